@@ -101,3 +101,35 @@ int32_t pathrecord_createfolder(const t_pathrecord *record, const char *name,
     // Named and keyed, not registered: the caller registers it when it keeps it.
     return pathrecord_fromsystemname(made, full) == 0 ? 0 : last_error();
 }
+
+int32_t pathrecord_self_parent(t_pathrecord *record) noexcept
+{
+    t_pathrecord parent;
+    if (!record || pathrecord_parent(record, &parent) != 0) return -1;
+    *record = parent;
+    return 0;
+}
+
+int32_t pathrecord_tofullname(const t_pathrecord *record, char *out) noexcept
+{
+    if (!record || !out) return -1;
+    return path_nameconform(record->name, out, 0, 1);
+}
+
+int32_t path_joinname(const t_pathrecord *record, const char *name, char *out,
+                      int32_t check) noexcept
+{
+    if (!record || !out) return -1;
+    if (!name || !*name) return pathrecord_tofullname(record, out);
+    char folder[ZOL_PATH_MAX];
+    if (pathrecord_tofullname(record, folder) != 0) return -1;
+    const size_t length = std::strlen(folder);
+    const bool ends_with_separator = length && folder[length - 1] == '/';
+    char joined[ZOL_PATH_MAX];
+    int n = std::snprintf(joined, sizeof joined, "%s%s%s", folder, ends_with_separator ? "" : "/",
+                          name);
+    if (n <= 0 || static_cast<size_t>(n) >= sizeof joined) return -1;
+    struct stat status;
+    if (check && lstat(joined, &status) != 0) return -1;
+    return path_nameconform(joined, out, 0, 1);
+}

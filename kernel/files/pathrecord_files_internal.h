@@ -34,5 +34,14 @@ ZOL_INTERNAL int32_t pathrecord_createfile(const t_pathrecord *record, const cha
    anew (replace 1). 0, or the system's error number. */
 ZOL_INTERNAL int32_t pathrecord_createfolder(const t_pathrecord *record, const char *name,
                                              t_pathrecord *made, int16_t replace) ZOL_NOEXCEPT;
+/* Turns the record into its folder's parent's record: 0, or -1 for the root (record unchanged). */
+ZOL_INTERNAL int32_t pathrecord_self_parent(t_pathrecord *record) ZOL_NOEXCEPT;
+/* The record's name, absolute, in slash style, into out (ZOL_PATH_MAX bytes). 0 or -1. */
+ZOL_INTERNAL int32_t pathrecord_tofullname(const t_pathrecord *record, char *out) ZOL_NOEXCEPT;
+/* The full name of item name of the record's folder into out (ZOL_PATH_MAX bytes), absolute in
+   slash style; the folder's own name for an empty name. With check, the item must exist.
+   0 or -1. */
+ZOL_INTERNAL int32_t path_joinname(const t_pathrecord *record, const char *name, char *out,
+                                   int32_t check) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

@@ -152,5 +152,38 @@ TEST(PathrecordFiles, MakeAFolderKeepingOrReplacingOne)
     EXPECT_FALSE(std::filesystem::exists(temp.path() + "/../escape"));
 }
 
+
+TEST(PathrecordFiles, FullNamesJoinedAndTheParent)
+{
+    TempFolder temp;
+    temp.addFile("here.txt", "x");
+    temp.addFolder("inner");
+    t_pathrecord folder = record_of(temp.path());
+    char out[ZOL_PATH_MAX];
+
+    ASSERT_EQ(0, pathrecord_tofullname(&folder, out));
+    EXPECT_EQ(temp.path(), out);
+    struct Case { const char *name; int32_t check; int32_t result; std::string full; };
+    const Case cases[] = {
+        {"", 1, 0, temp.path()},
+        {"here.txt", 1, 0, temp.at("here.txt")},
+        {"missing.txt", 1, -1, ""},
+        {"missing.txt", 0, 0, temp.at("missing.txt")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        out[0] = '\0';
+        EXPECT_EQ(c.result, path_joinname(&folder, c.name, out, c.check));
+        if (c.result == 0) { EXPECT_EQ(c.full, out); }
+    }
+
+    t_pathrecord inner = record_of(temp.at("inner"));
+    ASSERT_EQ(0, pathrecord_self_parent(&inner));
+    EXPECT_EQ(temp.path(), inner.name);
+    t_pathrecord root = record_of("/");
+    EXPECT_EQ(-1, pathrecord_self_parent(&root));
+    EXPECT_STREQ("/", root.name);
+}
+
 }  // namespace pathrecord_files_test
 }  // namespace
