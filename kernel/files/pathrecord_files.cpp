@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "kernel/files/fileinfo_internal.h"
+#include "kernel/files/sysfile_internal.h"
 #include "zol_path.h"
 
 namespace {
@@ -132,4 +133,16 @@ int32_t path_joinname(const t_pathrecord *record, const char *name, char *out,
     struct stat status;
     if (check && lstat(joined, &status) != 0) return -1;
     return path_nameconform(joined, out, 0, 1);
+}
+
+int32_t sysfile_openinrecord(const t_pathrecord *record, const char *name, t_sysfile **file,
+                             int16_t permission, int16_t create) noexcept
+{
+    if (!file) return EINVAL;
+    *file = nullptr;
+    t_ptr_int handle = 0;
+    if (int32_t failed = pathrecord_createfile(record, name, &handle, permission, create))
+        return failed;
+    *file = sysfile_fromdescriptor(static_cast<int32_t>(handle));  // closes it when short of memory
+    return *file ? 0 : ENOMEM;
 }

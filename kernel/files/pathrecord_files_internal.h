@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "kernel/files/path_internal.h"
+#include "zol_sysfile.h"
 
 ZOL_EXTERN_C_BEGIN
 
@@ -43,5 +44,10 @@ ZOL_INTERNAL int32_t pathrecord_tofullname(const t_pathrecord *record, char *out
    0 or -1. */
 ZOL_INTERNAL int32_t path_joinname(const t_pathrecord *record, const char *name, char *out,
                                    int32_t check) ZOL_NOEXCEPT;
+/* pathrecord_createfile into a new file record (*file null on failure). 0, or the system's error
+   number. */
+ZOL_INTERNAL int32_t sysfile_openinrecord(const t_pathrecord *record, const char *name,
+                                          t_sysfile **file, int16_t permission,
+                                          int16_t create) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

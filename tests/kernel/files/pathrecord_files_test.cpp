@@ -185,5 +185,23 @@ TEST(PathrecordFiles, FullNamesJoinedAndTheParent)
     EXPECT_STREQ("/", root.name);
 }
 
+
+TEST(PathrecordFiles, OpenIntoAFileRecord)
+{
+    TempFolder temp;
+    temp.addFile("data.txt", "hello");
+    t_pathrecord folder = record_of(temp.path());
+    t_sysfile *file = reinterpret_cast<t_sysfile *>(1);
+    EXPECT_EQ(ENOENT, sysfile_openinrecord(&folder, "missing.txt", &file, 1, 0));
+    EXPECT_EQ(nullptr, file);
+    ASSERT_EQ(0, sysfile_openinrecord(&folder, "data.txt", &file, 1, 0));
+    ASSERT_NE(nullptr, file);
+    char bytes[8] = {};
+    t_ptr_size count = 5;
+    EXPECT_EQ(0, sysfile_read(file, &count, bytes));
+    EXPECT_STREQ("hello", bytes);
+    sysfile_close(file);
+}
+
 }  // namespace pathrecord_files_test
 }  // namespace
