@@ -122,8 +122,7 @@ private:
     void run_to(double t)
     {
         clock_fixture::fake_now = t;
-        double ticked = t;
-        sched_tick(1, &ticked);
+        sure_tick(t);
         now = t;
     }
 };

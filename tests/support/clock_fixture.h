@@ -19,6 +19,7 @@
 #include "kernel/sched/scheduler_internal.h"
 #include "kernel/sched/systimer_internal.h"
 #include "platform/watch_os.h"
+#include "support/sure_tick.h"
 
 namespace clock_fixture {
 
@@ -120,6 +121,11 @@ protected:
         WatchThreadHold::instance().release();
     }
     static void tick(double time)
+    {
+        sure_tick(time);
+    }
+    // The tick as the system timer asks it: skipped while another thread holds the region.
+    static void try_tick(double time)
     {
         sched_tick(1, &time);
     }

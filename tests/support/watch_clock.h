@@ -14,6 +14,7 @@
 #include "kernel/sched/scheduler_internal.h"
 #include "kernel/sched/systimer_internal.h"
 #include "platform/thread_os.h"
+#include "support/sure_tick.h"
 
 namespace watch_clock {
 
@@ -32,7 +33,7 @@ inline double read_now()
 inline void settle()
 {
     double time = now();
-    sched_tick(1, &time);
+    sure_tick(time);
     for (int pass = 0; pass < 4; ++pass) sched_dequeue();
 }
 

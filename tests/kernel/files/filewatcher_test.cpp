@@ -374,8 +374,7 @@ TEST_F(FileWatcherTest, StoppedOrFreedWithAReportPendingNeverCallsTheOwner)
         ASSERT_EQ(0, folderwatcher_flush());
         if (c.pending == Pending::queue) {
             watch_clock::now() = watch_clock::now() + 1100;
-            double time = watch_clock::now();
-            sched_tick(1, &time);  // the clock fires; its queue element waits for the main queue
+            sure_tick(watch_clock::now());  // the clock fires; its queue element waits for the main queue
         }
         if (c.end == End::free) object_free(w);
         else filewatcher_stop(w);

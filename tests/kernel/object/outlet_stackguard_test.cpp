@@ -20,6 +20,7 @@
 #include "support/test_class.h"
 #include "zol_post.h"
 #include "zol_systhread.h"
+#include "support/sure_tick.h"
 
 namespace {
 namespace outlet_stackguard_test {
@@ -194,7 +195,7 @@ TEST_F(StackGuard, OverflowInAClockIsOverBeforeTheNextClockFires)
     double now = clock_getftime(nullptr) + 1.0;
     clock_fset(first, now);
     clock_fset(second, now);
-    sched_tick(1, &now);
+    sure_tick(now);
     EXPECT_GT(probe_log.size(), 100u);
     ASSERT_FALSE(probe_log.empty());
     EXPECT_EQ("tail int 7 in 0 at 0", probe_log.back());

@@ -52,7 +52,7 @@ void tick_through(double first, double last, double step)
 {
     for (double t = first; t <= last; t += step) {
         clock_fixture::fake_now = t;
-        sched_tick(1, &t);
+        sure_tick(t);
     }
 }
 

@@ -464,7 +464,7 @@ TEST_F(QueuedClockTest, QueuedClockRunsOnTheNextQueuePass)
                                     scheduler_global()));
     clock_setqueued(c.get(), 1);
     clock_fset(c.get(), now);
-    sched_tick(1, &now);
+    sure_tick(now);
     EXPECT_TRUE(clock_fixture::calls.empty());
     queue_fixture::drain();
     ASSERT_EQ(1u, clock_fixture::calls.size());
@@ -492,14 +492,14 @@ TEST_F(QueuedClockTest, QueuedCallSeesItsArgumentAsTheEventValue)
                                     scheduler_global()));
     clock_setqueued(c.get(), 1);
     clock_fset(c.get(), now);
-    sched_tick(1, &now);
+    sure_tick(now);
     queue_fixture::drain();
     EXPECT_EQ(ZOL_EVENT_QUEUE, kind_seen);
     EXPECT_EQ(reinterpret_cast<t_ptr_int>(&tag), value_seen);  // not the clock the queue ran
     clock_setqueued(c.get(), 0);  // back to a plain clock: runs in the tick itself
     value_seen = 0;
     clock_fset(c.get(), now);
-    sched_tick(1, &now);
+    sure_tick(now);
     EXPECT_EQ(ZOL_EVENT_SCHEDULER, kind_seen);
     EXPECT_EQ(reinterpret_cast<t_ptr_int>(&tag), value_seen);
 }

@@ -138,7 +138,7 @@ TEST_F(ClockTest, TickWhileAnotherThreadHoldsTheGlobalRegionDoesNothing)
         critical_exit(nullptr);
     });
     held.get_future().wait();
-    tick(base + 10.0);
+    try_tick(base + 10.0);
     EXPECT_TRUE(calls.empty());
     EXPECT_EQ(base, scheduler_global()->time);  // the skipped tick changed nothing
     release.set_value();

@@ -37,16 +37,14 @@ protected:
         do {
             now = now + 1.0 < t ? now + 1.0 : t;
             clock_fixture::fake_now = now;
-            double tick = now;
-            sched_tick(1, &tick);
+            sure_tick(now);
         } while (now < t);
     }
     void run_for(double ms) { run_to(clock_fixture::fake_now + ms); }
     // One tick at the present time: clocks due now fire, once each.
     void tick_now()
     {
-        double now = clock_fixture::fake_now;
-        sched_tick(1, &now);
+        sure_tick(clock_fixture::fake_now);
     }
     double elapsed() const { return clock_fixture::fake_now - base; }
     double base = 0.0;

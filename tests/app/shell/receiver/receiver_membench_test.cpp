@@ -14,6 +14,7 @@
 #include "kernel/sched/scheduler_internal.h"
 #include "app/shell/shell_clock_test.h"
 #include "support/console_capture.h"
+#include "support/sure_tick.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ void tick_as_scheduler(bool overdrive, double time)
     if (overdrive) {
         std::thread([time]() mutable { sched_tick(0, &time); }).join();
     } else {
-        sched_tick(1, &time);
+        sure_tick(time);
     }
 }
 
