@@ -19,6 +19,7 @@
 #include "kernel/sched/scheduler_internal.h"
 #include "kernel/sched/systimer_internal.h"
 #include "platform/watch_os.h"
+#include "support/fresh_time.h"
 #include "support/sure_tick.h"
 
 namespace clock_fixture {
@@ -97,7 +98,7 @@ protected:
         systimer_stop();  // start-up arms it; its ticks would race the test's own
         real_start = systimer_gettime();
         hires_start = systimer_hirestime();
-        fake_now += 1.0e6;  // well past any estimate an earlier test left
+        fake_now = fresh_test_time();  // past any estimate an earlier test left
         base = fake_now;
         systimer_settimesource(fake_time);
         sched_continue();

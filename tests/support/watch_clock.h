@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <atomic>
 
 #include "kernel/files/folderwatcher_internal.h"
@@ -14,6 +13,7 @@
 #include "kernel/sched/scheduler_internal.h"
 #include "kernel/sched/systimer_internal.h"
 #include "platform/thread_os.h"
+#include "support/fresh_time.h"
 #include "support/sure_tick.h"
 
 namespace watch_clock {
@@ -41,7 +41,7 @@ inline void settle()
 inline void start()
 {
     systimer_stop();  // its ticks would race the test's own
-    now() = std::max(now().load(), os_monotonic_ms()) + 1.0e6;
+    now() = fresh_test_time();
     systimer_settimesource(read_now);
     sched_continue();
     scheduler_emptylist(scheduler_global());

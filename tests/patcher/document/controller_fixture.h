@@ -56,7 +56,7 @@ protected:
     void SetUp() override
     {
         PatcherTest::SetUp();
-        clock_fixture::fake_now += 1.0e6;
+        clock_fixture::fake_now = fresh_test_time();
         systimer_settimesource(clock_fixture::fake_time);
         p = patcher();
         open(p);

@@ -15,7 +15,7 @@ protected:
     {
         timer_was_armed = systimer_isarmed() != 0;
         systimer_stop();
-        clock_fixture::fake_now += 1.0e6;
+        clock_fixture::fake_now = fresh_test_time();
         base = clock_fixture::fake_now;
         systimer_settimesource(clock_fixture::fake_time);
         sched_continue();
