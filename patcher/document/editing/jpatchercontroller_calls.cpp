@@ -11,6 +11,7 @@
 #include "patcher/document/editing/undo_internal.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "zol_patcher.h"
+#include "zol_translation.h"
 
 using namespace controller_edits;
 
@@ -258,7 +259,8 @@ t_zol_err jpatchercontroller_transform(t_object *controller, t_object *box,
     dictionary_appenddictionary(entry, gensym("box"), reinterpret_cast<t_object *>(made));
     t_atom a = object_atom(entry);
     dictionary_appendatoms(boxes, gensym("boxes"), 1, &a);
-    jpatchercontroller_begintransaction_key(controller, "Transform");
+    // A fixed text rather than a key: the step shows in the interface's language.
+    jpatchercontroller_begintransaction(controller, gensym_tr("Transform")->s_name);
     t_zol_err err = jpatchercontroller_replacewithdictionary(controller, boxes, box, 18);
     jpatchercontroller_endtransaction(controller);
     object_free(boxes);
