@@ -200,6 +200,9 @@ TEST_F(Transactions, UndoOnAnEmptyStackStillTellsTheViewAndClearsItsSelection)
 
 TEST_F(Transactions, FreshPatcherAnswersTheMenus)
 {
+    EXPECT_EQ(controller, jpatcher_get_controller(p));
+    EXPECT_EQ(nullptr, jpatcher_get_controller(controller));
+    EXPECT_EQ(nullptr, jpatcher_get_controller(nullptr));
     struct Case {
         const char *text;
         t_atom_long serial;
