@@ -425,16 +425,26 @@ TEST_F(BoxEdits, TheCordsOfABoxPutIntoACordLookAsItDid)
     use_view();
     ev.lines = {cord};
     EXPECT_EQ(0, create(0x400, {box_entry("zptest n", 200, 300, "obj-n")}));
-    t_object *n = box("obj-n");
-    ASSERT_NE(nullptr, n);
-    for (t_object *made : {jpatcher_findcord(p, a, 1, n, 0), jpatcher_findcord(p, n, 0, c, 1)}) {
-        ASSERT_NE(nullptr, made);
-        double got[4] = {0, 0, 0, 0};
-        object_attr_getdouble_array(made, gensym("patchlinecolor"), 4, got);
-        EXPECT_EQ((std::vector<double>{0.25, 0.5, 0.75, 1.0}),
-                  (std::vector<double>{got[0], got[1], got[2], got[3]}));
-        EXPECT_EQ(1, object_attr_getlong(made, gensym("hidden")));
-        EXPECT_EQ(1, object_attr_getlong(made, gensym("disabled")));
+    auto look_as_before = [this] {
+        t_object *n = box("obj-n");
+        ASSERT_NE(nullptr, n);
+        for (t_object *made :
+             {jpatcher_findcord(p, a, 1, n, 0), jpatcher_findcord(p, n, 0, c, 1)}) {
+            ASSERT_NE(nullptr, made);
+            double got[4] = {0, 0, 0, 0};
+            object_attr_getdouble_array(made, gensym("patchlinecolor"), 4, got);
+            EXPECT_EQ((std::vector<double>{0.25, 0.5, 0.75, 1.0}),
+                      (std::vector<double>{got[0], got[1], got[2], got[3]}));
+            EXPECT_EQ(1, object_attr_getlong(made, gensym("hidden")));
+            EXPECT_EQ(1, object_attr_getlong(made, gensym("disabled")));
+        }
+    };
+    look_as_before();
+    ask("undo");
+    ask("redo");
+    {
+        SCOPED_TRACE("redone");
+        look_as_before();
     }
 }
 
