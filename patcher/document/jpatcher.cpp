@@ -790,6 +790,12 @@ t_object *jpatcher_get_toppatcher(t_object *patcher) noexcept
     return top;
 }
 
+t_object *jpatcher_get_controller(t_object *patcher) noexcept
+{
+    t_jpatcher *x = as_patcher(patcher);
+    return x ? x->controller : nullptr;
+}
+
 int32_t jpatcher_getoutletsdisabled(t_object *patcher) noexcept
 {
     t_jpatcher *x = as_patcher(patcher);

@@ -266,24 +266,17 @@ void autoconnect(t_object *x, State *st, t_object *newbox, t_object *view)
         read_rect(dst, which, drect);
         double moved[4] = {nr[0], (srect[1] + drect[1]) / 2, nr[2], nr[3]};
         jpatchercontroller_setboxrect_values(x, newbox, which, moved, 1);
-        t_dictionary *attributes = dictionary_new();
-        if (attributes) object_method(cord, gensym("appendtodictionary"), attributes);
+        t_dictionary *settings = jpatchline_getsettings(cord);
         std::vector<t_atom> ref{reference_atom(x, cord)};
         send(x, "removelines", ref);
         free_objects(ref);
         jpatchercontroller_connect(x, src, outlet, newbox, 0);
         jpatchercontroller_connect(x, newbox, 0, dst, inlet);
-        // The two new cords keep the old one's look.
+        // The two new cords keep the old one's colour, hidden and disabled states.
         for (t_object *made : {jpatcher_findcord(p, src, outlet, newbox, 0),
-                               jpatcher_findcord(p, newbox, 0, dst, inlet)}) {
-            t_atom colour[4];
-            int32_t n = 4;
-            t_atom *av = colour;
-            if (made && attributes &&
-                dictionary_getatoms(attributes, gensym("color"), &n, &av) == ZOL_ERR_NONE && n == 4)
-                object_attr_setvalueof(made, gensym("patchlinecolor"), n, av);
-        }
-        if (attributes) object_free(attributes);
+                               jpatcher_findcord(p, newbox, 0, dst, inlet)})
+            if (made) jpatchline_setsettings(made, settings);
+        if (settings) object_free(settings);
         t_atom two[2];
         atom_setobj(&two[0], src);
         atom_setobj(&two[1], newbox);
@@ -627,7 +620,7 @@ t_zol_err controller_entertext(t_object *x, t_symbol *, int32_t ac, t_atom *av, 
         if (r[2] > 0 && r[3] > 0)
             object_attr_setdouble_array(box, gensym("presentation_rect"), 4, r);
     }
-    if (box && fixwidth) object_method_typed(box, gensym("bfixwidth"), 0, nullptr, nullptr);
+    if (box && fixwidth) jpatchercontroller_fixboxwidth(box, jpatchercontroller_getpatcherview(x));
     if (!replaying) {
         std::vector<t_object *> made = logged_boxes(p);
         if (!made.empty() && box) {
@@ -812,8 +805,7 @@ t_zol_err jpatchercontroller_finishnewobjects(t_object *x, t_object *view,
         object_method_typed(p, gensym("bringtofront"), n, atoms.data(), &result);
     }
     if (flags & 0x8)
-        for (t_object *box : boxes)
-            object_method_typed(box, gensym("bfixwidth"), 0, nullptr, nullptr);
+        for (t_object *box : boxes) jpatchercontroller_fixboxwidth(box, view);
     if ((flags & 0x80) && st->newboxstamp) {
         for (t_object *box : boxes) jbox_setstamp(box, st->newboxstamp);
         st->newboxstamp = 0;

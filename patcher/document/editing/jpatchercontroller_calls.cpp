@@ -11,6 +11,7 @@
 #include "patcher/document/editing/undo_internal.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "zol_patcher.h"
+#include "zol_translation.h"
 
 using namespace controller_edits;
 
@@ -27,6 +28,13 @@ t_atom long_atom(t_atom_long n)
 {
     t_atom a;
     atom_setlong(&a, n);
+    return a;
+}
+
+t_atom sym_atom(t_symbol *s)
+{
+    t_atom a;
+    atom_setsym(&a, s);
     return a;
 }
 
@@ -258,7 +266,8 @@ t_zol_err jpatchercontroller_transform(t_object *controller, t_object *box,
     dictionary_appenddictionary(entry, gensym("box"), reinterpret_cast<t_object *>(made));
     t_atom a = object_atom(entry);
     dictionary_appendatoms(boxes, gensym("boxes"), 1, &a);
-    jpatchercontroller_begintransaction_key(controller, "Transform");
+    // A fixed text rather than a key: the step shows in the interface's language.
+    jpatchercontroller_begintransaction(controller, gensym_tr("Transform")->s_name);
     t_zol_err err = jpatchercontroller_replacewithdictionary(controller, boxes, box, 18);
     jpatchercontroller_endtransaction(controller);
     object_free(boxes);
@@ -301,7 +310,61 @@ t_zol_err jpatchercontroller_autosavesnapshot(t_object *controller, t_object *bo
     return perform(controller, "autosavesnapshot", {object_atom(box), long_atom(on)});
 }
 
+t_zol_err jpatchercontroller_replacesnapshot(t_object *controller, t_object *box, t_symbol *id,
+                                             t_dictionary *d) noexcept
+{
+    if (!box || !id || !d) return ZOL_ERR_GENERIC;
+    return perform(controller, "replacesnapshot", {object_atom(box), sym_atom(id), object_atom(d)});
+}
+
+t_zol_err jpatchercontroller_deletesnapshot(t_object *controller, t_object *box, t_symbol *id,
+                                            t_atom_long position) noexcept
+{
+    if (!box || !id) return ZOL_ERR_GENERIC;
+    return perform(controller, "deletesnapshot",
+                   {object_atom(box), sym_atom(id), long_atom(position)});
+}
+
+t_zol_err jpatchercontroller_namesnapshot(t_object *controller, t_object *box, t_symbol *id,
+                                          t_symbol *oldname, t_symbol *newname) noexcept
+{
+    if (!box || !id || !oldname || !newname) return ZOL_ERR_GENERIC;
+    return perform(controller, "namesnapshot",
+                   {object_atom(box), sym_atom(id), sym_atom(oldname), sym_atom(newname)});
+}
+
+t_zol_err jpatchercontroller_movesnapshot(t_object *controller, t_object *box, t_symbol *id,
+                                          t_atom_long position) noexcept
+{
+    if (!box || !id) return ZOL_ERR_GENERIC;
+    return perform(controller, "movesnapshot",
+                   {object_atom(box), sym_atom(id), long_atom(position)});
+}
+
+t_zol_err jpatchercontroller_mapping_update(t_object *controller, t_object *fresh,
+                                            t_object *old) noexcept
+{
+    if (!fresh || !old) return ZOL_ERR_GENERIC;
+    return perform(controller, "mapping_update", {object_atom(fresh), object_atom(old)});
+}
+
+t_zol_err jpatchercontroller_mapping_state(t_object *controller, t_dictionary *d) noexcept
+{
+    if (!d) return ZOL_ERR_GENERIC;
+    return perform(controller, "mapping_state", {object_atom(d)});
+}
+
 t_zol_err jpatchercontroller_adddependency(t_object *controller) noexcept
 {
     return perform(controller, "adddependency", {});
+}
+
+t_zol_err jpatchercontroller_setdependency(t_object *controller, t_atom_long index) noexcept
+{
+    return perform(controller, "setdependency", {long_atom(index)});
+}
+
+t_zol_err jpatchercontroller_removedependency(t_object *controller, t_atom_long index) noexcept
+{
+    return perform(controller, "removedependency", {long_atom(index)});
 }

@@ -107,7 +107,39 @@ ZOL_INTERNAL t_zol_err jpatchercontroller_addsnapshot(t_object *controller, t_ob
                                                       t_atom_long position) ZOL_NOEXCEPT;
 ZOL_INTERNAL t_zol_err jpatchercontroller_autosavesnapshot(t_object *controller, t_object *box,
                                                            t_atom_long on) ZOL_NOEXCEPT;
-/* "adddependency": dependencies are not edited as steps, so this answers the refusal. */
+/* "replacesnapshot", "deletesnapshot", "namesnapshot" and "movesnapshot" of the snapshot id in
+   box's snapshot list. */
+ZOL_INTERNAL t_zol_err jpatchercontroller_replacesnapshot(t_object *controller, t_object *box,
+                                                          t_symbol *id,
+                                                          t_dictionary *d) ZOL_NOEXCEPT;
+ZOL_INTERNAL t_zol_err jpatchercontroller_deletesnapshot(t_object *controller, t_object *box,
+                                                         t_symbol *id,
+                                                         t_atom_long position) ZOL_NOEXCEPT;
+ZOL_INTERNAL t_zol_err jpatchercontroller_namesnapshot(t_object *controller, t_object *box,
+                                                       t_symbol *id, t_symbol *oldname,
+                                                       t_symbol *newname) ZOL_NOEXCEPT;
+ZOL_INTERNAL t_zol_err jpatchercontroller_movesnapshot(t_object *controller, t_object *box,
+                                                       t_symbol *id,
+                                                       t_atom_long position) ZOL_NOEXCEPT;
+
+/* Parameter mappings as steps. With perform 0 the mapping code made the change itself and
+   these only record it. */
+ZOL_INTERNAL t_zol_err jpatchercontroller_mapping_create(t_object *controller, t_object *mapping,
+                                                         int32_t perform) ZOL_NOEXCEPT;
+ZOL_INTERNAL t_zol_err jpatchercontroller_mapping_delete(t_object *controller, t_object *mapping,
+                                                         int32_t perform) ZOL_NOEXCEPT;
+/* "mapping_update" from old to fresh; "mapping_state" with d. */
+ZOL_INTERNAL t_zol_err jpatchercontroller_mapping_update(t_object *controller, t_object *fresh,
+                                                         t_object *old) ZOL_NOEXCEPT;
+ZOL_INTERNAL t_zol_err jpatchercontroller_mapping_state(t_object *controller,
+                                                        t_dictionary *d) ZOL_NOEXCEPT;
+
+/* "adddependency", "setdependency" and "removedependency": dependencies are not edited as
+   steps, so these answer the refusal and record nothing. */
 ZOL_INTERNAL t_zol_err jpatchercontroller_adddependency(t_object *controller) ZOL_NOEXCEPT;
+ZOL_INTERNAL t_zol_err jpatchercontroller_setdependency(t_object *controller,
+                                                        t_atom_long index) ZOL_NOEXCEPT;
+ZOL_INTERNAL t_zol_err jpatchercontroller_removedependency(t_object *controller,
+                                                           t_atom_long index) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

@@ -176,6 +176,11 @@ ZOL_INTERNAL t_zol_err jpatchercontroller_setboxrect_values(t_object *controller
                                                             t_symbol *which, const double *rect,
                                                             int32_t flags) ZOL_NOEXCEPT;
 
+/* Fits a box's width to its text: the rectangle view shows, or without a view the patching
+   rectangle and, for a box in the presentation, the presentation one too. Nothing for a box
+   without "bfixwidth". */
+ZOL_INTERNAL void jpatchercontroller_fixboxwidth(t_object *box, t_object *view) ZOL_NOEXCEPT;
+
 /* Box and cord creation shared by the box, cord and paste edits. */
 /* A "newobjects" send recreating boxes as they are now, front-most first; null for none. */
 ZOL_INTERNAL t_object *jpatchercontroller_newobjectssend(

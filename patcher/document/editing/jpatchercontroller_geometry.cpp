@@ -156,19 +156,7 @@ t_zol_err controller_fixwidth(t_object *x, t_symbol *, int32_t ac, t_atom *av, t
     const bool record = open_unless_replaying(x, jpatchercontroller_begintransaction_command,
                                               "fixwidth");
     if (record) jpatchercontroller_recordboxrects(x, 1, which, ac - 1, av + 1);
-    static t_symbol *const bfixwidth = gensym("bfixwidth");
-    for (int32_t i = 1; i < ac; ++i) {
-        t_object *box = resolve(x, &av[i]);
-        if (!box || !jbox_answers(box, bfixwidth)) continue;
-        t_atom arg;
-        if (view) atom_setobj(&arg, view);
-        else atom_setsym(&arg, gensym("patching_rect"));
-        object_method_typed(box, bfixwidth, 1, &arg, nullptr);
-        if (!view && object_attr_getlong(box, gensym("presentation"))) {
-            atom_setsym(&arg, gensym("presentation_rect"));
-            object_method_typed(box, bfixwidth, 1, &arg, nullptr);
-        }
-    }
+    for (int32_t i = 1; i < ac; ++i) jpatchercontroller_fixboxwidth(resolve(x, &av[i]), view);
     if (record) {
         jpatchercontroller_recordboxrects(x, 0, which, ac - 1, av + 1);
         jpatchercontroller_endtransaction(x);
@@ -311,6 +299,20 @@ void jpatchercontroller_recordboxrects(t_object *controller, int32_t undo, t_sym
         if (kept_already(controller, undo, which, box, rect)) continue;
         if (t_object *send = boxrect_send(controller, which, 1, box, rect))
             jpatchercontroller_record(controller, undo, send, boxrect_key, nullptr);
+    }
+}
+
+void jpatchercontroller_fixboxwidth(t_object *box, t_object *view) noexcept
+{
+    static t_symbol *const bfixwidth = gensym("bfixwidth");
+    if (!box || !jbox_answers(box, bfixwidth)) return;
+    t_atom arg;
+    if (view) atom_setobj(&arg, view);
+    else atom_setsym(&arg, gensym("patching_rect"));
+    object_method_typed(box, bfixwidth, 1, &arg, nullptr);
+    if (!view && object_attr_getlong(box, gensym("presentation"))) {
+        atom_setsym(&arg, gensym("presentation_rect"));
+        object_method_typed(box, bfixwidth, 1, &arg, nullptr);
     }
 }
 

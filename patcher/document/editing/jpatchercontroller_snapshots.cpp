@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kernel/object/method_cast.h"
+#include "patcher/document/editing/jpatchercontroller_calls.h"
 #include "patcher/document/editing/jpatchercontroller_edits.h"
 #include "zol_jbox.h"
 #include "zol_linklist.h"
@@ -589,6 +590,18 @@ void jpatchercontroller_recordboxgroup(t_object *x, int32_t ac, t_atom *boxes) n
         record(x, 1, "boxgroup_delete", references(x, atoms));
     } catch (...) {
     }
+}
+
+t_zol_err jpatchercontroller_mapping_create(t_object *controller, t_object *mapping,
+                                            int32_t perform) noexcept
+{
+    return controller ? mapping_edit(controller, mapping, true, perform != 0) : ZOL_ERR_GENERIC;
+}
+
+t_zol_err jpatchercontroller_mapping_delete(t_object *controller, t_object *mapping,
+                                            int32_t perform) noexcept
+{
+    return controller ? mapping_edit(controller, mapping, false, perform != 0) : ZOL_ERR_GENERIC;
 }
 
 void jpatchercontroller_snapshots_addmethods(t_class *c) noexcept

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/prefs/translation_internal.h"
 #include "patcher/boxes/box_fixture.h"
 #include "patcher/document/editing/jpatchercontroller_calls.h"
 #include "zol_string.h"
@@ -198,6 +199,21 @@ TEST_F(ChangedAttributes, TheControllerReplacesTheBoxWithWhatTheTransformMakesAs
     EXPECT_STREQ("Transform", static_cast<const char *>(object_method(controller,
                                                                        gensym("topundoname"))));
     EXPECT_EQ(ZOL_ERR_GENERIC, jpatchercontroller_transform(controller, now, gensym("nosuch")));
+}
+
+TEST_F(ChangedAttributes, TheTransformStepIsNamedInTheInterfaceLanguage)
+{
+    t_symbol *name = gensym("transform_changedattrs");
+    t_object *box = make_box(p, "ztform 5", 0, 0, "obj-t");
+    change(box, "a", "hello");
+    auto *controller = static_cast<t_object *>(object_attr_getobj(p, gensym("controller")));
+    ASSERT_NE(nullptr, controller);
+    translation_add(gensym("Transform"), gensym("Umformen"));
+    t_zol_err err = jpatchercontroller_transform(controller, box, name);
+    translation_add(gensym("Transform"), gensym("Transform"));  // as untranslated again
+    EXPECT_EQ(ZOL_ERR_NONE, err);
+    EXPECT_STREQ("Umformen", static_cast<const char *>(object_method(controller,
+                                                                      gensym("topundoname"))));
 }
 
 TEST_F(ChangedAttributes, EmptySymbolIsNotWritten)

@@ -278,6 +278,58 @@ TEST_F(BoxEdits, PlainTextEditUndoneRestoresTextAndBothRectangles)
     EXPECT_EQ("zpkeep two and three", text_of(keep));
 }
 
+TEST_F(BoxEdits, FixingTheWidthFitsTheRectangleTheViewShows)
+{
+    keeper_class();
+    struct Case {
+        const char *name;
+        bool view;  // a view showing the presentation issues the edits
+        bool patching_fitted, presentation_fitted;
+    };
+    const Case cases[] = {
+        {"typed in a presentation view", true, false, true},
+        {"typed with no view", false, true, true},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        t_object *keep = make_box(p, "zpkeep one", 100, 100, "obj-keep");
+        ASSERT_NE(nullptr, keep);
+        object_attr_setlong(keep, gensym("presentation"), 1);
+        // Wider than the text in both: a fitted rectangle narrows.
+        const double patching[4] = {100, 100, 300, 20}, presented[4] = {0, 0, 200, 20};
+        object_attr_setdouble_array(keep, gensym("patching_rect"), 4, patching);
+        object_attr_setdouble_array(keep, gensym("presentation_rect"), 4, presented);
+        if (k.view) {
+            use_view();
+            object_attr_setlong(ev.object(), gensym("presentation"), 1);
+        }
+        EXPECT_EQ(0, call("entertext", {sym_atom("obj-keep"), long_atom(1)}));
+        jpatchercontroller_setpatcherview(controller, nullptr);
+        object_attr_setlong(ev.object(), gensym("presentation"), 0);
+        ASSERT_EQ(keep, box("obj-keep"));
+        EXPECT_EQ(k.patching_fitted, rect_of(keep)[2] != 300);
+        EXPECT_EQ(k.presentation_fitted, rect_of(keep, "presentation_rect")[2] != 200);
+        call("removeobjects", {sym_atom("obj-keep")});
+    }
+}
+
+TEST_F(BoxEdits, CreationFlag8FitsBothRectanglesOfABoxInThePresentation)
+{
+    t_dictionary *entry = box_entry("zptest wide", 10, 200, "obj-w", 300);
+    t_object *inner = nullptr;
+    dictionary_getdictionary(entry, gensym("box"), &inner);
+    auto *d = reinterpret_cast<t_dictionary *>(inner);
+    dictionary_appendlong(d, gensym("presentation"), 1);
+    t_atom wide[4];
+    for (int i = 0; i < 4; ++i) atom_setfloat(&wide[i], i == 2 ? 200.0 : i == 3 ? 20.0 : 0.0);
+    dictionary_appendatoms(d, gensym("presentation_rect"), 4, wide);
+    EXPECT_EQ(0, create(0x8, {entry}));
+    t_object *made = box("obj-w");
+    ASSERT_NE(nullptr, made);
+    EXPECT_NE(300, rect_of(made)[2]);
+    EXPECT_NE(200, rect_of(made, "presentation_rect")[2]);
+}
+
 TEST_F(BoxEdits, TypedTextIsCommittedInAUserInterfaceEvent)
 {
     keeper_class();
@@ -359,6 +411,41 @@ TEST_F(BoxEdits, AutoconnectIntoASelectedCordPutsTheBoxHalfwayWiredIn)
     EXPECT_EQ(nullptr, box("obj-n"));
     EXPECT_TRUE(joined(a, 1, c, 1));
     EXPECT_EQ(1u, cord_count());
+}
+
+TEST_F(BoxEdits, TheCordsOfABoxPutIntoACordLookAsItDid)
+{
+    preferences_setlong("autoconnectusesmouseposition", 0);
+    t_object *cord = jpatcher_connectboxes(p, a, 1, c, 1);
+    ASSERT_NE(nullptr, cord);
+    const double colour[4] = {0.25, 0.5, 0.75, 1.0};
+    object_attr_setdouble_array(cord, gensym("patchlinecolor"), 4, colour);
+    object_attr_setlong(cord, gensym("hidden"), 1);
+    object_attr_setlong(cord, gensym("disabled"), 1);
+    use_view();
+    ev.lines = {cord};
+    EXPECT_EQ(0, create(0x400, {box_entry("zptest n", 200, 300, "obj-n")}));
+    auto look_as_before = [this] {
+        t_object *n = box("obj-n");
+        ASSERT_NE(nullptr, n);
+        for (t_object *made :
+             {jpatcher_findcord(p, a, 1, n, 0), jpatcher_findcord(p, n, 0, c, 1)}) {
+            ASSERT_NE(nullptr, made);
+            double got[4] = {0, 0, 0, 0};
+            object_attr_getdouble_array(made, gensym("patchlinecolor"), 4, got);
+            EXPECT_EQ((std::vector<double>{0.25, 0.5, 0.75, 1.0}),
+                      (std::vector<double>{got[0], got[1], got[2], got[3]}));
+            EXPECT_EQ(1, object_attr_getlong(made, gensym("hidden")));
+            EXPECT_EQ(1, object_attr_getlong(made, gensym("disabled")));
+        }
+    };
+    look_as_before();
+    ask("undo");
+    ask("redo");
+    {
+        SCOPED_TRACE("redone");
+        look_as_before();
+    }
 }
 
 TEST_F(BoxEdits, ABoxPutIntoACordSpreadsTheThreeBoxesEvenly)

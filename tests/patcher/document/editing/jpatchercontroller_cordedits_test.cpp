@@ -82,6 +82,33 @@ TEST_F(CordEdits, UndoOfNewlinesRemovesItsCordsAndRedoRemakesSegmentsAndColours)
     EXPECT_EQ((std::vector<double>{0, 0, 1, 1}), doubles_of(second, "patchlinecolor"));
 }
 
+TEST_F(CordEdits, CordsARedoRemakesAreSelectedUnlessALogIsRestored)
+{
+    watch();
+    t_dictionary *one = cord_entry("obj-a", 0, "obj-b", 0, {}, {});
+    EXPECT_EQ(0, call("newlines", {obj_atom(one)}));
+    object_free(one);
+    ask("undo");
+    struct Case {
+        bool restoring;
+        size_t selected;
+    };
+    for (const Case k : {Case{false, 1}, Case{true, 0}, Case{false, 1}}) {
+        SCOPED_TRACE(k.restoring);
+        view->clear();
+        if (k.restoring) undomanager_setrestoring(manager, 1, 0);
+        ask("redo");
+        if (k.restoring) undomanager_setrestoring(manager, 0, 0);
+        t_object *made = jpatcher_findcord(p, a, 0, b, 0);
+        ASSERT_NE(nullptr, made);
+        size_t selected = 0;
+        for (const ViewNote &n : view->notes())
+            if (n.selector == "selectline" && n.item == made) ++selected;
+        EXPECT_EQ(k.selected, selected);
+        ask("undo");
+    }
+}
+
 TEST_F(CordEdits, UndoOfRemovelinesRemakesBothAndMessagesFlowAgain)
 {
     t_object *one = jpatcher_connectboxes(p, a, 0, b, 0);

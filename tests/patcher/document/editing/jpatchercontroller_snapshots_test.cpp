@@ -105,6 +105,36 @@ TEST_F(SnapshotEdits, CallsOfCodeAddSnapshotsAsSteps)
     EXPECT_TRUE(names().empty());
 }
 
+TEST_F(SnapshotEdits, CallsOfCodeReplaceMoveRenameAndDeleteAsSteps)
+{
+    add("one", 0);
+    add("two", 1);
+    t_symbol *id = id_at(0);
+    ASSERT_NE(nullptr, id);
+    t_dictionary *uno = snapshot("uno");
+    EXPECT_EQ(0, jpatchercontroller_replacesnapshot(controller, holder, id, uno));
+    object_free(uno);
+    EXPECT_EQ((std::vector<std::string>{"uno", "two"}), names());
+    advance(1000);
+    EXPECT_EQ(0, jpatchercontroller_movesnapshot(controller, holder, id, 1));
+    EXPECT_EQ((std::vector<std::string>{"two", "uno"}), names());
+    advance(1000);
+    EXPECT_EQ(0, jpatchercontroller_namesnapshot(controller, holder, id, gensym("uno"),
+                                                 gensym("eins")));
+    EXPECT_EQ((std::vector<std::string>{"two", "eins"}), names());
+    advance(1000);
+    EXPECT_EQ(0, jpatchercontroller_deletesnapshot(controller, holder, id, 1));
+    EXPECT_EQ((std::vector<std::string>{"two"}), names());
+    EXPECT_EQ(6, undos());
+    for (int i = 0; i < 4; ++i) ask("undo");
+    EXPECT_EQ((std::vector<std::string>{"one", "two"}), names());
+    EXPECT_EQ(ZOL_ERR_GENERIC, jpatchercontroller_replacesnapshot(controller, holder, id, nullptr));
+    EXPECT_EQ(ZOL_ERR_GENERIC, jpatchercontroller_movesnapshot(controller, nullptr, id, 0));
+    EXPECT_EQ(ZOL_ERR_GENERIC, jpatchercontroller_namesnapshot(controller, holder, nullptr,
+                                                              gensym("a"), gensym("b")));
+    EXPECT_EQ(ZOL_ERR_GENERIC, jpatchercontroller_deletesnapshot(controller, holder, nullptr, 0));
+}
+
 TEST_F(SnapshotEdits, RenameUndoneRestoresTheOldNameUnderTheDeleteKey)
 {
     add("first", 0);
@@ -197,6 +227,59 @@ TEST_F(SnapshotEdits, MappingStepsCarryTheirCategoryAndUpdateNeedsTwo)
     object_free(m);
     for (const char *refused : {"adddependency", "setdependency", "removedependency"})
         EXPECT_EQ(-1, call(refused, {long_atom(0)})) << refused;
+}
+
+TEST_F(SnapshotEdits, MappingCallsRecordAlwaysAndChangeOnlyWhenAskedTo)
+{
+    auto mappings = [this]() -> t_atom_long {
+        t_object *list = nullptr;
+        object_obex_lookup(p, gensym("##parameter_mappings##"), &list);
+        return list ? linklist_getsize(reinterpret_cast<t_linklist *>(list)) : 0;
+    };
+    t_dictionary *m = dictionary_new();
+    dictionary_appendsym(m, gensym("target"), gensym("gain"));
+    auto *mapping = reinterpret_cast<t_object *>(m);
+    // The mapping code made this one itself: only the step is recorded.
+    EXPECT_EQ(0, jpatchercontroller_mapping_create(controller, mapping, 0));
+    EXPECT_EQ(0, mappings());
+    EXPECT_EQ(1, undos());
+    advance(1000);
+    EXPECT_EQ(0, jpatchercontroller_mapping_create(controller, mapping, 1));
+    EXPECT_EQ(1, mappings());
+    advance(1000);
+    t_dictionary *louder = dictionary_new();
+    dictionary_appendsym(louder, gensym("target"), gensym("louder"));
+    EXPECT_EQ(0, jpatchercontroller_mapping_update(controller, reinterpret_cast<t_object *>(louder),
+                                                   mapping));
+    EXPECT_EQ(1, mappings());
+    advance(1000);
+    EXPECT_EQ(0, jpatchercontroller_mapping_delete(controller, reinterpret_cast<t_object *>(louder),
+                                                   1));
+    EXPECT_EQ(0, mappings());
+    advance(1000);
+    t_dictionary *state = dictionary_new();
+    EXPECT_EQ(0, jpatchercontroller_mapping_state(controller, state));
+    EXPECT_EQ(5, undos());
+    EXPECT_EQ("parameter_map",
+              std::string(static_cast<t_symbol *>(
+                              object_method(controller, gensym("topundocategory")))->s_name));
+    ask("undo");
+    ask("undo");
+    EXPECT_EQ(1, mappings());
+    EXPECT_EQ(ZOL_ERR_GENERIC, jpatchercontroller_mapping_update(controller, mapping, nullptr));
+    EXPECT_EQ(ZOL_ERR_GENERIC, jpatchercontroller_mapping_state(controller, nullptr));
+    EXPECT_EQ(ZOL_ERR_GENERIC, jpatchercontroller_mapping_create(controller, nullptr, 1));
+    object_free(state);
+    object_free(louder);
+    object_free(m);
+}
+
+TEST_F(SnapshotEdits, DependencyCallsAreRefusedAndRecordNothing)
+{
+    EXPECT_EQ(ZOL_ERR_GENERIC, jpatchercontroller_adddependency(controller));
+    EXPECT_EQ(ZOL_ERR_GENERIC, jpatchercontroller_setdependency(controller, 0));
+    EXPECT_EQ(ZOL_ERR_GENERIC, jpatchercontroller_removedependency(controller, 0));
+    EXPECT_EQ(0, undos());
 }
 
 }  // namespace

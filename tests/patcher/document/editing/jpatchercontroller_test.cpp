@@ -18,6 +18,37 @@ namespace {
 
 class Transactions : public ControllerTest {};
 
+/* A receiver of replayed sends that, while it runs, tries what the edit code does: begin a
+   step by key unless replaying, and end or cancel one. */
+struct Probe {
+    t_object ob;
+    t_object *controller;
+    bool opened_while_replaying;
+    bool ended_while_replaying;
+};
+
+void *probe_run(Probe *x, t_symbol *, int32_t, t_atom *) noexcept
+{
+    jpatchercontroller_begintransaction_key_ifnotreplaying(x->controller, "inner");
+    x->opened_while_replaying = jpatchercontroller_getopenstep(x->controller) != nullptr;
+    jpatchercontroller_begintransaction(x->controller, "held");
+    jpatchercontroller_endorcanceltransaction(x->controller, 0);
+    x->ended_while_replaying = jpatchercontroller_getopenstep(x->controller) == nullptr;
+    jpatchercontroller_canceltransaction(x->controller, 0);
+    return nullptr;
+}
+
+t_class *probe_class()
+{
+    static t_class *c = [] {
+        t_class *made = class_new("zpreplayprobe", nullptr, nullptr, sizeof(Probe), nullptr, 0);
+        class_addmethod(made, as_method(probe_run), "run", ZOL_ARG_GIMME, 0);
+        class_register(gensym("nobox"), made);
+        return made;
+    }();
+    return c;
+}
+
 TEST_F(Transactions, SameNamedMovesMergeWithin200ms)
 {
     struct Case {
@@ -93,6 +124,43 @@ TEST_F(Transactions, CancelWithUndoReversesLaterEditFirst)
     EXPECT_EQ((std::vector<t_object *>{b, a}), order);
 }
 
+TEST_F(Transactions, WhileReplayingNoStepIsBegunEndedOrCancelledByTheEditCode)
+{
+    auto *probe = static_cast<Probe *>(object_alloc(probe_class()));
+    ASSERT_NE(nullptr, probe);
+    probe->controller = controller;
+    jpatchercontroller_begintransaction(controller, "Probe");
+    move(a, 30, 10);
+    jpatchercontroller_record(controller, 1, invocation_new(&probe->ob, gensym("run"), 0, nullptr),
+                              nullptr, nullptr);
+    jpatchercontroller_endtransaction(controller);
+    ASSERT_EQ(1, undos());
+    ask("undo");
+    EXPECT_FALSE(probe->opened_while_replaying);
+    EXPECT_FALSE(probe->ended_while_replaying);
+    EXPECT_EQ(nullptr, jpatchercontroller_getopenstep(controller));
+    EXPECT_EQ(1, redos());
+    object_free(probe);
+}
+
+TEST_F(Transactions, EndOrCancelWithCancelDropsTheStepWithoutUndoingIt)
+{
+    jpatchercontroller_begintransaction(controller, "Outer");
+    jpatchercontroller_begintransaction(controller, "Inner");
+    move(a, 30, 10);
+    jpatchercontroller_endorcanceltransaction(controller, 1);
+    EXPECT_NE(nullptr, jpatchercontroller_getopenstep(controller));  // one level dropped
+    jpatchercontroller_endorcanceltransaction(controller, 1);
+    EXPECT_EQ(nullptr, jpatchercontroller_getopenstep(controller));
+    EXPECT_EQ(0, undos());
+    EXPECT_EQ(30, rect_of(a)[0]);  // nothing replayed
+    jpatchercontroller_begintransaction(controller, "Kept");
+    move(a, 40, 10);
+    jpatchercontroller_endorcanceltransaction(controller, 0);
+    EXPECT_EQ(1, undos());
+    EXPECT_EQ("Kept", ask_text("topundoname"));
+}
+
 TEST_F(Transactions, CancelWithoutUndoKeepsTheEdits)
 {
     jpatchercontroller_begintransaction(controller, "Two");
@@ -132,6 +200,9 @@ TEST_F(Transactions, UndoOnAnEmptyStackStillTellsTheViewAndClearsItsSelection)
 
 TEST_F(Transactions, FreshPatcherAnswersTheMenus)
 {
+    EXPECT_EQ(controller, jpatcher_get_controller(p));
+    EXPECT_EQ(nullptr, jpatcher_get_controller(controller));
+    EXPECT_EQ(nullptr, jpatcher_get_controller(nullptr));
     struct Case {
         const char *text;
         t_atom_long serial;
