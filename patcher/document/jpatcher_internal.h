@@ -336,6 +336,10 @@ ZOL_INTERNAL int32_t jpatcher_hasviewlist(t_object *patcher) ZOL_NOEXCEPT;
 /* The id-renaming dictionary kept while the patcher loads or pastes, or null; not owned. */
 ZOL_INTERNAL t_dictionary *jpatcher_getidrenaming(t_object *patcher) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jpatcher_setidrenaming(t_object *patcher, t_dictionary *renaming) ZOL_NOEXCEPT;
+/* The name-renaming dictionary kept while the patcher is pasted into, or null; not owned. A box
+   whose scripting name was taken enters the name asked for with the free name it got. */
+ZOL_INTERNAL t_dictionary *jpatcher_getnamerenaming(t_object *patcher) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jpatcher_setnamerenaming(t_object *patcher, t_dictionary *renaming) ZOL_NOEXCEPT;
 /* Sets the redraw queue element: the views repaint the boxes marked for it. Any thread. */
 ZOL_INTERNAL void jpatcher_requestredraw(t_object *patcher) ZOL_NOEXCEPT;
 
