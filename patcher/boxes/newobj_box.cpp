@@ -231,6 +231,7 @@ void jbox_initclasses(void) noexcept
     newobj_paint_addmethods(c);
     newobj_addattributes(c);
     newobj_addtransforms(c);
+    newobj_addrelays(c);
     class_register(gensym("box"), c);
     class_alias(c, gensym("newex"));
     newobj_class = c;

@@ -221,6 +221,9 @@ ZOL_INTERNAL t_zol_err jpatcher_appendtodictionary(t_object *patcher,
                                                    t_dictionary *d) ZOL_NOEXCEPT;
 /* The running version under "appversion" of d (replacing what was there). */
 ZOL_INTERNAL void jpatcher_writeappversion(t_dictionary *d) ZOL_NOEXCEPT;
+/* The same for a patcher fragment made in memory (a box made anew from its text): stamped as
+   of this version, it is restored as a modern document, without the legacy defaults. */
+ZOL_INTERNAL void jpatcher_dictionary_addappversion(t_dictionary *d) ZOL_NOEXCEPT;
 /* Only the "boxes" of the boxes carrying the current temporary mark, or only the "lines" of
    the cords whose include mark is set, into d. */
 ZOL_INTERNAL t_zol_err jpatcher_writeboxes_marked(t_object *patcher, t_dictionary *d) ZOL_NOEXCEPT;

@@ -61,6 +61,18 @@ void *retype_appendtodictionary(Retype *, t_dictionary *d) noexcept
     return nullptr;
 }
 
+void *retype_dblclick(Retype *) noexcept
+{
+    heard().push_back("dblclick");
+    return nullptr;
+}
+
+void *retype_itemchosen(Retype *, t_atom_long item) noexcept
+{
+    heard().push_back("item " + std::to_string(item));
+    return nullptr;
+}
+
 t_class *retype_class()
 {
     static t_class *c = [] {
@@ -69,6 +81,8 @@ t_class *retype_class()
         made->c_flags |= retype_in_place_flag;
         class_addmethod(made, as_method(retype_message), "zretype", ZOL_ARG_GIMME, 0);
         class_addcodemethod(made, as_method(retype_appendtodictionary), "appendtodictionary");
+        class_addcodemethod(made, as_method(retype_dblclick), "dblclick");
+        class_addcodemethod(made, as_method(retype_itemchosen), "objectspecific_itemchosen");
         class_register(gensym("box"), made);
         return made;
     }();
@@ -293,6 +307,61 @@ TEST_F(ObjectBox, RetypeInPlaceOrReplace)
     EXPECT_EQ(std::vector<std::string>{"heir sees zretype"}, heard());
     EXPECT_EQ(nullptr, gensym("__newobj_old_object__")->s_thing);
     EXPECT_EQ(1u, boxes_of(p).size());
+}
+
+// A box made anew from its retyped text is a box of this version, whatever its colours.
+TEST_F(ObjectBox, RetypedBoxKeepsTodaysColours)
+{
+    struct Case {
+        const char *name;
+        std::vector<double> textcolor;  // empty: left at its default
+    };
+    const Case cases[] = {{"stock colours", {}}, {"own text colour", {1, 0, 0, 1}}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        t_object *box = make_box(p, "zptest a");
+        ASSERT_NE(nullptr, box);
+        double before[4] = {};
+        object_attr_getdouble_array(box, gensym("bgcolor"), 4, before);
+        if (!c.textcolor.empty())
+            object_attr_setdouble_array(box, gensym("textcolor"), 4,
+                                        const_cast<double *>(c.textcolor.data()));
+        t_object *replaced = type(box, "zptest b");
+        ASSERT_NE(nullptr, replaced);
+        ASSERT_NE(box, replaced);
+        double after[4] = {};
+        object_attr_getdouble_array(replaced, gensym("bgcolor"), 4, after);
+        EXPECT_EQ(std::vector<double>(before, before + 4), std::vector<double>(after, after + 4));
+        Dict d = saved(replaced);
+        EXPECT_FALSE(dictionary_hasentry(d.get(), gensym("bgcolor")));
+        object_free(replaced);
+    }
+}
+
+TEST_F(ObjectBox, PassesClicksAndMenuItemsToItsObject)
+{
+    t_object *box = make_box(p, "zretype");
+    ASSERT_NE(nullptr, box);
+    object_method(box, gensym("mousedoubleclick"), nullptr, nullptr, nullptr);
+    object_method(box, gensym("objectspecific_itemchosen"), reinterpret_cast<void *>(3));
+    EXPECT_EQ((std::vector<std::string>{"dblclick", "item 3"}), heard());
+    // Without a view of its own it takes no clicks while unselected boxes stay locked.
+    EXPECT_EQ(1, reinterpret_cast<t_ptr_int>(object_method(box, gensym("noautolockunselected"))));
+}
+
+// An abstraction's file changed: the box is made again from its text as written.
+TEST_F(ObjectBox, SourceUpdateMakesTheBoxAgainFromTheTextAsWritten)
+{
+    t_atom given = atom_fromlong(5);
+    ASSERT_EQ(ZOL_ERR_NONE, jpatcher_setarguments(p, 1, &given));
+    t_object *box = make_box(p, "zptest #1");
+    ASSERT_NE(nullptr, box);
+    object_method(box, gensym("pupdate"));
+    std::vector<t_object *> all = boxes_of(p);
+    ASSERT_EQ(1u, all.size());
+    EXPECT_NE(box, all.front());
+    EXPECT_EQ(gensym("zptest"), object_classname(held(all.front())));
+    EXPECT_EQ("zptest #1", text_of(saved(all.front()).get()));
 }
 
 TEST_F(ObjectBox, SubstitutionReplacesTheWholeText)
