@@ -668,6 +668,36 @@ TEST_F(ObjectBox, MakerEntries)
     EXPECT_EQ(nullptr, objectmaker_takecomlet());
 }
 
+// The older names the maker serves itself, each by its class's own constructor.
+TEST_F(ObjectBox, MakerFixedEntries)
+{
+    auto *newest = reinterpret_cast<t_object **>(gensym("g_zol_newest")->s_thing);
+    t_object *maker = gensym("#N")->s_thing;
+    ASSERT_NE(nullptr, maker);
+    struct Case {
+        const char *entry, *made;  // made null: no object
+    };
+    const Case cases[] = {
+        {"unpack", "unpack"}, {"seq", "seq"}, {"sel", "select"}, {"f", "float"},
+        {"stripnote", "stripnote"}, {"vpreset", nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.entry);
+        EXPECT_NE(nullptr, class_findmess(object_class(maker), gensym(c.entry)));
+        ConsoleCapture console;
+        object_method_typed(maker, gensym(c.entry), 0, nullptr, nullptr);
+        if (!c.made) {
+            EXPECT_EQ(nullptr, *newest);
+            EXPECT_EQ(0u, console.lines().size());
+            continue;
+        }
+        ASSERT_NE(nullptr, *newest);
+        EXPECT_EQ(gensym(c.made), object_classname(*newest));
+        object_free(*newest);
+        *newest = nullptr;
+    }
+}
+
 }  // namespace
 
 namespace {
