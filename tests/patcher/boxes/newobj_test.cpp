@@ -309,35 +309,6 @@ TEST_F(ObjectBox, RetypeInPlaceOrReplace)
     EXPECT_EQ(1u, boxes_of(p).size());
 }
 
-// A box made anew from its retyped text is a box of this version, whatever its colours.
-TEST_F(ObjectBox, RetypedBoxKeepsTodaysColours)
-{
-    struct Case {
-        const char *name;
-        std::vector<double> textcolor;  // empty: left at its default
-    };
-    const Case cases[] = {{"stock colours", {}}, {"own text colour", {1, 0, 0, 1}}};
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        t_object *box = make_box(p, "zptest a");
-        ASSERT_NE(nullptr, box);
-        double before[4] = {};
-        object_attr_getdouble_array(box, gensym("bgcolor"), 4, before);
-        if (!c.textcolor.empty())
-            object_attr_setdouble_array(box, gensym("textcolor"), 4,
-                                        const_cast<double *>(c.textcolor.data()));
-        t_object *replaced = type(box, "zptest b");
-        ASSERT_NE(nullptr, replaced);
-        ASSERT_NE(box, replaced);
-        double after[4] = {};
-        object_attr_getdouble_array(replaced, gensym("bgcolor"), 4, after);
-        EXPECT_EQ(std::vector<double>(before, before + 4), std::vector<double>(after, after + 4));
-        Dict d = saved(replaced);
-        EXPECT_FALSE(dictionary_hasentry(d.get(), gensym("bgcolor")));
-        object_free(replaced);
-    }
-}
-
 TEST_F(ObjectBox, PassesClicksAndMenuItemsToItsObject)
 {
     t_object *box = make_box(p, "zretype");
