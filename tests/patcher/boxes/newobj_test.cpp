@@ -13,6 +13,7 @@
 #include "kernel/files/userdb_hooks.h"
 #include "kernel/object/object_dictionary_internal.h"
 #include "patcher/boxes/box_fixture.h"
+#include "patcher/boxes/jbox_stamp.h"
 #include "patcher/boxes/newobj_internal.h"
 #include "patcher/boxes/substitution_internal.h"
 #include "support/console_capture.h"
@@ -327,10 +328,12 @@ TEST_F(ObjectBox, SourceUpdateMakesTheBoxAgainFromTheTextAsWritten)
     ASSERT_EQ(ZOL_ERR_NONE, jpatcher_setarguments(p, 1, &given));
     t_object *box = make_box(p, "zptest #1");
     ASSERT_NE(nullptr, box);
+    // A new box may take the freed one's memory: the old box's stamp tells them apart.
+    jbox_setstamp(box, 77);
     object_method(box, gensym("pupdate"));
     std::vector<t_object *> all = boxes_of(p);
     ASSERT_EQ(1u, all.size());
-    EXPECT_NE(box, all.front());
+    EXPECT_EQ(0, jbox_getstamp(all.front()));
     EXPECT_EQ(gensym("zptest"), object_classname(held(all.front())));
     EXPECT_EQ("zptest #1", text_of(saved(all.front()).get()));
 }
