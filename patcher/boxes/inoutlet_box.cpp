@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "app/prefs/translation_internal.h"
 #include "app/shell/loading/objectmaker_internal.h"
 #include "kernel/object/class_internal.h"
 #include "kernel/object/inlet_internal.h"
@@ -19,6 +20,7 @@
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/boxes/jbox_paint_internal.h"
 #include "patcher/document/jpatcher_internal.h"
+#include "patcher/objects/builtin_classes_internal.h"
 #include "patcher/document/jpatcher_record.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
@@ -188,9 +190,11 @@ void *inoutlet_assist(t_inoutlet *x, void *, t_atom_long, t_atom_long, char *tex
     const char *comment = x->comment ? string_getptr(x->comment) : nullptr;
     if (comment && *comment) std::snprintf(text, ZOL_ASSIST_SIZE, "\"%s\"", comment);
     else
-        std::snprintf(text, ZOL_ASSIST_SIZE, "%s",
-                      x->outlet ? "Sends Messages Out Patcher's Outlet"
-                                : "Outputs Incoming Messages to Patcher");
+    {
+        const char *stock = x->outlet ? "Sends Messages Out Patcher's Outlet"
+                                      : "Outputs Incoming Messages to Patcher";
+        std::snprintf(text, ZOL_ASSIST_SIZE, "%s", translation_on() ? str_tr(stock) : stock);
+    }
     return nullptr;
 }
 
@@ -310,6 +314,35 @@ void inoutlet_free(t_inoutlet *x) noexcept
     x->comment = nullptr;
 }
 
+struct Mark {
+    const char *attribute, *key, *type, *value;
+};
+
+// The inspector's view of the attributes of both boxes.
+constexpr Mark marks[] = {
+    {"comment", "style", "symbol", "text_onesymbol"},
+    {"comment", "label", "symbol", "Comment"},
+    {"comment", "category", "symbol", "Behavior"},
+    {"comment", "selfsave", "long", "1"},
+    {"comment", "basic", "long", "1"},
+    {"comment", "introduced", "symbol", "7.0.0"},
+    {"patching_rect", "default", "atom", "0. 0. 30. 30."},
+    {"tricolor", "paint", "long", "1"},
+    {"tricolor", "style", "symbol", "rgba"},
+    {"tricolor", "label", "symbol", "\"Triangle Color\""},
+    {"tricolor", "styleable", "long", "1"},
+    {"tricolor", "stylemap", "symbol", "color"},
+    {"tricolor", "save", "long", "1"},
+    {"tricolor", "preview", "symbol", "triangle_fill_270"},
+    {"tricolor", "introduced", "symbol", "7.0.0"},
+    {"cool", "style", "symbol", "onoff"},
+    {"cool", "label", "symbol", "\"Show as Cold\""},
+    {"cool", "default", "long", "0"},
+    {"cool", "save", "long", "1"},
+    {"cool", "paint", "long", "1"},
+    {"cool", "introduced", "symbol", "8.0.2"},
+};
+
 t_class *make_class(const char *name, method constructor, bool outlet)
 {
     t_class *c = class_new(name, constructor, as_method(inoutlet_free), sizeof(t_inoutlet),
@@ -325,18 +358,23 @@ t_class *make_class(const char *name, method constructor, bool outlet)
     class_addcodemethod(c, as_method(inoutlet_stdargs), "stdargs");
     class_addcodemethod(c, as_method(inoutlet_dblclick), "dblclick");
     class_addcodemethod(c, as_method(inoutlet_dblclick), "mousedoubleclick");
+    builtin_label_method(c, "dblclick", "\"Open Parent\"");  // its context-menu item
     inoutlet_paint_addmethods(c);
+    // Read-only for code and hidden from the user: the let the box made on its patcher.
+    class_addattr(c, attr_offset_new(outlet ? "outlet" : "inlet", gensym("object"), 0x302,
+                                     nullptr, nullptr, offsetof(t_inoutlet, let)));
     class_addattr(c, attribute_new("comment", gensym("object"), 0, as_method(comment_get),
                                    as_method(comment_set)));
     class_addattr(c, attr_offset_array_new("tricolor", gensym("float64"), 4, 0, nullptr,
                                            nullptr, 0, offsetof(t_inoutlet, tricolor)));
-    class_attr_addattr_parse(c, "tricolor", "save", gensym("long"), 0, "1");
-    if (!outlet) {
+    if (!outlet)
         class_addattr(c, attr_offset_new("cool", gensym("char"), 0, nullptr, nullptr,
                                          offsetof(t_inoutlet, cool)));
-        class_attr_addattr_parse(c, "cool", "save", gensym("long"), 0, "1");
-        class_attr_addattr_parse(c, "cool", "default", gensym("long"), 0, "0");
+    for (const Mark &m : marks) {
+        if (outlet && std::strcmp(m.attribute, "cool") == 0) continue;
+        class_attr_addattr_parse(c, m.attribute, m.key, gensym(m.type), 0, m.value);
     }
+    for (const char *name : {"comment", "tricolor", "cool"}) jbox_translatelook(c, gensym(name));
     class_register(gensym("box"), c);
     return c;
 }

@@ -10,6 +10,7 @@
 #include <new>
 #include <string>
 
+#include "app/prefs/translation_internal.h"
 #include "kernel/files/userdb_hooks.h"
 #include "kernel/object/attr_internal.h"
 #include "kernel/object/class_internal.h"
@@ -19,6 +20,7 @@
 #include "patcher/document/jpatcher_internal.h"
 #include "zol_attr.h"
 #include "zol_binbuf.h"
+#include "zol_dictionary.h"
 #include "zol_linklist.h"
 #include "zol_sysmem.h"
 #include "patcher/boxes/jbox_save_internal.h"
@@ -95,6 +97,15 @@ t_symbol *symbol_of(int32_t ac, t_atom *av)
     }
     return gensym("");
 }
+
+}  // namespace
+
+t_symbol *jbox_atomsymbol(int32_t ac, t_atom *av) noexcept
+{
+    return symbol_of(ac, av);
+}
+
+namespace {
 
 char *copy_text(const char *text)
 {
@@ -213,8 +224,10 @@ t_zol_err varname_set(void *x, t_object *, int32_t ac, t_atom *av) noexcept
         } catch (const std::bad_alloc &) {
             return ZOL_ERR_OUT_OF_MEMORY;
         }
+        // A pasting patcher learns which name each pasted box got in place of its own.
+        if (t_dictionary *renaming = jpatcher_getnamerenaming(b->b_patcher))
+            dictionary_appendsym(renaming, requested, name);
         if (name == b->b_varname) return ZOL_ERR_NONE;
-        (void)requested;  // a pasting patcher's name renaming is kept by the patcher
     }
     if (b->b_varname && *b->b_varname->s_name) tell(b, "varname_unset");
     b->b_varname = name;
@@ -453,6 +466,35 @@ void add(t_class *c, t_object *attribute, const Look &l = {})
 
 const Look invisible{nullptr, nullptr, nullptr, nullptr, false, false, true};
 
+}  // namespace
+
+// The inspector shows labels and the names of choices in the user's language; categories
+// only once a translation was chosen, as the inspector groups by them.
+void jbox_translatelook(t_class *c, t_symbol *name) noexcept
+{
+    if (!c || !name) return;
+    static t_symbol *const texts[] = {gensym("label"), gensym("enumvals"), gensym("category")};
+    const bool categories = translation_on() != 0;
+    for (t_symbol *text : texts) {
+        if (text == texts[2] && !categories) continue;
+        int32_t ac = 0;
+        t_atom *av = nullptr;
+        if (class_attr_attr_getvalueof(c, name, text, &ac, &av) != ZOL_ERR_NONE || !av) continue;
+        bool changed = false;
+        for (int32_t i = 0; i < ac; ++i) {
+            if (atom_gettype(&av[i]) != atomtype_sym) continue;
+            t_symbol *translated = symbol_tr(atom_getsym(&av[i]));
+            if (translated == atom_getsym(&av[i])) continue;
+            atom_setsym(&av[i], translated);
+            changed = true;
+        }
+        if (changed) class_attr_attr_setvalueof(c, name, text, ac, av);
+        sysmem_freeptr(av);
+    }
+}
+
+namespace {
+
 // Every attribute named here was added by jbox_initclass; the five internal switches are the
 // ones without ZOL_ATTR_BOX.
 void mark_box_attributes(t_class *c, int32_t first_count, const char *const *names)
@@ -464,6 +506,7 @@ void mark_box_attributes(t_class *c, int32_t first_count, const char *const *nam
         t_object *attribute = class_attr_get(c, name);
         if (!attribute) continue;
         class_attr_addattr_parse(c, names[i], "jboxattr", gensym("long"), 0, "1");
+        jbox_translatelook(c, name);
         bool plain = false;
         for (const char *n : internal) plain = plain || std::strcmp(n, names[i]) == 0;
         if (plain) continue;

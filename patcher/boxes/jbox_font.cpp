@@ -95,7 +95,7 @@ t_zol_err fontname_set(void *x, t_object *, int32_t ac, t_atom *av) noexcept
 {
     t_jbox *b = box(x);
     Measured m = measure_before(b);
-    b->b_fontname = ac > 0 && av && atom_gettype(av) == atomtype_sym ? atom_getsym(av) : gensym("");
+    b->b_fontname = jbox_atomsymbol(ac, av);
     font_changed(b, gensym("fontname"), m);
     return ZOL_ERR_NONE;
 }

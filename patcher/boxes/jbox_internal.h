@@ -49,12 +49,24 @@ ZOL_INTERNAL int32_t jbox_switch_unchanged(t_jbox *b, t_object *attribute, int32
 /* 1 when the box's patcher shows it in a visible view; posts when the view count is bad. */
 ZOL_INTERNAL int32_t jbox_patcherhasvisibleview(t_jbox *b) ZOL_NOEXCEPT;
 
+/* The name the first atom gives: a symbol, a string object's text, else the empty symbol. */
+ZOL_INTERNAL t_symbol *jbox_atomsymbol(int32_t ac, t_atom *av) ZOL_NOEXCEPT;
+
+/* The attribute's "label" and "enumvals" of class c through the interface translations, and
+   its "category" too once a translation was chosen; a class calls it for each attribute it
+   labels after jbox_initclass (which does it for its own). */
+ZOL_INTERNAL void jbox_translatelook(t_class *c, t_symbol *name) ZOL_NOEXCEPT;
+
 /* Rectangles (jbox_rect.cpp). which is "patching_rect" or "presentation_rect". The stored
    rectangle of that name (the attribute reads the patching rectangle for the presentation one
    while the box is out of presentation); zeros for another name or a non-box. */
 ZOL_INTERNAL void jbox_getstoredrect(t_object *box, t_symbol *which, double *rect) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jbox_applyrect(t_jbox *b, t_symbol *which, double x, double y, double width,
                                  double height) ZOL_NOEXCEPT;
+/* Sets the rectangle which ("patching_rect" or "presentation_rect", else nothing) from up to
+   four number atoms, x, y, width, height; values not given keep theirs. Through jbox_applyrect. */
+ZOL_INTERNAL void jbox_setrect_fromatoms(t_jbox *b, t_symbol *which, int32_t ac,
+                                         t_atom *av) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jbox_constrainrect(t_jbox *b, t_symbol *which, double *rect) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jbox_rect_addattributes(t_class *c) ZOL_NOEXCEPT;
 /* The four numbers getter gives for b's rectangle when it is the box's own rectangle getter,

@@ -80,13 +80,13 @@ t_zol_err rect_set(t_jbox *b, t_object *, int32_t ac, t_atom *av) noexcept
 
 t_zol_err patching_rect_set(t_jbox *b, t_object *, int32_t ac, t_atom *av) noexcept
 {
-    set_fromatoms(b, patching(), 0, 4, ac, av);
+    jbox_setrect_fromatoms(b, patching(), ac, av);
     return ZOL_ERR_NONE;
 }
 
 t_zol_err presentation_rect_set(t_jbox *b, t_object *, int32_t ac, t_atom *av) noexcept
 {
-    set_fromatoms(b, presentation(), 0, 4, ac, av);
+    jbox_setrect_fromatoms(b, presentation(), ac, av);
     return ZOL_ERR_NONE;
 }
 
@@ -210,6 +210,11 @@ void jbox_getstoredrect(t_object *box, t_symbol *which, double *rect) noexcept
     t_jbox *b = jbox_record(box);
     const double *stored = b ? field_of(b, which) : nullptr;
     for (int i = 0; i < 4; ++i) rect[i] = stored ? stored[i] : 0.0;
+}
+
+void jbox_setrect_fromatoms(t_jbox *b, t_symbol *which, int32_t ac, t_atom *av) noexcept
+{
+    if (b && field_of(b, which)) set_fromatoms(b, which, 0, 4, ac, av);
 }
 
 void jbox_constrainrect(t_jbox *b, t_symbol *which, double *rect) noexcept

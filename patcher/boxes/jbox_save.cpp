@@ -215,11 +215,47 @@ void append_linecounts(t_jbox *x, Entry &e)
         append_linecount(x, e, k.presentation_rect, k.presentation_linecount);
 }
 
+// A placeholder writes back the entry it was read from, in its order, but what the box itself
+// holds goes as it is now: a placeholder moved, renamed or hidden keeps the change.
+void placeholder_switch(t_dictionary *d, t_symbol *key, char value)
+{
+    if (value || dictionary_hasentry(d, key)) dictionary_appendlong(d, key, value ? 1 : 0);
+}
+
+void placeholder_text(t_dictionary *d, t_symbol *key, const char *text)
+{
+    if (text && *text) dictionary_appendsym(d, key, gensym(text));
+    else if (dictionary_hasentry(d, key)) dictionary_deleteentry(d, key);
+}
+
+void refresh_placeholder(t_jbox *x, t_dictionary *d)
+{
+    const Names &k = names();
+    dictionary_appendsym(d, k.id, x->b_id ? x->b_id : k.empty);
+    t_atom rect[4];
+    for (int32_t i = 0; i < 4; ++i) atom_setfloat(&rect[i], x->b_patching_rect[i]);
+    dictionary_appendatoms(d, k.patching_rect, 4, rect);
+    placeholder_switch(d, k.presentation, x->b_presentation);
+    if (x->b_presentation) {
+        for (int32_t i = 0; i < 4; ++i) atom_setfloat(&rect[i], x->b_presentation_rect[i]);
+        dictionary_appendatoms(d, k.presentation_rect, 4, rect);
+    } else if (dictionary_hasentry(d, k.presentation_rect)) {
+        dictionary_deleteentry(d, k.presentation_rect);
+    }
+    placeholder_switch(d, k.hidden, x->b_hidden);
+    placeholder_switch(d, k.background, x->b_background);
+    placeholder_switch(d, k.ignoreclick, x->b_ignoreclick);
+    placeholder_text(d, k.varname, x->b_varname ? x->b_varname->s_name : nullptr);
+    placeholder_text(d, k.hint, x->b_hint);
+    placeholder_text(d, k.annotation, x->b_annotation);
+}
+
 void *box_appendtodictionary(t_jbox *x, t_dictionary *d) noexcept
 {
     if (!d) return reinterpret_cast<void *>(static_cast<t_ptr_int>(-1));
     if (t_dictionary *saved = jbox_placeholder_saved(&x->b_ob)) {
         dictionary_copyunique(d, saved);
+        refresh_placeholder(x, d);
         return nullptr;
     }
     const Names &k = names();

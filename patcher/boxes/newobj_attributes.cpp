@@ -7,6 +7,7 @@
 
 #include "kernel/object/attr_internal.h"
 #include "kernel/object/class_internal.h"
+#include "patcher/boxes/jbox_internal.h"
 #include "patcher/boxes/jbox_paint_internal.h"
 #include "zol_attr.h"
 #include "zol_hashtab.h"
@@ -88,6 +89,7 @@ void newobj_addattributes(t_class *c) noexcept
     follow_style(c, "textcolor", "textcolor_inverse");
     for (const char *name : {"fontname", "fontface", "fontsize", "textjustification", "bgcolor"})
         follow_style(c, name, nullptr);
+    for (const char *name : {"color", "bgcolor"}) jbox_translatelook(c, gensym(name));
     t_hashtab *legacy = hashtab_new(0);
     if (!legacy) return;
     add_legacy_default(c, legacy, "textcolor", "0. 0. 0. 1.");

@@ -29,6 +29,10 @@
 namespace {
 
 constexpr int32_t newobj_class_flags = 0xe82800;  // text, colour, justification, fixed width
+// A missing class's box: inlet 0 is the box itself (it holds no object: a null held object
+// stands for the box), no border, and no text to fit.
+constexpr int32_t placeholder_new_flags =
+    ZOL_JBOX_DRAWFIRSTIN | ZOL_JBOX_NODRAWBOX | ZOL_JBOX_GROWBOTH;
 
 /* The placeholder: the box record, then what it keeps of the missing class. */
 typedef struct jbogus {
@@ -170,7 +174,7 @@ void *bogus_new(t_dictionary *d) noexcept
     if (!x) return nullptr;
     t_atom a;
     atom_setobj(&a, d);
-    if (jbox_new(&x->box, 0, 1, &a) != ZOL_ERR_NONE) {
+    if (jbox_new(&x->box, placeholder_new_flags, 1, &a) != ZOL_ERR_NONE) {
         object_free(x);
         return nullptr;
     }
@@ -227,6 +231,7 @@ void jbox_initclasses(void) noexcept
     newobj_paint_addmethods(c);
     newobj_addattributes(c);
     newobj_addtransforms(c);
+    newobj_addrelays(c);
     class_register(gensym("box"), c);
     class_alias(c, gensym("newex"));
     newobj_class = c;

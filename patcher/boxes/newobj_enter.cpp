@@ -162,6 +162,8 @@ void replace_box(t_jbox *x, const char *text, const char *word)
     }
     atomarray_flags(boxes, ZOL_ATOMARRAY_OWNS_OBJECTS);
     dictionary_appendatomarray(fragment.get(), gensym("boxes"), reinterpret_cast<t_object *>(boxes));
+    // A fragment of this version: restored without the defaults of older documents.
+    jpatcher_dictionary_addappversion(fragment.get());
     t_atom args[2], result;
     atom_setobj(&args[0], fragment.get());
     atom_setobj(&args[1], &x->b_ob);

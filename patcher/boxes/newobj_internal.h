@@ -37,6 +37,8 @@ ZOL_INTERNAL int32_t newobj_starts_subpatcher(t_jbox *x) ZOL_NOEXCEPT;
 /* Names the sub-patcher from the words after "p" (the first of them; none clears it). */
 ZOL_INTERNAL void newobj_namesubpatcher(t_object *patcher, int32_t ac, t_atom *av) ZOL_NOEXCEPT;
 
+/* The messages the object box passes on to its object, and "pupdate" (newobj_relay.cpp). */
+ZOL_INTERNAL void newobj_addrelays(t_class *c) ZOL_NOEXCEPT;
 /* Declares the object box's transforms on its class (newobj_transform.cpp). */
 ZOL_INTERNAL void newobj_addtransforms(t_class *c) ZOL_NOEXCEPT;
 

@@ -122,6 +122,18 @@ void jpatcher_setidrenaming(t_object *patcher, t_dictionary *renaming) noexcept
     if (t_jpatcher *x = jpatcher_record(patcher)) x->idremap = reinterpret_cast<t_object *>(renaming);
 }
 
+t_dictionary *jpatcher_getnamerenaming(t_object *patcher) noexcept
+{
+    t_jpatcher *x = jpatcher_record(patcher);
+    return x ? reinterpret_cast<t_dictionary *>(x->nameremap) : nullptr;
+}
+
+void jpatcher_setnamerenaming(t_object *patcher, t_dictionary *renaming) noexcept
+{
+    if (t_jpatcher *x = jpatcher_record(patcher))
+        x->nameremap = reinterpret_cast<t_object *>(renaming);
+}
+
 void jpatcher_requestredraw(t_object *patcher) noexcept
 {
     t_jpatcher *x = jpatcher_record(patcher);

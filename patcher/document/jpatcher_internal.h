@@ -223,6 +223,9 @@ ZOL_INTERNAL t_zol_err jpatcher_appendtodictionary(t_object *patcher,
                                                    t_dictionary *d) ZOL_NOEXCEPT;
 /* The running version under "appversion" of d (replacing what was there). */
 ZOL_INTERNAL void jpatcher_writeappversion(t_dictionary *d) ZOL_NOEXCEPT;
+/* The same for a patcher fragment made in memory (a box made anew from its text): stamped as
+   of this version, it is restored as a modern document, without the legacy defaults. */
+ZOL_INTERNAL void jpatcher_dictionary_addappversion(t_dictionary *d) ZOL_NOEXCEPT;
 /* Only the "boxes" of the boxes carrying the current temporary mark, or only the "lines" of
    the cords whose include mark is set, into d. */
 ZOL_INTERNAL t_zol_err jpatcher_writeboxes_marked(t_object *patcher, t_dictionary *d) ZOL_NOEXCEPT;
@@ -338,6 +341,10 @@ ZOL_INTERNAL int32_t jpatcher_hasviewlist(t_object *patcher) ZOL_NOEXCEPT;
 /* The id-renaming dictionary kept while the patcher loads or pastes, or null; not owned. */
 ZOL_INTERNAL t_dictionary *jpatcher_getidrenaming(t_object *patcher) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jpatcher_setidrenaming(t_object *patcher, t_dictionary *renaming) ZOL_NOEXCEPT;
+/* The name-renaming dictionary kept while the patcher is pasted into, or null; not owned. A box
+   whose scripting name was taken enters the name asked for with the free name it got. */
+ZOL_INTERNAL t_dictionary *jpatcher_getnamerenaming(t_object *patcher) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jpatcher_setnamerenaming(t_object *patcher, t_dictionary *renaming) ZOL_NOEXCEPT;
 /* Sets the redraw queue element: the views repaint the boxes marked for it. Any thread. */
 ZOL_INTERNAL void jpatcher_requestredraw(t_object *patcher) ZOL_NOEXCEPT;
 

@@ -53,6 +53,7 @@ typedef struct jpatcher {
     t_object *redrawqelem;       /* of class "sysqelem"; null when that class is missing */
     t_hashtab *varnames;         /* scripting name -> box; references */
     t_object *idremap;
+    t_object *nameremap;         /* scripting name asked -> name given, while pasting; not owned */
     t_linklist *newobjectlog;    /* boxes made since the log was opened; references */
     t_object *loadparent;        /* "#P" when made, until "pop" */
     t_object *loadparentbox;     /* "#B" when made, until "pop" */

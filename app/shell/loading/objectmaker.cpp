@@ -8,6 +8,7 @@
 #include "app/shell/loading/objectmaker_internal.h"
 
 #include "app/shell/loading/loader.h"
+#include "kernel/object/class_internal.h"
 #include "kernel/object/creator_internal.h"
 #include "kernel/object/method_cast.h"
 #include "patcher/objects/builtin_classes_internal.h"
@@ -94,6 +95,24 @@ void *maker_float(t_object *, t_symbol *s, int32_t ac, t_atom *av) noexcept
     return answer(float_make(s, ac, av));
 }
 
+// Built-in classes made by their own constructors, taking the atoms as they come: no module
+// or patcher of that name is looked for, and the loader's next folder stays as it was.
+void *maker_builtin(t_object *, t_symbol *s, int32_t ac, t_atom *av) noexcept
+{
+    t_class *c = class_getifloaded(gensym("box"), s);
+    if (!c || !c->c_newmess || !c->c_newmess->m_fun) return answer(nullptr);
+    using t_list_constructor = void *(*)(t_symbol *, int32_t, t_atom *);
+    return answer(as_function<t_list_constructor>(c->c_newmess->m_fun)(s, ac, av));
+}
+
+// The older preset object, while a class of that name is registered; else nothing, quietly.
+void *maker_vpreset(t_object *, t_symbol *, int32_t ac, t_atom *av) noexcept
+{
+    t_symbol *preset = gensym("preset");
+    if (!class_getifloaded(gensym("box"), preset)) return answer(nullptr);
+    return answer(object_new_typed(gensym("box"), preset, ac, av));
+}
+
 void add(t_class *c, method function, const char *name)
 {
     if (!class_findmess(c, gensym(name))) class_addmethod(c, function, name, ZOL_ARG_GIMME, 0);
@@ -114,6 +133,9 @@ void objectmaker_addentries(t_class *c) noexcept
     add(c, as_method(maker_stripnote), "stripnote");
     add(c, as_method(maker_float), "float");
     add(c, as_method(maker_float), "f");
+    add(c, as_method(maker_builtin), "unpack");
+    add(c, as_method(maker_builtin), "seq");
+    add(c, as_method(maker_vpreset), "vpreset");
     add(c, as_method(maker_setclock), "setclock");
     add(c, as_method(maker_opened), "opened");
     add(c, as_method(maker_anything), "anything");

@@ -328,6 +328,11 @@ void jpatcher_writeappversion(t_dictionary *d) noexcept
     write_appversion(d);
 }
 
+void jpatcher_dictionary_addappversion(t_dictionary *d) noexcept
+{
+    jpatcher_writeappversion(d);
+}
+
 void jpatcher_write_addmethods(t_class *c) noexcept
 {
     class_addcodemethod(c, as_method(patcher_appendtodictionary), "appendtodictionary");

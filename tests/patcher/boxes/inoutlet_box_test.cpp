@@ -11,7 +11,9 @@
 #include "patcher/boxes/box_fixture.h"
 #include "patcher/document/jpatchline_internal.h"
 #include "support/attr_room.h"
+#include "zol_hashtab.h"
 #include "zol_inout.h"
+#include "zol_sysmem.h"
 
 namespace {
 namespace inoutlet_box_test {
@@ -147,6 +149,62 @@ TEST_F(InOutletBoxes, LabelsAndHelp)
     EXPECT_EQ(1, attr_count_in_room(box, "comment"));  // one atom in lent room, counted
     object_method(box, gensym("assist"), nullptr, nullptr, nullptr, help);
     EXPECT_STREQ("\"left hand\"", help);
+}
+
+TEST_F(InOutletBoxes, AttributesCarryTheirInspectorMarks)
+{
+    struct Case {
+        const char *kind, *attribute, *mark, *want;  // want null: the mark is absent
+    };
+    const Case cases[] = {
+        {"inlet", "comment", "label", "Comment"},
+        {"inlet", "comment", "style", "text_onesymbol"},
+        {"outlet", "comment", "selfsave", "1"},
+        {"outlet", "patching_rect", "default", "0. 0. 30. 30."},
+        {"inlet", "tricolor", "stylemap", "color"},
+        {"outlet", "tricolor", "paint", "1"},
+        {"inlet", "tricolor", "label", "\"Triangle Color\""},
+        {"inlet", "cool", "label", "\"Show as Cold\""},
+        {"inlet", "cool", "paint", "1"},
+        {"outlet", "cool", "label", nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + " " + c.attribute + " " + c.mark);
+        t_class *cls = class_findbyname(gensym("box"), gensym(c.kind));
+        ASSERT_NE(nullptr, cls);
+        int32_t ac = 0;
+        t_atom *av = nullptr;
+        t_zol_err err = class_attr_attr_getvalueof(cls, gensym(c.attribute), gensym(c.mark), &ac, &av);
+        if (!c.want) {
+            EXPECT_TRUE(err != ZOL_ERR_NONE || ac == 0);
+        } else {
+            ASSERT_EQ(ZOL_ERR_NONE, err);
+            t_atom_long size = 0;
+            char *text = nullptr;
+            atom_gettext(ac, av, &size, &text, 0);
+            EXPECT_STREQ(c.want, text ? text : "");
+            sysmem_freeptr(text);
+        }
+        sysmem_freeptr(av);
+    }
+    // The let each box made on its patcher, which the holding box shows.
+    t_object *in = let_box("inlet", 10);
+    t_object *out = let_box("outlet", 10);
+    t_jbox *h = reinterpret_cast<t_jbox *>(holder);
+    EXPECT_NE(nullptr, object_attr_getobj(in, gensym("inlet")));
+    EXPECT_EQ(jbox_getinlet(h, 0), object_attr_getobj(in, gensym("inlet")));
+    EXPECT_EQ(jbox_getoutlet(h, 0), object_attr_getobj(out, gensym("outlet")));
+    EXPECT_NE(ZOL_ERR_NONE, object_attr_setobj(in, gensym("inlet"), nullptr));
+    // Double-clicking opens the parent: the item its context menu shows.
+    for (const char *kind : {"inlet", "outlet"}) {
+        SCOPED_TRACE(kind);
+        t_class *cls = class_findbyname(gensym("box"), gensym(kind));
+        auto *methods = static_cast<t_hashtab *>(class_extra_lookup(cls, gensym("methods")));
+        ASSERT_NE(nullptr, methods);
+        t_object *entry = nullptr;
+        ASSERT_EQ(ZOL_ERR_NONE, hashtab_lookup(methods, gensym("dblclick"), &entry));
+        EXPECT_EQ(gensym("Open Parent"), object_attr_getsym(entry, gensym("label")));
+    }
 }
 
 TEST_F(InOutletBoxes, ComletBeforeARecordGivesTheComment)

@@ -11,12 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "app/prefs/translation_internal.h"
 #include "browser/database/nametab_internal.h"
 #include "kernel/object/obex_internal.h"
 #include "patcher/boxes/box_fixture.h"
 #include "patcher/document/jpatcher_window_internal.h"
 #include "support/console_capture.h"
+#include "support/test_class.h"
 #include "zol_jgraphics.h"
+#include "zol_string.h"
 #include "zol_style.h"
 #include "zol_sysmem.h"
 
@@ -1007,6 +1010,26 @@ TEST_F(Box, ScriptingNamesStayUnique)
     EXPECT_EQ(&b->box.b_ob, object_method(p, gensym("getnamedbox"), gensym("osc[1]")));
 }
 
+TEST_F(Box, APastingPatcherLearnsTheNamesGivenInstead)
+{
+    TestBox *a = make("zbplain");
+    TestBox *b = make("zbplain");
+    TestBox *c = make("zbplain");
+    object_attr_setsym(a, gensym("varname"), gensym("lfo"));
+    Dict renaming(dictionary_new());
+    jpatcher_setnamerenaming(p, renaming.get());
+    object_attr_setsym(b, gensym("varname"), gensym("lfo"));
+    object_attr_setsym(c, gensym("varname"), gensym("free"));  // not taken: no entry
+    jpatcher_setnamerenaming(p, nullptr);
+    t_symbol *given = nullptr;
+    EXPECT_EQ(ZOL_ERR_NONE, dictionary_getsym(renaming.get(), gensym("lfo"), &given));
+    EXPECT_EQ(gensym("lfo[1]"), given);
+    EXPECT_EQ(1, dictionary_getentrycount(renaming.get()));
+    object_attr_setsym(c, gensym("varname"), gensym("lfo"));  // no dictionary kept now
+    EXPECT_EQ(gensym("lfo[2]"), c->box.b_varname);
+    EXPECT_EQ(1, dictionary_getentrycount(renaming.get()));
+}
+
 TEST_F(Box, TextAttributesRefuseBadValues)
 {
     TestBox *b = make("zbplain");
@@ -1056,6 +1079,31 @@ TEST_F(Box, FontRules)
         EXPECT_EQ(c.face, b->box.b_fontface);
         EXPECT_EQ(c.justification, b->box.b_textjustification);
     }
+}
+
+TEST_F(Box, FontNameTakesASymbolOrAStringsText)
+{
+    box_class("zbfont", 0xe82800, 0);
+    TestBox *b = make("zbfont");
+    t_object *text = reinterpret_cast<t_object *>(string_new("DejaVu Sans"));
+    struct Case {
+        const char *label;
+        t_atom value;
+        t_symbol *want;
+    };
+    const Case cases[] = {
+        {"symbol", sym_atom("Arial"), gensym("Arial")},
+        {"string", atom_fromobj(text), gensym("DejaVu Sans")},
+        {"number", long_atom(3), gensym("")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        t_atom value = c.value;
+        EXPECT_EQ(ZOL_ERR_NONE, object_attr_setvalueof(b, gensym("fontname"), 1, &value));
+        EXPECT_EQ(c.want, b->box.b_fontname);
+    }
+    object_free(text);
+    object_free(b);
 }
 
 TEST_F(Box, OldFilesScaleSizesByTheFont)
@@ -1118,6 +1166,63 @@ TEST_F(Box, OneValueAttributesCountOneInTheCallersArray)
         EXPECT_EQ(1, ac);
     }
     object_free(x);
+}
+
+TEST_F(Box, RectangleFromAtomsKeepsWhatIsNotGiven)
+{
+    TestBox *b = make("zbplain");
+    t_symbol *patching = gensym("patching_rect");
+    struct Case {
+        const char *which;
+        std::vector<double> given, want;
+    };
+    const Case cases[] = {
+        {"patching_rect", {5}, {5, 20, 50, 20}},
+        {"patching_rect", {6, 7, 80}, {6, 7, 80, 20}},
+        {"patching_rect", {1, 2, 30, 40, 99}, {1, 2, 30, 40}},
+        {"size", {3, 4}, {1, 2, 30, 40}},  // not a rectangle: nothing
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.given));
+        std::vector<t_atom> atoms = float_atoms(c.given);
+        jbox_setrect_fromatoms(&b->box, gensym(c.which), static_cast<int32_t>(atoms.size()),
+                               atoms.data());
+        EXPECT_EQ(c.want, rect_of(b, "patching_rect"));
+    }
+    jbox_setrect_fromatoms(&b->box, patching, 0, nullptr);
+    EXPECT_EQ((std::vector<double>{1, 2, 30, 40}), rect_of(b, "patching_rect"));
+    object_free(b);
+}
+
+// Translations of a table only: the inspector's labels and choices follow it, its categories
+// only once a translation was chosen at start-up.
+TEST_F(Box, LabelsAndChoicesPassThroughTheTranslations)
+{
+    const std::pair<const char *, const char *> table[] = {
+        {"Hint", "Indice"}, {"bold", "gras"}, {"Appearance", "Apparence"},
+        {"Patching Rectangle", "Rectangle d'edition"}};
+    for (const auto &[from, to] : table) translation_add(gensym(from), gensym(to));
+    OwnedClass c(class_new("zbtranslated", nullptr, nullptr, sizeof(TestBox), nullptr, 0));
+    jbox_initclass(c.get(), 0x800);
+    for (const auto &[from, to] : table) translation_add(gensym(from), gensym(from));
+    auto first = [&](const char *name, const char *which, int32_t index = 0) {
+        int32_t ac = 0;
+        t_atom *av = nullptr;
+        t_symbol *found = nullptr;
+        if (class_attr_attr_getvalueof(c.get(), gensym(name), gensym(which), &ac, &av) ==
+                ZOL_ERR_NONE &&
+            av && index < ac)
+            found = atom_getsym(&av[index]);
+        sysmem_freeptr(av);
+        return found;
+    };
+    EXPECT_EQ(gensym("Indice"), first("hint", "label"));
+    EXPECT_EQ(gensym("Rectangle d'edition"), first("patching_rect", "label"));
+    EXPECT_EQ(gensym("gras"), first("fontface", "enumvals", 1));
+    EXPECT_EQ(gensym("regular"), first("fontface", "enumvals", 0));
+    EXPECT_EQ(gensym("Annotation"), first("annotation", "label"));
+    ASSERT_EQ(0, translation_on());
+    EXPECT_EQ(gensym("Appearance"), first("patching_rect", "category"));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "kernel/files/userdb_hooks.h"
 #include "kernel/object/object_dictionary_internal.h"
 #include "patcher/boxes/box_fixture.h"
+#include "patcher/boxes/jbox_stamp.h"
 #include "patcher/boxes/newobj_internal.h"
 #include "patcher/boxes/substitution_internal.h"
 #include "support/console_capture.h"
@@ -61,6 +62,18 @@ void *retype_appendtodictionary(Retype *, t_dictionary *d) noexcept
     return nullptr;
 }
 
+void *retype_dblclick(Retype *) noexcept
+{
+    heard().push_back("dblclick");
+    return nullptr;
+}
+
+void *retype_itemchosen(Retype *, t_atom_long item) noexcept
+{
+    heard().push_back("item " + std::to_string(item));
+    return nullptr;
+}
+
 t_class *retype_class()
 {
     static t_class *c = [] {
@@ -69,6 +82,8 @@ t_class *retype_class()
         made->c_flags |= retype_in_place_flag;
         class_addmethod(made, as_method(retype_message), "zretype", ZOL_ARG_GIMME, 0);
         class_addcodemethod(made, as_method(retype_appendtodictionary), "appendtodictionary");
+        class_addcodemethod(made, as_method(retype_dblclick), "dblclick");
+        class_addcodemethod(made, as_method(retype_itemchosen), "objectspecific_itemchosen");
         class_register(gensym("box"), made);
         return made;
     }();
@@ -293,6 +308,34 @@ TEST_F(ObjectBox, RetypeInPlaceOrReplace)
     EXPECT_EQ(std::vector<std::string>{"heir sees zretype"}, heard());
     EXPECT_EQ(nullptr, gensym("__newobj_old_object__")->s_thing);
     EXPECT_EQ(1u, boxes_of(p).size());
+}
+
+TEST_F(ObjectBox, PassesClicksAndMenuItemsToItsObject)
+{
+    t_object *box = make_box(p, "zretype");
+    ASSERT_NE(nullptr, box);
+    object_method(box, gensym("mousedoubleclick"), nullptr, nullptr, nullptr);
+    object_method(box, gensym("objectspecific_itemchosen"), reinterpret_cast<void *>(3));
+    EXPECT_EQ((std::vector<std::string>{"dblclick", "item 3"}), heard());
+    // Without a view of its own it takes no clicks while unselected boxes stay locked.
+    EXPECT_EQ(1, reinterpret_cast<t_ptr_int>(object_method(box, gensym("noautolockunselected"))));
+}
+
+// An abstraction's file changed: the box is made again from its text as written.
+TEST_F(ObjectBox, SourceUpdateMakesTheBoxAgainFromTheTextAsWritten)
+{
+    t_atom given = atom_fromlong(5);
+    ASSERT_EQ(ZOL_ERR_NONE, jpatcher_setarguments(p, 1, &given));
+    t_object *box = make_box(p, "zptest #1");
+    ASSERT_NE(nullptr, box);
+    // A new box may take the freed one's memory: the old box's stamp tells them apart.
+    jbox_setstamp(box, 77);
+    object_method(box, gensym("pupdate"));
+    std::vector<t_object *> all = boxes_of(p);
+    ASSERT_EQ(1u, all.size());
+    EXPECT_EQ(0, jbox_getstamp(all.front()));
+    EXPECT_EQ(gensym("zptest"), object_classname(held(all.front())));
+    EXPECT_EQ("zptest #1", text_of(saved(all.front()).get()));
 }
 
 TEST_F(ObjectBox, SubstitutionReplacesTheWholeText)
@@ -597,6 +640,36 @@ TEST_F(ObjectBox, MakerEntries)
     EXPECT_EQ(gensym("left"), atom_getsym(atombuf_atoms(kept)));
     atombuf_free(kept);
     EXPECT_EQ(nullptr, objectmaker_takecomlet());
+}
+
+// The older names the maker serves itself, each by its class's own constructor.
+TEST_F(ObjectBox, MakerFixedEntries)
+{
+    auto *newest = reinterpret_cast<t_object **>(gensym("g_zol_newest")->s_thing);
+    t_object *maker = gensym("#N")->s_thing;
+    ASSERT_NE(nullptr, maker);
+    struct Case {
+        const char *entry, *made;  // made null: no object
+    };
+    const Case cases[] = {
+        {"unpack", "unpack"}, {"seq", "seq"}, {"sel", "select"}, {"f", "float"},
+        {"stripnote", "stripnote"}, {"vpreset", nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.entry);
+        EXPECT_NE(nullptr, class_findmess(object_class(maker), gensym(c.entry)));
+        ConsoleCapture console;
+        object_method_typed(maker, gensym(c.entry), 0, nullptr, nullptr);
+        if (!c.made) {
+            EXPECT_EQ(nullptr, *newest);
+            EXPECT_EQ(0u, console.lines().size());
+            continue;
+        }
+        ASSERT_NE(nullptr, *newest);
+        EXPECT_EQ(gensym(c.made), object_classname(*newest));
+        object_free(*newest);
+        *newest = nullptr;
+    }
 }
 
 }  // namespace

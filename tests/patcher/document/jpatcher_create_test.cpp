@@ -134,6 +134,12 @@ TEST_F(PatcherCreate, MissingClassMakesAPlaceholder)
         EXPECT_EQ(1, attr_count_in_room(box, name));
     }
     EXPECT_EQ((std::vector<double>{12, 34, 100, 20}), rect_of(box));
+    // Its first inlet is the box itself; it draws no border and fits no text.
+    const t_jbox *b = reinterpret_cast<t_jbox *>(box);
+    EXPECT_EQ(1, b->b_drawfirstin);
+    EXPECT_EQ(0, b->b_border);
+    EXPECT_EQ(1, b->b_growboth);
+    EXPECT_EQ(box, jbox_getinlet(reinterpret_cast<t_jbox *>(box), 0));
     auto lines = console.lines();
     ASSERT_EQ(1u, lines.size());
     EXPECT_EQ("zpnothing: no such object", lines[0].text);

@@ -485,6 +485,41 @@ TEST_F(PatcherSave, PlaceholderSavesUnchanged)
     EXPECT_EQ(1u, console.count("zpmissingclass: no such object"));
 }
 
+TEST_F(PatcherSave, PlaceholderWritesWhatWasDoneToItsBox)
+{
+    ConsoleCapture console;
+    Dict d(dictionary_fromjsontext(
+        "{\"patcher\":{\"boxes\":[{\"box\":{\"id\":\"obj-4\",\"zolclass\":\"zpmissingclass\","
+        "\"patching_rect\":[1.0,2.0,3.0,4.0],\"hint\":\"old\",\"custom\":\"kept\"}}]}}"));
+    t_object *p = keep(patcher_new_from(reinterpret_cast<t_object *>(d.get())));
+    ASSERT_NE(nullptr, p);
+    ASSERT_EQ(1u, boxes_of(p).size());
+    t_object *box = boxes_of(p)[0];
+    t_atom moved[2] = {atom_fromfloat(50), atom_fromfloat(60)};
+    object_attr_setvalueof(box, gensym("patching_position"), 2, moved);
+    object_attr_setsym(box, gensym("varname"), gensym("ghost"));
+    object_attr_setlong(box, gensym("hidden"), 1);
+    jbox_set_hintstring(box, nullptr);
+    Dict out = written(p);
+    std::vector<t_dictionary *> boxes = entries(inner(out.get(), "patcher"), "boxes", "box");
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_EQ((std::vector<double>{50, 60, 3, 4}), numbers(boxes[0], "patching_rect"));
+    EXPECT_EQ("ghost", sym_of(boxes[0], "varname"));
+    EXPECT_EQ("kept", sym_of(boxes[0], "custom"));
+    EXPECT_EQ("zpmissingclass", sym_of(boxes[0], "zolclass"));
+    EXPECT_FALSE(dictionary_hasentry(boxes[0], gensym("hint")));
+    int32_t count = 0;
+    t_symbol **keys = nullptr;
+    ASSERT_EQ(ZOL_ERR_NONE, dictionary_getkeys_ordered(boxes[0], &count, &keys));
+    std::vector<std::string> names;
+    for (int32_t i = 0; i < count; ++i) names.push_back(keys[i]->s_name);
+    dictionary_freekeys(boxes[0], count, keys);
+    // The entry's own keys keep their places; what the box gained comes after them.
+    EXPECT_EQ((std::vector<std::string>{"id", "zolclass", "patching_rect", "custom", "hidden",
+                                        "varname"}),
+              names);
+}
+
 TEST_F(PatcherSave, RestoresNameFileAndFolder)
 {
     Dict d(dictionary_fromjsontext(
