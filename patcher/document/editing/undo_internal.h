@@ -120,7 +120,8 @@ ZOL_INTERNAL t_zol_err undomanager_todictionary(t_object *manager, t_dictionary 
 /* Restore's replay: undoes again what was undone past the save, redoes the later steps. */
 ZOL_INTERNAL void undomanager_restore_stacks(t_object *manager,
                                              t_atom_long savedserial) ZOL_NOEXCEPT;
-/* The restoring flag; clearing it makes the saved serial the base when the base is 0. */
+/* The restoring flag; clearing it makes the saved serial the base when the base is 0 (and
+   the serial counter at least that). */
 ZOL_INTERNAL void undomanager_setrestoring(t_object *manager, int32_t on,
                                            t_atom_long savedserial) ZOL_NOEXCEPT;
 
