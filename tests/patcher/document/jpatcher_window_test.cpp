@@ -167,6 +167,8 @@ TEST_F(PatcherWindow, ViewMessagesReachOneViewOrAll)
         {{long_atom(1), sym_atom("zoom"), long_atom(2)}, {}, {"zoom 2"}},
         {{sym_atom("zoom"), long_atom(2)}, {"zoom 2"}, {"zoom 2"}},
         {{long_atom(0), sym_atom("zoom")}, {"zoom"}, {}},
+        {{long_atom(-1), sym_atom("zoom")}, {}, {}},  // an index no view has
+        {{long_atom(2), sym_atom("zoom")}, {}, {}},
         {{}, {}, {}},
     };
     for (const Case &c : cases) {
