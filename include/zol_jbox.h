@@ -110,6 +110,8 @@ ZOL_API int16_t newex_knows(t_object *box, t_symbol *message) ZOL_NOEXCEPT;
 ZOL_API t_object *jbox_get_object(t_object *box) ZOL_NOEXCEPT;
 /* The box's scripting name (its "varname" attribute), or null when it has none. */
 ZOL_API t_symbol *jbox_get_varname(t_object *box) ZOL_NOEXCEPT;
+/* The box's id (its "id" attribute, unique within its patcher), or null for no box. */
+ZOL_API t_symbol *jbox_get_id(t_object *box) ZOL_NOEXCEPT;
 /* The patcher the box is in, or null. */
 ZOL_API t_object *jbox_get_patcher(t_object *box) ZOL_NOEXCEPT;
 /* The box's path: the ids of the enclosing boxes, outermost first, then its own, joined by

@@ -769,10 +769,13 @@ t_object *jpatcher_get_parentpatcher(t_object *patcher) noexcept
     t_jpatcher *x = as_patcher(patcher);
     if (!x) return nullptr;
     if (x->box) return jbox_get_patcher(x->box);
-    if (x->assoc && liveobject_check(x->assoc) &&
-        zgetfn(x->assoc, gensym("parentpatcher"))) {
+    // An associated object owns the patcher and alone tells where it sits: one that cannot
+    // say (or is gone) leaves it without a parent.
+    if (x->assoc) {
+        static t_symbol *const parentpatcher = gensym("parentpatcher");
         t_object *parent = nullptr;
-        object_method(x->assoc, gensym("parentpatcher"), &parent);
+        if (liveobject_check(x->assoc) && zgetfn(x->assoc, parentpatcher))
+            object_method(x->assoc, parentpatcher, &parent);
         return parent;
     }
     return x->loadparent && jpatcher_is(x->loadparent) ? x->loadparent : nullptr;

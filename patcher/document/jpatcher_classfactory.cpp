@@ -2,13 +2,15 @@
 /* The class factory: how a patcher whose class namespace is not "box" makes the objects its
    object boxes name. Each such namespace gets one factory, made the first time a patcher of
    it asks, registered under the namespace's name in the registry namespace
-   "jpatcher_classfactory" and kept for the whole process. A factory answers the box's text
+   "jpatcher_classfactory" and kept for the whole process; a namespace prepared for a connection
+   domain may hold its factory itself, which then serves its patchers as well. A factory answers the box's text
    as a message; since that answer does not reach the box, the object made is also left in
    classfactory_lastobject, which the box reads right after. Ordinary patchers use the object
    creator bound to "#N". Main thread. */
 #include "patcher/document/jpatcher_classfactory_internal.h"
 
 #include <cstddef>
+#include <utility>
 
 #include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
@@ -70,6 +72,20 @@ void jpatcher_classfactory_initclass(void) noexcept
     class_register(names().nobox, c);
 }
 
+t_object *jpatcher_classfactory_find(t_symbol *name_space) noexcept
+{
+    const Names &k = names();
+    if (!name_space) return nullptr;
+    // A domain's namespace keeps the factory it was prepared with under the factory's name.
+    const std::pair<t_symbol *, t_symbol *> places[] = {{k.factory, name_space},
+                                                        {name_space, k.factory}};
+    for (auto [space, name] : places) {
+        auto *found = static_cast<t_object *>(object_findregistered(space, name));
+        if (found && liveobject_check(found)) return found;
+    }
+    return nullptr;
+}
+
 t_object *jpatcher_get_classfactory(t_object *patcher) noexcept
 {
     const Names &k = names();
@@ -77,8 +93,7 @@ t_object *jpatcher_get_classfactory(t_object *patcher) noexcept
     t_jpatcher *x = patcher ? jpatcher_record(patcher) : nullptr;
     if (!x || !x->classnamespace || x->classnamespace == k.box) return fallback;
     t_symbol *name_space = x->classnamespace;
-    auto *found = static_cast<t_object *>(object_findregistered(k.factory, name_space));
-    if (found && liveobject_check(found)) return found;
+    if (t_object *found = jpatcher_classfactory_find(name_space)) return found;
     auto *made = class_findbyname(k.nobox, k.factory)
                      ? static_cast<t_object *>(jpatcher_classfactory_new(name_space, nullptr))
                      : nullptr;

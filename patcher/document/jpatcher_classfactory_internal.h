@@ -23,6 +23,9 @@ ZOL_INTERNAL void jpatcher_classfactory_initclass(void) ZOL_NOEXCEPT;
    the class is missing. */
 ZOL_INTERNAL void *jpatcher_classfactory_new(t_symbol *name_space,
                                              t_classfactory_creator creator) ZOL_NOEXCEPT;
+/* The factory of name_space: the one registered for it in "jpatcher_classfactory", else the
+   one registered as "jpatcher_classfactory" in name_space itself; null when there is none. */
+ZOL_INTERNAL t_object *jpatcher_classfactory_find(t_symbol *name_space) ZOL_NOEXCEPT;
 /* Where the text of a new object box of patcher goes: the object bound to "#N" for no patcher
    or a "box" patcher, else the one factory of the patcher's class namespace (made and
    registered on first use; null when it cannot be made). */

@@ -161,9 +161,10 @@ void *patcher_window(t_jpatcher *x, t_symbol *, int32_t ac, t_atom *av) noexcept
 void *patcher_view(t_jpatcher *x, t_symbol *, int32_t ac, t_atom *av) noexcept
 {
     if (ac < 1 || !av) return nullptr;
-    t_atom_long index = -1;
-    if (atom_gettype(av) == atomtype_long) {
-        index = atom_getlong(av);
+    // With an index only the view at that position hears the message, even when none is.
+    bool indexed = atom_gettype(av) == atomtype_long;
+    t_atom_long index = indexed ? atom_getlong(av) : -1;
+    if (indexed) {
         ++av;
         --ac;
     }
@@ -174,9 +175,9 @@ void *patcher_view(t_jpatcher *x, t_symbol *, int32_t ac, t_atom *av) noexcept
     bool done = false;
     each_view(x, [&](t_object *v) {
         if (done) return;
-        if (index < 0 || position == index) {
+        if (!indexed || position == index) {
             object_method_typed(v, selector, rest, args, nullptr);
-            done = index >= 0;
+            done = indexed;
         }
         ++position;
     });

@@ -21,7 +21,7 @@ namespace {
 
 t_symbol *box_id(t_object *box)
 {
-    t_symbol *id = box ? object_attr_getsym(box, gensym("id")) : nullptr;
+    t_symbol *id = jbox_get_id(box);
     return id ? id : gensym("");
 }
 

@@ -38,7 +38,8 @@ t_class *patcherdomain_namespace_init(t_symbol *name_space, int32_t factory) noe
 {
     if (!name_space) return nullptr;
     static t_symbol *const factory_name = gensym("jpatcher_classfactory");
-    if (factory && !object_findregistered(name_space, factory_name)) {
+    // One factory per namespace: one its patchers made already serves the domain too.
+    if (factory && !jpatcher_classfactory_find(name_space)) {
         // The flag only asks for a factory: it is no creator function, so none is given.
         if (void *made = jpatcher_classfactory_new(name_space, nullptr))
             object_register(name_space, factory_name, made);

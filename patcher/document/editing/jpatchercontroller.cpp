@@ -249,11 +249,12 @@ t_zol_err jpatchercontroller_endtransaction(t_object *controller) noexcept
     if (pushed) {
         undoable_command_droptables(step);
         undomanager_push(x->undomanager, step);
-        x->lastend = now_ms();
         jpatcher_notifydirty_up(x->patcher);
     } else if (step) {
         object_free(step);
     }
+    // Ended, even with nothing recorded: the next step of the top's name within 200 ms joins it.
+    x->lastend = now_ms();
     tell_views(x, false);
     return ZOL_ERR_NONE;
 }

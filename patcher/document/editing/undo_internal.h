@@ -120,7 +120,8 @@ ZOL_INTERNAL t_zol_err undomanager_todictionary(t_object *manager, t_dictionary 
 /* Restore's replay: undoes again what was undone past the save, redoes the later steps. */
 ZOL_INTERNAL void undomanager_restore_stacks(t_object *manager,
                                              t_atom_long savedserial) ZOL_NOEXCEPT;
-/* The restoring flag; clearing it makes the saved serial the base when the base is 0. */
+/* The restoring flag; clearing it makes the saved serial the base when the base is 0 (and
+   the serial counter at least that). */
 ZOL_INTERNAL void undomanager_setrestoring(t_object *manager, int32_t on,
                                            t_atom_long savedserial) ZOL_NOEXCEPT;
 
@@ -131,9 +132,9 @@ ZOL_INTERNAL t_object *jpatchercontroller_new(t_object *patcher) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jpatchercontroller_free(t_object *controller) ZOL_NOEXCEPT;
 ZOL_INTERNAL t_object *jpatchercontroller_getundomanager(t_object *controller) ZOL_NOEXCEPT;
 /* Transactions: the outermost begin makes a step named name, or reopens the top undo step when
-   it has that (non-empty) name and the last push was less than 200 ms before; the outermost end
-   pushes the step when its do list holds anything (marking the patcher changed), else frees
-   it; both tell the views. Cancel drops a level and, at the outermost, frees the open step,
+   it has that (non-empty) name and the last outermost transaction ended (recording or not)
+   less than 200 ms before; the outermost end pushes the step when its do list holds anything
+   (marking the patcher changed), else frees it; both tell the views. Cancel drops a level and, at the outermost, frees the open step,
    running its undo list first when undo is set. End and cancel answer -1 with nothing open.
    The step being recorded, or null. */
 ZOL_INTERNAL void jpatchercontroller_begintransaction(t_object *controller,

@@ -271,13 +271,14 @@ void jpatchercontroller_restore(t_object *controller) noexcept
     t_object *manager = jpatchercontroller_getundomanager(controller);
     if (!manager || never()) return;
     bool empty = undomanager_count(manager, 0) == 0 && undomanager_count(manager, 1) == 0;
-    // Stacks that hold steps already are this session's: replaying over them would apply
-    // their edits twice.
-    if (!*jpatchercontroller_getlogname(controller) || !empty) return;
     undomanager_setrestoring(manager, 1, 0);
     t_atom_long saved = jpatchercontroller_getsavedserial(controller);
     bool read = false;
-    if (t_dictionary *log = read_log(controller)) {
+    // Stacks that hold steps already are this session's: replaying over them would apply
+    // their edits twice. Without a log the stacks still start from the saved state below.
+    t_dictionary *log = *jpatchercontroller_getlogname(controller) && empty ? read_log(controller)
+                                                                           : nullptr;
+    if (log) {
         if (t_symbol *message = undolog_foreignmessage(log))
             object_error(jpatchercontroller_getpatcher(controller),
                          "%s: not restored: \"%s\" is no edit",

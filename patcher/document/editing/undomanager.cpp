@@ -358,5 +358,9 @@ void undomanager_setrestoring(t_object *manager, int32_t on, t_atom_long savedse
     t_undomanager *x = as_manager(manager);
     if (!x) return;
     x->restoring = on ? 1 : 0;
-    if (!on && x->baseserial == 0 && savedserial > 0) x->baseserial = savedserial;
+    if (on || x->baseserial != 0 || savedserial <= 0) return;
+    x->baseserial = savedserial;
+    // Serial numbers only grow: the next step must come after the saved state, or the log
+    // would take it for a step from before the save.
+    x->counter = std::max(x->counter, savedserial);
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* The patcher's cached dependency list (every file the document needs, made on first request
-   and dropped when cleared or when a file changed), the "dependency" message that reports the
+/* The patcher's cached dependency list (every file the document needs, made on first request,
+   read again when asked while the document has unsaved changes, and dropped when cleared or
+   when a file changed), the "dependency" message that reports the
    explicit records and the whole list or packs them into a collective, and "listfiles". Main
    thread. */
 #include "patcher/document/jpatcher_internal.h"
@@ -12,6 +13,7 @@
 
 #include "app/prefs/collectives_object_internal.h"
 #include "app/prefs/dependencylist_internal.h"
+#include "patcher/document/jpatcher_dirty_internal.h"
 #include "kernel/object/method_cast.h"
 #include "zol_fileformat.h"
 #include "zol_path.h"
@@ -22,9 +24,13 @@ namespace {
 constexpr uint64_t seconds_1904_to_1970 = 2082844800ULL;
 constexpr t_fourcc collective_type = ZOL_FOURCC('z', 'x', '@', 'c');
 
+// Made on first request; a document changed since its save may need other files, so the
+// list is read again then.
 void *patcher_getdependencylist(t_jpatcher *x) noexcept
 {
     if (!x->dependencylist) x->dependencylist = dependencylist_new(&x->ob);
+    else if (jpatcher_isdirty(&x->ob))
+        dependencylist_refresh(reinterpret_cast<t_dependencylist *>(x->dependencylist));
     return x->dependencylist;
 }
 

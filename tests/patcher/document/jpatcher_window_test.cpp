@@ -167,6 +167,8 @@ TEST_F(PatcherWindow, ViewMessagesReachOneViewOrAll)
         {{long_atom(1), sym_atom("zoom"), long_atom(2)}, {}, {"zoom 2"}},
         {{sym_atom("zoom"), long_atom(2)}, {"zoom 2"}, {"zoom 2"}},
         {{long_atom(0), sym_atom("zoom")}, {"zoom"}, {}},
+        {{long_atom(-1), sym_atom("zoom")}, {}, {}},  // an index no view has
+        {{long_atom(2), sym_atom("zoom")}, {}, {}},
         {{}, {}, {}},
     };
     for (const Case &c : cases) {
@@ -372,6 +374,68 @@ TEST_F(PatcherWindow, ParentPatcherIsTheLevelAbove)
     EXPECT_EQ(jpatcher_parentpatcher(middle), top);
     EXPECT_EQ(jpatcher_parentpatcher(top), nullptr);
     EXPECT_EQ(jpatcher_parentpatcher(nullptr), nullptr);
+}
+
+// An object that owns a patcher and, when asked, names the patcher it sits in.
+struct AssocOwner {
+    t_object ob;
+    t_object *parent;
+};
+
+void *owner_parentpatcher(AssocOwner *x, t_object **out) noexcept
+{
+    if (out) *out = x->parent;
+    return nullptr;
+}
+
+t_class *assoc_class(bool answers)
+{
+    static t_class *const answering = [] {
+        t_class *c = class_new("zpwinowner", nullptr, nullptr, sizeof(AssocOwner), nullptr, 0);
+        class_addmethod(c, as_method(owner_parentpatcher), "parentpatcher", ZOL_ARG_CANT, 0);
+        class_register(gensym("nobox"), c);
+        return c;
+    }();
+    static t_class *const silent = [] {
+        t_class *c = class_new("zpwinmute", nullptr, nullptr, sizeof(AssocOwner), nullptr, 0);
+        class_register(gensym("nobox"), c);
+        return c;
+    }();
+    return answers ? answering : silent;
+}
+
+// The associated object alone names the parent: the patcher it was loaded from counts only
+// when nothing owns the patcher.
+TEST_F(PatcherWindow, TheOwnerNamesTheParentOverTheLoadParent)
+{
+    t_object *top = patcher();
+    t_object *loaded_from = patcher();
+    struct Case {
+        const char *name;
+        bool owned;
+        bool answers;
+        t_object *want;
+    };
+    const Case cases[] = {
+        {"no owner: the load parent", false, false, loaded_from},
+        {"an owner that names its patcher", true, true, top},
+        {"an owner that cannot say", true, false, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        t_object *p = patcher();
+        jpatcher_record(p)->loadparent = loaded_from;
+        auto *owner = static_cast<AssocOwner *>(object_alloc(assoc_class(c.answers)));
+        ASSERT_NE(nullptr, owner);
+        owner->parent = top;
+        if (c.owned) object_method(p, gensym("setassoc"), owner);
+        EXPECT_EQ(c.want, jpatcher_parentpatcher(p));
+        EXPECT_EQ(c.want ? c.want : p, jpatcher_outermost(p));
+        EXPECT_EQ(c.want, object_attr_getobj(p, gensym("parentpatcher")));
+        object_method(p, gensym("setassoc"), nullptr);
+        jpatcher_record(p)->loadparent = nullptr;
+        object_free(owner);
+    }
 }
 
 // A view that answers which view it lives in.

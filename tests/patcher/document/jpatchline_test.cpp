@@ -275,6 +275,8 @@ TEST_F(Cord, SavedEntryWritesOnlyWhatDiffers)
     ASSERT_EQ(2, count);
     id = atom_getsym(&atoms[0]);
     EXPECT_STREQ("obj-a", id->s_name);
+    EXPECT_EQ(jbox_get_id(a), id);  // the box's own id, as the accessor gives it
+    EXPECT_EQ(nullptr, jbox_get_id(nullptr));
     EXPECT_EQ(1, atom_getlong(&atoms[1]));
 
     // The patcher's own colour is no colour of the cord's; another one is.

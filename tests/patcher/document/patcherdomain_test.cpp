@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "patcher/document/jpatcher_classfactory_internal.h"
 #include "patcher/document/jpatchline_internal.h"
 #include "patcher_fixture.h"
 #include "support/console_capture.h"
@@ -255,6 +256,61 @@ TEST_F(Domain, EdgesOfAnOutletStayRightmostFirst)
     const double far[4] = {400, 100, 50, 20};
     object_attr_setdouble_array(left, gensym("patching_rect"), 4, far);
     EXPECT_EQ((std::vector<t_object *>{to_left, to_right}), order());
+}
+
+// Namespaces no earlier run of the program asked for: what a run registers stays for the process.
+std::string fresh_space(const char *stem)
+{
+    static int runs = 0;
+    return std::string(stem) + std::to_string(runs++);
+}
+
+TEST(DomainNamespace, ClassesRegisterInTheDomainAndStayBoxClasses)
+{
+    const std::string space_name = fresh_space("zpregister");
+    t_symbol *space = gensym(space_name.c_str());
+    t_class *c = class_new("zpdomainthing", nullptr, nullptr, sizeof(t_object), nullptr, 0);
+    ASSERT_NE(nullptr, c);
+    ASSERT_FALSE(class_is_box(c));
+    EXPECT_EQ(ZOL_ERR_NONE, patcherdomain_class_register(space, c));
+    EXPECT_EQ(c, class_findbyname(space, gensym("zpdomainthing")));
+    EXPECT_NE(c, class_findbyname(gensym("box"), gensym("zpdomainthing")));
+    EXPECT_TRUE(class_is_box(c));
+}
+
+TEST_F(Domain, APreparedNamespaceHasItsObjectBoxesAndOneFactory)
+{
+    t_symbol *registry = gensym("jpatcher_classfactory");
+    struct Case {
+        const char *name;
+        bool patcher_first;  // a patcher of the namespace asks for its factory before preparing
+    };
+    const Case cases[] = {{"prepared first", false}, {"a patcher asked first", true}};
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        const std::string space_name = fresh_space("zpprepared");
+        t_symbol *space = gensym(space_name.c_str());
+        t_object *q = patcher();
+        object_method(q, gensym("setclassnamespace"), space);
+        t_object *asked = k.patcher_first ? jpatcher_get_classfactory(q) : nullptr;
+        patcherdomain_namespace_init(space, 1);
+        t_class *newobj = class_findbyname(space, gensym("newobj"));
+        ASSERT_NE(nullptr, newobj);  // the object box, copied from "box"
+        EXPECT_EQ(newobj, patcherdomain_namespace_init(space, 1));  // its own "newobj" now
+        t_object *factory = jpatcher_get_classfactory(q);
+        ASSERT_NE(nullptr, factory);
+        EXPECT_EQ(registry, object_classname(factory));
+        if (k.patcher_first) {
+            EXPECT_EQ(asked, factory);
+            EXPECT_EQ(nullptr, object_findregistered(space, registry));  // no second one
+        } else {
+            EXPECT_EQ(factory, object_findregistered(space, registry));
+        }
+        // Another patcher of the namespace shares it.
+        t_object *other = patcher();
+        object_method(other, gensym("setclassnamespace"), space);
+        EXPECT_EQ(factory, jpatcher_get_classfactory(other));
+    }
 }
 
 }  // namespace

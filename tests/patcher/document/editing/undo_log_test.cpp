@@ -360,6 +360,44 @@ TEST_F(UndoLog, RestoreReplaysToTheCrashState)
     }
 }
 
+// A patcher restored at a saved state that left no log (the log goes when the document is
+// back at its saved state) starts its stacks from that state: it is not taken for changed, and
+// its next edit comes after the save, so the log holds it.
+TEST_F(UndoLog, RestoreWithoutALogStartsFromTheSavedState)
+{
+    struct Case {
+        const char *name;
+        const char *log; /* null: the workspace named no log */
+    };
+    const Case cases[] = {
+        {"no log named", nullptr},
+        {"a log that is no JSON", "not json"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string file = recovery_folder() + "/stack-nolog.log";
+        std::remove(file.c_str());
+        t_object *q = open_patcher();
+        set_saved(q, 3);
+        if (c.log) {
+            write_log(file, c.log);
+            jpatchercontroller_setlogfile(controller_of(q), "stack-nolog.log");
+        }
+        jpatchercontroller_restore(controller_of(q));
+        EXPECT_EQ(3, undomanager_baseserialnumber(manager_of(q)));
+        EXPECT_EQ(3, undomanager_topserialnumber(manager_of(q)));
+        EXPECT_EQ(0, object_attr_getlong(q, gensym("dirty")));
+        edit(q, "After");
+        EXPECT_EQ(4, undomanager_topserialnumber(manager_of(q)));
+        undomanager_flushlog(manager_of(q));
+        const std::string name = log_of(q);
+        ASSERT_FALSE(name.empty());
+        EXPECT_EQ((std::vector<t_atom_long>{4}), serials(file_contents(name), "undostack"));
+        jpatchercontroller_deletelog(controller_of(q), 0);
+        std::remove(file.c_str());
+    }
+}
+
 TEST_F(UndoLog, BadLogsRestoreNothing)
 {
     struct Case {

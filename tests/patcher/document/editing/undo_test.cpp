@@ -264,6 +264,34 @@ TEST_F(Undo, SameNameWithin200msReopensTheTopStep)
     }
 }
 
+// The 200 ms count from the end of the transaction before, even one that recorded nothing:
+// a drag whose moves now and then change nothing stays one step.
+TEST_F(Undo, AnEmptyTransactionBetweenKeepsTheStepOpen)
+{
+    struct Case {
+        const char *name;
+        double to_empty, after_empty;
+        t_atom_long steps;
+    };
+    const Case cases[] = {
+        {"soon after the empty one", 150, 150, 1},
+        {"late after the empty one", 150, 250, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        t_atom_long before = undomanager_count(manager, 0);
+        edit("Drag", "x", 1, 0);
+        fake_now += c.to_empty;
+        jpatchercontroller_begintransaction(controller, "Select");
+        jpatchercontroller_endtransaction(controller);  // nothing recorded
+        EXPECT_EQ(before + 1, undomanager_count(manager, 0));
+        fake_now += c.after_empty;
+        edit("Drag", "x", 2, 1);
+        EXPECT_EQ(before + c.steps, undomanager_count(manager, 0));
+        fake_now += 1000;
+    }
+}
+
 TEST_F(Undo, NestedAndEmptyTransactions)
 {
     jpatchercontroller_begintransaction(controller, "Outer");

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "app/prefs/collectives_object_internal.h"
+#include "app/prefs/dependencylist_internal.h"
+#include "patcher/document/jpatcher_dirty_internal.h"
 #include "kernel/files/specialfolders_internal.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "patcher/document/jpatcher_record.h"
@@ -90,6 +92,23 @@ TEST_F(PatcherDependencyList, TheListIsMadeOnceAndDroppedOnRequest)
     object_method_typed(p, gensym("dependency"), 1, &clear, nullptr);
     EXPECT_EQ(nullptr, jpatcher_record(p)->dependencylist);
     EXPECT_NE(nullptr, object_method(p, gensym("getdependencylist")));
+}
+
+// Asked again while the document has unsaved changes, the list is read again; unchanged, it is
+// handed out as it was.
+TEST_F(PatcherDependencyList, AChangedDocumentReadsItsListAgain)
+{
+    t_object *p = empty_patcher();
+    ASSERT_NE(nullptr, p);
+    auto entries = [&]() {
+        auto *list = static_cast<t_dependencylist *>(object_method(p, gensym("getdependencylist")));
+        return list && list->entries ? linklist_getsize(list->entries) : -1;
+    };
+    ASSERT_EQ(0, entries());
+    ASSERT_EQ(ZOL_ERR_NONE, jpatcher_adddependency(p, gensym("zdep_added.txt"), 0));
+    EXPECT_EQ(0, entries());  // saved state: the list made first stands
+    jpatcher_markedited(p);
+    EXPECT_EQ(1, entries());
 }
 
 TEST_F(PatcherDependencyList, DumpAndDumpAllPrintTheirFormats)
