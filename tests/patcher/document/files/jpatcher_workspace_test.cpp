@@ -482,6 +482,51 @@ TEST_F(Workspace, AClosedDeviceWaitsInTheWorkspace)
     EXPECT_EQ(gensym(file.c_str()), entry(kept, "filepath"));
 }
 
+// Stand-in windows: "iterate" calls the step with each open window's patcher until it stops.
+std::vector<t_object *> window_patchers;
+typedef int32_t (*t_window_step)(t_object *, void *);
+
+void *windows_iterate(method step, void *data) noexcept
+{
+    for (t_object *patcher : window_patchers)
+        if (as_function<t_window_step>(step)(patcher, data) != 0) break;
+    return nullptr;
+}
+
+void window_class()
+{
+    static t_class *c = [] {
+        t_class *made = class_new("jwind", nullptr, nullptr, sizeof(t_object), nullptr, 0, 0);
+        class_addmethod(made, as_method(windows_iterate), "iterate", ZOL_ARG_CANT, 0);
+        class_register(gensym("nobox"), made);
+        return made;
+    }();
+    (void)c;
+}
+
+TEST_F(Workspace, AnUntitledDeviceIsFoundOpenByItsWindowTitle)
+{
+    window_class();
+    t_object *other = keep(patcher_new_empty());
+    t_object *device = keep(patcher_new_empty());
+    ASSERT_NE(nullptr, device);
+    object_attr_setsym(other, gensym("title"), gensym("Drums"));
+    object_attr_setsym(device, gensym("title"), gensym("Mixer"));
+    window_patchers = {other, device};
+    Dict record(dictionary_new());
+    dictionary_appendlong(record.get(), gensym("stageowner"), 1);
+    dictionary_appendsym(record.get(), gensym("title"), gensym("Mixer"));
+    ConsoleCapture console;
+    t_object *restored = restore(record.get());
+    window_patchers.clear();
+    EXPECT_EQ(device, restored);
+    EXPECT_EQ(1, jpatcher_wasrestored(device));
+    EXPECT_EQ(0, jpatcher_wasrestored(other));
+    EXPECT_EQ(0u, console.count("Edits to QDR device will be recovered when edited (device is at "
+                                "Mixer)"));
+    EXPECT_EQ(nullptr, zolworkspace_lookup(gensym("Mixer")));
+}
+
 // A patcher made from its dictionary with key, when given, as its "zolworkspace_restore_key".
 t_object *made_with_key(t_symbol *key)
 {
