@@ -23,6 +23,7 @@
 #include "patcher/document/files/jpatcher_workspace_internal.h"
 #include "support/console_capture.h"
 #include "support/temp_folder.h"
+#include "support/test_class.h"
 #include "zol_hashtab.h"
 #include "zol_path.h"
 #include "zol_prefs.h"
@@ -493,20 +494,20 @@ void *windows_iterate(method step, void *data) noexcept
     return nullptr;
 }
 
-void window_class()
+// Made afresh for one test and gone after it.
+OwnedClass window_class()
 {
-    static t_class *c = [] {
-        t_class *made = class_new("jwind", nullptr, nullptr, sizeof(t_object), nullptr, 0, 0);
-        class_addmethod(made, as_method(windows_iterate), "iterate", ZOL_ARG_CANT, 0);
-        class_register(gensym("nobox"), made);
-        return made;
-    }();
-    (void)c;
+    OwnedClass made(class_new("jwind", nullptr, nullptr, sizeof(t_object), nullptr, 0));
+    if (!made) return made;
+    class_addmethod(made.get(), as_method(windows_iterate), "iterate", ZOL_ARG_CANT, 0);
+    class_register(gensym("nobox"), made.get());
+    return made;
 }
 
 TEST_F(Workspace, AnUntitledDeviceIsFoundOpenByItsWindowTitle)
 {
-    window_class();
+    OwnedClass windows = window_class();
+    ASSERT_NE(nullptr, windows);
     t_object *other = keep(patcher_new_empty());
     t_object *device = keep(patcher_new_empty());
     ASSERT_NE(nullptr, device);
