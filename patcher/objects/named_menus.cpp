@@ -92,6 +92,23 @@ void *receive_itemchosen(t_receive *x) noexcept
     return nullptr;
 }
 
+// Tinges the object's box in the first view of its patcher, the one the reveal brought up.
+void highlight(t_object *object)
+{
+    t_object *box = nullptr;
+    t_object *patcher = nullptr;
+    object_obex_lookup(object, gensym("#B"), &box);
+    object_obex_lookup(object, gensym("#P"), &patcher);
+    if (!box || !patcher) return;
+    auto *view = static_cast<t_object *>(object_attr_getobj(patcher, gensym("firstview")));
+    static t_symbol *const tinge = gensym("tinge");
+    if (!view || !zgetfn(view, tinge)) return;
+    t_atom atom;
+    atom_setobj(&atom, box);
+    object_method(view, tinge, reinterpret_cast<void *>(static_cast<t_ptr_int>(1)), &atom,
+                  nullptr);
+}
+
 int32_t collect_step(t_object *patcher, void *list)
 {
     return hublist_collect(patcher, static_cast<t_hublist *>(list));
@@ -108,8 +125,11 @@ void *through_dblclick(t_through *hub) noexcept
     const char *items[ZOL_HUBLIST_MAX];
     for (int32_t i = 0; i < list->count; ++i) items[i] = texts[i];
     int32_t chosen = dialog_hooks.popupmenu_choose(items, list->count);
-    if (chosen >= 1 && chosen <= list->count)
-        view_hooks.object_reveal(list->objects[chosen - 1], 1);
+    if (chosen >= 1 && chosen <= list->count) {
+        t_object *object = list->objects[chosen - 1];
+        view_hooks.object_reveal(object, 1);
+        highlight(object);
+    }
     return nullptr;
 }
 

@@ -150,7 +150,7 @@ bool make_classes()
     return true;
 }
 
-t_filewatchermanager *manager_new(t_symbol *key, int16_t path, const char *name)
+t_filewatchermanager *make_manager(t_symbol *key, int16_t path, const char *name)
 {
     auto *x = static_cast<t_filewatchermanager *>(object_alloc(manager_class));
     if (!x) return nullptr;
@@ -187,7 +187,7 @@ t_object *filewatcherclient_new(t_object *owner, int16_t path, const char *name)
     t_object *found = nullptr;
     t_filewatchermanager *manager = nullptr;
     if (hashtab_lookup(managers, key, &found) == ZOL_ERR_NONE) manager = as_manager(found);
-    if (!manager) manager = manager_new(key, path, name);
+    if (!manager) manager = make_manager(key, path, name);
     if (!manager) return nullptr;
     auto *x = static_cast<t_filewatcherclient *>(object_alloc(client_class));
     t_linklist *into = manager->pending ? manager->pending : manager->clients;
@@ -199,6 +199,16 @@ t_object *filewatcherclient_new(t_object *owner, int16_t path, const char *name)
     x->manager = manager;
     x->owner = owner;
     return &x->ob;
+}
+
+t_object *filewatchermanager_new(int16_t path, const char *name) noexcept
+{
+    if (!name || !*name || !make_classes()) return nullptr;
+    t_symbol *key = key_of(path, name);
+    t_object *found = nullptr;
+    if (hashtab_lookup(managers, key, &found) == ZOL_ERR_NONE) return nullptr;  // one per file
+    t_filewatchermanager *x = make_manager(key, path, name);
+    return x ? &x->ob : nullptr;
 }
 
 int32_t filewatcherclient_startwatch(t_object *client) noexcept

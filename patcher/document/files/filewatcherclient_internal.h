@@ -14,6 +14,11 @@ ZOL_EXTERN_C_BEGIN
    the last client gone frees the manager. Null when it cannot be made. */
 ZOL_INTERNAL t_object *filewatcherclient_new(t_object *owner, int16_t path,
                                              const char *name) ZOL_NOEXCEPT;
+/* The manager of file name in folder path, with its watch (not started) and no client yet,
+   kept in the table of watched files; null when the file has a manager already or it cannot
+   be made. Its first client keeps it: a manager is freed with object_free, or by the last of
+   its clients. */
+ZOL_INTERNAL t_object *filewatchermanager_new(int16_t path, const char *name) ZOL_NOEXCEPT;
 /* Starts the manager's watch unless it runs; 1 when it runs afterwards, else 0. */
 ZOL_INTERNAL int32_t filewatcherclient_startwatch(t_object *client) ZOL_NOEXCEPT;
 /* Stops the manager's watch when it runs (a save of the file is under way). */

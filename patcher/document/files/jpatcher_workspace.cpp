@@ -336,6 +336,32 @@ void hand_over_device(t_dictionary *record, t_symbol *filepath)
         object_free(copy);
 }
 
+struct TitleSearch {
+    t_symbol *title;
+    t_object *found;
+};
+
+int32_t title_step(t_object *owner, TitleSearch *search) noexcept
+{
+    if (!jpatcher_record(owner) || object_attr_getsym(owner, gensym("title")) != search->title)
+        return 0;
+    search->found = owner;
+    return 1;
+}
+
+// The patcher of the open window titled title, walking the windows the window class keeps.
+t_object *window_bytitle(t_symbol *title)
+{
+    if (is_empty(title)) return nullptr;
+    t_class *windows = class_findbyname(gensym("nobox"), gensym("jwind"));
+    method iterate = windows ? class_method(windows, gensym("iterate")) : nullptr;
+    if (!iterate) return nullptr;
+    TitleSearch search{title, nullptr};
+    typedef void (*t_iterate)(method, void *);
+    as_function<t_iterate>(iterate)(as_method(title_step), &search);
+    return search.found;
+}
+
 t_object *open_document(t_dictionary *record, t_symbol *filepath, int16_t path,
                         const char *file)
 {
@@ -343,8 +369,8 @@ t_object *open_document(t_dictionary *record, t_symbol *filepath, int16_t path,
     if (dictionary_hasentry(record, gensym("stageowner")))
         dictionary_getlong(record, gensym("stageowner"), &device);
     if (device) {
-        // No window list to search by title yet: an untitled device is never found open.
-        t_object *open = *file ? wind_findbyfilename(file, path) : nullptr;
+        t_object *open = *file ? wind_findbyfilename(file, path)
+                               : window_bytitle(entry_sym(record, "title"));
         if (!open) hand_over_device(record, filepath);
         return open;
     }

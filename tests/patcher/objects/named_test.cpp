@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "kernel/files/dialog_hooks.h"
 #include "kernel/object/through_internal.h"
 #include "kernel/sched/queue_internal.h"
 #include "kernel/sched/scheduler_internal.h"
@@ -21,6 +22,7 @@
 #include "support/console_capture.h"
 #include "support/message_fixture.h"
 #include "support/recording_view.h"
+#include "support/test_class.h"
 #include "zol_attr.h"
 #include "zol_binbuf.h"
 #include "zol_clock.h"
@@ -480,6 +482,62 @@ TEST_F(Named, TheHubListsItsObjectsUpToItsLimit)
     EXPECT_EQ(1, hublist_collect(b, list.get()));  // full: the walk stops
     EXPECT_EQ(ZOL_HUBLIST_MAX, list->count);
     EXPECT_EQ(std::string("receive zol_n_list ("), std::string(texts[255]).substr(0, 20));
+}
+
+// Stand-in windows, one per patcher of open_windows, walked by the window class's "iterate";
+// and a menu that offers its texts and picks the item numbered picked.
+std::vector<t_object *> open_windows;
+typedef int32_t (*t_window_step)(t_object *, void *);
+
+void *windows_iterate(method step, void *walk) noexcept
+{
+    for (t_object *patcher : open_windows)
+        if (as_function<t_window_step>(step)(patcher, walk) != 0) break;
+    return nullptr;
+}
+
+Lines offered;
+int32_t picked = 0;
+
+int32_t pick_item(const char *const *texts, int32_t count) noexcept
+{
+    offered.assign(texts, texts + count);
+    return picked;
+}
+
+TEST_F(Named, ChoosingFromTheHubListTingesTheChosenBoxInItsView)
+{
+    OwnedClass windows(class_new("jwind", nullptr, nullptr, sizeof(t_object), nullptr, 0));
+    ASSERT_NE(nullptr, windows);
+    class_addmethod(windows.get(), as_method(windows_iterate), "iterate", ZOL_ARG_CANT, 0);
+    class_register(gensym("nobox"), windows.get());
+    through_addmenumethods();
+    RecordingView in_a(a);
+    RecordingView in_b(b);
+    make_box(a, "send zol_n_chosen");
+    make_box(b, "receive zol_n_chosen");
+    object_attr_setsym(a, gensym("title"), gensym("zol chosen a"));
+    object_attr_setsym(b, gensym("title"), gensym("zol chosen b"));
+    t_object *hub = gensym("zol_n_chosen")->s_thing;
+    ASSERT_NE(nullptr, hub);
+    open_windows = {a, b};
+    auto saved = dialog_hooks.popupmenu_choose;
+    dialog_hooks.popupmenu_choose = pick_item;
+    for (int32_t pick : {0, 2}) {
+        SCOPED_TRACE(pick);
+        picked = pick;
+        offered.clear();
+        in_a.clear();
+        in_b.clear();
+        object_method(hub, gensym("dblclick"));
+        EXPECT_EQ(2u, offered.size());
+        if (offered.size() == 2) EXPECT_EQ(0u, offered[1].find("receive zol_n_chosen ("));
+        // Nothing chosen: nothing tinged. The second item, the receive, is tinged in b's view.
+        EXPECT_EQ(Lines{}, in_a.kinds("tinge"));
+        EXPECT_EQ(pick == 2 ? Lines{"1"} : Lines{}, in_b.kinds("tinge"));
+    }
+    dialog_hooks.popupmenu_choose = saved;
+    open_windows.clear();
 }
 
 // A patcher-like object that hands over the boxes of the real patcher it stands for through

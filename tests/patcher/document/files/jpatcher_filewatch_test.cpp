@@ -101,6 +101,29 @@ TEST_F(FileWatch, FollowersShareOneManagerThatGoesWithTheLast)
     EXPECT_EQ(1, filewatchermanager_clientcount(again));
 }
 
+TEST_F(FileWatch, AManagerMadeFirstIsTheOneItsFileFollowersJoin)
+{
+    folder.addFile("first.zolpat", "{}");
+    t_object *manager = filewatchermanager_new(root, "first.zolpat");
+    ASSERT_NE(nullptr, manager);
+    EXPECT_EQ(manager, filewatchermanager_find(root, "first.zolpat"));
+    EXPECT_EQ(0, filewatchermanager_clientcount(manager));
+    EXPECT_EQ(0, filewatchermanager_iswatching(manager));
+    EXPECT_EQ(nullptr, filewatchermanager_new(root, "first.zolpat"));  // one per file
+
+    t_object *p = follower("first.zolpat");
+    EXPECT_EQ(manager, filewatcherclient_getmanager(client_of(p)));
+    EXPECT_EQ(1, filewatchermanager_iswatching(manager));
+    object_method(p, gensym("releaseresources"));
+    EXPECT_EQ(nullptr, filewatchermanager_find(root, "first.zolpat"));
+
+    // Freed by hand before any client came, it leaves no key behind.
+    t_object *unused = filewatchermanager_new(root, "first.zolpat");
+    ASSERT_NE(nullptr, unused);
+    object_free(unused);
+    EXPECT_EQ(nullptr, filewatchermanager_find(root, "first.zolpat"));
+}
+
 TEST_F(FileWatch, RenamingFollowsTheNewFileAndOtherFoldersAreNotWatched)
 {
     folder.addFile("one.zolpat", "{}");

@@ -23,6 +23,7 @@
 #include "patcher/document/files/jpatcher_workspace_internal.h"
 #include "support/console_capture.h"
 #include "support/temp_folder.h"
+#include "support/test_class.h"
 #include "zol_hashtab.h"
 #include "zol_path.h"
 #include "zol_prefs.h"
@@ -480,6 +481,51 @@ TEST_F(Workspace, AClosedDeviceWaitsInTheWorkspace)
     ASSERT_NE(nullptr, kept);
     EXPECT_NE(record.get(), kept);
     EXPECT_EQ(gensym(file.c_str()), entry(kept, "filepath"));
+}
+
+// Stand-in windows: "iterate" calls the step with each open window's patcher until it stops.
+std::vector<t_object *> window_patchers;
+typedef int32_t (*t_window_step)(t_object *, void *);
+
+void *windows_iterate(method step, void *data) noexcept
+{
+    for (t_object *patcher : window_patchers)
+        if (as_function<t_window_step>(step)(patcher, data) != 0) break;
+    return nullptr;
+}
+
+// Made afresh for one test and gone after it.
+OwnedClass window_class()
+{
+    OwnedClass made(class_new("jwind", nullptr, nullptr, sizeof(t_object), nullptr, 0));
+    if (!made) return made;
+    class_addmethod(made.get(), as_method(windows_iterate), "iterate", ZOL_ARG_CANT, 0);
+    class_register(gensym("nobox"), made.get());
+    return made;
+}
+
+TEST_F(Workspace, AnUntitledDeviceIsFoundOpenByItsWindowTitle)
+{
+    OwnedClass windows = window_class();
+    ASSERT_NE(nullptr, windows);
+    t_object *other = keep(patcher_new_empty());
+    t_object *device = keep(patcher_new_empty());
+    ASSERT_NE(nullptr, device);
+    object_attr_setsym(other, gensym("title"), gensym("Drums"));
+    object_attr_setsym(device, gensym("title"), gensym("Mixer"));
+    window_patchers = {other, device};
+    Dict record(dictionary_new());
+    dictionary_appendlong(record.get(), gensym("stageowner"), 1);
+    dictionary_appendsym(record.get(), gensym("title"), gensym("Mixer"));
+    ConsoleCapture console;
+    t_object *restored = restore(record.get());
+    window_patchers.clear();
+    EXPECT_EQ(device, restored);
+    EXPECT_EQ(1, jpatcher_wasrestored(device));
+    EXPECT_EQ(0, jpatcher_wasrestored(other));
+    EXPECT_EQ(0u, console.count("Edits to QDR device will be recovered when edited (device is at "
+                                "Mixer)"));
+    EXPECT_EQ(nullptr, zolworkspace_lookup(gensym("Mixer")));
 }
 
 // A patcher made from its dictionary with key, when given, as its "zolworkspace_restore_key".
