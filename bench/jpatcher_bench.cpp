@@ -3,7 +3,8 @@
    a box by id among 5,000, whether it is there or not, under 100 ns; and a patcher of N boxes
    and N cords should be made and freed in time linear in N: under 50 ms for 5,000 and under
    0.5 s for 40,000; freeing N boxes with N cords one box at a time should take time linear in
-   N: 40,000 within 8 times the figure of 5,000. Each benchmark's label states its target. */
+   N: 40,000 within 8 times the figure of 5,000, taken in turns of one run. Each benchmark's
+   label or target line states its target. */
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -11,6 +12,8 @@
 
 #include "patcher/document/jpatcher_internal.h"
 #include "support/bench_patcher.h"
+#include "support/bench_target.h"
+#include "support/side_by_side.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
 #include "zol_dictionary.h"
@@ -18,6 +21,12 @@
 #include "zol_patcher.h"
 
 namespace {
+
+// Apart, so that a profile can tell the timed freeing from the making around it.
+[[gnu::noinline]] void free_in_order(const std::vector<t_object *> &boxes)
+{
+    for (t_object *box : boxes) object_free(box);
+}
 
 void BM_PatcherCreateFree10000(benchmark::State &state)
 {
@@ -77,33 +86,64 @@ BENCHMARK(BM_BoxesAndCords)
 
 // N boxes and N cords, each cord from box k to a box far away in the list, so that a box's
 // cords lie scattered over the patcher's cord list; then every box freed, one at a time, in
-// the patcher's box order. Only the freeing is timed.
+// the patcher's box order. Only the freeing is timed; answers its thread's processor time in
+// seconds.
+double free_boxes_one_by_one(int n, std::vector<t_object *> &boxes)
+{
+    boxes.resize(static_cast<size_t>(n));
+    t_object *patcher = benchpatcher_new();
+    for (int i = 0; i < n; ++i) boxes[static_cast<size_t>(i)] = benchpatcher_addbox(patcher, i);
+    for (int i = 0; i < n; ++i) {
+        const auto far = static_cast<size_t>((int64_t{i} * 7919 + n / 2) % n);
+        jpatcher_connectboxes(patcher, boxes[static_cast<size_t>(i)], 0, boxes[far], 0);
+    }
+    t_linklist *list = jpatcher_boxlist(patcher);
+    std::vector<t_object *> order;
+    for (void *box = linklist_getindex(list, 0); box; linklist_next(list, box, &box))
+        order.push_back(static_cast<t_object *>(box));
+    const double start = bench_thread_ns();
+    free_in_order(order);
+    const double took = (bench_thread_ns() - start) * 1e-9;
+    object_free(patcher);
+    return took;
+}
+
 void BM_FreeBoxesOneByOne(benchmark::State &state)
 {
     const auto n = static_cast<int>(state.range(0));
-    std::vector<t_object *> boxes(static_cast<size_t>(n));
-    for (auto _ : state) {
-        state.PauseTiming();
-        t_object *patcher = benchpatcher_new();
-        for (int i = 0; i < n; ++i)
-            boxes[static_cast<size_t>(i)] = benchpatcher_addbox(patcher, i);
-        for (int i = 0; i < n; ++i) {
-            const auto far = static_cast<size_t>((int64_t{i} * 7919 + n / 2) % n);
-            jpatcher_connectboxes(patcher, boxes[static_cast<size_t>(i)], 0, boxes[far], 0);
-        }
-        t_linklist *list = jpatcher_boxlist(patcher);
-        std::vector<t_object *> order;
-        for (void *box = linklist_getindex(list, 0); box; linklist_next(list, box, &box))
-            order.push_back(static_cast<t_object *>(box));
-        state.ResumeTiming();
-        for (t_object *box : order) object_free(box);
-        state.PauseTiming();
-        object_free(patcher);
-        state.ResumeTiming();
-    }
+    std::vector<t_object *> boxes;
+    for (auto _ : state) state.SetIterationTime(free_boxes_one_by_one(n, boxes));
     state.SetLabel(n <= 5000 ? "linear: the base of the 40,000 figure"
                              : "target: within 8 times the 5,000 figure");
 }
-BENCHMARK(BM_FreeBoxesOneByOne)->Arg(5000)->Arg(40000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FreeBoxesOneByOne)
+    ->Arg(5000)
+    ->Arg(40000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// Both sizes in alternating turns of the same run, so that a busy machine slows both alike;
+// "ratio" is the median 40,000 turn over the median 5,000 one (processor time).
+void BM_FreeBoxesOneByOneRatio(benchmark::State &state)
+{
+    std::vector<t_object *> boxes;
+    std::vector<double> small;
+    std::vector<double> large;
+    for (auto _ : state) {
+        small.push_back(free_boxes_one_by_one(5000, boxes));
+        large.push_back(free_boxes_one_by_one(40000, boxes));
+        state.SetIterationTime(small.back() + large.back());
+    }
+    const double small_median = bench_median(small);
+    const double large_median = bench_median(large);
+    state.counters["ms_5000"] = small_median * 1e3;
+    state.counters["ms_40000"] = large_median * 1e3;
+    state.counters["ratio"] = large_median / small_median;
+}
+ZOL_BENCH_TARGET(BM_FreeBoxesOneByOneRatio, "ratio <= 8");
+BENCHMARK(BM_FreeBoxesOneByOneRatio)
+    ->Iterations(7)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

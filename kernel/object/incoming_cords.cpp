@@ -6,10 +6,11 @@
    half full): a miss reads one or two neighbouring entries, where a node-based map walked a
    bucket's chain and divided for each node. A receiver may appear several times, once per
    cord; removal shifts the rest of a run back, so no tombstones pile up. Beside the array, a
-   shard keeps a small filter with one bit per group of receivers that may have cords: a large
-   table is seldom in the cache, the filter of every shard fits in a few kilobytes, and a free
-   that finds its bit clear takes no lock at all. Bits are set when a cord is noted and cleared
-   only when the shard is rebuilt or emptied, so a set bit may be stale, never a clear one. */
+   shard keeps a small filter with a count of the cords into each group of receivers: a large
+   table is seldom in the cache, and a free that finds its count at zero takes no lock at all.
+   Counts go down as cords are cut, so a receiver whose cords the patcher cut before freeing it
+   finds zero too. A count that reached its top stays there until the shard is rebuilt or
+   emptied, so a count above zero may be stale, never a zero. */
 #include "kernel/object/incoming_cords.h"
 
 #include <atomic>
@@ -37,17 +38,18 @@ public:
         while (entries[i].receiver) i = next(i);
         entries[i] = Cord{receiver, from};
         ++used;
-        const uint64_t bit = filter_bit(receiver);
-        filter[bit / 64].fetch_or(uint64_t{1} << (bit % 64), std::memory_order_relaxed);
+        std::atomic<uint8_t> &count = filter[filter_slot(receiver)];
+        const uint8_t now = count.load(std::memory_order_relaxed);
+        if (now < count_top) count.store(now + 1, std::memory_order_relaxed);
+        else saturated = true;
         return true;
     }
 
     /* False when receiver surely has no cord here; read without the lock. A cord noted before
-       its receiver is freed was noted before the free began, so its bit is seen. */
+       its receiver is freed was noted before the free began, so its count is seen. */
     bool may_hold(const void *receiver) const
     {
-        const uint64_t bit = filter_bit(receiver);
-        return (filter[bit / 64].load(std::memory_order_relaxed) >> (bit % 64)) & 1;
+        return filter[filter_slot(receiver)].load(std::memory_order_relaxed) != 0;
     }
 
     // The place of the first cord into receiver (from the given outlet, unless null), or -1.
@@ -64,6 +66,9 @@ public:
     t_outlet *remove_at(size_t i)
     {
         t_outlet *from = entries[i].from;
+        std::atomic<uint8_t> &count = filter[filter_slot(entries[i].receiver)];
+        const uint8_t now = count.load(std::memory_order_relaxed);
+        if (now < count_top) count.store(now - 1, std::memory_order_relaxed);
         // Backward shift: later entries of the run move into the hole when their home allows.
         for (size_t j = next(i); entries[j].receiver; j = next(j)) {
             const size_t h = home(entries[j].receiver);
@@ -74,22 +79,24 @@ public:
             }
         }
         entries[i] = Cord{};
-        if (--used == 0) clear_filter();
+        // Only a count at its top can be left above zero once the last cord went.
+        if (--used == 0 && saturated) clear_filter();
         return from;
     }
 
 private:
-    static constexpr size_t filter_words = 64;  // 4,096 bits
+    static constexpr size_t filter_slots = 4096;
+    static constexpr uint8_t count_top = 255;
 
     static uint64_t hash(const void *receiver)
     {
         return reinterpret_cast<uintptr_t>(receiver) * 0x9E3779B97F4A7C15ull;
     }
     // Bits below those that pick an entry's home (at most the top 32), so that receivers
-    // sharing a home run rarely share a filter bit too.
-    static uint64_t filter_bit(const void *receiver)
+    // sharing a home run rarely share a filter count too.
+    static size_t filter_slot(const void *receiver)
     {
-        return (hash(receiver) >> 20) % (filter_words * 64);
+        return static_cast<size_t>((hash(receiver) >> 20) % filter_slots);
     }
     size_t home(const void *receiver) const
     {
@@ -97,7 +104,8 @@ private:
     }
     void clear_filter()
     {
-        for (std::atomic<uint64_t> &word : filter) word.store(0, std::memory_order_relaxed);
+        for (std::atomic<uint8_t> &count : filter) count.store(0, std::memory_order_relaxed);
+        saturated = false;
     }
     size_t next(size_t i) const { return (i + 1) & (entries.size() - 1); }
 
@@ -113,14 +121,15 @@ private:
         }
         shift = 64 - static_cast<unsigned>(__builtin_ctzll(entries.size()));
         used = 0;
-        clear_filter();  // stale bits go; the entries set theirs again
+        clear_filter();  // counts at their top go; the entries count again
         for (const Cord &cord : old) {
             if (cord.receiver) add(cord.receiver, cord.from);  // room made above: cannot fail
         }
         return true;
     }
 
-    std::atomic<uint64_t> filter[filter_words] = {};
+    std::atomic<uint8_t> filter[filter_slots] = {};
+    bool saturated = false;  // some count reached its top
     std::vector<Cord> entries;
     size_t used = 0;
     unsigned shift = 64;

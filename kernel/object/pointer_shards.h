@@ -12,6 +12,9 @@ template <class Shard, size_t Count = 64>
 Shard &pointer_shard(const void *p)
 {
     static std::array<Shard, Count> all;
-    auto bits = reinterpret_cast<uintptr_t>(p);
-    return all[(bits >> 4) % Count];  // objects and blocks are 16-byte aligned
+    // Mixed, as the objects of one class lie at a fixed stride, which in plain address bits
+    // would fill only some of the shards (a stride of 128 bytes, every eighth). A multiplier
+    // of its own: a shard's tables take the top bits of the Fibonacci product for their homes.
+    const uint64_t bits = reinterpret_cast<uintptr_t>(p) >> 4;  // 16-byte aligned
+    return all[((bits * 0xC2B2AE3D27D4EB4Full) >> 40) % Count];
 }

@@ -7,13 +7,15 @@
    tables behind the record's index pointer, made by the constructor and deleted by the free
    routine: one array each instead of one allocation per item, since a patcher of tens of
    thousands of boxes makes and frees them all at once; a restore sizes them once for all it
-   is about to make. Main thread. */
+   is about to make. The cords of a box are a chain through the cords themselves (each cord
+   keeps its place), from the newest, whose box finds it in a third table: freeing a box in a
+   large patcher touches its cords and one slot, not a map node, a bucket and a vector for
+   each cord. Main thread. */
 #include "patcher/document/jpatcher_record.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <new>
-#include <unordered_map>
 #include <vector>
 
 #include "kernel/data/linklist_internal.h"
@@ -41,6 +43,11 @@ uint64_t mix(uint64_t h)
 uint64_t hash_of(t_symbol *id)
 {
     return mix(reinterpret_cast<uintptr_t>(id));
+}
+
+uint64_t hash_of(t_object *box)
+{
+    return mix(reinterpret_cast<uintptr_t>(box));
 }
 
 uint64_t hash_of(const CordKey &k)
@@ -124,6 +131,12 @@ public:
 
     size_t size() const { return used; }
 
+    void clear()
+    {
+        std::fill(slots.begin(), slots.end(), Slot{});
+        used = 0;
+    }
+
     // Room for n entries in all without growing again; false when memory ran out.
     bool reserve(size_t n)
     {
@@ -169,18 +182,10 @@ private:
 
 }  // namespace
 
-// Where a cord sits: its element of the cord list (null when not known) and the boxes it is
-// listed under as their cord.
-struct CordPlace {
-    t_llelem *element = nullptr;
-    t_object *ends[2] = {nullptr, nullptr};
-};
-
 struct PatcherIndex {
     ObjectTable<t_symbol *> boxes;
     ObjectTable<CordKey> cords;
-    std::unordered_map<t_object *, CordPlace> places;
-    std::unordered_map<t_object *, std::vector<t_object *>> box_cords;  // oldest cord first
+    ObjectTable<t_object *> newest_cord;  // by box: the first of its chain of cords
     // False once memory ran short or the cord list was swapped: the cords of a box are then
     // found by walking the list, and a cord is taken out of it by search.
     bool places_whole = true;
@@ -188,37 +193,52 @@ struct PatcherIndex {
 
 namespace {
 
-void list_under(PatcherIndex *index, t_object *box, t_object *cord)
+int slot_under(const t_jpatchline_place *place, t_object *box)
 {
-    if (box) index->box_cords[box].push_back(cord);
+    return place->under[0] == box ? 0 : 1;
 }
 
-void unlist_under(PatcherIndex *index, t_object *box, t_object *cord)
+void list_under(PatcherIndex *index, t_jpatchline_place *place, int i)
 {
-    auto found = box ? index->box_cords.find(box) : index->box_cords.end();
-    if (found == index->box_cords.end()) return;
-    std::vector<t_object *> &cords = found->second;
-    auto at = std::find(cords.begin(), cords.end(), cord);
-    if (at != cords.end()) cords.erase(at);
-    if (cords.empty()) index->box_cords.erase(found);
+    t_object *box = place->under[i];
+    t_object *newest = index->newest_cord.find(box);
+    place->next[i] = newest ? jpatchline_place(newest) : nullptr;
+    if (index->newest_cord.insert(box, jpatchline_ofplace(place), true) != Stored::yes)
+        index->places_whole = false;
+}
+
+void unlist_under(PatcherIndex *index, t_jpatchline_place *place, int i)
+{
+    t_object *box = place->under[i];
+    t_object *newest = index->newest_cord.find(box);
+    t_jpatchline_place *before = nullptr;
+    t_jpatchline_place *at = newest ? jpatchline_place(newest) : nullptr;
+    while (at && at != place) {
+        before = at;
+        at = at->next[slot_under(at, box)];
+    }
+    if (!at) return;
+    t_jpatchline_place *after = place->next[i];
+    if (before) before->next[slot_under(before, box)] = after;
+    else if (after) index->newest_cord.insert(box, jpatchline_ofplace(after), true);
+    else index->newest_cord.erase(box, newest);
+    place->next[i] = nullptr;
 }
 
 // The cord is listed under box1 and box2 (one of them, or the same box once).
-void place_ends(PatcherIndex *index, t_object *cord, t_object *box1, t_object *box2)
+void place_ends(PatcherIndex *index, t_jpatchline_place *place, t_object *box1, t_object *box2)
 {
-    if (!index->places_whole) return;
-    try {
-        CordPlace &place = index->places[cord];
-        t_object *now[2] = {box1, box1 == box2 ? nullptr : box2};
-        if (place.ends[0] == now[0] && place.ends[1] == now[1]) return;
-        for (t_object *&end : place.ends) unlist_under(index, end, cord);
-        place.ends[0] = place.ends[1] = nullptr;
-        for (int i = 0; i < 2; ++i) {
-            list_under(index, now[i], cord);
-            place.ends[i] = now[i];
-        }
-    } catch (...) {
-        index->places_whole = false;
+    if (!index->places_whole || !place) return;
+    t_object *now[2] = {box1, box1 == box2 ? nullptr : box2};
+    if (place->placed && place->under[0] == now[0] && place->under[1] == now[1]) return;
+    for (int i = 0; i < 2; ++i) {
+        if (place->placed && place->under[i]) unlist_under(index, place, i);
+        place->under[i] = nullptr;
+    }
+    place->placed = 1;
+    for (int i = 0; i < 2 && index->places_whole; ++i) {
+        place->under[i] = now[i];
+        if (now[i]) list_under(index, place, i);
     }
 }
 
@@ -292,7 +312,8 @@ t_zol_err jpatcher_index_storecord(t_jpatcher *x, t_object *cord, t_object *box1
 {
     if (!x->index || !cord) return ZOL_ERR_INVALID_PTR;
     // The ends are the cord's now: a cord completed later is listed under its new end too.
-    if (x->index->places.count(cord)) place_ends(x->index, cord, box1, box2);
+    t_jpatchline_place *place = x->index->places_whole ? jpatchline_place(cord) : nullptr;
+    if (place && place->placed) place_ends(x->index, place, box1, box2);
     return store_cordkey(x->index, CordKey{box1, outlet, box2, inlet}, cord);
 }
 
@@ -327,8 +348,9 @@ t_zol_err jpatcher_index_addcord(t_jpatcher *x, t_object *cord, t_object *box1,
     }
     t_llelem *element = linklist_insertfirst(x->cordlist, cord);
     if (!element) x->index->places_whole = false;  // not listed: found by search, as it is
-    place_ends(x->index, cord, box1, box2);
-    if (x->index->places_whole) x->index->places[cord].element = element;
+    t_jpatchline_place *place = jpatchline_place(cord);
+    place_ends(x->index, place, box1, box2);
+    if (place && x->index->places_whole) place->element = element;
     return ZOL_ERR_NONE;
 }
 
@@ -336,11 +358,13 @@ void jpatcher_index_cordsof(t_jpatcher *x, t_object *box, std::vector<t_object *
 {
     out.clear();
     if (!box || !x->cordlist) return;
-    if (x->index && x->index->places_whole) {
-        auto found = x->index->box_cords.find(box);
-        if (found == x->index->box_cords.end()) return;
+    // While the patcher tears its cords down they leave without word: the list is the truth.
+    if (x->index && x->index->places_whole && !x->freeingboxes) {
+        t_object *newest = x->index->newest_cord.find(box);
         // Newest first, as the cord list holds them.
-        out.assign(found->second.rbegin(), found->second.rend());
+        for (t_jpatchline_place *at = newest ? jpatchline_place(newest) : nullptr; at;
+             at = at->next[slot_under(at, box)])
+            out.push_back(jpatchline_ofplace(at));
         return;
     }
     jpatcher_list_each(x->cordlist, [&](t_object *cord) {
@@ -354,8 +378,7 @@ void jpatcher_index_cordlistswapped(t_jpatcher *x) noexcept
 {
     if (!x->index) return;
     x->index->places_whole = false;
-    x->index->places.clear();
-    x->index->box_cords.clear();
+    x->index->newest_cord.clear();
 }
 
 t_zol_err jpatcher_cordkey_store(t_object *patcher, t_object *cord) noexcept
@@ -379,12 +402,14 @@ void jpatcher_forgetcord(t_object *patcher, t_object *cord) noexcept
     t_llelem *element = nullptr;
     if (x->index) {
         x->index->cords.erase(key_of(cord), cord);
-        auto found = x->index->places.find(cord);
-        if (found != x->index->places.end()) {
-            element = found->second.element;
-            for (t_object *end : found->second.ends) unlist_under(x->index, end, cord);
-            x->index->places.erase(found);
+        t_jpatchline_place *place = jpatchline_place(cord);
+        if (place && place->placed && x->index->places_whole) {
+            element = place->element;
+            for (int i = 0; i < 2; ++i) {
+                if (place->under[i]) unlist_under(x->index, place, i);
+            }
         }
+        if (place) *place = t_jpatchline_place{};
     }
     if (x->cordlist) {
         if (element) linklist_chuckptr(x->cordlist, element);

@@ -538,6 +538,18 @@ int32_t jpatchline_is(t_object *x) noexcept
     return cord_class && x && liveobject_check(x) && object_class(x) == cord_class ? 1 : 0;
 }
 
+t_jpatchline_place *jpatchline_place(t_object *cord) noexcept
+{
+    t_jpatchline *x = jpatchline_record(cord);
+    return x ? &x->place : nullptr;
+}
+
+t_object *jpatchline_ofplace(t_jpatchline_place *place) noexcept
+{
+    return &reinterpret_cast<t_jpatchline *>(reinterpret_cast<char *>(place) -
+                                             offsetof(t_jpatchline, place))->ob;
+}
+
 t_object *jpatchline_get_box1(t_object *cord) noexcept
 {
     t_jpatchline *x = jpatchline_record(cord);

@@ -5,9 +5,21 @@
 #include "platform/internal_api.h"
 #include "zol_inout.h"
 #include "zol_dictionary.h"
+#include "zol_linklist.h"
 #include "zol_object.h"
 
 ZOL_EXTERN_C_BEGIN
+
+/* Where the patcher's index keeps a cord, inside the cord so that freeing a box reaches its
+   cords without a look-up per cord: its element of the cord list and the boxes it is listed
+   under, each with the next older cord listed under that box. Read and written by the
+   patcher's index only; zeroed with the cord. */
+typedef struct jpatchline_place {
+    t_llelem *element;                /* null when not known */
+    t_object *under[2];               /* null for an end it is not listed under */
+    struct jpatchline_place *next[2]; /* the next cord under under[i] */
+    char placed;                      /* 1 while the index holds the cord */
+} t_jpatchline_place;
 
 /* Start-up: makes class "jpatchline" of "nobox". */
 ZOL_INTERNAL void jpatchline_initclass(void) ZOL_NOEXCEPT;
@@ -64,6 +76,10 @@ ZOL_INTERNAL t_atom_long jpatchline_crossingsegment(t_object *cord,
                                                     const double *rect) ZOL_NOEXCEPT;
 /* Keeps the straight first and last segments straight after an end moved. */
 ZOL_INTERNAL void jpatchline_straighten(t_object *cord) ZOL_NOEXCEPT;
+/* The cord's place; null for anything that is not a live cord. */
+ZOL_INTERNAL t_jpatchline_place *jpatchline_place(t_object *cord) ZOL_NOEXCEPT;
+/* The cord whose place this is. */
+ZOL_INTERNAL t_object *jpatchline_ofplace(t_jpatchline_place *place) ZOL_NOEXCEPT;
 /* Tests: nonzero makes every later growth of a midpoint block fail as out of memory. */
 ZOL_INTERNAL void jpatchline_setgrowfailure(int32_t fail) ZOL_NOEXCEPT;
 

@@ -55,6 +55,7 @@ typedef struct jpatchline {
     t_symbol *defpaintmethod;
     double animationms;          /* length of the running connection animation; 0: none */
     double animationdelay;       /* its delay fraction */
+    t_jpatchline_place place;    /* the patcher's index of it */
 } t_jpatchline;
 
 /* jpatchline.cpp */

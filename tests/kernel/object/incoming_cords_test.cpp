@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The table of cords into receivers: every cord noted and not forgotten is taken back exactly
    once, whatever the number of receivers, of cords per receiver and of cords forgotten among
-   them, as entries are packed into runs and moved back when one before them leaves. The table
+   them, as entries are packed into runs and moved back when one before them leaves, and
+   whether or not a receiver's cords outnumber what its filter counts. The table
    never reads the objects, so receivers and outlets here are distinct addresses. */
 #include <gtest/gtest.h>
 
@@ -24,6 +25,8 @@ struct Case {
 const Case cases[] = {
     {1, 1, 0},      {1, 60, 0},    {1, 60, 2},   {7, 9, 3},
     {3000, 1, 0},   {3000, 1, 1},  {800, 4, 2},  {200, 25, 5},
+    // More cords into one receiver than its filter counts: past its top the count stays put.
+    {1, 300, 0},    {1, 300, 3},   {2, 400, 7},
 };
 
 t_outlet *outlet_at(std::vector<char> &outlets, size_t i)

@@ -388,6 +388,51 @@ TEST_F(Cord, FreeingABoxFreesExactlyItsCords)
     EXPECT_EQ(0, cord_count());
 }
 
+// A box's cords are reached newest first whichever of them went before: the newest, the
+// oldest, one between, a cord into itself, and a cord whose far end was freed with its box.
+TEST_F(Cord, ABoxsCordsGoNewestFirstWhicheverLeftBefore)
+{
+    t_object *d = make_box(p, "zpcord d", 300, 100, "obj-d");
+    ASSERT_NE(nullptr, d);
+    struct Case {
+        const char *name;
+        int gone;  // index into the cords below of one freed before the box; -1: none
+    };
+    for (const Case &test : {Case{"none", -1}, Case{"oldest", 0}, Case{"between", 2},
+                             Case{"into itself", 3}, Case{"newest", 5}, Case{"far box", -2}}) {
+        SCOPED_TRACE(test.name);
+        t_object *cords[6] = {connect(a, 0, b, 0), connect(c, 0, a, 1), connect(a, 1, d, 2),
+                              connect(a, 0, a, 2), connect(b, 0, c, 0), connect(d, 1, a, 0)};
+        for (t_object *cord : cords) ASSERT_NE(nullptr, cord);
+        std::vector<t_object *> expected;  // a's cords, newest first
+        for (int i : {5, 3, 2, 1, 0}) {
+            if (i != test.gone) expected.push_back(cords[i]);
+        }
+        if (test.gone >= 0) object_free(cords[test.gone]);
+        t_object *far = nullptr;
+        if (test.gone == -2) {
+            far = make_box(p, "zpcord e", 400, 100, "obj-e");
+            ASSERT_NE(nullptr, far);
+            t_object *to_far = connect(a, 1, far, 0);
+            ASSERT_NE(nullptr, to_far);
+            object_free(far);  // takes its cord out of a's chain too
+        }
+        t_object *kept = cords[4];
+        RecordingView view(p);
+        object_free(a);
+        std::vector<t_object *> freed;
+        for (const ViewNote &note : view.notes()) {
+            if (note.selector == "linenotify" && note.kind == "free") freed.push_back(note.item);
+        }
+        EXPECT_EQ(expected, freed);
+        ASSERT_EQ(1, cord_count());
+        EXPECT_EQ(kept, linklist_getindex(jpatcher_cordlist(p), 0));
+        object_free(kept);
+        a = make_box(p, "zpcord a", 0, 0, "obj-a");
+        ASSERT_NE(nullptr, a);
+    }
+}
+
 TEST_F(Cord, EndsHearUpdatesSourceFirstThenTheViews)
 {
     RecordingView view(p);
