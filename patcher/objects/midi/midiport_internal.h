@@ -56,5 +56,9 @@ ZOL_INTERNAL void midiport_tellall(t_symbol *selector, t_sysmidi_port *port,
 /* The checked-item list of the box's context menu; flags bit 0: raw. */
 ZOL_INTERNAL void midiport_enumerate(t_object *x, int32_t flags, int32_t *count,
                                      t_symbol ***items) ZOL_NOEXCEPT;
+/* The port menu a double-click shows: "None" (flags bit 1), "All Devices by Channel" (input
+   objects unless bit 0, raw, is set) and each shown port; the chosen item becomes the object's
+   port choice. Nothing without a registry or with no port in the object's direction. */
+ZOL_INTERNAL void midiport_popup(t_object *x, int32_t flags) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END
