@@ -210,6 +210,30 @@ TEST_F(SysmidiRegistry, BadSettingsLinesAreSkipped)
     EXPECT_EQ(0, in("loop 2")->abbrev);
 }
 
+TEST_F(SysmidiRegistry, OnlyTheDefaultDriverFallsBackToTheOldSettingsFile)
+{
+    int16_t folder = 0;
+    ASSERT_EQ(0, preferences_path("", 1, &folder));
+    char name[ZOL_PATH_MAX] = "";
+    path_toabsolutesystempath(folder, "zolmidiprefs.txt", name);
+    {
+        std::ofstream file(name);
+        file << "#SM portoffset innum \"loop 1\" 48;\n";
+    }
+    auto *header = reinterpret_cast<t_sysmidi_driverheader *>(driver());
+    t_symbol *own = header->name;
+    struct Case { const char *driver; int16_t offset; };
+    for (const Case &c : {Case{"MME", 0}, Case{"mididrv_mme", 48}}) {
+        SCOPED_TRACE(c.driver);
+        in("loop 1")->offset = 0;
+        header->name = gensym(c.driver);
+        sysmidi_readsettings(driver());
+        EXPECT_EQ(c.offset, in("loop 1")->offset);
+    }
+    header->name = own;
+    path_deletefile("zolmidiprefs.txt", folder);
+}
+
 TEST_F(SysmidiRegistry, PortRequestsPostTheirErrors)
 {
     registry_says("createinport keepme loop");
