@@ -398,15 +398,21 @@ void midiport_addmethods(t_class *c) noexcept
     class_addmethod(c, as_method(port_message), "port", ZOL_ARG_SYM, 0);
     class_addmethod(c, as_method(anything_message), "anything", ZOL_ARG_GIMME, 0);
     class_addmethod(c, as_method(enable_message), "enable", ZOL_ARG_LONG, 0);
-    class_addcodemethod(c, as_method(dblclick_message), "dblclick");
-    class_addcodemethod(c, as_method(enumerate_message), "objectspecific_enumerate");
-    class_addcodemethod(c, as_method(answer_word<itemchosen_message, t_object *, t_atom_long>),
-                        "objectspecific_itemchosen");
+    midiport_addmenumethods(c);
     for (const char *name : {"inportdeleted", "outportdeleted"})
         class_addcodemethod(c, as_method(portdeleted_message), name);
     for (const char *name : {"inportupdate", "outportupdate"})
         class_addcodemethod(c, as_method(portupdate_message), name);
     add_attributes(c);
+}
+
+void midiport_addmenumethods(t_class *c) noexcept
+{
+    if (!c) return;
+    class_addcodemethod(c, as_method(dblclick_message), "dblclick");
+    class_addcodemethod(c, as_method(enumerate_message), "objectspecific_enumerate");
+    class_addcodemethod(c, as_method(answer_word<itemchosen_message, t_object *, t_atom_long>),
+                        "objectspecific_itemchosen");
 }
 
 void midiport_tellall(t_symbol *selector, t_sysmidi_port *port, int32_t isinput) noexcept

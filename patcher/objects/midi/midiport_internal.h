@@ -50,6 +50,8 @@ ZOL_INTERNAL void midiobject_free(t_object *x) ZOL_NOEXCEPT;
 ZOL_INTERNAL void midiobject_plugport(t_object *x) ZOL_NOEXCEPT;
 /* The port messages, attributes and registry-change methods of the sixteen classes. */
 ZOL_INTERNAL void midiport_addmethods(t_class *c) ZOL_NOEXCEPT;
+/* The port menu's methods: the double-click popup and the context menu's items. */
+ZOL_INTERNAL void midiport_addmenumethods(t_class *c) ZOL_NOEXCEPT;
 /* Sends selector with the port to every live object of that direction. */
 ZOL_INTERNAL void midiport_tellall(t_symbol *selector, t_sysmidi_port *port,
                                    int32_t isinput) ZOL_NOEXCEPT;
