@@ -335,6 +335,7 @@ void main_onecopy()
 void main_midi()
 {
     sysmidi_initclass();
+    sysmidi_addmethods();
     sysmidi_init();
     sysmidi_loaddrivers();
 }

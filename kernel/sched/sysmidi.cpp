@@ -12,10 +12,13 @@
 #include <atomic>
 #include <cstring>
 
+#include "kernel/object/post_internal.h"
+#include "kernel/object/registry_internal.h"
 #include "kernel/sched/critical_internal.h"
 #include "kernel/sched/sysmidi_internal.h"
 #include "kernel/sched/systimer_internal.h"
 #include "zol_clock.h"
+#include "zol_post.h"
 #include "zol_sysmem.h"
 
 namespace {
@@ -185,10 +188,14 @@ void sysmidi_enqbigpacket(t_sysmidi_port *port, const unsigned char *bytes, doub
     systimer_inputqueued();  // a sleeping timer takes it now, not at its deadline
 }
 
-int32_t sysmidi_readpacket(t_sysmidi_packetheader *header, t_sysmidi_packet *packet,
-                           void *registry) noexcept
+namespace {
+
+// What the reader tells while the kernel debug flag is on, said once the region is left.
+enum class Said { nothing, bad_length, invalid, data };
+
+int32_t read_locked(t_sysmidi_packetheader *header, t_sysmidi_packet *packet, void *registry,
+                    Said *said)
 {
-    if (!header || !packet) return -1;
     CriticalScope region;
     if (!registry || registry != instance.load(std::memory_order_relaxed) || !ring.data) {
         return -1;
@@ -201,12 +208,14 @@ int32_t sysmidi_readpacket(t_sysmidi_packetheader *header, t_sysmidi_packet *pac
     take(header, header_size);
     if (header->flags & 0x80) header->time = clock_getftime(nullptr);
     if (header->length < 0) {  // never written so: the ring is not to be trusted past here
+        *said = Said::bad_length;
         header->port = nullptr;
         ring.read.exchange(ring.write.load(std::memory_order_acquire), std::memory_order_acq_rel);
         return 0;
     }
     if (!has_driver(header->port)) {
         // Its bytes still go, or the next read would take them for a header.
+        *said = Said::invalid;
         take(nullptr, header->length);
         header->port = nullptr;
         return 0;
@@ -222,7 +231,27 @@ int32_t sysmidi_readpacket(t_sysmidi_packetheader *header, t_sysmidi_packet *pac
         return 0;
     }
     header->length = take(to, header->length);
+    *said = Said::data;
     auto *driver = reinterpret_cast<t_sysmidi_driverheader *>(header->port->driver);
     if (driver->received) driver->received(header->port->driver, header->port);
     return 0;
+}
+
+}  // namespace
+
+int32_t sysmidi_readpacket(t_sysmidi_packetheader *header, t_sysmidi_packet *packet,
+                           void *registry) noexcept
+{
+    if (!header || !packet) return -1;
+    Said said = Said::nothing;
+    int32_t result = read_locked(header, packet, registry, &said);
+    if (said == Said::nothing || !registry_getdebug()) return result;
+    if (said == Said::bad_length)
+        post_warning_formatted("MIDI packet header contains bad length %ld",
+                     static_cast<long>(header->length));
+    else if (said == Said::invalid) post_warning_formatted("MIDI packet header invalid");
+    else
+        post("got data %ld bytes port %ld", static_cast<long>(header->length),
+             static_cast<long>(reinterpret_cast<t_ptr_int>(header->port)));
+    return result;
 }

@@ -126,7 +126,7 @@ bool accept(t_midiinput *x, t_sysmidi_port *from, t_atom_long *c)
 }
 
 // notein, polyin, ctlin: outlets fire right to left.
-void input_three(t_midiinput *x, t_sysmidi_port *from, t_atom_long a, t_atom_long b,
+void midiin_input2(t_midiinput *x, t_sysmidi_port *from, t_atom_long a, t_atom_long b,
                  t_atom_long c)
 {
     if (!accept(x, from, &c)) return;
@@ -145,7 +145,7 @@ void input_three(t_midiinput *x, t_sysmidi_port *from, t_atom_long a, t_atom_lon
 }
 
 // bendin, touchin, pgmin.
-void input_two(t_midiinput *x, t_sysmidi_port *from, t_atom_long v, t_atom_long c)
+void midiin_input1(t_midiinput *x, t_sysmidi_port *from, t_atom_long v, t_atom_long c)
 {
     if (!accept(x, from, &c)) return;
     if (x->chan) outlet_int(x->chan, c);
@@ -153,7 +153,7 @@ void input_two(t_midiinput *x, t_sysmidi_port *from, t_atom_long v, t_atom_long 
     outlet_int(x->left, x->kind == PGM ? v + 1 : v);
 }
 
-void input_raw(t_midiinput *x, t_sysmidi_port *from, const unsigned char *bytes,
+void midiin_rawinput(t_midiinput *x, t_sysmidi_port *from, const unsigned char *bytes,
                t_atom_long length)
 {
     if (!x->mp.enabled) return;
@@ -172,11 +172,11 @@ void *input_message(t_midiinput *x, t_symbol *, int32_t ac, t_atom *av) noexcept
         auto *bytes = atom_gettype(av + 1) == atomtype_obj
                           ? static_cast<const unsigned char *>(atom_getobj(av + 1))
                           : nullptr;
-        input_raw(x, from, bytes, atom_getlong(av + 2));
+        midiin_rawinput(x, from, bytes, atom_getlong(av + 2));
     } else if (ac == 3) {
-        input_two(x, from, atom_getlong(av + 1), atom_getlong(av + 2));
+        midiin_input1(x, from, atom_getlong(av + 1), atom_getlong(av + 2));
     } else {
-        input_three(x, from, atom_getlong(av + 1), atom_getlong(av + 2), atom_getlong(av + 3));
+        midiin_input2(x, from, atom_getlong(av + 1), atom_getlong(av + 2), atom_getlong(av + 3));
     }
     eventcontext_end();
     return nullptr;
@@ -217,7 +217,7 @@ void deliver(int32_t kind, t_scheduler *s, t_sysmidi_port *port, const t_atom_lo
     through_sendmessage(hub, s, nullptr, 0, gensym("input"), count + 1, atoms);
 }
 
-void channel_hook(t_scheduler *s, t_sysmidi_current *status, t_sysmidi_port *port,
+void midi_channelhook(t_scheduler *s, t_sysmidi_current *status, t_sysmidi_port *port,
                   unsigned char *data) noexcept
 {
     if (!port || !data) return;
@@ -257,7 +257,7 @@ void free_copy(void *copy) noexcept
     sysmem_freeptr(copy);
 }
 
-void raw_hook(int32_t kind, t_scheduler *s, t_sysmidi_current *, t_sysmidi_port *port,
+void midi_rawhook(int32_t kind, t_scheduler *s, t_sysmidi_current *, t_sysmidi_port *port,
               unsigned char *bytes, int32_t length) noexcept
 {
     int32_t to = kind == SCHED_MIDI_REALTIME ? RT : kind == SCHED_MIDI_SYSEX ? SYSEX : MIDIIN;
@@ -290,10 +290,10 @@ void midiin_setup(const char *name) noexcept
     class_register(gensym("box"), c);
     infos[kind].c = c;
     infos[kind].shared = through_new(gensym(infos[kind].hub));
-    if (kind == MIDIIN) sched_setmidirawhook(raw_hook);
+    if (kind == MIDIIN) sched_setmidirawhook(midi_rawhook);
 }
 
 void midiin_installhooks(void) noexcept
 {
-    sched_setmidiparsedhook(channel_hook);
+    sched_setmidiparsedhook(midi_channelhook);
 }

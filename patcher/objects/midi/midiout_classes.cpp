@@ -110,7 +110,7 @@ void output_free(t_midioutput *x) noexcept
     midiobject_free(&x->ob);
 }
 
-void send(t_midioutput *x, t_atom_long v)
+void midiout_send(t_midioutput *x, t_atom_long v)
 {
     if (!x->mp.enabled) return;
     midiobject_plugport(&x->ob);
@@ -124,13 +124,13 @@ void send(t_midioutput *x, t_atom_long v)
 
 void *output_int(t_midioutput *x, t_atom_long v) noexcept
 {
-    send(x, x->kind == PGM ? v - 1 : v);
+    midiout_send(x, x->kind == PGM ? v - 1 : v);
     return nullptr;
 }
 
 void *output_float(t_midioutput *x, double f) noexcept
 {
-    send(x, truncate_to_long(f));
+    midiout_send(x, truncate_to_long(f));
     return nullptr;
 }
 

@@ -12,8 +12,10 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "kernel/files/dialog_hooks.h"
 #include "kernel/object/method_cast.h"
 #include "patcher/objects/midi/sysmidi_ports_internal.h"
 #include "patcher/objects/midi/sysmidi_registry_internal.h"
@@ -158,6 +160,14 @@ void port_by_symbol(t_object *x, t_symbol *name)
     }
 }
 
+// The port's name, marked when the port is switched off.
+std::string display_name(t_sysmidi_port *port)
+{
+    std::string text = port->name->s_name;
+    if (!port->enabled) text += " (disabled)";
+    return text.substr(0, 511);
+}
+
 void *port_message(t_object *x, t_symbol *name) noexcept
 {
     port_by_symbol(x, name);
@@ -176,9 +186,11 @@ void *enable_message(t_object *x, t_atom_long on) noexcept
     return nullptr;
 }
 
-// The native port popup belongs to the patcher view; a double-click does nothing here yet.
-void *dblclick_message(t_object *) noexcept
+void *dblclick_message(t_object *x) noexcept
 {
+    t_midiport *mp = midiport_of(x);
+    int32_t flags = 2 | (mp->raw ? 1 : 0) | (!mp->port && mp->alldevices == 0 ? 4 : 0);
+    midiport_popup(x, flags);
     return nullptr;
 }
 
@@ -200,7 +212,7 @@ t_atom_long itemchosen_message(t_object *x, t_atom_long n) noexcept
 }
 
 // Follows the object's letter after the registry changed or deleted port p.
-void reassign(t_object *x, t_sysmidi_port *p, bool deleted)
+void midiport_reassign(t_object *x, t_sysmidi_port *p, bool deleted)
 {
     t_midiport *mp = midiport_of(x);
     if (!p) return;
@@ -225,13 +237,13 @@ void reassign(t_object *x, t_sysmidi_port *p, bool deleted)
 
 void *portdeleted_message(t_object *x, t_sysmidi_port *port) noexcept
 {
-    reassign(x, port, true);
+    midiport_reassign(x, port, true);
     return nullptr;
 }
 
 void *portupdate_message(t_object *x, t_sysmidi_port *port) noexcept
 {
-    reassign(x, port, false);
+    midiport_reassign(x, port, false);
     return nullptr;
 }
 
@@ -386,15 +398,21 @@ void midiport_addmethods(t_class *c) noexcept
     class_addmethod(c, as_method(port_message), "port", ZOL_ARG_SYM, 0);
     class_addmethod(c, as_method(anything_message), "anything", ZOL_ARG_GIMME, 0);
     class_addmethod(c, as_method(enable_message), "enable", ZOL_ARG_LONG, 0);
-    class_addcodemethod(c, as_method(dblclick_message), "dblclick");
-    class_addcodemethod(c, as_method(enumerate_message), "objectspecific_enumerate");
-    class_addcodemethod(c, as_method(answer_word<itemchosen_message, t_object *, t_atom_long>),
-                        "objectspecific_itemchosen");
+    midiport_addmenumethods(c);
     for (const char *name : {"inportdeleted", "outportdeleted"})
         class_addcodemethod(c, as_method(portdeleted_message), name);
     for (const char *name : {"inportupdate", "outportupdate"})
         class_addcodemethod(c, as_method(portupdate_message), name);
     add_attributes(c);
+}
+
+void midiport_addmenumethods(t_class *c) noexcept
+{
+    if (!c) return;
+    class_addcodemethod(c, as_method(dblclick_message), "dblclick");
+    class_addcodemethod(c, as_method(enumerate_message), "objectspecific_enumerate");
+    class_addcodemethod(c, as_method(answer_word<itemchosen_message, t_object *, t_atom_long>),
+                        "objectspecific_itemchosen");
 }
 
 void midiport_tellall(t_symbol *selector, t_sysmidi_port *port, int32_t isinput) noexcept
@@ -434,10 +452,47 @@ void midiport_enumerate(t_object *x, int32_t flags, int32_t *count, t_symbol ***
         t_sysmidi_port *port = sysmidi_portbyindex(i, mp->direction);
         if (!port) break;
         char text[512];
-        std::snprintf(text, sizeof text, "%s%s%s", port == mp->port ? "!" : "",
-                      port->name->s_name, port->enabled ? "" : " (disabled)");
+        std::snprintf(text, sizeof text, "%s%s", port == mp->port ? "!" : "",
+                      display_name(port).c_str());
         list[n++] = gensym(text);
     }
     *count = n;
     *items = list;
+}
+
+void midiport_popup(t_object *x, int32_t flags) noexcept
+{
+    t_midiport *mp = midiport_of(x);
+    if (!sysmidi_getinstance() || sysmidi_portcount(mp->direction) == 0) return;
+    enum Choice { NONE, ALL, PORT };
+    struct Item {
+        std::string text;
+        Choice choice;
+        t_sysmidi_port *port;
+    };
+    std::vector<Item> items;
+    try {
+        if (flags & 2) items.push_back({symbol_tr(gensym("None"))->s_name, NONE, nullptr});
+        if (mp->direction && !(flags & 1))
+            items.push_back({symbol_tr(gensym("All Devices by Channel"))->s_name, ALL, nullptr});
+        for (int32_t i = 0;; ++i) {
+            t_sysmidi_port *port = sysmidi_portbyindex(i, mp->direction);
+            if (!port) break;
+            items.push_back({display_name(port), PORT, port});
+        }
+    } catch (...) {
+        return;
+    }
+    std::vector<const char *> texts;
+    for (const Item &item : items) texts.push_back(item.text.c_str());
+    int32_t chosen =
+        dialog_hooks.popupmenu_choose(texts.data(), static_cast<int32_t>(texts.size()));
+    if (chosen < 1 || chosen > static_cast<int32_t>(items.size())) return;
+    const Item &item = items[static_cast<size_t>(chosen - 1)];
+    if (item.choice == PORT) {
+        choose(mp, item.port);
+        mp->alldevices = 0;
+    } else {
+        choose_none_or_all(mp, item.choice == ALL);
+    }
 }

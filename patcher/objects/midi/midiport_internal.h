@@ -50,11 +50,17 @@ ZOL_INTERNAL void midiobject_free(t_object *x) ZOL_NOEXCEPT;
 ZOL_INTERNAL void midiobject_plugport(t_object *x) ZOL_NOEXCEPT;
 /* The port messages, attributes and registry-change methods of the sixteen classes. */
 ZOL_INTERNAL void midiport_addmethods(t_class *c) ZOL_NOEXCEPT;
+/* The port menu's methods: the double-click popup and the context menu's items. */
+ZOL_INTERNAL void midiport_addmenumethods(t_class *c) ZOL_NOEXCEPT;
 /* Sends selector with the port to every live object of that direction. */
 ZOL_INTERNAL void midiport_tellall(t_symbol *selector, t_sysmidi_port *port,
                                    int32_t isinput) ZOL_NOEXCEPT;
 /* The checked-item list of the box's context menu; flags bit 0: raw. */
 ZOL_INTERNAL void midiport_enumerate(t_object *x, int32_t flags, int32_t *count,
                                      t_symbol ***items) ZOL_NOEXCEPT;
+/* The port menu a double-click shows: "None" (flags bit 1), "All Devices by Channel" (input
+   objects unless bit 0, raw, is set) and each shown port; the chosen item becomes the object's
+   port choice. Nothing without a registry or with no port in the object's direction. */
+ZOL_INTERNAL void midiport_popup(t_object *x, int32_t flags) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

@@ -9,6 +9,7 @@
 #include <initializer_list>
 
 #include "kernel/object/method_cast.h"
+#include "kernel/object/view_hooks.h"
 #include "kernel/sched/sysmidi_internal.h"
 #include "patcher/objects/midi/midiport_internal.h"
 #include "patcher/objects/midi/sysmidi_ports_internal.h"
@@ -32,12 +33,18 @@ void post_dropped(void *) noexcept
         error("sysmidi: %ld incoming MIDI packets dropped: input queue full", static_cast<long>(n));
 }
 
+void open_setup(void *) noexcept
+{
+    view_hooks.midisetup_open();
+}
+
 void *registry_new() noexcept
 {
     auto *x = static_cast<t_sysmidi_registry *>(object_alloc(registry_class));
     if (!x) return nullptr;
     x->drivers = linklist_new();
     x->dropnotice = qelem_new(x, as_method(post_dropped));
+    x->setupopener = qelem_new(x, as_method(open_setup));
     if (!x->drivers) {
         object_free(x);
         return nullptr;
@@ -58,6 +65,7 @@ void registry_free(t_sysmidi_registry *x) noexcept
     if (x->drivers) object_free(x->drivers);
     x->drivers = nullptr;
     if (x->dropnotice) qelem_free(x->dropnotice);
+    if (x->setupopener) qelem_free(x->setupopener);
     if (!registry) sysmidi_ports_reset(0);
     mapping_count = 0;
     object_method(x, gensym("uninit"));
@@ -295,6 +303,13 @@ void *registry_reassignobjects(t_sysmidi_registry *, t_sysmidi_port *port,
     return nullptr;
 }
 
+// Any thread may ask; the window opens on the main thread.
+void *registry_open(t_sysmidi_registry *x) noexcept
+{
+    if (x->setupopener) qelem_set(x->setupopener);
+    return nullptr;
+}
+
 void add_messages(t_class *c)
 {
     class_addmethod(c, as_method(registry_notify), "notify", ZOL_ARG_CANT, 0);
@@ -330,10 +345,9 @@ void add_messages(t_class *c)
     class_addcodemethod(c, as_method(registry_getinports), "getinports");
     class_addcodemethod(c, as_method(registry_getoutports), "getoutports");
     class_addcodemethod(c, as_method(registry_adddriver), "adddriver");
-    for (const char *name : {"init", "uninit", "open", "midisetup_invalidate"})
+    for (const char *name : {"init", "uninit", "open", "midisetup_invalidate", "updateobjects",
+                             "reassignobjects"})
         class_addcodemethod(c, as_method(answer_word<answer_zero, t_object *>), name);
-    class_addcodemethod(c, as_method(registry_updateobjects), "updateobjects");
-    class_addcodemethod(c, as_method(registry_reassignobjects), "reassignobjects");
 }
 
 }  // namespace
@@ -349,6 +363,14 @@ void sysmidi_initclass(void) noexcept
     add_messages(c);
     class_register(gensym("nobox"), c);
     registry_class = c;
+}
+
+void sysmidi_addmethods(void) noexcept
+{
+    if (!registry_class) return;
+    class_addcodemethod(registry_class, as_method(registry_updateobjects), "updateobjects");
+    class_addcodemethod(registry_class, as_method(registry_reassignobjects), "reassignobjects");
+    class_addmethod(registry_class, as_method(registry_open), "open", 0);
 }
 
 void sysmidi_init(void) noexcept

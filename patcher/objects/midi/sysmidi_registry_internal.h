@@ -15,12 +15,16 @@ typedef struct sysmidi_registry {
     t_linklist *drivers;   /* owns its driver objects, in the order they were added */
     int16_t portsopened;   /* set once "openports" went to the drivers; never cleared */
     t_qelem *dropnotice;   /* posts the count of dropped packets from the main thread */
+    t_qelem *setupopener;  /* opens the MIDI Setup window from the main thread */
 } t_sysmidi_registry;
 
 ZOL_EXTERN_C_BEGIN
 
 /* Defines the "nobox" class "sysmidi" and its symbols once. */
 ZOL_INTERNAL void sysmidi_initclass(void) ZOL_NOEXCEPT;
+/* Puts the handlers of "updateobjects", "reassignobjects" and "open" in place of the answers
+   the class starts with ("init", "uninit" and "midisetup_invalidate" keep answering 0). */
+ZOL_INTERNAL void sysmidi_addmethods(void) ZOL_NOEXCEPT;
 /* Makes the registry object when there is none: registered under a unique name, bound to "#SM"
    and freed (with its drivers and ports) by a quit task after its settings files are written. */
 ZOL_INTERNAL void sysmidi_init(void) ZOL_NOEXCEPT;

@@ -5,6 +5,7 @@
    first: letters a and b, channel offsets 0 and 16. */
 #include <algorithm>
 
+#include "kernel/files/dialog_hooks.h"
 #include "patcher/objects/midi/midi_fixture.h"
 #include "patcher/objects/midi/midiport_internal.h"
 #include "support/attr_room.h"
@@ -100,6 +101,56 @@ TEST_F(MidiObjects, PortMessagesAndTheNameAttribute)
         send_text(x, c.message);
         EXPECT_EQ(c.port, port_name(x));
     }
+}
+
+// The port menu of a double-click, answered by a stand-in that records the items it was shown.
+std::vector<std::string> menu_shown;
+int32_t menu_answer = 0;
+int32_t answer_menu(const char *const *texts, int32_t count)
+{
+    menu_shown.assign(texts, texts + count);
+    return menu_answer;
+}
+
+TEST_F(MidiObjects, DoubleClickChoosesFromThePortMenu)
+{
+    struct Case {
+        const char *text;
+        const char *send_first;  /* a message before the double-click, or null */
+        int32_t answer;          /* the item chosen, from 1; 0 cancels */
+        std::vector<std::string> items;
+        const char *port;        /* the "name" attribute afterwards */
+        int alldevices;
+    };
+    const std::vector<std::string> in_items = {"None", "All Devices by Channel",
+                                               "loop 1", "loop 2"};
+    const std::vector<std::string> raw_items = {"None", "loop 1", "loop 2"};
+    const Case cases[] = {
+        {"notein", nullptr, 4, in_items, "loop 2", 0},
+        {"notein a", nullptr, 1, in_items, "none", 0},
+        {"notein a", nullptr, 2, in_items, "all", 1},
+        {"notein a", nullptr, 0, in_items, "loop 1", -1},  // cancelled: nothing changes
+        {"midiin", nullptr, 3, raw_items, "loop 2", 0},      // raw: no "All Devices"
+        {"noteout", nullptr, 2, raw_items, "loop 1", 0},     // outputs: no "All Devices"
+        {"noteout", "portenable \"loop 2\" 0 1", 3, {"None", "loop 1", "loop 2 (disabled)"},
+         "loop 2", 0},
+    };
+    int32_t (*saved)(const char *const *, int32_t) = dialog_hooks.popupmenu_choose;
+    dialog_hooks.popupmenu_choose = answer_menu;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text + std::string(" item ") + std::to_string(c.answer));
+        t_object *x = object_from(p, c.text);
+        ASSERT_NE(nullptr, x);
+        if (c.send_first) registry_says(c.send_first);
+        menu_shown.clear();
+        menu_answer = c.answer;
+        object_method(x, gensym("dblclick"));
+        EXPECT_EQ(c.items, menu_shown);
+        EXPECT_EQ(c.port, port_name(x));
+        EXPECT_EQ(c.alldevices, midiport_of(x)->alldevices);
+        if (c.send_first) registry_says("portenable \"loop 2\" 1 1");
+    }
+    dialog_hooks.popupmenu_choose = saved;
 }
 
 TEST_F(MidiObjects, BadArgumentsMakeNoObject)

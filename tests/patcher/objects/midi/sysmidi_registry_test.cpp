@@ -3,15 +3,20 @@
    mapping count, the settings file written and read back, port requests and their errors,
    box arguments that name ports, marked and deleted ports, and driver loading. */
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
-#include "patcher/objects/midi/midi_fixture.h"
-#include "patcher/objects/midi/midiport_internal.h"
+#include "kernel/object/method_cast.h"
+#include "kernel/object/registry_internal.h"
+#include "kernel/object/view_hooks.h"
 #include "kernel/sched/queue_internal.h"
 #include "kernel/sched/sysmidi_internal.h"
+#include "patcher/objects/midi/midi_fixture.h"
+#include "patcher/objects/midi/midiport_internal.h"
 #include "support/console_capture.h"
 #include "support/temp_folder.h"
+#include "support/test_class.h"
 #include "zol_prefs.h"
 
 namespace {
@@ -205,6 +210,30 @@ TEST_F(SysmidiRegistry, BadSettingsLinesAreSkipped)
     EXPECT_EQ(0, in("loop 2")->abbrev);
 }
 
+TEST_F(SysmidiRegistry, OnlyTheDefaultDriverFallsBackToTheOldSettingsFile)
+{
+    int16_t folder = 0;
+    ASSERT_EQ(0, preferences_path("", 1, &folder));
+    char name[ZOL_PATH_MAX] = "";
+    path_toabsolutesystempath(folder, "zolmidiprefs.txt", name);
+    {
+        std::ofstream file(name);
+        file << "#SM portoffset innum \"loop 1\" 48;\n";
+    }
+    auto *header = reinterpret_cast<t_sysmidi_driverheader *>(driver());
+    t_symbol *own = header->name;
+    struct Case { const char *driver; int16_t offset; };
+    for (const Case &c : {Case{"MME", 0}, Case{"mididrv_mme", 48}}) {
+        SCOPED_TRACE(c.driver);
+        in("loop 1")->offset = 0;
+        header->name = gensym(c.driver);
+        sysmidi_readsettings(driver());
+        EXPECT_EQ(c.offset, in("loop 1")->offset);
+    }
+    header->name = own;
+    path_deletefile("zolmidiprefs.txt", folder);
+}
+
 TEST_F(SysmidiRegistry, PortRequestsPostTheirErrors)
 {
     registry_says("createinport keepme loop");
@@ -360,6 +389,127 @@ TEST_F(SysmidiRegistry, DroppedPacketsAreCountedOnTheMainThread)
     sched_dequeue();
     EXPECT_EQ(1u, console.count("sysmidi: 2 incoming MIDI packets dropped: input queue full"));
     EXPECT_EQ(0, sysmidi_takedropped());
+}
+
+TEST_F(SysmidiRegistry, TheReaderTellsWhatItTakesWhileDebugging)
+{
+    int not_a_driver[16] = {};
+    t_sysmidi_port orphan = {};
+    orphan.enabled = 1;
+    orphan.driver = reinterpret_cast<t_object *>(not_a_driver);
+    const unsigned char note[] = {0x90, 60, 64};
+    char got[128];
+    std::snprintf(got, sizeof got, "got data 3 bytes port %ld",
+                  static_cast<long>(reinterpret_cast<t_ptr_int>(in("loop 1"))));
+    for (int32_t debugging : {1, 0}) {
+        SCOPED_TRACE(debugging ? "debugging" : "not debugging");
+        registry_setdebug(debugging);
+        ConsoleCapture console;
+        sysmidi_enqbigpacket(in("loop 1"), note, 0.0, 3, 0);
+        sysmidi_enqbigpacket(&orphan, note, 0.0, 3, 0);
+        deliver();
+        registry_setdebug(0);
+        EXPECT_EQ(debugging ? 1u : 0u, console.count(got));
+        EXPECT_EQ(debugging ? 1u : 0u, console.count("MIDI packet header invalid"));
+    }
+}
+
+// An object that keeps the last "infolist" it was sent.
+struct t_inforeply {
+    t_object ob;
+    int32_t count;
+    t_atom atoms[8];
+};
+
+void *keep_infolist(t_inforeply *x, t_symbol *, int32_t ac, t_atom *av) noexcept
+{
+    x->count = ac;
+    for (int32_t i = 0; i < ac && i < 8; ++i) x->atoms[i] = av[i];
+    return nullptr;
+}
+
+t_class *inforeply_class()
+{
+    static t_class *c = test_class_new("sysmidi_test_inforeply", sizeof(t_inforeply),
+                                       [](t_class *k) {
+                                           class_addmethod(k, as_method(keep_infolist),
+                                                           "infolist", ZOL_ARG_GIMME, 0);
+                                       });
+    return c;
+}
+
+TEST_F(SysmidiRegistry, PortInfoAnswersEightValuesAndListsNameEachPort)
+{
+    registry_says("autosetup");
+    registry_says("portoffset outnum \"loop 2\" 40");
+    registry_says("mappingenable \"loop 2\" 1 1");
+    auto *reply = static_cast<t_inforeply *>(object_alloc(inforeply_class()));
+    ASSERT_NE(nullptr, reply);
+    gensym("sysmidi_test_reply")->s_thing = &reply->ob;
+    struct Case {
+        const char *message;
+        t_sysmidi_port *port;
+    };
+    const Case cases[] = {
+        {"inportinfo \"loop 1\" sysmidi_test_reply", in("loop 1")},
+        {"outportinfo \"loop 2\" sysmidi_test_reply", out("loop 2")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.message);
+        ASSERT_NE(nullptr, c.port);
+        reply->count = 0;
+        registry_says(c.message);
+        ASSERT_EQ(8, reply->count);
+        EXPECT_EQ(c.port->name, atom_getsym(reply->atoms));
+        EXPECT_EQ(gensym("loop"), atom_getsym(reply->atoms + 1));
+        const t_atom_long numbers[] = {c.port->id,      c.port->abbrev,   c.port->offset,
+                                       c.port->enabled, c.port->recreate, c.port->mapping};
+        for (int i = 0; i < 6; ++i) EXPECT_EQ(numbers[i], atom_getlong(reply->atoms + 2 + i));
+    }
+    EXPECT_EQ(40, atom_getlong(reply->atoms + 4));
+    EXPECT_EQ(1, atom_getlong(reply->atoms + 7));
+    gensym("sysmidi_test_reply")->s_thing = nullptr;
+    object_free(reply);
+
+    ConsoleCapture console;
+    registry_says("inportinfo nosuch sysmidi_test_reply");
+    EXPECT_EQ(1u, console.count("sysmidi: inportinfo: no port nosuch"));
+    sysmidi_listports();
+    std::vector<std::string> expected = {"input ports"};
+    for (int32_t isinput : {1, 0}) {
+        if (!isinput) expected.push_back("output ports");
+        for (int32_t i = 0; i < sysmidi_portcount(isinput); ++i) {
+            auto *port =
+                static_cast<t_sysmidi_port *>(linklist_getindex(sysmidi_portlist(isinput), i));
+            char line[256];
+            std::snprintf(line, sizeof line, " %d -- %s (loop) %c %d %d %d", i + 1,
+                          port->name->s_name, 'a' + i, port->drivervalue, port->id,
+                          port->offset);
+            expected.push_back(line);
+        }
+    }
+    std::vector<std::string> posted;
+    for (const auto &line : console.lines()) posted.push_back(line.text);
+    posted.erase(posted.begin());  // the "no port" error
+    EXPECT_EQ(expected, posted);
+}
+
+int setup_windows_opened = 0;
+void count_setup_window()
+{
+    ++setup_windows_opened;
+}
+
+TEST_F(SysmidiRegistry, OpenShowsTheSetupWindowFromTheQueue)
+{
+    void (*saved)(void) = view_hooks.midisetup_open;
+    view_hooks.midisetup_open = count_setup_window;
+    setup_windows_opened = 0;
+    registry_says("open");
+    EXPECT_EQ(0, setup_windows_opened);  // not from the thread that asks
+    sched_dequeue();
+    EXPECT_EQ(1, setup_windows_opened);
+    view_hooks.midisetup_open = saved;
 }
 
 }  // namespace
