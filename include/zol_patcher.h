@@ -14,6 +14,9 @@ ZOL_EXTERN_C_BEGIN
 ZOL_API t_object *jpatcher_get_parentpatcher(t_object *patcher) ZOL_NOEXCEPT;
 /* The outermost patcher above patcher (itself when it has no parent); null for a non-patcher. */
 ZOL_API t_object *jpatcher_get_toppatcher(t_object *patcher) ZOL_NOEXCEPT;
+/* The patcher's "title" attribute (the empty symbol when it has none); null for a null object
+   or one without the attribute. */
+ZOL_API t_symbol *jpatcher_get_title(t_object *patcher) ZOL_NOEXCEPT;
 
 /* The sub-patcher number *index of x (a patcher answers itself for 0), or null; *index goes up
    by one whenever x has a "subpatcher" method. */

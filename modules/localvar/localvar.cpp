@@ -15,6 +15,7 @@
 #include "zol_attr.h"
 #include "zol_inout.h"
 #include "zol_oldclass.h"
+#include "zol_patcher.h"
 #include "zol_post.h"
 #include "zol_strutil.h"
 
@@ -128,7 +129,7 @@ void *localvar_loadbang(Object *x) noexcept
 
 std::string patcher_title(t_object *patcher)
 {
-    t_symbol *title = patcher ? object_attr_getsym(patcher, gensym("title")) : nullptr;
+    t_symbol *title = jpatcher_get_title(patcher);
     return title ? title->s_name : "";
 }
 

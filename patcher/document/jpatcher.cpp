@@ -799,6 +799,17 @@ t_object *jpatcher_get_controller(t_object *patcher) noexcept
     return x ? x->controller : nullptr;
 }
 
+t_symbol *jpatcher_get_title(t_object *patcher) noexcept
+{
+    if (!patcher) return nullptr;
+    t_atom value;
+    t_atom *av = &value;
+    int32_t ac = 1;
+    if (object_attr_getvalueof(patcher, gensym("title"), &ac, &av) != ZOL_ERR_NONE || ac < 1)
+        return nullptr;
+    return atom_getsym(av);
+}
+
 int32_t jpatcher_getoutletsdisabled(t_object *patcher) noexcept
 {
     t_jpatcher *x = as_patcher(patcher);

@@ -175,6 +175,34 @@ TEST_F(MetroTiming, MethodsNameTheirInlets)
     EXPECT_EQ(gensym("metro"), object_attr_getsym(reset, gensym("undocumentedfor")));
 }
 
+// "active" and "autostart" are on/off switches of the timing category, clipped to 0 and 1; the
+// right inlet is cold, the left hot.
+TEST_F(MetroTiming, SwitchesAreClippedAndTheRightInletIsCold)
+{
+    t_object *x = object_from(p, "metro 100 @autostart 7");
+    ASSERT_NE(nullptr, x);
+    EXPECT_EQ(1, object_attr_getlong(x, gensym("autostart")));
+    object_attr_setlong(x, gensym("autostart"), -3);
+    EXPECT_EQ(0, object_attr_getlong(x, gensym("autostart")));
+    object_attr_setlong(x, gensym("active"), 9);
+    EXPECT_EQ(1, object_attr_getlong(x, gensym("active")));
+    feed(x, {"stop"});
+    EXPECT_EQ(0, object_attr_getlong(x, gensym("active")));
+    for (const char *name : {"active", "autostart"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(gensym("onoff"), object_attr_attr_getsym(x, gensym(name), gensym("style")));
+        EXPECT_EQ(gensym("Timing"), object_attr_attr_getsym(x, gensym(name), gensym("category")));
+        EXPECT_EQ(1, object_attr_attr_getlong(x, gensym(name), gensym("basic")));
+    }
+    EXPECT_EQ(gensym("Active"), object_attr_attr_getsym(x, gensym("active"), gensym("label")));
+    for (t_atom_long index : {0, 1}) {
+        char cold = 0;
+        object_method(x, gensym("inletinfo"), nullptr,
+                      reinterpret_cast<void *>(static_cast<t_ptr_int>(index)), &cold);
+        EXPECT_EQ(index == 1 ? 1 : 0, cold) << index;
+    }
+}
+
 // With its own transport at 125 bpm, a quarter note is 480 ticks and 480 ms.
 TEST_F(MetroTiming, QuantizedTicksLandOnQuarterNotes)
 {

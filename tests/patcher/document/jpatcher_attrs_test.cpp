@@ -135,6 +135,23 @@ TEST_F(PatcherAttrs, NamesAndClasses)
     EXPECT_EQ(object_attr_getsym(top, gensym("filename")), gensym("thing.zolpat"));
 }
 
+// The title reader: the empty symbol until one is set, then the joined words; null for a null
+// object or one without a title.
+TEST_F(PatcherAttrs, TitleReader)
+{
+    t_object *top = patcher();
+    EXPECT_EQ(gensym(""), jpatcher_get_title(top));
+    set_atoms(top, "title", {sym_atom("My"), sym_atom("Patch")});
+    EXPECT_EQ(gensym("My Patch"), jpatcher_get_title(top));
+    object_attr_setsym(top, gensym("title"), gensym("other"));
+    EXPECT_EQ(gensym("other"), jpatcher_get_title(top));
+    EXPECT_EQ(nullptr, jpatcher_get_title(nullptr));
+    t_object *plain = static_cast<t_object *>(object_new(gensym("nobox"), gensym("linklist")));
+    ASSERT_NE(nullptr, plain);
+    EXPECT_EQ(nullptr, jpatcher_get_title(plain));
+    object_free(plain);
+}
+
 t_symbol *assoc_title = nullptr;
 
 void *titleassoc(t_object *, t_object *, t_symbol **out) noexcept
