@@ -117,7 +117,7 @@ t_atom_long tcp_connect(TcpConnection *x, t_symbol *url) noexcept
     return x->socket >= 0 ? 0 : -1;
 }
 
-void *tcp_listenthread(void *argument) noexcept
+void *tcpconnection_listenthread(void *argument) noexcept
 {
     auto *x = static_cast<TcpConnection *>(argument);
     while (!stopping(x)) {
@@ -152,7 +152,7 @@ t_atom_long tcp_startlistening(TcpConnection *x, t_atom_long ac, t_atom *av) noe
     if (listener < 0) return -1;
     x->socket = listener;
     x->listening = 1;
-    if (systhread_create(tcp_listenthread, x, 0, 0, 0, &x->thread) != ZOL_ERR_NONE) {
+    if (systhread_create(tcpconnection_listenthread, x, 0, 0, 0, &x->thread) != ZOL_ERR_NONE) {
         os_socket_close(listener);
         x->socket = -1;
         x->listening = 0;

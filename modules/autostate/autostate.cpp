@@ -16,6 +16,7 @@
 #include "zol_inout.h"
 #include "zol_jbox.h"
 #include "zol_patcher.h"
+#include "zol_patcheraccess.h"
 #include "zol_post.h"
 
 int32_t autostate_naming = 0;
@@ -70,10 +71,10 @@ bool take_name(t_autostate *x, t_symbol *wanted)
         return true;
     }
     t_symbol *name = *wanted->s_name ? wanted : symbol_unique();
-    object_attr_setsym(x->box, autostate_syms().varname, name);
+    jbox_set_varname(x->box, name);
     if (autostate_boxname(x->box) != name) {
         // The box took another name in its stead: it keeps the one it had.
-        object_attr_setsym(x->box, autostate_syms().varname, current);
+        jbox_set_varname(x->box, current);
         return false;
     }
     x->name = name;

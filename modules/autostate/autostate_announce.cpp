@@ -9,6 +9,7 @@
 #include "zol_attr.h"
 #include "zol_jbox.h"
 #include "zol_patcher.h"
+#include "zol_patcheraccess.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ t_symbol *container_name(t_object *patcher, t_object *assoc, t_object **parent)
                                                           nullptr));
         t_symbol *title = sub ? object_attr_getsym(sub, gensym("title")) : nullptr;
         if (title && *title->s_name) base = without_extension(title);
-        object_attr_setsym(box, autostate_syms().varname, base);
+        jbox_set_varname(box, base);
         autostate_set_dirty(outer);
         name = autostate_boxname(box);
     }
@@ -97,15 +98,14 @@ t_symbol *autostate_patcher_name(t_object *patcher, t_object **parent)
 {
     const AutostateSymbols &k = autostate_syms();
     *parent = nullptr;
-    auto *box = static_cast<t_object *>(object_attr_getobj(patcher, k.box));
+    t_object *box = jpatcher_get_box(patcher);
     t_object *outer = jpatcher_get_parentpatcher(patcher);
     if (box && outer) {
         *parent = outer;
         t_symbol *name = autostate_boxname(box);
         if (*name->s_name) return name;
-        t_symbol *own = object_attr_getsym(patcher, k.name);
-        object_attr_setsym(box, k.varname,
-                           own && *own->s_name ? own : gensym("patcher"));
+        t_symbol *own = jpatcher_get_name(patcher);
+        jbox_set_varname(box, own && *own->s_name ? own : gensym("patcher"));
         autostate_set_dirty(outer);
         return autostate_boxname(box);
     }

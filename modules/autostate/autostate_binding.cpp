@@ -11,6 +11,7 @@
 #include "zol_classflags.h"
 #include "zol_jbox.h"
 #include "zol_patcher.h"
+#include "zol_patcheraccess.h"
 #include "zol_post.h"
 #include "zol_sysmem.h"
 
@@ -149,8 +150,8 @@ t_symbol *autostate_boxname(t_object *box)
 
 t_symbol *autostate_classname(t_object *box)
 {
-    t_object *object = autostate_box_object(box);
-    return object ? object_classname(object) : autostate_syms().empty;
+    t_symbol *name = autostate_box_object(box) ? jbox_get_zolclass(box) : nullptr;
+    return name ? name : autostate_syms().empty;
 }
 
 t_object *autostate_namedbox(t_object *patcher, t_symbol *name)
@@ -161,13 +162,13 @@ t_object *autostate_namedbox(t_object *patcher, t_symbol *name)
 
 void autostate_set_dirty(t_object *patcher)
 {
-    if (patcher) object_attr_setlong(patcher, autostate_syms().dirty, 1);
+    if (patcher) jpatcher_set_dirty(patcher, 1);
 }
 
 t_symbol *autostate_autoname_box(t_autostate *x, t_object *box)
 {
     t_symbol *wanted = jpatcher_uniqueboxname(x->patcher, autostate_classname(box));
-    if (wanted) object_attr_setsym(box, autostate_syms().varname, wanted);
+    if (wanted) jbox_set_varname(box, wanted);
     autostate_set_dirty(x->patcher);
     t_symbol *name = autostate_boxname(box);
     if (!*name->s_name) error("autostate: could not name box");

@@ -77,6 +77,7 @@
 #include "zol_sysdateformat.h"
 #include "zol_style.h"
 #include "zol_sysmidi.h"
+#include "zol_patcheraccess.h"
 
 #include <stddef.h>
 

@@ -157,6 +157,32 @@ TEST_F(AutostateNames, ABoxThatCannotBeNamedStaysUnnamedAndUnbound)
     }
 }
 
+TEST_F(AutostateNames, NamingABoxMarksThePatcherModified)
+{
+    struct Case {
+        const char *label;
+        bool by_cord;  // named by an include cord, else by "autoname" 1
+    };
+    const Case cases[] = {{"autoname", false}, {"include cord", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        t_object *p = build({box_json("a", "autostate"), box_json("u", "zol_autostate_value")});
+        t_object *x = object_with_id(p, "a");
+        ASSERT_NE(nullptr, x);
+        object_attr_setlong(p, gensym("dirty"), 0);
+        ASSERT_EQ(0, object_attr_getlong(p, gensym("dirty")));
+        if (c.by_cord) {
+            connect(p, box_with_id(p, "a"), 0, box_with_id(p, "u"), 0);
+            run_queue();
+        } else {
+            send_typed(x, "autoname", {long_atom(1)});
+        }
+        t_symbol *given = jbox_get_varname(box_with_id(p, "u"));
+        ASSERT_TRUE(given && *given->s_name);
+        EXPECT_EQ(1, object_attr_getlong(p, gensym("dirty")));
+    }
+}
+
 TEST_F(AutostateNames, MadeOutsideABoxThereIsNoObject)
 {
     t_atom a;
