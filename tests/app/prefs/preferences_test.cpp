@@ -204,6 +204,30 @@ TEST_F(Preferences, UnknownKeysSurviveASaveAndFourKeysAreNeverApplied)
     EXPECT_EQ(ZOL_ERR_GENERIC, preferences_getatomforkey(gensym("wiggletime"), &value));
 }
 
+// A text value of the file, with spaces or without, comes out as a symbol, not as the file's
+// string object.
+TEST_F(Preferences, TheValueReadAtStartUpGivesTextsAsSymbols)
+{
+    home.addFile("zolpreferences.zolpref",
+                 R"({"preferences" : {"p04_text" : "two words", "p04_word" : "one",
+                 "p04_number" : 2.5}})");
+    preferences_free();
+    preferences_read();
+    struct Case { const char *key; const char *want; };
+    const Case cases[] = {{"p04_text", "two words"}, {"p04_word", "one"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.key);
+        t_atom value;
+        ASSERT_EQ(ZOL_ERR_NONE, preferences_getatomforkey(gensym(c.key), &value));
+        EXPECT_EQ(atomtype_sym, atom_gettype(&value));
+        EXPECT_EQ(gensym(c.want), atom_getsym(&value));
+    }
+    t_atom number;
+    ASSERT_EQ(ZOL_ERR_NONE, preferences_getatomforkey(gensym("p04_number"), &number));
+    EXPECT_EQ(atomtype_float, atom_gettype(&number));
+    EXPECT_DOUBLE_EQ(2.5, atom_getfloat(&number));
+}
+
 size_t lines_starting(const ConsoleCapture &capture, const std::string &start)
 {
     size_t n = 0;
