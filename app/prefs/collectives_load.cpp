@@ -8,6 +8,7 @@
    nothing lands outside the folders meant for it. Main thread. */
 #include "app/prefs/collectives_object_internal.h"
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include "app/shell/appoptions_internal.h"
 #include "app/shell/loading/loaddoc_internal.h"
 #include "app/shell/loading/loader.h"
+#include "app/shell/loading/moduleprops_internal.h"
 #include "kernel/files/path_internal.h"
 #include "kernel/files/specialfolders_internal.h"
 #include "zol_filekind.h"
@@ -243,8 +245,21 @@ int32_t xpcoll_loadexternal(const char *filename, t_symbol *classname, int16_t v
     } catch (...) {
         return -1;
     }
-    return loader_loadexternal(entry->name.c_str(), xpcoll_gettempfolder(), classname) == 0 ? 0
-                                                                                          : -1;
+    const int16_t written = xpcoll_gettempfolder();
+    const char *cls = classname ? classname->s_name : nullptr;
+    // A maker's module older than the runtime gives way to one of its name in the folders
+    // searched, unless that one is older too.
+    if (module_checkfactoryversion(entry->name.c_str(), written, cls, 0) < 0) {
+        char name[ZOL_PATH_MAX];
+        std::snprintf(name, sizeof name, "%s", entry->name.c_str());
+        int16_t found = 0;
+        t_fourcc type = 0;
+        const t_fourcc module = ZOL_FILETYPE_MODULE;
+        if (locatefilelist(name, &found, &type, &module, 1) == 0 && found < 0 &&
+            found != written && module_checkfactoryversion(name, found, cls, 0) >= 0)
+            return loader_loadexternal(name, found, classname) == 0 ? 0 : -1;
+    }
+    return loader_loadexternal(entry->name.c_str(), written, classname) == 0 ? 0 : -1;
 }
 
 void xpcoll_setclientcallback(t_xpcoll *x, t_object *client, t_xpcoll_client callback) noexcept
