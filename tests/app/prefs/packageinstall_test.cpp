@@ -264,8 +264,9 @@ TEST_F(PackageInstall, ThePackageManagerHearsOfInstallsAndRemovals)
         class_register(gensym("nobox"), c);
         return c;
     }();
-    zipFile("plain.zip", {{"package-info.json", R"({"name": "plain"})"}, {"help/a.txt", "a"}});
-    zipFile("mods.zip", {{"package-info.json", R"({"name": "mods"})"},
+    zipFile("heardplain.zip",
+            {{"package-info.json", R"({"name": "heardplain"})"}, {"help/a.txt", "a"}});
+    zipFile("heardmods.zip", {{"package-info.json", R"({"name": "heardmods"})"},
                          {"externals/thing.zxt64", "module"}});
     t_object *manager = static_cast<t_object *>(object_alloc(manager_class));
     t_symbol *binding = gensym("##ternwick_pman##");
@@ -277,10 +278,10 @@ TEST_F(PackageInstall, ThePackageManagerHearsOfInstallsAndRemovals)
         int32_t heard;
     };
     const Case cases[] = {
-        {"install", [this] { return install("plain.zip"); }, 0, 1},
-        {"install with modules", [this] { return install("mods.zip"); }, 0, 1},
-        {"remove", [] { return packages_uninstall(gensym("plain")); }, 0, 1},
-        {"remove with modules", [] { return packages_uninstall(gensym("mods")); }, 1, 1},
+        {"install", [this] { return install("heardplain.zip"); }, 0, 1},
+        {"install with modules", [this] { return install("heardmods.zip"); }, 0, 1},
+        {"remove", [] { return packages_uninstall(gensym("heardplain")); }, 0, 1},
+        {"remove with modules", [] { return packages_uninstall(gensym("heardmods")); }, 1, 1},
         {"remove unknown", [] { return packages_uninstall(gensym("nothing")); }, -1, 0},
     };
     for (const Case &c : cases) {
@@ -291,6 +292,7 @@ TEST_F(PackageInstall, ThePackageManagerHearsOfInstallsAndRemovals)
     }
     binding->s_thing = nullptr;
     object_free(manager);
+    for (const char *name : {"heardplain", "heardmods"}) packages_clearremoved(gensym(name));
 }
 
 // A package changed within five seconds of its install date counts as untouched.

@@ -209,12 +209,12 @@ TEST_F(Preferences, UnknownKeysSurviveASaveAndFourKeysAreNeverApplied)
 TEST_F(Preferences, TheValueReadAtStartUpGivesTextsAsSymbols)
 {
     home.addFile("zolpreferences.zolpref",
-                 R"({"preferences" : {"p04_text" : "two words", "p04_word" : "one",
-                 "p04_number" : 2.5}})");
+                 R"({"preferences" : {"p04_startup_text" : "two words",
+                 "p04_startup_word" : "one", "p04_startup_number" : 2.5}})");
     preferences_free();
     preferences_read();
     struct Case { const char *key; const char *want; };
-    const Case cases[] = {{"p04_text", "two words"}, {"p04_word", "one"}};
+    const Case cases[] = {{"p04_startup_text", "two words"}, {"p04_startup_word", "one"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.key);
         t_atom value;
@@ -223,7 +223,7 @@ TEST_F(Preferences, TheValueReadAtStartUpGivesTextsAsSymbols)
         EXPECT_EQ(gensym(c.want), atom_getsym(&value));
     }
     t_atom number;
-    ASSERT_EQ(ZOL_ERR_NONE, preferences_getatomforkey(gensym("p04_number"), &number));
+    ASSERT_EQ(ZOL_ERR_NONE, preferences_getatomforkey(gensym("p04_startup_number"), &number));
     EXPECT_EQ(atomtype_float, atom_gettype(&number));
     EXPECT_DOUBLE_EQ(2.5, atom_getfloat(&number));
 }
