@@ -314,8 +314,8 @@ void build_registry()
         if (dictionary_hasentry(records, gensym(name.c_str()))) continue;
         if (t_dictionary *record = folder_record(name.c_str(), folder)) {
             PackageRoot none;
-            packages_register(records, gensym(name.c_str()), record, packages_domainforroot(none, ""),
-                            roots);
+            packages_register(records, gensym(name.c_str()), record,
+                              packages_domainforroot(none, ""), roots);
         }
     }
     for (t_symbol *name : removed()) dictionary_deleteentry(records, name);

@@ -118,6 +118,26 @@ TEST_F(Preferences, WithoutAFileTheDefaultsApplyAndTheFirstChangeWritesEverySave
     }
 }
 
+// Only a change of a saved preference schedules a write of the file.
+TEST_F(Preferences, OnlyChangesOfSavedPreferencesWriteTheFile)
+{
+    preferences_free();
+    preferences_read();
+    struct Case { const char *name; int32_t flags; int32_t writes; };
+    const Case cases[] = {{"p04_watched_unsaved", ZOL_PREFS_NOTSAVED, 0},
+                          {"p04_watched_saved", 0, 1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        preferences_define(c.name, "long", "Watched", nullptr, "Testing", 0, nullptr, nullptr,
+                           c.flags);
+        sched_dequeue();
+        const int32_t before = written;
+        preferences_setlong(c.name, static_cast<int32_t>(preferences_getlong(c.name) + 1));
+        sched_dequeue();
+        EXPECT_EQ(before + c.writes, written);
+    }
+}
+
 // The same values give the same text, in name order, and that text is not written again: the
 // file is replaced (a new inode) only when a value changed.
 TEST_F(Preferences, AnUnchangedFileIsNotWrittenAgain)

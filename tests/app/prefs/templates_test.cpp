@@ -116,7 +116,8 @@ TEST_F(Templates, ASubpatcherTakesTheTemplateItsBoxNames)
         object_free(d);
         ASSERT_NE(nullptr, made);
         EXPECT_EQ(18, object_attr_getfloat(made, gensym("fontsize")));
-        EXPECT_EQ(gensym(c.want_passed_on), object_attr_getsym(made, gensym("subpatcher_template")));
+        EXPECT_EQ(gensym(c.want_passed_on),
+                  object_attr_getsym(made, gensym("subpatcher_template")));
         object_free(made);
     }
 }
