@@ -37,7 +37,7 @@ void BM_TranslationCsv(benchmark::State &state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
     if (symbol_tr(gensym("0 open the document")) != gensym("0 ouvrir le document"))
         state.SkipWithError("the entries were not read");
-    translation_init();
+    translations_init();
 }
 ZOL_BENCH_TARGET(BM_TranslationCsv, "50 MB/s or more");
 BENCHMARK(BM_TranslationCsv)->Unit(benchmark::kMillisecond);

@@ -113,8 +113,13 @@ FontTables &listed_tables()
 void fontmap_init(void) noexcept
 {
     fontinfo_build();
+    fontmap_initlists();
+}
+
+void fontmap_initlists(void) noexcept
+{
     FontTables &kept = tables();
-    if (kept.built) return;
+    if (kept.built) return;  // entries set by start-up files stay
     kept.built = true;
     kept.substitutions.clear();
     kept.saved.clear();

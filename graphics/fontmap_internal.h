@@ -14,6 +14,9 @@ ZOL_EXTERN_C_BEGIN
 /* Builds the font number table and makes the empty font map and save font map; the installed
    families are listed on the first lookup. A second call does nothing. */
 ZOL_INTERNAL void fontmap_init(void) ZOL_NOEXCEPT;
+/* Makes the empty font map and save font map (fontmap_init does it too); once made, a second
+   call keeps their entries. */
+ZOL_INTERNAL void fontmap_initlists(void) ZOL_NOEXCEPT;
 /* Number of installed families, and whether name is one (exact, case-sensitive). */
 ZOL_INTERNAL int32_t fontmap_familycount(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL int32_t fontmap_isinstalled(t_symbol *name) ZOL_NOEXCEPT;

@@ -18,6 +18,7 @@
 #include "app/prefs/templates_internal.h"
 #include "app/prefs/translation_internal.h"
 #include "app/shell/system/launchbrowser_internal.h"
+#include "app/shell/system/sysdialog_internal.h"
 #include "app/shell/receiver/receiver_internal.h"
 #include "app/shell/receiver/receiver_scheduler_internal.h"
 #include "kernel/object/method_cast.h"
@@ -321,6 +322,17 @@ t_zol_err glengine_get(void *, t_object *, int32_t *ac, t_atom **av) noexcept
     return answer_symbol(ac, av, gl_engine);
 }
 
+// Main thread: a dialog is only shown there, and the relaunch quits from there.
+void offer_engine_restart(t_object *, t_symbol *, int16_t, t_atom *) noexcept
+{
+    int32_t answer = sysdialog_modal(str_tr("Restart Zol?"),
+                                     str_tr("Restart Zol to change Open GL engine"),
+                                     str_tr("OK"), str_tr("Cancel"), nullptr);
+    object_warn(nullptr, "%s", str_tr("Restart Zol to change Open GL engine."));
+    if (answer != 1) return;
+    if (t_object *app = zol_receiver()) object_method(app, gensym("relaunchzol"));
+}
+
 // The engine is chosen when the video engine starts: a change needs a restart.
 t_zol_err glengine_set(void *, t_object *, int32_t ac, t_atom *av) noexcept
 {
@@ -328,7 +340,7 @@ t_zol_err glengine_set(void *, t_object *, int32_t ac, t_atom *av) noexcept
     bool changed = engine != gl_engine;
     gl_engine = engine;
     if (changed && class_getifloaded(gensym("vyxel"), gensym("vyx_window")))
-        object_warn(nullptr, "Restart Zol to change Open GL engine.");
+        defer(nullptr, as_method(offer_engine_restart), nullptr, 0, nullptr);
     return ZOL_ERR_NONE;
 }
 

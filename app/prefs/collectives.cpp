@@ -6,6 +6,7 @@
 #include "app/prefs/collectives_internal.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include <filesystem>
@@ -45,6 +46,17 @@ std::string executable_base(const std::string &executable)
     return base;
 }
 
+// Libraries written into the temporary folder are found by name. Named once however often
+// start-up runs, so PATH does not grow.
+void append_to_program_path(const std::string &folder)
+{
+    const char *path = std::getenv("PATH");
+    const std::string old = path ? path : "";
+    if ((":" + old + ":").find(":" + folder + ":") != std::string::npos) return;
+    const std::string value = old.empty() ? folder : old + ":" + folder;
+    setenv("PATH", value.c_str(), 1);
+}
+
 }  // namespace
 
 int16_t xpcoll_init(void) noexcept
@@ -61,7 +73,10 @@ int16_t xpcoll_init(void) noexcept
         std::error_code ignored;
         std::filesystem::remove_all(name, ignored);
         temp_folder = path_folderid(name.c_str(), 1);
-        if (temp_folder) temp_name = name;
+        if (temp_folder) {
+            temp_name = name;
+            append_to_program_path(name);
+        }
     } catch (...) {
         temp_folder = 0;
     }

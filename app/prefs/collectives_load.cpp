@@ -8,6 +8,7 @@
    nothing lands outside the folders meant for it. Main thread. */
 #include "app/prefs/collectives_object_internal.h"
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -15,10 +16,13 @@
 
 #include "app/prefs/collectives_internal.h"
 #include "app/prefs/collectives_state_internal.h"
+#include "app/shell/appoptions_internal.h"
 #include "app/shell/loading/loaddoc_internal.h"
 #include "app/shell/loading/loader.h"
+#include "app/shell/loading/moduleprops_internal.h"
 #include "kernel/files/path_internal.h"
 #include "kernel/files/specialfolders_internal.h"
+#include "zol_filekind.h"
 #include "zol_fileformat.h"
 #include "zol_path.h"
 #include "zol_post.h"
@@ -104,11 +108,20 @@ void unzip_folders(t_xpcoll *x)
     }
 }
 
-void extract_flagged(t_xpcoll *x)
+// Java code is run from files, so entries of the file kind "java" are always written out.
+bool is_java(const t_xpcentry &entry)
+{
+    t_symbol *kind = nullptr;
+    return filekind_forsuffix(entry.name.c_str(), entry.type, &kind) == 0 && kind == gensym("java");
+}
+
+// Entries of the file kind "java", then the entries flagged for extraction.
+void extract_entries(t_xpcoll *x, bool java)
 {
     CollectiveState &state = *x->state;
     for (const t_xpcentry &entry : state.entries) {
-        if (!(entry.flags & XPCOLL_FLAG_EXTRACT) || entry.type == folder_type) continue;
+        if (entry.type == folder_type) continue;
+        if (java ? !is_java(entry) : !(entry.flags & XPCOLL_FLAG_EXTRACT)) continue;
         if (entry.type == ZOL_FILETYPE_MODULE && zol_isstandalone()) continue;
         if (state.extraction_name.empty()) {
             cpost("error getting temporary path for '%s'\n", state.name->s_name);
@@ -149,8 +162,11 @@ void open_document(t_xpcoll *x, const t_xpcentry &entry)
         state.callback(state.client, x, document);
         return;
     }
+    // A packaged application may keep its top-level patchers from being closed.
+    const t_atom_long locked =
+        zol_isstandalone() && appoptions_getcantclosetoplevelpatchers() ? 1 : 0;
     if (document && zgetfn(document, gensym("frontcoll")))
-        object_method(document, gensym("frontcoll"), x, zol_isstandalone());
+        object_method(document, gensym("frontcoll"), x, locked);
 }
 
 bool is_init(const t_xpcentry &entry)
@@ -176,8 +192,9 @@ void xpcoll_index(t_xpcoll *x) noexcept
     xpcoll_reference(x);
     try {
         write_libraries(x);
+        extract_entries(x, true);
         unzip_folders(x);
-        extract_flagged(x);
+        extract_entries(x, false);
         rebuild_cache(*x->state);
     } catch (...) {
         x->state->cache.clear();  // out of memory: entries are served from the file
@@ -228,8 +245,21 @@ int32_t xpcoll_loadexternal(const char *filename, t_symbol *classname, int16_t v
     } catch (...) {
         return -1;
     }
-    return loader_loadexternal(entry->name.c_str(), xpcoll_gettempfolder(), classname) == 0 ? 0
-                                                                                          : -1;
+    const int16_t written = xpcoll_gettempfolder();
+    const char *cls = classname ? classname->s_name : nullptr;
+    // A maker's module older than the runtime gives way to one of its name in the folders
+    // searched, unless that one is older too.
+    if (module_checkfactoryversion(entry->name.c_str(), written, cls, 0) < 0) {
+        char name[ZOL_PATH_MAX];
+        std::snprintf(name, sizeof name, "%s", entry->name.c_str());
+        int16_t found = 0;
+        t_fourcc type = 0;
+        const t_fourcc module = ZOL_FILETYPE_MODULE;
+        if (locatefilelist(name, &found, &type, &module, 1) == 0 && found < 0 &&
+            found != written && module_checkfactoryversion(name, found, cls, 0) >= 0)
+            return loader_loadexternal(name, found, classname) == 0 ? 0 : -1;
+    }
+    return loader_loadexternal(entry->name.c_str(), written, classname) == 0 ? 0 : -1;
 }
 
 void xpcoll_setclientcallback(t_xpcoll *x, t_object *client, t_xpcoll_client callback) noexcept

@@ -176,9 +176,11 @@ void init_class()
     xpcoll_class = c;
 }
 
-// The directory of the collective's file, or the error posted and -1.
-int32_t read_directory(t_xpcoll *x)
+}  // namespace
+
+int32_t xpcoll_readdirectory(t_xpcoll *x) noexcept
 {
+    if (!x || !x->state || !x->state->file) return -1;
     std::string reason;
     uint64_t offset = 0;
     int32_t result = xpcoll_parsedirectory(x->state->file, &x->state->entries, &reason, &offset);
@@ -192,6 +194,8 @@ int32_t read_directory(t_xpcoll *x)
     index_entries(*x->state);
     return 0;
 }
+
+namespace {
 
 t_xpcoll *finish_open(t_xpcoll *x, int32_t load, int16_t loadpath, void *loadarg)
 {
@@ -246,7 +250,7 @@ t_xpcoll *xpcoll_open(const char *name, int16_t path, t_fourcc type, int32_t loa
         sysfile_close(file);
         return nullptr;
     }
-    if (read_directory(x) != 0) {
+    if (xpcoll_readdirectory(x) != 0) {
         object_free(x);
         return nullptr;
     }
@@ -261,7 +265,7 @@ t_xpcoll *xpcoll_opensysfile(const char *name, t_fourcc type, t_sysfile *file, i
     if (!x) return nullptr;
     bool collective = type == ZOL_FOURCC('z', 'o', 'l', 'c') || type == ZOL_FOURCC('z', 'x', '@', 'c') || type == ZOL_FOURCC('z', 'x', 'c', 'r');
     if (collective) {
-        if (read_directory(x) != 0) {
+        if (xpcoll_readdirectory(x) != 0) {
             x->state->file = nullptr;  // the caller keeps the file it gave
             object_free(x);
             return nullptr;
@@ -379,6 +383,14 @@ t_xpcoll *collective_findbypath(int16_t volume) noexcept
         if (x->state && x->state->volume == volume) return x;
     }
     return nullptr;
+}
+
+int32_t collective_namefrompath(int16_t volume, char *name) noexcept
+{
+    t_xpcoll *x = collective_findbypath(volume);
+    if (!x || !name) return -1;
+    snprintf(name, ZOL_PATH_MAX, "%s", x->state->name->s_name);
+    return 0;
 }
 
 std::vector<t_xpcoll *> xpcoll_openlist(void)

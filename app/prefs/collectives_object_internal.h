@@ -25,6 +25,8 @@
 
 /* The volume a collective held in memory names as its folder: no folder. */
 #define XPCOLL_MEMORY_PATH 32767
+/* The header chunk: type, size and the 64-bit directory offset; entry data follows it. */
+#define XPCOLL_HEADER_SIZE 16
 
 struct xpcentry {
     std::string name;         /* as stored, at most 511 bytes, NFC */
@@ -89,6 +91,13 @@ ZOL_INTERNAL const t_xpcentry *xpcoll_getentry(t_xpcoll *x, const char *name) no
 ZOL_INTERNAL const std::vector<t_xpcentry> &xpcoll_entries(t_xpcoll *x);
 /* The open collective with the volume, or null. */
 ZOL_INTERNAL t_xpcoll *collective_findbypath(int16_t volume) noexcept;
+/* Copies the name of the open collective with the volume into name (ZOL_PATH_MAX bytes): 0,
+   or -1 when no collective has that volume. */
+ZOL_INTERNAL int32_t collective_namefrompath(int16_t volume, char *name) noexcept;
+/* Reads the directory of the collective's file into its entries (the dump switch writes each
+   step to the debugger output): 0, or the error posted as "%s: error %d making directory"
+   (-1 for a directory chunk that is not 'dlst'). */
+ZOL_INTERNAL int32_t xpcoll_readdirectory(t_xpcoll *x) noexcept;
 /* The open collectives in opening order. */
 ZOL_INTERNAL std::vector<t_xpcoll *> xpcoll_openlist(void);
 /* A read stream over the entry's bytes; the collective gains a reference that closing the
@@ -128,6 +137,13 @@ ZOL_INTERNAL int32_t xpcoll_count(void) noexcept;
    the directory and closes the file, xpcoll_closewriter closes it without one. Both free the
    writer. */
 ZOL_INTERNAL t_xpcoll *xpcoll_create(const char *name, int16_t path) noexcept;
+/* A writer on the caller's open file, which it takes over: from the start of the file, a
+   header naming no directory yet, so entry data starts at offset 16. Null on failure, the
+   file then staying the caller's. */
+ZOL_INTERNAL t_xpcoll *xpcoll_new_writer(const char *name, int16_t path,
+                                         t_sysfile *file) noexcept;
+/* Writes the header chunk naming the directory offset at the file's current position. */
+ZOL_INTERNAL t_zol_err xpcoll_writeheader(t_xpcoll *x, uint64_t offset) noexcept;
 ZOL_INTERNAL t_zol_err xpcoll_addfile(t_xpcoll *x, const char *name, t_sysfile *file,
                                       t_fourcc type, uint32_t date, uint32_t flags) noexcept;
 ZOL_INTERNAL t_zol_err xpcoll_addhandle(t_xpcoll *x, t_handle data, const char *name,

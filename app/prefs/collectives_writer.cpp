@@ -54,6 +54,33 @@ t_zol_err append(t_xpcoll *x, const char *name, const void *bytes, uint64_t size
 
 }  // namespace
 
+t_zol_err xpcoll_writeheader(t_xpcoll *x, uint64_t offset) noexcept
+{
+    if (!x || !x->state || !x->state->file) return ZOL_ERR_INVALID_PTR;
+    try {
+        std::string header = xpcoll_encodeheader(offset);
+        return write_all(x->state->file, header.data(), header.size()) ? ZOL_ERR_NONE
+                                                                        : ZOL_ERR_GENERIC;
+    } catch (...) {
+        return ZOL_ERR_OUT_OF_MEMORY;
+    }
+}
+
+t_xpcoll *xpcoll_new_writer(const char *name, int16_t path, t_sysfile *file) noexcept
+{
+    if (!name || !file || sysfile_setpos(file, ZOL_SYSFILE_FROMSTART, 0) != ZOL_ERR_NONE)
+        return nullptr;
+    t_xpcoll *x = xpcoll_new(gensym(name), path, file, 0);
+    if (!x) return nullptr;
+    if (xpcoll_writeheader(x, 0) != ZOL_ERR_NONE) {
+        x->state->file = nullptr;  // stays the caller's
+        object_free(x);
+        return nullptr;
+    }
+    x->state->write_position = XPCOLL_HEADER_SIZE;
+    return x;
+}
+
 t_xpcoll *xpcoll_create(const char *name, int16_t path) noexcept
 {
     if (!name) return nullptr;
@@ -64,7 +91,7 @@ t_xpcoll *xpcoll_create(const char *name, int16_t path) noexcept
         error("%s: can't create file error %d", name, result);
         return nullptr;
     }
-    t_xpcoll *x = xpcoll_new(gensym(name), path, file, 0);
+    t_xpcoll *x = xpcoll_new_writer(name, path, file);
     if (!x) {
         sysfile_close(file);
         path_deletefile(temporary, path);
@@ -72,14 +99,11 @@ t_xpcoll *xpcoll_create(const char *name, int16_t path) noexcept
     }
     try {
         x->state->temporary = temporary;
-        std::string header = xpcoll_encodeheader(0);
-        if (write_all(file, header.data(), header.size())) {
-            x->state->write_position = header.size();
-            return x;
-        }
+        return x;
     } catch (...) {
     }
     xpcoll_closewriter(x);
+    path_deletefile(temporary, path);
     return nullptr;
 }
 
@@ -173,6 +197,7 @@ t_zol_err xpcoll_finish(t_xpcoll *x) noexcept
     const char *name = state.name->s_name;
     int16_t folder = state.folder;
     object_free(x);  // closes the file
+    if (temporary.empty()) return result;  // a writer on the caller's file wrote in place
     if (result == ZOL_ERR_NONE && path_replacefile(name, folder, temporary.c_str(), 0) != 0)
         result = ZOL_ERR_GENERIC;
     if (result != ZOL_ERR_NONE) path_deletefile(temporary.c_str(), folder);

@@ -235,6 +235,7 @@ int32_t install_now(const Zlib &zlib, const std::string &archive, const std::str
     packages_clearremoved(key);
     packages_forgetregistry();
     if (packages_markuserinstalled(key) == 1) packages_setenabled(key, 1);
+    packages_notifychanged();
     return 0;
 }
 

@@ -169,12 +169,14 @@ int32_t packages_uninstall(t_symbol *name) noexcept
             if (packages_schedule("remove", name->s_name, 0) != 0) return -1;
             cpost("package installer: scheduling for deletion on restart\n");
             packages_forget(name);
+            packages_notifychanged();
             return 1;
         }
     }
     std::error_code error;
     bool deleted = !folder.empty() && std::filesystem::remove_all(folder, error) > 0 && !error;
     packages_forget(name);
+    packages_notifychanged();
     return deleted ? 0 : -1;
 }
 

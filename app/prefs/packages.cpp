@@ -10,6 +10,7 @@
 #include "app/prefs/packages_internal.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -92,7 +93,7 @@ bool is_factory_name(const char *name)
     return false;
 }
 
-int32_t domain_for_root(const PackageRoot &root, const char *name)
+int32_t packages_domainforroot(const PackageRoot &root, const char *name)
 {
     if (root.application) return is_factory_name(name) ? 1 : 32;
     return root.user ? PACKAGE_DOMAIN_USER : PACKAGE_DOMAIN_OTHER;
@@ -174,7 +175,7 @@ t_symbol *canonical(t_symbol *name)
 }
 
 // Records the package, or keeps the one already there (the user's, or a newer one).
-void register_record(t_dictionary *records, t_symbol *name, t_dictionary *record,
+void packages_register(t_dictionary *records, t_symbol *name, t_dictionary *record,
                      int32_t domain, const std::vector<PackageRoot> &roots)
 {
     // The installer's own mark in the info file stays; application packages always have it.
@@ -231,7 +232,7 @@ void scan_folder(t_dictionary *records, const PackageRoot &root, const std::stri
         t_object *held = nullptr;
         if (dictionary_getdictionary(records, info_name, &held) == ZOL_ERR_NONE && held &&
             record_long(reinterpret_cast<t_dictionary *>(held), "domain", -1) ==
-                domain_for_root(root, info_name->s_name))
+                packages_domainforroot(root, info_name->s_name))
             cpost("packages: package of the same name (%s) is already installed\n",
                   info_name->s_name);
         name = std::string(info_name->s_name).substr(0, 511);
@@ -270,7 +271,7 @@ void scan_folder(t_dictionary *records, const PackageRoot &root, const std::stri
         object_free(record);
         return;
     }
-    register_record(records, key, record, domain_for_root(root, key->s_name), roots);
+    packages_register(records, key, record, packages_domainforroot(root, key->s_name), roots);
 }
 
 void sort_registry(Registry &r)
@@ -302,7 +303,7 @@ void build_registry()
     for (const char *factory : factory_names) {
         if (t_dictionary *record = dictionary_new()) {
             dictionary_appendsym(record, gensym("name"), gensym(factory));
-            register_record(records, gensym(factory), record, 1, roots);
+            packages_register(records, gensym(factory), record, 1, roots);
         }
     }
     for (const PackageRoot &root : roots) {
@@ -313,8 +314,8 @@ void build_registry()
         if (dictionary_hasentry(records, gensym(name.c_str()))) continue;
         if (t_dictionary *record = folder_record(name.c_str(), folder)) {
             PackageRoot none;
-            register_record(records, gensym(name.c_str()), record, domain_for_root(none, ""),
-                            roots);
+            packages_register(records, gensym(name.c_str()), record,
+                              packages_domainforroot(none, ""), roots);
         }
     }
     for (t_symbol *name : removed()) dictionary_deleteentry(records, name);
@@ -425,6 +426,33 @@ bool searched(int16_t folder)
     return extended == owner || packages_isenabled(extended);
 }
 
+bool on_program_path(const std::string &folder)
+{
+    const char *path = std::getenv("PATH");
+    if (!path) return false;
+    const std::string entries = std::string(":") + path + ":";
+    return entries.find(":" + folder + ":") != std::string::npos;
+}
+
+// Programs and libraries a package ships in its "support" folder (and the subfolders of it
+// named for 64-bit builds) are found by name. A folder named once is not named again, so
+// rescans do not make PATH grow.
+void put_support_on_program_path()
+{
+    for (int16_t folder : packages_createsubpathlist("support")) {
+        const std::string name = packages_foldername(folder);
+        if (name.empty()) continue;
+        std::vector<std::string> folders = {name};
+        for (const std::string &entry : subfolders(name)) {
+            if (entry.size() >= 2 && entry.compare(entry.size() - 2, 2, "64") == 0)
+                folders.push_back(name + "/" + entry);
+        }
+        for (const std::string &each : folders) {
+            if (!on_program_path(each)) path_prependtoenvpath(each.c_str());
+        }
+    }
+}
+
 }  // namespace
 
 void packages_scan(void) noexcept
@@ -441,10 +469,12 @@ void packages_scan(void) noexcept
                 if (searched(folder) && !snippets) path_addpath(folder, 1, 0);
             }
         }
+        packages_endextends();
+        put_support_on_program_path();
     } catch (...) {
         // The packages added so far stay on the search path.
+        packages_endextends();
     }
-    packages_endextends();
 }
 
 void packages_readtranslationpackages(int16_t translation) noexcept

@@ -321,7 +321,7 @@ int32_t vformat_tr(char *out, size_t size, const char *format, va_list args)
 }  // namespace
 
 // Start-up runs it once; a later call (tests) reads the translations again without the guard.
-void translation_init(void) noexcept
+void translations_init(void) noexcept
 {
     static bool started = false;
     if (!started) {
@@ -444,7 +444,7 @@ const char *mayquote(const char *text) noexcept
     return quote_buffer;
 }
 
-void translation_contentfolders(void) noexcept
+void contentfolders_init(void) noexcept
 {
     Translations &t = state();
     if (t.chosen < 0) return;

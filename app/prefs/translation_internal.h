@@ -14,7 +14,7 @@ ZOL_EXTERN_C_BEGIN
    the table active and reads the tables and translated packages of the saved choice. The
    first call also sets the start-up guard (translation_setguard); a later one reads the
    translations again. */
-ZOL_INTERNAL void translation_init(void) ZOL_NOEXCEPT;
+ZOL_INTERNAL void translations_init(void) ZOL_NOEXCEPT;
 /* Sets the start-up guard: the "translation" preference ignores what it is set to until the
    preferences file has been read (its watchers hear kind 1). */
 ZOL_INTERNAL void translation_setguard(void) ZOL_NOEXCEPT;
@@ -33,7 +33,7 @@ ZOL_INTERNAL void translation_definepreference(void) ZOL_NOEXCEPT;
    subfolders replace the application's of the same names on the search path (the "tours" and
    "extras" folders themselves too), and its "interfaces" folder is listed. Nothing without a
    chosen translation. */
-ZOL_INTERNAL void translation_contentfolders(void) ZOL_NOEXCEPT;
+ZOL_INTERNAL void contentfolders_init(void) ZOL_NOEXCEPT;
 /* The chosen translation's "extras" folder once it replaced the application's, else 0: the
    application's Extras menu lists it. */
 ZOL_INTERNAL int16_t translation_getextrasfolder(void) ZOL_NOEXCEPT;

@@ -196,12 +196,12 @@ void early_remote_path_sync()
 
 void early_translations()
 {
-    translation_init();
+    translations_init();
 }
 
 void early_content_folders()
 {
-    translation_contentfolders();
+    contentfolders_init();
 }
 
 // The application folder, the default path and the search list, before anything looks for

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "app/prefs/templates_internal.h"
 #include "kernel/data/linklist_internal.h"
 #include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
@@ -181,6 +182,19 @@ void restore(t_jpatcher *x, t_dictionary *d)
     jpatcher_dirty_restored(&x->ob);
 }
 
+// A subpatcher typed into a patcher with a subpatcher template takes the template's settings,
+// and passes the template on to its own subpatchers unless it names one itself.
+void apply_subpatcher_template(t_jpatcher *x, t_dictionary *d)
+{
+    t_symbol *name = nullptr;
+    if (dictionary_getsym(d, gensym("newobj_subpatcher_template"), &name) != ZOL_ERR_NONE ||
+        !name || !*name->s_name)
+        return;
+    templates_apply(&x->ob, name);
+    if (!x->subpatcher_template || !*x->subpatcher_template->s_name)
+        x->subpatcher_template = name;
+}
+
 void remember_count()
 {
     zoldebug_setvalue_formatted(gensym("jpatcher_instances"), "l", live_patchers);
@@ -301,6 +315,7 @@ void *patcher_new(t_symbol *, int32_t ac, t_atom *av) noexcept
     bool pop = true;
     if (d) {
         restore(x, d);
+        apply_subpatcher_template(x, d);
         dictionary_getlong(d, gensym("locked"), &locked);
         x->oldformat = 0;
     } else if (ac > 0 && av && (atom_gettype(av) == atomtype_long ||

@@ -93,6 +93,20 @@ TEST(FontMap, SaveFontMapMessagesAppendEvenForOneName)
     EXPECT_EQ(0, fontmap_entry(name, nullptr));  // the font map itself is not touched
 }
 
+TEST(FontMap, MakingTheListsAgainKeepsTheirEntries)
+{
+    t_symbol *name = gensym("Kept Through A Second Start");
+    send("fontmap", name, gensym("Arial"));
+    const int32_t saved = fontmap_savedcount();
+    send("savefontmap", name, gensym("Arial"));
+    fontmap_initlists();
+    fontmap_init();
+    t_fontmap_entry entry{};
+    ASSERT_EQ(1, fontmap_entry(name, &entry));
+    EXPECT_EQ(gensym("Arial"), entry.to);
+    EXPECT_EQ(saved + 1, fontmap_savedcount());
+}
+
 TEST(FontMap, InterfaceFontsByStyle)
 {
     struct Case {

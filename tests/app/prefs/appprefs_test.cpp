@@ -13,10 +13,14 @@
 #include "app/prefs/prefs_fixture.h"
 #include "app/shell/system/launchbrowser_internal.h"
 #include "app/shell/receiver/receiver_internal.h"
+#include "kernel/object/method_cast.h"
+#include "tests/app/shell/receiver/receiver_standin.h"
+#include "tests/support/dialog_standin.h"
 #include "kernel/sched/scheduler_internal.h"
 #include "kernel/sched/systimer_internal.h"
 #include "support/console_capture.h"
 #include "zol_attr.h"
+#include "zol_dictionary.h"
 #include "zol_clock.h"
 #include "zol_sched.h"
 #include "zol_sysmem.h"
@@ -449,6 +453,69 @@ TEST_F(AppPrefsSet, ThePreferencesWindowMethodsAnswer)
     launchbrowser_setspawn(nullptr);
     EXPECT_EQ(1, spawned);
     EXPECT_EQ("file://" + home.path(), spawned_address);
+}
+
+TEST_F(AppPrefsSet, TheInspectorIsCustomizedWithItsNameWidthAndClueLookup)
+{
+    auto *inspector = reinterpret_cast<t_object *>(dictionary_new());  // takes added attributes
+    ASSERT_NE(nullptr, inspector);
+    for (const char *name : {"name_width", "cluelookupattr"}) {
+        object_addattr(inspector, attribute_new(name, gensym("long"), 0, nullptr, nullptr));
+        object_attr_setlong(inspector, gensym(name), -1);
+    }
+    object_method(app(), gensym("inspector_customize"), inspector);
+    EXPECT_EQ(336, object_attr_getlong(inspector, gensym("name_width")));
+    EXPECT_EQ(1, object_attr_getlong(inspector, gensym("cluelookupattr")));
+    object_free(inspector);
+}
+
+int relaunches = 0;
+
+void *count_relaunch(t_object *) noexcept
+{
+    ++relaunches;
+    return nullptr;
+}
+
+// The video engine's window class, as the engine registers it when it loads.
+void load_video_engine_window()
+{
+    if (class_getifloaded(gensym("vyxel"), gensym("vyx_window"))) return;
+    t_class *c = class_new("vyx_window", nullptr, nullptr, sizeof(t_object), nullptr, 0);
+    ASSERT_NE(nullptr, c);
+    ASSERT_EQ(ZOL_ERR_NONE, class_register(gensym("vyxel"), c));
+}
+
+// With the video engine loaded a new engine needs a restart: asked on the main thread, and OK
+// relaunches; setting the engine it has asks nothing.
+TEST_F(AppPrefsSet, AChangedOpenGlEngineOffersARestartThatRelaunchesOnOK)
+{
+    load_video_engine_window();
+    ReceiverStandIn relaunch("relaunchzol", as_method(count_relaunch), 0);
+    struct Case {
+        const char *engine;
+        int32_t button;
+        size_t asked;
+        int relaunched;
+    };
+    const Case cases[] = {{"gl3", 2, 1, 0}, {"gl2", 1, 1, 1}, {"gl2", 1, 0, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.engine) + " button " + std::to_string(c.button));
+        relaunches = 0;
+        DialogStandIn person;
+        person.button = c.button;
+        ConsoleCapture console;
+        preferences_setsym("glengine", gensym(c.engine));
+        EXPECT_EQ(gensym(c.engine), preferences_getsym("glengine"));
+        sched_dequeue();
+        ASSERT_EQ(c.asked, person.asked.size());
+        EXPECT_EQ(c.asked, console.count("Restart Zol to change Open GL engine."));
+        EXPECT_EQ(c.relaunched, relaunches);
+        if (c.asked == 0) continue;
+        EXPECT_EQ("Restart Zol?", person.asked[0].title);
+        EXPECT_EQ("Restart Zol to change Open GL engine", person.asked[0].message);
+        EXPECT_EQ((std::vector<std::string>{"OK", "Cancel"}), person.asked[0].buttons);
+    }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include "app/prefs/collectives_internal.h"
 #include "app/prefs/collectives_object_internal.h"
+#include "app/shell/appoptions_internal.h"
 #include "app/shell/appsettings_internal.h"
 #include "kernel/files/folder_fixtures.h"
 #include "kernel/files/specialfolders_internal.h"
@@ -182,6 +183,109 @@ TEST_F(Collective, WhatIsWrittenIsReadBack)
     EXPECT_EQ(1, xpcoll_count());
     xpcoll_dereference(x);
     EXPECT_EQ(0, xpcoll_count());
+}
+
+// A writer on a file the caller opened takes every entry of another collective over whole,
+// resources too; the copy reads back as the original, and an open collective's name is found
+// by its volume.
+TEST_F(Collective, AWriterOnAnOpenFileCopiesTheEntriesOfAnother)
+{
+    writeThree("three.zxc");
+    t_xpcoll *source = xpcoll_open("three.zxc", path, collective_type, 0, 0, nullptr);
+    ASSERT_NE(nullptr, source);
+    xpcoll_reference(source);
+    char name[ZOL_PATH_MAX] = "";
+    EXPECT_EQ(0, collective_namefrompath(xpcoll_getvol(source), name));
+    EXPECT_STREQ("three.zxc", name);
+    EXPECT_EQ(-1, collective_namefrompath(xpcoll_getvol(source) + 1, name));
+
+    t_sysfile *file = nullptr;
+    ASSERT_EQ(0, path_createsysfile("copy.zxc", path, collective_type, &file));
+    const std::string stale(40, 'x');  // a writer starts from the beginning of the file
+    t_ptr_size count = stale.size();
+    ASSERT_EQ(ZOL_ERR_NONE, sysfile_write(file, &count, stale.data()));
+    t_xpcoll *writer = xpcoll_new_writer("copy.zxc", path, file);
+    ASSERT_NE(nullptr, writer);
+    EXPECT_EQ(0, xpcoll_getvol(writer));
+    for (const t_xpcentry &entry : xpcoll_entries(source))
+        EXPECT_EQ(ZOL_ERR_NONE, xpcoll_copyentry(source, &entry, writer)) << entry.name;
+    ASSERT_EQ(ZOL_ERR_NONE, xpcoll_finish(writer));
+
+    t_xpcoll *copy = xpcoll_open("copy.zxc", path, collective_type, 0, 0, nullptr);
+    ASSERT_NE(nullptr, copy);
+    xpcoll_reference(copy);
+    const std::vector<t_xpcentry> &from = xpcoll_entries(source);
+    const std::vector<t_xpcentry> &to = xpcoll_entries(copy);
+    ASSERT_EQ(from.size(), to.size());
+    EXPECT_EQ(uint32_t{XPCOLL_HEADER_SIZE}, to[0].offset);
+    for (size_t i = 0; i < from.size(); ++i) {
+        SCOPED_TRACE(from[i].name);
+        EXPECT_EQ(from[i].name, to[i].name);
+        EXPECT_EQ(from[i].type, to[i].type);
+        EXPECT_EQ(from[i].flags, to[i].flags);
+        EXPECT_EQ(from[i].date, to[i].date);
+        EXPECT_EQ(from[i].resource_type, to[i].resource_type);
+        EXPECT_EQ(from[i].resource_id, to[i].resource_id);
+        t_sysfile *a = nullptr;
+        t_sysfile *b = nullptr;
+        ASSERT_EQ(0, xpcentry_open(source, &from[i], &a));
+        ASSERT_EQ(0, xpcentry_open(copy, &to[i], &b));
+        EXPECT_EQ(read_all(a), read_all(b));
+        sysfile_close(a);
+        sysfile_close(b);
+    }
+    xpcoll_dereference(copy);
+    xpcoll_dereference(source);
+}
+
+// An open memory file of a collective type is read as a collective; of any other type it is
+// one entry, the whole file, flagged to open; a memory file that is no collective stays the
+// caller's.
+TEST_F(Collective, AnOpenMemoryFileIsACollectiveOrOneEntry)
+{
+    writeThree("three.zxc");
+    t_sysfile *disk = nullptr;
+    ASSERT_EQ(0, path_opensysfile("three.zxc", path, &disk, 1));
+    const std::string bytes = read_all(disk);
+    sysfile_close(disk);
+    struct Case {
+        t_fourcc type;
+        std::string content;
+        size_t entries;
+        bool opens;
+    };
+    const Case cases[] = {{collective_type, bytes, 3, true},
+                          {ZOL_FOURCC('z', 'o', 'l', 'c'), bytes, 3, true},
+                          {text_type, "plain words", 1, true},
+                          {collective_type, "not a collective at all", 0, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.content.substr(0, 12));
+        t_handle data = handle_of(c.content);
+        t_sysfile *file = nullptr;
+        ASSERT_EQ(ZOL_ERR_NONE, sysfile_openhandle(data, 0, &file));
+        t_xpcoll *x = xpcoll_opensysfile("memory.txt", c.type, file, 0, 0, nullptr);
+        EXPECT_EQ(c.opens, x != nullptr);
+        if (!x) {
+            sysfile_close(file);  // still the caller's
+            sysmem_freehandle(data);
+            continue;
+        }
+        xpcoll_reference(x);
+        const std::vector<t_xpcentry> &entries = xpcoll_entries(x);
+        ASSERT_EQ(c.entries, entries.size());
+        if (c.entries == 1) {
+            EXPECT_EQ("memory.txt", entries[0].name);
+            EXPECT_EQ(c.type, entries[0].type);
+            EXPECT_EQ(uint32_t{XPCOLL_FLAG_OPEN}, entries[0].flags);
+            EXPECT_EQ(0u, entries[0].date);
+            t_sysfile *stream = nullptr;
+            ASSERT_EQ(0, xpcentry_open(x, &entries[0], &stream));
+            EXPECT_EQ(c.content, read_all(stream));
+            sysfile_close(stream);
+        }
+        xpcoll_dereference(x);
+        sysmem_freehandle(data);
+    }
 }
 
 // With the collective dump switch on, reading a directory writes where it starts, each entry's
@@ -522,6 +626,90 @@ TEST_F(Collective, PreparingExtractsFlaggedEntriesAndLibraries)
     std::string folder_before = extracted;
     object_free(x);
     EXPECT_FALSE(std::filesystem::exists(folder_before));
+}
+
+// Java code runs from files: an entry of the file kind "java" is written out when the collective
+// is prepared, flagged or not; an entry of another kind is not.
+TEST_F(Collective, PreparingWritesOutJavaCode)
+{
+    const t_fourcc java_type = ZOL_FOURCC('J', 'v', 'C', 'l');
+    fileformat_add(gensym(".zoltestjava"), gensym("JvCl"), 0, nullptr, gensym("java"));
+    t_xpcoll *writer = xpcoll_create("java.zxc", path);
+    ASSERT_NE(nullptr, writer);
+    for (const char *name : {"Thing.zoltestjava", "other.txt"}) {
+        t_handle bytes = handle_of(std::string("bytes of ") + name);
+        const t_fourcc type = std::strstr(name, "java") ? java_type : text_type;
+        EXPECT_EQ(ZOL_ERR_NONE, xpcoll_addhandle(writer, bytes, name, type, 0, 0, 0, 0));
+        sysmem_freehandle(bytes);
+    }
+    ASSERT_EQ(ZOL_ERR_NONE, xpcoll_finish(writer));
+    t_xpcoll *x = xpcoll_open("java.zxc", path, collective_type, 0, 0, nullptr);
+    ASSERT_NE(nullptr, x);
+    char folder_name[ZOL_PATH_MAX];
+    ASSERT_EQ(0, path_topathname(xpcoll_extractionfolder(x), "", folder_name));
+    const std::string extracted = folder_name;
+    EXPECT_EQ("bytes of Thing.zoltestjava", file_contents(extracted + "/Thing.zoltestjava"));
+    EXPECT_FALSE(std::filesystem::exists(extracted + "/other.txt"));
+    object_free(x);
+}
+
+// What the documents a load opens are told with their collective: 1 only for a packaged
+// application whose top-level patchers may not be closed.
+struct FrontcollHeard {
+    t_object *collective;
+    t_ptr_int flag;
+    t_object *document;
+};
+std::vector<FrontcollHeard> frontcoll_heard;
+
+void *record_frontcoll(t_object *x, t_object *collective, t_ptr_int flag) noexcept
+{
+    frontcoll_heard.push_back({collective, flag, x});
+    return nullptr;
+}
+
+TEST_F(Collective, ALoadTellsItsDocumentsWhetherTheyMayBeClosed)
+{
+    t_xpcoll *writer = xpcoll_create("front.zxc", path);
+    ASSERT_NE(nullptr, writer);
+    t_handle bytes = handle_of("{\"patcher\": {\"rect\": [4, 0, 100, 100]}}");
+    EXPECT_EQ(ZOL_ERR_NONE, xpcoll_addhandle(writer, bytes, "Main.zolpat", json_type, 0, 0,
+                                             XPCOLL_FLAG_MAIN | XPCOLL_FLAG_OPEN, 0));
+    sysmem_freehandle(bytes);
+    ASSERT_EQ(ZOL_ERR_NONE, xpcoll_finish(writer));
+
+    t_class *patchers = class_findbyname(gensym("nobox"), gensym("jpatcher"));
+    ASSERT_NE(nullptr, patchers);
+    t_object *probe = static_cast<t_object *>(
+        object_new_typed(gensym("nobox"), gensym("jpatcher"), 0, nullptr));
+    ASSERT_NE(nullptr, probe);
+    method original = zgetfn(probe, gensym("frontcoll"));
+    object_free(probe);
+    ASSERT_NE(nullptr, original);
+    class_addmethod(patchers, reinterpret_cast<method>(record_frontcoll), "frontcoll",
+                    ZOL_ARG_CANT, 0);
+    struct Case {
+        int32_t standalone;
+        int32_t cantclose;
+        t_ptr_int want;
+    };
+    const Case cases[] = {{0, 1, 0}, {1, 0, 0}, {1, 1, 1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.standalone) + " " + std::to_string(c.cantclose));
+        zol_setstandalone(c.standalone);
+        appoptions_setcantclosetoplevelpatchers(c.cantclose);
+        frontcoll_heard.clear();
+        t_xpcoll *x = xpcoll_open("front.zxc", path, collective_type, 1, 0, nullptr);
+        zol_setstandalone(-1);
+        appoptions_setcantclosetoplevelpatchers(0);
+        ASSERT_NE(nullptr, x);
+        ASSERT_EQ(1u, frontcoll_heard.size());
+        EXPECT_EQ(reinterpret_cast<t_object *>(x), frontcoll_heard[0].collective);
+        EXPECT_EQ(c.want, frontcoll_heard[0].flag);
+        object_free(frontcoll_heard[0].document);
+        object_free(x);
+    }
+    class_addmethod(patchers, original, "frontcoll", ZOL_ARG_CANT, 0);
 }
 
 // Loading opens the text entries named "init*..." first, in entry order, then the documents

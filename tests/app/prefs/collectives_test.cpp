@@ -3,6 +3,7 @@
    private temporary folder) and the packaged-application test. */
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -35,6 +36,24 @@ TEST(Collectives, TemporaryFolderIsMadeAfreshAndDeletedAtQuit)
     EXPECT_FALSE(std::filesystem::exists(name));
     xpcoll_quit();  // twice is harmless
     EXPECT_NE(0, xpcoll_init());  // as start-up left it
+}
+
+// Libraries written into the temporary folder are found by name: the folder is on the program
+// path, once however often start-up runs.
+TEST(Collectives, TheTemporaryFolderIsOnTheProgramPathOnce)
+{
+    const char *old = std::getenv("PATH");
+    const std::string kept = old ? old : "";
+    int16_t folder = xpcoll_init();
+    ASSERT_NE(0, folder);
+    xpcoll_init();
+    const std::string name = path_indexlookup(folder)->name;
+    const std::string path = std::getenv("PATH");
+    const std::string entries = ":" + path + ":";
+    const size_t at = entries.find(":" + name + ":");
+    ASSERT_NE(std::string::npos, at);
+    EXPECT_EQ(at, entries.rfind(":" + name + ":"));
+    setenv("PATH", kept.c_str(), 1);
 }
 
 TEST(Collectives, PackagedWhenTheOwnCollectiveLiesBesideTheExecutable)

@@ -597,6 +597,46 @@ TEST_F(Defaults, TheWindowsQuestionsAndTheCommonTabFilter)
     EXPECT_EQ(1, filter(store, gensym("jpatcher_bgcolor")));
     EXPECT_EQ(0, filter(store, gensym("p05thing_size")));
     EXPECT_NE(nullptr, object_method(store, gensym("command_enable"), gensym("anything")));
+    double rgba[4] = {};
+    object_method(store, gensym("inspector_color"), rgba);
+    EXPECT_EQ((std::vector<double>{0.9, 0.9, 0.9, 1.0}), std::vector<double>(rgba, rgba + 4));
+    object_method(store, gensym("inspector_clueclass"), &text);
+    EXPECT_EQ(gensym("defaults"), text);
+    object_method(store, gensym("inspector_tabextras"), &text);
+    EXPECT_EQ(gensym("@scrollmode 1 @tabcolor 0.9 0.9 0.9 1."), text);
+    auto *inspector = reinterpret_cast<t_object *>(dictionary_new());  // takes added attributes
+    ASSERT_NE(nullptr, inspector);
+    object_addattr(inspector, attribute_new("name_width", gensym("long"), 0, nullptr, nullptr));
+    object_method(store, gensym("inspector_customize"), inspector);
+    EXPECT_EQ(240, object_attr_getlong(inspector, gensym("name_width")));
+    object_free(inspector);
+}
+
+// A store of its own takes one default over from the global store, with its current value, and
+// keeps what it has already.
+TEST_F(Defaults, ANamedDefaultIsCopiedFromTheGlobalStoreOnlyWhenMissing)
+{
+    declare("size");
+    set_size_default(12);
+    t_object *own = defaults_new();
+    t_object *kept = defaults_new();
+    defaults_define(kept, gensym("p05thing"), gensym("size"), nullptr, nullptr, 0, nullptr, 1,
+                    std::vector<t_atom>{long_atom(3)}.data(), 0);
+    for (t_object *x : {own, kept})
+        object_method(x, gensym("initnameddefault"), gensym("p05thing"), gensym("size"));
+    EXPECT_EQ(gensym("p05thing_size"), defaults_lookup(own, gensym("p05thing"), gensym("size")));
+    for (const auto &[x, want] : {std::pair<t_object *, t_atom_long>{own, 12}, {kept, 3}}) {
+        int32_t count = 0;
+        t_atom *value = nullptr;
+        ASSERT_EQ(ZOL_ERR_NONE, defaults_getvalue(x, gensym("p05thing_size"), &count, &value));
+        ASSERT_EQ(1, count);
+        EXPECT_EQ(want, atom_getlong(value));
+        sysmem_freeptr(value);
+    }
+    object_method(own, gensym("initnameddefault"), gensym("p05thing"), gensym("nosuch"));
+    EXPECT_EQ(nullptr, defaults_lookup(own, gensym("p05thing"), gensym("nosuch")));
+    object_free(own);
+    object_free(kept);
 }
 
 TEST(PatcherDefaults, ASubpatcherFindsItsTopPatchersValueThenTheProgramsOne)

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -20,6 +21,7 @@
 #include "app/prefs/packages_internal.h"
 #include "app/prefs/packages_roots_internal.h"
 #include "app/shell/startup.h"
+#include "kernel/object/method_cast.h"
 #include "outside/zolzlib_internal.h"
 #include "prefs_fixture.h"
 #include "support/application_folder.h"
@@ -240,6 +242,74 @@ TEST_F(PackageInstall, SafeModeLeavesPendingWorkAlone)
     startup_setsafemode(0);
     EXPECT_TRUE(std::filesystem::exists(home.at("packages_install/packages_install.json")));
     EXPECT_EQ(1, packages_install_pending());
+}
+
+int32_t manager_heard = 0;
+
+void *manager_package_changed(t_object *) noexcept
+{
+    ++manager_heard;
+    return nullptr;
+}
+
+// The package manager hears of every install and removal done now or scheduled; a refused
+// request tells it nothing.
+TEST_F(PackageInstall, ThePackageManagerHearsOfInstallsAndRemovals)
+{
+    static t_class *manager_class = [] {
+        t_class *c = class_new("zol_install_manager", nullptr, nullptr, sizeof(t_object),
+                               nullptr, ZOL_ARG_NOTHING);
+        class_addmethod(c, as_method(manager_package_changed), "package_changed",
+                        ZOL_ARG_NOTHING);
+        class_register(gensym("nobox"), c);
+        return c;
+    }();
+    zipFile("heardplain.zip",
+            {{"package-info.json", R"({"name": "heardplain"})"}, {"help/a.txt", "a"}});
+    zipFile("heardmods.zip", {{"package-info.json", R"({"name": "heardmods"})"},
+                         {"externals/thing.zxt64", "module"}});
+    t_object *manager = static_cast<t_object *>(object_alloc(manager_class));
+    t_symbol *binding = gensym("##ternwick_pman##");
+    binding->s_thing = manager;
+    struct Case {
+        const char *what;
+        std::function<int32_t()> action;
+        int32_t want;
+        int32_t heard;
+    };
+    const Case cases[] = {
+        {"install", [this] { return install("heardplain.zip"); }, 0, 1},
+        {"install with modules", [this] { return install("heardmods.zip"); }, 0, 1},
+        {"remove", [] { return packages_uninstall(gensym("heardplain")); }, 0, 1},
+        {"remove with modules", [] { return packages_uninstall(gensym("heardmods")); }, 1, 1},
+        {"remove unknown", [] { return packages_uninstall(gensym("nothing")); }, -1, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        manager_heard = 0;
+        EXPECT_EQ(c.want, c.action());
+        EXPECT_EQ(c.heard, manager_heard);
+    }
+    binding->s_thing = nullptr;
+    object_free(manager);
+    for (const char *name : {"heardplain", "heardmods"}) packages_clearremoved(gensym(name));
+}
+
+// A package changed within five seconds of its install date counts as untouched.
+TEST_F(PackageInstall, ChangesSoonAfterTheInstallDoNotCount)
+{
+    zipFile("v1.zip", {{"package-info.json", R"({"name": "foo"})"}, {"help/a.txt", "one"}});
+    ASSERT_EQ(0, install("v1.zip"));
+    const std::string file = users + "/foo/help/a.txt";
+    const auto installed = std::filesystem::last_write_time(file);
+    struct Case { int seconds; int32_t want; };
+    const Case cases[] = {{2, 0}, {60, 1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.seconds);
+        std::filesystem::last_write_time(file, installed + std::chrono::seconds(c.seconds));
+        packages_forgetregistry();
+        EXPECT_EQ(c.want, packages_modifiedsinceinstall(gensym("foo")));
+    }
 }
 
 TEST_F(PackageInstall, OnlyRemovablePackagesAreRemoved)

@@ -3,6 +3,7 @@
    check, the enable store, the folder lists and the "packages" class, safe mode. */
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -581,6 +582,76 @@ TEST_F(Packages, ASuspendedScanListsNothingUntilTheDeferredRescan)
     EXPECT_EQ(-1, packages_suspendscan());
     EXPECT_EQ(0, packages_scansuspended());
     pathlist_removepath(help, 1);
+}
+
+size_t path_entries(const std::string &folder)
+{
+    const char *path = std::getenv("PATH");
+    const std::string entries = std::string(":") + (path ? path : "") + ":";
+    size_t n = 0;
+    for (size_t at = entries.find(":" + folder + ":"); at != std::string::npos;
+         at = entries.find(":" + folder + ":", at + 1))
+        ++n;
+    return n;
+}
+
+// A package's "support" folder and its subfolders named for 64-bit builds go on the program
+// path, once however often the packages are scanned; a disabled package's do not.
+TEST_F(Packages, SupportFoldersGoOnTheProgramPathOnce)
+{
+    const char *old = std::getenv("PATH");
+    const std::string kept = old ? old : "";
+    package("tools/support/bin64");
+    package("tools/support/other");
+    package("off/support");
+    packages_setenabled(gensym("off"), 0);
+    packages_scan();
+    packages_scan();
+    const std::string support = app.at("packages") + "/tools/support";
+    struct Case { std::string folder; size_t want; };
+    const Case cases[] = {{support, 1}, {support + "/bin64", 1}, {support + "/other", 0},
+                          {app.at("packages") + "/off/support", 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.folder);
+        EXPECT_EQ(c.want, path_entries(c.folder));
+    }
+    packages_setenabled(gensym("off"), -1);
+    setenv("PATH", kept.c_str(), 1);
+}
+
+// A package is in use until restart when a standard folder holds a module or a Java archive at
+// any depth, or when it has a "support" folder; other files, and modules elsewhere, do not count.
+TEST_F(Packages, BinariesAreModulesArchivesOrASupportFolder)
+{
+    struct Case { const char *name; const char *file; int32_t want; };
+    const Case cases[] = {{"deepmodule", "externals/sub/deep/thing.zxt64", 1},
+                          {"archive", "java-classes/lib/code.jar", 1},
+                          {"support", "support/readme.txt", 1},
+                          {"plain", "help/thing.zolhelp", 0},
+                          {"elsewhere", "private/thing.zxt64", 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = std::string(c.name) + "/" + c.file;
+        package(std::filesystem::path(file).parent_path().string());
+        std::ofstream(app.at("packages") + "/" + file) << "x";
+        EXPECT_EQ(c.want, packages_hasbinaries(folder_id(app.at("packages") + "/" + c.name)));
+    }
+}
+
+// The package a subfolder belongs to: its parent's info name, else the parent folder's name,
+// matched ignoring case; an unknown one is said in the debug output and answers empty.
+TEST_F(Packages, ASubfolderNamesItsPackageOrNothing)
+{
+    package("renamed", R"({"name": "Shown"})");
+    package("renamed/help");
+    package("plain/help");
+    const std::string root = app.at("packages");
+    EXPECT_EQ(gensym("Shown"), packages_ownername(folder_id(root + "/renamed/help")));
+    EXPECT_EQ(gensym("plain"), packages_ownername(folder_id(root + "/plain/help")));
+    EXPECT_EQ(gensym("plain"), packages_findbyname_nocase(gensym("PLAIN")));
+    ConsoleCapture console;
+    EXPECT_EQ(gensym(""), packages_findbyname_nocase(gensym("nowhere")));
+    EXPECT_EQ(1u, console.debugCount("packages: unknown package root found: 'nowhere'\n"));
 }
 
 // Lessons are the files of the lesson type in the package's "lessons" folder.

@@ -118,6 +118,26 @@ TEST_F(Preferences, WithoutAFileTheDefaultsApplyAndTheFirstChangeWritesEverySave
     }
 }
 
+// Only a change of a saved preference schedules a write of the file.
+TEST_F(Preferences, OnlyChangesOfSavedPreferencesWriteTheFile)
+{
+    preferences_free();
+    preferences_read();
+    struct Case { const char *name; int32_t flags; int32_t writes; };
+    const Case cases[] = {{"p04_watched_unsaved", ZOL_PREFS_NOTSAVED, 0},
+                          {"p04_watched_saved", 0, 1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        preferences_define(c.name, "long", "Watched", nullptr, "Testing", 0, nullptr, nullptr,
+                           c.flags);
+        sched_dequeue();
+        const int32_t before = written;
+        preferences_setlong(c.name, static_cast<int32_t>(preferences_getlong(c.name) + 1));
+        sched_dequeue();
+        EXPECT_EQ(before + c.writes, written);
+    }
+}
+
 // The same values give the same text, in name order, and that text is not written again: the
 // file is replaced (a new inode) only when a value changed.
 TEST_F(Preferences, AnUnchangedFileIsNotWrittenAgain)
@@ -202,6 +222,30 @@ TEST_F(Preferences, UnknownKeysSurviveASaveAndFourKeysAreNeverApplied)
     EXPECT_EQ(ZOL_ERR_GENERIC, preferences_getatomforkey(gensym("no_such_key"), &value));
     preferences_free();
     EXPECT_EQ(ZOL_ERR_GENERIC, preferences_getatomforkey(gensym("wiggletime"), &value));
+}
+
+// A text value of the file, with spaces or without, comes out as a symbol, not as the file's
+// string object.
+TEST_F(Preferences, TheValueReadAtStartUpGivesTextsAsSymbols)
+{
+    home.addFile("zolpreferences.zolpref",
+                 R"({"preferences" : {"p04_startup_text" : "two words",
+                 "p04_startup_word" : "one", "p04_startup_number" : 2.5}})");
+    preferences_free();
+    preferences_read();
+    struct Case { const char *key; const char *want; };
+    const Case cases[] = {{"p04_startup_text", "two words"}, {"p04_startup_word", "one"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.key);
+        t_atom value;
+        ASSERT_EQ(ZOL_ERR_NONE, preferences_getatomforkey(gensym(c.key), &value));
+        EXPECT_EQ(atomtype_sym, atom_gettype(&value));
+        EXPECT_EQ(gensym(c.want), atom_getsym(&value));
+    }
+    t_atom number;
+    ASSERT_EQ(ZOL_ERR_NONE, preferences_getatomforkey(gensym("p04_startup_number"), &number));
+    EXPECT_EQ(atomtype_float, atom_gettype(&number));
+    EXPECT_DOUBLE_EQ(2.5, atom_getfloat(&number));
 }
 
 size_t lines_starting(const ConsoleCapture &capture, const std::string &start)

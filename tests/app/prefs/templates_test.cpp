@@ -14,6 +14,7 @@
 #include "support/console_capture.h"
 #include "support/patcher_new.h"
 #include "zol_attr.h"
+#include "zol_dictionary.h"
 #include "zol_path.h"
 #include "zol_translation.h"
 
@@ -93,6 +94,32 @@ TEST_F(Templates, SettingsPassedOnAndDropped)
     }
     EXPECT_EQ(0, templates_apply(patcher, gensym("missing")));
     EXPECT_EQ(0, templates_apply(patcher, gensym("../escape")));
+}
+
+// A subpatcher made from a box of a patcher with a subpatcher template: it takes the template's
+// settings and hands the template on, unless its own dictionary names another one.
+TEST_F(Templates, ASubpatcherTakesTheTemplateItsBoxNames)
+{
+    addTemplate("alpha", "Wide.zolpat", R"({"default_fontsize": 18})");
+    struct Case {
+        const char *own;  // the dictionary's own "subpatcher_template"; null: none
+        const char *want_passed_on;
+    };
+    const Case cases[] = {{nullptr, "Wide"}, {"Narrow", "Narrow"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.want_passed_on);
+        t_dictionary *d = dictionary_new();
+        ASSERT_NE(nullptr, d);
+        dictionary_appendsym(d, gensym("newobj_subpatcher_template"), gensym("Wide"));
+        if (c.own) dictionary_appendsym(d, gensym("subpatcher_template"), gensym(c.own));
+        t_object *made = patcher_new_from(reinterpret_cast<t_object *>(d));
+        object_free(d);
+        ASSERT_NE(nullptr, made);
+        EXPECT_EQ(18, object_attr_getfloat(made, gensym("fontsize")));
+        EXPECT_EQ(gensym(c.want_passed_on),
+                  object_attr_getsym(made, gensym("subpatcher_template")));
+        object_free(made);
+    }
 }
 
 TEST_F(Templates, TheEarlierPackagesTemplateWinsAndBecomesTheDefaultsDocument)

@@ -264,7 +264,7 @@ TEST_F(Translation, ARestartOfferedFromAnotherThreadIsAskedOnTheMainThread)
 TEST_F(Translation, InterfaceFilesOfTheTranslationAreFoundThere)
 {
     choose("{\"current_translation\": \"fr\"}");
-    translation_contentfolders();
+    contentfolders_init();
     int16_t found = 0;
     ASSERT_EQ(0, translation_getinterfacepath("translated.json", &found));
     int16_t menus = 0;
@@ -348,7 +348,7 @@ TEST_F(Translation, TranslatedHelpFoldersReplaceTheApplicationsOnTheSearchPath)
     translations.addFolder("fr/content/p05pages");
 
     choose("{\"current_translation\": \"fr\"}");
-    translation_contentfolders();
+    contentfolders_init();
     int16_t translated = folder_id(translations.at("fr/help/p05topics"));
     int16_t added = folder_id(translations.at("fr/help/p05new"));
     int16_t pages = folder_id(translations.at("fr/content/p05pages"));
@@ -390,7 +390,7 @@ TEST_F(Translation, TranslatedDocsToursAndExtrasReplaceTheApplications)
     EXPECT_EQ(0, translation_getextrasfolder());
 
     choose("{\"current_translation\": \"fr\"}");
-    translation_contentfolders();
+    contentfolders_init();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.kind);
         std::string own = std::string(support) + "/" + c.kind;

@@ -24,8 +24,8 @@ std::string translated(const std::string &source)
 
 class TranslationFile : public ::testing::Test {
 protected:
-    void SetUp() override { translation_init(); }
-    void TearDown() override { translation_init(); }
+    void SetUp() override { translations_init(); }
+    void TearDown() override { translations_init(); }
 };
 
 TEST_F(TranslationFile, CommaSeparatedLines)
@@ -57,7 +57,7 @@ TEST_F(TranslationFile, CommaSeparatedLines)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
-        translation_init();
+        translations_init();
         tr_parsecsv(c.text);
         for (const Entry &e : c.entries) EXPECT_EQ(e.want, translated(e.source)) << e.source;
     }
@@ -85,11 +85,11 @@ TEST_F(TranslationFile, QuotedPairs)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
-        translation_init();
+        translations_init();
         tr_parsetext(c.text);
         EXPECT_EQ(c.entry.want, translated(c.entry.source));
     }
-    translation_init();
+    translations_init();
     tr_parsetext("\"C\" = \"c\";\n\"D\" = \"d");
     EXPECT_EQ("D", translated("D"));  // no entry
     tr_parsetext("\"E\" = \"e\";\n\"F");
@@ -105,7 +105,7 @@ TEST_F(TranslationFile, QuotedTextsAreCutAtTheirLimit)
     const Case cases[] = {{"one byte", "x"}, {"two bytes", "\xc3\xa9"}, {"three", "\xe2\x82\xac"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
-        translation_init();
+        translations_init();
         std::string kept, text;
         for (int i = 0; i < TRANSLATION_TEXT_MAX; ++i) kept += c.character;
         text = "\"" + kept + c.character + c.character + "\\\" still skipped\" = \"long\";"

@@ -612,6 +612,57 @@ TEST_F(Loader, AModuleInACollectiveLoadsThroughTheTemporaryFolder)
     xpcoll_closeall();
 }
 
+// A maker's module in a collective that is older than the runtime gives way to a current one of
+// its name in the folders searched; without one the older module loads, and says it is older.
+TEST_F(Loader, AnOlderMakersModuleInACollectiveGivesWayToACurrentOne)
+{
+    ASSERT_NE(0, xpcoll_init());
+    path_removepath(module_path);  // its own older copy is not the one looked for
+    TempFolder folder;
+    int16_t path = folder_id(folder.path());
+    t_xpcoll *writer = xpcoll_create("older.zxc", path);
+    ASSERT_NE(nullptr, writer);
+    const std::string older = file_contents(module_folder + "/zol_collolder.zxt64");
+    ASSERT_FALSE(older.empty());
+    t_handle h = sysmem_newhandle(older.size());
+    std::memcpy(*h, older.data(), older.size());
+    EXPECT_EQ(ZOL_ERR_NONE,
+              xpcoll_addhandle(writer, h, "zol_collolder.zxt64", ZOL_FILETYPE_MODULE, 0, 0, 0, 0));
+    sysmem_freehandle(h);
+    ASSERT_EQ(ZOL_ERR_NONE, xpcoll_finish(writer));
+    t_xpcoll *x = xpcoll_open("older.zxc", path, ZOL_FOURCC('z', 'x', '@', 'c'), 0, 0, nullptr);
+    ASSERT_NE(nullptr, x);
+    const int16_t volume = xpcoll_getvol(x);
+
+    TempFolder current;
+    std::filesystem::copy_file(module_folder + "/zol_collcurrent.zxt64",
+                               current.at("zol_collolder.zxt64"));
+    const int16_t current_path = folder_id(current.path());
+    struct Case {
+        bool current_searched;
+        int16_t want_folder;  // 0: the collectives' temporary folder
+        size_t warnings;
+    };
+    const Case cases[] = {{false, 0, 1}, {true, current_path, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.current_searched);
+        BoxClassesFreed freed{"zol_collolder"};
+        if (c.current_searched) path_addpath(current_path, 0, 0);
+        ConsoleCapture console;
+        EXPECT_EQ(0, loader_loadexternal("zol_collolder.zxt64", volume, nullptr));
+        if (c.current_searched) path_removepath(current_path);
+        t_class *loaded = class_getifloaded(box(), gensym("zol_collolder"));
+        ASSERT_NE(nullptr, loaded);
+        EXPECT_EQ(c.want_folder ? c.want_folder : xpcoll_gettempfolder(), class_getpath(loaded));
+        size_t said = 0;
+        for (const CapturedLine &line : console.lines())
+            said += line.text.find("an older version of 'zol_collolder'") != std::string::npos;
+        EXPECT_EQ(c.warnings, said);
+    }
+    xpcoll_closeall();
+    path_addpath(module_path, 0, 0);
+}
+
 // A collective opened by the user is loaded: the documents it marks to open open, and its
 // folder becomes the default path.
 TEST_F(Loader, OpenFileLoadsACollective)
