@@ -15,6 +15,7 @@
 
 #include "app/prefs/collectives_internal.h"
 #include "app/prefs/collectives_state_internal.h"
+#include "app/shell/appoptions_internal.h"
 #include "app/shell/loading/loaddoc_internal.h"
 #include "app/shell/loading/loader.h"
 #include "kernel/files/path_internal.h"
@@ -149,8 +150,10 @@ void open_document(t_xpcoll *x, const t_xpcentry &entry)
         state.callback(state.client, x, document);
         return;
     }
+    // Only a packaged application that asked for it keeps its top-level patchers open for good.
+    t_ptr_int noclose = zol_isstandalone() && appoptions_getcantclosetoplevelpatchers() ? 1 : 0;
     if (document && zgetfn(document, gensym("frontcoll")))
-        object_method(document, gensym("frontcoll"), x, zol_isstandalone());
+        object_method(document, gensym("frontcoll"), x, noclose);
 }
 
 bool is_init(const t_xpcentry &entry)
