@@ -19,7 +19,9 @@
 #include "app/shell/appsettings_internal.h"
 #include "kernel/files/folder_fixtures.h"
 #include "kernel/files/specialfolders_internal.h"
+#include "kernel/object/method_cast.h"
 #include "outside/zolzlib_internal.h"
+#include "patcher/document/jpatcher_internal.h"
 #include "patcher/document/jpatcher_record.h"
 #include "kernel/sched/queue_internal.h"
 #include "support/clock_fixture.h"
@@ -750,6 +752,62 @@ TEST_F(Collective, LoadingOpensInitTextThenTheDocumentsFlaggedToOpen)
     }
     EXPECT_EQ((std::vector<double>{2, 3, 4}), lefts);
     object_free(x);
+}
+
+// What the patcher's window was told: whether a "window flags noclose" reached its view.
+bool told_noclose = false;
+
+void *record_window(t_object *, t_object *, t_atom_long ac, t_atom *av) noexcept
+{
+    told_noclose = told_noclose || (ac >= 2 && atom_getsym(av) == gensym("flags") &&
+                                    atom_getsym(av + 1) == gensym("noclose"));
+    return nullptr;
+}
+
+// A packaged application's top-level patchers are opened for good (their window cannot be
+// closed) only when it asked for that with the option; otherwise, and in any other program,
+// they can be closed.
+TEST_F(Collective, TopLevelPatchersStayOpenOnlyWhenThePackagedApplicationAsks)
+{
+    t_xpcoll *writer = xpcoll_create("front.zxc", path);
+    ASSERT_NE(nullptr, writer);
+    t_handle bytes = handle_of("{\"patcher\": {\"rect\": [4, 0, 100, 100]}}");
+    EXPECT_EQ(ZOL_ERR_NONE, xpcoll_addhandle(writer, bytes, "Front.zolpat", json_type, 0, 0,
+                                             XPCOLL_FLAG_MAIN | XPCOLL_FLAG_OPEN, 0));
+    sysmem_freehandle(bytes);
+    ASSERT_EQ(ZOL_ERR_NONE, xpcoll_finish(writer));
+
+    t_class *views = class_findbyname(gensym("nobox"), gensym("patcherview"));
+    ASSERT_NE(nullptr, views);
+    // The views' own "window" comes back, and the option and packaging as they were, however
+    // the test ends.
+    struct Restore {
+        t_class *views;
+        method window = class_method(views, gensym("window"));
+        int32_t option = appoptions_getcantclosetoplevelpatchers();
+        ~Restore()
+        {
+            if (window) class_addcodemethod(views, window, "window");
+            appoptions_setcantclosetoplevelpatchers(option);
+            zol_setstandalone(-1);
+        }
+    } restore{views};
+    class_addcodemethod(views, reinterpret_cast<method>(record_window), "window");
+    struct Case { int32_t packaged; int32_t option; bool noclose; };
+    const Case cases[] = {{1, 1, true}, {1, 0, false}, {0, 1, false}, {0, 0, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "packaged " << c.packaged << ", option " << c.option);
+        zol_setstandalone(c.packaged);
+        appoptions_setcantclosetoplevelpatchers(c.option);
+        told_noclose = false;
+        t_xpcoll *x = xpcoll_open("front.zxc", path, collective_type, 0, 0, nullptr);
+        ASSERT_NE(nullptr, x);
+        EXPECT_EQ(0, xpcoll_load(x, path, nullptr));
+        t_object *document = jpatcher_finddocument("Front.zolpat", xpcoll_getvol(x));
+        ASSERT_NE(nullptr, document);
+        EXPECT_EQ(c.noclose, told_noclose);
+        object_free(document);  // lets go of the collective it kept
+    }
 }
 
 // A packaged application keeps its modules inside: it neither extracts a module marked for
