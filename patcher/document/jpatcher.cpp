@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "app/prefs/defaults_internal.h"
 #include "kernel/data/linklist_internal.h"
 #include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
@@ -86,6 +87,22 @@ void store_patcherid(t_jpatcher *x)
     hashtab_storeflags(patcherid_table, x->patcherid, &x->ob, ZOL_OBJ_FLAG_REF);
 }
 
+// A colour of the object defaults: four numbers, else zero.
+void take_default_colour(t_jpatcher *x, const char *name, t_jpatcher_color *colour)
+{
+    *colour = {0.0, 0.0, 0.0, 0.0};
+    int32_t count = 0;
+    t_atom *atoms = nullptr;
+    char allocated = 0;
+    if (defaults_attr_getdefault(&x->ob, gensym(name), &count, &atoms, &allocated) !=
+        ZOL_ERR_NONE)
+        return;
+    if (count >= 4)
+        *colour = {atom_getfloat(&atoms[0]), atom_getfloat(&atoms[1]), atom_getfloat(&atoms[2]),
+                   atom_getfloat(&atoms[3])};
+    if (allocated) sysmem_freeptr(atoms);
+}
+
 // The default-setting step: at construction and at the start of every restore.
 void set_defaults(t_jpatcher *x)
 {
@@ -127,9 +144,13 @@ void set_defaults(t_jpatcher *x)
     x->description = x->digest = x->tags = empty;
     x->objectsnaponopen = 1;
     x->subpatcher_template = empty;
-    x->locked_bgcolor = x->editing_bgcolor = x->default_plcolor = {0.0, 0.0, 0.0, 0.0};
-    x->locked_iocolor = x->unlocked_iocolor = {0.0, 0.0, 0.0, 0.0};
-    x->default_sigplcolor = x->default_matrixplcolor = {0.0, 0.0, 0.0, 0.0};
+    take_default_colour(x, "locked_bgcolor", &x->locked_bgcolor);
+    take_default_colour(x, "editing_bgcolor", &x->editing_bgcolor);
+    take_default_colour(x, "locked_iocolor", &x->locked_iocolor);
+    take_default_colour(x, "unlocked_iocolor", &x->unlocked_iocolor);
+    take_default_colour(x, "default_plcolor", &x->default_plcolor);
+    take_default_colour(x, "default_sigplcolor", &x->default_sigplcolor);
+    take_default_colour(x, "default_matrixplcolor", &x->default_matrixplcolor);
 }
 
 // Stores every entry of the source table in the obex without letting the obex free it; the
@@ -402,6 +423,7 @@ void patcher_free(t_jpatcher *x) noexcept
     if (x->patcherid) hashtab_chuckkey(patcherid_table, x->patcherid);
     if (x->newobjectlog) linklist_chuck(x->newobjectlog);
     x->newobjectlog = nullptr;
+    jpatcher_releaseproject(&x->ob);
     if (x->snippetinfo) object_free(x->snippetinfo);
     x->snippetinfo = nullptr;
     jpatcher_freedependencies(&x->ob);
@@ -692,6 +714,7 @@ void jpatcher_initclass(void) noexcept
     add_messages(c);
     jpatcher_walk_addmethods(c);
     jpatcher_filetype_addmethods(c);
+    jpatcher_project_addmethods(c);
     jpatcher_create_addmethods(c);
     jpatcher_order_addmethods(c);
     jpatcher_boxqueries_addmethods(c);
