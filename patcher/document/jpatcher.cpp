@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/prefs/defaults_internal.h"
+#include "app/prefs/templates_internal.h"
 #include "kernel/data/linklist_internal.h"
 #include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
@@ -208,13 +209,62 @@ void remember_count()
 }
 
 // Numbers form: x, y, width, height, locked, visible.
-void read_numbers(t_jpatcher *x, int32_t ac, t_atom *av, t_atom_long *locked)
+void read_numbers(t_jpatcher *x, int32_t ac, t_atom *av, t_atom_long *locked,
+                  t_atom_long *visible)
 {
     for (int32_t i = 0; i < ac && i < 4; ++i) x->rect[i] = atom_getfloat(&av[i]);
     if (ac > 4) *locked = atom_getlong(&av[4]);
+    if (ac > 5) *visible = atom_getlong(&av[5]);
     x->importing = 1;
     x->oldformat = 1;
     if (!x->loadparent) x->pathid = path_getdefault();
+}
+
+// A sub-patcher typed into a box takes the template its parent names for new sub-patchers.
+void apply_template(t_jpatcher *x, t_dictionary *d)
+{
+    t_symbol *name = nullptr;
+    if (dictionary_getsym(d, gensym("newobj_subpatcher_template"), &name) != ZOL_ERR_NONE ||
+        !name || !*name->s_name)
+        return;
+    templates_apply(&x->ob, name);
+    if (!x->subpatcher_template || !*x->subpatcher_template->s_name)
+        object_attr_setsym(x, gensym("subpatcher_template"), name);
+}
+
+// An object kept under "##attributedefiner##" adds attributes to the patcher; a null entry
+// means the patcher adds its own.
+void define_attributes(t_jpatcher *x, t_dictionary *d)
+{
+    t_object *definer = nullptr;
+    if (object_obex_lookup(x, gensym("##attributedefiner##"), &definer) != ZOL_ERR_NONE) return;
+    t_object *target = definer ? definer : &x->ob;
+    if (!liveobject_check(target) || !zgetfn(target, gensym("defineattributes"))) return;
+    object_method(target, gensym("defineattributes"), x, d);
+}
+
+// The style override the patcher's keyed values name, else the one of the patcher being built
+// around it.
+void take_styleoverride(t_jpatcher *x, t_object *builder)
+{
+    t_object *own = nullptr;
+    if (object_obex_lookup(x, gensym("styleoverride"), &own) == ZOL_ERR_NONE && own &&
+        liveobject_check(own)) {
+        x->styleoverride = own;
+        object_attach_byptr_register(x, own, gensym("nobox"));
+        return;
+    }
+    if (builder && jpatcher_is(builder))
+        x->styleoverride = reinterpret_cast<t_jpatcher *>(builder)->styleoverride;
+}
+
+// A patcher inside a load being restored keeps its window out of the workspace.
+void show(t_jpatcher *x, bool root)
+{
+    const char kept = x->workspacedisabled;
+    if (!root) x->workspacedisabled = 1;
+    object_method(x, gensym("vis"));
+    if (!root) x->workspacedisabled = kept;
 }
 
 void redraw_routine(t_jpatcher *x, void *) noexcept
@@ -242,6 +292,7 @@ void *patcher_new(t_symbol *, int32_t ac, t_atom *av) noexcept
     t_symbol *box_binding = gensym("#B");
     x->loadparent = patcher_binding->s_thing;
     x->loadparentbox = box_binding->s_thing;
+    t_object *builder = x->loadparent;  // "pop" forgets it before construction ends
     x->oldfontrecord =
         reinterpret_cast<t_jpatcher_oldfont *>(sysmem_newptrclear(sizeof(t_jpatcher_oldfont)));
     patcher_binding->s_thing = &x->ob;
@@ -319,19 +370,28 @@ void *patcher_new(t_symbol *, int32_t ac, t_atom *av) noexcept
     }
 
     t_atom_long locked = 1;
+    t_atom_long visible = 0;
     bool pop = true;
     if (d) {
         restore(x, d);
+        apply_template(x, d);
+        dictionary_getlong(d, gensym("visible"), &visible);
         dictionary_getlong(d, gensym("locked"), &locked);
         x->oldformat = 0;
     } else if (ac > 0 && av && (atom_gettype(av) == atomtype_long ||
                                 atom_gettype(av) == atomtype_float)) {
-        read_numbers(x, ac, av, &locked);
+        read_numbers(x, ac, av, &locked, &visible);
         pop = false;
     }
-    (void)locked;  // the "locked" attribute's setter leaves the field as it is
-    if (pop) object_method(x, gensym("pop"), nullptr);  // no show flag: construction shows nothing
+    define_attributes(x, d);
+    object_attr_setlong(x, gensym("locked"), locked ? 1 : 0);
+    object_attr_setlong(x, gensym("presentation"), x->openinpresentation ? 1 : 0);
+    if (visible && jpatcher_subpatchers_shown()) show(x, pushed && !x->loadparent);
+    if (pop) object_method(x, gensym("pop"), nullptr);  // shown above, if at all
     jpatcher_defaults_attach(&x->ob);
+    take_styleoverride(x, builder);
+    // The patcher hears its own notices: a new title refreshes its window's commands.
+    object_attach_byptr_register(x, x, gensym("nobox"));
 
     if (scheduler_changed) scheduler_set(previous_scheduler);
     if (pushed) eventcontext_end();
@@ -383,6 +443,11 @@ void patcher_free(t_jpatcher *x) noexcept
     jpatcher_patchernotify(&x->ob, 1, &a);
     jpatcher_free_obtrusive_errors(&x->ob);
     jpatcher_defaults_detach(&x->ob);
+    t_object *own_style = nullptr;
+    if (object_obex_lookup(x, gensym("styleoverride"), &own_style) == ZOL_ERR_NONE && own_style &&
+        own_style == x->styleoverride && liveobject_check(own_style))
+        object_detach_byptr(x, own_style);
+    x->styleoverride = nullptr;
     if (x->tingepairs) object_free(x->tingepairs);
     x->tingepairs = nullptr;
     for (t_linklist **list : {&x->toolbaradditions, &x->toolbarexclusions}) {

@@ -119,6 +119,31 @@ TEST_F(Templates, TheEarlierPackagesTemplateWinsAndBecomesTheDefaultsDocument)
     }
 }
 
+// A sub-patcher typed into a box of a patcher that names a template takes that template, and
+// names it for its own sub-patchers unless it already names one.
+TEST_F(Templates, ANewSubpatcherTakesTheTemplateItsDictionaryNames)
+{
+    addTemplate("alpha", "Wide.zolpat", R"({"default_fontsize": 18, "subpatcher_template": "Own"})");
+    addTemplate("alpha", "Plain.zolpat", R"({"default_fontsize": 16})");
+    struct Case {
+        const char *templ;
+        double fontsize;
+        const char *names;
+    };
+    const Case cases[] = {{"Wide", 18, "Own"}, {"Plain", 16, "Plain"}, {"", 12, ""}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.templ);
+        t_dictionary *d = dictionary_new();
+        dictionary_appendsym(d, gensym("newobj_subpatcher_template"), gensym(c.templ));
+        t_object *made = patcher_new_from(reinterpret_cast<t_object *>(d));
+        object_free(d);
+        ASSERT_NE(nullptr, made);
+        EXPECT_EQ(c.fontsize, object_attr_getfloat(made, gensym("fontsize")));
+        EXPECT_EQ(gensym(c.names), object_attr_getsym(made, gensym("subpatcher_template")));
+        object_free(made);
+    }
+}
+
 TEST_F(Templates, APatcherIsSavedAsATemplate)
 {
     ConsoleCapture console;
