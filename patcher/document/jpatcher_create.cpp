@@ -39,6 +39,7 @@
 #include "zol_post.h"
 #include "zol_sysmem.h"
 #include "zol_trace.h"
+#include "zol_translation.h"
 
 namespace {
 
@@ -974,7 +975,9 @@ t_object *jpatcher_newplaceholder(t_object *patcher, t_symbol *classname, t_dict
     if (!box) return nullptr;
     if (d) jbox_placeholder_keep(box, d);
     jbox_setplaceholder(box);
-    object_error(box, "%s: no such object", classname ? classname->s_name : "");
+    char said[512];
+    strnformat_tr(said, sizeof said, "%s: no such object", classname ? classname->s_name : "");
+    object_error(box, "%s", said);
     return box;
 }
 

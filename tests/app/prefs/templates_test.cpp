@@ -123,7 +123,8 @@ TEST_F(Templates, TheEarlierPackagesTemplateWinsAndBecomesTheDefaultsDocument)
 // names it for its own sub-patchers unless it already names one.
 TEST_F(Templates, ANewSubpatcherTakesTheTemplateItsDictionaryNames)
 {
-    addTemplate("alpha", "Wide.zolpat", R"({"default_fontsize": 18, "subpatcher_template": "Own"})");
+    addTemplate("alpha", "Wide.zolpat",
+                R"({"default_fontsize": 18, "subpatcher_template": "Own"})");
     addTemplate("alpha", "Plain.zolpat", R"({"default_fontsize": 16})");
     struct Case {
         const char *templ;
