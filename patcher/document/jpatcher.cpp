@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "app/prefs/defaults_internal.h"
 #include "app/prefs/templates_internal.h"
 #include "kernel/data/linklist_internal.h"
 #include "kernel/object/liveobject.h"
@@ -87,6 +88,22 @@ void store_patcherid(t_jpatcher *x)
     hashtab_storeflags(patcherid_table, x->patcherid, &x->ob, ZOL_OBJ_FLAG_REF);
 }
 
+// A colour of the object defaults: four numbers, else zero.
+void take_default_colour(t_jpatcher *x, const char *name, t_jpatcher_color *colour)
+{
+    *colour = {0.0, 0.0, 0.0, 0.0};
+    int32_t count = 0;
+    t_atom *atoms = nullptr;
+    char allocated = 0;
+    if (defaults_attr_getdefault(&x->ob, gensym(name), &count, &atoms, &allocated) !=
+        ZOL_ERR_NONE)
+        return;
+    if (count >= 4)
+        *colour = {atom_getfloat(&atoms[0]), atom_getfloat(&atoms[1]), atom_getfloat(&atoms[2]),
+                   atom_getfloat(&atoms[3])};
+    if (allocated) sysmem_freeptr(atoms);
+}
+
 // The default-setting step: at construction and at the start of every restore.
 void set_defaults(t_jpatcher *x)
 {
@@ -128,9 +145,13 @@ void set_defaults(t_jpatcher *x)
     x->description = x->digest = x->tags = empty;
     x->objectsnaponopen = 1;
     x->subpatcher_template = empty;
-    x->locked_bgcolor = x->editing_bgcolor = x->default_plcolor = {0.0, 0.0, 0.0, 0.0};
-    x->locked_iocolor = x->unlocked_iocolor = {0.0, 0.0, 0.0, 0.0};
-    x->default_sigplcolor = x->default_matrixplcolor = {0.0, 0.0, 0.0, 0.0};
+    take_default_colour(x, "locked_bgcolor", &x->locked_bgcolor);
+    take_default_colour(x, "editing_bgcolor", &x->editing_bgcolor);
+    take_default_colour(x, "locked_iocolor", &x->locked_iocolor);
+    take_default_colour(x, "unlocked_iocolor", &x->unlocked_iocolor);
+    take_default_colour(x, "default_plcolor", &x->default_plcolor);
+    take_default_colour(x, "default_sigplcolor", &x->default_sigplcolor);
+    take_default_colour(x, "default_matrixplcolor", &x->default_matrixplcolor);
 }
 
 // Stores every entry of the source table in the obex without letting the obex free it; the
@@ -182,9 +203,25 @@ void restore(t_jpatcher *x, t_dictionary *d)
     jpatcher_dirty_restored(&x->ob);
 }
 
-// A subpatcher typed into a patcher with a subpatcher template takes the template's settings,
-// and passes the template on to its own subpatchers unless it names one itself.
-void apply_subpatcher_template(t_jpatcher *x, t_dictionary *d)
+void remember_count()
+{
+    zoldebug_setvalue_formatted(gensym("jpatcher_instances"), "l", live_patchers);
+}
+
+// Numbers form: x, y, width, height, locked, visible.
+void read_numbers(t_jpatcher *x, int32_t ac, t_atom *av, t_atom_long *locked,
+                  t_atom_long *visible)
+{
+    for (int32_t i = 0; i < ac && i < 4; ++i) x->rect[i] = atom_getfloat(&av[i]);
+    if (ac > 4) *locked = atom_getlong(&av[4]);
+    if (ac > 5) *visible = atom_getlong(&av[5]);
+    x->importing = 1;
+    x->oldformat = 1;
+    if (!x->loadparent) x->pathid = path_getdefault();
+}
+
+// A sub-patcher typed into a box takes the template its parent names for new sub-patchers.
+void apply_template(t_jpatcher *x, t_dictionary *d)
 {
     t_symbol *name = nullptr;
     if (dictionary_getsym(d, gensym("newobj_subpatcher_template"), &name) != ZOL_ERR_NONE ||
@@ -192,22 +229,42 @@ void apply_subpatcher_template(t_jpatcher *x, t_dictionary *d)
         return;
     templates_apply(&x->ob, name);
     if (!x->subpatcher_template || !*x->subpatcher_template->s_name)
-        x->subpatcher_template = name;
+        object_attr_setsym(x, gensym("subpatcher_template"), name);
 }
 
-void remember_count()
+// An object kept under "##attributedefiner##" adds attributes to the patcher; a null entry
+// means the patcher adds its own.
+void define_attributes(t_jpatcher *x, t_dictionary *d)
 {
-    zoldebug_setvalue_formatted(gensym("jpatcher_instances"), "l", live_patchers);
+    t_object *definer = nullptr;
+    if (object_obex_lookup(x, gensym("##attributedefiner##"), &definer) != ZOL_ERR_NONE) return;
+    t_object *target = definer ? definer : &x->ob;
+    if (!liveobject_check(target) || !zgetfn(target, gensym("defineattributes"))) return;
+    object_method(target, gensym("defineattributes"), x, d);
 }
 
-// Numbers form: x, y, width, height, locked, visible.
-void read_numbers(t_jpatcher *x, int32_t ac, t_atom *av, t_atom_long *locked)
+// The style override the patcher's keyed values name, else the one of the patcher being built
+// around it.
+void take_styleoverride(t_jpatcher *x, t_object *builder)
 {
-    for (int32_t i = 0; i < ac && i < 4; ++i) x->rect[i] = atom_getfloat(&av[i]);
-    if (ac > 4) *locked = atom_getlong(&av[4]);
-    x->importing = 1;
-    x->oldformat = 1;
-    if (!x->loadparent) x->pathid = path_getdefault();
+    t_object *own = nullptr;
+    if (object_obex_lookup(x, gensym("styleoverride"), &own) == ZOL_ERR_NONE && own &&
+        liveobject_check(own)) {
+        x->styleoverride = own;
+        object_attach_byptr_register(x, own, gensym("nobox"));
+        return;
+    }
+    if (builder && jpatcher_is(builder))
+        x->styleoverride = reinterpret_cast<t_jpatcher *>(builder)->styleoverride;
+}
+
+// A patcher inside a load being restored keeps its window out of the workspace.
+void show(t_jpatcher *x, bool root)
+{
+    const char kept = x->workspacedisabled;
+    if (!root) x->workspacedisabled = 1;
+    object_method(x, gensym("vis"));
+    if (!root) x->workspacedisabled = kept;
 }
 
 void redraw_routine(t_jpatcher *x, void *) noexcept
@@ -235,6 +292,7 @@ void *patcher_new(t_symbol *, int32_t ac, t_atom *av) noexcept
     t_symbol *box_binding = gensym("#B");
     x->loadparent = patcher_binding->s_thing;
     x->loadparentbox = box_binding->s_thing;
+    t_object *builder = x->loadparent;  // "pop" forgets it before construction ends
     x->oldfontrecord =
         reinterpret_cast<t_jpatcher_oldfont *>(sysmem_newptrclear(sizeof(t_jpatcher_oldfont)));
     patcher_binding->s_thing = &x->ob;
@@ -312,20 +370,28 @@ void *patcher_new(t_symbol *, int32_t ac, t_atom *av) noexcept
     }
 
     t_atom_long locked = 1;
+    t_atom_long visible = 0;
     bool pop = true;
     if (d) {
         restore(x, d);
-        apply_subpatcher_template(x, d);
+        apply_template(x, d);
+        dictionary_getlong(d, gensym("visible"), &visible);
         dictionary_getlong(d, gensym("locked"), &locked);
         x->oldformat = 0;
     } else if (ac > 0 && av && (atom_gettype(av) == atomtype_long ||
                                 atom_gettype(av) == atomtype_float)) {
-        read_numbers(x, ac, av, &locked);
+        read_numbers(x, ac, av, &locked, &visible);
         pop = false;
     }
-    (void)locked;  // the "locked" attribute's setter leaves the field as it is
-    if (pop) object_method(x, gensym("pop"), nullptr);  // no show flag: construction shows nothing
+    define_attributes(x, d);
+    object_attr_setlong(x, gensym("locked"), locked ? 1 : 0);
+    object_attr_setlong(x, gensym("presentation"), x->openinpresentation ? 1 : 0);
+    if (visible && jpatcher_subpatchers_shown()) show(x, pushed && !x->loadparent);
+    if (pop) object_method(x, gensym("pop"), nullptr);  // shown above, if at all
     jpatcher_defaults_attach(&x->ob);
+    take_styleoverride(x, builder);
+    // The patcher hears its own notices: a new title refreshes its window's commands.
+    object_attach_byptr_register(x, x, gensym("nobox"));
 
     if (scheduler_changed) scheduler_set(previous_scheduler);
     if (pushed) eventcontext_end();
@@ -377,6 +443,11 @@ void patcher_free(t_jpatcher *x) noexcept
     jpatcher_patchernotify(&x->ob, 1, &a);
     jpatcher_free_obtrusive_errors(&x->ob);
     jpatcher_defaults_detach(&x->ob);
+    t_object *own_style = nullptr;
+    if (object_obex_lookup(x, gensym("styleoverride"), &own_style) == ZOL_ERR_NONE && own_style &&
+        own_style == x->styleoverride && liveobject_check(own_style))
+        object_detach_byptr(x, own_style);
+    x->styleoverride = nullptr;
     if (x->tingepairs) object_free(x->tingepairs);
     x->tingepairs = nullptr;
     for (t_linklist **list : {&x->toolbaradditions, &x->toolbarexclusions}) {
@@ -417,6 +488,7 @@ void patcher_free(t_jpatcher *x) noexcept
     if (x->patcherid) hashtab_chuckkey(patcherid_table, x->patcherid);
     if (x->newobjectlog) linklist_chuck(x->newobjectlog);
     x->newobjectlog = nullptr;
+    jpatcher_releaseproject(&x->ob);
     if (x->snippetinfo) object_free(x->snippetinfo);
     x->snippetinfo = nullptr;
     jpatcher_freedependencies(&x->ob);
@@ -707,6 +779,7 @@ void jpatcher_initclass(void) noexcept
     add_messages(c);
     jpatcher_walk_addmethods(c);
     jpatcher_filetype_addmethods(c);
+    jpatcher_project_addmethods(c);
     jpatcher_create_addmethods(c);
     jpatcher_order_addmethods(c);
     jpatcher_boxqueries_addmethods(c);

@@ -222,6 +222,8 @@ void *freelines(t_object *patcher, t_object *box, t_ptr_int flag,
         outlet_delete(reinterpret_cast<t_outlet *>(let));
     else if (object_classname_compare(let, gensym("inlet")))
         inlet_delete(reinterpret_cast<t_inlet *>(let));
+    // The box keeps the heads of its object's chains: the let just freed may have been one.
+    if (jbox_is(box)) jbox_refreshlets(reinterpret_cast<t_jbox *>(box));
     jpatcher_updatelinesofbox(patcher, box);
     t_atom atoms[2];
     atom_setsym(&atoms[0], gensym("inletoutlet"));

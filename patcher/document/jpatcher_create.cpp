@@ -39,6 +39,7 @@
 #include "zol_post.h"
 #include "zol_sysmem.h"
 #include "zol_trace.h"
+#include "zol_translation.h"
 
 namespace {
 
@@ -234,7 +235,8 @@ struct Prepared {
     t_dictionary *made_dictionary = nullptr;  // freed after construction
 };
 
-bool prepare(t_jpatcher *x, t_symbol *selector, int32_t ac, t_atom *av, Prepared &p)
+bool jpatcher_prepareboxmessage(t_jpatcher *x, t_symbol *selector, int32_t ac, t_atom *av,
+                                Prepared &p)
 {
     t_symbol *classname = selector;
     bool twobyte = false;
@@ -289,7 +291,7 @@ bool prepare(t_jpatcher *x, t_symbol *selector, int32_t ac, t_atom *av, Prepared
     return true;
 }
 
-void *patcher_boxmessage(t_jpatcher *x, t_symbol *selector, int32_t ac, t_atom *av) noexcept
+void *jpatcher_boxmessage(t_jpatcher *x, t_symbol *selector, int32_t ac, t_atom *av) noexcept
 {
     // Sent through "newobject" the selector is still the first atom.
     if (ac > 0 && av && atom_gettype(av) == atomtype_sym && atom_getsym(av) == selector) {
@@ -300,7 +302,7 @@ void *patcher_boxmessage(t_jpatcher *x, t_symbol *selector, int32_t ac, t_atom *
     CreationBracket creation(x);
     Prepared p;
     t_object *made = nullptr;
-    if (prepare(x, selector, ac, av, p)) {
+    if (jpatcher_prepareboxmessage(x, selector, ac, av, p)) {
         made = static_cast<t_object *>(
             object_new_typed_imp(x->classnamespace, p.classname, p.count, p.atoms, 1));
         if (!made) {
@@ -602,7 +604,7 @@ t_dictionary *jpatcher_boxmessagedictionary(t_object *patcher, t_symbol *selecto
     t_jpatcher *x = jpatcher_record(patcher);
     if (!x || !selector || (ac > 0 && !av)) return nullptr;
     Prepared p;
-    bool prepared = prepare(x, selector, ac, av, p);
+    bool prepared = jpatcher_prepareboxmessage(x, selector, ac, av, p);
     if (p.atoms) sysmem_freeptr(p.atoms);
     if (!prepared || !p.made_dictionary) {
         if (p.made_dictionary) object_free(p.made_dictionary);
@@ -973,7 +975,9 @@ t_object *jpatcher_newplaceholder(t_object *patcher, t_symbol *classname, t_dict
     if (!box) return nullptr;
     if (d) jbox_placeholder_keep(box, d);
     jbox_setplaceholder(box);
-    object_error(box, "%s: no such object", classname ? classname->s_name : "");
+    char said[512];
+    strnformat_tr(said, sizeof said, "%s: no such object", classname ? classname->s_name : "");
+    object_error(box, "%s", said);
     return box;
 }
 
@@ -1014,7 +1018,7 @@ void jpatcher_create_addmethods(t_class *c) noexcept
     for (const char *name : {"newex", "newobj", "message", "comment", "button", "toggle",
                              "slider", "number", "flonum", "inlet", "outlet", "user", "bpatcher",
                              "vpicture", "preset"})
-        class_addmethod(c, as_method(patcher_boxmessage), name, ZOL_ARG_GIMME, 0);
+        class_addmethod(c, as_method(jpatcher_boxmessage), name, ZOL_ARG_GIMME, 0);
     class_addmethod(c, as_method(patcher_replace), "replace", ZOL_ARG_GIMMEBACK, 0);
     class_addmethod(c, as_method(patcher_remove), "remove", ZOL_ARG_GIMMEBACK, 0);
     class_addcodemethod(c, as_method(patcher_deleteobj), "deleteobj");

@@ -207,6 +207,10 @@ ZOL_EXTERN_C_BEGIN
 /* Message tables of the patcher class, one per file of the document. */
 ZOL_INTERNAL void jpatcher_walk_addmethods(t_class *c) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jpatcher_filetype_addmethods(t_class *c) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jpatcher_project_addmethods(t_class *c) ZOL_NOEXCEPT;
+/* Detaches the patcher from its project and frees the project when the patcher owns it; the
+   free routine calls it. */
+ZOL_INTERNAL void jpatcher_releaseproject(t_object *patcher) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jpatcher_create_addmethods(t_class *c) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jpatcher_order_addmethods(t_class *c) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jpatcher_cords_addmethods(t_class *c) ZOL_NOEXCEPT;

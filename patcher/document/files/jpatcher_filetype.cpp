@@ -47,14 +47,6 @@ void *patcher_holdsazod(t_jpatcher *x) noexcept
     return reinterpret_cast<void *>(static_cast<t_ptr_int>(device ? 1 : 0));
 }
 
-t_zol_err project_set(t_jpatcher *x, t_object *, int32_t ac, t_atom *av) noexcept
-{
-    x->project = ac > 0 && av && atom_gettype(av) == atomtype_obj
-                     ? static_cast<t_object *>(atom_getobj(av))
-                     : nullptr;
-    return ZOL_ERR_NONE;
-}
-
 }  // namespace
 
 t_symbol *jpatcher_filetype(t_object *patcher) noexcept
@@ -112,6 +104,4 @@ void jpatcher_setfilename(t_object *patcher, const char *name, int16_t path) noe
 void jpatcher_filetype_addmethods(t_class *c) noexcept
 {
     class_addcodemethod(c, as_method(patcher_holdsazod), "holdsazod");
-    class_addattr(c, attr_offset_new("project", gensym("object"), 0, nullptr,
-                                     as_method(project_set), offsetof(t_jpatcher, project)));
 }

@@ -96,32 +96,6 @@ TEST_F(Templates, SettingsPassedOnAndDropped)
     EXPECT_EQ(0, templates_apply(patcher, gensym("../escape")));
 }
 
-// A subpatcher made from a box of a patcher with a subpatcher template: it takes the template's
-// settings and hands the template on, unless its own dictionary names another one.
-TEST_F(Templates, ASubpatcherTakesTheTemplateItsBoxNames)
-{
-    addTemplate("alpha", "Wide.zolpat", R"({"default_fontsize": 18})");
-    struct Case {
-        const char *own;  // the dictionary's own "subpatcher_template"; null: none
-        const char *want_passed_on;
-    };
-    const Case cases[] = {{nullptr, "Wide"}, {"Narrow", "Narrow"}};
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.want_passed_on);
-        t_dictionary *d = dictionary_new();
-        ASSERT_NE(nullptr, d);
-        dictionary_appendsym(d, gensym("newobj_subpatcher_template"), gensym("Wide"));
-        if (c.own) dictionary_appendsym(d, gensym("subpatcher_template"), gensym(c.own));
-        t_object *made = patcher_new_from(reinterpret_cast<t_object *>(d));
-        object_free(d);
-        ASSERT_NE(nullptr, made);
-        EXPECT_EQ(18, object_attr_getfloat(made, gensym("fontsize")));
-        EXPECT_EQ(gensym(c.want_passed_on),
-                  object_attr_getsym(made, gensym("subpatcher_template")));
-        object_free(made);
-    }
-}
-
 TEST_F(Templates, TheEarlierPackagesTemplateWinsAndBecomesTheDefaultsDocument)
 {
     addTemplate("alpha", "Wide.zolpat", R"({"default_fontsize": 18})");
@@ -143,6 +117,37 @@ TEST_F(Templates, TheEarlierPackagesTemplateWinsAndBecomesTheDefaultsDocument)
         templates_setdefault(none, gensym("box"));
         EXPECT_EQ(gensym(""), templates_getdefault(gensym("box")));
         EXPECT_EQ(nullptr, templates_locate(gensym("box")));
+    }
+}
+
+// A sub-patcher typed into a box of a patcher that names a template takes that template, and
+// names it for its own sub-patchers unless the template or its own dictionary names one.
+TEST_F(Templates, ANewSubpatcherTakesTheTemplateItsDictionaryNames)
+{
+    addTemplate("alpha", "Wide.zolpat",
+                R"({"default_fontsize": 18, "subpatcher_template": "Own"})");
+    addTemplate("alpha", "Plain.zolpat", R"({"default_fontsize": 16})");
+    struct Case {
+        const char *templ;
+        double fontsize;
+        const char *names;
+        const char *own = nullptr;  // the dictionary's own "subpatcher_template"
+    };
+    const Case cases[] = {{"Wide", 18, "Own"},
+                          {"Plain", 16, "Plain"},
+                          {"", 12, ""},
+                          {"Plain", 16, "Narrow", "Narrow"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.templ);
+        t_dictionary *d = dictionary_new();
+        dictionary_appendsym(d, gensym("newobj_subpatcher_template"), gensym(c.templ));
+        if (c.own) dictionary_appendsym(d, gensym("subpatcher_template"), gensym(c.own));
+        t_object *made = patcher_new_from(reinterpret_cast<t_object *>(d));
+        object_free(d);
+        ASSERT_NE(nullptr, made);
+        EXPECT_EQ(c.fontsize, object_attr_getfloat(made, gensym("fontsize")));
+        EXPECT_EQ(gensym(c.names), object_attr_getsym(made, gensym("subpatcher_template")));
+        object_free(made);
     }
 }
 

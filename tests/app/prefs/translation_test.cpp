@@ -26,8 +26,10 @@
 #include "tests/support/application_folder.h"
 #include "tests/support/console_capture.h"
 #include "tests/support/dialog_standin.h"
+#include "tests/support/patcher_new.h"
 #include "zol_attr.h"
 #include "zol_path.h"
+#include "zol_patcher.h"
 
 namespace {
 namespace translation_test {
@@ -39,7 +41,8 @@ const char *const french_table = "\"Open\",Ouvrir\r\n"
                                  "%s: no such file,%s : fichier absent\n"
                                  "%s has %d items,%d éléments dans %s\n"
                                  "Count %d,Compte %n\n"
-                                 "Open,Ouvrir maintenant\n";  // a later pair replaces
+                                 "Open,Ouvrir maintenant\n"  // a later pair replaces
+                                 "%s: no such object,%s : objet inconnu\n";
 
 class Translation : public TempHomeTest {
 protected:
@@ -81,6 +84,22 @@ TEST_F(Translation, WithoutATableTheGivenPointerComesBackElseTheInternedText)
     EXPECT_EQ(nullptr, str_tr(nullptr));
     EXPECT_EQ(nullptr, symbol_tr(nullptr));
     EXPECT_EQ(0, translation_on());
+}
+
+// A box of a class that is not there says so in the chosen language.
+TEST_F(Translation, AMissingClassIsSaidInTheChosenLanguage)
+{
+    choose("{\"current_translation\": \"Français (fr)\"}");
+    ASSERT_EQ(1, translation_on());
+    t_object *patcher = patcher_new_empty();
+    ASSERT_NE(nullptr, patcher);
+    ConsoleCapture console;
+    t_object *box = newobject_strformat(patcher, "@zolclass zpnotranslatedclass "
+                                                 "@patching_rect 10 10 50 20");
+    EXPECT_NE(nullptr, box);
+    EXPECT_EQ(1u, console.count("zpnotranslatedclass : objet inconnu"));
+    EXPECT_EQ(0u, console.count("zpnotranslatedclass: no such object"));
+    object_free(patcher);
 }
 
 TEST_F(Translation, TheFrenchTableTranslatesItsKeysOnly)

@@ -5,6 +5,7 @@
    tests of saved items and references. */
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -230,6 +231,44 @@ TEST_F(Cords, FreeLinesConnectedToFreesTheLetsCords)
     EXPECT_EQ(1, cord_count());
     EXPECT_NE(nullptr, jpatcher_findcord(p, a, 1, b, 1));
     EXPECT_EQ(2, outlet_count(jbox_get_object(a)));  // flag 0: the outlet stays
+}
+
+// With the flag set the let goes too: the box's other cords are renumbered, the views hear
+// "inletoutlet" and the box waits for a redraw.
+TEST_F(Cords, FreeLinesConnectedToWithTheFlagRemovesTheLet)
+{
+    ASSERT_EQ(ZOL_ERR_NONE, send_typed(p, "connect", atom_list({0, 0, 1, 0})));
+    ASSERT_EQ(ZOL_ERR_NONE, send_typed(p, "connect", atom_list({0, 1, 1, 1})));
+    RecordingView view(p);
+    reinterpret_cast<t_jbox *>(a)->b_redraw = 0;
+    t_outlet *first = outlet_nth(jbox_get_object(a), 0);
+    object_method(p, gensym("freelinesconnectedto"), a, reinterpret_cast<void *>(1), first);
+    EXPECT_EQ(1, outlet_count(jbox_get_object(a)));
+    ASSERT_EQ(1, cord_count());
+    auto *kept = static_cast<t_object *>(linklist_getindex(jpatcher_cordlist(p), 0));
+    EXPECT_EQ(0, object_attr_getlong(kept, gensym("outletnum")));  // was the second outlet
+    std::vector<std::string> heard = view.kinds("boxnotify");
+    EXPECT_NE(std::find(heard.begin(), heard.end(), "inletoutlet"), heard.end());
+    EXPECT_EQ(2, reinterpret_cast<t_jbox *>(a)->b_redraw);
+}
+
+// The pending redraws of the boxes, in list order: bit 0 asks for the contents.
+TEST_F(Cords, PendingBoxRedrawsAreToldOnceInListOrder)
+{
+    RecordingView view(p);
+    reinterpret_cast<t_jbox *>(a)->b_redraw = 1;
+    reinterpret_cast<t_jbox *>(b)->b_redraw = 2;
+    jpatcher_flushboxredraws(p);
+    ASSERT_EQ(2u, view.notes().size());
+    EXPECT_EQ("redrawcontents", view.notes()[0].kind);
+    EXPECT_EQ(a, view.notes()[0].item);
+    EXPECT_EQ("redraw", view.notes()[1].kind);
+    EXPECT_EQ(b, view.notes()[1].item);
+    EXPECT_EQ(0, reinterpret_cast<t_jbox *>(a)->b_redraw);
+    EXPECT_EQ(0, reinterpret_cast<t_jbox *>(b)->b_redraw);
+    view.clear();
+    jpatcher_flushboxredraws(p);
+    EXPECT_TRUE(view.notes().empty());
 }
 
 TEST_F(Cords, CordSetsByTheirEnds)

@@ -190,6 +190,34 @@ TEST_F(FollowDefaults, ThePatcherItselfFollowsTheDefaultsOfItsClass)
     }
 }
 
+// The seven colours a new patcher takes from the object defaults; one without a default is
+// left at zero.
+TEST_F(FollowDefaults, ANewPatcherTakesItsColoursFromTheObjectDefaults)
+{
+    const char *const names[] = {"locked_bgcolor",   "editing_bgcolor",    "locked_iocolor",
+                                 "unlocked_iocolor", "default_plcolor",    "default_sigplcolor",
+                                 "default_matrixplcolor"};
+    for (size_t k = 0; k < std::size(names); ++k) {
+        SCOPED_TRACE(names[k]);
+        if (k == 2) continue;  // "locked_iocolor" keeps no default
+        t_atom colour[4];
+        const double shade = 0.1 * static_cast<double>(k + 1);
+        for (int32_t i = 0; i < 4; ++i) atom_setfloat(&colour[i], i == 3 ? 0.5 : shade);
+        ASSERT_EQ(ZOL_ERR_NONE, defaults_define(global, gensym("jpatcher"), gensym(names[k]),
+                                                nullptr, nullptr, 0, nullptr, 4, colour, 1));
+    }
+    t_object *p = patcher();
+    for (size_t k = 0; k < std::size(names); ++k) {
+        SCOPED_TRACE(names[k]);
+        double values[4] = {-1, -1, -1, -1};
+        ASSERT_EQ(4, object_attr_getdouble_array(p, gensym(names[k]), 4, values));
+        const double shade = k == 2 ? 0.0 : 0.1 * static_cast<double>(k + 1);
+        const double alpha = k == 2 ? 0.0 : 0.5;
+        EXPECT_EQ((std::vector<double>{shade, shade, shade, alpha}),
+                  std::vector<double>(values, values + 4));
+    }
+}
+
 TEST_F(FollowDefaults, APatchersOwnStoreWinsForADefaultItHolds)
 {
     t_object *store = own_store();
