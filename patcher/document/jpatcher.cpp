@@ -311,6 +311,9 @@ void *patcher_new(t_symbol *, int32_t ac, t_atom *av) noexcept
     (void)locked;  // the "locked" attribute's setter leaves the field as it is
     if (pop) object_method(x, gensym("pop"), nullptr);  // no show flag: construction shows nothing
     jpatcher_defaults_attach(&x->ob);
+    // A patcher hears its own notices: a change of an attribute its boxes draw with, a new
+    // title for its window.
+    object_attach_byptr(&x->ob, &x->ob);
 
     if (scheduler_changed) scheduler_set(previous_scheduler);
     if (pushed) eventcontext_end();
@@ -362,6 +365,7 @@ void patcher_free(t_jpatcher *x) noexcept
     jpatcher_patchernotify(&x->ob, 1, &a);
     jpatcher_free_obtrusive_errors(&x->ob);
     jpatcher_defaults_detach(&x->ob);
+    object_detach_byptr(&x->ob, &x->ob);
     if (x->tingepairs) object_free(x->tingepairs);
     x->tingepairs = nullptr;
     for (t_linklist **list : {&x->toolbaradditions, &x->toolbarexclusions}) {
