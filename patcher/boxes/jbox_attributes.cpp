@@ -36,7 +36,7 @@ t_jbox *box(void *x)
 
 void tell(t_jbox *b, t_symbol *kind)
 {
-    if (b->b_patcher) jpatcher_boxnotify(b->b_patcher, kind, &b->b_ob);
+    if (b->b_patcher) jpatcher_boxnotify(b->b_patcher, &b->b_ob, kind);
 }
 
 void tell(t_jbox *b, const char *kind)
