@@ -135,6 +135,20 @@ void write_colors(t_jpatcher *x, t_dictionary *p)
     }
 }
 
+// A snippet's tags and description are texts of the snippet: they stand in for the patcher's
+// own symbols unless a text is already there.
+void write_snippettexts(t_dictionary *snippet, t_dictionary *p)
+{
+    for (const char *name : {"tags", "description"}) {
+        t_symbol *key = gensym(name);
+        const char *text = nullptr;
+        if (dictionary_entryisstring(p, key) ||
+            dictionary_getstring(snippet, key, &text) != ZOL_ERR_NONE || !text)
+            continue;
+        dictionary_appendstring(p, key, text);
+    }
+}
+
 // Keys most entries hold: a box's entry and a cord's are made with room for them, in one
 // block with the dictionary.
 constexpr int32_t box_entry_room = 16;
@@ -266,6 +280,7 @@ t_zol_err write_patcher(t_jpatcher *x, t_dictionary *d)
             dictionary_appenddictionary(p, gensym("project"), project);
     }
     if (x->snippetinfo) {
+        write_snippettexts(reinterpret_cast<t_dictionary *>(x->snippetinfo), p);
         t_dictionary *copy = dictionary_clone(reinterpret_cast<t_dictionary *>(x->snippetinfo));
         if (copy) dictionary_appenddictionary(p, gensym("snippetinfo"),
                                               reinterpret_cast<t_object *>(copy));

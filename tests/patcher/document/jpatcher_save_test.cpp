@@ -241,6 +241,29 @@ TEST_F(PatcherSave, TabModeIsWrittenWhenSetAndReadBack)
     EXPECT_EQ(2, object_attr_getlong(copy, gensym("showontab")));
 }
 
+TEST_F(PatcherSave, ASnippetsTextsStandInForTheTagsAndDescription)
+{
+    t_object *p = patcher();
+    object_attr_setsym(p, gensym("tags"), gensym("plain"));
+    t_dictionary *snippet = dictionary_new();
+    dictionary_appendstring(snippet, gensym("tags"), "drums loop");
+    record(p)->snippetinfo = reinterpret_cast<t_object *>(snippet);
+    Dict d = written(p);
+    t_dictionary *saved = inner(d.get(), "patcher");
+    EXPECT_TRUE(dictionary_entryisstring(saved, gensym("tags")));
+    const char *tags = nullptr;
+    dictionary_getstring(saved, gensym("tags"), &tags);
+    EXPECT_STREQ("drums loop", tags);
+    // The snippet has no description: the patcher's own stays, a symbol.
+    EXPECT_FALSE(dictionary_entryisstring(saved, gensym("description")));
+    EXPECT_TRUE(dictionary_hasentry(saved, gensym("description")));
+    // In the place of the patcher's own "tags".
+    std::vector<std::string> keys = keys_of(saved);
+    EXPECT_LT(std::find(keys.begin(), keys.end(), "tags"),
+              std::find(keys.begin(), keys.end(), "style"));
+    EXPECT_NE(nullptr, inner(saved, "snippetinfo"));
+}
+
 TEST_F(PatcherSave, SubPatcherHasNoDependencyCache)
 {
     // An embedded sub-patcher ("p"): an abstraction's box writes nothing of its patcher.
