@@ -9,7 +9,11 @@ namespace {
 int32_t no_patcher(t_object *) { return 0; }
 t_object *same_patcher(t_object *patcher) { return patcher; }
 void no_outletsdisabled(t_object *, int32_t) {}
-void no_obtrusive_error(t_object *, t_object *, const char *, t_object *) {}
+t_zol_err no_obtrusive_error(t_object *, t_object *, const char *, t_object *, t_atom_long,
+                             const char *, const char *, t_symbol *)
+{
+    return ZOL_ERR_GENERIC;
+}
 int32_t no_box_origin(t_object *, double *, double *) { return 0; }
 
 }  // namespace

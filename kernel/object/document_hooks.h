@@ -17,8 +17,10 @@ typedef struct document_hooks {
     t_object *(*jpatcher_get_toppatcher)(t_object *patcher);
     int32_t (*jpatcher_getoutletsdisabled)(t_object *patcher);
     void (*jpatcher_setoutletsdisabled)(t_object *patcher, int32_t on);
-    void (*jpatcher_post_obtrusive_error)(t_object *patcher, t_object *object, const char *text,
-                                          t_object *listener);
+    t_zol_err (*jpatcher_post_obtrusive_error)(t_object *patcher, t_object *object,
+                                               const char *message, t_object *owner,
+                                               t_atom_long param, const char *linktext,
+                                               const char *hyperlink, t_symbol *dontshowid);
     /* A box's patching origin read straight from the box, for sorting an outlet's cords by
        where they go: 1 with *x, *y set, 0 when box is not a box of the patcher layer (the
        caller then reads the "patching_rect" attribute). */

@@ -54,7 +54,8 @@ void listener_show(Listener *x) noexcept
         return;
     }
     t_object *source = liveobject_check(x->owner) ? x->owner : x->patcher;
-    document_hooks.jpatcher_post_obtrusive_error(x->patcher, source, overflow_text, &x->ob);
+    document_hooks.jpatcher_post_obtrusive_error(x->patcher, source, overflow_text, &x->ob, 0,
+                                                 nullptr, nullptr, nullptr);
 }
 
 void listener_dismissed(Listener *x) noexcept

@@ -156,7 +156,7 @@ void *inoutlet_imbed(t_inoutlet *x, t_object *enclosing) noexcept
     jbox_refreshlets(outer);
     if (t_object *outer_patcher = outer->b_patcher) {
         jpatcher_updatelinesofbox(outer_patcher, enclosing);
-        jpatcher_boxnotify(outer_patcher, gensym("inletoutlet"), enclosing);
+        jpatcher_boxnotify(outer_patcher, enclosing, gensym("inletoutlet"));
     }
     jbox_redraw(outer);
     return nullptr;

@@ -154,7 +154,7 @@ bool keeps_for_ready(t_jbox *b)
 
 void tell(t_jbox *b, t_symbol *kind)
 {
-    if (b->b_patcher) jpatcher_boxnotify(b->b_patcher, kind, &b->b_ob);
+    if (b->b_patcher) jpatcher_boxnotify(b->b_patcher, &b->b_ob, kind);
 }
 
 void tell(t_jbox *b, const char *kind)

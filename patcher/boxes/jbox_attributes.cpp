@@ -38,7 +38,7 @@ t_jbox *box(void *x)
 
 void tell(t_jbox *b, t_symbol *kind)
 {
-    if (b->b_patcher) jpatcher_boxnotify(b->b_patcher, kind, &b->b_ob);
+    if (b->b_patcher) jpatcher_boxnotify(b->b_patcher, &b->b_ob, kind);
 }
 
 void tell(t_jbox *b, const char *kind)
@@ -669,6 +669,7 @@ void jbox_initclass(t_class *c, int32_t flags) noexcept
     class_addmethod(c, as_method(box_sendbackward), "sendbackward", ZOL_ARG_CANT, 0);
     class_addmethod(c, as_method(box_orderbefore), "orderbefore", ZOL_ARG_CANT, 0);
     jbox_lets_addmethods(c);
+    jbox_help_addmethods(c);
     jbox_text_addmethods(c, flags);
     jbox_save_addmethods(c);
 }

@@ -143,6 +143,8 @@ ZOL_INTERNAL void *jbox_grow_outlet(t_jbox *b, int32_t n) ZOL_NOEXCEPT;
 ZOL_INTERNAL void *jbox_grow_inlet(t_jbox *b, int32_t n) ZOL_NOEXCEPT;
 ZOL_INTERNAL double jbox_minletwidth(t_jbox *b) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jbox_lets_addmethods(t_class *c) ZOL_NOEXCEPT;
+/* "help" and "reference": the documents of the class the box stands for. */
+ZOL_INTERNAL void jbox_help_addmethods(t_class *c) ZOL_NOEXCEPT;
 
 /* Hit testing (jbox_hittest.cpp). The view is read through its attributes "locked",
    "unlockedinteraction", "presentation", "zoomfactor" and "autolockunselected". */

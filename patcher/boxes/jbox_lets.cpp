@@ -145,7 +145,7 @@ void *box_dynlet_update(t_jbox *b) noexcept
     if (b->b_patcher) {
         jpatcher_updatelinesofbox(b->b_patcher, &b->b_ob);
         static t_symbol *const inletoutlet = gensym("inletoutlet");
-        jpatcher_boxnotify(b->b_patcher, inletoutlet, &b->b_ob);
+        jpatcher_boxnotify(b->b_patcher, &b->b_ob, inletoutlet);
     }
     jbox_redraw(b);
     return nullptr;

@@ -270,7 +270,7 @@ void jbox_applyrect(t_jbox *b, t_symbol *which, double x, double y, double width
                 object_attr_getobj(b->b_patcher, gensym("box"))))
             object_method(&b->b_ob, gensym("imbed"), holder);
     }
-    if (b->b_patcher) jpatcher_boxnotify(b->b_patcher, which, &b->b_ob);
+    if (b->b_patcher) jpatcher_boxnotify(b->b_patcher, &b->b_ob, which);
     if (which == patching() && (b->b_state & ZOL_JBOX_STATE_READY)) jbox_redraw(b);
 }
 

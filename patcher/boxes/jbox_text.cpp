@@ -63,7 +63,7 @@ double *rect_of(t_jbox *b, t_symbol *which)
 
 void tell(t_jbox *b, const char *kind)
 {
-    if (b->b_patcher) jpatcher_boxnotify(b->b_patcher, gensym(kind), &b->b_ob);
+    if (b->b_patcher) jpatcher_boxnotify(b->b_patcher, &b->b_ob, gensym(kind));
 }
 
 void *box_settext(t_jbox *b, const char *text) noexcept

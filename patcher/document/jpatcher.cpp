@@ -390,7 +390,8 @@ void *patcher_new(t_symbol *, int32_t ac, t_atom *av) noexcept
     if (pop) object_method(x, gensym("pop"), nullptr);  // shown above, if at all
     jpatcher_defaults_attach(&x->ob);
     take_styleoverride(x, builder);
-    // The patcher hears its own notices: a new title refreshes its window's commands.
+    // A patcher hears its own notices: a change of an attribute its boxes draw with, a new
+    // title for its window.
     object_attach_byptr_register(x, x, gensym("nobox"));
 
     if (scheduler_changed) scheduler_set(previous_scheduler);
@@ -448,6 +449,7 @@ void patcher_free(t_jpatcher *x) noexcept
         own_style == x->styleoverride && liveobject_check(own_style))
         object_detach_byptr(x, own_style);
     x->styleoverride = nullptr;
+    object_detach_byptr(&x->ob, &x->ob);
     if (x->tingepairs) object_free(x->tingepairs);
     x->tingepairs = nullptr;
     for (t_linklist **list : {&x->toolbaradditions, &x->toolbarexclusions}) {

@@ -216,6 +216,31 @@ bool gather(t_symbol **components, Components &out)
     return true;
 }
 
+// The id walk: every component but the last leads into the patcher its box holds (a "poly~"
+// box's instance for a suffix); the last names a box by its id, or by the id before a suffix,
+// whatever instances the box has.
+t_object *walk_ids(t_object *patcher, const Components &path)
+{
+    t_object *p = patcher;
+    const size_t last = path.count - 1;
+    for (size_t i = 0; i < last; ++i) {
+        t_object *instance = nullptr;
+        t_object *box = find_part(p, path.names[i], by_id, &instance);
+        if (!box) return nullptr;
+        p = instance ? instance : jpatcher_boxsubpatcher(box);
+        if (!p) return nullptr;
+    }
+    t_symbol *part = path.names[last];
+    if (t_object *box = by_id(p, part)) return box;
+    size_t base_length = 0;
+    if (instance_suffix(part->s_name, &base_length) == 0 || base_length > max_base)
+        return nullptr;
+    char base[max_base + 1];
+    std::memcpy(base, part->s_name, base_length);
+    base[base_length] = 0;
+    return by_id(p, gensym(base));
+}
+
 }  // namespace
 
 t_symbol **jpatcher_splitboxpath(t_symbol *path) noexcept
@@ -321,23 +346,20 @@ t_object *jpatcher_resolvepatcher(t_object *patcher, t_symbol *path) noexcept
     return jpatcher_boxsubpatcher(box);
 }
 
+t_object *jpatcher_walkboxidpath(t_object *patcher, t_symbol **components) noexcept
+{
+    Components parts;
+    if (!jpatcher_is(patcher) || !gather(components, parts) || parts.count == 0) return nullptr;
+    return walk_ids(patcher, parts);
+}
+
 t_object *jpatcher_resolvebox_boxpath(t_object *patcher, t_symbol *path) noexcept
 {
     if (!jpatcher_is(patcher) || !path) return nullptr;
     if (t_object *box = jpatcher_getboxfromid(patcher, path)) return box;
     Components parts;
     if (!split(path, parts) || parts.count == 0) return nullptr;
-    t_object *p = patcher;
-    const size_t last = parts.count - 1;
-    for (size_t i = 0; i < last; ++i) {
-        t_object *instance = nullptr;
-        t_object *box = find_part(p, parts.names[i], by_id, &instance);
-        if (!box) return nullptr;
-        p = instance ? instance : jpatcher_boxsubpatcher(box);
-        if (!p) return nullptr;
-    }
-    t_object *instance = nullptr;
-    return find_part(p, parts.names[last], by_id, &instance);
+    return walk_ids(patcher, parts);
 }
 
 t_object *jpatcher_resolveobj_boxpath(t_object *patcher, t_symbol *path) noexcept

@@ -30,6 +30,10 @@ ZOL_INTERNAL t_object *jpatcher_findboxbyidpart(t_object *patcher, t_symbol *par
 ZOL_INTERNAL t_object *jpatcher_walkboxpath(t_object *patcher, t_symbol **components,
                                             t_symbol **attribute,
                                             t_object **holder) ZOL_NOEXCEPT;
+/* The same walk by box ids: no "parent", "global" or attributes; the last component names a box
+   by its id, or by the id before a ".n" suffix. */
+ZOL_INTERNAL t_object *jpatcher_walkboxidpath(t_object *patcher,
+                                              t_symbol **components) ZOL_NOEXCEPT;
 /* The box scripting name name of patcher names, or null. */
 ZOL_INTERNAL t_object *jpatcher_namedbox(t_object *patcher, t_symbol *name) ZOL_NOEXCEPT;
 /* The atoms as one message to object: a lone number as "int" or "float", more atoms led by a

@@ -362,7 +362,7 @@ void notify_box(t_jpatcher *x, int32_t ac, t_atom *av)
 
 }  // namespace
 
-void jpatcher_boxnotify(t_object *patcher, t_symbol *kind, t_object *box) noexcept
+void jpatcher_boxnotify(t_object *patcher, t_object *box, t_symbol *kind) noexcept
 {
     t_jpatcher *x = jpatcher_record(patcher);
     if (!x || !kind) return;
@@ -442,7 +442,7 @@ void jpatcher_flushboxredraws(t_object *patcher) noexcept
         if (!jbox_is(object) || !box->b_redraw) return false;
         char pending = box->b_redraw;
         box->b_redraw = 0;
-        jpatcher_boxnotify(patcher, gensym(pending & 1 ? "redrawcontents" : "redraw"), object);
+        jpatcher_boxnotify(patcher, object, gensym(pending & 1 ? "redrawcontents" : "redraw"));
         return false;
     });
 }

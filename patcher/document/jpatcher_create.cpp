@@ -803,7 +803,7 @@ t_zol_err jpatcher_deleteobj(t_object *patcher, t_object *box) noexcept
 {
     t_jpatcher *x = jpatcher_record(patcher);
     if (!x || !box || !liveobject_check(box)) return ZOL_ERR_INVALID_PTR;
-    if (!jbox_is(box)) jpatcher_boxnotify(patcher, gensym("free"), box);  // boxes tell it first
+    if (!jbox_is(box)) jpatcher_boxnotify(patcher, box, gensym("free"));  // boxes tell it first
     return object_free(box);
 }
 

@@ -25,11 +25,14 @@ ZOL_INTERNAL t_object *jpatcher_get_controller(t_object *patcher) ZOL_NOEXCEPT;
    thread. */
 ZOL_INTERNAL int32_t jpatcher_getoutletsdisabled(t_object *patcher) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jpatcher_setoutletsdisabled(t_object *patcher, int32_t on) ZOL_NOEXCEPT;
-/* Shows text for object until the user clears it; listener then gets "errordismissed".
-   With no window the text goes to the console as an error of object. */
-ZOL_INTERNAL void jpatcher_post_obtrusive_error(t_object *patcher, t_object *object,
-                                                const char *text,
-                                                t_object *listener) ZOL_NOEXCEPT;
+/* Shows message for object until the user clears it; owner (may be null) then gets
+   "errordismissed" with param. Texts and id may be null. With no window the message goes to
+   the console as an error of object. */
+ZOL_INTERNAL t_zol_err jpatcher_post_obtrusive_error(t_object *patcher, t_object *object,
+                                                     const char *message, t_object *owner,
+                                                     t_atom_long param, const char *linktext,
+                                                     const char *hyperlink,
+                                                     t_symbol *dontshowid) ZOL_NOEXCEPT;
 /* What the window does when the user clears the message. */
 ZOL_INTERNAL void jpatcher_dismiss_obtrusive_error(t_object *patcher) ZOL_NOEXCEPT;
 
@@ -181,8 +184,8 @@ ZOL_INTERNAL t_zol_err jpatcher_connect_colorindex(t_object *patcher, t_object *
                                                    int32_t hidden) ZOL_NOEXCEPT;
 /* A box reports a change (kind "free", "varname_set", "patching_rect", ...); deferred to the
    main thread when called on another. */
-ZOL_INTERNAL void jpatcher_boxnotify(t_object *patcher, t_symbol *kind,
-                                     t_object *box) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jpatcher_boxnotify(t_object *patcher, t_object *box,
+                                     t_symbol *kind) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jpatcher_boxnotify_impl(t_object *patcher, t_symbol *s, int32_t ac,
                                           t_atom *av) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jpatcher_updatelinesofbox(t_object *patcher, t_object *box) ZOL_NOEXCEPT;
@@ -246,15 +249,8 @@ ZOL_INTERNAL t_zol_err jpatcher_evaluateoldformat(t_object *patcher, t_object *b
 typedef double (*t_jpatcher_fontratio_fn)(t_symbol *fontname, double size);
 ZOL_INTERNAL void jpatcher_setfontratio(t_jpatcher_fontratio_fn fn) ZOL_NOEXCEPT;
 
-/* Obtrusive errors: the full form (owner told "errordismissed" with param when the user clears
-   it; texts and id may be null), the whole queue dismissed and freed (at free), a queued
-   error's text compared, and the queue's length. */
-ZOL_INTERNAL t_zol_err jpatcher_post_obtrusive_error_full(t_object *patcher, t_object *object,
-                                                          const char *message, t_object *owner,
-                                                          t_atom_long param,
-                                                          const char *linktext,
-                                                          const char *hyperlink,
-                                                          t_symbol *dontshowid) ZOL_NOEXCEPT;
+/* Obtrusive errors: the whole queue dismissed and freed (at free), a queued error's text
+   compared, and the queue's length. */
 ZOL_INTERNAL void jpatcher_free_obtrusive_errors(t_object *patcher) ZOL_NOEXCEPT;
 ZOL_INTERNAL int32_t jpatcher_obtrusive_error_matches(t_dictionary *error,
                                                       const char *text) ZOL_NOEXCEPT;

@@ -5,7 +5,8 @@
    main-thread service pass, so a patcher reached twice in one pass hears it once. The
    parameter step that precedes it tells every patcher "loadbang_parameter" and, for a patcher
    being loaded outside the device host, asks the parameter hub to set itself up. "closebang"
-   reaches the patcher's own boxes only. New untitled patchers are numbered from Untitled1.
+   reaches the patcher's own boxes only. A new patcher comes from the default template when
+   there is one; otherwise new untitled patchers are numbered from Untitled1.
    Main thread. */
 #include "patcher/document/jpatcher_internal.h"
 #include "patcher/document/jpatcher_record.h"
@@ -15,6 +16,7 @@
 #include <exception>
 #include <vector>
 
+#include "app/prefs/templates_internal.h"
 #include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
 #include "kernel/object/object_internal.h"
@@ -308,6 +310,8 @@ void jpatcher_setuntitledcounter(int32_t next) noexcept
 
 t_object *jpatcher_newuntitled(void) noexcept
 {
+    // A default template makes the new patcher as its document says.
+    if (t_object *from_template = templates_locate(gensym("box"))) return from_template;
     auto *patcher =
         static_cast<t_object *>(object_new_typed(gensym("nobox"), gensym("jpatcher"), 0, nullptr));
     if (!patcher) return nullptr;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* What a patcher tells its views and what it hears from them. `patchernotify` passes a symbol
-   to every view, moved to the main thread when called from another. Notifications from the
+   to every view, moved to the main thread when called from another. A change of a patcher
+   attribute the boxes draw with (colours, fonts) makes them lay out and draw again. Notifications from the
    patcher's views keep the selection of views in different presentation modes in step: a
    selection is passed on (tinged) to the other views, except while a drag is in progress, when
    only the drag's end passes the final one on. Obtrusive errors are the errors shown inside
@@ -18,6 +19,7 @@
 #include "kernel/object/method_cast.h"
 #include "zol_atomarray.h"
 #include "zol_attr.h"
+#include "zol_jbox.h"
 #include "zol_post.h"
 #include "zol_sched.h"
 #include "zol_sysmem.h"
@@ -179,12 +181,52 @@ void view_notify(t_jpatcher *x, t_symbol *s, t_object *sender, void *data)
     }
 }
 
+// The patcher attributes its boxes draw with when they have none of their own.
+bool style_served(t_symbol *name)
+{
+    static const char *const served[] = {
+        "bgcolor",         "bgfillcolor",    "color",          "elementcolor",
+        "selectioncolor",  "accentcolor",    "stripecolor",    "textcolor",
+        "textcolor_inverse", "darkcolor",    "lightcolor",     "patchlinecolor",
+        "clearcolor",      "locked_bgcolor", "editing_bgcolor", "textjustification",
+        "enabletransparentbgwithtitlebar", "fontname", "fontsize", "fontface"};
+    for (const char *s : served)
+        if (name == gensym(s)) return true;
+    return false;
+}
+
+bool font_attribute(t_symbol *name)
+{
+    return name == gensym("textjustification") || name == gensym("fontface") ||
+           name == gensym("fontsize") || name == gensym("fontname");
+}
+
+// A patcher attribute the boxes may draw with changed: they lay out and draw again.
+void patcher_attribute_changed(t_jpatcher *x, t_symbol *name)
+{
+    if (name && name != gensym("style") && name != gensym("parentstyle") &&
+        style_served(name)) {
+        t_symbol *fontchanged = gensym("fontchanged");
+        const bool font = font_attribute(name);
+        jpatcher_list_each(x->boxlist, [&](t_object *box) {
+            if (font && zgetfn(box, fontchanged)) object_method(box, fontchanged, name);
+            jbox_redraw(reinterpret_cast<t_jbox *>(box));
+            return false;
+        });
+        if (name == gensym("enabletransparentbgwithtitlebar"))
+            patcher_patchernotify_method(x, gensym("bgcolor"));
+    }
+    jpatcher_redraw_deferred(&x->ob);
+}
+
 void *patcher_notify(t_jpatcher *x, t_symbol *, t_symbol *s, t_object *sender,
                      void *data) noexcept
 {
     if (!s) return nullptr;
     if (sender == &x->ob) {
-        if (s == gensym("attr_modified") &&
+        if (s == gensym("patcherattrchange"))
+            patcher_attribute_changed(x, static_cast<t_symbol *>(data));
+        else if (s == gensym("attr_modified") &&
             attribute_name(static_cast<t_object *>(data)) == gensym("title") && x->viewlist &&
             linklist_getsize(x->viewlist) > 0) {
             auto *view = static_cast<t_object *>(linklist_getindex(x->viewlist, 0));
@@ -263,10 +305,9 @@ void jpatcher_redraw_deferred(t_object *patcher) noexcept
     jpatcher_patchernotify(patcher, 2, atoms);
 }
 
-t_zol_err jpatcher_post_obtrusive_error_full(t_object *patcher, t_object *object,
-                                             const char *message, t_object *owner,
-                                             t_atom_long param, const char *linktext,
-                                             const char *hyperlink, t_symbol *dontshowid) noexcept
+t_zol_err jpatcher_post_obtrusive_error(t_object *patcher, t_object *object, const char *message,
+                                        t_object *owner, t_atom_long param, const char *linktext,
+                                        const char *hyperlink, t_symbol *dontshowid) noexcept
 {
     t_jpatcher *x = as_patcher(patcher);
     if (!x || !message) return ZOL_ERR_INVALID_PTR;
@@ -296,19 +337,12 @@ t_zol_err jpatcher_post_obtrusive_error_full(t_object *patcher, t_object *object
     return ZOL_ERR_NONE;
 }
 
-void jpatcher_post_obtrusive_error(t_object *patcher, t_object *object, const char *text,
-                                   t_object *listener) noexcept
-{
-    jpatcher_post_obtrusive_error_full(patcher, object, text, listener, 0, nullptr, nullptr,
-                                       nullptr);
-}
-
 t_zol_err jpatcher_error_obtrusive(t_object *patcher, t_object *object, const char *message,
                                    const char *linktext, const char *hyperlink,
                                    t_symbol *dontshowid) noexcept
 {
-    return jpatcher_post_obtrusive_error_full(patcher, object, message, nullptr, 0, linktext,
-                                              hyperlink, dontshowid);
+    return jpatcher_post_obtrusive_error(patcher, object, message, nullptr, 0, linktext,
+                                         hyperlink, dontshowid);
 }
 
 void jpatcher_dismiss_obtrusive_error(t_object *patcher) noexcept

@@ -314,7 +314,7 @@ void *patcher_grabfocus(t_jpatcher *x, t_symbol *, int32_t ac, t_atom *av) noexc
 {
     if (ac < 1 || !av || atom_gettype(av) != atomtype_obj)
         return reinterpret_cast<void *>(static_cast<t_ptr_int>(ZOL_ERR_GENERIC));
-    jpatcher_boxnotify(&x->ob, gensym("grabfocus"), static_cast<t_object *>(atom_getobj(av)));
+    jpatcher_boxnotify(&x->ob, static_cast<t_object *>(atom_getobj(av)), gensym("grabfocus"));
     return nullptr;
 }
 

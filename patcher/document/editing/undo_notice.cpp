@@ -53,7 +53,7 @@ t_atom_long jpatchercontroller_noticerestoredchanges(t_object *patcher) noexcept
         return 0;
     if (!workspace_restoring()) return 0;
     shown_view(patcher);
-    jpatcher_post_obtrusive_error_full(
+    jpatcher_post_obtrusive_error(
         patcher, patcher, "Unsaved changes were restored! Revert or undo to rollback.", nullptr,
         0, nullptr, nullptr, gensym("unsaved_noshow"));
     return 0;

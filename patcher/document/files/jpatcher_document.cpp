@@ -156,7 +156,8 @@ void *patcher_allowmod(t_jpatcher *x) noexcept
     if (filed->oldformat) {
         const char *warning =
             view_hooks.jclue_classtext(gensym("jpatcher"), gensym("allowmodwarning"));
-        if (warning) jpatcher_post_obtrusive_error(at, nullptr, warning, nullptr);
+        if (warning) jpatcher_post_obtrusive_error(at, nullptr, warning, nullptr, 0, nullptr,
+                                                   nullptr, nullptr);
     }
     return nullptr;
 }

@@ -113,7 +113,7 @@ void *patcher_error(t_jpatcher *x, t_symbol *, int32_t ac, t_atom *av) noexcept
 {
     char *text = atoms_text(ac, av, 0);
     if (!text) return nullptr;
-    jpatcher_post_obtrusive_error(&x->ob, &x->ob, text, nullptr);
+    jpatcher_post_obtrusive_error(&x->ob, &x->ob, text, nullptr, 0, nullptr, nullptr, nullptr);
     sysmem_freeptr(text);
     return nullptr;
 }
@@ -123,8 +123,8 @@ void *patcher_errorwithlink(t_jpatcher *x, t_symbol *, int32_t ac, t_atom *av) n
     if (ac < 1) return nullptr;
     char *text = atoms_text(ac - 1, av, 2);
     char *link = atoms_text(1, av + ac - 1, 2);
-    if (text && link) jpatcher_post_obtrusive_error_full(&x->ob, &x->ob, text, nullptr, 0, link,
-                                                         nullptr, nullptr);
+    if (text && link)
+        jpatcher_post_obtrusive_error(&x->ob, &x->ob, text, nullptr, 0, link, nullptr, nullptr);
     if (text) sysmem_freeptr(text);
     if (link) sysmem_freeptr(link);
     return nullptr;

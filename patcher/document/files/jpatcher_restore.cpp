@@ -16,8 +16,11 @@
 #include "patcher/document/files/jpatcher_restorereport.h"
 #include "patcher/document/files/jpatcher_savedkeys.h"
 #include "patcher/document/editing/undo_internal.h"
+#include "patcher/document/editing/jpatchercontroller_edits.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "kernel/object/class_internal.h"
 #include "kernel/object/liveobject.h"
@@ -27,6 +30,7 @@
 #include "zol_atomarray.h"
 #include "zol_attr.h"
 #include "zol_post.h"
+#include "zol_prefs.h"
 #include "zol_eventcontext.h"
 #include "zol_jbox.h"
 
@@ -184,6 +188,23 @@ bool marked_modern(t_dictionary *p)
            modern != 0;
 }
 
+// An imported document marked "imprint" wrote its boxes' attributes at their defaults too;
+// with the preference on, its boxes take today's defaults instead, as one undoable edit.
+void imprint_defaults(t_jpatcher *x)
+{
+    if (!x->controller || !preferences_getlong("imprint_setdefaults")) return;
+    std::vector<t_atom> boxes;
+    jpatcher_list_each(x->boxlist, [&](t_object *box) {
+        t_atom a;
+        atom_setobj(&a, box);
+        boxes.push_back(a);
+        return false;
+    });
+    if (!boxes.empty())
+        jpatchercontroller_setdefaults(x->controller, static_cast<int32_t>(boxes.size()),
+                                       boxes.data());
+}
+
 void attribute_stage(t_jpatcher *x, t_dictionary *p)
 {
     t_object *box_entry = nullptr;
@@ -203,8 +224,8 @@ void attribute_stage(t_jpatcher *x, t_dictionary *p)
     read_numbers(p, "rect", x->rect, 4);
     read_numbers(p, "defrect", x->rect, 4);
     read_numbers(p, "openrect", x->openrect, 4);
-    read_color(p, "bgcolor", &x->locked_bgcolor);
-    read_color(p, "editing_bgcolor", &x->editing_bgcolor);
+    for (const SavedColor &c : jpatcher_savedcolors)
+        read_color(p, c.key, &field<t_jpatcher_color>(x, c.offset));
     t_symbol *fontname = nullptr;
     if (dictionary_getsym(p, gensym("default_fontname"), &fontname) == ZOL_ERR_NONE && fontname)
         x->fontname = fontname;
@@ -216,6 +237,7 @@ void attribute_stage(t_jpatcher *x, t_dictionary *p)
             k.offset != offsetof(t_jpatcher, fontface))
             read_key(x, p, k);
     for (const SavedKey &k : jpatcher_restoredkeys) read_key(x, p, k);
+    x->showontab = std::clamp<int32_t>(x->showontab, 0, 2);
     jpatcher_dependencies_fromdictionary(&x->ob, p);
     t_symbol *global = nullptr;
     if (dictionary_getsym(p, gensym("globalpatchername"), &global) == ZOL_ERR_NONE && global)
@@ -263,7 +285,15 @@ void attribute_stage(t_jpatcher *x, t_dictionary *p)
     }
     jpatcher_readtoolbarlists(&x->ob, p);
     jpatcher_snapshots_fromdictionary(&x->ob, p);
+    const bool imprint = read_long(p, "imprint", 0) != 0;
     jpatcher_restorecontent(&x->ob, p);
+    if (imprint) {
+        try {
+            imprint_defaults(x);
+        } catch (...) {
+            // out of memory: the boxes keep what the document says
+        }
+    }
     if (stored_box) object_obex_storeflags(x, box_key, nullptr, ZOL_OBJ_FLAG_REF);
     x->fileversion = 1;
 }

@@ -10,7 +10,12 @@
 #include "patcher/document/jpatcher_record.h"
 
 enum class SavedKind { Char, Int32, Float, Symbol };
-enum class SavedWhen { Always, NonZero, Zero };
+enum class SavedWhen {
+    Always,
+    NonZero,
+    Zero,
+    WithTab, /* when the patcher has a tab holder or a tab mode */
+};
 
 struct SavedKey {
     const char *key;
@@ -48,6 +53,7 @@ inline constexpr SavedKey jpatcher_savedkeys[] = {
     ZOL_SAVED("style", Symbol, style, Always, false),
     ZOL_SAVED("subpatcher_template", Symbol, subpatcher_template, Always, false),
     ZOL_SAVED("showrootpatcherontab", Char, showrootpatcherontab, Zero, false),
+    ZOL_SAVED("showontab", Int32, showontab, WithTab, false),
     ZOL_SAVED("helpsidebarclosed", Char, helpsidebarclosed, NonZero, false),
     ZOL_SAVED("workspacedisabled", Char, workspacedisabled, NonZero, false),
     ZOL_SAVED("isolateaudio", Char, isolateaudio, NonZero, false),
@@ -67,4 +73,27 @@ inline constexpr SavedKey jpatcher_restoredkeys[] = {
     {"noedit", SavedKind::Char, offsetof(t_jpatcher, noedit), SavedWhen::Always, false},
     {"saveundostack", SavedKind::Char, offsetof(t_jpatcher, saveundostack), SavedWhen::Always,
      false},
+};
+
+/* The colours a patcher saves, in writing order, each only when set on the patcher itself:
+   every colour starts all zero and nothing but a setter fills it. Left out: "patchlinecolor"
+   (its field follows the theme, so it is never unset), "darkcolor" and "lightcolor" (they
+   read "textcolor"), "bgfillcolor" (it reads "default_bgcolor"). */
+struct SavedColor {
+    const char *key;
+    size_t offset;
+};
+
+inline constexpr SavedColor jpatcher_savedcolors[] = {
+    {"default_bgcolor", offsetof(t_jpatcher, bgcolor)},
+    {"color", offsetof(t_jpatcher, color)},
+    {"elementcolor", offsetof(t_jpatcher, elementcolor)},
+    {"accentcolor", offsetof(t_jpatcher, accentcolor)},
+    {"selectioncolor", offsetof(t_jpatcher, selectioncolor)},
+    {"textcolor", offsetof(t_jpatcher, textcolor)},
+    {"textcolor_inverse", offsetof(t_jpatcher, textcolor_inverse)},
+    {"clearcolor", offsetof(t_jpatcher, clearcolor)},
+    {"bgcolor", offsetof(t_jpatcher, locked_bgcolor)},
+    {"editing_bgcolor", offsetof(t_jpatcher, editing_bgcolor)},
+    {"stripecolor", offsetof(t_jpatcher, stripecolor)},
 };

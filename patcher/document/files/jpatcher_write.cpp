@@ -51,6 +51,7 @@ void write_key(t_jpatcher *x, t_dictionary *p, const SavedKey &k)
 {
     if (k.when == SavedWhen::NonZero && is_zero(x, k)) return;
     if (k.when == SavedWhen::Zero && !is_zero(x, k)) return;
+    if (k.when == SavedWhen::WithTab && !x->tabholder && is_zero(x, k)) return;
     t_symbol *key = gensym(k.key);
     switch (k.kind) {
     case SavedKind::Char: dictionary_appendlong(p, key, field<char>(x, k.offset)); break;
@@ -121,6 +122,31 @@ void write_symbols(t_dictionary *p, const char *key, t_linklist *list)
     });
     t_atomarray *array = atomarray_new(static_cast<t_atom_long>(atoms.size()), atoms.data());
     if (array) dictionary_appendatomarray(p, gensym(key), reinterpret_cast<t_object *>(array));
+}
+
+void write_colors(t_jpatcher *x, t_dictionary *p)
+{
+    for (const SavedColor &c : jpatcher_savedcolors) {
+        const t_jpatcher_color &color = field<t_jpatcher_color>(x, c.offset);
+        if (color.red == 0.0 && color.green == 0.0 && color.blue == 0.0 && color.alpha == 0.0)
+            continue;
+        const double values[4] = {color.red, color.green, color.blue, color.alpha};
+        append_numbers(p, c.key, values, 4);
+    }
+}
+
+// A snippet's tags and description are texts of the snippet: they stand in for the patcher's
+// own symbols unless a text is already there.
+void write_snippettexts(t_dictionary *snippet, t_dictionary *p)
+{
+    for (const char *name : {"tags", "description"}) {
+        t_symbol *key = gensym(name);
+        const char *text = nullptr;
+        if (dictionary_entryisstring(p, key) ||
+            dictionary_getstring(snippet, key, &text) != ZOL_ERR_NONE || !text)
+            continue;
+        dictionary_appendstring(p, key, text);
+    }
 }
 
 // Keys most entries hold: a box's entry and a cord's are made with room for them, in one
@@ -254,6 +280,7 @@ t_zol_err write_patcher(t_jpatcher *x, t_dictionary *d)
             dictionary_appenddictionary(p, gensym("project"), project);
     }
     if (x->snippetinfo) {
+        write_snippettexts(reinterpret_cast<t_dictionary *>(x->snippetinfo), p);
         t_dictionary *copy = dictionary_clone(reinterpret_cast<t_dictionary *>(x->snippetinfo));
         if (copy) dictionary_appenddictionary(p, gensym("snippetinfo"),
                                               reinterpret_cast<t_object *>(copy));
@@ -263,6 +290,7 @@ t_zol_err write_patcher(t_jpatcher *x, t_dictionary *d)
     jpatcher_styles_todictionary(&x->ob, p);
     write_symbols(p, "toolbaradditions", x->toolbaradditions);
     write_symbols(p, "toolbarexclusions", x->toolbarexclusions);
+    write_colors(x, p);
     return whole ? ZOL_ERR_NONE : ZOL_ERR_GENERIC;
 }
 

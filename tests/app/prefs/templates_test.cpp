@@ -9,6 +9,7 @@
 
 #include "app/prefs/packages_internal.h"
 #include "app/prefs/templates_internal.h"
+#include "patcher/document/jpatcher_internal.h"
 #include "prefs_fixture.h"
 #include "support/application_folder.h"
 #include "support/console_capture.h"
@@ -94,6 +95,22 @@ TEST_F(Templates, SettingsPassedOnAndDropped)
     }
     EXPECT_EQ(0, templates_apply(patcher, gensym("missing")));
     EXPECT_EQ(0, templates_apply(patcher, gensym("../escape")));
+}
+
+TEST_F(Templates, ANewPatcherComesFromTheDefaultTemplateWhenThereIsOne)
+{
+    addTemplate("alpha", "Roomy.zolpat", R"({"default_fontsize": 21})");
+    templates_setdefault(gensym("Roomy"), gensym("box"));
+    t_object *templated = jpatcher_newuntitled();
+    ASSERT_NE(nullptr, templated);
+    EXPECT_EQ(21, object_attr_getfloat(templated, gensym("fontsize")));
+    object_free(templated);
+    templates_setdefault(gensym(""), gensym("box"));
+    t_object *plain = jpatcher_newuntitled();
+    ASSERT_NE(nullptr, plain);
+    EXPECT_NE(21, object_attr_getfloat(plain, gensym("fontsize")));
+    EXPECT_EQ(0u, std::string(object_attr_getsym(plain, gensym("name"))->s_name).rfind("Untitled", 0));
+    object_free(plain);
 }
 
 TEST_F(Templates, TheEarlierPackagesTemplateWinsAndBecomesTheDefaultsDocument)

@@ -9,6 +9,8 @@
 #include <utility>
 
 #include "kernel/files/userdb_hooks.h"
+#include "patcher/boxes/box_fixture.h"
+#include "zol_eventcontext.h"
 #include "kernel/object/class_internal.h"
 #include "support/console_capture.h"
 #include "zol_patcher.h"
@@ -106,6 +108,82 @@ TEST_F(ClassnameHelp, ReferencePagePostsNothing)
         classname_openrefpage(name);
         EXPECT_TRUE(console.lines().empty()) << console.joined();
     }
+}
+
+// What the box messages leave behind: the event context the help lookup ran in, and the
+// reference page names asked for.
+struct Seen {
+    int32_t kind = -1;
+    t_object *data = nullptr;
+    int refpages = 0;
+};
+Seen &seen()
+{
+    static Seen s;
+    return s;
+}
+
+int32_t noting_lookup(t_symbol *, t_symbol **, t_symbol **, t_symbol **)
+{
+    if (t_eventcontext *c = eventcontext_get()) {
+        seen().kind = c->kind;
+        seen().data = c->data;
+    }
+    return -1;
+}
+
+void *noting_refpagename(t_object *, char *page) noexcept
+{
+    if (page && page[0] == '\0' && page[1023] == '\0') ++seen().refpages;
+    return nullptr;
+}
+
+void with_refpage(t_class *c)
+{
+    class_addmethod(c, as_method(noting_refpagename), "refpagename", ZOL_ARG_CANT, 0);
+}
+
+class BoxHelp : public box_fixture::PatcherTest {
+protected:
+    void SetUp() override
+    {
+        box_fixture::PatcherTest::SetUp();
+        saved = userdb_hooks.nametab_lookup;
+        userdb_hooks.nametab_lookup = noting_lookup;
+        seen() = {};
+    }
+    void TearDown() override
+    {
+        userdb_hooks.nametab_lookup = saved;
+        box_fixture::PatcherTest::TearDown();
+    }
+    int32_t (*saved)(t_symbol *, t_symbol **, t_symbol **, t_symbol **) = nullptr;
+};
+
+TEST_F(BoxHelp, HelpAndReferenceLookUpTheBoxsClass)
+{
+    box_fixture::box_classes();
+    box_fixture::box_class("zphelpbox", 0, 0, with_refpage);
+    t_object *p = patcher();
+    t_dictionary *d = box_fixture::box_dictionary("zphelpbox");
+    box_fixture::put_numbers(d, "patching_rect", {10, 20, 50, 20});
+    auto *box = reinterpret_cast<t_object *>(box_fixture::make_ui(p, d));
+    ASSERT_NE(nullptr, box);
+    t_eventcontext *before = eventcontext_get();
+    {
+        ConsoleCapture console;
+        object_method(box, gensym("help"));
+        EXPECT_EQ(1u, console.count("no help file found for zphelpbox")) << console.joined();
+    }
+    EXPECT_EQ(12, seen().kind);
+    EXPECT_EQ(box, seen().data);
+    EXPECT_EQ(before, eventcontext_get());
+    {
+        ConsoleCapture console;
+        object_method(box, gensym("reference"));
+        EXPECT_TRUE(console.lines().empty()) << console.joined();
+    }
+    EXPECT_EQ(1, seen().refpages);
 }
 
 }  // namespace classname_help_test

@@ -142,10 +142,16 @@ TEST_F(BoxPath, WalksBoxIds)
         {"obj-5", holder},         {"obj-5::obj-2", second}, {"obj-5:obj-2", second},
         {"obj-5.2::obj-2", second}, {"obj-7.2::obj-1", x2},   {"obj-7.3::obj-1", nullptr},
         {"obj-9::obj-1", nullptr},  {"obj-5::obj-9", nullptr}, {"parent::obj-5", nullptr},
+        // Last, a suffix names the box of the base id, whatever its instances.
+        {"obj-7.2", poly},          {"obj-7.3", poly},         {"obj-5::obj-2.4", second},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.path);
         EXPECT_EQ(jpatcher_resolvebox_boxpath(ids, gensym(c.path)), c.want);
+        t_symbol **parts = jpatcher_splitboxpath(gensym(c.path));
+        ASSERT_NE(parts, nullptr);
+        EXPECT_EQ(jpatcher_walkboxidpath(ids, parts), c.want);
+        sysmem_freeptr(parts);
     }
     EXPECT_EQ(jpatcher_resolveobj_boxpath(ids, gensym("obj-5::obj-2")), jbox_get_object(second));
 }

@@ -200,7 +200,7 @@ TEST_F(Cords, BoxReportsReachViewsByEitherRoute)
             atom_setobj(&atoms[1], a);
             jpatcher_boxnotify_impl(p, gensym("boxnotify"), 2, atoms);
         } else {
-            jpatcher_boxnotify(p, gensym(c.kind), a);
+            jpatcher_boxnotify(p, a, gensym(c.kind));
         }
         ASSERT_EQ((std::vector<std::string>{c.kind}), view.kinds("boxnotify"));
         EXPECT_EQ(a, view.notes().front().item);

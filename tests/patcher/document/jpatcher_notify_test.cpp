@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "patcher/boxes/box_fixture.h"
 #include "patcher/document/jpatcher_record.h"
 #include "patcher_fixture.h"
 #include "support/console_capture.h"
@@ -87,6 +88,48 @@ TEST_F(PatcherNotify, PatchernotifyMessageSendsSymbolAndPatcher)
     ASSERT_EQ(1u, view.notes().size());
     EXPECT_EQ("title", view.notes()[0].kind);
     EXPECT_EQ(p, view.notes()[0].item);
+}
+
+// A box that notes the font changes it hears.
+void *noting_fontchanged(t_object *, t_symbol *attribute) noexcept
+{
+    events().push_back(std::string("fontchanged ") + (attribute ? attribute->s_name : "?"));
+    return nullptr;
+}
+
+void noting_fonts(t_class *c)
+{
+    class_addmethod(c, as_method(noting_fontchanged), "fontchanged", ZOL_ARG_CANT, 0);
+}
+
+TEST_F(PatcherNotify, PatcherAttributesTheBoxesDrawWithRedrawThem)
+{
+    box_fixture::box_classes();
+    box_fixture::box_class("zpnotefonts", ZOL_JBOX_FONTATTR, 0, noting_fonts);
+    struct Case {
+        const char *attribute;
+        std::vector<std::string> box_hears;
+        std::vector<std::string> views_hear;
+    };
+    const Case cases[] = {
+        {"fontsize", {"fontchanged fontsize"}, {"redraw"}},
+        {"textjustification", {"fontchanged textjustification"}, {"redraw"}},
+        {"elementcolor", {}, {"redraw"}},
+        {"enabletransparentbgwithtitlebar", {}, {"bgcolor", "redraw"}},
+        {"style", {}, {"redraw"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.attribute);
+        t_object *p = patcher();
+        t_dictionary *d = box_fixture::box_dictionary("zpnotefonts");
+        box_fixture::put_numbers(d, "patching_rect", {10, 20, 50, 20});
+        ASSERT_NE(nullptr, box_fixture::make_ui(p, d));
+        RecordingView view(p);
+        events().clear();
+        object_notify(p, gensym("patcherattrchange"), gensym(c.attribute));
+        EXPECT_EQ(c.box_hears, events());
+        EXPECT_EQ(c.views_hear, view.kinds("patchernotify"));
+    }
 }
 
 // The attribute object a view names in "attr_modified".
@@ -181,8 +224,8 @@ TEST_F(PatcherNotify, ErrorTextQueuesOnceAndDismissalTellsTheOwner)
     auto *owner = static_cast<t_object *>(object_alloc(owner_class()));
     dismissed.clear();
     ConsoleCapture console;
-    jpatcher_post_obtrusive_error_full(p, p, "broken", owner, 42, nullptr, nullptr, nullptr);
-    jpatcher_post_obtrusive_error_full(p, p, "broken", owner, 43, nullptr, nullptr, nullptr);
+    jpatcher_post_obtrusive_error(p, p, "broken", owner, 42, nullptr, nullptr, nullptr);
+    jpatcher_post_obtrusive_error(p, p, "broken", owner, 43, nullptr, nullptr, nullptr);
     EXPECT_EQ(1, jpatcher_obtrusive_error_count(p));
     EXPECT_EQ(0u, console.count("broken"));  // a window shows it
     EXPECT_EQ(1u, count(view, "vis"));

@@ -186,6 +186,84 @@ TEST_F(PatcherSave, GridFlagsAreTwoOrOneAndReadBackOnlyFromTwo)
     }
 }
 
+TEST_F(PatcherSave, ColoursSetOnThePatcherAreWrittenLastAndReadBack)
+{
+    struct Case {
+        const char *attribute; // set on the patcher
+        const char *key;       // written under
+    };
+    const Case cases[] = {
+        {"bgcolor", "default_bgcolor"}, {"elementcolor", "elementcolor"},
+        {"textcolor", "textcolor"},     {"locked_bgcolor", "bgcolor"},
+        {"editing_bgcolor", "editing_bgcolor"}, {"stripecolor", "stripecolor"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.attribute);
+        t_object *p = patcher();
+        const double colour[4] = {0.25, 0.5, 0.75, 1.0};
+        ASSERT_EQ(ZOL_ERR_NONE,
+                  object_attr_setdouble_array(p, gensym(c.attribute), 4, colour));
+        Dict d = written(p);
+        t_dictionary *saved = inner(d.get(), "patcher");
+        EXPECT_EQ((std::vector<double>{0.25, 0.5, 0.75, 1.0}), numbers(saved, c.key));
+        EXPECT_EQ(c.key, keys_of(saved).back());
+        // Colours never set stay out of the file.
+        EXPECT_FALSE(dictionary_hasentry(saved, gensym("accentcolor")));
+        t_object *copy = keep(patcher_new_from(reinterpret_cast<t_object *>(d.get())));
+        ASSERT_NE(nullptr, copy);
+        double back[4] = {};
+        object_attr_getdouble_array(copy, gensym(c.attribute), 4, back);
+        EXPECT_EQ((std::vector<double>{0.25, 0.5, 0.75, 1.0}),
+                  std::vector<double>(back, back + 4));
+    }
+}
+
+TEST_F(PatcherSave, TabModeIsWrittenWhenSetAndReadBack)
+{
+    t_object *plain = patcher();
+    Dict none = written(plain);
+    EXPECT_FALSE(dictionary_hasentry(inner(none.get(), "patcher"), gensym("showontab")));
+    t_object *p = patcher();
+    ASSERT_EQ(ZOL_ERR_NONE, object_attr_setlong(p, gensym("showontab"), 2));
+    Dict d = written(p);
+    t_dictionary *saved = inner(d.get(), "patcher");
+    t_atom_long mode = -1;
+    dictionary_getlong(saved, gensym("showontab"), &mode);
+    EXPECT_EQ(2, mode);
+    // In its place: after "showrootpatcherontab"'s slot, before "assistshowspatchername".
+    std::vector<std::string> keys = keys_of(saved);
+    auto at = std::find(keys.begin(), keys.end(), "showontab");
+    auto after = std::find(keys.begin(), keys.end(), "assistshowspatchername");
+    auto before = std::find(keys.begin(), keys.end(), "subpatcher_template");
+    EXPECT_TRUE(before < at && at < after);
+    t_object *copy = keep(patcher_new_from(reinterpret_cast<t_object *>(d.get())));
+    ASSERT_NE(nullptr, copy);
+    EXPECT_EQ(2, object_attr_getlong(copy, gensym("showontab")));
+}
+
+TEST_F(PatcherSave, ASnippetsTextsStandInForTheTagsAndDescription)
+{
+    t_object *p = patcher();
+    object_attr_setsym(p, gensym("tags"), gensym("plain"));
+    t_dictionary *snippet = dictionary_new();
+    dictionary_appendstring(snippet, gensym("tags"), "drums loop");
+    record(p)->snippetinfo = reinterpret_cast<t_object *>(snippet);
+    Dict d = written(p);
+    t_dictionary *saved = inner(d.get(), "patcher");
+    EXPECT_TRUE(dictionary_entryisstring(saved, gensym("tags")));
+    const char *tags = nullptr;
+    dictionary_getstring(saved, gensym("tags"), &tags);
+    EXPECT_STREQ("drums loop", tags);
+    // The snippet has no description: the patcher's own stays, a symbol.
+    EXPECT_FALSE(dictionary_entryisstring(saved, gensym("description")));
+    EXPECT_TRUE(dictionary_hasentry(saved, gensym("description")));
+    // In the place of the patcher's own "tags".
+    std::vector<std::string> keys = keys_of(saved);
+    EXPECT_LT(std::find(keys.begin(), keys.end(), "tags"),
+              std::find(keys.begin(), keys.end(), "style"));
+    EXPECT_NE(nullptr, inner(saved, "snippetinfo"));
+}
+
 TEST_F(PatcherSave, SubPatcherHasNoDependencyCache)
 {
     // An embedded sub-patcher ("p"): an abstraction's box writes nothing of its patcher.

@@ -5,7 +5,9 @@
 
 #include "patcher/boxes/box_fixture.h"
 #include "patcher/document/editing/jpatchercontroller_edits.h"
+#include "zol_prefs.h"
 #include "zol_style.h"
+#include "support/patcher_new.h"
 
 namespace {
 namespace jpatchercontroller_defaults_test {
@@ -45,6 +47,41 @@ TEST_F(Defaults, StyleServedAttributesReturnToTheStyle)
     object_method(controller, gensym("undo"));
     EXPECT_EQ(1, object_attr_islocal(box, fontsize));
     EXPECT_EQ(-1, jpatchercontroller_setdefaults(controller, 0, &boxes));
+}
+
+// An imported document marked "imprint" brings its boxes to today's defaults when the
+// preference asks for it; without either, the saved values stay the boxes' own.
+TEST_F(Defaults, ImprintedDocumentsTakeTheDefaultsWhenThePreferenceSaysSo)
+{
+    box_classes();
+    box_class("zpdefstyled", ZOL_JBOX_FONTATTR, 0, styled);
+    const t_atom_long saved_pref = preferences_getlong("imprint_setdefaults");
+    struct Case {
+        t_atom_long imprint;
+        int32_t pref;
+        bool defaults;
+    };
+    const Case cases[] = {{1, 1, true}, {0, 1, false}, {1, 0, false}};
+    t_symbol *fontsize = gensym("fontsize");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.imprint * 10 + c.pref);
+        t_object *p = patcher();
+        t_dictionary *d = box_dictionary("zpdefstyled");
+        put_numbers(d, "patching_rect", {10, 20, 50, 20});
+        auto *box = reinterpret_cast<t_object *>(make_ui(p, d));
+        ASSERT_NE(nullptr, box);
+        object_attr_setfloat(box, fontsize, 20.0);
+        Dict saved(dictionary_new());
+        ASSERT_EQ(ZOL_ERR_NONE, jpatcher_appendtodictionary(p, saved.get()));
+        dictionary_appendlong(inner(saved.get(), "patcher"), gensym("imprint"), c.imprint);
+        preferences_setlong("imprint_setdefaults", c.pref);
+        t_object *copy = keep(patcher_new_from(reinterpret_cast<t_object *>(saved.get())));
+        preferences_setlong("imprint_setdefaults", static_cast<int32_t>(saved_pref));
+        ASSERT_NE(nullptr, copy);
+        std::vector<t_object *> boxes = boxes_of(copy);
+        ASSERT_EQ(1u, boxes.size());
+        EXPECT_EQ(c.defaults ? 0 : 1, object_attr_islocal(boxes[0], fontsize));
+    }
 }
 
 }  // namespace
