@@ -24,6 +24,7 @@
 #include "app/shell/headless_idle_internal.h"
 #include "app/shell/remote_hooks.h"
 #include "app/shell/system/instancelink_internal.h"
+#include "app/shell/system/sysinfo_internal.h"
 #include "app/shell/mainloop_internal.h"
 #include "app/shell/mainpump.h"
 #include "app/shell/receiver/receiver_internal.h"
@@ -305,6 +306,7 @@ void application_names_init(void) noexcept
     if (names_done) return;
     names_done = true;
     main_get_appfilename();
+    sysinfo_appnames_init();
 }
 
 const char *application_name(void) noexcept

@@ -33,6 +33,7 @@
 #include "app/shell/mainloop_internal.h"
 #include "app/shell/mainpump.h"
 #include "app/shell/system/onecopy_internal.h"
+#include "app/shell/system/sysinfo_internal.h"
 #include "app/shell/receiver/receiver_internal.h"
 #include "app/shell/suspend_internal.h"
 #include "app/shell/version_internal.h"
@@ -178,7 +179,7 @@ void early_kernel_classes()
 void early_appname_symbol()
 {
     gensym("__#appname#__")->s_thing =
-        reinterpret_cast<t_object *>(const_cast<char *>(application_name()));
+        reinterpret_cast<t_object *>(const_cast<char *>(sysinfo_appdisplayname()));
 }
 
 void early_file_formats()

@@ -190,7 +190,7 @@ void end_with(int signal)
     raise(signal);
 }
 
-void on_crash(int signal, siginfo_t *info, void *)
+void crash_exception_filter(int signal, siginfo_t *info, void *)
 {
     const long self = static_cast<long>(syscall(SYS_gettid));
     int idle = 0;
@@ -270,7 +270,7 @@ void crash_install(void) noexcept
     alternate.ss_size = sizeof alternate_stack;
     sigaltstack(&alternate, nullptr);
     struct sigaction action {};
-    action.sa_sigaction = on_crash;
+    action.sa_sigaction = crash_exception_filter;
     action.sa_flags = SA_SIGINFO | SA_ONSTACK;
     sigemptyset(&action.sa_mask);
     for (int signal : crash_signals) sigaction(signal, &action, nullptr);

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/shell/application.h"
 #include "app/shell/system/sysinfo_internal.h"
 #include "kernel/files/specialfolders_internal.h"
 #include "platform/sysinfo_os.h"
@@ -29,6 +30,9 @@ constexpr int32_t atoms_per_value = 256;  // the reader's limit; the rest of a v
 constexpr size_t system_text_limit = 255;
 
 std::atomic<const char *> injected_release {nullptr};  // lone value: relaxed
+
+char app_filename_buffer[512];
+char app_displayname_buffer[512];
 
 std::string release_text()
 {
@@ -252,4 +256,22 @@ t_zol_err sysinfo_query(void *, ...) noexcept
 {
     object_bug(nullptr, "sysinfo_query: no longer supported");
     return ZOL_ERR_GENERIC;
+}
+
+void sysinfo_appnames_init(void) noexcept
+{
+    const char *full = path_appexecutable();
+    const char *slash = full ? std::strrchr(full, '/') : nullptr;
+    if (slash) std::snprintf(app_filename_buffer, sizeof app_filename_buffer, "%s", slash + 1);
+    std::snprintf(app_displayname_buffer, sizeof app_displayname_buffer, "%s", application_name());
+}
+
+const char *sysinfo_appfilename(void) noexcept
+{
+    return app_filename_buffer;
+}
+
+const char *sysinfo_appdisplayname(void) noexcept
+{
+    return app_displayname_buffer;
 }

@@ -30,3 +30,10 @@ ZOL_INTERNAL void sysinfo_kernelversion(int32_t *major, int32_t *minor,
 ZOL_INTERNAL int32_t sysinfo_os_version_string(char *buffer) noexcept;
 /* The system text in a buffer of the process, rewritten by each call. Main thread. */
 ZOL_INTERNAL const char *sysinfo_os_text(void) noexcept;
+
+/* Keeps the executable's file name (after the last slash of its full path) and the display name
+   of the application, each in a buffer of 512 bytes. Once at start-up, before other threads. */
+ZOL_INTERNAL void sysinfo_appnames_init(void) noexcept;
+/* The buffers that sysinfo_appnames_init fills; empty before it runs. */
+ZOL_INTERNAL const char *sysinfo_appfilename(void) noexcept;
+ZOL_INTERNAL const char *sysinfo_appdisplayname(void) noexcept;

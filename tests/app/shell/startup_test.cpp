@@ -15,6 +15,7 @@
 #include "app/prefs/translation_internal.h"
 #include "app/shell/application.h"
 #include "app/shell/system/keystate_internal.h"
+#include "app/shell/system/sysinfo_internal.h"
 #include "app/shell/receiver/receiver_internal.h"
 #include "app/shell/startup.h"
 #include "browser/database/classinfo_internal.h"
@@ -191,6 +192,8 @@ TEST(Startup, FirstStageLeavesOptionsVersionAndReceiver)
     ASSERT_NE(nullptr, zol_receiver());
     EXPECT_EQ(zol_receiver(), gensym("zol")->s_thing);
     EXPECT_STREQ("Zol", reinterpret_cast<const char *>(gensym("__#appname#__")->s_thing));
+    EXPECT_EQ(static_cast<const void *>(sysinfo_appdisplayname()),
+              static_cast<const void *>(gensym("__#appname#__")->s_thing));
     // The start-up context is ended by the second stage.
     t_eventcontext *context = eventcontext_get();
     EXPECT_TRUE(!context || context->kind != ZOL_EVENT_STARTUP);

@@ -214,4 +214,16 @@ TEST(SysInfo, MachineAndProcessAnswer)
               sysinfo_gestalt_get_processname()->s_name);
 }
 
+// The file name is the last part of the executable's path, the display name the application's;
+// running the set-up again leaves both as they were.
+TEST(SysInfo, ApplicationNamesFollowTheExecutable)
+{
+    for (int round = 0; round < 2; ++round) {
+        sysinfo_appnames_init();
+        EXPECT_EQ(std::filesystem::canonical("/proc/self/exe").filename().string(),
+                  sysinfo_appfilename());
+        EXPECT_STREQ("Zol", sysinfo_appdisplayname());
+    }
+}
+
 }  // namespace
