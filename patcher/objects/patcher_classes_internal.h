@@ -12,6 +12,8 @@ ZOL_EXTERN_C_BEGIN
 ZOL_INTERNAL void loadbang_setup(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL void savebang_setup(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL void freebang_setup(void) ZOL_NOEXCEPT;
+/* "bbbang", a bang that notifies the objects attached to it; run by loadbang_setup. */
+ZOL_INTERNAL void bbbang_setup(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL void key_setup(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL void keyup_setup(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL void pcontrol_setup(void) ZOL_NOEXCEPT;
