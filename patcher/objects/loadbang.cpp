@@ -73,12 +73,16 @@ void *bbbang_bang(t_object *x) noexcept
     return nullptr;
 }
 
-t_class *make_class(const char *name, method maker, method on_event, method assist)
+/* A "loadbang" may also come as a typed message; the save and free messages come from the
+   patcher only. */
+t_class *make_class(const char *name, method maker, method on_event, method assist,
+                    int16_t event_type = ZOL_ARG_CANT)
 {
     t_class *c = class_new(name, maker, nullptr, sizeof(t_bang_on_event), nullptr, 0);
     if (!c) return nullptr;
     class_addmethod(c, as_method(event_bang), "bang", 0);
-    class_addmethod(c, on_event, name, ZOL_ARG_CANT, 0);
+    if (event_type == ZOL_ARG_CANT) class_addmethod(c, on_event, name, ZOL_ARG_CANT, 0);
+    else class_addmethod(c, on_event, name, 0);
     class_addmethod(c, as_method(event_bang), "dblclick", ZOL_ARG_CANT, 0);
     class_addmethod(c, assist, "assist", ZOL_ARG_CANT, 0);
     class_register(gensym("box"), c);
@@ -92,7 +96,8 @@ void loadbang_setup(void) noexcept
 {
     if (loadbang_class) return;
     loadbang_class = make_class("loadbang", as_method(loadbang_new),
-                                as_method(loadbang_loadbang), as_method(loadbang_assist));
+                                as_method(loadbang_loadbang), as_method(loadbang_assist),
+                                ZOL_ARG_NOTHING);
     bbbang_setup();  // no file browser of its own here registers it
 }
 

@@ -110,6 +110,20 @@ TEST_F(PatcherClasses, ControlAndShiftHoldLoadbangsBack)
     EXPECT_EQ(Lines{}, heard.take());
 }
 
+TEST_F(PatcherClasses, ATypedLoadbangMessageBangsUnlessHeldBack)
+{
+    t_object *x = object_from(p, "loadbang");
+    ASSERT_NE(nullptr, x);
+    Listener heard;
+    heard.listen(x);
+    feed(x, {"loadbang"});
+    EXPECT_EQ(Lines{"0: bang"}, heard.take());
+    HeldKeys held(KEYSTATE_CONTROL | KEYSTATE_SHIFT);
+    NoLoadbangDisable option(0);
+    feed(x, {"loadbang"});
+    EXPECT_EQ(Lines{}, heard.take());
+}
+
 TEST_F(PatcherClasses, SaveAndFreeBangsAnswerTheirMessages)
 {
     struct Case {
