@@ -19,6 +19,11 @@ ZOL_API void object_post(t_object *x, const char *format, ...) ZOL_NOEXCEPT ZOL_
 ZOL_API void object_error(t_object *x, const char *format, ...) ZOL_NOEXCEPT ZOL_FORMAT(2, 3);
 ZOL_API void object_warn(t_object *x, const char *format, ...) ZOL_NOEXCEPT ZOL_FORMAT(2, 3);
 ZOL_API void object_bug(t_object *x, const char *format, ...) ZOL_NOEXCEPT ZOL_FORMAT(2, 3);
+/* text as a console line of x (null: no source) of the kind (POST_KIND_) with the display flags,
+   taken literally; trailing line ends are dropped. Error lines reach the error subscribers. The
+   result means nothing. */
+ZOL_API int32_t object_poststring(t_object *x, int32_t kind, int32_t flags,
+                                  const char *text) ZOL_NOEXCEPT;
 /* text as a post line, taken literally. */
 ZOL_API void poststring(const char *text) ZOL_NOEXCEPT;
 /* The atom's text and one blank as a post line, taken literally; nothing for a separator. */

@@ -307,6 +307,24 @@ void xsetpost(void) noexcept
     console_postline(nullptr, POST_KIND_POST, POST_FLAGS_LINE, "");
 }
 
+int32_t object_poststring(t_object *x, int32_t kind, int32_t flags, const char *text) noexcept
+{
+    if (!text) text = "";
+    size_t length = std::strlen(text);
+    while (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r')) --length;
+    if (text[length] == '\0') {
+        console_postline(x, kind, flags, text);
+        return 0;
+    }
+    try {
+        std::string kept(text, length);
+        console_postline(x, kind, flags, kept.c_str());
+    } catch (...) {
+        // out of memory: the line is lost
+    }
+    return 0;
+}
+
 void poststring(const char *text) noexcept
 {
     char copy[POST_TEXT_SIZE];

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* A dictionary posted as one console line of indented text: an entry per line, "key: value",
+/* A dictionary as indented text, posted as one console line: an entry per line, "key: value",
    a nested dictionary's entries three blanks further in under "key:". A dictionary may hold
    itself, so the walk stops descending at a fixed depth. */
 #include "kernel/object/post_internal.h"
 
+#include <cstring>
 #include <string>
 
 #include "zol_dictionary.h"
@@ -47,14 +48,28 @@ void render(t_dictionary *d, int depth, std::string &out)
 
 }  // namespace
 
+t_zol_err dictionary_dumptext(t_dictionary *d, char **text) noexcept
+{
+    if (!text) return ZOL_ERR_INVALID_PTR;
+    *text = nullptr;
+    if (!d) return ZOL_ERR_INVALID_PTR;
+    std::string rendered;
+    try {
+        render(d, 0, rendered);
+    } catch (...) {
+        return ZOL_ERR_OUT_OF_MEMORY;
+    }
+    auto *block = static_cast<char *>(sysmem_newptr(static_cast<t_ptr_size>(rendered.size() + 1)));
+    if (!block) return ZOL_ERR_OUT_OF_MEMORY;
+    std::memcpy(block, rendered.c_str(), rendered.size() + 1);
+    *text = block;
+    return ZOL_ERR_NONE;
+}
+
 void object_postdictionary(t_object *x, t_dictionary *d) noexcept
 {
-    if (!d) return;
-    std::string text;
-    try {
-        render(d, 0, text);
-    } catch (...) {
-        return;  // out of memory: nothing is posted
-    }
-    if (!text.empty()) console_postline(x, POST_KIND_POST, POST_FLAGS_DICTIONARY, text.c_str());
+    char *text = nullptr;
+    if (dictionary_dumptext(d, &text) != ZOL_ERR_NONE) return;  // out of memory: no post
+    if (*text) object_poststring(x, POST_KIND_POST, POST_FLAGS_DICTIONARY, text);
+    sysmem_freeptr(text);
 }

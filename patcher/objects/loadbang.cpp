@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* "loadbang", "savebang" and "freebang": a bang when the patcher finishes loading, is saved or
    is freed (the patcher sends each object the message of its class), and again on "bang" or a
-   double-click. Holding Control and Shift while a patcher loads holds its loadbangs back,
+   double-click. "bbbang" has no outlet: a bang tells the objects attached to it. Holding Control and Shift while a patcher loads holds its loadbangs back,
    unless the application's no-loadbang-disable option is on. */
 #include <cstdio>
 
@@ -22,6 +22,7 @@ typedef struct bang_on_event {
 t_class *loadbang_class = nullptr;
 t_class *savebang_class = nullptr;
 t_class *freebang_class = nullptr;
+t_class *bbbang_class = nullptr;
 
 void *bang_new(t_class *c)
 {
@@ -64,12 +65,24 @@ void *freebang_assist(t_object *, void *, t_atom_long, t_atom_long, char *text) 
     return nullptr;
 }
 
-t_class *make_class(const char *name, method maker, method on_event, method assist)
+void *bbbang_new(void) noexcept { return object_alloc(bbbang_class); }
+
+void *bbbang_bang(t_object *x) noexcept
+{
+    object_notify(x, gensym("bbbang"), nullptr);
+    return nullptr;
+}
+
+/* A "loadbang" may also come as a typed message; the save and free messages come from the
+   patcher only. */
+t_class *make_class(const char *name, method maker, method on_event, method assist,
+                    int16_t event_type = ZOL_ARG_CANT)
 {
     t_class *c = class_new(name, maker, nullptr, sizeof(t_bang_on_event), nullptr, 0);
     if (!c) return nullptr;
     class_addmethod(c, as_method(event_bang), "bang", 0);
-    class_addmethod(c, on_event, name, ZOL_ARG_CANT, 0);
+    if (event_type == ZOL_ARG_CANT) class_addmethod(c, on_event, name, ZOL_ARG_CANT, 0);
+    else class_addmethod(c, on_event, name, 0);
     class_addmethod(c, as_method(event_bang), "dblclick", ZOL_ARG_CANT, 0);
     class_addmethod(c, assist, "assist", ZOL_ARG_CANT, 0);
     class_register(gensym("box"), c);
@@ -83,7 +96,19 @@ void loadbang_setup(void) noexcept
 {
     if (loadbang_class) return;
     loadbang_class = make_class("loadbang", as_method(loadbang_new),
-                                as_method(loadbang_loadbang), as_method(loadbang_assist));
+                                as_method(loadbang_loadbang), as_method(loadbang_assist),
+                                ZOL_ARG_NOTHING);
+    bbbang_setup();  // no file browser of its own here registers it
+}
+
+void bbbang_setup(void) noexcept
+{
+    if (bbbang_class) return;
+    t_class *c = class_new("bbbang", as_method(bbbang_new), nullptr, sizeof(t_object), nullptr, 0);
+    if (!c) return;
+    class_addmethod(c, as_method(bbbang_bang), "bang", 0);
+    class_register(gensym("box"), c);
+    bbbang_class = c;
 }
 
 void savebang_setup(void) noexcept

@@ -12,11 +12,19 @@ ZOL_EXTERN_C_BEGIN
 ZOL_INTERNAL void loadbang_setup(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL void savebang_setup(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL void freebang_setup(void) ZOL_NOEXCEPT;
+/* "bbbang", a bang that notifies the objects attached to it; run by loadbang_setup. */
+ZOL_INTERNAL void bbbang_setup(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL void key_setup(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL void keyup_setup(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL void pcontrol_setup(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL void thispatcher_setup(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL void pvar_setup(void) ZOL_NOEXCEPT;
+/* A box of the pvar's patcher took name: when it is the pvar's, the pvar connects to that box's
+   object (or the box). The name was given up: the pvar lets go of it. clearconnect forgets the
+   connection without touching the other object's outlets. Anything but a pvar is ignored. */
+ZOL_INTERNAL void pvar_boxnamed(t_object *pvar, t_symbol *name) ZOL_NOEXCEPT;
+ZOL_INTERNAL void pvar_boxunnamed(t_object *pvar, t_symbol *name) ZOL_NOEXCEPT;
+ZOL_INTERNAL void pvar_clearconnect(t_object *pvar, t_symbol *name) ZOL_NOEXCEPT;
 
 /* A key pressed (released 0) or released (1) anywhere in the application: every "key" (or
    "keyup") object sends, right to left, keycode (platform-independent), modifiers, code

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* "pcontrol": opens, closes, enables and loads the patchers connected to its outlet. Only
+/* "pcontrol": opens, closes, enables and loads the patchers connected to its outlet, and opens
+   the help of a class. Only
    receivers of the same class as its own patcher hear it; everything else on the outlet is
    skipped. All work moves to the main thread, since windows and loading live there. */
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include "patcher/objects/patcher_classes_internal.h"
 #include "zol_inout.h"
 #include "zol_loader.h"
+#include "zol_patcher.h"
 #include "zol_sched.h"
 
 namespace {
@@ -49,6 +51,17 @@ void load_now(t_pcontrol *x, t_symbol *s, int16_t ac, t_atom *av) noexcept
     int16_t show = s == gensym("shroud") ? 0 : 1;
     int16_t unique = s == gensym("loadunique") ? 1 : 0;
     nameload_unique(atom_getsym(av)->s_name, static_cast<int16_t>(ac - 1), av + 1, show, unique);
+}
+
+void help_now(t_pcontrol *, t_symbol *name, int16_t, t_atom *) noexcept
+{
+    if (name) classname_openhelp(name->s_name);
+}
+
+void *pcontrol_help(t_pcontrol *x, t_symbol *name) noexcept
+{
+    defer_low(x, as_method(help_now), name, 0, nullptr);
+    return nullptr;
 }
 
 void *pcontrol_enable(t_pcontrol *x, t_atom_long n, t_atom_long m) noexcept
@@ -105,6 +118,7 @@ void pcontrol_setup(void) noexcept
     class_addmethod(c, as_method(pcontrol_load), "load", ZOL_ARG_GIMME, 0);
     class_addmethod(c, as_method(pcontrol_load), "shroud", ZOL_ARG_GIMME, 0);
     class_addmethod(c, as_method(pcontrol_load), "loadunique", ZOL_ARG_GIMME, 0);
+    class_addmethod(c, as_method(pcontrol_help), "help", ZOL_ARG_SYM, 0);
     class_addmethod(c, as_method(pcontrol_assist), "assist", ZOL_ARG_CANT, 0);
     class_register(gensym("box"), c);
     pcontrol_class = c;

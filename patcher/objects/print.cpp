@@ -16,6 +16,7 @@
 #include "patcher/objects/console_classes_internal.h"
 #include "zol_attr.h"
 #include "zol_clock.h"
+#include "zol_dictionary.h"
 #include "zol_dictobj.h"
 #include "zol_inout.h"
 #include "zol_sysmem.h"
@@ -77,7 +78,7 @@ void print_text(t_print *x, const std::string &text)
     } catch (...) {
         return;  // out of memory: the message is lost, as a cut line would be
     }
-    console_postline(&x->ob, POST_KIND_POST, POST_FLAGS_LINE, line.c_str());
+    object_poststring(&x->ob, POST_KIND_POST, POST_FLAGS_LINE, line.c_str());
     if (x->popup && x->presenter) console_hooks.popup_post(x->presenter, &x->ob, text.c_str());
 }
 
@@ -133,7 +134,10 @@ void *print_dictionary(t_print *x, t_symbol *name) noexcept
     std::snprintf(text, sizeof text, "dictionary %s", name->s_name);
     print_text(x, text);
     if (d) {
-        object_postdictionary(&x->ob, d);  // nothing for an empty one
+        char *dump = nullptr;
+        if (dictionary_dumptext(d, &dump) == ZOL_ERR_NONE && *dump)  // nothing for an empty one
+            object_poststring(&x->ob, POST_KIND_POST, POST_FLAGS_DICTIONARY, dump);
+        sysmem_freeptr(dump);
         dictobj_release(d);
     }
     return nullptr;

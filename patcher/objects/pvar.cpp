@@ -118,28 +118,40 @@ void *pvar_setname(t_pvar *x, t_symbol *name) noexcept
     return nullptr;
 }
 
-/* The patcher's calls when a box takes or gives up a scripting name. */
-void *pvar_boxnamed(t_pvar *x, t_symbol *name, t_object *object) noexcept
+/* The patcher's calls when a box takes or gives up a scripting name ("bind" carries the box's
+   object, already looked up). */
+void bind_named(t_pvar *x, t_symbol *name, t_object *object)
 {
-    if (!name || name != x->name || !*name->s_name) return nullptr;
+    if (!name || name != x->name || !*name->s_name) return;
     t_object *target = object ? object : resolve(x);
     if (target && liveobject_check(target)) connect(x, target);
+}
+
+void *pvar_bind(t_pvar *x, t_symbol *name, t_object *object) noexcept
+{
+    bind_named(x, name, object);
     return nullptr;
 }
 
-void *pvar_boxunnamed(t_pvar *x, t_symbol *name) noexcept
+void *pvar_unbind(t_pvar *x, t_symbol *name) noexcept
 {
     if (name && name == x->name && x->connected) detach(x);
     return nullptr;
 }
 
-void *pvar_clearconnect(t_pvar *x, t_symbol *name) noexcept
+void *pvar_forget(t_pvar *x, t_symbol *name) noexcept
 {
     if (name != x->name) return nullptr;
     if (registry_getdebug()) post("clearconnect %s", x->name->s_name);
     x->connected = nullptr;
     for (int32_t i = 0; i < x->outlet_count; ++i) x->sources[i] = nullptr;
     return nullptr;
+}
+
+t_pvar *as_pvar(t_object *x)
+{
+    return x && pvar_class && object_classname(x) == gensym("pvar") ? reinterpret_cast<t_pvar *>(x)
+                                                                    : nullptr;
 }
 
 // The target is going: its outlets and their relays go with it, so only forget them.
@@ -216,6 +228,21 @@ void *pvar_free(t_pvar *x) noexcept
 
 }  // namespace
 
+void pvar_boxnamed(t_object *pvar, t_symbol *name) noexcept
+{
+    if (t_pvar *x = as_pvar(pvar)) bind_named(x, name, nullptr);
+}
+
+void pvar_boxunnamed(t_object *pvar, t_symbol *name) noexcept
+{
+    if (t_pvar *x = as_pvar(pvar)) pvar_unbind(x, name);
+}
+
+void pvar_clearconnect(t_object *pvar, t_symbol *name) noexcept
+{
+    if (t_pvar *x = as_pvar(pvar)) pvar_forget(x, name);
+}
+
 void pvar_setup(void) noexcept
 {
     if (pvar_class) return;
@@ -230,9 +257,9 @@ void pvar_setup(void) noexcept
     class_addmethod(c, as_method(pvar_anything), "preset", ZOL_ARG_GIMME, 0);
     class_addmethod(c, as_method(pvar_loadbang), "loadbang", ZOL_ARG_CANT, 0);
     class_addmethod(c, as_method(pvar_setname), "setname", ZOL_ARG_SYM, 0);
-    class_addmethod(c, as_method(pvar_boxnamed), "bind", ZOL_ARG_CANT, 0);
-    class_addmethod(c, as_method(pvar_boxunnamed), "unbind", ZOL_ARG_CANT, 0);
-    class_addmethod(c, as_method(pvar_clearconnect), "clearconnect", ZOL_ARG_CANT, 0);
+    class_addmethod(c, as_method(pvar_bind), "bind", ZOL_ARG_CANT, 0);
+    class_addmethod(c, as_method(pvar_unbind), "unbind", ZOL_ARG_CANT, 0);
+    class_addmethod(c, as_method(pvar_forget), "clearconnect", ZOL_ARG_CANT, 0);
     class_addmethod(c, as_method(pvar_notify), "notify", ZOL_ARG_CANT, 0);
     class_addmethod(c, as_method(pvar_assist), "assist", ZOL_ARG_CANT, 0);
     class_register(gensym("box"), c);

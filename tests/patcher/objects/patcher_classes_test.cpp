@@ -12,6 +12,7 @@
 #include "kernel/sched/queue_internal.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "patcher/objects/patcher_classes_internal.h"
+#include "support/console_capture.h"
 #include "support/message_fixture.h"
 #include "zol_app.h"
 #include "zol_attr.h"
@@ -106,6 +107,20 @@ TEST_F(PatcherClasses, ControlAndShiftHoldLoadbangsBack)
     HeldKeys held(both);
     sched_dequeue();
     patcher_loadbang(p);
+    EXPECT_EQ(Lines{}, heard.take());
+}
+
+TEST_F(PatcherClasses, ATypedLoadbangMessageBangsUnlessHeldBack)
+{
+    t_object *x = object_from(p, "loadbang");
+    ASSERT_NE(nullptr, x);
+    Listener heard;
+    heard.listen(x);
+    feed(x, {"loadbang"});
+    EXPECT_EQ(Lines{"0: bang"}, heard.take());
+    HeldKeys held(KEYSTATE_CONTROL | KEYSTATE_SHIFT);
+    NoLoadbangDisable option(0);
+    feed(x, {"loadbang"});
     EXPECT_EQ(Lines{}, heard.take());
 }
 
@@ -384,6 +399,48 @@ TEST_F(PatcherClasses, AFreedThispatcherLeavesNoBinding)
     EXPECT_EQ(jbox_get_object(box), gensym("#Q")->s_thing);
     object_free(box);
     EXPECT_EQ(nullptr, gensym("#Q")->s_thing);
+}
+
+TEST_F(PatcherClasses, PcontrolOpensTheHelpOfAClassOnTheMainThread)
+{
+    t_object *x = object_from(p, "pcontrol");
+    ASSERT_NE(nullptr, x);
+    ConsoleCapture console;
+    feed(x, {"help zolnohelpforthisclass"});
+    EXPECT_EQ(0u, console.count("no help file found for zolnohelpforthisclass"));  // deferred
+    run_deferred();
+    EXPECT_EQ(1u, console.count("no help file found for zolnohelpforthisclass"))
+        << console.joined();
+}
+
+struct BangClient {
+    t_object ob;
+    std::vector<std::string> *heard;
+};
+
+void *bang_client_notify(BangClient *x, t_symbol *, t_symbol *message, void *, void *)
+{
+    x->heard->push_back(message->s_name);
+    return nullptr;
+}
+
+TEST_F(PatcherClasses, BbbangTellsTheObjectsAttachedToIt)
+{
+    t_object *x = object_from(p, "bbbang");
+    ASSERT_NE(nullptr, x);
+    EXPECT_EQ(nullptr, outlet_nth(x, 0));  // no outlet: it speaks only to its clients
+    std::vector<std::string> heard;
+    static t_class *c = test_class_new("zol_test_bbbang_client", sizeof(BangClient),
+                                       [](t_class *m) {
+        class_addmethod(m, as_method(bang_client_notify), "notify", ZOL_ARG_CANT, 0);
+    });
+    auto *client = static_cast<BangClient *>(object_alloc(c));
+    client->heard = &heard;
+    ASSERT_EQ(ZOL_ERR_NONE, object_attach_byptr_register(client, x, gensym("box")));
+    feed(x, {"bang", "bang"});
+    EXPECT_EQ((std::vector<std::string>{"bbbang", "bbbang"}), heard);
+    object_detach_byptr(client, x);
+    object_free(client);
 }
 
 }  // namespace

@@ -66,6 +66,18 @@ TEST_F(PrintTest, EachMessageIsOneLineUnderItsName)
     }
 }
 
+TEST_F(PrintTest, TrailingLineEndsAreNotPrinted)
+{
+    t_object *x = object_from(p, "print");
+    ASSERT_NE(nullptr, x);
+    ConsoleCapture console;
+    for (const char *selector : {"done\n", "done\r\n", "two\nlines\n"})
+        typedmess(x, gensym(selector), 0, nullptr);
+    std::vector<std::string> got;
+    for (const CapturedLine &line : console.lines()) got.push_back(line.text);
+    EXPECT_EQ((std::vector<std::string>{"done", "done", "two\nlines"}), got);
+}
+
 TEST_F(PrintTest, PostnameAnswersItsNameOrNothing)
 {
     struct Case { const char *text; const char *name; };

@@ -157,6 +157,46 @@ TEST_F(Pvar, AnUnnamedPvarDropsMessagesUntilNamed)
     EXPECT_EQ(Lines{"0: int 6"}, heard.take());
 }
 
+TEST_F(Pvar, ThePatchersCallsConnectAndLetGoByName)
+{
+    // Before the patcher has started, only the calls themselves move the pvar.
+    t_object *x = object_from(p, "pvar zolpvarcalls");
+    t_object *box = named_box("int 3", "zolpvarcalls");
+    ASSERT_TRUE(x && box);
+    t_object *target = jbox_get_object(box);
+    const std::string in_use = "Object zolpvarcalls (Connected) output 1 (In Use)";
+    const std::string unused = "Object zolpvarcalls (Connected) output 1 (Not In Use)";
+    Listener heard;
+    heard.listen(x);
+    struct Step {
+        const char *what;
+        void (*call)(t_object *, t_symbol *);
+        const char *name;
+        std::string help;
+        Lines relayed;  // what a bang of the target sends out of the pvar
+    };
+    const Step steps[] = {
+        {"another name", pvar_boxnamed, "zolpvarelse", unused, {}},
+        {"its name", pvar_boxnamed, "zolpvarcalls", in_use, {"0: int 3"}},
+        {"another name given up", pvar_boxunnamed, "zolpvarelse", in_use, {"0: int 3"}},
+        {"its name given up", pvar_boxunnamed, "zolpvarcalls", unused, {}},
+        {"named again", pvar_boxnamed, "zolpvarcalls", in_use, {"0: int 3"}},
+        {"another name cleared", pvar_clearconnect, "zolpvarelse", in_use, {"0: int 3"}},
+        // Forgotten, though the target's outlet still feeds the pvar's.
+        {"its name cleared", pvar_clearconnect, "zolpvarcalls", unused, {"0: int 3"}},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.what);
+        s.call(x, gensym(s.name));
+        EXPECT_EQ(s.help, assist(x, 2, 0));
+        feed(target, {"bang"});
+        EXPECT_EQ(s.relayed, heard.take());
+    }
+    pvar_boxnamed(target, gensym("zolpvarcalls"));  // not a pvar: ignored
+    pvar_clearconnect(nullptr, gensym("zolpvarcalls"));
+    object_free(box);  // the target goes first, with the relay the pvar forgot
+}
+
 TEST_F(Pvar, RelaysGoWhenEitherEndIsFreed)
 {
     loadbang();

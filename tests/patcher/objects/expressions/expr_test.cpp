@@ -465,6 +465,71 @@ TEST_F(Expr, BoxMessagesReportTheirErrors)
     }
 }
 
+TEST_F(Expr, AParseErrorListsTheTokensFromWhereItFailed)
+{
+    ConsoleCapture console;
+    EXPECT_EQ(nullptr, compile("1 2.5 x[0]"));
+    Lines texts;
+    for (const CapturedLine &line : console.lines()) texts.push_back(line.text);
+    const Lines want = {"missing operation", "1 ", "2.500000 ", "x \"x\" ", "[", "0 ", "] ", "",
+                        "bad expression 1 2.5 x[0] "};
+    EXPECT_EQ(want, texts);
+}
+
+TEST_F(Expr, BoxSlotsRefuseWhatTheyCannotHoldAndDescribeThemselves)
+{
+    struct Case {
+        const char *text;
+        Lines inputs;
+        const char *posted;
+    };
+    const Case cases[] = {
+        {"expr $s1[0] + $s2[0]", {"sm1 3"}, "list: inlet 2 expects a symbol"},
+        {"expr $i1 + $i3", {"in1 4"}, nullptr},  // slot 1 is used by no variable
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        ConsoleCapture console;
+        t_object *x = object_from(p, c.text);
+        ASSERT_NE(nullptr, x);
+        feed(x, c.inputs);
+        if (c.posted) {
+            EXPECT_EQ(1u, console.count(c.posted)) << console.joined();
+        } else {
+            EXPECT_EQ(0u, sourced_lines(console)) << console.joined();
+        }
+    }
+    t_object *x = object_from(p, "expr $i1 + $f2");
+    ASSERT_NE(nullptr, x);
+    EXPECT_EQ(" Evaluate Expression, int $i1, float $f1, table $s1", assist(x, 1, 0));
+    EXPECT_EQ("int $i2, float $f2, table $s2", assist(x, 1, 1));
+    EXPECT_EQ(" Expression Result", assist(x, 2, 0));
+
+    ConsoleCapture console;
+    t_object *signal = object_from(p, "expr $i1 + $~2");
+    ASSERT_NE(nullptr, signal);
+    EXPECT_EQ(1, inlet_count(signal));  // the signal slot gets no inlet
+    EXPECT_EQ(1u, console.count("bad type (14) inlet = 1\n")) << console.joined();
+}
+
+TEST_F(Expr, AtomsOfOtherTypesAreLeftOutOfTheText)
+{
+    t_atom atoms[4];
+    atom_setlong(&atoms[0], 1);
+    atom_setobj(&atoms[1], nullptr);
+    atom_setsym(&atoms[2], gensym("+"));
+    atom_setlong(&atoms[3], 2);
+    ConsoleCapture console;
+    t_atom types[EXPR_SLOTS];
+    t_object *x = expr_new(4, atoms, types);
+    ASSERT_NE(nullptr, x);
+    EXPECT_EQ(1u, console.count("argstostr: wrong type " + std::to_string(atomtype_obj)));
+    t_atom result;
+    ASSERT_EQ(1, expr_eval(x, 0, nullptr, &result));
+    EXPECT_EQ(3, atom_getlong(&result));
+    freeobject(x);
+}
+
 TEST_F(Expr, ABoxWithoutAnExpressionIsNotMade)
 {
     ConsoleCapture console;
