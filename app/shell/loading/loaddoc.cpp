@@ -465,6 +465,16 @@ t_object *loader_openbytype(const char *name, int16_t path, t_fourcc, t_fourcc t
     return document;
 }
 
+t_object *loader_openfromdialog(void) noexcept
+{
+    char name[ZOL_PATH_MAX] = "";
+    int16_t path = 0;
+    t_fourcc type = 0;
+    if (open_dialog(name, &path, &type, const_cast<t_fourcc *>(name_types), name_type_count) != 0)
+        return nullptr;  // cancelled
+    return loader_openbytype(name, path, type, type);
+}
+
 t_object *stringload(const char *name) noexcept
 {
     return loader_openbyname(name, 0);

@@ -43,6 +43,9 @@ ZOL_INTERNAL t_object *loader_openbyname(const char *name, int16_t reuse) ZOL_NO
    shown; lessons, projects and collectives are left to their own layers (null). */
 ZOL_INTERNAL t_object *loader_openbytype(const char *name, int16_t path, t_fourcc chosen,
                                          t_fourcc type) ZOL_NOEXCEPT;
+/* The open-file dialog offering the documents a name may open; the chosen file goes through
+   loader_openbytype. Null when cancelled. Main thread. */
+ZOL_INTERNAL t_object *loader_openfromdialog(void) ZOL_NOEXCEPT;
 /* The patcher already open for file name of folder path, or null. */
 ZOL_INTERNAL t_object *wind_findbyfilename(const char *name, int16_t path) ZOL_NOEXCEPT;
 /* 1 when the first 256 bytes of the file hold "\"patcher\"". */

@@ -595,13 +595,15 @@ void jpatchercontroller_recordboxgroup(t_object *x, int32_t ac, t_atom *boxes) n
 t_zol_err jpatchercontroller_mapping_create(t_object *controller, t_object *mapping,
                                             int32_t perform) noexcept
 {
-    return controller ? mapping_edit(controller, mapping, true, perform != 0) : ZOL_ERR_GENERIC;
+    if (!controller) return ZOL_ERR_GENERIC;
+    return mapping_edit(controller, mapping, true, perform != 0);
 }
 
 t_zol_err jpatchercontroller_mapping_delete(t_object *controller, t_object *mapping,
                                             int32_t perform) noexcept
 {
-    return controller ? mapping_edit(controller, mapping, false, perform != 0) : ZOL_ERR_GENERIC;
+    if (!controller) return ZOL_ERR_GENERIC;
+    return mapping_edit(controller, mapping, false, perform != 0);
 }
 
 void jpatchercontroller_snapshots_addmethods(t_class *c) noexcept

@@ -531,7 +531,9 @@ TEST_F(Named, ChoosingFromTheHubListTingesTheChosenBoxInItsView)
         in_b.clear();
         object_method(hub, gensym("dblclick"));
         EXPECT_EQ(2u, offered.size());
-        if (offered.size() == 2) EXPECT_EQ(0u, offered[1].find("receive zol_n_chosen ("));
+        if (offered.size() == 2) {
+            EXPECT_EQ(0u, offered[1].find("receive zol_n_chosen ("));
+        }
         // Nothing chosen: nothing tinged. The second item, the receive, is tinged in b's view.
         EXPECT_EQ(Lines{}, in_a.kinds("tinge"));
         EXPECT_EQ(pick == 2 ? Lines{"1"} : Lines{}, in_b.kinds("tinge"));

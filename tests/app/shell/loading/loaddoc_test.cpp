@@ -20,6 +20,7 @@
 #include "patcher/document/jpatcher_internal.h"
 #include "app/shell/receiver/receiver_standin.h"
 #include "support/console_capture.h"
+#include "support/filedialog_standin.h"
 #include "support/patcher_text.h"
 #include "zol_attr.h"
 #include "zol_binbuf.h"
@@ -568,6 +569,27 @@ TEST_F(DocumentLoader, OpenByTypeLeavesOtherLayersTheirTypes)
         EXPECT_EQ(c.made, x != nullptr);
         EXPECT_EQ(parses + (c.made ? 1 : 0), loader_parsecount());
         EXPECT_EQ(open + (c.made ? 1 : 0), jpatcher_documentcount());
+    }
+}
+
+// The open dialog offers the documents a name may open; the chosen patcher opens and is
+// shown, a cancel opens nothing.
+TEST_F(DocumentLoader, OpenFromDialogOpensTheChosenFile)
+{
+    FileDialogStandIn dialog;
+    for (bool chosen : {true, false}) {
+        SCOPED_TRACE(chosen);
+        dialog.chosen = chosen ? folder + "/zol_abs.zolpat" : "";
+        dialog.asked.clear();
+        int32_t open = jpatcher_documentcount();
+        t_object *x = loader_openfromdialog();
+        ASSERT_EQ(1u, dialog.asked.size());
+        EXPECT_NE(std::string::npos, dialog.asked[0].patterns.find("*.zolpat"));
+        EXPECT_EQ(chosen, x != nullptr);
+        EXPECT_EQ(open + (chosen ? 1 : 0), jpatcher_documentcount());
+        if (x) {
+            EXPECT_EQ(x, wind_findbyfilename("zol_abs.zolpat", path));
+        }
     }
 }
 
