@@ -657,6 +657,18 @@ TEST_F(Collective, PreparingWritesOutJavaCode)
 
 // What the documents a load opens are told with their collective: 1 only for a packaged
 // application whose top-level patchers may not be closed.
+// "front.zxc": one patcher, flagged as the main document and to open at load.
+void write_front_collective(int16_t path, const char *patcher_name)
+{
+    t_xpcoll *writer = xpcoll_create("front.zxc", path);
+    ASSERT_NE(nullptr, writer);
+    t_handle bytes = handle_of("{\"patcher\": {\"rect\": [4, 0, 100, 100]}}");
+    EXPECT_EQ(ZOL_ERR_NONE, xpcoll_addhandle(writer, bytes, patcher_name, json_type, 0, 0,
+                                             XPCOLL_FLAG_MAIN | XPCOLL_FLAG_OPEN, 0));
+    sysmem_freehandle(bytes);
+    ASSERT_EQ(ZOL_ERR_NONE, xpcoll_finish(writer));
+}
+
 struct FrontcollHeard {
     t_object *collective;
     t_ptr_int flag;
@@ -672,13 +684,7 @@ void *record_frontcoll(t_object *x, t_object *collective, t_ptr_int flag) noexce
 
 TEST_F(Collective, ALoadTellsItsDocumentsWhetherTheyMayBeClosed)
 {
-    t_xpcoll *writer = xpcoll_create("front.zxc", path);
-    ASSERT_NE(nullptr, writer);
-    t_handle bytes = handle_of("{\"patcher\": {\"rect\": [4, 0, 100, 100]}}");
-    EXPECT_EQ(ZOL_ERR_NONE, xpcoll_addhandle(writer, bytes, "Main.zolpat", json_type, 0, 0,
-                                             XPCOLL_FLAG_MAIN | XPCOLL_FLAG_OPEN, 0));
-    sysmem_freehandle(bytes);
-    ASSERT_EQ(ZOL_ERR_NONE, xpcoll_finish(writer));
+    ASSERT_NO_FATAL_FAILURE(write_front_collective(path, "Main.zolpat"));
 
     t_class *patchers = class_findbyname(gensym("nobox"), gensym("jpatcher"));
     ASSERT_NE(nullptr, patchers);
@@ -769,13 +775,7 @@ void *record_window(t_object *, t_object *, t_atom_long ac, t_atom *av) noexcept
 // they can be closed.
 TEST_F(Collective, TopLevelPatchersStayOpenOnlyWhenThePackagedApplicationAsks)
 {
-    t_xpcoll *writer = xpcoll_create("front.zxc", path);
-    ASSERT_NE(nullptr, writer);
-    t_handle bytes = handle_of("{\"patcher\": {\"rect\": [4, 0, 100, 100]}}");
-    EXPECT_EQ(ZOL_ERR_NONE, xpcoll_addhandle(writer, bytes, "Front.zolpat", json_type, 0, 0,
-                                             XPCOLL_FLAG_MAIN | XPCOLL_FLAG_OPEN, 0));
-    sysmem_freehandle(bytes);
-    ASSERT_EQ(ZOL_ERR_NONE, xpcoll_finish(writer));
+    ASSERT_NO_FATAL_FAILURE(write_front_collective(path, "Front.zolpat"));
 
     t_class *views = class_findbyname(gensym("nobox"), gensym("patcherview"));
     ASSERT_NE(nullptr, views);
