@@ -163,6 +163,12 @@ double warm_load_seconds(const std::string &file)
     return best;
 }
 
+// Keeps the lowest figure of the rounds; a negative kept figure is none yet.
+void lowest(double &kept, double now)
+{
+    kept = kept < 0 ? now : std::min(kept, now);
+}
+
 /* The nested file against the flat one of the same 5,000 boxes, loaded in turn in each round,
    so that both figures come from the same moments of a busy machine; the time shown is the
    nested load. */
@@ -170,7 +176,6 @@ void BM_LoadNestedOverFlat(benchmark::State &state)
 {
     double nested = -1;
     double flat = -1;
-    auto lowest = [](double &kept, double now) { kept = kept < 0 ? now : std::min(kept, now); };
     for (auto _ : state) {
         const double nested_now = warm_load_seconds("load_nested_5000.zolpat");
         const double flat_now = warm_load_seconds("load_flat_5000.zolpat");
@@ -205,7 +210,6 @@ void BM_FirstLoadFlat(benchmark::State &state)
     double fresh_small = -1;
     double fresh_large = -1;
     double warm_large = -1;
-    auto lowest = [](double &kept, double now) { kept = kept < 0 ? now : std::min(kept, now); };
     for (auto _ : state) {
         const double small = first_load_seconds("load_flat_5000.zolpat");
         const double large = first_load_seconds("load_flat_40000.zolpat");
