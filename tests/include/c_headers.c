@@ -12,6 +12,7 @@
 #include "zol_filekind.h"
 #include "zol_fontinfo.h"
 #include "zol_jgraphics.h"
+#include "zol_jcolor.h"
 #include "zol_hashtab.h"
 #include "zol_inout.h"
 #include "zol_jbox.h"
