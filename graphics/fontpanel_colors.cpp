@@ -17,6 +17,9 @@ FontPanelColorProvider::FontPanelColorProvider()
     refreshColours();
 }
 
+// Out of line, so the leak detector counts in the library that counted the construction.
+FontPanelColorProvider::~FontPanelColorProvider() = default;
+
 void FontPanelColorProvider::refreshColours()
 {
     for (size_t i = 0; i < colours.size(); ++i) {

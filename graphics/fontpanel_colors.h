@@ -9,12 +9,15 @@
 
 #include <array>
 
-class FontPanelColorProvider : public juce::LookAndFeel_V4 {
+#include "platform/internal_api.h"
+
+class ZOL_INTERNAL FontPanelColorProvider : public juce::LookAndFeel_V4 {
 public:
     enum { colourCount = 4 };
 
     /* Takes the theme's colours at once. */
     FontPanelColorProvider();
+    ~FontPanelColorProvider() override;
     /* Reads the four colours again; one missing from the theme keeps its previous value. */
     void refreshColours();
     /* The colour at index (0 to 3, in the order above) as 32-bit ARGB; 0 past the end. */
