@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The receiver's colour messages on real folders: where "loadtheme" looks (support folder,
    application folder, the search path, then the packages), that the windows are refreshed
-   whatever happens and a malformed theme changes nothing; where "savetheme" writes for a full
-   path, a split name, a bare name and the save dialog, and that a failed write keeps the old
-   file; "setcolor" with its exact argument list and notice; the default style's messages; and
-   the favourite fonts. */
+   whatever happens, that a theme the reader refuses changes nothing and a readable one applies
+   entry by entry; where "savetheme" writes for a full path, a split name, a bare name and the
+   save dialog, and that a failed write keeps the old file; "setcolor" with its exact argument
+   list and notice; the default style's messages; and the favourite fonts. */
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -36,11 +36,11 @@ using namespace receiver_replies;
 
 const char colour_name[] = "inspector_background";
 
-// A theme that sets the colour's red to red.
+// A whole theme that sets the colour's red to red.
 std::string theme_text(double red)
 {
     return "{ \"colors\" : [ { \"id\" : \"inspector_background\", \"oncolor\" : [ " +
-           std::to_string(red) + ", 0.5, 0.5, 1.0 ] } ] }\n";
+           std::to_string(red) + ", 0.5, 0.5, 1.0 ] } ], \"styledefaults\" : {} }\n";
 }
 
 double colour_red()
@@ -162,12 +162,8 @@ TEST_F(ReceiverThemes, ABadThemeChangesNothingButStillRefreshes)
         "[ 1, 2 ]",
         "{ \"colors\" : 5 }",
         "{ \"nocolors\" : [] }",
-        "{ \"colors\" : [ { \"id\" : \"inspector_background\", \"oncolor\" : [ 1, 0 ] } ] }",
-        "{ \"colors\" : [ { \"id\" : \"inspector_background\", \"oncolor\" : [ 0.9, 0, 0, 1 ] },"
-        " { \"oncolor\" : [ 1, 0, 0, 1 ] } ] }",
-        "{ \"colors\" : [ { \"id\" : \"inspector_background\", \"oncolor\" : [ 0.9, 0, 0, 1 ],"
-        " \"offcolor\" : \"red\" } ] }",
         "{ \"colors\" : [ 7 ] }",
+        "{ \"colors\" : [ { \"oncolor\" : [ 1, 0, 0, 1 ] } ] }",
     };
     folder.addFolder("resources/interfaces/themes");
     double before = colour_red();
@@ -184,6 +180,36 @@ TEST_F(ReceiverThemes, ABadThemeChangesNothingButStillRefreshes)
     send("loadtheme", {sym_atom("missing.zoltheme")});
     EXPECT_DOUBLE_EQ(before, colour_red());
     EXPECT_EQ(sent + 1, refreshes);
+}
+
+// Past the reader each entry stands alone: a short colour value is black, an entry without a
+// name is skipped, a second colour that is not numbers does not keep the first from applying.
+TEST_F(ReceiverThemes, EntriesOfAThemeApplyOneByOne)
+{
+    struct Case {
+        const char *text;
+        double red;
+    };
+    const Case cases[] = {
+        {"{ \"colors\" : [ { \"id\" : \"inspector_background\", \"oncolor\" : [ 1, 0 ] } ] }",
+         0.0},
+        {"{ \"colors\" : [ { \"id\" : \"inspector_background\", \"oncolor\" : [ 0.9, 0, 0, 1 ] },"
+         " { \"oncolor\" : [ 1, 0, 0, 1 ] } ] }",
+         0.9},
+        {"{ \"colors\" : [ { \"id\" : \"inspector_background\", \"oncolor\" : [ 0.9, 0, 0, 1 ],"
+         " \"offcolor\" : \"red\" } ] }",
+         0.9},
+    };
+    folder.addFolder("resources/interfaces/themes");
+    int sent = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        jcolor_reset();
+        folder.addFile("resources/interfaces/themes/partial.zoltheme", c.text);
+        send("loadtheme", {sym_atom("partial.zoltheme")});
+        EXPECT_DOUBLE_EQ(c.red, colour_red());
+        EXPECT_EQ(++sent, refreshes);
+    }
 }
 
 // What the save dialog was asked, and how the test answers it.
