@@ -22,7 +22,7 @@ namespace {
 typedef struct themecolor {
     t_object ob;
     t_symbol *color;  /* the colour's name; the empty symbol when none */
-    t_outlet *value;  /* left: the colour as a list */
+    t_outlet *value;    /* left: the colour as a list */
     t_outlet *changed;  /* right: bang */
 } t_themecolor;
 
@@ -99,7 +99,8 @@ void *themecolor_assist(t_themecolor *, void *, t_atom_long io, t_atom_long inde
 {
     if (!text) return nullptr;
     const char *says = "list Sets Color, bang Reports Color";
-    if (io == ZOL_ASSIST_OUTLET) says = index == 0 ? "(list) Color Value" : "bang When Color Changes";
+    if (io == ZOL_ASSIST_OUTLET)
+        says = index == 0 ? "(list) Color Value" : "bang When Color Changes";
     std::snprintf(text, ZOL_ASSIST_SIZE, "%s", says);
     return nullptr;
 }

@@ -19,6 +19,7 @@
 #include "support/test_class.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
+#include "zol_hashtab.h"
 #include "zol_jcolor.h"
 #include "zol_path.h"
 #include "zol_sysmem.h"
@@ -43,9 +44,10 @@ void *client_notify(Client *x, t_symbol *, t_symbol *message, void *, void *data
 
 t_class *client_class()
 {
-    static t_class *c = test_class_new("tst_colour_registry_client", sizeof(Client), [](t_class *k) {
-        class_addmethod(k, as_method(client_notify), "notify", ZOL_ARG_CANT, 0);
-    });
+    static t_class *c =
+        test_class_new("tst_colour_registry_client", sizeof(Client), [](t_class *k) {
+            class_addmethod(k, as_method(client_notify), "notify", ZOL_ARG_CANT, 0);
+        });
     return c;
 }
 
@@ -253,6 +255,12 @@ TEST_F(ColourTable, GetColorWritesOnlyWhatItHas)
     }
     EXPECT_EQ(nullptr, jcolor_lookup(gensym("tst_missing")));
     EXPECT_EQ(nullptr, jcolor_lookup(nullptr));
+    // The table others reach by name holds the same records.
+    auto *table = reinterpret_cast<t_hashtab *>(gensym("jcolor_id2color")->s_thing);
+    ASSERT_NE(nullptr, table);
+    t_object *held = nullptr;
+    ASSERT_EQ(ZOL_ERR_NONE, hashtab_lookup(table, gensym("tst_double"), &held));
+    EXPECT_EQ(gensym("jcolor"), object_classname(held));
 }
 
 TEST_F(ColourTable, SetOnColorChangesAndTellsOnlyKnownColours)

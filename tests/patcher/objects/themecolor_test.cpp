@@ -17,6 +17,7 @@
 #include "support/temp_folder.h"
 #include "zol_attr.h"
 #include "zol_jcolor.h"
+#include "zol_sysmem.h"
 
 namespace {
 namespace themecolor_test {
@@ -64,8 +65,8 @@ TEST_F(Themecolor, ReportsAndSetsColoursByNameAndSelector)
         {"themecolor toolbar_background_active", {"bang"}, {"0: list 0.5 0.25 0.75 1.0"}},
         {"themecolor toolbar_background_active", {"refbar_stripe2"},
          {"0: list 0.125 0.25 0.5 1.0"}},
-        {"themecolor toolbar_background_active", {"tst_no_such_colour", "tst_no_such_colour 1 1 1 1"},
-         {}},
+        {"themecolor toolbar_background_active",
+         {"tst_no_such_colour", "tst_no_such_colour 1 1 1 1"}, {}},
         {"themecolor", {"bang", "list 1 1 1 1"}, {}},
         {"themecolor tst_no_such_colour", {"bang", "list 1 1 1 1"}, {}},
         // Three numbers change nothing; four set the colour, and the box hears its own change.
@@ -162,6 +163,14 @@ TEST_F(Themecolor, TheNameIsTheColorAttribute)
         EXPECT_EQ(gensym(r.name), object_attr_getsym(x, gensym("color")));
     }
     t_object *x = object_from(p, "themecolor");
+    ASSERT_NE(nullptr, x);
+    int32_t count = 0;
+    t_atom *label = nullptr;
+    ASSERT_EQ(ZOL_ERR_NONE, class_attr_attr_getvalueof(object_class(x), gensym("color"),
+                                                        gensym("label"), &count, &label));
+    ASSERT_EQ(1, count);
+    EXPECT_EQ(gensym("Color Name"), atom_getsym(label));
+    sysmem_freeptr(label);
     object_attr_setsym(x, gensym("color"), gensym("refbar_stripe2"));
     Listener heard;
     heard.listen(x);

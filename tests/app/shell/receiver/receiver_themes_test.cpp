@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/shell/receiver/receiver_internal.h"
 #include "app/shell/receiver/receiver_replies.h"
 #include "app/shell/receiver/receiver_standin.h"
 #include "graphics/colorregistry_internal.h"
@@ -27,6 +28,7 @@
 #include "support/temp_folder.h"
 #include "zol_dictionary.h"
 #include "zol_fileformat.h"
+#include "zol_jcolor.h"
 #include "zol_path.h"
 #include "zol_post.h"
 
@@ -130,6 +132,20 @@ TEST_F(ReceiverThemes, LoadLooksInTheOwnFoldersInOrder)
         EXPECT_DOUBLE_EQ(c.want, colour_red());
         EXPECT_EQ(1, refreshes);
     }
+}
+
+// Start-up reads the default theme of the interfaces folder it finds and lists its themes.
+TEST_F(ReceiverThemes, StartUpReadsTheDefaultThemeOfTheInterfacesFolder)
+{
+    add_theme("resources/interfaces/themes", "default.zoltheme", 0.35);
+    add_theme("resources/interfaces/themes", "night.zoltheme", 0.45);
+    interface_load();
+    EXPECT_DOUBLE_EQ(0.35, colour_red());
+    std::vector<t_symbol *> names;
+    t_symbol *name = nullptr;
+    for (int32_t i = 0; jcolor_themes_get(i, &name, nullptr, nullptr) == ZOL_ERR_NONE; ++i)
+        names.push_back(name);
+    EXPECT_EQ((std::vector<t_symbol *>{gensym("default"), gensym("night")}), names);
 }
 
 TEST_F(ReceiverThemes, AnEmptyNameLoadsTheDefaultTheme)
