@@ -69,6 +69,8 @@ t_hashtab *colours()
     }
     table = hashtab_new(0);
     if (!table) return nullptr;
+    // Read on every draw and changed only by definitions, all on the main thread: no locks.
+    hashtab_readonly(table, 1);
     gensym("jcolor_id2color")->s_thing = reinterpret_cast<t_object *>(table);
     for (const BuiltIn &b : built_in) define_builtin(b);
     return table;
