@@ -1,17 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* The colour registry and its themes. The named colours are a fixed table made on first use;
-   a theme only changes colours the table has. A theme is checked whole before any colour
-   changes, so a malformed file leaves every colour as it was. Clients attach to the registry
-   object and hear "color_modified" with the colour's name. Main thread. */
+/* The colour table: one hash table from name to a "jcolor" object, which carries the t_jcolor
+   record readers take their values from in place, on every draw. A redefinition writes into
+   the record already there, so a record once handed out stays valid for the process. The table
+   starts with the colours the runtime's own drawing asks for, at their built-in values, so
+   boxes paint before any theme is read. Notifications come from one registered object, the
+   registry, to whose clients "color_modified" goes with the colour's name. Main thread. */
 #include "graphics/colorregistry_internal.h"
 
-#include <array>
 #include <cstring>
-#include <optional>
-#include <vector>
 
-#include "graphics/defaultstyle_internal.h"
 #include "zol_atom.h"
+#include "zol_hashtab.h"
+#include "zol_jcolor.h"
+#include "zol_linklist.h"
+#include "zol_sysmem.h"
 
 namespace {
 
@@ -30,117 +32,53 @@ constexpr BuiltIn built_in[] = {
     {"inspector_headerline", {0.4, 0.4, 0.4, 1.0}},
     {"refbar_stripe2", {0.25, 0.25, 0.25, 1.0}},
     {"zolwindow_posttext", {0.9, 0.9, 0.9, 1.0}},
+    {"toolbar_background_active", {0.3, 0.3, 0.3, 1.0}},
     // A placeholder's fill, then its bars and hatching: a muted red that reads on light and
     // dark patchers alike.
     {"object_bogus_color", {0.84, 0.52, 0.52, 1.0}, {0.62, 0.18, 0.18, 1.0}},
     {"patcher_cool_inlet", {0.27, 0.56, 0.76, 1.0}},
 };
 
-void set_builtin(t_jcolor &c, const BuiltIn &b)
+typedef struct jcolor_object {
+    t_object ob;
+    t_jcolor colour;
+} t_jcolor_object;
+
+t_class *colour_class = nullptr;
+t_class *registry_class = nullptr;
+t_object *registry = nullptr;  // kept for the process
+t_hashtab *table = nullptr;    // kept for the process; owns its jcolor objects
+
+// Records taken out of the table by the test resets: freed never, as readers may hold them.
+t_linklist *retired = nullptr;
+
+void define_builtin(const BuiltIn &b)
 {
-    c.single = b.second[3] == 0.0 ? 1 : 0;
-    std::memcpy(c.oncolor, b.rgba, sizeof c.oncolor);
-    std::memcpy(c.offcolor, c.single ? b.rgba : b.second, sizeof c.offcolor);
+    jcolor_define(gensym(b.name), b.rgba, b.second[3] == 0.0 ? nullptr : b.second, 0, nullptr,
+                  nullptr);
 }
 
-std::vector<t_jcolor> &colours()
+t_hashtab *colours()
 {
-    static std::vector<t_jcolor> table = [] {
-        std::vector<t_jcolor> made;
-        for (const BuiltIn &b : built_in) {
-            t_jcolor c{gensym(b.name), {}, {}, 1};
-            set_builtin(c, b);
-            made.push_back(c);
-        }
-        return made;
-    }();
+    if (table) return table;
+    if (!colour_class) {
+        colour_class = class_new("jcolor", nullptr, nullptr, sizeof(t_jcolor_object), nullptr,
+                                 0);
+        if (!colour_class) return nullptr;
+        class_register(gensym("nobox"), colour_class);
+    }
+    table = hashtab_new(0);
+    if (!table) return nullptr;
+    // Read on every draw and changed only by definitions, all on the main thread: no locks.
+    hashtab_readonly(table, 1);
+    gensym("jcolor_id2color")->s_thing = reinterpret_cast<t_object *>(table);
+    for (const BuiltIn &b : built_in) define_builtin(b);
     return table;
 }
 
-t_class *registry_class = nullptr;
-t_object *registry = nullptr;  // kept for the process
-
-void notify_modified(t_symbol *name)
+t_jcolor *record_of(t_object *o)
 {
-    object_notify(jcolor_registry(), gensym("color_modified"), name);
-}
-
-// Four numbers of a colour value, or nothing.
-std::optional<std::array<double, 4>> rgba_of(t_dictionary *d, const char *key)
-{
-    int32_t count = 0;
-    t_atom *atoms = nullptr;
-    if (dictionary_getatoms(d, gensym(key), &count, &atoms) != ZOL_ERR_NONE || count != 4)
-        return std::nullopt;
-    std::array<double, 4> rgba{};
-    for (int32_t i = 0; i < 4; ++i) {
-        short type = atom_gettype(atoms + i);
-        if (type != atomtype_long && type != atomtype_float) return std::nullopt;
-        rgba[i] = atom_getfloat(atoms + i);
-    }
-    return rgba;
-}
-
-struct ThemeColour {
-    t_symbol *name;
-    std::array<double, 4> on;
-    std::optional<std::array<double, 4>> off;
-};
-
-// Every entry of the "colors" array, or nothing when one is malformed.
-std::optional<std::vector<ThemeColour>> theme_colours(t_dictionary *theme)
-{
-    int32_t count = 0;
-    t_atom *entries = nullptr;
-    if (!dictionary_hasentry(theme, gensym("colors")) ||
-        dictionary_getatoms(theme, gensym("colors"), &count, &entries) != ZOL_ERR_NONE)
-        return std::nullopt;
-    std::vector<ThemeColour> found;
-    for (int32_t i = 0; i < count; ++i) {
-        if (atom_gettype(entries + i) != atomtype_obj) return std::nullopt;
-        auto *entry = static_cast<t_dictionary *>(atom_getobj(entries + i));
-        if (!entry || object_classname(entry) != gensym("dictionary")) return std::nullopt;
-        t_symbol *name = nullptr;
-        if (dictionary_getsym(entry, gensym("id"), &name) != ZOL_ERR_NONE) return std::nullopt;
-        auto on = rgba_of(entry, "oncolor");
-        if (!on) return std::nullopt;
-        std::optional<std::array<double, 4>> off;
-        if (dictionary_hasentry(entry, gensym("offcolor"))) {
-            off = rgba_of(entry, "offcolor");
-            if (!off) return std::nullopt;
-        }
-        found.push_back({name, *on, off});
-    }
-    return found;
-}
-
-int32_t apply_theme(t_dictionary *theme)
-{
-    auto found = theme_colours(theme);
-    if (!found) return -1;
-    t_object *style = nullptr;
-    bool has_style = dictionary_hasentry(theme, gensym("styledefaults"));
-    if (has_style && (dictionary_getdictionary(theme, gensym("styledefaults"), &style) !=
-                          ZOL_ERR_NONE ||
-                      !style))
-        return -1;
-    for (const ThemeColour &entry : *found) {
-        t_jcolor *c = jcolor_lookup(entry.name);
-        if (!c) continue;
-        std::memcpy(c->oncolor, entry.on.data(), sizeof c->oncolor);
-        std::memcpy(c->offcolor, (entry.off ? *entry.off : entry.on).data(), sizeof c->offcolor);
-        c->single = entry.off ? 0 : 1;
-        notify_modified(c->name);
-    }
-    if (style) style_setdefaults(dictionary_clone(reinterpret_cast<t_dictionary *>(style)));
-    return 0;
-}
-
-void append_rgba(t_dictionary *d, const char *key, const double *rgba)
-{
-    t_atom atoms[4];
-    for (int i = 0; i < 4; ++i) atom_setfloat(atoms + i, rgba[i]);
-    dictionary_appendatoms(d, gensym(key), 4, atoms);
+    return o ? &reinterpret_cast<t_jcolor_object *>(o)->colour : nullptr;
 }
 
 }  // namespace
@@ -159,76 +97,117 @@ t_object *jcolor_registry(void) noexcept
     return registry;
 }
 
+void jcolor_notify(t_symbol *name) noexcept
+{
+    if (t_object *r = jcolor_registry()) object_notify(r, gensym("color_modified"), name);
+}
+
 t_jcolor *jcolor_lookup(t_symbol *name) noexcept
 {
-    if (!name) return nullptr;
-    try {
-        for (t_jcolor &c : colours()) {
-            if (c.name == name) return &c;
-        }
-    } catch (...) {
-    }
-    return nullptr;
+    t_hashtab *t = table ? table : colours();
+    t_object *found = nullptr;
+    if (!name || !t || hashtab_lookup(t, name, &found) != ZOL_ERR_NONE) return nullptr;
+    return record_of(found);
 }
 
-int32_t jcolor_setoncolor(t_symbol *name, const double *rgba) noexcept
+t_jcolor *jcolor_define(t_symbol *name, const double *oncolor, const double *offcolor,
+                        int32_t flags, t_symbol *label, t_symbol *category) noexcept
+{
+    if (!name || !oncolor) return nullptr;
+    t_hashtab *t = colours();
+    if (!t) return nullptr;
+    t_jcolor *c = jcolor_lookup(name);
+    if (!c) {
+        auto *made = static_cast<t_jcolor_object *>(object_alloc(colour_class));
+        if (!made) return nullptr;
+        if (hashtab_store(t, name, &made->ob) != ZOL_ERR_NONE) {
+            object_free(made);
+            return nullptr;
+        }
+        c = &made->colour;
+        c->name = name;
+    }
+    if (!offcolor) flags |= ZOL_JCOLOR_SINGLE;
+    c->flags = flags;
+    c->single = flags & ZOL_JCOLOR_SINGLE;
+    std::memcpy(c->oncolor, oncolor, sizeof c->oncolor);
+    // A single colour's second value is its first, for readers that take either.
+    std::memcpy(c->offcolor, c->single ? oncolor : offcolor, sizeof c->offcolor);
+    c->label = label;
+    c->category = category;
+    return c;
+}
+
+t_zol_err jcolor_getcolor(t_symbol *name, double *oncolor, double *offcolor) noexcept
+{
+    const t_jcolor *c = jcolor_lookup(name);
+    if (!c) return ZOL_ERR_GENERIC;
+    if (oncolor) std::memcpy(oncolor, c->oncolor, sizeof c->oncolor);
+    if (offcolor && !(c->flags & ZOL_JCOLOR_SINGLE))
+        std::memcpy(offcolor, c->offcolor, sizeof c->offcolor);
+    return ZOL_ERR_NONE;
+}
+
+t_zol_err jcolor_setoncolor(t_symbol *name, const double *oncolor) noexcept
 {
     t_jcolor *c = jcolor_lookup(name);
-    if (!c || !rgba) return -1;
-    std::memcpy(c->oncolor, rgba, sizeof c->oncolor);
-    if (c->single) std::memcpy(c->offcolor, rgba, sizeof c->offcolor);
-    notify_modified(c->name);
-    return 0;
+    if (!c) return ZOL_ERR_GENERIC;
+    if (oncolor) {
+        std::memcpy(c->oncolor, oncolor, sizeof c->oncolor);
+        if (c->single) std::memcpy(c->offcolor, oncolor, sizeof c->offcolor);
+    }
+    jcolor_notify(c->name);
+    return ZOL_ERR_NONE;
 }
 
-int32_t jcolor_theme_read(const char *name, int16_t path) noexcept
+t_zol_err jcolor_getnames(t_atom_long *count, t_symbol ***names) noexcept
 {
-    if (!name || !*name) return -1;
-    t_dictionary *theme = nullptr;
-    if (dictionary_read(name, path, &theme) != ZOL_ERR_NONE || !theme) return -1;
-    int32_t result = -1;
-    try {
-        result = apply_theme(theme);
-    } catch (...) {
-        result = -1;
-    }
-    object_free(theme);
-    return result;
+    if (!count || !names) return ZOL_ERR_INVALID_PTR;
+    *count = 0;
+    *names = nullptr;
+    t_hashtab *t = colours();
+    if (!t) return ZOL_ERR_GENERIC;
+    return hashtab_getkeys(t, count, names);
 }
 
-t_dictionary *jcolor_theme_todictionary(void) noexcept
+namespace {
+
+bool is_builtin(t_symbol *name)
 {
-    t_dictionary *theme = dictionary_new();
-    if (!theme) return nullptr;
-    try {
-        std::vector<t_atom> entries;
-        for (const t_jcolor &c : colours()) {
-            t_dictionary *entry = dictionary_new();
-            if (!entry) continue;
-            dictionary_appendsym(entry, gensym("id"), c.name);
-            append_rgba(entry, "oncolor", c.oncolor);
-            if (!c.single) append_rgba(entry, "offcolor", c.offcolor);
-            t_atom a;
-            atom_setobj(&a, entry);
-            entries.push_back(a);
-        }
-        // The array owns the entry dictionaries from here on.
-        dictionary_appendatoms(theme, gensym("colors"), static_cast<int32_t>(entries.size()),
-                               entries.data());
-    } catch (...) {
-        object_free(theme);
-        return nullptr;
+    for (const BuiltIn &b : built_in) {
+        if (name == gensym(b.name)) return true;
     }
-    if (t_dictionary *style = dictionary_clone(style_getdefaults()))
-        dictionary_appenddictionary(theme, gensym("styledefaults"),
-                                    reinterpret_cast<t_object *>(style));
-    return theme;
+    return false;
 }
+
+// Takes the colours out of the table (the built-in ones too unless keep_builtin).
+void retire(bool keep_builtin)
+{
+    t_hashtab *t = colours();
+    if (!t) return;
+    if (!retired) retired = linklist_new();
+    t_atom_long count = 0;
+    t_symbol **names = nullptr;
+    if (!retired || hashtab_getkeys(t, &count, &names) != ZOL_ERR_NONE) return;
+    for (t_atom_long i = 0; i < count; ++i) {
+        t_object *found = nullptr;
+        if ((keep_builtin && is_builtin(names[i])) ||
+            hashtab_lookup(t, names[i], &found) != ZOL_ERR_NONE)
+            continue;
+        if (linklist_append(retired, found) >= 0) hashtab_chuckkey(t, names[i]);
+    }
+    if (names) sysmem_freeptr(names);
+}
+
+}  // namespace
 
 void jcolor_reset(void) noexcept
 {
-    for (const BuiltIn &b : built_in) {
-        t_jcolor *c = jcolor_lookup(gensym(b.name));
-        if (c) set_builtin(*c, b);
-    }
+    retire(true);
+    for (const BuiltIn &b : built_in) define_builtin(b);
+}
+
+void jcolor_clear(void) noexcept
+{
+    retire(false);
 }

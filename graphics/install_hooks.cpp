@@ -26,6 +26,7 @@ namespace {
     s.style_makedefaults = style_makedefaults;
     s.fontpanel_addrecentfont = fontpanel_addrecentfont;
     s.receiver_font_handler = receiver_font_handler;
+    s.jcolor_themes_init = jcolor_themes_init;
 
     startup_hooks.fontmap_init = fontmap_init;
     startup_hooks.bitwrap_init = bitwrap_init;

@@ -105,12 +105,16 @@ ZOL_API void jtextlayout_settextcolor(t_jtextlayout *layout, const double *rgba)
 ZOL_API void jtextlayout_draw(t_jtextlayout *layout, t_jgraphics *g) ZOL_NOEXCEPT;
 
 /* A named colour of the interface's theme: a first and a second colour (red, green, blue,
-   alpha, 0 to 1) and whether it has only one (the second then equals the first). */
+   alpha, 0 to 1) and whether it has only one (the second then equals the first). The calls of
+   the colour family are in zol_jcolor.h. */
 typedef struct jcolor {
     t_symbol *name;
     double oncolor[4];
     double offcolor[4];
     int32_t single;
+    int32_t flags;       /* bit 0: single, always equal to single */
+    t_symbol *label;     /* display name; null when none */
+    t_symbol *category;  /* group in colour lists; null when none */
 } t_jcolor;
 
 /* The theme colour named name, or null. The record stays valid for the process. */

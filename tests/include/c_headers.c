@@ -12,6 +12,7 @@
 #include "zol_filekind.h"
 #include "zol_fontinfo.h"
 #include "zol_jgraphics.h"
+#include "zol_jcolor.h"
 #include "zol_hashtab.h"
 #include "zol_inout.h"
 #include "zol_jbox.h"
@@ -315,11 +316,14 @@ PIN_FIELD(t_boxcolor, red, 0);
 PIN_FIELD(t_boxcolor, green, 2);
 PIN_FIELD(t_boxcolor, blue, 4);
 
-PIN_SIZE(t_jcolor, 80);
+PIN_SIZE(t_jcolor, 96);
 PIN_FIELD(t_jcolor, name, 0);
 PIN_FIELD(t_jcolor, oncolor, 8);
 PIN_FIELD(t_jcolor, offcolor, 40);
 PIN_FIELD(t_jcolor, single, 72);
+PIN_FIELD(t_jcolor, flags, 76);
+PIN_FIELD(t_jcolor, label, 80);
+PIN_FIELD(t_jcolor, category, 88);
 
 int zol_c_headers_roundtrip(void)
 {

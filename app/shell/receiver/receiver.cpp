@@ -14,6 +14,7 @@
 #include "app/prefs/preferences_internal.h"
 #include "app/shell/application.h"
 #include "app/shell/loading/objectmaker_internal.h"
+#include "app/shell/receiver/style_hooks.h"
 #include "kernel/files/specialfolders_internal.h"
 #include "kernel/object/classbuilder_internal.h"
 #include "kernel/object/creator_internal.h"
@@ -353,10 +354,11 @@ void interface_load(void) noexcept
 {
     gensym("g_zol_snaptogrid")->s_thing = reinterpret_cast<t_object *>(&snap_to_grid);
     commandsymbols_init();
-    if (interface_findfolder() == 0) {
+    int16_t interfaces = interface_findfolder();
+    if (interfaces == 0) {
         cpost("no interfaces folder, you are in serious trouble!\n");
         return;
     }
-    // The menu and colour-theme readers come with the window layer; until then the folder is
-    // only found.
+    // The menu reader comes with the window layer; the colour themes are read already.
+    style_hooks.jcolor_themes_init(interfaces);
 }

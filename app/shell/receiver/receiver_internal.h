@@ -27,7 +27,8 @@ ZOL_INTERNAL void zol_setbuildstate(t_symbol *state) ZOL_NOEXCEPT;
 ZOL_INTERNAL int32_t zol_tryquit(void) ZOL_NOEXCEPT;
 /* Finds the "interfaces" folder (resources, then the application folder, then along the search
    path) and reads the interface definitions from it; without it the program runs with no menus
-   and says so on the debugger output. Binds "g_zol_snaptogrid" first. */
+   and says so on the debugger output; with it, sets up the colour themes. Binds
+   "g_zol_snaptogrid" first. */
 ZOL_INTERNAL void interface_load(void) ZOL_NOEXCEPT;
 /* The folder interface_load reads from, as a path id; 0 when there is none. */
 ZOL_INTERNAL int16_t interface_findfolder(void) ZOL_NOEXCEPT;

@@ -140,6 +140,7 @@ TEST(InstallHooks, EveryEntryIsTheUpperLayersCall)
         ENTRY(style_hooks, style_makedefaults, style_makedefaults),
         ENTRY(style_hooks, fontpanel_addrecentfont, fontpanel_addrecentfont),
         ENTRY(style_hooks, receiver_font_handler, receiver_font_handler),
+        ENTRY(style_hooks, jcolor_themes_init, jcolor_themes_init),
         ENTRY(startup_hooks, fontmap_init, fontmap_init),
         ENTRY(startup_hooks, bitwrap_init, bitwrap_init),
         ENTRY(quit_hooks, swatches_write, swatches_write),

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The receiver's colour messages on real folders: where "loadtheme" looks (support folder,
    application folder, the search path, then the packages), that the windows are refreshed
-   whatever happens and a malformed theme changes nothing; where "savetheme" writes for a full
-   path, a split name, a bare name and the save dialog, and that a failed write keeps the old
-   file; "setcolor" with its exact argument list and notice; the default style's messages; and
-   the favourite fonts. */
+   whatever happens, that a theme the reader refuses changes nothing and a readable one applies
+   entry by entry; where "savetheme" writes for a full path, a split name, a bare name and the
+   save dialog, and that a failed write keeps the old file; "setcolor" with its exact argument
+   list and notice; the default style's messages; and the favourite fonts. */
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/shell/receiver/receiver_internal.h"
 #include "app/shell/receiver/receiver_replies.h"
 #include "app/shell/receiver/receiver_standin.h"
 #include "graphics/colorregistry_internal.h"
@@ -27,6 +28,7 @@
 #include "support/temp_folder.h"
 #include "zol_dictionary.h"
 #include "zol_fileformat.h"
+#include "zol_jcolor.h"
 #include "zol_path.h"
 #include "zol_post.h"
 
@@ -36,11 +38,11 @@ using namespace receiver_replies;
 
 const char colour_name[] = "inspector_background";
 
-// A theme that sets the colour's red to red.
+// A whole theme that sets the colour's red to red.
 std::string theme_text(double red)
 {
     return "{ \"colors\" : [ { \"id\" : \"inspector_background\", \"oncolor\" : [ " +
-           std::to_string(red) + ", 0.5, 0.5, 1.0 ] } ] }\n";
+           std::to_string(red) + ", 0.5, 0.5, 1.0 ] } ], \"styledefaults\" : {} }\n";
 }
 
 double colour_red()
@@ -132,6 +134,20 @@ TEST_F(ReceiverThemes, LoadLooksInTheOwnFoldersInOrder)
     }
 }
 
+// Start-up reads the default theme of the interfaces folder it finds and lists its themes.
+TEST_F(ReceiverThemes, StartUpReadsTheDefaultThemeOfTheInterfacesFolder)
+{
+    add_theme("resources/interfaces/themes", "default.zoltheme", 0.35);
+    add_theme("resources/interfaces/themes", "night.zoltheme", 0.45);
+    interface_load();
+    EXPECT_DOUBLE_EQ(0.35, colour_red());
+    std::vector<t_symbol *> names;
+    t_symbol *name = nullptr;
+    for (int32_t i = 0; jcolor_themes_get(i, &name, nullptr, nullptr) == ZOL_ERR_NONE; ++i)
+        names.push_back(name);
+    EXPECT_EQ((std::vector<t_symbol *>{gensym("default"), gensym("night")}), names);
+}
+
 TEST_F(ReceiverThemes, AnEmptyNameLoadsTheDefaultTheme)
 {
     add_theme("resources/interfaces/themes", "default.zoltheme", 0.25);
@@ -162,12 +178,8 @@ TEST_F(ReceiverThemes, ABadThemeChangesNothingButStillRefreshes)
         "[ 1, 2 ]",
         "{ \"colors\" : 5 }",
         "{ \"nocolors\" : [] }",
-        "{ \"colors\" : [ { \"id\" : \"inspector_background\", \"oncolor\" : [ 1, 0 ] } ] }",
-        "{ \"colors\" : [ { \"id\" : \"inspector_background\", \"oncolor\" : [ 0.9, 0, 0, 1 ] },"
-        " { \"oncolor\" : [ 1, 0, 0, 1 ] } ] }",
-        "{ \"colors\" : [ { \"id\" : \"inspector_background\", \"oncolor\" : [ 0.9, 0, 0, 1 ],"
-        " \"offcolor\" : \"red\" } ] }",
         "{ \"colors\" : [ 7 ] }",
+        "{ \"colors\" : [ { \"oncolor\" : [ 1, 0, 0, 1 ] } ] }",
     };
     folder.addFolder("resources/interfaces/themes");
     double before = colour_red();
@@ -184,6 +196,36 @@ TEST_F(ReceiverThemes, ABadThemeChangesNothingButStillRefreshes)
     send("loadtheme", {sym_atom("missing.zoltheme")});
     EXPECT_DOUBLE_EQ(before, colour_red());
     EXPECT_EQ(sent + 1, refreshes);
+}
+
+// Past the reader each entry stands alone: a short colour value is black, an entry without a
+// name is skipped, a second colour that is not numbers does not keep the first from applying.
+TEST_F(ReceiverThemes, EntriesOfAThemeApplyOneByOne)
+{
+    struct Case {
+        const char *text;
+        double red;
+    };
+    const Case cases[] = {
+        {"{ \"colors\" : [ { \"id\" : \"inspector_background\", \"oncolor\" : [ 1, 0 ] } ] }",
+         0.0},
+        {"{ \"colors\" : [ { \"id\" : \"inspector_background\", \"oncolor\" : [ 0.9, 0, 0, 1 ] },"
+         " { \"oncolor\" : [ 1, 0, 0, 1 ] } ] }",
+         0.9},
+        {"{ \"colors\" : [ { \"id\" : \"inspector_background\", \"oncolor\" : [ 0.9, 0, 0, 1 ],"
+         " \"offcolor\" : \"red\" } ] }",
+         0.9},
+    };
+    folder.addFolder("resources/interfaces/themes");
+    int sent = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        jcolor_reset();
+        folder.addFile("resources/interfaces/themes/partial.zoltheme", c.text);
+        send("loadtheme", {sym_atom("partial.zoltheme")});
+        EXPECT_DOUBLE_EQ(c.red, colour_red());
+        EXPECT_EQ(++sent, refreshes);
+    }
 }
 
 // What the save dialog was asked, and how the test answers it.
