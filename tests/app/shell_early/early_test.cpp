@@ -13,6 +13,7 @@
 #include "app/shell/system/onecopy_internal.h"
 #include "app/shell/startup.h"
 #include "kernel/object/post_internal.h"
+#include "support/held_debug_output.h"
 #include "zol_patcher.h"
 
 namespace {
@@ -48,6 +49,11 @@ int main(int argc, char **argv)
         std::atexit(remove_home);
     }
     console_setechostdout(0);
+    HeldDebugOutput own_run;  // start-up's own lines, shown only when a test fails
+    own_run.hold();
     zol_startup_early();
-    return RUN_ALL_TESTS();
+    own_run.release();
+    int result = RUN_ALL_TESTS();
+    if (result != 0) own_run.show();
+    return result;
 }
