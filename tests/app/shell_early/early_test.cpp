@@ -20,6 +20,9 @@ namespace {
 
 TEST(ShellEarly, TheOneCopyClassRegistersOnFirstUse)
 {
+    // First use happens once a process: a repeated pass finds the class made.
+    static int passes = 0;
+    if (++passes > 1) GTEST_SKIP() << "the class was made in this process's first pass";
     t_symbol *box = gensym("box");
     ASSERT_EQ(nullptr, class_findbyname(box, gensym("onecopy")));  // not made by stage 1
     EXPECT_EQ(nullptr, onecopy_fileload("shellearly_missing.zolpat", 0));
