@@ -1,17 +1,28 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The kernel as zolrt starts it, made once on the first input; it lives until the process
-   ends, as the fuzzer never returns from its loop. */
+   ends, as the fuzzer never returns from its loop. What start-up writes to the debugger output
+   is what zolrt would say of its own run (a fuzzing process has no interfaces folder, for one),
+   not a finding: it is kept out of the fuzzer's output, as the test programs keep it out of
+   theirs. */
 #include "fuzz/support/fuzz_start.h"
 
 #include "app/shell/startup.h"
 #include "kernel/object/post_internal.h"
 
+namespace {
+
+void drop_startup_text(void *, const char *) {}
+
+}  // namespace
+
 void fuzz_start_kernel()
 {
     static const bool started = [] {
         console_setechostdout(0);
+        debugout_sethook(drop_startup_text, nullptr);
         zol_startup_early();
         zol_startup_main();
+        debugout_sethook(nullptr, nullptr);
         return true;
     }();
     (void)started;

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -22,8 +23,13 @@ extern char **environ;
 
 namespace {
 
-// Runs the program with args and waits for it; its exit status, or -1.
-int run_relaunch(const std::vector<std::string> &args)
+struct RelaunchRun {
+    int status;          // the exit status, or -1
+    std::string errors;  // what it wrote to standard error
+};
+
+// Runs the program with args and waits for it, reading its standard error through a pipe.
+RelaunchRun run_relaunch(const std::vector<std::string> &args)
 {
     std::vector<char *> argv;
     std::string program = ZOL_RELAUNCH_PROGRAM;
@@ -31,12 +37,29 @@ int run_relaunch(const std::vector<std::string> &args)
     std::vector<std::string> copies = args;
     for (std::string &arg : copies) argv.push_back(arg.data());
     argv.push_back(nullptr);
+    // Close-on-exec: the program holds the writing end as its standard error only.
+    int errors[2];
+    if (pipe2(errors, O_CLOEXEC) != 0) return {-1, {}};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, errors[1], STDERR_FILENO);
     pid_t child = 0;
-    if (posix_spawn(&child, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
-        return -1;
-    int status = 0;
-    if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
+    int started = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(errors[1]);
+    RelaunchRun run{-1, {}};
+    if (started == 0) {
+        char buffer[256];
+        ssize_t got = 0;
+        while ((got = read(errors[0], buffer, sizeof buffer)) > 0 ||
+               (got < 0 && errno == EINTR))
+            if (got > 0) run.errors.append(buffer, static_cast<size_t>(got));
+        int status = 0;
+        if (waitpid(child, &status, 0) == child && WIFEXITED(status))
+            run.status = WEXITSTATUS(status);
+    }
+    close(errors[0]);
+    return run;
 }
 
 TEST(Relaunch, StartsTheExecutableAfterTheProcessHasEnded)
@@ -61,12 +84,18 @@ TEST(Relaunch, StartsTheExecutableAfterTheProcessHasEnded)
     }
     close(gate[0]);
     int status = -1;
-    std::thread relaunch([&] { status = run_relaunch({script, std::to_string(waited)}); });
+    std::string errors;
+    std::thread relaunch([&] {
+        RelaunchRun run = run_relaunch({script, std::to_string(waited)});
+        status = run.status;
+        errors = run.errors;
+    });
     EXPECT_FALSE(std::filesystem::exists(marker));  // the waited process still lives
     close(gate[1]);
     waitpid(waited, nullptr, 0);
     relaunch.join();
     EXPECT_EQ(0, status);
+    EXPECT_EQ("", errors);
     // Hang guard only: the script runs at once.
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!std::filesystem::exists(marker) && std::chrono::steady_clock::now() < deadline)
@@ -81,17 +110,24 @@ TEST(Relaunch, RefusesBadArgumentsAndAnExecutableItCannotStart)
         const char *name;
         std::vector<std::string> args;
         int status;
+        std::string errors;
     };
+    const std::string missing = folder.at("missing");
+    const std::string usage = "usage: relaunch <executable> <process id>\n";
     const Case cases[] = {
-        {"no arguments", {}, 1},
-        {"one argument", {"/bin/true"}, 1},
-        {"a process id that is no number", {"/bin/true", "12x"}, 1},
-        {"a zero process id", {"/bin/true", "0"}, 1},
-        {"a missing executable", {folder.at("missing"), "999999999"}, 2},
+        {"no arguments", {}, 1, usage},
+        {"one argument", {"/bin/true"}, 1, usage},
+        {"a process id that is no number", {"/bin/true", "12x"}, 1,
+         "relaunch: bad process id 12x\n"},
+        {"a zero process id", {"/bin/true", "0"}, 1, "relaunch: bad process id 0\n"},
+        {"a missing executable", {missing, "999999999"}, 2,
+         "relaunch: could not start " + missing + " (error 2)\n"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(c.status, run_relaunch(c.args));
+        RelaunchRun run = run_relaunch(c.args);
+        EXPECT_EQ(c.status, run.status);
+        EXPECT_EQ(c.errors, run.errors);
     }
 }
 

@@ -11,13 +11,9 @@
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
-#include <cstdio>
-#include <mutex>
-#include <string>
-#include <vector>
-
 #include "app/shell/startup.h"
 #include "kernel/object/post_internal.h"
+#include "support/held_debug_output.h"
 #include "support/test_home.h"
 #include "zol_path.h"
 
@@ -30,29 +26,6 @@ public:
 
 private:
     int16_t path;
-};
-
-// Keeps the debugger output while it is held.
-class HeldDebugOutput {
-public:
-    void hold() { debugout_sethook(keep, this); }
-    void release() { debugout_sethook(nullptr, nullptr); }
-    void show() const
-    {
-        std::scoped_lock guard(lock);
-        for (const std::string &text : texts) std::fputs(text.c_str(), stderr);
-        std::fflush(stderr);
-    }
-
-private:
-    static void keep(void *context, const char *text)
-    {
-        auto *held = static_cast<HeldDebugOutput *>(context);
-        std::scoped_lock guard(held->lock);
-        held->texts.emplace_back(text);
-    }
-    mutable std::mutex lock;
-    std::vector<std::string> texts;
 };
 
 }  // namespace

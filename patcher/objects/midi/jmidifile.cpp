@@ -156,8 +156,14 @@ t_atom_long addbyte(t_jmidifile *x, const t_jmidifile_byte *record) noexcept
     int used = 0;
     const juce::uint8 assumed = x->status >= 0xF0 ? 0 : static_cast<juce::uint8>(x->status);
     try {
-        juce::MidiMessage message(x->buffer, x->held, used, assumed, x->bytetime / 1000.0,
-                                  false);
+        const double seconds = x->bytetime / 1000.0;
+        // A lone end of system exclusive is a message of one byte: the toolkit's stream
+        // reading would take it for the start of a short message, which it is not.
+        const bool lone_end = x->buffer[0] == 0xF7;
+        juce::MidiMessage message =
+            lone_end ? juce::MidiMessage(x->buffer, 1, seconds)
+                     : juce::MidiMessage(x->buffer, x->held, used, assumed, seconds, false);
+        if (lone_end) used = 1;
         if (used > x->held) return 0;
         if (used != x->held)
             cpost("jmidifile_addbytes: only used %d bytes from %d. MIDI stream probably "

@@ -255,18 +255,23 @@ TEST_F(Collective, AnOpenMemoryFileIsACollectiveOrOneEntry)
         std::string content;
         size_t entries;
         bool opens;
+        std::vector<std::string> said;  // the debugger output of the open
     };
-    const Case cases[] = {{collective_type, bytes, 3, true},
-                          {ZOL_FOURCC('z', 'o', 'l', 'c'), bytes, 3, true},
-                          {text_type, "plain words", 1, true},
-                          {collective_type, "not a collective at all", 0, false}};
+    const Case cases[] = {
+        {collective_type, bytes, 3, true, {}},
+        {ZOL_FOURCC('z', 'o', 'l', 'c'), bytes, 3, true, {}},
+        {text_type, "plain words", 1, true, {}},
+        {collective_type, "not a collective at all", 0, false,
+         {"xpcoll memory.txt: directory past the end\n"}}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.content.substr(0, 12));
         t_handle data = handle_of(c.content);
         t_sysfile *file = nullptr;
         ASSERT_EQ(ZOL_ERR_NONE, sysfile_openhandle(data, 0, &file));
+        ConsoleCapture capture;
         t_xpcoll *x = xpcoll_opensysfile("memory.txt", c.type, file, 0, 0, nullptr);
         EXPECT_EQ(c.opens, x != nullptr);
+        EXPECT_EQ(c.said, capture.debugTexts());
         if (!x) {
             sysfile_close(file);  // still the caller's
             sysmem_freehandle(data);
@@ -975,9 +980,14 @@ TEST_F(Collective, TheRestoringPatchersCollectiveAnswersAndALowPriorityHitGivesW
         SCOPED_TRACE(c.name);
         found = 0;
         type = 0;
+        ConsoleCapture capture;
         auto [result, after] = lookup(c.name, &found, &type);
         EXPECT_EQ(c.result, result);
         EXPECT_EQ(c.after, after);
+        // The inner context's patcher has no volume: the walk says so once and goes on.
+        EXPECT_EQ(std::vector<std::string>{"bad trigger of collective load for patcher "
+                                           "restoring.zolpat\n"},
+                  capture.debugTexts());
         if (c.result == 0) {
             EXPECT_EQ(volume, found);
             EXPECT_EQ(ZOL_FILETYPE_MODULE, type);

@@ -252,7 +252,13 @@ TEST_F(Defaults, DefinitionsListPatcherFirstAndTakeTheClassLabelAndSize)
     definitions.addFile("c.json", "{\"other\": []}");         // no definitions: skipped
     int16_t folder = 0;
     ASSERT_EQ(0, path_frompathname(definitions.path().c_str(), &folder, nullptr));
+    ConsoleCapture console;
     defaults_loaddefinitionsfrom(folder);
+    EXPECT_EQ((std::vector<std::string>{"dictionary_read error in b.json:\n",
+                                        "value expected for key 'definitions': line=1, char=17, "
+                                        "text='...{\"definitions\": '",
+                                        "\n"}),
+              console.debugTexts());
 
     int32_t count = 0;
     t_symbol **names = nullptr;

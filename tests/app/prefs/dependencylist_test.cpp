@@ -20,6 +20,7 @@
 #include "patcher/document/jpatcher_internal.h"
 #include "patcher/document/jpatcher_record.h"
 #include "support/atoms.h"
+#include "support/console_capture.h"
 #include "support/patcher_new.h"
 #include "support/patcher_text.h"
 #include "zol_attr.h"
@@ -404,17 +405,20 @@ TEST_F(DependencyList, ACollectiveGetsTheLocatedFilesAndTheMarkerOnlyWhenAsked)
     struct Case {
         t_ptr_int flags;
         std::vector<std::string> names;
+        std::vector<std::string> said;  // the debugger output of the build
     } cases[] = {
-        {0, {"zdep_shared.zolpat"}},
-        {2, {"zdep_shared.zolpat", "fff888aaakkkeee"}},
+        {0, {"zdep_shared.zolpat"}, {}},
+        {2, {"zdep_shared.zolpat", "fff888aaakkkeee"}, {"adding the fake data thingie\n"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.flags);
         std::string file = "zdep_built" + std::to_string(c.flags) + ".zxc";
         t_xpcoll *collective = xpcoll_create(file.c_str(), path);
         ASSERT_NE(nullptr, collective);
+        ConsoleCapture capture;
         EXPECT_EQ(0, reinterpret_cast<t_atom_long>(object_method(
                          list, gensym("buildcollective"), collective, c.flags)));
+        EXPECT_EQ(c.said, capture.debugTexts());
         ASSERT_EQ(ZOL_ERR_NONE, xpcoll_finish(collective));
         t_xpcoll *read = xpcoll_open(file.c_str(), path, ZOL_FOURCC('z', 'x', '@', 'c'), 0, 0,
                                      nullptr);

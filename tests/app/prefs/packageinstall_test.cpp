@@ -6,6 +6,7 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -25,6 +26,7 @@
 #include "outside/zolzlib_internal.h"
 #include "prefs_fixture.h"
 #include "support/application_folder.h"
+#include "support/console_capture.h"
 #include "zol_path.h"
 #include "zol_prefs.h"
 
@@ -32,6 +34,14 @@ namespace {
 namespace packageinstall_test {
 
 namespace {
+
+// How many of the texts begin with start (the dates in a line change from run to run).
+size_t starting_with(const std::vector<std::string> &texts, const std::string &start)
+{
+    return static_cast<size_t>(std::count_if(texts.begin(), texts.end(), [&](const std::string &t) {
+        return t.rfind(start, 0) == 0;
+    }));
+}
 
 using Entries = std::vector<std::pair<std::string, std::string>>;  // name ending "/": a folder
 
@@ -163,8 +173,12 @@ TEST_F(PackageInstall, AnUntouchedOldCopyIsDeletedAChangedOneBackedUp)
                  std::chrono::seconds(60);
     std::filesystem::last_write_time(users + "/foo/help/a.txt", later);
     packages_forgetregistry();
+    ConsoleCapture console;
     EXPECT_EQ(1, packages_modifiedsinceinstall(gensym("foo")));
+    EXPECT_EQ(1u, starting_with(console.debugTexts(), "Modified file a.txt found (mod: "));
+    console.clear();
     ASSERT_EQ(0, install("v1.zip"));
+    EXPECT_EQ(1u, starting_with(console.debugTexts(), "Modified file a.txt found (mod: "));
     EXPECT_EQ("one", file_contents(users + "/foo/help/a.txt"));
     std::vector<std::string> kept = backups();
     ASSERT_EQ(1u, kept.size());
@@ -179,22 +193,28 @@ TEST_F(PackageInstall, BadArchivesChangeNothing)
     struct Case {
         const char *what;
         Entries entries;
+        std::vector<std::string> said;  // the installer's debugger output
     };
+    const std::vector<std::string> no_name = {
+        "package installer: package-info.json is missing package name. Can't extract.\n"};
     const Case cases[] = {
-        {"no info file", {{"help/a.txt", "b"}}},
-        {"no name", {{"package-info.json", R"({"version": "1"})"}, {"help/a.txt", "b"}}},
-        {"malformed info", {{"package-info.json", R"({"name": )"}, {"help/a.txt", "b"}}},
-        {"info not a dictionary", {{"package-info.json", R"([1, 2])"}}},
-        {"parent entry", {{"package-info.json", R"({"name": "foo"})"}, {"../evil.txt", "b"}}},
-        {"absolute entry", {{"package-info.json", R"({"name": "foo"})"}, {"/tmp/evil", "b"}}},
-        {"name with separator", {{"package-info.json", R"({"name": "../foo"})"}}},
+        {"no info file", {{"help/a.txt", "b"}}, {}},
+        {"no name", {{"package-info.json", R"({"version": "1"})"}, {"help/a.txt", "b"}}, no_name},
+        {"malformed info", {{"package-info.json", R"({"name": )"}, {"help/a.txt", "b"}}, {}},
+        {"info not a dictionary", {{"package-info.json", R"([1, 2])"}}, {}},
+        {"parent entry",
+         {{"package-info.json", R"({"name": "foo"})"}, {"../evil.txt", "b"}}, {}},
+        {"absolute entry", {{"package-info.json", R"({"name": "foo"})"}, {"/tmp/evil", "b"}}, {}},
+        {"name with separator", {{"package-info.json", R"({"name": "../foo"})"}}, {}},
         {"top folder of two names",
-         {{"a/b/", ""}, {"a/b/package-info.json", R"({"name": "foo"})"}}},
+         {{"a/b/", ""}, {"a/b/package-info.json", R"({"name": "foo"})"}}, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         zipFile("bad.zip", c.entries);
+        ConsoleCapture console;
         EXPECT_EQ(-1, install("bad.zip"));
+        EXPECT_EQ(c.said, console.debugTexts());
         EXPECT_EQ("a", file_contents(users + "/foo/help/a.txt"));
         EXPECT_EQ(1, entry_long("foo", "enable"));
         EXPECT_FALSE(std::filesystem::exists(users + "/../evil.txt"));
@@ -213,7 +233,11 @@ TEST_F(PackageInstall, APackageInUseIsScheduledAndTheStartUpPassInstallsIt)
     ASSERT_EQ(0, install("mods.zip"));
     zipFile("mods2.zip", {{"package-info.json", R"({"name": "mods", "version": "2"})"},
                           {"externals/thing.zxt64", "module 2"}});
+    ConsoleCapture console;
     EXPECT_EQ(1, install("mods2.zip"));  // it has modules: next start
+    EXPECT_EQ(std::vector<std::string>{"package installer: scheduling 'mods' for installation on "
+                                       "restart\n"},
+              console.debugTexts());
     EXPECT_EQ("module", file_contents(users + "/mods/externals/thing.zxt64"));
     EXPECT_NE(std::string::npos, text("packages_install/packages_install.json").find("mods2.zip"));
     EXPECT_TRUE(home.at("packages_install/mods2.zip").size() > 0 &&
@@ -276,19 +300,23 @@ TEST_F(PackageInstall, ThePackageManagerHearsOfInstallsAndRemovals)
         std::function<int32_t()> action;
         int32_t want;
         int32_t heard;
+        std::vector<std::string> said;  // the installer's debugger output
     };
     const Case cases[] = {
-        {"install", [this] { return install("heardplain.zip"); }, 0, 1},
-        {"install with modules", [this] { return install("heardmods.zip"); }, 0, 1},
-        {"remove", [] { return packages_uninstall(gensym("heardplain")); }, 0, 1},
-        {"remove with modules", [] { return packages_uninstall(gensym("heardmods")); }, 1, 1},
-        {"remove unknown", [] { return packages_uninstall(gensym("nothing")); }, -1, 0},
+        {"install", [this] { return install("heardplain.zip"); }, 0, 1, {}},
+        {"install with modules", [this] { return install("heardmods.zip"); }, 0, 1, {}},
+        {"remove", [] { return packages_uninstall(gensym("heardplain")); }, 0, 1, {}},
+        {"remove with modules", [] { return packages_uninstall(gensym("heardmods")); }, 1, 1,
+         {"package installer: scheduling for deletion on restart\n"}},
+        {"remove unknown", [] { return packages_uninstall(gensym("nothing")); }, -1, 0, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         manager_heard = 0;
+        ConsoleCapture console;
         EXPECT_EQ(c.want, c.action());
         EXPECT_EQ(c.heard, manager_heard);
+        EXPECT_EQ(c.said, console.debugTexts());
     }
     binding->s_thing = nullptr;
     object_free(manager);
@@ -308,7 +336,11 @@ TEST_F(PackageInstall, ChangesSoonAfterTheInstallDoNotCount)
         SCOPED_TRACE(c.seconds);
         std::filesystem::last_write_time(file, installed + std::chrono::seconds(c.seconds));
         packages_forgetregistry();
+        ConsoleCapture console;
         EXPECT_EQ(c.want, packages_modifiedsinceinstall(gensym("foo")));
+        // A change that counts names the file.
+        EXPECT_EQ(static_cast<size_t>(c.want),
+                  starting_with(console.debugTexts(), "Modified file a.txt found (mod: "));
     }
 }
 

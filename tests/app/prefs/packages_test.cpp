@@ -81,7 +81,10 @@ TEST_F(Packages, InfoNamesAndFolderNamesLandOnOneKeyIgnoringCase)
     package("bar");
     package("plain");
     std::string root = app.at("packages");
+    ConsoleCapture console;
     ASSERT_NE(nullptr, packages_getentry(gensym("Bar")));
+    EXPECT_EQ(1u, console.debugCount(
+                      "packages: package name (Bar) is different from folder name (aaa)\n"));
     EXPECT_EQ(nullptr, packages_getentry(gensym("bar")));
     EXPECT_EQ(root + "/bar", entry_text("Bar", "path"));
     EXPECT_EQ(folder_id(root + "/bar"), packages_getpackagepath("bar"));
@@ -227,6 +230,7 @@ TEST_F(Packages, ThePlatformCheckWarnsAndLeavesThePackageOut)
 TEST_F(Packages, MalformedInfoFilesStillMakePackagesOfTheFolderName)
 {
     const char *infos[] = {"{", "[1, 2]", "", "{\"name\": 5}", "\"text\"", "{\"name\": \"\"}"};
+    ConsoleCapture console;
     int i = 0;
     for (const char *info : infos) package("broken" + std::to_string(i++), info);
     for (int j = 0; j < i; ++j) {
@@ -234,6 +238,14 @@ TEST_F(Packages, MalformedInfoFilesStillMakePackagesOfTheFolderName)
         SCOPED_TRACE(name);
         EXPECT_EQ(folder_id(app.at("packages/" + name)), packages_getpackagepath(name.c_str()));
     }
+    // The files that are no JSON at all are named, each with the reader's reason.
+    EXPECT_EQ(3u, console.debugCount("dictionary_read error in package-info.json:\n"));
+    for (const char *reason :
+         {"parsing object: line=1, char=2, text='...{'",
+          "parsing object, possible missing initial '{' character: line=1, char=1, text='...'",
+          "parsing object, possible missing initial '{' character: line=1, char=2, "
+          "text='...\"'"})
+        EXPECT_EQ(1u, console.debugCount(reason)) << reason;
 }
 
 TEST_F(Packages, ADisabledPackageStaysRegisteredButGivesNoFolders)
@@ -646,10 +658,13 @@ TEST_F(Packages, ASubfolderNamesItsPackageOrNothing)
     package("renamed/help");
     package("plain/help");
     const std::string root = app.at("packages");
+    ConsoleCapture console;
     EXPECT_EQ(gensym("Shown"), packages_ownername(folder_id(root + "/renamed/help")));
     EXPECT_EQ(gensym("plain"), packages_ownername(folder_id(root + "/plain/help")));
     EXPECT_EQ(gensym("plain"), packages_findbyname_nocase(gensym("PLAIN")));
-    ConsoleCapture console;
+    EXPECT_EQ(1u, console.debugCount(
+                      "packages: package name (Shown) is different from folder name (renamed)\n"));
+    console.clear();
     EXPECT_EQ(gensym(""), packages_findbyname_nocase(gensym("nowhere")));
     EXPECT_EQ(1u, console.debugCount("packages: unknown package root found: 'nowhere'\n"));
 }

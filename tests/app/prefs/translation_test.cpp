@@ -147,10 +147,20 @@ TEST_F(Translation, TheSavedChoiceMatchesByLanguageCode)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.setting);
+        ConsoleCapture console;
         choose(c.setting);
         EXPECT_EQ(c.chosen, translation_on());
         EXPECT_STREQ(c.chosen ? "Ouvrir maintenant" : "Open", str_tr("Open"));
+        // A setting that is no JSON is named with the reader's reason.
+        const bool json = c.setting[0] == '{';
+        EXPECT_EQ(json ? 0u : 1u,
+                  console.debugCount("dictionary_read error in translation2.zolpref:\n"));
+        EXPECT_EQ(json ? 0u : 1u,
+                  console.debugCount("parsing object, possible missing initial '{' character: "
+                                     "line=1, char=2, text='...n'"));
     }
+    // The fixture's end reads the saved choice again.
+    std::filesystem::remove(home.at("translation2.zolpref"));
 }
 
 TEST_F(Translation, SettingAChoiceSavesItForTheNextStartOnly)

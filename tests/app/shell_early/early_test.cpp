@@ -13,12 +13,16 @@
 #include "app/shell/system/onecopy_internal.h"
 #include "app/shell/startup.h"
 #include "kernel/object/post_internal.h"
+#include "support/held_debug_output.h"
 #include "zol_patcher.h"
 
 namespace {
 
 TEST(ShellEarly, TheOneCopyClassRegistersOnFirstUse)
 {
+    // First use happens once a process: a repeated pass finds the class made.
+    static int passes = 0;
+    if (++passes > 1) GTEST_SKIP() << "the class was made in this process's first pass";
     t_symbol *box = gensym("box");
     ASSERT_EQ(nullptr, class_findbyname(box, gensym("onecopy")));  // not made by stage 1
     EXPECT_EQ(nullptr, onecopy_fileload("shellearly_missing.zolpat", 0));
@@ -48,6 +52,11 @@ int main(int argc, char **argv)
         std::atexit(remove_home);
     }
     console_setechostdout(0);
+    HeldDebugOutput own_run;  // start-up's own lines, shown only when a test fails
+    own_run.hold();
     zol_startup_early();
-    return RUN_ALL_TESTS();
+    own_run.release();
+    int result = RUN_ALL_TESTS();
+    if (result != 0) own_run.show();
+    return result;
 }

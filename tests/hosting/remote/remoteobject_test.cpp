@@ -134,9 +134,12 @@ TEST_F(ClientTest, GetFindsBoundObjectsOnly)
     object_free(proxy);  // a looked-up object outlives its proxy
     EXPECT_TRUE(liveobject_check(callee));
     EXPECT_EQ(nullptr, remote_object_get(url.c_str(), gensym("remotetest_nobody"), 0, nullptr));
+    ConsoleCapture capture;
     EXPECT_EQ(nullptr, remote_object_new_typed(url.c_str(), gensym("nobox"),
                                                gensym("remotetest_noclass"), 0, nullptr, 0,
                                                nullptr));
+    // The server tried twice, loading the signal library between the tries.
+    EXPECT_EQ(2u, capture.debugCount("loading audio lib!\n"));
     gensym("remotetest_named")->s_thing = nullptr;
     object_free(callee);
 }

@@ -179,12 +179,27 @@ TEST_F(DictionaryFile, YamlReading)
     DictionaryPtr hand(read);
     EXPECT_EQ("{a: i:1, b: [f:2.5 s:two words s:1e999 s:nan(1) f:0], c: {d: s:7, e: i:-3}}",
               describe_dictionary(hand.get()));
-    for (const char *name :
-         {"list.yml", "alias.yml", "deep.yml", "bad.yml", "two.yml", "missing.yml"}) {
-        SCOPED_TRACE(name);
+    struct Case {
+        const char *name;
+        const char *said;  // the reader's line, "" for none
+    };
+    const Case cases[] = {
+        {"list.yml", "yaml: error in list.yml: the top level is not a mapping\n"},
+        {"alias.yml", "yaml: error in alias.yml: aliases are not read\n"},
+        {"deep.yml", "yaml: error in deep.yml: nesting too deep\n"},
+        {"bad.yml", "yaml: error in bad.yml: did not find expected ',' or ']' at line 2\n"},
+        {"two.yml", "yaml: error in two.yml: more than one document\n"},
+        {"missing.yml", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ConsoleCapture capture;
         read = reinterpret_cast<t_dictionary *>(this);
-        EXPECT_NE(ZOL_ERR_NONE, dictionary_read_yaml(name, path, &read));
+        EXPECT_NE(ZOL_ERR_NONE, dictionary_read_yaml(c.name, path, &read));
         EXPECT_EQ(nullptr, read);
+        const std::vector<std::string> said = capture.debugTexts();
+        EXPECT_EQ(c.said[0] ? std::vector<std::string>{c.said} : std::vector<std::string>{},
+                  said);
     }
 }
 

@@ -399,11 +399,14 @@ TEST_F(Hashtab, GetkeysFillsTheCallersArrayInSlotOrder)
     hashtab_storelong(x, key(1), 1);
     count = 0;
     keys = nullptr;
+    ConsoleCapture capture;
     sysmem_refuseallocations(0, 1);
     EXPECT_EQ(ZOL_ERR_OUT_OF_MEMORY, hashtab_getkeys(x, &count, &keys));
     sysmem_refuseallocations(0, 0);
     EXPECT_EQ(0, count);
     EXPECT_EQ(nullptr, keys);
+    // The refused block is one key's pointer, and the allocator says so.
+    EXPECT_EQ(1u, capture.debugCount("sysmem_newptr: unable to allocate block of size 8!\n"));
 }
 
 struct Deleter {

@@ -20,6 +20,9 @@ struct Early {
 
 TEST(KernelInit, BeforeAndAfterObexInit)
 {
+    // The kernel is set up once a process: a repeated pass can no longer see it before.
+    static int passes = 0;
+    if (++passes > 1) GTEST_SKIP() << "the kernel was set up in this process's first pass";
     t_class *c = class_new("earlytest", nullptr, nullptr, sizeof(Early), nullptr, 0);
     ASSERT_NE(nullptr, c);
     class_obexoffset_set(c, offsetof(Early, obex));

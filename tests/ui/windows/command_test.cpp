@@ -5,11 +5,21 @@
    command's items again is counted for that command only. */
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "support/console_capture.h"
 #include "ui/windows/command_internal.h"
 #include "zol_windows.h"
 
 namespace {
+
+// The command table keeps a name for the process's life: each call gives a name no pass of a
+// test has made before, so a repeated pass makes no duplicate.
+t_symbol *fresh_command_name(const char *base)
+{
+    static int serial = 0;
+    return gensym((std::string(base) + "_" + std::to_string(++serial)).c_str());
+}
 
 TEST(Command, UnknownNamesAreRefused)
 {
@@ -35,7 +45,7 @@ TEST(Command, StatesStartFromTheFlagsAndChange)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        t_symbol *name = gensym(c.name);
+        t_symbol *name = fresh_command_name(c.name);
         ASSERT_NE(nullptr, jcommand_make(name, c.flags));
         int32_t state = -1;
         ASSERT_EQ(ZOL_ERR_NONE, jmenu_command_getstate(name, &state));
@@ -51,7 +61,7 @@ TEST(Command, StatesStartFromTheFlagsAndChange)
 
 TEST(Command, ASecondCommandOfANameReplacesTheFirst)
 {
-    t_symbol *name = gensym("tst_command_twice");
+    t_symbol *name = fresh_command_name("tst_command_twice");
     t_jcommand *first = jcommand_make(name, 0);
     ASSERT_NE(nullptr, first);
     jmenu_command_enable(name, 0);
@@ -60,14 +70,15 @@ TEST(Command, ASecondCommandOfANameReplacesTheFirst)
     ASSERT_NE(nullptr, second);
     EXPECT_NE(first, second);
     EXPECT_EQ(second, jcommand_lookup(name));
-    EXPECT_EQ(1u, console.debugCount("jcommand_new: duplicate command for tst_command_twice\n"));
+    EXPECT_EQ(1u, console.debugCount(std::string("jcommand_new: duplicate command for ") +
+                                     name->s_name + "\n"));
     EXPECT_EQ(1, jmenu_command_isenabled(name));  // the new one's items
 }
 
 TEST(Command, AskingForItemsAgainIsCountedPerCommand)
 {
-    t_symbol *name = gensym("tst_command_rebuilt");
-    t_symbol *other = gensym("tst_command_rebuilt_other");
+    t_symbol *name = fresh_command_name("tst_command_rebuilt");
+    t_symbol *other = fresh_command_name("tst_command_rebuilt_other");
     ASSERT_NE(nullptr, jcommand_make(name, 0));
     ASSERT_NE(nullptr, jcommand_make(other, 0));
     EXPECT_EQ(0, jmenu_command_rebuilds(name));

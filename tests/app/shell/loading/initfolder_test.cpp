@@ -215,8 +215,10 @@ TEST_F(InitFolder, PackageFoldersRunWithoutSubfoldersAndNotInSafeMode)
     }
     ASSERT_TRUE(safemode && safemode->run);
     keystate_settestmask(KEYSTATE_ALT | KEYSTATE_CONTROL | KEYSTATE_SHIFT);
+    ConsoleCapture console;
     safemode->run();
     keystate_settestmask(-1);
+    EXPECT_EQ(std::vector<std::string>{"Zol: safemode enabled\n"}, console.debugTexts());
     heard.clear();
     initfolder_runpackages("init");
     EXPECT_EQ(1, startup_getsafemode());

@@ -74,7 +74,9 @@ TEST_F(ReceiverRemote, ThePeerListensOneAboveTheGivenPortOrOnTheLocalSocket)
         {{}, "qdr64_8110"},
     };
     for (const Case &c : cases) {
+        ConsoleCapture console;
         send("startzolserver", c.atoms);
+        EXPECT_EQ(1u, console.debugCount("zol_startzolserver\n"));
         ASSERT_NE(nullptr, zolserver_instance());
         t_symbol *url = zolserver_remoteurl(zolserver_instance());
         ASSERT_NE(nullptr, url);
@@ -88,6 +90,7 @@ TEST_F(ReceiverRemote, ThePeerListensOneAboveTheGivenPortOrOnTheLocalSocket)
 
 TEST_F(ReceiverRemote, AStoppedServerCanBeStartedAgain)
 {
+    ConsoleCapture console;
     send("stopzolserver");  // nothing to stop
     send("startzolserver");
     sched_dequeue();
@@ -96,6 +99,7 @@ TEST_F(ReceiverRemote, AStoppedServerCanBeStartedAgain)
     send("startzolserver");
     sched_dequeue();
     EXPECT_NE(nullptr, zolserver_instance());
+    EXPECT_EQ(2u, console.debugCount("zol_startzolserver\n"));
 }
 
 TEST_F(ReceiverRemote, DebugipcSwitchesTheProtocolTrace)

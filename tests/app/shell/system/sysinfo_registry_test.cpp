@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "kernel/files/folder_fixtures.h"
+#include "support/console_capture.h"
 #include "zol_sysinfo.h"
 
 namespace {
@@ -51,8 +54,15 @@ TEST_F(SysInfoRegistry, ValuesComeFromTheSettingsFolderFile)
 TEST_F(SysInfoRegistry, AFileThatIsNotJsonGivesNothing)
 {
     std::ofstream(home.at("registry.json")) << "{\"HKEY_LOCAL_MACHINE\": {";
+    ConsoleCapture console;
     EXPECT_EQ(nullptr, sysinfo_registry_getstring("HKEY_LOCAL_MACHINE", "Software\\VST",
                                                   "VstPluginsPath"));
+    // The reader names the file and says where it stopped.
+    EXPECT_EQ((std::vector<std::string>{"dictionary_read error in registry.json:\n",
+                                        "parsing object: line=1, char=25, "
+                                        "text='...{\"HKEY_LOCAL_MACHINE\": {'",
+                                        "\n"}),
+              console.debugTexts());
 }
 
 }  // namespace

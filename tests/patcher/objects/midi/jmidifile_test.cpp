@@ -94,7 +94,11 @@ TEST_F(Jmidifile, AssemblesMessagesFromBytes)
         object_free(x);
         x = jmidifile_new();  // no running status from the case before
         ConsoleCapture console;
+        // The toolkit is handed only what it takes for a message: what it refuses, its debug
+        // build says on standard error.
+        testing::internal::CaptureStderr();
         EXPECT_EQ(c.used, add(10, c.bytes));
+        EXPECT_EQ("", testing::internal::GetCapturedStderr());
         EXPECT_EQ(c.events, events());
         EXPECT_EQ(c.debug, console.debugTexts());
     }
@@ -289,10 +293,15 @@ TEST_F(Jmidifile, BrokenStreamsStillWriteAReadableFile)
 {
     // A data byte after a lone 0xFF makes an empty message, and a status among data bytes a
     // channel message holding it: neither can be stored, and the rest must survive.
+    ConsoleCapture console;
     add(0, {0xFF, 0x3C, 0x90, 0xF8});
     add(100, {0x90, 0x3C, 0x40});
     ASSERT_EQ((std::vector<std::string>{"0: FF", "0:", "0: 90 F8 00", "100: 90 3C 40"}),
               events());
+    EXPECT_EQ((std::vector<std::string>{"jmidifile_addbytes: only used -1 bytes from 1. MIDI "
+                                        "stream probably corrupt.\n",
+                                        "jmidifile_addbytes: status byte should be first"}),
+              console.debugTexts());
     std::string name = (folder() / "broken.mid").string();
     ASSERT_EQ(0, jmidifile_write(x, name.c_str(), 0, 0));
     Written w = read_back(name);

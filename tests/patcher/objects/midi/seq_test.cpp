@@ -241,18 +241,27 @@ TEST_F(Seq, PrintShowsSixteenEvents)
     struct Case {
         std::vector<std::string> bytes;
         std::vector<std::string> lines;
+        std::vector<std::string> said;  // the debugger output of the recording
     } cases[] = {
-        {{"247"}, {"(0) -> erroneous sysex end marker"}},
-        {{"255"}, {"(0) -> meta event"}},
+        {{"247"}, {"(0) -> erroneous sysex end marker"},
+         {"jmidifile_addbytes: end sysex without start"}},
+        {{"255"}, {"(0) -> meta event"}, {}},
         {{"240", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15",
           "16", "17", "247"},
          {"(0) -> sysex start",
-          " -> 240 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 ... 247"}},
+          " -> 240 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 ... 247"},
+         {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.lines[0]);
         send_text(x, "record");
-        feed(x, c.bytes);
+        std::vector<std::string> said;
+        {
+            ConsoleCapture console;
+            feed(x, c.bytes);
+            said = console.debugTexts();
+        }
+        EXPECT_EQ(c.said, said);
         lines = printed(x);
         lines.erase(lines.begin());
         EXPECT_EQ(c.lines, lines);
