@@ -23,6 +23,7 @@ namespace {
 constexpr int mmap_threshold = 32 * 1024 * 1024;  /* glibc's largest; bigger blocks still map */
 constexpr int trim_threshold = 64 * 1024 * 1024;
 constexpr size_t huge_page = 2 * 1024 * 1024;
+constexpr size_t giveback_least = 1024 * 1024;
 
 std::atomic<bool> done{false};
 
@@ -41,4 +42,11 @@ void os_heap_keepfreed(void) noexcept
     if (done.exchange(true, std::memory_order_relaxed)) return;
     mallopt(M_MMAP_THRESHOLD, mmap_threshold);
     mallopt(M_TRIM_THRESHOLD, trim_threshold);
+}
+
+void os_heap_givebackfreed(size_t size) noexcept
+{
+    // Walking the heap's free blocks costs about as much as faulting a few pages: only worth it
+    // for a block that pays for it many times over.
+    if (size >= giveback_least) malloc_trim(0);
 }

@@ -29,6 +29,7 @@
 #include "kernel/object/classbuilder_internal.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "patcher/objects/loadbang_queue_internal.h"
+#include "platform/heap_os.h"
 #include "zol_attr.h"
 #include "zol_binbuf.h"
 #include "zol_eventcontext.h"
@@ -637,6 +638,8 @@ t_object *jpatcher_load_namespace(const char *name, int16_t path, int16_t ac, t_
         t_dictionary *document = length && *text ? parse_document(name, *text, length) : nullptr;
         const bool empty = !length || !*text;
         sysmem_freehandle(text);
+        // The text's pages would otherwise stay with the process beside the boxes made next.
+        os_heap_givebackfreed(length);
         if (empty) {
             result = empty_patcher();
         } else if (document) {
