@@ -104,8 +104,9 @@ TEST(DictionaryKeepPrivate, AKeptDocumentReadsTheSameAndMakesNoLock)
     t_dictionary *deepest = element(nested, "deep", 1);
     ASSERT_NE(nullptr, deepest);
     t_dictionary *cord = child(element(patcher, "lines", 0), "patchline");
-    for (t_dictionary *d : {kept.get(), patcher, child(element(patcher, "boxes", 0), "box"), box2,
-                            nested, deepest, cord}) {
+    EXPECT_FALSE(locks(kept.get()));  // its extras are the reader's list of what lies inside
+    for (t_dictionary *d : {patcher, child(element(patcher, "boxes", 0), "box"), box2, nested,
+                            deepest, cord}) {
         ASSERT_NE(nullptr, d);
         EXPECT_FALSE(locks(d));
         EXPECT_FALSE(has_extras(d));
