@@ -23,7 +23,7 @@ namespace {
 constexpr int mmap_threshold = 32 * 1024 * 1024;  /* glibc's largest; bigger blocks still map */
 constexpr int trim_threshold = 64 * 1024 * 1024;
 constexpr size_t huge_page = 2 * 1024 * 1024;
-constexpr size_t giveback_least = 1024 * 1024;
+constexpr size_t page = 4096;
 
 std::atomic<bool> done{false};
 
@@ -44,9 +44,10 @@ void os_heap_keepfreed(void) noexcept
     mallopt(M_TRIM_THRESHOLD, trim_threshold);
 }
 
-void os_heap_givebackfreed(size_t size) noexcept
+void os_heap_giveback(void *start, size_t size) noexcept
 {
-    // Walking the heap's free blocks costs about as much as faulting a few pages: only worth it
-    // for a block that pays for it many times over.
-    if (size >= giveback_least) malloc_trim(0);
+    const auto at = reinterpret_cast<uintptr_t>(start);
+    const uintptr_t begin = (at + page - 1) & ~(page - 1);
+    const uintptr_t end = (at + size) & ~(page - 1);
+    if (start && end > begin) madvise(reinterpret_cast<void *>(begin), end - begin, MADV_DONTNEED);
 }

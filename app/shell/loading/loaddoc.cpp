@@ -637,9 +637,9 @@ t_object *jpatcher_load_namespace(const char *name, int16_t path, int16_t ac, t_
         // Parsed, the text goes before the boxes are made: their memory can take its place.
         t_dictionary *document = length && *text ? parse_document(name, *text, length) : nullptr;
         const bool empty = !length || !*text;
+        // Its pages would otherwise stay with the process beside the boxes made next.
+        os_heap_giveback(*text, length);
         sysmem_freehandle(text);
-        // The text's pages would otherwise stay with the process beside the boxes made next.
-        os_heap_givebackfreed(length);
         if (empty) {
             result = empty_patcher();
         } else if (document) {
