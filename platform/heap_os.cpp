@@ -23,7 +23,6 @@ namespace {
 constexpr int mmap_threshold = 32 * 1024 * 1024;  /* glibc's largest; bigger blocks still map */
 constexpr int trim_threshold = 64 * 1024 * 1024;
 constexpr size_t huge_page = 2 * 1024 * 1024;
-constexpr size_t page = 4096;
 
 std::atomic<bool> done{false};
 
@@ -42,12 +41,4 @@ void os_heap_keepfreed(void) noexcept
     if (done.exchange(true, std::memory_order_relaxed)) return;
     mallopt(M_MMAP_THRESHOLD, mmap_threshold);
     mallopt(M_TRIM_THRESHOLD, trim_threshold);
-}
-
-void os_heap_giveback(void *start, size_t size) noexcept
-{
-    const auto at = reinterpret_cast<uintptr_t>(start);
-    const uintptr_t begin = (at + page - 1) & ~(page - 1);
-    const uintptr_t end = (at + size) & ~(page - 1);
-    if (start && end > begin) madvise(reinterpret_cast<void *>(begin), end - begin, MADV_DONTNEED);
 }

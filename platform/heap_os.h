@@ -18,11 +18,4 @@ ZOL_INTERNAL void os_heap_keepfreed(void) ZOL_NOEXCEPT;
    2 MB pages inside the range count; where the system gives none, nothing changes. */
 ZOL_INTERNAL void os_heap_preferhuge(void *start, size_t size) ZOL_NOEXCEPT;
 
-/* Gives the whole pages inside [start, start + size) back to the system, for a block its owner
-   is about to free: the heap keeps freed blocks resident for reuse and trims only its top, so
-   a large block needed for a moment (a document's text once parsed) would otherwise stay with
-   the process while nothing of its size takes it again. The bytes read as zeros afterwards;
-   the partial pages at the ends, where the heap keeps its own words, are left alone. */
-ZOL_INTERNAL void os_heap_giveback(void *start, size_t size) ZOL_NOEXCEPT;
-
 ZOL_EXTERN_C_END

@@ -29,7 +29,6 @@
 #include "kernel/object/classbuilder_internal.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "patcher/objects/loadbang_queue_internal.h"
-#include "platform/heap_os.h"
 #include "zol_attr.h"
 #include "zol_binbuf.h"
 #include "zol_eventcontext.h"
@@ -637,8 +636,6 @@ t_object *jpatcher_load_namespace(const char *name, int16_t path, int16_t ac, t_
         // Parsed, the text goes before the boxes are made: their memory can take its place.
         t_dictionary *document = length && *text ? parse_document(name, *text, length) : nullptr;
         const bool empty = !length || !*text;
-        // Its pages would otherwise stay with the process beside the boxes made next.
-        os_heap_giveback(*text, length);
         sysmem_freehandle(text);
         if (empty) {
             result = empty_patcher();
