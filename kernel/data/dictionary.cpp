@@ -214,17 +214,21 @@ bool node_spent(t_object *x)
            (!store.order || entries_inrow(store)) && !store.index;
 }
 
+/* The i-th container of a parsed document's node list. */
+t_object *listed_node(const NodeList &list, size_t i)
+{
+    const auto *words = reinterpret_cast<const char *>(&list + 1);
+    if (list.wide) return reinterpret_cast<t_object *const *>(words)[i];
+    const uintptr_t distance = reinterpret_cast<const uint32_t *>(words)[i];
+    return reinterpret_cast<t_object *>(list.base + (distance << node_shift));
+}
+
 /* Frees a parsed document's containers, none of their entries read, the last made first: the
    reader made them in the order of their memory, so this is one pass down it, asked for ahead
    from the list, and the slots come back to be taken again in that order. */
 void free_nodes(const NodeList &list)
 {
-    const auto *words = reinterpret_cast<const char *>(&list + 1);
-    auto node = [&list, words](size_t i) {
-        if (list.wide) return reinterpret_cast<t_object *const *>(words)[i];
-        const uintptr_t distance = reinterpret_cast<const uint32_t *>(words)[i];
-        return reinterpret_cast<t_object *>(list.base + (distance << node_shift));
-    };
+    auto node = [&list](size_t i) { return listed_node(list, i); };
     dictionary_freeing_nodes = true;
     for (size_t i = list.count; i-- > 0;) {
         if (i >= node_prefetch_distance) {
@@ -586,6 +590,23 @@ void dictionary_adoptnodes(t_dictionary *d, t_object *const *nodes, size_t count
     }
     static_assert(alignof(std::max_align_t) > dictionary_statebits);
     d->state |= reinterpret_cast<uintptr_t>(list) | dictionary_nodelist;
+}
+
+void dictionary_keepprivate(t_dictionary *d) noexcept
+{
+    if (!d) return;
+    std::atomic_ref<uintptr_t> top(d->state);
+    const uintptr_t seen = top.load(std::memory_order_relaxed);
+    const NodeList *list = nodelist_in(seen);
+    // While sealed, the list names every container inside and nothing was handed out.
+    if (!list || !(seen & dictionary_sealed)) return;
+    for (size_t i = 0; i < list->count; ++i) {
+        t_object *node = listed_node(*list, i);
+        if (object_class_of(node) != dictionary_class) continue;
+        std::atomic_ref<uintptr_t> state(reinterpret_cast<t_dictionary *>(node)->state);
+        state.fetch_and(~dictionary_locking, std::memory_order_relaxed);
+    }
+    top.fetch_and(~dictionary_locking, std::memory_order_relaxed);
 }
 
 /* Making and locking */

@@ -104,6 +104,12 @@ ZOL_INTERNAL int32_t dictionary_reserve(t_dictionary *d, int32_t count) ZOL_NOEX
 ZOL_INTERNAL void dictionary_adoptnodes(t_dictionary *d, t_object *const *nodes,
                                         size_t count) ZOL_NOEXCEPT;
 
+/* For a document the JSON reader just handed out that one thread keeps to itself until it
+   frees it (a patcher file being loaded): its dictionaries are read and changed without their
+   locks from then on, as dictionary_readonly does for one, so that reading one makes no lock
+   for it (four per box and cord of a file). Anything but such a document is left as it is. */
+ZOL_INTERNAL void dictionary_keepprivate(t_dictionary *d) ZOL_NOEXCEPT;
+
 /* Appends count atoms read from attribute as dictionary_appendattribute stores them (clones;
    an atom array for several atoms or an array attribute); nothing for no atoms
    (dictionary_attr.cpp). */

@@ -33,7 +33,7 @@
 
 namespace {
 
-constexpr int32_t obex_slots = 7;
+constexpr int32_t obex_slots = 1;
 constexpr int32_t sticky_slots = 7;
 constexpr int32_t command_slots = 59;
 

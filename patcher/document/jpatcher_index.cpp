@@ -67,8 +67,9 @@ CordKey key_of(t_object *cord)
 
 enum class Stored { yes, held, no_memory };
 
-/* Linear probing, at most half full; a slot with no object is empty (every stored object is
-   non-null), and removal shifts the following run back, so no tombstones pile up. */
+/* Linear probing, at most two thirds full (a patcher's tables take a good part of what its
+   boxes cost; fuller, a miss walks much further); a slot with no object is empty (every stored
+   object is non-null), and removal shifts the following run back, so no tombstones pile up. */
 template <class Key>
 class ObjectTable {
 public:
@@ -92,7 +93,7 @@ public:
     Stored insert(const Key &key, t_object *object, bool replace)
     {
         if (!object) return Stored::no_memory;
-        if ((used + 1) * 2 > slots.size() && !grow()) return Stored::no_memory;
+        if (!fits(used + 1, slots.size()) && !grow()) return Stored::no_memory;
         size_t i = home(key);
         for (; slots[i].object; i = next(i)) {
             if (slots[i].key == key) {
@@ -142,7 +143,7 @@ public:
     {
         if (n > (size_t{1} << 40)) return false;  // no count read from a document is that large
         size_t size = slots.empty() ? 64 : slots.size();
-        while (n * 2 > size) size *= 2;
+        while (!fits(n, size)) size *= 2;
         return size == slots.size() || rehash(size);
     }
 
@@ -151,6 +152,8 @@ private:
         Key key{};
         t_object *object = nullptr;
     };
+
+    static bool fits(size_t entries, size_t size) { return entries * 3 <= size * 2; }
 
     size_t home(const Key &key) const { return hash_of(key) >> shift; }
     size_t next(size_t i) const { return (i + 1) & (slots.size() - 1); }

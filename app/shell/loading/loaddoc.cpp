@@ -25,6 +25,7 @@
 #include "app/shell/application.h"
 #include "app/shell/loading/loaddevice_internal.h"
 #include "app/shell/receiver/receiver_internal.h"
+#include "kernel/data/dictionary_internal.h"
 #include "kernel/object/classbuilder_internal.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "patcher/objects/loadbang_queue_internal.h"
@@ -585,7 +586,10 @@ t_dictionary *parse_document(const char *name, const char *text, t_ptr_size leng
         error("patcher file %s missing patcher!", name ? name : "");
         return nullptr;
     }
-    return reinterpret_cast<t_dictionary *>(top);
+    auto *document = reinterpret_cast<t_dictionary *>(top);
+    // The load keeps the document to itself until it frees it: its reads need no locks.
+    dictionary_keepprivate(document);
+    return document;
 }
 
 // Loads a parsed document; the cache of a bulk load keeps it, else it is freed.
