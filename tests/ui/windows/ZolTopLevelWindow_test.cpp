@@ -255,6 +255,53 @@ TEST_F(TopLevelWindow, FullScreenIsTheWindowsOwnModeAndTellsTheOwner)
     EXPECT_EQ((Lines{"recreate_invis", "fullscreen_exited", "recreate_vis"}), owner.take());
 }
 
+TEST_F(TopLevelWindow, ActiveNonFloatingIsTheApplicationsChoice)
+{
+    Owner owner, other;
+    t_object *w = open(owner);
+    t_object *elsewhere = open(other);
+    ASSERT_NE(nullptr, elsewhere);
+    t_object *app = gensym("zol")->s_thing;
+    ASSERT_NE(nullptr, app);
+    t_object *saved = static_cast<t_object *>(
+        object_attr_getobj(app, gensym("activenonfloatingwindow")));
+    struct Case {
+        const char *name;
+        t_object *active;
+        bool want;
+    };
+    const Case cases[] = {{"this window", w, true}, {"another window", elsewhere, false},
+                          {"none", nullptr, false}};
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        object_attr_setobj(app, gensym("activenonfloatingwindow"), k.active);
+        EXPECT_EQ(k.want, ZolTopLevelWindow::isActiveNonFloating(component_of(w)));
+    }
+    EXPECT_FALSE(ZolTopLevelWindow::isActiveNonFloating(nullptr));
+    object_attr_setobj(app, gensym("activenonfloatingwindow"), saved);
+}
+
+TEST_F(TopLevelWindow, ContentAndWindowBoundsConvertBothWays)
+{
+    Owner owner;
+    t_object *w = open(owner);
+    ASSERT_NE(nullptr, w);
+    ZolTopLevelWindow *c = component_of(w);
+    const juce::Rectangle<int> content(100, 120, 300, 200);
+    // With the native title bar, nothing of the window lies above the content.
+    EXPECT_EQ(content, c->getWindowBoundsForContent(content));
+    EXPECT_EQ(content, c->getContentBounds(c->getWindowBoundsForContent(content)));
+    // The toolkit's own title bar, as without a native one, sits above the content.
+    c->setUsingNativeTitleBar(false);
+    c->setSize(400, 300);
+    int bar = c->getTitleBarHeight();
+    ASSERT_GT(bar, 0);
+    EXPECT_EQ(content.withTop(content.getY() - bar), c->getWindowBoundsForContent(content));
+    EXPECT_EQ(content, c->getContentBounds(c->getWindowBoundsForContent(content)));
+    // Never a negative height.
+    EXPECT_EQ(0, c->getContentBounds({0, 0, 50, 3}).getHeight());
+}
+
 // Opening and freeing many windows leaves nothing on the desktop.
 TEST_F(TopLevelWindow, AHundredWindowsLeaveTheDesktopAsTheyFoundIt)
 {
