@@ -275,12 +275,13 @@ TEST_F(WindowObject, ReferenceGoesToTheTargetElseToTheApplication)
         bool withTarget;
         Lines target;
         Lines application;
+        t_ptr_int enabled;
     };
     // The bare owner class has no "reference" method: the application is asked instead.
     Owner bare(false);
     const Case cases[] = {
-        {"a target with the method", true, {"reference"}, {}},
-        {"a target without the method", false, {}, {"showunibrowser"}},
+        {"a target with the methods", true, {"reference"}, {}, 7},
+        {"a target without them", false, {}, {"showunibrowser"}, 1},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
@@ -290,6 +291,8 @@ TEST_F(WindowObject, ReferenceGoesToTheTargetElseToTheApplication)
         object_method(w, gensym("reference"));
         EXPECT_EQ(k.target, target.take());
         EXPECT_EQ(k.application, application.take());
+        EXPECT_EQ(k.enabled,
+                  reinterpret_cast<t_ptr_int>(object_method(w, gensym("reference_enable"))));
     }
     gensym("zol")->s_thing = saved;
 }

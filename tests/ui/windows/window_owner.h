@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* What the window object's tests share: a recording owner standing in for a patcher view (the
    document attributes a window reads and sets, a frame component of the test's to show, and
-   every message the window sends it, in order, and "reference" and "showunibrowser" as a
-   command target or application would), a bare owner with none of those attributes or methods,
+   every message the window sends it, in order, and "reference", "reference_enable" and
+   "showunibrowser" as a command target or application would), a bare owner with none of those attributes or methods,
    a fixture that starts the toolkit, skips without a display and frees the windows a test
    made, and the window-manager names a display without a window manager lacks. Main thread.
    A file including this defines JUCE_GUI_BASICS_INCLUDE_XHEADERS before any include. */
@@ -171,6 +171,12 @@ inline void *owner_window(OwnerObject *x, t_object *patcher, t_atom_long ac, t_a
     return nullptr;
 }
 
+// Enables what it is asked about with a mark of its own: 7 for "reference", else 0.
+inline void *owner_reference_enable(OwnerObject *, t_symbol *what) noexcept
+{
+    return reinterpret_cast<void *>(static_cast<t_ptr_int>(what == gensym("reference") ? 7 : 0));
+}
+
 inline void *owner_ignore(OwnerObject *) noexcept
 {
     return nullptr;
@@ -202,6 +208,7 @@ inline t_class *owner_class(bool full)
         if (attributes) {
             class_addcodemethod(c, as_method(owner_record<reference>), "reference");
             class_addcodemethod(c, as_method(owner_record<showunibrowser>), "showunibrowser");
+            class_addcodemethod(c, as_method(owner_reference_enable), "reference_enable");
             t_symbol *f64 = gensym("float64");
             struct Rect {
                 const char *name;
