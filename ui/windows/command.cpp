@@ -4,7 +4,8 @@
    made again (a menu listing a folder's files, after a file was added). The menus themselves
    come with the window layer; until then a command keeps the states, so whatever sets them
    works now and the menus show them when they exist. Commands live until the process ends;
-   replacing one in the table does not free it. Main thread. */
+   replacing one in the table does not free it. A second table finds a command by the
+   identifier of its menu item. Main thread. */
 #include "ui/windows/command_internal.h"
 
 #include <memory>
@@ -14,18 +15,11 @@
 
 #include "zol_post.h"
 
-struct jcommand {
-    t_symbol *name;
-    int32_t flags;
-    int32_t state;   /* the check mark of its items */
-    int32_t enabled; /* its items: 1 enabled, 0 greyed */
-    int32_t rebuilds; /* times its items were asked to be made again */
-};
-
 namespace {
 
 struct Commands {
     std::unordered_map<t_symbol *, t_jcommand *> by_name;
+    std::unordered_map<int32_t, t_jcommand *> by_id;
     std::vector<std::unique_ptr<t_jcommand>> owned;
 };
 
@@ -37,21 +31,48 @@ Commands &commands()
 
 }  // namespace
 
-t_jcommand *jcommand_make(t_symbol *name, int32_t flags) noexcept
+t_jcommand *jcommand_new(const t_jcommand_spec *spec) noexcept
 {
-    if (!name) return nullptr;
+    if (!spec || !spec->name) return nullptr;
+    auto text = [](t_symbol *s) { return s ? s : gensym(""); };
     try {
         Commands &all = commands();
-        auto command = std::make_unique<t_jcommand>(
-            t_jcommand{name, flags, (flags & JCOMMAND_FLAG_CHECKED) ? 1 : 0, 1, 0});
-        if (all.by_name.count(name))
-            cpost("jcommand_new: duplicate command for %s\n", name->s_name);
+        auto command = std::make_unique<t_jcommand>();
+        t_jcommand *c = command.get();
+        c->name = spec->name;
+        c->label = text(spec->label);
+        c->target = spec->target && *spec->target->s_name ? spec->target : gensym("zol");
+        c->invmsg = text(spec->invmsg);
+        c->invlabel = text(spec->invlabel);
+        c->enummsg = text(spec->enummsg);
+        c->enumtarget = text(spec->enumtarget);
+        c->shortcut = text(spec->shortcut);
+        c->icon = text(spec->icon);
+        c->downicon = text(spec->downicon);
+        c->caption = text(spec->caption);
+        c->downcaption = text(spec->downcaption);
+        c->cluename = text(spec->cluename);
+        c->colorname = text(spec->colorname);
+        c->flags = spec->flags;
+        c->mnemonic = spec->mnemonic;
+        c->state = (spec->flags & JCOMMAND_FLAG_CHECKED) ? 1 : 0;
+        c->enabled = 1;
+        if (all.by_name.count(spec->name))
+            cpost("jcommand_new: duplicate command for %s\n", spec->name->s_name);
         all.owned.push_back(std::move(command));
-        all.by_name[name] = all.owned.back().get();
-        return all.owned.back().get();
+        all.by_name[spec->name] = c;
+        return c;
     } catch (const std::bad_alloc &) {
         return nullptr;
     }
+}
+
+t_jcommand *jcommand_make(t_symbol *name, int32_t flags) noexcept
+{
+    t_jcommand_spec spec = {};
+    spec.name = name;
+    spec.flags = flags;
+    return jcommand_new(&spec);
 }
 
 t_jcommand *jcommand_lookup(t_symbol *name) noexcept
@@ -104,4 +125,24 @@ int32_t jmenu_command_rebuilds(t_symbol *name) noexcept
 {
     t_jcommand *command = jcommand_lookup(name);
     return command ? command->rebuilds : -1;
+}
+
+void jmenu_command_setid(t_symbol *name, int32_t id) noexcept
+{
+    t_jcommand *command = jcommand_lookup(name);
+    if (!command) return;
+    try {
+        Commands &all = commands();
+        if (all.by_id.count(id)) return;
+        all.by_id[id] = command;
+        command->itemid = id;
+    } catch (const std::bad_alloc &) {
+    }
+}
+
+t_jcommand *jcommand_byid(int32_t id) noexcept
+{
+    Commands &all = commands();
+    auto found = all.by_id.find(id);
+    return found == all.by_id.end() ? nullptr : found->second;
 }

@@ -13,6 +13,7 @@
 #include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
 #include "ui/windows/ZolTopLevelWindow.h"
+#include "ui/windows/command_internal.h"
 #include "zol_attr.h"
 #include "zol_geometry.h"
 #include "zol_windows.h"
@@ -68,6 +69,7 @@ void jwind_free(t_jwind *x) noexcept
 {
     if (x->repaint) qelem_free(x->repaint);
     x->repaint = nullptr;
+    jmenu_clearcurrentwindow(&x->ob);
     if (live(x->commandtarget) && x->commandtarget != x->owner)
         object_detach_byptr(x, x->commandtarget);
     if (live(x->owner)) object_detach_byptr(x, x->owner);
