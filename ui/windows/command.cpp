@@ -47,6 +47,7 @@ t_jcommand *jcommand_new(const t_jcommand_spec *spec) noexcept
         c->enummsg = text(spec->enummsg);
         c->enumtarget = text(spec->enumtarget);
         c->shortcut = text(spec->shortcut);
+        jmenu_parseshortcut(c->shortcut, &c->key);
         c->icon = text(spec->icon);
         c->downicon = text(spec->downicon);
         c->caption = text(spec->caption);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/internal_api.h"
+#include "ui/windows/menutext_internal.h"
 #include "zol_windows.h"
 
 ZOL_EXTERN_C_BEGIN
@@ -23,7 +24,8 @@ struct jcommand {
     t_symbol *invlabel;
     t_symbol *enummsg;     /* empty: not enumerating */
     t_symbol *enumtarget;
-    t_symbol *shortcut;    /* the shortcut as written; the menus parse it */
+    t_symbol *shortcut;    /* the shortcut as written */
+    t_jkeyrecord key;      /* the shortcut parsed */
     t_symbol *icon;
     t_symbol *downicon;
     t_symbol *caption;
