@@ -7,6 +7,7 @@
    replacing one in the table does not free it. A second table finds a command by the
    identifier of its menu item. Main thread. */
 #include "ui/windows/command_internal.h"
+#include "ui/windows/menu_internal.h"
 
 #include <memory>
 #include <new>
@@ -97,6 +98,9 @@ t_zol_err jmenu_command_setstate(t_symbol *name, int32_t state) noexcept
     t_jcommand *command = jcommand_lookup(name);
     if (!command) return ZOL_ERR_GENERIC;
     command->state = state != 0 ? 1 : 0;
+    jmenu_eachitem(command, [](t_jmenuitem *item, void *on) {
+        item->checked = *static_cast<int32_t *>(on) != 0;
+    }, &command->state);
     return ZOL_ERR_NONE;
 }
 
@@ -105,6 +109,46 @@ t_zol_err jmenu_command_enable(t_symbol *name, int32_t state) noexcept
     t_jcommand *command = jcommand_lookup(name);
     if (!command) return ZOL_ERR_GENERIC;
     command->enabled = state != 0 ? 1 : 0;
+    jmenu_eachitem(command, [](t_jmenuitem *item, void *on) {
+        item->enabled = *static_cast<int32_t *>(on) != 0;
+    }, &command->enabled);
+    return ZOL_ERR_NONE;
+}
+
+namespace {
+
+// An item showing another text than its command's label: marker and shortcut still added.
+void show_text(t_jcommand *command, const char *text)
+{
+    struct Shown {
+        t_jcommand *command;
+        const char *text;
+    } shown{command, text};
+    jmenu_eachitem(command, [](t_jmenuitem *item, void *argument) {
+        auto *s = static_cast<Shown *>(argument);
+        try {
+            item->text = jmenu_itemtext(s->text, s->command->mnemonic, &s->command->key);
+        } catch (const std::bad_alloc &) {
+        }
+        item->textchanged = true;
+    }, &shown);
+}
+
+}  // namespace
+
+t_zol_err jmenu_command_settext(t_symbol *name, const char *text) noexcept
+{
+    t_jcommand *command = jcommand_lookup(name);
+    if (!command) return ZOL_ERR_GENERIC;
+    show_text(command, text ? text : "");
+    return ZOL_ERR_NONE;
+}
+
+t_zol_err jmenu_command_invert(t_symbol *name, int32_t state) noexcept
+{
+    t_jcommand *command = jcommand_lookup(name);
+    if (!command) return ZOL_ERR_GENERIC;
+    show_text(command, (state ? command->invlabel : command->label)->s_name);
     return ZOL_ERR_NONE;
 }
 
@@ -139,6 +183,21 @@ void jmenu_command_setid(t_symbol *name, int32_t id) noexcept
         command->itemid = id;
     } catch (const std::bad_alloc &) {
     }
+}
+
+void jcommand_setid_entry(int32_t id, t_jcommand *command) noexcept
+{
+    try {
+        commands().by_id[id] = command;
+    } catch (const std::bad_alloc &) {
+    }
+}
+
+void jcommand_forget_id(int32_t id, t_jcommand *command) noexcept
+{
+    Commands &all = commands();
+    auto found = all.by_id.find(id);
+    if (found != all.by_id.end() && found->second == command) all.by_id.erase(found);
 }
 
 t_jcommand *jcommand_byid(int32_t id) noexcept

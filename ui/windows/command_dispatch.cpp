@@ -3,9 +3,10 @@
    "owner": what that window's "getassoc" answers, any other name: the object bound to it),
    and what it sends depends on its kind (toggle, enumerating, plain with an inverse). While a
    command runs, the window it runs for is the current window; a nested command clears it when
-   it ends. Until menus exist a command runs without a menu item, so a toggle has no check mark
-   to invert and sends nothing, and the item text is empty. Main thread. */
+   it ends. A command found by identifier runs with its item; without one a
+   toggle has no check mark to invert and sends nothing, and the item text is empty. Main thread. */
 #include "ui/windows/command_internal.h"
+#include "ui/windows/menu_internal.h"
 
 #include <vector>
 
@@ -37,10 +38,11 @@ t_object *receiver_of(t_jcommand *command, t_object *window)
     return static_cast<t_object *>(command->target->s_thing);
 }
 
-// The text of the item chosen; items come with the menus.
-t_symbol *item_text()
+// The text of the item chosen as commands compare it; empty without an item.
+t_symbol *item_text(t_jmenuitem *item)
 {
-    return gensym("");
+    if (!item || !item->owner) return gensym("");
+    return gensym(jmenu_plaintext(item->text.c_str()).c_str());
 }
 
 }  // namespace
@@ -51,17 +53,21 @@ int32_t jcommand_dispatch(t_jcommand *command, int32_t id, t_object *window) noe
     t_object *receiver = receiver_of(command, window);
     if (!receiver) return -1;
     current_window = window;
-    t_symbol *text = item_text();
+    t_jmenuitem *item = jmenu_itembyid(id);
+    if (item && item->command != command) item = nullptr;
+    t_symbol *text = item_text(item);
     t_symbol *selector = command->name;
     std::vector<t_atom> atoms;
     bool send = true;
     if (command->flags & JCOMMAND_FLAG_TOGGLE) {
-        send = false;  // no item, no check mark to invert
+        send = item != nullptr;  // no item, no check mark to invert
+        atoms.resize(1);
+        atom_setlong(&atoms[0], item && !item->checked ? 1 : 0);
     } else if (!empty(command->enummsg)) {
         atoms.resize(3);
         atom_setsym(&atoms[0], text);
         atom_setlong(&atoms[1], id);
-        atom_setlong(&atoms[2], 0);  // the item's data value
+        atom_setlong(&atoms[2], item ? item->data : 0);
     } else {
         if (!empty(command->invmsg) && text == command->invlabel) selector = command->invmsg;
         atoms.resize(1);
@@ -79,6 +85,13 @@ int32_t jcommand_dispatch(t_jcommand *command, int32_t id, t_object *window) noe
         if (live(receiver)) {
             object_method_typed(receiver, selector, static_cast<int32_t>(atoms.size()),
                                 atoms.data(), nullptr);
+            // A toggle marks the preferences changed, unless it is a quiet one (and as long
+            // as the application object does not take the message, it is not told).
+            t_object *app = gensym("zol")->s_thing;
+            if ((command->flags & JCOMMAND_FLAG_TOGGLE) &&
+                !(command->flags & JCOMMAND_FLAG_QUIETTOGGLE) && live(app) &&
+                zgetfn(app, gensym("optionsdirty")))
+                object_method_typed(app, gensym("optionsdirty"), 0, nullptr, nullptr);
         } else {
             object_warn(nullptr, "method %s called on invalid object", selector->s_name);
         }

@@ -79,6 +79,15 @@ ZOL_INTERNAL int32_t jmenu_command_rebuilds(t_symbol *name) ZOL_NOEXCEPT;
 /* When no command holds the identifier yet, it becomes the named command's and the
    identifier table maps it there; otherwise (or for no such command) nothing changes. */
 ZOL_INTERNAL void jmenu_command_setid(t_symbol *name, int32_t id) ZOL_NOEXCEPT;
+/* Items appended and removed keep the identifier table: the newest item's command holds an
+   identifier; a removed item's identifier leaves it when it still names that command. */
+ZOL_INTERNAL void jcommand_setid_entry(int32_t id, t_jcommand *command) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jcommand_forget_id(int32_t id, t_jcommand *command) ZOL_NOEXCEPT;
+/* Every item of the command shows text (marker and shortcut added) or, for invert, its
+   inverse label (state nonzero) or label, marked as changed until the menu next refreshes:
+   0, or -1 when there is no such command. */
+ZOL_INTERNAL t_zol_err jmenu_command_settext(t_symbol *name, const char *text) ZOL_NOEXCEPT;
+ZOL_INTERNAL t_zol_err jmenu_command_invert(t_symbol *name, int32_t state) ZOL_NOEXCEPT;
 /* The command of a menu item identifier, or null. */
 ZOL_INTERNAL t_jcommand *jcommand_byid(int32_t id) ZOL_NOEXCEPT;
 
