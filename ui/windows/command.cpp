@@ -9,11 +9,14 @@
 #include "ui/windows/command_internal.h"
 #include "ui/windows/menu_internal.h"
 
+#include <cstdlib>
 #include <memory>
 #include <new>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "zol_atom.h"
 #include "zol_post.h"
 
 namespace {
@@ -205,4 +208,93 @@ t_jcommand *jcommand_byid(int32_t id) noexcept
     Commands &all = commands();
     auto found = all.by_id.find(id);
     return found == all.by_id.end() ? nullptr : found->second;
+}
+
+namespace {
+
+// Per-command attributes: one atom each, by name, with the type that says which item the
+// value checks.
+struct CommandAttribute {
+    t_symbol *name;
+    t_symbol *type;
+    t_atom value;
+};
+
+std::unordered_map<t_jcommand *, std::vector<CommandAttribute>> &command_attributes()
+{
+    static auto *all = new std::unordered_map<t_jcommand *, std::vector<CommandAttribute>>;
+    return *all;  // outlives every quit-time caller
+}
+
+CommandAttribute *find_attribute(t_jcommand *command, t_symbol *name)
+{
+    auto &all = command_attributes();
+    auto found = all.find(command);
+    if (found == all.end()) return nullptr;
+    for (CommandAttribute &a : found->second)
+        if (a.name == name) return &a;
+    return nullptr;
+}
+
+// Whether the item is the one value names, by the attribute's type.
+bool names_item(t_symbol *type, const t_atom &value, t_jmenuitem *item)
+{
+    if (type == gensym("name")) {
+        t_symbol *s = atom_gettype(&value) == atomtype_sym ? atom_getsym(&value) : nullptr;
+        return s && *s->s_name && jmenu_plaintext(item->text.c_str()) == s->s_name;
+    }
+    if (type == gensym("number")) {
+        std::string text = jmenu_plaintext(item->text.c_str());
+        char *end = nullptr;
+        long n = std::strtol(text.c_str(), &end, 10);
+        return end && end != text.c_str() && !*end && n == atom_getlong(&value);
+    }
+    if (type == gensym("index")) {
+        t_jmenu *menu = item->owner;
+        for (size_t i = 0; menu && i < menu->items.size(); ++i)
+            if (menu->items[i] == item) return static_cast<t_atom_long>(i) == atom_getlong(&value);
+    }
+    return false;
+}
+
+}  // namespace
+
+t_zol_err jcommand_addattribute(t_jcommand *command, t_symbol *name, t_symbol *type) noexcept
+{
+    if (!command || !name) return ZOL_ERR_INVALID_PTR;
+    if (find_attribute(command, name)) return ZOL_ERR_NONE;
+    try {
+        CommandAttribute a{name, type ? type : gensym(""), {}};
+        atom_setlong(&a.value, 0);
+        command_attributes()[command].push_back(a);
+        return ZOL_ERR_NONE;
+    } catch (const std::bad_alloc &) {
+        return ZOL_ERR_OUT_OF_MEMORY;
+    }
+}
+
+t_zol_err jcommand_setattribute(t_jcommand *command, t_symbol *name, const t_atom *value) noexcept
+{
+    CommandAttribute *a = command ? find_attribute(command, name) : nullptr;
+    if (!a || !value) return ZOL_ERR_GENERIC;
+    struct Move {
+        t_symbol *type;
+        t_atom before;
+        t_atom after;
+    } move{a->type, a->value, *value};
+    a->value = *value;
+    jmenu_eachitem(command, [](t_jmenuitem *item, void *argument) {
+        auto *m = static_cast<Move *>(argument);
+        if (names_item(m->type, m->before, item)) item->checked = false;
+        if (names_item(m->type, m->after, item)) item->checked = true;
+    }, &move);
+    return ZOL_ERR_NONE;
+}
+
+t_zol_err jcommand_getattribute(t_jcommand *command, t_symbol *name, t_atom *value) noexcept
+{
+    CommandAttribute *a = command ? find_attribute(command, name) : nullptr;
+    if (!a || !value) return ZOL_ERR_GENERIC;
+    *value = a->value;
+    return ZOL_ERR_NONE;
 }

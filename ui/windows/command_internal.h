@@ -6,6 +6,7 @@
 
 #include "platform/internal_api.h"
 #include "ui/windows/menutext_internal.h"
+#include "zol_atom.h"
 #include "zol_windows.h"
 
 ZOL_EXTERN_C_BEGIN
@@ -88,6 +89,17 @@ ZOL_INTERNAL void jcommand_forget_id(int32_t id, t_jcommand *command) ZOL_NOEXCE
    0, or -1 when there is no such command. */
 ZOL_INTERNAL t_zol_err jmenu_command_settext(t_symbol *name, const char *text) ZOL_NOEXCEPT;
 ZOL_INTERNAL t_zol_err jmenu_command_invert(t_symbol *name, int32_t state) ZOL_NOEXCEPT;
+/* A command's own attributes, one atom each, starting as the integer 0. Setting one moves
+   the check mark among the command's items by its type: "name" from the item whose text is
+   the old value to the one whose text is the new value, "number" the same with the text read
+   as a decimal integer, "index" by the item's 0-based place in its menu; other types move
+   nothing. Unknown command or attribute: -1. */
+ZOL_INTERNAL t_zol_err jcommand_addattribute(t_jcommand *command, t_symbol *name,
+                                             t_symbol *type) ZOL_NOEXCEPT;
+ZOL_INTERNAL t_zol_err jcommand_setattribute(t_jcommand *command, t_symbol *name,
+                                             const t_atom *value) ZOL_NOEXCEPT;
+ZOL_INTERNAL t_zol_err jcommand_getattribute(t_jcommand *command, t_symbol *name,
+                                             t_atom *value) ZOL_NOEXCEPT;
 /* The command of a menu item identifier, or null. */
 ZOL_INTERNAL t_jcommand *jcommand_byid(int32_t id) ZOL_NOEXCEPT;
 

@@ -293,5 +293,51 @@ TEST(Menu, TheFirstCommandIsTheDefaultAndUndefinedNamesAreSkipped)
     EXPECT_EQ(menu, jmenu_lookup(gensym("zp_menu_named")));
 }
 
+TEST(Menu, ACommandAttributeMovesTheCheckMarkByItsType)
+{
+    struct Step {
+        t_atom_long number;   // for index and number
+        const char *name;     // for name
+        std::vector<bool> checked;
+    };
+    struct Case {
+        const char *type;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"index", {{0, nullptr, {true, false, false}}, {2, nullptr, {false, false, true}}}},
+        {"number", {{20, nullptr, {false, true, false}}, {30, nullptr, {false, false, true}}}},
+        {"name", {{0, "b", {false, true, false}}, {0, "", {false, false, false}}}},
+        {"other", {{1, nullptr, {false, false, false}}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.type);
+        t_jcommand *choice = command("zp_menu_choice", "zol");
+        t_jmenu *menu = jmenu_new(gensym("zp_menu_choices"), nullptr, 0, nullptr);
+        ASSERT_NE(nullptr, menu);
+        const char *texts[] = {"10", "20", "30"};
+        const char *names[] = {"a", "b", "c"};
+        for (int i = 0; i < 3; ++i) {
+            t_jmenuitem *item = jmenu_appendcommand(menu, choice);
+            ASSERT_NE(nullptr, item);
+            item->text = std::string(c.type) == "name" ? names[i] : texts[i];
+        }
+        t_symbol *attribute = gensym("zp_menu_value");
+        ASSERT_EQ(ZOL_ERR_NONE, jcommand_addattribute(choice, attribute, gensym(c.type)));
+        for (const Step &s : c.steps) {
+            t_atom value;
+            if (s.name) atom_setsym(&value, gensym(s.name));
+            else atom_setlong(&value, s.number);
+            ASSERT_EQ(ZOL_ERR_NONE, jcommand_setattribute(choice, attribute, &value));
+            std::vector<bool> got;
+            for (t_jmenuitem *item : menu->items) got.push_back(item->checked);
+            EXPECT_EQ(s.checked, got);
+        }
+        t_atom read;
+        EXPECT_EQ(ZOL_ERR_NONE, jcommand_getattribute(choice, attribute, &read));
+        EXPECT_EQ(ZOL_ERR_GENERIC, jcommand_setattribute(choice, gensym("zp_menu_none"), &read));
+    }
+}
+
 }  // namespace menu_test
 }  // namespace
