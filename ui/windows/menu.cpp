@@ -163,3 +163,14 @@ void jmenu_eachitem(t_jcommand *command, void (*step)(t_jmenuitem *, void *),
         for (t_jmenuitem *item : entry.second->items)
             if (item->kind == JMENUITEM_COMMAND && item->command == command) step(item, argument);
 }
+
+void jmenu_eachshortcut(void (*step)(t_jmenuitem *, void *), void *argument) noexcept
+{
+    if (!step) return;
+    for (auto &entry : menus().items) {
+        t_jmenuitem *item = entry.second;
+        if (item->command && item->command->key.kind != JKEY_KIND_NONE &&
+            item->command->key.key != 0)
+            step(item, argument);
+    }
+}

@@ -64,3 +64,6 @@ ZOL_INTERNAL t_jmenuitem *jmenu_itembyid(int32_t id) ZOL_NOEXCEPT;
 /* Calls step for every item of the command, in every menu. */
 ZOL_INTERNAL void jmenu_eachitem(t_jcommand *command, void (*step)(t_jmenuitem *, void *),
                                  void *argument) ZOL_NOEXCEPT;
+/* Calls step for every item of the identifier table whose command has a shortcut. */
+ZOL_INTERNAL void jmenu_eachshortcut(void (*step)(t_jmenuitem *, void *),
+                                     void *argument) ZOL_NOEXCEPT;
