@@ -4,6 +4,7 @@
    rest again, and the refresh before a menu shows. Menus own their items; a menu replaced in
    the table is freed with its items, whose identifiers leave the item table. Main thread. */
 #include "ui/windows/menu_internal.h"
+#include "ui/windows/menupopup_internal.h"
 
 #include <memory>
 #include <new>
@@ -136,6 +137,8 @@ void jmenu_removecommand(t_jmenu *menu, t_jcommand *command) noexcept
 void jmenu_update(t_jmenu *menu, t_object *object) noexcept
 {
     if (!menu) return;
+    // While a popup is open, its object is the one asked.
+    if (t_object *serving = jmenu_getpopupobject()) object = serving;
     for (t_jmenuitem *item : menu->items) {
         if (item->kind != JMENUITEM_COMMAND || !item->command) continue;
         t_jcommand *command = item->command;
