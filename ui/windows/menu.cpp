@@ -17,6 +17,7 @@ namespace {
 
 struct Menus {
     std::unordered_map<t_symbol *, std::unique_ptr<t_jmenu>> by_name;
+    std::vector<t_jmenu *> bar;  // the application's bar, in order
     std::unordered_map<int32_t, t_jmenuitem *> items;  // not owned: the menus own them
 };
 
@@ -73,7 +74,10 @@ t_jmenu *jmenu_new(t_symbol *name, t_symbol *label, int32_t count, const t_atom 
         m->defaultcommand = gensym("");
         Menus &all = menus();
         auto older = all.by_name.find(name);
-        if (older != all.by_name.end()) free_items(older->second.get());
+        if (older != all.by_name.end()) {
+            free_items(older->second.get());
+            std::erase(all.bar, older->second.get());  // it leaves the bar with its table entry
+        }
         all.by_name[name] = std::move(menu);
         for (int32_t i = 0; i < count && names; ++i) {
             if (atom_gettype(&names[i]) != atomtype_sym) continue;
@@ -176,4 +180,42 @@ void jmenu_eachshortcut(void (*step)(t_jmenuitem *, void *), void *argument) noe
             item->command->key.key != 0)
             step(item, argument);
     }
+}
+
+void jmenu_command_enableall_fortarget(t_symbol *target, int32_t state) noexcept
+{
+    for (auto &entry : menus().by_name)
+        for (t_jmenuitem *item : entry.second->items)
+            if (item->kind == JMENUITEM_COMMAND && item->command && item->command->target == target)
+                item->enabled = state != 0;
+}
+
+t_jmenubar *jmenubar_new(t_symbol *key, int32_t count, const t_atom *names) noexcept
+{
+    try {
+        auto bar = std::make_unique<t_jmenubar>();
+        bar->key = key ? key : gensym("");
+        bool shown = bar->key->s_name[0] != '_';
+        for (int32_t i = 0; i < count && names; ++i) {
+            if (atom_gettype(&names[i]) != atomtype_sym) continue;
+            t_jmenu *menu = jmenu_lookup(atom_getsym(&names[i]));
+            if (!menu) continue;
+            bar->menus.push_back(menu);
+            if (shown) menus().bar.push_back(menu);
+        }
+        return bar.release();
+    } catch (const std::bad_alloc &) {
+        return nullptr;
+    }
+}
+
+// Freeing a bar frees its list only: its menus stay where they are shown.
+void jmenubar_free(t_jmenubar *bar) noexcept
+{
+    delete bar;
+}
+
+const std::vector<t_jmenu *> &jmenubar_application(void) noexcept
+{
+    return menus().bar;
 }

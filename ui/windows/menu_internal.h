@@ -67,3 +67,18 @@ ZOL_INTERNAL void jmenu_eachitem(t_jcommand *command, void (*step)(t_jmenuitem *
 /* Calls step for every item of the identifier table whose command has a shortcut. */
 ZOL_INTERNAL void jmenu_eachshortcut(void (*step)(t_jmenuitem *, void *),
                                      void *argument) ZOL_NOEXCEPT;
+/* Enables (state nonzero) or greys every menu item whose command has that target. */
+ZOL_INTERNAL void jmenu_command_enableall_fortarget(t_symbol *target, int32_t state) ZOL_NOEXCEPT;
+
+/* A menu bar: its menus, in order, also go to the end of the application's bar, unless its
+   key starts with '_'. Names that are not menus are skipped. Null without memory. */
+struct jmenubar {
+    t_symbol *key = nullptr;
+    std::vector<t_jmenu *> menus;  /* not owned: the menu table owns them */
+};
+typedef struct jmenubar t_jmenubar;
+ZOL_INTERNAL t_jmenubar *jmenubar_new(t_symbol *key, int32_t count,
+                                      const t_atom *names) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jmenubar_free(t_jmenubar *bar) ZOL_NOEXCEPT;
+/* The application's bar: the menus it shows, in order. */
+ZOL_INTERNAL const std::vector<t_jmenu *> &jmenubar_application(void) ZOL_NOEXCEPT;

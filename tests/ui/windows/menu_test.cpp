@@ -339,5 +339,60 @@ TEST(Menu, ACommandAttributeMovesTheCheckMarkByItsType)
     }
 }
 
+TEST(Menu, ABarAddsItsMenusToTheApplicationsBarUnlessItsKeyIsHidden)
+{
+    command("zp_menu_barcmd", "zol");
+    for (const char *name : {"zp_menu_bar_file", "zp_menu_bar_edit", "zp_menu_bar_hidden"})
+        ASSERT_NE(nullptr, menu_of(name, {"zp_menu_barcmd"}));
+    size_t before = jmenubar_application().size();
+    t_atom names[3];
+    atom_setsym(&names[0], gensym("zp_menu_bar_file"));
+    atom_setsym(&names[1], gensym("zp_menu_bar_nosuch"));
+    atom_setsym(&names[2], gensym("zp_menu_bar_edit"));
+    t_jmenubar *bar = jmenubar_new(gensym("zp_menu_bar"), 3, names);
+    ASSERT_NE(nullptr, bar);
+    t_atom hiddenName;
+    atom_setsym(&hiddenName, gensym("zp_menu_bar_hidden"));
+    t_jmenubar *hidden = jmenubar_new(gensym("_zp_menu_bar"), 1, &hiddenName);
+    ASSERT_NE(nullptr, hidden);
+    const std::vector<t_jmenu *> &shown = jmenubar_application();
+    ASSERT_EQ(before + 2, shown.size());
+    EXPECT_EQ(jmenu_lookup(gensym("zp_menu_bar_file")), shown[before]);
+    EXPECT_EQ(jmenu_lookup(gensym("zp_menu_bar_edit")), shown[before + 1]);
+    EXPECT_EQ(2u, bar->menus.size());
+    EXPECT_EQ(1u, hidden->menus.size());
+    jmenubar_free(bar);
+    jmenubar_free(hidden);
+    // A menu made again leaves the bar with the one it replaces.
+    menu_of("zp_menu_bar_file", {"zp_menu_barcmd"});
+    menu_of("zp_menu_bar_edit", {"zp_menu_barcmd"});
+    EXPECT_EQ(before, jmenubar_application().size());
+}
+
+TEST(Menu, EnablingForATargetReachesEveryItemOfItsCommands)
+{
+    command("zp_menu_t1", "zp_menu_targeted");
+    command("zp_menu_t2", "zp_menu_targeted");
+    command("zp_menu_t3", "zol");
+    t_jmenu *menu = menu_of("zp_menu_targets", {"zp_menu_t1", "zp_menu_t2", "zp_menu_t3"});
+    jmenu_command_enableall_fortarget(gensym("zp_menu_targeted"), 0);
+    std::vector<bool> got;
+    for (t_jmenuitem *item : menu->items) got.push_back(item->enabled);
+    EXPECT_EQ((std::vector<bool>{false, false, true}), got);
+    jmenu_command_enableall_fortarget(gensym("zp_menu_targeted"), 1);
+    EXPECT_TRUE(menu->items.at(0)->enabled);
+}
+
+TEST(Menu, ADashLabelledItemIsASeparatorThatKeepsItsIdentifier)
+{
+    command("zp_menu_dash", "zol", 0, "-");
+    t_jmenu *menu = menu_of("zp_menu_dashes", {"zp_menu_dash"});
+    ASSERT_EQ(1u, menu->items.size());
+    t_jmenuitem *item = menu->items.at(0);
+    EXPECT_EQ("-", item->text);
+    EXPECT_GT(item->id, 0);
+    EXPECT_EQ(item, jmenu_itembyid(item->id));
+}
+
 }  // namespace menu_test
 }  // namespace
