@@ -61,7 +61,44 @@ t_jmenuitem *append_separator(t_jmenu *menu)
     return item;
 }
 
+t_jmenuitem *append_submenu(t_jmenu *menu, t_jmenu *sub)
+{
+    auto *item = new t_jmenuitem;
+    item->kind = JMENUITEM_SUBMENU;
+    item->owner = menu;
+    item->submenu = sub;
+    item->text = sub->label->s_name;
+    if (sub->enabler && *sub->enabler->s_name) item->command = jcommand_lookup(sub->enabler);
+    menu->items.push_back(item);
+    item->position = static_cast<int32_t>(menu->items.size());
+    return item;
+}
+
+// A submenu entry: its enabler's answer for an "owner" target, else its own items refreshed.
+void update_submenu_entry(t_jmenuitem *item, t_object *object)
+{
+    t_jcommand *command = item->command;
+    if (command && command->target == gensym("owner") && object) {
+        t_symbol *update = gensym("updatecommand");
+        if (!zgetfn(object, update)) {
+            getfn(object, update);  // the kernel's complaint; the answer is 0
+            item->enabled = false;
+            return;
+        }
+        int32_t unused = 0;
+        item->enabled = object_method(object, update, command->name, &unused) != nullptr;
+        return;
+    }
+    t_jmenu *sub = item->submenu;
+    if (sub && (!sub->enabler || !*sub->enabler->s_name)) jmenu_update(sub, object);
+}
+
 }  // namespace
+
+void jmenu_setenabler(t_jmenu *menu, t_symbol *enabler) noexcept
+{
+    if (menu) menu->enabler = enabler;
+}
 
 t_jmenu *jmenu_new(t_symbol *name, t_symbol *label, int32_t count, const t_atom *names) noexcept
 {
@@ -75,8 +112,12 @@ t_jmenu *jmenu_new(t_symbol *name, t_symbol *label, int32_t count, const t_atom 
         Menus &all = menus();
         auto older = all.by_name.find(name);
         if (older != all.by_name.end()) {
-            free_items(older->second.get());
-            std::erase(all.bar, older->second.get());  // it leaves the bar with its table entry
+            t_jmenu *gone = older->second.get();
+            free_items(gone);
+            std::erase(all.bar, gone);  // it leaves the bar with its table entry
+            for (auto &entry : all.by_name)
+                for (t_jmenuitem *item : entry.second->items)
+                    if (item->submenu == gone) item->submenu = nullptr;
         }
         all.by_name[name] = std::move(menu);
         for (int32_t i = 0; i < count && names; ++i) {
@@ -84,6 +125,7 @@ t_jmenu *jmenu_new(t_symbol *name, t_symbol *label, int32_t count, const t_atom 
             t_symbol *entry = atom_getsym(&names[i]);
             if (entry == gensym("-")) append_separator(m);
             else if (t_jcommand *command = jcommand_lookup(entry)) jmenu_appendcommand(m, command);
+            else if (t_jmenu *sub = jmenu_lookup(entry); sub && sub != m) append_submenu(m, sub);
             else error("jmenu: %s: reference to undefined command or submenu", entry->s_name);
         }
         return m;
@@ -144,6 +186,10 @@ void jmenu_update(t_jmenu *menu, t_object *object) noexcept
     // While a popup is open, its object is the one asked.
     if (t_object *serving = jmenu_getpopupobject()) object = serving;
     for (t_jmenuitem *item : menu->items) {
+        if (item->kind == JMENUITEM_SUBMENU) {
+            update_submenu_entry(item, object);
+            continue;
+        }
         if (item->kind != JMENUITEM_COMMAND || !item->command) continue;
         t_jcommand *command = item->command;
         if (item->textchanged) {

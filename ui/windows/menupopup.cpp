@@ -27,6 +27,12 @@ juce::PopupMenu toolkit_menu(const t_jmenu *menu)
             popup.addSeparator();
             continue;
         }
+        if (item->kind == JMENUITEM_SUBMENU) {
+            if (item->submenu)
+                popup.addSubMenu(juce::String::fromUTF8(item->text.c_str()),
+                                 toolkit_menu(item->submenu), item->enabled);
+            continue;
+        }
         std::string shown = jmenu_plaintext(item->text.c_str());
         size_t tab = item->text.find('\t');
         juce::PopupMenu::Item entry(juce::String::fromUTF8(shown.c_str()));

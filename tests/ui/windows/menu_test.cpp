@@ -394,5 +394,48 @@ TEST(Menu, ADashLabelledItemIsASeparatorThatKeepsItsIdentifier)
     EXPECT_EQ(item, jmenu_itembyid(item->id));
 }
 
+TEST(Menu, ASubmenuEntryFollowsItsEnablerOnlyForAnOwnerWithAnObject)
+{
+    Receiver yes("zp_menu_sub_yes"), no("zp_menu_sub_no");
+    no->enable = 0;
+    Receiver silentTarget("zp_menu_sub_silent", false);
+    command("zp_menu_sub_ownercmd", "owner");
+    command("zp_menu_sub_zolcmd", "zol");
+    command("zp_menu_sub_item", "zp_menu_sub_no");
+    struct Case {
+        const char *name;
+        const char *enabler;  // null: none
+        const char *object;   // the bound name of the object given; null: none
+        bool entry;           // the entry's enabled state after the refresh
+        bool inner;           // the submenu's own item's
+        size_t complaints;
+    };
+    const Case cases[] = {
+        {"owner enabler, answering 1", "zp_menu_sub_ownercmd", "zp_menu_sub_yes", true, true, 0},
+        {"owner enabler, answering 0", "zp_menu_sub_ownercmd", "zp_menu_sub_no", false, true, 0},
+        {"owner enabler, no method", "zp_menu_sub_ownercmd", "zp_menu_sub_silent", false, true, 1},
+        {"owner enabler, no object", "zp_menu_sub_ownercmd", nullptr, true, true, 0},
+        {"another target", "zp_menu_sub_zolcmd", "zp_menu_sub_no", true, true, 0},
+        {"no enabler: its items refreshed", nullptr, "zp_menu_sub_yes", true, false, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        t_jmenu *sub = menu_of("zp_menu_sub_inner", {"zp_menu_sub_item"});
+        ASSERT_NE(nullptr, sub);
+        jmenu_setenabler(sub, c.enabler ? gensym(c.enabler) : nullptr);
+        t_jmenu *outer = menu_of("zp_menu_sub_outer", {"zp_menu_sub_inner"});
+        ASSERT_EQ(1u, outer->items.size());
+        t_jmenuitem *entry = outer->items.at(0);
+        EXPECT_EQ(JMENUITEM_SUBMENU, entry->kind);
+        EXPECT_EQ(sub, entry->submenu);
+        ConsoleCapture console;
+        t_object *object = c.object ? static_cast<t_object *>(gensym(c.object)->s_thing) : nullptr;
+        jmenu_update(outer, object);
+        EXPECT_EQ(c.entry, entry->enabled);
+        EXPECT_EQ(c.inner, sub->items.at(0)->enabled);
+        EXPECT_EQ(c.complaints, console.lines().size()) << console.joined();
+    }
+}
+
 }  // namespace menu_test
 }  // namespace
