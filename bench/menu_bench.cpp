@@ -42,13 +42,13 @@ t_jmenu *bench_menu(const char *name, int count, const char *shortcut)
     std::vector<t_atom> names(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
         std::string command = std::string(name) + "_" + std::to_string(i);
-        t_jcommand_spec spec = {};
-        spec.name = gensym(command.c_str());
-        spec.label = spec.name;
-        spec.target = gensym("zp_bench_menu_receiver");
-        spec.shortcut = shortcut ? gensym(shortcut) : nullptr;
-        jcommand_new(&spec);
-        atom_setsym(&names[static_cast<size_t>(i)], spec.name);
+        t_jcommand_fields fields = {};
+        fields.name = gensym(command.c_str());
+        fields.label = fields.name;
+        fields.target = gensym("zp_bench_menu_receiver");
+        fields.shortcut = shortcut ? gensym(shortcut) : nullptr;
+        jcommand_new(&fields);
+        atom_setsym(&names[static_cast<size_t>(i)], fields.name);
     }
     return jmenu_new(gensym(name), nullptr, count, names.data());
 }

@@ -35,37 +35,37 @@ Commands &commands()
 
 }  // namespace
 
-t_jcommand *jcommand_new(const t_jcommand_spec *spec) noexcept
+t_jcommand *jcommand_new(const t_jcommand_fields *fields) noexcept
 {
-    if (!spec || !spec->name) return nullptr;
+    if (!fields || !fields->name) return nullptr;
     auto text = [](t_symbol *s) { return s ? s : gensym(""); };
     try {
         Commands &all = commands();
         auto command = std::make_unique<t_jcommand>();
         t_jcommand *c = command.get();
-        c->name = spec->name;
-        c->label = text(spec->label);
-        c->target = spec->target && *spec->target->s_name ? spec->target : gensym("zol");
-        c->invmsg = text(spec->invmsg);
-        c->invlabel = text(spec->invlabel);
-        c->enummsg = text(spec->enummsg);
-        c->enumtarget = text(spec->enumtarget);
-        c->shortcut = text(spec->shortcut);
+        c->name = fields->name;
+        c->label = text(fields->label);
+        c->target = fields->target && *fields->target->s_name ? fields->target : gensym("zol");
+        c->invmsg = text(fields->invmsg);
+        c->invlabel = text(fields->invlabel);
+        c->enummsg = text(fields->enummsg);
+        c->enumtarget = text(fields->enumtarget);
+        c->shortcut = text(fields->shortcut);
         jmenu_parseshortcut(c->shortcut, &c->key);
-        c->icon = text(spec->icon);
-        c->downicon = text(spec->downicon);
-        c->caption = text(spec->caption);
-        c->downcaption = text(spec->downcaption);
-        c->cluename = text(spec->cluename);
-        c->colorname = text(spec->colorname);
-        c->flags = spec->flags;
-        c->mnemonic = spec->mnemonic;
-        c->state = (spec->flags & JCOMMAND_FLAG_CHECKED) ? 1 : 0;
+        c->icon = text(fields->icon);
+        c->downicon = text(fields->downicon);
+        c->caption = text(fields->caption);
+        c->downcaption = text(fields->downcaption);
+        c->cluename = text(fields->cluename);
+        c->colorname = text(fields->colorname);
+        c->flags = fields->flags;
+        c->mnemonic = fields->mnemonic;
+        c->state = (fields->flags & JCOMMAND_FLAG_CHECKED) ? 1 : 0;
         c->enabled = 1;
-        if (all.by_name.count(spec->name))
-            cpost("jcommand_new: duplicate command for %s\n", spec->name->s_name);
+        if (all.by_name.count(fields->name))
+            cpost("jcommand_new: duplicate command for %s\n", fields->name->s_name);
         all.owned.push_back(std::move(command));
-        all.by_name[spec->name] = c;
+        all.by_name[fields->name] = c;
         return c;
     } catch (const std::bad_alloc &) {
         return nullptr;
@@ -74,10 +74,10 @@ t_jcommand *jcommand_new(const t_jcommand_spec *spec) noexcept
 
 t_jcommand *jcommand_make(t_symbol *name, int32_t flags) noexcept
 {
-    t_jcommand_spec spec = {};
-    spec.name = name;
-    spec.flags = flags;
-    return jcommand_new(&spec);
+    t_jcommand_fields fields = {};
+    fields.name = name;
+    fields.flags = flags;
+    return jcommand_new(&fields);
 }
 
 t_jcommand *jcommand_lookup(t_symbol *name) noexcept

@@ -43,7 +43,7 @@ struct jcommand {
 
 /* What a command is made from; a null symbol reads as empty, a null or empty target as
    "zol". */
-typedef struct jcommand_spec {
+typedef struct jcommand_fields {
     t_symbol *name;
     t_symbol *label;
     t_symbol *target;
@@ -60,11 +60,11 @@ typedef struct jcommand_spec {
     t_symbol *downcaption;
     t_symbol *cluename;
     t_symbol *colorname;
-} t_jcommand_spec;
+} t_jcommand_fields;
 
 /* Makes a command and enters it in the name table, replacing (not freeing) one of the same
    name with a note to the debugger output. Null for a null name or without memory. */
-ZOL_INTERNAL t_jcommand *jcommand_new(const t_jcommand_spec *spec) ZOL_NOEXCEPT;
+ZOL_INTERNAL t_jcommand *jcommand_new(const t_jcommand_fields *fields) ZOL_NOEXCEPT;
 
 /* Makes the command name with its items enabled and the check state of flags; a command of
    the same name is replaced in the table (and stays alive: holders keep their pointer). Null

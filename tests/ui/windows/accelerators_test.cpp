@@ -43,13 +43,13 @@ TEST(Accelerators, EachShortcutItemGivesTheKeyItActsWith)
     };
     std::vector<t_atom> names;
     for (const Case &c : cases) {
-        t_jcommand_spec spec = {};
-        spec.name = gensym(c.name);
-        spec.target = gensym("zol");
-        spec.shortcut = c.shortcut ? gensym(c.shortcut) : nullptr;
-        ASSERT_NE(nullptr, jcommand_new(&spec));
+        t_jcommand_fields fields = {};
+        fields.name = gensym(c.name);
+        fields.target = gensym("zol");
+        fields.shortcut = c.shortcut ? gensym(c.shortcut) : nullptr;
+        ASSERT_NE(nullptr, jcommand_new(&fields));
         t_atom a;
-        atom_setsym(&a, spec.name);
+        atom_setsym(&a, fields.name);
         names.push_back(a);
     }
     t_jmenu *menu = jmenu_new(gensym("zp_accel_menu"), nullptr,

@@ -120,16 +120,16 @@ int32_t command(const char *message, const char *target, int32_t flags = 0,
                 const char *invmsg = nullptr, const char *invlabel = nullptr,
                 const char *enummsg = nullptr)
 {
-    t_jcommand_spec spec = {};
-    spec.name = gensym(message);  // the empty name: a command without message
-    spec.target = gensym(target);
-    spec.flags = flags;
-    spec.invmsg = invmsg ? gensym(invmsg) : nullptr;
-    spec.invlabel = invlabel ? gensym(invlabel) : nullptr;
-    spec.enummsg = enummsg ? gensym(enummsg) : nullptr;
-    if (!jcommand_new(&spec)) return -1;
+    t_jcommand_fields fields = {};
+    fields.name = gensym(message);  // the empty name: a command without message
+    fields.target = gensym(target);
+    fields.flags = flags;
+    fields.invmsg = invmsg ? gensym(invmsg) : nullptr;
+    fields.invlabel = invlabel ? gensym(invlabel) : nullptr;
+    fields.enummsg = enummsg ? gensym(enummsg) : nullptr;
+    if (!jcommand_new(&fields)) return -1;
     int32_t id = next_id++;
-    jmenu_command_setid(spec.name, id);
+    jmenu_command_setid(fields.name, id);
     return id;
 }
 
@@ -272,11 +272,11 @@ TEST(CommandDispatch, AnIdentifierInUseStaysWithItsCommand)
     int32_t id = command("zp_cmd_first", "zol");
     t_jcommand *first = jcommand_byid(id);
     ASSERT_NE(nullptr, first);
-    t_jcommand_spec spec = {};
-    spec.name = gensym("zp_cmd_second");
-    t_jcommand *second = jcommand_new(&spec);
+    t_jcommand_fields fields = {};
+    fields.name = gensym("zp_cmd_second");
+    t_jcommand *second = jcommand_new(&fields);
     ASSERT_NE(nullptr, second);
-    jmenu_command_setid(spec.name, id);
+    jmenu_command_setid(fields.name, id);
     EXPECT_EQ(first, jcommand_byid(id));
     EXPECT_EQ(0, second->itemid);
     jmenu_command_setid(gensym("zp_cmd_nosuchcommand"), 29998);

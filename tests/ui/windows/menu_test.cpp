@@ -96,16 +96,16 @@ t_jcommand *command(const char *name, const char *target, int32_t flags = 0,
                     const char *invlabel = nullptr, int32_t mnemonic = 0,
                     const char *shortcut = nullptr)
 {
-    t_jcommand_spec spec = {};
-    spec.name = gensym(name);
-    spec.target = gensym(target);
-    spec.flags = flags;
-    spec.label = gensym(label ? label : name);
-    spec.invmsg = invmsg ? gensym(invmsg) : nullptr;
-    spec.invlabel = invlabel ? gensym(invlabel) : nullptr;
-    spec.mnemonic = mnemonic;
-    spec.shortcut = shortcut ? gensym(shortcut) : nullptr;
-    return jcommand_new(&spec);
+    t_jcommand_fields fields = {};
+    fields.name = gensym(name);
+    fields.target = gensym(target);
+    fields.flags = flags;
+    fields.label = gensym(label ? label : name);
+    fields.invmsg = invmsg ? gensym(invmsg) : nullptr;
+    fields.invlabel = invlabel ? gensym(invlabel) : nullptr;
+    fields.mnemonic = mnemonic;
+    fields.shortcut = shortcut ? gensym(shortcut) : nullptr;
+    return jcommand_new(&fields);
 }
 
 t_jmenu *menu_of(const char *name, const std::vector<const char *> &entries)

@@ -51,12 +51,12 @@ protected:
                                  {"zp_pop_lock", "Lock", nullptr},
                                  {"zp_pop_open", "Open", "shift n"}};
         for (const Entry &e : entries) {
-            t_jcommand_spec spec = {};
-            spec.name = gensym(e.name);
-            spec.label = gensym(e.label);
-            spec.target = gensym("owner");
-            spec.shortcut = e.shortcut ? gensym(e.shortcut) : nullptr;
-            if (!jcommand_new(&spec)) return nullptr;
+            t_jcommand_fields fields = {};
+            fields.name = gensym(e.name);
+            fields.label = gensym(e.label);
+            fields.target = gensym("owner");
+            fields.shortcut = e.shortcut ? gensym(e.shortcut) : nullptr;
+            if (!jcommand_new(&fields)) return nullptr;
         }
         t_atom names[4];
         atom_setsym(&names[0], gensym("zp_pop_grid"));

@@ -127,10 +127,10 @@ TEST(MenuText, EditingCommandsKeepFixedIdentifiers)
 
 TEST(MenuText, ACommandKeepsItsShortcutParsed)
 {
-    t_jcommand_spec spec = {};
-    spec.name = gensym("zp_menu_withkey");
-    spec.shortcut = gensym("alt F4");
-    t_jcommand *command = jcommand_new(&spec);
+    t_jcommand_fields fields = {};
+    fields.name = gensym("zp_menu_withkey");
+    fields.shortcut = gensym("alt F4");
+    t_jcommand *command = jcommand_new(&fields);
     ASSERT_NE(nullptr, command);
     EXPECT_EQ(JKEY_KIND_FUNCTION, command->key.kind);
     EXPECT_EQ(4, command->key.function);
