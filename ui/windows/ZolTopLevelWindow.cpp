@@ -246,7 +246,8 @@ juce::Rectangle<int> ZolTopLevelWindow::getContentBounds(juce::Rectangle<int> bo
     return bounds;  // the border is 0 on every side
 }
 
-juce::Rectangle<int> ZolTopLevelWindow::getWindowBoundsForContent(juce::Rectangle<int> content) const
+juce::Rectangle<int>
+ZolTopLevelWindow::getWindowBoundsForContent(juce::Rectangle<int> content) const
 {
     int bars = titleBarHeightNow();
     if (juce::Component *menu = getMenuBarComponent()) bars += menu->getHeight();

@@ -176,7 +176,8 @@ t_zol_err commandtarget_set(t_jwind *x, t_object *, int32_t ac, t_atom *av) noex
     if (live(x->commandtarget) && x->commandtarget != x->owner)
         object_detach_byptr(x, x->commandtarget);
     x->commandtarget = target;
-    if (live(target) && target != x->owner) object_attach_byptr_register(x, target, gensym("nobox"));
+    if (live(target) && target != x->owner)
+        object_attach_byptr_register(x, target, gensym("nobox"));
     return ZOL_ERR_NONE;
 }
 
@@ -498,7 +499,8 @@ void *jwind_sendtoback(t_jwind *x) noexcept
 
 void *jwind_sendbehind(t_jwind *x, t_object *other) noexcept
 {
-    if (!x->component || !live(other) || other == &x->ob || object_classname(other) != gensym("jwind"))
+    if (!x->component || !live(other) || other == &x->ob ||
+        object_classname(other) != gensym("jwind"))
         return nullptr;
     auto *behind = reinterpret_cast<t_jwind *>(other);
     if (behind->component) x->component->toBehind(behind->component);

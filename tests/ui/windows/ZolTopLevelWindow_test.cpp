@@ -69,7 +69,8 @@ TEST_F(TopLevelWindow, AWindowAwayFromTheOriginKeepsItsPlaceAndTakesNoSlot)
     EXPECT_EQ(juce::Rectangle<int>(300, 220, 150, 90), contentOf(w));
     EXPECT_EQ(127, component_of(w)->getCascadeSlot());
     t_object *cascaded = open(next);
-    EXPECT_EQ(mainArea().getPosition() + juce::Point<int>(25, 73), contentOf(cascaded).getPosition());
+    EXPECT_EQ(mainArea().getPosition() + juce::Point<int>(25, 73),
+              contentOf(cascaded).getPosition());
 }
 
 TEST_F(TopLevelWindow, TheTitleFollowsTheOwnerWithItsDirtyMark)

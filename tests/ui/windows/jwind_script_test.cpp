@@ -106,9 +106,11 @@ TEST_F(WindowScript, OneExecMakesTheWindowAnewOnceForManyFlags)
     const Case cases[] = {
         {"no minimise and no title bar", {"flags nominimize", "notitle"}, 1,
          "window flags grow close zoom nofloat nominimize"},
-        {"buttons off", {"flags noclose nozoom"}, 1, "window flags grow noclose nozoom nofloat minimize"},
+        {"buttons off", {"flags noclose nozoom"}, 1,
+         "window flags grow noclose nozoom nofloat minimize"},
         {"nothing pending", {}, 0, "window flags grow close zoom nofloat minimize"},
-        {"a flag no one knows", {"flags sideways"}, 0, "window flags grow close zoom nofloat minimize"},
+        {"a flag no one knows", {"flags sideways"}, 0,
+         "window flags grow close zoom nofloat minimize"},
         {"the menu only", {"nomenu"}, 0, "window flags grow close zoom nofloat minimize"},
     };
     for (const Case &c : cases) {
@@ -266,7 +268,8 @@ TEST_F(WindowScript, LimitsAreClampedAndSavedAsGiven)
         ASSERT_NE(nullptr, w);
         ZolTopLevelWindow *window = component_of(w);
         if (*c.script) script(w, c.script);
-        juce::BorderSize<int> frame = c.content ? window->getNativeFrame() : juce::BorderSize<int>();
+        juce::BorderSize<int> frame =
+            c.content ? window->getNativeFrame() : juce::BorderSize<int>();
         const auto &limits = window->getPatcherConstrainer();
         EXPECT_EQ(c.limits[0] + frame.getLeftAndRight(), limits.getMinimumWidth());
         EXPECT_EQ(c.limits[1] + frame.getTopAndBottom(), limits.getMinimumHeight());

@@ -285,7 +285,8 @@ TEST_F(WindowObject, ReferenceGoesToTheTargetElseToTheApplication)
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
-        object_attr_setobj(w, gensym("commandtarget"), k.withTarget ? target.object() : bare.object());
+        object_attr_setobj(w, gensym("commandtarget"),
+                           k.withTarget ? target.object() : bare.object());
         target.take();
         application.take();
         object_method(w, gensym("reference"));

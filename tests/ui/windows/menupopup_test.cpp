@@ -96,7 +96,8 @@ TEST_F(MenuPopup, TheChosenItemRunsForTheWindowADismissedOneNothing)
     };
     const Case cases[] = {
         // The greyed item and the separator are passed over.
-        {"down twice", {juce::KeyPress::downKey, juce::KeyPress::downKey, juce::KeyPress::returnKey},
+        {"down twice",
+         {juce::KeyPress::downKey, juce::KeyPress::downKey, juce::KeyPress::returnKey},
          openId, {"zp_pop_open " + std::to_string(openId)}},
         {"down once", {juce::KeyPress::downKey, juce::KeyPress::returnKey}, gridId,
          {"zp_pop_grid " + std::to_string(gridId)}},

@@ -2,9 +2,10 @@
 /* What the window object's tests share: a recording owner standing in for a patcher view (the
    document attributes a window reads and sets, a frame component of the test's to show, and
    every message the window sends it, in order, and "reference", "reference_enable" and
-   "showunibrowser" as a command target or application would), a bare owner with none of those attributes or methods,
-   a fixture that starts the toolkit, skips without a display and frees the windows a test
-   made, and the window-manager names a display without a window manager lacks. Main thread.
+   "showunibrowser" as a command target or application would), a bare owner with none of
+   those attributes or methods, a fixture that starts the toolkit, skips without a display and
+   frees the windows a test made, the window-manager names a display without a window manager
+   lacks, and a stand-in compositing manager. Main thread.
    A file including this defines JUCE_GUI_BASICS_INCLUDE_XHEADERS before any include. */
 #pragma once
 
