@@ -2,7 +2,9 @@
 # JUCE from Debian, compiled once into the static library zol_juce. Only libZolAPI.so links it
 # (whole archive, default visibility), so one process has one message manager and one set of
 # JUCE singletons; everything else reaches JUCE through libZolAPI.so and sees only the headers
-# and settings of zol_juce_api.
+# and settings of zol_juce_api. XRender lets a window without title bar be half transparent
+# where the display has a compositing manager (its setting changes the X symbol table's layout,
+# so it holds for every user of the JUCE headers).
 find_package(JUCE 7.0.5 CONFIG REQUIRED)
 
 set(ZOL_JUCE_MODULES
@@ -21,6 +23,7 @@ target_compile_definitions(zol_juce_api INTERFACE
     JUCE_WEB_BROWSER=0
     JUCE_USE_CURL=0
     JUCE_JACK=1
+    JUCE_USE_XRENDER=1
     JUCE_ALSA=1
     JUCE_USE_FLAC=1
     JUCE_USE_OGGVORBIS=1)

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* Windows: so far the clue window, the small floating window that explains whatever the mouse
-   points at, and the interface commands that menu items and toolbar buttons stand for, with
-   their check marks and enabled states. Main thread. */
+/* Windows: so far whether a window can enter full screen, the clue window, the small
+   floating window that explains whatever the mouse points at, and the interface commands that
+   menu items and toolbar buttons stand for, with their check marks and enabled states. Main
+   thread. */
 #pragma once
 
 #include "zol_object.h"
@@ -31,5 +32,8 @@ ZOL_API t_zol_err jmenu_command_enable(t_symbol *name, int32_t state) ZOL_NOEXCE
 /* Has the command's menu items made again before they are next shown (a menu that lists a
    folder's files, after one was written there): 0, or -1 when there is no such command. */
 ZOL_API t_zol_err jmenu_command_invalidate(t_symbol *name) ZOL_NOEXCEPT;
+
+/* 1: every window can enter full screen. */
+ZOL_API int32_t jwind_canfullscreen(void) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

@@ -17,6 +17,9 @@ ZOL_INTERNAL int32_t jpatcher_is(t_object *x) ZOL_NOEXCEPT;
 /* Views: objects told "boxnotify", "linenotify" and "patchernotify"; not owned. */
 ZOL_INTERNAL t_zol_err jpatcher_addview(t_object *patcher, t_object *view) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jpatcher_removeview(t_object *patcher, t_object *view) ZOL_NOEXCEPT;
+/* The object forwarding a message to its patcher on this thread (a patcher-control object),
+   whose first outlet carries the replies of windows and views; null when none is. */
+ZOL_INTERNAL t_object *jpatcher_getforwarder(void) ZOL_NOEXCEPT;
 
 /* The patcher that holds the parameter hub for patcher: the outermost one above it, or, inside
    a device (a "##plugdevice##" entry), the outermost patcher sharing that device. */

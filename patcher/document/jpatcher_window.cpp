@@ -18,6 +18,7 @@
 #include "zol_attr.h"
 #include "zol_fontinfo.h"
 #include "zol_inout.h"
+#include "zol_post.h"
 #include "zol_sched.h"
 
 namespace {
@@ -128,7 +129,10 @@ void keep_for_window(t_jpatcher *x, int32_t ac, t_atom *av)
 
 void *patcher_window(t_jpatcher *x, t_symbol *, int32_t ac, t_atom *av) noexcept
 {
-    if (ac < 1 || !av || atom_gettype(av) != atomtype_sym) return nullptr;
+    if (ac < 1 || !av || atom_gettype(av) != atomtype_sym) {
+        error("patcher: window: bad arguments");
+        return nullptr;
+    }
     t_symbol *command = atom_getsym(av);
     if (command == gensym("linecount")) {
         if (ac > 1 && atom_gettype(&av[1]) == atomtype_long)

@@ -4,6 +4,7 @@
    patchers that hold it. Main thread. */
 #pragma once
 
+#include "patcher/document/jpatcher_services.h"
 #include "platform/internal_api.h"
 #include "zol_object.h"
 
@@ -17,10 +18,9 @@ ZOL_INTERNAL void jpatcher_window_free(t_object *patcher) ZOL_NOEXCEPT;
 /* Makes a window view when no view owns a window, runs the waiting window commands, with check
    asks every view to move onto the display, and tells the views "vis". The first view. */
 ZOL_INTERNAL t_object *jpatcher_show(t_object *patcher, int32_t check) ZOL_NOEXCEPT;
-/* The object forwarding a message to its patcher on this thread, whose first outlet carries
-   the replies; set around the forwarding, answering the one it replaces. */
+/* The object forwarding a message to its patcher on this thread (its reader is in
+   jpatcher_services.h); set around the forwarding, answering the one it replaces. */
 ZOL_INTERNAL t_object *jpatcher_setforwarder(t_object *forwarder) ZOL_NOEXCEPT;
-ZOL_INTERNAL t_object *jpatcher_getforwarder(void) ZOL_NOEXCEPT;
 /* The outermost patcher: through the holding box, the owner's "parentpatcher" and a live
    patcher that was being built when this one was made. */
 ZOL_INTERNAL t_object *jpatcher_outermost(t_object *patcher) ZOL_NOEXCEPT;

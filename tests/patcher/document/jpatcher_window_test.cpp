@@ -146,8 +146,10 @@ TEST_F(PatcherWindow, NogrowHidesBarsOnlyForOldText)
 TEST_F(PatcherWindow, BadWindowCommandsAreIgnored)
 {
     t_object *p = patcher();
+    ConsoleCapture console;
     send_typed(p, "window", {});
     send_typed(p, "window", {long_atom(3), sym_atom("exec")});
+    EXPECT_EQ(2u, console.count("patcher: window: bad arguments")) << console.joined();
     send_typed(p, "window", {sym_atom("linecount")});
     EXPECT_EQ(jpatcher_record(p)->visinvocations, nullptr);
     send_typed(p, "window", {sym_atom("linecount"), long_atom(7)});

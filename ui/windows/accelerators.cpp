@@ -1,0 +1,82 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* Building the shortcut table from the menu items: a character shortcut always acts with
+   Ctrl, the Delete shortcut is the Delete key, function key n is the toolkit's F1 - 1 + n, and
+   the modifier bits add Shift, Alt and Ctrl. Letters match without case, so they are kept in
+   lower case. The table in force is replaced whole when a new one is installed. Main thread. */
+#include "ui/windows/accelerators_internal.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cctype>
+#include <cstddef>
+#include <new>
+#include <vector>
+
+#include "ui/windows/menu_internal.h"
+
+namespace {
+
+std::vector<t_jaccelerator> &built()
+{
+    static auto *table = new std::vector<t_jaccelerator>;  // outlives quit-time callers
+    return *table;
+}
+
+std::vector<t_jaccelerator> &installed()
+{
+    static auto *table = new std::vector<t_jaccelerator>;
+    return *table;
+}
+
+t_jaccelerator entry_of(int32_t id, const t_jkeyrecord &key)
+{
+    t_jaccelerator e{id, 0, JACCEL_VIRTKEY};
+    if (key.kind == JKEY_KIND_CHARACTER) {
+        e.flags |= JACCEL_CONTROL;
+        e.key = key.key == JKEY_DELETE ? juce::KeyPress::deleteKey
+                                       : std::tolower(static_cast<unsigned char>(key.key));
+    } else {
+        e.key = juce::KeyPress::F1Key - 1 + key.function;
+    }
+    if (key.modifiers & JKEY_SHIFT) e.flags |= JACCEL_SHIFT;
+    if (key.modifiers & JKEY_ALT) e.flags |= JACCEL_ALT;
+    if (key.modifiers & JKEY_CONTROL) e.flags |= JACCEL_CONTROL;
+    return e;
+}
+
+}  // namespace
+
+void jmenu_buildaccelerators(void) noexcept
+{
+    try {
+        std::vector<t_jaccelerator> table;
+        jmenu_eachshortcut([](t_jmenuitem *item, void *argument) {
+            const t_jkeyrecord &key = item->command->key;
+            static_cast<std::vector<t_jaccelerator> *>(argument)->push_back(
+                entry_of(item->id, key));
+        }, &table);
+        if (table.empty()) return;  // the table in force stays
+        built().swap(table);
+        accelerators_install(static_cast<int32_t>(built().size()));
+    } catch (const std::bad_alloc &) {
+        // the table in force stays
+    }
+}
+
+void accelerators_install(int32_t count) noexcept
+{
+    try {
+        std::vector<t_jaccelerator> &from = built();
+        size_t n = count < 0 ? 0 : static_cast<size_t>(count);
+        if (n > from.size()) n = from.size();
+        installed().assign(from.begin(), from.begin() + static_cast<std::ptrdiff_t>(n));
+    } catch (const std::bad_alloc &) {
+    }
+}
+
+const t_jaccelerator *accelerators_get(int32_t *count) noexcept
+{
+    std::vector<t_jaccelerator> &table = installed();
+    if (count) *count = static_cast<int32_t>(table.size());
+    return table.empty() ? nullptr : table.data();
+}

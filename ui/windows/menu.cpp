@@ -1,0 +1,267 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* Menus and their items: the menu table by name, the item table by identifier, appending a
+   command's item with its text and check mark, removing a command's items and numbering the
+   rest again, and the refresh before a menu shows. Menus own their items; a menu replaced in
+   the table is freed with its items, whose identifiers leave the item table. Main thread. */
+#include "ui/windows/menu_internal.h"
+#include "ui/windows/menupopup_internal.h"
+
+#include <memory>
+#include <new>
+#include <unordered_map>
+
+#include "zol_atom.h"
+#include "zol_post.h"
+
+namespace {
+
+struct Menus {
+    std::unordered_map<t_symbol *, std::unique_ptr<t_jmenu>> by_name;
+    std::vector<t_jmenu *> bar;  // the application's bar, in order
+    std::unordered_map<int32_t, t_jmenuitem *> items;  // not owned: the menus own them
+};
+
+Menus &menus()
+{
+    static Menus *all = new Menus;  // outlives every quit-time caller
+    return *all;
+}
+
+void renumber(t_jmenu *menu)
+{
+    for (size_t i = 0; i < menu->items.size(); ++i)
+        menu->items[i]->position = static_cast<int32_t>(i + 1);
+}
+
+void forget(t_jmenuitem *item)
+{
+    Menus &all = menus();
+    auto found = all.items.find(item->id);
+    if (item->kind == JMENUITEM_COMMAND && found != all.items.end() && found->second == item)
+        all.items.erase(found);
+}
+
+void free_items(t_jmenu *menu)
+{
+    for (t_jmenuitem *item : menu->items) {
+        forget(item);
+        delete item;
+    }
+    menu->items.clear();
+}
+
+t_jmenuitem *append_separator(t_jmenu *menu)
+{
+    auto *item = new t_jmenuitem;
+    item->kind = JMENUITEM_SEPARATOR;
+    item->owner = menu;
+    item->text = "-";
+    menu->items.push_back(item);
+    item->position = static_cast<int32_t>(menu->items.size());
+    return item;
+}
+
+t_jmenuitem *append_submenu(t_jmenu *menu, t_jmenu *sub)
+{
+    auto *item = new t_jmenuitem;
+    item->kind = JMENUITEM_SUBMENU;
+    item->owner = menu;
+    item->submenu = sub;
+    item->text = sub->label->s_name;
+    if (sub->enabler && *sub->enabler->s_name) item->command = jcommand_lookup(sub->enabler);
+    menu->items.push_back(item);
+    item->position = static_cast<int32_t>(menu->items.size());
+    return item;
+}
+
+// A submenu entry: its enabler's answer for an "owner" target, else its own items refreshed.
+void update_submenu_entry(t_jmenuitem *item, t_object *object)
+{
+    t_jcommand *command = item->command;
+    if (command && command->target == gensym("owner") && object) {
+        t_symbol *update = gensym("updatecommand");
+        if (!zgetfn(object, update)) {
+            getfn(object, update);  // the kernel's complaint; the answer is 0
+            item->enabled = false;
+            return;
+        }
+        int32_t unused = 0;
+        item->enabled = object_method(object, update, command->name, &unused) != nullptr;
+        return;
+    }
+    t_jmenu *sub = item->submenu;
+    if (sub && (!sub->enabler || !*sub->enabler->s_name)) jmenu_update(sub, object);
+}
+
+}  // namespace
+
+void jmenu_setenabler(t_jmenu *menu, t_symbol *enabler) noexcept
+{
+    if (menu) menu->enabler = enabler;
+}
+
+t_jmenu *jmenu_new(t_symbol *name, t_symbol *label, int32_t count, const t_atom *names) noexcept
+{
+    if (!name) return nullptr;
+    try {
+        auto menu = std::make_unique<t_jmenu>();
+        t_jmenu *m = menu.get();
+        m->name = name;
+        m->label = label ? label : gensym("");
+        m->defaultcommand = gensym("");
+        Menus &all = menus();
+        auto older = all.by_name.find(name);
+        if (older != all.by_name.end()) {
+            t_jmenu *gone = older->second.get();
+            free_items(gone);
+            std::erase(all.bar, gone);  // it leaves the bar with its table entry
+            for (auto &entry : all.by_name)
+                for (t_jmenuitem *item : entry.second->items)
+                    if (item->submenu == gone) item->submenu = nullptr;
+        }
+        all.by_name[name] = std::move(menu);
+        for (int32_t i = 0; i < count && names; ++i) {
+            if (atom_gettype(&names[i]) != atomtype_sym) continue;
+            t_symbol *entry = atom_getsym(&names[i]);
+            if (entry == gensym("-")) append_separator(m);
+            else if (t_jcommand *command = jcommand_lookup(entry)) jmenu_appendcommand(m, command);
+            else if (t_jmenu *sub = jmenu_lookup(entry); sub && sub != m) append_submenu(m, sub);
+            else error("jmenu: %s: reference to undefined command or submenu", entry->s_name);
+        }
+        return m;
+    } catch (const std::bad_alloc &) {
+        return nullptr;
+    }
+}
+
+t_jmenu *jmenu_lookup(t_symbol *name) noexcept
+{
+    Menus &all = menus();
+    auto found = all.by_name.find(name);
+    return found == all.by_name.end() ? nullptr : found->second.get();
+}
+
+t_jmenuitem *jmenu_appendcommand(t_jmenu *menu, t_jcommand *command) noexcept
+{
+    if (!menu || !command) return nullptr;
+    try {
+        auto *item = new t_jmenuitem;
+        item->command = command;
+        item->owner = menu;
+        item->id = jmenu_newitemid(command->name);
+        item->text = jmenu_itemtext(command->label->s_name, command->mnemonic, &command->key);
+        item->checked = command->state == 1;
+        menu->items.push_back(item);
+        item->position = static_cast<int32_t>(menu->items.size());
+        menus().items[item->id] = item;  // the later item of a shared identifier wins
+        command->itemid = item->id;
+        jcommand_setid_entry(item->id, command);
+        if (!*menu->defaultcommand->s_name) menu->defaultcommand = command->name;
+        return item;
+    } catch (const std::bad_alloc &) {
+        return nullptr;
+    }
+}
+
+void jmenu_removecommand(t_jmenu *menu, t_jcommand *command) noexcept
+{
+    if (!menu || !command) return;
+    std::vector<t_jmenuitem *> kept;
+    for (t_jmenuitem *item : menu->items) {
+        if (item->kind == JMENUITEM_COMMAND && item->command == command) {
+            forget(item);
+            jcommand_forget_id(item->id, command);
+            delete item;
+        } else {
+            kept.push_back(item);
+        }
+    }
+    menu->items.swap(kept);
+    renumber(menu);
+}
+
+void jmenu_update(t_jmenu *menu, t_object *object) noexcept
+{
+    if (!menu) return;
+    // While a popup is open, its object is the one asked.
+    if (t_object *serving = jmenu_getpopupobject()) object = serving;
+    for (t_jmenuitem *item : menu->items) {
+        if (item->kind == JMENUITEM_SUBMENU) {
+            update_submenu_entry(item, object);
+            continue;
+        }
+        if (item->kind != JMENUITEM_COMMAND || !item->command) continue;
+        t_jcommand *command = item->command;
+        if (item->textchanged) {
+            item->text = jmenu_itemtext(command->label->s_name, command->mnemonic, &command->key);
+            item->textchanged = false;
+        }
+        int32_t answer = jcommand_enabled(command, object);
+        if (answer >= 0) item->enabled = answer != 0;
+    }
+}
+
+t_jmenuitem *jmenu_itembyid(int32_t id) noexcept
+{
+    Menus &all = menus();
+    auto found = all.items.find(id);
+    return found == all.items.end() ? nullptr : found->second;
+}
+
+void jmenu_eachitem(t_jcommand *command, void (*step)(t_jmenuitem *, void *),
+                    void *argument) noexcept
+{
+    if (!command || !step) return;
+    for (auto &entry : menus().by_name)
+        for (t_jmenuitem *item : entry.second->items)
+            if (item->kind == JMENUITEM_COMMAND && item->command == command) step(item, argument);
+}
+
+void jmenu_eachshortcut(void (*step)(t_jmenuitem *, void *), void *argument) noexcept
+{
+    if (!step) return;
+    for (auto &entry : menus().items) {
+        t_jmenuitem *item = entry.second;
+        if (item->command && item->command->key.kind != JKEY_KIND_NONE &&
+            item->command->key.key != 0)
+            step(item, argument);
+    }
+}
+
+void jmenu_command_enableall_fortarget(t_symbol *target, int32_t state) noexcept
+{
+    for (auto &entry : menus().by_name)
+        for (t_jmenuitem *item : entry.second->items)
+            if (item->kind == JMENUITEM_COMMAND && item->command && item->command->target == target)
+                item->enabled = state != 0;
+}
+
+t_jmenubar *jmenubar_new(t_symbol *key, int32_t count, const t_atom *names) noexcept
+{
+    try {
+        auto bar = std::make_unique<t_jmenubar>();
+        bar->key = key ? key : gensym("");
+        bool shown = bar->key->s_name[0] != '_';
+        for (int32_t i = 0; i < count && names; ++i) {
+            if (atom_gettype(&names[i]) != atomtype_sym) continue;
+            t_jmenu *menu = jmenu_lookup(atom_getsym(&names[i]));
+            if (!menu) continue;
+            bar->menus.push_back(menu);
+            if (shown) menus().bar.push_back(menu);
+        }
+        return bar.release();
+    } catch (const std::bad_alloc &) {
+        return nullptr;
+    }
+}
+
+// Freeing a bar frees its list only: its menus stay where they are shown.
+void jmenubar_free(t_jmenubar *bar) noexcept
+{
+    delete bar;
+}
+
+const std::vector<t_jmenu *> &jmenubar_application(void) noexcept
+{
+    return menus().bar;
+}

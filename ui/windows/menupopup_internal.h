@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* Popping up a menu at a screen point for a window, and the object the open popup serves.
+   Main thread. */
+#pragma once
+
+#include <cstdint>
+
+#include "platform/internal_api.h"
+#include "ui/windows/menu_internal.h"
+#include "zol_object.h"
+
+/* Refreshes the menu for the window's "getassoc" object, shows it at (x, y) and waits for the
+   choice; a chosen item runs for the window (jmenu_process). The chosen identifier, 0 when
+   dismissed or when there is no toolkit. */
+ZOL_INTERNAL int32_t jmenu_popup(t_jmenu *menu, t_object *window, int32_t x,
+                                 int32_t y) ZOL_NOEXCEPT;
+/* The object the open popup serves, null when none is open. */
+ZOL_INTERNAL t_object *jmenu_getpopupobject(void) ZOL_NOEXCEPT;
