@@ -43,6 +43,9 @@ ZOL_INTERNAL t_object *patcher_get_owningbox(t_object *patcher) ZOL_NOEXCEPT;
 /* The object's "dragtarget" answer for flag, when it has that method; else the object the box
    holds, or the box itself. */
 ZOL_INTERNAL t_object *jbox_get_dragtarget(t_object *box, int8_t flag) ZOL_NOEXCEPT;
+/* Replaces the box's own copy of its annotation text with a copy of text (the "annotation"
+   setter's store): 0; -1 for a null box or text, the old copy kept. */
+ZOL_INTERNAL t_zol_err jbox_set_annotation_text(t_object *box, const char *text) ZOL_NOEXCEPT;
 /* The kinds of data on the clipboard, asked of a temporary "clipboard" object. */
 ZOL_INTERNAL t_atom_long clipboard_getdatatypes(void) ZOL_NOEXCEPT;
 

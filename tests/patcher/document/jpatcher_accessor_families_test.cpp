@@ -13,6 +13,7 @@
 #include "patcher/document/jpatcher_syms_internal.h"
 #include "patcher/document/patcher_fixture.h"
 #include "support/console_capture.h"
+#include "support/recording_view.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
 #include "zol_patcheraccess.h"
@@ -565,6 +566,24 @@ TEST_F(AccessorFamilies, RectangleForAViewFollowsItsPresentation)
     r.height = 60;
     EXPECT_EQ(ZOL_ERR_NONE, jbox_set_rect_for_sym(box, gensym("zprect"), &r));
     EXPECT_EQ(60.0, doubles(values_of(box, "zprect"))[3]);
+}
+
+TEST_F(AccessorFamilies, ARecordingViewChoosesTheRectangle)
+{
+    t_object *top = patcher();
+    RecordingView view(top);
+    t_object *box = holder();
+    give(box, "patching_rect", floats({1, 1, 1, 1}));
+    give(box, "presentation_rect", floats({2, 2, 2, 2}));
+    const bool modes[] = {false, true, false};
+    for (bool presentation : modes) {
+        SCOPED_TRACE(presentation ? "presentation" : "patching");
+        view.setPresentation(presentation);
+        EXPECT_EQ(presentation ? 1 : 0, patcherview_get_presentation(view.object()));
+        t_rect r = {};
+        EXPECT_EQ(ZOL_ERR_NONE, jbox_get_rect_for_view(box, view.object(), &r));
+        EXPECT_EQ(presentation ? 2.0 : 1.0, r.x);
+    }
 }
 
 // An object box that lacks the attribute answers for the object it holds.

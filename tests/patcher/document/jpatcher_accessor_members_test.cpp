@@ -212,6 +212,26 @@ TEST_F(AccessorMembers, HintTextIsACopyAndANullTextIsRefused)
     EXPECT_EQ(ZOL_ERR_GENERIC, jbox_set_hintstring(nullptr, "x"));
 }
 
+TEST_F(AccessorMembers, AnnotationTextIsACopyTheAttributeReads)
+{
+    t_object *p = patcher();
+    t_object *box = toggle_box(p, nullptr);
+    struct Case {
+        const char *text;  // null: refused
+        t_zol_err want;
+        const char *reads;
+    };
+    const Case cases[] = {{"first", ZOL_ERR_NONE, "first"},
+                          {nullptr, ZOL_ERR_GENERIC, "first"},
+                          {"", ZOL_ERR_NONE, ""}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text ? c.text : "(null)");
+        EXPECT_EQ(c.want, jbox_set_annotation_text(box, c.text));
+        EXPECT_EQ(gensym(c.reads), object_attr_getsym(box, gensym("annotation")));
+    }
+    EXPECT_EQ(ZOL_ERR_GENERIC, jbox_set_annotation_text(nullptr, "x"));
+}
+
 TEST_F(AccessorMembers, UnderstandsReadsTheAnswerAtom)
 {
     struct Case {
