@@ -53,6 +53,12 @@ void *member_canvastoscreen(Member *, double x, double y, int32_t *sx, int32_t *
     return reinterpret_cast<void *>(static_cast<t_ptr_int>(12));
 }
 
+// Answers "dragtarget" with itself only when the flag is set.
+void *member_dragtarget(Member *x, t_ptr_int flag) noexcept
+{
+    return flag ? x : nullptr;
+}
+
 t_class *member_class()
 {
     static t_class *c = [] {
@@ -62,6 +68,7 @@ t_class *member_class()
                         ZOL_ARG_GIMMEBACK, 0);
         class_addcodemethod(made, as_method(member_screentocanvas), "screentocanvas");
         class_addcodemethod(made, as_method(member_canvastoscreen), "canvastoscreen");
+        class_addcodemethod(made, as_method(member_dragtarget), "dragtarget");
         class_register(gensym("nobox"), made);
         return made;
     }();
@@ -411,6 +418,9 @@ TEST_F(AccessorMembers, DragTargetIsTheHeldObjectWithoutAMethod)
     t_object *box = make_box(p, "zptest a");
     EXPECT_EQ(toggle, jbox_get_dragtarget(toggle, 0));
     EXPECT_EQ(jbox_get_object(box), jbox_get_dragtarget(box, 1));
+    Member *own = member();  // an object with the method answers for itself
+    EXPECT_EQ(&own->ob, jbox_get_dragtarget(&own->ob, 1));
+    EXPECT_EQ(nullptr, jbox_get_dragtarget(&own->ob, 0));
 }
 
 TEST_F(AccessorMembers, ViewConversionsCallTheViewsOwnMethods)
