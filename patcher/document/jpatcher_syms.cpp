@@ -18,8 +18,11 @@ const char *jpatcher_syms_text(t_jpatcher_symbol slot) noexcept
     return slot >= 0 && slot < JSYM_COUNT ? texts[slot] : nullptr;
 }
 
+// Filled once: a second call (the patcher class's own set-up calls it too) writes nothing, so
+// no reader ever sees a slot being written after start-up.
 void jpatcher_syms_init(void) noexcept
 {
+    if (jpatcher_syms[JSYM_COUNT - 1]) return;
     for (int i = 0; i < JSYM_COUNT; ++i) jpatcher_syms[i] = gensym(texts[i]);
 }
 
