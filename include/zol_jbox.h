@@ -152,8 +152,9 @@ ZOL_API void jbox_validaterects(t_jbox *b) ZOL_NOEXCEPT;
 /* Requests a repaint of the whole box or of its contents; any thread. */
 ZOL_API void jbox_redraw(t_jbox *b) ZOL_NOEXCEPT;
 ZOL_API void jbox_redrawcontents(t_jbox *b) ZOL_NOEXCEPT;
-/* Frees the box's hint text and keeps a copy of text (null: none). */
-ZOL_API void jbox_set_hintstring(t_object *box, const char *text) ZOL_NOEXCEPT;
+/* Replaces the box's own copy of its hint text with a copy of text: 0; -1 for a null box or
+   text (the old copy kept), -4 when no copy can be had. */
+ZOL_API t_zol_err jbox_set_hintstring(t_object *box, const char *text) ZOL_NOEXCEPT;
 /* Renders the text atoms into the text field; nothing for a box without text atoms. The _safe
    form with lock nonzero reads the atoms inside the global critical region, the _lockmutex form
    while holding mutex: objects may change them on the scheduler thread. */

@@ -142,6 +142,13 @@ ZOL_API int16_t jpatcher_getboxfont(t_object *patcher, int16_t number, int32_t *
                                     t_symbol **name) ZOL_NOEXCEPT;
 /* The major version of the document being restored, else of the running program. */
 ZOL_API t_atom_long jpatcher_dictionary_version(void) ZOL_NOEXCEPT;
+/* A new dictionary holding the default application-version record of a patcher dictionary:
+   "major" 5, "minor" 0, "revision" 0, "architecture" "x86", in that order. The caller frees
+   it (object_free) or hands it to a dictionary. */
+ZOL_API t_dictionary *appversion_default_new(void) ZOL_NOEXCEPT;
+/* The "modernui" of d's "appversion" record: 0 without the key or the record. A null d means
+   the patcher dictionary being loaded now; with none loading, 1. Main thread. */
+ZOL_API t_atom_long jpatcher_dictionary_modernui(t_dictionary *d) ZOL_NOEXCEPT;
 /* The process-wide send context, after adding 1. Any thread. */
 ZOL_API int32_t jpatcher_inc_zolsendcontext(void) ZOL_NOEXCEPT;
 /* The help of a class: works out its help file's name (the object name table's, else the

@@ -14,7 +14,7 @@ namespace {
 [[maybe_unused]] const bool installed = [] {
     t_document_hooks &d = document_hooks;
     d.jpatcher_is = jpatcher_is;
-    d.jpatcher_get_toppatcher = jpatcher_get_toppatcher;
+    d.jpatcher_get_toppatcher = jpatcher_toppatcher_of;
     d.jpatcher_getoutletsdisabled = jpatcher_getoutletsdisabled;
     d.jpatcher_setoutletsdisabled = jpatcher_setoutletsdisabled;
     d.jpatcher_post_obtrusive_error = jpatcher_post_obtrusive_error;

@@ -62,12 +62,10 @@
 #include "outside/pattr_internal.h"
 #include "outside/yaml_internal.h"
 #include "outside/zolzlib_internal.h"
-#include "patcher/document/jpatcher_internal.h"
-#include "patcher/document/editing/clipboard_internal.h"
+#include "patcher/document/jpatcher_initclasses_internal.h"
 #include "patcher/objects/builtin_classes_internal.h"
 #include "patcher/objects/dict_box_internal.h"
 #include "patcher/objects/eventreporter_internal.h"
-#include "patcher/objects/midi/jmidifile_internal.h"
 #include "patcher/objects/midi/sysmidi_registry_internal.h"
 #include "platform/heap_os.h"
 #include "platform/module_os.h"
@@ -381,13 +379,11 @@ void main_scheduler()
     sched_init();
 }
 
+// The symbol table, then the patcher, box, cord, view, text field and other interface classes
+// in their one order.
 void main_patcher_classes()
 {
-    jpatcher_initclass();
-    startup_hooks.textfield_initclass();  // boxes made from now on get their text field
-    startup_hooks.patcherview_initclass();
-    clipboard_initclass();
-    jmidifile_initclass();  // the event list that seq and follow own
+    jpatcher_initclasses();
 }
 
 // Seeds the C library's random generator as well.

@@ -25,6 +25,7 @@
 #include "zol_attr.h"
 #include "zol_dictionary.h"
 #include "zol_hashtab.h"
+#include "zol_patcher.h"
 #include "zol_post.h"
 #include "zol_sysmem.h"
 
@@ -43,8 +44,6 @@ struct Names {
     t_symbol *attr_offset_array = gensym("attr_offset_array");
     t_symbol *atomarray = gensym("atomarray");
     t_symbol *restoring = gensym("#PD");
-    t_symbol *appversion = gensym("appversion");
-    t_symbol *modernui = gensym("modernui");
 };
 
 const Names &names()
@@ -111,13 +110,7 @@ bool legacy_of(t_object *restoring)
     if (!restoring || !liveobject_check(restoring) ||
         !object_classname_compare(restoring, names().dictionary))
         return false;
-    auto *d = reinterpret_cast<t_dictionary *>(restoring);
-    t_object *version = nullptr;
-    if (dictionary_getdictionary(d, names().appversion, &version) != ZOL_ERR_NONE || !version)
-        return true;
-    t_atom_long modern = 0;
-    dictionary_getlong(reinterpret_cast<t_dictionary *>(version), names().modernui, &modern);
-    return modern == 0;
+    return jpatcher_dictionary_modernui(reinterpret_cast<t_dictionary *>(restoring)) == 0;
 }
 
 // The restore under way and its answer, read once for all its boxes. Main thread.

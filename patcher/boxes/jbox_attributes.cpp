@@ -17,6 +17,7 @@
 #include "kernel/object/method_cast.h"
 #include "kernel/object/outlet_internal.h"
 #include "patcher/boxes/jbox_internal.h"
+#include "patcher/document/jpatcher_accessors.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "zol_attr.h"
 #include "zol_binbuf.h"
@@ -141,8 +142,7 @@ t_zol_err hint_get(void *x, t_object *, int32_t *ac, t_atom **av) noexcept
 t_zol_err hint_set(void *x, t_object *, int32_t ac, t_atom *av) noexcept
 {
     if (ac < 1 || !av || atom_gettype(av) != atomtype_sym) return ZOL_ERR_GENERIC;
-    jbox_set_hintstring(&box(x)->b_ob, atom_getsym(av)->s_name);
-    return ZOL_ERR_NONE;
+    return jbox_set_hintstring(&box(x)->b_ob, atom_getsym(av)->s_name);
 }
 
 // Red, green, blue out of 255 of the 16 stock colours.
@@ -345,14 +345,10 @@ t_zol_err annotation_get(void *x, t_object *, int32_t *ac, t_atom **av) noexcept
 
 t_zol_err annotation_set(void *x, t_object *, int32_t ac, t_atom *av) noexcept
 {
-    t_jbox *b = box(x);
     if (ac < 1 || !av || atom_gettype(av) != atomtype_sym) return ZOL_ERR_GENERIC;
-    char *copy = copy_text(atom_getsym(av)->s_name);
-    if (!copy) return ZOL_ERR_OUT_OF_MEMORY;
-    sysmem_freeptr(b->b_annotation);
-    b->b_annotation = copy;
-    tell(b, "annotation");
-    return ZOL_ERR_NONE;
+    t_zol_err err = jbox_set_annotation_text(&box(x)->b_ob, atom_getsym(av)->s_name);
+    if (err == ZOL_ERR_NONE) tell(box(x), "annotation");
+    return err;
 }
 
 t_zol_err numinlets_get(void *x, t_object *, int32_t *ac, t_atom **av) noexcept
@@ -674,11 +670,25 @@ void jbox_initclass(t_class *c, int32_t flags) noexcept
     jbox_save_addmethods(c);
 }
 
-void jbox_set_hintstring(t_object *box_object, const char *text) noexcept
+// A null text is refused rather than read: the old copy stays.
+t_zol_err jbox_set_hintstring(t_object *box_object, const char *text) noexcept
 {
     t_jbox *b = jbox_record(box_object);
-    if (!b) return;
-    char *copy = text ? copy_text(text) : nullptr;
+    if (!b || !text) return ZOL_ERR_GENERIC;
+    char *copy = copy_text(text);
+    if (!copy) return ZOL_ERR_OUT_OF_MEMORY;
     sysmem_freeptr(b->b_hint);
     b->b_hint = copy;
+    return ZOL_ERR_NONE;
+}
+
+t_zol_err jbox_set_annotation_text(t_object *box_object, const char *text) noexcept
+{
+    t_jbox *b = jbox_record(box_object);
+    if (!b || !text) return ZOL_ERR_GENERIC;
+    char *copy = copy_text(text);
+    if (!copy) return ZOL_ERR_OUT_OF_MEMORY;
+    sysmem_freeptr(b->b_annotation);
+    b->b_annotation = copy;
+    return ZOL_ERR_NONE;
 }

@@ -289,22 +289,3 @@ t_object *jbox_get_object(t_object *box) noexcept
     return inside ? inside : box;
 }
 
-t_symbol *jbox_get_varname(t_object *box) noexcept
-{
-    static t_symbol *const varname = gensym("varname");  // asked of every box freed
-    if (!box || !liveobject_check(box)) return nullptr;
-    return object_attr_getsym(box, varname);
-}
-
-t_symbol *jbox_get_id(t_object *box) noexcept
-{
-    static t_symbol *const id = gensym("id");  // asked for both ends of every cord saved
-    if (!box || !liveobject_check(box)) return nullptr;
-    return object_attr_getsym(box, id);
-}
-
-t_object *jbox_get_patcher(t_object *box) noexcept
-{
-    t_jbox *x = jbox_record(box);
-    return x ? x->b_patcher : nullptr;
-}

@@ -9,6 +9,7 @@
    dictionary's boxes of a class known in the patcher's namespace and its cords are made; other
    boxes wait for their classes. Main thread, except the outlets-disabled mark. */
 #include "patcher/document/jpatcher_internal.h"
+#include "patcher/document/jpatcher_syms_internal.h"
 #include "patcher/document/jpatcher_boxqueries.h"
 #include "patcher/document/jpatcher_record.h"
 
@@ -768,6 +769,7 @@ void add_messages(t_class *c)
 void jpatcher_initclass(void) noexcept
 {
     if (patcher_class.load(std::memory_order_acquire)) return;
+    jpatcher_syms_init();  // the patcher's own code and its boxes read the names from here on
     jbox_initclasses();
     jpatchline_initclass();
     undo_initclasses();
@@ -871,7 +873,7 @@ t_object *jpatcher_get_parentpatcher(t_object *patcher) noexcept
     return x->loadparent && jpatcher_is(x->loadparent) ? x->loadparent : nullptr;
 }
 
-t_object *jpatcher_get_toppatcher(t_object *patcher) noexcept
+t_object *jpatcher_toppatcher_of(t_object *patcher) noexcept
 {
     if (!as_patcher(patcher)) return nullptr;
     t_object *top = patcher;
@@ -881,23 +883,6 @@ t_object *jpatcher_get_toppatcher(t_object *patcher) noexcept
         top = up;
     }
     return top;
-}
-
-t_object *jpatcher_get_controller(t_object *patcher) noexcept
-{
-    t_jpatcher *x = as_patcher(patcher);
-    return x ? x->controller : nullptr;
-}
-
-t_symbol *jpatcher_get_title(t_object *patcher) noexcept
-{
-    if (!patcher) return nullptr;
-    t_atom value;
-    t_atom *av = &value;
-    int32_t ac = 1;
-    if (object_attr_getvalueof(patcher, gensym("title"), &ac, &av) != ZOL_ERR_NONE || ac < 1)
-        return nullptr;
-    return atom_getsym(av);
 }
 
 int32_t jpatcher_getoutletsdisabled(t_object *patcher) noexcept

@@ -283,7 +283,7 @@ t_zol_err parentpatcher_get(t_jpatcher *x, t_object *, int32_t *ac, t_atom **av)
 
 t_zol_err toppatcher_get(t_jpatcher *x, t_object *, int32_t *ac, t_atom **av) noexcept
 {
-    return answer_object(ac, av, jpatcher_get_toppatcher(&x->ob));
+    return answer_object(ac, av, jpatcher_toppatcher_of(&x->ob));
 }
 
 t_zol_err presentation_get(t_jpatcher *x, t_object *, int32_t *ac, t_atom **av) noexcept

@@ -146,14 +146,14 @@ t_zol_err patcher_hidden(t_jpatcher *x, t_symbol *, int32_t ac, t_atom *av, t_at
 void update_cord(t_jpatcher *x, t_object *cord, bool destination_changed)
 {
     t_outlet *outlet = jpatchline_get_outlet(cord);
-    if (outlet && jpatchline_get_box1(cord)) jpatchline_updateoutletnum(cord, 0);
+    if (outlet && jpatchline_box1_of(cord)) jpatchline_updateoutletnum(cord, 0);
     if (destination_changed && outlet) jpatchline_updateinletnum(cord, 0);
     jpatchline_straighten(cord);
     if (destination_changed && outlet) {
         // Every cord of the outlet may have changed place, not only this one.
         outlet_sortconnections(outlet);
         // The outlet's cords all leave the source box: its own cords are enough to look at.
-        for (t_object *other : cords_of(x, jpatchline_get_box1(cord)))
+        for (t_object *other : cords_of(x, jpatchline_box1_of(cord)))
             if (jpatchline_get_outlet(other) == outlet) jpatchline_orderreport(other);
     } else {
         jpatchline_orderreport(cord);
@@ -389,7 +389,7 @@ void jpatcher_updatelinesofbox(t_object *patcher, t_object *box) noexcept
     t_jpatcher *x = jpatcher_record(patcher);
     // Boxes restored from a file are placed before any cord is: no walk for them.
     if (!x || !box || !x->cordlist || linklist_getsize(x->cordlist) == 0) return;
-    for (t_object *cord : cords_of(x, box)) update_cord(x, cord, jpatchline_get_box2(cord) == box);
+    for (t_object *cord : cords_of(x, box)) update_cord(x, cord, jpatchline_box2_of(cord) == box);
 }
 
 void jpatcher_updatelinesofmarked(t_object *patcher) noexcept
@@ -398,13 +398,13 @@ void jpatcher_updatelinesofmarked(t_object *patcher) noexcept
     if (!x || !x->cordlist) return;
     std::vector<t_object *> marked;
     jpatcher_list_each(x->cordlist, [&](t_object *cord) {
-        if (jpatcher_box_istemp(patcher, jpatchline_get_box1(cord)) ||
-            jpatcher_box_istemp(patcher, jpatchline_get_box2(cord)))
+        if (jpatcher_box_istemp(patcher, jpatchline_box1_of(cord)) ||
+            jpatcher_box_istemp(patcher, jpatchline_box2_of(cord)))
             marked.push_back(cord);
         return false;
     });
     for (t_object *cord : marked)
-        update_cord(x, cord, jpatcher_box_istemp(patcher, jpatchline_get_box2(cord)) != 0);
+        update_cord(x, cord, jpatcher_box_istemp(patcher, jpatchline_box2_of(cord)) != 0);
 }
 
 void jpatcher_freelinesofbox(t_object *patcher, t_object *box) noexcept

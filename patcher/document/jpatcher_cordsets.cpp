@@ -17,8 +17,8 @@ enum class Qualify { leaving, entering, touching, within };
 
 bool qualifies(t_object *patcher, t_object *cord, Qualify how)
 {
-    t_object *box1 = jpatchline_get_box1(cord);
-    t_object *box2 = jpatchline_get_box2(cord);
+    t_object *box1 = jpatchline_box1_of(cord);
+    t_object *box2 = jpatchline_box2_of(cord);
     bool from = box1 && jpatcher_box_istemp(patcher, box1);
     bool to = box2 && jpatcher_box_istemp(patcher, box2);
     switch (how) {
@@ -135,8 +135,8 @@ void jpatcher_countboxcords(t_object *patcher, t_object *box, t_atom_long *leavi
     t_atom_long out = 0;
     t_atom_long in = 0;
     jpatcher_list_each(jpatcher_cordlist(patcher), [&](t_object *cord) {
-        if (jpatchline_get_box1(cord) == box) ++out;
-        if (jpatchline_get_box2(cord) == box) ++in;
+        if (jpatchline_box1_of(cord) == box) ++out;
+        if (jpatchline_box2_of(cord) == box) ++in;
         return false;
     });
     if (leaving) *leaving = out;

@@ -878,11 +878,11 @@ t_dictionary *jpatcher_reference_todictionary(t_object *patcher, t_object *thing
     if (jpatchline_is(thing)) {
         dictionary_appendsym(d, gensym("type"), gensym("jpatchline"));
         dictionary_appendsym(d, gensym("box1"),
-                             object_attr_getsym(jpatchline_get_box1(thing), gensym("id")));
+                             object_attr_getsym(jpatchline_box1_of(thing), gensym("id")));
         dictionary_appendlong(d, gensym("outletnum"),
                               object_attr_getlong(thing, gensym("outletnum")));
         dictionary_appendsym(d, gensym("box2"),
-                             object_attr_getsym(jpatchline_get_box2(thing), gensym("id")));
+                             object_attr_getsym(jpatchline_box2_of(thing), gensym("id")));
         dictionary_appendlong(d, gensym("inletnum"),
                               object_attr_getlong(thing, gensym("inletnum")));
         return d;

@@ -371,7 +371,7 @@ void jpatcher_index_cordsof(t_jpatcher *x, t_object *box, std::vector<t_object *
         return;
     }
     jpatcher_list_each(x->cordlist, [&](t_object *cord) {
-        if (jpatchline_get_box1(cord) == box || jpatchline_get_box2(cord) == box)
+        if (jpatchline_box1_of(cord) == box || jpatchline_box2_of(cord) == box)
             out.push_back(cord);
         return false;
     });

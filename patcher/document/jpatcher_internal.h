@@ -14,13 +14,15 @@
 #include "zol_hashtab.h"
 #include "zol_linklist.h"
 #include "zol_patcher.h"
+#include "zol_patcheraccess.h"
 
 ZOL_EXTERN_C_BEGIN
 
 /* Start-up, main thread: makes class "jpatcher" and the box and cord classes. */
 ZOL_INTERNAL void jpatcher_initclass(void) ZOL_NOEXCEPT;
-/* The patcher's edit controller (its "controller" attribute); null for a non-patcher. */
-ZOL_INTERNAL t_object *jpatcher_get_controller(t_object *patcher) ZOL_NOEXCEPT;
+/* The outermost patcher above this one, by its parents (the "toppatcher" attribute); null for
+   a non-patcher. */
+ZOL_INTERNAL t_object *jpatcher_toppatcher_of(t_object *patcher) ZOL_NOEXCEPT;
 /* The outlets-disabled mark: 1 while a stack overflow keeps the patch's outlets silent. Any
    thread. */
 ZOL_INTERNAL int32_t jpatcher_getoutletsdisabled(t_object *patcher) ZOL_NOEXCEPT;

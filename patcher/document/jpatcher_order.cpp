@@ -197,9 +197,9 @@ t_zol_err patcher_moveboxes(t_jpatcher *x, t_symbol *, int32_t ac, t_atom *av, t
         if (!patching || !x->cordlist) continue;
         // A cord between two moving boxes keeps its shape: its midpoints move with them.
         jpatcher_list_each(x->cordlist, [&](t_object *cord) {
-            if (jpatchline_midpointcount(cord) == 0 || jpatchline_get_box1(cord) != box)
+            if (jpatchline_midpointcount(cord) == 0 || jpatchline_box1_of(cord) != box)
                 return false;
-            t_object *destination = jpatchline_get_box2(cord);
+            t_object *destination = jpatchline_box2_of(cord);
             for (t_object *other : boxes) {
                 if (other == destination) {
                     // As typed atoms: object_method passes machine words, never doubles.

@@ -550,13 +550,13 @@ t_object *jpatchline_ofplace(t_jpatchline_place *place) noexcept
                                              offsetof(t_jpatchline, place))->ob;
 }
 
-t_object *jpatchline_get_box1(t_object *cord) noexcept
+t_object *jpatchline_box1_of(t_object *cord) noexcept
 {
     t_jpatchline *x = jpatchline_record(cord);
     return x ? x->box1 : nullptr;
 }
 
-t_object *jpatchline_get_box2(t_object *cord) noexcept
+t_object *jpatchline_box2_of(t_object *cord) noexcept
 {
     t_jpatchline *x = jpatchline_record(cord);
     return x ? x->box2 : nullptr;
@@ -573,13 +573,13 @@ int32_t jpatchline_getends(t_object *cord, t_object **box1, t_atom_long *outletn
     return x ? 1 : 0;
 }
 
-t_atom_long jpatchline_get_outletnum(t_object *cord) noexcept
+t_atom_long jpatchline_outletnum_of(t_object *cord) noexcept
 {
     t_jpatchline *x = jpatchline_record(cord);
     return x ? x->outletnum : -1;
 }
 
-t_atom_long jpatchline_get_inletnum(t_object *cord) noexcept
+t_atom_long jpatchline_inletnum_of(t_object *cord) noexcept
 {
     t_jpatchline *x = jpatchline_record(cord);
     return x ? x->inletnum : -1;

@@ -30,10 +30,10 @@ ZOL_INTERNAL int32_t jpatchline_is(t_object *x) ZOL_NOEXCEPT;
    first atom names no patcher. */
 ZOL_INTERNAL void *jpatchline_new(t_symbol *s, int32_t ac, t_atom *av) ZOL_NOEXCEPT;
 /* The two ends; null or -1 for a non-cord. */
-ZOL_INTERNAL t_object *jpatchline_get_box1(t_object *cord) ZOL_NOEXCEPT;
-ZOL_INTERNAL t_object *jpatchline_get_box2(t_object *cord) ZOL_NOEXCEPT;
-ZOL_INTERNAL t_atom_long jpatchline_get_outletnum(t_object *cord) ZOL_NOEXCEPT;
-ZOL_INTERNAL t_atom_long jpatchline_get_inletnum(t_object *cord) ZOL_NOEXCEPT;
+ZOL_INTERNAL t_object *jpatchline_box1_of(t_object *cord) ZOL_NOEXCEPT;
+ZOL_INTERNAL t_object *jpatchline_box2_of(t_object *cord) ZOL_NOEXCEPT;
+ZOL_INTERNAL t_atom_long jpatchline_outletnum_of(t_object *cord) ZOL_NOEXCEPT;
+ZOL_INTERNAL t_atom_long jpatchline_inletnum_of(t_object *cord) ZOL_NOEXCEPT;
 /* All four ends with one check, for the cord index; 0 (ends null and -1) for a non-cord. */
 ZOL_INTERNAL int32_t jpatchline_getends(t_object *cord, t_object **box1, t_atom_long *outletnum,
                                         t_object **box2, t_atom_long *inletnum) ZOL_NOEXCEPT;

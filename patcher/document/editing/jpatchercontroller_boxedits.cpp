@@ -257,8 +257,8 @@ void autoconnect(t_object *x, State *st, t_object *newbox, t_object *view)
         }
         t_object *cord = st->selectedlines[0];
         if (!jpatchline_is(cord)) return;
-        t_object *src = jpatchline_get_box1(cord);
-        t_object *dst = jpatchline_get_box2(cord);
+        t_object *src = jpatchline_box1_of(cord);
+        t_object *dst = jpatchline_box2_of(cord);
         t_atom_long outlet = object_attr_getlong(cord, gensym("outletnum"));
         t_atom_long inlet = object_attr_getlong(cord, gensym("inletnum"));
         double srect[4], drect[4];
@@ -456,7 +456,7 @@ void free_cords_of(t_object *p, std::vector<t_atom> &boxes)
         auto *cord = static_cast<t_object *>(atom_getobj(&cords[i]));
         if (!jpatchline_is(cord)) continue;
         t_atom_long outlet = object_attr_getlong(cord, gensym("outletnum"));
-        t_object *source = jpatchline_get_box1(cord);
+        t_object *source = jpatchline_box1_of(cord);
         object_free(cord);
         if (void *o =
                 jbox_getoutlet(reinterpret_cast<t_jbox *>(source), static_cast<int32_t>(outlet)))

@@ -79,7 +79,7 @@ t_zol_err controller_newlines(t_object *x, t_symbol *, int32_t ac, t_atom *av, t
             object_method_typed(patcher_of(x), gensym("newpatchline"), 1, &av[i], &result));
         auto *cord = static_cast<t_object *>(atom_getobj(&result));
         if (!jpatchline_is(cord)) continue;
-        tell_outlet(jpatchline_get_box1(cord), object_attr_getlong(cord, gensym("outletnum")));
+        tell_outlet(jpatchline_box1_of(cord), object_attr_getlong(cord, gensym("outletnum")));
         made.push_back(cord);
     }
     for (t_object *cord : made) select_in_view(x, cord, true);
@@ -105,7 +105,7 @@ t_zol_err controller_removelines(t_object *x, t_symbol *, int32_t ac, t_atom *av
     }
     for (t_object *cord : cords) {
         t_atom_long outlet = object_attr_getlong(cord, gensym("outletnum"));
-        t_object *box = jpatchline_get_box1(cord);
+        t_object *box = jpatchline_box1_of(cord);
         object_free(cord);
         tell_outlet(box, outlet);
     }
@@ -130,7 +130,7 @@ t_zol_err controller_completeconnection(t_object *x, t_symbol *, int32_t ac, t_a
                       reinterpret_cast<void *>(static_cast<t_ptr_int>(atom_getlong(&av[2])))));
     if (result == 0) {
         if (record) record_made(x, {cord});
-        tell_outlet(jpatchline_get_box1(cord), object_attr_getlong(cord, gensym("outletnum")));
+        tell_outlet(jpatchline_box1_of(cord), object_attr_getlong(cord, gensym("outletnum")));
     }
     if (record) jpatchercontroller_endtransaction(x);
     return answer(rv, static_cast<t_zol_err>(result));
@@ -258,8 +258,8 @@ void jpatchercontroller_lineupconnections(t_object *x, int32_t ac, t_atom *boxes
         t_atom_long inlet = object_attr_getlong(cord, gensym("inletnum"));
         t_atom_long outlet = object_attr_getlong(cord, gensym("outletnum"));
         if (inlet != 0 && outlet != 0) continue;
-        t_object *src = jpatchline_get_box1(cord);
-        t_object *dst = jpatchline_get_box2(cord);
+        t_object *src = jpatchline_box1_of(cord);
+        t_object *dst = jpatchline_box2_of(cord);
         if (!among(src) || !among(dst)) continue;
         double sr[4], dr[4], out[4] = {0, 0, 0, 0}, in[4] = {0, 0, 0, 0};
         read_rect(src, gensym("patching_rect"), sr);

@@ -429,8 +429,8 @@ t_dictionary *jpatchercontroller_copytodictionary(t_object *x, int32_t ac, t_ato
         jpatcher_writeboxes_marked(p, d);
         t_linklist *cords = jpatcher_cordlist(p);
         jpatcher_list_each(cords, [&](t_object *cord) {
-            jpatchline_set_include(cord, jpatcher_box_istemp(p, jpatchline_get_box1(cord)) &&
-                                             jpatcher_box_istemp(p, jpatchline_get_box2(cord)));
+            jpatchline_set_include(cord, jpatcher_box_istemp(p, jpatchline_box1_of(cord)) &&
+                                             jpatcher_box_istemp(p, jpatchline_box2_of(cord)));
             return false;
         });
         jpatcher_writelines_included(p, d);

@@ -371,13 +371,8 @@ void make_cords(t_jpatcher *x, t_dictionary *p)
 void add_appversion(t_dictionary *p)
 {
     if (dictionary_hasentry(p, gensym("appversion"))) return;
-    t_dictionary *version = dictionary_new();
-    if (!version) return;
-    dictionary_appendlong(version, gensym("major"), 5);
-    dictionary_appendlong(version, gensym("minor"), 0);
-    dictionary_appendlong(version, gensym("revision"), 0);
-    dictionary_appendsym(version, gensym("architecture"), gensym("x86"));
-    dictionary_appenddictionary(p, gensym("appversion"), reinterpret_cast<t_object *>(version));
+    if (t_dictionary *version = appversion_default_new())
+        dictionary_appenddictionary(p, gensym("appversion"), reinterpret_cast<t_object *>(version));
 }
 
 }  // namespace

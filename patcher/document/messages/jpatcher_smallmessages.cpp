@@ -384,11 +384,11 @@ void *patcher_linefromobjects(t_jpatcher *x, t_object *source, t_object *destina
 {
     t_object *found = nullptr;
     jpatcher_list_each(x->cordlist, [&](t_object *cord) {
-        t_object *from = jpatchline_get_box1(cord);
-        t_object *to = jpatchline_get_box2(cord);
+        t_object *from = jpatchline_box1_of(cord);
+        t_object *to = jpatchline_box2_of(cord);
         if (!from || !to || object_or_box(from) != source || object_or_box(to) != destination)
             return false;
-        if (jpatchline_get_outletnum(cord) != outlet || jpatchline_get_inletnum(cord) != inlet)
+        if (jpatchline_outletnum_of(cord) != outlet || jpatchline_inletnum_of(cord) != inlet)
             return false;
         found = cord;
         return true;

@@ -90,7 +90,7 @@ TEST(InstallHooks, EveryEntryIsTheUpperLayersCall)
     const Entry entries[] = {
         // The patcher layer.
         ENTRY(document_hooks, jpatcher_is, jpatcher_is),
-        ENTRY(document_hooks, jpatcher_get_toppatcher, jpatcher_get_toppatcher),
+        ENTRY(document_hooks, jpatcher_get_toppatcher, jpatcher_toppatcher_of),
         ENTRY(document_hooks, jpatcher_getoutletsdisabled, jpatcher_getoutletsdisabled),
         ENTRY(document_hooks, jpatcher_setoutletsdisabled, jpatcher_setoutletsdisabled),
         ENTRY(document_hooks, jpatcher_post_obtrusive_error, jpatcher_post_obtrusive_error),

@@ -577,7 +577,7 @@ TEST_F(PatcherSave, PlaceholderWritesWhatWasDoneToItsBox)
     object_attr_setvalueof(box, gensym("patching_position"), 2, moved);
     object_attr_setsym(box, gensym("varname"), gensym("ghost"));
     object_attr_setlong(box, gensym("hidden"), 1);
-    jbox_set_hintstring(box, nullptr);
+    jbox_set_hintstring(box, "");  // an empty hint is no hint
     Dict out = written(p);
     std::vector<t_dictionary *> boxes = entries(inner(out.get(), "patcher"), "boxes", "box");
     ASSERT_EQ(1u, boxes.size());

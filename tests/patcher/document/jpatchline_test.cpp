@@ -199,9 +199,9 @@ TEST_F(Cord, ConstructorCalledDirectlyMakesTheCord)
     t_atom atoms[5] = {obj_atom(p), obj_atom(a), long_atom(0), obj_atom(b), long_atom(1)};
     auto *cord = static_cast<t_object *>(jpatchline_new(nullptr, 5, atoms));
     ASSERT_NE(nullptr, cord);
-    EXPECT_EQ(a, jpatchline_get_box1(cord));
-    EXPECT_EQ(b, jpatchline_get_box2(cord));
-    EXPECT_EQ(1, jpatchline_get_inletnum(cord));
+    EXPECT_EQ(a, jpatchline_box1_of(cord));
+    EXPECT_EQ(b, jpatchline_box2_of(cord));
+    EXPECT_EQ(1, jpatchline_inletnum_of(cord));
     EXPECT_EQ(cord, jpatcher_findcord(p, a, 0, b, 1));
     object_free(cord);
     EXPECT_EQ(nullptr, jpatcher_findcord(p, a, 0, b, 1));
@@ -339,8 +339,8 @@ TEST_F(Cord, SecondCompletionIsRefusedAndChangesNothing)
     ConsoleCapture console;
     EXPECT_EQ(ZOL_ERR_GENERIC, jpatchline_completeconnection(cord, c, 1));
     EXPECT_EQ(1u, console.count("jpatchline_completeconnection: connection already completed."));
-    EXPECT_EQ(b, jpatchline_get_box2(cord));
-    EXPECT_EQ(0, jpatchline_get_inletnum(cord));
+    EXPECT_EQ(b, jpatchline_box2_of(cord));
+    EXPECT_EQ(0, jpatchline_inletnum_of(cord));
     EXPECT_EQ(cord, jpatcher_findcord(p, a, 0, b, 0));
 }
 
@@ -361,7 +361,7 @@ TEST_F(Cord, PendingCordCompletesAtEitherEnd)
     ASSERT_NE(nullptr, back);
     EXPECT_EQ(ZOL_ERR_NONE, jpatchline_completeconnection(back, a, 1));
     EXPECT_EQ(0, jpatchline_midpointcount(back));
-    EXPECT_EQ(1, jpatchline_get_outletnum(back));
+    EXPECT_EQ(1, jpatchline_outletnum_of(back));
     EXPECT_EQ(back, jpatcher_findcord(p, a, 1, c, 0));
     object_free(cord);
     EXPECT_EQ(nullptr, jpatcher_findcord(p, a, 0, b, 0));
@@ -506,9 +506,9 @@ TEST_F(Cord, NumbersAreRefoundAfterTheLetsWereRebuilt)
     jbox_refreshlets(jbox_record(a));
     ConsoleCapture console;
     EXPECT_EQ(ZOL_ERR_NONE, jpatchline_updateoutletnum(cord, 1));
-    EXPECT_EQ(0, jpatchline_get_outletnum(cord));
+    EXPECT_EQ(0, jpatchline_outletnum_of(cord));
     EXPECT_EQ(ZOL_ERR_NONE, jpatchline_updateinletnum(cord, 1));
-    EXPECT_EQ(2, jpatchline_get_inletnum(cord));
+    EXPECT_EQ(2, jpatchline_inletnum_of(cord));
     EXPECT_EQ(cord, jpatcher_findcord(p, a, 0, b, 2));
     EXPECT_TRUE(console.lines().empty()) << console.joined();
 
@@ -521,10 +521,10 @@ TEST_F(Cord, NumbersAreRefoundAfterTheLetsWereRebuilt)
     EXPECT_EQ(ZOL_ERR_GENERIC, jpatchline_updateinletnum(from_c, 0));
     EXPECT_EQ(1u, console.count("jpatchline_updateinletnum: inlet not found"));
     EXPECT_EQ(1u, console.count("jpatchline_updateoutletnum: outlet not found"));
-    EXPECT_EQ(-1, jpatchline_get_outletnum(to_c));
-    EXPECT_EQ(-1, jpatchline_get_inletnum(from_c));
+    EXPECT_EQ(-1, jpatchline_outletnum_of(to_c));
+    EXPECT_EQ(-1, jpatchline_inletnum_of(from_c));
     EXPECT_EQ(ZOL_ERR_NONE, jpatchline_updateinletnum(to_c, 0));  // the end it has is found
-    EXPECT_EQ(1, jpatchline_get_inletnum(to_c));
+    EXPECT_EQ(1, jpatchline_inletnum_of(to_c));
 }
 
 TEST_F(Cord, ColourNeedsThreeValues)
@@ -570,9 +570,9 @@ TEST_F(Cord, EntryEndsAreFoundThroughTheRenamingThenByName)
             continue;
         }
         ASSERT_NE(nullptr, cord);
-        EXPECT_EQ(a, jpatchline_get_box1(cord));
-        EXPECT_EQ(k.want, jpatchline_get_box2(cord));
-        EXPECT_EQ(1, jpatchline_get_inletnum(cord));
+        EXPECT_EQ(a, jpatchline_box1_of(cord));
+        EXPECT_EQ(k.want, jpatchline_box2_of(cord));
+        EXPECT_EQ(1, jpatchline_inletnum_of(cord));
         object_free(cord);
     }
 }

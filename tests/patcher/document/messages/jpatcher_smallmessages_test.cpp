@@ -62,8 +62,8 @@ TEST_F(PatcherSmallMessages, LineFromObjectsMatchesEveryEnd)
     // Which box is the source depends on how connect counts boxes: ask the cord.
     auto *cord = static_cast<t_object *>(object_attr_getobj(p, gensym("firstline")));
     ASSERT_NE(cord, nullptr);
-    t_object *oa = jbox_get_object(jpatchline_get_box1(cord));
-    t_object *ob = jbox_get_object(jpatchline_get_box2(cord));
+    t_object *oa = jbox_get_object(jpatchline_box1_of(cord));
+    t_object *ob = jbox_get_object(jpatchline_box2_of(cord));
     ASSERT_NE(oa, ob);
     struct Case {
         t_object *from, *to;

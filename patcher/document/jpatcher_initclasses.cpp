@@ -1,0 +1,107 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The ordered class initialisation of the patcher document and the runtime's interface
+   classes. The symbol table comes first, so every later set-up finds its names interned; then
+   each class set-up runs in the one order the classes need, numbered by its place in the whole
+   sequence. A set-up whose layer does not exist yet is absent, and the others keep their order.
+   Layers above the patcher are reached through the start-up hooks. Runs once, on the main
+   thread, before any patcher exists. */
+#include "patcher/document/jpatcher_initclasses_internal.h"
+
+#include <iterator>
+
+#include "app/prefs/dependencylist_internal.h"
+#include "app/shell/startup_hooks.h"
+#include "kernel/files/jsoundfile_internal.h"
+#include "patcher/boxes/jbox_internal.h"
+#include "patcher/document/editing/clipboard_internal.h"
+#include "patcher/document/editing/undo_internal.h"
+#include "patcher/document/jpatcher_internal.h"
+#include "patcher/document/jpatcher_syms_internal.h"
+#include "patcher/document/jpatchline_internal.h"
+#include "patcher/objects/midi/jmidifile_internal.h"
+#include "zol_atom.h"
+
+namespace {
+
+bool done = false;                  // main thread
+t_class *indexmap_class = nullptr;  // main thread; never freed
+int32_t ran[128];
+int32_t ran_count = 0;
+
+void patcherview_step()
+{
+    startup_hooks.patcherview_initclass();
+}
+
+void textfield_step()
+{
+    startup_hooks.textfield_initclass();  // boxes made from now on get their text field
+}
+
+// Its instances belong to the table-view engine, which gives them their record; here the class
+// only has to exist, outside every namespace, so no box or script can make one.
+void indexmap_step()
+{
+    if (indexmap_class) return;
+    indexmap_class = class_new("indexmap", nullptr, nullptr, sizeof(t_object), nullptr, 0);
+}
+
+const t_jpatcher_initstep steps[] = {
+    {1, "patcher symbol table", jpatcher_syms_init},
+    {4, "patcher, its tabs, file watchers and class factory", jpatcher_initclass},
+    {7, "patcher view", patcherview_step},
+    {9, "patch cord", jpatchline_initclass},
+    {10, "edit controller", jpatchercontroller_initclass},
+    {11, "undo steps and manager", undo_initclasses},
+    {12, "sound file", jsoundfile_initclass},
+    {14, "object box", jbox_initclasses},
+    {15, "text field", textfield_step},
+    {16, "inlet and outlet boxes", inoutlet_initclasses},
+    {18, "clipboard", clipboard_initclass},
+    {27, "index map", indexmap_step},
+    {33, "placeholder boxes", jbogus_initclass},
+    {44, "dependency list", dependencylist_initclass},
+    {45, "dependency", dependency_initclass},
+    {107, "JSON file format", jpatcher_initclasses_jsonformat},
+    {110, "MIDI event list", jmidifile_initclass},
+};
+
+}  // namespace
+
+void jpatcher_initclasses(void) noexcept
+{
+    if (done) return;
+    done = true;
+    for (const t_jpatcher_initstep &step : steps) {
+        if (ran_count < static_cast<int32_t>(std::size(ran))) ran[ran_count++] = step.number;
+        step.run();
+    }
+}
+
+const t_jpatcher_initstep *jpatcher_initclasses_steps(int32_t *count) noexcept
+{
+    if (count) *count = static_cast<int32_t>(std::size(steps));
+    return steps;
+}
+
+const int32_t *jpatcher_initclasses_ran(int32_t *count) noexcept
+{
+    if (count) *count = ran_count;
+    return ran;
+}
+
+t_class *jpatcher_indexmap_class(void) noexcept
+{
+    return indexmap_class;
+}
+
+void jpatcher_initclasses_jsonformat(void) noexcept
+{
+    static t_symbol *const zol = gensym("zol");
+    t_object *application = zol->s_thing;
+    if (!application) return;
+    t_atom atoms[2];
+    atom_setsym(&atoms[0], gensym(".json"));
+    atom_setsym(&atoms[1], gensym("JSON"));
+    object_method_typed(application, gensym("fileformat"), 2, atoms, nullptr);
+}
