@@ -1,114 +1,51 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* Graphics contexts drawing into image surfaces: building a path, filling and stroking it,
-   fast rectangles and the diagonal hatching of placeholders. Points are mapped through the
-   context's transform when added (see jgraphics_internal.h), so a transform set after a point
-   does not move it. Nothing here throws into a caller: toolkit calls that can allocate are
-   caught and the drawing is dropped. Main thread. */
+/* Building a context's path, filling and stroking it, fast rectangles and the diagonal
+   hatching of placeholders. Points are mapped through the user transform when added, so the
+   path holds context coordinates and a transform set after a point does not move it; drawing
+   goes through the toolkit Graphics of the current state's surface with the base transform.
+   Nothing here throws into a caller: toolkit calls that can allocate are caught and the
+   drawing is dropped. Main thread. */
 #include "graphics/jgraphics_internal.h"
 
 #include <cmath>
 
-#include "graphics/jsurface_internal.h"
+#include "graphics/jpattern_internal.h"
 
 namespace {
 
 juce::Point<float> device(const t_jgraphics *g, double x, double y)
 {
-    float px = static_cast<float>(x), py = static_cast<float>(y);
-    g->state.transform.transformPoint(px, py);
+    auto px = static_cast<float>(x), py = static_cast<float>(y);
+    g->state->user.transformPoint(px, py);
     return {px, py};
 }
 
-// A line width in device units: user units scaled by the transform's mean scale.
+// A line width in context units: user units scaled by the user transform's mean scale.
 float device_width(const t_jgraphics *g, double width)
 {
-    double scale = std::sqrt(std::abs(static_cast<double>(g->state.transform.getDeterminant())));
+    double scale = std::sqrt(std::abs(static_cast<double>(g->state->user.getDeterminant())));
     return static_cast<float>(width * scale);
 }
 
+// Fills a path of context coordinates with the source pattern.
 void fill_path(t_jgraphics *g, const juce::Path &path)
 {
-    g->graphics->setColour(g->state.colour);
-    g->graphics->fillPath(path);
+    juce::Graphics *toolkit = jgraphics_toolkit(g);
+    if (!toolkit) return;
+    toolkit->setFillType(g->state->source_pattern->make_fill(jgraphics_full_transform(g), 1.0f));
+    toolkit->fillPath(path, g->state->base);
+}
+
+// Fills a path of context coordinates with the source colour, as the fast calls draw.
+void fill_path_fast(t_jgraphics *g, const juce::Path &path)
+{
+    juce::Graphics *toolkit = jgraphics_toolkit(g);
+    if (!toolkit) return;
+    toolkit->setColour(juce::Colour(g->state->source_colour));
+    toolkit->fillPath(path, g->state->base);
 }
 
 }  // namespace
-
-t_jgraphics *jgraphics_create(t_jsurface *surface) noexcept
-{
-    try {
-        t_jsurface *target = surface ? surface : jgraphics_image_surface_create(0, 1, 1);
-        if (!target) return nullptr;
-        if (surface) jgraphics_surface_reference(surface);
-        auto g = std::make_unique<t_jgraphics>();
-        g->surface = target;
-        g->graphics = std::make_unique<juce::Graphics>(target->image);
-        return g.release();
-    } catch (...) {
-        return nullptr;
-    }
-}
-
-void jgraphics_reference(t_jgraphics *g) noexcept
-{
-    if (g) ++g->references;
-}
-
-void jgraphics_destroy(t_jgraphics *g) noexcept
-{
-    if (!g || --g->references > 0) return;
-    t_jsurface *surface = g->surface;
-    g->graphics.reset();  // before the image it draws into can go
-    delete g;
-    jgraphics_surface_destroy(surface);
-}
-
-void jgraphics_save(t_jgraphics *g) noexcept
-{
-    if (!g) return;
-    try {
-        g->saved.push_back(g->state);
-    } catch (...) {
-    }
-}
-
-void jgraphics_restore(t_jgraphics *g) noexcept
-{
-    if (!g || g->saved.empty()) return;
-    g->state = g->saved.back();
-    g->saved.pop_back();
-}
-
-void jgraphics_translate(t_jgraphics *g, double dx, double dy) noexcept
-{
-    if (!g) return;
-    g->state.transform = juce::AffineTransform::translation(static_cast<float>(dx),
-                                                            static_cast<float>(dy))
-                             .followedBy(g->state.transform);
-}
-
-void jgraphics_scale(t_jgraphics *g, double sx, double sy) noexcept
-{
-    if (!g) return;
-    g->state.transform =
-        juce::AffineTransform::scale(static_cast<float>(sx), static_cast<float>(sy))
-            .followedBy(g->state.transform);
-}
-
-void jgraphics_set_source_rgba(t_jgraphics *g, double red, double green, double blue,
-                               double alpha) noexcept
-{
-    if (g)
-        g->state.colour = juce::Colour::fromFloatRGBA(static_cast<float>(red),
-                                                      static_cast<float>(green),
-                                                      static_cast<float>(blue),
-                                                      static_cast<float>(alpha));
-}
-
-void jgraphics_set_line_width(t_jgraphics *g, double width) noexcept
-{
-    if (g && std::isfinite(width) && width >= 0.0) g->state.linewidth = width;
-}
 
 void jgraphics_move_to(t_jgraphics *g, double x, double y) noexcept
 {
@@ -171,7 +108,7 @@ void jgraphics_stroke(t_jgraphics *g) noexcept
     if (!g) return;
     try {
         juce::Path outline;
-        juce::PathStrokeType stroke(device_width(g, g->state.linewidth));
+        juce::PathStrokeType stroke(device_width(g, g->state->line_width));
         stroke.createStrokedPath(outline, g->path);
         fill_path(g, outline);
     } catch (...) {
@@ -187,8 +124,8 @@ void jgraphics_rectangle_fill_fast(t_jgraphics *g, double x, double y, double wi
         juce::Path rect;
         rect.addRectangle(static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
                           static_cast<float>(height));
-        rect.applyTransform(g->state.transform);
-        fill_path(g, rect);
+        rect.applyTransform(g->state->user);
+        fill_path_fast(g, rect);
     } catch (...) {
     }
 }
@@ -201,7 +138,7 @@ void jgraphics_diagonal_line_fill(t_jgraphics *g, double spacing, double x, doub
         juce::Path area;
         area.addRectangle(static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
                           static_cast<float>(height));
-        area.applyTransform(g->state.transform);
+        area.applyTransform(g->state->user);
         juce::Path lines;
         // Lines starting past the right end still cross the rectangle's lower right part. Each
         // runs a spacing past both edges, so its square ends fall outside the clip.
@@ -211,8 +148,10 @@ void jgraphics_diagonal_line_fill(t_jgraphics *g, double spacing, double x, doub
         }
         juce::Path outline;
         juce::PathStrokeType(device_width(g, spacing)).createStrokedPath(outline, lines);
-        juce::Graphics::ScopedSaveState keep(*g->graphics);
-        g->graphics->reduceClipRegion(area);
+        juce::Graphics *toolkit = jgraphics_toolkit(g);
+        if (!toolkit) return;
+        juce::Graphics::ScopedSaveState keep(*toolkit);
+        toolkit->reduceClipRegion(area, g->state->base);
         fill_path(g, outline);
     } catch (...) {
     }
