@@ -12,7 +12,7 @@ uint8_t jpattern_alpha_byte(float v) noexcept
     return static_cast<uint8_t>(v * 255.996f);
 }
 
-const juce::FillType &jpattern_solid::make_fill(const juce::AffineTransform &, float opacity)
+const juce::FillType &t_jpattern_solid::make_fill(const juce::AffineTransform &, float opacity)
 {
     juce::Colour colour(jrgba_to_pixel(red, green, blue, alpha));
     if (opacity < 1.0f)
@@ -28,7 +28,7 @@ t_jpattern *jgraphics_pattern_create_rgba(double red, double green, double blue,
                                           double alpha) noexcept
 {
     try {
-        return std::make_unique<jpattern_solid>(red, green, blue, alpha).release();
+        return std::make_unique<t_jpattern_solid>(red, green, blue, alpha).release();
     } catch (...) {
         return nullptr;
     }

@@ -38,6 +38,7 @@ struct jpattern_solid final : jpattern {
 
     double red, green, blue, alpha; /* as given, not clamped */
 };
+typedef struct jpattern_solid t_jpattern_solid;
 
 /* The toolkit's float-to-byte of an alpha: 0 at or below 0, 255 at or above 1, else
    trunc(v x 255.996). */

@@ -34,7 +34,8 @@ t_jsurface *jgraphics_image_surface_create_referenced(const char *name, int16_t 
         auto &surfaces = cache();
         auto found = surfaces.find(key);
         if (found != surfaces.end()) return jgraphics_surface_reference(found->second);
-        juce::Image image = juce::ImageFileFormat::loadFrom(juce::File(juce::String::fromUTF8(full)));
+        juce::File file(juce::String::fromUTF8(full));
+        juce::Image image = juce::ImageFileFormat::loadFrom(file);
         if (!image.isValid()) return nullptr;
         auto surface = std::make_unique<t_jsurface>();
         surface->key = key;

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "graphics/jsurface_internal.h"
+#include "support/path_ids.h"
+#include "support/temp_folder.h"
 #include "zol_jgraphics.h"
 
 namespace {
@@ -82,6 +84,38 @@ TEST(Jsurface, FreedWithTheLastReferenceAndNotBefore)
     }
     jgraphics_surface_destroy(s);
     EXPECT_EQ(1, pixels.getReferenceCount());
+}
+
+// Writes a blank PNG of width by height into fullname.
+void write_png(const std::string &fullname, int width, int height)
+{
+    juce::File file(fullname);
+    file.deleteFile();
+    juce::FileOutputStream out(file);
+    juce::PNGImageFormat().writeImageToStream(juce::Image(juce::Image::ARGB, width, height, true),
+                                              out);
+}
+
+TEST(Jsurface, AFileSurfaceLeavesTheCacheWithItsLastReference)
+{
+    TempFolder folder;
+    const std::string name = folder.path() + "/picture.png";
+    write_png(name, 3, 2);
+    int16_t path = id_of(folder.path());
+    ASSERT_NE(0, path);
+    t_jsurface *first = jgraphics_image_surface_create_referenced("picture.png", path);
+    ASSERT_NE(nullptr, first);
+    EXPECT_EQ(first, jgraphics_image_surface_create_referenced("picture.png", path));
+    EXPECT_EQ(2, first->references);
+    jgraphics_surface_destroy(first);
+    EXPECT_EQ(first, jgraphics_image_surface_create_referenced("picture.png", path));
+    jgraphics_surface_destroy(first);
+    jgraphics_surface_destroy(first);
+    write_png(name, 5, 4);  // loaded afresh: the cache no longer knows the old surface
+    t_jsurface *again = jgraphics_image_surface_create_referenced("picture.png", path);
+    ASSERT_NE(nullptr, again);
+    EXPECT_EQ(5, jgraphics_image_surface_get_width(again));
+    jgraphics_surface_destroy(again);
 }
 
 TEST(Jsurface, NullIsIgnored)
