@@ -83,7 +83,8 @@ void BM_SetDash(benchmark::State &state)
 ZOL_BENCH_TARGET(BM_SetDash, "blocks = 1 (the array)");
 BENCHMARK(BM_SetDash);
 
-// The matrix calls, one benchmark each; the matrix is reset now and then so it stays finite.
+// The matrix calls, one benchmark each, every call on a fresh copy of the same matrix (one
+// call's result does not feed the next).
 struct MatrixCall {
     const char *name;
     void (*call)(t_jmatrix *m, const t_jmatrix *other);
@@ -100,10 +101,10 @@ const MatrixCall matrix_calls[] = {
          jgraphics_matrix_translate(m, 1.5, -1.5);
      }},
     {"BM_MatrixScale", [](t_jmatrix *m, const t_jmatrix *) {
-         jgraphics_matrix_scale(m, -1.0, 1.0);
+         jgraphics_matrix_scale(m, 2.0, 0.5);
      }},
     {"BM_MatrixRotate", [](t_jmatrix *m, const t_jmatrix *) {
-         jgraphics_matrix_rotate(m, 0.01);
+         jgraphics_matrix_rotate(m, 0.3);
      }},
     {"BM_MatrixInvert", [](t_jmatrix *m, const t_jmatrix *) { jgraphics_matrix_invert(m); }},
     {"BM_MatrixMultiply", [](t_jmatrix *m, const t_jmatrix *other) {
@@ -118,10 +119,12 @@ const MatrixCall matrix_calls[] = {
 
 void run_matrix_call(benchmark::State &state, const MatrixCall &call)
 {
-    t_jmatrix m, other;
-    jgraphics_matrix_init_rotate(&m, 0.5);
+    t_jmatrix start, other;
+    jgraphics_matrix_init_rotate(&start, 0.5);
+    jgraphics_matrix_translate(&start, 3.0, -2.0);
     jgraphics_matrix_init_rotate(&other, -0.5);
     for (auto _ : state) {
+        t_jmatrix m = start;
         call.call(&m, &other);
         benchmark::DoNotOptimize(m);
     }

@@ -43,15 +43,20 @@ void jgraphics_matrix_init_rotate(t_jmatrix *m, double radians) noexcept
 void jgraphics_matrix_translate(t_jmatrix *m, double tx, double ty) noexcept
 {
     if (!m) return;
-    jmatrix_from_transform(
-        jmatrix_to_transform(*m).translated(static_cast<float>(tx), static_cast<float>(ty)), m);
+    juce::AffineTransform t = jmatrix_to_transform(*m);
+    t.mat02 += static_cast<float>(tx);
+    t.mat12 += static_cast<float>(ty);
+    jmatrix_from_transform(t, m);
 }
 
 void jgraphics_matrix_scale(t_jmatrix *m, double sx, double sy) noexcept
 {
     if (!m) return;
-    jmatrix_from_transform(
-        jmatrix_to_transform(*m).scaled(static_cast<float>(sx), static_cast<float>(sy)), m);
+    juce::AffineTransform t = jmatrix_to_transform(*m);
+    auto x = static_cast<float>(sx), y = static_cast<float>(sy);
+    jmatrix_from_transform({x * t.mat00, x * t.mat01, x * t.mat02, y * t.mat10, y * t.mat11,
+                            y * t.mat12},
+                           m);
 }
 
 void jgraphics_matrix_rotate(t_jmatrix *m, double radians) noexcept
@@ -76,15 +81,21 @@ void jgraphics_matrix_multiply(t_jmatrix *result, const t_jmatrix *a, const t_jm
 {
     if (!result || !a || !b) return;
     // Both are read before result is written, so result may be either of them.
-    juce::AffineTransform first = jmatrix_to_transform(*a), then = jmatrix_to_transform(*b);
-    jmatrix_from_transform(first.followedBy(then), result);
+    juce::AffineTransform x = jmatrix_to_transform(*a), y = jmatrix_to_transform(*b);
+    jmatrix_from_transform({y.mat00 * x.mat00 + y.mat01 * x.mat10,
+                            y.mat00 * x.mat01 + y.mat01 * x.mat11,
+                            y.mat00 * x.mat02 + y.mat01 * x.mat12 + y.mat02,
+                            y.mat10 * x.mat00 + y.mat11 * x.mat10,
+                            y.mat10 * x.mat01 + y.mat11 * x.mat11,
+                            y.mat10 * x.mat02 + y.mat11 * x.mat12 + y.mat12},
+                           result);
 }
 
 void jgraphics_matrix_transform_point(const t_jmatrix *m, double *x, double *y) noexcept
 {
     if (!m || !x || !y) return;
+    juce::AffineTransform t = jmatrix_to_transform(*m);
     auto px = static_cast<float>(*x), py = static_cast<float>(*y);
-    jmatrix_to_transform(*m).transformPoint(px, py);
-    *x = px;
-    *y = py;
+    *x = t.mat00 * px + t.mat01 * py + t.mat02;
+    *y = t.mat10 * px + t.mat11 * py + t.mat12;
 }
