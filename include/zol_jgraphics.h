@@ -8,6 +8,7 @@
    reference. Everything here runs on the main thread and takes no lock. */
 #pragma once
 
+#include "zol_atom.h"
 #include "zol_geometry.h"
 #include "zol_object.h"
 
@@ -20,6 +21,53 @@ ZOL_API uint32_t jrgba_to_pixel(double red, double green, double blue,
                                 double alpha) ZOL_NOEXCEPT;
 /* Nothing for a null rgba. */
 ZOL_API void jrgba_from_pixel(uint32_t pixel, t_jrgba *rgba) ZOL_NOEXCEPT;
+
+/* Colour utilities; each does nothing (or answers 0) for a null colour. */
+ZOL_API void jrgba_set(t_jrgba *c, double red, double green, double blue,
+                       double alpha) ZOL_NOEXCEPT;
+ZOL_API void jrgba_copy(t_jrgba *dst, const t_jrgba *src) ZOL_NOEXCEPT;
+/* 1 when the four channels are exactly equal; 0 otherwise or for a null colour. */
+ZOL_API int32_t jrgba_compare(const t_jrgba *a, const t_jrgba *b) ZOL_NOEXCEPT;
+/* Four float atoms red, green, blue, alpha into av (room for four). */
+ZOL_API void jrgba_to_atoms(const t_jrgba *c, t_atom *av) ZOL_NOEXCEPT;
+/* Red, green, blue from the first three atoms (numbers of either kind), alpha from the fourth or
+   1; -1 with c unchanged for fewer than three atoms (or a null argument). */
+ZOL_API t_zol_err atoms_to_jrgba(int32_t ac, const t_atom *av, t_jrgba *c) ZOL_NOEXCEPT;
+/* Clamps each channel to 0..1 in place. */
+ZOL_API t_zol_err jgraphics_clip_rgba(t_jrgba *c) ZOL_NOEXCEPT;
+/* The colour attribute name of x as four doubles; the get answers the read's error code. */
+ZOL_API t_zol_err object_attr_setjrgba(void *x, t_symbol *name, const t_jrgba *c) ZOL_NOEXCEPT;
+ZOL_API t_zol_err object_attr_getjrgba(void *x, t_symbol *name, t_jrgba *c) ZOL_NOEXCEPT;
+
+/* Colour arithmetic on the 8-bit colours (jrgba_to_pixel), answered unpacked, so results are
+   quantised to 1/255. darker and brighter scale by 1 / (amount + 1); set_brightness is
+   brighter for amount > 0, else darker by -amount. contrasting overlays black or white at
+   opacity amount; contrastwith contrasts with both; interpolate goes from c1 (t <= 0) to c2
+   (t >= 1); overlay composites over onto base, and answers base exactly when over's alpha is
+   0. A null colour reads as transparent black. */
+ZOL_API t_jrgba jgraphics_jrgba_darker(const t_jrgba *c, double amount) ZOL_NOEXCEPT;
+ZOL_API t_jrgba jgraphics_jrgba_brighter(const t_jrgba *c, double amount) ZOL_NOEXCEPT;
+ZOL_API void jgraphics_jrgba_set_brightness(t_jrgba *c, double amount) ZOL_NOEXCEPT;
+ZOL_API t_jrgba jgraphics_jrgba_contrasting(const t_jrgba *c, double amount) ZOL_NOEXCEPT;
+ZOL_API t_jrgba jgraphics_jrgba_contrastwith(const t_jrgba *c1, const t_jrgba *c2) ZOL_NOEXCEPT;
+ZOL_API t_jrgba jgraphics_jrgba_interpolate(const t_jrgba *c1, const t_jrgba *c2,
+                                            double t) ZOL_NOEXCEPT;
+ZOL_API t_jrgba jgraphics_jrgba_overlay(const t_jrgba *base, const t_jrgba *over) ZOL_NOEXCEPT;
+/* Hue, saturation and brightness 0..1 each. */
+ZOL_API t_jrgba jgraphics_jrgba_fromhsb(double hue, double saturation, double brightness,
+                                        double alpha) ZOL_NOEXCEPT;
+ZOL_API void jgraphics_jrgba_gethsb(const t_jrgba *c, double *hue, double *saturation,
+                                    double *brightness) ZOL_NOEXCEPT;
+
+/* Attribute setters for colour attributes (t_attr_setter). setrgba stores four doubles (red,
+   green and blue 0 when missing, alpha 1, unclamped) at the attribute's offset in x, or sets
+   the styled attribute its "alias" names; setrgb_alias takes 0-255 integers and sets the
+   attribute its "stylealias" names, else stores as setrgba. 0 when nothing is stored for a
+   null x or an attribute without an offset. */
+ZOL_API t_zol_err jgraphics_attr_setrgba(void *x, t_object *attr, int32_t ac,
+                                         t_atom *av) ZOL_NOEXCEPT;
+ZOL_API t_zol_err jgraphics_attr_setrgb_alias(void *x, t_object *attr, int32_t ac,
+                                              t_atom *av) ZOL_NOEXCEPT;
 
 typedef struct jsurface t_jsurface;
 
