@@ -17,3 +17,16 @@
 ZOL_INTERNAL t_jgraphics *jgraphics_create_for_graphics(juce::Graphics &graphics,
                                                         const juce::AffineTransform *transform,
                                                         double width, double height) noexcept;
+
+/* Path measures and tests for the patch-cord and fill-demo code, in the path's own coordinates:
+   the flattened length (tolerance 0.6), a new stroke outline (mitered; cap 0 butt, 1 round,
+   else square) the caller frees with jgraphics_path_destroy, whether the path crosses a
+   segment, and where a segment first crosses a rectangle's edge (top, left, right, bottom). */
+ZOL_INTERNAL double jgraphics_path_getlength(t_jpath *path) noexcept;
+ZOL_INTERNAL t_jpath *jgraphics_path_createstroked(t_jpath *path, double thickness,
+                                                   int32_t cap) noexcept;
+ZOL_INTERNAL int32_t jgraphics_path_object_intersects_line(t_jpath *path, double x1, double y1,
+                                                           double x2, double y2) noexcept;
+ZOL_INTERNAL int32_t jgraphics_line_intersects_rect(double x1, double y1, double x2, double y2,
+                                                    t_rect rect, double *ix,
+                                                    double *iy) noexcept;

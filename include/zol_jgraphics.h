@@ -217,26 +217,120 @@ ZOL_API void jgraphics_device_to_user(t_jgraphics *g, double *x, double *y) ZOL_
 /* red, green, blue and alpha from 0 to 1: a new solid source pattern. */
 ZOL_API void jgraphics_set_source_rgba(t_jgraphics *g, double red, double green, double blue,
                                        double alpha) ZOL_NOEXCEPT;
+/* The current path. Points are user units, stored through the user transform; a line or curve
+   on a path with no element starts at context (0, 0). The rel_ calls go from the current point
+   (the last point, or the start of a sub-path just closed). close_path adds a close unless the
+   path is empty or already closed. Rectangles, triangles, ellipses, ovals, rounded rectangles
+   (full corner sizes, capped at the size) and bubbles are closed sub-paths. Arc angles run
+   from the positive x axis towards positive y, sweeping one turn at most; an arc on a path
+   without lines or curves starts a sub-path of its own, else a line joins it. */
+ZOL_API void jgraphics_new_path(t_jgraphics *g) ZOL_NOEXCEPT;
 ZOL_API void jgraphics_move_to(t_jgraphics *g, double x, double y) ZOL_NOEXCEPT;
 ZOL_API void jgraphics_line_to(t_jgraphics *g, double x, double y) ZOL_NOEXCEPT;
+ZOL_API void jgraphics_curve_to(t_jgraphics *g, double x1, double y1, double x2, double y2,
+                                double x3, double y3) ZOL_NOEXCEPT;
+ZOL_API void jgraphics_rel_move_to(t_jgraphics *g, double dx, double dy) ZOL_NOEXCEPT;
+ZOL_API void jgraphics_rel_line_to(t_jgraphics *g, double dx, double dy) ZOL_NOEXCEPT;
+ZOL_API void jgraphics_rel_curve_to(t_jgraphics *g, double dx1, double dy1, double dx2,
+                                    double dy2, double dx3, double dy3) ZOL_NOEXCEPT;
 ZOL_API void jgraphics_close_path(t_jgraphics *g) ZOL_NOEXCEPT;
 ZOL_API void jgraphics_rectangle(t_jgraphics *g, double x, double y, double width,
                                  double height) ZOL_NOEXCEPT;
+ZOL_API void jgraphics_rectangle_rounded(t_jgraphics *g, double x, double y, double width,
+                                         double height, double ovalwidth,
+                                         double ovalheight) ZOL_NOEXCEPT;
 ZOL_API void jgraphics_triangle(t_jgraphics *g, double x1, double y1, double x2, double y2,
                                 double x3, double y3) ZOL_NOEXCEPT;
-/* Fill the current path with the source colour; fill clears the path, fill_preserve keeps it. */
+ZOL_API void jgraphics_ellipse(t_jgraphics *g, double x, double y, double width,
+                               double height) ZOL_NOEXCEPT;
+ZOL_API void jgraphics_oval(t_jgraphics *g, double x, double y, double width,
+                            double height) ZOL_NOEXCEPT;
+ZOL_API void jgraphics_arc(t_jgraphics *g, double xc, double yc, double radius, double angle1,
+                           double angle2) ZOL_NOEXCEPT;
+ZOL_API void jgraphics_arc_negative(t_jgraphics *g, double xc, double yc, double radius,
+                                    double angle1, double angle2) ZOL_NOEXCEPT;
+ZOL_API void jgraphics_ovalarc(t_jgraphics *g, double xc, double yc, double radiusx,
+                               double radiusy, double angle1, double angle2) ZOL_NOEXCEPT;
+/* inner: the inner radius as a share of radius (0: a full wedge). */
+ZOL_API void jgraphics_piesegment(t_jgraphics *g, double xc, double yc, double radius,
+                                  double angle1, double angle2, double inner) ZOL_NOEXCEPT;
+/* side 0 top, 1 left, 2 bottom, 3 right, else no arrow; nothing unless width and height are
+   above 1. */
+ZOL_API void jgraphics_bubble(t_jgraphics *g, double x, double y, double width, double height,
+                              double cornersize, double arrowtipx, double arrowtipy,
+                              int32_t side, double arrowedgeprop,
+                              double arrowwidth) ZOL_NOEXCEPT;
+ZOL_API void jgraphics_path_roundcorners(t_jgraphics *g, double radius) ZOL_NOEXCEPT;
+
+/* A path copied out of a context (context coordinates). */
+typedef struct jpath t_jpath;
+
+ZOL_API void jgraphics_append_path(t_jgraphics *g, t_jpath *path) ZOL_NOEXCEPT;
+/* A new path object the caller frees with jgraphics_path_destroy (null ignored). */
+ZOL_API t_jpath *jgraphics_copy_path(t_jgraphics *g) ZOL_NOEXCEPT;
+ZOL_API void jgraphics_path_destroy(t_jpath *path) ZOL_NOEXCEPT;
+/* The number of elements; *elements gets that many 28-byte records (six floats x1 y1 x2 y2 x3
+   y3, then an int32 type: 0 start, 1 line, 2 quadratic, 3 cubic, 4 close; unused points 0),
+   which the caller frees with sysmem_freeptr. 0 and nothing allocated for a null argument or an
+   empty path. */
+ZOL_API t_atom_long jgraphics_path_getpathelems(t_jpath *path, void **elements) ZOL_NOEXCEPT;
+ZOL_API void jgraphics_path_getpointalongpath(t_jpath *path, double distance, double *x,
+                                              double *y) ZOL_NOEXCEPT;
+/* 1 when the current path crosses the segment (user units). */
+ZOL_API int32_t jgraphics_path_intersects_line(t_jgraphics *g, double x1, double y1, double x2,
+                                               double y2) ZOL_NOEXCEPT;
+/* 1 when the point (user units) is inside the current path, by the winding rule of its last
+   fill or stroke. */
+ZOL_API int32_t jgraphics_in_fill(t_jgraphics *g, double x, double y) ZOL_NOEXCEPT;
+/* The bounds of the current path in user units; 1e9, 1e9, -1e9, -1e9 mapped for an empty one. */
+ZOL_API void jgraphics_fill_extents(t_jgraphics *g, double *x1, double *y1, double *x2,
+                                    double *y2) ZOL_NOEXCEPT;
+ZOL_API void jgraphics_get_current_point(t_jgraphics *g, double *x, double *y) ZOL_NOEXCEPT;
+
+/* Painting with the source through the current path. The plain calls empty the path after,
+   the _preserve calls keep it; alpha is the opacity. Nothing is drawn for a path without lines
+   or curves or under an empty clip. Line cap and join values outside 0-2 stroke as square and
+   bevel; dashes scale with the user transform and start at the path's start. */
 ZOL_API void jgraphics_fill(t_jgraphics *g) ZOL_NOEXCEPT;
 ZOL_API void jgraphics_fill_preserve(t_jgraphics *g) ZOL_NOEXCEPT;
-/* Strokes the current path with the line width and clears it. */
+ZOL_API void jgraphics_fill_with_alpha(t_jgraphics *g, double alpha) ZOL_NOEXCEPT;
+ZOL_API void jgraphics_fill_preserve_with_alpha(t_jgraphics *g, double alpha) ZOL_NOEXCEPT;
 ZOL_API void jgraphics_stroke(t_jgraphics *g) ZOL_NOEXCEPT;
-/* Fills a rectangle in the source colour; the current path is left alone. */
+ZOL_API void jgraphics_stroke_preserve(t_jgraphics *g) ZOL_NOEXCEPT;
+ZOL_API void jgraphics_stroke_with_alpha(t_jgraphics *g, double alpha) ZOL_NOEXCEPT;
+ZOL_API void jgraphics_stroke_preserve_with_alpha(t_jgraphics *g, double alpha) ZOL_NOEXCEPT;
+/* Fills the whole clip region with the source. */
+ZOL_API void jgraphics_paint(t_jgraphics *g) ZOL_NOEXCEPT;
+ZOL_API void jgraphics_paint_with_alpha(t_jgraphics *g, double alpha) ZOL_NOEXCEPT;
+/* Narrows the clip to the whole-pixel rectangle of the two mapped corners (truncated; saved and
+   restored with the state); non-zero while the clip is not empty. */
+ZOL_API int32_t jgraphics_clip(t_jgraphics *g, double x, double y, double width,
+                               double height) ZOL_NOEXCEPT;
+
+/* Fast calls: the source colour (never the pattern) through the full transform, ignoring the
+   path. Rectangles are whole device pixels (corners rounded halves up) and nothing for a width
+   or height not above 0; the outline's thickness is rounded too; the line is not rounded. */
 ZOL_API void jgraphics_rectangle_fill_fast(t_jgraphics *g, double x, double y, double width,
                                            double height) ZOL_NOEXCEPT;
-/* Strokes lines in the source colour that run down and to the left at 45 degrees, one every
-   2.5 x spacing along the top edge from its left end, each spacing wide, clipped to the
-   rectangle; the context's state is unchanged after. */
+ZOL_API void jgraphics_rectangle_draw_fast(t_jgraphics *g, double x, double y, double width,
+                                           double height, double linewidth) ZOL_NOEXCEPT;
+ZOL_API void jgraphics_line_draw_fast(t_jgraphics *g, double x1, double y1, double x2,
+                                      double y2, double linewidth) ZOL_NOEXCEPT;
+/* Lines of the source running down and to the left at 45 degrees, one every 2.5 x spacing along
+   the top edge from its left end, each spacing wide, clipped to the rectangle; nothing for a
+   spacing, width or height not above 0. */
 ZOL_API void jgraphics_diagonal_line_fill(t_jgraphics *g, double spacing, double x, double y,
                                           double width, double height) ZOL_NOEXCEPT;
+
+/* Geometry. Rectangles are half-open: the right and bottom edges are outside a rectangle.
+   containsrect and intersectsrect answer -1 (all bits set) for true. round rounds halves
+   up. */
+ZOL_API int32_t jgraphics_ptinrect(t_pt pt, t_rect rect) ZOL_NOEXCEPT;
+ZOL_API int32_t jgraphics_rectcontainsrect(t_rect outer, t_rect inner) ZOL_NOEXCEPT;
+ZOL_API int32_t jgraphics_rectintersectsrect(t_rect r1, t_rect r2) ZOL_NOEXCEPT;
+ZOL_API int32_t jgraphics_ptinroundedrect(t_pt pt, t_rect rect, double ovalwidth,
+                                          double ovalheight) ZOL_NOEXCEPT;
+ZOL_API int32_t jgraphics_round(double value) ZOL_NOEXCEPT;
 
 /* Laid-out text: set lays text out in a rectangle of the context's user space; draw paints it
    in the layout's text colour (opaque black until set). Justification bits: 1 left, 2 right,
