@@ -8,6 +8,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -121,6 +122,53 @@ TEST(JgraphicsPaint, TheCallerPaintsOnAfterTheContextWhateverItLeftSaved)
         expect_places(snapshot, {{"inside every clip", 2, 2, blue},
                                  {"the caller's bar, outside the clips", 44, 20, lime},
                                  {"the bar's far corner", 47, 31, lime}});
+    }
+}
+
+TEST(JgraphicsPaint, ShapesUnderAScaleOfTwo)
+{
+    constexpr double pi = 3.14159265358979323846;
+    Painted component([](t_jgraphics *g) {
+        jgraphics_set_source_rgba(g, 1, 1, 1, 1);
+        jgraphics_rectangle(g, 0, 0, 160, 120);
+        jgraphics_fill(g);
+        jgraphics_set_source_rgba(g, 0.2, 0.4, 0.9, 1);
+        jgraphics_rectangle_rounded(g, 5, 5, 60, 40, 16, 16);
+        jgraphics_fill(g);
+        jgraphics_set_source_rgba(g, 0.9, 0.6, 0.1, 1);
+        jgraphics_bubble(g, 80, 8, 70, 36, 6, 95, 60, 2, 0.3, 10);
+        jgraphics_fill(g);
+        jgraphics_set_source_rgba(g, 0.1, 0.6, 0.2, 1);
+        jgraphics_set_line_width(g, 3);
+        jgraphics_arc(g, 35, 85, 20, 0, pi);
+        jgraphics_stroke(g);
+        jgraphics_arc_negative(g, 35, 85, 12, 0, -pi / 2);
+        jgraphics_stroke(g);
+        const double dashes[] = {6, 3};
+        jgraphics_set_dash(g, dashes, 2, 0);
+        jgraphics_set_source_rgba(g, 0.8, 0.1, 0.1, 1);
+        jgraphics_set_line_width(g, 2);
+        jgraphics_move_to(g, 75, 100);
+        jgraphics_line_to(g, 155, 100);
+        jgraphics_stroke(g);
+    });
+    component.transform = juce::AffineTransform::scale(2);
+    component.setBounds(0, 0, 320, 240);
+    juce::Image snapshot = component.createComponentSnapshot(component.getLocalBounds());
+    expect_places(snapshot, {{"rounded rectangle's middle", 70, 50, 0xFF3366E6},
+                             {"rounded rectangle's cut corner", 11, 11, 0xFFFFFFFF},
+                             {"bubble's body", 230, 40, 0xFFE6991A},
+                             {"bubble's arrow", 203, 100, 0xFFE6991A},
+                             {"beside the arrow", 230, 110, 0xFFFFFFFF},
+                             {"lowest point of the arc", 70, 210, 0xFF1A9933},
+                             {"the arc's centre", 70, 170, 0xFFFFFFFF},
+                             {"first dash", 155, 200, 0xFFCC1A1A},
+                             {"first gap", 165, 200, 0xFFFFFFFF}});
+    if (const char *folder = std::getenv("ZOL_SNAPSHOT_FOLDER")) {
+        juce::File file(juce::File(folder).getChildFile("g01-shapes.png"));
+        file.deleteFile();
+        juce::FileOutputStream out(file);
+        juce::PNGImageFormat().writeImageToStream(snapshot, out);
     }
 }
 
