@@ -2,7 +2,10 @@
 /* The graphics context on the paths every box paint takes: a context made around a paint and
    destroyed (target under 2 us), a save and restore pair (under 1 us), the line setters
    (nothing allocated; the dash setter alone allocates its array), and each matrix call (under
-   20 ns). The blocks counter is the number of blocks allocated per iteration. */
+   20 ns); and drawing in bulk: 10,000 fast rectangles on a 1024 x 768 surface (under
+   20 ms), a stroke of 1,000 segments (under 5 ms), and 100 arcs added to a 1,000-element path
+   under a rotation (under 10 ms), each arc mapping the whole path twice. The blocks counter is
+   the number of blocks allocated per iteration. */
 #include <benchmark/benchmark.h>
 
 #include <juce_graphics/juce_graphics.h>
@@ -137,5 +140,55 @@ void run_matrix_call(benchmark::State &state, const MatrixCall &call)
     }
     return 0;
 }();
+
+}  // namespace
+
+namespace {
+
+void BM_FastRectangles10000(benchmark::State &state)
+{
+    t_jsurface *s = jgraphics_image_surface_create(0, 1024, 768);
+    t_jgraphics *g = jgraphics_create(s);
+    jgraphics_set_source_rgba(g, 0.2, 0.4, 0.6, 1.0);
+    for (auto _ : state) {
+        for (int i = 0; i < 10000; ++i)
+            jgraphics_rectangle_fill_fast(g, (i * 37) % 1000, (i * 53) % 740, 24, 18);
+    }
+    jgraphics_destroy(g);
+    jgraphics_surface_destroy(s);
+}
+ZOL_BENCH_TARGET(BM_FastRectangles10000, "under 20 ms");
+BENCHMARK(BM_FastRectangles10000)->Unit(benchmark::kMillisecond);
+
+void BM_Stroke1000Segments(benchmark::State &state)
+{
+    t_jsurface *s = jgraphics_image_surface_create(0, 1024, 768);
+    t_jgraphics *g = jgraphics_create(s);
+    jgraphics_set_line_width(g, 2.0);
+    for (auto _ : state) {
+        jgraphics_move_to(g, 10, 10);
+        for (int i = 1; i <= 1000; ++i) jgraphics_line_to(g, i % 1000, 10 + (i * 7) % 740);
+        jgraphics_stroke(g);
+    }
+    jgraphics_destroy(g);
+    jgraphics_surface_destroy(s);
+}
+ZOL_BENCH_TARGET(BM_Stroke1000Segments, "under 5 ms");
+BENCHMARK(BM_Stroke1000Segments)->Unit(benchmark::kMillisecond);
+
+void BM_100ArcsOnA1000ElementPathRotated(benchmark::State &state)
+{
+    t_jgraphics *g = jgraphics_create(nullptr);
+    jgraphics_rotate(g, 0.3);
+    for (auto _ : state) {
+        jgraphics_new_path(g);
+        jgraphics_move_to(g, 0, 0);
+        for (int i = 1; i < 1000; ++i) jgraphics_line_to(g, i, (i * 7) % 100);
+        for (int i = 0; i < 100; ++i) jgraphics_arc(g, i * 5.0, 50.0, 10.0, 0.0, 1.5);
+    }
+    jgraphics_destroy(g);
+}
+ZOL_BENCH_TARGET(BM_100ArcsOnA1000ElementPathRotated, "under 10 ms");
+BENCHMARK(BM_100ArcsOnA1000ElementPathRotated)->Unit(benchmark::kMillisecond);
 
 }  // namespace
