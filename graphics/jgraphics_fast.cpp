@@ -74,7 +74,8 @@ void jgraphics_line_draw_fast(t_jgraphics *g, double x1, double y1, double x2, d
     full.transformPoints(ax, ay, bx, by);
     try {
         toolkit->setColour(juce::Colour(g->state->source_colour));
-        toolkit->drawLine(ax, ay, bx, by, static_cast<float>(linewidth) * (full.mat00 + full.mat01));
+        float thickness = static_cast<float>(linewidth) * (full.mat00 + full.mat01);
+        toolkit->drawLine(ax, ay, bx, by, thickness);
     } catch (...) {
     }
 }
@@ -107,7 +108,8 @@ void jgraphics_diagonal_line_fill(t_jgraphics *g, double spacing, double x, doub
         juce::PathStrokeType(thickness).createStrokedPath(outline, lines);
         juce::Graphics::ScopedSaveState keep(*toolkit);
         toolkit->reduceClipRegion(area, g->state->base);
-        toolkit->setFillType(g->state->source_pattern->make_fill(jgraphics_full_transform(g), 1.0f));
+        t_jpattern *source = g->state->source_pattern;
+        toolkit->setFillType(source->make_fill(jgraphics_full_transform(g), 1.0f));
         toolkit->fillPath(outline, g->state->base);
     } catch (...) {
     }

@@ -267,3 +267,80 @@ TEST(JgraphicsPath, CurrentPointAndExtents)
 
 }  // namespace jgraphics_path_test
 }  // namespace
+
+namespace {
+namespace jgraphics_path_test {
+
+TEST(JgraphicsPath, PathObjectMeasuresAndCrossings)
+{
+    Context context;
+    jgraphics_move_to(context.g, 0, 0);
+    jgraphics_line_to(context.g, 10, 0);
+    jgraphics_line_to(context.g, 10, 5);
+    t_jpath *path = jgraphics_copy_path(context.g);
+    EXPECT_NEAR(15.0, jgraphics_path_getlength(path), 1e-4);
+    double x = -1, y = -1;
+    jgraphics_path_getpointalongpath(path, 12, &x, &y);
+    EXPECT_NEAR(10.0, x, 1e-4);
+    EXPECT_NEAR(2.0, y, 1e-4);
+    struct Crossing {
+        double x1, y1, x2, y2;
+        int32_t want;
+    };
+    for (const Crossing &c : {Crossing{5, -3, 5, 3, 1}, Crossing{5, 1, 5, 3, 0},
+                              Crossing{8, 2, 12, 2, 1}, Crossing{-5, -5, -1, -1, 0}}) {
+        SCOPED_TRACE(std::to_string(c.x1) + " " + std::to_string(c.y1));
+        EXPECT_EQ(c.want, jgraphics_path_object_intersects_line(path, c.x1, c.y1, c.x2, c.y2));
+        EXPECT_EQ(c.want, jgraphics_path_intersects_line(context.g, c.x1, c.y1, c.x2, c.y2));
+    }
+    struct Stroke {
+        int32_t cap;
+        double want_left;  // leftmost x of the outline
+    };
+    for (const Stroke &c : {Stroke{0, 0}, Stroke{1, -2}, Stroke{2, -2}, Stroke{9, -2}}) {
+        SCOPED_TRACE(c.cap);
+        t_jpath *outline = jgraphics_path_createstroked(path, 4, c.cap);
+        ASSERT_NE(nullptr, outline);
+        t_jgraphics *probe = jgraphics_create(nullptr);
+        jgraphics_append_path(probe, outline);
+        double left = 0, top = 0, right = 0, bottom = 0;
+        jgraphics_fill_extents(probe, &left, &top, &right, &bottom);
+        EXPECT_NEAR(c.want_left, left, 0.05);
+        EXPECT_NEAR(-2.0, top, 0.05);
+        jgraphics_destroy(probe);
+        jgraphics_path_destroy(outline);
+    }
+    jgraphics_path_destroy(path);
+    EXPECT_EQ(0, jgraphics_path_object_intersects_line(nullptr, 0, 0, 1, 1));
+    EXPECT_EQ(nullptr, jgraphics_path_createstroked(nullptr, 1, 0));
+    EXPECT_EQ(0.0, jgraphics_path_getlength(nullptr));
+}
+
+TEST(JgraphicsPath, WhereASegmentCrossesARectangle)
+{
+    const t_rect r{10, 10, 20, 20};
+    struct Case {
+        const char *name;
+        double x1, y1, x2, y2;
+        int32_t want;
+        double ix, iy;
+    };
+    const Case cases[] = {
+        {"down through the top", 15, 0, 15, 20, 1, 15, 10},
+        {"in from the left", 0, 20, 20, 20, 1, 10, 20},
+        {"top before right", 40, 0, 20, 20, 1, 30, 10},
+        {"out through the bottom", 20, 20, 20, 40, 1, 20, 30},
+        {"inside only", 12, 12, 20, 20, 0, -1, -1},
+        {"outside only", 0, 0, 5, 40, 0, -1, -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        double ix = -1, iy = -1;
+        EXPECT_EQ(c.want, jgraphics_line_intersects_rect(c.x1, c.y1, c.x2, c.y2, r, &ix, &iy));
+        EXPECT_NEAR(c.ix, ix, 1e-4);
+        EXPECT_NEAR(c.iy, iy, 1e-4);
+    }
+}
+
+}  // namespace jgraphics_path_test
+}  // namespace

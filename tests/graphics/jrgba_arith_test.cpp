@@ -37,10 +37,12 @@ TEST(JrgbaArith, ArithmeticOnEightBitColours)
         t_jrgba got, want;
     };
     const Case cases[] = {
-        {"white darker by 1", jgraphics_jrgba_darker(&white, 1), {byte(127), byte(127), byte(127), 1}},
+        {"white darker by 1", jgraphics_jrgba_darker(&white, 1),
+         {byte(127), byte(127), byte(127), 1}},
         {"half black brighter by 1", jgraphics_jrgba_brighter(&half_black, 1),
          {byte(127), byte(127), byte(127), byte(128)}},
-        {"darker by 0 quantises", jgraphics_jrgba_darker(&odd, 0), {byte(31), byte(128), byte(64), 1}},
+        {"darker by 0 quantises", jgraphics_jrgba_darker(&odd, 0),
+         {byte(31), byte(128), byte(64), 1}},
         {"interpolate half way", jgraphics_jrgba_interpolate(&red, &white, 0.5),
          {1, byte(127), byte(127), 1}},
         {"interpolate before the start", jgraphics_jrgba_interpolate(&red, &white, -1), red},
@@ -171,7 +173,8 @@ TEST(JrgbaArith, ColourAttributeSetters)
         SCOPED_TRACE(c.name);
         for (int i = 0; i < c.ac; ++i) atom_setfloat(av + i, c.given[i]);
         if (std::string(c.attribute).rfind("rgb", 0) == 0)
-            for (int i = 0; i < c.ac; ++i) atom_setlong(av + i, static_cast<t_atom_long>(c.given[i]));
+            for (int i = 0; i < c.ac; ++i)
+                atom_setlong(av + i, static_cast<t_atom_long>(c.given[i]));
         EXPECT_EQ(ZOL_ERR_NONE, object_attr_setvalueof(x, gensym(c.attribute), c.ac, av));
         for (int i = 0; i < 4; ++i) EXPECT_NEAR(c.want[i], c.field[i], 1e-12) << i;
     }
