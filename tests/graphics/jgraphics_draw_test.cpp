@@ -165,6 +165,9 @@ TEST(JgraphicsDraw, ClipsNarrowToWholePixelsAndRestore)
     jgraphics_restore(canvas.g);
     jgraphics_paint(canvas.g);
     EXPECT_EQ("############", canvas.row(1));
+    Canvas half(4, 4);
+    jgraphics_paint_with_alpha(half.g, 0.5);
+    EXPECT_NEAR(127 / 255.0, half.alpha(3, 3), 1e-9);
 }
 
 TEST(JgraphicsDraw, FastCallsRoundAndUseTheSourceColour)

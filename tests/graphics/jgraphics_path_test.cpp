@@ -344,3 +344,63 @@ TEST(JgraphicsPath, WhereASegmentCrossesARectangle)
 
 }  // namespace jgraphics_path_test
 }  // namespace
+
+namespace {
+namespace jgraphics_path_test {
+
+TEST(JgraphicsPath, ShapesCoverTheirBoxes)
+{
+    struct Case {
+        const char *name;
+        void (*build)(t_jgraphics *);
+        double left, top, right, bottom;
+    };
+    const Case cases[] = {
+        {"ellipse", [](t_jgraphics *g) { jgraphics_ellipse(g, 0, 0, 20, 10); }, 0, 0, 20, 10},
+        {"oval", [](t_jgraphics *g) { jgraphics_oval(g, 2, 4, 20, 10); }, 2, 4, 22, 14},
+        {"half an oval arc", [](t_jgraphics *g) { jgraphics_ovalarc(g, 0, 0, 10, 5, 0, pi); }, -10,
+         0, 10, 5},
+        {"a quarter pie", [](t_jgraphics *g) { jgraphics_piesegment(g, 0, 0, 10, 0, pi / 2, 0); },
+         0, 0, 10, 10},
+        {"a ring's quarter", [](t_jgraphics *g) {
+             jgraphics_piesegment(g, 0, 0, 10, pi, 3 * pi / 2, 0.5);
+         },
+         -10, -10, 0, 0},
+        {"a relative curve", [](t_jgraphics *g) {
+             jgraphics_move_to(g, 1, 1);
+             jgraphics_rel_curve_to(g, 1, 0, 2, 2, 3, 0);
+         },
+         1, 1, 4, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Context context;
+        c.build(context.g);
+        double left = 0, top = 0, right = 0, bottom = 0;
+        jgraphics_fill_extents(context.g, &left, &top, &right, &bottom);
+        EXPECT_NEAR(c.left, left, 0.1);
+        EXPECT_NEAR(c.top, top, 0.1);
+        EXPECT_NEAR(c.right, right, 0.1);
+        EXPECT_NEAR(c.bottom, bottom, 0.5);
+    }
+    Context context;
+    jgraphics_oval(context.g, 2, 4, 20, 10);
+    ASSERT_FALSE(context.elements().empty());
+    EXPECT_EQ(0, context.elements()[0].type);
+    EXPECT_EQ(12.0f, context.elements()[0].points[0]);  // the top centre
+    EXPECT_EQ(4.0f, context.elements()[0].points[1]);
+}
+
+TEST(JgraphicsPath, RoundedCornersShortenThePath)
+{
+    Context context;
+    jgraphics_rectangle(context.g, 0, 0, 20, 20);
+    EXPECT_NEAR(80.0, context.length(), 1e-3);
+    jgraphics_path_roundcorners(context.g, 4);
+    double rounded = context.length();
+    EXPECT_LT(rounded, 79.0);
+    EXPECT_GT(rounded, 70.0);
+}
+
+}  // namespace jgraphics_path_test
+}  // namespace
