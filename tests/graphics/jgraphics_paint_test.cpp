@@ -164,8 +164,8 @@ TEST(JgraphicsPaint, ShapesUnderAScaleOfTwo)
                              {"the arc's centre", 70, 170, 0xFFFFFFFF},
                              {"first dash", 155, 200, 0xFFCC1A1A},
                              {"first gap", 165, 200, 0xFFFFFFFF}});
-    if (const char *folder = std::getenv("ZOL_SNAPSHOT_FOLDER")) {
-        juce::File file(juce::File(folder).getChildFile("g01-shapes.png"));
+    if (const char *name = std::getenv("ZOL_SNAPSHOT_FILE")) {  // to look at by hand
+        juce::File file(name);
         file.deleteFile();
         juce::FileOutputStream out(file);
         juce::PNGImageFormat().writeImageToStream(snapshot, out);
