@@ -1,27 +1,36 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* The graphics context record the drawing files share. The toolkit's graphics draws into the
-   surface's image with an identity transform: path points are mapped through the context's own
-   transform as they are added, so the path already holds device points when it is filled. Main
-   thread. */
+/* The graphics context record the drawing files share. The current path holds context
+   coordinates (user points mapped through the user transform as they are added), so a
+   transform set after a point does not move it; drawing hands the path to the toolkit
+   Graphics of the current state's surface with the base transform. Main thread. */
 #pragma once
 
-#include <memory>
 #include <vector>
 
 #include <juce_graphics/juce_graphics.h>
 
+#include "graphics/jgraphics_state_internal.h"
+#include "graphics/jsurface_internal.h"
+#include "platform/internal_api.h"
 #include "zol_jgraphics.h"
 
 struct jgraphics {
-    struct State {
-        juce::AffineTransform transform;
-        juce::Colour colour{juce::Colours::black};
-        double linewidth = 1.0;  /* user units */
-    };
+    t_jgraphics_state *state = nullptr;     /* owned */
+    juce::Path path;                        /* context coordinates; non-zero winding at first */
+    std::vector<t_jgraphics_state *> saved; /* owned; the last is the latest saved */
+    t_jsurface *target = nullptr;           /* referenced */
     int32_t references = 1;
-    t_jsurface *surface = nullptr;              /* referenced */
-    std::unique_ptr<juce::Graphics> graphics;   /* draws into the surface's image */
-    juce::Path path;                            /* device points */
-    State state;
-    std::vector<State> saved;                   /* jgraphics_save pushes, restore pops */
 };
+
+/* The toolkit Graphics drawing calls go through now: the current state's surface's. Null when
+   that surface has none. */
+inline juce::Graphics *jgraphics_toolkit(t_jgraphics *g) noexcept
+{
+    return jsurface_graphics(g->state->surface);
+}
+
+/* User coordinates to device pixels: the user transform, then the base transform. */
+inline juce::AffineTransform jgraphics_full_transform(const t_jgraphics *g) noexcept
+{
+    return g->state->user.followedBy(g->state->base);
+}

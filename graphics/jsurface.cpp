@@ -1,98 +1,101 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* Image surfaces loaded from files, shared through a cache keyed by the file's full name.
-   The cache holds no reference of its own: a surface leaves it when its last holder releases
-   it, so an unused image is never kept. Blank surfaces for drawing into stay out of the cache.
-   Main thread; the lock only keeps a stray call from another thread from corrupting the
-   cache. */
+/* Making, counting and releasing image surfaces, and reading their size and pixels. A blank
+   surface is a native toolkit image cleared to 0 in one of three formats; sizes of 0 or less
+   become 1, and an image larger than the toolkit can address (its byte count must fit an int)
+   answers null rather than overflowing inside the toolkit. Releasing deletes the owned
+   Graphics before the image it draws into. Main thread; the count is a plain integer. */
 #include "graphics/jsurface_internal.h"
 
-#include <algorithm>
-
-#include <map>
-#include <memory>
-#include <mutex>
-#include <string>
-
-#include "zol_path.h"
+#include <climits>
+#include <cstdint>
 
 namespace {
 
-std::mutex cache_lock;
-std::map<std::string, std::unique_ptr<t_jsurface>> &cache()
+juce::Image::PixelFormat pixel_format(int32_t format)
 {
-    static std::map<std::string, std::unique_ptr<t_jsurface>> surfaces;
-    return surfaces;
+    switch (format) {
+    case 0: return juce::Image::ARGB;
+    case 1: return juce::Image::RGB;
+    default: return juce::Image::SingleChannel;
+    }
+}
+
+int64_t bytes_per_pixel(juce::Image::PixelFormat format)
+{
+    return format == juce::Image::ARGB ? 4 : format == juce::Image::RGB ? 3 : 1;
+}
+
+// The toolkit keeps a line's stride and the image's byte count in ints.
+bool fits_the_toolkit(juce::Image::PixelFormat format, int64_t width, int64_t height)
+{
+    int64_t stride = (bytes_per_pixel(format) * width + 3) & ~int64_t{3};
+    return stride <= INT_MAX && stride * height <= INT_MAX;
+}
+
+void release(t_jsurface *s)
+{
+    std::unique_ptr<t_jsurface> gone(s);
+    if (s->key) jsurface_cache_forget(s->key);
+    if (s->owns_graphics) std::unique_ptr<juce::Graphics> owned(s->graphics);
+    s->graphics = nullptr;
+    s->pixel_lock.reset();
 }
 
 }  // namespace
 
-t_jsurface *jgraphics_image_surface_create_referenced(const char *name, int16_t path) noexcept
-{
-    if (!name || !name[0]) return nullptr;
-    char full[ZOL_PATH_MAX];
-    if (path_topathname(path, name, full) != 0) return nullptr;
-    try {
-        std::scoped_lock lock(cache_lock);
-        auto &surfaces = cache();
-        auto found = surfaces.find(full);
-        if (found != surfaces.end()) {
-            ++found->second->references;
-            return found->second.get();
-        }
-        juce::File file(juce::String::fromUTF8(full));
-        juce::Image image = juce::ImageFileFormat::loadFrom(file);
-        if (!image.isValid()) return nullptr;
-        auto surface = std::make_unique<t_jsurface>();
-        surface->key = full;
-        surface->references = 1;
-        surface->image = image;
-        t_jsurface *made = surface.get();
-        surfaces.emplace(made->key, std::move(surface));
-        return made;
-    } catch (...) {
-        return nullptr;
-    }
-}
-
-void jgraphics_surface_reference(t_jsurface *s) noexcept
-{
-    if (!s) return;
-    std::scoped_lock lock(cache_lock);
-    ++s->references;
-}
-
-void jgraphics_surface_destroy(t_jsurface *s) noexcept
-{
-    if (!s) return;
-    std::scoped_lock lock(cache_lock);
-    if (--s->references > 0) return;
-    if (s->key.empty()) {
-        std::unique_ptr<t_jsurface> gone(s);
-        return;
-    }
-    std::string key = s->key;  // the erase frees s
-    cache().erase(key);
-}
-
 t_jsurface *jgraphics_image_surface_create(int32_t format, int32_t width,
                                            int32_t height) noexcept
 {
-    if (width < 0 || height < 0) return nullptr;
-    juce::Image::PixelFormat pixels;
-    switch (format) {
-    case 0: pixels = juce::Image::ARGB; break;
-    case 1: pixels = juce::Image::RGB; break;
-    case 2: pixels = juce::Image::SingleChannel; break;
-    default: return nullptr;
-    }
+    juce::Image::PixelFormat pixels = pixel_format(format);
+    int w = width > 0 ? width : 1, h = height > 0 ? height : 1;
+    if (!fits_the_toolkit(pixels, w, h)) return nullptr;
     try {
         auto surface = std::make_unique<t_jsurface>();
-        surface->references = 1;
-        surface->image = juce::Image(pixels, std::max(width, 1), std::max(height, 1), true);
+        surface->image = juce::Image(pixels, w, h, true);
+        juce::Image::BitmapData bits(surface->image, juce::Image::BitmapData::readOnly);
+        if (!bits.data) return nullptr;  // the toolkit's allocation failed without throwing
         return surface.release();
     } catch (...) {
         return nullptr;
     }
+}
+
+t_jsurface *jsurface_create_for_graphics(juce::Graphics &graphics, double width,
+                                         double height) noexcept
+{
+    try {
+        auto surface = std::make_unique<t_jsurface>();
+        surface->graphics = &graphics;
+        surface->width = width;
+        surface->height = height;
+        return surface.release();
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+juce::Graphics *jsurface_graphics(t_jsurface *s) noexcept
+{
+    if (!s) return nullptr;
+    if (s->graphics || !s->image.isValid()) return s->graphics;
+    try {
+        s->graphics = std::make_unique<juce::Graphics>(s->image).release();
+        s->owns_graphics = 1;
+    } catch (...) {
+        return nullptr;
+    }
+    return s->graphics;
+}
+
+t_jsurface *jgraphics_surface_reference(t_jsurface *s) noexcept
+{
+    if (s) ++s->references;
+    return s;
+}
+
+void jgraphics_surface_destroy(t_jsurface *s) noexcept
+{
+    if (s && --s->references == 0) release(s);
 }
 
 t_zol_err jgraphics_image_surface_get_pixel(t_jsurface *s, int32_t x, int32_t y,

@@ -68,9 +68,11 @@ void jtextlayout_draw(t_jtextlayout *layout, t_jgraphics *g) noexcept
 {
     if (!layout || !g || layout->text.isEmpty()) return;
     try {
-        juce::Graphics &out = *g->graphics;
+        juce::Graphics *toolkit = jgraphics_toolkit(g);
+        if (!toolkit) return;
+        juce::Graphics &out = *toolkit;
         juce::Graphics::ScopedSaveState keep(out);
-        out.addTransform(g->state.transform);
+        out.addTransform(jgraphics_full_transform(g));
         out.setColour(layout->colour);
         out.setFont(layout->font);
         juce::Justification justification(layout->justification);

@@ -55,7 +55,8 @@ TEST(Jgraphics, SurfacesAndPixels)
     };
     const Case cases[] = {
         {0, 10, 5, true, 10}, {1, 3, 3, true, 3}, {2, 4, 4, true, 4},
-        {0, 0, 0, true, 1},   {3, 4, 4, false, 0}, {0, -1, 4, false, 0},
+        {0, 0, 0, true, 1},   {3, 4, 4, true, 4},  {0, -1, 4, true, 1},
+        {0, 1 << 30, 2, false, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::to_string(c.format) + " " + std::to_string(c.width));

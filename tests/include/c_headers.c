@@ -106,6 +106,10 @@ PIN_FIELD(t_rect, height, 24);
 PIN_SIZE(t_jrgba, 32);
 PIN_FIELD(t_jrgba, green, 8);
 PIN_FIELD(t_jrgba, alpha, 24);
+PIN_SIZE(t_jmatrix, 48);
+PIN_FIELD(t_jmatrix, yx, 8);
+PIN_FIELD(t_jmatrix, xy, 16);
+PIN_FIELD(t_jmatrix, y0, 40);
 
 PIN_SIZE(t_word, 8);
 PIN_FIELD(t_word, w_long, 0);

@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The drawing calls that take toolkit types, for the paint code of boxes, box text fields,
+   patch cords and views, which make a context around the Graphics a component paints with.
+   Main thread. */
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include "platform/internal_api.h"
+#include "zol_jgraphics.h"
+
+/* A context drawing straight through graphics, whose transform to the component's pixels is
+   a copy of *transform (identity for null); width and height are the component's size, kept
+   for group surfaces. The clip is what graphics has on entry. Destroying the context never
+   touches graphics beyond undoing its own saves, so the caller goes on painting with it. One
+   reference for the caller; null when out of memory. */
+ZOL_INTERNAL t_jgraphics *jgraphics_create_for_graphics(juce::Graphics &graphics,
+                                                        const juce::AffineTransform *transform,
+                                                        double width, double height) noexcept;
+
+/* Path measures and tests for the patch-cord and fill-demo code, in the path's own coordinates:
+   the flattened length (tolerance 0.6), a new stroke outline (mitered; cap 0 butt, 1 round,
+   else square) the caller frees with jgraphics_path_destroy, whether the path crosses a
+   segment, and where a segment first crosses a rectangle's edge (top, left, right, bottom). */
+ZOL_INTERNAL double jgraphics_path_getlength(t_jpath *path) noexcept;
+ZOL_INTERNAL t_jpath *jgraphics_path_createstroked(t_jpath *path, double thickness,
+                                                   int32_t cap) noexcept;
+ZOL_INTERNAL int32_t jgraphics_path_object_intersects_line(t_jpath *path, double x1, double y1,
+                                                           double x2, double y2) noexcept;
+ZOL_INTERNAL int32_t jgraphics_line_intersects_rect(double x1, double y1, double x2, double y2,
+                                                    t_rect rect, double *ix,
+                                                    double *iy) noexcept;
