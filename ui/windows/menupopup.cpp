@@ -36,7 +36,7 @@ juce::PopupMenu toolkit_menu(const t_jmenu *menu)
         std::string shown = jmenu_plaintext(item->text.c_str());
         size_t tab = item->text.find('\t');
         juce::PopupMenu::Item entry(juce::String::fromUTF8(shown.c_str()));
-        entry.setID(item->id);
+        entry.setID(item->nativeid);
         entry.setEnabled(item->enabled);
         entry.setTicked(item->checked);
         if (tab != std::string::npos)
