@@ -69,8 +69,9 @@ t_jmenuitem *append_submenu(t_jmenu *menu, t_jmenu *sub)
     item->kind = JMENUITEM_SUBMENU;
     item->owner = menu;
     item->submenu = sub;
-    item->text = sub->label->s_name;
     if (sub->enabler && *sub->enabler->s_name) item->command = jcommand_lookup(sub->enabler);
+    item->text = jmenu_itemtext(sub->label->s_name, sub->mnemonic,
+                                item->command ? &item->command->key : nullptr);
     menu->items.push_back(item);
     item->position = static_cast<int32_t>(menu->items.size());
     return item;
@@ -174,6 +175,16 @@ void jmenu_setflags(t_jmenu *menu, int32_t flags) noexcept
     if (menu) menu->flags = flags;
 }
 
+void jmenu_setmnemonic(t_jmenu *menu, int32_t mnemonic) noexcept
+{
+    if (menu) menu->mnemonic = mnemonic;
+}
+
+std::string jmenu_title(const t_jmenu *menu)
+{
+    return menu ? jmenu_itemtext(menu->label->s_name, menu->mnemonic, nullptr) : std::string();
+}
+
 void jmenu_removecommand(t_jmenu *menu, t_jcommand *command) noexcept
 {
     if (!menu || !command) return;
@@ -256,6 +267,8 @@ t_jmenuitem *jmenu_addsubmenu(t_jmenu *menu, t_jmenu *submenu, t_jcommand *comma
     try {
         t_jmenuitem *item = append_submenu(menu, submenu);
         item->command = command;
+        item->text = jmenu_itemtext(submenu->label->s_name, submenu->mnemonic,
+                                    command ? &command->key : nullptr);
         return item;
     } catch (const std::bad_alloc &) {
         return nullptr;

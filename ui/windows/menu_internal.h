@@ -47,6 +47,7 @@ struct jmenu {
     t_symbol *defaultcommand = nullptr;  /* empty until the first command is appended */
     t_symbol *enabler = nullptr;         /* the command whose answer enables its entry */
     int32_t flags = 0;                   /* JMENU_FLAG_ */
+    int32_t mnemonic = 0;                /* marked in its title and its entries; 0 none */
     std::vector<jmenuitem *> items;      /* owned */
 };
 typedef struct jmenu t_jmenu;
@@ -66,6 +67,10 @@ ZOL_INTERNAL void jmenu_setenabler(t_jmenu *menu, t_symbol *enabler) ZOL_NOEXCEP
    the first command appended becomes the menu's default command. The item, or null. */
 ZOL_INTERNAL t_jmenuitem *jmenu_appendcommand(t_jmenu *menu, t_jcommand *command) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jmenu_setflags(t_jmenu *menu, int32_t flags) ZOL_NOEXCEPT;
+/* The character marked with '&' in the title and in entries made for the menu afterwards. */
+ZOL_INTERNAL void jmenu_setmnemonic(t_jmenu *menu, int32_t mnemonic) ZOL_NOEXCEPT;
+/* The title: the label with '&' before the first occurrence of the mnemonic. */
+ZOL_INTERNAL std::string jmenu_title(const t_jmenu *menu);
 /* Removes the command's items from the menu and numbers the rest again. An entry for a
    submenu whose enabler is the command goes too: the submenu leaves the menu table (it is kept,
    as other menus may still show it) and loses its own items of the command. */

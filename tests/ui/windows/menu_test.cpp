@@ -598,5 +598,35 @@ TEST(Menu, ItemsByPositionAreCheckedEnabledReadAndRun)
     EXPECT_EQ(0, jmenu_item_find(menu, jcommand_lookup(gensym("zp_menu_pos_rcv_none"))));
 }
 
+TEST(Menu, AMenusMnemonicMarksItsTitleAndItsEntries)
+{
+    command("zp_menu_mn_en", "zol", 0, nullptr, nullptr, nullptr, 0, "shift e");
+    struct Case {
+        const char *label;
+        int32_t mnemonic;
+        const char *enabler;  // null: none
+        const char *title;
+        const char *entry;
+    };
+    const Case cases[] = {
+        {"Open Patcher", 'P', nullptr, "Open &Patcher", "Open &Patcher"},
+        {"Open Patcher", 'p', nullptr, "O&pen Patcher", "O&pen Patcher"},
+        {"Open Patcher", 'x', nullptr, "Open Patcher", "Open Patcher"},
+        {"Open Patcher", 'O', "zp_menu_mn_en", "&Open Patcher", "&Open Patcher\tCtrl+Shift+e"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.title);
+        t_jmenu *sub = jmenu_new(gensym("zp_menu_mn_sub"), gensym(c.label), 0, nullptr);
+        ASSERT_NE(nullptr, sub);
+        jmenu_setmnemonic(sub, c.mnemonic);
+        jmenu_setenabler(sub, c.enabler ? gensym(c.enabler) : nullptr);
+        EXPECT_EQ(c.title, jmenu_title(sub));
+        t_jmenu *outer = menu_of("zp_menu_mn_outer", {"zp_menu_mn_sub"});
+        ASSERT_EQ(1u, outer->items.size());
+        EXPECT_EQ(c.entry, outer->items.at(0)->text);
+        EXPECT_EQ("Open Patcher", jmenu_item_gettext(outer, 1));
+    }
+}
+
 }  // namespace menu_test
 }  // namespace
