@@ -2,9 +2,9 @@
 /* What the user interface gives the layers below it: its views and windows (revealing an
    object, the trace's watch points, the clue window's texts, the text editor, the mouse
    position and the held modifier keys), its dialogs and popup menu, the console and print's
-   popup presenter, the menus' refresh and shortcut table, the text field and patcher view classes at start-up, and the quit steps of
-   the console model and the patcher view. Installed when the library loads, before start-up
-   runs. */
+   popup presenter, the menus' refresh and shortcut table, the text field and patcher view
+   classes at start-up, and the quit steps of the console model and the patcher view. Installed
+   when the library loads, before start-up runs. */
 #include "app/shell/menu_hooks.h"
 #include "app/shell/quit_hooks.h"
 #include "app/shell/startup_hooks.h"

@@ -77,11 +77,12 @@ ZOL_INTERNAL std::string jmenu_title(const t_jmenu *menu);
 ZOL_INTERNAL void jmenu_removecommand(t_jmenu *menu, t_jcommand *command) ZOL_NOEXCEPT;
 /* Removes every item of the menu. */
 ZOL_INTERNAL void jmenu_clear(t_jmenu *menu) ZOL_NOEXCEPT;
-/* Before the menu shows (the items of an enumerated menu are left): an item whose text was changed gets its command's label back, and
-   each command item is enabled or greyed by its command's enabled-state answer for object
-   (no answer leaves it). A submenu entry whose enabler command has the target "owner" follows
-   object's "updatecommand" (an object without one greys it, with the kernel's complaint);
-   a submenu without enabler has its own items refreshed; other entries are left. */
+/* Before the menu shows (the items of an enumerated menu are left): an item whose text was
+   changed gets its command's label back, and each command item is enabled or greyed by its
+   command's enabled-state answer for object (no answer leaves it). A submenu entry whose
+   enabler command has the target "owner" follows object's "updatecommand" (an object without
+   one greys it, with the kernel's complaint); a submenu without enabler has its own items
+   refreshed; other entries are left. */
 ZOL_INTERNAL void jmenu_update(t_jmenu *menu, t_object *object) ZOL_NOEXCEPT;
 /* Appends a separator. */
 ZOL_INTERNAL t_jmenuitem *jmenu_addseparator(t_jmenu *menu) ZOL_NOEXCEPT;

@@ -588,9 +588,9 @@ TEST(Menu, ItemsByPositionAreCheckedEnabledReadAndRun)
         if (item) EXPECT_TRUE(item->enabled);
     }
     // A text set by position keeps its command's marker and shortcut.
-    jmenu_item_settext(menu, 1, "Open Pieces");
-    EXPECT_EQ("Open &Pieces\tCtrl+Shift+o", menu->items.at(0)->text);
-    EXPECT_EQ("Open Pieces", jmenu_item_gettext(menu, 1));
+    jmenu_item_settext(menu, 1, "Open Pages");
+    EXPECT_EQ("Open &Pages\tCtrl+Shift+o", menu->items.at(0)->text);
+    EXPECT_EQ("Open Pages", jmenu_item_gettext(menu, 1));
     // Running by position sends the plain message with identifier 0.
     EXPECT_EQ(0, jmenu_item_run(menu, 4, nullptr));
     EXPECT_EQ(Lines{"zp_menu_pos_b 0"}, heard.take());
