@@ -63,18 +63,20 @@ t_jmenuitem *append_separator(t_jmenu *menu)
     return item;
 }
 
-t_jmenuitem *append_submenu(t_jmenu *menu, t_jmenu *sub)
+t_jmenuitem *append_submenu(t_jmenu *menu, t_jmenu *sub, t_jcommand *command)
 {
     auto *item = new t_jmenuitem;
     item->kind = JMENUITEM_SUBMENU;
-    item->owner = menu;
     item->submenu = sub;
-    if (sub->enabler && *sub->enabler->s_name) item->command = jcommand_lookup(sub->enabler);
-    item->text = jmenu_itemtext(sub->label->s_name, sub->mnemonic,
-                                item->command ? &item->command->key : nullptr);
-    menu->items.push_back(item);
-    item->position = static_cast<int32_t>(menu->items.size());
+    item->command = command;
+    jmenu_appenditem(menu, item, sub->label->s_name);
     return item;
+}
+
+// The entry of a submenu in a new menu takes its enabler's command when it names one.
+t_jcommand *enabler_command(const t_jmenu *sub)
+{
+    return sub->enabler && *sub->enabler->s_name ? jcommand_lookup(sub->enabler) : nullptr;
 }
 
 // A submenu entry: its enabler's answer for an "owner" target, else its own items refreshed.
@@ -131,7 +133,8 @@ t_jmenu *jmenu_new(t_symbol *name, t_symbol *label, int32_t count, const t_atom 
             t_symbol *entry = atom_getsym(&names[i]);
             if (entry == gensym("-")) append_separator(m);
             else if (t_jcommand *command = jcommand_lookup(entry)) jmenu_appendcommand(m, command);
-            else if (t_jmenu *sub = jmenu_lookup(entry); sub && sub != m) append_submenu(m, sub);
+            else if (t_jmenu *sub = jmenu_lookup(entry); sub && sub != m)
+                append_submenu(m, sub, enabler_command(sub));
             else error("jmenu: %s: reference to undefined command or submenu", entry->s_name);
         }
         return m;
@@ -147,22 +150,39 @@ t_jmenu *jmenu_lookup(t_symbol *name) noexcept
     return found == all.by_name.end() ? nullptr : found->second.get();
 }
 
+void jmenu_appenditem(t_jmenu *menu, t_jmenuitem *item, const char *text)
+{
+    if (!menu || !item) return;
+    if (t_jmenu *previous = item->owner; previous && previous != menu) {
+        std::erase(previous->items, item);
+        renumber(previous);
+    }
+    if (item->owner != menu) menu->items.push_back(item);
+    item->owner = menu;
+    item->position = static_cast<int32_t>(menu->items.size());
+    if (item->kind == JMENUITEM_SEPARATOR) {
+        item->text = "-";
+        return;
+    }
+    t_jcommand *command = item->command;
+    int32_t mnemonic = item->submenu ? item->submenu->mnemonic : command ? command->mnemonic : 0;
+    item->text = jmenu_itemtext(text ? text : "", mnemonic, command ? &command->key : nullptr);
+    if (item->kind != JMENUITEM_COMMAND || !command) return;
+    sysmenu_cmdid_set(menu, item->position, item->id);
+    item->checked = command->state == 1;
+    menus().items[item->id] = item;  // the later item of a shared identifier wins
+    command->itemid = item->id;
+    jcommand_setid_entry(item->id, command);
+}
+
 t_jmenuitem *jmenu_appendcommand(t_jmenu *menu, t_jcommand *command) noexcept
 {
     if (!menu || !command) return nullptr;
     try {
         auto *item = new t_jmenuitem;
         item->command = command;
-        item->owner = menu;
-        int32_t id = item->id = jmenu_newitemid(command->name);
-        item->text = jmenu_itemtext(command->label->s_name, command->mnemonic, &command->key);
-        item->checked = command->state == 1;
-        menu->items.push_back(item);
-        item->position = static_cast<int32_t>(menu->items.size());
-        sysmenu_cmdid_set(menu, item->position, id);
-        menus().items[id] = item;  // the later item of a shared identifier wins
-        command->itemid = id;
-        jcommand_setid_entry(id, command);
+        item->id = jmenu_newitemid(command->name);
+        jmenu_appenditem(menu, item, command->label->s_name);
         if (!*menu->defaultcommand->s_name) menu->defaultcommand = command->name;
         return item;
     } catch (const std::bad_alloc &) {
@@ -265,11 +285,7 @@ t_jmenuitem *jmenu_addsubmenu(t_jmenu *menu, t_jmenu *submenu, t_jcommand *comma
 {
     if (!menu || !submenu || submenu == menu) return nullptr;
     try {
-        t_jmenuitem *item = append_submenu(menu, submenu);
-        item->command = command;
-        item->text = jmenu_itemtext(submenu->label->s_name, submenu->mnemonic,
-                                    command ? &command->key : nullptr);
-        return item;
+        return append_submenu(menu, submenu, command);
     } catch (const std::bad_alloc &) {
         return nullptr;
     }

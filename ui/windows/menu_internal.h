@@ -63,6 +63,11 @@ ZOL_INTERNAL t_jmenu *jmenu_new(t_symbol *name, t_symbol *label, int32_t count,
 ZOL_INTERNAL t_jmenu *jmenu_lookup(t_symbol *name) ZOL_NOEXCEPT;
 /* The command whose "updatecommand" answer enables the menu's entry in other menus. */
 ZOL_INTERNAL void jmenu_setenabler(t_jmenu *menu, t_symbol *enabler) ZOL_NOEXCEPT;
+/* Appends a prepared item (its kind, command, submenu, identifier and enabled state set) with
+   text, taking it from the menu that held it: the text gets the mnemonic (the submenu's for an
+   entry) and the command's shortcut; a command item puts its check mark and enters its
+   identifier in the tables. May throw std::bad_alloc. */
+ZOL_INTERNAL void jmenu_appenditem(t_jmenu *menu, t_jmenuitem *item, const char *text);
 /* Appends an enabled item of the command with a fresh identifier and the command's label;
    the first command appended becomes the menu's default command. The item, or null. */
 ZOL_INTERNAL t_jmenuitem *jmenu_appendcommand(t_jmenu *menu, t_jcommand *command) ZOL_NOEXCEPT;

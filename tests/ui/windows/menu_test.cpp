@@ -628,5 +628,39 @@ TEST(Menu, AMenusMnemonicMarksItsTitleAndItsEntries)
     }
 }
 
+TEST(Menu, AnAppendedItemMovesFromTheMenuThatHeldIt)
+{
+    command("zp_menu_mv_x", "zol", 0, nullptr, nullptr, nullptr, 'v', "alt F3");
+    command("zp_menu_mv_y", "zol");
+    command("zp_menu_mv_z", "zol");
+    t_jmenu *from = menu_of("zp_menu_mv_from", {"zp_menu_mv_x", "zp_menu_mv_y"});
+    t_jmenu *to = menu_of("zp_menu_mv_to", {"zp_menu_mv_z"});
+    t_jmenuitem *moved = from->items.at(0);
+    jmenu_appenditem(to, moved, "Moved");
+    struct Case {
+        const t_jmenu *menu;
+        size_t index;
+        const char *command;
+        int32_t position;
+        const char *text;
+    };
+    const Case cases[] = {{from, 0, "zp_menu_mv_y", 1, "zp_menu_mv_y"},
+                          {to, 0, "zp_menu_mv_z", 1, "zp_menu_mv_z"},
+                          {to, 1, "zp_menu_mv_x", 2, "Mo&ved\tAlt+F3"}};
+    EXPECT_EQ(1u, from->items.size());
+    EXPECT_EQ(2u, to->items.size());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        ASSERT_LT(c.index, c.menu->items.size());
+        const t_jmenuitem *item = c.menu->items.at(c.index);
+        EXPECT_EQ(gensym(c.command), item->command->name);
+        EXPECT_EQ(c.position, item->position);
+        EXPECT_EQ(c.text, item->text);
+    }
+    EXPECT_EQ(to, moved->owner);
+    EXPECT_EQ(moved, jmenu_itembyid(moved->id));
+    EXPECT_EQ(moved->id, moved->nativeid);
+}
+
 }  // namespace menu_test
 }  // namespace
