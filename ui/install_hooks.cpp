@@ -2,9 +2,10 @@
 /* What the user interface gives the layers below it: its views and windows (revealing an
    object, the trace's watch points, the clue window's texts, the text editor, the mouse
    position and the held modifier keys), its dialogs and popup menu, the console and print's
-   popup presenter, the text field and patcher view classes at start-up, and the quit steps of
-   the console model and the patcher view. Installed when the library loads, before start-up
-   runs. */
+   popup presenter, the menus' refresh and shortcut table, the text field and patcher view
+   classes at start-up, and the quit steps of the console model and the patcher view. Installed
+   when the library loads, before start-up runs. */
+#include "app/shell/menu_hooks.h"
 #include "app/shell/quit_hooks.h"
 #include "app/shell/startup_hooks.h"
 #include "kernel/files/dialog_hooks.h"
@@ -19,7 +20,9 @@
 #include "ui/widgets/jed_internal.h"
 #include "ui/widgets/popper_internal.h"
 #include "ui/widgets/textfield_internal.h"
+#include "ui/windows/accelerators_internal.h"
 #include "ui/windows/clue_internal.h"
+#include "ui/windows/menu_internal.h"
 #include "ui/windows/modaldialogs_internal.h"
 #include "ui/windows/mousekeys_internal.h"
 
@@ -50,6 +53,8 @@ namespace {
 
     startup_hooks.textfield_initclass = textfield_initclass;
     startup_hooks.patcherview_initclass = patcherview_initclass;
+    menu_hooks.menu_update = jmenu_update_native;
+    menu_hooks.accelerators_table = jmenu_accelerators;
     quit_hooks.console_model_free = console_model_free;
     quit_hooks.patcherview_singletons_free = patcherview_singletons_free;
     return true;

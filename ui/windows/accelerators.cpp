@@ -2,7 +2,8 @@
 /* Building the shortcut table from the menu items: a character shortcut always acts with
    Ctrl, the Delete shortcut is the Delete key, function key n is the toolkit's F1 - 1 + n, and
    the modifier bits add Shift, Alt and Ctrl. Letters match without case, so they are kept in
-   lower case. The table in force is replaced whole when a new one is installed. Main thread. */
+   lower case. The message loop holds the table last installed; a new one replaces it whole.
+   Main thread. */
 #include "ui/windows/accelerators_internal.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -12,6 +13,7 @@
 #include <new>
 #include <vector>
 
+#include "app/shell/accelerators.h"
 #include "ui/windows/menu_internal.h"
 
 namespace {
@@ -19,12 +21,6 @@ namespace {
 std::vector<t_jaccelerator> &built()
 {
     static auto *table = new std::vector<t_jaccelerator>;  // outlives quit-time callers
-    return *table;
-}
-
-std::vector<t_jaccelerator> &installed()
-{
-    static auto *table = new std::vector<t_jaccelerator>;
     return *table;
 }
 
@@ -49,13 +45,18 @@ t_jaccelerator entry_of(int32_t id, const t_jkeyrecord &key)
 void jmenu_buildaccelerators(void) noexcept
 {
     try {
+        size_t count = 0;
+        jmenu_eachshortcut([](t_jmenuitem *, void *argument) {
+            ++*static_cast<size_t *>(argument);
+        }, &count);
+        if (count == 0) return;  // the table in force stays
         std::vector<t_jaccelerator> table;
+        table.reserve(count);  // filled below without allocating
         jmenu_eachshortcut([](t_jmenuitem *item, void *argument) {
             const t_jkeyrecord &key = item->command->key;
             static_cast<std::vector<t_jaccelerator> *>(argument)->push_back(
                 entry_of(item->id, key));
         }, &table);
-        if (table.empty()) return;  // the table in force stays
         built().swap(table);
         accelerators_install(static_cast<int32_t>(built().size()));
     } catch (const std::bad_alloc &) {
@@ -63,20 +64,13 @@ void jmenu_buildaccelerators(void) noexcept
     }
 }
 
-void accelerators_install(int32_t count) noexcept
+const void *jmenu_accelerators(void) noexcept
 {
-    try {
-        std::vector<t_jaccelerator> &from = built();
-        size_t n = count < 0 ? 0 : static_cast<size_t>(count);
-        if (n > from.size()) n = from.size();
-        installed().assign(from.begin(), from.begin() + static_cast<std::ptrdiff_t>(n));
-    } catch (const std::bad_alloc &) {
-    }
+    std::vector<t_jaccelerator> &table = built();
+    return table.empty() ? nullptr : table.data();
 }
 
 const t_jaccelerator *accelerators_get(int32_t *count) noexcept
 {
-    std::vector<t_jaccelerator> &table = installed();
-    if (count) *count = static_cast<int32_t>(table.size());
-    return table.empty() ? nullptr : table.data();
+    return static_cast<const t_jaccelerator *>(accelerators_current(count));
 }

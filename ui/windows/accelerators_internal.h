@@ -25,7 +25,7 @@ typedef struct jaccelerator {
 /* Builds the table from every item with a shortcut and installs it; with no such item the
    table in force stays. Main thread. */
 ZOL_INTERNAL void jmenu_buildaccelerators(void) ZOL_NOEXCEPT;
-/* Hands the menu layer's current table with its count to the message loop's holder. */
-ZOL_INTERNAL void accelerators_install(int32_t count) ZOL_NOEXCEPT;
-/* The installed table and its count (null and 0 before the first). */
+/* The table last built (null before the first), for the message loop's holder. */
+ZOL_INTERNAL const void *jmenu_accelerators(void) ZOL_NOEXCEPT;
+/* The table the message loop holds and its count (null and 0 before the first). */
 ZOL_INTERNAL const t_jaccelerator *accelerators_get(int32_t *count) ZOL_NOEXCEPT;

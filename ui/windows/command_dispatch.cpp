@@ -85,8 +85,8 @@ int32_t jcommand_dispatch(t_jcommand *command, int32_t id, t_object *window) noe
         if (live(receiver)) {
             object_method_typed(receiver, selector, static_cast<int32_t>(atoms.size()),
                                 atoms.data(), nullptr);
-            // A toggle marks the preferences changed, unless it is a quiet one (and as long
-            // as the application object does not take the message, it is not told).
+            // A toggle marks the preferences changed, unless it is a quiet one; a program
+            // without the application object has nobody to tell.
             t_object *app = gensym("zol")->s_thing;
             if ((command->flags & JCOMMAND_FLAG_TOGGLE) &&
                 !(command->flags & JCOMMAND_FLAG_QUIETTOGGLE) && live(app) &&

@@ -5,6 +5,7 @@
    the table is freed with its items, whose identifiers leave the item table. Main thread. */
 #include "ui/windows/menu_internal.h"
 #include "ui/windows/menupopup_internal.h"
+#include "ui/windows/sysmenu_internal.h"
 
 #include <memory>
 #include <new>
@@ -19,6 +20,7 @@ struct Menus {
     std::unordered_map<t_symbol *, std::unique_ptr<t_jmenu>> by_name;
     std::vector<t_jmenu *> bar;  // the application's bar, in order
     std::unordered_map<int32_t, t_jmenuitem *> items;  // not owned: the menus own them
+    std::vector<std::unique_ptr<t_jmenu>> unnamed;  // submenus taken out of the table
 };
 
 Menus &menus()
@@ -61,17 +63,20 @@ t_jmenuitem *append_separator(t_jmenu *menu)
     return item;
 }
 
-t_jmenuitem *append_submenu(t_jmenu *menu, t_jmenu *sub)
+t_jmenuitem *append_submenu(t_jmenu *menu, t_jmenu *sub, t_jcommand *command)
 {
     auto *item = new t_jmenuitem;
     item->kind = JMENUITEM_SUBMENU;
-    item->owner = menu;
     item->submenu = sub;
-    item->text = sub->label->s_name;
-    if (sub->enabler && *sub->enabler->s_name) item->command = jcommand_lookup(sub->enabler);
-    menu->items.push_back(item);
-    item->position = static_cast<int32_t>(menu->items.size());
+    item->command = command;
+    jmenu_appenditem(menu, item, sub->label->s_name);
     return item;
+}
+
+// The entry of a submenu in a new menu takes its enabler's command when it names one.
+t_jcommand *enabler_command(const t_jmenu *sub)
+{
+    return sub->enabler && *sub->enabler->s_name ? jcommand_lookup(sub->enabler) : nullptr;
 }
 
 // A submenu entry: its enabler's answer for an "owner" target, else its own items refreshed.
@@ -115,9 +120,12 @@ t_jmenu *jmenu_new(t_symbol *name, t_symbol *label, int32_t count, const t_atom 
             t_jmenu *gone = older->second.get();
             free_items(gone);
             std::erase(all.bar, gone);  // it leaves the bar with its table entry
-            for (auto &entry : all.by_name)
-                for (t_jmenuitem *item : entry.second->items)
+            auto unlink = [gone](t_jmenu *holder) {
+                for (t_jmenuitem *item : holder->items)
                     if (item->submenu == gone) item->submenu = nullptr;
+            };
+            for (auto &entry : all.by_name) unlink(entry.second.get());
+            for (auto &kept : all.unnamed) unlink(kept.get());
         }
         all.by_name[name] = std::move(menu);
         for (int32_t i = 0; i < count && names; ++i) {
@@ -125,7 +133,8 @@ t_jmenu *jmenu_new(t_symbol *name, t_symbol *label, int32_t count, const t_atom 
             t_symbol *entry = atom_getsym(&names[i]);
             if (entry == gensym("-")) append_separator(m);
             else if (t_jcommand *command = jcommand_lookup(entry)) jmenu_appendcommand(m, command);
-            else if (t_jmenu *sub = jmenu_lookup(entry); sub && sub != m) append_submenu(m, sub);
+            else if (t_jmenu *sub = jmenu_lookup(entry); sub && sub != m)
+                append_submenu(m, sub, enabler_command(sub));
             else error("jmenu: %s: reference to undefined command or submenu", entry->s_name);
         }
         return m;
@@ -141,21 +150,39 @@ t_jmenu *jmenu_lookup(t_symbol *name) noexcept
     return found == all.by_name.end() ? nullptr : found->second.get();
 }
 
+void jmenu_appenditem(t_jmenu *menu, t_jmenuitem *item, const char *text)
+{
+    if (!menu || !item) return;
+    if (t_jmenu *previous = item->owner; previous && previous != menu) {
+        std::erase(previous->items, item);
+        renumber(previous);
+    }
+    if (item->owner != menu) menu->items.push_back(item);
+    item->owner = menu;
+    item->position = static_cast<int32_t>(menu->items.size());
+    if (item->kind == JMENUITEM_SEPARATOR) {
+        item->text = "-";
+        return;
+    }
+    t_jcommand *command = item->command;
+    int32_t mnemonic = item->submenu ? item->submenu->mnemonic : command ? command->mnemonic : 0;
+    item->text = jmenu_itemtext(text ? text : "", mnemonic, command ? &command->key : nullptr);
+    if (item->kind != JMENUITEM_COMMAND || !command) return;
+    sysmenu_cmdid_set(menu, item->position, item->id);
+    item->checked = command->state == 1;
+    menus().items[item->id] = item;  // the later item of a shared identifier wins
+    command->itemid = item->id;
+    jcommand_setid_entry(item->id, command);
+}
+
 t_jmenuitem *jmenu_appendcommand(t_jmenu *menu, t_jcommand *command) noexcept
 {
     if (!menu || !command) return nullptr;
     try {
         auto *item = new t_jmenuitem;
         item->command = command;
-        item->owner = menu;
         item->id = jmenu_newitemid(command->name);
-        item->text = jmenu_itemtext(command->label->s_name, command->mnemonic, &command->key);
-        item->checked = command->state == 1;
-        menu->items.push_back(item);
-        item->position = static_cast<int32_t>(menu->items.size());
-        menus().items[item->id] = item;  // the later item of a shared identifier wins
-        command->itemid = item->id;
-        jcommand_setid_entry(item->id, command);
+        jmenu_appenditem(menu, item, command->label->s_name);
         if (!*menu->defaultcommand->s_name) menu->defaultcommand = command->name;
         return item;
     } catch (const std::bad_alloc &) {
@@ -163,21 +190,63 @@ t_jmenuitem *jmenu_appendcommand(t_jmenu *menu, t_jcommand *command) noexcept
     }
 }
 
+void jmenu_setflags(t_jmenu *menu, int32_t flags) noexcept
+{
+    if (menu) menu->flags = flags;
+}
+
+void jmenu_setmnemonic(t_jmenu *menu, int32_t mnemonic) noexcept
+{
+    if (menu) menu->mnemonic = mnemonic;
+}
+
+std::string jmenu_title(const t_jmenu *menu)
+{
+    return menu ? jmenu_itemtext(menu->label->s_name, menu->mnemonic, nullptr) : std::string();
+}
+
 void jmenu_removecommand(t_jmenu *menu, t_jcommand *command) noexcept
 {
     if (!menu || !command) return;
     std::vector<t_jmenuitem *> kept;
+    std::vector<t_jmenu *> dropped;
     for (t_jmenuitem *item : menu->items) {
-        if (item->kind == JMENUITEM_COMMAND && item->command == command) {
+        if (item->command != command || item->kind == JMENUITEM_SEPARATOR) {
+            kept.push_back(item);
+            continue;
+        }
+        if (item->kind == JMENUITEM_COMMAND) {
             forget(item);
             jcommand_forget_id(item->id, command);
-            delete item;
-        } else {
-            kept.push_back(item);
+        } else if (item->submenu && item->submenu != menu) {
+            dropped.push_back(item->submenu);
         }
+        delete item;
     }
     menu->items.swap(kept);
     renumber(menu);
+    Menus &all = menus();
+    for (t_jmenu *sub : dropped) {
+        auto named = all.by_name.find(sub->name);
+        if (named != all.by_name.end() && named->second.get() == sub) {
+            all.unnamed.push_back(std::move(named->second));
+            all.by_name.erase(named);
+        }
+        jmenu_removecommand(sub, command);
+    }
+}
+
+void jmenu_clear(t_jmenu *menu) noexcept
+{
+    if (!menu) return;
+    while (true) {
+        t_jcommand *command = nullptr;
+        for (t_jmenuitem *item : menu->items)
+            if (item->command && item->kind != JMENUITEM_SEPARATOR) command = item->command;
+        if (!command) break;
+        jmenu_removecommand(menu, command);
+    }
+    free_items(menu);  // separators and entries without a command
 }
 
 void jmenu_update(t_jmenu *menu, t_object *object) noexcept
@@ -191,6 +260,7 @@ void jmenu_update(t_jmenu *menu, t_object *object) noexcept
             continue;
         }
         if (item->kind != JMENUITEM_COMMAND || !item->command) continue;
+        if (menu->flags & JMENU_FLAG_ENUMERATED) continue;
         t_jcommand *command = item->command;
         if (item->textchanged) {
             item->text = jmenu_itemtext(command->label->s_name, command->mnemonic, &command->key);
@@ -199,6 +269,91 @@ void jmenu_update(t_jmenu *menu, t_object *object) noexcept
         int32_t answer = jcommand_enabled(command, object);
         if (answer >= 0) item->enabled = answer != 0;
     }
+}
+
+t_jmenuitem *jmenu_addseparator(t_jmenu *menu) noexcept
+{
+    if (!menu) return nullptr;
+    try {
+        return append_separator(menu);
+    } catch (const std::bad_alloc &) {
+        return nullptr;
+    }
+}
+
+t_jmenuitem *jmenu_addsubmenu(t_jmenu *menu, t_jmenu *submenu, t_jcommand *command) noexcept
+{
+    if (!menu || !submenu || submenu == menu) return nullptr;
+    try {
+        return append_submenu(menu, submenu, command);
+    } catch (const std::bad_alloc &) {
+        return nullptr;
+    }
+}
+
+void jcommand_setshortcut(t_jcommand *command, t_symbol *text) noexcept
+{
+    if (!command) return;
+    command->shortcut = text ? text : gensym("");
+    jmenu_parseshortcut(command->shortcut, &command->key);
+}
+
+t_jmenuitem *jmenu_item_at(t_jmenu *menu, int32_t position) noexcept
+{
+    if (!menu || position < 1 || static_cast<size_t>(position) > menu->items.size())
+        return nullptr;
+    return menu->items[static_cast<size_t>(position) - 1];
+}
+
+void jmenu_item_check(t_jmenu *menu, int32_t position, int32_t flag) noexcept
+{
+    if (t_jmenuitem *item = jmenu_item_at(menu, position)) item->checked = flag != 0;
+}
+
+int32_t jmenu_item_ischecked(t_jmenu *menu, int32_t position) noexcept
+{
+    t_jmenuitem *item = jmenu_item_at(menu, position);
+    return item && item->checked ? 1 : 0;
+}
+
+void jmenu_item_enable(t_jmenu *menu, int32_t position, int32_t flag) noexcept
+{
+    if (t_jmenuitem *item = jmenu_item_at(menu, position)) item->enabled = flag != 0;
+}
+
+int32_t jmenu_item_run(t_jmenu *menu, int32_t position, t_object *window) noexcept
+{
+    t_jmenuitem *item = jmenu_item_at(menu, position);
+    if (!item || !item->command || item->kind != JMENUITEM_COMMAND) return -1;
+    return jcommand_dispatch(item->command, 0, window);
+}
+
+int32_t jmenu_item_find(t_jmenu *menu, t_jcommand *command) noexcept
+{
+    if (!menu || !command) return 0;
+    for (t_jmenuitem *item : menu->items)
+        if (item->kind == JMENUITEM_COMMAND && item->command == command) return item->position;
+    return 0;
+}
+
+std::string jmenu_item_gettext(t_jmenu *menu, int32_t position)
+{
+    t_jmenuitem *item = jmenu_item_at(menu, position);
+    return item ? jmenu_plaintext(item->text.c_str()) : std::string();
+}
+
+void jmenu_item_settext(t_jmenu *menu, int32_t position, const char *text)
+{
+    t_jmenuitem *item = jmenu_item_at(menu, position);
+    if (!item || !text) return;
+    t_jcommand *command = item->command;
+    item->text = jmenu_itemtext(text, command ? command->mnemonic : 0,
+                                command ? &command->key : nullptr);
+}
+
+void jmenu_update_native(void *nativemenu, t_object *object) noexcept
+{
+    jmenu_update(static_cast<t_jmenu *>(nativemenu), object);
 }
 
 t_jmenuitem *jmenu_itembyid(int32_t id) noexcept

@@ -19,6 +19,10 @@
 #define JMENUITEM_SUBMENU 2
 #define JMENUITEM_SEPARATOR 3
 
+/* Menu flags. */
+#define JMENU_FLAG_ENUMERATED 1  /* filled by enumeration: the refresh leaves its items */
+#define JMENU_FLAG_NOPOPUP 8     /* a toolbar button does not pop it up */
+
 struct jmenu;
 
 struct jmenuitem {
@@ -28,6 +32,7 @@ struct jmenuitem {
     struct jmenu *submenu = nullptr; /* not owned: the menu table owns it */
     struct jmenu *owner = nullptr;  /* the menu whose list holds it */
     int32_t id = 0;                 /* command items only */
+    int32_t nativeid = 0;           /* what its native entry hands back when chosen */
     int32_t position = 0;           /* 1-based place among its menu's entries */
     std::string text;               /* as shown: marker and shortcut included */
     bool checked = false;
@@ -41,6 +46,8 @@ struct jmenu {
     t_symbol *label = nullptr;
     t_symbol *defaultcommand = nullptr;  /* empty until the first command is appended */
     t_symbol *enabler = nullptr;         /* the command whose answer enables its entry */
+    int32_t flags = 0;                   /* JMENU_FLAG_ */
+    int32_t mnemonic = 0;                /* marked in its title and its entries; 0 none */
     std::vector<jmenuitem *> items;      /* owned */
 };
 typedef struct jmenu t_jmenu;
@@ -56,17 +63,59 @@ ZOL_INTERNAL t_jmenu *jmenu_new(t_symbol *name, t_symbol *label, int32_t count,
 ZOL_INTERNAL t_jmenu *jmenu_lookup(t_symbol *name) ZOL_NOEXCEPT;
 /* The command whose "updatecommand" answer enables the menu's entry in other menus. */
 ZOL_INTERNAL void jmenu_setenabler(t_jmenu *menu, t_symbol *enabler) ZOL_NOEXCEPT;
+/* Appends a prepared item (its kind, command, submenu, identifier and enabled state set) with
+   text, taking it from the menu that held it: the text gets the mnemonic (the submenu's for an
+   entry) and the command's shortcut; a command item puts its check mark and enters its
+   identifier in the tables. May throw std::bad_alloc. */
+ZOL_INTERNAL void jmenu_appenditem(t_jmenu *menu, t_jmenuitem *item, const char *text);
 /* Appends an enabled item of the command with a fresh identifier and the command's label;
    the first command appended becomes the menu's default command. The item, or null. */
 ZOL_INTERNAL t_jmenuitem *jmenu_appendcommand(t_jmenu *menu, t_jcommand *command) ZOL_NOEXCEPT;
-/* Removes the command's items from the menu and numbers the rest again. */
+ZOL_INTERNAL void jmenu_setflags(t_jmenu *menu, int32_t flags) ZOL_NOEXCEPT;
+/* The character marked with '&' in the title and in entries made for the menu afterwards. */
+ZOL_INTERNAL void jmenu_setmnemonic(t_jmenu *menu, int32_t mnemonic) ZOL_NOEXCEPT;
+/* The title: the label with '&' before the first occurrence of the mnemonic. */
+ZOL_INTERNAL std::string jmenu_title(const t_jmenu *menu);
+/* Removes the command's items from the menu and numbers the rest again. An entry for a
+   submenu whose enabler is the command goes too: the submenu leaves the menu table (it is kept,
+   as other menus may still show it) and loses its own items of the command. */
 ZOL_INTERNAL void jmenu_removecommand(t_jmenu *menu, t_jcommand *command) ZOL_NOEXCEPT;
-/* Before the menu shows: an item whose text was changed gets its command's label back, and
-   each command item is enabled or greyed by its command's enabled-state answer for object
-   (no answer leaves it). A submenu entry whose enabler command has the target "owner" follows
-   object's "updatecommand" (an object without one greys it, with the kernel's complaint);
-   a submenu without enabler has its own items refreshed; other entries are left. */
+/* Removes every item of the menu. */
+ZOL_INTERNAL void jmenu_clear(t_jmenu *menu) ZOL_NOEXCEPT;
+/* Before the menu shows (the items of an enumerated menu are left): an item whose text was
+   changed gets its command's label back, and each command item is enabled or greyed by its
+   command's enabled-state answer for object (no answer leaves it). A submenu entry whose
+   enabler command has the target "owner" follows object's "updatecommand" (an object without
+   one greys it, with the kernel's complaint); a submenu without enabler has its own items
+   refreshed; other entries are left. */
 ZOL_INTERNAL void jmenu_update(t_jmenu *menu, t_object *object) ZOL_NOEXCEPT;
+/* Appends a separator. */
+ZOL_INTERNAL t_jmenuitem *jmenu_addseparator(t_jmenu *menu) ZOL_NOEXCEPT;
+/* Appends an entry for submenu, enabled by command (null: none). Null without memory. */
+ZOL_INTERNAL t_jmenuitem *jmenu_addsubmenu(t_jmenu *menu, t_jmenu *submenu,
+                                           t_jcommand *command) ZOL_NOEXCEPT;
+/* Gives the command a new shortcut from its text; its items show it once made again. */
+ZOL_INTERNAL void jcommand_setshortcut(t_jcommand *command, t_symbol *text) ZOL_NOEXCEPT;
+
+/* Items by 1-based position in their menu; a position with no item does nothing (answers 0,
+   null or the empty text). */
+ZOL_INTERNAL t_jmenuitem *jmenu_item_at(t_jmenu *menu, int32_t position) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jmenu_item_check(t_jmenu *menu, int32_t position, int32_t flag) ZOL_NOEXCEPT;
+ZOL_INTERNAL int32_t jmenu_item_ischecked(t_jmenu *menu, int32_t position) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jmenu_item_enable(t_jmenu *menu, int32_t position, int32_t flag) ZOL_NOEXCEPT;
+/* Runs the item's command for window, as a toolbar does (no event context of its own): 0 when
+   it ran, -1 otherwise. */
+ZOL_INTERNAL int32_t jmenu_item_run(t_jmenu *menu, int32_t position,
+                                    t_object *window) ZOL_NOEXCEPT;
+/* The position of the command's first item in the menu, 0 for none. */
+ZOL_INTERNAL int32_t jmenu_item_find(t_jmenu *menu, t_jcommand *command) ZOL_NOEXCEPT;
+/* The text as commands compare it: no '&' marker, no shortcut. */
+ZOL_INTERNAL std::string jmenu_item_gettext(t_jmenu *menu, int32_t position);
+/* Shows text with its command's mnemonic and shortcut added. */
+ZOL_INTERNAL void jmenu_item_settext(t_jmenu *menu, int32_t position, const char *text);
+
+/* The refresh of the menu behind a native menu (the model is the native menu here). */
+ZOL_INTERNAL void jmenu_update_native(void *nativemenu, t_object *object) ZOL_NOEXCEPT;
 /* The item of an identifier, or null. */
 ZOL_INTERNAL t_jmenuitem *jmenu_itembyid(int32_t id) ZOL_NOEXCEPT;
 /* Calls step for every item of the command, in every menu. */

@@ -28,15 +28,16 @@ juce::PopupMenu toolkit_menu(const t_jmenu *menu)
             continue;
         }
         if (item->kind == JMENUITEM_SUBMENU) {
+            std::string name = jmenu_plaintext(item->text.c_str());
             if (item->submenu)
-                popup.addSubMenu(juce::String::fromUTF8(item->text.c_str()),
-                                 toolkit_menu(item->submenu), item->enabled);
+                popup.addSubMenu(juce::String::fromUTF8(name.c_str()), toolkit_menu(item->submenu),
+                                 item->enabled);
             continue;
         }
         std::string shown = jmenu_plaintext(item->text.c_str());
         size_t tab = item->text.find('\t');
         juce::PopupMenu::Item entry(juce::String::fromUTF8(shown.c_str()));
-        entry.setID(item->id);
+        entry.setID(item->nativeid);
         entry.setEnabled(item->enabled);
         entry.setTicked(item->checked);
         if (tab != std::string::npos)

@@ -13,6 +13,7 @@
 
 #include "app/shell/loading/finder_internal.h"
 #include "app/shell/receiver/style_hooks.h"
+#include "app/shell/menu_hooks.h"
 #include "app/shell/remote_hooks.h"
 #include "app/shell/system/launchbrowser_internal.h"
 #include "app/shell/loading/loaddoc_internal.h"
@@ -263,6 +264,16 @@ void receiver_oblist(t_object *, t_symbol *category, t_symbol *classname, t_symb
     finder_addtocategory(category, classname);
 }
 
+// A native menu about to open: its menu is refreshed for the front window's associated object.
+void receiver_updatemenu(t_object *x, void *nativemenu) noexcept
+{
+    auto *window = static_cast<t_object *>(object_attr_getobj(x, gensym("activewindow")));
+    t_object *object = window && zgetfn(window, gensym("getassoc"))
+                           ? static_cast<t_object *>(object_method(window, gensym("getassoc")))
+                           : nullptr;
+    menu_hooks.menu_update(nativemenu, object);
+}
+
 void receiver_findertest(t_object *) noexcept
 {
     finder_post();
@@ -284,6 +295,7 @@ const receiver_handler handlers[] = {
     {"dumpkinds", as_method(receiver_dumpkinds)},
     {"oblist", as_method(receiver_oblist)},
     {"findertest", as_method(receiver_findertest)},
+    {"updatemenu", as_method(receiver_updatemenu)},
     {"setmirrortoconsole", as_method(receiver_setmirrortoconsole)},
     {"launchbrowser", as_method(receiver_launchbrowser)},
     {"launch_browser", as_method(receiver_launchbrowser)},

@@ -7,6 +7,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ui/windows/accelerators_internal.h"
@@ -67,6 +68,45 @@ TEST(Accelerators, EachShortcutItemGivesTheKeyItActsWith)
         ASSERT_NE(nullptr, e);
         EXPECT_EQ(c.key, e->key);
         EXPECT_EQ(c.flags, e->flags);
+    }
+}
+
+// With no item showing a shortcut, a rebuild keeps the table in force: every command with a
+// shortcut loses it for the test and gets it back after.
+TEST(Accelerators, WithoutShortcutItemsTheTableInForceStays)
+{
+    t_jcommand_fields fields = {};
+    fields.name = gensym("zp_accel_kept");
+    fields.target = gensym("zol");
+    fields.shortcut = gensym("shift k");
+    ASSERT_NE(nullptr, jcommand_new(&fields));
+    t_atom a;
+    atom_setsym(&a, fields.name);
+    ASSERT_NE(nullptr, jmenu_new(gensym("zp_accel_kept_menu"), nullptr, 1, &a));
+    jmenu_buildaccelerators();
+    int32_t count = 0;
+    const t_jaccelerator *table = accelerators_get(&count);
+    ASSERT_NE(nullptr, table);
+    ASSERT_GT(count, 0);
+    std::vector<t_jaccelerator> before(table, table + count);
+
+    std::vector<std::pair<t_jcommand *, t_jkeyrecord>> keys;
+    jmenu_eachshortcut([](t_jmenuitem *item, void *argument) {
+        static_cast<std::vector<std::pair<t_jcommand *, t_jkeyrecord>> *>(argument)->push_back(
+            {item->command, item->command->key});
+    }, &keys);
+    for (auto &entry : keys) entry.first->key.kind = JKEY_KIND_NONE;
+    jmenu_buildaccelerators();
+    for (auto &entry : keys) entry.first->key = entry.second;
+
+    int32_t after = 0;
+    const t_jaccelerator *kept = accelerators_get(&after);
+    ASSERT_EQ(count, after);
+    ASSERT_NE(nullptr, kept);
+    for (int32_t i = 0; i < count; ++i) {
+        EXPECT_EQ(before[i].id, kept[i].id);
+        EXPECT_EQ(before[i].key, kept[i].key);
+        EXPECT_EQ(before[i].flags, kept[i].flags);
     }
 }
 

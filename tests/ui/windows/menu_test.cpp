@@ -13,6 +13,7 @@
 #include "support/console_capture.h"
 #include "support/message_fixture.h"
 #include "ui/windows/menu_internal.h"
+#include "ui/windows/sysmenu_internal.h"
 
 namespace {
 namespace menu_test {
@@ -435,6 +436,230 @@ TEST(Menu, ASubmenuEntryFollowsItsEnablerOnlyForAnOwnerWithAnObject)
         EXPECT_EQ(c.inner, sub->items.at(0)->enabled);
         EXPECT_EQ(c.complaints, console.lines().size()) << console.joined();
     }
+}
+
+TEST(Menu, RemovingAnEnablerTakesItsSubmenuEntryOutWithItsItems)
+{
+    command("zp_menu_rm_en", "zol");
+    command("zp_menu_rm_other", "zol");
+    t_jmenu *sub = menu_of("zp_menu_rm_sub", {"zp_menu_rm_en", "zp_menu_rm_other"});
+    ASSERT_NE(nullptr, sub);
+    jmenu_setenabler(sub, gensym("zp_menu_rm_en"));
+    t_jmenu *outer = menu_of("zp_menu_rm_outer", {"zp_menu_rm_other", "zp_menu_rm_sub",
+                                                  "zp_menu_rm_en", "zp_menu_rm_other"});
+    ASSERT_EQ(4u, outer->items.size());
+    ASSERT_EQ(JMENUITEM_SUBMENU, outer->items.at(1)->kind);
+    jmenu_removecommand(outer, jcommand_lookup(gensym("zp_menu_rm_en")));
+    struct Case {
+        const t_jmenu *menu;
+        size_t index;
+        int32_t position;
+        int32_t kind;
+    };
+    const Case cases[] = {{outer, 0, 1, JMENUITEM_COMMAND}, {outer, 1, 2, JMENUITEM_COMMAND},
+                          {sub, 0, 1, JMENUITEM_COMMAND}};
+    EXPECT_EQ(2u, outer->items.size());
+    EXPECT_EQ(1u, sub->items.size());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.index);
+        ASSERT_LT(c.index, c.menu->items.size());
+        EXPECT_EQ(c.position, c.menu->items.at(c.index)->position);
+        EXPECT_EQ(c.kind, c.menu->items.at(c.index)->kind);
+        EXPECT_EQ(gensym("zp_menu_rm_other"), c.menu->items.at(c.index)->command->name);
+    }
+    EXPECT_EQ(nullptr, jmenu_lookup(gensym("zp_menu_rm_sub")));
+}
+
+TEST(Menu, ClearingAMenuTakesEveryItemAndItsIdentifiers)
+{
+    command("zp_menu_clr_a", "zol");
+    command("zp_menu_clr_b", "zol");
+    menu_of("zp_menu_clr_sub", {"zp_menu_clr_b"});
+    t_jmenu *menu = menu_of("zp_menu_clr", {"zp_menu_clr_a", "-", "zp_menu_clr_sub",
+                                            "zp_menu_clr_b"});
+    ASSERT_EQ(4u, menu->items.size());
+    std::vector<int32_t> ids = {menu->items.at(0)->id, menu->items.at(3)->id};
+    jmenu_clear(menu);
+    EXPECT_TRUE(menu->items.empty());
+    for (int32_t id : ids) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(nullptr, jmenu_itembyid(id));
+        EXPECT_EQ(-1, jmenu_process(id, nullptr));
+    }
+    // The submenu was only shown here: it keeps its name and its own item.
+    t_jmenu *sub = jmenu_lookup(gensym("zp_menu_clr_sub"));
+    ASSERT_NE(nullptr, sub);
+    EXPECT_EQ(1u, sub->items.size());
+    // A cleared menu takes new items from position 1.
+    t_jmenuitem *again = jmenu_appendcommand(menu, jcommand_lookup(gensym("zp_menu_clr_a")));
+    ASSERT_NE(nullptr, again);
+    EXPECT_EQ(1, again->position);
+}
+
+TEST(Menu, TheRefreshLeavesTheItemsOfAnEnumeratedMenu)
+{
+    Receiver no("zp_menu_enum_no");
+    no->enable = 0;
+    command("zp_menu_enum_cmd", "zp_menu_enum_no");
+    struct Case {
+        const char *name;
+        int32_t flags;
+        bool enabled;
+        const char *text;
+    };
+    const Case cases[] = {
+        {"enumerated", JMENU_FLAG_ENUMERATED, true, "Changed"},
+        {"no toolbar popup only", JMENU_FLAG_NOPOPUP, false, "zp_menu_enum_cmd"},
+        {"plain", 0, false, "zp_menu_enum_cmd"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        t_jmenu *menu = menu_of("zp_menu_enum", {"zp_menu_enum_cmd"});
+        ASSERT_EQ(1u, menu->items.size());
+        jmenu_setflags(menu, c.flags);
+        jmenu_command_settext(gensym("zp_menu_enum_cmd"), "Changed");
+        jmenu_update(menu, nullptr);
+        EXPECT_EQ(c.enabled, menu->items.at(0)->enabled);
+        EXPECT_EQ(c.text, menu->items.at(0)->text);
+    }
+}
+
+TEST(Menu, AnIdentifierAboveTheNativeRangeIsRefused)
+{
+    command("zp_menu_range", "zol");
+    struct Case {
+        int32_t id;
+        t_zol_err result;
+        bool taken;
+    };
+    const Case cases[] = {{65535, ZOL_ERR_NONE, true},
+                          {65536, ZOL_ERR_GENERIC, false},
+                          {70000, ZOL_ERR_GENERIC, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.id);
+        t_jmenu *menu = menu_of("zp_menu_range_menu", {"zp_menu_range"});
+        ASSERT_EQ(1u, menu->items.size());
+        int32_t before = menu->items.at(0)->nativeid;
+        EXPECT_EQ(menu->items.at(0)->id, before);
+        ConsoleCapture console;
+        EXPECT_EQ(c.result, sysmenu_cmdid_set(menu, 1, c.id));
+        EXPECT_EQ(c.taken ? c.id : before, menu->items.at(0)->nativeid);
+        EXPECT_EQ(c.taken ? 0u : 1u, console.count("sysmenu_cmdid_set: id out of range"))
+            << console.joined();
+    }
+}
+
+TEST(Menu, ItemsByPositionAreCheckedEnabledReadAndRun)
+{
+    Receiver heard("zp_menu_pos_rcv");
+    command("zp_menu_pos_a", "zp_menu_pos_rcv", 0, "Open Patcher", nullptr, nullptr, 'P',
+            "shift o");
+    command("zp_menu_pos_b", "zp_menu_pos_rcv");
+    t_jmenu *menu = menu_of("zp_menu_pos", {"zp_menu_pos_a"});
+    ASSERT_NE(nullptr, jmenu_addseparator(menu));
+    t_jmenu *sub = menu_of("zp_menu_pos_sub", {});
+    ASSERT_NE(nullptr, jmenu_addsubmenu(menu, sub, nullptr));
+    ASSERT_NE(nullptr, jmenu_appendcommand(menu, jcommand_lookup(gensym("zp_menu_pos_b"))));
+    ASSERT_EQ(4u, menu->items.size());
+    struct Case {
+        int32_t position;
+        int32_t kind;
+        const char *text;  // as compared
+        int32_t found;     // where its command's first item is; 0: none
+    };
+    const Case cases[] = {{1, JMENUITEM_COMMAND, "Open Patcher", 1},
+                          {2, JMENUITEM_SEPARATOR, "-", 0},
+                          {3, JMENUITEM_SUBMENU, "zp_menu_pos_sub", 0},
+                          {4, JMENUITEM_COMMAND, "zp_menu_pos_b", 4},
+                          {5, 0, "", 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.position);
+        t_jmenuitem *item = jmenu_item_at(menu, c.position);
+        EXPECT_EQ(c.kind, item ? item->kind : 0);
+        EXPECT_EQ(c.text, jmenu_item_gettext(menu, c.position));
+        if (item && item->command) EXPECT_EQ(c.found, jmenu_item_find(menu, item->command));
+        jmenu_item_check(menu, c.position, 1);
+        EXPECT_EQ(item ? 1 : 0, jmenu_item_ischecked(menu, c.position));
+        jmenu_item_check(menu, c.position, 0);
+        EXPECT_EQ(0, jmenu_item_ischecked(menu, c.position));
+        jmenu_item_enable(menu, c.position, 0);
+        if (item) EXPECT_FALSE(item->enabled);
+        jmenu_item_enable(menu, c.position, 1);
+        if (item) EXPECT_TRUE(item->enabled);
+    }
+    // A text set by position keeps its command's marker and shortcut.
+    jmenu_item_settext(menu, 1, "Open Pages");
+    EXPECT_EQ("Open &Pages\tCtrl+Shift+o", menu->items.at(0)->text);
+    EXPECT_EQ("Open Pages", jmenu_item_gettext(menu, 1));
+    // Running by position sends the plain message with identifier 0.
+    EXPECT_EQ(0, jmenu_item_run(menu, 4, nullptr));
+    EXPECT_EQ(Lines{"zp_menu_pos_b 0"}, heard.take());
+    EXPECT_EQ(-1, jmenu_item_run(menu, 2, nullptr));
+    EXPECT_EQ(0, jmenu_item_find(menu, jcommand_lookup(gensym("zp_menu_pos_rcv_none"))));
+}
+
+TEST(Menu, AMenusMnemonicMarksItsTitleAndItsEntries)
+{
+    command("zp_menu_mn_en", "zol", 0, nullptr, nullptr, nullptr, 0, "shift e");
+    struct Case {
+        const char *label;
+        int32_t mnemonic;
+        const char *enabler;  // null: none
+        const char *title;
+        const char *entry;
+    };
+    const Case cases[] = {
+        {"Open Patcher", 'P', nullptr, "Open &Patcher", "Open &Patcher"},
+        {"Open Patcher", 'p', nullptr, "O&pen Patcher", "O&pen Patcher"},
+        {"Open Patcher", 'x', nullptr, "Open Patcher", "Open Patcher"},
+        {"Open Patcher", 'O', "zp_menu_mn_en", "&Open Patcher", "&Open Patcher\tCtrl+Shift+e"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.title);
+        t_jmenu *sub = jmenu_new(gensym("zp_menu_mn_sub"), gensym(c.label), 0, nullptr);
+        ASSERT_NE(nullptr, sub);
+        jmenu_setmnemonic(sub, c.mnemonic);
+        jmenu_setenabler(sub, c.enabler ? gensym(c.enabler) : nullptr);
+        EXPECT_EQ(c.title, jmenu_title(sub));
+        t_jmenu *outer = menu_of("zp_menu_mn_outer", {"zp_menu_mn_sub"});
+        ASSERT_EQ(1u, outer->items.size());
+        EXPECT_EQ(c.entry, outer->items.at(0)->text);
+        EXPECT_EQ("Open Patcher", jmenu_item_gettext(outer, 1));
+    }
+}
+
+TEST(Menu, AnAppendedItemMovesFromTheMenuThatHeldIt)
+{
+    command("zp_menu_mv_x", "zol", 0, nullptr, nullptr, nullptr, 'v', "alt F3");
+    command("zp_menu_mv_y", "zol");
+    command("zp_menu_mv_z", "zol");
+    t_jmenu *from = menu_of("zp_menu_mv_from", {"zp_menu_mv_x", "zp_menu_mv_y"});
+    t_jmenu *to = menu_of("zp_menu_mv_to", {"zp_menu_mv_z"});
+    t_jmenuitem *moved = from->items.at(0);
+    jmenu_appenditem(to, moved, "Moved");
+    struct Case {
+        const t_jmenu *menu;
+        size_t index;
+        const char *command;
+        int32_t position;
+        const char *text;
+    };
+    const Case cases[] = {{from, 0, "zp_menu_mv_y", 1, "zp_menu_mv_y"},
+                          {to, 0, "zp_menu_mv_z", 1, "zp_menu_mv_z"},
+                          {to, 1, "zp_menu_mv_x", 2, "Mo&ved\tAlt+F3"}};
+    EXPECT_EQ(1u, from->items.size());
+    EXPECT_EQ(2u, to->items.size());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        ASSERT_LT(c.index, c.menu->items.size());
+        const t_jmenuitem *item = c.menu->items.at(c.index);
+        EXPECT_EQ(gensym(c.command), item->command->name);
+        EXPECT_EQ(c.position, item->position);
+        EXPECT_EQ(c.text, item->text);
+    }
+    EXPECT_EQ(to, moved->owner);
+    EXPECT_EQ(moved, jmenu_itembyid(moved->id));
+    EXPECT_EQ(moved->id, moved->nativeid);
 }
 
 }  // namespace menu_test

@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* What the application receiver and the message loop reach up to the menus for: the refresh of
+   a menu before it opens and the menus' current shortcut table. The shell never includes the
+   user interface; it calls through this table. Every entry starts as the plain thing (no menu,
+   no table), is set once by the user interface when the library loads, before start-up runs,
+   and is read without a lock afterwards. */
+#pragma once
+
+#include <stdint.h>
+
+#include "platform/internal_api.h"
+#include "zol_object.h"
+
+typedef struct menu_hooks {
+    /* Refreshes the menu behind a native menu for object (null: none) before it shows. */
+    void (*menu_update)(void *nativemenu, t_object *object);
+    /* The first entry of the menus' current shortcut table, in the menus' own entry form;
+       null when there is none. */
+    const void *(*accelerators_table)(void);
+} t_menu_hooks;
+
+ZOL_INTERNAL extern t_menu_hooks menu_hooks;
