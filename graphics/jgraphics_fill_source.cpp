@@ -55,7 +55,7 @@ t_jpattern *jgraphics_set_source_fill(t_jgraphics *g, const t_jfill *fill, t_rec
     jgraphics_pattern_add_color_stop_rgba(pattern, 1.0, second.red, second.green, second.blue,
                                           second.alpha);
     try {
-        move_middle(static_cast<t_jpattern_gradient *>(pattern)->gradient, fill->proportion);
+        move_middle(*jpattern_gradient_of(pattern), fill->proportion);
     } catch (...) {
     }
     jgraphics_set_source(g, pattern);

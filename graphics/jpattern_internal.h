@@ -57,6 +57,9 @@ struct jpattern_gradient final : jpattern {
 };
 typedef struct jpattern_gradient t_jpattern_gradient;
 
+/* The gradient of a gradient pattern, to read or to add stops to; null for other kinds. */
+ZOL_INTERNAL juce::ColourGradient *jpattern_gradient_of(t_jpattern *pattern) noexcept;
+
 /* A surface's image, tiled; the pattern holds one reference to the surface and an image handle
    sharing its pixels (null for a null surface or one without pixels). */
 struct jpattern_image final : jpattern {

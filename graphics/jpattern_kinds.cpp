@@ -16,6 +16,12 @@ const juce::FillType &t_jpattern_gradient::make_fill(const juce::AffineTransform
     return jpattern_cache(this, fill);
 }
 
+juce::ColourGradient *jpattern_gradient_of(t_jpattern *pattern) noexcept
+{
+    auto *g = dynamic_cast<t_jpattern_gradient *>(pattern);
+    return g ? &g->gradient : nullptr;
+}
+
 t_jpattern_image::jpattern_image(t_jsurface *s) : surface(jgraphics_surface_reference(s))
 {
     if (s) image = s->image;  // shares the pixels
