@@ -153,6 +153,10 @@ TEST(JgraphicsSource, WithoutASourceFillsUseTheToolkitsOwnFill)
         if (c.fast_call_first) jgraphics_rectangle_fill_fast(canvas.g, 100, 0, 1, 1);
         canvas.fill_rect(20, 0, 10, 10);
         EXPECT_EQ(c.want, canvas.at(25, 5)) << c.name;
+        jgraphics_diagonal_line_fill(canvas.g, 2, 40, 0, 30, 30);  // hatching too
+        bool hatched = false;
+        for (int x = 40; x < 70; ++x) hatched |= canvas.at(x, 15) == c.want;
+        EXPECT_TRUE(hatched) << c.name;
     }
 }
 
