@@ -30,7 +30,8 @@ const juce::FillType &jpattern_cache(t_jpattern *pattern, const juce::FillType &
 
 const juce::FillType &t_jpattern_solid::make_fill(const juce::AffineTransform &, float opacity)
 {
-    juce::Colour colour = jpattern_at_opacity(juce::Colour(jrgba_to_pixel(red, green, blue, alpha)), opacity);
+    juce::Colour packed(jrgba_to_pixel(red, green, blue, alpha));
+    juce::Colour colour = jpattern_at_opacity(packed, opacity);
     if (cached)
         cached->setColour(colour);
     else
