@@ -108,8 +108,9 @@ void jgraphics_diagonal_line_fill(t_jgraphics *g, double spacing, double x, doub
         juce::PathStrokeType(thickness).createStrokedPath(outline, lines);
         juce::Graphics::ScopedSaveState keep(*toolkit);
         toolkit->reduceClipRegion(area, g->state->base);
-        t_jpattern *source = g->state->source_pattern;
-        toolkit->setFillType(source->make_fill(jgraphics_full_transform(g), 1.0f));
+        // Without a source the hatching takes the toolkit's own fill, as fills do.
+        if (t_jpattern *source = g->state->source_pattern)
+            toolkit->setFillType(source->make_fill(jgraphics_full_transform(g), 1.0f));
         toolkit->fillPath(outline, g->state->base);
     } catch (...) {
     }

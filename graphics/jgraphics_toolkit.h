@@ -7,6 +7,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include "platform/internal_api.h"
+#include "zol_dictionary.h"
 #include "zol_jgraphics.h"
 
 /* A context drawing straight through graphics, whose transform to the component's pixels is
@@ -30,3 +31,20 @@ ZOL_INTERNAL int32_t jgraphics_path_object_intersects_line(t_jpath *path, double
 ZOL_INTERNAL int32_t jgraphics_line_intersects_rect(double x1, double y1, double x2, double y2,
                                                     t_rect rect, double *ix,
                                                     double *iy) noexcept;
+
+/* Saves the state and sends drawing into a cleared group surface until a pop call (for the
+   scripted drawing object's "push_group"). */
+ZOL_INTERNAL void jgraphics_push_group(t_jgraphics *g) noexcept;
+
+typedef struct jfill t_jfill;
+/* A plain fill sets the source colour and answers null; a gradient over rect's size (its x and
+   y not added) becomes the source and is answered with one reference for the caller. */
+ZOL_INTERNAL t_jpattern *jgraphics_set_source_fill(t_jgraphics *g, const t_jfill *fill,
+                                                   t_rect rect) noexcept;
+/* Sets graphics' fill from the fill placed in (x, y, w, h), by its end points; the angle, the
+   points flag and autogradient are not used. The dictionary form decodes the fill dictionary
+   and takes w and h from its "width" and "height" when present. */
+ZOL_INTERNAL void jfill_togradient(const t_jfill *fill, double x, double y, double w, double h,
+                                   juce::Graphics &graphics) noexcept;
+ZOL_INTERNAL void jfill_dictionary_togradient(t_dictionary *d, double x, double y, double w,
+                                              double h, juce::Graphics &graphics) noexcept;

@@ -12,11 +12,26 @@ uint8_t jpattern_alpha_byte(float v) noexcept
     return static_cast<uint8_t>(v * 255.996f);
 }
 
-const juce::FillType &t_jpattern_solid::make_fill(const juce::AffineTransform &, float opacity)
+juce::Colour jpattern_at_opacity(juce::Colour colour, float opacity) noexcept
 {
-    juce::Colour colour(jrgba_to_pixel(red, green, blue, alpha));
     if (opacity < 1.0f)
         colour = colour.withAlpha(jpattern_alpha_byte(colour.getAlpha() / 255.0f * opacity));
+    return colour;
+}
+
+const juce::FillType &jpattern_cache(t_jpattern *pattern, const juce::FillType &fill)
+{
+    if (pattern->cached)
+        *pattern->cached = fill;
+    else
+        pattern->cached = std::make_unique<juce::FillType>(fill);
+    return *pattern->cached;
+}
+
+const juce::FillType &t_jpattern_solid::make_fill(const juce::AffineTransform &, float opacity)
+{
+    juce::Colour packed(jrgba_to_pixel(red, green, blue, alpha));
+    juce::Colour colour = jpattern_at_opacity(packed, opacity);
     if (cached)
         cached->setColour(colour);
     else

@@ -106,6 +106,26 @@ ZOL_API int32_t jgraphics_pattern_get_type(t_jpattern *pattern) ZOL_NOEXCEPT;
    pattern with the last (null ignored). */
 ZOL_API t_jpattern *jgraphics_pattern_reference(t_jpattern *pattern) ZOL_NOEXCEPT;
 ZOL_API void jgraphics_pattern_destroy(t_jpattern *pattern) ZOL_NOEXCEPT;
+/* Gradients from (x1, y1) to (x2, y2), or circles centred on (cx0, cy0) reaching the last stop
+   at (cx1, cy1)'s distance (the radii are kept, not drawn); no stops, extend 3. An image pattern
+   of surface (null allowed: it fills opaque black), taking one reference to it. One reference
+   for the caller; null when out of memory. */
+ZOL_API t_jpattern *jgraphics_pattern_create_linear(double x1, double y1, double x2,
+                                                    double y2) ZOL_NOEXCEPT;
+ZOL_API t_jpattern *jgraphics_pattern_create_radial(double cx0, double cy0, double r0,
+                                                    double cx1, double cy1,
+                                                    double r1) ZOL_NOEXCEPT;
+ZOL_API t_jpattern *jgraphics_pattern_create_for_surface(t_jsurface *surface) ZOL_NOEXCEPT;
+/* A gradient gets a stop at offset, kept in order of offset, and answers 0 or more; a solid or
+   image pattern is unchanged and answers its type - 2 (-2, -1). 0 for null. */
+ZOL_API int32_t jgraphics_pattern_add_color_stop_rgba(t_jpattern *pattern, double offset,
+                                                      double red, double green, double blue,
+                                                      double alpha) ZOL_NOEXCEPT;
+/* An image pattern's surface (no reference added); null for any other pattern or null. */
+ZOL_API t_jsurface *jgraphics_pattern_get_surface(t_jpattern *pattern) ZOL_NOEXCEPT;
+/* The extend value is stored only: image patterns repeat whatever it says. */
+ZOL_API void jgraphics_pattern_set_extend(t_jpattern *pattern, int32_t extend) ZOL_NOEXCEPT;
+ZOL_API int32_t jgraphics_pattern_get_extend(t_jpattern *pattern) ZOL_NOEXCEPT;
 
 typedef struct jfont t_jfont;
 
@@ -199,6 +219,14 @@ ZOL_API void jgraphics_matrix_multiply(t_jmatrix *result, const t_jmatrix *a,
 /* Maps the point *x, *y through m in place. */
 ZOL_API void jgraphics_matrix_transform_point(const t_jmatrix *m, double *x,
                                               double *y) ZOL_NOEXCEPT;
+/* The pattern matrix maps user coordinates to the pattern's; translate, scale and rotate act
+   as the matrix followed by the step. Null patterns are ignored. */
+ZOL_API void jgraphics_pattern_get_matrix(t_jpattern *pattern, t_jmatrix *matrix) ZOL_NOEXCEPT;
+ZOL_API void jgraphics_pattern_set_matrix(t_jpattern *pattern,
+                                          const t_jmatrix *matrix) ZOL_NOEXCEPT;
+ZOL_API void jgraphics_pattern_translate(t_jpattern *pattern, double tx, double ty) ZOL_NOEXCEPT;
+ZOL_API void jgraphics_pattern_scale(t_jpattern *pattern, double sx, double sy) ZOL_NOEXCEPT;
+ZOL_API void jgraphics_pattern_rotate(t_jpattern *pattern, double radians) ZOL_NOEXCEPT;
 
 /* The user transform of the current state, mapping user coordinates to the context's: each
    call puts its transform before the one in force (jgraphics_transform puts m before it),
@@ -214,9 +242,37 @@ ZOL_API void jgraphics_get_matrix(t_jgraphics *g, t_jmatrix *m) ZOL_NOEXCEPT;
 ZOL_API void jgraphics_user_to_device(t_jgraphics *g, double *x, double *y) ZOL_NOEXCEPT;
 ZOL_API void jgraphics_device_to_user(t_jgraphics *g, double *x, double *y) ZOL_NOEXCEPT;
 
-/* red, green, blue and alpha from 0 to 1: a new solid source pattern. */
+/* red, green, blue and alpha from 0 to 1, through the colour transform: a new solid source
+   pattern, and the packed source colour of the fast calls. */
 ZOL_API void jgraphics_set_source_rgba(t_jgraphics *g, double red, double green, double blue,
                                        double alpha) ZOL_NOEXCEPT;
+ZOL_API void jgraphics_set_source_rgb(t_jgraphics *g, double red, double green,
+                                      double blue) ZOL_NOEXCEPT;
+/* Nothing for a null colour. */
+ZOL_API void jgraphics_set_source_jrgba(t_jgraphics *g, const t_jrgba *rgba) ZOL_NOEXCEPT;
+/* pattern (null: no source, fills use the toolkit's own fill) becomes the source with one more
+   reference, placed by the user transform in force now; the source colour is left alone. */
+ZOL_API void jgraphics_set_source(t_jgraphics *g, t_jpattern *pattern) ZOL_NOEXCEPT;
+/* The surface's pixel (0, 0) at user (x, y). */
+ZOL_API void jgraphics_set_source_surface(t_jgraphics *g, t_jsurface *surface, double x,
+                                          double y) ZOL_NOEXCEPT;
+/* The shared 8 by 8 checker: black where x + y is even, white where odd. */
+ZOL_API void jgraphics_set_source_shared(t_jgraphics *g) ZOL_NOEXCEPT;
+/* The colour transform of later solid sources: add to the four offsets, or multiply the four
+   scales (offsets unchanged). */
+ZOL_API void jgraphics_translate_source_rgba(t_jgraphics *g, double dr, double dg, double db,
+                                             double da) ZOL_NOEXCEPT;
+ZOL_API void jgraphics_scale_source_rgba(t_jgraphics *g, double sr, double sg, double sb,
+                                         double sa) ZOL_NOEXCEPT;
+/* Groups: after the internal push, drawing lands in a cleared surface at the device positions
+   it would have had. pop_group answers an image pattern of it (one reference for the caller),
+   pop_group_to_source makes that the source, pop_group_surface answers the surface with one
+   reference for the caller; each restores the state saved by the push. get_group_target is the
+   current state's surface (no reference). */
+ZOL_API t_jpattern *jgraphics_pop_group(t_jgraphics *g) ZOL_NOEXCEPT;
+ZOL_API void jgraphics_pop_group_to_source(t_jgraphics *g) ZOL_NOEXCEPT;
+ZOL_API t_jsurface *jgraphics_pop_group_surface(t_jgraphics *g) ZOL_NOEXCEPT;
+ZOL_API t_jsurface *jgraphics_get_group_target(t_jgraphics *g) ZOL_NOEXCEPT;
 /* The current path. Points are user units, stored through the user transform; a line or curve
    on a path with no element starts at context (0, 0). The rel_ calls go from the current point
    (the last point, or the start of a sub-path just closed). close_path adds a close unless the

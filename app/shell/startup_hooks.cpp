@@ -17,4 +17,5 @@ constinit t_startup_hooks startup_hooks = {
     .patcherview_initclass = nothing,
     .db_initmethods = nothing,
     .bitwrap_init = nothing,
+    .jgraphics_init_globals = nothing,
 };

@@ -23,6 +23,8 @@ typedef struct startup_hooks {
     void (*patcherview_initclass)(void);
     void (*db_initmethods)(void);
     void (*bitwrap_init)(void);
+    /* The drawing layer's font scale and shared pattern, with the quit task that frees it. */
+    void (*jgraphics_init_globals)(void);
 } t_startup_hooks;
 
 ZOL_INTERNAL extern t_startup_hooks startup_hooks;

@@ -33,6 +33,11 @@ void patcherview_step()
     startup_hooks.patcherview_initclass();
 }
 
+void drawing_step()
+{
+    startup_hooks.jgraphics_init_globals();  // installs its quit task
+}
+
 void textfield_step()
 {
     startup_hooks.textfield_initclass();  // boxes made from now on get their text field
@@ -49,6 +54,7 @@ void indexmap_step()
 const t_jpatcher_initstep steps[] = {
     {1, "patcher symbol table", jpatcher_syms_init},
     {4, "patcher, its tabs, file watchers and class factory", jpatcher_initclass},
+    {5, "drawing interface", drawing_step},
     {7, "patcher view", patcherview_step},
     {9, "patch cord", jpatchline_initclass},
     {10, "edit controller", jpatchercontroller_initclass},

@@ -28,6 +28,7 @@
 #include "browser/projects/projectfolders_internal.h"
 #include "browser/search/objectcollection_internal.h"
 #include "graphics/bitwrap_internal.h"
+#include "graphics/jgraphics_shared_internal.h"
 #include "graphics/colorregistry_internal.h"
 #include "graphics/defaultstyle_internal.h"
 #include "graphics/fontlists_internal.h"
@@ -143,6 +144,7 @@ TEST(InstallHooks, EveryEntryIsTheUpperLayersCall)
         ENTRY(style_hooks, jcolor_themes_init, jcolor_themes_init),
         ENTRY(startup_hooks, fontmap_init, fontmap_init),
         ENTRY(startup_hooks, bitwrap_init, bitwrap_init),
+        ENTRY(startup_hooks, jgraphics_init_globals, jgraphics_init_globals),
         ENTRY(quit_hooks, swatches_write, swatches_write),
         ENTRY(quit_hooks, fontlists_write, fontlists_write),
         ENTRY(quit_hooks, bitwrap_free, bitwrap_free),
