@@ -13,46 +13,14 @@
 #include <vector>
 
 #include "ui/windows/modaldialogs_internal.h"
+#include "tests/ui/windows/window_manager_names.h"
 
 namespace {
 
-// A display with no window manager lacks the window-manager names the toolkit only looks up,
-// never makes, and a window using one is refused by the server. This connection makes them
-// and stays open for the whole run, so the server keeps them (it forgets every name when its
-// last client goes).
-class WindowManagerNames {
-public:
-    WindowManagerNames()
-    {
-        juce::X11Symbols *x = juce::X11Symbols::getInstance();
-        if (!x || !x->loadAllSymbols()) return;
-        display = x->xOpenDisplay(nullptr);
-        if (!display) {
-            juce::X11Symbols::deleteInstance();  // nothing else will, with no display
-            return;
-        }
-        for (const char *name : {"WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW",
-                                 "_NET_WM_PING", "WM_CHANGE_STATE", "WM_STATE",
-                                 "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL",
-                                 "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN", "_NET_WM_STATE_ABOVE"})
-            x->xInternAtom(display, name, False);
-        x->xSync(display, False);
-    }
-    // The connection is left to the end of the process: by then the toolkit has unloaded the
-    // X library it was opened through.
-    ~WindowManagerNames() = default;
-    bool open() const { return display != nullptr; }
-    WindowManagerNames(const WindowManagerNames &) = delete;
-    WindowManagerNames &operator=(const WindowManagerNames &) = delete;
-
-private:
-    ::Display *display = nullptr;
-};
-
 bool have_display()
 {
-    static WindowManagerNames names;  // before the toolkit's first connection
-    return names.open() && juce::Desktop::getInstance().getDisplays().displays.size() > 0;
+    return window_owner::display_names_made() &&
+           juce::Desktop::getInstance().getDisplays().displays.size() > 0;
 }
 
 juce::TextButton *button_named(juce::AlertWindow &window, const char *text)

@@ -12,8 +12,6 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <dlfcn.h>
-
 #include <cstddef>
 #include <cstdlib>
 #include <memory>
@@ -25,59 +23,11 @@
 #include "support/message_fixture.h"
 #include "ui/windows/ZolTopLevelWindow.h"
 #include "ui/windows/jwind_internal.h"
+#include "tests/ui/windows/window_manager_names.h"
 #include "zol_attr.h"
 #include "zol_binbuf.h"
 
 namespace window_owner {
-
-// A display with no window manager lacks the window-manager names the toolkit only looks up,
-// never makes; this connection makes them and stays open for the whole run, so the server
-// keeps them.
-class WindowManagerNames {
-public:
-    WindowManagerNames()
-    {
-        juce::X11Symbols *x = juce::X11Symbols::getInstance();
-        if (!x || !x->loadAllSymbols()) return;
-        display = x->xOpenDisplay(nullptr);
-        if (!display) {
-            juce::X11Symbols::deleteInstance();
-            return;
-        }
-        for (const char *name : {"WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW",
-                                 "_NET_WM_PING", "WM_CHANGE_STATE", "WM_STATE",
-                                 "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL",
-                                 "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN", "_NET_WM_STATE_ABOVE",
-                                 "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ",
-                                 "_NET_FRAME_EXTENTS", "_MOTIF_WM_HINTS", "_NET_WM_ICON",
-                                 "_NET_WM_PID", "_NET_WM_WINDOW_OPACITY", "XdndAware"})
-            x->xInternAtom(display, name, False);
-        x->xSync(display, False);
-    }
-    ~WindowManagerNames() = default;  // left open to the end: see above
-    bool open() const { return display != nullptr; }
-    ::Display *connection() const { return display; }
-    WindowManagerNames(const WindowManagerNames &) = delete;
-    WindowManagerNames &operator=(const WindowManagerNames &) = delete;
-
-private:
-    ::Display *display = nullptr;
-};
-
-inline WindowManagerNames &display_names()
-{
-    // The X library stays loaded for the whole run, whatever the toolkit unloads at each
-    // shutdown: this connection and what the library keeps in its globals live in it.
-    static void *const library = dlopen("libX11.so.6", RTLD_NOW | RTLD_GLOBAL);
-    static WindowManagerNames names;  // before the toolkit's first connection
-    (void)library;
-    return names;
-}
-
-inline bool display_names_made()
-{
-    return display_names().open();
-}
 
 /* While it lives, the display has a compositing manager as far as windows can tell: a
    connection of its own owns the selection a compositing manager owns, so half-transparent
