@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "patcher/document/jpatcher_syms_internal.h"
+#include "patcher/document/given_attribute.h"
 #include "patcher/document/patcher_fixture.h"
 #include "support/console_capture.h"
 #include "support/recording_view.h"
@@ -48,14 +49,7 @@ t_class *holder_class()
     return c;
 }
 
-// Gives x an attribute called name holding the atoms.
-void give(t_object *x, const char *name, std::vector<t_atom> atoms)
-{
-    t_object *attribute = attribute_new_atoms(name, gensym("atom"), 0,
-                                              static_cast<int32_t>(atoms.size()), atoms.data());
-    ASSERT_NE(nullptr, attribute);
-    ASSERT_EQ(ZOL_ERR_NONE, object_addattr(x, attribute));
-}
+using given_attribute::give;
 
 std::vector<t_atom> values_of(t_object *x, const char *name)
 {

@@ -12,6 +12,7 @@
 #include "patcher/document/jpatcher_accessors.h"
 #include "patcher/document/jpatcher_boxpath_internal.h"
 #include "patcher/document/jpatcher_record.h"
+#include "patcher/document/given_attribute.h"
 #include "patcher/document/patcher_fixture.h"
 #include "patcher/document/script_doubles.h"
 #include "support/console_capture.h"
@@ -75,13 +76,7 @@ t_class *member_class()
     return c;
 }
 
-void give(t_object *x, const char *name, std::vector<t_atom> atoms)
-{
-    t_object *attribute = attribute_new_atoms(name, gensym("atom"), 0,
-                                              static_cast<int32_t>(atoms.size()), atoms.data());
-    ASSERT_NE(nullptr, attribute);
-    ASSERT_EQ(ZOL_ERR_NONE, object_addattr(x, attribute));
-}
+using given_attribute::give;
 
 class AccessorMembers : public PatcherTest {
 protected:
