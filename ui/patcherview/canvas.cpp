@@ -5,6 +5,7 @@
 
 #include "kernel/object/method_cast.h"
 #include "ui/patcherview/canvas_content.h"
+#include "ui/patcherview/patcher_lookandfeel.h"
 #include "zol_attr.h"
 #include "zol_jbox.h"
 #include "zol_jcolor.h"
@@ -87,6 +88,7 @@ PatcherComponent::PatcherComponent(t_object *p, t_object *v) : patcher(p), view(
     for (auto *layer : layers) layerHost->addAndMakeVisible(layer);
     viewport = std::make_unique<juce::Viewport>();
     addAndMakeVisible(viewport.get());
+    viewport->setLookAndFeel(&PatcherLookAndFeel::get());
     viewport->setViewedComponent(content.get(), false);
 
     layerHost->setBounds(-hostSize / 2, -hostSize / 2, hostSize, hostSize);
@@ -104,6 +106,7 @@ PatcherComponent::~PatcherComponent()
     boxComponents.clear();
     disableScreen.reset();
     freezeScreen.reset();
+    viewport->setLookAndFeel(nullptr);
     viewport.reset();
     boxTable.clear();
     cordTable.clear();
@@ -321,6 +324,16 @@ void PatcherComponent::setViewEnabled(bool enabled)
 void PatcherComponent::setFrozen(bool frozen)
 {
     freezeScreen->setVisible(frozen);
+}
+
+bool PatcherComponent::hitTest(int x, int y)
+{
+    for (juce::Component *c = getParentComponent(); c; c = c->getParentComponent())
+        if (auto *holder = dynamic_cast<ViewHolderBoxComponent *>(c)) {
+            if (viewFlag("locked") && holder->takesDragScroll()) return false;
+            break;
+        }
+    return juce::Component::hitTest(x, y);
 }
 
 void PatcherComponent::resized()

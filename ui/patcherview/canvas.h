@@ -74,6 +74,8 @@ public:
     void setViewEnabled(bool enabled);
     void setFrozen(bool frozen);
 
+    // Not hit while a holder box takes Ctrl+Shift drag-scrolling: the press goes to the holder.
+    bool hitTest(int x, int y) override;
     void resized() override;
     void visibilityChanged() override;
     void mouseExit(const juce::MouseEvent &) override;
