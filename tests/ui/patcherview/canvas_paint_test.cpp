@@ -301,5 +301,33 @@ TEST_F(Paint, TheDisableScreenCoversTheCanvas)
     EXPECT_NE(screen, canvas->getComponentAt(5, 5));
 }
 
+// The same canvas unlocked (grid lines, the initial window's frame) and locked, side by side.
+TEST_F(Paint, UnlockedAndLockedSideBySide)
+{
+    set_openrect(p, 240, 160);
+    view->grid = 1;
+    juce::Image both(juce::Image::RGB, 820, 300, true);
+    for (char locked : {char(0), char(1)}) {
+        view->locked = locked;
+        const juce::Image image = canvas->getContent()->createComponentSnapshot(
+            canvas->getContent()->getLocalBounds(), false);
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                both.setPixelAt(x + (locked ? 420 : 0), y, image.getPixelAt(x, y));
+    }
+    // Unlocked: a grid line inside the window and the frame outline; locked: neither.
+    EXPECT_NEAR(overlaid(0.9, 0.1), both.getPixelAt(30, 7).getRed(), 2);
+    EXPECT_NEAR(overlaid(0.9, 0.7), both.getPixelAt(240, 52).getRed(), 2);
+    EXPECT_NEAR(overlaid(0.5, 0), both.getPixelAt(420 + 30, 7).getRed(), 2);
+    EXPECT_NEAR(overlaid(0.5, 0), both.getPixelAt(420 + 240, 52).getRed(), 2);
+    if (const char *name = std::getenv("ZOL_SNAPSHOT_FILE")) {  // to look at by hand
+        juce::File file(name);
+        file.deleteFile();
+        juce::FileOutputStream out(file);
+        ASSERT_TRUE(out.openedOk());
+        ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(both, out));
+    }
+}
+
 }  // namespace canvas_paint_test
 }  // namespace
