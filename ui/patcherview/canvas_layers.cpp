@@ -58,9 +58,12 @@ void PatcherLayerComponentImage::paint(juce::Graphics &g)
         valid = juce::RectangleList<int>(area);
     }
     g.setColour(juce::Colours::black.withAlpha(owner.getAlpha()));
-    g.drawImageTransformed(image, juce::AffineTransform::scale(1.0f / scale)
-                                      .translated(area.getPosition().toFloat()),
-                           false);
+    if (scale == 1.0f)  // the plain blit
+        g.drawImageAt(image, area.getX(), area.getY());
+    else
+        g.drawImageTransformed(image, juce::AffineTransform::scale(1.0f / scale)
+                                          .translated(area.getPosition().toFloat()),
+                               false);
 }
 
 bool PatcherLayerComponentImage::invalidateAll()
