@@ -213,6 +213,34 @@ TEST_F(CanvasItems, RemovingTheHoveredPartResetsTheHoverFirst)
     }
 }
 
+TEST_F(CanvasItems, ImageCachesFollowUseimagebuffer)
+{
+    struct Case {
+        t_atom_long use;
+        bool cached;
+    };
+    for (const Case &c : {Case{1, true}, Case{0, false}, Case{1, true}}) {
+        SCOPED_TRACE(c.use);
+        object_attr_setlong(boxes[0], gensym("useimagebuffer"), c.use);
+        object_attr_setlong(boxes[1], gensym("useimagebuffer"), 0);
+        canvas->rebuildImageCaches();
+        EXPECT_EQ(c.cached, canvas->findBoxComponent(boxes[0])->getCachedComponentImage() != nullptr);
+        EXPECT_EQ(nullptr, canvas->findBoxComponent(boxes[1])->getCachedComponentImage());
+    }
+    EXPECT_EQ(nullptr, canvas->getViewport()->getCachedComponentImage());
+}
+
+TEST_F(CanvasItems, ScreenPointsAndBack)
+{
+    canvas->setTopLeftPosition(30, 40);
+    for (juce::Point<int> pixel : {juce::Point<int>(32768, 32768), juce::Point<int>(32800, 32790)}) {
+        SCOPED_TRACE(pixel.toString());
+        const juce::Point<int> screen = canvas->mapToScreen(pixel);
+        EXPECT_EQ(pixel - juce::Point<int>(32768, 32768) + juce::Point<int>(30, 40), screen);
+        EXPECT_EQ(pixel, canvas->mapFromScreen(screen));
+    }
+}
+
 TEST_F(CanvasItems, RemovingThePressedBoxReleasesItsPress)
 {
     BoxComponent *pressed = canvas->findBoxComponent(boxes[0]);
