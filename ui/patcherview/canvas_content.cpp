@@ -96,12 +96,13 @@ void PatcherContentComponent::paintGrid(juce::Graphics &g, juce::Colour base, do
     }
     if (stepX <= 0 || stepY <= 0) return;
     const juce::Rectangle<int> clip = g.getClipBounds().getIntersection(getLocalBounds());
-    juce::RectangleList<float> dots;
-    for (int i = int(std::ceil(clip.getX() / stepX)); i * stepX < clip.getRight(); ++i)
-        for (int j = int(std::ceil(clip.getY() / stepY)); j * stepY < clip.getBottom(); ++j)
-            dots.addWithoutMerging({float(i * stepX), float(j * stepY), 1.0f, 1.0f});
+    // Whole-pixel dots take the renderer's quickest fill, one after another in one colour.
     g.setColour(patcher_contrasted(base, 0.2f));
-    g.fillRectList(dots);
+    for (int j = int(std::ceil(clip.getY() / stepY)); j * stepY < clip.getBottom(); ++j) {
+        const int y = int(std::floor(j * stepY));
+        for (int i = int(std::ceil(clip.getX() / stepX)); i * stepX < clip.getRight(); ++i)
+            g.fillRect(int(std::floor(i * stepX)), y, 1, 1);
+    }
 }
 
 void PatcherContentComponent::paintOverChildren(juce::Graphics &g)
