@@ -328,11 +328,8 @@ void PatcherComponent::setFrozen(bool frozen)
 
 bool PatcherComponent::hitTest(int x, int y)
 {
-    for (juce::Component *c = getParentComponent(); c; c = c->getParentComponent())
-        if (auto *holder = dynamic_cast<ViewHolderBoxComponent *>(c)) {
-            if (viewFlag("locked") && holder->takesDragScroll()) return false;
-            break;
-        }
+    if (auto *holder = dynamic_cast<ViewHolderBoxComponent *>(getParentComponent()))
+        if (viewFlag("locked") && holder->takesDragScroll()) return false;
     return juce::Component::hitTest(x, y);
 }
 
@@ -343,9 +340,27 @@ void PatcherComponent::resized()
     if (view) object_method(view, gensym("resizenotify"));
 }
 
+// No longer showing: nothing is under the mouse, and the box images are made afresh.
 void PatcherComponent::visibilityChanged()
 {
-    if (!isVisible()) setHoverPart(hoverNone, nullptr, 0);
+    if (isShowing()) return;
+    setHoverPart(hoverNone, nullptr, 0);
+    rebuildImageCaches();
+}
+
+void PatcherComponent::parentHierarchyChanged()
+{
+    visibilityChanged();
+}
+
+void PatcherComponent::lookAndFeelChanged()
+{
+    if (view) object_method(view, gensym("updatelookandfeel"));
+}
+
+void PatcherComponent::focusGained(FocusChangeType)
+{
+    if (content) content->grabKeyboardFocus();
 }
 
 void PatcherComponent::mouseExit(const juce::MouseEvent &)

@@ -78,6 +78,11 @@ public:
     bool hitTest(int x, int y) override;
     void resized() override;
     void visibilityChanged() override;
+    void parentHierarchyChanged() override;
+    void lookAndFeelChanged() override;
+    void focusGained(FocusChangeType) override;
+    bool keyPressed(const juce::KeyPress &) override { return false; }
+    bool keyStateChanged(bool) override { return false; }
     void mouseExit(const juce::MouseEvent &) override;
 
     PatcherViewTransform *transform() const { return viewTransform.get(); }

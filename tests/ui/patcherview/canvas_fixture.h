@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* What the canvas tests share: a stand-in view with the attributes a canvas reads ("locked",
    "presentation", "grid", "unlockedinteraction", "viewownswindow") that records the
-   attributes it hears changed and counts "resizenotify"; a patcher of test boxes; a listener
+   attributes it hears changed and counts "resizenotify" and "updatelookandfeel"; a patcher of test boxes; a listener
    that records the events it hears under a name; pixels of a component's snapshot. */
 #pragma once
 
@@ -26,6 +26,7 @@ struct TestView {
     t_object ob;
     char locked, presentation, grid, unlockedinteraction, viewownswindow;
     long resizes;
+    long lookandfeels;
     std::vector<std::string> *heard;
 };
 
@@ -34,6 +35,12 @@ inline void *view_new() noexcept;
 inline void *view_resizenotify(TestView *x) noexcept
 {
     ++x->resizes;
+    return nullptr;
+}
+
+inline void *view_updatelookandfeel(TestView *x) noexcept
+{
+    ++x->lookandfeels;
     return nullptr;
 }
 
@@ -59,6 +66,7 @@ inline t_class *view_class()
                                   sizeof(TestView), nullptr, 0, 0);
         class_addmethod(made, as_method(view_notify), "notify", ZOL_ARG_CANT, 0);
         class_addmethod(made, as_method(view_resizenotify), "resizenotify", ZOL_ARG_CANT, 0);
+        class_addmethod(made, as_method(view_updatelookandfeel), "updatelookandfeel", ZOL_ARG_CANT, 0);
         t_symbol *chr = gensym("char");
         for (auto [name, offset] :
              {std::pair<const char *, size_t>{"locked", offsetof(TestView, locked)},

@@ -105,6 +105,13 @@ TEST_F(Canvas, ResizingTellsTheView)
     EXPECT_EQ(canvas->getLocalBounds(), canvas->getViewport()->getBounds());
 }
 
+TEST_F(Canvas, ANewLookAndFeelTellsTheView)
+{
+    const long before = view->lookandfeels;
+    canvas->sendLookAndFeelChange();
+    EXPECT_EQ(before + 1, view->lookandfeels);
+}
+
 class CanvasItems : public CanvasTest {
 protected:
     void SetUp() override
