@@ -1,0 +1,153 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* What the canvas tests share: a stand-in view with the attributes a canvas reads ("locked",
+   "presentation", "grid", "unlockedinteraction", "viewownswindow") that records the
+   attributes it hears changed and counts "resizenotify" and "updatelookandfeel"; a patcher of test boxes; a listener
+   that records the events it hears under a name; pixels of a component's snapshot. */
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "kernel/object/method_cast.h"
+#include "patcher/document/patcher_fixture.h"
+#include "ui/patcherview/canvas.h"
+#include "ui/patcherview/canvas_content.h"
+#include "zol_attr.h"
+
+namespace canvas_fixture {
+
+struct TestView {
+    t_object ob;
+    char locked, presentation, grid, unlockedinteraction, viewownswindow;
+    long resizes;
+    long lookandfeels;
+    std::vector<std::string> *heard;
+};
+
+inline void *view_new() noexcept;
+
+inline void *view_resizenotify(TestView *x) noexcept
+{
+    ++x->resizes;
+    return nullptr;
+}
+
+inline void *view_updatelookandfeel(TestView *x) noexcept
+{
+    ++x->lookandfeels;
+    return nullptr;
+}
+
+inline t_zol_err view_notify(TestView *x, t_symbol *, t_symbol *msg, void *, void *data) noexcept
+{
+    if (msg == gensym("attr_modified") && data && x->heard)
+        if (auto *name = static_cast<t_symbol *>(object_method(data, gensym("getname"))))
+            x->heard->push_back(name->s_name);
+    return ZOL_ERR_NONE;
+}
+
+inline void view_free(TestView *x) noexcept
+{
+    object_detach_byptr(x, x);
+    object_unregister(x);
+    delete x->heard;
+}
+
+inline t_class *view_class()
+{
+    static t_class *c = [] {
+        t_class *made = class_new("zolcanvastestview", as_method(view_new), as_method(view_free),
+                                  sizeof(TestView), nullptr, 0, 0);
+        class_addmethod(made, as_method(view_notify), "notify", ZOL_ARG_CANT, 0);
+        class_addmethod(made, as_method(view_resizenotify), "resizenotify", ZOL_ARG_CANT, 0);
+        class_addmethod(made, as_method(view_updatelookandfeel), "updatelookandfeel", ZOL_ARG_CANT, 0);
+        t_symbol *chr = gensym("char");
+        for (auto [name, offset] :
+             {std::pair<const char *, size_t>{"locked", offsetof(TestView, locked)},
+              {"presentation", offsetof(TestView, presentation)},
+              {"grid", offsetof(TestView, grid)},
+              {"unlockedinteraction", offsetof(TestView, unlockedinteraction)},
+              {"viewownswindow", offsetof(TestView, viewownswindow)}})
+            class_addattr(made, attr_offset_new(name, chr, 0, nullptr, nullptr, long(offset)));
+        t_symbol *obj = gensym("object");
+        class_addattr(made, attribute_new("selectedboxes", obj, 0, nullptr, nullptr));
+        class_addattr(made, attribute_new("selectedlines", obj, 0, nullptr, nullptr));
+        class_register(gensym("nobox"), made);
+        return made;
+    }();
+    return c;
+}
+
+inline void *view_new() noexcept
+{
+    auto *x = static_cast<TestView *>(object_alloc(view_class()));
+    if (!x) return nullptr;
+    x->heard = new std::vector<std::string>();
+    x->viewownswindow = 1;
+    // A view hears its own attribute changes, as a patcher view does.
+    object_register(gensym("nobox"), symbol_unique(), x);
+    object_attach_byptr(x, x);
+    return x;
+}
+
+inline TestView *make_view()
+{
+    view_class();
+    return static_cast<TestView *>(view_new());
+}
+
+// One event name per call, with the listener's name: "name:event".
+struct RecordingListener : PatcherComponentListener {
+    RecordingListener(std::string n, std::vector<std::string> *log) : name(std::move(n)), log(log) {}
+    void note(const char *event) { log->push_back(name + ":" + event); }
+    void outletEntered(PatcherComponent *) override { note("outletEntered"); }
+    void outletLeft(PatcherComponent *) override { note("outletLeft"); }
+    void inletEntered(PatcherComponent *) override { note("inletEntered"); }
+    void inletLeft(PatcherComponent *) override { note("inletLeft"); }
+    void boxEntered(PatcherComponent *) override { note("boxEntered"); }
+    void boxLeft(PatcherComponent *) override { note("boxLeft"); }
+    void cordEntered(PatcherComponent *) override { note("cordEntered"); }
+    void cordLeft(PatcherComponent *) override { note("cordLeft"); }
+    void lockedCordEntered(PatcherComponent *) override { note("lockedCordEntered"); }
+    void lockedCordLeft(PatcherComponent *) override { note("lockedCordLeft"); }
+    void cordComponentRemoved(PatcherComponent *) override { note("cordComponentRemoved"); }
+    std::string name;
+    std::vector<std::string> *log;
+};
+
+// A patcher, its stand-in view and a canvas on them; the toolkit runs for the test.
+class CanvasTest : public patcher_fixture::PatcherTest {
+protected:
+    void SetUp() override
+    {
+        PatcherTest::SetUp();
+        p = patcher();
+        view = make_view();
+        canvas = std::make_unique<PatcherComponent>(p, &view->ob);
+        canvas->setSize(400, 300);
+    }
+    void TearDown() override
+    {
+        canvas.reset();
+        object_free(view);
+        PatcherTest::TearDown();
+    }
+    std::vector<std::string> &heard() { return *view->heard; }
+    juce::ScopedJuceInitialiser_GUI toolkit;
+    t_object *p = nullptr;
+    TestView *view = nullptr;
+    std::unique_ptr<PatcherComponent> canvas;
+};
+
+inline juce::Colour pixel(const juce::Image &image, int x, int y)
+{
+    return image.getPixelAt(x, y);
+}
+
+}  // namespace canvas_fixture

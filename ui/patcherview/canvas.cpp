@@ -1,0 +1,369 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/patcherview/canvas.h"
+
+#include <algorithm>
+
+#include "kernel/object/method_cast.h"
+#include "ui/patcherview/canvas_content.h"
+#include "ui/patcherview/patcher_lookandfeel.h"
+#include "zol_attr.h"
+#include "zol_jbox.h"
+#include "zol_jcolor.h"
+#include "zol_prefs.h"
+
+namespace {
+
+long box_snap_margin = 2;
+juce::Colour selection_background;
+
+t_zol_err snapmargin_get(void *, t_object *, int32_t *ac, t_atom **av) noexcept
+{
+    char alloc = 0;
+    if (!ac || !av || atom_alloc(ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
+    atom_setlong(*av, box_snap_margin);
+    *ac = 1;
+    return ZOL_ERR_NONE;
+}
+
+t_zol_err snapmargin_set(void *, t_object *, int32_t ac, t_atom *av) noexcept
+{
+    if (ac >= 1 && av) box_snap_margin = std::max<long>(0, static_cast<long>(atom_getlong(av)));
+    return ZOL_ERR_NONE;
+}
+
+juce::Colour theme_colour(const char *name)
+{
+    double c[4] = {0, 0, 0, 0};
+    if (jcolor_getcolor(gensym(name), c, nullptr) != ZOL_ERR_NONE) return {};
+    return juce::Colour::fromFloatRGBA(float(c[0]), float(c[1]), float(c[2]), float(c[3]));
+}
+
+// What the first canvas of the process sets up for all of them.
+void first_canvas_setup()
+{
+    static bool done = false;
+    if (done) return;
+    done = true;
+    selection_background = theme_colour("box_selection_background");
+    preferences_define("patcher_boxsnapmargin", "long", "Box Snap Margin", nullptr, "Patching", 0,
+                       as_method(snapmargin_get), as_method(snapmargin_set), 0);
+}
+
+}  // namespace
+
+PatcherComponent::PatcherComponent(t_object *p, t_object *v) : patcher(p), view(v)
+{
+    first_canvas_setup();
+    content = std::make_unique<PatcherContentComponent>(this);
+    layerHost = std::make_unique<juce::Component>();
+    for (int i = 0; i < 6; ++i) layers[i] = ownedLayers.add(new PatcherLayerComponent());
+    backgroundBoxLayer = layers[0];
+    boxLayer = layers[1];
+    cordLayer = layers[2];
+    decorationLayer = layers[3];
+    cordOverlayLayer = layers[4];
+    badgeLayer = layers[5];
+    disableScreen = std::make_unique<PatcherComponentDisableScreen>(this, juce::Colour(0xB3F5F5F5u));
+    freezeScreen = std::make_unique<PatcherComponentDisableScreen>(
+        this, theme_colour("freeze_color").withAlpha(juce::uint8(100)));
+    addChildComponent(disableScreen.get());
+    addChildComponent(freezeScreen.get());
+    cordLayer->setLayerCaching(true);
+    layerHost->setInterceptsMouseClicks(false, true);
+    boxLayer->setInterceptsMouseClicks(false, true);
+    backgroundBoxLayer->setInterceptsMouseClicks(false, true);
+    cordLayer->setInterceptsMouseClicks(false, false);
+
+    viewTransform = std::make_unique<PatcherViewTransform>(layerHost.get());
+    selectedBoxes.setCanvas(this);
+    selectedCords.setCanvas(this);
+    addListener(new AssistancePatcherComponentListener());
+    addListener(new SizingPatcherComponentListener());
+    addListener(new SignalProbePatcherComponentListener());
+    addListener(new PatchlinePatcherComponentListener());
+    addListener(new BoxIOComponentListener());
+    addListener(new EventProbePatcherComponentListener());
+
+    content->addAndMakeVisible(layerHost.get());
+    for (auto *layer : layers) layerHost->addAndMakeVisible(layer);
+    viewport = std::make_unique<juce::Viewport>();
+    addAndMakeVisible(viewport.get());
+    viewport->setLookAndFeel(&PatcherLookAndFeel::get());
+    viewport->setViewedComponent(content.get(), false);
+
+    layerHost->setBounds(-hostSize / 2, -hostSize / 2, hostSize, hostSize);
+    for (auto *layer : layers) layer->setBounds(0, 0, hostSize, hostSize);
+    rebuildImageCaches();
+}
+
+PatcherComponent::~PatcherComponent()
+{
+    selectedCords.deselectAll();
+    selectedBoxes.deselectAll();
+    for (CordComponent *c : cordComponents) delete c;
+    for (BoxComponent *b : boxComponents) delete b;
+    cordComponents.clear();
+    boxComponents.clear();
+    disableScreen.reset();
+    freezeScreen.reset();
+    viewport->setLookAndFeel(nullptr);
+    viewport.reset();
+    boxTable.clear();
+    cordTable.clear();
+    listeners.clear();
+    ownedLayers.clear();
+    layerHost.reset();
+    content.reset();
+    viewTransform.reset();
+}
+
+void PatcherComponent::addListener(PatcherComponentListener *listener)
+{
+    if (listener) listeners.emplace_back(listener);
+}
+
+juce::Point<double> PatcherComponent::mapToPatcher(juce::Point<int> pixel) const
+{
+    return viewTransform->mapToPatcher(pixel);
+}
+
+juce::Point<int> PatcherComponent::mapFromPatcher(juce::Point<double> point) const
+{
+    return viewTransform->mapFromPatcher(point);
+}
+
+juce::Point<int> PatcherComponent::mapToScreen(juce::Point<int> pixel) const
+{
+    return layerHost->localPointToGlobal(pixel);
+}
+
+juce::Point<int> PatcherComponent::mapFromScreen(juce::Point<int> screen) const
+{
+    return layerHost->getLocalPoint(nullptr, screen);
+}
+
+void PatcherComponent::addBoxComponent(t_object *box)
+{
+    if (!box || boxTable.count(box)) return;
+    auto *c = new BoxComponent(this, box);
+    boxTable[box] = c;
+    boxComponents.push_back(c);
+    const bool background = object_attr_getlong(box, gensym("background")) != 0;
+    (background ? backgroundBoxLayer : boxLayer)->addAndMakeVisible(c);
+    c->updateBounds();
+}
+
+void PatcherComponent::removeBoxComponent(t_object *box)
+{
+    auto found = boxTable.find(box);
+    if (found == boxTable.end()) return;
+    BoxComponent *c = found->second;
+    if (hoverComponent == c) setHoverPart(hoverNone, nullptr, 0);
+    if (pressedComponent == c) releasePress();
+    selectedBoxes.deselect(c);
+    boxTable.erase(found);
+    boxComponents.erase(std::find(boxComponents.begin(), boxComponents.end(), c));
+    delete c;
+}
+
+void PatcherComponent::addCordComponent(t_object *cord)
+{
+    if (!cord || cordTable.count(cord)) return;
+    auto *c = new CordComponent(this, cord);
+    cordTable[cord] = c;
+    cordComponents.push_back(c);
+    cordLayer->addAndMakeVisible(c);
+}
+
+void PatcherComponent::removeCordComponent(t_object *cord)
+{
+    auto found = cordTable.find(cord);
+    if (found == cordTable.end()) return;
+    CordComponent *c = found->second;
+    if (hoverComponent == c) setHoverPart(hoverNone, nullptr, 0);
+    if (pressedComponent == c) releasePress();
+    selectedCords.deselect(c);
+    callListeners([this](PatcherComponentListener &l) { l.cordComponentRemoved(this); });
+    cordTable.erase(found);
+    cordComponents.erase(std::find(cordComponents.begin(), cordComponents.end(), c));
+    delete c;
+}
+
+// The pressed component lets go where it was pressed, as if the mouse came up there.
+void PatcherComponent::releasePress()
+{
+    juce::Component *c = pressedComponent;
+    pressedComponent = nullptr;
+    mouseDown = false;
+    if (!c) return;
+    const juce::Point<float> at = c->getLocalPoint(layerHost.get(), pressPosition).toFloat();
+    auto source = juce::Desktop::getInstance().getMainMouseSource();
+    const auto now = juce::Time::getCurrentTime();
+    c->mouseUp(juce::MouseEvent(source, at, juce::ModifierKeys(), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                                c, c, now, at, now, 1, false));
+}
+
+void PatcherComponent::setPressedComponent(juce::Component *c, juce::Point<int> at)
+{
+    pressedComponent = c;
+    pressPosition = at;
+    mouseDown = c != nullptr;
+}
+
+BoxComponent *PatcherComponent::findBoxComponent(t_object *box) const
+{
+    auto found = boxTable.find(box);
+    return found == boxTable.end() ? nullptr : found->second;
+}
+
+CordComponent *PatcherComponent::findCordComponent(t_object *cord) const
+{
+    auto found = cordTable.find(cord);
+    return found == cordTable.end() ? nullptr : found->second;
+}
+
+void PatcherComponent::rebuildImageCaches()
+{
+    for (BoxComponent *c : boxComponents) {
+        c->setCachedComponentImage(nullptr);
+        if (object_attr_getlong(c->getObject(), gensym("useimagebuffer")))
+            c->setBufferedToImage(true);
+    }
+    if (viewport) viewport->setBufferedToImage(false);
+}
+
+void PatcherComponent::setHoverPart(int kind, juce::Component *component, int index)
+{
+    if (kind == hoverKind && component == hoverComponent && index == hoverIndex) return;
+    const int old = hoverKind;
+    auto tell = [this](void (PatcherComponentListener::*event)(PatcherComponent *)) {
+        callListeners([this, event](PatcherComponentListener &l) { (l.*event)(this); });
+    };
+    switch (old) {
+    case hoverBox: tell(&PatcherComponentListener::boxLeft); break;
+    case hoverInlet: tell(&PatcherComponentListener::inletLeft); break;
+    case hoverOutlet: tell(&PatcherComponentListener::outletLeft); break;
+    case hoverCord: tell(&PatcherComponentListener::cordLeft); break;
+    case hoverLockedCord: tell(&PatcherComponentListener::lockedCordLeft); break;
+    default: break;
+    }
+    hoverKind = kind;
+    hoverComponent = component;
+    hoverIndex = index;
+    switch (kind) {
+    case hoverBox: tell(&PatcherComponentListener::boxEntered); break;
+    case hoverInlet: tell(&PatcherComponentListener::inletEntered); break;
+    case hoverOutlet: tell(&PatcherComponentListener::outletEntered); break;
+    case hoverCord: tell(&PatcherComponentListener::cordEntered); break;
+    case hoverLockedCord: tell(&PatcherComponentListener::lockedCordEntered); break;
+    default: break;
+    }
+}
+
+BoxComponent *PatcherComponent::getHoverBox() const
+{
+    return dynamic_cast<BoxComponent *>(hoverComponent);
+}
+
+CordComponent *PatcherComponent::getHoverCord() const
+{
+    return dynamic_cast<CordComponent *>(hoverComponent);
+}
+
+bool PatcherComponent::viewFlag(const char *attribute) const
+{
+    return view && object_attr_getlong(view, gensym(attribute)) != 0;
+}
+
+bool PatcherComponent::unlockedInteraction() const
+{
+    return viewFlag("unlockedinteraction");
+}
+
+void PatcherComponent::setLasso(juce::Rectangle<int> hostArea)
+{
+    lasso = hostArea;
+    content->repaint();
+}
+
+void PatcherComponent::setDropHighlight(bool on)
+{
+    dropHighlight = on;
+    content->repaint();
+}
+
+juce::Colour PatcherComponent::selectionBackground() const
+{
+    return selection_background;
+}
+
+// The hint of the top-most box under the mouse, upper box layer first; locked views only.
+juce::String PatcherComponent::getTooltipAt(juce::Point<int> contentPoint) const
+{
+    if (!viewFlag("locked")) return {};
+    for (PatcherLayerComponent *layer : {boxLayer, backgroundBoxLayer}) {
+        const auto &children = layer->getChildren();
+        for (int i = children.size(); --i >= 0;) {
+            auto *c = dynamic_cast<BoxComponent *>(children[i]);
+            if (!c) continue;
+            const juce::Point<int> at = c->getLocalPoint(content.get(), contentPoint);
+            if (!c->getLocalBounds().contains(at)) continue;
+            t_symbol *hint = object_attr_getsym(c->getObject(), gensym("hint"));
+            if (hint && *hint->s_name) return juce::String::fromUTF8(hint->s_name);
+        }
+    }
+    return {};
+}
+
+void PatcherComponent::setViewEnabled(bool enabled)
+{
+    disableScreen->setVisible(!enabled);
+    repaint();
+}
+
+void PatcherComponent::setFrozen(bool frozen)
+{
+    freezeScreen->setVisible(frozen);
+}
+
+bool PatcherComponent::hitTest(int x, int y)
+{
+    if (auto *holder = dynamic_cast<ViewHolderBoxComponent *>(getParentComponent()))
+        if (viewFlag("locked") && holder->takesDragScroll()) return false;
+    return juce::Component::hitTest(x, y);
+}
+
+void PatcherComponent::resized()
+{
+    if (viewport) viewport->setBounds(getLocalBounds());
+    if (content && content->getWidth() == 0) content->setSize(getWidth(), getHeight());
+    if (view) object_method(view, gensym("resizenotify"));
+}
+
+// No longer showing: nothing is under the mouse, and the box images are made afresh.
+void PatcherComponent::visibilityChanged()
+{
+    if (isShowing()) return;
+    setHoverPart(hoverNone, nullptr, 0);
+    rebuildImageCaches();
+}
+
+void PatcherComponent::parentHierarchyChanged()
+{
+    visibilityChanged();
+}
+
+void PatcherComponent::lookAndFeelChanged()
+{
+    if (view) object_method(view, gensym("updatelookandfeel"));
+}
+
+void PatcherComponent::focusGained(FocusChangeType)
+{
+    if (content) content->grabKeyboardFocus();
+}
+
+void PatcherComponent::mouseExit(const juce::MouseEvent &)
+{
+    setHoverPart(hoverNone, nullptr, 0);
+}

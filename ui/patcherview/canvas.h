@@ -1,0 +1,138 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The canvas of one patcher view: a viewport over a content component, which holds a fixed
+   65536-pixel layer host with six drawing layers; one component per box and per cord, two
+   selection sets, the canvas listeners and the view transform. Main thread. */
+#pragma once
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "platform/internal_api.h"
+#include "ui/patcherview/canvas_items.h"
+#include "ui/patcherview/canvas_layers.h"
+#include "ui/patcherview/canvas_listener.h"
+#include "ui/patcherview/selection_set.h"
+#include "ui/patcherview/viewtransform.h"
+#include "zol_object.h"
+
+class PatcherContentComponent;
+
+class ZOL_INTERNAL PatcherComponent : public juce::Component {
+public:
+    enum HoverKind { hoverNone = 0, hoverBox = 1, hoverInlet = 2, hoverOutlet = 3,
+                     hoverCord = 5, hoverLockedCord = 6, hoverFrame = 7 };
+    static constexpr int hostSize = 65536;
+
+    PatcherComponent(t_object *patcher, t_object *view);
+    ~PatcherComponent() override;
+
+    t_object *getPatcher() const { return patcher; }
+    t_object *getView() const { return view; }
+    void addListener(PatcherComponentListener *listener);
+    template <typename F> void callListeners(F f)
+    {
+        for (auto it = listeners.rbegin(); it != listeners.rend(); ++it) f(**it);
+    }
+
+    juce::Point<double> mapToPatcher(juce::Point<int> pixel) const;
+    juce::Point<int> mapFromPatcher(juce::Point<double> point) const;
+    juce::Point<int> mapToScreen(juce::Point<int> pixel) const;
+    juce::Point<int> mapFromScreen(juce::Point<int> screen) const;
+
+    void addBoxComponent(t_object *box);
+    void removeBoxComponent(t_object *box);
+    void addCordComponent(t_object *cord);
+    void removeCordComponent(t_object *cord);
+    BoxComponent *findBoxComponent(t_object *box) const;
+    CordComponent *findCordComponent(t_object *cord) const;
+    void rebuildImageCaches();
+
+    void setHoverPart(int kind, juce::Component *component, int index);
+    int getHoverKind() const { return hoverKind; }
+    juce::Component *getHoverComponent() const { return hoverComponent; }
+    BoxComponent *getHoverBox() const;
+    CordComponent *getHoverCord() const;
+    void setPressedComponent(juce::Component *c, juce::Point<int> at);
+    juce::Component *getPressedComponent() const { return pressedComponent; }
+
+    bool boxLayerVisible() const { return boxLayer->isVisible(); }
+    bool backgroundBoxLayerVisible() const { return backgroundBoxLayer->isVisible(); }
+    bool unlockedInteraction() const;
+    bool viewFlag(const char *attribute) const;
+
+    // Lasso and drop highlight, drawn over the boxes by the content component.
+    void setLasso(juce::Rectangle<int> hostArea);
+    juce::Rectangle<int> getLasso() const { return lasso; }
+    void setDropHighlight(bool on);
+    bool showsDropHighlight() const { return dropHighlight; }
+    juce::Colour selectionBackground() const;
+
+    juce::String getTooltipAt(juce::Point<int> contentPoint) const;
+    void setViewEnabled(bool enabled);
+    void setFrozen(bool frozen);
+
+    // Not hit while a holder box takes Ctrl+Shift drag-scrolling: the press goes to the holder.
+    bool hitTest(int x, int y) override;
+    void resized() override;
+    void visibilityChanged() override;
+    void parentHierarchyChanged() override;
+    void lookAndFeelChanged() override;
+    void focusGained(FocusChangeType) override;
+    bool keyPressed(const juce::KeyPress &) override { return false; }
+    bool keyStateChanged(bool) override { return false; }
+    void mouseExit(const juce::MouseEvent &) override;
+
+    PatcherViewTransform *transform() const { return viewTransform.get(); }
+    PatcherContentComponent *getContent() const { return content.get(); }
+    juce::Component *getLayerHost() const { return layerHost.get(); }
+    juce::Viewport *getViewport() const { return viewport.get(); }
+    PatcherLayerComponent *getLayer(int index) const { return layers[index]; }
+    PatcherComponentDisableScreen *getDisableScreen() const { return disableScreen.get(); }
+    PatcherComponentDisableScreen *getFreezeScreen() const { return freezeScreen.get(); }
+    SelectedComponentSet &getSelectedBoxes() { return selectedBoxes; }
+    SelectedComponentSet &getSelectedCords() { return selectedCords; }
+    const std::vector<BoxComponent *> &getBoxComponents() const { return boxComponents; }
+    const std::vector<CordComponent *> &getCordComponents() const { return cordComponents; }
+    int listenerCount() const { return static_cast<int>(listeners.size()); }
+
+    // Layers from the bottom up.
+    PatcherLayerComponent *backgroundBoxLayer = nullptr;
+    PatcherLayerComponent *boxLayer = nullptr;
+    PatcherLayerComponent *cordLayer = nullptr;
+    PatcherLayerComponent *decorationLayer = nullptr;
+    PatcherLayerComponent *cordOverlayLayer = nullptr;
+    PatcherLayerComponent *badgeLayer = nullptr;
+
+private:
+    void releasePress();
+    t_object *patcher;
+    t_object *view;
+    SelectedComponentSet selectedBoxes;
+    SelectedComponentSet selectedCords;
+    std::unique_ptr<PatcherContentComponent> content;
+    std::unique_ptr<juce::Component> layerHost;
+    juce::OwnedArray<PatcherLayerComponent> ownedLayers;
+    PatcherLayerComponent *layers[6] = {};
+    std::unique_ptr<PatcherComponentDisableScreen> disableScreen;
+    std::unique_ptr<PatcherComponentDisableScreen> freezeScreen;
+    std::unique_ptr<PatcherViewTransform> viewTransform;
+    std::unordered_map<t_object *, BoxComponent *> boxTable;
+    std::unordered_map<t_object *, CordComponent *> cordTable;
+    std::vector<BoxComponent *> boxComponents;
+    std::vector<CordComponent *> cordComponents;
+    std::vector<std::unique_ptr<PatcherComponentListener>> listeners;
+    std::unique_ptr<juce::Viewport> viewport;
+    int hoverKind = hoverNone;
+    juce::Component *hoverComponent = nullptr;
+    int hoverIndex = 0;
+    juce::Component *pressedComponent = nullptr;
+    juce::Point<int> pressPosition;
+    bool mouseDown = false;
+    int sizingHandle = 9;
+    int pressSourceIndex = -1;
+    juce::Rectangle<int> lasso;
+    bool dropHighlight = false;
+};

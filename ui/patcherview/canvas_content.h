@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The component the canvas's viewport shows: it paints the background (locked or editing
+   colour, grid, the frame of the patcher's initial window), draws the lasso and the drop
+   highlight over the boxes and hands mouse and key events to the canvas. Main thread. */
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "platform/internal_api.h"
+
+class PatcherComponent;
+
+// A colour with black (bright colours) or white (dark ones) laid over it at alpha.
+ZOL_INTERNAL juce::Colour patcher_contrasted(juce::Colour c, float alpha);
+
+class ZOL_INTERNAL PatcherContentComponent : public juce::Component, public juce::TooltipClient {
+public:
+    explicit PatcherContentComponent(PatcherComponent *canvas);
+    void paint(juce::Graphics &g) override;
+    void paintOverChildren(juce::Graphics &g) override;
+    void mouseMove(const juce::MouseEvent &e) override;
+    void mouseEnter(const juce::MouseEvent &e) override;
+    void mouseExit(const juce::MouseEvent &e) override;
+    juce::String getTooltip() override;
+    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
+
+private:
+    void paintGrid(juce::Graphics &g, juce::Colour base, double stepX, double stepY, bool lines);
+    PatcherComponent *canvas;
+};
+
+// Moves the focus along the boxes' "nextfocus" and "prevfocus" in a locked view.
+class ZOL_INTERNAL PatcherKeyboardFocusTraverser : public juce::KeyboardFocusTraverser {
+public:
+    explicit PatcherKeyboardFocusTraverser(PatcherComponent *canvas) : canvas(canvas) {}
+    juce::Component *getNextComponent(juce::Component *current) override;
+    juce::Component *getPreviousComponent(juce::Component *current) override;
+    juce::Component *getDefaultComponent(juce::Component *) override { return nullptr; }
+
+private:
+    juce::Component *follow(juce::Component *current, const char *attribute,
+                            juce::Component *otherwise);
+    PatcherComponent *canvas;
+};

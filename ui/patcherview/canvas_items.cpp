@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/patcherview/canvas_items.h"
+
+#include "ui/patcherview/canvas.h"
+#include "zol_attr.h"
+
+#include <cmath>
+
+BoxComponent::BoxComponent(PatcherComponent *c, t_object *b)
+    : SelectableComponent(c->transform()), canvas(c), box(b)
+{
+}
+
+t_symbol *BoxComponent::getKind() const
+{
+    return gensym("box");
+}
+
+void BoxComponent::updateBounds()
+{
+    const bool presentation = canvas->viewFlag("presentation");
+    double r[4] = {0, 0, 0, 0};
+    object_attr_getdouble_array(box, gensym(presentation ? "presentation_rect" : "patching_rect"),
+                                4, r);
+    const juce::Point<int> from = canvas->mapFromPatcher({r[0], r[1]});
+    const juce::Point<int> to = canvas->mapFromPatcher({r[0] + r[2], r[1] + r[3]});
+    setBounds(juce::Rectangle<int>(from, to));
+}
+
+CordComponent::CordComponent(PatcherComponent *c, t_object *cord)
+    : SelectableComponent(c->transform()), canvas(c), cord(cord)
+{
+}
+
+t_symbol *CordComponent::getKind() const
+{
+    return gensym("patchline");
+}
+
+ViewHolderBoxComponent::ViewHolderBoxComponent(PatcherComponent *c, t_object *b) : BoxComponent(c, b)
+{
+    object_attr_setlong(b, gensym("growboth"), 1);
+    setInterceptsMouseClicks(false, true);
+    auto flag = [b](const char *name) { return char(object_attr_getlong(b, gensym(name)) != 0); };
+    record = {flag("clickthrough"), flag("lockeddragscroll"), flag("viewvisibility"), flag("border")};
+}
+
+bool ViewHolderBoxComponent::takesDragScroll() const
+{
+    const juce::ModifierKeys keys = juce::ModifierKeys::getCurrentModifiers();
+    return getCanvas()->viewFlag("locked") && record.lockeddragscroll && keys.isCtrlDown() &&
+           keys.isShiftDown();
+}
+
+bool ViewHolderBoxComponent::hitTest(int x, int y)
+{
+    if (takesDragScroll()) return true;
+    return BoxComponent::hitTest(x, y);
+}
+
+void ViewHolderBoxComponent::paintDecorations(juce::Graphics &g, const juce::AffineTransform &m)
+{
+    const int d = int(std::floor(7 * viewTransform()->getZoom() + 0.5));
+    if (record.viewvisibility && record.border) {
+        g.setColour(juce::Colours::black);
+        g.drawRect(getLocalBounds().reduced(d), 1);
+    } else if (!getCanvas()->viewFlag("locked")) {
+        g.setColour(juce::Colour(0xffadd8e6u));
+        g.drawRect(getLocalBounds().reduced(d), 1);
+    }
+    BoxComponent::paintDecorations(g, m);
+}

@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The components a canvas shows for its patcher's boxes and cords, in their least form: each
+   knows its canvas and the object it shows, and a box component sits at its box's rectangle. */
+#pragma once
+
+#include "platform/internal_api.h"
+#include "ui/patcherview/zoomable.h"
+
+class PatcherComponent;
+
+class ZOL_INTERNAL BoxComponent : public SelectableComponent {
+public:
+    BoxComponent(PatcherComponent *canvas, t_object *box);
+    t_object *getObject() const override { return box; }
+    t_symbol *getKind() const override;
+    PatcherComponent *getCanvas() const { return canvas; }
+    // Places the component at its box's rectangle in the view's mode.
+    void updateBounds();
+    virtual bool holdsView() const { return false; }
+
+private:
+    PatcherComponent *canvas;
+    t_object *box;
+};
+
+class ZOL_INTERNAL CordComponent : public SelectableComponent {
+public:
+    CordComponent(PatcherComponent *canvas, t_object *cord);
+    t_object *getObject() const override { return cord; }
+    t_symbol *getKind() const override;
+
+private:
+    PatcherComponent *canvas;
+    t_object *cord;
+};
+
+// The box component of a box that holds a whole view; the held view paints itself.
+class ZOL_INTERNAL ViewHolderBoxComponent : public BoxComponent {
+public:
+    // The box's view settings; missing ones are off.
+    struct ViewRecord {
+        char clickthrough = 0, lockeddragscroll = 0, viewvisibility = 0, border = 0;
+    };
+    ViewHolderBoxComponent(PatcherComponent *canvas, t_object *box);
+    bool holdsView() const override { return true; }
+    const ViewRecord &getViewRecord() const { return record; }
+    void setViewRecord(const ViewRecord &r) { record = r; }
+    bool hitTest(int x, int y) override;
+    // Drag-scrolling by Ctrl and Shift in a locked view belongs to the holder.
+    bool takesDragScroll() const;
+    void paintDecorations(juce::Graphics &g, const juce::AffineTransform &m) override;
+
+private:
+    ViewRecord record;
+};
+

@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The canvas's plain components: a layer of boxes, cords or overlays; the image cache of a
+   layer; the translucent screen laid over a disabled or frozen canvas. Main thread. */
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "platform/internal_api.h"
+
+class ZOL_INTERNAL PatcherLayerComponent : public juce::Component {
+public:
+    PatcherLayerComponent() = default;
+    // Caching on attaches a fresh layer image; off deletes it and repaints.
+    void setLayerCaching(bool on);
+};
+
+class ZOL_INTERNAL PatcherLayerComponentImage : public juce::CachedComponentImage {
+public:
+    static constexpr int maxValidRects = 10;
+    explicit PatcherLayerComponentImage(juce::Component &owner);
+    void paint(juce::Graphics &g) override;
+    bool invalidateAll() override;
+    bool invalidate(const juce::Rectangle<int> &area) override;
+    void releaseResources() override;
+    const juce::RectangleList<int> &validArea() const { return valid; }
+    juce::Rectangle<int> cachedArea() const;
+
+private:
+    juce::Image image;
+    juce::RectangleList<int> valid;
+    juce::Component &owner;
+    float lastScale = 1.0f;
+};
+
+class ZOL_INTERNAL PatcherComponentDisableScreen : public juce::Component, private juce::ComponentListener {
+public:
+    PatcherComponentDisableScreen(juce::Component *covered, juce::Colour colour);
+    ~PatcherComponentDisableScreen() override;
+    void setColour(juce::Colour c);
+    juce::Colour getColour() const { return colour; }
+    void paint(juce::Graphics &g) override;
+
+private:
+    void componentMovedOrResized(juce::Component &c, bool moved, bool resized) override;
+    juce::Component *covered;
+    juce::Colour colour;
+};

@@ -1,0 +1,91 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/patcherview/selection_set.h"
+
+#include <algorithm>
+
+#include "ui/patcherview/canvas.h"
+#include "zol_attr.h"
+#include "zol_sysmem.h"
+
+namespace {
+
+// Cords come to the front; the view hears which selection changed; handles follow.
+void notify_selection(PatcherComponent *canvas, SelectedComponentSet &set,
+                      SelectableComponent *item)
+{
+    const bool box = item->getKind() == gensym("box");
+    if (!box) item->toFront(false);
+    if (canvas && canvas->getView())
+        object_attr_touch(canvas->getView(), gensym(box ? "selectedboxes" : "selectedlines"));
+    set.refreshSizingHandles(item);
+}
+
+}  // namespace
+
+void SelectedComponentSet::itemSelected(SelectableComponent *item)
+{
+    if (!item->isSelectable()) {
+        deselect(item);
+        return;
+    }
+    item->getProperties().set("selected", true);
+    item->selectionChanged(true);
+    item->repaint();
+    notify_selection(canvas, *this, item);
+}
+
+void SelectedComponentSet::itemDeselected(SelectableComponent *item)
+{
+    item->getProperties().set("selected", false);
+    item->selectionChanged(false);
+    item->repaint();
+    notify_selection(canvas, *this, item);
+}
+
+void SelectedComponentSet::setSelection(const std::vector<SelectableComponent *> &list)
+{
+    for (int i = 0; i < getNumSelected();) {
+        SelectableComponent *item = getSelectedItem(i);
+        if (std::find(list.begin(), list.end(), item) == list.end())
+            deselect(item);
+        else
+            ++i;
+    }
+    for (SelectableComponent *item : list)
+        if (!isSelected(item)) addToSelection(item);
+}
+
+long SelectedComponentSet::getSelectedObjects(long *count, t_atom **atoms) const
+{
+    if (!count || !atoms) return -1;
+    const long n = getNumSelected();
+    if (*count == 0) {
+        *atoms = reinterpret_cast<t_atom *>(sysmem_newptr(static_cast<t_ptr_size>(n > 0 ? n : 1) *
+                                                     sizeof(t_atom)));
+        if (!*atoms) return -1;
+        *count = n;
+    } else if (*count < n || !*atoms) {
+        return -1;
+    }
+    for (long i = 0; i < n; ++i) atom_setobj(*atoms + i, getSelectedItem(int(i))->getObject());
+    return 0;
+}
+
+void SelectedComponentSet::refreshAll()
+{
+    if (canvas && canvas->viewFlag("locked")) {
+        deselectAll();
+        return;
+    }
+    if (canvas && canvas->viewFlag("presentation"))
+        for (int i = getNumSelected(); --i >= 0;) {
+            SelectableComponent *item = getSelectedItem(i);
+            if (item->getKind() != gensym("box") ||
+                !object_attr_getlong(item->getObject(), gensym("presentation")))
+                deselect(item);
+        }
+    for (int i = getNumSelected(); --i >= 0;) refreshSizingHandles(getSelectedItem(i));
+}
+
+// Sizing handles come with the sizing feedback; until then boxes have none to refresh.
+void SelectedComponentSet::refreshSizingHandles(SelectableComponent *) {}

@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* Components drawn in patcher coordinates. A zoomable component holds its canvas's view
+   transform and hands its paint on with the forward matrix; a selectable one can join a
+   canvas's selection set and tells which object it shows. Main thread. */
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "platform/internal_api.h"
+#include "zol_object.h"
+
+class PatcherViewTransform;
+
+class ZOL_INTERNAL ZoomableComponent : public juce::Component {
+public:
+    explicit ZoomableComponent(PatcherViewTransform *transform);
+    ~ZoomableComponent() override = default;
+    virtual void paintZoomed(juce::Graphics &, const juce::AffineTransform &) {}
+    virtual void paintDecorations(juce::Graphics &, const juce::AffineTransform &) {}
+    void paint(juce::Graphics &g) override;
+    void paintOverChildren(juce::Graphics &g) override;
+    PatcherViewTransform *viewTransform() const { return transform; }
+    bool hasPainted() const { return painted != 0; }
+
+private:
+    PatcherViewTransform *transform;
+    char painted = 0;
+};
+
+class ZOL_INTERNAL SelectableComponent : public ZoomableComponent {
+public:
+    using ZoomableComponent::ZoomableComponent;
+    virtual t_object *getObject() const = 0;
+    virtual t_symbol *getKind() const = 0;
+    virtual bool isSelectable() const { return true; }
+    virtual void selectionChanged(bool) {}
+};
