@@ -161,7 +161,9 @@ TEST_F(Selection, RefreshingFollowsTheViewMode)
         set.setSelection({box(0), box(1), box(2)});
         set.refreshAll();
         EXPECT_EQ(c.left, size_t(set.getNumSelected()));
-        if (c.left == 1) EXPECT_EQ(box(1), set.getSelectedItem(0));
+        if (c.left == 1) {
+            EXPECT_EQ(box(1), set.getSelectedItem(0));
+        }
     }
     view->locked = view->presentation = 0;
 }
