@@ -63,11 +63,24 @@ TEST_F(QdRecording, APolygonIsAClosedPathAndDrawsNothing)
     qd_GetPenLoc(x, &h, &v);
     EXPECT_EQ(10.0, h);
     EXPECT_EQ(10.0, v);
-    // Drawn back, it paints the triangle.
-    qd_PaintPoly(x, poly);
-    EXPECT_TRUE(painted(8, 2));
-    EXPECT_FALSE(painted(2, 8));
-    EXPECT_EQ(0, path_elements());
+    // Painted back, as a polygon or as a region, it fills the triangle and leaves no path.
+    struct Case {
+        const char *name;
+        void (*paint)(t_qd *, t_jpath *);
+        int dx;
+    };
+    const Case cases[] = {{"PaintPoly", qd_PaintPoly, 0}, {"PaintRgn", qd_PaintRgn, 20}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        jgraphics_identity_matrix(g);
+        jgraphics_translate(g, c.dx, 0);
+        jgraphics_rectangle(g, 0, 36, 8, 8);
+        c.paint(x, poly);
+        EXPECT_TRUE(painted(c.dx + 8, 2));
+        EXPECT_FALSE(painted(c.dx + 2, 8));
+        EXPECT_FALSE(painted(c.dx + 4, 40));  // the path there before was cleared first
+        EXPECT_EQ(0, path_elements());
+    }
     qd_KillPoly(x, poly);
 }
 
