@@ -124,7 +124,8 @@ TEST(QdRects, EdgesWrapAt16Bits)
     };
     const Case cases[] = {
         {"offset", [](Rect *r) { qd_OffsetRect(r, 5, -2); }, {8, 15, 38, 45}},
-        {"offset past the top", [](Rect *r) { qd_OffsetRect(r, 32760, 0); }, {10, -32766, 40, -32736}},
+        {"offset past the largest edge", [](Rect *r) { qd_OffsetRect(r, 32760, 0); },
+         {10, -32766, 40, -32736}},
         {"inset", [](Rect *r) { qd_InsetRect(r, 2, 3); }, {13, 12, 37, 38}},
         {"inset past itself", [](Rect *r) { qd_InsetRect(r, 20, 0); }, {10, 30, 40, 20}},
         {"outset by a negative inset", [](Rect *r) { qd_InsetRect(r, -1, -1); }, {9, 9, 41, 41}},
