@@ -134,7 +134,10 @@ void BM_PaintFromValidLayerCache(benchmark::State &state)
     state.SetLabel(std::to_string(width) + " x " + std::to_string(height));
 }
 ZOL_BENCH_TARGET(BM_PaintFromValidLayerCache, "under 1 ms");
-BENCHMARK(BM_PaintFromValidLayerCache)->Args({1280, 800})->Args({2560, 1440})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PaintFromValidLayerCache)
+    ->Args({1280, 800})
+    ->Args({2560, 1440})
+    ->Unit(benchmark::kMicrosecond);
 
 // The same window drawn as one blended blit of the whole image: what a paint from the cache
 // cost when it drew every pixel, clear or not; the ratio of the two comes from one run.
@@ -149,6 +152,9 @@ void BM_WholeWindowBlit(benchmark::State &state)
     state.SetLabel(std::to_string(width) + " x " + std::to_string(height));
 }
 ZOL_BENCH_TARGET(BM_WholeWindowBlit, "reference for BM_PaintFromValidLayerCache");
-BENCHMARK(BM_WholeWindowBlit)->Args({1280, 800})->Args({2560, 1440})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WholeWindowBlit)
+    ->Args({1280, 800})
+    ->Args({2560, 1440})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -269,7 +269,8 @@ TEST(LayerCache, TheCacheShowsWhatTheLayerPaints)
     };
     const Case cases[] = {
         {"nothing changed", [](auto &, auto &, auto &) {}},
-        {"the second child moved", [](auto &, auto &second, auto &) { second.setTopLeftPosition(150, 110); }},
+        {"the second child moved",
+         [](auto &, auto &second, auto &) { second.setTopLeftPosition(150, 110); }},
         {"the second child hidden", [](auto &, auto &second, auto &) { second.setVisible(false); }},
         {"a third child added",
          [](auto &layer, auto &, auto &added) {
@@ -286,7 +287,8 @@ TEST(LayerCache, TheCacheShowsWhatTheLayerPaints)
         PatcherLayerComponent layer;
         ground.addAndMakeVisible(layer);
         layer.setBounds(ground.getLocalBounds());
-        SeeThrough first(juce::Colours::red.withAlpha(0.5f)), second(juce::Colours::red.withAlpha(0.5f));
+        const juce::Colour halfRed = juce::Colours::red.withAlpha(0.5f);
+        SeeThrough first(halfRed), second(halfRed);
         layer.addAndMakeVisible(first);
         layer.addAndMakeVisible(second);
         first.setBounds(10, 10, 50, 30);
@@ -300,7 +302,8 @@ TEST(LayerCache, TheCacheShowsWhatTheLayerPaints)
         const juce::Image plain = ground.createComponentSnapshot(ground.getLocalBounds());
         for (const Place &at : places) {
             SCOPED_TRACE(at.name);
-            const juce::Colour want = plain.getPixelAt(at.x, at.y), got = cached.getPixelAt(at.x, at.y);
+            const juce::Colour want = plain.getPixelAt(at.x, at.y);
+            const juce::Colour got = cached.getPixelAt(at.x, at.y);
             EXPECT_NEAR(want.getRed(), got.getRed(), 1);
             EXPECT_NEAR(want.getGreen(), got.getGreen(), 1);
             EXPECT_NEAR(want.getBlue(), got.getBlue(), 1);
@@ -416,7 +419,8 @@ TEST_F(Paint, ALockedViewInABoxTakesTheBoxBackground)
     for (const char *name : {"viewvisibility", "bgmode"}) {
         t_atom one;
         atom_setlong(&one, 1);
-        ASSERT_EQ(ZOL_ERR_NONE, object_addattr(box, attribute_new_atoms(name, gensym("long"), 0, 1, &one)));
+        t_object *attribute = attribute_new_atoms(name, gensym("long"), 0, 1, &one);
+        ASSERT_EQ(ZOL_ERR_NONE, object_addattr(box, attribute));
     }
     struct Case {
         const char *name;

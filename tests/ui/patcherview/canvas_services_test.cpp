@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The canvas's smaller services: tooltips from box hints, the keyboard focus order of a
-   locked view (asked directly, and through the Tab key in a window), the shared look and feel's scroll bars, and the press that a view holder box
-   takes from the locked canvas inside it. */
+   locked view (asked directly, and through the Tab key in a window), the shared look and
+   feel's scroll bars, and the press that a view holder box takes from the locked canvas
+   inside it. */
 #include "canvas_fixture.h"
 
 #include <cstdlib>
