@@ -166,7 +166,7 @@ t_zol_err jmenu_interface_fromfile(const char *name, int16_t path) noexcept
     char file[512];
     strncpy_zero(file, name ? name : "", sizeof file);
     t_extfileinfo info = {};
-    if (!*file || path_fileinfo(file, path, &info) != 0 || info.type == 0x666F6C64) return -1;
+    if (!*file || path_fileinfo(file, path, &info) != 0) return -1;
     if (info.type != json_type && info.type != text_type) return ZOL_ERR_NONE;
     t_dictionary *root = nullptr;
     t_zol_err read = dictionary_read(file, path, &root);

@@ -103,7 +103,7 @@ bool interfacekey_list(t_dictionary *d, const char *key, std::vector<t_atom> &ou
 t_dictionary *interfacekey_dictionary(const t_atom *a) noexcept
 {
     if (!a || atom_gettype(a) != atomtype_obj) return nullptr;
-    t_object *o = atom_getobj(a);
+    auto *o = static_cast<t_object *>(atom_getobj(a));
     if (!o || object_classname(o) != gensym("dictionary")) return nullptr;
     return reinterpret_cast<t_dictionary *>(o);
 }

@@ -11,6 +11,7 @@
 
 #include "platform/internal_api.h"
 #include "ui/windows/menu_internal.h"
+#include "zol_fileformat.h"
 #include "zol_object.h"
 
 /* Flag bits of a folder enumeration. */

@@ -466,6 +466,7 @@ TEST_F(MenuEnumWatch, AFileAddedToAWatchedFolderRefillsTheMenus)
     ASSERT_NE(nullptr, watcher);
     EXPECT_EQ(watcher, jmenu_pathwatcher_find(watched, path));
     EXPECT_EQ(nullptr, jmenu_pathwatcher_find(watched, static_cast<int16_t>(path + 1)));
+    ASSERT_EQ(0, folderwatcher_flush());  // the watch is in place before the change
     folder.addFile("b.txt");
     watch_clock::after(50);
     EXPECT_EQ("a.txt", describe(menu));  // the report waits for the changes to settle

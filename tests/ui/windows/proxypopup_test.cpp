@@ -76,10 +76,12 @@ juce::Image picture_of_popups()
     }
     if (area.isEmpty()) return {};
     juce::Image image(juce::Image::ARGB, area.getWidth(), area.getHeight(), true);
-    juce::Graphics g(image);
     for (juce::Component *c : popups) {
         juce::Image shot = c->createComponentSnapshot(c->getLocalBounds());
-        g.drawImageAt(shot, c->getScreenX() - area.getX(), c->getScreenY() - area.getY());
+        int left = c->getScreenX() - area.getX(), top = c->getScreenY() - area.getY();
+        for (int y = 0; y < shot.getHeight(); ++y)
+            for (int x = 0; x < shot.getWidth(); ++x)
+                image.setPixelAt(left + x, top + y, shot.getPixelAt(x, y));
     }
     return image;
 }
@@ -234,6 +236,7 @@ TEST_F(ProxyPopup, AFolderMenuShowsItsSubfolderAsASubmenu)
     }
     t_jcommand_fields fields = {};
     fields.name = gensym("zp_popup_folder_cmd");
+    fields.target = gensym("zp_popup_folder_target");  // no receiver: the items stay enabled
     t_jcommand *command = jcommand_new(&fields);
     t_jmenu *menu = jmenu_new(gensym("zp_popup_folder_menu"), gensym("Folder"), 0, nullptr);
     jmenu_enumerate_path(menu, command, id_of(folder.path()),
