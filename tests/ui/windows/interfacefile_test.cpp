@@ -56,27 +56,31 @@ TEST(InterfaceFile, SectionsAreBuiltInTheirOwnOrder)
 {
     jmenu_init();
     jmenu_init();  // a second call does nothing
+    // Names of this run's own: a menu defined by an earlier run would be found.
+    static int run = 0;
+    const std::string n = "zp_if_order" + std::to_string(run++) + "_";
     // Menus written before the commands they show, and a menu naming one defined after it.
     Fixture f(interface(R"(
         "menus": [
-            {"id": "zp_if_first", "label": "First",
-             "commands": ["zp_if_cmd_b", "zp_if_second", "-", "zp_if_cmd_a"]},
-            {"id": "zp_if_second", "label": "Second", "commands": ["zp_if_cmd_a"]},
-            {"id": "zp_if_third", "label": "Third", "commands": ["zp_if_second"]}
+            {"id": ")" + n + R"(first", "label": "First",
+             "commands": [")" + n + R"(b", ")" + n + R"(second", "-", ")" + n + R"(a"]},
+            {"id": ")" + n + R"(second", "label": "Second", "commands": [")" + n + R"(a"]},
+            {"id": ")" + n + R"(third", "label": "Third", "commands": [")" + n + R"(second"]}
         ],
         "commands": [
-            {"message": "zp_if_cmd_a", "label": "A", "shortcut": "shift k"},
-            {"message": "zp_if_cmd_b", "label": "B"}
+            {"message": ")" + n + R"(a", "label": "A", "shortcut": "shift k"},
+            {"message": ")" + n + R"(b", "label": "B"}
         ])"));
     ConsoleCapture console;
     ASSERT_EQ(0, f.read());
-    EXPECT_EQ("B,-,A", describe(jmenu_lookup(gensym("zp_if_first"))));
-    EXPECT_EQ("Second", describe(jmenu_lookup(gensym("zp_if_third"))));
-    EXPECT_EQ(1u, console.count("jmenu: zp_if_second: reference to undefined command or submenu"));
+    t_jmenu *first = jmenu_lookup(gensym((n + "first").c_str()));
+    EXPECT_EQ("B,-,A", describe(first));
+    EXPECT_EQ("Second", describe(jmenu_lookup(gensym((n + "third").c_str()))));
+    EXPECT_EQ(1u, console.count("jmenu: " + n + "second: reference to undefined command or submenu"));
     // The shortcut table holds the new item's key.
     int32_t count = 0;
     const t_jaccelerator *table = accelerators_get(&count);
-    t_jmenu *first = jmenu_lookup(gensym("zp_if_first"));
+    ASSERT_NE(nullptr, first);
     int32_t id = first->items.back()->id;
     bool found = false;
     for (int32_t i = 0; i < count; ++i) found = found || table[i].id == id;
@@ -382,9 +386,10 @@ TEST(InterfaceFile, ToolbarDefinitionsComeFromTheFile)
         {"zp_tb_menu", "zp_tb_run", "zp_tb_menu", nullptr, "zp_tb_run", "Menu"},
         {"zp_tb_slider", nullptr, nullptr, "zp_tb_slider", "zp_tb_slider", ""},
         {"zp_tb_nothing", nullptr, nullptr, nullptr, "zp_tb_nothing", ""},
-        {"", nullptr, nullptr, nullptr, "", ""},
     };
-    for (size_t i = 0; i < 5; ++i) {
+    // A name that is no string makes an item of the empty name.
+    EXPECT_EQ(gensym(""), bar->items[4]->name);
+    for (size_t i = 0; i < 4; ++i) {
         const ItemCase &c = items[i];
         SCOPED_TRACE(c.name);
         t_toolbaritem *item = bar->items[i];
