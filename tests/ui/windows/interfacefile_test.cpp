@@ -4,6 +4,9 @@
    reading a file twice, bad input, and the toolbar definitions it makes. */
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -254,6 +257,7 @@ TEST(InterfaceFile, WhatAReadReturns)
          true, 0},
         {"truncated", R"({"interface": {"commands": [{"message": "zp_if_ret_cut")", "d.json", true,
          1},
+        {"oversize", "", "f.json", true, 1},
         {"deeply nested",
          "{\"interface\": {\"commands\": [{\"message\": \"zp_if_ret_deep\"}], \"x\": " +
              std::string(600, '[') + std::string(600, ']') + "}}",
@@ -263,12 +267,18 @@ TEST(InterfaceFile, WhatAReadReturns)
         SCOPED_TRACE(c.name);
         TempFolder folder;
         if (c.present) folder.addFile(c.file, c.text);
+        if (std::string(c.name) == "oversize") {
+            // A sparse file past the reader's 2 GB limit: refused before anything is read.
+            folder.addFile(c.file, interface(R"("commands": [{"message": "zp_if_ret_big"}])"));
+            std::filesystem::resize_file(folder.at(c.file), 0x80000010ull);
+        }
         t_zol_err result = jmenu_interface_fromfile(c.file.c_str(), id_of(folder.path()));
         if (c.expected == 1) EXPECT_NE(0, result);
         else EXPECT_EQ(c.expected, result);
     }
     EXPECT_NE(nullptr, jcommand_lookup(gensym("zp_if_ret_built")));
-    for (const char *none : {"zp_if_ret_nokey", "zp_if_ret_wave", "zp_if_ret_cut", "zp_if_ret_deep"})
+    for (const char *none :
+         {"zp_if_ret_nokey", "zp_if_ret_wave", "zp_if_ret_cut", "zp_if_ret_deep", "zp_if_ret_big"})
         EXPECT_EQ(nullptr, jcommand_lookup(gensym(none))) << none;
 }
 
@@ -404,6 +414,127 @@ TEST(InterfaceFile, ToolbarDefinitionsComeFromTheFile)
         EXPECT_EQ(gensym(c.getname), name);
         EXPECT_EQ(gensym(c.label), label);
     }
+}
+
+TEST(InterfaceFile, ACommandEntrysKeysReachItsRecord)
+{
+    Fixture f(interface(R"(
+        "commands": [{"message": "zp_if_keys", "label": "Keys", "target": "window",
+                      "enumtarget": "zp_if_keys_source", "enummsg": "fill",
+                      "invmsg": "unkeys", "invlabel": "No Keys", "shortcut": "shift u",
+                      "flags": 16, "icon": "keys.png", "downicon": 4, "caption": "Cap",
+                      "downcaption": "Down", "cluename": "keysclue", "navkey": "y",
+                      "color": "zp_keycolor",
+                      "attributes": [{"name": "zp_size", "type": "number"}, 3]},
+                     {"message": "zp_if_bare"}],
+        "menus": [{"id": "zp_if_keys_menu", "label": "Keys Menu", "enabler": "zp_if_bare",
+                   "navkey": "m", "flags": 8, "icon": "m.png", "caption": "MCap",
+                   "commands": ["zp_if_bare"]}])"));
+    ASSERT_EQ(0, f.read());
+    t_jcommand *c = jcommand_lookup(gensym("zp_if_keys"));
+    t_jcommand *bare = jcommand_lookup(gensym("zp_if_bare"));
+    ASSERT_NE(nullptr, c);
+    ASSERT_NE(nullptr, bare);
+    struct Case {
+        const char *field;
+        t_symbol *got;
+        const char *keys, *bare;
+    };
+    const Case cases[] = {
+        {"label", c->label, "Keys", ""},
+        {"target", c->target, "window", "zol"},
+        {"enumtarget", c->enumtarget, "zp_if_keys_source", ""},
+        {"enummsg", c->enummsg, "fill", ""},
+        {"invmsg", c->invmsg, "unkeys", ""},
+        {"invlabel", c->invlabel, "No Keys", ""},
+        {"shortcut", c->shortcut, "shift u", ""},
+        {"icon", c->icon, "keys.png", ""},
+        {"downicon (a number)", c->downicon, "", ""},
+        {"caption", c->caption, "Cap", ""},
+        {"downcaption", c->downcaption, "Down", ""},
+        {"cluename", c->cluename, "keysclue", ""},
+        {"color", c->colorname, "zp_keycolor", ""},
+    };
+    t_symbol *bareFields[] = {bare->label,    bare->target,  bare->enumtarget, bare->enummsg,
+                              bare->invmsg,   bare->invlabel, bare->shortcut,  bare->icon,
+                              bare->downicon, bare->caption, bare->downcaption, bare->cluename,
+                              bare->colorname};
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].field);
+        EXPECT_EQ(gensym(cases[i].keys), cases[i].got);
+        EXPECT_EQ(gensym(cases[i].bare), bareFields[i]);
+    }
+    EXPECT_EQ(16, c->flags);
+    EXPECT_EQ(1, c->state);  // flag 16 starts it checked
+    EXPECT_EQ('y', c->mnemonic);
+    EXPECT_EQ(0, bare->mnemonic);
+    t_atom value;
+    EXPECT_EQ(0, jcommand_getattribute(c, gensym("zp_size"), &value));
+    t_jmenu *menu = jmenu_lookup(gensym("zp_if_keys_menu"));
+    ASSERT_NE(nullptr, menu);
+    EXPECT_EQ(gensym("Keys Menu"), menu->label);
+    EXPECT_EQ(gensym("zp_if_bare"), menu->enabler);
+    EXPECT_EQ('m', menu->mnemonic);
+    EXPECT_EQ(8, menu->flags);
+    EXPECT_EQ(gensym("m.png"), menu->icon);
+    EXPECT_EQ(nullptr, menu->downicon);
+    EXPECT_EQ(gensym("MCap"), menu->caption);
+    EXPECT_EQ(gensym("zp_if_bare"), menu->defaultcommand);
+}
+
+// Answers "updatecommand" with its own enabled flag.
+struct Answering {
+    t_object ob;
+    int32_t enabled;
+};
+
+void *answering_update(Answering *x, t_symbol *, int32_t *) noexcept
+{
+    return x->enabled ? reinterpret_cast<void *>(1) : nullptr;
+}
+
+TEST(InterfaceFile, AToolbarItemsStateIsItsCommandsOrItsControlsEnablers)
+{
+    static t_class *c = [] {
+        t_class *made = class_new("zpifanswering", nullptr, nullptr, sizeof(Answering), nullptr, 0);
+        class_addmethod(made, reinterpret_cast<method>(answering_update), "updatecommand",
+                        ZOL_ARG_CANT, 0);
+        class_register(gensym("nobox"), made);
+        return made;
+    }();
+    auto *answering = static_cast<Answering *>(object_alloc(c));
+    Fixture f(interface(R"(
+        "commands": [{"message": "zp_st_cmd", "target": "zp_st_receiver", "flags": 16}],
+        "controls": [{"id": "zp_st_ctl", "classname": "slider", "enabler": "zp_st_cmd"},
+                     {"id": "zp_st_free", "classname": "slider"}])"));
+    ASSERT_EQ(0, f.read());
+    t_symbol *bound = gensym("zp_st_receiver");
+    t_object *kept = bound->s_thing;
+    bound->s_thing = &answering->ob;
+    struct Case {
+        const char *name;
+        const char *item;
+        int32_t answer;
+        int32_t checked, enabled;  // -5: left unwritten
+    };
+    const Case cases[] = {
+        {"a command enabled", "zp_st_cmd", 1, 1, 1},
+        {"a command greyed", "zp_st_cmd", 0, 1, 0},
+        {"a control's enabler", "zp_st_ctl", 0, 1, 0},
+        {"a control without enabler", "zp_st_free", 1, -5, -5},
+        {"nothing", "zp_st_nothing", 1, -5, -5},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        answering->enabled = k.answer;
+        std::unique_ptr<t_toolbaritem> item(toolbaritem_new(gensym(k.item)));
+        int32_t checked = -5, enabled = -5;
+        EXPECT_EQ(0, toolbaritem_getstate(item.get(), nullptr, &checked, &enabled));
+        EXPECT_EQ(k.checked, checked);
+        EXPECT_EQ(k.enabled, enabled);
+    }
+    bound->s_thing = kept;
+    object_free(answering);
 }
 
 }  // namespace interfacefile_test

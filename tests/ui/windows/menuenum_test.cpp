@@ -197,6 +197,30 @@ TEST(MenuEnum, AFolderListingBecomesItemsAndSubmenus)
     }
 }
 
+long reject_sub(t_fourcc type, const char *name, int16_t)
+{
+    return type == ZOL_FOURCC('f', 'o', 'l', 'd') && std::string(name) == "sub";
+}
+
+TEST(MenuEnum, AFolderFilterLeavesSubfoldersOut)
+{
+    TempFolder folder;
+    for (const char *f : {"a.txt", "other/", "other/o.txt", "sub/", "sub/s.txt"}) {
+        std::string n(f);
+        if (n.back() == '/') folder.addFolder(n);
+        else folder.addFile(n);
+    }
+    t_jcommand *files = command("zp_enum_folderfilter");
+    t_jmenu *menu = menu_of("zp_enum_folderfilter_menu", {});
+    EXPECT_EQ(0, jmenu_enumerate_folder(menu, files, id_of(folder.path()), JMENU_ENUM_SUBFOLDERS,
+                                        nullptr, reject_sub, ZOL_TYPELIST_DOCUMENTS, nullptr,
+                                        gensym("x")));
+    EXPECT_EQ("a.txt,other{o.txt}", describe(menu));
+    EXPECT_EQ(menu->items[1]->submenu,
+              jmenu_lookup(gensym(("enumeratepath_other_x_" +
+                                   std::to_string(id_of(folder.at("other")))).c_str())));
+}
+
 TEST(MenuEnum, AnUnreadableFolderGivesNoItems)
 {
     t_jcommand *files = command("zp_enum_unreadable");
