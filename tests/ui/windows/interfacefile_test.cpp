@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/prefs/translation_internal.h"
+#include "graphics/defaultstyle_internal.h"
 #include "support/console_capture.h"
 #include "support/path_ids.h"
 #include "support/temp_folder.h"
@@ -414,6 +415,17 @@ TEST(InterfaceFile, ToolbarDefinitionsComeFromTheFile)
         EXPECT_EQ(gensym(c.getname), name);
         EXPECT_EQ(gensym(c.label), label);
     }
+}
+
+TEST(InterfaceFile, TheStyleDefaultsGoToTheStyleSystem)
+{
+    Fixture f(interface(R"("styledefaults": {"zp_style_key": 7})"));
+    ASSERT_EQ(0, f.read());
+    t_atom_long value = 0;
+    EXPECT_EQ(0, dictionary_getlong(style_getdefaults(), gensym("zp_style_key"), &value));
+    EXPECT_EQ(7, value);
+    style_makedefaults();  // the built-in default style back for the other tests
+    EXPECT_EQ(0, dictionary_hasentry(style_getdefaults(), gensym("zp_style_key")));
 }
 
 TEST(InterfaceFile, ACommandEntrysKeysReachItsRecord)
