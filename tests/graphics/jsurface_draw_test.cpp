@@ -167,7 +167,7 @@ public:
         : picture(picture), placeholder(placeholder)
     {
         setOpaque(true);
-        setBounds(0, 0, 400, 200);
+        setBounds(0, 0, 440, 200);
     }
     void paint(juce::Graphics &g) override
     {
@@ -175,10 +175,10 @@ public:
         juce::AffineTransform identity;
         t_jgraphics *context = jgraphics_create_for_graphics(g, &identity, getWidth(), getHeight());
         if (!context) return;
-        jgraphics_image_surface_draw(context, picture, {0, 0, 2, 2}, {10, 10, 160, 160});
+        jgraphics_image_surface_draw(context, picture, {0, 0, 32, 32}, {10, 10, 160, 160});
         jgraphics_translate(context, 180.5, 10);  // ties to even: lands at 180
         jgraphics_image_surface_draw_fast(context, picture);
-        jgraphics_translate(context, 20 - 0.5, 0);
+        jgraphics_translate(context, 40 - 0.5, 0);
         jgraphics_image_surface_draw(context, placeholder, {0, 0, 512, 512}, {0, 0, 180, 180});
         jgraphics_destroy(context);
     }
@@ -189,8 +189,12 @@ private:
 
 TEST(JsurfaceDraw, AWindowShowsPicturesScaledUnscaledAndThePlaceholder)
 {
-    t_jsurface *picture = quadrants();
-    Bytes png;
+    // A 32 x 32 picture in four colours, through a PNG file and back.
+    t_jsurface *picture = jgraphics_image_surface_create(0, 32, 32);
+    picture->image.clear({0, 0, 16, 16}, juce::Colours::red);
+    picture->image.clear({16, 0, 16, 16}, juce::Colour(0xFF00FF00));
+    picture->image.clear({0, 16, 16, 16}, juce::Colours::blue);
+    picture->image.clear({16, 16, 16, 16}, juce::Colours::white);
     {
         char *text = nullptr;
         int32_t length = 0;
@@ -220,11 +224,12 @@ TEST(JsurfaceDraw, AWindowShowsPicturesScaledUnscaledAndThePlaceholder)
         {"scaled top left: red", 30, 30, 0xFFFF0000},
         {"scaled bottom right: white", 150, 150, 0xFFFFFFFF},
         {"left of the scaled picture", 5, 30, 0xFF000000},
-        {"unscaled red at 180", 180, 10, 0xFFFF0000},
-        {"unscaled green at 181", 181, 10, 0xFF00FF00},
-        {"unscaled white at 181, 11", 181, 11, 0xFFFFFFFF},
+        {"unscaled red from 180", 180, 10, 0xFFFF0000},
+        {"unscaled green to 211", 211, 10, 0xFF00FF00},
+        {"unscaled white to 211, 41", 211, 41, 0xFFFFFFFF},
         {"left of the unscaled picture", 179, 10, 0xFF000000},
-        {"placeholder grey inside", 210, 40, 0xFF818181},
+        {"below the unscaled picture", 180, 42, 0xFF000000},
+        {"placeholder grey inside", 250, 40, 0xFF818181},
         {"placeholder text white", 0, 0, 0},  // found by the search below
     };
     for (const Place &place : places) {
@@ -234,7 +239,7 @@ TEST(JsurfaceDraw, AWindowShowsPicturesScaledUnscaledAndThePlaceholder)
     }
     int white = 0;
     for (int y = 10; y < 190; ++y)
-        for (int x = 200; x < 380; ++x) white += shot.getPixelAt(x, y) == juce::Colours::white;
+        for (int x = 240; x < 420; ++x) white += shot.getPixelAt(x, y) == juce::Colours::white;
     EXPECT_GT(white, 100) << "the placeholder's words";
     jgraphics_surface_destroy(placeholder);
     jgraphics_surface_destroy(picture);
