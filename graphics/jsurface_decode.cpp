@@ -3,9 +3,9 @@
    decoders see the bytes, the size the file declares is read from its header (PNG's first
    chunk, a JPEG's frame header, a GIF's screen and first image) and anything above
    jsurface_max_side pixels on a side is refused, so a few hostile bytes cannot ask for gigabytes.
-   Bytes in none of the three formats are refused as well: the toolkit reads no other. PNG
-   and JPEG files go to libpng and libjpeg directly (their readers say why), GIF files to the
-   toolkit. */
+   Bytes in none of the three formats are refused as well: the toolkit reads no other. The
+   toolkit's own readers are not used: on damaged files they crash or read out of bounds, so
+   PNG and JPEG go to libpng and libjpeg directly and GIF to a reader of our own. */
 #include <cstdint>
 #include <cstring>
 
@@ -91,13 +91,17 @@ bool is_jpeg(const Bytes &b)
     return b.has(0, 3) && b.data[0] == 0xFF && b.data[1] == 0xD8 && b.data[2] == 0xFF;
 }
 
+bool is_gif(const Bytes &b)
+{
+    return b.has(0, 6) &&
+           (std::memcmp(b.data, "GIF87a", 6) == 0 || std::memcmp(b.data, "GIF89a", 6) == 0);
+}
+
 bool declared_size_fits(const Bytes &b)
 {
     if (is_png(b)) return png_size_fits(b);
     if (is_jpeg(b)) return jpeg_size_fits(b);
-    if (b.has(0, 6) && (std::memcmp(b.data, "GIF87a", 6) == 0 ||
-                        std::memcmp(b.data, "GIF89a", 6) == 0))
-        return gif_size_fits(b);
+    if (is_gif(b)) return gif_size_fits(b);
     return false;
 }
 
@@ -110,9 +114,5 @@ juce::Image jsurface_decode(const void *data, size_t size) noexcept
     if (!declared_size_fits(bytes)) return {};
     if (is_png(bytes)) return jsurface_decode_png(data, size);
     if (is_jpeg(bytes)) return jsurface_decode_jpeg(data, size);
-    try {
-        return juce::ImageFileFormat::loadFrom(data, size);
-    } catch (...) {
-        return {};
-    }
+    return jsurface_decode_gif(data, size);
 }

@@ -63,3 +63,5 @@ ZOL_INTERNAL size_t jsurface_placeholder_length() noexcept;
 ZOL_INTERNAL juce::Image jsurface_decode_png(const void *data, size_t size) noexcept;
 /* A JPEG file in size bytes decoded by libjpeg as RGB; invalid when damaged or cut short. */
 ZOL_INTERNAL juce::Image jsurface_decode_jpeg(const void *data, size_t size) noexcept;
+/* The first image of a GIF file in size bytes; invalid when damaged or cut short. */
+ZOL_INTERNAL juce::Image jsurface_decode_gif(const void *data, size_t size) noexcept;
