@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* Image surfaces read from files by name and folder. A file of a folder with an id above 0 is
-   read through a temporary copy, so a file that changes while it loads cannot tear the
-   picture; the copy is deleted before the answer on every way out. Bytes no decoder reads go
+/* Image surfaces read from files by name and folder. A file of a collective volume (a folder
+   id above 0) has no name on disk: it is copied out to a temporary file first, and the copy is
+   deleted before the answer on every way out. Bytes no decoder reads go
    to the movie-object fallback (jsurface_movie.cpp), except while that fallback runs: a load
    it starts itself must not start it again. The outside importer hooks are not bound in this
    build, so that step is passed over. Main thread. */

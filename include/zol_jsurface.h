@@ -37,9 +37,10 @@ ZOL_API t_jsurface *jgraphics_image_surface_create_for_data_premult(
 ZOL_API t_jsurface *jgraphics_image_surface_create_from_filedata(const void *data,
                                                                  uint64_t size) ZOL_NOEXCEPT;
 /* The image file name in folder path, RGB converted to ARGB. Null for path 0 (nothing is looked
-   for), a file that cannot be found or read. A file of a folder id above 0 is read through a
-   temporary copy, deleted before the answer; when the copy fails the console gets "unable to
-   write temp file" and the answer is null. */
+   for), a file that cannot be found or read. A file of a collective volume (a folder id above
+   0) is read through a temporary copy, deleted before the answer; when the copy fails the
+   console gets "jgraphics_image_surface_create_from_file: unable to write temp file" and the
+   answer is null. Files no decoder reads go to the video engine's movie class, when loaded. */
 ZOL_API t_jsurface *jgraphics_image_surface_create_from_file(const char *name,
                                                              int16_t path) ZOL_NOEXCEPT;
 
