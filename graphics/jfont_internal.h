@@ -11,6 +11,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include "platform/internal_api.h"
 #include "zol_jfont.h"
 #include "zol_jgraphics.h"
 
@@ -20,27 +21,27 @@ struct jfont {
 };
 
 /* utf8 as toolkit text: each malformed or cut sequence becomes U+FFFD; null is empty. */
-juce::String jfont_text(const char *utf8);
+ZOL_INTERNAL juce::String jfont_text(const char *utf8);
 /* utf8 as code points, decoded as jfont_text does. */
-std::vector<juce::juce_wchar> jfont_codepoints(const char *utf8);
+ZOL_INTERNAL std::vector<juce::juce_wchar> jfont_codepoints(const char *utf8);
 /* Appends the UTF-8 form of a code point. */
-void jfont_append_utf8(std::string &out, juce::juce_wchar c);
+ZOL_INTERNAL void jfont_append_utf8(std::string &out, juce::juce_wchar c);
 
 /* A toolkit font of family (resolved by jfont_resolved_name), italic and bold as asked, at a
    size in points. */
-juce::Font jfont_toolkit_font(const char *family, bool italic, bool bold, double points);
+ZOL_INTERNAL juce::Font jfont_toolkit_font(const char *family, bool italic, bool bold, double points);
 /* The typeface name and style a family name stands for: an installed family as it is; an
    installed family, a blank and one of its style names as that family and style; anything else
    as it is, with an empty style. The toolkit's fallback font is set on first use, so an unknown
    family still draws. */
-void jfont_resolved_name(const juce::String &family, juce::String &name, juce::String &style);
+ZOL_INTERNAL void jfont_resolved_name(const juce::String &family, juce::String &name, juce::String &style);
 /* The typeface's height-to-points factor (1 when there is none or it is not usable). */
-double jfont_points_factor(const juce::Font &font);
+ZOL_INTERNAL double jfont_points_factor(const juce::Font &font);
 /* Size in points from the toolkit height, and the toolkit height for a size in points. */
-double jfont_points_of(const juce::Font &font);
-void jfont_set_points(juce::Font &font, double points);
+ZOL_INTERNAL double jfont_points_of(const juce::Font &font);
+ZOL_INTERNAL void jfont_set_points(juce::Font &font, double points);
 
 /* The font list entries of families, each with its styles in order: the bare family for
    "Regular", else the family, a blank and the style. */
-std::vector<std::string> jfont_list_entries(const juce::StringArray &families,
+ZOL_INTERNAL std::vector<std::string> jfont_list_entries(const juce::StringArray &families,
                                             const std::vector<juce::StringArray> &styles);

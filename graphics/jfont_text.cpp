@@ -10,10 +10,12 @@ namespace {
 
 constexpr float unlimited = 1e10f;
 
-// The current point of the path in user coordinates: (0, 0) for an empty path, the start of the
-// sub-path after a close.
+// The current point of the path in user coordinates: the start of the sub-path after a close;
+// user (0, 0) for an empty path, whatever the transform.
 juce::Point<float> user_point(const t_jgraphics *g)
 {
+    juce::Path::Iterator elements(g->path);
+    if (!elements.next()) return {};  // no element at all; a lone move-to counts
     juce::Point<float> p = g->path.getCurrentPosition();
     g->state->inverse_user.transformPoint(p.x, p.y);
     return p;

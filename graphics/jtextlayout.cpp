@@ -20,6 +20,20 @@ float rounded(double v)
     return static_cast<float>(std::round(v + 1.5e-8));
 }
 
+// Moves every glyph so that their bounding box sits in the box as j says; with no vertical
+// bit at its top (the toolkit's own placing would centre it).
+void place_block(juce::GlyphArrangement &glyphs, int j, float x, float y, double width,
+                 double height)
+{
+    const juce::Rectangle<float> box = glyphs.getBoundingBox(0, -1, true);
+    double dx = x - box.getX(), dy = y - box.getY();
+    if (j & juce::Justification::horizontallyCentred) dx += (width - box.getWidth()) / 2;
+    else if (j & juce::Justification::right) dx += width - box.getWidth();
+    if (j & juce::Justification::verticallyCentred) dy += (height - box.getHeight()) / 2;
+    else if (j & juce::Justification::bottom) dy += height - box.getHeight();
+    glyphs.moveRangeOfGlyphs(0, -1, static_cast<float>(dx), static_cast<float>(dy));
+}
+
 }  // namespace
 
 void jtextlayout_line(juce::GlyphArrangement &glyphs, const juce::Font &font,
@@ -68,10 +82,7 @@ void jtextlayout_set(t_jtextlayout *layout, const char *utf8, t_jfont *font, dou
             layout->glyphs.addJustifiedText(font->font, text, left, baseline,
                                             static_cast<float>(width), juce::Justification(j));
         }
-        if (vertical)
-            layout->glyphs.justifyGlyphs(0, layout->glyphs.getNumGlyphs(), rounded(x), rounded(y),
-                                         static_cast<float>(width), static_cast<float>(height),
-                                         juce::Justification(j));
+        if (vertical) place_block(layout->glyphs, j, rounded(x), rounded(y), width, height);
     } catch (...) {
         layout->glyphs = juce::GlyphArrangement();
     }

@@ -7,6 +7,7 @@
 
 #include "graphics/jfont_internal.h"
 #include "graphics/jgraphics_internal.h"
+#include "platform/internal_api.h"
 
 struct jtextlayout {
     juce::GlyphArrangement glyphs;
@@ -15,7 +16,7 @@ struct jtextlayout {
 
 /* Lays text out on one line with its baseline from (x, y), glyphs ending beyond x + width
    dropped, the cut end an ellipsis when ellipsis is true. */
-void jtextlayout_line(juce::GlyphArrangement &glyphs, const juce::Font &font,
+ZOL_INTERNAL void jtextlayout_line(juce::GlyphArrangement &glyphs, const juce::Font &font,
                       const juce::String &text, float x, float y, float width, bool ellipsis);
 /* Draws glyphs through the context's full transform with the toolkit Graphics' current fill. */
-void jtextlayout_draw_glyphs(const juce::GlyphArrangement &glyphs, t_jgraphics *g);
+ZOL_INTERNAL void jtextlayout_draw_glyphs(const juce::GlyphArrangement &glyphs, t_jgraphics *g);
