@@ -50,10 +50,11 @@ void jgraphics_show_text(t_jgraphics *g, const char *utf8) noexcept
     with_line(g, utf8, [g](const juce::GlyphArrangement &glyphs) {
         juce::Graphics *toolkit = jgraphics_toolkit(g);
         const t_jgraphics_state *state = g->state;
-        if (!toolkit || !state->source_pattern) return;
+        if (!toolkit) return;
         juce::Graphics::ScopedSaveState keep(*toolkit);
-        toolkit->setFillType(
-            state->source_pattern->make_fill(state->source.followedBy(state->base), 1.0f));
+        if (state->source_pattern)  // as a fill: without a source the toolkit's fill stands
+            toolkit->setFillType(
+                state->source_pattern->make_fill(state->source.followedBy(state->base), 1.0f));
         jtextlayout_draw_glyphs(glyphs, g);
     });
 }
