@@ -13,9 +13,9 @@
 
 namespace {
 
-t_jfont *made(juce::Font font)
+t_jfont *made(juce::Font font, t_symbol *unknown)
 {
-    return std::make_unique<t_jfont>(t_jfont{1, std::move(font)}).release();
+    return std::make_unique<t_jfont>(t_jfont{1, std::move(font), unknown}).release();
 }
 
 }  // namespace
@@ -42,7 +42,9 @@ t_jfont *jfont_create(const char *family, int32_t slant, int32_t weight, double 
 {
     if (!std::isfinite(size)) return nullptr;
     try {
-        return made(jfont_toolkit_font(family, slant != 0, weight != 0, size));
+        t_symbol *unknown = nullptr;
+        juce::Font font = jfont_toolkit_font(family, slant != 0, weight != 0, size, &unknown);
+        return made(std::move(font), unknown);
     } catch (...) {
         return nullptr;
     }
@@ -69,6 +71,7 @@ void jfont_destroy(t_jfont *font) noexcept
 t_symbol *jfont_get_family(t_jfont *font) noexcept
 {
     if (!font) return gensym("");
+    if (font->family) return font->family;
     return gensym(font->font.getTypefaceName().toRawUTF8());
 }
 
@@ -77,8 +80,9 @@ void jfont_set_family(t_jfont *font, t_symbol *family) noexcept
     if (!font || !family) return;
     try {
         juce::String name, style;
-        jfont_resolved_name(jfont_text(family->s_name), name, style);
-        font->font.setTypefaceName(name);
+        const bool installed = jfont_resolved_name(jfont_text(family->s_name), name, style);
+        font->family = installed ? nullptr : family;
+        font->font.setTypefaceName(installed ? name : jfont_fallback_family());
     } catch (...) {
     }
 }
@@ -127,7 +131,7 @@ void jfont_set_underline(t_jfont *font, int32_t flag) noexcept
 
 int32_t jfont_isequalto(t_jfont *a, t_jfont *b) noexcept
 {
-    return a && b && a->font == b->font ? 1 : 0;
+    return a && b && a->font == b->font && a->family == b->family ? 1 : 0;
 }
 
 void jfont_extents(t_jfont *font, t_jgraphics_font_extents *extents) noexcept

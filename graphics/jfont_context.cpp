@@ -11,12 +11,15 @@ void jgraphics_select_font_face(t_jgraphics *g, const char *family, int32_t slan
     t_jfont *font = jfont_create(family, slant, weight, jfont_get_font_size(&g->state->font));
     if (!font) return;
     g->state->font.font = font->font;
+    g->state->font.family = font->family;
     jfont_destroy(font);
 }
 
 void jgraphics_select_jfont(t_jgraphics *g, t_jfont *font) noexcept
 {
-    if (g && font) g->state->font.font = font->font;
+    if (!g || !font) return;
+    g->state->font.font = font->font;
+    g->state->font.family = font->family;
 }
 
 void jgraphics_set_font_size(t_jgraphics *g, double size) noexcept

@@ -2,21 +2,27 @@
 /* Which installed typeface a family name draws in. The toolkit knows families and their style
    names; a name such as "Lato Regular" (the interface's default) is a family followed by one of
    its styles, so it is split at the blank that makes it one. Any other name is kept as given
-   and draws in the toolkit's fallback font, which is set once to the toolkit's default
-   sans-serif family (unset, the fallback would draw nothing and measure every text 0 wide).
-   Resolutions are kept, as listing the styles of a family is slow. Main thread. */
+   by the font record and draws in the toolkit's fallback font, which is set once to the
+   toolkit's default sans-serif family. The fallback is named in the toolkit font itself: the
+   toolkit's own stand-in for a missing face has no metrics (its ascent is the whole height)
+   and no glyphs until a fallback name is set. Resolutions are kept, as listing the styles of a
+   family is slow. Main thread. */
 #include <map>
 #include <string>
-#include <utility>
 
 #include "graphics/jfont_internal.h"
 
 namespace {
 
+struct Resolved {
+    juce::String name, style;
+    bool installed;
+};
+
 struct Resolutions {
     bool listed = false;
     juce::StringArray families;
-    std::map<juce::String, std::pair<juce::String, juce::String>> known;
+    std::map<juce::String, Resolved> known;
 };
 
 Resolutions &resolutions()
@@ -37,34 +43,44 @@ Resolutions &resolutions()
     return kept;
 }
 
-std::pair<juce::String, juce::String> resolve(Resolutions &kept, const juce::String &family)
+Resolved resolve(Resolutions &kept, const juce::String &family)
 {
-    if (kept.families.contains(family)) return {family, {}};
+    if (kept.families.contains(family)) return {family, {}, true};
     for (int blank = family.lastIndexOfChar(' '); blank > 0;
          blank = family.substring(0, blank).lastIndexOfChar(' ')) {
         juce::String name = family.substring(0, blank), style = family.substring(blank + 1);
         if (kept.families.contains(name) &&
             juce::Font::findAllTypefaceStyles(name).contains(style))
-            return {name, style};
+            return {name, style, true};
     }
-    return {family, {}};
+    return {family, {}, false};
 }
 
 }  // namespace
 
-void jfont_resolved_name(const juce::String &family, juce::String &name, juce::String &style)
+bool jfont_resolved_name(const juce::String &family, juce::String &name, juce::String &style)
 {
     Resolutions &kept = resolutions();
     auto found = kept.known.find(family);
     if (found == kept.known.end()) found = kept.known.emplace(family, resolve(kept, family)).first;
-    name = found->second.first;
-    style = found->second.second;
+    name = found->second.name;
+    style = found->second.style;
+    return found->second.installed;
 }
 
-juce::Font jfont_toolkit_font(const char *family, bool italic, bool bold, double points)
+juce::String jfont_fallback_family()
+{
+    resolutions();
+    return juce::Font::getFallbackFontName();
+}
+
+juce::Font jfont_toolkit_font(const char *family, bool italic, bool bold, double points,
+                              t_symbol **unknown)
 {
     juce::String name, style;
-    jfont_resolved_name(jfont_text(family), name, style);
+    const bool installed = jfont_resolved_name(jfont_text(family), name, style);
+    if (unknown) *unknown = installed ? nullptr : gensym(name.toRawUTF8());
+    if (!installed && jfont_fallback_family().isNotEmpty()) name = jfont_fallback_family();
     juce::Font font;
     font.setTypefaceName(name);
     font.setItalic(italic);

@@ -18,6 +18,7 @@
 struct jfont {
     int32_t references;
     juce::Font font;
+    t_symbol *family = nullptr; /* the name as given when no installed family has it, else null */
 };
 
 /* utf8 as toolkit text: each malformed or cut sequence becomes U+FFFD; null is empty. */
@@ -28,13 +29,18 @@ ZOL_INTERNAL std::vector<juce::juce_wchar> jfont_codepoints(const char *utf8);
 ZOL_INTERNAL void jfont_append_utf8(std::string &out, juce::juce_wchar c);
 
 /* A toolkit font of family (resolved by jfont_resolved_name), italic and bold as asked, at a
-   size in points. */
-ZOL_INTERNAL juce::Font jfont_toolkit_font(const char *family, bool italic, bool bold, double points);
+   size in points. A family no installed typeface has is drawn in the toolkit's fallback family;
+   *unknown (when given) is then its name as given, else null. */
+ZOL_INTERNAL juce::Font jfont_toolkit_font(const char *family, bool italic, bool bold,
+                                           double points, t_symbol **unknown = nullptr);
 /* The typeface name and style a family name stands for: an installed family as it is; an
    installed family, a blank and one of its style names as that family and style; anything else
-   as it is, with an empty style. The toolkit's fallback font is set on first use, so an unknown
-   family still draws. */
-ZOL_INTERNAL void jfont_resolved_name(const juce::String &family, juce::String &name, juce::String &style);
+   as it is, with an empty style (false answered then). */
+ZOL_INTERNAL bool jfont_resolved_name(const juce::String &family, juce::String &name,
+                                      juce::String &style);
+/* The family unknown names draw in: the toolkit's fallback font, set once to the family the
+   toolkit draws its default sans-serif font in. */
+ZOL_INTERNAL juce::String jfont_fallback_family();
 /* The typeface's height-to-points factor (1 when there is none or it is not usable). */
 ZOL_INTERNAL double jfont_points_factor(const juce::Font &font);
 /* Size in points from the toolkit height, and the toolkit height for a size in points. */

@@ -171,6 +171,7 @@ TEST(Jfont, FamilyNamesResolveToInstalledFamiliesAndStyles)
         {"Liberation Sans Wide", "Liberation Sans Wide", "", 0},
         {"Zq No Such Family", "Zq No Such Family", "", 0},
         {"lato regular", "lato regular", "", 0},  // exact names only
+        {"", "", "", 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.given);
@@ -179,8 +180,11 @@ TEST(Jfont, FamilyNamesResolveToInstalledFamiliesAndStyles)
         EXPECT_EQ(c.installed, jfont_isinstalled(c.given));
         t_symbol *name = nullptr, *style = nullptr;
         jfont_resolvefamily(gensym(c.given), &name, &style);
-        EXPECT_EQ(gensym(c.installed ? c.family : ""), name);
+        // An unknown family resolves to the toolkit's fallback family, which is installed.
+        const juce::String fallback = jfont_fallback_family();
+        EXPECT_EQ(gensym(c.installed ? c.family : fallback.toRawUTF8()), name);
         if (c.installed) EXPECT_EQ(gensym(c.style), style);
+        EXPECT_EQ(1, jfont_isinstalled(name->s_name));
         // An unknown family keeps its name and still draws, in the toolkit's fallback.
         double width = 0;
         jfont_text_measure(font.f, "Hello", &width, nullptr);
@@ -188,6 +192,27 @@ TEST(Jfont, FamilyNamesResolveToInstalledFamiliesAndStyles)
     }
     EXPECT_EQ(0, jfont_isinstalled(nullptr));
     EXPECT_EQ(0, jfont_isinstalled(""));
+}
+
+TEST(Jfont, AnUnknownFamilyDrawsWithTheMetricsOfTheFallback)
+{
+    Font unknown("Zq Absent", 0, 1, 12), fallback(jfont_fallback_family().toRawUTF8(), 0, 1, 12);
+    EXPECT_EQ(gensym("Zq Absent"), jfont_get_family(unknown.f));
+    EXPECT_DOUBLE_EQ(fallback.f->font.getHeight(), unknown.f->font.getHeight());
+    EXPECT_DOUBLE_EQ(fallback.f->font.getAscent(), unknown.f->font.getAscent());
+    EXPECT_LT(unknown.f->font.getAscent(), unknown.f->font.getHeight());  // a descent below
+    EXPECT_EQ(0, jfont_isequalto(unknown.f, fallback.f));  // the names differ
+    t_jgraphics *g = jgraphics_create(nullptr);
+    jgraphics_select_jfont(g, unknown.f);
+    jgraphics_save(g);
+    EXPECT_EQ(gensym("Zq Absent"), jfont_get_family(&g->state->font));
+    jgraphics_restore(g);
+    EXPECT_EQ(gensym("Zq Absent"), jfont_get_family(&g->state->font));
+    jgraphics_destroy(g);
+    jfont_set_family(fallback.f, gensym("Zq Other"));
+    EXPECT_EQ(gensym("Zq Other"), jfont_get_family(fallback.f));
+    jfont_set_family(fallback.f, gensym("DejaVu Serif"));
+    EXPECT_EQ(gensym("DejaVu Serif"), jfont_get_family(fallback.f));
 }
 
 TEST(Jfont, TheDefaultMonospacedNameIsOneInstalledText)
