@@ -36,6 +36,7 @@ void BM_LayoutOfAWrappedKilobyte(benchmark::State &state)
     jtextlayout_destroy(layout);
     jfont_destroy(font);
 }
+BENCHMARK(BM_LayoutOfAWrappedKilobyte)->Unit(benchmark::kMicrosecond);
 ZOL_BENCH_TARGET(BM_LayoutOfAWrappedKilobyte, "under 1 ms");
 
 void BM_EllipsisOf500Characters(benchmark::State &state)
@@ -50,6 +51,7 @@ void BM_EllipsisOf500Characters(benchmark::State &state)
     }
     jfont_destroy(font);
 }
+BENCHMARK(BM_EllipsisOf500Characters)->Unit(benchmark::kMicrosecond);
 ZOL_BENCH_TARGET(BM_EllipsisOf500Characters, "under 10 ms");
 
 void BM_FontList(benchmark::State &state)
@@ -61,6 +63,7 @@ void BM_FontList(benchmark::State &state)
         sysmem_freeptr(list);
     }
 }
+BENCHMARK(BM_FontList)->Unit(benchmark::kMicrosecond);
 ZOL_BENCH_TARGET(BM_FontList, "under 200 ms");
 
 void BM_ShowTextOf20Characters(benchmark::State &state)
@@ -78,6 +81,7 @@ void BM_ShowTextOf20Characters(benchmark::State &state)
     jgraphics_destroy(g);
     jgraphics_surface_destroy(surface);
 }
+BENCHMARK(BM_ShowTextOf20Characters)->Unit(benchmark::kMicrosecond);
 ZOL_BENCH_TARGET(BM_ShowTextOf20Characters, "under 20 us");
 
 }  // namespace
