@@ -314,5 +314,34 @@ TEST(Jtextlayout, DrawingUsesTheTextColourThroughTheColourTransform)
     }
 }
 
+TEST(Jtextlayout, TheTextColourStartsBlackAndSurvivesSets)
+{
+    Font font;
+    const t_jrgba grey{0.5, 0.5, 0.5, 1};
+    struct Case {
+        const char *name;
+        t_jtextlayout *(*make)(const t_jrgba *);
+    };
+    const Case cases[] = {
+        {"plain", [](const t_jrgba *) { return jtextlayout_create(); }},
+        {"with a background, ignored",
+         [](const t_jrgba *bg) { return jtextlayout_withbgcolor(nullptr, bg); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        t_jtextlayout *layout = c.make(&grey);
+        ASSERT_NE(nullptr, layout);
+        EXPECT_EQ(0.0, layout->colour.red);
+        EXPECT_EQ(1.0, layout->colour.alpha);
+        const double green[4] = {0, 1, 0, 1};
+        jtextlayout_settextcolor(layout, green);
+        jtextlayout_set(layout, "again", font.f, 0, 0, 100, 20, 9, 0);
+        jtextlayout_settext(layout, "and again", font.f);
+        EXPECT_EQ(1.0, layout->colour.green);
+        EXPECT_EQ(0.0, layout->colour.red);
+        jtextlayout_destroy(layout);
+    }
+}
+
 }  // namespace jtextlayout_test
 }  // namespace
