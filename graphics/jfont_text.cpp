@@ -51,7 +51,6 @@ void jgraphics_show_text(t_jgraphics *g, const char *utf8) noexcept
         juce::Graphics *toolkit = jgraphics_toolkit(g);
         const t_jgraphics_state *state = g->state;
         if (!toolkit) return;
-        juce::Graphics::ScopedSaveState keep(*toolkit);
         if (state->source_pattern)  // as a fill: without a source the toolkit's fill stands
             toolkit->setFillType(
                 state->source_pattern->make_fill(state->source.followedBy(state->base), 1.0f));
