@@ -131,13 +131,16 @@ ZOL_API int32_t jgraphics_pattern_get_extend(t_jpattern *pattern) ZOL_NOEXCEPT;
 
 typedef struct jfont t_jfont;
 
-/* A font of family (drawn in a substitute when the family is not installed) at size; slant 1
-   italic, weight 1 bold, 0 plain. One reference for the caller; null for a null family, a
-   size that is not a finite number above 0, or no memory. */
+/* A font of family at size in points; a non-zero slant is italic, a non-zero weight bold. An
+   installed family followed by a blank and one of its styles ("Lato Regular") draws in that
+   style; an unknown family keeps its name and draws in the toolkit's fallback font. More font
+   calls are in zol_jfont.h. One reference for the caller; null for a size that is not a finite
+   number or no memory. */
 ZOL_API t_jfont *jfont_create(const char *family, int32_t slant, int32_t weight,
                               double size) ZOL_NOEXCEPT;
-/* Takes one more reference; releases one, destroying the font with the last. */
-ZOL_API void jfont_reference(t_jfont *font) ZOL_NOEXCEPT;
+/* Takes one more reference and returns font (null for null); releases one, destroying the font
+   with the last (null ignored). */
+ZOL_API t_jfont *jfont_reference(t_jfont *font) ZOL_NOEXCEPT;
 ZOL_API void jfont_destroy(t_jfont *font) ZOL_NOEXCEPT;
 /* The size of utf8 (terminated) on one line in font: its advance width and the font's line
    height. -2 for a null argument. */
