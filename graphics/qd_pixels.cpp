@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "graphics/qd_internal.h"
+#include "zol_jsurface.h"
 
 void qd_GetCPixel(t_jsurface *s, double h, double v, RGBColor *color) noexcept
 {
@@ -20,15 +21,8 @@ void qd_GetCPixel(t_jsurface *s, double h, double v, RGBColor *color) noexcept
 
 void qd_SetCPixel(t_jsurface *s, int16_t h, int16_t v, const RGBColor *color) noexcept
 {
-    if (!s || !color || h < 0 || v < 0) return;
-    if (h >= jgraphics_image_surface_get_width(s) || v >= jgraphics_image_surface_get_height(s))
-        return;
+    if (!s || !color) return;
     t_jrgba c;
-    qd_RGBColorToJRGBA(color, &c);
-    // An opaque one-pixel fill replaces the pixel whatever was there.
-    t_jgraphics *g = jgraphics_create(s);
-    if (!g) return;
-    jgraphics_set_source_rgba(g, c.red, c.green, c.blue, 1.0);
-    jgraphics_rectangle_fill_fast(g, h, v, 1.0, 1.0);
-    jgraphics_destroy(g);
+    qd_RGBColorToJRGBA(color, &c);  // opaque
+    jgraphics_image_surface_set_pixel(s, h, v, c);
 }
