@@ -79,6 +79,8 @@
 #include "zol_style.h"
 #include "zol_sysmidi.h"
 #include "zol_patcheraccess.h"
+#include "zol_jdisplay.h"
+#include "zol_jsvg.h"
 
 #include <stddef.h>
 
