@@ -6,11 +6,14 @@
    once freed. Files sit in a folder of the test's own made the default path. */
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "app/prefs/collectives_object_internal.h"
 #include "graphics/jsvg_internal.h"
 #include "support/console_capture.h"
 #include "support/path_ids.h"
@@ -18,6 +21,7 @@
 #include "zol_fileformat.h"
 #include "zol_jsvg.h"
 #include "zol_path.h"
+#include "zol_sysmem.h"
 
 namespace {
 namespace jsvg_test {
@@ -372,7 +376,7 @@ TEST_F(JsvgTest, FileLoadFailuresSayWhy)
         {"a missing file", "missing.svg", here, "jsvg_create_from_file: can't get pathname"},
         {"an unknown folder", "square.svg", -30000,
          "jsvg_create_from_file: can't get pathname"},
-        {"a collective that is not there", "square.svg", 300,
+        {"a file no collective holds", "missing.svg", 300,
          "jsvg_create_from_file: unable to write temp file"},
     };
     for (const Case &c : cases) {
@@ -387,6 +391,52 @@ TEST_F(JsvgTest, FileLoadFailuresSayWhy)
         }
     }
     EXPECT_EQ(nullptr, jsvg_create_from_file(nullptr, here));
+}
+
+// The SVG files in the temporary folder, where copies out of collectives go.
+size_t copies_in_temporary_folder()
+{
+    TempFolder scratch;
+    write_file(scratch.at("probe.txt"), "x");
+    int16_t temporary = 0;
+    char copy[ZOL_PATH_MAX] = {};
+    if (path_copytotempfile(id_of(scratch.path()), "probe.txt", &temporary, copy) != 0) return 0;
+    path_deletefile(copy, temporary);
+    char folder[ZOL_PATH_MAX] = {};
+    if (path_topathname(temporary, "", folder) != 0) return 0;
+    size_t n = 0;
+    for (const auto &item : std::filesystem::directory_iterator(folder))
+        n += item.path().extension() == ".svg";
+    return n;
+}
+
+TEST_F(JsvgTest, AFileInACollectiveIsReadFromATemporaryCopyThenDeleted)
+{
+    const int16_t here = id_of(folder.path());
+    t_xpcoll *writer = xpcoll_create("icons.zxc", here);
+    ASSERT_NE(nullptr, writer);
+    const std::string text = rect_svg(10, 5, 20, 30);
+    t_handle data = sysmem_newhandle(text.size());
+    ASSERT_NE(nullptr, data);
+    std::memcpy(*data, text.data(), text.size());
+    EXPECT_EQ(ZOL_ERR_NONE, xpcoll_addhandle(writer, data, "inside.svg",
+                                             ZOL_FOURCC('s', 'v', 'g', ' '), 0, 0, 0, 0));
+    sysmem_freehandle(data);
+    ASSERT_EQ(ZOL_ERR_NONE, xpcoll_finish(writer));
+    t_xpcoll *collective = xpcoll_open("icons.zxc", here, ZOL_FOURCC('z', 'x', '@', 'c'), 0, 0,
+                                       nullptr);
+    ASSERT_NE(nullptr, collective);
+    const int16_t volume = xpcoll_getvol(collective);
+    ASSERT_GT(volume, 0);
+    const size_t before = copies_in_temporary_folder();
+    Svg svg(jsvg_create_from_file("inside.svg", volume));
+    ASSERT_NE(nullptr, svg.svg);
+    double w = 0, h = 0;
+    jsvg_get_size(svg.svg, &w, &h);
+    EXPECT_EQ(30, w);
+    EXPECT_EQ(35, h);
+    EXPECT_EQ(before, copies_in_temporary_folder());
+    xpcoll_closeall();
 }
 
 TEST_F(JsvgTest, AFreedCacheStartsAfresh)
