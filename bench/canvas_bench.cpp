@@ -1,14 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The patcher canvas: components for 5,000 boxes and 8,000 cords built (and taken down, not
    timed) under 1 s; one patcher point mapped to layer-host pixels under 20 ns; the background
-   and grid of a 2560 x 1440 canvas (lines, then dots) under 8 ms; and a paint of a layer of
-   500 components from its valid image cache under 1 ms. */
+   and grid of a 2560 x 1440 canvas (lines, then dots) under 8 ms; and a whole window's paint of
+   a layer of boxes from its valid image cache under 1 ms. */
 #include <benchmark/benchmark.h>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "patcher/document/jpatcher_internal.h"
@@ -104,28 +105,56 @@ void BM_BackgroundAndGrid(benchmark::State &state)
 ZOL_BENCH_TARGET(BM_BackgroundAndGrid, "under 8 ms");
 BENCHMARK(BM_BackgroundAndGrid)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
+// One 80 x 30 box in every 100 x 70 cell of a window: a dense patch. The window is a typical
+// one (1280 x 800) and a large full screen (2560 x 1440); the whole window is repainted, as a
+// scroll does, from a cache that stays valid.
 void BM_PaintFromValidLayerCache(benchmark::State &state)
 {
     juce::ScopedJuceInitialiser_GUI toolkit;
+    const int width = int(state.range(0)), height = int(state.range(1));
     juce::Component parent;
-    parent.setSize(2560, 1440);
+    parent.setSize(width, height);
     PatcherLayerComponent layer;
     parent.addAndMakeVisible(layer);
     layer.setBounds(parent.getLocalBounds());
     juce::OwnedArray<juce::Component> children;
-    for (int i = 0; i < 500; ++i) {
-        auto *c = children.add(new juce::Component());
-        layer.addAndMakeVisible(c);
-        c->setBounds((i % 25) * 100, (i / 25) * 70, 80, 30);
-    }
+    for (int y = 0; y + 30 <= height; y += 70)
+        for (int x = 0; x + 80 <= width; x += 100) {
+            auto *c = children.add(new juce::Component());
+            layer.addAndMakeVisible(c);
+            c->setBounds(x, y, 80, 30);
+        }
     layer.setLayerCaching(true);
-    juce::Image image(juce::Image::ARGB, 2560, 1440, true);
+    juce::Image image(juce::Image::ARGB, width, height, true);
     juce::Graphics g(image);
     auto *cache = layer.getCachedComponentImage();
     cache->paint(g);  // fills the cache
     for (auto _ : state) cache->paint(g);
+    state.counters["boxes"] = double(children.size());
+    state.SetLabel(std::to_string(width) + " x " + std::to_string(height));
 }
 ZOL_BENCH_TARGET(BM_PaintFromValidLayerCache, "under 1 ms");
-BENCHMARK(BM_PaintFromValidLayerCache)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PaintFromValidLayerCache)
+    ->Args({1280, 800})
+    ->Args({2560, 1440})
+    ->Unit(benchmark::kMicrosecond);
+
+// The same window drawn as one blended blit of the whole image: what a paint from the cache
+// cost when it drew every pixel, clear or not; the ratio of the two comes from one run.
+void BM_WholeWindowBlit(benchmark::State &state)
+{
+    juce::ScopedJuceInitialiser_GUI toolkit;
+    const int width = int(state.range(0)), height = int(state.range(1));
+    juce::Image cached(juce::Image::ARGB, width, height, true);
+    juce::Image image(juce::Image::ARGB, width, height, true);
+    juce::Graphics g(image);
+    for (auto _ : state) g.drawImageAt(cached, 0, 0);
+    state.SetLabel(std::to_string(width) + " x " + std::to_string(height));
+}
+ZOL_BENCH_TARGET(BM_WholeWindowBlit, "reference for BM_PaintFromValidLayerCache");
+BENCHMARK(BM_WholeWindowBlit)
+    ->Args({1280, 800})
+    ->Args({2560, 1440})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -29,6 +29,7 @@ namespace {
     s.fontpanel_addrecentfont = fontpanel_addrecentfont;
     s.receiver_font_handler = receiver_font_handler;
     s.jcolor_themes_init = jcolor_themes_init;
+    s.style_setdefaults = style_setdefaults;
 
     startup_hooks.fontmap_init = fontmap_init;
     startup_hooks.bitwrap_init = bitwrap_init;

@@ -29,8 +29,9 @@ ZOL_API t_zol_err jmenu_command_setstate(t_symbol *name, int32_t state) ZOL_NOEX
 /* Enables (state nonzero) or greys every item of the command: 0, or -1 when there is no such
    command. */
 ZOL_API t_zol_err jmenu_command_enable(t_symbol *name, int32_t state) ZOL_NOEXCEPT;
-/* Has the command's menu items made again before they are next shown (a menu that lists a
-   folder's files, after one was written there): 0, or -1 when there is no such command. */
+/* Makes the command's menu items again (a menu that lists a folder's files, after one was
+   written there): an enumerating command's items leave every menu and it fills each menu it
+   was put in again. 0, or -1 when there is no such command. */
 ZOL_API t_zol_err jmenu_command_invalidate(t_symbol *name) ZOL_NOEXCEPT;
 
 /* 1: every window can enter full screen. */

@@ -14,6 +14,7 @@
 
 #include <malloc.h>
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdint>
@@ -34,6 +35,15 @@ void os_heap_preferhuge(void *start, size_t size) noexcept
     uintptr_t begin = (at + huge_page - 1) & ~(huge_page - 1);
     uintptr_t end = (at + size) & ~(huge_page - 1);
     if (start && end > begin) madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+}
+
+void os_heap_giveback(void *start, size_t size) noexcept
+{
+    const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    auto at = reinterpret_cast<uintptr_t>(start);
+    uintptr_t begin = (at + page - 1) & ~(page - 1);
+    uintptr_t end = (at + size) & ~(page - 1);
+    if (start && end > begin) madvise(reinterpret_cast<void *>(begin), end - begin, MADV_DONTNEED);
 }
 
 void os_heap_keepfreed(void) noexcept

@@ -18,4 +18,10 @@ ZOL_INTERNAL void os_heap_keepfreed(void) ZOL_NOEXCEPT;
    2 MB pages inside the range count; where the system gives none, nothing changes. */
 ZOL_INTERNAL void os_heap_preferhuge(void *start, size_t size) ZOL_NOEXCEPT;
 
+/* Gives the whole pages inside [start, start + size) back to the system while the caller keeps
+   the block: they cost no memory until written again, and read as zeros meanwhile. For a block
+   kept only so that late readers find it mapped. The bytes outside those pages stay as they
+   were. */
+ZOL_INTERNAL void os_heap_giveback(void *start, size_t size) ZOL_NOEXCEPT;
+
 ZOL_EXTERN_C_END

@@ -22,6 +22,7 @@
 #include "ui/widgets/textfield_internal.h"
 #include "ui/windows/accelerators_internal.h"
 #include "ui/windows/clue_internal.h"
+#include "ui/windows/interfacefile_internal.h"
 #include "ui/windows/menu_internal.h"
 #include "ui/windows/modaldialogs_internal.h"
 #include "ui/windows/mousekeys_internal.h"
@@ -55,6 +56,8 @@ namespace {
     startup_hooks.patcherview_initclass = patcherview_initclass;
     menu_hooks.menu_update = jmenu_update_native;
     menu_hooks.accelerators_table = jmenu_accelerators;
+    menu_hooks.jmenu_init = jmenu_init;
+    menu_hooks.jmenu_interface_fromfile = jmenu_interface_fromfile;
     quit_hooks.console_model_free = console_model_free;
     quit_hooks.patcherview_singletons_free = patcherview_singletons_free;
     return true;

@@ -17,6 +17,10 @@ typedef struct menu_hooks {
     /* The first entry of the menus' current shortcut table, in the menus' own entry form;
        null when there is none. */
     const void *(*accelerators_table)(void);
+    /* Start-up, once the interfaces folder is found: the interface definitions' classes, then
+       the interface definition file name of folder path read and built (0, or an error). */
+    void (*jmenu_init)(void);
+    t_zol_err (*jmenu_interface_fromfile)(const char *name, int16_t path);
 } t_menu_hooks;
 
 ZOL_INTERNAL extern t_menu_hooks menu_hooks;

@@ -48,6 +48,13 @@ struct InlineEntry {
     int32_t flags;
 };
 
+/* How the table holds an inline entry: its flags sit apart, beside the count, where they fill
+   what would be padding; every object's own table is a table, so its size counts. */
+struct InlinePair {
+    t_symbol *key;
+    t_object *value;
+};
+
 }  // namespace
 
 struct hashtab {
@@ -66,8 +73,9 @@ struct hashtab {
     uint32_t inline_lock; /* spin lock over the inline entries, odd while held; every hold adds
                              2, so a reader sees whether a change came between; atomic */
     int32_t inline_count; /* changed under inline_lock; atomic, as look-ups read it without */
-    InlineEntry inline_entries[inline_capacity];  /* in order of store; fields atomic, as
-                                                     look-ups read them without the lock */
+    int32_t inline_flags[inline_capacity];  /* of the inline entries, in the same order */
+    InlinePair inline_entries[inline_capacity];  /* in order of store; fields atomic, as
+                                                    look-ups read them without the lock */
 };
 
 static_assert(offsetof(hashtab, owner) == offsetof(hashtab_head, owner));
@@ -254,18 +262,18 @@ private:
 // The entries' fields, stored under the lock and read with or without it.
 InlineEntry entry_load(t_hashtab *x, int32_t i)
 {
-    InlineEntry &e = x->inline_entries[i];
+    InlinePair &e = x->inline_entries[i];
     return InlineEntry{std::atomic_ref<t_symbol *>(e.key).load(std::memory_order_relaxed),
                        std::atomic_ref<t_object *>(e.value).load(std::memory_order_relaxed),
-                       std::atomic_ref<int32_t>(e.flags).load(std::memory_order_relaxed)};
+                       std::atomic_ref<int32_t>(x->inline_flags[i]).load(std::memory_order_relaxed)};
 }
 
 void entry_store(t_hashtab *x, int32_t i, const InlineEntry &from)
 {
-    InlineEntry &e = x->inline_entries[i];
+    InlinePair &e = x->inline_entries[i];
     std::atomic_ref<t_symbol *>(e.key).store(from.key, std::memory_order_relaxed);
     std::atomic_ref<t_object *>(e.value).store(from.value, std::memory_order_relaxed);
-    std::atomic_ref<int32_t>(e.flags).store(from.flags, std::memory_order_relaxed);
+    std::atomic_ref<int32_t>(x->inline_flags[i]).store(from.flags, std::memory_order_relaxed);
 }
 
 t_symbol *entry_key(t_hashtab *x, int32_t i)

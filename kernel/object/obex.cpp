@@ -3,8 +3,8 @@
    object's registration record. The class's obex offset says where the table pointer lives:
    above 0 in the instance; 0 in the first inlet record, where an obex container stands in
    while the object has no inlet; below 0 nowhere. Keys "#P", "#B" and "#S" live only in fixed
-   slots of the record, "attributes" and "time" in the table and a slot, so the common look-ups
-   need no table search. Built on the obex: sticky tables, per-object methods, cloning, the value
+   slots of the record, "attributes" in the table and a slot, so the common look-ups need no
+   table search. Built on the obex: sticky tables, per-object methods, cloning, the value
    protocol, class commands, patcher-argument placeholders and enumeration entries. Making an
    obex in the instance is one compare-and-swap, so two threads making one for the same object
    end with one. */
@@ -41,7 +41,6 @@ struct Keys {
     t_symbol *attributes = gensym("attributes");
     t_symbol *patcher = gensym("#P");
     t_symbol *box = gensym("#B");
-    t_symbol *time = gensym("time");
     t_symbol *scheduler = gensym("#S");
     t_symbol *dumpout = gensym("dumpout");
     t_symbol *methods = gensym("methods");
@@ -80,7 +79,6 @@ t_obex_record *record_of(t_hashtab *obex)
     if (key == k.attributes) return &record->attributes;
     if (key == k.patcher) return &record->patcher;
     if (key == k.box) return &record->box;
-    if (key == k.time) return &record->time;
     if (key == k.scheduler) return &record->scheduler;
     return nullptr;
 }

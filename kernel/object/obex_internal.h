@@ -42,7 +42,6 @@ typedef struct obex_record {
     t_object *attributes;            /* fixed slot of "attributes" */
     t_object *patcher;               /* fixed slot of "#P" */
     t_object *box;                   /* fixed slot of "#B" */
-    t_object *time;                  /* fixed slot of "time" */
     t_object *scheduler;             /* fixed slot of "#S" */
     int32_t attached_count;          /* registered objects this one is a client of */
     void *attached;                  /* count 1: that object; 2 or more: a t_linklist of them */

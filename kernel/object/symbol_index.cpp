@@ -3,9 +3,9 @@
    name's hash, never 0, so 0 marks an empty slot) and the symbol, side by side so that a probe
    into a large table costs one cache line, and a symbol is touched only when its tag matches. The
    index is kept at most half full; growing builds a larger table and publishes it with one
-   release store. Readers may still be probing the older table, so replaced tables are never
-   freed: they stay linked from the newer one, like the symbols, which live for the process.
-   Writers hold the symbol table's lock. A slot's tag is stored before its symbol, and the symbol
+   release store. Readers may still be probing the older table, so a replaced table is never
+   freed, only its slots' pages are given back: a late reader finds it mapped and reading as
+   empty, and asks the newer table when it misses. Writers hold the symbol table's lock. A slot's tag is stored before its symbol, and the symbol
    with release, so a reader that loads a symbol with acquire sees its whole record and name. */
 #include "kernel/object/symbol_index.h"
 
@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "kernel/object/symbol_internal.h"
+#include "platform/heap_os.h"
 #include "zol_sysmem.h"
 
 namespace {
@@ -125,10 +126,10 @@ uint64_t symbolindex_hash_measured(const char *text, size_t n) noexcept
     return mix(h);
 }
 
-t_symbol *symbolindex_find(const char *text, size_t length, uint64_t hash) noexcept
+namespace {
+
+t_symbol *probe(IndexTable *table, const char *text, size_t length, uint64_t hash)
 {
-    IndexTable *table = current.load(std::memory_order_acquire);
-    if (!table) return nullptr;
     uint32_t tag = tag_of(hash);
     for (size_t i = hash & table->mask;; i = (i + 1) & table->mask) {
         Slot &slot = table->slots[i];
@@ -139,6 +140,21 @@ t_symbol *symbolindex_find(const char *text, size_t length, uint64_t hash) noexc
         if (!s) return nullptr;  // being added: the caller confirms under the lock
         if (slot.length == length && same_bytes(s->s_name, text, length)) return s;
     }
+}
+
+}  // namespace
+
+t_symbol *symbolindex_find(const char *text, size_t length, uint64_t hash) noexcept
+{
+    IndexTable *table = current.load(std::memory_order_acquire);
+    while (table) {
+        if (t_symbol *found = probe(table, text, length, hash)) return found;
+        // A table replaced meanwhile may read as empty already: the newer one has every name.
+        IndexTable *now = current.load(std::memory_order_acquire);
+        if (now == table) return nullptr;
+        table = now;
+    }
+    return nullptr;
 }
 
 bool symbolindex_reserve(void) noexcept
@@ -158,6 +174,8 @@ bool symbolindex_reserve(void) noexcept
         larger->replaced = table;
     }
     current.store(larger, std::memory_order_release);  // publishes the filled table
+    // The smaller table only answers late readers now, and emptied it sends them on.
+    if (table) os_heap_giveback(table->slots, (table->mask + 1) * sizeof(Slot));
     return true;
 }
 

@@ -432,6 +432,12 @@ void cache_view_keys(t_jbox *b, const Source &source)
 void store_textinfo(t_jbox *b, t_atom_long fixwidth, t_atom_long linecount,
                     t_atom_long presentation_linecount)
 {
+    const JboxTextInfo kept{fixwidth, linecount, presentation_linecount};
+    if (jbox_textinfo_packs(kept)) {
+        obex_store(&b->b_ob, names().boxtextinfo,
+                   reinterpret_cast<t_object *>(jbox_textinfo_pack(kept)), ZOL_OBJ_FLAG_DATA);
+        return;
+    }
     t_atom info[3] = {atom_fromlong(fixwidth), atom_fromlong(linecount), atom_fromlong(presentation_linecount)};
     if (t_atomarray *made = atomarray_new(3, info))
         obex_store(&b->b_ob, names().boxtextinfo, reinterpret_cast<t_object *>(made), 0);

@@ -96,6 +96,39 @@ ZOL_INTERNAL void jbox_fittext(t_jbox *b, t_atom_long fixwidth, t_atom_long line
    layout ("boxtextinfo") is applied and dropped, and the rectangles are validated. Nothing for
    a box that never waited. */
 ZOL_INTERNAL void jbox_layoutdeferred(t_jbox *b) ZOL_NOEXCEPT;
+
+/* The saved layout a waiting box keeps, in one word stored as data when the line counts fit in
+   31 bits each (always, for any file a view could show): a list object for every box of a
+   large patcher loaded without a view cost it about a tenth of its memory. Other counts are
+   kept as a list of the three numbers. */
+struct JboxTextInfo {
+    t_atom_long fixwidth;
+    t_atom_long linecount;
+    t_atom_long presentation_linecount;
+};
+constexpr t_atom_long jbox_textinfo_limit = t_atom_long{1} << 30;
+inline bool jbox_textinfo_packs(const JboxTextInfo &info)
+{
+    return info.linecount >= -jbox_textinfo_limit && info.linecount < jbox_textinfo_limit &&
+           info.presentation_linecount >= -jbox_textinfo_limit &&
+           info.presentation_linecount < jbox_textinfo_limit;
+}
+/* Only whether fixwidth is 0 counts (jbox_fittext); the word is 0 when all three are. */
+inline uintptr_t jbox_textinfo_pack(const JboxTextInfo &info)
+{
+    const auto bits31 = [](t_atom_long v) { return static_cast<uint64_t>(v) & 0x7fffffffu; };
+    return static_cast<uintptr_t>((info.fixwidth != 0 ? 1u : 0u) | bits31(info.linecount) << 1 |
+                                  bits31(info.presentation_linecount) << 32);
+}
+inline JboxTextInfo jbox_textinfo_unpack(uintptr_t word)
+{
+    const auto signed31 = [](uint64_t bits) {
+        return static_cast<t_atom_long>(static_cast<int64_t>(bits << 33) >> 33);
+    };
+    const auto w = static_cast<uint64_t>(word);
+    return JboxTextInfo{static_cast<t_atom_long>(w & 1u), signed31(w >> 1 & 0x7fffffffu),
+                        signed31(w >> 32 & 0x7fffffffu)};
+}
 /* Sets the rectangle named which to rect (x, y, width, height); a text box's font scales with
    the height and the box keeps its line count. */
 ZOL_INTERNAL void jbox_set_rect_scalefont(t_jbox *b, t_symbol *which,

@@ -236,12 +236,20 @@ void jbox_layoutdeferred(t_jbox *b) noexcept
     t_atom_long info[3] = {0, 0, 0};
     t_symbol *key = gensym("boxtextinfo");
     t_object *held = nullptr;
-    if (object_obex_lookup(b, key, &held) == ZOL_ERR_NONE && held) {
-        t_atom_long count = 0;
-        t_atom *atoms = nullptr;
-        atomarray_getatoms(reinterpret_cast<t_atomarray *>(held), &count, &atoms);
-        for (t_atom_long i = 0; i < count && i < 3; ++i) info[i] = atom_getlong(&atoms[i]);
-        hashtab_delete(b->b_obex, key);  // frees the stored list
+    int32_t flags = 0;
+    if (b->b_obex && hashtab_lookupflags(b->b_obex, key, &held, &flags) == ZOL_ERR_NONE) {
+        if (flags & ZOL_OBJ_FLAG_DATA) {
+            const JboxTextInfo kept = jbox_textinfo_unpack(reinterpret_cast<uintptr_t>(held));
+            info[0] = kept.fixwidth;
+            info[1] = kept.linecount;
+            info[2] = kept.presentation_linecount;
+        } else if (held) {
+            t_atom_long count = 0;
+            t_atom *atoms = nullptr;
+            atomarray_getatoms(reinterpret_cast<t_atomarray *>(held), &count, &atoms);
+            for (t_atom_long i = 0; i < count && i < 3; ++i) info[i] = atom_getlong(&atoms[i]);
+        }
+        hashtab_delete(b->b_obex, key);  // frees a stored list
     }
     jbox_fittext(b, info[0], info[1], info[2]);
     jbox_validaterects(b);

@@ -8,6 +8,7 @@
 #include "zol_geometry.h"
 #include "zol_jbox.h"
 #include "zol_patcher.h"
+#include "zol_patcheraccess.h"
 
 namespace {
 
@@ -38,10 +39,17 @@ PatcherContentComponent::PatcherContentComponent(PatcherComponent *c) : canvas(c
 void PatcherContentComponent::paint(juce::Graphics &g)
 {
     t_object *p = canvas->getPatcher();
-    const bool opaque = getTopLevelComponent() && getTopLevelComponent()->isOpaque();
+    // A view shown inside a box is never the canvas its window shows: its colours keep alpha.
+    const bool windowed = canvas->viewFlag("viewownswindow");
+    const bool opaque = windowed && getTopLevelComponent() && getTopLevelComponent()->isOpaque();
     auto fill = [opaque](juce::Colour c) { return opaque ? c.withAlpha(1.0f) : c; };
     if (canvas->viewFlag("locked")) {
-        g.fillAll(fill(colour_of(p, "locked_bgcolor", juce::Colours::white)));
+        juce::Colour colour = colour_of(p, "locked_bgcolor", juce::Colours::white);
+        t_jrgba inBox;
+        if (!windowed && p && jpatcher_get_bpatcher_bgcolor(p, &inBox) == ZOL_ERR_NONE)
+            colour = juce::Colour::fromFloatRGBA(float(inBox.red), float(inBox.green),
+                                                 float(inBox.blue), float(inBox.alpha));
+        g.fillAll(fill(colour));
         return;
     }
     const juce::Colour base = colour_of(p, "editing_bgcolor", juce::Colours::white);

@@ -56,14 +56,42 @@ void PatcherLayerComponentImage::paint(juce::Graphics &g)
         ig.reduceClipRegion(stale);
         owner.paintEntireComponent(ig, true);
         valid = juce::RectangleList<int>(area);
+        drawn = childArea(area);
     }
     g.setColour(juce::Colours::black.withAlpha(owner.getAlpha()));
-    if (scale == 1.0f)  // the plain blit
-        g.drawImageAt(image, area.getX(), area.getY());
-    else
-        g.drawImageTransformed(image, juce::AffineTransform::scale(1.0f / scale)
-                                          .translated(area.getPosition().toFloat()),
-                               false);
+    // A see-through layer draws nothing of its own and its children stay inside their bounds:
+    // elsewhere the image is clear, and blending clear pixels would change nothing.
+    if (owner.isOpaque()) {
+        drawPart(g, area, area, scale);
+        return;
+    }
+    const juce::Rectangle<int> clip = g.getClipBounds();
+    for (const juce::Rectangle<int> &r : drawn)  // never overlapping: each pixel blends once
+        if (const juce::Rectangle<int> part = r.getIntersection(clip); !part.isEmpty())
+            drawPart(g, area, part, scale);
+}
+
+// The part of the image under part (of the layer), each blit no larger than its part.
+void PatcherLayerComponentImage::drawPart(juce::Graphics &g, juce::Rectangle<int> area,
+                                          juce::Rectangle<int> part, float scale) const
+{
+    if (scale == 1.0f) {  // the plain blit
+        g.drawImageAt(image.getClippedImage(part - area.getPosition()), part.getX(), part.getY());
+        return;
+    }
+    juce::Graphics::ScopedSaveState kept(g);
+    g.reduceClipRegion(part);
+    g.drawImageTransformed(image, juce::AffineTransform::scale(1.0f / scale)
+                                      .translated(area.getPosition().toFloat()),
+                           false);
+}
+
+juce::RectangleList<int> PatcherLayerComponentImage::childArea(juce::Rectangle<int> area) const
+{
+    juce::RectangleList<int> list;
+    for (juce::Component *child : owner.getChildren())
+        if (child->isVisible()) list.add(child->getBounds().getIntersection(area));
+    return list;
 }
 
 bool PatcherLayerComponentImage::invalidateAll()
@@ -81,6 +109,7 @@ bool PatcherLayerComponentImage::invalidate(const juce::Rectangle<int> &area)
 void PatcherLayerComponentImage::releaseResources()
 {
     image = juce::Image();
+    drawn.clear();
 }
 
 PatcherComponentDisableScreen::PatcherComponentDisableScreen(juce::Component *c, juce::Colour col)

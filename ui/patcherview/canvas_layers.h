@@ -26,8 +26,13 @@ public:
     juce::Rectangle<int> cachedArea() const;
 
 private:
+    // The visible children's bounds within the cached area: where the image is not clear.
+    juce::RectangleList<int> childArea(juce::Rectangle<int> area) const;
+    void drawPart(juce::Graphics &g, juce::Rectangle<int> area, juce::Rectangle<int> part,
+                  float scale) const;
     juce::Image image;
     juce::RectangleList<int> valid;
+    juce::RectangleList<int> drawn;
     juce::Component &owner;
     float lastScale = 1.0f;
 };

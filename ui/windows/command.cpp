@@ -8,6 +8,7 @@
    identifier of its menu item. Main thread. */
 #include "ui/windows/command_internal.h"
 #include "ui/windows/menu_internal.h"
+#include "ui/windows/menuenum_internal.h"
 
 #include <cstdlib>
 #include <memory>
@@ -166,7 +167,7 @@ t_zol_err jmenu_command_invalidate(t_symbol *name) noexcept
     t_jcommand *command = jcommand_lookup(name);
     if (!command) return ZOL_ERR_GENERIC;
     ++command->rebuilds;
-    return ZOL_ERR_NONE;
+    return jmenu_command_invalidate_in(name, nullptr, nullptr);
 }
 
 int32_t jmenu_command_rebuilds(t_symbol *name) noexcept

@@ -4,9 +4,11 @@
    rest again, and the refresh before a menu shows. Menus own their items; a menu replaced in
    the table is freed with its items, whose identifiers leave the item table. Main thread. */
 #include "ui/windows/menu_internal.h"
+#include "ui/windows/menuenum_internal.h"
 #include "ui/windows/menupopup_internal.h"
 #include "ui/windows/sysmenu_internal.h"
 
+#include <algorithm>
 #include <memory>
 #include <new>
 #include <unordered_map>
@@ -118,29 +120,66 @@ t_jmenu *jmenu_new(t_symbol *name, t_symbol *label, int32_t count, const t_atom 
         auto older = all.by_name.find(name);
         if (older != all.by_name.end()) {
             t_jmenu *gone = older->second.get();
-            free_items(gone);
-            std::erase(all.bar, gone);  // it leaves the bar with its table entry
-            auto unlink = [gone](t_jmenu *holder) {
-                for (t_jmenuitem *item : holder->items)
-                    if (item->submenu == gone) item->submenu = nullptr;
-            };
-            for (auto &entry : all.by_name) unlink(entry.second.get());
-            for (auto &kept : all.unnamed) unlink(kept.get());
+            if (std::find(all.bar.begin(), all.bar.end(), gone) != all.bar.end()) {
+                // The bar still shows it: it stays there, kept unnamed with its items.
+                all.unnamed.push_back(std::move(older->second));
+                all.by_name.erase(older);
+            } else {
+                free_items(gone);
+                auto unlink = [gone](t_jmenu *holder) {
+                    for (t_jmenuitem *item : holder->items)
+                        if (item->submenu == gone) item->submenu = nullptr;
+                };
+                for (auto &entry : all.by_name) unlink(entry.second.get());
+                for (auto &kept : all.unnamed) unlink(kept.get());
+            }
         }
         all.by_name[name] = std::move(menu);
-        for (int32_t i = 0; i < count && names; ++i) {
-            if (atom_gettype(&names[i]) != atomtype_sym) continue;
-            t_symbol *entry = atom_getsym(&names[i]);
-            if (entry == gensym("-")) append_separator(m);
-            else if (t_jcommand *command = jcommand_lookup(entry)) jmenu_appendcommand(m, command);
-            else if (t_jmenu *sub = jmenu_lookup(entry); sub && sub != m)
-                append_submenu(m, sub, enabler_command(sub));
-            else error("jmenu: %s: reference to undefined command or submenu", entry->s_name);
-        }
+        jmenu_appendnames(m, count, names);
         return m;
     } catch (const std::bad_alloc &) {
         return nullptr;
     }
+}
+
+void jmenu_appendnames(t_jmenu *menu, int32_t count, const t_atom *names) noexcept
+{
+    if (!menu) return;
+    try {
+        for (int32_t i = 0; i < count && names; ++i) {
+            if (atom_gettype(&names[i]) != atomtype_sym) continue;
+            t_symbol *entry = atom_getsym(&names[i]);
+            if (entry == gensym("-")) append_separator(menu);
+            else if (t_jcommand *command = jcommand_lookup(entry))
+                jmenu_appendcommand(menu, command);
+            else if (t_jmenu *sub = jmenu_lookup(entry); sub && sub != menu)
+                append_submenu(menu, sub, enabler_command(sub));
+            else error("jmenu: %s: reference to undefined command or submenu", entry->s_name);
+        }
+    } catch (const std::bad_alloc &) {
+    }
+}
+
+void jmenu_free(t_jmenu *menu) noexcept
+{
+    if (!menu) return;
+    Menus &all = menus();
+    jmenu_clear(menu);
+    std::erase(all.bar, menu);
+    auto unlink = [menu](t_jmenu *holder) {
+        for (t_jmenuitem *item : holder->items)
+            if (item->submenu == menu) item->submenu = nullptr;
+    };
+    for (auto &entry : all.by_name) unlink(entry.second.get());
+    for (auto &kept : all.unnamed) unlink(kept.get());
+    auto named = all.by_name.find(menu->name);
+    if (named != all.by_name.end() && named->second.get() == menu) {
+        all.by_name.erase(named);
+        return;
+    }
+    std::erase_if(all.unnamed, [menu](const std::unique_ptr<t_jmenu> &kept) {
+        return kept.get() == menu;
+    });
 }
 
 t_jmenu *jmenu_lookup(t_symbol *name) noexcept
@@ -178,6 +217,10 @@ void jmenu_appenditem(t_jmenu *menu, t_jmenuitem *item, const char *text)
 t_jmenuitem *jmenu_appendcommand(t_jmenu *menu, t_jcommand *command) noexcept
 {
     if (!menu || !command) return nullptr;
+    if (command->enummsg && *command->enummsg->s_name) {
+        jmenu_enumerate(menu, command);
+        return nullptr;
+    }
     try {
         auto *item = new t_jmenuitem;
         item->command = command;
@@ -210,8 +253,21 @@ void jmenu_removecommand(t_jmenu *menu, t_jcommand *command) noexcept
     if (!menu || !command) return;
     std::vector<t_jmenuitem *> kept;
     std::vector<t_jmenu *> dropped;
+    std::vector<t_jmenu *> freed;
     for (t_jmenuitem *item : menu->items) {
         if (item->command != command || item->kind == JMENUITEM_SEPARATOR) {
+            kept.push_back(item);
+            continue;
+        }
+        if (item->kind == JMENUITEM_COMMAND && item->submenu) {
+            // An item holding an enumeration submenu stays; the submenu goes.
+            if (item->submenu != menu) freed.push_back(item->submenu);
+            item->submenu = nullptr;
+            kept.push_back(item);
+            continue;
+        }
+        if (item->kind == JMENUITEM_COMMAND && item->holder &&
+            (command->flags & JCOMMAND_FLAG_OWNSUBMENU)) {
             kept.push_back(item);
             continue;
         }
@@ -234,19 +290,29 @@ void jmenu_removecommand(t_jmenu *menu, t_jcommand *command) noexcept
         }
         jmenu_removecommand(sub, command);
     }
+    for (t_jmenu *sub : freed) {
+        int32_t flags = command->flags;
+        command->flags &= ~JCOMMAND_FLAG_OWNSUBMENU;  // its own holder goes with the submenu
+        jmenu_removecommand(sub, command);
+        command->flags = flags;
+        jmenu_free(sub);
+    }
 }
 
 void jmenu_clear(t_jmenu *menu) noexcept
 {
     if (!menu) return;
-    while (true) {
-        t_jcommand *command = nullptr;
+    try {
+        std::vector<t_jcommand *> commands;
         for (t_jmenuitem *item : menu->items)
-            if (item->command && item->kind != JMENUITEM_SEPARATOR) command = item->command;
-        if (!command) break;
-        jmenu_removecommand(menu, command);
+            if (item->command && item->kind != JMENUITEM_SEPARATOR &&
+                std::find(commands.begin(), commands.end(), item->command) == commands.end())
+                commands.push_back(item->command);
+        for (t_jcommand *command : commands) jmenu_removecommand(menu, command);
+    } catch (const std::bad_alloc &) {
+        // The items still go below; their submenus stay in the table.
     }
-    free_items(menu);  // separators and entries without a command
+    free_items(menu);  // separators, entries without a command and the holders kept
 }
 
 void jmenu_update(t_jmenu *menu, t_object *object) noexcept
@@ -276,6 +342,22 @@ t_jmenuitem *jmenu_addseparator(t_jmenu *menu) noexcept
     if (!menu) return nullptr;
     try {
         return append_separator(menu);
+    } catch (const std::bad_alloc &) {
+        return nullptr;
+    }
+}
+
+t_jmenuitem *jmenu_appendplain(t_jmenu *menu, t_jcommand *command, const char *text,
+                               bool enabled) noexcept
+{
+    if (!menu || !command) return nullptr;
+    try {
+        auto *item = new t_jmenuitem;
+        item->command = command;
+        item->id = jmenu_newitemid(command->name);
+        item->enabled = enabled;
+        jmenu_appenditem(menu, item, text ? text : "");
+        return item;
     } catch (const std::bad_alloc &) {
         return nullptr;
     }
@@ -361,6 +443,21 @@ t_jmenuitem *jmenu_itembyid(int32_t id) noexcept
     Menus &all = menus();
     auto found = all.items.find(id);
     return found == all.items.end() ? nullptr : found->second;
+}
+
+std::vector<t_symbol *> jmenu_names_holding(t_jcommand *command) noexcept
+{
+    std::vector<t_symbol *> names;
+    try {
+        for (auto &entry : menus().by_name)
+            for (t_jmenuitem *item : entry.second->items)
+                if (item->command == command && item->kind != JMENUITEM_SEPARATOR) {
+                    names.push_back(entry.first);
+                    break;
+                }
+    } catch (const std::bad_alloc &) {
+    }
+    return names;
 }
 
 void jmenu_eachitem(t_jcommand *command, void (*step)(t_jmenuitem *, void *),

@@ -38,6 +38,8 @@ struct jmenuitem {
     bool checked = false;
     bool enabled = true;
     bool textchanged = false;       /* shows a text other than its command's label */
+    bool holder = false;            /* holds an enumeration submenu, or stands in for an empty
+                                       enumeration */
     t_ptr_int data = 0;             /* a value its menu's builder may set */
 };
 
@@ -49,6 +51,10 @@ struct jmenu {
     int32_t flags = 0;                   /* JMENU_FLAG_ */
     int32_t mnemonic = 0;                /* marked in its title and its entries; 0 none */
     std::vector<jmenuitem *> items;      /* owned */
+    t_symbol *icon = nullptr;            /* toolbar pictures and captions; null: none */
+    t_symbol *downicon = nullptr;
+    t_symbol *caption = nullptr;
+    t_symbol *downcaption = nullptr;
 };
 typedef struct jmenu t_jmenu;
 typedef struct jmenuitem t_jmenuitem;
@@ -61,6 +67,11 @@ typedef struct jmenuitem t_jmenuitem;
 ZOL_INTERNAL t_jmenu *jmenu_new(t_symbol *name, t_symbol *label, int32_t count,
                                 const t_atom *names) ZOL_NOEXCEPT;
 ZOL_INTERNAL t_jmenu *jmenu_lookup(t_symbol *name) ZOL_NOEXCEPT;
+/* Appends the entries of the names to the menu, as jmenu_new does. */
+ZOL_INTERNAL void jmenu_appendnames(t_jmenu *menu, int32_t count, const t_atom *names) ZOL_NOEXCEPT;
+/* Frees a menu, named or kept unnamed, with its items: it leaves the table, the bar and every
+   entry that showed it. */
+ZOL_INTERNAL void jmenu_free(t_jmenu *menu) ZOL_NOEXCEPT;
 /* The command whose "updatecommand" answer enables the menu's entry in other menus. */
 ZOL_INTERNAL void jmenu_setenabler(t_jmenu *menu, t_symbol *enabler) ZOL_NOEXCEPT;
 /* Appends a prepared item (its kind, command, submenu, identifier and enabled state set) with
@@ -69,7 +80,8 @@ ZOL_INTERNAL void jmenu_setenabler(t_jmenu *menu, t_symbol *enabler) ZOL_NOEXCEP
    identifier in the tables. May throw std::bad_alloc. */
 ZOL_INTERNAL void jmenu_appenditem(t_jmenu *menu, t_jmenuitem *item, const char *text);
 /* Appends an enabled item of the command with a fresh identifier and the command's label;
-   the first command appended becomes the menu's default command. The item, or null. */
+   the first command appended becomes the menu's default command. The item, or null. An
+   enumerating command makes no item: it enumerates into the menu instead (null). */
 ZOL_INTERNAL t_jmenuitem *jmenu_appendcommand(t_jmenu *menu, t_jcommand *command) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jmenu_setflags(t_jmenu *menu, int32_t flags) ZOL_NOEXCEPT;
 /* The character marked with '&' in the title and in entries made for the menu afterwards. */
@@ -78,7 +90,9 @@ ZOL_INTERNAL void jmenu_setmnemonic(t_jmenu *menu, int32_t mnemonic) ZOL_NOEXCEP
 ZOL_INTERNAL std::string jmenu_title(const t_jmenu *menu);
 /* Removes the command's items from the menu and numbers the rest again. An entry for a
    submenu whose enabler is the command goes too: the submenu leaves the menu table (it is kept,
-   as other menus may still show it) and loses its own items of the command. */
+   as other menus may still show it) and loses its own items of the command. A command item
+   holding an enumeration submenu stays, its submenu freed; the holder item of a command that
+   fills a submenu of its own stays too. */
 ZOL_INTERNAL void jmenu_removecommand(t_jmenu *menu, t_jcommand *command) ZOL_NOEXCEPT;
 /* Removes every item of the menu. */
 ZOL_INTERNAL void jmenu_clear(t_jmenu *menu) ZOL_NOEXCEPT;
@@ -94,6 +108,10 @@ ZOL_INTERNAL t_jmenuitem *jmenu_addseparator(t_jmenu *menu) ZOL_NOEXCEPT;
 /* Appends an entry for submenu, enabled by command (null: none). Null without memory. */
 ZOL_INTERNAL t_jmenuitem *jmenu_addsubmenu(t_jmenu *menu, t_jmenu *submenu,
                                            t_jcommand *command) ZOL_NOEXCEPT;
+/* Appends an item of the command with a fresh identifier, text and enabled state, without
+   enumerating. Null without memory. */
+ZOL_INTERNAL t_jmenuitem *jmenu_appendplain(t_jmenu *menu, t_jcommand *command, const char *text,
+                                            bool enabled) ZOL_NOEXCEPT;
 /* Gives the command a new shortcut from its text; its items show it once made again. */
 ZOL_INTERNAL void jcommand_setshortcut(t_jcommand *command, t_symbol *text) ZOL_NOEXCEPT;
 
@@ -118,6 +136,8 @@ ZOL_INTERNAL void jmenu_item_settext(t_jmenu *menu, int32_t position, const char
 ZOL_INTERNAL void jmenu_update_native(void *nativemenu, t_object *object) ZOL_NOEXCEPT;
 /* The item of an identifier, or null. */
 ZOL_INTERNAL t_jmenuitem *jmenu_itembyid(int32_t id) ZOL_NOEXCEPT;
+/* The names of the menus of the table that hold an item of the command. */
+ZOL_INTERNAL std::vector<t_symbol *> jmenu_names_holding(t_jcommand *command) ZOL_NOEXCEPT;
 /* Calls step for every item of the command, in every menu. */
 ZOL_INTERNAL void jmenu_eachitem(t_jcommand *command, void (*step)(t_jmenuitem *, void *),
                                  void *argument) ZOL_NOEXCEPT;

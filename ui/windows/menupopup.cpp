@@ -27,7 +27,7 @@ juce::PopupMenu toolkit_menu(const t_jmenu *menu)
             popup.addSeparator();
             continue;
         }
-        if (item->kind == JMENUITEM_SUBMENU) {
+        if (item->kind == JMENUITEM_SUBMENU || item->submenu) {
             std::string name = jmenu_plaintext(item->text.c_str());
             if (item->submenu)
                 popup.addSubMenu(juce::String::fromUTF8(name.c_str()), toolkit_menu(item->submenu),

@@ -14,6 +14,7 @@
 #include "app/prefs/preferences_internal.h"
 #include "app/shell/application.h"
 #include "app/shell/loading/objectmaker_internal.h"
+#include "app/shell/menu_hooks.h"
 #include "app/shell/receiver/style_hooks.h"
 #include "kernel/files/specialfolders_internal.h"
 #include "kernel/object/classbuilder_internal.h"
@@ -359,6 +360,7 @@ void interface_load(void) noexcept
         cpost("no interfaces folder, you are in serious trouble!\n");
         return;
     }
-    // The menu reader comes with the window layer; the colour themes are read already.
+    menu_hooks.jmenu_init();
+    menu_hooks.jmenu_interface_fromfile("zolinterface.json", interfaces);
     style_hooks.jcolor_themes_init(interfaces);
 }

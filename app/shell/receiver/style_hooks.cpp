@@ -14,6 +14,10 @@ void nothing() {}
 void no_font(t_symbol *) {}
 method no_handler(const char *) { return nullptr; }
 void no_themes(int16_t) {}
+void no_defaults(t_dictionary *d)
+{
+    if (d) object_free(d);
+}
 
 }  // namespace
 
@@ -26,4 +30,5 @@ constinit t_style_hooks style_hooks = {
     .fontpanel_addrecentfont = no_font,
     .receiver_font_handler = no_handler,
     .jcolor_themes_init = no_themes,
+    .style_setdefaults = no_defaults,
 };

@@ -27,6 +27,9 @@ typedef struct style_hooks {
     /* Start-up, once the interfaces folder is found: the theme list, the default theme and the
        "colortheme" preference. */
     void (*jcolor_themes_init)(int16_t interfaces);
+    /* The interface definition file's "styledefaults": takes the dictionary (and frees it when
+       there is no style system). */
+    void (*style_setdefaults)(t_dictionary *replacement);
 } t_style_hooks;
 
 ZOL_INTERNAL extern t_style_hooks style_hooks;

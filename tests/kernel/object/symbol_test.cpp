@@ -99,6 +99,37 @@ TEST(Symbol, ThreadsInterningTheSameNamesGetOnePointerEach)
     EXPECT_EQ(static_cast<size_t>(name_count), distinct.size());
 }
 
+// The index grows while another thread reads: names made before are found all along, in
+// whichever table the reader happens to probe.
+TEST(Symbol, NamesMadeBeforeAreFoundWhileTheIndexGrows)
+{
+    const std::string prefix = fresh("known");
+    std::vector<std::string> known;
+    std::vector<t_symbol *> made;
+    for (int i = 0; i < 64; ++i) {
+        known.push_back(prefix + std::to_string(i));
+        made.push_back(gensym(known.back().c_str()));
+    }
+    // More than the names there are now: the index must grow at least once on the way.
+    const t_atom_long adding = symbol_countall() + 8192;
+    std::atomic<bool> done{false};
+    std::atomic<long> misses{0};
+    std::latch reading(1);
+    std::thread reader([&] {
+        reading.count_down();
+        for (size_t i = 0; !done.load(std::memory_order_acquire); i = (i + 1) % known.size()) {
+            if (symtab_lookup(known[i].c_str(), nullptr) != made[i]) ++misses;
+        }
+    });
+    reading.wait();
+    const std::string more = fresh("growing");
+    for (t_atom_long i = 0; i < adding; ++i) gensym((more + std::to_string(i)).c_str());
+    done.store(true, std::memory_order_release);
+    reader.join();
+    EXPECT_EQ(0, misses.load());
+    for (size_t i = 0; i < known.size(); ++i) EXPECT_EQ(made[i], symtab_lookup(known[i].c_str(), nullptr));
+}
+
 TEST(Symbol, StaticNamesGiveTheirStaticRecords)
 {
     for (const char *name : {"bang", "int", "zol", "f", "sm9", "poly~", "#Palette"}) {

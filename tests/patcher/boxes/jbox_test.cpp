@@ -506,6 +506,54 @@ TEST_F(Box, FlushingTextInfoLaysOutWaitingBoxesWithoutAView)
     EXPECT_EQ((std::vector<double>{0, 0, 10, 10}), rect_of(waiting, "patching_rect"));
 }
 
+// A waiting box keeps its saved layout as one word of data when the counts fit, as a list
+// otherwise; either way the layout it applies later is the one it was given.
+TEST_F(Box, AWaitingBoxKeepsItsLayoutNumbersAsData)
+{
+    box_class("zbkeeping", ZOL_JBOX_TEXTFIELD, ZOL_JBOX_TEXTFIELD);
+    const t_atom_long limit = jbox_textinfo_limit;
+    struct Case {
+        const char *name;
+        JboxTextInfo given;
+        bool as_data;
+    };
+    const Case cases[] = {
+        {"nothing saved", {0, 0, 0}, true},
+        {"two lines, fixed width", {1, 2, 0}, true},
+        {"any fixed width is fixed", {7, 3, 4}, true},
+        {"negative counts", {0, -1, -5}, true},
+        {"largest counts that fit", {1, limit - 1, limit - 1}, true},
+        {"smallest counts that fit", {0, -limit, -limit}, true},
+        {"a count past the word", {0, limit, 1}, false},
+        {"a presentation count past the word", {1, 2, -limit - 1}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        t_dictionary *d = box_dictionary("zbkeeping");
+        put_numbers(d, "patching_rect", {0, 0, 30.0, 20.0});
+        dictionary_appendlong(d, gensym("fixwidth"), c.given.fixwidth);
+        dictionary_appendlong(d, gensym("linecount"), c.given.linecount);
+        dictionary_appendlong(d, gensym("presentation_linecount"), c.given.presentation_linecount);
+        TestBox *b = make("zbkeeping", d);
+        ASSERT_NE(nullptr, b);
+        ASSERT_TRUE(b->box.b_state & ZOL_JBOX_STATE_DEFERLAYOUT);
+        t_object *held = nullptr;
+        int32_t flags = 0;
+        ASSERT_EQ(ZOL_ERR_NONE,
+                  hashtab_lookupflags(b->box.b_obex, gensym("boxtextinfo"), &held, &flags));
+        EXPECT_EQ(c.as_data, (flags & ZOL_OBJ_FLAG_DATA) != 0);
+        if (c.as_data) {
+            const JboxTextInfo kept = jbox_textinfo_unpack(reinterpret_cast<uintptr_t>(held));
+            EXPECT_EQ(c.given.fixwidth != 0 ? 1 : 0, kept.fixwidth);
+            EXPECT_EQ(c.given.linecount, kept.linecount);
+            EXPECT_EQ(c.given.presentation_linecount, kept.presentation_linecount);
+        }
+        jbox_layoutdeferred(&b->box);
+        EXPECT_NE(ZOL_ERR_NONE, hashtab_lookupflags(b->box.b_obex, gensym("boxtextinfo"), &held,
+                                                    &flags));
+    }
+}
+
 TEST_F(Box, FirstVisibleViewLaysOutWaitingBoxes)
 {
     box_class("zbwaiting", ZOL_JBOX_TEXTFIELD, ZOL_JBOX_TEXTFIELD);

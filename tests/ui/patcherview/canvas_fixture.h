@@ -5,6 +5,9 @@
    that records the events it hears under a name; pixels of a component's snapshot. */
 #pragma once
 
+// The window-manager names of a test window need the X headers, before any toolkit include.
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+
 #include <gtest/gtest.h>
 
 #include <cstddef>

@@ -6,11 +6,13 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 
 namespace {
 namespace canvas_paint_test {
 
 using namespace canvas_fixture;
+using patcher_fixture::make_box;
 
 void set_colour(t_object *p, const char *name, double grey)
 {
@@ -237,6 +239,79 @@ TEST(LayerCache, StaleAreasRedrawAndManyRedrawEverything)
     }
 }
 
+// A ground under a layer of see-through children, each filling its bounds.
+struct Ground : juce::Component {
+    void paint(juce::Graphics &g) override { g.fillAll(juce::Colours::blue); }
+};
+struct SeeThrough : juce::Component {
+    explicit SeeThrough(juce::Colour c) : colour(c) {}
+    void paint(juce::Graphics &g) override { g.fillAll(colour); }
+    juce::Colour colour;
+};
+
+// Whatever changed since the cache was filled, painting from it shows what the layer itself
+// paints: overlapping children blend once, a moved, hidden or added child shows where it is.
+TEST(LayerCache, TheCacheShowsWhatTheLayerPaints)
+{
+    juce::ScopedJuceInitialiser_GUI toolkit;
+    struct Place {
+        const char *name;
+        int x, y;
+    };
+    const Place places[] = {{"first child alone", 15, 15}, {"the overlap", 45, 25},
+                            {"second child alone", 75, 35}, {"where the second moves", 165, 125},
+                            {"where a third comes", 225, 165}, {"empty ground", 280, 10}};
+    struct Case {
+        const char *name;
+        std::function<void(juce::Component &layer, juce::Component &second,
+                           juce::OwnedArray<juce::Component> &added)>
+            change;
+    };
+    const Case cases[] = {
+        {"nothing changed", [](auto &, auto &, auto &) {}},
+        {"the second child moved",
+         [](auto &, auto &second, auto &) { second.setTopLeftPosition(150, 110); }},
+        {"the second child hidden", [](auto &, auto &second, auto &) { second.setVisible(false); }},
+        {"a third child added",
+         [](auto &layer, auto &, auto &added) {
+             auto *third = added.add(new SeeThrough(juce::Colours::green.withAlpha(0.5f)));
+             layer.addAndMakeVisible(third);
+             third->setBounds(210, 150, 30, 30);
+         }},
+        {"the layer half transparent", [](auto &layer, auto &, auto &) { layer.setAlpha(0.5f); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Ground ground;
+        ground.setSize(300, 200);
+        PatcherLayerComponent layer;
+        ground.addAndMakeVisible(layer);
+        layer.setBounds(ground.getLocalBounds());
+        const juce::Colour halfRed = juce::Colours::red.withAlpha(0.5f);
+        SeeThrough first(halfRed), second(halfRed);
+        layer.addAndMakeVisible(first);
+        layer.addAndMakeVisible(second);
+        first.setBounds(10, 10, 50, 30);
+        second.setBounds(30, 20, 50, 30);
+        juce::OwnedArray<juce::Component> added;
+        layer.setLayerCaching(true);
+        (void)ground.createComponentSnapshot(ground.getLocalBounds());  // fills the cache
+        c.change(layer, second, added);
+        const juce::Image cached = ground.createComponentSnapshot(ground.getLocalBounds());
+        layer.setLayerCaching(false);
+        const juce::Image plain = ground.createComponentSnapshot(ground.getLocalBounds());
+        for (const Place &at : places) {
+            SCOPED_TRACE(at.name);
+            const juce::Colour want = plain.getPixelAt(at.x, at.y);
+            const juce::Colour got = cached.getPixelAt(at.x, at.y);
+            EXPECT_NEAR(want.getRed(), got.getRed(), 1);
+            EXPECT_NEAR(want.getGreen(), got.getGreen(), 1);
+            EXPECT_NEAR(want.getBlue(), got.getBlue(), 1);
+        }
+        layer.removeAllChildren();
+    }
+}
+
 // A zoomable component that notes which paint operation ran with which matrix.
 struct Dispatch : ZoomableComponent {
     using ZoomableComponent::ZoomableComponent;
@@ -327,6 +402,63 @@ TEST_F(Paint, UnlockedAndLockedSideBySide)
         ASSERT_TRUE(out.openedOk());
         ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(both, out));
     }
+}
+
+// A locked view shown inside a box paints the colour its box's view settings choose; a view
+// of a window keeps the patcher's locked colour, and only a window's canvas is made opaque.
+TEST_F(Paint, ALockedViewInABoxTakesTheBoxBackground)
+{
+    t_object *top = patcher();
+    t_object *box = make_box(top, "zpsub a");
+    ASSERT_NE(nullptr, box);
+    t_object *inner = jbox_get_object(box);
+    ASSERT_TRUE(jpatcher_is(inner));
+    set_colour(inner, "locked_bgcolor", 0.5);
+    t_jrgba red = {0.8, 0.2, 0.2, 1.0};
+    ASSERT_EQ(ZOL_ERR_NONE, object_attr_setcolor(box, gensym("bgcolor"), &red));
+    for (const char *name : {"viewvisibility", "bgmode"}) {
+        t_atom one;
+        atom_setlong(&one, 1);
+        t_object *attribute = attribute_new_atoms(name, gensym("long"), 0, 1, &one);
+        ASSERT_EQ(ZOL_ERR_NONE, object_addattr(box, attribute));
+    }
+    struct Case {
+        const char *name;
+        char ownswindow;
+        t_atom_long mode;
+        bool opaqueTop;
+        juce::Colour want;
+    };
+    const juce::Colour grey = juce::Colour::fromFloatRGBA(0.5f, 0.5f, 0.5f, 1.0f);
+    const juce::Colour boxColour = juce::Colour::fromFloatRGBA(0.8f, 0.2f, 0.2f, 1.0f);
+    const Case cases[] = {
+        {"patcher colour", 0, 1, false, grey},
+        {"the box's colour", 0, 2, false, boxColour},
+        {"transparent", 0, 0, false, juce::Colours::transparentBlack},
+        {"transparent under an opaque window", 0, 0, true, juce::Colours::transparentBlack},
+        {"a window's view ignores the box", 1, 2, false, grey},
+    };
+    TestView *shown = make_view();
+    shown->locked = 1;
+    {
+        PatcherComponent inside(inner, &shown->ob);
+        inside.setSize(120, 80);
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.name);
+            shown->viewownswindow = c.ownswindow;
+            object_attr_setlong(box, gensym("bgmode"), c.mode);
+            inside.setOpaque(c.opaqueTop);
+            const juce::Image image = inside.getContent()->createComponentSnapshot(
+                inside.getContent()->getLocalBounds(), false);
+            const juce::Colour got = image.getPixelAt(10, 10);
+            EXPECT_EQ(c.want.getAlpha(), got.getAlpha());
+            if (c.want.getAlpha() == 0) continue;
+            EXPECT_NEAR(c.want.getRed(), got.getRed(), 1);
+            EXPECT_NEAR(c.want.getGreen(), got.getGreen(), 1);
+            EXPECT_NEAR(c.want.getBlue(), got.getBlue(), 1);
+        }
+    }
+    object_free(shown);
 }
 
 }  // namespace canvas_paint_test

@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The canvas's smaller services: tooltips from box hints, the keyboard focus order of a
-   locked view, the shared look and feel's scroll bars, and the press that a view holder box
-   takes from the locked canvas inside it. */
+   locked view (asked directly, and through the Tab key in a window), the shared look and
+   feel's scroll bars, and the press that a view holder box takes from the locked canvas
+   inside it. */
 #include "canvas_fixture.h"
 
+#include <cstdlib>
+
 #include "ui/patcherview/patcher_lookandfeel.h"
+#include "ui/windows/window_manager_names.h"
 #include "zol_attr.h"
 #include "zol_patcher.h"
 #include "zol_prefs.h"
@@ -14,6 +18,9 @@ namespace canvas_services_test {
 
 using namespace canvas_fixture;
 using patcher_fixture::make_box;
+
+// Made before any test opens the display, so that a test window can be put on the desktop.
+const bool window_names = std::getenv("DISPLAY") && window_owner::display_names_made();
 
 class Services : public CanvasTest {
 protected:
@@ -91,6 +98,57 @@ TEST_F(Services, FocusFollowsNextfocusInALockedView)
         EXPECT_EQ(c.previous, focus->getPreviousComponent(c.current));
         EXPECT_EQ(nullptr, focus->getDefaultComponent(content));
     }
+}
+
+// The Tab key as the window hands it on: a locked view moves the focus along "nextfocus" (Shift:
+// "prevfocus"), and from a box whose named box refuses the focus to the content component.
+TEST_F(Services, TabKeysMoveTheFocusThroughTheWindow)
+{
+    if (!window_names) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    object_attr_setsym(b, gensym("varname"), gensym("bee"));
+    for (const char *name : {"nextfocus", "prevfocus"}) {
+        t_atom bee;
+        atom_setsym(&bee, gensym("bee"));
+        ASSERT_EQ(ZOL_ERR_NONE, object_addattr(a, attribute_new_atoms(name, gensym("symbol"), 0, 1, &bee)));
+    }
+    view->locked = 1;
+    BoxComponent *from = canvas->findBoxComponent(a);
+    BoxComponent *to = canvas->findBoxComponent(b);
+    juce::Component *content = canvas->getContent();
+    ASSERT_NE(nullptr, from);
+    ASSERT_NE(nullptr, to);
+    from->setWantsKeyboardFocus(true);
+    canvas->setVisible(true);
+    canvas->addToDesktop(0);
+    juce::ComponentPeer *peer = canvas->getPeer();
+    ASSERT_NE(nullptr, peer);
+    // The key as the window's own handler makes it, with the modifiers held at the time (a
+    // KeyPress made here would be counted by the toolkit's leak check of the other copy).
+    using K = juce::ModifierKeys;
+    const K kept = K::currentModifiers;
+    struct Case {
+        const char *name;
+        int modifiers;
+        bool wants;
+        juce::Component *focused;
+    };
+    const Case cases[] = {
+        {"Tab, the named box refuses the focus", 0, false, content},
+        {"Tab, the named box takes it", 0, true, to},
+        {"Shift+Tab, the named box takes it", K::shiftModifier, true, to},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        to->setWantsKeyboardFocus(c.wants);
+        from->grabKeyboardFocus();
+        ASSERT_TRUE(from->hasKeyboardFocus(false));
+        K::currentModifiers = K(c.modifiers);
+        peer->handleKeyPress(juce::KeyPress::tabKey, 0);
+        K::currentModifiers = kept;
+        EXPECT_EQ(c.focused, juce::Component::getCurrentlyFocusedComponent());
+        EXPECT_TRUE(c.focused->hasKeyboardFocus(false));
+    }
+    canvas->removeFromDesktop();
 }
 
 TEST_F(Services, ScrollBarsFollowThePreference)

@@ -364,10 +364,15 @@ TEST(Menu, ABarAddsItsMenusToTheApplicationsBarUnlessItsKeyIsHidden)
     EXPECT_EQ(1u, hidden->menus.size());
     jmenubar_free(bar);
     jmenubar_free(hidden);
-    // A menu made again leaves the bar with the one it replaces.
+    // A menu made again replaces the old one in the table only: the bar keeps showing the old
+    // one, and the new one joins the bar when a bar names it.
+    t_jmenu *oldFile = jmenubar_application()[before];
     menu_of("zp_menu_bar_file", {"zp_menu_barcmd"});
     menu_of("zp_menu_bar_edit", {"zp_menu_barcmd"});
-    EXPECT_EQ(before, jmenubar_application().size());
+    ASSERT_EQ(before + 2, jmenubar_application().size());
+    EXPECT_EQ(oldFile, jmenubar_application()[before]);
+    EXPECT_NE(jmenu_lookup(gensym("zp_menu_bar_file")), jmenubar_application()[before]);
+    EXPECT_EQ(1u, oldFile->items.size());
 }
 
 TEST(Menu, EnablingForATargetReachesEveryItemOfItsCommands)

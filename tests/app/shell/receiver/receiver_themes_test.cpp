@@ -31,6 +31,7 @@
 #include "zol_jcolor.h"
 #include "zol_path.h"
 #include "zol_post.h"
+#include "zol_windows.h"
 
 namespace {
 
@@ -146,6 +147,20 @@ TEST_F(ReceiverThemes, StartUpReadsTheDefaultThemeOfTheInterfacesFolder)
     for (int32_t i = 0; jcolor_themes_get(i, &name, nullptr, nullptr) == ZOL_ERR_NONE; ++i)
         names.push_back(name);
     EXPECT_EQ((std::vector<t_symbol *>{gensym("default"), gensym("night")}), names);
+}
+
+// Start-up builds the interface file of that folder before it reads the default theme, so the
+// theme's colours win over the interface file's.
+TEST_F(ReceiverThemes, StartUpBuildsTheInterfaceFileBeforeTheTheme)
+{
+    add_theme("resources/interfaces/themes", "default.zoltheme", 0.35);
+    folder.addFile("resources/interfaces/zolinterface.json",
+                   "{\"interface\": {\"colors\": [{\"id\": \"inspector_background\", "
+                   "\"oncolor\": [0.1, 0.5, 0.5, 1.0]}], "
+                   "\"commands\": [{\"message\": \"zp_startup_interface_cmd\"}]}}");
+    interface_load();
+    EXPECT_NE(nullptr, jcommand_lookup(gensym("zp_startup_interface_cmd")));
+    EXPECT_DOUBLE_EQ(0.35, colour_red());
 }
 
 TEST_F(ReceiverThemes, AnEmptyNameLoadsTheDefaultTheme)
