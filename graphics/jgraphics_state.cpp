@@ -46,6 +46,7 @@ t_jgraphics_state *jgraphics_state_copy(const t_jgraphics_state *from) noexcept
         state->dash_count = from->dash_count;
         state->dash_offset = from->dash_offset;
         state->font.font = from->font.font;
+        state->font.family = from->font.family;
         state->source_pattern = jgraphics_pattern_reference(from->source_pattern);
         state->source_colour = from->source_colour;
         return state.release();

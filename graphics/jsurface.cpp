@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* Making, counting and releasing image surfaces, and reading their size and pixels. A blank
+/* Making, counting and releasing image surfaces, and reading their size. A blank
    surface is a native toolkit image cleared to 0 in one of three formats; sizes of 0 or less
    become 1, and an image larger than the toolkit can address (its byte count must fit an int)
    answers null rather than overflowing inside the toolkit. Releasing deletes the owned
@@ -60,6 +60,17 @@ t_jsurface *jgraphics_image_surface_create(int32_t format, int32_t width,
     }
 }
 
+t_jsurface *jsurface_create_for_image(const juce::Image &image) noexcept
+{
+    try {
+        auto surface = std::make_unique<t_jsurface>();
+        surface->image = image;
+        return surface.release();
+    } catch (...) {
+        return nullptr;
+    }
+}
+
 t_jsurface *jsurface_create_for_graphics(juce::Graphics &graphics, double width,
                                          double height) noexcept
 {
@@ -96,19 +107,6 @@ t_jsurface *jgraphics_surface_reference(t_jsurface *s) noexcept
 void jgraphics_surface_destroy(t_jsurface *s) noexcept
 {
     if (s && --s->references == 0) release(s);
-}
-
-t_zol_err jgraphics_image_surface_get_pixel(t_jsurface *s, int32_t x, int32_t y,
-                                            double *rgba) noexcept
-{
-    if (!s || !rgba || x < 0 || y < 0 || x >= s->image.getWidth() || y >= s->image.getHeight())
-        return ZOL_ERR_INVALID_PTR;
-    juce::Colour c = s->image.getPixelAt(x, y);
-    rgba[0] = c.getFloatRed();
-    rgba[1] = c.getFloatGreen();
-    rgba[2] = c.getFloatBlue();
-    rgba[3] = c.getFloatAlpha();
-    return ZOL_ERR_NONE;
 }
 
 int32_t jgraphics_image_surface_get_width(t_jsurface *s) noexcept

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -35,3 +36,32 @@ t_jsurface *jsurface_create_for_graphics(juce::Graphics &graphics, double width,
 ZOL_INTERNAL juce::Graphics *jsurface_graphics(t_jsurface *s) noexcept;
 /* Takes key out of the file cache (the entry only: the surface is being released). */
 void jsurface_cache_forget(t_symbol *key) noexcept;
+/* A new surface holding image (valid), one reference; null when out of memory. */
+ZOL_INTERNAL t_jsurface *jsurface_create_for_image(const juce::Image &image) noexcept;
+/* The image file in size bytes of data, as its decoder gives it; an invalid image for bytes no
+   decoder reads, or that declare more than jsurface_max_side pixels on a side (not decoded). */
+ZOL_INTERNAL juce::Image jsurface_decode(const void *data, size_t size) noexcept;
+constexpr int jsurface_max_side = 16384;
+/* Ends the surface's pixel lock, if any. */
+ZOL_INTERNAL void jsurface_unlock(t_jsurface *s) noexcept;
+/* The first frame of the file fullname (absolute) as the video engine's movie class reads it:
+   a new surface, or null when the class is missing, answers no surface, or is already loading
+   (a load started from inside it). */
+ZOL_INTERNAL t_jsurface *jsurface_from_movie(const char *fullname) noexcept;
+/* True while the movie class is loading a file for jsurface_from_movie. */
+ZOL_INTERNAL bool jsurface_movie_running() noexcept;
+/* Appends image as a PNG file to out: 8 bits a channel, RGB for an RGB image and RGB with alpha
+   otherwise, with a physical-size chunk of round(dpi x 39.3700787) pixels a metre when dpi is
+   above 0. False when the image is null or the encoder fails (out may hold part of a file). */
+ZOL_INTERNAL bool jsurface_encode_png(const juce::Image &image, int32_t dpi,
+                                      std::vector<unsigned char> &out) noexcept;
+/* The built-in "Missing Image" picture as a PNG file in one line of Base64 text, and the text's
+   length in characters. */
+ZOL_INTERNAL const char *jsurface_placeholder_base64() noexcept;
+ZOL_INTERNAL size_t jsurface_placeholder_length() noexcept;
+/* A PNG file in size bytes decoded by libpng: RGB when opaque, else ARGB; invalid when damaged. */
+ZOL_INTERNAL juce::Image jsurface_decode_png(const void *data, size_t size) noexcept;
+/* A JPEG file in size bytes decoded by libjpeg as RGB; invalid when damaged or cut short. */
+ZOL_INTERNAL juce::Image jsurface_decode_jpeg(const void *data, size_t size) noexcept;
+/* The first image of a GIF file in size bytes; invalid when damaged or cut short. */
+ZOL_INTERNAL juce::Image jsurface_decode_gif(const void *data, size_t size) noexcept;

@@ -1,30 +1,53 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* Laid-out text: a text, its font and the rectangle it is laid out in, drawn through a
-   context's transform. The justification bits are the toolkit's own, so they pass through
-   unchanged. One line (flag 1) is drawn as such, with an ellipsis when flag 2 asks for it;
-   otherwise the text wraps at words within the rectangle. Main thread. */
+/* Laid-out text: the glyphs of a text in one font placed once in a box, then drawn and measured
+   many times. The justification bits are the toolkit's own and pass through unchanged.
+   Without a vertical bit (and not a single cut line justified other than left) the first
+   baseline is one ascent below the top of the box and nothing moves afterwards; otherwise the
+   whole block is placed in the box once its lines are made. Main thread. */
+#include "graphics/jtextlayout_internal.h"
+
+#include <cmath>
 #include <memory>
-
-#include "graphics/jfont_internal.h"
-#include "graphics/jgraphics_internal.h"
-
-struct jtextlayout {
-    juce::String text;
-    juce::Font font;
-    juce::Rectangle<float> area;
-    int justification = 9;  /* left and top */
-    int32_t flags = 0;
-    juce::Colour colour{juce::Colours::black};
-};
 
 namespace {
 
-constexpr int32_t one_line = 1;
-constexpr int32_t ellipsis = 2;
+constexpr int32_t no_wrap = 1;
+constexpr int32_t with_ellipsis = 2;
+constexpr int vertical_bits = 16 | 32 | 64;
+
+float rounded(double v)
+{
+    return static_cast<float>(std::round(v + 1.5e-8));
+}
+
+// Moves every glyph so that their bounding box sits in the box as j says; with no vertical
+// bit at its top (the toolkit's own placing would centre it).
+void place_block(juce::GlyphArrangement &glyphs, int j, float x, float y, double width,
+                 double height)
+{
+    const juce::Rectangle<float> box = glyphs.getBoundingBox(0, -1, true);
+    double dx = x - box.getX(), dy = y - box.getY();
+    if (j & juce::Justification::horizontallyCentred) dx += (width - box.getWidth()) / 2;
+    else if (j & juce::Justification::right) dx += width - box.getWidth();
+    if (j & juce::Justification::verticallyCentred) dy += (height - box.getHeight()) / 2;
+    else if (j & juce::Justification::bottom) dy += height - box.getHeight();
+    glyphs.moveRangeOfGlyphs(0, -1, static_cast<float>(dx), static_cast<float>(dy));
+}
 
 }  // namespace
 
+void jtextlayout_line(juce::GlyphArrangement &glyphs, const juce::Font &font,
+                      const juce::String &text, float x, float y, float width, bool ellipsis)
+{
+    glyphs.addCurtailedLineOfText(font, text, x, y, width, ellipsis);
+}
+
 t_jtextlayout *jtextlayout_create(void) noexcept
+{
+    return jtextlayout_withbgcolor(nullptr, nullptr);
+}
+
+t_jtextlayout *jtextlayout_withbgcolor(t_jgraphics *, const t_jrgba *) noexcept
 {
     try {
         return std::make_unique<t_jtextlayout>().release();
@@ -42,53 +65,65 @@ void jtextlayout_set(t_jtextlayout *layout, const char *utf8, t_jfont *font, dou
                      double width, double height, int32_t justification, int32_t flags) noexcept
 {
     if (!layout) return;
+    layout->glyphs = juce::GlyphArrangement();
+    if (!font || width == 0.0 || height == 0.0) return;
     try {
-        bool empty = !utf8 || !font || !(width > 0.0) || !(height > 0.0);
-        layout->text = empty ? juce::String() : juce::String::fromUTF8(utf8);
-        if (font) layout->font = font->font;
-        layout->area = {static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
-                        static_cast<float>(height)};
-        layout->justification = justification;
-        layout->flags = flags;
+        const juce::String text = jfont_text(utf8);
+        if (text.isEmpty()) return;
+        const int j = justification & 127;
+        bool vertical = (j & vertical_bits) != 0;
+        const float left = rounded(x);
+        const float baseline = vertical ? 0.0f : rounded(y + font->font.getAscent());
+        if (flags & no_wrap) {
+            jtextlayout_line(layout->glyphs, font->font, text, left, baseline,
+                             static_cast<float>(width), (flags & with_ellipsis) != 0);
+            vertical = vertical || j > 1;
+        } else {
+            layout->glyphs.addJustifiedText(font->font, text, left, baseline,
+                                            static_cast<float>(width), juce::Justification(j));
+        }
+        if (vertical) place_block(layout->glyphs, j, rounded(x), rounded(y), width, height);
     } catch (...) {
-        layout->text = juce::String();
+        layout->glyphs = juce::GlyphArrangement();
+    }
+}
+
+void jtextlayout_settext(t_jtextlayout *layout, const char *utf8, t_jfont *font) noexcept
+{
+    if (!layout) return;
+    layout->glyphs = juce::GlyphArrangement();
+    if (!font) return;
+    try {
+        jtextlayout_line(layout->glyphs, font->font, jfont_text(utf8), 0.0f, 0.0f, 1e10f, false);
+    } catch (...) {
+        layout->glyphs = juce::GlyphArrangement();
     }
 }
 
 void jtextlayout_settextcolor(t_jtextlayout *layout, const double *rgba) noexcept
 {
-    if (!layout || !rgba) return;
-    layout->colour = juce::Colour::fromFloatRGBA(static_cast<float>(rgba[0]),
-                                                 static_cast<float>(rgba[1]),
-                                                 static_cast<float>(rgba[2]),
-                                                 static_cast<float>(rgba[3]));
+    if (layout && rgba) layout->colour = t_jrgba{rgba[0], rgba[1], rgba[2], rgba[3]};
+}
+
+void jtextlayout_draw_glyphs(const juce::GlyphArrangement &glyphs, t_jgraphics *g)
+{
+    juce::Graphics *toolkit = jgraphics_toolkit(g);
+    if (!toolkit || glyphs.getNumGlyphs() == 0) return;
+    glyphs.draw(*toolkit, jgraphics_full_transform(g));
 }
 
 void jtextlayout_draw(t_jtextlayout *layout, t_jgraphics *g) noexcept
 {
-    if (!layout || !g || layout->text.isEmpty()) return;
+    if (!layout || !g) return;
+    jgraphics_save(g);
     try {
-        juce::Graphics *toolkit = jgraphics_toolkit(g);
-        if (!toolkit) return;
-        juce::Graphics &out = *toolkit;
-        juce::Graphics::ScopedSaveState keep(out);
-        out.addTransform(jgraphics_full_transform(g));
-        out.setColour(layout->colour);
-        out.setFont(layout->font);
-        juce::Justification justification(layout->justification);
-        if (layout->flags & one_line) {
-            out.drawText(layout->text, layout->area, justification,
-                         (layout->flags & ellipsis) != 0);
-            return;
+        const t_jrgba &c = layout->colour;
+        jgraphics_set_source_rgba(g, c.red, c.green, c.blue, c.alpha);
+        if (juce::Graphics *toolkit = jgraphics_toolkit(g)) {
+            toolkit->setColour(juce::Colour(g->state->source_colour));
+            jtextlayout_draw_glyphs(layout->glyphs, g);
         }
-        juce::AttributedString text(layout->text);
-        text.setFont(layout->font);
-        text.setColour(layout->colour);
-        text.setJustification(justification);
-        text.setWordWrap(juce::AttributedString::byWord);
-        juce::TextLayout laid;
-        laid.createLayout(text, layout->area.getWidth());
-        laid.draw(out, layout->area);
     } catch (...) {
     }
+    jgraphics_restore(g);
 }

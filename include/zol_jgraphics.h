@@ -77,8 +77,9 @@ typedef struct jsurface t_jsurface;
    be had (too large for the toolkit, or no memory). */
 ZOL_API t_jsurface *jgraphics_image_surface_create(int32_t format, int32_t width,
                                                    int32_t height) ZOL_NOEXCEPT;
-/* The image in file name of folder path (PNG or JPEG) with one reference for the caller; null
-   when it cannot be loaded. */
+/* The image in file name of folder path (as jgraphics_image_surface_create_from_file, in
+   zol_jsurface.h), shared under the name "<name>_<path>": while a holder keeps it, loading it
+   again gives the same surface with one more reference. Null when it cannot be loaded. */
 ZOL_API t_jsurface *jgraphics_image_surface_create_referenced(const char *name,
                                                               int16_t path) ZOL_NOEXCEPT;
 /* Takes one more reference and returns s (null ignored); releases one, freeing the surface with
@@ -88,8 +89,9 @@ ZOL_API void jgraphics_surface_destroy(t_jsurface *s) ZOL_NOEXCEPT;
 /* The surface's size in pixels; 0 for null or a surface without an image. */
 ZOL_API int32_t jgraphics_image_surface_get_width(t_jsurface *s) ZOL_NOEXCEPT;
 ZOL_API int32_t jgraphics_image_surface_get_height(t_jsurface *s) ZOL_NOEXCEPT;
-/* The pixel at x, y as red, green, blue, alpha (0 to 1) into rgba; -2 for a null argument or a
-   point outside the surface. */
+/* The pixel at x, y as red, green, blue, alpha (0 to 1, not premultiplied) into rgba (four
+   doubles, as a t_jrgba); -2 with rgba all 0 for a point outside the image, a null surface or
+   one without an image, -2 alone for a null rgba. */
 ZOL_API t_zol_err jgraphics_image_surface_get_pixel(t_jsurface *s, int32_t x, int32_t y,
                                                     double *rgba) ZOL_NOEXCEPT;
 
@@ -129,13 +131,16 @@ ZOL_API int32_t jgraphics_pattern_get_extend(t_jpattern *pattern) ZOL_NOEXCEPT;
 
 typedef struct jfont t_jfont;
 
-/* A font of family (drawn in a substitute when the family is not installed) at size; slant 1
-   italic, weight 1 bold, 0 plain. One reference for the caller; null for a null family, a
-   size that is not a finite number above 0, or no memory. */
+/* A font of family at size in points; a non-zero slant is italic, a non-zero weight bold. An
+   installed family followed by a blank and one of its styles ("Lato Regular") draws in that
+   style; an unknown family keeps its name and draws in the toolkit's fallback font. More font
+   calls are in zol_jfont.h. One reference for the caller; null for a size that is not a finite
+   number or no memory. */
 ZOL_API t_jfont *jfont_create(const char *family, int32_t slant, int32_t weight,
                               double size) ZOL_NOEXCEPT;
-/* Takes one more reference; releases one, destroying the font with the last. */
-ZOL_API void jfont_reference(t_jfont *font) ZOL_NOEXCEPT;
+/* Takes one more reference and returns font (null for null); releases one, destroying the font
+   with the last (null ignored). */
+ZOL_API t_jfont *jfont_reference(t_jfont *font) ZOL_NOEXCEPT;
 ZOL_API void jfont_destroy(t_jfont *font) ZOL_NOEXCEPT;
 /* The size of utf8 (terminated) on one line in font: its advance width and the font's line
    height. -2 for a null argument. */

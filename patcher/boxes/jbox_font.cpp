@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* A box's font, justification and text atoms: the font attributes' setters (each ends in one
+/* A box's font, justification and text atoms, and the font made from its font attributes (a
+   box that names no font gets the interface's default family): the font attributes' setters (each ends in one
    font change that stores all four values and revalidates the rectangles), the justification
    codes and the text field bits they map to, the "boxatoms" view of the text atoms and the
    refresh of the text field from them. A font size must be a finite number: anything else is
@@ -17,7 +18,10 @@
 #include "patcher/document/jpatcher_internal.h"
 #include "zol_attr.h"
 #include "zol_binbuf.h"
+#include "zol_fontinfo.h"
+#include "zol_jfont.h"
 #include "zol_jgraphics.h"
+#include "zol_patcheraccess.h"
 #include "zol_style.h"
 #include "zol_sysmem.h"
 #include "zol_systhread.h"
@@ -344,4 +348,44 @@ void jbox_font_addattributes(t_class *c, int32_t flags) noexcept
         class_attr_addattr_parse(c, "textjustification", "save", gensym("long"), 0, "1");
         class_attr_addattr_parse(c, "textjustification", "paint", gensym("long"), 0, "1");
     }
+}
+
+void jbox_fontface_to_weight_slant(t_object *box, int32_t *weight, int32_t *slant) noexcept
+{
+    static t_symbol *const fontface = gensym("fontface");
+    int32_t w = 0, s = 0;
+    int32_t ac = 0;
+    t_atom *av = nullptr;
+    if (box && object_attr_getvalueof(box, fontface, &ac, &av) == ZOL_ERR_NONE && ac > 0 && av) {
+        const auto face = static_cast<uint8_t>(atom_getlong(av));  // the low byte alone
+        w = face == 1 || face == 3 ? 1 : 0;
+        s = face == 2 || face == 3 ? 1 : 0;
+    }
+    if (av) sysmem_freeptr(av);
+    if (weight) *weight = w;
+    if (slant) *slant = s;
+}
+
+int32_t jbox_get_font_weight(t_object *box) noexcept
+{
+    int32_t weight = 0;
+    jbox_fontface_to_weight_slant(box, &weight, nullptr);
+    return weight;
+}
+
+int32_t jbox_get_font_slant(t_object *box) noexcept
+{
+    int32_t slant = 0;
+    jbox_fontface_to_weight_slant(box, nullptr, &slant);
+    return slant;
+}
+
+t_jfont *jbox_createfont(t_object *box) noexcept
+{
+    if (!box) return nullptr;
+    t_symbol *name = jbox_get_fontname(box);
+    if (!name) name = fontname_default();
+    int32_t weight = 0, slant = 0;
+    jbox_fontface_to_weight_slant(box, &weight, &slant);
+    return jfont_create(name->s_name, slant, weight, jbox_get_fontsize(box));
 }

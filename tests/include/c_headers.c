@@ -12,6 +12,8 @@
 #include "zol_filekind.h"
 #include "zol_fontinfo.h"
 #include "zol_jgraphics.h"
+#include "zol_jsurface.h"
+#include "zol_base64.h"
 #include "zol_jcolor.h"
 #include "zol_hashtab.h"
 #include "zol_inout.h"
@@ -180,6 +182,10 @@ PIN_FIELD(t_multigraph, edges, 56);
 PIN_FIELD(t_multigraph, roots, 64);
 PIN_FIELD(t_multigraph, leaves, 72);
 
+PIN_SIZE(t_zol_resource, 24);
+PIN_FIELD(t_zol_resource, name, 0);
+PIN_FIELD(t_zol_resource, bytes, 8);
+PIN_FIELD(t_zol_resource, size, 16);
 PIN_SIZE(t_hashtab_entry, 64);
 PIN_FIELD(t_hashtab_entry, ob, 0);
 PIN_FIELD(t_hashtab_entry, key, 32);
