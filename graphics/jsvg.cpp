@@ -4,13 +4,17 @@
    deeper than that is refused rather than risk the stack. The drawable is the toolkit's own
    tree. Making one from a file and freeing one hold the toolkit's message-thread lock, so
    other threads may do those two; a string is made on the main thread without it. */
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 
 #include "graphics/jsvg_internal.h"
 #include "zol_fileformat.h"
+#include "zol_jsurface.h"
 #include "zol_path.h"
 #include "zol_post.h"
+#include "zol_sysmem.h"
 
 namespace {
 
@@ -94,6 +98,23 @@ t_jsvg *jsvg_create_from_xmlstring(const char *xml) noexcept
     } catch (...) {
         return nullptr;
     }
+}
+
+t_jsvg *jsvg_create_from_resource(void *module, const char *name) noexcept
+{
+    if (!module || !name) return nullptr;
+    void *data = nullptr;
+    uint64_t size = 0;
+    jgraphics_get_resource_data(module, name, 0, nullptr, &data, &size);
+    if (!data || size == 0 || size >= uint64_t(INT32_MAX)) return nullptr;
+    // The resource is bytes without an end mark: the text needs one.
+    char *text = static_cast<char *>(sysmem_newptr(t_ptr_size(size + 1)));
+    if (!text) return nullptr;
+    std::memcpy(text, data, size_t(size));
+    text[size] = 0;
+    t_jsvg *svg = jsvg_create_from_xmlstring(text);
+    sysmem_freeptr(text);
+    return svg;
 }
 
 t_jsvg *jsvg_create_from_file(const char *name, int16_t path) noexcept

@@ -6,6 +6,8 @@
    once freed. Files sit in a folder of the test's own made the default path. */
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -437,6 +439,36 @@ TEST_F(JsvgTest, AFileInACollectiveIsReadFromATemporaryCopyThenDeleted)
     EXPECT_EQ(35, h);
     EXPECT_EQ(before, copies_in_temporary_folder());
     xpcoll_closeall();
+}
+
+// The fixture module publishes "box.svg", a resource of no bytes ("empty") and text that is no
+// XML ("text").
+TEST_F(JsvgTest, DrawingsFromAModulesResources)
+{
+    void *module = dlopen((std::string(ZOL_TEST_MODULE_DIR) + "/zol_svgres.zxt64").c_str(),
+                          RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(nullptr, module) << dlerror();
+    struct Case {
+        void *module;
+        const char *name;
+        bool made;
+    };
+    const Case cases[] = {
+        {module, "box.svg", true}, {module, "empty", false}, {module, "text", false},
+        {module, "absent", false}, {module, nullptr, false}, {nullptr, "box.svg", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name ? c.name : "(null)");
+        Svg svg(jsvg_create_from_resource(c.module, c.name));
+        EXPECT_EQ(c.made, svg.svg != nullptr);
+        if (svg.svg) {
+            double w = 0, h = 0;
+            jsvg_get_size(svg.svg, &w, &h);
+            EXPECT_EQ(30, w);
+            EXPECT_EQ(35, h);
+        }
+    }
+    dlclose(module);
 }
 
 TEST_F(JsvgTest, AFreedCacheStartsAfresh)
