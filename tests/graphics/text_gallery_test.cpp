@@ -114,12 +114,12 @@ TEST(TextGallery, EachCellsInkSitsWhereItsJustificationSays)
         const int j = justifications[i];
         const int left = text.getX() - r.getX(), right = r.getRight() - text.getRight();
         const int top = text.getY() - r.getY(), bottom = r.getBottom() - text.getBottom();
-        if (j & 1) EXPECT_LT(left, 4);
-        if (j & 2) EXPECT_LT(right, 4);
-        if (j & 4) EXPECT_NEAR(left, right, 3);
-        if (j & 8) EXPECT_LT(top, 5);
-        if (j & 16) EXPECT_LT(bottom, 5);
-        if (j & 32) EXPECT_NEAR(top, bottom, 4);
+        if (j & 1) { EXPECT_LT(left, 4); }
+        if (j & 2) { EXPECT_LT(right, 4); }
+        if (j & 4) { EXPECT_NEAR(left, right, 3); }
+        if (j & 8) { EXPECT_LT(top, 5); }
+        if (j & 16) { EXPECT_LT(bottom, 5); }
+        if (j & 32) { EXPECT_NEAR(top, bottom, 4); }
     }
     const juce::Rectangle<int> cut = ink(shot, {0, 190, 200, 24}, dark);
     const juce::Rectangle<int> dotted = ink(shot, {0, 216, 200, 24}, dark);
