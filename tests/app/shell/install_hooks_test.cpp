@@ -34,6 +34,7 @@
 #include "graphics/fontlists_internal.h"
 #include "graphics/fontmap_internal.h"
 #include "graphics/fontpanel_internal.h"
+#include "graphics/qd_internal.h"
 #include "graphics/receiver_fonts_internal.h"
 #include "graphics/swatches_internal.h"
 #include "graphics/jsvg_internal.h"
@@ -146,6 +147,7 @@ TEST(InstallHooks, EveryEntryIsTheUpperLayersCall)
         ENTRY(style_hooks, style_setdefaults, style_setdefaults),
         ENTRY(startup_hooks, fontmap_init, fontmap_init),
         ENTRY(startup_hooks, bitwrap_init, bitwrap_init),
+        ENTRY(startup_hooks, qd_initclass, qd_initclass),
         ENTRY(startup_hooks, jgraphics_init_globals, jgraphics_init_globals),
         ENTRY(quit_hooks, swatches_write, swatches_write),
         ENTRY(quit_hooks, fontlists_write, fontlists_write),
