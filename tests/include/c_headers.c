@@ -81,6 +81,8 @@
 #include "zol_style.h"
 #include "zol_sysmidi.h"
 #include "zol_patcheraccess.h"
+#include "zol_jdisplay.h"
+#include "zol_jsvg.h"
 #include "zol_qd.h"
 #include "zol_bitwrap.h"
 
