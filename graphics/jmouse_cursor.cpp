@@ -4,6 +4,7 @@
    ("patchercontentcomponent"); a box without a view reaches every view of its patcher. The
    cursor object made here is a temporary: components keep copies of their own. Main thread. */
 #include "graphics/jdisplay_toolkit.h"
+#include "graphics/jmouse_cursor_images_internal.h"
 #include "graphics/jsurface_internal.h"
 #include "zol_jdisplay.h"
 #include "zol_jbox.h"
@@ -14,7 +15,8 @@ namespace {
 using Cursor = juce::MouseCursor;
 
 // Kinds 0 to 18 in the order of the runtime's table; the arrow (1) is the toolkit's default
-// cursor object rather than its standard arrow, as every other kind is.
+// cursor object rather than its standard arrow. Copying (5) and the dragging hand (7) are drawn
+// here: the toolkit decodes its own for those from GIF data, reading outside the buffer.
 constexpr Cursor::StandardCursorType standard_kinds[] = {
     Cursor::NoCursor,
     Cursor::NormalCursor,
@@ -37,9 +39,16 @@ constexpr Cursor::StandardCursorType standard_kinds[] = {
     Cursor::BottomRightCornerResizeCursor,
 };
 
+Cursor drawn_cursor(const DrawnCursor &drawn)
+{
+    return Cursor(juce::ScaledImage(drawn.image, 1.0), drawn.hotspot);
+}
+
 Cursor cursor_of_kind(int32_t kind)
 {
     if (kind < 0 || kind >= int32_t(std::size(standard_kinds)) || kind == 1) return Cursor();
+    if (kind == 5) return drawn_cursor(jmouse_cursor_copying());
+    if (kind == 7) return drawn_cursor(jmouse_cursor_draggingHand());
     return Cursor(standard_kinds[kind]);
 }
 

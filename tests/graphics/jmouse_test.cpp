@@ -169,8 +169,20 @@ TEST_F(OnDisplay, TheMouseGoesToABoxInTheRectOfTheViewsMode)
     EXPECT_EQ(juce::Point<int>(3, 4), juce::Desktop::getMousePosition());
 }
 
-TEST_F(OnDisplay, CursorKindsAreTheToolkitsStandardOnes)
+// A cursor made from an image: neither the default nor any of the toolkit's standard ones.
+void expect_custom(const Cursor &cursor)
 {
+    EXPECT_FALSE(cursor == Cursor());
+    for (int type = Cursor::NoCursor; type < Cursor::NumStandardCursorTypes; ++type) {
+        SCOPED_TRACE(type);
+        EXPECT_FALSE(cursor == Cursor::StandardCursorType(type));
+    }
+}
+
+TEST_F(OnDisplay, CursorKindsAreTheToolkitsStandardOnesOrDrawnHere)
+{
+    // Copying and the dragging hand are drawn by the runtime rather than taken from the toolkit.
+    constexpr auto drawn = Cursor::NumStandardCursorTypes;
     t_object *p = patcher();
     t_object *box = patcher_fixture::make_box(p, "zptest a", 0, 0);
     CursorView view(p, {0, 0});
@@ -185,9 +197,9 @@ TEST_F(OnDisplay, CursorKindsAreTheToolkitsStandardOnes)
         {2, Cursor::WaitCursor},
         {3, Cursor::IBeamCursor},
         {4, Cursor::CrosshairCursor},
-        {5, Cursor::CopyingCursor},
+        {5, drawn},
         {6, Cursor::PointingHandCursor},
-        {7, Cursor::DraggingHandCursor},
+        {7, drawn},
         {8, Cursor::LeftRightResizeCursor},
         {9, Cursor::UpDownResizeCursor},
         {10, Cursor::UpDownLeftRightResizeCursor},
@@ -204,14 +216,13 @@ TEST_F(OnDisplay, CursorKindsAreTheToolkitsStandardOnes)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.kind);
-#if defined(__SANITIZE_ADDRESS__)
-        // The toolkit draws these two from its own GIF data, whose reader indexes before its
-        // buffer: the sanitizer build stops there, in the toolkit, not here.
-        if (c.want == Cursor::CopyingCursor || c.want == Cursor::DraggingHandCursor) continue;
-#endif
         component.setMouseCursor(Cursor::CrosshairCursor == c.want ? Cursor::WaitCursor
                                                                   : Cursor::CrosshairCursor);
         jmouse_setcursor(view.object(), box, c.kind);
+        if (c.want == drawn) {
+            expect_custom(component.getMouseCursor());
+            continue;
+        }
         EXPECT_TRUE(component.getMouseCursor() == c.want);
         // The arrow is the default cursor object, not a standard cursor of its own.
         EXPECT_EQ(c.want == Cursor::NormalCursor, component.getMouseCursor() == Cursor());
@@ -251,11 +262,7 @@ TEST_F(OnDisplay, ASurfaceMakesACustomCursor)
     ASSERT_NE(nullptr, surface);
     jmouse_setcursor_surface(view.object(), box, surface, 3, 4);
     const Cursor custom = component.getMouseCursor();
-    EXPECT_FALSE(custom == Cursor());
-    for (int type = Cursor::NoCursor; type < Cursor::NumStandardCursorTypes; ++type) {
-        SCOPED_TRACE(type);
-        EXPECT_FALSE(custom == Cursor::StandardCursorType(type));
-    }
+    expect_custom(custom);
     jmouse_setcursor_surface(view.object(), box, nullptr, 3, 4);  // no surface: unchanged
     EXPECT_TRUE(component.getMouseCursor() == custom);
     jgraphics_surface_destroy(surface);
