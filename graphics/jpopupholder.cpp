@@ -132,7 +132,7 @@ void JPopupHolderComponent::paint(juce::Graphics &g)
             g.setColour(fill);
             g.fillRoundedRectangle(getLocalBounds().toFloat(), border_corner_size);
         }
-        if (stroke) {
+        if (stroke && getWidth() > t && getHeight() > t) {  // not while grown from a line
             g.setColour(border);
             g.drawRoundedRectangle(t / 2, t / 2, getWidth() - t, getHeight() - t,
                                    border_corner_size, t);
@@ -141,7 +141,6 @@ void JPopupHolderComponent::paint(juce::Graphics &g)
     }
     juce::Rectangle<float> c = insets().subtractedFrom(getLocalBounds()).toFloat();
     juce::Point<float> tip = (arrow_tip - getScreenPosition()).toFloat();
-    if (!isOnDesktop()) tip = (arrow_tip - getPosition()).toFloat();
     juce::Path outline = popupholder_outline(c, border_corner_size, float(arrow_size),
                                              arrow_side, tip);
     if (fill.getAlpha() != 0) {

@@ -94,10 +94,9 @@ void JPopupHolderComponent::show(bool modal_flag)
     const int style = ignore_key_presses ? juce::ComponentPeer::windowIsTemporary |
                                                juce::ComponentPeer::windowIgnoresKeyPresses
                                          : juce::ComponentPeer::windowIsTemporary;
-    void *native = nullptr;
-    if (follower)
-        if (juce::Component *window = follower->getWindow()) native = window->getWindowHandle();
-    addToDesktop(style, native);
+    // Not attached to the followed window's native window: here that would embed the popup
+    // inside the window and clip it there; the follower keeps it with the window instead.
+    addToDesktop(style);
     if (getWantsKeyboardFocus() && isVisible()) grabKeyboardFocus();
     modal = modal_flag;
     if (modal) enterModalState(true);
