@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "graphics/jgraphics_toolkit.h"
+#include "zol_jdisplay.h"
 
 namespace {
 
@@ -24,20 +25,6 @@ t_symbol *sym(const char *name)
 }
 
 }  // namespace
-
-int32_t desktopui_modifiers(const juce::ModifierKeys &mods) noexcept
-{
-    int32_t bits = 0;
-    if (mods.isCommandDown()) bits |= 1;
-    if (mods.isShiftDown()) bits |= 2;
-    if (mods.isCtrlDown()) bits |= 4;
-    if (mods.isAltDown()) bits |= 8;
-    if (mods.isLeftButtonDown()) bits |= 16;
-    if (mods.isRightButtonDown()) bits |= 32;
-    if (mods.isMiddleButtonDown()) bits |= 64;
-    if (mods.isPopupMenu()) bits |= 128;
-    return bits;
-}
 
 void DesktopUIComponent::setClock(Clock clock) noexcept
 {
@@ -149,7 +136,7 @@ void DesktopUIComponent::forwardMouse(const char *name, const juce::MouseEvent &
     juce::MouseEvent here = e.getEventRelativeTo(this);
     t_pt pt{here.position.x, here.position.y};
     using Mouse = void (*)(t_object *, t_jdesktopui *, t_pt, t_atom_long);
-    reinterpret_cast<Mouse>(m)(owner, jdesktopui_handle(this), pt, desktopui_modifiers(e.mods));
+    reinterpret_cast<Mouse>(m)(owner, jdesktopui_handle(this), pt, jkeyboard_convert_modifiers(e.mods.getRawFlags(), 0));
 }
 
 void DesktopUIComponent::mouseMove(const juce::MouseEvent &e)
@@ -189,6 +176,6 @@ void DesktopUIComponent::mouseWheelMove(const juce::MouseEvent &e,
     juce::MouseEvent here = e.getEventRelativeTo(this);
     t_pt pt{here.position.x, here.position.y};
     using Wheel = void (*)(t_object *, t_jdesktopui *, t_pt, t_atom_long, double, double);
-    reinterpret_cast<Wheel>(m)(owner, jdesktopui_handle(this), pt, desktopui_modifiers(e.mods),
+    reinterpret_cast<Wheel>(m)(owner, jdesktopui_handle(this), pt, jkeyboard_convert_modifiers(e.mods.getRawFlags(), 0),
                                w.deltaX, w.deltaY);
 }

@@ -66,7 +66,3 @@ inline t_jdesktopui *jdesktopui_handle(DesktopUIComponent *c) noexcept
 {
     return reinterpret_cast<t_jdesktopui *>(c);
 }
-
-/* The modifier bits of a mouse event's flags: 1 command, 2 shift, 4 control, 8 alt, 16 left,
-   32 right and 64 middle button, 128 the popup-menu click. */
-ZOL_INTERNAL int32_t desktopui_modifiers(const juce::ModifierKeys &mods) noexcept;

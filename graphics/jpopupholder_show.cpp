@@ -5,6 +5,7 @@
 
 #include "graphics/jpopupholder_internal.h"
 #include "zol_attr.h"
+#include "zol_jdisplay.h"
 #include "zol_patcher.h"
 
 namespace {
@@ -60,10 +61,11 @@ void JPopupHolderComponent::keepOnScreen()
 {
     int32_t side = 0;
     juce::Rectangle<int> item = itemBounds(&side);
-    const juce::Displays &displays = juce::Desktop::getInstance().getDisplays();
-    const juce::Displays::Display *display = displays.getDisplayForPoint(getBounds().getCentre());
-    if (!display) return;
-    setBounds(popupholder_keep_on_screen(getBounds(), item, display->userArea));
+    const juce::Point<int> centre = getBounds().getCentre();
+    t_rect work{0, 0, 0, 0};
+    jmonitor_getdisplayrect_forpoint(1, t_pt{double(centre.x), double(centre.y)}, &work);
+    if (!(work.width > 0 && work.height > 0)) return;  // no display to keep it on
+    setBounds(popupholder_keep_on_screen(getBounds(), item, whole(work)));
 }
 
 void JPopupHolderComponent::attachFollower()

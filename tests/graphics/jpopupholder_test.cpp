@@ -324,6 +324,25 @@ TEST_F(PopupHolder, GrowsDownwardFromItsTopEdge)
     EXPECT_FALSE(animator.isAnimating());
 }
 
+TEST_F(PopupHolder, ShowingKeepsItOnTheDisplay)
+{
+    struct Case {
+        const char *name;
+        juce::Rectangle<int> from, want;
+    };
+    const Case cases[] = {
+        {"within the margin", {-15, 300, 200, 100}, {-15, 300, 200, 100}},
+        {"off the left edge", {-300, 300, 200, 100}, {0, 300, 200, 100}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        holder->setBounds(c.from);
+        holder->show(false);
+        EXPECT_EQ(c.want, holder->getBounds());
+        holder->close();
+    }
+}
+
 TEST_F(PopupHolder, AClickOutsideAModalPopupClosesIt)
 {
     holder->setBounds(300, 300, 120, 90);
