@@ -11,12 +11,14 @@
 #include <vector>
 
 #include "graphics/fontpanel_internal.h"
+#include "graphics/fontpanel_state.h"
 #include "graphics/fontpanel_window.h"
 #include "kernel/object/method_cast.h"
 #include "support/test_class.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
 #include "zol_dictionary.h"
+#include "zol_prefs.h"
 #include "zol_sysmem.h"
 
 namespace {
@@ -404,6 +406,46 @@ TEST_F(FontPanel, ClassesGainTheTargetAttributesAndCommands)
     EXPECT_EQ(1, reinterpret_cast<t_atom_long>(object_method(o, gensym("hidefontpanel"))));
     EXPECT_EQ(0, jucefontpanel_isvisible(jucefontpanel_get()));
     notify("free", o);
+}
+
+TEST_F(FontPanel, TheListsAreWrittenAndReadBackByANewPanel)
+{
+    Target *a = target("Lato", 12);
+    Target *b = target("Lato", 12);
+    set_targets({&a->ob});
+    fontpanel_addrecentfont(gensym("Lato"));
+    set_targets({&b->ob});
+    fontpanel_addrecentfont(gensym("Courier"));
+    t_dictionary *fav = fontpanel_getfavoritefonts();
+    dictionary_clear(fav);
+    fontpanel_addfavoritefont(gensym("Liberation Sans"));
+    int16_t path = 0;
+    ASSERT_EQ(0, preferences_path("", 1, &path));
+    ASSERT_EQ(1, fontpanel_savefontlists());
+    t_fontpanel *fresh = fontpanel_new(0, nullptr, nullptr);
+    ASSERT_NE(nullptr, fresh);
+    struct Case {
+        const char *name;
+        t_dictionary *list;
+        std::vector<std::string> want;
+    };
+    const Case cases[] = {{"recent", fresh->recent, {"Lato", "Courier"}},
+                          {"favourite", fresh->favorite, {"Liberation Sans"}}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> got;
+        int32_t count = 0;
+        t_symbol **keys = nullptr;
+        dictionary_getkeys_ordered(c.list, &count, &keys);
+        for (int32_t i = 0; i < count; ++i) got.emplace_back(keys[i]->s_name);
+        dictionary_freekeys(c.list, count, keys);
+        EXPECT_EQ(c.want, got);
+    }
+    object_free(fresh);
+    EXPECT_EQ(panel, fontpanel_ifmade());  // freeing another panel leaves the shared one
+    dictionary_clear(fav);
+    fontpanel_clearrecent();
+    fontpanel_savefontlists();  // leaves empty lists for whoever reads next
 }
 
 TEST_F(FontPanel, SetFontAndGetFont)
