@@ -179,6 +179,37 @@ TEST_F(DesktopWindow, BoundsCalls)
     }
 }
 
+TEST_F(DesktopWindow, AlwaysOnTopFollowsTheFlag)
+{
+    make(full_owner_class());
+    for (int32_t flag : {1, 0, 7}) {
+        SCOPED_TRACE(flag);
+        jdesktopui_setalwaysontop(window, flag);
+        EXPECT_EQ(flag != 0, component()->isAlwaysOnTop());
+    }
+}
+
+TEST_F(DesktopWindow, RedrawsPaintThroughTheOwner)
+{
+    make(full_owner_class());
+    // Painting happens when the toolkit gets to it: wait for the owner's paint.
+    auto painted = [&] {
+        const juce::uint32 give_up = juce::Time::getMillisecondCounter() + 5000;
+        while (!owner->context_in_paint && juce::Time::getMillisecondCounter() < give_up)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+        const bool was = owner->context_in_paint != nullptr;
+        owner->context_in_paint = nullptr;
+        return was;
+    };
+    jdesktopui_setvisible(window, 1);
+    EXPECT_TRUE(painted());
+    t_rect part{0.4, 0.4, 10, 10};
+    jdesktopui_redrawrect(window, &part);
+    EXPECT_TRUE(painted());
+    jdesktopui_redraw(window);
+    EXPECT_TRUE(painted());
+}
+
 TEST_F(DesktopWindow, NullWindowIsIgnoredAndReadsZeros)
 {
     t_rect r{5, 6, 7, 8};
