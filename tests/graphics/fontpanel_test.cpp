@@ -448,6 +448,118 @@ TEST_F(FontPanel, TheListsAreWrittenAndReadBackByANewPanel)
     fontpanel_savefontlists();  // leaves empty lists for whoever reads next
 }
 
+// A window of the application whose "getassoc" answers the view it shows, and an owner that
+// claims the panel's targets as its own.
+struct Window {
+    t_object ob;
+    t_object *assoc;
+};
+
+void *window_getassoc(Window *x) noexcept
+{
+    return x->assoc;
+}
+
+t_class *window_class()
+{
+    static t_class *c = test_class_new("tst_fontpanel_window", sizeof(Window), [](t_class *k) {
+        class_addmethod(k, as_method(window_getassoc), "getassoc", 0);
+    });
+    return c;
+}
+
+struct ActiveApp {
+    t_object ob;
+    t_object *activewindow;
+};
+
+t_class *active_app_class()
+{
+    static t_class *c = test_class_new("tst_fontpanel_activeapp", sizeof(ActiveApp), [](t_class *k) {
+        class_addattr(k, attr_offset_new("activewindow", gensym("object"), 0, nullptr, nullptr,
+                                         offsetof(ActiveApp, activewindow)));
+    });
+    return c;
+}
+
+TEST_F(FontPanel, FollowsTheViewOfTheActiveWindow)
+{
+    std::vector<t_object *> targets;
+    Target *a = target("Lato", 12);
+    targets.push_back(&a->ob);
+    Followed *view = followed(1, &targets);
+    auto *window = static_cast<Window *>(object_alloc(window_class()));
+    window->assoc = &view->ob;
+    made.push_back(&window->ob);
+    auto *app = static_cast<ActiveApp *>(object_alloc(active_app_class()));
+    app->activewindow = &window->ob;
+    made.push_back(&app->ob);
+    t_object *real_app = gensym("zol")->s_thing;
+    gensym("zol")->s_thing = &app->ob;
+    notify("attr_modified", &app->ob, object_attr_get(&app->ob, gensym("activewindow")));
+    gensym("zol")->s_thing = real_app;
+    EXPECT_EQ(&view->ob, fontpanel_followed(panel));
+    EXPECT_EQ(1, fontpanel_targetcount(panel));  // reloaded from the view
+    EXPECT_EQ(&a->ob, fontpanel_target(panel, 0));
+    notify("free", &view->ob);
+}
+
+struct Inspected {
+    t_object ob;
+    t_object *owner;
+    t_atom_long client;
+};
+
+struct Inspector {
+    t_object ob;
+    t_atom_long match;
+};
+
+t_atom_long inspector_matchinspectees(Inspector *x, t_atom_long, t_object **) noexcept
+{
+    return x->match;
+}
+
+t_class *inspector_class()
+{
+    static t_class *c = test_class_new("tst_fontpanel_inspector", sizeof(Inspector), [](t_class *k) {
+        class_addmethod(k, as_method(inspector_matchinspectees), "matchinspectees", ZOL_ARG_CANT, 0);
+    });
+    return c;
+}
+
+t_class *inspected_class()
+{
+    static t_class *c = test_class_new("tst_fontpanel_inspected", sizeof(Inspected), [](t_class *k) {
+        class_addattr(k, attr_offset_new("owner", gensym("object"), 0, nullptr, nullptr,
+                                         offsetof(Inspected, owner)));
+        class_addattr(k, attr_offset_new("fontpanel_isclientwindow", gensym("atom_long"), 0,
+                                         nullptr, nullptr, offsetof(Inspected, client)));
+    });
+    return c;
+}
+
+TEST_F(FontPanel, AnOwnerMatchingTheTargetsKeepsThem)
+{
+    Target *a = target("Lato", 12);
+    set_targets({&a->ob});
+    for (t_atom_long match : {1, 0}) {
+        SCOPED_TRACE(match);
+        auto *inspector = static_cast<Inspector *>(object_alloc(inspector_class()));
+        inspector->match = match;
+        made.push_back(&inspector->ob);
+        auto *c = static_cast<Inspected *>(object_alloc(inspected_class()));
+        c->owner = &inspector->ob;
+        c->client = 1;
+        made.push_back(&c->ob);
+        object_method(panel, gensym("set"), t_atom_long(0), nullptr, &c->ob);
+        // "set" follows first, then takes its own (empty) targets either way.
+        EXPECT_EQ(match ? nullptr : &c->ob, fontpanel_followed(panel));
+        notify("free", fontpanel_followed(panel));
+        set_targets({&a->ob});
+    }
+}
+
 TEST_F(FontPanel, SetFontAndGetFont)
 {
     Target *a = target("Lato", 12);
