@@ -352,7 +352,8 @@ void fontpanel_updatewindow(t_fontpanel *x) noexcept
     double size = 0;
     char face = 0;
     fontpanel_object_getfont(first, &family, &size, &face);
-    const int32_t fixed = static_cast<int32_t>(object_attr_getlong(first, sym("fontpanel_isfixedwidth")));
+    const auto fixed =
+        static_cast<int32_t>(object_attr_getlong(first, sym("fontpanel_isfixedwidth")));
     int32_t differ = 0;
     for (int32_t i = 1; i < x->count && differ != 7; ++i) {
         t_symbol *f = nullptr;

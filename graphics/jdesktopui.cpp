@@ -136,7 +136,8 @@ void DesktopUIComponent::forwardMouse(const char *name, const juce::MouseEvent &
     juce::MouseEvent here = e.getEventRelativeTo(this);
     t_pt pt{here.position.x, here.position.y};
     using Mouse = void (*)(t_object *, t_jdesktopui *, t_pt, t_atom_long);
-    reinterpret_cast<Mouse>(m)(owner, jdesktopui_handle(this), pt, jkeyboard_convert_modifiers(e.mods.getRawFlags(), 0));
+    const int32_t modifiers = jkeyboard_convert_modifiers(e.mods.getRawFlags(), 0);
+    reinterpret_cast<Mouse>(m)(owner, jdesktopui_handle(this), pt, modifiers);
 }
 
 void DesktopUIComponent::mouseMove(const juce::MouseEvent &e)
@@ -176,6 +177,7 @@ void DesktopUIComponent::mouseWheelMove(const juce::MouseEvent &e,
     juce::MouseEvent here = e.getEventRelativeTo(this);
     t_pt pt{here.position.x, here.position.y};
     using Wheel = void (*)(t_object *, t_jdesktopui *, t_pt, t_atom_long, double, double);
-    reinterpret_cast<Wheel>(m)(owner, jdesktopui_handle(this), pt, jkeyboard_convert_modifiers(e.mods.getRawFlags(), 0),
+    const int32_t modifiers = jkeyboard_convert_modifiers(e.mods.getRawFlags(), 0);
+    reinterpret_cast<Wheel>(m)(owner, jdesktopui_handle(this), pt, modifiers,
                                w.deltaX, w.deltaY);
 }

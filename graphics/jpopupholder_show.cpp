@@ -137,7 +137,8 @@ void JPopupHolderComponent::mouseDrag(const juce::MouseEvent &e)
 {
     if (!can_drag_background || e.eventComponent != content_component.getComponent()) return;
     // Screen points: the popup moves under the mouse, so the view's own points would drift.
-    juce::Point<float> moved = e.getScreenPosition().toFloat() - e.getMouseDownScreenPosition().toFloat();
+    const juce::Point<float> moved =
+        e.getScreenPosition().toFloat() - e.getMouseDownScreenPosition().toFloat();
     setTopLeftPosition(drag_origin + juce::Point<int>(static_cast<int>(std::lround(moved.x)),
                                                       static_cast<int>(std::lround(moved.y))));
 }

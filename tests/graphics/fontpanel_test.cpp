@@ -232,7 +232,8 @@ TEST_F(FontPanel, FollowsOnlyViewsAndClientWindows)
         t_atom_long client;
         bool followed;
     };
-    for (const Case &c : {Case{"not a client window", 0, false}, Case{"a client window", 1, true}}) {
+    for (const Case &c :
+         {Case{"not a client window", 0, false}, Case{"a client window", 1, true}}) {
         SCOPED_TRACE(c.name);
         Followed *f = followed(c.client, &targets);
         set_targets({}, &f->ob);
@@ -475,7 +476,8 @@ struct ActiveApp {
 
 t_class *active_app_class()
 {
-    static t_class *c = test_class_new("tst_fontpanel_activeapp", sizeof(ActiveApp), [](t_class *k) {
+    static t_class *c =
+        test_class_new("tst_fontpanel_activeapp", sizeof(ActiveApp), [](t_class *k) {
         class_addattr(k, attr_offset_new("activewindow", gensym("object"), 0, nullptr, nullptr,
                                          offsetof(ActiveApp, activewindow)));
     });
@@ -522,15 +524,18 @@ t_atom_long inspector_matchinspectees(Inspector *x, t_atom_long, t_object **) no
 
 t_class *inspector_class()
 {
-    static t_class *c = test_class_new("tst_fontpanel_inspector", sizeof(Inspector), [](t_class *k) {
-        class_addmethod(k, as_method(inspector_matchinspectees), "matchinspectees", ZOL_ARG_CANT, 0);
+    static t_class *c =
+        test_class_new("tst_fontpanel_inspector", sizeof(Inspector), [](t_class *k) {
+        class_addmethod(k, as_method(inspector_matchinspectees), "matchinspectees",
+                        ZOL_ARG_CANT, 0);
     });
     return c;
 }
 
 t_class *inspected_class()
 {
-    static t_class *c = test_class_new("tst_fontpanel_inspected", sizeof(Inspected), [](t_class *k) {
+    static t_class *c =
+        test_class_new("tst_fontpanel_inspected", sizeof(Inspected), [](t_class *k) {
         class_addattr(k, attr_offset_new("owner", gensym("object"), 0, nullptr, nullptr,
                                          offsetof(Inspected, owner)));
         class_addattr(k, attr_offset_new("fontpanel_isclientwindow", gensym("atom_long"), 0,

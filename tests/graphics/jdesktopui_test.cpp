@@ -95,7 +95,8 @@ class DesktopWindow : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (!std::getenv("DISPLAY") || !desktop_names::made()) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+        if (!std::getenv("DISPLAY") || !desktop_names::made())
+            GTEST_SKIP() << "needs a display (run under xvfb-run)";
         toolkit = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
         if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
             GTEST_SKIP() << "no display";
@@ -162,7 +163,11 @@ TEST_F(DesktopWindow, BoundsCalls)
         t_rect want;
     };
     const Case cases[] = {
-        {"setrect", [](t_jdesktopui *w) { t_rect r{1.5, 2.4, 10.6, 20.0}; jdesktopui_setrect(w, &r); },
+        {"setrect",
+         [](t_jdesktopui *w) {
+             t_rect r{1.5, 2.4, 10.6, 20.0};
+             jdesktopui_setrect(w, &r);
+         },
          {2, 2, 11, 20}},
         {"setposition keeps the size",
          [](t_jdesktopui *w) { jdesktopui_setposition(w, t_pt{7.5, -3.2}); }, {8, -3, 11, 20}},
