@@ -8,7 +8,7 @@
 
 ZOL_EXTERN_C_BEGIN
 
-/* Quit: writes the lists when they changed. 1 when written, 0 when nothing changed. */
+/* Quit: writes the lists when the font panel was made. 1 when written, else 0. */
 ZOL_INTERNAL int32_t fontlists_write(void) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

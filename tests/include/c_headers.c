@@ -11,6 +11,7 @@
 #include "zol_fileformat.h"
 #include "zol_filekind.h"
 #include "zol_fontinfo.h"
+#include "zol_jdesktopui.h"
 #include "zol_jgraphics.h"
 #include "zol_jsurface.h"
 #include "zol_base64.h"

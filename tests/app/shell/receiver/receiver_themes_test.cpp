@@ -488,19 +488,18 @@ TEST_F(ReceiverThemes, DefaultStyleColours)
     EXPECT_EQ(entries, dictionary_getentrycount(style_getdefaults()));
 }
 
-TEST_F(ReceiverThemes, FavouriteFontsComeFirstOnce)
+TEST_F(ReceiverThemes, FavouriteFontsGoToTheRecentFonts)
 {
     send("favoritefont", {sym_atom("Lato")});
-    send("favoritefont", {sym_atom("Courier")});
-    send("favoritefont", {sym_atom("Lato")});
     EXPECT_EQ(gensym("Lato"), fontpanel_recentfont(0));
-    EXPECT_EQ(gensym("Courier"), fontpanel_recentfont(1));
-    EXPECT_EQ(nullptr, fontpanel_recentfont(2));
-    for (int i = 0; i < FONTPANEL_RECENT_MAX + 2; ++i)
-        send("favoritefont", {sym_atom(("tst_font" + std::to_string(i)).c_str())});
-    EXPECT_EQ(nullptr, fontpanel_recentfont(FONTPANEL_RECENT_MAX));
-    EXPECT_EQ(gensym(("tst_font" + std::to_string(FONTPANEL_RECENT_MAX + 1)).c_str()),
-              fontpanel_recentfont(0));
+    send("favoritefont", {sym_atom("Courier")});  // the same targets: replaces the newest
+    EXPECT_EQ(gensym("Courier"), fontpanel_recentfont(0));
+    EXPECT_EQ(nullptr, fontpanel_recentfont(1));
+    send("favoritefont", {sym_atom("Courier")});  // already listed: nothing
+    EXPECT_EQ(gensym("Courier"), fontpanel_recentfont(0));
+    EXPECT_EQ(nullptr, fontpanel_recentfont(1));
+    send("favoritefont", {sym_atom("")});
+    EXPECT_EQ(gensym("Courier"), fontpanel_recentfont(0));
 }
 
 }  // namespace

@@ -1,0 +1,502 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The popup holder: placement beside a toolbar item (above, below, beside, wide popups),
+   keeping on screen, the border growing outward, the grow animation, closing by a click
+   outside when modal, following the owner window, the click screen, dragging by the
+   background and the panel's colours. The views are test objects answering the holder's
+   messages with components of the test's own. */
+#include <gtest/gtest.h>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstddef>
+#include <cstdlib>
+#include <memory>
+
+#include "desktop_names.h"
+#include "graphics/jpopupholder_internal.h"
+#include "kernel/object/method_cast.h"
+#include "support/test_class.h"
+#include "zol_attr.h"
+
+namespace {
+namespace jpopupholder_test {
+
+struct View {
+    t_object ob;
+    juce::Component *patcher_component;
+    juce::Component *content_component;
+    juce::Component *component;
+    t_rect item;
+    t_atom_long bar;
+    double rect[4];
+    t_object *patcher;
+    t_atom_long visible;
+};
+
+struct Patcher {
+    t_object ob;
+    double locked_bgcolor[4];
+};
+
+void view_patchercomponent(View *x, juce::Component **out) noexcept
+{
+    *out = x->patcher_component;
+}
+void view_contentcomponent(View *x, juce::Component **out) noexcept
+{
+    *out = x->content_component;
+}
+void view_getcomponent(View *x, juce::Component **out) noexcept
+{
+    *out = x->component;
+}
+void view_toolbaritem(View *x, t_symbol *, t_rect *item, t_atom_long *bar) noexcept
+{
+    *item = x->item;
+    *bar = x->bar;
+}
+
+t_class *view_class()
+{
+    static t_class *c = test_class_new("tst_popupholder_view", sizeof(View), [](t_class *k) {
+        class_addmethod(k, as_method(view_patchercomponent), "patchercomponent", ZOL_ARG_CANT,
+                        0);
+        class_addmethod(k, as_method(view_contentcomponent), "patchercontentcomponent",
+                        ZOL_ARG_CANT, 0);
+        class_addmethod(k, as_method(view_getcomponent), "getcomponent", ZOL_ARG_CANT, 0);
+        class_addmethod(k, as_method(view_toolbaritem), "gettoolbaritemscreenboundsandbar",
+                        ZOL_ARG_CANT, 0);
+        class_addattr(k, attr_offset_array_new("rect", gensym("float64"), 4, 0, nullptr,
+                                               nullptr, 0, offsetof(View, rect)));
+        class_addattr(k, attr_offset_new("patcher", gensym("object"), 0, nullptr, nullptr,
+                                         offsetof(View, patcher)));
+        class_addattr(k, attr_offset_new("visible", gensym("atom_long"), 0, nullptr, nullptr,
+                                         offsetof(View, visible)));
+    });
+    return c;
+}
+
+t_class *patcher_class()
+{
+    static t_class *c = test_class_new("tst_popupholder_patcher", sizeof(Patcher), [](t_class *k) {
+        class_addattr(k, attr_offset_array_new("locked_bgcolor", gensym("float64"), 4, 0,
+                                               nullptr, nullptr, 0,
+                                               offsetof(Patcher, locked_bgcolor)));
+    });
+    return c;
+}
+
+TEST(PopupHolderPlace, BesideTheToolbarItem)
+{
+    struct Case {
+        const char *name;
+        PopupPlaceInput in;
+        juce::Rectangle<int> want;
+        int32_t side;
+        juce::Point<int> tip;
+    };
+    const juce::Rectangle<int> owner{0, 0, 800, 600};
+    const juce::Rectangle<int> item{100, 40, 30, 20};
+    const Case cases[] = {
+        {"top bar, arrow: below, centred on the item",
+         {owner, item, 0, {20, 100}, true, 16, false, 4}, {105, 64, 20, 132}, 0, {115, 60}},
+        {"top bar, arrow, as wide as twice the item with the arrow: the wide rule",
+         {owner, item, 0, {50, 100}, true, 16, false, 4}, {101, 64, 50, 132}, 0, {115, 60}},
+        {"top bar, inside the toolbar: above",
+         {owner, item, 0, {20, 100}, true, 16, true, 4}, {105, -96, 20, 132}, 2, {115, 40}},
+        {"bottom bar: above", {owner, item, 1, {50, 100}, false, 16, false, 0},
+         {90, -60, 50, 100}, 2, {115, 40}},
+        {"bottom bar, inside: below", {owner, item, 1, {50, 100}, false, 16, true, 0},
+         {90, 60, 50, 100}, 0, {115, 60}},
+        {"left bar, arrow: right of it", {owner, item, 2, {40, 30}, true, 16, false, 2},
+         {132, 41, 72, 30}, 1, {130, 50}},
+        {"right bar: left of it", {owner, item, 3, {40, 30}, false, 16, false, 2},
+         {58, 35, 40, 30}, 3, {100, 50}},
+        {"wide popup near the left: owner-centred start capped 15 left of the item",
+         {owner, {300, 40, 30, 20}, 0, {200, 50}, false, 16, false, 0}, {285, 60, 200, 50}, 0,
+         {315, 60}},
+        {"wide popup near the right: reaches 15 past the item",
+         {owner, {700, 40, 30, 20}, 0, {200, 50}, false, 16, false, 0}, {545, 60, 200, 50}, 0,
+         {715, 60}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        PopupPlace got = popupholder_place(c.in);
+        EXPECT_EQ(c.want, got.bounds);
+        EXPECT_EQ(c.side, got.arrow_side);
+        EXPECT_EQ(c.tip, got.tip);
+        if (c.in.size.x >= 2 * c.in.item.getWidth() && !c.in.arrow) {
+            EXPECT_LE(got.bounds.getX(), c.in.item.getX() - 15);
+            EXPECT_GE(got.bounds.getRight(), c.in.item.getRight() + 15);
+        }
+    }
+}
+
+TEST(PopupHolderPlace, KeptOnScreen)
+{
+    struct Case {
+        const char *name;
+        juce::Rectangle<int> popup, item, want;
+    };
+    const juce::Rectangle<int> work{0, 0, 1280, 1000};
+    const Case cases[] = {
+        {"inside", {100, 100, 200, 100}, {}, {100, 100, 200, 100}},
+        {"out by less than the margin", {-15, 100, 200, 100}, {}, {-15, 100, 200, 100}},
+        {"further out on the left", {-190, 100, 200, 100}, {}, {0, 100, 200, 100}},
+        {"further out below", {100, 985, 200, 100}, {}, {100, 900, 200, 100}},
+        {"moved over the item: put right of it", {-190, 100, 200, 100}, {0, 120, 30, 20},
+         {35, 100, 200, 100}},
+        {"no room right of the item: left of it", {1270, 900, 200, 100}, {1200, 920, 30, 20},
+         {995, 900, 200, 100}},
+        {"small popup never overlaps when shrunk", {5, 5, 30, 30}, {}, {5, 5, 30, 30}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.want, popupholder_keep_on_screen(c.popup, c.item, work));
+    }
+}
+
+TEST(PopupHolderPlace, OutlineWithAnArrowTouchesTheTip)
+{
+    struct Case {
+        int32_t side;
+        juce::Point<float> tip;
+    };
+    const juce::Rectangle<float> content{20, 20, 100, 60};
+    for (const Case &c : {Case{0, {70, 4}}, Case{1, {4, 50}}, Case{2, {70, 96}},
+                          Case{3, {136, 50}}}) {
+        SCOPED_TRACE(c.side);
+        juce::Path p = popupholder_outline(content, 10, 16, c.side, c.tip);
+        juce::Rectangle<float> b = p.getBounds();
+        EXPECT_TRUE(b.expanded(0.01f).contains(c.tip));
+        EXPECT_TRUE(b.contains(content.reduced(1)));
+        EXPECT_TRUE(p.contains(c.tip.x * 0.9f + content.getCentreX() * 0.1f,
+                               c.tip.y * 0.9f + content.getCentreY() * 0.1f));
+    }
+    EXPECT_TRUE(popupholder_outline({0, 0, 1, 50}, 10, 16, 0, {0, 0}).isEmpty());
+}
+
+TEST(PopupHolderPlace, GrowLines)
+{
+    const juce::Rectangle<int> b{10, 20, 100, 50};
+    EXPECT_EQ(juce::Rectangle<int>(10, 20, 1, 50), popupholder_grow_line(b, 0));
+    EXPECT_EQ(juce::Rectangle<int>(10, 20, 100, 1), popupholder_grow_line(b, 1));
+    EXPECT_EQ(juce::Rectangle<int>(109, 20, 1, 50), popupholder_grow_line(b, 2));
+    EXPECT_EQ(juce::Rectangle<int>(10, 69, 100, 1), popupholder_grow_line(b, 3));
+}
+
+class PopupHolder : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv("DISPLAY") || !desktop_names::made())
+            GTEST_SKIP() << "needs a display (run under xvfb-run)";
+        toolkit = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
+        if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
+            GTEST_SKIP() << "no display";
+        patcher_component = std::make_unique<juce::Component>();
+        content_component = std::make_unique<juce::Component>();
+        patcher_component->addAndMakeVisible(content_component.get());
+        window = std::make_unique<juce::Component>();
+        window->setBounds(200, 150, 500, 400);
+        owner_component = std::make_unique<juce::Component>();
+        window->addAndMakeVisible(owner_component.get());
+        owner_component->setBounds(0, 0, 500, 400);
+        window->addToDesktop(0);
+        window->setVisible(true);
+
+        shown = static_cast<View *>(object_alloc(view_class()));
+        shown->patcher_component = patcher_component.get();
+        shown->content_component = content_component.get();
+        shown->visible = 1;
+        owner = static_cast<View *>(object_alloc(view_class()));
+        owner->component = owner_component.get();
+        owner->item = {300, 160, 30, 20};
+        owner->bar = 0;
+        owner->rect[0] = 200;
+        owner->rect[1] = 150;
+        owner->rect[2] = 500;
+        owner->rect[3] = 400;
+        holder = std::make_unique<JPopupHolderComponent>(&shown->ob);
+        holder->owner_view = &owner->ob;
+        holder->toolbar_command = gensym("tst_item");
+    }
+    void TearDown() override
+    {
+        holder.reset();
+        if (shown) object_free(shown);
+        if (owner) object_free(owner);
+        if (patcher) object_free(patcher);
+        window.reset();
+    }
+    juce::Point<int> contentOnScreen() const
+    {
+        return holder->getPosition() + holder->getContent()->getPosition();
+    }
+
+    std::unique_ptr<juce::ScopedJuceInitialiser_GUI> toolkit;  // last to go
+    std::unique_ptr<juce::Component> window, owner_component;
+    std::unique_ptr<juce::Component> patcher_component, content_component;
+    View *shown = nullptr;
+    View *owner = nullptr;
+    Patcher *patcher = nullptr;
+    std::unique_ptr<JPopupHolderComponent> holder;
+};
+
+TEST_F(PopupHolder, TakesTheShownViewsComponentAsContent)
+{
+    EXPECT_EQ(patcher_component.get(), holder->getContent());
+    EXPECT_EQ(holder.get(), patcher_component->getParentComponent());
+    holder->setContentRect({100, 120, 200, 150});
+    EXPECT_EQ(juce::Rectangle<int>(97, 117, 206, 156), holder->getBounds());
+    t_rect c = holder->getContentRect();
+    EXPECT_EQ(3.0, c.x);
+    EXPECT_EQ(200.0, c.width);
+    EXPECT_EQ(150.0, c.height);
+}
+
+TEST_F(PopupHolder, ThickerBorderGrowsTheBoxWhileTheContentStays)
+{
+    holder->setContentRect({100, 120, 200, 150});
+    const juce::Rectangle<int> before = holder->getBounds();
+    const juce::Point<int> content_before = contentOnScreen();
+    holder->setBorderThickness(5.0f);
+    EXPECT_EQ(before.expanded(2), holder->getBounds());
+    EXPECT_EQ(content_before, contentOnScreen());
+    EXPECT_EQ(200, holder->getContent()->getWidth());
+    holder->setBorderThickness(1.0f);
+    EXPECT_EQ(before.reduced(2), holder->getBounds());
+    EXPECT_EQ(content_before, contentOnScreen());
+}
+
+TEST_F(PopupHolder, PlacedBelowTheItemWithTheArrowAtItsMiddle)
+{
+    holder->draw_arrow = true;
+    holder->setSize(20, 80);
+    holder->placeAtToolbarItem();
+    EXPECT_EQ(0, holder->getArrowSide());
+    EXPECT_EQ(juce::Point<int>(315, 180), holder->getArrowTip());
+    EXPECT_EQ(180, holder->getY());
+    EXPECT_EQ(315, holder->getBounds().getCentreX());
+    EXPECT_EQ(3 + 16, holder->getContent()->getY());  // the arrow side's inset
+    holder->position_inside_toolbar = true;
+    holder->setSize(20, 80);
+    holder->placeAtToolbarItem();
+    EXPECT_EQ(2, holder->getArrowSide());
+    EXPECT_EQ(160, holder->getBottom());
+    EXPECT_EQ(juce::Point<int>(315, 160), holder->getArrowTip());
+}
+
+TEST_F(PopupHolder, WithoutAToolbarItemItStaysPut)
+{
+    holder->toolbar_command = nullptr;
+    holder->setBounds(10, 20, 60, 80);
+    holder->placeAtToolbarItem();
+    EXPECT_EQ(juce::Rectangle<int>(10, 20, 60, 80), holder->getBounds());
+}
+
+TEST_F(PopupHolder, GrowsDownwardFromItsTopEdge)
+{
+    holder->animation_time = 200;
+    holder->grow_edge = 1;
+    holder->setBounds(300, 300, 120, 90);
+    holder->show(false);
+    EXPECT_EQ(juce::Rectangle<int>(300, 300, 120, 1), holder->getBounds());
+    juce::ComponentAnimator &animator = juce::Desktop::getInstance().getAnimator();
+    int last_height = 1;
+    bool grew_between = false;
+    const juce::uint32 give_up = juce::Time::getMillisecondCounter() + 5000;
+    while (animator.isAnimating(holder.get()) && juce::Time::getMillisecondCounter() < give_up) {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+        EXPECT_EQ(300, holder->getY());
+        EXPECT_EQ(120, holder->getWidth());
+        EXPECT_GE(holder->getHeight(), last_height);
+        if (holder->getHeight() > 1 && holder->getHeight() < 90) grew_between = true;
+        last_height = holder->getHeight();
+    }
+    EXPECT_TRUE(grew_between);
+    EXPECT_EQ(juce::Rectangle<int>(300, 300, 120, 90), holder->getBounds());
+    holder->close();  // shrinks a stand-in image back into the top edge
+    EXPECT_FALSE(holder->isVisible());
+    const juce::uint32 give_up_closing = juce::Time::getMillisecondCounter() + 5000;
+    while (animator.isAnimating() && juce::Time::getMillisecondCounter() < give_up_closing)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+    EXPECT_FALSE(animator.isAnimating());
+}
+
+TEST_F(PopupHolder, ShowingKeepsItOnTheDisplay)
+{
+    struct Case {
+        const char *name;
+        juce::Rectangle<int> from, want;
+    };
+    const Case cases[] = {
+        {"within the margin", {-15, 300, 200, 100}, {-15, 300, 200, 100}},
+        {"off the left edge", {-300, 300, 200, 100}, {0, 300, 200, 100}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        holder->setBounds(c.from);
+        holder->show(false);
+        EXPECT_EQ(c.want, holder->getBounds());
+        holder->close();
+    }
+}
+
+TEST_F(PopupHolder, AClickOutsideAModalPopupClosesIt)
+{
+    holder->setBounds(300, 300, 120, 90);
+    holder->show(true);
+    EXPECT_TRUE(holder->isVisible());
+    EXPECT_TRUE(holder->isOnDesktop());
+    EXPECT_TRUE(holder->isCurrentlyModal());
+    holder->inputAttemptWhenModal();
+    EXPECT_FALSE(holder->isVisible());
+    EXPECT_FALSE(holder->isOnDesktop());
+    EXPECT_FALSE(holder->isCurrentlyModal());
+    EXPECT_EQ(0, shown->visible);
+}
+
+TEST_F(PopupHolder, FollowsTheOwnerWindow)
+{
+    holder->follow_owner_view = true;
+    holder->setBounds(300, 300, 120, 90);
+    holder->show(false);
+    ASSERT_NE(nullptr, holder->getFollower());
+    EXPECT_EQ(window.get(), holder->getFollower()->getWindow());
+    const juce::Point<int> before = holder->getPosition();
+    window->setTopLeftPosition(window->getPosition() + juce::Point<int>(30, 40));
+    EXPECT_EQ(before + juce::Point<int>(30, 40), holder->getPosition());
+    WindowFollower *kept = holder->getFollower();
+    holder->show(false);  // the same window: the follower is kept
+    EXPECT_EQ(kept, holder->getFollower());
+    holder->close();
+    EXPECT_EQ(nullptr, holder->getFollower());
+}
+
+class WindowFollowerPlace : public testing::Test {
+protected:
+    void SetUp() override { toolkit = std::make_unique<juce::ScopedJuceInitialiser_GUI>(); }
+    std::unique_ptr<juce::ScopedJuceInitialiser_GUI> toolkit;
+};
+
+TEST_F(WindowFollowerPlace, ByFlags)
+{
+    struct Case {
+        const char *name;
+        uint8_t flags;
+        juce::Rectangle<int> moved_to;
+        juce::Point<int> want;
+    };
+    // Window at (100, 100, 400, 300); follower at (450, 150): offsets from the left +350, from
+    // the right -50, from the top +50, from the bottom -250.
+    const Case cases[] = {
+        {"left and top", 1 | 4, {130, 140, 400, 300}, {480, 190}},
+        {"right and bottom, resized", 2 | 8, {100, 100, 500, 200}, {550, 50}},
+        {"no flags keep the follower's own place", 0, {130, 140, 400, 300}, {450, 150}},
+        {"x only", 1, {130, 140, 400, 300}, {480, 150}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        juce::Component window, follower;
+        window.setBounds(100, 100, 400, 300);
+        follower.setBounds(450, 150, 50, 50);
+        WindowFollower f(follower, window, c.flags);
+        window.setBounds(c.moved_to);
+        EXPECT_EQ(c.want, follower.getPosition());
+        window.setVisible(true);
+        EXPECT_TRUE(follower.isVisible());
+        window.setVisible(false);
+        EXPECT_FALSE(follower.isVisible());
+    }
+}
+
+TEST_F(WindowFollowerPlace, ForgetsAWindowBeingDeleted)
+{
+    juce::Component follower;
+    auto window = std::make_unique<juce::Component>();
+    WindowFollower f(follower, *window, 5);
+    window.reset();
+    EXPECT_EQ(nullptr, f.getWindow());
+}
+
+TEST_F(PopupHolder, ClickScreenCatchesClicksOnlyWhileBlocking)
+{
+    holder->setContentRect({100, 120, 200, 150});
+    EXPECT_EQ(nullptr, holder->getClickScreen());
+    holder->setBlockMouse(true);
+    juce::Component *screen = holder->getClickScreen();
+    ASSERT_NE(nullptr, screen);
+    EXPECT_EQ(screen, holder->getChildComponent(holder->getNumChildComponents() - 1));
+    EXPECT_EQ(holder->getContent()->getBounds(), screen->getBounds());
+    bool self = false, children = true;
+    screen->getInterceptsMouseClicks(self, children);
+    EXPECT_TRUE(self);
+    EXPECT_FALSE(children);
+    holder->setBlockMouse(false);
+    EXPECT_EQ(screen, holder->getClickScreen());
+    screen->getInterceptsMouseClicks(self, children);
+    EXPECT_FALSE(self);
+}
+
+TEST_F(PopupHolder, DraggingTheBackgroundMovesThePopupWhenAllowed)
+{
+    holder->setContentRect({100, 120, 200, 150});
+    auto source = juce::Desktop::getInstance().getMainMouseSource();
+    const auto now = juce::Time::getCurrentTime();
+    juce::Component *c = content_component.get();
+    auto event = [&](juce::Point<float> at, juce::Point<float> down) {
+        return juce::MouseEvent(source, at, {}, 0, 0, 0, 0, 0, c, c, now, down, now, 1, true);
+    };
+    for (bool allowed : {false, true}) {
+        SCOPED_TRACE(allowed);
+        holder->can_drag_background = allowed;
+        const juce::Point<int> start = holder->getPosition();
+        holder->mouseDown(event({10, 10}, {10, 10}));
+        holder->mouseDrag(event({22.6f, 5}, {10, 10}));
+        EXPECT_EQ(allowed ? start + juce::Point<int>(13, -5) : start, holder->getPosition());
+    }
+}
+
+TEST_F(PopupHolder, PaintsThePatchersLockedBackgroundAndTheBorder)
+{
+    struct Case {
+        const char *name;
+        bool with_patcher;
+        bool arrow;
+        juce::uint32 fill;
+    };
+    const Case cases[] = {
+        {"no patcher", false, false, 0x7F000000},
+        {"patcher colour", true, false, 0xFF0000FF},
+        {"patcher colour, arrow", true, true, 0xFF0000FF},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.with_patcher && !patcher) {
+            patcher = static_cast<Patcher *>(object_alloc(patcher_class()));
+            patcher->locked_bgcolor[2] = 1.0;
+            patcher->locked_bgcolor[3] = 1.0;
+            shown->patcher = &patcher->ob;
+        }
+        holder->draw_arrow = c.arrow;
+        holder->setSize(60, 80);
+        holder->placeAtToolbarItem();
+        patcher_component->setVisible(false);  // the panel itself, not the view
+        EXPECT_EQ(c.fill, holder->fillColour());
+        juce::Image shot = holder->createComponentSnapshot(holder->getLocalBounds(), true, 1.0f);
+        const int mid_x = holder->getWidth() / 2, mid_y = holder->getHeight() / 2;
+        EXPECT_EQ(c.fill, shot.getPixelAt(mid_x, mid_y).getARGB());
+        const int border_y = c.arrow ? 3 + 16 : 1;  // inside the border on the top edge
+        EXPECT_EQ(0xFF555555u, shot.getPixelAt(mid_x + 15, border_y).getARGB());
+        if (c.arrow) {  // the arrow's tip lies above the box, on the item's middle
+            const int tip_x = holder->getArrowTip().x - holder->getX();
+            EXPECT_NE(0u, shot.getPixelAt(tip_x, 4).getAlpha());
+            EXPECT_EQ(0u, shot.getPixelAt(2, 4).getAlpha());
+        }
+        patcher_component->setVisible(true);
+    }
+}
+
+}  // namespace jpopupholder_test
+}  // namespace
