@@ -226,6 +226,29 @@ TEST_F(ShownMenus, NearABoxOnlyStyleTwoHighlightsTheDefaultItem)
     }
 }
 
+TEST_F(ShownMenus, AboveABoxTheMenuEndsAtItsCornerMovedByTheOffsetOnce)
+{
+    t_object *p = patcher();
+    t_object *box = make_box(p, "zptest a", 40, 500);
+    ASSERT_NE(nullptr, box);
+    const int32_t offsets[] = {0, 10, -25};
+    for (int32_t offset : offsets) {
+        SCOPED_TRACE(offset);
+        Menu menu = fixture();
+        juce::Rectangle<int> where;
+        int32_t got = showing(
+            [&] { return jpopupmenu_popup_abovebox(menu.get(), box, view, offset, 6); },
+            [&where](juce::Component *window) {
+                if (window) where = window->getScreenBounds();
+                press(window, juce::KeyPress::escapeKey);
+            });
+        EXPECT_EQ(0, got);
+        // The corner (40, 500) is (140, 550) on the screen.
+        EXPECT_EQ(140 + offset, where.getX());
+        EXPECT_EQ(550, where.getBottom());
+    }
+}
+
 TEST_F(ShownMenus, ModeOneGoesBelowUnlessTheRoomBelowIsShortAndAboveLonger)
 {
     Menu menu = fixture();
