@@ -7,6 +7,7 @@
 #include "graphics/jfont_internal.h"
 #include "graphics/jpopupmenu_internal.h"
 #include "graphics/jsurface_internal.h"
+#include "graphics/jsvg_internal.h"
 #include "zol_object.h"
 
 namespace {
@@ -19,12 +20,16 @@ juce::String without_ampersands(const char *text)
     return juce::String::fromUTF8(kept.c_str());
 }
 
-std::unique_ptr<juce::Drawable> icon_of(t_jsurface *surface)
+// The surface's image when it holds one, else a copy of the drawing, else none.
+std::unique_ptr<juce::Drawable> icon_of(t_jsurface *surface, t_jsvg *svg)
 {
-    if (!surface || !surface->image.isValid()) return nullptr;
-    auto drawable = std::make_unique<juce::DrawableImage>();
-    drawable->setImage(surface->image);
-    return drawable;
+    if (surface && surface->image.isValid()) {
+        auto drawable = std::make_unique<juce::DrawableImage>();
+        drawable->setImage(surface->image);
+        return drawable;
+    }
+    if (svg && svg->drawable) return svg->drawable->createCopy();
+    return nullptr;
 }
 
 void set_if_visible(JPopupMenuLookAndFeel &lookandfeel, int colourId, const t_jrgba &c)
@@ -74,10 +79,9 @@ void jpopupmenu_additem(t_jpopupmenu *menu, int32_t id, const char *text,
 
 void jpopupmenu_additemwithshortcut(t_jpopupmenu *menu, int32_t id, const char *text,
                                     const t_jrgba *textcolor, int32_t checked,
-                                    int32_t disabled, t_jsurface *icon, struct jsvg *iconsvg,
+                                    int32_t disabled, t_jsurface *icon, t_jsvg *iconsvg,
                                     const char *shortcut) noexcept
 {
-    (void)iconsvg;  // drawings join when the SVG family is in
     if (!menu) return;
     try {
         juce::PopupMenu::Item item(without_ampersands(text));
@@ -87,7 +91,7 @@ void jpopupmenu_additemwithshortcut(t_jpopupmenu *menu, int32_t id, const char *
                                                       textcolor->blue, textcolor->alpha));
         item.isEnabled = disabled == 0;
         item.isTicked = checked != 0;
-        item.image = icon_of(icon);
+        item.image = icon_of(icon, iconsvg);
         if (shortcut && *shortcut) {
             auto key = static_cast<unsigned char>(shortcut[std::char_traits<char>::length(shortcut) - 1]);
             juce::KeyPress press(key, juce::ModifierKeys::ctrlModifier, 0);

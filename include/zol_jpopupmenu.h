@@ -8,11 +8,11 @@
 
 #include "zol_geometry.h"
 #include "zol_jgraphics.h"
+#include "zol_jsvg.h"
 
 ZOL_EXTERN_C_BEGIN
 
 typedef struct jpopupmenu t_jpopupmenu;
-struct jsvg;
 
 /* Called with the highlighted item's text (owned by the menu, valid during the call), id and
    its enabled, ticked and separator flags (0 or 1), and its toolkit component. */
@@ -40,7 +40,7 @@ ZOL_API void jpopupmenu_additem(t_jpopupmenu *menu, int32_t id, const char *text
 ZOL_API void jpopupmenu_additemwithshortcut(t_jpopupmenu *menu, int32_t id, const char *text,
                                             const t_jrgba *textcolor, int32_t checked,
                                             int32_t disabled, t_jsurface *icon,
-                                            struct jsvg *iconsvg,
+                                            t_jsvg *iconsvg,
                                             const char *shortcut) ZOL_NOEXCEPT;
 /* The item opens a copy of submenu as it is now. */
 ZOL_API void jpopupmenu_addsubmenu(t_jpopupmenu *menu, const char *text, t_jpopupmenu *submenu,

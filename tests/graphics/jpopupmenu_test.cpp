@@ -17,6 +17,7 @@
 #include "support/test_class.h"
 #include "zol_fontinfo.h"
 #include "zol_jcolor.h"
+#include "zol_jsvg.h"
 
 namespace {
 namespace jpopupmenu_test {
@@ -102,19 +103,40 @@ TEST_F(PopupMenus, AnItemKeepsItsIdMarksColourAndShortcut)
     EXPECT_TRUE(items[1]->shortcutKeyDescription.containsIgnoreCase("ctrl"));
 }
 
-TEST_F(PopupMenus, AnIconComesFromASurfaceThatHoldsAnImage)
+TEST_F(PopupMenus, AnIconIsTheSurfacesImageElseACopyOfTheDrawing)
 {
     t_jsurface *surface = jgraphics_image_surface_create(0, 8, 6);
+    t_jsvg *svg = jsvg_create_from_xmlstring(
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"20\" height=\"10\">"
+        "<rect x=\"0\" y=\"0\" width=\"20\" height=\"10\" fill=\"red\"/></svg>");
     ASSERT_NE(nullptr, surface);
+    ASSERT_NE(nullptr, svg);
+    const struct {
+        const char *name;
+        t_jsurface *surface;
+        t_jsvg *svg;
+        juce::Rectangle<float> want;  // empty: no icon
+    } cases[] = {{"surface", surface, nullptr, {0, 0, 8, 6}},
+                 {"both", surface, svg, {0, 0, 8, 6}},
+                 {"drawing", nullptr, svg, {0, 0, 20, 10}},
+                 {"none", nullptr, nullptr, {}}};
     Menu menu(jpopupmenu_create());
-    jpopupmenu_additem(menu.get(), 1, "with", nullptr, 0, 0, surface);
-    jpopupmenu_additem(menu.get(), 2, "without", nullptr, 0, 0, nullptr);
-    auto items = items_of(menu->menu);
-    ASSERT_EQ(2u, items.size());
-    ASSERT_NE(nullptr, items[0]->image);
-    EXPECT_EQ(juce::Rectangle<float>(0, 0, 8, 6), items[0]->image->getDrawableBounds());
-    EXPECT_EQ(nullptr, items[1]->image);
+    for (const auto &c : cases)
+        jpopupmenu_additemwithshortcut(menu.get(), 1, c.name, nullptr, 0, 0, c.surface, c.svg,
+                                       nullptr);
+    jsvg_destroy(svg);  // the item keeps a copy
     jgraphics_surface_destroy(surface);
+    auto items = items_of(menu->menu);
+    ASSERT_EQ(std::size(cases), items.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        if (cases[i].want.isEmpty()) {
+            EXPECT_EQ(nullptr, items[i]->image);
+            continue;
+        }
+        ASSERT_NE(nullptr, items[i]->image);
+        EXPECT_EQ(cases[i].want, items[i]->image->getDrawableBounds());
+    }
 }
 
 TEST_F(PopupMenus, ASubmenuIsACopyAndTheTwoSeparatorNamesAgree)
