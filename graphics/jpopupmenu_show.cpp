@@ -52,30 +52,39 @@ bool can_show(t_jpopupmenu *menu)
            juce::Desktop::getInstance().getDisplays().displays.size() > 0;
 }
 
+// The toolkit's options for a showing: the default item kept in view (and highlighted when
+// asked) and the target area the placement mode makes of target for a menu scaled by scale.
+juce::PopupMenu::Options jpopupmenu_makeoptions(t_jpopupmenu *menu, juce::Rectangle<int> target,
+                                                int mode, int32_t defitem,
+                                                bool highlightDefault, float scale)
+{
+    juce::PopupMenu::Options options;
+    if (defitem > 0) {
+        options = options.withItemThatMustBeVisible(defitem);
+        if (highlightDefault) options = options.withInitiallySelectedItem(defitem);
+    }
+    juce::Rectangle<int> size = jpopupmenu_measure(menu, options);
+    int height = static_cast<int>(std::ceil(size.getHeight() * scale));
+    return options.withTargetScreenArea(placed_area(target, mode, height));
+}
+
 int32_t show(t_jpopupmenu *menu, juce::Rectangle<int> target, int mode, int32_t defitem,
              bool highlightDefault, float scale = 1.0f)
 {
     if (!can_show(menu)) return 0;
     try {
-        juce::PopupMenu::Options options;
-        if (defitem > 0) {
-            options = options.withItemThatMustBeVisible(defitem);
-            if (highlightDefault) options = options.withInitiallySelectedItem(defitem);
-        }
-        juce::Rectangle<int> size = jpopupmenu_measure(menu, options);
-        int height = static_cast<int>(std::ceil(size.getHeight() * scale));
-        options = options.withTargetScreenArea(placed_area(target, mode, height));
+        juce::PopupMenu::Options options =
+            jpopupmenu_makeoptions(menu, target, mode, defitem, highlightDefault, scale);
         menu->lookandfeel.forgetHighlight();
         std::unique_ptr<juce::Component> scaled;
         if (scale != 1.0f) {
             // The toolkit draws a menu at the scale of its target component.
             scaled = std::make_unique<juce::Component>();
             scaled->setTransform(juce::AffineTransform::scale(scale));
-            juce::Rectangle<int> area = placed_area(target, mode, height);
-            options = options.withTargetComponent(scaled.get()).withTargetScreenArea(area);
+            options = options.withTargetComponent(scaled.get())
+                          .withTargetScreenArea(options.getTargetScreenArea());
         }
-        int chosen = menu->menu.showMenu(options);
-        return chosen;
+        return menu->menu.showMenu(options);
     } catch (...) {
         return 0;
     }
@@ -166,14 +175,14 @@ int32_t jpopupmenu_popup_abovebox(t_jpopupmenu *menu, t_object *box, t_object *v
 
 int32_t jpopupmenu_popup_nearbox_with_options(t_jpopupmenu *menu, t_object *box,
                                               t_object *view,
-                                              const t_jpopupmenu_options *options) noexcept
+                                              t_jpopupmenu_options options) noexcept
 {
     juce::Point<int> corner;
     t_rect rect;
-    if (!menu || !options || !box_area(box, view, corner, rect)) return 0;
+    if (!menu || !box_area(box, view, corner, rect)) return 0;
     int width = static_cast<int>(rect.width), height = static_cast<int>(rect.height);
     float scale = 1.0f;
-    if (options->scale_by_zoom) {
+    if (options.scale_by_zoom) {
         double zoom = patcherview_get_zoomfactor(view);
         if (zoom <= 0.0) zoom = 1.0;
         width = static_cast<int>(width * zoom);
@@ -181,7 +190,7 @@ int32_t jpopupmenu_popup_nearbox_with_options(t_jpopupmenu *menu, t_object *box,
         scale = static_cast<float>(zoom);
     }
     return show(menu, {corner.x, corner.y, std::max(1, width), std::max(1, height)}, 1,
-                options->default_item, menu->lookandfeel.menuStyle == 2, scale);
+                options.default_item, menu->lookandfeel.menuStyle == 2, scale);
 }
 
 int32_t jpopupmenu_popup_nearbox(t_jpopupmenu *menu, t_object *box, t_object *view,
@@ -189,7 +198,7 @@ int32_t jpopupmenu_popup_nearbox(t_jpopupmenu *menu, t_object *box, t_object *vi
 {
     t_jpopupmenu_options options = jpopupmenu_default_options();
     options.default_item = defitemid;
-    return jpopupmenu_popup_nearbox_with_options(menu, box, view, &options);
+    return jpopupmenu_popup_nearbox_with_options(menu, box, view, options);
 }
 
 int32_t jpopupmenu_popup_leftofpt(t_jpopupmenu *menu, t_pt screen, int32_t defitemid,

@@ -79,8 +79,7 @@ ZOL_API int32_t jpopupmenu_popup_nearbox(t_jpopupmenu *menu, t_object *box, t_ob
                                          int32_t defitemid) ZOL_NOEXCEPT;
 ZOL_API int32_t jpopupmenu_popup_nearbox_with_options(t_jpopupmenu *menu, t_object *box,
                                                       t_object *view,
-                                                      const t_jpopupmenu_options *options)
-    ZOL_NOEXCEPT;
+                                                      t_jpopupmenu_options options) ZOL_NOEXCEPT;
 /* Right edge at the point, centred on it; compact sets padding 5 and height factor 1.3 for
    this and later showings. */
 ZOL_API int32_t jpopupmenu_popup_leftofpt(t_jpopupmenu *menu, t_pt screen, int32_t defitemid,
