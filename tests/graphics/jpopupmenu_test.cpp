@@ -366,6 +366,33 @@ TEST_F(PopupMenus, ClearingKeepsStyleColoursFontPaddingAndWidth)
     jpopupmenu_destroy(nullptr);
 }
 
+TEST_F(PopupMenus, AFontIsCopiedAndACopiedMenuKeepsTheItems)
+{
+    Menu menu(jpopupmenu_create());
+    t_jfont *font = jfont_create("DejaVu Serif", 1, 0, 17);
+    ASSERT_NE(nullptr, font);
+    const juce::Font want = font->font;
+    jpopupmenu_setfont(menu.get(), font);
+    jfont_destroy(font);  // the menu keeps its own copy
+    EXPECT_EQ(want, menu->lookandfeel.font);
+    EXPECT_EQ(want, menu->lookandfeel.getPopupMenuFont());
+    jpopupmenu_additem(menu.get(), 3, "Alpha", nullptr, 1, 0, nullptr);
+    jpopupmenu_addseparator(menu.get());
+    jpopupmenu_additem(menu.get(), 4, "Beta", nullptr, 0, 1, nullptr);
+    juce::PopupMenu copy;
+    copy.addItem(99, "replaced");
+    jpopupmenu_copymenu(copy, menu.get());
+    auto items = items_of(copy);
+    ASSERT_EQ(3u, items.size());
+    EXPECT_EQ(juce::String("Alpha"), items[0]->text);
+    EXPECT_EQ(3, items[0]->itemID);
+    EXPECT_TRUE(items[0]->isTicked);
+    EXPECT_TRUE(items[1]->isSeparator);
+    EXPECT_FALSE(items[2]->isEnabled);
+    jpopupmenu_clear(menu.get());
+    EXPECT_EQ(3u, items_of(copy).size());
+}
+
 TEST_F(PopupMenus, ColoursAreSetOnlyWhereTheirAlphaIsNotZero)
 {
     const int ids[] = {juce::PopupMenu::textColourId, ZolLookAndFeel::menuBackgroundColourId,
