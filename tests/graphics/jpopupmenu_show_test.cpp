@@ -19,6 +19,7 @@
 #include "graphics/jpopupmenu_internal.h"
 #include "kernel/object/method_cast.h"
 #include "patcher/document/patcher_fixture.h"
+#include "zol_attr.h"
 #include "zol_jcolor.h"
 
 namespace {
@@ -96,9 +97,10 @@ int32_t showing(std::function<int32_t()> show, std::function<void(juce::Componen
     return show();
 }
 
-// A stand-in view: canvas points are screen points moved by (100, 50).
+// A stand-in view: canvas points are screen points moved by (100, 50); a zoom factor.
 struct View {
     t_object ob;
+    double zoomfactor;
 };
 
 void *view_canvastoscreen(View *, double x, double y, int32_t *sx, int32_t *sy) noexcept
@@ -113,6 +115,8 @@ t_class *view_class()
     static t_class *c = [] {
         t_class *made = class_new("tst_popup_view", nullptr, nullptr, sizeof(View), nullptr, 0);
         class_addcodemethod(made, as_method(view_canvastoscreen), "canvastoscreen");
+        class_addattr(made, attr_offset_new("zoomfactor", gensym("float64"), 0, nullptr, nullptr,
+                                            offsetof(View, zoomfactor)));
         class_register(gensym("nobox"), made);
         return made;
     }();
@@ -223,6 +227,35 @@ TEST_F(ShownMenus, NearABoxOnlyStyleTwoHighlightsTheDefaultItem)
         // Below the box: its corner (40, 30) is (140, 80) on the screen, 20 high.
         EXPECT_EQ(140, where.getX());
         EXPECT_EQ(100, where.getY());
+    }
+}
+
+TEST_F(ShownMenus, WithScaleByZoomTheMenuIsDrawnAtTheViewsZoom)
+{
+    t_object *p = patcher();
+    t_object *box = make_box(p, "zptest a", 40, 30);
+    ASSERT_NE(nullptr, box);
+    const struct {
+        char scale;
+        double zoom;
+        float want;
+    } cases[] = {{1, 2.0, 2.0f}, {0, 2.0, 1.0f}, {1, 1.0, 1.0f}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.scale) + " " + std::to_string(c.zoom));
+        reinterpret_cast<View *>(view)->zoomfactor = c.zoom;
+        Menu menu = fixture();
+        t_jpopupmenu_options options = jpopupmenu_default_options();
+        options.scale_by_zoom = c.scale;
+        float scale = 0.0f;
+        int32_t got = showing(
+            [&] { return jpopupmenu_popup_nearbox_with_options(menu.get(), box, view, options); },
+            [&scale](juce::Component *window) {
+                if (window) scale = window->getDesktopScaleFactor();
+                press(window, juce::KeyPress::downKey);
+                press(window, juce::KeyPress::returnKey);
+            });
+        EXPECT_EQ(5, got);
+        EXPECT_FLOAT_EQ(c.want, scale);
     }
 }
 
