@@ -16,6 +16,7 @@
 #include "zol_jsurface.h"
 #include "zol_base64.h"
 #include "zol_jcolor.h"
+#include "zol_jpopupmenu.h"
 #include "zol_hashtab.h"
 #include "zol_inout.h"
 #include "zol_jbox.h"
@@ -415,3 +416,5 @@ PIN_FIELD(t_sysmidi_packetheader, length, 12);
 PIN_FIELD(t_sysmidi_packetheader, time, 16);
 PIN_SIZE(t_sysmidi_packet, 24);
 PIN_FIELD(t_sysmidi_packet, block, 16);
+PIN_SIZE(t_jpopupmenu_options, 8);
+PIN_FIELD(t_jpopupmenu_options, default_item, 4);

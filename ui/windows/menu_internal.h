@@ -19,6 +19,9 @@
 #define JMENUITEM_SUBMENU 2
 #define JMENUITEM_SEPARATOR 3
 
+/* Item flags. */
+#define JMENUITEM_FLAG_HEADER 4  /* shown as a section header in a popup */
+
 /* Menu flags. */
 #define JMENU_FLAG_ENUMERATED 1  /* filled by enumeration: the refresh leaves its items */
 #define JMENU_FLAG_NOPOPUP 8     /* a toolbar button does not pop it up */
@@ -41,6 +44,7 @@ struct jmenuitem {
     bool holder = false;            /* holds an enumeration submenu, or stands in for an empty
                                        enumeration */
     t_ptr_int data = 0;             /* a value its menu's builder may set */
+    int32_t flags = 0;              /* JMENUITEM_FLAG_ */
 };
 
 struct jmenu {

@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "zol_jpopupmenu.h"
 #include "zol_translation.h"
 
 bool modaldialog_candraw()
@@ -110,10 +111,19 @@ juce::PopupMenu modaldialog_makepopupmenu(const char *const *texts, int32_t coun
 int32_t modaldialog_popupmenu(const char *const *texts, int32_t count) noexcept
 {
     if (!texts || count < 1 || !modaldialog_candraw()) return 0;
+    t_jpopupmenu *menu = jpopupmenu_create();
+    if (!menu) return 0;
+    int32_t chosen = 0;
     try {
-        juce::PopupMenu menu = modaldialog_makepopupmenu(texts, count);
-        return menu.showMenu(juce::PopupMenu::Options().withMousePosition());
+        for (int32_t i = 0; i < count; ++i)
+            jpopupmenu_additem(menu, i + 1, text_of(texts[i]).toRawUTF8(), nullptr, 0, 0,
+                               nullptr);
+        juce::Point<int> mouse = juce::Desktop::getMousePosition();
+        chosen = jpopupmenu_popup(menu, {static_cast<double>(mouse.x),
+                                         static_cast<double>(mouse.y)}, 0);
     } catch (...) {
-        return 0;
+        chosen = 0;
     }
+    jpopupmenu_destroy(menu);
+    return chosen;
 }

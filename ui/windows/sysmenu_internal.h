@@ -13,3 +13,8 @@
    range" is posted and nothing changes. ZOL_ERR_GENERIC then, or when the menu has no such
    item. */
 ZOL_INTERNAL t_zol_err sysmenu_cmdid_set(t_jmenu *menu, int32_t item, int32_t id) ZOL_NOEXCEPT;
+/* Writes the text of item (1-based) of menu, as its native entry shows it, into out (size
+   bytes, cut at a character's start and ending in a zero byte); "" when there is no such item.
+   The number of bytes written before the zero. */
+ZOL_INTERNAL int32_t sysmenu_gettext(t_jmenu *menu, int32_t item, char *out,
+                                     size_t size) ZOL_NOEXCEPT;

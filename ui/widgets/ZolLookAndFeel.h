@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The interface's look-and-feel, so far what popup menus take from it: the item padding, item
+   height factor and menu style a menu may set, the popup-menu font (the default interface family
+   at height 14, bold), the ideal size of a menu item, and the menu background (colour
+   menuBackgroundColourId, a rectangle with corners of radius 3 in style 1, plain in style 2,
+   where the window also has no drop shadow). Main thread. */
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "platform/internal_api.h"
+
+class ZOL_INTERNAL ZolLookAndFeel : public juce::LookAndFeel_V4 {
+public:
+    // The background a menu of this look-and-feel is painted in.
+    static constexpr int menuBackgroundColourId = 0x2740001;
+
+    ZolLookAndFeel();
+    ~ZolLookAndFeel() override;
+
+    juce::Font getPopupMenuFont() override;
+    void getIdealPopupMenuItemSize(const juce::String &text, bool isSeparator,
+                                   int standardMenuItemHeight, int &idealWidth,
+                                   int &idealHeight) override;
+    void drawPopupMenuBackground(juce::Graphics &g, int width, int height) override;
+    int getMenuWindowFlags() override;
+
+    int itemPadding = 0;            // pixels left and right of an item's text; 0: its height
+    double itemHeightFactor = 1.5;  // an item's height over its font's
+    int menuStyle = 1;              // 2: no drop shadow and a plain background
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ZolLookAndFeel)
+};
