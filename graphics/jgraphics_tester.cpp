@@ -257,7 +257,7 @@ void jgraphics_tester_initclass(void) noexcept
     class_addmethod(c, as_method(tester_int), "int", ZOL_ARG_LONG, 0);
     class_addmethod(c, as_method(tester_paintmeth), "paintmeth", ZOL_ARG_SYM, 0);
     jgraphics_tester_mouse_addmethods(c);
-    class_attr_addattr_parse(c, "patching_rect", "default", gensym("atom"), 0, "0. 0. 128. 128.");
+    class_attr_addattr_parse(c, "rect", "default", gensym("atom"), 0, "0. 0. 128. 128.");
     class_register(gensym("box"), c);
     tester_class = c;
 }
