@@ -5,6 +5,7 @@
 #include "graphics/jgraphics_tester_internal.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "zol_jsurface.h"
 
@@ -30,9 +31,16 @@ void jgraphics_tester_routine23(t_jgraphics *g, double w, double h) noexcept
     constexpr int32_t side = 256;
     t_jsurface *image = jgraphics_image_surface_create(0, side, side);
     if (!image) return;
-    const t_jrgba blue = {0.1, 0.1, 1, 1};
-    for (int32_t y = 0; y < side; ++y)
-        for (int32_t x = 0; x < side; ++x) jgraphics_image_surface_set_pixel(image, x, y, blue);
+    // The first pixel is packed by the surface; its bytes are copied to every other.
+    jgraphics_image_surface_set_pixel(image, 0, 0, {0.1, 0.1, 1, 1});
+    int32_t line = 0, step = 0;
+    if (unsigned char *bytes =
+            jgraphics_image_surface_lockpixels(image, 0, 0, side, side, &line, &step)) {
+        for (int32_t y = 0; y < side; ++y)
+            for (int32_t x = 0; x < side; ++x)
+                std::memcpy(bytes + y * line + x * step, bytes, static_cast<size_t>(step));
+        jgraphics_image_surface_unlockpixels(image, bytes);
+    }
     jgraphics_image_surface_draw(g, image, whole(side, side), whole(w, h));
     jgraphics_surface_destroy(image);
 }
