@@ -9,6 +9,8 @@
 #include "zol_atom.h"
 #include "zol_attr.h"
 #include "zol_dictionary.h"
+#include "zol_patcher.h"
+#include "zol_patcheraccess.h"
 #include "zol_sysmem.h"
 
 namespace {
@@ -65,11 +67,11 @@ void *tester_paint(t_jgraphics_tester *x, t_object *view) noexcept
     auto *g = view ? static_cast<t_jgraphics *>(object_method(view, gensym("getjgraphics")))
                    : nullptr;
     if (!g) return nullptr;
-    const bool presentation = object_attr_getlong(view, gensym("presentation")) != 0;
-    double rect[4] = {0, 0, 0, 0};
-    object_attr_getdouble_array(x, gensym(presentation ? "presentation_rect" : "patching_rect"),
-                                4, rect);
-    double w = rect[2], h = rect[3];
+    const bool presentation = patcherview_get_presentation(view) != 0;
+    t_rect rect = {0, 0, 0, 0};
+    object_attr_get_rect(&x->box.b_ob,
+                         gensym(presentation ? "presentation_rect" : "patching_rect"), &rect);
+    double w = rect.width, h = rect.height;
     if (x->autoscale) {
         t_jmatrix scaled;
         jgraphics_matrix_init_scale(&scaled, w, h);

@@ -263,6 +263,23 @@ TEST_F(TesterMessages, SizeSetsThePresentationSize)
     EXPECT_EQ(128.0, record()->box.b_patching_rect[2]);  // set only when that fails
 }
 
+TEST_F(TesterMessages, PresentationViewPaintsThePresentationRectangle)
+{
+    object_attr_setlong(box, gensym("presentation"), 1);
+    const double small[4] = {0, 0, 64, 32};
+    object_attr_setdouble_array(box, gensym("presentation_rect"), 4, const_cast<double *>(small));
+    routine(23);  // the image drawn over the rectangle's size
+    for (bool presentation : {false, true}) {
+        SCOPED_TRACE(presentation);
+        BoxComponent component(patcher, box);
+        component.view.setPresentation(presentation);
+        const juce::Image image = component.shot();
+        EXPECT_TRUE(near(at(image, 10, 10), {0.1, 0.1, 1}, 0.02));
+        EXPECT_EQ(!presentation, near(at(image, 100, 100), {0.1, 0.1, 1}, 0.02));
+        EXPECT_EQ(!presentation, near(at(image, 10, 50), {0.1, 0.1, 1}, 0.02));
+    }
+}
+
 TEST_F(TesterMessages, SettextAndParametersAreStored)
 {
     send("settext", atom_list({"other words"}));
