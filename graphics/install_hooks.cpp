@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* What the drawing layer gives the application shell below it: the colours, styles and fonts
    the receiver's messages ask for, and its start-up and quit steps (font tables, the image
-   resampler, swatches and font lists). Installed when the library loads, before start-up
-   runs. */
+   resampler, swatches and font lists, the SVG cache). Installed when the library loads, before
+   start-up runs. */
 #include "app/shell/quit_hooks.h"
 #include "app/shell/receiver/style_hooks.h"
 #include "app/shell/startup_hooks.h"
@@ -13,7 +13,12 @@
 #include "graphics/fontmap_internal.h"
 #include "graphics/fontpanel_internal.h"
 #include "graphics/jgraphics_shared_internal.h"
+<<<<<<< HEAD
 #include "graphics/jgraphics_tester_internal.h"
+=======
+#include "graphics/jsvg_internal.h"
+#include "graphics/qd_internal.h"
+>>>>>>> main
 #include "graphics/receiver_fonts_internal.h"
 #include "graphics/swatches_internal.h"
 
@@ -34,10 +39,15 @@ namespace {
     startup_hooks.fontmap_init = fontmap_init;
     startup_hooks.bitwrap_init = bitwrap_init;
     startup_hooks.jgraphics_init_globals = jgraphics_init_globals;
+<<<<<<< HEAD
     startup_hooks.jgraphics_tester_initclass = jgraphics_tester_initclass;
+=======
+    startup_hooks.qd_initclass = qd_initclass;
+>>>>>>> main
     quit_hooks.swatches_write = swatches_write;
     quit_hooks.fontlists_write = fontlists_write;
     quit_hooks.bitwrap_free = bitwrap_free;
+    quit_hooks.jsvg_cache_free = jsvg_cache_free;
     return true;
 }();
 

@@ -95,6 +95,8 @@ ZOL_INTERNAL int32_t jgraphics_tester_loadsvg(t_jgraphics_tester *x, const char 
 ZOL_INTERNAL void jgraphics_tester_releasesvg(t_jgraphics_tester *x) ZOL_NOEXCEPT;
 /* The mouse-entry methods (jgraphics_tester_mouse.cpp). */
 ZOL_INTERNAL void jgraphics_tester_mouse_addmethods(t_class *c) ZOL_NOEXCEPT;
+/* The 32 by 32 circle of cursor -2: a new surface, one reference for the caller. */
+ZOL_INTERNAL t_jsurface *jgraphics_tester_cursorimage(void) ZOL_NOEXCEPT;
 
 /* The image surface shared by routine 25 and its paint counter; freed by the reset. */
 ZOL_INTERNAL void jgraphics_tester_shared_reset(void) ZOL_NOEXCEPT;

@@ -36,7 +36,7 @@ namespace {
     v.wiretap_refresh = wiretap_refresh;
     v.jclue_classtext = jclue_classtext;
     v.jed_new = jed_new;
-    v.jmouse_getposition_global = jmouse_getposition_global;
+    v.jmouse_getposition_global = mousekeys_getposition;
     v.jkeyboard_getcurrentmodifiers = jkeyboard_getcurrentmodifiers;
 
     t_dialog_hooks &d = dialog_hooks;

@@ -19,4 +19,5 @@ constinit t_quit_hooks quit_hooks = {
     .console_model_free = nothing,
     .patcherview_singletons_free = nothing,
     .bitwrap_free = nothing,
+    .jsvg_cache_free = nothing,
 };

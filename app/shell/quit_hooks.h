@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The quit steps of the layers above the shell: the parameter settings, the class-information
    provider, the open projects, the swatches and font lists written back, the console model, the
-   patcher views' shared objects and the image resampler. The shell never includes those
-   layers; quit calls through this table, in the order of its steps. Every entry starts as
-   doing nothing, is set once when the library loads, before start-up runs, by the folder whose
-   step it is (the params, browser, graphics and user interface layers), and is read without a
-   lock afterwards. */
+   patcher views' shared objects, the SVG cache and the image resampler. The shell never
+   includes those layers; quit calls through this table, in the order of its steps. Every entry
+   starts as doing nothing, is set once when the library loads, before start-up runs, by the
+   folder whose step it is (the params, browser, graphics and user interface layers), and is
+   read without a lock afterwards. */
 #pragma once
 
 #include <stdint.h>
@@ -23,6 +23,8 @@ typedef struct quit_hooks {
     void (*console_model_free)(void);
     void (*patcherview_singletons_free)(void);
     void (*bitwrap_free)(void);
+    /* Frees the cache of SVG drawings by name when the interface shuts down. */
+    void (*jsvg_cache_free)(void);
 } t_quit_hooks;
 
 ZOL_INTERNAL extern t_quit_hooks quit_hooks;

@@ -615,6 +615,7 @@ void quit_class_information() { quit_hooks.classinfo_provider_shutdown(); }
 void quit_projects() { quit_hooks.open_projects_free(); }
 void quit_console_model() { quit_hooks.console_model_free(); }
 void quit_patcherview_singletons() { quit_hooks.patcherview_singletons_free(); }
+void quit_svg_cache() { quit_hooks.jsvg_cache_free(); }
 
 const t_startup_step quit_steps[] = {
     {"background tasks", backgroundtask_quit},
@@ -632,6 +633,7 @@ const t_startup_step quit_steps[] = {
     {"quit tasks", quit_tasks},
     {"console model", quit_console_model},
     {"patcher view singletons", quit_patcherview_singletons},
+    {"SVG cache", quit_svg_cache},
     {"module libraries", quit_modules},
     {"window animation", nullptr},          // Windows only
     {"collective temporary folder", quit_collective_folder},

@@ -19,4 +19,5 @@ constinit t_startup_hooks startup_hooks = {
     .db_initmethods = nothing,
     .bitwrap_init = nothing,
     .jgraphics_init_globals = nothing,
+    .qd_initclass = nothing,
 };

@@ -27,6 +27,8 @@ typedef struct startup_hooks {
     void (*bitwrap_init)(void);
     /* The drawing layer's font scale and shared pattern, with the quit task that frees it. */
     void (*jgraphics_init_globals)(void);
+    /* The record class of the older drawing calls, registered with the patcher classes. */
+    void (*qd_initclass)(void);
 } t_startup_hooks;
 
 ZOL_INTERNAL extern t_startup_hooks startup_hooks;

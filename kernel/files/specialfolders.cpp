@@ -31,6 +31,7 @@
 #include "platform/file_os.h"
 #include "platform/module_os.h"
 #include "zol_hashtab.h"
+#include "zol_sysfile.h"
 #include "zol_path.h"
 #include "zol_post.h"
 
@@ -294,6 +295,36 @@ int16_t path_tempfolder(void) noexcept
     return path_folderid(name.c_str(), 1);
 }
 
+namespace {
+
+// The bytes of name in the collective of volume, read through the collective, into the new
+// file target; 0, or -1 with no file left behind.
+int16_t copy_collective_entry(int16_t volume, const char *name, const std::string &target)
+{
+    t_sysfile *entry = nullptr;
+    if (path_opensysfile(name, volume, &entry, 1) != 0 || !entry) return -1;
+    t_ptr_size size = 0;
+    std::vector<char> bytes;
+    bool read = sysfile_geteof(entry, &size) == ZOL_ERR_NONE;
+    if (read) {
+        bytes.resize(size);
+        t_ptr_size count = size;
+        read = sysfile_read(entry, &count, bytes.data()) == ZOL_ERR_NONE && count == size;
+    }
+    sysfile_close(entry);
+    if (!read) return -1;
+    FILE *out = std::fopen(target.c_str(), "wbx");  // never over an existing file
+    if (!out) return -1;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    if (std::fclose(out) != 0 || !written) {
+        std::remove(target.c_str());
+        return -1;
+    }
+    return 0;
+}
+
+}  // namespace
+
 int16_t path_copytotempfile(int16_t path, const char *name, int16_t *newpath,
                             char *newname) noexcept
 {
@@ -301,7 +332,8 @@ int16_t path_copytotempfile(int16_t path, const char *name, int16_t *newpath,
     if (newpath) *newpath = temp;
     if (!name || !newname || !temp) return -1;
     char source[ZOL_PATH_MAX];
-    if (path_topathname(path, name, source) != 0) return -1;
+    const bool in_collective = path > 0;  // a collective's volume: its files have no disk name
+    if (!in_collective && path_topathname(path, name, source) != 0) return -1;
     const char *dot = std::strrchr(name, '.');
     std::string suffix = dot ? std::string(dot + 1) : std::string();
     if (suffix.size() > suffix_max) suffix.resize(suffix_max);
@@ -312,8 +344,12 @@ int16_t path_copytotempfile(int16_t path, const char *name, int16_t *newpath,
         std::string copyname = std::string(symbol_unique()->s_name) + "." + suffix;
         if (copyname.size() >= ZOL_PATH_MAX) return -1;
         std::string target = std::string(folder->name) + "/" + copyname;
-        std::error_code error;
-        if (!std::filesystem::copy_file(source, target, error) || error) return -1;
+        if (in_collective) {
+            if (copy_collective_entry(path, name, target) != 0) return -1;
+        } else {
+            std::error_code error;
+            if (!std::filesystem::copy_file(source, target, error) || error) return -1;
+        }
         Folders &kept = folders();
         std::scoped_lock guard(kept.lock);
         kept.tempfiles.push_back(target);

@@ -38,6 +38,11 @@ void drawing_step()
     startup_hooks.jgraphics_init_globals();  // installs its quit task
 }
 
+void qd_step()
+{
+    startup_hooks.qd_initclass();
+}
+
 void textfield_step()
 {
     startup_hooks.textfield_initclass();  // boxes made from now on get their text field
@@ -69,7 +74,11 @@ const t_jpatcher_initstep steps[] = {
     {15, "text field", textfield_step},
     {16, "inlet and outlet boxes", inoutlet_initclasses},
     {18, "clipboard", clipboard_initclass},
+<<<<<<< HEAD
     {25, "drawing test box", drawing_tester_step},
+=======
+    {21, "older drawing records", qd_step},
+>>>>>>> main
     {27, "index map", indexmap_step},
     {33, "placeholder boxes", jbogus_initclass},
     {44, "dependency list", dependencylist_initclass},

@@ -183,7 +183,7 @@ TEST(Jfont, FamilyNamesResolveToInstalledFamiliesAndStyles)
         // An unknown family resolves to the toolkit's fallback family, which is installed.
         const juce::String fallback = jfont_fallback_family();
         EXPECT_EQ(gensym(c.installed ? c.family : fallback.toRawUTF8()), name);
-        if (c.installed) EXPECT_EQ(gensym(c.style), style);
+        if (c.installed) { EXPECT_EQ(gensym(c.style), style); }
         EXPECT_EQ(1, jfont_isinstalled(name->s_name));
         // An unknown family keeps its name and still draws, in the toolkit's fallback.
         double width = 0;

@@ -29,7 +29,6 @@ struct Movie {
 
 std::vector<std::string> calls;
 Answer answer = Answer::surface;
-bool has_dispose = true;
 std::string nested_name;
 int16_t nested_path = 0;
 
@@ -113,7 +112,7 @@ TEST(JsurfaceMovie, UnreadableFilesAskTheMovieClass)
         nested_path = path;
         t_jsurface *s = jgraphics_image_surface_create_from_file("clip.mov", path);
         EXPECT_EQ(c.made, s != nullptr);
-        if (s) EXPECT_EQ(6, jgraphics_image_surface_get_width(s));
+        if (s) { EXPECT_EQ(6, jgraphics_image_surface_get_width(s)); }
         EXPECT_EQ(c.calls, calls);
         EXPECT_FALSE(jsurface_movie_running());
         jgraphics_surface_destroy(s);

@@ -63,8 +63,8 @@ TEST(JsurfaceResource, ImagesFromAModulesTable)
         EXPECT_EQ(ZOL_ERR_NONE,
                   jgraphics_get_resource_data(c.module, c.name, 0, nullptr, &data, &size));
         EXPECT_EQ(c.data, data != nullptr);
-        if (c.data && c.size) EXPECT_EQ(c.size, size);
-        if (!c.data) EXPECT_EQ(12345u, size);  // the size is only set when found
+        if (c.data && c.size) { EXPECT_EQ(c.size, size); }
+        if (!c.data) { EXPECT_EQ(12345u, size); }  // the size is only set when found
     }
 }
 

@@ -130,8 +130,8 @@ TEST(JsurfaceWrite, AFailedWriteLeavesTheOldFileWhole)
     bool writable = juce::File(folder.path()).hasWriteAccess();
     t_zol_err locked = jgraphics_image_surface_writepng(s, "keep.png", path, 72);
     std::filesystem::permissions(folder.path(), std::filesystem::perms::owner_all);
-    if (!writable) EXPECT_EQ(ZOL_ERR_GENERIC, locked);  // the superuser writes anyway
-    if (!writable) EXPECT_EQ(old, file_contents(folder.path() + "/keep.png"));
+    if (!writable) { EXPECT_EQ(ZOL_ERR_GENERIC, locked); }  // the superuser writes anyway
+    if (!writable) { EXPECT_EQ(old, file_contents(folder.path() + "/keep.png")); }
     EXPECT_EQ(ZOL_ERR_GENERIC, jgraphics_image_surface_writepng(s, "x.png", 0x7000, 72));
     // Nothing but the kept file is left in the folder.
     int files = 0;
@@ -167,7 +167,7 @@ TEST(JsurfaceWrite, MemoryBlocksByType)
         ASSERT_GT(size, 0);
         std::string bytes(static_cast<const char *>(data), static_cast<size_t>(size));
         EXPECT_EQ(c.starts, bytes.substr(0, c.starts.size()));
-        if (c.type == 0) EXPECT_FALSE(png_header(Bytes(bytes.begin(), bytes.end())).has_phys);
+        if (c.type == 0) { EXPECT_FALSE(png_header(Bytes(bytes.begin(), bytes.end())).has_phys); }
         t_jsurface *again = jgraphics_image_surface_create_from_filedata(data, size);
         EXPECT_EQ(3, jgraphics_image_surface_get_width(again));
         jgraphics_surface_destroy(again);

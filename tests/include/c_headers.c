@@ -81,6 +81,10 @@
 #include "zol_style.h"
 #include "zol_sysmidi.h"
 #include "zol_patcheraccess.h"
+#include "zol_jdisplay.h"
+#include "zol_jsvg.h"
+#include "zol_qd.h"
+#include "zol_bitwrap.h"
 
 #include <stddef.h>
 
@@ -112,6 +116,22 @@ PIN_SIZE(t_jmatrix, 48);
 PIN_FIELD(t_jmatrix, yx, 8);
 PIN_FIELD(t_jmatrix, xy, 16);
 PIN_FIELD(t_jmatrix, y0, 40);
+
+PIN_SIZE(Rect, 8);
+PIN_FIELD(Rect, top, 0);
+PIN_FIELD(Rect, left, 2);
+PIN_FIELD(Rect, bottom, 4);
+PIN_FIELD(Rect, right, 6);
+PIN_SIZE(RGBColor, 6);
+PIN_FIELD(RGBColor, green, 2);
+PIN_FIELD(RGBColor, blue, 4);
+PIN_SIZE(t_bitwrap_image, 40);
+PIN_FIELD(t_bitwrap_image, width, 8);
+PIN_FIELD(t_bitwrap_image, height, 12);
+PIN_FIELD(t_bitwrap_image, rowbytes, 16);
+PIN_FIELD(t_bitwrap_image, planes, 20);
+PIN_FIELD(t_bitwrap_image, bitsperplane, 24);
+PIN_FIELD(t_bitwrap_image, reserved, 32);
 
 PIN_SIZE(t_word, 8);
 PIN_FIELD(t_word, w_long, 0);

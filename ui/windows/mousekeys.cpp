@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The mouse position and the held modifiers, read from the toolkit at the moment of the call
-   (not from the last event), since the edits that ask run from menus and key commands too. */
+   (not from the last event), since the edits that ask run from menus and key commands too.
+   The toolkit's flags carry no Caps Lock, so that bit is read from the display's keyboard
+   indicator, and only where a display is in use, so a headless run answers the same bits for
+   the same flags. */
 #include "ui/windows/mousekeys_internal.h"
 
 #include "app/shell/application.h"
+#include "platform/keyboard_os.h"
 
 namespace {
 
@@ -16,8 +20,9 @@ bool have_display()
 
 }  // namespace
 
-int32_t jkeyboard_convert_modifiers(const juce::ModifierKeys &flags, int32_t repeat) noexcept
+int32_t jkeyboard_convert_modifiers(int32_t raw, int32_t repeat) noexcept
 {
+    juce::ModifierKeys flags(raw);
     int32_t bits = 0;
     if (flags.isCommandDown()) bits |= 1;
     if (flags.isShiftDown()) bits |= 2;
@@ -27,6 +32,10 @@ int32_t jkeyboard_convert_modifiers(const juce::ModifierKeys &flags, int32_t rep
     if (flags.isRightButtonDown()) bits |= 32;
     if (flags.isMiddleButtonDown()) bits |= 64;
     if (flags.isPopupMenu()) bits |= 128;
+    try {
+        if (have_display() && os_keyboard_capslock()) bits |= 256;
+    } catch (...) {
+    }
     if (repeat) bits |= 512;
     return bits;
 }
@@ -41,9 +50,9 @@ int32_t jkeyboard_getcurrentmodifiers() noexcept
     }
 }
 
-int32_t jmouse_getposition_global(double *x, double *y) noexcept
+int32_t jmouse_getposition_global(int32_t *x, int32_t *y) noexcept
 {
-    double px = 0.0, py = 0.0;
+    int32_t px = 0, py = 0;
     int32_t result = -1;
     try {
         if (have_display()) {
@@ -55,6 +64,15 @@ int32_t jmouse_getposition_global(double *x, double *y) noexcept
     } catch (...) {
         result = -1;
     }
+    if (x) *x = px;
+    if (y) *y = py;
+    return result;
+}
+
+int32_t mousekeys_getposition(double *x, double *y) noexcept
+{
+    int32_t px = 0, py = 0;
+    int32_t result = jmouse_getposition_global(&px, &py);
     if (x) *x = px;
     if (y) *y = py;
     return result;

@@ -35,8 +35,10 @@
 #include "graphics/fontlists_internal.h"
 #include "graphics/fontmap_internal.h"
 #include "graphics/fontpanel_internal.h"
+#include "graphics/qd_internal.h"
 #include "graphics/receiver_fonts_internal.h"
 #include "graphics/swatches_internal.h"
+#include "graphics/jsvg_internal.h"
 #include "hosting/clipboard/sysclipboard_internal.h"
 #include "hosting/connections/connections_internal.h"
 #include "hosting/remote/zolserver_internal.h"
@@ -147,10 +149,12 @@ TEST(InstallHooks, EveryEntryIsTheUpperLayersCall)
         ENTRY(startup_hooks, fontmap_init, fontmap_init),
         ENTRY(startup_hooks, bitwrap_init, bitwrap_init),
         ENTRY(startup_hooks, jgraphics_tester_initclass, jgraphics_tester_initclass),
+        ENTRY(startup_hooks, qd_initclass, qd_initclass),
         ENTRY(startup_hooks, jgraphics_init_globals, jgraphics_init_globals),
         ENTRY(quit_hooks, swatches_write, swatches_write),
         ENTRY(quit_hooks, fontlists_write, fontlists_write),
         ENTRY(quit_hooks, bitwrap_free, bitwrap_free),
+        ENTRY(quit_hooks, jsvg_cache_free, jsvg_cache_free),
         // The hosting layer.
         ENTRY(remote_hooks, zolserver_setcommandline, zolserver_setcommandline),
         ENTRY(remote_hooks, receiver_remote_handler, receiver_remote_handler),
@@ -169,7 +173,7 @@ TEST(InstallHooks, EveryEntryIsTheUpperLayersCall)
         ENTRY(view_hooks, wiretap_refresh, wiretap_refresh),
         ENTRY(view_hooks, jclue_classtext, jclue_classtext),
         ENTRY(view_hooks, jed_new, jed_new),
-        ENTRY(view_hooks, jmouse_getposition_global, jmouse_getposition_global),
+        ENTRY(view_hooks, jmouse_getposition_global, mousekeys_getposition),
         ENTRY(view_hooks, jkeyboard_getcurrentmodifiers, jkeyboard_getcurrentmodifiers),
         ENTRY(dialog_hooks, opendialog_choose, filedialog_open),
         ENTRY(dialog_hooks, folderdialog_choose, filedialog_folder),

@@ -58,16 +58,19 @@ TEST(PatcherClasses, StepsRunOnceInTheirOrderWithTheSymbolsFirst)
 
     const char *const classes[][2] = {{"nobox", "jpatcher"},  {"nobox", "jpatchline"},
                                       {"nobox", "clipboard"}, {"nobox", "jmidifile"},
-                                      {"box", "newobj"},      {"nobox", "dependencylist"}};
+                                      {"box", "newobj"},      {"nobox", "dependencylist"},
+                                      {"nobox", "qd"}};
     std::vector<t_class *> before;
     for (const auto &c : classes) before.push_back(class_getifloaded(gensym(c[0]), gensym(c[1])));
     t_class *indexmap = jpatcher_indexmap_class();
     jpatcher_initclasses();
     jpatcher_initclasses_ran(&ran);
     EXPECT_EQ(count, ran);  // the second call ran nothing
-    for (size_t i = 0; i < std::size(classes); ++i)
+    for (size_t i = 0; i < std::size(classes); ++i) {
+        EXPECT_NE(nullptr, before[i]) << classes[i][1];
         EXPECT_EQ(before[i], class_getifloaded(gensym(classes[i][0]), gensym(classes[i][1])))
             << classes[i][1];
+    }
     EXPECT_EQ(indexmap, jpatcher_indexmap_class());
 }
 

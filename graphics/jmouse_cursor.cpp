@@ -1,0 +1,94 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* Mouse cursors over boxes and patcher views. The views own the components, so the cursor is
+   handed to whatever component a view answers for a box ("boxcomponent") or for its content
+   ("patchercontentcomponent"); a box without a view reaches every view of its patcher. The
+   cursor object made here is a temporary: components keep copies of their own. Main thread. */
+#include "graphics/jdisplay_toolkit.h"
+#include "graphics/jsurface_internal.h"
+#include "zol_jdisplay.h"
+#include "zol_jbox.h"
+#include "zol_patcheraccess.h"
+
+namespace {
+
+using Cursor = juce::MouseCursor;
+
+// Kinds 0 to 18 in the order of the runtime's table; the arrow (1) is the toolkit's default
+// cursor object rather than its standard arrow, as every other kind is.
+constexpr Cursor::StandardCursorType standard_kinds[] = {
+    Cursor::NoCursor,
+    Cursor::NormalCursor,
+    Cursor::WaitCursor,
+    Cursor::IBeamCursor,
+    Cursor::CrosshairCursor,
+    Cursor::CopyingCursor,
+    Cursor::PointingHandCursor,
+    Cursor::DraggingHandCursor,
+    Cursor::LeftRightResizeCursor,
+    Cursor::UpDownResizeCursor,
+    Cursor::UpDownLeftRightResizeCursor,
+    Cursor::TopEdgeResizeCursor,
+    Cursor::BottomEdgeResizeCursor,
+    Cursor::LeftEdgeResizeCursor,
+    Cursor::RightEdgeResizeCursor,
+    Cursor::TopLeftCornerResizeCursor,
+    Cursor::TopRightCornerResizeCursor,
+    Cursor::BottomLeftCornerResizeCursor,
+    Cursor::BottomRightCornerResizeCursor,
+};
+
+Cursor cursor_of_kind(int32_t kind)
+{
+    if (kind < 0 || kind >= int32_t(std::size(standard_kinds)) || kind == 1) return Cursor();
+    return Cursor(standard_kinds[kind]);
+}
+
+void give_box_cursor(t_object *view, t_object *box, const Cursor &cursor)
+{
+    juce::Component *component = nullptr;
+    object_method(view, gensym("boxcomponent"), box, &component);
+    if (component) component->setMouseCursor(cursor);
+}
+
+// Applies cursor as the runtime's cursor calls do: to the box in one view or in every view of
+// its patcher, or to a view's content, shown at once.
+void jmouse_setcursor_component(t_object *view, t_object *box, const Cursor &cursor)
+{
+    if (box && view) {
+        give_box_cursor(view, box, cursor);
+    } else if (box) {
+        t_object *patcher = jbox_get_patcher(box);
+        for (t_object *v = patcher ? jpatcher_get_firstview(patcher) : nullptr; v;
+             v = patcherview_get_nextview(v))
+            give_box_cursor(v, box, cursor);
+    } else if (view) {
+        juce::Component *content = nullptr;
+        object_method(view, gensym("patchercontentcomponent"), &content);
+        if (!content) return;
+        content->setMouseCursor(cursor);
+        if (jdisplay_available())
+            juce::Desktop::getInstance().getMainMouseSource().forceMouseCursorUpdate();
+    }
+}
+
+}  // namespace
+
+void jmouse_setcursor(t_object *patcherview, t_object *box, int32_t kind) noexcept
+{
+    if (!patcherview && !box) return;
+    try {
+        jmouse_setcursor_component(patcherview, box, cursor_of_kind(kind));
+    } catch (...) {
+    }
+}
+
+void jmouse_setcursor_surface(t_object *patcherview, t_object *box, t_jsurface *surface,
+                              int32_t hotx, int32_t hoty) noexcept
+{
+    if ((!patcherview && !box) || !surface || !surface->image.isValid()) return;
+    try {
+        Cursor cursor(juce::ScaledImage(surface->image, 1.0), {int(hotx), int(hoty)});
+        jmouse_setcursor_component(patcherview, box, cursor);
+    } catch (...) {
+    }
+}

@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* Locks or unlocks Caps Lock on the X display, as a user pressing the key would. Written in C,
+   in a unit of its own: Xlib's macros (KeyPress among them) must not meet the toolkit's
+   names. */
+#pragma once
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* 0 when there is no display to switch, else 1. */
+int caps_lock_switch_set(int locked);
+
+#ifdef __cplusplus
+}
+#endif
