@@ -74,11 +74,8 @@ const t_jpatcher_initstep steps[] = {
     {15, "text field", textfield_step},
     {16, "inlet and outlet boxes", inoutlet_initclasses},
     {18, "clipboard", clipboard_initclass},
-<<<<<<< HEAD
-    {25, "drawing test box", drawing_tester_step},
-=======
     {21, "older drawing records", qd_step},
->>>>>>> main
+    {25, "drawing test box", drawing_tester_step},
     {27, "index map", indexmap_step},
     {33, "placeholder boxes", jbogus_initclass},
     {44, "dependency list", dependencylist_initclass},
