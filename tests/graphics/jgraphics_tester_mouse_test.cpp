@@ -123,7 +123,7 @@ protected:
     {
         TesterTest::SetUp();
         folder.addFile("icon.SVG", square_svg);
-        folder.addFile("bad.svg", "<svg");
+        folder.addFile("bad.svg", "this is not a drawing");
         char name[ZOL_PATH_MAX];
         ASSERT_EQ(0, path_frompathname(folder.path().c_str(), &path, name));
         path_build(pathlist_searchlist(), path, 0);
