@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "graphics/jgraphics_toolkit.h"
 #include "zol_jsurface.h"

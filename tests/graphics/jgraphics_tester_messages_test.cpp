@@ -4,6 +4,7 @@
    painted pixels, and the redraw every change asks for. */
 #include "graphics/jgraphics_tester_fixture.h"
 
+#include <cstring>
 #include <string>
 
 #include "support/console_capture.h"
