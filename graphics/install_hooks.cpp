@@ -13,6 +13,7 @@
 #include "graphics/fontmap_internal.h"
 #include "graphics/fontpanel_internal.h"
 #include "graphics/jgraphics_shared_internal.h"
+#include "graphics/jgraphics_tester_internal.h"
 #include "graphics/jsvg_internal.h"
 #include "graphics/qd_internal.h"
 #include "graphics/receiver_fonts_internal.h"
@@ -35,6 +36,7 @@ namespace {
     startup_hooks.fontmap_init = fontmap_init;
     startup_hooks.bitwrap_init = bitwrap_init;
     startup_hooks.jgraphics_init_globals = jgraphics_init_globals;
+    startup_hooks.jgraphics_tester_initclass = jgraphics_tester_initclass;
     startup_hooks.qd_initclass = qd_initclass;
     quit_hooks.swatches_write = swatches_write;
     quit_hooks.fontlists_write = fontlists_write;

@@ -21,6 +21,8 @@ typedef struct startup_hooks {
        class, registered once the patcher class exists. */
     void (*textfield_initclass)(void);
     void (*patcherview_initclass)(void);
+    /* The drawing test box class, registered with the box classes. */
+    void (*jgraphics_tester_initclass)(void);
     void (*db_initmethods)(void);
     void (*bitwrap_init)(void);
     /* The drawing layer's font scale and shared pattern, with the quit task that frees it. */

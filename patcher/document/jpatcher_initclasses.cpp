@@ -48,6 +48,11 @@ void textfield_step()
     startup_hooks.textfield_initclass();  // boxes made from now on get their text field
 }
 
+void drawing_tester_step()
+{
+    startup_hooks.jgraphics_tester_initclass();
+}
+
 // Its instances belong to the table-view engine, which gives them their record; here the class
 // only has to exist, outside every namespace, so no box or script can make one.
 void indexmap_step()
@@ -70,6 +75,7 @@ const t_jpatcher_initstep steps[] = {
     {16, "inlet and outlet boxes", inoutlet_initclasses},
     {18, "clipboard", clipboard_initclass},
     {21, "older drawing records", qd_step},
+    {25, "drawing test box", drawing_tester_step},
     {27, "index map", indexmap_step},
     {33, "placeholder boxes", jbogus_initclass},
     {44, "dependency list", dependencylist_initclass},

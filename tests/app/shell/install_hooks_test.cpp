@@ -29,6 +29,7 @@
 #include "browser/search/objectcollection_internal.h"
 #include "graphics/bitwrap_internal.h"
 #include "graphics/jgraphics_shared_internal.h"
+#include "graphics/jgraphics_tester_internal.h"
 #include "graphics/colorregistry_internal.h"
 #include "graphics/defaultstyle_internal.h"
 #include "graphics/fontlists_internal.h"
@@ -147,6 +148,7 @@ TEST(InstallHooks, EveryEntryIsTheUpperLayersCall)
         ENTRY(style_hooks, style_setdefaults, style_setdefaults),
         ENTRY(startup_hooks, fontmap_init, fontmap_init),
         ENTRY(startup_hooks, bitwrap_init, bitwrap_init),
+        ENTRY(startup_hooks, jgraphics_tester_initclass, jgraphics_tester_initclass),
         ENTRY(startup_hooks, qd_initclass, qd_initclass),
         ENTRY(startup_hooks, jgraphics_init_globals, jgraphics_init_globals),
         ENTRY(quit_hooks, swatches_write, swatches_write),
