@@ -341,7 +341,7 @@ TEST_F(PopupMenus, APaddingSetsPaddingAndHeightFactorAnUnknownStyleNothing)
         EXPECT_EQ(c.wantStyle, lf.menuStyle);
         std::string warning = "no menu style " + std::to_string(c.style) + " defined";
         EXPECT_EQ(c.warnings, console.count(warning)) << console.joined();
-        if (c.warnings) EXPECT_EQ(fontBefore, lf.font);
+        if (c.warnings) { EXPECT_EQ(fontBefore, lf.font); }
     }
 }
 

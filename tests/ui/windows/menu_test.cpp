@@ -582,15 +582,15 @@ TEST(Menu, ItemsByPositionAreCheckedEnabledReadAndRun)
         t_jmenuitem *item = jmenu_item_at(menu, c.position);
         EXPECT_EQ(c.kind, item ? item->kind : 0);
         EXPECT_EQ(c.text, jmenu_item_gettext(menu, c.position));
-        if (item && item->command) EXPECT_EQ(c.found, jmenu_item_find(menu, item->command));
+        if (item && item->command) { EXPECT_EQ(c.found, jmenu_item_find(menu, item->command)); }
         jmenu_item_check(menu, c.position, 1);
         EXPECT_EQ(item ? 1 : 0, jmenu_item_ischecked(menu, c.position));
         jmenu_item_check(menu, c.position, 0);
         EXPECT_EQ(0, jmenu_item_ischecked(menu, c.position));
         jmenu_item_enable(menu, c.position, 0);
-        if (item) EXPECT_FALSE(item->enabled);
+        if (item) { EXPECT_FALSE(item->enabled); }
         jmenu_item_enable(menu, c.position, 1);
-        if (item) EXPECT_TRUE(item->enabled);
+        if (item) { EXPECT_TRUE(item->enabled); }
     }
     // A text set by position keeps its command's marker and shortcut.
     jmenu_item_settext(menu, 1, "Open Pages");
