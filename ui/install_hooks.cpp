@@ -16,6 +16,7 @@
 #include "ui/console/reveal_internal.h"
 #include "ui/console/wiretap_internal.h"
 #include "ui/patcherview/patcherview_internal.h"
+#include "ui/patcherview/view_setup.h"
 #include "ui/patcherview/viewsingletons_internal.h"
 #include "ui/widgets/jed_internal.h"
 #include "ui/widgets/popper_internal.h"
@@ -37,6 +38,8 @@ namespace {
     v.jed_new = jed_new;
     v.jmouse_getposition_global = jmouse_getposition_global;
     v.jkeyboard_getcurrentmodifiers = jkeyboard_getcurrentmodifiers;
+    v.setmaxdeferredpaintrects = patcherview_setmaxdeferredpaintrects;
+    v.enablefontfallback = patcherview_enablefontfallback;
 
     t_dialog_hooks &d = dialog_hooks;
     d.opendialog_choose = filedialog_open;
@@ -56,7 +59,7 @@ namespace {
     menu_hooks.menu_update = jmenu_update_native;
     menu_hooks.accelerators_table = jmenu_accelerators;
     quit_hooks.console_model_free = console_model_free;
-    quit_hooks.patcherview_singletons_free = patcherview_singletons_free;
+    quit_hooks.patcherview_singletons_free = patcherview_ui_quit;
     return true;
 }();
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "patcher/document/jpatcher_internal.h"
+#include "patcher/document/jpatcher_services.h"
 #include "support/patcher_new.h"
 #include "zol_attr.h"
 #include "zol_dictionary.h"
@@ -18,8 +19,7 @@ TEST(PatcherView, InsertobjMakesTheBoxAtThePoint)
 {
     t_object *patcher = patcher_new_empty();
     ASSERT_NE(nullptr, patcher);
-    auto *view = static_cast<t_object *>(
-        object_new(gensym("nobox"), gensym("patcherview"), patcher, nullptr));
+    auto *view = jpatcher_newview(patcher, nullptr);
     ASSERT_NE(nullptr, view);
     t_atom atoms[3];
     atom_setsym(&atoms[0], gensym("newobj"));
