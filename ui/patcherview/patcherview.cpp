@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -292,6 +293,13 @@ t_class *patcherview_class(void) noexcept
 void patcherview_commandupdate(PatcherView *x) noexcept
 {
     if (x->commandupdater) object_method(x->commandupdater, gensym("set"));
+}
+
+const int32_t *patcherview_zoomlevels(int32_t *count) noexcept
+{
+    static constexpr int32_t levels[] = {25, 50, 75, 100, 125, 150, 200, 300, 400};
+    if (count) *count = static_cast<int32_t>(std::size(levels));
+    return levels;
 }
 
 long patcherview_instances(void) noexcept

@@ -50,3 +50,5 @@ ZOL_INTERNAL t_symbol *patcherview_title(PatcherView *x) ZOL_NOEXCEPT;
 ZOL_INTERNAL void patcherview_commandupdate(PatcherView *x) ZOL_NOEXCEPT;
 /* The views alive now. */
 ZOL_INTERNAL long patcherview_instances(void) ZOL_NOEXCEPT;
+/* The zoom levels offered for views, in percent, and their count (9). */
+ZOL_INTERNAL const int32_t *patcherview_zoomlevels(int32_t *count) ZOL_NOEXCEPT;
