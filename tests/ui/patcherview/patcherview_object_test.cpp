@@ -103,6 +103,7 @@ protected:
         testwindow_class();
         p = patcher();
     }
+    juce::ScopedJuceInitialiser_GUI toolkit;
     t_object *p = nullptr;
 };
 

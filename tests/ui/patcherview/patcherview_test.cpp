@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include <juce_gui_basics/juce_gui_basics.h>
+
 #include "patcher/document/jpatcher_internal.h"
 #include "patcher/document/jpatcher_services.h"
 #include "support/patcher_new.h"
@@ -17,6 +19,7 @@ namespace {
 
 TEST(PatcherView, InsertobjMakesTheBoxAtThePoint)
 {
+    juce::ScopedJuceInitialiser_GUI toolkit;  // the view's canvas is a toolkit component
     t_object *patcher = patcher_new_empty();
     ASSERT_NE(nullptr, patcher);
     auto *view = jpatcher_newview(patcher, nullptr);
