@@ -3,7 +3,15 @@
 
 #include <unordered_map>
 
+#include <juce_gui_basics/juce_gui_basics.h>
+
 #include "zol_eventcontext.h"
+
+namespace juce {
+// Added to the toolkit by its patch (its event dispatch calls them).
+extern void (*eventContextBegin)(int type, ComponentPeer *peer);
+extern void (*eventContextEnd)();
+}  // namespace juce
 
 namespace {
 
@@ -66,12 +74,20 @@ std::vector<PatcherviewEventContextListener *> &listeners()  // main thread
 
 void eventcontext_addlistener(PatcherviewEventContextListener *l) noexcept
 {
-    if (l) listeners().push_back(l);
+    if (!l) return;
+    listeners().push_back(l);
+    juce::eventContextBegin = [](int type, juce::ComponentPeer *peer) {
+        eventcontext_dispatchbegin(type, peer);
+    };
+    juce::eventContextEnd = [] { eventcontext_dispatchend(); };
 }
 
 void eventcontext_removelistener(PatcherviewEventContextListener *l) noexcept
 {
     std::erase(listeners(), l);
+    if (!listeners().empty()) return;
+    juce::eventContextBegin = nullptr;
+    juce::eventContextEnd = nullptr;
 }
 
 void eventcontext_dispatchbegin(int kind, void *peer) noexcept

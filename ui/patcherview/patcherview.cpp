@@ -212,7 +212,13 @@ void view_free(PatcherView *x) noexcept
     delete x->patcherframe;
     x->patcherframe = nullptr;
     if (x->patcher && jpatcher_is(x->patcher)) jpatcher_removeview(x->patcher, &x->ob);
-    if (x->windowmade && x->window) object_free(x->window);
+    if (x->windowmade && x->window) {
+        juce::ComponentPeer *peer = nullptr;
+        if (zgetfn(x->window, gensym("getcomponentpeer")))
+            object_method(x->window, gensym("getcomponentpeer"), &peer);
+        if (peer) patcherview_seteventcontextparam(peer, nullptr);
+        object_free(x->window);
+    }
     x->window = nullptr;
     if (x->mouselisteners) linklist_chuck(reinterpret_cast<t_linklist *>(x->mouselisteners));
     --live_views;
