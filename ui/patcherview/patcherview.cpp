@@ -255,10 +255,19 @@ void *view_nothing(PatcherView *) noexcept
     return nullptr;
 }
 
-void *view_getcomponent(PatcherView *x) noexcept
+// What a window shows: the frame of a framed view, else the canvas; through out.
+void *view_getcomponent(PatcherView *x, juce::Component **out) noexcept
 {
-    if (x->patcherframe) return static_cast<juce::Component *>(x->patcherframe);
-    return static_cast<juce::Component *>(x->canvas);
+    juce::Component *shown = x->patcherframe;
+    if (!shown) shown = x->canvas;
+    if (out) *out = shown;
+    return shown;
+}
+
+void *view_getframecomponent(PatcherView *x, juce::Component **out) noexcept
+{
+    if (out) *out = x->patcherframe;
+    return x->patcherframe;
 }
 
 void *view_patchercomponent(PatcherView *x) noexcept
@@ -330,6 +339,7 @@ void patcherview_initclass(void) noexcept
     class_addcodemethod(c, as_method(view_nothing), "window");
     class_addcodemethod(c, as_method(view_insertobj), "insertobj");
     class_addcodemethod(c, as_method(view_getcomponent), "getcomponent");
+    class_addcodemethod(c, as_method(view_getframecomponent), "getframecomponent");
     class_addcodemethod(c, as_method(view_patchercomponent), "patchercomponent");
     patcherview_addattributes(c);
     class_register(gensym("nobox"), c);

@@ -7,6 +7,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "support/patcher_new.h"
 #include "ui/patcherview/canvas.h"
 #include "ui/patcherview/patcherview_object.h"
+#include "ui/windows/ZolTopLevelWindow.h"
 #include "ui/windows/jwind_internal.h"
 #include "ui/windows/patcherframe.h"
 #include "zol_attr.h"
@@ -330,6 +333,18 @@ TEST_F(ViewTest, ComputedAttributes)
     EXPECT_EQ(ZOL_ERR_NONE, object_attr_setvalueof(first, gensym("selectedboxes"), 1, &selected));
     EXPECT_EQ(box, object_attr_getobj(first, gensym("fonttarget")));
     EXPECT_EQ(box, object_attr_getobj(first, gensym("selectedboxes")));
+    // The explorer target: a live previous target is redrawn; a freed one is left alone.
+    t_object *gone = patcher_fixture::make_box(p, "zptest b");
+    ASSERT_NE(nullptr, gone);
+    t_atom target = obj(gone);
+    EXPECT_EQ(ZOL_ERR_NONE, object_attr_setvalueof(first, gensym("explorertarget"), 1, &target));
+    EXPECT_EQ(gone, object_attr_getobj(first, gensym("explorertarget")));
+    object_free(gone);
+    target = obj(box);
+    EXPECT_EQ(ZOL_ERR_NONE, object_attr_setvalueof(first, gensym("explorertarget"), 1, &target));
+    target = lng(1);
+    EXPECT_EQ(ZOL_ERR_NONE, object_attr_setvalueof(first, gensym("explorertarget"), 1, &target));
+    EXPECT_EQ(nullptr, object_attr_getobj(first, gensym("explorertarget")));
     double visible[4] = {}, unclipped[4] = {-1, -1, -1, -1};
     as_view(first)->canvas->setBounds(0, 0, 300, 200);
     object_attr_getdouble_array(first, gensym("visiblecanvasrect"), 4, visible);
@@ -460,6 +475,65 @@ TEST_F(ViewTest, Exports)
     EXPECT_EQ(nullptr, patcherview_findpatcherview(1270, 1020));
     host.removeChildComponent(x->patcherframe);
     host.removeFromDesktop();
+    object_free(view);
+}
+
+// Pixels of the canvas that differ from its background in a square at its middle.
+int marked_pixels(PatcherView *x)
+{
+    juce::Rectangle<int> square = x->canvas->getLocalBounds().withSizeKeepingCentre(60, 60);
+    juce::Image shot = x->canvas->createComponentSnapshot(square, true, 1.0f);
+    std::map<juce::uint32, int> counts;  // the background is the commonest colour
+    for (int y = 0; y < shot.getHeight(); ++y)
+        for (int xx = 0; xx < shot.getWidth(); ++xx) ++counts[shot.getPixelAt(xx, y).getARGB()];
+    int most = 0;
+    for (const auto &[argb, n] : counts) most = std::max(most, n);
+    return shot.getWidth() * shot.getHeight() - most;
+}
+
+TEST_F(ViewTest, AWindowedViewShowsItsTitleAndItsCanvasWithTheGrid)
+{
+    object_attr_setsym(p, gensym("title"), gensym("Grid Study"));
+    double ground[4] = {0.9, 0.9, 0.9, 1.0};  // the test program has no theme
+    object_attr_setdouble_array(p, gensym("editing_bgcolor"), 4, ground);
+    double gridsize[2] = {15, 15};
+    object_attr_setdouble_array(p, gensym("gridsize"), 2, gridsize);
+    double rect[4] = {40, 40, 420, 300};
+    object_attr_setdouble_array(p, gensym("defrect"), 4, rect);
+    t_object *view = new_view({obj(p)});
+    ASSERT_NE(nullptr, view);
+    PatcherView *x = as_view(view);
+    ASSERT_NE(nullptr, x->window);
+    object_method(x->window, gensym("vis"));
+    ZolTopLevelWindow *top = nullptr;
+    object_method(x->window, gensym("getcomponent"), &top);
+    ASSERT_NE(nullptr, top);
+    top->updateTitle();
+    EXPECT_EQ(juce::String("Grid Study"), top->getName());
+    EXPECT_TRUE(x->canvas->isShowing());
+    object_attr_setlong(view, gensym("locked"), 0);  // the grid shows while editing
+    const struct {
+        long grid;
+        bool lines;
+    } cases[] = {{1, true}, {0, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.grid);
+        object_attr_setlong(view, gensym("grid"), c.grid);
+        const int marked = marked_pixels(x);
+        // Lines cross the square every grid step; dots mark only a few of its pixels.
+        if (c.lines) EXPECT_GT(marked, 150);
+        else EXPECT_LT(marked, 60);
+    }
+    object_attr_setlong(view, gensym("grid"), 1);
+    if (const char *name = std::getenv("ZOL_SNAPSHOT_FILE")) {  // to look at by hand
+        juce::Image shot = top->createComponentSnapshot(top->getLocalBounds(), true, 1.0f);
+        juce::File file(name);
+        file.deleteFile();
+        juce::FileOutputStream out(file);
+        ASSERT_TRUE(out.openedOk());
+        ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(shot, out));
+    }
+    object_method(x->window, gensym("invis"));
     object_free(view);
 }
 
