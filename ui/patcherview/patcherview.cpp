@@ -186,6 +186,7 @@ void *view_new(t_symbol *, int32_t ac, t_atom *av) noexcept
 
     const bool framed = (windowclass == gensym("jwind") && windowargs == 0) ||
                         windowclass == gensym("stagewind");
+    x->defaultwindow = windowclass == gensym("jwind") && windowargs == 0 ? 1 : 0;
     if (framed) make_frame(x);
     make_window(x, windowclass, windowargs, av + 2);
 

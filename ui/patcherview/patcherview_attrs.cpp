@@ -220,7 +220,10 @@ t_zol_err topview_get(PatcherView *x, t_object *, int32_t *ac, t_atom **av) noex
 t_zol_err ownswindow_get(PatcherView *x, t_object *, int32_t *ac, t_atom **av) noexcept
 {
     const bool jwind = x->window && object_classname(x->window) == gensym("jwind");
-    return give_long(ac, av, x->windowmade && jwind ? 1 : 0);
+    // Until the windows' start-up registers "jwind", a view that asked for its default window
+    // stands for one, so its patcher keeps one window view.
+    const bool standin = x->defaultwindow && !class_findbyname(gensym("nobox"), gensym("jwind"));
+    return give_long(ac, av, (x->windowmade && jwind) || standin ? 1 : 0);
 }
 
 // The owner's attribute of that name when it has one; else nothing (answer false).

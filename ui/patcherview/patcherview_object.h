@@ -17,6 +17,7 @@ struct PatcherView {
     t_object *owner;          // not owned
     t_object *window;         // owned when windowmade
     char windowmade;          // 1 when this view made its window and frees it
+    char defaultwindow;       // 1 when it asked for a jwind of its own (no class, no window given)
     PatcherComponent *canvas;          // owned
     PatcherFrameComponent *patcherframe;  // owned
     t_jgraphics *jgraphics;   // set only during a paint pass
