@@ -18,6 +18,8 @@ ZOL_INTERNAL int32_t jpatcher_is(t_object *x) ZOL_NOEXCEPT;
 /* Views: objects told "boxnotify", "linenotify" and "patchernotify"; not owned. */
 ZOL_INTERNAL t_zol_err jpatcher_addview(t_object *patcher, t_object *view) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jpatcher_removeview(t_object *patcher, t_object *view) ZOL_NOEXCEPT;
+/* The view after view in patcher's list of views, or null. */
+ZOL_INTERNAL t_object *jpatcher_nextview(t_object *patcher, t_object *view) ZOL_NOEXCEPT;
 /* The object forwarding a message to its patcher on this thread (a patcher-control object),
    whose first outlet carries the replies of windows and views; null when none is. */
 ZOL_INTERNAL t_object *jpatcher_getforwarder(void) ZOL_NOEXCEPT;

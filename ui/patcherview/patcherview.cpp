@@ -161,6 +161,8 @@ void *view_new(t_symbol *, int32_t ac, t_atom *av) noexcept
         owner = object_atom(av + 1);
     }
 
+    // The toolkit is set up for the first view, so a run that shows none never starts it.
+    patcherview_setup();
     auto *x = static_cast<PatcherView *>(object_alloc(view_class));
     if (!x) return nullptr;
     x = static_cast<PatcherView *>(object_register(gensym("nobox"), symbol_unique(), x));
@@ -326,7 +328,6 @@ long patcherview_instances(void) noexcept
 void patcherview_initclass(void) noexcept
 {
     if (view_class) return;
-    patcherview_setup();
     drawercontroller_initclass();
     t_class *c = class_new("patcherview", as_method(view_new), as_method(view_free),
                            sizeof(PatcherView), nullptr, ZOL_ARG_GIMME, 0);

@@ -7,7 +7,7 @@
 
 #include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
-#include "patcher/document/jpatcher_record.h"
+#include "patcher/document/jpatcher_services.h"
 #include "ui/patcherview/canvas.h"
 #include "ui/patcherview/canvas_content.h"
 #include "ui/patcherview/patcherview_object.h"
@@ -132,15 +132,7 @@ t_zol_err zoom_set(PatcherView *x, t_object *, int32_t ac, t_atom *av) noexcept
 
 t_zol_err nextview_get(PatcherView *x, t_object *, int32_t *ac, t_atom **av) noexcept
 {
-    t_jpatcher *p = x->patcher ? jpatcher_record(x->patcher) : nullptr;
-    t_object *next = nullptr;
-    if (p && p->viewlist) {
-        const t_atom_long n = linklist_getsize(p->viewlist);
-        for (t_atom_long i = 0; i + 1 < n; ++i)
-            if (linklist_getindex(p->viewlist, i) == x)
-                next = static_cast<t_object *>(linklist_getindex(p->viewlist, i + 1));
-    }
-    return give_object(ac, av, next);
+    return give_object(ac, av, x->patcher ? jpatcher_nextview(x->patcher, &x->ob) : nullptr);
 }
 
 template <double (PatcherView::*Field)[4]>

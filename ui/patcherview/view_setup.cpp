@@ -59,6 +59,8 @@ void patcherview_setup(void) noexcept
 
 void patcherview_ui_quit(void) noexcept
 {
+    patcherview_singletons_free();
+    if (!set_up) return;  // no view was ever made: the toolkit was never started
     tooltips.reset();
     juce::MessageManager::getInstance();
     eventcontext_removelistener(eventhook.get());
@@ -66,7 +68,6 @@ void patcherview_ui_quit(void) noexcept
     // No drawing caches SVG files yet: nothing to free for them.
     juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
     lookandfeel.reset();
-    patcherview_singletons_free();
     juce::DeletedAtShutdown::deleteAll();
     juce::MessageManager::deleteInstance();
     set_up = false;
