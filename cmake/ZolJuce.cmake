@@ -34,7 +34,33 @@ foreach(module IN LISTS ZOL_JUCE_MODULES)
         $<TARGET_PROPERTY:juce::${module},INTERFACE_COMPILE_DEFINITIONS>)
 endforeach()
 
+# JUCE keeps no event-context listeners and has no hook for one: a copy of juce_gui_basics
+# under the build folder, with the patch that brackets each event's dispatch, is compiled in
+# place of Debian's. Copied and patched once per version of the patch.
+get_target_property(zol_juce_gui_sources juce_gui_basics INTERFACE_SOURCES)
+list(GET zol_juce_gui_sources 0 zol_juce_gui_unity)
+get_filename_component(zol_juce_gui_dir "${zol_juce_gui_unity}" DIRECTORY)
+set(zol_juce_patched "${CMAKE_BINARY_DIR}/juce-patched")
+set(zol_juce_patch "${CMAKE_SOURCE_DIR}/third_party/juce-patches/eventcontext.patch")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${zol_juce_patch}")
+file(SHA256 "${zol_juce_patch}" zol_juce_patch_hash)
+if(NOT EXISTS "${zol_juce_patched}/${zol_juce_patch_hash}.stamp")
+    file(REMOVE_RECURSE "${zol_juce_patched}")
+    file(COPY "${zol_juce_gui_dir}" DESTINATION "${zol_juce_patched}")
+    execute_process(COMMAND patch -p1 --binary --quiet -d "${zol_juce_patched}" -i "${zol_juce_patch}"
+                    RESULT_VARIABLE zol_juce_patch_result)
+    if(NOT zol_juce_patch_result EQUAL 0)
+        message(FATAL_ERROR "The JUCE patch ${zol_juce_patch} does not apply to ${zol_juce_gui_dir}")
+    endif()
+    file(TOUCH "${zol_juce_patched}/${zol_juce_patch_hash}.stamp")
+endif()
+get_filename_component(zol_juce_gui_name "${zol_juce_gui_dir}" NAME)
+set_property(TARGET juce_gui_basics PROPERTY INTERFACE_SOURCES
+             "${zol_juce_patched}/${zol_juce_gui_name}/juce_gui_basics.cpp")
+
 add_library(zol_juce STATIC)
+# Inside JUCE's own files the patched module wins over Debian's.
+target_include_directories(zol_juce BEFORE PRIVATE "${zol_juce_patched}")
 list(TRANSFORM ZOL_JUCE_MODULES PREPEND "juce::" OUTPUT_VARIABLE zol_juce_targets)
 target_link_libraries(zol_juce PRIVATE ${zol_juce_targets} PUBLIC zol_juce_api)
 # Debian's JUCE uses the system's image and audio codecs; the module targets do not link them.

@@ -16,6 +16,7 @@
 #include "ui/console/reveal_internal.h"
 #include "ui/console/wiretap_internal.h"
 #include "ui/patcherview/patcherview_internal.h"
+#include "ui/patcherview/view_setup.h"
 #include "ui/patcherview/viewsingletons_internal.h"
 #include "ui/widgets/jed_internal.h"
 #include "ui/widgets/popper_internal.h"
@@ -38,6 +39,8 @@ namespace {
     v.jed_new = jed_new;
     v.jmouse_getposition_global = mousekeys_getposition;
     v.jkeyboard_getcurrentmodifiers = jkeyboard_getcurrentmodifiers;
+    v.setmaxdeferredpaintrects = patcherview_setmaxdeferredpaintrects;
+    v.enablefontfallback = patcherview_enablefontfallback;
 
     t_dialog_hooks &d = dialog_hooks;
     d.opendialog_choose = filedialog_open;
@@ -59,7 +62,7 @@ namespace {
     menu_hooks.jmenu_init = jmenu_init;
     menu_hooks.jmenu_interface_fromfile = jmenu_interface_fromfile;
     quit_hooks.console_model_free = console_model_free;
-    quit_hooks.patcherview_singletons_free = patcherview_singletons_free;
+    quit_hooks.patcherview_singletons_free = patcherview_ui_quit;
     return true;
 }();
 

@@ -16,6 +16,7 @@ int32_t no_mouse(double *x, double *y)
     return -1;
 }
 int32_t no_modifiers() { return 0; }
+void no_setting(int32_t) {}
 
 }  // namespace
 
@@ -28,4 +29,6 @@ constinit t_view_hooks view_hooks = {
     .jed_new = no_editor,
     .jmouse_getposition_global = no_mouse,
     .jkeyboard_getcurrentmodifiers = no_modifiers,
+    .setmaxdeferredpaintrects = no_setting,
+    .enablefontfallback = no_setting,
 };

@@ -31,6 +31,10 @@ typedef struct view_hooks {
        edits that place or connect boxes. */
     int32_t (*jmouse_getposition_global)(double *x, double *y);
     int32_t (*jkeyboard_getcurrentmodifiers)(void);
+    /* The receiver's process-wide view settings: the limit of deferred paint rectangles and
+       the text renderer's font fallback switch. */
+    void (*setmaxdeferredpaintrects)(int32_t n);
+    void (*enablefontfallback)(int32_t n);
 } t_view_hooks;
 
 ZOL_INTERNAL extern t_view_hooks view_hooks;

@@ -905,6 +905,17 @@ t_zol_err jpatcher_addview(t_object *patcher, t_object *view) noexcept
     return ZOL_ERR_NONE;
 }
 
+t_object *jpatcher_nextview(t_object *patcher, t_object *view) noexcept
+{
+    t_jpatcher *x = as_patcher(patcher);
+    if (!x || !x->viewlist) return nullptr;
+    const t_atom_long n = linklist_getsize(x->viewlist);
+    for (t_atom_long i = 0; i + 1 < n; ++i)
+        if (linklist_getindex(x->viewlist, i) == view)
+            return static_cast<t_object *>(linklist_getindex(x->viewlist, i + 1));
+    return nullptr;
+}
+
 void jpatcher_removeview(t_object *patcher, t_object *view) noexcept
 {
     t_jpatcher *x = as_patcher(patcher);

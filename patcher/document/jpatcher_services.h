@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "platform/internal_api.h"
+#include "zol_atom.h"
 #include "zol_dictionary.h"
 #include "zol_object.h"
 
@@ -17,6 +18,8 @@ ZOL_INTERNAL int32_t jpatcher_is(t_object *x) ZOL_NOEXCEPT;
 /* Views: objects told "boxnotify", "linenotify" and "patchernotify"; not owned. */
 ZOL_INTERNAL t_zol_err jpatcher_addview(t_object *patcher, t_object *view) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jpatcher_removeview(t_object *patcher, t_object *view) ZOL_NOEXCEPT;
+/* The view after view in patcher's list of views, or null. */
+ZOL_INTERNAL t_object *jpatcher_nextview(t_object *patcher, t_object *view) ZOL_NOEXCEPT;
 /* The object forwarding a message to its patcher on this thread (a patcher-control object),
    whose first outlet carries the replies of windows and views; null when none is. */
 ZOL_INTERNAL t_object *jpatcher_getforwarder(void) ZOL_NOEXCEPT;
@@ -43,3 +46,18 @@ typedef struct jpatcher_paramhooks {
 ZOL_INTERNAL void jpatcher_setparamhooks(const t_jpatcher_paramhooks *hooks) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END
+
+/* A new view of patcher ("patcherview" of "nobox"): with an owner it lives in that object, else
+   in a window of its own; windowclass, when given, names the window class instead (the empty
+   symbol: no window). Null when the view class is missing. */
+inline t_object *jpatcher_newview(t_object *patcher, t_object *owner,
+                                  t_symbol *windowclass = nullptr)
+{
+    t_atom args[2];
+    atom_setobj(&args[0], patcher);
+    int32_t ac = 1;
+    if (windowclass) atom_setsym(&args[ac++], windowclass);
+    else if (owner) atom_setobj(&args[ac++], owner);
+    return static_cast<t_object *>(
+        object_new_typed(gensym("nobox"), gensym("patcherview"), ac, args));
+}

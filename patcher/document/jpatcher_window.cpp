@@ -4,6 +4,7 @@
    first view's window state, the background colour shortcuts and the title. Replies go out of
    the current forwarder's first outlet. Main thread. */
 #include "patcher/document/jpatcher_window_internal.h"
+#include "patcher/document/jpatcher_services.h"
 #include "patcher/document/jpatcher_record.h"
 
 #include <cmath>
@@ -265,13 +266,13 @@ void *patcher_editobject(t_jpatcher *x) noexcept
 void *patcher_ownervis(t_jpatcher *x, t_object *owner) noexcept
 {
     if (t_object *view = nth_view(x, 0)) object_attr_setobj(view, gensym("owner"), owner);
-    else object_new(gensym("nobox"), gensym("patcherview"), x, owner);
+    else jpatcher_newview(&x->ob, owner);
     return jpatcher_show(&x->ob, 1);
 }
 
 void *patcher_makeview(t_jpatcher *x, t_object *owner) noexcept
 {
-    return object_new(gensym("nobox"), gensym("patcherview"), x, owner);
+    return jpatcher_newview(&x->ob, owner);
 }
 
 void *patcher_wclose(t_jpatcher *x) noexcept
@@ -356,7 +357,7 @@ t_object *jpatcher_show(t_object *patcher, int32_t check) noexcept
     bool windowed = false;
     t_symbol *owns = gensym("viewownswindow");
     each_view(x, [&](t_object *v) { windowed = windowed || object_attr_getlong(v, owns) != 0; });
-    if (!windowed) object_new(gensym("nobox"), gensym("patcherview"), x, nullptr);
+    if (!windowed) jpatcher_newview(&x->ob, nullptr);
     run_pending(x);
     if (check) {
         t_symbol *move = gensym("moveifoffdisplay");

@@ -23,6 +23,7 @@
 #include "kernel/files/fileformat_internal.h"
 #include "kernel/files/filekind_internal.h"
 #include "kernel/object/method_cast.h"
+#include "kernel/object/view_hooks.h"
 #include "kernel/object/post_internal.h"
 #include "kernel/sched/scheduler_internal.h"
 #include "zol_attr.h"
@@ -284,6 +285,17 @@ void receiver_setmirrortoconsole(t_object *, t_atom_long on) noexcept
     console_setmirror(on != 0);
 }
 
+// The views' process-wide settings live with the views.
+void receiver_setmaxdeferredpaintrects(t_object *, t_atom_long n) noexcept
+{
+    view_hooks.setmaxdeferredpaintrects(static_cast<int32_t>(n));
+}
+
+void receiver_enablefontfallback(t_object *, t_atom_long n) noexcept
+{
+    view_hooks.enablefontfallback(n != 0 ? 1 : 0);
+}
+
 const receiver_handler handlers[] = {
     {"showclue", as_method(receiver_showclue)},
     {"stopscheduler", as_method(receiver_stopscheduler)},
@@ -299,6 +311,8 @@ const receiver_handler handlers[] = {
     {"setmirrortoconsole", as_method(receiver_setmirrortoconsole)},
     {"launchbrowser", as_method(receiver_launchbrowser)},
     {"launch_browser", as_method(receiver_launchbrowser)},
+    {"setmaxdeferredpaintrects", as_method(receiver_setmaxdeferredpaintrects)},
+    {"enablefontfallback", as_method(receiver_enablefontfallback)},
 };
 
 method handler_of(const char *name)

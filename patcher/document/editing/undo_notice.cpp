@@ -4,6 +4,7 @@
    "isrestoring" 1), and only for a patcher whose undo stack stands away from its saved state;
    the patcher gets a view and is brought up first so the notice is seen. Main thread. */
 #include "patcher/document/editing/undo_internal.h"
+#include "patcher/document/jpatcher_services.h"
 
 #include "patcher/document/jpatcher_internal.h"
 #include "patcher/document/workspace_hooks.h"
@@ -28,8 +29,7 @@ t_object *shown_view(t_object *patcher)
 {
     auto *view = static_cast<t_object *>(object_attr_getobj(patcher, gensym("firstview")));
     if (!view)
-        view = static_cast<t_object *>(
-            object_new(gensym("nobox"), gensym("patcherview"), patcher, nullptr));
+        view = jpatcher_newview(patcher, nullptr);
     // Views have no tabs yet: a hidden view is shown.
     if (view && !object_attr_getlong(view, gensym("visible")) && zgetfn(view, gensym("vis")))
         object_method(view, gensym("vis"));

@@ -8,6 +8,7 @@
    record over takes it when made. Records come from the workspace file: their log names are taken only as bare
    names in the recovery folder, and their texts are never used as formats. Main thread. */
 #include "patcher/document/files/jpatcher_workspace_internal.h"
+#include "patcher/document/jpatcher_services.h"
 #include "patcher/document/jpatcher_record.h"
 
 #include <cstdint>
@@ -276,7 +277,7 @@ void apply_view(t_object *view, t_dictionary *d)
 
 t_object *new_view(t_jpatcher *x)
 {
-    return static_cast<t_object *>(object_new(gensym("nobox"), gensym("patcherview"), x, nullptr));
+    return jpatcher_newview(&x->ob, nullptr);
 }
 
 void apply_views(t_jpatcher *x, t_dictionary *state)

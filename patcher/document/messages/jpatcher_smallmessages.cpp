@@ -5,6 +5,7 @@
    two objects, walks over its sub-patchers and boxes, and pasting another patcher's contents.
    Main thread. */
 #include "patcher/document/jpatcher_record.h"
+#include "patcher/document/jpatcher_services.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -219,7 +220,7 @@ void *patcher_candisplayview(t_jpatcher *x) noexcept
 
 void *patcher_getboxview(t_jpatcher *x) noexcept
 {
-    return object_new(gensym("nobox"), gensym("patcherview"), x, gensym(""));
+    return jpatcher_newview(&x->ob, nullptr, gensym(""));
 }
 
 // --- what the inspector asks

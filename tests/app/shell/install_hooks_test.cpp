@@ -63,6 +63,7 @@
 #include "ui/console/reveal_internal.h"
 #include "ui/console/wiretap_internal.h"
 #include "ui/patcherview/patcherview_internal.h"
+#include "ui/patcherview/view_setup.h"
 #include "ui/patcherview/viewsingletons_internal.h"
 #include "ui/widgets/jed_internal.h"
 #include "ui/widgets/popper_internal.h"
@@ -175,6 +176,8 @@ TEST(InstallHooks, EveryEntryIsTheUpperLayersCall)
         ENTRY(view_hooks, jed_new, jed_new),
         ENTRY(view_hooks, jmouse_getposition_global, mousekeys_getposition),
         ENTRY(view_hooks, jkeyboard_getcurrentmodifiers, jkeyboard_getcurrentmodifiers),
+        ENTRY(view_hooks, setmaxdeferredpaintrects, patcherview_setmaxdeferredpaintrects),
+        ENTRY(view_hooks, enablefontfallback, patcherview_enablefontfallback),
         ENTRY(dialog_hooks, opendialog_choose, filedialog_open),
         ENTRY(dialog_hooks, folderdialog_choose, filedialog_folder),
         ENTRY(dialog_hooks, sysdialog_modal, modaldialog_question),
@@ -187,7 +190,7 @@ TEST(InstallHooks, EveryEntryIsTheUpperLayersCall)
         ENTRY(startup_hooks, textfield_initclass, textfield_initclass),
         ENTRY(startup_hooks, patcherview_initclass, patcherview_initclass),
         ENTRY(quit_hooks, console_model_free, console_model_free),
-        ENTRY(quit_hooks, patcherview_singletons_free, patcherview_singletons_free),
+        ENTRY(quit_hooks, patcherview_singletons_free, patcherview_ui_quit),
     };
     for (const Entry &e : entries) {
         SCOPED_TRACE(e.name);

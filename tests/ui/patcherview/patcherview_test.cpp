@@ -4,7 +4,10 @@
 
 #include <string>
 
+#include <juce_gui_basics/juce_gui_basics.h>
+
 #include "patcher/document/jpatcher_internal.h"
+#include "patcher/document/jpatcher_services.h"
 #include "support/patcher_new.h"
 #include "zol_attr.h"
 #include "zol_dictionary.h"
@@ -16,10 +19,10 @@ namespace {
 
 TEST(PatcherView, InsertobjMakesTheBoxAtThePoint)
 {
+    juce::ScopedJuceInitialiser_GUI toolkit;  // the view's canvas is a toolkit component
     t_object *patcher = patcher_new_empty();
     ASSERT_NE(nullptr, patcher);
-    auto *view = static_cast<t_object *>(
-        object_new(gensym("nobox"), gensym("patcherview"), patcher, nullptr));
+    auto *view = jpatcher_newview(patcher, nullptr);
     ASSERT_NE(nullptr, view);
     t_atom atoms[3];
     atom_setsym(&atoms[0], gensym("newobj"));

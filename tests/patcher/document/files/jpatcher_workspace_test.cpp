@@ -14,6 +14,7 @@
 #include <string>
 
 #include "app/shell/loading/loaddoc_internal.h"
+#include "patcher/document/jpatcher_services.h"
 #include "patcher/document/controller_fixture.h"
 #include "hosting/workspace/zolworkspace_internal.h"
 #include "kernel/files/specialfolders_internal.h"
@@ -62,8 +63,7 @@ t_object *first_view(t_object *patcher)
 
 t_object *add_view(t_object *patcher)
 {
-    return static_cast<t_object *>(
-        object_new(gensym("nobox"), gensym("patcherview"), patcher, nullptr));
+    return jpatcher_newview(patcher, nullptr);
 }
 
 t_atom_long view_count(t_object *patcher)

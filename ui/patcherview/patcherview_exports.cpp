@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/patcherview/canvas.h"
+#include "ui/patcherview/patcherview_object.h"
+#include "zol_patcherview.h"
+
+t_object *patcherview_findpatcherview(int32_t x, int32_t y) noexcept
+{
+    juce::Component *c = juce::Desktop::getInstance().findComponentAt({x, y});
+    for (; c; c = c->getParentComponent())
+        if (auto *canvas = dynamic_cast<PatcherComponent *>(c)) return canvas->getView();
+    return nullptr;
+}
+
+t_jgraphics *patcherview_get_jgraphics(t_object *view) noexcept
+{
+    return view ? reinterpret_cast<PatcherView *>(view)->jgraphics : nullptr;
+}
+
+t_zol_err patcherview_set_jgraphics(t_object *view, t_jgraphics *g) noexcept
+{
+    if (!view) return static_cast<t_zol_err>(-1);
+    reinterpret_cast<PatcherView *>(view)->jgraphics = g;
+    return ZOL_ERR_NONE;
+}

@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The record of a patcher view, shared by the files of the class: creation and freeing
+   (patcherview.cpp), attributes (patcherview_attrs.cpp) and the title (patcherview_title.cpp).
+   Main thread. */
+#pragma once
+
+#include "platform/internal_api.h"
+#include "zol_jgraphics.h"
+#include "zol_object.h"
+
+class PatcherComponent;
+class PatcherFrameComponent;
+
+struct PatcherView {
+    t_object ob;
+    t_object *patcher;        // not owned; null once it is being freed
+    t_object *owner;          // not owned
+    t_object *window;         // owned when windowmade
+    char windowmade;          // 1 when this view made its window and frees it
+    char defaultwindow;       // 1 when it asked for a jwind of its own (no class, no window given)
+    PatcherComponent *canvas;          // owned
+    PatcherFrameComponent *patcherframe;  // owned
+    t_jgraphics *jgraphics;   // set only during a paint pass
+    t_symbol *title;          // the override, or null
+    char visible, locked, autolockunselected, operateselected, unlockedinteraction,
+        presentation, ismappingenabled, enablehscroll, enablevscroll, listwindow, grid,
+        gridsnap, snaptoobjects, toolbarvisible, active, closing, showcpuusage;
+    t_symbol *toolbarid;
+    t_object *findmaster;
+    t_object *findqelem;      // owned
+    int32_t findindex;
+    int32_t drawerwidth;
+    double minimumviewspan[4];
+    double rect[4];           // the view's rectangle until it moves with its window
+    t_object *mouselisteners;  // the list is owned, its items are not
+    t_object *drawercontroller;  // owned
+    t_object *keydelegate, *explorertarget, *captionowner;
+    t_object *tempwindows;    // owned list
+    char fitinwindow, overridelockedcommandenable;
+    t_object *commandupdater;  // owned
+    t_object *mapping_ctx_box;
+};
+
+/* The class, once registered. */
+ZOL_INTERNAL t_class *patcherview_class(void) ZOL_NOEXCEPT;
+/* Adds the attributes of the class. */
+ZOL_INTERNAL void patcherview_addattributes(t_class *c) ZOL_NOEXCEPT;
+/* The computed title (owner's, override, then the patcher's). */
+ZOL_INTERNAL t_symbol *patcherview_title(PatcherView *x) ZOL_NOEXCEPT;
+/* Schedules one refresh of the toolbar items' states. */
+ZOL_INTERNAL void patcherview_commandupdate(PatcherView *x) ZOL_NOEXCEPT;
+/* The views alive now. */
+ZOL_INTERNAL long patcherview_instances(void) ZOL_NOEXCEPT;
+/* The zoom levels offered for views, in percent, and their count (9). */
+ZOL_INTERNAL const int32_t *patcherview_zoomlevels(int32_t *count) ZOL_NOEXCEPT;
