@@ -176,7 +176,7 @@ t_zol_err visible_get(PatcherView *x, t_object *, int32_t *ac, t_atom **av) noex
 
 t_zol_err visible_set(PatcherView *, t_object *, int32_t ac, t_atom *av) noexcept
 {
-    return ac < 4 || !av ? refused : ZOL_ERR_NONE;
+    return ac < 4 || !av ? refused : t_zol_err(ZOL_ERR_NONE);
 }
 
 t_zol_err windowrect_get(PatcherView *x, t_object *, int32_t *ac, t_atom **av) noexcept

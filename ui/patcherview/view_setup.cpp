@@ -6,7 +6,7 @@
 
 #include "graphics/fontfolders.h"
 #include "ui/patcherview/viewsingletons_internal.h"
-#include "ui/widgets/zol_lookandfeel.h"
+#include "ui/widgets/ZolLookAndFeel.h"
 #include "zol_jgraphics.h"
 #include "zol_post.h"
 

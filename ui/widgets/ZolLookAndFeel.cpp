@@ -12,6 +12,12 @@ ZolLookAndFeel::ZolLookAndFeel()
     setColour(menuBackgroundColourId, juce::Colour(0xF3C6C6C6u));
 }
 
+ZolLookAndFeel::ZolLookAndFeel(const juce::String &sansSerif) : ZolLookAndFeel()
+{
+    sansSerifName = sansSerif;
+    setDefaultSansSerifTypefaceName(sansSerif);
+}
+
 ZolLookAndFeel::~ZolLookAndFeel() = default;
 
 juce::Font ZolLookAndFeel::getPopupMenuFont()

@@ -3,7 +3,8 @@
    height factor and menu style a menu may set, the popup-menu font (the default interface family
    at height 14, bold), the ideal size of a menu item, and the menu background (colour
    menuBackgroundColourId, a rectangle with corners of radius 3 in style 1, plain in style 2,
-   where the window also has no drop shadow). Main thread. */
+   where the window also has no drop shadow), and the default sans-serif typeface name the
+   patcher views' set-up chooses. Main thread. */
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -16,7 +17,11 @@ public:
     static constexpr int menuBackgroundColourId = 0x2740001;
 
     ZolLookAndFeel();
+    // The application's default, drawing text of no named family in sansSerif.
+    explicit ZolLookAndFeel(const juce::String &sansSerif);
     ~ZolLookAndFeel() override;
+
+    const juce::String &getSansSerifName() const { return sansSerifName; }
 
     juce::Font getPopupMenuFont() override;
     void getIdealPopupMenuItemSize(const juce::String &text, bool isSeparator,
@@ -30,5 +35,7 @@ public:
     int menuStyle = 1;              // 2: no drop shadow and a plain background
 
 private:
+    juce::String sansSerifName;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ZolLookAndFeel)
 };

@@ -153,7 +153,7 @@ TEST_F(ViewTest, CreationMakesWhatItsArgumentsAsk)
         } else {
             EXPECT_EQ(nullptr, x->window);
         }
-        if (c.second == Second::handedin) EXPECT_EQ(handed, x->window);
+        if (c.second == Second::handedin) { EXPECT_EQ(handed, x->window); }
         EXPECT_EQ(c.second == Second::owner ? owner : nullptr, object_attr_getobj(view, gensym("owner")));
         EXPECT_EQ(c.framed, x->patcherframe != nullptr);
         EXPECT_EQ(c.framed, x->drawercontroller != nullptr);

@@ -13,7 +13,7 @@
 #include "support/console_capture.h"
 #include "ui/patcherview/eventcontext_hook.h"
 #include "ui/patcherview/view_setup.h"
-#include "ui/widgets/zol_lookandfeel.h"
+#include "ui/widgets/ZolLookAndFeel.h"
 #include "zol_atom.h"
 #include "zol_eventcontext.h"
 #include "zol_jcolor.h"
