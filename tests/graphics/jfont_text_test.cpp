@@ -10,6 +10,7 @@
 #include "graphics/jgraphics_internal.h"
 #include "support/font_caches.h"
 #include "zol_jfont.h"
+#include "graphics/surface_canvas.h"
 
 namespace {
 namespace jfont_text_test {
@@ -26,17 +27,12 @@ struct Font {
     t_jfont *f;
 };
 
-struct Canvas {
-    Canvas() : surface(jgraphics_image_surface_create(0, 200, 60)), g(jgraphics_create(surface))
+struct Canvas : surface_canvas::SurfaceCanvas {
+    Canvas() : SurfaceCanvas(200, 60)
     {
         jgraphics_select_font_face(g, "DejaVu Sans", 0, 0);
         jgraphics_set_font_size(g, 16);
         jgraphics_set_source_rgba(g, 1, 0, 0, 1);
-    }
-    ~Canvas()
-    {
-        jgraphics_destroy(g);
-        jgraphics_surface_destroy(surface);
     }
     juce::Point<float> pen() const { return g->path.getCurrentPosition(); }
     // Painted pixels' bounds, or an empty rectangle.
@@ -50,8 +46,6 @@ struct Canvas {
                                             : found.getUnion({x, y, 1, 1});
         return found;
     }
-    t_jsurface *surface;
-    t_jgraphics *g;
 };
 
 double glyph_width(const char *text)

@@ -10,48 +10,40 @@
 
 #include "graphics/jgraphics_internal.h"
 #include "zol_jgraphics.h"
+#include "graphics/surface_canvas.h"
 
 namespace {
 namespace jgraphics_draw_test {
 
-struct Canvas {
-    Canvas(int w, int h) : s(jgraphics_image_surface_create(0, w, h)), g(jgraphics_create(s)) {}
-    ~Canvas()
-    {
-        jgraphics_destroy(g);
-        jgraphics_surface_destroy(s);
-    }
-    Canvas(const Canvas &) = delete;
-    Canvas &operator=(const Canvas &) = delete;
+struct Canvas : surface_canvas::SurfaceCanvas {
+    using SurfaceCanvas::SurfaceCanvas;
     double alpha(int x, int y) const { return pixel(x, y)[3]; }
     std::vector<double> pixel(int x, int y) const
     {
         std::vector<double> rgba(4, -1.0);
-        jgraphics_image_surface_get_pixel(s, x, y, rgba.data());
+        jgraphics_image_surface_get_pixel(surface, x, y, rgba.data());
         return rgba;
     }
     bool painted(int x, int y) const { return alpha(x, y) > 0.5; }
     int painted_in_column(int x) const
     {
         int n = 0;
-        for (int y = 0; y < jgraphics_image_surface_get_height(s); ++y) n += painted(x, y);
+        for (int y = 0; y < jgraphics_image_surface_get_height(surface); ++y) n += painted(x, y);
         return n;
     }
     std::string row(int y) const
     {
         std::string text;
-        for (int x = 0; x < jgraphics_image_surface_get_width(s); ++x)
+        for (int x = 0; x < jgraphics_image_surface_get_width(surface); ++x)
             text += painted(x, y) ? '#' : '.';
         return text;
     }
     std::string picture() const
     {
         std::string text;
-        for (int y = 0; y < jgraphics_image_surface_get_height(s); ++y) text += row(y) + "\n";
+        for (int y = 0; y < jgraphics_image_surface_get_height(surface); ++y) text += row(y) + "\n";
         return text;
     }
-    t_jsurface *s;
-    t_jgraphics *g;
 };
 
 TEST(JgraphicsDraw, StrokesScaleWithTheUserTransform)

@@ -12,21 +12,14 @@
 #include "graphics/jpattern_internal.h"
 #include "graphics/jsurface_internal.h"
 #include "zol_jgraphics.h"
+#include "graphics/surface_canvas.h"
 
 namespace {
 namespace jgraphics_source_test {
 
 // An ARGB surface and a context drawing into it, released together.
-struct Canvas {
-    explicit Canvas(int w = 200, int h = 40)
-        : surface(jgraphics_image_surface_create(0, w, h)), g(jgraphics_create(surface))
-    {
-    }
-    ~Canvas()
-    {
-        jgraphics_destroy(g);
-        jgraphics_surface_destroy(surface);
-    }
+struct Canvas : surface_canvas::SurfaceCanvas {
+    explicit Canvas(int w = 200, int h = 40) : SurfaceCanvas(w, h) {}
     juce::uint32 at(int x, int y) const { return surface->image.getPixelAt(x, y).getARGB(); }
     int red(int x, int y) const { return surface->image.getPixelAt(x, y).getRed(); }
     void fill_rect(double x, double y, double w, double h) const
@@ -34,8 +27,6 @@ struct Canvas {
         jgraphics_rectangle(g, x, y, w, h);
         jgraphics_fill(g);
     }
-    t_jsurface *surface;
-    t_jgraphics *g;
 };
 
 TEST(JgraphicsSource, TheColourTransformActsOnLaterSolidColours)

@@ -15,24 +15,14 @@
 #include "graphics/jgraphics_toolkit.h"
 #include "graphics/jsurface_fixture.h"
 #include "zol_sysmem.h"
+#include "graphics/surface_canvas.h"
 
 namespace {
 namespace jsurface_draw_test {
 
 using namespace jsurface_fixture;
 
-struct Canvas {
-    Canvas(int w, int h) : s(jgraphics_image_surface_create(0, w, h)), g(jgraphics_create(s)) {}
-    ~Canvas()
-    {
-        jgraphics_destroy(g);
-        jgraphics_surface_destroy(s);
-    }
-    Canvas(const Canvas &) = delete;
-    Canvas &operator=(const Canvas &) = delete;
-    t_jsurface *s;
-    t_jgraphics *g;
-};
+using Canvas = surface_canvas::SurfaceCanvas;
 
 // A 2 x 2 picture: red, green on top; blue, white below.
 t_jsurface *quadrants()
@@ -79,10 +69,10 @@ TEST(JsurfaceDraw, SourceIsScaledIntoTheDestination)
                      std::to_string(c.scale));
         Canvas canvas(16, 16);
         jgraphics_scale(canvas.g, c.scale, c.scale);
-        jsurface_graphics(canvas.s)->setImageResamplingQuality(juce::Graphics::lowResamplingQuality);
+        jsurface_graphics(canvas.surface)->setImageResamplingQuality(juce::Graphics::lowResamplingQuality);
         jgraphics_image_surface_draw(canvas.g, picture, c.src, c.dst);
         for (const auto &place : c.places)
-            EXPECT_EQ(place.colour, name_of(pixel8(canvas.s, place.x, place.y)))
+            EXPECT_EQ(place.colour, name_of(pixel8(canvas.surface, place.x, place.y)))
                 << place.x << ", " << place.y;
     }
     jgraphics_surface_destroy(picture);
@@ -101,10 +91,10 @@ TEST(JsurfaceDraw, TheSourceAlphaIsTheOpacity)
         Canvas canvas(4, 4);
         jgraphics_set_source_rgba(canvas.g, 0.3, 0.6, 0.9, c.alpha);
         jgraphics_image_surface_draw(canvas.g, picture, {0, 0, 1, 1}, {0, 0, 4, 4});
-        EXPECT_NEAR(c.want, pixel8(canvas.s, 2, 2)[3], 1);
-        canvas.s->image.clear(canvas.s->image.getBounds());
+        EXPECT_NEAR(c.want, pixel8(canvas.surface, 2, 2)[3], 1);
+        canvas.surface->image.clear(canvas.surface->image.getBounds());
         jgraphics_image_surface_draw_fast(canvas.g, picture);
-        EXPECT_NEAR(c.want, pixel8(canvas.s, 0, 0)[3], 1);
+        EXPECT_NEAR(c.want, pixel8(canvas.surface, 0, 0)[3], 1);
     }
     jgraphics_surface_destroy(picture);
 }
@@ -127,7 +117,7 @@ TEST(JsurfaceDraw, FastDrawingRoundsTiesToEven)
         int found_x = -1, found_y = -1, painted = 0;
         for (int y = 0; y < 8; ++y)
             for (int x = 0; x < 8; ++x)
-                if (pixel8(canvas.s, x, y)[3] > 0) {
+                if (pixel8(canvas.surface, x, y)[3] > 0) {
                     found_x = x;
                     found_y = y;
                     ++painted;
@@ -153,7 +143,7 @@ TEST(JsurfaceDraw, NothingUnderAnEmptyClipOrWithoutAnImage)
     jgraphics_image_surface_draw(other.g, empty, {0, 0, 2, 2}, {0, 0, 8, 8});
     jgraphics_image_surface_draw(other.g, nullptr, {0, 0, 2, 2}, {0, 0, 8, 8});
     jgraphics_image_surface_draw_fast(nullptr, picture);
-    for (t_jsurface *s : {canvas.s, other.s})
+    for (t_jsurface *s : {canvas.surface, other.surface})
         for (int y = 0; y < 8; ++y)
             for (int x = 0; x < 8; ++x) EXPECT_EQ(0, pixel8(s, x, y)[3]) << x << ", " << y;
     jgraphics_surface_destroy(empty);

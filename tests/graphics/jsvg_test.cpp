@@ -24,6 +24,7 @@
 #include "zol_jsvg.h"
 #include "zol_path.h"
 #include "zol_sysmem.h"
+#include "graphics/surface_canvas.h"
 
 namespace {
 namespace jsvg_test {
@@ -41,19 +42,12 @@ std::string rect_svg(int x, int y, int w, int h)
            "\" fill=\"#0000ff\"/></svg>";
 }
 
-struct Canvas {
-    Canvas(int w, int h) : s(jgraphics_image_surface_create(0, w, h)), g(jgraphics_create(s)) {}
-    ~Canvas()
-    {
-        jgraphics_destroy(g);
-        jgraphics_surface_destroy(s);
-    }
-    Canvas(const Canvas &) = delete;
-    Canvas &operator=(const Canvas &) = delete;
+struct Canvas : surface_canvas::SurfaceCanvas {
+    using SurfaceCanvas::SurfaceCanvas;
     std::vector<int> pixel(int x, int y) const
     {
         double rgba[4] = {-1, -1, -1, -1};
-        jgraphics_image_surface_get_pixel(s, x, y, rgba);
+        jgraphics_image_surface_get_pixel(surface, x, y, rgba);
         std::vector<int> bytes;
         for (double v : rgba) bytes.push_back(int(v * 255 + 0.5));
         return bytes;
@@ -62,8 +56,8 @@ struct Canvas {
     // The painted span of a row or column: first and one past the last, or {-1, -1}.
     std::pair<int, int> span(bool row, int at) const
     {
-        const int n = row ? jgraphics_image_surface_get_width(s)
-                          : jgraphics_image_surface_get_height(s);
+        const int n = row ? jgraphics_image_surface_get_width(surface)
+                          : jgraphics_image_surface_get_height(surface);
         int first = -1, last = -1;
         for (int i = 0; i < n; ++i)
             if (row ? painted(i, at) : painted(at, i)) {
@@ -72,8 +66,6 @@ struct Canvas {
             }
         return {first, last};
     }
-    t_jsurface *s;
-    t_jgraphics *g;
 };
 
 struct Svg {

@@ -13,6 +13,7 @@
 #include "graphics/jtextlayout_internal.h"
 #include "support/font_caches.h"
 #include "zol_jfont.h"
+#include "graphics/surface_canvas.h"
 
 namespace {
 namespace jtextlayout_test {
@@ -265,13 +266,8 @@ TEST(Jtextlayout, ThePathHoldsTheGlyphOutlines)
 }
 
 // An ARGB surface and a context drawing into it.
-struct Canvas {
-    Canvas() : surface(jgraphics_image_surface_create(0, 120, 60)), g(jgraphics_create(surface)) {}
-    ~Canvas()
-    {
-        jgraphics_destroy(g);
-        jgraphics_surface_destroy(surface);
-    }
+struct Canvas : surface_canvas::SurfaceCanvas {
+    Canvas() : SurfaceCanvas(120, 60) {}
     // The colour of the most covered pixel.
     juce::Colour solidest() const
     {
@@ -282,8 +278,6 @@ struct Canvas {
                     best = surface->image.getPixelAt(x, y);
         return best;
     }
-    t_jsurface *surface;
-    t_jgraphics *g;
 };
 
 TEST(Jtextlayout, DrawingUsesTheTextColourThroughTheColourTransform)
