@@ -89,9 +89,21 @@ int32_t jgraphics_pattern_add_color_stop_rgba(t_jpattern *pattern, double offset
     auto *g = dynamic_cast<t_jpattern_gradient *>(pattern);
     if (!g) return pattern->type() - 2;
     try {
-        int index = g->gradient.addColour(offset, juce::Colour(jrgba_to_pixel(red, green, blue,
-                                                                                alpha)));
+        const juce::Colour colour(jrgba_to_pixel(red, green, blue, alpha));
         g->cached.reset();
+        juce::ColourGradient &gradient = g->gradient;
+        // The toolkit puts a colour at 0 in place of its first one, whatever that one's offset:
+        // put it in front instead, replacing only a stop that is itself at 0.
+        if (offset <= 0 && gradient.getNumColours() > 0 && gradient.getColourPosition(0) > 0) {
+            juce::ColourGradient ordered = gradient;
+            ordered.clearColours();
+            ordered.addColour(0.0, colour);
+            for (int i = 0; i < gradient.getNumColours(); ++i)
+                ordered.addColour(gradient.getColourPosition(i), gradient.getColour(i));
+            gradient = ordered;
+            return 0;
+        }
+        const int index = gradient.addColour(offset, colour);
         return index < 0 ? 0 : index;
     } catch (...) {
         return 0;

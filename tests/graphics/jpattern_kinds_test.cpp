@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "graphics/jgraphics_internal.h"
 #include "graphics/jpattern_internal.h"
@@ -100,6 +101,38 @@ TEST(JpatternKinds, StopsStayInOrderOfOffset)
         EXPECT_EQ(colours[i], gradient.getColour(i).getARGB()) << i;
     }
     jgraphics_pattern_destroy(ramp);
+}
+
+// The toolkit's own gradient puts a colour at 0 in place of its first one, whatever that one's
+// offset: a stop at 0 added after others must go in front of them, replacing only a stop at 0.
+TEST(JpatternKinds, AStopAtZeroAddedLastGoesInFront)
+{
+    struct Case {
+        const char *name;
+        std::vector<double> offsets;  // added in this order, the last at 0 in black
+        std::vector<double> want;     // offsets afterwards
+        int black_at;                 // where the black stop ends up
+    };
+    const Case cases[] = {
+        {"after one at 1", {1, 0}, {0, 1}, 0},
+        {"after two", {1, 0.5, 0}, {0, 0.5, 1}, 0},
+        {"after one at 0", {0, 1, 0}, {0, 1}, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        t_jpattern *ramp = jgraphics_pattern_create_linear(0, 0, 100, 0);
+        for (size_t i = 0; i + 1 < c.offsets.size(); ++i)
+            jgraphics_pattern_add_color_stop_rgba(ramp, c.offsets[i], 1, 1, 1, 1);
+        EXPECT_EQ(0, jgraphics_pattern_add_color_stop_rgba(ramp, 0, 0, 0, 0, 1));
+        const juce::ColourGradient &gradient = *jpattern_gradient_of(ramp);
+        ASSERT_EQ(int(c.want.size()), gradient.getNumColours());
+        for (int i = 0; i < gradient.getNumColours(); ++i) {
+            EXPECT_NEAR(c.want[size_t(i)], gradient.getColourPosition(i), 1e-6) << i;
+            EXPECT_EQ(i == c.black_at ? 0xFF000000u : 0xFFFFFFFFu, gradient.getColour(i).getARGB())
+                << i;
+        }
+        jgraphics_pattern_destroy(ramp);
+    }
 }
 
 TEST(JpatternKinds, StepsActAsTheMatrixFollowedByTheStep)
