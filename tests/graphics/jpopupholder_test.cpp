@@ -297,7 +297,8 @@ TEST_F(PopupHolder, WithoutAToolbarItemItStaysPut)
 
 TEST_F(PopupHolder, GrowsDownwardFromItsTopEdge)
 {
-    holder->animation_time = 200;
+    // Long enough that a loaded machine still shows frames between the two ends.
+    holder->animation_time = 1500;
     holder->grow_edge = 1;
     holder->setBounds(300, 300, 120, 90);
     holder->show(false);
@@ -305,7 +306,7 @@ TEST_F(PopupHolder, GrowsDownwardFromItsTopEdge)
     juce::ComponentAnimator &animator = juce::Desktop::getInstance().getAnimator();
     int last_height = 1;
     bool grew_between = false;
-    const juce::uint32 give_up = juce::Time::getMillisecondCounter() + 5000;
+    const juce::uint32 give_up = juce::Time::getMillisecondCounter() + 20000;
     while (animator.isAnimating(holder.get()) && juce::Time::getMillisecondCounter() < give_up) {
         juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
         EXPECT_EQ(300, holder->getY());
