@@ -131,7 +131,8 @@ t_zol_err get_one(t_object *, t_object *, int32_t *ac, t_atom **av) noexcept
     return ZOL_ERR_NONE;
 }
 
-t_atom_long show_panel(t_object *x) noexcept
+// The commands take the command's name and three words they do not need.
+t_atom_long show_panel(t_object *x, t_symbol *, void *, void *, void *) noexcept
 {
     int32_t ac = 0;
     t_atom *av = nullptr;
@@ -143,9 +144,14 @@ t_atom_long show_panel(t_object *x) noexcept
     return 1;
 }
 
-t_atom_long hide_panel(t_object *) noexcept
+t_atom_long hide_panel(t_object *, t_symbol *, void *, void *, void *) noexcept
 {
     object_method(fontpanel_get(), gensym("hide"));
+    return 1;
+}
+
+t_atom_long always_enabled(t_object *, t_symbol *) noexcept
+{
     return 1;
 }
 
@@ -163,6 +169,8 @@ void fontpanel_class_addattributes(t_class *c) noexcept
         if (!class_attr_get(c, gensym(s.name)))
             class_addattr(c, attribute_new(s.name, gensym(s.type), 0, as_method(get_stored),
                                            as_method(set_stored)));
-    class_addmethod(c, as_method(show_panel), "showfontpanel", ZOL_ARG_CANT, 0);
-    class_addmethod(c, as_method(hide_panel), "hidefontpanel", ZOL_ARG_CANT, 0);
+    class_addcommand(c, as_method(show_panel), as_method(always_enabled), nullptr,
+                     "showfontpanel");
+    class_addcommand(c, as_method(hide_panel), as_method(always_enabled), nullptr,
+                     "hidefontpanel");
 }

@@ -421,6 +421,23 @@ TEST_F(WindowFollowerPlace, ByFlags)
     }
 }
 
+TEST_F(PopupHolder, ComesToTheFrontWithTheFollowedWindow)
+{
+    holder->follow_owner_view = true;
+    holder->setBounds(300, 300, 120, 90);
+    holder->show(false);
+    ASSERT_NE(nullptr, holder->getFollower());
+    juce::Desktop &desktop = juce::Desktop::getInstance();
+    auto front = [&] { return desktop.getComponent(desktop.getNumComponents() - 1); };
+    window->toFront(false);
+    EXPECT_EQ(holder.get(), front());
+    holder->close();  // no follower: the window alone comes forward
+    holder->addToDesktop(juce::ComponentPeer::windowIsTemporary);
+    holder->setVisible(true);
+    window->toFront(false);
+    EXPECT_EQ(window.get(), front());
+}
+
 TEST_F(WindowFollowerPlace, ForgetsAWindowBeingDeleted)
 {
     juce::Component follower;
