@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "graphics/fontpanel_internal.h"
 #include "graphics/fontpanel_state.h"
 #include "graphics/fontpanel_window.h"
@@ -283,6 +285,59 @@ TEST_F(FontListsOnDisk, WithoutAPreferencesFolderNothingIsReadOrWritten)
     EXPECT_EQ(std::vector<std::string>{"Lato"}, names(after->recent));
     EXPECT_EQ(std::vector<std::string>{"Courier"}, names(after->favorite));
     object_free(after);
+}
+
+// What the folder holds besides the two lists: a failed save leaves no temporary file.
+std::vector<std::string> others_in(const std::filesystem::path &folder)
+{
+    std::vector<std::string> found;
+    for (const auto &entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find("fonts.zolfonts") != std::string::npos) found.push_back(name);
+    }
+    return found;
+}
+
+TEST_F(FontListsOnDisk, AFailedSaveKeepsTheOldFiles)
+{
+    t_fontpanel *panel = fontpanel_get();
+    ASSERT_NE(nullptr, panel);
+    struct Case {
+        const char *name;
+        bool read_only_folder;  // else the recent list's name is taken by a folder
+    };
+    for (const Case &c : {Case{"a folder in the list's place", false},
+                          Case{"a read-only preferences folder", true}}) {
+        SCOPED_TRACE(c.name);
+        if (c.read_only_folder) {
+            if (geteuid() == 0) continue;  // root writes into read-only folders
+            write_list("recentfonts.zolfonts", {"Lato"});
+        } else {
+            std::filesystem::create_directory(folder / "recentfonts.zolfonts");
+            std::ofstream(folder / "recentfonts.zolfonts" / "kept") << "kept";
+        }
+        write_list("favoritefonts.zolfonts", {"Courier"});
+        fontpanel_addfavoritefont(gensym("tst_favourite"));
+        if (c.read_only_folder)
+            std::filesystem::permissions(folder, std::filesystem::perms::owner_read |
+                                                     std::filesystem::perms::owner_exec);
+        const int32_t saved = fontpanel_savefontlists();
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+        EXPECT_EQ(0, saved);
+        if (c.read_only_folder) {
+            t_fontpanel *fresh = fontpanel_new(0, nullptr, nullptr);
+            ASSERT_NE(nullptr, fresh);
+            EXPECT_EQ(std::vector<std::string>{"Lato"}, names(fresh->recent));
+            EXPECT_EQ(std::vector<std::string>{"Courier"}, names(fresh->favorite));
+            object_free(fresh);
+        } else {
+            EXPECT_TRUE(std::filesystem::exists(folder / "recentfonts.zolfonts" / "kept"));
+            std::filesystem::remove_all(folder / "recentfonts.zolfonts");
+        }
+        std::vector<std::string> left = others_in(folder);
+        EXPECT_EQ(1u, left.size());  // the favourites alone, no temporary file
+        dictionary_deleteentry(fontpanel_getfavoritefonts(), gensym("tst_favourite"));
+    }
 }
 
 }  // namespace fontpanel_stored_test

@@ -421,6 +421,22 @@ TEST_F(WindowFollowerPlace, ByFlags)
     }
 }
 
+TEST_F(PopupHolder, PutOnTheDesktopIgnoringKeysOnlyWhenAsked)
+{
+    for (bool ignore : {false, true}) {
+        SCOPED_TRACE(ignore);
+        holder->ignore_key_presses = ignore;
+        holder->setBounds(300, 300, 120, 90);
+        holder->show(false);
+        juce::ComponentPeer *peer = holder->getPeer();
+        ASSERT_NE(nullptr, peer);
+        const int flags = peer->getStyleFlags();
+        EXPECT_NE(0, flags & juce::ComponentPeer::windowIsTemporary);
+        EXPECT_EQ(ignore, (flags & juce::ComponentPeer::windowIgnoresKeyPresses) != 0);
+        holder->close();
+    }
+}
+
 TEST_F(PopupHolder, ComesToTheFrontWithTheFollowedWindow)
 {
     holder->follow_owner_view = true;
