@@ -203,12 +203,14 @@ protected:
         char name[ZOL_PATH_MAX];
         ASSERT_EQ(0, path_topotentialname(path, "", name, 0));
         folder = name;
+        remove_lists();  // another test may have saved them
     }
-    void TearDown() override
+    void TearDown() override { remove_lists(); }
+    void remove_lists()
     {
         for (const char *f : {"recentfonts.zolfonts", "favoritefonts.zolfonts"}) {
             std::error_code ignored;
-            std::filesystem::remove(folder / f, ignored);
+            std::filesystem::remove_all(folder / f, ignored);
         }
     }
     void write_list(const char *file, std::vector<const char *> families)

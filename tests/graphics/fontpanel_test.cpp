@@ -644,8 +644,9 @@ TEST_F(FontPanel, EachApplicationFontAttributeReachesItsTargetAttribute)
         notify("attr_modified", &app->ob, object_attr_get(&app->ob, gensym(c.attribute)));
         EXPECT_TRUE(c.holds(*a));
         EXPECT_EQ(c.changes ? 1 : 0, a->infochanged);
-        if (c.attribute != std::string("fontpanelfontname"))
+        if (c.attribute != std::string("fontpanelfontname")) {
             EXPECT_EQ(gensym("Lato"), a->fontname);  // only its own attribute changes
+        }
     }
     gensym("zol")->s_thing = real_app;
 }
