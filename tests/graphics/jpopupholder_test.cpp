@@ -421,6 +421,46 @@ TEST_F(WindowFollowerPlace, ByFlags)
     }
 }
 
+TEST_F(PopupHolder, PressingTheBackgroundBringsTheFollowedWindowForward)
+{
+    holder->follow_owner_view = true;
+    holder->setContentRect({300, 300, 120, 90});
+    holder->show(false);
+    ASSERT_NE(nullptr, holder->getFollower());
+    juce::Component other;
+    other.setBounds(100, 100, 50, 50);
+    other.addToDesktop(juce::ComponentPeer::windowIsTemporary);
+    other.setVisible(true);
+    other.toFront(false);
+    juce::Desktop &desktop = juce::Desktop::getInstance();
+    auto order = [&](juce::Component *c) {  // higher is nearer the front
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (desktop.getComponent(i) == c) return i;
+        return -1;
+    };
+    ASSERT_GT(order(&other), order(window.get()));
+    auto source = juce::Desktop::getInstance().getMainMouseSource();
+    const auto now = juce::Time::getCurrentTime();
+    juce::Component *c = content_component.get();
+    holder->mouseDown(juce::MouseEvent(source, {5, 5}, {}, 0, 0, 0, 0, 0, c, c, now, {5, 5},
+                                       now, 1, false));
+    EXPECT_GT(order(window.get()), order(&other));
+    EXPECT_GT(order(holder.get()), order(window.get()));
+    holder->close();
+}
+
+TEST_F(PopupHolder, TakesTheFocusWhenItMay)
+{
+    for (bool may : {false, true}) {
+        SCOPED_TRACE(may);
+        holder->setWantsKeyboardFocus(may);
+        holder->setBounds(300, 300, 120, 90);
+        holder->show(false);
+        EXPECT_EQ(may, holder->hasKeyboardFocus(true));
+        holder->close();
+    }
+}
+
 TEST_F(PopupHolder, PutOnTheDesktopIgnoringKeysOnlyWhenAsked)
 {
     for (bool ignore : {false, true}) {
