@@ -119,3 +119,11 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(JPopupHolderComponent)
 };
+
+/* The "jpopupholder" class ("nobox"): made with a patcher view and an optional attribute
+   dictionary, it owns a holder around the view, hidden and placed at the toolbar item. */
+ZOL_INTERNAL void jpopupholder_initclass(void) noexcept;
+/* An object of the class (registering it first); null without a view. */
+ZOL_INTERNAL t_object *jpopupholder_new(t_object *view, struct dictionary *attributes) noexcept;
+/* The holder of such an object, or null. */
+ZOL_INTERNAL JPopupHolderComponent *jpopupholder_component(t_object *x) noexcept;

@@ -6,7 +6,9 @@
    lists kept on disk. */
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,7 @@ struct Target {
     char fontface;
     t_atom_long fixed;
     int32_t infochanged;
+    double textcolor[4];
 };
 
 void *target_infochanged(Target *x) noexcept
@@ -50,6 +53,8 @@ t_class *target_class()
                                          offsetof(Target, fontface)));
         class_addattr(k, attr_offset_new("fontpanel_isfixedwidth", gensym("atom_long"), 0,
                                          nullptr, nullptr, offsetof(Target, fixed)));
+        class_addattr(k, attr_offset_array_new("textcolor", gensym("float64"), 4, 0, nullptr,
+                                               nullptr, 0, offsetof(Target, textcolor)));
         class_addmethod(k, as_method(target_infochanged), "fontinfochanged", 0);
     });
     return c;
@@ -349,6 +354,9 @@ struct App {
     t_object ob;
     t_symbol *fontpanelfontname;
     double fontpanelfontsize;
+    t_atom_long fontpanelfontface;
+    double fontpanelfontcolor[4];
+    t_atom_long other;
 };
 
 t_class *app_class()
@@ -358,6 +366,13 @@ t_class *app_class()
                                          nullptr, offsetof(App, fontpanelfontname)));
         class_addattr(k, attr_offset_new("fontpanelfontsize", gensym("float64"), 0, nullptr,
                                          nullptr, offsetof(App, fontpanelfontsize)));
+        class_addattr(k, attr_offset_new("fontpanelfontface", gensym("atom_long"), 0, nullptr,
+                                         nullptr, offsetof(App, fontpanelfontface)));
+        class_addattr(k, attr_offset_array_new("fontpanelfontcolor", gensym("float64"), 4, 0,
+                                               nullptr, nullptr, 0,
+                                               offsetof(App, fontpanelfontcolor)));
+        class_addattr(k, attr_offset_new("fontpanelother", gensym("atom_long"), 0, nullptr,
+                                         nullptr, offsetof(App, other)));
     });
     return c;
 }
@@ -406,6 +421,15 @@ TEST_F(FontPanel, ClassesGainTheTargetAttributesAndCommands)
     EXPECT_EQ(o, fontpanel_target(panel, 0));
     EXPECT_EQ(1, reinterpret_cast<t_atom_long>(object_method(o, gensym("hidefontpanel"))));
     EXPECT_EQ(0, jucefontpanel_isvisible(jucefontpanel_get()));
+    // As commands: always enabled, and handled the same way.
+    for (const char *command : {"showfontpanel", "hidefontpanel"}) {
+        SCOPED_TRACE(command);
+        EXPECT_EQ(1, object_commandenabled(o, gensym(command)));
+        EXPECT_EQ(1, reinterpret_cast<t_atom_long>(object_handlecommand(o, gensym(command),
+                                                                        nullptr, nullptr,
+                                                                        nullptr)));
+        EXPECT_EQ(command[0] == 's' ? 1 : 0, jucefontpanel_isvisible(jucefontpanel_get()));
+    }
     notify("free", o);
 }
 
@@ -585,6 +609,79 @@ TEST_F(FontPanel, SetFontAndGetFont)
     EXPECT_EQ(nullptr, family);
     EXPECT_EQ(0.0, size);
     EXPECT_EQ(0, face);
+}
+
+TEST_F(FontPanel, EachApplicationFontAttributeReachesItsTargetAttribute)
+{
+    auto *app = static_cast<App *>(object_alloc(app_class()));
+    made.push_back(&app->ob);
+    app->fontpanelfontname = gensym("Liberation Sans");
+    app->fontpanelfontsize = 21;
+    app->fontpanelfontface = 0x102;
+    const double colour[4] = {0.25, 0.5, 0.75, 1};
+    std::copy(colour, colour + 4, app->fontpanelfontcolor);
+    app->other = 1;
+    struct Case {
+        const char *attribute;
+        bool changes;
+        std::function<bool(const Target &)> holds;
+    };
+    const std::vector<Case> cases = {
+        {"fontpanelfontname", true,
+         [](const Target &t) { return t.fontname == gensym("Liberation Sans"); }},
+        {"fontpanelfontsize", true, [](const Target &t) { return t.fontsize == 21; }},
+        {"fontpanelfontface", true, [](const Target &t) { return t.fontface == 2; }},
+        {"fontpanelfontcolor", true,
+         [&](const Target &t) { return std::equal(colour, colour + 4, t.textcolor); }},
+        {"fontpanelother", false, [](const Target &) { return true; }},
+    };
+    t_object *real_app = gensym("zol")->s_thing;
+    gensym("zol")->s_thing = &app->ob;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.attribute);
+        Target *a = target("Lato", 12);
+        set_targets({&a->ob});
+        notify("attr_modified", &app->ob, object_attr_get(&app->ob, gensym(c.attribute)));
+        EXPECT_TRUE(c.holds(*a));
+        EXPECT_EQ(c.changes ? 1 : 0, a->infochanged);
+        if (c.attribute != std::string("fontpanelfontname")) {
+            EXPECT_EQ(gensym("Lato"), a->fontname);  // only its own attribute changes
+        }
+    }
+    gensym("zol")->s_thing = real_app;
+}
+
+TEST_F(FontPanel, SettingTheFontOfTheOnlyTargetShowsIt)
+{
+    object_method(panel, gensym("show"));
+    t_object *window = jucefontpanel_get();
+    Target *a = target("Lato", 12);
+    Target *b = target("Lato", 12);
+    struct Case {
+        const char *name;
+        std::vector<t_object *> targets;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"the only target", {&a->ob}, true},
+        {"one of two targets", {&a->ob, &b->ob}, false},
+        {"not a target", {&b->ob}, false},
+    };
+    double size = 20;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        set_targets(c.targets);
+        const int32_t before = jucefontpanel_lastshown(window).count;
+        size += 1;
+        fontpanel_object_setfont(&a->ob, gensym("Liberation Sans"), size, 0);
+        const t_jucefontpanel_shown shown = jucefontpanel_lastshown(window);
+        EXPECT_EQ(c.shown ? before + 1 : before, shown.count);
+        if (c.shown) {
+            EXPECT_EQ(size, shown.size);
+            EXPECT_EQ(gensym("Liberation Sans"), shown.family);
+            EXPECT_EQ(gensym("Liberation Sans"), fontpanel_recentfont(0));  // recorded
+        }
+    }
 }
 
 }  // namespace fontpanel_test

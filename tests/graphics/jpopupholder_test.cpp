@@ -10,13 +10,19 @@
 
 #include <cstddef>
 #include <cstdlib>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "desktop_names.h"
 #include "graphics/jpopupholder_internal.h"
 #include "kernel/object/method_cast.h"
 #include "support/test_class.h"
+#include "zol_atom.h"
 #include "zol_attr.h"
+#include "zol_dictionary.h"
+#include "zol_linklist.h"
+#include "zol_sysmem.h"
 
 namespace {
 namespace jpopupholder_test {
@@ -36,6 +42,7 @@ struct View {
 struct Patcher {
     t_object ob;
     double locked_bgcolor[4];
+    double defrect[4];
 };
 
 void view_patchercomponent(View *x, juce::Component **out) noexcept
@@ -82,6 +89,8 @@ t_class *patcher_class()
         class_addattr(k, attr_offset_array_new("locked_bgcolor", gensym("float64"), 4, 0,
                                                nullptr, nullptr, 0,
                                                offsetof(Patcher, locked_bgcolor)));
+        class_addattr(k, attr_offset_array_new("defrect", gensym("float64"), 4, 0, nullptr,
+                                               nullptr, 0, offsetof(Patcher, defrect)));
     });
     return c;
 }
@@ -412,6 +421,79 @@ TEST_F(WindowFollowerPlace, ByFlags)
     }
 }
 
+TEST_F(PopupHolder, PressingTheBackgroundBringsTheFollowedWindowForward)
+{
+    holder->follow_owner_view = true;
+    holder->setContentRect({300, 300, 120, 90});
+    holder->show(false);
+    ASSERT_NE(nullptr, holder->getFollower());
+    juce::Component other;
+    other.setBounds(100, 100, 50, 50);
+    other.addToDesktop(juce::ComponentPeer::windowIsTemporary);
+    other.setVisible(true);
+    other.toFront(false);
+    juce::Desktop &desktop = juce::Desktop::getInstance();
+    auto order = [&](juce::Component *c) {  // higher is nearer the front
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (desktop.getComponent(i) == c) return i;
+        return -1;
+    };
+    ASSERT_GT(order(&other), order(window.get()));
+    auto source = juce::Desktop::getInstance().getMainMouseSource();
+    const auto now = juce::Time::getCurrentTime();
+    juce::Component *c = content_component.get();
+    holder->mouseDown(juce::MouseEvent(source, {5, 5}, {}, 0, 0, 0, 0, 0, c, c, now, {5, 5},
+                                       now, 1, false));
+    EXPECT_GT(order(window.get()), order(&other));
+    EXPECT_GT(order(holder.get()), order(window.get()));
+    holder->close();
+}
+
+TEST_F(PopupHolder, TakesTheFocusWhenItMay)
+{
+    for (bool may : {false, true}) {
+        SCOPED_TRACE(may);
+        holder->setWantsKeyboardFocus(may);
+        holder->setBounds(300, 300, 120, 90);
+        holder->show(false);
+        EXPECT_EQ(may, holder->hasKeyboardFocus(true));
+        holder->close();
+    }
+}
+
+TEST_F(PopupHolder, PutOnTheDesktopIgnoringKeysOnlyWhenAsked)
+{
+    for (bool ignore : {false, true}) {
+        SCOPED_TRACE(ignore);
+        holder->ignore_key_presses = ignore;
+        holder->setBounds(300, 300, 120, 90);
+        holder->show(false);
+        juce::ComponentPeer *peer = holder->getPeer();
+        ASSERT_NE(nullptr, peer);
+        const int flags = peer->getStyleFlags();
+        EXPECT_NE(0, flags & juce::ComponentPeer::windowIsTemporary);
+        EXPECT_EQ(ignore, (flags & juce::ComponentPeer::windowIgnoresKeyPresses) != 0);
+        holder->close();
+    }
+}
+
+TEST_F(PopupHolder, ComesToTheFrontWithTheFollowedWindow)
+{
+    holder->follow_owner_view = true;
+    holder->setBounds(300, 300, 120, 90);
+    holder->show(false);
+    ASSERT_NE(nullptr, holder->getFollower());
+    juce::Desktop &desktop = juce::Desktop::getInstance();
+    auto front = [&] { return desktop.getComponent(desktop.getNumComponents() - 1); };
+    window->toFront(false);
+    EXPECT_EQ(holder.get(), front());
+    holder->close();  // no follower: the window alone comes forward
+    holder->addToDesktop(juce::ComponentPeer::windowIsTemporary);
+    holder->setVisible(true);
+    window->toFront(false);
+    EXPECT_EQ(window.get(), front());
+}
+
 TEST_F(WindowFollowerPlace, ForgetsAWindowBeingDeleted)
 {
     juce::Component follower;
@@ -497,6 +579,183 @@ TEST_F(PopupHolder, PaintsThePatchersLockedBackgroundAndTheBorder)
         }
         patcher_component->setVisible(true);
     }
+}
+
+// The owning object: its attributes reach the holder's fields, it is made hidden around the
+// view beside the toolbar item, and its messages show, close and size the holder.
+class PopupHolderObject : public PopupHolder {
+protected:
+    void TearDown() override
+    {
+        if (object) object_free(object);
+        PopupHolder::TearDown();
+    }
+    JPopupHolderComponent *made(t_dictionary *attributes = nullptr)
+    {
+        object = jpopupholder_new(&shown->ob, attributes);
+        return jpopupholder_component(object);
+    }
+    t_object *object = nullptr;
+};
+
+TEST_F(PopupHolderObject, AttributesSetTheHoldersFields)
+{
+    struct Case {
+        const char *name;
+        std::vector<double> values;  // a symbol or an object case uses none
+        std::function<bool(JPopupHolderComponent &)> holds;
+    };
+    const std::vector<Case> cases = {
+        {"followownerview", {1}, [](auto &h) { return h.follow_owner_view; }},
+        {"ignorekeypresses", {1}, [](auto &h) { return h.ignore_key_presses; }},
+        {"positioninsidetoolbar", {1}, [](auto &h) { return h.position_inside_toolbar; }},
+        {"candragbackground", {1}, [](auto &h) { return h.can_drag_background; }},
+        {"drawarrow", {1}, [](auto &h) { return h.draw_arrow && h.insets().getTop() == 3 + 16; }},
+        {"clickscreenshouldblockmouse", {1},
+         [](auto &h) { return h.shouldBlockMouse() && h.getClickScreen() != nullptr; }},
+        {"borderthickness", {5}, [](auto &h) { return h.getBorderThickness() == 5.0f; }},
+        {"bordercornersize", {4.5}, [](auto &h) { return h.border_corner_size == 4.5f; }},
+        {"bordercolor", {1, 0, 0, 1}, [](auto &h) { return h.border_colour == 0xFFFF0000u; }},
+        {"toolbaroffset", {7}, [](auto &h) { return h.toolbar_offset == 7; }},
+        {"animationtime", {200}, [](auto &h) { return h.animation_time == 200; }},
+        {"animationgrowpos", {3}, [](auto &h) { return h.grow_edge == 3; }},
+        {"followedges", {10}, [](auto &h) { return h.follow_edges == 10; }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        JPopupHolderComponent *h = made();
+        ASSERT_NE(nullptr, h);
+        EXPECT_FALSE(c.holds(*h));  // not so before
+        std::vector<t_atom> atoms(c.values.size());
+        for (size_t i = 0; i < atoms.size(); ++i) atom_setfloat(&atoms[i], c.values[i]);
+        ASSERT_EQ(0, object_attr_setvalueof(object, gensym(c.name),
+                                            static_cast<int32_t>(atoms.size()), atoms.data()));
+        EXPECT_TRUE(c.holds(*h));
+        int32_t ac = 0;
+        t_atom *av = nullptr;
+        ASSERT_EQ(0, object_attr_getvalueof(object, gensym(c.name), &ac, &av));
+        ASSERT_EQ(static_cast<int32_t>(c.values.size()), ac);
+        for (int32_t i = 0; i < ac; ++i) EXPECT_DOUBLE_EQ(c.values[i], atom_getfloat(&av[i]));
+        sysmem_freeptr(av);
+        object_free(object);
+        object = nullptr;
+    }
+    JPopupHolderComponent *h = made();
+    object_attr_setsym(object, gensym("toolbarcmd"), gensym("tst_other"));
+    object_attr_setobj(object, gensym("ownerview"), &owner->ob);
+    EXPECT_EQ(gensym("tst_other"), h->toolbar_command);
+    EXPECT_EQ(&owner->ob, h->owner_view);
+    object_attr_setsym(object, gensym("toolbarcmd"), gensym(""));
+    EXPECT_EQ(nullptr, h->toolbar_command);  // the empty name is no item
+}
+
+TEST_F(PopupHolderObject, TheAttributesStartAtTheHoldersValues)
+{
+    ASSERT_NE(nullptr, made());
+    JPopupHolderComponent fresh(&shown->ob);  // a holder as it is made
+    EXPECT_EQ(fresh.getBorderThickness(), object_attr_getfloat(object, gensym("borderthickness")));
+    EXPECT_EQ(fresh.border_corner_size, object_attr_getfloat(object, gensym("bordercornersize")));
+    EXPECT_EQ(fresh.follow_edges, object_attr_getlong(object, gensym("followedges")));
+    double colour[4] = {};
+    ASSERT_EQ(4, object_attr_getdouble_array(object, gensym("bordercolor"), 4, colour));
+    EXPECT_EQ(fresh.border_colour, jpopupholder_component(object)->border_colour);
+    EXPECT_NEAR(0x55 / 255.0, colour[0], 1e-9);
+    EXPECT_EQ(1.0, colour[3]);
+    EXPECT_EQ(0, object_attr_getlong(object, gensym("autodismiss")));
+}
+
+TEST_F(PopupHolderObject, MadeHiddenAroundTheViewBesideTheToolbarItem)
+{
+    patcher_component->setSize(20, 80);
+    t_dictionary *d = dictionary_new();
+    dictionary_appendobject_flags(d, gensym("ownerview"), &owner->ob, ZOL_OBJ_FLAG_REF);
+    dictionary_appendsym(d, gensym("toolbarcmd"), gensym("tst_item"));
+    dictionary_appendlong(d, gensym("drawarrow"), 1);
+    JPopupHolderComponent *h = made(d);
+    object_free(d);
+    ASSERT_NE(nullptr, h);
+    EXPECT_FALSE(h->isVisible());
+    EXPECT_EQ(patcher_component.get(), h->getContent());
+    EXPECT_EQ(20, patcher_component->getWidth());  // the view's own width
+    EXPECT_EQ(h->insets().subtractedFrom(h->getLocalBounds()), patcher_component->getBounds());
+    EXPECT_EQ(0, h->getArrowSide());
+    EXPECT_EQ(juce::Point<int>(315, 180), h->getArrowTip());
+    EXPECT_EQ(180, h->getY());
+    EXPECT_EQ(315, h->getBounds().getCentreX());
+    EXPECT_EQ(nullptr, jpopupholder_new(nullptr, nullptr));
+    EXPECT_EQ(nullptr, jpopupholder_component(&shown->ob));  // not a holder object
+}
+
+TEST_F(PopupHolderObject, VisShowsModalOnlyWhenAutodismissing)
+{
+    for (t_atom_long dismiss : {0, 1}) {
+        SCOPED_TRACE(dismiss);
+        JPopupHolderComponent *h = made();
+        ASSERT_NE(nullptr, h);
+        object_attr_setlong(object, gensym("autodismiss"), dismiss);
+        h->setBounds(300, 300, 120, 90);
+        object_method(object, gensym("vis"));
+        EXPECT_TRUE(h->isVisible());
+        EXPECT_TRUE(h->isOnDesktop());
+        EXPECT_EQ(dismiss != 0, h->isCurrentlyModal());
+        EXPECT_EQ(dismiss != 0, h->isModalPopup());
+        if (dismiss) h->exitModalState(0);
+        object_free(object);
+        object = nullptr;
+    }
+}
+
+TEST_F(PopupHolderObject, InvisKeepsTheBoundsInThePatcherAndCloses)
+{
+    patcher = static_cast<Patcher *>(object_alloc(patcher_class()));
+    shown->patcher = &patcher->ob;
+    JPopupHolderComponent *h = made();
+    ASSERT_NE(nullptr, h);
+    h->setBounds(310, 320, 130, 95);
+    object_method(object, gensym("vis"));
+    const juce::Rectangle<int> shown_at = h->getBounds();
+    object_method(object, gensym("invis"));
+    EXPECT_FALSE(h->isVisible());
+    EXPECT_FALSE(h->isOnDesktop());
+    EXPECT_EQ(0, shown->visible);
+    EXPECT_EQ(double(shown_at.getX()), patcher->defrect[0]);
+    EXPECT_EQ(double(shown_at.getY()), patcher->defrect[1]);
+    EXPECT_EQ(double(shown_at.getWidth()), patcher->defrect[2]);
+    EXPECT_EQ(double(shown_at.getHeight()), patcher->defrect[3]);
+}
+
+TEST_F(PopupHolderObject, SetrectAndGetrectTheContent)
+{
+    JPopupHolderComponent *h = made();
+    ASSERT_NE(nullptr, h);
+    struct Case {
+        t_rect set;
+        double thickness;
+        juce::Rectangle<int> holder;
+    };
+    for (const Case &c : {Case{{100, 120, 200, 150}, 3, {97, 117, 206, 156}},
+                          Case{{10, 20, 50, 40}, 6, {4, 14, 62, 52}}}) {
+        SCOPED_TRACE(c.thickness);
+        object_attr_setfloat(object, gensym("borderthickness"), c.thickness);
+        t_rect r = c.set;
+        object_method(object, gensym("setrect"), &r);
+        EXPECT_EQ(c.holder, h->getBounds());
+        t_rect got{-1, -1, -1, -1};
+        object_method(object, gensym("getrect"), &got);
+        EXPECT_EQ(c.thickness, got.x);
+        EXPECT_EQ(c.thickness, got.y);
+        EXPECT_EQ(c.set.width, got.width);
+        EXPECT_EQ(c.set.height, got.height);
+    }
+}
+
+TEST_F(PopupHolderObject, FreeingItFreesTheHolder)
+{
+    ASSERT_NE(nullptr, made());
+    EXPECT_NE(nullptr, patcher_component->getParentComponent());
+    object_free(object);
+    object = nullptr;
+    EXPECT_EQ(nullptr, patcher_component->getParentComponent());
 }
 
 }  // namespace jpopupholder_test
