@@ -82,6 +82,8 @@ protected:
     {
         return answer.atom.a_type == atomtype_sym ? atom_getsym(&answer.atom)->s_name : "";
     }
+    static t_atom_long integer(const Answer &answer) { return atom_getlong(&answer.atom); }
+    static double real(const Answer &answer) { return atom_getfloat(&answer.atom); }
     static t_symbol *class_of(const Answer &answer)
     {
         return answer.atom.a_type == atomtype_obj ? object_classname(atom_getobj(&answer.atom))
