@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The image class the scripting side draws images through: one ARGB image read from a file or
-   made blank (opaque black) at a size, handed to code as its surface. Main thread. */
+   made blank (opaque black) at a size, handed to code as its surface; none when the file
+   cannot be read. Main thread. */
 #include "graphics/sketch_image_internal.h"
 
 #include <cstring>
@@ -79,7 +80,9 @@ void *image_new(t_symbol *, int32_t ac, t_atom *av) noexcept
     int32_t w = default_side, h = default_side;
     if (at < ac) w = h = at_least_one(&av[at]);
     if (at + 1 < ac) h = at_least_one(&av[at + 1]);
-    if (!file || !read_file(x, atom_getsym(&av[0])->s_name)) blank(x, w, h);
+    // A file that cannot be read leaves no image, so callers draw nothing from it.
+    if (file) read_file(x, atom_getsym(&av[0])->s_name);
+    else blank(x, w, h);
     return x;
 }
 
