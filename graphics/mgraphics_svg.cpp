@@ -152,7 +152,8 @@ void mgraphics_svg_initclass(void) noexcept
     class_addmethod(c, as_method(mapreset), "mapreset", 0);
     class_addattr(c, attr_offset_new("loaded", gensym("long"), 0, nullptr, nullptr,
                                      static_cast<int32_t>(offsetof(t_mgraphics_svg, loaded))));
-    class_addattr(c, attribute_new("size", gensym("float64"), ZOL_ATTR_NOT_WRITABLE,
+    class_addattr(c, attribute_new("size", gensym("float64"),
+                                   ZOL_ATTR_NOT_WRITABLE | ZOL_ATTR_USER_NOT_WRITABLE,
                                    as_method(size_get), nullptr));
     class_register(gensym("nobox"), c);
     svg_class = c;
