@@ -72,8 +72,9 @@ void mgraphics_parentpaint(t_mgraphics *x) noexcept
 {
     if (!x->owner || !x->jgraphics || !x->view) return;
     t_class *c = object_class(x->owner);
-    if (!c || class_method(c, gensym("newpatcherview"))) return;
-    method paint = class_method(c, gensym("paint"));
+    if (!c || class_findmess(c, gensym("newpatcherview"))) return;
+    t_messlist *entry = class_findmess(c, gensym("paint"));
+    method paint = entry ? entry->m_fun : nullptr;
     if (!paint) return;
     t_jgraphics *g = x->jgraphics;
     jgraphics_save(g);

@@ -43,7 +43,7 @@ t_mgraphics_image mgraphics_image_from_args(int32_t ac, t_atom *av) noexcept
     } else if (atom_gettype(&av[at]) == atomtype_obj) {
         source = static_cast<t_object *>(atom_getobj(&av[at]));
     }
-    if (source && object_getmethod(source, gensym("get_image_surface")))
+    if (source && object_mess(source, gensym("get_image_surface")))
         image.surface =
             static_cast<t_jsurface *>(object_method(source, gensym("get_image_surface")));
     if (!image.surface) image.owned_surface = false;

@@ -39,10 +39,11 @@ protected:
         made.clear();
     }
     // Freed when the test ends.
-    t_object *keep(void *x)
+    template <class T = t_object>
+    T *keep(void *x)
     {
         if (x) made.push_back(static_cast<t_object *>(x));
-        return static_cast<t_object *>(x);
+        return static_cast<T *>(x);
     }
     t_mgraphics *make(std::vector<t_atom> atoms = {})
     {
