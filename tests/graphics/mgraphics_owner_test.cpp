@@ -279,6 +279,18 @@ TEST_F(MgraphicsOwner, RedrawAsksTheOwnersViewsOnlyWhenBound)
     EXPECT_EQ(0, record->b_redraw);
     send(x, "redraw");
     EXPECT_EQ(2, record->b_redraw);
+    // Changing the text field's visibility redraws the box; setting what it is does not.
+    auto *field = keep<Field>(object_alloc(field_class()));
+    field->visible = 1;
+    t_object *own_field = record->b_textfield;
+    record->b_textfield = &field->ob;
+    record->b_redraw = 0;
+    object_attr_setlong(x, gensym("textfieldvisible"), 1);
+    EXPECT_EQ(0, record->b_redraw);
+    object_attr_setlong(x, gensym("textfieldvisible"), 0);
+    EXPECT_EQ(2, record->b_redraw);
+    EXPECT_EQ(0, field->visible);
+    record->b_textfield = own_field;
 }
 
 TEST_F(MgraphicsOwner, AttrSetfillTakesTheOwnersFill)
