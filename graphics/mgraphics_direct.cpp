@@ -35,8 +35,9 @@ void image_surface_draw(t_mgraphics *x, t_symbol *, int32_t ac, t_atom *av) noex
     t_mgraphics_image image = mgraphics_image_from_args(ac, av);
     if (image.surface) {
         const int32_t rest = ac - image.after;
-        double src[4] = {0, 0, static_cast<double>(jgraphics_image_surface_get_width(image.surface)),
-                         static_cast<double>(jgraphics_image_surface_get_height(image.surface))};
+        const double w = jgraphics_image_surface_get_width(image.surface);
+        const double h = jgraphics_image_surface_get_height(image.surface);
+        double src[4] = {0, 0, w, h};
         if (rest >= 4) mgraphics_args_to_doubles(4, av + image.after, src);
         double dst[4] = {src[0], src[1], src[2], src[3]};
         if (rest >= 8) mgraphics_args_to_doubles(4, av + image.after + 4, dst);

@@ -4,7 +4,6 @@
    comments say). Positions are mapped back to relative coordinates when those are on. Main
    thread. */
 #include <algorithm>
-#include <vector>
 
 #include "graphics/mgraphics_internal.h"
 #include "kernel/object/method_cast.h"
@@ -158,12 +157,14 @@ t_zol_err getfontlist(t_mgraphics *x, t_symbol *, int32_t, t_atom *, t_atom *rv)
         if (list) sysmem_freeptr(list);
         return err;
     }
-    std::vector<t_atom> atoms(static_cast<size_t>(count));
-    for (int32_t i = 0; i < count; ++i) atom_setsym(&atoms[static_cast<size_t>(i)], list[i]);
+    const size_t bytes = sizeof(t_atom) * static_cast<size_t>(count);
+    auto *atoms = reinterpret_cast<t_atom *>(sysmem_newptr(bytes));
+    if (atoms)
+        for (int32_t i = 0; i < count; ++i) atom_setsym(&atoms[i], list[i]);
     sysmem_freeptr(list);
-    if (err != 0) return err;
-    mgraphics_answer_atoms(rv, atoms.data(), count);
-    return ZOL_ERR_NONE;
+    if (err == 0 && atoms) mgraphics_answer_atoms(rv, atoms, count);
+    if (atoms) sysmem_freeptr(atoms);
+    return err != 0 ? err : atoms ? ZOL_ERR_NONE : ZOL_ERR_OUT_OF_MEMORY;
 }
 
 // Without a context: nothing, and 0.

@@ -35,10 +35,12 @@ void *vyxel_surface(VyxelDouble *x)
 
 t_class *vyxel_double_class()
 {
-    static t_class *c = test_class_new("mgraphics_vyxel_double", sizeof(VyxelDouble), [](t_class *k) {
-        class_addmethod(k, reinterpret_cast<method>(reinterpret_cast<void (*)(void)>(vyxel_surface)),
-                        "get_image_surface", ZOL_ARG_CANT, 0);
-    });
+    static t_class *c =
+        test_class_new("mgraphics_vyxel_double", sizeof(VyxelDouble), [](t_class *k) {
+            method answer = reinterpret_cast<method>(
+                reinterpret_cast<void (*)(void)>(vyxel_surface));
+            class_addmethod(k, answer, "get_image_surface", ZOL_ARG_CANT, 0);
+        });
     return c;
 }
 

@@ -241,11 +241,12 @@ t_class *field_owner_class()
 {
     static t_class *c =
         test_class_new("mgraphics_test_field_owner", sizeof(FieldOwner), [](t_class *k) {
+            const auto field = static_cast<int32_t>(offsetof(FieldOwner, textfield));
+            const auto colour = static_cast<int32_t>(offsetof(FieldOwner, colour));
             class_addattr(k, attr_offset_new("textfield", gensym("object"), 0, nullptr, nullptr,
-                                             static_cast<int32_t>(offsetof(FieldOwner, textfield))));
+                                             field));
             class_addattr(k, attr_offset_array_new("bgcolour", gensym("float64"), 4, 0, nullptr,
-                                                   nullptr, 0,
-                                                   static_cast<int32_t>(offsetof(FieldOwner, colour))));
+                                                   nullptr, 0, colour));
             class_addattr(k, attr_offset_new("bgfill", gensym("object"), 0, nullptr, nullptr,
                                              static_cast<int32_t>(offsetof(FieldOwner, gradient))));
         });

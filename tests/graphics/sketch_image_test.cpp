@@ -31,7 +31,11 @@ TEST_F(SketchImage, BlankImagesTakeTheirSizeAndAreOpaqueBlack)
         int w, h;
     };
     const Case cases[] = {
-        {{}, 32, 32}, {atom_list({5}), 5, 5}, {atom_list({5, 3}), 5, 3}, {atom_list({0, -2}), 1, 1}};
+        {{}, 32, 32},
+        {atom_list({5}), 5, 5},
+        {atom_list({5, 3}), 5, 3},
+        {atom_list({0, -2}), 1, 1},
+    };
     for (const Case &c : cases) {
         SCOPED_TRACE(typed_text(c.atoms));
         t_object *x = image(c.atoms);
