@@ -15,6 +15,7 @@
 #include "graphics/jgraphics_shared_internal.h"
 #include "graphics/jgraphics_tester_internal.h"
 #include "graphics/jsvg_internal.h"
+#include "graphics/mgraphics_internal.h"
 #include "graphics/qd_internal.h"
 #include "graphics/receiver_fonts_internal.h"
 #include "graphics/swatches_internal.h"
@@ -38,6 +39,7 @@ namespace {
     startup_hooks.jgraphics_init_globals = jgraphics_init_globals;
     startup_hooks.jgraphics_tester_initclass = jgraphics_tester_initclass;
     startup_hooks.qd_initclass = qd_initclass;
+    startup_hooks.mgraphics_initclass = mgraphics_initclass;
     quit_hooks.swatches_write = swatches_write;
     quit_hooks.fontlists_write = fontlists_write;
     quit_hooks.bitwrap_free = bitwrap_free;

@@ -7,6 +7,7 @@
 #include "platform/internal_api.h"
 #include "zol_dictionary.h"
 #include "zol_geometry.h"
+#include "zol_jgraphics.h"
 
 typedef struct jfill {
     uint8_t gradient;     /* 0 plain colour, else gradient */
@@ -27,3 +28,8 @@ ZOL_INTERNAL void jfill_pointsfromangle(double angle, t_pt *pt1, t_pt *pt2) ZOL_
 /* Fills *fill from the dictionary's keys "type", "color", "color1", "color2", "angle",
    "proportion", "autogradient", "pt1", "pt2"; a null dictionary gives plain opaque black. */
 ZOL_INTERNAL void object_fill_fromdictionary(t_dictionary *d, t_jfill *fill) ZOL_NOEXCEPT;
+/* Makes the fill held by x's attribute name (a fill dictionary, or the four numbers of a plain
+   colour) the context's source over rect; the gradient's pattern, with one reference for the
+   caller, or null for a plain colour or an attribute holding neither. */
+ZOL_INTERNAL t_jpattern *jgraphics_attr_setfill(t_object *x, t_jgraphics *g, t_symbol *name,
+                                                const t_rect *rect) ZOL_NOEXCEPT;

@@ -20,4 +20,5 @@ constinit t_startup_hooks startup_hooks = {
     .bitwrap_init = nothing,
     .jgraphics_init_globals = nothing,
     .qd_initclass = nothing,
+    .mgraphics_initclass = nothing,
 };

@@ -29,6 +29,8 @@ typedef struct startup_hooks {
     void (*jgraphics_init_globals)(void);
     /* The record class of the older drawing calls, registered with the patcher classes. */
     void (*qd_initclass)(void);
+    /* The scriptable drawing object's four classes, registered with the patcher classes. */
+    void (*mgraphics_initclass)(void);
 } t_startup_hooks;
 
 ZOL_INTERNAL extern t_startup_hooks startup_hooks;

@@ -38,6 +38,11 @@ void drawing_step()
     startup_hooks.jgraphics_init_globals();  // installs its quit task
 }
 
+void mgraphics_step()
+{
+    startup_hooks.mgraphics_initclass();
+}
+
 void qd_step()
 {
     startup_hooks.qd_initclass();
@@ -63,6 +68,7 @@ void indexmap_step()
 
 const t_jpatcher_initstep steps[] = {
     {1, "patcher symbol table", jpatcher_syms_init},
+    {2, "scriptable drawing objects", mgraphics_step},
     {4, "patcher, its tabs, file watchers and class factory", jpatcher_initclass},
     {5, "drawing interface", drawing_step},
     {7, "patcher view", patcherview_step},

@@ -39,6 +39,7 @@
 #include "graphics/receiver_fonts_internal.h"
 #include "graphics/swatches_internal.h"
 #include "graphics/jsvg_internal.h"
+#include "graphics/mgraphics_internal.h"
 #include "hosting/clipboard/sysclipboard_internal.h"
 #include "hosting/connections/connections_internal.h"
 #include "hosting/remote/zolserver_internal.h"
@@ -151,6 +152,7 @@ TEST(InstallHooks, EveryEntryIsTheUpperLayersCall)
         ENTRY(startup_hooks, bitwrap_init, bitwrap_init),
         ENTRY(startup_hooks, jgraphics_tester_initclass, jgraphics_tester_initclass),
         ENTRY(startup_hooks, qd_initclass, qd_initclass),
+        ENTRY(startup_hooks, mgraphics_initclass, mgraphics_initclass),
         ENTRY(startup_hooks, jgraphics_init_globals, jgraphics_init_globals),
         ENTRY(quit_hooks, swatches_write, swatches_write),
         ENTRY(quit_hooks, fontlists_write, fontlists_write),
