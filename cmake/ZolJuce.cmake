@@ -34,29 +34,36 @@ foreach(module IN LISTS ZOL_JUCE_MODULES)
         $<TARGET_PROPERTY:juce::${module},INTERFACE_COMPILE_DEFINITIONS>)
 endforeach()
 
-# JUCE keeps no event-context listeners and has no hook for one: a copy of juce_gui_basics
-# under the build folder, with the patch that brackets each event's dispatch, is compiled in
-# place of Debian's. Copied and patched once per version of the patch.
-get_target_property(zol_juce_gui_sources juce_gui_basics INTERFACE_SOURCES)
-list(GET zol_juce_gui_sources 0 zol_juce_gui_unity)
-get_filename_component(zol_juce_gui_dir "${zol_juce_gui_unity}" DIRECTORY)
+# JUCE keeps no event-context listeners and has no hook for one: copies of juce_events and
+# juce_gui_basics under the build folder, with the patch that brackets each event's dispatch,
+# are compiled in place of Debian's (only their unity files; every other user keeps Debian's
+# identical headers). Copied and patched once per version of the patch.
+set(zol_juce_patched_modules juce_events juce_gui_basics)
 set(zol_juce_patched "${CMAKE_BINARY_DIR}/juce-patched")
 set(zol_juce_patch "${CMAKE_SOURCE_DIR}/third_party/juce-patches/eventcontext.patch")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${zol_juce_patch}")
 file(SHA256 "${zol_juce_patch}" zol_juce_patch_hash)
+set(zol_juce_module_dirs)
+foreach(module IN LISTS zol_juce_patched_modules)
+    get_target_property(zol_juce_sources ${module} INTERFACE_SOURCES)
+    list(GET zol_juce_sources 0 zol_juce_unity)
+    get_filename_component(zol_juce_dir "${zol_juce_unity}" DIRECTORY)
+    list(APPEND zol_juce_module_dirs "${zol_juce_dir}")
+endforeach()
 if(NOT EXISTS "${zol_juce_patched}/${zol_juce_patch_hash}.stamp")
     file(REMOVE_RECURSE "${zol_juce_patched}")
-    file(COPY "${zol_juce_gui_dir}" DESTINATION "${zol_juce_patched}")
+    file(COPY ${zol_juce_module_dirs} DESTINATION "${zol_juce_patched}")
     execute_process(COMMAND patch -p1 --binary --quiet -d "${zol_juce_patched}" -i "${zol_juce_patch}"
                     RESULT_VARIABLE zol_juce_patch_result)
     if(NOT zol_juce_patch_result EQUAL 0)
-        message(FATAL_ERROR "The JUCE patch ${zol_juce_patch} does not apply to ${zol_juce_gui_dir}")
+        message(FATAL_ERROR "The JUCE patch ${zol_juce_patch} does not apply to ${zol_juce_module_dirs}")
     endif()
     file(TOUCH "${zol_juce_patched}/${zol_juce_patch_hash}.stamp")
 endif()
-get_filename_component(zol_juce_gui_name "${zol_juce_gui_dir}" NAME)
-set_property(TARGET juce_gui_basics PROPERTY INTERFACE_SOURCES
-             "${zol_juce_patched}/${zol_juce_gui_name}/juce_gui_basics.cpp")
+foreach(module IN LISTS zol_juce_patched_modules)
+    set_property(TARGET ${module} PROPERTY INTERFACE_SOURCES
+                 "${zol_juce_patched}/${module}/${module}.cpp")
+endforeach()
 
 add_library(zol_juce STATIC)
 # Inside JUCE's own files the patched module wins over Debian's.

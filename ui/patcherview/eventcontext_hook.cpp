@@ -9,7 +9,7 @@
 
 namespace juce {
 // Added to the toolkit by its patch (its event dispatch calls them).
-extern void (*eventContextBegin)(int type, ComponentPeer *peer);
+extern void (*eventContextBegin)(int type, void *data);
 extern void (*eventContextEnd)();
 }  // namespace juce
 
@@ -76,9 +76,7 @@ void eventcontext_addlistener(PatcherviewEventContextListener *l) noexcept
 {
     if (!l) return;
     listeners().push_back(l);
-    juce::eventContextBegin = [](int type, juce::ComponentPeer *peer) {
-        eventcontext_dispatchbegin(type, peer);
-    };
+    juce::eventContextBegin = [](int type, void *peer) { eventcontext_dispatchbegin(type, peer); };
     juce::eventContextEnd = [] { eventcontext_dispatchend(); };
 }
 

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The view event hook: around each event the toolkit dispatches, a kernel event context of kind
    ZOL_EVENT_UI whose variant follows the toolkit's event type (0 mouse 512, 1 key 768, 2 menus
-   256, 3 painting 770, 4 other window events 771, else 0) and whose data is the window
-   recorded on the native peer the event came through. Main thread. */
+   256, 3 painting 770, 4 other window events 771; 5 asynchronous messages and 6 timer
+   callbacks give 0) and whose data is the window recorded on the native peer the event came
+   through (none for messages and timers). Main thread. */
 #pragma once
 
 #include <cstdint>

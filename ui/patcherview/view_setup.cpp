@@ -4,7 +4,9 @@
 #include <cmath>
 #include <memory>
 
+#include "app/shell/quit_hooks.h"
 #include "graphics/fontfolders.h"
+#include "graphics/systemfontname.h"
 #include "ui/patcherview/viewsingletons_internal.h"
 #include "ui/widgets/ZolLookAndFeel.h"
 #include "zol_jgraphics.h"
@@ -49,6 +51,7 @@ void patcherview_setup(void) noexcept
     juce::MessageManager::getInstance();
     const juce::String sans = "Tahoma";
     juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypefaceName(sans);
+    jgraphics_copysystemfontname(sans.toRawUTF8());
     lookandfeel = std::make_unique<ZolLookAndFeel>(sans);
     juce::LookAndFeel::setDefaultLookAndFeel(lookandfeel.get());
     fonts_addcustomfolders();
@@ -65,7 +68,9 @@ void patcherview_ui_quit(void) noexcept
     juce::MessageManager::getInstance();
     eventcontext_removelistener(eventhook.get());
     eventhook.reset();
-    // No drawing caches SVG files yet: nothing to free for them.
+    // The SVG drawings go while the toolkit still runs; the cache's own quit step, later, then
+    // finds it empty (it frees it itself in a run that never showed a view).
+    quit_hooks.jsvg_cache_free();
     juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
     lookandfeel.reset();
     juce::DeletedAtShutdown::deleteAll();

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The user-interface set-up the patcher views need once per process, before their class
-   registers (message manager, default typeface, look and feel, font folders, the event hook,
-   the tooltip window), its undoing at quit, and the process-wide view settings the application
+   registers (message manager, default typeface and the drawing layer's copy of its name, look
+   and feel, font folders, the event hook, the tooltip window), its undoing at quit, and the process-wide view settings the application
    object sets by message. Main thread. */
 #pragma once
 
@@ -20,8 +20,8 @@ ZOL_EXTERN_C_BEGIN
 /* Runs the set-up steps once, when the first view is made; later calls do nothing until quit
    undoes them. */
 ZOL_INTERNAL void patcherview_setup(void) ZOL_NOEXCEPT;
-/* Quit: the tooltip window, the event hook, the look and feel, then the toolkit's shutdown
-   objects and its message manager; the views' shared objects go too. */
+/* Quit: the tooltip window, the event hook, the cached SVG drawings, the look and feel, then the
+   toolkit's shutdown objects and its message manager; the views' shared objects go too. */
 ZOL_INTERNAL void patcherview_ui_quit(void) ZOL_NOEXCEPT;
 
 /* "setmaxdeferredpaintrects" n: posts the new limit and keeps it. */

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The event hook inside the toolkit's own dispatch: a real window on the display gets X events
-   sent to it (a button press, a key press, a request to close), a paint pass and a command; each
-   handler reads the event context current while it runs. */
+   sent to it (a button press, a key press, a request to close), a paint pass and a command, and
+   the message loop runs an asynchronous call and a timer; each handler reads the event context
+   current while it runs. */
 // The window's X events need the X headers, before any toolkit include.
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 
@@ -9,8 +10,10 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ui/patcherview/eventcontext_hook.h"
 #include "ui/patcherview/view_setup.h"
@@ -190,6 +193,84 @@ TEST(EventHookDispatch, HandlersRunInsideTheirEventContext)
 
     patcherview_seteventcontextparam(peer, nullptr);
     probe.removeFromDesktop();
+}
+
+// A second listener that opens no context: it keeps the toolkit's event types of the events in
+// dispatch, innermost last; listening while it lives.
+class TypeRecorder : public PatcherviewEventContextListener {
+public:
+    TypeRecorder() { eventcontext_addlistener(this); }
+    ~TypeRecorder() override { eventcontext_removelistener(this); }
+    void begin(int kind, void *) override { open.push_back(kind); }
+    void end() override
+    {
+        if (!open.empty()) open.pop_back();
+    }
+    std::vector<int> open;
+};
+
+struct Handled {
+    bool ran = false;
+    std::vector<int> types;  // the recorder's open types inside the handler
+    Seen context;
+};
+
+class OneShotTimer : public juce::Timer {
+public:
+    void timerCallback() override
+    {
+        stopTimer();
+        if (fire) fire();
+    }
+    std::function<void()> fire;
+};
+
+// Runs the message loop until the handler has run, a bounded number of passes.
+bool run_until(const Handled &handled)
+{
+    for (int i = 0; i < 1000 && !handled.ran; ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(2);
+    return handled.ran;
+}
+
+TEST(EventHookDispatch, AsynchronousCallsAndTimersRunInsideTheirEventContext)
+{
+    juce::ScopedJuceInitialiser_GUI toolkit;
+    patcherview_ui_quit();
+    patcherview_setup();
+    TypeRecorder recorder;
+
+    OneShotTimer timer;
+    const struct {
+        const char *name;
+        int type;
+        std::function<void(std::function<void()>)> start;
+    } rows[] = {
+        {"asynchronous call", 5,
+         [](std::function<void()> f) { juce::MessageManager::callAsync(std::move(f)); }},
+        {"timer", 6,
+         [&timer](std::function<void()> f) {
+             timer.fire = std::move(f);
+             timer.startTimer(1);
+         }},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.name);
+        t_eventcontext *outside = eventcontext_get();
+        Handled handled;
+        r.start([&handled, &recorder] {
+            handled.types = recorder.open;
+            handled.context.take();
+            handled.ran = true;
+        });
+        ASSERT_TRUE(run_until(handled));
+        EXPECT_EQ(std::vector<int>{r.type}, handled.types);
+        EXPECT_EQ(ZOL_EVENT_UI, handled.context.kind);
+        EXPECT_EQ(ZOL_EVENT_VARIANT_NONE, handled.context.variant);
+        EXPECT_EQ(nullptr, handled.context.data);
+        EXPECT_TRUE(recorder.open.empty());
+        EXPECT_EQ(outside, eventcontext_get());
+    }
 }
 
 }  // namespace eventcontext_dispatch_test

@@ -1,23 +1,32 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* The views' process-wide pieces: the set-up before the class registers, its undoing at quit,
-   the settings the application object sets by message, the cached theme colours and the event
-   hook's contexts. */
+/* The views' process-wide pieces: the set-up before the class registers (with the drawing
+   layer's copy of the sans-serif name), its undoing at quit (with the cached SVG drawings), the
+   settings the application object sets by message, the cached theme colours and the event hook's
+   contexts. */
 #include <gtest/gtest.h>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <fstream>
 #include <string>
 
+#include "app/shell/quit_hooks.h"
 #include "graphics/colorregistry_internal.h"
+#include "graphics/systemfontname.h"
 #include "kernel/object/method_cast.h"
 #include "support/console_capture.h"
+#include "support/path_ids.h"
+#include "support/temp_folder.h"
 #include "ui/patcherview/eventcontext_hook.h"
 #include "ui/patcherview/view_setup.h"
 #include "ui/widgets/ZolLookAndFeel.h"
 #include "zol_atom.h"
 #include "zol_eventcontext.h"
+#include "zol_fileformat.h"
 #include "zol_jcolor.h"
+#include "zol_jsvg.h"
 #include "zol_object.h"
+#include "zol_path.h"
 
 namespace {
 namespace view_setup_test {
@@ -85,7 +94,10 @@ TEST(ViewSetup, MakesTheLookAndFeelTooltipsAndTheHookThenQuitUndoesThem)
     for (int round = 0; round < 2; ++round) {
         // From a clean slate: the toolkit may have been shut down and started again since.
         patcherview_ui_quit();
+        jgraphics_copysystemfontname("Stale");
         patcherview_setup();
+        // The drawing layer holds the name the toolkit was given.
+        EXPECT_STREQ("Tahoma", jgraphics_systemfontname());
         ASSERT_NE(nullptr, patcherview_lookandfeel());
         EXPECT_EQ(juce::String("Tahoma"), patcherview_lookandfeel()->getSansSerifName());
         EXPECT_EQ(static_cast<juce::LookAndFeel *>(patcherview_lookandfeel()),
@@ -106,6 +118,60 @@ TEST(ViewSetup, MakesTheLookAndFeelTooltipsAndTheHookThenQuitUndoesThem)
         eventcontext_dispatchend();
         patcherview_setup();  // as start-up left it
     }
+}
+
+// A drawing of the given size, the file's whole content.
+void write_svg(const std::string &file, int width, int height)
+{
+    const std::string w = std::to_string(width), h = std::to_string(height);
+    std::ofstream(file) << R"(<svg xmlns="http://www.w3.org/2000/svg" width=")" << w
+                        << R"(" height=")" << h << R"("><rect x="0" y="0" width=")" << w
+                        << R"(" height=")" << h << R"(" fill="#0000ff"/></svg>)";
+}
+
+double width_of(t_jsvg *svg)
+{
+    double w = -1, h = -1;
+    jsvg_get_size(svg, &w, &h);
+    return w;
+}
+
+TEST(ViewSetup, QuitFreesTheCachedDrawingsOnce)
+{
+    juce::ScopedJuceInitialiser_GUI toolkit;
+    fileformat_add(gensym(".svg"), gensym("svg"), 0, gensym("SVG image"), gensym("image"));
+    TempFolder folder;
+    const int16_t default_path = path_getdefault();
+    path_setdefault_plain(id_of(folder.path()));
+    static int made = 0;  // a name no earlier run of this program has cached
+    const std::string name = "quit-icon-" + std::to_string(++made) + ".svg";
+    t_symbol *key = gensym(name.c_str());
+
+    patcherview_ui_quit();
+    patcherview_setup();
+    write_svg(folder.at(name), 12, 12);
+    t_jsvg *first = nullptr;
+    jsvg_load_cached(key, &first);
+    ASSERT_NE(nullptr, first);
+    EXPECT_EQ(12, width_of(first));
+    write_svg(folder.at(name), 21, 21);
+    t_jsvg *cached = nullptr;
+    jsvg_load_cached(key, &cached);
+    EXPECT_EQ(first, cached);
+
+    patcherview_ui_quit();
+    patcherview_setup();  // drawings are made while the toolkit runs
+    // Emptied: the name is read from its file again.
+    t_jsvg *reread = nullptr;
+    jsvg_load_cached(key, &reread);
+    ASSERT_NE(nullptr, reread);
+    EXPECT_EQ(21, width_of(reread));
+    // The cache's own quit step after it frees only what came since (a drawing freed twice
+    // would stop the sanitized program).
+    quit_hooks.jsvg_cache_free();
+    quit_hooks.jsvg_cache_free();
+
+    path_setdefault_plain(default_path);
 }
 
 TEST(EventHook, EachEventTypeOpensItsContextAndTheEndRestoresThePrevious)
