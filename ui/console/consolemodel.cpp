@@ -2,6 +2,7 @@
 #include "ui/console/consolemodel_internal.h"
 
 #include "kernel/data/held_dictionary.h"
+#include "ui/console/consolering_internal.h"
 
 namespace {
 
@@ -17,4 +18,5 @@ t_dictionary *console_model_get(void) noexcept
 void console_model_free(void) noexcept
 {
     store.free();
+    console_ring_free();
 }
