@@ -12,7 +12,9 @@ HeldDictionary store;  // main thread
 
 t_dictionary *console_model_get(void) noexcept
 {
-    return store.get();
+    t_dictionary *model = store.get();
+    if (model) console_ring_get();  // the ring of pending lines is made with the model
+    return model;
 }
 
 void console_model_free(void) noexcept

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "kernel/sched/sysmem_internal.h"
+#include "ui/console/consolemodel_internal.h"
 #include "ui/console/consolering_internal.h"
 #include "ui/console/postqueue_internal.h"
 #include "zol_prefs.h"
@@ -262,6 +263,21 @@ TEST_F(Postqueue, QueueSizeChangeResizesTheConsoleRingAndDropsPending)
             EXPECT_EQ(run_of(128, 128), drain(ring));
         }
     }
+}
+
+TEST_F(Postqueue, TheRingIsMadeWithTheConsoleModel)
+{
+    console_model_free();
+    preferences_setlong("zolwindow_queuesize", 11000);
+    ASSERT_NE(nullptr, console_model_get());
+    t_postqueue *ring = console_ring_get();
+    ASSERT_NE(nullptr, ring);
+    EXPECT_EQ(11000, ring->capacity);
+    console_model_free();  // and goes with it
+    preferences_setlong("zolwindow_queuesize", 12000);
+    ring = console_ring_get();
+    ASSERT_NE(nullptr, ring);
+    EXPECT_EQ(12000, ring->capacity);
 }
 
 TEST_F(Postqueue, QueueSizeChangeBeforeTheRingOnlyStores)
