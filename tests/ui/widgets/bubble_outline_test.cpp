@@ -200,7 +200,7 @@ TEST_F(BubbleOutline, PictureOfABubbleWithArrowAndCircle)
     parent.setBounds(0, 0, 260, 180);
     auto b = bubble_of({true, 6, 4});
     parent.addAndMakeVisible(b.get());
-    layoutBubble(b.get(), 200, 140, {30, 30, 160, 60});
+    layoutBubble(b.get(), 120, 140, {30, 30, 160, 60});
     juce::Image picture = parent.createComponentSnapshot(parent.getLocalBounds());
     juce::File out(file);
     out.deleteFile();
