@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int32_t default_queue_size = 10000;   // smaller settings are refused by the preference
+constexpr int32_t default_queue_size = 10000;  // smaller settings are refused by the preference
 constexpr int32_t default_chunk_size = 128;
 
 // The preference as a count; one never defined (or refused) reads as its default.
@@ -27,7 +27,8 @@ int32_t count_preference(const char *name, int32_t fallback)
 void **new_slots(int32_t count)
 {
     if (count <= 0) return nullptr;
-    return reinterpret_cast<void **>(sysmem_newptr(static_cast<t_ptr_size>(count) * sizeof(void *)));
+    auto bytes = static_cast<t_ptr_size>(count) * sizeof(void *);
+    return reinterpret_cast<void **>(sysmem_newptr(bytes));
 }
 
 }  // namespace
