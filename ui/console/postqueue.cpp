@@ -57,7 +57,7 @@ void postqueue_destroy(t_postqueue *x) noexcept
 int32_t postqueue_push(t_postqueue *x, void *entry) noexcept
 {
     if (!x) return 1;
-    const juce::ScopedLock held(x->lock);
+    const std::scoped_lock held(x->lock);
     // acquire: the consumer's store of read comes after it copied the slots it frees
     int32_t r = x->read.load(std::memory_order_acquire);
     int32_t w = x->write.load(std::memory_order_relaxed);  // only written under this lock
@@ -104,7 +104,7 @@ int32_t postqueue_drain(t_postqueue *x, void ***block) noexcept
 void postqueue_resize(t_postqueue *x, int32_t count) noexcept
 {
     if (!x || count < 0) return;
-    const juce::ScopedLock held(x->lock);
+    const std::scoped_lock held(x->lock);
     if (count == x->allocated) return;
     x->read.store(0, std::memory_order_seq_cst);
     x->write.store(0, std::memory_order_seq_cst);

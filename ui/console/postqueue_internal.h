@@ -9,8 +9,7 @@
 
 #include <atomic>
 #include <cstdint>
-
-#include <juce_core/juce_core.h>
+#include <mutex>
 
 #include "platform/internal_api.h"
 
@@ -18,7 +17,9 @@ struct t_postqueue {
     int32_t capacity;            /* slots */
     std::atomic<int32_t> read;   /* next slot to take; stored by the consumer and the resize */
     std::atomic<int32_t> write;  /* next slot to fill; stored under the lock */
-    juce::CriticalSection lock;  /* every push and the resize; never the drain */
+    std::mutex lock;             /* every push and the resize; never the drain. A plain mutex:
+                                    the toolkit's critical section here inherits priority,
+                                    and then every contended push enters the kernel */
     void **slots;                /* sysmem block of capacity pointers; null when capacity is 0 */
     int32_t allocated;           /* the count the slots were made for */
 };
