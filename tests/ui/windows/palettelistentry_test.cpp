@@ -190,6 +190,37 @@ TEST_F(PaletteListEntry, ClassIsRegisteredBeforeAnyMenu)
     EXPECT_EQ(c, object_class(x.get()));
 }
 
+/* A mouse event of the main mouse source at a point of the row. */
+juce::MouseEvent mouse_at(DeleteableItemComponent &row, juce::Point<int> at)
+{
+    auto position = at.toFloat();
+    auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), position, {},
+                            0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &row, &row, now, position, now, 0,
+                            false);
+}
+
+TEST_F(PaletteListEntry, TheMarkLightsWhileTheMouseIsOverIt)
+{
+    char trigger = 0;
+    Entry x(palettelistentry_new(nullptr, "Lit", 8, 0, gensym("lit")));
+    auto row = make_row(x.get(), &trigger);
+    ASSERT_NE(nullptr, row);
+    const juce::Image dark = picture_of(*row);
+    struct Case { const char *name; bool on_mark; bool lit; };
+    const Case cases[] = {{"over the mark", true, true}, {"over the text", false, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto at = c.on_mark ? row->markArea().getCentre() : juce::Point<int>(30, 12);
+        row->mouseMove(mouse_at(*row, at));
+        EXPECT_EQ(c.lit, row->overMark);
+        EXPECT_EQ(!c.lit, same_pixels(dark, picture_of(*row)));
+        row->mouseExit(mouse_at(*row, {0, 0}));
+        EXPECT_FALSE(row->overMark);
+        EXPECT_TRUE(same_pixels(dark, picture_of(*row)));
+    }
+}
+
 /* Every deletable row inside a component. */
 void find_rows(juce::Component *in, std::vector<DeleteableItemComponent *> &rows)
 {
