@@ -6,7 +6,6 @@
 #include "hosting/connections/ipcwrapper_internal.h"
 
 #include <cstring>
-#include <memory>
 
 #include "kernel/object/method_cast.h"
 #include "zol_post.h"
