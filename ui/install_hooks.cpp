@@ -3,8 +3,10 @@
    object, the trace's watch points, the clue window's texts, the text editor, the mouse
    position and the held modifier keys), its dialogs and popup menu, the console and print's
    popup presenter, the menus' refresh and shortcut table, the text field and patcher view
-   classes at start-up, and the quit steps of the console model and the patcher view. Installed
-   when the library loads, before start-up runs. */
+   classes at start-up, the quit steps of the console model and the patcher view, and the resize
+   of the console's ring when its queue-size preference changes. Installed when the library
+   loads, before start-up runs. */
+#include "app/prefs/consolequeue_hooks.h"
 #include "app/shell/menu_hooks.h"
 #include "app/shell/quit_hooks.h"
 #include "app/shell/startup_hooks.h"
@@ -13,6 +15,7 @@
 #include "kernel/object/view_hooks.h"
 #include "ui/console/consolemodel_internal.h"
 #include "ui/console/consoleopen_internal.h"
+#include "ui/console/consolering_internal.h"
 #include "ui/console/reveal_internal.h"
 #include "ui/console/wiretap_internal.h"
 #include "ui/patcherview/patcherview_internal.h"
@@ -62,6 +65,7 @@ namespace {
     menu_hooks.jmenu_init = jmenu_init;
     menu_hooks.jmenu_interface_fromfile = jmenu_interface_fromfile;
     quit_hooks.console_model_free = console_model_free;
+    consolequeue_hooks.queuesize_changed = console_ring_queuesize_changed;
     quit_hooks.patcherview_singletons_free = patcherview_ui_quit;
     return true;
 }();

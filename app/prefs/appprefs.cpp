@@ -7,6 +7,7 @@
    be read from any thread. */
 #include "app/prefs/preferences_internal.h"
 
+#include <atomic>
 #include <cctype>
 #include <climits>
 #include <cmath>
@@ -14,6 +15,7 @@
 #include <iterator>
 #include <string>
 
+#include "app/prefs/consolequeue_hooks.h"
 #include "app/prefs/packages_internal.h"
 #include "app/prefs/templates_internal.h"
 #include "app/prefs/translation_internal.h"
@@ -439,6 +441,53 @@ t_zol_err n4z_folder_set(void *, t_object *, int32_t ac, t_atom *av) noexcept
     return ZOL_ERR_NONE;
 }
 
+/* Console queue. The drain and the ring's making read these from the consumer's thread, the
+   setters run on the main thread: lone values, relaxed. */
+
+constexpr int32_t least_queue_size = 10000;
+constexpr int32_t least_dequeue_size = 128;
+std::atomic<int32_t> queue_size{least_queue_size};
+std::atomic<int32_t> dequeue_size{least_dequeue_size};
+
+// A count of at least least; anything smaller (or not a number) is refused.
+bool take_count(int32_t ac, t_atom *av, int32_t least, int32_t *count)
+{
+    if (!has_value(ac, av)) return false;
+    short type = atom_gettype(av);
+    if (type != atomtype_long && type != atomtype_float) return false;
+    t_atom_long value = atom_getlong(av);
+    if (value < least || value > INT32_MAX) return false;
+    *count = static_cast<int32_t>(value);
+    return true;
+}
+
+t_zol_err queuesize_get(void *, t_object *, int32_t *ac, t_atom **av) noexcept
+{
+    return answer_long(ac, av, queue_size.load(std::memory_order_relaxed));
+}
+
+t_zol_err queuesize_set(void *, t_object *, int32_t ac, t_atom *av) noexcept
+{
+    int32_t count = 0;
+    if (!take_count(ac, av, least_queue_size, &count)) return ZOL_ERR_GENERIC;
+    if (queue_size.exchange(count, std::memory_order_relaxed) != count)
+        consolequeue_hooks.queuesize_changed(count);
+    return ZOL_ERR_NONE;
+}
+
+t_zol_err dequeuesize_get(void *, t_object *, int32_t *ac, t_atom **av) noexcept
+{
+    return answer_long(ac, av, dequeue_size.load(std::memory_order_relaxed));
+}
+
+t_zol_err dequeuesize_set(void *, t_object *, int32_t ac, t_atom *av) noexcept
+{
+    int32_t count = 0;
+    if (!take_count(ac, av, least_dequeue_size, &count)) return ZOL_ERR_GENERIC;
+    dequeue_size.store(count, std::memory_order_relaxed);
+    return ZOL_ERR_NONE;
+}
+
 /* Definition helpers */
 
 struct OptionRow {
@@ -740,6 +789,10 @@ void appprefs_define(t_class *c) noexcept
     accessed("n4z_debug_log_folder", "symbol", "Debug Log Folder", "filefolder",
              "\"Node for Zol\"", as_method(n4z_folder_get), as_method(n4z_folder_set));
     set_long_attr(c, "n4z_debug_log_folder", "order", 3);
+    accessed("zolwindow_dequeuesize", "long", "Zol Console Dequeue Chunk Size", nullptr,
+             "Console", as_method(dequeuesize_get), as_method(dequeuesize_set));
+    accessed("zolwindow_queuesize", "long", "Zol Console Queue Size", nullptr, "Console",
+             as_method(queuesize_get), as_method(queuesize_set));
     // Kept and saved like any value; the web view reads it when it starts.
     plain("jwebremotedebuggingport", "long", "Remote Debugging Port", nullptr, "jweb");
 

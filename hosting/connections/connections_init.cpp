@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* Registers the three connection classes together, once, from whichever thread first needs a
+/* Registers the connection classes together, once, from whichever thread first needs a
    remote object or the server. */
 #include "hosting/connections/connections_internal.h"
 
 #include <mutex>
 
 #include "hosting/connections/connection_listen.h"
+#include "hosting/connections/ipcwrapper_internal.h"
 
 void connections_initclasses(void) noexcept
 {
@@ -15,6 +16,7 @@ void connections_initclasses(void) noexcept
             tcpconnection_initclass();
             namedpipeconnection_initclass();
             namedpipewrapper_initclass();
+            ipcwrapper_initclass();
         });
     } catch (...) {  // the system could not run it: the classes stay unknown, callers fail
     }

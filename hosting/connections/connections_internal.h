@@ -2,8 +2,10 @@
 /* Byte connections between processes of this user on this machine: "tcpconnection" (local
    TCP on the loopback address) and "namedpipeconnection" (a local socket in the user's runtime
    folder) carry the remote-object protocol; "namedpipewrapper" is a plain endpoint with
-   time-outs. Every message is a C call (object_method): integers travel and return as
-   pointer-sized values, results are 0 for success and -1 for failure unless said otherwise.
+   time-outs, and "ipcwrapper" a toolkit connection to a local host program
+   (ipcwrapper_internal.h). Every message is a C call (object_method): integers travel and
+   return as pointer-sized values, results are 0 for success and -1 for failure unless said
+   otherwise.
 
    Messages of the two transports:
      "connect" (t_symbol *url)                     0 or -1
@@ -25,7 +27,7 @@
 
 ZOL_EXTERN_C_BEGIN
 
-/* Registers the three connection classes in "nobox"; later calls do nothing. */
+/* Registers the four connection classes in "nobox"; later calls do nothing. */
 ZOL_INTERNAL void connections_initclasses(void) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

@@ -2,6 +2,7 @@
 #include "ui/console/consolemodel_internal.h"
 
 #include "kernel/data/held_dictionary.h"
+#include "ui/console/consolering_internal.h"
 
 namespace {
 
@@ -11,10 +12,13 @@ HeldDictionary store;  // main thread
 
 t_dictionary *console_model_get(void) noexcept
 {
-    return store.get();
+    t_dictionary *model = store.get();
+    if (model) console_ring_get();  // the ring of pending lines is made with the model
+    return model;
 }
 
 void console_model_free(void) noexcept
 {
     store.free();
+    console_ring_free();
 }

@@ -9,7 +9,8 @@ ZOL_EXTERN_C_BEGIN
 
 /* The console window's model; null only when memory is short. */
 ZOL_INTERNAL t_dictionary *console_model_get(void) ZOL_NOEXCEPT;
-/* Frees the console window's model; a later get makes them anew. */
+/* Frees the console window's model and its ring of pending lines; a later get makes them
+   anew. */
 ZOL_INTERNAL void console_model_free(void) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/prefs/collectives_internal.h"
+#include "app/prefs/consolequeue_hooks.h"
 #include "app/prefs/collectives_object_internal.h"
 #include "app/prefs/defaults_internal.h"
 #include "app/prefs/packages_internal.h"
@@ -61,6 +62,7 @@
 #include "patcher/objects/errorsubscribe_internal.h"
 #include "ui/console/consolemodel_internal.h"
 #include "ui/console/consoleopen_internal.h"
+#include "ui/console/consolering_internal.h"
 #include "ui/console/reveal_internal.h"
 #include "ui/console/wiretap_internal.h"
 #include "ui/patcherview/patcherview_internal.h"
@@ -193,6 +195,7 @@ TEST(InstallHooks, EveryEntryIsTheUpperLayersCall)
         ENTRY(startup_hooks, patcherview_initclass, patcherview_initclass),
         ENTRY(quit_hooks, console_model_free, console_model_free),
         ENTRY(quit_hooks, patcherview_singletons_free, patcherview_ui_quit),
+        ENTRY(consolequeue_hooks, queuesize_changed, console_ring_queuesize_changed),
     };
     for (const Entry &e : entries) {
         SCOPED_TRACE(e.name);
