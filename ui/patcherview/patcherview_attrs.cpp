@@ -278,9 +278,10 @@ t_zol_err fonttarget_get(PatcherView *x, t_object *attr, int32_t *ac, t_atom **a
     return give_object(ac, av, x->patcher);
 }
 
-t_zol_err editbox_get(PatcherView *, t_object *, int32_t *ac, t_atom **av) noexcept
+t_zol_err editbox_get(PatcherView *x, t_object *, int32_t *ac, t_atom **av) noexcept
 {
-    return give(ac, av, 0);
+    BoxComponent *editing = x->canvas ? x->canvas->getEditingBox() : nullptr;
+    return editing ? give_object(ac, av, editing->getObject()) : give(ac, av, 0);
 }
 
 t_zol_err dirty_get(PatcherView *x, t_object *attr, int32_t *ac, t_atom **av) noexcept

@@ -18,6 +18,7 @@ void notify_selection(PatcherComponent *canvas, SelectedComponentSet &set,
     if (canvas && canvas->getView())
         object_attr_touch(canvas->getView(), gensym(box ? "selectedboxes" : "selectedlines"));
     set.refreshSizingHandles(item);
+    if (canvas) canvas->selectionChanged(set, item->getKind());
 }
 
 }  // namespace
