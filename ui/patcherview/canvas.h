@@ -66,6 +66,8 @@ public:
     // The part of the patcher the viewport shows (its scroll target while it animates).
     juce::Rectangle<double> visiblePatcherArea() const;
     juce::Point<int> contentPixel(juce::Point<double> point) const;
+    // The part of the content no ancestor clips, in patcher coordinates.
+    juce::Rectangle<double> visibleCanvasRect() const;
     // The animation time of the last mode switch, in milliseconds.
     int lastModeAnimationTime() const { return modeAnimationTime; }
     void setInspectorButton(std::unique_ptr<juce::Component> button);

@@ -54,6 +54,18 @@ juce::Rectangle<double> PatcherComponent::visiblePatcherArea() const
     return {a.x, a.y, b.x - a.x, b.y - a.y};
 }
 
+juce::Rectangle<double> PatcherComponent::visibleCanvasRect() const
+{
+    juce::Rectangle<int> area = content->getLocalBounds();
+    for (juce::Component *c = content->getParentComponent(); c && !area.isEmpty(); c = c->getParentComponent())
+        area = area.getIntersection(content->getLocalArea(c, c->getLocalBounds()));
+    if (area.isEmpty()) return {};
+    const juce::Rectangle<int> host = layerHost->getLocalArea(content.get(), area);
+    const juce::Point<double> a = mapToPatcher(host.getTopLeft());
+    const juce::Point<double> b = mapToPatcher(host.getBottomRight());
+    return {a.x, a.y, b.x - a.x, b.y - a.y};
+}
+
 void PatcherComponent::updateCanvasSize()
 {
     if (canvasSizeFrozen || !viewport || !content) return;

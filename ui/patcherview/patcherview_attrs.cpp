@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The attributes of the patcher view: stored bytes and objects, and the ones computed from the
    canvas, the owner, the patcher or the frame. Main thread. */
+#include <cmath>
 #include <cstddef>
 #include <type_traits>
 #include <vector>
@@ -99,7 +100,11 @@ t_zol_err scroll_set(PatcherView *x, t_object *, int32_t ac, t_atom *av) noexcep
 t_zol_err locked_set(PatcherView *x, t_object *, int32_t ac, t_atom *av) noexcept
 {
     if (ac < 1) return refused;
-    x->locked = atom_getlong(av) ? 1 : 0;
+    const char locked = atom_getlong(av) ? 1 : 0;
+    const bool changed = locked != x->locked;
+    x->locked = locked;
+    // Locking ends edits in progress and changes what shows and takes clicks.
+    if (changed && x->canvas) x->canvas->applyViewMode(false);
     return ZOL_ERR_NONE;
 }
 
@@ -107,7 +112,7 @@ t_zol_err presentation_set(PatcherView *x, t_object *, int32_t ac, t_atom *av) n
 {
     if (ac < 1) return refused;
     x->presentation = atom_getlong(av) ? 1 : 0;
-    // The canvas's mode change (animated) comes with its view modes; the title is told again.
+    if (x->canvas) x->canvas->applyViewMode(true);
     if (t_object *title = object_attr_get(x, gensym("title")))
         object_notify(x, gensym("attr_modified"), title);
     if (x->patcher) object_method(x->patcher, gensym("notifyzolworkspacechange"));
@@ -126,7 +131,9 @@ t_zol_err zoom_set(PatcherView *x, t_object *, int32_t ac, t_atom *av) noexcept
 {
     if (ac < 1 || !av) return refused;
     const double z = atom_getfloat(av);
-    if (x->canvas && z > 0.0) x->canvas->transform()->setZoom(z);
+    // Not a positive finite number: refused, the zoom stays.
+    if (!std::isfinite(z) || z <= 0.0) return refused;
+    if (x->canvas) x->canvas->setZoom(z);
     return ZOL_ERR_NONE;
 }
 

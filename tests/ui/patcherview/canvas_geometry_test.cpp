@@ -407,5 +407,35 @@ TEST_F(Geometry, TheCornerBetweenTheScrollBarsShowsTheModesBackground)
     }
 }
 
+// At zoom 2 with both scroll bars, scrolled to a selected box: the box sits in the visible
+// area, the corner strip shows the editing colour, and the content's grid fills the rest.
+TEST_F(Geometry, ZoomedAndScrolledToASelection)
+{
+    const double editing[4] = {0.85, 0.85, 0.8, 1.0};
+    object_attr_setdouble_array(p, gensym("editing_bgcolor"), 4, editing);
+    box(-100, -80);
+    box(1200, 900);
+    t_object *target = box(700, 520, 80, 40);
+    canvas->setZoom(2.0);
+    canvas->getSelectedBoxes().addToSelection(canvas->findBoxComponent(target));
+    canvas->scrollRectToVisible({700, 520, 80, 40}, false);
+    const juce::Rectangle<double> shown = canvas->visiblePatcherArea();
+    EXPECT_TRUE(shown.contains(juce::Rectangle<double>(700, 520, 80, 40))) << shown.toString();
+    PatcherViewport *vp = canvas->getViewport();
+    ASSERT_TRUE(vp->getHorizontalScrollBar().isVisible());
+    ASSERT_TRUE(vp->getVerticalScrollBar().isVisible());
+    const juce::Image image = canvas->createComponentSnapshot(canvas->getLocalBounds());
+    const int t = vp->getScrollBarThickness();
+    EXPECT_EQ(juce::Colour::fromFloatRGBA(0.85f, 0.85f, 0.8f, 1.0f).getARGB(),
+              pixel(image, 400 - t / 2, 300 - t / 2).getARGB());
+    if (const char *name = std::getenv("ZOL_SNAPSHOT_FILE")) {  // to look at by hand
+        juce::File file(name);
+        file.deleteFile();
+        juce::FileOutputStream out(file);
+        ASSERT_TRUE(out.openedOk());
+        ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(image, out));
+    }
+}
+
 }  // namespace canvas_geometry_test
 }  // namespace
