@@ -234,45 +234,42 @@ bool from_owner(PatcherView *x, t_object *attr, int32_t *ac, t_atom **av, t_zol_
     return true;
 }
 
+// The canvas's box or cord selection as object atoms; refused while mapping parameters.
+template <bool Boxes>
+t_zol_err selection_get(PatcherView *x, int32_t *ac, t_atom **av)
+{
+    if (!x->canvas) return give(ac, av, 0);
+    long n = 0;
+    t_atom *atoms = nullptr;
+    const long r = Boxes ? x->canvas->getSelectedBoxes(&n, &atoms) : x->canvas->getSelectedCords(&n, &atoms);
+    if (r != 0) return refused;
+    t_zol_err given = give_atoms(ac, av, atoms, static_cast<int32_t>(n));
+    sysmem_freeptr(atoms);
+    return given;
+}
+
 t_zol_err selectedboxes_get(PatcherView *x, t_object *attr, int32_t *ac, t_atom **av) noexcept
 {
     t_zol_err result = ZOL_ERR_NONE;
     if (from_owner(x, attr, ac, av, &result)) return result;
-    if (!x->canvas) return give(ac, av, 0);
-    long n = 0;
-    t_atom *atoms = nullptr;
-    if (x->canvas->getSelectedBoxes().getSelectedObjects(&n, &atoms) != 0) return refused;
-    t_zol_err r = give_atoms(ac, av, atoms, static_cast<int32_t>(n));
-    sysmem_freeptr(atoms);
-    return r;
+    return selection_get<true>(x, ac, av);
 }
 
+// Boxes or cords named by objects, ids or reference dictionaries.
 template <bool Boxes>
 t_zol_err selection_set(PatcherView *x, t_object *, int32_t ac, t_atom *av) noexcept
 {
     if (!x->canvas) return refused;
-    std::vector<SelectableComponent *> list;
-    for (int32_t i = 0; i < ac; ++i) {
-        t_object *o = object_of(av + i);
-        if (!o) continue;
-        SelectableComponent *c = nullptr;
-        if (Boxes) c = x->canvas->findBoxComponent(o);
-        else c = x->canvas->findCordComponent(o);
-        if (c) list.push_back(c);
-    }
-    (Boxes ? x->canvas->getSelectedBoxes() : x->canvas->getSelectedCords()).setSelection(list);
+    if (Boxes)
+        x->canvas->setBoxSelection(ac, av);
+    else
+        x->canvas->setCordSelection(ac, av);
     return ZOL_ERR_NONE;
 }
 
 t_zol_err selectedlines_get(PatcherView *x, t_object *, int32_t *ac, t_atom **av) noexcept
 {
-    if (!x->canvas) return give(ac, av, 0);
-    long n = 0;
-    t_atom *atoms = nullptr;
-    if (x->canvas->getSelectedCords().getSelectedObjects(&n, &atoms) != 0) return refused;
-    t_zol_err r = give_atoms(ac, av, atoms, static_cast<int32_t>(n));
-    sysmem_freeptr(atoms);
-    return r;
+    return selection_get<false>(x, ac, av);
 }
 
 t_zol_err fonttarget_get(PatcherView *x, t_object *attr, int32_t *ac, t_atom **av) noexcept

@@ -322,6 +322,12 @@ TEST_F(Geometry, ANewScrollStopsTheAnimationAndShrinkingClampsItsTarget)
     EXPECT_EQ(600 - vp->getMaximumVisibleWidth(), vp->positionX());
     EXPECT_EQ(500 - vp->getMaximumVisibleHeight(), vp->positionY());
 
+    // A viewport that does not clamp keeps its target.
+    vp->scrollTo(900, 800, 200);
+    vp->disableClamping();
+    vp->clampToContent();
+    EXPECT_EQ(900, vp->positionX());
+
     vp->getViewedComponent()->setSize(3000, 3000);
     vp->scrollTo(40, 30, 0);
     EXPECT_FALSE(vp->isAnimating());

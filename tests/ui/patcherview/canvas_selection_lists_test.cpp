@@ -312,5 +312,25 @@ TEST_F(Lists, GrabFocusGivesTheFocusToTheContentWhenShowing)
     canvas->removeFromDesktop();
 }
 
+TEST_F(Lists, SmallQueries)
+{
+    for (long on : {1L, 0L}) {
+        SCOPED_TRACE(on);
+        object_attr_setlong(p, gensym("lockededit"), on);
+        EXPECT_EQ(on != 0, canvas->isLockedEdit());
+    }
+    BoxComponent *box = canvas->findBoxComponent(a);
+    canvas->getSelectedBoxes().addToSelection(box);
+    EXPECT_TRUE(box->isSelected());
+    canvas->getSelectedBoxes().deselect(box);
+    EXPECT_FALSE(box->isSelected());
+    // No mouse button is down: every child takes the visibility.
+    for (bool visible : {false, true}) {
+        SCOPED_TRACE(visible);
+        canvas->setChildrenVisible(canvas->boxLayer, visible);
+        for (juce::Component *child : canvas->boxLayer->getChildren()) EXPECT_EQ(visible, child->isVisible());
+    }
+}
+
 }  // namespace canvas_selection_lists_test
 }  // namespace

@@ -17,6 +17,7 @@
 #include "zol_attr.h"
 #include "zol_geometry.h"
 #include "zol_patcheraccess.h"
+#include "zol_sysmem.h"
 
 namespace {
 namespace patcherview_geometry_test {
@@ -192,6 +193,31 @@ TEST_F(ViewGeometry, TheEditboxAttributeNamesTheCanvasEditingBox)
     EXPECT_EQ(b, object_attr_getobj(view, gensym("editbox")));
     x->canvas->setEditingBox(nullptr);
     EXPECT_EQ(nullptr, object_attr_getobj(view, gensym("editbox")));
+}
+
+// The selection attributes take ids and objects, and answer nothing while mapping.
+TEST_F(ViewGeometry, TheSelectionAttributesGoThroughTheCanvas)
+{
+    t_object *a = rect_box("zptest a", 20, 20);
+    t_object *b = rect_box("zptest b", 120, 20);
+    PatcherView *x = make_view();
+    std::vector<t_atom> named = {sym_atom(patcher_fixture::id_of(a)->s_name), obj_atom(b), long_atom(4)};
+    EXPECT_EQ(ZOL_ERR_NONE, object_attr_setvalueof(view, gensym("selectedboxes"), int32_t(named.size()), named.data()));
+    struct Case {
+        char mapping;
+        t_zol_err result;
+        int32_t count;
+    };
+    for (const Case &c : {Case{0, ZOL_ERR_NONE, 2}, Case{1, t_zol_err(-1), 0}}) {
+        SCOPED_TRACE(int(c.mapping));
+        x->ismappingenabled = c.mapping;
+        int32_t ac = 0;
+        t_atom *av = nullptr;
+        EXPECT_EQ(c.result, object_attr_getvalueof(view, gensym("selectedboxes"), &ac, &av));
+        EXPECT_EQ(c.count, ac);
+        if (av) sysmem_freeptr(av);
+    }
+    x->ismappingenabled = 0;
 }
 
 }  // namespace patcherview_geometry_test
