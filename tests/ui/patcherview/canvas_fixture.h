@@ -63,8 +63,8 @@ inline void *view_message(TestView *x) noexcept
     static const char *const names[] = {"startdrag", "enddrag", "commandupdate",
                                         "visiblecanvasrectnotify"};
     x->messages->push_back(names[Which]);
-    // The drag notices also go where the attribute changes go, to show what came between.
-    if (Which < 2 && x->heard) x->heard->push_back(names[Which]);
+    // The drag and command notices also go where the attribute changes go, to show the order.
+    if (Which < 3 && x->heard) x->heard->push_back(names[Which]);
     return nullptr;
 }
 

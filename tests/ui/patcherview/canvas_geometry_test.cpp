@@ -198,15 +198,10 @@ TEST_F(Geometry, ZoomRoundsNearOneIgnoresTinyStepsAndRefusesNonsense)
         view->messages->clear();
         canvas->setZoom(c.asked);
         EXPECT_DOUBLE_EQ(c.stored, canvas->transform()->getZoom());
-        const std::vector<std::string> told = c.heard ? std::vector<std::string>{"zoomfactor"}
-                                                      : std::vector<std::string>{};
+        // The zoom's attribute notice, then the command update.
+        const std::vector<std::string> told =
+            c.heard ? std::vector<std::string>{"zoomfactor", "commandupdate"} : std::vector<std::string>{};
         EXPECT_EQ(told, heard());
-        const std::vector<std::string> then = c.heard ? std::vector<std::string>{"commandupdate"}
-                                                      : std::vector<std::string>{};
-        std::vector<std::string> updates;
-        for (const std::string &m : *view->messages)
-            if (m == "commandupdate") updates.push_back(m);
-        EXPECT_EQ(then, updates);
     }
 }
 
