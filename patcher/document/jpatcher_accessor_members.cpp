@@ -103,8 +103,10 @@ void *patcherview_screen_to_canvas(t_object *view, int32_t x, int32_t y, t_pt *c
     method m = view ? object_method_direct_getmethod(view, name) : nullptr;
     if (!m) return nullptr;
     void *receiver = object_method_direct_getobject(view, name);
-    using t_call = void *(*)(void *, t_ptr_int, t_ptr_int, t_pt *);
-    return as_function<t_call>(m)(receiver, x, y, canvas);
+    // The view fills two doubles, the point's x and y.
+    using t_call = void *(*)(void *, t_ptr_int, t_ptr_int, double *, double *);
+    return as_function<t_call>(m)(receiver, x, y, canvas ? &canvas->x : nullptr,
+                                  canvas ? &canvas->y : nullptr);
 }
 
 void *patcherview_canvas_to_screen(t_object *view, double x, double y, int32_t *screen_x,

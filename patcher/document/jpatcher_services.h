@@ -20,6 +20,9 @@ ZOL_INTERNAL t_zol_err jpatcher_addview(t_object *patcher, t_object *view) ZOL_N
 ZOL_INTERNAL void jpatcher_removeview(t_object *patcher, t_object *view) ZOL_NOEXCEPT;
 /* The view after view in patcher's list of views, or null. */
 ZOL_INTERNAL t_object *jpatcher_nextview(t_object *patcher, t_object *view) ZOL_NOEXCEPT;
+/* The box, cord or patcher a reference dictionary names; any other object as given. */
+ZOL_INTERNAL t_object *jpatcher_reference_fromdictionary(t_object *patcher,
+                                                         t_object *thing) ZOL_NOEXCEPT;
 /* The object forwarding a message to its patcher on this thread (a patcher-control object),
    whose first outlet carries the replies of windows and views; null when none is. */
 ZOL_INTERNAL t_object *jpatcher_getforwarder(void) ZOL_NOEXCEPT;

@@ -6,6 +6,7 @@
 #include "kernel/object/method_cast.h"
 #include "ui/patcherview/canvas_content.h"
 #include "ui/patcherview/patcher_lookandfeel.h"
+#include "ui/patcherview/patcher_viewport.h"
 #include "zol_attr.h"
 #include "zol_jbox.h"
 #include "zol_jcolor.h"
@@ -49,6 +50,11 @@ void first_canvas_setup()
                        as_method(snapmargin_get), as_method(snapmargin_set), 0);
 }
 
+void run_canvas_size(PatcherComponent *canvas) noexcept
+{
+    canvas->updateCanvasSize();
+}
+
 }  // namespace
 
 PatcherComponent::PatcherComponent(t_object *p, t_object *v) : patcher(p), view(v)
@@ -86,7 +92,7 @@ PatcherComponent::PatcherComponent(t_object *p, t_object *v) : patcher(p), view(
 
     content->addAndMakeVisible(layerHost.get());
     for (auto *layer : layers) layerHost->addAndMakeVisible(layer);
-    viewport = std::make_unique<juce::Viewport>();
+    viewport = std::make_unique<PatcherViewport>(this);
     addAndMakeVisible(viewport.get());
     viewport->setLookAndFeel(&PatcherLookAndFeel::get());
     viewport->setViewedComponent(content.get(), false);
@@ -94,10 +100,17 @@ PatcherComponent::PatcherComponent(t_object *p, t_object *v) : patcher(p), view(
     layerHost->setBounds(-hostSize / 2, -hostSize / 2, hostSize, hostSize);
     for (auto *layer : layers) layer->setBounds(0, 0, hostSize, hostSize);
     rebuildImageCaches();
+    canvasSizeQelem = qelem_new(this, as_method(run_canvas_size));
 }
 
 PatcherComponent::~PatcherComponent()
 {
+    if (canvasSizeQelem) qelem_free(canvasSizeQelem);
+    canvasSizeQelem = nullptr;
+    inspectorButton.reset();
+    // An outer canvas forgets this one as its editing canvas.
+    for (auto *outer = this; outer; outer = outer->findParentComponentOfClass<PatcherComponent>())
+        if (outer->editingCanvas == this) outer->editingCanvas = nullptr;
     selectedCords.deselectAll();
     selectedBoxes.deselectAll();
     for (CordComponent *c : cordComponents) delete c;
@@ -148,9 +161,9 @@ void PatcherComponent::addBoxComponent(t_object *box)
     auto *c = new BoxComponent(this, box);
     boxTable[box] = c;
     boxComponents.push_back(c);
-    const bool background = object_attr_getlong(box, gensym("background")) != 0;
-    (background ? backgroundBoxLayer : boxLayer)->addAndMakeVisible(c);
-    c->updateBounds();
+    addBoxToLayer(box);
+    applyModeToBox(c, 0);
+    requestCanvasSize();
 }
 
 void PatcherComponent::removeBoxComponent(t_object *box)
@@ -160,10 +173,12 @@ void PatcherComponent::removeBoxComponent(t_object *box)
     BoxComponent *c = found->second;
     if (hoverComponent == c) setHoverPart(hoverNone, nullptr, 0);
     if (pressedComponent == c) releasePress();
+    if (editingBox == c) setEditingBox(nullptr);
     selectedBoxes.deselect(c);
     boxTable.erase(found);
     boxComponents.erase(std::find(boxComponents.begin(), boxComponents.end(), c));
     delete c;
+    requestCanvasSize();
 }
 
 void PatcherComponent::addCordComponent(t_object *cord)
@@ -173,6 +188,7 @@ void PatcherComponent::addCordComponent(t_object *cord)
     cordTable[cord] = c;
     cordComponents.push_back(c);
     cordLayer->addAndMakeVisible(c);
+    requestCanvasSize();
 }
 
 void PatcherComponent::removeCordComponent(t_object *cord)
@@ -187,6 +203,7 @@ void PatcherComponent::removeCordComponent(t_object *cord)
     cordTable.erase(found);
     cordComponents.erase(std::find(cordComponents.begin(), cordComponents.end(), c));
     delete c;
+    requestCanvasSize();
 }
 
 // The pressed component lets go where it was pressed, as if the mouse came up there.
@@ -337,6 +354,7 @@ void PatcherComponent::resized()
 {
     if (viewport) viewport->setBounds(getLocalBounds());
     if (content && content->getWidth() == 0) content->setSize(getWidth(), getHeight());
+    updateCanvasSize();
     if (view) object_method(view, gensym("resizenotify"));
 }
 

@@ -14,9 +14,11 @@
 #include "ui/patcherview/canvas_items.h"
 #include "ui/patcherview/canvas_layers.h"
 #include "ui/patcherview/canvas_listener.h"
+#include "ui/patcherview/patcher_viewport.h"
 #include "ui/patcherview/selection_set.h"
 #include "ui/patcherview/viewtransform.h"
 #include "zol_object.h"
+#include "zol_sched.h"
 
 class PatcherContentComponent;
 
@@ -49,6 +51,57 @@ public:
     BoxComponent *findBoxComponent(t_object *box) const;
     CordComponent *findCordComponent(t_object *cord) const;
     void rebuildImageCaches();
+
+    // Geometry: the content's size, zoom, scrolling and the view's mode.
+    void updateCanvasSize();
+    // Asks for one canvas-size update on the next queue pass.
+    void requestCanvasSize();
+    long canvasSizeUpdates() const { return sizeUpdates; }
+    bool canvasSizeFrozen = false;
+    // Refuses a zoom that is not a positive finite number; false when nothing changed.
+    bool setZoom(double zoom);
+    void scrollRectToVisible(juce::Rectangle<double> rect, bool animate);
+    void scrollToPoint(juce::Point<double> point, bool animate);
+    void applyViewMode(bool animate);
+    // The part of the patcher the viewport shows (its scroll target while it animates).
+    juce::Rectangle<double> visiblePatcherArea() const;
+    juce::Point<int> contentPixel(juce::Point<double> point) const;
+    // The part of the content no ancestor clips, in patcher coordinates.
+    juce::Rectangle<double> visibleCanvasRect() const;
+    // The animation time of the last mode switch, in milliseconds.
+    int lastModeAnimationTime() const { return modeAnimationTime; }
+    void setInspectorButton(std::unique_ptr<juce::Component> button);
+    juce::Component *getInspectorButton() const { return inspectorButton.get(); }
+    void deleteInspectorButton();
+
+    // Services for the view and the boxes.
+    void addBoxToLayer(t_object *box);
+    void setBoxSelection(long count, t_atom *atoms);
+    void setCordSelection(long count, t_atom *atoms);
+    void selectBoxes(long count, t_atom *atoms);
+    void selectLines(long count, t_atom *atoms);
+    long getSelectedBoxes(long *count, t_atom **atoms);
+    long getSelectedCords(long *count, t_atom **atoms);
+    long getHiddenBoxes(long *count, t_atom **atoms);
+    long getHiddenCords(long *count, t_atom **atoms);
+    void setHiddenBoxes(long count, t_atom *atoms);
+    void setHiddenCords(long count, t_atom *atoms);
+    // Where the hidden-flag lists take their atoms; null: the system's allocator.
+    using AtomAllocator = void *(*)(t_ptr_size bytes);
+    static AtomAllocator atomAllocator;
+    void setEditingBox(BoxComponent *box);
+    BoxComponent *getEditingBox() const { return editingBox; }
+    PatcherComponent *getEditingCanvas() const { return editingCanvas; }
+    void grabFocus();
+    PatcherComponent *topPatcherComponent();
+    void setViewOffset(double x, double y);
+    long selectionColour(double rgba[4]);
+    void selectionChanged(SelectedComponentSet &set, t_symbol *kind);
+    bool isLockedEdit() const;
+    void setChildrenVisible(juce::Component *parent, bool visible);
+    juce::Rectangle<double> lastDuplicateRect;
+    bool dragging = false;
+    bool cordDrawingEnded = false;
 
     void setHoverPart(int kind, juce::Component *component, int index);
     int getHoverKind() const { return hoverKind; }
@@ -88,7 +141,7 @@ public:
     PatcherViewTransform *transform() const { return viewTransform.get(); }
     PatcherContentComponent *getContent() const { return content.get(); }
     juce::Component *getLayerHost() const { return layerHost.get(); }
-    juce::Viewport *getViewport() const { return viewport.get(); }
+    PatcherViewport *getViewport() const { return viewport.get(); }
     PatcherLayerComponent *getLayer(int index) const { return layers[index]; }
     PatcherComponentDisableScreen *getDisableScreen() const { return disableScreen.get(); }
     PatcherComponentDisableScreen *getFreezeScreen() const { return freezeScreen.get(); }
@@ -108,6 +161,10 @@ public:
 
 private:
     void releasePress();
+    // One component in the view's mode; a time above 0 animates it when it is on screen.
+    void applyModeToBox(BoxComponent *c, int time);
+    void applyModeToCord(CordComponent *c, int time);
+    void scrollContentTo(juce::Point<int> position, bool animate);
     t_object *patcher;
     t_object *view;
     SelectedComponentSet selectedBoxes;
@@ -124,7 +181,13 @@ private:
     std::vector<BoxComponent *> boxComponents;
     std::vector<CordComponent *> cordComponents;
     std::vector<std::unique_ptr<PatcherComponentListener>> listeners;
-    std::unique_ptr<juce::Viewport> viewport;
+    std::unique_ptr<PatcherViewport> viewport;
+    t_qelem *canvasSizeQelem = nullptr;
+    long sizeUpdates = 0;
+    int modeAnimationTime = 0;
+    std::unique_ptr<juce::Component> inspectorButton;
+    BoxComponent *editingBox = nullptr;
+    PatcherComponent *editingCanvas = nullptr;
     int hoverKind = hoverNone;
     juce::Component *hoverComponent = nullptr;
     int hoverIndex = 0;

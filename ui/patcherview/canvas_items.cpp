@@ -18,13 +18,18 @@ t_symbol *BoxComponent::getKind() const
 
 void BoxComponent::updateBounds()
 {
+    setBounds(targetBounds());
+}
+
+juce::Rectangle<int> BoxComponent::targetBounds() const
+{
     const bool presentation = canvas->viewFlag("presentation");
     double r[4] = {0, 0, 0, 0};
     object_attr_getdouble_array(box, gensym(presentation ? "presentation_rect" : "patching_rect"),
                                 4, r);
     const juce::Point<int> from = canvas->mapFromPatcher({r[0], r[1]});
     const juce::Point<int> to = canvas->mapFromPatcher({r[0] + r[2], r[1] + r[3]});
-    setBounds(juce::Rectangle<int>(from, to));
+    return juce::Rectangle<int>(from, to);
 }
 
 CordComponent::CordComponent(PatcherComponent *c, t_object *cord)

@@ -16,11 +16,15 @@ public:
     PatcherComponent *getCanvas() const { return canvas; }
     // Places the component at its box's rectangle in the view's mode.
     void updateBounds();
+    juce::Rectangle<int> targetBounds() const;
+    void setViewLocked(bool locked) { viewLocked = locked; }
+    bool isViewLocked() const { return viewLocked; }
     virtual bool holdsView() const { return false; }
 
 private:
     PatcherComponent *canvas;
     t_object *box;
+    bool viewLocked = false;
 };
 
 class ZOL_INTERNAL CordComponent : public SelectableComponent {

@@ -145,6 +145,7 @@ void populate(PatcherView *x)
     const bool through = x->locked || !object_attr_getlong(x->patcher, gensym("bglocked"));
     canvas->backgroundBoxLayer->setInterceptsMouseClicks(false, through);
     canvas->resized();
+    canvas->updateCanvasSize();
 }
 
 void *view_new(t_symbol *, int32_t ac, t_atom *av) noexcept
@@ -194,6 +195,7 @@ void *view_new(t_symbol *, int32_t ac, t_atom *av) noexcept
 
     jpatcher_addview(patcher, &x->ob);
     populate(x);
+    x->canvas->applyViewMode(false);
     ++live_views;
     publish_instances();
     return x;
@@ -344,6 +346,7 @@ void patcherview_initclass(void) noexcept
     class_addcodemethod(c, as_method(view_getframecomponent), "getframecomponent");
     class_addcodemethod(c, as_method(view_patchercomponent), "patchercomponent");
     patcherview_addattributes(c);
+    patcherview_addgeometrymessages(c);
     class_register(gensym("nobox"), c);
     view_class = c;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The attributes of the patcher view: stored bytes and objects, and the ones computed from the
    canvas, the owner, the patcher or the frame. Main thread. */
+#include <cmath>
 #include <cstddef>
 #include <type_traits>
 #include <vector>
@@ -99,7 +100,11 @@ t_zol_err scroll_set(PatcherView *x, t_object *, int32_t ac, t_atom *av) noexcep
 t_zol_err locked_set(PatcherView *x, t_object *, int32_t ac, t_atom *av) noexcept
 {
     if (ac < 1) return refused;
-    x->locked = atom_getlong(av) ? 1 : 0;
+    const char locked = atom_getlong(av) ? 1 : 0;
+    const bool changed = locked != x->locked;
+    x->locked = locked;
+    // Locking ends edits in progress and changes what shows and takes clicks.
+    if (changed && x->canvas) x->canvas->applyViewMode(false);
     return ZOL_ERR_NONE;
 }
 
@@ -107,7 +112,7 @@ t_zol_err presentation_set(PatcherView *x, t_object *, int32_t ac, t_atom *av) n
 {
     if (ac < 1) return refused;
     x->presentation = atom_getlong(av) ? 1 : 0;
-    // The canvas's mode change (animated) comes with its view modes; the title is told again.
+    if (x->canvas) x->canvas->applyViewMode(true);
     if (t_object *title = object_attr_get(x, gensym("title")))
         object_notify(x, gensym("attr_modified"), title);
     if (x->patcher) object_method(x->patcher, gensym("notifyzolworkspacechange"));
@@ -126,7 +131,9 @@ t_zol_err zoom_set(PatcherView *x, t_object *, int32_t ac, t_atom *av) noexcept
 {
     if (ac < 1 || !av) return refused;
     const double z = atom_getfloat(av);
-    if (x->canvas && z > 0.0) x->canvas->transform()->setZoom(z);
+    // Not a positive finite number: refused, the zoom stays.
+    if (!std::isfinite(z) || z <= 0.0) return refused;
+    if (x->canvas) x->canvas->setZoom(z);
     return ZOL_ERR_NONE;
 }
 
@@ -227,45 +234,42 @@ bool from_owner(PatcherView *x, t_object *attr, int32_t *ac, t_atom **av, t_zol_
     return true;
 }
 
+// The canvas's box or cord selection as object atoms; refused while mapping parameters.
+template <bool Boxes>
+t_zol_err selection_get(PatcherView *x, int32_t *ac, t_atom **av)
+{
+    if (!x->canvas) return give(ac, av, 0);
+    long n = 0;
+    t_atom *atoms = nullptr;
+    const long r = Boxes ? x->canvas->getSelectedBoxes(&n, &atoms) : x->canvas->getSelectedCords(&n, &atoms);
+    if (r != 0) return refused;
+    t_zol_err given = give_atoms(ac, av, atoms, static_cast<int32_t>(n));
+    sysmem_freeptr(atoms);
+    return given;
+}
+
 t_zol_err selectedboxes_get(PatcherView *x, t_object *attr, int32_t *ac, t_atom **av) noexcept
 {
     t_zol_err result = ZOL_ERR_NONE;
     if (from_owner(x, attr, ac, av, &result)) return result;
-    if (!x->canvas) return give(ac, av, 0);
-    long n = 0;
-    t_atom *atoms = nullptr;
-    if (x->canvas->getSelectedBoxes().getSelectedObjects(&n, &atoms) != 0) return refused;
-    t_zol_err r = give_atoms(ac, av, atoms, static_cast<int32_t>(n));
-    sysmem_freeptr(atoms);
-    return r;
+    return selection_get<true>(x, ac, av);
 }
 
+// Boxes or cords named by objects, ids or reference dictionaries.
 template <bool Boxes>
 t_zol_err selection_set(PatcherView *x, t_object *, int32_t ac, t_atom *av) noexcept
 {
     if (!x->canvas) return refused;
-    std::vector<SelectableComponent *> list;
-    for (int32_t i = 0; i < ac; ++i) {
-        t_object *o = object_of(av + i);
-        if (!o) continue;
-        SelectableComponent *c = nullptr;
-        if (Boxes) c = x->canvas->findBoxComponent(o);
-        else c = x->canvas->findCordComponent(o);
-        if (c) list.push_back(c);
-    }
-    (Boxes ? x->canvas->getSelectedBoxes() : x->canvas->getSelectedCords()).setSelection(list);
+    if (Boxes)
+        x->canvas->setBoxSelection(ac, av);
+    else
+        x->canvas->setCordSelection(ac, av);
     return ZOL_ERR_NONE;
 }
 
 t_zol_err selectedlines_get(PatcherView *x, t_object *, int32_t *ac, t_atom **av) noexcept
 {
-    if (!x->canvas) return give(ac, av, 0);
-    long n = 0;
-    t_atom *atoms = nullptr;
-    if (x->canvas->getSelectedCords().getSelectedObjects(&n, &atoms) != 0) return refused;
-    t_zol_err r = give_atoms(ac, av, atoms, static_cast<int32_t>(n));
-    sysmem_freeptr(atoms);
-    return r;
+    return selection_get<false>(x, ac, av);
 }
 
 t_zol_err fonttarget_get(PatcherView *x, t_object *attr, int32_t *ac, t_atom **av) noexcept
@@ -278,9 +282,10 @@ t_zol_err fonttarget_get(PatcherView *x, t_object *attr, int32_t *ac, t_atom **a
     return give_object(ac, av, x->patcher);
 }
 
-t_zol_err editbox_get(PatcherView *, t_object *, int32_t *ac, t_atom **av) noexcept
+t_zol_err editbox_get(PatcherView *x, t_object *, int32_t *ac, t_atom **av) noexcept
 {
-    return give(ac, av, 0);
+    BoxComponent *editing = x->canvas ? x->canvas->getEditingBox() : nullptr;
+    return editing ? give_object(ac, av, editing->getObject()) : give(ac, av, 0);
 }
 
 t_zol_err dirty_get(PatcherView *x, t_object *attr, int32_t *ac, t_atom **av) noexcept

@@ -2,6 +2,7 @@
 #include "ui/patcherview/selection_set.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "ui/patcherview/canvas.h"
 #include "zol_attr.h"
@@ -18,6 +19,7 @@ void notify_selection(PatcherComponent *canvas, SelectedComponentSet &set,
     if (canvas && canvas->getView())
         object_attr_touch(canvas->getView(), gensym(box ? "selectedboxes" : "selectedlines"));
     set.refreshSizingHandles(item);
+    if (canvas) canvas->selectionChanged(set, item->getKind());
 }
 
 }  // namespace
@@ -44,9 +46,10 @@ void SelectedComponentSet::itemDeselected(SelectableComponent *item)
 
 void SelectedComponentSet::setSelection(const std::vector<SelectableComponent *> &list)
 {
+    const std::unordered_set<SelectableComponent *> wanted(list.begin(), list.end());
     for (int i = 0; i < getNumSelected();) {
         SelectableComponent *item = getSelectedItem(i);
-        if (std::find(list.begin(), list.end(), item) == list.end())
+        if (!wanted.count(item))
             deselect(item);
         else
             ++i;

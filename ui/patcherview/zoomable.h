@@ -34,4 +34,5 @@ public:
     virtual t_symbol *getKind() const = 0;
     virtual bool isSelectable() const { return true; }
     virtual void selectionChanged(bool) {}
+    bool isSelected() const { return static_cast<bool>(getProperties()["selected"]); }
 };

@@ -297,7 +297,11 @@ void autoconnect(t_object *x, State *st, t_object *newbox, t_object *view)
     t_pt screen{0.0, 0.0}, point{0.0, 0.0};
     view_hooks.jmouse_getposition_global(&screen.x, &screen.y);
     point = screen;
-    if (view) object_method(view, gensym("screentocanvas"), &screen, &point);
+    if (view)
+        object_method(view, gensym("screentocanvas"),
+                      reinterpret_cast<void *>(static_cast<t_ptr_int>(std::lround(screen.x))),
+                      reinterpret_cast<void *>(static_cast<t_ptr_int>(std::lround(screen.y))),
+                      &point.x, &point.y);
     double y = 0.0, xpos = nr[0];
     if (point.y >= sr[1] + sr[3] / 2) {
         int32_t outlet = nearest_let(sel, true, which, point.x, point.y);

@@ -69,9 +69,10 @@ inline void *visible_rect(View *x, t_rect *out) noexcept
     if (out) *out = x->visible;
     return nullptr;
 }
-inline void *screen_to_canvas(View *, t_pt *screen, t_pt *canvas) noexcept
+inline void *screen_to_canvas(View *, t_ptr_int x, t_ptr_int y, double *cx, double *cy) noexcept
 {
-    if (screen && canvas) *canvas = *screen;
+    if (cx) *cx = static_cast<double>(x);
+    if (cy) *cy = static_cast<double>(y);
     return nullptr;
 }
 inline void *scroll_to(View *x, t_rect *r, void *) noexcept

@@ -27,10 +27,12 @@ namespace canvas_fixture {
 
 struct TestView {
     t_object ob;
-    char locked, presentation, grid, unlockedinteraction, viewownswindow;
+    char locked, presentation, grid, unlockedinteraction, viewownswindow, ismappingenabled;
     long resizes;
     long lookandfeels;
     std::vector<std::string> *heard;
+    std::vector<std::string> *messages;  // "startdrag", "enddrag", "commandupdate", ...
+    double minimumviewspan[4];
 };
 
 inline void *view_new() noexcept;
@@ -55,11 +57,23 @@ inline t_zol_err view_notify(TestView *x, t_symbol *, t_symbol *msg, void *, voi
     return ZOL_ERR_NONE;
 }
 
+template <int Which>
+inline void *view_message(TestView *x) noexcept
+{
+    static const char *const names[] = {"startdrag", "enddrag", "commandupdate",
+                                        "visiblecanvasrectnotify"};
+    x->messages->push_back(names[Which]);
+    // The drag and command notices also go where the attribute changes go, to show the order.
+    if (Which < 3 && x->heard) x->heard->push_back(names[Which]);
+    return nullptr;
+}
+
 inline void view_free(TestView *x) noexcept
 {
     object_detach_byptr(x, x);
     object_unregister(x);
     delete x->heard;
+    delete x->messages;
 }
 
 inline t_class *view_class()
@@ -70,17 +84,27 @@ inline t_class *view_class()
         class_addmethod(made, as_method(view_notify), "notify", ZOL_ARG_CANT, 0);
         class_addmethod(made, as_method(view_resizenotify), "resizenotify", ZOL_ARG_CANT, 0);
         class_addmethod(made, as_method(view_updatelookandfeel), "updatelookandfeel", ZOL_ARG_CANT, 0);
+        class_addmethod(made, as_method(view_message<0>), "startdrag", ZOL_ARG_CANT, 0);
+        class_addmethod(made, as_method(view_message<1>), "enddrag", ZOL_ARG_CANT, 0);
+        class_addmethod(made, as_method(view_message<2>), "commandupdate", ZOL_ARG_CANT, 0);
+        class_addmethod(made, as_method(view_message<3>), "visiblecanvasrectnotify", ZOL_ARG_CANT, 0);
         t_symbol *chr = gensym("char");
         for (auto [name, offset] :
              {std::pair<const char *, size_t>{"locked", offsetof(TestView, locked)},
               {"presentation", offsetof(TestView, presentation)},
               {"grid", offsetof(TestView, grid)},
               {"unlockedinteraction", offsetof(TestView, unlockedinteraction)},
-              {"viewownswindow", offsetof(TestView, viewownswindow)}})
+              {"viewownswindow", offsetof(TestView, viewownswindow)},
+              {"ismappingenabled", offsetof(TestView, ismappingenabled)}})
             class_addattr(made, attr_offset_new(name, chr, 0, nullptr, nullptr, long(offset)));
         t_symbol *obj = gensym("object");
         class_addattr(made, attribute_new("selectedboxes", obj, 0, nullptr, nullptr));
         class_addattr(made, attribute_new("selectedlines", obj, 0, nullptr, nullptr));
+        class_addattr(made, attribute_new("editbox", obj, 0, nullptr, nullptr));
+        class_addattr(made, attribute_new("zoomfactor", gensym("float64"), 0, nullptr, nullptr));
+        class_addattr(made, attr_offset_array_new("minimumviewspan", gensym("float64"), 4, 0,
+                                                  nullptr, nullptr, 0,
+                                                  long(offsetof(TestView, minimumviewspan))));
         class_register(gensym("nobox"), made);
         return made;
     }();
@@ -92,6 +116,7 @@ inline void *view_new() noexcept
     auto *x = static_cast<TestView *>(object_alloc(view_class()));
     if (!x) return nullptr;
     x->heard = new std::vector<std::string>();
+    x->messages = new std::vector<std::string>();
     x->viewownswindow = 1;
     // A view hears its own attribute changes, as a patcher view does.
     object_register(gensym("nobox"), symbol_unique(), x);

@@ -1,0 +1,109 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The canvas's geometry on a 5,000-box patcher: one canvas-size update under 5 ms; a selection
+   of 2,000 boxes made from a list under 10 ms; the view's mode applied without animation
+   under 50 ms. */
+#include <benchmark/benchmark.h>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+#include <vector>
+
+#include "support/bench_patcher.h"
+#include "support/bench_target.h"
+#include "ui/patcherview/canvas.h"
+#include "zol_attr.h"
+
+namespace {
+
+// A view stand-in: unlocked, not in presentation, nothing else.
+struct BenchView {
+    t_object ob;
+    char locked, presentation;
+};
+
+t_object *bench_view()
+{
+    static t_class *c = [] {
+        t_class *made = class_new("zolgeometrybenchview", nullptr, nullptr, sizeof(BenchView), nullptr, 0, 0);
+        class_addattr(made, attr_offset_new("locked", gensym("char"), 0, nullptr, nullptr,
+                                            offsetof(BenchView, locked)));
+        class_addattr(made, attr_offset_new("presentation", gensym("char"), 0, nullptr, nullptr,
+                                            offsetof(BenchView, presentation)));
+        class_register(gensym("nobox"), made);
+        return made;
+    }();
+    return static_cast<t_object *>(object_alloc(c));
+}
+
+// 5,000 boxes in rows of 100, 60 units apart, on a canvas of a window's size.
+struct Fixture {
+    Fixture()
+    {
+        patcher = benchpatcher_new();
+        view = bench_view();
+        for (int i = 0; i < 5000; ++i) {
+            t_object *b = benchpatcher_addbox(patcher, 0.0);
+            double r[4] = {(i % 100) * 60.0, (i / 100) * 40.0, 50, 20};
+            object_attr_setdouble_array(b, gensym("patching_rect"), 4, r);
+            boxes.push_back(b);
+        }
+        canvas = std::make_unique<PatcherComponent>(patcher, view);
+        canvas->setSize(1280, 800);
+        for (t_object *b : boxes) canvas->addBoxComponent(b);
+    }
+    ~Fixture()
+    {
+        canvas.reset();
+        object_free(view);
+        object_free(patcher);
+    }
+    juce::ScopedJuceInitialiser_GUI toolkit;
+    t_object *patcher = nullptr;
+    t_object *view = nullptr;
+    std::vector<t_object *> boxes;
+    std::unique_ptr<PatcherComponent> canvas;
+};
+
+void BM_UpdateCanvasSize(benchmark::State &state)
+{
+    Fixture f;
+    for (auto _ : state) f.canvas->updateCanvasSize();
+    state.counters["boxes"] = double(f.boxes.size());
+}
+ZOL_BENCH_TARGET(BM_UpdateCanvasSize, "under 5 ms");
+BENCHMARK(BM_UpdateCanvasSize)->Unit(benchmark::kMillisecond);
+
+// Every other box of the first 4,000 as a list of box atoms; the selection is emptied between
+// runs (not timed).
+void BM_SetBoxSelection(benchmark::State &state)
+{
+    Fixture f;
+    std::vector<t_atom> atoms(2000);
+    for (size_t i = 0; i < atoms.size(); ++i) atom_setobj(&atoms[i], f.boxes[i * 2]);
+    for (auto _ : state) {
+        f.canvas->setBoxSelection(long(atoms.size()), atoms.data());
+        state.PauseTiming();
+        f.canvas->getSelectedBoxes().deselectAll();
+        state.ResumeTiming();
+    }
+    state.counters["selected"] = double(atoms.size());
+}
+ZOL_BENCH_TARGET(BM_SetBoxSelection, "under 10 ms");
+BENCHMARK(BM_SetBoxSelection)->Unit(benchmark::kMillisecond);
+
+// Alternating between the unlocked and the locked view: every box and the layers change.
+void BM_ApplyViewMode(benchmark::State &state)
+{
+    Fixture f;
+    auto *view = reinterpret_cast<BenchView *>(f.view);
+    for (auto _ : state) {
+        view->locked = char(!view->locked);
+        f.canvas->applyViewMode(false);
+    }
+    state.counters["boxes"] = double(f.boxes.size());
+}
+ZOL_BENCH_TARGET(BM_ApplyViewMode, "under 50 ms");
+BENCHMARK(BM_ApplyViewMode)->Unit(benchmark::kMillisecond);
+
+}  // namespace

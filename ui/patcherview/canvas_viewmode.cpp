@@ -1,0 +1,128 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The view's mode on the canvas: which boxes and cords show in the unlocked, locked and
+   presentation modes, where the cord layer stacks, who takes clicks, and the animated switch
+   between modes. Main thread. */
+#include "ui/patcherview/canvas.h"
+#include "ui/patcherview/canvas_content.h"
+#include "ui/patcherview/patcher_viewport.h"
+#include "zol_attr.h"
+
+namespace {
+
+constexpr int fade_milliseconds = 200;
+
+bool flag(t_object *o, const char *name)
+{
+    return o && object_attr_getlong(o, gensym(name)) != 0;
+}
+
+void tell(t_object *view, const char *message)
+{
+    if (view && zgetfn(view, gensym(message))) object_method(view, gensym(message));
+}
+
+juce::ComponentAnimator &animator()
+{
+    return juce::Desktop::getInstance().getAnimator();
+}
+
+}  // namespace
+
+void PatcherComponent::applyModeToBox(BoxComponent *c, int time)
+{
+    const bool locked = viewFlag("locked"), presentation = viewFlag("presentation");
+    t_object *box = c->getObject();
+    const bool shown = (!presentation || flag(box, "presentation")) && !(locked && flag(box, "hidden"));
+    const juce::Rectangle<int> target = c->targetBounds();
+    if (time > 0 && c->isShowing()) {
+        c->setVisible(true);
+        // A box that goes is faded through a stand-in and hidden at the end.
+        animator().animateComponent(c, target, shown ? 1.0f : 0.0f, time, !shown, 1.0, 1.0);
+    } else {
+        animator().cancelAnimation(c, false);
+        const juce::uint8 alpha = shown ? 255 : 0;
+        if (juce::uint8(c->getAlpha() * 255.0f + 0.5f) != alpha) c->setAlpha(alpha / 255.0f);
+        c->setBounds(target);
+        c->setVisible(shown);
+    }
+    c->repaint();
+    c->setViewLocked(locked);
+    const bool clicks = !(locked && flag(box, "ignoreclick"));
+    c->setInterceptsMouseClicks(clicks, clicks);
+}
+
+void PatcherComponent::applyModeToCord(CordComponent *c, int time)
+{
+    const bool hidden = viewFlag("presentation") || (viewFlag("locked") && flag(c->getObject(), "hidden"));
+    const bool animated = time > 0 && c->isShowing();
+    if (hidden) {
+        if (animated)
+            animator().fadeOut(c, time);
+        else
+            c->setVisible(false);
+        return;
+    }
+    if (time > 0) {
+        animator().fadeIn(c, time);
+    } else {
+        animator().cancelAnimation(c, false);
+        c->setAlpha(1.0f);
+        c->setVisible(true);
+    }
+}
+
+void PatcherComponent::applyViewMode(bool animate)
+{
+    const bool locked = viewFlag("locked"), presentation = viewFlag("presentation");
+    const juce::Point<double> keep = visiblePatcherArea().getPosition();
+    int time = 0;
+    if (isShowing()) {
+        if (animate) {
+            time = static_cast<int>(object_attr_getlong(patcher, gensym("boxanimatetime")));
+            if (juce::ModifierKeys::getCurrentModifiers().isShiftDown()) time *= 7;
+        } else {
+            time = fade_milliseconds;
+        }
+    }
+    modeAnimationTime = time;
+    viewport->repaint();
+    if (isShowing()) content->grabKeyboardFocus();
+
+    if (animate) viewTransform->animationTime = time;
+    for (BoxComponent *c : boxComponents) applyModeToBox(c, time);
+    viewTransform->animationTime = 0;
+    for (CordComponent *c : cordComponents) applyModeToCord(c, time);
+
+    tell(view, "startdrag");
+    selectedBoxes.refreshAll();
+    selectedCords.refreshAll();
+    tell(view, "enddrag");
+
+    cordLayer->toBehind(locked ? boxLayer : decorationLayer);
+    cordLayer->setVisible(true);
+    badgeLayer->setVisible(!presentation);
+    backgroundBoxLayer->setInterceptsMouseClicks(false, locked || !flag(patcher, "bglocked"));
+
+    if (locked || presentation) {
+        deleteInspectorButton();
+        // Sizing and box moves run inside a press: letting it go ends them.
+        if (pressedComponent) releasePress();
+        content->setMouseCursor(juce::MouseCursor::NormalCursor);
+    }
+    viewport->getOverlay()->setVisible(viewFlag("ismappingenabled"));
+
+    updateCanvasSize();
+    scrollToPoint(keep, false);
+    content->repaint();
+}
+
+void PatcherComponent::setInspectorButton(std::unique_ptr<juce::Component> button)
+{
+    inspectorButton = std::move(button);
+    if (inspectorButton) decorationLayer->addAndMakeVisible(inspectorButton.get());
+}
+
+void PatcherComponent::deleteInspectorButton()
+{
+    inspectorButton.reset();
+}
