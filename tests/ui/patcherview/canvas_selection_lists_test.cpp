@@ -247,7 +247,7 @@ TEST_F(Lists, TheSelectionColourFollowsColorattrnameThenColor)
         canvas->getSelectedBoxes().setSelection({canvas->findBoxComponent(k.box)});
         double rgba[4] = {-1, -1, -1, -1};
         EXPECT_EQ(k.found, canvas->selectionColour(rgba));
-        if (k.found) EXPECT_DOUBLE_EQ(k.blueness, rgba[2]);
+        if (k.found) { EXPECT_DOUBLE_EQ(k.blueness, rgba[2]); }
     }
     view->ismappingenabled = 0;
 }
