@@ -125,7 +125,7 @@ struct CommandSpec {
 
 // The commands and menus of these tests, made once for the program.
 const CommandSpec command_specs[] = {
-    {"zp_glue_new", "New", "zp_glue_target", "shift n"},
+    {"zp_glue_new", "New", "zp_glue_target", "shift alt j"},
     {"zp_glue_open", "Open", "zp_glue_target", "k"},
     {"zp_glue_assoc", "Ask Owner", "owner", nullptr},
     {"zp_glue_cut", "Cut Things", "zp_glue_target", nullptr},
@@ -152,6 +152,10 @@ const MenuSpec menu_specs[] = {
 };
 
 constexpr int32_t no_item_id = 60001;
+// The keys of "zp_glue_new"'s shortcut with its letter.
+const juce::ModifierKeys glue_keys(juce::ModifierKeys::ctrlModifier |
+                                   juce::ModifierKeys::shiftModifier |
+                                   juce::ModifierKeys::altModifier);
 
 std::vector<t_jmenu *> &glue_menus()
 {
@@ -348,8 +352,8 @@ TEST_F(NativeGlue, AShortcutRunsItsEnabledCommandBeforeTheFocusedEditor)
     };
     const Case cases[] = {
         {"enabled", false, true, true, ""},
-        {"greyed", true, true, false, "n"},
-        {"window without glue", false, false, false, "n"},
+        {"greyed", true, true, false, "j"},
+        {"window without glue", false, false, false, "j"},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.what);
@@ -381,8 +385,7 @@ TEST_F(NativeGlue, AShortcutRunsItsEnabledCommandBeforeTheFocusedEditor)
         }
         target.take();
         holder->getPeer()->handleKeyPress(
-            juce::KeyPress('n', juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier,
-                           'n'));
+            juce::KeyPress('j', glue_keys, 'j'));
         EXPECT_EQ(k.runs ? Lines{"zp_glue_new"} : Lines{}, selectors(target.take()));
         EXPECT_EQ(k.typed, editor.getText().toStdString());
         if (w) close(w);
@@ -424,8 +427,7 @@ TEST_F(NativeGlue, ANewNativeWindowHasTheGlueAgain)
         EXPECT_GT(c->getNativeWindowsMade(), made);
         EXPECT_TRUE(nativeglue_installed(c));
         target.take();
-        c->getPeer()->handleKeyPress(juce::KeyPress(
-            'n', juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier, 'n'));
+        c->getPeer()->handleKeyPress(juce::KeyPress('j', glue_keys, 'j'));
         EXPECT_EQ(Lines{"zp_glue_new"}, selectors(target.take()));
     }
 }
