@@ -196,15 +196,26 @@ int32_t item_id(const char *command)
     return c ? c->itemid : 0;
 }
 
-// The texts the window's bar component shows, left to right.
+// The texts of the bar the window's bar component shows, left to right (none without one).
 std::vector<std::string> shown_bar(ZolTopLevelWindow *c)
 {
     std::vector<std::string> names;
     auto *bar = dynamic_cast<juce::MenuBarComponent *>(c->getMenuBarComponent());
-    if (!bar || !bar->getModel()) return names;
-    for (const juce::String &name : bar->getModel()->getMenuBarNames())
-        names.push_back(name.toStdString());
+    if (!bar || bar->getModel() != &c->getWindowMenu()) return names;
+    for (const t_menubarentry &e : c->getWindowMenu().entries()) names.push_back(e.text);
     return names;
+}
+
+// A key through the window's native window, as the keyboard sends it (the toolkit makes the
+// key press itself).
+void press(juce::Component *window, int key, juce::ModifierKeys modifiers = {},
+           juce::juce_wchar text = 0)
+{
+    juce::ModifierKeys saved = juce::ModifierKeys::currentModifiers;
+    juce::ModifierKeys::currentModifiers = modifiers;
+    if (juce::ComponentPeer *peer = window ? window->getPeer() : nullptr)
+        peer->handleKeyPress(key, text);
+    juce::ModifierKeys::currentModifiers = saved;
 }
 
 // The messages' selectors (the commands also send their item's identifier).
@@ -331,8 +342,8 @@ TEST_F(NativeGlue, AMenuIsRefreshedBeforeItIsBuiltAndItsChoiceRunsForTheWindow)
     ASSERT_TRUE(waitFor([] { return juce::Component::getCurrentlyModalComponent() != nullptr; }));
     juce::Component *popup = juce::Component::getCurrentlyModalComponent();
     // The first enabled item is "Open": New is greyed.
-    popup->getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::downKey));
-    popup->getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::returnKey));
+    press(popup, juce::KeyPress::downKey);
+    press(popup, juce::KeyPress::returnKey);
     ASSERT_TRUE(waitFor([this] { return !target.lines.empty(); }));
     EXPECT_EQ(Lines{"zp_glue_open"}, selectors(target.take()));
     // An owner command reaches this window's associated object.
@@ -384,8 +395,7 @@ TEST_F(NativeGlue, AShortcutRunsItsEnabledCommandBeforeTheFocusedEditor)
             ASSERT_TRUE(waitFor([&editor] { return nativeglue_keytarget() == &editor; }));
         }
         target.take();
-        holder->getPeer()->handleKeyPress(
-            juce::KeyPress('j', glue_keys, 'j'));
+        press(holder, 'j', glue_keys, 'j');
         EXPECT_EQ(k.runs ? Lines{"zp_glue_new"} : Lines{}, selectors(target.take()));
         EXPECT_EQ(k.typed, editor.getText().toStdString());
         if (w) close(w);
@@ -427,7 +437,7 @@ TEST_F(NativeGlue, ANewNativeWindowHasTheGlueAgain)
         EXPECT_GT(c->getNativeWindowsMade(), made);
         EXPECT_TRUE(nativeglue_installed(c));
         target.take();
-        c->getPeer()->handleKeyPress(juce::KeyPress('j', glue_keys, 'j'));
+        press(c, 'j', glue_keys, 'j');
         EXPECT_EQ(Lines{"zp_glue_new"}, selectors(target.take()));
     }
 }
@@ -544,10 +554,10 @@ TEST_F(NativeGlue, AHighlightedItemShowsItsCommandsClueAndClosingClearsIt)
     bar->showMenu(0);
     ASSERT_TRUE(waitFor([] { return juce::Component::getCurrentlyModalComponent() != nullptr; }));
     juce::Component *popup = juce::Component::getCurrentlyModalComponent();
-    popup->getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::downKey));
-    popup->getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::downKey));
+    press(popup, juce::KeyPress::downKey);
+    press(popup, juce::KeyPress::downKey);
     ASSERT_TRUE(waitFor([] { return std::string(jclue_headline()) == "Open It"; }));
-    popup->getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::escapeKey));
+    press(popup, juce::KeyPress::escapeKey);
     ASSERT_TRUE(waitFor([] { return std::string(jclue_headline()).empty(); }));
     EXPECT_STREQ("", jclue_text());
 }
@@ -626,6 +636,138 @@ TEST_F(NativeGlue, AWindowFreedWhileItsMenuIsOpenLeavesTheApplicationsMenus)
     t_object *again = openShown(other);
     ASSERT_NE(nullptr, again);
     EXPECT_EQ(bar_labels(), shown_bar(component_of(again)));
+}
+
+
+// Counts the toolkit's focus notices, which come after the windows' active states changed.
+class FocusNotices : public juce::FocusChangeListener {
+public:
+    FocusNotices() { juce::Desktop::getInstance().addFocusChangeListener(this); }
+    ~FocusNotices() override { juce::Desktop::getInstance().removeFocusChangeListener(this); }
+    void globalFocusChanged(juce::Component *) override { ++heard; }
+    int heard = 0;
+};
+
+// Another application takes the keyboard: a window of another connection gets the focus.
+class OtherApplication {
+public:
+    OtherApplication()
+    {
+        juce::X11Symbols *x = juce::X11Symbols::getInstance();
+        display = x->xOpenDisplay(nullptr);
+        if (!display) return;
+        window = x->xCreateWindow(display, x->xDefaultRootWindow(display), 0, 0, 50, 50, 0,
+                                  CopyFromParent, InputOutput, nullptr, 0, nullptr);
+        x->xMapRaised(display, window);
+        x->xSync(display, False);
+    }
+    ~OtherApplication()
+    {
+        if (!display) return;
+        juce::X11Symbols *x = juce::X11Symbols::getInstance();
+        x->xDestroyWindow(display, window);
+        x->xCloseDisplay(display);
+    }
+    OtherApplication(const OtherApplication &) = delete;
+    OtherApplication &operator=(const OtherApplication &) = delete;
+    void takeFocus() { focus(window); }
+    // As the window manager does when the user clicks a window of ours.
+    void giveFocus(juce::Component *to)
+    {
+        if (to && to->getPeer())
+            focus(reinterpret_cast<::Window>(to->getPeer()->getNativeHandle()));
+    }
+
+private:
+    void focus(::Window to)
+    {
+        if (!display) return;
+        juce::X11Symbols *x = juce::X11Symbols::getInstance();
+        x->xSetInputFocus(display, to, RevertToParent, CurrentTime);
+        x->xSync(display, False);
+    }
+    ::Display *display = nullptr;
+    ::Window window = 0;
+};
+
+// Where each window is among the desktop's windows, backmost first.
+std::vector<int> desktop_places(const std::vector<juce::Component *> &windows)
+{
+    std::vector<int> places;
+    juce::Desktop &desktop = juce::Desktop::getInstance();
+    for (juce::Component *w : windows) {
+        int place = -1;
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (desktop.getComponent(i) == w) place = i;
+        places.push_back(place);
+    }
+    return places;
+}
+
+TEST_F(NativeGlue, TheApplicationsActivationSendsOneNoticeAndOrdersTheFloatingWindows)
+{
+    OtherApplication other;
+    const int32_t debug = registry_getdebug();
+    registry_setdebug(1);  // the notices are posted
+    Owner o1, o2, f1, f2;
+    // Contents that take the keyboard, as a view does: a window is active through them.
+    juce::Component frames[4];
+    Owner *owners[4] = {&o1, &o2, &f1, &f2};
+    for (int i = 0; i < 4; ++i) {
+        frames[i].setWantsKeyboardFocus(true);
+        (*owners[i])->frame = &frames[i];
+    }
+    t_object *w1 = openShown(o1);
+    t_object *w2 = openShown(o2);
+    t_object *fw1 = openShown(f1);
+    t_object *fw2 = openShown(f2);
+    ASSERT_TRUE(w1 && w2 && fw1 && fw2);
+    object_attr_setlong(fw1, gensym("floating"), 1);
+    object_attr_setlong(fw2, gensym("floating"), 1);
+    std::vector<juce::Component *> floating{component_of(fw1), component_of(fw2)};
+    ZolTopLevelWindow *c1 = component_of(w1);
+    ZolTopLevelWindow *c2 = component_of(w2);
+    other.giveFocus(c1);
+    ASSERT_TRUE(waitFor([c1] { return c1->isActiveWindow() && nativeglue_appactive(); }));
+    for (juce::Component *f : floating) EXPECT_TRUE(f->isAlwaysOnTop());
+    const std::vector<int> order = desktop_places(floating);
+    ASSERT_LT(order[0], order[1]);
+    {
+        SCOPED_TRACE("between own windows");
+        ConsoleCapture console;
+        FocusNotices notices;
+        other.giveFocus(c2);
+        ASSERT_TRUE(waitFor([&] { return c2->isActiveWindow() && notices.heard > 0; }));
+        EXPECT_EQ(0u, console.count("sched_notifyappsuspended"));
+        EXPECT_EQ(0u, console.count("sched_notifyappresumed"));
+    }
+    {
+        SCOPED_TRACE("deactivated");
+        ConsoleCapture console;
+        other.takeFocus();
+        ASSERT_TRUE(waitFor([] { return !nativeglue_appactive(); }));
+        EXPECT_EQ(1u, console.count("sched_notifyappsuspended"));
+        EXPECT_EQ(0u, console.count("sched_notifyappresumed"));
+        for (juce::Component *f : floating) EXPECT_FALSE(f->isAlwaysOnTop());
+        std::vector<int> now = desktop_places(floating);
+        EXPECT_LT(now[0], now[1]);
+    }
+    {
+        SCOPED_TRACE("reactivated");
+        ConsoleCapture console;
+        other.giveFocus(c1);
+        ASSERT_TRUE(waitFor([] { return nativeglue_appactive(); }));
+        EXPECT_EQ(0u, console.count("sched_notifyappsuspended"));
+        EXPECT_EQ(1u, console.count("sched_notifyappresumed"));
+        for (juce::Component *f : floating) EXPECT_TRUE(f->isAlwaysOnTop());
+        std::vector<int> now = desktop_places(floating);
+        EXPECT_LT(now[0], now[1]);
+        // Floating windows have no taskbar entry.
+        for (juce::Component *f : floating)
+            EXPECT_EQ(0, f->getPeer()->getStyleFlags() &
+                             juce::ComponentPeer::windowAppearsOnTaskbar);
+    }
+    registry_setdebug(debug);
 }
 
 }  // namespace nativeglue_test
