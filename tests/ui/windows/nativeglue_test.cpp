@@ -639,6 +639,55 @@ TEST_F(NativeGlue, AWindowFreedWhileItsMenuIsOpenLeavesTheApplicationsMenus)
 }
 
 
+TEST_F(NativeGlue, ANarrowWindowsOverflowMenuListsTheFoldedMenus)
+{
+    Owner wideOwner, narrowOwner;
+    wideOwner->windowrect[0] = 40;
+    wideOwner->windowrect[1] = 60;
+    narrowOwner->windowrect[0] = 40;
+    narrowOwner->windowrect[1] = 320;
+    t_object *wide = openShown(wideOwner);
+    t_object *narrow = openShown(narrowOwner);
+    ASSERT_TRUE(wide && narrow);
+    ZolTopLevelWindow *n = component_of(narrow);
+    n->setSize(230, 200);
+    std::vector<std::string> bar = shown_bar(n);
+    ASSERT_FALSE(bar.empty());
+    ASSERT_EQ(">>", bar.back());
+    auto *barComponent = static_cast<juce::MenuBarComponent *>(n->getMenuBarComponent());
+    barComponent->showMenu(static_cast<int>(bar.size()) - 1);
+    ASSERT_TRUE(waitFor([] { return juce::Component::getCurrentlyModalComponent() != nullptr; }));
+    juce::Component *popup = juce::Component::getCurrentlyModalComponent();
+    // The popup opens under ">>", inside the narrow window's width, with a row per folded menu.
+    ASSERT_TRUE(waitFor([popup] { return popup->isShowing() && popup->getHeight() > 0; }));
+    const juce::Rectangle<int> place = popup->getScreenBounds();
+    EXPECT_GE(place.getY(), barComponent->getScreenBounds().getBottom() - 1);
+    size_t folded = menubar_findoverflow(&n->getWindowMenu().entries())->size();
+    EXPECT_GE(place.getHeight(), static_cast<int>(folded) * 10);
+    if (const char *file = std::getenv("ZOL_GLUE_SCREENSHOT_FILE")) {
+        // Each window's snapshot laid over the desktop at its place, pixel by pixel.
+        juce::Image shot(juce::Image::ARGB, 1000, 600, true);
+        shot.clear(shot.getBounds(), juce::Colours::darkgrey);
+        for (juce::Component *c : {static_cast<juce::Component *>(component_of(wide)),
+                                   static_cast<juce::Component *>(n), popup}) {
+            juce::Image snapshot = c->createComponentSnapshot(c->getLocalBounds());
+            juce::Point<int> at = c->getScreenPosition();
+            for (int y = 0; y < snapshot.getHeight(); ++y)
+                for (int x = 0; x < snapshot.getWidth(); ++x)
+                    if (shot.getBounds().contains(at.x + x, at.y + y))
+                        shot.setPixelAt(at.x + x, at.y + y,
+                                        shot.getPixelAt(at.x + x, at.y + y)
+                                            .overlaidWith(snapshot.getPixelAt(x, y)));
+        }
+        juce::File out(file);
+        out.deleteFile();
+        juce::FileOutputStream stream(out);
+        juce::PNGImageFormat().writeImageToStream(shot, stream);
+    }
+    juce::PopupMenu::dismissAllActiveMenus();
+    ASSERT_TRUE(waitFor([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }));
+}
+
 // Counts the toolkit's focus notices, which come after the windows' active states changed.
 class FocusNotices : public juce::FocusChangeListener {
 public:
