@@ -688,6 +688,28 @@ TEST_F(NativeGlue, ANarrowWindowsOverflowMenuListsTheFoldedMenus)
     ASSERT_TRUE(waitFor([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }));
 }
 
+TEST_F(NativeGlue, AContentRectangleGrowsByOneLineOfBarIntoTheWindows)
+{
+    const juce::Rectangle<int> content(100, 150, 400, 300);
+    for (t_atom_long hasmenu : {1, 0}) {
+        SCOPED_TRACE(hasmenu);
+        Owner owner;
+        t_object *w = openWide(owner);
+        ASSERT_NE(nullptr, w);
+        ZolTopLevelWindow *c = component_of(w);
+        object_attr_setlong(w, gensym("hasmenu"), hasmenu);
+        juce::Rectangle<int> grown = window_adjustrectformenu(c, content);
+        juce::Rectangle<int> inner = c->getNativeFrame().subtractedFrom(grown);
+        // With or without a bar of its own now, the window has room for one line of it.
+        EXPECT_EQ(content.getBottom(), inner.getBottom());
+        EXPECT_EQ(content.getX(), inner.getX());
+        EXPECT_EQ(content.getWidth(), inner.getWidth());
+        EXPECT_EQ(content.getHeight() + c->getLookAndFeel().getDefaultMenuBarHeight(),
+                  inner.getHeight());
+        close(w);
+    }
+}
+
 // Counts the toolkit's focus notices, which come after the windows' active states changed.
 class FocusNotices : public juce::FocusChangeListener {
 public:
