@@ -2,7 +2,8 @@
 /* What the window glue does on every key press and on every step of a window resize: looking
    a key up in a shortcut table of 500 entries that does not hold it, so the whole table is
    read (target under 1 us), and fitting a bar of twelve menus to a width one step narrower
-   or wider than before (target under 0.2 ms). */
+   or wider than before, across which one menu moves into or out of ">>" (target under
+   0.2 ms). */
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -60,13 +61,21 @@ void BM_MenuBarFitStep(benchmark::State &state)
     std::vector<t_jmenu *> saved = jmenubar_swapapplication(bar);
     {
         WindowMenuBar menus(nullptr);
-        int width = 300;
-        menus.fit(width, 24);
+        // Two widths one step of a dragged edge apart, across which a menu moves.
+        int narrow = 200;
+        menus.fit(narrow, 24);
+        size_t shown = menus.entries().size();
+        for (; narrow < 2000; narrow += 4) {
+            menus.fit(narrow + 4, 24);
+            if (menus.entries().size() != shown) break;
+        }
+        int width = narrow;
         for (auto _ : state) {
-            width = width == 300 ? 304 : 300;  // one step of a dragged window edge
+            width = width == narrow ? narrow + 4 : narrow;
             menus.fit(width, 24);
             benchmark::DoNotOptimize(menus.entries().size());
         }
+        state.counters["width"] = narrow;
     }
     jmenubar_swapapplication(saved);
 }
