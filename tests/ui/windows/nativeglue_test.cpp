@@ -593,8 +593,8 @@ TEST_F(NativeGlue, FullScreenCoversTheDisplayAndLeavingGivesEverythingBack)
     ASSERT_NE(nullptr, w);
     ZolTopLevelWindow *c = component_of(w);
     const juce::Rectangle<int> before = c->getBounds();
-    const juce::Rectangle<int> display =
-        juce::Desktop::getInstance().getDisplays().getDisplayForPoint(before.getCentre())->totalArea;
+    const juce::Displays &displays = juce::Desktop::getInstance().getDisplays();
+    const juce::Rectangle<int> display = displays.getDisplayForPoint(before.getCentre())->totalArea;
     owner.take();
     object_attr_setlong(w, gensym("fullscreen"), 1);
     EXPECT_EQ(1, object_attr_getlong(w, gensym("fullscreen")));
