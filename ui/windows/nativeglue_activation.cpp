@@ -48,15 +48,34 @@ bool nativeglue_appactive(void) noexcept
     return app_active;
 }
 
-void nativeglue_checkactivation(void) noexcept
+namespace {
+
+void apply_activation(bool now)
 {
-    if (ordering || nativeglue_windows().empty()) return;
-    bool now = any_window_active();
     if (now == app_active) return;
     if (now) sched_notifyappresumed();
     else sched_notifyappsuspended();
     app_active = now;  // before the order: new native windows read it
     window_orderfloating(now);
+}
+
+}  // namespace
+
+void nativeglue_checkactivation(void) noexcept
+{
+    if (ordering || nativeglue_windows().empty()) return;
+    bool now = any_window_active();
+    // Still in front but no window active: the windows may be changing their states one by
+    // one (one has let go, the next not yet taken over). Read again once that is done.
+    if (!now && app_active && juce::Process::isForegroundProcess()) {
+        if (juce::MessageManager::getInstanceWithoutCreating())
+            juce::MessageManager::callAsync([] {
+                if (!ordering && !nativeglue_windows().empty())
+                    apply_activation(any_window_active());
+            });
+        return;
+    }
+    apply_activation(now);
 }
 
 void window_orderfloating(bool activating) noexcept

@@ -807,6 +807,13 @@ TEST_F(NativeGlue, TheApplicationsActivationSendsOneNoticeAndOrdersTheFloatingWi
         SCOPED_TRACE("between own windows");
         ConsoleCapture console;
         FocusNotices notices;
+        // Both ways: the windows change their states one after the other.
+        other.giveFocus(c2);
+        ASSERT_TRUE(waitFor([&] { return c2->isActiveWindow() && notices.heard > 0; }));
+        notices.heard = 0;
+        other.giveFocus(c1);
+        ASSERT_TRUE(waitFor([&] { return c1->isActiveWindow() && notices.heard > 0; }));
+        notices.heard = 0;
         other.giveFocus(c2);
         ASSERT_TRUE(waitFor([&] { return c2->isActiveWindow() && notices.heard > 0; }));
         EXPECT_EQ(0u, console.count("sched_notifyappsuspended"));
