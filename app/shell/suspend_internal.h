@@ -3,6 +3,7 @@
    halts the scheduler when the user holds Ctrl and the period key. */
 #pragma once
 
+#include "app/shell/suspend.h"
 #include "platform/internal_api.h"
 #include "zol_inout.h"
 
@@ -11,11 +12,6 @@ ZOL_EXTERN_C_BEGIN
 /* Start-up: binds "##suspend##" to the suspend notification cell (an object may store its
    outlet there) and installs the halt test in the queue passes. */
 ZOL_INTERNAL void suspend_init(void) ZOL_NOEXCEPT;
-/* Any thread: the flag changes at once; 0 (suspended) or 1 (resumed) goes out of the outlet
-   in the cell later, on the main thread. */
-ZOL_INTERNAL void sched_notifyappsuspended(void) ZOL_NOEXCEPT;
-ZOL_INTERNAL void sched_notifyappresumed(void) ZOL_NOEXCEPT;
-ZOL_INTERNAL int32_t sched_appsuspended(void) ZOL_NOEXCEPT;
 /* True when the application is not suspended, the preference "disableschedstop" is off, and
    Ctrl and the period key are both held. Main thread. */
 ZOL_INTERNAL int32_t scheduler_haltrequested(void) ZOL_NOEXCEPT;

@@ -10,6 +10,9 @@
 #include <cmath>
 
 #include "kernel/object/liveobject.h"
+#include "ui/windows/jwind_internal.h"
+#include "ui/windows/menubar_internal.h"
+#include "ui/windows/nativeglue_internal.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
 #include "zol_sysmem.h"
@@ -61,7 +64,8 @@ ZolTopLevelWindow::PatcherBoundsConstrainer::PatcherBoundsConstrainer(t_object *
 
 ZolTopLevelWindow::ZolTopLevelWindow(t_object *window, t_object *owner)
     : juce::DocumentWindow("", juce::Colours::white, juce::DocumentWindow::allButtons, false),
-      window(window), owner(owner), constrainer(owner)
+      window(window), owner(owner), constrainer(owner),
+      windowMenu(std::make_unique<WindowMenuBar>(window))
 {
     // The title bar's own height, to give back when a title bar returns.
     savedTitleBarHeight = getTitleBarHeight();
@@ -103,6 +107,10 @@ ZolTopLevelWindow::~ZolTopLevelWindow()
     clearActiveWindow();
     clearContentComponent();
     releaseCascadeSlot();
+    jwind_windowproc(window, JWND_DESTROY, 0);
+    if (windowMenu->isOpen()) juce::PopupMenu::dismissAllActiveMenus();
+    removeWindowProc();
+    setMenuBar(nullptr);  // the bar's component points at the copy, which goes next
     removeFromDesktop();
     constrainer.dropFrame();
     cancelPendingUpdate();
@@ -310,7 +318,7 @@ void ZolTopLevelWindow::setFullScreenState(bool on)
 
 bool ZolTopLevelWindow::peerStateTest() const
 {
-    return juce::Desktop::getInstance().getKioskModeComponent() == this;
+    return nativeFullScreen || juce::Desktop::getInstance().getKioskModeComponent() == this;
 }
 
 void ZolTopLevelWindow::fullScreenChanged(int entered)
@@ -347,7 +355,10 @@ void ZolTopLevelWindow::recreate()
     if (live(owner)) object_method(owner, gensym("recreate_invis"));
 
     setVisible(false);
-    if (wasFullScreen) juce::Desktop::getInstance().setKioskModeComponent(nullptr);
+    if (nativeFullScreen) setNativeFullScreen(false);
+    if (juce::Desktop::getInstance().getKioskModeComponent() == this)
+        juce::Desktop::getInstance().setKioskModeComponent(nullptr);
+    jwind_windowproc(window, JWND_DESTROY, 0);
     removeFromDesktop();
 
     setBackgroundColour(backgroundFromOwner());
@@ -368,7 +379,7 @@ void ZolTopLevelWindow::recreate()
     addToDesktop(getDesktopWindowStyleFlags());
     if (wasVisible) toFront(true);
     if (fullScreenWanted) {
-        juce::Desktop::getInstance().setKioskModeComponent(this, false);
+        setNativeFullScreen(true);
     } else if (wasMaximised) {
         restoreWindowStateFromString(bounds);
     }
@@ -388,14 +399,55 @@ juce::BorderSize<int> ZolTopLevelWindow::getNativeFrame() const
 
 void ZolTopLevelWindow::addToDesktop(int windowStyleFlags, void *nativeWindowToAttachTo)
 {
+    // A floating window is made on top while the application is active (only the flag
+    // changes while the window is off the desktop).
+    if (floating && !isOnDesktop()) setAlwaysOnTop(nativeglue_appactive());
     juce::DocumentWindow::addToDesktop(windowStyleFlags, nativeWindowToAttachTo);
     if (getPeer()) nativeWindowCreated();
 }
 
-// Where the native glue (its menu bar and keys) joins each new native window.
+// Each new native window gets the glue, then the menu bar when the window should show one.
 void ZolTopLevelWindow::nativeWindowCreated()
 {
     ++nativeWindowsMade;
+    installWindowProc();
+    attachMenuBar(shouldShowMenuBar());
+}
+
+void ZolTopLevelWindow::attachMenuBar(bool on)
+{
+    if (on == (getMenuBarComponent() != nullptr)) return;
+    setMenuBar(on ? windowMenu.get() : nullptr);
+    if (juce::Component *bar = getMenuBarComponent()) {
+        bar->setLookAndFeel(&windowMenu->lookAndFeel());
+        window_fitmenubar(this, getWidth(), getHeight());
+    }
+}
+
+bool ZolTopLevelWindow::shouldShowMenuBar() const
+{
+    auto *x = reinterpret_cast<const t_jwind *>(window);
+    bool wanted = live(window) ? x->userwantsmenu != 0 : true;
+    // An empty copy would be a blank strip: a bar without menus is not shown.
+    return !floating && !noTitleBar && wanted && !peerStateTest() &&
+           !windowMenu->entries().empty();
+}
+
+void ZolTopLevelWindow::syncMenuBar()
+{
+    if ((getMenuBarComponent() != nullptr) != shouldShowMenuBar()) recreate();
+}
+
+void ZolTopLevelWindow::resized()
+{
+    juce::DocumentWindow::resized();
+    if (getMenuBarComponent()) jwind_windowproc(window, JWND_SIZECHANGING, getWidth());
+}
+
+void ZolTopLevelWindow::activeWindowStatusChanged()
+{
+    juce::DocumentWindow::activeWindowStatusChanged();
+    nativeglue_checkactivation();
 }
 
 void ZolTopLevelWindow::paint(juce::Graphics &)
@@ -414,6 +466,8 @@ int ZolTopLevelWindow::getDesktopWindowStyleFlags() const
     if (floating) flags |= style_floating;
     if (noTitleBar) flags |= style_no_title_bar;
     if (hud) flags |= style_hud;
+    // A floating window has no taskbar entry.
+    if (floating) flags &= ~juce::ComponentPeer::windowAppearsOnTaskbar;
     return flags;
 }
 
@@ -424,5 +478,7 @@ juce::BorderSize<int> ZolTopLevelWindow::getBorderThickness()
 
 void ZolTopLevelWindow::closeButtonPressed()
 {
+    // Without a close button the window manager's close request does nothing.
+    if (!jwind_windowproc(window, JWND_CLOSE, 0)) return;
     if (live(window)) object_method(window, gensym("close"));
 }

@@ -10,9 +10,12 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdint>
+#include <memory>
 
 #include "platform/internal_api.h"
 #include "zol_object.h"
+
+class WindowMenuBar;
 
 class ZOL_INTERNAL ZolTopLevelWindow : public juce::DocumentWindow, private juce::AsyncUpdater {
 public:
@@ -92,8 +95,30 @@ public:
     /* The native frame around the window (0 without a native window). */
     juce::BorderSize<int> getNativeFrame() const;
 
-    /* Counts every native window made for this window; a hook for the native glue. */
+    /* Counts every native window made for this window. */
     int32_t getNativeWindowsMade() const { return nativeWindowsMade; }
+    t_object *getWindowObject() const { return window; }
+
+    /* The native glue: put on each new native window once; dropped from peer (null: the
+       current native window) when that one has it. */
+    void installWindowProc();
+    void removeWindowProc(juce::ComponentPeer *peer = nullptr);
+    /* The native window the glue is on, null when none. */
+    juce::ComponentPeer *getGluedPeer() const { return gluedPeer; }
+
+    /* The window's own copy of the application's menu bar. */
+    WindowMenuBar &getWindowMenu() { return *windowMenu; }
+    /* Not floating, with title bar, menu wanted ("userwantsmenu"), not in full screen, and
+       its copy of the bar holds menus. */
+    bool shouldShowMenuBar() const;
+    /* Makes the native window anew when its bar differs from shouldShowMenuBar. */
+    void syncMenuBar();
+
+    /* The window's own full screen: no title bar, no menu bar, the whole display holding the
+       window's centre; leaving gives back title bar, bar and the bounds before. Either way
+       the window is un-minimised first; the state it is in changes nothing else. */
+    void setNativeFullScreen(bool on);
+    bool isNativeFullScreen() const { return nativeFullScreen; }
 
     void setName(const juce::String &newName) override;
     void addToDesktop(int windowStyleFlags, void *nativeWindowToAttachTo = nullptr) override;
@@ -102,6 +127,8 @@ public:
     int getDesktopWindowStyleFlags() const override;
     juce::BorderSize<int> getBorderThickness() override;
     void closeButtonPressed() override;
+    void resized() override;
+    void activeWindowStatusChanged() override;
 
 private:
     static int32_t chooseCascadeSlot();
@@ -109,6 +136,7 @@ private:
     juce::Colour backgroundFromOwner() const;
     int titleBarHeightNow() const;
     void nativeWindowCreated();
+    void attachMenuBar(bool on);
     void clearActiveWindow();
 
     t_object *window;  // the jwind; outlives this
@@ -127,6 +155,12 @@ private:
     bool recreationSuspended = false;
     int savedTitleBarHeight = 0;
     int32_t nativeWindowsMade = 0;
+    std::unique_ptr<WindowMenuBar> windowMenu;
+    juce::ComponentPeer *gluedPeer = nullptr;  // not owned; compared only
+    bool nativeFullScreen = false;
+    juce::Rectangle<int> boundsBeforeFullScreen;
+    bool nativeTitleBeforeFullScreen = true;
+    int titleHeightBeforeFullScreen = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ZolTopLevelWindow)
 };

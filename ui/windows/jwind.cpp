@@ -261,7 +261,10 @@ t_zol_err style_set(t_jwind *x, t_object *attribute, int32_t ac, t_atom *av) noe
     case Style::zoomed: w->setFullScreen(on); break;
     case Style::minimized: w->setMinimised(on); break;
     case Style::hud: w->setHud(on); break;
-    case Style::menu: x->userwantsmenu = on ? 1 : 0; break;
+    case Style::menu:
+        x->userwantsmenu = on ? 1 : 0;
+        w->syncMenuBar();
+        break;
     case Style::reallymenu: return ZOL_ERR_GENERIC;
     }
     return ZOL_ERR_NONE;

@@ -517,3 +517,9 @@ const std::vector<t_jmenu *> &jmenubar_application(void) noexcept
 {
     return menus().bar;
 }
+
+std::vector<t_jmenu *> jmenubar_swapapplication(std::vector<t_jmenu *> bar) noexcept
+{
+    menus().bar.swap(bar);
+    return bar;
+}

@@ -163,3 +163,7 @@ ZOL_INTERNAL t_jmenubar *jmenubar_new(t_symbol *key, int32_t count,
 ZOL_INTERNAL void jmenubar_free(t_jmenubar *bar) ZOL_NOEXCEPT;
 /* The application's bar: the menus it shows, in order. */
 ZOL_INTERNAL const std::vector<t_jmenu *> &jmenubar_application(void) ZOL_NOEXCEPT;
+/* Puts bar in place of the application's bar and gives back the menus it showed; windows
+   made afterwards copy the new one. */
+ZOL_INTERNAL std::vector<t_jmenu *> jmenubar_swapapplication(std::vector<t_jmenu *> bar)
+    ZOL_NOEXCEPT;

@@ -19,7 +19,9 @@ bool live(t_object *x)
     return x && liveobject_check(x);
 }
 
-juce::PopupMenu toolkit_menu(const t_jmenu *menu)
+}  // namespace
+
+juce::PopupMenu jmenu_toolkitmenu(const t_jmenu *menu)
 {
     juce::PopupMenu popup;
     for (const t_jmenuitem *item : menu->items) {
@@ -30,8 +32,8 @@ juce::PopupMenu toolkit_menu(const t_jmenu *menu)
         if (item->kind == JMENUITEM_SUBMENU || item->submenu) {
             std::string name = jmenu_plaintext(item->text.c_str());
             if (item->submenu)
-                popup.addSubMenu(juce::String::fromUTF8(name.c_str()), toolkit_menu(item->submenu),
-                                 item->enabled);
+                popup.addSubMenu(juce::String::fromUTF8(name.c_str()),
+                                 jmenu_toolkitmenu(item->submenu), item->enabled);
             continue;
         }
         std::string shown = jmenu_plaintext(item->text.c_str());
@@ -47,8 +49,6 @@ juce::PopupMenu toolkit_menu(const t_jmenu *menu)
     return popup;
 }
 
-}  // namespace
-
 int32_t jmenu_popup(t_jmenu *menu, t_object *window, int32_t x, int32_t y) noexcept
 {
     if (!menu || !juce::MessageManager::getInstanceWithoutCreating()) return 0;
@@ -58,7 +58,7 @@ int32_t jmenu_popup(t_jmenu *menu, t_object *window, int32_t x, int32_t y) noexc
     jmenu_update(menu, popup_object);
     int chosen = 0;
     try {
-        juce::PopupMenu popup = toolkit_menu(menu);
+        juce::PopupMenu popup = jmenu_toolkitmenu(menu);
         chosen = popup.showMenu(juce::PopupMenu::Options().withTargetScreenArea(
             juce::Rectangle<int>(x, y, 1, 1)));
     } catch (...) {

@@ -3,6 +3,8 @@
    Main thread. */
 #pragma once
 
+#include <juce_gui_basics/juce_gui_basics.h>
+
 #include <cstdint>
 
 #include "platform/internal_api.h"
@@ -16,3 +18,6 @@ ZOL_INTERNAL int32_t jmenu_popup(t_jmenu *menu, t_object *window, int32_t x,
                                  int32_t y) ZOL_NOEXCEPT;
 /* The object the open popup serves, null when none is open. */
 ZOL_INTERNAL t_object *jmenu_getpopupobject(void) ZOL_NOEXCEPT;
+/* The menu as a toolkit popup: items with check marks, greyed states, separators, shortcut
+   texts and submenus; ids are the items' native identifiers. */
+ZOL_INTERNAL juce::PopupMenu jmenu_toolkitmenu(const t_jmenu *menu);

@@ -23,6 +23,7 @@
 #include "support/message_fixture.h"
 #include "ui/windows/ZolTopLevelWindow.h"
 #include "ui/windows/jwind_internal.h"
+#include "ui/windows/menu_internal.h"
 #include "tests/ui/windows/window_manager_names.h"
 #include "zol_attr.h"
 #include "zol_binbuf.h"
@@ -288,7 +289,9 @@ inline std::string savewindow_text(t_object *window)
     return text;
 }
 
-/* The toolkit for one test, the display check and the windows it made, freed first. */
+/* The toolkit for one test, the display check and the windows it made, freed first. Its
+   windows are made while the application's bar is empty (other tests' menus stay in it),
+   unless a test puts a bar of its own there with setApplicationBar. */
 class WindowTest : public testing::Test {
 protected:
     void SetUp() override
@@ -299,12 +302,17 @@ protected:
         if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
             GTEST_SKIP() << "no display";
         jwind_initclass();
+        savedBar = jmenubar_swapapplication({});
+        barSaved = true;
     }
     void TearDown() override
     {
         for (t_object *w : windows) object_free(w);
         windows.clear();
+        if (barSaved) jmenubar_swapapplication(savedBar);
+        barSaved = false;
     }
+    void setApplicationBar(std::vector<t_jmenu *> bar) { jmenubar_swapapplication(bar); }
     /* A window of owner, kept until the test ends. */
     t_object *open(Owner &owner)
     {
@@ -338,6 +346,8 @@ protected:
     }
     std::unique_ptr<juce::ScopedJuceInitialiser_GUI> toolkit;  // last to go
     std::vector<t_object *> windows;
+    std::vector<t_jmenu *> savedBar;
+    bool barSaved = false;
 };
 
 }  // namespace window_owner
