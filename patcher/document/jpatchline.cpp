@@ -17,6 +17,7 @@
 #include "kernel/object/attr_internal.h"
 #include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
+#include "kernel/object/obex_internal.h"
 #include "kernel/object/object_internal.h"
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/document/jpatcher_record.h"
@@ -556,8 +557,10 @@ void jpatchline_prefetchfree(t_object *cord, int32_t step) noexcept
             if (p) __builtin_prefetch(p);
         }
         linklist_prefetchelement(x->place.element, 0);
+        obex_prefetch(&x->ob, 0);
         return;
     }
+    obex_prefetch(&x->ob, 1);
     for (t_object *box : {x->box1, x->box2}) {
         t_object *held = box ? jbox_get_object(box) : nullptr;
         if (held && held != box) __builtin_prefetch(held);
