@@ -592,6 +592,17 @@ t_atom_long linklist_chuckptr(t_linklist *x, t_llelem *element) noexcept
                                                : t_atom_long(ZOL_ERR_GENERIC);
 }
 
+void linklist_prefetchelement(const t_llelem *element, int32_t near) noexcept
+{
+    if (!element) return;
+    if (!near) {
+        __builtin_prefetch(element, 1);
+        return;
+    }
+    if (element->next) __builtin_prefetch(element->next, 1);
+    if (element->prev) __builtin_prefetch(element->prev, 1);
+}
+
 void linklist_clear(t_linklist *x) noexcept
 {
     if (!x) return;

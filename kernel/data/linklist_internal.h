@@ -33,6 +33,11 @@ ZOL_INTERNAL bool linklist_takefirst(t_linklist *x, void **object) ZOL_NOEXCEPT;
    (for linklist_chuckptr), or null when no element could be made. */
 ZOL_INTERNAL t_llelem *linklist_insertfirst(t_linklist *x, void *object) ZOL_NOEXCEPT;
 
+/* Starts bringing in the elements a linklist_chuckptr of element will change: the element's
+   neighbours when near is nonzero (the element is read, so ask for it first with near 0).
+   Changes nothing; the element must be one of a list's. */
+ZOL_INTERNAL void linklist_prefetchelement(const t_llelem *element, int32_t near) ZOL_NOEXCEPT;
+
 /* The first entry of a slot list with the key, skipping removed ones; the caller holds the
    list's lock. */
 ZOL_INTERNAL t_hashtab_entry *hashtab_slotfind(t_linklist *x, t_symbol *key) ZOL_NOEXCEPT;

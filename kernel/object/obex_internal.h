@@ -103,6 +103,16 @@ inline t_obex_record *obex_record(t_object *x) noexcept
     return obex ? obex_table_record(obex) : nullptr;
 }
 
+/* Starts bringing in a live object's obex table (step 0) or, reading the table, its record
+   (step 1), which freeing the object reads first; changes nothing. */
+inline void obex_prefetch(t_object *x, int step) noexcept
+{
+    t_hashtab *obex = obex_find(x);
+    if (!obex) return;
+    if (step == 0) __builtin_prefetch(obex);
+    else if (t_obex_record *record = obex_table_record(obex)) __builtin_prefetch(record);
+}
+
 ZOL_EXTERN_C_BEGIN
 
 /* object_obex_lookup for an object known to be live; key and out_value are not null. */

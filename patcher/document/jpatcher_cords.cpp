@@ -411,7 +411,9 @@ void jpatcher_freelinesofbox(t_object *patcher, t_object *box) noexcept
 {
     t_jpatcher *x = jpatcher_record(patcher);
     if (!x || !box) return;
-    for (t_object *cord : cords_of(x, box))
+    const std::vector<t_object *> cords = cords_of(x, box);
+    if (!cords.empty()) jpatcher_index_prefetchfree(x, cords);
+    for (t_object *cord : cords)
         if (liveobject_check(cord)) object_free(cord);
 }
 

@@ -34,9 +34,14 @@ struct CordKey {
     }
 };
 
-// Pointers are spread by a multiplicative hash: their low bits are alignment.
+/* Pointers are spread by multiplying, folding the high half down and multiplying again. One
+   multiplication alone leaves objects laid out at a fixed stride (boxes 304 bytes apart) in a
+   few bands of the table, whose runs then grow with the patcher: 44 probes a look-up at 40,000
+   boxes against under 2 with the fold. */
 uint64_t mix(uint64_t h)
 {
+    h *= 0x9E3779B97F4A7C15ull;
+    h ^= h >> 29;
     return h * 0x9E3779B97F4A7C15ull;
 }
 
@@ -375,6 +380,20 @@ void jpatcher_index_cordsof(t_jpatcher *x, t_object *box, std::vector<t_object *
             out.push_back(cord);
         return false;
     });
+}
+
+void jpatcher_index_prefetchfree(t_jpatcher *x, const std::vector<t_object *> &cords) noexcept
+{
+    for (t_object *cord : cords) {
+        jpatchline_prefetchfree(cord, 0);
+        if (!x->index) continue;
+        x->index->cords.prefetch(key_of(cord));
+        if (t_jpatchline_place *place = jpatchline_place(cord); place && place->placed) {
+            for (t_object *box : place->under)
+                if (box) x->index->newest_cord.prefetch(box);
+        }
+    }
+    for (t_object *cord : cords) jpatchline_prefetchfree(cord, 1);
 }
 
 void jpatcher_index_cordlistswapped(t_jpatcher *x) noexcept

@@ -326,6 +326,9 @@ bool jpatcher_list_each(t_linklist *list, Step step)
 
 /* The cords with box at either end, newest first (the cord list's order), into out. */
 void jpatcher_index_cordsof(t_jpatcher *x, t_object *box, std::vector<t_object *> &out);
+/* Starts bringing in what freeing these live cords one after the other will read, so that in
+   a large patcher their waits on memory overlap instead of coming one by one. */
+void jpatcher_index_prefetchfree(t_jpatcher *x, const std::vector<t_object *> &cords) noexcept;
 /* The cord list was replaced from outside: cords are found by walking it from then on. */
 void jpatcher_index_cordlistswapped(t_jpatcher *x) noexcept;
 

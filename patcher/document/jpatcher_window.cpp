@@ -10,6 +10,7 @@
 #include <cmath>
 #include <vector>
 
+#include "app/shell/application.h"
 #include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
 #include "patcher/boxes/jbox_internal.h"
@@ -357,7 +358,8 @@ t_object *jpatcher_show(t_object *patcher, int32_t check) noexcept
     bool windowed = false;
     t_symbol *owns = gensym("viewownswindow");
     each_view(x, [&](t_object *v) { windowed = windowed || object_attr_getlong(v, owns) != 0; });
-    if (!windowed) jpatcher_newview(&x->ob, nullptr);
+    // A headless run has no windows: a view there would only hold a component for every box.
+    if (!windowed && !application_isheadless()) jpatcher_newview(&x->ob, nullptr);
     run_pending(x);
     if (check) {
         t_symbol *move = gensym("moveifoffdisplay");

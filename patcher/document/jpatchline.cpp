@@ -13,9 +13,11 @@
 #include <cstddef>
 #include <initializer_list>
 
+#include "kernel/data/linklist_internal.h"
 #include "kernel/object/attr_internal.h"
 #include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
+#include "kernel/object/obex_internal.h"
 #include "kernel/object/object_internal.h"
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/document/jpatcher_record.h"
@@ -542,6 +544,28 @@ t_jpatchline_place *jpatchline_place(t_object *cord) noexcept
 {
     t_jpatchline *x = jpatchline_record(cord);
     return x ? &x->place : nullptr;
+}
+
+void jpatchline_prefetchfree(t_object *cord, int32_t step) noexcept
+{
+    t_jpatchline *x = jpatchline_record(cord);
+    if (!x) return;
+    if (step == 0) {
+        for (const void *p : {static_cast<const void *>(x->box1),
+                              static_cast<const void *>(x->box2),
+                              static_cast<const void *>(x->outlet), static_cast<const void *>(x->inlet)}) {
+            if (p) __builtin_prefetch(p);
+        }
+        linklist_prefetchelement(x->place.element, 0);
+        obex_prefetch(&x->ob, 0);
+        return;
+    }
+    obex_prefetch(&x->ob, 1);
+    for (t_object *box : {x->box1, x->box2}) {
+        t_object *held = box ? jbox_get_object(box) : nullptr;
+        if (held && held != box) __builtin_prefetch(held);
+    }
+    linklist_prefetchelement(x->place.element, 1);
 }
 
 t_object *jpatchline_ofplace(t_jpatchline_place *place) noexcept
