@@ -452,7 +452,8 @@ bool FastReader::escaped_string(size_t &i, size_t run, const char **chars, size_
             token_add(p, stands);
             at = run + 2;
         }
-        run = run_end(at);
+        // Escapes come in runs in a text of non-Latin characters: no scan for an empty run.
+        run = at < length && (text[at] == '\\' || text[at] == '"') ? at : run_end(at);
         if (run >= length) return false;
     }
     token_flush_high(p);
