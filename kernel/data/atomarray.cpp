@@ -41,6 +41,8 @@ struct atomarray {
     int32_t flags;         /* ZOL_ATOMARRAY_ bits */
     int32_t capacity;      /* atoms the block holds, at least count */
     int32_t room_capacity; /* atoms the room after the array holds; 0 when it has none */
+    void *nodes;           /* a parsed document's containers inside it, or null
+                              (atomarray_adoptnodes) */
 };
 
 namespace {
@@ -169,7 +171,12 @@ void atomarray_free(t_atomarray *x) noexcept
             if (heldtext_is(x->atoms[i])) heldtext_free(x->atoms[i].a_w.w_obj);
         }
     }
-    if (x->flags & ZOL_ATOMARRAY_OWNS_OBJECTS) free_owned_objects(x);
+    // Still sealed, the document's containers go from their list, their atoms unread.
+    const int32_t sealed = ZOL_ATOMARRAY_OWNS_OBJECTS | unseen_objects;
+    const bool walked = x->nodes && (x->flags & sealed) == sealed;
+    dictionary_nodelist_free(x->nodes, walked);
+    x->nodes = nullptr;
+    if ((x->flags & ZOL_ATOMARRAY_OWNS_OBJECTS) && !walked) free_owned_objects(x);
     drop_block(x);
 }
 
@@ -376,6 +383,13 @@ void atomarray_holdtexts(t_atomarray *x) noexcept
 void atomarray_seal(t_atomarray *x) noexcept
 {
     if (x) x->flags |= unseen_objects;
+}
+
+void atomarray_adoptnodes(t_atomarray *x, t_object *const *nodes, size_t count) noexcept
+{
+    const int32_t sealed = ZOL_ATOMARRAY_OWNS_OBJECTS | unseen_objects;
+    if (!x || x->nodes || (x->flags & sealed) != sealed) return;
+    x->nodes = dictionary_nodelist_new(nodes, count);
 }
 
 t_atom_long atomarray_getsize(t_atomarray *x) noexcept

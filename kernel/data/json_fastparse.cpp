@@ -790,6 +790,9 @@ value_read:
         if (top_dictionary && nodes_listed) {
             dictionary_adoptnodes(reinterpret_cast<t_dictionary *>(result->a_w.w_obj),
                                   p.fast_made.data(), p.fast_made.size() - 1);
+        } else if (nodes_listed) {
+            atomarray_adoptnodes(reinterpret_cast<t_atomarray *>(result->a_w.w_obj),
+                                 p.fast_made.data(), p.fast_made.size() - 1);
         }
         return true;
     }
