@@ -254,8 +254,8 @@ bool FastReader::hold_list(const FastFrame &f)
         if (a->a_type == atomtype_obj) return false;  // a container inside
     }
     const size_t first = p.fast_list_atoms.size();
-    p.fast_list_atoms.insert(p.fast_list_atoms.end(), values.begin() + static_cast<long>(f.start),
-                             values.end());
+    // Atom by atom: a few at most, where a call to copy them would cost more than the copy.
+    for (size_t k = f.start; k < values.size(); ++k) p.fast_list_atoms.push_back(values[k]);
     // Its texts stay pending, among the dictionary's, and find their atoms where they went.
     PendingText *const texts_end = p.fast_texts.data() + p.fast_texts.size();
     for (PendingText *text = p.fast_texts.data() + f.texts; text < texts_end; ++text) {
@@ -685,25 +685,32 @@ bool FastReader::number(size_t &i)
 
 bool FastReader::literal(size_t &i)
 {
-    struct Word {
-        const char *text;
-        size_t size;
-        int16_t type;
-        t_atom_long value;
+    // Each word told by its first four bytes in one look (and the fifth of "false").
+    if (length - i < 4) return false;
+    // Put together byte by byte, whatever the machine's byte order (one load where it allows).
+    constexpr auto word_of = [](const auto *w) {
+        return uint32_t{static_cast<unsigned char>(w[0])} |
+               uint32_t{static_cast<unsigned char>(w[1])} << 8 |
+               uint32_t{static_cast<unsigned char>(w[2])} << 16 |
+               uint32_t{static_cast<unsigned char>(w[3])} << 24;
     };
-    static constexpr Word words[] = {
-        {"true", 4, atomtype_long, 1}, {"false", 5, atomtype_long, 0},
-        {"null", 4, atomtype_nothing, 0}};
-    for (const Word &w : words) {
-        if (text[i] != static_cast<unsigned char>(w.text[0])) continue;
-        if (length - i < w.size || std::memcmp(text + i, w.text, w.size) != 0) return false;
-        t_word word;
-        word.w_long = w.value;
-        put_atom(values.emplace_back(), w.type, word);
-        i += w.size;
-        return true;
+    const uint32_t four = word_of(text + i);
+    t_word word;
+    word.w_long = 0;
+    int16_t type = atomtype_long;
+    size_t size = 4;
+    if (four == word_of("true")) {
+        word.w_long = 1;
+    } else if (four == word_of("fals") && length - i >= 5 && text[i + 4] == 'e') {
+        size = 5;
+    } else if (four == word_of("null")) {
+        type = atomtype_nothing;
+    } else {
+        return false;
     }
-    return false;
+    put_atom(values.emplace_back(), type, word);
+    i += size;
+    return true;
 }
 
 bool FastReader::value(size_t &i)

@@ -71,6 +71,9 @@ std::string visible(const std::string &text)
 const char *const texts[] = {
     "{}", "[]", " { } ", "\t[\r\n]\n", "{\"a\":1}", "{ \"a\" : [ 1 , 2.5 , -3 ] }",
     "[true, false, null]", "[truex]", "[tru]", "[nul]", "[fals]", "[True]",
+    // Words cut off by the text's end, or running on past their last letter.
+    "[false", "[fals", "[fal", "[t", "[n", "{\"a\":nul", "{\"a\":null", "[falsee]", "[nulll]",
+    "[trueX]", "[falsE]", "[nUll]", "[truefalse]",
     "[0, -0, 1., 1.5, 1e5, 1E+5, 1.5e-3, -1.25E3, 12345678901234567890, -9223372036854775808]",
     "[01]", "[0e5]", "[1e]", "[1e+]", "[-]", "[.5]", "[1.5.2]", "[+1]", "[1ee5]", "[1e999]",
     "[1e-999]", "[-1e999]", "[1\x01" "2]", "[1 2]", "[1,]", "[,1]", "{\"a\":1,}", "{,}",
