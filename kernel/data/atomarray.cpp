@@ -17,6 +17,9 @@
 
 #include <cstring>
 #include <limits>
+#include <mutex>
+#include <new>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -51,7 +54,32 @@ constexpr t_atom_long max_count = std::numeric_limits<int32_t>::max();
 constexpr t_atom_long max_room_atoms = 16;  /* a longer list gets a block of its own */
 constexpr int32_t holds_texts = 1 << 30;     /* a private flag bit: held texts among the atoms */
 constexpr int32_t unseen_objects = 1 << 29;  /* private: no atom was ever read (atomarray_seal) */
-constexpr int32_t private_bits = holds_texts | unseen_objects;
+constexpr int32_t private_bits = holds_texts | unseen_objects;  /* gone once the atoms are read */
+constexpr int32_t listed_nodes = 1 << 28;  /* private: in the lists of nodes below, until freed */
+constexpr int32_t hidden_bits = private_bits | listed_nodes;
+
+/* The lists of the containers made inside parsed top arrays (atomarray_adoptnodes), by array:
+   one per document, kept aside so that no other array pays a word for it. Never freed, so that
+   arrays freed late in the process's exit still find it. */
+std::mutex nodelists_lock;
+std::unordered_map<const t_atomarray *, void *> &nodelists()
+{
+    static auto *lists = new std::unordered_map<const t_atomarray *, void *>;
+    return *lists;
+}
+
+/* The array's list of nodes, taken out of the lists; null for none. */
+void *take_nodelist(t_atomarray *x)
+{
+    if (!(x->flags & listed_nodes)) return nullptr;
+    x->flags &= ~listed_nodes;
+    std::scoped_lock guard(nodelists_lock);
+    const auto found = nodelists().find(x);
+    if (found == nodelists().end()) return nullptr;
+    void *list = found->second;
+    nodelists().erase(found);
+    return list;
+}
 
 std::atomic_ref<int32_t> flags_of(t_atomarray *x)
 {
@@ -169,7 +197,12 @@ void atomarray_free(t_atomarray *x) noexcept
             if (heldtext_is(x->atoms[i])) heldtext_free(x->atoms[i].a_w.w_obj);
         }
     }
-    if (x->flags & ZOL_ATOMARRAY_OWNS_OBJECTS) free_owned_objects(x);
+    // Still sealed, the document's containers go from their list, their atoms unread.
+    const int32_t sealed = ZOL_ATOMARRAY_OWNS_OBJECTS | unseen_objects;
+    void *nodes = take_nodelist(x);
+    const bool walked = nodes && (x->flags & sealed) == sealed;
+    dictionary_nodelist_free(nodes, walked);
+    if ((x->flags & ZOL_ATOMARRAY_OWNS_OBJECTS) && !walked) free_owned_objects(x);
     drop_block(x);
 }
 
@@ -360,12 +393,12 @@ t_atomarray *atomarray_new_lending(t_atom_long n, size_t texts, void **text_room
 
 void atomarray_flags(t_atomarray *x, int32_t flags) noexcept
 {
-    if (x) x->flags = (flags & ~private_bits) | (x->flags & private_bits);
+    if (x) x->flags = (flags & ~hidden_bits) | (x->flags & hidden_bits);
 }
 
 int32_t atomarray_getflags(t_atomarray *x) noexcept
 {
-    return x ? x->flags & ~private_bits : 0;
+    return x ? x->flags & ~hidden_bits : 0;
 }
 
 void atomarray_holdtexts(t_atomarray *x) noexcept
@@ -376,6 +409,22 @@ void atomarray_holdtexts(t_atomarray *x) noexcept
 void atomarray_seal(t_atomarray *x) noexcept
 {
     if (x) x->flags |= unseen_objects;
+}
+
+void atomarray_adoptnodes(t_atomarray *x, t_object *const *nodes, size_t count) noexcept
+{
+    const int32_t sealed = ZOL_ATOMARRAY_OWNS_OBJECTS | unseen_objects;
+    if (!x || (x->flags & listed_nodes) || (x->flags & sealed) != sealed) return;
+    void *list = dictionary_nodelist_new(nodes, count);
+    if (!list) return;
+    try {
+        std::scoped_lock guard(nodelists_lock);
+        nodelists().emplace(x, list);
+    } catch (const std::bad_alloc &) {
+        dictionary_nodelist_free(list, false);  // not listed: the free goes the general way
+        return;
+    }
+    x->flags |= listed_nodes;
 }
 
 t_atom_long atomarray_getsize(t_atomarray *x) noexcept
@@ -538,7 +587,7 @@ t_atomarray *atomarray_clone(t_atomarray *x) noexcept
     const bool held = flags_of(x).load(std::memory_order_acquire) & holds_texts;
     t_atomarray *copy = atomarray_new(x->count, x->atoms);
     if (!copy) return nullptr;
-    copy->flags = x->flags & ~private_bits;
+    copy->flags = x->flags & ~hidden_bits;
     flags_of(x).fetch_and(~unseen_objects, std::memory_order_relaxed);  // its atoms were read
     static t_symbol *const clone_selector = gensym("object_clone");  // every array of a document
     static t_symbol *const string_name = gensym("string");

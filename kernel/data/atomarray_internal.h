@@ -2,6 +2,8 @@
 /* The atom array's class set-up, run once by the kernel's start. */
 #pragma once
 
+#include <cstddef>
+
 #include "platform/internal_api.h"
 #include "zol_atomarray.h"
 
@@ -19,6 +21,13 @@ ZOL_INTERNAL void atomarray_holdtexts(t_atomarray *x) ZOL_NOEXCEPT;
    showed to nobody: until anything reads or changes its atoms, freeing it frees those objects
    the short way (object_free_unseen.h). */
 ZOL_INTERNAL void atomarray_seal(t_atomarray *x) ZOL_NOEXCEPT;
+
+/* For the JSON reader's top array, sealed: the count containers it made inside it, in the order
+   made, as dictionary_adoptnodes takes them. While the array stays sealed, its free frees them
+   from this list without reading their atoms; once unsealed they go the general way. Nothing
+   happens when memory is short. */
+ZOL_INTERNAL void atomarray_adoptnodes(t_atomarray *x, t_object *const *nodes,
+                                       size_t count) ZOL_NOEXCEPT;
 
 /* For the JSON reader: an empty array whose own block has room for n atoms (which
    atomarray_setatoms of n atoms then uses) and texts bytes more at *text_room (8-byte

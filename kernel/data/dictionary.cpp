@@ -229,6 +229,7 @@ t_object *listed_node(const NodeList &list, size_t i)
 void free_nodes(const NodeList &list)
 {
     auto node = [&list](size_t i) { return listed_node(list, i); };
+    const bool outer = dictionary_freeing_nodes;  // a walk may start inside another one's free
     dictionary_freeing_nodes = true;
     for (size_t i = list.count; i-- > 0;) {
         if (i >= node_prefetch_distance) {
@@ -243,7 +244,7 @@ void free_nodes(const NodeList &list)
             object_free_unseen(x);
         }
     }
-    dictionary_freeing_nodes = false;
+    dictionary_freeing_nodes = outer;
 }
 
 /* The free routine. Nobody else may use the dictionary now, so nothing is locked. */
@@ -560,10 +561,11 @@ t_dictionary *dictionary_new_building_room(int32_t slots, int32_t entries, size_
     return d;
 }
 
-void dictionary_adoptnodes(t_dictionary *d, t_object *const *nodes, size_t count) noexcept
+namespace {
+
+/* The list of count nodes, compact when they lie close enough; null when memory is short. */
+NodeList *make_nodelist(t_object *const *nodes, size_t count)
 {
-    // Only a new document's top, which has no extras yet.
-    if (!d || !count || (d->state & ~dictionary_locking) != dictionary_sealed) return;
     uintptr_t base = UINTPTR_MAX;
     uintptr_t high = 0;
     uintptr_t bits = 0;
@@ -577,7 +579,7 @@ void dictionary_adoptnodes(t_dictionary *d, t_object *const *nodes, size_t count
     const bool wide = (bits & word_mask) || (high - base) >> node_shift > UINT32_MAX;
     auto *list = reinterpret_cast<NodeList *>(sysmem_newptr(static_cast<t_ptr_size>(
         sizeof(NodeList) + count * (wide ? sizeof(t_object *) : sizeof(uint32_t)))));
-    if (!list) return;
+    if (!list) return nullptr;
     *list = {DictionaryExtras{}, count, base, wide};
     char *words = reinterpret_cast<char *>(list + 1);
     if (wide) {
@@ -588,8 +590,31 @@ void dictionary_adoptnodes(t_dictionary *d, t_object *const *nodes, size_t count
                 (reinterpret_cast<uintptr_t>(nodes[i]) - base) >> node_shift);
         }
     }
+    return list;
+}
+
+}  // namespace
+
+void dictionary_adoptnodes(t_dictionary *d, t_object *const *nodes, size_t count) noexcept
+{
+    // Only a new document's top, which has no extras yet.
+    if (!d || !count || (d->state & ~dictionary_locking) != dictionary_sealed) return;
+    NodeList *list = make_nodelist(nodes, count);
+    if (!list) return;
     static_assert(alignof(std::max_align_t) > dictionary_statebits);
     d->state |= reinterpret_cast<uintptr_t>(list) | dictionary_nodelist;
+}
+
+void *dictionary_nodelist_new(t_object *const *nodes, size_t count) noexcept
+{
+    return count ? make_nodelist(nodes, count) : nullptr;
+}
+
+void dictionary_nodelist_free(void *list, bool walk) noexcept
+{
+    if (!list) return;
+    if (walk) free_nodes(*static_cast<NodeList *>(list));
+    sysmem_freeptr(list);
 }
 
 void dictionary_keepprivate(t_dictionary *d) noexcept

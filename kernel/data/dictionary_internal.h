@@ -104,6 +104,12 @@ ZOL_INTERNAL int32_t dictionary_reserve(t_dictionary *d, int32_t count) ZOL_NOEX
 ZOL_INTERNAL void dictionary_adoptnodes(t_dictionary *d, t_object *const *nodes,
                                         size_t count) ZOL_NOEXCEPT;
 
+/* The same list for a top container of another kind (the JSON reader's top array), which keeps
+   it itself: null when memory is short or there are none. Its free walks the list (walk: the
+   top still sealed) or only gives the list back. */
+ZOL_INTERNAL void *dictionary_nodelist_new(t_object *const *nodes, size_t count) ZOL_NOEXCEPT;
+ZOL_INTERNAL void dictionary_nodelist_free(void *list, bool walk) ZOL_NOEXCEPT;
+
 /* For a document the JSON reader just handed out that one thread keeps to itself until it
    frees it (a patcher file being loaded): its dictionaries are read and changed without their
    locks from then on, as dictionary_readonly does for one, so that reading one makes no lock

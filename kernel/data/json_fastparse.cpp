@@ -21,6 +21,7 @@
    over the whole text and the dictionaries still open are sized as if it had run first. */
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cctype>
 #include <cstddef>
 #include <cstring>
@@ -253,8 +254,8 @@ bool FastReader::hold_list(const FastFrame &f)
         if (a->a_type == atomtype_obj) return false;  // a container inside
     }
     const size_t first = p.fast_list_atoms.size();
-    p.fast_list_atoms.insert(p.fast_list_atoms.end(), values.begin() + static_cast<long>(f.start),
-                             values.end());
+    // Atom by atom: a few at most, where a call to copy them would cost more than the copy.
+    for (size_t k = f.start; k < values.size(); ++k) p.fast_list_atoms.push_back(values[k]);
     // Its texts stay pending, among the dictionary's, and find their atoms where they went.
     PendingText *const texts_end = p.fast_texts.data() + p.fast_texts.size();
     for (PendingText *text = p.fast_texts.data() + f.texts; text < texts_end; ++text) {
@@ -375,10 +376,55 @@ inline bool FastReader::string(size_t &i, const char **chars, size_t *size)
     return escaped_string(i, run, chars, size);
 }
 
+/* What an escape's letter stands for (0: no escape), and each hex digit's value (0x10: none):
+   tables, as a text of non-Latin characters is mostly escapes. */
+struct EscapeTables {
+    unsigned char letter[256] = {};
+    unsigned char hex[256] = {};
+    constexpr EscapeTables()
+    {
+        const char pairs[] = "\"\"\\\\//b\bf\fn\nr\rt\t";
+        for (size_t k = 0; k + 1 < sizeof pairs; k += 2) {
+            letter[static_cast<unsigned char>(pairs[k])] = static_cast<unsigned char>(pairs[k + 1]);
+        }
+        for (int c = 0; c < 256; ++c) hex[c] = 0x10;
+        for (int c = '0'; c <= '9'; ++c) hex[c] = static_cast<unsigned char>(c - '0');
+        for (int c = 'a'; c <= 'f'; ++c) hex[c] = static_cast<unsigned char>(c - 'a' + 10);
+        for (int c = 'A'; c <= 'F'; ++c) hex[c] = static_cast<unsigned char>(c - 'A' + 10);
+    }
+};
+constexpr EscapeTables escape_tables;
+
+/* A \u escape's code unit that stands alone (no surrogate, none waiting) goes straight into the
+   token as its UTF-8 bytes, as token_end_hex would put it; the others go through it. */
+inline void add_code_unit(Parse &p, uint32_t code)
+{
+    if (p.high || (code >= 0xD800 && code <= 0xDFFF)) {
+        p.hex = code;
+        token_end_hex(p);
+        return;
+    }
+    p.escaped = true;
+    char bytes[3];
+    size_t n = 1;
+    if (code < 0x80) {
+        bytes[0] = static_cast<char>(code);
+    } else if (code < 0x800) {
+        bytes[0] = static_cast<char>(0xC0 | (code >> 6));
+        bytes[1] = static_cast<char>(0x80 | (code & 0x3F));
+        n = 2;
+    } else {
+        bytes[0] = static_cast<char>(0xE0 | (code >> 12));
+        bytes[1] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        bytes[2] = static_cast<char>(0x80 | (code & 0x3F));
+        n = 3;
+    }
+    p.token.append(bytes, n);
+}
+
 /* The rest of a string that string() found is not plain up to its first stop at run. */
 bool FastReader::escaped_string(size_t &i, size_t run, const char **chars, size_t *size)
 {
-    static const char escapes[] = "\"\"\\\\//b\bf\fn\nr\rt\t";
     token_begin(p);
     size_t at = i + 1;
     for (;;) {
@@ -392,20 +438,22 @@ bool FastReader::escaped_string(size_t &i, size_t run, const char **chars, size_
         const unsigned char e = text[run + 1];
         if (e == 'u') {
             if (length - run < 6) return false;
-            p.hex = 0;
-            for (size_t k = run + 2; k < run + 6; ++k) {
-                if (!std::isxdigit(text[k])) return false;
-                p.hex = (p.hex << 4) | hex_value(text[k]);
-            }
-            token_end_hex(p);
+            const unsigned char *digits = text + run + 2;
+            const unsigned a = escape_tables.hex[digits[0]];
+            const unsigned b = escape_tables.hex[digits[1]];
+            const unsigned c = escape_tables.hex[digits[2]];
+            const unsigned d = escape_tables.hex[digits[3]];
+            if ((a | b | c | d) & 0x10) return false;
+            add_code_unit(p, a << 12 | b << 8 | c << 4 | d);
             at = run + 6;
         } else {
-            const char *found = e ? std::strchr(escapes, e) : nullptr;
-            if (!found || (found - escapes) % 2 != 0) return false;
-            token_add(p, static_cast<unsigned char>(found[1]));
+            const unsigned char stands = escape_tables.letter[e];
+            if (!stands) return false;
+            token_add(p, stands);
             at = run + 2;
         }
-        run = run_end(at);
+        // Escapes come in runs in a text of non-Latin characters: no scan for an empty run.
+        run = at < length && (text[at] == '\\' || text[at] == '"') ? at : run_end(at);
         if (run >= length) return false;
     }
     token_flush_high(p);
@@ -415,17 +463,38 @@ bool FastReader::escaped_string(size_t &i, size_t run, const char **chars, size_
     return true;
 }
 
-/* Where a key starting at its opening quote at i would be kept among the spotted keys: by
-   its first eight bytes and the eleventh, which tell apart the keys of a document (a short
-   key's bytes run on into the text after it, the same for the same key in a saved file).
-   Null when the text ends too soon to look. */
+/* Where a key starting at its opening quote at i would be kept among the spotted keys: by its
+   own bytes up to its closing quote, the first sixteen at most. What follows a short key is its
+   value, which changes from one record to the next, so it must not move the key's place. Null
+   when the text ends too soon to look. */
 SpottedKey *FastReader::spot(size_t i) const
 {
-    if (length - i < 13) return nullptr;
-    uint64_t first = 0;
-    std::memcpy(&first, text + i + 1, 8);
-    const uint64_t mixed = (first ^ (uint64_t{text[i + 11]} << 56)) * 0x9E3779B97F4A7C15ull;
-    return &p.spotted_keys[mixed >> 58];
+    if (length - i < 18) return nullptr;
+    const unsigned char *at = text + i + 1;
+    uint64_t low = 0;
+    uint64_t high = 0;
+    std::memcpy(&low, at, 8);
+    std::memcpy(&high, at + 8, 8);
+#if defined(__SSE2__)
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+    const auto quotes = static_cast<uint32_t>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"'))));
+    const unsigned size = quotes ? static_cast<unsigned>(__builtin_ctz(quotes)) : 16;
+#else
+    unsigned size = 0;
+    while (size < 16 && at[size] != '"') ++size;
+#endif
+    // The bytes past the quote cleared (a shift by 64 or more is not defined: the masks are
+    // taken from a table instead).
+    static constexpr uint64_t keep[17] = {
+        0, 0xFF, 0xFFFF, 0xFFFFFF, 0xFFFFFFFF, 0xFFFFFFFFFF, 0xFFFFFFFFFFFF, 0xFFFFFFFFFFFFFF,
+        ~uint64_t{0}, ~uint64_t{0}, ~uint64_t{0}, ~uint64_t{0}, ~uint64_t{0}, ~uint64_t{0},
+        ~uint64_t{0}, ~uint64_t{0}, ~uint64_t{0}};
+    low &= keep[size];
+    high &= keep[size > 8 ? size - 8 : 0];
+    const uint64_t mixed = (low ^ (high << 7 | high >> 57) ^ size) * 0x9E3779B97F4A7C15ull;
+    constexpr int slot_bits = std::countr_zero(std::tuple_size_v<decltype(p.spotted_keys)>);
+    return &p.spotted_keys[mixed >> (64 - slot_bits)];
 }
 
 /* The key at text is the spotted one's text: its length bytes are the same. Compared whole,
@@ -616,25 +685,32 @@ bool FastReader::number(size_t &i)
 
 bool FastReader::literal(size_t &i)
 {
-    struct Word {
-        const char *text;
-        size_t size;
-        int16_t type;
-        t_atom_long value;
+    // Each word told by its first four bytes in one look (and the fifth of "false").
+    if (length - i < 4) return false;
+    // Put together byte by byte, whatever the machine's byte order (one load where it allows).
+    constexpr auto word_of = [](const auto *w) {
+        return uint32_t{static_cast<unsigned char>(w[0])} |
+               uint32_t{static_cast<unsigned char>(w[1])} << 8 |
+               uint32_t{static_cast<unsigned char>(w[2])} << 16 |
+               uint32_t{static_cast<unsigned char>(w[3])} << 24;
     };
-    static constexpr Word words[] = {
-        {"true", 4, atomtype_long, 1}, {"false", 5, atomtype_long, 0},
-        {"null", 4, atomtype_nothing, 0}};
-    for (const Word &w : words) {
-        if (text[i] != static_cast<unsigned char>(w.text[0])) continue;
-        if (length - i < w.size || std::memcmp(text + i, w.text, w.size) != 0) return false;
-        t_word word;
-        word.w_long = w.value;
-        put_atom(values.emplace_back(), w.type, word);
-        i += w.size;
-        return true;
+    const uint32_t four = word_of(text + i);
+    t_word word;
+    word.w_long = 0;
+    int16_t type = atomtype_long;
+    size_t size = 4;
+    if (four == word_of("true")) {
+        word.w_long = 1;
+    } else if (four == word_of("fals") && length - i >= 5 && text[i + 4] == 'e') {
+        size = 5;
+    } else if (four == word_of("null")) {
+        type = atomtype_nothing;
+    } else {
+        return false;
     }
-    return false;
+    put_atom(values.emplace_back(), type, word);
+    i += size;
+    return true;
 }
 
 bool FastReader::value(size_t &i)
@@ -721,6 +797,9 @@ value_read:
         if (top_dictionary && nodes_listed) {
             dictionary_adoptnodes(reinterpret_cast<t_dictionary *>(result->a_w.w_obj),
                                   p.fast_made.data(), p.fast_made.size() - 1);
+        } else if (nodes_listed) {
+            atomarray_adoptnodes(reinterpret_cast<t_atomarray *>(result->a_w.w_obj),
+                                 p.fast_made.data(), p.fast_made.size() - 1);
         }
         return true;
     }

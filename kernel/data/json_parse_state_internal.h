@@ -142,7 +142,7 @@ struct Parse {
     int32_t containers = 0;                 /* dictionaries and arrays open */
     std::string snippet;                    /* the text before the error, made at the error */
     std::array<CachedKey, 256> keys{};      /* recent keys by a hash of their text */
-    std::array<SpottedKey, 64> spotted_keys{};  /* recent plain keys by their first bytes */
+    std::array<SpottedKey, 128> spotted_keys{};  /* recent plain keys by their first bytes */
     FastStack<t_atom> fast_values;          /* the direct reader's values, kept between parses */
     FastStack<FastFrame> fast_frames;       /* its open containers */
     FastStack<PendingText> fast_texts;      /* string values of the open containers */

@@ -71,6 +71,9 @@ std::string visible(const std::string &text)
 const char *const texts[] = {
     "{}", "[]", " { } ", "\t[\r\n]\n", "{\"a\":1}", "{ \"a\" : [ 1 , 2.5 , -3 ] }",
     "[true, false, null]", "[truex]", "[tru]", "[nul]", "[fals]", "[True]",
+    // Words cut off by the text's end, or running on past their last letter.
+    "[false", "[fals", "[fal", "[t", "[n", "{\"a\":nul", "{\"a\":null", "[falsee]", "[nulll]",
+    "[trueX]", "[falsE]", "[nUll]", "[truefalse]",
     "[0, -0, 1., 1.5, 1e5, 1E+5, 1.5e-3, -1.25E3, 12345678901234567890, -9223372036854775808]",
     "[01]", "[0e5]", "[1e]", "[1e+]", "[-]", "[.5]", "[1.5.2]", "[+1]", "[1ee5]", "[1e999]",
     "[1e-999]", "[-1e999]", "[1\x01" "2]", "[1 2]", "[1,]", "[,1]", "{\"a\":1,}", "{,}",
@@ -242,6 +245,45 @@ TEST(JsonDirectPath, EveryShortNumberText)
         expect_same(reader, "[" + body + "]");
         expect_same(reader, "{\"n\":" + body + "}");
     }
+    object_free(reader);
+}
+
+/* Every byte after a backslash, and in each place of a \u escape's four digits, alone and after
+   a high surrogate half waiting for its low half: escapes are taken exactly as the automaton
+   takes them, and refused where it refuses them. */
+TEST(JsonDirectPath, EveryByteInAnEscape)
+{
+    t_jsonreader *reader = jsonreader_new();
+    for (int c = 0; c < 256; ++c) {
+        const std::string byte(1, static_cast<char>(c));
+        SCOPED_TRACE(c);
+        expect_same(reader, "[\"a\\" + byte + "b\"]");
+        for (size_t place = 0; place < 4; ++place) {
+            std::string digits = "00e9";
+            digits[place] = static_cast<char>(c);
+            expect_same(reader, "[\"a\\u" + digits + "b\"]");
+            expect_same(reader, "{\"k\":\"\\ud83d\\u" + digits + "\"}");
+        }
+    }
+    object_free(reader);
+}
+
+/* Records of short keys whose values change from one record to the next, then keys alike in
+   their first bytes, longer and shorter: each value lands under its own key. */
+TEST(JsonDirectPath, ShortKeysBeforeChangingValues)
+{
+    std::string records = "[";
+    for (int i = 0; i < 300; ++i) {
+        records += i ? ", " : "";
+        records += "{\"k\": \"v" + std::to_string(i % 97) + "\", \"n\": " + std::to_string(i) +
+                   ", \"kk\": [\"a\", \"bc\"], \"p\": {\"x\": " + std::to_string(i % 13) +
+                   ", \"k\\u0021\": \"q\"}, \"" + std::string(static_cast<size_t>(i % 20), 'k') +
+                   "\": " + std::to_string(i) + "}";
+    }
+    records += "]";
+    t_jsonreader *reader = jsonreader_new();
+    expect_same(reader, records);
+    expect_same(reader, records);  // keys kept from the first reading
     object_free(reader);
 }
 
