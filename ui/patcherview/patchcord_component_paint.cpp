@@ -11,10 +11,10 @@
 
 namespace {
 
-// The cord's line through its points, for the hover shadow.
+// The outline of the cord's line through its points, one unit wide, for the hover shadow.
 juce::Path cord_path(const std::vector<juce::Point<double>> &points)
 {
-    juce::Path p;
+    juce::Path p, outline;
     for (size_t i = 0; i < points.size(); ++i) {
         const auto pt = points[i].toFloat();
         if (i == 0)
@@ -22,7 +22,8 @@ juce::Path cord_path(const std::vector<juce::Point<double>> &points)
         else
             p.lineTo(pt);
     }
-    return p;
+    juce::PathStrokeType(1.0f).createStrokedPath(outline, p);
+    return outline;
 }
 
 }  // namespace
