@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "graphics/jdisplay_toolkit.h"
 #include "ui/patcherview/canvas.h"
 #include "ui/patcherview/patchcord_component.h"
 #include "zol_attr.h"
@@ -43,13 +44,15 @@ PatchlineHandleComponent::~PatchlineHandleComponent()
     if (canvas->draggedHandle == this) canvas->draggedHandle = nullptr;
     if (pressed || hovered) {
         // The canvas must not keep a half-finished drag or hover on a handle that is gone.
-        const juce::Point<float> at = canvas->getLocalPoint(
+        const juce::Point<float> at = getLocalPoint(
             viewTransform()->host(), viewTransform()->mapFromPatcher(centre.toDouble())).toFloat();
         auto source = juce::Desktop::getInstance().getMainMouseSource();
         const auto now = juce::Time::getCurrentTime();
         const auto down = pressed ? juce::Time(mouseDownTime) : now;
-        const juce::MouseEvent e(source, at, juce::ModifierKeys::getCurrentModifiers(), 0.0f, 0.0f,
-                                 0.0f, 0.0f, 0.0f, this, canvas, now, at, down, 1, false);
+        const juce::MouseEvent e = juce::MouseEvent(source, at, juce::ModifierKeys::getCurrentModifiers(),
+                                                    0.0f, 0.0f, 0.0f, 0.0f, 0.0f, this, this, now, at,
+                                                    down, 1, false)
+                                       .getEventRelativeTo(canvas);
         if (pressed) canvas->mouseUp(e);
         if (hovered) canvas->mouseExit(e);
     }
@@ -147,9 +150,10 @@ void PatchlineHandleComponent::paintZoomed(juce::Graphics &g, const juce::Affine
 
 void PatchlineHandleComponent::chooseCursor()
 {
+    constexpr int32_t copying = 5;
     setMouseCursor(juce::ModifierKeys::getCurrentModifiers().isAltDown()
-                       ? juce::MouseCursor::CopyingCursor
-                       : juce::MouseCursor::NormalCursor);
+                       ? jmouse_cursor_of_kind(copying)
+                       : juce::MouseCursor());
 }
 
 void PatchlineHandleComponent::mouseEnter(const juce::MouseEvent &)
