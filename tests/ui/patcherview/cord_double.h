@@ -81,6 +81,15 @@ inline void *cord_paint(Cord *x, t_object *view, long selected, long highlighted
     x->paintSelected = selected;
     x->paintHighlighted = highlighted;
     x->paintContext = patcherview_get_jgraphics(view);
+    // With a context (a real view), the line through the points: blue when selected.
+    if (t_jgraphics *g = x->paintContext; g && x->points->size() >= 4) {
+        jgraphics_set_source_rgba(g, 0.1, 0.1, selected ? 0.9 : 0.1, 1.0);
+        jgraphics_set_line_width(g, 2.0);
+        jgraphics_move_to(g, (*x->points)[0], (*x->points)[1]);
+        for (size_t i = 2; i + 1 < x->points->size(); i += 2)
+            jgraphics_line_to(g, (*x->points)[i], (*x->points)[i + 1]);
+        jgraphics_stroke(g);
+    }
     return nullptr;
 }
 

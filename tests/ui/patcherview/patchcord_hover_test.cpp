@@ -5,6 +5,10 @@
 
 #include "kernel/object/liveobject.h"
 #include "ui/patcherview/cord_deleter.h"
+#include "ui/patcherview/cord_handles.h"
+#include "ui/patcherview/patcherview_object.h"
+
+#include <cstdlib>
 
 namespace {
 namespace patchcord_hover_test {
@@ -191,6 +195,65 @@ TEST_F(DeleterTest, AClickRemovesTheCordAndLeavingFirstKeepsIt)
         EXPECT_EQ(row.removed, !liveobject_check(cord));
         if (row.removed) canvas->removeCordComponent(&cord->ob);
     }
+}
+
+// A selected segmented cord with its end handles beside a hovered cord with its shadow, then the
+// same view locked for editing with a deleter on the hovered cord. With ZOL_CORD_SHOTS set, the
+// two pictures side by side go to that PNG file.
+TEST_F(HoverTest, CordsInARealViewShowHandlesShadowAndDeleter)
+{
+    t_atom a;
+    atom_setobj(&a, p);
+    auto *realView = static_cast<t_object *>(object_new_typed(gensym("nobox"), gensym("patcherview"), 1, &a));
+    ASSERT_NE(nullptr, realView);
+    PatcherComponent *on = reinterpret_cast<PatcherView *>(realView)->canvas;
+    on->setSize(400, 300);
+    Cord *segmented = make_cord({40, 40, 40, 120, 160, 120, 160, 220}, {40, 120, 160, 120});
+    Cord *hovered = make_cord({260, 40, 300, 240});
+    for (Cord *c : {segmented, hovered}) {
+        cords.push_back(c);
+        on->addCordComponent(&c->ob);
+        on->findCordComponent(&c->ob)->reposition();
+    }
+    CordComponent *first = on->findCordComponent(&segmented->ob);
+    CordComponent *second = on->findCordComponent(&hovered->ob);
+    on->getSelectedCords().selectOnly(first);
+    on->setHoverPart(PatcherComponent::hoverCord, second, 0);
+    juce::Image editing = on->createComponentSnapshot(on->getLocalBounds());
+    ASSERT_EQ(2u, first->getHandles().size());
+    const juce::Point<int> outlet = on->getLocalPoint(first->getHandles()[0].get(),
+        on->transform()->mapToComponent(first->getHandles()[0]->getCentre().toDouble(), first->getHandles()[0].get()));
+    const juce::Colour handle = pixel(editing, outlet.x, outlet.y);
+    EXPECT_GT(handle.getGreen(), handle.getRed());
+    const juce::Point<int> beside = on->getLocalPoint(second,
+        on->transform()->mapToComponent({281.0, 140.0}, second));
+    EXPECT_LT(pixel(editing, beside.x + 2, beside.y).getBrightness(), 0.95f);
+
+    on->setHoverPart(PatcherComponent::hoverNone, nullptr, 0);
+    on->getSelectedCords().deselectAll();
+    object_attr_setlong(p, gensym("lockededit"), 1);
+    object_attr_setlong(realView, gensym("locked"), 1);
+    hovered->hitAnswer = 0;
+    juce::Component *content = on->getContent();
+    content->mouseMove(event(content, on->transform()->mapToComponent({280.0, 140.0}, content)));
+    ASSERT_NE(nullptr, on->getCordDeleter());
+    juce::Image locked = on->createComponentSnapshot(on->getLocalBounds());
+    const juce::Point<int> middle = on->getCordDeleter()->getBounds().getCentre();
+    EXPECT_GT(pixel(locked, middle.x, middle.y - 4).getRed(), 150);
+
+    if (const char *file = std::getenv("ZOL_CORD_SHOTS")) {
+        juce::Image both(juce::Image::ARGB, editing.getWidth() * 2 + 10, editing.getHeight(), true);
+        juce::Graphics g(both);
+        g.fillAll(juce::Colours::white);
+        g.drawImageAt(editing, 0, 0);
+        g.drawImageAt(locked, editing.getWidth() + 10, 0);
+        juce::FileOutputStream out{juce::File(file)};
+        out.setPosition(0);
+        out.truncate();
+        juce::PNGImageFormat().writeImageToStream(both, out);
+    }
+    on->dropCordDeleter();
+    object_free(realView);
 }
 
 }  // namespace patchcord_hover_test
