@@ -218,5 +218,41 @@ TEST_F(HandleTest, AHandleGoneWhilePressedOrHoveredLetsTheCanvasGo)
     }
 }
 
+TEST_F(HandleTest, EachEndNamesItsLetAndBoxAndCanMoveToAnotherCord)
+{
+    Cord *cord = make_cord({50, 20, 50, 80});
+    cord->outletnum = 3;
+    cord->inletnum = 1;
+    cord->box1 = &cord->ob;  // any object stands for the boxes here
+    CordComponent *c = selected(cord);
+    struct Row {
+        size_t handle;
+        bool outlet;
+        long let;
+        t_object *box;
+    } rows[] = {{0, true, 3, &cord->ob}, {1, false, 1, nullptr}};
+    for (const Row &row : rows) {
+        PatchlineHandleComponent *h = c->getHandles()[row.handle].get();
+        EXPECT_EQ(row.outlet, h->isOutletEnd());
+        EXPECT_EQ(row.let, h->letNumber());
+        EXPECT_EQ(row.box, h->endBox());
+        EXPECT_EQ(&cord->ob, h->cordObject());
+    }
+    // The inlet handle moves over to a second cord and sits at that cord's end.
+    Cord *second = make_cord({200, 20, 200, 120});
+    cords.push_back(second);
+    canvas->addCordComponent(&second->ob);
+    CordComponent *other = canvas->findCordComponent(&second->ob);
+    other->reposition();
+    PatchlineHandleComponent *moving = c->getHandles()[1].get();
+    other->moveHandleTo(moving);
+    EXPECT_EQ(1u, c->getHandles().size());
+    ASSERT_EQ(1u, other->getHandles().size());
+    EXPECT_EQ(moving, other->getHandles()[0].get());
+    EXPECT_EQ(other, moving->getCord());
+    EXPECT_NEAR(200.0, moving->getCentre().x, 1e-4);
+    EXPECT_NEAR(120.0 - 6.6, moving->getCentre().y, 1e-3);
+}
+
 }  // namespace cord_handles_test
 }  // namespace
