@@ -7,6 +7,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "app/shell/application.h"
+#include "platform/internal_api.h"
 
 inline bool jdisplay_available() noexcept
 {
@@ -14,3 +15,7 @@ inline bool jdisplay_available() noexcept
     return application_isheadless() == 0 && messages && messages->isThisTheMessageThread() &&
            !juce::Desktop::getInstance().getDisplays().displays.isEmpty();
 }
+
+/* The cursor of a kind of the runtime's table (5 copying, 7 dragging hand, drawn by the
+   runtime); the default cursor for kinds outside it. Main thread. */
+ZOL_INTERNAL juce::MouseCursor jmouse_cursor_of_kind(int32_t kind) noexcept;

@@ -82,6 +82,12 @@ void jmouse_setcursor_component(t_object *view, t_object *box, const Cursor &cur
 
 }  // namespace
 
+juce::MouseCursor jmouse_cursor_of_kind(int32_t kind) noexcept
+{
+    return cursor_of_kind(kind);
+}
+
+
 void jmouse_setcursor(t_object *patcherview, t_object *box, int32_t kind) noexcept
 {
     if (!patcherview && !box) return;

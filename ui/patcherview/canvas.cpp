@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/patcherview/canvas.h"
+#include "ui/patcherview/patchcord_hover.h"
 
 #include <algorithm>
 
@@ -199,7 +200,7 @@ void PatcherComponent::removeCordComponent(t_object *cord)
     if (hoverComponent == c) setHoverPart(hoverNone, nullptr, 0);
     if (pressedComponent == c) releasePress();
     selectedCords.deselect(c);
-    callListeners([this](PatcherComponentListener &l) { l.cordComponentRemoved(this); });
+    callListeners([this, c](PatcherComponentListener &l) { l.cordComponentRemoved(this, c); });
     cordTable.erase(found);
     cordComponents.erase(std::find(cordComponents.begin(), cordComponents.end(), c));
     delete c;

@@ -21,6 +21,7 @@
 #include "zol_sched.h"
 
 class PatcherContentComponent;
+class PatchlineHandleComponent;
 
 class ZOL_INTERNAL PatcherComponent : public juce::Component {
 public:
@@ -102,10 +103,22 @@ public:
     juce::Rectangle<double> lastDuplicateRect;
     bool dragging = false;
     bool cordDrawingEnded = false;
+    // Cord overlays: boxes being moved paint cords unselected; the handle under a drag and the
+    // one under the pointer; handles stay hidden while a cord end is dragged.
+    bool boxesMoving = false;
+    PatchlineHandleComponent *draggedHandle = nullptr;
+    PatchlineHandleComponent *hoveredCordHandle = nullptr;
+    bool cordHandlesHidden = false;
+    // In a locked view with "lockededit": a deleter button on the cord under the pointer.
+    void showCordDeleter(const juce::MouseEvent &e);
+    juce::Component *getCordDeleter() const { return cordDeleter.get(); }
+    // The deleter goes when the pointer leaves it or a click ends on it.
+    void dropCordDeleter() { cordDeleter.reset(); }
 
     void setHoverPart(int kind, juce::Component *component, int index);
     int getHoverKind() const { return hoverKind; }
     juce::Component *getHoverComponent() const { return hoverComponent; }
+    int getHoverIndex() const { return hoverIndex; }
     BoxComponent *getHoverBox() const;
     CordComponent *getHoverCord() const;
     void setPressedComponent(juce::Component *c, juce::Point<int> at);
@@ -186,6 +199,7 @@ private:
     long sizeUpdates = 0;
     int modeAnimationTime = 0;
     std::unique_ptr<juce::Component> inspectorButton;
+    std::unique_ptr<juce::Component> cordDeleter;
     BoxComponent *editingBox = nullptr;
     PatcherComponent *editingCanvas = nullptr;
     int hoverKind = hoverNone;

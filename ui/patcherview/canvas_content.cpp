@@ -143,6 +143,8 @@ void PatcherContentComponent::paintOverChildren(juce::Graphics &g)
 
 void PatcherContentComponent::mouseMove(const juce::MouseEvent &e)
 {
+    if (canvas->viewFlag("locked") && canvas->isLockedEdit())
+        canvas->showCordDeleter(e.getEventRelativeTo(canvas));
     canvas->mouseMove(e.getEventRelativeTo(canvas));
 }
 

@@ -32,16 +32,6 @@ juce::Rectangle<int> BoxComponent::targetBounds() const
     return juce::Rectangle<int>(from, to);
 }
 
-CordComponent::CordComponent(PatcherComponent *c, t_object *cord)
-    : SelectableComponent(c->transform()), canvas(c), cord(cord)
-{
-}
-
-t_symbol *CordComponent::getKind() const
-{
-    return gensym("patchline");
-}
-
 ViewHolderBoxComponent::ViewHolderBoxComponent(PatcherComponent *c, t_object *b) : BoxComponent(c, b)
 {
     object_attr_setlong(b, gensym("growboth"), 1);

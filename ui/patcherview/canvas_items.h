@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/internal_api.h"
+#include "ui/patcherview/patchcord_component.h"
 #include "ui/patcherview/zoomable.h"
 
 class PatcherComponent;
@@ -20,22 +21,15 @@ public:
     void setViewLocked(bool locked) { viewLocked = locked; }
     bool isViewLocked() const { return viewLocked; }
     virtual bool holdsView() const { return false; }
+    // The inlet or outlet shown highlighted (a selected cord's ends); -1 for none.
+    void setHighlightedLet(bool outlet, long index) { (outlet ? highlightedOutlet : highlightedInlet) = index; }
+    long getHighlightedLet(bool outlet) const { return outlet ? highlightedOutlet : highlightedInlet; }
 
 private:
     PatcherComponent *canvas;
     t_object *box;
     bool viewLocked = false;
-};
-
-class ZOL_INTERNAL CordComponent : public SelectableComponent {
-public:
-    CordComponent(PatcherComponent *canvas, t_object *cord);
-    t_object *getObject() const override { return cord; }
-    t_symbol *getKind() const override;
-
-private:
-    PatcherComponent *canvas;
-    t_object *cord;
+    long highlightedOutlet = -1, highlightedInlet = -1;
 };
 
 // The box component of a box that holds a whole view; the held view paints itself.

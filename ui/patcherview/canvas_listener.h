@@ -35,7 +35,7 @@ public:
     virtual void boxSizingBegun(PatcherComponent *, int) {}
     virtual void boxesSized(PatcherComponent *) {}
     virtual void boxSizingEnded(PatcherComponent *) {}
-    virtual void cordComponentRemoved(PatcherComponent *) {}
+    virtual void cordComponentRemoved(PatcherComponent *, CordComponent *) {}
     virtual void openRectDragBegun(PatcherComponent *) {}
     virtual void openRectDragged(PatcherComponent *) {}
     virtual void openRectDragEnded(PatcherComponent *) {}
@@ -48,6 +48,5 @@ public:
 class ZOL_INTERNAL AssistancePatcherComponentListener : public PatcherComponentListener {};
 class ZOL_INTERNAL SizingPatcherComponentListener : public PatcherComponentListener {};
 class ZOL_INTERNAL SignalProbePatcherComponentListener : public PatcherComponentListener {};
-class ZOL_INTERNAL PatchlinePatcherComponentListener : public PatcherComponentListener {};
 class ZOL_INTERNAL BoxIOComponentListener : public PatcherComponentListener {};
 class ZOL_INTERNAL EventProbePatcherComponentListener : public PatcherComponentListener {};

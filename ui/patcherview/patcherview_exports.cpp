@@ -11,14 +11,24 @@ t_object *patcherview_findpatcherview(int32_t x, int32_t y) noexcept
     return nullptr;
 }
 
+namespace {
+// Other objects stand in for views in places (a box's view argument): only a patcher view has
+// a context slot.
+bool is_patcherview(t_object *view)
+{
+    static t_symbol *const name = gensym("patcherview");
+    return view && object_classname(view) == name;
+}
+}  // namespace
+
 t_jgraphics *patcherview_get_jgraphics(t_object *view) noexcept
 {
-    return view ? reinterpret_cast<PatcherView *>(view)->jgraphics : nullptr;
+    return is_patcherview(view) ? reinterpret_cast<PatcherView *>(view)->jgraphics : nullptr;
 }
 
 t_zol_err patcherview_set_jgraphics(t_object *view, t_jgraphics *g) noexcept
 {
-    if (!view) return static_cast<t_zol_err>(-1);
+    if (!is_patcherview(view)) return static_cast<t_zol_err>(-1);
     reinterpret_cast<PatcherView *>(view)->jgraphics = g;
     return ZOL_ERR_NONE;
 }

@@ -144,7 +144,7 @@ struct RecordingListener : PatcherComponentListener {
     void cordLeft(PatcherComponent *) override { note("cordLeft"); }
     void lockedCordEntered(PatcherComponent *) override { note("lockedCordEntered"); }
     void lockedCordLeft(PatcherComponent *) override { note("lockedCordLeft"); }
-    void cordComponentRemoved(PatcherComponent *) override { note("cordComponentRemoved"); }
+    void cordComponentRemoved(PatcherComponent *, CordComponent *) override { note("cordComponentRemoved"); }
     std::string name;
     std::vector<std::string> *log;
 };
