@@ -14,6 +14,7 @@
 #include "kernel/object/method_cast.h"
 #include "ui/windows/ZolTopLevelWindow.h"
 #include "ui/windows/command_internal.h"
+#include "ui/windows/windowlist_internal.h"
 #include "zol_attr.h"
 #include "zol_geometry.h"
 #include "zol_windows.h"
@@ -70,6 +71,7 @@ void jwind_free(t_jwind *x) noexcept
     if (x->repaint) qelem_free(x->repaint);
     x->repaint = nullptr;
     jmenu_clearcurrentwindow(&x->ob);
+    jwind_clearactive(&x->ob);
     if (live(x->commandtarget) && x->commandtarget != x->owner)
         object_detach_byptr(x, x->commandtarget);
     if (live(x->owner)) object_detach_byptr(x, x->owner);
@@ -362,7 +364,14 @@ void *jwind_refresh(t_jwind *x) noexcept
 
 void *jwind_bringtofront(t_jwind *x) noexcept
 {
-    if (x->component) x->component->toFront(true);
+    if (!x->component) return nullptr;
+    x->component->toFront(true);
+    // Another window still counts as active: this one tells its own state now.
+    t_object *app = application();
+    auto *active = app ? static_cast<t_object *>(object_attr_getobj(app, gensym("activewindow")))
+                       : nullptr;
+    if (live(active) && active != &x->ob)
+        jwind_activation(&x->ob, x->component->isActiveWindow());
     return nullptr;
 }
 
@@ -654,6 +663,8 @@ void jwind_initclass(void) noexcept
     add_code(c, jwind_reference, "reference");
     add_code(c, jwind_reference_enable, "reference_enable");
     jwind_script_addmethods(c);
+    windowlist_addmethods(c);
+    windowclose_addmethods(c);
     add_attributes(c);
     class_register(gensym("nobox"), c);
     jwind_class = c;
