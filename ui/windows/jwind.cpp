@@ -15,6 +15,7 @@
 #include "ui/windows/ZolTopLevelWindow.h"
 #include "ui/windows/command_internal.h"
 #include "ui/windows/windowlist_internal.h"
+#include "ui/windows/windowsave_internal.h"
 #include "zol_attr.h"
 #include "zol_geometry.h"
 #include "zol_windows.h"
@@ -519,6 +520,16 @@ void *jwind_sendbehind(t_jwind *x, t_object *other) noexcept
     return nullptr;
 }
 
+void *jwind_savemessage(t_jwind *x) noexcept
+{
+    return answer(jwind_save(x));
+}
+
+void *jwind_saveasmessage(t_jwind *x) noexcept
+{
+    return answer(jwind_saveas(x));
+}
+
 void *jwind_canclose(t_jwind *x) noexcept
 {
     return answer(x->component && x->component->hasCloseButton() ? 1 : 0);
@@ -660,6 +671,8 @@ void jwind_initclass(void) noexcept
     add_code(c, jwind_sendtoback, "sendtoback");
     add_code(c, jwind_sendbehind, "sendbehind");
     add_code(c, jwind_canclose, "canclose");
+    add_code(c, jwind_savemessage, "save");
+    add_code(c, jwind_saveasmessage, "saveas");
     add_code(c, jwind_reference, "reference");
     add_code(c, jwind_reference_enable, "reference_enable");
     jwind_script_addmethods(c);

@@ -42,11 +42,13 @@ struct CloseOwnerObject {
     t_object *window;           // freed on "close"
     juce::Component *frame;
     std::vector<std::string> *heard;
+    const char *tag;            // put before each line when set
+    char noteactivate;          // records "activate" too
 };
 
 inline void heard(CloseOwnerObject *x, const std::string &what)
 {
-    if (x->heard) x->heard->push_back(what);
+    if (x->heard) x->heard->push_back(x->tag ? std::string(x->tag) + " " + what : what);
 }
 
 inline void *co_answer(t_atom_long v)
@@ -100,7 +102,7 @@ inline void *co_getnativewind(CloseOwnerObject *x, void **out) noexcept
 
 inline void *co_activate(CloseOwnerObject *x, t_atom_long on) noexcept
 {
-    heard(x, "activate " + std::to_string(on));
+    if (x->noteactivate) heard(x, "activate " + std::to_string(on));
     return nullptr;
 }
 

@@ -218,6 +218,7 @@ TEST_F(WindowList, ActivationFollowsTheToolkitIntoTheRuntime)
     for (int i = 0; i < 3; ++i) {
         frames[i].setWantsKeyboardFocus(true);
         (*owners[i])->frame = &frames[i];
+        (*owners[i])->noteactivate = 1;
     }
     t_object *wa = shown(a);
     t_object *wb = shown(b);
