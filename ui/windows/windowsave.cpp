@@ -6,6 +6,7 @@
    thread. */
 #include "ui/windows/windowsave_internal.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -51,6 +52,16 @@ bool inside_examples(int16_t path)
     if (o.empty() || o.back() != '/') o += '/';
     if (f.empty() || f.back() != '/') f += '/';
     return f.compare(0, o.size(), o) == 0;
+}
+
+// At the last separator: a name ending with one has an empty file name.
+void split(const std::string &full, char *folder, char *file)
+{
+    size_t at = full.rfind('/');
+    std::string f = at == std::string::npos ? std::string() : full.substr(0, at ? at : 1);
+    std::string n = at == std::string::npos ? full : full.substr(at + 1);
+    std::snprintf(folder, ZOL_PATH_MAX, "%s", f.c_str());
+    std::snprintf(file, ZOL_PATH_MAX, "%s", n.c_str());
 }
 
 t_atom_long saveto(t_object *owner, const char *name, int16_t path, t_atom_long mark)
@@ -104,7 +115,7 @@ t_atom_long jwind_save(t_jwind *x) noexcept
     }
     if (file.empty()) return jwind_saveas(x);
     char folder[ZOL_PATH_MAX] = "", name[ZOL_PATH_MAX] = "";
-    path_splitnames(file.c_str(), folder, name);
+    split(file, folder, name);
     int16_t path = 0;
     if (folder[0] && path_frompathname(folder, &path, nullptr) != 0) path = 0;
     if (path) return save_in(x, path, name, mark);
@@ -135,7 +146,7 @@ t_atom_long jwind_saveas(t_jwind *x) noexcept
     std::string file = symbol_text(owner, "filepath");
     char folder[ZOL_PATH_MAX] = "", filename[ZOL_PATH_MAX] = "";
     if (!file.empty()) {
-        path_splitnames(file.c_str(), folder, filename);
+        split(file, folder, filename);
         if (folder[0] && path_frompathname(folder, &path, nullptr) != 0) path = 0;
     }
     if (path) {
