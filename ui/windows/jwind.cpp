@@ -14,6 +14,7 @@
 #include "kernel/object/method_cast.h"
 #include "ui/windows/ZolTopLevelWindow.h"
 #include "ui/windows/command_internal.h"
+#include "ui/windows/windowdisplay_internal.h"
 #include "ui/windows/windowlist_internal.h"
 #include "ui/windows/windowsave_internal.h"
 #include "zol_attr.h"
@@ -530,6 +531,12 @@ void *jwind_saveasmessage(t_jwind *x) noexcept
     return answer(jwind_saveas(x));
 }
 
+void *jwind_moveifoffdisplaymessage(t_jwind *x) noexcept
+{
+    jwind_moveifoffdisplay(x);
+    return nullptr;
+}
+
 void *jwind_canclose(t_jwind *x) noexcept
 {
     return answer(x->component && x->component->hasCloseButton() ? 1 : 0);
@@ -672,6 +679,7 @@ void jwind_initclass(void) noexcept
     add_code(c, jwind_sendbehind, "sendbehind");
     add_code(c, jwind_canclose, "canclose");
     add_code(c, jwind_savemessage, "save");
+    add_code(c, jwind_moveifoffdisplaymessage, "moveifoffdisplay");
     add_code(c, jwind_saveasmessage, "saveas");
     add_code(c, jwind_reference, "reference");
     add_code(c, jwind_reference_enable, "reference_enable");
