@@ -15,6 +15,7 @@
 #include "ui/windows/ZolTopLevelWindow.h"
 #include "ui/windows/command_internal.h"
 #include "ui/windows/windowdisplay_internal.h"
+#include "ui/windows/windoweditor_internal.h"
 #include "ui/windows/windowlist_internal.h"
 #include "ui/windows/windowsave_internal.h"
 #include "zol_attr.h"
@@ -537,6 +538,23 @@ void *jwind_moveifoffdisplaymessage(t_jwind *x) noexcept
     return nullptr;
 }
 
+void *jwind_openexternaleditormessage(t_jwind *x) noexcept
+{
+    jwind_openexternaleditor(x);
+    return nullptr;
+}
+
+void *jwind_showinfindermessage(t_jwind *x) noexcept
+{
+    jwind_showinfinder(x);
+    return nullptr;
+}
+
+void *jwind_externaleditor_enabledmessage(t_jwind *x) noexcept
+{
+    return answer(jwind_externaleditor_enabled(x));
+}
+
 void *jwind_canclose(t_jwind *x) noexcept
 {
     return answer(x->component && x->component->hasCloseButton() ? 1 : 0);
@@ -679,6 +697,9 @@ void jwind_initclass(void) noexcept
     add_code(c, jwind_sendbehind, "sendbehind");
     add_code(c, jwind_canclose, "canclose");
     add_code(c, jwind_savemessage, "save");
+    add_code(c, jwind_openexternaleditormessage, "openexternaleditor");
+    add_code(c, jwind_showinfindermessage, "showinfinder");
+    add_code(c, jwind_externaleditor_enabledmessage, "externaleditor_enabled");
     add_code(c, jwind_moveifoffdisplaymessage, "moveifoffdisplay");
     add_code(c, jwind_saveasmessage, "saveas");
     add_code(c, jwind_reference, "reference");
