@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "support/patcher_new.h"
 #include "tests/ui/windows/close_owner.h"
 #include "tests/ui/windows/window_owner.h"
+#include "ui/windows/modaldialogs_internal.h"
 #include "ui/windows/windowlist_internal.h"
 #include "zol_windows.h"
 
@@ -408,6 +411,101 @@ TEST_F(WindowClose, AnOwnerFreedDuringThePromptHearsNothingMore)
     victim = nullptr;
     EXPECT_EQ(-1, result);
     EXPECT_EQ(Lines{"forbidclose"}, owner.take());
+}
+
+// Plays the person at the real save question: pictures it over the window (saved as a PNG
+// when ZOL_SNAPSHOT_DIR names a folder) and presses the button named press.
+struct PromptPerson {
+    juce::Component::SafePointer<juce::Component> window;
+    std::string press;
+    bool seen = false;
+    juce::Colour buttonPixel;
+};
+
+juce::Button *button_named(juce::Component &c, const std::string &text)
+{
+    for (juce::Component *child : c.getChildren()) {
+        auto *b = dynamic_cast<juce::Button *>(child);
+        if (b && b->getButtonText().toStdString() == text) return b;
+    }
+    return nullptr;
+}
+
+void answer_prompt(PromptPerson *person)
+{
+    auto *alert = dynamic_cast<juce::AlertWindow *>(juce::Component::getCurrentlyModalComponent());
+    if (!alert) return;
+    person->seen = true;
+    juce::Button *button = button_named(*alert, person->press);
+    juce::Image shot = alert->createComponentSnapshot(alert->getLocalBounds());
+    if (button) person->buttonPixel = shot.getPixelAt(button->getBounds().getCentreX(),
+                                                      button->getY() + 2);
+    if (const char *dir = std::getenv("ZOL_SNAPSHOT_DIR"); dir && person->window) {
+        juce::Component *w = person->window.getComponent();
+        juce::Image picture = w->createComponentSnapshot(w->getLocalBounds());
+        juce::Rectangle<int> union_ = w->getScreenBounds().getUnion(alert->getScreenBounds());
+        // Pixel by pixel: a drawing context made in a test file upsets the toolkit's
+        // object counts. The window's empty parts show white, the desktop grey.
+        juce::Image both(juce::Image::ARGB, union_.getWidth(), union_.getHeight(), true);
+        const juce::Point<int> wAt = w->getScreenPosition() - union_.getPosition();
+        const juce::Point<int> aAt = alert->getScreenPosition() - union_.getPosition();
+        for (int y = 0; y < both.getHeight(); ++y)
+            for (int x = 0; x < both.getWidth(); ++x) {
+                juce::Colour c = juce::Colours::darkgrey;
+                if (picture.getBounds().contains(x - wAt.x, y - wAt.y))
+                    c = juce::Colours::white.overlaidWith(picture.getPixelAt(x - wAt.x, y - wAt.y));
+                if (shot.getBounds().contains(x - aAt.x, y - aAt.y))
+                    c = c.overlaidWith(shot.getPixelAt(x - aAt.x, y - aAt.y));
+                both.setPixelAt(x, y, c);
+            }
+        juce::File out = juce::File(dir).getChildFile("w06-saveprompt.png");
+        out.deleteFile();
+        juce::FileOutputStream stream(out);
+        if (stream.openedOk()) juce::PNGImageFormat().writeImageToStream(both, stream);
+    }
+    if (button) button->triggerClick();
+    else alert->exitModalState(0);
+}
+
+// The window layer's own question, drawn in a test program too (a test program is not a
+// standalone application, for which alone the layer draws its dialogs).
+int32_t real_question(const char *title, const char *message, const char *const *buttons,
+                      int32_t count)
+{
+    auto window = modaldialog_makequestion(title, message, buttons, count);
+    return window ? modaldialog_run(*window) : 0;
+}
+
+TEST_F(WindowClose, TheRealSaveQuestionShowsAndItsButtonsAnswer)
+{
+    struct Hook {
+        decltype(dialog_hooks.sysdialog_modal) saved = dialog_hooks.sysdialog_modal;
+        Hook() { dialog_hooks.sysdialog_modal = &real_question; }
+        ~Hook() { dialog_hooks.sysdialog_modal = saved; }
+    } hook;
+    struct Case {
+        const char *press;
+        int32_t result;
+    };
+    for (const Case &c : {Case{"Cancel", -1}, Case{"Do&n't Save", 0}}) {
+        SCOPED_TRACE(c.press);
+        CloseOwner owner(false);
+        juce::Component frame;
+        owner->frame = &frame;
+        t_object *w = shown(owner);
+        ASSERT_NE(nullptr, w);
+        owner->dirty = 1;
+        owner->filename = gensym("Melody.zolpat");
+        auto person = std::make_shared<PromptPerson>();
+        person->window = window_owner::component_of(w);
+        person->press = c.press;
+        juce::MessageManager::callAsync([person] { answer_prompt(person.get()); });
+        EXPECT_EQ(c.result, jwind_close(w));
+        ASSERT_TRUE(person->seen);
+        // The button drawn where it stands: not the alert's plain background.
+        EXPECT_NE(juce::Colour(), person->buttonPixel);
+        EXPECT_EQ(c.result != 0, owner.window() != nullptr);
+    }
 }
 
 }  // namespace windowclose_test
