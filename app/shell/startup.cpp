@@ -60,7 +60,6 @@
 #include "kernel/sched/systhread_internal.h"
 #include "kernel/sched/systimer_internal.h"
 #include "outside/pattr_internal.h"
-#include "outside/workspace_internal.h"
 #include "outside/yaml_internal.h"
 #include "outside/zolzlib_internal.h"
 #include "patcher/document/jpatcher_initclasses_internal.h"
@@ -166,7 +165,6 @@ void early_kernel_classes()
     zolzlib_initclass();
     pattr_initclass();
     pattrstorage_initclass();
-    workspace_initclass();
     startup_hooks.classinfo_provider_init();
     xmltree_init();
     msg_stack_classinit();

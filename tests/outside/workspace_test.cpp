@@ -72,6 +72,8 @@ TEST(Workspace, AProgramThatCannotStartGivesNoProcess)
 
 TEST(Workspace, TheClassIsRegisteredAndIgnoresIncompleteRequests)
 {
+    workspace_initclass();
+    workspace_initclass();  // a second call changes nothing
     auto *w = static_cast<t_object *>(
         object_new_typed(gensym("nobox"), gensym("workspace"), 0, nullptr));
     ASSERT_NE(nullptr, w);

@@ -141,5 +141,27 @@ TEST_F(WindowSave, AChosenNameIsSavedThere)
               owner.take());
 }
 
+TEST_F(WindowSave, TheExternalEditorIsOfferedOnlyForADocumentWithAFile)
+{
+    struct Case {
+        const char *filepath;
+        t_ptr_int enabled;
+    };
+    for (const Case &c : {Case{"", 0}, Case{"/tmp/doc.txt", 1}}) {
+        SCOPED_TRACE(c.filepath);
+        CloseOwner owner(false);
+        ASSERT_NE(nullptr, owner.open());
+        owner->filepath = gensym(c.filepath);
+        EXPECT_EQ(c.enabled, reinterpret_cast<t_ptr_int>(
+                                 object_method(owner.window(), gensym("externaleditor_enabled"))));
+        // Without a file in a known folder neither request reaches the owner or a program.
+        if (!c.enabled) {
+            EXPECT_EQ(nullptr, object_method(owner.window(), gensym("openexternaleditor")));
+            EXPECT_EQ(nullptr, object_method(owner.window(), gensym("showinfinder")));
+            EXPECT_TRUE(owner.take().empty());
+        }
+    }
+}
+
 }  // namespace windowsave_test
 }  // namespace
