@@ -31,4 +31,9 @@ ZOL_API void finder_addclass(const char *category, const char *classname) ZOL_NO
 ZOL_API int32_t noloadbangdisable_get(void) ZOL_NOEXCEPT;
 ZOL_API void noloadbangdisable_set(int32_t value) ZOL_NOEXCEPT;
 
+/* The save question over a window: format (the safe formatter's conversions only) and its
+   values, formatted into 2,048 bytes, with "&Save", "Do&n't Save" and "Cancel". The button
+   pressed (1, 2 or 3), or 0 when nothing was shown or the format was refused. Main thread. */
+ZOL_API int32_t wind_advise(t_object *window, const char *format, ...) ZOL_NOEXCEPT;
+
 ZOL_EXTERN_C_END

@@ -37,4 +37,13 @@ ZOL_API t_zol_err jmenu_command_invalidate(t_symbol *name) ZOL_NOEXCEPT;
 /* 1: every window can enter full screen. */
 ZOL_API int32_t jwind_canfullscreen(void) ZOL_NOEXCEPT;
 
+/* The number of top-level windows (every one, with or without a window object). */
+ZOL_API int32_t jwind_getcount(void) ZOL_NOEXCEPT;
+/* The window object of the entry at index; null out of range or for an entry without one. */
+ZOL_API t_object *jwind_getat(int32_t index) ZOL_NOEXCEPT;
+/* The window object of the toolkit's active top-level window, or null. */
+ZOL_API t_object *jwind_getactive(void) ZOL_NOEXCEPT;
+/* "Untitled1", then "Untitled2", and so on for the life of the process. */
+ZOL_API t_symbol *jwind_nextuntitled(void) ZOL_NOEXCEPT;
+
 ZOL_EXTERN_C_END

@@ -77,7 +77,6 @@ ZOL_INTERNAL int16_t path_desktopfolder(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL int16_t path_appdatafolder(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL int16_t path_programdatafolder(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL int16_t path_sharedfolder(void) ZOL_NOEXCEPT;
-ZOL_INTERNAL int16_t path_examplesfolder(void) ZOL_NOEXCEPT;
 
 /* The full name (ZOL_PATH_MAX bytes) of the install's main program: from the executable's
    folder upwards, the first program file whose version record names it "zolrt". 0, or -1

@@ -13,6 +13,7 @@
 #include "ui/windows/jwind_internal.h"
 #include "ui/windows/menubar_internal.h"
 #include "ui/windows/nativeglue_internal.h"
+#include "ui/windows/windowlist_internal.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
 #include "zol_sysmem.h"
@@ -447,6 +448,7 @@ void ZolTopLevelWindow::resized()
 void ZolTopLevelWindow::activeWindowStatusChanged()
 {
     juce::DocumentWindow::activeWindowStatusChanged();
+    jwind_activation(window, isActiveWindow());
     nativeglue_checkactivation();
 }
 

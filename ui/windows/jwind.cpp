@@ -14,6 +14,10 @@
 #include "kernel/object/method_cast.h"
 #include "ui/windows/ZolTopLevelWindow.h"
 #include "ui/windows/command_internal.h"
+#include "ui/windows/windowdisplay_internal.h"
+#include "ui/windows/windoweditor_internal.h"
+#include "ui/windows/windowlist_internal.h"
+#include "ui/windows/windowsave_internal.h"
 #include "zol_attr.h"
 #include "zol_geometry.h"
 #include "zol_windows.h"
@@ -70,6 +74,7 @@ void jwind_free(t_jwind *x) noexcept
     if (x->repaint) qelem_free(x->repaint);
     x->repaint = nullptr;
     jmenu_clearcurrentwindow(&x->ob);
+    jwind_clearactive(&x->ob);
     if (live(x->commandtarget) && x->commandtarget != x->owner)
         object_detach_byptr(x, x->commandtarget);
     if (live(x->owner)) object_detach_byptr(x, x->owner);
@@ -362,7 +367,14 @@ void *jwind_refresh(t_jwind *x) noexcept
 
 void *jwind_bringtofront(t_jwind *x) noexcept
 {
-    if (x->component) x->component->toFront(true);
+    if (!x->component) return nullptr;
+    x->component->toFront(true);
+    // Another window still counts as active: this one tells its own state now.
+    t_object *app = application();
+    auto *active = app ? static_cast<t_object *>(object_attr_getobj(app, gensym("activewindow")))
+                       : nullptr;
+    if (live(active) && active != &x->ob)
+        jwind_activation(&x->ob, x->component->isActiveWindow());
     return nullptr;
 }
 
@@ -510,6 +522,39 @@ void *jwind_sendbehind(t_jwind *x, t_object *other) noexcept
     return nullptr;
 }
 
+void *jwind_savemessage(t_jwind *x) noexcept
+{
+    return answer(jwind_save(x));
+}
+
+void *jwind_saveasmessage(t_jwind *x) noexcept
+{
+    return answer(jwind_saveas(x));
+}
+
+void *jwind_moveifoffdisplaymessage(t_jwind *x) noexcept
+{
+    jwind_moveifoffdisplay(x);
+    return nullptr;
+}
+
+void *jwind_openexternaleditormessage(t_jwind *x) noexcept
+{
+    jwind_openexternaleditor(x);
+    return nullptr;
+}
+
+void *jwind_showinfindermessage(t_jwind *x) noexcept
+{
+    jwind_showinfinder(x);
+    return nullptr;
+}
+
+void *jwind_externaleditor_enabledmessage(t_jwind *x) noexcept
+{
+    return answer(jwind_externaleditor_enabled(x));
+}
+
 void *jwind_canclose(t_jwind *x) noexcept
 {
     return answer(x->component && x->component->hasCloseButton() ? 1 : 0);
@@ -651,9 +696,17 @@ void jwind_initclass(void) noexcept
     add_code(c, jwind_sendtoback, "sendtoback");
     add_code(c, jwind_sendbehind, "sendbehind");
     add_code(c, jwind_canclose, "canclose");
+    add_code(c, jwind_savemessage, "save");
+    add_code(c, jwind_openexternaleditormessage, "openexternaleditor");
+    add_code(c, jwind_showinfindermessage, "showinfinder");
+    add_code(c, jwind_externaleditor_enabledmessage, "externaleditor_enabled");
+    add_code(c, jwind_moveifoffdisplaymessage, "moveifoffdisplay");
+    add_code(c, jwind_saveasmessage, "saveas");
     add_code(c, jwind_reference, "reference");
     add_code(c, jwind_reference_enable, "reference_enable");
     jwind_script_addmethods(c);
+    windowlist_addmethods(c);
+    windowclose_addmethods(c);
     add_attributes(c);
     class_register(gensym("nobox"), c);
     jwind_class = c;

@@ -4,11 +4,14 @@
    button it offered and a terminated text that fits its buffer whatever the layer does. */
 #include "app/shell/system/sysdialog_internal.h"
 
+#include <cstdarg>
 #include <cstring>
 
 #include "app/shell/application.h"
 #include "kernel/files/dialog_hooks.h"
 #include "kernel/files/dialogsettings_internal.h"
+#include "zol_app.h"
+#include "zol_strutil.h"
 #include "zol_systhread.h"
 
 namespace {
@@ -53,4 +56,16 @@ int32_t sysdialog_textentry(const char *title, const char *text, char *out, size
     }
     terminate_within(out, size);
     return 1;
+}
+
+int32_t wind_advise(t_object *, const char *format, ...) noexcept
+{
+    if (!format) return 0;
+    char text[2048];
+    va_list args;
+    va_start(args, format);
+    int32_t written = safe_vformat(text, sizeof text, format, args);
+    va_end(args);
+    if (written < 0) return 0;
+    return sysdialog_modal("", text, "&Save", "Do&n't Save", "Cancel");
 }

@@ -1,0 +1,167 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* Saving from a window: the owner's own save decides alone; a document with a file in a known
+   folder is saved there; without one, with an empty name, a failing save or a folder the
+   runtime does not know (and no project), the save-as dialog asks, proposing the document's
+   name with its type's extension, and cancelling it answers -1. */
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/filedialog_standin.h"
+#include "support/temp_folder.h"
+#include "tests/ui/windows/close_owner.h"
+#include "tests/ui/windows/window_owner.h"
+#include "zol_path.h"
+
+namespace {
+namespace windowsave_test {
+
+using namespace close_owner;
+using Lines = std::vector<std::string>;
+
+class WindowSave : public window_owner::WindowTest {
+protected:
+    static t_atom_long save(t_object *w, const char *how = "save")
+    {
+        return reinterpret_cast<t_ptr_int>(object_method(w, gensym(how)));
+    }
+    static int16_t folder_of(const std::string &name)
+    {
+        int16_t path = 0;
+        path_frompathname(name.c_str(), &path, nullptr);
+        return path;
+    }
+};
+
+TEST_F(WindowSave, TheOwnersOwnSaveDecidesAloneWhenItSaysSo)
+{
+    struct Case {
+        const char *name;
+        t_atom_long flag, result;
+        t_atom_long want;
+        Lines heard;
+    };
+    const Case cases[] = {{"decides, saved", 1, 0, 0, {"rawsave"}},
+                          {"decides, failed", 1, 5, 5, {"rawsave"}},
+                          {"leaves it", 0, 5, -1, {"rawsave"}}};  // then save-as, cancelled
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FileDialogStandIn person;
+        CloseOwner owner;
+        ASSERT_NE(nullptr, owner.open());
+        owner->rawsaveflag = c.flag;
+        owner->rawsaveresult = c.result;
+        EXPECT_EQ(c.want, save(owner.window()));
+        EXPECT_EQ(c.heard, owner.take());
+        EXPECT_EQ(c.flag ? 0u : 1u, person.asked.size());
+    }
+}
+
+TEST_F(WindowSave, AFileInAKnownFolderIsSavedThereElseTheDialogAsks)
+{
+    TempFolder folder;
+    folder.addFile("doc.zolpat", "{}");
+    const int16_t path = folder_of(folder.path());
+    ASSERT_NE(0, path);
+    const std::string p = std::to_string(path);
+    struct Case {
+        const char *name;
+        std::string filepath, savefilepath;
+        t_atom_long savetoresult;
+        Lines heard;
+        size_t dialogs;
+    };
+    const Case cases[] = {
+        {"its file", folder.at("doc.zolpat"), "", 0, {"saveto doc.zolpat " + p + " 0"}, 0},
+        {"the save-to file", "", folder.at("doc.zolpat"), 0,
+         {"saveto doc.zolpat " + p + " 1"}, 0},
+        {"no file at all", "", "", 0, {}, 1},
+        {"an empty name", folder.path() + "/", "", 0, {}, 1},
+        {"the save fails", folder.at("doc.zolpat"), "", 3, {"saveto doc.zolpat " + p + " 0"},
+         1},
+        {"an unknown folder, no project", folder.at("missing/doc.zolpat"), "", 0, {}, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FileDialogStandIn person;  // cancels
+        CloseOwner owner(false);
+        ASSERT_NE(nullptr, owner.open());
+        owner->filepath = gensym(c.filepath.c_str());
+        owner->savefilepath = gensym(c.savefilepath.c_str());
+        owner->savetoresult = c.savetoresult;
+        const t_atom_long want = c.dialogs ? -1 : 0;
+        EXPECT_EQ(want, save(owner.window()));
+        EXPECT_EQ(c.heard, owner.take());
+        EXPECT_EQ(c.dialogs, person.asked.size());
+    }
+}
+
+TEST_F(WindowSave, SaveAsProposesTheDocumentsNameWithItsExtension)
+{
+    TempFolder folder;
+    folder.addFile("kept.zolpat", "{}");
+    struct Case {
+        const char *filepath, *filename, *name;
+        const char *proposed;
+    };
+    const Case cases[] = {{"", "", "", "Untitled.zpat"},
+                          {"", "doc", "other", "doc.zpat"},
+                          {"", "", "named", "named.zpat"},
+                          {"", "typed.zolpat", "", "typed.zolpat"},
+                          {"kept.zolpat", "ignored", "", "kept.zolpat"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.proposed);
+        FileDialogStandIn person;
+        CloseOwner owner(false);
+        ASSERT_NE(nullptr, owner.open());
+        owner->filepath = gensym(c.filepath[0] ? folder.at(c.filepath).c_str() : "");
+        owner->filename = gensym(c.filename);
+        owner->name = gensym(c.name);
+        EXPECT_EQ(-1, save(owner.window(), "saveas"));
+        ASSERT_EQ(1u, person.asked.size());
+        EXPECT_EQ(c.proposed, person.asked[0].proposed);
+        EXPECT_EQ(Lines{"JSON"}, person.asked[0].types);
+        EXPECT_TRUE(owner.take().empty());
+    }
+}
+
+TEST_F(WindowSave, AChosenNameIsSavedThere)
+{
+    TempFolder folder;
+    FileDialogStandIn person;
+    person.chosen = folder.at("chosen.zolpat");
+    CloseOwner owner(false);
+    ASSERT_NE(nullptr, owner.open());
+    owner->savetoresult = 0;
+    EXPECT_EQ(0, save(owner.window(), "saveas"));
+    EXPECT_EQ(Lines{"saveto chosen.zolpat " + std::to_string(folder_of(folder.path())) + " 0"},
+              owner.take());
+}
+
+TEST_F(WindowSave, TheExternalEditorIsOfferedOnlyForADocumentWithAFile)
+{
+    struct Case {
+        const char *filepath;
+        t_ptr_int enabled;
+    };
+    for (const Case &c : {Case{"", 0}, Case{"/tmp/doc.txt", 1}}) {
+        SCOPED_TRACE(c.filepath);
+        CloseOwner owner(false);
+        ASSERT_NE(nullptr, owner.open());
+        owner->filepath = gensym(c.filepath);
+        EXPECT_EQ(c.enabled, reinterpret_cast<t_ptr_int>(
+                                 object_method(owner.window(), gensym("externaleditor_enabled"))));
+        // Without a file in a known folder neither request reaches the owner or a program.
+        if (!c.enabled) {
+            EXPECT_EQ(nullptr, object_method(owner.window(), gensym("openexternaleditor")));
+            EXPECT_EQ(nullptr, object_method(owner.window(), gensym("showinfinder")));
+            EXPECT_TRUE(owner.take().empty());
+        }
+    }
+}
+
+}  // namespace windowsave_test
+}  // namespace
