@@ -86,7 +86,7 @@ TEST_F(CordTest, AHighlightedCordCastsABlackShadowTwoPixelsWideAtZoomOne)
         const juce::Point<int> on = canvas->transform()->mapToComponent({50.0 + row.dx, 50.0}, c);
         const juce::Colour px = pixel(shot, on.x, on.y);
         EXPECT_EQ(row.shaded, px.getAlpha() > 0) << row.highlighted << " dx " << row.dx;
-        if (row.shaded) { EXPECT_LT(px.getBrightness(), 0.1f) }
+        if (row.shaded) { EXPECT_LT(px.getBrightness(), 0.1f); }
         canvas->removeCordComponent(&cord->ob);
     }
 }
@@ -135,7 +135,7 @@ TEST_F(CordTest, PointAndRectangleHitTests)
         }
         EXPECT_EQ(row.hit, hit);
         EXPECT_EQ(row.asked ? 1 : 0, cord->hitCalls);
-        if (row.asked && !row.fails) { EXPECT_EQ(row.answer, segment) }
+        if (row.asked && !row.fails) { EXPECT_EQ(row.answer, segment); }
         if (row.asked) {
             ASSERT_EQ(4u, cord->hitArgs->size());
             EXPECT_NEAR(row.point ? row.side : row.rw, (*cord->hitArgs)[2], 1e-6);
@@ -185,7 +185,7 @@ TEST_F(CordTest, SelectingAddsEndHandlesAndADraggedOneOutlivesTheDeselection)
         canvas->draggedHandle = kept;
         canvas->getSelectedCords().deselectAll();
         EXPECT_EQ(kept ? 1u : 0u, c->getHandles().size());
-        if (kept) { EXPECT_EQ(kept, c->getHandles()[0].get()) }
+        if (kept) { EXPECT_EQ(kept, c->getHandles()[0].get()); }
         canvas->draggedHandle = nullptr;
         canvas->removeCordComponent(&cord->ob);
     }

@@ -274,7 +274,7 @@ TEST_F(WindowClose, ARetainedWindowIsOnlyHidden)
         EXPECT_EQ(0, jwind_close(w));
         EXPECT_EQ(c.heard, owner.take());
         EXPECT_EQ(c.freed, owner.window() == nullptr);
-        if (!c.freed) EXPECT_EQ(c.visible, window_owner::component_of(w)->isVisible());
+        if (!c.freed) { EXPECT_EQ(c.visible, window_owner::component_of(w)->isVisible()); }
     }
 }
 
