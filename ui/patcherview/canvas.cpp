@@ -175,6 +175,8 @@ void PatcherComponent::removeBoxComponent(t_object *box)
     if (pressedComponent == c) releasePress();
     if (editingBox == c) setEditingBox(nullptr);
     selectedBoxes.deselect(c);
+    auto &dragged = mouseEdit.draggedBoxes;
+    dragged.erase(std::remove(dragged.begin(), dragged.end(), c), dragged.end());
     boxTable.erase(found);
     boxComponents.erase(std::find(boxComponents.begin(), boxComponents.end(), c));
     delete c;
@@ -211,8 +213,9 @@ void PatcherComponent::releasePress()
 {
     juce::Component *c = pressedComponent;
     pressedComponent = nullptr;
-    mouseDown = false;
-    if (!c) return;
+    pressIsTracked = false;
+    pressSourceIndex = -1;
+    if (!c || c == this) return;
     const juce::Point<float> at = c->getLocalPoint(layerHost.get(), pressPosition).toFloat();
     auto source = juce::Desktop::getInstance().getMainMouseSource();
     const auto now = juce::Time::getCurrentTime();
@@ -224,7 +227,7 @@ void PatcherComponent::setPressedComponent(juce::Component *c, juce::Point<int> 
 {
     pressedComponent = c;
     pressPosition = at;
-    mouseDown = c != nullptr;
+    pressIsTracked = c != nullptr;
 }
 
 BoxComponent *PatcherComponent::findBoxComponent(t_object *box) const

@@ -13,6 +13,7 @@
 #include "patcher/document/patcher_fixture.h"
 #include "support/atoms.h"
 #include "ui/patcherview/canvas.h"
+#include "ui/patcherview/canvas_content.h"
 #include "ui/patcherview/patcherview_object.h"
 #include "zol_attr.h"
 #include "zol_geometry.h"
