@@ -5,6 +5,7 @@
 #include "canvas_fixture.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "patcher/document/jpatcher_internal.h"
 #include "ui/patcherview/canvas_mouse_rules.h"
@@ -479,6 +480,32 @@ TEST_F(Mouse, DraggedBoxesAsAtomsRefusesBadLists)
     count = 2;
     EXPECT_EQ(0, canvas->draggedBoxesAsAtoms(&count, &list));
     canvas->endSizing();
+}
+
+TEST_F(Mouse, TheBandIsDrawnOverTheBoxesItSelects)
+{
+    double grey[4] = {0.9, 0.9, 0.9, 1.0};
+    object_attr_setdouble_array(p, gensym("editing_bgcolor"), 4, grey);
+    press(at(5, 5));
+    drag(at(150, 45));
+    EXPECT_EQ((std::vector<t_object *>{a, b}), selected());
+    auto *content = canvas->getContent();
+    const juce::Image shot = content->createComponentSnapshot(content->getLocalBounds(), false);
+    const juce::Point<int> inside = at(100, 42), outside = at(250, 100), edge = at(5, 25);
+    const juce::Colour ground = pixel(shot, outside.x, outside.y);
+    // The band's inside shows the selection background over the ground (clear by default).
+    if (canvas->selectionBackground().isTransparent())
+        EXPECT_EQ(ground, pixel(shot, inside.x, inside.y));
+    EXPECT_EQ(juce::Colours::white, pixel(shot, edge.x, edge.y));
+    EXPECT_NE(ground, pixel(shot, edge.x, edge.y));
+    // Set ZOL_SCREENSHOT to a file name to keep the picture.
+    if (const char *file = std::getenv("ZOL_SCREENSHOT")) {
+        juce::FileOutputStream out{juce::File(file)};
+        out.setPosition(0);
+        out.truncate();
+        juce::PNGImageFormat().writeImageToStream(shot, out);
+    }
+    release(at(150, 45));
 }
 
 }  // namespace canvas_mouse_test
