@@ -108,6 +108,7 @@ PatcherComponent::~PatcherComponent()
     if (canvasSizeQelem) qelem_free(canvasSizeQelem);
     canvasSizeQelem = nullptr;
     inspectorButton.reset();
+    if (badgeLayer) removeDragoverBadges();
     // An outer canvas forgets this one as its editing canvas.
     for (auto *outer = this; outer; outer = outer->findParentComponentOfClass<PatcherComponent>())
         if (outer->editingCanvas == this) outer->editingCanvas = nullptr;
@@ -175,6 +176,7 @@ void PatcherComponent::removeBoxComponent(t_object *box)
     if (pressedComponent == c) releasePress();
     if (editingBox == c) setEditingBox(nullptr);
     selectedBoxes.deselect(c);
+    removeDragoverBadge(c);
     auto &dragged = mouseEdit.draggedBoxes;
     dragged.erase(std::remove(dragged.begin(), dragged.end(), c), dragged.end());
     boxTable.erase(found);

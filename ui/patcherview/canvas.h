@@ -169,6 +169,8 @@ public:
     void endSizing();
     void finishBoxDrag();
     long draggedBoxesAsAtoms(long *count, t_atom **atoms);
+    void updateDragoverFeedback(bool finished);
+    void removeDragoverBadges();
 
     // The state of the press being edited, read by the box and cord editing too.
     struct MouseEdit {
@@ -219,6 +221,8 @@ private:
     void beginTransaction(const char *key);
     void endTransaction();
     t_object *controller() const;
+    void showDragoverBadge(BoxComponent *on, t_object *target);
+    void removeDragoverBadge(BoxComponent *on);
     // One component in the view's mode; a time above 0 animates it when it is on screen.
     void applyModeToBox(BoxComponent *c, int time);
     void applyModeToCord(CordComponent *c, int time);

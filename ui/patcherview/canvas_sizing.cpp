@@ -178,6 +178,7 @@ void PatcherComponent::sizeStep(double dx, double dy)
     }
     jpatcher_endmovebatch(patcher);
     callListeners([this](PatcherComponentListener &l) { l.boxesSized(this); });
+    updateDragoverFeedback(false);
 }
 
 void PatcherComponent::endSizing()
@@ -188,6 +189,7 @@ void PatcherComponent::endSizing()
         sizingHandle = 9;
     }
     setChildrenVisible(cordOverlayLayer, true);
+    removeDragoverBadges();
     finishBoxDrag();
 }
 

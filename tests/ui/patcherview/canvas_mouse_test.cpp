@@ -5,6 +5,7 @@
 #include "canvas_fixture.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 #include "patcher/document/jpatcher_internal.h"
@@ -506,6 +507,87 @@ TEST_F(Mouse, TheBandIsDrawnOverTheBoxesItSelects)
         juce::PNGImageFormat().writeImageToStream(shot, out);
     }
     release(at(150, 45));
+}
+
+// An object that would take boxes dropped on it while its flag is set, and names no drawing.
+struct DropTarget {
+    t_object ob;
+};
+bool &takes_drops()
+{
+    static bool on = true;
+    return on;
+}
+int &drawing_asks()
+{
+    static int n = 0;
+    return n;
+}
+void *drop_test(DropTarget *, t_object *) noexcept
+{
+    return takes_drops() ? reinterpret_cast<void *>(1) : nullptr;
+}
+void *drop_draw(DropTarget *) noexcept
+{
+    ++drawing_asks();
+    return nullptr;
+}
+void *drop_new(t_symbol *, int32_t, t_atom *) noexcept;
+t_class *drop_class()
+{
+    static t_class *c = [] {
+        t_class *made = class_new("zpdroptarget", as_method(drop_new), nullptr, sizeof(DropTarget),
+                                  nullptr, ZOL_ARG_GIMME, 0);
+        class_addmethod(made, as_method(drop_test), "testdragoverfeedback", ZOL_ARG_CANT, 0);
+        class_addmethod(made, as_method(drop_draw), "drawdragoverfeedback", ZOL_ARG_CANT, 0);
+        class_register(gensym("box"), made);
+        return made;
+    }();
+    return c;
+}
+void *drop_new(t_symbol *, int32_t, t_atom *) noexcept
+{
+    return object_alloc(drop_class());
+}
+
+juce::Component *badge_of(PatcherComponent &canvas, t_object *box)
+{
+    char name[64];
+    std::snprintf(name, sizeof name, "%p_dofbadge", static_cast<void *>(box));
+    for (juce::Component *child : canvas.badgeLayer->getChildren())
+        if (child->getName() == name) return child;
+    return nullptr;
+}
+
+TEST_F(Mouse, ABoxDraggedOverATakerShowsABadgeUntilTheAnswerStops)
+{
+    drop_class();
+    takes_drops() = true;
+    drawing_asks() = 0;
+    t_object *target = make_box(p, "zpdroptarget", 40, 30);
+    canvas->addBoxComponent(target);
+    canvas->beginSizing({a}, 3);
+    canvas->sizeStep(5, 0);
+    juce::Component *badge = badge_of(*canvas, a);
+    ASSERT_NE(nullptr, badge);
+    EXPECT_TRUE(badge->isVisible());
+    const juce::Rectangle<int> box = canvas->findBoxComponent(a)->getBounds();
+    EXPECT_EQ(juce::Rectangle<int>(box.getRight() - 16, box.getY(), 16, 16), badge->getBounds());
+    EXPECT_EQ(nullptr, badge_of(*canvas, b));
+    // Its first paint asks the target for a drawing once; with no answer it draws nothing.
+    const juce::Image first = badge->createComponentSnapshot(badge->getLocalBounds(), false);
+    badge->createComponentSnapshot(badge->getLocalBounds(), false);
+    EXPECT_EQ(1, drawing_asks());
+    EXPECT_EQ(0, first.getPixelAt(8, 1).getAlpha());
+    takes_drops() = false;
+    canvas->sizeStep(6, 0);
+    EXPECT_EQ(nullptr, badge_of(*canvas, a));
+    takes_drops() = true;
+    canvas->sizeStep(7, 0);
+    EXPECT_NE(nullptr, badge_of(*canvas, a));
+    canvas->endSizing();
+    EXPECT_EQ(nullptr, badge_of(*canvas, a));
+    EXPECT_EQ(0, canvas->badgeLayer->getNumChildComponents());
 }
 
 }  // namespace canvas_mouse_test
