@@ -109,6 +109,7 @@ PatcherComponent::~PatcherComponent()
     canvasSizeQelem = nullptr;
     inspectorButton.reset();
     if (badgeLayer) removeDragoverBadges();
+    juce::Component::beginDragAutoRepeat(0);
     // An outer canvas forgets this one as its editing canvas.
     for (auto *outer = this; outer; outer = outer->findParentComponentOfClass<PatcherComponent>())
         if (outer->editingCanvas == this) outer->editingCanvas = nullptr;
@@ -217,6 +218,8 @@ void PatcherComponent::releasePress()
     pressedComponent = nullptr;
     pressIsTracked = false;
     pressSourceIndex = -1;
+    // Drags stop repeating with the press that made the canvas scroll.
+    juce::Component::beginDragAutoRepeat(0);
     if (!c || c == this) return;
     const juce::Point<float> at = c->getLocalPoint(layerHost.get(), pressPosition).toFloat();
     auto source = juce::Desktop::getInstance().getMainMouseSource();
@@ -386,7 +389,3 @@ void PatcherComponent::focusGained(FocusChangeType)
     if (content) content->grabKeyboardFocus();
 }
 
-void PatcherComponent::mouseExit(const juce::MouseEvent &)
-{
-    setHoverPart(hoverNone, nullptr, 0);
-}

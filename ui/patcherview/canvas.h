@@ -136,7 +136,9 @@ public:
     void focusGained(FocusChangeType) override;
     bool keyPressed(const juce::KeyPress &) override { return false; }
     bool keyStateChanged(bool) override { return false; }
-    void mouseExit(const juce::MouseEvent &) override;
+    void mouseExit(const juce::MouseEvent &e) override;
+    void mouseEnter(const juce::MouseEvent &e) override;
+    void mouseMove(const juce::MouseEvent &e) override;
 
     // Mouse editing on the background: presses, rubber band, hand scrolling, double-clicks.
     void mouseDown(const juce::MouseEvent &e) override;

@@ -54,8 +54,11 @@ void PatcherComponent::mouseDown(const juce::MouseEvent &e)
     if (pressIsTracked) return;
     cordDrawingEnded = false;
     capturePress(e, this);
-    if (content) content->grabKeyboardFocus();
-    else grabKeyboardFocus();
+    // Only a component on screen can take the focus.
+    if (isShowing()) {
+        if (content) content->grabKeyboardFocus();
+        else grabKeyboardFocus();
+    }
     pressPosition = at;
     mouseEdit.lastMousePosition = at;
     mouseEdit.rightClickToggle = false;

@@ -590,5 +590,78 @@ TEST_F(Mouse, ABoxDraggedOverATakerShowsABadgeUntilTheAnswerStops)
     EXPECT_EQ(0, canvas->badgeLayer->getNumChildComponents());
 }
 
+// Hears the box mouse messages of a patcher, as "message box".
+struct BoxWatcher {
+    t_object ob;
+};
+std::vector<std::string> &box_heard()
+{
+    static std::vector<std::string> list;
+    return list;
+}
+template <int Which>
+void *watch_box(BoxWatcher *, t_object *box, t_object *) noexcept
+{
+    box_heard().push_back(std::string(Which ? "boxmouseleave " : "boxmouseenter ") +
+                          (box ? "box" : "none"));
+    return nullptr;
+}
+t_object *box_watcher()
+{
+    static t_class *c = [] {
+        t_class *made = class_new("zpboxwatcher", nullptr, nullptr, sizeof(BoxWatcher), nullptr, 0, 0);
+        class_addmethod(made, as_method(watch_box<0>), "boxmouseenter", ZOL_ARG_CANT, 0);
+        class_addmethod(made, as_method(watch_box<1>), "boxmouseleave", ZOL_ARG_CANT, 0);
+        class_register(gensym("nobox"), made);
+        return made;
+    }();
+    return static_cast<t_object *>(object_alloc(c));
+}
+
+TEST_F(Mouse, ACanvasInABoxTellsTheOuterPatchersBoxListeners)
+{
+    // This canvas shows a sub-patcher inside box a of an outer canvas on patcher p.
+    t_object *inner = patcher();
+    TestView *innerView = make_view();
+    auto innerCanvas = std::make_unique<PatcherComponent>(inner, &innerView->ob);
+    canvas->findBoxComponent(a)->addAndMakeVisible(*innerCanvas);
+    t_object *watcher = box_watcher();
+    jpatcher_addboxlistener(p, watcher);
+    box_heard().clear();
+    auto source = juce::Desktop::getInstance().getMainMouseSource();
+    juce::Component *on = innerCanvas->getContent();
+    const juce::MouseEvent e(source, {1, 1}, {}, 0, 0, 0, 0, 0, on, on, clock, {1, 1}, clock, 0, false);
+    on->mouseEnter(e);
+    on->mouseExit(e);
+    EXPECT_EQ((std::vector<std::string>{"boxmouseenter box", "boxmouseleave box"}), box_heard());
+    // While a press is tracked they are ignored.
+    box_heard().clear();
+    on->mouseDown(e.withNewPosition(juce::Point<float>(1, 1)));
+    on->mouseEnter(e);
+    on->mouseExit(e);
+    EXPECT_TRUE(box_heard().empty());
+    jpatcher_removeboxlistener(p, watcher);
+    object_free(watcher);
+    innerCanvas.reset();
+    object_free(innerView);
+}
+
+TEST_F(Mouse, AReleaseFromAnotherSourceLeavesThePressTracked)
+{
+    // The toolkit here has one input source, the mouse: the press stands for a touch's, so
+    // that the mouse's release comes from another source.
+    press(at(300, 200));
+    const int mouseType = canvas->mouseEdit.pressSourceType;
+    canvas->mouseEdit.pressSourceType = int(juce::MouseInputSource::InputSourceType::touch);
+    messages().clear();
+    release(at(300, 200));
+    EXPECT_TRUE(canvas->pressTracked());
+    EXPECT_TRUE(messages().empty());
+    canvas->mouseEdit.pressSourceType = mouseType;
+    release(at(300, 200));
+    EXPECT_FALSE(canvas->pressTracked());
+    EXPECT_EQ(std::vector<std::string>{"enddrag"}, messages());
+}
+
 }  // namespace canvas_mouse_test
 }  // namespace
