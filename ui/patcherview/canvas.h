@@ -167,6 +167,8 @@ public:
 
     // Sizing boxes by a handle; dragged boxes.
     void beginSizing(const std::vector<t_object *> &boxes, int handle);
+    // Sizes the selected boxes by the handle, unless the view maps parameters.
+    void sizeSelection(int handle);
     void sizeStep(double dx, double dy);
     void endSizing();
     void finishBoxDrag();

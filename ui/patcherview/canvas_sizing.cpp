@@ -130,6 +130,14 @@ void PatcherComponent::beginSizing(const std::vector<t_object *> &boxes, int han
     callListeners([this](PatcherComponentListener &l) { l.boxSizingBegun(this, 1); });
 }
 
+void PatcherComponent::sizeSelection(int handle)
+{
+    if (viewFlag("ismappingenabled")) return;
+    std::vector<t_object *> boxes;
+    for (SelectableComponent *c : selectedBoxes.getItemArray()) boxes.push_back(c->getObject());
+    beginSizing(boxes, handle);
+}
+
 void PatcherComponent::sizeStep(double dx, double dy)
 {
     if (!mouseEdit.sizing) return;

@@ -467,6 +467,28 @@ TEST_F(Mouse, SizingSkipsBoxesThatLeftTheCanvas)
     canvas->endSizing();
 }
 
+TEST_F(Mouse, SizingTheSelectionTakesItsBoxesUnlessMapping)
+{
+    for (char mapping : {0, 1}) {
+        SCOPED_TRACE(int(mapping));
+        view->ismappingenabled = 0;
+        select({a, c});
+        view->ismappingenabled = mapping;
+        canvas->sizeSelection(4);
+        long count = 0;
+        t_atom *atoms = nullptr;
+        ASSERT_EQ(0, canvas->draggedBoxesAsAtoms(&count, &atoms));
+        std::vector<t_object *> got;
+        for (long i = 0; i < count; ++i) got.push_back(static_cast<t_object *>(atom_getobj(atoms + i)));
+        sysmem_freeptr(atoms);
+        std::sort(got.begin(), got.end());
+        std::vector<t_object *> want = mapping ? std::vector<t_object *>{} : std::vector<t_object *>{a, c};
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(want, got);
+        canvas->endSizing();
+    }
+}
+
 TEST_F(Mouse, DraggedBoxesAsAtomsRefusesBadLists)
 {
     canvas->beginSizing({a, b}, 3);
