@@ -5,6 +5,7 @@
    a call says otherwise. */
 #pragma once
 
+#include "patcher/document/jbox_group.h"
 #include "patcher/document/jpatcher_services.h"
 #include "platform/internal_api.h"
 #include "zol_atom.h"
@@ -425,10 +426,6 @@ ZOL_INTERNAL t_zol_err jpatcher_boxgroups_delete(t_object *patcher, int32_t ac,
                                                  t_atom *av) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jpatcher_boxgroups_removeboxes(t_object *patcher, int32_t ac,
                                                  t_atom *av) ZOL_NOEXCEPT;
-/* The members of the group holding box: a new block in *boxes (sysmem_freeptr) and their count;
-   -1 when box is in no group. */
-ZOL_INTERNAL t_zol_err jbox_getboxgroup(t_object *box, t_atom_long *count,
-                                        t_object ***boxes) ZOL_NOEXCEPT;
 
 /* The document's styles ("styles"), registered for the patcher under their names. Reading
    answers a new dictionary of old name -> new name for the styles that had to take another

@@ -109,6 +109,8 @@ PatcherComponent::~PatcherComponent()
     if (canvasSizeQelem) qelem_free(canvasSizeQelem);
     canvasSizeQelem = nullptr;
     inspectorButton.reset();
+    if (badgeLayer) removeDragoverBadges();
+    juce::Component::beginDragAutoRepeat(0);
     // An outer canvas forgets this one as its editing canvas.
     for (auto *outer = this; outer; outer = outer->findParentComponentOfClass<PatcherComponent>())
         if (outer->editingCanvas == this) outer->editingCanvas = nullptr;
@@ -176,6 +178,9 @@ void PatcherComponent::removeBoxComponent(t_object *box)
     if (pressedComponent == c) releasePress();
     if (editingBox == c) setEditingBox(nullptr);
     selectedBoxes.deselect(c);
+    removeDragoverBadge(c);
+    auto &dragged = mouseEdit.draggedBoxes;
+    dragged.erase(std::remove(dragged.begin(), dragged.end(), c), dragged.end());
     boxTable.erase(found);
     boxComponents.erase(std::find(boxComponents.begin(), boxComponents.end(), c));
     delete c;
@@ -212,8 +217,11 @@ void PatcherComponent::releasePress()
 {
     juce::Component *c = pressedComponent;
     pressedComponent = nullptr;
-    mouseDown = false;
-    if (!c) return;
+    pressIsTracked = false;
+    pressSourceIndex = -1;
+    // Drags stop repeating with the press that made the canvas scroll.
+    juce::Component::beginDragAutoRepeat(0);
+    if (!c || c == this) return;
     const juce::Point<float> at = c->getLocalPoint(layerHost.get(), pressPosition).toFloat();
     auto source = juce::Desktop::getInstance().getMainMouseSource();
     const auto now = juce::Time::getCurrentTime();
@@ -225,7 +233,7 @@ void PatcherComponent::setPressedComponent(juce::Component *c, juce::Point<int> 
 {
     pressedComponent = c;
     pressPosition = at;
-    mouseDown = c != nullptr;
+    pressIsTracked = c != nullptr;
 }
 
 BoxComponent *PatcherComponent::findBoxComponent(t_object *box) const
@@ -382,7 +390,3 @@ void PatcherComponent::focusGained(FocusChangeType)
     if (content) content->grabKeyboardFocus();
 }
 
-void PatcherComponent::mouseExit(const juce::MouseEvent &)
-{
-    setHoverPart(hoverNone, nullptr, 0);
-}

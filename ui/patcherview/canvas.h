@@ -149,7 +149,65 @@ public:
     void focusGained(FocusChangeType) override;
     bool keyPressed(const juce::KeyPress &) override { return false; }
     bool keyStateChanged(bool) override { return false; }
-    void mouseExit(const juce::MouseEvent &) override;
+    void mouseExit(const juce::MouseEvent &e) override;
+    void mouseEnter(const juce::MouseEvent &e) override;
+    void mouseMove(const juce::MouseEvent &e) override;
+
+    // Mouse editing on the background: presses, rubber band, hand scrolling, double-clicks.
+    void mouseDown(const juce::MouseEvent &e) override;
+    void mouseDrag(const juce::MouseEvent &e) override;
+    void mouseUp(const juce::MouseEvent &e) override;
+    void mouseMagnify(const juce::MouseEvent &, float) override {}
+    void capturePress(const juce::MouseEvent &e, juce::Component *c);
+    // Lets go of the tracked press; a pressed box or cord hears its release where it was pressed.
+    void releasePress();
+    bool pressTracked() const { return pressIsTracked; }
+    void pushMouseTrail(juce::Point<int> hostPixel);
+    void clearMouseTrail() { mouseEdit.mouseTrail.clear(); }
+    void autoscroll(const juce::MouseEvent &e);
+    void repaintRubberBand();
+    void rubberBandSelect(bool withCords, juce::Rectangle<int> band, bool toggle);
+    bool selectGroupOf(BoxComponent *box, std::vector<t_object *> *list);
+    struct Snap {
+        bool grid, object;
+    };
+    Snap snapModes();
+    juce::Point<int> hostPixel(const juce::MouseEvent &e) const;
+    // Where a double-click makes its box; replaceable so that tests can watch it.
+    using NewObjectAt = t_object *(*)(t_object *view, double x, double y);
+    static NewObjectAt newObjectAt;
+    void newObjectByDoubleClick(juce::Point<int> hostPixel);
+
+    // Sizing boxes by a handle; dragged boxes.
+    void beginSizing(const std::vector<t_object *> &boxes, int handle);
+    // Sizes the selected boxes by the handle, unless the view maps parameters.
+    void sizeSelection(int handle);
+    void sizeStep(double dx, double dy);
+    void endSizing();
+    void finishBoxDrag();
+    long draggedBoxesAsAtoms(long *count, t_atom **atoms);
+    void updateDragoverFeedback(bool finished);
+    void removeDragoverBadges();
+
+    // The state of the press being edited, read by the box and cord editing too.
+    struct MouseEdit {
+        int pressSourceType = -1;
+        juce::Point<int> lastMousePosition;
+        std::vector<juce::Point<float>> mouseTrail;
+        bool rubberBandActive = false;
+        juce::Rectangle<int> rubberBand;
+        bool scrollDragActive = false;
+        juce::Point<int> scrollDragTotal;
+        bool openRectRight = false, openRectBottom = false, openRectDevice = false;
+        double openRectAtPress[4] = {};
+        std::vector<BoxComponent *> draggedBoxes;
+        bool sizing = false, transactionOpen = false, movingBoxes = false;
+        t_object *groupEntryBox = nullptr;
+        bool rightClickToggle = false, clickedInLockedView = false, altUsedByDuplicate = false;
+        int pressKind = 0, lastPressKind = -1;
+        juce::Time pressTime;
+    } mouseEdit;
+    int getSizingHandle() const { return sizingHandle; }
 
     PatcherViewTransform *transform() const { return viewTransform.get(); }
     PatcherContentComponent *getContent() const { return content.get(); }
@@ -173,7 +231,15 @@ public:
     PatcherLayerComponent *badgeLayer = nullptr;
 
 private:
-    void releasePress();
+    void dragRubberBand(juce::Point<int> at, const juce::ModifierKeys &mods);
+    void scrollByHand(const juce::MouseEvent &e);
+    bool hitOpenRectEdge(juce::Point<int> hostPixel);
+    void dragOpenRectEdge(juce::Point<int> at);
+    void beginTransaction(const char *key);
+    void endTransaction();
+    t_object *controller() const;
+    void showDragoverBadge(BoxComponent *on, t_object *target);
+    void removeDragoverBadge(BoxComponent *on);
     // One component in the view's mode; a time above 0 animates it when it is on screen.
     void applyModeToBox(BoxComponent *c, int time);
     void applyModeToCord(CordComponent *c, int time);
@@ -207,7 +273,7 @@ private:
     int hoverIndex = 0;
     juce::Component *pressedComponent = nullptr;
     juce::Point<int> pressPosition;
-    bool mouseDown = false;
+    bool pressIsTracked = false;
     int sizingHandle = 9;
     int pressSourceIndex = -1;
     juce::Rectangle<int> lasso;

@@ -148,6 +148,21 @@ void PatcherContentComponent::mouseMove(const juce::MouseEvent &e)
     canvas->mouseMove(e.getEventRelativeTo(canvas));
 }
 
+void PatcherContentComponent::mouseDown(const juce::MouseEvent &e)
+{
+    canvas->mouseDown(e);
+}
+
+void PatcherContentComponent::mouseDrag(const juce::MouseEvent &e)
+{
+    canvas->mouseDrag(e);
+}
+
+void PatcherContentComponent::mouseUp(const juce::MouseEvent &e)
+{
+    canvas->mouseUp(e);
+}
+
 void PatcherContentComponent::mouseEnter(const juce::MouseEvent &e)
 {
     canvas->mouseEnter(e.getEventRelativeTo(canvas));

@@ -28,6 +28,7 @@ namespace canvas_fixture {
 struct TestView {
     t_object ob;
     char locked, presentation, grid, unlockedinteraction, viewownswindow, ismappingenabled;
+    char gridsnap, snaptoobjects;
     long resizes;
     long lookandfeels;
     std::vector<std::string> *heard;
@@ -68,6 +69,13 @@ inline void *view_message(TestView *x) noexcept
     return nullptr;
 }
 
+// "updatecommand" with its command name, as "updatecommand:name".
+inline void *view_updatecommand(TestView *x, t_symbol *name) noexcept
+{
+    x->messages->push_back(std::string("updatecommand:") + (name ? name->s_name : ""));
+    return nullptr;
+}
+
 inline void view_free(TestView *x) noexcept
 {
     object_detach_byptr(x, x);
@@ -88,6 +96,7 @@ inline t_class *view_class()
         class_addmethod(made, as_method(view_message<1>), "enddrag", ZOL_ARG_CANT, 0);
         class_addmethod(made, as_method(view_message<2>), "commandupdate", ZOL_ARG_CANT, 0);
         class_addmethod(made, as_method(view_message<3>), "visiblecanvasrectnotify", ZOL_ARG_CANT, 0);
+        class_addmethod(made, as_method(view_updatecommand), "updatecommand", ZOL_ARG_CANT, 0);
         t_symbol *chr = gensym("char");
         for (auto [name, offset] :
              {std::pair<const char *, size_t>{"locked", offsetof(TestView, locked)},
@@ -95,7 +104,9 @@ inline t_class *view_class()
               {"grid", offsetof(TestView, grid)},
               {"unlockedinteraction", offsetof(TestView, unlockedinteraction)},
               {"viewownswindow", offsetof(TestView, viewownswindow)},
-              {"ismappingenabled", offsetof(TestView, ismappingenabled)}})
+              {"ismappingenabled", offsetof(TestView, ismappingenabled)},
+              {"gridsnap", offsetof(TestView, gridsnap)},
+              {"snaptoobjects", offsetof(TestView, snaptoobjects)}})
             class_addattr(made, attr_offset_new(name, chr, 0, nullptr, nullptr, long(offset)));
         t_symbol *obj = gensym("object");
         class_addattr(made, attribute_new("selectedboxes", obj, 0, nullptr, nullptr));

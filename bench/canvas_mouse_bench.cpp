@@ -1,0 +1,112 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* Canvas mouse editing on a large patcher: one rubber-band step over 2,000 boxes and 3,000
+   cords (Alt: cords too) under 5 ms; one sizing step of 200 boxes, one cord-update batch,
+   under 5 ms. */
+#include <benchmark/benchmark.h>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+#include <vector>
+
+#include "support/bench_patcher.h"
+#include "support/bench_target.h"
+#include "ui/patcherview/canvas.h"
+#include "zol_attr.h"
+#include "zol_patcheraccess.h"
+
+namespace {
+
+struct BenchView {
+    t_object ob;
+    char locked, presentation;
+};
+
+t_object *bench_view()
+{
+    static t_class *c = [] {
+        t_class *made = class_new("zolmousebenchview", nullptr, nullptr, sizeof(BenchView), nullptr, 0, 0);
+        class_addattr(made, attr_offset_new("locked", gensym("char"), 0, nullptr, nullptr,
+                                            offsetof(BenchView, locked)));
+        class_addattr(made, attr_offset_new("presentation", gensym("char"), 0, nullptr, nullptr,
+                                            offsetof(BenchView, presentation)));
+        class_register(gensym("nobox"), made);
+        return made;
+    }();
+    return static_cast<t_object *>(object_alloc(c));
+}
+
+// Boxes in rows of 50, 60 units apart; a ring of cords through the first cords boxes.
+struct Fixture {
+    Fixture(int count, int cords)
+    {
+        patcher = benchpatcher_new();
+        view = bench_view();
+        for (int i = 0; i < count; ++i) {
+            t_object *b = benchpatcher_addbox(patcher, 0.0);
+            double r[4] = {(i % 50) * 60.0, (i / 50) * 40.0, 50, 20};
+            object_attr_setdouble_array(b, gensym("patching_rect"), 4, r);
+            boxes.push_back(b);
+        }
+        if (cords > 0) benchpatcher_connectring(patcher, boxes.data(), cords);
+        canvas = std::make_unique<PatcherComponent>(patcher, view);
+        canvas->setSize(1280, 800);
+        for (t_object *b : boxes) canvas->addBoxComponent(b);
+        for (t_object *l = jpatcher_get_firstline(patcher); l; l = jpatchline_get_nextline(l))
+            canvas->addCordComponent(l);
+    }
+    ~Fixture()
+    {
+        canvas.reset();
+        object_free(view);
+        object_free(patcher);
+    }
+    juce::ScopedJuceInitialiser_GUI toolkit;
+    t_object *patcher = nullptr;
+    t_object *view = nullptr;
+    std::vector<t_object *> boxes;
+    std::unique_ptr<PatcherComponent> canvas;
+};
+
+// The band alternates between half the patcher and all of it, so the selection changes.
+void BM_RubberBandStep(benchmark::State &state)
+{
+    Fixture f(2000, 2000);
+    // The ring gives one cord per box: 1,000 more through every other box.
+    std::vector<t_object *> even;
+    for (size_t i = 0; i < f.boxes.size(); i += 2) even.push_back(f.boxes[i]);
+    benchpatcher_connectring(f.patcher, even.data(), int(even.size()));
+    int made = 0;
+    for (t_object *l = jpatcher_get_firstline(f.patcher); l; l = jpatchline_get_nextline(l)) {
+        if (!f.canvas->findCordComponent(l)) f.canvas->addCordComponent(l);
+        ++made;
+    }
+    const int origin = PatcherComponent::hostSize / 2;
+    bool half = false;
+    for (auto _ : state) {
+        half = !half;
+        const juce::Rectangle<int> band(origin, origin, half ? 1500 : 3000, half ? 800 : 1600);
+        f.canvas->rubberBandSelect(true, band, false);
+    }
+    state.counters["boxes"] = double(f.boxes.size());
+    state.counters["cords"] = double(made);
+}
+ZOL_BENCH_TARGET(BM_RubberBandStep, "under 5 ms");
+BENCHMARK(BM_RubberBandStep)->Unit(benchmark::kMillisecond);
+
+void BM_SizingStep(benchmark::State &state)
+{
+    Fixture f(200, 200);
+    f.canvas->beginSizing(f.boxes, 4);
+    double d = 0;
+    for (auto _ : state) {
+        d = d > 20 ? 0 : d + 1;
+        f.canvas->sizeStep(d, d);
+    }
+    f.canvas->endSizing();
+    state.counters["boxes"] = double(f.boxes.size());
+}
+ZOL_BENCH_TARGET(BM_SizingStep, "under 5 ms");
+BENCHMARK(BM_SizingStep)->Unit(benchmark::kMillisecond);
+
+}  // namespace
