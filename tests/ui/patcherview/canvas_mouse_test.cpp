@@ -517,8 +517,9 @@ TEST_F(Mouse, TheBandIsDrawnOverTheBoxesItSelects)
     const juce::Point<int> inside = at(100, 42), outside = at(250, 100), edge = at(5, 25);
     const juce::Colour ground = pixel(shot, outside.x, outside.y);
     // The band's inside shows the selection background over the ground (clear by default).
-    if (canvas->selectionBackground().isTransparent())
+    if (canvas->selectionBackground().isTransparent()) {
         EXPECT_EQ(ground, pixel(shot, inside.x, inside.y));
+    }
     EXPECT_EQ(juce::Colours::white, pixel(shot, edge.x, edge.y));
     EXPECT_NE(ground, pixel(shot, edge.x, edge.y));
     // Set ZOL_SCREENSHOT to a file name to keep the picture.
