@@ -916,6 +916,12 @@ t_object *jpatcher_nextview(t_object *patcher, t_object *view) noexcept
     return nullptr;
 }
 
+t_linklist *jpatcher_boxlisteners(t_object *patcher) noexcept
+{
+    t_jpatcher *x = as_patcher(patcher);
+    return x ? x->boxlisteners : nullptr;
+}
+
 void jpatcher_removeview(t_object *patcher, t_object *view) noexcept
 {
     t_jpatcher *x = as_patcher(patcher);

@@ -9,6 +9,7 @@
 #include "platform/internal_api.h"
 #include "zol_atom.h"
 #include "zol_dictionary.h"
+#include "zol_linklist.h"
 #include "zol_object.h"
 
 ZOL_EXTERN_C_BEGIN
@@ -20,6 +21,8 @@ ZOL_INTERNAL t_zol_err jpatcher_addview(t_object *patcher, t_object *view) ZOL_N
 ZOL_INTERNAL void jpatcher_removeview(t_object *patcher, t_object *view) ZOL_NOEXCEPT;
 /* The view after view in patcher's list of views, or null. */
 ZOL_INTERNAL t_object *jpatcher_nextview(t_object *patcher, t_object *view) ZOL_NOEXCEPT;
+/* The objects told when the mouse enters or leaves a box of patcher; null when none listen. */
+ZOL_INTERNAL t_linklist *jpatcher_boxlisteners(t_object *patcher) ZOL_NOEXCEPT;
 /* The box, cord or patcher a reference dictionary names; any other object as given. */
 ZOL_INTERNAL t_object *jpatcher_reference_fromdictionary(t_object *patcher,
                                                          t_object *thing) ZOL_NOEXCEPT;

@@ -2,7 +2,7 @@
 /* The mouse over the canvas without a press: hover and the initial window's edge cursors; and
    a canvas shown inside a box tells the outer patcher's box listeners when the mouse comes and
    goes. Main thread. */
-#include "patcher/document/jpatcher_record.h"
+#include "patcher/document/jpatcher_services.h"
 #include "ui/patcherview/canvas.h"
 #include "ui/patcherview/canvas_content.h"
 #include "ui/patcherview/canvas_mouse_rules.h"
@@ -37,11 +37,11 @@ static BoxComponent *holdingBox(PatcherComponent *inner, PatcherComponent **oute
 
 static void tellBoxListeners(PatcherComponent *outer, BoxComponent *box, const char *message)
 {
-    t_jpatcher *record = jpatcher_record(outer->getPatcher());
-    if (!record || !record->boxlisteners) return;
-    const t_atom_long n = linklist_getsize(record->boxlisteners);
+    t_linklist *listeners = jpatcher_boxlisteners(outer->getPatcher());
+    if (!listeners) return;
+    const t_atom_long n = linklist_getsize(listeners);
     for (t_atom_long i = 0; i < n; ++i)
-        if (auto *listener = static_cast<t_object *>(linklist_getindex(record->boxlisteners, i)))
+        if (auto *listener = static_cast<t_object *>(linklist_getindex(listeners, i)))
             object_method(listener, gensym(message), box->getObject(), outer->getView());
 }
 
