@@ -16,32 +16,12 @@
 
 namespace {
 
-// A view stand-in: unlocked, not in presentation, nothing else.
-struct BenchView {
-    t_object ob;
-    char locked, presentation;
-};
-
-t_object *bench_view()
-{
-    static t_class *c = [] {
-        t_class *made = class_new("zolgeometrybenchview", nullptr, nullptr, sizeof(BenchView), nullptr, 0, 0);
-        class_addattr(made, attr_offset_new("locked", gensym("char"), 0, nullptr, nullptr,
-                                            offsetof(BenchView, locked)));
-        class_addattr(made, attr_offset_new("presentation", gensym("char"), 0, nullptr, nullptr,
-                                            offsetof(BenchView, presentation)));
-        class_register(gensym("nobox"), made);
-        return made;
-    }();
-    return static_cast<t_object *>(object_alloc(c));
-}
-
 // 5,000 boxes in rows of 100, 60 units apart, on a canvas of a window's size.
 struct Fixture {
     Fixture()
     {
         patcher = benchpatcher_new();
-        view = bench_view();
+        view = benchpatcher_plainview();
         for (int i = 0; i < 5000; ++i) {
             t_object *b = benchpatcher_addbox(patcher, 0.0);
             double r[4] = {(i % 100) * 60.0, (i / 100) * 40.0, 50, 20};
@@ -96,7 +76,7 @@ BENCHMARK(BM_SetBoxSelection)->Unit(benchmark::kMillisecond);
 void BM_ApplyViewMode(benchmark::State &state)
 {
     Fixture f;
-    auto *view = reinterpret_cast<BenchView *>(f.view);
+    auto *view = reinterpret_cast<t_benchview *>(f.view);
     for (auto _ : state) {
         view->locked = char(!view->locked);
         f.canvas->applyViewMode(false);

@@ -17,31 +17,12 @@
 
 namespace {
 
-struct BenchView {
-    t_object ob;
-    char locked, presentation;
-};
-
-t_object *bench_view()
-{
-    static t_class *c = [] {
-        t_class *made = class_new("zolmousebenchview", nullptr, nullptr, sizeof(BenchView), nullptr, 0, 0);
-        class_addattr(made, attr_offset_new("locked", gensym("char"), 0, nullptr, nullptr,
-                                            offsetof(BenchView, locked)));
-        class_addattr(made, attr_offset_new("presentation", gensym("char"), 0, nullptr, nullptr,
-                                            offsetof(BenchView, presentation)));
-        class_register(gensym("nobox"), made);
-        return made;
-    }();
-    return static_cast<t_object *>(object_alloc(c));
-}
-
 // Boxes in rows of 50, 60 units apart; a ring of cords through the first cords boxes.
 struct Fixture {
     Fixture(int count, int cords)
     {
         patcher = benchpatcher_new();
-        view = bench_view();
+        view = benchpatcher_plainview();
         for (int i = 0; i < count; ++i) {
             t_object *b = benchpatcher_addbox(patcher, 0.0);
             double r[4] = {(i % 50) * 60.0, (i / 50) * 40.0, 50, 20};

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "bench_patcher.h"
 
+#include <cstddef>
+
 #include "kernel/object/method_cast.h"
 #include "zol_atom.h"
+#include "zol_attr.h"
 #include "zol_inout.h"
 #include "zol_patcher.h"
 
@@ -76,4 +79,18 @@ void benchpatcher_connectring(t_object *patcher, t_object **boxes, int n)
         t_atom result;
         object_method_typed(patcher, gensym("connect"), 4, cord, &result);
     }
+}
+
+t_object *benchpatcher_plainview()
+{
+    static t_class *c = [] {
+        t_class *made = class_new("zpbenchplainview", nullptr, nullptr, sizeof(t_benchview), nullptr, 0, 0);
+        class_addattr(made, attr_offset_new("locked", gensym("char"), 0, nullptr, nullptr,
+                                            offsetof(t_benchview, locked)));
+        class_addattr(made, attr_offset_new("presentation", gensym("char"), 0, nullptr, nullptr,
+                                            offsetof(t_benchview, presentation)));
+        class_register(gensym("nobox"), made);
+        return made;
+    }();
+    return static_cast<t_object *>(object_alloc(c));
 }

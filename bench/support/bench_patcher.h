@@ -16,3 +16,11 @@ t_dictionary *benchpatcher_boxdictionary(const char *zolclass, const char *text,
 t_object *benchpatcher_addbox(t_object *patcher, double x);
 /* Connects n boxes into a ring, each outlet 0 to the next box's inlet 0. */
 void benchpatcher_connectring(t_object *patcher, t_object **boxes, int n);
+
+/* A view stand-in for canvases: its "locked" and "presentation" attributes, nothing else;
+   the caller frees it. */
+struct t_benchview {
+    t_object ob;
+    char locked, presentation;
+};
+t_object *benchpatcher_plainview();

@@ -32,17 +32,6 @@ namespace nativeglue_test {
 using namespace window_owner;
 using Lines = std::vector<std::string>;
 
-// Runs the message loop until done holds; false when a long deadline passes first.
-bool waitFor(const std::function<bool()> &done)
-{
-    const juce::uint32 end = juce::Time::getMillisecondCounter() + 20000;
-    while (!done()) {
-        if (juce::Time::getMillisecondCounter() > end) return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
-    }
-    return true;
-}
-
 // The receiver of the commands and the application's stand-in: records what it hears,
 // answers "updatecommand" with 0 for the commands it greys, and refreshes a menu about to
 // open for itself, as the application does for the front window's object.

@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +30,18 @@
 #include "zol_binbuf.h"
 
 namespace window_owner {
+
+// Runs the message loop until done holds; false when a long deadline passes first.
+inline bool waitFor(const std::function<bool()> &done)
+{
+    const juce::uint32 end = juce::Time::getMillisecondCounter() + 20000;
+    while (!done()) {
+        if (juce::Time::getMillisecondCounter() > end) return false;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+    }
+    return true;
+}
+
 
 /* While it lives, the display has a compositing manager as far as windows can tell: a
    connection of its own owns the selection a compositing manager owns, so half-transparent

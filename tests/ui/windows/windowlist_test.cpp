@@ -22,15 +22,7 @@ namespace windowlist_test {
 using namespace close_owner;
 using Lines = std::vector<std::string>;
 
-bool waitFor(const std::function<bool()> &done)
-{
-    const juce::uint32 end = juce::Time::getMillisecondCounter() + 20000;
-    while (!done()) {
-        if (juce::Time::getMillisecondCounter() > end) return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
-    }
-    return true;
-}
+using window_owner::waitFor;
 
 // Moves the X focus as a window manager would (the display has none).
 class FocusMover {
