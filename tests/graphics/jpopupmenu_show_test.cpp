@@ -222,6 +222,10 @@ TEST_F(ShownMenus, NearABoxOnlyStyleTwoHighlightsTheDefaultItem)
             [&where](juce::Component *window) {
                 if (window) where = window->getScreenBounds();
                 press(window, juce::KeyPress::returnKey);
+                // Return with nothing highlighted leaves the menu open: Escape then closes
+                // it with nothing chosen, rather than the hang guard.
+                juce::MessageManager::callAsync(
+                    [] { press(menu_window(), juce::KeyPress::escapeKey); });
             });
         EXPECT_EQ(c.want, got);
         // Below the box: its corner (40, 30) is (140, 80) on the screen, 20 high.
