@@ -204,6 +204,7 @@ void PatcherComponent::removeCordComponent(t_object *cord)
     CordComponent *c = found->second;
     if (hoverComponent == c) setHoverPart(hoverNone, nullptr, 0);
     if (pressedComponent == c) releasePress();
+    if (mouseEdit.clickedCord == c) mouseEdit.clickedCord = nullptr;
     selectedCords.deselect(c);
     callListeners([this, c](PatcherComponentListener &l) { l.cordComponentRemoved(this, c); });
     cordTable.erase(found);

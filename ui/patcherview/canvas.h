@@ -178,6 +178,15 @@ public:
     static NewObjectAt newObjectAt;
     void newObjectByDoubleClick(juce::Point<int> hostPixel);
 
+    // Presses on cords: the cord under a pixel (a dragged handle's cord first, then selected
+    // cords, then all), and what a press on it selects.
+    CordComponent *hitCord(juce::Point<int> hostPixel, long *segment);
+    void pressCord(const juce::MouseEvent &e, CordComponent *cord, long segment);
+    // Drags of a pressed cord's inner segment and of a held cord handle; they wait for the cord
+    // editing that moves segments and reconnects cord ends.
+    void dragCordSegment(const juce::MouseEvent &e);
+    void beginReconnect(const juce::MouseEvent &e);
+
     // Sizing boxes by a handle; dragged boxes.
     void beginSizing(const std::vector<t_object *> &boxes, int handle);
     // Sizes the selected boxes by the handle, unless the view maps parameters.
@@ -206,6 +215,12 @@ public:
         bool rightClickToggle = false, clickedInLockedView = false, altUsedByDuplicate = false;
         int pressKind = 0, lastPressKind = -1;
         juce::Time pressTime;
+        juce::ModifierKeys pressModifiers;
+        CordComponent *clickedCord = nullptr;
+        long clickedCordSegment = 0;
+        bool clickedCordFirstStep = false, cordSelectedOnPress = false, reconnectingCords = false;
+        // The box chosen for parameter mapping; a background press lets it go.
+        juce::Component::SafePointer<BoxComponent> mappingBox;
     } mouseEdit;
     int getSizingHandle() const { return sizingHandle; }
 

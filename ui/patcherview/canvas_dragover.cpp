@@ -34,6 +34,15 @@ bool takes(BoxComponent *target, BoxComponent *dragged)
     return object_method(objectOf(target), testSymbol(), dragged->getObject()) != nullptr;
 }
 
+// The box's rectangle in the view's mode: components follow their boxes only later.
+juce::Rectangle<double> rectOf(BoxComponent *c, bool presentation)
+{
+    double r[4] = {0, 0, 0, 0};
+    object_attr_getdouble_array(c->getObject(),
+                                gensym(presentation ? "presentation_rect" : "patching_rect"), 4, r);
+    return {r[0], r[1], r[2], r[3]};
+}
+
 juce::String badgeName(BoxComponent *c)
 {
     char name[64];
@@ -84,11 +93,15 @@ void PatcherComponent::updateDragoverFeedback(bool finished)
     std::vector<BoxComponent *> targets;
     for (BoxComponent *c : boxComponents)
         if (answersTest(c)) targets.push_back(c);
+    const bool presentation = viewFlag("presentation");
+    auto meet = [presentation](BoxComponent *x, BoxComponent *y) {
+        return rectOf(x, presentation).intersects(rectOf(y, presentation));
+    };
     std::vector<BoxComponent *> remembered, kept;
     for (BoxComponent *dragged : mouseEdit.draggedBoxes) {
         bool positive = false;
         for (BoxComponent *t : targets) {
-            if (!t->getBounds().intersects(dragged->getBounds())) continue;
+            if (!meet(t, dragged)) continue;
             if (t == dragged) {
                 remembered.push_back(dragged);
                 continue;
@@ -103,7 +116,7 @@ void PatcherComponent::updateDragoverFeedback(bool finished)
     if (!finished)
         for (BoxComponent *taker : remembered)
             for (BoxComponent *other : boxComponents) {
-                if (other == taker || !other->getBounds().intersects(taker->getBounds())) continue;
+                if (other == taker || !meet(other, taker)) continue;
                 if (!takes(taker, other)) continue;
                 showDragoverBadge(other, objectOf(taker));
                 kept.push_back(other);

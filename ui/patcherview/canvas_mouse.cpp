@@ -67,6 +67,12 @@ void PatcherComponent::mouseDown(const juce::MouseEvent &e)
     clearMouseTrail();
     pushMouseTrail(at);
     mouseEdit.rubberBand = {at.x, at.y, 0, 0};
+    mouseEdit.cordSelectedOnPress = false;
+    mouseEdit.pressModifiers = e.mods;
+    // The box under the mouse is no longer hovered, and the mapping choice lets go.
+    if (hoverKind == hoverBox || hoverKind == hoverInlet || hoverKind == hoverOutlet)
+        setHoverPart(hoverNone, nullptr, 0);
+    mouseEdit.mappingBox = nullptr;
     const auto &mods = e.mods;
     const bool handScroll = mods.isShiftDown() && mods.isCtrlDown();
     if (viewFlag("locked")) {
@@ -79,6 +85,11 @@ void PatcherComponent::mouseDown(const juce::MouseEvent &e)
     }
     mouseEdit.clickedInLockedView = false;
     object_method(view, gensym("startdrag"));
+    long segment = -1;
+    if (CordComponent *cord = hitCord(at, &segment)) {
+        pressCord(e, cord, segment);
+        return;
+    }
     const bool keep = mods.isShiftDown() || mods.isRightButtonDown();
     if (!keep) {
         selectedBoxes.deselectAll();
@@ -109,10 +120,14 @@ void PatcherComponent::mouseDrag(const juce::MouseEvent &e)
     dragging = true;
     autoscroll(e);
     if (at != mouseEdit.lastMousePosition) {
-        if (mouseEdit.openRectRight || mouseEdit.openRectBottom)
+        if (mouseEdit.clickedCord)
+            dragCordSegment(e);
+        else if (!draggedHandle && (mouseEdit.openRectRight || mouseEdit.openRectBottom))
             dragOpenRectEdge(at);
-        else if (mouseEdit.pressKind == 0)
+        else if (!draggedHandle && mouseEdit.pressKind == 0)
             dragRubberBand(at, e.mods);
+        else if (draggedHandle && !mouseEdit.reconnectingCords)
+            beginReconnect(e);
         mouseEdit.lastMousePosition = at;
         pushMouseTrail(at);
     }
@@ -203,9 +218,7 @@ void PatcherComponent::rubberBandSelect(bool withCords, juce::Rectangle<int> ban
     if (!withCords || presentation || !cordLayer->isVisible()) return;
     std::vector<t_atom> cords;
     for (CordComponent *c : cordComponents) {
-        const juce::Rectangle<int> bounds =
-            layerHost->getLocalArea(c->getParentComponent(), c->getBounds());
-        const bool hits = bounds.intersects(band);
+        const bool hits = c->cordHitsRect(c->getParentComponent()->getLocalArea(layerHost.get(), band));
         if (toggle ? hits != wasSelectedAtStart(c) : hits) {
             t_atom a;
             atom_setobj(&a, c->getObject());
@@ -245,21 +258,51 @@ void PatcherComponent::mouseUp(const juce::MouseEvent &e)
                (e.eventTime - mouseEdit.pressTime).inMilliseconds() < doubleClickLimitMs) {
         newObjectByDoubleClick(at);
     }
+    // A Shift press on a cord that was selected already lets it go.
+    if (mouseEdit.pressKind == 5 && mouseEdit.pressModifiers.isShiftDown() &&
+        !mouseEdit.cordSelectedOnPress)
+        if (auto *cord = dynamic_cast<CordComponent *>(pressedComponent); cord && cord->isSelected())
+            selectedCords.deselect(cord);
+    // Hover rules: a Ctrl release leaves the hover part alone; a right click alternates.
+    bool hoverStays = false, toggleAtEnd = false;
+    if (mouseEdit.pressKind == 0) {
+        if (mods.isCtrlDown() && !mouseEdit.scrollDragActive && !cordDrawingEnded) {
+            hoverStays = true;
+        } else if (mods.isRightButtonDown() || mods.isPopupMenu()) {
+            if (mouseEdit.rightClickToggle) mouseEdit.rightClickToggle = false;
+            else hoverStays = toggleAtEnd = true;
+        }
+    }
     if (mouseEdit.openRectRight || mouseEdit.openRectBottom) {
         mouseEdit.openRectRight = mouseEdit.openRectBottom = mouseEdit.openRectDevice = false;
         callListeners([this](PatcherComponentListener &l) { l.openRectDragEnded(this); });
     }
     mouseEdit.lastPressKind = mouseEdit.pressKind;
     mouseEdit.pressKind = 0;
+    mouseEdit.clickedCordSegment = 0;
     canvasSizeFrozen = false;
+    mouseEdit.cordSelectedOnPress = false;
+    mouseEdit.reconnectingCords = false;
     mouseEdit.scrollDragActive = false;
     mouseEdit.scrollDragTotal = {};
+    if (mouseEdit.clickedCord) {
+        mouseEdit.clickedCord = nullptr;
+        updateCanvasSize();
+    }
     repaintRubberBand();
     setLasso({});
     mouseEdit.rubberBand = {};
     object_method(view, gensym("enddrag"));
     releasePress();
-    setHoverPart(hoverNone, nullptr, 0);
+    if (toggleAtEnd) mouseEdit.rightClickToggle = true;
+    if (hoverStays) return;
+    long segment = -1;
+    if (CordComponent *cord = hitCord(at, &segment)) {
+        setHoverPart(hoverCord, cord, int(segment));
+        callListeners([this](PatcherComponentListener &l) { l.releasedOverCord(this); });
+    } else {
+        setHoverPart(hoverNone, nullptr, 0);
+    }
 }
 
 void PatcherComponent::newObjectByDoubleClick(juce::Point<int> pixel)

@@ -16,8 +16,15 @@ void PatcherComponent::mouseMove(const juce::MouseEvent &e)
     mouseEdit.lastMousePosition = at;
     pushMouseTrail(at);
     deleteInspectorButton();
+    const bool locked = viewFlag("locked");
+    long segment = -1;
+    if (CordComponent *cord = hitCord(at, &segment)) {
+        setHoverPart(locked ? hoverLockedCord : hoverCord, cord, int(segment));
+        if (!locked) callListeners([this](PatcherComponentListener &l) { l.movedOverCord(this); });
+        return;
+    }
     setHoverPart(hoverNone, nullptr, 0);
-    if (viewFlag("locked") || !content) return;
+    if (locked || !content) return;
     double r[4] = {};
     object_attr_getdouble_array(patcher, gensym("openrect"), 4, r);
     const auto hit = canvas_mouse_rules::openRectEdges(mapToPatcher(at), r[2], r[3], true, true);

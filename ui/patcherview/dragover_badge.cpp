@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/patcherview/dragover_badge.h"
 
+#include "graphics/jgraphics_toolkit.h"
+
 #include "ui/patcherview/canvas_items.h"
 #include "ui/patcherview/viewtransform.h"
 
@@ -32,10 +34,24 @@ void DragoverFeedbackBadgeComponent::paintZoomed(juce::Graphics &g, const juce::
     }
     if (!drawing) return;
     const float zoom = float(viewTransform() ? viewTransform()->getZoom() : 1.0);
-    g.addTransform(juce::AffineTransform::scale(zoom));
-    g.setColour(juce::Colours::white);
-    juce::Path circle;
-    circle.addEllipse(0.0f, 0.0f, float(size), float(size));
-    g.strokePath(circle, juce::PathStrokeType(3.0f, juce::PathStrokeType::mitered,
-                                              juce::PathStrokeType::butt));
+    const auto scale = juce::AffineTransform::scale(zoom);
+    {
+        juce::Graphics::ScopedSaveState saved(g);
+        g.addTransform(scale);
+        g.setColour(juce::Colours::white);
+        juce::Path circle;
+        circle.addEllipse(0.0f, 0.0f, float(size), float(size));
+        g.strokePath(circle, juce::PathStrokeType(3.0f, juce::PathStrokeType::mitered,
+                                                  juce::PathStrokeType::butt));
+    }
+    // The drawing is stretched into the circle, half a unit in from its edge.
+    double w = 0, h = 0;
+    jsvg_get_size(drawing, &w, &h);
+    if (w <= 0 || h <= 0) return;
+    t_jgraphics *context = jgraphics_create_for_graphics(g, &scale, size, size);
+    if (!context) return;
+    jgraphics_translate(context, 0.5, 0.5);
+    jgraphics_scale(context, (size - 1.0) / w, (size - 1.0) / h);
+    jsvg_render(drawing, context);
+    jgraphics_destroy(context);
 }

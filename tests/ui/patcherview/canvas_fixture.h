@@ -34,6 +34,7 @@ struct TestView {
     std::vector<std::string> *heard;
     std::vector<std::string> *messages;  // "startdrag", "enddrag", "commandupdate", ...
     double minimumviewspan[4];
+    t_object *owner;
 };
 
 inline void *view_new() noexcept;
@@ -109,6 +110,8 @@ inline t_class *view_class()
               {"snaptoobjects", offsetof(TestView, snaptoobjects)}})
             class_addattr(made, attr_offset_new(name, chr, 0, nullptr, nullptr, long(offset)));
         t_symbol *obj = gensym("object");
+        class_addattr(made, attr_offset_new("owner", obj, 0, nullptr, nullptr,
+                                            long(offsetof(TestView, owner))));
         class_addattr(made, attribute_new("selectedboxes", obj, 0, nullptr, nullptr));
         class_addattr(made, attribute_new("selectedlines", obj, 0, nullptr, nullptr));
         class_addattr(made, attribute_new("editbox", obj, 0, nullptr, nullptr));

@@ -5,9 +5,11 @@
 #include "canvas_fixture.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 
+#include "patcher/document/editing/undo_internal.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "ui/patcherview/canvas_mouse_rules.h"
 #include "zol_attr.h"
@@ -684,6 +686,205 @@ TEST_F(Mouse, AReleaseFromAnotherSourceLeavesThePressTracked)
     release(at(300, 200));
     EXPECT_FALSE(canvas->pressTracked());
     EXPECT_EQ(std::vector<std::string>{"enddrag"}, messages());
+}
+
+// The keyboard state the canvas reads for itself, held for one scope.
+struct HeldKeys {
+    explicit HeldKeys(juce::ModifierKeys keys) : saved(juce::ModifierKeys::currentModifiers)
+    {
+        juce::ModifierKeys::currentModifiers = keys;
+    }
+    ~HeldKeys() { juce::ModifierKeys::currentModifiers = saved; }
+    juce::ModifierKeys saved;
+};
+
+// An owner of the view that answers "cansizeopenrect" for the width and the height.
+struct Owner {
+    t_object ob;
+    long width, height;
+};
+void *owner_cansize(Owner *x, long *width, long *height) noexcept
+{
+    *width = x->width;
+    *height = x->height;
+    return nullptr;
+}
+t_class *owner_class()
+{
+    static t_class *c = [] {
+        t_class *made = class_new("zpopenrectowner", nullptr, nullptr, sizeof(Owner), nullptr, 0, 0);
+        class_addmethod(made, as_method(owner_cansize), "cansizeopenrect", ZOL_ARG_CANT, 0);
+        class_register(gensym("nobox"), made);
+        return made;
+    }();
+    return c;
+}
+
+TEST_F(Mouse, AnOwnerRefusingTheHeightLetsOnlyTheDeviceWidthBeDragged)
+{
+    struct Case {
+        const char *name;
+        long width, height;
+        double x, y;  // the press, in patcher units
+        bool hit, device;
+        double deviceWidth, openWidth, openHeight;  // after a drag of 100 units left and up
+    } cases[] = {
+        {"device mode, its right edge", 1, 0, 60, 10, true, true, 5, 50, 40},
+        {"device mode has no bottom edge", 1, 0, 30, 30, false, false, 60, 50, 40},
+        {"both allowed, the window's right edge", 1, 1, 50, 10, true, false, 60, 5, 40},
+        {"both allowed, the window's bottom edge", 1, 1, 20, 40, true, false, 60, 50, 5},
+        {"the width refused as well", 0, 0, 60, 10, false, false, 60, 50, 40},
+    };
+    auto *owner = static_cast<Owner *>(object_alloc(owner_class()));
+    view->owner = &owner->ob;
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        // A device size stands in for the window's size, so only device rows have one.
+        const bool deviceRow = k.height == 0;
+        object_attr_setfloat(p, gensym("devicewidth"), 0);
+        object_attr_setfloat(p, gensym("deviceheight"), 0);
+        const double rect[4] = {0, 0, 50, 40};
+        object_attr_setdouble_array(p, gensym("openrect"), 4, rect);
+        if (deviceRow) {
+            object_attr_setfloat(p, gensym("devicewidth"), 60);
+            object_attr_setfloat(p, gensym("deviceheight"), 30);
+        }
+        owner->width = k.width;
+        owner->height = k.height;
+        events.clear();
+        press(at(k.x, k.y));
+        EXPECT_EQ(k.hit, !events.empty());
+        EXPECT_EQ(k.device, canvas->mouseEdit.openRectDevice);
+        drag(at(k.x - 100, k.y - 100));
+        release(at(k.x - 100, k.y - 100));
+        double now[4] = {};
+        object_attr_getdouble_array(p, gensym("openrect"), 4, now);
+        if (deviceRow) {
+            EXPECT_DOUBLE_EQ(k.deviceWidth, object_attr_getfloat(p, gensym("devicewidth")));
+        } else {
+            EXPECT_DOUBLE_EQ(k.openWidth, now[2]);
+            EXPECT_DOUBLE_EQ(k.openHeight, now[3]);
+        }
+    }
+    view->owner = nullptr;
+    object_free(owner);
+}
+
+TEST_F(Mouse, ShiftScalesTheRectangleAndTheFontTogether)
+{
+    const double font = object_attr_getfloat(a, gensym("fontsize"));
+    ASSERT_GT(font, 0);
+    struct Case {
+        const char *name;
+        juce::ModifierKeys keys;
+        double dx;
+        double rect[4];
+        double fontScale;
+    } cases[] = {
+        // The right handle 50 units out: twice as wide, so twice as high about the middle.
+        {"Shift", shift, 50, {20, 10, 100, 40}, 2.0},
+        // Shift let go: top and height as at the start, the remembered font size back.
+        {"Shift let go", {}, 50, {20, 20, 100, 20}, 1.0},
+        {"Shift again", shift, 25, {20, 15, 75, 30}, 1.5},
+    };
+    canvas->beginSizing({a}, 3);
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        HeldKeys held(k.keys);
+        canvas->sizeStep(k.dx, 0);
+        double r[4];
+        object_attr_getdouble_array(a, gensym("patching_rect"), 4, r);
+        for (int i = 0; i < 4; ++i) EXPECT_DOUBLE_EQ(k.rect[i], r[i]) << i;
+        EXPECT_DOUBLE_EQ(font * k.fontScale, object_attr_getfloat(a, gensym("fontsize")));
+    }
+    canvas->endSizing();
+}
+
+TEST_F(Mouse, SizingIsOneUndoStepThatPutsTheRectanglesBack)
+{
+    t_object *manager = jpatchercontroller_getundomanager(jpatcher_get_controller(p));
+    ASSERT_NE(nullptr, manager);
+    struct Case {
+        const char *name;
+        std::vector<t_object *> boxes;
+        const char *step;
+    } cases[] = {
+        {"one box", {a}, "sizebox"},
+        {"two boxes", {a, b}, "sizeboxes"},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        std::vector<std::array<double, 4>> before(k.boxes.size());
+        for (size_t i = 0; i < k.boxes.size(); ++i)
+            object_attr_getdouble_array(k.boxes[i], gensym("patching_rect"), 4, before[i].data());
+        const t_atom_long count = undomanager_count(manager, 0);
+        canvas->beginSizing(k.boxes, 4);
+        canvas->sizeStep(15, 10);
+        canvas->sizeStep(30, 20);
+        canvas->endSizing();
+        EXPECT_FALSE(canvas->mouseEdit.transactionOpen);
+        ASSERT_EQ(count + 1, undomanager_count(manager, 0));
+        EXPECT_STREQ(k.step, undomanager_topname(manager, 0));
+        t_object *step = nullptr;
+        for (t_atom_long i = 0; i <= count; ++i)
+            if (t_object *s = undomanager_getstep(manager, 0, i);
+                s && undoable_command_getserialnumber(s) == undomanager_topserialnumber(manager))
+                step = s;
+        ASSERT_NE(nullptr, step);
+        undoable_command_invoke(step, 1);
+        for (size_t i = 0; i < k.boxes.size(); ++i) {
+            double r[4];
+            object_attr_getdouble_array(k.boxes[i], gensym("patching_rect"), 4, r);
+            for (int j = 0; j < 4; ++j) EXPECT_DOUBLE_EQ(before[i][size_t(j)], r[j]) << i << j;
+        }
+    }
+}
+
+TEST_F(Mouse, AltThatStartedADuplicateDoesNotSnapUntilItIsLetGo)
+{
+    struct Case {
+        const char *name;
+        juce::ModifierKeys keys;
+        bool grid, usedAfter;
+    } cases[] = {
+        {"Alt still held from the duplicate", alt, false, true},
+        {"Alt let go once", {}, false, false},
+        {"Alt pressed again", alt, true, false},
+    };
+    canvas->mouseEdit.altUsedByDuplicate = true;
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        HeldKeys held(k.keys);
+        EXPECT_EQ(k.grid, canvas->snapModes().grid);
+        EXPECT_EQ(k.usedAfter, canvas->mouseEdit.altUsedByDuplicate);
+    }
+}
+
+TEST_F(Mouse, ADraggedBoxThatTakesOthersBadgesTheBoxesItMeets)
+{
+    drop_class();
+    takes_drops() = true;
+    t_object *taker = make_box(p, "zpdroptarget", 40, 30);  // over a, clear of b
+    canvas->addBoxComponent(taker);
+    canvas->beginSizing({taker}, 3);
+    canvas->sizeStep(1, 0);
+    EXPECT_NE(nullptr, badge_of(*canvas, a));
+    EXPECT_EQ(nullptr, badge_of(*canvas, b));
+    EXPECT_EQ(nullptr, badge_of(*canvas, taker));
+    // Grown over b as well.
+    canvas->sizeStep(100, 0);
+    EXPECT_NE(nullptr, badge_of(*canvas, a));
+    EXPECT_NE(nullptr, badge_of(*canvas, b));
+    // Back off b: its badge goes, a's stays.
+    canvas->sizeStep(1, 0);
+    EXPECT_NE(nullptr, badge_of(*canvas, a));
+    EXPECT_EQ(nullptr, badge_of(*canvas, b));
+    takes_drops() = false;
+    canvas->sizeStep(2, 0);
+    EXPECT_EQ(nullptr, badge_of(*canvas, a));
+    takes_drops() = true;
+    canvas->endSizing();
+    EXPECT_EQ(0, canvas->badgeLayer->getNumChildComponents());
 }
 
 }  // namespace canvas_mouse_test
