@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "kernel/files/dialogpaths_internal.h"
+#include "kernel/files/dialogsettings_internal.h"
 #include "support/filedialog_standin.h"
 #include "support/temp_folder.h"
 #include "tests/ui/windows/close_owner.h"
@@ -126,6 +128,74 @@ TEST_F(WindowSave, SaveAsProposesTheDocumentsNameWithItsExtension)
         EXPECT_EQ(Lines{"JSON"}, person.asked[0].types);
         EXPECT_TRUE(owner.take().empty());
     }
+}
+
+// The dialog's folder: the document's own while the "setdlgtofilepath" setting is on, else the
+// one remembered for the document type's key ('azod' for that type, 'msav' for any other).
+TEST_F(WindowSave, SaveAsStartsInTheDocumentsFolderOrTheOneItsTypeRemembers)
+{
+    TempFolder folder;
+    for (const char *sub : {"doc", "azod", "msav"}) folder.addFolder(sub);
+    folder.addFile("doc/kept.zolpat", "{}");
+    const int16_t doc = folder_of(folder.at("doc")), azod = folder_of(folder.at("azod")),
+                  msav = folder_of(folder.at("msav"));
+    ASSERT_TRUE(doc && azod && msav);
+    const t_fourcc json = ZOL_FOURCC('J', 'S', 'O', 'N'), azodtype = ZOL_FOURCC('a', 'z', 'o', 'd');
+    struct Case {
+        const char *name;
+        t_fourcc deftype;
+        bool document;
+        int32_t setting;
+        int16_t start;
+    };
+    const Case cases[] = {
+        {"its folder, setting on", json, true, 1, doc},
+        {"its folder, setting off", json, true, 0, msav},
+        {"no file, other type", json, false, 1, msav},
+        {"no file, azod type", azodtype, false, 1, azod},
+        {"its folder off, azod type", azodtype, true, 0, azod},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        dialog_forgetpaths();
+        dialog_rememberfolder(azodtype, azod);
+        dialog_rememberfolder(ZOL_FOURCC('m', 's', 'a', 'v'), msav);
+        dialog_setdlgtofilepath(c.setting);
+        FileDialogStandIn person;
+        CloseOwner owner(false);
+        ASSERT_NE(nullptr, owner.open());
+        owner->deftype = c.deftype;
+        owner->filepath = gensym(c.document ? folder.at("doc/kept.zolpat").c_str() : "");
+        EXPECT_EQ(-1, save(owner.window(), "saveas"));
+        ASSERT_EQ(1u, person.asked.size());
+        EXPECT_EQ(c.start, person.asked[0].proposed_path);
+        EXPECT_EQ(0u, dialog_getkey());
+    }
+    dialog_setdlgtofilepath(1);
+    dialog_forgetpaths();
+}
+
+TEST_F(WindowSave, TheChosenFolderIsRememberedForTheDocumentsType)
+{
+    TempFolder folder;
+    folder.addFolder("chosen");
+    dialog_forgetpaths();
+    struct Case {
+        t_fourcc deftype, key;
+    };
+    for (const Case &c : {Case{ZOL_FOURCC('a', 'z', 'o', 'd'), ZOL_FOURCC('a', 'z', 'o', 'd')},
+                          Case{ZOL_FOURCC('J', 'S', 'O', 'N'), ZOL_FOURCC('m', 's', 'a', 'v')}}) {
+        dialog_forgetpaths();
+        FileDialogStandIn person;
+        person.chosen = folder.at("chosen/new.zolpat");
+        CloseOwner owner(false);
+        ASSERT_NE(nullptr, owner.open());
+        owner->deftype = c.deftype;
+        owner->savetoresult = 0;
+        EXPECT_EQ(0, save(owner.window(), "saveas"));
+        EXPECT_EQ(folder_of(folder.at("chosen")), dialog_getfolderfortype(c.key));
+    }
+    dialog_forgetpaths();
 }
 
 TEST_F(WindowSave, AChosenNameIsSavedThere)
