@@ -12,6 +12,8 @@
 
 #include "kernel/files/dialogpaths_internal.h"
 #include "kernel/files/dialogsettings_internal.h"
+#include "kernel/files/project_hooks.h"
+#include "kernel/object/method_cast.h"
 #include "support/filedialog_standin.h"
 #include "support/temp_folder.h"
 #include "tests/ui/windows/close_owner.h"
@@ -96,6 +98,86 @@ TEST_F(WindowSave, AFileInAKnownFolderIsSavedThereElseTheDialogAsks)
         owner->savetoresult = c.savetoresult;
         const t_atom_long want = c.dialogs ? -1 : 0;
         EXPECT_EQ(want, save(owner.window()));
+        EXPECT_EQ(c.heard, owner.take());
+        EXPECT_EQ(c.dialogs, person.asked.size());
+    }
+}
+
+// Stands in for the project of the call context: writable or not, with a volume or not.
+struct Project {
+    t_object ob;
+    t_atom_long readonly;
+    t_atom_long pluginvol;
+};
+
+t_object *context_project = nullptr;
+
+t_object *project_of_context()
+{
+    return context_project;
+}
+
+t_class *project_class()
+{
+    static t_class *const c = [] {
+        t_class *k = class_new("zwsproject", nullptr, nullptr, sizeof(Project), nullptr, 0);
+        class_addattr(k, attr_offset_new("readonly", gensym("long"), 0, nullptr, nullptr,
+                                         offsetof(Project, readonly)));
+        class_addattr(k, attr_offset_new("pluginvol", gensym("long"), 0, nullptr, nullptr,
+                                         offsetof(Project, pluginvol)));
+        class_register(gensym("nobox"), k);
+        return k;
+    }();
+    return c;
+}
+
+// A folder the runtime does not know is saved in the project's volume when the project can
+// take it; otherwise the dialog asks.
+TEST_F(WindowSave, AnUnknownFolderIsSavedInTheProjectsVolume)
+{
+    TempFolder folder;
+    const int16_t volume = folder_of(folder.path());
+    ASSERT_NE(0, volume);
+    struct Case {
+        const char *name;
+        bool project;
+        t_atom_long readonly, pluginvol;
+        Lines heard;
+        size_t dialogs;
+    };
+    const Case cases[] = {
+        {"no project", false, 0, volume, {}, 1},
+        {"a read-only project", true, 1, volume, {}, 1},
+        {"a project without volume", true, 0, 0, {}, 1},
+        {"a writable project with a volume", true, 0, volume,
+         {"saveto doc.zolpat " + std::to_string(volume) + " 0"}, 0},
+    };
+    struct Hook {
+        decltype(project_hooks.project_fromcontext) saved = project_hooks.project_fromcontext;
+        Hook() { project_hooks.project_fromcontext = &project_of_context; }
+        ~Hook()
+        {
+            project_hooks.project_fromcontext = saved;
+            if (context_project) object_free(context_project);
+            context_project = nullptr;
+        }
+    } hook;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (context_project) object_free(context_project);
+        context_project = nullptr;
+        if (c.project) {
+            auto *p = static_cast<Project *>(object_alloc(project_class()));
+            p->readonly = c.readonly;
+            p->pluginvol = c.pluginvol;
+            context_project = &p->ob;
+        }
+        FileDialogStandIn person;  // cancels
+        CloseOwner owner(false);
+        ASSERT_NE(nullptr, owner.open());
+        owner->filepath = gensym("/zws-no-such-folder/doc.zolpat");
+        owner->savetoresult = 0;
+        EXPECT_EQ(c.dialogs ? -1 : 0, save(owner.window()));
         EXPECT_EQ(c.heard, owner.take());
         EXPECT_EQ(c.dialogs, person.asked.size());
     }
