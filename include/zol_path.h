@@ -385,6 +385,12 @@ ZOL_API int16_t path_fileisresource(const char *name, int16_t path) ZOL_NOEXCEPT
    set. Any thread; the environment itself is not locked. */
 ZOL_API void path_prependtoenvpath(const char *folder) ZOL_NOEXCEPT;
 
+/* The key (four characters; 0: none) under which the next open or save dialog remembers its
+   folder: a save dialog with no other start folder opens in the key's folder, and either
+   dialog, chosen or cancelled, keeps its chosen folder for the key and forgets the key. The
+   symbol "dialog_setkey" is bound to this function from start-up. Main thread. */
+ZOL_API void dialog_setkey(t_fourcc key) ZOL_NOEXCEPT;
+
 /* The save dialog: proposes name (ZOL_PATH_MAX bytes) for the first of the count types in
    typelist; on a choice, name, *path and *type hold it. 0 for a choice, 1 for cancel and
    while dialogs are suppressed. Main thread. */

@@ -19,6 +19,7 @@ struct Workspace {
 };
 
 t_class *workspace_class = nullptr;
+t_workspace_launcher launcher = workspace_start;
 
 void *workspace_new(t_symbol *, int32_t, t_atom *) noexcept
 {
@@ -27,7 +28,7 @@ void *workspace_new(t_symbol *, int32_t, t_atom *) noexcept
 
 void start(const char *program, const char *argument)
 {
-    workspace_start(program, argument);
+    launcher(program, argument);
 }
 
 // The full name of (path id, name), empty when the path id is unknown.
@@ -68,6 +69,13 @@ int32_t workspace_start(const char *program, const char *argument) noexcept
     if (!program || !program[0] || !argument) return 0;
     const char *const argv[] = {program, argument, nullptr};
     return sysprocess_launch_argv(program, argv, 0);
+}
+
+t_workspace_launcher workspace_setlauncher(t_workspace_launcher replacement) noexcept
+{
+    t_workspace_launcher previous = launcher;
+    launcher = replacement ? replacement : workspace_start;
+    return previous;
 }
 
 void workspace_initclass(void) noexcept

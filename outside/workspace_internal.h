@@ -15,4 +15,10 @@ ZOL_INTERNAL void workspace_initclass(void) ZOL_NOEXCEPT;
    id, 0 when it could not start. */
 ZOL_INTERNAL int32_t workspace_start(const char *program, const char *argument) ZOL_NOEXCEPT;
 
+/* What "open" and "revealinfinder" start their program with (program, argument; a process id
+   or 0): workspace_start at first. Replacing it lets a caller watch the requests without a
+   program starting; the previous one is answered so it can be put back. */
+typedef int32_t (*t_workspace_launcher)(const char *program, const char *argument);
+ZOL_INTERNAL t_workspace_launcher workspace_setlauncher(t_workspace_launcher launcher) ZOL_NOEXCEPT;
+
 ZOL_EXTERN_C_END

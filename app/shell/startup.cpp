@@ -60,6 +60,7 @@
 #include "kernel/sched/systhread_internal.h"
 #include "kernel/sched/systimer_internal.h"
 #include "outside/pattr_internal.h"
+#include "outside/workspace_internal.h"
 #include "outside/yaml_internal.h"
 #include "outside/zolzlib_internal.h"
 #include "patcher/document/jpatcher_initclasses_internal.h"
@@ -172,6 +173,7 @@ void early_kernel_classes()
     json_initclasses();
     obfile_initclass();
     jsoundfile_initclass();
+    workspace_initclass();
 }
 
 void early_appname_symbol()

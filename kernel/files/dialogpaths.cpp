@@ -85,6 +85,9 @@ bool file_holds(t_binbuf *lines, int16_t folder)
 
 void dialog_initpaths(void) noexcept
 {
+    // Found by name by code that cannot link to it.
+    gensym("dialog_setkey")->s_thing =
+        reinterpret_cast<t_object *>(reinterpret_cast<void *>(&dialog_setkey));
     prefs_hooks.textpreferences_read(file_name, 0, 0);
 }
 
@@ -120,7 +123,12 @@ void dialog_setfolderfortype(t_symbol *type, t_symbol *fullname) noexcept
     if (!type || !fullname) return;
     int16_t path = path_folderid(fullname->s_name, 0);
     if (!path) return;
-    t_fourcc key = key_of(type->s_name);
+    dialog_rememberfolder(key_of(type->s_name), path);
+}
+
+void dialog_rememberfolder(t_fourcc key, int16_t path) noexcept
+{
+    if (!path) return;
     for (Record &record : records) {
         if (record.key == key) {
             record.path = path;

@@ -19,6 +19,8 @@ ZOL_INTERNAL int32_t dialog_savepaths(void) ZOL_NOEXCEPT;
 /* Remembers the folder named fullname for the key made of the first four characters of type,
    padded with blanks. Nothing when either is null or fullname names no folder. */
 ZOL_INTERNAL void dialog_setfolderfortype(t_symbol *type, t_symbol *fullname) ZOL_NOEXCEPT;
+/* Remembers path (nothing when 0) for key, replacing what the key held. */
+ZOL_INTERNAL void dialog_rememberfolder(t_fourcc key, int16_t path) ZOL_NOEXCEPT;
 /* The folder remembered for key, or 0. */
 ZOL_INTERNAL int16_t dialog_getfolderfortype(t_fourcc key) ZOL_NOEXCEPT;
 /* Forgets every folder (tests). */

@@ -5,10 +5,13 @@
 
 #include <atomic>
 
+#include "zol_path.h"
+
 namespace {
 
 std::atomic<int32_t> suppressed{0};
 std::atomic<int32_t> dlgtofilepath{1};
+t_fourcc next_key = 0;  // main thread only
 
 }  // namespace
 
@@ -30,4 +33,21 @@ void dialog_setdlgtofilepath(int32_t on) noexcept
 int32_t dialog_getdlgtofilepath(void) noexcept
 {
     return dlgtofilepath.load(std::memory_order_relaxed);
+}
+
+void dialog_setkey(t_fourcc key) noexcept
+{
+    next_key = key;
+}
+
+t_fourcc dialog_getkey(void) noexcept
+{
+    return next_key;
+}
+
+t_fourcc dialog_takekey(void) noexcept
+{
+    t_fourcc key = next_key;
+    next_key = 0;
+    return key;
 }

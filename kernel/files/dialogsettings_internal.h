@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/internal_api.h"
+#include "zol_fileformat.h"
 #include "zol_object.h"
 
 ZOL_EXTERN_C_BEGIN
@@ -16,5 +17,10 @@ ZOL_INTERNAL int32_t dialog_getsuppressed(void) ZOL_NOEXCEPT;
 /* The dialog-to-file-path flag, 0 or 1; 1 at start. */
 ZOL_INTERNAL void dialog_setdlgtofilepath(int32_t on) ZOL_NOEXCEPT;
 ZOL_INTERNAL int32_t dialog_getdlgtofilepath(void) ZOL_NOEXCEPT;
+
+/* The key dialog_setkey left for the next dialog, forgotten here; 0 when none. Main thread. */
+ZOL_INTERNAL t_fourcc dialog_takekey(void) ZOL_NOEXCEPT;
+/* The key dialog_setkey left, kept. Main thread. */
+ZOL_INTERNAL t_fourcc dialog_getkey(void) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "kernel/files/dialog_hooks.h"
+#include "kernel/files/dialogpaths_internal.h"
 #include "kernel/files/dialogsettings_internal.h"
 #include "zol_fileformat.h"
 #include "zol_path.h"
@@ -35,14 +36,16 @@ int16_t open_dialog(char *name, int16_t *path, t_fourcc *type, t_fourcc *typelis
     if (dialog_getsuppressed() != 0) return 1;
     if (count < 0) count = 0;
     char fullname[ZOL_PATH_MAX] = "";
+    int32_t cancelled = 1;
     try {
         std::string patterns = patterns_for(typelist, count);
-        if (dialog_hooks.opendialog_choose(typelist, count, patterns.c_str(), fullname,
-                                           sizeof fullname) != 0)
-            return 1;
+        cancelled = dialog_hooks.opendialog_choose(typelist, count, patterns.c_str(), fullname,
+                                                   sizeof fullname);
     } catch (...) {
-        return 1;
+        cancelled = 1;
     }
+    t_fourcc key = dialog_takekey();  // the dialog has ended, chosen or not
+    if (cancelled != 0) return 1;
     fullname[sizeof fullname - 1] = '\0';
     path_normalizename(fullname);
     char chosen[ZOL_PATH_MAX] = "";
@@ -57,6 +60,7 @@ int16_t open_dialog(char *name, int16_t *path, t_fourcc *type, t_fourcc *typelis
     std::snprintf(name, ZOL_PATH_MAX, "%s", chosen);
     *path = folder;
     if (type) *type = found;
+    if (key) dialog_rememberfolder(key, folder);
     return 0;
 }
 

@@ -16,6 +16,7 @@
 #include "ui/windows/command_internal.h"
 #include "ui/windows/windowdisplay_internal.h"
 #include "ui/windows/windoweditor_internal.h"
+#include "ui/windows/windowmenuindex_internal.h"
 #include "ui/windows/windowlist_internal.h"
 #include "ui/windows/windowsave_internal.h"
 #include "zol_attr.h"
@@ -341,10 +342,11 @@ void *jwind_scrollto(t_jwind *x, void *point, void *flag) noexcept
     return nullptr;
 }
 
-void *jwind_minimize(t_jwind *x, t_symbol *, int32_t, t_atom *) noexcept
+void *jwind_minimize(t_jwind *x, t_symbol *, int32_t ac, t_atom *av) noexcept
 {
     ZolTopLevelWindow *w = x->component;
     if (w && w->isVisible() && !w->isFloatingWindow()) w->setMinimised(true);
+    menubar_windowmenuindex_fromargs(ac, av);
     return nullptr;
 }
 

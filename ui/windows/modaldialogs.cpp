@@ -6,6 +6,7 @@
 #include "ui/windows/modaldialogs_internal.h"
 
 #include <cstring>
+#include <string>
 
 #include "zol_jpopupmenu.h"
 #include "zol_translation.h"
@@ -27,6 +28,20 @@ juce::String text_of(const char *utf8)
 
 }  // namespace
 
+std::string modaldialog_buttonlabel(const char *utf8)
+{
+    std::string label;
+    for (const char *c = utf8 ? utf8 : ""; *c; ++c) {
+        if (*c != '&') {
+            label += *c;
+        } else if (c[1] == '&') {
+            label += '&';
+            ++c;
+        }
+    }
+    return label;
+}
+
 std::unique_ptr<juce::AlertWindow> modaldialog_makequestion(const char *title,
                                                             const char *message,
                                                             const char *const *buttons,
@@ -38,7 +53,7 @@ std::unique_ptr<juce::AlertWindow> modaldialog_makequestion(const char *title,
         juce::KeyPress key;
         if (i == 0) key = juce::KeyPress(juce::KeyPress::returnKey);
         if (i == count - 1 && count > 1) key = juce::KeyPress(juce::KeyPress::escapeKey);
-        window->addButton(text_of(buttons[i]), i + 1, key);
+        window->addButton(text_of(modaldialog_buttonlabel(buttons[i]).c_str()), i + 1, key);
     }
     return window;
 }

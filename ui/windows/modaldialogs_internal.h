@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -20,6 +21,10 @@ ZOL_INTERNAL bool modaldialog_candraw();
 
 /* The name of the text entry's editor in its window. */
 inline constexpr const char *modaldialog_editorname = "text";
+
+/* A button's label as shown: the toolkit draws no mnemonics, so each '&' mark is dropped and
+   "&&" stands for one '&'. */
+ZOL_INTERNAL std::string modaldialog_buttonlabel(const char *utf8);
 
 /* The windows, not yet shown: a question whose buttons answer 1, 2 and 3 (Return presses the
    first, Escape the last of two or more), and a text entry offering text with "OK" (1) and

@@ -10,6 +10,7 @@
 #include "kernel/object/method_cast.h"
 #include "ui/windows/ZolTopLevelWindow.h"
 #include "ui/windows/jwind_internal.h"
+#include "ui/windows/windowmenuindex_internal.h"
 #include "zol_attr.h"
 #include "zol_strutil.h"
 #include "zol_windows.h"
@@ -160,8 +161,7 @@ void *list_sendwindowtoback(t_jwind *x, t_symbol *, int32_t ac, t_atom *av) noex
     ZolTopLevelWindow *c = component_of(&x->ob);
     ZolTopLevelWindow *back = component_of(lowest);
     if (c && back && back != c) place_behind(c, back);
-    (void)ac;
-    (void)av;  // the Window menu's item position: the Linux bar keeps no such position
+    menubar_windowmenuindex_fromargs(ac, av);
     return nullptr;
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "kernel/files/project_hooks.h"
+#include "kernel/files/savedialog.h"
 #include "kernel/files/specialfolders.h"
 #include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
@@ -141,6 +142,9 @@ t_atom_long jwind_saveas(t_jwind *x) noexcept
     char ext[64] = "";
     object_method(owner, gensym("getdefext"), ext);
     ext[sizeof ext - 1] = '\0';
+    // The dialog remembers its folder apart for the runtime's own documents.
+    const t_fourcc azod = ZOL_FOURCC('a', 'z', 'o', 'd');
+    dialog_setkey(deftype == azod ? azod : ZOL_FOURCC('m', 's', 'a', 'v'));
     char name[ZOL_PATH_MAX] = "";
     int16_t path = 0;
     std::string file = symbol_text(owner, "filepath");
@@ -150,13 +154,15 @@ t_atom_long jwind_saveas(t_jwind *x) noexcept
         if (folder[0] && path_frompathname(folder, &path, nullptr) != 0) path = 0;
     }
     if (path) {
-        // Examples stay where they are: the dialog starts in the user's own folder.
-        if (inside_examples(path)) path = path_userzolfolder();
+        // Examples stay where they are: the dialog offers the user's own folder instead.
+        // Either start folder is taken only while the "setdlgtofilepath" setting is on.
+        saveasdialog_pathset(inside_examples(path) ? path_userzolfolder() : path, 0);
         if (filename[0]) std::strncpy(name, filename, sizeof name - 1);
     } else {
         std::string proposed = proposed_name(owner, types, count, ext);
         std::strncpy(name, proposed.c_str(), sizeof name - 1);
     }
+    path = 0;  // the dialog's own start unless one was set above
     t_fourcc type = deftype;
     int16_t cancelled =
         saveasdialog_extended(name, &path, &type, types, types ? count : 0);

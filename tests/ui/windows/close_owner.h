@@ -143,6 +143,18 @@ inline void *co_gettypelist(CloseOwnerObject *x, int16_t *count, t_fourcc **type
     return nullptr;
 }
 
+inline void *co_processactive(CloseOwnerObject *x, t_atom_long active) noexcept
+{
+    heard(x, "processactive " + std::to_string(active));
+    return nullptr;
+}
+
+inline void *co_refreshscrollbarmode(CloseOwnerObject *x) noexcept
+{
+    heard(x, "refreshscrollbarmode");
+    return nullptr;
+}
+
 inline t_class *close_owner_class(bool full)
 {
     auto make = [](const char *classname, bool all) {
@@ -161,6 +173,8 @@ inline t_class *close_owner_class(bool full)
             class_addcodemethod(c, as_method(co_hidewindow), "hidewindow");
             class_addcodemethod(c, as_method(co_getnativewind), "getnativewind");
             class_addcodemethod(c, as_method(co_rawsave), "rawsave");
+            class_addcodemethod(c, as_method(co_processactive), "processactive");
+            class_addcodemethod(c, as_method(co_refreshscrollbarmode), "refreshscrollbarmode");
         }
         class_addattr(c, attr_offset_new("dirty", gensym("char"), 0, nullptr, nullptr,
                                          offsetof(CloseOwnerObject, dirty)));

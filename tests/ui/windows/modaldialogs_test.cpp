@@ -88,6 +88,41 @@ TEST_F(ModalDialogs, EachButtonOfAQuestionAnswersItsNumber)
     }
 }
 
+TEST(ModalDialogLabels, MnemonicMarksAreDroppedAndADoubledOneStays)
+{
+    struct Case {
+        const char *given;
+        const char *shown;
+    };
+    const Case cases[] = {{"&Save", "Save"},
+                          {"Do&n't Save", "Don't Save"},
+                          {"Cancel", "Cancel"},
+                          {"Save && Close", "Save & Close"},
+                          {"&&&Open", "&Open"},
+                          {"Trailing&", "Trailing"},
+                          {"", ""},
+                          {nullptr, ""}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.given ? c.given : "(null)");
+        EXPECT_EQ(c.shown, modaldialog_buttonlabel(c.given));
+    }
+}
+
+TEST_F(ModalDialogs, AQuestionShowsItsButtonsWithoutMarks)
+{
+    const char *const buttons[] = {"&Save", "Do&n't Save", "Cancel"};
+    auto window = modaldialog_makequestion("", "Save changes?", buttons, 3);
+    ASSERT_NE(nullptr, window);
+    for (const char *shown : {"Save", "Don't Save", "Cancel"}) {
+        SCOPED_TRACE(shown);
+        EXPECT_NE(nullptr, button_named(*window, shown));
+    }
+    EXPECT_EQ(nullptr, button_named(*window, "&Save"));
+    EXPECT_EQ(2, run_answering(*window, [](juce::AlertWindow &w) {
+                  if (auto *b = button_named(w, "Don't Save")) b->triggerClick();
+              }));
+}
+
 TEST_F(ModalDialogs, TheTextEntryGivesWhatWasTypedOnlyOnOK)
 {
     struct Case {

@@ -458,7 +458,7 @@ void answer_prompt(PromptPerson *person)
                     c = c.overlaidWith(shot.getPixelAt(x - aAt.x, y - aAt.y));
                 both.setPixelAt(x, y, c);
             }
-        juce::File out = juce::File(dir).getChildFile("w06-saveprompt.png");
+        juce::File out = juce::File(dir).getChildFile("w06b-saveprompt.png");
         out.deleteFile();
         juce::FileOutputStream stream(out);
         if (stream.openedOk()) juce::PNGImageFormat().writeImageToStream(both, stream);
@@ -487,7 +487,7 @@ TEST_F(WindowClose, TheRealSaveQuestionShowsAndItsButtonsAnswer)
         const char *press;
         int32_t result;
     };
-    for (const Case &c : {Case{"Cancel", -1}, Case{"Do&n't Save", 0}}) {
+    for (const Case &c : {Case{"Cancel", -1}, Case{"Don't Save", 0}}) {
         SCOPED_TRACE(c.press);
         CloseOwner owner(false);
         juce::Component frame;

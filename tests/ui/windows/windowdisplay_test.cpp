@@ -79,5 +79,30 @@ TEST_F(TitleOnDisplay, AFullScreenWindowStays)
     EXPECT_EQ(before, c->getScreenBounds());
 }
 
+TEST_F(TitleOnDisplay, AWindowWithoutNativeWindowStays)
+{
+    const juce::Rectangle<int> a = displays();
+    Owner owner;
+    t_object *win = open(owner);
+    ASSERT_NE(nullptr, win);
+    ZolTopLevelWindow *c = component_of(win);
+    const juce::Rectangle<int> off(a.getX() - 900, a.getY() - 900, 200, 150);
+    // The same place with and without a native window: only the one without stays off.
+    struct Case {
+        const char *name;
+        bool native;
+        bool moves;
+    };
+    for (const Case &k : {Case{"without", false, false}, Case{"with", true, true}}) {
+        SCOPED_TRACE(k.name);
+        if (k.native && !c->isOnDesktop()) c->addToDesktop(c->getDesktopWindowStyleFlags());
+        if (!k.native && c->isOnDesktop()) c->removeFromDesktop();
+        ASSERT_EQ(k.native, c->getPeer() != nullptr);
+        c->setBounds(off);
+        object_method(win, gensym("moveifoffdisplay"));
+        EXPECT_EQ(k.moves, c->getBounds() != off);
+    }
+}
+
 }  // namespace windowdisplay_test
 }  // namespace

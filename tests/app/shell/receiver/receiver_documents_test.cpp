@@ -21,6 +21,7 @@
 #include "kernel/files/specialfolders_internal.h"
 #include "kernel/object/method_cast.h"
 #include "kernel/sched/queue_internal.h"
+#include "outside/workspace_internal.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "support/console_capture.h"
 #include "zol_attr.h"
@@ -261,47 +262,43 @@ TEST_F(ReceiverDocuments, OpenfileFromAnotherThreadRunsOnTheMainThread)
     EXPECT_EQ(nullptr, receiver_openfront_lookup(gensym("zrd_front")));
 }
 
-// Stands in for the outside file-browser class: records what it is asked to show.
-std::vector<std::pair<int16_t, std::string>> revealed;
+// What the workspace class was asked to start, instead of starting it.
+std::vector<std::pair<std::string, std::string>> started;
 
-void *workspace_new()
+int32_t record_start(const char *program, const char *argument)
 {
-    return object_alloc(class_findbyname(gensym("nobox"), gensym("workspace")));
+    started.emplace_back(program ? program : "", argument ? argument : "");
+    return 0;
 }
 
-void *workspace_reveal(t_object *, t_atom_long path, t_symbol *name)
-{
-    revealed.emplace_back(static_cast<int16_t>(path), name->s_name);
-    return nullptr;
-}
+// The workspace class as start-up registers it, its programs recorded for the guard's life.
+struct RecordedWorkspace {
+    RecordedWorkspace()
+    {
+        workspace_initclass();
+        started.clear();
+        previous = workspace_setlauncher(record_start);
+    }
+    ~RecordedWorkspace() { workspace_setlauncher(previous); }
+    t_workspace_launcher previous;
+};
 
 TEST_F(ReceiverDocuments, RevealFindsTheFileAndAsksTheFileBrowser)
 {
+    RecordedWorkspace workspace;
     t_atom a;
     atom_setsym(&a, gensym("zrd_doc.zolpat"));
-    {
-        // Without the outside class a found file is simply not shown.
-        ConsoleCapture console;
-        object_method_typed(zol_receiver(), gensym("reveal"), 1, &a, nullptr);
-        EXPECT_TRUE(console.lines().empty()) << console.joined();
-    }
-    t_class *c = class_new("workspace", as_method(workspace_new), nullptr, sizeof(t_object),
-                           nullptr, 0);
-    class_addmethod(c, as_method(workspace_reveal), "revealinfinder", ZOL_ARG_LONG, ZOL_ARG_SYM,
-                    0);
-    class_register(gensym("nobox"), c);
-
-    revealed.clear();
     object_method_typed(zol_receiver(), gensym("reveal"), 1, &a, nullptr);
-    ASSERT_EQ(1u, revealed.size());
-    EXPECT_EQ(searched_path, revealed[0].first);
-    EXPECT_EQ("zrd_doc.zolpat", revealed[0].second);
+    ASSERT_EQ(1u, started.size());
+    EXPECT_EQ("xdg-open", started[0].first);
+    EXPECT_EQ(std::filesystem::canonical(searched).string(),
+              std::filesystem::canonical(started[0].second).string());
 
-    revealed.clear();
+    started.clear();
     ConsoleCapture console;
     atom_setsym(&a, gensym("zrd_hidden.zolpat"));  // not on the search path
     object_method_typed(zol_receiver(), gensym("reveal"), 1, &a, nullptr);
-    EXPECT_TRUE(revealed.empty());
+    EXPECT_TRUE(started.empty());
     EXPECT_EQ(1u, console.count("Could not locate file at path zrd_hidden.zolpat"));
 }
 
