@@ -104,7 +104,9 @@ TEST_F(SaveDialog, TheKeysFolderOpensTheDialogAndKeepsTheChosenOne)
                                 : saveasdialog_extended(name, &where, &type, types, 1);
         EXPECT_EQ(c.choose ? 0 : 1, result);
         ASSERT_EQ(1u, dialogs.asked.size());
-        if (!c.open) EXPECT_EQ(c.start, dialogs.asked[0].proposed_path);
+        if (!c.open) {
+            EXPECT_EQ(c.start, dialogs.asked[0].proposed_path);
+        }
         EXPECT_EQ(c.after, dialog_getfolderfortype(key));
         EXPECT_EQ(0u, dialog_getkey());
     }
