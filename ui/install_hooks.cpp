@@ -8,6 +8,7 @@
    loads, before start-up runs. */
 #include "app/prefs/consolequeue_hooks.h"
 #include "app/shell/menu_hooks.h"
+#include "app/shell/processactive.h"
 #include "app/shell/quit_hooks.h"
 #include "app/shell/startup_hooks.h"
 #include "kernel/files/dialog_hooks.h"
@@ -28,6 +29,7 @@
 #include "ui/windows/clue_internal.h"
 #include "ui/windows/interfacefile_internal.h"
 #include "ui/windows/menu_internal.h"
+#include "ui/windows/windowbroadcast_internal.h"
 #include "ui/windows/modaldialogs_internal.h"
 #include "ui/windows/mousekeys_internal.h"
 
@@ -67,6 +69,7 @@ namespace {
     quit_hooks.console_model_free = console_model_free;
     consolequeue_hooks.queuesize_changed = console_ring_queuesize_changed;
     quit_hooks.patcherview_singletons_free = patcherview_ui_quit;
+    processactive_broadcast_hook = jwind_broadcast_processactive;
     return true;
 }();
 

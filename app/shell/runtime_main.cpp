@@ -27,6 +27,7 @@
 #include "app/shell/system/sysinfo_internal.h"
 #include "app/shell/mainloop_internal.h"
 #include "app/shell/mainpump.h"
+#include "app/shell/processactive.h"
 #include "app/shell/receiver/receiver_internal.h"
 #include "app/shell/startup.h"
 #include "kernel/data/unicode_internal.h"
@@ -183,13 +184,10 @@ public:
         else quit();
     }
 
-    // The runtime's windows learn whether the process is in front ("processactive"); until
-    // windows exist only the flag is kept.
+    // The runtime's windows learn whether the process is in front ("processactive").
     void globalFocusChanged(juce::Component *) override
     {
-        bool foreground = juce::Process::isForegroundProcess();
-        if (!foreground && !inBackground) inBackground = true;
-        else if (foreground && inBackground) inBackground = false;
+        processactive_foregroundchanged(juce::Process::isForegroundProcess() ? 1 : 0);
     }
 
     // The link's thread: the documents open on the main thread.
@@ -214,7 +212,6 @@ public:
     }
 
 private:
-    bool inBackground = false;
     bool initialised = false;
     bool listening = false;
     bool handedOver = false;

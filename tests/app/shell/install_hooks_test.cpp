@@ -14,6 +14,7 @@
 #include "app/shell/debugger_hooks_internal.h"
 #include "app/shell/loading/loader.h"
 #include "app/shell/loading/moduleprops_internal.h"
+#include "app/shell/processactive.h"
 #include "app/shell/quit_hooks.h"
 #include "app/shell/receiver/style_hooks.h"
 #include "app/shell/remote_hooks.h"
@@ -74,6 +75,7 @@
 #include "ui/windows/clue_internal.h"
 #include "ui/windows/modaldialogs_internal.h"
 #include "ui/windows/mousekeys_internal.h"
+#include "ui/windows/windowbroadcast_internal.h"
 #include "zol_patcher.h"
 
 namespace {
@@ -196,6 +198,8 @@ TEST(InstallHooks, EveryEntryIsTheUpperLayersCall)
         ENTRY(quit_hooks, console_model_free, console_model_free),
         ENTRY(quit_hooks, patcherview_singletons_free, patcherview_ui_quit),
         ENTRY(consolequeue_hooks, queuesize_changed, console_ring_queuesize_changed),
+        {"processactive_broadcast_hook", address(processactive_broadcast_hook),
+         address(jwind_broadcast_processactive)},
     };
     for (const Entry &e : entries) {
         SCOPED_TRACE(e.name);
