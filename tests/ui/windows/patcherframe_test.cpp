@@ -712,6 +712,52 @@ TEST_F(FrameTest, TheClickScreenLeavesTheToolbarsItIsToldAndSitsUnderTheBars)
     EXPECT_EQ(std::vector<std::string>{"clickinscreen"}, view.notes);
 }
 
+// Painting.
+
+// With ZOL_SCREENSHOT_FILE set, the picture is written there as a PNG.
+TEST_F(FrameTest, TheBarsPaintInTheirPlacesBetweenTheToolbars)
+{
+    View view(true, "other");
+    PatcherFrameComponent &f = make(view);
+    t_object *p = patcher();
+    view.x->patcher = p;
+    showToolbars();
+    const Rect area = userArea();
+    onDesktop({area.getX() + 40, area.getY() + 40, 640, 420});
+    f.getFindBar()->getEditor().setText("osc");
+    f.showFindBar(true, false);
+    ASSERT_TRUE(animations_end());
+    t_object *box = patcherframe_box(p);
+    jpatcher_error_obtrusive(p, jbox_get_object(box), "doesn't understand \"bang\"", "Open help",
+                             "zol:help", nullptr);
+    f.updateMessageBar();
+    ASSERT_TRUE(animations_end());
+    const juce::Image picture = f.createComponentSnapshot(f.getLocalBounds(), true, 1.0f);
+    struct Place {
+        const char *name;
+        juce::Component *component;
+        juce::Colour colour;
+    };
+    juce::LookAndFeel &lf = f.getLookAndFeel();
+    const Place places[] = {
+        {"message bar", f.getMessageBar(), lf.findColour(juce::AlertWindow::backgroundColourId)},
+        {"find bar", f.getFindBar(), lf.findColour(juce::ResizableWindow::backgroundColourId)},
+        {"left toolbar", f.getToolbar(2),
+         lf.findColour(juce::ResizableWindow::backgroundColourId).darker(0.1f)},
+    };
+    for (const Place &at : places) {
+        SCOPED_TRACE(at.name);
+        const juce::Point<int> corner = f.getLocalPoint(at.component, juce::Point<int>(1, 1));
+        EXPECT_EQ(at.colour.getARGB(), picture.getPixelAt(corner.x, corner.y).getARGB());
+    }
+    if (const char *file = std::getenv("ZOL_SCREENSHOT_FILE")) {
+        juce::File out(file);
+        out.deleteFile();
+        juce::FileOutputStream stream(out);
+        juce::PNGImageFormat().writeImageToStream(picture, stream);
+    }
+}
+
 // Bad input.
 
 TEST_F(FrameTest, EveryOperationToleratesAMissingViewPatcherAndDrawer)
