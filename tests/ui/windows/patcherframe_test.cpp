@@ -326,10 +326,13 @@ TEST_F(FrameTest, SlidesEndWithTheirBarsAtTheirPlaces)
     showToolbars();
     f.setBounds(0, 0, 600, 500);
     jpatcher_error_obtrusive(view.x->patcher, nullptr, "a message", nullptr, nullptr, nullptr);
+    // Both slide at once: the message bar ends under the find bar all the same.
+    f.updateMessageBar();
     f.showFindBar(true, false);
     ASSERT_TRUE(animations_end());
-    f.updateMessageBar();
-    ASSERT_TRUE(animations_end());
+    window_owner::waitFor([&] {
+        return f.getMessageBarContainer()->getY() == f.getFindBarContainer()->getBottom();
+    });
     const Rect findAt = f.getFindBarContainer()->getBounds();
     const Rect messageAt = f.getMessageBarContainer()->getBounds();
     EXPECT_EQ(34, findAt.getY());
