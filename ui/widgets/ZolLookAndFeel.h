@@ -29,6 +29,9 @@ public:
                                    int &idealHeight) override;
     void drawPopupMenuBackground(juce::Graphics &g, int width, int height) override;
     int getMenuWindowFlags() override;
+    // The area behind a patcher window's tabs, in the theme's tab colours.
+    void drawTabAreaBehindFrontButton(juce::TabbedButtonBar &bar, juce::Graphics &g, int w,
+                                      int h) override;
 
     int itemPadding = 0;            // pixels left and right of an item's text; 0: its height
     double itemHeightFactor = 1.5;  // an item's height over its font's
