@@ -5,6 +5,9 @@
    step. A second tab menu never opens while one shows. Main thread. */
 #include "ui/windows/patchertab.h"
 
+#include <memory>
+#include <vector>
+
 #include "patcher/document/editing/jpatchercontroller_calls.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
@@ -100,13 +103,15 @@ void PatcherTabbedComponent::ButtonBar::resized()
 
 void PatcherTabbedComponent::ButtonBar::showExtraItemsMenu()
 {
+    // Made before the menu, so they go after it: its copies of them refer to their look.
+    std::vector<Menu> submenus;
     Menu menu = standard_menu();
     if (!menu) return;
     t_object *rootView = owner.ownerView;
     for (int i = 0; i < getNumTabs(); ++i) {
         juce::TabBarButton *button = getTabButton(i);
         if (!button || button->isVisible()) continue;
-        const juce::String name = getTabNames()[i];
+        const juce::String name = button->getButtonText();
         if (name != menuTabName) {
             jpopupmenu_additem(menu.get(), i + 1000, name.removeCharacters("&").toRawUTF8(),
                                nullptr, i == getCurrentTabIndex() ? 1 : 0, 0, nullptr);
@@ -117,6 +122,7 @@ void PatcherTabbedComponent::ButtonBar::showExtraItemsMenu()
         jpopupmenu_addseparator(menu.get());
         jpopupmenu_addsubmenu(menu.get(), str_tr("Documentation"), sub.get(), 0);
         if (handedBack) object_free(handedBack);
+        submenus.push_back(std::move(sub));
     }
     juce::Button *extra = getExtraTabsButton();
     const juce::Rectangle<int> below = extra ? extra->getScreenBounds() : getScreenBounds();
