@@ -693,5 +693,76 @@ TEST_F(Tabs, TheTabAreaTakesTheThemesTabColoursWithTheInterfacesLookAndFeel)
     }
 }
 
+// Runs the message loop until done holds; false when a long deadline passes first.
+bool wait_for(const std::function<bool()> &done)
+{
+    const juce::uint32 end = juce::Time::getMillisecondCounter() + 20000;
+    while (!done()) {
+        if (juce::Time::getMillisecondCounter() > end) return false;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+    }
+    return true;
+}
+
+TEST_F(Tabs, ATabGivesTheFocusBackToWhatLastHadItInside)
+{
+    add_record("one", Shows::own);
+    add_record("two", Shows::own);
+    PatcherTabbedComponent &tabs = make_tabs();
+    on_screen();
+    juce::Component *canvasOne = tabs.getTabContentComponent(0);
+    ASSERT_NE(nullptr, canvasOne);
+    juce::TextEditor inside;
+    inside.setBounds(10, 10, 80, 20);
+    canvasOne->addAndMakeVisible(inside);
+    inside.grabKeyboardFocus();
+    ASSERT_TRUE(wait_for([&] { return tabs.entryForTab(0)->lastFocused == &inside; }));
+    const struct {
+        int tab;
+        bool insideFocused;
+    } steps[] = {{1, false}, {0, true}};
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.tab);
+        tabs.setCurrentTabIndex(step.tab);
+        EXPECT_EQ(step.insideFocused, inside.hasKeyboardFocus(false));
+    }
+    // Focus outside the tab's canvas is not remembered. The desktop tells all its focus
+    // listeners in one go: once this one heard it, the tabs did.
+    struct Heard : juce::FocusChangeListener {
+        juce::Component *last = nullptr;
+        void globalFocusChanged(juce::Component *c) override { last = c; }
+    } heardFocus;
+    juce::Desktop::getInstance().addFocusChangeListener(&heardFocus);
+    juce::Component &bar = tabs.getTabbedButtonBar();
+    bar.setWantsKeyboardFocus(true);
+    bar.grabKeyboardFocus();
+    const bool told = wait_for([&] { return heardFocus.last == &bar; });
+    juce::Desktop::getInstance().removeFocusChangeListener(&heardFocus);
+    ASSERT_TRUE(told);
+    EXPECT_EQ(&inside, tabs.entryForTab(0)->lastFocused.getComponent());
+    canvasOne->removeChildComponent(&inside);
+}
+
+TEST_F(Tabs, RightClickingATabSelectsNothing)
+{
+    add_record("one", Shows::own);
+    add_record("two", Shows::own);
+    PatcherTabbedComponent &tabs = make_tabs();
+    on_screen();
+    const struct {
+        const char *name;
+        juce::ModifierKeys::Flags button;
+        int selected;
+    } cases[] = {{"right", juce::ModifierKeys::rightButtonModifier, 0},
+                 {"left", juce::ModifierKeys::leftButtonModifier, 1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        tabs.setCurrentTabIndex(0);
+        juce::TabBarButton *button = tabs.getTabbedButtonBar().getTabButton(1);
+        click(*button, button->getLocalBounds().getCentre(), juce::ModifierKeys(c.button));
+        EXPECT_EQ(c.selected, tabs.getCurrentTabIndex());
+    }
+}
+
 }  // namespace patchertab_test
 }  // namespace
