@@ -72,6 +72,16 @@ ZOL_API t_zol_err jpatcher_error_obtrusive(t_object *patcher, t_object *object,
                                            const char *hyperlink,
                                            t_symbol *dontshowid) ZOL_NOEXCEPT;
 
+/* A copy of the first message of the patcher's window queue ("object", "owner", "param",
+   "message", "linktext", "hyperlink", "dontshowid"; objects by reference), for the caller to
+   free; null when the queue is empty. Main thread. */
+ZOL_API t_dictionary *jpatcher_get_obtrusive_error(t_object *patcher) ZOL_NOEXCEPT;
+/* What the window does when the user clears the message: drops the first one. */
+ZOL_API void jpatcher_dismiss_obtrusive_error(t_object *patcher) ZOL_NOEXCEPT;
+/* Runs a "zol:" link text through the application's allow-list; -1 when refused or not a
+   link. Main thread. */
+ZOL_API t_zol_err jpatcher_runlink(const char *text) ZOL_NOEXCEPT;
+
 /* The patcher takes list as its cord or box list; the old list container is freed, not its
    elements. -2 for a null argument. */
 ZOL_API t_zol_err jpatcher_swaplinelist(t_object *patcher, struct linklist *list) ZOL_NOEXCEPT;

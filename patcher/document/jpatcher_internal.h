@@ -36,8 +36,6 @@ ZOL_INTERNAL t_zol_err jpatcher_post_obtrusive_error(t_object *patcher, t_object
                                                      t_atom_long param, const char *linktext,
                                                      const char *hyperlink,
                                                      t_symbol *dontshowid) ZOL_NOEXCEPT;
-/* What the window does when the user clears the message. */
-ZOL_INTERNAL void jpatcher_dismiss_obtrusive_error(t_object *patcher) ZOL_NOEXCEPT;
 
 /* Opens the patcher document filename of folder path as a top patcher, kept open until quit
    (least form: the document is checked to be readable; its boxes are not made yet). The
@@ -291,7 +289,6 @@ ZOL_INTERNAL void jpatcher_setuntitledcounter(int32_t next) ZOL_NOEXCEPT;
 ZOL_INTERNAL t_symbol *jpatcher_uniqueglobalname(t_object *patcher, t_symbol *name) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jpatcher_keepcollective(t_object *patcher, t_object *collective) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jpatcher_releasecollective(t_object *patcher) ZOL_NOEXCEPT;
-ZOL_INTERNAL t_zol_err jpatcher_runlink(const char *text) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jpatcher_notify_begintransaction(t_object *patcher,
                                                    t_object *object) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jpatcher_notify_endtransaction(t_object *patcher, t_object *object) ZOL_NOEXCEPT;

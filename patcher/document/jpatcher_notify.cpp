@@ -345,6 +345,14 @@ t_zol_err jpatcher_error_obtrusive(t_object *patcher, t_object *object, const ch
                                          hyperlink, dontshowid);
 }
 
+t_dictionary *jpatcher_get_obtrusive_error(t_object *patcher) noexcept
+{
+    t_jpatcher *x = as_patcher(patcher);
+    if (!x || !x->obtrusiveerrors || linklist_getsize(x->obtrusiveerrors) < 1) return nullptr;
+    auto *first = static_cast<t_dictionary *>(linklist_getindex(x->obtrusiveerrors, 0));
+    return first ? dictionary_clone(first) : nullptr;
+}
+
 void jpatcher_dismiss_obtrusive_error(t_object *patcher) noexcept
 {
     t_jpatcher *x = as_patcher(patcher);

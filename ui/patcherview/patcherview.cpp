@@ -104,7 +104,7 @@ void make_frame(PatcherView *x)
     atom_setobj(&me, x);
     x->drawercontroller = static_cast<t_object *>(
         object_new_typed(gensym("nobox"), gensym("drawercontroller"), 1, &me));
-    x->patcherframe = new PatcherFrameComponent(&x->ob, x->canvas);
+    x->patcherframe = new PatcherFrameComponent(&x->ob);
     juce::Rectangle<int> content = x->canvas->getBounds();
     juce::Rectangle<int> frame = x->patcherframe->getFrameBoundsForContent(content);
     if (content.getPosition().isOrigin()) frame.setPosition(0, 0);
