@@ -19,13 +19,13 @@ private:
 
 MessageBarComponent::MessageBarComponent()
 {
-    setSize(400, barHeight);
     dismiss = std::make_unique<juce::TextButton>("x");
     dismiss->setWantsKeyboardFocus(false);
     dismiss->onClick = [this] {
         listeners.call([](MessageBarComponentListener &l) { l.messageBarDismissed(); });
     };
     addAndMakeVisible(dismiss.get());
+    setSize(400, barHeight);  // once its button is there to lay out
 }
 
 MessageBarComponent::~MessageBarComponent() = default;

@@ -23,6 +23,7 @@
 #include "patcher/document/jpatcher_services.h"
 #include "patcher/document/jpatcher_tabs.h"
 #include "patcher/document/patcher_fixture.h"
+#include "tests/ui/windows/tab_records.h"
 #include "tests/ui/windows/window_manager_names.h"
 #include "ui/widgets/ZolLookAndFeel.h"
 #include "ui/windows/patchertab.h"
@@ -93,26 +94,8 @@ void give_views_recording_methods()
             class_addmethod(c, row.m, row.name, ZOL_ARG_CANT, 0);
 }
 
-// A tab record: its name and the patcher it shows.
-struct Record {
-    t_object ob;
-    t_symbol *tabname;
-    t_object *tabpatcher;
-};
-
-t_class *record_class()
-{
-    static t_class *c = [] {
-        t_class *made = class_new("tst_tabrecord", nullptr, nullptr, sizeof(Record), nullptr, 0);
-        class_addattr(made, attr_offset_new("tabname", gensym("symbol"), 0, nullptr, nullptr,
-                                            offsetof(Record, tabname)));
-        class_addattr(made, attr_offset_new("tabpatcher", gensym("object"), 0, nullptr, nullptr,
-                                            offsetof(Record, tabpatcher)));
-        class_register(gensym("nobox"), made);
-        return made;
-    }();
-    return c;
-}
+using tab_records::Record;
+using tab_records::record_class;
 
 // A window holding views, an application with an active window, a client of the root view.
 struct Plain {
