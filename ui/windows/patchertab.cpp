@@ -207,10 +207,11 @@ void PatcherTabbedComponent::globalFocusChanged(juce::Component *focused)
 
 void PatcherTabbedComponent::paint(juce::Graphics &g)
 {
-    if (!dynamic_cast<ZolLookAndFeel *>(&getLookAndFeel())) return;
+    auto *look = dynamic_cast<ZolLookAndFeel *>(&getLookAndFeel());
+    if (!look) return;
     const int w = getTabbedButtonBar().getWidth(), h = getTabbedButtonBar().getHeight();
     g.reduceClipRegion(0, 0, w, h);
-    getLookAndFeel().drawTabAreaBehindFrontButton(getTabbedButtonBar(), g, w, h);
+    look->drawPatcherTabArea(g, w, h);
 }
 
 juce::TabBarButton *PatcherTabbedComponent::createTabButton(const juce::String &tabName, int)

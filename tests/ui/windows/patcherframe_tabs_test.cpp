@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,10 +21,16 @@
 #include "tests/ui/windows/window_manager_names.h"
 #include "ui/patcherview/canvas.h"
 #include "ui/patcherview/patcherview_object.h"
+#include "ui/patcherview/view_setup.h"
+#include "ui/widgets/ZolLookAndFeel.h"
 #include "ui/windows/jwind_internal.h"
 #include "ui/windows/patcherframe.h"
 #include "ui/windows/patchertab.h"
+#include "graphics/colorregistry_internal.h"
 #include "zol_attr.h"
+#include "zol_jcolor.h"
+#include "zol_jpopupmenu.h"
+#include "zol_patcher.h"
 #include "zol_patcheraccess.h"
 
 namespace {
@@ -181,6 +188,68 @@ TEST_F(FrameTabs, AViewOfAPatcherWithTabsShowsThemHeldByItsWindow)
                                                              gensym("tabpatcher"))),
                   shown);
     }
+}
+
+// Runs the message loop until done holds; false when a long deadline passes first.
+bool wait_for(const std::function<bool()> &done)
+{
+    const juce::uint32 end = juce::Time::getMillisecondCounter() + 20000;
+    while (!done()) {
+        if (juce::Time::getMillisecondCounter() > end) return false;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+    }
+    return true;
+}
+
+/* The whole window: find bar, message bar and three tabs. The tab area shows through the
+   frame in the theme's colours below the bars. With ZOL_TABS_SCREENSHOT_FILE set the picture
+   is written there as PNG. */
+TEST_F(FrameTabs, AFramedWindowShowsItsBarsAboveThreeTabs)
+{
+    const double inactive[4] = {0.78, 0.80, 0.84, 1.0}, top[4] = {0.9, 0.9, 0.92, 1.0},
+                 bottom[4] = {0.35, 0.38, 0.45, 1.0};
+    jcolor_define(gensym("patcher_inactive_tab"), inactive, nullptr, 0, nullptr, nullptr);
+    jcolor_define(gensym("patcher_tab_top_line"), top, nullptr, 0, nullptr, nullptr);
+    jcolor_define(gensym("patcher_tab_bottom_line"), bottom, nullptr, 0, nullptr, nullptr);
+    t_object *flagged = patcher_fixture::make_box(root, "zptest", 40, 40);
+    patcher_fixture::make_box(root, "zptest", 160, 120);
+    add_record("main (root)", true);
+    add_record("synth", false);
+    add_record("effects", false);
+    make_view();
+    // The interface's look, as every window of the application has it.
+    frame->setLookAndFeel(patcherview_lookandfeel());
+    t_object *window = reinterpret_cast<PatcherView *>(view)->window;
+    ASSERT_NE(nullptr, window);
+    object_method(window, gensym("vis"));
+    frame->getTopLevelComponent()->setSize(640, 440);
+    ASSERT_TRUE(wait_for([this] { return frame->isShowing(); }));
+    frame->showFindBar(true, false);
+    jpatcher_error_obtrusive(root, flagged, "something went wrong in this box", nullptr, nullptr,
+                             nullptr);
+    frame->updateMessageBar();
+    ASSERT_TRUE(wait_for([] { return !juce::Desktop::getInstance().getAnimator().isAnimating(); }));
+    frame->finishFrameAnimation();
+    frame->relayout(0);
+    PatcherTabbedComponent *t = tabs();
+    ASSERT_NE(nullptr, t);
+    ASSERT_EQ(3, t->getNumTabs());
+    juce::Image picture = frame->createComponentSnapshot(frame->getLocalBounds(), true, 1.0f);
+    const juce::Rectangle<int> area = frame->getLocalArea(t, t->getLocalBounds());
+    uint32_t want = 0;
+    jcolor_getcolor_argb(gensym("patcher_tab_bottom_line"), &want);
+    EXPECT_EQ(want,
+              picture.getPixelAt(area.getRight() - 3, area.getY() + 25).getARGB());
+    if (const char *file = std::getenv("ZOL_TABS_SCREENSHOT_FILE")) {
+        juce::File out(file);
+        out.deleteFile();
+        juce::FileOutputStream stream(out);
+        juce::PNGImageFormat png;
+        EXPECT_TRUE(stream.openedOk() && png.writeImageToStream(picture, stream));
+    }
+    frame->setLookAndFeel(nullptr);
+    jpatcher_dismiss_obtrusive_error(root);
+    jcolor_reset();
 }
 
 }  // namespace patcherframe_tabs_test
