@@ -20,6 +20,7 @@
 #include "ui/patcherview/view_setup.h"
 #include "ui/windows/drawercontroller_internal.h"
 #include "ui/windows/patcherframe.h"
+#include "ui/windows/patchertab.h"
 #include "zol_attr.h"
 #include "zol_debugvalues.h"
 #include "zol_dictionary.h"
@@ -193,7 +194,7 @@ void *view_new(t_symbol *, int32_t ac, t_atom *av) noexcept
     if (framed) make_frame(x);
     make_window(x, windowclass, windowargs, av + 2);
     // The tabs are made once the window is, so that they know the window holding them.
-    if (x->patcherframe) x->patcherframe->updateTabbedComponent();
+    patcherview_updatetabbedcomponent(x->patcherframe);
 
     jpatcher_addview(patcher, &x->ob);
     populate(x);
@@ -242,8 +243,8 @@ void *view_patchernotify(PatcherView *x, t_symbol *, int32_t ac, t_atom *av) noe
         x->patcher = nullptr;
         object_free(x);
     } else if (ac > 0 && atom_gettype(av) == atomtype_sym &&
-               atom_getsym(av) == gensym("tabschanged") && x->patcherframe) {
-        x->patcherframe->updateTabbedComponent();
+               atom_getsym(av) == gensym("tabschanged")) {
+        patcherview_updatetabbedcomponent(x->patcherframe);
     }
     return nullptr;
 }

@@ -49,6 +49,11 @@ void PatcherFrameComponent::updateTabbedComponent()
     tabs->rebuildTabs();
 }
 
+void patcherview_updatetabbedcomponent(PatcherFrameComponent *frame) noexcept
+{
+    if (frame) frame->updateTabbedComponent();
+}
+
 t_object *PatcherFrameComponent::getSelectedTabView() const
 {
     auto *tabs = dynamic_cast<PatcherTabbedComponent *>(tabbedComponent.getComponent());

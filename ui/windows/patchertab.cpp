@@ -124,6 +124,25 @@ t_object *PatcherTabbedComponent::getPatcherViewAt(int index) const
     return entry ? entry->tabView : nullptr;
 }
 
+void PatcherTabbedComponent::addTabFor(t_object *record, t_object *patcher)
+{
+    t_symbol *name = object_attr_getsym(record, gensym("tabname"));
+    PatcherTabEntry *entry = nullptr;
+    for (PatcherTabEntry *e : entries)
+        if (e->box == record) entry = e;
+    if (!entry) {
+        auto *tabPatcher = static_cast<t_object *>(object_attr_getobj(record, gensym("tabpatcher")));
+        t_object *view = tabPatcher == patcher ? ownerView
+                         : tabPatcher            ? new_tab_view(ownerView, tabPatcher)
+                                                 : nullptr;
+        entry = entries.add(new PatcherTabEntry(ownerView, record, view));
+    }
+    entry->stale = 0;
+    addTab(juce::String::fromUTF8(name ? name->s_name : ""), juce::Colours::white,
+           entry->canvas.getComponent(), false);
+    resized();
+}
+
 void PatcherTabbedComponent::rebuildTabs()
 {
     t_object *patcher = ownerView ? patcherview_get_patcher(ownerView) : nullptr;
@@ -131,29 +150,18 @@ void PatcherTabbedComponent::rebuildTabs()
     t_object *current = getPatcherViewAt(getCurrentTabIndex());
     for (PatcherTabEntry *entry : entries) entry->stale = 1;
     clearAllTabs();
-    if (t_linklist *list = jpatcher_get_tablist(patcher)) {
-        const t_atom_long count = linklist_getsize(list);
-        for (t_atom_long i = 0; i < count; ++i) {
-            auto *record = static_cast<t_object *>(linklist_getindex(list, i));
-            if (!record) continue;
-            t_symbol *name = object_attr_getsym(record, gensym("tabname"));
-            PatcherTabEntry *entry = nullptr;
-            for (PatcherTabEntry *e : entries)
-                if (e->box == record) entry = e;
-            if (!entry) {
-                auto *tabPatcher =
-                    static_cast<t_object *>(object_attr_getobj(record, gensym("tabpatcher")));
-                t_object *view = tabPatcher == patcher ? ownerView
-                                 : tabPatcher            ? new_tab_view(ownerView, tabPatcher)
-                                                         : nullptr;
-                entry = entries.add(new PatcherTabEntry(ownerView, record, view));
-            }
-            entry->stale = 0;
-            addTab(juce::String::fromUTF8(name ? name->s_name : ""), juce::Colours::white,
-                   entry->canvas.getComponent(), false);
-            resized();
-        }
-    }
+    // The list is walked in its own order; each record adds its tab.
+    struct Walk {
+        PatcherTabbedComponent *tabs;
+        t_object *patcher;
+    } walk{this, patcher};
+    auto add_one = [](void *record, void *argument) -> void * {
+        auto *w = static_cast<Walk *>(argument);
+        if (record) w->tabs->addTabFor(static_cast<t_object *>(record), w->patcher);
+        return nullptr;
+    };
+    if (t_linklist *list = jpatcher_get_tablist(patcher))
+        linklist_funall(list, reinterpret_cast<method>(+add_one), &walk);
     for (int i = entries.size(); --i >= 0;)
         if (entries[i]->stale) entries.remove(i);
     const int keep = indexOfPatcherView(current);

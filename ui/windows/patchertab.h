@@ -13,7 +13,12 @@
 #include "platform/internal_api.h"
 #include "zol_object.h"
 
+class PatcherFrameComponent;
 class PatcherTabbedComponent;
+
+// Puts the tabs in the frame's canvas's place while its patcher lists tab records, and the
+// canvas back when it lists none; the patcher view calls it when the list changes.
+ZOL_INTERNAL void patcherview_updatetabbedcomponent(PatcherFrameComponent *frame) ZOL_NOEXCEPT;
 
 // One tab: its record, the view it shows and that view's canvas, the tab's content.
 struct ZOL_INTERNAL PatcherTabEntry {
@@ -73,6 +78,8 @@ public:
 
 private:
     friend class ButtonBar;
+    // Adds the tab of one record of patcher's tab list, reusing its entry when there is one.
+    void addTabFor(t_object *record, t_object *patcher);
     // Shows the selected tab's content, then tells currentTabChanged.
     void changeCallback(int newCurrentTabIndex, const juce::String &newTabName);
 
