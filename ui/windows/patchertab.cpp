@@ -60,9 +60,16 @@ PatcherTabEntry::PatcherTabEntry(t_object *owner, t_object *record, t_object *vi
 {
 }
 
+t_object *PatcherTabEntry::liveView() const
+{
+    return tabView && liveobject_check(tabView) ? tabView : nullptr;
+}
+
 PatcherTabEntry::~PatcherTabEntry()
 {
-    if (tabView && tabView != ownerView) object_free(tabView);
+    // A view whose patcher went first has freed itself already.
+    if (tabView != ownerView)
+        if (t_object *view = liveView()) object_free(view);
     tabView = nullptr;
     lastFocused = nullptr;
 }
@@ -113,7 +120,7 @@ int PatcherTabbedComponent::indexOfPatcherView(t_object *view) const
 {
     for (int i = 0; i < getNumTabs(); ++i) {
         PatcherTabEntry *entry = entryForTab(i);
-        if (entry && entry->tabView == view) return i;
+        if (entry && view && entry->liveView() == view) return i;
     }
     return -1;
 }
@@ -121,7 +128,7 @@ int PatcherTabbedComponent::indexOfPatcherView(t_object *view) const
 t_object *PatcherTabbedComponent::getPatcherViewAt(int index) const
 {
     PatcherTabEntry *entry = entryForTab(index);
-    return entry ? entry->tabView : nullptr;
+    return entry ? entry->liveView() : nullptr;
 }
 
 void PatcherTabbedComponent::addTabFor(t_object *record, t_object *patcher)
@@ -194,7 +201,7 @@ void PatcherTabbedComponent::currentTabChanged(int, const juce::String &)
 {
     PatcherTabEntry *entry = entryForTab(getCurrentTabIndex());
     // A tab without a live canvas of its own stands for the root view.
-    t_object *view = entry && entry->tabView ? entry->tabView : ownerView;
+    t_object *view = entry && entry->liveView() ? entry->liveView() : ownerView;
     if (view) {
         tell(view, "activate", reinterpret_cast<void *>(static_cast<t_ptr_int>(1)));
         if (t_object *app = application())

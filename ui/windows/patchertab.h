@@ -25,6 +25,8 @@ struct ZOL_INTERNAL PatcherTabEntry {
     PatcherTabEntry(t_object *ownerView, t_object *box, t_object *tabView);
     // Frees the view the entry made; the root view is the frame's, never freed here.
     ~PatcherTabEntry();
+    // tabView while it lives, else null.
+    t_object *liveView() const;
 
     t_object *ownerView;
     t_object *box;

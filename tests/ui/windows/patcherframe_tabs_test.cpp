@@ -152,8 +152,9 @@ TEST_F(FrameTabs, TheTabsStandInTheCanvassPlaceWhileThePatcherListsTabs)
         EXPECT_EQ(t, frame->getContentComponent());
         EXPECT_NE(container, canvas->getParentComponent());
         EXPECT_EQ(t->getPatcherViewAt(t->getCurrentTabIndex()), frame->getCurrentPatcherView());
-        if (canvasPlace >= 0)  // the first tab takes the canvas's own place
+        if (canvasPlace >= 0) {  // the first tab takes the canvas's own place
             EXPECT_EQ(canvasPlace, container->getIndexOfChildComponent(t));
+        }
     }
 }
 

@@ -747,5 +747,24 @@ TEST_F(Tabs, RightClickingATabSelectsNothing)
     }
 }
 
+TEST_F(Tabs, ATabWhoseViewWentWithItsPatcherStandsForTheRootView)
+{
+    t_object *gone = add_record("gone", Shows::own);
+    add_record("kept", Shows::own);
+    PatcherTabbedComponent &tabs = make_tabs();
+    tabs.setCurrentTabIndex(1);
+    object_free(tabPatcherOf(gone));  // its view frees itself with it
+    EXPECT_EQ(nullptr, tabs.getPatcherViewAt(0));
+    log.clear();
+    tabs.setCurrentTabIndex(0);
+    auto activations = heard_of("activate");
+    ASSERT_EQ(1u, activations.size());
+    EXPECT_EQ(rootView, activations[0].view);
+    remove_record(gone);
+    tabs.rebuildTabs();
+    EXPECT_EQ(1, tabs.getNumTabs());
+    EXPECT_EQ(1, tabs.getNumEntries());
+}
+
 }  // namespace patchertab_test
 }  // namespace
