@@ -25,7 +25,7 @@ MessageBarComponent::MessageBarComponent()
         listeners.call([](MessageBarComponentListener &l) { l.messageBarDismissed(); });
     };
     addAndMakeVisible(dismiss.get());
-    setSize(400, barHeight);  // once its button is there to lay out
+    setSize(400, barHeight);
 }
 
 MessageBarComponent::~MessageBarComponent() = default;

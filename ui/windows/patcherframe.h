@@ -62,6 +62,8 @@ public:
     // Has content and sits at its place under the reference.
     bool isBarShown() const;
     bool wantsShown() const { return shown; }
+    // Back at its place under its reference.
+    void settle();
     juce::Component *getContent() const { return content.getComponent(); }
     void resized() override;
     void paint(juce::Graphics &g) override;
@@ -205,6 +207,7 @@ private:
     void placeClickScreen();
     void animateWindowToFit();
     void keepScrollForDrawer();
+    void settleBars(juce::ComponentAnimator &animator);
     bool isWindowFullScreen() const;
 
     t_object *patcherView;

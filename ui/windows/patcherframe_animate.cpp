@@ -139,8 +139,9 @@ void PatcherFrameComponent::animateWindowToFit()
 
 void PatcherFrameComponent::changeListenerCallback(juce::ChangeBroadcaster *)
 {
-    if (!windowAnimating && !contentAnimating) return;
     juce::ComponentAnimator &animator = juce::Desktop::getInstance().getAnimator();
+    settleBars(animator);
+    if (!windowAnimating && !contentAnimating) return;
     if (animator.isAnimating(getTopLevelComponent()) ||
         (patcherComponent && animator.isAnimating(patcherComponent.getComponent())) ||
         (tabbedComponent && animator.isAnimating(tabbedComponent.getComponent())))
@@ -153,4 +154,16 @@ void PatcherFrameComponent::changeListenerCallback(juce::ChangeBroadcaster *)
     }
     relayout(0);
     keepScrollForDrawer();
+}
+
+// A bar that slid while the bar above it slid too ended where the upper one was when it
+// started: once no bar moves, each goes back under its reference.
+void PatcherFrameComponent::settleBars(juce::ComponentAnimator &animator)
+{
+    PatcherFrameBarContainerComponent *const bars[] = {
+        topAnchorContainer.get(), findBarContainer.get(), messageBarContainer.get()};
+    for (PatcherFrameBarContainerComponent *bar : bars)
+        if (bar && animator.isAnimating(bar)) return;
+    for (PatcherFrameBarContainerComponent *bar : bars)
+        if (bar) bar->settle();
 }

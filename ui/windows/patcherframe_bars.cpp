@@ -63,6 +63,11 @@ void PatcherFrameBarContainerComponent::setShown(bool show, int milliseconds)
                                                                 false, 3.0, 0.0);
 }
 
+void PatcherFrameBarContainerComponent::settle()
+{
+    stackPositioner->apply();
+}
+
 void PatcherFrameBarContainerComponent::resized()
 {
     if (content) content->setBounds(getLocalBounds());
