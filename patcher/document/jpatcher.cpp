@@ -12,6 +12,7 @@
 #include "patcher/document/jpatcher_syms_internal.h"
 #include "patcher/document/jpatcher_boxqueries.h"
 #include "patcher/document/jpatcher_record.h"
+#include "patcher/document/jpatcher_tabs.h"
 
 #include <algorithm>
 #include <atomic>
@@ -489,6 +490,7 @@ void patcher_free(t_jpatcher *x) noexcept
             hashtab_chuckkey(globalname_table, x->globalpatchername);
     }
     if (x->patcherid) hashtab_chuckkey(patcherid_table, x->patcherid);
+    jpatcher_tab_freelist(&x->ob);
     if (x->newobjectlog) linklist_chuck(x->newobjectlog);
     x->newobjectlog = nullptr;
     jpatcher_releaseproject(&x->ob);

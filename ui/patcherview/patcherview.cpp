@@ -20,6 +20,7 @@
 #include "ui/patcherview/view_setup.h"
 #include "ui/windows/drawercontroller_internal.h"
 #include "ui/windows/patcherframe.h"
+#include "ui/windows/patchertab.h"
 #include "zol_attr.h"
 #include "zol_debugvalues.h"
 #include "zol_dictionary.h"
@@ -192,6 +193,8 @@ void *view_new(t_symbol *, int32_t ac, t_atom *av) noexcept
     x->defaultwindow = windowclass == gensym("jwind") && windowargs == 0 ? 1 : 0;
     if (framed) make_frame(x);
     make_window(x, windowclass, windowargs, av + 2);
+    // The tabs are made once the window is, so that they know the window holding them.
+    patcherview_updatetabbedcomponent(x->patcherframe);
 
     jpatcher_addview(patcher, &x->ob);
     populate(x);
@@ -232,13 +235,16 @@ void view_free(PatcherView *x) noexcept
     x->patcher = nullptr;
 }
 
-// The patcher's last word: the view goes with it.
+// The patcher's last word: the view goes with it. A change of its tab list reaches the frame.
 void *view_patchernotify(PatcherView *x, t_symbol *, int32_t ac, t_atom *av) noexcept
 {
     if (ac > 0 && atom_gettype(av) == atomtype_sym && atom_getsym(av) == gensym("free")) {
         if (x->patcher) jpatcher_removeview(x->patcher, &x->ob);
         x->patcher = nullptr;
         object_free(x);
+    } else if (ac > 0 && atom_gettype(av) == atomtype_sym &&
+               atom_getsym(av) == gensym("tabschanged")) {
+        patcherview_updatetabbedcomponent(x->patcherframe);
     }
     return nullptr;
 }

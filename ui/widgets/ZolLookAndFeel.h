@@ -29,12 +29,20 @@ public:
                                    int &idealHeight) override;
     void drawPopupMenuBackground(juce::Graphics &g, int width, int height) override;
     int getMenuWindowFlags() override;
+    // The area of a patcher window's tab bar, w by h: the theme's inactive tab colour with its
+    // two lines; the tabs stand on it.
+    void drawPatcherTabArea(juce::Graphics &g, int w, int h);
+    // The two lines alone, before every tab but the front one.
+    void drawTabAreaBehindFrontButton(juce::TabbedButtonBar &bar, juce::Graphics &g, int w,
+                                      int h) override;
 
     int itemPadding = 0;            // pixels left and right of an item's text; 0: its height
     double itemHeightFactor = 1.5;  // an item's height over its font's
     int menuStyle = 1;              // 2: no drop shadow and a plain background
 
 private:
+    void drawTabAreaLines(juce::Graphics &g, int w, int h);
+
     juce::String sansSerifName;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ZolLookAndFeel)

@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* A tab record of the tests' own for a patcher's tab list: an object with the attributes
+   "tabname" (symbol) and "tabpatcher" (object), as a patcher window's tabs read them. Main
+   thread. */
+#pragma once
+
+#include <cstddef>
+
+#include "zol_attr.h"
+#include "zol_object.h"
+
+namespace tab_records {
+
+// A tab record: its name and the patcher it shows.
+struct Record {
+    t_object ob;
+    t_symbol *tabname;
+    t_object *tabpatcher;
+};
+
+inline t_class *record_class()
+{
+    static t_class *c = [] {
+        t_class *made = class_new("tst_tabrecord", nullptr, nullptr, sizeof(Record), nullptr, 0);
+        class_addattr(made, attr_offset_new("tabname", gensym("symbol"), 0, nullptr, nullptr,
+                                            offsetof(Record, tabname)));
+        class_addattr(made, attr_offset_new("tabpatcher", gensym("object"), 0, nullptr, nullptr,
+                                            offsetof(Record, tabpatcher)));
+        class_register(gensym("nobox"), made);
+        return made;
+    }();
+    return c;
+}
+
+// A new record naming patcher (which may be null) under name.
+inline t_object *new_record(const char *name, t_object *patcher)
+{
+    auto *r = static_cast<Record *>(object_alloc(record_class()));
+    if (!r) return nullptr;
+    r->tabname = gensym(name);
+    r->tabpatcher = patcher;
+    return &r->ob;
+}
+
+}  // namespace tab_records
