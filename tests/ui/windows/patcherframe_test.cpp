@@ -667,7 +667,7 @@ TEST_F(FrameTest, FocusEnteringTheFrameActivatesAnInactiveView)
         SCOPED_TRACE(int(c.active));
         View view;
         view.x->active = c.active;
-        PatcherFrameComponent &f = make(view);
+        make(view);
         const Rect area = userArea();
         onDesktop({area.getX() + 100, area.getY() + 100, 500, 400});
         view.notes.clear();
