@@ -9,6 +9,10 @@
    An arena is one more slot list of a given size, with chunks of its own: what is made from it
    lies side by side, with nothing of other lists in between. Everything below that says size
    class holds for arenas too (the chunk header's size_class names either).
+   Transient chunks hold what one thread makes to free soon after (a document it parses, reads
+   and frees by itself): their slots are handed out front to back and never again, and a chunk
+   whose slots all came back is carved anew for whatever size asks next, so the memory of a
+   document freed piece by piece serves the objects made from it meanwhile.
    Locks: the carving lock is taken under a class lock, never before; the list of thread caches
    is never held with either, nor is the lock that makes arenas. */
 #include "kernel/object/object_heap.h"
@@ -22,6 +26,7 @@
 #include <new>
 #include <thread>
 
+#include "kernel/object/liveobject.h"
 #include "platform/heap_os.h"
 #include "zol_object.h"
 #include "zol_sysmem.h"
@@ -42,6 +47,8 @@ constexpr size_t class_count = objectheap_max_size / slot_step;
 /* Slot lists: the size classes, then the arenas (objectheap_arena_new). */
 constexpr size_t arena_count = 128;
 constexpr size_t list_count = class_count + arena_count;
+/* A transient chunk's size_class: this plus the size class of its slots. */
+constexpr uint32_t transient_base = list_count;
 /* Regions faulted in a page at a time before huge pages are asked for: what start-up and a
    small document fill. */
 constexpr size_t small_page_regions = 2;
@@ -57,6 +64,8 @@ struct ChunkHeader {
     uint32_t data_offset;  // first slot, 16-byte aligned, after the state bytes
     uint32_t size_class;
     uint32_t reciprocal;   // ceil(2^32 / slot_size): a slot's index by multiplying, not dividing
+    uint32_t live;         // a transient chunk's slots out, under its list's lock
+    char *next_spare;      // among the spare chunks, under the carving lock
 };
 
 struct FreeSlot {
@@ -96,6 +105,7 @@ char *current_region = nullptr;
 size_t chunks_taken = chunks_per_region;
 size_t region_count = 0;
 std::atomic<uintptr_t> last_carved{0};              // the chunk carved last
+char *spare_chunks = nullptr;  // transient chunks whose slots all came back; under carving
 SizeClass classes[list_count];
 // An arena's slot size, set once before its number is handed out; 0 for arenas not made.
 std::atomic<uint32_t> arena_slot_sizes[arena_count];
@@ -105,6 +115,7 @@ uint32_t arenas_made = 0;  // under arena_making
 uint32_t slot_size_of(uint32_t list)
 {
     if (list < class_count) return (list + 1) * slot_step;
+    if (list >= transient_base) return (list - transient_base + 1) * slot_step;
     return arena_slot_sizes[list - class_count].load(std::memory_order_relaxed);
 }
 
@@ -171,6 +182,11 @@ std::atomic_ref<uint8_t> state_of(char *chunk, uint32_t index)
 char *take_chunk()
 {
     std::scoped_lock guard(carving);
+    if (char *spare = spare_chunks) {
+        // Already carved and faulted in: its header said "no slots" since it came back.
+        spare_chunks = header_of(spare)->next_spare;
+        return spare;
+    }
     bool fresh_region = false;
     if (chunks_taken == chunks_per_region) {
         if (region_count == max_regions) return nullptr;
@@ -216,6 +232,7 @@ void format_chunk(char *chunk, uint32_t size_class)
     header->data_offset = offset_for(count);
     header->size_class = size_class;
     header->reciprocal = static_cast<uint32_t>(((uint64_t{1} << 32) + slot_size - 1) / slot_size);
+    header->live = 0;
     std::memset(chunk + sizeof(ChunkHeader), slot_free, count);
     std::atomic_ref<uint32_t>(header->slot_size).store(slot_size, std::memory_order_release);
 }
@@ -286,6 +303,69 @@ std::atomic_ref<intptr_t> magic_word(const void *x)
 }  // namespace
 
 namespace {
+
+/* Transient slots of one size class: the chunk handed out front to back. */
+struct TransientList {
+    SpinLock lock;
+    char *chunk = nullptr;
+    uint32_t fresh = 0;  // index of its first slot not handed out
+    size_t taken = 0;    // slots out of the list
+};
+
+TransientList transients[class_count];
+__attribute__((tls_model("initial-exec"))) thread_local constinit uint32_t transient_depth = 0;
+
+// A transient chunk whose slots all came back becomes a spare for the next chunk asked for.
+// Nothing of it is known any more: this thread, the only one that knew its objects, forgets
+// the places it remembered in it, as they may hold other objects' slots once it is carved anew.
+[[gnu::noinline]] void recycle_chunk(char *chunk)
+{
+    const auto begin = reinterpret_cast<uintptr_t>(chunk);
+    for (LiveObjectKnown &known : liveobject_known) {
+        if (reinterpret_cast<uintptr_t>(known.object) - begin < chunk_size) known = {};
+    }
+    std::atomic_ref<uint32_t>(header_of(chunk)->slot_size).store(0, std::memory_order_release);
+    std::scoped_lock guard(carving);
+    header_of(chunk)->next_spare = spare_chunks;
+    spare_chunks = chunk;
+}
+
+[[gnu::noinline]] char *take_transient(uint32_t size_class)
+{
+    TransientList &t = transients[size_class];
+    char *emptied = nullptr;
+    char *slot = nullptr;
+    {
+        std::scoped_lock guard(t.lock);
+        if (!t.chunk || t.fresh == header_of(t.chunk)->slot_count) {
+            char *chunk = take_chunk();
+            if (!chunk) return nullptr;
+            format_chunk(chunk, transient_base + size_class);
+            if (t.chunk && header_of(t.chunk)->live == 0) emptied = t.chunk;
+            t.chunk = chunk;
+            t.fresh = 0;
+        }
+        ChunkHeader *header = header_of(t.chunk);
+        slot = t.chunk + header->data_offset + size_t{t.fresh++} * header->slot_size;
+        ++header->live;
+        ++t.taken;
+    }
+    if (emptied) recycle_chunk(emptied);
+    return slot;
+}
+
+[[gnu::noinline]] void give_transient(char *chunk, uint32_t size_class)
+{
+    TransientList &t = transients[size_class];
+    bool emptied = false;
+    {
+        std::scoped_lock guard(t.lock);
+        --t.taken;
+        // The chunk still handed out from goes when the next one takes its place.
+        emptied = --header_of(chunk)->live == 0 && chunk != t.chunk;
+    }
+    if (emptied) recycle_chunk(chunk);
+}
 
 /* Each thread keeps free slots of every size class it uses, so making and freeing an object
    takes no lock. Slots move between a thread and its class in whole batches of a fixed size per
@@ -585,7 +665,11 @@ void prefetch_slot(const FreeSlot *slot, uint32_t size_class)
 {
     ThreadSlots &cache = *thread_slots;
     char *slot = reinterpret_cast<char *>(cache.heads[size_class]);
-    if (slot) {
+    if (transient_depth != 0) [[unlikely]] {
+        // An arena's objects too: what matters now is that they go soon.
+        slot = take_transient((slot_size_of(size_class) - 1) / slot_step);
+        if (!slot) return nullptr;
+    } else if (slot) {
         FreeSlot *next = cache.heads[size_class]->next;
         cache.heads[size_class] = next;
         --cache.head_counts[size_class];
@@ -628,6 +712,10 @@ inline void list_given_slot(void *x, SlotPlace place)
 {
     magic_word(x).store(0, std::memory_order_relaxed);
     const uint32_t size_class = header_of(place.chunk)->size_class;
+    if (size_class >= transient_base) [[unlikely]] {
+        give_transient(place.chunk, size_class - transient_base);
+        return;
+    }
     auto *freed = static_cast<FreeSlot *>(x);
     ThreadSlots *cache = thread_slots;
     if (!cache->listed && !(cache = cache_enlist())) [[unlikely]] {
@@ -720,6 +808,27 @@ bool objectheap_free_unseen(void *x) noexcept
     return true;
 }
 
+void objectheap_transient_begin() noexcept
+{
+    ++transient_depth;
+}
+
+void objectheap_transient_end() noexcept
+{
+    if (transient_depth > 0) --transient_depth;
+}
+
+bool objectheap_istransient(const void *x) noexcept
+{
+    auto address = reinterpret_cast<uintptr_t>(x);
+    if (!region_known(address & ~(region_size - 1))) return false;
+    if (!chunk_carved(address & ~(chunk_size - 1))) return false;
+    ChunkHeader *header = header_of(reinterpret_cast<char *>(address & ~(chunk_size - 1)));
+    // A chunk given back says "no slots" before it is carved anew.
+    return std::atomic_ref<uint32_t>(header->slot_size).load(std::memory_order_acquire) != 0 &&
+           header->size_class >= transient_base;
+}
+
 void *smallblock_alloc(size_t size) noexcept
 {
     if (objectheap_enabled()) {
@@ -785,6 +894,10 @@ ObjectHeapUse objectheap_use() noexcept
                 in_slots -= static_cast<int64_t>(cached * slot_size_of(i));
             }
         }
+    }
+    for (TransientList &t : transients) {
+        std::scoped_lock guard(t.lock);
+        if (t.chunk) in_slots += static_cast<int64_t>(t.taken * header_of(t.chunk)->slot_size);
     }
     use.in_slots = static_cast<size_t>(std::max<int64_t>(in_slots, 0));
     std::scoped_lock guard(carving);

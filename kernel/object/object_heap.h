@@ -30,6 +30,16 @@ ZOL_INTERNAL int32_t objectheap_arena_new(size_t size) noexcept;
 ZOL_INTERNAL void *objectheap_alloc_arena_slot(int32_t arena, size_t size,
                                                const uint8_t **state) noexcept;
 
+/* Transient slots, for what one thread makes to free soon after, reads by itself and shows no
+   other thread (a document it parses): from begin to end, every slot this thread takes comes
+   from transient chunks, handed out front to back and never again. A transient chunk whose
+   slots all came back is carved anew for any size, so a document freed piece by piece makes
+   room for what is made from it. Calls nest. */
+ZOL_INTERNAL void objectheap_transient_begin() noexcept;
+ZOL_INTERNAL void objectheap_transient_end() noexcept;
+/* True when x lies in a transient chunk: a thread made it to free soon after. */
+ZOL_INTERNAL bool objectheap_istransient(const void *x) noexcept;
+
 /* Gives a slot back; its magic word is cleared first. Pointers that are not allocated slots are
    ignored (answer false). */
 ZOL_INTERNAL bool objectheap_free(void *x) noexcept;

@@ -27,6 +27,7 @@
 #include "app/shell/receiver/receiver_internal.h"
 #include "kernel/data/dictionary_internal.h"
 #include "kernel/object/classbuilder_internal.h"
+#include "kernel/object/object_heap.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "patcher/objects/loadbang_queue_internal.h"
 #include "zol_attr.h"
@@ -54,6 +55,7 @@ int32_t next_instance = 1000;
 struct Cache {
     std::unordered_map<t_symbol *, t_dictionary *> documents;
     bool bulk = false;  // opened by jpatcher_bulk_load_begin
+    bool parsed = false;  // a document was parsed since it was made
 };
 std::unique_ptr<Cache> cache;
 
@@ -559,16 +561,25 @@ t_object *jpatcher_load(const char *name, int16_t path, int16_t ac, t_atom *av) 
 
 namespace {
 
+// Below this much text a document is not worth chunks of memory of its own.
+constexpr t_ptr_size transient_text = 1024 * 1024;
+
 // The document parsed from text, or null after posting why not. The text is not needed after.
-t_dictionary *parse_document(const char *name, const char *text, t_ptr_size length)
+// A large single-use document is made in transient memory: the restore frees it box by box,
+// and the chunks it empties hold the boxes made meanwhile.
+t_dictionary *parse_document(const char *name, const char *text, t_ptr_size length,
+                             bool single_use)
 {
+    single_use = single_use && length >= transient_text;
     t_jsonreader *reader = jsonreader_new();
     if (!reader) return nullptr;
     ++parses;
     t_atom result;
     atom_setlong(&result, 0);
+    if (single_use) objectheap_transient_begin();
     void *status = object_method(reader, gensym("parse_len"), text,
                                  static_cast<t_atom_long>(length), &result);
+    if (single_use) objectheap_transient_end();
     auto *top = static_cast<t_object *>(atom_getobj(&result));
     if (status != nullptr) {
         char message[256] = "";
@@ -592,14 +603,15 @@ t_dictionary *parse_document(const char *name, const char *text, t_ptr_size leng
     return document;
 }
 
-// Loads a parsed document; the cache of a bulk load keeps it, else it is freed.
+// Loads a parsed document; the cache keeps it for later loads of the same file, else it is
+// freed. A single-use document is never kept: its restore took it apart.
 t_object *load_document(const char *name, int16_t path, t_dictionary *document, int16_t ac,
-                        t_atom *av, t_symbol *name_space)
+                        t_atom *av, t_symbol *name_space, bool single_use)
 {
     t_object *patcher =
         jpatcher_load_fromdictionary_namespace(name, path, document, ac, av, name_space);
     bool kept = false;
-    if (cache && name) {
+    if (cache && name && !single_use) {
         try {
             kept = cache->documents.emplace(cache_key(name, path), document).second;
         } catch (...) {
@@ -630,17 +642,22 @@ t_object *jpatcher_load_namespace(const char *name, int16_t path, int16_t ac, t_
                                                           name_space);
     }
     bool own_cache = cache_make(false);
+    // The first document of a load that is no bulk load is the one opened: nothing loads it
+    // again from the cache (a patcher may not hold itself), unlike the files it holds.
+    const bool single_use = cache && !cache->bulk && !cache->parsed;
+    if (cache) cache->parsed = true;
     t_object *result = nullptr;
     if (t_handle text = read_text(name, path)) {
         const t_ptr_size length = sysmem_handlesize(text);
         // Parsed, the text goes before the boxes are made: their memory can take its place.
-        t_dictionary *document = length && *text ? parse_document(name, *text, length) : nullptr;
+        t_dictionary *document =
+            length && *text ? parse_document(name, *text, length, single_use) : nullptr;
         const bool empty = !length || !*text;
         sysmem_freehandle(text);
         if (empty) {
             result = empty_patcher();
         } else if (document) {
-            result = load_document(name, path, document, ac, av, name_space);
+            result = load_document(name, path, document, ac, av, name_space, single_use);
         }
     }
     if (own_cache) cache_free();
@@ -658,8 +675,11 @@ t_object *jpatcher_load_frombuffer_namespace(const char *name, int16_t path, con
                                              t_symbol *name_space) noexcept
 {
     if (!text || length == 0) return empty_patcher();
-    t_dictionary *document = parse_document(name, text, length);
-    return document ? load_document(name, path, document, ac, av, name_space) : nullptr;
+    // Without a cache to keep it, the document goes once loaded.
+    const bool single_use = !cache;
+    t_dictionary *document = parse_document(name, text, length, single_use);
+    return document ? load_document(name, path, document, ac, av, name_space, single_use)
+                    : nullptr;
 }
 
 t_object *jpatcher_load_fromdictionary(const char *name, int16_t path, t_dictionary *document,

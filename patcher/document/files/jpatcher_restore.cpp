@@ -24,6 +24,7 @@
 
 #include "kernel/object/class_internal.h"
 #include "kernel/object/liveobject.h"
+#include "kernel/object/object_heap.h"
 #include "kernel/object/method_cast.h"
 #include "kernel/object/object_internal.h"
 #include "kernel/object/object_dictionary_internal.h"
@@ -307,6 +308,16 @@ t_atomarray *array_of(t_dictionary *p, const char *key)
                : nullptr;
 }
 
+// An element of a document its loader parsed to use once (in transient memory) goes as soon
+// as what it describes is made: the memory it gives back holds the boxes and cords made after.
+void consume(t_atomarray *array, t_atom_long index, t_object *wrapper)
+{
+    if (!objectheap_istransient(wrapper)) return;
+    t_atom none;
+    atom_setlong(&none, 0);
+    if (atomarray_setindex(array, index, &none) == ZOL_ERR_NONE) object_free(wrapper);
+}
+
 void make_boxes(t_jpatcher *x, t_dictionary *p, t_dictionary *renames)
 {
     t_atomarray *boxes = array_of(p, "boxes");
@@ -328,6 +339,7 @@ void make_boxes(t_jpatcher *x, t_dictionary *p, t_dictionary *renames)
             newobject_fromdictionary(&x->ob, reinterpret_cast<t_dictionary *>(wrapper));
         if (!box) jpatcher_restorereport_box(i, wrapper);
         if (renames && box) jpatcher_styles_remapbox(box, renames);
+        if (box) consume(boxes, i, wrapper);
     }
 }
 
@@ -365,6 +377,8 @@ void make_cords(t_jpatcher *x, t_dictionary *p)
         atom_setobj(&atoms[1], entry);
         if (!object_new_ofclass(cord_class, jpatchline, 2, atoms, 0))
             jpatcher_restorereport_cord(x, i, wrapper, reinterpret_cast<t_dictionary *>(entry));
+        else
+            consume(lines, i, wrapper);
     }
 }
 

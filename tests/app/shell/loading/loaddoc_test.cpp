@@ -243,6 +243,70 @@ TEST_F(DocumentLoader, ManyInstancesOfOneFileAreParsedOnce)
     if (second) object_free(second);
 }
 
+// A chain of count "+ 1" boxes joined by count - 1 cords (more boxes may stand before them),
+// with a megabyte of text besides: a document large enough to be parsed for one use.
+std::string large_chain(const std::vector<std::string> &before, int count)
+{
+    std::string out = "{ \"patcher\" : { \"description\" : \"" + std::string(1100000, 'x') +
+                      "\", \"boxes\" : [";
+    for (size_t i = 0; i < before.size(); ++i)
+        out += "{ \"box\" : { \"zolclass\" : \"newobj\", \"text\" : \"" + before[i] + "\" } }, ";
+    for (int i = 1; i <= count; ++i) {
+        if (i > 1) out += ", ";
+        out += "{ \"box\" : { \"id\" : \"obj-" + std::to_string(i) +
+               "\", \"zolclass\" : \"newobj\", \"text\" : \"+ 1\" } }";
+    }
+    out += "], \"lines\" : [";
+    for (int i = 1; i < count; ++i) {
+        if (i > 1) out += ", ";
+        out += "{ \"patchline\" : { \"source\" : [ \"obj-" + std::to_string(i) +
+               "\", 0 ], \"destination\" : [ \"obj-" + std::to_string(i + 1) + "\", 0 ] } }";
+    }
+    return out + "] } }\n";
+}
+
+int cord_count(t_object *patcher)
+{
+    int count = 0;
+    for (t_object *cord = jpatcher_get_firstline(patcher); cord;
+         cord = jpatchline_get_nextline(cord))
+        ++count;
+    return count;
+}
+
+// A document opened once is taken apart as its boxes and cords are made; one that the load
+// keeps for more instances of the same file is left whole for them.
+TEST_F(DocumentLoader, LargeDocumentsMakeEveryBoxAndCordForEachInstance)
+{
+    write("zol_bigabs.zolpat", large_chain({}, 30));
+    write("zol_bigouter.zolpat", large_chain({"zol_bigabs", "zol_bigabs"}, 20));
+    t_object *outer = fileload("zol_bigouter.zolpat", path);
+    ASSERT_NE(nullptr, outer);
+    EXPECT_EQ(22, jpatcher_boxcount(outer));
+    EXPECT_EQ(19, cord_count(outer));
+    int instances = 0;
+    for (int i = 0; i < jpatcher_boxcount(outer); ++i) {
+        t_object *instance = jpatcher_boxobject(outer, i);
+        if (!jpatcher_is(instance)) continue;
+        ++instances;
+        EXPECT_EQ(30, jpatcher_boxcount(instance));
+        EXPECT_EQ(29, cord_count(instance));
+    }
+    EXPECT_EQ(2, instances);
+
+    jpatcher_bulk_load_begin();
+    t_object *first = jpatcher_load("zol_bigabs.zolpat", path, 0, nullptr);
+    t_object *second = jpatcher_load("zol_bigabs.zolpat", path, 0, nullptr);
+    jpatcher_bulk_load_end();
+    for (t_object *loaded : {first, second}) {
+        ASSERT_NE(nullptr, loaded);
+        EXPECT_EQ(30, jpatcher_boxcount(loaded));
+        EXPECT_EQ(29, cord_count(loaded));
+    }
+    object_free(first);
+    object_free(second);
+}
+
 TEST_F(DocumentLoader, BadDocumentsSayWhyAndMakeNothing)
 {
     struct Case { const char *file; std::vector<std::string> first_lines; size_t lines; };
