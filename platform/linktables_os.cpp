@@ -10,20 +10,26 @@
 
 namespace {
 
-// The loaded address of the library's dynamic symbol table, or 0.
+// The loaded address of the library's dynamic symbol table, or 0; also 0 for a library whose
+// read-only pages the loader wrote into (relocations in its code), which are no longer the
+// file's and would be lost.
 uintptr_t symbol_table(const dl_phdr_info &info)
 {
     for (int i = 0; i < info.dlpi_phnum; ++i) {
         const ElfW(Phdr) &header = info.dlpi_phdr[i];
         if (header.p_type != PT_DYNAMIC) continue;
         const auto *entry = reinterpret_cast<const ElfW(Dyn) *>(info.dlpi_addr + header.p_vaddr);
+        uintptr_t table = 0;
         for (; entry->d_tag != DT_NULL; ++entry) {
+            if (entry->d_tag == DT_TEXTREL) return 0;
+            if (entry->d_tag == DT_FLAGS && (entry->d_un.d_val & DF_TEXTREL)) return 0;
             if (entry->d_tag != DT_SYMTAB) continue;
             // Some loaders turn the entry into an address in the process, others leave it
             // relative to the library's base.
-            const uintptr_t table = entry->d_un.d_ptr;
-            return table < info.dlpi_addr ? info.dlpi_addr + table : table;
+            table = entry->d_un.d_ptr;
+            if (table < info.dlpi_addr) table += info.dlpi_addr;
         }
+        return table;
     }
     return 0;
 }
