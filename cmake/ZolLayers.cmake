@@ -19,6 +19,9 @@ target_compile_definitions(zol_layer_settings INTERFACE ZOL_BUILDING_API=1)
 # Calls inside the library bind to its own functions (no interposition), so the exported
 # kernel calls the library makes of itself are direct and can be inlined.
 target_compile_options(zol_layer_settings INTERFACE -fno-semantic-interposition)
+if(ZOL_FUNCTION_SECTIONS)
+    target_compile_options(zol_layer_settings INTERFACE -ffunction-sections)
+endif()
 target_include_directories(zol_layer_settings INTERFACE ${CMAKE_SOURCE_DIR}/include)
 target_link_libraries(zol_layer_settings INTERFACE zol_juce_api Threads::Threads
     OpenSSL::Crypto ZLIB::ZLIB PkgConfig::ZOL_EXPAT PkgConfig::ZOL_PCRE PkgConfig::ZOL_YAML

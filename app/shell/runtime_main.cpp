@@ -33,6 +33,7 @@
 #include "kernel/data/unicode_internal.h"
 #include "kernel/sched/queue_internal.h"
 #include "kernel/sched/scheduler_internal.h"
+#include "platform/linktables_os.h"
 #include "platform/locale_os.h"
 #include "platform/module_os.h"
 #include "zol_path.h"
@@ -152,6 +153,9 @@ public:
         remote_hooks.zolserver_setcommandline(remote_commandline.c_str());
         initialised = true;
         zol_startup_main();
+        // The drivers and modules start-up opened are linked: the libraries' symbol tables go
+        // until a module opened later reads back the pages its look-ups need.
+        os_linktables_giveback();
         zolapplication_create();
         int32_t opened = 0;
         // A scripted run whose documents all failed has nothing to do: it says so by its code.

@@ -8,6 +8,7 @@
 #include "app/shell/application.h"
 #include "app/shell/system/crashhandler_internal.h"
 #include "platform/heap_os.h"
+#include "platform/linktables_os.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define ZOLRT_SANITIZED_HEAP 1
@@ -36,5 +37,7 @@ using PreinitFunction = void (*)(int, char **, char **);
 
 int main(int argc, char **argv)
 {
+    // Linked: the libraries' symbol tables are not read again until a module is opened.
+    os_linktables_giveback();
     return runtime_entry(argc, argv);
 }
