@@ -188,12 +188,9 @@ void BoxScalingComponent::scaleStep(const juce::MouseEvent &e)
         const bool growy = flagOf(box, "growy"), growboth = flagOf(box, "growboth");
         const bool boxSizes = sizes && !flagOf(box, "nogrow");
         if (boxSizes && !growy && !growboth) {
-            if (startFont == 0 && controller) {
-                t_atom target;
-                atom_setobj(&target, box);
-                jpatchercontroller_recordattrstate(controller, 1, 1, &target, gensym("fontsize"));
-                props.set(startFontsize, object_attr_getfloat(box, gensym("fontsize")));
-            }
+            // The end of the drag records this start size with the rectangle, so that undo
+            // puts the font back before the rectangle whose height it would change again.
+            if (startFont == 0) props.set(startFontsize, object_attr_getfloat(box, gensym("fontsize")));
         } else if (startFont > 0) {
             object_attr_setfloat(box, gensym("fontsize"), startFont);
         }
