@@ -240,6 +240,15 @@ void jpatcher_box_countlets(t_object *box, int32_t *inlets, int32_t *outlets) no
     if (outlets) *outlets = b ? jbox_countoutlets(b) : 0;
 }
 
+double jpatcher_box_borderthickness(t_object *box) noexcept
+{
+    t_jbox *b = jbox_record(box);
+    if (!b) return 0;
+    t_jbox_drawparams params{};
+    jbox_getdrawparams(b, &params);
+    return params.borderthickness;
+}
+
 t_zol_err jpatcher_filterboxes_corddirection(t_atom_long *count, t_atom *av,
                                              const t_jpatcher_corddirection *ctx) noexcept
 {

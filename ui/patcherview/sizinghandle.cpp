@@ -3,6 +3,7 @@
    presses it hands to the canvas's sizing. Main thread. */
 #include "ui/patcherview/sizinghandle.h"
 
+#include "patcher/document/jpatcher_boxqueries.h"
 #include "ui/patcherview/canvas.h"
 #include "ui/patcherview/viewtransform.h"
 #include "ui/windows/clue_internal.h"
@@ -85,7 +86,7 @@ juce::Rectangle<double> BoxSizingComponent::getCanvasBounds() const
     double r[4] = {};
     object_attr_getdouble_array(box->getObject(),
                                 gensym(presentation ? "presentation_rect" : "patching_rect"), 4, r);
-    const double border = object_attr_getfloat(box->getObject(), gensym("border"));
+    const double border = jpatcher_box_borderthickness(box->getObject());
     const double L = r[0], T = r[1], W = r[2], H = r[3];
     const double k = border / 2 - b / 2;
     const double farX = W - border / 2 - b / 2, farY = H - border / 2 - b / 2;
