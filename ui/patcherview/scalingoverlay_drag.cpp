@@ -83,6 +83,9 @@ void BoxScalingComponent::beginBoxDrag()
     for (const t_atom &a : boxes)
         if (atom_gettype(&a) == atomtype_obj) objects.push_back(a);
     canvas->beginMoveBoxes(long(objects.size()), objects.data(), str_tr("Scale"), 0);
+    // The move hides the overlay's children that no pointer presses; this frame is the one
+    // the drag comes from, whichever source drives it.
+    setVisible(true);
     dragging = true;
     repaint();
 }

@@ -6,6 +6,7 @@
 #include "canvas_fixture.h"
 
 #include <array>
+#include <cstdlib>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -478,6 +479,49 @@ TEST_F(Scaling, AFailedBendArraySkipsTheBendsButScalesTheBoxes)
     EXPECT_EQ(1u, console.count("sysmem_newptr: unable to allocate block of size " +
                                 std::to_string(2 * sizeof(t_atom)) + "!"))
         << console.joined();
+}
+
+TEST_F(Scaling, TheFrameMidDragIsDrawnAroundItsBoxesWithItsBubble)
+{
+    preferences_setchar("layoutbubbles", 1);
+    double grey[4] = {0.9, 0.9, 0.9, 1.0};
+    object_attr_setdouble_array(p, gensym("editing_bgcolor"), 4, grey);
+    BoxScalingComponent *f = frameOver({a, b, c});  // frame (40, 40, 270, 80)
+    ASSERT_NE(nullptr, f);
+    press(f, {310, 120});
+    drag(f, {350, 150});
+    ASSERT_TRUE(f->isDragging());
+    ASSERT_NE(nullptr, f->getBubble());
+    const auto frame = f->getRect();
+    auto *content = canvas->getContent();
+    const juce::Image shot = content->createComponentSnapshot(content->getLocalBounds(), false);
+    auto pixelAt = [&](double x, double y) {
+        const auto p = content->getLocalPoint(canvas->getLayerHost(), canvas->mapFromPatcher({x, y}));
+        return pixel(shot, p.x, p.y);
+    };
+    // While dragging only the active handle is drawn: its square outline, not the frame's.
+    const double hx = frame.getRight(), hy = frame.getBottom();
+    const juce::Colour onHandle = pixelAt(hx - 4, hy), off = pixelAt(hx - 20, frame.getY() - 3);
+    EXPECT_NE(onHandle, off);
+    EXPECT_EQ(pixelAt(frame.getCentreX(), frame.getY() - 1), off);
+    // Set ZOL_SCREENSHOT to a file name to keep the picture, the bubble laid over it.
+    if (const char *file = std::getenv("ZOL_SCREENSHOT")) {
+        juce::Image picture = shot.createCopy();
+        auto *bubble = f->getBubble();
+        const auto where = content->getLocalPoint(nullptr, bubble->getScreenPosition());
+        const juce::Image over = bubble->createComponentSnapshot(bubble->getLocalBounds(), true, 1.0f);
+        for (int y = 0; y < over.getHeight(); ++y)
+            for (int x = 0; x < over.getWidth(); ++x)
+                if (picture.getBounds().contains(where.x + x, where.y + y))
+                    picture.setPixelAt(where.x + x, where.y + y,
+                                       picture.getPixelAt(where.x + x, where.y + y)
+                                           .overlaidWith(over.getPixelAt(x, y)));
+        juce::FileOutputStream out{juce::File(file)};
+        out.setPosition(0);
+        out.truncate();
+        juce::PNGImageFormat().writeImageToStream(picture, out);
+    }
+    release(f, {350, 150});
 }
 
 }  // namespace scalingoverlay_test
