@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "kernel/object/liveobject.h"
 #include "patcher/document/jpatcher_boxqueries.h"
@@ -148,7 +149,8 @@ void BoxScalingComponent::setBoxes(long count, t_atom *atoms)
         if (!copy) {
             error("sysmem_newptr: unable to allocate block of size %d!", int(bytes));
         } else {
-            boxes.assign(atoms, atoms + count);
+            std::memcpy(copy, atoms, bytes);
+            boxes.assign(copy, copy + count);
             sysmem_freeptr(copy);
         }
     }
