@@ -308,7 +308,7 @@ private:
     std::unique_ptr<juce::Component> inspectorButton;
     std::unique_ptr<juce::Component> cordDeleter;
     std::unique_ptr<BoxScalingComponent> scalingOverlay;
-    std::vector<std::unique_ptr<BoxSizingComponent>> sizingHandles;
+    std::unordered_map<const BoxComponent *, std::vector<std::unique_ptr<BoxSizingComponent>>> sizingHandles;
     BoxComponent *editingBox = nullptr;
     PatcherComponent *editingCanvas = nullptr;
     int hoverKind = hoverNone;

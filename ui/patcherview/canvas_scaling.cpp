@@ -28,20 +28,18 @@ void PatcherComponent::deleteScalingOverlay()
 
 void PatcherComponent::addSizingHandle(BoxComponent *box, int behaviour, int position)
 {
-    if (box) sizingHandles.push_back(std::make_unique<BoxSizingComponent>(box, behaviour, position));
+    if (box) sizingHandles[box].push_back(std::make_unique<BoxSizingComponent>(box, behaviour, position));
 }
 
 void PatcherComponent::removeSizingHandles(BoxComponent *box)
 {
-    sizingHandles.erase(std::remove_if(sizingHandles.begin(), sizingHandles.end(),
-                                       [box](const auto &h) { return h->getBoxComponent() == box; }),
-                        sizingHandles.end());
+    sizingHandles.erase(box);
 }
 
 std::vector<BoxSizingComponent *> PatcherComponent::sizingHandlesOf(const BoxComponent *box) const
 {
     std::vector<BoxSizingComponent *> found;
-    for (const auto &h : sizingHandles)
-        if (h->getBoxComponent() == box) found.push_back(h.get());
+    if (auto it = sizingHandles.find(box); it != sizingHandles.end())
+        for (const auto &h : it->second) found.push_back(h.get());
     return found;
 }

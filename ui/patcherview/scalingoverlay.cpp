@@ -127,7 +127,7 @@ BoxScalingComponent::BoxScalingComponent(PatcherComponent *c, int m, long count,
     }
     if (attach && canvas->cordOverlayLayer) {
         setVisible(true);
-        canvas->cordOverlayLayer->addChildComponent(this, 0);
+        canvas->cordOverlayLayer->addChildComponent(this, -1);
         moveToTargetBounds();
     }
 }

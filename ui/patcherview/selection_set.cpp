@@ -56,8 +56,8 @@ void SelectedComponentSet::setSelection(const std::vector<SelectableComponent *>
         else
             ++i;
     }
-    for (SelectableComponent *item : list)
-        if (!isSelected(item)) addToSelection(item);
+    // Adding a member already there does nothing (and tells nobody).
+    for (SelectableComponent *item : list) addToSelection(item);
 }
 
 long SelectedComponentSet::getSelectedObjects(long *count, t_atom **atoms) const

@@ -60,7 +60,7 @@ juce::MouseCursor::StandardCursorType scalingCursor(int code)
 
 BoxSizingComponent::BoxSizingComponent(BoxComponent *b, int behaviourCode, int positionCode)
     : ZoomableComponent(b->getCanvas()->transform()), box(b), behaviour(behaviourCode),
-      position(positionCode)
+      position(positionCode), border(jpatcher_box_borderthickness(b->getObject()))
 {
     setWantsKeyboardFocus(false);
     setMouseClickGrabsKeyboardFocus(false);
@@ -68,7 +68,7 @@ BoxSizingComponent::BoxSizingComponent(BoxComponent *b, int behaviourCode, int p
     setMouseCursor(sizing_rules::sizingCursor(behaviour));
     if (auto *layer = box->getCanvas()->cordOverlayLayer) {
         setVisible(true);
-        layer->addChildComponent(this, 0);
+        layer->addChildComponent(this, -1);
         moveToTargetBounds();
     }
 }
@@ -86,7 +86,6 @@ juce::Rectangle<double> BoxSizingComponent::getCanvasBounds() const
     double r[4] = {};
     object_attr_getdouble_array(box->getObject(),
                                 gensym(presentation ? "presentation_rect" : "patching_rect"), 4, r);
-    const double border = jpatcher_box_borderthickness(box->getObject());
     const double L = r[0], T = r[1], W = r[2], H = r[3];
     const double k = border / 2 - b / 2;
     const double farX = W - border / 2 - b / 2, farY = H - border / 2 - b / 2;

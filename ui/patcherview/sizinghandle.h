@@ -35,6 +35,7 @@ private:
     void componentMovedOrResized(juce::Component &, bool, bool) override { moveToTargetBounds(); }
     BoxComponent *box;
     int behaviour, position;
+    double border;  // of the box as drawn, read once: a handle lives no longer than a selection
 };
 
 namespace sizing_rules {
