@@ -226,6 +226,29 @@ t_zol_err jpatcher_filterboxes_connectableoutlet(t_atom_long *count, t_atom *av,
     });
 }
 
+int32_t jpatcher_box_canconnect(t_object *source, int32_t outlet, t_object *destination,
+                                int32_t inlet) noexcept
+{
+    t_jbox *s = jbox_record(source), *d = jbox_record(destination);
+    return s && d && jbox_canconnect(d, s, outlet, inlet) ? 1 : 0;
+}
+
+void jpatcher_box_countlets(t_object *box, int32_t *inlets, int32_t *outlets) noexcept
+{
+    t_jbox *b = jbox_record(box);
+    if (inlets) *inlets = b ? jbox_countinlets(b) : 0;
+    if (outlets) *outlets = b ? jbox_countoutlets(b) : 0;
+}
+
+double jpatcher_box_borderthickness(t_object *box) noexcept
+{
+    t_jbox *b = jbox_record(box);
+    if (!b) return 0;
+    t_jbox_drawparams params{};
+    jbox_getdrawparams(b, &params);
+    return params.borderthickness;
+}
+
 t_zol_err jpatcher_filterboxes_corddirection(t_atom_long *count, t_atom *av,
                                              const t_jpatcher_corddirection *ctx) noexcept
 {

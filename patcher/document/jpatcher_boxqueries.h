@@ -42,7 +42,14 @@ ZOL_INTERNAL t_zol_err jpatcher_filterboxes_connectableinlet(t_atom_long *count,
                                                              int32_t inlet) ZOL_NOEXCEPT;
 ZOL_INTERNAL t_zol_err jpatcher_filterboxes_connectableoutlet(t_atom_long *count, t_atom *av,
                                                               t_object *source,
-                                                              int32_t outlet) ZOL_NOEXCEPT;
+                                                              int32_t outlet) ZOL_NOEXCEPT;/* Whether outlet of source may be joined to inlet of destination; 0 for anything not a box. */
+ZOL_INTERNAL int32_t jpatcher_box_canconnect(t_object *source, int32_t outlet,
+                                             t_object *destination, int32_t inlet) ZOL_NOEXCEPT;
+/* The numbers of the box's inlets and outlets, as its hit test counts them; 0 for a non-box. */
+ZOL_INTERNAL void jpatcher_box_countlets(t_object *box, int32_t *inlets,
+                                         int32_t *outlets) ZOL_NOEXCEPT;
+/* The thickness of the box's border as it is drawn; 0 for a box without one or a non-box. */
+ZOL_INTERNAL double jpatcher_box_borderthickness(t_object *box) ZOL_NOEXCEPT;
 /* A cord dragged from let of box: with toinlets set the candidates' inlets are tried as the
    ends of box's outlet let, else their outlets as the sources of box's inlet let. A box stays
    when one allowed let's centre lies strictly on the reference point's side of both lines

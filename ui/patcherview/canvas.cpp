@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/patcherview/canvas.h"
+#include "ui/patcherview/scalingoverlay.h"
+#include "ui/patcherview/sizinghandle.h"
 #include "ui/patcherview/patchcord_hover.h"
 
 #include <algorithm>
@@ -109,6 +111,8 @@ PatcherComponent::~PatcherComponent()
     if (canvasSizeQelem) qelem_free(canvasSizeQelem);
     canvasSizeQelem = nullptr;
     inspectorButton.reset();
+    scalingOverlay.reset();
+    sizingHandles.clear();
     if (badgeLayer) removeDragoverBadges();
     juce::Component::beginDragAutoRepeat(0);
     // An outer canvas forgets this one as its editing canvas.
@@ -178,6 +182,8 @@ void PatcherComponent::removeBoxComponent(t_object *box)
     if (pressedComponent == c) releasePress();
     if (editingBox == c) setEditingBox(nullptr);
     selectedBoxes.deselect(c);
+    removeSizingHandles(c);
+    if (singlyClickedGroupMember == c) singlyClickedGroupMember = nullptr;
     removeDragoverBadge(c);
     auto &dragged = mouseEdit.draggedBoxes;
     dragged.erase(std::remove(dragged.begin(), dragged.end(), c), dragged.end());

@@ -22,6 +22,8 @@
 
 class PatcherContentComponent;
 class PatchlineHandleComponent;
+class BoxScalingComponent;
+class BoxSizingComponent;
 
 class ZOL_INTERNAL PatcherComponent : public juce::Component {
 public:
@@ -195,6 +197,29 @@ public:
     void endSizing();
     void finishBoxDrag();
     long draggedBoxesAsAtoms(long *count, t_atom **atoms);
+
+    // Moving boxes by a drag or a nudge, one transaction from begin to end.
+    void moveSelection(int mode);
+    void beginMoveBoxes(long count, t_atom *atoms, const char *verb, int byte);
+    void moveBoxesBy(double dx, double dy);
+    void endMoveBoxes();
+    bool moveBegun = false;
+    bool duplicatedInDrag = false;
+    // Lifting a box out of the cords it sits in, joining its sources to its destinations.
+    bool canExtractBox(t_object *patcher, t_object *box);
+    void extractBox(t_object *patcher, t_object *box);
+    // Patcher points and screen pixels.
+    juce::Point<int> canvasToScreenPoint(double x, double y) const;
+    juce::Point<double> screenToCanvasPoint(int x, int y) const;
+    // The frame that scales the box selection; the sizing handles of selected boxes.
+    void toggleScalingOverlay();
+    void deleteScalingOverlay();
+    BoxScalingComponent *getScalingOverlay() const { return scalingOverlay.get(); }
+    void addSizingHandle(BoxComponent *box, int behaviour, int position);
+    void removeSizingHandles(BoxComponent *box);
+    std::vector<BoxSizingComponent *> sizingHandlesOf(const BoxComponent *box) const;
+    // The grouped box last clicked alone, which alone of its group shows sizing handles.
+    BoxComponent *singlyClickedGroupMember = nullptr;
     void updateDragoverFeedback(bool finished);
     void removeDragoverBadges();
 
@@ -253,6 +278,7 @@ private:
     void beginTransaction(const char *key);
     void endTransaction();
     t_object *controller() const;
+    void offsetCordsBetweenMovedBoxes(double dx, double dy);
     void showDragoverBadge(BoxComponent *on, t_object *target);
     void removeDragoverBadge(BoxComponent *on);
     // One component in the view's mode; a time above 0 animates it when it is on screen.
@@ -281,6 +307,8 @@ private:
     int modeAnimationTime = 0;
     std::unique_ptr<juce::Component> inspectorButton;
     std::unique_ptr<juce::Component> cordDeleter;
+    std::unique_ptr<BoxScalingComponent> scalingOverlay;
+    std::unordered_map<const BoxComponent *, std::vector<std::unique_ptr<BoxSizingComponent>>> sizingHandles;
     BoxComponent *editingBox = nullptr;
     PatcherComponent *editingCanvas = nullptr;
     int hoverKind = hoverNone;

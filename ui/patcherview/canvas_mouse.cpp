@@ -251,6 +251,8 @@ void PatcherComponent::mouseUp(const juce::MouseEvent &e)
     }
     const bool hadBand = mouseEdit.rubberBandActive;
     mouseEdit.rubberBandActive = false;
+    // Ctrl at the end of a rubber band brings the scaling frame, or takes it away.
+    if (hadBand && mods.isCtrlDown()) toggleScalingOverlay();
     if (mouseEdit.transactionOpen) {
         endTransaction();
     } else if (!hadBand && onlyPlain(mods) && mouseEdit.pressKind == 0 &&

@@ -30,11 +30,16 @@ bool PatcherComponent::selectGroupOf(BoxComponent *c, std::vector<t_object *> *l
     const bool entered = mouseEdit.groupEntryBox &&
         std::find(group.begin(), group.end(), mouseEdit.groupEntryBox) != group.end();
     if (entered) {
+        // The box clicked alone is the one member of its group that shows sizing handles.
+        if (!list) singlyClickedGroupMember = c;
         select({box});
+        // A box that stays selected hears no selection change: its handles come now.
+        if (!list) selectedBoxes.refreshSizingHandles(c);
         mouseEdit.groupEntryBox = box;
     } else {
         // A click (no list) enters the group, so that the next click takes one of its boxes.
         mouseEdit.groupEntryBox = list ? nullptr : box;
+        singlyClickedGroupMember = nullptr;
         select(group);
     }
     return true;

@@ -133,6 +133,7 @@ void PatcherComponent::selectionChanged(SelectedComponentSet &, t_symbol *)
 {
     lastDuplicateRect = {};
     if (dragging) cordDrawingEnded = true;
+    deleteScalingOverlay();
 }
 
 bool PatcherComponent::isLockedEdit() const

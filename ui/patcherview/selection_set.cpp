@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "patcher/document/jbox_group.h"
 #include "ui/patcherview/canvas.h"
+#include "ui/patcherview/sizinghandle.h"
 #include "zol_attr.h"
 #include "zol_sysmem.h"
 
@@ -54,8 +56,8 @@ void SelectedComponentSet::setSelection(const std::vector<SelectableComponent *>
         else
             ++i;
     }
-    for (SelectableComponent *item : list)
-        if (!isSelected(item)) addToSelection(item);
+    // Adding a member already there does nothing (and tells nobody).
+    for (SelectableComponent *item : list) addToSelection(item);
 }
 
 long SelectedComponentSet::getSelectedObjects(long *count, t_atom **atoms) const
@@ -90,5 +92,23 @@ void SelectedComponentSet::refreshAll()
     for (int i = getNumSelected(); --i >= 0;) refreshSizingHandles(getSelectedItem(i));
 }
 
-// Sizing handles come with the sizing feedback; until then boxes have none to refresh.
-void SelectedComponentSet::refreshSizingHandles(SelectableComponent *) {}
+// A refresh replaces a box's handles, so that they never stack.
+void SelectedComponentSet::refreshSizingHandles(SelectableComponent *item)
+{
+    auto *box = dynamic_cast<BoxComponent *>(item);
+    if (!box || !canvas) return;
+    canvas->removeSizingHandles(box);
+    t_object *object = box->getObject();
+    t_atom_long members = 0;
+    t_object **group = nullptr;
+    const bool grouped = jbox_getboxgroup(object, &members, &group) == ZOL_ERR_NONE;
+    if (group) sysmem_freeptr(group);
+    if (!box->isSelected() || canvas->getScalingOverlay() ||
+        (grouped && canvas->singlyClickedGroupMember != box))
+        return;
+    const auto handles = sizing_rules::handlesFor(
+        canvas->viewFlag("presentation"), object_attr_getlong(object, gensym("growy")) != 0,
+        object_attr_getlong(object, gensym("growboth")) != 0);
+    for (const auto &[behaviour, position] : handles)
+        canvas->addSizingHandle(box, behaviour, position);
+}

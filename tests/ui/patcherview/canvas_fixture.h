@@ -63,7 +63,8 @@ template <int Which>
 inline void *view_message(TestView *x) noexcept
 {
     static const char *const names[] = {"startdrag", "enddrag", "commandupdate",
-                                        "visiblecanvasrectnotify"};
+                                        "visiblecanvasrectnotify", "startmoveboxes",
+                                        "endmoveboxes"};
     x->messages->push_back(names[Which]);
     // The drag and command notices also go where the attribute changes go, to show the order.
     if (Which < 3 && x->heard) x->heard->push_back(names[Which]);
@@ -97,6 +98,8 @@ inline t_class *view_class()
         class_addmethod(made, as_method(view_message<1>), "enddrag", ZOL_ARG_CANT, 0);
         class_addmethod(made, as_method(view_message<2>), "commandupdate", ZOL_ARG_CANT, 0);
         class_addmethod(made, as_method(view_message<3>), "visiblecanvasrectnotify", ZOL_ARG_CANT, 0);
+        class_addmethod(made, as_method(view_message<4>), "startmoveboxes", ZOL_ARG_CANT, 0);
+        class_addmethod(made, as_method(view_message<5>), "endmoveboxes", ZOL_ARG_CANT, 0);
         class_addmethod(made, as_method(view_updatecommand), "updatecommand", ZOL_ARG_CANT, 0);
         t_symbol *chr = gensym("char");
         for (auto [name, offset] :

@@ -1,0 +1,117 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* Moving and scaling boxes on a large canvas: one move step of 200 boxes with the cord batch
+   under 5 ms; one scaling-frame drag event over 500 boxes and 500 cords under 10 ms; selecting
+   all of 5,000 boxes, sizing handles included, under 100 ms. */
+#include <benchmark/benchmark.h>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+#include <vector>
+
+#include "support/bench_patcher.h"
+#include "support/bench_target.h"
+#include "ui/patcherview/canvas.h"
+#include "ui/patcherview/scalingoverlay.h"
+#include "zol_attr.h"
+#include "zol_patcheraccess.h"
+
+namespace {
+
+// Boxes in rows of 50, 60 units apart; a ring of cords through them, each with one bend.
+struct Fixture {
+    Fixture(int count, int cords)
+    {
+        patcher = benchpatcher_new();
+        view = benchpatcher_plainview();
+        for (int i = 0; i < count; ++i) {
+            t_object *b = benchpatcher_addbox(patcher, 0.0);
+            double r[4] = {(i % 50) * 60.0, (i / 50) * 40.0, 50, 20};
+            object_attr_setdouble_array(b, gensym("patching_rect"), 4, r);
+            boxes.push_back(b);
+        }
+        if (cords > 0) benchpatcher_connectring(patcher, boxes.data(), cords);
+        canvas = std::make_unique<PatcherComponent>(patcher, view);
+        canvas->setSize(1280, 800);
+        for (t_object *b : boxes) canvas->addBoxComponent(b);
+        for (t_object *l = jpatcher_get_firstline(patcher); l; l = jpatchline_get_nextline(l)) {
+            double bend[2] = {100, 100};
+            object_attr_setdouble_array(l, gensym("midpoints"), 2, bend);
+            canvas->addCordComponent(l);
+        }
+        for (t_object *b : boxes) {
+            t_atom a;
+            atom_setobj(&a, b);
+            atoms.push_back(a);
+        }
+    }
+    ~Fixture()
+    {
+        canvas.reset();
+        object_free(view);
+        object_free(patcher);
+    }
+    juce::ScopedJuceInitialiser_GUI toolkit;
+    t_object *patcher = nullptr;
+    t_object *view = nullptr;
+    std::vector<t_object *> boxes;
+    std::vector<t_atom> atoms;
+    std::unique_ptr<PatcherComponent> canvas;
+};
+
+void BM_MoveStep(benchmark::State &state)
+{
+    Fixture f(200, 200);
+    f.canvas->beginMoveBoxes(long(f.atoms.size()), f.atoms.data(), "Move", 0);
+    double d = 0;
+    for (auto _ : state) {
+        d = d > 20 ? 0 : d + 1;
+        f.canvas->moveBoxesBy(d, d);
+    }
+    f.canvas->endMoveBoxes();
+    state.counters["boxes"] = double(f.boxes.size());
+}
+ZOL_BENCH_TARGET(BM_MoveStep, "under 5 ms");
+BENCHMARK(BM_MoveStep)->Unit(benchmark::kMillisecond);
+
+void BM_ScaleDragEvent(benchmark::State &state)
+{
+    Fixture f(500, 500);
+    f.canvas->setBoxSelection(long(f.atoms.size()), f.atoms.data());
+    f.canvas->toggleScalingOverlay();
+    BoxScalingComponent *frame = f.canvas->getScalingOverlay();
+    const auto src = juce::Desktop::getInstance().getMainMouseSource();
+    const auto corner = frame->getLocalBounds().getBottomRight() - juce::Point<int>(4, 4);
+    auto event = [&](juce::Point<int> at, bool dragged) {
+        return juce::MouseEvent(src, at.toFloat(), juce::ModifierKeys::leftButtonModifier, 0, 0, 0,
+                                0, 0, frame, frame, juce::Time(2000000), corner.toFloat(),
+                                juce::Time(1999000), 1, dragged);
+    };
+    frame->mouseDown(event(corner, false));
+    int d = 0;
+    for (auto _ : state) {
+        d = d > 40 ? 1 : d + 1;
+        frame->mouseDrag(event(corner + juce::Point<int>(d, d), true));
+    }
+    frame->mouseUp(event(corner, true));
+    state.counters["boxes"] = double(frame->boxCount());
+    state.counters["cords"] = double(frame->cordCount());
+}
+ZOL_BENCH_TARGET(BM_ScaleDragEvent, "under 10 ms");
+BENCHMARK(BM_ScaleDragEvent)->Unit(benchmark::kMillisecond);
+
+void BM_SelectAllWithHandles(benchmark::State &state)
+{
+    Fixture f(5000, 0);
+    for (auto _ : state) {
+        f.canvas->setBoxSelection(long(f.atoms.size()), f.atoms.data());
+        state.PauseTiming();
+        f.canvas->setBoxSelection(0, nullptr);
+        state.ResumeTiming();
+    }
+    state.counters["boxes"] = double(f.boxes.size());
+}
+ZOL_BENCH_TARGET(BM_SelectAllWithHandles, "under 100 ms");
+BENCHMARK(BM_SelectAllWithHandles)->Unit(benchmark::kMillisecond);
+
+}  // namespace
