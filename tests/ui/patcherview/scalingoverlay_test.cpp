@@ -46,11 +46,6 @@ std::array<double, 4> rectOf(t_object *box)
     return r;
 }
 
-void setRect(t_object *box, std::array<double, 4> r)
-{
-    object_attr_setdouble_array(box, gensym("patching_rect"), 4, r.data());
-}
-
 std::vector<double> midpointsOf(t_object *cord)
 {
     int32_t ac = 0;
@@ -433,7 +428,9 @@ TEST_F(Scaling, TheDragValuesGoToTheBubbleOrTheClueWindow)
         EXPECT_EQ(juce::String::fromUTF8((k.label + ": " + values).c_str()), f->getBubbleText());
         EXPECT_EQ(k.move, values.rfind("\xce\x94x=15 \xce\x94y=-4", 0) == 0) << values;
         EXPECT_EQ(k.bubbleShown, f->getBubble() != nullptr);
-        if (f->getBubble()) EXPECT_TRUE(f->getBubble()->isOnDesktop());
+        if (f->getBubble()) {
+            EXPECT_TRUE(f->getBubble()->isOnDesktop());
+        }
         if (!k.bubbles) {
             EXPECT_EQ(k.label, std::string(jclue_headline()));
             EXPECT_EQ(values, std::string(jclue_text()));
@@ -441,7 +438,7 @@ TEST_F(Scaling, TheDragValuesGoToTheBubbleOrTheClueWindow)
         release(f, to);
         EXPECT_EQ(nullptr, f->getBubble());
         canvas->toggleScalingOverlay();
-        for (t_object *box : {a, b}) object_method(controller(), gensym("undo"));
+        for (int step = 0; step < 2; ++step) object_method(controller(), gensym("undo"));
     }
 }
 
