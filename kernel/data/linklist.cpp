@@ -102,7 +102,27 @@ bool take_first(t_linklist *x, void **object)
     return true;
 }
 
-t_zol_err remove_object(t_linklist *x, void *object, bool keep, bool unique = false)
+/* The items a removal answers as coming next (linklist_chuckunique_ahead). */
+struct Ahead {
+    void **objects;
+    int32_t count;
+    int32_t filled;
+};
+
+// Taken from the back, the items before e come next; else those after it. The element after
+// the last one answered is asked for, so the next removal's walk finds it in the cache.
+void fill_ahead(t_linklist *x, t_llelem *e, Ahead &ahead)
+{
+    const bool backwards = e == x->tail && e != x->head;
+    t_llelem *at = backwards ? e->prev : e->next;
+    for (; at && ahead.filled < ahead.count; at = backwards ? at->prev : at->next) {
+        if (!at->marked) ahead.objects[ahead.filled++] = at->object;
+    }
+    if (at) __builtin_prefetch(at);
+}
+
+t_zol_err remove_object(t_linklist *x, void *object, bool keep, bool unique = false,
+                        Ahead *ahead = nullptr)
 {
     if (!x) return ZOL_ERR_GENERIC;
     ObjectRelease r{nullptr, FreeBy::none};
@@ -111,6 +131,7 @@ t_zol_err remove_object(t_linklist *x, void *object, bool keep, bool unique = fa
         t_llelem *e = unique ? linklist_unique_element_of(x, object)
                              : linklist_first_element_of(x, object);
         if (!e) return ZOL_ERR_GENERIC;
+        if (ahead) fill_ahead(x, e, *ahead);
         if (keep) e->flags |= ZOL_OBJ_FLAG_REF;
         r = linklist_release_for(x->flags, e, keep);
         linklist_remove_element(x, e);
@@ -581,6 +602,13 @@ t_zol_err linklist_chuckobject(t_linklist *x, void *object) noexcept
 t_zol_err linklist_chuckunique(t_linklist *x, void *object) noexcept
 {
     return remove_object(x, object, true, true);
+}
+
+int32_t linklist_chuckunique_ahead(t_linklist *x, void *object, void **ahead,
+                                   int32_t count) noexcept
+{
+    Ahead wanted{ahead, count, 0};
+    return remove_object(x, object, true, true, &wanted) == ZOL_ERR_NONE ? wanted.filled : -1;
 }
 
 t_atom_long linklist_chuckptr(t_linklist *x, t_llelem *element) noexcept

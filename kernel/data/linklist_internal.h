@@ -23,6 +23,12 @@ ZOL_INTERNAL void linklist_unlock(t_linklist *x, void *taken, int32_t write) ZOL
 /* linklist_chuckobject for a list that holds object at most once: searches from both ends at
    once, so taking out items near either end (oldest or newest) stays quick in a long list. */
 ZOL_INTERNAL t_zol_err linklist_chuckunique(t_linklist *x, void *object) ZOL_NOEXCEPT;
+/* linklist_chuckunique that also answers, in ahead, up to count items (not removed ones) that
+   come next when items are taken out in list order: those after object, or those before it
+   when object was the last item. Answers how many it filled, -1 when object was not listed.
+   An owner emptying a list in order asks ahead for what the next removals will read. */
+ZOL_INTERNAL int32_t linklist_chuckunique_ahead(t_linklist *x, void *object, void **ahead,
+                                                int32_t count) ZOL_NOEXCEPT;
 
 /* Takes the first item out of the list without freeing it, under one hold of the write side:
    false when the list is empty. A list being emptied item by item keeps, at every step, just

@@ -19,7 +19,10 @@
 #include <vector>
 
 #include "kernel/data/linklist_internal.h"
+#include "kernel/object/obex_internal.h"
+#include "patcher/boxes/jbox_internal.h"
 #include "patcher/document/jpatchline_internal.h"
+#include "zol_jbox.h"
 
 namespace {
 
@@ -382,18 +385,84 @@ void jpatcher_index_cordsof(t_jpatcher *x, t_object *box, std::vector<t_object *
     });
 }
 
+namespace {
+
+// The cord's record is in the cache: asks for its ends and the index slots its free reads.
+void prefetch_cord_ends(PatcherIndex *index, t_object *cord)
+{
+    jpatchline_prefetchfree(cord, 1);
+    if (!index) return;
+    index->cords.prefetch(key_of(cord));
+    if (t_jpatchline_place *place = jpatchline_place(cord); place && place->placed) {
+        for (t_object *box : place->under)
+            if (box) index->newest_cord.prefetch(box);
+    }
+}
+
+void prefetch_block(const void *block, size_t size)
+{
+    const auto *bytes = static_cast<const char *>(block);
+    for (size_t at = 0; at < size; at += 64) __builtin_prefetch(bytes + at);
+}
+
+// Each stage reads only what the stage before asked for one box earlier, so none of them waits
+// on memory long; a box at distance 1 is freed next.
+void prefetch_box_at(PatcherIndex &index, t_object *box, int32_t distance)
+{
+    if (distance == 4) {
+        prefetch_block(box, sizeof(t_jbox));
+        index.newest_cord.prefetch(box);
+        return;
+    }
+    if (!jbox_is_held(box)) return;
+    const t_jbox *b = reinterpret_cast<const t_jbox *>(box);
+    t_object *inside = b->b_firstin && b->b_firstin != box ? b->b_firstin : nullptr;
+    t_object *newest = index.places_whole ? index.newest_cord.find(box) : nullptr;
+    if (distance == 3) {
+        if (b->b_obex) prefetch_block(b->b_obex, 128);
+        if (inside) __builtin_prefetch(inside);
+        if (b->b_textfield) __builtin_prefetch(b->b_textfield);
+        if (b->b_id) index.boxes.prefetch(b->b_id);
+        if (newest) jpatchline_prefetchfree(newest, 0);
+        return;
+    }
+    t_jpatchline_place *first = newest ? jpatchline_place(newest) : nullptr;
+    if (distance == 2) {
+        obex_prefetch(box, 1);
+        if (inside && !object_class_of(inside)->c_tiny) {
+            if (inside->o_inlet) __builtin_prefetch(inside->o_inlet);
+            if (inside->o_outlet) __builtin_prefetch(inside->o_outlet);
+        }
+        if (b->b_textfield) obex_prefetch(b->b_textfield, 0);
+        if (first) {
+            prefetch_cord_ends(&index, newest);
+            if (t_jpatchline_place *next = first->next[slot_under(first, box)])
+                jpatchline_prefetchfree(jpatchline_ofplace(next), 0);
+        }
+        return;
+    }
+    if (inside) obex_prefetch(inside, 0);
+    if (b->b_textfield) obex_prefetch(b->b_textfield, 1);
+    for (t_jpatchline_place *at = first; at; at = at->next[slot_under(at, box)]) {
+        t_object *cord = jpatchline_ofplace(at);
+        if (at != first) prefetch_cord_ends(&index, cord);
+        jpatchline_prefetchfree(cord, 2);
+    }
+}
+
+}  // namespace
+
 void jpatcher_index_prefetchfree(t_jpatcher *x, const std::vector<t_object *> &cords) noexcept
 {
-    for (t_object *cord : cords) {
-        jpatchline_prefetchfree(cord, 0);
-        if (!x->index) continue;
-        x->index->cords.prefetch(key_of(cord));
-        if (t_jpatchline_place *place = jpatchline_place(cord); place && place->placed) {
-            for (t_object *box : place->under)
-                if (box) x->index->newest_cord.prefetch(box);
-        }
-    }
-    for (t_object *cord : cords) jpatchline_prefetchfree(cord, 1);
+    for (t_object *cord : cords) prefetch_cord_ends(x->index, cord);
+    for (t_object *cord : cords) jpatchline_prefetchfree(cord, 2);
+}
+
+void jpatcher_index_prefetchahead(t_jpatcher *x, t_object *const *ahead, int32_t count) noexcept
+{
+    if (!x->index || x->freeingboxes) return;
+    for (int32_t i = std::min(count, jpatcher_free_ahead); i > 0; --i)
+        prefetch_box_at(*x->index, ahead[i - 1], i);
 }
 
 void jpatcher_index_cordlistswapped(t_jpatcher *x) noexcept

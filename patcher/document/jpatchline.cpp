@@ -548,9 +548,16 @@ t_jpatchline_place *jpatchline_place(t_object *cord) noexcept
 
 void jpatchline_prefetchfree(t_object *cord, int32_t step) noexcept
 {
+    if (step == 0) {
+        // Nothing read: the record may not be in the cache yet.
+        const auto *bytes = reinterpret_cast<const char *>(cord);
+        for (size_t at = 0; at < sizeof(t_jpatchline); at += 64) __builtin_prefetch(bytes + at);
+        __builtin_prefetch(bytes + sizeof(t_jpatchline) - 1);
+        return;
+    }
     t_jpatchline *x = jpatchline_record(cord);
     if (!x) return;
-    if (step == 0) {
+    if (step == 1) {
         for (const void *p : {static_cast<const void *>(x->box1),
                               static_cast<const void *>(x->box2),
                               static_cast<const void *>(x->outlet), static_cast<const void *>(x->inlet)}) {

@@ -80,9 +80,10 @@ ZOL_INTERNAL void jpatchline_straighten(t_object *cord) ZOL_NOEXCEPT;
 ZOL_INTERNAL t_jpatchline_place *jpatchline_place(t_object *cord) ZOL_NOEXCEPT;
 /* The cord whose place this is. */
 ZOL_INTERNAL t_object *jpatchline_ofplace(t_jpatchline_place *place) ZOL_NOEXCEPT;
-/* Starts bringing in what freeing the live cord will read first: at step 0 its ends, outlet,
-   inlet, list element and obex table, at step 1 (which reads what step 0 asked for) the
-   objects its ends hold, its list neighbours and its obex record. Changes nothing. */
+/* Starts bringing in what freeing the live cord will read first: at step 0 its own record
+   (reading nothing), at step 1 its ends, outlet, inlet, list element and obex table, at step 2
+   the objects its ends hold, its list neighbours and its obex record. Each step reads what the
+   step before asked for. Changes nothing. */
 ZOL_INTERNAL void jpatchline_prefetchfree(t_object *cord, int32_t step) ZOL_NOEXCEPT;
 /* Tests: nonzero makes every later growth of a midpoint block fail as out of memory. */
 ZOL_INTERNAL void jpatchline_setgrowfailure(int32_t fail) ZOL_NOEXCEPT;

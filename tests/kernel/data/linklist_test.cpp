@@ -119,6 +119,77 @@ TEST(Linklist, ChuckUniqueTakesOutFromAnyPosition)
     }
 }
 
+// Taken out in list order, the items that come next are those after it; taken from the back,
+// those before it, nearest first. At most count are answered, and a missing object answers -1
+// and changes nothing.
+TEST(Linklist, ChuckUniqueAheadAnswersTheItemsThatComeNext)
+{
+    struct Case {
+        int size;
+        int at;  // at == size: an object not in the list
+        int count;
+        std::vector<int> ahead;  // fake numbers, nearest first
+    };
+    const Case cases[] = {
+        {1, 0, 3, {}},
+        {5, 0, 3, {2, 3, 4}},
+        {5, 0, 9, {2, 3, 4, 5}},
+        {5, 2, 2, {4, 5}},
+        {5, 3, 4, {5}},
+        {5, 4, 3, {4, 3, 2}},
+        {5, 4, 0, {}},
+        {2, 1, 3, {1}},
+        {5, 5, 3, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "size " << c.size << " at " << c.at);
+        std::vector<void *> want = fakes(c.size);
+        ListGuard list{list_of(want)};
+        linklist_flags(list.x, ZOL_OBJ_FLAG_DATA);
+        void *gone = c.at < c.size ? want[static_cast<size_t>(c.at)] : fake(99);
+        std::vector<void *> ahead(10, fake(77));
+        const int32_t filled = linklist_chuckunique_ahead(list.x, gone, ahead.data(), c.count);
+        if (c.at < c.size) {
+            want.erase(want.begin() + c.at);
+            std::vector<void *> expected;
+            for (int n : c.ahead) expected.push_back(fake(static_cast<uintptr_t>(n)));
+            ASSERT_EQ(static_cast<int32_t>(expected.size()), filled);
+            ahead.resize(static_cast<size_t>(filled));
+            EXPECT_EQ(expected, ahead);
+        } else {
+            EXPECT_EQ(-1, filled);
+        }
+        EXPECT_EQ(want, contents(list.x));
+    }
+}
+
+struct AheadRun {
+    t_linklist *list;
+    std::vector<void *> ahead;
+    int32_t filled;
+};
+
+// Visiting the second item, the third (held as the walk's next) is taken out and only marked;
+// taking out the first then answers the items after it without the marked one.
+void *chuck_ahead_during_visit(void *object, AheadRun *run)
+{
+    if (object != fake(2)) return nullptr;
+    linklist_chuckunique(run->list, fake(3));
+    run->filled = linklist_chuckunique_ahead(run->list, fake(1), run->ahead.data(), 2);
+    return nullptr;
+}
+
+TEST(Linklist, ChuckUniqueAheadPassesOverItemsTakenOutDuringAWalk)
+{
+    AheadRun run{list_of(fakes(5)), std::vector<void *>(2), 0};
+    ListGuard guard{run.list};
+    linklist_flags(run.list, ZOL_OBJ_FLAG_DATA);
+    linklist_funall(run.list, as_method(chuck_ahead_during_visit), &run);
+    ASSERT_EQ(2, run.filled);
+    EXPECT_EQ((std::vector<void *>{fake(2), fake(4)}), run.ahead);
+    EXPECT_EQ((std::vector<void *>{fake(2), fake(4), fake(5)}), contents(run.list));
+}
+
 struct Keyed {
     int key;
     int order;
