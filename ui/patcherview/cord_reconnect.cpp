@@ -94,6 +94,8 @@ void PatcherComponent::beginReconnect(const juce::MouseEvent &e)
     if (!old.empty()) {
         std::vector<t_atom> atoms(old.size());
         for (size_t i = 0; i < old.size(); ++i) {
+            // The press on the old cord goes on as the canvas's own.
+            if (pressedComponent && pressedComponent == findCordComponent(old[i])) pressedComponent = this;
             removeCordComponent(old[i]);
             atom_setobj(&atoms[i], old[i]);
         }
