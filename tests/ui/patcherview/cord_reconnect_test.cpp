@@ -5,6 +5,9 @@
 #include "cord_double.h"
 
 #include "ui/patcherview/cord_handles.h"
+#include "zol_jbox.h"
+
+#include <cstdlib>
 
 namespace {
 namespace cord_reconnect_test {
@@ -331,6 +334,79 @@ TEST_F(Reconnect, BackToTheOldPortMakesOneCordAndNoStep)
     EXPECT_EQ(steps, undoCount());
     EXPECT_FALSE(canvas->mouseEdit.transactionOpen);
     EXPECT_TRUE(canvas->getDragCords().empty());
+}
+
+// Box and cord components paint nothing yet: the picture outlines the boxes and strokes each
+// cord's points over the canvas's own snapshot, so that the drawing state can be looked at.
+juce::Image sketch(PatcherComponent &canvas, t_object *patcher)
+{
+    juce::Image shot = canvas.getContent()->createComponentSnapshot(canvas.getContent()->getLocalBounds());
+    juce::Graphics g(shot);
+    auto at = [&](double x, double y) {
+        return canvas.getContent()->getLocalPoint(canvas.getLayerHost(), canvas.mapFromPatcher({x, y})).toFloat();
+    };
+    for (t_object *b = jpatcher_get_firstobject(patcher); b; b = jbox_get_nextobject(b)) {
+        double r[4] = {};
+        object_attr_getdouble_array(b, gensym("patching_rect"), 4, r);
+        const auto tl = at(r[0], r[1]), br = at(r[0] + r[2], r[1] + r[3]);
+        g.setColour(juce::Colours::white);
+        g.fillRect(juce::Rectangle<float>(tl, br));
+        g.setColour(juce::Colours::black);
+        g.drawRect(juce::Rectangle<float>(tl, br), 1.0f);
+    }
+    for (CordComponent *c : canvas.getCordComponents()) {
+        const auto points = c->allPoints();
+        juce::Path path;
+        for (size_t i = 0; i < points.size(); ++i) {
+            const auto q = at(points[i].x, points[i].y);
+            if (i == 0) path.startNewSubPath(q);
+            else path.lineTo(q);
+        }
+        g.setColour(c->isSelected() ? juce::Colours::blue : juce::Colours::orange);
+        g.strokePath(path, juce::PathStrokeType(2.0f));
+    }
+    return shot;
+}
+
+TEST_F(Reconnect, PictureOfASegmentedCordAndAReconnection)
+{
+    canvas->setSize(600, 400);
+    // Left: a segmented cord from a with two corners, its free end near c's inlet.
+    canvas->segmentedCordDrawing = true;
+    placeMouse(300, 150);
+    press(let(a, 0, true).x, let(a, 0, true).y);
+    t_object *segmented = canvas->beginCord(a, 0, true);
+    release(300, 150);
+    for (auto corner : {juce::Point<double>(105, 170), juce::Point<double>(250, 170)}) {
+        moveTo(corner.x, corner.y);
+        press(corner.x, corner.y);
+        release(corner.x, corner.y);
+    }
+    const juce::Point<double> in = let(c, 0, false);
+    moveTo(in.x, in.y - 40);
+    EXPECT_EQ(3, object_attr_getlong(segmented, gensym("nummidpoints")));
+    const char *file = std::getenv("ZOL_SCREENSHOT");  // to look at by hand
+    const juce::Image first = file ? sketch(*canvas, p) : juce::Image();
+    canvas->releaseCords(true);
+    canvas->segmentedCordDrawing = false;
+    // Right: a reconnection of b's cord in progress, the old cord gone.
+    t_object *old = connect(a, 1, b, 1);
+    selectCords({old});
+    grabAndDrag(old, 330, 200);
+    EXPECT_TRUE(cordsBetween(a, 1, b, 1).empty());
+    ASSERT_EQ(1u, canvas->getDragCords().size());
+    if (file) {
+        const juce::Image second = sketch(*canvas, p);
+        juce::Image both(juce::Image::RGB, first.getWidth() * 2 + 10, first.getHeight(), true);
+        juce::Graphics g(both);
+        g.fillAll(juce::Colours::darkgrey);
+        g.drawImageAt(first, 0, 0);
+        g.drawImageAt(second, first.getWidth() + 10, 0);
+        juce::File(file).deleteFile();
+        juce::FileOutputStream out{juce::File(file)};
+        ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(both, out));
+    }
+    canvas->releaseCords(true);
 }
 
 class Insertion : public ConnectTest {
