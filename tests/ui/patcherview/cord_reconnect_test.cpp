@@ -159,6 +159,26 @@ TEST_F(CordPress, AnInnerSegmentFollowsTheDragAsOneStep)
     EXPECT_EQ((std::vector<double>{150, 150, 200, 160, 200, 250, 250, 260}), doubles(cord, "midpoints"));
 }
 
+TEST_F(CordPress, DeselectingOneKindLeavesTheOther)
+{
+    struct Case {
+        int kind;
+        bool boxAfter, cordAfter;
+    } cases[] = {{1, false, true}, {2, true, false}, {3, true, true}};
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.kind);
+        t_atom one;
+        atom_setobj(&one, a);
+        canvas->setBoxSelection(1, &one);
+        selectCords({cord});
+        canvas->mouseEdit.groupEntryBox = a;
+        canvas->deselectAllOfKind(k.kind);
+        EXPECT_EQ(k.boxAfter, canvas->findBoxComponent(a)->isSelected());
+        EXPECT_EQ(k.cordAfter, canvas->findCordComponent(cord)->isSelected());
+        EXPECT_EQ(k.kind == 1 ? nullptr : a, canvas->mouseEdit.groupEntryBox);
+    }
+}
+
 class Reconnect : public ConnectTest {
 protected:
     void SetUp() override
