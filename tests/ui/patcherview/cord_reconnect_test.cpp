@@ -5,6 +5,7 @@
 #include "cord_double.h"
 
 #include "ui/patcherview/cord_handles.h"
+#include "zol_inout.h"
 #include "zol_jbox.h"
 
 #include <cstdlib>
@@ -354,6 +355,64 @@ TEST_F(Reconnect, BackToTheOldPortMakesOneCordAndNoStep)
     EXPECT_EQ(steps, undoCount());
     EXPECT_FALSE(canvas->mouseEdit.transactionOpen);
     EXPECT_TRUE(canvas->getDragCords().empty());
+}
+
+t_class *listening_class();
+
+// A box object that counts the "userconnect" its outlet's owner hears.
+struct Listening {
+    t_object ob;
+    t_outlet *out;
+};
+
+long &userconnects()
+{
+    static long n = 0;
+    return n;
+}
+
+void *listening_userconnect(Listening *, t_outlet *) noexcept
+{
+    ++userconnects();
+    return nullptr;
+}
+
+void *listening_new(t_symbol *, int32_t, t_atom *) noexcept
+{
+    auto *x = static_cast<Listening *>(object_alloc(listening_class()));
+    if (x) x->out = intout(x);
+    return x;
+}
+
+t_class *listening_class()
+{
+    static t_class *c = [] {
+        t_class *made = class_new("zpuserconnect", as_method(listening_new), nullptr,
+                                  sizeof(Listening), nullptr, ZOL_ARG_GIMME, 0);
+        class_addmethod(made, as_method(listening_userconnect), "userconnect", ZOL_ARG_CANT, 0);
+        class_register(gensym("box"), made);
+        return made;
+    }();
+    return c;
+}
+
+TEST_F(Reconnect, BackToTheOldPortTellsTheSourceOnce)
+{
+    listening_class();
+    t_object *source = patcher_fixture::make_box(p, "zpuserconnect", 100, 160);
+    canvas->addBoxComponent(source);
+    t_object *old = connect(source, 0, b, 0);
+    ASSERT_NE(nullptr, old);
+    selectCords({old});
+    const juce::Point<double> in = let(b, 0, false);
+    grabAndDrag(old, in.x + 40, in.y - 30);
+    canvas->clearMouseTrail();
+    dragTo(in.x, in.y - 2);
+    ASSERT_EQ(canvas->findBoxComponent(b), canvas->getHoverComponent());
+    const long before = userconnects();
+    release(in.x, in.y - 2);
+    EXPECT_EQ(before + 1, userconnects());
+    EXPECT_EQ(1u, cordsBetween(source, 0, b, 0).size());
 }
 
 // Box and cord components paint nothing yet: the picture outlines the boxes and strokes each
