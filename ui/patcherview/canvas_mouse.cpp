@@ -364,7 +364,8 @@ void PatcherComponent::pressWhileDrawing(const juce::MouseEvent &e, juce::Point<
         }
         return;
     }
-    if (!mods.isCtrlDown() && (hoverKind == hoverInlet || hoverKind == hoverOutlet) && getHoverBox())
+    const bool overPort = (hoverKind == hoverInlet || hoverKind == hoverOutlet) && getHoverBox();
+    if (!mods.isCtrlDown() && overPort)
         completeCords(e);
     else if (!segmentedCordDrawing)
         releaseCords(false);

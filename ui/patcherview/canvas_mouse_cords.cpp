@@ -76,9 +76,10 @@ void PatcherComponent::dragCordSegment(const juce::MouseEvent &e)
     if (cord) {
         const juce::Point<double> d = mapToPatcher(at) - mapToPatcher(mouseEdit.lastMousePosition);
         const double delta[2] = {d.x, d.y};
+        const t_ptr_int first = mouseEdit.clickedCordFirstStep ? 1 : 0;
         if (t_object *c = controller())
             object_method(c, gensym("movesegment"), cord->getObject(),
-                          reinterpret_cast<void *>(t_ptr_int(mouseEdit.clickedCordFirstStep ? 1 : 0)),
+                          reinterpret_cast<void *>(first),
                           reinterpret_cast<void *>(t_ptr_int(mouseEdit.clickedCordSegment)), delta);
         cord->reposition();
     }

@@ -118,8 +118,9 @@ void PatcherComponent::updateDragCords(juce::Point<int> pixel)
     }
     portSpacing = spacing != 0 ? spacing : defaultPortSpacing;
     for (const DragCord &d : dragCords) {
-        const double offset =
-            mouseEdit.reconnectingCords ? double(d.reconnectIndex - dragSourceIndex) * portSpacing : 0.0;
+        const double offset = mouseEdit.reconnectingCords
+                                  ? double(d.reconnectIndex - dragSourceIndex) * portSpacing
+                                  : 0.0;
         t_atom args[3];
         atom_setlong(args, dragFromOutlet ? -1 : 0);
         atom_setfloat(args + 1, at.x + offset);
@@ -154,7 +155,8 @@ bool PatcherComponent::completeOne(const DragCord &d, t_object *box, long port, 
 {
     if (!direct) {
         t_object *c = controller();
-        return c && jpatchercontroller_completeconnection_cord(c, d.cord, box, port) == ZOL_ERR_NONE;
+        return c &&
+               jpatchercontroller_completeconnection_cord(c, d.cord, box, port) == ZOL_ERR_NONE;
     }
     const auto result = reinterpret_cast<t_ptr_int>(object_method(
         d.cord, sym("completeconnection"), box, reinterpret_cast<void *>(t_ptr_int(port))));
@@ -179,7 +181,8 @@ void PatcherComponent::completeCords(const juce::MouseEvent &e)
     const bool overPort = (hoverKind == hoverInlet || hoverKind == hoverOutlet) && getHoverBox();
     if (overPort && !dragCords.empty()) {
         t_object *target = getHoverBox()->getObject();
-        const bool direct = mouseEdit.reconnectingCords && removeReconnectedCords && draggedHandle &&
+        const bool direct = mouseEdit.reconnectingCords && removeReconnectedCords &&
+                            draggedHandle &&
                             target == dragSourceBox && hoverIndex == dragSourceIndex;
         if (direct && mouseEdit.transactionOpen) {
             // Back to exactly the old port: the removal is dropped unrecorded, so the old
@@ -191,7 +194,8 @@ void PatcherComponent::completeCords(const juce::MouseEvent &e)
             t_object *first = dragCords.front().cord;
             continueBox = static_cast<t_object *>(
                 object_attr_getobj(first, sym(dragFromOutlet ? "box1" : "box2")));
-            continuePort = long(object_attr_getlong(first, sym(dragFromOutlet ? "outletnum" : "inletnum")));
+            continuePort =
+                long(object_attr_getlong(first, sym(dragFromOutlet ? "outletnum" : "inletnum")));
             if (continuePort < 0) continueBox = nullptr;
             if (continueBox) snapshot = jpatchline_getsettings(first);
         }
@@ -226,9 +230,8 @@ void PatcherComponent::releaseCords(bool immediately)
     cordDrawingEnded = true;
     pruneDragCords();
     const bool released = !dragCords.empty();
-    const double delay = immediately ? 0.0
-                         : juce::ModifierKeys::getCurrentModifiers().isShiftDown() ? shiftReleaseDelayMs
-                                                                                   : releaseDelayMs;
+    const bool shift = juce::ModifierKeys::getCurrentModifiers().isShiftDown();
+    const double delay = immediately ? 0.0 : shift ? shiftReleaseDelayMs : releaseDelayMs;
     if (!retraction) retraction = std::make_unique<CordRetraction>(this);
     std::vector<DragCord> drawn;
     drawn.swap(dragCords);
@@ -242,7 +245,8 @@ void PatcherComponent::releaseCords(bool immediately)
         if (c) object_method(c, sym("setpatcherview"), view);
         if (released && mouseEdit.reconnectingCords && removeReconnectedCords && immediately) {
             // The old cords come back: the recorded removal is undone.
-            if (c) object_method(c, sym("canceltransaction"), reinterpret_cast<void *>(t_ptr_int(1)));
+            if (c)
+                object_method(c, sym("canceltransaction"), reinterpret_cast<void *>(t_ptr_int(1)));
             addMissingCordComponents();
         } else if (c) {
             object_method(c, sym("endtransaction"));

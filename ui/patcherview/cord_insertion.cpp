@@ -61,7 +61,8 @@ void setDoubles(t_object *o, const char *attribute, const double *v, size_t n)
 void PatcherComponent::highlightInsertionCord()
 {
     clearInsertionCord();
-    if (!juce::ModifierKeys::getCurrentModifiers().isShiftDown() || viewFlag("presentation")) return;
+    const bool shift = juce::ModifierKeys::getCurrentModifiers().isShiftDown();
+    if (!shift || viewFlag("presentation")) return;
     if (selectedBoxes.getNumSelected() != 1) return;
     auto *boxComponent = dynamic_cast<BoxComponent *>(selectedBoxes.getSelectedItem(0));
     t_object *box = boxComponent ? boxComponent->getObject() : nullptr;
@@ -119,7 +120,8 @@ void PatcherComponent::insertBoxIntoCord()
     const long outlet = number(cord, "outletnum"), inlet = number(cord, "inletnum");
     const std::vector<double> mids = doubles(cord, "midpoints");
     const std::vector<double> colour = doubles(cord, "patchlinecolor");
-    const bool ownColour = reinterpret_cast<t_ptr_int>(object_method(cord, sym("defaultattr"))) == 0;
+    const bool ownColour =
+        reinterpret_cast<t_ptr_int>(object_method(cord, sym("defaultattr"))) == 0;
     clearInsertionCord();
     t_object *c = controller();
     if (!box || !from || !to || !c) return;

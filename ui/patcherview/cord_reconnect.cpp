@@ -41,7 +41,8 @@ void copyCord(t_object *from, t_object *to, bool freeEndLast, juce::Point<double
     }
     int32_t count = 0;
     t_atom *info = nullptr;
-    if (object_attr_getvalueof(from, sym("wiretap_info"), &count, &info) == ZOL_ERR_NONE && count >= 2)
+    if (object_attr_getvalueof(from, sym("wiretap_info"), &count, &info) == ZOL_ERR_NONE &&
+        count >= 2)
         object_attr_setvalueof(to, sym("wiretap_info"), count, info);
     if (info) sysmem_freeptr(info);
 }
@@ -61,21 +62,26 @@ void PatcherComponent::beginReconnect(const juce::MouseEvent &e)
     removeReconnectedCords = !e.mods.isAltDown();
     portSpacing = 0;
     segmentedCordDrawing = false;
-    if (!mouseEdit.transactionOpen) beginTransaction(removeReconnectedCords ? "movelines" : "dupconnection");
+    if (!mouseEdit.transactionOpen)
+        beginTransaction(removeReconnectedCords ? "movelines" : "dupconnection");
     const juce::Point<int> pixel = hostPixel(e);
     const juce::Point<double> mouse = mapToPatcher(pixel);
     std::vector<t_object *> old;
     if (!viewFlag("ismappingenabled")) {
         std::vector<CordComponent *> chosen;
         for (int i = 0; i < selectedCords.getNumSelected(); ++i)
-            if (auto *c = dynamic_cast<CordComponent *>(selectedCords.getSelectedItem(i))) chosen.push_back(c);
+            if (auto *c = dynamic_cast<CordComponent *>(selectedCords.getSelectedItem(i)))
+                chosen.push_back(c);
         for (CordComponent *c : chosen) {
             t_object *cord = c->getObject();
             const char *draggedEnd = fromOutlet ? "box2" : "box1";
             if (object_attr_getobj(cord, sym(draggedEnd)) != dragSourceBox) continue;
-            auto *otherBox = static_cast<t_object *>(object_attr_getobj(cord, sym(fromOutlet ? "box1" : "box2")));
-            const long otherPort = long(object_attr_getlong(cord, sym(fromOutlet ? "outletnum" : "inletnum")));
-            const long reconnectIndex = long(object_attr_getlong(cord, sym(fromOutlet ? "inletnum" : "outletnum")));
+            auto *otherBox = static_cast<t_object *>(
+                object_attr_getobj(cord, sym(fromOutlet ? "box1" : "box2")));
+            const long otherPort =
+                long(object_attr_getlong(cord, sym(fromOutlet ? "outletnum" : "inletnum")));
+            const long reconnectIndex =
+                long(object_attr_getlong(cord, sym(fromOutlet ? "inletnum" : "outletnum")));
             t_object *made = beginCord(otherBox, otherPort, fromOutlet);
             if (!made) continue;
             dragCords.back().reconnectIndex = reconnectIndex;
@@ -86,7 +92,8 @@ void PatcherComponent::beginReconnect(const juce::MouseEvent &e)
             }
             if (CordComponent *fresh = findCordComponent(made)) {
                 selectedCords.addToSelection(fresh);
-                if (reconnectIndex == dragSourceIndex && handle->getCord() == c) fresh->moveHandleTo(handle);
+                if (reconnectIndex == dragSourceIndex && handle->getCord() == c)
+                    fresh->moveHandleTo(handle);
                 fresh->reposition();
             }
         }
@@ -95,7 +102,8 @@ void PatcherComponent::beginReconnect(const juce::MouseEvent &e)
         std::vector<t_atom> atoms(old.size());
         for (size_t i = 0; i < old.size(); ++i) {
             // The press on the old cord goes on as the canvas's own.
-            if (pressedComponent && pressedComponent == findCordComponent(old[i])) pressedComponent = this;
+            if (pressedComponent && pressedComponent == findCordComponent(old[i]))
+                pressedComponent = this;
             removeCordComponent(old[i]);
             atom_setobj(&atoms[i], old[i]);
         }

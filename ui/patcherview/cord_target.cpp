@@ -67,7 +67,8 @@ void PatcherComponent::chooseCordTarget(double x, double y)
     auto endOf = [this](t_object *cord, long *port) {
         if (port)
             *port = long(object_attr_getlong(cord, sym(dragFromOutlet ? "outletnum" : "inletnum")));
-        return static_cast<t_object *>(object_attr_getobj(cord, sym(dragFromOutlet ? "box1" : "box2")));
+        return static_cast<t_object *>(
+            object_attr_getobj(cord, sym(dragFromOutlet ? "box1" : "box2")));
     };
     long fixedPort = -1;
     t_object *fixedBox = endOf(first, &fixedPort);
@@ -93,7 +94,8 @@ void PatcherComponent::chooseCordTarget(double x, double y)
         const juce::Point<double> apex = n - d * back;
         const juce::Point<double> g = apex + d * 200.0;
         const juce::Point<double> p(-d.y, d.x);
-        const juce::Point<double> e1 = apex + d * 20.0 + p * 200.0, e2 = apex + d * 20.0 - p * 200.0;
+        const juce::Point<double> e1 = apex + d * 20.0 + p * 200.0;
+        const juce::Point<double> e2 = apex + d * 20.0 - p * 200.0;
         t_jpatcher_corddirection wedge{};
         wedge.view = view;
         wedge.box = fixedBox;
@@ -117,7 +119,8 @@ void PatcherComponent::chooseCordTarget(double x, double y)
         long port = -1;
         t_object *b = endOf(dc.cord, &port);
         if (!b) continue;
-        if (dragFromOutlet) jpatcher_filterboxes_connectableoutlet(&set.count, set.av, b, int32_t(port));
+        if (dragFromOutlet)
+            jpatcher_filterboxes_connectableoutlet(&set.count, set.av, b, int32_t(port));
         else jpatcher_filterboxes_connectableinlet(&set.count, set.av, b, int32_t(port));
     }
     if (fixedBox) {
@@ -126,7 +129,8 @@ void PatcherComponent::chooseCordTarget(double x, double y)
         const double line = dragFromOutlet ? r.y + r.height : r.y;
         const bool wasCandidate = under && set.has(under);
         const bool above = y < line;
-        jpatcher_filterboxes_horizontal(&set.count, set.av, line, dragFromOutlet ? 0 : 1, above ? 1 : 0);
+        jpatcher_filterboxes_horizontal(&set.count, set.av, line, dragFromOutlet ? 0 : 1,
+                                        above ? 1 : 0);
         if (wasCandidate && !set.has(under)) {
             // The box under the mouse stays: it goes back in front of the others.
             t_atom *grown = reinterpret_cast<t_atom *>(
@@ -148,9 +152,12 @@ void PatcherComponent::chooseCordTarget(double x, double y)
             if (mouseEdit.reconnectingCords) port += dc.reconnectIndex - dragSourceIndex;
             long fixed = -1;
             t_object *b = endOf(dc.cord, &fixed);
-            const bool allowed = port >= 0 && b &&
-                                 (dragFromOutlet ? jbox_canconnectlets(b, int32_t(fixed), target, int32_t(port))
-                                                 : jbox_canconnectlets(target, int32_t(port), b, int32_t(fixed)));
+            const int32_t from = int32_t(dragFromOutlet ? fixed : port);
+            const int32_t to = int32_t(dragFromOutlet ? port : fixed);
+            const bool allowed =
+                port >= 0 && b &&
+                (dragFromOutlet ? jbox_canconnectlets(b, from, target, to)
+                                : jbox_canconnectlets(target, from, b, to));
             if (!allowed) {
                 target = nullptr;
                 break;
