@@ -118,7 +118,8 @@ void BM_UpdateDragCords(benchmark::State &state)
         cords.push_back(a);
     }
     f.canvas->setCordSelection(long(cords.size()), cords.data());
-    CordComponent *first = f.canvas->findCordComponent(static_cast<t_object *>(atom_getobj(&cords[0])));
+    auto *firstCord = static_cast<t_object *>(atom_getobj(&cords[0]));
+    CordComponent *first = f.canvas->findCordComponent(firstCord);
     for (const auto &h : first->getHandles())
         if (!h->isOutletEnd()) f.canvas->draggedHandle = h.get();
     const juce::Point<int> start = f.canvas->mapFromPatcher({900, 500});
@@ -127,7 +128,8 @@ void BM_UpdateDragCords(benchmark::State &state)
     bool flip = false;
     for (auto _ : state) {
         flip = !flip;
-        f.canvas->updateDragCords(f.canvas->mapFromPatcher({flip ? 900.0 : 930.0, flip ? 500.0 : 520.0}));
+        const juce::Point<double> at(flip ? 900.0 : 930.0, flip ? 500.0 : 520.0);
+        f.canvas->updateDragCords(f.canvas->mapFromPatcher(at));
     }
     state.counters["cords"] = double(f.canvas->getDragCords().size());
     f.canvas->releaseCords(true);

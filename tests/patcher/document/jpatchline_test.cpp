@@ -192,8 +192,10 @@ TEST_F(Cord, FiveAtomsWithOneEndGivenAsNothing)
     } cases[] = {
         {"no source and -1", nothing, long_atom(-1), obj_atom(b), long_atom(1), true, -1, 1},
         {"no destination and -1", obj_atom(a), long_atom(1), nothing, long_atom(-1), true, 1, -1},
-        {"no source but an outlet number", nothing, long_atom(0), obj_atom(b), long_atom(1), false, 0, 0},
-        {"no destination but an inlet number", obj_atom(a), long_atom(1), nothing, long_atom(0), false, 0, 0},
+        {"no source but an outlet number", nothing, long_atom(0), obj_atom(b), long_atom(1), false,
+         0, 0},
+        {"no destination but an inlet number", obj_atom(a), long_atom(1), nothing, long_atom(0),
+         false, 0, 0},
         {"neither end", nothing, long_atom(-1), nothing, long_atom(-1), false, 0, 0},
     };
     for (const Case &k : cases) {

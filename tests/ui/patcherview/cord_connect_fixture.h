@@ -142,9 +142,11 @@ protected:
         const std::vector<double> m = doubles(cord, "midpoints");
         if (m.size() < 2) return {-1, -1};
         const bool last = endBox(cord, true) != nullptr;
-        return last ? juce::Point<double>(m[m.size() - 2], m.back()) : juce::Point<double>(m[0], m[1]);
+        return last ? juce::Point<double>(m[m.size() - 2], m.back())
+                    : juce::Point<double>(m[0], m[1]);
     }
-    std::vector<t_object *> cordsBetween(t_object *from, long outlet, t_object *to, long inlet) const
+    std::vector<t_object *> cordsBetween(t_object *from, long outlet, t_object *to,
+                                         long inlet) const
     {
         std::vector<t_object *> found;
         for (t_object *l = jpatcher_get_firstline(p); l; l = jpatchline_get_nextline(l))

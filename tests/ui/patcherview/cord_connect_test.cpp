@@ -66,7 +66,8 @@ TEST_F(Begin, AFreeEndNearItsNeighbourLinesUpOnlyInSegmentedDrawing)
     };
     t_object *a = box(100, 100);
     const juce::Point<double> outlet = let(a, 0, true);
-    // Whole units, so that the mouse falls on a pixel: 0.5 less off to the left, 0.5 more to the right.
+    // Whole units, so that the mouse falls on a pixel: the outlet's centre lies half a unit past
+    // a whole one.
     const double whole = std::floor(outlet.x);
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
@@ -378,7 +379,8 @@ TEST_F(Complete, ShiftGoesOnDrawingFromTheSameOutletWithTheOldCordsLook)
     EXPECT_EQ(1, endPort(next, true));
     EXPECT_EQ(red, doubles(next, "patchlinecolor"));
     EXPECT_TRUE(canvas->continuedCordDrawing);
-    // A release while drawing goes on leaves the cord drawing; the next press over a port completes it.
+    // A release while drawing goes on leaves the cord drawing; the next press over a port
+    // completes it.
     release(let(b, 1, false).x, let(b, 1, false).y - 5);
     EXPECT_EQ(1u, canvas->getDragCords().size());
     moveTo(let(b, 1, false).x, let(b, 1, false).y - 5);

@@ -151,13 +151,15 @@ TEST_F(CordPress, AnInnerSegmentFollowsTheDragAsOneStep)
     dragTo(230, 210);
     EXPECT_TRUE(canvas->canvasSizeFrozen);
     dragTo(250, 180);
-    EXPECT_EQ((std::vector<double>{150, 150, 250, 160, 250, 250, 250, 260}), doubles(cord, "midpoints"));
+    EXPECT_EQ((std::vector<double>{150, 150, 250, 160, 250, 250, 250, 260}),
+              doubles(cord, "midpoints"));
     release(250, 180);
     EXPECT_FALSE(canvas->canvasSizeFrozen);
     EXPECT_EQ(steps + 1, undoCount());
     EXPECT_EQ("movesegment", topUndo());
     ASSERT_EQ(ZOL_ERR_NONE, undomanager_undo(manager));
-    EXPECT_EQ((std::vector<double>{150, 150, 200, 160, 200, 250, 250, 260}), doubles(cord, "midpoints"));
+    EXPECT_EQ((std::vector<double>{150, 150, 200, 160, 200, 250, 250, 260}),
+              doubles(cord, "midpoints"));
 }
 
 TEST_F(CordPress, DeselectingOneKindLeavesTheOther)
@@ -309,7 +311,8 @@ TEST_F(Reconnect, SeveralCordsAtOneBoxKeepTheirPortOffsetsAndTheirLook)
     EXPECT_EQ((std::vector<double>{7, 3}), doubles(again, "wiretap_info"));
     const std::vector<double> m = doubles(again, "midpoints");
     ASSERT_EQ(6u, m.size());
-    EXPECT_EQ((std::vector<double>{160, 180, 160, 200}), std::vector<double>(m.begin(), m.begin() + 4));
+    EXPECT_EQ((std::vector<double>{160, 180, 160, 200}),
+              std::vector<double>(m.begin(), m.begin() + 4));
     // The second free end keeps the distance between b's inlets.
     const double spacing = let(b, 1, false).x - let(b, 0, false).x;
     const juce::Point<double> in = let(c, 0, false);
@@ -419,10 +422,12 @@ TEST_F(Reconnect, BackToTheOldPortTellsTheSourceOnce)
 // cord's points over the canvas's own snapshot, so that the drawing state can be looked at.
 juce::Image sketch(PatcherComponent &canvas, t_object *patcher)
 {
-    juce::Image shot = canvas.getContent()->createComponentSnapshot(canvas.getContent()->getLocalBounds());
+    juce::Component *content = canvas.getContent();
+    juce::Image shot = content->createComponentSnapshot(content->getLocalBounds());
     juce::Graphics g(shot);
     auto at = [&](double x, double y) {
-        return canvas.getContent()->getLocalPoint(canvas.getLayerHost(), canvas.mapFromPatcher({x, y})).toFloat();
+        return content->getLocalPoint(canvas.getLayerHost(), canvas.mapFromPatcher({x, y}))
+            .toFloat();
     };
     for (t_object *b = jpatcher_get_firstobject(patcher); b; b = jbox_get_nextobject(b)) {
         double r[4] = {};
@@ -517,7 +522,8 @@ TEST_F(Insertion, ADroppedBoxSplitsTheCordAndItsShapeAtTheSegment)
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.segment);
-        cord = cordsBetween(a, 0, b, 0).empty() ? connect(a, 0, b, 0) : cordsBetween(a, 0, b, 0).front();
+        const auto there = cordsBetween(a, 0, b, 0);
+        cord = there.empty() ? connect(a, 0, b, 0) : there.front();
         object_attr_setfloat(cord, gensym("straightthresh"), 0.0);
         setDoubles(cord, "midpoints", {150, 200, 330, 210, 330, 300, 160, 310});
         setDoubles(cord, "patchlinecolor", {0, 1, 0, 1});
