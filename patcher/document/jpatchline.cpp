@@ -301,13 +301,20 @@ void *jpatchline_new(t_symbol *, int32_t ac, t_atom *av) noexcept
         if (!jpatchline_readends(p, d, &box1, &outletnum, &box2, &inletnum))
             return nullptr;
     } else {
-        // An end given must name a box; one left out (fewer atoms) stays -1.
-        if (ac >= 3) {
+        // An end given must name a box; one left out (fewer atoms, or nothing and -1) stays -1.
+        const bool sourceLeftOut = ac >= 5 && atom_getlong(&av[2]) == -1 &&
+                                   (atom_gettype(&av[1]) == atomtype_nothing ||
+                                    (atom_gettype(&av[1]) == atomtype_obj && !atom_getobj(&av[1])));
+        if (ac >= 3 && !sourceLeftOut) {
             box1 = jpatchline_resolvebox(p, &av[1]);
             if (!box1) return nullptr;
             outletnum = atom_getlong(&av[2]);
         }
-        if (ac >= 5) {
+        const bool destinationLeftOut = ac >= 5 && atom_getlong(&av[4]) == -1 &&
+                                        (atom_gettype(&av[3]) == atomtype_nothing ||
+                                         (atom_gettype(&av[3]) == atomtype_obj &&
+                                          !atom_getobj(&av[3])));
+        if (ac >= 5 && !destinationLeftOut) {
             box2 = jpatchline_resolvebox(p, &av[3]);
             if (!box2) return nullptr;
             inletnum = atom_getlong(&av[4]);

@@ -7,6 +7,7 @@
 #include "zol_dictionary.h"
 #include "zol_linklist.h"
 #include "zol_object.h"
+#include "patcher/document/jpatchline_settings.h"
 
 ZOL_EXTERN_C_BEGIN
 
@@ -61,10 +62,6 @@ ZOL_INTERNAL t_zol_err jpatchline_updateoutletnum(t_object *cord, int32_t redraw
    "patchlineupdate" type 2 only when it moved since the last report. */
 ZOL_INTERNAL int32_t jpatchline_orderindex(t_object *cord) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jpatchline_orderreport(t_object *cord) ZOL_NOEXCEPT;
-/* The cord's own settings ("patchlinecolor" when its own, "disabled", "hidden") as a new
-   dictionary (the caller frees it), and the reverse. */
-ZOL_INTERNAL t_dictionary *jpatchline_getsettings(t_object *cord) ZOL_NOEXCEPT;
-ZOL_INTERNAL void jpatchline_setsettings(t_object *cord, t_dictionary *d) ZOL_NOEXCEPT;
 /* Length in ms of the connection animation the last connection started (0: none). */
 ZOL_INTERNAL double jpatchline_animationtime(t_object *cord) ZOL_NOEXCEPT;
 /* The crossing rule: whether segment (x1, y1)-(x2, y2) crosses the rectangle (x, y, w, h). */

@@ -8,6 +8,8 @@
 
 #include "kernel/object/method_cast.h"
 #include "ui/patcherview/canvas_content.h"
+#include "ui/patcherview/cord_retraction.h"
+#include "kernel/object/liveobject.h"
 #include "ui/patcherview/patcher_lookandfeel.h"
 #include "ui/patcherview/patcher_viewport.h"
 #include "zol_attr.h"
@@ -118,6 +120,13 @@ PatcherComponent::~PatcherComponent()
     // An outer canvas forgets this one as its editing canvas.
     for (auto *outer = this; outer; outer = outer->findParentComponentOfClass<PatcherComponent>())
         if (outer->editingCanvas == this) outer->editingCanvas = nullptr;
+    // Released cords still retracting, and cords still drawn, go with the canvas.
+    retraction.reset();
+    for (const DragCord &d : std::vector<DragCord>(dragCords)) {
+        removeCordComponent(d.cord);
+        if (liveobject_check(d.cord)) object_free(d.cord);
+    }
+    dragCords.clear();
     selectedCords.deselectAll();
     selectedBoxes.deselectAll();
     for (CordComponent *c : cordComponents) delete c;
@@ -211,6 +220,7 @@ void PatcherComponent::removeCordComponent(t_object *cord)
     if (hoverComponent == c) setHoverPart(hoverNone, nullptr, 0);
     if (pressedComponent == c) releasePress();
     if (mouseEdit.clickedCord == c) mouseEdit.clickedCord = nullptr;
+    if (insertionCord == c) insertionCord = nullptr;
     selectedCords.deselect(c);
     callListeners([this, c](PatcherComponentListener &l) { l.cordComponentRemoved(this, c); });
     cordTable.erase(found);

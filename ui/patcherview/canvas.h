@@ -24,6 +24,7 @@ class PatcherContentComponent;
 class PatchlineHandleComponent;
 class BoxScalingComponent;
 class BoxSizingComponent;
+class CordRetraction;
 
 class ZOL_INTERNAL PatcherComponent : public juce::Component {
 public:
@@ -184,10 +185,43 @@ public:
     // cords, then all), and what a press on it selects.
     CordComponent *hitCord(juce::Point<int> hostPixel, long *segment);
     void pressCord(const juce::MouseEvent &e, CordComponent *cord, long segment);
-    // Drags of a pressed cord's inner segment and of a held cord handle; they wait for the cord
-    // editing that moves segments and reconnects cord ends.
+    // Drags of a pressed cord's inner segment and of a held cord handle.
     void dragCordSegment(const juce::MouseEvent &e);
     void beginReconnect(const juce::MouseEvent &e);
+
+    // Cords being drawn from an outlet or an inlet to a target port (cord_connect*.cpp).
+    struct DragCord {
+        t_object *cord;
+        long reconnectIndex;
+    };
+    t_object *beginCord(t_object *box, long index, bool fromOutlet);
+    void updateDragCords(juce::Point<int> hostPixel);
+    void chooseCordTarget(double x, double y);
+    void completeCords(const juce::MouseEvent &e);
+    void releaseCords(bool immediately);
+    void addCordCorner(t_object *cord, juce::Point<int> hostPixel);
+    bool trailDirection(juce::Point<double> *newest, juce::Point<double> *ahead) const;
+    void deselectAllOfKind(int kind);
+    bool drawingCords();
+    const std::vector<DragCord> &getDragCords() const { return dragCords; }
+    // Where the mouse is on screen when a cord begins; replaceable so that tests can place it.
+    using ScreenMouse = juce::Point<int> (*)();
+    static ScreenMouse screenMouse;
+    // Released cords retract over a delay before they are freed.
+    CordRetraction *getRetraction() const { return retraction.get(); }
+    bool dragFromOutlet = true;
+    t_object *dragSourceBox = nullptr;
+    long dragSourceIndex = -1;
+    double portSpacing = 0;
+    bool removeReconnectedCords = false;
+    bool segmentedCordDrawing = false;
+    bool continuedCordDrawing = false;
+    // A dragged box over a cord (Shift): the cord it would be put into.
+    void highlightInsertionCord();
+    void clearInsertionCord();
+    void insertBoxIntoCord();
+    CordComponent *insertionCord = nullptr;
+    long insertionSegment = -1;
 
     // Sizing boxes by a handle; dragged boxes.
     void beginSizing(const std::vector<t_object *> &boxes, int handle);
@@ -309,6 +343,12 @@ private:
     std::unique_ptr<juce::Component> cordDeleter;
     std::unique_ptr<BoxScalingComponent> scalingOverlay;
     std::unordered_map<const BoxComponent *, std::vector<std::unique_ptr<BoxSizingComponent>>> sizingHandles;
+    std::vector<DragCord> dragCords;
+    std::unique_ptr<CordRetraction> retraction;
+    void pruneDragCords();
+    void pressWhileDrawing(const juce::MouseEvent &e, juce::Point<int> at);
+    bool completeOne(const DragCord &d, t_object *box, long port, bool direct);
+    void addMissingCordComponents();
     BoxComponent *editingBox = nullptr;
     PatcherComponent *editingCanvas = nullptr;
     int hoverKind = hoverNone;

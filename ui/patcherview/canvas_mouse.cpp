@@ -69,8 +69,10 @@ void PatcherComponent::mouseDown(const juce::MouseEvent &e)
     mouseEdit.rubberBand = {at.x, at.y, 0, 0};
     mouseEdit.cordSelectedOnPress = false;
     mouseEdit.pressModifiers = e.mods;
-    // The box under the mouse is no longer hovered, and the mapping choice lets go.
-    if (hoverKind == hoverBox || hoverKind == hoverInlet || hoverKind == hoverOutlet)
+    // The box under the mouse is no longer hovered, and the mapping choice lets go; while cords
+    // are drawn the hover part is their target, which the press may complete.
+    if ((hoverKind == hoverBox || hoverKind == hoverInlet || hoverKind == hoverOutlet) &&
+        !drawingCords())
         setHoverPart(hoverNone, nullptr, 0);
     mouseEdit.mappingBox = nullptr;
     const auto &mods = e.mods;
@@ -85,6 +87,10 @@ void PatcherComponent::mouseDown(const juce::MouseEvent &e)
     }
     mouseEdit.clickedInLockedView = false;
     object_method(view, gensym("startdrag"));
+    if (drawingCords()) {
+        pressWhileDrawing(e, at);
+        if (drawingCords()) return;
+    }
     long segment = -1;
     if (CordComponent *cord = hitCord(at, &segment)) {
         pressCord(e, cord, segment);
@@ -120,7 +126,9 @@ void PatcherComponent::mouseDrag(const juce::MouseEvent &e)
     dragging = true;
     autoscroll(e);
     if (at != mouseEdit.lastMousePosition) {
-        if (mouseEdit.clickedCord)
+        if (drawingCords())
+            updateDragCords(at);
+        else if (mouseEdit.clickedCord)
             dragCordSegment(e);
         else if (!draggedHandle && (mouseEdit.openRectRight || mouseEdit.openRectBottom))
             dragOpenRectEdge(at);
@@ -251,6 +259,14 @@ void PatcherComponent::mouseUp(const juce::MouseEvent &e)
     }
     const bool hadBand = mouseEdit.rubberBandActive;
     mouseEdit.rubberBandActive = false;
+    if (drawingCords()) {
+        // Segmented and continued drawing go on across releases; Ctrl lets the cords go.
+        if (mods.isCtrlDown()) releaseCords(false);
+        else if (!segmentedCordDrawing && !continuedCordDrawing) completeCords(e);
+        releasePress();
+        object_method(view, gensym("enddrag"));
+        return;
+    }
     // Ctrl at the end of a rubber band brings the scaling frame, or takes it away.
     if (hadBand && mods.isCtrlDown()) toggleScalingOverlay();
     if (mouseEdit.transactionOpen) {
@@ -299,7 +315,7 @@ void PatcherComponent::mouseUp(const juce::MouseEvent &e)
     if (toggleAtEnd) mouseEdit.rightClickToggle = true;
     if (hoverStays) return;
     long segment = -1;
-    if (CordComponent *cord = hitCord(at, &segment)) {
+    if (CordComponent *cord = dragCords.empty() ? hitCord(at, &segment) : nullptr) {
         setHoverPart(hoverCord, cord, int(segment));
         callListeners([this](PatcherComponentListener &l) { l.releasedOverCord(this); });
     } else {
@@ -333,4 +349,28 @@ PatcherComponent::Snap PatcherComponent::snapModes()
     keys.movingOneBox = mouseEdit.movingBoxes && selectedBoxes.getNumSelected() == 1;
     const auto m = canvas_mouse_rules::snapModes(keys);
     return {m.grid, m.object};
+}
+
+// A press while cords are drawn belongs to them.
+void PatcherComponent::pressWhileDrawing(const juce::MouseEvent &e, juce::Point<int> at)
+{
+    const auto &mods = e.mods;
+    t_object *first = dragCords.front().cord;
+    if (segmentedCordDrawing && mods.isAltDown()) {
+        const long mids = long(object_attr_getlong(first, gensym("nummidpoints")));
+        if (mids >= 2) {
+            t_atom index, result;
+            atom_setlong(&index, dragFromOutlet ? mids - 2 : 1);
+            object_method_typed(first, gensym("removesegment"), 1, &index, &result);
+            if (CordComponent *c = findCordComponent(first)) c->reposition();
+        }
+        return;
+    }
+    const bool overPort = (hoverKind == hoverInlet || hoverKind == hoverOutlet) && getHoverBox();
+    if (!mods.isCtrlDown() && overPort)
+        completeCords(e);
+    else if (!segmentedCordDrawing)
+        releaseCords(false);
+    else
+        addCordCorner(first, at);
 }

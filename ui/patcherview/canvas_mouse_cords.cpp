@@ -32,8 +32,14 @@ void PatcherComponent::pressCord(const juce::MouseEvent &e, CordComponent *cord,
     mouseEdit.pressModifiers = e.mods;
     pressedComponent = cord;
     callListeners([this](PatcherComponentListener &l) { l.cordPressed(this); });
-    // Ctrl on an inner segment removes a corner point, which belongs to the cord editing.
-    if (e.mods.isCtrlDown() && segment > 0) return;
+    // Ctrl on a segment past the first removes the corner before it, as one undo step.
+    if (e.mods.isCtrlDown() && segment > 0) {
+        if (t_object *c = controller())
+            object_method(c, gensym("removesegment"), cord->getObject(),
+                          reinterpret_cast<void *>(t_ptr_int(segment - 1)));
+        cord->reposition();
+        return;
+    }
     const bool right = e.mods.isRightButtonDown();
     if (e.mods.isShiftDown()) {
         if (!cord->isSelected()) {
@@ -62,12 +68,22 @@ void PatcherComponent::pressCord(const juce::MouseEvent &e, CordComponent *cord,
     }
 }
 
-void PatcherComponent::dragCordSegment(const juce::MouseEvent &)
+void PatcherComponent::dragCordSegment(const juce::MouseEvent &e)
 {
     canvasSizeFrozen = true;
-}
-
-void PatcherComponent::beginReconnect(const juce::MouseEvent &)
-{
-    mouseEdit.reconnectingCords = true;
+    CordComponent *cord = mouseEdit.clickedCord;
+    const juce::Point<int> at = hostPixel(e);
+    if (cord) {
+        const juce::Point<double> d = mapToPatcher(at) - mapToPatcher(mouseEdit.lastMousePosition);
+        const double delta[2] = {d.x, d.y};
+        const t_ptr_int first = mouseEdit.clickedCordFirstStep ? 1 : 0;
+        if (t_object *c = controller())
+            object_method(c, gensym("movesegment"), cord->getObject(),
+                          reinterpret_cast<void *>(first),
+                          reinterpret_cast<void *>(t_ptr_int(mouseEdit.clickedCordSegment)), delta);
+        cord->reposition();
+    }
+    mouseEdit.clickedCordFirstStep = false;
+    mouseEdit.lastMousePosition = at;
+    pushMouseTrail(at);
 }

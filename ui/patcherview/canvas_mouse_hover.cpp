@@ -16,6 +16,10 @@ void PatcherComponent::mouseMove(const juce::MouseEvent &e)
     mouseEdit.lastMousePosition = at;
     pushMouseTrail(at);
     deleteInspectorButton();
+    if (drawingCords()) {
+        updateDragCords(at);
+        return;
+    }
     const bool locked = viewFlag("locked");
     long segment = -1;
     if (CordComponent *cord = hitCord(at, &segment)) {

@@ -182,6 +182,8 @@ void PatchlineHandleComponent::mouseDown(const juce::MouseEvent &e)
     pressed = true;
     mouseDownTime = e.eventTime.toMilliseconds();
     repaint();
+    // The held handle keeps its cord under the mouse; its drag reconnects the cord's end.
+    canvas->draggedHandle = this;
     static_cast<juce::Component *>(canvas)->mouseDown(e.getEventRelativeTo(canvas));
 }
 
@@ -193,6 +195,7 @@ void PatchlineHandleComponent::mouseDrag(const juce::MouseEvent &e)
 void PatchlineHandleComponent::mouseUp(const juce::MouseEvent &e)
 {
     canvas->mouseUp(e.getEventRelativeTo(canvas));
+    if (canvas->draggedHandle == this) canvas->draggedHandle = nullptr;
     pressed = false;
     repaint();
 }

@@ -180,6 +180,43 @@ TEST_F(Cord, EntriesWithMissingOrBadEnds)
     }
 }
 
+TEST_F(Cord, FiveAtomsWithOneEndGivenAsNothing)
+{
+    t_atom nothing;
+    atom_setobj(&nothing, nullptr);
+    struct Case {
+        const char *name;
+        t_atom box1, out, box2, in;
+        bool made;
+        t_atom_long outletnum, inletnum;
+    } cases[] = {
+        {"no source and -1", nothing, long_atom(-1), obj_atom(b), long_atom(1), true, -1, 1},
+        {"no destination and -1", obj_atom(a), long_atom(1), nothing, long_atom(-1), true, 1, -1},
+        {"no source but an outlet number", nothing, long_atom(0), obj_atom(b), long_atom(1), false,
+         0, 0},
+        {"no destination but an inlet number", obj_atom(a), long_atom(1), nothing, long_atom(0),
+         false, 0, 0},
+        {"neither end", nothing, long_atom(-1), nothing, long_atom(-1), false, 0, 0},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        t_atom_long before = cord_count();
+        t_atom atoms[5] = {obj_atom(p), k.box1, k.out, k.box2, k.in};
+        auto *cord = static_cast<t_object *>(
+            object_new_typed(gensym("nobox"), gensym("jpatchline"), 5, atoms));
+        ASSERT_EQ(k.made, cord != nullptr);
+        if (!cord) {
+            EXPECT_EQ(before, cord_count());
+            continue;
+        }
+        EXPECT_EQ(k.outletnum, object_attr_getlong(cord, gensym("outletnum")));
+        EXPECT_EQ(k.inletnum, object_attr_getlong(cord, gensym("inletnum")));
+        EXPECT_EQ(k.inletnum < 0 ? 1 : 0, object_attr_getlong(cord, gensym("pending")));
+        EXPECT_EQ(nullptr, jpatchline_get_outlet(cord));
+        object_free(cord);
+    }
+}
+
 TEST_F(Cord, MissingPatcherIsPostedAndNothingMade)
 {
     ConsoleCapture console;

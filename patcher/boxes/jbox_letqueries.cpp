@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* Let counts, let centres in a view's rectangle and the connection check, for the views. */
+#include "patcher/boxes/jbox_letqueries.h"
+
+#include "patcher/boxes/jbox_internal.h"
+#include "zol_attr.h"
+
+int32_t jbox_letcount(t_object *box, int32_t isoutlet) noexcept
+{
+    t_jbox *b = box && jbox_is(box) ? jbox_record(box) : nullptr;
+    if (!b) return 0;
+    return isoutlet ? jbox_countoutlets(b) : jbox_countinlets(b);
+}
+
+t_zol_err jbox_letcentre(t_object *box, t_object *view, int32_t n, int32_t isoutlet, double *x,
+                         double *y) noexcept
+{
+    if (x) *x = 0.0;
+    if (y) *y = 0.0;
+    t_jbox *b = box && jbox_is(box) ? jbox_record(box) : nullptr;
+    if (!b || !x || !y) return ZOL_ERR_GENERIC;
+    double let[4] = {};
+    if (jbox_getletrect(b, n, let, nullptr, isoutlet) != ZOL_ERR_NONE) return ZOL_ERR_GENERIC;
+    const bool presentation = view && object_attr_getlong(view, gensym("presentation")) != 0;
+    double origin[4] = {};
+    jbox_getstoredrect(box, gensym(presentation ? "presentation_rect" : "patching_rect"), origin);
+    *x = origin[0] + let[0] + let[2] / 2.0;
+    *y = origin[1] + let[1] + let[3] / 2.0;
+    return ZOL_ERR_NONE;
+}
+
+int32_t jbox_canconnectlets(t_object *source, int32_t outlet, t_object *destination,
+                            int32_t inlet) noexcept
+{
+    t_jbox *s = source && jbox_is(source) ? jbox_record(source) : nullptr;
+    t_jbox *d = destination && jbox_is(destination) ? jbox_record(destination) : nullptr;
+    if (!s || !d || outlet < 0 || inlet < 0) return 0;
+    return jbox_canconnect(d, s, outlet, inlet);
+}

@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* What the views ask about a box's lets while a cord is drawn: how many there are, where the
+   centre of one lies in the rectangle a view shows, and whether a cord may join two lets.
+   Main thread. */
+#pragma once
+
+#include "platform/internal_api.h"
+#include "zol_object.h"
+
+ZOL_EXTERN_C_BEGIN
+
+/* The number of outlets (isoutlet set) or inlets of box; 0 for anything but a box. */
+ZOL_INTERNAL int32_t jbox_letcount(t_object *box, int32_t isoutlet) ZOL_NOEXCEPT;
+/* The centre of let n in patcher coordinates, in the rectangle view shows (presentation or
+   patching; patching without a view). -1 when the box or the let does not exist. */
+ZOL_INTERNAL t_zol_err jbox_letcentre(t_object *box, t_object *view, int32_t n, int32_t isoutlet,
+                                      double *x, double *y) ZOL_NOEXCEPT;
+/* Non-zero when a cord may join outlet of source to inlet of destination. */
+ZOL_INTERNAL int32_t jbox_canconnectlets(t_object *source, int32_t outlet, t_object *destination,
+                                         int32_t inlet) ZOL_NOEXCEPT;
+
+ZOL_EXTERN_C_END
