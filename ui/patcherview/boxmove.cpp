@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "kernel/object/liveobject.h"
-#include "patcher/document/editing/jpatchercontroller_edits.h"
+#include "patcher/document/editing/jpatchercontroller_calls.h"
 #include "patcher/document/jpatcher_boxqueries.h"
 #include "patcher/document/jpatcher_services.h"
 #include "ui/patcherview/boxmove_rules.h"

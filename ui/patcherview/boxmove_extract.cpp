@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "patcher/document/editing/jpatchercontroller_calls.h"
-#include "patcher/document/editing/jpatchercontroller_edits.h"
 #include "patcher/document/jpatcher_boxqueries.h"
 #include "ui/patcherview/canvas.h"
 #include "zol_attr.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "kernel/object/liveobject.h"
-#include "patcher/document/editing/jpatchercontroller_edits.h"
+#include "patcher/document/editing/jpatchercontroller_calls.h"
 #include "patcher/document/jpatcher_boxqueries.h"
 #include "ui/patcherview/canvas.h"
 #include "ui/patcherview/canvas_mouse_rules.h"
@@ -15,6 +15,7 @@
 #include "ui/widgets/uitext.h"
 #include "zol_attr.h"
 #include "zol_patcher.h"
+#include "zol_patcheraccess.h"
 #include "zol_post.h"
 #include "zol_prefs.h"
 #include "zol_sysmem.h"

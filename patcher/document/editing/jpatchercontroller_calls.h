@@ -142,4 +142,18 @@ ZOL_INTERNAL t_zol_err jpatchercontroller_setdependency(t_object *controller,
 ZOL_INTERNAL t_zol_err jpatchercontroller_removedependency(t_object *controller,
                                                            t_atom_long index) ZOL_NOEXCEPT;
 
+/* Performs "setattr" on boxes; answers what it answers. */
+ZOL_INTERNAL t_zol_err jpatchercontroller_setattr(t_object *controller, int32_t boxcount,
+                                                  t_atom *boxes, t_symbol *attribute,
+                                                  t_atom_long inherit, int32_t ac,
+                                                  t_atom *av) ZOL_NOEXCEPT;
+/* Performs "setboxrect" with the values. */
+ZOL_INTERNAL t_zol_err jpatchercontroller_setboxrect_values(t_object *controller, t_object *box,
+                                                            t_symbol *which, const double *rect,
+                                                            int32_t flags) ZOL_NOEXCEPT;
+/* Moves a cord's bends by (dx, dy) as one step of a box move; first records them before. */
+ZOL_INTERNAL t_zol_err jpatchercontroller_offsetmidpoints(t_object *controller, bool first,
+                                                          t_object *cord, double dx,
+                                                          double dy) ZOL_NOEXCEPT;
+
 ZOL_EXTERN_C_END

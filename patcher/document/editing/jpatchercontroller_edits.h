@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "patcher/document/editing/jpatchercontroller_calls.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "patcher/document/editing/undo_internal.h"
 #include "zol_attr.h"
@@ -159,11 +160,6 @@ ZOL_INTERNAL void jpatchercontroller_recordboxrects(t_object *controller, int32_
 ZOL_INTERNAL t_zol_err jpatchercontroller_recordattrstate(t_object *controller, int32_t undo,
                                                           int32_t ac, t_atom *boxes,
                                                           t_symbol *attribute) ZOL_NOEXCEPT;
-/* Performs "setattr" on boxes; answers what it answers. */
-ZOL_INTERNAL t_zol_err jpatchercontroller_setattr(t_object *controller, int32_t boxcount,
-                                                  t_atom *boxes, t_symbol *attribute,
-                                                  t_atom_long inherit, int32_t ac,
-                                                  t_atom *av) ZOL_NOEXCEPT;
 /* Opens a transaction named by key "saveboxrects" and records the boxes' rectangles on the
    undo list. */
 ZOL_INTERNAL void jpatchercontroller_saveboxrects(t_object *controller, t_symbol *which,
@@ -171,10 +167,6 @@ ZOL_INTERNAL void jpatchercontroller_saveboxrects(t_object *controller, t_symbol
 /* Returns boxes to their default appearance, as one step. */
 ZOL_INTERNAL t_zol_err jpatchercontroller_setdefaults(t_object *controller, int32_t ac,
                                                       t_atom *av) ZOL_NOEXCEPT;
-/* Performs "setboxrect" with the values. */
-ZOL_INTERNAL t_zol_err jpatchercontroller_setboxrect_values(t_object *controller, t_object *box,
-                                                            t_symbol *which, const double *rect,
-                                                            int32_t flags) ZOL_NOEXCEPT;
 
 /* Fits a box's width to its text: the rectangle view shows, or without a view the patching
    rectangle and, for a box in the presentation, the presentation one too. Nothing for a box
@@ -254,9 +246,6 @@ ZOL_INTERNAL t_zol_err jpatchercontroller_removesegment(t_object *controller, t_
 ZOL_INTERNAL t_zol_err jpatchercontroller_movesegment(t_object *controller, t_object *cord,
                                                       bool first, t_atom_long index, double dx,
                                                       double dy) noexcept;
-ZOL_INTERNAL t_zol_err jpatchercontroller_offsetmidpoints(t_object *controller, bool first,
-                                                          t_object *cord, double dx,
-                                                          double dy) noexcept;
 
 /* Replaces box by the box of its class's prototype name, as one step named
    "applyprototype (name)"; -1 when no prototype can be read. */
