@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The items of a patcher toolbar: which definition an edge shows, the identifiers the toolkit
    lays out, the two spacers of its own, and the items' enabled and check states. */
+#include <cmath>
+#include <string>
+
 #include "ui/windows/command_internal.h"
 #include "ui/windows/patchertoolbar.h"
 #include "ui/windows/toolbardefs_internal.h"
@@ -99,9 +102,9 @@ bool PatcherToolbarItemFactory::Spacer::getToolbarItemSizes(int t, bool, int &pr
     if (getEditingMode() == editableOnPalette) {
         preferred = maximum = t / 2;
     } else {
-        preferred = maximum = juce::roundToInt(t * 0.25);
+        preferred = maximum = static_cast<int>(std::lround(t * 0.25));
     }
-    minimum = juce::jmin(juce::roundToInt(t * 0.25), 4);
+    minimum = juce::jmin(static_cast<int>(std::lround(t * 0.25)), 4);
     return true;
 }
 
