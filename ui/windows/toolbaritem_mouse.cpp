@@ -27,7 +27,8 @@ void PatcherToolbarItemComponent::clicked()
     PatcherToolbarComponent *bar = toolbar;
     t_jmenu *menu = toolbaritem_menu(entry);
     if (!menu || (menu->flags & 0x4)) {
-        if (command) jcommand_dispatch(command, command->itemid, window);
+        // A menu's entry runs the command its default command names.
+        if (t_jcommand *run = entry->command) jcommand_dispatch(run, run->itemid, window);
         else post("click, but no command object!");
     } else {
         showMenu(view);

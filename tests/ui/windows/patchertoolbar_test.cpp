@@ -175,7 +175,7 @@ const char *interface_text = R"({"interface": {
         {"id": "zp_tb_bottom", "commands": ["zp_tb_a", "zp_tb_b", "zp_tb_c"]},
         {"id": "zp_tb_top", "commands": ["zp_tb_a", "zp_tb_b", ":", "zp_tb_ctl", "zp_tb_c"]},
         {"id": "zp_tb_vert", "commands": ["zp_tb_a", "-", "zp_tb_b", ":", "--", "zp_tb_c"]},
-        {"id": "zp_tb_right", "commands": ["zp_tb_d", "zp_tb_nothing"]}
+        {"id": "zp_tb_right", "commands": ["zp_tb_d", "zp_tb_nothing", "zp_tb_holdmenu"]}
     ],
     "toolbargroups": [
         {"id": "patchereditor", "toolbar": "zp_tb_bottom", "toptoolbar": "zp_tb_top",
@@ -279,8 +279,8 @@ TEST_F(ToolbarTest, EachEdgeGetsTheToolbarItsGroupOrNameGives)
         std::vector<int> counts;  // items of edges 0 to 3
     };
     const Case cases[] = {
-        {"patchereditor", {3, 5, 8, 4}},  // vertical toolbars: a margin at each end
-        {"zp_tb_noleft", {3, 5, 0, 4}},
+        {"patchereditor", {3, 5, 8, 5}},  // vertical toolbars: a margin at each end
+        {"zp_tb_noleft", {3, 5, 0, 5}},
         {"zp_tb_bottom", {3, 0, 0, 0}},
         {"zp_tb_unknown", {0, 0, 0, 0}},
     };
@@ -611,6 +611,7 @@ TEST_F(ToolbarTest, AClickRunsTheCommandOrSaysThereIsNone)
         const char *name;
         std::vector<std::string> heard;
         size_t complaints;
+        bool byMouse = false;
     };
     // A command runs with the identifier of its menu item.
     auto sent = [](const char *name) {
@@ -621,6 +622,7 @@ TEST_F(ToolbarTest, AClickRunsTheCommandOrSaysThereIsNone)
         {0, "zp_tb_a", sent("zp_tb_a"), 0},
         {0, "zp_tb_c", sent("zp_tb_c"), 0},
         {3, "zp_tb_nothing", {}, 1},
+        {3, "zp_tb_holdmenu", sent("zp_tb_e"), 0, true},  // a quick click on a press-and-hold menu
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -629,7 +631,8 @@ TEST_F(ToolbarTest, AClickRunsTheCommandOrSaysThereIsNone)
         PatcherToolbarItemComponent *button = item(c.edge, c.name);
         ASSERT_NE(nullptr, button);
         button->setEnabled(true);
-        button->clicked();
+        if (c.byMouse) clickItem(button);
+        else button->clicked();
         EXPECT_EQ(c.heard, recorder.heard);
         EXPECT_EQ(c.complaints, console.count("click, but no command object!"));
     }
