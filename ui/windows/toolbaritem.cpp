@@ -162,6 +162,9 @@ juce::String PatcherToolbarItemComponent::getCaptionText() const
 
 void PatcherToolbarItemComponent::updateCaption(toolbaritem *, t_object *view)
 {
+    // The text only goes to a caption that is there.
+    ToolbarCaptionComponent *caption = getCaption();
+    if (!caption) return;
     juce::String text;
     bool filled = false;
     t_object *owner = view ? static_cast<t_object *>(object_attr_getobj(view, gensym("captionowner")))
@@ -177,7 +180,7 @@ void PatcherToolbarItemComponent::updateCaption(toolbaritem *, t_object *view)
         }
     }
     if (!filled) text = getCaptionText();
-    if (ToolbarCaptionComponent *c = getCaption()) c->setText(text);
+    caption->setText(text);
 }
 
 juce::Rectangle<int> PatcherToolbarItemComponent::getIconBounds(int width, int height) const

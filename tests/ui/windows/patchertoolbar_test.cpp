@@ -75,6 +75,26 @@ t_class *view_class()
     return c;
 }
 
+// A caption owner that answers for one command.
+struct CaptionOwner {
+    t_object ob;
+};
+
+void *captionowner_caption(CaptionOwner *, t_symbol *name, t_ptr_int on, const char **text) noexcept
+{
+    static const char *mine = "From the owner";
+    if (name == gensym("zp_tb_a") && !on) *text = mine;
+    return nullptr;
+}
+
+t_class *captionowner_class()
+{
+    static t_class *c = test_class_new("toolbarcaptionowner", sizeof(CaptionOwner), [](t_class *k) {
+        class_addcodemethod(k, as_method(captionowner_caption), "caption");
+    });
+    return c;
+}
+
 struct View {
     explicit View(const char *set, bool toolbars = true)
     {
@@ -103,6 +123,7 @@ struct Receiver {
     t_object ob;
     std::vector<std::string> *heard;
     t_ptr_int enable;  // answered to "updatecommand"; -1: no answer
+    t_symbol *disabled; // answered 0 for this command
 };
 
 void *receiver_anything(Receiver *x, t_symbol *s, int32_t ac, t_atom *av) noexcept
@@ -111,8 +132,9 @@ void *receiver_anything(Receiver *x, t_symbol *s, int32_t ac, t_atom *av) noexce
     return nullptr;
 }
 
-void *receiver_updatecommand(Receiver *x, t_symbol *, int32_t *) noexcept
+void *receiver_updatecommand(Receiver *x, t_symbol *name, int32_t *) noexcept
 {
+    if (name == x->disabled) return nullptr;
     return reinterpret_cast<void *>(x->enable);
 }
 
@@ -135,6 +157,7 @@ struct Recorder {
     {
         self->heard = &heard;
         self->enable = 1;
+        self->disabled = nullptr;
         gensym("zp_tb_recv")->s_thing = &self->ob;
     }
     ~Recorder()
@@ -721,6 +744,37 @@ TEST_F(ToolbarTest, ACaptionRightAfterAnotherShowsAtOnce)
     EXPECT_EQ(nullptr, a->getCaption());
 }
 
+TEST_F(ToolbarTest, TheViewsCaptionOwnerMayReplaceTheText)
+{
+    View view("patchereditor");
+    make(view);
+    ASSERT_TRUE(activeWindow());
+    frame->relayout(0);
+    frame->getToolbar(0)->updateItemStates();
+    t_object *owner = static_cast<t_object *>(object_alloc(captionowner_class()));
+    struct Case {
+        const char *name;
+        bool withOwner;
+        juce::String expected;
+    };
+    const Case cases[] = {
+        {"zp_tb_a", true, "From the owner"},
+        {"zp_tb_c", true, "Gamma"},
+        {"zp_tb_a", false, item(0, "zp_tb_a")->getCaptionText()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        view.x->captionowner = c.withOwner ? owner : nullptr;
+        PatcherToolbarItemComponent *button = item(0, c.name);
+        button->showCaption();
+        ASSERT_NE(nullptr, button->getCaption());
+        EXPECT_EQ(c.expected, button->getCaption()->getText());
+        button->clearCaption();
+    }
+    view.x->captionowner = nullptr;
+    object_free(owner);
+}
+
 // Paint.
 
 juce::Colour iconPixel(PatcherToolbarItemComponent *button)
@@ -814,6 +868,49 @@ TEST_F(ToolbarTest, OverlayPaintersPutTheirColoursInPlace)
     const int cx = static_cast<int>(w * 0.6 + w * 0.165), cy = static_cast<int>(h * 0.1 + w * 0.165);
     EXPECT_EQ(rgb(0, 250, 0).getARGB(), badge.getPixelAt(cx, cy).getARGB());
     EXPECT_EQ(0, badge.getPixelAt(2, 2).getAlpha());
+}
+
+// A window with its top and left toolbars, one item on, one disabled and a caption showing;
+// written as a picture when ZOL_SCREENSHOT_FILE names a file.
+TEST_F(ToolbarTest, AWindowShowsItsToolbarsAndACaption)
+{
+    View view("patchereditor");
+    make(view);
+    Recorder recorder;
+    ASSERT_TRUE(activeWindow());
+    frame->relayout(0);
+    jmenu_command_setstate(gensym("zp_tb_b"), 1);
+    frame->getToolbar(1)->updateItemStates();
+    frame->getToolbar(2)->updateItemStates();
+    recorder.self->disabled = gensym("zp_tb_c");
+    frame->getToolbar(2)->updateItemStates();
+    PatcherToolbarItemComponent *a = item(1, "zp_tb_a");
+    frame->getToolbar(1)->setLastCaptionHideTime(juce::Time::currentTimeMillis());
+    a->showCaption();
+    ASSERT_NE(nullptr, a->getCaption());
+    ASSERT_TRUE(a->getCaption()->isOnDesktop());
+    juce::Image picture = frame->createComponentSnapshot(frame->getLocalBounds(), true, 1.0f);
+    {
+        juce::Graphics g(picture);
+        ToolbarCaptionComponent *caption = a->getCaption();
+        const juce::Point<int> at = caption->getScreenPosition() - frame->getScreenPosition();
+        g.drawImageAt(caption->createComponentSnapshot(caption->getLocalBounds(), true, 1.0f), at.x, at.y);
+    }
+    // The on item shows the on colour, the disabled one the disabled colour.
+    auto iconAt = [this, &picture](int edge, const char *name) {
+        PatcherToolbarItemComponent *button = item(edge, name);
+        const juce::Point<int> p = frame->getLocalPoint(button, button->getLocalBounds().getCentre());
+        return picture.getPixelAt(p.x, p.y);
+    };
+    EXPECT_EQ(rgb(250, 200, 0).getARGB(), iconAt(1, "zp_tb_b").getARGB());
+    EXPECT_EQ(rgb(90, 90, 90).getARGB(), iconAt(2, "zp_tb_c").getARGB());
+    jmenu_command_setstate(gensym("zp_tb_b"), 0);
+    if (const char *file = std::getenv("ZOL_SCREENSHOT_FILE")) {
+        juce::File out(file);
+        out.deleteFile();
+        juce::FileOutputStream stream(out);
+        juce::PNGImageFormat().writeImageToStream(picture, stream);
+    }
 }
 
 }  // namespace patchertoolbar_test
