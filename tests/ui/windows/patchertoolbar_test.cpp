@@ -132,6 +132,19 @@ void *receiver_anything(Receiver *x, t_symbol *s, int32_t ac, t_atom *av) noexce
     return nullptr;
 }
 
+// A patcher's exclusion messages.
+void *receiver_exclude(Receiver *x, t_symbol *name) noexcept
+{
+    x->heard->push_back(std::string("excludetoolbaritem ") + name->s_name);
+    return nullptr;
+}
+
+void *receiver_include(Receiver *x, t_symbol *name) noexcept
+{
+    x->heard->push_back(std::string("includetoolbaritem ") + name->s_name);
+    return nullptr;
+}
+
 void *receiver_updatecommand(Receiver *x, t_symbol *name, int32_t *) noexcept
 {
     if (name == x->disabled) return nullptr;
@@ -143,6 +156,8 @@ t_class *receiver_class(bool answers)
     static t_class *const answering = test_class_new("zptbreceiver", sizeof(Receiver), [](t_class *k) {
         class_addmethod(k, as_method(receiver_anything), "anything", ZOL_ARG_GIMME, 0);
         class_addcodemethod(k, as_method(receiver_updatecommand), "updatecommand");
+        class_addcodemethod(k, as_method(receiver_exclude), "excludetoolbaritem");
+        class_addcodemethod(k, as_method(receiver_include), "includetoolbaritem");
     });
     static t_class *const silent = test_class_new("zptbsilent", sizeof(Receiver), [](t_class *k) {
         class_addmethod(k, as_method(receiver_anything), "anything", ZOL_ARG_GIMME, 0);
@@ -605,6 +620,68 @@ TEST_F(ToolbarTest, NoMenuWithNothingToRemoveOrAddOrForAnotherOwner)
     frame->getToolbar(0)->showCustomiseMenu({10, 10}, other);
     EXPECT_EQ(other, item(0, "zp_tb_b"));
     EXPECT_TRUE(recorder.heard.empty());
+}
+
+// Stops a popup that no key closes.
+class HangGuard : private juce::Timer {
+public:
+    HangGuard() { startTimer(60000); }
+    ~HangGuard() override { stopTimer(); }
+
+private:
+    void timerCallback() override { juce::PopupMenu::dismissAllActiveMenus(); }
+};
+
+TEST_F(ToolbarTest, TheCustomisationMenuTellsThePatcherAndRebuilds)
+{
+    View view("patchereditor");
+    make(view);
+    Recorder recorder;
+    view.x->patcher = &recorder.self->ob;  // the patcher hears what the menu sends
+    ASSERT_TRUE(activeWindow());
+    frame->relayout(0);
+    const int down = juce::KeyPress::downKey, enter = juce::KeyPress::returnKey;
+    struct Case {
+        const char *name;
+        const char *clicked;
+        std::vector<std::string> hidden;
+        std::vector<int> keys;
+        std::vector<std::string> heard;
+    };
+    const Case cases[] = {
+        {"remove", "zp_tb_b", {}, {down, enter}, {"excludetoolbaritem zp_tb_b"}},
+        {"add beside a permanent entry", "zp_tb_a", {"zp_tb_c"}, {down, enter},
+         {"includetoolbaritem zp_tb_c"}},
+        {"dismissed", "zp_tb_b", {}, {juce::KeyPress::escapeKey}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        view.hidden = c.hidden;
+        recorder.heard.clear();
+        PatcherToolbarItemComponent *target = item(0, c.clicked);
+        ASSERT_NE(nullptr, target);
+        juce::Component::SafePointer<juce::Component> old(target);
+        auto armed = std::make_shared<bool>(true);
+        bool ran = false;
+        const std::vector<int> keys = c.keys;
+        juce::MessageManager::callAsync([armed, &ran, keys] {
+            if (!*armed) return;
+            ran = true;
+            juce::Component *popup = juce::Component::getCurrentlyModalComponent();
+            if (juce::ComponentPeer *peer = popup ? popup->getPeer() : nullptr)
+                for (int key : keys) peer->handleKeyPress(key, 0);
+        });
+        {
+            HangGuard guard;
+            frame->getToolbar(0)->showCustomiseMenu(target->getScreenBounds().getCentre(), target);
+        }
+        *armed = false;
+        EXPECT_TRUE(ran);
+        EXPECT_EQ(c.heard, recorder.heard);
+        // A change rebuilds the items; a dismissed menu leaves them.
+        EXPECT_EQ(c.heard.empty(), old != nullptr);
+    }
+    view.x->patcher = nullptr;
 }
 
 // Buttons.
