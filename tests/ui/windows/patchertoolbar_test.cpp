@@ -589,8 +589,19 @@ TEST_F(ToolbarTest, TheRevealZoneWaitsAndRefusesAHeldButton)
     EXPECT_TRUE(listener->isTimerRunning());
     EXPECT_TRUE(listener->isRevealPending());
     EXPECT_FALSE(left->isShown());  // not before the delay
-    // A hold keeps a shown toolbar on screen.
     listener->stopTimer();
+    // Leaving a shown toolbar hides it once the delay has passed (not while it slides).
+    left->slideIn();
+    ASSERT_TRUE(left->isShown());
+    listener->trackMouse(zone.getBottomRight() + juce::Point<int>(50, 50), false);
+    EXPECT_FALSE(listener->isTimerRunning());
+    juce::Desktop::getInstance().getAnimator().cancelAllAnimations(true);
+    listener->trackMouse(zone.getBottomRight() + juce::Point<int>(50, 50), false);
+    EXPECT_TRUE(listener->isTimerRunning());
+    EXPECT_FALSE(listener->isRevealPending());
+    EXPECT_TRUE(window_owner::waitFor([left] { return !left->isShown(); }));
+    // A hold keeps a shown toolbar on screen.
+    juce::Desktop::getInstance().getAnimator().cancelAllAnimations(true);
     left->slideIn();
     ASSERT_TRUE(left->isShown());
     left->takeHold();
