@@ -124,11 +124,13 @@ struct Receiver {
     std::vector<std::string> *heard;
     t_ptr_int enable;  // answered to "updatecommand"; -1: no answer
     t_symbol *disabled; // answered 0 for this command
+    PatcherToolbarComponent *rebuild;  // rebuilt on every message when set
 };
 
 void *receiver_anything(Receiver *x, t_symbol *s, int32_t ac, t_atom *av) noexcept
 {
     x->heard->push_back(message_fixture::message_text(s, ac, av));
+    if (x->rebuild) x->rebuild->rebuildItems();
     return nullptr;
 }
 
@@ -173,6 +175,7 @@ struct Recorder {
         self->heard = &heard;
         self->enable = 1;
         self->disabled = nullptr;
+        self->rebuild = nullptr;
         gensym("zp_tb_recv")->s_thing = &self->ob;
     }
     ~Recorder()
@@ -747,6 +750,25 @@ TEST_F(ToolbarTest, AClickRunsTheCommandOrSaysThereIsNone)
         EXPECT_EQ(c.heard, recorder.heard);
         EXPECT_EQ(c.complaints, console.count("click, but no command object!"));
     }
+}
+
+TEST_F(ToolbarTest, AnItemItsOwnCommandDeletesIsNotTouchedAfterwards)
+{
+    View view("patchereditor");
+    make(view);
+    Recorder recorder;
+    ASSERT_TRUE(activeWindow());
+    frame->relayout(0);
+    frame->getToolbar(0)->updateItemStates();
+    recorder.self->rebuild = frame->getToolbar(0);
+    juce::Component::SafePointer<juce::Component> button(item(0, "zp_tb_c"));
+    static_cast<PatcherToolbarItemComponent *>(button.getComponent())->clicked();
+    EXPECT_EQ(nullptr, button.getComponent());  // the rebuild deleted it
+    EXPECT_EQ(1u, recorder.heard.size());
+    EXPECT_NE(nullptr, item(0, "zp_tb_c"));
+    recorder.self->rebuild = nullptr;
+    // An entry whose control class is not registered stays empty.
+    EXPECT_EQ(nullptr, item(1, "zp_tb_ctl")->getControlComponent());
 }
 
 // Captions.
