@@ -5,6 +5,7 @@
 
 #include "ui/widgets/findbar.h"
 #include "ui/windows/patchertoolbar.h"
+#include "ui/windows/toolbaritem.h"
 #include "ui/windows/savebyname.h"
 #include "zol_attr.h"
 

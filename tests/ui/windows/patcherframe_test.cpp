@@ -23,6 +23,7 @@
 #include "ui/windows/patchertoolbar.h"
 #include "zol_dictionary.h"
 #include "zol_jbox.h"
+#include "zol_jcolor.h"
 #include "zol_patcher.h"
 #include "zol_prefs.h"
 
@@ -735,6 +736,10 @@ TEST_F(FrameTest, TheBarsPaintInTheirPlacesBetweenTheToolbars)
                              "zol:help", nullptr);
     f.updateMessageBar();
     ASSERT_TRUE(animations_end());
+    // The toolbars of a window that is not active paint the theme's inactive background.
+    const double inactive[4] = {0.2, 0.4, 0.6, 1.0};
+    jcolor_define(gensym("toolbar_background_inactive"), inactive, nullptr, 0, nullptr, nullptr);
+    f.getToolbar(2)->repaint();
     const juce::Image picture = f.createComponentSnapshot(f.getLocalBounds(), true, 1.0f);
     struct Place {
         const char *name;
@@ -745,8 +750,7 @@ TEST_F(FrameTest, TheBarsPaintInTheirPlacesBetweenTheToolbars)
     const Place places[] = {
         {"message bar", f.getMessageBar(), lf.findColour(juce::AlertWindow::backgroundColourId)},
         {"find bar", f.getFindBar(), lf.findColour(juce::ResizableWindow::backgroundColourId)},
-        {"left toolbar", f.getToolbar(2),
-         lf.findColour(juce::ResizableWindow::backgroundColourId).darker(0.1f)},
+        {"left toolbar", f.getToolbar(2), juce::Colour::fromFloatRGBA(0.2f, 0.4f, 0.6f, 1.0f)},
     };
     for (const Place &at : places) {
         SCOPED_TRACE(at.name);
