@@ -121,7 +121,7 @@ void PatcherToolbarItemComponent::mouseDrag(const juce::MouseEvent &e)
     image.multiplyAllAlphas(0.9f);
     const juce::Point<int> offset(static_cast<int>(getWidth() / 2.0 - e.x - 12),
                                   static_cast<int>(getHeight() / 2.0 - e.y - 12));
-    container->startDragging(d, this, image, false, &offset);
+    container->startDragging(d, this, juce::ScaledImage(image), false, &offset);
 }
 
 void PatcherToolbarItemComponent::mouseUp(const juce::MouseEvent &e)
