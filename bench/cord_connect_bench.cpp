@@ -37,12 +37,7 @@ struct Fixture {
     {
         patcher = benchpatcher_new();
         view = benchpatcher_plainview();
-        for (int i = 0; i < count; ++i) {
-            t_object *b = benchpatcher_addbox(patcher, 0.0);
-            double r[4] = {(i % 50) * 60.0, (i / 50) * 40.0, 50, 20};
-            object_attr_setdouble_array(b, gensym("patching_rect"), 4, r);
-            boxes.push_back(b);
-        }
+        boxes = benchpatcher_addrows(patcher, count, 50);
         canvas = std::make_unique<PatcherComponent>(patcher, view);
         canvas->setSize(1280, 800);
         for (t_object *b : boxes) canvas->addBoxComponent(b);

@@ -68,6 +68,18 @@ t_object *benchpatcher_addbox(t_object *patcher, double x)
     return box;
 }
 
+std::vector<t_object *> benchpatcher_addrows(t_object *patcher, int count, int perRow)
+{
+    std::vector<t_object *> boxes;
+    for (int i = 0; i < count; ++i) {
+        t_object *b = benchpatcher_addbox(patcher, 0.0);
+        double r[4] = {(i % perRow) * 60.0, (i / perRow) * 40.0, 50, 20};
+        object_attr_setdouble_array(b, gensym("patching_rect"), 4, r);
+        boxes.push_back(b);
+    }
+    return boxes;
+}
+
 void benchpatcher_connectring(t_object *patcher, t_object **boxes, int n)
 {
     for (int i = 0; i < n; ++i) {

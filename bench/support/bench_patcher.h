@@ -3,6 +3,8 @@
    class with one outlet, made from dictionaries as a loaded document makes them. */
 #pragma once
 
+#include <vector>
+
 #include "zol_dictionary.h"
 #include "zol_object.h"
 
@@ -14,6 +16,8 @@ t_dictionary *benchpatcher_boxdictionary(const char *zolclass, const char *text,
                                          double y);
 /* A "zpbench" object box at (x, 0) in patcher. */
 t_object *benchpatcher_addbox(t_object *patcher, double x);
+/* count boxes in rows of perRow, 60 units apart across and 40 down, each 50 by 20. */
+std::vector<t_object *> benchpatcher_addrows(t_object *patcher, int count, int perRow);
 /* Connects n boxes into a ring, each outlet 0 to the next box's inlet 0. */
 void benchpatcher_connectring(t_object *patcher, t_object **boxes, int n);
 

@@ -44,25 +44,6 @@ struct HeldKeys {
     juce::ModifierKeys saved;
 };
 
-std::array<double, 4> rectOf(t_object *box, const char *which = "patching_rect")
-{
-    std::array<double, 4> r{};
-    object_attr_getdouble_array(box, gensym(which), 4, r.data());
-    return r;
-}
-
-std::vector<double> midpointsOf(t_object *cord)
-{
-    int32_t ac = 0;
-    t_atom *av = nullptr;
-    std::vector<double> out;
-    if (object_attr_getvalueof(cord, gensym("midpoints"), &ac, &av) == ZOL_ERR_NONE && av) {
-        for (int32_t i = 0; i < ac; ++i) out.push_back(atom_getfloat(av + i));
-        sysmem_freeptr(av);
-    }
-    return out;
-}
-
 void setMidpoints(t_object *cord, std::vector<double> values)
 {
     std::vector<t_atom> atoms(values.size());

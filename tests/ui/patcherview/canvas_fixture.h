@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -22,6 +23,7 @@
 #include "ui/patcherview/canvas.h"
 #include "ui/patcherview/canvas_content.h"
 #include "zol_attr.h"
+#include "zol_sysmem.h"
 
 namespace canvas_fixture {
 
@@ -193,6 +195,26 @@ protected:
 inline juce::Colour pixel(const juce::Image &image, int x, int y)
 {
     return image.getPixelAt(x, y);
+}
+
+// A box's rectangle of the given attribute, and a cord's bends, as plain values.
+inline std::array<double, 4> rectOf(t_object *box, const char *which = "patching_rect")
+{
+    std::array<double, 4> r{};
+    object_attr_getdouble_array(box, gensym(which), 4, r.data());
+    return r;
+}
+
+inline std::vector<double> midpointsOf(t_object *cord)
+{
+    int32_t ac = 0;
+    t_atom *av = nullptr;
+    std::vector<double> out;
+    if (object_attr_getvalueof(cord, gensym("midpoints"), &ac, &av) == ZOL_ERR_NONE && av) {
+        for (int32_t i = 0; i < ac; ++i) out.push_back(atom_getfloat(av + i));
+        sysmem_freeptr(av);
+    }
+    return out;
 }
 
 }  // namespace canvas_fixture
