@@ -128,13 +128,15 @@ t_class *tabrecord_class()
 // A display with no window manager lacks the window-manager names a window's peer sets but the
 // toolkit only looks up; a connection of the bench's own makes them and stays open to the end,
 // with the X library it lives in. False without a display.
+::Display *names_connection = nullptr;
+
 bool window_manager_names_made()
 {
     static const bool made = [] {
         if (!dlopen("libX11.so.6", RTLD_NOW | RTLD_GLOBAL)) return false;
         juce::X11Symbols *x = juce::X11Symbols::getInstance();
         if (!x || !x->loadAllSymbols()) return false;
-        ::Display *display = x->xOpenDisplay(nullptr);
+        ::Display *display = names_connection = x->xOpenDisplay(nullptr);
         if (!display) return false;
         for (const char *name : {"WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW",
                                  "_NET_WM_PING", "WM_CHANGE_STATE", "WM_STATE",
