@@ -1,17 +1,26 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* One layout of a patcher window frame with four toolbars, the find bar and the message bar
-   shown (every resize step of an animation lays the frame out once): under 0.2 ms. */
+   shown (every resize step of an animation lays the frame out once): under 0.2 ms; the same
+   with the tab bar of three tabs in the canvas's place, in a real framed view. */
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include <benchmark/benchmark.h>
 
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <dlfcn.h>
 
 #include <cstddef>
 #include <memory>
 
 #include "kernel/object/method_cast.h"
+#include "patcher/document/jpatcher_services.h"
+#include "patcher/document/jpatcher_tabs.h"
 #include "support/bench_patcher.h"
 #include "support/bench_target.h"
+#include "ui/patcherview/patcherview_object.h"
+#include "ui/windows/jwind_internal.h"
 #include "ui/windows/patcherframe.h"
+#include "ui/windows/patchertab.h"
 #include "ui/windows/patchertoolbar.h"
 #include "zol_attr.h"
 #include "zol_patcher.h"
@@ -93,5 +102,126 @@ void BM_FrameRelayout(benchmark::State &state)
 }
 ZOL_BENCH_TARGET(BM_FrameRelayout, "under 0.2 ms");
 BENCHMARK(BM_FrameRelayout)->Unit(benchmark::kMicrosecond);
+
+// A tab record as a patcher's tab list holds it: its name and the patcher it shows.
+struct TabRecord {
+    t_object ob;
+    t_symbol *tabname;
+    t_object *tabpatcher;
+};
+
+t_class *tabrecord_class()
+{
+    static t_class *c = [] {
+        t_class *made =
+            class_new("bench_tabrecord", nullptr, nullptr, sizeof(TabRecord), nullptr, 0);
+        class_addattr(made, attr_offset_new("tabname", gensym("symbol"), 0, nullptr, nullptr,
+                                            offsetof(TabRecord, tabname)));
+        class_addattr(made, attr_offset_new("tabpatcher", gensym("object"), 0, nullptr, nullptr,
+                                            offsetof(TabRecord, tabpatcher)));
+        class_register(gensym("nobox"), made);
+        return made;
+    }();
+    return c;
+}
+
+// A display with no window manager lacks the window-manager names a window's peer sets but the
+// toolkit only looks up; a connection of the bench's own makes them and stays open to the end,
+// with the X library it lives in. False without a display.
+::Display *names_connection = nullptr;
+
+bool window_manager_names_made()
+{
+    static const bool made = [] {
+        if (!dlopen("libX11.so.6", RTLD_NOW | RTLD_GLOBAL)) return false;
+        juce::X11Symbols *x = juce::X11Symbols::getInstance();
+        if (!x || !x->loadAllSymbols()) return false;
+        ::Display *display = names_connection = x->xOpenDisplay(nullptr);
+        if (!display) return false;
+        for (const char *name : {"WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW",
+                                 "_NET_WM_PING", "WM_CHANGE_STATE", "WM_STATE",
+                                 "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL",
+                                 "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN", "_NET_WM_STATE_ABOVE",
+                                 "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ",
+                                 "_NET_FRAME_EXTENTS", "_MOTIF_WM_HINTS", "_NET_WM_ICON",
+                                 "_NET_WM_PID", "_NET_WM_WINDOW_OPACITY", "XdndAware"})
+            x->xInternAtom(display, name, False);
+        x->xSync(display, False);
+        return true;
+    }();
+    return made;
+}
+
+// A real framed view of a patcher whose tab list shows the patcher itself and two others.
+struct TabsFixture {
+    TabsFixture()
+    {
+        jwind_initclass();
+        root = benchpatcher_new();
+        const char *names[3] = {"main", "synth", "effects"};
+        for (int i = 0; i < 3; ++i) {
+            t_object *shown = i == 0 ? root : (others[i - 1] = benchpatcher_new());
+            auto *r = static_cast<TabRecord *>(object_alloc(tabrecord_class()));
+            r->tabname = gensym(names[i]);
+            r->tabpatcher = shown;
+            records[i] = &r->ob;
+            jpatcher_tab_add(root, records[i]);
+        }
+        view = jpatcher_newview(root, nullptr);
+        frame = view ? reinterpret_cast<PatcherView *>(view)->patcherframe : nullptr;
+        if (!frame) return;
+        frame->setToolbarMode(1, false);
+        for (int edge = 0; edge < 4; ++edge) frame->getToolbar(edge)->setVisible(true);
+        jpatcher_error_obtrusive(root, nullptr, "a message", nullptr, nullptr, nullptr);
+        frame->updateMessageBar();
+        frame->showFindBar(true, false);
+        juce::Desktop::getInstance().getAnimator().cancelAllAnimations(true);
+        frame->setBounds(0, 0, 1024, 768);
+    }
+    ~TabsFixture()
+    {
+        if (view) object_free(view);
+        for (t_object *record : records) {
+            jpatcher_tab_remove(root, record);
+            object_free(record);
+        }
+        for (t_object *other : others) object_free(other);
+        object_free(root);
+    }
+    int tabCount() const
+    {
+        auto *tabs = frame ? dynamic_cast<PatcherTabbedComponent *>(frame->getTabbedComponent())
+                           : nullptr;
+        return tabs ? tabs->getNumTabs() : 0;
+    }
+    juce::ScopedJuceInitialiser_GUI toolkit;
+    t_object *root = nullptr;
+    t_object *others[2] = {};
+    t_object *records[3] = {};
+    t_object *view = nullptr;
+    PatcherFrameComponent *frame = nullptr;
+};
+
+void BM_FrameRelayoutWithTabs(benchmark::State &state)
+{
+    if (!window_manager_names_made()) {
+        state.SkipWithError("needs a display (run under xvfb-run)");
+        return;
+    }
+    TabsFixture f;
+    if (f.tabCount() != 3) {
+        state.SkipWithError("the framed view shows no three tabs");
+        return;
+    }
+    int step = 0;
+    for (auto _ : state) {
+        f.frame->setSize(1024 + (step++ & 1) * 34, 768);
+        f.frame->relayout(0);
+    }
+    state.counters["bars"] = double(f.frame->getAllBarsHeight());
+    state.counters["tabs"] = double(f.tabCount());
+}
+ZOL_BENCH_TARGET(BM_FrameRelayoutWithTabs, "under 0.2 ms");
+BENCHMARK(BM_FrameRelayoutWithTabs)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
