@@ -97,7 +97,9 @@ TEST_F(FrameFocus, WithNoLastFocusedChildTheFocusGoesToTheInBoxEditorElseToTheCa
         container->grabKeyboardFocus();
         EXPECT_EQ(c.editorFocused, editor.hasKeyboardFocus(false));
         // Else the canvas takes it (its content, which is what takes keys).
-        if (!c.editorFocused) EXPECT_TRUE(canvas->hasKeyboardFocus(true));
+        if (!c.editorFocused) {
+            EXPECT_TRUE(canvas->hasKeyboardFocus(true));
+        }
         canvas->setEditingBox(nullptr);
         boxComponent->removeChildComponent(&editor);
         object_free(view);
