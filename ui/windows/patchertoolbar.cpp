@@ -3,12 +3,15 @@
    or hidden, and its background. */
 #include "ui/windows/patchertoolbar.h"
 
+#include "patcher/document/editing/jpatchercontroller_calls.h"
+
 #include "ui/windows/ZolTopLevelWindow.h"
 #include "ui/windows/patcherframe.h"
 #include "ui/windows/toolbardefs_internal.h"
 #include "ui/windows/toolbaritem.h"
 #include "zol_attr.h"
 #include "zol_jpopupmenu.h"
+#include "zol_patcheraccess.h"
 
 bool isInActiveWindow(const juce::Component *c)
 {
@@ -99,10 +102,18 @@ PatcherToolbarItemComponent *PatcherToolbarComponent::findItem(t_symbol *name) c
     return nullptr;
 }
 
+bool PatcherToolbarComponent::editUnderWay() const
+{
+    t_object *view = frame ? frame->getCurrentPatcherView() : nullptr;
+    t_object *patcher = view ? static_cast<t_object *>(object_attr_getobj(view, gensym("patcher"))) : nullptr;
+    t_object *controller = patcher ? jpatcher_get_controller(patcher) : nullptr;
+    return controller && jpatchercontroller_getopenstep(controller);
+}
+
 void PatcherToolbarComponent::updateVisibility()
 {
-    // Without a view or its patcher no edit is under way.
-    const bool busy = false;
+    // While an edit is open (a drag, a typed box) the states wait for its end.
+    const bool busy = editUnderWay();
     if (!(isVisible() && isInActiveWindow(this)) || busy) {
         if (!busy) updateItemStates();
     }

@@ -143,6 +143,8 @@ public:
 
     void rebuildItems();
     void updateVisibility();
+    // The current view's patcher has an open edit transaction.
+    bool editUnderWay() const;
     void hideIfUnneeded();
     void updateItemStates();
     void slideIn();

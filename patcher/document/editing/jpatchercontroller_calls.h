@@ -155,5 +155,7 @@ ZOL_INTERNAL t_zol_err jpatchercontroller_setboxrect_values(t_object *controller
 ZOL_INTERNAL t_zol_err jpatchercontroller_offsetmidpoints(t_object *controller, bool first,
                                                           t_object *cord, double dx,
                                                           double dy) ZOL_NOEXCEPT;
+/* The step of the open transaction being recorded, or null when none is open. */
+ZOL_INTERNAL t_object *jpatchercontroller_getopenstep(t_object *controller) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

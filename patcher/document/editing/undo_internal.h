@@ -6,6 +6,7 @@
    them; recording edits comes with the edit messages. Main thread. */
 #pragma once
 
+#include "patcher/document/editing/jpatchercontroller_calls.h"
 #include "platform/internal_api.h"
 #include "zol_atom.h"
 #include "zol_dictionary.h"
@@ -145,7 +146,6 @@ ZOL_INTERNAL t_zol_err jpatchercontroller_canceltransaction(t_object *controller
 /* Nothing while replaying; else ends, or with cancel drops without replaying. */
 ZOL_INTERNAL void jpatchercontroller_endorcanceltransaction(t_object *controller,
                                                             int32_t cancel) ZOL_NOEXCEPT;
-ZOL_INTERNAL t_object *jpatchercontroller_getopenstep(t_object *controller) ZOL_NOEXCEPT;
 /* While undo or redo runs a step's sends (edits then record nothing), and while a crash log is
    replayed. */
 ZOL_INTERNAL int32_t jpatchercontroller_isreplaying(t_object *controller) ZOL_NOEXCEPT;
