@@ -878,6 +878,86 @@ TEST_F(ToolbarTest, AMenuItemOpensOnPressRefreshedForTheViewAndRunsTheChoice)
     }
 }
 
+// A left press on the item, or its release.
+void pressItem(juce::Component *c, bool down)
+{
+    juce::MouseInputSource source = juce::Desktop::getInstance().getMainMouseSource();
+    const juce::Point<float> at = c->getLocalBounds().getCentre().toFloat();
+    const juce::Time now = juce::Time::getCurrentTime();
+    juce::MouseEvent e(source, at,
+                       juce::ModifierKeys(down ? juce::ModifierKeys::leftButtonModifier : 0), 1.0f,
+                       0, 0, 0, 0, c, c, now, at, now, 1, false);
+    if (down) c->mouseDown(e);
+    else c->mouseUp(e);
+}
+
+TEST_F(ToolbarTest, HoldingAPressAndHoldItemOpensItsMenuAndTheReleaseRunsNothing)
+{
+    View view("zp_tb_menubar");
+    make(view);
+    Recorder recorder;
+    ASSERT_TRUE(activeWindow());
+    frame->relayout(0);
+    PatcherToolbarItemComponent *button = item(0, "zp_tb_quietmenu");
+    ASSERT_NE(nullptr, button);
+    t_jmenu *menu = toolbaritem_menu(button->getEntry());
+    ASSERT_NE(nullptr, menu);
+    auto sent = [](const char *name, int32_t id) {
+        return std::vector<std::string>{std::string(name) + " " + std::to_string(id)};
+    };
+    const int down = juce::KeyPress::downKey, enter = juce::KeyPress::returnKey;
+    struct Case {
+        const char *name;
+        bool held;  // the hold's timer fires before the release
+        std::vector<int> keys;
+        std::vector<std::string> heard;
+    };
+    const Case cases[] = {
+        {"held, then dismissed", true, {juce::KeyPress::escapeKey}, {}},
+        {"held, then a choice", true, {down, enter}, sent("zp_tb_a", item_id(menu, "zp_tb_a"))},
+        {"released at once", false, {}, sent("zp_tb_e", jcommand_lookup(gensym("zp_tb_e"))->itemid)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        recorder.heard.clear();
+        button->setEnabled(true);
+        pressItem(button, true);
+        // The press only starts the hold: no menu, nothing run.
+        EXPECT_TRUE(button->isTimerRunning());
+        EXPECT_EQ(600, button->getTimerInterval());
+        EXPECT_FALSE(button->isMenuOpen());
+        EXPECT_TRUE(recorder.heard.empty());
+        SeenOpen seen;
+        auto armed = std::make_shared<bool>(true);
+        if (c.held) {
+            whenOpen(button, armed, seen, c.keys);
+            HangGuard guard;
+            button->timerCallback();  // the hold's time is up
+        }
+        *armed = false;
+        EXPECT_EQ(c.held, seen.ran);
+        EXPECT_EQ(c.held, seen.menuOpen);
+        if (c.held) EXPECT_FALSE(button->isTimerRunning());
+        pressItem(button, false);
+        EXPECT_EQ(c.heard, recorder.heard);
+        EXPECT_FALSE(button->isMenuOpen());
+        // A hold whose time comes after the release opens nothing and runs nothing.
+        if (!c.held) {
+            SeenOpen late;
+            auto lateArmed = std::make_shared<bool>(true);
+            whenOpen(button, lateArmed, late, {juce::KeyPress::escapeKey});
+            {
+                HangGuard guard;
+                button->timerCallback();
+            }
+            *lateArmed = false;
+            EXPECT_FALSE(late.ran && late.menuOpen);
+            EXPECT_EQ(c.heard, recorder.heard);
+        }
+        EXPECT_FALSE(button->isTimerRunning());
+    }
+}
+
 TEST_F(ToolbarTest, AnItemItsOwnCommandDeletesIsNotTouchedAfterwards)
 {
     View view("patchereditor");
