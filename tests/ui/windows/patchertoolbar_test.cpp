@@ -220,7 +220,8 @@ const char *interface_text = R"({"interface": {
         {"message": "zp_tb_c", "label": "Gamma", "target": "zp_tb_recv", "icon": "zp_tb_icon.svg",
          "color": "zp_tb_named"},
         {"message": "zp_tb_d", "label": "Delta", "target": "zp_tb_recv", "icon": "zp_tb_missing.svg"},
-        {"message": "zp_tb_e", "label": "Epsilon", "target": "zp_tb_recv", "icon": "zp_tb_icon.svg"},
+        {"message": "zp_tb_e", "label": "Epsilon", "target": "zp_tb_recv", "icon": "zp_tb_icon.svg",
+         "flags": 1024},
         {"message": "zp_tb_list", "label": "List", "target": "zp_tb_recv", "enumtarget": "owner",
          "enummsg": "zp_tb_fill"}
     ],
@@ -956,6 +957,56 @@ TEST_F(ToolbarTest, HoldingAPressAndHoldItemOpensItsMenuAndTheReleaseRunsNothing
         }
         EXPECT_FALSE(button->isTimerRunning());
     }
+}
+
+TEST_F(ToolbarTest, DraggingADraggableItemStartsADragWithASmallImageOfIt)
+{
+    View view("zp_tb_menubar");
+    make(view);
+    Recorder recorder;
+    ASSERT_TRUE(activeWindow());
+    frame->relayout(0);
+    PatcherToolbarItemComponent *button = item(0, "zp_tb_e");
+    ASSERT_NE(nullptr, button);
+    button->setEnabled(true);
+    auto *container = juce::DragAndDropContainer::findParentDragContainerFor(button);
+    auto *holder = dynamic_cast<juce::Component *>(container);
+    ASSERT_NE(nullptr, holder);
+    const int childrenBefore = holder->getNumChildComponents();
+    juce::ComponentPeer *peer = window->getPeer();
+    ASSERT_NE(nullptr, peer);
+    // Through the window's own mouse: press on the item, then move off by more than a click allows.
+    const juce::Point<float> start = peer->globalToLocal(button->getScreenBounds().getCentre().toFloat());
+    const juce::Point<float> away = start + juce::Point<float>(20.0f, -30.0f);
+    auto mouse = [peer](juce::Point<float> at, bool down) {
+        const auto mods = juce::ModifierKeys(down ? juce::ModifierKeys::leftButtonModifier : 0);
+        juce::ModifierKeys::currentModifiers = mods;
+        peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, at, mods,
+                               juce::MouseInputSource::invalidPressure,
+                               juce::MouseInputSource::invalidOrientation,
+                               juce::Time::currentTimeMillis());
+    };
+    mouse(start, false);
+    mouse(start, true);
+    EXPECT_FALSE(container->isDragAndDropActive());
+    mouse(away, true);
+    ASSERT_TRUE(container->isDragAndDropActive());
+    EXPECT_EQ(button->createDragDescription(), container->getCurrentDragDescription().toString());
+    // The image the drag shows is the container's new child, 24 pixels square.
+    ASSERT_EQ(childrenBefore + 1, holder->getNumChildComponents());
+    juce::Component *image = holder->getChildComponent(holder->getNumChildComponents() - 1);
+    EXPECT_EQ(24, image->getWidth());
+    EXPECT_EQ(24, image->getHeight());
+    // Its corner, outside the icon, is the drag's grey at nine tenths opacity.
+    const juce::Colour corner = image->createComponentSnapshot(image->getLocalBounds()).getPixelAt(1, 1);
+    EXPECT_NEAR(0x53, corner.getRed(), 3);
+    EXPECT_NEAR(0x58, corner.getGreen(), 3);
+    EXPECT_NEAR(0x5f, corner.getBlue(), 3);
+    EXPECT_NEAR(0.9f * 255.0f, corner.getAlpha(), 3.0f);
+    // Dropped outside the icon: the release clicks nothing.
+    mouse(away, false);
+    EXPECT_TRUE(window_owner::waitFor([container] { return !container->isDragAndDropActive(); }));
+    EXPECT_TRUE(recorder.heard.empty());
 }
 
 TEST_F(ToolbarTest, AnItemItsOwnCommandDeletesIsNotTouchedAfterwards)
