@@ -50,7 +50,9 @@ void PatcherToolbarItemComponent::showMenu(t_object *view)
     juce::PopupMenu popup = jmenu_toolkitmenu(menu);
     juce::Component::SafePointer<juce::Component> alive(this);
     PatcherToolbarComponent *bar = toolbar;
-    t_symbol *own = menu->name;
+    // The menu's command is the one its entry shows the state of: its default command. A menu
+    // name is never a command's (an entry with such a name is a command entry).
+    t_symbol *own = entry->command ? entry->command->name : menu->defaultcommand;
     menuOpen = true;
     jmenu_command_setstate(own, 1);
     if (bar) bar->updateItemStates();

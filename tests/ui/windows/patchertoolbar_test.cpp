@@ -21,6 +21,8 @@
 #include "ui/windows/command_internal.h"
 #include "ui/windows/interfacefile_internal.h"
 #include "ui/windows/menu_internal.h"
+#include "ui/windows/menuenum_internal.h"
+#include "ui/windows/menutext_internal.h"
 #include "ui/windows/patcherframe.h"
 #include "ui/windows/patchertoolbar.h"
 #include "ui/windows/toolbarcaption.h"
@@ -29,6 +31,7 @@
 #include "zol_attr.h"
 #include "zol_jcolor.h"
 #include "zol_path.h"
+#include "zol_windows.h"
 
 namespace {
 namespace patchertoolbar_test {
@@ -42,6 +45,7 @@ struct StandInView {
     t_object *owner;
     t_object *window;
     std::vector<std::string> *hidden;  // entry names reported not visible
+    int fills;                         // times asked to fill an enumerating command's menu
 };
 
 void *view_visible(StandInView *x, t_symbol *name, t_ptr_int withExclusions) noexcept
@@ -56,11 +60,20 @@ void *view_getwind(StandInView *x) noexcept
     return x->window;
 }
 
+// Fills the enumerating command's menu with one item that tells how often it was asked.
+void *view_fill(StandInView *x, t_jmenu *menu, t_jcommand *command) noexcept
+{
+    ++x->fills;
+    jmenu_addenum(menu, command, ("Fill " + std::to_string(x->fills)).c_str());
+    return nullptr;
+}
+
 t_class *view_class()
 {
     static t_class *c = test_class_new("toolbarview_standin", sizeof(StandInView), [](t_class *k) {
         class_addcodemethod(k, as_method(view_visible), "toolbarcommandvisible");
         class_addcodemethod(k, as_method(view_getwind), "getwind");
+        class_addcodemethod(k, as_method(view_fill), "zp_tb_fill");
         class_addattr(k, attr_offset_new("patcher", gensym("object"), 0, nullptr, nullptr,
                                          offsetof(StandInView, patcher)));
         class_addattr(k, attr_offset_new("toolbarid", gensym("symbol"), 0, nullptr, nullptr,
@@ -107,6 +120,7 @@ struct View {
         x->owner = nullptr;
         x->window = nullptr;
         x->hidden = &hidden;
+        x->fills = 0;
     }
     ~View() { object_free(x); }
     View(const View &) = delete;
@@ -206,17 +220,25 @@ const char *interface_text = R"({"interface": {
         {"message": "zp_tb_c", "label": "Gamma", "target": "zp_tb_recv", "icon": "zp_tb_icon.svg",
          "color": "zp_tb_named"},
         {"message": "zp_tb_d", "label": "Delta", "target": "zp_tb_recv", "icon": "zp_tb_missing.svg"},
-        {"message": "zp_tb_e", "label": "Epsilon", "target": "zp_tb_recv", "icon": "zp_tb_icon.svg"}
+        {"message": "zp_tb_e", "label": "Epsilon", "target": "zp_tb_recv", "icon": "zp_tb_icon.svg",
+         "flags": 1024},
+        {"message": "zp_tb_list", "label": "List", "target": "zp_tb_recv", "enumtarget": "owner",
+         "enummsg": "zp_tb_fill"}
     ],
     "menus": [{"id": "zp_tb_holdmenu", "label": "Hold", "defaultcommand": "zp_tb_e",
-               "commands": ["zp_tb_a"], "flags": 4}],
+               "commands": ["zp_tb_a"], "flags": 4},
+              {"id": "zp_tb_plainmenu", "label": "Plain", "icon": "zp_tb_icon.svg",
+               "commands": ["zp_tb_a", "zp_tb_b", "zp_tb_list"]},
+              {"id": "zp_tb_quietmenu", "label": "Quiet", "defaultcommand": "zp_tb_e",
+               "commands": ["zp_tb_a", "zp_tb_c"], "flags": 12}],
     "controls": [{"id": "zp_tb_ctl", "classname": "zp_tb_noclass", "length": 60, "minlength": 40}],
     "commandgroups": [{"id": "permanent", "commands": ["zp_tb_a"]}],
     "toolbars": [
         {"id": "zp_tb_bottom", "commands": ["zp_tb_a", "zp_tb_b", "zp_tb_c"]},
         {"id": "zp_tb_top", "commands": ["zp_tb_a", "zp_tb_b", ":", "zp_tb_ctl", "zp_tb_c"]},
         {"id": "zp_tb_vert", "commands": ["zp_tb_a", "-", "zp_tb_b", ":", "--", "zp_tb_c"]},
-        {"id": "zp_tb_right", "commands": ["zp_tb_d", "zp_tb_nothing", "zp_tb_holdmenu"]}
+        {"id": "zp_tb_right", "commands": ["zp_tb_d", "zp_tb_nothing", "zp_tb_holdmenu"]},
+        {"id": "zp_tb_menubar", "commands": ["zp_tb_plainmenu", "zp_tb_quietmenu", "zp_tb_e"]}
     ],
     "toolbargroups": [
         {"id": "patchereditor", "toolbar": "zp_tb_bottom", "toptoolbar": "zp_tb_top",
@@ -750,6 +772,241 @@ TEST_F(ToolbarTest, AClickRunsTheCommandOrSaysThereIsNone)
         EXPECT_EQ(c.heard, recorder.heard);
         EXPECT_EQ(c.complaints, console.count("click, but no command object!"));
     }
+}
+
+// What a menu showed while it was open.
+struct SeenOpen {
+    bool ran = false;
+    bool menuOpen = false;
+    bool buttonOn = false;
+    int32_t commandState = 0;
+    std::vector<std::string> texts;  // the menu's items, disabled ones marked with a leading '~'
+};
+
+// The menu's items as the test reads them: text, with a '~' for a disabled one.
+std::vector<std::string> item_texts(t_jmenu *menu)
+{
+    std::vector<std::string> out;
+    for (t_jmenuitem *i : menu->items)
+        if (i->kind == JMENUITEM_COMMAND) out.push_back((i->enabled ? "" : "~") + jmenu_plaintext(i->text.c_str()));
+    return out;
+}
+
+// The identifier the command's item in the menu runs with.
+int32_t item_id(t_jmenu *menu, const char *command)
+{
+    for (t_jmenuitem *i : menu->items)
+        if (i->kind == JMENUITEM_COMMAND && i->command == jcommand_lookup(gensym(command))) return i->id;
+    return -1;
+}
+
+// Once the item's menu is up: notes what it shows, then presses the keys on it.
+void whenOpen(PatcherToolbarItemComponent *button, std::shared_ptr<bool> armed, SeenOpen &seen,
+              std::vector<int> keys)
+{
+    juce::Component::SafePointer<PatcherToolbarItemComponent> b(button);
+    juce::MessageManager::callAsync([b, armed, &seen, keys] {
+        if (!*armed || !b) return;
+        seen.ran = true;
+        seen.menuOpen = b->isMenuOpen();
+        seen.buttonOn = b->getToggleState();
+        seen.commandState = b->getEntry()->command ? b->getEntry()->command->state : -1;
+        seen.texts = item_texts(toolbaritem_menu(b->getEntry()));
+        juce::Component *popup = juce::Component::getCurrentlyModalComponent();
+        if (juce::ComponentPeer *peer = popup ? popup->getPeer() : nullptr)
+            for (int key : keys) peer->handleKeyPress(key, 0);
+    });
+}
+
+TEST_F(ToolbarTest, AMenuItemOpensOnPressRefreshedForTheViewAndRunsTheChoice)
+{
+    View view("zp_tb_menubar");
+    make(view);
+    Recorder recorder;
+    recorder.self->disabled = gensym("zp_tb_b");  // the view's receiver greys Beta
+    ASSERT_TRUE(activeWindow());
+    frame->relayout(0);
+    PatcherToolbarItemComponent *button = item(0, "zp_tb_plainmenu");
+    ASSERT_NE(nullptr, button);
+    t_jmenu *menu = toolbaritem_menu(button->getEntry());
+    ASSERT_NE(nullptr, menu);
+    // Beta starts enabled: only the refresh for the view greys it.
+    jmenu_command_enable(gensym("zp_tb_b"), 1);
+    const int down = juce::KeyPress::downKey, enter = juce::KeyPress::returnKey;
+    struct Case {
+        const char *name;
+        std::vector<int> keys;
+        const char *chosen;  // the command expected to run; nullptr for none
+    };
+    const Case cases[] = {
+        {"the first item", {down, enter}, "zp_tb_a"},
+        {"past the greyed one to the filled one", {down, down, enter}, "zp_tb_list"},
+        {"dismissed", {juce::KeyPress::escapeKey}, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        recorder.heard.clear();
+        button->setEnabled(true);
+        const int fillsBefore = view.x->fills;
+        SeenOpen seen;
+        auto armed = std::make_shared<bool>(true);
+        whenOpen(button, armed, seen, c.keys);
+        {
+            HangGuard guard;
+            clickItem(button);  // the menu opens on the press, inside it
+        }
+        *armed = false;
+        ASSERT_TRUE(seen.ran);
+        EXPECT_TRUE(seen.menuOpen);
+        EXPECT_TRUE(seen.buttonOn);  // shows on while open
+        EXPECT_EQ(1, seen.commandState);
+        // Filled again for this opening only, with Beta greyed for the view.
+        EXPECT_EQ(fillsBefore + 1, view.x->fills);
+        const std::vector<std::string> shown = {"Alpha", "~Beta", "Fill " + std::to_string(view.x->fills)};
+        EXPECT_EQ(shown, seen.texts);
+        // Closed: off again, and only the choice ran, once, with its own item.
+        EXPECT_FALSE(button->isMenuOpen());
+        EXPECT_EQ(0, button->getEntry()->command->state);
+        EXPECT_FALSE(button->getToggleState());
+        std::vector<std::string> expected;
+        // An enumerated item also sends its text and its place among the filled items.
+        const std::string filled = c.chosen && std::string(c.chosen) == "zp_tb_list" ? " " + shown[2] : "";
+        const std::string place = filled.empty() ? "" : " 0";
+        if (c.chosen)
+            expected.push_back(std::string(c.chosen) + filled + " " +
+                               std::to_string(item_id(menu, c.chosen)) + place);
+        EXPECT_EQ(expected, recorder.heard);
+    }
+}
+
+// A left press on the item, or its release.
+void pressItem(juce::Component *c, bool down)
+{
+    juce::MouseInputSource source = juce::Desktop::getInstance().getMainMouseSource();
+    const juce::Point<float> at = c->getLocalBounds().getCentre().toFloat();
+    const juce::Time now = juce::Time::getCurrentTime();
+    juce::MouseEvent e(source, at,
+                       juce::ModifierKeys(down ? juce::ModifierKeys::leftButtonModifier : 0), 1.0f,
+                       0, 0, 0, 0, c, c, now, at, now, 1, false);
+    if (down) c->mouseDown(e);
+    else c->mouseUp(e);
+}
+
+TEST_F(ToolbarTest, HoldingAPressAndHoldItemOpensItsMenuAndTheReleaseRunsNothing)
+{
+    View view("zp_tb_menubar");
+    make(view);
+    Recorder recorder;
+    ASSERT_TRUE(activeWindow());
+    frame->relayout(0);
+    PatcherToolbarItemComponent *button = item(0, "zp_tb_quietmenu");
+    ASSERT_NE(nullptr, button);
+    t_jmenu *menu = toolbaritem_menu(button->getEntry());
+    ASSERT_NE(nullptr, menu);
+    auto sent = [](const char *name, int32_t id) {
+        return std::vector<std::string>{std::string(name) + " " + std::to_string(id)};
+    };
+    const int down = juce::KeyPress::downKey, enter = juce::KeyPress::returnKey;
+    struct Case {
+        const char *name;
+        bool held;  // the hold's timer fires before the release
+        std::vector<int> keys;
+        std::vector<std::string> heard;
+    };
+    const Case cases[] = {
+        {"held, then dismissed", true, {juce::KeyPress::escapeKey}, {}},
+        {"held, then a choice", true, {down, enter}, sent("zp_tb_a", item_id(menu, "zp_tb_a"))},
+        {"released at once", false, {}, sent("zp_tb_e", jcommand_lookup(gensym("zp_tb_e"))->itemid)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        recorder.heard.clear();
+        button->setEnabled(true);
+        pressItem(button, true);
+        // The press only starts the hold: no menu, nothing run.
+        EXPECT_TRUE(button->isTimerRunning());
+        EXPECT_EQ(600, button->getTimerInterval());
+        EXPECT_FALSE(button->isMenuOpen());
+        EXPECT_TRUE(recorder.heard.empty());
+        SeenOpen seen;
+        auto armed = std::make_shared<bool>(true);
+        if (c.held) {
+            whenOpen(button, armed, seen, c.keys);
+            HangGuard guard;
+            button->timerCallback();  // the hold's time is up
+        }
+        *armed = false;
+        EXPECT_EQ(c.held, seen.ran);
+        EXPECT_EQ(c.held, seen.menuOpen);
+        if (c.held) EXPECT_FALSE(button->isTimerRunning());
+        pressItem(button, false);
+        EXPECT_EQ(c.heard, recorder.heard);
+        EXPECT_FALSE(button->isMenuOpen());
+        // A hold whose time comes after the release opens nothing and runs nothing.
+        if (!c.held) {
+            SeenOpen late;
+            auto lateArmed = std::make_shared<bool>(true);
+            whenOpen(button, lateArmed, late, {juce::KeyPress::escapeKey});
+            {
+                HangGuard guard;
+                button->timerCallback();
+            }
+            *lateArmed = false;
+            EXPECT_FALSE(late.ran && late.menuOpen);
+            EXPECT_EQ(c.heard, recorder.heard);
+        }
+        EXPECT_FALSE(button->isTimerRunning());
+    }
+}
+
+TEST_F(ToolbarTest, DraggingADraggableItemStartsADragWithASmallImageOfIt)
+{
+    View view("zp_tb_menubar");
+    make(view);
+    Recorder recorder;
+    ASSERT_TRUE(activeWindow());
+    frame->relayout(0);
+    PatcherToolbarItemComponent *button = item(0, "zp_tb_e");
+    ASSERT_NE(nullptr, button);
+    button->setEnabled(true);
+    auto *container = juce::DragAndDropContainer::findParentDragContainerFor(button);
+    auto *holder = dynamic_cast<juce::Component *>(container);
+    ASSERT_NE(nullptr, holder);
+    const int childrenBefore = holder->getNumChildComponents();
+    juce::ComponentPeer *peer = window->getPeer();
+    ASSERT_NE(nullptr, peer);
+    // Through the window's own mouse: press on the item, then move off by more than a click allows.
+    const juce::Point<float> start = peer->globalToLocal(button->getScreenBounds().getCentre().toFloat());
+    const juce::Point<float> away = start + juce::Point<float>(20.0f, -30.0f);
+    auto mouse = [peer](juce::Point<float> at, bool down) {
+        const auto mods = juce::ModifierKeys(down ? juce::ModifierKeys::leftButtonModifier : 0);
+        juce::ModifierKeys::currentModifiers = mods;
+        peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, at, mods,
+                               juce::MouseInputSource::invalidPressure,
+                               juce::MouseInputSource::invalidOrientation,
+                               juce::Time::currentTimeMillis());
+    };
+    mouse(start, false);
+    mouse(start, true);
+    EXPECT_FALSE(container->isDragAndDropActive());
+    mouse(away, true);
+    ASSERT_TRUE(container->isDragAndDropActive());
+    EXPECT_EQ(button->createDragDescription(), container->getCurrentDragDescription().toString());
+    // The image the drag shows is the container's new child, 24 pixels square.
+    ASSERT_EQ(childrenBefore + 1, holder->getNumChildComponents());
+    juce::Component *image = holder->getChildComponent(holder->getNumChildComponents() - 1);
+    EXPECT_EQ(24, image->getWidth());
+    EXPECT_EQ(24, image->getHeight());
+    // Its corner, outside the icon, is the drag's grey at nine tenths opacity.
+    const juce::Colour corner = image->createComponentSnapshot(image->getLocalBounds()).getPixelAt(1, 1);
+    EXPECT_NEAR(0x53, corner.getRed(), 3);
+    EXPECT_NEAR(0x58, corner.getGreen(), 3);
+    EXPECT_NEAR(0x5f, corner.getBlue(), 3);
+    EXPECT_NEAR(0.9f * 255.0f, corner.getAlpha(), 3.0f);
+    // Dropped outside the icon: the release clicks nothing.
+    mouse(away, false);
+    EXPECT_TRUE(window_owner::waitFor([container] { return !container->isDragAndDropActive(); }));
+    EXPECT_TRUE(recorder.heard.empty());
 }
 
 TEST_F(ToolbarTest, AnItemItsOwnCommandDeletesIsNotTouchedAfterwards)
