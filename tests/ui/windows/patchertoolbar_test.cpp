@@ -29,6 +29,7 @@
 #include "ui/windows/toolbardefs_internal.h"
 #include "ui/windows/toolbaritem.h"
 #include "zol_attr.h"
+#include "zol_patcheraccess.h"
 #include "zol_jcolor.h"
 #include "zol_path.h"
 #include "zol_windows.h"
@@ -462,6 +463,29 @@ TEST_F(ToolbarTest, ASilentReceiverLeavesItemsEnabled)
     Recorder recorder(false);
     ASSERT_TRUE(activeWindow());
     frame->getToolbar(0)->updateItemStates();
+    EXPECT_TRUE(item(0, "zp_tb_a")->isEnabled());
+}
+
+TEST_F(ToolbarTest, StatesWaitWhileThePatcherHasAnEditOpen)
+{
+    View view("patchereditor");
+    view.x->patcher = patcher();
+    make(view);
+    Recorder recorder;
+    ASSERT_TRUE(activeWindow());
+    PatcherToolbarComponent *bottom = frame->getToolbar(0);
+    bottom->setVisible(false);  // an update of a hidden toolbar refreshes its states
+    recorder.self->enable = 0;
+    bottom->updateVisibility();
+    ASSERT_FALSE(item(0, "zp_tb_a")->isEnabled());
+    t_object *controller = jpatcher_get_controller(view.x->patcher);
+    ASSERT_NE(nullptr, controller);
+    recorder.self->enable = 1;
+    object_method(controller, gensym("begintransaction"), "drag");
+    bottom->updateVisibility();
+    EXPECT_FALSE(item(0, "zp_tb_a")->isEnabled()) << "refreshed while an edit was open";
+    object_method(controller, gensym("endtransaction"));
+    bottom->updateVisibility();
     EXPECT_TRUE(item(0, "zp_tb_a")->isEnabled());
 }
 
@@ -938,7 +962,9 @@ TEST_F(ToolbarTest, HoldingAPressAndHoldItemOpensItsMenuAndTheReleaseRunsNothing
         *armed = false;
         EXPECT_EQ(c.held, seen.ran);
         EXPECT_EQ(c.held, seen.menuOpen);
-        if (c.held) EXPECT_FALSE(button->isTimerRunning());
+        if (c.held) {
+            EXPECT_FALSE(button->isTimerRunning());
+        }
         pressItem(button, false);
         EXPECT_EQ(c.heard, recorder.heard);
         EXPECT_FALSE(button->isMenuOpen());
@@ -982,8 +1008,8 @@ TEST_F(ToolbarTest, DraggingADraggableItemStartsADragWithASmallImageOfIt)
         const auto mods = juce::ModifierKeys(down ? juce::ModifierKeys::leftButtonModifier : 0);
         juce::ModifierKeys::currentModifiers = mods;
         peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, at, mods,
-                               juce::MouseInputSource::invalidPressure,
-                               juce::MouseInputSource::invalidOrientation,
+                               juce::MouseInputSource::defaultPressure,
+                               juce::MouseInputSource::defaultOrientation,
                                juce::Time::currentTimeMillis());
     };
     mouse(start, false);
