@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "support/bench_patcher.h"
+#include "support/bench_canvas.h"
 #include "support/bench_target.h"
 #include "ui/patcherview/canvas.h"
 #include "ui/patcherview/scalingoverlay.h"
@@ -19,39 +19,18 @@
 namespace {
 
 // Boxes in rows of 50, 60 units apart; a ring of cords through them, each with one bend.
-struct Fixture {
-    Fixture(int count, int cords)
+constexpr double oneBend[2] = {100, 100};
+
+struct Fixture : BenchCanvas {
+    Fixture(int count, int cords) : BenchCanvas(count, 50, cords, oneBend)
     {
-        patcher = benchpatcher_new();
-        view = benchpatcher_plainview();
-        boxes = benchpatcher_addrows(patcher, count, 50);
-        if (cords > 0) benchpatcher_connectring(patcher, boxes.data(), cords);
-        canvas = std::make_unique<PatcherComponent>(patcher, view);
-        canvas->setSize(1280, 800);
-        for (t_object *b : boxes) canvas->addBoxComponent(b);
-        for (t_object *l = jpatcher_get_firstline(patcher); l; l = jpatchline_get_nextline(l)) {
-            double bend[2] = {100, 100};
-            object_attr_setdouble_array(l, gensym("midpoints"), 2, bend);
-            canvas->addCordComponent(l);
-        }
         for (t_object *b : boxes) {
             t_atom a;
             atom_setobj(&a, b);
             atoms.push_back(a);
         }
     }
-    ~Fixture()
-    {
-        canvas.reset();
-        object_free(view);
-        object_free(patcher);
-    }
-    juce::ScopedJuceInitialiser_GUI toolkit;
-    t_object *patcher = nullptr;
-    t_object *view = nullptr;
-    std::vector<t_object *> boxes;
     std::vector<t_atom> atoms;
-    std::unique_ptr<PatcherComponent> canvas;
 };
 
 void BM_MoveStep(benchmark::State &state)

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "support/bench_patcher.h"
+#include "support/bench_canvas.h"
 #include "support/bench_target.h"
 #include "ui/patcherview/canvas.h"
 #include "zol_attr.h"
@@ -17,27 +17,8 @@
 namespace {
 
 // 5,000 boxes in rows of 100, 60 units apart, on a canvas of a window's size.
-struct Fixture {
-    Fixture()
-    {
-        patcher = benchpatcher_new();
-        view = benchpatcher_plainview();
-        boxes = benchpatcher_addrows(patcher, 5000, 100);
-        canvas = std::make_unique<PatcherComponent>(patcher, view);
-        canvas->setSize(1280, 800);
-        for (t_object *b : boxes) canvas->addBoxComponent(b);
-    }
-    ~Fixture()
-    {
-        canvas.reset();
-        object_free(view);
-        object_free(patcher);
-    }
-    juce::ScopedJuceInitialiser_GUI toolkit;
-    t_object *patcher = nullptr;
-    t_object *view = nullptr;
-    std::vector<t_object *> boxes;
-    std::unique_ptr<PatcherComponent> canvas;
+struct Fixture : BenchCanvas {
+    Fixture() : BenchCanvas(5000, 100) {}
 };
 
 void BM_UpdateCanvasSize(benchmark::State &state)

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "support/bench_patcher.h"
+#include "support/bench_canvas.h"
 #include "support/bench_target.h"
 #include "ui/patcherview/canvas.h"
 #include "zol_attr.h"
@@ -18,30 +18,8 @@
 namespace {
 
 // Boxes in rows of 50, 60 units apart; a ring of cords through the first cords boxes.
-struct Fixture {
-    Fixture(int count, int cords)
-    {
-        patcher = benchpatcher_new();
-        view = benchpatcher_plainview();
-        boxes = benchpatcher_addrows(patcher, count, 50);
-        if (cords > 0) benchpatcher_connectring(patcher, boxes.data(), cords);
-        canvas = std::make_unique<PatcherComponent>(patcher, view);
-        canvas->setSize(1280, 800);
-        for (t_object *b : boxes) canvas->addBoxComponent(b);
-        for (t_object *l = jpatcher_get_firstline(patcher); l; l = jpatchline_get_nextline(l))
-            canvas->addCordComponent(l);
-    }
-    ~Fixture()
-    {
-        canvas.reset();
-        object_free(view);
-        object_free(patcher);
-    }
-    juce::ScopedJuceInitialiser_GUI toolkit;
-    t_object *patcher = nullptr;
-    t_object *view = nullptr;
-    std::vector<t_object *> boxes;
-    std::unique_ptr<PatcherComponent> canvas;
+struct Fixture : BenchCanvas {
+    Fixture(int count, int cords) : BenchCanvas(count, 50, cords) {}
 };
 
 // The band alternates between half the patcher and all of it, so the selection changes.

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "support/bench_patcher.h"
+#include "support/bench_canvas.h"
 #include "support/bench_target.h"
 #include "ui/patcherview/canvas.h"
 #include "ui/patcherview/canvas_content.h"
@@ -32,15 +32,9 @@ juce::Point<int> placedMouse()
 }
 
 // Boxes in rows of 50, 60 units apart across and 40 down.
-struct Fixture {
-    explicit Fixture(int count)
+struct Fixture : BenchCanvas {
+    explicit Fixture(int count) : BenchCanvas(count, 50)
     {
-        patcher = benchpatcher_new();
-        view = benchpatcher_plainview();
-        boxes = benchpatcher_addrows(patcher, count, 50);
-        canvas = std::make_unique<PatcherComponent>(patcher, view);
-        canvas->setSize(1280, 800);
-        for (t_object *b : boxes) canvas->addBoxComponent(b);
         saved = PatcherComponent::screenMouse;
         PatcherComponent::screenMouse = placedMouse;
     }
@@ -49,8 +43,6 @@ struct Fixture {
         canvas->releaseCords(true);
         canvas.reset();
         PatcherComponent::screenMouse = saved;
-        object_free(view);
-        object_free(patcher);
     }
     void place(double x, double y)
     {
@@ -65,11 +57,6 @@ struct Fixture {
                                 juce::ModifierKeys(), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, on, on, now, at,
                                 now, 1, false);
     }
-    juce::ScopedJuceInitialiser_GUI toolkit;
-    t_object *patcher = nullptr;
-    t_object *view = nullptr;
-    std::vector<t_object *> boxes;
-    std::unique_ptr<PatcherComponent> canvas;
     PatcherComponent::ScreenMouse saved = nullptr;
 };
 
