@@ -32,6 +32,7 @@
 #include "ui/windows/windowbroadcast_internal.h"
 #include "ui/windows/modaldialogs_internal.h"
 #include "ui/windows/mousekeys_internal.h"
+#include "ui/windows/nameandpassword.h"
 
 namespace {
 
@@ -61,7 +62,12 @@ namespace {
     c.popup_free = popup_free;
 
     startup_hooks.textfield_initclass = textfield_initclass;
-    startup_hooks.patcherview_initclass = patcherview_initclass;
+    // The window layer's clue window and prompts come with the patcher view.
+    startup_hooks.patcherview_initclass = [] {
+        patcherview_initclass();
+        jclue_initclass();
+        nameandpassword_bind();
+    };
     menu_hooks.menu_update = jmenu_update_native;
     menu_hooks.accelerators_table = jmenu_accelerators;
     menu_hooks.jmenu_init = jmenu_init;
