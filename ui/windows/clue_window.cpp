@@ -35,8 +35,11 @@ void ClueTextBox::setFontName(const juce::String &name)
 
 juce::Font ClueTextBox::getFont() const
 {
-    juce::Font font = fontName.isEmpty() ? juce::Font(font_size)
-                                         : juce::Font(fontName, font_size, juce::Font::plain);
+    // A named font that is not installed falls back to the toolkit's own, which has a bold face.
+    static const juce::StringArray installed = juce::Font::findAllTypefaceNames();
+    const bool known = fontName.isNotEmpty() && installed.contains(fontName);
+    juce::Font font = known ? juce::Font(fontName, font_size, juce::Font::plain)
+                            : juce::Font(font_size);
     return bold ? font.boldened() : font;
 }
 

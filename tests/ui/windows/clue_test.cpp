@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "graphics/colorregistry_internal.h"
@@ -410,6 +412,64 @@ TEST_F(ClueWindowTest, UpdatecommandAnswersNoEnablerAsDisabled)
     t_atom_long enabled = 1;
     object_method(jclue_object(), gensym("updatecommand"), gensym("zp_nosuchcommand"), &enabled);
     EXPECT_EQ(0, enabled);
+}
+
+bool wait_until(const std::function<bool()> &done)
+{
+    const juce::uint32 end = juce::Time::getMillisecondCounter() + 20000;
+    while (!done()) {
+        if (juce::Time::getMillisecondCounter() > end) return false;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+    }
+    return true;
+}
+
+// The clue window beside an open menu, as the user sees them: both drawn at their places on
+// the screen into one picture (saved to $ZOL_CLUE_SCREENSHOT_FILE when set).
+TEST_F(ClueWindowTest, BesideAnOpenMenu)
+{
+    ClueFile file;
+    setRect(300, 100, 200, 160);
+    jclue_show();
+    t_jcommand *made = jcommand_make(gensym("zp_clue_new"), 0);
+    ASSERT_NE(nullptr, made);
+    jclue_showcommand(made);
+    juce::PopupMenu menu;
+    menu.addItem(1, "New Thing");
+    menu.addItem(2, "Open...");
+    menu.addItem(3, "Close");
+    menu.showMenuAsync(juce::PopupMenu::Options().withTargetScreenArea({120, 100, 1, 1}));
+    ASSERT_TRUE(wait_until([] { return juce::Component::getCurrentlyModalComponent() != nullptr; }));
+    juce::Component *popup = juce::Component::getCurrentlyModalComponent();
+    ClueWindow *w = jclue_window();
+    ASSERT_NE(nullptr, w);
+    const juce::Rectangle<int> area(100, 80, 420, 200);
+    juce::Image picture(juce::Image::RGB, area.getWidth(), area.getHeight(), true);
+    {
+        juce::Graphics g(picture);
+        g.fillAll(juce::Colours::darkgrey);
+        for (juce::Component *c : {popup, static_cast<juce::Component *>(w)}) {
+            juce::Image shot = c->createComponentSnapshot(c->getLocalBounds(), true, 1.0f);
+            g.drawImageAt(shot, c->getScreenX() - area.getX(), c->getScreenY() - area.getY());
+        }
+    }
+    const ClueState builtin;
+    // The clue's background low in its left corner, the desktop between menu and clue.
+    const juce::Rectangle<int> clue = w->contentRect() - area.getPosition();
+    EXPECT_EQ(colour_of(builtin.systemBackground),
+              picture.getPixelAt(clue.getX() + 2, clue.getBottom() - 3));
+    EXPECT_EQ(juce::Colour(juce::Colours::darkgrey), picture.getPixelAt(clue.getX() - 3, clue.getY() + 2));
+    EXPECT_TRUE(popup->getScreenBounds().getRight() <= w->contentRect().getX());
+    EXPECT_EQ("New Thing", attribute("headline"));
+    if (const char *name = std::getenv("ZOL_CLUE_SCREENSHOT_FILE")) {
+        juce::File out(name);
+        out.deleteFile();
+        juce::FileOutputStream stream(out);
+        juce::PNGImageFormat png;
+        EXPECT_TRUE(stream.openedOk() && png.writeImageToStream(picture, stream));
+    }
+    juce::PopupMenu::dismissAllActiveMenus();
+    EXPECT_TRUE(wait_until([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }));
 }
 
 }  // namespace clue_test
