@@ -32,7 +32,7 @@
 #include "ui/windows/windowbroadcast_internal.h"
 #include "ui/windows/modaldialogs_internal.h"
 #include "ui/windows/mousekeys_internal.h"
-#include "ui/windows/nameandpassword.h"
+#include "ui/windows/windows_init.h"
 
 namespace {
 
@@ -62,12 +62,8 @@ namespace {
     c.popup_free = popup_free;
 
     startup_hooks.textfield_initclass = textfield_initclass;
-    // The window layer's clue window and prompts come with the patcher view.
-    startup_hooks.patcherview_initclass = [] {
-        patcherview_initclass();
-        jclue_initclass();
-        nameandpassword_bind();
-    };
+    startup_hooks.patcherview_initclass = patcherview_initclass;
+    startup_hooks.windows_initclasses = windows_initclasses;
     menu_hooks.menu_update = jmenu_update_native;
     menu_hooks.accelerators_table = jmenu_accelerators;
     menu_hooks.jmenu_init = jmenu_init;
