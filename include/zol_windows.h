@@ -46,4 +46,16 @@ ZOL_API t_object *jwind_getactive(void) ZOL_NOEXCEPT;
 /* "Untitled1", then "Untitled2", and so on for the life of the process. */
 ZOL_API t_symbol *jwind_nextuntitled(void) ZOL_NOEXCEPT;
 
+/* Message box flags of jdialog_showtext. */
+#define JDIALOG_FLAG_MASKED 2      /* the text field masks what is typed */
+#define JDIALOG_FLAG_NOTEXT 4      /* no text field; with both texts, the first is the title */
+#define JDIALOG_FLAG_OK 8          /* one button, "OK" */
+#define JDIALOG_FLAG_YESNO 16      /* "Cancel", "No" and "Yes" (wins over JDIALOG_FLAG_OK) */
+/* A modal message box showing message, with a text field holding text unless flags say none.
+   1 for "OK" or "Yes", 2 for "No", 0 for "Cancel", closing, or while dialogs are suppressed
+   (then nothing is shown). *out is set to null first and, after "OK" or "Yes" with a text
+   field, to the entered text (UTF-8), valid until the next call. Main thread. */
+ZOL_API int32_t jdialog_showtext(const char *message, const char *text, uint32_t flags,
+                                 const char **out) ZOL_NOEXCEPT;
+
 ZOL_EXTERN_C_END

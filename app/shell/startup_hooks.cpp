@@ -15,6 +15,7 @@ constinit t_startup_hooks startup_hooks = {
     .fontmap_init = nothing,
     .textfield_initclass = nothing,
     .patcherview_initclass = nothing,
+    .windows_initclasses = nothing,
     .jgraphics_tester_initclass = nothing,
     .db_initmethods = nothing,
     .bitwrap_init = nothing,

@@ -21,6 +21,9 @@ typedef struct startup_hooks {
        class, registered once the patcher class exists. */
     void (*textfield_initclass)(void);
     void (*patcherview_initclass)(void);
+    /* The window layer's clue window class and the prompts bound to symbols, set up right
+       after the patcher view class. */
+    void (*windows_initclasses)(void);
     /* The drawing test box class, registered with the box classes. */
     void (*jgraphics_tester_initclass)(void);
     void (*db_initmethods)(void);

@@ -5,6 +5,7 @@
    effect also when it is not forced. Any thread: each is one relaxed atomic value. */
 #pragma once
 
+#include "kernel/files/dialogsuppress.h"
 #include "platform/internal_api.h"
 #include "zol_fileformat.h"
 #include "zol_object.h"
@@ -13,7 +14,6 @@ ZOL_EXTERN_C_BEGIN
 
 /* The dialog suppression value; nonzero: dialogs answer cancel without showing. 0 at start. */
 ZOL_INTERNAL void dialog_setsuppressed(int32_t value) ZOL_NOEXCEPT;
-ZOL_INTERNAL int32_t dialog_getsuppressed(void) ZOL_NOEXCEPT;
 /* The dialog-to-file-path flag, 0 or 1; 1 at start. */
 ZOL_INTERNAL void dialog_setdlgtofilepath(int32_t on) ZOL_NOEXCEPT;
 ZOL_INTERNAL int32_t dialog_getdlgtofilepath(void) ZOL_NOEXCEPT;

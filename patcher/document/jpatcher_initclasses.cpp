@@ -31,6 +31,7 @@ int32_t ran_count = 0;
 void patcherview_step()
 {
     startup_hooks.patcherview_initclass();
+    startup_hooks.windows_initclasses();
 }
 
 void drawing_step()

@@ -53,6 +53,17 @@ ZOL_INTERNAL int32_t filedialog_open(const t_fourcc *types, int16_t count, const
                                      char *fullname, size_t size) noexcept;
 ZOL_INTERNAL int32_t filedialog_folder(char *fullname, size_t size) noexcept;
 
+/* The message box's text field. */
+inline constexpr const char *modaldialog_fieldname = "dialtext";
+/* The message box of jdialog_showtext, not yet shown: title, message, buttons and field as the
+   flags say, in the theme colours "projectwindow_background" and "menu_text". */
+ZOL_INTERNAL std::unique_ptr<juce::AlertWindow>
+modaldialog_makemessagebox(const char *message, const char *text, uint32_t flags);
+/* Its answer once run: 1 ("OK", "Yes") with the field's text in *out when there is a field,
+   2 for "No" of the three-button box, else 0 with *out null. */
+ZOL_INTERNAL int32_t modaldialog_messageanswer(juce::AlertWindow &window, int32_t result,
+                                               uint32_t flags, const char **out);
+
 /* The popup menu of count texts, item k (from 1) answering k; not yet shown. */
 ZOL_INTERNAL juce::PopupMenu modaldialog_makepopupmenu(const char *const *texts, int32_t count);
 /* The hook dialog_hooks.popupmenu_choose: the chosen item's number, 0 for none. */

@@ -4,6 +4,7 @@
    and the set-up that makes it with the bindings other code expects. Main thread. */
 #pragma once
 
+#include "app/shell/receiver/interfacesfolder.h"
 #include "platform/internal_api.h"
 #include "zol_object.h"
 
@@ -30,8 +31,6 @@ ZOL_INTERNAL int32_t zol_tryquit(void) ZOL_NOEXCEPT;
    and says so on the debugger output; with it, sets up the colour themes. Binds
    "g_zol_snaptogrid" first. */
 ZOL_INTERNAL void interface_load(void) ZOL_NOEXCEPT;
-/* The folder interface_load reads from, as a path id; 0 when there is none. */
-ZOL_INTERNAL int16_t interface_findfolder(void) ZOL_NOEXCEPT;
 /* Interns once the selectors the command-state query compares with. */
 ZOL_INTERNAL void commandsymbols_init(void) ZOL_NOEXCEPT;
 

@@ -28,6 +28,7 @@
 #include "kernel/sched/scheduler_internal.h"
 #include "zol_attr.h"
 #include "zol_post.h"
+#include "zol_windows.h"
 #include "zol_sched.h"
 
 namespace {
@@ -233,10 +234,9 @@ void receiver_takedump(t_object *) noexcept
     scheduler_dump();
 }
 
-// No clue window exists yet; the request is only noted on the debugger output.
 void receiver_showclue(t_object *, t_symbol *, int16_t, t_atom *) noexcept
 {
-    cpost("showclue: no clue window yet\n");
+    jclue_show();
 }
 
 // "setdialogpath" key folder: the lines of the remembered dialog folders file.

@@ -71,6 +71,7 @@
 #include "ui/patcherview/viewsingletons_internal.h"
 #include "ui/widgets/jed_internal.h"
 #include "ui/widgets/popper_internal.h"
+#include "ui/windows/windows_init.h"
 #include "ui/widgets/textfield_internal.h"
 #include "ui/windows/clue_internal.h"
 #include "ui/windows/modaldialogs_internal.h"
@@ -195,6 +196,7 @@ TEST(InstallHooks, EveryEntryIsTheUpperLayersCall)
         ENTRY(console_hooks, popup_free, popup_free),
         ENTRY(startup_hooks, textfield_initclass, textfield_initclass),
         ENTRY(startup_hooks, patcherview_initclass, patcherview_initclass),
+        ENTRY(startup_hooks, windows_initclasses, windows_initclasses),
         ENTRY(quit_hooks, console_model_free, console_model_free),
         ENTRY(quit_hooks, patcherview_singletons_free, patcherview_ui_quit),
         ENTRY(consolequeue_hooks, queuesize_changed, console_ring_queuesize_changed),

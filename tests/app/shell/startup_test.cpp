@@ -21,6 +21,7 @@
 #include "browser/database/classinfo_internal.h"
 #include "graphics/bitwrap_internal.h"
 #include "kernel/files/fileformat_internal.h"
+#include "kernel/object/method_cast.h"
 #include "kernel/files/pathlist_internal.h"
 #include "kernel/files/specialfolders_internal.h"
 #include "patcher/objects/midi/sysmidi_registry_internal.h"
@@ -255,17 +256,27 @@ TEST(Startup, ClueWindowShownOnlyWhenItsPreferenceIsOn)
     static char shown_at_startup = 0;
     ASSERT_NE(nullptr, preferences_defineoption("cluewindow_startup", "Clue Window at Startup",
                                                 "Clue", &shown_at_startup, nullptr, 1));
-    struct Case { t_atom_long on; size_t shown; };
+    // The receiver's own "showclue" (the window layer's) stands aside for a counter.
+    t_object *receiver = zol_receiver();
+    ASSERT_NE(nullptr, receiver);
+    method shows = zgetfn(receiver, gensym("showclue"));
+    ASSERT_NE(nullptr, shows);
+    static int32_t asked = 0;
+    class_addmethod(object_class(receiver), as_method(+[](t_object *, t_symbol *, int16_t,
+                                                          t_atom *) noexcept { ++asked; }),
+                    "showclue", ZOL_ARG_GIMME, 0);
+    struct Case { t_atom_long on; int32_t shown; };
     const Case cases[] = {{1, 1}, {0, 0}, {2, 1}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.on);
         t_atom value;
         atom_setlong(&value, c.on);
         ASSERT_EQ(ZOL_ERR_NONE, preferences_setatoms("cluewindow_startup", 1, &value));
-        ConsoleCapture capture;
+        asked = 0;
         clue->run();
-        EXPECT_EQ(c.shown, capture.debugCount("showclue: no clue window yet\n"));
+        EXPECT_EQ(c.shown, asked);
     }
+    class_addmethod(object_class(receiver), shows, "showclue", ZOL_ARG_GIMME, 0);
     t_atom off;
     atom_setlong(&off, 0);
     preferences_setatoms("cluewindow_startup", 1, &off);
