@@ -103,8 +103,9 @@ void SaveByNameComponent::setEditing(bool editing)
     updatePosition();
     resized();
     field.setHighlightedRegion({0, field.getTotalNumChars()});
-    field.grabKeyboardFocus();
+    if (field.isShowing()) field.grabKeyboardFocus();
     done = saved = cancelled = dismissPending = false;
+    refreshMessage();
     listenToFrame(true);
 }
 
@@ -118,7 +119,7 @@ void SaveByNameComponent::finish()
         browserButton->setVisible(true);
         resized();
     }
-    repaint();
+    refreshMessage();
     if (delegate)
         object_method(delegate, gensym("disappeartime"),
                       reinterpret_cast<void *>(
@@ -228,11 +229,16 @@ juce::String SaveByNameComponent::delegateText(const char *message) const
     return juce::String::fromUTF8(text ? text : "");
 }
 
-juce::String SaveByNameComponent::getMessageText() const
+void SaveByNameComponent::refreshMessage()
 {
-    if (!done) return delegateText("savebynamedescriptionstring");
-    if (cancelled) return translated("Save cancelled");
-    return delegateText("savebynamesuccessstring");
+    if (!done) {
+        messageText = delegateText("savebynamedescriptionstring");
+    } else if (cancelled) {
+        messageText = translated("Save cancelled");
+    } else {
+        messageText = delegateText("savebynamesuccessstring");
+    }
+    repaint();
 }
 
 void SaveByNameComponent::paint(juce::Graphics &g)
@@ -240,7 +246,7 @@ void SaveByNameComponent::paint(juce::Graphics &g)
     g.fillAll(theme_colour("toolbar_overlay_background"));
     g.setColour(theme_colour("zolwindow_posttext"));
     g.setFont(strip_font("Regular"));
-    g.drawText(getMessageText(), juce::Rectangle<int>(labelX, 0, 100, getHeight()),
+    g.drawText(messageText, juce::Rectangle<int>(labelX, 0, 100, getHeight()),
                juce::Justification::centredLeft, true);
 }
 

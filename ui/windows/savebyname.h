@@ -46,7 +46,7 @@ public:
     ClearableTextEditor *getEditor() const { return editor.get(); }
     juce::Button *getBrowserButton() const { return browserButton.get(); }
     // The text painted at the left: the description, or the result once done.
-    juce::String getMessageText() const;
+    const juce::String &getMessageText() const { return messageText; }
     int32_t getCount() const { return count; }
     int32_t getLabelX() const { return labelX; }
     bool isDone() const { return done; }
@@ -72,6 +72,8 @@ private:
     void finish();
     void listenToFrame(bool listen);
     juce::String delegateText(const char *message) const;
+    // Asks the delegate for the text to paint (paint itself asks nobody).
+    void refreshMessage();
 
     PatcherFrameComponent *frame;  // parent; not owned
     std::unique_ptr<ClearableTextEditor> editor;
@@ -82,6 +84,7 @@ private:
     int32_t count = 1;
     bool saved = false, cancelled = false, dismissPending = false, mouseInside = false;
     bool listening = false;
+    juce::String messageText;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(SaveByNameComponent)
 };
