@@ -16,6 +16,7 @@
 
 #include "kernel/object/method_cast.h"
 #include "support/console_capture.h"
+#include "support/patcher_new.h"
 #include "support/path_ids.h"
 #include "support/temp_folder.h"
 #include "support/test_class.h"
@@ -30,6 +31,7 @@
 #include "ui/windows/toolbaritem.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
+#include "zol_patcher.h"
 #include "zol_path.h"
 #include "zol_systime.h"
 #include "zol_windows.h"
@@ -448,6 +450,10 @@ TEST_F(SaveByName, EditingLaysOutTheFieldWithTheProposedNameSelected)
     EXPECT_TRUE(window_owner::waitFor([this] { return field().hasKeyboardFocus(false); }));
     EXPECT_EQ(juce::String("Do it"), strip().getMessageText());
     EXPECT_FALSE(strip().getEditor()->isClearButtonOn());
+    EXPECT_EQ(juce::Colour(240, 240, 0), strip().getEditor()->backgroundColour);
+    EXPECT_EQ(juce::Colour(0, 200, 200), strip().getEditor()->highlightColour);
+    EXPECT_EQ(juce::Colour(255, 128, 0),
+              strip().getBrowserButton()->findColour(juce::HyperlinkButton::textColourId));
     EXPECT_EQ((std::vector<std::string>{"getcount", "gettext"}), r.heard);
 }
 
@@ -625,6 +631,33 @@ TEST_F(SaveByName, FavoriteSaveProposesNumberedSnippetNames)
         EXPECT_EQ(c.counter + 1, favoritesave_getcounter());
         object_method(d, gensym("cleanup"));
     }
+}
+
+TEST_F(SaveByName, FavoriteSaveNamesTheSnippetAfterTheSourceBoxsClass)
+{
+    t_object *patcher = patcher_new_empty();
+    ASSERT_NE(nullptr, patcher);
+    t_object *box = newobject_fromboxtext(patcher, "int 3");
+    ASSERT_NE(nullptr, box);
+    t_atom holding_box, holding_number;
+    atom_setobj(&holding_box, box);
+    atom_setlong(&holding_number, 5);
+    struct Case {
+        t_atom *source;
+        const char *want;
+    };
+    const Case cases[] = {{&holding_box, "snippet-int007"}, {&holding_number, "snippet-007"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.want);
+        favoritesave_setcounter(7);
+        t_object *d = favorite(1, c.source, false);
+        ASSERT_NE(nullptr, d);
+        const char *text = nullptr;
+        object_method(d, gensym("gettext"), &text);
+        EXPECT_STREQ(c.want, text);
+        object_method(d, gensym("cleanup"));
+    }
+    object_free(patcher);
 }
 
 TEST_F(SaveByName, FavoriteSaveShowsTheStripAndSavesASnippet)
