@@ -73,6 +73,14 @@ SaveByNameComponent::~SaveByNameComponent()
 
 void SaveByNameComponent::setDelegate(t_object *newDelegate)
 {
+    // A delegate still showing its result would otherwise never clean up: its command would
+    // stay checked and the object would leak.
+    if (delegate && delegate != newDelegate) {
+        t_object *old = delegate;
+        delegate = nullptr;
+        stopTimer();
+        object_method(old, gensym("cleanup"));
+    }
     delegate = newDelegate;
     if (!delegate) return;
     int32_t asked = count;

@@ -74,6 +74,10 @@ TEST_F(ModalEditor, OpensBesideTheAnchorWithItsTextAndTitle)
     EXPECT_EQ(0, editor->getEditor()->getOption());
     EXPECT_FALSE(editor->getWantsKeyboardFocus());
     EXPECT_TRUE(editor->isResizable());
+    bool corner = false;
+    for (juce::Component *child : editor->getChildren())
+        if (dynamic_cast<juce::ResizableCornerComponent *>(child)) corner = child->isVisible();
+    EXPECT_TRUE(corner);
     EXPECT_TRUE(editor->isOnDesktop());
 }
 

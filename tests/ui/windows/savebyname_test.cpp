@@ -835,6 +835,25 @@ TEST_F(SaveByName, AFinishedStripGuardsItsClass)
     EXPECT_EQ(nullptr, strip().getDelegate());
 }
 
+TEST_F(SaveByName, ANewDelegateCleansUpTheOneStillShowingItsResult)
+{
+    showWindow();
+    jmenu_command_setstate(gensym("zp_sbn_save"), 1);
+    ASSERT_NE(nullptr, favorite(1));
+    ASSERT_TRUE(window_owner::waitFor([this] { return field().hasKeyboardFocus(false); }));
+    key(juce::KeyPress::returnKey);
+    ASSERT_TRUE(waitDone());
+    Recording &r = record();
+    r.command = gensym("zp_sbn_dup");
+    frame->startSaveByName(&recording(r)->ob);
+    EXPECT_EQ(1, updates);
+    int32_t state = -1;
+    EXPECT_EQ(0, jmenu_command_getstate(gensym("zp_sbn_save"), &state));
+    EXPECT_EQ(0, state);
+    EXPECT_FALSE(strip().isDone());
+    EXPECT_EQ(juce::String("Do it"), strip().getMessageText());
+}
+
 TEST_F(SaveByName, DestroyingTheFrameFirstCleansUpTheDelegate)
 {
     jmenu_command_setstate(gensym("zp_sbn_save"), 1);
