@@ -36,11 +36,8 @@ namespace {
     u.classinfo_provider_clear = classinfo_provider_clear;
 
     startup_hooks.classinfo_provider_init = classinfo_provider_init;
-    // The project class comes with the database's methods.
-    startup_hooks.db_initmethods = []() noexcept {
-        db_initmethods();
-        project_initclass();
-    };
+    startup_hooks.db_initmethods = db_initmethods;
+    startup_hooks.project_initclass = project_initclass;
     quit_hooks.classinfo_provider_shutdown = classinfo_provider_shutdown;
     quit_hooks.open_projects_free = open_projects_free;
     return true;

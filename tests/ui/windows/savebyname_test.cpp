@@ -31,6 +31,7 @@
 #include "ui/windows/toolbaritem.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
+#include "zol_jcolor.h"
 #include "zol_patcher.h"
 #include "zol_path.h"
 #include "zol_systime.h"
@@ -253,16 +254,26 @@ const char *interface_text = R"({"interface": {
         {"message": "zp_sbn_elsewhere", "label": "Elsewhere", "target": "zp_sbn_nobody"}
     ],
     "toolbars": [{"id": "zp_sbn_bottom", "commands": ["zp_sbn_a", "zp_sbn_save", "zp_sbn_dup"]}],
-    "toolbargroups": [{"id": "zp_sbn_group", "toolbar": "zp_sbn_bottom"}],
-    "colors": [
-        {"id": "toolbar_overlay_background", "oncolor": [20, 40, 200, 255]},
-        {"id": "zolwindow_posttext", "oncolor": [255, 255, 255, 255]},
-        {"id": "toolbar_searchbar_background", "oncolor": [240, 240, 0, 255]},
-        {"id": "toolbar_searchbar_text", "oncolor": [0, 0, 0, 255]},
-        {"id": "toolbar_searchbar_hilite", "oncolor": [0, 200, 200, 255]},
-        {"id": "favicolor", "oncolor": [255, 128, 0, 255]}
-    ]
+    "toolbargroups": [{"id": "zp_sbn_group", "toolbar": "zp_sbn_bottom"}]
 }})";
+
+// The theme colours the strip paints with; other tests change them, so each test sets them.
+void define_colours()
+{
+    struct Colour {
+        const char *name;
+        double rgba[4];
+    };
+    const Colour colours[] = {
+        {"toolbar_overlay_background", {20 / 255.0, 40 / 255.0, 200 / 255.0, 1}},
+        {"zolwindow_posttext", {1, 1, 1, 1}},
+        {"toolbar_searchbar_background", {240 / 255.0, 240 / 255.0, 0, 1}},
+        {"toolbar_searchbar_text", {0, 0, 0, 1}},
+        {"toolbar_searchbar_hilite", {0, 200 / 255.0, 200 / 255.0, 1}},
+        {"favicolor", {1, 128 / 255.0, 0, 1}},
+    };
+    for (const Colour &c : colours) jcolor_define(gensym(c.name), c.rgba, nullptr, 0, nullptr, nullptr);
+}
 
 class SaveByName : public testing::Test {
 protected:
@@ -284,6 +295,7 @@ protected:
             ASSERT_EQ(0, jmenu_interface_fromfile("zolinterface.json", id_of(interfaces.path())));
             interfaceRead = true;
         }
+        define_colours();
         view = static_cast<StandInView *>(object_alloc(view_class()));
         view->toolbarid = gensym("zp_sbn_group");
         view->toolbarvisible = 1;
