@@ -10,6 +10,7 @@
 #include "browser/database/nametab_internal.h"
 #include "browser/database/userdb_singletons_internal.h"
 #include "browser/projects/openprojects_internal.h"
+#include "browser/projects/project_internal.h"
 #include "browser/projects/projectcontext_internal.h"
 #include "browser/projects/projectfolders_internal.h"
 #include "browser/search/objectcollection_internal.h"
@@ -36,6 +37,7 @@ namespace {
 
     startup_hooks.classinfo_provider_init = classinfo_provider_init;
     startup_hooks.db_initmethods = db_initmethods;
+    startup_hooks.project_initclass = project_initclass;
     quit_hooks.classinfo_provider_shutdown = classinfo_provider_shutdown;
     quit_hooks.open_projects_free = open_projects_free;
     return true;

@@ -424,6 +424,7 @@ void main_path_cache()
 void main_file_database()
 {
     startup_hooks.db_initmethods();
+    startup_hooks.project_initclass();
 }
 
 void main_prototypes()

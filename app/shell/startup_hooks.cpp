@@ -22,4 +22,5 @@ constinit t_startup_hooks startup_hooks = {
     .jgraphics_init_globals = nothing,
     .qd_initclass = nothing,
     .mgraphics_initclass = nothing,
+    .project_initclass = nothing,
 };

@@ -34,6 +34,8 @@ typedef struct startup_hooks {
     void (*qd_initclass)(void);
     /* The scriptable drawing object's four classes, registered with the patcher classes. */
     void (*mgraphics_initclass)(void);
+    /* The project class, registered with the file database's methods. */
+    void (*project_initclass)(void);
 } t_startup_hooks;
 
 ZOL_INTERNAL extern t_startup_hooks startup_hooks;

@@ -19,6 +19,7 @@
 #include "ui/patcherview/patcherview_object.h"
 #include "ui/patcherview/view_setup.h"
 #include "ui/windows/drawercontroller_internal.h"
+#include "ui/windows/savebyname_delegates.h"
 #include "ui/windows/patcherframe.h"
 #include "ui/windows/patchertab.h"
 #include "zol_attr.h"
@@ -337,6 +338,7 @@ void patcherview_initclass(void) noexcept
 {
     if (view_class) return;
     drawercontroller_initclass();
+    savebyname_initclasses();
     t_class *c = class_new("patcherview", as_method(view_new), as_method(view_free),
                            sizeof(PatcherView), nullptr, ZOL_ARG_GIMME, 0);
     if (!c) return;

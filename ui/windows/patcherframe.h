@@ -185,6 +185,11 @@ public:
     }
     bool barHasKeyboardFocus() const;
 
+    // The save-by-name strip (savebyname.cpp); startSaveByName makes delegate its delegate and
+    // starts editing, as a delegate made with a frame does.
+    SaveByNameComponent *getSaveByNameComponent() const { return saveByNameComponent.get(); }
+    void startSaveByName(t_object *delegate);
+
     // Click screen; leaves: keep the top, left, bottom, right toolbars uncovered.
     void showClickScreen(t_object *target, const std::array<int32_t, 4> &leaves);
     PatcherFrameClickScreenComponent *getClickScreen() const { return clickScreen.get(); }

@@ -26,6 +26,7 @@
 #include "browser/database/nametab_internal.h"
 #include "browser/database/userdb_singletons_internal.h"
 #include "browser/projects/openprojects_internal.h"
+#include "browser/projects/project_internal.h"
 #include "browser/projects/projectcontext_internal.h"
 #include "browser/projects/projectfolders_internal.h"
 #include "browser/search/objectcollection_internal.h"
@@ -141,6 +142,7 @@ TEST(InstallHooks, EveryEntryIsTheUpperLayersCall)
         ENTRY(userdb_hooks, classinfo_provider_clear, classinfo_provider_clear),
         ENTRY(startup_hooks, classinfo_provider_init, classinfo_provider_init),
         ENTRY(startup_hooks, db_initmethods, db_initmethods),
+        ENTRY(startup_hooks, project_initclass, project_initclass),
         ENTRY(quit_hooks, classinfo_provider_shutdown, classinfo_provider_shutdown),
         ENTRY(quit_hooks, open_projects_free, open_projects_free),
         // The drawing layer.

@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The project object: its name, its folder and its copies. A copy never lands on an existing
+   item: cloning into a name that is already there fails rather than merging into it. */
+#include "browser/projects/project_internal.h"
+
+#include <cstdint>
+
+#include "kernel/object/method_cast.h"
+#include "zol_attr.h"
+#include "zol_path.h"
+#include "zol_post.h"
+
+namespace {
+
+struct t_project {
+    t_object ob;
+    t_symbol *name;
+    t_atom_long folder;       // path id of the project's own folder
+    t_atom_long defaultpath;  // path id of the folder a copy goes into
+};
+
+t_class *project_class = nullptr;
+
+void *project_new(t_symbol *name, t_ptr_int folder) noexcept
+{
+    auto *x = static_cast<t_project *>(object_alloc(project_class));
+    if (!x) return nullptr;
+    x->name = name ? name : gensym("");
+    x->folder = static_cast<int16_t>(folder);
+    char own[ZOL_PATH_MAX];
+    int16_t parent = 0;
+    if (x->folder && path_getname(static_cast<int16_t>(x->folder), own, &parent) == 0)
+        x->defaultpath = parent;
+    return x;
+}
+
+void *project_getdefaultpath(t_project *x) noexcept
+{
+    return reinterpret_cast<void *>(static_cast<t_ptr_int>(x->defaultpath));
+}
+
+void *project_clone(t_project *x, t_symbol *name, t_ptr_int path) noexcept
+{
+    const auto destination = static_cast<int16_t>(path);
+    if (!name || !*name->s_name || !x->folder || !destination) return nullptr;
+    if (path_exists(destination, name->s_name)) {
+        object_error(&x->ob, "cannot copy the project to \"%s\": that name is taken", name->s_name);
+        return nullptr;
+    }
+    int16_t copied = 0;
+    if (path_copyfolder(static_cast<int16_t>(x->folder), destination, name->s_name, 1, &copied) != 0) {
+        object_error(&x->ob, "could not copy the project to \"%s\"", name->s_name);
+        return nullptr;
+    }
+    return object_new(gensym("nobox"), gensym("project"), name,
+                      reinterpret_cast<void *>(static_cast<t_ptr_int>(copied)));
+}
+
+}  // namespace
+
+void project_initclass(void) noexcept
+{
+    if (project_class) return;
+    t_class *c = class_new("project", as_method(project_new), nullptr, sizeof(t_project),
+                           nullptr, ZOL_ARG_CANT, 0);
+    class_addmethod(c, as_method(project_getdefaultpath), "getdefaultpath", ZOL_ARG_CANT, 0);
+    class_addmethod(c, as_method(project_clone), "clone", ZOL_ARG_CANT, 0);
+    class_addattr(c, attr_offset_new("name", gensym("symbol"), 0, nullptr, nullptr,
+                                     offsetof(t_project, name)));
+    class_register(gensym("nobox"), c);
+    project_class = c;
+}

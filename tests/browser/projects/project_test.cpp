@@ -1,0 +1,98 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The project object: its name and default folder, and a clone that copies its folder under a
+   new name beside it, refusing a name already taken. */
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "browser/projects/project_internal.h"
+#include "support/console_capture.h"
+#include "support/path_ids.h"
+#include "support/temp_folder.h"
+#include "zol_attr.h"
+
+namespace {
+namespace project_test {
+
+std::string read(const std::string &file)
+{
+    std::ifstream in(file);
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+class Project : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        project_initclass();
+        folder.addFolder("Demo");
+        folder.addFolder("Demo/media");
+        folder.addFile("Demo/main.zolpat", "patch");
+        folder.addFile("Demo/media/sound.txt", "beep");
+        folder.addFolder("Taken");
+        root = id_of(folder.path());
+        project = static_cast<t_object *>(
+            object_new(gensym("nobox"), gensym("project"), gensym("Demo"),
+                       reinterpret_cast<void *>(static_cast<t_ptr_int>(id_of(folder.path() + "/Demo")))));
+        ASSERT_NE(nullptr, project);
+    }
+    void TearDown() override
+    {
+        if (project) object_free(project);
+    }
+    t_object *clone(const char *name, int16_t path)
+    {
+        return static_cast<t_object *>(object_method(
+            project, gensym("clone"), gensym(name), reinterpret_cast<void *>(static_cast<t_ptr_int>(path))));
+    }
+
+    TempFolder folder;
+    int16_t root = 0;
+    t_object *project = nullptr;
+};
+
+TEST_F(Project, ItsDefaultFolderIsTheOneAroundIt)
+{
+    EXPECT_EQ(gensym("Demo"), object_attr_getsym(project, gensym("name")));
+    EXPECT_EQ(root, static_cast<int16_t>(reinterpret_cast<t_ptr_int>(
+                        object_method(project, gensym("getdefaultpath")))));
+}
+
+TEST_F(Project, ACloneCopiesTheFolderUnderTheNewName)
+{
+    t_object *copy = clone("Demo Copy", root);
+    ASSERT_NE(nullptr, copy);
+    EXPECT_EQ(gensym("Demo Copy"), object_attr_getsym(copy, gensym("name")));
+    EXPECT_EQ("patch", read(folder.path() + "/Demo Copy/main.zolpat"));
+    EXPECT_EQ("beep", read(folder.path() + "/Demo Copy/media/sound.txt"));
+    EXPECT_EQ("patch", read(folder.path() + "/Demo/main.zolpat"));
+    EXPECT_EQ(root, static_cast<int16_t>(reinterpret_cast<t_ptr_int>(
+                        object_method(copy, gensym("getdefaultpath")))));
+    object_free(copy);
+}
+
+TEST_F(Project, ACloneOntoATakenOrEmptyNameIsRefused)
+{
+    struct Case {
+        const char *name;
+        int16_t path;
+        size_t errors;
+    };
+    const Case cases[] = {{"Taken", root, 1}, {"Demo", root, 1}, {"", root, 0}, {"Other", 0, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ConsoleCapture console;
+        EXPECT_EQ(nullptr, clone(c.name, c.path));
+        EXPECT_EQ(c.errors, console.lines().size()) << console.joined();
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path() + "/Taken"));
+    EXPECT_FALSE(std::filesystem::exists(folder.path() + "/Other"));
+}
+
+}  // namespace project_test
+}  // namespace
