@@ -65,7 +65,8 @@ void linklist_sweep(t_linklist *x) noexcept
     }
 }
 
-/* The key table: linear probing over pointers, at most half full; removal shifts the rest of
+/* The key table: linear probing over pointers, at most two thirds full (a long list's table is
+   seldom in the cache, so the smaller the better); removal shifts the rest of
    the run back, so no tombstones pile up. An empty slot has no object. */
 
 struct LinklistKeys {
@@ -151,7 +152,7 @@ void linklist_keys_put(LinklistKeys *keys, void *object, t_llelem *e) noexcept
         }
     }
     // With no room the object goes unlisted: a miss, answered by a walk.
-    if ((keys->used + 1) * 2 > keys->slots.size() &&
+    if ((keys->used + 1) * 3 > keys->slots.size() * 2 &&
         !key_rehash(keys, keys->slots.empty() ? 64 : keys->slots.size() * 2))
         return;
     key_place(keys, object, e);
