@@ -575,15 +575,8 @@ void jpatchline_prefetchfree(t_object *cord, int32_t step) noexcept
         return;
     }
     obex_prefetch(&x->ob, 1);
-    // Outside a teardown a listed cord's ends are live boxes: read without the liveness check,
-    // whose own reads of a box not met yet would wait here, in a step meant only to ask.
-    const t_jpatcher *p = owner(x);
-    const bool ends_live = x->listed && p && !p->freeingboxes;
     for (t_object *box : {x->box1, x->box2}) {
-        t_object *held = nullptr;
-        if (!box) continue;
-        if (!ends_live) held = jbox_get_object(box);
-        else if (jbox_is_held(box)) held = reinterpret_cast<const t_jbox *>(box)->b_firstin;
+        t_object *held = box ? jbox_get_object(box) : nullptr;
         if (held && held != box) __builtin_prefetch(held);
     }
     linklist_prefetchelement(x->place.element, 1);
