@@ -3,8 +3,8 @@
    a box by id among 5,000, whether it is there or not, under 100 ns; and a patcher of N boxes
    and N cords should be made and freed in time linear in N: under 50 ms for 5,000 and under
    0.5 s for 40,000; freeing N boxes with N cords one box at a time should take time linear in
-   N: 40,000 within 8 times the figure of 5,000, taken in turns of one run. Each benchmark's
-   label or target line states its target. */
+   N: 40,000 within 8 times the figure of 5,000, taken in turns of one run, whether in list order
+   or scattered over the list. Each benchmark's label or target line states its target. */
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -88,7 +88,7 @@ BENCHMARK(BM_BoxesAndCords)
 // cords lie scattered over the patcher's cord list; then every box freed, one at a time, in
 // the patcher's box order. Only the freeing is timed; answers its thread's processor time in
 // seconds.
-double free_boxes_one_by_one(int n, std::vector<t_object *> &boxes)
+double free_boxes_one_by_one(int n, std::vector<t_object *> &boxes, bool scattered = false)
 {
     boxes.resize(static_cast<size_t>(n));
     t_object *patcher = benchpatcher_new();
@@ -101,6 +101,13 @@ double free_boxes_one_by_one(int n, std::vector<t_object *> &boxes)
     std::vector<t_object *> order;
     for (void *box = linklist_getindex(list, 0); box; linklist_next(list, box, &box))
         order.push_back(static_cast<t_object *>(box));
+    if (scattered) {
+        // Each box taken from wherever the stride lands, mostly far from either end of the list.
+        std::vector<t_object *> spread(order.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            spread[i] = order[(i * 7919 + order.size() / 2) % order.size()];
+        order.swap(spread);
+    }
     const double start = bench_thread_ns();
     free_in_order(order);
     const double took = (bench_thread_ns() - start) * 1e-9;
@@ -143,6 +150,30 @@ void BM_FreeBoxesOneByOneRatio(benchmark::State &state)
 ZOL_BENCH_TARGET(BM_FreeBoxesOneByOneRatio, "ratio <= 8");
 BENCHMARK(BM_FreeBoxesOneByOneRatio)
     ->Iterations(7)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The same in an order scattered over the list, as a selection deleted from a large patcher
+// is: the box list must give up a box from its middle without walking to it.
+void BM_FreeBoxesScatteredRatio(benchmark::State &state)
+{
+    std::vector<t_object *> boxes;
+    std::vector<double> small;
+    std::vector<double> large;
+    for (auto _ : state) {
+        small.push_back(free_boxes_one_by_one(5000, boxes, true));
+        large.push_back(free_boxes_one_by_one(40000, boxes, true));
+        state.SetIterationTime(small.back() + large.back());
+    }
+    const double small_median = bench_median(small);
+    const double large_median = bench_median(large);
+    state.counters["ms_5000"] = small_median * 1e3;
+    state.counters["ms_40000"] = large_median * 1e3;
+    state.counters["ratio"] = large_median / small_median;
+}
+ZOL_BENCH_TARGET(BM_FreeBoxesScatteredRatio, "ratio <= 8");
+BENCHMARK(BM_FreeBoxesScatteredRatio)
+    ->Iterations(5)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -46,6 +46,7 @@ t_linklist *make_list(int32_t lockkind, int32_t readonly)
     // The class does not clear new instances: every field is set here.
     x->count = 0;
     x->head = x->tail = nullptr;
+    x->keys = nullptr;
     x->readonly = readonly;
     x->lock = nullptr;
     x->lastfound = nullptr;
@@ -66,6 +67,8 @@ t_linklist *make_list(int32_t lockkind, int32_t readonly)
 void linklist_free(t_linklist *x) noexcept
 {
     linklist_clear(x);
+    linklist_keys_free(x->keys);
+    x->keys = nullptr;
     void *lock = x->lock;
     x->lock = nullptr;
     // A region in the list's own block goes with the block.
@@ -119,6 +122,8 @@ void fill_ahead(t_linklist *x, t_llelem *e, Ahead &ahead)
         if (!at->marked) ahead.objects[ahead.filled++] = at->object;
     }
     if (at) __builtin_prefetch(at);
+    // The removal of the furthest one will forget its key: that slot is seldom in the cache.
+    if (ahead.filled > 0) linklist_keys_prefetch(x->keys, ahead.objects[ahead.filled - 1]);
 }
 
 t_zol_err remove_object(t_linklist *x, void *object, bool keep, bool unique = false,
@@ -193,10 +198,14 @@ std::vector<t_llelem *> live_elements(t_linklist *x)
 }
 
 // An element's flags describe its object, so they travel with it.
-void exchange_objects(t_llelem *a, t_llelem *b)
+void exchange_objects(t_linklist *x, t_llelem *a, t_llelem *b)
 {
     std::swap(a->object, b->object);
     std::swap(a->flags, b->flags);
+    if (x->keys && a != b) {
+        if (a->object) linklist_keys_put(x->keys, a->object, a);
+        if (b->object) linklist_keys_put(x->keys, b->object, b);
+    }
 }
 
 // Bottom-up merge sort of a chain linked by next only; returns the new head.
@@ -611,6 +620,18 @@ int32_t linklist_chuckunique_ahead(t_linklist *x, void *object, void **ahead,
     return remove_object(x, object, true, true, &wanted) == ZOL_ERR_NONE ? wanted.filled : -1;
 }
 
+void linklist_keyobjects(t_linklist *x) noexcept
+{
+    if (!x) return;
+    ListLock lock(x, LockSide::write);
+    if (x->keys) return;
+    x->keys = linklist_keys_new();
+    if (!x->keys) return;
+    for (t_llelem *e = x->head; e; e = e->next) {
+        if (e->object) linklist_keys_put(x->keys, e->object, e);
+    }
+}
+
 t_atom_long linklist_chuckptr(t_linklist *x, t_llelem *element) noexcept
 {
     if (!x || !element) return ZOL_ERR_GENERIC;
@@ -685,6 +706,10 @@ t_zol_err linklist_substitute(t_linklist *x, void *object, void *replacement) no
     ListLock lock(x, LockSide::write);
     t_llelem *e = linklist_element_of(x, object);
     if (!e) return ZOL_ERR_GENERIC;
+    if (x->keys) {
+        linklist_keys_drop(x->keys, object, e);
+        linklist_keys_put(x->keys, replacement, e);
+    }
     e->object = replacement;
     return ZOL_ERR_NONE;
 }
@@ -701,7 +726,7 @@ void linklist_swap(t_linklist *x, t_atom_long a, t_atom_long b) noexcept
         if (index == b) second = e;
     }
     if (!first || !second || first->marked || second->marked) return;
-    exchange_objects(first, second);
+    exchange_objects(x, first, second);
 }
 
 void linklist_reverse(t_linklist *x) noexcept
@@ -736,7 +761,7 @@ void linklist_shuffle(t_linklist *x) noexcept
     ListLock lock(x, LockSide::write);
     std::vector<t_llelem *> all = live_elements(x);
     const auto n = static_cast<int32_t>(all.size());
-    for (int32_t i = 0; i < n; ++i) exchange_objects(all[i], all[rerand() % n]);
+    for (int32_t i = 0; i < n; ++i) exchange_objects(x, all[i], all[rerand() % n]);
 }
 
 void linklist_sort(t_linklist *x, t_cmpfn compare) noexcept

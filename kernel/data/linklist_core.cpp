@@ -8,6 +8,11 @@
 
 #include "kernel/data/linklist_internal.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <new>
+#include <vector>
+
 constinit thread_local ListIteration *linklist_innermost = nullptr;
 
 namespace {
@@ -26,6 +31,7 @@ ListIteration *innermost_on(t_linklist *x)
 
 bool linklist_remove_element(t_linklist *x, t_llelem *e) noexcept
 {
+    if (x->keys && e->object) linklist_keys_drop(x->keys, e->object, e);
     ListIteration *mine = innermost_on(x);
     const bool visiting = mine && mine->current == e;
     const int32_t others = linklist_holds(e) - (visiting ? 1 : 0);
@@ -57,6 +63,143 @@ void linklist_sweep(t_linklist *x) noexcept
         linklist_unlink(x, e);
         linklist_free_element(e);
     }
+}
+
+/* The key table: linear probing over pointers, at most two thirds full (a long list's table is
+   seldom in the cache, so the smaller the better); removal shifts the rest of
+   the run back, so no tombstones pile up. An empty slot has no object. */
+
+struct LinklistKeys {
+    struct Slot {
+        void *object;
+        t_llelem *element;
+    };
+    std::vector<Slot> slots;
+    size_t used = 0;
+    unsigned shift = 64;
+};
+
+namespace {
+
+// Objects lie at a fixed stride in the heap: multiply, fold and multiply again, so they spread
+// over the whole table.
+size_t key_home(const LinklistKeys *k, const void *object)
+{
+    auto h = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(object));
+    h *= 0x9E3779B97F4A7C15ull;
+    h ^= h >> 29;
+    h *= 0x9E3779B97F4A7C15ull;
+    return static_cast<size_t>(h >> k->shift);
+}
+
+size_t key_next(const LinklistKeys *k, size_t i)
+{
+    return (i + 1) & (k->slots.size() - 1);
+}
+
+void key_place(LinklistKeys *k, void *object, t_llelem *e)
+{
+    size_t i = key_home(k, object);
+    for (; k->slots[i].object; i = key_next(k, i)) {
+        if (k->slots[i].object == object) {
+            k->slots[i].element = e;
+            return;
+        }
+    }
+    k->slots[i] = {object, e};
+    ++k->used;
+}
+
+bool key_rehash(LinklistKeys *k, size_t size)
+{
+    std::vector<LinklistKeys::Slot> old;
+    try {
+        old.swap(k->slots);
+        k->slots.assign(size, LinklistKeys::Slot{nullptr, nullptr});
+    } catch (...) {
+        k->slots.swap(old);
+        return false;
+    }
+    k->shift = 64 - static_cast<unsigned>(__builtin_ctzll(size));
+    k->used = 0;
+    for (const LinklistKeys::Slot &s : old) {
+        if (s.object) key_place(k, s.object, s.element);
+    }
+    return true;
+}
+
+}  // namespace
+
+LinklistKeys *linklist_keys_new() noexcept
+{
+    return new (std::nothrow) LinklistKeys;
+}
+
+void linklist_keys_free(LinklistKeys *keys) noexcept
+{
+    delete keys;
+}
+
+void linklist_keys_put(LinklistKeys *keys, void *object, t_llelem *e) noexcept
+{
+    if (!keys || !object) return;
+    if (!keys->slots.empty()) {
+        for (size_t i = key_home(keys, object); keys->slots[i].object; i = key_next(keys, i)) {
+            if (keys->slots[i].object == object) {
+                keys->slots[i].element = e;
+                return;
+            }
+        }
+    }
+    // With no room the object goes unlisted: a miss, answered by a walk.
+    if ((keys->used + 1) * 3 > keys->slots.size() * 2 &&
+        !key_rehash(keys, keys->slots.empty() ? 64 : keys->slots.size() * 2))
+        return;
+    key_place(keys, object, e);
+}
+
+void linklist_keys_drop(LinklistKeys *keys, void *object, const t_llelem *e) noexcept
+{
+    if (!keys || !object || keys->slots.empty()) return;
+    size_t i = key_home(keys, object);
+    for (; keys->slots[i].object != object; i = key_next(keys, i)) {
+        if (!keys->slots[i].object) return;
+    }
+    if (keys->slots[i].element != e) return;
+    for (size_t j = key_next(keys, i);; j = key_next(keys, j)) {
+        if (!keys->slots[j].object) break;
+        const size_t h = key_home(keys, keys->slots[j].object);
+        const bool movable = (j > i) ? (h <= i || h > j) : (h <= i && h > j);
+        if (movable) {
+            keys->slots[i] = keys->slots[j];
+            i = j;
+        }
+    }
+    keys->slots[i] = {nullptr, nullptr};
+    --keys->used;
+}
+
+t_llelem *linklist_keys_find(const LinklistKeys *keys, void *object) noexcept
+{
+    if (!keys || !object || keys->slots.empty()) return nullptr;
+    for (size_t i = key_home(keys, object);; i = key_next(keys, i)) {
+        const LinklistKeys::Slot &s = keys->slots[i];
+        if (!s.object) return nullptr;
+        if (s.object == object) return s.element;
+    }
+}
+
+void linklist_keys_prefetch(const LinklistKeys *keys, void *object) noexcept
+{
+    if (keys && object && !keys->slots.empty())
+        __builtin_prefetch(&keys->slots[key_home(keys, object)], 1);
+}
+
+void linklist_keys_clear(LinklistKeys *keys) noexcept
+{
+    if (!keys) return;
+    std::fill(keys->slots.begin(), keys->slots.end(), LinklistKeys::Slot{nullptr, nullptr});
+    keys->used = 0;
 }
 
 /* The lock and the chain, made and freed */

@@ -39,13 +39,16 @@ struct llelem {
     int32_t holds;  /* iterations holding the element; atomic */
 };
 
+struct LinklistKeys;
+
 struct linklist {
     t_object ob;
     int32_t count;        /* elements in the chain, marked ones included; changed under the
                              write side, read without a lock by linklist_getsize: atomic */
+    int32_t readonly;     /* kind 0: nonzero takes no lock; atomic, may switch at any time */
     t_llelem *head;
     t_llelem *tail;
-    int32_t readonly;     /* kind 0: nonzero takes no lock; atomic, may switch at any time */
+    LinklistKeys *keys;   /* object -> element, for lists that asked (linklist_keyobjects) */
     void *lock;           /* t_critical or t_systhread_rwlock by lockkind; null: no locking */
     t_llelem *lastfound;  /* cache of next, prev and last; readers write it too: atomic */
     int32_t flags;        /* ZOL_OBJ_FLAG_ bits */
@@ -53,6 +56,19 @@ struct linklist {
     int32_t pending;      /* some element is marked; atomic, peeked at without the lock */
     int32_t lockkind;     /* ZOL_LINKLIST_LOCK_, fixed at creation */
 };
+
+/* The key table of a keyed list: where each object's element is, so a list holding each object
+   once finds any of them without a walk. Changed under the write side only; each call ignores
+   a null table. A miss is no proof of absence (the table gives up when memory is short): the
+   caller then walks the chain. */
+LinklistKeys *linklist_keys_new() noexcept;  // null when memory is short
+void linklist_keys_free(LinklistKeys *keys) noexcept;
+void linklist_keys_put(LinklistKeys *keys, void *object, t_llelem *e) noexcept;
+// Forgets object only where it maps to e.
+void linklist_keys_drop(LinklistKeys *keys, void *object, const t_llelem *e) noexcept;
+t_llelem *linklist_keys_find(const LinklistKeys *keys, void *object) noexcept;
+void linklist_keys_prefetch(const LinklistKeys *keys, void *object) noexcept;
+void linklist_keys_clear(LinklistKeys *keys) noexcept;
 
 template <class T>
 T linklist_load_relaxed(T &field)
@@ -257,6 +273,7 @@ inline void linklist_attach_before(t_linklist *x, t_llelem *e, t_llelem *before)
     e->prev = before ? before->prev : x->tail;
     (e->prev ? e->prev->next : x->head) = e;
     (before ? before->prev : x->tail) = e;
+    if (x->keys && e->object) linklist_keys_put(x->keys, e->object, e);
 }
 
 inline void linklist_attach_after(t_linklist *x, t_llelem *e, t_llelem *after)
@@ -295,6 +312,7 @@ inline t_llelem *linklist_take_chain(t_linklist *x)
     linklist_store_relaxed(x->count, 0);
     linklist_store_relaxed(x->lastfound, (t_llelem *)nullptr);
     linklist_set_pending(x, 0);
+    linklist_keys_clear(x->keys);
     return chain;
 }
 
@@ -334,10 +352,17 @@ inline t_llelem *linklist_first_element_of(t_linklist *x, void *object)
 }
 
 // The element holding object, searched from both ends; for lists holding it at most once.
+// A keyed list answers from its table past the two ends, so a removal from the middle of a
+// long list does not walk it.
 inline t_llelem *linklist_unique_element_of(t_linklist *x, void *object)
 {
     if (!object) return nullptr;
     t_llelem *front = x->head, *back = x->tail;
+    if (x->keys) {
+        if (front && front->object == object) return front;
+        if (back && back->object == object) return back;
+        if (t_llelem *e = linklist_keys_find(x->keys, object)) return e;
+    }
     while (front && back) {
         if (front->object == object) return front;
         if (back->object == object) return back;

@@ -30,6 +30,11 @@ ZOL_INTERNAL t_zol_err linklist_chuckunique(t_linklist *x, void *object) ZOL_NOE
 ZOL_INTERNAL int32_t linklist_chuckunique_ahead(t_linklist *x, void *object, void **ahead,
                                                 int32_t count) ZOL_NOEXCEPT;
 
+/* Keeps a table of where each item is, for a list that holds each item at most once: taking
+   an item out by linklist_chuckunique then finds it at once wherever it lies. Costs a table
+   slot per item and a little on every insertion and removal; lasts as long as the list. */
+ZOL_INTERNAL void linklist_keyobjects(t_linklist *x) ZOL_NOEXCEPT;
+
 /* Takes the first item out of the list without freeing it, under one hold of the write side:
    false when the list is empty. A list being emptied item by item keeps, at every step, just
    the items still to come; items taken out during a walk of the list are not met again. */

@@ -338,6 +338,8 @@ void *patcher_new(t_symbol *, int32_t ac, t_atom *av) noexcept
     }
 
     x->boxlist = linklist_new();
+    // Boxes leave from anywhere in the list (freed, retyped, reordered): found without a walk.
+    linklist_keyobjects(x->boxlist);
     x->cordlist = linklist_new();
     x->viewlist = linklist_new();
     x->pvars = linklist_new();

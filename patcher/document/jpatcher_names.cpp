@@ -10,6 +10,7 @@
 #include "patcher/document/jpatcher_record.h"
 
 #include "app/shell/receiver/receiver_links.h"
+#include "kernel/data/linklist_internal.h"
 #include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
 #include "zol_attr.h"
@@ -183,6 +184,7 @@ t_zol_err jpatcher_swapboxlist(t_object *patcher, t_linklist *list) noexcept
     if (!x || !list) return ZOL_ERR_INVALID_PTR;
     if (x->boxlist) linklist_chuck(x->boxlist);
     x->boxlist = list;
+    linklist_keyobjects(list);
     return ZOL_ERR_NONE;
 }
 

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -188,6 +189,118 @@ TEST(Linklist, ChuckUniqueAheadPassesOverItemsTakenOutDuringAWalk)
     ASSERT_EQ(2, run.filled);
     EXPECT_EQ((std::vector<void *>{fake(2), fake(4)}), run.ahead);
     EXPECT_EQ((std::vector<void *>{fake(2), fake(4), fake(5)}), contents(run.list));
+}
+
+// A list that keeps where each item is must stay right through every call that moves items or
+// changes what an element holds: after each, every item is taken out in turn from the middle
+// outwards, the rest keeping their order, and taking one out twice fails the second time.
+void *chuck_third_during_visit(void *object, t_linklist *x)
+{
+    if (object == fake(2)) linklist_chuckunique(x, fake(3));  // held as the walk's next
+    return nullptr;
+}
+
+TEST(Linklist, KeyedListTakesOutTheRightItemAfterEveryChange)
+{
+    struct Case {
+        const char *name;
+        void (*change)(t_linklist *);
+    };
+    const Case cases[] = {
+        {"none", [](t_linklist *) {}},
+        {"swap", [](t_linklist *x) { linklist_swap(x, 1, 4); }},
+        {"shuffle", [](t_linklist *x) { linklist_shuffle(x); }},
+        {"substitute", [](t_linklist *x) { linklist_substitute(x, fake(3), fake(30)); }},
+        {"move", [](t_linklist *x) { linklist_movebeforeobjptr(x, fake(6), fake(2)); }},
+        {"rotate", [](t_linklist *x) { linklist_rotate(x, 2); }},
+        {"reverse", [](t_linklist *x) { linklist_reverse(x); }},
+        {"to back by chuck and insert",
+         [](t_linklist *x) {
+             linklist_chuckobject(x, fake(4));
+             linklist_insertindex(x, fake(4), 0);
+         }},
+        {"deleteindex", [](t_linklist *x) { linklist_deleteindex(x, 2); }},
+        {"insert before", [](t_linklist *x) { linklist_insertbeforeobjptr(x, fake(8), fake(5)); }},
+        {"removed while walked",
+         [](t_linklist *x) { linklist_funall(x, as_method(chuck_third_during_visit), x); }},
+        {"clear and refill",
+         [](t_linklist *x) {
+             linklist_clear(x);
+             for (void *object : fakes(7)) linklist_append(x, object);
+         }},
+        {"keyed late", [](t_linklist *) {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ListGuard list{linklist_new()};
+        linklist_flags(list.x, ZOL_OBJ_FLAG_DATA);
+        const bool late = std::string(c.name) == "keyed late";
+        if (!late) linklist_keyobjects(list.x);
+        for (void *object : fakes(7)) linklist_append(list.x, object);
+        if (late) linklist_keyobjects(list.x);
+        c.change(list.x);
+        std::vector<void *> want = contents(list.x);
+        ASSERT_FALSE(want.empty());
+        while (!want.empty()) {
+            const size_t middle = want.size() / 2;
+            void *gone = want[middle];
+            ASSERT_EQ(ZOL_ERR_NONE, linklist_chuckunique(list.x, gone));
+            want.erase(want.begin() + static_cast<ptrdiff_t>(middle));
+            ASSERT_EQ(want, contents(list.x));
+            EXPECT_EQ(static_cast<t_atom_long>(want.size()), linklist_getsize(list.x));
+            EXPECT_EQ(ZOL_ERR_GENERIC, linklist_chuckunique(list.x, gone));
+        }
+        void *last = fake(77);
+        linklist_last(list.x, &last);
+        EXPECT_EQ(nullptr, last);
+    }
+}
+
+// An item listed twice in a keyed list: each removal takes out one of them, and the other is
+// still found afterwards, whichever went first.
+TEST(Linklist, KeyedListFindsAnItemListedTwice)
+{
+    for (const bool newer_first : {true, false}) {
+        SCOPED_TRACE(newer_first ? "newer first" : "older first");
+        ListGuard list{linklist_new()};
+        linklist_flags(list.x, ZOL_OBJ_FLAG_DATA);
+        linklist_keyobjects(list.x);
+        for (void *object : {fake(1), fake(2), fake(3), fake(2), fake(4)})
+            linklist_append(list.x, object);
+        linklist_deleteindex(list.x, newer_first ? 3 : 1);
+        EXPECT_EQ(newer_first ? (std::vector<void *>{fake(1), fake(2), fake(3), fake(4)})
+                              : (std::vector<void *>{fake(1), fake(3), fake(2), fake(4)}),
+                  contents(list.x));
+        EXPECT_EQ(ZOL_ERR_NONE, linklist_chuckunique(list.x, fake(2)));
+        EXPECT_EQ((std::vector<void *>{fake(1), fake(3), fake(4)}), contents(list.x));
+        EXPECT_EQ(ZOL_ERR_GENERIC, linklist_chuckunique(list.x, fake(2)));
+    }
+}
+
+// Many items, taken out from the middle in a scattered order: the table grows, and its runs
+// shift back on every removal, so each item must still lead to its own element.
+TEST(Linklist, KeyedListTakesOutThousandsInScatteredOrder)
+{
+    const int n = 5000;
+    ListGuard list{linklist_new()};
+    linklist_flags(list.x, ZOL_OBJ_FLAG_DATA);
+    linklist_keyobjects(list.x);
+    std::vector<void *> order = fakes(n);
+    for (void *object : order) linklist_append(list.x, object);
+    std::vector<bool> listed(static_cast<size_t>(n) + 1, true);
+    for (int i = 0; i < n; ++i) {
+        const auto k = static_cast<size_t>((int64_t{i} * 7919 + n / 2) % n) + 1;
+        ASSERT_EQ(ZOL_ERR_NONE, linklist_chuckunique(list.x, fake(k))) << k;
+        listed[k] = false;
+        if (i % 997 == 0) {
+            std::vector<void *> want;
+            for (size_t j = 1; j <= static_cast<size_t>(n); ++j) {
+                if (listed[j]) want.push_back(fake(j));
+            }
+            ASSERT_EQ(want, contents(list.x));
+        }
+    }
+    EXPECT_EQ(0, linklist_getsize(list.x));
 }
 
 struct Keyed {

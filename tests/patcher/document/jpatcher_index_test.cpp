@@ -146,6 +146,51 @@ TEST_F(PatcherIndexChurn, RestoreIntoAFilledPatcherKeepsOldEntriesAndFindsNew)
     EXPECT_EQ(first, jpatcher_findcord(p, restored[0], 0, restored[1], 0));
 }
 
+std::vector<t_object *> boxes_in_order(t_object *p)
+{
+    std::vector<t_object *> all;
+    t_linklist *list = jpatcher_boxlist(p);
+    for (void *box = linklist_getindex(list, 0); box; linklist_next(list, box, &box))
+        all.push_back(static_cast<t_object *>(box));
+    return all;
+}
+
+// Boxes moved in the drawing order (taken out and put back, or exchanged with a neighbour),
+// then freed one by one from the middle of the list: each time exactly that box leaves, the
+// others keep their order and count, and its cords go with it.
+TEST_F(PatcherIndexChurn, BoxesFreedFromTheMiddleAfterReorderingLeaveTheRestInOrder)
+{
+    p = patcher();
+    std::vector<t_object *> boxes;
+    for (int i = 0; i < 40; ++i) {
+        const std::string id = id_of(i);
+        boxes.push_back(make_box(p, "zptest " + id, i * 10.0, 0.0, id.c_str()));
+        ASSERT_NE(nullptr, boxes.back());
+    }
+    for (int i = 0; i + 1 < 40; ++i) {
+        ASSERT_EQ(ZOL_ERR_NONE,
+                  send_typed(p, "connect", {obj_atom(boxes[i]), long_atom(0),
+                                            obj_atom(boxes[(i * 7 + 3) % 40]), long_atom(0)}));
+    }
+    for (int i : {5, 17, 30}) object_method(boxes[i], gensym("sendtoback"));
+    for (int i : {8, 21}) object_method(boxes[i], gensym("bringforward"));
+    for (int i : {12, 33}) object_method(boxes[i], gensym("sendbackward"));
+    std::vector<t_object *> want = boxes_in_order(p);
+    ASSERT_EQ(40u, want.size());
+    while (!want.empty()) {
+        t_object *gone = want[want.size() / 2];
+        want.erase(want.begin() + static_cast<ptrdiff_t>(want.size() / 2));
+        object_free(gone);
+        ASSERT_EQ(want, boxes_in_order(p));
+        EXPECT_EQ(static_cast<t_atom_long>(want.size()), linklist_getsize(jpatcher_boxlist(p)));
+        t_linklist *cords = jpatcher_cordlist(p);
+        for (void *cord = linklist_getindex(cords, 0); cord; linklist_next(cords, cord, &cord)) {
+            EXPECT_NE(gone, jpatchline_get_box1(static_cast<t_object *>(cord)));
+            EXPECT_NE(gone, jpatchline_get_box2(static_cast<t_object *>(cord)));
+        }
+    }
+}
+
 }  // namespace
 
 }  // namespace jpatcher_index_test
