@@ -116,6 +116,8 @@ public:
     PatcherFrameComponent(const PatcherFrameComponent &) = delete;
     PatcherFrameComponent &operator=(const PatcherFrameComponent &) = delete;
 
+    // Tests: 1 the window is in a resize by the user, 0 it is not, -1 ask the mouse.
+    static void setResizeLoopForTests(int state);
     // Layout. A drawerWidth of 0 keeps the drawer's width.
     void relayout(int drawerWidth);
     void paint(juce::Graphics &) override {}
