@@ -209,6 +209,7 @@ private:
     void placeClickScreen();
     void animateWindowToFit();
     void keepScrollForDrawer();
+    bool scrolledSinceDrawerOpened() const;
     void settleBars(juce::ComponentAnimator &animator);
     bool isWindowFullScreen() const;
 
@@ -231,6 +232,7 @@ private:
     juce::Rectangle<int> contentScreenBounds;
     bool drawerInside = false;
     juce::Point<int> savedViewPosition, viewPositionAfterOpen;
+    bool scrollBackOnClose = false;  // decided as the drawer starts to close
     std::unique_ptr<PatcherFrameClickScreenComponent> clickScreen;
     std::unique_ptr<SaveByNameComponent> saveByNameComponent;
     std::array<int32_t, 4> clickScreenLeaves{};

@@ -6,6 +6,9 @@
 
 #include "tests/ui/windows/drawer_view.h"
 
+#include "tests/ui/patcherview/canvas_fixture.h"
+#include "ui/patcherview/patcher_viewport.h"
+
 #include "ui/windows/drawer.h"
 #include "ui/windows/patcherframe.h"
 
@@ -194,6 +197,55 @@ TEST_F(FrameDrawerTest, InFullScreenTheDrawerAlwaysOpensInsideTheWindow)
     EXPECT_TRUE(frame->isDrawerInside());
     EXPECT_EQ(width, frame->getWidth());
     EXPECT_EQ(width - 400, view.canvas.getWidth());
+}
+
+// A drawer opening inside the window scrolls the narrowed canvas to its selected box; closing
+// scrolls back, unless the user scrolled meanwhile.
+TEST_F(FrameDrawerTest, ADrawerInsideTheWindowScrollsToTheSelectionAndClosingScrollsBack)
+{
+    struct Case {
+        const char *name;
+        bool userScrolls;
+    };
+    for (const Case c : {Case{"left alone", false}, Case{"scrolled by the user", true}}) {
+        SCOPED_TRACE(c.name);
+        patcher_fixture::test_class();
+        t_object *patcher = static_cast<t_object *>(
+            object_new_typed(gensym("nobox"), gensym("jpatcher"), 0, nullptr));
+        canvas_fixture::TestView *canvasView = canvas_fixture::make_view();
+        {
+            t_object *box = patcher_fixture::make_box(patcher, "zptest", 900, 40);
+            auto canvas = std::make_unique<PatcherComponent>(patcher, &canvasView->ob);
+            canvas->setSize(500, 300);
+            canvas->updateCanvasSize();
+            canvas->addBoxComponent(box);
+            ASSERT_NE(nullptr, canvas->findBoxComponent(box));
+            canvas->getSelectedBoxes().addToSelection(canvas->findBoxComponent(box));
+            View view;
+            view.x->canvas = canvas.get();
+            PatcherViewport *viewport = canvas->getViewport();
+            const juce::Point<int> start = viewport->getViewPosition();
+            const int x = area().getRight() - 10 - 100 - 500;  // 100 pixels of room
+            PatcherFrameComponent &f = openAt(view, {x, 100, 500, 300});
+            ASSERT_TRUE(f.isDrawerInside());
+            ASSERT_EQ(100, canvas->getWidth());
+            const juce::Point<int> afterOpen = viewport->getViewPosition();
+            EXPECT_GT(afterOpen.x, start.x);  // the box, right of the narrowed view, comes in
+            juce::Point<int> scrolled = afterOpen;
+            if (c.userScrolls) {
+                scrolled = {afterOpen.x / 2, 0};  // a place the wide canvas can show too
+                viewport->setViewPosition(scrolled);
+                scrolled = viewport->getViewPosition();
+            }
+            f.closeDrawer();
+            ASSERT_TRUE(settled());
+            EXPECT_EQ(500, canvas->getWidth());
+            EXPECT_EQ(c.userScrolls ? scrolled : start, viewport->getViewPosition());
+            frame.reset();
+        }
+        object_free(canvasView);
+        object_free(patcher);
+    }
 }
 
 }  // namespace patcherframe_drawer_test
