@@ -15,6 +15,28 @@ void HierarchicalListBoxModel::drawDisclosureTriangle(juce::Graphics &g, int hei
     g.fillPath(p);
 }
 
+void paint_listrow_text(juce::Graphics &g, int width, int height, juce::Colour fill,
+                        const juce::Image *icon, const juce::String &main, juce::Colour mainColour,
+                        const juce::String &secondary, juce::Colour secondaryColour,
+                        const juce::Font &font)
+{
+    g.fillAll(fill);
+    constexpr int iconLeft = 4, iconSize = 14;
+    if (icon && icon->isValid())
+        g.drawImageWithin(*icon, iconLeft, (height - iconSize) / 2, iconSize, iconSize,
+                          juce::RectanglePlacement::centred);
+    const int x = iconLeft + iconSize + 4;
+    g.setFont(font);
+    g.setColour(mainColour);
+    const int mainWidth = std::min(width - x, font.getStringWidth(main) + 1);
+    g.drawText(main, x, 0, std::max(0, mainWidth), height, juce::Justification::centredLeft, true);
+    if (secondary.isEmpty()) return;
+    g.setColour(secondaryColour);
+    const int sx = x + mainWidth;
+    g.drawText(" - " + secondary, sx, 0, std::max(0, width - sx), height,
+               juce::Justification::centredLeft, true);
+}
+
 HierarchicalListBox::HierarchicalListBox(const juce::String &name, HierarchicalListBoxModel *m)
     : juce::ListBox(name, nullptr), model(m)
 {

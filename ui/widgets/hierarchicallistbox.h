@@ -45,6 +45,13 @@ public:
     static void drawDisclosureTriangle(juce::Graphics &g, int height, bool open, juce::Colour colour);
 };
 
+// A list row: fill, the icon when there is one, the main text, then the secondary text after
+// " - " in its own colour.
+ZOL_INTERNAL void paint_listrow_text(juce::Graphics &g, int width, int height, juce::Colour fill,
+                                     const juce::Image *icon, const juce::String &main,
+                                     juce::Colour mainColour, const juce::String &secondary,
+                                     juce::Colour secondaryColour, const juce::Font &font);
+
 // One row of the flattened list.
 struct ZOL_INTERNAL HierarchicalListRow {
     enum Kind { headerRow, entryRow, showMoreRow } kind;

@@ -237,6 +237,14 @@ t_atom_long drawercontroller_defaultwidth(void) noexcept
     return defaultWidth;
 }
 
+t_object *drawercontroller_new(t_object *view) noexcept
+{
+    drawercontroller_initclass();
+    t_atom a;
+    atom_setobj(&a, view);
+    return static_cast<t_object *>(object_new_typed(gensym("nobox"), gensym("drawercontroller"), 1, &a));
+}
+
 void drawercontroller_tabclicked(t_object *c, t_symbol *tab) noexcept
 {
     DrawerController *x = controller(c);

@@ -32,6 +32,9 @@ ZOL_INTERNAL t_drawercontroller_makers *drawercontroller_makers(void) ZOL_NOEXCE
    and help patchers showing the drawer; a second call does nothing. */
 ZOL_INTERNAL void drawercontroller_initclass(void) ZOL_NOEXCEPT;
 
+/* A controller for view, registering the class first when needed; null when none can be had. */
+ZOL_INTERNAL t_object *drawercontroller_new(t_object *view) ZOL_NOEXCEPT;
+
 /* Offers the click to the patcher's associated object first ("drawertabclicked"), else opens
    the tab's panel. */
 ZOL_INTERNAL void drawercontroller_tabclicked(t_object *controller, t_symbol *tab) ZOL_NOEXCEPT;

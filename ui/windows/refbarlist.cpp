@@ -129,21 +129,10 @@ void refbar::paintEntryRow(void *s, int row, juce::Graphics &g, int width, int h
 {
     const juce::Colour fill = selected ? theme("inspector_selectedrow")
                                        : theme(row % 2 ? "inspector_background" : "refbar_stripe2");
-    g.fillAll(fill);
     const RefbarEntryTexts texts = getEntryTexts(s, row);
-    // No file-kind icons are drawn yet: the text starts where the icon would end.
-    const int x = 22;
-    juce::Font font = getRegularFont();
-    g.setFont(font);
-    g.setColour(theme("zolwindow_text"));
-    const int mainWidth = std::min(width - x, font.getStringWidth(texts.main) + 1);
-    g.drawText(texts.main, x, 0, std::max(0, mainWidth), height, juce::Justification::centredLeft,
-               true);
-    if (texts.secondary.isEmpty()) return;
-    g.setColour(theme("zolwindow_posttext"));
-    const int sx = x + mainWidth;
-    g.drawText(" - " + texts.secondary, sx, 0, std::max(0, width - sx), height,
-               juce::Justification::centredLeft, true);
+    // No file-kind icons exist yet: the row keeps the icon's room empty.
+    paint_listrow_text(g, width, height, fill, nullptr, texts.main, theme("zolwindow_text"),
+                       texts.secondary, theme("zolwindow_posttext"), getRegularFont());
 }
 
 void refbar::paintSectionHeader(void *s, juce::Graphics &g, int width, int height, bool open)

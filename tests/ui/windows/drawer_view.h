@@ -138,10 +138,7 @@ struct View {
         x->canvas = &canvas;
         x->notes = &notes;
         x->opened = nullptr;
-        t_atom me;
-        atom_setobj(&me, &x->ob);
-        controller = static_cast<t_object *>(
-            object_new_typed(gensym("nobox"), gensym("drawercontroller"), 1, &me));
+        controller = drawercontroller_new(&x->ob);
         x->drawercontroller = controller;
     }
     ~View()

@@ -315,6 +315,28 @@ TEST_F(ListTest, AHeaderNarrowerThan27PixelsShowsNoTitle)
     }
 }
 
+TEST_F(ListTest, TheTitleAfterTheNameIsPaintedInThePostTextColour)
+{
+    const Colours colours;
+    Refbar bar;
+    bar.addSection("s", "S", {{1, "metro", nullptr, "object", "Output a bang", nullptr},
+                              {1, "counter", nullptr, "object", nullptr, nullptr}});
+    refbar model(bar.object());
+    struct Case {
+        int n;
+        bool titled;
+    };
+    for (const Case c : {Case{0, true}, Case{1, false}}) {
+        SCOPED_TRACE(c.n);
+        juce::Image image(juce::Image::ARGB, 300, 22, true);
+        juce::Graphics g(image);
+        model.paintEntryRow(model.getSection(0), c.n, g, 300, 22, false);
+        const int textLeft = 22 + juce::Font(12.0f).getStringWidth(c.titled ? "metro" : "counter");
+        EXPECT_EQ(c.titled, count_colour(image, colours.text, textLeft, 300) > 0);
+        EXPECT_EQ(0, count_colour(image, colours.text, 0, textLeft - 2));  // the name is not
+    }
+}
+
 TEST_F(ListTest, TheDragDescriptionNamesOnlyThisProcesssDragObject)
 {
     Refbar bar;
