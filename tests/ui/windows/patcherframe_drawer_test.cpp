@@ -199,6 +199,23 @@ TEST_F(FrameDrawerTest, InFullScreenTheDrawerAlwaysOpensInsideTheWindow)
     EXPECT_EQ(width - 400, view.canvas.getWidth());
 }
 
+TEST_F(FrameDrawerTest, WithoutControllerTheDrawerOpensEmptyAndADragGivesItAWidth)
+{
+    View view;
+    view.x->drawercontroller = nullptr;
+    PatcherFrameComponent &f = openAt(view, {100, 120, 500, 300});
+    EXPECT_TRUE(f.isDrawerOpen());
+    EXPECT_EQ(503, f.getWidth());
+    EXPECT_EQ(0, f.getDrawer()->getWidth());
+    EXPECT_EQ(500, view.canvas.getWidth());
+    drawer_view::drag(*f.getDivider(), -120);
+    EXPECT_EQ(120, f.getDrawer()->getWidth());
+    EXPECT_EQ(380, view.canvas.getWidth());
+    EXPECT_TRUE(f.isDrawerOpen());
+    EXPECT_EQ(120, f.getDrawer()->getStoredWidth());
+    EXPECT_EQ(400, drawercontroller_defaultwidth());
+}
+
 // A drawer opening inside the window scrolls the narrowed canvas to its selected box; closing
 // scrolls back, unless the user scrolled meanwhile.
 TEST_F(FrameDrawerTest, ADrawerInsideTheWindowScrollsToTheSelectionAndClosingScrollsBack)
