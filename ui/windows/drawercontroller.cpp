@@ -37,7 +37,7 @@ t_atom_long newPatcherShowsDrawer = 1, helpPatcherShowsDrawer = 1;
 
 constexpr int tabCount = 7;
 t_symbol *tabNames[tabCount];
-enum { inspectorTab, referenceTab, consoleTab };
+enum { inspectorTab, referenceTab, consoleTab, lessonsTab, snapshotsTab, mappingsTab, searchTab };
 
 DrawerController *controller(t_object *x)
 {
@@ -299,7 +299,7 @@ void drawercontroller_openreference(t_object *c) noexcept
             x->referenceView = static_cast<t_object *>(object_method(window, gensym("makepatcherview"), reinterpret_cast<void *>(1)));
         }
     }
-    x->activeViewName = gensym("Reference");
+    x->activeViewName = tabNames[referenceTab];
     if (x->referenceView) show(x, x->referenceView);
     else object_method(x->view, gensym("deactivatedrawerview"), x->view);
 }
@@ -317,7 +317,7 @@ void drawercontroller_opensearch(t_object *c) noexcept
 {
     DrawerController *x = controller(c);
     if (!x || !x->view) return;
-    x->activeViewName = gensym("Search");
+    x->activeViewName = tabNames[searchTab];
     if (!x->searchView && makers.searchview) x->searchView = makers.searchview();
     show(x, x->searchView);
 }
@@ -336,7 +336,7 @@ void drawercontroller_openmappings(t_object *c) noexcept
         }
     }
     if (!x->mappingsView) return;
-    x->activeViewName = gensym("Mappings");
+    x->activeViewName = tabNames[mappingsTab];
     show(x, x->mappingsView);
 }
 
