@@ -116,6 +116,8 @@ public:
     PatcherFrameComponent(const PatcherFrameComponent &) = delete;
     PatcherFrameComponent &operator=(const PatcherFrameComponent &) = delete;
 
+    // Tests: 1 the window is in a resize by the user, 0 it is not, -1 ask the mouse.
+    static void setResizeLoopForTests(int state);
     // Layout. A drawerWidth of 0 keeps the drawer's width.
     void relayout(int drawerWidth);
     void paint(juce::Graphics &) override {}
@@ -212,6 +214,7 @@ private:
     void placeClickScreen();
     void animateWindowToFit();
     void keepScrollForDrawer();
+    bool scrolledSinceDrawerOpened() const;
     void settleBars(juce::ComponentAnimator &animator);
     bool isWindowFullScreen() const;
 
@@ -234,6 +237,7 @@ private:
     juce::Rectangle<int> contentScreenBounds;
     bool drawerInside = false;
     juce::Point<int> savedViewPosition, viewPositionAfterOpen;
+    bool scrollBackOnClose = false;  // decided as the drawer starts to close
     std::unique_ptr<PatcherFrameClickScreenComponent> clickScreen;
     std::unique_ptr<SaveByNameComponent> saveByNameComponent;
     std::array<int32_t, 4> clickScreenLeaves{};

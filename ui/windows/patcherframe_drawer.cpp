@@ -45,10 +45,20 @@ void PatcherFrameComponent::keepScrollForDrawer()
         const juce::Rectangle<double> area = selected_area(*canvas);
         if (!area.isEmpty()) canvas->scrollRectToVisible(area.expanded(selectionMargin), false);
         viewPositionAfterOpen = viewport->getViewPosition();
-    } else if (!drawerOpen && viewport->getViewPosition() == viewPositionAfterOpen) {
+    } else if (!drawerOpen && scrollBackOnClose) {
+        scrollBackOnClose = false;
         viewport->setViewPosition(savedViewPosition);
         canvas->updateCanvasSize();
     }
+}
+
+// Asked as the drawer starts to close: the canvas widening while it closes moves the scroll
+// position too, and that is no scroll by the user.
+bool PatcherFrameComponent::scrolledSinceDrawerOpened() const
+{
+    auto *canvas = dynamic_cast<PatcherComponent *>(patcherComponent.getComponent());
+    PatcherViewport *viewport = canvas ? canvas->getViewport() : nullptr;
+    return !viewport || viewport->getViewPosition() != viewPositionAfterOpen;
 }
 
 void PatcherFrameComponent::openDrawer(juce::Component *content)
@@ -79,6 +89,7 @@ void PatcherFrameComponent::closeDrawer()
 {
     if (!drawer || !drawerOpen) return;
     finishFrameAnimation();
+    scrollBackOnClose = drawerInside && !scrolledSinceDrawerOpened();
     changingElement = drawer.get();
     drawerOpen = false;
     animateWindowToFit();

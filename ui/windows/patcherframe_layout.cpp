@@ -15,18 +15,24 @@ juce::ComponentPeer *peer_of(const juce::Component *frame)
     return frame->getTopLevelComponent()->getPeer();
 }
 
-// The user drags the window's edge with Ctrl held: the drawer takes the change.
-bool resizing_with_ctrl(const juce::Component *frame)
+// Linux has no interactive resize loop to ask about: the window counts as in one while a mouse
+// button is held and the press is not on something inside the frame (the divider's drag, say).
+int resizeLoopOverride = -1;
+
+bool in_resize_loop(const juce::Component *frame)
 {
-    const juce::ModifierKeys mods = juce::ModifierKeys::getCurrentModifiersRealtime();
-    if (!mods.isCtrlDown() || !mods.isLeftButtonDown()) return false;
+    if (resizeLoopOverride >= 0) return resizeLoopOverride != 0;
+    if (!juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown()) return false;
     juce::Component *under = juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse();
-    const juce::Component *top = frame->getTopLevelComponent();
-    return under && (under == top || top->isParentOf(under)) && !frame->isParentOf(under) &&
-           under != frame;
+    return !under || (under != frame && !frame->isParentOf(under));
 }
 
 }  // namespace
+
+void PatcherFrameComponent::setResizeLoopForTests(int state)
+{
+    resizeLoopOverride = state;
+}
 
 void PatcherFrameComponent::resized()
 {
@@ -64,7 +70,9 @@ void PatcherFrameComponent::relayout(int drawerWidth)
     if (kiosk) T = L = R = Bo = 0;
 
     bool keepContent = contentAnimating, storeWidth = false;
-    if (peer && open && resizing_with_ctrl(this)) keepContent = storeWidth = true;
+    if (peer && open && in_resize_loop(this) &&
+        juce::ModifierKeys::currentModifiers.isCtrlDown())
+        keepContent = storeWidth = true;
 
     int cw = 0;
     const int ch = frameHeight - bars - Bo - T;
