@@ -101,6 +101,29 @@ t_symbol *rectAttribute(t_object *view)
     return gensym(presentation ? "presentation_rect" : "patching_rect");
 }
 
+void grow(Grow rule, double dw, double dh, double &w, double &h)
+{
+    switch (rule) {
+    case Grow::none: return;
+    case Grow::both:
+        w += dw;
+        h += dh;
+        return;
+    case Grow::aspect: {
+        const double ratio = h != 0 ? w / h : 0;
+        if (std::fabs(dw) > std::fabs(dh)) {
+            w += dw;
+            if (ratio != 0) h = w / ratio;
+        } else {
+            h += dh;
+            w = h * ratio;
+        }
+        return;
+    }
+    case Grow::width: w += dw; return;
+    }
+}
+
 double snapMargin()
 {
     return double(std::max<t_atom_long>(0, preferences_getlong("patcher_boxsnapmargin")));

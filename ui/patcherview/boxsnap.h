@@ -44,6 +44,11 @@ struct Result {
 ZOL_INTERNAL t_symbol *rectAttribute(t_object *view);
 // Works the step out; touches no box. Nothing with no anchor or both switches off.
 ZOL_INTERNAL Result snap(const Step &step);
+// How a box's size follows the edge changes: "nogrow", "growboth", "growy" (aspect kept,
+// following the larger change), else the width alone.
+enum class Grow { none, both, aspect, width };
+ZOL_INTERNAL void grow(Grow rule, double dw, double dh, double &w, double &h);
+
 // The margin preference: a long, negatives as 0.
 ZOL_INTERNAL double snapMargin();
 

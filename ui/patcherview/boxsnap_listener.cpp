@@ -65,27 +65,6 @@ bool isDragged(PatcherComponent *canvas, BoxComponent *c)
     return false;
 }
 
-// The new size of a box by its growing rules; w and h start as they are.
-void grow(t_object *box, double dw, double dh, double &w, double &h)
-{
-    if (object_attr_getlong(box, gensym("nogrow"))) return;
-    if (object_attr_getlong(box, gensym("growboth"))) {
-        w += dw;
-        h += dh;
-    } else if (object_attr_getlong(box, gensym("growy"))) {
-        const double ratio = h != 0 ? w / h : 0;
-        if (std::fabs(dw) > std::fabs(dh)) {
-            w += dw;
-            if (ratio != 0) h = w / ratio;
-        } else {
-            h += dh;
-            w = h * ratio;
-        }
-    } else {
-        w += dw;
-    }
-}
-
 void apply(PatcherComponent *canvas, const boxsnap::Result &r, t_symbol *which)
 {
     t_object *patcher = canvas->getPatcher();
@@ -95,7 +74,11 @@ void apply(PatcherComponent *canvas, const boxsnap::Result &r, t_symbol *which)
         t_object *box = c->getObject();
         const auto now = rectOf(box, which);
         double rect[4] = {now.getX() + r.dx1, now.getY() + r.dy1, now.getWidth(), now.getHeight()};
-        grow(box, r.dx2 - r.dx1, r.dy2 - r.dy1, rect[2], rect[3]);
+        const auto rule = object_attr_getlong(box, gensym("nogrow"))     ? boxsnap::Grow::none
+                          : object_attr_getlong(box, gensym("growboth")) ? boxsnap::Grow::both
+                          : object_attr_getlong(box, gensym("growy"))    ? boxsnap::Grow::aspect
+                                                                         : boxsnap::Grow::width;
+        boxsnap::grow(rule, r.dx2 - r.dx1, r.dy2 - r.dy1, rect[2], rect[3]);
         if (c->getProperties().contains(startFontsize) && controller)
             jpatchercontroller_setboxrect_values(controller, box, which, rect, 2);
         else
