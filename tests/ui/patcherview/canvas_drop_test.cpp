@@ -242,7 +242,11 @@ TEST_F(CanvasDrop, FilesArriveInPatcherCoordinates)
     canvas->updateCanvasSize();
     canvas->scrollToPoint({100, 50}, false);
     ASSERT_EQ(juce::Point<double>(100, 50), pointOf({0, 0}));
-    canvas->filesDropped({"/tmp/a.wav"}, 10, 10);
+    // Made and destroyed by inline code alone, so the toolkit's leak count stays in one place.
+    juce::Array<juce::String> names;
+    names.add("/tmp/a.wav");
+    const juce::StringArray files(names);
+    canvas->filesDropped(files, 10, 10);
     const Delivered &d = delivered();
     EXPECT_EQ("files", d.message);
     EXPECT_EQ(p, d.recipient);
