@@ -233,7 +233,8 @@ void SizingPatcherComponentListener::boxesMoved(PatcherComponent *c)
     auto atoms = atomsOf(dragged);
     t_object *anchor = nullptr;
     if (!byMouse) {
-        anchor = dragged.front()->getObject();
+        // The canvas lists the boxes last selected first.
+        anchor = dragged.back()->getObject();
     } else {
         BoxComponent *under = c->getHoverBox();
         if (!under) return;
@@ -273,7 +274,7 @@ void SizingPatcherComponentListener::boxesSized(PatcherComponent *c)
     auto *under = juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse();
     if (auto *handle = dynamic_cast<BoxSizingComponent *>(under))
         if (isDragged(c, handle->getBoxComponent())) ac = handle->getBoxComponent();
-    if (!ac) ac = dragged.front();
+    if (!ac) ac = dragged.back();
     t_object *anchor = ac->getObject();
     t_object *patcher = c->getPatcher();
     t_object *view = c->getView();

@@ -67,7 +67,7 @@ void MyBubbleMessageComponent::dismiss()
 void MyBubbleMessageComponent::paint(juce::Graphics &g)
 {
     MyBubbleComponent::paint(g);
-    g.setColour(juce::Colours::black);
+    g.setColour(findColour(juce::BubbleComponent::backgroundColourId).contrasting(1.0f));
     g.setFont(juce::Font(textHeight));
     g.drawMultiLineText(text, bodyBounds.getX() + padding,
                         bodyBounds.getY() + padding + int(textHeight), bodyBounds.getWidth());

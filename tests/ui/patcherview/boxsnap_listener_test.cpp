@@ -5,6 +5,7 @@
    of moves, sizes and the initial window. */
 #include "canvas_fixture.h"
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,41 @@ TEST_F(SnapListener, MouseMoveLandsBesideANeighbourWithGuideAndBubble)
     const auto from = canvas->canvasToScreenPoint(152.5, 105);
     EXPECT_EQ(juce::Rectangle<int>(from.x - 10, from.y - 10, 70, 40), bubble->getTargetArea());
     EXPECT_EQ("before", text(jclue_text())) << "the bubble, not the clue window";
+    // Set ZOL_SCREENSHOT to a file name to keep the picture, the bubble laid over it.
+    if (const char *file = std::getenv("ZOL_SCREENSHOT")) {
+        const bool themed = jcolor_lookup(gensym("alignmentguide")) != nullptr;
+        const double magenta[4] = {0.9, 0.1, 0.6, 1};
+        if (!themed) jcolor_define(gensym("alignmentguide"), magenta, nullptr, 0, nullptr, nullptr);
+        const juce::Rectangle<int> area(0, 0, 400, 300);
+        juce::Image picture = canvas->createComponentSnapshot(area).convertedToFormat(juce::Image::ARGB);
+        // Box components do not paint their boxes yet: outline the boxes' rectangles.
+        for (t_object *box : {a, b}) {
+            const auto br = rectOf(box);
+            const auto host = canvas->mapFromPatcher({br[0], br[1]});
+            const auto r = juce::Rectangle<int>(host.x, host.y, int(br[2]), int(br[3]))
+                               .translated(-canvas->getLayerHost()->getLocalPoint(canvas.get(), juce::Point<int>()).x,
+                                           -canvas->getLayerHost()->getLocalPoint(canvas.get(), juce::Point<int>()).y);
+            for (int x = r.getX(); x < r.getRight(); ++x)
+                for (int y : {r.getY(), r.getBottom() - 1})
+                    if (picture.getBounds().contains(x, y)) picture.setPixelAt(x, y, juce::Colours::darkgrey);
+            for (int y = r.getY(); y < r.getBottom(); ++y)
+                for (int x : {r.getX(), r.getRight() - 1})
+                    if (picture.getBounds().contains(x, y)) picture.setPixelAt(x, y, juce::Colours::darkgrey);
+        }
+        const auto where = canvas->getLocalPoint(nullptr, bubble->getScreenPosition());
+        const juce::Image over = bubble->createComponentSnapshot(bubble->getLocalBounds());
+        for (int y = 0; y < over.getHeight(); ++y)
+            for (int x = 0; x < over.getWidth(); ++x)
+                if (picture.getBounds().contains(where.x + x, where.y + y))
+                    picture.setPixelAt(where.x + x, where.y + y,
+                                       picture.getPixelAt(where.x + x, where.y + y)
+                                           .overlaidWith(over.getPixelAt(x, y)));
+        juce::FileOutputStream out{juce::File(file)};
+        out.setPosition(0);
+        out.truncate();
+        juce::PNGImageFormat().writeImageToStream(picture, out);
+        if (!themed) jcolor_reset();
+    }
     canvas->endMoveBoxes();
     EXPECT_EQ(nullptr, sizing->getBubble());
     EXPECT_EQ(nullptr, sizing->verticalGuide()) << "a mouse gesture fades its guides at once";
@@ -186,6 +222,27 @@ TEST_F(SnapListener, KeyboardNudgeShowsExactAlignmentAndLingers)
     sizing->fadeGuides();
     EXPECT_EQ(nullptr, sizing->verticalGuide());
     EXPECT_FALSE(sizing->lingers());
+}
+
+// A nudge snaps around the first selected box, not the others.
+TEST_F(SnapListener, KeyboardNudgeAnchorsOnTheFirstSelectedBox)
+{
+    t_object *c = make_box(p, "zptest c", 600, 600);
+    canvas->addBoxComponent(c);
+    for (bool bFirst : {true, false}) {
+        SCOPED_TRACE(bFirst ? "b first" : "c first");
+        setRect(b, 100, 300, 50, 20);  // b's left edge on a's
+        setRect(c, 600, 600, 50, 20);
+        t_atom two[2];
+        atom_setobj(&two[0], bFirst ? b : c);
+        atom_setobj(&two[1], bFirst ? c : b);
+        canvas->setBoxSelection(2, two);
+        canvas->beginMoveBoxes(2, two, "Move", 0);
+        canvas->moveBoxesBy(0, 0);
+        EXPECT_EQ(bFirst, sizing->verticalGuide() != nullptr);
+        canvas->endMoveBoxes();
+        sizing->fadeGuides();
+    }
 }
 
 TEST_F(SnapListener, ClueWindowReportsMovesAndIsClearedAtTheEnd)
