@@ -198,6 +198,16 @@ TEST_F(SnapListener, MouseStepWithoutABoxUnderTheMouseDoesNothing)
     EXPECT_EQ("before", text(jclue_text()));
 }
 
+// Over a box that is not moved, the anchor is the moved box nearest the selection's corner.
+TEST_F(SnapListener, MouseOverAnUnselectedBoxAnchorsOnTheSelection)
+{
+    beginMove(b, true, false);
+    canvas->setHoverPart(PatcherComponent::hoverBox, canvas->findBoxComponent(a), 0);
+    canvas->moveBoxesBy(-47.5, 0);
+    EXPECT_DOUBLE_EQ(152, rectOf(b)[0]);
+    EXPECT_NE(nullptr, sizing->verticalGuide());
+}
+
 // A nudge moves nothing here, shows guides only for exact alignments, and they linger.
 TEST_F(SnapListener, KeyboardNudgeShowsExactAlignmentAndLingers)
 {
