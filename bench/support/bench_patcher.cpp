@@ -101,6 +101,10 @@ t_object *benchpatcher_plainview()
                                             offsetof(t_benchview, locked)));
         class_addattr(made, attr_offset_new("presentation", gensym("char"), 0, nullptr, nullptr,
                                             offsetof(t_benchview, presentation)));
+        class_addattr(made, attr_offset_new("gridsnap", gensym("char"), 0, nullptr, nullptr,
+                                            offsetof(t_benchview, gridsnap)));
+        class_addattr(made, attr_offset_new("snaptoobjects", gensym("char"), 0, nullptr, nullptr,
+                                            offsetof(t_benchview, snaptoobjects)));
         class_register(gensym("nobox"), made);
         return made;
     }();

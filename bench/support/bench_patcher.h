@@ -21,10 +21,11 @@ std::vector<t_object *> benchpatcher_addrows(t_object *patcher, int count, int p
 /* Connects n boxes into a ring, each outlet 0 to the next box's inlet 0. */
 void benchpatcher_connectring(t_object *patcher, t_object **boxes, int n);
 
-/* A view stand-in for canvases: its "locked" and "presentation" attributes, nothing else;
-   the caller frees it. */
+/* A view stand-in for canvases: its "locked", "presentation", "gridsnap" and "snaptoobjects"
+   attributes, nothing else; the caller frees it. */
 struct t_benchview {
     t_object ob;
     char locked, presentation;
+    char gridsnap, snaptoobjects;
 };
 t_object *benchpatcher_plainview();

@@ -3,6 +3,7 @@
 #include "ui/patcherview/scalingoverlay.h"
 #include "ui/patcherview/sizinghandle.h"
 #include "ui/patcherview/patchcord_hover.h"
+#include "ui/patcherview/boxsnap_listener.h"
 
 #include <algorithm>
 

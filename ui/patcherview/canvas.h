@@ -17,6 +17,7 @@
 #include "ui/patcherview/patcher_viewport.h"
 #include "ui/patcherview/selection_set.h"
 #include "ui/patcherview/viewtransform.h"
+#include "ui/widgets/dragrecipient.h"
 #include "zol_object.h"
 #include "zol_sched.h"
 
@@ -26,7 +27,7 @@ class BoxScalingComponent;
 class BoxSizingComponent;
 class CordRetraction;
 
-class ZOL_INTERNAL PatcherComponent : public juce::Component {
+class ZOL_INTERNAL PatcherComponent : public juce::Component, public DragRecipient {
 public:
     enum HoverKind { hoverNone = 0, hoverBox = 1, hoverInlet = 2, hoverOutlet = 3,
                      hoverCord = 5, hoverLockedCord = 6, hoverFrame = 7 };
@@ -295,6 +296,7 @@ public:
     const std::vector<BoxComponent *> &getBoxComponents() const { return boxComponents; }
     const std::vector<CordComponent *> &getCordComponents() const { return cordComponents; }
     int listenerCount() const { return static_cast<int>(listeners.size()); }
+    PatcherComponentListener *listenerAt(int index) const { return listeners.at(size_t(index)).get(); }
 
     // Layers from the bottom up.
     PatcherLayerComponent *backgroundBoxLayer = nullptr;
@@ -303,6 +305,18 @@ public:
     PatcherLayerComponent *decorationLayer = nullptr;
     PatcherLayerComponent *cordOverlayLayer = nullptr;
     PatcherLayerComponent *badgeLayer = nullptr;
+
+    // A drop target: items dragged over an unlocked view snap like boxes, under guides; drops
+    // arrive in patcher coordinates.
+    void adjustDropPosition(const SourceDetails &details, juce::Point<int> &position) override;
+    void itemDragExit(const SourceDetails &details) override;
+    void itemDropped(const SourceDetails &details) override;
+    void filesDropped(const juce::StringArray &files, int x, int y) override;
+    t_object *recipientObject() const override { return patcher; }
+    t_object *recipientContext() const override { return view; }
+    void deleteAlignmentGuides();
+    // The horizontal guide, then the vertical one.
+    std::unique_ptr<juce::Component> alignmentGuides[2];
 
 private:
     void dragRubberBand(juce::Point<int> at, const juce::ModifierKeys &mods);

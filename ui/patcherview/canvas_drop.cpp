@@ -1,0 +1,109 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The canvas as a drop target: its patcher receives the drops, with the view as context, at
+   patcher points; while an item is dragged over an unlocked view its position snaps to the
+   grid or lines up with a box, shown by a guide. Main thread. */
+#include <cmath>
+
+#include "patcher/document/jpatcher_boxqueries.h"
+#include "ui/patcherview/alignmentguide.h"
+#include "ui/patcherview/boxsnap.h"
+#include "ui/patcherview/canvas.h"
+#include "zol_atom.h"
+#include "zol_attr.h"
+#include "zol_patcheraccess.h"
+
+namespace {
+
+constexpr double alignThreshold = 3.0;
+
+juce::Rectangle<double> rectOf(t_object *box, t_symbol *which)
+{
+    double r[4] = {};
+    object_attr_getdouble_array(box, which, 4, r);
+    return {r[0], r[1], r[2], r[3]};
+}
+
+t_object *align(t_object *patcher, t_object *view, int mode, double *x, double *y)
+{
+    t_jpatcher_alignquery q{};
+    q.mode = mode;
+    q.tolerance = alignThreshold;
+    return jpatcher_findalignmentboxes(patcher, view, x, y, &q);
+}
+
+}  // namespace
+
+void PatcherComponent::deleteAlignmentGuides()
+{
+    alignmentGuides[0].reset();
+    alignmentGuides[1].reset();
+}
+
+void PatcherComponent::adjustDropPosition(const SourceDetails &details, juce::Point<int> &position)
+{
+    t_object *drag = jdrag_fromdescription(details.description);
+    if (drag && jdrag_matchdragrole(drag, gensym("color"))) return;
+    deleteAlignmentGuides();
+    if (viewFlag("locked")) return;
+    const auto start = mapToPatcher(layerHost->getLocalPoint(this, position));
+    double x = start.x, y = start.y;
+    const Snap snap = snapModes();
+    t_symbol *which = boxsnap::rectAttribute(view);
+    if (snap.object) {
+        double vx = x, vy = y, hx = x, hy = y;
+        // Lined up with a left edge: x moves; then with a top edge: y moves.
+        t_object *v = align(patcher, view, 1, &vx, &vy);
+        t_object *h = align(patcher, view, 2, &hx, &hy);
+        if (v) {
+            x = vx;
+            const double top = rectOf(v, which).getY();
+            alignmentGuideReplace(alignmentGuides[1], this, x, std::min(top, y), x,
+                                  std::max(top, y));
+        }
+        if (h) {
+            y = hy;
+            const double left = rectOf(h, which).getX();
+            alignmentGuideReplace(alignmentGuides[0], this, std::min(left, x), y,
+                                  std::max(left, x), y);
+        }
+        if (!v && !h && snap.grid) jpatcher_snappoint_togrid(patcher, &x, &y);
+    } else if (snap.grid) {
+        jpatcher_snappoint_togrid(patcher, &x, &y);
+    }
+    position = viewTransform->mapToComponent({x, y}, this);
+}
+
+void PatcherComponent::itemDragExit(const SourceDetails &details)
+{
+    DragRecipient::itemDragExit(details);
+    deleteAlignmentGuides();
+}
+
+void PatcherComponent::itemDropped(const SourceDetails &details)
+{
+    t_object *drag = jdrag_fromdescription(details.description);
+    juce::Point<int> at = details.localPosition;
+    adjustDropPosition(details, at);
+    if (drag) {
+        const auto screen = localPointToGlobal(at);
+        t_atom xy[2];
+        atom_setlong(&xy[0], screen.x);
+        atom_setlong(&xy[1], screen.y);
+        t_atom rv;
+        object_method_typed(drag, gensym("setglobalcoords"), 2, xy, &rv);
+    }
+    const auto p = mapToPatcher(layerHost->getLocalPoint(this, at));
+    const SourceDetails moved(details.description, details.sourceComponent.get(),
+                              {juce::roundToInt(p.x), juce::roundToInt(p.y)});
+    t_object *c = controller();
+    if (c) object_method(c, gensym("setpatcherview"), view);
+    dropToRecipient(moved);
+    if (c) object_method(c, gensym("setpatcherview"), nullptr);
+    deleteAlignmentGuides();
+}
+
+void PatcherComponent::filesDropped(const juce::StringArray &files, int x, int y)
+{
+    const auto p = mapToPatcher(layerHost->getLocalPoint(this, juce::Point<int>(x, y)));
+    dropFilesToRecipient(files, p.x, p.y);
+}
