@@ -76,7 +76,7 @@ bool PatcherComponent::boxMouseDown(const juce::MouseEvent &e, BoxComponent *box
     if (!alive) return false;
     if (part != 4) {
         PatcherComponent *top = topPatcherComponent();
-        if (top->editingCanvas && top->editingCanvas->editingBox && top->editingCanvas != this)
+        if (top->editingCanvas && top->editingCanvas->editingBox)
             top->editingCanvas->setEditingBox(nullptr);
     }
     if (boxHandles && !cord) return true;
