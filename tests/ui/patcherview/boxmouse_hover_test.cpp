@@ -3,6 +3,8 @@
    and the inspector button: placed, followed, painted, pressed and clicked. */
 #include "boxmouse_fixture.h"
 
+#include <cstdlib>
+
 #include "cord_double.h"
 #include "ui/patcherview/inspectorbutton.h"
 #include "ui/patcherview/viewtransform.h"
@@ -321,4 +323,64 @@ TEST_F(InspectorButton, ItIsPaintedOverTheBoxsLeftEdge)
 }
 
 }  // namespace boxmouse_hover_test
+}  // namespace
+
+namespace {
+namespace boxmouse_picture_test {
+
+using namespace boxmouse_fixture;
+
+using BoxPicture = BoxMouseTest;
+
+// The canvas after an Alt-drag of a copy and with the pointer over a box: the copy shows where
+// it was dropped and the original where it was; the button sits over the hovered box's left
+// edge. With ZOL_SHOT_DIR set the picture is also written there.
+TEST_F(BoxPicture, AnAltDragCopyAndTheInspectorButtonOnAHoveredBox)
+{
+    canvas->setSize(400, 200);
+    selectBoxes({a});
+    pressOn(a, 45, 30, alt);
+    dragOn(a, 45, 80, alt);
+    releaseOn(a, 45, 80, alt);
+    ASSERT_EQ(1, canvas->getSelectedBoxes().getNumSelected());
+    t_object *copy = canvas->getSelectedBoxes().getSelectedItem(0)->getObject();
+    ASSERT_NE(a, copy);
+    // The view relays the document's moves to the components; this stand-in view does not.
+    for (t_object *box : patcher_fixture::boxes_of(p)) comp(box)->updateBounds();
+    comp(c)->mouseMove(on(c, 245, 30, {}));
+    ASSERT_NE(nullptr, canvas->getInspectorButton());
+    const juce::Image shot = canvas->createComponentSnapshot(canvas->getLocalBounds(), true);
+    auto pixelAt = [&](double x, double y) {
+        const juce::Point<int> px = canvas->getLocalPoint(canvas->getLayerHost(), host(x, y));
+        return shot.getPixelAt(px.x, px.y);
+    };
+    // The copy's component sits where it was dropped, the original's where it was.
+    EXPECT_EQ(canvas->mapFromPatcher({20, 70}), comp(copy)->getPosition());
+    EXPECT_EQ(canvas->mapFromPatcher({20, 20}), comp(a)->getPosition());
+    // The button's face over c's left edge; nothing painted beside it, away from all boxes.
+    const juce::Colour face = pixelAt(220 + 7 - 0.8 * 18 + 9, 30 - 5);
+    EXPECT_GT(face.getAlpha(), 200);
+    EXPECT_LT(face.getBrightness(), 0.6f);
+    const juce::Colour background = pixelAt(100, 150);
+    EXPECT_NE(background, face);
+    EXPECT_EQ(background, pixelAt(200, 30));
+    EXPECT_EQ(background, pixelAt(100, 50));
+    if (const char *dir = std::getenv("ZOL_SHOT_DIR")) {
+        // Box components paint nothing of their own yet: the picture outlines them in blue.
+        juce::Image picture(juce::Image::ARGB, shot.getWidth(), shot.getHeight(), true);
+        juce::Graphics g(picture);
+        g.fillAll(juce::Colours::white);
+        g.setColour(juce::Colours::steelblue);
+        for (t_object *box : patcher_fixture::boxes_of(p))
+            if (BoxComponent *bc = comp(box))
+                g.drawRect(canvas->getLocalArea(bc->getParentComponent(), bc->getBounds()), 1);
+        g.drawImageAt(shot, 0, 0);
+        juce::File file = juce::File(dir).getChildFile("boxmouse.png");
+        file.deleteFile();
+        juce::FileOutputStream out(file);
+        juce::PNGImageFormat().writeImageToStream(picture, out);
+    }
+}
+
+}  // namespace boxmouse_picture_test
 }  // namespace
