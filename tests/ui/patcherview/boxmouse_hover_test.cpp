@@ -266,6 +266,16 @@ TEST_F(InspectorButton, FollowsItsBoxAndClearsTheFlagWhenDeleted)
     EXPECT_FALSE(comp(b)->hasInspectorButton());
 }
 
+TEST_F(InspectorButton, GoesWithItsBox)
+{
+    comp(b)->mouseMove(on(b, 145, 30, {}));
+    ASSERT_NE(nullptr, canvas->getInspectorButton());
+    canvas->removeBoxComponent(c);
+    EXPECT_NE(nullptr, canvas->getInspectorButton());
+    canvas->removeBoxComponent(b);
+    EXPECT_EQ(nullptr, canvas->getInspectorButton());
+}
+
 TEST_F(InspectorButton, PressDragOffAndReleaseLeavesItUnpressed)
 {
     object_attr_setsym(p, gensym("classnamespace"), gensym("dsp"));

@@ -82,6 +82,19 @@ TEST_F(BoxPress, CtrlClickOnAnObjectBoxGoesToTheObjectUnlessItIgnoresClicks)
     EXPECT_EQ(nullptr, comp(c)->lastTakenEvent());
     EXPECT_TRUE(isSelected(c));
     releaseOn(c, 245, 30, ctrl);
+    // An object that claims the press for itself takes it without Ctrl.
+    t_object *m = mouseBox(20, 100);
+    answers().wantsunlocked = 1;
+    pressOn(m, 45, 110);
+    EXPECT_EQ(gensym("mousedown"), comp(m)->lastTakenEvent());
+    EXPECT_EQ(1, view->unlockedinteraction);
+    releaseOn(m, 45, 110);
+    EXPECT_EQ(0, view->unlockedinteraction);
+    answers().wantsunlocked = 0;
+    pressOn(m, 45, 110);
+    EXPECT_EQ(0, view->unlockedinteraction);
+    EXPECT_TRUE(isSelected(m));
+    releaseOn(m, 45, 110);
 }
 
 TEST_F(BoxPress, AutolockNeedsTheAttributeAndABoxThatClicksAndAgrees)
