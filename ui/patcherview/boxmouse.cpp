@@ -33,6 +33,22 @@ bool boxClassNamespace(t_object *patcher)
 
 }  // namespace
 
+// Who takes a press, in the order the rules are tried: true, the box.
+static bool boxTakesPress(PatcherComponent *canvas, BoxComponent *box, int part,
+                          const juce::ModifierKeys &mods, bool claimed)
+{
+    if (canvas->viewFlag("locked")) return true;
+    if (canvas->drawingCords() || part == 4) return false;
+    if ((mods.isCtrlDown() || claimed) && !jbox_ignoresclicks(box->getObject())) return true;
+    if (part == 7 || part == 2 || part == 3) return false;
+    if (box == canvas->getFocusBox()) return true;
+    if (canvas->autoLocksBox(box) && part == 1) {
+        if (!canvas->viewFlag("operateselected") && box->isSelected()) return false;
+        return !mods.isShiftDown() && !mods.isAltDown();
+    }
+    return false;
+}
+
 bool PatcherComponent::boxMouseDown(const juce::MouseEvent &e, BoxComponent *box, int part,
                                     int index, bool fromBox, bool claimed)
 {
@@ -48,25 +64,7 @@ bool PatcherComponent::boxMouseDown(const juce::MouseEvent &e, BoxComponent *box
     pressPosition = at;
     mouseEdit.rightClickToggle = false;
     mouseEdit.pressTime = e.eventTime;
-    const auto &mods = e.mods;
-    t_object *object = box->getObject();
-
-    bool boxHandles = false;
-    if (locked)
-        boxHandles = true;
-    else if (drawingCords() || part == 4)
-        boxHandles = false;
-    else if ((mods.isCtrlDown() || claimed) && !jbox_ignoresclicks(object))
-        boxHandles = true;
-    else if (part == 7 || part == 2 || part == 3)
-        boxHandles = false;
-    else if (box == focusBox.getComponent())
-        boxHandles = true;
-    else if (autoLocksBox(box) && part == 1)
-        boxHandles = !viewFlag("operateselected") && box->isSelected()
-                         ? false
-                         : !mods.isShiftDown() && !mods.isAltDown();
-
+    const bool boxHandles = boxTakesPress(this, box, part, e.mods, claimed);
     long segment = -1;
     CordComponent *cord = locked ? nullptr : hitCord(at, &segment);
     if (!cord && boxHandles) {
@@ -74,6 +72,7 @@ bool PatcherComponent::boxMouseDown(const juce::MouseEvent &e, BoxComponent *box
         boxPress.boxTookPress = true;
     }
     if (!alive) return false;
+    // A press anywhere but on a handle ends the text edit of the whole nested chain.
     if (part != 4) {
         PatcherComponent *top = topPatcherComponent();
         if (top->editingCanvas && top->editingCanvas->editingBox)
@@ -83,100 +82,127 @@ bool PatcherComponent::boxMouseDown(const juce::MouseEvent &e, BoxComponent *box
     mouseEdit.pressKind = part;
     boxPress.pressIndex = index;
     deleteInspectorButton();
-
-    if (!drawingCords()) {
-        int kind = part;
-        if (!cordLayer->isVisible() && (kind == 2 || kind == 3)) kind = 1;
-        mouseEdit.pressKind = kind;
-        if (cord && kind != 2 && kind != 3 && kind != 4) {
-            pressCord(e, cord, segment);
-            goto done;
-        }
-        if (editingBox) {
-            if (editingBox != box) {
-                finishBoxEditing();
-            } else if (part != 4 && part != 3) {
-                BoxComponent *after = finishBoxEditing();
-                if (!alive || !after) goto done;
-            }
-        }
-        setHoverPart(kind, box, index);
-        mouseEdit.pressModifiers = mods;
-        duplicatedInDrag = false;
-        if (kind == 3 || (kind == 2 && !mods.isRightButtonDown())) {
-            selectedBoxes.deselectAll();
-            selectedCords.deselectAll();
-            mouseEdit.groupEntryBox = nullptr;
-            segmentedCordDrawing = (preferences_getlong("segpatchcords") != 0) != mods.isShiftDown();
-            continuedCordDrawing = false;
-            dragSourceBox = object;
-            dragSourceIndex = index;
-            beginCord(object, index, kind == 3);
-            goto done;
-        }
-        if (kind == 2 && mods.isRightButtonDown() && boxClassNamespace(patcher)) {
-            if (popupBoxMenu) popupBoxMenu(this, box, gensym("boxinletmenu"));
-            goto done;
-        }
-        if (kind == 0) goto done;
-        callListeners([this](PatcherComponentListener &l) { l.boxPressedWithoutDrag(this); });
-        if (!alive) return false;
-        if (kind != 1 && kind != 7) goto done;
-        if (!mods.isShiftDown() || mods.isAltDown()) {
-            const bool wasSelected = box->isSelected();
-            if ((!wasSelected || e.getNumberOfClicks() == 3) && !selectGroupOf(box, nullptr)) {
-                selectedBoxes.deselectAll();
-                selectedCords.deselectAll();
-                mouseEdit.groupEntryBox = nullptr;
-                selectedBoxes.addToSelection(box);
-            }
-            t_atom_long count = 0;
-            t_object **members = nullptr;
-            const bool grouped = jbox_getboxgroup(object, &count, &members) == ZOL_ERR_NONE &&
-                                 members && count > 0;
-            if (members) sysmem_freeptr(members);
-            const bool plain = !mods.isShiftDown() && !mods.isCtrlDown() && !mods.isAltDown();
-            if (jbox_objecthasmethod(object, gensym("canedittext")) != 0 ||
-                object_classname(object) == gensym("newobj") ||
-                object_classname(jbox_get_object(object)) == gensym("message")) {
-                if ((wasSelected || preferences_getlong("selecttextonclick_patching")) &&
-                    fromBox && plain && (!grouped || mouseEdit.groupEntryBox)) {
-                    const bool wantsDouble =
-                        jbox_objecthasmethod(object, gensym("dblclick")) != 0;
-                    if (e.getNumberOfClicks() == 1 || !autoLocksBox(box) || !wantsDouble)
-                        boxPress.editTextOnRelease = true;
-                }
-            }
-        } else if (!box->isSelected()) {
-            std::vector<t_object *> list;
-            for (SelectableComponent *c : selectedBoxes.getItemArray())
-                list.push_back(c->getObject());
-            if (!selectGroupOf(box, &list)) list.push_back(object);
-            std::vector<t_atom> atoms(list.size());
-            for (size_t i = 0; i < list.size(); ++i) atom_setobj(&atoms[i], list[i]);
-            setBoxSelection(long(atoms.size()), atoms.data());
-            boxPress.shiftSelectedOnPress = true;
-        }
-    } else {
-        if (mods.isCtrlDown() || box == focusBox.getComponent()) {
-            releaseCords(true);
-        } else {
-            updateDragCords(at);
-            const bool overPort = (hoverKind == hoverInlet || hoverKind == hoverOutlet) &&
-                                  getHoverBox();
-            if (overPort)
-                completeCords(e);
-            else if (segmentedCordDrawing)
-                addCordCorner(dragCords.front().cord, at);
-            else
-                releaseCords(false);
-        }
-    }
-done:
+    if (drawingCords())
+        pressBoxWhileDrawing(e, box, at);
+    else if (!pressBoxPart(e, box, part, index, fromBox, cord, segment))
+        return false;
     mouseEdit.lastMousePosition = at;
     clearMouseTrail();
     pushMouseTrail(at);
     return false;
+}
+
+// The press edits: a cord under it, a let, or the selection and text editing of a body or
+// frame press. False when the box went away meanwhile.
+bool PatcherComponent::pressBoxPart(const juce::MouseEvent &e, BoxComponent *box, int part,
+                                    int index, bool fromBox, CordComponent *cord, long segment)
+{
+    juce::Component::SafePointer<BoxComponent> alive(box);
+    const auto &mods = e.mods;
+    t_object *object = box->getObject();
+    int kind = part;
+    if (!cordLayer->isVisible() && (kind == 2 || kind == 3)) kind = 1;
+    mouseEdit.pressKind = kind;
+    if (cord && kind != 2 && kind != 3 && kind != 4) {
+        pressCord(e, cord, segment);
+        return true;
+    }
+    if (editingBox) {
+        if (editingBox != box) {
+            finishBoxEditing();
+        } else if (part != 4 && part != 3) {
+            BoxComponent *after = finishBoxEditing();
+            if (!alive) return false;
+            if (!after) return true;
+        }
+    }
+    setHoverPart(kind, box, index);
+    mouseEdit.pressModifiers = mods;
+    duplicatedInDrag = false;
+    if (kind == 3 || (kind == 2 && !mods.isRightButtonDown())) {
+        selectedBoxes.deselectAll();
+        selectedCords.deselectAll();
+        mouseEdit.groupEntryBox = nullptr;
+        segmentedCordDrawing = (preferences_getlong("segpatchcords") != 0) != mods.isShiftDown();
+        continuedCordDrawing = false;
+        dragSourceBox = object;
+        dragSourceIndex = index;
+        beginCord(object, index, kind == 3);
+        return true;
+    }
+    if (kind == 2 && mods.isRightButtonDown() && boxClassNamespace(patcher)) {
+        if (popupBoxMenu) popupBoxMenu(this, box, gensym("boxinletmenu"));
+        return true;
+    }
+    if (kind == 0) return true;
+    callListeners([this](PatcherComponentListener &l) { l.boxPressedWithoutDrag(this); });
+    if (!alive) return false;
+    if (kind != 1 && kind != 7) return true;
+    if (!mods.isShiftDown() || mods.isAltDown())
+        selectByPlainPress(e, box, fromBox);
+    else if (!box->isSelected())
+        addToSelectionByShiftPress(box);
+    return true;
+}
+
+void PatcherComponent::selectByPlainPress(const juce::MouseEvent &e, BoxComponent *box,
+                                          bool fromBox)
+{
+    const auto &mods = e.mods;
+    t_object *object = box->getObject();
+    const bool wasSelected = box->isSelected();
+    if ((!wasSelected || e.getNumberOfClicks() == 3) && !selectGroupOf(box, nullptr)) {
+        selectedBoxes.deselectAll();
+        selectedCords.deselectAll();
+        mouseEdit.groupEntryBox = nullptr;
+        selectedBoxes.addToSelection(box);
+    }
+    const bool editable = jbox_objecthasmethod(object, gensym("canedittext")) != 0 ||
+                          object_classname(object) == gensym("newobj") ||
+                          object_classname(jbox_get_object(object)) == gensym("message");
+    if (!editable) return;
+    t_atom_long count = 0;
+    t_object **members = nullptr;
+    const bool grouped =
+        jbox_getboxgroup(object, &count, &members) == ZOL_ERR_NONE && members && count > 0;
+    if (members) sysmem_freeptr(members);
+    const bool plain = !mods.isShiftDown() && !mods.isCtrlDown() && !mods.isAltDown();
+    if ((wasSelected || preferences_getlong("selecttextonclick_patching")) && fromBox && plain &&
+        (!grouped || mouseEdit.groupEntryBox)) {
+        const bool wantsDouble = jbox_objecthasmethod(object, gensym("dblclick")) != 0;
+        if (e.getNumberOfClicks() == 1 || !autoLocksBox(box) || !wantsDouble)
+            boxPress.editTextOnRelease = true;
+    }
+}
+
+void PatcherComponent::addToSelectionByShiftPress(BoxComponent *box)
+{
+    std::vector<t_object *> list;
+    for (SelectableComponent *c : selectedBoxes.getItemArray()) list.push_back(c->getObject());
+    if (!selectGroupOf(box, &list)) list.push_back(box->getObject());
+    std::vector<t_atom> atoms(list.size());
+    for (size_t i = 0; i < list.size(); ++i) atom_setobj(&atoms[i], list[i]);
+    setBoxSelection(long(atoms.size()), atoms.data());
+    boxPress.shiftSelectedOnPress = true;
+}
+
+// A press while cords are drawn: Ctrl or the focus box lets them go at once; over a let they
+// may join they connect; otherwise a segmented cord gets a corner, an ordinary one goes.
+void PatcherComponent::pressBoxWhileDrawing(const juce::MouseEvent &e, BoxComponent *box,
+                                            juce::Point<int> at)
+{
+    if (e.mods.isCtrlDown() || box == focusBox.getComponent()) {
+        releaseCords(true);
+        return;
+    }
+    updateDragCords(at);
+    const bool overPort = (hoverKind == hoverInlet || hoverKind == hoverOutlet) && getHoverBox();
+    if (overPort)
+        completeCords(e);
+    else if (segmentedCordDrawing)
+        addCordCorner(dragCords.front().cord, at);
+    else
+        releaseCords(false);
 }
 
 bool PatcherComponent::boxMouseDrag(const juce::MouseEvent &e, BoxComponent *box)

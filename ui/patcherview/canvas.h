@@ -396,4 +396,9 @@ private:
     juce::Rectangle<int> lasso;
     bool dropHighlight = false;
     juce::Component::SafePointer<BoxComponent> focusBox;
+    bool pressBoxPart(const juce::MouseEvent &e, BoxComponent *box, int part, int index,
+                      bool fromBox, CordComponent *cord, long segment);
+    void selectByPlainPress(const juce::MouseEvent &e, BoxComponent *box, bool fromBox);
+    void addToSelectionByShiftPress(BoxComponent *box);
+    void pressBoxWhileDrawing(const juce::MouseEvent &e, BoxComponent *box, juce::Point<int> at);
 };
