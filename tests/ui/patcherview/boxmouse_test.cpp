@@ -335,6 +335,20 @@ TEST_F(BoxPress, ListenersHearAPressWithoutDragAndTheRelease)
     EXPECT_TRUE(log.empty());
 }
 
+TEST_F(BoxPress, ARightClickOnABodyLeavesTheToggleForTheNextClick)
+{
+    pressOn(b, 145, 30, rightButton);
+    EXPECT_TRUE(isSelected(b));
+    releaseOn(b, 145, 30, rightButton);
+    EXPECT_TRUE(canvas->mouseEdit.rightClickToggle);
+    EXPECT_EQ((std::vector<std::string>{"pressedWithoutDrag", "released"}), log);
+    // A left click clears it at the press.
+    pressOn(b, 145, 30);
+    EXPECT_FALSE(canvas->mouseEdit.rightClickToggle);
+    releaseOn(b, 145, 30);
+    EXPECT_FALSE(canvas->mouseEdit.rightClickToggle);
+}
+
 TEST_F(BoxPress, StartAndEndOfThePressReachTheView)
 {
     view->messages->clear();
