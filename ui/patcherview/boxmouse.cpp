@@ -209,7 +209,8 @@ bool PatcherComponent::boxMouseDrag(const juce::MouseEvent &e, BoxComponent *box
 {
     juce::Component::SafePointer<BoxComponent> alive(box);
     if (auto *modal = juce::Component::getCurrentlyModalComponent())
-        if (modal != this && !modal->isParentOf(this) && !modal->canModalEventBeSentToComponent(this))
+        if (modal != this && !modal->isParentOf(this) &&
+            !modal->canModalEventBeSentToComponent(this))
             return false;
     if (!pressIsTracked || !sameSource(e, mouseEdit.pressSourceType, pressSourceIndex))
         return viewFlag("locked") || autoLocksBox(box);
@@ -232,7 +233,8 @@ bool PatcherComponent::boxMouseDrag(const juce::MouseEvent &e, BoxComponent *box
         if (mods.isAltDown() && !duplicatedInDrag) {
             duplicatedInDrag = mouseEdit.altUsedByDuplicate = true;
             if (!mouseEdit.transactionOpen) {
-                if (t_object *c = controller()) jpatchercontroller_begintransaction_command(c, "dup");
+                if (t_object *c = controller())
+                    jpatchercontroller_begintransaction_command(c, "dup");
                 mouseEdit.transactionOpen = true;
             }
             duplicateCommand();

@@ -163,7 +163,8 @@ bool PatcherComponent::sendKeyToBox(t_object *object, const juce::KeyPress &key,
                                     t_symbol *selector)
 {
     if (!object || !selector || !jbox_objecthasmethod(object, selector)) return false;
-    t_object *target = jbox_is(object) && jbox_get_object(object) ? jbox_get_object(object) : object;
+    t_object *inner = jbox_is(object) ? jbox_get_object(object) : nullptr;
+    t_object *target = inner ? inner : object;
     object_method(view, gensym("keymessage_begin"), target);
     const juce::ModifierKeys mods = key.getModifiers();
     const t_atom_long keycode = jkeyboard_convert_keycode(key.getKeyCode());

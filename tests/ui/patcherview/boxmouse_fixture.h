@@ -84,7 +84,10 @@ inline t_class *mouse_class()
 
 struct PressEvents : PatcherComponentListener {
     explicit PressEvents(std::vector<std::string> *log) : log(log) {}
-    void boxPressedWithoutDrag(PatcherComponent *) override { log->push_back("pressedWithoutDrag"); }
+    void boxPressedWithoutDrag(PatcherComponent *) override
+    {
+        log->push_back("pressedWithoutDrag");
+    }
     void boxReleased(PatcherComponent *) override { log->push_back("released"); }
     void boxEntered(PatcherComponent *) override { log->push_back("boxEntered"); }
     void boxLeft(PatcherComponent *) override { log->push_back("boxLeft"); }
@@ -173,10 +176,8 @@ protected:
     void pressOn(t_object *box, double x, double y, juce::ModifierKeys mods = {}, int clicks = 1)
     {
         clock = clock + juce::RelativeTime::seconds(1.0);
-        comp(box)->mouseDown(on(box, x, y, mods.withFlags(mods.isRightButtonDown()
-                                                              ? 0
-                                                              : juce::ModifierKeys::leftButtonModifier),
-                                clicks));
+        const int button = mods.isRightButtonDown() ? 0 : juce::ModifierKeys::leftButtonModifier;
+        comp(box)->mouseDown(on(box, x, y, mods.withFlags(button), clicks));
     }
     void dragOn(t_object *box, double x, double y, juce::ModifierKeys mods = {})
     {

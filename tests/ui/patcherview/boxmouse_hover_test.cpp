@@ -147,7 +147,8 @@ TEST_F(BoxHover, LeavingSendsTheLeaveEventOfTheHoverKindExceptByTouch)
 TEST_F(BoxHover, ADoubleClickEntersAGroupOrGoesToTheBoxWhenItShould)
 {
     t_object *grouped[] = {a, b};
-    ASSERT_EQ(ZOL_ERR_NONE, jpatchercontroller_boxgroup_create(jpatcher_get_controller(p), 2, grouped));
+    t_object *controller = jpatcher_get_controller(p);
+    ASSERT_EQ(ZOL_ERR_NONE, jpatchercontroller_boxgroup_create(controller, 2, grouped));
     selectBoxes({a, b});
     EXPECT_FALSE(canvas->boxMouseDoubleClick(on(b, 145, 30, {}, 2), comp(b)));
     EXPECT_EQ(b, canvas->mouseEdit.groupEntryBox);
@@ -169,7 +170,8 @@ TEST_F(BoxHover, ADoubleClickEntersAGroupOrGoesToTheBoxWhenItShould)
         view->locked = k.locked;
         view->autolockunselected = k.autolock;
         canvas->setFocusBox(k.focus ? comp(m) : nullptr);
-        EXPECT_EQ(k.taken, canvas->boxMouseDoubleClick(on(m, 45, 110, k.ctrl ? ctrl : none, 2), comp(m)));
+        const auto e = on(m, 45, 110, k.ctrl ? ctrl : none, 2);
+        EXPECT_EQ(k.taken, canvas->boxMouseDoubleClick(e, comp(m)));
         if (!k.locked && !k.ctrl) {
             EXPECT_EQ(nullptr, canvas->mouseEdit.groupEntryBox);
         }

@@ -5,6 +5,7 @@
 #include "boxmouse_fixture.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "cord_double.h"
 #include "patcher/document/editing/jpatchercontroller_calls.h"
@@ -21,46 +22,48 @@ const juce::ModifierKeys rightButton(juce::ModifierKeys::rightButtonModifier);
 
 TEST_F(BoxPress, TheDecisionTableNamesWhoTakesThePress)
 {
+    // State letters: L locked, D cords drawn, C Ctrl, K claimed, I "ignoreclick", F focus box,
+    // A autolock, S selected, O "operateselected", H Shift, T Alt.
     struct Case {
-        const char *name;
-        bool locked, drawing;
+        const char *name, *state;
         int part;
-        bool ctrl, claimed, ignoreclick, focus, autolock, selected, operateselected, shift, alt;
         bool box;
+        bool has(char letter) const { return std::strchr(state, letter) != nullptr; }
     };
     const Case cases[] = {
-        {"locked", true, false, 7, false, false, false, false, false, false, false, false, false, true},
-        {"locked even on a handle", true, false, 4, false, false, false, false, false, false, false, false, false, true},
-        {"cords drawn", false, true, 1, true, false, false, false, false, false, false, false, false, false},
-        {"handle", false, false, 4, true, false, false, false, false, false, false, false, false, false},
-        {"ctrl", false, false, 7, true, false, false, false, false, false, false, false, false, true},
-        {"ctrl ignoreclick", false, false, 7, true, false, true, false, false, false, false, false, false, false},
-        {"claimed", false, false, 7, false, true, false, false, false, false, false, false, false, true},
-        {"claimed ignoreclick", false, false, 1, false, true, true, false, false, false, false, false, false, false},
-        {"frame", false, false, 7, false, false, false, true, false, false, false, false, false, false},
-        {"outlet", false, false, 3, false, false, false, true, false, false, false, false, false, false},
-        {"focus box", false, false, 1, false, false, false, true, false, false, false, false, false, true},
-        {"autolock", false, false, 1, false, false, false, false, true, false, false, false, false, true},
-        {"autolock selected", false, false, 1, false, false, false, false, true, true, false, false, false, false},
-        {"autolock selected operate", false, false, 1, false, false, false, false, true, true, true, false, false, true},
-        {"autolock shift", false, false, 1, false, false, false, false, true, false, false, true, false, false},
-        {"autolock alt", false, false, 1, false, false, false, false, true, false, false, false, true, false},
-        {"plain body", false, false, 1, false, false, false, false, false, false, false, false, false, false},
+        {"locked", "L", 7, true},
+        {"locked even on a handle", "L", 4, true},
+        {"cords drawn", "DC", 1, false},
+        {"handle", "C", 4, false},
+        {"ctrl", "C", 7, true},
+        {"ctrl ignoreclick", "CI", 7, false},
+        {"claimed", "K", 7, true},
+        {"claimed ignoreclick", "KI", 1, false},
+        {"frame", "F", 7, false},
+        {"outlet", "F", 3, false},
+        {"focus box", "F", 1, true},
+        {"autolock", "A", 1, true},
+        {"autolock selected", "AS", 1, false},
+        {"autolock selected operate", "ASO", 1, true},
+        {"autolock shift", "AH", 1, false},
+        {"autolock alt", "AT", 1, false},
+        {"plain body", "", 1, false},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
-        view->locked = k.locked;
-        view->autolockunselected = k.autolock;
-        view->operateselected = k.operateselected;
-        object_attr_setlong(b, gensym("ignoreclick"), k.ignoreclick);
-        canvas->setFocusBox(k.focus ? comp(b) : nullptr);
-        selectBoxes(k.selected ? std::vector<t_object *>{b} : std::vector<t_object *>{});
-        if (k.drawing) canvas->beginCord(a, 0, true);
+        view->locked = k.has('L');
+        view->autolockunselected = k.has('A');
+        view->operateselected = k.has('O');
+        object_attr_setlong(b, gensym("ignoreclick"), k.has('I'));
+        canvas->setFocusBox(k.has('F') ? comp(b) : nullptr);
+        selectBoxes(k.has('S') ? std::vector<t_object *>{b} : std::vector<t_object *>{});
+        if (k.has('D')) canvas->beginCord(a, 0, true);
         juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier;
-        if (k.ctrl) mods = mods.withFlags(juce::ModifierKeys::ctrlModifier);
-        if (k.shift) mods = mods.withFlags(juce::ModifierKeys::shiftModifier);
-        if (k.alt) mods = mods.withFlags(juce::ModifierKeys::altModifier);
-        const bool taken = canvas->boxMouseDown(on(b, 145, 30, mods), comp(b), k.part, 0, true, k.claimed);
+        if (k.has('C')) mods = mods.withFlags(juce::ModifierKeys::ctrlModifier);
+        if (k.has('H')) mods = mods.withFlags(juce::ModifierKeys::shiftModifier);
+        if (k.has('T')) mods = mods.withFlags(juce::ModifierKeys::altModifier);
+        const bool taken =
+            canvas->boxMouseDown(on(b, 145, 30, mods), comp(b), k.part, 0, true, k.has('K'));
         EXPECT_EQ(k.box, taken);
         EXPECT_EQ(k.box, view->unlockedinteraction != 0);
         canvas->boxMouseUp(on(b, 145, 30, {}), comp(b));
@@ -359,7 +362,10 @@ TEST_F(BoxPress, StartAndEndOfThePressReachTheView)
 
 struct Deleter : PatcherComponentListener {
     explicit Deleter(t_object *box) : box(box) {}
-    void boxPressedWithoutDrag(PatcherComponent *canvas) override { canvas->removeBoxComponent(box); }
+    void boxPressedWithoutDrag(PatcherComponent *canvas) override
+    {
+        canvas->removeBoxComponent(box);
+    }
     t_object *box;
 };
 
@@ -383,8 +389,8 @@ TEST_F(BoxPress, ASecondPointerReachesTheBoxOnlyWhenLockedOrAutolocked)
     for (const Case &k : {Case{0, 0, false}, Case{1, 0, true}, Case{0, 1, true}}) {
         view->locked = k.locked;
         view->autolockunselected = k.autolock;
-        EXPECT_EQ(k.box, canvas->boxMouseDown(on(b, 145, 30, juce::ModifierKeys::leftButtonModifier),
-                                              comp(b), 1, 0, true, false));
+        const auto e = on(b, 145, 30, juce::ModifierKeys::leftButtonModifier);
+        EXPECT_EQ(k.box, canvas->boxMouseDown(e, comp(b), 1, 0, true, false));
     }
     view->locked = view->autolockunselected = 0;
     EXPECT_EQ(comp(a), canvas->getPressedComponent());
