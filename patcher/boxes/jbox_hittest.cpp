@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "patcher/boxes/jbox_hittest.h"
 #include "patcher/boxes/jbox_internal.h"
 #include "zol_attr.h"
+#include "zol_jbox.h"
 #include "zol_prefs.h"
 
 namespace {
@@ -33,12 +35,26 @@ ViewState state_of(t_object *view)
     return v;
 }
 
+// The object a box shows: its own object for an object box, else the box.
+t_object *object_of(t_jbox *b)
+{
+    t_object *o = jbox_get_object(&b->b_ob);
+    return o ? o : &b->b_ob;
+}
+
+bool refuses_autolock(t_jbox *b)
+{
+    static t_symbol *const selector = gensym("noautolockunselected");
+    t_object *o = object_of(b);
+    return jbox_answers(o, selector) && object_method(o, selector) != nullptr;
+}
+
 bool ignores_clicks(t_jbox *b, bool autolock)
 {
     if (b->b_ignoreclick) return true;
     if (!autolock) return false;
-    if (jbox_answers(&b->b_ob, gensym("noautolockunselected")))
-        return object_method(b, gensym("noautolockunselected")) != nullptr;
+    if (jbox_answers(object_of(b), gensym("noautolockunselected")))
+        return refuses_autolock(b);
     return !jbox_answers(&b->b_ob, gensym("mousedown")) &&
            !jbox_answers(&b->b_ob, gensym("mt_mousedown"));
 }
@@ -199,4 +215,36 @@ int32_t jbox_linecrossings_for_sym(t_jbox *b, t_symbol *which, double x1, double
     double right = y1 + slope * (r[0] + r[2] - x1);
     double top = r[1], bottom = r[1] + r[3];
     return (left > top) + (left > bottom) + (right > top) + (right > bottom);
+}
+
+void jbox_hittest_box(t_object *box, t_object *view, double x, double y, int32_t flags,
+                      int32_t *part, int32_t *n) noexcept
+{
+    if (part) *part = ZOL_JBOX_PART_NOTHING;
+    if (n) *n = 0;
+    if (!box || !jbox_is(box)) return;
+    jbox_hittest_part(jbox_record(box), view, x, y, flags, part, n);
+}
+
+int32_t jbox_autolocks(t_object *box, t_object *view) noexcept
+{
+    // Symbols made once, whichever thread asks first.
+    static t_symbol *const autolock = gensym("autolockunselected");
+    if (!view || object_attr_getlong(view, autolock) == 0) return 0;
+    if (!box) return 1;
+    if (!jbox_is(box)) return 0;
+    t_jbox *b = jbox_record(box);
+    return b->b_ignoreclick || refuses_autolock(b) ? 0 : 1;
+}
+
+int32_t jbox_ignoresclicks(t_object *box) noexcept
+{
+    return box && jbox_is(box) && jbox_record(box)->b_ignoreclick ? 1 : 0;
+}
+
+int32_t jbox_objecthasmethod(t_object *box, t_symbol *selector) noexcept
+{
+    if (!box || !selector) return 0;
+    t_object *o = jbox_is(box) ? object_of(jbox_record(box)) : box;
+    return jbox_answers(o, selector);
 }

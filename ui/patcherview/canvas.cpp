@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/patcherview/canvas.h"
+#include "ui/patcherview/inspectorbutton.h"
 #include "ui/patcherview/scalingoverlay.h"
 #include "ui/patcherview/sizinghandle.h"
 #include "ui/patcherview/patchcord_hover.h"
@@ -189,6 +190,8 @@ void PatcherComponent::removeBoxComponent(t_object *box)
     if (found == boxTable.end()) return;
     BoxComponent *c = found->second;
     if (hoverComponent == c) setHoverPart(hoverNone, nullptr, 0);
+    if (auto *button = dynamic_cast<InspectorButtonComponent *>(inspectorButton.get()))
+        if (button->getBox() == c) deleteInspectorButton();
     if (pressedComponent == c) releasePress();
     if (editingBox == c) setEditingBox(nullptr);
     selectedBoxes.deselect(c);

@@ -284,6 +284,40 @@ public:
     } mouseEdit;
     int getSizingHandle() const { return sizingHandle; }
 
+    // Mouse and key events on a box are offered here first: true, the box takes the event for
+    // its object; false, the canvas edits (boxmouse*.cpp).
+    bool boxMouseDown(const juce::MouseEvent &e, BoxComponent *box, int part, int index,
+                      bool fromBox, bool claimed);
+    bool boxMouseDrag(const juce::MouseEvent &e, BoxComponent *box);
+    bool boxMouseUp(const juce::MouseEvent &e, BoxComponent *box);
+    bool boxMouseMove(const juce::MouseEvent &e, BoxComponent *box);
+    bool boxMouseEnter(BoxComponent *box);
+    bool boxMouseExit(const juce::MouseEvent &e, BoxComponent *box);
+    bool boxMouseDoubleClick(const juce::MouseEvent &e, BoxComponent *box);
+    bool boxTakesKeys(const juce::KeyPress &key, BoxComponent *box);
+    bool autoLocksBox(BoxComponent *box) const;
+    bool sendKeyToBox(t_object *object, const juce::KeyPress &key, t_symbol *selector);
+    void setFocusBox(BoxComponent *box);
+    BoxComponent *getFocusBox() const { return focusBox.getComponent(); }
+    void inspectorButtonClicked(BoxComponent *box);
+    // Text editing of a box, in its least form: the edited box is recorded and repainted.
+    void editBoxText(BoxComponent *box);
+    // Ends the text edit; the box component that was edited, if it still exists.
+    BoxComponent *finishBoxEditing();
+    void duplicateCommand();
+    // Pops the named interface menu for a box ("modifymenu", "boxinletmenu"); replaceable so
+    // that tests can watch it.
+    using BoxMenu = void (*)(PatcherComponent *canvas, BoxComponent *box, t_symbol *menu);
+    static BoxMenu popupBoxMenu;
+    // Whether the message debugger holds execution at a breakpoint; replaceable for tests.
+    using DebuggerHalted = bool (*)();
+    static DebuggerHalted debuggerHalted;
+    struct BoxPress {
+        int pressIndex = 0;
+        bool editTextOnRelease = false, shiftSelectedOnPress = false, cordDragPending = false;
+        bool boxTookPress = false;
+    } boxPress;
+
     PatcherViewTransform *transform() const { return viewTransform.get(); }
     PatcherContentComponent *getContent() const { return content.get(); }
     juce::Component *getLayerHost() const { return layerHost.get(); }
@@ -375,4 +409,10 @@ private:
     int pressSourceIndex = -1;
     juce::Rectangle<int> lasso;
     bool dropHighlight = false;
+    juce::Component::SafePointer<BoxComponent> focusBox;
+    bool pressBoxPart(const juce::MouseEvent &e, BoxComponent *box, int part, int index,
+                      bool fromBox, CordComponent *cord, long segment);
+    void selectByPlainPress(const juce::MouseEvent &e, BoxComponent *box, bool fromBox);
+    void addToSelectionByShiftPress(BoxComponent *box);
+    void pressBoxWhileDrawing(const juce::MouseEvent &e, BoxComponent *box, juce::Point<int> at);
 };

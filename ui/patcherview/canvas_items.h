@@ -24,8 +24,27 @@ public:
     // The inlet or outlet shown highlighted (a selected cord's ends); -1 for none.
     void setHighlightedLet(bool outlet, long index) { (outlet ? highlightedOutlet : highlightedInlet) = index; }
     long getHighlightedLet(bool outlet) const { return outlet ? highlightedOutlet : highlightedInlet; }
+    // Input is offered to the canvas first; the box acts only on what the canvas gives it
+    // (boxmouse_component.cpp).
+    void mouseDown(const juce::MouseEvent &e) override;
+    void mouseDrag(const juce::MouseEvent &e) override;
+    void mouseUp(const juce::MouseEvent &e) override;
+    void mouseMove(const juce::MouseEvent &e) override;
+    void mouseEnter(const juce::MouseEvent &e) override;
+    void mouseExit(const juce::MouseEvent &e) override;
+    void mouseDoubleClick(const juce::MouseEvent &e) override;
+    bool keyPressed(const juce::KeyPress &key) override;
+    // The selector of the last event the box took for its object; null when none.
+    t_symbol *lastTakenEvent() const { return takenEvent; }
+    // Whether the box offers its inspector button at a point; every point of it does.
+    bool offersInspectorButton() const { return true; }
+    void setInspectorButtonShown(bool shown) { inspectorButtonShown = shown; }
+    bool hasInspectorButton() const { return inspectorButtonShown; }
 
 private:
+    void took(const char *event);
+    t_symbol *takenEvent = nullptr;
+    bool inspectorButtonShown = false;
     PatcherComponent *canvas;
     t_object *box;
     bool viewLocked = false;

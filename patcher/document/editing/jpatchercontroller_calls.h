@@ -91,6 +91,9 @@ ZOL_INTERNAL t_zol_err jpatchercontroller_setpatchlinecolor(t_object *controller
 ZOL_INTERNAL t_zol_err jpatchercontroller_transform(t_object *controller, t_object *box,
                                                     t_symbol *name) ZOL_NOEXCEPT;
 
+/* Transactions. Begins one named after the label of the interface command. */
+ZOL_INTERNAL void jpatchercontroller_begintransaction_command(t_object *controller,
+                                                              const char *command) ZOL_NOEXCEPT;
 /* Transactions. Begins one named by key unless replaying. */
 ZOL_INTERNAL void jpatchercontroller_begintransaction_key_ifnotreplaying(
     t_object *controller, const char *key) ZOL_NOEXCEPT;

@@ -37,6 +37,7 @@ struct TestView {
     std::vector<std::string> *messages;  // "startdrag", "enddrag", "commandupdate", ...
     double minimumviewspan[4];
     t_object *owner;
+    char autolockunselected, operateselected;
 };
 
 inline void *view_new() noexcept;
@@ -80,6 +81,14 @@ inline void *view_updatecommand(TestView *x, t_symbol *name) noexcept
     return nullptr;
 }
 
+// "keymessage_begin" and "keymessage_end" with the object they bracket.
+template <int Begin>
+inline void *view_keymessage(TestView *x, t_object *) noexcept
+{
+    x->messages->push_back(Begin ? "keymessage_begin" : "keymessage_end");
+    return nullptr;
+}
+
 inline void view_free(TestView *x) noexcept
 {
     object_detach_byptr(x, x);
@@ -103,6 +112,8 @@ inline t_class *view_class()
         class_addmethod(made, as_method(view_message<4>), "startmoveboxes", ZOL_ARG_CANT, 0);
         class_addmethod(made, as_method(view_message<5>), "endmoveboxes", ZOL_ARG_CANT, 0);
         class_addmethod(made, as_method(view_updatecommand), "updatecommand", ZOL_ARG_CANT, 0);
+        class_addmethod(made, as_method(view_keymessage<1>), "keymessage_begin", ZOL_ARG_CANT, 0);
+        class_addmethod(made, as_method(view_keymessage<0>), "keymessage_end", ZOL_ARG_CANT, 0);
         t_symbol *chr = gensym("char");
         for (auto [name, offset] :
              {std::pair<const char *, size_t>{"locked", offsetof(TestView, locked)},
@@ -112,7 +123,9 @@ inline t_class *view_class()
               {"viewownswindow", offsetof(TestView, viewownswindow)},
               {"ismappingenabled", offsetof(TestView, ismappingenabled)},
               {"gridsnap", offsetof(TestView, gridsnap)},
-              {"snaptoobjects", offsetof(TestView, snaptoobjects)}})
+              {"snaptoobjects", offsetof(TestView, snaptoobjects)},
+              {"autolockunselected", offsetof(TestView, autolockunselected)},
+              {"operateselected", offsetof(TestView, operateselected)}})
             class_addattr(made, attr_offset_new(name, chr, 0, nullptr, nullptr, long(offset)));
         t_symbol *obj = gensym("object");
         class_addattr(made, attr_offset_new("owner", obj, 0, nullptr, nullptr,
