@@ -32,6 +32,7 @@
 #include "ui/windows/windowbroadcast_internal.h"
 #include "ui/windows/modaldialogs_internal.h"
 #include "ui/windows/mousekeys_internal.h"
+#include "ui/windows/toolbarcontrol_kinds.h"
 
 namespace {
 
@@ -62,6 +63,9 @@ namespace {
 
     startup_hooks.textfield_initclass = textfield_initclass;
     startup_hooks.patcherview_initclass = patcherview_initclass;
+    startup_hooks.toolbarsearchbar_initclass = toolbarsearchbar_initclass;
+    startup_hooks.toolbartitle_initclass = toolbartitle_initclass;
+    startup_hooks.toolbarmenus_initclass = toolbarmenus_initclass;
     menu_hooks.menu_update = jmenu_update_native;
     menu_hooks.accelerators_table = jmenu_accelerators;
     menu_hooks.jmenu_init = jmenu_init;

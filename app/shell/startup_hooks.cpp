@@ -21,4 +21,8 @@ constinit t_startup_hooks startup_hooks = {
     .jgraphics_init_globals = nothing,
     .qd_initclass = nothing,
     .mgraphics_initclass = nothing,
+    .unibrowser_initclass = nothing,
+    .toolbarsearchbar_initclass = nothing,
+    .toolbartitle_initclass = nothing,
+    .toolbarmenus_initclass = nothing,
 };
