@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "zol_fontinfo.h"
+#include "zol_jfont.h"
 #include "zol_jpopupmenu.h"
 
 void BasicMenu::addItem(const std::string &text, double value)
@@ -106,8 +107,10 @@ void BasicMenu::showPopup(const juce::MouseEvent &e)
 
 juce::Font BasicMenu::menuFont()
 {
-    t_symbol *family = fontname_default();
-    return juce::Font(juce::String::fromUTF8(family ? family->s_name : ""), "Bold", 13.0f);
+    // The default font's family in its bold style.
+    t_symbol *name = nullptr, *style = nullptr;
+    jfont_resolvefamily(fontname_default(), &name, &style);
+    return juce::Font(juce::String::fromUTF8(name ? name->s_name : ""), "Bold", 13.0f);
 }
 
 juce::String BasicMenu::getShownText() const

@@ -8,16 +8,24 @@
 #include "ui/windows/toolbarcontrol_kinds.h"
 #include "zol_attr.h"
 #include "zol_fontinfo.h"
+#include "zol_jfont.h"
 
 namespace {
 
 t_class *title_class = nullptr;
 
+// The default font's name with its weight word replaced ("Lato Regular" -> "Lato Light"), as
+// the toolkit knows it here: a family and a style.
 juce::Font fontOfWeight(const char *weight)
 {
     t_symbol *family = fontname_default();
-    juce::String name = juce::String::fromUTF8(family ? family->s_name : "");
-    return juce::Font(name.replace("Regular", weight), "Regular", 16.0f);
+    juce::String wanted = juce::String::fromUTF8(family ? family->s_name : "").replace("Regular", weight);
+    t_symbol *name = nullptr, *style = nullptr;
+    jfont_resolvefamily(gensym(wanted.toRawUTF8()), &name, &style);
+    if (!name || !*name->s_name) return juce::Font(wanted, "Regular", 16.0f);
+    return juce::Font(juce::String::fromUTF8(name->s_name),
+                      style && *style->s_name ? juce::String::fromUTF8(style->s_name) : "Regular",
+                      16.0f);
 }
 
 void *title_new(PatcherToolbarItemComponent *item, jcontrol *control) noexcept

@@ -48,6 +48,7 @@ struct StandInView {
     t_object *window;
     t_ptr_int focus;  // answered to "hasfocus"
     char toolbarvisible;
+    int focusAsked;   // times "hasfocus" was asked: the title asks at each paint
 };
 
 inline void *view_getwind(StandInView *x, t_object **out) noexcept
@@ -58,6 +59,7 @@ inline void *view_getwind(StandInView *x, t_object **out) noexcept
 
 inline void *view_hasfocus(StandInView *x) noexcept
 {
+    ++x->focusAsked;
     return reinterpret_cast<void *>(x->focus);
 }
 
@@ -144,6 +146,7 @@ struct View : Made<StandInView> {
         x->window = nullptr;
         x->focus = 0;
         x->toolbarvisible = 1;
+        x->focusAsked = 0;
     }
 };
 
