@@ -134,6 +134,26 @@ TEST_F(Search, WithoutASearchingOwnerOnlyReturnOpensTheBrowser)
     }
 }
 
+TEST_F(Search, TheClearButtonShowsWithTextAndClearingSearchesTheEmptyText)
+{
+    std::vector<std::string> heard;
+    Made<Searcher> owner(searcher_class());
+    owner->heard = &heard;
+    View &view = newView();
+    view->owner = owner.object();
+    ToolbarSearchBarComponent *c = focusedField(view);
+    ASSERT_NE(nullptr, c);
+    juce::Button &clear = c->getEditor().getClearButton();
+    EXPECT_FALSE(clear.isVisible());
+    typeText("z");
+    EXPECT_TRUE(clear.isVisible());
+    clear.triggerClick();
+    flushMessages();
+    EXPECT_EQ("", inner(c).getText());
+    EXPECT_FALSE(clear.isVisible());
+    EXPECT_EQ(std::vector<std::string>({"z", ""}), heard);
+}
+
 TEST_F(Search, EscapeAndFocusLossDoNothing)
 {
     std::vector<std::string> heard;
