@@ -14,6 +14,7 @@
 #include "browser/projects/projectcontext_internal.h"
 #include "browser/projects/projectfolders_internal.h"
 #include "browser/search/objectcollection_internal.h"
+#include "browser/search/unibrowser.h"
 #include "kernel/files/project_hooks.h"
 #include "kernel/files/userdb_hooks.h"
 
@@ -38,6 +39,7 @@ namespace {
     startup_hooks.classinfo_provider_init = classinfo_provider_init;
     startup_hooks.db_initmethods = db_initmethods;
     startup_hooks.project_initclass = project_initclass;
+    startup_hooks.unibrowser_initclass = unibrowser_initclass;
     quit_hooks.classinfo_provider_shutdown = classinfo_provider_shutdown;
     quit_hooks.open_projects_free = open_projects_free;
     return true;

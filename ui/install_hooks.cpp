@@ -33,6 +33,7 @@
 #include "ui/windows/modaldialogs_internal.h"
 #include "ui/windows/mousekeys_internal.h"
 #include "ui/windows/windows_init.h"
+#include "ui/windows/toolbarcontrol_kinds.h"
 
 namespace {
 
@@ -64,6 +65,9 @@ namespace {
     startup_hooks.textfield_initclass = textfield_initclass;
     startup_hooks.patcherview_initclass = patcherview_initclass;
     startup_hooks.windows_initclasses = windows_initclasses;
+    startup_hooks.toolbarsearchbar_initclass = toolbarsearchbar_initclass;
+    startup_hooks.toolbartitle_initclass = toolbartitle_initclass;
+    startup_hooks.toolbarmenus_initclass = toolbarmenus_initclass;
     menu_hooks.menu_update = jmenu_update_native;
     menu_hooks.accelerators_table = jmenu_accelerators;
     menu_hooks.jmenu_init = jmenu_init;

@@ -23,4 +23,8 @@ constinit t_startup_hooks startup_hooks = {
     .qd_initclass = nothing,
     .mgraphics_initclass = nothing,
     .project_initclass = nothing,
+    .unibrowser_initclass = nothing,
+    .toolbarsearchbar_initclass = nothing,
+    .toolbartitle_initclass = nothing,
+    .toolbarmenus_initclass = nothing,
 };

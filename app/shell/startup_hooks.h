@@ -36,6 +36,12 @@ typedef struct startup_hooks {
     void (*mgraphics_initclass)(void);
     /* The project class, registered with the file database's methods. */
     void (*project_initclass)(void);
+    /* The object browser's class, registered with the interface classes. */
+    void (*unibrowser_initclass)(void);
+    /* The toolbar control classes, registered with the interface classes. */
+    void (*toolbarsearchbar_initclass)(void);
+    void (*toolbartitle_initclass)(void);
+    void (*toolbarmenus_initclass)(void);
 } t_startup_hooks;
 
 ZOL_INTERNAL extern t_startup_hooks startup_hooks;

@@ -59,6 +59,26 @@ void drawing_tester_step()
     startup_hooks.jgraphics_tester_initclass();
 }
 
+void unibrowser_step()
+{
+    startup_hooks.unibrowser_initclass();
+}
+
+void toolbarsearchbar_step()
+{
+    startup_hooks.toolbarsearchbar_initclass();
+}
+
+void toolbartitle_step()
+{
+    startup_hooks.toolbartitle_initclass();
+}
+
+void toolbarmenus_step()
+{
+    startup_hooks.toolbarmenus_initclass();
+}
+
 // Its instances belong to the table-view engine, which gives them their record; here the class
 // only has to exist, outside every namespace, so no box or script can make one.
 void indexmap_step()
@@ -85,8 +105,12 @@ const t_jpatcher_initstep steps[] = {
     {25, "drawing test box", drawing_tester_step},
     {27, "index map", indexmap_step},
     {33, "placeholder boxes", jbogus_initclass},
+    {34, "object browser", unibrowser_step},
     {44, "dependency list", dependencylist_initclass},
     {45, "dependency", dependency_initclass},
+    {62, "toolbar search field", toolbarsearchbar_step},
+    {63, "toolbar title", toolbartitle_step},
+    {64, "toolbar export-target and zoom menus", toolbarmenus_step},
     {107, "JSON file format", jpatcher_initclasses_jsonformat},
     {110, "MIDI event list", jmidifile_initclass},
 };

@@ -5,7 +5,7 @@
    hiding the field causes later is not taken for a cancel. */
 #include "ui/windows/savebyname.h"
 
-#include "ui/widgets/clearabletexteditor.h"
+#include "browser/widgets/ClearableTextEditor.h"
 #include "ui/windows/patcherframe.h"
 #include "zol_jpopupmenu.h"
 #include "zol_systime.h"
@@ -43,7 +43,7 @@ SaveByNameComponent::SaveByNameComponent(PatcherFrameComponent *frame) : frame(f
 {
     editor = std::make_unique<ClearableTextEditor>(false);
     editor->setClearButtonOn(false);
-    editor->getTextEditor().addListener(this);
+    editor->getEditor().addListener(this);
     editor->updateClearButton();
     addAndMakeVisible(editor.get());
     auto button = std::make_unique<juce::HyperlinkButton>(translated("View in Browser"), juce::URL());
@@ -66,7 +66,7 @@ SaveByNameComponent::~SaveByNameComponent()
     removeMouseListener(this);
     browserButton->removeListener(this);
     browserButton.reset();
-    editor->getTextEditor().removeListener(this);
+    editor->getEditor().removeListener(this);
     editor.reset();
     stopTimer();
 }
@@ -104,7 +104,7 @@ void SaveByNameComponent::setEditing(bool editing)
     editor->setHighlightColour(theme_colour("toolbar_searchbar_hilite"));
     const char *text = nullptr;
     if (delegate) object_method(delegate, gensym("gettext"), &text);
-    juce::TextEditor &field = editor->getTextEditor();
+    juce::TextEditor &field = editor->getEditor();
     field.setText(juce::String::fromUTF8(text ? text : ""), false);
     editor->setVisible(true);
     browserButton->setVisible(false);

@@ -40,12 +40,11 @@ PatcherToolbarItemComponent::PatcherToolbarItemComponent(PatcherToolbarComponent
             controlObject = static_cast<t_object *>(
                 object_new_imp(gensym("nobox"), control->classname, this, control, nullptr,
                                nullptr, nullptr, nullptr, nullptr, nullptr));
-            auto *made = controlObject ? static_cast<juce::Component *>(
-                                             object_method(controlObject, gensym("createcomponent")))
-                                       : nullptr;
+            juce::Component *made = nullptr;
+            if (controlObject) object_method(controlObject, gensym("createcomponent"), &made);
             if (made) {
                 controlComponent.reset(made);
-                addAndMakeVisible(made);
+                addAndMakeVisible(made, -1);  // in front of the item's other children
             }
         }
     }

@@ -45,6 +45,7 @@ public:
     void showCaption();
 
     toolbaritem *getEntry() const { return entry; }
+    PatcherToolbarComponent *getToolbar() const { return toolbar; }
     jcommand *getCommand() const { return command; }
     juce::Drawable *getIcon() const { return icon.get(); }
     juce::Component *getControlComponent() const { return controlComponent.get(); }

@@ -30,6 +30,7 @@
 #include "browser/projects/projectcontext_internal.h"
 #include "browser/projects/projectfolders_internal.h"
 #include "browser/search/objectcollection_internal.h"
+#include "browser/search/unibrowser.h"
 #include "graphics/bitwrap_internal.h"
 #include "graphics/jgraphics_shared_internal.h"
 #include "graphics/jgraphics_tester_internal.h"
@@ -73,6 +74,7 @@
 #include "ui/widgets/jed_internal.h"
 #include "ui/widgets/popper_internal.h"
 #include "ui/windows/windows_init.h"
+#include "ui/windows/toolbarcontrol_kinds.h"
 #include "ui/widgets/textfield_internal.h"
 #include "ui/windows/clue_internal.h"
 #include "ui/windows/modaldialogs_internal.h"
@@ -143,6 +145,7 @@ TEST(InstallHooks, EveryEntryIsTheUpperLayersCall)
         ENTRY(startup_hooks, classinfo_provider_init, classinfo_provider_init),
         ENTRY(startup_hooks, db_initmethods, db_initmethods),
         ENTRY(startup_hooks, project_initclass, project_initclass),
+        ENTRY(startup_hooks, unibrowser_initclass, unibrowser_initclass),
         ENTRY(quit_hooks, classinfo_provider_shutdown, classinfo_provider_shutdown),
         ENTRY(quit_hooks, open_projects_free, open_projects_free),
         // The drawing layer.
@@ -199,6 +202,9 @@ TEST(InstallHooks, EveryEntryIsTheUpperLayersCall)
         ENTRY(startup_hooks, textfield_initclass, textfield_initclass),
         ENTRY(startup_hooks, patcherview_initclass, patcherview_initclass),
         ENTRY(startup_hooks, windows_initclasses, windows_initclasses),
+        ENTRY(startup_hooks, toolbarsearchbar_initclass, toolbarsearchbar_initclass),
+        ENTRY(startup_hooks, toolbartitle_initclass, toolbartitle_initclass),
+        ENTRY(startup_hooks, toolbarmenus_initclass, toolbarmenus_initclass),
         ENTRY(quit_hooks, console_model_free, console_model_free),
         ENTRY(quit_hooks, patcherview_singletons_free, patcherview_ui_quit),
         ENTRY(consolequeue_hooks, queuesize_changed, console_ring_queuesize_changed),

@@ -21,7 +21,7 @@
 #include "support/temp_folder.h"
 #include "support/test_class.h"
 #include "tests/ui/windows/window_owner.h"
-#include "ui/widgets/clearabletexteditor.h"
+#include "browser/widgets/ClearableTextEditor.h"
 #include "ui/windows/interfacefile_internal.h"
 #include "ui/windows/menu_internal.h"
 #include "ui/windows/patcherframe.h"
@@ -331,7 +331,7 @@ protected:
         ASSERT_TRUE(window_owner::waitFor([this] { return window->isActiveWindow(); }));
     }
     SaveByNameComponent &strip() { return *frame->getSaveByNameComponent(); }
-    juce::TextEditor &field() { return strip().getEditor()->getTextEditor(); }
+    juce::TextEditor &field() { return strip().getEditor()->getEditor(); }
     juce::Component *item(const char *command) { return frame->findToolbarItem(gensym(command)); }
     t_object *favorite(int32_t count, t_atom *source = nullptr, bool withFrame = true)
     {

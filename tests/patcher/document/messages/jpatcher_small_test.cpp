@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "browser/search/unibrowser.h"
 #include "kernel/object/method_cast.h"
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/document/jpatcher_record.h"
@@ -477,33 +478,19 @@ TEST(SmallCalls, PointsFromDictionaries)
     EXPECT_EQ(dictionary_gettpt(d.get(), gensym("two"), nullptr), ZOL_ERR_GENERIC);
 }
 
-std::vector<std::string> &queries()
+TEST(SmallCalls, OpenQueryOpensTheBrowserOnTheEncodedSearch)
 {
-    static std::vector<std::string> heard;
-    return heard;
-}
-
-TEST(SmallCalls, OpenQueryReachesTheBrowserWhenThereIsOne)
-{
-    queries().clear();
-    classname_openquery("ignored");  // no browser class yet in a fresh process, or the double
-    queries().clear();
-    static t_class *browser = [] {
-        t_class *made = class_new(
-            "unibrowser",
-            as_method(+[](t_symbol *, int32_t ac, t_atom *av) noexcept -> void * {
-                if (ac > 0 && atom_gettype(av) == atomtype_sym)
-                    queries().push_back(atom_getsym(av)->s_name);
-                return nullptr;
-            }),
-            nullptr, sizeof(t_object), nullptr, ZOL_ARG_GIMME, 0);
-        class_register(gensym("nobox"), made);
-        return made;
-    }();
-    ASSERT_NE(browser, nullptr);
+    // Start-up registered the object browser; a query opens it on the percent-encoded text.
+    ASSERT_NE(nullptr, class_getifloaded(gensym("nobox"), gensym("unibrowser")));
+    unibrowser_close();
     classname_openquery("line~ [x]");
-    classname_openquery(nullptr);
-    EXPECT_EQ(queries(), (std::vector<std::string>{"#search/line%7E%20%5Bx%5D"}));
+    ASSERT_NE(nullptr, unibrowser_open());
+    EXPECT_EQ(gensym("#search/line%7E%20%5Bx%5D"), unibrowser_location(unibrowser_open()));
+    t_object *open = unibrowser_open();
+    classname_openquery(nullptr);  // nothing asked: the same browser stays
+    EXPECT_EQ(open, unibrowser_open());
+    unibrowser_close();
+    EXPECT_EQ(nullptr, unibrowser_open());
 }
 
 }  // namespace
