@@ -65,3 +65,8 @@ ZOL_INTERNAL float cordbadge_length(const juce::Path &path);
 ZOL_INTERNAL juce::Point<float> cordbadge_pointat(const juce::Path &path, float distance);
 // Whether the trace mode of the debugger is on; badges draw at full alpha only then.
 ZOL_INTERNAL bool cordbadge_tracemode();
+
+class PatcherComponent;
+// A cord's notice to the views ("addwiretap", "removewiretap", "pulsate",
+// "watchpoint_gotmessage") reaches its component in one canvas.
+ZOL_INTERNAL void cordbadge_cordnotify(PatcherComponent *canvas, t_object *cord, t_symbol *kind);

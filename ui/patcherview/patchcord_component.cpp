@@ -22,6 +22,8 @@ CordComponent::~CordComponent()
     if (canvas->draggedHandle && canvas->draggedHandle->getCord() == this)
         canvas->draggedHandle = nullptr;
     handles.clear();
+    watchpointDisplay.reset();
+    animation.reset();
     badge.reset();
     removeAllChangeListeners();
 }

@@ -1,0 +1,63 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/widgets/MyBubbleMessageComponent.h"
+
+MyBubbleMessageComponent::MyBubbleMessageComponent()
+{
+    hasArrow = true;
+    margin = 2.0f;
+    setInterceptsMouseClicks(false, false);
+}
+
+void MyBubbleMessageComponent::setText(const juce::String &t)
+{
+    text = t;
+    repaint();
+}
+
+juce::Rectangle<int> MyBubbleMessageComponent::bodyFor(const juce::String &t) const
+{
+    const int w = juce::jmax(minimumWidth, juce::roundToInt(font.getStringWidthFloat(t)) + 2 * horizontalMargin);
+    const int h = juce::roundToInt(font.getHeight()) + 2 * verticalMargin + extraHeight;
+    return {w, h};
+}
+
+void MyBubbleMessageComponent::showForRect(juce::Rectangle<int> r)
+{
+    target = r;
+    resizeToText();
+}
+
+void MyBubbleMessageComponent::resizeToText()
+{
+    const juce::Rectangle<int> body = bodyFor(text).withPosition(target.getX(), target.getBottom() + 8);
+    layoutBubble(this, target.getCentreX(), target.getCentreY(), body);
+}
+
+void MyBubbleMessageComponent::appear()
+{
+    dismissed = false;
+    if (fadeInTime > 0 && isShowing())
+        juce::Desktop::getInstance().getAnimator().fadeIn(this, fadeInTime);
+    else
+        setVisible(true);
+    setAlpha(1.0f);
+}
+
+void MyBubbleMessageComponent::dismiss()
+{
+    if (dismissed) return;
+    dismissed = true;
+    // The animator fades a stand-in image; the bubble itself is hidden at once.
+    if (fadeOutTime > 0 && isShowing())
+        juce::Desktop::getInstance().getAnimator().fadeOut(this, fadeOutTime);
+    setVisible(false);
+}
+
+void MyBubbleMessageComponent::paint(juce::Graphics &g)
+{
+    MyBubbleComponent::paint(g);
+    g.setColour(findColour(juce::TooltipWindow::textColourId));
+    g.setFont(font);
+    g.drawText(text, bodyBounds.reduced(horizontalMargin, 0).withTrimmedBottom(extraHeight),
+               juce::Justification::centredLeft, true);
+}

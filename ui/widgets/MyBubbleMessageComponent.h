@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* A bubble that shows a line of text: it sizes its body to the text within its margins,
+   places itself against a target rectangle, appears and is dismissed with a fade. Showing
+   it on the desktop or in a parent is the owner's choice. Main thread. */
+#pragma once
+
+#include "ui/widgets/MyBubbleComponent.h"
+
+class ZOL_INTERNAL MyBubbleMessageComponent : public MyBubbleComponent {
+public:
+    MyBubbleMessageComponent();
+    int fadeInTime = 0, fadeOutTime = 250;  // ms
+    int horizontalMargin = 7, verticalMargin = 7;
+    int minimumWidth = 20;
+    juce::Font font{12.0f};
+
+    void setText(const juce::String &text);
+    const juce::String &getText() const { return text; }
+    // The body's size for the text: margins around it, at least the minimum width.
+    juce::Rectangle<int> bodyFor(const juce::String &t) const;
+    // Places the body below the target (in the parent's or the screen's coordinates), its
+    // arrow pointing at the target's centre.
+    void showForRect(juce::Rectangle<int> target);
+    // Lays the body out again for the current text against the last target.
+    void resizeToText();
+    void appear();
+    void dismiss();
+    bool isDismissed() const { return dismissed; }
+    juce::Rectangle<int> getTarget() const { return target; }
+    void paint(juce::Graphics &g) override;
+
+private:
+    juce::String text;
+    juce::Rectangle<int> target;
+    bool dismissed = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MyBubbleMessageComponent)
+};
