@@ -32,7 +32,6 @@ long PatcherviewMouseListener::modifierBits(const juce::ModifierKeys &m)
     if (m.isLeftButtonDown()) bits |= 16;
     if (m.isRightButtonDown()) bits |= 32 | 128;
     if (m.isMiddleButtonDown()) bits |= 64;
-    if (m.getRawFlags() & 16) bits |= 256;
     return bits;
 }
 
