@@ -47,6 +47,4 @@ public:
 // with the feedback it gives.
 class ZOL_INTERNAL AssistancePatcherComponentListener : public PatcherComponentListener {};
 class ZOL_INTERNAL SizingPatcherComponentListener : public PatcherComponentListener {};
-class ZOL_INTERNAL SignalProbePatcherComponentListener : public PatcherComponentListener {};
 class ZOL_INTERNAL BoxIOComponentListener : public PatcherComponentListener {};
-class ZOL_INTERNAL EventProbePatcherComponentListener : public PatcherComponentListener {};

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* Stand-ins for the badge, animation, watchpoint and probe tests: a cord that answers what
    the cord component and the probes ask of it (points, bounds, "disabled", "hidden",
-   "wiretap", "channels", "paintcolor", "pulsate", the probe messages) and records every probe
+   "wiretap", "channels", "paintcolor", "pulsate", the probe messages, "hassource") and records every probe
    message it hears; a watchpoint with "id", "flags" and "lastmessage". */
 #pragma once
 
@@ -131,9 +131,12 @@ inline t_symbol *cord_eventprobe_getdata(Cord *x, int32_t *ac, t_atom *av, int32
     return atom_getsym(x->message->data());
 }
 
-inline void *cord_issignal(Cord *x) noexcept
+// signal: 0 a message cord, 1 "signal", 2 "multichannelsignal", 3 "vyx_matrix".
+inline void *cord_hassource(Cord *x, t_symbol *type) noexcept
 {
-    return reinterpret_cast<void *>(static_cast<t_ptr_int>(x->signal));
+    static const char *const kinds[] = {"", "signal", "multichannelsignal", "vyx_matrix"};
+    const bool yes = x->signal > 0 && x->signal < 4 && type == gensym(kinds[int(x->signal)]);
+    return reinterpret_cast<void *>(static_cast<t_ptr_int>(yes ? 1 : 0));
 }
 
 inline void cord_free(Cord *x) noexcept
@@ -158,7 +161,7 @@ inline t_class *cord_class()
         class_addmethod(made, as_method(cord_heard<2>), "eventprobe_start", ZOL_ARG_CANT, 0);
         class_addmethod(made, as_method(cord_heard<3>), "eventprobe_stop", ZOL_ARG_CANT, 0);
         class_addmethod(made, as_method(cord_eventprobe_getdata), "eventprobe_getdata", ZOL_ARG_CANT, 0);
-        class_addmethod(made, as_method(cord_issignal), "issignal", ZOL_ARG_CANT, 0);
+        class_addmethod(made, as_method(cord_hassource), "hassource", ZOL_ARG_CANT, 0);
         class_addattr(made, attribute_new("allpoints", gensym("float64"), 0, as_method(allpoints_get), nullptr));
         class_addattr(made, attribute_new("channels", gensym("atom"), 0, as_method(channels_get), nullptr));
         class_addattr(made, attribute_new("paintcolor", gensym("atom"), 0, as_method(paintcolor_get), nullptr));
