@@ -15,7 +15,7 @@ WatchpointDisplayComponent::WatchpointDisplayComponent(CordComponent *o) : owner
 
 WatchpointDisplayComponent::~WatchpointDisplayComponent()
 {
-    stopTimer();
+    hideTimer.stopTimer();
     if (auto *c = attached.getComponent()) c->removeComponentListener(this);
 }
 
@@ -75,7 +75,7 @@ void WatchpointDisplayComponent::follow()
 
 void WatchpointDisplayComponent::hideNow()
 {
-    stopTimer();
+    hideTimer.stopTimer();
     dismiss();
 }
 

@@ -9,8 +9,7 @@
 class CordComponent;
 
 class ZOL_INTERNAL WatchpointDisplayComponent : public MyBubbleMessageComponent,
-                                                private juce::ComponentListener,
-                                                private juce::Timer {
+                                                private juce::ComponentListener {
 public:
     static constexpr int hideDelay = 1500;  // ms after the pointer leaves
     static constexpr juce::uint32 indicatorColours[2] = {0xFFFFE680, 0xFF999999};
@@ -21,14 +20,18 @@ public:
     void update();
     juce::Component *getAttachedTo() const { return attached.getComponent(); }
     int activityRestarts() const { return restarts; }
-    void mouseEnter(const juce::MouseEvent &) override { stopTimer(); }
-    void mouseExit(const juce::MouseEvent &) override { startTimer(hideDelay); }
+    void mouseEnter(const juce::MouseEvent &) override { hideTimer.stopTimer(); }
+    void mouseExit(const juce::MouseEvent &) override { hideTimer.startTimer(hideDelay); }
     // The hide delay's end: the bubble fades out.
     void hideNow();
-    bool hideScheduled() const { return isTimerRunning(); }
+    bool hideScheduled() const { return hideTimer.isTimerRunning(); }
 
 private:
-    void timerCallback() override { hideNow(); }
+    struct HideTimer : juce::Timer {
+        explicit HideTimer(WatchpointDisplayComponent &d) : display(d) {}
+        void timerCallback() override { display.hideNow(); }
+        WatchpointDisplayComponent &display;
+    } hideTimer{*this};
     void componentMovedOrResized(juce::Component &, bool, bool) override;
     void componentBeingDeleted(juce::Component &c) override;
     void follow();

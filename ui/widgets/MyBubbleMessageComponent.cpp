@@ -36,21 +36,37 @@ void MyBubbleMessageComponent::resizeToText()
 void MyBubbleMessageComponent::appear()
 {
     dismissed = false;
-    if (fadeInTime > 0 && isShowing())
-        juce::Desktop::getInstance().getAnimator().fadeIn(this, fadeInTime);
-    else
-        setVisible(true);
+    stopTimer();
     setAlpha(1.0f);
+    setVisible(true);
 }
 
 void MyBubbleMessageComponent::dismiss()
 {
     if (dismissed) return;
     dismissed = true;
-    // The animator fades a stand-in image; the bubble itself is hidden at once.
-    if (fadeOutTime > 0 && isShowing())
-        juce::Desktop::getInstance().getAnimator().fadeOut(this, fadeOutTime);
+    if (fadeOutTime <= 0 || !isVisible()) {
+        setVisible(false);
+        return;
+    }
+    fadeStart = juce::Time::getMillisecondCounter();
+    startTimer(20);
+}
+
+void MyBubbleMessageComponent::timerCallback()
+{
+    const float done = float(juce::Time::getMillisecondCounter() - fadeStart) / float(fadeOutTime);
+    if (done >= 1.0f)
+        endFade();
+    else
+        setAlpha(1.0f - done);
+}
+
+void MyBubbleMessageComponent::endFade()
+{
+    stopTimer();
     setVisible(false);
+    setAlpha(1.0f);
 }
 
 void MyBubbleMessageComponent::paint(juce::Graphics &g)

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* A bubble that shows a line of text: it sizes its body to the text within its margins,
-   places itself against a target rectangle, appears and is dismissed with a fade. Showing
+   places itself against a target rectangle, appears and is dismissed with a fade of its own alpha (no stand-in window is left behind). Showing
    it on the desktop or in a parent is the owner's choice. Main thread. */
 #pragma once
 
 #include "ui/widgets/MyBubbleComponent.h"
 
-class ZOL_INTERNAL MyBubbleMessageComponent : public MyBubbleComponent {
+class ZOL_INTERNAL MyBubbleMessageComponent : public MyBubbleComponent, private juce::Timer {
 public:
     MyBubbleMessageComponent();
     int fadeInTime = 0, fadeOutTime = 250;  // ms
@@ -26,10 +26,15 @@ public:
     void appear();
     void dismiss();
     bool isDismissed() const { return dismissed; }
+    // A dismissed bubble fades on its own timer and then hides; endFade hides it at once.
+    bool isFading() const { return isTimerRunning(); }
+    void endFade();
     juce::Rectangle<int> getTarget() const { return target; }
     void paint(juce::Graphics &g) override;
 
 private:
+    void timerCallback() override;
+    juce::uint32 fadeStart = 0;
     juce::String text;
     juce::Rectangle<int> target;
     bool dismissed = false;

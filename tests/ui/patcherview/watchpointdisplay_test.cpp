@@ -98,6 +98,8 @@ TEST_F(WatchpointDisplayTest, HidesAfterThePointerLeavesAndShowsAgainOnTheNextMe
     display->mouseExit(e);
     display->hideNow();
     EXPECT_TRUE(display->isDismissed());
+    EXPECT_TRUE(display->isFading());
+    display->endFade();
     EXPECT_FALSE(display->isVisible());
     got(c);
     EXPECT_FALSE(display->isDismissed());
