@@ -53,8 +53,6 @@ bool cordbadge_tracemode()
 PatchlineBadgeComponent::PatchlineBadgeComponent(CordComponent *c)
     : ZoomableComponent(c->viewTransform()), cord(c)
 {
-    shadow.setShadowProperties(juce::DropShadow(juce::Colours::black.withAlpha(juce::uint8(0x99)), 2, {}));
-    setComponentEffect(&shadow);
     repaint();
     cord->addChangeListener(this);
     setInterceptsMouseClicks(false, false);
@@ -68,7 +66,27 @@ PatchlineBadgeComponent::PatchlineBadgeComponent(CordComponent *c)
 PatchlineBadgeComponent::~PatchlineBadgeComponent()
 {
     cord->removeChangeListener(this);
-    setComponentEffect(nullptr);
+}
+
+void PatchlineBadgeComponent::paintShadow(juce::Graphics &g, const juce::Path &shape)
+{
+    // A blur per paint of each of many badges costs more than all the rest of their drawing.
+    if (shadow.getWidth() != getWidth() || shadow.getHeight() != getHeight()) {
+        shadow = juce::Image(juce::Image::ARGB, juce::jmax(1, getWidth()), juce::jmax(1, getHeight()), true);
+        juce::Graphics s(shadow);
+        juce::DropShadow(juce::Colours::black.withAlpha(juce::uint8(0x99)), 2, {}).drawForPath(s, shape);
+    }
+    g.drawImageAt(shadow, 0, 0);
+}
+
+const juce::Font &PatchlineBadgeComponent::fontOf(float height)
+{
+    // A typeface lookup per paint would cost more than the drawing.
+    if (height != fontHeight) {
+        font = juce::Font("Arial", height, juce::Font::bold);
+        fontHeight = height;
+    }
+    return font;
 }
 
 juce::Rectangle<double> PatchlineBadgeComponent::canvasTarget() const
@@ -103,18 +121,20 @@ PatchlineBadgeComponent::Look PatchlineBadgeComponent::look() const
     Look l;
     t_object *c = cord->getObject();
     if (!c || !liveobject_check(c) || hiddenInLockedView()) return l;
+    static t_symbol *const disabledName = gensym("disabled"), *const wiretapName = gensym("wiretap"),
+                           *const flagsName = gensym("flags"), *const idName = gensym("id");
     const bool trace = cordbadge_tracemode();
-    const bool disabled = object_attr_getlong(c, gensym("disabled")) != 0;
-    if (cord->getCanvas()->viewFlag("locked") && !trace && !disabled) return l;
+    const bool disabled = object_attr_getlong(c, disabledName) != 0;
+    if (!trace && !disabled && cord->getCanvas()->viewFlag("locked")) return l;
     l.shown = true;
     const float alpha = trace ? 1.0f : 0.4f;
-    auto *wiretap = static_cast<t_object *>(object_attr_getobj(c, gensym("wiretap")));
+    auto *wiretap = static_cast<t_object *>(object_attr_getobj(c, wiretapName));
     if (wiretap && !liveobject_check(wiretap)) wiretap = nullptr;
-    const long flags = wiretap ? static_cast<long>(object_attr_getlong(wiretap, gensym("flags"))) : 0;
+    const long flags = wiretap ? static_cast<long>(object_attr_getlong(wiretap, flagsName)) : 0;
     if (disabled) {
         l.text = "x";
     } else if (wiretap) {
-        const t_atom_long id = object_attr_getlong(wiretap, gensym("id"));
+        const t_atom_long id = object_attr_getlong(wiretap, idName);
         if (id != -1) l.text = juce::String(static_cast<juce::int64>(id));
     }
     l.fontHeight = l.text.length() < 2 ? 14.0f : 12.0f;
@@ -140,6 +160,10 @@ void PatchlineBadgeComponent::paintZoomed(juce::Graphics &g, const juce::AffineT
 {
     const Look l = look();
     if (!l.shown) return;
+    juce::Path disk;
+    disk.addEllipse(0.0f, 0.0f, diameter, diameter);
+    disk.applyTransform(m);
+    paintShadow(g, disk);
     g.addTransform(m);
     const float d = diameter;
     g.setColour(l.disk);
@@ -150,7 +174,7 @@ void PatchlineBadgeComponent::paintZoomed(juce::Graphics &g, const juce::AffineT
     }
     if (l.text.isEmpty()) return;
     g.setColour(l.textColour);
-    g.setFont(juce::Font("Arial", l.fontHeight, juce::Font::bold));
+    g.setFont(fontOf(l.fontHeight));
     g.drawText(l.text, juce::Rectangle<float>(0.0f, 0.0f, d, d), juce::Justification::centred, false);
 }
 
@@ -187,12 +211,16 @@ void PatchlineInfoBadgeComponent::paintZoomed(juce::Graphics &g, const juce::Aff
 {
     const Look l = look();
     if (!l.shown) return;
+    juce::Path square;
+    square.addRoundedRectangle(0.0f, 0.0f, diameter, diameter, 4.0f);
+    square.applyTransform(m);
+    paintShadow(g, square);
     g.addTransform(m);
     g.setColour(l.disk);
     g.fillRoundedRectangle(0.0f, 0.0f, diameter, diameter, 4.0f);
     if (l.text.isEmpty()) return;
     g.setColour(l.textColour);
-    g.setFont(juce::Font("Arial", l.fontHeight, juce::Font::bold));
+    g.setFont(fontOf(l.fontHeight));
     g.drawText(l.text, juce::Rectangle<float>(0.0f, 0.0f, diameter, diameter),
                juce::Justification::centred, false);
 }

@@ -44,10 +44,15 @@ public:
 
 protected:
     bool hiddenInLockedView() const;
+    const juce::Font &fontOf(float height);
     CordComponent *cord;
-    juce::DropShadowEffect shadow;
+    // The drop shadow (black at 0x99, radius 2) under the badge's shape, drawn once per size.
+    void paintShadow(juce::Graphics &g, const juce::Path &shape);
+    juce::Image shadow;
     float distance = 0.0f;
     juce::Colour colours[4];
+    juce::Font font;
+    float fontHeight = 0.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PatchlineBadgeComponent)
 };

@@ -11,6 +11,7 @@
 #include "zol_dictionary.h"
 #include "zol_jpopupmenu.h"
 #include "zol_linklist.h"
+#include "zol_patcher.h"
 #include "zol_prefs.h"
 
 namespace {
@@ -81,7 +82,9 @@ void SignalBubbleComponent::setVisualizerIndex(long index)
 }
 
 SignalBubbleComponent::SignalBubbleComponent(long channels)
-    : font(juce::Font::getDefaultSansSerifFontName(), 10.0f, juce::Font::plain),
+    : font(systemfontsym() && *systemfontsym()->s_name ? juce::String::fromUTF8(systemfontsym()->s_name)
+                                                         : juce::String("Arial"),
+           10.0f, juce::Font::plain),
       line(static_cast<int>(std::ceil(font.getHeight() + 2.0f))),
       channelsPerPage(juce::jmin<long>(channels, maxPerPage)), total(channels)
 {

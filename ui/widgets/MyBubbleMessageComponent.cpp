@@ -1,7 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/widgets/MyBubbleMessageComponent.h"
 
-MyBubbleMessageComponent::MyBubbleMessageComponent()
+#include "zol_patcher.h"
+
+// The interface's default font name; "Arial" before the views' set-up chose one.
+static juce::String interface_font_name()
+{
+    t_symbol *name = systemfontsym();
+    return name && *name->s_name ? juce::String::fromUTF8(name->s_name) : juce::String("Arial");
+}
+
+MyBubbleMessageComponent::MyBubbleMessageComponent() : font(interface_font_name(), 12.0f, juce::Font::plain)
 {
     hasArrow = true;
     margin = 2.0f;

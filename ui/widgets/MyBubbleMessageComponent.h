@@ -12,7 +12,7 @@ public:
     int fadeInTime = 0, fadeOutTime = 250;  // ms
     int horizontalMargin = 7, verticalMargin = 7;
     int minimumWidth = 20;
-    juce::Font font{12.0f};
+    juce::Font font;  // the interface's default font, 12
 
     void setText(const juce::String &text);
     const juce::String &getText() const { return text; }

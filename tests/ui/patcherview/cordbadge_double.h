@@ -13,6 +13,8 @@
 #include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
 #include "zol_attr.h"
+#include "zol_jgraphics.h"
+#include "zol_patcherview.h"
 #include "zol_sysmem.h"
 
 namespace cordbadge_double {
@@ -99,8 +101,17 @@ inline void *cord_getbounds(Cord *x, double *r) noexcept
     return nullptr;
 }
 
-inline void *cord_paint(Cord *, t_object *, long, long) noexcept
+// In a real view, the line through the points in dark grey.
+inline void *cord_paint(Cord *x, t_object *view, long, long) noexcept
 {
+    t_jgraphics *g = view ? patcherview_get_jgraphics(view) : nullptr;
+    if (!g || x->points->size() < 4) return nullptr;
+    jgraphics_set_source_rgba(g, 0.2, 0.2, 0.2, 1.0);
+    jgraphics_set_line_width(g, 2.0);
+    jgraphics_move_to(g, (*x->points)[0], (*x->points)[1]);
+    for (size_t i = 2; i + 1 < x->points->size(); i += 2)
+        jgraphics_line_to(g, (*x->points)[i], (*x->points)[i + 1]);
+    jgraphics_stroke(g);
     return nullptr;
 }
 
