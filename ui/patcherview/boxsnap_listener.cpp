@@ -98,7 +98,7 @@ SizingPatcherComponentListener::~SizingPatcherComponentListener()
 
 MyBubbleMessageComponent *SizingPatcherComponentListener::getBubble() const
 {
-    return dynamic_cast<MyBubbleMessageComponent *>(bubble.getComponent());
+    return bubble.get();
 }
 
 void SizingPatcherComponentListener::deleteGuides()
@@ -120,18 +120,16 @@ void SizingPatcherComponentListener::fadeGuides()
 void SizingPatcherComponentListener::openBubble()
 {
     closeBubble();
-    auto *b = new MyBubbleMessageComponent();
-    b->fadeInTime = b->fadeOutTime = 0;
-    b->addToDesktop(juce::ComponentPeer::windowIsTemporary |
-                    juce::ComponentPeer::windowIgnoresMouseClicks |
-                    juce::ComponentPeer::windowIgnoresKeyPresses);
-    bubble = b;
+    bubble = std::make_unique<MyBubbleMessageComponent>();
+    bubble->fadeInTime = bubble->fadeOutTime = 0;
+    bubble->addToDesktop(juce::ComponentPeer::windowIsTemporary |
+                         juce::ComponentPeer::windowIgnoresMouseClicks |
+                         juce::ComponentPeer::windowIgnoresKeyPresses);
 }
 
 void SizingPatcherComponentListener::closeBubble()
 {
-    if (auto *b = getBubble()) b->dismiss();
-    bubble = nullptr;
+    bubble.reset();
 }
 
 void SizingPatcherComponentListener::begin(PatcherComponent *c, int mouse)

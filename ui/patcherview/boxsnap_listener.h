@@ -13,7 +13,7 @@
 #include "ui/patcherview/canvas_listener.h"
 #include "zol_object.h"
 
-class MyBubbleMessageComponent;
+#include "ui/widgets/MyBubbleMessageComponent.h"
 
 class ZOL_INTERNAL SizingPatcherComponentListener : public PatcherComponentListener,
                                                     private juce::Timer {
@@ -57,5 +57,5 @@ private:
     bool step(PatcherComponent *canvas, int flags, t_object *anchor);
     PatcherComponent *canvas = nullptr;
     std::unique_ptr<juce::Component> guides[2];
-    juce::Component::SafePointer<juce::Component> bubble;
+    std::unique_ptr<MyBubbleMessageComponent> bubble;
 };

@@ -46,6 +46,4 @@ public:
 // The built-in listeners, in the order the canvas installs them; each gains its reactions
 // with the feedback it gives.
 class ZOL_INTERNAL AssistancePatcherComponentListener : public PatcherComponentListener {};
-class ZOL_INTERNAL SignalProbePatcherComponentListener : public PatcherComponentListener {};
 class ZOL_INTERNAL BoxIOComponentListener : public PatcherComponentListener {};
-class ZOL_INTERNAL EventProbePatcherComponentListener : public PatcherComponentListener {};

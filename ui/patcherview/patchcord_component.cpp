@@ -4,37 +4,9 @@
 #include "kernel/object/liveobject.h"
 #include "ui/patcherview/canvas.h"
 #include "ui/patcherview/cord_handles.h"
+#include "ui/patcherview/cordbadge.h"
 #include "zol_attr.h"
 #include "zol_sysmem.h"
-
-namespace {
-
-// A small marker over the cord while it is disabled or wiretapped; its look comes later.
-class PatchlineBadgeComponent : public juce::Component {
-public:
-    explicit PatchlineBadgeComponent(CordComponent *c) : cord(c)
-    {
-        setInterceptsMouseClicks(false, false);
-    }
-    void moveToTarget()
-    {
-        double x1, y1, x2, y2;
-        cord->longestSegment(&x1, &y1, &x2, &y2);
-        const juce::Point<int> at = cord->viewTransform()->mapToComponent(
-            {(x1 + x2) / 2.0, (y1 + y2) / 2.0}, getParentComponent());
-        setBounds(at.x - 4, at.y - 4, 8, 8);
-    }
-    void paint(juce::Graphics &g) override
-    {
-        g.setColour(juce::Colours::orange);
-        g.fillEllipse(getLocalBounds().toFloat());
-    }
-
-private:
-    CordComponent *cord;
-};
-
-}  // namespace
 
 CordComponent::CordComponent(PatcherComponent *c, t_object *cordObject)
     : SelectableComponent(c->transform()), canvas(c), cord(cordObject)
@@ -50,6 +22,8 @@ CordComponent::~CordComponent()
     if (canvas->draggedHandle && canvas->draggedHandle->getCord() == this)
         canvas->draggedHandle = nullptr;
     handles.clear();
+    watchpointDisplay.reset();
+    animation.reset();
     badge.reset();
     removeAllChangeListeners();
 }

@@ -39,6 +39,13 @@ public:
     bool isHighlighted() const { return highlighted != 0; }
     void updateBadge();
     juce::Component *getBadge() const { return badge.get(); }
+    // The travelling dot follows the cord's "pulsate" flag; a finished run deletes it.
+    void updatePulsate();
+    void deleteAnimation();
+    juce::Component *getAnimation() const { return animation.get(); }
+    // The last message of the cord's watchpoint beside its badge.
+    void updateWatchpointDisplay();
+    juce::Component *getWatchpointDisplay() const { return watchpointDisplay.get(); }
     void longestSegment(double *x1, double *y1, double *x2, double *y2) const;
     void showEndNumbers(bool on);
     void reposition();
@@ -57,4 +64,6 @@ private:
     char highlighted = 0;
     std::vector<std::unique_ptr<PatchlineHandleComponent>> handles;
     std::unique_ptr<juce::Component> badge;
+    std::unique_ptr<juce::Component> animation;
+    std::unique_ptr<juce::Component> watchpointDisplay;
 };

@@ -344,7 +344,7 @@ void patcherview_initclass(void) noexcept
     if (!c) return;
     class_addmethod(c, as_method(view_patchernotify), "patchernotify", ZOL_ARG_GIMME, 0);
     class_addmethod(c, as_method(view_nothing), "boxnotify", ZOL_ARG_GIMME, 0);
-    class_addmethod(c, as_method(view_nothing), "linenotify", ZOL_ARG_GIMME, 0);
+    class_addmethod(c, as_method(patcherview_linenotify), "linenotify", ZOL_ARG_GIMME, 0);
     class_addmethod(c, as_method(view_wclose), "wclose", ZOL_ARG_NOTHING);
     class_addcodemethod(c, as_method(view_vis), "vis");
     class_addcodemethod(c, as_method(view_nothing), "moveifoffdisplay");
@@ -355,6 +355,7 @@ void patcherview_initclass(void) noexcept
     class_addcodemethod(c, as_method(view_patchercomponent), "patchercomponent");
     patcherview_addattributes(c);
     patcherview_addgeometrymessages(c);
+    patcherview_addmouselistenermessages(c);
     class_register(gensym("nobox"), c);
     view_class = c;
 }

@@ -51,6 +51,10 @@ ZOL_INTERNAL void patcherview_addgeometrymessages(t_class *c) ZOL_NOEXCEPT;
 ZOL_INTERNAL t_symbol *patcherview_title(PatcherView *x) ZOL_NOEXCEPT;
 /* Schedules one refresh of the toolbar items' states. */
 ZOL_INTERNAL void patcherview_commandupdate(PatcherView *x) ZOL_NOEXCEPT;
+/* A cord's notice ("linenotify": kind, cord) for the cord's component. */
+ZOL_INTERNAL void *patcherview_linenotify(PatcherView *x, t_symbol *s, int32_t ac, t_atom *av) ZOL_NOEXCEPT;
+/* Adds "addmouselistener" and "removemouselistener". */
+ZOL_INTERNAL void patcherview_addmouselistenermessages(t_class *c) ZOL_NOEXCEPT;
 /* The views alive now. */
 ZOL_INTERNAL long patcherview_instances(void) ZOL_NOEXCEPT;
 /* The zoom levels offered for views, in percent, and their count (9). */

@@ -1,17 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/widgets/MyBubbleMessageComponent.h"
 
-#include <algorithm>
-#include <cmath>
+#include "zol_patcher.h"
 
-namespace {
+// The interface's default font name; "Arial" before the views' set-up chose one.
+static juce::String interface_font_name()
+{
+    t_symbol *name = systemfontsym();
+    return name && *name->s_name ? juce::String::fromUTF8(name->s_name) : juce::String("Arial");
+}
 
-constexpr int padding = 6;
-constexpr float textHeight = 13.0f;
-
-}  // namespace
-
-MyBubbleMessageComponent::MyBubbleMessageComponent()
+MyBubbleMessageComponent::MyBubbleMessageComponent() : font(interface_font_name(), 12.0f, juce::Font::plain)
 {
     hasArrow = true;
     margin = 2.0f;
@@ -24,51 +23,84 @@ void MyBubbleMessageComponent::setText(const juce::String &t)
     repaint();
 }
 
-void MyBubbleMessageComponent::showForRect(juce::Rectangle<int> area)
+juce::Rectangle<int> MyBubbleMessageComponent::bodyFor(const juce::String &t) const
 {
-    target = area;
-    const juce::Font font(textHeight);
     juce::StringArray lines;
-    lines.addLines(text);
-    int width = 0;
-    for (const auto &line : lines) width = std::max(width, font.getStringWidth(line));
-    const int w = width + 2 * padding;
-    const int h = int(std::ceil(font.getHeight())) * std::max(1, lines.size()) + 2 * padding;
-    const auto screen = juce::Desktop::getInstance().getDisplays().getTotalBounds(true);
-    const int gap = 8;
-    const bool below = area.getBottom() + gap + h <= screen.getBottom();
-    const int tipY = below ? area.getBottom() : area.getY();
-    const int tipX = area.getCentreX();
-    const int left = juce::jlimit(screen.getX(), std::max(screen.getX(), screen.getRight() - w),
-                                  tipX - w / 2);
-    const juce::Rectangle<int> body(left, below ? tipY + gap : tipY - gap - h, w, h);
-    layoutBubble(this, tipX, tipY, body);
+    lines.addLines(t);
+    float widest = 0.0f;
+    for (const auto &line : lines) widest = juce::jmax(widest, font.getStringWidthFloat(line));
+    const int w = juce::jmax(minimumWidth, juce::roundToInt(widest) + 2 * horizontalMargin);
+    const int h = juce::roundToInt(font.getHeight()) * juce::jmax(1, lines.size()) +
+                  2 * verticalMargin + extraHeight;
+    return {w, h};
+}
+
+void MyBubbleMessageComponent::showForRect(juce::Rectangle<int> r)
+{
+    target = r;
+    resizeToText();
+}
+
+void MyBubbleMessageComponent::resizeToText()
+{
+    constexpr int gap = 8;
+    juce::Rectangle<int> body = bodyFor(text).withPosition(target.getX(), target.getBottom() + gap);
+    int tipY = target.getBottom();
+    if (isOnDesktop()) {
+        const auto screen = juce::Desktop::getInstance().getDisplays().getTotalBounds(true);
+        if (body.getBottom() > screen.getBottom()) {
+            body.setY(target.getY() - gap - body.getHeight());
+            tipY = target.getY();
+        }
+    }
+    layoutBubble(this, target.getCentreX(), tipY, body);
 }
 
 void MyBubbleMessageComponent::appear()
 {
-    if (fadeInTime > 0) {
-        setAlpha(0.0f);
-        setVisible(true);
-        juce::Desktop::getInstance().getAnimator().fadeIn(this, fadeInTime);
-    } else {
-        setAlpha(1.0f);
-        setVisible(true);
-    }
+    dismissed = false;
+    stopTimer();
+    setAlpha(1.0f);
+    setVisible(true);
 }
 
 void MyBubbleMessageComponent::dismiss()
 {
-    if (fadeOutTime > 0 && isVisible())
-        juce::Desktop::getInstance().getAnimator().fadeOut(this, fadeOutTime);
-    delete this;
+    if (dismissed) return;
+    dismissed = true;
+    if (fadeOutTime <= 0 || !isVisible()) {
+        setVisible(false);
+        return;
+    }
+    fadeStart = juce::Time::getMillisecondCounter();
+    startTimer(20);
+}
+
+void MyBubbleMessageComponent::timerCallback()
+{
+    const float done = float(juce::Time::getMillisecondCounter() - fadeStart) / float(fadeOutTime);
+    if (done >= 1.0f)
+        endFade();
+    else
+        setAlpha(1.0f - done);
+}
+
+void MyBubbleMessageComponent::endFade()
+{
+    stopTimer();
+    setVisible(false);
+    setAlpha(1.0f);
 }
 
 void MyBubbleMessageComponent::paint(juce::Graphics &g)
 {
     MyBubbleComponent::paint(g);
-    g.setColour(findColour(juce::BubbleComponent::backgroundColourId).contrasting(1.0f));
-    g.setFont(juce::Font(textHeight));
-    g.drawMultiLineText(text, bodyBounds.getX() + padding,
-                        bodyBounds.getY() + padding + int(textHeight), bodyBounds.getWidth());
+    g.setColour(findColour(juce::TooltipWindow::textColourId));
+    g.setFont(font);
+    juce::StringArray lines;
+    lines.addLines(text);
+    auto area = bodyBounds.reduced(horizontalMargin, verticalMargin).withTrimmedBottom(extraHeight);
+    const int lineHeight = lines.size() > 1 ? juce::roundToInt(font.getHeight()) : area.getHeight();
+    for (const auto &line : lines)
+        g.drawText(line, area.removeFromTop(lineHeight), juce::Justification::centredLeft, true);
 }

@@ -116,7 +116,7 @@ TEST_F(SnapListener, MouseMoveLandsBesideANeighbourWithGuideAndBubble)
               bubble->getText());
     // Pointed at where the box stood before the snap, 10 pixels out.
     const auto from = canvas->canvasToScreenPoint(152.5, 105);
-    EXPECT_EQ(juce::Rectangle<int>(from.x - 10, from.y - 10, 70, 40), bubble->getTargetArea());
+    EXPECT_EQ(juce::Rectangle<int>(from.x - 10, from.y - 10, 70, 40), bubble->getTarget());
     EXPECT_EQ("before", text(jclue_text())) << "the bubble, not the clue window";
     // Set ZOL_SCREENSHOT to a file name to keep the picture, the bubble laid over it.
     if (const char *file = std::getenv("ZOL_SCREENSHOT")) {
@@ -306,7 +306,7 @@ TEST_F(SnapListener, InitialWindowSizeReport)
     ASSERT_NE(nullptr, sizing->getBubble());
     const auto corner = canvas->canvasToScreenPoint(540, 380);
     EXPECT_EQ(juce::Rectangle<int>(corner.x - 10, corner.y - 10, 120, 120),
-              sizing->getBubble()->getTargetArea());
+              sizing->getBubble()->getTarget());
     sizing->openRectDragEnded(canvas.get());
     EXPECT_EQ(nullptr, sizing->getBubble());
 }

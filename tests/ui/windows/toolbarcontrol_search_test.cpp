@@ -119,13 +119,14 @@ TEST_F(Search, WithoutASearchingOwnerOnlyReturnOpensTheBrowser)
                           {"owner without the method", bare.object()},
                           {"owner with the always-false method", refusing.object()}};
     View &view = newView();
-    ToolbarSearchBarComponent *c = focusedField(view);
-    ASSERT_NE(nullptr, c);
     for (const Case &k : cases) {
         SCOPED_TRACE(k.what);
         view->owner = k.owner;
-        inner(c).clear();
         unibrowser_close();
+        // Focused again each time: the browser the last Return opened may have taken it.
+        ToolbarSearchBarComponent *c = focusedField(view);
+        ASSERT_NE(nullptr, c);
+        inner(c).clear();
         typeText("x y~");
         EXPECT_EQ("x y~", inner(c).getText());
         EXPECT_EQ(nullptr, unibrowser_open());  // no browser per keystroke
