@@ -117,6 +117,8 @@ void *view_opendrawer(PatcherView *x, t_object *view) noexcept
     make_visible(show);
     juce::Component *content = component_of(show);
     if (!content) return nullptr;
+    // The drawer shows a content it already holds as it is, so one hidden before comes back here.
+    content->setVisible(true);
     frame->openDrawer(content);
     if (x->drawercontroller) object_attr_setobj(x->drawercontroller, gensym("activeview"), show);
     notify_draweropen(x);
