@@ -58,6 +58,16 @@ juce::Component *component_of(t_object *view)
     return static_cast<juce::Component *>(object_method(view, gensym("patchercomponent")));
 }
 
+// A view goes into a drawer in a frame of its own, so it keeps its toolbars and bars there.
+void give_frame(PatcherView *v)
+{
+    if (v->patcherframe || !v->canvas) return;
+    v->patcherframe = new PatcherFrameComponent(&v->ob);
+    const juce::Rectangle<int> content = v->canvas->getBounds();
+    v->patcherframe->setBounds(
+        v->patcherframe->getFrameBoundsForContent(content).withPosition(0, 0));
+}
+
 bool is_visible(t_object *view)
 {
     return object_attr_getlong(view, gensym("visible")) != 0;
@@ -112,8 +122,11 @@ void *view_opendrawer(PatcherView *x, t_object *view) noexcept
             return nullptr;
         }
     }
-    // A view that made its own window keeps it.
-    if (PatcherView *v = as_view(show); v && v != x && !v->windowmade) v->window = x->window;
+    if (PatcherView *v = as_view(show); v && v != x) {
+        give_frame(v);
+        // A view that made its own window keeps it.
+        if (!v->windowmade) v->window = x->window;
+    }
     make_visible(show);
     juce::Component *content = component_of(show);
     if (!content) return nullptr;
@@ -142,6 +155,13 @@ t_zol_err draweropen_get(PatcherView *x, t_object *, int32_t *ac, t_atom **av) n
 }
 
 }  // namespace
+
+void patcherview_releasedrawer(PatcherView *x) noexcept
+{
+    PatcherView *shown = as_view(active_of(x));
+    if (shown && shown != x && !shown->windowmade && shown->window == x->window)
+        shown->window = nullptr;
+}
 
 void patcherview_adddrawermessages(t_class *c) noexcept
 {

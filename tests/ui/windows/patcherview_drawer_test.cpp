@@ -135,6 +135,11 @@ protected:
         if (v) views.push_back(v);
         return v;
     }
+    // What a panel view shows in the drawer: the frame it was given there.
+    juce::Component *shown_of(t_object *v)
+    {
+        return reinterpret_cast<PatcherView *>(v)->patcherframe;
+    }
     juce::Component *canvas_of(t_object *v) { return reinterpret_cast<PatcherView *>(v)->canvas; }
     t_object *active() { return static_cast<t_object *>(object_attr_getobj(controller, gensym("activeview"))); }
     juce::Component *drawn() { return frame->getDrawer() ? frame->getDrawer()->getContent() : nullptr; }
@@ -185,7 +190,11 @@ TEST_F(ViewDrawer, AGivenViewGoesIntoTheDrawerAndHidesTheOneShownBefore)
 
     object_method(view, gensym("opendrawerwithpatcherview"), first);
     EXPECT_TRUE(frame->isDrawerOpen());
-    EXPECT_EQ(canvas_of(first), drawn());
+    ASSERT_NE(nullptr, shown_of(first));
+    EXPECT_EQ(shown_of(first), drawn());
+    EXPECT_TRUE(shown_of(first)->isParentOf(canvas_of(first)));
+    EXPECT_EQ(reinterpret_cast<PatcherView *>(view)->window,
+              reinterpret_cast<PatcherView *>(first)->window);
     EXPECT_EQ(first, active());
     EXPECT_EQ(1, object_attr_getlong(first, gensym("visible")));
     EXPECT_EQ(1, object_attr_getlong(view, gensym("patcherdraweropen")));
@@ -199,15 +208,15 @@ TEST_F(ViewDrawer, AGivenViewGoesIntoTheDrawerAndHidesTheOneShownBefore)
         object_method(view, gensym("opendrawerwithpatcherview"), first);
         object_attr_setlong(first, gensym("active"), 1);
         object_attr_setlong(first, gensym("visible"), c.visible ? 1 : 0);
-        canvas_of(first)->setVisible(true);
+        shown_of(first)->setVisible(true);
 
         object_method(view, gensym("opendrawerwithpatcherview"), second);
-        EXPECT_EQ(canvas_of(second), drawn());
-        EXPECT_TRUE(canvas_of(second)->isVisible());
+        EXPECT_EQ(shown_of(second), drawn());
+        EXPECT_TRUE(shown_of(second)->isVisible());
         EXPECT_EQ(second, active());
         EXPECT_EQ(c.visible ? 0 : 1, object_attr_getlong(first, gensym("active")));
         EXPECT_EQ(0, object_attr_getlong(first, gensym("visible")));
-        EXPECT_EQ(!c.visible, canvas_of(first)->isVisible());
+        EXPECT_EQ(!c.visible, shown_of(first)->isVisible());
     }
 }
 
@@ -242,8 +251,8 @@ TEST_F(ViewDrawer, WithoutAViewTheShownOneComesBackElseTheControllerChooses)
     ASSERT_EQ(0, object_attr_getlong(panel, gensym("visible")));
 
     object_method(view, gensym("opendrawerwithpatcherview"), nullptr);
-    EXPECT_EQ(canvas_of(panel), drawn());
-    EXPECT_TRUE(canvas_of(panel)->isVisible());
+    EXPECT_EQ(shown_of(panel), drawn());
+    EXPECT_TRUE(shown_of(panel)->isVisible());
     EXPECT_EQ(1, object_attr_getlong(panel, gensym("visible")));
     EXPECT_EQ(panel, active());
 
@@ -263,6 +272,20 @@ TEST_F(ViewDrawer, WithoutAViewTheShownOneComesBackElseTheControllerChooses)
     object_attr_setlong(root, gensym("ishelpfile"), 0);
 }
 
+TEST_F(ViewDrawer, TheShownViewOutlivesTheViewWhoseWindowItWasGiven)
+{
+    make_view();
+    t_object *panel = panel_view();
+    ASSERT_NE(nullptr, panel);
+    object_method(view, gensym("opendrawerwithpatcherview"), panel);
+    ASSERT_NE(nullptr, reinterpret_cast<PatcherView *>(panel)->window);
+    views.erase(views.begin());
+    object_free(view);
+    view = nullptr;
+    EXPECT_EQ(nullptr, reinterpret_cast<PatcherView *>(panel)->window);
+    // Freed with the window gone: it must not reach for it.
+}
+
 TEST_F(ViewDrawer, AViewWithoutFrameOpensNothing)
 {
     t_object *frameless = panel_view();
@@ -272,6 +295,7 @@ TEST_F(ViewDrawer, AViewWithoutFrameOpensNothing)
     object_method(frameless, gensym("opendrawerwithpatcherview"), nullptr);
     object_method(frameless, gensym("deactivatedrawerview"));
     EXPECT_EQ(0, object_attr_getlong(panel, gensym("visible")));
+    EXPECT_EQ(nullptr, shown_of(panel));
     EXPECT_EQ(nullptr, canvas_of(panel)->getParentComponent());
     EXPECT_EQ(0, object_attr_getlong(frameless, gensym("patcherdraweropen")));
 }
@@ -292,11 +316,11 @@ TEST_F(ViewDrawer, DeactivatingHidesTheShownViewOnlyWhileItIsVisible)
         SCOPED_TRACE(c.name);
         object_attr_setlong(panel, gensym("active"), 1);
         object_attr_setlong(panel, gensym("visible"), c.visible);
-        canvas_of(panel)->setVisible(true);
+        shown_of(panel)->setVisible(true);
         object_method(view, gensym("deactivatedrawerview"));
         EXPECT_EQ(c.wantActive, object_attr_getlong(panel, gensym("active")));
         EXPECT_EQ(0, object_attr_getlong(panel, gensym("visible")));
-        EXPECT_EQ(c.visible == 0, canvas_of(panel)->isVisible());
+        EXPECT_EQ(c.visible == 0, shown_of(panel)->isVisible());
         EXPECT_EQ(panel, active());
     }
 }
