@@ -75,10 +75,11 @@ bool is_visible(t_object *view)
 
 void deactivate_and_hide(t_object *view)
 {
+    // The stored states follow whether or not the view answers the messages itself.
     if (zgetfn(view, gensym("activate"))) object_method(view, gensym("activate"), nullptr);
-    else object_attr_setlong(view, gensym("active"), 0);
+    object_attr_setlong(view, gensym("active"), 0);
     if (zgetfn(view, gensym("invis"))) object_method(view, gensym("invis"));
-    else object_attr_setlong(view, gensym("visible"), 0);
+    object_attr_setlong(view, gensym("visible"), 0);
     if (juce::Component *shown = component_of(view)) shown->setVisible(false);
 }
 
