@@ -213,6 +213,7 @@ void view_free(PatcherView *x) noexcept
         if (x->window && zgetfn(x->window, gensym("invis")))
             object_method(x->window, gensym("invis"));
     }
+    if (x->drawercontroller) patcherview_releasedrawer(x);
     if (x->drawercontroller) object_free(x->drawercontroller);
     if (x->findqelem) qelem_free(reinterpret_cast<t_qelem *>(x->findqelem));
     if (x->commandupdater) object_free(x->commandupdater);
@@ -356,6 +357,7 @@ void patcherview_initclass(void) noexcept
     patcherview_addattributes(c);
     patcherview_addgeometrymessages(c);
     patcherview_addmouselistenermessages(c);
+    patcherview_adddrawermessages(c);
     class_register(gensym("nobox"), c);
     view_class = c;
 }

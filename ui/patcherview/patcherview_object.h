@@ -47,6 +47,10 @@ ZOL_INTERNAL t_class *patcherview_class(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL void patcherview_addattributes(t_class *c) ZOL_NOEXCEPT;
 /* Adds the messages about the canvas's geometry. */
 ZOL_INTERNAL void patcherview_addgeometrymessages(t_class *c) ZOL_NOEXCEPT;
+/* Adds the drawer messages and the "patcherdraweropen" attribute. */
+ZOL_INTERNAL void patcherview_adddrawermessages(t_class *c) ZOL_NOEXCEPT;
+/* Before x goes: the view shown in its drawer lets go of x's window. */
+ZOL_INTERNAL void patcherview_releasedrawer(PatcherView *x) ZOL_NOEXCEPT;
 /* The computed title (owner's, override, then the patcher's). */
 ZOL_INTERNAL t_symbol *patcherview_title(PatcherView *x) ZOL_NOEXCEPT;
 /* Schedules one refresh of the toolbar items' states. */

@@ -1,0 +1,174 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The view's side of the drawer: which view the drawer's panels follow ("currenttabpatcherview"),
+   putting a view into the frame's drawer ("opendrawerwithpatcherview"), taking the shown one
+   away ("deactivatedrawerview") and whether the drawer is open ("patcherdraweropen").
+   Views that cannot yet be activated, shown or hidden by message get their "active" and
+   "visible" attributes set instead. Main thread. */
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "kernel/object/method_cast.h"
+#include "ui/patcherview/canvas.h"
+#include "ui/patcherview/patcherview_object.h"
+#include "ui/windows/drawercontroller_internal.h"
+#include "ui/windows/patcherframe.h"
+#include "zol_attr.h"
+
+namespace {
+
+PatcherView *as_view(t_object *o)
+{
+    return o && object_classname(o) == gensym("patcherview") ? reinterpret_cast<PatcherView *>(o)
+                                                             : nullptr;
+}
+
+// The window's root view when the window names one, else x.
+PatcherView *root_of(PatcherView *x)
+{
+    if (x->window && zgetfn(x->window, gensym("getassoc")))
+        if (PatcherView *root = as_view(static_cast<t_object *>(
+                object_method(x->window, gensym("getassoc")))))
+            return root;
+    return x;
+}
+
+t_object *active_of(PatcherView *x)
+{
+    return x->drawercontroller
+               ? static_cast<t_object *>(object_attr_getobj(x->drawercontroller, gensym("activeview")))
+               : nullptr;
+}
+
+// What a view shows when it goes into a drawer: its owner's component, else its frame, else
+// its canvas; for other objects their own "getcomponent", else their "patchercomponent".
+juce::Component *component_of(t_object *view)
+{
+    juce::Component *out = nullptr;
+    if (PatcherView *v = as_view(view)) {
+        if (v->owner && zgetfn(v->owner, gensym("getcomponent"))) {
+            object_method(v->owner, gensym("getcomponent"), &out);
+            if (out) return out;
+        }
+        if (v->patcherframe) return v->patcherframe;
+        return v->canvas;
+    }
+    if (zgetfn(view, gensym("getcomponent"))) {
+        object_method(view, gensym("getcomponent"), &out);
+        return out;
+    }
+    return static_cast<juce::Component *>(object_method(view, gensym("patchercomponent")));
+}
+
+// A view goes into a drawer in a frame of its own, so it keeps its toolbars and bars there.
+void give_frame(PatcherView *v)
+{
+    if (v->patcherframe || !v->canvas) return;
+    v->patcherframe = new PatcherFrameComponent(&v->ob);
+    const juce::Rectangle<int> content = v->canvas->getBounds();
+    v->patcherframe->setBounds(
+        v->patcherframe->getFrameBoundsForContent(content).withPosition(0, 0));
+}
+
+bool is_visible(t_object *view)
+{
+    return object_attr_getlong(view, gensym("visible")) != 0;
+}
+
+void deactivate_and_hide(t_object *view)
+{
+    // The stored states follow whether or not the view answers the messages itself.
+    if (zgetfn(view, gensym("activate"))) object_method(view, gensym("activate"), nullptr);
+    object_attr_setlong(view, gensym("active"), 0);
+    if (zgetfn(view, gensym("invis"))) object_method(view, gensym("invis"));
+    object_attr_setlong(view, gensym("visible"), 0);
+    if (juce::Component *shown = component_of(view)) shown->setVisible(false);
+}
+
+// Shown without being brought to the front.
+void make_visible(t_object *view)
+{
+    if (zgetfn(view, gensym("makevisible"))) object_method(view, gensym("makevisible"));
+    else object_attr_setlong(view, gensym("visible"), 1);
+}
+
+void notify_draweropen(PatcherView *x)
+{
+    if (t_object *attr = object_attr_get(&x->ob, gensym("patcherdraweropen")))
+        object_notify(&x->ob, gensym("attr_modified"), attr);
+}
+
+void *view_currenttab(PatcherView *x) noexcept
+{
+    PatcherView *root = root_of(x);
+    if (root->patcherframe) return root->patcherframe->getCurrentPatcherView();
+    return x;
+}
+
+void *view_opendrawer(PatcherView *x, t_object *view) noexcept
+{
+    PatcherFrameComponent *frame = x->patcherframe;
+    if (!frame) return nullptr;
+    t_object *active = active_of(x);
+    t_object *show = view;
+    if (view) {
+        if (active && active != view && is_visible(active)) deactivate_and_hide(active);
+    } else {
+        show = active;
+        if (!show) {
+            if (!x->drawercontroller) return nullptr;
+            if (x->patcher && object_attr_getlong(x->patcher, gensym("ishelpfile")))
+                drawercontroller_openreference(x->drawercontroller);
+            else
+                drawercontroller_tabclicked(x->drawercontroller,
+                                            drawercontroller_defaulttab(x->drawercontroller));
+            return nullptr;
+        }
+    }
+    if (PatcherView *v = as_view(show); v && v != x) {
+        give_frame(v);
+        // A view that made its own window keeps it.
+        if (!v->windowmade) v->window = x->window;
+    }
+    make_visible(show);
+    juce::Component *content = component_of(show);
+    if (!content) return nullptr;
+    // The drawer shows a content it already holds as it is, so one hidden before comes back here.
+    content->setVisible(true);
+    frame->openDrawer(content);
+    if (x->drawercontroller) object_attr_setobj(x->drawercontroller, gensym("activeview"), show);
+    notify_draweropen(x);
+    object_method(show, gensym("indrawer"), x->patcher);
+    return nullptr;
+}
+
+void *view_deactivatedrawer(PatcherView *x) noexcept
+{
+    t_object *active = active_of(x);
+    if (active && is_visible(active)) deactivate_and_hide(active);
+    return nullptr;
+}
+
+t_zol_err draweropen_get(PatcherView *x, t_object *, int32_t *ac, t_atom **av) noexcept
+{
+    char alloc = 0;
+    if (!ac || !av || atom_alloc(ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
+    atom_setlong(*av, x->patcherframe && x->patcherframe->isDrawerOpen() ? 1 : 0);
+    return ZOL_ERR_NONE;
+}
+
+}  // namespace
+
+void patcherview_releasedrawer(PatcherView *x) noexcept
+{
+    PatcherView *shown = as_view(active_of(x));
+    if (shown && shown != x && !shown->windowmade && shown->window == x->window)
+        shown->window = nullptr;
+}
+
+void patcherview_adddrawermessages(t_class *c) noexcept
+{
+    class_addcodemethod(c, as_method(view_currenttab), "currenttabpatcherview");
+    class_addcodemethod(c, as_method(view_opendrawer), "opendrawerwithpatcherview");
+    class_addcodemethod(c, as_method(view_deactivatedrawer), "deactivatedrawerview");
+    class_addattr(c, attribute_new("patcherdraweropen", gensym("char"), 0x202,
+                                   as_method(draweropen_get), nullptr));
+}
