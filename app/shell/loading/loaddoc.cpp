@@ -113,10 +113,6 @@ t_symbol *cache_key(const char *name, int16_t path)
     return gensym(key.c_str());
 }
 
-// The whole file as UTF-8 text (its encoding detected and converted, a byte order mark
-// dropped), in a handle the caller frees; null after posting why not. Text that cannot be
-// converted is kept as read, for the parser to refuse. The handle is parsed as it is: a copy
-// would double the text's memory at the load's peak.
 // A document file's text: in a handle, or for a large file in pages of its own (see
 // read_text). Freed by release().
 struct DocumentText {
@@ -142,7 +138,8 @@ constexpr t_ptr_size text_in_pages = 1024 * 1024;
 bool read_into_pages(t_sysfile *file, t_ptr_size size, DocumentText &text)
 {
     if (size < text_in_pages || size > static_cast<t_ptr_size>(INT32_MAX)) return false;
-    auto *pages = static_cast<char *>(os_pages_new(size));
+    // One byte more, left zero: the parser never meets the end of the mapping unmarked.
+    auto *pages = static_cast<char *>(os_pages_new(size + 1));
     if (!pages) return false;
     t_ptr_size count = size;
     const bool read = sysfile_read(file, &count, pages) == ZOL_ERR_NONE && count == size;
@@ -150,17 +147,20 @@ bool read_into_pages(t_sysfile *file, t_ptr_size size, DocumentText &text)
                                    gensym("utf-8") &&
                        std::memcmp(pages, "\xEF\xBB\xBF", 3) != 0;
     if (!plain) {
-        os_pages_free(pages, size);
+        os_pages_free(pages, size + 1);
         return false;
     }
     text.pages = pages;
-    text.pages_size = size;
+    text.pages_size = size + 1;
     text.bytes = pages;
     text.length = count;
     return true;
 }
 
-// The file's text, or an empty record after posting why not. A large text is parsed and gone
+// The whole file as UTF-8 text (its encoding detected and converted, a byte order mark
+// dropped); an empty record after posting why not. Text that cannot be
+// converted is kept as read, for the parser to refuse. The text is parsed where it was read: a
+// copy would double the text's memory at the load's peak. A large text is parsed and gone
 // before the boxes are made; from the heap, its pages stayed resident below them (about 190
 // bytes a box), as nothing made later takes a block that large, so it is read into pages that
 // go back to the system with it.
