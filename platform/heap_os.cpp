@@ -46,6 +46,20 @@ void os_heap_giveback(void *start, size_t size) noexcept
     if (start && end > begin) madvise(reinterpret_cast<void *>(begin), end - begin, MADV_DONTNEED);
 }
 
+void *os_pages_new(size_t size) noexcept
+{
+    if (size == 0) return nullptr;
+    // Filled at once by its maker: faulted in by one call, not page by page.
+    void *start = mmap(nullptr, size, PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    return start == MAP_FAILED ? nullptr : start;
+}
+
+void os_pages_free(void *start, size_t size) noexcept
+{
+    if (start && size) munmap(start, size);
+}
+
 void os_heap_keepfreed(void) noexcept
 {
     if (done.exchange(true, std::memory_order_relaxed)) return;

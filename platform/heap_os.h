@@ -24,4 +24,11 @@ ZOL_INTERNAL void os_heap_preferhuge(void *start, size_t size) ZOL_NOEXCEPT;
    were. */
 ZOL_INTERNAL void os_heap_giveback(void *start, size_t size) ZOL_NOEXCEPT;
 
+/* Zeroed memory of its own, apart from the heap, for a large block that is filled and freed
+   soon after (a document's text): freed, every page goes back to the system at once, where a
+   heap block that size stays resident under whatever the heap hands out next. Null when no
+   memory is left. Free it with os_pages_free and the same size. */
+ZOL_INTERNAL void *os_pages_new(size_t size) ZOL_NOEXCEPT;
+ZOL_INTERNAL void os_pages_free(void *start, size_t size) ZOL_NOEXCEPT;
+
 ZOL_EXTERN_C_END

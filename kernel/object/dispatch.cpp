@@ -70,7 +70,7 @@ bool per_object_methods(t_class *c)
 // A value kept in a nested table of the object's per-object table (its own methods, wrappers).
 t_object *object_table_lookup(t_object *x, t_symbol *table_key, t_symbol *key)
 {
-    t_hashtab *obex = object_obex(x);
+    t_hashtab *obex = obex_find(x);  // a bare record holds no tables
     t_object *table = nullptr;
     t_object *value = nullptr;
     if (obex && hashtab_lookup(obex, table_key, &table) == ZOL_ERR_NONE && table)

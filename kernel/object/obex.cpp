@@ -118,11 +118,28 @@ t_hashtab *obex_make()
     return table;
 }
 
-// Frees a table no object points at any more. The dump outlet and the patcher and box are
-// never the table's to free. The table is its owner's alone: it is freed the short way (its
-// destructor and its memory), inside the owner's free or before anyone saw it.
+// A record kept without a table (obex_isbare), tagged as obex_word answers it.
+t_hashtab *bare_make()
+{
+    auto *record = static_cast<t_obex_record *>(smallblock_alloc(sizeof(t_obex_record)));
+    if (!record) return nullptr;
+    std::memset(static_cast<void *>(record), 0, sizeof *record);
+    record->notify = OBEX_NOTIFY_UNKNOWN;
+    record->retain = 1;
+    return reinterpret_cast<t_hashtab *>(reinterpret_cast<uintptr_t>(record) | obex_bare_mark);
+}
+
+// Frees a table or bare record no object points at any more. The dump outlet and the patcher
+// and box are never the table's to free. The table is its owner's alone: it is freed the short
+// way (its destructor and its memory), inside the owner's free or before anyone saw it.
 void obex_destroy(t_hashtab *obex)
 {
+    if (obex_isbare(obex)) {
+        t_obex_record *record = obex_bare_record(obex);
+        if (record->box) outlet_positions_changed();
+        smallblock_free(record);
+        return;
+    }
     const Keys &k = keys();
     t_symbol *const kept[] = {k.dumpout, k.patcher, k.box};
     hashtab_chuckkeys(obex, kept, 3);
@@ -131,7 +148,7 @@ void obex_destroy(t_hashtab *obex)
     hashtab_setowner(obex, nullptr);
     const bool own_room = record && record == hashtab_room(obex);  // freed with the table
     object_free_unseen(reinterpret_cast<t_object *>(obex));
-    if (!own_room) sysmem_freeptr(record);
+    if (!own_room) smallblock_free(record);  // a bare record the table was made around
 }
 
 // The class only names the container (inlet code tells it from an inlet by its name): the
@@ -170,7 +187,8 @@ t_zol_err set_behind_inlet(t_object *x, t_hashtab *obex)
         return ZOL_ERR_NONE;
     }
     error("object_obex_set_sneaky: already existing outlet object %s for %s",
-          object_classname(inlet->obex)->s_name, object_classname(x)->s_name);
+          obex_isbare(inlet->obex) ? "obex" : object_classname(inlet->obex)->s_name,
+          object_classname(x)->s_name);
     return ZOL_ERR_GENERIC;
 }
 
@@ -244,15 +262,44 @@ t_hashtab *class_command_table(t_class *c, t_symbol *key)
 
 t_hashtab *object_obex(t_object *x) noexcept
 {
+    t_hashtab *word = obex_word(x);
+    return obex_isbare(word) ? obex_enforce(x) : word;
+}
+
+namespace {
+
+// The table for an object that kept its record bare: made around that record, which stays
+// where it is, as other threads may be reading its fixed slots.
+t_hashtab *wrap_bare(t_object *x, t_hashtab *bare, t_hashtab **slot)
+{
+    t_hashtab *table = hashtab_new(obex_slots);
+    if (!table) return nullptr;
+    hashtab_setowner(table, obex_bare_record(bare));
+    bool placed = false;
+    if (slot) {
+        t_hashtab *expected = bare;
+        placed = std::atomic_ref<t_hashtab *>(*slot).compare_exchange_strong(
+            expected, table, std::memory_order_acq_rel, std::memory_order_acquire);
+    } else if (first_inlet(x) && first_inlet(x)->obex == bare) {
+        first_inlet(x)->obex = table;
+        placed = true;
+    }
+    if (placed) return table;
+    hashtab_setowner(table, nullptr);  // the record is not the table's to free
+    object_free_unseen(reinterpret_cast<t_object *>(table));
     return obex_find(x);
 }
 
+}  // namespace
+
 t_hashtab *obex_enforce(t_object *x) noexcept
 {
-    if (t_hashtab *found = obex_find(x)) return found;
+    t_hashtab *word = obex_word(x);
+    if (word && !obex_isbare(word)) return word;
     t_class *c = object_class_of(x);
     t_hashtab **slot = obex_instance_slot(x, c);
     if (!slot && !obex_behind_inlet(c)) return nullptr;
+    if (word) return wrap_bare(x, word, slot);
     t_hashtab *made = obex_make();
     if (!made) return nullptr;
     if (slot) {
@@ -268,20 +315,36 @@ t_hashtab *obex_enforce(t_object *x) noexcept
     return obex_find(x);
 }
 
+namespace {
+
+// What the object keeps as its obex, made when missing: a bare record behind the first inlet,
+// else a table. Null when the object cannot carry one.
+t_hashtab *obex_word_enforce(t_object *x)
+{
+    if (t_hashtab *word = obex_word(x)) return word;
+    if (!obex_behind_inlet(object_class_of(x))) return obex_enforce(x);
+    t_hashtab *made = bare_make();
+    if (!made) return nullptr;
+    if (set_behind_inlet(x, made) != ZOL_ERR_NONE) obex_destroy(made);
+    return obex_word(x);
+}
+
+}  // namespace
+
 t_obex_record *obex_record_enforce(t_object *x) noexcept
 {
-    t_hashtab *obex = obex_enforce(x);
-    return obex ? record_of(obex) : nullptr;
+    t_hashtab *word = obex_word_enforce(x);
+    return word ? obex_table_record(word) : nullptr;
 }
 
 void obex_free(t_object *x) noexcept
 {
-    if (t_hashtab *obex = obex_find(x)) obex_free_table(x, obex);
+    if (t_hashtab *obex = obex_word(x)) obex_free_table(x, obex);
 }
 
 void obex_free_table(t_object *x, t_hashtab *obex) noexcept
 {
-    if (!liveobject_check(obex)) {
+    if (!obex_isbare(obex) && !liveobject_check(obex)) {
         cpost("object_obex_free: %lx: bad obex object",
               static_cast<unsigned long>(reinterpret_cast<uintptr_t>(obex)));
         return;
@@ -333,7 +396,7 @@ method obex_findmethod(t_object *x, t_symbol *selector) noexcept
 t_hashtab *object_obex_get(void *x) noexcept
 {
     t_object *object = live(x);
-    return object ? obex_find(object) : nullptr;
+    return object ? object_obex(object) : nullptr;
 }
 
 t_zol_err object_obex_set(void *x, t_hashtab *obex) noexcept
@@ -366,11 +429,13 @@ t_zol_err object_obex_storeflags(void *x, t_symbol *key, t_object *value, int32_
 
 t_zol_err obex_store(t_object *object, t_symbol *key, t_object *value, int32_t flags) noexcept
 {
-    t_hashtab *obex = obex_enforce(object);
+    // Keys kept only in fixed slots need no table: a bare record takes them.
+    const bool table_needed = !fixed_slot_only(key);
+    t_hashtab *obex = table_needed ? obex_enforce(object) : obex_word_enforce(object);
     if (!obex) return ZOL_ERR_GENERIC;
     t_zol_err result = ZOL_ERR_NONE;
-    if (!fixed_slot_only(key)) result = hashtab_storeflags(obex, key, value, flags);
-    if (t_obex_record *record = record_of(obex)) {
+    if (table_needed) result = hashtab_storeflags(obex, key, value, flags);
+    if (t_obex_record *record = obex_table_record(obex)) {
         if (t_object **slot = fixed_slot(record, key)) {
             if (key == keys().box && slot_load(slot) != value) outlet_positions_changed();
             slot_store(slot, value);
@@ -406,14 +471,15 @@ t_zol_err object_obex_lookup(void *x, t_symbol *key, t_object **out_value) noexc
 t_zol_err obex_lookup(t_object *x, t_symbol *key, t_object **out_value) noexcept
 {
     *out_value = nullptr;
-    t_hashtab *obex = obex_find(x);
+    t_hashtab *obex = obex_word(x);
     if (!obex) return ZOL_ERR_GENERIC;
-    if (t_obex_record *record = record_of(obex)) {
+    if (t_obex_record *record = obex_table_record(obex)) {
         if (t_object **slot = fixed_slot(record, key)) {
             *out_value = slot_load(slot);
             return ZOL_ERR_NONE;
         }
     }
+    if (obex_isbare(obex)) return ZOL_ERR_GENERIC;  // as an empty table answers
     return hashtab_lookup(obex, key, out_value);
 }
 
@@ -423,9 +489,9 @@ namespace {
 t_object *fixed_or_looked_up(t_object *x, t_object *t_obex_record::*field,
                              t_symbol *Keys::*key)
 {
-    t_hashtab *obex = obex_find(x);
+    t_hashtab *obex = obex_word(x);
     if (!obex) return nullptr;
-    if (t_obex_record *record = record_of(obex)) return slot_load(&(record->*field));
+    if (t_obex_record *record = obex_table_record(obex)) return slot_load(&(record->*field));
     t_object *found = nullptr;
     hashtab_lookup(obex, keys().*key, &found);
     return found;
@@ -445,8 +511,8 @@ t_object *obex_scheduler_of(t_object *x) noexcept
 
 t_object *obex_scheduler_and_patcher_of(t_object *x, t_object **patcher) noexcept
 {
-    t_hashtab *obex = obex_find(x);
-    t_obex_record *record = obex ? record_of(obex) : nullptr;
+    t_hashtab *obex = obex_word(x);
+    t_obex_record *record = obex ? obex_table_record(obex) : nullptr;
     if (!record) [[unlikely]] {  // a table set from outside: its keys are only in the table
         *patcher = obex_patcher_of(x);
         return obex_scheduler_of(x);
@@ -518,8 +584,7 @@ t_zol_err object_sticky_clear(void *x, t_symbol *table_key, t_symbol *key) noexc
     if (!x || !table_key) return ZOL_ERR_INVALID_PTR;
     t_object *object = live(x);
     if (!object) return ZOL_ERR_INVALID_PTR;
-    t_hashtab *obex = obex_find(object);
-    if (!obex) return ZOL_ERR_GENERIC;
+    if (!obex_word(object)) return ZOL_ERR_GENERIC;
     if (key && key != keys().all) {
         t_hashtab *table = obex_table(object, table_key, false);
         t_zol_err result = table ? hashtab_delete(table, key) : t_zol_err{ZOL_ERR_GENERIC};
@@ -527,6 +592,8 @@ t_zol_err object_sticky_clear(void *x, t_symbol *table_key, t_symbol *key) noexc
         if (table_key == keys().attributes) attr_edition_bump();
         return result;
     }
+    t_hashtab *obex = obex_enforce(object);
+    if (!obex) return ZOL_ERR_GENERIC;
     t_zol_err result = hashtab_delete(obex, table_key);
     // The fixed slot must not keep the freed table.
     t_obex_record *record = record_of(obex);
@@ -621,7 +688,7 @@ void *object_clone_generic(void *x) noexcept
     if (!copy) return nullptr;
     // The byte copy would hand the copy the source's obex (and with it the source's record,
     // registration and per-object methods): the copy keeps the obex and inlet made for it.
-    t_hashtab *own_obex = obex_find(copy);
+    t_hashtab *own_obex = obex_word(copy);
     struct inlet *own_inlet = c->c_tiny ? nullptr : copy->o_inlet;
     std::memcpy(static_cast<void *>(copy), source, c->c_size);
     if (!c->c_tiny) {

@@ -61,7 +61,8 @@ typedef struct obex_container {
     struct inlet *next;
     void *sources;
     char flags;
-    t_hashtab *obex;       /* the owner's obex; freed with the container while it holds one */
+    t_hashtab *obex;       /* the owner's obex (or bare record); freed with the container while
+                              it holds one */
 } t_obex_container;
 
 /* Where an object of class c keeps its obex pointer: in the instance at a positive offset, or,
@@ -77,9 +78,27 @@ inline bool obex_behind_inlet(t_class *c) noexcept
     return c && c->c_obexoffset == 0 && !c->c_tiny;
 }
 
-/* The obex of an object known to be live (no live test); null when it has none. Inline: every
-   freeobject asks it twice, and most objects hold none. */
-inline t_hashtab *obex_find(t_object *x) noexcept
+/* An object whose obex lives behind its first inlet and holds nothing but the record's fixed
+   slots keeps the record alone there, marked by the low bit, in place of a table: most boxes'
+   objects never store anything else, and the table would be two thirds of their obex. The
+   table is made, around the same record, when something else is stored or a caller asks
+   for the table itself. */
+constexpr uintptr_t obex_bare_mark = 1;
+
+inline bool obex_isbare(const t_hashtab *word) noexcept
+{
+    return (reinterpret_cast<uintptr_t>(word) & obex_bare_mark) != 0;
+}
+
+inline t_obex_record *obex_bare_record(const t_hashtab *word) noexcept
+{
+    return reinterpret_cast<t_obex_record *>(reinterpret_cast<uintptr_t>(word) & ~obex_bare_mark);
+}
+
+/* What an object known to be live keeps as its obex (no live test): its table, a bare record
+   (obex_isbare), or null when it has none. Inline: every freeobject asks it twice, and most
+   objects hold none. */
+inline t_hashtab *obex_word(t_object *x) noexcept
 {
     t_class *c = object_class_of(x);
     if (t_hashtab **slot = obex_instance_slot(x, c))
@@ -89,9 +108,17 @@ inline t_hashtab *obex_find(t_object *x) noexcept
     return nullptr;
 }
 
-/* The record of a table obex_find answered (its owner pointer), or null. */
+/* The obex table of an object known to be live; null when it has none or only a bare record. */
+inline t_hashtab *obex_find(t_object *x) noexcept
+{
+    t_hashtab *word = obex_word(x);
+    return obex_isbare(word) ? nullptr : word;
+}
+
+/* The record of what obex_word answered (a table's owner pointer or a bare record), or null. */
 inline t_obex_record *obex_table_record(t_hashtab *obex) noexcept
 {
+    if (obex_isbare(obex)) return obex_bare_record(obex);
     return static_cast<t_obex_record *>(hashtab_getowner(obex));
 }
 
@@ -99,7 +126,7 @@ inline t_obex_record *obex_table_record(t_hashtab *obex) noexcept
    notifications ask it on every call. */
 inline t_obex_record *obex_record(t_object *x) noexcept
 {
-    t_hashtab *obex = obex_find(x);
+    t_hashtab *obex = obex_word(x);
     return obex ? obex_table_record(obex) : nullptr;
 }
 
@@ -107,10 +134,15 @@ inline t_obex_record *obex_record(t_object *x) noexcept
    (step 1), which freeing the object reads first; changes nothing. */
 inline void obex_prefetch(t_object *x, int step) noexcept
 {
-    t_hashtab *obex = obex_find(x);
+    t_hashtab *obex = obex_word(x);
     if (!obex) return;
-    if (step == 0) __builtin_prefetch(obex);
-    else if (t_obex_record *record = obex_table_record(obex)) __builtin_prefetch(record);
+    if (obex_isbare(obex)) {
+        if (step == 0) __builtin_prefetch(obex_bare_record(obex));
+    } else if (step == 0) {
+        __builtin_prefetch(obex);
+    } else if (t_obex_record *record = obex_table_record(obex)) {
+        __builtin_prefetch(record);
+    }
 }
 
 ZOL_EXTERN_C_BEGIN
@@ -128,15 +160,17 @@ ZOL_INTERNAL t_object *obex_scheduler_and_patcher_of(t_object *x, t_object **pat
 /* object_obex_storeflags for an object known to be live; key is not null. */
 ZOL_INTERNAL t_zol_err obex_store(t_object *x, t_symbol *key, t_object *value,
                                   int32_t flags) ZOL_NOEXCEPT;
-/* object_obex_enforce for an object known to be live. */
+/* object_obex_enforce for an object known to be live: its table, made (around a bare record
+   the object kept) when missing. */
 ZOL_INTERNAL t_hashtab *obex_enforce(t_object *x) ZOL_NOEXCEPT;
-/* The record, making the obex when missing; null when the object cannot carry one. */
+/* The record, making the obex when missing (a bare record where the object can keep one);
+   null when the object cannot carry one. */
 ZOL_INTERNAL t_obex_record *obex_record_enforce(t_object *x) ZOL_NOEXCEPT;
 /* freeobject's last step for the obex: detaches the object from what it is still attached to,
    frees the record and the table (values by their flags, the dump outlet kept) and clears
    the pointer. */
 ZOL_INTERNAL void obex_free(t_object *x) ZOL_NOEXCEPT;
-/* obex_free for the table obex_find answered for x. */
+/* obex_free for what obex_word answered for x (a table or a bare record). */
 ZOL_INTERNAL void obex_free_table(t_object *x, t_hashtab *obex) ZOL_NOEXCEPT;
 /* Frees an obex container (made when an object without an inlet gets its obex) and the obex it
    still holds; null is ignored. */

@@ -159,7 +159,7 @@ void freeobject(t_object *x) noexcept
     // an object without one (most are) skips those steps. Only obex_free takes the table away,
     // so one look-up answers for all steps up to the destructors.
     if (full_header) {
-        const bool attached = obex_find(x) != nullptr;
+        const bool attached = obex_word(x) != nullptr;
         if (attached && registry_release_absorbs(x)) return;  // still retained: lives on
         static t_symbol *const willfree = gensym("willfree");
         if (attached) object_notify_live(x, willfree, nullptr);
@@ -178,7 +178,7 @@ void freeobject(t_object *x) noexcept
     const int32_t freeing_mark = freeing_mark_add(x);
     run_destructors(x, c);
     // Read again: a destructor may have made the table.
-    t_hashtab *obex = obex_find(x);
+    t_hashtab *obex = obex_word(x);
     if (t_obex_record *record = full_header && obex ? obex_table_record(obex) : nullptr) {
         // Queues and clocks set the flags atomically from any thread, without the registry lock.
         std::atomic_ref<uint32_t> flags(record->flags);

@@ -21,7 +21,7 @@ inline void free_unseen(t_object *x, bool destruct) noexcept
     const int32_t where = objectheap_contains(x) ? 1 : 2;
     t_class *c = object_class_of(x);
     const bool full_header = c && !c->c_tiny;
-    if (!c || (c->c_flags & ZOL_CLASS_FLAG_BOX) || obex_find(x) ||
+    if (!c || (c->c_flags & ZOL_CLASS_FLAG_BOX) || obex_word(x) ||
         (full_header && (x->o_inlet || x->o_outlet))) {
         freeobject(x);
         return;
@@ -31,7 +31,7 @@ inline void free_unseen(t_object *x, bool destruct) noexcept
             if (up->c_freefun) up->c_freefun(x);
         }
         // A destructor may have made the table.
-        if (t_hashtab *obex = obex_find(x)) obex_free_table(x, obex);
+        if (t_hashtab *obex = obex_word(x)) obex_free_table(x, obex);
     }
     std::atomic_ref<t_ptr_int>(x->o_magic).store(0, std::memory_order_relaxed);
     MadeObjects::note_freed(x);

@@ -30,6 +30,8 @@
 #include "kernel/object/object_heap.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "patcher/objects/loadbang_queue_internal.h"
+#include "platform/heap_os.h"
+#include "zol_charset.h"
 #include "zol_attr.h"
 #include "zol_binbuf.h"
 #include "zol_eventcontext.h"
@@ -111,31 +113,91 @@ t_symbol *cache_key(const char *name, int16_t path)
     return gensym(key.c_str());
 }
 
-// The whole file as UTF-8 text (its encoding detected and converted, a byte order mark
-// dropped), in a handle the caller frees; null after posting why not. Text that cannot be
-// converted is kept as read, for the parser to refuse. The handle is parsed as it is: a copy
-// would double the text's memory at the load's peak.
-t_handle read_text(const char *name, int16_t path)
+// A document file's text: in a handle, or for a large file in pages of its own (see
+// read_text). Freed by release().
+struct DocumentText {
+    t_handle handle = nullptr;
+    char *pages = nullptr;
+    t_ptr_size pages_size = 0;
+    const char *bytes = nullptr;
+    t_ptr_size length = 0;
+
+    void release()
+    {
+        if (handle) sysmem_freehandle(handle);
+        os_pages_free(pages, pages_size);
+        *this = DocumentText{};
+    }
+};
+
+// From this size on the text is read into pages of its own.
+constexpr t_ptr_size text_in_pages = 1024 * 1024;
+
+// A large file's bytes in pages of their own when they are UTF-8 without a byte order mark,
+// that is exactly what reading it as text gives; false, with nothing kept, otherwise.
+bool read_into_pages(t_sysfile *file, t_ptr_size size, DocumentText &text)
 {
+    if (size < text_in_pages || size > static_cast<t_ptr_size>(INT32_MAX)) return false;
+    // One byte more, left zero: the parser never meets the end of the mapping unmarked.
+    auto *pages = static_cast<char *>(os_pages_new(size + 1));
+    if (!pages) return false;
+    t_ptr_size count = size;
+    const bool read = sysfile_read(file, &count, pages) == ZOL_ERR_NONE && count == size;
+    const bool plain = read && charset_detect(pages, static_cast<int32_t>(count)) ==
+                                   gensym("utf-8") &&
+                       std::memcmp(pages, "\xEF\xBB\xBF", 3) != 0;
+    if (!plain) {
+        os_pages_free(pages, size + 1);
+        return false;
+    }
+    text.pages = pages;
+    text.pages_size = size + 1;
+    text.bytes = pages;
+    text.length = count;
+    return true;
+}
+
+// The whole file as UTF-8 text (its encoding detected and converted, a byte order mark
+// dropped); an empty record after posting why not. Text that cannot be
+// converted is kept as read, for the parser to refuse. The text is parsed where it was read: a
+// copy would double the text's memory at the load's peak. A large text is parsed and gone
+// before the boxes are made; from the heap, its pages stayed resident below them (about 190
+// bytes a box), as nothing made later takes a block that large, so it is read into pages that
+// go back to the system with it.
+DocumentText read_text(const char *name, int16_t path)
+{
+    DocumentText text;
     t_sysfile *file = nullptr;
     constexpr int16_t read_only = 1;
     int16_t code = path_opensysfile(name, path, &file, read_only);
     if (code != 0 || !file) {
         error("can't load patcher: error %d opening %s", code ? code : -1, name);
-        return nullptr;
+        return text;
     }
     t_ptr_size size = 0;
     bool ok = sysfile_geteof(file, &size) == ZOL_ERR_NONE;
     if (ok && static_cast<int64_t>(size) >= text_size_limit) {
         sysfile_close(file);
         error("jpatcher_load_namespace: patcher [%s] is too big!", name);
-        return nullptr;
+        return text;
     }
+    if (ok && read_into_pages(file, size, text)) {
+        sysfile_close(file);
+        return text;
+    }
+    // Read again from the start as text, which turns other encodings into UTF-8.
+    if (ok && size >= text_in_pages) ok = sysfile_setpos(file, ZOL_SYSFILE_FROMSTART, 0) == 0;
     t_handle bytes = ok ? sysmem_newhandle(0) : nullptr;
     if (bytes) sysfile_readtextfile(file, bytes, 0, 0);
     sysfile_close(file);
-    if (!bytes) error("can't load patcher: error %d opening %s", -1, name);
-    return bytes;
+    if (!bytes) {
+        error("can't load patcher: error %d opening %s", -1, name);
+        return text;
+    }
+    text.handle = bytes;
+    text.bytes = *bytes;
+    text.length = sysmem_handlesize(bytes);
+    return text;
 }
 
 void send_loadbang(t_object *document)
@@ -647,13 +709,14 @@ t_object *jpatcher_load_namespace(const char *name, int16_t path, int16_t ac, t_
     const bool single_use = cache && !cache->bulk && !cache->parsed;
     if (cache) cache->parsed = true;
     t_object *result = nullptr;
-    if (t_handle text = read_text(name, path)) {
-        const t_ptr_size length = sysmem_handlesize(text);
+    if (DocumentText text = read_text(name, path); text.handle || text.pages) {
+        const t_ptr_size length = text.length;
         // Parsed, the text goes before the boxes are made: their memory can take its place.
         t_dictionary *document =
-            length && *text ? parse_document(name, *text, length, single_use) : nullptr;
-        const bool empty = !length || !*text;
-        sysmem_freehandle(text);
+            length && *text.bytes ? parse_document(name, text.bytes, length, single_use)
+                                  : nullptr;
+        const bool empty = !length || !*text.bytes;
+        text.release();
         if (empty) {
             result = empty_patcher();
         } else if (document) {

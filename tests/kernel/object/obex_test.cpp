@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kernel/data/binbuf_support.h"
@@ -327,6 +328,94 @@ TEST_F(Obex, TheTableBehindTheInletGoesWithItsOwner)
         EXPECT_EQ(1u, times_freed(owned));
         EXPECT_FALSE(was_freed(referenced));
         freeobject(referenced);
+    }
+}
+
+// An object whose obex lives behind its inlet and that is given only the fixed keys keeps
+// them without a table; the table is made around the same record once something else is
+// stored or the table is asked for, and the fixed keys answer throughout.
+TEST_F(Obex, FixedKeysBehindTheInletNeedNoTable)
+{
+    enum class Then { store_other, ask_table, enforce, retain, nothing };
+    for (Then then : {Then::store_other, Then::ask_table, Then::enforce, Then::retain,
+                      Then::nothing}) {
+        SCOPED_TRACE(static_cast<int>(then));
+        listener::clear();
+        t_object *x = make(inlet_class());
+        t_object *owned = make(instance_class());
+        ASSERT_EQ(ZOL_ERR_NONE, object_obex_store(x, gensym("#P"), fake(1)));
+        ASSERT_EQ(ZOL_ERR_NONE, object_obex_store(x, gensym("#B"), fake(2)));
+        ASSERT_EQ(ZOL_ERR_NONE, object_obex_store(x, gensym("#S"), fake(3)));
+        t_obex_record *record = obex_record(x);
+        ASSERT_NE(nullptr, record);
+        EXPECT_EQ(nullptr, obex_find(x));  // no table yet
+        t_object *found = nullptr;
+        EXPECT_EQ(ZOL_ERR_GENERIC, object_obex_lookup(x, gensym("other"), &found));
+        EXPECT_EQ(ZOL_ERR_GENERIC, object_sticky_clear(x, gensym("tab"), gensym("k")));
+        switch (then) {
+        case Then::store_other:
+            ASSERT_EQ(ZOL_ERR_NONE, object_obex_store(x, gensym("other"), owned));
+            EXPECT_NE(nullptr, obex_find(x));
+            break;
+        case Then::ask_table:
+            EXPECT_NE(nullptr, object_obex_get(x));
+            EXPECT_EQ(object_obex_get(x), obex_find(x));
+            break;
+        case Then::enforce:
+            EXPECT_NE(nullptr, object_obex_enforce(x));
+            break;
+        case Then::retain:
+            ASSERT_EQ(ZOL_ERR_NONE, object_retain(x));
+            freeobject(x);  // released once: still alive
+            EXPECT_FALSE(was_freed(x));
+            break;
+        case Then::nothing:
+            break;
+        }
+        EXPECT_EQ(record, obex_record(x));  // the record stays where readers found it
+        if (t_hashtab *table = obex_find(x)) {
+            EXPECT_EQ(record, obex_table_record(table));
+        }
+        for (auto [key, value] : {std::pair{"#P", fake(1)}, {"#B", fake(2)}, {"#S", fake(3)}}) {
+            SCOPED_TRACE(key);
+            found = nullptr;
+            EXPECT_EQ(ZOL_ERR_NONE, object_obex_lookup(x, gensym(key), &found));
+            EXPECT_EQ(value, found);
+        }
+        EXPECT_EQ(fake(1), obex_patcher_of(x));
+        EXPECT_EQ(fake(3), obex_scheduler_of(x));
+        freeobject(x);
+        EXPECT_TRUE(was_freed(x));
+        EXPECT_EQ(then == Then::store_other ? 1u : 0u, times_freed(owned));
+        if (then != Then::store_other) freeobject(owned);
+    }
+}
+
+// The record kept without a table rides on whichever inlet is first, as a table does, and
+// goes with its owner.
+TEST_F(Obex, ARecordWithoutTableMovesWithTheFirstInlet)
+{
+    enum class Path { inlet, inlet_deleted, inlet_appended };
+    for (Path path : {Path::inlet, Path::inlet_deleted, Path::inlet_appended}) {
+        SCOPED_TRACE(static_cast<int>(path));
+        listener::clear();
+        t_object *x = make(inlet_class());
+        ASSERT_EQ(ZOL_ERR_NONE, object_obex_store(x, gensym("#P"), fake(4)));
+        ASSERT_EQ(nullptr, obex_find(x));
+        t_obex_record *record = obex_record(x);
+        t_inlet *in = path == Path::inlet_appended ? inlet_append(x, x, nullptr, nullptr)
+                                                   : inlet_new(x, nullptr);
+        ASSERT_NE(nullptr, in);
+        EXPECT_EQ(in, reinterpret_cast<t_inlet *>(x->o_inlet));
+        if (path == Path::inlet_deleted) {
+            inlet_delete(in);
+            EXPECT_EQ(gensym("obex_container"), object_classname(x->o_inlet));
+        }
+        EXPECT_EQ(record, obex_record(x));
+        EXPECT_EQ(fake(4), obex_patcher_of(x));
+        EXPECT_EQ(nullptr, obex_find(x));
+        freeobject(x);
+        EXPECT_TRUE(was_freed(x));
     }
 }
 

@@ -30,6 +30,7 @@
 #include "zol_sysmem.h"
 #include "zol_loader.h"
 #include "zol_patcher.h"
+#include "zol_patcheraccess.h"
 #include "zol_path.h"
 #include "zol_post.h"
 #include "support/false_restrict.h"
@@ -305,6 +306,40 @@ TEST_F(DocumentLoader, LargeDocumentsMakeEveryBoxAndCordForEachInstance)
     }
     object_free(first);
     object_free(second);
+}
+
+// A large document is read as a small one is (see TextIsReadAsUtf8WhateverTheFileHolds):
+// UTF-8 as it stands, without its byte order mark, another encoding turned into UTF-8.
+TEST_F(DocumentLoader, LargeDocumentsAreReadAsUtf8WhateverTheFileHolds)
+{
+    std::string utf8 = large_chain({}, 3);
+    for (size_t at = 0; (at = utf8.find("\"obj-1\"", at)) != std::string::npos;)
+        utf8.replace(at, 7, "\"obj-\xC3\xA9\"");
+    std::string roman = utf8;
+    for (size_t at = 0; (at = roman.find("\xC3\xA9", at)) != std::string::npos;)
+        roman.replace(at, 2, "\x8E");
+    struct Case { const char *file; std::string text; };
+    const Case cases[] = {
+        {"zol_big_utf8.zolpat", utf8},
+        {"zol_big_bom.zolpat", "\xEF\xBB\xBF" + utf8},
+        {"zol_big_roman.zolpat", roman},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_GE(c.text.size(), size_t{1024 * 1024});
+        write(c.file, c.text);
+        ConsoleCapture console;
+        t_object *loaded = jpatcher_load(c.file, path, 0, nullptr);
+        ASSERT_NE(nullptr, loaded);
+        EXPECT_TRUE(console.lines().empty()) << console.joined();
+        EXPECT_EQ(3, jpatcher_boxcount(loaded));
+        EXPECT_EQ(2, cord_count(loaded));
+        int accented = 0;
+        for (t_object *box = jpatcher_get_firstobject(loaded); box; box = jbox_get_nextobject(box))
+            accented += jbox_get_id(box) == gensym("obj-\xC3\xA9") ? 1 : 0;
+        EXPECT_EQ(1, accented);
+        object_free(loaded);
+    }
 }
 
 TEST_F(DocumentLoader, BadDocumentsSayWhyAndMakeNothing)
