@@ -131,9 +131,8 @@ protected:
         commands();
         makeMenu("modifymenu", {"zp_bm_inspect", "-", "zp_bm_help"});
         makeMenu("boxinletmenu", {"zp_bm_inlet"});
+        // Off the desktop: a window of its own would take the focus the open popup keeps.
         canvas->setTopLeftPosition(300, 400);
-        canvas->addToDesktop(0);
-        canvas->setVisible(true);
     }
     void TearDown() override
     {
