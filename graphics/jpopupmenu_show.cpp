@@ -111,8 +111,10 @@ juce::Rectangle<int> jpopupmenu_measure(t_jpopupmenu *menu,
     JPopupMenuLookAndFeel &lookandfeel = menu->lookandfeel;
     int standard = options.getStandardItemHeight();
     int width = standard, height = 0;
+    // The toolkit's item count leaves separators out; the last entry is needed here.
+    int count = 0, index = 0;
+    for (juce::PopupMenu::MenuItemIterator all(menu->menu); all.next();) ++count;
     juce::PopupMenu::MenuItemIterator items(menu->menu);
-    int count = menu->menu.getNumItems(), index = 0;
     while (items.next()) {
         const juce::PopupMenu::Item &item = items.getItem();
         ++index;

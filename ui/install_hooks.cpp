@@ -3,9 +3,9 @@
    object, the trace's watch points, the clue window's texts, the text editor, the mouse
    position and the held modifier keys), its dialogs and popup menu, the console and print's
    popup presenter, the menus' refresh and shortcut table, the text field and patcher view
-   classes at start-up, the quit steps of the console model and the patcher view, and the resize
-   of the console's ring when its queue-size preference changes. Installed when the library
-   loads, before start-up runs. */
+   classes at start-up, the menus the canvas pops for a box, the quit steps of the console
+   model and the patcher view, and the resize of the console's ring when its queue-size
+   preference changes. Installed when the library loads, before start-up runs. */
 #include "app/prefs/consolequeue_hooks.h"
 #include "app/shell/menu_hooks.h"
 #include "app/shell/processactive.h"
@@ -19,6 +19,8 @@
 #include "ui/console/consolering_internal.h"
 #include "ui/console/reveal_internal.h"
 #include "ui/console/wiretap_internal.h"
+#include "ui/patcherview/boxmenu_default.h"
+#include "ui/patcherview/canvas.h"
 #include "ui/patcherview/patcherview_internal.h"
 #include "ui/patcherview/view_setup.h"
 #include "ui/patcherview/viewsingletons_internal.h"
@@ -76,6 +78,7 @@ namespace {
     consolequeue_hooks.queuesize_changed = console_ring_queuesize_changed;
     quit_hooks.patcherview_singletons_free = patcherview_ui_quit;
     processactive_broadcast_hook = jwind_broadcast_processactive;
+    PatcherComponent::popupBoxMenu = boxmenu_popup;
     return true;
 }();
 

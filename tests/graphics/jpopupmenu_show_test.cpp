@@ -342,6 +342,24 @@ TEST_F(ShownMenus, PointPlacementsCentreTheMenuOnThePoint)
     }
 }
 
+TEST_F(ShownMenus, SeparatorsBetweenItemsCountInTheMeasure)
+{
+    // The toolkit's item count leaves separators out; the measure must still see every item.
+    Menu menu(jpopupmenu_create());
+    jpopupmenu_additem(menu.get(), 5, "First", nullptr, 0, 0, nullptr);
+    jpopupmenu_addseparator(menu.get());
+    jpopupmenu_additem(menu.get(), 6, "Second", nullptr, 0, 0, nullptr);
+    juce::Rectangle<int> where;
+    showing([&] { return jpopupmenu_showatpoint(menu.get(), {300, 400}); },
+            [&where](juce::Component *window) {
+                if (window) where = window->getScreenBounds();
+                press(window, juce::KeyPress::escapeKey);
+            });
+    ASSERT_FALSE(where.isEmpty());
+    EXPECT_EQ(where.getHeight(), jpopupmenu_measure(menu.get(), {}).getHeight());
+    EXPECT_NEAR(400, where.getCentreY(), 1);
+}
+
 TEST_F(ShownMenus, CloseAllAnswersWhetherAMenuWasOpen)
 {
     Menu menu = fixture();

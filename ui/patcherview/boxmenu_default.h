@@ -1,0 +1,15 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The menus the canvas pops for a box in the running program, installed at start-up as the
+   canvas's box menu. Main thread. */
+#pragma once
+
+#include "platform/internal_api.h"
+#include "zol_object.h"
+
+class PatcherComponent;
+class BoxComponent;
+
+/* Pops the interface menu of the name for the box: "boxinletmenu" from the box's top-left
+   corner down, any other (the context menu "modifymenu") with its left edge at the box's left
+   edge, half-way down. A missing menu opens nothing. */
+ZOL_INTERNAL void boxmenu_popup(PatcherComponent *canvas, BoxComponent *box, t_symbol *menu);
