@@ -6,6 +6,8 @@
    window and the mapping editor are recording stand-ins. */
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 
+#include "kernel/object/registry_internal.h"
+#include "support/console_capture.h"
 #include "tests/ui/windows/drawer_view.h"
 
 #include "zol_patcher.h"
@@ -475,6 +477,34 @@ TEST_F(ControllerTest, AFreeFromTheViewOrTheActivePanelClearsThatLink)
     drawercontroller_openconsole(view.controller);
     EXPECT_TRUE(heard.empty());
     EXPECT_EQ(nullptr, view.x->opened);
+}
+
+TEST_F(ControllerTest, SettingTheActiveViewMovesTheControllersAttachmentToTheNewOne)
+{
+    View view;
+    t_object *a = new_panel(), *b = new_panel();
+    // Whether the controller is among an object's clients: with registry debugging on,
+    // detaching a client that is not there says so; a client found is attached again.
+    auto attached = [&](t_object *panel) {
+        t_symbol *ns = nullptr, *name = nullptr;
+        if (object_findregisteredbyptr(&ns, &name, panel) != ZOL_ERR_NONE) return false;
+        ConsoleCapture console;
+        const int32_t was = registry_getdebug();
+        registry_setdebug(1);
+        object_detach(ns, name, view.controller);
+        registry_setdebug(was);
+        if (console.joined().find("wasn't attached") != std::string::npos) return false;
+        object_attach_byptr(view.controller, panel);
+        return true;
+    };
+    object_attr_setobj(view.controller, gensym("activeview"), a);
+    EXPECT_TRUE(attached(a));
+    object_attr_setobj(view.controller, gensym("activeview"), b);
+    EXPECT_FALSE(attached(a)) << "the old panel is left";
+    EXPECT_TRUE(attached(b));
+    object_attr_setobj(view.controller, gensym("activeview"), nullptr);
+    EXPECT_FALSE(attached(b));
+    EXPECT_EQ(nullptr, object_attr_getobj(view.controller, gensym("activeview")));
 }
 
 }  // namespace drawercontroller_test

@@ -205,5 +205,30 @@ TEST_F(Menus, TheArrowFollowsTheShownText)
     EXPECT_DOUBLE_EQ(0.0, menu->getSelectedValue());
 }
 
+TEST_F(Menus, AMenuWithoutEntriesShowsItsPlaceholderAndOpensAnEmptyPopup)
+{
+    menu->clear();
+    menu->arrowStyle = 2;  // the arrow at the right edge, clear of the text
+    const juce::Colour red(0xFFFF0000u);
+    const juce::Rectangle<int> textArea(0, 0, 120, 30);
+    struct Case {
+        const char *placeholder;
+        bool drawn;
+    };
+    for (const Case &c : {Case{"", false}, Case{"Pick one", true}}) {
+        SCOPED_TRACE(c.placeholder);
+        menu->placeholder = c.placeholder;
+        EXPECT_EQ(juce::String(c.placeholder), menu->getShownText());
+        const juce::Image image = snapshot(*menu);
+        EXPECT_EQ(c.drawn, countNear(image, red, textArea, 100) > 0);
+    }
+    // The popup opens with nothing in it; Return there chooses nothing.
+    std::vector<Heard> heard = choose(0, juce::KeyPress::returnKey);
+    EXPECT_TRUE(heard.empty());
+    EXPECT_TRUE(menu->chosen.empty());
+    EXPECT_EQ(-1, menu->selectedIndex);
+    EXPECT_EQ("Pick one", menu->getShownText());
+}
+
 }  // namespace toolbarcontrol_basicmenu_test
 }  // namespace
