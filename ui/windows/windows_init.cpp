@@ -4,9 +4,12 @@
 
 #include "ui/windows/clue_internal.h"
 #include "ui/windows/nameandpassword.h"
+#include "ui/windows/snapshotmenu.h"
 
 void windows_initclasses(void) noexcept
 {
     jclue_initclass();
     nameandpassword_bind();
+    toolbarsnapshotmenu_initclass();
+    toolbarautosavesnapshot_initclass();
 }
