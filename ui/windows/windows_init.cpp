@@ -5,6 +5,7 @@
 #include "ui/windows/clue_internal.h"
 #include "ui/windows/nameandpassword.h"
 #include "ui/windows/snapshotmenu.h"
+#include "ui/windows/snapshotwindow.h"
 
 void windows_initclasses(void) noexcept
 {
@@ -12,4 +13,5 @@ void windows_initclasses(void) noexcept
     nameandpassword_bind();
     toolbarsnapshotmenu_initclass();
     toolbarautosavesnapshot_initclass();
+    snapshotwindow_initclass();
 }
