@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kernel/object/method_cast.h"
+#include "patcher/document/editing/jpatchercontroller_calls.h"
 #include "ui/windows/snapshotwindow.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
@@ -222,10 +223,7 @@ void *window_setautosave(snapshotwindow *x, t_ptr_int v) noexcept
 {
     if (!x->refObject) return nullptr;
     if (t_object *controller = trackedController(x)) {
-        t_atom av[2];
-        atom_setobj(&av[0], x->refObject);
-        atom_setlong(&av[1], v);
-        object_method_typed(controller, gensym("autosavesnapshot"), 2, av, nullptr);
+        jpatchercontroller_autosavesnapshot(controller, x->refObject, v);  // one undo step
     } else {
         object_attr_setlong(x->refObject, gensym("autosavesnapshot"), v);
     }

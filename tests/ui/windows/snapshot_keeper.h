@@ -201,4 +201,20 @@ struct MadeOwner {
     Owner *x;
 };
 
+// An interface file whose top toolbar holds the autosave check box.
+inline const char *autosave_interface()
+{
+    return R"({"interface": {
+    "controls": [{"id": "zp_sn_autosave", "classname": "toolbarautosavesnapshot", "length": 170}],
+    "toolbars": [{"id": "zp_sn_top", "commands": ["zp_sn_autosave"]},
+                 {"id": "zp_sn_bottom", "commands": []}],
+    "toolbargroups": [{"id": "zp_sn_group", "toolbar": "zp_sn_bottom", "toptoolbar": "zp_sn_top"}],
+    "colors": [
+        {"id": "toolbar_background_active", "oncolor": [10, 20, 30, 255]},
+        {"id": "toolbar_background_inactive", "oncolor": [40, 50, 60, 255]},
+        {"id": "zolwindow_posttext", "oncolor": [250, 120, 0, 255]}
+    ]
+}})";
+}
+
 }  // namespace snapshot_keeper

@@ -12,28 +12,13 @@ namespace {
 
 using namespace toolbarcontrol_fixture;
 
-const char *autosave_interface()
-{
-    return R"({"interface": {
-    "controls": [{"id": "zp_sn_autosave", "classname": "toolbarautosavesnapshot", "length": 170}],
-    "toolbars": [{"id": "zp_sn_top", "commands": ["zp_sn_autosave"]},
-                 {"id": "zp_sn_bottom", "commands": []}],
-    "toolbargroups": [{"id": "zp_sn_group", "toolbar": "zp_sn_bottom", "toptoolbar": "zp_sn_top"}],
-    "colors": [
-        {"id": "toolbar_background_active", "oncolor": [10, 20, 30, 255]},
-        {"id": "toolbar_background_inactive", "oncolor": [40, 50, 60, 255]},
-        {"id": "zolwindow_posttext", "oncolor": [250, 120, 0, 255]}
-    ]
-}})";
-}
-
 class AutosaveItem : public ControlTest {
 protected:
     void SetUp() override
     {
         ControlTest::SetUp();
         if (IsSkipped()) return;
-        folder.addFile("zolinterface_sn.json", autosave_interface());
+        folder.addFile("zolinterface_sn.json", snapshot_keeper::autosave_interface());
         ASSERT_EQ(0, jmenu_interface_fromfile("zolinterface_sn.json", path));
     }
     ToolbarAutosavesnapshotComponent *checkBox()

@@ -5,6 +5,7 @@
 #include "tests/ui/windows/toolbarcontrol_fixture.h"
 
 #include "tests/ui/windows/snapshot_keeper.h"
+#include "ui/windows/snapshotmenu.h"
 #include "ui/windows/snapshotwindow.h"
 #include "zol_geometry.h"
 #include "zol_jcolor.h"
@@ -116,6 +117,59 @@ t_class *listener_class()
 {
     static t_class *c = test_class_new("zp_sn_listener", sizeof(Listener), [](t_class *k) {
         class_addcodemethod(k, as_method(listener_notify), "notify");
+    });
+    return c;
+}
+
+// A patcher with an edit controller that records what the panel asks of it.
+struct Controller {
+    t_object ob;
+    t_atom_long canundo, canredo;
+    t_symbol *topundo, *topredo;
+    std::vector<std::string> *heard;
+};
+void *controller_typed(Controller *x, t_symbol *s, int32_t ac, t_atom *av) noexcept
+{
+    std::string line = s->s_name;
+    for (int32_t i = 0; i < ac; ++i)
+        line += " " + (atom_gettype(&av[i]) == atomtype_obj ? std::string("obj")
+                                                            : snapshot_keeper::text_of(av[i]));
+    x->heard->push_back(line);
+    return nullptr;
+}
+void *controller_plain(Controller *x, t_symbol *s) noexcept
+{
+    x->heard->push_back(s->s_name);
+    return nullptr;
+}
+void *controller_undo(Controller *x) noexcept { return controller_plain(x, gensym("undo")); }
+void *controller_redo(Controller *x) noexcept { return controller_plain(x, gensym("redo")); }
+void *controller_canundo(Controller *x) noexcept { return snapshot_keeper::answer(x->canundo); }
+void *controller_canredo(Controller *x) noexcept { return snapshot_keeper::answer(x->canredo); }
+void *controller_topundo(Controller *x) noexcept { return x->topundo; }
+void *controller_topredo(Controller *x) noexcept { return x->topredo; }
+t_class *controller_class()
+{
+    static t_class *c = test_class_new("zp_sn_controller", sizeof(Controller), [](t_class *k) {
+        class_addmethod(k, as_method(controller_typed), "autosavesnapshot", ZOL_ARG_GIMME, 0);
+        class_addcodemethod(k, as_method(controller_undo), "undo");
+        class_addcodemethod(k, as_method(controller_redo), "redo");
+        class_addcodemethod(k, as_method(controller_canundo), "canundo");
+        class_addcodemethod(k, as_method(controller_canredo), "canredo");
+        class_addcodemethod(k, as_method(controller_topundo), "topundocategory");
+        class_addcodemethod(k, as_method(controller_topredo), "topredocategory");
+    });
+    return c;
+}
+struct EditedPatcher {
+    t_object ob;
+    t_object *controller;
+};
+t_class *edited_class()
+{
+    static t_class *c = test_class_new("zp_sn_edited", sizeof(EditedPatcher), [](t_class *k) {
+        class_addattr(k, attr_offset_new("controller", gensym("object"), 0, nullptr, nullptr,
+                                         offsetof(EditedPatcher, controller)));
     });
     return c;
 }
@@ -468,6 +522,65 @@ TEST_F(SnapshotPanel, TheAutosaveStateIsTheReferenceObjects)
     object_method(panel, gensym("setautosavesnapshotstate"), reinterpret_cast<void *>(1));
     EXPECT_EQ(1, keeper->autosavesnapshot);
     EXPECT_EQ(reinterpret_cast<void *>(1), object_method(panel, gensym("getautosavesnapshotstate")));
+}
+
+TEST_F(SnapshotPanel, AutosaveGoesThroughTheEditControllerAndUndoIsForSnapshotSteps)
+{
+    std::vector<std::string> heard;
+    auto *controller = static_cast<Controller *>(object_alloc(controller_class()));
+    controller->heard = &heard;
+    auto *edited = static_cast<EditedPatcher *>(object_alloc(edited_class()));
+    edited->controller = &controller->ob;
+    tracked->patcher = &edited->ob;
+    snapshot_keeper::Made keeper;
+    ASSERT_NE(nullptr, open(keeper.object()));
+    object_method(panel, gensym("setautosavesnapshotstate"), reinterpret_cast<void *>(1));
+    EXPECT_EQ((std::vector<std::string>{"autosavesnapshot obj 1"}), heard);
+    EXPECT_EQ(0, keeper->autosavesnapshot);  // the controller sets it, as one undo step
+    struct Case {
+        t_atom_long can;
+        const char *top;
+        int enabled;
+    };
+    for (const Case &c : {Case{1, "snapshotlist", 1}, Case{1, "move", 0}, Case{0, "snapshotlist", 0},
+                          Case{1, "", 0}}) {
+        SCOPED_TRACE(testing::Message() << c.can << " " << c.top);
+        controller->canundo = controller->canredo = c.can;
+        controller->topundo = controller->topredo = gensym(c.top);
+        EXPECT_EQ(c.enabled, object_commandenabled(panel, gensym("undo")));
+        EXPECT_EQ(c.enabled, object_commandenabled(panel, gensym("redo")));
+    }
+    heard.clear();
+    run("undo");
+    run("redo");
+    EXPECT_EQ((std::vector<std::string>{"undo", "redo"}), heard);
+    run("closesidebar");
+    EXPECT_EQ(1, tracked->closes);
+    object_free(panel);
+    panel = nullptr;
+    tracked->patcher = nullptr;
+    object_free(edited);
+    object_free(controller);
+}
+
+TEST_F(SnapshotPanel, ItsAutosaveCheckBoxShowsTheNewReferenceObjectsState)
+{
+    folder.addFile("zolinterface_sn.json", snapshot_keeper::autosave_interface());
+    ASSERT_EQ(0, jmenu_interface_fromfile("zolinterface_sn.json", path));
+    snapshot_keeper::Made off(3, 0), on(3, 0);
+    on->autosavesnapshot = 1;
+    ASSERT_NE(nullptr, open(off.object()));
+    View &view = newView("zp_sn_group");
+    view->owner = &panel->ob;
+    make(view);
+    auto *c = control<ToolbarAutosavesnapshotComponent>(1, "zp_sn_autosave");
+    ASSERT_NE(nullptr, c);
+    EXPECT_FALSE(c->getButton().getToggleState());
+    select({on.object()});
+    EXPECT_TRUE(c->getButton().getToggleState());
+    select({off.object()});
+    EXPECT_FALSE(c->getButton().getToggleState());
+    frame.reset();
 }
 
 TEST_F(SnapshotPanel, AFreedReferenceObjectIsDropped)
