@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "kernel/object/method_cast.h"
+#include "ui/windows/basicmenu.h"
 #include "ui/windows/snapshotwindow.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
@@ -194,7 +195,7 @@ void SnapshotListComponent::paint(juce::Graphics &g)
     g.fillAll(juce::Colour(0xff2b2b2bu));
     if (!box || !box->refobject) return;
     const int rows = rowCount();
-    g.setFont(juce::Font(13.0f));
+    g.setFont(BasicMenu::menuFont().withHeight(13.0f));
     for (int row = 0; row < rows && row * rowHeight < getHeight(); ++row) {
         const juce::Rectangle<int> area(0, row * rowHeight, getWidth(), rowHeight);
         juce::String text;
