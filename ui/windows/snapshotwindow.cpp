@@ -223,7 +223,7 @@ void *window_setautosave(snapshotwindow *x, t_ptr_int v) noexcept
 {
     if (!x->refObject) return nullptr;
     if (t_object *controller = trackedController(x)) {
-        jpatchercontroller_autosavesnapshot(controller, x->refObject, v);  // one undo step
+        jpatchercontroller_setautosavesnapshot(controller, x->refObject, v);  // one undo step
     } else {
         object_attr_setlong(x->refObject, gensym("autosavesnapshot"), v);
     }

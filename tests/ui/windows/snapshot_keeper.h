@@ -205,6 +205,8 @@ struct MadeOwner {
 inline const char *autosave_interface()
 {
     return R"({"interface": {
+    "commands": [{"message": "sidebarpatchersnapshots", "label": "Patcher Snapshots"},
+                 {"message": "titleenabler", "label": "Title"}],
     "controls": [{"id": "zp_sn_autosave", "classname": "toolbarautosavesnapshot", "length": 170}],
     "toolbars": [{"id": "zp_sn_top", "commands": ["zp_sn_autosave"]},
                  {"id": "zp_sn_bottom", "commands": []}],

@@ -194,6 +194,7 @@ protected:
         if (tracked) object_free(tracked);
         holder = nullptr;
         tracked = nullptr;
+        if (!snapshotwindow_showpatchersnapshots()) snapshotwindow_toggleshowpatcher();  // shared
         ControlTest::TearDown();
     }
     // A panel hosted by the holder, following the tracked view once its window is active; ref,
@@ -581,6 +582,27 @@ TEST_F(SnapshotPanel, ItsAutosaveCheckBoxShowsTheNewReferenceObjectsState)
     select({off.object()});
     EXPECT_FALSE(c->getButton().getToggleState());
     frame.reset();
+}
+
+TEST_F(SnapshotPanel, ThePatcherOptionAndTheTitleShowTheirCheckStates)
+{
+    folder.addFile("zolinterface_sn.json", snapshot_keeper::autosave_interface());
+    ASSERT_EQ(0, jmenu_interface_fromfile("zolinterface_sn.json", path));
+    ASSERT_NE(nullptr, open());
+    ASSERT_TRUE(snapshotwindow_showpatchersnapshots());
+    for (int expected : {1, 0}) {
+        SCOPED_TRACE(expected);
+        int32_t state = -1;
+        EXPECT_EQ(1, object_commandenabled(panel, gensym("sidebarpatchersnapshots")));
+        ASSERT_EQ(ZOL_ERR_NONE, jmenu_command_getstate(gensym("sidebarpatchersnapshots"), &state));
+        EXPECT_EQ(expected, state);
+        run("sidebarpatchersnapshots");
+    }
+    ASSERT_TRUE(snapshotwindow_showpatchersnapshots());
+    int32_t state = -1;
+    EXPECT_EQ(1, object_commandenabled(panel, gensym("titleenabler")));
+    ASSERT_EQ(ZOL_ERR_NONE, jmenu_command_getstate(gensym("titleenabler"), &state));
+    EXPECT_EQ(0, state);  // the panel's view has no focus
 }
 
 TEST_F(SnapshotPanel, AFreedReferenceObjectIsDropped)
