@@ -605,6 +605,27 @@ TEST_F(SnapshotPanel, ThePatcherOptionAndTheTitleShowTheirCheckStates)
     EXPECT_EQ(0, state);  // the panel's view has no focus
 }
 
+TEST_F(SnapshotPanel, TheListFillsTheViewAfterEveryRectChange)
+{
+    ASSERT_NE(nullptr, open());
+    for (double size : {300.0, 180.0}) {
+        SCOPED_TRACE(size);
+        t_atom av[4];
+        atom_setfloat(&av[0], 40);
+        atom_setfloat(&av[1], 50);
+        atom_setfloat(&av[2], size);
+        atom_setfloat(&av[3], size + 100);
+        ASSERT_EQ(ZOL_ERR_NONE, object_attr_setvalueof(panel->view, gensym("rect"), 4, av));
+        t_rect view = {}, list = {};
+        ASSERT_EQ(ZOL_ERR_NONE, object_attr_get_rect(panel->view, gensym("rect"), &view));
+        ASSERT_EQ(ZOL_ERR_NONE, object_attr_get_rect(panel->listBox, gensym("patching_rect"), &list));
+        EXPECT_EQ(0, list.x);
+        EXPECT_EQ(0, list.y);
+        EXPECT_EQ(view.width, list.width);
+        EXPECT_EQ(view.height, list.height);
+    }
+}
+
 TEST_F(SnapshotPanel, AFreedReferenceObjectIsDropped)
 {
     ASSERT_NE(nullptr, open());
