@@ -349,16 +349,11 @@ TEST_F(SnapshotPanel, ASelectionChangeWhileARowIsRenamedKeepsTheSameObject)
     setSelection(1);
     run("snapshotwindoweditsnapshot");
     ASSERT_EQ(1, object_attr_getlong(panel->listBox, gensym("rowtoedit")));
-    a.heard.clear();
-    int updates = 0;
-    auto *listener = static_cast<Listener *>(object_alloc(listener_class()));
-    (void)updates;
     select({a.object()});
     EXPECT_EQ(1, object_attr_getlong(panel->listBox, gensym("rowtoedit")));
     EXPECT_EQ(a.object(), panel->refObject);
     select({});  // another object: replaced even while editing
     EXPECT_EQ(nullptr, panel->refObject);
-    object_free(listener);
 }
 
 TEST_F(SnapshotPanel, ARubberBandDuringADragChoosesOnceAtItsEnd)
