@@ -11,6 +11,7 @@
 
 #include "kernel/object/method_cast.h"
 #include "patcher/document/jpatcher_services.h"
+#include "zol_atom.h"
 #include "zol_dictionary.h"
 #include "zol_linklist.h"
 
@@ -23,6 +24,7 @@ typedef struct snapshotlist {
     t_dictionary *snapshot;  /* the saved snapshots; owned, null when there are none */
     t_linklist *containers;  /* snapshot dictionaries in list order, each with its "id"; owned */
     t_atom_long nextid;      /* numbers the ids the list hands out */
+    t_atom_long current;     /* the snapshot last restored, taken or added; -1 for none */
 } t_snapshotlist;
 
 t_class *list_class = nullptr;
@@ -212,6 +214,135 @@ void *list_rewriteorigin(t_snapshotlist *x, t_symbol *name) noexcept
     return answer(ZOL_ERR_NONE);
 }
 
+/* What the snapshot panel and menus read and edit: counts, names, the current snapshot and the
+   embed flags. Taking and recalling the state itself comes with the parameter objects; here
+   adding makes a named, empty snapshot and restoring makes it current. Every change tells the
+   list's clients "snapshotlistchanged". */
+
+t_atom_long count_of(t_snapshotlist *x)
+{
+    return x->containers ? linklist_getsize(x->containers) : 0;
+}
+
+t_dictionary *at(t_snapshotlist *x, t_atom_long i)
+{
+    return i >= 0 && i < count_of(x) ? static_cast<t_dictionary *>(linklist_getindex(x->containers, i))
+                                     : nullptr;
+}
+
+void changed(t_snapshotlist *x)
+{
+    object_notify(x, gensym("snapshotlistchanged"), nullptr);
+}
+
+t_atom_long index_arg(int32_t ac, t_atom *av)
+{
+    return ac > 0 && (atom_gettype(av) == atomtype_long || atom_gettype(av) == atomtype_float)
+               ? atom_getlong(av)
+               : -1;
+}
+
+void *list_getnumsnapshots(t_snapshotlist *x) noexcept
+{
+    return reinterpret_cast<void *>(static_cast<t_ptr_int>(count_of(x)));
+}
+
+void *list_getcurrentsnapshot(t_snapshotlist *x) noexcept
+{
+    return reinterpret_cast<void *>(static_cast<t_ptr_int>(x->current));
+}
+
+void *list_setcurrentsnapshot(t_snapshotlist *x, t_ptr_int i) noexcept
+{
+    if (!at(x, i)) return nullptr;
+    x->current = i;
+    changed(x);
+    return nullptr;
+}
+
+void *list_getsnapshotname(t_snapshotlist *x, t_ptr_int i) noexcept
+{
+    t_symbol *name = nullptr;
+    t_dictionary *d = at(x, i);
+    if (!d || dictionary_getsym(d, gensym("name"), &name) != ZOL_ERR_NONE) return gensym("");
+    return name;
+}
+
+bool named(t_snapshotlist *x, t_symbol *name)
+{
+    for (t_atom_long i = 0; i < count_of(x); ++i)
+        if (list_getsnapshotname(x, i) == name) return true;
+    return false;
+}
+
+// "Snapshot n", n the first from the count up that no snapshot is named yet.
+void *list_proposename(t_snapshotlist *x, t_ptr_int) noexcept
+{
+    char name[64];
+    for (t_atom_long n = count_of(x) + 1;; ++n) {
+        std::snprintf(name, sizeof name, "Snapshot %lld", static_cast<long long>(n));
+        if (!named(x, gensym(name))) return gensym(name);
+    }
+}
+
+void list_addsnapshot(t_snapshotlist *x, t_symbol *, int32_t ac, t_atom *av) noexcept
+{
+    t_atom_long position = index_arg(ac, av);
+    t_symbol *name = ac > 1 && atom_gettype(&av[1]) == atomtype_sym ? atom_getsym(&av[1]) : nullptr;
+    if (!name || !*name->s_name) name = static_cast<t_symbol *>(list_proposename(x, position));
+    t_dictionary *d = dictionary_new();
+    if (!d) return;
+    dictionary_appendsym(d, gensym("name"), name);
+    const t_atom_long before = count_of(x);
+    list_insertcontainer(x, d, position, 0);
+    object_free(d);
+    if (count_of(x) == before) return;
+    x->current = position < 0 || position >= before ? before : position;
+    changed(x);
+}
+
+void list_restore(t_snapshotlist *x, t_symbol *, int32_t ac, t_atom *av) noexcept
+{
+    list_setcurrentsnapshot(x, index_arg(ac, av));
+}
+
+void list_snapshot(t_snapshotlist *x, t_symbol *, int32_t ac, t_atom *av) noexcept
+{
+    list_setcurrentsnapshot(x, index_arg(ac, av));
+}
+
+void list_deletesnapshot(t_snapshotlist *x, t_symbol *, int32_t ac, t_atom *av) noexcept
+{
+    const t_atom_long i = index_arg(ac, av);
+    if (!at(x, i)) return;
+    linklist_deleteindex(x->containers, i);
+    if (x->current == i) x->current = -1;
+    else if (x->current > i) --x->current;
+    changed(x);
+}
+
+void *list_getembedsnapshot(t_snapshotlist *x, t_ptr_int i) noexcept
+{
+    t_dictionary *d = at(x, i);
+    return reinterpret_cast<void *>(static_cast<t_ptr_int>(d && embedded(d) ? 1 : 0));
+}
+
+void *list_setembedsnapshot(t_snapshotlist *x, t_ptr_int i, t_ptr_int on) noexcept
+{
+    t_dictionary *d = at(x, i);
+    if (!d) return nullptr;
+    dictionary_deleteentry(d, gensym("embed"));
+    dictionary_appendlong(d, gensym("embed"), on ? 1 : 0);
+    changed(x);
+    return nullptr;
+}
+
+// No snapshot files are kept yet: nothing to refresh.
+void *list_updatefilesnapshots(t_snapshotlist *) noexcept
+{
+    return nullptr;
+}
+
 t_class *list_class_get()
 {
     if (list_class) return list_class;
@@ -231,6 +362,18 @@ t_class *list_class_get()
     class_addcodemethod(c, as_method(list_movecontainer), "movecontainer");
     class_addcodemethod(c, as_method(list_namecontainer), "namecontainer");
     class_addcodemethod(c, as_method(list_rewriteorigin), "rewriteorigin");
+    class_addcodemethod(c, as_method(list_getnumsnapshots), "getnumsnapshots");
+    class_addcodemethod(c, as_method(list_getcurrentsnapshot), "getcurrentsnapshot");
+    class_addcodemethod(c, as_method(list_setcurrentsnapshot), "setcurrentsnapshot");
+    class_addcodemethod(c, as_method(list_getsnapshotname), "getsnapshotname");
+    class_addcodemethod(c, as_method(list_proposename), "proposename");
+    class_addcodemethod(c, as_method(list_getembedsnapshot), "getembedsnapshot");
+    class_addcodemethod(c, as_method(list_setembedsnapshot), "setembedsnapshot");
+    class_addcodemethod(c, as_method(list_updatefilesnapshots), "updatefilesnapshots");
+    class_addmethod(c, as_method(list_addsnapshot), "addsnapshot", ZOL_ARG_GIMME, 0);
+    class_addmethod(c, as_method(list_restore), "restore", ZOL_ARG_GIMME, 0);
+    class_addmethod(c, as_method(list_snapshot), "snapshot", ZOL_ARG_GIMME, 0);
+    class_addmethod(c, as_method(list_deletesnapshot), "deletesnapshot", ZOL_ARG_GIMME, 0);
     class_register(gensym("nobox"), c);
     list_class = c;
     return c;
@@ -249,6 +392,7 @@ t_object *snapshotlist_get(t_object *patcher, int32_t create) noexcept
     auto *x = c ? static_cast<t_snapshotlist *>(object_alloc(c)) : nullptr;
     if (!x) return nullptr;
     x->owner = patcher;
+    x->current = -1;
     if (object_obex_store(patcher, key, &x->ob) != ZOL_ERR_NONE) {  // the table owns it
         object_free(x);
         return nullptr;

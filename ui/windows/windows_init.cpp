@@ -4,9 +4,14 @@
 
 #include "ui/windows/clue_internal.h"
 #include "ui/windows/nameandpassword.h"
+#include "ui/windows/snapshotmenu.h"
+#include "ui/windows/snapshotwindow.h"
 
 void windows_initclasses(void) noexcept
 {
     jclue_initclass();
     nameandpassword_bind();
+    toolbarsnapshotmenu_initclass();
+    toolbarautosavesnapshot_initclass();
+    snapshotwindow_initclass();
 }

@@ -310,6 +310,12 @@ t_zol_err jpatchercontroller_autosavesnapshot(t_object *controller, t_object *bo
     return perform(controller, "autosavesnapshot", {object_atom(box), long_atom(on)});
 }
 
+t_zol_err jpatchercontroller_setautosavesnapshot(t_object *controller, t_object *box,
+                                                 t_atom_long on) noexcept
+{
+    return jpatchercontroller_autosavesnapshot(controller, box, on);
+}
+
 t_zol_err jpatchercontroller_replacesnapshot(t_object *controller, t_object *box, t_symbol *id,
                                              t_dictionary *d) noexcept
 {

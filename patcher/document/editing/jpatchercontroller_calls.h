@@ -110,6 +110,9 @@ ZOL_INTERNAL t_zol_err jpatchercontroller_addsnapshot(t_object *controller, t_ob
                                                       t_atom_long position) ZOL_NOEXCEPT;
 ZOL_INTERNAL t_zol_err jpatchercontroller_autosavesnapshot(t_object *controller, t_object *box,
                                                            t_atom_long on) ZOL_NOEXCEPT;
+/* The same, under the name the window code knows it by. */
+ZOL_INTERNAL t_zol_err jpatchercontroller_setautosavesnapshot(t_object *controller, t_object *box,
+                                                              t_atom_long on) ZOL_NOEXCEPT;
 /* "replacesnapshot", "deletesnapshot", "namesnapshot" and "movesnapshot" of the snapshot id in
    box's snapshot list. */
 ZOL_INTERNAL t_zol_err jpatchercontroller_replacesnapshot(t_object *controller, t_object *box,
