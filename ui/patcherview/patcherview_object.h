@@ -47,6 +47,8 @@ ZOL_INTERNAL t_class *patcherview_class(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL void patcherview_addattributes(t_class *c) ZOL_NOEXCEPT;
 /* Adds the messages about the canvas's geometry. */
 ZOL_INTERNAL void patcherview_addgeometrymessages(t_class *c) ZOL_NOEXCEPT;
+/* Adds "showtarget" (the palette drop mark) and "fadetinge". */
+ZOL_INTERNAL void patcherview_addoverlaymessages(t_class *c) ZOL_NOEXCEPT;
 /* The computed title (owner's, override, then the patcher's). */
 ZOL_INTERNAL t_symbol *patcherview_title(PatcherView *x) ZOL_NOEXCEPT;
 /* Schedules one refresh of the toolbar items' states. */
