@@ -2,6 +2,7 @@
 #include "hoverfeedback_fixture.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "patcher/boxes/jbox_letqueries.h"
@@ -122,6 +123,30 @@ TEST_F(BoxMarks, LeavingALetClearsTheClueWindowsHint)
         EXPECT_EQ("", text(jclue_text()));
         EXPECT_EQ("", text(jclue_headline()));
     }
+}
+
+TEST_F(BoxMarks, AssistTextComesFromTheHeldObjectOnly)
+{
+    char text[ZOL_ASSIST_SIZE] = "stale";
+    char cold = 0;
+    t_object *object = nullptr;
+    EXPECT_EQ(ZOL_ERR_NONE, jbox_get_assist_text(a, ZOL_ASSIST_INLET, 1, text, &cold, &object));
+    EXPECT_STREQ("in 1", text);
+    EXPECT_EQ(1, cold);
+    EXPECT_EQ(jbox_get_object(a), object);
+    // An object without "assist" or "inletinfo": no text, every inlet but the first cold.
+    t_object *plain = patcher_fixture::make_box(p, "zptest", 300, 40);
+    for (int n : {0, 1}) {
+        std::snprintf(text, sizeof text, "stale");
+        EXPECT_EQ(ZOL_ERR_NONE, jbox_get_assist_text(plain, ZOL_ASSIST_INLET, n, text, &cold, nullptr));
+        EXPECT_STREQ("", text);
+        EXPECT_EQ(n == 1, cold != 0);
+    }
+    std::snprintf(text, sizeof text, "stale");
+    EXPECT_EQ(ZOL_ERR_GENERIC, jbox_get_assist_text(p, ZOL_ASSIST_OUTLET, 0, text, &cold, &object))
+        << "a patcher is no box";
+    EXPECT_STREQ("", text);
+    EXPECT_EQ(nullptr, object);
 }
 
 TEST(AssistText, ABoxWithoutAnObjectOrANonBoxGivesNone)
