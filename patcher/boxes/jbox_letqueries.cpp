@@ -4,6 +4,7 @@
 
 #include "patcher/boxes/jbox_internal.h"
 #include "zol_attr.h"
+#include "zol_inout.h"
 
 int32_t jbox_letcount(t_object *box, int32_t isoutlet) noexcept
 {
@@ -26,6 +27,36 @@ t_zol_err jbox_letcentre(t_object *box, t_object *view, int32_t n, int32_t isout
     jbox_getstoredrect(box, gensym(presentation ? "presentation_rect" : "patching_rect"), origin);
     *x = origin[0] + let[0] + let[2] / 2.0;
     *y = origin[1] + let[1] + let[3] / 2.0;
+    return ZOL_ERR_NONE;
+}
+
+t_zol_err jbox_letrect(t_object *box, int32_t n, int32_t isoutlet, double *rect) noexcept
+{
+    t_jbox *b = box && jbox_is(box) ? jbox_record(box) : nullptr;
+    if (!b || !rect) return ZOL_ERR_GENERIC;
+    return jbox_getletrect(b, n, rect, nullptr, isoutlet);
+}
+
+t_zol_err jbox_get_assist_text(t_object *box, int32_t io, int32_t n, char *text, char *cold,
+                               t_object **object) noexcept
+{
+    if (text) text[0] = 0;
+    if (cold) *cold = 0;
+    if (object) *object = nullptr;
+    t_object *held = box && jbox_is(box) ? jbox_get_object(box) : nullptr;
+    if (!held || !text || n < 0) return ZOL_ERR_GENERIC;
+    if (object) *object = held;
+    if (zgetfn(held, gensym("assist")))
+        object_method(held, gensym("assist"), box, reinterpret_cast<void *>(t_ptr_int(io)),
+                      reinterpret_cast<void *>(t_ptr_int(n)), text);
+    text[ZOL_ASSIST_SIZE - 1] = 0;
+    if (cold && io == ZOL_ASSIST_INLET) {
+        if (zgetfn(held, gensym("inletinfo")))
+            object_method(held, gensym("inletinfo"), nullptr,
+                          reinterpret_cast<void *>(t_ptr_int(n)), cold);
+        else
+            *cold = n > 0;
+    }
     return ZOL_ERR_NONE;
 }
 

@@ -15,6 +15,17 @@ ZOL_INTERNAL int32_t jbox_letcount(t_object *box, int32_t isoutlet) ZOL_NOEXCEPT
    patching; patching without a view). -1 when the box or the let does not exist. */
 ZOL_INTERNAL t_zol_err jbox_letcentre(t_object *box, t_object *view, int32_t n, int32_t isoutlet,
                                       double *x, double *y) ZOL_NOEXCEPT;
+/* The rectangle of let n (x, y, width, height) in the box's own coordinates. -1 when the box or
+   the let does not exist. */
+ZOL_INTERNAL t_zol_err jbox_letrect(t_object *box, int32_t n, int32_t isoutlet,
+                                    double *rect) ZOL_NOEXCEPT;
+/* The assistance text of inlet (io 1) or outlet (io 2) number n of box, written into text (at
+   most ZOL_ASSIST_SIZE bytes): what the held object's "assist" answers, else empty. *cold, when
+   given, tells whether an inlet is cold: the object's "inletinfo" where it has one, else every
+   inlet but the leftmost. The held object in *object when asked. -1 with an empty text for a
+   box without an object. */
+ZOL_INTERNAL t_zol_err jbox_get_assist_text(t_object *box, int32_t io, int32_t n, char *text,
+                                            char *cold, t_object **object) ZOL_NOEXCEPT;
 /* Non-zero when a cord may join outlet of source to inlet of destination. */
 ZOL_INTERNAL int32_t jbox_canconnectlets(t_object *source, int32_t outlet, t_object *destination,
                                          int32_t inlet) ZOL_NOEXCEPT;

@@ -5,6 +5,10 @@
 #include "ui/patcherview/sizinghandle.h"
 #include "ui/patcherview/patchcord_hover.h"
 #include "ui/patcherview/boxsnap_listener.h"
+#include "ui/patcherview/assistancelistener.h"
+#include "ui/patcherview/boxiolistener.h"
+#include "ui/patcherview/palettetarget.h"
+#include "ui/patcherview/tinge.h"
 
 #include <algorithm>
 
@@ -118,6 +122,8 @@ PatcherComponent::~PatcherComponent()
     inspectorButton.reset();
     scalingOverlay.reset();
     sizingHandles.clear();
+    paletteTarget.reset();
+    deleteTinges();
     if (badgeLayer) removeDragoverBadges();
     juce::Component::beginDragAutoRepeat(0);
     // An outer canvas forgets this one as its editing canvas.

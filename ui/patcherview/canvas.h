@@ -26,6 +26,8 @@ class PatchlineHandleComponent;
 class BoxScalingComponent;
 class BoxSizingComponent;
 class CordRetraction;
+class TingeComponent;
+class PaletteTargetComponent;
 
 class ZOL_INTERNAL PatcherComponent : public juce::Component, public DragRecipient {
 public:
@@ -103,6 +105,13 @@ public:
     long selectionColour(double rgba[4]);
     void selectionChanged(SelectedComponentSet &set, t_symbol *kind);
     bool isLockedEdit() const;
+    // Tints over an area: one not kept fades by itself; a kept one is returned and listed until
+    // fadeTinge (a negative time deletes it at once). The palette drop mark: one, or none.
+    TingeComponent *addTinge(juce::Rectangle<double> rect, bool scroll, bool animate, bool keep);
+    void fadeTinge(TingeComponent *tinge, double time);
+    const std::vector<TingeComponent *> &getTinges() const { return tinges; }
+    void showPaletteTarget(bool show, double x, double y);
+    PaletteTargetComponent *getPaletteTarget() const { return paletteTarget.get(); }
     void setChildrenVisible(juce::Component *parent, bool visible);
     juce::Rectangle<double> lastDuplicateRect;
     bool dragging = false;
@@ -390,6 +399,9 @@ private:
     std::unique_ptr<juce::Component> inspectorButton;
     std::unique_ptr<juce::Component> cordDeleter;
     std::unique_ptr<BoxScalingComponent> scalingOverlay;
+    std::vector<TingeComponent *> tinges;
+    std::unique_ptr<PaletteTargetComponent> paletteTarget;
+    void deleteTinges();
     std::unordered_map<const BoxComponent *, std::vector<std::unique_ptr<BoxSizingComponent>>> sizingHandles;
     std::vector<DragCord> dragCords;
     std::unique_ptr<CordRetraction> retraction;

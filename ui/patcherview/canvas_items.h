@@ -24,6 +24,11 @@ public:
     // The inlet or outlet shown highlighted (a selected cord's ends); -1 for none.
     void setHighlightedLet(bool outlet, long index) { (outlet ? highlightedOutlet : highlightedInlet) = index; }
     long getHighlightedLet(bool outlet) const { return outlet ? highlightedOutlet : highlightedInlet; }
+    // The mouse over the box in an unlocked view.
+    void setHovered(bool on) { hovered = on; }
+    bool isHovered() const { return hovered; }
+    // The highlighted inlet or outlet, enlarged (boxiolistener_paint.cpp).
+    void paintDecorations(juce::Graphics &g, const juce::AffineTransform &m) override;
     // Input is offered to the canvas first; the box acts only on what the canvas gives it
     // (boxmouse_component.cpp).
     void mouseDown(const juce::MouseEvent &e) override;
@@ -48,6 +53,7 @@ private:
     PatcherComponent *canvas;
     t_object *box;
     bool viewLocked = false;
+    bool hovered = false;
     long highlightedOutlet = -1, highlightedInlet = -1;
 };
 

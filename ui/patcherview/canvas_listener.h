@@ -42,8 +42,3 @@ public:
     virtual void cordWatchpointMessage(PatcherComponent *, CordComponent *) {}
     virtual ~PatcherComponentListener() = default;
 };
-
-// The built-in listeners, in the order the canvas installs them; each gains its reactions
-// with the feedback it gives.
-class ZOL_INTERNAL AssistancePatcherComponentListener : public PatcherComponentListener {};
-class ZOL_INTERNAL BoxIOComponentListener : public PatcherComponentListener {};

@@ -356,6 +356,7 @@ void patcherview_initclass(void) noexcept
     class_addcodemethod(c, as_method(view_patchercomponent), "patchercomponent");
     patcherview_addattributes(c);
     patcherview_addgeometrymessages(c);
+    patcherview_addoverlaymessages(c);
     patcherview_addmouselistenermessages(c);
     patcherview_adddrawermessages(c);
     class_register(gensym("nobox"), c);

@@ -51,6 +51,8 @@ ZOL_INTERNAL void patcherview_addgeometrymessages(t_class *c) ZOL_NOEXCEPT;
 ZOL_INTERNAL void patcherview_adddrawermessages(t_class *c) ZOL_NOEXCEPT;
 /* Before x goes: the view shown in its drawer lets go of x's window. */
 ZOL_INTERNAL void patcherview_releasedrawer(PatcherView *x) ZOL_NOEXCEPT;
+/* Adds "showtarget" (the palette drop mark) and "fadetinge". */
+ZOL_INTERNAL void patcherview_addoverlaymessages(t_class *c) ZOL_NOEXCEPT;
 /* The computed title (owner's, override, then the patcher's). */
 ZOL_INTERNAL t_symbol *patcherview_title(PatcherView *x) ZOL_NOEXCEPT;
 /* Schedules one refresh of the toolbar items' states. */
