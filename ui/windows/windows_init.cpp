@@ -4,9 +4,11 @@
 
 #include "ui/windows/clue_internal.h"
 #include "ui/windows/nameandpassword.h"
+#include "ui/windows/viewholder.h"
 
 void windows_initclasses(void) noexcept
 {
     jclue_initclass();
     nameandpassword_bind();
+    jpatcherholder_initclass();
 }
