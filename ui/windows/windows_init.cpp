@@ -4,6 +4,7 @@
 
 #include "ui/windows/clue_internal.h"
 #include "ui/windows/nameandpassword.h"
+#include "ui/windows/stagewind.h"
 #include "ui/windows/viewholder.h"
 
 void windows_initclasses(void) noexcept
@@ -11,4 +12,5 @@ void windows_initclasses(void) noexcept
     jclue_initclass();
     nameandpassword_bind();
     jpatcherholder_initclass();
+    stagewind_initclass();
 }
