@@ -3,6 +3,8 @@
 #include "ui/windows/windows_init.h"
 
 #include "ui/windows/clue_internal.h"
+#include "ui/windows/devicechange.h"
+#include "ui/windows/magnifier.h"
 #include "ui/windows/nameandpassword.h"
 #include "ui/windows/stagewind.h"
 #include "ui/windows/viewholder.h"
@@ -13,4 +15,6 @@ void windows_initclasses(void) noexcept
     nameandpassword_bind();
     jpatcherholder_initclass();
     stagewind_initclass();
+    magnifier_initclass();
+    jdevicechangedetector_initclass();
 }
