@@ -7,6 +7,7 @@
 #include "ui/windows/magnifier.h"
 #include "ui/windows/nameandpassword.h"
 #include "ui/windows/stagewind.h"
+#include "ui/windows/tourholder.h"
 #include "ui/windows/viewholder.h"
 
 void windows_initclasses(void) noexcept
@@ -17,4 +18,6 @@ void windows_initclasses(void) noexcept
     stagewind_initclass();
     magnifier_initclass();
     jdevicechangedetector_initclass();
+    tourguide_initclass();
+    tourholder_initclass();
 }
