@@ -39,7 +39,8 @@ PrototypeButtonComponent::PrototypeButtonComponent(BoxComponent *b, t_atom_long 
         juce::DropShadow(juce::Colours::black.withAlpha(juce::uint8(0x99)), 2, {}));
     setComponentEffect(&shadow);
     setInterceptsMouseClicks(true, false);
-    textWidth = static_cast<int32_t>(std::ceil(badgeFont().getStringWidthFloat(countbadge_text(n))));
+    const float measured = badgeFont().getStringWidthFloat(countbadge_text(n));
+    textWidth = static_cast<int32_t>(std::ceil(measured));
     textHeight = 14;
     b->addComponentListener(this);
     if (PatcherComponent *canvas = b->getCanvas())

@@ -36,7 +36,8 @@ TourHolderComponent::TourHolderComponent(t_object *v) : view(v)
     juce::Component *c = nullptr;
     if (view && zgetfn(view, gensym("patchercomponent")))
         object_method(view, gensym("patchercomponent"), &c);
-    auto *patcher = view ? static_cast<t_object *>(object_attr_getobj(view, gensym("patcher"))) : nullptr;
+    auto *patcher =
+        view ? static_cast<t_object *>(object_attr_getobj(view, gensym("patcher"))) : nullptr;
     if (patcher) object_obex_lookup(patcher, gensym("__tourguide__"), &guide);
     holdComponent(c);
     juce::Desktop::getInstance().getAnimator().addChangeListener(this);

@@ -126,7 +126,8 @@ TEST_F(CountBadge, FilledGreenDarkerWhileHoveredWithWhiteDigits)
         juce::uint32 fill;
     };
     // 0x66, 0x7c, 0x2e at five sevenths: 0x48, 0x58, 0x20.
-    for (const Case &c : {Case{false, 0xff667c2eu}, Case{true, 0xff485820u}, Case{false, 0xff667c2eu}}) {
+    for (const Case &c :
+         {Case{false, 0xff667c2eu}, Case{true, 0xff485820u}, Case{false, 0xff667c2eu}}) {
         SCOPED_TRACE(c.hover);
         if (c.hover) b->mouseEnter(event(b, false));
         else if (b->isHovered()) b->mouseExit(event(b, false));

@@ -234,7 +234,9 @@ TEST_F(TourHolder, DimsAllButTheHighlightedRectangles)
          {10.5, 10.5, 20, 20},
          {{10, 10, false}, {30, 30, false}, {20, 20, false}, {9, 20, true}, {31, 20, true},
           {20, 31, true}, {20, 9, true}}},
-        {"two", {0, 0, 5, 5, 190, 140, 10, 10}, {{2, 2, false}, {195, 145, false}, {100, 75, true}}},
+        {"two",
+         {0, 0, 5, 5, 190, 140, 10, 10},
+         {{2, 2, false}, {195, 145, false}, {100, 75, true}}},
         {"outside the integer range", {-1e12, 0, 2e12, 20}, {{100, 10, false}, {100, 30, true}}},
     };
     for (const Case &c : cases) {
@@ -276,7 +278,8 @@ TEST_F(TourHolder, AClickInAHighlightWorksTheControlUnderIt)
     };
     const std::vector<Case> cases = {
         {"the control", 45, 12, {"down 5,2", "drag 7,3", "up 7,3"}},
-        {"a command but no control there", 205, 205, {"toolbarmousedown " + viewName + " 205,205 0"}},
+        {"a command but no control there", 205, 205,
+         {"toolbarmousedown " + viewName + " 205,205 0"}},
         {"a plain target", 305, 15, {"toolbarmousedown " + viewName + " 305,15 0"}},
         {"outside every rectangle", 150, 150, {}},
     };
