@@ -93,6 +93,10 @@ public:
     void keepOnScreen();
     void show(bool modal_flag);
     void close();
+    /* Stops following the owner window while a change of it must not be followed. */
+    void dropFollower();
+    /* Follows the owner view's window again, when asked to follow it. */
+    void followOwnerView();
 
     void mouseDown(const juce::MouseEvent &e) override;
     void mouseDrag(const juce::MouseEvent &e) override;

@@ -13,6 +13,7 @@
 #include "zol_jgraphics.h"
 #include "zol_patcher.h"
 #include "zol_patcheraccess.h"
+#include "zol_string.h"
 
 namespace {
 
@@ -113,6 +114,18 @@ void push(t_jpopupholder *x)
     h->repaint();
 }
 
+// A symbol, or the text of a string object; anything else names no command.
+t_symbol *command_name(t_atom *av)
+{
+    if (atom_gettype(av) == atomtype_sym) return atom_getsym(av);
+    auto *o = atom_gettype(av) == atomtype_obj ? static_cast<t_object *>(atom_getobj(av)) : nullptr;
+    if (o && !object_isnogood(o) && object_classname(o) == gensym("string")) {
+        const char *text = string_getptr(reinterpret_cast<t_string *>(o));
+        return gensym(text ? text : "");
+    }
+    return gensym("");
+}
+
 t_zol_err set_field(t_jpopupholder *x, t_object *attribute, int32_t ac, t_atom *av) noexcept
 {
     const Field *f = field_of(attribute);
@@ -123,13 +136,16 @@ t_zol_err set_field(t_jpopupholder *x, t_object *attribute, int32_t ac, t_atom *
                                     ? static_cast<t_object *>(atom_getobj(av))
                                     : nullptr;
         break;
-    case Kind::symbol: at<t_symbol *>(x, *f) = atom_getsym(av); break;
+    case Kind::symbol: at<t_symbol *>(x, *f) = command_name(av); break;
     case Kind::flag: at<char>(x, *f) = atom_getlong(av) != 0; break;
     case Kind::number: at<double>(x, *f) = atom_getfloat(av); break;
     case Kind::whole: at<t_atom_long>(x, *f) = atom_getlong(av); break;
-    case Kind::colour:
-        for (int32_t i = 0; i < 4 && i < ac; ++i) (&at<double>(x, *f))[i] = atom_getfloat(&av[i]);
+    case Kind::colour: {
+        // Values not given read as black, fully opaque.
+        double *rgba = &at<double>(x, *f);
+        for (int32_t i = 0; i < 4; ++i) rgba[i] = i < ac ? atom_getfloat(&av[i]) : i == 3;
         break;
+    }
     }
     push(x);
     return ZOL_ERR_NONE;
@@ -219,6 +235,50 @@ void *holder_setrect(t_jpopupholder *x, t_rect *rect) noexcept
     return nullptr;
 }
 
+void *holder_notify(t_jpopupholder *, t_symbol *, t_symbol *, t_object *, void *) noexcept
+{
+    return nullptr;
+}
+
+// A window change the view is about to make is not one to follow.
+void *holder_willsetwindowrect(t_jpopupholder *x) noexcept
+{
+    if (x->holder) x->holder->dropFollower();
+    return nullptr;
+}
+
+void *holder_didsetwindowrect(t_jpopupholder *x) noexcept
+{
+    if (x->holder) x->holder->followOwnerView();
+    return nullptr;
+}
+
+void *holder_getdefaultfocuscomponent(t_jpopupholder *x, juce::Component **out) noexcept
+{
+    JPopupHolderComponent *h = x->holder;
+    if (out) *out = h && h->getWantsKeyboardFocus() && h->isEnabled() ? h : nullptr;
+    return nullptr;
+}
+
+void *holder_getcomponentpeer(t_jpopupholder *x, juce::ComponentPeer **out) noexcept
+{
+    JPopupHolderComponent *h = x->holder;
+    juce::Component *at = h && !h->isOnDesktop() ? h->getParentComponent() : h;
+    if (out) *out = at ? at->getPeer() : nullptr;
+    return nullptr;
+}
+
+t_atom_long holder_paintsbackground(t_jpopupholder *) noexcept
+{
+    return 1;
+}
+
+// No help page belongs to a popup.
+t_atom_long holder_helpok(t_jpopupholder *, void *) noexcept
+{
+    return 0;
+}
+
 }  // namespace
 
 void jpopupholder_initclass(void) noexcept
@@ -239,6 +299,14 @@ void jpopupholder_initclass(void) noexcept
     class_addmethod(c, as_method(holder_invis), "invis", 0);
     class_addmethod(c, as_method(holder_getrect), "getrect", ZOL_ARG_CANT, 0);
     class_addmethod(c, as_method(holder_setrect), "setrect", ZOL_ARG_CANT, 0);
+    class_addmethod(c, as_method(holder_notify), "notify", ZOL_ARG_CANT, 0);
+    class_addmethod(c, as_method(holder_willsetwindowrect), "willsetwindowrect", ZOL_ARG_CANT, 0);
+    class_addmethod(c, as_method(holder_didsetwindowrect), "didsetwindowrect", ZOL_ARG_CANT, 0);
+    class_addmethod(c, as_method(holder_getdefaultfocuscomponent), "getdefaultfocuscomponent",
+                    ZOL_ARG_CANT, 0);
+    class_addmethod(c, as_method(holder_getcomponentpeer), "getcomponentpeer", ZOL_ARG_CANT, 0);
+    class_addmethod(c, as_method(holder_paintsbackground), "paintsbackground", ZOL_ARG_CANT, 0);
+    class_addmethod(c, as_method(holder_helpok), "helpok", ZOL_ARG_CANT, 0);
     class_register(gensym("nobox"), c);
     holder_class = c;
 }

@@ -80,6 +80,19 @@ void JPopupHolderComponent::attachFollower()
                                                 static_cast<uint8_t>(follow_edges));
 }
 
+void JPopupHolderComponent::dropFollower()
+{
+    if (follower && follower->getWindow()) follower.reset();
+}
+
+void JPopupHolderComponent::followOwnerView()
+{
+    if (owner_view && follow_owner_view) {
+        follower.reset();  // a fresh one takes the window's new place as its offset
+        attachFollower();
+    }
+}
+
 void JPopupHolderComponent::show(bool modal_flag)
 {
     if (owner_view && follow_owner_view) attachFollower();

@@ -127,3 +127,18 @@ int os_window_activate_process(int32_t pid) noexcept
     XSetErrorHandler(previous);
     return result;
 }
+
+int os_window_exists(uint64_t id) noexcept
+{
+    if (id == 0) return 0;
+    std::unique_ptr<Display, DisplayClose> display(XOpenDisplay(nullptr));
+    if (!display) return 0;
+    std::scoped_lock guard(handler_lock);
+    XErrorHandler previous = XSetErrorHandler(ignore_error);
+    XWindowAttributes attributes;
+    const Status found =
+        XGetWindowAttributes(display.get(), static_cast<Window>(id), &attributes);
+    XSync(display.get(), False);
+    XSetErrorHandler(previous);
+    return found != 0 ? 1 : 0;
+}

@@ -10,3 +10,7 @@
 /* Asks the window manager to activate the first titled top-level window whose _NET_WM_PID is
    pid; 0, or -1 when there is no such window or no display. */
 ZOL_INTERNAL int os_window_activate_process(int32_t pid) noexcept;
+
+/* 1 when id names a window on the X display, else 0 (also without a display). A wrong id is
+   answered here rather than raising an X error in the toolkit's connection. */
+ZOL_INTERNAL int os_window_exists(uint64_t id) noexcept;

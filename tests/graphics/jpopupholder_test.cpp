@@ -22,6 +22,7 @@
 #include "zol_attr.h"
 #include "zol_dictionary.h"
 #include "zol_linklist.h"
+#include "zol_string.h"
 #include "zol_sysmem.h"
 
 namespace {
@@ -756,6 +757,148 @@ TEST_F(PopupHolderObject, FreeingItFreesTheHolder)
     object_free(object);
     object = nullptr;
     EXPECT_EQ(nullptr, patcher_component->getParentComponent());
+}
+
+TEST_F(PopupHolderObject, SettersWithoutAValueAnswerAnErrorAndChangeNothing)
+{
+    ASSERT_NE(nullptr, made());
+    const char *names[] = {"ownerview", "toolbarcmd", "autodismiss", "drawarrow",
+                           "borderthickness", "bordercornersize", "bordercolor",
+                           "toolbaroffset", "animationtime", "animationgrowpos", "followedges"};
+    for (const char *name : names) {
+        SCOPED_TRACE(name);
+        int32_t before_ac = 0, after_ac = 0;
+        t_atom *before = nullptr, *after = nullptr;
+        ASSERT_EQ(0, object_attr_getvalueof(object, gensym(name), &before_ac, &before));
+        EXPECT_EQ(ZOL_ERR_GENERIC, object_attr_setvalueof(object, gensym(name), 0, nullptr));
+        ASSERT_EQ(0, object_attr_getvalueof(object, gensym(name), &after_ac, &after));
+        ASSERT_EQ(before_ac, after_ac);
+        for (int32_t i = 0; i < after_ac; ++i) {
+            EXPECT_EQ(atom_gettype(&before[i]), atom_gettype(&after[i]));
+            EXPECT_EQ(atom_getfloat(&before[i]), atom_getfloat(&after[i]));
+        }
+        sysmem_freeptr(before);
+        sysmem_freeptr(after);
+    }
+}
+
+TEST_F(PopupHolderObject, BorderColourGivenInPartReadsBackBlackAndOpaque)
+{
+    JPopupHolderComponent *h = made();
+    ASSERT_NE(nullptr, h);
+    struct Case {
+        std::vector<double> given;
+        double want[4];
+        juce::uint32 pixel;
+    };
+    const Case cases[] = {
+        {{0.5}, {0.5, 0, 0, 1}, 0xFF800000u},
+        {{0.2, 1}, {0.2, 1, 0, 1}, 0xFF33FF00u},
+        {{1, 1, 1, 0.5}, {1, 1, 1, 0.5}, 0x80FFFFFFu},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.given.size());
+        std::vector<t_atom> atoms(c.given.size());
+        for (size_t i = 0; i < atoms.size(); ++i) atom_setfloat(&atoms[i], c.given[i]);
+        ASSERT_EQ(0, object_attr_setvalueof(object, gensym("bordercolor"),
+                                            static_cast<int32_t>(atoms.size()), atoms.data()));
+        double got[4] = {-1, -1, -1, -1};
+        ASSERT_EQ(4, object_attr_getdouble_array(object, gensym("bordercolor"), 4, got));
+        for (int i = 0; i < 4; ++i) EXPECT_DOUBLE_EQ(c.want[i], got[i]);
+        EXPECT_EQ(c.pixel, h->border_colour);
+    }
+}
+
+TEST_F(PopupHolderObject, BorderThicknessMovesEveryEdgeByTheChange)
+{
+    JPopupHolderComponent *h = made();
+    ASSERT_NE(nullptr, h);
+    h->setBounds(100, 100, 200, 150);
+    const juce::Rectangle<int> content = h->getContent()->getScreenBounds();
+    struct Case {
+        double thickness;
+        juce::Rectangle<int> bounds;
+    };
+    // From the holder's 3: thicker grows, thinner shrinks, the content stays where it is.
+    for (const Case &c : {Case{7, {96, 96, 208, 158}}, Case{1, {102, 102, 196, 146}},
+                          Case{3, {100, 100, 200, 150}}}) {
+        SCOPED_TRACE(c.thickness);
+        object_attr_setfloat(object, gensym("borderthickness"), c.thickness);
+        EXPECT_EQ(c.bounds, h->getBounds());
+        EXPECT_EQ(content, h->getContent()->getScreenBounds());
+    }
+}
+
+TEST_F(PopupHolderObject, ToolbarCommandFromAStringObjectOrNothing)
+{
+    JPopupHolderComponent *h = made();
+    ASSERT_NE(nullptr, h);
+    t_string *text = string_new("tst_from_string");
+    object_attr_setobj(object, gensym("toolbarcmd"), text);
+    EXPECT_EQ(gensym("tst_from_string"), h->toolbar_command);
+    EXPECT_EQ(gensym("tst_from_string"), object_attr_getsym(object, gensym("toolbarcmd")));
+    object_attr_setobj(object, gensym("toolbarcmd"), &owner->ob);  // not a string
+    EXPECT_EQ(nullptr, h->toolbar_command);
+    EXPECT_EQ(gensym(""), object_attr_getsym(object, gensym("toolbarcmd")));
+    object_free(text);
+}
+
+TEST_F(PopupHolderObject, AnswersTheWindowQuestions)
+{
+    JPopupHolderComponent *h = made();
+    ASSERT_NE(nullptr, h);
+    auto answer = [&](const char *s) {
+        return reinterpret_cast<t_atom_long>(object_method(object, gensym(s), nullptr));
+    };
+    EXPECT_EQ(1, answer("paintsbackground"));
+    EXPECT_EQ(0, answer("helpok"));
+    EXPECT_EQ(0, answer("notify"));
+
+    juce::ComponentPeer *peer = reinterpret_cast<juce::ComponentPeer *>(1);
+    object_method(object, gensym("getcomponentpeer"), &peer);
+    EXPECT_EQ(nullptr, peer);  // neither on the desktop nor inside a window
+    window->addChildComponent(h);
+    object_method(object, gensym("getcomponentpeer"), &peer);
+    EXPECT_EQ(window->getPeer(), peer);
+    window->removeChildComponent(h);
+    h->setBounds(300, 300, 120, 90);
+    object_method(object, gensym("vis"));
+    object_method(object, gensym("getcomponentpeer"), &peer);
+    ASSERT_NE(nullptr, peer);
+    EXPECT_EQ(h->getPeer(), peer);
+    EXPECT_NE(window->getPeer(), peer);
+
+    juce::Component *focus = nullptr;
+    for (bool wants : {true, false}) {
+        SCOPED_TRACE(wants);
+        h->setWantsKeyboardFocus(wants);
+        object_method(object, gensym("getdefaultfocuscomponent"), &focus);
+        EXPECT_EQ(wants ? h : nullptr, focus);
+    }
+    h->setWantsKeyboardFocus(true);
+    h->setEnabled(false);
+    object_method(object, gensym("getdefaultfocuscomponent"), &focus);
+    EXPECT_EQ(nullptr, focus);
+}
+
+TEST_F(PopupHolderObject, AWindowChangeTheViewMakesIsNotFollowed)
+{
+    JPopupHolderComponent *h = made();
+    ASSERT_NE(nullptr, h);
+    object_attr_setobj(object, gensym("ownerview"), &owner->ob);
+    object_attr_setlong(object, gensym("followownerview"), 1);
+    h->setBounds(300, 300, 120, 90);
+    object_method(object, gensym("vis"));
+    ASSERT_NE(nullptr, h->getFollower());
+    object_method(object, gensym("willsetwindowrect"));
+    EXPECT_EQ(nullptr, h->getFollower());
+    const juce::Point<int> before = h->getPosition();
+    window->setTopLeftPosition(window->getX() + 40, window->getY() + 30);
+    EXPECT_EQ(before, h->getPosition());  // the view's own change: the popup stays
+    object_method(object, gensym("didsetwindowrect"));
+    ASSERT_NE(nullptr, h->getFollower());
+    window->setTopLeftPosition(window->getX() + 10, window->getY() + 5);
+    EXPECT_EQ(before + juce::Point<int>(10, 5), h->getPosition());  // followed again
 }
 
 }  // namespace jpopupholder_test

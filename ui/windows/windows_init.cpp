@@ -3,9 +3,14 @@
 #include "ui/windows/windows_init.h"
 
 #include "ui/windows/clue_internal.h"
+#include "ui/windows/devicechange.h"
+#include "ui/windows/magnifier.h"
 #include "ui/windows/nameandpassword.h"
 #include "ui/windows/snapshotmenu.h"
 #include "ui/windows/snapshotwindow.h"
+#include "ui/windows/stagewind.h"
+#include "ui/windows/tourholder.h"
+#include "ui/windows/viewholder.h"
 
 void windows_initclasses(void) noexcept
 {
@@ -14,4 +19,10 @@ void windows_initclasses(void) noexcept
     toolbarsnapshotmenu_initclass();
     toolbarautosavesnapshot_initclass();
     snapshotwindow_initclass();
+    jpatcherholder_initclass();
+    stagewind_initclass();
+    magnifier_initclass();
+    jdevicechangedetector_initclass();
+    tourguide_initclass();
+    tourholder_initclass();
 }
