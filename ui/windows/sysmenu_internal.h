@@ -61,7 +61,7 @@ ZOL_INTERNAL void sysmenu_appendseparator(t_jmenu *menu) ZOL_NOEXCEPT;
 ZOL_INTERNAL void sysmenu_insertitem(t_jmenu *menu, int32_t after, const char *text) ZOL_NOEXCEPT;
 /* Copies the texts of items first .. first + count - 1 of source (fewer when it ends sooner,
    none when first is past its last) into new items of destination after item number after, one
-   after another. A whole copy is (source, 1, sysmenu_itemcount(source), destination, 0). */
+   after another; a copy shows what its source item shows. A whole copy is (source, 1, sysmenu_itemcount(source), destination, 0). */
 ZOL_INTERNAL void sysmenu_copyitems(t_jmenu *source, int32_t first, int32_t count,
                                     t_jmenu *destination, int32_t after) ZOL_NOEXCEPT;
 /* Removes the item (items of the interface's commands stay: their menus own them). */
