@@ -59,8 +59,9 @@ void sysmenu_refresh_windowmenubars(void) noexcept
             auto *window = dynamic_cast<ZolTopLevelWindow *>(juce::TopLevelWindow::getTopLevelWindow(i));
             if (!window || !window->getWindowObject()) continue;
             window->getWindowMenu().copyApplicationBar();
-            // A bar that came or went changes the frame; one that stays is fitted and redrawn.
-            window->syncMenuBar();
+            // A window with a bar keeps it, emptied or not, as a native bar stays; one without
+            // gets it when it should show one (its frame grows then).
+            if (!window->getMenuBarComponent()) window->syncMenuBar();
             if (juce::Component *bar = window->getMenuBarComponent()) {
                 window_fitmenubar(window, bar->getWidth(), bar->getHeight());
                 bar->repaint();
