@@ -315,6 +315,19 @@ TEST(SysMenuData, RecordAnswersAndMenusWithoutOne)
     EXPECT_EQ(0, sysmenu_getid(nullptr));
 }
 
+TEST(SysMenuData, DestroyEmptiesTheMenuAndEveryItemLetsGoOfIt)
+{
+    Menu holder;
+    sysmenu_appenditem(holder, "Opens");
+    t_jmenu *gone = sysmenu_new(5, "Gone");
+    sysmenu_appenditem(gone, "a");
+    sysmenu_assignsubmenu(holder, 1, gone);
+    sysmenu_destroy(gone);
+    EXPECT_EQ(nullptr, holder.menu->items[0]->submenu);
+    EXPECT_EQ(Texts{"Opens"}, all_stored(holder));
+    sysmenu_destroy(nullptr);
+}
+
 TEST(SysMenuData, HelpMenuIsTheInterfaceMenuOfThatName)
 {
     t_jmenu *out = reinterpret_cast<t_jmenu *>(&out);
