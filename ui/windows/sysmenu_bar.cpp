@@ -88,14 +88,16 @@ t_jmenu *sysmenu_copybar(void) noexcept
 {
     t_jmenu *copy = sysmenu_new(0, "");
     if (!copy) return nullptr;
-    for (t_jmenu *menu : jmenubar_application()) {
-        int32_t before = sysmenu_itemcount(copy);
-        sysmenu_appendrawitem(copy, jmenu_title(menu).c_str());
-        if (sysmenu_itemcount(copy) == before) {
-            sysmenu_dispose(copy);
-            return nullptr;
+    try {
+        for (t_jmenu *menu : jmenubar_application()) {
+            int32_t before = sysmenu_itemcount(copy);
+            sysmenu_appendrawitem(copy, jmenu_title(menu).c_str());
+            if (sysmenu_itemcount(copy) == before) throw std::bad_alloc();
+            sysmenu_assignsubmenu(copy, before + 1, menu);
         }
-        sysmenu_assignsubmenu(copy, before + 1, menu);
+    } catch (const std::bad_alloc &) {
+        sysmenu_dispose(copy);
+        return nullptr;
     }
     return copy;
 }
