@@ -75,11 +75,17 @@ void ToolbarCalendarComponent::paint(juce::Graphics &g)
         if (status == 2) today = juce::Colour(toolbarcontrol_colour("calendar_success"));
         if (status == 1) today = juce::Colour(toolbarcontrol_colour("lesson_step_circle"));
     }
+    paintGrid(g, cx, cy, start, days, local.tm_mday, juce::Colour(day), today);
+}
+
+void ToolbarCalendarComponent::paintGrid(juce::Graphics &g, int cx, int cy, int start, int days,
+                                         int todayDay, juce::Colour day, juce::Colour today)
+{
     int d = 1;
     for (int j = 0; j < 6; ++j) {
         for (int k = 0; k < 7; ++k) {
             if ((j > 0 || k >= start) && d <= days) {
-                g.setColour(d == local.tm_mday ? today : juce::Colour(day));
+                g.setColour(d == todayDay ? today : day);
                 g.fillRect(cx + 3 * k - 10, cy + 4 * j - 9, 2, 3);
                 ++d;
             }

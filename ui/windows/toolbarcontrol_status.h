@@ -118,6 +118,9 @@ public:
     void mouseDown(const juce::MouseEvent &e) override;
     // The column of the month's first day for a first weekday (0 Sunday) and week start.
     static int firstColumn(int firstWeekday, int32_t firstDayOfWeek);
+    // The month's cells from column start of the first row, centred on (cx, cy).
+    static void paintGrid(juce::Graphics &g, int cx, int cy, int start, int days, int todayDay,
+                          juce::Colour day, juce::Colour today);
 };
 
 ZOL_INTERNAL void toolbaraudiopower_initclass(void) noexcept;
