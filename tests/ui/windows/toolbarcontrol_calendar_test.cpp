@@ -73,8 +73,23 @@ std::vector<int> cellsOf(const juce::Image &image, int cx, int cy)
     return cells;
 }
 
+// A month's grid as the calendar control paints it, 40 by 40, its days white.
+class MonthPicture : public juce::Component {
+public:
+    MonthPicture(int start, int days) : start(start), days(days) { setSize(40, 40); }
+    void paint(juce::Graphics &g) override
+    {
+        ToolbarCalendarComponent::paintGrid(g, 20, 20, start, days, 0, juce::Colours::white,
+                                            juce::Colours::red);
+    }
+
+private:
+    int start, days;
+};
+
 TEST(MonthGrid, ALeapFebruaryShows29CellsAndASundayStartWithMondayFirstEndsTheRow)
 {
+    juce::ScopedJuceInitialiser_GUI toolkit;
     struct Case {
         const char *name;
         int year, month;
@@ -90,11 +105,9 @@ TEST(MonthGrid, ALeapFebruaryShows29CellsAndASundayStartWithMondayFirstEndsTheRo
         SCOPED_TRACE(c.name);
         int32_t first = 0, previous = 0, days = 0;
         calendar_monthlayout(c.year, c.month, &first, &previous, &days);
-        juce::Image image(juce::Image::ARGB, 40, 40, true);
-        juce::Graphics g(image);
-        ToolbarCalendarComponent::paintGrid(g, 20, 20,
-                                            ToolbarCalendarComponent::firstColumn(first, c.weekStart),
-                                            days, 0, juce::Colours::white, juce::Colours::red);
+        MonthPicture picture(ToolbarCalendarComponent::firstColumn(first, c.weekStart), days);
+        const juce::Image image =
+            picture.createComponentSnapshot(picture.getLocalBounds(), false, 1.0f);
         const std::vector<int> cells = cellsOf(image, 20, 20);
         int count = 0, firstLit = -1;
         for (size_t i = 0; i < cells.size(); ++i)
