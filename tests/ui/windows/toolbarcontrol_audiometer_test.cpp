@@ -284,7 +284,7 @@ TEST_F(Meter, ItsFreeFreesTheMixerObjects)
     toolbarmeterslider *x = objectOfMeter(m);
     t_object *made[] = {x->mixer, x->gainControl, x->audioMeter};
     for (t_object *o : made) EXPECT_FALSE(object_isnogood(o));
-    closeFrame();
+    EXPECT_FALSE(freedStillAttached([this] { closeFrame(); }, m->getItemObject()));
     for (t_object *o : made) EXPECT_TRUE(object_isnogood(o));
 }
 

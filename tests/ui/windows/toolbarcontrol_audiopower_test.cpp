@@ -124,7 +124,7 @@ TEST_F(AudioPower, ItsOwnFreeDetachesFromTheOwner)
     ToolbarAudioPowerComponent *p = power(view);
     ASSERT_NE(nullptr, p);
     ASSERT_NE(nullptr, toolbaraudiopower_owner(objectOf<toolbaraudiopower>(p)));
-    closeFrame();  // frees the control object
+    EXPECT_FALSE(freedStillAttached([this] { closeFrame(); }, p->getItemObject()));
     // A freed client would be told of this change (the sanitizer catches the use).
     object_attr_setlong(owner, gensym("started"), 1);
     EXPECT_EQ(1, object_attr_getlong(owner, gensym("started")));

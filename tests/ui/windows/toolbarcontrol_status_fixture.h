@@ -6,7 +6,13 @@
    this defines JUCE_GUI_BASICS_INCLUDE_XHEADERS before any include. */
 #pragma once
 
+#include <cstdio>
+#include <functional>
+#include <string>
+
 #include "browser/database/calendar.h"
+#include "kernel/object/registry_internal.h"
+#include "support/console_capture.h"
 #include "outside/mixer_internal.h"
 #include "tests/ui/windows/toolbarcontrol_fixture.h"
 #include "ui/windows/toolbarcontrol_status.h"
@@ -125,6 +131,20 @@ inline juce::MouseEvent pressAt(juce::Component &c, juce::Point<float> at, int c
     return juce::MouseEvent(source, at, mods, juce::MouseInputSource::defaultPressure, 0.0f, 0.0f,
                             0.0f, 0.0f, &c, &c, juce::Time::getCurrentTime(), at,
                             juce::Time::getCurrentTime(), clicks, false);
+}
+
+// Runs free while the registry names any client freed still attached: whether it named object.
+inline bool freedStillAttached(const std::function<void()> &free, t_object *object)
+{
+    char address[32];
+    std::snprintf(address, sizeof address, "%p", static_cast<void *>(object));
+    ConsoleCapture console;
+    const int32_t was = registry_getdebug();
+    registry_setdebug(1);
+    free();
+    registry_setdebug(was);
+    return console.joined().find(std::string("object ") + address +
+                                 " was freed but was still attached") != std::string::npos;
 }
 
 inline juce::Point<float> centreOf(juce::Component &c)

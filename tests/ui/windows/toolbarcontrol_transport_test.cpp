@@ -178,7 +178,7 @@ TEST_F(Transport, AFreedControlHearsNothingMoreFromItsTransport)
     object_attr_setfloat(itm, gensym("tempo"), 1.0);
     itm_resume(itm);
     EXPECT_TRUE(isSet(object(t)->clock));
-    frame.reset();  // freed with its clock set
+    EXPECT_FALSE(freedStillAttached([this] { frame.reset(); }, t->getItemObject()));
     itm_pause(itm);
     itm_resume(itm);  // "start" again: a freed control would be told (the sanitizer sees it)
     EXPECT_EQ(1, itm_getstate(itm));
