@@ -20,14 +20,20 @@ bool registered(const char *name)
     return class_findbyname(nobox(), gensym(name)) != nullptr;
 }
 
-void *owner_new(t_symbol *, int32_t, t_atom *) noexcept
+// Made as a patcher asks the engine for one (the engine, the top patcher): it keeps itself in
+// the top patcher's obex, which frees it with the patcher.
+void *owner_new(t_object *, t_object *top) noexcept
 {
     t_class *c = class_findbyname(nobox(), gensym("mixerpatcherowner"));
-    auto *x = c ? static_cast<mixerowner *>(object_alloc(c)) : nullptr;
+    auto *x = c && top ? static_cast<mixerowner *>(object_alloc(c)) : nullptr;
     if (!x) return nullptr;
     x->uniquename = gensym("");
     x->started = 0;
     x->exclusivepatcher = 0;
+    if (object_obex_store(top, gensym("##mixerpatcherowner##"), &x->ob) != ZOL_ERR_NONE) {
+        object_free(x);
+        return nullptr;
+    }
     return x;
 }
 
@@ -75,7 +81,7 @@ void owner_class()
 {
     if (registered("mixerpatcherowner")) return;
     t_class *c = class_new("mixerpatcherowner", as_method(owner_new), nullptr, sizeof(mixerowner),
-                           nullptr, ZOL_ARG_GIMME, 0);
+                           nullptr, ZOL_ARG_CANT, 0);
     class_addattr(c, attr_offset_new("uniquename", gensym("symbol"), 0, nullptr, nullptr,
                                      offsetof(mixerowner, uniquename)));
     class_addattr(c, attr_offset_new("started", gensym("long"), 0, nullptr, nullptr,
@@ -128,12 +134,8 @@ mixerowner *mixerowner_serve(t_object *toppatcher, t_symbol *uniquename) noexcep
     if (object_obex_lookup(toppatcher, key, &found) == ZOL_ERR_NONE && found)
         return reinterpret_cast<mixerowner *>(found);
     auto *x = static_cast<mixerowner *>(
-        object_new_typed(nobox(), gensym("mixerpatcherowner"), 0, nullptr));
+        object_new(nobox(), gensym("mixerpatcherowner"), nullptr, toppatcher));
     if (!x) return nullptr;
     x->uniquename = uniquename ? uniquename : gensym("");
-    if (object_obex_store(toppatcher, key, &x->ob) != ZOL_ERR_NONE) {
-        object_free(x);
-        return nullptr;
-    }
     return x;
 }

@@ -34,8 +34,10 @@ struct mixerpatchers {
     int32_t peakcount;  /* "peakvalue" of a meter holds this many decibel values */
 };
 
-/* Registers the owner class "mixerpatcherowner" and "mixer_global", "mixer_gaincontrol",
-   "mixer_audiometer" in "nobox" where they are not registered. Main thread. */
+/* Registers the owner class "mixerpatcherowner" (made with the engine and the top patcher, as a
+   patcher asks for one) and "mixer_global", "mixer_gaincontrol", "mixer_audiometer" in "nobox"
+   where they are not registered. Nothing registers them while the engine is missing: without
+   it no patcher has an owner. Main thread. */
 ZOL_INTERNAL void mixer_initclasses(void) ZOL_NOEXCEPT;
 /* The owner the engine keeps for a top-level patcher it serves: made, named and stored in the
    patcher's obex, or the one already there. Null without the classes or the patcher. */

@@ -60,7 +60,6 @@
 #include "kernel/sched/systhread_internal.h"
 #include "kernel/sched/systimer_internal.h"
 #include "outside/pattr_internal.h"
-#include "outside/mixer_internal.h"
 #include "outside/workspace_internal.h"
 #include "outside/yaml_internal.h"
 #include "outside/zolzlib_internal.h"
@@ -175,7 +174,6 @@ void early_kernel_classes()
     obfile_initclass();
     jsoundfile_initclass();
     workspace_initclass();
-    mixer_initclasses();
 }
 
 void early_appname_symbol()
