@@ -36,6 +36,7 @@
 #include "ui/windows/mousekeys_internal.h"
 #include "ui/windows/windows_init.h"
 #include "ui/windows/toolbarcontrol_kinds.h"
+#include "ui/windows/toolbarcontrol_status.h"
 
 namespace {
 
@@ -70,6 +71,10 @@ namespace {
     startup_hooks.toolbarsearchbar_initclass = toolbarsearchbar_initclass;
     startup_hooks.toolbartitle_initclass = toolbartitle_initclass;
     startup_hooks.toolbarmenus_initclass = toolbarmenus_initclass;
+    startup_hooks.toolbarmeterslider_initclass = toolbarmeterslider_initclass;
+    startup_hooks.toolbartransport_initclass = toolbartransport_initclass;
+    startup_hooks.toolbarcalendar_initclass = toolbarcalendar_initclass;
+    startup_hooks.toolbaraudiopower_initclass = toolbaraudiopower_initclass;
     menu_hooks.menu_update = jmenu_update_native;
     menu_hooks.accelerators_table = jmenu_accelerators;
     menu_hooks.jmenu_init = jmenu_init;

@@ -27,4 +27,8 @@ constinit t_startup_hooks startup_hooks = {
     .toolbarsearchbar_initclass = nothing,
     .toolbartitle_initclass = nothing,
     .toolbarmenus_initclass = nothing,
+    .toolbarmeterslider_initclass = nothing,
+    .toolbartransport_initclass = nothing,
+    .toolbarcalendar_initclass = nothing,
+    .toolbaraudiopower_initclass = nothing,
 };

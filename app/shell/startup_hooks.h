@@ -42,6 +42,10 @@ typedef struct startup_hooks {
     void (*toolbarsearchbar_initclass)(void);
     void (*toolbartitle_initclass)(void);
     void (*toolbarmenus_initclass)(void);
+    void (*toolbarmeterslider_initclass)(void);
+    void (*toolbartransport_initclass)(void);
+    void (*toolbarcalendar_initclass)(void);
+    void (*toolbaraudiopower_initclass)(void);
 } t_startup_hooks;
 
 ZOL_INTERNAL extern t_startup_hooks startup_hooks;

@@ -79,6 +79,26 @@ void toolbarmenus_step()
     startup_hooks.toolbarmenus_initclass();
 }
 
+void toolbarmeterslider_step()
+{
+    startup_hooks.toolbarmeterslider_initclass();
+}
+
+void toolbartransport_step()
+{
+    startup_hooks.toolbartransport_initclass();
+}
+
+void toolbarcalendar_step()
+{
+    startup_hooks.toolbarcalendar_initclass();
+}
+
+void toolbaraudiopower_step()
+{
+    startup_hooks.toolbaraudiopower_initclass();
+}
+
 // Its instances belong to the table-view engine, which gives them their record; here the class
 // only has to exist, outside every namespace, so no box or script can make one.
 void indexmap_step()
@@ -108,9 +128,13 @@ const t_jpatcher_initstep steps[] = {
     {34, "object browser", unibrowser_step},
     {44, "dependency list", dependencylist_initclass},
     {45, "dependency", dependency_initclass},
+    {61, "toolbar output level meter", toolbarmeterslider_step},
     {62, "toolbar search field", toolbarsearchbar_step},
     {63, "toolbar title", toolbartitle_step},
     {64, "toolbar export-target and zoom menus", toolbarmenus_step},
+    {66, "toolbar transport", toolbartransport_step},
+    {67, "toolbar calendar", toolbarcalendar_step},
+    {106, "toolbar audio power", toolbaraudiopower_step},
     {107, "JSON file format", jpatcher_initclasses_jsonformat},
     {110, "MIDI event list", jmidifile_initclass},
 };

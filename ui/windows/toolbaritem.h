@@ -51,6 +51,7 @@ public:
     juce::Component *getControlComponent() const { return controlComponent.get(); }
     bool isMenuOpen() const { return menuOpen; }
     bool isCaptionEnabled() const { return captionEnabled; }
+    float getIconSize() const { return iconSize; }
 
     void mouseDown(const juce::MouseEvent &e) override;
     void mouseDrag(const juce::MouseEvent &e) override;

@@ -75,6 +75,7 @@
 #include "ui/widgets/popper_internal.h"
 #include "ui/windows/windows_init.h"
 #include "ui/windows/toolbarcontrol_kinds.h"
+#include "ui/windows/toolbarcontrol_status.h"
 #include "ui/widgets/textfield_internal.h"
 #include "ui/windows/clue_internal.h"
 #include "ui/windows/modaldialogs_internal.h"
@@ -205,6 +206,10 @@ TEST(InstallHooks, EveryEntryIsTheUpperLayersCall)
         ENTRY(startup_hooks, toolbarsearchbar_initclass, toolbarsearchbar_initclass),
         ENTRY(startup_hooks, toolbartitle_initclass, toolbartitle_initclass),
         ENTRY(startup_hooks, toolbarmenus_initclass, toolbarmenus_initclass),
+        ENTRY(startup_hooks, toolbarmeterslider_initclass, toolbarmeterslider_initclass),
+        ENTRY(startup_hooks, toolbartransport_initclass, toolbartransport_initclass),
+        ENTRY(startup_hooks, toolbarcalendar_initclass, toolbarcalendar_initclass),
+        ENTRY(startup_hooks, toolbaraudiopower_initclass, toolbaraudiopower_initclass),
         ENTRY(quit_hooks, console_model_free, console_model_free),
         ENTRY(quit_hooks, patcherview_singletons_free, patcherview_ui_quit),
         ENTRY(consolequeue_hooks, queuesize_changed, console_ring_queuesize_changed),
