@@ -3,10 +3,12 @@
 #include "ui/windows/windows_init.h"
 
 #include "ui/windows/clue_internal.h"
+#include "ui/windows/menubarobject.h"
 #include "ui/windows/nameandpassword.h"
 
 void windows_initclasses(void) noexcept
 {
     jclue_initclass();
     nameandpassword_bind();
+    menubar_setup();
 }
