@@ -89,6 +89,10 @@ std::string jmenu_plaintext(const char *itemtext)
 {
     std::string plain;
     for (const char *p = itemtext ? itemtext : ""; *p && *p != '\t'; ++p) {
+        if (*p == '&' && p[1] == '&') {
+            plain += *p++;  // a doubled '&' is one shown, not a marker
+            continue;
+        }
         if (*p == '&' && p[1]) continue;  // a marker before a character
         plain += *p;
     }

@@ -43,8 +43,8 @@ ZOL_INTERNAL std::string jmenu_shortcuttext(const t_jkeyrecord &key);
    cut at a character boundary when it must be. */
 ZOL_INTERNAL std::string jmenu_itemtext(const char *label, int32_t mnemonic,
                                         const t_jkeyrecord *key);
-/* An item text as commands compare it: without each '&' that has a character after it,
-   and cut at the first tab. */
+/* An item text as commands compare it: "&&" as one "&", without each other '&' that has a
+   character after it, and cut at the first tab. */
 ZOL_INTERNAL std::string jmenu_plaintext(const char *itemtext);
 /* The identifier of a new item of the command: the fixed one of cut, copy, paste,
    selectall, undo and redo, else the next of a counter that starts at 4353. */
