@@ -2,41 +2,23 @@
 /* Putting a menu bar box's menus in place of the application's bar and the standard bar back,
    and writing its script. The standard bar is saved once, by whichever box comes first, and
    put back by whichever goes. Main thread. */
-#include <juce_gui_basics/juce_gui_basics.h>
-
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "ui/windows/ZolTopLevelWindow.h"
 #include "ui/windows/accelerators_internal.h"
 #include "ui/windows/interfacefile_internal.h"
-#include "ui/windows/menubar_internal.h"
 #include "ui/windows/menubarobject.h"
 #include "ui/windows/menubarobject_internal.h"
+#include "ui/windows/sysmenu_internal.h"
 #include "zol_dictionary.h"
 
 namespace {
 
-std::optional<std::vector<t_jmenu *>> standard;  // the saved copy of the application's bar
-bool inwindowmenu = true;                         // the application's "zolinwmenu" setting
-
-// Every window shows a fresh copy of the application's bar.
-void refresh_windows()
-{
-    for (int i = juce::TopLevelWindow::getNumTopLevelWindows(); --i >= 0;)
-        if (auto *w = dynamic_cast<ZolTopLevelWindow *>(juce::TopLevelWindow::getTopLevelWindow(i))) {
-            w->getWindowMenu().copyApplicationBar();
-            w->getWindowMenu().menuItemsChanged();
-        }
-}
+bool inwindowmenu = true;  // the application's "zolinwmenu" setting
 
 void bar_insert(t_jmenu *menu)
 {
-    if (!menu) return;
-    std::vector<t_jmenu *> bar = jmenubar_application();
-    bar.push_back(menu);
-    jmenubar_swapapplication(std::move(bar));
+    if (menu) sysmenu_insert(menu, 0);
 }
 
 void rebuild_menu(t_menubarbox *x, int32_t e)
@@ -63,7 +45,7 @@ void menubar_setinwindowmenu(bool on) noexcept
 
 bool menubar_standardsaved(void) noexcept
 {
-    return standard.has_value();
+    return menubar_savedbar != nullptr;
 }
 
 t_jcommand *menubar_makecommand(t_mbitem *item) noexcept
@@ -106,9 +88,8 @@ void menubar_install(t_menubarbox *x) noexcept
 {
     if (x->active) return;
     try {
-        if (!standard) standard = jmenubar_application();
-        jmenubar_swapapplication({});
-        refresh_windows();
+        if (!menubar_savedbar) menubar_savedbar = sysmenu_copybar();
+        sysmenu_clearbar();
         if (x->about && *x->about->s_name) {
             if (t_jcommand *about = jcommand_lookup(gensym("customabout"))) about->label = x->about;
             jmenu_command_settext(gensym("customabout"), x->about->s_name);
@@ -149,7 +130,6 @@ void menubar_install(t_menubarbox *x) noexcept
                 bar_insert(help);
             }
         }
-        refresh_windows();
         jmenu_buildaccelerators();
     } catch (...) {
         // What was put in place stays; the box counts as switched on so removal restores.
@@ -165,12 +145,11 @@ void menubar_remove(t_menubarbox *x) noexcept
         x->attached = 0;
     }
     x->active = 0;
-    if (!standard) return;
-    jmenubar_swapapplication({});
-    refresh_windows();
-    jmenubar_swapapplication(std::move(*standard));
-    standard.reset();
-    refresh_windows();
+    if (!menubar_savedbar) return;
+    sysmenu_clearbar();
+    sysmenu_restorebar();
+    sysmenu_dispose(menubar_savedbar);  // forgets it too
+    menubar_savedbar = nullptr;
     jmenu_buildaccelerators();
 }
 

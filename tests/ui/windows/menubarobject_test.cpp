@@ -313,3 +313,168 @@ TEST_F(MenubarObject, AssistNamesTheMenus)
 
 }  // namespace menubarobject_test
 }  // namespace
+
+namespace {
+namespace menubarobject_test {
+
+TEST_F(MenubarObject, BadInputIsRefusedWithItsText)
+{
+    const struct {
+        const char *name;
+        std::vector<const char *> lines;  // sent to a fresh box with 6 menus
+        const char *text;                 // the error, object as source
+    } cases[] = {
+        {"outside a script", {"menutitle 5 Tools"}, "menutitle: not reading a script"},
+        {"item outside", {"item 5 1 Run"}, "item: not reading a script"},
+        {"file outside", {"file 1 New"}, "file: not reading a script"},
+        {"about alone", {"about"}, "about: bad or missing arguments"},
+        {"apple alone", {"apple"}, "apple: bad or missing arguments"},
+        {"file short", {"about a", "file 1"}, "file: bad or missing arguments"},
+        {"edit not a number", {"about a", "edit x y"}, "edit: bad or missing arguments"},
+        {"menutitle no words", {"about a", "menutitle 5"}, "menutitle: bad or missing arguments"},
+        {"menutitle low", {"about a", "menutitle 4 X"}, "menutitle: index must be >= 5 (was 4)"},
+        {"menutitle high", {"about a", "menutitle 7 X"},
+         "menutitle: index must be <= 6 (was 7)"},
+        {"item short", {"about a", "item 5 1"}, "item: bad or missing arguments"},
+        {"item no numbers", {"about a", "item a b c"}, "item: bad or missing arguments"},
+        {"item low", {"about a", "item 3 1 X"}, "item: 3 illegal as item number"},
+        {"item high", {"about a", "item 9 1 X"}, "item: 9 illegal as item number"},
+        {"item before title", {"about a", "item 5 1 X"},
+         "item: menu 5 not initialized with menutitle message"},
+        {"append short", {"append 5"}, "append: bad or missing arguments"},
+        {"append high", {"append 70 1 X"}, "append: 70 illegal as item number"},
+        {"appendpermanent low", {"appendpermanent 2 1 X"}, "append: 2 illegal as item number"},
+        {"markitem", {"markitem 5 1 1"}, "markitem no longer supported"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        t_object *x = keep(make({6}));
+        const std::string before = menubar_scripttext(x, true);
+        ConsoleCapture console;
+        for (const char *line : c.lines) send(x, line);
+        const auto lines = console.lines();
+        ASSERT_EQ(1u, lines.size()) << console.joined();
+        EXPECT_EQ(c.text, lines[0].text);
+        EXPECT_EQ(x, lines[0].source);
+        EXPECT_EQ("", menubar_title(x, 5));
+        if (std::string(c.lines[0]).rfind("about", 0) != 0) {
+            EXPECT_EQ(before, menubar_scripttext(x, true));
+        }
+    }
+}
+
+TEST_F(MenubarObject, AppendedItemsShowOnceAndPermanentOnesStay)
+{
+    t_object *x = keep(make({5, 3}));
+    script(x, {"about A", "menutitle 5 Tools", "item 5 1 Run", "end"});
+    send(x, "append 5 2 Once");
+    send(x, "appendpermanent 5 3 Always/K");
+    t_atom one, zero;
+    atom_setlong(&one, 1);
+    atom_setlong(&zero, 0);
+    t_jmenu *tools = jmenu_lookup(menubar_menuname(x, 5));
+    ASSERT_NE(nullptr, tools);
+    auto texts = [tools] {
+        std::vector<std::string> out;
+        for (int32_t i = 1; i <= static_cast<int32_t>(tools->items.size()); ++i)
+            out.push_back(jmenu_item_gettext(tools, i));
+        return out;
+    };
+    object_method_typed(x, gensym("int"), 1, &one, nullptr);
+    EXPECT_EQ((std::vector<std::string>{"Run", "Once", "Always"}), texts());
+    object_method_typed(x, gensym("int"), 1, &zero, nullptr);
+    object_method_typed(x, gensym("int"), 1, &one, nullptr);
+    EXPECT_EQ((std::vector<std::string>{"Run", "Always"}), texts());
+    // Appended while switched on: shown at once.
+    send(x, "append 5 4 Now");
+    EXPECT_EQ((std::vector<std::string>{"Run", "Always", "Now"}), texts());
+    t_binbuf *b = binbuf_new();
+    object_method(x, gensym("save"), b);
+    t_handle h = sysmem_newhandle(0);
+    t_ptr_size size = 0;
+    ASSERT_EQ(0, binbuf_totext(b, h, &size));
+    EXPECT_EQ("#N menubar 5 3;\r\n#X about A;\r\n#X closeitem;\r\n#X menutitle 5 Tools;\r\n"
+              "#X item 5 1 Run;\r\n#X item 5 3 Always/K;\r\n#X end;\r\n",
+              std::string(*h, size));
+    sysmem_freehandle(h);
+    object_free(b);
+}
+
+TEST_F(MenubarObject, SavingWritesTheNumbersFileAndEditItems)
+{
+    t_object *x = keep(make({}));
+    script(x, {"about Zol Thing", "open 2", "newitem 1", "saveas 7", "file 1 (New/N",
+               "edit 3 Copy", "end"});
+    EXPECT_EQ("#N menubar 4 0;\r\n#X about Zol Thing;\r\n#X open 2;\r\n#X newitem 1;\r\n"
+              "#X saveas 7;\r\n#X closeitem;\r\n#X file 1 (New/N;\r\n#X edit 3 Copy;\r\n"
+              "#X end;\r\n",
+              menubar_scripttext(x, false));
+}
+
+TEST_F(MenubarObject, CheckAndEnableReachTheMenusByNumber)
+{
+    t_object *x = keep(make({6}));
+    script(x, {"about A", "menutitle 5 Tools", "item 5 1 Run", "item 5 2 Stop",
+               "menutitle 6 More", "item 6 1 One", "end"});
+    t_jmenu *file = jmenu_new(gensym("customfile"), gensym("F"), 0, nullptr);
+    t_jmenu *edit = jmenu_new(gensym("customedit"), gensym("E"), 0, nullptr);
+    ASSERT_NE(nullptr, file);
+    ASSERT_NE(nullptr, edit);
+    for (t_jmenu *m : {file, edit})
+        for (int i = 0; i < 2; ++i)
+            jmenu_appendplain(m, jcommand_make(symbol_unique(), 0), "x", true);
+    t_atom one;
+    atom_setlong(&one, 1);
+    object_method_typed(x, gensym("int"), 1, &one, nullptr);
+    t_jmenu *tools = jmenu_lookup(menubar_menuname(x, 5));
+    t_jmenu *more = jmenu_lookup(menubar_menuname(x, 6));
+    const struct {
+        const char *name;
+        t_atom_long m, n;
+        t_jmenu *menu;  // null: nothing changes anywhere
+    } cases[] = {
+        {"customfile", 1, 2, file}, {"customedit", 2, 1, edit}, {"own 5", 5, 2, tools},
+        {"own 6", 6, 1, more},      {"3 nothing", 3, 1, nullptr}, {"7 nothing", 7, 1, nullptr},
+        {"0 nothing", 0, 1, nullptr}, {"item past the end", 5, 9, nullptr},
+    };
+    auto state = [&] {
+        std::vector<int> out;
+        for (t_jmenu *m : {file, edit, tools, more})
+            for (t_jmenuitem *item : m->items) {
+                out.push_back(item->checked);
+                out.push_back(item->enabled);
+            }
+        return out;
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<int> before = state();
+        t_atom av[3];
+        atom_setlong(&av[0], c.m);
+        atom_setlong(&av[1], c.n);
+        atom_setlong(&av[2], 1);
+        object_method_typed(x, gensym("checkitem"), 3, av, nullptr);
+        atom_setlong(&av[2], 0);
+        object_method_typed(x, gensym("enableitem"), 3, av, nullptr);
+        if (!c.menu) {
+            EXPECT_EQ(before, state());
+            continue;
+        }
+        t_jmenuitem *item = jmenu_item_at(c.menu, static_cast<int32_t>(c.n));
+        ASSERT_NE(nullptr, item);
+        EXPECT_TRUE(item->checked);
+        EXPECT_FALSE(item->enabled);
+        atom_setlong(&av[2], 0);
+        object_method_typed(x, gensym("checkitem"), 3, av, nullptr);
+        atom_setlong(&av[2], 1);
+        object_method_typed(x, gensym("enableitem"), 3, av, nullptr);
+        EXPECT_FALSE(item->checked);
+        EXPECT_TRUE(item->enabled);
+    }
+    object_method(x, gensym("stop"));
+    jmenu_free(file);
+    jmenu_free(edit);
+}
+
+}  // namespace menubarobject_test
+}  // namespace
