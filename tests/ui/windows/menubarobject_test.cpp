@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "kernel/object/method_cast.h"
@@ -474,6 +475,57 @@ TEST_F(MenubarObject, CheckAndEnableReachTheMenusByNumber)
     object_method(x, gensym("stop"));
     jmenu_free(file);
     jmenu_free(edit);
+}
+
+}  // namespace menubarobject_test
+}  // namespace
+
+namespace {
+namespace menubarobject_test {
+
+TEST_F(MenubarObject, ASavedScriptReadsBackIntoANewBox)
+{
+    t_object *x = keep(make({6, 2}));
+    script(x, {"about My App", "saveas 7", "menutitle 5 Tools", "item 5 1 Run/R",
+               "item 5 2 (Stop", "menutitle 6 More", "end"});
+    const std::string saved = menubar_scripttext(x, false);
+    t_binbuf *b = binbuf_new();
+    ASSERT_NE(nullptr, b);
+    // Read up to its end: the box being read is then bound to "#X".
+    const std::string ending = "#X end;\r\n";
+    ASSERT_EQ(ending, saved.substr(saved.size() - ending.size()));
+    std::string text = saved.substr(0, saved.size() - ending.size());
+    char *chars = text.data();
+    ASSERT_EQ(0, binbuf_text(b, &chars, static_cast<t_atom_long>(text.size())));
+    binbuf_eval(b, 0, nullptr, nullptr);
+    object_free(b);
+    t_object *newest = gensym("#X")->s_thing;
+    ASSERT_NE(nullptr, newest);
+    ASSERT_NE(x, newest);
+    keep(newest);
+    send(newest, "end");
+    EXPECT_EQ(6, menubar_count(newest));
+    EXPECT_EQ(saved, menubar_scripttext(newest, false));
+    EXPECT_EQ(nullptr, gensym("#X")->s_thing);
+}
+
+TEST_F(MenubarObject, SwitchingFromAnotherThreadWaitsForTheMainThread)
+{
+    t_object *x = keep(make({}));
+    std::thread worker([x] {
+        t_atom one;
+        atom_setlong(&one, 1);
+        object_method_typed(x, gensym("int"), 1, &one, nullptr);
+    });
+    worker.join();
+    EXPECT_FALSE(menubar_active(x));
+    EXPECT_EQ((std::vector<std::string>{"Standard"}), bar_titles());
+    for (int i = 0; i < 8 && !menubar_active(x); ++i) sched_dequeue();
+    EXPECT_TRUE(menubar_active(x));
+    EXPECT_EQ((std::vector<std::string>{"File", "Edit"}), bar_titles());
+    object_free(x);
+    made.pop_back();
+    EXPECT_EQ((std::vector<std::string>{"Standard"}), bar_titles());
 }
 
 }  // namespace menubarobject_test
