@@ -342,9 +342,14 @@ void menubar_save(t_menubarbox *x, t_binbuf *b) noexcept
 
 void menubar_dblclick(t_menubarbox *x) noexcept
 {
-    const std::string text = menubar_scripttext(&x->ob, true);
+    // Lines end as the editor ends them, so text left alone compares equal.
+    std::string text = menubar_scripttext(&x->ob, true);
+    for (size_t at; (at = text.find("\r\n")) != std::string::npos;) text.erase(at, 1);
     t_handle edited = nullptr;
-    if (menubar_editscript(&x->ob, text.c_str(), &edited) != 0 || !edited) return;
+    // The editor opens over the box that shows this object.
+    t_object *box = nullptr;
+    if (object_obex_lookup(x, gensym("#B"), &box) != ZOL_ERR_NONE || !box) box = &x->ob;
+    if (menubar_editscript(box, text.c_str(), &edited) != 0 || !edited) return;
     std::string result(*edited);
     sysmem_freehandle(edited);
     if (result != text && x->patcher) jpatcher_set_dirty(x->patcher, 1);

@@ -26,6 +26,3 @@ ZOL_INTERNAL t_symbol *menubar_menuname(t_object *x, int32_t number) noexcept;
 ZOL_INTERNAL std::string menubar_scripttext(t_object *x, bool editing) noexcept;
 /* The receiver bound to "menubar". */
 ZOL_INTERNAL t_object *menubar_receiver(void) noexcept;
-/* The application's "zolinwmenu" setting: off takes the console command out of the window
-   menu that custom menus show. */
-ZOL_INTERNAL void menubar_setinwindowmenu(bool on) noexcept;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/shell/receiver/consolemenu.h"
 #include "ui/windows/accelerators_internal.h"
 #include "ui/windows/interfacefile_internal.h"
 #include "ui/windows/menubarobject.h"
@@ -13,8 +14,6 @@
 #include "zol_dictionary.h"
 
 namespace {
-
-bool inwindowmenu = true;  // the application's "zolinwmenu" setting
 
 void bar_insert(t_jmenu *menu)
 {
@@ -37,11 +36,6 @@ void rebuild_menu(t_menubarbox *x, int32_t e)
 }
 
 }  // namespace
-
-void menubar_setinwindowmenu(bool on) noexcept
-{
-    inwindowmenu = on;
-}
 
 bool menubar_standardsaved(void) noexcept
 {
@@ -119,7 +113,7 @@ void menubar_install(t_menubarbox *x) noexcept
         }
         if (x->bar) {
             if (t_jmenu *windows = jmenu_lookup(gensym("windowmenu"))) {
-                if (!inwindowmenu)
+                if (receiver_consolemenuflag())
                     if (t_jcommand *zw = jcommand_lookup(gensym("zolwindow")))
                         jmenu_removecommand(windows, zw);
                 x->bar->menus.push_back(windows);

@@ -78,10 +78,14 @@ void script(t_object *x, std::initializer_list<const char *> lines)
     for (const char *line : lines) send(x, line);
 }
 
+// The application's bar without the interface's Window and Help menus, which show only when
+// an interface definition read before (by other tests too) has them.
 std::vector<std::string> bar_titles()
 {
     std::vector<std::string> out;
-    for (t_jmenu *m : jmenubar_application()) out.push_back(m->label ? m->label->s_name : "");
+    for (t_jmenu *m : jmenubar_application())
+        if (m->name != gensym("windowmenu") && m->name != gensym("customhelpmenu"))
+            out.push_back(m->label ? m->label->s_name : "");
     return out;
 }
 
