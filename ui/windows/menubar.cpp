@@ -97,7 +97,8 @@ void WindowMenuBar::copyApplicationBar()
         entry.menu = menu;
         bar.push_back(std::move(entry));
     }
-    measured.clear();
+    // Widths stay known across copies (the same titles come back); bounded all the same.
+    if (measured.size() > 512) measured.clear();
     menuItemsChanged();
 }
 
@@ -108,11 +109,10 @@ int WindowMenuBar::widthOf(const std::string &text, int height)
         measuredHeight = height;
         measureFont = juce::Font(static_cast<float>(height) * 0.7f);
     }
-    for (const auto &m : measured)
-        if (m.first == text) return m.second;
+    if (auto found = measured.find(text); found != measured.end()) return found->second;
     // The toolkit bar's own rule for an item's width.
     int width = measureFont.getStringWidth(juce::String::fromUTF8(text.c_str())) + height;
-    measured.emplace_back(text, width);
+    measured.emplace(text, width);
     return width;
 }
 
@@ -125,21 +125,37 @@ int WindowMenuBar::itemsWidth(int height)
 
 void WindowMenuBar::fit(int width, int height)
 {
+    // The width is kept up to date move by move: a bar of many menus fits in one pass.
     bool changed = false;
-    while (itemsWidth(height) > width && menubar_moveintooverflow(&bar)) changed = true;
+    int total = itemsWidth(height);
+    while (total > width) {
+        bool had = menubar_findoverflow(&bar) != nullptr;
+        size_t size = bar.size();
+        const t_menubarentry *moving = had ? (size >= 2 ? &bar[size - 2] : nullptr)
+                                           : (size >= 1 ? &bar[size - 1] : nullptr);
+        int moved = moving ? widthOf(moving->text, height) : 0;
+        bool made = menubar_moveintooverflow(&bar);
+        if (!had && menubar_findoverflow(&bar)) total += widthOf(overflow_text, height);
+        if (!made) break;
+        total -= moved;
+        changed = true;
+    }
     // A lone ">>" made by a bar of one entry holds nothing: it goes again.
     if (t_menubarmenu *overflow = menubar_findoverflow(&bar); overflow && overflow->empty()) {
         bar.pop_back();
+        total -= widthOf(overflow_text, height);
         changed = true;
     }
     for (;;) {
         t_menubarmenu *overflow = menubar_findoverflow(&bar);
         if (!overflow || overflow->empty()) break;
         int back = widthOf(overflow->front().text, height);
-        int after = itemsWidth(height) + back;
-        if (overflow->size() == 1) after -= widthOf(overflow_text, height);
+        int after = total + back;
+        bool last = overflow->size() == 1;
+        if (last) after -= widthOf(overflow_text, height);
         if (after > width) break;
         menubar_movebackfromoverflow(&bar);
+        total = after;
         changed = true;
     }
     if (changed) menuItemsChanged();

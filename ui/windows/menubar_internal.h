@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/internal_api.h"
@@ -88,7 +89,7 @@ private:
     juce::Font measureFont;
     int measuredHeight = -1;
     bool open = false;
-    std::vector<std::pair<std::string, int>> measured;  // text widths at measuredHeight
+    std::unordered_map<std::string, int> measured;  // text widths at measuredHeight
 };
 
 /* Fits the window's bar to a new window size (nothing when the window shows no bar). */

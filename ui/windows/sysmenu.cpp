@@ -65,6 +65,17 @@ t_jmenuitem *insert_at(t_jmenu *menu, size_t index, std::string text)
     return item;
 }
 
+// A stored text as it was given: set again, it is stored as the source holds it.
+std::string undoubled(const std::string &stored)
+{
+    std::string text;
+    for (size_t i = 0; i < stored.size(); ++i) {
+        text += stored[i];
+        if (stored[i] == '&' && i + 1 < stored.size() && stored[i + 1] == '&') ++i;
+    }
+    return text;
+}
+
 // Items the interface's tables also know stay with their menus' own calls.
 bool tabled(const t_jmenuitem *item)
 {
@@ -253,7 +264,7 @@ void sysmenu_copyitems(t_jmenu *source, int32_t first, int32_t count, t_jmenu *d
         // Read first: source and destination may be the same menu.
         std::vector<std::string> texts;
         for (int32_t i = first; i <= last; ++i)
-            texts.push_back(source->items[static_cast<size_t>(i) - 1]->text);
+            texts.push_back(undoubled(source->items[static_cast<size_t>(i) - 1]->text));
         int32_t at = std::max(after, 0);
         for (const std::string &text : texts) {
             t_jmenuitem *item = insert_at(destination, static_cast<size_t>(at), "");

@@ -59,8 +59,9 @@ void sysmenu_refresh_windowmenubars(void) noexcept
             auto *window = dynamic_cast<ZolTopLevelWindow *>(juce::TopLevelWindow::getTopLevelWindow(i));
             if (!window || !window->getWindowObject()) continue;
             window->getWindowMenu().copyApplicationBar();
-            // A bar that came or went changes the frame; one that stays is fitted and redrawn.
-            window->syncMenuBar();
+            // A window with a bar keeps it, emptied or not, as a native bar stays; one without
+            // gets it when it should show one (its frame grows then).
+            if (!window->getMenuBarComponent()) window->syncMenuBar();
             if (juce::Component *bar = window->getMenuBarComponent()) {
                 window_fitmenubar(window, bar->getWidth(), bar->getHeight());
                 bar->repaint();
@@ -87,14 +88,16 @@ t_jmenu *sysmenu_copybar(void) noexcept
 {
     t_jmenu *copy = sysmenu_new(0, "");
     if (!copy) return nullptr;
-    for (t_jmenu *menu : jmenubar_application()) {
-        int32_t before = sysmenu_itemcount(copy);
-        sysmenu_appendrawitem(copy, jmenu_title(menu).c_str());
-        if (sysmenu_itemcount(copy) == before) {
-            sysmenu_dispose(copy);
-            return nullptr;
+    try {
+        for (t_jmenu *menu : jmenubar_application()) {
+            int32_t before = sysmenu_itemcount(copy);
+            sysmenu_appendrawitem(copy, jmenu_title(menu).c_str());
+            if (sysmenu_itemcount(copy) == before) throw std::bad_alloc();
+            sysmenu_assignsubmenu(copy, before + 1, menu);
         }
-        sysmenu_assignsubmenu(copy, before + 1, menu);
+    } catch (const std::bad_alloc &) {
+        sysmenu_dispose(copy);
+        return nullptr;
     }
     return copy;
 }

@@ -61,7 +61,7 @@ ZOL_INTERNAL void sysmenu_appendseparator(t_jmenu *menu) ZOL_NOEXCEPT;
 ZOL_INTERNAL void sysmenu_insertitem(t_jmenu *menu, int32_t after, const char *text) ZOL_NOEXCEPT;
 /* Copies the texts of items first .. first + count - 1 of source (fewer when it ends sooner,
    none when first is past its last) into new items of destination after item number after, one
-   after another. A whole copy is (source, 1, sysmenu_itemcount(source), destination, 0). */
+   after another; a copy shows what its source item shows. A whole copy is (source, 1, sysmenu_itemcount(source), destination, 0). */
 ZOL_INTERNAL void sysmenu_copyitems(t_jmenu *source, int32_t first, int32_t count,
                                     t_jmenu *destination, int32_t after) ZOL_NOEXCEPT;
 /* Removes the item (items of the interface's commands stay: their menus own them). */
@@ -97,7 +97,9 @@ ZOL_INTERNAL int32_t sysmenu_cmdid_popup(t_jmenu *menu, int16_t v, int16_t h) ZO
 ZOL_INTERNAL void sysmenu_insert(t_jmenu *menu, int16_t position) ZOL_NOEXCEPT;
 /* 0 and the menu of "helpmenu" in *out; 65535 when there is none. */
 ZOL_INTERNAL int32_t sysmenu_gethelp(t_jmenu **out) ZOL_NOEXCEPT;
-/* Every runtime window with its window object takes a fresh copy of the global bar. */
+/* Every runtime window with its window object takes a fresh copy of the global bar, fitted and
+   redrawn; a window without a bar gets one when it should show one, a window with one keeps
+   it, emptied or not. */
 ZOL_INTERNAL void sysmenu_refresh_windowmenubars(void) ZOL_NOEXCEPT;
 /* The global bar takes the menus of menubar_savedbar's items in their order (nothing when it is
    null: the bar is emptied), then every window's bar is refreshed. */

@@ -8,7 +8,6 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <algorithm>
-#include <memory>
 #include <vector>
 
 #include "ui/windows/menupopup_internal.h"
@@ -71,16 +70,15 @@ int32_t sysmenu_cmdid_popup(t_jmenu *menu, int16_t v, int16_t h) noexcept
         std::vector<juce::Component *> before;
         auto &desktop = juce::Desktop::getInstance();
         for (int i = 0; i < desktop.getNumComponents(); ++i) before.push_back(desktop.getComponent(i));
-        // The popup's window exists once showMenu runs its loop: the watch goes on it then.
-        auto alive = std::make_shared<bool>(true);
-        juce::MessageManager::callAsync([&watch, before, alive] {
-            if (*alive) watch.watchNewWindows(before);
-        });
         juce::PopupMenu popup = jmenu_toolkitmenu(menu);
-        chosen = popup.showMenu(
+        popup.showMenuAsync(
             juce::PopupMenu::Options().withTargetScreenArea(juce::Rectangle<int>(h, v, 1, 1)));
+        // The popup's window is there and modal now: watched for the time of its loop.
+        juce::Component *shown = juce::Component::getCurrentlyModalComponent();
+        if (!shown || std::find(before.begin(), before.end(), shown) != before.end()) return 0;
+        watch.watchNewWindows(before);
+        chosen = shown->runModalLoop();
         watch.unwatch();
-        *alive = false;
     } catch (...) {
         chosen = 0;
     }
