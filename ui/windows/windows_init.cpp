@@ -5,6 +5,7 @@
 #include "ui/windows/clue_internal.h"
 #include "ui/windows/devicechange.h"
 #include "ui/windows/magnifier.h"
+#include "ui/windows/menubarobject.h"
 #include "ui/windows/nameandpassword.h"
 #include "ui/windows/snapshotmenu.h"
 #include "ui/windows/snapshotwindow.h"
@@ -25,4 +26,5 @@ void windows_initclasses(void) noexcept
     jdevicechangedetector_initclass();
     tourguide_initclass();
     tourholder_initclass();
+    menubar_setup();
 }

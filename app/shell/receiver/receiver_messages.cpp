@@ -6,6 +6,7 @@
    hidden from listings through the "undocumented" mark of its method object: a sticky mark
    gives it to every message added until it is cleared, listed messages are then given 0, and
    the last messages are added after the clear with no mark at all. Main thread. */
+#include "app/shell/receiver/consolemenu.h"
 #include "app/shell/receiver/receiver_internal.h"
 
 #include <cstring>
@@ -296,7 +297,15 @@ void receiver_enablefontfallback(t_object *, t_atom_long n) noexcept
     view_hooks.enablefontfallback(n != 0 ? 1 : 0);
 }
 
+int8_t consolemenuflag = 0;  // main thread
+
+void receiver_zolinwmenu(t_object *, t_atom_long n) noexcept
+{
+    consolemenuflag = n == 0 ? 1 : 0;
+}
+
 const receiver_handler handlers[] = {
+    {"zolinwmenu", as_method(receiver_zolinwmenu)},
     {"showclue", as_method(receiver_showclue)},
     {"stopscheduler", as_method(receiver_stopscheduler)},
     {"resume", as_method(receiver_resume)},
@@ -402,4 +411,9 @@ void receiver_addmessages(t_class *c) noexcept
 
     for (std::string_view name : late_hidden) add_message(c, codes_of(name), name.data());
     for (std::string_view name : late_unmarked) add_message(c, codes_of(name), name.data());
+}
+
+int8_t receiver_consolemenuflag(void) noexcept
+{
+    return consolemenuflag;
 }
