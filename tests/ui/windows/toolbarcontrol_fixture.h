@@ -23,6 +23,7 @@
 #include "support/path_ids.h"
 #include "support/temp_folder.h"
 #include "support/test_class.h"
+#include "tests/ui/windows/view_attrs.h"
 #include "tests/ui/windows/window_owner.h"
 #include "ui/windows/interfacefile_internal.h"
 #include "ui/windows/menu_internal.h"
@@ -74,18 +75,11 @@ inline t_class *view_class()
         class_addcodemethod(k, as_method(view_visible), "toolbarcommandvisible");
         class_addcodemethod(k, as_method(view_getwind), "getwind");
         class_addcodemethod(k, as_method(view_hasfocus), "hasfocus");
-        class_addattr(k, attr_offset_new("patcher", gensym("object"), 0, nullptr, nullptr,
-                                         offsetof(StandInView, patcher)));
-        class_addattr(k, attr_offset_new("toolbarvisible", gensym("char"), 0, nullptr, nullptr,
-                                         offsetof(StandInView, toolbarvisible)));
-        class_addattr(k, attr_offset_new("toolbarid", gensym("symbol"), 0, nullptr, nullptr,
-                                         offsetof(StandInView, toolbarid)));
-        class_addattr(k, attr_offset_new("title", gensym("symbol"), 0, nullptr, nullptr,
-                                         offsetof(StandInView, title)));
-        class_addattr(k, attr_offset_new("zoomfactor", gensym("float64"), 0, nullptr, nullptr,
-                                         offsetof(StandInView, zoomfactor)));
-        class_addattr(k, attr_offset_new("owner", gensym("object"), 0, nullptr, nullptr,
-                                         offsetof(StandInView, owner)));
+        add_field_attr(k, "patcher", "object", offsetof(StandInView, patcher));
+        add_toolbar_attrs<StandInView>(k);
+        add_field_attr(k, "title", "symbol", offsetof(StandInView, title));
+        add_field_attr(k, "zoomfactor", "float64", offsetof(StandInView, zoomfactor));
+        add_field_attr(k, "owner", "object", offsetof(StandInView, owner));
     });
     return c;
 }
@@ -118,8 +112,7 @@ struct StandInApp {
 inline t_class *app_class()
 {
     static t_class *c = test_class_new("zp_tc_app", sizeof(StandInApp), [](t_class *k) {
-        class_addattr(k, attr_offset_new("activewindow", gensym("object"), 0, nullptr, nullptr,
-                                         offsetof(StandInApp, activewindow)));
+        add_field_attr(k, "activewindow", "object", offsetof(StandInApp, activewindow));
     });
     return c;
 }
