@@ -14,6 +14,7 @@
 
 #include "patcher/document/jpatcher_services.h"
 #include "patcher/document/patcher_fixture.h"
+#include "tests/ui/windows/hang_guard.h"
 #include "tests/ui/windows/window_manager_names.h"
 #include "ui/patcherview/canvas.h"
 #include "ui/patcherview/patcherview_object.h"
@@ -35,19 +36,7 @@ bool wait_for(const std::function<bool()> &done)
     return true;
 }
 
-// Ends a modal loop that nobody answers, so a broken run fails instead of hanging.
-class HangGuard : private juce::Timer {
-public:
-    HangGuard() { startTimer(60000); }
-    ~HangGuard() override { stopTimer(); }
-
-private:
-    void timerCallback() override
-    {
-        if (auto *modal = juce::Component::getCurrentlyModalComponent())
-            modal->exitModalState(-99);
-    }
-};
+using HangGuard = ModalHangGuard;
 
 struct Seen {
     bool shown = false;

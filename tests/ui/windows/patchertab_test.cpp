@@ -23,6 +23,7 @@
 #include "patcher/document/jpatcher_services.h"
 #include "patcher/document/jpatcher_tabs.h"
 #include "patcher/document/patcher_fixture.h"
+#include "tests/ui/windows/hang_guard.h"
 #include "tests/ui/windows/tab_records.h"
 #include "tests/ui/windows/window_manager_names.h"
 #include "ui/widgets/ZolLookAndFeel.h"
@@ -148,15 +149,7 @@ void press(juce::Component *window, int key)
         peer->handleKeyPress(key, 0);
 }
 
-// Dismisses a menu no one answered within a long deadline: a hang guard, not a timing.
-class HangGuard : private juce::Timer {
-public:
-    HangGuard() { startTimer(60000); }
-    ~HangGuard() override { stopTimer(); }
-
-private:
-    void timerCallback() override { juce::PopupMenu::dismissAllActiveMenus(); }
-};
+using HangGuard = MenuHangGuard;
 
 // Posts act (the person) to the message loop, does what may show a menu, whose loop runs act,
 // then runs the loop until act has run, so a showing without a menu leaves nothing behind.

@@ -17,6 +17,7 @@
 #include "support/path_ids.h"
 #include "support/temp_folder.h"
 #include "support/test_class.h"
+#include "tests/ui/windows/hang_guard.h"
 #include "tests/ui/windows/view_attrs.h"
 #include "tests/ui/windows/window_owner.h"
 #include "ui/windows/command_internal.h"
@@ -677,15 +678,7 @@ TEST_F(ToolbarTest, NoMenuWithNothingToRemoveOrAddOrForAnotherOwner)
     EXPECT_TRUE(recorder.heard.empty());
 }
 
-// Stops a popup that no key closes.
-class HangGuard : private juce::Timer {
-public:
-    HangGuard() { startTimer(60000); }
-    ~HangGuard() override { stopTimer(); }
-
-private:
-    void timerCallback() override { juce::PopupMenu::dismissAllActiveMenus(); }
-};
+using HangGuard = MenuHangGuard;
 
 TEST_F(ToolbarTest, TheCustomisationMenuTellsThePatcherAndRebuilds)
 {

@@ -23,6 +23,7 @@
 #include "support/path_ids.h"
 #include "support/temp_folder.h"
 #include "support/test_class.h"
+#include "tests/ui/windows/hang_guard.h"
 #include "tests/ui/windows/view_attrs.h"
 #include "tests/ui/windows/window_owner.h"
 #include "ui/windows/interfacefile_internal.h"
@@ -212,15 +213,7 @@ inline int countNear(const juce::Image &image, juce::Colour colour, juce::Rectan
     return n;
 }
 
-// Dismisses a popup no one answered within a long deadline: a hang guard, not a timing.
-class HangGuard : private juce::Timer {
-public:
-    HangGuard() { startTimer(60000); }
-    ~HangGuard() override { stopTimer(); }
-
-private:
-    void timerCallback() override { juce::PopupMenu::dismissAllActiveMenus(); }
-};
+using HangGuard = MenuHangGuard;
 
 // The open popup's window: the showing desktop component the toolkit names "menu".
 inline juce::Component *menu_window()
