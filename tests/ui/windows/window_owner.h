@@ -309,11 +309,7 @@ class WindowTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (!std::getenv("DISPLAY") || !display_names_made())
-            GTEST_SKIP() << "needs a display (run under xvfb-run)";
-        toolkit = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
-        if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
-            GTEST_SKIP() << "no display";
+        if (const char *why = start_on_display(toolkit)) GTEST_SKIP() << why;
         jwind_initclass();
         savedBar = jmenubar_swapapplication({});
         barSaved = true;
