@@ -26,15 +26,7 @@
 namespace {
 namespace menubar_script_test {
 
-bool wait_for(const std::function<bool()> &done)
-{
-    const juce::uint32 end = juce::Time::getMillisecondCounter() + 20000;
-    while (!done()) {
-        if (juce::Time::getMillisecondCounter() > end) return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
-    }
-    return true;
-}
+using window_owner::waitFor;
 
 using HangGuard = ModalHangGuard;
 
@@ -94,7 +86,7 @@ protected:
         t_object *window = reinterpret_cast<PatcherView *>(view)->window;
         ASSERT_NE(nullptr, window);
         object_method(window, gensym("vis"));
-        ASSERT_TRUE(wait_for([this] { return canvas->isShowing(); }));
+        ASSERT_TRUE(waitFor([this] { return canvas->isShowing(); }));
     }
 
     juce::ScopedJuceInitialiser_GUI toolkit;
@@ -123,7 +115,7 @@ TEST_F(MenubarScript, WithoutAViewOrABoxComponentNothingIsShown)
         // Posted after the person, so once it has run the person has looked too.
         bool flushed = false;
         juce::MessageManager::callAsync([&flushed] { flushed = true; });
-        EXPECT_TRUE(wait_for([&flushed] { return flushed; }));
+        EXPECT_TRUE(waitFor([&flushed] { return flushed; }));
         EXPECT_FALSE(seen.shown);
     }
 }

@@ -670,15 +670,7 @@ TEST_F(Tabs, TheTabAreaTakesTheThemesTabColoursWithTheInterfacesLookAndFeel)
 }
 
 // Runs the message loop until done holds; false when a long deadline passes first.
-bool wait_for(const std::function<bool()> &done)
-{
-    const juce::uint32 end = juce::Time::getMillisecondCounter() + 20000;
-    while (!done()) {
-        if (juce::Time::getMillisecondCounter() > end) return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
-    }
-    return true;
-}
+using window_owner::waitFor;
 
 TEST_F(Tabs, ATabGivesTheFocusBackToWhatLastHadItInside)
 {
@@ -692,7 +684,7 @@ TEST_F(Tabs, ATabGivesTheFocusBackToWhatLastHadItInside)
     inside.setBounds(10, 10, 80, 20);
     canvasOne->addAndMakeVisible(inside);
     inside.grabKeyboardFocus();
-    ASSERT_TRUE(wait_for([&] { return tabs.entryForTab(0)->lastFocused == &inside; }));
+    ASSERT_TRUE(waitFor([&] { return tabs.entryForTab(0)->lastFocused == &inside; }));
     const struct {
         int tab;
         bool insideFocused;
@@ -712,7 +704,7 @@ TEST_F(Tabs, ATabGivesTheFocusBackToWhatLastHadItInside)
     juce::Component &bar = tabs.getTabbedButtonBar();
     bar.setWantsKeyboardFocus(true);
     bar.grabKeyboardFocus();
-    const bool told = wait_for([&] { return heardFocus.last == &bar; });
+    const bool told = waitFor([&] { return heardFocus.last == &bar; });
     juce::Desktop::getInstance().removeFocusChangeListener(&heardFocus);
     ASSERT_TRUE(told);
     EXPECT_EQ(&inside, tabs.entryForTab(0)->lastFocused.getComponent());

@@ -10,6 +10,7 @@
 #include <dlfcn.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 namespace window_owner {
@@ -61,6 +62,17 @@ inline WindowManagerNames &display_names()
 inline bool display_names_made()
 {
     return display_names().open();
+}
+
+// Runs the message loop until done holds; false when a long deadline passes first.
+inline bool waitFor(const std::function<bool()> &done)
+{
+    const juce::uint32 end = juce::Time::getMillisecondCounter() + 20000;
+    while (!done()) {
+        if (juce::Time::getMillisecondCounter() > end) return false;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+    }
+    return true;
 }
 
 // Starts the toolkit into toolkit for a test of windows on the display; answers why the test
