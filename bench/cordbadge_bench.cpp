@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "support/bench_cordview.h"
 #include "support/bench_patcher.h"
 #include "support/bench_target.h"
 #include "kernel/object/method_cast.h"
@@ -66,36 +67,15 @@ t_class *cord_class()
     return c;
 }
 
-struct Fixture {
+struct Fixture : BenchCordView<BadgedCord> {
     explicit Fixture(int count)
+        : BenchCordView(count, cord_class(), [](BadgedCord *c, int i) {
+              c->x = (i % 50) * 40.0;
+              c->y = (i / 50) * 30.0;
+              c->disabled = 1;
+          })
     {
-        patcher = benchpatcher_new();
-        t_atom a;
-        atom_setobj(&a, patcher);
-        view = static_cast<t_object *>(object_new_typed(gensym("nobox"), gensym("patcherview"), 1, &a));
-        canvas = reinterpret_cast<PatcherView *>(view)->canvas;
-        canvas->setSize(1280, 800);
-        for (int i = 0; i < count; ++i) {
-            auto *c = static_cast<BadgedCord *>(object_alloc(cord_class()));
-            c->x = (i % 50) * 40.0;
-            c->y = (i / 50) * 30.0;
-            c->disabled = 1;
-            cords.push_back(c);
-            canvas->addCordComponent(&c->ob);
-            canvas->findCordComponent(&c->ob)->reposition();
-        }
     }
-    ~Fixture()
-    {
-        object_free(view);
-        for (BadgedCord *c : cords) object_free(c);
-        object_free(patcher);
-    }
-    juce::ScopedJuceInitialiser_GUI toolkit;
-    t_object *patcher = nullptr;
-    t_object *view = nullptr;
-    std::vector<BadgedCord *> cords;
-    PatcherComponent *canvas = nullptr;
 };
 
 // One timer step of a looping dot, holds and restarts included.

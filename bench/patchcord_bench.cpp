@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "support/bench_cordview.h"
 #include "support/bench_patcher.h"
 #include "support/bench_target.h"
 #include "kernel/object/method_cast.h"
@@ -73,38 +74,16 @@ t_class *cord_class()
 }
 
 // Cords of 120 units on a patcher view's canvas in rows of 50, slanted, 40 units apart.
-struct Fixture {
+struct Fixture : BenchCordView<BenchCord> {
     explicit Fixture(int count)
+        : BenchCordView(count, cord_class(), [](BenchCord *c, int i) {
+              c->x1 = (i % 50) * 40.0;
+              c->y1 = (i / 50) * 30.0;
+              c->x2 = c->x1 + 30.0;
+              c->y2 = c->y1 + 120.0;
+          })
     {
-        patcher = benchpatcher_new();
-        // A real view: the cords draw through its current drawing context.
-        t_atom a;
-        atom_setobj(&a, patcher);
-        view = static_cast<t_object *>(object_new_typed(gensym("nobox"), gensym("patcherview"), 1, &a));
-        canvas = reinterpret_cast<PatcherView *>(view)->canvas;
-        canvas->setSize(1280, 800);
-        for (int i = 0; i < count; ++i) {
-            auto *c = static_cast<BenchCord *>(object_alloc(cord_class()));
-            c->x1 = (i % 50) * 40.0;
-            c->y1 = (i / 50) * 30.0;
-            c->x2 = c->x1 + 30.0;
-            c->y2 = c->y1 + 120.0;
-            cords.push_back(c);
-            canvas->addCordComponent(&c->ob);
-            canvas->findCordComponent(&c->ob)->reposition();
-        }
     }
-    ~Fixture()
-    {
-        object_free(view);
-        for (BenchCord *c : cords) object_free(c);
-        object_free(patcher);
-    }
-    juce::ScopedJuceInitialiser_GUI toolkit;
-    t_object *patcher = nullptr;
-    t_object *view = nullptr;
-    std::vector<BenchCord *> cords;
-    PatcherComponent *canvas = nullptr;
 };
 
 // One pointer move: every cord component is asked whether the pointer is on it.

@@ -57,13 +57,6 @@ void start_strip(void *frame, t_object *delegate)
     if (frame) static_cast<PatcherFrameComponent *>(frame)->startSaveByName(delegate);
 }
 
-template <typename Delegate>
-void cleanup(Delegate *x)
-{
-    if (x->command) jmenu_command_setstate(x->command, 0);
-    if (x->owner) object_method(x->owner, gensym("commandupdate"));
-    object_free(x);
-}
 
 // Common answers.
 
@@ -86,6 +79,23 @@ void *delegate_textnothing(t_object *, const char *) noexcept
 
 void *delegate_notify(t_object *, t_symbol *, t_symbol *, void *, void *) noexcept
 {
+    return nullptr;
+}
+
+template <typename Delegate>
+void *delegate_cleanup(Delegate *x) noexcept
+{
+    if (x->command) jmenu_command_setstate(x->command, 0);
+    if (x->owner) object_method(x->owner, gensym("commandupdate"));
+    object_free(x);
+    return nullptr;
+}
+
+// Keeps when the class's last strip finished, for the guard.
+template <int64_t *Last>
+void *delegate_disappeartime(t_object *, t_ptr_int ms) noexcept
+{
+    *Last = static_cast<int64_t>(ms);
     return nullptr;
 }
 
@@ -128,12 +138,6 @@ void *favoritesave_returnkey(t_favoritesave *, const char *) noexcept
     return nullptr;
 }
 
-void *favoritesave_cleanup(t_favoritesave *x) noexcept
-{
-    cleanup(x);
-    return nullptr;
-}
-
 void *favoritesave_success(t_favoritesave *) noexcept
 {
     return const_cast<char *>(str_tr("Snippet Saved!"));
@@ -144,11 +148,6 @@ void *favoritesave_description(t_favoritesave *) noexcept
     return const_cast<char *>(str_tr("Save Snippet"));
 }
 
-void *favoritesave_disappeartime(t_favoritesave *, t_ptr_int ms) noexcept
-{
-    favoritesave_lastdisappear = static_cast<int64_t>(ms);
-    return nullptr;
-}
 
 // projectsave
 
@@ -225,12 +224,6 @@ void *projectsave_returnkey(t_projectsave *x, const char *text) noexcept
     return nullptr;
 }
 
-void *projectsave_cleanup(t_projectsave *x) noexcept
-{
-    cleanup(x);
-    return nullptr;
-}
-
 void *projectsave_success(t_projectsave *) noexcept
 {
     return const_cast<char *>(str_tr("Project Duplicated!"));
@@ -241,54 +234,50 @@ void *projectsave_description(t_projectsave *) noexcept
     return const_cast<char *>(str_tr("Duplicate Project"));
 }
 
-void *projectsave_disappeartime(t_projectsave *, t_ptr_int ms) noexcept
-{
-    projectsave_lastdisappear = static_cast<int64_t>(ms);
-    return nullptr;
-}
 
-void add_common(t_class *c)
+// The answers each delegate class gives in its own way.
+struct DelegateMethods {
+    method make, getcount, gettext, returnkey, cleanup, success, description, disappeartime;
+};
+
+t_class *delegate_class(const char *name, t_ptr_size size, const DelegateMethods &m)
 {
+    t_class *c = class_new(name, m.make, nullptr, size, nullptr, ZOL_ARG_CANT, 0);
     class_addmethod(c, as_method(delegate_getcmd), "getcmd", ZOL_ARG_CANT, 0);
     class_addmethod(c, as_method(delegate_textnothing), "savebynamefocuslost", ZOL_ARG_CANT, 0);
     class_addmethod(c, as_method(delegate_nothing), "editclicked", ZOL_ARG_CANT, 0);
     class_addmethod(c, as_method(delegate_notify), "notify", ZOL_ARG_CANT, 0);
+    class_addmethod(c, m.getcount, "getcount", ZOL_ARG_CANT, 0);
+    class_addmethod(c, m.gettext, "gettext", ZOL_ARG_CANT, 0);
+    class_addmethod(c, m.returnkey, "savebynamereturnkey", ZOL_ARG_CANT, 0);
+    class_addmethod(c, m.cleanup, "cleanup", ZOL_ARG_CANT, 0);
+    class_addmethod(c, m.success, "savebynamesuccessstring", ZOL_ARG_CANT, 0);
+    class_addmethod(c, m.description, "savebynamedescriptionstring", ZOL_ARG_CANT, 0);
+    class_addmethod(c, m.disappeartime, "disappeartime", ZOL_ARG_CANT, 0);
+    class_register(gensym("nobox"), c);
+    return c;
 }
 
 }  // namespace
 
 void savebyname_initclasses(void) noexcept
 {
-    if (!favoritesave_class) {
-        t_class *c = class_new("favoritesave", as_method(favoritesave_new), nullptr,
-                               sizeof(t_favoritesave), nullptr, ZOL_ARG_CANT, 0);
-        add_common(c);
-        class_addmethod(c, as_method(favoritesave_getcount), "getcount", ZOL_ARG_CANT, 0);
-        class_addmethod(c, as_method(favoritesave_gettext), "gettext", ZOL_ARG_CANT, 0);
-        class_addmethod(c, as_method(favoritesave_returnkey), "savebynamereturnkey", ZOL_ARG_CANT, 0);
-        class_addmethod(c, as_method(favoritesave_cleanup), "cleanup", ZOL_ARG_CANT, 0);
-        class_addmethod(c, as_method(favoritesave_success), "savebynamesuccessstring", ZOL_ARG_CANT, 0);
-        class_addmethod(c, as_method(favoritesave_description), "savebynamedescriptionstring",
-                        ZOL_ARG_CANT, 0);
-        class_addmethod(c, as_method(favoritesave_disappeartime), "disappeartime", ZOL_ARG_CANT, 0);
-        class_register(gensym("nobox"), c);
-        favoritesave_class = c;
-    }
-    if (!projectsave_class) {
-        t_class *c = class_new("projectsave", as_method(projectsave_new), nullptr,
-                               sizeof(t_projectsave), nullptr, ZOL_ARG_CANT, 0);
-        add_common(c);
-        class_addmethod(c, as_method(projectsave_getcount), "getcount", ZOL_ARG_CANT, 0);
-        class_addmethod(c, as_method(projectsave_gettext), "gettext", ZOL_ARG_CANT, 0);
-        class_addmethod(c, as_method(projectsave_returnkey), "savebynamereturnkey", ZOL_ARG_CANT, 0);
-        class_addmethod(c, as_method(projectsave_cleanup), "cleanup", ZOL_ARG_CANT, 0);
-        class_addmethod(c, as_method(projectsave_success), "savebynamesuccessstring", ZOL_ARG_CANT, 0);
-        class_addmethod(c, as_method(projectsave_description), "savebynamedescriptionstring",
-                        ZOL_ARG_CANT, 0);
-        class_addmethod(c, as_method(projectsave_disappeartime), "disappeartime", ZOL_ARG_CANT, 0);
-        class_register(gensym("nobox"), c);
-        projectsave_class = c;
-    }
+    if (!favoritesave_class)
+        favoritesave_class = delegate_class(
+            "favoritesave", sizeof(t_favoritesave),
+            {as_method(favoritesave_new), as_method(favoritesave_getcount),
+             as_method(favoritesave_gettext), as_method(favoritesave_returnkey),
+             as_method(delegate_cleanup<t_favoritesave>), as_method(favoritesave_success),
+             as_method(favoritesave_description),
+             as_method(delegate_disappeartime<&favoritesave_lastdisappear>)});
+    if (!projectsave_class)
+        projectsave_class = delegate_class(
+            "projectsave", sizeof(t_projectsave),
+            {as_method(projectsave_new), as_method(projectsave_getcount),
+             as_method(projectsave_gettext), as_method(projectsave_returnkey),
+             as_method(delegate_cleanup<t_projectsave>), as_method(projectsave_success),
+             as_method(projectsave_description),
+             as_method(delegate_disappeartime<&projectsave_lastdisappear>)});
 }
 
 int32_t favoritesave_getcounter(void) noexcept

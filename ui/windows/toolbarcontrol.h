@@ -28,6 +28,19 @@ struct toolbarcontrol {
 };
 typedef struct toolbarcontrol t_toolbarcontrol;
 
+/* A new control object of the class with its common fields set, or null. */
+template <typename Control>
+Control *toolbarcontrol_alloc(t_class *c, PatcherToolbarItemComponent *item,
+                              struct jcontrol *control) noexcept
+{
+    auto *x = static_cast<Control *>(object_alloc(c));
+    if (!x) return nullptr;
+    x->base.item = item;
+    x->base.control = control;
+    x->base.component = nullptr;
+    return x;
+}
+
 /* A theme colour as 0xAARRGGBB; transparent black when no colour has the name. */
 ZOL_INTERNAL uint32_t toolbarcontrol_colour(const char *name) noexcept;
 /* The current patcher view of the item's frame (the selected tab's view), or null. */

@@ -16,11 +16,8 @@ t_class *power_class = nullptr;
 
 void *power_new(PatcherToolbarItemComponent *item, jcontrol *control) noexcept
 {
-    auto *x = static_cast<toolbaraudiopower *>(object_alloc(power_class));
+    auto *x = toolbarcontrol_alloc<toolbaraudiopower>(power_class, item, control);
     if (!x) return nullptr;
-    x->base.item = item;
-    x->base.control = control;
-    x->base.component = nullptr;
     x->owner = nullptr;
     return x;
 }

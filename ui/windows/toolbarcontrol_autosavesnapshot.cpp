@@ -30,11 +30,8 @@ void bindOwner(toolbarautosavesnapshot *x, t_object *v)
 
 void *autosave_new(PatcherToolbarItemComponent *item, jcontrol *control) noexcept
 {
-    auto *x = static_cast<toolbarautosavesnapshot *>(object_alloc(autosave_class));
+    auto *x = toolbarcontrol_alloc<toolbarautosavesnapshot>(autosave_class, item, control);
     if (!x) return nullptr;
-    x->base.item = item;
-    x->base.control = control;
-    x->base.component = nullptr;
     x->view = nullptr;
     x->owner = nullptr;
     return x;

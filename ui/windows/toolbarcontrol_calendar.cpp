@@ -15,11 +15,8 @@ t_class *calendar_class = nullptr;
 
 void *calendar_new(PatcherToolbarItemComponent *item, jcontrol *control) noexcept
 {
-    auto *x = static_cast<toolbarcalendar *>(object_alloc(calendar_class));
+    auto *x = toolbarcontrol_alloc<toolbarcalendar>(calendar_class, item, control);
     if (!x) return nullptr;
-    x->base.item = item;
-    x->base.control = control;
-    x->base.component = nullptr;
     return x;
 }
 

@@ -62,11 +62,8 @@ void updateSelection(wexotargetmenu *x)
 
 void *export_new(PatcherToolbarItemComponent *item, jcontrol *control) noexcept
 {
-    auto *x = static_cast<wexotargetmenu *>(object_alloc(export_class));
+    auto *x = toolbarcontrol_alloc<wexotargetmenu>(export_class, item, control);
     if (!x) return nullptr;
-    x->base.item = item;
-    x->base.control = control;
-    x->base.component = nullptr;
     x->exportPatcher = nullptr;
     x->targets = nullptr;
     x->view = toolbarcontrol_currentview(item);

@@ -21,11 +21,8 @@ const double gain_exponent = std::log(std::sqrt(10.0)) / std::log(1.27);
 
 void *meter_new(PatcherToolbarItemComponent *item, jcontrol *control) noexcept
 {
-    auto *x = static_cast<toolbarmeterslider *>(object_alloc(meter_class));
+    auto *x = toolbarcontrol_alloc<toolbarmeterslider>(meter_class, item, control);
     if (!x) return nullptr;
-    x->base.item = item;
-    x->base.control = control;
-    x->base.component = nullptr;
     x->owner = x->mixer = x->gainControl = x->audioMeter = nullptr;
     return x;
 }

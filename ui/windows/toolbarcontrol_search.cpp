@@ -46,11 +46,8 @@ t_zol_err search_setdummycolor(toolbarsearchbar *x, t_object *, int32_t ac, t_at
 
 void *search_new(PatcherToolbarItemComponent *item, jcontrol *control) noexcept
 {
-    auto *x = static_cast<toolbarsearchbar *>(object_alloc(search_class));
+    auto *x = toolbarcontrol_alloc<toolbarsearchbar>(search_class, item, control);
     if (!x) return nullptr;
-    x->base.item = item;
-    x->base.control = control;
-    x->base.component = nullptr;
     jcolor_linkcolor(&x->base.ob, gensym("toolbar_enabled_off"), gensym("dummycolor"));
     return x;
 }

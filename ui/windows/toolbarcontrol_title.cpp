@@ -30,11 +30,8 @@ juce::Font fontOfWeight(const char *weight)
 
 void *title_new(PatcherToolbarItemComponent *item, jcontrol *control) noexcept
 {
-    auto *x = static_cast<toolbartitle *>(object_alloc(title_class));
+    auto *x = toolbarcontrol_alloc<toolbartitle>(title_class, item, control);
     if (!x) return nullptr;
-    x->base.item = item;
-    x->base.control = control;
-    x->base.component = nullptr;
     x->watched = nullptr;
     return x;
 }

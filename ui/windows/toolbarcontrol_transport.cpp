@@ -20,11 +20,8 @@ void repaint_task(toolbartransport *x) noexcept
 
 void *transport_new(PatcherToolbarItemComponent *item, jcontrol *control) noexcept
 {
-    auto *x = static_cast<toolbartransport *>(object_alloc(transport_class));
+    auto *x = toolbarcontrol_alloc<toolbartransport>(transport_class, item, control);
     if (!x) return nullptr;
-    x->base.item = item;
-    x->base.control = control;
-    x->base.component = nullptr;
     x->clock = clock_new_withscheduler(x, as_method(toolbartransport_tick),
                                        scheduler_fromobject(&x->base.ob));
     x->repaintQelem = qelem_new(x, as_method(repaint_task));

@@ -35,11 +35,8 @@ void detachFrom(t_object *client, t_object *x)
 
 void *zoom_new(PatcherToolbarItemComponent *item, jcontrol *control) noexcept
 {
-    auto *x = static_cast<viewzoommenu *>(object_alloc(zoom_class));
+    auto *x = toolbarcontrol_alloc<viewzoommenu>(zoom_class, item, control);
     if (!x) return nullptr;
-    x->base.item = item;
-    x->base.control = control;
-    x->base.component = nullptr;
     x->view = toolbarcontrol_currentview(item);
     attachTo(&x->base.ob, x->view);
     x->zoom = x->view ? object_attr_getfloat(x->view, gensym("zoomfactor")) : 0;

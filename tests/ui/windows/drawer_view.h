@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "support/test_class.h"
+#include "tests/ui/windows/view_attrs.h"
 #include "tests/ui/windows/window_owner.h"
 #include "ui/windows/drawercontroller_internal.h"
 #include "zol_atom.h"
@@ -102,18 +103,11 @@ inline t_class *view_class()
         class_addcodemethod(k, as_method(view_deactivate), "deactivatedrawerview");
         class_addcodemethod(k, as_method(view_current), "currenttabpatcherview");
         class_addcommand(k, as_method(view_command), as_method(view_enabler), nullptr, "dialog");
-        class_addattr(k, attr_offset_new("patcher", gensym("object"), 0, nullptr, nullptr,
-                                         offsetof(ViewX, patcher)));
-        class_addattr(k, attr_offset_new("drawercontroller", gensym("object"), 0, nullptr, nullptr,
-                                         offsetof(ViewX, drawercontroller)));
-        class_addattr(k, attr_offset_new("drawerwidth", gensym("long"), 0, nullptr, nullptr,
-                                         offsetof(ViewX, drawerwidth)));
-        class_addattr(k, attr_offset_new("toolbarid", gensym("symbol"), 0, nullptr, nullptr,
-                                         offsetof(ViewX, toolbarid)));
-        class_addattr(k, attr_offset_new("toolbarvisible", gensym("char"), 0, nullptr, nullptr,
-                                         offsetof(ViewX, toolbarvisible)));
-        class_addattr(k, attr_offset_new("active", gensym("char"), 0, nullptr, nullptr,
-                                         offsetof(ViewX, active)));
+        add_field_attr(k, "patcher", "object", offsetof(ViewX, patcher));
+        add_field_attr(k, "drawercontroller", "object", offsetof(ViewX, drawercontroller));
+        add_field_attr(k, "drawerwidth", "long", offsetof(ViewX, drawerwidth));
+        add_toolbar_attrs<ViewX>(k);
+        add_field_attr(k, "active", "char", offsetof(ViewX, active));
         class_addattr(k, attribute_new("selectedboxes", gensym("object"), 0,
                                        as_method(view_selected), nullptr));
     });
@@ -188,11 +182,7 @@ class DrawerTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (!std::getenv("DISPLAY") || !window_owner::display_names_made())
-            GTEST_SKIP() << "needs a display (run under xvfb-run)";
-        toolkit = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
-        if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
-            GTEST_SKIP() << "no display";
+        if (const char *why = window_owner::start_on_display(toolkit)) GTEST_SKIP() << why;
         reset_default_width();
     }
     void TearDown() override

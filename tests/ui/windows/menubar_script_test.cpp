@@ -14,6 +14,7 @@
 
 #include "patcher/document/jpatcher_services.h"
 #include "patcher/document/patcher_fixture.h"
+#include "tests/ui/windows/hang_guard.h"
 #include "tests/ui/windows/window_manager_names.h"
 #include "ui/patcherview/canvas.h"
 #include "ui/patcherview/patcherview_object.h"
@@ -25,29 +26,9 @@
 namespace {
 namespace menubar_script_test {
 
-bool wait_for(const std::function<bool()> &done)
-{
-    const juce::uint32 end = juce::Time::getMillisecondCounter() + 20000;
-    while (!done()) {
-        if (juce::Time::getMillisecondCounter() > end) return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
-    }
-    return true;
-}
+using window_owner::waitFor;
 
-// Ends a modal loop that nobody answers, so a broken run fails instead of hanging.
-class HangGuard : private juce::Timer {
-public:
-    HangGuard() { startTimer(60000); }
-    ~HangGuard() override { stopTimer(); }
-
-private:
-    void timerCallback() override
-    {
-        if (auto *modal = juce::Component::getCurrentlyModalComponent())
-            modal->exitModalState(-99);
-    }
-};
+using HangGuard = ModalHangGuard;
 
 struct Seen {
     bool shown = false;
@@ -105,7 +86,7 @@ protected:
         t_object *window = reinterpret_cast<PatcherView *>(view)->window;
         ASSERT_NE(nullptr, window);
         object_method(window, gensym("vis"));
-        ASSERT_TRUE(wait_for([this] { return canvas->isShowing(); }));
+        ASSERT_TRUE(waitFor([this] { return canvas->isShowing(); }));
     }
 
     juce::ScopedJuceInitialiser_GUI toolkit;
@@ -134,7 +115,7 @@ TEST_F(MenubarScript, WithoutAViewOrABoxComponentNothingIsShown)
         // Posted after the person, so once it has run the person has looked too.
         bool flushed = false;
         juce::MessageManager::callAsync([&flushed] { flushed = true; });
-        EXPECT_TRUE(wait_for([&flushed] { return flushed; }));
+        EXPECT_TRUE(waitFor([&flushed] { return flushed; }));
         EXPECT_FALSE(seen.shown);
     }
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/ui/windows/hang_guard.h"
 #include "tests/ui/windows/window_owner.h"
 #include "ui/windows/menupopup_internal.h"
 
@@ -21,15 +22,7 @@ namespace menupopup_test {
 using namespace window_owner;
 using Lines = std::vector<std::string>;
 
-// Dismisses a popup no one answered within a long deadline: a hang guard, not a timing.
-class HangGuard : private juce::Timer {
-public:
-    HangGuard() { startTimer(60000); }
-    ~HangGuard() override { stopTimer(); }
-
-private:
-    void timerCallback() override { juce::PopupMenu::dismissAllActiveMenus(); }
-};
+using HangGuard = MenuHangGuard;
 
 // Through the popup's native window, as a key from the keyboard arrives.
 void press(juce::Component *popup, int key)

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "kernel/files/dialogsettings_internal.h"
+#include "tests/ui/windows/hang_guard.h"
 #include "tests/ui/windows/window_manager_names.h"
 #include "ui/windows/modaldialogs_internal.h"
 #include "zol_windows.h"
@@ -45,19 +46,7 @@ juce::TextButton *button_named(juce::AlertWindow &window, const juce::String &te
     return nullptr;
 }
 
-// Closes a box no one answered within a long deadline: a hang guard, not a timing.
-class HangGuard : private juce::Timer {
-public:
-    HangGuard() { startTimer(60000); }
-    ~HangGuard() override { stopTimer(); }
-
-private:
-    void timerCallback() override
-    {
-        if (auto *modal = juce::Component::getCurrentlyModalComponent())
-            modal->exitModalState(-99);
-    }
-};
+using HangGuard = ModalHangGuard;
 
 // Runs show while a posted call plays the person: reads the box into seen, types typed into
 // its field, then presses press (a key code) or clicks the button labelled click.

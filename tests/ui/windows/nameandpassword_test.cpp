@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "kernel/files/dialogsettings_internal.h"
+#include "tests/ui/windows/hang_guard.h"
 #include "tests/ui/windows/window_manager_names.h"
 #include "ui/windows/nameandpassword.h"
 
@@ -44,18 +45,7 @@ NameAndPasswordContentComponent *find_content(juce::Component *c)
     return nullptr;
 }
 
-class HangGuard : private juce::Timer {
-public:
-    HangGuard() { startTimer(60000); }
-    ~HangGuard() override { stopTimer(); }
-
-private:
-    void timerCallback() override
-    {
-        if (auto *modal = juce::Component::getCurrentlyModalComponent())
-            modal->exitModalState(-99);
-    }
-};
+using HangGuard = ModalHangGuard;
 
 // Posts the person: reads the prompt, types name and password over what it offers, sets the
 // box and presses the button labelled press.

@@ -17,6 +17,7 @@
 
 #include "kernel/object/method_cast.h"
 #include "support/test_class.h"
+#include "tests/ui/windows/hang_guard.h"
 #include "tests/ui/windows/window_manager_names.h"
 #include "ui/widgets/DeleteableItemComponent.h"
 #include "ui/windows/palettelistentry_internal.h"
@@ -229,15 +230,7 @@ void find_rows(juce::Component *in, std::vector<DeleteableItemComponent *> &rows
     for (juce::Component *child : in->getChildren()) find_rows(child, rows);
 }
 
-// Dismisses a popup no one answered within a long deadline: a hang guard, not a timing.
-class HangGuard : private juce::Timer {
-public:
-    HangGuard() { startTimer(60000); }
-    ~HangGuard() override { stopTimer(); }
-
-private:
-    void timerCallback() override { juce::PopupMenu::dismissAllActiveMenus(); }
-};
+using HangGuard = MenuHangGuard;
 
 /* A press and release of the left button at a point of a row, through the popup's window. */
 void click(juce::Component *popup, DeleteableItemComponent *row, juce::Point<int> at)

@@ -21,15 +21,7 @@ namespace {
 namespace patcherframe_focus_test {
 
 // Runs the message loop until done holds; false when a long deadline passes first.
-bool wait_for(const std::function<bool()> &done)
-{
-    const juce::uint32 end = juce::Time::getMillisecondCounter() + 20000;
-    while (!done()) {
-        if (juce::Time::getMillisecondCounter() > end) return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
-    }
-    return true;
-}
+using window_owner::waitFor;
 
 class FrameFocus : public patcher_fixture::PatcherTest {
 protected:
@@ -60,7 +52,7 @@ protected:
         t_object *window = reinterpret_cast<PatcherView *>(view)->window;
         ASSERT_NE(nullptr, window);
         object_method(window, gensym("vis"));
-        ASSERT_TRUE(wait_for([this] { return frame->isShowing(); }));
+        ASSERT_TRUE(waitFor([this] { return frame->isShowing(); }));
     }
 
     juce::ScopedJuceInitialiser_GUI toolkit;

@@ -192,15 +192,7 @@ TEST_F(FrameTabs, AViewOfAPatcherWithTabsShowsThemHeldByItsWindow)
 }
 
 // Runs the message loop until done holds; false when a long deadline passes first.
-bool wait_for(const std::function<bool()> &done)
-{
-    const juce::uint32 end = juce::Time::getMillisecondCounter() + 20000;
-    while (!done()) {
-        if (juce::Time::getMillisecondCounter() > end) return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
-    }
-    return true;
-}
+using window_owner::waitFor;
 
 /* The whole window: find bar, message bar and three tabs. The tab area shows through the
    frame in the theme's colours below the bars. With ZOL_TABS_SCREENSHOT_FILE set the picture
@@ -224,12 +216,12 @@ TEST_F(FrameTabs, AFramedWindowShowsItsBarsAboveThreeTabs)
     ASSERT_NE(nullptr, window);
     object_method(window, gensym("vis"));
     frame->getTopLevelComponent()->setSize(640, 440);
-    ASSERT_TRUE(wait_for([this] { return frame->isShowing(); }));
+    ASSERT_TRUE(waitFor([this] { return frame->isShowing(); }));
     frame->showFindBar(true, false);
     jpatcher_error_obtrusive(root, flagged, "something went wrong in this box", nullptr, nullptr,
                              nullptr);
     frame->updateMessageBar();
-    ASSERT_TRUE(wait_for([] { return !juce::Desktop::getInstance().getAnimator().isAnimating(); }));
+    ASSERT_TRUE(waitFor([] { return !juce::Desktop::getInstance().getAnimator().isAnimating(); }));
     frame->finishFrameAnimation();
     frame->relayout(0);
     PatcherTabbedComponent *t = tabs();

@@ -16,6 +16,7 @@
 #include "support/console_capture.h"
 #include "support/recording_view.h"
 #include "support/test_class.h"
+#include "tests/ui/windows/view_attrs.h"
 #include "tests/ui/windows/window_owner.h"
 #include "ui/widgets/findbar.h"
 #include "ui/widgets/messagebar.h"
@@ -74,14 +75,9 @@ t_class *view_class()
         class_addcodemethod(k, as_method(view_activate), "activate");
         class_addcodemethod(k, as_method(view_tinge), "tinge");
         class_addcodemethod(k, as_method(view_clickinscreen), "clickinscreen");
-        class_addattr(k, attr_offset_new("patcher", gensym("object"), 0, nullptr, nullptr,
-                                         offsetof(StandInView, patcher)));
-        class_addattr(k, attr_offset_new("toolbarid", gensym("symbol"), 0, nullptr, nullptr,
-                                         offsetof(StandInView, toolbarid)));
-        class_addattr(k, attr_offset_new("toolbarvisible", gensym("char"), 0, nullptr, nullptr,
-                                         offsetof(StandInView, toolbarvisible)));
-        class_addattr(k, attr_offset_new("active", gensym("char"), 0, nullptr, nullptr,
-                                         offsetof(StandInView, active)));
+        add_field_attr(k, "patcher", "object", offsetof(StandInView, patcher));
+        add_toolbar_attrs<StandInView>(k);
+        add_field_attr(k, "active", "char", offsetof(StandInView, active));
     });
     return c;
 }
@@ -147,11 +143,7 @@ class FrameTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (!std::getenv("DISPLAY") || !window_owner::display_names_made())
-            GTEST_SKIP() << "needs a display (run under xvfb-run)";
-        toolkit = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
-        if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
-            GTEST_SKIP() << "no display";
+        if (const char *why = window_owner::start_on_display(toolkit)) GTEST_SKIP() << why;
     }
     void TearDown() override
     {

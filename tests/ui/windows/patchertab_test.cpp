@@ -23,6 +23,7 @@
 #include "patcher/document/jpatcher_services.h"
 #include "patcher/document/jpatcher_tabs.h"
 #include "patcher/document/patcher_fixture.h"
+#include "tests/ui/windows/hang_guard.h"
 #include "tests/ui/windows/tab_records.h"
 #include "tests/ui/windows/window_manager_names.h"
 #include "ui/widgets/ZolLookAndFeel.h"
@@ -148,15 +149,7 @@ void press(juce::Component *window, int key)
         peer->handleKeyPress(key, 0);
 }
 
-// Dismisses a menu no one answered within a long deadline: a hang guard, not a timing.
-class HangGuard : private juce::Timer {
-public:
-    HangGuard() { startTimer(60000); }
-    ~HangGuard() override { stopTimer(); }
-
-private:
-    void timerCallback() override { juce::PopupMenu::dismissAllActiveMenus(); }
-};
+using HangGuard = MenuHangGuard;
 
 // Posts act (the person) to the message loop, does what may show a menu, whose loop runs act,
 // then runs the loop until act has run, so a showing without a menu leaves nothing behind.
@@ -677,15 +670,7 @@ TEST_F(Tabs, TheTabAreaTakesTheThemesTabColoursWithTheInterfacesLookAndFeel)
 }
 
 // Runs the message loop until done holds; false when a long deadline passes first.
-bool wait_for(const std::function<bool()> &done)
-{
-    const juce::uint32 end = juce::Time::getMillisecondCounter() + 20000;
-    while (!done()) {
-        if (juce::Time::getMillisecondCounter() > end) return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
-    }
-    return true;
-}
+using window_owner::waitFor;
 
 TEST_F(Tabs, ATabGivesTheFocusBackToWhatLastHadItInside)
 {
@@ -699,7 +684,7 @@ TEST_F(Tabs, ATabGivesTheFocusBackToWhatLastHadItInside)
     inside.setBounds(10, 10, 80, 20);
     canvasOne->addAndMakeVisible(inside);
     inside.grabKeyboardFocus();
-    ASSERT_TRUE(wait_for([&] { return tabs.entryForTab(0)->lastFocused == &inside; }));
+    ASSERT_TRUE(waitFor([&] { return tabs.entryForTab(0)->lastFocused == &inside; }));
     const struct {
         int tab;
         bool insideFocused;
@@ -719,7 +704,7 @@ TEST_F(Tabs, ATabGivesTheFocusBackToWhatLastHadItInside)
     juce::Component &bar = tabs.getTabbedButtonBar();
     bar.setWantsKeyboardFocus(true);
     bar.grabKeyboardFocus();
-    const bool told = wait_for([&] { return heardFocus.last == &bar; });
+    const bool told = waitFor([&] { return heardFocus.last == &bar; });
     juce::Desktop::getInstance().removeFocusChangeListener(&heardFocus);
     ASSERT_TRUE(told);
     EXPECT_EQ(&inside, tabs.entryForTab(0)->lastFocused.getComponent());

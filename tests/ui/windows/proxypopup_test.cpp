@@ -18,6 +18,7 @@
 #include "support/path_ids.h"
 #include "support/temp_folder.h"
 #include "support/test_class.h"
+#include "tests/ui/windows/hang_guard.h"
 #include "tests/ui/windows/window_owner.h"
 #include "ui/windows/menuenum_internal.h"
 #include "ui/windows/menupopup_internal.h"
@@ -30,15 +31,7 @@ namespace proxypopup_test {
 using namespace window_owner;
 using Lines = std::vector<std::string>;
 
-// Dismisses a popup no one answered within a long deadline: a hang guard, not a timing.
-class HangGuard : private juce::Timer {
-public:
-    HangGuard() { startTimer(60000); }
-    ~HangGuard() override { stopTimer(); }
-
-private:
-    void timerCallback() override { juce::PopupMenu::dismissAllActiveMenus(); }
-};
+using HangGuard = MenuHangGuard;
 
 void press(juce::Component *popup, int key)
 {

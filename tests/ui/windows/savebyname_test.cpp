@@ -20,6 +20,7 @@
 #include "support/path_ids.h"
 #include "support/temp_folder.h"
 #include "support/test_class.h"
+#include "tests/ui/windows/view_attrs.h"
 #include "tests/ui/windows/window_owner.h"
 #include "browser/widgets/ClearableTextEditor.h"
 #include "ui/windows/interfacefile_internal.h"
@@ -71,16 +72,10 @@ t_class *view_class()
         class_addcodemethod(k, as_method(view_visible), "toolbarcommandvisible");
         class_addcodemethod(k, as_method(view_getwind), "getwind");
         class_addcodemethod(k, as_method(view_canvas), "patchercomponent");
-        class_addattr(k, attr_offset_new("patcher", gensym("object"), 0, nullptr, nullptr,
-                                         offsetof(StandInView, patcher)));
-        class_addattr(k, attr_offset_new("toolbarid", gensym("symbol"), 0, nullptr, nullptr,
-                                         offsetof(StandInView, toolbarid)));
-        class_addattr(k, attr_offset_new("toolbarvisible", gensym("char"), 0, nullptr, nullptr,
-                                         offsetof(StandInView, toolbarvisible)));
-        class_addattr(k, attr_offset_new("captionowner", gensym("object"), 0, nullptr, nullptr,
-                                         offsetof(StandInView, captionowner)));
-        class_addattr(k, attr_offset_new("owner", gensym("object"), 0, nullptr, nullptr,
-                                         offsetof(StandInView, owner)));
+        add_field_attr(k, "patcher", "object", offsetof(StandInView, patcher));
+        add_toolbar_attrs<StandInView>(k);
+        add_field_attr(k, "captionowner", "object", offsetof(StandInView, captionowner));
+        add_field_attr(k, "owner", "object", offsetof(StandInView, owner));
     });
     return c;
 }
@@ -279,11 +274,7 @@ class SaveByName : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (!std::getenv("DISPLAY") || !window_owner::display_names_made())
-            GTEST_SKIP() << "needs a display (run under xvfb-run)";
-        toolkit = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
-        if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
-            GTEST_SKIP() << "no display";
+        if (const char *why = window_owner::start_on_display(toolkit)) GTEST_SKIP() << why;
         jmenu_init();
         savebyname_initclasses();
         savebyname_resetguards();

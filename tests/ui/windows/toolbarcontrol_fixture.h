@@ -23,6 +23,8 @@
 #include "support/path_ids.h"
 #include "support/temp_folder.h"
 #include "support/test_class.h"
+#include "tests/ui/windows/hang_guard.h"
+#include "tests/ui/windows/view_attrs.h"
 #include "tests/ui/windows/window_owner.h"
 #include "ui/windows/interfacefile_internal.h"
 #include "ui/windows/menu_internal.h"
@@ -74,18 +76,11 @@ inline t_class *view_class()
         class_addcodemethod(k, as_method(view_visible), "toolbarcommandvisible");
         class_addcodemethod(k, as_method(view_getwind), "getwind");
         class_addcodemethod(k, as_method(view_hasfocus), "hasfocus");
-        class_addattr(k, attr_offset_new("patcher", gensym("object"), 0, nullptr, nullptr,
-                                         offsetof(StandInView, patcher)));
-        class_addattr(k, attr_offset_new("toolbarvisible", gensym("char"), 0, nullptr, nullptr,
-                                         offsetof(StandInView, toolbarvisible)));
-        class_addattr(k, attr_offset_new("toolbarid", gensym("symbol"), 0, nullptr, nullptr,
-                                         offsetof(StandInView, toolbarid)));
-        class_addattr(k, attr_offset_new("title", gensym("symbol"), 0, nullptr, nullptr,
-                                         offsetof(StandInView, title)));
-        class_addattr(k, attr_offset_new("zoomfactor", gensym("float64"), 0, nullptr, nullptr,
-                                         offsetof(StandInView, zoomfactor)));
-        class_addattr(k, attr_offset_new("owner", gensym("object"), 0, nullptr, nullptr,
-                                         offsetof(StandInView, owner)));
+        add_field_attr(k, "patcher", "object", offsetof(StandInView, patcher));
+        add_toolbar_attrs<StandInView>(k);
+        add_field_attr(k, "title", "symbol", offsetof(StandInView, title));
+        add_field_attr(k, "zoomfactor", "float64", offsetof(StandInView, zoomfactor));
+        add_field_attr(k, "owner", "object", offsetof(StandInView, owner));
     });
     return c;
 }
@@ -118,8 +113,7 @@ struct StandInApp {
 inline t_class *app_class()
 {
     static t_class *c = test_class_new("zp_tc_app", sizeof(StandInApp), [](t_class *k) {
-        class_addattr(k, attr_offset_new("activewindow", gensym("object"), 0, nullptr, nullptr,
-                                         offsetof(StandInApp, activewindow)));
+        add_field_attr(k, "activewindow", "object", offsetof(StandInApp, activewindow));
     });
     return c;
 }
@@ -219,15 +213,7 @@ inline int countNear(const juce::Image &image, juce::Colour colour, juce::Rectan
     return n;
 }
 
-// Dismisses a popup no one answered within a long deadline: a hang guard, not a timing.
-class HangGuard : private juce::Timer {
-public:
-    HangGuard() { startTimer(60000); }
-    ~HangGuard() override { stopTimer(); }
-
-private:
-    void timerCallback() override { juce::PopupMenu::dismissAllActiveMenus(); }
-};
+using HangGuard = MenuHangGuard;
 
 // The open popup's window: the showing desktop component the toolkit names "menu".
 inline juce::Component *menu_window()
@@ -304,11 +290,7 @@ class ControlTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (!std::getenv("DISPLAY") || !window_owner::display_names_made())
-            GTEST_SKIP() << "needs a display (run under xvfb-run)";
-        toolkit = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
-        if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
-            GTEST_SKIP() << "no display";
+        if (const char *why = window_owner::start_on_display(toolkit)) GTEST_SKIP() << why;
         jmenu_init();
         folder.addFile("zolinterface.json", interface_text());
         path = id_of(folder.path());

@@ -64,11 +64,7 @@ class StatusTest : public ControlTest {
 protected:
     void SetUp() override
     {
-        if (!std::getenv("DISPLAY") || !window_owner::display_names_made())
-            GTEST_SKIP() << "needs a display (run under xvfb-run)";
-        toolkit = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
-        if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
-            GTEST_SKIP() << "no display";
+        if (const char *why = window_owner::start_on_display(toolkit)) GTEST_SKIP() << why;
         jmenu_init();
         folder.addFile("zolinterface.json", status_interface());
         folder.addFile("audiopower.svg", power_icon());

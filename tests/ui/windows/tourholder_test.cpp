@@ -109,11 +109,7 @@ class TourHolder : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (!std::getenv("DISPLAY") || !window_owner::display_names_made())
-            GTEST_SKIP() << "needs a display (run under xvfb-run)";
-        toolkit = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
-        if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
-            GTEST_SKIP() << "no display";
+        if (const char *why = window_owner::start_on_display(toolkit)) GTEST_SKIP() << why;
         tourguide_initclass();
         tourholder_initclass();
         heard().clear();

@@ -1,12 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The window-manager names a display without a window manager lacks, made once for the whole
-   test program by one connection of its own. Main thread.
+   test program by one connection of its own, and the display check with the toolkit's start
+   that window tests begin with. Main thread.
    A file including this defines JUCE_GUI_BASICS_INCLUDE_XHEADERS before any include. */
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <dlfcn.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
 
 namespace window_owner {
 
@@ -57,6 +62,28 @@ inline WindowManagerNames &display_names()
 inline bool display_names_made()
 {
     return display_names().open();
+}
+
+// Runs the message loop until done holds; false when a long deadline passes first.
+inline bool waitFor(const std::function<bool()> &done)
+{
+    const juce::uint32 end = juce::Time::getMillisecondCounter() + 20000;
+    while (!done()) {
+        if (juce::Time::getMillisecondCounter() > end) return false;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+    }
+    return true;
+}
+
+// Starts the toolkit into toolkit for a test of windows on the display; answers why the test
+// cannot run here, or null.
+inline const char *start_on_display(std::unique_ptr<juce::ScopedJuceInitialiser_GUI> &toolkit)
+{
+    if (!std::getenv("DISPLAY") || !display_names_made())
+        return "needs a display (run under xvfb-run)";
+    toolkit = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
+    if (juce::Desktop::getInstance().getDisplays().displays.isEmpty()) return "no display";
+    return nullptr;
 }
 
 }  // namespace window_owner

@@ -31,18 +31,6 @@
 
 namespace window_owner {
 
-// Runs the message loop until done holds; false when a long deadline passes first.
-inline bool waitFor(const std::function<bool()> &done)
-{
-    const juce::uint32 end = juce::Time::getMillisecondCounter() + 20000;
-    while (!done()) {
-        if (juce::Time::getMillisecondCounter() > end) return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
-    }
-    return true;
-}
-
-
 /* While it lives, the display has a compositing manager as far as windows can tell: a
    connection of its own owns the selection a compositing manager owns, so half-transparent
    windows are allowed. Made while the toolkit runs, which has loaded the X library. */
@@ -309,11 +297,7 @@ class WindowTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (!std::getenv("DISPLAY") || !display_names_made())
-            GTEST_SKIP() << "needs a display (run under xvfb-run)";
-        toolkit = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
-        if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
-            GTEST_SKIP() << "no display";
+        if (const char *why = start_on_display(toolkit)) GTEST_SKIP() << why;
         jwind_initclass();
         savedBar = jmenubar_swapapplication({});
         barSaved = true;
