@@ -4,6 +4,8 @@
    the theme's menu colours; what clearing keeps; theme colours packed as ARGB and the numbers
    of the standard edit commands. */
 #include <gtest/gtest.h>
+
+#include <cmath>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
@@ -444,6 +446,17 @@ TEST_F(PopupMenus, TheStyledHolderTakesTheThemesMenuColours)
         EXPECT_EQ(font_of(fontname_default()->s_name, 1, c.wantSize), lf.font);
         EXPECT_TRUE(lf.font.isBold());
     }
+}
+
+TEST_F(PopupMenus, WithoutAThemeTheTextStandsOutFromTheMenusGround)
+{
+    jcolor_clear();
+    JPopupMenuHolder holder;
+    jpopupmenu_init_style(holder, 0, nullptr);
+    ASSERT_NE(nullptr, holder.lookandfeel);
+    const juce::Colour ground = holder.lookandfeel->findColour(ZolLookAndFeel::menuBackgroundColourId);
+    const juce::Colour text = holder.lookandfeel->findColour(juce::PopupMenu::textColourId);
+    EXPECT_GT(std::abs(ground.getPerceivedBrightness() - text.getPerceivedBrightness()), 0.5f);
 }
 
 TEST_F(PopupMenus, AMissingThemeColourLeavesTheLookAndFeelsOwn)

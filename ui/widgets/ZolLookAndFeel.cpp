@@ -9,7 +9,10 @@
 
 ZolLookAndFeel::ZolLookAndFeel()
 {
+    // Dark text on the light menu ground until a theme names both: the toolkit's own text
+    // colour is white, which vanished on this ground.
     setColour(menuBackgroundColourId, juce::Colour(0xF3C6C6C6u));
+    setColour(juce::PopupMenu::textColourId, juce::Colour(0xFF1A1A1Au));
 }
 
 ZolLookAndFeel::ZolLookAndFeel(const juce::String &sansSerif) : ZolLookAndFeel()
