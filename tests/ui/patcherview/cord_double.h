@@ -12,6 +12,7 @@
 #include "zol_attr.h"
 #include "zol_jgraphics.h"
 #include "zol_patcherview.h"
+#include "cord_points_bounds.h"
 
 namespace cord_double {
 
@@ -136,18 +137,7 @@ inline Cord *make_cord(const std::vector<double> &points, const std::vector<doub
     x->mids = new std::vector<double>(mids);
     x->hitArgs = new std::vector<double>();
     x->hitAnswer = -1;
-    double lo[2] = {1e9, 1e9}, hi[2] = {-1e9, -1e9};
-    for (size_t i = 0; i < points.size(); ++i) {
-        lo[i % 2] = std::min(lo[i % 2], points[i]);
-        hi[i % 2] = std::max(hi[i % 2], points[i]);
-    }
-    if (!points.empty()) {
-        // The line's width around its points.
-        x->bounds[0] = lo[0] - 4;
-        x->bounds[1] = lo[1] - 4;
-        x->bounds[2] = hi[0] - lo[0] + 8;
-        x->bounds[3] = hi[1] - lo[1] + 8;
-    }
+    cord_points_bounds(points, x->bounds);
     return x;
 }
 

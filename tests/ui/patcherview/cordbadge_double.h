@@ -16,6 +16,7 @@
 #include "zol_jgraphics.h"
 #include "zol_patcherview.h"
 #include "zol_sysmem.h"
+#include "cord_points_bounds.h"
 
 namespace cordbadge_double {
 
@@ -199,17 +200,7 @@ inline Cord *make_cord(const std::vector<double> &points)
     x->paintcolor = new std::vector<t_atom>();
     x->message = new std::vector<t_atom>();
     x->probeCount = -1;
-    double lo[2] = {1e9, 1e9}, hi[2] = {-1e9, -1e9};
-    for (size_t i = 0; i < points.size(); ++i) {
-        lo[i % 2] = std::min(lo[i % 2], points[i]);
-        hi[i % 2] = std::max(hi[i % 2], points[i]);
-    }
-    if (!points.empty()) {
-        x->bounds[0] = lo[0] - 4;
-        x->bounds[1] = lo[1] - 4;
-        x->bounds[2] = hi[0] - lo[0] + 8;
-        x->bounds[3] = hi[1] - lo[1] + 8;
-    }
+    cord_points_bounds(points, x->bounds);
     return x;
 }
 
