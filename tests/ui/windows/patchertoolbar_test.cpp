@@ -292,13 +292,7 @@ protected:
     // The frame inside a top-level window brought to the front, waited on until it is active.
     bool activeWindow()
     {
-        window = std::make_unique<juce::DocumentWindow>("toolbars", juce::Colours::black, 0);
-        window->setUsingNativeTitleBar(false);
-        window->setTitleBarHeight(0);
-        window->setContentNonOwned(frame.get(), true);
-        window->setTopLeftPosition(60, 60);
-        window->setVisible(true);
-        window->toFront(true);
+        window = window_owner::frontWindow("toolbars", *frame);
         return window_owner::waitFor([this] { return window->isActiveWindow(); });
     }
     t_object *patcher()

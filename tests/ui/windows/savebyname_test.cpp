@@ -312,13 +312,7 @@ protected:
     // The frame inside a top-level window brought to the front, waited on until it is active.
     void showWindow()
     {
-        window = std::make_unique<juce::DocumentWindow>("save", juce::Colours::black, 0);
-        window->setUsingNativeTitleBar(false);
-        window->setTitleBarHeight(0);
-        window->setContentNonOwned(frame.get(), true);
-        window->setTopLeftPosition(60, 60);
-        window->setVisible(true);
-        window->toFront(true);
+        window = window_owner::frontWindow("save", *frame);
         ASSERT_TRUE(window_owner::waitFor([this] { return window->isActiveWindow(); }));
     }
     SaveByNameComponent &strip() { return *frame->getSaveByNameComponent(); }

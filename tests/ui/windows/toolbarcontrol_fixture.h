@@ -339,13 +339,7 @@ protected:
     // The frame inside a top-level window brought to the front, waited on until it is active.
     bool activeWindow()
     {
-        window = std::make_unique<juce::DocumentWindow>("controls", juce::Colours::black, 0);
-        window->setUsingNativeTitleBar(false);
-        window->setTitleBarHeight(0);
-        window->setContentNonOwned(frame.get(), true);
-        window->setTopLeftPosition(60, 60);
-        window->setVisible(true);
-        window->toFront(true);
+        window = window_owner::frontWindow("controls", *frame);
         const bool active = window_owner::waitFor([this] { return window->isActiveWindow(); });
         for (int edge : {0, 1})
             if (PatcherToolbarComponent *t = frame->getToolbar(edge)) t->updateItemStates();

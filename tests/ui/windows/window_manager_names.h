@@ -75,6 +75,20 @@ inline bool waitFor(const std::function<bool()> &done)
     return true;
 }
 
+// A bare top-level window at (60, 60) showing content (not owned), brought to the front; the
+// caller waits for it to become active.
+inline std::unique_ptr<juce::DocumentWindow> frontWindow(const char *name, juce::Component &content)
+{
+    auto window = std::make_unique<juce::DocumentWindow>(name, juce::Colours::black, 0);
+    window->setUsingNativeTitleBar(false);
+    window->setTitleBarHeight(0);
+    window->setContentNonOwned(&content, true);
+    window->setTopLeftPosition(60, 60);
+    window->setVisible(true);
+    window->toFront(true);
+    return window;
+}
+
 // Starts the toolkit into toolkit for a test of windows on the display; answers why the test
 // cannot run here, or null.
 inline const char *start_on_display(std::unique_ptr<juce::ScopedJuceInitialiser_GUI> &toolkit)
