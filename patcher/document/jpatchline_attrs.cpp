@@ -118,7 +118,7 @@ t_zol_err hidden_set(t_jpatchline *x, t_object *, int32_t ac, t_atom *av) noexce
 t_zol_err color_get(t_jpatchline *x, t_object *, int32_t *ac, t_atom **av) noexcept
 {
     double color[4];
-    if (x->owncolor) return give_doubles(ac, av, x->color, 4);
+    if (x->owncolor) return give_doubles(ac, av, x->extras->color, 4);
     jpatchline_patchercolor(x, color);
     return give_doubles(ac, av, color, 4);
 }
@@ -141,7 +141,7 @@ t_zol_err nextline_get(t_jpatchline *x, t_object *, int32_t *ac, t_atom **av) no
 
 t_zol_err wiretap_get(t_jpatchline *x, t_object *, int32_t *ac, t_atom **av) noexcept
 {
-    return give_object(ac, av, x->wiretap);
+    return give_object(ac, av, x->extras ? x->extras->wiretap : nullptr);
 }
 
 t_zol_err wiretapinfo_get(t_jpatchline *x, t_object *, int32_t *ac, t_atom **av) noexcept
