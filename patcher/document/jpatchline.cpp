@@ -34,6 +34,13 @@
 
 namespace {
 
+// The paint routine of the cord's type; a cord with none needs no extras for it.
+void choose_paintmethod(t_jpatchline *x)
+{
+    t_jpatchline_extras *extras = x->defpaintmethod ? jpatchline_extras(x) : x->extras;
+    if (extras) extras->paintmethod = x->defpaintmethod;
+}
+
 t_class *cord_class = nullptr;
 
 constexpr int32_t update_disconnected = 0;
@@ -165,7 +172,7 @@ t_zol_err connect(t_jpatchline *x)
     x->connected = 1;
     x->outlet = outlet;
     x->inlet = inlet;
-    x->paintmethod = x->defpaintmethod;
+    choose_paintmethod(x);
     set_silent(x);
     outlet_sortconnections(outlet);
     jpatchline_detectstraight(x);
@@ -353,7 +360,7 @@ void *jpatchline_new(t_symbol *, int32_t ac, t_atom *av) noexcept
     // Each end found is a key of the entry: one holding nothing else has no settings to read.
     if (d && dictionary_getentrycount(d) > (box1 ? 1 : 0) + (box2 ? 1 : 0))
         jpatchline_readsettings(x, d);
-    x->paintmethod = x->defpaintmethod;
+    choose_paintmethod(x);
     if (jpatcher_index_addcord(p, &x->ob, x->box1, x->outletnum, x->box2, x->inletnum) !=
         ZOL_ERR_NONE) {
         object_free(x);

@@ -19,14 +19,17 @@ typedef struct jpatchline_points {
 struct jpatchline_obstacles;     /* built for one "route" only */
 typedef struct jpatcher t_jpatcher; /* jpatcher_record.h */
 
-/* What few cords need: a colour of their own, a running animation, a watchpoint's wiretap, the
-   obstacles of a "route" under way. Kept apart and made on first need (jpatchline_extras), as
+/* What few cords need: a colour of their own, a running animation, a watchpoint, a paint
+   routine, the obstacles of a "route" under way. Kept apart and made on first need (jpatchline_extras), as
    a patcher holds cords by the ten thousand; zeroed sysmem block, owned by the cord. */
 typedef struct jpatchline_extras {
     double color[4];             /* red, green, blue, alpha; valid while the cord's owncolor */
     double animationms;          /* length of the running connection animation; 0: none */
     double animationdelay;       /* its delay fraction */
     t_object *wiretap;           /* owned, or null */
+    int32_t watchflags;          /* kept so that a reconnection restores the watchpoint */
+    int32_t watchid;
+    t_symbol *paintmethod;       /* chosen paint routine, or null */
     struct jpatchline_obstacles *obstacles; /* during "route" only */
 } t_jpatchline_extras;
 
@@ -40,13 +43,10 @@ typedef struct jpatchline {
     t_atom_long inletnum;        /* -1 without a destination */
     t_outlet *outlet;            /* the kernel outlet; set by a connection */
     void *inlet;                 /* the kernel inlet (or the held object); set by a connection */
-    int32_t watchflags;          /* kept so that a reconnection restores the watchpoint */
-    int32_t watchid;
     int32_t serial;              /* the outlet's message serial at connection time */
     int32_t include;             /* include mark of reference marking */
     t_jpatchline_points *points; /* sysmem block; owned */
     t_jpatchline_extras *extras; /* null until needed; owned */
-    t_symbol *paintmethod;       /* chosen paint routine, or null */
     char disabled;
     char connected;
     char straightstart;

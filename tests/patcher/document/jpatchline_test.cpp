@@ -745,6 +745,44 @@ TEST_F(Cord, OwnColourOnlyWhileItDiffersFromThePatchers)
     EXPECT_FALSE(dictionary_hasentry(saved(cord).get(), gensym("color")));
 }
 
+// What few cords have reads as nothing on a plain cord and as set once given, cord by cord.
+TEST_F(Cord, WatchpointInfoAndPaintRoutineAreKeptPerCord)
+{
+    t_object *first = connect(a, 0, b, 0);
+    t_object *second = connect(a, 1, b, 1);
+    ASSERT_NE(nullptr, first);
+    ASSERT_NE(nullptr, second);
+    auto info = [](t_object *cord) {
+        int32_t ac = 0;
+        t_atom *av = nullptr;
+        std::vector<t_atom_long> values;
+        if (object_attr_getvalueof(cord, gensym("wiretap_info"), &ac, &av) == ZOL_ERR_NONE) {
+            for (int32_t i = 0; i < ac; ++i) values.push_back(atom_getlong(&av[i]));
+        }
+        if (av) sysmem_freeptr(av);
+        return values;
+    };
+    EXPECT_EQ((std::vector<t_atom_long>{0, 0}), info(first));
+    EXPECT_EQ(nullptr, object_attr_getobj(first, gensym("wiretap")));
+    t_atom one[1];
+    atom_setlong(&one[0], 4);
+    EXPECT_NE(ZOL_ERR_NONE, object_attr_setvalueof(first, gensym("wiretap_info"), 1, one));
+    t_atom set[2];
+    atom_setlong(&set[0], 7);
+    atom_setlong(&set[1], 3);
+    EXPECT_EQ(ZOL_ERR_NONE, object_attr_setvalueof(first, gensym("wiretap_info"), 2, set));
+    EXPECT_EQ((std::vector<t_atom_long>{7, 3}), info(first));
+    EXPECT_EQ((std::vector<t_atom_long>{0, 0}), info(second));
+    atom_setlong(&set[0], 0);
+    atom_setlong(&set[1], 0);
+    EXPECT_EQ(ZOL_ERR_NONE, object_attr_setvalueof(first, gensym("wiretap_info"), 2, set));
+    EXPECT_EQ((std::vector<t_atom_long>{0, 0}), info(first));
+
+    object_attr_setsym(second, gensym("defpaintmethod"), gensym("zpdashed"));
+    EXPECT_EQ(gensym("zpdashed"), object_attr_getsym(second, gensym("defpaintmethod")));
+    EXPECT_EQ(gensym(""), object_attr_getsym(first, gensym("defpaintmethod")));
+}
+
 }  // namespace
 
 namespace {
