@@ -227,7 +227,7 @@ void registry_plan_locked(t_object *x, t_obex_record *record, RegistryNotifyPlan
     uint32_t flags = registry_flags(record);
     if (flags & OBEX_FLAG_SELF) {
         plan->self = true;
-        plan->self_name = record->name;
+        plan->self_name = record->registration ? record->registration->name : nullptr;
     }
     reg_object *entry = record->registration;
     if (!(flags & OBEX_FLAG_CLIENTS) || !entry || !entry->clients) return;
