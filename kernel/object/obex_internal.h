@@ -42,8 +42,10 @@ typedef struct obex_record {
     t_object *patcher;               /* fixed slot of "#P" */
     t_object *box;                   /* fixed slot of "#B" */
     t_object *scheduler;             /* fixed slot of "#S" */
-    int32_t attached_count;          /* registered objects this one is a client of */
-    void *attached;                  /* count 1: that object; 2 or more: a t_linklist of them */
+    /* The registered objects this one is a client of: null for none, that object for one, a
+       t_linklist of them marked by the low bit for two or more. Written under the registry
+       lock; atomic, as a free reads it without the lock. */
+    void *attached;
     struct reg_object *registration; /* the registry entry while registered */
 } t_obex_record;
 
