@@ -20,8 +20,9 @@ struct jpatchline_obstacles;     /* built for one "route" only */
 typedef struct jpatcher t_jpatcher; /* jpatcher_record.h */
 
 /* What few cords need: a colour of their own, a running animation, a watchpoint, a paint
-   routine, the obstacles of a "route" under way. Kept apart and made on first need (jpatchline_extras), as
-   a patcher holds cords by the ten thousand; zeroed sysmem block, owned by the cord. */
+   routine, the obstacles of a "route" under way. Kept apart and made on first need
+   (jpatchline_extras), as a patcher holds cords by the ten thousand; zeroed sysmem block, owned
+   by the cord. */
 typedef struct jpatchline_extras {
     double color[4];             /* red, green, blue, alpha; valid while the cord's owncolor */
     double animationms;          /* length of the running connection animation; 0: none */
