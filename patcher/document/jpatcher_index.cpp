@@ -294,6 +294,13 @@ void jpatcher_index_reserve(t_jpatcher *x, t_atom_long boxes, t_atom_long cords)
     // Only a hint: a table that cannot be had now grows item by item as before.
     if (boxes > 0) x->index->boxes.reserve(x->index->boxes.size() + static_cast<size_t>(boxes));
     if (cords > 0) x->index->cords.reserve(x->index->cords.size() + static_cast<size_t>(cords));
+    // Each cord lists at most its two boxes: sized once, the table leaves no outgrown arrays
+    // behind in the heap, resident beside the boxes made after them.
+    if (boxes > 0 && cords > 0) {
+        const size_t ends = cords < boxes / 2 ? 2 * static_cast<size_t>(cords)
+                                              : static_cast<size_t>(boxes);
+        x->index->newest_cord.reserve(x->index->newest_cord.size() + ends);
+    }
 }
 
 void jpatcher_index_forgetbox(t_jpatcher *x, t_symbol *id, t_object *box) noexcept
