@@ -383,8 +383,10 @@ void cord_free(t_jpatchline *x) noexcept
     t_jpatcher *p = owner(x);
     if (x->listed) jpatcher_tellline(p, &x->ob, free_kind);
     if (x->listed && p && !p->freeingboxes) {
+        const bool keyed = x->keyed != 0;  // then its key leaves the index here
         unkey(x);
-        jpatcher_forgetcord(x->patcher, &x->ob);
+        if (keyed) jpatcher_forgetunkeyedcord(x->patcher, &x->ob);
+        else jpatcher_forgetcord(x->patcher, &x->ob);
     }
     x->listed = 0;
     if (x->points) sysmem_freeptr(x->points);
