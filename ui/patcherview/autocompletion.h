@@ -76,7 +76,7 @@ public:
     bool accept();
     // Stops offering: no chosen completion, list hidden.
     void dismiss();
-    // The chosen completion text; empty when none or dismissed.
+    // The chosen completion text (the selected row until accepted); empty when none or dismissed.
     juce::String getCompletedText() const { return active ? completed : juce::String(); }
 
     AutoCompletionContentComp *getContent() const { return content.get(); }

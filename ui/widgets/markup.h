@@ -55,6 +55,9 @@ public:
     long getLinkStyle() const { return linkStyle; }
     juce::Colour getLinkColour() const { return linkColour; }
     t_object *getTarget() const { return target; }
+    // Filled behind the text; transparent leaves the parent's background.
+    void setBackground(juce::Colour c) { background = c; }
+    juce::Colour getBackground() const { return background; }
 
     // Lays the runs out again for the current size.
     void relayout();
@@ -79,6 +82,7 @@ private:
     juce::Colour colour = juce::Colours::black;
     long linkStyle = 0;
     juce::Colour linkColour = juce::Colours::blue;
+    juce::Colour background = juce::Colours::transparentBlack;
     juce::TextLayout layout;
     std::vector<juce::Range<int>> linkRanges;
 
