@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/widgets/markup.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "kernel/object/method_cast.h"
@@ -50,11 +51,10 @@ juce::AttributedString MarkupComponent::build(std::vector<juce::Range<int>> *ran
     juce::AttributedString s;
     s.setJustification(justification);
     s.setWordWrap(juce::AttributedString::byWord);
-    const juce::Font linkFont = linkStyle == 1 ? font.withStyle(font.getStyleFlags() | juce::Font::underlined) : font;
     int at = 0;
     for (const Run &r : runs) {
         const bool link = r.link.isNotEmpty();
-        s.append(r.text, link ? linkFont : font, link ? linkColour : colour);
+        s.append(r.text, font, link ? linkColour : colour);
         const int length = r.text.length();
         if (ranges) ranges->push_back(link ? juce::Range<int>(at, at + length) : juce::Range<int>());
         at += length;
@@ -74,6 +74,24 @@ void MarkupComponent::paint(juce::Graphics &g)
     g.fillAll(background);
     const float x = float(margin + viewMargins.x), y = float(margin + viewMargins.y);
     layout.draw(g, {x, y, layout.getWidth(), layout.getHeight()});
+    if (linkStyle != 1) return;
+    // Link style 1 underlines the links, a whole pixel under the baseline.
+    for (int i = 0; i < layout.getNumLines(); ++i) {
+        const juce::TextLayout::Line &line = layout.getLine(i);
+        for (const auto *run : line.runs) {
+            if (!isLink(run->stringRange)) continue;
+            const juce::Range<float> span = run->getRunBoundsX() + line.lineOrigin.x + x;
+            g.setColour(run->colour);
+            g.fillRect(juce::Rectangle<float>(span.getStart(), std::round(y + line.lineOrigin.y) + 1.0f, span.getLength(), 1.0f));
+        }
+    }
+}
+
+bool MarkupComponent::isLink(juce::Range<int> text) const
+{
+    for (const juce::Range<int> &r : linkRanges)
+        if (!r.isEmpty() && r.intersects(text)) return true;
+    return false;
 }
 
 juce::String MarkupComponent::linkAt(juce::Point<float> p) const

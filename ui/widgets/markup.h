@@ -71,6 +71,7 @@ public:
     void mouseUp(const juce::MouseEvent &e) override;
 
 private:
+    bool isLink(juce::Range<int> text) const;
     juce::AttributedString build(std::vector<juce::Range<int>> *linkRanges) const;
     t_object *target;
     long layoutFlag = 0;

@@ -38,6 +38,12 @@ protected:
     void SetUp() override
     {
         CanvasTest::SetUp();
+        // The colours the description asks for, defined when the theme lacks them.
+        const double text[4] = {0.9, 0.8, 0.1, 1.0}, link[4] = {0.2, 0.9, 0.9, 1.0};
+        if (!jcolor_lookup(gensym("toolbar_enabled_off")))
+            jcolor_define(gensym("toolbar_enabled_off"), text, nullptr, ZOL_JCOLOR_SINGLE, nullptr, nullptr);
+        if (!jcolor_lookup(gensym("iceice")))
+            jcolor_define(gensym("iceice"), link, nullptr, ZOL_JCOLOR_SINGLE, nullptr, nullptr);
         editor.setText("m");
         popup = std::make_unique<AutoCompletionComponent>(nullptr, &editor, fixed({"metro", "mtof", "midiin", "line"}), 2);
     }
@@ -193,11 +199,6 @@ TEST_F(CompletionTest, ThePaintOfTheDescriptionArea)
 
 TEST_F(CompletionTest, TheDescriptionIsParsedWithItsElementTableOnlyWhileShown)
 {
-    // The colours the description asks for, defined when the theme lacks them.
-    const double text[4] = {0.9, 0.8, 0.1, 1.0}, link[4] = {0.2, 0.9, 0.9, 1.0};
-    if (!jcolor_lookup(gensym("toolbar_enabled_off")))
-        jcolor_define(gensym("toolbar_enabled_off"), text, nullptr, ZOL_JCOLOR_SINGLE, nullptr, nullptr);
-    if (!jcolor_lookup(gensym("iceice"))) jcolor_define(gensym("iceice"), link, nullptr, ZOL_JCOLOR_SINGLE, nullptr, nullptr);
     ASSERT_NE(theme("toolbar_enabled_off").getARGB(), theme("iceice").getARGB());
     AutoCompletionContentComp *content = popup->getContent();
     content->setSize(200, 120);
@@ -302,6 +303,17 @@ TEST_F(CompletionTest, ScreenshotOfThePopupWithItsDescription)
     for (int y = 2 * (content->getHeight() - 59); y < shot.getHeight(); ++y)
         for (int x = 0; x < shot.getWidth(); ++x) inked += shot.getPixelAt(x, y).getARGB() != ground.getARGB();
     EXPECT_GT(inked, 50);
+    // The link is underlined: a long straight run of pixels tinted by the link colour (far more
+    // blue than red), where letters give only short ones.
+    ASSERT_GT(int(theme("iceice").getBlue()), int(theme("iceice").getRed()) + 100);
+    int longest = 0;
+    for (int y = 2 * (content->getHeight() - 59); y < shot.getHeight(); ++y)
+        for (int x = 0, run = 0; x < shot.getWidth(); ++x) {
+            const juce::Colour c = shot.getPixelAt(x, y);
+            run = int(c.getBlue()) > int(c.getRed()) + 40 ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+    EXPECT_GT(longest, 40);
 }
 
 }  // namespace autocompletion_test
