@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/patcherview/canvas_items.h"
 
+#include "ui/patcherview/boxcomponent_mouselistener.h"
 #include "ui/patcherview/canvas.h"
+#include "ui/patcherview/movementwatcher.h"
+#include "zol_jbox.h"
 #include "zol_attr.h"
 
 #include <cmath>
@@ -9,7 +12,13 @@
 BoxComponent::BoxComponent(PatcherComponent *c, t_object *b)
     : SelectableComponent(c->transform()), canvas(c), box(b)
 {
+    boxMouseListener = std::make_unique<BoxComponentMouseListener>(this);
+    t_object *object = b ? jbox_get_object(b) : nullptr;
+    if (MyComponentMovementWatcher::wanted(object ? object : b))
+        movementWatcher = std::make_unique<MyComponentMovementWatcher>(this);
 }
+
+BoxComponent::~BoxComponent() = default;
 
 t_symbol *BoxComponent::getKind() const
 {

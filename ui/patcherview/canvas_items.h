@@ -3,15 +3,20 @@
    knows its canvas and the object it shows, and a box component sits at its box's rectangle. */
 #pragma once
 
+#include <memory>
+
 #include "platform/internal_api.h"
 #include "ui/patcherview/patchcord_component.h"
 #include "ui/patcherview/zoomable.h"
 
 class PatcherComponent;
+class BoxComponentMouseListener;
+class MyComponentMovementWatcher;
 
 class ZOL_INTERNAL BoxComponent : public SelectableComponent {
 public:
     BoxComponent(PatcherComponent *canvas, t_object *box);
+    ~BoxComponent() override;
     t_object *getObject() const override { return box; }
     t_symbol *getKind() const override;
     PatcherComponent *getCanvas() const { return canvas; }
@@ -45,6 +50,8 @@ public:
     bool offersInspectorButton() const { return true; }
     void setInspectorButtonShown(bool shown) { inspectorButtonShown = shown; }
     bool hasInspectorButton() const { return inspectorButtonShown; }
+    // The screen-rect watcher, made only for an object that asks for it; null otherwise.
+    MyComponentMovementWatcher *getMovementWatcher() const { return movementWatcher.get(); }
 
 private:
     void took(const char *event);
@@ -55,6 +62,8 @@ private:
     bool viewLocked = false;
     bool hovered = false;
     long highlightedOutlet = -1, highlightedInlet = -1;
+    std::unique_ptr<BoxComponentMouseListener> boxMouseListener;
+    std::unique_ptr<MyComponentMovementWatcher> movementWatcher;
 };
 
 // The box component of a box that holds a whole view; the held view paints itself.
