@@ -2,6 +2,8 @@
 #include "ui/patcherview/canvas_items.h"
 
 #include "ui/patcherview/canvas.h"
+#include "ui/patcherview/textfieldcomponent.h"
+#include "zol_patcheraccess.h"
 #include "zol_attr.h"
 
 #include <cmath>
@@ -9,6 +11,16 @@
 BoxComponent::BoxComponent(PatcherComponent *c, t_object *b)
     : SelectableComponent(c->transform()), canvas(c), box(b)
 {
+    if (b && jbox_get_textfield(b)) {
+        textfieldComponent = std::make_unique<TextfieldComponent>(this);
+        addAndMakeVisible(textfieldComponent.get());
+    }
+}
+
+BoxComponent::~BoxComponent()
+{
+    // Its commit would reach back into a box component being taken apart.
+    if (textfieldComponent) textfieldComponent->deleteEditor();
 }
 
 t_symbol *BoxComponent::getKind() const

@@ -3,15 +3,19 @@
    knows its canvas and the object it shows, and a box component sits at its box's rectangle. */
 #pragma once
 
+#include <memory>
+
 #include "platform/internal_api.h"
 #include "ui/patcherview/patchcord_component.h"
 #include "ui/patcherview/zoomable.h"
 
 class PatcherComponent;
+class TextfieldComponent;
 
 class ZOL_INTERNAL BoxComponent : public SelectableComponent {
 public:
     BoxComponent(PatcherComponent *canvas, t_object *box);
+    ~BoxComponent() override;
     t_object *getObject() const override { return box; }
     t_symbol *getKind() const override;
     PatcherComponent *getCanvas() const { return canvas; }
@@ -46,7 +50,22 @@ public:
     void setInspectorButtonShown(bool shown) { inspectorButtonShown = shown; }
     bool hasInspectorButton() const { return inspectorButtonShown; }
 
+    // In-box text editing (textfieldcomponent_box.cpp). The text field component exists for a
+    // box with a text field.
+    TextfieldComponent *getTextfieldComponent() const { return textfieldComponent.get(); }
+    bool textEditableNow() const;
+    // key: the key that began the edit, or null. False when the text cannot be edited now.
+    bool beginEditingText(const juce::KeyPress *key);
+    void endEditingText();
+    bool isEditingText() const;
+    // The typed text, given to the box while editing.
+    void textChangedWhileEditing(const juce::String &text);
+    // A key the editor took, handed on to the completion list.
+    void handOverTyping(const juce::KeyPress &key);
+    void resized() override;
+
 private:
+    std::unique_ptr<TextfieldComponent> textfieldComponent;
     void took(const char *event);
     t_symbol *takenEvent = nullptr;
     bool inspectorButtonShown = false;
