@@ -447,5 +447,67 @@ TEST_F(TextfieldTest, IdleFieldPaintsItsTextWhenVisible)
     }
 }
 
+TEST_F(TextfieldViewTest, EnterComesBetweenKeyMessagesThenTheFindUpdates)
+{
+    t_object *b = textBox(20, 20);
+    BoxComponent *c = canvas->findBoxComponent(b);
+    ASSERT_TRUE(c->beginEditingText(nullptr));
+    editorOf(b)->keyPressed(juce::KeyPress('A', juce::ModifierKeys(), 'a'));
+    view->messages->clear();
+    c->endEditingText();
+    EXPECT_EQ((std::vector<std::string>{"keymessage_begin", "enter", "keymessage_end",
+                                        "updatefind"}),
+              *view->messages);
+}
+
+TEST_F(TextfieldViewTest, SelectionEmptinessChangesSendCommandUpdate)
+{
+    t_object *b = textBox(20, 20);
+    object_method(jbox_get_textfield(b), gensym("settext"), "abc");
+    ASSERT_TRUE(canvas->findBoxComponent(b)->beginEditingText(nullptr));
+    TextfieldTextEditor *e = editorOf(b);
+    e->keyPressed(juce::KeyPress(juce::KeyPress::homeKey));
+    auto updates = [&] {
+        long n = 0;
+        for (const std::string &m : *view->messages) n += m == "commandupdate";
+        return n;
+    };
+    view->messages->clear();
+    e->keyPressed(juce::KeyPress(juce::KeyPress::rightKey));  // still empty
+    EXPECT_EQ(0, updates());
+    e->keyPressed(juce::KeyPress(juce::KeyPress::rightKey, juce::ModifierKeys::shiftModifier, 0));
+    EXPECT_EQ(1, updates());
+    e->keyPressed(juce::KeyPress(juce::KeyPress::rightKey, juce::ModifierKeys::shiftModifier, 0));
+    EXPECT_EQ(1, updates());  // wider, not emptier
+    e->keyPressed(juce::KeyPress(juce::KeyPress::leftKey));
+    EXPECT_EQ(2, updates());
+}
+
+TEST_F(TextfieldTest, AltFlipsAutomaticWidthFitting)
+{
+    HeldPreference fit("autofixwidth", 1);
+    for (bool alt : {false, true}) {
+        SCOPED_TRACE(alt);
+        t_object *b = boxOf("newobj", "zptest a", 20, alt ? 80 : 20);
+        t_symbol *id = object_attr_getsym(b, gensym("id"));
+        object_attr_setlong(jbox_get_textfield(b), gensym("autofixwidth"), 1);
+        object_attr_setlong(jbox_get_textfield(b), gensym("selectallonedit"), 1);
+        ASSERT_TRUE(comp(b)->beginEditingText(nullptr));
+        type(b, "zptest a_rather_long_argument_that_needs_room");
+        {
+            const juce::ModifierKeys saved = juce::ModifierKeys::currentModifiers;
+            juce::ModifierKeys::currentModifiers =
+                alt ? juce::ModifierKeys(juce::ModifierKeys::altModifier) : juce::ModifierKeys();
+            comp(b)->endEditingText();
+            juce::ModifierKeys::currentModifiers = saved;
+        }
+        t_object *after = jpatcher_getboxfromid(p, id);
+        ASSERT_NE(nullptr, after);
+        double r[4] = {0, 0, 0, 0};
+        object_attr_getdouble_array(after, gensym("patching_rect"), 4, r);
+        EXPECT_EQ(!alt, r[2] > 150) << r[2];
+    }
+}
+
 }  // namespace textfield_edit_test
 }  // namespace

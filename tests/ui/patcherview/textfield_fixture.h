@@ -31,6 +31,7 @@ struct TextBox {
 
 struct Heard {
     std::vector<std::string> events;
+    std::vector<std::string> *also = nullptr;  // "enter" goes here too when set
     std::vector<long> keys;   // key values the filter saw
     long refuse = 0;          // a key value the filter refuses
 };
@@ -51,6 +52,7 @@ inline void *textbox_keyfilter(TextBox *, t_object *, t_atom_long *key, t_atom_l
 inline void *textbox_enter(TextBox *) noexcept
 {
     heard().events.push_back("enter");
+    if (heard().also) heard().also->push_back("enter");
     return nullptr;
 }
 
@@ -185,6 +187,49 @@ protected:
     PatcherComponent *canvas = nullptr;
     juce::Component *top = nullptr;
     bool ownsWindow = false;
+};
+
+// "updatefind" heard by the canvas tests' stand-in view, among its other messages.
+inline void *view_updatefind(canvas_fixture::TestView *x) noexcept
+{
+    x->messages->push_back("updatefind");
+    return nullptr;
+}
+
+// A canvas on the stand-in view, which records "commandupdate", "keymessage_begin",
+// "keymessage_end" and "updatefind".
+class TextfieldViewTest : public canvas_fixture::CanvasTest {
+protected:
+    void SetUp() override
+    {
+        CanvasTest::SetUp();
+        static const bool added = [] {
+            class_addmethod(canvas_fixture::view_class(), as_method(view_updatefind),
+                            "updatefind", ZOL_ARG_CANT, 0);
+            return true;
+        }();
+        (void)added;
+        textbox_class<1>();
+        textfield_fixture::heard() = {};
+        textfield_fixture::heard().also = view->messages;
+        view->locked = 1;
+    }
+    void TearDown() override
+    {
+        textfield_fixture::heard() = {};
+        CanvasTest::TearDown();
+    }
+    t_object *textBox(double x, double y)
+    {
+        t_object *b = make_box(p, "", x, y, nullptr, "zptextbox");
+        canvas->addBoxComponent(b);
+        return b;
+    }
+    TextfieldTextEditor *editorOf(t_object *b) const
+    {
+        BoxComponent *c = canvas->findBoxComponent(b);
+        return c && c->getTextfieldComponent() ? c->getTextfieldComponent()->getEditor() : nullptr;
+    }
 };
 
 inline juce::KeyPress returnKey()
