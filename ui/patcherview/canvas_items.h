@@ -11,6 +11,8 @@
 
 class PatcherComponent;
 class TextfieldComponent;
+class BoxComponentMouseListener;
+class MyComponentMovementWatcher;
 
 class ZOL_INTERNAL BoxComponent : public SelectableComponent {
 public:
@@ -49,6 +51,8 @@ public:
     bool offersInspectorButton() const { return true; }
     void setInspectorButtonShown(bool shown) { inspectorButtonShown = shown; }
     bool hasInspectorButton() const { return inspectorButtonShown; }
+    // The screen-rect watcher, made only for an object that asks for it; null otherwise.
+    MyComponentMovementWatcher *getMovementWatcher() const { return movementWatcher.get(); }
 
     // In-box text editing (textfieldcomponent_box.cpp). The text field component exists for a
     // box with a text field.
@@ -74,6 +78,8 @@ private:
     bool viewLocked = false;
     bool hovered = false;
     long highlightedOutlet = -1, highlightedInlet = -1;
+    std::unique_ptr<BoxComponentMouseListener> boxMouseListener;
+    std::unique_ptr<MyComponentMovementWatcher> movementWatcher;
 };
 
 // The box component of a box that holds a whole view; the held view paints itself.

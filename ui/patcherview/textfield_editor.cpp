@@ -4,6 +4,7 @@
 #include "ui/patcherview/textfield_editor.h"
 
 #include "patcher/boxes/jbox_hittest.h"
+#include "ui/patcherview/autocompletion.h"
 #include "ui/patcherview/canvas.h"
 #include "ui/patcherview/textfieldcomponent.h"
 #include "zol_attr.h"
@@ -88,7 +89,18 @@ bool TextfieldTextEditor::routeKey(const juce::KeyPress &pressed)
 {
     juce::Component::SafePointer<TextfieldTextEditor> alive(this);
     juce::KeyPress key = pressed;
-    // The completion list takes its keys first (step 1 and 2) once it exists.
+    AutoCompletionComponent *popup = field->getCompletionPopup();
+    const bool bare = plain(key.getModifiers());
+    if (popup && bare && key.getKeyCode() == juce::KeyPress::spaceKey &&
+        key.getTextCharacter() == ' ' && popup->isActive() && popup->isShowing())
+        popup->collapseSelection();
+    const int code = key.getKeyCode();
+    if (popup && popup->isShowing() &&
+        (code == juce::KeyPress::upKey || code == juce::KeyPress::downKey ||
+         code == juce::KeyPress::tabKey)) {
+        popup->keyPressed(key);
+        return true;
+    }
     if (!filter_key(box, key) || !alive) return true;
     bool wantsReturn = field_flag(field, "wantsreturn");
     const bool wantsTab = field_flag(field, "wantstab");

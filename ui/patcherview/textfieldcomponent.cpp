@@ -9,7 +9,9 @@
 #include "graphics/jgraphics_toolkit.h"
 #include "patcher/boxes/jbox_hittest.h"
 #include "patcher/document/editing/jpatchercontroller_calls.h"
+#include "ui/patcherview/autocompletion.h"
 #include "ui/patcherview/canvas.h"
+#include "ui/patcherview/mousehider.h"
 #include "ui/patcherview/textfield_editor.h"
 #include "zol_attr.h"
 #include "zol_jfont.h"
@@ -57,6 +59,7 @@ TextfieldComponent::TextfieldComponent(BoxComponent *b)
 
 TextfieldComponent::~TextfieldComponent()
 {
+    completion.reset();
     deleteEditor();
 }
 
@@ -180,7 +183,7 @@ void TextfieldComponent::applySettings()
     editor->setReadOnly(field_long(textfield, "readonly") != 0);
     editor->setMultiLine(true, field_long(textfield, "wordwrap") != 0);
     editor->setPopupMenuEnabled(false);
-    editor->setReturnKeyStartsNewLine(true);
+    editor->setReturnKeyStartsNewLine(!(completion && completion->isShowing()));
     editor->setTabKeyUsedAsCharacter(true);
     editor->setScrollbarsShown(false);
     editor->setScrollToShowCursor(field_long(textfield, "autoscroll") != 0);
@@ -260,9 +263,15 @@ void TextfieldComponent::updateColours()
     editor->setColour(juce::TextEditor::focusedOutlineColourId, juce::Colours::transparentBlack);
 }
 
+// Object boxes complete class names; other boxes offer nothing until their object has a
+// completion source of its own.
 void TextfieldComponent::createCompletionPopup()
 {
-    // The completion list comes with the widgets' completion popup; none is made yet.
+    if (!editor) return;
+    AutoCompletionComponent::Source source;
+    if (object_classname(box->getObject()) != gensym("newobj"))
+        source = [](const juce::String &) { return juce::StringArray(); };
+    completion = std::make_unique<AutoCompletionComponent>(box, editor.get(), source, 0);
 }
 
 bool TextfieldComponent::hasSelection() const
@@ -278,6 +287,7 @@ void TextfieldComponent::selectionEmptinessChanged()
 void TextfieldComponent::textEdited(TextfieldTextEditor *e)
 {
     if (refreshing || !e) return;
+    MouseHider::instance()->hide();
     if (!changed) {
         if (definitionEdit) {
             if (t_object *c = jpatcher_get_controller(box->getCanvas()->getPatcher())) {
@@ -293,6 +303,16 @@ void TextfieldComponent::textEdited(TextfieldTextEditor *e)
 
 void TextfieldComponent::commitEdit()
 {
+    if (!editor) return;
+    if (completion) {
+        const juce::String done = completion->getCompletedText();
+        if (done.isNotEmpty() && done != editor->getText()) {
+            // As typing: the first change keeps the undo state.
+            editor->setText(done, false);
+            editor->noteChanges();
+        }
+    }
+    completion.reset();
     if (!editor) return;
     deleteEditor();
     PatcherComponent *canvas = box->getCanvas();

@@ -14,6 +14,7 @@
 #include "ui/patcherview/zoomable.h"
 #include "zol_object.h"
 
+class AutoCompletionComponent;
 class BoxComponent;
 class TextfieldTextEditor;
 
@@ -41,6 +42,7 @@ public:
     void selectionEmptinessChanged();
 
     TextfieldTextEditor *getEditor() const { return editor.get(); }
+    AutoCompletionComponent *getCompletionPopup() const { return completion.get(); }
     BoxComponent *getBoxComponent() const { return box; }
     t_object *getTextfield() const { return textfield; }
     bool isChanged() const { return changed != 0; }
@@ -73,6 +75,7 @@ private:
     void endEditing();
     BoxComponent *box;
     std::unique_ptr<TextfieldTextEditor> editor;
+    std::unique_ptr<AutoCompletionComponent> completion;
     t_object *textfield;
     char refreshing = 0;
     char changed = 0;

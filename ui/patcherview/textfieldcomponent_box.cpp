@@ -2,7 +2,9 @@
 /* The box component's side of an in-box text edit: whether its text may be edited now, the
    start and end of an edit, the text handed to the box while typing, and the text area the
    text field component covers. Main thread. */
+#include "ui/patcherview/autocompletion.h"
 #include "ui/patcherview/canvas.h"
+#include "ui/patcherview/mousehider.h"
 #include "ui/patcherview/textfield_editor.h"
 #include "ui/patcherview/textfieldcomponent.h"
 #include "zol_attr.h"
@@ -25,6 +27,7 @@ bool BoxComponent::beginEditingText(const juce::KeyPress *key)
         !canvas->viewFlag("locked"));
     textfieldComponent->startEditing(key);
     repaint();
+    MouseHider::instance()->hide();
     return true;
 }
 
@@ -51,7 +54,10 @@ void BoxComponent::textChangedWhileEditing(const juce::String &text)
 
 void BoxComponent::handOverTyping(const juce::KeyPress &)
 {
-    // The completion list takes the typing once it exists.
+    if (holdsView() || !textfieldComponent || !textfieldComponent->getEditor()) return;
+    if (!textfieldComponent->getCompletionPopup()) textfieldComponent->createCompletionPopup();
+    if (AutoCompletionComponent *popup = textfieldComponent->getCompletionPopup())
+        popup->updateCompletions();
 }
 
 void BoxComponent::resized()

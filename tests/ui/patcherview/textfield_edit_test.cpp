@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+#include "ui/patcherview/autocompletion.h"
+#include "ui/patcherview/mousehider.h"
 #include "zol_jfont.h"
 #include "zol_jpopupmenu.h"
 
@@ -507,6 +509,30 @@ TEST_F(TextfieldTest, AltFlipsAutomaticWidthFitting)
         object_attr_getdouble_array(after, gensym("patching_rect"), 4, r);
         EXPECT_EQ(!alt, r[2] > 150) << r[2];
     }
+}
+
+TEST_F(TextfieldTest, CompletionTakesItsKeysAndItsTextReplacesTheTyping)
+{
+    t_object *b = boxOf("newobj", "zptest a");
+    t_symbol *id = object_attr_getsym(b, gensym("id"));
+    object_attr_setlong(jbox_get_textfield(b), gensym("selectallonedit"), 1);
+    ASSERT_TRUE(comp(b)->beginEditingText(nullptr));
+    type(b, "zptes");
+    EXPECT_TRUE(MouseHider::instance()->isHidden());
+    AutoCompletionComponent *popup = field(b)->getCompletionPopup();
+    ASSERT_NE(nullptr, popup);
+    ASSERT_TRUE(popup->isShowing());
+    EXPECT_TRUE(editorOf(b)->keyPressed(juce::KeyPress(juce::KeyPress::downKey)));
+    EXPECT_TRUE(editorOf(b)->keyPressed(tabKey()));
+    ASSERT_NE(nullptr, editorOf(b)) << "Tab went to the list";
+    EXPECT_EQ("zptes", editorOf(b)->getText());
+    const juce::String chosen = popup->getCompletedText();
+    ASSERT_TRUE(chosen.startsWith("zptes"));
+    comp(b)->endEditingText();
+    t_object *after = jpatcher_getboxfromid(p, id);
+    ASSERT_NE(nullptr, after);
+    EXPECT_EQ(chosen.toStdString(), textOf(after));
+    MouseHider::instance()->show();
 }
 
 }  // namespace textfield_edit_test
