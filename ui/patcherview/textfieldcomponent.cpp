@@ -96,9 +96,8 @@ juce::Rectangle<double> TextfieldComponent::canvasBounds() const
     const double zoom = viewTransform() ? viewTransform()->getZoom() : 1.0;
     const juce::Rectangle<double> own(0, 0, box->getWidth() / zoom, box->getHeight() / zoom);
     double margins[4] = {0, 0, 0, 0};
-    if (!textfield ||
-        object_attr_getdouble_array(textfield, gensym("textmargins"), 4, margins) != ZOL_ERR_NONE)
-        margins[0] = margins[1] = margins[2] = margins[3] = 0;
+    // Values the field cannot give stay 0.
+    if (textfield) object_attr_getdouble_array(textfield, gensym("textmargins"), 4, margins);
     for (double &v : margins)
         if (!std::isfinite(v)) v = 0;
     return textAreaOf(own.expanded(7), margins);
