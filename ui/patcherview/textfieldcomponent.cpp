@@ -397,6 +397,7 @@ void TextfieldComponent::mouseDown(const juce::MouseEvent &e)
     }
     pressAt = e.getScreenPosition();
     if (editor) editor->mouseDown(e.getEventRelativeTo(editor.get()));
+    if (completion) completion->updateCompletions();
 }
 
 void TextfieldComponent::mouseDrag(const juce::MouseEvent &e)

@@ -8,6 +8,7 @@
 
 #include "ui/patcherview/autocompletion.h"
 #include "ui/patcherview/mousehider.h"
+#include "zol_jcolor.h"
 #include "zol_jfont.h"
 #include "zol_jpopupmenu.h"
 
@@ -400,10 +401,22 @@ TEST_F(TextfieldTest, FontFollowsTheBoxAndTheZoom)
 TEST_F(TextfieldTest, HighlightFollowsTheTextBrightness)
 {
     lock(true);
+    // Themes of the test home name neither colour: each gets the value the popup list falls
+    // back to for the selection, so other tests see no change, and a blue of its own.
+    const std::pair<const char *, juce::Colour> themed[] = {
+        {"patcher_box_selection", juce::Colour(0xff3f7fbfu)},
+        {"text_editingcolor", juce::Colour(0xff2050a0u)}};
+    for (const auto &[name, colour] : themed) {
+        uint32_t known = 0;
+        if (jcolor_getcolor_argb(gensym(name), &known)) continue;
+        const double on[4] = {colour.getFloatRed(), colour.getFloatGreen(),
+                              colour.getFloatBlue(), colour.getFloatAlpha()};
+        jcolor_define(gensym(name), on, nullptr, 0, nullptr, nullptr);
+    }
     uint32_t bright = 0, dark = 0;
-    if (!jcolor_getcolor_argb(gensym("patcher_box_selection"), &bright) ||
-        !jcolor_getcolor_argb(gensym("text_editingcolor"), &dark))
-        GTEST_SKIP() << "the theme names neither colour";
+    ASSERT_TRUE(jcolor_getcolor_argb(gensym("patcher_box_selection"), &bright));
+    ASSERT_TRUE(jcolor_getcolor_argb(gensym("text_editingcolor"), &dark));
+    ASSERT_NE(bright, dark);
     const std::pair<double, uint32_t> cases[] = {{1.0, bright}, {0.0, dark}, {0.5, dark}};
     double y = 20;
     for (const auto &[grey, want] : cases) {

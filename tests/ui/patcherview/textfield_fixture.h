@@ -13,6 +13,7 @@
 #include "app/prefs/userhistory_internal.h"
 #include "patcher/document/editing/undo_internal.h"
 #include "patcher/document/jpatcher_services.h"
+#include "ui/patcherview/mousehider.h"
 #include "ui/patcherview/patcherview_object.h"
 #include "ui/patcherview/textfield_editor.h"
 #include "ui/patcherview/textfieldcomponent.h"
@@ -137,6 +138,7 @@ protected:
     }
     void TearDown() override
     {
+        MouseHider::instance()->show();  // typing hid the pointer
         if (ownsWindow && top) top->removeFromDesktop();
         if (view) object_free(view);
         userhistory_forget();  // committed object boxes add their words to it
@@ -217,6 +219,7 @@ protected:
     void TearDown() override
     {
         textfield_fixture::heard() = {};
+        MouseHider::instance()->show();
         CanvasTest::TearDown();
     }
     t_object *textBox(double x, double y)
