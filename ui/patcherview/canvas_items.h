@@ -10,6 +10,7 @@
 #include "ui/patcherview/zoomable.h"
 
 class PatcherComponent;
+class TextfieldComponent;
 class BoxComponentMouseListener;
 class MyComponentMovementWatcher;
 
@@ -53,7 +54,22 @@ public:
     // The screen-rect watcher, made only for an object that asks for it; null otherwise.
     MyComponentMovementWatcher *getMovementWatcher() const { return movementWatcher.get(); }
 
+    // In-box text editing (textfieldcomponent_box.cpp). The text field component exists for a
+    // box with a text field.
+    TextfieldComponent *getTextfieldComponent() const { return textfieldComponent.get(); }
+    bool textEditableNow() const;
+    // key: the key that began the edit, or null. False when the text cannot be edited now.
+    bool beginEditingText(const juce::KeyPress *key);
+    void endEditingText();
+    bool isEditingText() const;
+    // The typed text, given to the box while editing.
+    void textChangedWhileEditing(const juce::String &text);
+    // A key the editor took, handed on to the completion list.
+    void handOverTyping(const juce::KeyPress &key);
+    void resized() override;
+
 private:
+    std::unique_ptr<TextfieldComponent> textfieldComponent;
     void took(const char *event);
     t_symbol *takenEvent = nullptr;
     bool inspectorButtonShown = false;
