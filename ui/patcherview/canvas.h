@@ -58,6 +58,12 @@ public:
     BoxComponent *findBoxComponent(t_object *box) const;
     CordComponent *findCordComponent(t_object *cord) const;
     void rebuildImageCaches();
+    // The patcher's notices about one box or cord, relayed by the view (canvas_model_events.cpp).
+    void boxNotify(t_object *box, t_symbol *kind);
+    void cordNotify(t_object *cord, t_symbol *kind);
+    // Milliseconds a removed box or cord fades; a snapshot without animation sets 0.
+    int fadeTime = 200;
+    int currentFadeTime() const;
 
     // Geometry: the content's size, zoom, scrolling and the view's mode.
     void updateCanvasSize();
@@ -399,6 +405,11 @@ private:
     t_object *controller() const;
     void offsetCordsBetweenMovedBoxes(double dx, double dy);
     BoxComponent *continuousFocusBox() const;
+    void applyCanHilite(BoxComponent *c);
+    void applyIgnoreClick(BoxComponent *c);
+    void applyCordHidden(CordComponent *c);
+    void fadeOutRemoved(juce::Component *c);
+    void endPressOfRemovedBox(BoxComponent *c);
     bool sendToFocusBox(const char *message);
     void showDragoverBadge(BoxComponent *on, t_object *target);
     void removeDragoverBadge(BoxComponent *on);
