@@ -405,6 +405,7 @@ private:
     t_object *controller() const;
     void offsetCordsBetweenMovedBoxes(double dx, double dy);
     BoxComponent *continuousFocusBox() const;
+    juce::Rectangle<double> visibleCanvasRectOfView() const;
     void applyCanHilite(BoxComponent *c);
     void applyIgnoreClick(BoxComponent *c);
     void applyCordHidden(CordComponent *c);
