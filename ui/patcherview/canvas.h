@@ -28,6 +28,7 @@ class BoxSizingComponent;
 class CordRetraction;
 class TingeComponent;
 class PaletteTargetComponent;
+struct SelectionSummary;
 
 class ZOL_INTERNAL PatcherComponent : public juce::Component, public DragRecipient {
 public:
@@ -348,6 +349,12 @@ public:
     enum class EditorCommand { cut, copy, paste, clear };
     bool editorCommand(EditorCommand command);
     bool openEditedClassReference();
+    // Counts of the selection by what the view's command states ask (selection_summary.cpp).
+    SelectionSummary summariseSelection();
+    // An image of the content: the whole of it, or the patcher area (zoomed to pixels at
+    // scale 1); only the selection shows when asked, and nothing fades meanwhile without
+    // animation (canvas_snapshot.cpp).
+    juce::Image snapshot(juce::Rectangle<double> area, bool onlySelection, bool noAnimation);
     // Pops the named interface menu for a box ("modifymenu", "boxinletmenu"); replaceable so
     // that tests can watch it.
     using BoxMenu = void (*)(PatcherComponent *canvas, BoxComponent *box, t_symbol *menu);
