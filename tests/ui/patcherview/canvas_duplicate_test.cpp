@@ -4,6 +4,8 @@
    and nothing happens in a locked view. */
 #include "boxmouse_fixture.h"
 
+#include <cstdlib>
+
 #include "zol_prefs.h"
 
 namespace {
@@ -102,6 +104,66 @@ TEST_F(Duplicate, ALockedViewDuplicatesNothing)
     canvas->duplicateCommand();
     EXPECT_EQ(before, patcher_fixture::boxes_of(p).size());
     view->locked = 0;
+}
+
+// Three generations of copies, each 30 right and 40 down from the one before. Box components
+// draw no box of their own yet, so the picture outlines each component where the canvas put
+// it over the canvas's own image; it goes to the PNG named by ZOL_DUPLICATE_SHOT when set.
+TEST_F(Duplicate, ThreeGenerationsShowAtTheRememberedOffset)
+{
+    preferences_setlong("constrainduplicates", 0);
+    canvas->setSize(320, 260);
+    const juce::Point<double> o = canvas->visiblePatcherArea().getPosition();
+    t_object *first = box(o.x + 20, o.y + 20);
+    selectBoxes({first});
+    canvas->duplicateCommand();
+    moveTo(onlySelected(), o.x + 50, o.y + 60);
+    canvas->findBoxComponent(onlySelected())->updateBounds();
+    canvas->duplicateCommand();
+    canvas->duplicateCommand();
+    juce::Image shot(juce::Image::ARGB, canvas->getWidth(), canvas->getHeight(), true);
+    {
+        juce::Graphics g(shot);
+        g.drawImageAt(canvas->createComponentSnapshot(canvas->getLocalBounds(), true, 1.0f), 0, 0);
+        for (BoxComponent *c : canvas->getBoxComponents()) {
+            if (c->getObject() == a || c->getObject() == b || c->getObject() == this->c) continue;
+            const juce::Rectangle<int> r = canvas->getLocalArea(c->getParentComponent(), c->getBounds());
+            g.setColour(juce::Colour(0xFFF0F0F0));
+            g.fillRect(r);
+            g.setColour(c->isSelected() ? juce::Colour(0xFF3366CC) : juce::Colour(0xFF333333));
+            g.drawRect(r, 1);
+        }
+    }
+    auto pixelAt = [&](double x, double y) {
+        const juce::Point<int> at = canvas->getLocalPoint(canvas->getLayerHost(),
+                                                          canvas->mapFromPatcher({x, y}));
+        return shot.getPixelAt(at.x, at.y);
+    };
+    const juce::Colour frame(0xFF333333), selected(0xFF3366CC);
+    struct Place {
+        const char *name;
+        double x, y;
+        juce::Colour want;
+    };
+    // The frame's top-left corner of each generation; the last is selected.
+    const Place places[] = {{"original", 20, 20, frame},
+                            {"first copy, moved", 50, 60, frame},
+                            {"second generation", 80, 100, frame},
+                            {"third generation", 110, 140, selected}};
+    for (const Place &at : places) {
+        SCOPED_TRACE(at.name);
+        EXPECT_EQ(at.want, pixelAt(o.x + at.x, o.y + at.y));
+    }
+    // Where a copy would stand had the offset not been remembered (15 from the moved copy).
+    EXPECT_NE(frame, pixelAt(o.x + 65 + 49, o.y + 75 + 19));
+    EXPECT_NE(selected, pixelAt(o.x + 65 + 49, o.y + 75 + 19));
+    if (const char *path = std::getenv("ZOL_DUPLICATE_SHOT")) {
+        juce::File file(juce::String::fromUTF8(path));
+        file.deleteFile();
+        juce::FileOutputStream out(file);
+        ASSERT_TRUE(out.openedOk());
+        juce::PNGImageFormat().writeImageToStream(shot, out);
+    }
 }
 
 }  // namespace canvas_duplicate_test
