@@ -403,6 +403,8 @@ juce::String PatcherComponent::getTooltipAt(juce::Point<int> contentPoint) const
 
 void PatcherComponent::setViewEnabled(bool enabled)
 {
+    // Cords being drawn cannot be finished on a disabled view: they go at once.
+    if (!enabled && drawingCords()) releaseCords(true);
     disableScreen->setVisible(!enabled);
     repaint();
 }

@@ -196,6 +196,34 @@ TEST_F(ModelEvents, NoticesWithoutAComponentOnlyAskForTheCanvasSize)
     }
 }
 
+TEST_F(ModelEvents, CanhiliteIsAlwaysAllowedUnlockedAndPerBoxLocked)
+{
+    struct Case {
+        bool locked, canhilite, may;
+    };
+    const Case cases[] = {
+        {false, false, true}, {false, true, true}, {true, false, false}, {true, true, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "locked " << c.locked << " canhilite " << c.canhilite);
+        setMode(c.locked, false);
+        reinterpret_cast<t_jbox *>(a)->b_canhilite = c.canhilite;  // read-only to users
+        canvas->boxNotify(a, gensym("canhilite"));
+        EXPECT_EQ(c.may, bool(comp(a)->getProperties()["canhilite"]));
+    }
+}
+
+TEST_F(ModelEvents, DisablingTheViewReleasesCordsBeingDrawn)
+{
+    t_object *cord = canvas->beginCord(a, 0, true);
+    ASSERT_NE(nullptr, cord);
+    ASSERT_TRUE(canvas->drawingCords());
+    canvas->setViewEnabled(false);
+    EXPECT_FALSE(canvas->drawingCords());
+    EXPECT_TRUE(canvas->getDisableScreen()->isVisible());
+    canvas->setViewEnabled(true);
+    EXPECT_FALSE(canvas->getDisableScreen()->isVisible());
+}
+
 TEST(ModelEventsView, AViewRelaysTheDocumentsBoxAndCordNotices)
 {
     juce::ScopedJuceInitialiser_GUI toolkit;
