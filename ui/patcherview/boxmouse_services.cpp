@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* What box presses ask of the canvas: starting and ending a box's text edit, and the inspector
-   button's click. Main thread. */
+/* What box presses ask of the canvas: starting and ending a box's text edit (answering the box
+   the edit leaves, which may be a new one), and the inspector button's click. Main thread. */
 #include <algorithm>
 #include <vector>
 
@@ -23,9 +23,14 @@ BoxComponent *PatcherComponent::finishBoxEditing()
     juce::Component::SafePointer<BoxComponent> edited(editingBox);
     if (!editingBox) return nullptr;
     if (editingBox->isEditingText()) {
+        // A new text may make a new box in place of the old one, under the same id.
+        t_symbol *id = object_attr_getsym(editingBox->getObject(), gensym("id"));
         editingBox->endEditingText();
         if (editingBox) setEditingBox(nullptr);
-        return edited.getComponent();
+        if (edited) return edited.getComponent();
+        t_object *made = id && *id->s_name ? jpatcher_getboxfromid(patcher, id) : nullptr;
+        if (made && !findBoxComponent(made)) addBoxComponent(made);
+        return made ? findBoxComponent(made) : nullptr;
     }
     setEditingBox(nullptr);
     if (edited) edited->repaint();

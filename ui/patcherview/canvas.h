@@ -349,6 +349,14 @@ public:
     enum class EditorCommand { cut, copy, paste, clear };
     bool editorCommand(EditorCommand command);
     bool openEditedClassReference();
+    // Opens a class's reference page; replaceable so that tests can watch it.
+    using ReferenceOpener = void (*)(const char *className);
+    static ReferenceOpener openReferencePage;
+    // Moves the caret of the box text being edited, selecting nothing.
+    void setEditCaretPosition(int position);
+    // The view's text edit of a box: nothing in a debugger halt; both selections clear, and a
+    // text given is typed in.
+    void editBoxText(BoxComponent *box, const char *text);
     // Counts of the selection by what the view's command states ask (selection_summary.cpp).
     SelectionSummary summariseSelection();
     // An image of the content: the whole of it, or the patcher area (zoomed to pixels at
