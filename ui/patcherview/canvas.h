@@ -347,6 +347,34 @@ public:
     // Ends the text edit; the box component that was edited, if it still exists.
     BoxComponent *finishBoxEditing();
     void duplicateCommand();
+    // Edit commands of the view's menus and keys (canvas_commands*.cpp); each does nothing
+    // with nothing selected, and those that change the patcher go through the controller.
+    void deleteSelection();
+    void clearCommand();
+    void cutCommand();
+    void copyCommand(bool compressed);
+    void pasteCommand(bool atMouse);
+    void referenceCommand();
+    // Scrolls the selected boxes, grown by 20 on each side, into view; nothing while mapping.
+    void revealSelection(bool animate);
+    // Parameter mapping: on, the first mappable selected box becomes the mapping box and both
+    // selections clear; off, the mapping box goes. Reveal sends the view "reveal" with the box.
+    void setMappingMode(bool on);
+    void setMappingBox(BoxComponent *box, bool reveal);
+    BoxComponent *getMappingBox() const { return mouseEdit.mappingBox.getComponent(); }
+    // Whether a box can be mapped to a parameter; replaceable so that tests can choose.
+    using MappableTest = bool (*)(t_object *patcher, t_object *box);
+    static MappableTest boxIsMappable;
+    bool boxCanBeMapped(t_object *box) const;
+    bool mappingEnabled() const;
+    juce::Rectangle<double> selectedBoxesBounds();
+    // Components for boxes and cords the patcher has and the canvas does not show yet.
+    void addNewBoxComponents();
+    // The clipboard commands while a box's text is edited act on its editor; false when no
+    // editor took the command (canvas_commands_text.cpp).
+    enum class EditorCommand { cut, copy, paste, clear };
+    bool editorCommand(EditorCommand command);
+    bool openEditedClassReference();
     // Pops the named interface menu for a box ("modifymenu", "boxinletmenu"); replaceable so
     // that tests can watch it.
     using BoxMenu = void (*)(PatcherComponent *canvas, BoxComponent *box, t_symbol *menu);
@@ -403,6 +431,8 @@ private:
     void endTransaction();
     t_object *controller() const;
     void offsetCordsBetweenMovedBoxes(double dx, double dy);
+    BoxComponent *continuousFocusBox() const;
+    bool sendToFocusBox(const char *message);
     void showDragoverBadge(BoxComponent *on, t_object *target);
     void removeDragoverBadge(BoxComponent *on);
     // One component in the view's mode; a time above 0 animates it when it is on screen.
