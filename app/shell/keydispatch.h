@@ -8,6 +8,7 @@
 #pragma once
 
 #include "platform/internal_api.h"
+#include "zol_atom.h"
 #include "zol_object.h"
 
 ZOL_EXTERN_C_BEGIN
