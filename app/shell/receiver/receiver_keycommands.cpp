@@ -35,11 +35,11 @@ void receiver_definecommand(t_object *, t_symbol *, int32_t ac, t_atom *av) noex
         return;
     t_symbol *context = atom_getsym(av + 1), *selector = atom_getsym(av + 2);
     try {
-        Block block(size_t(ac) - 1);
+        Block block(size_t(ac), t_atom{});
         atom_setlong(&block[0], ac - 3);
         atom_setlong(&block[1], 0);
         atom_setsym(&block[2], selector);
-        for (int32_t i = 3; i < ac; ++i) block[size_t(i) - 1] = av[i];
+        for (int32_t i = 3; i < ac; ++i) block[size_t(i)] = av[i];
         commands[{context, key}] = std::move(block);
         if (selector == gensym("insertobj") && ac > 3 && atom_gettype(av + 3) == atomtype_sym)
             insertkeys[atom_getsym(av + 3)] = key;
