@@ -426,5 +426,44 @@ TEST_F(KeyCommands, AKeyOnOneSelectedBoxStartsItsTextEditFirst)
     EXPECT_TRUE(linesOf("view insertobj").empty());
 }
 
+TEST_F(KeyCommands, TypingOnOneBoxEditsOnlyWhenItShould)
+{
+    t_object *a = box("a", 10, 10), *b = box("b", 100, 10);
+    t_object *ab = connect(a, 0, b, 0);
+    struct Case {
+        const char *name;
+        bool autoedit;
+        PatcherComponent::KeyEvent key;
+        bool halted, cordToo, edits;
+    } cases[] = {
+        {"typing edits", true, key('X', 0, 'x'), false, false, true},
+        {"not without the preference", false, key('X', 0, 'x'), false, false, false},
+        {"Return always", false, key(KeyPress::returnKey, 0, '\r'), false, false, true},
+        {"not in a debugger halt", true, key('X', 0, 'x'), true, false, false},
+        {"not Return in a halt", false, key(KeyPress::returnKey, 0, '\r'), true, false, false},
+        {"not with a cord selected", true, key('X', 0, 'x'), false, true, false},
+        {"not with Alt", true, key('X', altKey, 'x'), false, false, false},
+        {"not Escape", true, key(KeyPress::escapeKey), false, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        canvas->finishBoxEditing();
+        select({a});
+        if (c.cordToo) {
+            selectCord(ab);
+        } else {
+            canvas->getSelectedCords().deselectAll();
+        }
+        preferences_setchar("autoboxedit_patching", c.autoedit ? 1 : 0);
+        if (c.halted) PatcherComponent::debuggerHalted = [] { return true; };
+        canvas->keyPressed(c.key);
+        PatcherComponent::debuggerHalted = nullptr;
+        EXPECT_EQ(c.edits ? canvas->findBoxComponent(a) : nullptr, canvas->getEditingBox());
+        EXPECT_EQ(c.edits, selectedBoxes().empty());
+    }
+    preferences_setchar("autoboxedit_patching", 0);
+    canvas->finishBoxEditing();
+}
+
 }  // namespace canvas_keys_test
 }  // namespace
