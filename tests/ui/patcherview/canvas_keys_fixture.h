@@ -6,6 +6,9 @@
    "lookupcommand" from a small table; and a listener of the global event notifier. */
 #pragma once
 
+// The window-manager names of a test window need the X headers, before any toolkit include.
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+
 #include <gtest/gtest.h>
 
 #include <cstddef>
