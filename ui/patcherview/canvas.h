@@ -28,6 +28,7 @@ class BoxSizingComponent;
 class CordRetraction;
 class TingeComponent;
 class PaletteTargetComponent;
+struct SelectionSummary;
 
 class ZOL_INTERNAL PatcherComponent : public juce::Component, public DragRecipient {
 public:
@@ -58,6 +59,12 @@ public:
     BoxComponent *findBoxComponent(t_object *box) const;
     CordComponent *findCordComponent(t_object *cord) const;
     void rebuildImageCaches();
+    // The patcher's notices about one box or cord, relayed by the view (canvas_model_events.cpp).
+    void boxNotify(t_object *box, t_symbol *kind);
+    void cordNotify(t_object *cord, t_symbol *kind);
+    // Milliseconds a removed box or cord fades; a snapshot without animation sets 0.
+    int fadeTime = 200;
+    int currentFadeTime() const;
 
     // Geometry: the content's size, zoom, scrolling and the view's mode.
     void updateCanvasSize();
@@ -375,6 +382,12 @@ public:
     enum class EditorCommand { cut, copy, paste, clear };
     bool editorCommand(EditorCommand command);
     bool openEditedClassReference();
+    // Counts of the selection by what the view's command states ask (selection_summary.cpp).
+    SelectionSummary summariseSelection();
+    // An image of the content: the whole of it, or the patcher area (zoomed to pixels at
+    // scale 1); only the selection shows when asked, and nothing fades meanwhile without
+    // animation (canvas_snapshot.cpp).
+    juce::Image snapshot(juce::Rectangle<double> area, bool onlySelection, bool noAnimation);
     // Pops the named interface menu for a box ("modifymenu", "boxinletmenu"); replaceable so
     // that tests can watch it.
     using BoxMenu = void (*)(PatcherComponent *canvas, BoxComponent *box, t_symbol *menu);
@@ -432,6 +445,12 @@ private:
     t_object *controller() const;
     void offsetCordsBetweenMovedBoxes(double dx, double dy);
     BoxComponent *continuousFocusBox() const;
+    juce::Rectangle<double> visibleCanvasRectOfView() const;
+    void applyCanHilite(BoxComponent *c);
+    void applyIgnoreClick(BoxComponent *c);
+    void applyCordHidden(CordComponent *c);
+    void fadeOutRemoved(juce::Component *c);
+    void endPressOfRemovedBox(BoxComponent *c);
     bool sendToFocusBox(const char *message);
     void showDragoverBadge(BoxComponent *on, t_object *target);
     void removeDragoverBadge(BoxComponent *on);
