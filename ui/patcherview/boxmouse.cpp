@@ -239,8 +239,9 @@ bool PatcherComponent::boxMouseDrag(const juce::MouseEvent &e, BoxComponent *box
             }
             // Copies made by a drag stay where they were copied from until they move.
             t_object *c = controller();
-            const auto was = c ? reinterpret_cast<t_ptr_int>(object_method(
-                                     c, gensym("disableoffset"), reinterpret_cast<void *>(t_ptr_int(1))))
+            void *const inPlace = reinterpret_cast<void *>(t_ptr_int(1));
+            const auto was = c ? reinterpret_cast<t_ptr_int>(
+                                     object_method(c, gensym("disableoffset"), inPlace))
                                : 0;
             lastDuplicateRect.setSize(0, 0);
             duplicateCommand();

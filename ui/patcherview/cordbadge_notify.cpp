@@ -29,6 +29,7 @@ void *patcherview_linenotify(PatcherView *x, t_symbol *, int32_t ac, t_atom *av)
 {
     if (ac < 2 || !av || atom_gettype(av) != atomtype_sym || atom_gettype(av + 1) != atomtype_obj)
         return nullptr;
-    if (x->canvas) x->canvas->cordNotify(static_cast<t_object *>(atom_getobj(av + 1)), atom_getsym(av));
+    auto *cord = static_cast<t_object *>(atom_getobj(av + 1));
+    if (x->canvas) x->canvas->cordNotify(cord, atom_getsym(av));
     return nullptr;
 }

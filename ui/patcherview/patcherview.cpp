@@ -268,7 +268,8 @@ void *view_boxnotify(PatcherView *x, t_symbol *, int32_t ac, t_atom *av) noexcep
 {
     if (ac < 2 || !av || atom_gettype(av) != atomtype_sym || atom_gettype(av + 1) != atomtype_obj)
         return nullptr;
-    if (x->canvas) x->canvas->boxNotify(static_cast<t_object *>(atom_getobj(av + 1)), atom_getsym(av));
+    auto *box = static_cast<t_object *>(atom_getobj(av + 1));
+    if (x->canvas) x->canvas->boxNotify(box, atom_getsym(av));
     return nullptr;
 }
 

@@ -116,7 +116,8 @@ TEST_F(Commands, ClearWithShiftExtractsALoneBoxInOneStepNamedExtract)
         bool joined;
         const char *step;
     };
-    const Case cases[] = {{"plain clear", false, false, ""}, {"shift clear", true, true, "extract"}};
+    const Case cases[] = {{"plain clear", false, false, ""},
+                          {"shift clear", true, true, "extract"}};
     double y = 100;
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
@@ -201,7 +202,8 @@ TEST_F(Commands, ABoxKeepingTheKeyboardGetsTheClipboardCommandsWithTheView)
     canvas->copyCommand(false);
     canvas->pasteCommand(false);
     canvas->clearCommand();
-    EXPECT_EQ((std::vector<std::string>{"bcut", "bcopy", "bpaste", "bclear"}), focusHeard().messages);
+    EXPECT_EQ((std::vector<std::string>{"bcut", "bcopy", "bpaste", "bclear"}),
+              focusHeard().messages);
     for (t_object *v : focusHeard().views) EXPECT_EQ(&view->ob, v);
     EXPECT_TRUE(alive(a));
     EXPECT_EQ(before, steps());
