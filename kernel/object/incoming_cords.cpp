@@ -1,16 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* The table of cords into objects, by receiver. Spread over shards, each under its own mutex,
-   as cords are made and objects freed on several threads; a count of all noted cords lets the
-   frees of a process without such cords skip the look-up. Every object freed asks for its
-   cords and most have none, so a shard is one open-addressed array (linear probing, at most
-   half full): a miss reads one or two neighbouring entries, where a node-based map walked a
-   bucket's chain and divided for each node. A receiver may appear several times, once per
-   cord; removal shifts the rest of a run back, so no tombstones pile up. Beside the array, a
-   shard keeps a small filter with a count of the cords into each group of receivers: a large
-   table is seldom in the cache, and a free that finds its count at zero takes no lock at all.
-   Counts go down as cords are cut, so a receiver whose cords the patcher cut before freeing it
-   finds zero too. A count that reached its top stays there until the shard is rebuilt or
-   emptied, so a count above zero may be stale, never a zero. */
+/* The table of cords into objects, by receiver. Spread over shards, each under its own mutex, as
+   cords are made and objects freed on several threads; a count of all noted cords lets the frees
+   of a process without such cords skip the look-up. Every object freed asks for its cords and most
+   have none, so a shard is one open-addressed array (linear probing, at most three quarters full:
+   entries lie four to a line, so a miss still reads a line or two, and the arrays of a patcher of
+   tens of thousands of cords take up to half what half-full ones took), where a node-based map
+   walked a bucket's chain and divided for each node. A receiver may appear several times, once per
+   cord; removal shifts the rest of a run back, so no tombstones pile up. Beside the array, a shard
+   keeps a small filter with a count of the cords into each group of receivers: a large table is
+   seldom in the cache, and a free that finds its count at zero takes no lock at all. Counts go
+   down as cords are cut, so a receiver whose cords the patcher cut before freeing it finds zero
+   too. A count that reached its top stays there until the shard is rebuilt or emptied, so a count
+   above zero may be stale, never a zero. */
 #include "kernel/object/incoming_cords.h"
 
 #include <atomic>
@@ -33,7 +34,7 @@ public:
 
     bool add(const void *receiver, t_outlet *from)
     {
-        if ((used + 1) * 2 > entries.size() && !grow()) return false;
+        if ((used + 1) * 4 > entries.size() * 3 && !grow()) return false;
         size_t i = home(receiver);
         while (entries[i].receiver) i = next(i);
         entries[i] = Cord{receiver, from};

@@ -30,21 +30,22 @@
 struct reg_object;
 
 /* The registration record: one kernel block per obex, cleared when made; the 32-bit fields sit in
-   pairs to keep it small, as every box has two. The registry changes
-   namespace, name, the attached-to fields and the registration under its lock; flags, notify,
-   retain and the fixed slots are read without it, so they are read and written atomically. */
+   pairs to keep it small, as every box has two. A registered object's namespace and name are
+   its registry entry's (registration), which only registered objects have. The registry changes
+   the attached-to fields and the registration under its lock; flags, notify, retain and the
+   fixed slots are read without it, so they are read and written atomically. */
 typedef struct obex_record {
     uint32_t flags;                  /* OBEX_FLAG_ bits */
     int32_t retain;                  /* 1 when made; the last freeobject takes it to 0 */
-    t_symbol *name_space;            /* where the object is registered, or null */
-    t_symbol *name;                  /* its registered name, or null */
     method notify;                   /* its "notify" method, OBEX_NOTIFY_UNKNOWN until looked up */
     t_object *attributes;            /* fixed slot of "attributes" */
     t_object *patcher;               /* fixed slot of "#P" */
     t_object *box;                   /* fixed slot of "#B" */
     t_object *scheduler;             /* fixed slot of "#S" */
-    int32_t attached_count;          /* registered objects this one is a client of */
-    void *attached;                  /* count 1: that object; 2 or more: a t_linklist of them */
+    /* The registered objects this one is a client of: null for none, that object for one, a
+       t_linklist of them marked by the low bit for two or more. Written under the registry
+       lock; atomic, as a free reads it without the lock. */
+    void *attached;
     struct reg_object *registration; /* the registry entry while registered */
 } t_obex_record;
 

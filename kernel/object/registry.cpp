@@ -254,6 +254,7 @@ void *register_deferred(t_symbol *name_space, t_symbol *name, t_object *x)
     auto *made = record_new<reg_object>(registry.entry_class);
     if (!made) return nullptr;
     made->name = name;
+    made->name_space = name_space;
     made->object = x;
     made->count = 1;
     {
@@ -269,8 +270,6 @@ void *register_deferred(t_symbol *name_space, t_symbol *name, t_object *x)
         *head = made;
         deferred().count.fetch_add(1, std::memory_order_relaxed);
         record->registration = made;
-        record->name_space = name_space;
-        record->name = name;
         registry_flags_set(record, OBEX_FLAG_REGISTERED | OBEX_FLAG_DEFERRED_NAME);
     }
     registry_attach_subscribers(name_space, name, x);
@@ -370,9 +369,9 @@ void remove_locked(t_object *x, t_obex_record *record, reg_object *entry, Remova
         }
     }
     const bool was_deferred = registry_flags(record) & OBEX_FLAG_DEFERRED_NAME;
-    t_hashtab *names = was_deferred ? nullptr : stored_name_table(record->name_space, false);
+    t_hashtab *names = was_deferred ? nullptr : stored_name_table(entry->name_space, false);
     if (was_deferred) {
-        if (reg_object **head = deferred_head(record->name_space, false))
+        if (reg_object **head = deferred_head(entry->name_space, false))
             deferred_unchain(head, entry);
     }
     registry_flags_clear(record, OBEX_FLAG_REGISTERED | OBEX_FLAG_CLIENTS |
@@ -380,8 +379,6 @@ void remove_locked(t_object *x, t_obex_record *record, reg_object *entry, Remova
     // Before the entry leaves the table: no remembered find of it answers after this.
     removals.fetch_add(1, std::memory_order_acq_rel);
     record->registration = nullptr;
-    record->name_space = nullptr;
-    record->name = nullptr;
     if (names) hashtab_chuckkey(names, entry->name);
     removal->entry = entry;
 }
@@ -398,8 +395,8 @@ void *register_in(t_hashtab *names, t_symbol *name_space, t_symbol *name, t_obje
     if (record) {
         RegistryLock lock;
         if ((registry_flags(record) & OBEX_FLAG_REGISTERED) && record->registration) {
-            current_space = record->name_space;
-            if (current_space == name_space && record->name == name) {
+            current_space = record->registration->name_space;
+            if (current_space == name_space && record->registration->name == name) {
                 retain_add(record, 1);
                 record->registration->count += 1;
                 return x;
@@ -422,6 +419,7 @@ void *claim(t_hashtab *names, t_symbol *name_space, t_symbol *name, t_object *x,
     auto *made = record_new<reg_object>(registry.entry_class);
     if (made) {
         made->name = name;
+        made->name_space = name_space;
         made->object = x;
         made->count = 1;
     }
@@ -450,8 +448,6 @@ void *claim(t_hashtab *names, t_symbol *name_space, t_symbol *name, t_object *x,
             hashtab_storeflags(names, name, &made->ob, 0);
             if (record) {
                 record->registration = made;
-                record->name_space = name_space;
-                record->name = name;
                 registry_flags_set(record, OBEX_FLAG_REGISTERED);
             }
             result = x;
@@ -584,8 +580,8 @@ int32_t registry_release_absorbs(t_object *x) noexcept
                 entry->count -= 1;
                 lowered = entry;
                 count = entry->count;
-                name = record->name;
-                name_space = record->name_space;
+                name = entry->name;
+                name_space = entry->name_space;
             }
         }
     }
@@ -684,8 +680,8 @@ t_zol_err registry_unregister_live(t_object *object) noexcept
         RegistryLock lock;
         reg_object *entry = record->registration;
         if ((registry_flags(record) & OBEX_FLAG_REGISTERED) && entry) {
-            name = record->name;
-            name_space = record->name_space;
+            name = entry->name;
+            name_space = entry->name_space;
             if (entry->count <= 1) {
                 entry->count -= 1;
                 unreferenced = true;
@@ -769,8 +765,10 @@ t_zol_err object_findregisteredbyptr(t_symbol **out_name_space, t_symbol **out_n
     t_symbol *name = nullptr;
     {
         RegistryLock lock;
-        name_space = record->name_space;
-        name = record->name;
+        if (const reg_object *entry = record->registration) {
+            name_space = entry->name_space;
+            name = entry->name;
+        }
     }
     if (!name || (out_name_space && !name_space)) return ZOL_ERR_GENERIC;
     if (out_name_space) *out_name_space = name_space;

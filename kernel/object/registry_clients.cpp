@@ -106,41 +106,63 @@ t_class *make_class(const char *name, method destructor, t_ptr_size size)
 
 /* Attached-to lists, under the registry lock */
 
+// The attached-to word: the low bit marks a list (objects are at least 8-byte aligned).
+constexpr uintptr_t attached_list_mark = 1;
+
+bool attached_islist(const void *word)
+{
+    return (reinterpret_cast<uintptr_t>(word) & attached_list_mark) != 0;
+}
+
+t_linklist *attached_list(void *word)
+{
+    return reinterpret_cast<t_linklist *>(reinterpret_cast<uintptr_t>(word) & ~attached_list_mark);
+}
+
 // Written under the lock, read without it by an object being freed: atomic, release to pair
 // with that read.
-void set_attached_count(t_obex_record *record, int32_t count)
+void set_attached(t_obex_record *record, void *word)
 {
-    std::atomic_ref<int32_t>(record->attached_count).store(count, std::memory_order_release);
+    std::atomic_ref<void *>(record->attached).store(word, std::memory_order_release);
 }
 
 void attached_add(t_obex_record *record, t_object *registered)
 {
-    if (record->attached_count == 0) {
-        record->attached = registered;
-        set_attached_count(record, 1);
+    void *word = record->attached;
+    if (!word) {
+        set_attached(record, registered);
         return;
     }
     t_linklist *list = nullptr;
-    if (record->attached_count == 1) {
+    if (!attached_islist(word)) {
         list = linklist_new();
         if (!list) return;
         linklist_flags(list, ZOL_OBJ_FLAG_REF);
-        linklist_append(list, record->attached);
-        record->attached = list;
+        linklist_append(list, word);
+        set_attached(record, reinterpret_cast<void *>(reinterpret_cast<uintptr_t>(list) |
+                                                      attached_list_mark));
     } else {
-        list = static_cast<t_linklist *>(record->attached);
+        list = attached_list(word);
     }
     linklist_append(list, registered);
-    set_attached_count(record, record->attached_count + 1);
 }
 
 t_object *first_attached(t_obex_record *record)
 {
     RegistryLock lock;
-    if (record->attached_count == 0) return nullptr;
-    if (record->attached_count == 1) return static_cast<t_object *>(record->attached);
-    auto *list = static_cast<t_linklist *>(record->attached);
-    return static_cast<t_object *>(linklist_getindex(list, 0));
+    void *word = record->attached;
+    if (!word) return nullptr;
+    if (!attached_islist(word)) return static_cast<t_object *>(word);
+    return static_cast<t_object *>(linklist_getindex(attached_list(word), 0));
+}
+
+int32_t attached_count(t_obex_record *record)
+{
+    RegistryLock lock;
+    void *word = record->attached;
+    if (!word) return 0;
+    if (!attached_islist(word)) return 1;
+    return static_cast<int32_t>(linklist_getsize(attached_list(word)));
 }
 
 t_object *box_of(t_object *x, t_obex_record *record)
@@ -198,18 +220,17 @@ t_hashtab *subscription_names_locked(t_symbol *name_space)
 
 bool registry_attached_remove(t_obex_record *record, t_object *registered) noexcept
 {
-    if (record->attached_count == 0) return false;
-    if (record->attached_count == 1) {
-        if (record->attached != registered) return false;
-        record->attached = nullptr;
-        set_attached_count(record, 0);
+    void *word = record->attached;
+    if (!word) return false;
+    if (!attached_islist(word)) {
+        if (word != registered) return false;
+        set_attached(record, nullptr);
         return true;
     }
-    auto *list = static_cast<t_linklist *>(record->attached);
+    t_linklist *list = attached_list(word);
     if (linklist_chuckobject(list, registered) != ZOL_ERR_NONE) return false;
-    set_attached_count(record, record->attached_count - 1);
-    if (record->attached_count == 1) {
-        record->attached = linklist_getindex(list, 0);
+    if (linklist_getsize(list) == 1) {
+        set_attached(record, linklist_getindex(list, 0));
         linklist_chuck(list);
     }
     return true;
@@ -227,7 +248,7 @@ void registry_plan_locked(t_object *x, t_obex_record *record, RegistryNotifyPlan
     uint32_t flags = registry_flags(record);
     if (flags & OBEX_FLAG_SELF) {
         plan->self = true;
-        plan->self_name = record->name;
+        plan->self_name = record->registration ? record->registration->name : nullptr;
     }
     reg_object *entry = record->registration;
     if (!(flags & OBEX_FLAG_CLIENTS) || !entry || !entry->clients) return;
@@ -313,12 +334,10 @@ void registry_detach_all(t_object *client) noexcept
     t_obex_record *record = obex_record(client);
     if (!record || !registry_ready()) return;
     // Most objects were never a client: no lock to learn that.
-    const int32_t count =
-        std::atomic_ref<int32_t>(record->attached_count).load(std::memory_order_acquire);
-    if (count == 0) return;
+    if (!std::atomic_ref<void *>(record->attached).load(std::memory_order_acquire)) return;
     if (registry_debugging()) {
         post("warning: object %p was freed but was still attached to %d registered object(s)",
-             static_cast<void *>(client), static_cast<int>(count));
+             static_cast<void *>(client), static_cast<int>(attached_count(record)));
     }
     while (t_object *registered = first_attached(record)) {
         object_detach_byptr(client, registered);

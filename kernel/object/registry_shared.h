@@ -16,6 +16,7 @@
 struct reg_object {
     t_object ob;
     t_symbol *name;
+    t_symbol *name_space; /* where the name is held */
     t_object *object;    /* the registered object */
     int32_t count;       /* holders of the name; registry lock */
     t_hashtab *clients;  /* client to client, made on the first attach; registry lock */

@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The symbol lookup index: open addressing over slots of a 32-bit tag (the high half of the
    name's hash, never 0, so 0 marks an empty slot) and the symbol, side by side so that a probe
-   into a large table costs one cache line, and a symbol is touched only when its tag matches. The
-   index is kept at most half full; growing builds a larger table and publishes it with one
-   release store. Readers may still be probing the older table, so a replaced table is never
-   freed, only its slots' pages are given back: a late reader finds it mapped and reading as
-   empty, and asks the newer table when it misses. Writers hold the symbol table's lock. A slot's tag is stored before its symbol, and the symbol
-   with release, so a reader that loads a symbol with acquire sees its whole record and name. */
+   into a large table costs one cache line, and a symbol is touched only when its tag matches.
+   The index is kept at most three quarters full: four slots share a line, so a miss in a fuller
+   table reads a line more at most, and every box of a large patcher adds a name (its id), which
+   a half-full table paid for with twice the slots. Growing builds a larger table and publishes
+   it with one release store. Readers may still be probing the older table, so a replaced table
+   is never freed, only its slots' pages are given back: a late reader finds it mapped and
+   reading as empty, and asks the newer table when it misses. Writers hold the symbol table's
+   lock. A slot's tag is stored before its symbol, and the symbol with release, so a reader that
+   loads a symbol with acquire sees its whole record and name. */
 #include "kernel/object/symbol_index.h"
 
 #include <atomic>
@@ -160,7 +163,7 @@ t_symbol *symbolindex_find(const char *text, size_t length, uint64_t hash) noexc
 bool symbolindex_reserve(void) noexcept
 {
     IndexTable *table = current.load(std::memory_order_relaxed);  // writers are serialised
-    if (table && (table->count + 1) * 2 <= table->mask + 1) return true;
+    if (table && (table->count + 1) * 4 <= (table->mask + 1) * 3) return true;
     IndexTable *larger = make_table(table ? (table->mask + 1) * 2 : first_slots);
     if (!larger) return false;
     if (table) {

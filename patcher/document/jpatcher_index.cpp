@@ -91,10 +91,14 @@ public:
         }
     }
 
-    // A large table's slots are seldom in the cache: the look-up to come waits less.
+    // A large table's slots are seldom in the cache: the look-up to come waits less. A cord's
+    // slot (40 bytes) often spans two cache lines, its object in the second: both are asked for.
     void prefetch(const Key &key) const
     {
-        if (!slots.empty()) __builtin_prefetch(&slots[home(key)]);
+        if (slots.empty()) return;
+        const auto *slot = reinterpret_cast<const char *>(&slots[home(key)]);
+        __builtin_prefetch(slot);
+        if constexpr (sizeof(Slot) > 16) __builtin_prefetch(slot + sizeof(Slot) - 1);
     }
 
     // Held: the key is held already and replace is false (then nothing changes).
@@ -294,6 +298,13 @@ void jpatcher_index_reserve(t_jpatcher *x, t_atom_long boxes, t_atom_long cords)
     // Only a hint: a table that cannot be had now grows item by item as before.
     if (boxes > 0) x->index->boxes.reserve(x->index->boxes.size() + static_cast<size_t>(boxes));
     if (cords > 0) x->index->cords.reserve(x->index->cords.size() + static_cast<size_t>(cords));
+    // Each cord lists at most its two boxes: sized once, the table leaves no outgrown arrays
+    // behind in the heap, resident beside the boxes made after them.
+    if (boxes > 0 && cords > 0) {
+        const size_t ends = cords < boxes / 2 ? 2 * static_cast<size_t>(cords)
+                                              : static_cast<size_t>(boxes);
+        x->index->newest_cord.reserve(x->index->newest_cord.size() + ends);
+    }
 }
 
 void jpatcher_index_forgetbox(t_jpatcher *x, t_symbol *id, t_object *box) noexcept
@@ -486,13 +497,16 @@ void jpatcher_cordkey_drop(t_object *patcher, t_object *cord) noexcept
     x->index->cords.erase(key_of(cord), cord);
 }
 
-void jpatcher_forgetcord(t_object *patcher, t_object *cord) noexcept
+namespace {
+
+void forget_cord(t_object *patcher, t_object *cord, bool keyed)
 {
     t_jpatcher *x = jpatcher_record(patcher);
     if (!x || x->freeingboxes) return;
     t_llelem *element = nullptr;
     if (x->index) {
-        x->index->cords.erase(key_of(cord), cord);
+        // A key already gone would be looked for in vain along its whole run of the table.
+        if (keyed) x->index->cords.erase(key_of(cord), cord);
         t_jpatchline_place *place = jpatchline_place(cord);
         if (place && place->placed && x->index->places_whole) {
             element = place->element;
@@ -508,6 +522,18 @@ void jpatcher_forgetcord(t_object *patcher, t_object *cord) noexcept
     }
     if (x->lastnewcord == cord) x->lastnewcord = nullptr;
     if (x->lastfastencord == cord) x->lastfastencord = nullptr;
+}
+
+}  // namespace
+
+void jpatcher_forgetcord(t_object *patcher, t_object *cord) noexcept
+{
+    forget_cord(patcher, cord, true);
+}
+
+void jpatcher_forgetunkeyedcord(t_object *patcher, t_object *cord) noexcept
+{
+    forget_cord(patcher, cord, false);
 }
 
 t_object *jpatcher_findcord(t_object *patcher, t_object *box1, t_atom_long outlet, t_object *box2,

@@ -10,6 +10,7 @@
    routing live in the other jpatchline_ files. Main thread. */
 #include "patcher/document/jpatchline_record.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <initializer_list>
 
@@ -32,6 +33,13 @@
 #include "zol_translation.h"
 
 namespace {
+
+// The paint routine of the cord's type; a cord with none needs no extras for it.
+void choose_paintmethod(t_jpatchline *x)
+{
+    t_jpatchline_extras *extras = x->defpaintmethod ? jpatchline_extras(x) : x->extras;
+    if (extras) extras->paintmethod = x->defpaintmethod;
+}
 
 t_class *cord_class = nullptr;
 
@@ -164,7 +172,7 @@ t_zol_err connect(t_jpatchline *x)
     x->connected = 1;
     x->outlet = outlet;
     x->inlet = inlet;
-    x->paintmethod = x->defpaintmethod;
+    choose_paintmethod(x);
     set_silent(x);
     outlet_sortconnections(outlet);
     jpatchline_detectstraight(x);
@@ -233,16 +241,20 @@ t_zol_err complete(t_jpatchline *x, t_object *box, t_atom_long number)
     }
     t_zol_err result = connect(x);
     double wiggle = wiggle_time();
-    x->animationms = 0.0;
-    x->animationdelay = 0.0;
-    if (result == ZOL_ERR_NONE && wiggle > 0.0) {
+    if (x->extras) {
+        x->extras->animationms = 0.0;
+        x->extras->animationdelay = 0.0;
+    }
+    t_jpatchline_extras *extras =
+        result == ZOL_ERR_NONE && wiggle > 0.0 ? jpatchline_extras(x) : nullptr;
+    if (extras) {
         double tox = 0.0;
         double toy = 0.0;
         jpatchline_endpoint(x, &tox, &toy);
         double dx = tox - fromx;
         double dy = toy - fromy;
-        x->animationms = wiggle;
-        x->animationdelay = remembered && dx * dx + dy * dy <= 100.0 ? 0.0 : 0.25;
+        extras->animationms = wiggle;
+        extras->animationdelay = remembered && dx * dx + dy * dy <= 100.0 ? 0.0 : 0.25;
     }
     return result;
 }
@@ -334,7 +346,6 @@ void *jpatchline_new(t_symbol *, int32_t ac, t_atom *av) noexcept
     x->outletnum = outletnum;
     x->box2 = box2;
     x->inletnum = inletnum;
-    jpatchline_patchercolor(x, x->color);
     if (box1 && box2) {
         // Connecting finds the outlet and inlet, and silences the outlet once it is joined.
         if (complete(x, nullptr, 0) != ZOL_ERR_NONE) {
@@ -349,7 +360,7 @@ void *jpatchline_new(t_symbol *, int32_t ac, t_atom *av) noexcept
     // Each end found is a key of the entry: one holding nothing else has no settings to read.
     if (d && dictionary_getentrycount(d) > (box1 ? 1 : 0) + (box2 ? 1 : 0))
         jpatchline_readsettings(x, d);
-    x->paintmethod = x->defpaintmethod;
+    choose_paintmethod(x);
     if (jpatcher_index_addcord(p, &x->ob, x->box1, x->outletnum, x->box2, x->inletnum) !=
         ZOL_ERR_NONE) {
         object_free(x);
@@ -366,20 +377,26 @@ namespace {
 
 void cord_free(t_jpatchline *x) noexcept
 {
-    x->animationms = 0.0;
+    if (x->extras) x->extras->animationms = 0.0;
     if (x->connected && x->box1 && x->box2) disconnect(x);
     static t_symbol *const free_kind = gensym("free");  // told of every cord freed
     t_jpatcher *p = owner(x);
     if (x->listed) jpatcher_tellline(p, &x->ob, free_kind);
     if (x->listed && p && !p->freeingboxes) {
+        const bool keyed = x->keyed != 0;  // then its key leaves the index here
         unkey(x);
-        jpatcher_forgetcord(x->patcher, &x->ob);
+        if (keyed) jpatcher_forgetunkeyedcord(x->patcher, &x->ob);
+        else jpatcher_forgetcord(x->patcher, &x->ob);
     }
     x->listed = 0;
     if (x->points) sysmem_freeptr(x->points);
     x->points = nullptr;
-    if (x->wiretap && liveobject_check(x->wiretap)) object_free(x->wiretap);
-    x->wiretap = nullptr;
+    if (t_jpatchline_extras *extras = x->extras) {
+        if (extras->wiretap && liveobject_check(extras->wiretap)) object_free(extras->wiretap);
+        extras->wiretap = nullptr;
+        x->extras = nullptr;
+        sysmem_freeptr(extras);
+    }
 }
 
 t_atom_long cord_completeconnection(t_jpatchline *x, t_object *box, t_atom_long number) noexcept
@@ -394,6 +411,12 @@ t_atom_long cord_defaultattr(t_jpatchline *x) noexcept
 
 void *cord_setdefaultattr(t_jpatchline *x, t_atom_long flag, t_atom_long redraw) noexcept
 {
+    if (!flag && !x->owncolor) {
+        // Its own colour from now on is the one it showed: the patcher's.
+        t_jpatchline_extras *extras = jpatchline_extras(x);
+        if (!extras) return nullptr;
+        jpatchline_patchercolor(x, extras->color);
+    }
     x->owncolor = flag ? 0 : 1;
     if (redraw) jpatchline_changed(x);
     return nullptr;
@@ -429,6 +452,15 @@ t_zol_err update_number(t_jpatchline *x, bool inlet, int32_t redraw)
 t_jpatchline *jpatchline_record(void *x) noexcept
 {
     return jpatchline_is(static_cast<t_object *>(x)) ? static_cast<t_jpatchline *>(x) : nullptr;
+}
+
+t_jpatchline_extras *jpatchline_extras(t_jpatchline *x) noexcept
+{
+    if (!x->extras) {
+        x->extras = reinterpret_cast<t_jpatchline_extras *>(
+            sysmem_newptrclear(static_cast<t_ptr_size>(sizeof(t_jpatchline_extras))));
+    }
+    return x->extras;
 }
 
 void jpatchline_notify(t_jpatchline *x, const char *kind) noexcept
@@ -504,11 +536,17 @@ t_zol_err jpatchline_setcolor(t_jpatchline *x, int32_t ac, t_atom *av) noexcept
     if (ac < 3 || !av) return ZOL_ERR_GENERIC;
     double patcher[4];
     jpatchline_patchercolor(x, patcher);
-    x->owncolor = 0;
+    double color[4];
+    bool own = false;
     for (int32_t i = 0; i < 4; ++i) {
-        x->color[i] = i < ac ? atom_getfloat(&av[i]) : 1.0;
-        if (x->color[i] != patcher[i]) x->owncolor = 1;
+        color[i] = i < ac ? atom_getfloat(&av[i]) : 1.0;
+        if (color[i] != patcher[i]) own = true;
     }
+    // A cord in the patcher's colour makes no extras for it.
+    t_jpatchline_extras *extras = own ? jpatchline_extras(x) : x->extras;
+    if (own && !extras) return ZOL_ERR_OUT_OF_MEMORY;
+    if (extras) std::copy(color, color + 4, extras->color);
+    x->owncolor = own ? 1 : 0;
     jpatchline_notify(x, "color");
     return ZOL_ERR_NONE;
 }
@@ -711,7 +749,7 @@ t_dictionary *jpatchline_getsettings(t_object *cord) noexcept
     if (!d) return nullptr;
     if (x->owncolor) {
         t_atom color[4];
-        for (int32_t i = 0; i < 4; ++i) atom_setfloat(&color[i], x->color[i]);
+        for (int32_t i = 0; i < 4; ++i) atom_setfloat(&color[i], x->extras->color[i]);
         dictionary_appendatoms(d, gensym("patchlinecolor"), 4, color);
     }
     dictionary_appendlong(d, gensym("disabled"), x->disabled);
@@ -741,5 +779,5 @@ void jpatchline_setsettings(t_object *cord, t_dictionary *d) noexcept
 double jpatchline_animationtime(t_object *cord) noexcept
 {
     t_jpatchline *x = jpatchline_record(cord);
-    return x ? x->animationms : 0.0;
+    return x && x->extras ? x->extras->animationms : 0.0;
 }

@@ -118,7 +118,7 @@ t_zol_err hidden_set(t_jpatchline *x, t_object *, int32_t ac, t_atom *av) noexce
 t_zol_err color_get(t_jpatchline *x, t_object *, int32_t *ac, t_atom **av) noexcept
 {
     double color[4];
-    if (x->owncolor) return give_doubles(ac, av, x->color, 4);
+    if (x->owncolor) return give_doubles(ac, av, x->extras->color, 4);
     jpatchline_patchercolor(x, color);
     return give_doubles(ac, av, color, 4);
 }
@@ -141,22 +141,26 @@ t_zol_err nextline_get(t_jpatchline *x, t_object *, int32_t *ac, t_atom **av) no
 
 t_zol_err wiretap_get(t_jpatchline *x, t_object *, int32_t *ac, t_atom **av) noexcept
 {
-    return give_object(ac, av, x->wiretap);
+    return give_object(ac, av, x->extras ? x->extras->wiretap : nullptr);
 }
 
 t_zol_err wiretapinfo_get(t_jpatchline *x, t_object *, int32_t *ac, t_atom **av) noexcept
 {
     t_atom values[2];
-    atom_setlong(&values[0], x->watchid);
-    atom_setlong(&values[1], x->watchflags);
+    atom_setlong(&values[0], x->extras ? x->extras->watchid : 0);
+    atom_setlong(&values[1], x->extras ? x->extras->watchflags : 0);
     return give(ac, av, {values[0], values[1]});
 }
 
 t_zol_err wiretapinfo_set(t_jpatchline *x, t_object *, int32_t ac, t_atom *av) noexcept
 {
     if (ac < 2 || !av) return ZOL_ERR_GENERIC;
-    x->watchid = static_cast<int32_t>(atom_getlong(&av[0]));
-    x->watchflags = static_cast<int32_t>(atom_getlong(&av[1]));
+    const auto id = static_cast<int32_t>(atom_getlong(&av[0]));
+    const auto flags = static_cast<int32_t>(atom_getlong(&av[1]));
+    t_jpatchline_extras *extras = id || flags ? jpatchline_extras(x) : x->extras;
+    if (!extras) return id || flags ? ZOL_ERR_OUT_OF_MEMORY : ZOL_ERR_NONE;
+    extras->watchid = id;
+    extras->watchflags = flags;
     return ZOL_ERR_NONE;
 }
 

@@ -66,7 +66,7 @@ void *cord_appendtodictionary(t_jpatchline *x, t_dictionary *d) noexcept
     if (x->owncolor || (x->patcher && object_attr_getlong(x->patcher, gensym("imprint")))) {
         double color[4];
         if (x->owncolor)
-            for (int i = 0; i < 4; ++i) color[i] = x->color[i];
+            for (int i = 0; i < 4; ++i) color[i] = x->extras->color[i];
         else
             jpatchline_patchercolor(x, color);
         t_atom atoms[4];
@@ -79,11 +79,12 @@ void *cord_appendtodictionary(t_jpatchline *x, t_dictionary *d) noexcept
         for (int32_t i = 0; i < 2 * n; ++i) atom_setfloat(&points[static_cast<size_t>(i)], x->points->xy[i]);
         dictionary_appendatoms(d, gensym("midpoints"), 2 * n, points.data());
     }
-    if (x->wiretap && liveobject_check(x->wiretap)) {
+    t_object *wiretap = x->extras ? x->extras->wiretap : nullptr;
+    if (wiretap && liveobject_check(wiretap)) {
         dictionary_appendlong(d, gensym("watchpoint_id"),
-                              object_attr_getlong(x->wiretap, gensym("id")));
+                              object_attr_getlong(wiretap, gensym("id")));
         dictionary_appendlong(d, gensym("watchpoint_flags"),
-                              object_attr_getlong(x->wiretap, gensym("flags")));
+                              object_attr_getlong(wiretap, gensym("flags")));
     }
     if (x->disabled) dictionary_appendlong(d, gensym("disabled"), 1);
     t_atom_long order = 0;

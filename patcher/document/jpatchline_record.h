@@ -19,6 +19,21 @@ typedef struct jpatchline_points {
 struct jpatchline_obstacles;     /* built for one "route" only */
 typedef struct jpatcher t_jpatcher; /* jpatcher_record.h */
 
+/* What few cords need: a colour of their own, a running animation, a watchpoint, a paint
+   routine, the obstacles of a "route" under way. Kept apart and made on first need
+   (jpatchline_extras), as a patcher holds cords by the ten thousand; zeroed sysmem block, owned
+   by the cord. */
+typedef struct jpatchline_extras {
+    double color[4];             /* red, green, blue, alpha; valid while the cord's owncolor */
+    double animationms;          /* length of the running connection animation; 0: none */
+    double animationdelay;       /* its delay fraction */
+    t_object *wiretap;           /* owned, or null */
+    int32_t watchflags;          /* kept so that a reconnection restores the watchpoint */
+    int32_t watchid;
+    t_symbol *paintmethod;       /* chosen paint routine, or null */
+    struct jpatchline_obstacles *obstacles; /* during "route" only */
+} t_jpatchline_extras;
+
 typedef struct jpatchline {
     t_object ob;
     t_object *patcher;           /* the owning patcher; not owned */
@@ -29,15 +44,10 @@ typedef struct jpatchline {
     t_atom_long inletnum;        /* -1 without a destination */
     t_outlet *outlet;            /* the kernel outlet; set by a connection */
     void *inlet;                 /* the kernel inlet (or the held object); set by a connection */
-    int32_t watchflags;          /* kept so that a reconnection restores the watchpoint */
-    int32_t watchid;
     int32_t serial;              /* the outlet's message serial at connection time */
     int32_t include;             /* include mark of reference marking */
-    t_object *wiretap;           /* owned, or null */
     t_jpatchline_points *points; /* sysmem block; owned */
-    struct jpatchline_obstacles *obstacles; /* during "route" only */
-    t_symbol *paintmethod;       /* chosen paint routine, or null */
-    double color[4];             /* red, green, blue, alpha */
+    t_jpatchline_extras *extras; /* null until needed; owned */
     char disabled;
     char connected;
     char straightstart;
@@ -45,7 +55,7 @@ typedef struct jpatchline {
     char hidden;
     char pulsate;
     char probephase;             /* 0 to 31 */
-    char owncolor;               /* color differs from the patcher's cord colour */
+    char owncolor;               /* extras->color differs from the patcher's cord colour */
     char probing;
     char editactive;
     char listed;                 /* in the patcher's cord list: the views know it */
@@ -53,13 +63,13 @@ typedef struct jpatchline {
     int32_t lastorder;           /* last reported position among the outlet's connections */
     double straightthresh;       /* px; 0 or less: no snapping */
     t_symbol *defpaintmethod;
-    double animationms;          /* length of the running connection animation; 0: none */
-    double animationdelay;       /* its delay fraction */
     t_jpatchline_place place;    /* the patcher's index of it */
 } t_jpatchline;
 
 /* jpatchline.cpp */
 ZOL_INTERNAL t_jpatchline *jpatchline_record(void *x) noexcept;
+/* The cord's extras, made (zeroed) when it has none yet; null when memory ran out. */
+t_jpatchline_extras *jpatchline_extras(t_jpatchline *x) noexcept;
 /* Discards the cached path and tells the views "linechanged". */
 void jpatchline_changed(t_jpatchline *x) noexcept;
 void jpatchline_notify(t_jpatchline *x, const char *kind) noexcept;

@@ -149,8 +149,8 @@ int32_t cord_movementcost(t_astar *search, t_astarnode *from, int32_t cx, int32_
     if (astarnode_getdirection(from) != direction) cost *= 2;
     if (cx < 0 || cy < 0) return cost * 10;
     t_jpatchline *x = jpatchline_record(astar_getowner(search));
-    if (!x || !x->obstacles) return cost;
-    const jpatchline_obstacles *o = x->obstacles;
+    if (!x || !x->extras || !x->extras->obstacles) return cost;
+    const jpatchline_obstacles *o = x->extras->obstacles;
     if (!o->painted.empty()) {
         int64_t col = int64_t(cx) - o->left, row = int64_t(cy) - o->top;
         if (col < 0 || row < 0 || col >= o->columns || row >= o->rows) return cost;
@@ -158,9 +158,9 @@ int32_t cord_movementcost(t_astar *search, t_astarnode *from, int32_t cx, int32_
         return at == 2 ? cost * 50 : at == 1 ? cost * 2 : cost;
     }
     IntRect here{cx * cell, cy * cell, cell, cell};
-    for (const IntRect &r : x->obstacles->obstacles)
+    for (const IntRect &r : o->obstacles)
         if (overlaps(here, r)) return cost * 50;
-    for (const IntRect &r : x->obstacles->margins)
+    for (const IntRect &r : o->margins)
         if (overlaps(here, r)) return cost * 2;
     return cost;
 }
@@ -207,16 +207,21 @@ t_zol_err route(t_jpatchline *x)
     } catch (...) {
         obstacles.painted.clear();  // tested one by one then
     }
+    t_jpatchline_extras *extras = jpatchline_extras(x);
+    if (!extras) {
+        jpatchline_lineup_points(x);
+        return ZOL_ERR_OUT_OF_MEMORY;
+    }
     t_astar *search = astar_new(&x->ob, budget_ms);
     if (!search) {
         jpatchline_lineup_points(x);
         return ZOL_ERR_GENERIC;
     }
     astar_setfourway(search, 1);
-    x->obstacles = &obstacles;
+    extras->obstacles = &obstacles;
     t_atom_long found = astar_search(search, int32_t(sx) / cell, int32_t(sy) / cell + 1,
                                      int32_t(ex) / cell, int32_t(ey) / cell - 1);
-    x->obstacles = nullptr;
+    extras->obstacles = nullptr;
     t_atom_long count = 0;
     int32_t *cells = nullptr;
     if (found == 0) astar_getpath(search, &count, &cells);

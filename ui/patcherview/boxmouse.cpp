@@ -76,7 +76,7 @@ bool PatcherComponent::boxMouseDown(const juce::MouseEvent &e, BoxComponent *box
     if (part != 4) {
         PatcherComponent *top = topPatcherComponent();
         if (top->editingCanvas && top->editingCanvas->editingBox)
-            top->editingCanvas->setEditingBox(nullptr);
+            top->editingCanvas->finishBoxEditing();
     }
     if (boxHandles && !cord) return true;
     mouseEdit.pressKind = part;

@@ -13,6 +13,7 @@
 void PatcherComponent::editBoxText(BoxComponent *box)
 {
     if (!box) return;
+    if (box->beginEditingText(nullptr)) return;
     setEditingBox(box);
     box->repaint();
 }
@@ -21,6 +22,11 @@ BoxComponent *PatcherComponent::finishBoxEditing()
 {
     juce::Component::SafePointer<BoxComponent> edited(editingBox);
     if (!editingBox) return nullptr;
+    if (editingBox->isEditingText()) {
+        editingBox->endEditingText();
+        if (editingBox) setEditingBox(nullptr);
+        return edited.getComponent();
+    }
     setEditingBox(nullptr);
     if (edited) edited->repaint();
     return edited.getComponent();

@@ -91,6 +91,8 @@ PatcherComponent::PatcherComponent(t_object *p, t_object *v) : patcher(p), view(
     boxLayer->setInterceptsMouseClicks(false, true);
     backgroundBoxLayer->setInterceptsMouseClicks(false, true);
     cordLayer->setInterceptsMouseClicks(false, false);
+    // The overlay layers span the canvas: only what they hold takes clicks, not the layer itself.
+    for (auto *overlay : {decorationLayer, cordOverlayLayer, badgeLayer}) overlay->setInterceptsMouseClicks(false, true);
 
     viewTransform = std::make_unique<PatcherViewTransform>(layerHost.get());
     selectedBoxes.setCanvas(this);

@@ -1,7 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/patcherview/canvas_items.h"
 
+#include "ui/patcherview/boxcomponent_mouselistener.h"
 #include "ui/patcherview/canvas.h"
+#include "ui/patcherview/movementwatcher.h"
+#include "ui/patcherview/textfieldcomponent.h"
+#include "zol_jbox.h"
+#include "zol_patcheraccess.h"
 #include "zol_attr.h"
 
 #include <cmath>
@@ -9,6 +14,20 @@
 BoxComponent::BoxComponent(PatcherComponent *c, t_object *b)
     : SelectableComponent(c->transform()), canvas(c), box(b)
 {
+    boxMouseListener = std::make_unique<BoxComponentMouseListener>(this);
+    t_object *object = b ? jbox_get_object(b) : nullptr;
+    if (MyComponentMovementWatcher::wanted(object ? object : b))
+        movementWatcher = std::make_unique<MyComponentMovementWatcher>(this);
+    if (b && jbox_get_textfield(b)) {
+        textfieldComponent = std::make_unique<TextfieldComponent>(this);
+        addAndMakeVisible(textfieldComponent.get());
+    }
+}
+
+BoxComponent::~BoxComponent()
+{
+    // Its commit would reach back into a box component being taken apart.
+    if (textfieldComponent) textfieldComponent->deleteEditor();
 }
 
 t_symbol *BoxComponent::getKind() const

@@ -3,15 +3,21 @@
    knows its canvas and the object it shows, and a box component sits at its box's rectangle. */
 #pragma once
 
+#include <memory>
+
 #include "platform/internal_api.h"
 #include "ui/patcherview/patchcord_component.h"
 #include "ui/patcherview/zoomable.h"
 
 class PatcherComponent;
+class TextfieldComponent;
+class BoxComponentMouseListener;
+class MyComponentMovementWatcher;
 
 class ZOL_INTERNAL BoxComponent : public SelectableComponent {
 public:
     BoxComponent(PatcherComponent *canvas, t_object *box);
+    ~BoxComponent() override;
     t_object *getObject() const override { return box; }
     t_symbol *getKind() const override;
     PatcherComponent *getCanvas() const { return canvas; }
@@ -45,8 +51,25 @@ public:
     bool offersInspectorButton() const { return true; }
     void setInspectorButtonShown(bool shown) { inspectorButtonShown = shown; }
     bool hasInspectorButton() const { return inspectorButtonShown; }
+    // The screen-rect watcher, made only for an object that asks for it; null otherwise.
+    MyComponentMovementWatcher *getMovementWatcher() const { return movementWatcher.get(); }
+
+    // In-box text editing (textfieldcomponent_box.cpp). The text field component exists for a
+    // box with a text field.
+    TextfieldComponent *getTextfieldComponent() const { return textfieldComponent.get(); }
+    bool textEditableNow() const;
+    // key: the key that began the edit, or null. False when the text cannot be edited now.
+    bool beginEditingText(const juce::KeyPress *key);
+    void endEditingText();
+    bool isEditingText() const;
+    // The typed text, given to the box while editing.
+    void textChangedWhileEditing(const juce::String &text);
+    // A key the editor took, handed on to the completion list.
+    void handOverTyping(const juce::KeyPress &key);
+    void resized() override;
 
 private:
+    std::unique_ptr<TextfieldComponent> textfieldComponent;
     void took(const char *event);
     t_symbol *takenEvent = nullptr;
     bool inspectorButtonShown = false;
@@ -55,6 +78,8 @@ private:
     bool viewLocked = false;
     bool hovered = false;
     long highlightedOutlet = -1, highlightedInlet = -1;
+    std::unique_ptr<BoxComponentMouseListener> boxMouseListener;
+    std::unique_ptr<MyComponentMovementWatcher> movementWatcher;
 };
 
 // The box component of a box that holds a whole view; the held view paints itself.

@@ -14,6 +14,9 @@
 #include "kernel/object/method_cast.h"
 #include "zol_attr.h"
 #include "zol_jbox.h"
+#include "zol_jfont.h"
+#include "zol_jgraphics.h"
+#include "zol_patcherview.h"
 #include "zol_sysmem.h"
 
 namespace {
@@ -33,7 +36,14 @@ typedef struct textfield {
     char editonclick;
     char wantsreturn;
     char noactivate;
-    char justification;       /* bits: 1 left, 2 right, 4 centred; higher bits the box keeps */
+    char justification;       /* bits: 1 left, 2 right, 4 centred; 16 bottom, 32 middle */
+    char readonly;
+    char wordwrap;
+    char autoscroll;
+    char wantstab;
+    char selectallonedit;
+    char visible;
+    t_object *editview;       /* the view editing the text, or null; not owned */
     double textcolor[4];
     double textmargins[4];    /* left, top, right, bottom */
 } t_textfield;
@@ -53,6 +63,9 @@ void *field_new(t_symbol *, int32_t ac, t_atom *av) noexcept
     x->box = box && jbox_is(box) ? reinterpret_cast<t_jbox *>(box) : nullptr;
     x->textcolor[3] = 1.0;
     x->justification = 1;
+    x->wordwrap = 1;
+    x->autoscroll = 1;
+    x->visible = 1;
     return x;
 }
 
@@ -97,6 +110,45 @@ void *field_gettextptr(t_textfield *x, char **text, t_ptr_size *size) noexcept
 void *field_getptr(t_textfield *x) noexcept
 {
     return x->text;
+}
+
+// The text a view edits: the field's own, for any view.
+void *field_getptr_forview(t_textfield *x, t_object *) noexcept
+{
+    return x->text;
+}
+
+void *field_seteditview(t_textfield *x, t_object *view) noexcept
+{
+    x->editview = view;
+    x->isediting = view ? 1 : 0;
+    return nullptr;
+}
+
+// Draws the text through the view's current context, in the box's font and the field's text
+// colour, inside the margins; nothing without a context.
+void *field_paint(t_textfield *x, t_object *view) noexcept
+{
+    t_jgraphics *g = view ? patcherview_get_jgraphics(view) : nullptr;
+    if (!g || !x->visible || !x->text || !*x->text) return nullptr;
+    t_object *box = x->box ? &x->box->b_ob : nullptr;
+    double r[4] = {0, 0, 0, 0};
+    if (box) object_attr_getdouble_array(box, gensym("patching_rect"), 4, r);
+    t_jfont *font = box ? jbox_createfont(box) : jfont_create("", 0, 0, 12.0);
+    t_jtextlayout *layout = jtextlayout_create();
+    if (font && layout) {
+        const double *m = x->textmargins;
+        const double w = r[2] - m[0] - m[2], h = r[3] - m[1] - m[3];
+        int32_t justification = x->justification & 2 ? 2 : x->justification & 4 ? 4 : 1;
+        justification |= x->justification & 16 ? 16 : x->justification & 32 ? 32 : 8;
+        jtextlayout_set(layout, x->text, font, m[0], m[1], w, h, justification,
+                        x->wordwrap ? 0 : 1);
+        jtextlayout_settextcolor(layout, x->textcolor);
+        jtextlayout_draw(layout, g);
+    }
+    if (layout) jtextlayout_destroy(layout);
+    if (font) jfont_destroy(font);
+    return nullptr;
 }
 
 // Nothing is shown yet that the new text would refresh: the field lays out when asked.
@@ -170,6 +222,12 @@ void add_switches(t_class *c)
         {"wantsreturn", offsetof(t_textfield, wantsreturn)},
         {"noactivate", offsetof(t_textfield, noactivate)},
         {"justification", offsetof(t_textfield, justification)},
+        {"readonly", offsetof(t_textfield, readonly)},
+        {"wordwrap", offsetof(t_textfield, wordwrap)},
+        {"autoscroll", offsetof(t_textfield, autoscroll)},
+        {"wantstab", offsetof(t_textfield, wantstab)},
+        {"selectallonedit", offsetof(t_textfield, selectallonedit)},
+        {"visible", offsetof(t_textfield, visible)},
     };
     for (const Switch &s : switches)
         class_addattr(c, attr_offset_new(s.name, gensym("char"), 0, nullptr, nullptr,
@@ -194,6 +252,9 @@ void textfield_initclass(void) noexcept
     class_addmethod(c, as_method(field_textchanged), "textchanged", ZOL_ARG_CANT, 0);
     class_addmethod(c, as_method(field_getlayoutinfo), "getlayoutinfo", ZOL_ARG_CANT, 0);
     class_addmethod(c, as_method(field_objectboxsetup), "objectboxsetup", ZOL_ARG_CANT, 0);
+    class_addmethod(c, as_method(field_getptr_forview), "getptr_forview", ZOL_ARG_CANT, 0);
+    class_addmethod(c, as_method(field_seteditview), "seteditview", ZOL_ARG_CANT, 0);
+    class_addmethod(c, as_method(field_paint), "paint", ZOL_ARG_CANT, 0);
     add_switches(c);
     field_class = c;
     class_register(gensym("nobox"), c);

@@ -91,6 +91,14 @@ ZOL_INTERNAL t_zol_err jpatchercontroller_setpatchlinecolor(t_object *controller
 ZOL_INTERNAL t_zol_err jpatchercontroller_transform(t_object *controller, t_object *box,
                                                     t_symbol *name) ZOL_NOEXCEPT;
 
+/* In-box text edits. beginedittext keeps how the box (an atom naming it) stands before the
+   first change, for the undo of the commit; entertext commits the text the box holds now
+   ("entertext", the box perhaps replaced by a new object), fitting its width when fixwidth is
+   set. The caller sets the controller's view around the commit. -1 when box names none. */
+ZOL_INTERNAL void jpatchercontroller_beginedittext(t_object *controller, t_atom *box) ZOL_NOEXCEPT;
+ZOL_INTERNAL t_zol_err jpatchercontroller_entertext(t_object *controller, t_atom *box,
+                                                    int32_t fixwidth) ZOL_NOEXCEPT;
+
 /* Transactions. Begins one named after the label of the interface command. */
 ZOL_INTERNAL void jpatchercontroller_begintransaction_command(t_object *controller,
                                                               const char *command) ZOL_NOEXCEPT;

@@ -663,6 +663,53 @@ TEST_F(Registry, AFreedClientIsDetachedFromAll)
     freeobject(b);
 }
 
+// The objects a client is attached to, as they come and go: none, one, a list that grows and
+// shrinks back to one; a free reports how many are left and leaves each without the client.
+TEST_F(Registry, AClientsAttachmentsGrowAndShrinkBeforeItsFree)
+{
+    struct Case {
+        int attach;
+        std::vector<int> detach;
+        int left;
+    };
+    const Case cases[] = {{0, {}, 0}, {1, {}, 1}, {1, {0}, 0}, {3, {1}, 2},
+                          {3, {0, 2}, 1}, {3, {2, 1, 0}, 0}, {4, {}, 4}};
+    int row = 0;
+    for (const Case &k : cases) {
+        SCOPED_TRACE(row);
+        std::vector<t_object *> held;
+        std::vector<t_symbol *> names;
+        t_object *client = make(other_class());
+        for (int i = 0; i < k.attach; ++i) {
+            held.push_back(make(thing_class()));
+            names.push_back(sym("regtest_shrink_" + std::to_string(row) + "_" + std::to_string(i)));
+            ASSERT_EQ(held.back(), object_register(nobox(), names.back(), held.back()));
+            ASSERT_EQ(ZOL_ERR_NONE, object_attach_byptr(client, held.back()));
+        }
+        for (int i : k.detach) {
+            ASSERT_EQ(ZOL_ERR_NONE, object_detach_byptr(client, held[static_cast<size_t>(i)]));
+            EXPECT_EQ(0, registry_client_count(nobox(), names[static_cast<size_t>(i)]));
+        }
+        registry_setdebug(1);
+        {
+            ConsoleCapture capture;
+            freeobject(client);
+            char text[256];
+            std::snprintf(text, sizeof text,
+                          "warning: object %p was freed but was still attached to %d registered "
+                          "object(s)",
+                          static_cast<void *>(client), k.left);
+            EXPECT_EQ(k.left > 0 ? 1u : 0u, capture.count(text));
+        }
+        registry_setdebug(0);
+        for (size_t i = 0; i < held.size(); ++i) {
+            EXPECT_EQ(0, registry_client_count(nobox(), names[i]));
+            freeobject(held[i]);
+        }
+        ++row;
+    }
+}
+
 TEST_F(Registry, AttachByPointer)
 {
     t_object *a = make(thing_class());

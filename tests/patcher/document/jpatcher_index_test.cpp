@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "patcher/document/jpatchline_internal.h"
 #include "patcher/document/patcher_fixture.h"
 #include "support/false_restrict.h"
 
@@ -188,6 +189,65 @@ TEST_F(PatcherIndexChurn, BoxesFreedFromTheMiddleAfterReorderingLeaveTheRestInOr
             EXPECT_NE(gone, jpatchline_get_box1(static_cast<t_object *>(cord)));
             EXPECT_NE(gone, jpatchline_get_box2(static_cast<t_object *>(cord)));
         }
+    }
+}
+
+// Freed cords leave no key behind, whether their key moved with a changed end or another cord
+// held it (then that cord's key stays); what is left is found under its current key.
+TEST_F(PatcherIndexChurn, FreedCordsLeaveNoKeyBehindAfterTheirEndsChanged)
+{
+    p = patcher();
+    std::vector<t_object *> boxes;
+    for (int i = 0; i < count; ++i) {
+        const std::string id = id_of(i);
+        boxes.push_back(make_box(p, "zptest " + id, i * 10.0, 0.0, id.c_str()));
+        ASSERT_NE(nullptr, boxes.back());
+    }
+    std::vector<t_object *> cords;
+    for (int i = 0; i + 1 < count; ++i) {
+        ASSERT_EQ(ZOL_ERR_NONE,
+                  send_typed(p, "connect", {obj_atom(boxes[i]), long_atom(0),
+                                            obj_atom(boxes[i + 1]), long_atom(0)}));
+        cords.push_back(jpatcher_findcord(p, boxes[i], 0, boxes[i + 1], 0));
+        ASSERT_NE(nullptr, cords.back());
+    }
+    // Every third cord moves to outlet 1: its key moves to another slot of the table.
+    for (size_t i = 0; i < cords.size(); i += 3) jpatchline_set_outletnum(cords[i], 1);
+    // A second cord from box 1, its outlet then set to that of the first: the key stays the
+    // first cord's.
+    ASSERT_EQ(ZOL_ERR_NONE, send_typed(p, "connect", {obj_atom(boxes[1]), long_atom(1),
+                                                      obj_atom(boxes[2]), long_atom(0)}));
+    t_object *twin = jpatcher_findcord(p, boxes[1], 1, boxes[2], 0);
+    ASSERT_NE(nullptr, twin);
+    jpatchline_set_outletnum(twin, 0);
+    EXPECT_EQ(cords[1], jpatcher_findcord(p, boxes[1], 0, boxes[2], 0));
+    EXPECT_EQ(nullptr, jpatcher_findcord(p, boxes[1], 1, boxes[2], 0));
+    object_free(twin);
+    EXPECT_EQ(cords[1], jpatcher_findcord(p, boxes[1], 0, boxes[2], 0));
+
+    std::vector<bool> freed(cords.size(), false);
+    for (size_t i = 0; i < cords.size(); ++i) {
+        if (i % 2 == 0 || (i > 100 && i < 130)) {
+            object_free(cords[i]);
+            freed[i] = true;
+        }
+    }
+    for (size_t i = 0; i < cords.size(); ++i) {
+        SCOPED_TRACE(i);
+        const t_atom_long outlet = i % 3 == 0 ? 1 : 0;
+        EXPECT_EQ(nullptr, jpatcher_findcord(p, boxes[i], 1 - outlet, boxes[i + 1], 0));
+        EXPECT_EQ(freed[i] ? nullptr : cords[i],
+                  jpatcher_findcord(p, boxes[i], outlet, boxes[i + 1], 0));
+    }
+    // A freed key can be taken again by a new cord.
+    for (size_t i = 0; i < cords.size(); ++i) {
+        if (!freed[i]) continue;
+        SCOPED_TRACE(i);
+        const t_atom_long outlet = i % 3 == 0 ? 1 : 0;
+        EXPECT_EQ(ZOL_ERR_NONE,
+                  send_typed(p, "connect", {obj_atom(boxes[i]), long_atom(outlet),
+                                            obj_atom(boxes[i + 1]), long_atom(0)}));
+        EXPECT_NE(nullptr, jpatcher_findcord(p, boxes[i], outlet, boxes[i + 1], 0));
     }
 }
 

@@ -692,6 +692,97 @@ TEST_F(Cord, SettingsRoundTrip)
     EXPECT_EQ(0.0, color[1]);
 }
 
+// A cord follows the patcher's cord colour until it has one of its own: set to another
+// colour, back to the patcher's, marked not default (keeping the colour it showed) and default.
+TEST_F(Cord, OwnColourOnlyWhileItDiffersFromThePatchers)
+{
+    t_object *cord = connect(a, 0, b, 0);
+    ASSERT_NE(nullptr, cord);
+    auto colour = [](t_object *x) {
+        double rgba[4] = {};
+        object_attr_getdouble_array(x, gensym("patchlinecolor"), 4, rgba);
+        return std::vector<double>(rgba, rgba + 4);
+    };
+    auto is_default = [&] {
+        return reinterpret_cast<t_atom_long>(object_method(cord, gensym("defaultattr")));
+    };
+    const double green[4] = {0.1, 0.7, 0.2, 1.0};
+    const double blue[4] = {0.0, 0.0, 1.0, 1.0};
+    const double grey[4] = {0.5, 0.5, 0.5, 1.0};
+    const double red[4] = {1.0, 0.0, 0.0, 0.5};
+    object_attr_setdouble_array(p, gensym("patchlinecolor"), 4, green);
+    EXPECT_EQ(colour(p), colour(cord));
+
+    object_attr_setdouble_array(cord, gensym("patchlinecolor"), 4, red);
+    object_attr_setdouble_array(p, gensym("patchlinecolor"), 4, blue);
+    EXPECT_EQ(std::vector<double>(red, red + 4), colour(cord));
+    EXPECT_EQ(0, is_default());
+
+    // The patcher's colour again: the cord follows the patcher from then on.
+    object_attr_setdouble_array(cord, gensym("patchlinecolor"), 4, blue);
+    EXPECT_EQ(1, is_default());
+    EXPECT_FALSE(dictionary_hasentry(saved(cord).get(), gensym("color")));
+    object_attr_setdouble_array(p, gensym("patchlinecolor"), 4, grey);
+    EXPECT_EQ(std::vector<double>(grey, grey + 4), colour(cord));
+
+    // Not default: the colour it shows becomes its own and stays when the patcher's changes.
+    object_method(cord, gensym("setdefaultattr"), reinterpret_cast<void *>(t_atom_long{0}),
+                  reinterpret_cast<void *>(t_atom_long{0}));
+    EXPECT_EQ(0, is_default());
+    object_attr_setdouble_array(p, gensym("patchlinecolor"), 4, green);
+    EXPECT_EQ(std::vector<double>(grey, grey + 4), colour(cord));
+    Dict own = saved(cord);
+    int32_t count = 0;
+    t_atom *atoms = nullptr;
+    ASSERT_EQ(ZOL_ERR_NONE, dictionary_getatoms(own.get(), gensym("color"), &count, &atoms));
+    ASSERT_EQ(4, count);
+    EXPECT_EQ(0.5, atom_getfloat(&atoms[0]));
+
+    // Default again: the patcher's colour.
+    object_method(cord, gensym("setdefaultattr"), reinterpret_cast<void *>(t_atom_long{1}),
+                  reinterpret_cast<void *>(t_atom_long{0}));
+    EXPECT_EQ(colour(p), colour(cord));
+    EXPECT_FALSE(dictionary_hasentry(saved(cord).get(), gensym("color")));
+}
+
+// What few cords have reads as nothing on a plain cord and as set once given, cord by cord.
+TEST_F(Cord, WatchpointInfoAndPaintRoutineAreKeptPerCord)
+{
+    t_object *first = connect(a, 0, b, 0);
+    t_object *second = connect(a, 1, b, 1);
+    ASSERT_NE(nullptr, first);
+    ASSERT_NE(nullptr, second);
+    auto info = [](t_object *cord) {
+        int32_t ac = 0;
+        t_atom *av = nullptr;
+        std::vector<t_atom_long> values;
+        if (object_attr_getvalueof(cord, gensym("wiretap_info"), &ac, &av) == ZOL_ERR_NONE) {
+            for (int32_t i = 0; i < ac; ++i) values.push_back(atom_getlong(&av[i]));
+        }
+        if (av) sysmem_freeptr(av);
+        return values;
+    };
+    EXPECT_EQ((std::vector<t_atom_long>{0, 0}), info(first));
+    EXPECT_EQ(nullptr, object_attr_getobj(first, gensym("wiretap")));
+    t_atom one[1];
+    atom_setlong(&one[0], 4);
+    EXPECT_NE(ZOL_ERR_NONE, object_attr_setvalueof(first, gensym("wiretap_info"), 1, one));
+    t_atom set[2];
+    atom_setlong(&set[0], 7);
+    atom_setlong(&set[1], 3);
+    EXPECT_EQ(ZOL_ERR_NONE, object_attr_setvalueof(first, gensym("wiretap_info"), 2, set));
+    EXPECT_EQ((std::vector<t_atom_long>{7, 3}), info(first));
+    EXPECT_EQ((std::vector<t_atom_long>{0, 0}), info(second));
+    atom_setlong(&set[0], 0);
+    atom_setlong(&set[1], 0);
+    EXPECT_EQ(ZOL_ERR_NONE, object_attr_setvalueof(first, gensym("wiretap_info"), 2, set));
+    EXPECT_EQ((std::vector<t_atom_long>{0, 0}), info(first));
+
+    object_attr_setsym(second, gensym("defpaintmethod"), gensym("zpdashed"));
+    EXPECT_EQ(gensym("zpdashed"), object_attr_getsym(second, gensym("defpaintmethod")));
+    EXPECT_EQ(gensym(""), object_attr_getsym(first, gensym("defpaintmethod")));
+}
+
 }  // namespace
 
 namespace {

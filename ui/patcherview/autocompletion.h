@@ -1,0 +1,104 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The completion popup of an object box's text editor, in its least form: a list of completions
+   for the typed text shown under the box, one row selected, moved with Up and Down (Tab moves
+   down), accepted into the chosen completion text; with a description area below the list. The
+   popup component sits on the box's canvas. Main thread. */
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "platform/internal_api.h"
+#include "zol_hashtab.h"
+#include "zol_object.h"
+
+class BoxComponent;
+class MarkupComponent;
+class AutoCompletionComponent;
+
+// The popup's content: the list on top and, when switched on, a 60-pixel description below.
+class ZOL_INTERNAL AutoCompletionContentComp : public juce::Component {
+public:
+    AutoCompletionContentComp(juce::Component *list, AutoCompletionComponent *owner);
+    ~AutoCompletionContentComp() override;
+    void showDescription(bool shown);
+    bool isDescriptionShown() const { return descriptionShown; }
+    // Only while the description is shown: parsed by a temporary "layout" object.
+    void setDescription(const juce::String &text);
+    MarkupComponent *getDescription() const { return description.get(); }
+    juce::Component *getList() const { return list; }
+    t_hashtab *getElementTable() const { return elements; }
+    void resized() override;
+    void paint(juce::Graphics &g) override;
+
+private:
+    juce::Component *list;
+    AutoCompletionComponent *owner;
+    std::unique_ptr<MarkupComponent> description;
+    t_hashtab *elements = nullptr;
+    bool descriptionShown = false;
+
+    JUCE_DECLARE_NON_COPYABLE(AutoCompletionContentComp)
+};
+
+class ZOL_INTERNAL AutoCompletionComponent : private juce::ListBoxModel {
+public:
+    // The completions for a typed text.
+    using Source = std::function<juce::StringArray(const juce::String &typed)>;
+    // The source answers the completions; without one, the class names that start with the typed
+    // text. bottomMargin is the gap between the box and the popup.
+    AutoCompletionComponent(BoxComponent *box, juce::TextEditor *editor, Source source, int bottomMargin);
+    ~AutoCompletionComponent() override;
+
+    // Asks the source for the editor's text; shows the list when it has rows, else hides it.
+    void updateCompletions();
+    // Up, Down and Tab while the list shows; true when taken.
+    bool keyPressed(const juce::KeyPress &key);
+    // Accepts the selected row (the chosen completion text) and stops the pending auto-fill.
+    void collapseSelection();
+
+    void show();
+    void hide();
+    // The list is showing.
+    bool isShowing() const;
+    // The popup has a chosen completion that was not dismissed.
+    bool isActive() const { return active; }
+    int rowCount() const { return items.size(); }
+    juce::String getRowText(int row) const { return items[row]; }
+    int getSelectedRow() const { return selected; }
+    void selectRow(int row);
+    void selectNext();
+    void selectPrevious();
+    juce::String getSelectedText() const { return items[selected]; }
+    // Makes the selected row the chosen completion and hides the list; false with no row.
+    bool accept();
+    // Stops offering: no chosen completion, list hidden.
+    void dismiss();
+    // The chosen completion text (the selected row until accepted); empty when none or dismissed.
+    juce::String getCompletedText() const { return active ? completed : juce::String(); }
+
+    AutoCompletionContentComp *getContent() const { return content.get(); }
+    juce::ListBox *getListBox() const { return list.get(); }
+
+private:
+    int getNumRows() override { return items.size(); }
+    void paintListBoxItem(int row, juce::Graphics &g, int w, int h, bool selectedRow) override;
+    void place();
+    BoxComponent *box;
+    juce::TextEditor *editor;
+    Source source;
+    int bottomMargin;
+    juce::StringArray items;
+    int selected = -1;
+    bool active = false;
+    juce::String completed;
+    std::unique_ptr<juce::ListBox> list;
+    std::unique_ptr<AutoCompletionContentComp> content;
+
+    JUCE_DECLARE_NON_COPYABLE(AutoCompletionComponent)
+};
+
+// Sets up the description's link target class and its single instance once.
+ZOL_INTERNAL t_object *autocompletion_actant_initclass() ZOL_NOEXCEPT;
