@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* A key typed on one selected box starts its text edit. Boxes without a text field do not
-   edit; the others become the canvas's edited box. Main thread. */
+/* A key typed on one selected box starts its text edit with that key (the editor takes it
+   unless it is Return), when the box may edit its text now. Main thread. */
 #include "ui/patcherview/canvas.h"
-#include "zol_patcheraccess.h"
 
-bool PatcherComponent::startTextEditByKey(BoxComponent *box, const KeyEvent &)
+bool PatcherComponent::startTextEditByKey(BoxComponent *box, const KeyEvent &e)
 {
-    if (!box || !jbox_get_textfield(box->getObject())) return false;
-    editBoxText(box);
-    return true;
+    if (!box) return false;
+    const juce::KeyPress key = e.press();
+    return box->beginEditingText(&key);
 }

@@ -20,6 +20,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "app/prefs/userhistory_internal.h"
 #include "kernel/object/method_cast.h"
 #include "patcher/document/patcher_fixture.h"
 #include "support/atoms.h"
@@ -254,6 +255,7 @@ protected:
     void TearDown() override
     {
         canvas.reset();
+        userhistory_forget();  // text edits that a key started add their words to it
         object_detach_byptr(listener, gensym("##eventnotifier##")->s_thing);
         object_free(listener);
         gensym("zol")->s_thing = savedApp;

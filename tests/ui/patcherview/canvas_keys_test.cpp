@@ -14,6 +14,8 @@
 #include "patcher/document/editing/jpatchercontroller_calls.h"
 #include "patcher/document/editing/undo_internal.h"
 #include "ui/patcherview/boxmove_rules.h"
+#include "ui/patcherview/textfield_editor.h"
+#include "ui/patcherview/textfieldcomponent.h"
 
 namespace {
 namespace canvas_keys_test {
@@ -330,6 +332,13 @@ TEST_F(Keys, EscapeDeletesTheInspectorButton)
     (void)a;
 }
 
+// The text in the editor of a box being edited.
+juce::String editorText(BoxComponent *box)
+{
+    TextfieldComponent *field = box ? box->getTextfieldComponent() : nullptr;
+    return field && field->getEditor() ? field->getEditor()->getText() : juce::String("(none)");
+}
+
 class KeyCommands : public Keys {
 protected:
     void SetUp() override
@@ -421,15 +430,19 @@ TEST_F(KeyCommands, AKeyOnOneSelectedBoxStartsItsTextEditFirst)
     preferences_setchar("autoboxedit_patching", 1);
     EXPECT_TRUE(canvas->keyPressed(key('N', 0, 'n')));
     preferences_setchar("autoboxedit_patching", 0);
-    EXPECT_EQ(canvas->findBoxComponent(a), canvas->getEditingBox());
+    BoxComponent *edited = canvas->findBoxComponent(a);
+    EXPECT_EQ(edited, canvas->getEditingBox());
+    ASSERT_TRUE(edited->isEditingText());
+    // The editor took the typed key ("zptest a" has no n).
+    EXPECT_TRUE(editorText(edited).containsChar('n')) << editorText(edited);
     EXPECT_TRUE(selectedBoxes().empty());
     EXPECT_TRUE(linesOf("view insertobj").empty());
+    canvas->finishBoxEditing();
 }
 
 TEST_F(KeyCommands, TypingOnOneBoxEditsOnlyWhenItShould)
 {
-    t_object *a = box("a", 10, 10), *b = box("b", 100, 10);
-    t_object *ab = connect(a, 0, b, 0);
+    t_object *target = box("target", 100, 10);
     struct Case {
         const char *name;
         bool autoedit;
@@ -445,24 +458,24 @@ TEST_F(KeyCommands, TypingOnOneBoxEditsOnlyWhenItShould)
         {"not with Alt", true, key('X', altKey, 'x'), false, false, false},
         {"not Escape", true, key(KeyPress::escapeKey), false, false, false},
     };
+    double y = 40;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        canvas->finishBoxEditing();
+        // A fresh box each time: ending an edit may make its box anew.
+        t_object *a = box("a", 10, y += 30);
         select({a});
-        if (c.cordToo) {
-            selectCord(ab);
-        } else {
-            canvas->getSelectedCords().deselectAll();
-        }
+        canvas->getSelectedCords().deselectAll();
+        if (c.cordToo) canvas->getSelectedCords().addToSelection(canvas->findCordComponent(connect(a, 0, target, 0)));
         preferences_setchar("autoboxedit_patching", c.autoedit ? 1 : 0);
         if (c.halted) PatcherComponent::debuggerHalted = [] { return true; };
         canvas->keyPressed(c.key);
         PatcherComponent::debuggerHalted = nullptr;
         EXPECT_EQ(c.edits ? canvas->findBoxComponent(a) : nullptr, canvas->getEditingBox());
+        EXPECT_EQ(c.edits, canvas->findBoxComponent(a)->isEditingText());
         EXPECT_EQ(c.edits, selectedBoxes().empty());
+        canvas->finishBoxEditing();
     }
     preferences_setchar("autoboxedit_patching", 0);
-    canvas->finishBoxEditing();
 }
 
 }  // namespace canvas_keys_test
