@@ -251,30 +251,9 @@ void *view_patchernotify(PatcherView *x, t_symbol *, int32_t ac, t_atom *av) noe
     return nullptr;
 }
 
-void *view_wclose(PatcherView *x) noexcept
-{
-    x->visible = 0;
-    return nullptr;
-}
-
-void *view_vis(PatcherView *x) noexcept
-{
-    x->visible = 1;
-    return nullptr;
-}
-
 void *view_nothing(PatcherView *) noexcept
 {
     return nullptr;
-}
-
-// What a window shows: the frame of a framed view, else the canvas; through out.
-void *view_getcomponent(PatcherView *x, juce::Component **out) noexcept
-{
-    juce::Component *shown = x->patcherframe;
-    if (!shown) shown = x->canvas;
-    if (out) *out = shown;
-    return shown;
 }
 
 void *view_getframecomponent(PatcherView *x, juce::Component **out) noexcept
@@ -346,12 +325,7 @@ void patcherview_initclass(void) noexcept
     class_addmethod(c, as_method(view_patchernotify), "patchernotify", ZOL_ARG_GIMME, 0);
     class_addmethod(c, as_method(view_nothing), "boxnotify", ZOL_ARG_GIMME, 0);
     class_addmethod(c, as_method(patcherview_linenotify), "linenotify", ZOL_ARG_GIMME, 0);
-    class_addmethod(c, as_method(view_wclose), "wclose", ZOL_ARG_NOTHING);
-    class_addcodemethod(c, as_method(view_vis), "vis");
-    class_addcodemethod(c, as_method(view_nothing), "moveifoffdisplay");
-    class_addcodemethod(c, as_method(view_nothing), "window");
     class_addcodemethod(c, as_method(view_insertobj), "insertobj");
-    class_addcodemethod(c, as_method(view_getcomponent), "getcomponent");
     class_addcodemethod(c, as_method(view_getframecomponent), "getframecomponent");
     class_addcodemethod(c, as_method(view_patchercomponent), "patchercomponent");
     patcherview_addattributes(c);
@@ -359,6 +333,11 @@ void patcherview_initclass(void) noexcept
     patcherview_addoverlaymessages(c);
     patcherview_addmouselistenermessages(c);
     patcherview_adddrawermessages(c);
+    patcherview_addownermessages(c);
+    patcherview_addwindowmessages(c);
+    patcherview_addwindowquerymessages(c);
+    patcherview_addscrollingmessages(c);
+    patcherview_addparentsmessages(c);
     class_register(gensym("nobox"), c);
     view_class = c;
 }
