@@ -33,7 +33,12 @@ t_zol_err give_four(int32_t *ac, t_atom **av, const double r[4])
 bool owner_rect(PatcherView *x, const char *hook, double r[4])
 {
     t_symbol *name = gensym(hook);
-    return patcherview_ownerhas(x, name) && object_method(x->owner, name, x, r) != nullptr;
+    if (!patcherview_ownerhas(x, name)) return false;
+    // What an owner writes while declining is not used.
+    double asked[4] = {r[0], r[1], r[2], r[3]};
+    if (!object_method(x->owner, name, x, asked)) return false;
+    for (int i = 0; i < 4; ++i) r[i] = asked[i];
+    return true;
 }
 
 void from_bounds(juce::Rectangle<int> b, double r[4])

@@ -86,7 +86,8 @@ void hide(PatcherView *x)
         object_method(x->owner, gensym("patcherview_invis"), x);
     t_object *w = x->window;
     const bool stage = w && object_classname(w) == gensym("stagewind");
-    if (!stage && !x->noclosebang && x->patcher) object_method(x->patcher, gensym("closebang"));
+    if (!stage && !x->noclosebang && x->patcher && zgetfn(x->patcher, gensym("closebang")))
+        object_method(x->patcher, gensym("closebang"));
     x->visible = 0;
     if (x->windowmade && w && zgetfn(w, gensym("invis")))
         object_method(w, gensym("invis"), answer(x->closing));

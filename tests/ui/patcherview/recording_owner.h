@@ -43,6 +43,7 @@ struct Owner {
     t_object *activeview;
     t_symbol *title;
     t_atom_long dirty;
+    t_object *assoc;  // as a window double: the root view it holds
     State *state;
 
     // Answer `answer` from the code hook `name`.
@@ -110,6 +111,11 @@ inline t_zol_err typed_hook(Owner *x, t_symbol *sel, int32_t ac, t_atom *av, t_a
 
 inline void owner_free(Owner *x) noexcept { delete x->state; }
 
+inline bool is_attribute(const std::string &n)
+{
+    return n == "title" || n == "dirty" || n == "assoc";
+}
+
 template <int... I>
 method code_hook_at(int i, std::integer_sequence<int, I...>)
 {
@@ -118,8 +124,8 @@ method code_hook_at(int i, std::integer_sequence<int, I...>)
 }
 
 /* The class for this set: `code` hooks take machine words (ZOL_ARG_CANT), `typed` hooks atoms
-   and a result atom (ZOL_ARG_GIMMEBACK, as commands are called). "title" and "dirty" among the
-   code names become attributes instead. */
+   and a result atom (ZOL_ARG_GIMMEBACK, as commands are called). "title", "dirty" and "assoc"
+   among the code names become attributes instead. */
 inline t_class *owner_class(const std::vector<std::string> &code,
                             const std::vector<std::string> &typed)
 {
@@ -133,7 +139,7 @@ inline t_class *owner_class(const std::vector<std::string> &code,
                            nullptr, 0, 0);
     int index = 0;
     for (const auto &n : code) {
-        if (n == "title" || n == "dirty") continue;
+        if (is_attribute(n)) continue;
         if (index >= kMaxCodeHooks) break;
         class_addmethod(c, code_hook_at(index++, std::make_integer_sequence<int, kMaxCodeHooks>()),
                         n.c_str(), ZOL_ARG_CANT, 0);
@@ -148,6 +154,9 @@ inline t_class *owner_class(const std::vector<std::string> &code,
         if (n == "dirty")
             class_addattr(c, attr_offset_new("dirty", gensym("atom_long"), 0, nullptr, nullptr,
                                              long(offsetof(Owner, dirty))));
+        if (n == "assoc")
+            class_addattr(c, attr_offset_new("assoc", gensym("object"), 0, nullptr, nullptr,
+                                             long(offsetof(Owner, assoc))));
     }
     class_register(gensym("nobox"), c);
     made[key] = c;
@@ -160,7 +169,7 @@ inline Owner *make(const std::vector<std::string> &code, const std::vector<std::
     auto *x = static_cast<Owner *>(object_alloc(owner_class(code, typed)));
     x->state = new State();
     for (const auto &n : code)
-        if (n != "title" && n != "dirty") x->state->hooks.push_back(n);
+        if (!is_attribute(n)) x->state->hooks.push_back(n);
     return x;
 }
 
