@@ -135,4 +135,22 @@ TEST_F(PatcherViewSaving, AViewWithoutAWindowIsNotWritten)
     object_free(record);
 }
 
+TEST_F(PatcherViewSaving, OkcloseAsksOnlyForTheLastWindowView)
+{
+    t_object *patcher = keep(patcher_new_empty());
+    ASSERT_NE(nullptr, patcher);
+    t_object *first = jpatcher_newview(patcher, nullptr);
+    ASSERT_NE(nullptr, first);
+    char prompt[64] = "";
+    int16_t code = -1;
+    object_method(first, gensym("okclose"), prompt, &code);
+    EXPECT_EQ(0, code);  // the usual prompt for a dirty patcher
+    t_object *second = jpatcher_newview(patcher, nullptr);
+    ASSERT_NE(nullptr, second);
+    ASSERT_EQ(2, object_attr_getlong(patcher, gensym("numwindowviews")));
+    code = -1;
+    EXPECT_EQ(3, reinterpret_cast<t_ptr_int>(object_method(first, gensym("okclose"), prompt, &code)));
+    EXPECT_EQ(3, code);  // another window still shows the patcher: no prompt
+}
+
 }  // namespace

@@ -307,4 +307,31 @@ TEST(PatcherViewWindow, SelectGivesTheCanvasTheFocus)
     elsewhere.removeFromDesktop();
 }
 
+TEST(PatcherViewWindowBadInput, MissingPointersAndWindowsAnswerNothing)
+{
+    Views v;
+    ASSERT_NE(nullptr, v.patcher);
+    t_object *view = v.bare();
+    ASSERT_NE(nullptr, view);
+    // No pointer to fill: nothing is written, nothing breaks.
+    for (const char *m : {"getsaverect", "getdevicescalefactor", "nativewindow", "getholder",
+                          "rootpatcherview", "getwind"})
+        object_method(view, gensym(m), nullptr);
+    // Nothing to send to without a window.
+    for (const char *m : {"wclose", "topmost", "savewindow", "moveifoffdisplay", "fullscreen"})
+        EXPECT_EQ(nullptr, object_method(view, gensym(m), nullptr, nullptr));
+    EXPECT_EQ(nullptr, object_method(view, gensym("addtempwindow"), nullptr));
+    object_method(view, gensym("processactive"), as_word(1));
+    // A view whose canvas is gone answers the plain values.
+    auto *x = reinterpret_cast<PatcherView *>(view);
+    PatcherComponent *canvas = x->canvas;
+    x->canvas = nullptr;
+    double scale = 0;
+    object_method(view, gensym("getdevicescalefactor"), &scale);
+    EXPECT_EQ(1.0, scale);
+    EXPECT_EQ(0, word(object_method(view, gensym("hasfocus"))));
+    object_method(view, gensym("select"));
+    x->canvas = canvas;
+}
+
 }  // namespace
