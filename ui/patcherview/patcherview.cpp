@@ -55,7 +55,7 @@ void command_update(PatcherView *x) noexcept
     PatcherFrameComponent *frame = x->patcherframe;
     if (!frame && x->window) {
         // The window's root view keeps the frame.
-        auto *root = static_cast<PatcherView *>(object_method(x->window, gensym("getassoc")));
+        auto *root = static_cast<PatcherView *>(object_attr_getobj(x->window, gensym("assoc")));
         if (root && root != x && object_classname(root) == gensym("patcherview"))
             frame = root->patcherframe;
     }
@@ -251,18 +251,6 @@ void *view_patchernotify(PatcherView *x, t_symbol *, int32_t ac, t_atom *av) noe
     return nullptr;
 }
 
-void *view_wclose(PatcherView *x) noexcept
-{
-    x->visible = 0;
-    return nullptr;
-}
-
-void *view_vis(PatcherView *x) noexcept
-{
-    x->visible = 1;
-    return nullptr;
-}
-
 // A box's notice ("boxnotify": kind, box) for the canvas.
 void *view_boxnotify(PatcherView *x, t_symbol *, int32_t ac, t_atom *av) noexcept
 {
@@ -276,15 +264,6 @@ void *view_boxnotify(PatcherView *x, t_symbol *, int32_t ac, t_atom *av) noexcep
 void *view_nothing(PatcherView *) noexcept
 {
     return nullptr;
-}
-
-// What a window shows: the frame of a framed view, else the canvas; through out.
-void *view_getcomponent(PatcherView *x, juce::Component **out) noexcept
-{
-    juce::Component *shown = x->patcherframe;
-    if (!shown) shown = x->canvas;
-    if (out) *out = shown;
-    return shown;
 }
 
 void *view_getframecomponent(PatcherView *x, juce::Component **out) noexcept
@@ -356,12 +335,7 @@ void patcherview_initclass(void) noexcept
     class_addmethod(c, as_method(view_patchernotify), "patchernotify", ZOL_ARG_GIMME, 0);
     class_addmethod(c, as_method(view_boxnotify), "boxnotify", ZOL_ARG_GIMME, 0);
     class_addmethod(c, as_method(patcherview_linenotify), "linenotify", ZOL_ARG_GIMME, 0);
-    class_addmethod(c, as_method(view_wclose), "wclose", ZOL_ARG_NOTHING);
-    class_addcodemethod(c, as_method(view_vis), "vis");
-    class_addcodemethod(c, as_method(view_nothing), "moveifoffdisplay");
-    class_addcodemethod(c, as_method(view_nothing), "window");
     class_addcodemethod(c, as_method(view_insertobj), "insertobj");
-    class_addcodemethod(c, as_method(view_getcomponent), "getcomponent");
     class_addcodemethod(c, as_method(view_getframecomponent), "getframecomponent");
     class_addcodemethod(c, as_method(view_patchercomponent), "patchercomponent");
     patcherview_addattributes(c);
@@ -369,6 +343,11 @@ void patcherview_initclass(void) noexcept
     patcherview_addoverlaymessages(c);
     patcherview_addmouselistenermessages(c);
     patcherview_adddrawermessages(c);
+    patcherview_addownermessages(c);
+    patcherview_addwindowmessages(c);
+    patcherview_addwindowquerymessages(c);
+    patcherview_addscrollingmessages(c);
+    patcherview_addparentsmessages(c);
     class_register(gensym("nobox"), c);
     view_class = c;
 }
