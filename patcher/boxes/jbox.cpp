@@ -538,7 +538,8 @@ void make_textfield(t_jbox *b, const Source *source, const char *text)
                 jbox_textfield(b);
             }
         }
-        if (jbox_answers(&b->b_ob, gensym("textchanged"))) jbox_textfield(b);
+        static t_symbol *const textchanged = gensym("textchanged");  // asked of every box
+        if (jbox_answers(&b->b_ob, textchanged)) jbox_textfield(b);
     }
     if (source && source->has(k.textjustification)) apply_key(b, source, k.textjustification);
     // A colour of its own is kept by the field: it is made for it.
@@ -752,7 +753,8 @@ void jbox_free(t_jbox *b) noexcept
     if (!stamps().empty()) stamps().erase(&b->b_ob);
     if (b->b_textfield) object_free(b->b_textfield);
     b->b_textfield = nullptr;
-    b->b_state &= static_cast<char>(~(ZOL_JBOX_STATE_FIELDWANTED | ZOL_JBOX_STATE_OBJECTBOXFIELD));
+    b->b_state &=
+        static_cast<char>(~(ZOL_JBOX_STATE_FIELDWANTED | ZOL_JBOX_STATE_OBJECTBOXFIELD));
     if (!waiting_texts().empty()) waiting_texts().erase(b);
     if (b->b_binbuf) atombuf_free(b->b_binbuf);
     b->b_binbuf = nullptr;

@@ -153,7 +153,8 @@ t_zol_err textcolor_set(void *x, t_object *, int32_t ac, t_atom *av) noexcept
 {
     t_jbox *b = box(x);
     if (ac < 4 || !av) return ZOL_ERR_NONE;
-    if (t_object *field = jbox_textfield(b)) object_attr_setvalueof(field, gensym("textcolor"), ac, av);
+    if (t_object *field = jbox_textfield(b))
+        object_attr_setvalueof(field, gensym("textcolor"), ac, av);
     return ZOL_ERR_NONE;
 }
 

@@ -277,7 +277,8 @@ TEST_F(Text, AFieldMadeWithItsBoxShowsTheSavedJustification)
         t_jbox *b = &made->box;
         ASSERT_NE(nullptr, jbox_get_textfield(&b->b_ob));
         EXPECT_EQ(c.stored, b->b_textjustification);
-        EXPECT_EQ(c.field, object_attr_getlong(jbox_get_textfield(&b->b_ob), gensym("justification")));
+        EXPECT_EQ(c.field,
+                  object_attr_getlong(jbox_get_textfield(&b->b_ob), gensym("justification")));
     }
 }
 

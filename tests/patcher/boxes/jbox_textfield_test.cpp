@@ -30,11 +30,11 @@ struct Case {
 // from what was typed.
 const Case cases[] = {
     {"object box", "newobj", "zptest 1 2", "zptest 1 2", true},
-    {"object box whose atoms differ from its text", "newobj", "zptest  1.50   $1 ", "zptest 1.5 $1",
-     true},
+    {"object box whose atoms differ from its text", "newobj", "zptest  1.50   $1 ",
+     "zptest 1.5 $1", true},
     {"message-like box with atoms", "zblazyatoms", "set 1 , 2 ; r 3", "set 1, 2;\r\nr 3", false},
-    {"comment-like box without atoms", "zblazytext", "  a comment,  as typed ", "  a comment,  as typed ",
-     false},
+    {"comment-like box without atoms", "zblazytext", "  a comment,  as typed ",
+     "  a comment,  as typed ", false},
     {"comment-like box without text", "zblazytext", "", "", false},
 };
 
