@@ -126,7 +126,7 @@ void BM_ObjectBoxRetype(benchmark::State &state)
     int turn = 0;
     for (auto _ : state) {
         auto *b = reinterpret_cast<t_jbox *>(box);
-        object_method(b->b_textfield, gensym("settext"), texts[turn ^= 1]);
+        object_method(jbox_get_textfield(&b->b_ob), gensym("settext"), texts[turn ^= 1]);
         object_method(box, gensym("enter"));
         t_linklist *list = jpatcher_boxlist(p);
         box = static_cast<t_object *>(linklist_getindex(list, 0));

@@ -22,7 +22,7 @@ typedef struct jbox {
     t_symbol *b_varname;            /* scripting name; the empty symbol when none */
     t_symbol *b_id;                 /* unique within the patcher */
     t_object *b_firstin;            /* the held object; null means the box itself */
-    t_object *b_textfield;          /* owned; null without the text-field flag */
+    t_object *b_textfield;          /* owned; null until first asked: call jbox_get_textfield */
     t_symbol *b_fontname;
     double b_fontsize;              /* points */
     char *b_hint;                   /* sysmem text; owned; null when none */
@@ -89,6 +89,8 @@ typedef struct jbox {
 #define ZOL_JBOX_STATE_READY 0x1        /* set by jbox_ready, never cleared */
 #define ZOL_JBOX_STATE_DEFERLAYOUT 0x2  /* no visible view yet: text layout waits */
 #define ZOL_JBOX_STATE_VALIDATING 0x4   /* inside jbox_validaterects */
+#define ZOL_JBOX_STATE_FIELDWANTED 0x8  /* a text field is made on the first ask for it */
+#define ZOL_JBOX_STATE_OBJECTBOXFIELD 0x10 /* that field gets an object box's set-up */
 
 /* Hit-test parts. */
 #define ZOL_JBOX_PART_NOTHING 0

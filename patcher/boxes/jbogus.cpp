@@ -47,10 +47,11 @@ bool first_word(t_object *x, char *name)
     t_object *box = nullptr;
     if (object_obex_lookup(x, gensym("#B"), &box) != ZOL_ERR_NONE || !box) return false;
     t_jbox *b = jbox_record(box);
-    if (!b || !b->b_textfield) return false;
+    t_object *field = b ? jbox_textfield(b) : nullptr;
+    if (!field) return false;
     char *text = nullptr;
     t_ptr_size size = 0;
-    object_method(b->b_textfield, gensym("gettextptr"), &text, &size);
+    object_method(field, gensym("gettextptr"), &text, &size);
     if (!text) return false;
     size_t length = std::strcspn(text, " \t\r\n");
     if (length == 0) return false;

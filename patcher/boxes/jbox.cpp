@@ -31,6 +31,7 @@
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/boxes/jbox_keys.h"
 #include "patcher/boxes/jbox_stamp.h"
+#include "patcher/boxes/newobj_internal.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "patcher/document/jpatcher_record.h"
 #include "zol_atomarray.h"
@@ -60,6 +61,14 @@ std::unordered_map<t_object *, t_atom_long> &stamps()
 {
     static std::unordered_map<t_object *, t_atom_long> given;  // main thread
     return given;
+}
+
+// The text a box's field starts with once it is made, for a box without text atoms to write it
+// from: few boxes have one, so it waits beside the record until the field takes it.
+std::unordered_map<const t_jbox *, std::string> &waiting_texts()
+{
+    static std::unordered_map<const t_jbox *, std::string> texts;  // main thread
+    return texts;
 }
 
 // The view keys a box keeps for its view until it is ready.
@@ -514,18 +523,26 @@ void choose_id(t_jbox *b, t_symbol *wanted)
     if (renaming && b->b_id) dictionary_appendsym(renaming, wanted, b->b_id);
 }
 
+// The field itself waits for its first reader (jbox_textfield): a box only loaded and run
+// never shows its text. A box that answers "textchanged" hears of its first text now, as it did.
 void make_textfield(t_jbox *b, const Source *source, const char *text)
 {
-    t_atom self = atom_fromobj(b);
     // Built in, never a module: a box must not search the disk for it when it is absent.
     const Names &k = names();
-    if (t_class *c = class_getifloaded(k.nobox, k.textfield))
-        b->b_textfield = static_cast<t_object *>(object_new_ofclass(c, k.textfield, 1, &self, 0));
-    // A new field is already left-justified: only another justification needs setting.
+    if (class_getifloaded(k.nobox, k.textfield)) {
+        b->b_state |= ZOL_JBOX_STATE_FIELDWANTED;
+        if (!b->b_binbuf && text && *text) {
+            try {
+                waiting_texts()[b] = text;
+            } catch (const std::bad_alloc &) {
+                jbox_textfield(b);
+            }
+        }
+        static t_symbol *const textchanged = gensym("textchanged");  // asked of every box
+        if (jbox_answers(&b->b_ob, textchanged)) jbox_textfield(b);
+    }
     if (source && source->has(k.textjustification)) apply_key(b, source, k.textjustification);
-    else if (b->b_textjustification != 0) jbox_applyjustification(b, b->b_textjustification);
-    if (b->b_binbuf) jbox_updatetextfield(b);
-    else if (b->b_textfield && text && *text) object_method(b->b_textfield, k.settext, text);
+    // A colour of its own is kept by the field: it is made for it.
     apply_key(b, source, k.textcolor);
 }
 
@@ -736,6 +753,9 @@ void jbox_free(t_jbox *b) noexcept
     if (!stamps().empty()) stamps().erase(&b->b_ob);
     if (b->b_textfield) object_free(b->b_textfield);
     b->b_textfield = nullptr;
+    b->b_state &=
+        static_cast<char>(~(ZOL_JBOX_STATE_FIELDWANTED | ZOL_JBOX_STATE_OBJECTBOXFIELD));
+    if (!waiting_texts().empty()) waiting_texts().erase(b);
     if (b->b_binbuf) atombuf_free(b->b_binbuf);
     b->b_binbuf = nullptr;
     sysmem_freeptr(b->b_annotation);
@@ -852,6 +872,39 @@ inline method class_method_of(t_object *object, t_symbol *selector)
 method jbox_classmethod(t_object *object, t_symbol *selector) noexcept
 {
     return class_method_of(object, selector);
+}
+
+t_object *jbox_textfield(t_jbox *b) noexcept
+{
+    if (!b || b->b_textfield || !(b->b_state & ZOL_JBOX_STATE_FIELDWANTED)) {
+        return b ? b->b_textfield : nullptr;
+    }
+    b->b_state &= static_cast<char>(~ZOL_JBOX_STATE_FIELDWANTED);
+    const Names &k = names();
+    t_class *c = class_getifloaded(k.nobox, k.textfield);
+    t_atom self = atom_fromobj(b);
+    t_object *field =
+        c ? static_cast<t_object *>(object_new_ofclass(c, k.textfield, 1, &self, 0)) : nullptr;
+    b->b_textfield = field;
+    std::string waiting;
+    if (!waiting_texts().empty()) {
+        auto found = waiting_texts().find(b);
+        if (found != waiting_texts().end()) {
+            waiting.swap(found->second);
+            waiting_texts().erase(found);
+        }
+    }
+    if (!field) return nullptr;
+    // What the box told its field before: a new field is already left-justified.
+    if (b->b_textjustification != 0) jbox_applyjustification(b, b->b_textjustification);
+    if (b->b_binbuf) jbox_writefieldtext(b);
+    else if (!waiting.empty()) object_method(field, k.settext, waiting.c_str());
+    if (b->b_state & ZOL_JBOX_STATE_OBJECTBOXFIELD) {
+        b->b_state &= static_cast<char>(~ZOL_JBOX_STATE_OBJECTBOXFIELD);
+        newobj_setuptextfield(b);
+    }
+    if (b->b_state & ZOL_JBOX_STATE_READY) object_attr_setlong(field, k.ready, 1);
+    return field;
 }
 
 void *jbox_fieldmethod(t_object *field, t_symbol *selector, const void *argument) noexcept

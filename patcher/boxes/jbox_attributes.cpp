@@ -126,6 +126,12 @@ t_zol_err object_get(void *x, t_object *, int32_t *ac, t_atom **av) noexcept
     return give_object(ac, av, held(box(x)));
 }
 
+// The field is made on this ask when the box wants one.
+t_zol_err textfield_get(void *x, t_object *, int32_t *ac, t_atom **av) noexcept
+{
+    return give_object(ac, av, jbox_textfield(box(x)));
+}
+
 t_zol_err hidden_set(void *x, t_object *, int32_t ac, t_atom *av) noexcept
 {
     static t_symbol *const kind = gensym("hidden");  // every box made from a file comes here
@@ -610,7 +616,7 @@ void jbox_initclass(t_class *c, int32_t flags) noexcept
         add(c, attr_offset_new(p.name, chr, p.flags, nullptr, nullptr,
                                static_cast<int32_t>(p.offset)),
             invisible);
-    add(c, attr_offset_new("textfield", obj, hidden_readonly, nullptr, nullptr,
+    add(c, attr_offset_new("textfield", obj, hidden_readonly, as_method(textfield_get), nullptr,
                            offsetof(t_jbox, b_textfield)),
         invisible);
     add(c, attr_offset_new("opaque", chr, hidden, nullptr, as_method(opaque_set),

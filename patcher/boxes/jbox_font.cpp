@@ -141,18 +141,20 @@ t_zol_err textcolor_get(void *x, t_object *, int32_t *ac, t_atom **av) noexcept
 {
     static t_symbol *const textcolor = gensym("textcolor");  // read by every box saved
     t_jbox *b = box(x);
-    if (!b->b_textfield) {
+    t_object *field = jbox_textfield(b);
+    if (!field) {
         *ac = 0;
         return ZOL_ERR_NONE;
     }
-    return object_attr_getvalueof(b->b_textfield, textcolor, ac, av);
+    return object_attr_getvalueof(field, textcolor, ac, av);
 }
 
 t_zol_err textcolor_set(void *x, t_object *, int32_t ac, t_atom *av) noexcept
 {
     t_jbox *b = box(x);
-    if (ac >= 4 && av && b->b_textfield)
-        object_attr_setvalueof(b->b_textfield, gensym("textcolor"), ac, av);
+    if (ac < 4 || !av) return ZOL_ERR_NONE;
+    if (t_object *field = jbox_textfield(b))
+        object_attr_setvalueof(field, gensym("textcolor"), ac, av);
     return ZOL_ERR_NONE;
 }
 
@@ -197,6 +199,7 @@ t_zol_err editactive_get(void *x, t_object *, int32_t *ac, t_atom **av) noexcept
     char alloc = 0;
     if (atom_alloc(ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
     *ac = 1;  // a caller's array keeps its own count otherwise
+    // A field not made yet is not being edited.
     atom_setlong(*av, b->b_textfield ? object_attr_getlong(b->b_textfield, gensym("isediting")) : 0);
     return ZOL_ERR_NONE;
 }
@@ -211,26 +214,32 @@ t_zol_err textjustification_set(void *x, t_object *, int32_t ac, t_atom *av) noe
     return ZOL_ERR_NONE;
 }
 
-// Without a text field nothing shows the text: only the redraw is asked for.
-void refresh_from(t_jbox *b, t_atombuf *atoms)
+void write_field_text(t_jbox *b, t_atombuf *atoms)
 {
-    if (!b->b_textfield) {
-        if (b->b_useimagebuffer) jbox_redraw(b);
-        return;
-    }
     // Written straight into a string the field copies: a short box text needs no heap.
     try {
         std::string text;
         textwriter_append(text, atombuf_count(atoms), atombuf_atoms(atoms), 0);
-        static t_symbol *const settext = gensym("settext");  // every box made comes here
+        static t_symbol *const settext = gensym("settext");  // every box shown comes here
         jbox_fieldmethod(b->b_textfield, settext, text.c_str());
     } catch (const std::bad_alloc &) {
-        return;
     }
+}
+
+// Without a text field nothing shows the text: only the redraw is asked for. A field not made
+// yet takes the atoms as they are then.
+void refresh_from(t_jbox *b, t_atombuf *atoms)
+{
+    if (b->b_textfield) write_field_text(b, atoms);
     if (b->b_useimagebuffer) jbox_redraw(b);
 }
 
 }  // namespace
+
+void jbox_writefieldtext(t_jbox *b) noexcept
+{
+    if (b && b->b_textfield && b->b_binbuf) write_field_text(b, b->b_binbuf);
+}
 
 t_zol_err jbox_fontsize_rule(t_jbox *b, double proposed, double *out) noexcept
 {
@@ -246,7 +255,7 @@ void jbox_applyjustification(t_jbox *b, t_atom_long code) noexcept
 {
     if (!b) return;
     b->b_textjustification = static_cast<char>(code >= 0 && code <= 2 ? code : 0);
-    if (!b->b_textfield) return;
+    if (!b->b_textfield) return;  // a field made later takes it then
     // Every box made with a text field comes here: the names are interned once.
     static t_symbol *const justification = gensym("justification");
     static t_symbol *const isediting = gensym("isediting");

@@ -36,6 +36,12 @@ ZOL_INTERNAL int32_t jbox_answers(t_object *object, t_symbol *selector) ZOL_NOEX
 /* The method object's class has for selector, which object_method would call: null when its
    objects may have methods of their own or the class has none (send the message then). */
 ZOL_INTERNAL method jbox_classmethod(t_object *object, t_symbol *selector) ZOL_NOEXCEPT;
+/* The box's text field, made on this first ask for a box whose flags want one (with the text,
+   justification and set-up the box gave it so far); null for a box without one. Every reader
+   of the field goes through here; b_textfield alone tells whether it is made yet. */
+ZOL_INTERNAL t_object *jbox_textfield(t_jbox *b) ZOL_NOEXCEPT;
+/* Writes the text atoms into the made field as its text, and nothing else. */
+ZOL_INTERNAL void jbox_writefieldtext(t_jbox *b) ZOL_NOEXCEPT;
 /* object_method(field, selector, argument) for a message of one word to a box's text field:
    the method its class has for selector is called straight, as object_method would call it;
    any other answer goes the whole way through object_method. */

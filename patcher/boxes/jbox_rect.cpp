@@ -238,14 +238,15 @@ void jbox_constrainrect(t_jbox *b, t_symbol *which, double *rect) noexcept
         if (rect[2] > limit[0]) rect[2] = limit[0];
         if (rect[3] > limit[1]) rect[3] = limit[1];
     }
-    if (b->b_textfield && !b->b_growboth) {
+    t_object *field = b->b_growboth ? nullptr : jbox_textfield(b);
+    if (field) {
         t_atom_long lines = 0;
         double width = 0.0, height = 0.0, minwidth = 0.0;
-        object_method(b->b_textfield, gensym("getlayoutinfo"), &rect[2], &rect[3], &lines, &width,
+        object_method(field, gensym("getlayoutinfo"), &rect[2], &rect[3], &lines, &width,
                       &height, &minwidth);
         if (minwidth > rect[2]) {
             rect[2] = minwidth;
-            object_method(b->b_textfield, gensym("getlayoutinfo"), &rect[2], &rect[3], &lines,
+            object_method(field, gensym("getlayoutinfo"), &rect[2], &rect[3], &lines,
                           &width, &height, &minwidth);
         }
         if (height > rect[3]) rect[3] = height;

@@ -209,7 +209,8 @@ bool field_switch(t_object *field, t_symbol *name)
 void append_linecounts(t_jbox *x, Entry &e)
 {
     const Names &k = names();
-    if (!x->b_textfield || field_switch(x->b_textfield, k.dontsave)) return;
+    t_object *field = jbox_textfield(x);
+    if (!field || field_switch(field, k.dontsave)) return;
     append_linecount(x, e, k.patching_rect, k.linecount);
     if (x->b_presentation_rect[2] > 0.0 && x->b_presentation_rect[3] > 0.0)
         append_linecount(x, e, k.presentation_rect, k.presentation_linecount);

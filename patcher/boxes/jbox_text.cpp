@@ -41,11 +41,12 @@ Layout measure(t_jbox *b, double width, double height)
     typedef void *(*t_layoutinfo)(t_object *, double *, double *, t_atom_long *, double *,
                                   double *, double *);
     // Every box saved is measured: its field's method is called straight when it can be.
-    if (const method m = jbox_classmethod(b->b_textfield, getlayoutinfo)) {
-        as_function<t_layoutinfo>(m)(b->b_textfield, &width, &height, &l.lines, &l.width,
+    t_object *field = jbox_textfield(b);
+    if (const method m = jbox_classmethod(field, getlayoutinfo)) {
+        as_function<t_layoutinfo>(m)(field, &width, &height, &l.lines, &l.width,
                                      &l.height, &l.minwidth);
     } else {
-        object_method(b->b_textfield, getlayoutinfo, &width, &height, &l.lines, &l.width,
+        object_method(field, getlayoutinfo, &width, &height, &l.lines, &l.width,
                       &l.height, &l.minwidth);
     }
     return l;
@@ -68,7 +69,7 @@ void tell(t_jbox *b, const char *kind)
 
 void *box_settext(t_jbox *b, const char *text) noexcept
 {
-    if (b->b_textfield) object_method(b->b_textfield, gensym("settext"), text);
+    if (t_object *field = jbox_textfield(b)) object_method(field, gensym("settext"), text);
     if (b->b_useimagebuffer) jbox_redraw(b);
     return nullptr;
 }
@@ -76,7 +77,7 @@ void *box_settext(t_jbox *b, const char *text) noexcept
 void *box_measuretext(t_jbox *b, t_symbol *which, t_atom_long *lines, double *ratio) noexcept
 {
     double *r = rect_of(b, which);
-    if (!b->b_textfield || !r) return nullptr;
+    if (!r || !jbox_textfield(b)) return nullptr;
     Layout l = measure(b, r[2], r[3]);
     if (lines) *lines = l.lines;
     if (ratio) *ratio = r[2] > 0.0 ? l.width / r[2] : 0.0;
@@ -86,7 +87,7 @@ void *box_measuretext(t_jbox *b, t_symbol *which, t_atom_long *lines, double *ra
 void *box_fontfixwidth(t_jbox *b, t_symbol *which, t_atom_long lines, double *ratio) noexcept
 {
     double *r = rect_of(b, which);
-    if (!b->b_textfield || !r) return nullptr;
+    if (!r || !jbox_textfield(b)) return nullptr;
     jbox_reline(b, which, lines);
     double height = r[3];
     Layout l = measure(b, r[2], r[3]);
@@ -177,7 +178,8 @@ void *box_bfixwidth_plain(t_jbox *b, t_symbol *, int32_t ac, t_atom *av) noexcep
 void jbox_reline(t_jbox *b, t_symbol *which, t_atom_long lines) noexcept
 {
     double *r = b ? rect_of(b, which) : nullptr;
-    if (!r || !b->b_textfield || object_attr_getlong(b->b_textfield, gensym("useellipsis")))
+    t_object *field = r ? jbox_textfield(b) : nullptr;
+    if (!field || object_attr_getlong(field, gensym("useellipsis")))
         return;
     Layout now = measure(b, r[2], r[3]);
     const t_atom_long wanted = lines ? lines : 1;
@@ -210,7 +212,7 @@ void jbox_reline(t_jbox *b, t_symbol *which, t_atom_long lines) noexcept
 void jbox_fixwidth(t_jbox *b, t_symbol *which) noexcept
 {
     double *r = b ? rect_of(b, which) : nullptr;
-    if (!r || !b->b_textfield) return;
+    if (!r || !jbox_textfield(b)) return;
     if (which == gensym("presentation_rect") && !b->b_presentation && (r[2] <= 0.0 || r[3] <= 0.0))
         return;
     Layout one = measure(b, one_line_width, r[3]);
@@ -223,7 +225,7 @@ void jbox_fixwidth(t_jbox *b, t_symbol *which) noexcept
 void jbox_fittext(t_jbox *b, t_atom_long fixwidth, t_atom_long linecount,
                   t_atom_long presentation_linecount) noexcept
 {
-    if (!b || !b->b_textfield) return;
+    if (!b || !jbox_textfield(b)) return;
     if (fixwidth) jbox_fixwidth(b, gensym("patching_rect"));
     if (!b->b_growboth) jbox_reline(b, gensym("patching_rect"), linecount);
     if (b->b_presentation) jbox_reline(b, gensym("presentation_rect"), presentation_linecount);
@@ -261,7 +263,7 @@ void jbox_set_rect_scalefont(t_jbox *b, t_symbol *which, const double *rect) noe
     if (!r) return;
     t_atom atoms[4];
     for (int i = 0; i < 4; ++i) atom_setfloat(&atoms[i], rect[i]);
-    if (!b->b_textfield || b->b_growboth) {
+    if (b->b_growboth || !jbox_textfield(b)) {
         object_attr_setvalueof(b, which, 4, atoms);
         return;
     }

@@ -94,6 +94,7 @@ void margins_of(const t_jbox *x, double margins[4])
 
 }  // namespace
 
+// A field not made yet reads the margins when it is made.
 void newobj_textmargins(t_jbox *x) noexcept
 {
     if (!x || !x->b_textfield) return;
@@ -105,6 +106,10 @@ void newobj_textmargins(t_jbox *x) noexcept
 
 void newobj_setuptextfield(t_jbox *x) noexcept
 {
+    if (x && !x->b_textfield && (x->b_state & ZOL_JBOX_STATE_FIELDWANTED)) {
+        x->b_state |= ZOL_JBOX_STATE_OBJECTBOXFIELD;  // done when the field is made
+        return;
+    }
     if (!x || !x->b_textfield) return;
     static t_symbol *const setup = gensym("objectboxsetup");
     double margins[4];

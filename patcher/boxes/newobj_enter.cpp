@@ -189,13 +189,14 @@ void add_recent(t_jbox *x, const char *text)
 
 void *newobj_enter(t_jbox *x) noexcept
 {
-    if (!x->b_textfield) {
+    t_object *field = jbox_textfield(x);
+    if (!field) {
         object_error(&x->b_ob, "jnewobj_enter: no textfield!");
         return nullptr;
     }
     char *text = nullptr;
     t_ptr_size size = 0;
-    object_method(x->b_textfield, gensym("gettextptr"), &text, &size);
+    object_method(field, gensym("gettextptr"), &text, &size);
     if (!text) {
         object_error(&x->b_ob, "jnewobj_enter: textPtr is NULL!");
         return nullptr;

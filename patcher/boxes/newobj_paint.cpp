@@ -8,6 +8,7 @@
 
 #include "kernel/object/attr_internal.h"
 #include "kernel/object/method_cast.h"
+#include "patcher/boxes/jbox_internal.h"
 #include "patcher/boxes/jbox_paint_internal.h"
 #include "zol_attr.h"
 #include "zol_sysmem.h"
@@ -32,8 +33,8 @@ void *newobj_paint(t_jbox *x, t_object *view) noexcept
     t_jgraphics *g = jbox_paint_context(x, view, rect);
     if (!g) return nullptr;
     double margins[4] = {0.0, 0.0, 0.0, 0.0};
-    if (x->b_textfield)
-        object_attr_getdouble_array(x->b_textfield, gensym("textmargins"), 4, margins);
+    if (t_object *field = jbox_textfield(x))
+        object_attr_getdouble_array(field, gensym("textmargins"), 4, margins);
     const double *background = reinterpret_cast<t_newobj *>(x)->bgcolor;
     const double *bars = x->b_color;
     if (x->b_placeholder) {

@@ -23,8 +23,9 @@ void *newobj_pupdate(t_jbox *x) noexcept
     t_object *written = attr_object_table(&x->b_ob, 0) && object_attr_get(x, frozen_text)
                             ? static_cast<t_object *>(object_attr_getobj(x, frozen_text))
                             : nullptr;
-    if (written && x->b_textfield && object_classname(written) == gensym("string"))
-        object_method(x->b_textfield, gensym("settext"),
+    t_object *field = written ? jbox_textfield(x) : nullptr;
+    if (field && object_classname(written) == gensym("string"))
+        object_method(field, gensym("settext"),
                       string_getptr(reinterpret_cast<t_string *>(written)));
     return newobj_enter(x);
 }

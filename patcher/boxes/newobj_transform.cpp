@@ -10,6 +10,7 @@
 #include <string>
 
 #include "kernel/object/method_cast.h"
+#include "patcher/boxes/jbox_internal.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
 #include "zol_dictionary.h"
@@ -163,8 +164,9 @@ bool append_arguments(t_dictionary *d, std::string &text)
 
 std::string box_text(t_jbox *box)
 {
-    if (!box->b_textfield) return {};
-    auto *text = static_cast<const char *>(object_method(box->b_textfield, names().getptr));
+    t_object *field = jbox_textfield(box);
+    if (!field) return {};
+    auto *text = static_cast<const char *>(object_method(field, names().getptr));
     return text ? std::string(text) : std::string();
 }
 

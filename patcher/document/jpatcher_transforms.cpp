@@ -9,6 +9,7 @@
 #include <string>
 
 #include "kernel/object/method_cast.h"
+#include "patcher/boxes/jbox_internal.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
 #include "zol_dictionary.h"
@@ -22,10 +23,11 @@ namespace {
 std::string box_text(t_jpatcher *x)
 {
     auto *box = reinterpret_cast<t_jbox *>(x->box);
-    if (!box || !box->b_textfield) return {};
+    t_object *field = box ? jbox_textfield(box) : nullptr;
+    if (!field) return {};
     char *text = nullptr;
     t_ptr_size size = 0;
-    object_method(box->b_textfield, gensym("gettextptr"), &text, &size);
+    object_method(field, gensym("gettextptr"), &text, &size);
     return text ? std::string(text) : std::string();
 }
 

@@ -15,6 +15,7 @@
 #include "support/test_class.h"
 #include "zol_dictionary.h"
 #include "zol_jbox.h"
+#include "zol_patcheraccess.h"
 
 namespace {
 namespace mgraphics_owner_test {
@@ -283,7 +284,7 @@ TEST_F(MgraphicsOwner, RedrawAsksTheOwnersViewsOnlyWhenBound)
     // Changing the text field's visibility redraws the box; setting what it is does not.
     auto *field = keep<Field>(object_alloc(field_class()));
     field->visible = 1;
-    t_object *own_field = record->b_textfield;
+    t_object *own_field = jbox_get_textfield(&record->b_ob);
     record->b_textfield = &field->ob;
     record->b_redraw = 0;
     object_attr_setlong(x, gensym("textfieldvisible"), 1);

@@ -554,7 +554,7 @@ void recreate_group(t_object *x, const std::vector<t_symbol *> &ids)
 // Text of a box: its text field's, else what it says it holds.
 std::string box_text(t_object *box)
 {
-    t_object *field = reinterpret_cast<t_jbox *>(box)->b_textfield;
+    t_object *field = jbox_textfield(reinterpret_cast<t_jbox *>(box));
     char *text = nullptr;
     t_ptr_size size = 0;
     if (field) object_method(field, gensym("gettextptr"), &text, &size);

@@ -14,6 +14,7 @@
 #include "ui/widgets/textfield_internal.h"
 #include "zol_jbox.h"
 #include "zol_object.h"
+#include "zol_patcheraccess.h"
 
 namespace fixed_textfield {
 
@@ -84,7 +85,8 @@ inline std::string text_of(t_jbox *b)
 {
     char *text = nullptr;
     t_ptr_size size = 0;
-    if (b->b_textfield) object_method(b->b_textfield, gensym("gettextptr"), &text, &size);
+    if (t_object *field = jbox_get_textfield(&b->b_ob))
+        object_method(field, gensym("gettextptr"), &text, &size);
     return text ? std::string(text, size) : std::string();
 }
 

@@ -14,6 +14,7 @@
 
 #include "kernel/object/object_dictionary_internal.h"
 #include "patcher/boxes/box_fixture.h"
+#include "zol_patcheraccess.h"
 #include "zol_style.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
@@ -219,9 +220,9 @@ TEST_F(BoxEntry, TextFieldThatIsNotSavedWritesNoLineCount)
         SCOPED_TRACE(c.name);
         TestBox *x = make_text(40, c.presentation_width);
         ASSERT_NE(nullptr, x);
-        ASSERT_NE(nullptr, x->box.b_textfield);
+        ASSERT_NE(nullptr, jbox_get_textfield(&x->box.b_ob));
         object_method(x, gensym("settext"), "aaaa aaaa");
-        object_attr_setlong(x->box.b_textfield, gensym("dontsave"), c.dontsave);
+        object_attr_setlong(jbox_get_textfield(&x->box.b_ob), gensym("dontsave"), c.dontsave);
         EXPECT_EQ(std::make_pair(c.linecount, c.presentation_linecount), saved_linecounts(x));
         object_free(x);
     }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "patcher/boxes/box_fixture.h"
+#include "zol_patcheraccess.h"
 
 namespace {
 namespace jbox_text_test {
@@ -241,7 +242,7 @@ TEST_F(Text, JustificationKeepsTheFieldsHighBits)
     put_numbers(d, "patching_rect", {0, 0, 50, 20});
     t_jbox *b = &make_ui(p, d)->box;
     t_symbol *justification = gensym("justification");
-    object_attr_setlong(b->b_textfield, justification, 0x48 | 1);
+    object_attr_setlong(jbox_get_textfield(&b->b_ob), justification, 0x48 | 1);
     struct Case {
         t_atom_long code;
         char stored;
@@ -252,7 +253,7 @@ TEST_F(Text, JustificationKeepsTheFieldsHighBits)
         SCOPED_TRACE(c.code);
         EXPECT_EQ(ZOL_ERR_NONE, object_attr_setlong(b, gensym("textjustification"), c.code));
         EXPECT_EQ(c.stored, b->b_textjustification);
-        EXPECT_EQ(c.field, object_attr_getlong(b->b_textfield, justification));
+        EXPECT_EQ(c.field, object_attr_getlong(jbox_get_textfield(&b->b_ob), justification));
     }
 }
 
@@ -274,9 +275,10 @@ TEST_F(Text, AFieldMadeWithItsBoxShowsTheSavedJustification)
         TestBox *made = make_ui(p, d);
         ASSERT_NE(nullptr, made);
         t_jbox *b = &made->box;
-        ASSERT_NE(nullptr, b->b_textfield);
+        ASSERT_NE(nullptr, jbox_get_textfield(&b->b_ob));
         EXPECT_EQ(c.stored, b->b_textjustification);
-        EXPECT_EQ(c.field, object_attr_getlong(b->b_textfield, gensym("justification")));
+        EXPECT_EQ(c.field,
+                  object_attr_getlong(jbox_get_textfield(&b->b_ob), gensym("justification")));
     }
 }
 
@@ -284,7 +286,7 @@ TEST_F(Text, BoxTextReachesTheTextField)
 {
     t_object *box = make_box(p, "zptest $1 2");
     t_jbox *b = reinterpret_cast<t_jbox *>(box);
-    ASSERT_NE(nullptr, b->b_textfield);
+    ASSERT_NE(nullptr, jbox_get_textfield(&b->b_ob));
     EXPECT_EQ("zptest $1 2", text_of(b));
 }
 

@@ -19,6 +19,7 @@
 #include "zol_binbuf.h"
 #include "zol_fileformat.h"
 #include "zol_loader.h"
+#include "zol_patcheraccess.h"
 #include "zol_path.h"
 #include "zol_post.h"
 
@@ -173,7 +174,7 @@ TEST_F(ObjectBoxEdges, EnterWithoutTextChangesNothing)
     t_object *box = make_box(p, "zptest kept");
     t_object *object = held(box);
     t_object *textless = static_cast<t_object *>(object_alloc(field_class));
-    t_object *field = record(box)->b_textfield;
+    t_object *field = jbox_get_textfield(box);
     record(box)->b_textfield = textless;
     ConsoleCapture console;
     object_method(box, gensym("enter"));
@@ -336,7 +337,7 @@ TEST_F(ObjectBoxEdges, EnteredTextsLeadTheRecentList)
     t_object *box = make_box(p, "");
     t_object *now = box;
     for (const char *text : {"zptest first", "zptest second", "zptest first"}) {
-        object_method(record(now)->b_textfield, gensym("settext"), text);
+        object_method(jbox_get_textfield(now), gensym("settext"), text);
         object_method(now, gensym("enter"));
         now = boxes_of(p).front();
     }

@@ -19,6 +19,7 @@
 #include "support/console_capture.h"
 #include "zol_binbuf.h"
 #include "zol_fontinfo.h"
+#include "zol_patcheraccess.h"
 #include "zol_sysmem.h"
 
 namespace {
@@ -138,7 +139,7 @@ public:
     // Types text into box and ends the edit; answers the box now in its place.
     t_object *type(t_object *box, const char *text)
     {
-        object_method(record(box)->b_textfield, gensym("settext"), text);
+        object_method(jbox_get_textfield(box), gensym("settext"), text);
         object_method(box, gensym("enter"));
         std::vector<t_object *> all = boxes_of(p);
         return all.empty() ? nullptr : all.front();
@@ -362,7 +363,7 @@ TEST_F(ObjectBox, EnterEdgeCases)
     t_jbox *r = record(box);
     // Without its field or its text the box stays as it was.
     ConsoleCapture console;
-    t_object *field = r->b_textfield;
+    t_object *field = jbox_get_textfield(&r->b_ob);
     r->b_textfield = nullptr;
     object_method(box, gensym("enter"));
     r->b_textfield = field;
@@ -457,7 +458,7 @@ TEST_F(ObjectBox, TextMarginsFollowTallnewobj)
         object_attr_setlong(p, gensym("tallnewobj"), c.tall);
         t_object *box = make_box(p, "zptest m");
         double margins[4] = {0, 0, 0, 0};
-        object_attr_getdouble_array(record(box)->b_textfield, gensym("textmargins"), 4, margins);
+        object_attr_getdouble_array(jbox_get_textfield(box), gensym("textmargins"), 4, margins);
         EXPECT_EQ(4.0, margins[0]);
         EXPECT_EQ(c.top, margins[1]);
         EXPECT_EQ(4.0, margins[2]);
@@ -470,7 +471,7 @@ TEST_F(ObjectBox, TextMarginsFollowTallnewobj)
 TEST_F(ObjectBox, FieldSwitchesOfANewBox)
 {
     t_object *box = make_box(p, "zptest s");
-    t_object *field = record(box)->b_textfield;
+    t_object *field = jbox_get_textfield(box);
     ASSERT_NE(nullptr, field);
     struct Case {
         const char *name;

@@ -13,6 +13,7 @@
 #include "patcher/document/editing/undo_internal.h"
 #include "patcher_fixture.h"
 #include "support/recording_view.h"
+#include "zol_patcheraccess.h"
 #include "zol_path.h"
 #include "zol_sysmem.h"
 
@@ -321,8 +322,8 @@ std::vector<double> margins_of(t_object *box)
 {
     auto *b = reinterpret_cast<t_jbox *>(box);
     double m[4] = {};
-    if (!b->b_textfield ||
-        object_attr_getdouble_array(b->b_textfield, gensym("textmargins"), 4, m) != 4)
+    t_object *field = jbox_get_textfield(&b->b_ob);
+    if (!field || object_attr_getdouble_array(field, gensym("textmargins"), 4, m) != 4)
         return {};
     return std::vector<double>(m, m + 4);
 }

@@ -15,6 +15,7 @@
 #include "zol_attr.h"
 #include "zol_jbox.h"
 #include "zol_jgraphics.h"
+#include "zol_patcheraccess.h"
 
 namespace {
 namespace textfield_test {
@@ -153,8 +154,8 @@ protected:
         box = static_cast<CountingBox *>(
             object_new_typed(gensym("box"), gensym("zwcounting"), 1, &a));
         ASSERT_NE(nullptr, box);
-        ASSERT_NE(nullptr, box->box.b_textfield);
-        field = box->box.b_textfield;
+        ASSERT_NE(nullptr, jbox_get_textfield(&box->box.b_ob));
+        field = jbox_get_textfield(&box->box.b_ob);
         box->box.b_fontname = gensym(family);
         box->box.b_fontsize = 12.0;
         box->box.b_fontface = 0;

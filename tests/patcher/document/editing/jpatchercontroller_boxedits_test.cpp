@@ -20,6 +20,7 @@
 #include "patcher/document/editing/jpatchercontroller_state.h"
 #include "support/console_capture.h"
 #include "zol_eventcontext.h"
+#include "zol_patcheraccess.h"
 #include "zol_prefs.h"
 #include "zol_trace.h"
 
@@ -249,7 +250,7 @@ std::string text_of(t_object *box)
 {
     char *text = nullptr;
     t_ptr_size size = 0;
-    t_object *field = reinterpret_cast<t_jbox *>(box)->b_textfield;
+    t_object *field = jbox_get_textfield(box);
     if (field) object_method(field, gensym("gettextptr"), &text, &size);
     return text ? text : "";
 }
