@@ -292,5 +292,21 @@ TEST_F(TextfieldKeys, InsertedTextStopsWhereAKeyEndsTheEdit)
     }
 }
 
+TEST_F(TextfieldKeys, StartingAnEditThatRunsTypesNothing)
+{
+    lock(true);
+    t_object *b = boxOf("zptextbox", "");
+    ASSERT_TRUE(comp(b)->beginEditingText(nullptr));
+    type(b, "ab");
+    TextfieldTextEditor *e = editorOf(b);
+    const juce::KeyPress q = keyOf('q');
+    ASSERT_TRUE(comp(b)->beginEditingText(&q));
+    EXPECT_EQ(e, editorOf(b)) << "the same editor";
+    EXPECT_EQ(juce::String("ab"), editorOf(b)->getText()) << "the key that asked is not typed";
+    EXPECT_TRUE(e->hasKeyboardFocus(false));
+    comp(b)->endEditingText();
+    EXPECT_EQ("ab", textOf(b));
+}
+
 }  // namespace textfield_keys_test
 }  // namespace
