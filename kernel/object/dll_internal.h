@@ -22,11 +22,6 @@ struct dll {
     const t_messlist *cached_float;
     const t_messlist *cached_lists;
     uint64_t live_epoch; /* liveobject_epoch() when the receiver was last found live; atomic_ref */
-    /* The destination position the cord sort read last, valid while sort_stamp is the
-       outlet family's current position stamp (0: never read). */
-    double sort_x;
-    double sort_y;
-    uint64_t sort_stamp;
 };
 
 #define DLL_FLAG_MONITOR ((uint32_t)ZOL_DLL_FLAG_MONITOR)

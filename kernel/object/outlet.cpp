@@ -12,6 +12,7 @@
 #include <cmath>
 #include <mutex>
 #include <new>
+#include <unordered_map>
 #include <vector>
 
 #include "kernel/data/kept_answers_internal.h"
@@ -48,6 +49,7 @@ t_class *outlets = nullptr;  // written once, under the once flag, on the main t
 std::once_flag outlets_once;
 
 void outlet_free(t_outlet *x) noexcept;
+void forget_sort_positions(const t_outlet *x) noexcept;
 
 }  // namespace
 
@@ -150,6 +152,7 @@ void unlink_node(t_outlet *x, t_dll *node)
 {
     if (!node) return;
     drop_lone(x);
+    forget_sort_positions(x);
     if (std::atomic_ref<uint32_t>(node->flags).load(std::memory_order_relaxed) &
         DLL_FLAG_INCOMING)
         incoming_cords_forget(node->receiver, x);
@@ -326,6 +329,7 @@ void outlet_free(t_outlet *x) noexcept
         if (x->connections == head) unlink_node(x, head);  // never stuck
     }
     refresh_lone(x);
+    forget_sort_positions(x);
     if (t_object *owner = x->owner) {
         bool found = false;
         for (t_outlet **link = &owner->o_outlet; *link; link = &(*link)->next) {
@@ -703,20 +707,38 @@ namespace {
 
 struct Position {
     double x, y;
+    bool kept;  // read from the box: may be reused while the stamp holds
 };
 
-/* Sorting an outlet after each added cord reads every destination again; positions read from a
-   box are kept in the connection node until anything that moves a destination bumps the
-   stamp. Main thread, like every cord edit. */
+/* Sorting an outlet after each added cord reads every destination again. For an outlet with
+   many cords, the positions read from boxes are kept, in the order the last sort left, until
+   anything that moves a destination bumps the stamp or a cord leaves the outlet; an outlet
+   with few cords reads its destinations afresh, which costs less than a place in every
+   connection node would. Main thread, like every cord edit. */
 std::atomic<uint64_t> position_stamp{1};
+
+constexpr size_t kept_positions_from = 8;  // cords on one outlet
+
+struct KeptPosition {
+    t_dll *node;
+    t_object *receiver;
+    Position at;
+};
+
+struct KeptPositions {
+    uint64_t stamp = 0;
+    std::vector<KeptPosition> order;  // as the last sort left the cords
+};
+
+std::mutex kept_positions_lock;
+std::unordered_map<const t_outlet *, KeptPositions> kept_positions;  // under the lock
+std::atomic<size_t> kept_positions_count{0};  // so that most cuts skip the lock
 
 // Where a connection's destination sits: its box's origin, plus the let's x for an inlet.
 Position destination_position(t_dll *node) noexcept
 {
-    Position at{0.0, 0.0};
+    Position at{0.0, 0.0, false};
     if (!node || !node->receiver) return at;
-    const uint64_t stamp = position_stamp.load(std::memory_order_relaxed);
-    if (node->sort_stamp == stamp) return {node->sort_x, node->sort_y};
     t_object *owner = node->receiver;
     if (inlet_is(owner)) {
         at.x = inlet_getletx(owner);
@@ -730,9 +752,7 @@ Position destination_position(t_dll *node) noexcept
     if (document_hooks.box_patching_origin(box, &x, &y)) {
         at.x += x;
         at.y += y;
-        node->sort_x = at.x;
-        node->sort_y = at.y;
-        node->sort_stamp = stamp;
+        at.kept = true;
         return at;
     }
     // Read into our own atoms: a sort reads every connection's box each time.
@@ -799,6 +819,18 @@ bool sort_whole_positions(Placed &sorted)
 
 }  // namespace
 
+namespace {
+
+// A cord left x (or x goes): the positions kept for its sort no longer match its cords.
+void forget_sort_positions(const t_outlet *x) noexcept
+{
+    if (kept_positions_count.load(std::memory_order_relaxed) == 0) return;
+    std::scoped_lock guard(kept_positions_lock);
+    if (kept_positions.erase(x)) kept_positions_count.fetch_sub(1, std::memory_order_relaxed);
+}
+
+}  // namespace
+
 t_symbol *outlet_gettype(t_outlet *x) noexcept
 {
     return outlet_is(x) ? x->type : nullptr;
@@ -818,11 +850,40 @@ void outlet_sortconnections(t_outlet *x) noexcept
 {
     if (!outlet_is(x) || !x->connections || !x->connections->next) return;  // nothing to order
     try {
-        // Positions are read once per connection; the sort only compares them.
+        size_t count = 0;
+        for (t_dll *node = x->connections; node; node = node->next) ++count;
+        KeptPositions kept;
+        if (count >= kept_positions_from) {
+            std::scoped_lock guard(kept_positions_lock);
+            auto found = kept_positions.find(x);
+            if (found != kept_positions.end()) kept = std::move(found->second);
+        }
+        const uint64_t stamp = position_stamp.load(std::memory_order_relaxed);
+        if (kept.stamp != stamp) kept.order.clear();
+        // Positions are read once per connection; the sort only compares them. The cords the
+        // last sort left come in its order, after the ones added since at the head.
         Placed sorted;
-        for (t_dll *node = x->connections; node; node = node->next)
-            sorted.emplace_back(destination_position(node), node);
+        sorted.reserve(count);
+        size_t next_kept = 0;
+        for (t_dll *node = x->connections; node; node = node->next) {
+            if (next_kept < kept.order.size() && kept.order[next_kept].node == node &&
+                kept.order[next_kept].receiver == node->receiver) {
+                sorted.emplace_back(kept.order[next_kept++].at, node);
+            } else {
+                sorted.emplace_back(destination_position(node), node);
+            }
+        }
         if (!sort_whole_positions(sorted)) insertion_sort(sorted);
+        if (count >= kept_positions_from) {
+            kept.stamp = stamp;
+            kept.order.clear();
+            for (auto &[at, node] : sorted)
+                if (at.kept) kept.order.push_back({node, node->receiver, at});
+            std::scoped_lock guard(kept_positions_lock);
+            auto [place, made] = kept_positions.insert_or_assign(x, std::move(kept));
+            (void)place;
+            if (made) kept_positions_count.fetch_add(1, std::memory_order_relaxed);
+        }
         CriticalScope region;
         t_dll *previous = nullptr;
         for (auto &[unused, node] : sorted) {
@@ -834,7 +895,7 @@ void outlet_sortconnections(t_outlet *x) noexcept
         x->connections = sorted.empty() ? nullptr : sorted.front().second;
         refresh_lone(x);
     } catch (const std::bad_alloc &) {
-        // the order stays as it was
+        forget_sort_positions(x);  // the order stays as it was
     }
 }
 

@@ -35,12 +35,11 @@ struct outlet {
     t_dll *own_connections; /* while lent_depth > 0: the outlet's own cords */
     t_symbol *own_type;
     void *probe_record;   /* the last message sent, while probing; made on first record */
-    /* To 128 bytes: the size of a clock and of the objects that most often own both (a metro),
-       so the heap serves them from one chunk and an object's records lie side by side. At that
-       size a record starts 16 bytes into a line, and a hop's fields above share one line. */
-    void *spare[2];
 };
-static_assert(sizeof(struct outlet) == 128 && offsetof(struct outlet, lone_receiver) + 8 <= 48,
+/* 112 bytes, with no padding: every box has one or two outlets, and a 40,000-box patcher paid
+   a megabyte for the 16 bytes that rounded the record to 128. A hop's fields above lie in
+   the record's first 48 bytes. */
+static_assert(sizeof(struct outlet) == 112 && offsetof(struct outlet, lone_receiver) + 8 <= 48,
               "the outlet's size class and the hop's line assume this layout");
 
 namespace outlet_record {

@@ -318,6 +318,65 @@ TEST_F(Lets, SortSeesDestinationsMovedSinceTheLastSort)
     }
 }
 
+// An outlet with many cords keeps the positions its sorts read; a destination moved, a cord
+// added or cut, a box freed and another made must each show in the next sort.
+TEST_F(Lets, AWideFanFollowsItsDestinations)
+{
+    t_object *source = make_box(p, "zptest src", 0, 0);
+    t_outlet *out = object_of(source)->out[0];
+    struct Destination {
+        int number;
+        t_object *box;
+        double x;
+    };
+    std::vector<Destination> fan;
+    auto connect = [&](int number, double x) {
+        t_object *box = make_box(p, "zptest d" + std::to_string(number), x, 100);
+        ASSERT_EQ(ZOL_ERR_NONE, send_typed(p, "connect", {obj_atom(source), long_atom(0),
+                                                          obj_atom(box), long_atom(0)}));
+        fan.push_back({number, box, x});
+        outlet_sortconnections(out);  // as a load sorts after each cord
+    };
+    auto check = [&](const char *step) {
+        SCOPED_TRACE(step);
+        std::vector<Destination> order = fan;
+        std::stable_sort(order.begin(), order.end(),
+                         [](const Destination &a, const Destination &b) { return a.x > b.x; });
+        std::vector<std::string> want;
+        for (const Destination &d : order) want.push_back("d" + std::to_string(d.number) + " int 5");
+        outlet_sortconnections(out);
+        events().clear();
+        outlet_int(out, 5);
+        EXPECT_EQ(want, events());
+    };
+    auto place = [&](int number, double x) {
+        for (Destination &d : fan) {
+            if (d.number != number) continue;
+            t_atom at[2] = {float_atom(x), float_atom(100)};
+            ASSERT_EQ(ZOL_ERR_NONE,
+                      object_attr_setvalueof(d.box, gensym("patching_position"), 2, at));
+            d.x = x;
+        }
+    };
+    for (int i = 0; i < 12; ++i) connect(i, 10 + 20 * i);
+    check("twelve cords, each sorted in");
+    place(3, 1000);
+    check("one destination moved to the right of all");
+    place(11, 5);
+    check("the rightmost moved to the left of all");
+    connect(12, 155);
+    check("a cord added between others");
+    ASSERT_EQ(ZOL_ERR_NONE, send_typed(p, "disconnect", {obj_atom(source), long_atom(0),
+                                                         obj_atom(fan[7].box), long_atom(0)}));
+    fan.erase(fan.begin() + 7);
+    check("a cord cut");
+    jpatcher_deleteobj(p, fan[4].box);
+    fan.erase(fan.begin() + 4);
+    connect(13, 2000);
+    check("a destination freed, another made");
+    for (const Destination &d : fan) jpatcher_deleteobj(p, d.box);
+}
+
 int32_t accept_answer = 1;
 t_atom_long refuse_connection(t_object *, t_object *, t_atom_long, t_atom_long, void *,
                               void *) noexcept

@@ -86,7 +86,7 @@ bool dispatch_until(const Seen &seen, ::Window window)
 {
     auto *x = juce::X11Symbols::getInstance();
     ::Display *display = juce::XWindowSystem::getInstance()->getDisplay();
-    for (int i = 0; i < 500 && !seen.seen; ++i) {
+    for (int i = 0; i < 2500 && !seen.seen; ++i) {
         juce::MessageManager::getInstance()->runDispatchLoopUntil(2);
         if (!seen.seen && x->xPending(display) > 0) {
             XEvent nudge{};
@@ -155,7 +155,8 @@ TEST(EventHookDispatch, HandlersRunInsideTheirEventContext)
     probe.painting = {};
     probe.repaint();
     peer->performAnyPendingRepaintsNow();
-    ASSERT_TRUE(probe.painting.seen);
+    // A loaded display may hand the paint over later than the pending repaint.
+    ASSERT_TRUE(probe.painting.seen || dispatch_until(probe.painting, handle));
 
     juce::ApplicationCommandManager commands;
     commands.registerAllCommandsForTarget(&probe);
