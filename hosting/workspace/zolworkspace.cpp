@@ -52,6 +52,12 @@ void *workspace_isrestoring(t_zolworkspace *x) noexcept
         static_cast<t_ptr_int>(x->restorecount > 0 && x->restoreflag ? 1 : 0));
 }
 
+// The restores in progress, whether or not they tell the user.
+void *workspace_restorecount(t_zolworkspace *x) noexcept
+{
+    return reinterpret_cast<void *>(static_cast<t_ptr_int>(x->restorecount));
+}
+
 void *workspace_remember(t_zolworkspace *, t_symbol *name, t_dictionary *record) noexcept
 {
     zolworkspace_remember(name, record);
@@ -75,6 +81,7 @@ void initclass()
     if (!c) return;
     class_addcodemethod(c, as_method(workspace_isrestoring), "isrestoring");
     class_addcodemethod(c, as_method(workspace_remember), "remember");
+    class_addcodemethod(c, as_method(workspace_restorecount), "restorecount");
     class_register(gensym("nobox"), c);
     workspace_class = c;
 }

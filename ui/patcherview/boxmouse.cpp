@@ -237,7 +237,15 @@ bool PatcherComponent::boxMouseDrag(const juce::MouseEvent &e, BoxComponent *box
                     jpatchercontroller_begintransaction_command(c, "dup");
                 mouseEdit.transactionOpen = true;
             }
+            // Copies made by a drag stay where they were copied from until they move.
+            t_object *c = controller();
+            void *const inPlace = reinterpret_cast<void *>(t_ptr_int(1));
+            const auto was = c ? reinterpret_cast<t_ptr_int>(
+                                     object_method(c, gensym("disableoffset"), inPlace))
+                               : 0;
+            lastDuplicateRect.setSize(0, 0);
             duplicateCommand();
+            if (c) object_method(c, gensym("disableoffset"), reinterpret_cast<void *>(was));
         } else if (selectedBoxes.getNumSelected() == 1 && !mouseEdit.transactionOpen &&
                    mods.isShiftDown()) {
             t_object *only = selectedBoxes.getSelectedItem(0)->getObject();

@@ -188,8 +188,20 @@ void PatcherComponent::addBoxComponent(t_object *box)
     auto *c = new BoxComponent(this, box);
     boxTable[box] = c;
     boxComponents.push_back(c);
+    applyCanHilite(c);
     addBoxToLayer(box);
+    requestCanvasSize();
     applyModeToBox(c, 0);
+    if (!c->isVisible()) selectedBoxes.deselect(c);
+    // A box that shows a view of its own hears of this one.
+    static t_symbol *const newview = gensym("newpatcherview"),
+                           *const internalview = gensym("internalnewpatcherview"),
+                           *const vis = gensym("patcherview_vis");
+    if (zgetfn(box, newview))
+        object_method(box, newview, box, view);
+    else if (zgetfn(box, internalview))
+        object_method(box, internalview, box, view);
+    if (zgetfn(box, vis)) object_method(box, vis, box, view);
     requestCanvasSize();
 }
 
@@ -198,18 +210,24 @@ void PatcherComponent::removeBoxComponent(t_object *box)
     auto found = boxTable.find(box);
     if (found == boxTable.end()) return;
     BoxComponent *c = found->second;
-    if (hoverComponent == c) setHoverPart(hoverNone, nullptr, 0);
+    juce::Component::SafePointer<BoxComponent> alive(c);
+    auto &dragged = mouseEdit.draggedBoxes;
+    dragged.erase(std::remove(dragged.begin(), dragged.end(), c), dragged.end());
     if (auto *button = dynamic_cast<InspectorButtonComponent *>(inspectorButton.get()))
         if (button->getBox() == c) deleteInspectorButton();
-    if (pressedComponent == c) releasePress();
+    if (pressedComponent == c) endPressOfRemovedBox(c);
+    if (!alive || boxTable.find(box) == boxTable.end()) return;
+    if (hoverComponent == c) setHoverPart(hoverNone, nullptr, 0);
+    c->repaint();
+    fadeOutRemoved(c);
     if (editingBox == c) setEditingBox(nullptr);
     selectedBoxes.deselect(c);
     removeSizingHandles(c);
     if (singlyClickedGroupMember == c) singlyClickedGroupMember = nullptr;
+    if (mouseEdit.mappingBox == c) mouseEdit.mappingBox = nullptr;
+    if (focusBox == c) focusBox = nullptr;
     removeDragoverBadge(c);
-    auto &dragged = mouseEdit.draggedBoxes;
-    dragged.erase(std::remove(dragged.begin(), dragged.end(), c), dragged.end());
-    boxTable.erase(found);
+    boxTable.erase(box);
     boxComponents.erase(std::find(boxComponents.begin(), boxComponents.end(), c));
     delete c;
     requestCanvasSize();
@@ -222,22 +240,36 @@ void PatcherComponent::addCordComponent(t_object *cord)
     cordTable[cord] = c;
     cordComponents.push_back(c);
     cordLayer->addAndMakeVisible(c);
+    applyCordHidden(c);
     requestCanvasSize();
 }
 
 void PatcherComponent::removeCordComponent(t_object *cord)
 {
+    dragCords.erase(std::remove_if(dragCords.begin(), dragCords.end(),
+                                   [cord](const DragCord &d) { return d.cord == cord; }),
+                    dragCords.end());
     auto found = cordTable.find(cord);
-    if (found == cordTable.end()) return;
+    if (found == cordTable.end()) {
+        requestCanvasSize();
+        return;
+    }
     CordComponent *c = found->second;
     if (hoverComponent == c) setHoverPart(hoverNone, nullptr, 0);
     if (pressedComponent == c) releasePress();
     if (mouseEdit.clickedCord == c) mouseEdit.clickedCord = nullptr;
     if (insertionCord == c) insertionCord = nullptr;
-    selectedCords.deselect(c);
     callListeners([this, c](PatcherComponentListener &l) { l.cordComponentRemoved(this, c); });
+    fadeOutRemoved(c);
+    selectedCords.deselect(c);
     cordTable.erase(found);
     cordComponents.erase(std::find(cordComponents.begin(), cordComponents.end(), c));
+    // The ends show their cords' highlighted lets: they paint afresh without this one.
+    if (liveobject_check(cord))
+        for (const char *end : {"box1", "box2"})
+            if (BoxComponent *b = findBoxComponent(static_cast<t_object *>(
+                    object_attr_getobj(cord, gensym(end)))))
+                b->repaint();
     delete c;
     requestCanvasSize();
 }
@@ -373,6 +405,8 @@ juce::String PatcherComponent::getTooltipAt(juce::Point<int> contentPoint) const
 
 void PatcherComponent::setViewEnabled(bool enabled)
 {
+    // Cords being drawn cannot be finished on a disabled view: they go at once.
+    if (!enabled && drawingCords()) releaseCords(true);
     disableScreen->setVisible(!enabled);
     repaint();
 }

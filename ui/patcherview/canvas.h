@@ -28,6 +28,7 @@ class BoxSizingComponent;
 class CordRetraction;
 class TingeComponent;
 class PaletteTargetComponent;
+struct SelectionSummary;
 
 class ZOL_INTERNAL PatcherComponent : public juce::Component, public DragRecipient {
 public:
@@ -58,6 +59,12 @@ public:
     BoxComponent *findBoxComponent(t_object *box) const;
     CordComponent *findCordComponent(t_object *cord) const;
     void rebuildImageCaches();
+    // The patcher's notices about one box or cord, relayed by the view (canvas_model_events.cpp).
+    void boxNotify(t_object *box, t_symbol *kind);
+    void cordNotify(t_object *cord, t_symbol *kind);
+    // Milliseconds a removed box or cord fades; a snapshot without animation sets 0.
+    int fadeTime = 200;
+    int currentFadeTime() const;
 
     // Geometry: the content's size, zoom, scrolling and the view's mode.
     void updateCanvasSize();
@@ -314,6 +321,48 @@ public:
     // Ends the text edit; the box component that was edited, if it still exists.
     BoxComponent *finishBoxEditing();
     void duplicateCommand();
+    // Edit commands of the view's menus and keys (canvas_commands*.cpp); each does nothing
+    // with nothing selected, and those that change the patcher go through the controller.
+    void deleteSelection();
+    void clearCommand();
+    void cutCommand();
+    void copyCommand(bool compressed);
+    void pasteCommand(bool atMouse);
+    void referenceCommand();
+    // Scrolls the selected boxes, grown by 20 on each side, into view; nothing while mapping.
+    void revealSelection(bool animate);
+    // Parameter mapping: on, the first mappable selected box becomes the mapping box and both
+    // selections clear; off, the mapping box goes. Reveal sends the view "reveal" with the box.
+    void setMappingMode(bool on);
+    void setMappingBox(BoxComponent *box, bool reveal);
+    BoxComponent *getMappingBox() const { return mouseEdit.mappingBox.getComponent(); }
+    // Whether a box can be mapped to a parameter; replaceable so that tests can choose.
+    using MappableTest = bool (*)(t_object *patcher, t_object *box);
+    static MappableTest boxIsMappable;
+    bool boxCanBeMapped(t_object *box) const;
+    bool mappingEnabled() const;
+    juce::Rectangle<double> selectedBoxesBounds();
+    // Components for boxes and cords the patcher has and the canvas does not show yet.
+    void addNewBoxComponents();
+    // The clipboard commands while a box's text is edited act on its editor; false when no
+    // editor took the command (canvas_commands_text.cpp).
+    enum class EditorCommand { cut, copy, paste, clear };
+    bool editorCommand(EditorCommand command);
+    bool openEditedClassReference();
+    // Opens a class's reference page; replaceable so that tests can watch it.
+    using ReferenceOpener = void (*)(const char *className);
+    static ReferenceOpener openReferencePage;
+    // Moves the caret of the box text being edited, selecting nothing.
+    void setEditCaretPosition(int position);
+    // The view's text edit of a box: nothing in a debugger halt; both selections clear, and a
+    // text given is typed in.
+    void editBoxText(BoxComponent *box, const char *text);
+    // Counts of the selection by what the view's command states ask (selection_summary.cpp).
+    SelectionSummary summariseSelection();
+    // An image of the content: the whole of it, or the patcher area (zoomed to pixels at
+    // scale 1); only the selection shows when asked, and nothing fades meanwhile without
+    // animation (canvas_snapshot.cpp).
+    juce::Image snapshot(juce::Rectangle<double> area, bool onlySelection, bool noAnimation);
     // Pops the named interface menu for a box ("modifymenu", "boxinletmenu"); replaceable so
     // that tests can watch it.
     using BoxMenu = void (*)(PatcherComponent *canvas, BoxComponent *box, t_symbol *menu);
@@ -370,6 +419,14 @@ private:
     void endTransaction();
     t_object *controller() const;
     void offsetCordsBetweenMovedBoxes(double dx, double dy);
+    BoxComponent *continuousFocusBox() const;
+    juce::Rectangle<double> visibleCanvasRectOfView() const;
+    void applyCanHilite(BoxComponent *c);
+    void applyIgnoreClick(BoxComponent *c);
+    void applyCordHidden(CordComponent *c);
+    void fadeOutRemoved(juce::Component *c);
+    void endPressOfRemovedBox(BoxComponent *c);
+    bool sendToFocusBox(const char *message);
     void showDragoverBadge(BoxComponent *on, t_object *target);
     void removeDragoverBadge(BoxComponent *on);
     // One component in the view's mode; a time above 0 animates it when it is on screen.

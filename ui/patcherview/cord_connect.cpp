@@ -53,14 +53,10 @@ PatcherComponent::ScreenMouse PatcherComponent::screenMouse = desktopMouse;
 void PatcherComponent::pruneDragCords()
 {
     // A cord freed meanwhile (by undo, by its patcher) leaves the list and its component goes.
-    for (auto it = dragCords.begin(); it != dragCords.end();) {
-        if (liveobject_check(it->cord)) {
-            ++it;
-            continue;
-        }
-        removeCordComponent(it->cord);
-        it = dragCords.erase(it);
-    }
+    std::vector<t_object *> gone;
+    for (const DragCord &d : dragCords)
+        if (!liveobject_check(d.cord)) gone.push_back(d.cord);
+    for (t_object *cord : gone) removeCordComponent(cord);  // which takes it off the list
 }
 
 bool PatcherComponent::drawingCords()

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* The cord notices that concern badges, the travelling dot and the watchpoint bubble, from the
-   view's "linenotify" to the cord component. */
+/* The cord notices that concern badges, the travelling dot and the watchpoint bubble, which the
+   canvas passes on to the cord component; the view hands every cord notice to the canvas. */
 #include "ui/patcherview/canvas.h"
 #include "ui/patcherview/cordbadge.h"
 #include "ui/patcherview/patchcord_component.h"
@@ -29,6 +29,7 @@ void *patcherview_linenotify(PatcherView *x, t_symbol *, int32_t ac, t_atom *av)
 {
     if (ac < 2 || !av || atom_gettype(av) != atomtype_sym || atom_gettype(av + 1) != atomtype_obj)
         return nullptr;
-    cordbadge_cordnotify(x->canvas, static_cast<t_object *>(atom_getobj(av + 1)), atom_getsym(av));
+    auto *cord = static_cast<t_object *>(atom_getobj(av + 1));
+    if (x->canvas) x->canvas->cordNotify(cord, atom_getsym(av));
     return nullptr;
 }

@@ -263,6 +263,16 @@ void *view_vis(PatcherView *x) noexcept
     return nullptr;
 }
 
+// A box's notice ("boxnotify": kind, box) for the canvas.
+void *view_boxnotify(PatcherView *x, t_symbol *, int32_t ac, t_atom *av) noexcept
+{
+    if (ac < 2 || !av || atom_gettype(av) != atomtype_sym || atom_gettype(av + 1) != atomtype_obj)
+        return nullptr;
+    auto *box = static_cast<t_object *>(atom_getobj(av + 1));
+    if (x->canvas) x->canvas->boxNotify(box, atom_getsym(av));
+    return nullptr;
+}
+
 void *view_nothing(PatcherView *) noexcept
 {
     return nullptr;
@@ -344,7 +354,7 @@ void patcherview_initclass(void) noexcept
                            sizeof(PatcherView), nullptr, ZOL_ARG_GIMME, 0);
     if (!c) return;
     class_addmethod(c, as_method(view_patchernotify), "patchernotify", ZOL_ARG_GIMME, 0);
-    class_addmethod(c, as_method(view_nothing), "boxnotify", ZOL_ARG_GIMME, 0);
+    class_addmethod(c, as_method(view_boxnotify), "boxnotify", ZOL_ARG_GIMME, 0);
     class_addmethod(c, as_method(patcherview_linenotify), "linenotify", ZOL_ARG_GIMME, 0);
     class_addmethod(c, as_method(view_wclose), "wclose", ZOL_ARG_NOTHING);
     class_addcodemethod(c, as_method(view_vis), "vis");

@@ -374,3 +374,20 @@ t_zol_err jpatchercontroller_removedependency(t_object *controller, t_atom_long 
 {
     return perform(controller, "removedependency", {long_atom(index)});
 }
+
+t_zol_err jpatchercontroller_pasteatpoint(t_object *controller, double x, double y) noexcept
+{
+    if (!controller) return ZOL_ERR_INVALID_PTR;
+    return jpatchercontroller_pasteat(controller, x, y);
+}
+
+int32_t jpatchercontroller_useduplicateoffset(t_object *controller, double dx, double dy) noexcept
+{
+    t_object *p = controller ? jpatchercontroller_getpatcher(controller) : nullptr;
+    if (!p) return 0;
+    // Pasting at a point keeps the creation offset set here instead of the paste offset.
+    const auto was = reinterpret_cast<t_ptr_int>(
+        object_method(controller, gensym("disableoffset"), reinterpret_cast<void *>(t_ptr_int(1))));
+    jpatcher_setcreationoffset(p, dx, dy);
+    return was ? 1 : 0;
+}

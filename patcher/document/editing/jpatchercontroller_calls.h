@@ -109,6 +109,14 @@ ZOL_INTERNAL void jpatchercontroller_begintransaction_key_ifnotreplaying(
 ZOL_INTERNAL t_zol_err jpatchercontroller_renametransaction(t_object *controller,
                                                            const char *key) ZOL_NOEXCEPT;
 
+/* Pastes the clipboard with its top-left at (x, y) of the patcher, as one step (flags 23). */
+ZOL_INTERNAL t_zol_err jpatchercontroller_pasteatpoint(t_object *controller, double x,
+                                                       double y) ZOL_NOEXCEPT;
+/* The next "duplicate" places its copies (dx, dy) from the boxes it copies; answers whether
+   the controller pasted at a point before, for "disableoffset" to put back afterwards. */
+ZOL_INTERNAL int32_t jpatchercontroller_useduplicateoffset(t_object *controller, double dx,
+                                                           double dy) ZOL_NOEXCEPT;
+
 /* Files and snapshots. Pastes the patcher file found by name with its top-left at (x, y). */
 ZOL_INTERNAL void jpatchercontroller_pastefile(t_object *controller, const char *filename,
                                                double x, double y) ZOL_NOEXCEPT;
