@@ -5,6 +5,7 @@
    Installed when the library loads, before start-up runs. */
 #include "app/shell/quit_hooks.h"
 #include "params/param_hub_internal.h"
+#include "params/parameter_map_internal.h"
 #include "params/parameter_defaults_internal.h"
 #include "params/parametersettings_internal.h"
 #include "params/proto_internal.h"
@@ -17,7 +18,7 @@ namespace {
     quit_hooks.parameter_settings_free = parameter_settings_free;
     static const t_jpatcher_paramhooks patcher_hooks = {
         param_hub_get, snapshotlist_get, class_parameter_register_default, proto_read,
-        proto_file};
+        proto_file, parameter_map_learn};
     jpatcher_setparamhooks(&patcher_hooks);
     return true;
 }();

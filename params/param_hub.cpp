@@ -20,6 +20,7 @@ typedef struct param_hub {
     t_dictionary *saved;   /* the restored parameter state; owned, null when none */
     char gathered;         /* 1 once set up */
     t_linklist *banks;     /* parameter banks: atom arrays of a name and 8 parameter names */
+    t_symbol *learn;       /* the mapping learn mode; null or the empty symbol: off */
 } t_param_hub;
 
 t_class *hub_class = nullptr;
@@ -162,4 +163,15 @@ t_object *param_hub_get(t_object *patcher, int32_t create) noexcept
         return nullptr;
     }
     return &x->ob;
+}
+
+void param_hub_setlearn(t_object *patcher, t_symbol *mode) noexcept
+{
+    if (auto *x = reinterpret_cast<t_param_hub *>(param_hub_get(patcher, 1))) x->learn = mode;
+}
+
+t_symbol *param_hub_getlearn(t_object *patcher) noexcept
+{
+    auto *x = reinterpret_cast<t_param_hub *>(param_hub_get(patcher, 0));
+    return x && x->learn && x->learn != gensym("") ? x->learn : nullptr;
 }

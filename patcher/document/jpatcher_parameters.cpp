@@ -73,6 +73,12 @@ void jpatcher_setparamhooks(const t_jpatcher_paramhooks *given) noexcept
     hooks = given ? *given : t_jpatcher_paramhooks{};
 }
 
+t_zol_err parameter_map_setlearn(t_object *patcher, t_symbol *type, int32_t flag) noexcept
+{
+    if (!hooks.map_setlearn) return ZOL_ERR_GENERIC;
+    return hooks.map_setlearn(patcher, type, flag);
+}
+
 void jpatcher_parameter_register_default(t_class *c, const char *attribute,
                                          const char *colorname) noexcept
 {

@@ -48,8 +48,13 @@ typedef struct jpatcher_paramhooks {
     t_zol_err (*proto_read)(t_symbol *classname, t_symbol *name, t_dictionary **out);
     int32_t (*proto_file)(t_symbol *classname, t_symbol *name, t_symbol **file,
                           int16_t *folder);
+    /* Parameter mapping's learn switch. */
+    t_zol_err (*map_setlearn)(t_object *patcher, t_symbol *type, int32_t flag);
 } t_jpatcher_paramhooks;
 ZOL_INTERNAL void jpatcher_setparamhooks(const t_jpatcher_paramhooks *hooks) ZOL_NOEXCEPT;
+/* Turns mapping learn on for type, or off with the empty symbol; -1 without the layer. */
+ZOL_INTERNAL t_zol_err parameter_map_setlearn(t_object *patcher, t_symbol *type,
+                                              int32_t flag) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END
 

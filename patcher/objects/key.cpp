@@ -24,6 +24,7 @@ typedef struct key_box {
 struct KeyGroup {
     t_class *c = nullptr;
     t_outlet *relay[KEY_OUTLETS] = {};  /* owner-less, never freed */
+    int32_t live = 0;                     /* objects of the group not yet freed */
 };
 
 KeyGroup groups[2];  // main thread
@@ -39,6 +40,7 @@ void *key_make(int32_t released)
         if (!g.relay[i]) g.relay[i] = outlet_new(nullptr, "int");
         if (g.relay[i] && x->out[i]) outlet_add(g.relay[i], x->out[i]);
     }
+    ++g.live;
     return x;
 }
 
@@ -50,6 +52,7 @@ void *key_free(t_key *x) noexcept
     KeyGroup &g = groups[x->released];
     for (int i = 0; i < KEY_OUTLETS; ++i)
         if (g.relay[i] && x->out[i]) outlet_rm(g.relay[i], x->out[i]);
+    --g.live;
     return nullptr;
 }
 
@@ -106,4 +109,9 @@ void keyobjects_dispatch(int32_t released, t_atom_long ascii, t_atom_long code,
     if (g.relay[2]) outlet_int(g.relay[2], modifiers);
     if (g.relay[1] && code != -1) outlet_int(g.relay[1], code);
     if (g.relay[0] && ascii != 0) outlet_int(g.relay[0], ascii);
+}
+
+int32_t keyobjects_count(int32_t released) noexcept
+{
+    return groups[released ? 1 : 0].live;
 }

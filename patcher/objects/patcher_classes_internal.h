@@ -31,6 +31,8 @@ ZOL_INTERNAL void pvar_clearconnect(t_object *pvar, t_symbol *name) ZOL_NOEXCEPT
    (platform-specific; not when -1) and ascii (not when 0). */
 ZOL_INTERNAL void keyobjects_dispatch(int32_t released, t_atom_long ascii, t_atom_long code,
                                       t_atom_long modifiers, t_atom_long keycode) ZOL_NOEXCEPT;
+/* How many "key" (released 0) or "keyup" (1) objects exist. */
+ZOL_INTERNAL int32_t keyobjects_count(int32_t released) ZOL_NOEXCEPT;
 
 /* The left (information) or right (path) outlet of the thispatcher forwarding a message to its
    patcher on this thread; null outside such a message. The patcher answers through them. */

@@ -167,8 +167,41 @@ public:
     void parentHierarchyChanged() override;
     void lookAndFeelChanged() override;
     void focusGained(FocusChangeType) override;
-    bool keyPressed(const juce::KeyPress &) override { return false; }
-    bool keyStateChanged(bool) override { return false; }
+    // Keys (canvas_keys*.cpp). A key as the canvas reads it: the toolkit's code and modifier
+    // flags, its text character, whether the system repeats it, the platform's code of it.
+    struct KeyEvent {
+        int keyCode = 0;
+        int modifiers = 0;
+        juce::juce_wchar textCharacter = 0;
+        bool repeat = false;
+        int nativeKeyCode = -1;
+        juce::KeyPress press() const;
+    };
+    // A toolkit key press; repeated when the key is down already, reported and still held.
+    static KeyEvent keyEventOf(const juce::KeyPress &key);
+    // Every key that reaches the view; whether it was used.
+    bool keyPressed(const KeyEvent &e);
+    // Keys the canvas itself has the focus for; those from its content were asked already.
+    bool keyPressed(const juce::KeyPress &key) override;
+    // Reports the release of every held key the system no longer holds; always false.
+    bool keyStateChanged(bool isKeyDown) override;
+    // Whether a toolkit key code is held now; replaceable so that tests can hold keys.
+    using KeyHeld = bool (*)(int keyCode);
+    static KeyHeld keyHeld;
+    // What the patching keys of an unlocked view did: an answer now, or go on to the key
+    // delegate and the report.
+    enum class PatchingKey { unused, used, goOn };
+    PatchingKey patchingKey(const KeyEvent &e, bool &used);
+    bool selectNeighbourBox(int direction);
+    bool walkCords(int direction);
+    void nudgeSelection(int direction, bool shift);
+    bool otherPatchingKey(const KeyEvent &e, bool ctrl, bool alt);
+    bool runKeyCommand(const KeyEvent &e);
+    // Starts the box's text edit with the key; false when the box does not edit now.
+    bool startTextEditByKey(BoxComponent *box, const KeyEvent &e);
+    bool mappingKey(const KeyEvent &e, int32_t character, int32_t modifiers, int32_t value);
+    static bool passesWhileDrawing(const KeyEvent &e);
+    void reportKeyDown(const KeyEvent &e, int32_t character, int32_t modifiers, int32_t value);
     void mouseExit(const juce::MouseEvent &e) override;
     void mouseEnter(const juce::MouseEvent &e) override;
     void mouseMove(const juce::MouseEvent &e) override;

@@ -208,3 +208,13 @@ juce::Component *PatcherKeyboardFocusTraverser::getPreviousComponent(juce::Compo
 {
     return follow(current, "prevfocus", canvas);
 }
+
+bool PatcherContentComponent::keyPressed(const juce::KeyPress &key)
+{
+    return canvas->keyPressed(PatcherComponent::keyEventOf(key));
+}
+
+bool PatcherContentComponent::keyStateChanged(bool isKeyDown)
+{
+    return canvas->keyStateChanged(isKeyDown);
+}

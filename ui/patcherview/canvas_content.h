@@ -26,6 +26,9 @@ public:
     void mouseExit(const juce::MouseEvent &e) override;
     juce::String getTooltip() override;
     std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
+    // Keys go to the canvas; a key it does not use goes on up to the window.
+    bool keyPressed(const juce::KeyPress &key) override;
+    bool keyStateChanged(bool isKeyDown) override;
 
 private:
     void paintGrid(juce::Graphics &g, juce::Colour base, double stepX, double stepY, bool lines);

@@ -163,7 +163,8 @@ bool TextfieldTextEditor::endOnKey(const juce::KeyPress &asPressed, bool plainRe
     }
     if (preferences_getlong("patchingmechanics") && !canvas->viewFlag("presentation") &&
         cls == gensym("newobj") && asPressed.getModifiers().isShiftDown()) {
-        canvas->keyPressed(juce::KeyPress('N', juce::ModifierKeys::shiftModifier, 'N'));
+        canvas->keyPressed(PatcherComponent::keyEventOf(
+            juce::KeyPress('N', juce::ModifierKeys::shiftModifier, 'N')));
         return true;
     }
     if (focusInside && !canvas->hasKeyboardFocus(false)) canvas->grabFocus();

@@ -342,6 +342,7 @@ method handler_of(const char *name)
     if (method own = receiver_diagnostics_handler(name)) return own;
     if (method own = receiver_listings_handler(name)) return own;
     if (method own = receiver_membench_handler(name)) return own;
+    if (method own = receiver_keycommands_handler(name)) return own;
     if (method own = receiver_supportinfo_handler(name)) return own;
     return as_method(receiver_nothing);
 }

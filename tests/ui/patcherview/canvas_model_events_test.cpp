@@ -6,6 +6,7 @@
 #include "boxmouse_fixture.h"
 
 #include "hosting/workspace/zolworkspace_internal.h"
+#include "kernel/sched/queue_internal.h"
 #include "patcher/document/jpatcher_services.h"
 #include "support/patcher_new.h"
 #include "zol_sched.h"

@@ -1,0 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* A key typed on one selected box starts its text edit with that key (the editor takes it
+   unless it is Return), when the box may edit its text now. Main thread. */
+#include "ui/patcherview/canvas.h"
+
+bool PatcherComponent::startTextEditByKey(BoxComponent *box, const KeyEvent &e)
+{
+    if (!box) return false;
+    const juce::KeyPress key = e.press();
+    return box->beginEditingText(&key);
+}
