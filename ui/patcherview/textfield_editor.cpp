@@ -189,6 +189,9 @@ void TextfieldTextEditor::insertTextAtCaret(const juce::String &text)
     ++nestingCount;
     juce::TextEditor::insertTextAtCaret(text);
     --nestingCount;
+    // Outside our own key handling (a paste from a menu) nothing else notes the change, and
+    // the commit would drop it.
+    if (nestingCount == 0) noteChanges();
 }
 
 void TextfieldTextEditor::mouseDown(const juce::MouseEvent &e)
