@@ -92,8 +92,17 @@ bool TextfieldTextEditor::routeKey(const juce::KeyPress &pressed)
     AutoCompletionComponent *popup = field->getCompletionPopup();
     const bool bare = plain(key.getModifiers());
     if (popup && bare && key.getKeyCode() == juce::KeyPress::spaceKey &&
-        key.getTextCharacter() == ' ' && popup->isActive() && popup->isShowing())
+        key.getTextCharacter() == ' ' && popup->isActive() && popup->isShowing()) {
         popup->collapseSelection();
+        // The taken completion goes into the text, as typing, and the space lands after it.
+        const juce::String taken = popup->getCompletedText();
+        if (taken.isNotEmpty() && taken != getText()) {
+            setText(taken, false);
+            moveCaretToEnd();
+            noteChanges();
+            if (!alive) return true;
+        }
+    }
     const int code = key.getKeyCode();
     if (popup && popup->isShowing() &&
         (code == juce::KeyPress::upKey || code == juce::KeyPress::downKey ||
@@ -138,12 +147,16 @@ bool TextfieldTextEditor::endOnKey(const juce::KeyPress &asPressed, bool plainRe
     t_object *patcher = canvas->getPatcher();
     // Kept by id: the commit may replace the box's object, and its box with it.
     t_symbol *id = object_attr_getsym(object, gensym("id"));
+    // Read before the edit ends: the editor holding the focus goes with it, and the toolkit
+    // hands the focus to nobody.
+    juce::Component *focused = juce::Component::getCurrentlyFocusedComponent();
+    const bool focusInside = focused && focused != canvas && canvas->isParentOf(focused);
     box->endEditingText();  // this editor is gone from here on
     if (!canvasAlive) return true;
     t_object *after = id && *id->s_name ? jpatcher_getboxfromid(patcher, id) : nullptr;
+    // A box the commit made has no component yet, whichever key ended the edit.
+    if (after && !canvas->findBoxComponent(after)) canvas->addBoxComponent(after);
     if (plainReturn && after) {
-        // A box the commit made has no component yet.
-        if (!canvas->findBoxComponent(after)) canvas->addBoxComponent(after);
         t_atom a;
         atom_setobj(&a, after);
         canvas->setBoxSelection(1, &a);
@@ -154,8 +167,7 @@ bool TextfieldTextEditor::endOnKey(const juce::KeyPress &asPressed, bool plainRe
             juce::KeyPress('N', juce::ModifierKeys::shiftModifier, 'N')));
         return true;
     }
-    if (auto *focused = juce::Component::getCurrentlyFocusedComponent())
-        if (focused != canvas && canvas->isParentOf(focused)) canvas->grabFocus();
+    if (focusInside && !canvas->hasKeyboardFocus(false)) canvas->grabFocus();
     return true;
 }
 
@@ -177,6 +189,9 @@ void TextfieldTextEditor::insertTextAtCaret(const juce::String &text)
     ++nestingCount;
     juce::TextEditor::insertTextAtCaret(text);
     --nestingCount;
+    // Outside our own key handling (a paste from a menu) nothing else notes the change, and
+    // the commit would drop it.
+    if (nestingCount == 0) noteChanges();
 }
 
 void TextfieldTextEditor::mouseDown(const juce::MouseEvent &e)
