@@ -268,19 +268,28 @@ void *view_nothing(PatcherView *) noexcept
     return nullptr;
 }
 
-// What a window shows: the frame of a framed view, else the canvas; through out.
+// What a window shows: the owner's component, the frame of a framed view, else the canvas.
 void *view_getcomponent(PatcherView *x, juce::Component **out) noexcept
 {
+    if (x->owner && zgetfn(x->owner, gensym("getcomponent")))
+        return object_method(x->owner, gensym("getcomponent"), out);
     juce::Component *shown = x->patcherframe;
     if (!shown) shown = x->canvas;
     if (out) *out = shown;
     return shown;
 }
 
+// A view in a tab has no frame of its own: the window's root view holds it.
 void *view_getframecomponent(PatcherView *x, juce::Component **out) noexcept
 {
-    if (out) *out = x->patcherframe;
-    return x->patcherframe;
+    PatcherFrameComponent *frame = x->patcherframe;
+    if (!frame && x->window && zgetfn(x->window, gensym("getassoc"))) {
+        auto *root = static_cast<PatcherView *>(object_method(x->window, gensym("getassoc")));
+        if (root && root != x && object_classname(root) == gensym("patcherview"))
+            frame = root->patcherframe;
+    }
+    if (out) *out = frame;
+    return frame;
 }
 
 void *view_patchercomponent(PatcherView *x) noexcept
@@ -359,6 +368,11 @@ void patcherview_initclass(void) noexcept
     patcherview_addoverlaymessages(c);
     patcherview_addmouselistenermessages(c);
     patcherview_adddrawermessages(c);
+    patcherview_addcomponentmessages(c);
+    patcherview_addeffectmessages(c);
+    patcherview_addtexteditmessages(c);
+    patcherview_addfilemessages(c);
+    patcherview_addmappingmessages(c);
     class_register(gensym("nobox"), c);
     view_class = c;
 }
