@@ -251,32 +251,9 @@ void *view_patchernotify(PatcherView *x, t_symbol *, int32_t ac, t_atom *av) noe
     return nullptr;
 }
 
-void *view_wclose(PatcherView *x) noexcept
-{
-    x->visible = 0;
-    return nullptr;
-}
-
-void *view_vis(PatcherView *x) noexcept
-{
-    x->visible = 1;
-    return nullptr;
-}
-
 void *view_nothing(PatcherView *) noexcept
 {
     return nullptr;
-}
-
-// What a window shows: the owner's component, the frame of a framed view, else the canvas.
-void *view_getcomponent(PatcherView *x, juce::Component **out) noexcept
-{
-    if (x->owner && zgetfn(x->owner, gensym("getcomponent")))
-        return object_method(x->owner, gensym("getcomponent"), out);
-    juce::Component *shown = x->patcherframe;
-    if (!shown) shown = x->canvas;
-    if (out) *out = shown;
-    return shown;
 }
 
 // A view in a tab has no frame of its own: the window's root view holds it.
@@ -355,12 +332,7 @@ void patcherview_initclass(void) noexcept
     class_addmethod(c, as_method(view_patchernotify), "patchernotify", ZOL_ARG_GIMME, 0);
     class_addmethod(c, as_method(view_nothing), "boxnotify", ZOL_ARG_GIMME, 0);
     class_addmethod(c, as_method(patcherview_linenotify), "linenotify", ZOL_ARG_GIMME, 0);
-    class_addmethod(c, as_method(view_wclose), "wclose", ZOL_ARG_NOTHING);
-    class_addcodemethod(c, as_method(view_vis), "vis");
-    class_addcodemethod(c, as_method(view_nothing), "moveifoffdisplay");
-    class_addcodemethod(c, as_method(view_nothing), "window");
     class_addcodemethod(c, as_method(view_insertobj), "insertobj");
-    class_addcodemethod(c, as_method(view_getcomponent), "getcomponent");
     class_addcodemethod(c, as_method(view_getframecomponent), "getframecomponent");
     class_addcodemethod(c, as_method(view_patchercomponent), "patchercomponent");
     patcherview_addattributes(c);
@@ -368,6 +340,11 @@ void patcherview_initclass(void) noexcept
     patcherview_addoverlaymessages(c);
     patcherview_addmouselistenermessages(c);
     patcherview_adddrawermessages(c);
+    patcherview_addownermessages(c);
+    patcherview_addwindowmessages(c);
+    patcherview_addwindowquerymessages(c);
+    patcherview_addscrollingmessages(c);
+    patcherview_addparentsmessages(c);
     patcherview_addcomponentmessages(c);
     patcherview_addeffectmessages(c);
     patcherview_addtexteditmessages(c);

@@ -186,28 +186,6 @@ t_zol_err visible_set(PatcherView *, t_object *, int32_t ac, t_atom *av) noexcep
     return ac < 4 || !av ? refused : t_zol_err(ZOL_ERR_NONE);
 }
 
-t_zol_err windowrect_get(PatcherView *x, t_object *, int32_t *ac, t_atom **av) noexcept
-{
-    double r[4] = {0, 0, 0, 0};
-    if (x->window && zgetfn(x->window, gensym("getrect")))
-        object_method(x->window, gensym("getrect"), r);
-    else if (x->canvas) {
-        auto b = x->canvas->getScreenBounds();
-        r[0] = b.getX(), r[1] = b.getY(), r[2] = b.getWidth(), r[3] = b.getHeight();
-    }
-    return give_doubles(ac, av, r, 4);
-}
-
-t_zol_err windowrect_set(PatcherView *x, t_object *, int32_t ac, t_atom *av) noexcept
-{
-    if (ac < 4 || !av) return refused;
-    double r[4];
-    for (int i = 0; i < 4; ++i) r[i] = atom_getfloat(av + i);
-    if (x->window && zgetfn(x->window, gensym("setrect")))
-        object_method(x->window, gensym("setrect"), r);
-    return ZOL_ERR_NONE;
-}
-
 t_zol_err topview_get(PatcherView *x, t_object *, int32_t *ac, t_atom **av) noexcept
 {
     t_object *top = nullptr;
@@ -446,8 +424,8 @@ void patcherview_addattributes(t_class *c) noexcept
     stored_set(c, "presentation", "char", offsetof(V, presentation), presentation_set);
     computed(c, "zoomfactor", "float64", 0, zoom_get, zoom_set);
     computed(c, "nextview", "object", read_only, nextview_get, nullptr);
-    computed(c, "rect", "float64", 0, four_get<&V::rect>, four_set<&V::rect>);
-    computed(c, "windowrect", "float64", 0, windowrect_get, windowrect_set);
+    computed(c, "rect", "float64", 0, patcherview_rect_get, patcherview_rect_set);
+    computed(c, "windowrect", "float64", 0, patcherview_windowrect_get, patcherview_windowrect_set);
     computed(c, "viewspan", "float64", read_only, visible_get, nullptr);
     computed(c, "minimumviewspan", "float64", 0, four_get<&V::minimumviewspan>,
              four_set<&V::minimumviewspan>);

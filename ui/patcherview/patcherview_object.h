@@ -39,6 +39,10 @@ struct PatcherView {
     char fitinwindow, overridelockedcommandenable;
     t_object *commandupdater;  // owned
     t_object *mapping_ctx_box;
+    // Window, visibility and closing: a "window" "exec" under way keeps "active" objects quiet
+    // until the next activation, and keeps the window's hiding from sending "closebang".
+    char windowexecpending, noclosebang;
+    char dragactive;          // a drag over the canvas is under way
 };
 
 /* The class, once registered. */
@@ -75,3 +79,29 @@ ZOL_INTERNAL void patcherview_addmappingmessages(t_class *c) ZOL_NOEXCEPT;
 ZOL_INTERNAL long patcherview_instances(void) ZOL_NOEXCEPT;
 /* The zoom levels offered for views, in percent, and their count (9). */
 ZOL_INTERNAL const int32_t *patcherview_zoomlevels(int32_t *count) ZOL_NOEXCEPT;
+
+/* The owner's class has a method of that name. */
+ZOL_INTERNAL bool patcherview_ownerhas(PatcherView *x, t_symbol *name) ZOL_NOEXCEPT;
+/* When the owner has the command's method: calls it with the atoms and the result atom while
+   its "activeview" names x (null again after), puts its error into err; else false. */
+ZOL_INTERNAL bool patcherview_ownercommand(PatcherView *x, t_symbol *command, int32_t ac, t_atom *av,
+                                           t_atom *result, t_zol_err *err) ZOL_NOEXCEPT;
+/* When the owner has "updatecommand": sends it the command and the handled flag while its
+   "activeview" names x; its answer goes to answer; else false. */
+ZOL_INTERNAL bool patcherview_ownerupdatecommand(PatcherView *x, t_symbol *command,
+                                                 t_atom_long *handled, void **answer) ZOL_NOEXCEPT;
+/* Adds the messages the owner may answer first ("getcomponent", "ownerdrawsresizer"). */
+ZOL_INTERNAL void patcherview_addownermessages(t_class *c) ZOL_NOEXCEPT;
+/* The `rect` and `windowrect` attributes, owner first. */
+ZOL_INTERNAL t_zol_err patcherview_rect_get(PatcherView *x, t_object *, int32_t *ac, t_atom **av) ZOL_NOEXCEPT;
+ZOL_INTERNAL t_zol_err patcherview_rect_set(PatcherView *x, t_object *, int32_t ac, t_atom *av) ZOL_NOEXCEPT;
+ZOL_INTERNAL t_zol_err patcherview_windowrect_get(PatcherView *x, t_object *, int32_t *ac, t_atom **av) ZOL_NOEXCEPT;
+ZOL_INTERNAL t_zol_err patcherview_windowrect_set(PatcherView *x, t_object *, int32_t ac, t_atom *av) ZOL_NOEXCEPT;
+/* Adds the window, visibility and closing messages. */
+ZOL_INTERNAL void patcherview_addwindowmessages(t_class *c) ZOL_NOEXCEPT;
+/* Adds the window, holder and focus questions and the temporary windows. */
+ZOL_INTERNAL void patcherview_addwindowquerymessages(t_class *c) ZOL_NOEXCEPT;
+/* Adds the scrolling messages and the rectangle notices. */
+ZOL_INTERNAL void patcherview_addscrollingmessages(t_class *c) ZOL_NOEXCEPT;
+/* Adds "listparents". */
+ZOL_INTERNAL void patcherview_addparentsmessages(t_class *c) ZOL_NOEXCEPT;
