@@ -170,6 +170,23 @@ void *view_removeclickscreen(PatcherView *x) noexcept
     return answer(0);
 }
 
+// The owner draws boxes of its own look: it hears the canvas's look change.
+void *view_updatelookandfeel(PatcherView *x) noexcept
+{
+    if (x->owner && zgetfn(x->owner, gensym("updatelookandfeel")))
+        object_method(x->owner, gensym("updatelookandfeel"));
+    return nullptr;
+}
+
+// The viewport takes the view's scroll bar settings again; the broadcast's values carry no
+// setting of their own.
+void *view_refreshscrollbarmode(PatcherView *x, void *, void *, void *) noexcept
+{
+    if (x->canvas && x->canvas->getViewport())
+        x->canvas->getViewport()->setScrollBarsShown(x->enablevscroll, x->enablehscroll);
+    return nullptr;
+}
+
 }  // namespace
 
 void patcherview_addcomponentmessages(t_class *c) noexcept
@@ -193,4 +210,6 @@ void patcherview_addcomponentmessages(t_class *c) noexcept
     class_addcodemethod(c, as_method(view_popupmenu), "popupmenu");
     class_addcodemethod(c, as_method(view_addclickscreen), "addclickscreen");
     class_addcodemethod(c, as_method(view_removeclickscreen), "removeclickscreen");
+    class_addcodemethod(c, as_method(view_updatelookandfeel), "updatelookandfeel");
+    class_addcodemethod(c, as_method(view_refreshscrollbarmode), "refreshscrollbarmode");
 }

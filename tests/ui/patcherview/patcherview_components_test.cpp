@@ -127,4 +127,19 @@ TEST_F(ComponentMessages, ChildComponentGoesOnTopOfTheCanvas)
     EXPECT_EQ(t_ptr_int(-1), answer(send("setchildcomponent", nullptr)));
 }
 
+TEST_F(ComponentMessages, ScrollBarModeIsTakenAgainFromTheView)
+{
+    auto *record = reinterpret_cast<PatcherView *>(view);
+    PatcherViewport *port = canvas->getViewport();
+    struct Case { char v, h; };
+    for (const Case &c : {Case{1, 0}, Case{0, 1}, Case{1, 1}, Case{0, 0}}) {
+        SCOPED_TRACE(c.v * 10 + c.h);
+        record->enablevscroll = c.v;
+        record->enablehscroll = c.h;
+        send("refreshscrollbarmode");
+        EXPECT_EQ(c.v != 0, port->isVerticalScrollBarShown());
+        EXPECT_EQ(c.h != 0, port->isHorizontalScrollBarShown());
+    }
+}
+
 }  // namespace

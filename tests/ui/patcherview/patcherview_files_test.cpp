@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "patcher/document/jpatcher_internal.h"
+#include "recording_owner.h"
 #include "patcher/document/patcher_fixture.h"
 #include "support/atoms.h"
 #include "ui/patcherview/patcherview_object.h"
@@ -147,6 +148,40 @@ TEST_F(FileQueries, OwnerAnswersWhenItHasTheMethod)
     EXPECT_EQ(".owned", defext(owned));
     ASSERT_EQ(2u, owner_heard().size());
     EXPECT_EQ("rawsave 1", owner_heard()[0]) << "the flag is set to 1 before the owner sees it";
+}
+
+// Each query goes to the owner only when it has that hook; the others stay the view's own.
+TEST_F(FileQueries, EachQueryAsksTheOwnerOnlyWithItsHook)
+{
+    struct Case { const char *hook; };
+    for (const Case &c : {Case{"getdeftype"}, Case{"gettypelist"}, Case{"updatelookandfeel"}}) {
+        SCOPED_TRACE(c.hook);
+        recording_owner::Owner *o = recording_owner::make({c.hook});
+        o->answer(c.hook, t_ptr_int(3));
+        t_object *v = viewOf(&o->ob);
+        ASSERT_NE(nullptr, v);
+        t_fourcc type = 0;
+        int16_t count = 0;
+        t_fourcc list[2] = {0, 0};
+        void *got = object_method(v, gensym(c.hook), std::string(c.hook) == "gettypelist"
+                                                         ? static_cast<void *>(&count)
+                                                         : static_cast<void *>(&type),
+                                  list);
+        ASSERT_EQ(1u, o->state->calls.size());
+        EXPECT_EQ(c.hook, o->state->calls[0].name);
+        if (std::string(c.hook) != "updatelookandfeel") {
+            EXPECT_EQ(t_ptr_int(3), recording_owner::word(got)) << "the owner's answer counts";
+            EXPECT_EQ(0, count) << "the view did not fill the list itself";
+            EXPECT_EQ(0u, type);
+        }
+        // The other queries are the view's own.
+        object_method(v, gensym("getdeftype"), &type);
+        object_method(v, gensym("gettypelist"), &count, list);
+        EXPECT_EQ(1u + (std::string(c.hook) != "updatelookandfeel"), o->state->calls.size());
+        object_free(v);
+        views.pop_back();
+        object_free(&o->ob);
+    }
 }
 
 }  // namespace
