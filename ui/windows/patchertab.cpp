@@ -25,7 +25,7 @@ t_object *holder_of(t_object *view)
 {
     if (!view) return nullptr;
     if (zgetfn(view, gensym("getholder")))
-        return static_cast<t_object *>(object_method(view, gensym("getholder")));
+        return static_cast<t_object *>(object_method(view, gensym("getholder"), nullptr));
     return reinterpret_cast<PatcherView *>(view)->window;
 }
 

@@ -123,10 +123,11 @@ bool saves_view(t_jpatcher *x, t_object *view)
 {
     static t_symbol *const root = gensym("rootpatcherview");
     static t_symbol *const holder = gensym("getholder");
-    if (!zgetfn(view, root) || object_method(view, root) != view) return false;
+    // Out words null: the answers alone tell.
+    if (!zgetfn(view, root) || object_method(view, root, nullptr) != view) return false;
     if (x->box && obex_object(x->box, "jboxview")) return false;
     if (!zgetfn(view, holder)) return false;
-    auto *window = static_cast<t_object *>(object_method(view, holder));
+    auto *window = static_cast<t_object *>(object_method(view, holder, nullptr));
     return window && object_classname(window) == gensym("jwind");
 }
 

@@ -4,6 +4,7 @@
    take the tinge themselves left out). */
 #include <gtest/gtest.h>
 
+#include "patcher/document/jpatcher_internal.h"
 #include "textfield_fixture.h"
 #include "ui/patcherview/tinge.h"
 #include "zol_jcolor.h"
@@ -122,6 +123,15 @@ TEST_F(Effects, TingeIsAnsweredOnlyWhenKept)
     EXPECT_EQ(before + 1, canvas->decorationLayer->getNumChildComponents())
         << "a tinge was shown though none is answered";
     EXPECT_EQ(1u, canvas->getTinges().size());
+    // A reference dictionary names a box as its id does.
+    t_dictionary *ref = jpatcher_reference_todictionary(p, b);
+    ASSERT_NE(nullptr, ref);
+    t_atom byRef;
+    atom_setobj(&byRef, ref);
+    auto *named = static_cast<TingeComponent *>(tinge({byRef}, true));
+    object_free(ref);
+    ASSERT_NE(nullptr, named);
+    EXPECT_GE(named->getCanvasBounds().getX(), 170.0);
     EXPECT_EQ(nullptr, tinge({}, true));
     t_atom unknown;
     atom_setsym(&unknown, gensym("obj-none"));
