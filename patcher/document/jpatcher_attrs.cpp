@@ -332,7 +332,7 @@ t_zol_err rect_get(t_jpatcher *x, t_object *, int32_t *ac, t_atom **av) noexcept
     t_object *found = nullptr;
     each_view(x, [&](t_object *v) {
         if (found || !zgetfn(v, getholder)) return;
-        if (object_method(v, getholder, nullptr)) found = v;  // no out word to fill
+        if (object_method(v, getholder, nullptr)) found = v;
     });
     if (found) {
         double r[4] = {};

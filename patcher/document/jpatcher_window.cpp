@@ -413,7 +413,7 @@ int32_t jpatcher_showninparentview(t_object *patcher) noexcept
     if (x->showrootpatcherontab == 1) return 1;
     static t_symbol *const root = gensym("rootpatcherview");
     if (!zgetfn(view, root)) return 0;
-    auto *shown_in = static_cast<t_object *>(object_method(view, root));
+    auto *shown_in = static_cast<t_object *>(object_method(view, root, nullptr));
     return shown_in && shown_in != view ? 1 : 0;
 }
 

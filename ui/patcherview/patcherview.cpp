@@ -55,7 +55,7 @@ void command_update(PatcherView *x) noexcept
     PatcherFrameComponent *frame = x->patcherframe;
     if (!frame && x->window) {
         // The window's root view keeps the frame.
-        auto *root = static_cast<PatcherView *>(object_method(x->window, gensym("getassoc")));
+        auto *root = static_cast<PatcherView *>(object_attr_getobj(x->window, gensym("assoc")));
         if (root && root != x && object_classname(root) == gensym("patcherview"))
             frame = root->patcherframe;
     }

@@ -21,12 +21,12 @@ PatcherView *as_view(t_object *o)
                                                              : nullptr;
 }
 
-// The window's root view when the window names one, else x.
+// The window's root view (its "assoc", not its command target) when it names one, else x.
 PatcherView *root_of(PatcherView *x)
 {
-    if (x->window && zgetfn(x->window, gensym("getassoc")))
+    if (x->window)
         if (PatcherView *root = as_view(static_cast<t_object *>(
-                object_method(x->window, gensym("getassoc")))))
+                object_attr_getobj(x->window, gensym("assoc")))))
             return root;
     return x;
 }

@@ -188,7 +188,10 @@ void tell_active_objects(PatcherView *x, t_ptr_int state)
     if (!x->patcher) return;
     for (t_object *b = jpatcher_get_firstobject(x->patcher); b; b = jbox_get_nextobject(b)) {
         t_object *o = jbox_get_object(b);
-        if (o && object_classname(o) == gensym("active")) object_method(o, gensym("int"), answer(state));
+        if (!o || object_classname(o) != gensym("active")) continue;
+        t_atom a;
+        atom_setlong(&a, state);
+        object_method_typed(o, gensym("int"), 1, &a, nullptr);
     }
 }
 

@@ -434,7 +434,7 @@ int32_t jmenu_proxy_popup(int32_t count, t_symbol **names, t_object *object, int
                           int32_t y) noexcept
 {
     if (!object || !liveobject_check(object)) return -1;
-    auto *window = static_cast<t_object *>(object_method(object, gensym("getwind")));
+    auto *window = static_cast<t_object *>(object_method(object, gensym("getwind"), nullptr));
     if (!window) return -1;
     jmenu_enum_initclasses();
     auto *proxy = static_cast<MenuProxy *>(object_alloc(proxy_class));

@@ -14,7 +14,7 @@
 
 static t_object *windowOf(t_object *view)
 {
-    return view ? static_cast<t_object *>(object_method(view, gensym("getwind"))) : nullptr;
+    return view ? static_cast<t_object *>(object_method(view, gensym("getwind"), nullptr)) : nullptr;
 }
 
 void PatcherToolbarItemComponent::clicked()

@@ -123,7 +123,6 @@ bool saves_view(t_jpatcher *x, t_object *view)
 {
     static t_symbol *const root = gensym("rootpatcherview");
     static t_symbol *const holder = gensym("getholder");
-    // Out words null: the answers alone tell.
     if (!zgetfn(view, root) || object_method(view, root, nullptr) != view) return false;
     if (x->box && obex_object(x->box, "jboxview")) return false;
     if (!zgetfn(view, holder)) return false;

@@ -33,7 +33,9 @@ struct OwnedView {
     {
         patcher = patcher_new_empty();
         owner = recording_owner::make(hooks, typed);
-        if (patcher) view = jpatcher_newview(patcher, &owner->ob);
+        // Without a window, so that the view's own answers do not depend on one.
+        if (patcher) view = jpatcher_newview(patcher, nullptr, gensym(""));
+        if (view) object_attr_setobj(view, gensym("owner"), &owner->ob);
     }
     ~OwnedView()
     {

@@ -14,11 +14,15 @@
 #include "kernel/object/liveobject.h"
 #include "patcher/document/jpatcher_record.h"
 #include "patcher/document/jpatcher_services.h"
+#include "patcher/document/patcher_fixture.h"
+#include "patcher/objects/routing/small_classes_internal.h"
 #include "recording_owner.h"
 #include "support/patcher_new.h"
 #include "ui/patcherview/canvas.h"
 #include "ui/patcherview/patcherview_object.h"
 #include "zol_attr.h"
+#include "zol_jbox.h"
+#include "zol_patcheraccess.h"
 
 namespace {
 
@@ -305,6 +309,89 @@ TEST(PatcherViewWindow, SelectGivesTheCanvasTheFocus)
     EXPECT_GT(scale, 0.0);
     canvas->removeFromDesktop();
     elsewhere.removeFromDesktop();
+}
+
+class PatcherViewActivation : public patcher_fixture::PatcherTest {
+protected:
+    juce::ScopedJuceInitialiser_GUI toolkit;
+};
+
+TEST_F(PatcherViewActivation, ActiveObjectsHearChangesButNotTheOneAfterAWindowExec)
+{
+    active_setup();
+    t_object *p = patcher();
+    t_object *activebox = patcher_fixture::make_box(p, "active");
+    ASSERT_NE(nullptr, activebox);
+    ASSERT_EQ(gensym("active"), object_classname(jbox_get_object(activebox)));
+    ASSERT_NE(nullptr, patcher_fixture::make_box(p, "zptest rec"));
+    t_atom link[4];
+    // From the "active" box's outlet to the recorder's inlet, by box index.
+    const bool activefirst = jpatcher_get_firstobject(p) == activebox;
+    const t_atom_long ends[4] = {activefirst ? 0 : 1, 0, activefirst ? 1 : 0, 0};
+    for (int i = 0; i < 4; ++i) atom_setlong(&link[i], ends[i]);
+    t_atom made_cord;
+    ASSERT_EQ(ZOL_ERR_NONE, object_method_typed(p, gensym("connect"), 4, link, &made_cord));
+    Owner *w = recording_owner::make(window_hooks);
+    t_atom av[3];
+    atom_setobj(&av[0], p);
+    atom_setsym(&av[1], gensym("jwind"));
+    atom_setobj(&av[2], &w->ob);
+    auto *view = static_cast<t_object *>(object_new_typed(gensym("nobox"), gensym("patcherview"), 3, av));
+    ASSERT_NE(nullptr, view);
+    auto heard = [] {
+        std::vector<std::string> ints;
+        for (const std::string &e : patcher_fixture::events())
+            if (e.find(" int ") != std::string::npos) ints.push_back(e.substr(e.find(" int ") + 1));
+        patcher_fixture::events().clear();
+        return ints;
+    };
+    heard();
+    const std::vector<std::string> one = {"int 1"}, zero = {"int 0"}, none;
+    object_method(view, gensym("activate"), as_word(1));
+    EXPECT_EQ(one, heard());
+    object_method(view, gensym("activate"), as_word(5));  // already active: nothing
+    EXPECT_EQ(none, heard());
+    object_method(view, gensym("activate"), as_word(0));
+    EXPECT_EQ(zero, heard());
+
+    object_method(view, gensym("makevisible"));
+    t_atom exec;
+    atom_setsym(&exec, gensym("exec"));
+    object_method(view, gensym("window"), gensym("exec"), as_word(1), &exec);
+    object_method(view, gensym("activate"), as_word(1));
+    EXPECT_EQ(none, heard());
+    object_method(view, gensym("activate"), as_word(0));
+    EXPECT_EQ(zero, heard());
+    object_free(p);
+    made.clear();
+    object_free(w);
+}
+
+TEST(PatcherViewWindowBadInput, MissingPointersAndWindowsAnswerNothing)
+{
+    Views v;
+    ASSERT_NE(nullptr, v.patcher);
+    t_object *view = v.bare();
+    ASSERT_NE(nullptr, view);
+    // No pointer to fill: nothing is written, nothing breaks.
+    for (const char *m : {"getsaverect", "getdevicescalefactor", "nativewindow", "getholder",
+                          "rootpatcherview", "getwind"})
+        object_method(view, gensym(m), nullptr);
+    // Nothing to send to without a window.
+    for (const char *m : {"wclose", "topmost", "savewindow", "moveifoffdisplay", "fullscreen"})
+        EXPECT_EQ(nullptr, object_method(view, gensym(m), nullptr, nullptr));
+    EXPECT_EQ(nullptr, object_method(view, gensym("addtempwindow"), nullptr));
+    object_method(view, gensym("processactive"), as_word(1));
+    // A view whose canvas is gone answers the plain values.
+    auto *x = reinterpret_cast<PatcherView *>(view);
+    PatcherComponent *canvas = x->canvas;
+    x->canvas = nullptr;
+    double scale = 0;
+    object_method(view, gensym("getdevicescalefactor"), &scale);
+    EXPECT_EQ(1.0, scale);
+    EXPECT_EQ(0, word(object_method(view, gensym("hasfocus"))));
+    object_method(view, gensym("select"));
+    x->canvas = canvas;
 }
 
 }  // namespace

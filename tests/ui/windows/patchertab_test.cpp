@@ -53,9 +53,13 @@ void note(const char *message, t_object *view, std::string text = {}, long numbe
     if (heard) heard->push_back({message, view, std::move(text), number});
 }
 
+// The class's own "activate", when it has one, still runs after the note.
+method class_activate = nullptr;
+
 void *view_activate(t_object *x, void *flag) noexcept
 {
     note("activate", x, {}, static_cast<long>(reinterpret_cast<t_ptr_int>(flag)));
+    if (class_activate) return as_function<void *(*)(t_object *, void *)>(class_activate)(x, flag);
     return nullptr;
 }
 void *view_refreshtoolbars(t_object *x) noexcept
@@ -90,9 +94,16 @@ void give_views_recording_methods()
                            Row{"refreshtoolbars", as_method(view_refreshtoolbars)},
                            Row{"tabmenu", as_method(view_tabmenu)},
                            Row{"tabmenu_result", as_method(view_tabmenu_result)}})
+    {
         // A class answers method_false for a selector it lacks.
-        if (class_method(c, gensym(row.name)) == reinterpret_cast<method>(method_false))
-            class_addmethod(c, row.m, row.name, ZOL_ARG_CANT, 0);
+        const method had = class_method(c, gensym(row.name));
+        if (had == row.m) continue;
+        if (had != reinterpret_cast<method>(method_false)) {
+            if (row.m != as_method(view_activate)) continue;
+            class_activate = had;
+        }
+        class_addmethod(c, row.m, row.name, ZOL_ARG_CANT, 0);
+    }
 }
 
 using tab_records::Record;
