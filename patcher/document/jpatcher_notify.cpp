@@ -255,7 +255,8 @@ t_object *error_view(t_jpatcher *x)
         jpatcher_list_each(record->viewlist, [&](t_object *view) {
             if (object_attr_getlong(view, gensym("visible")) != 1) return false;
             t_symbol *frame = gensym("getframecomponent_nosearch");
-            if (!zgetfn(view, frame) || !object_method(view, frame)) return false;
+            // The out word is null: the answer alone tells.
+            if (!zgetfn(view, frame) || !object_method(view, frame, nullptr)) return false;
             found = view;
             return true;
         });

@@ -2,6 +2,7 @@
 #include "ui/patcherview/canvas_items.h"
 
 #include "ui/patcherview/boxcomponent_mouselistener.h"
+#include "ui/patcherview/boxcomponent_services.h"
 #include "ui/patcherview/canvas.h"
 #include "ui/patcherview/movementwatcher.h"
 #include "ui/patcherview/textfieldcomponent.h"

@@ -13,6 +13,8 @@ class PatcherComponent;
 class TextfieldComponent;
 class BoxComponentMouseListener;
 class MyComponentMovementWatcher;
+struct BoxComponentServices;
+struct BoxLayer;
 
 class ZOL_INTERNAL BoxComponent : public SelectableComponent {
 public:
@@ -68,7 +70,24 @@ public:
     void handOverTyping(const juce::KeyPress &key);
     void resized() override;
 
+    // What the view offers a box's object (boxcomponent_services.cpp): one contained native
+    // component, drawn zoomed with the view or at pixel size; one progress bar bound to a
+    // value; named drawing layers.
+    void setContainedComponent(juce::Component *c, bool withTransform);
+    juce::Component *getContainedComponent() const;
+    void forgetContainedComponent();
+    // False when a progress bar is already shown or value is null.
+    bool startProgress(double *value);
+    void stopProgress();
+    juce::Component *getProgressBar() const;
+    BoxLayer *getLayer(t_symbol *name, bool make);
+    bool invalidateLayer(t_symbol *name);
+    void invalidateLayers();
+    bool removeLayer(t_symbol *name);
+
 private:
+    void placeContainedComponent();
+    std::unique_ptr<BoxComponentServices> services;
     std::unique_ptr<TextfieldComponent> textfieldComponent;
     void took(const char *event);
     t_symbol *takenEvent = nullptr;

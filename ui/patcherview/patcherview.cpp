@@ -266,10 +266,17 @@ void *view_nothing(PatcherView *) noexcept
     return nullptr;
 }
 
+// A view in a tab has no frame of its own: the window's root view holds it.
 void *view_getframecomponent(PatcherView *x, juce::Component **out) noexcept
 {
-    if (out) *out = x->patcherframe;
-    return x->patcherframe;
+    PatcherFrameComponent *frame = x->patcherframe;
+    if (!frame && x->window && zgetfn(x->window, gensym("getassoc"))) {
+        auto *root = static_cast<PatcherView *>(object_method(x->window, gensym("getassoc")));
+        if (root && root != x && object_classname(root) == gensym("patcherview"))
+            frame = root->patcherframe;
+    }
+    if (out) *out = frame;
+    return frame;
 }
 
 void *view_patchercomponent(PatcherView *x) noexcept
@@ -348,6 +355,11 @@ void patcherview_initclass(void) noexcept
     patcherview_addwindowquerymessages(c);
     patcherview_addscrollingmessages(c);
     patcherview_addparentsmessages(c);
+    patcherview_addcomponentmessages(c);
+    patcherview_addeffectmessages(c);
+    patcherview_addtexteditmessages(c);
+    patcherview_addfilemessages(c);
+    patcherview_addmappingmessages(c);
     class_register(gensym("nobox"), c);
     view_class = c;
 }

@@ -65,6 +65,16 @@ ZOL_INTERNAL void patcherview_commandupdate(PatcherView *x) ZOL_NOEXCEPT;
 ZOL_INTERNAL void *patcherview_linenotify(PatcherView *x, t_symbol *s, int32_t ac, t_atom *av) ZOL_NOEXCEPT;
 /* Adds "addmouselistener" and "removemouselistener". */
 ZOL_INTERNAL void patcherview_addmouselistenermessages(t_class *c) ZOL_NOEXCEPT;
+/* Adds the messages handing out components and reaching box components. */
+ZOL_INTERNAL void patcherview_addcomponentmessages(t_class *c) ZOL_NOEXCEPT;
+/* Adds "disableui", "devicestate", "colors_changed" and "tinge". */
+ZOL_INTERNAL void patcherview_addeffectmessages(t_class *c) ZOL_NOEXCEPT;
+/* Adds the in-box text editing messages. */
+ZOL_INTERNAL void patcherview_addtexteditmessages(t_class *c) ZOL_NOEXCEPT;
+/* Adds the file type queries and "rawsave". */
+ZOL_INTERNAL void patcherview_addfilemessages(t_class *c) ZOL_NOEXCEPT;
+/* Adds the mapping and learning messages and those answered with nothing. */
+ZOL_INTERNAL void patcherview_addmappingmessages(t_class *c) ZOL_NOEXCEPT;
 /* The views alive now. */
 ZOL_INTERNAL long patcherview_instances(void) ZOL_NOEXCEPT;
 /* The zoom levels offered for views, in percent, and their count (9). */

@@ -62,6 +62,7 @@ void BoxComponent::handOverTyping(const juce::KeyPress &)
 
 void BoxComponent::resized()
 {
+    placeContainedComponent();
     if (!textfieldComponent) return;
     const double zoom = viewTransform() ? viewTransform()->getZoom() : 1.0;
     const juce::Rectangle<double> area = textfieldComponent->canvasBounds();

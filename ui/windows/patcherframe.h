@@ -195,6 +195,7 @@ public:
     // Click screen; leaves: keep the top, left, bottom, right toolbars uncovered.
     void showClickScreen(t_object *target, const std::array<int32_t, 4> &leaves);
     PatcherFrameClickScreenComponent *getClickScreen() const { return clickScreen.get(); }
+    void removeClickScreen() { clickScreen.reset(); }
 
     // Geometry.
     juce::Rectangle<int> getContentBounds(juce::Rectangle<int> frameRect) const;

@@ -64,7 +64,9 @@ void tinge(t_object *view, t_object *object)
     object_obex_lookup(object, gensym("#B"), &box);
     t_atom atom;
     atom_setobj(&atom, box ? box : object);
-    object_method(view, selector, reinterpret_cast<void *>(static_cast<t_ptr_int>(1)), &atom, nullptr);
+    // count 1, no per-box data; not scrolled, animated, not kept
+    auto word = [](t_ptr_int n) { return reinterpret_cast<void *>(n); };
+    object_method(view, selector, word(1), &atom, nullptr, word(0), word(1), word(0));
 }
 
 bool suppressed(t_symbol *dontshowid)
