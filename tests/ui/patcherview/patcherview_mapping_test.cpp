@@ -9,7 +9,7 @@ namespace {
 
 using textfield_fixture::TextfieldTest;
 
-class Mapping : public TextfieldTest {
+class ViewMapping : public TextfieldTest {
 protected:
     void enable(t_ptr_int flag, const char *mode)
     {
@@ -19,7 +19,7 @@ protected:
     t_atom_long byte() { return object_attr_getlong(view, gensym("ismappingenabled")); }
 };
 
-TEST_F(Mapping, ModeSymbolChoosesTheMappingByte)
+TEST_F(ViewMapping, ModeSymbolChoosesTheMappingByte)
 {
     struct Case { t_ptr_int flag; const char *mode; t_atom_long want; bool overlay; };
     const Case cases[] = {
@@ -34,7 +34,7 @@ TEST_F(Mapping, ModeSymbolChoosesTheMappingByte)
     }
 }
 
-TEST_F(Mapping, LearningFocusLivesOnlyInMappingMode)
+TEST_F(ViewMapping, LearningFocusLivesOnlyInMappingMode)
 {
     t_object *box = boxOf("zptextbox", "learn");
     EXPECT_EQ(t_ptr_int(-1), reinterpret_cast<t_ptr_int>(
@@ -54,7 +54,7 @@ TEST_F(Mapping, LearningFocusLivesOnlyInMappingMode)
     enable(0, "key");
 }
 
-TEST_F(Mapping, EmptyBodiedMessagesAnswerNothingAndChangeNothing)
+TEST_F(ViewMapping, EmptyBodiedMessagesAnswerNothingAndChangeNothing)
 {
     t_object *box = boxOf("zptextbox", "still");
     canvas->getSelectedBoxes().addToSelection(comp(box));
