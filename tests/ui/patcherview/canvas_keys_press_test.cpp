@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* Keys that arrive while the mouse is still pressed on the canvas (only H and Z are patching
-   keys then), and Tab, which hands the keyboard focus back to the canvas from wherever it was
+   keys then), the key delegate of an unlocked view (it hears what the patching keys left
+   unused), and Tab, which hands the keyboard focus back to the canvas from wherever it was
    and forgets the group entry box. */
 #include "canvas_keys_fixture.h"
 
@@ -79,6 +80,42 @@ TEST_F(KeysDuringAPress, OnlyHAndZReachTheKeyCommands)
     log().clear();
     EXPECT_TRUE(canvas->keyPressed(key('X', 0, 'x')));
     EXPECT_EQ(1u, linesOf("view insertobj 1 in").size());
+}
+
+// In an unlocked view the delegate hears only what the patching keys left unused, and its
+// answer is the key's.
+class UnlockedKeys : public KeysTest {};
+
+TEST_F(UnlockedKeys, TheDelegateGetsOnlyTheKeysThePatchingLeftUnused)
+{
+    t_object *a = box("a", 100, 100);
+    struct Case {
+        const char *name;
+        PatcherComponent::KeyEvent key;
+        bool boxSelected;
+        long answer;
+        bool used, delegateHears;
+    } cases[] = {
+        {"a nudge", key(KeyPress::rightKey), true, 1, true, false},
+        {"F1", key(KeyPress::F1Key), false, 1, true, false},
+        {"a letter, delegate uses it", key('Q', 0, 'q'), false, 1, true, true},
+        {"a letter, delegate leaves it", key('Q', 0, 'q'), false, 0, false, true},
+        {"an arrow with nothing selected", key(KeyPress::upKey), false, 0, false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (delegate) {
+            object_free(delegate);
+            delegate = nullptr;
+        }
+        setDelegate(c.answer);
+        select(c.boxSelected ? std::vector<t_object *>{a} : std::vector<t_object *>{});
+        canvas_keys::heldKeys().clear();
+        log().clear();
+        EXPECT_EQ(c.used, canvas->keyPressed(c.key));
+        EXPECT_EQ(c.delegateHears ? 1u : 0u, linesOf("delegate key").size());
+        EXPECT_EQ(1u, linesOf("notify key ").size());
+    }
 }
 
 // Tab takes the keyboard focus from another component of the window.
