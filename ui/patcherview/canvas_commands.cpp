@@ -21,17 +21,6 @@ namespace {
 
 constexpr double reveal_margin = 20.0;
 
-std::vector<t_atom> atoms_of(SelectedComponentSet &set)
-{
-    std::vector<t_atom> atoms;
-    for (SelectableComponent *s : set.getItemArray()) {
-        t_atom a;
-        atom_setobj(&a, s->getObject());
-        atoms.push_back(a);
-    }
-    return atoms;
-}
-
 void send_controller(t_object *controller, const char *message, std::vector<t_atom> &atoms)
 {
     if (!controller || atoms.empty()) return;
@@ -106,9 +95,9 @@ void PatcherComponent::deleteSelection()
                 extractBox(patcher, only);
             }
         }
-        std::vector<t_atom> atoms = atoms_of(selectedBoxes);
+        std::vector<t_atom> atoms = selectedBoxes.objectAtoms();
         send_controller(c, "removeobjects", atoms);
-        atoms = atoms_of(selectedCords);
+        atoms = selectedCords.objectAtoms();
         send_controller(c, "removelines", atoms);
     }
     if (open && c) object_method(c, gensym("endtransaction"));
@@ -119,7 +108,7 @@ void PatcherComponent::cutCommand()
     if (editingBox && editorCommand(EditorCommand::cut)) return;
     if (sendToFocusBox("bcut")) return;
     if (mappingEnabled()) return;
-    std::vector<t_atom> atoms = atoms_of(selectedBoxes);
+    std::vector<t_atom> atoms = selectedBoxes.objectAtoms();
     send_controller(controller(), "cut", atoms);
 }
 
@@ -128,7 +117,7 @@ void PatcherComponent::copyCommand(bool compressed)
     if (editingBox && editorCommand(EditorCommand::copy)) return;
     if (sendToFocusBox("bcopy")) return;
     if (mappingEnabled()) return;
-    std::vector<t_atom> atoms = atoms_of(selectedBoxes);
+    std::vector<t_atom> atoms = selectedBoxes.objectAtoms();
     send_controller(controller(), compressed ? "copycompressed" : "copy", atoms);
 }
 

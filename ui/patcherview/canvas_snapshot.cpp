@@ -14,17 +14,6 @@ namespace {
 
 constexpr float snapshot_scale = 1.0f;
 
-std::vector<t_atom> objects_of(SelectedComponentSet &set)
-{
-    std::vector<t_atom> atoms;
-    for (SelectableComponent *s : set.getItemArray()) {
-        t_atom a;
-        atom_setobj(&a, s->getObject());
-        atoms.push_back(a);
-    }
-    return atoms;
-}
-
 }  // namespace
 
 juce::Image PatcherComponent::snapshot(juce::Rectangle<double> area, bool onlySelection,
@@ -51,8 +40,8 @@ juce::Image PatcherComponent::snapshot(juce::Rectangle<double> area, bool onlySe
     const bool mapping = mappingEnabled();
     std::vector<t_atom> boxes, cords;
     if (!mapping) {
-        boxes = objects_of(selectedBoxes);
-        cords = objects_of(selectedCords);
+        boxes = selectedBoxes.objectAtoms();
+        cords = selectedCords.objectAtoms();
         selectedBoxes.deselectAll();
         selectedCords.deselectAll();
     }

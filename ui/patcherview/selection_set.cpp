@@ -112,3 +112,14 @@ void SelectedComponentSet::refreshSizingHandles(SelectableComponent *item)
     for (const auto &[behaviour, position] : handles)
         canvas->addSizingHandle(box, behaviour, position);
 }
+
+std::vector<t_atom> SelectedComponentSet::objectAtoms() const
+{
+    std::vector<t_atom> atoms;
+    for (SelectableComponent *s : getItemArray()) {
+        t_atom a;
+        atom_setobj(&a, s->getObject());
+        atoms.push_back(a);
+    }
+    return atoms;
+}

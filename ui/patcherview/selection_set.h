@@ -25,6 +25,8 @@ public:
     void setSelection(const std::vector<SelectableComponent *> &list);
     // One object atom per member; count 0 allocates; -1 for missing or too small arrays.
     long getSelectedObjects(long *count, t_atom **atoms) const;
+    // One object atom per member, in set order.
+    std::vector<t_atom> objectAtoms() const;
     void refreshAll();
     void refreshSizingHandles(SelectableComponent *item);
 
