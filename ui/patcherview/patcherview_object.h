@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/internal_api.h"
+#include "ui/patcherview/selection_summary.h"
 #include "zol_jgraphics.h"
 #include "zol_object.h"
 
@@ -43,6 +44,11 @@ struct PatcherView {
     // until the next activation, and keeps the window's hiding from sending "closebang".
     char windowexecpending, noclosebang;
     char dragactive;          // a drag over the canvas is under way
+    // The canvas's selection summary, refilled at most once per toolkit event (the serial of
+    // the event context it was taken in), so that many enablers asking cost one walk.
+    SelectionSummary summary;
+    int32_t summaryserial;
+    char newmessages, newerrors;  // the console badge, set only by "zolwindow_updated"
 };
 
 /* The class, once registered. */
@@ -103,5 +109,16 @@ ZOL_INTERNAL void patcherview_addwindowmessages(t_class *c) ZOL_NOEXCEPT;
 ZOL_INTERNAL void patcherview_addwindowquerymessages(t_class *c) ZOL_NOEXCEPT;
 /* Adds the scrolling messages and the rectangle notices. */
 ZOL_INTERNAL void patcherview_addscrollingmessages(t_class *c) ZOL_NOEXCEPT;
+/* Adds the class commands, "command", "anything", "updatecommand" and "commandupdate". */
+ZOL_INTERNAL void patcherview_addcommandmessages(t_class *c) ZOL_NOEXCEPT;
+/* The enabler of one of the view's class commands (called as enabler(view, command)), or null. */
+ZOL_INTERNAL method patcherview_commandenabler(t_symbol *command) ZOL_NOEXCEPT;
+/* The view's copy of its canvas's selection summary, refilled once per toolkit event; cleared
+   without a canvas. */
+ZOL_INTERNAL const SelectionSummary &patcherview_selectionsummary(PatcherView *x) ZOL_NOEXCEPT;
+/* Adds "patchernotify", "boxnotify", "linenotify" and "notify". */
+ZOL_INTERNAL void patcherview_addnotifymessages(t_class *c) ZOL_NOEXCEPT;
+/* Adds "toolbarcommandvisible", "paintovericon" and the toolbar item bounds questions. */
+ZOL_INTERNAL void patcherview_addtoolbarmessages(t_class *c) ZOL_NOEXCEPT;
 /* Adds "listparents". */
 ZOL_INTERNAL void patcherview_addparentsmessages(t_class *c) ZOL_NOEXCEPT;
