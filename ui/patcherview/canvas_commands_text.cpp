@@ -25,7 +25,11 @@ bool PatcherComponent::editorCommand(EditorCommand command)
     juce::TextEditor *editor = editor_of(editingBox);
     if (!editor) return false;
     switch (command) {
-    case EditorCommand::cut: editor->cut(); break;
+    // The toolkit's cut only deletes: the clipboard gets the text first, as the cut key does.
+    case EditorCommand::cut:
+        editor->copy();
+        editor->cut();
+        break;
     case EditorCommand::copy: editor->copy(); break;
     case EditorCommand::paste: editor->paste(); break;
     case EditorCommand::clear: editor->keyPressed(juce::KeyPress(juce::KeyPress::deleteKey)); break;

@@ -87,6 +87,16 @@ TEST_F(TextCommands, ClipboardCommandsActOnTheEditorNotThePatcher)
     EXPECT_NE(nullptr, comp(other));
 }
 
+TEST_F(TextCommands, CutPutsTheCutTextOnTheClipboard)
+{
+    t_object *b = boxOf("newobj", "zptest cut");
+    editAllSelected(b);
+    juce::SystemClipboard::copyTextToClipboard("before");
+    canvas->cutCommand();
+    EXPECT_EQ("", editorOf(b)->getText());
+    EXPECT_EQ("zptest cut", juce::SystemClipboard::getTextFromClipboard());
+}
+
 TEST_F(TextCommands, ReferenceWithNothingSelectedOpensTheEditedClass)
 {
     t_object *b = boxOf("newobj", "zptest abc");
