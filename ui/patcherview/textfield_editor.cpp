@@ -176,7 +176,8 @@ void TextfieldTextEditor::insertTextAtCaret(const juce::String &text)
     const t_eventcontext *context = eventcontext_get();
     const bool keyboard = context && context->kind == ZOL_EVENT_UI &&
                           context->variant == ZOL_EVENT_VARIANT_KEYBOARD;
-    if (nestingCount == 0 && keyboard) {
+    // An empty insertion is a deletion (a cut): there are no keys to turn it into.
+    if (nestingCount == 0 && keyboard && text.isNotEmpty()) {
         juce::Component::SafePointer<TextfieldTextEditor> alive(this);
         for (const juce::juce_wchar c : text) {
             int code = c == '\t' ? 9 : c == ' ' ? 32 : (c == '\n' || c == '\r') ? 13

@@ -87,14 +87,22 @@ TEST_F(TextCommands, ClipboardCommandsActOnTheEditorNotThePatcher)
     EXPECT_NE(nullptr, comp(other));
 }
 
-TEST_F(TextCommands, CutPutsTheCutTextOnTheClipboard)
+// From a menu or from its shortcut: a cut copies, then deletes, even inside a keyboard event.
+TEST_F(TextCommands, CutPutsTheCutTextOnTheClipboardAndDeletesIt)
 {
-    t_object *b = boxOf("newobj", "zptest cut");
-    editAllSelected(b);
-    juce::SystemClipboard::copyTextToClipboard("before");
-    canvas->cutCommand();
-    EXPECT_EQ("", editorOf(b)->getText());
-    EXPECT_EQ("zptest cut", juce::SystemClipboard::getTextFromClipboard());
+    for (const bool inKeyEvent : {false, true}) {
+        SCOPED_TRACE(inKeyEvent ? "in a keyboard event" : "outside any event");
+        t_object *b = boxOf("newobj", "zptest cut");
+        editAllSelected(b);
+        juce::SystemClipboard::copyTextToClipboard("before");
+        if (inKeyEvent)
+            ASSERT_TRUE(eventcontext_begin(ZOL_EVENT_UI, ZOL_EVENT_VARIANT_KEYBOARD, 0, nullptr));
+        canvas->cutCommand();
+        if (inKeyEvent) eventcontext_end();
+        EXPECT_EQ("", editorOf(b)->getText());
+        EXPECT_EQ("zptest cut", juce::SystemClipboard::getTextFromClipboard());
+        comp(b)->endEditingText();
+    }
 }
 
 TEST_F(TextCommands, ReferenceWithNothingSelectedOpensTheEditedClass)
