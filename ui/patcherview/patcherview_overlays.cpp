@@ -102,7 +102,8 @@ void *view_paintovericon(PatcherView *x, t_symbol *name, t_ptr_int flag, void *,
                 toolbar_paintbadge(*g, w, h,
                                    gensym(x->newerrors ? "toolbar_badge" : "toolbar_enabled_off"));
         } else if (name == gensym("packagemanager")) {
-            if (packages_updatesavailable()) toolbar_paintbadge(*g, w, h, gensym("toolbar_enabled_on"));
+            if (packages_updatesavailable())
+                toolbar_paintbadge(*g, w, h, gensym("toolbar_enabled_on"));
         } else if (name == gensym("wexoremotebuild") || name == gensym("wexostatus")) {
             const t_ptr_int percent = owner_percent(
                 x, name == gensym("wexostatus") ? "getstatuspercent" : "getremotetargetpercent");

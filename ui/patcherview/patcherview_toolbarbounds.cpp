@@ -43,9 +43,10 @@ bool find_item(PatcherView *x, t_symbol *name, juce::Rectangle<int> &bounds, int
 bool to_canvas(PatcherView *x, juce::Rectangle<int> screen, t_rect *out)
 {
     if (!x->canvas) return false;
-    const juce::Point<double> a = x->canvas->mapToPatcher(x->canvas->mapFromScreen(screen.getTopLeft()));
+    PatcherComponent *canvas = x->canvas;
+    const juce::Point<double> a = canvas->mapToPatcher(canvas->mapFromScreen(screen.getTopLeft()));
     const juce::Point<double> b =
-        x->canvas->mapToPatcher(x->canvas->mapFromScreen(screen.getBottomRight()));
+        canvas->mapToPatcher(canvas->mapFromScreen(screen.getBottomRight()));
     *out = {a.x, a.y, b.x - a.x, b.y - a.y};
     return true;
 }
@@ -72,7 +73,8 @@ void *view_screenbounds(PatcherView *x, t_symbol *name, t_rect *out) noexcept
     return out ? bounds(x, name, out, nullptr, false) : answer(-1);
 }
 
-void *view_screenboundsandbar(PatcherView *x, t_symbol *name, t_rect *out, t_atom_long *edge) noexcept
+void *view_screenboundsandbar(PatcherView *x, t_symbol *name, t_rect *out,
+                              t_atom_long *edge) noexcept
 {
     return out && edge ? bounds(x, name, out, edge, false) : answer(-1);
 }
@@ -82,7 +84,8 @@ void *view_canvasbounds(PatcherView *x, t_symbol *name, t_rect *out) noexcept
     return out ? bounds(x, name, out, nullptr, true) : answer(-1);
 }
 
-void *view_canvasboundsandbar(PatcherView *x, t_symbol *name, t_rect *out, t_atom_long *edge) noexcept
+void *view_canvasboundsandbar(PatcherView *x, t_symbol *name, t_rect *out,
+                              t_atom_long *edge) noexcept
 {
     return out && edge ? bounds(x, name, out, edge, true) : answer(-1);
 }

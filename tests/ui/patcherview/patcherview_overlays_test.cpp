@@ -51,6 +51,11 @@ juce::Image paint(t_object *view, const char *command, t_ptr_int flag = 1)
     return image;
 }
 
+juce::uint32 badge_at(const juce::Image &image)
+{
+    return image.getPixelAt(badge_middle.x, badge_middle.y).getARGB();
+}
+
 int marked(const juce::Image &image)
 {
     int n = 0;
@@ -175,8 +180,11 @@ TEST_F(Overlays, TheConsoleBadgeShowsNewMessagesWhileTheDrawerHidesTheConsole)
                                symbol_tr(gensym(c.drawer == showingConsole ? "Zol" : "Inspector")));
         }
         const juce::Image image = paint(view, "openzolwindowsidebar", c.flag);
-        if (c.want) EXPECT_EQ(c.want->getARGB(), image.getPixelAt(badge_middle.x, badge_middle.y).getARGB());
-        else EXPECT_EQ(0, marked(image));
+        if (c.want) {
+            EXPECT_EQ(c.want->getARGB(), badge_at(image));
+        } else {
+            EXPECT_EQ(0, marked(image));
+        }
         x->patcherframe->closeDrawer();
         object_attr_setsym(x->drawercontroller, gensym("activeviewname"), gensym(""));
     }
@@ -203,8 +211,11 @@ TEST_F(Overlays, PackageBadgeAndCommandsWithoutOverlays)
         SCOPED_TRACE(std::string(c.command) + " updates " + std::to_string(c.updates));
         packages_setupdatesavailable(c.updates);
         const juce::Image image = paint(view, c.command);
-        if (c.want) EXPECT_EQ(c.want->getARGB(), image.getPixelAt(badge_middle.x, badge_middle.y).getARGB());
-        else EXPECT_EQ(0, marked(image));
+        if (c.want) {
+            EXPECT_EQ(c.want->getARGB(), badge_at(image));
+        } else {
+            EXPECT_EQ(0, marked(image));
+        }
     }
 }
 
@@ -240,7 +251,7 @@ TEST_F(Overlays, ExportProgressComesFromTheOwner)
         ASSERT_NE(nullptr, make(by));
         const juce::Image image = paint(view, c.command);
         EXPECT_EQ(c.bar, bar_at(image));
-        if (c.bar == 0) EXPECT_EQ(0, marked(image));
+        if (c.bar == 0) { EXPECT_EQ(0, marked(image)); }
     }
 }
 
@@ -271,7 +282,7 @@ TEST_F(Overlays, APluginScanLendsItsCaptionAndGivesTheOldOneBack)
         const juce::Image image = paint(view, "browser_plugin");
         EXPECT_EQ(gensym(s.caption), command->caption);
         EXPECT_EQ(s.bar, bar_at(image));
-        if (s.bar == 0) EXPECT_EQ(0, marked(image));
+        if (s.bar == 0) { EXPECT_EQ(0, marked(image)); }
     }
     gensym("zol")->s_thing = bound;
     command->caption = before;

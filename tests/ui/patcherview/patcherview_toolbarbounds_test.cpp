@@ -22,6 +22,7 @@
 #include "ui/windows/jwind_internal.h"
 #include "ui/windows/patcherframe.h"
 #include "ui/windows/patchertoolbar.h"
+#include "ui/windows/toolbaritem.h"
 #include "ui/windows/window_manager_names.h"
 #include "zol_attr.h"
 #include "zol_geometry.h"
@@ -137,7 +138,8 @@ TEST_F(ToolbarBounds, CanvasBoundsAreTheScreenCornersInPatcherCoordinates)
             EXPECT_EQ(patch.width, again.width);
             // The view's own point conversion agrees at the top-left corner.
             double cx = 0, cy = 0;
-            object_method(view, gensym("screentocanvas"), reinterpret_cast<void *>(t_ptr_int(screen.x)),
+            object_method(view, gensym("screentocanvas"),
+                          reinterpret_cast<void *>(t_ptr_int(screen.x)),
                           reinterpret_cast<void *>(t_ptr_int(screen.y)), &cx, &cy);
             EXPECT_NEAR(cx, patch.x, 1e-9);
             EXPECT_NEAR(cy, patch.y, 1e-9);
@@ -189,7 +191,7 @@ TEST_F(ToolbarBounds, MissingItemsGiveZerosAndMissingPointersMinusOne)
         EXPECT_EQ(0, r.y);
         EXPECT_EQ(0, r.width);
         EXPECT_EQ(0, r.height);
-        if (c.andbar) EXPECT_EQ(0, edge);
+        if (c.andbar) { EXPECT_EQ(0, edge); }
         // Without somewhere to write, nothing is answered.
         EXPECT_EQ(-1, answer_of(object_method(view, gensym(c.message), gensym("zpv_tb_top"),
                                               nullptr, &edge)));

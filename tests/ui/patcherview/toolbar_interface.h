@@ -28,7 +28,8 @@ inline const char *text()
         {"message": "zpv_tb_right", "label": "Right"}
     ],
     "commandgroups": [
-        {"id": "patchereditor_hidden", "commands": ["zpv_all", "zpv_all_ro", "zpv_all_proj", "zpv_all_live"]},
+        {"id": "patchereditor_hidden",
+         "commands": ["zpv_all", "zpv_all_ro", "zpv_all_proj", "zpv_all_live"]},
         {"id": "readonlypatcher_hidden", "commands": ["zpv_ro"]},
         {"id": "qubeditor_hidden", "commands": ["zpv_qub", "zpv_qub_ns"]},
         {"id": "wexopatcher_hidden", "commands": ["zpv_wexo", "zpv_wexo_back"]},
