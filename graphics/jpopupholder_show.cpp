@@ -19,6 +19,15 @@ juce::Rectangle<int> whole(const t_rect &r)
             static_cast<int>(r.height)};
 }
 
+// The view names a toolbar's edge 1 top, 0 bottom, 2 left, 3 right; placement counts 0 top,
+// 1 bottom.
+int32_t popup_side_of_toolbar_edge(t_atom_long edge)
+{
+    if (edge == 1) return 0;
+    if (edge == 0) return 1;
+    return static_cast<int32_t>(edge);
+}
+
 }  // namespace
 
 juce::Rectangle<int> JPopupHolderComponent::itemBounds(int32_t *side) const
@@ -32,7 +41,7 @@ juce::Rectangle<int> JPopupHolderComponent::itemBounds(int32_t *side) const
         *side = 0;
         return {};
     }
-    *side = static_cast<int32_t>(bar);
+    *side = popup_side_of_toolbar_edge(bar);
     return whole(item);
 }
 

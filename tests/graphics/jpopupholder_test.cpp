@@ -222,7 +222,7 @@ protected:
         owner = static_cast<View *>(object_alloc(view_class()));
         owner->component = owner_component.get();
         owner->item = {300, 160, 30, 20};
-        owner->bar = 0;
+        owner->bar = 1;  // the view's edge of a top toolbar
         owner->rect[0] = 200;
         owner->rect[1] = 150;
         owner->rect[2] = 500;
@@ -295,6 +295,16 @@ TEST_F(PopupHolder, PlacedBelowTheItemWithTheArrowAtItsMiddle)
     EXPECT_EQ(2, holder->getArrowSide());
     EXPECT_EQ(160, holder->getBottom());
     EXPECT_EQ(juce::Point<int>(315, 160), holder->getArrowTip());
+}
+
+// The view answers 0 for the edge of a bottom toolbar: the popup goes above the item.
+TEST_F(PopupHolder, AnItemOfABottomToolbarHasItsPopupAbove)
+{
+    owner->bar = 0;
+    holder->setSize(20, 80);
+    holder->placeAtToolbarItem();
+    EXPECT_EQ(160, holder->getBottom());
+    EXPECT_EQ(315, holder->getBounds().getCentreX());
 }
 
 TEST_F(PopupHolder, WithoutAToolbarItemItStaysPut)

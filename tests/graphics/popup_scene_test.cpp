@@ -35,7 +35,7 @@ void view_patchercomponent(Owner *x, juce::Component **out) noexcept
 void owner_toolbaritem(Owner *, t_symbol *, t_rect *item, t_atom_long *bar) noexcept
 {
     *item = {60, 10, 40, 30};
-    *bar = 0;
+    *bar = 1;  // a top toolbar
 }
 
 void owner_paint(Owner *, t_jdesktopui *window) noexcept

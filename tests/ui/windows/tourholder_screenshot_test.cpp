@@ -37,7 +37,7 @@ void *shot_patchercomponent(ShotView *x, juce::Component **out) noexcept
 void shot_toolbaritem(ShotView *x, t_symbol *, t_rect *item, t_atom_long *bar) noexcept
 {
     *item = x->item;
-    *bar = 0;
+    *bar = 1;  // a top toolbar
 }
 
 t_class *shot_view_class()
