@@ -7,6 +7,7 @@
    change. */
 #include "commands_fixture.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,11 +22,12 @@
 #include "zol_string.h"
 
 namespace {
+namespace patcherview_commandhandlers_test {
 
 using commands_fixture::CommandsTest;
 using recording_owner::Owner;
 
-class Handlers : public CommandsTest {
+class CommandHandlers : public CommandsTest {
 protected:
     void mapping(t_ptr_int on, const char *mode = "midi")
     {
@@ -39,7 +41,7 @@ protected:
     }
 };
 
-TEST_F(Handlers, EditCommandsReachTheCanvasAndRestWhileMapping)
+TEST_F(CommandHandlers, EditCommandsReachTheCanvasAndRestWhileMapping)
 {
     struct Case {
         const char *command;
@@ -61,11 +63,11 @@ TEST_F(Handlers, EditCommandsReachTheCanvasAndRestWhileMapping)
     }
 }
 
-class Transform : public Handlers {
+class CommandTransform : public CommandHandlers {
 protected:
     void SetUp() override
     {
-        Handlers::SetUp();
+        CommandHandlers::SetUp();
         if (IsSkipped()) return;
         // The object box's own transform: a box whose attributes did not change comes back as
         // a new box of the same text.
@@ -74,7 +76,7 @@ protected:
     void TearDown() override
     {
         transformtable_unregister(gensym("zpchanged"));
-        Handlers::TearDown();
+        CommandHandlers::TearDown();
     }
     // Whether each box was replaced by a new one.
     static bool gone(const std::vector<t_object *> &now, t_object *b)
@@ -85,7 +87,7 @@ protected:
     }
 };
 
-TEST_F(Transform, EachSelectedBoxIsTransformedSeveralAsOneStep)
+TEST_F(CommandTransform, EachSelectedBoxIsTransformedSeveralAsOneStep)
 {
     t_object *a = box("a", 20, 20);
     t_object *b = box("b", 20, 80);
@@ -109,7 +111,7 @@ TEST_F(Transform, EachSelectedBoxIsTransformedSeveralAsOneStep)
     EXPECT_NE(std::string(gensym_tr("Transform")->s_name), topUndo());
 }
 
-TEST_F(Transform, AnUnknownNameOrMappingModeDoesNothing)
+TEST_F(CommandTransform, AnUnknownNameOrMappingModeDoesNothing)
 {
     t_object *a = box("a");
     const struct {
@@ -133,7 +135,7 @@ TEST_F(Transform, AnUnknownNameOrMappingModeDoesNothing)
 }
 
 // A window whose patcher lists tabs: the view of the selected tab answers the drawer commands.
-class Tabs : public Handlers {
+class CommandTabs : public CommandHandlers {
 protected:
     void TearDown() override
     {
@@ -145,13 +147,13 @@ protected:
             object_free(r);
         }
         records.clear();
-        Handlers::TearDown();
+        CommandHandlers::TearDown();
     }
     t_object *root = nullptr;
     std::vector<t_object *> records;
 };
 
-TEST_F(Tabs, ShowmappingsGoesToTheSelectedTabsView)
+TEST_F(CommandTabs, ShowmappingsGoesToTheSelectedTabsView)
 {
     root = patcher();
     for (const char *name : {"main", "one"}) {
@@ -191,13 +193,15 @@ TEST_F(Tabs, ShowmappingsGoesToTheSelectedTabsView)
 }
 
 // A panel for the drawer: it hands out a component of its own.
-class Drawer : public Handlers {
+class CommandDrawer : public CommandHandlers {
 protected:
     void SetUp() override
     {
-        Handlers::SetUp();
+        CommandHandlers::SetUp();
         if (IsSkipped()) return;
         saved = *drawercontroller_makers();
+        content = std::make_unique<juce::Component>();
+        shown = content.get();
         drawercontroller_makers()->searchview = [] { return &panel()->ob; };
     }
     void TearDown() override
@@ -207,25 +211,27 @@ protected:
         *drawercontroller_makers() = saved;
         if (made) object_free(&made->ob);
         made = nullptr;
-        Handlers::TearDown();
+        shown = nullptr;
+        CommandHandlers::TearDown();
     }
     static Owner *panel()
     {
         if (!made) {
             made = recording_owner::make({"getcomponent", "close", "indrawer"});
             made->on("getcomponent", [](void *const *w) -> void * {
-                *static_cast<juce::Component **>(w[0]) = &content;
-                return &content;
+                *static_cast<juce::Component **>(w[0]) = shown;
+                return shown;
             });
         }
         return made;
     }
     t_drawercontroller_makers saved{};
     static inline Owner *made = nullptr;
-    static inline juce::Component content;
+    static inline juce::Component *shown = nullptr;
+    std::unique_ptr<juce::Component> content;  // outlives the views freed in TearDown
 };
 
-TEST_F(Drawer, ShowsidebarsearchOpensThenClosesItsTab)
+TEST_F(CommandDrawer, ShowsidebarsearchOpensThenClosesItsTab)
 {
     PatcherFrameComponent *frame = x->patcherframe;
     ASSERT_FALSE(frame->isDrawerOpen());
@@ -268,18 +274,18 @@ t_class *mappable_class()
     return c;
 }
 
-class Mapping : public Handlers {
+class MappingCommands : public CommandHandlers {
 protected:
     void SetUp() override
     {
-        Handlers::SetUp();
+        CommandHandlers::SetUp();
         if (IsSkipped()) return;
         mappable_class();
     }
     void TearDown() override
     {
         parameter_map_setlearn(p, gensym(""), 0);
-        Handlers::TearDown();
+        CommandHandlers::TearDown();
     }
     t_object *mappable(double top = 20)
     {
@@ -288,7 +294,7 @@ protected:
     t_atom_long enabled(t_object *b) { return object_attr_getlong(b, gensym("parameter_enable")); }
 };
 
-TEST_F(Mapping, MidimapAndKeymapSwitchLearningFromTheMappingByte)
+TEST_F(MappingCommands, MidimapAndKeymapSwitchLearningFromTheMappingByte)
 {
     const struct {
         const char *command;
@@ -308,7 +314,7 @@ TEST_F(Mapping, MidimapAndKeymapSwitchLearningFromTheMappingByte)
     }
 }
 
-TEST_F(Mapping, EnablingTheSelectedBoxIsOneUndoableChange)
+TEST_F(MappingCommands, EnablingTheSelectedBoxIsOneUndoableChange)
 {
     t_object *b = mappable();
     ASSERT_NE(nullptr, b);
@@ -333,7 +339,7 @@ TEST_F(Mapping, EnablingTheSelectedBoxIsOneUndoableChange)
     EXPECT_EQ(nullptr, param_hub_getlearn(p));
 }
 
-TEST_F(Mapping, EnableformappingTurnsTheContextBoxOnAndOff)
+TEST_F(MappingCommands, EnableformappingTurnsTheContextBoxOnAndOff)
 {
     t_object *b = mappable();
     x->mapping_ctx_box = b;
@@ -348,4 +354,5 @@ TEST_F(Mapping, EnableformappingTurnsTheContextBoxOnAndOff)
     send("enableformapping");
 }
 
+}  // namespace patcherview_commandhandlers_test
 }  // namespace

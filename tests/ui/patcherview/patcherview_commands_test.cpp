@@ -14,13 +14,14 @@
 #include "ui/patcherview/patcherview_commands.h"
 
 namespace {
+namespace patcherview_commands_test {
 
 using commands_fixture::CommandsTest;
 using recording_owner::Owner;
 
-class Dispatch : public CommandsTest {};
+class CommandDispatch : public CommandsTest {};
 
-TEST_F(Dispatch, TheOwnersAnswerDecidesWhetherTheViewsHandlerRuns)
+TEST_F(CommandDispatch, TheOwnersAnswerDecidesWhetherTheViewsHandlerRuns)
 {
     struct Case {
         const char *name;
@@ -63,7 +64,7 @@ TEST_F(Dispatch, TheOwnersAnswerDecidesWhetherTheViewsHandlerRuns)
     }
 }
 
-TEST_F(Dispatch, WithoutTheOwnerMethodTheViewsHandlerRuns)
+TEST_F(CommandDispatch, WithoutTheOwnerMethodTheViewsHandlerRuns)
 {
     t_object *b = box("one");
     select({b});
@@ -73,7 +74,7 @@ TEST_F(Dispatch, WithoutTheOwnerMethodTheViewsHandlerRuns)
     EXPECT_EQ(0, owner->count("clr"));
 }
 
-TEST_F(Dispatch, CommandAndAnythingCarryTheNameAndItsAtoms)
+TEST_F(CommandDispatch, CommandAndAnythingCarryTheNameAndItsAtoms)
 {
     Owner *owner = own(view, {}, {"zpownercommand"});
     owner->result("zpownercommand", long_atom(1));
@@ -95,7 +96,7 @@ TEST_F(Dispatch, CommandAndAnythingCarryTheNameAndItsAtoms)
     send("command");
 }
 
-TEST_F(Dispatch, WhileATransactionIsOpenNothingHappensNotEvenARefresh)
+TEST_F(CommandDispatch, WhileATransactionIsOpenNothingHappensNotEvenARefresh)
 {
     t_object *b = box("one");
     select({b});
@@ -116,7 +117,7 @@ TEST_F(Dispatch, WhileATransactionIsOpenNothingHappensNotEvenARefresh)
     EXPECT_EQ(1, refreshesAtNextPass());
 }
 
-TEST_F(Dispatch, EveryDispatchAsksForOneRefresh)
+TEST_F(CommandDispatch, EveryDispatchAsksForOneRefresh)
 {
     Owner *owner = own(view, {}, {"zphandled"});
     owner->result("zphandled", long_atom(1));
@@ -137,7 +138,7 @@ TEST_F(Dispatch, EveryDispatchAsksForOneRefresh)
     }
 }
 
-TEST_F(Dispatch, RefreshRequestsBeforeAnIdlePassMakeOneRefresh)
+TEST_F(CommandDispatch, RefreshRequestsBeforeAnIdlePassMakeOneRefresh)
 {
     for (int i = 0; i < 5; ++i) object_method(view, gensym("commandupdate"));
     for (int i = 0; i < 3; ++i) send("zpnobody");
@@ -145,7 +146,7 @@ TEST_F(Dispatch, RefreshRequestsBeforeAnIdlePassMakeOneRefresh)
     EXPECT_EQ(0, refreshesAtNextPass());
 }
 
-class UpdateCommand : public CommandsTest {
+class CommandUpdate : public CommandsTest {
 protected:
     t_atom_long ask(t_object *v, const char *command)
     {
@@ -155,7 +156,7 @@ protected:
     }
 };
 
-TEST_F(UpdateCommand, TheOwnersAnswerCountsOnlyWhenItSaysItHandledTheQuestion)
+TEST_F(CommandUpdate, TheOwnersAnswerCountsOnlyWhenItSaysItHandledTheQuestion)
 {
     struct Case {
         const char *name;
@@ -218,7 +219,7 @@ struct Temporary {
     static inline t_ptr_int lastCount = -1;
 };
 
-TEST_F(UpdateCommand, WithoutTheOwnersAnswerTheClassEnablerAnswers)
+TEST_F(CommandUpdate, WithoutTheOwnersAnswerTheClassEnablerAnswers)
 {
     auto *o = static_cast<t_object *>(object_alloc(Temporary::cls()));
     ASSERT_NE(nullptr, o);
@@ -235,7 +236,7 @@ TEST_F(UpdateCommand, WithoutTheOwnersAnswerTheClassEnablerAnswers)
     object_free(o);
 }
 
-TEST_F(Dispatch, TheClassHandlerGetsTheCommandAndItsAtomsUnlessTheOwnerAnswers)
+TEST_F(CommandDispatch, TheClassHandlerGetsTheCommandAndItsAtomsUnlessTheOwnerAnswers)
 {
     auto *o = static_cast<t_object *>(object_alloc(Temporary::cls()));
     ASSERT_NE(nullptr, o);
@@ -254,4 +255,5 @@ TEST_F(Dispatch, TheClassHandlerGetsTheCommandAndItsAtomsUnlessTheOwnerAnswers)
     object_free(o);
 }
 
+}  // namespace patcherview_commands_test
 }  // namespace
