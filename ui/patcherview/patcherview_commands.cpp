@@ -71,13 +71,6 @@ void dispatch(PatcherView *x, t_symbol *command, int32_t ac, t_atom *av)
     if (liveobject_check(target)) patcherview_commandupdate(target);
 }
 
-// A class command's message: the selector is the command.
-t_zol_err view_classcommand(PatcherView *x, t_symbol *s, int32_t ac, t_atom *av, t_atom *) noexcept
-{
-    dispatch(x, s, ac, av);
-    return ZOL_ERR_NONE;
-}
-
 void *view_command(PatcherView *x, t_symbol *, int32_t ac, t_atom *av) noexcept
 {
     if (ac < 1 || !av || atom_gettype(av) != atomtype_sym) return nullptr;
@@ -85,6 +78,7 @@ void *view_command(PatcherView *x, t_symbol *, int32_t ac, t_atom *av) noexcept
     return nullptr;
 }
 
+// "anything" and every class command's message: the selector is the command.
 void *view_anything(PatcherView *x, t_symbol *s, int32_t ac, t_atom *av) noexcept
 {
     dispatch(x, s, ac, av);
@@ -130,7 +124,10 @@ void patcherview_addclasscommand(t_class *c, const char *name, method handler, m
                                  t_atom_long flags) noexcept
 {
     if (!c || !name || !handler) return;
-    class_addcommand(c, handler, enabler, as_method(view_classcommand), name);
+    class_addcommand(c, handler, enabler, as_method(view_anything), name);
+    // Menus send commands without a result atom, which a message taking one never gets: the
+    // message takes plain atoms instead.
+    class_addmethod(c, as_method(view_anything), name, ZOL_ARG_GIMME, 0);
     if (!flags) return;
     if (!redirections) redirections = hashtab_new(0);
     if (redirections) hashtab_storelong(redirections, gensym(name), flags);

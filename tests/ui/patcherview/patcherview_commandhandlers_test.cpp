@@ -17,13 +17,16 @@
 #include "patcher/document/jpatcher_tabs.h"
 #include "tests/ui/windows/tab_records.h"
 #include "ui/windows/drawercontroller_internal.h"
+#include "ui/windows/jwind_internal.h"
 #include "ui/windows/patchertab.h"
 #include "zol_jbox.h"
 #include "zol_string.h"
+#include "zol_translation.h"
 
 namespace {
 namespace patcherview_commandhandlers_test {
 
+using commands_fixture::boxes_of;
 using commands_fixture::CommandsTest;
 using recording_owner::Owner;
 
@@ -155,6 +158,7 @@ protected:
 
 TEST_F(CommandTabs, ShowmappingsGoesToTheSelectedTabsView)
 {
+    jwind_initclass();  // tab views find the root view through the window they share
     root = patcher();
     for (const char *name : {"main", "one"}) {
         records.push_back(tab_records::new_record(name, name[0] == 'm' ? root : patcher()));
