@@ -361,6 +361,7 @@ void patcherview_initclass(void) noexcept
     patcherview_addfilemessages(c);
     patcherview_addmappingmessages(c);
     patcherview_addtoolbarmessages(c);
+    patcherview_addcommandmessages(c);
     class_register(gensym("nobox"), c);
     view_class = c;
 }

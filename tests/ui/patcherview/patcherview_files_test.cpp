@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <juce_gui_basics/juce_gui_basics.h>
+
 #include "patcher/document/jpatcher_internal.h"
 #include "recording_owner.h"
 #include "patcher/document/patcher_fixture.h"

@@ -1,0 +1,121 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The view's parameter-mapping commands: switching MIDI or key learning on and off, enabling
+   the one selected box (or the box a context menu was opened on) for mapping, which sets its
+   "parameter_enable" through the edit controller so that the change can be undone, and makes
+   it the learning focus. A box can be mapped when its object has a "parameter_enable"
+   attribute: on, it is a parameter now (kind 3); off, it can become one (kind 2).
+   Main thread. */
+#include "kernel/object/liveobject.h"
+#include "patcher/document/editing/jpatchercontroller_calls.h"
+#include "patcher/document/jpatcher_services.h"
+#include "ui/patcherview/canvas.h"
+#include "ui/patcherview/patcherview_commands.h"
+#include "zol_attr.h"
+#include "zol_eventcontext.h"
+#include "zol_jbox.h"
+#include "zol_patcheraccess.h"
+
+namespace {
+
+// The event context an enabling runs in, so that what hears the change knows its origin.
+constexpr int32_t enable_event_kind = 16;
+constexpr int32_t enable_event_variant = 4096;
+
+t_object *object_of(t_object *box)
+{
+    t_object *o = jbox_get_object(box);
+    return o ? o : box;
+}
+
+// 0 a box that cannot be mapped; 2 one that can be enabled; 3 one that is a parameter.
+int mapping_kind(t_object *box)
+{
+    if (!box || !liveobject_check(box)) return 0;
+    t_object *o = object_of(box);
+    static t_symbol *const enable = gensym("parameter_enable");
+    if (!o || !object_attr_get(o, enable)) return 0;
+    return object_attr_getlong(o, enable) ? 3 : 2;
+}
+
+// The mode the view maps in now: its mapping byte's key bit, else MIDI.
+t_symbol *current_mode(PatcherView *x)
+{
+    return gensym(x->ismappingenabled & 2 ? "key" : "midi");
+}
+
+void enable_box(PatcherView *x, t_symbol *mode, t_object *box, bool on)
+{
+    if (!x->patcher || mapping_kind(box) == 0) return;
+    static t_symbol *const enable = gensym("parameter_enable");
+    if ((object_attr_getlong(object_of(box), enable) != 0) != on) {
+        t_object *controller = jpatcher_get_controller(x->patcher);
+        t_atom target, value;
+        atom_setobj(&target, box);
+        atom_setlong(&value, on ? 1 : 0);
+        t_eventcontext *context =
+            eventcontext_begin(enable_event_kind, enable_event_variant, 0, &x->ob);
+        if (controller) jpatchercontroller_setattr(controller, 1, &target, enable, -1, 1, &value);
+        if (context) eventcontext_end();
+    }
+    if (on) {
+        parameter_map_setlearn(x->patcher, mode, 1);
+        object_method(&x->ob, gensym("setlearningfocusbox"), box);
+    } else {
+        object_method(&x->ob, gensym("setlearningfocusbox"), nullptr);
+    }
+}
+
+void toggle_learning(PatcherView *x, char bit, const char *mode)
+{
+    if (!x->patcher) return;
+    if (x->ismappingenabled & bit) parameter_map_setlearn(x->patcher, gensym(""), 0);
+    else parameter_map_setlearn(x->patcher, gensym(mode), 1);
+}
+
+void enable_selected(PatcherView *x, const char *mode)
+{
+    if (!x->canvas || patcherview_selectionsummary(x).boxCount != 1) return;
+    SelectedComponentSet &selected = x->canvas->getSelectedBoxes();
+    if (selected.getNumSelected() != 1) return;
+    enable_box(x, gensym(mode), selected.getSelectedItem(0)->getObject(), true);
+}
+
+}  // namespace
+
+void *patcherview_midimap(PatcherView *x, t_symbol *, t_ptr_int, t_atom *, void *) noexcept
+{
+    toggle_learning(x, 1, "midi");
+    return nullptr;
+}
+
+void *patcherview_keymap(PatcherView *x, t_symbol *, t_ptr_int, t_atom *, void *) noexcept
+{
+    toggle_learning(x, 2, "key");
+    return nullptr;
+}
+
+void *patcherview_enablemidimapping(PatcherView *x, t_symbol *, t_ptr_int, t_atom *, void *) noexcept
+{
+    enable_selected(x, "midi");
+    return nullptr;
+}
+
+void *patcherview_enablekeymapping(PatcherView *x, t_symbol *, t_ptr_int, t_atom *, void *) noexcept
+{
+    enable_selected(x, "key");
+    return nullptr;
+}
+
+void *patcherview_enableformapping(PatcherView *x, t_symbol *, t_ptr_int, t_atom *, void *) noexcept
+{
+    t_object *box = x->mapping_ctx_box;
+    const int kind = mapping_kind(box);
+    if (kind != 0) enable_box(x, current_mode(x), box, kind != 3);
+    return nullptr;
+}
+
+// The parameter layer keeps no mappings yet, so there is none to remove.
+void *patcherview_deletemapping(PatcherView *, t_symbol *, t_ptr_int, t_atom *, void *) noexcept
+{
+    return nullptr;
+}
