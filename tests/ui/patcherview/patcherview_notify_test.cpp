@@ -13,6 +13,9 @@
 #include "kernel/object/liveobject.h"
 #include "kernel/sched/queue_internal.h"
 #include "patcher/document/jpatcher_services.h"
+#include "patcher/document/jpatcher_tabs.h"
+#include "tests/ui/windows/tab_records.h"
+#include "ui/windows/patcherframe.h"
 #include "zol_jbox.h"
 #include "zol_sched.h"
 
@@ -220,6 +223,7 @@ TEST_F(ViewNotify, ThePatchersFreeNoticeFreesTheView)
     t_object *gone = view;
     send("patchernotify", {sym("free"), obj(p)});
     view = nullptr;
+    top = nullptr;  // the canvas went with the view
     EXPECT_FALSE(liveobject_check(gone));
     EXPECT_EQ(0, object_attr_getlong(p, gensym("numviews")));
 }
@@ -483,6 +487,40 @@ TEST_F(ViewNotify, TheExplorerTargetIsClearedWhenItGoes)
     EXPECT_EQ(target, pv->explorertarget) << "another object's going leaves the target";
     object_free(target);
     EXPECT_EQ(nullptr, pv->explorertarget);
+}
+
+// A framed view: the tab bar stands in the canvas's place while the patcher lists tabs.
+class FramedViewNotify : public patcher_fixture::PatcherTest {
+protected:
+    void TearDown() override
+    {
+        if (view) object_free(view);
+        for (t_object *r : records) object_free(r);
+        PatcherTest::TearDown();
+    }
+    juce::ScopedJuceInitialiser_GUI toolkit;
+    t_object *view = nullptr;
+    std::vector<t_object *> records;
+};
+
+TEST_F(FramedViewNotify, TabsChangedAddsAndRemovesTheTabBar)
+{
+    t_object *p = patcher();
+    t_atom a;
+    atom_setobj(&a, p);
+    view = static_cast<t_object *>(object_new_typed(gensym("nobox"), gensym("patcherview"), 1, &a));
+    ASSERT_NE(nullptr, view);
+    PatcherFrameComponent *frame = reinterpret_cast<PatcherView *>(view)->patcherframe;
+    ASSERT_NE(nullptr, frame);
+    ASSERT_EQ(nullptr, frame->getTabbedComponent());
+    t_object *record = tab_records::new_record("main", p);
+    records.push_back(record);
+    jpatcher_tab_add(p, record);  // tells the views "tabschanged"
+    EXPECT_NE(nullptr, frame->getTabbedComponent());
+    EXPECT_EQ(frame->getTabbedComponent(), frame->getContentComponent());
+    jpatcher_tab_remove(p, record);
+    EXPECT_EQ(nullptr, frame->getTabbedComponent());
+    EXPECT_EQ(reinterpret_cast<PatcherView *>(view)->canvas, frame->getContentComponent());
 }
 
 }  // namespace patcherview_notify_test
