@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The cord notices that concern badges, the travelling dot and the watchpoint bubble, which the
-   canvas passes on to the cord component; the view hands every cord notice to the canvas. */
+   canvas passes on to the cord component; the view hands the canvas its cord notices
+   (patcherview_notify.cpp). */
 #include "ui/patcherview/canvas.h"
 #include "ui/patcherview/cordbadge.h"
 #include "ui/patcherview/patchcord_component.h"
-#include "ui/patcherview/patcherview_object.h"
 
 void cordbadge_cordnotify(PatcherComponent *canvas, t_object *cord, t_symbol *kind)
 {
@@ -23,13 +23,4 @@ void cordbadge_cordnotify(PatcherComponent *canvas, t_object *cord, t_symbol *ki
         c->updateWatchpointDisplay();
         canvas->callListeners([canvas, c](PatcherComponentListener &l) { l.cordWatchpointMessage(canvas, c); });
     }
-}
-
-void *patcherview_linenotify(PatcherView *x, t_symbol *, int32_t ac, t_atom *av) noexcept
-{
-    if (ac < 2 || !av || atom_gettype(av) != atomtype_sym || atom_gettype(av + 1) != atomtype_obj)
-        return nullptr;
-    auto *cord = static_cast<t_object *>(atom_getobj(av + 1));
-    if (x->canvas) x->canvas->cordNotify(cord, atom_getsym(av));
-    return nullptr;
 }

@@ -237,30 +237,6 @@ void view_free(PatcherView *x) noexcept
     x->patcher = nullptr;
 }
 
-// The patcher's last word: the view goes with it. A change of its tab list reaches the frame.
-void *view_patchernotify(PatcherView *x, t_symbol *, int32_t ac, t_atom *av) noexcept
-{
-    if (ac > 0 && atom_gettype(av) == atomtype_sym && atom_getsym(av) == gensym("free")) {
-        if (x->patcher) jpatcher_removeview(x->patcher, &x->ob);
-        x->patcher = nullptr;
-        object_free(x);
-    } else if (ac > 0 && atom_gettype(av) == atomtype_sym &&
-               atom_getsym(av) == gensym("tabschanged")) {
-        patcherview_updatetabbedcomponent(x->patcherframe);
-    }
-    return nullptr;
-}
-
-// A box's notice ("boxnotify": kind, box) for the canvas.
-void *view_boxnotify(PatcherView *x, t_symbol *, int32_t ac, t_atom *av) noexcept
-{
-    if (ac < 2 || !av || atom_gettype(av) != atomtype_sym || atom_gettype(av + 1) != atomtype_obj)
-        return nullptr;
-    auto *box = static_cast<t_object *>(atom_getobj(av + 1));
-    if (x->canvas) x->canvas->boxNotify(box, atom_getsym(av));
-    return nullptr;
-}
-
 void *view_nothing(PatcherView *) noexcept
 {
     return nullptr;
@@ -339,9 +315,6 @@ void patcherview_initclass(void) noexcept
     t_class *c = class_new("patcherview", as_method(view_new), as_method(view_free),
                            sizeof(PatcherView), nullptr, ZOL_ARG_GIMME, 0);
     if (!c) return;
-    class_addmethod(c, as_method(view_patchernotify), "patchernotify", ZOL_ARG_GIMME, 0);
-    class_addmethod(c, as_method(view_boxnotify), "boxnotify", ZOL_ARG_GIMME, 0);
-    class_addmethod(c, as_method(patcherview_linenotify), "linenotify", ZOL_ARG_GIMME, 0);
     class_addcodemethod(c, as_method(view_insertobj), "insertobj");
     class_addcodemethod(c, as_method(view_getframecomponent), "getframecomponent");
     class_addcodemethod(c, as_method(view_patchercomponent), "patchercomponent");
@@ -362,6 +335,7 @@ void patcherview_initclass(void) noexcept
     patcherview_addmappingmessages(c);
     patcherview_addtoolbarmessages(c);
     patcherview_addcommandmessages(c);
+    patcherview_addnotifymessages(c);
     class_register(gensym("nobox"), c);
     view_class = c;
 }

@@ -67,8 +67,8 @@ ZOL_INTERNAL void patcherview_addoverlaymessages(t_class *c) ZOL_NOEXCEPT;
 ZOL_INTERNAL t_symbol *patcherview_title(PatcherView *x) ZOL_NOEXCEPT;
 /* Schedules one refresh of the toolbar items' states. */
 ZOL_INTERNAL void patcherview_commandupdate(PatcherView *x) ZOL_NOEXCEPT;
-/* A cord's notice ("linenotify": kind, cord) for the cord's component. */
-ZOL_INTERNAL void *patcherview_linenotify(PatcherView *x, t_symbol *s, int32_t ac, t_atom *av) ZOL_NOEXCEPT;
+/* A box's notice ("boxnotify": kind, box): the canvas's part, then the view's. */
+ZOL_INTERNAL void *patcherview_boxnotify(PatcherView *x, t_symbol *s, int32_t ac, t_atom *av) ZOL_NOEXCEPT;
 /* Adds "addmouselistener" and "removemouselistener". */
 ZOL_INTERNAL void patcherview_addmouselistenermessages(t_class *c) ZOL_NOEXCEPT;
 /* Adds the messages handing out components and reaching box components. */
