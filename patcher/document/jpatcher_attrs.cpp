@@ -572,12 +572,10 @@ t_jpatcher_color *cord_field(t_jpatcher *x, t_object *attribute)
 t_zol_err plcolor_set(t_jpatcher *x, t_object *attribute, int32_t ac, t_atom *av) noexcept
 {
     to_colour(ac, av, cord_field(x, attribute));
-    t_symbol *linenotify = gensym("linenotify");
+    // As every cord notice: the kind and the cord as atoms.
     t_symbol *linechanged = gensym("linechanged");
     jpatcher_list_each(x->cordlist, [&](t_object *cord) {
-        each_view(x, [&](t_object *v) {
-            if (zgetfn(v, linenotify)) object_method(v, linenotify, cord, linechanged);
-        });
+        jpatcher_tellline(x, cord, linechanged);
         return false;
     });
     return ZOL_ERR_NONE;

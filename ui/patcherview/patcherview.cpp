@@ -237,11 +237,6 @@ void view_free(PatcherView *x) noexcept
     x->patcher = nullptr;
 }
 
-void *view_nothing(PatcherView *) noexcept
-{
-    return nullptr;
-}
-
 // A view in a tab has no frame of its own: the window's root view holds it.
 void *view_getframecomponent(PatcherView *x, juce::Component **out) noexcept
 {

@@ -419,10 +419,13 @@ TEST_F(PatcherAttrs, PatchlineColourSharesTheDefaultCordColour)
     auto *cord = static_cast<t_object *>(object_attr_getobj(p, gensym("firstline")));
     ASSERT_NE(cord, nullptr);
     EXPECT_EQ(read_floats(cord, "patchlinecolor"), (std::vector<double>{0.8, 0.8, 0.8, 0.9}));
+    RecordingView view(p);
     EXPECT_EQ(set_atoms(p, "patchlinecolor", {float_atom(1), float_atom(0), float_atom(0),
                                               float_atom(1)}), ZOL_ERR_NONE);
     EXPECT_EQ(read_floats(p, "default_plcolor"), (std::vector<double>{1, 0, 0, 1}));
     EXPECT_EQ(read_floats(cord, "patchlinecolor"), (std::vector<double>{1, 0, 0, 1}));
+    // Views hear it as any cord notice, its kind and the cord as atoms.
+    ASSERT_EQ(view.kinds("linenotify"), std::vector<std::string>{"linechanged"});
 }
 
 }  // namespace
