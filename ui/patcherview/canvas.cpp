@@ -198,10 +198,10 @@ void PatcherComponent::addBoxComponent(t_object *box)
                            *const internalview = gensym("internalnewpatcherview"),
                            *const vis = gensym("patcherview_vis");
     if (zgetfn(box, newview))
-        object_method(box, newview, box, view);
+        object_method(box, newview, view);
     else if (zgetfn(box, internalview))
-        object_method(box, internalview, box, view);
-    if (zgetfn(box, vis)) object_method(box, vis, box, view);
+        object_method(box, internalview, view);
+    if (zgetfn(box, vis)) object_method(box, vis, view);
     requestCanvasSize();
 }
 

@@ -7,6 +7,7 @@
    the wrong types, which change nothing. */
 #include "textfield_fixture.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -337,6 +338,18 @@ TEST_F(ViewNotify, AViewShowingBoxIsMadeAgainKeepingTheSelection)
         EXPECT_EQ(2, canvas->getSelectedBoxes().getNumSelected());
         EXPECT_TRUE(canvas->findBoxComponent(other)->isSelected());
     }
+}
+
+// The box is the receiver; its one argument is the view.
+TEST_F(ViewNotify, ABoxShownOnTheCanvasHearsOfTheViewItShowsIn)
+{
+    record().boxes.clear();
+    t_object *box = notifyBox(20, 20);
+    auto told = std::find_if(record().boxes.begin(), record().boxes.end(),
+                             [](const Heard &h) { return h.message == "internalnewpatcherview"; });
+    ASSERT_NE(record().boxes.end(), told);
+    EXPECT_EQ(static_cast<void *>(box), told->sender);
+    EXPECT_EQ(static_cast<void *>(view), told->data);
 }
 
 TEST_F(ViewNotify, ContainedViewsGoAndComeOnlyForBoxesThatDisplayThem)
