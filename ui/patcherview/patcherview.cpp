@@ -360,6 +360,7 @@ void patcherview_initclass(void) noexcept
     patcherview_addtexteditmessages(c);
     patcherview_addfilemessages(c);
     patcherview_addmappingmessages(c);
+    patcherview_addreferencemessages(c);
     class_register(gensym("nobox"), c);
     view_class = c;
 }
