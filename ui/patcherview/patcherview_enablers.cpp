@@ -14,6 +14,7 @@
 
 #include "kernel/object/method_cast.h"
 #include "patcher/document/jpatcher_accessors.h"
+#include "patcher/document/jpatcher_services.h"
 #include "ui/patcherview/canvas.h"
 #include "ui/patcherview/canvas_items.h"
 #include "ui/patcherview/textfield_editor.h"
