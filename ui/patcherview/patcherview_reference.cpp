@@ -9,6 +9,7 @@
 #include "kernel/object/method_cast.h"
 #include "ui/patcherview/canvas.h"
 #include "ui/patcherview/canvas_items.h"
+#include "ui/windows/command_internal.h"
 #include "ui/patcherview/patcherview_object.h"
 #include "zol_attr.h"
 #include "zol_jbox.h"
@@ -20,7 +21,7 @@ namespace {
 constexpr size_t page_room = 1024;
 constexpr size_t text_room = 2048;
 
-void *word(t_atom_long v)
+void *as_state(t_atom_long v)
 {
     return reinterpret_cast<void *>(static_cast<t_ptr_int>(v));
 }
@@ -46,7 +47,7 @@ void *view_reference_enable(PatcherView *x, t_symbol *command) noexcept
     const char *label = str_tr("Reference");
     if (!x->canvas) {
         jmenu_command_settext(command, label);
-        return word(0);
+        return as_state(0);
     }
     const SelectionSummary &s = patcherview_selectionsummary(x);
     if (s.boxCount == 1) {
@@ -63,14 +64,14 @@ void *view_reference_enable(PatcherView *x, t_symbol *command) noexcept
             else
                 strnformat_tr(text, sizeof text, "%s for Selected Object", label);
             jmenu_command_settext(command, text);
-            return word(1);
+            return as_state(1);
         }
         jmenu_command_settext(command, label);
-        return word(0);
+        return as_state(0);
     }
-    if (!s.editingText) return word(1);
+    if (!s.editingText) return as_state(1);
     jmenu_command_settext(command, label);
-    return word(0);
+    return as_state(0);
 }
 
 }  // namespace

@@ -10,9 +10,9 @@ namespace patcherview_enablers_summary_test {
 using enablers_fixture::EnablersTest;
 using enablers_fixture::ToolkitEvent;
 
-using Summary = EnablersTest;
+using ViewSummary = EnablersTest;
 
-TEST_F(Summary, ManyEnablersInOneEventShareOneWalk)
+TEST_F(ViewSummary, ManyEnablersInOneEventShareOneWalk)
 {
     t_object *a = objectBox("zptest a", 20, 20);
     t_object *text = boxOf("zptextbox", "words", 20, 80);
@@ -31,7 +31,7 @@ TEST_F(Summary, ManyEnablersInOneEventShareOneWalk)
     EXPECT_EQ(2, patcherview_selectionsummary(pv).boxCount);
 }
 
-TEST_F(Summary, WithoutACanvasTheCopyIsCleared)
+TEST_F(ViewSummary, WithoutACanvasTheCopyIsCleared)
 {
     t_object *a = objectBox("zptest a", 20, 20);
     select({a});
@@ -51,7 +51,7 @@ TEST_F(Summary, WithoutACanvasTheCopyIsCleared)
     pv->canvas = kept;
 }
 
-TEST_F(Summary, TransformWantsSelectedBoxesOfOneClass)
+TEST_F(ViewSummary, TransformWantsSelectedBoxesOfOneClass)
 {
     t_object *a = objectBox("zptest a", 20, 20);
     t_object *b = objectBox("zptest b", 20, 60);
@@ -82,7 +82,7 @@ TEST_F(Summary, TransformWantsSelectedBoxesOfOneClass)
     }
 }
 
-TEST_F(Summary, TheTableHasAnEnablerForEachClassCommandOnly)
+TEST_F(ViewSummary, TheTableHasAnEnablerForEachClassCommandOnly)
 {
     for (const char *name :
          {"cut", "copy", "copycompressed", "paste", "clr", "dup", "transform_object",
@@ -96,7 +96,7 @@ TEST_F(Summary, TheTableHasAnEnablerForEachClassCommandOnly)
     EXPECT_EQ(nullptr, patcherview_commandenabler(nullptr));
 }
 
-TEST_F(Summary, DrawerTabsNeedAFramedWindowThatGrows)
+TEST_F(ViewSummary, DrawerTabsNeedAFramedWindowThatGrows)
 {
     // This view has no window and no frame: neither tab can be opened, neither is checked.
     menuFor("showsidebarsearch");

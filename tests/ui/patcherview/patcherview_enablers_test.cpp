@@ -110,11 +110,13 @@ TEST_F(EditEnablers, EveryCaseGivesTheStatesOfTheEditCommands)
 {
     t_object *a = objectBox("zptest a", 20, 20);
     t_object *b = objectBox("zptest b", 20, 60);
-    t_object *text = boxOf("zptextbox", "some words", 200, 20);
+    // Object boxes edit their text in an unlocked view, text boxes in a locked one.
+    t_object *words = objectBox("zptest some words", 200, 20);
+    t_object *lockedWords = boxOf("zptextbox", "some words", 200, 60);
     t_object *menuitem = objectBox("zpmenuitem", 200, 100);
     t_object *methods = objectBox("zpbmethods", 200, 140);
     t_object *quiet = objectBox("zpquiet", 200, 180);
-    ASSERT_TRUE(a && b && text && menuitem && methods && quiet);
+    ASSERT_TRUE(a && b && words && lockedWords && menuitem && methods && quiet);
     t_object *cord = jpatcher_connectboxes(p, a, 0, b, 0);
     ASSERT_NE(nullptr, cord);
     if (!canvas->findCordComponent(cord)) canvas->addCordComponent(cord);
@@ -127,8 +129,10 @@ TEST_F(EditEnablers, EveryCaseGivesTheStatesOfTheEditCommands)
         lock(c.locked);
         ASSERT_EQ(0, clipboard_settext(c.clipboard, std::strlen(c.clipboard)));
         if (c.text != Text::none) {
-            canvas->editBoxText(comp(text));
+            t_object *text = c.locked ? lockedWords : words;
+            ASSERT_TRUE(comp(text)->beginEditingText(nullptr));
             ASSERT_NE(nullptr, editorOf(text));
+            ASSERT_EQ(comp(text), canvas->getEditingBox());
             editorOf(text)->setHighlightedRegion(c.text == Text::range ? juce::Range<int>(0, 4)
                                                                        : juce::Range<int>(2, 2));
         }
@@ -136,7 +140,9 @@ TEST_F(EditEnablers, EveryCaseGivesTheStatesOfTheEditCommands)
         if (c.selected > 1) canvas->getSelectedBoxes().addToSelection(comp(b));
         if (c.selected < 0) canvas->getSelectedCords().addToSelection(canvas->findCordComponent(cord));
         t_object *targets[] = {nullptr, menuitem, methods, quiet};
-        if (t_object *target = targets[int(c.target)]) ASSERT_TRUE(focus(comp(target)));
+        if (t_object *target = targets[int(c.target)]) {
+            ASSERT_TRUE(focus(comp(target)));
+        }
         if (c.keys == Keys::editor) {
             canvas->addAndMakeVisible(other);
             ASSERT_TRUE(focus(&other));

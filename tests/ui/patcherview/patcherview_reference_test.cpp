@@ -36,7 +36,7 @@ TEST_F(Reference, TheTextAndStateFollowTheSelection)
 {
     t_object *paged = objectBox("zprefpage", 20, 20);
     t_object *plain = objectBox("zptest plain", 20, 60);
-    t_object *text = boxOf("zptextbox", "words", 20, 100);
+    t_object *text = objectBox("zptest words", 20, 100);
     struct Case {
         const char *name;
         const char *space;    // the patcher's class namespace
@@ -69,7 +69,9 @@ TEST_F(Reference, TheTextAndStateFollowTheSelection)
         SCOPED_TRACE(c.name);
         object_attr_setsym(p, gensym("classnamespace"), gensym(c.space));
         enablers_fixture::refpage() = c.page;
-        if (c.editing) canvas->editBoxText(comp(text));
+        if (c.editing) {
+            ASSERT_TRUE(comp(text)->beginEditingText(nullptr));
+        }
         select({});
         for (t_object *o : c.boxes) canvas->getSelectedBoxes().addToSelection(comp(o));
         // The text goes to the items of the command named; this menu shows "reference".
@@ -81,7 +83,9 @@ TEST_F(Reference, TheTextAndStateFollowTheSelection)
                 object_method(view, gensym("reference_enable"), gensym(c.command)));
         }
         EXPECT_EQ(c.want, got);
-        if (!std::strcmp(c.command, "reference")) EXPECT_EQ(c.text, itemText());
+        if (!std::strcmp(c.command, "reference")) {
+            EXPECT_EQ(c.text, itemText());
+        }
         if (canvas->getEditingBox()) canvas->finishBoxEditing();
     }
 }
