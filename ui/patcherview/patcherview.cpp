@@ -331,6 +331,7 @@ void patcherview_initclass(void) noexcept
     patcherview_addtoolbarmessages(c);
     patcherview_addcommandmessages(c);
     patcherview_addnotifymessages(c);
+    patcherview_addreferencemessages(c);
     class_register(gensym("nobox"), c);
     view_class = c;
 }

@@ -11,6 +11,7 @@
 #include "patcher/document/files/jpatcher_workspace_internal.h"
 #include "patcher/document/jpatcher_services.h"
 #include "support/patcher_new.h"
+#include "ui/patcherview/canvas.h"
 #include "ui/patcherview/patcherview_object.h"
 #include "ui/windows/jwind_internal.h"
 #include "zol_attr.h"

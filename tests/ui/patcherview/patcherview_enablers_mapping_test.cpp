@@ -1,0 +1,168 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The mapping commands' enablers: check marks from the mapping byte, the selection or the
+   mapping context box that can be mapped, the changing text of "enableformapping", and a
+   mapping to delete only where the parameter hub knows one. */
+#include "enablers_fixture.h"
+
+namespace {
+namespace patcherview_enablers_mapping_test {
+
+using enablers_fixture::EnablersTest;
+using enablers_fixture::Probe;
+using enablers_fixture::ToolkitEvent;
+
+// A parameter hub that knows one mapping: "midi" to the parameter "level".
+struct Hub {
+    t_object ob;
+};
+
+void *hub_hasmapping(Hub *, t_symbol *mode, t_symbol *name) noexcept
+{
+    return reinterpret_cast<void *>(t_ptr_int(mode == gensym("midi") && name == gensym("level")));
+}
+
+t_class *hub_class();
+
+void *hub_new() noexcept
+{
+    return object_alloc(hub_class());
+}
+
+t_class *hub_class()
+{
+    static t_class *c = [] {
+        t_class *made = class_new("zpmappinghub", as_method(hub_new), nullptr, sizeof(Hub),
+                                  nullptr, 0);
+        class_addmethod(made, as_method(hub_hasmapping), "hasmapping", ZOL_ARG_CANT, 0);
+        class_register(gensym("nobox"), made);
+        return made;
+    }();
+    return c;
+}
+
+class MappingEnablers : public EnablersTest {
+protected:
+    void mappingMode(t_ptr_int flag, const char *mode)
+    {
+        object_method(view, gensym("mappingenabled"), reinterpret_cast<void *>(flag),
+                      gensym(mode), nullptr);
+    }
+    Probe *probe(t_object *box) { return reinterpret_cast<Probe *>(jbox_get_object(box)); }
+};
+
+TEST_F(MappingEnablers, ModeCheckMarksFollowTheMappingByte)
+{
+    struct Case {
+        t_ptr_int flag;
+        const char *mode;
+        int32_t midi, key;
+    };
+    const Case cases[] = {{1, "midi", 1, 0}, {1, "key", 0, 1}, {0, "key", 0, 0}};
+    menuFor("midimap");
+    if (!jcommand_lookup(gensym("keymap"))) jcommand_make(gensym("keymap"), 0);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + std::to_string(c.flag));
+        mappingMode(c.flag, c.mode);
+        ToolkitEvent event;
+        EXPECT_EQ(1, ask("midimap"));
+        EXPECT_EQ(1, ask("keymap"));
+        EXPECT_EQ(c.midi, checkState("midimap"));
+        EXPECT_EQ(c.key, checkState("keymap"));
+        EXPECT_EQ(c.midi, jmenu_item_ischecked(menu, 1));
+    }
+}
+
+TEST_F(MappingEnablers, OneMappableBoxEnablesTheSelectionCommands)
+{
+    t_object *mappable = objectBox("zpmappable", 20, 20);
+    t_object *other = objectBox("zpmappable", 20, 60);
+    t_object *plain = objectBox("zptest plain", 20, 100);
+    struct Case {
+        const char *name;
+        std::vector<t_object *> boxes;
+        t_atom_long want;
+    };
+    const Case cases[] = {
+        {"one mappable box", {mappable}, 1},
+        {"two mappable boxes", {mappable, other}, 0},
+        {"a box without a parameter", {plain}, 0},
+        {"nothing selected", {}, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        canvas->getSelectedBoxes().deselectAll();
+        for (t_object *o : c.boxes) canvas->getSelectedBoxes().addToSelection(comp(o));
+        ToolkitEvent event;
+        EXPECT_EQ(c.want, ask("enablemidimapping"));
+        EXPECT_EQ(c.want, ask("enablekeymapping"));
+    }
+}
+
+TEST_F(MappingEnablers, EnableForMappingSaysWhatItWillDo)
+{
+    t_object *box = objectBox("zpmappable", 20, 20);
+    t_object *plain = objectBox("zptest plain", 20, 60);
+    menuFor("enableformapping");
+    struct Case {
+        const char *name;
+        t_object *context;
+        char parameter;
+        const char *text;
+        t_atom_long want;
+    };
+    const Case cases[] = {
+        {"a parameter (kind 3)", box, 1, "Disable for Mapping", 1},
+        {"a box whose parameter mode can be turned on (kind 2)", box, 0, "Enable for Mapping", 1},
+        {"a box without a parameter mode", plain, 0, "Enable for Mapping", 0},
+        {"no context box", nullptr, 0, "Enable for Mapping", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        probe(box)->parameter_enable = c.parameter;
+        pv->mapping_ctx_box = c.context;
+        jmenu_command_settext(gensym("enableformapping"), "before");
+        ToolkitEvent event;
+        EXPECT_EQ(c.want, ask("enableformapping"));
+        EXPECT_EQ(c.text, itemText());
+    }
+    pv->mapping_ctx_box = nullptr;
+}
+
+TEST_F(MappingEnablers, DeleteMappingWantsAMappingOfTheMode)
+{
+    t_object *box = objectBox("zpmappable", 20, 20);
+    probe(box)->parameter_longname = gensym("level");
+    pv->mapping_ctx_box = box;
+    mappingMode(1, "midi");
+    {
+        ToolkitEvent event;
+        EXPECT_EQ(0, ask("deletemapping")) << "without a parameter hub there is no mapping";
+    }
+    object_obex_store(p, gensym("_parameter_hub"), static_cast<t_object *>(object_alloc(hub_class())));
+    struct Case {
+        const char *name;
+        const char *mode;
+        const char *longname;
+        char parameter;
+        t_atom_long want;
+    };
+    const Case cases[] = {
+        {"mapped in this mode", "midi", "level", 1, 1},
+        {"another mode", "key", "level", 1, 0},
+        {"another parameter", "midi", "pan", 1, 0},
+        {"the box cannot be mapped", "midi", "level", 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        mappingMode(1, c.mode);
+        probe(box)->parameter_longname = gensym(c.longname);
+        probe(box)->parameter_enable = c.parameter;
+        ToolkitEvent event;
+        EXPECT_EQ(c.want, ask("deletemapping"));
+    }
+    mappingMode(0, "midi");
+    pv->mapping_ctx_box = nullptr;
+}
+
+}  // namespace patcherview_enablers_mapping_test
+}  // namespace
