@@ -261,7 +261,7 @@ t_class *mappable_class()
 {
     static t_class *c = [] {
         t_class *made = class_new(
-            "zpmappable",
+            "zpcmdmappable",
             as_method(+[](t_symbol *, int32_t ac, t_atom *av) noexcept -> void * {
                 auto *x = static_cast<MappableBox *>(object_alloc(mappable_class()));
                 if (x && jbox_new(&x->box, 0, ac, av) == ZOL_ERR_NONE) jbox_ready(&x->box);
@@ -293,7 +293,7 @@ protected:
     }
     t_object *mappable(double top = 20)
     {
-        return commands_fixture::make_box(p, "", 20, top, nullptr, "zpmappable");
+        return commands_fixture::make_box(p, "", 20, top, nullptr, "zpcmdmappable");
     }
     t_atom_long enabled(t_object *b) { return object_attr_getlong(b, gensym("parameter_enable")); }
 };
