@@ -419,13 +419,28 @@ TEST_F(PatcherAttrs, PatchlineColourSharesTheDefaultCordColour)
     auto *cord = static_cast<t_object *>(object_attr_getobj(p, gensym("firstline")));
     ASSERT_NE(cord, nullptr);
     EXPECT_EQ(read_floats(cord, "patchlinecolor"), (std::vector<double>{0.8, 0.8, 0.8, 0.9}));
-    RecordingView view(p);
     EXPECT_EQ(set_atoms(p, "patchlinecolor", {float_atom(1), float_atom(0), float_atom(0),
                                               float_atom(1)}), ZOL_ERR_NONE);
     EXPECT_EQ(read_floats(p, "default_plcolor"), (std::vector<double>{1, 0, 0, 1}));
     EXPECT_EQ(read_floats(cord, "patchlinecolor"), (std::vector<double>{1, 0, 0, 1}));
-    // Views hear it as any cord notice, its kind and the cord as atoms.
-    ASSERT_EQ(view.kinds("linenotify"), std::vector<std::string>{"linechanged"});
+}
+
+// Views hear a new default cord colour as any cord notice: its kind and the cord, as atoms.
+TEST_F(PatcherAttrs, ANewDefaultCordColourTellsTheViewsOfEveryCord)
+{
+    t_object *p = patcher();
+    make_box(p, "zptest a");
+    make_box(p, "zptest b", 0, 50);
+    ASSERT_EQ(ZOL_ERR_NONE, send_typed(p, "connect", atom_list({0, 0, 1, 0})));
+    auto *cord = static_cast<t_object *>(object_attr_getobj(p, gensym("firstline")));
+    ASSERT_NE(cord, nullptr);
+    RecordingView view(p);
+    EXPECT_EQ(set_atoms(p, "default_plcolor", {float_atom(0), float_atom(1), float_atom(0),
+                                               float_atom(1)}), ZOL_ERR_NONE);
+    std::vector<t_object *> told;
+    for (const ViewNote &note : view.notes())
+        if (note.selector == "linenotify" && note.kind == "linechanged") told.push_back(note.item);
+    EXPECT_EQ(told, std::vector<t_object *>{cord});
 }
 
 }  // namespace
