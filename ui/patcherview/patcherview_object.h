@@ -120,7 +120,8 @@ ZOL_INTERNAL const SelectionSummary &patcherview_selectionsummary(PatcherView *x
 ZOL_INTERNAL void patcherview_addreferencemessages(t_class *c) ZOL_NOEXCEPT;
 /* Adds "patchernotify", "boxnotify", "linenotify" and "notify". */
 ZOL_INTERNAL void patcherview_addnotifymessages(t_class *c) ZOL_NOEXCEPT;
-/* Adds "toolbarcommandvisible", "paintovericon" and the toolbar item bounds questions. */
+/* Adds "toolbarcommandvisible", the frame's toolbar refreshes, "paintovericon" and the toolbar
+   item bounds questions. */
 ZOL_INTERNAL void patcherview_addtoolbarmessages(t_class *c) ZOL_NOEXCEPT;
 /* Adds "listparents". */
 ZOL_INTERNAL void patcherview_addparentsmessages(t_class *c) ZOL_NOEXCEPT;
