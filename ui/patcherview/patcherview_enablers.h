@@ -19,5 +19,6 @@ ZOL_INTERNAL void *patcherview_enable_formapping(PatcherView *x, t_symbol *comma
 ZOL_INTERNAL void *patcherview_enable_deletemapping(PatcherView *x,
                                                     t_symbol *command) ZOL_NOEXCEPT;
 /* The mapping kind of a box: 0 none, 2 a box whose parameter mode can be turned on, 3 a
-   parameter whose "parameter_enable" shows (1, a parameter without it, is not told apart). */
+   parameter whose "parameter_enable" shows (1, a parameter without it, is not told apart). The
+   one test of "can be mapped" for the mapping commands and their enablers alike. */
 ZOL_INTERNAL int32_t patcherview_mappingkind(t_object *box) ZOL_NOEXCEPT;

@@ -6,6 +6,7 @@
    whether a mapping exists has none. Main thread. */
 #include "ui/patcherview/patcherview_enablers.h"
 
+#include "kernel/object/liveobject.h"
 #include "patcher/document/jpatcher_services.h"
 #include "ui/patcherview/canvas.h"
 #include "ui/patcherview/canvas_items.h"
@@ -28,9 +29,10 @@ t_object *object_of(t_object *box)
     return o ? o : box;
 }
 
+// The commands' own test: a box whose parameter mode is off can be mapped too.
 bool can_map(PatcherView *x, t_object *box)
 {
-    return box && x->canvas && x->canvas->boxCanBeMapped(box);
+    return x->canvas && patcherview_mappingkind(box) != 0;
 }
 
 // The mode whose learning is on in this view: "midi" or "key", null when neither.
@@ -55,6 +57,7 @@ t_object *parameter_hub(PatcherView *x)
 int32_t patcherview_mappingkind(t_object *box) noexcept
 {
     static t_symbol *const parameter_enable = gensym("parameter_enable");
+    if (!box || !liveobject_check(box)) return 0;
     t_object *o = object_of(box);
     if (!o || !object_attr_get(o, parameter_enable)) return 0;
     return object_attr_getlong(o, parameter_enable) ? 3 : 2;

@@ -5,11 +5,11 @@
    it the learning focus. A box can be mapped when its object has a "parameter_enable"
    attribute: on, it is a parameter now (kind 3); off, it can become one (kind 2).
    Main thread. */
-#include "kernel/object/liveobject.h"
 #include "patcher/document/editing/jpatchercontroller_calls.h"
 #include "patcher/document/jpatcher_services.h"
 #include "ui/patcherview/canvas.h"
 #include "ui/patcherview/patcherview_commands.h"
+#include "ui/patcherview/patcherview_enablers.h"
 #include "zol_attr.h"
 #include "zol_eventcontext.h"
 #include "zol_jbox.h"
@@ -27,16 +27,6 @@ t_object *object_of(t_object *box)
     return o ? o : box;
 }
 
-// 0 a box that cannot be mapped; 2 one that can be enabled; 3 one that is a parameter.
-int mapping_kind(t_object *box)
-{
-    if (!box || !liveobject_check(box)) return 0;
-    t_object *o = object_of(box);
-    static t_symbol *const enable = gensym("parameter_enable");
-    if (!o || !object_attr_get(o, enable)) return 0;
-    return object_attr_getlong(o, enable) ? 3 : 2;
-}
-
 // The mode the view maps in now: its mapping byte's key bit, else MIDI.
 t_symbol *current_mode(PatcherView *x)
 {
@@ -45,7 +35,7 @@ t_symbol *current_mode(PatcherView *x)
 
 void enable_box(PatcherView *x, t_symbol *mode, t_object *box, bool on)
 {
-    if (!x->patcher || mapping_kind(box) == 0) return;
+    if (!x->patcher || patcherview_mappingkind(box) == 0) return;
     static t_symbol *const enable = gensym("parameter_enable");
     if ((object_attr_getlong(object_of(box), enable) != 0) != on) {
         t_object *controller = jpatcher_get_controller(x->patcher);
@@ -109,7 +99,7 @@ void *patcherview_enablekeymapping(PatcherView *x, t_symbol *, t_ptr_int, t_atom
 void *patcherview_enableformapping(PatcherView *x, t_symbol *, t_ptr_int, t_atom *, void *) noexcept
 {
     t_object *box = x->mapping_ctx_box;
-    const int kind = mapping_kind(box);
+    const int kind = patcherview_mappingkind(box);
     if (kind != 0) enable_box(x, current_mode(x), box, kind != 3);
     return nullptr;
 }

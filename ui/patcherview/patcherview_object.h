@@ -116,11 +116,12 @@ ZOL_INTERNAL method patcherview_commandenabler(t_symbol *command) ZOL_NOEXCEPT;
 /* The view's copy of its canvas's selection summary, refilled once per toolkit event; cleared
    without a canvas. */
 ZOL_INTERNAL const SelectionSummary &patcherview_selectionsummary(PatcherView *x) ZOL_NOEXCEPT;
-/* Adds "reference_enable", the state and menu text of the reference commands. */
+/* Adds "reference" and "reference_enable" (the reference commands' state and menu text). */
 ZOL_INTERNAL void patcherview_addreferencemessages(t_class *c) ZOL_NOEXCEPT;
 /* Adds "patchernotify", "boxnotify", "linenotify" and "notify". */
 ZOL_INTERNAL void patcherview_addnotifymessages(t_class *c) ZOL_NOEXCEPT;
-/* Adds "toolbarcommandvisible", "paintovericon" and the toolbar item bounds questions. */
+/* Adds "toolbarcommandvisible", the frame's toolbar refreshes, "paintovericon" and the toolbar
+   item bounds questions. */
 ZOL_INTERNAL void patcherview_addtoolbarmessages(t_class *c) ZOL_NOEXCEPT;
 /* Adds "listparents". */
 ZOL_INTERNAL void patcherview_addparentsmessages(t_class *c) ZOL_NOEXCEPT;

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* "reference_enable": the state and the menu text of a reference command. With one box
-   selected the text names the box's reference page ("Open <page> Reference"); a box without a
-   page gets "Reference for Selected Object". The page name comes from the box's object: its
-   "refpagename" answer when its class has one (an empty answer: no page), else its class
-   name. Main thread. */
+/* "reference": outside mapping, the canvas's reference command (each selected box's object
+   hears "reference"). "reference_enable": the state and the menu text of a reference
+   command. With one box selected the text names the box's reference page ("Open <page>
+   Reference"); a box without a page gets "Reference for Selected Object". The page name comes
+   from the box's object: its "refpagename" answer when its class has one (an empty answer: no
+   page), else its class name. Main thread. */
 #include <cstdio>
 
 #include "kernel/object/method_cast.h"
@@ -74,9 +75,17 @@ void *view_reference_enable(PatcherView *x, t_symbol *command) noexcept
     return as_state(0);
 }
 
+// While mapping the message does nothing at all: the canvas's command would open the browser.
+void *view_reference(PatcherView *x) noexcept
+{
+    if (x->canvas && !x->ismappingenabled) x->canvas->referenceCommand();
+    return nullptr;
+}
+
 }  // namespace
 
 void patcherview_addreferencemessages(t_class *c) noexcept
 {
+    class_addmethod(c, as_method(view_reference), "reference", ZOL_ARG_CANT, 0);
     class_addmethod(c, as_method(view_reference_enable), "reference_enable", ZOL_ARG_CANT, 0);
 }

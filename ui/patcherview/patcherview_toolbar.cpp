@@ -5,7 +5,10 @@
    code-generation and code-export patchers one group each) and the allow-lists that show a
    hidden command again. Mode 0 asks only that; mode 1 (the toolbar laying out) also applies
    the commands a patcher's window added or removed, and keeps the commands of
-   "default_excluded" out of plain patchers unless added. Main thread. */
+   "default_excluded" out of plain patchers unless added. The frame's toolbars (the view's own
+   frame, else its window's root view's) on demand: laying out their items again at once,
+   reloading them while the view shows a toolbar, and refreshing their items' states. Main
+   thread. */
 #include "ui/patcherview/patcherview_toolbar.h"
 
 #include <cstdio>
@@ -13,6 +16,8 @@
 #include "kernel/object/method_cast.h"
 #include "patcher/document/jpatcher_kinds.h"
 #include "ui/patcherview/patcherview_object.h"
+#include "ui/windows/patcherframe.h"
+#include "ui/windows/patchertoolbar.h"
 #include "ui/windows/toolbardefs_internal.h"
 #include "zol_attr.h"
 
@@ -86,11 +91,44 @@ void *view_toolbarcommandvisible(PatcherView *x, t_symbol *command, t_ptr_int mo
     return as_answer(jpatcher_toolbarlist_contains(x->patcher, 0, command) == 0);
 }
 
+PatcherFrameComponent *frame_of(PatcherView *x)
+{
+    juce::Component *found = nullptr;
+    object_method(&x->ob, gensym("getframecomponent"), &found);
+    return dynamic_cast<PatcherFrameComponent *>(found);
+}
+
+void *view_updatevisibletoolbarcommands(PatcherView *x) noexcept
+{
+    if (PatcherFrameComponent *frame = frame_of(x))
+        for (int edge = 0; edge < 4; ++edge)
+            if (PatcherToolbarComponent *toolbar = frame->getToolbar(edge))
+                toolbar->updateAllItemPositions(false);
+    return nullptr;
+}
+
+void *view_refreshtoolbars(PatcherView *x) noexcept
+{
+    if (!x->toolbarvisible) return nullptr;
+    if (PatcherFrameComponent *frame = frame_of(x)) frame->reloadToolbars();
+    return nullptr;
+}
+
+void *view_invalidatetoolbar(PatcherView *x) noexcept
+{
+    if (PatcherFrameComponent *frame = frame_of(x)) frame->rebuildToolbarItems();
+    return nullptr;
+}
+
 }  // namespace
 
 void patcherview_addtoolbarmessages(t_class *c) noexcept
 {
     class_addcodemethod(c, as_method(view_toolbarcommandvisible), "toolbarcommandvisible");
+    class_addmethod(c, as_method(view_updatevisibletoolbarcommands),
+                    "updatevisibletoolbarcommands", ZOL_ARG_CANT, 0);
+    class_addmethod(c, as_method(view_refreshtoolbars), "refreshtoolbars", ZOL_ARG_CANT, 0);
+    class_addmethod(c, as_method(view_invalidatetoolbar), "invalidatetoolbar", ZOL_ARG_CANT, 0);
     patcherview_addovericonmessages(c);
     patcherview_addtoolbarboundsmessages(c);
 }

@@ -66,14 +66,14 @@ inline void *probe_new(t_symbol *, int32_t, t_atom *) noexcept
 }
 
 // 0 "zpmenuitem": "menuitem_enable"; 1 "zpbmethods": "bcopy" and "bclear"; both keep the focus
-// in an unlocked view. 2 "zpquiet": neither. 3 "zprefpage": a reference page. 4 "zpmappable":
+// in an unlocked view. 2 "zpquiet": neither. 3 "zprefpage": a reference page. 4 "zpmapprobe":
 // "parameter_enable" and "parameter_longname".
 template <int Which>
 inline t_class *probe_class()
 {
     static t_class *c = [] {
         static const char *const names[] = {"zpmenuitem", "zpbmethods", "zpquiet", "zprefpage",
-                                            "zpmappable"};
+                                            "zpmapprobe"};
         t_class *made = class_new(names[Which], as_method(probe_new<Which>), nullptr,
                                   sizeof(Probe), nullptr, ZOL_ARG_GIMME, 0);
         const char *continuous = "unlockedinteraction_continuousfocus";

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The mapping commands' enablers: check marks from the mapping byte, the selection or the
-   mapping context box that can be mapped, the changing text of "enableformapping", and a
-   mapping to delete only where the parameter hub knows one. */
+   mapping context box that can be mapped (the commands' own test: parameter mode on or off),
+   the changing text of "enableformapping", and a mapping to delete only where the parameter
+   hub knows one. */
 #include "enablers_fixture.h"
 
 namespace {
 namespace patcherview_enablers_mapping_test {
 
 using enablers_fixture::EnablersTest;
-using enablers_fixture::Probe;
 using enablers_fixture::ToolkitEvent;
 
 // A parameter hub that knows one mapping: "midi" to the parameter "level".
@@ -47,7 +47,6 @@ protected:
         object_method(view, gensym("mappingenabled"), reinterpret_cast<void *>(flag),
                       gensym(mode), nullptr);
     }
-    Probe *probe(t_object *box) { return reinterpret_cast<Probe *>(jbox_get_object(box)); }
 };
 
 TEST_F(MappingEnablers, ModeCheckMarksFollowTheMappingByte)
@@ -74,22 +73,26 @@ TEST_F(MappingEnablers, ModeCheckMarksFollowTheMappingByte)
 
 TEST_F(MappingEnablers, OneMappableBoxEnablesTheSelectionCommands)
 {
-    t_object *mappable = objectBox("zpmappable", 20, 20);
-    t_object *other = objectBox("zpmappable", 20, 60);
+    t_object *mappable = objectBox("zpmapprobe", 20, 20);
+    t_object *other = objectBox("zpmapprobe", 20, 60);
     t_object *plain = objectBox("zptest plain", 20, 100);
     struct Case {
         const char *name;
         std::vector<t_object *> boxes;
+        char parameter;  // the mappable box's "parameter_enable"
         t_atom_long want;
     };
     const Case cases[] = {
-        {"one mappable box", {mappable}, 1},
-        {"two mappable boxes", {mappable, other}, 0},
-        {"a box without a parameter", {plain}, 0},
-        {"nothing selected", {}, 0},
+        {"one mappable box", {mappable}, 1, 1},
+        {"one box whose parameter mode is off (kind 2), as the command takes", {mappable}, 0, 1},
+        {"two mappable boxes", {mappable, other}, 1, 0},
+        {"a box without a parameter", {plain}, 1, 0},
+        {"nothing selected", {}, 1, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        // Through the attribute: another test program's file may own the class of this name.
+        object_attr_setlong(jbox_get_object(mappable), gensym("parameter_enable"), c.parameter);
         canvas->getSelectedBoxes().deselectAll();
         for (t_object *o : c.boxes) canvas->getSelectedBoxes().addToSelection(comp(o));
         ToolkitEvent event;
@@ -100,7 +103,7 @@ TEST_F(MappingEnablers, OneMappableBoxEnablesTheSelectionCommands)
 
 TEST_F(MappingEnablers, EnableForMappingSaysWhatItWillDo)
 {
-    t_object *box = objectBox("zpmappable", 20, 20);
+    t_object *box = objectBox("zpmapprobe", 20, 20);
     t_object *plain = objectBox("zptest plain", 20, 60);
     menuFor("enableformapping");
     struct Case {
@@ -118,7 +121,7 @@ TEST_F(MappingEnablers, EnableForMappingSaysWhatItWillDo)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        probe(box)->parameter_enable = c.parameter;
+        object_attr_setlong(jbox_get_object(box), gensym("parameter_enable"), c.parameter);
         pv->mapping_ctx_box = c.context;
         jmenu_command_settext(gensym("enableformapping"), "before");
         ToolkitEvent event;
@@ -130,8 +133,8 @@ TEST_F(MappingEnablers, EnableForMappingSaysWhatItWillDo)
 
 TEST_F(MappingEnablers, DeleteMappingWantsAMappingOfTheMode)
 {
-    t_object *box = objectBox("zpmappable", 20, 20);
-    probe(box)->parameter_longname = gensym("level");
+    t_object *box = objectBox("zpmapprobe", 20, 20);
+    object_attr_setsym(jbox_get_object(box), gensym("parameter_longname"), gensym("level"));
     pv->mapping_ctx_box = box;
     mappingMode(1, "midi");
     {
@@ -150,15 +153,20 @@ TEST_F(MappingEnablers, DeleteMappingWantsAMappingOfTheMode)
         {"mapped in this mode", "midi", "level", 1, 1},
         {"another mode", "key", "level", 1, 0},
         {"another parameter", "midi", "pan", 1, 0},
-        {"the box cannot be mapped", "midi", "level", 0, 0},
+        {"parameter mode off (kind 2), still mappable", "midi", "level", 0, 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         mappingMode(1, c.mode);
-        probe(box)->parameter_longname = gensym(c.longname);
-        probe(box)->parameter_enable = c.parameter;
+        object_attr_setsym(jbox_get_object(box), gensym("parameter_longname"), gensym(c.longname));
+        object_attr_setlong(jbox_get_object(box), gensym("parameter_enable"), c.parameter);
         ToolkitEvent event;
         EXPECT_EQ(c.want, ask("deletemapping"));
+    }
+    pv->mapping_ctx_box = objectBox("zptest plain", 20, 60);
+    {
+        ToolkitEvent event;
+        EXPECT_EQ(0, ask("deletemapping")) << "a box without a parameter mode cannot be mapped";
     }
     mappingMode(0, "midi");
     pv->mapping_ctx_box = nullptr;

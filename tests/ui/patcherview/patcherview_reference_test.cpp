@@ -2,14 +2,50 @@
 /* "reference_enable": with one box selected the menu text names its reference page, or says
    "for Selected Object" without one; other class namespaces keep the label unless the command
    is "reference" itself; with no single box the state follows whether a box's text is open;
-   without a canvas the label and 0. */
+   without a canvas the label and 0. "reference": every selected box's object hears it, none
+   while mapping, the application's browser with nothing selected. */
 #include "enablers_fixture.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "zol_jbox.h"
 
 namespace {
 namespace patcherview_reference_test {
 
 using enablers_fixture::EnablersTest;
 using enablers_fixture::ToolkitEvent;
+
+std::vector<t_object *> &heard()  // who heard "reference" or "showunibrowser", in order
+{
+    static std::vector<t_object *> h;
+    return h;
+}
+
+void *heard_message(t_object *x) noexcept
+{
+    heard().push_back(x);
+    return nullptr;
+}
+
+// "zprefheard": hears "reference" and, bound to "zol", "showunibrowser".
+t_class *heard_class()
+{
+    static t_class *c = [] {
+        t_class *made = class_new(
+            "zprefheard",
+            as_method(+[](t_symbol *, int32_t, t_atom *) noexcept -> void * {
+                return object_alloc(heard_class());
+            }),
+            nullptr, sizeof(t_object), nullptr, ZOL_ARG_GIMME, 0);
+        class_addmethod(made, as_method(heard_message), "reference", ZOL_ARG_CANT, 0);
+        class_addmethod(made, as_method(heard_message), "showunibrowser", ZOL_ARG_CANT, 0);
+        class_register(gensym("box"), made);
+        return made;
+    }();
+    return c;
+}
 
 class Reference : public EnablersTest {
 protected:
@@ -113,6 +149,54 @@ TEST_F(Reference, WithoutACanvasTheLabelAndZero)
     pv->canvas = kept;
     EXPECT_EQ(0, got);
     EXPECT_EQ("Reference", itemText());
+}
+
+TEST_F(Reference, TheMessageReachesEverySelectedBoxButNotWhileMapping)
+{
+    heard_class();
+    t_object *one = objectBox("zprefheard", 20, 20);
+    t_object *two = objectBox("zprefheard", 20, 60);
+    objectBox("zprefheard", 20, 100);  // not selected
+    auto *application =
+        static_cast<t_object *>(object_new(gensym("box"), gensym("zprefheard")));
+    ASSERT_NE(nullptr, application);
+    t_object *kept = gensym("zol")->s_thing;
+    gensym("zol")->s_thing = application;
+    struct Case {
+        const char *name;
+        std::vector<t_object *> boxes;
+        bool mapping;
+        std::vector<t_object *> want;
+    };
+    const Case cases[] = {
+        {"two boxes", {one, two}, false, {jbox_get_object(one), jbox_get_object(two)}},
+        {"two boxes while mapping", {one, two}, true, {}},
+        {"nothing selected", {}, false, {application}},
+        {"nothing selected while mapping", {}, true, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        select({});
+        for (t_object *o : c.boxes) canvas->getSelectedBoxes().addToSelection(comp(o));
+        pv->ismappingenabled = c.mapping ? 1 : 0;
+        heard().clear();
+        object_method(view, gensym("reference"));
+        std::vector<t_object *> got = heard(), want = c.want;
+        std::sort(got.begin(), got.end());
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(want, got);
+    }
+    pv->ismappingenabled = 0;
+    // Without a canvas, as while the view is freed, nobody hears it.
+    select({one});
+    PatcherComponent *canvasKept = pv->canvas;
+    pv->canvas = nullptr;
+    heard().clear();
+    object_method(view, gensym("reference"));
+    pv->canvas = canvasKept;
+    EXPECT_TRUE(heard().empty());
+    gensym("zol")->s_thing = kept;
+    object_free(application);
 }
 
 }  // namespace patcherview_reference_test

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* Where a shown view's toolbar items are: one item on each edge of the frame, asked for in
    screen and in patcher coordinates, with the edge of its toolbar; a view in a tab asks its
-   root view's frame; missing items and missing out pointers. */
+   root view's frame; missing items and missing out pointers. The frame's toolbars refreshed on
+   demand: laid out again at once, reloaded while the toolbar is visible, items' states. */
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 
 #include <gtest/gtest.h>
@@ -201,6 +202,56 @@ TEST_F(ToolbarBounds, MissingItemsGiveZerosAndMissingPointersMinusOne)
                                                   &r, nullptr)));
             EXPECT_EQ(5, r.x);
         }
+    }
+}
+
+TEST_F(ToolbarBounds, TheLayoutComesBackAtOnceWithoutAnimation)
+{
+    juce::Component *top = item(1, "zpv_tb_top");
+    ASSERT_NE(nullptr, top);
+    const juce::Rectangle<int> placed = top->getBounds();
+    top->setBounds(placed.translated(60, 3));
+    object_method(view, gensym("updatevisibletoolbarcommands"));
+    EXPECT_EQ(placed, top->getBounds());
+    EXPECT_FALSE(juce::Desktop::getInstance().getAnimator().isAnimating(top));
+}
+
+TEST_F(ToolbarBounds, RefreshReloadsTheToolbarsOnlyWhileTheToolbarIsVisible)
+{
+    window = recording_owner::make({"getassoc"});
+    window->answer("getassoc", static_cast<void *>(view));
+    std::vector<t_atom> atoms = {obj_atom(p), sym_atom("jwind"), obj_atom(&window->ob)};
+    tab = static_cast<t_object *>(object_new_typed(gensym("nobox"), gensym("patcherview"),
+                                                   int32_t(atoms.size()), atoms.data()));
+    ASSERT_NE(nullptr, tab);
+    auto *tabView = reinterpret_cast<PatcherView *>(tab);
+    struct Case {
+        const char *name;
+        t_object *to;
+        PatcherView *asked;
+        bool visible;
+        bool reloaded;
+    };
+    const Case cases[] = {{"the view, toolbar shown", view, x, true, true},
+                          {"the view, toolbar hidden", view, x, false, false},
+                          {"a tab's view, its root's frame", tab, tabView, true, true},
+                          {"a tab's view, toolbar hidden", tab, tabView, false, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const char kept = c.asked->toolbarvisible;
+        c.asked->toolbarvisible = c.visible ? 1 : 0;
+        juce::Component *before = item(1, "zpv_tb_top");
+        ASSERT_NE(nullptr, before);
+        before->getProperties().set("zpv_tb_old", true);  // a remade item lacks the mark
+        const int rebuilds = x->patcherframe->getToolbarRebuilds();
+        object_method(c.to, gensym("refreshtoolbars"));
+        c.asked->toolbarvisible = kept;
+        juce::Component *after = item(1, "zpv_tb_top");
+        ASSERT_NE(nullptr, after);
+        EXPECT_EQ(c.reloaded, !after->getProperties().contains("zpv_tb_old"));
+        // Refreshing the items' states is another message.
+        object_method(c.to, gensym("invalidatetoolbar"));
+        EXPECT_EQ(rebuilds + 1, x->patcherframe->getToolbarRebuilds());
     }
 }
 
