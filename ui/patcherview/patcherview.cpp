@@ -52,13 +52,9 @@ void find_update(PatcherView *) noexcept {}
 
 void command_update(PatcherView *x) noexcept
 {
-    PatcherFrameComponent *frame = x->patcherframe;
-    if (!frame && x->window) {
-        // The window's root view keeps the frame.
-        auto *root = static_cast<PatcherView *>(object_attr_getobj(x->window, gensym("assoc")));
-        if (root && root != x && object_classname(root) == gensym("patcherview"))
-            frame = root->patcherframe;
-    }
+    // The window's root view keeps the frame.
+    PatcherFrameComponent *frame =
+        x->patcherframe ? x->patcherframe : patcherview_root(x)->patcherframe;
     if (frame) frame->rebuildToolbarItems();
 }
 

@@ -24,12 +24,6 @@ namespace {
 
 t_hashtab *redirections = nullptr;  // command -> flag word; made on first use, never freed
 
-PatcherView *as_view(t_object *o)
-{
-    static t_symbol *const patcherview = gensym("patcherview");
-    return o && object_classname(o) == patcherview ? reinterpret_cast<PatcherView *>(o) : nullptr;
-}
-
 bool transaction_open(PatcherView *x)
 {
     t_object *controller = x->patcher ? jpatcher_get_controller(x->patcher) : nullptr;
@@ -109,12 +103,9 @@ PatcherView *patcherview_commandtarget(PatcherView *x, t_symbol *command) noexce
 {
     const t_atom_long flags = patcherview_commandflags(command);
     PatcherView *target = x;
-    if ((flags & 1) && x->window)
-        if (PatcherView *root = as_view(static_cast<t_object *>(
-                object_attr_getobj(x->window, gensym("assoc")))))
-            target = root;
+    if (flags & 1) target = patcherview_root(x);
     if (flags & 2)
-        if (PatcherView *current = as_view(static_cast<t_object *>(
+        if (PatcherView *current = patcherview_cast(static_cast<t_object *>(
                 object_method(&target->ob, gensym("currenttabpatcherview")))))
             target = current;
     return target;

@@ -15,22 +15,6 @@
 
 namespace {
 
-PatcherView *as_view(t_object *o)
-{
-    return o && object_classname(o) == gensym("patcherview") ? reinterpret_cast<PatcherView *>(o)
-                                                             : nullptr;
-}
-
-// The window's root view (its "assoc", not its command target) when it names one, else x.
-PatcherView *root_of(PatcherView *x)
-{
-    if (x->window)
-        if (PatcherView *root = as_view(static_cast<t_object *>(
-                object_attr_getobj(x->window, gensym("assoc")))))
-            return root;
-    return x;
-}
-
 t_object *active_of(PatcherView *x)
 {
     return x->drawercontroller
@@ -43,7 +27,7 @@ t_object *active_of(PatcherView *x)
 juce::Component *component_of(t_object *view)
 {
     juce::Component *out = nullptr;
-    if (PatcherView *v = as_view(view)) {
+    if (PatcherView *v = patcherview_cast(view)) {
         if (v->owner && zgetfn(v->owner, gensym("getcomponent"))) {
             object_method(v->owner, gensym("getcomponent"), &out);
             if (out) return out;
@@ -98,7 +82,7 @@ void notify_draweropen(PatcherView *x)
 
 void *view_currenttab(PatcherView *x) noexcept
 {
-    PatcherView *root = root_of(x);
+    PatcherView *root = patcherview_root(x);
     if (root->patcherframe) return root->patcherframe->getCurrentPatcherView();
     return x;
 }
@@ -123,7 +107,7 @@ void *view_opendrawer(PatcherView *x, t_object *view) noexcept
             return nullptr;
         }
     }
-    if (PatcherView *v = as_view(show); v && v != x) {
+    if (PatcherView *v = patcherview_cast(show); v && v != x) {
         give_frame(v);
         // A view that made its own window keeps it.
         if (!v->windowmade) v->window = x->window;
@@ -159,7 +143,7 @@ t_zol_err draweropen_get(PatcherView *x, t_object *, int32_t *ac, t_atom **av) n
 
 void patcherview_releasedrawer(PatcherView *x) noexcept
 {
-    PatcherView *shown = as_view(active_of(x));
+    PatcherView *shown = patcherview_cast(active_of(x));
     if (shown && shown != x && !shown->windowmade && shown->window == x->window)
         shown->window = nullptr;
 }

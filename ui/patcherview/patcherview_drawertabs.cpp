@@ -13,15 +13,6 @@
 
 namespace {
 
-PatcherView *root_of(PatcherView *x)
-{
-    t_object *assoc =
-        x->window ? static_cast<t_object *>(object_attr_getobj(x->window, gensym("assoc"))) : nullptr;
-    if (assoc && object_classname(assoc) == gensym("patcherview"))
-        return reinterpret_cast<PatcherView *>(assoc);
-    return x;
-}
-
 void close_drawer(PatcherView *root)
 {
     root->patcherframe->closeDrawer();
@@ -36,7 +27,7 @@ void close_drawer(PatcherView *root)
 
 void toggle(PatcherView *x, const char *tab, void (*open)(t_object *))
 {
-    PatcherView *root = root_of(x);
+    PatcherView *root = patcherview_root(x);
     if (!root->patcherframe || !root->drawercontroller) return;
     t_symbol *shown = object_attr_getsym(root->drawercontroller, gensym("activeviewname"));
     if (root->patcherframe->isDrawerOpen() && shown == symbol_tr(gensym(tab))) close_drawer(root);

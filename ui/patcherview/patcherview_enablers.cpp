@@ -177,26 +177,11 @@ void *enable_transform(PatcherView *x, t_symbol *command) noexcept
 
 /* Drawer tabs */
 
-PatcherView *as_view(t_object *o)
-{
-    return o && object_classname(o) == gensym("patcherview") ? reinterpret_cast<PatcherView *>(o)
-                                                             : nullptr;
-}
-
-PatcherView *root_of(PatcherView *x)
-{
-    if (x->window)
-        if (PatcherView *root = as_view(static_cast<t_object *>(
-                object_attr_getobj(x->window, gensym("assoc")))))
-            return root;
-    return x;
-}
-
 // Enabled when the root view's framed window can grow; the check mark follows whether the
 // drawer is open on that tab.
 t_atom_long drawer_tab_state(PatcherView *x, t_symbol *command, const char *tab)
 {
-    PatcherView *root = root_of(x);
+    PatcherView *root = patcherview_root(x);
     bool open = false;
     if (root->patcherframe && root->patcherframe->isDrawerOpen() && root->drawercontroller) {
         t_symbol *shown = object_attr_getsym(root->drawercontroller, gensym("activeviewname"));

@@ -51,6 +51,10 @@ struct PatcherView {
     char newmessages, newerrors;  // the console badge, set only by "zolwindow_updated"
 };
 
+/* o when it is a patcher view, else null. */
+ZOL_INTERNAL PatcherView *patcherview_cast(t_object *o) ZOL_NOEXCEPT;
+/* The view at the root of x's window (the window's "assoc" when that is a view), else x. */
+ZOL_INTERNAL PatcherView *patcherview_root(PatcherView *x) ZOL_NOEXCEPT;
 /* The class, once registered. */
 ZOL_INTERNAL t_class *patcherview_class(void) ZOL_NOEXCEPT;
 /* Adds the attributes of the class. */

@@ -24,15 +24,6 @@ namespace {
 // The plug-in browser's caption from before the running scan; null while none runs.
 t_symbol *captionBeforeScan = nullptr;
 
-PatcherView *root_of(PatcherView *x)
-{
-    t_object *root = nullptr;
-    object_method(&x->ob, gensym("rootpatcherview"), &root);
-    return root && object_classname(root) == gensym("patcherview")
-               ? reinterpret_cast<PatcherView *>(root)
-               : x;
-}
-
 bool lists_tab(t_object *controller, t_symbol *tab)
 {
     int32_t ac = 0;
@@ -49,7 +40,7 @@ bool lists_tab(t_object *controller, t_symbol *tab)
 // tab) and does not show it now.
 bool console_tab_hidden(PatcherView *x)
 {
-    PatcherView *root = root_of(x);
+    PatcherView *root = patcherview_root(x);
     if (!root->patcherframe || !root->drawercontroller) return false;
     t_object *wind = nullptr;
     object_method(&x->ob, gensym("getwind"), &wind);

@@ -61,6 +61,24 @@ void *view_nativewindow(PatcherView *x, void **out) noexcept
     return fill(out, native);
 }
 
+}  // namespace
+
+PatcherView *patcherview_cast(t_object *o) noexcept
+{
+    static t_symbol *const patcherview = gensym("patcherview");
+    return o && object_classname(o) == patcherview ? reinterpret_cast<PatcherView *>(o) : nullptr;
+}
+
+PatcherView *patcherview_root(PatcherView *x) noexcept
+{
+    PatcherView *root = x && x->window ? patcherview_cast(static_cast<t_object *>(
+                                             object_attr_getobj(x->window, gensym("assoc"))))
+                                       : nullptr;
+    return root ? root : x;
+}
+
+namespace {
+
 void *view_getassoc(PatcherView *x) noexcept
 {
     return x;

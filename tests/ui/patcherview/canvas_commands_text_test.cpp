@@ -95,8 +95,9 @@ TEST_F(TextCommands, CutPutsTheCutTextOnTheClipboardAndDeletesIt)
         t_object *b = boxOf("newobj", "zptest cut");
         editAllSelected(b);
         juce::SystemClipboard::copyTextToClipboard("before");
-        if (inKeyEvent)
+        if (inKeyEvent) {
             ASSERT_TRUE(eventcontext_begin(ZOL_EVENT_UI, ZOL_EVENT_VARIANT_KEYBOARD, 0, nullptr));
+        }
         canvas->cutCommand();
         if (inKeyEvent) eventcontext_end();
         EXPECT_EQ("", editorOf(b)->getText());
