@@ -53,8 +53,9 @@ void note(const char *message, t_object *view, std::string text = {}, long numbe
     if (heard) heard->push_back({message, view, std::move(text), number});
 }
 
-// The class's own "activate", when it has one, still runs after the note.
+// The class's own "activate" and "refreshtoolbars", when it has them, still run after the note.
 method class_activate = nullptr;
+method class_refreshtoolbars = nullptr;
 
 void *view_activate(t_object *x, void *flag) noexcept
 {
@@ -65,6 +66,8 @@ void *view_activate(t_object *x, void *flag) noexcept
 void *view_refreshtoolbars(t_object *x) noexcept
 {
     note("refreshtoolbars", x);
+    if (class_refreshtoolbars)
+        return as_function<void *(*)(t_object *)>(class_refreshtoolbars)(x);
     return nullptr;
 }
 void *view_tabmenu(t_object *x, char *name, t_jpopupmenu *menu, t_object **out) noexcept
@@ -99,8 +102,9 @@ void give_views_recording_methods()
         const method had = class_method(c, gensym(row.name));
         if (had == row.m) continue;
         if (had != reinterpret_cast<method>(method_false)) {
-            if (row.m != as_method(view_activate)) continue;
-            class_activate = had;
+            if (row.m == as_method(view_activate)) class_activate = had;
+            else if (row.m == as_method(view_refreshtoolbars)) class_refreshtoolbars = had;
+            else continue;
         }
         class_addmethod(c, row.m, row.name, ZOL_ARG_CANT, 0);
     }
