@@ -29,6 +29,7 @@ BoxComponent::~BoxComponent()
 {
     // Its commit would reach back into a box component being taken apart.
     if (textfieldComponent) textfieldComponent->deleteEditor();
+    delete getContainedComponent();
 }
 
 t_symbol *BoxComponent::getKind() const

@@ -72,7 +72,8 @@ public:
 
     // What the view offers a box's object (boxcomponent_services.cpp): one contained native
     // component, drawn zoomed with the view or at pixel size; one progress bar bound to a
-    // value; named drawing layers.
+    // value; named drawing layers. A contained component still held when the box component
+    // goes is deleted with it: its object handed it over and keeps only a safe pointer.
     void setContainedComponent(juce::Component *c, bool withTransform);
     juce::Component *getContainedComponent() const;
     void forgetContainedComponent();

@@ -70,6 +70,20 @@ TEST_F(ComponentMessages, ContainedComponentFollowsTheZoomOnlyWhenAsked)
     EXPECT_EQ(t_ptr_int(-1), answer(send("setcontainedcomponent", nullptr, &native)));
 }
 
+// The object hands its component over and keeps a safe pointer: it goes with the box component.
+TEST_F(ComponentMessages, AContainedComponentGoesWithItsBoxComponent)
+{
+    t_object *box = boxOf("zptextbox", "holds");
+    juce::Component::SafePointer<juce::Component> handed(new juce::Component());
+    EXPECT_EQ(0, answer(send("setcontainedcomponent", box, handed.getComponent())));
+    ASSERT_NE(nullptr, handed.getComponent());
+    const int fade = canvas->fadeTime;
+    canvas->fadeTime = 0;  // the box component goes at once
+    object_free(box);
+    canvas->fadeTime = fade;
+    EXPECT_EQ(nullptr, handed.getComponent());
+}
+
 TEST_F(ComponentMessages, ProgressBarStartsOnceAndStops)
 {
     t_object *box = boxOf("zptextbox", "busy");
