@@ -286,6 +286,11 @@ void patcherview_commandupdate(PatcherView *x) noexcept
     if (x->commandupdater) object_method(x->commandupdater, gensym("set"));
 }
 
+PatcherFrameComponent *patcherview_frame(PatcherView *x) noexcept
+{
+    return x ? static_cast<PatcherFrameComponent *>(view_getframecomponent(x, nullptr)) : nullptr;
+}
+
 const int32_t *patcherview_zoomlevels(int32_t *count) noexcept
 {
     static constexpr int32_t levels[] = {25, 50, 75, 100, 125, 150, 200, 300, 400};

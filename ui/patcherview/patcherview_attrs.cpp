@@ -372,13 +372,7 @@ t_zol_err explorertarget_set(PatcherView *x, t_object *, int32_t ac, t_atom *av)
 
 t_zol_err patcherframe_get(PatcherView *x, t_object *, int32_t *ac, t_atom **av) noexcept
 {
-    PatcherFrameComponent *frame = x->patcherframe;
-    if (!frame && x->window && zgetfn(x->window, gensym("getassoc"))) {
-        auto *root = static_cast<PatcherView *>(object_method(x->window, gensym("getassoc")));
-        if (root && root != x && object_classname(root) == gensym("patcherview"))
-            frame = root->patcherframe;
-    }
-    return give_object(ac, av, frame);
+    return give_object(ac, av, patcherview_frame(x));
 }
 
 t_zol_err drawerwidth_get(PatcherView *x, t_object *, int32_t *ac, t_atom **av) noexcept

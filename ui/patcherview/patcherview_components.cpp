@@ -17,11 +17,6 @@
 
 namespace {
 
-void *answer(t_ptr_int n)
-{
-    return reinterpret_cast<void *>(n);
-}
-
 BoxComponent *component_of(PatcherView *x, t_object *box)
 {
     return x->canvas && box ? x->canvas->findBoxComponent(box) : nullptr;
@@ -66,50 +61,50 @@ void *view_getcontainedcomponent(PatcherView *x, t_object *box, juce::Component 
 void *view_setcontainedcomponent(PatcherView *x, t_object *box, juce::Component *c) noexcept
 {
     BoxComponent *b = component_of(x, box);
-    if (!b) return answer(-1);
+    if (!b) return patcherview_answer(-1);
     b->setContainedComponent(c, true);
-    return answer(0);
+    return patcherview_answer(0);
 }
 
 void *view_setcontainedcomponentnotransform(PatcherView *x, t_object *box,
                                             juce::Component *c) noexcept
 {
     BoxComponent *b = component_of(x, box);
-    if (!b) return answer(-1);
+    if (!b) return patcherview_answer(-1);
     b->setContainedComponent(c, false);
-    return answer(0);
+    return patcherview_answer(0);
 }
 
 void *view_forgetcontainedcomponent(PatcherView *x, t_object *box) noexcept
 {
     BoxComponent *b = component_of(x, box);
-    if (!b) return answer(-1);
+    if (!b) return patcherview_answer(-1);
     b->forgetContainedComponent();
-    return answer(0);
+    return patcherview_answer(0);
 }
 
 void *view_setchildcomponent(PatcherView *x, juce::Component *c) noexcept
 {
-    if (!x->canvas || !c) return answer(-1);
+    if (!x->canvas || !c) return patcherview_answer(-1);
     x->canvas->addAndMakeVisible(c);
     c->toFront(false);
-    return answer(0);
+    return patcherview_answer(0);
 }
 
 void *view_startprogress(PatcherView *x, t_object *box, double *value) noexcept
 {
     BoxComponent *b = component_of(x, box);
-    if (!b) return answer(-1);
+    if (!b) return patcherview_answer(-1);
     b->startProgress(value);
-    return answer(0);
+    return patcherview_answer(0);
 }
 
 void *view_stopprogress(PatcherView *x, t_object *box) noexcept
 {
     BoxComponent *b = component_of(x, box);
-    if (!b) return answer(-1);
+    if (!b) return patcherview_answer(-1);
     b->stopProgress();
-    return answer(0);
+    return patcherview_answer(0);
 }
 
 void *view_getboxlayer(PatcherView *x, t_object *box, t_symbol *name) noexcept
@@ -121,53 +116,53 @@ void *view_getboxlayer(PatcherView *x, t_object *box, t_symbol *name) noexcept
 void *view_invalidateboxlayer(PatcherView *x, t_object *box, t_symbol *name) noexcept
 {
     BoxComponent *b = component_of(x, box);
-    if (!b) return answer(-1);
+    if (!b) return patcherview_answer(-1);
     b->invalidateLayer(name);
-    return answer(0);
+    return patcherview_answer(0);
 }
 
 void *view_removeboxlayer(PatcherView *x, t_object *box, t_symbol *name) noexcept
 {
     BoxComponent *b = component_of(x, box);
-    if (!b) return answer(-1);
+    if (!b) return patcherview_answer(-1);
     b->removeLayer(name);
-    return answer(0);
+    return patcherview_answer(0);
 }
 
 void *view_invalidateallboxlayers(PatcherView *x, t_object *box) noexcept
 {
     BoxComponent *b = component_of(x, box);
-    if (!b) return answer(-1);
+    if (!b) return patcherview_answer(-1);
     b->invalidateLayers();
-    return answer(0);
+    return patcherview_answer(0);
 }
 
 // The menu serves the window's "getwind" object, so its items run for the window.
 void *view_popupmenu(PatcherView *x, t_jmenu *menu, t_ptr_int px, t_ptr_int py) noexcept
 {
-    if (!menu) return answer(-1);
+    if (!menu) return patcherview_answer(-1);
     t_object *target = &x->ob;
     if (x->window && zgetfn(x->window, gensym("getwind"))) {
         auto *wind = static_cast<t_object *>(object_method(x->window, gensym("getwind")));
         if (wind) target = wind;
     }
-    return answer(jmenu_popup(menu, target, int32_t(px), int32_t(py)));
+    return patcherview_answer(jmenu_popup(menu, target, int32_t(px), int32_t(py)));
 }
 
 void *view_addclickscreen(PatcherView *x, t_object *target, t_ptr_int top, t_ptr_int left,
                           t_ptr_int bottom, t_ptr_int right) noexcept
 {
-    if (!x->patcherframe) return answer(-1);
+    if (!x->patcherframe) return patcherview_answer(-1);
     x->patcherframe->showClickScreen(
         target, {int32_t(top), int32_t(left), int32_t(bottom), int32_t(right)});
-    return answer(0);
+    return patcherview_answer(0);
 }
 
 void *view_removeclickscreen(PatcherView *x) noexcept
 {
-    if (!x->patcherframe) return answer(-1);
+    if (!x->patcherframe) return patcherview_answer(-1);
     x->patcherframe->removeClickScreen();
-    return answer(0);
+    return patcherview_answer(0);
 }
 
 // The owner draws boxes of its own look: it hears the canvas's look change.

@@ -28,11 +28,6 @@
 
 namespace {
 
-void *as_state(t_atom_long v)
-{
-    return reinterpret_cast<void *>(static_cast<t_ptr_int>(v));
-}
-
 bool debugger_halted()
 {
     return PatcherComponent::debuggerHalted && PatcherComponent::debuggerHalted();
@@ -126,12 +121,12 @@ t_atom_long copy_state(PatcherView *x, t_symbol *command)
 
 void *enable_copy(PatcherView *x, t_symbol *command) noexcept
 {
-    return as_state(copy_state(x, command));
+    return patcherview_answer(copy_state(x, command));
 }
 
 void *enable_cut(PatcherView *x, t_symbol *command) noexcept
 {
-    return as_state(debugger_halted() ? 0 : copy_state(x, command));
+    return patcherview_answer(debugger_halted() ? 0 : copy_state(x, command));
 }
 
 // The clipboard's kinds: bit 0 text, bit 1 older patcher text, bit 2 patcher JSON. The
@@ -139,28 +134,28 @@ void *enable_cut(PatcherView *x, t_symbol *command) noexcept
 // twice.
 void *enable_paste(PatcherView *x, t_symbol *command) noexcept
 {
-    if (!x->canvas || other_editor_owns_keys(x->canvas)) return as_state(0);
+    if (!x->canvas || other_editor_owns_keys(x->canvas)) return patcherview_answer(0);
     const t_atom_long kinds = clipboard_getdatatypes();
-    if (x->canvas->getEditingBox()) return as_state((kinds & 1) && !(kinds & 4) ? 1 : 0);
+    if (x->canvas->getEditingBox()) return patcherview_answer((kinds & 1) && !(kinds & 4) ? 1 : 0);
     t_atom_long state = 0;
-    if (target_box_decides(x, boxlevel_of(command), &state)) return as_state(state);
-    return as_state((kinds & 6) != 0 ? 1 : 0);
+    if (target_box_decides(x, boxlevel_of(command), &state)) return patcherview_answer(state);
+    return patcherview_answer((kinds & 6) != 0 ? 1 : 0);
 }
 
 void *enable_clear(PatcherView *x, t_symbol *command) noexcept
 {
-    if (!x->canvas || debugger_halted()) return as_state(0);
-    if (x->canvas->getEditingBox()) return as_state(1);
+    if (!x->canvas || debugger_halted()) return patcherview_answer(0);
+    if (x->canvas->getEditingBox()) return patcherview_answer(1);
     t_atom_long state = 0;
-    if (target_box_decides(x, boxlevel_of(command), &state)) return as_state(state);
+    if (target_box_decides(x, boxlevel_of(command), &state)) return patcherview_answer(state);
     PatcherComponent *c = x->canvas;
-    return as_state(c->getSelectedBoxes().getNumSelected() + c->getSelectedCords().getNumSelected() > 0);
+    return patcherview_answer(c->getSelectedBoxes().getNumSelected() + c->getSelectedCords().getNumSelected() > 0);
 }
 
 void *enable_duplicate(PatcherView *x, t_symbol *command) noexcept
 {
-    if (x->canvas && x->canvas->getEditingBox()) return as_state(1);
-    return as_state(copy_state(x, command));
+    if (x->canvas && x->canvas->getEditingBox()) return patcherview_answer(1);
+    return patcherview_answer(copy_state(x, command));
 }
 
 // Boxes of one class share their transforms, so the menu listing them is made again for them.
@@ -169,10 +164,10 @@ void *enable_transform(PatcherView *x, t_symbol *command) noexcept
     const SelectionSummary &s = patcherview_selectionsummary(x);
     if (s.boxCount > 0 && s.sameClass) {
         jmenu_command_invalidate(command);
-        return as_state(1);
+        return patcherview_answer(1);
     }
     jmenu_command_enable(command, 0);
-    return as_state(0);
+    return patcherview_answer(0);
 }
 
 /* Drawer tabs */
@@ -196,7 +191,7 @@ t_atom_long drawer_tab_state(PatcherView *x, t_symbol *command, const char *tab)
 
 void *enable_showsidebarsearch(PatcherView *x, t_symbol *command) noexcept
 {
-    return as_state(drawer_tab_state(x, command, "Search"));
+    return patcherview_answer(drawer_tab_state(x, command, "Search"));
 }
 
 void *enable_showmappings(PatcherView *x, t_symbol *command) noexcept
@@ -206,7 +201,7 @@ void *enable_showmappings(PatcherView *x, t_symbol *command) noexcept
     t_object *hub = nullptr;
     if (!holder || object_obex_lookup(holder, gensym("_parameter_hub"), &hub) != ZOL_ERR_NONE)
         hub = nullptr;
-    return as_state(hub ? state : 0);
+    return patcherview_answer(hub ? state : 0);
 }
 
 struct Enabler {

@@ -18,11 +18,6 @@
 
 namespace {
 
-void *as_state(t_atom_long v)
-{
-    return reinterpret_cast<void *>(static_cast<t_ptr_int>(v));
-}
-
 t_object *object_of(t_object *box)
 {
     t_object *o = box ? jbox_get_object(box) : nullptr;
@@ -67,33 +62,33 @@ void *patcherview_enable_mapmode(PatcherView *x, t_symbol *command) noexcept
 {
     const int bit = command == gensym("keymap") ? 2 : 1;
     jmenu_command_setstate(command, (x->ismappingenabled & bit) ? 1 : 0);
-    return as_state(1);
+    return patcherview_answer(1);
 }
 
 void *patcherview_enable_mappingselection(PatcherView *x, t_symbol *) noexcept
 {
     const SelectionSummary &s = patcherview_selectionsummary(x);
-    if (s.boxCount != 1 || !x->canvas) return as_state(0);
+    if (s.boxCount != 1 || !x->canvas) return patcherview_answer(0);
     SelectableComponent *only = x->canvas->getSelectedBoxes().getSelectedItem(0);
-    return as_state(only && can_map(x, only->getObject()) ? 1 : 0);
+    return patcherview_answer(only && can_map(x, only->getObject()) ? 1 : 0);
 }
 
 void *patcherview_enable_formapping(PatcherView *x, t_symbol *command) noexcept
 {
     const int32_t kind = patcherview_mappingkind(x->mapping_ctx_box);
     jmenu_command_settext(command, str_tr(kind == 3 ? "Disable for Mapping" : "Enable for Mapping"));
-    return as_state(kind == 2 || kind == 3 ? 1 : 0);
+    return patcherview_answer(kind == 2 || kind == 3 ? 1 : 0);
 }
 
 void *patcherview_enable_deletemapping(PatcherView *x, t_symbol *) noexcept
 {
     t_object *box = x->mapping_ctx_box;
     t_symbol *mode = current_mode(x);
-    if (!mode || !can_map(x, box)) return as_state(0);
+    if (!mode || !can_map(x, box)) return patcherview_answer(0);
     t_object *hub = parameter_hub(x);
     static t_symbol *const hasmapping = gensym("hasmapping");
-    if (!hub || !zgetfn(hub, hasmapping)) return as_state(0);
+    if (!hub || !zgetfn(hub, hasmapping)) return patcherview_answer(0);
     t_symbol *longname = object_attr_getsym(object_of(box), gensym("parameter_longname"));
-    if (!longname || longname == gensym("")) return as_state(0);
-    return as_state(object_method(hub, hasmapping, mode, longname) ? 1 : 0);
+    if (!longname || longname == gensym("")) return patcherview_answer(0);
+    return patcherview_answer(object_method(hub, hasmapping, mode, longname) ? 1 : 0);
 }

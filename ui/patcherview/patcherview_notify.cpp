@@ -38,13 +38,6 @@ void announce_title(PatcherView *x)
 }
 
 // A view in a tab has no frame of its own: the one of its window's root view is used.
-PatcherFrameComponent *frame_of(PatcherView *x)
-{
-    juce::Component *frame = nullptr;
-    object_method(x, gensym("getframecomponent"), &frame);
-    return dynamic_cast<PatcherFrameComponent *>(frame);
-}
-
 t_object *root_view(PatcherView *x)
 {
     t_object *root = nullptr;
@@ -105,7 +98,7 @@ void *view_patchernotify(PatcherView *x, t_symbol *, int32_t ac, t_atom *av) noe
         copy_patcher_attribute(x, kind);
         if (x->canvas) x->canvas->requestCanvasSize();
     } else if (is(kind, "obtrusiveerror")) {
-        if (PatcherFrameComponent *frame = frame_of(x)) frame->updateMessageBar();
+        if (PatcherFrameComponent *frame = patcherview_frame(x)) frame->updateMessageBar();
     } else if (is(kind, "tabschanged")) {
         patcherview_updatetabbedcomponent(x->patcherframe);
     }
@@ -146,7 +139,7 @@ t_zol_err view_notify(PatcherView *x, t_symbol *, t_symbol *msg, void *sender, v
         if (sender && sender == x->explorertarget) x->explorertarget = nullptr;
         if (sender) object_detach_byptr(x, sender);
     } else if (is(msg, "begintransaction") || is(msg, "endtransaction")) {
-        if (PatcherFrameComponent *frame = frame_of(x)) frame->updateToolbars();
+        if (PatcherFrameComponent *frame = patcherview_frame(x)) frame->updateToolbars();
         if (is(msg, "endtransaction")) patcherview_commandupdate(x);
     } else if (is(msg, "attr_modified") && data) {
         auto *name = static_cast<t_symbol *>(object_method(data, gensym("getname")));

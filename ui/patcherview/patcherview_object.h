@@ -51,6 +51,13 @@ struct PatcherView {
     char newmessages, newerrors;  // the console badge, set only by "zolwindow_updated"
 };
 
+/* A number as a message's answer word. */
+inline void *patcherview_answer(t_ptr_int n)
+{
+    return reinterpret_cast<void *>(n);
+}
+/* The frame the view shows in: its own, or its window's root view's ("getframecomponent"). */
+ZOL_INTERNAL PatcherFrameComponent *patcherview_frame(PatcherView *x) ZOL_NOEXCEPT;
 /* o when it is a patcher view, else null. */
 ZOL_INTERNAL PatcherView *patcherview_cast(t_object *o) ZOL_NOEXCEPT;
 /* The view at the root of x's window (the window's "assoc" when that is a view), else x. */

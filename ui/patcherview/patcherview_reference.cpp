@@ -22,11 +22,6 @@ namespace {
 constexpr size_t page_room = 1024;
 constexpr size_t text_room = 2048;
 
-void *as_state(t_atom_long v)
-{
-    return reinterpret_cast<void *>(static_cast<t_ptr_int>(v));
-}
-
 // The reference page of the box's object into page (empty when it has none).
 void reference_name(t_object *box, char *page)
 {
@@ -48,7 +43,7 @@ void *view_reference_enable(PatcherView *x, t_symbol *command) noexcept
     const char *label = str_tr("Reference");
     if (!x->canvas) {
         jmenu_command_settext(command, label);
-        return as_state(0);
+        return patcherview_answer(0);
     }
     const SelectionSummary &s = patcherview_selectionsummary(x);
     if (s.boxCount == 1) {
@@ -65,14 +60,14 @@ void *view_reference_enable(PatcherView *x, t_symbol *command) noexcept
             else
                 strnformat_tr(text, sizeof text, "%s for Selected Object", label);
             jmenu_command_settext(command, text);
-            return as_state(1);
+            return patcherview_answer(1);
         }
         jmenu_command_settext(command, label);
-        return as_state(0);
+        return patcherview_answer(0);
     }
-    if (!s.editingText) return as_state(1);
+    if (!s.editingText) return patcherview_answer(1);
     jmenu_command_settext(command, label);
-    return as_state(0);
+    return patcherview_answer(0);
 }
 
 // While mapping the message does nothing at all: the canvas's command would open the browser.

@@ -91,16 +91,9 @@ void *view_toolbarcommandvisible(PatcherView *x, t_symbol *command, t_ptr_int mo
     return as_answer(jpatcher_toolbarlist_contains(x->patcher, 0, command) == 0);
 }
 
-PatcherFrameComponent *frame_of(PatcherView *x)
-{
-    juce::Component *found = nullptr;
-    object_method(&x->ob, gensym("getframecomponent"), &found);
-    return dynamic_cast<PatcherFrameComponent *>(found);
-}
-
 void *view_updatevisibletoolbarcommands(PatcherView *x) noexcept
 {
-    if (PatcherFrameComponent *frame = frame_of(x))
+    if (PatcherFrameComponent *frame = patcherview_frame(x))
         for (int edge = 0; edge < 4; ++edge)
             if (PatcherToolbarComponent *toolbar = frame->getToolbar(edge))
                 toolbar->updateAllItemPositions(false);
@@ -110,13 +103,13 @@ void *view_updatevisibletoolbarcommands(PatcherView *x) noexcept
 void *view_refreshtoolbars(PatcherView *x) noexcept
 {
     if (!x->toolbarvisible) return nullptr;
-    if (PatcherFrameComponent *frame = frame_of(x)) frame->reloadToolbars();
+    if (PatcherFrameComponent *frame = patcherview_frame(x)) frame->reloadToolbars();
     return nullptr;
 }
 
 void *view_invalidatetoolbar(PatcherView *x) noexcept
 {
-    if (PatcherFrameComponent *frame = frame_of(x)) frame->rebuildToolbarItems();
+    if (PatcherFrameComponent *frame = patcherview_frame(x)) frame->rebuildToolbarItems();
     return nullptr;
 }
 

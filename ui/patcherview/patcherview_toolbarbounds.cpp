@@ -18,17 +18,10 @@
 
 namespace {
 
-void *answer(t_ptr_int n)
-{
-    return reinterpret_cast<void *>(n);
-}
-
 // The item's screen bounds and its toolbar's edge; false when the frame has no such item.
 bool find_item(PatcherView *x, t_symbol *name, juce::Rectangle<int> &bounds, int &edge)
 {
-    juce::Component *found = nullptr;
-    object_method(&x->ob, gensym("getframecomponent"), &found);
-    auto *frame = dynamic_cast<PatcherFrameComponent *>(found);
+    PatcherFrameComponent *frame = patcherview_frame(x);
     if (!frame || !name) return false;
     for (int e = 0; e < 4; ++e)
         if (PatcherToolbarComponent *toolbar = frame->getToolbar(e))
@@ -57,37 +50,37 @@ void *bounds(PatcherView *x, t_symbol *name, t_rect *out, t_atom_long *edgeOut, 
     if (edgeOut) *edgeOut = 0;
     juce::Rectangle<int> screen;
     int edge = 0;
-    if (!find_item(x, name, screen, edge)) return answer(-1);
+    if (!find_item(x, name, screen, edge)) return patcherview_answer(-1);
     if (canvas) {
-        if (!to_canvas(x, screen, out)) return answer(-1);
+        if (!to_canvas(x, screen, out)) return patcherview_answer(-1);
     } else {
         *out = {double(screen.getX()), double(screen.getY()), double(screen.getWidth()),
                 double(screen.getHeight())};
     }
     if (edgeOut) *edgeOut = edge;
-    return answer(0);
+    return patcherview_answer(0);
 }
 
 void *view_screenbounds(PatcherView *x, t_symbol *name, t_rect *out) noexcept
 {
-    return out ? bounds(x, name, out, nullptr, false) : answer(-1);
+    return out ? bounds(x, name, out, nullptr, false) : patcherview_answer(-1);
 }
 
 void *view_screenboundsandbar(PatcherView *x, t_symbol *name, t_rect *out,
                               t_atom_long *edge) noexcept
 {
-    return out && edge ? bounds(x, name, out, edge, false) : answer(-1);
+    return out && edge ? bounds(x, name, out, edge, false) : patcherview_answer(-1);
 }
 
 void *view_canvasbounds(PatcherView *x, t_symbol *name, t_rect *out) noexcept
 {
-    return out ? bounds(x, name, out, nullptr, true) : answer(-1);
+    return out ? bounds(x, name, out, nullptr, true) : patcherview_answer(-1);
 }
 
 void *view_canvasboundsandbar(PatcherView *x, t_symbol *name, t_rect *out,
                               t_atom_long *edge) noexcept
 {
-    return out && edge ? bounds(x, name, out, edge, true) : answer(-1);
+    return out && edge ? bounds(x, name, out, edge, true) : patcherview_answer(-1);
 }
 
 }  // namespace

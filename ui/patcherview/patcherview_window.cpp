@@ -25,11 +25,6 @@ t_ptr_int word(void *w)
     return reinterpret_cast<t_ptr_int>(w);
 }
 
-void *answer(t_ptr_int n)
-{
-    return reinterpret_cast<void *>(n);
-}
-
 t_atom_long views_of(PatcherView *x, const char *which)
 {
     return x->patcher ? object_attr_getlong(x->patcher, gensym(which)) : 0;
@@ -58,7 +53,7 @@ void show(PatcherView *x, bool front)
 {
     x->visible = 1;
     t_object *w = x->window;
-    if (w && zgetfn(w, gensym("vis"))) object_method(w, gensym("vis"), answer(front ? 1 : 0));
+    if (w && zgetfn(w, gensym("vis"))) object_method(w, gensym("vis"), patcherview_answer(front ? 1 : 0));
     tell_boxes(x, gensym("patcherview_vis"));
     if (x->canvas) x->canvas->updateCanvasSize();
     if (w && front) {
@@ -90,7 +85,7 @@ void hide(PatcherView *x)
         object_method(x->patcher, gensym("closebang"));
     x->visible = 0;
     if (x->windowmade && w && zgetfn(w, gensym("invis")))
-        object_method(w, gensym("invis"), answer(x->closing));
+        object_method(w, gensym("invis"), patcherview_answer(x->closing));
     tell_boxes(x, gensym("patcherview_invis"));
     notify_visible(x);
     if (x->tempwindows) {
@@ -156,22 +151,22 @@ void *view_okclose(PatcherView *x, char *prompt, int16_t *code) noexcept
         object_method(x->owner, gensym("okclose"), prompt, &owned);
         if (owned) {
             if (code) *code = owned;
-            return answer(owned);
+            return patcherview_answer(owned);
         }
     }
     const t_atom_long windows = views_of(x, "numwindowviews");
     if (windows < 2) {
         if (code) *code = 0;
-        return answer(static_cast<t_ptr_int>(windows));
+        return patcherview_answer(static_cast<t_ptr_int>(windows));
     }
     if (code) *code = 3;
-    return answer(3);
+    return patcherview_answer(3);
 }
 
 void *view_forbidclose(PatcherView *x) noexcept
 {
     if (x->canvas) x->canvas->finishBoxEditing();
-    if (x->patcher && views_of(x, "numviews") < 2) return answer(jpatcher_debuggerbusy(x->patcher));
+    if (x->patcher && views_of(x, "numviews") < 2) return patcherview_answer(jpatcher_debuggerbusy(x->patcher));
     return nullptr;
 }
 
@@ -179,7 +174,7 @@ void *view_refcountoverride(PatcherView *x) noexcept
 {
     t_object *p = x->patcher;
     const bool edited = p && object_attr_getlong(p, gensym("editedabstraction"));
-    return answer(edited && object_attr_getlong(p, gensym("vol")) < 0 ? 1 : 0);
+    return patcherview_answer(edited && object_attr_getlong(p, gensym("vol")) < 0 ? 1 : 0);
 }
 
 // "int" with the state to the patcher's "active" objects; sub-patchers are not entered.
