@@ -211,7 +211,7 @@ void view_free(PatcherView *x) noexcept
     }
     if (x->drawercontroller) patcherview_releasedrawer(x);
     if (x->drawercontroller) object_free(x->drawercontroller);
-    if (x->findqelem) qelem_free(reinterpret_cast<t_qelem *>(x->findqelem));
+    patcherview_freefind(x);
     if (x->commandupdater) object_free(x->commandupdater);
     delete x->canvas;
     x->canvas = nullptr;
@@ -333,6 +333,7 @@ void patcherview_initclass(void) noexcept
     patcherview_addcommandmessages(c);
     patcherview_addnotifymessages(c);
     patcherview_addreferencemessages(c);
+    patcherview_addfindmessages(c);
     class_register(gensym("nobox"), c);
     view_class = c;
 }

@@ -134,5 +134,15 @@ ZOL_INTERNAL void patcherview_addnotifymessages(t_class *c) ZOL_NOEXCEPT;
 /* Adds "toolbarcommandvisible", the frame's toolbar refreshes, "paintovericon" and the toolbar
    item bounds questions. */
 ZOL_INTERNAL void patcherview_addtoolbarmessages(t_class *c) ZOL_NOEXCEPT;
+/* Adds the find messages (patcherview_find.cpp). */
+ZOL_INTERNAL void patcherview_addfindmessages(t_class *c) ZOL_NOEXCEPT;
+/* Whether the frame of x's root view shows its find bar. */
+ZOL_INTERNAL bool patcherview_findbarshown(PatcherView *x) ZOL_NOEXCEPT;
+/* Shows the root frame's find bar searching for x (or its find master when locked). */
+ZOL_INTERNAL void patcherview_showfindbar(PatcherView *x) ZOL_NOEXCEPT;
+/* Schedules one find update at idle; many requests before it run one search. */
+ZOL_INTERNAL void patcherview_schedulefind(PatcherView *x) ZOL_NOEXCEPT;
+/* Frees the find results and the find queue element (the view's free). */
+ZOL_INTERNAL void patcherview_freefind(PatcherView *x) ZOL_NOEXCEPT;
 /* Adds "listparents". */
 ZOL_INTERNAL void patcherview_addparentsmessages(t_class *c) ZOL_NOEXCEPT;
