@@ -25,19 +25,24 @@ struct Resolutions {
     std::map<juce::String, Resolved> known;
 };
 
+// The platform's own sans-serif, not the look-and-feel's: the interface names a system font
+// there that need not be installed, and a face without glyphs cannot stand in for others.
+juce::Typeface::Ptr platform_sans_face()
+{
+    return juce::Font::getDefaultTypefaceForFont(
+        juce::Font(juce::Font::getDefaultSansSerifFontName(), 12.0f, juce::Font::plain));
+}
+
 Resolutions &resolutions()
 {
     static Resolutions kept;
     if (!kept.listed) {
         kept.listed = true;
         kept.families = juce::Font::findAllTypefaceNames();
-        if (juce::Font::getFallbackFontName().isEmpty()) {
-            juce::Font sans(juce::Font::getDefaultSansSerifFontName(), 12.0f, juce::Font::plain);
-            juce::Typeface::Ptr face = sans.getTypefacePtr();
-            if (face && face->getName().isNotEmpty()) {
-                juce::Font::setFallbackFontName(face->getName());
-                juce::Font::setFallbackFontStyle(face->getStyle());
-            }
+        juce::Typeface::Ptr sans = platform_sans_face();
+        if (juce::Font::getFallbackFontName().isEmpty() && sans && sans->getName().isNotEmpty()) {
+            juce::Font::setFallbackFontName(sans->getName());
+            juce::Font::setFallbackFontStyle(sans->getStyle());
         }
     }
     return kept;
@@ -57,6 +62,12 @@ Resolved resolve(Resolutions &kept, const juce::String &family)
 }
 
 }  // namespace
+
+juce::String jfont_platform_sans_family()
+{
+    juce::Typeface::Ptr face = platform_sans_face();
+    return face ? face->getName() : juce::String();
+}
 
 bool jfont_resolved_name(const juce::String &family, juce::String &name, juce::String &style)
 {

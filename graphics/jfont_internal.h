@@ -41,6 +41,9 @@ ZOL_INTERNAL bool jfont_resolved_name(const juce::String &family, juce::String &
 /* The family unknown names draw in: the toolkit's fallback font, set once to the family the
    toolkit draws its default sans-serif font in. */
 ZOL_INTERNAL juce::String jfont_fallback_family();
+/* The installed family the platform draws its default sans-serif in, whatever family the
+   look-and-feel names for it; empty when the platform has none. */
+ZOL_INTERNAL juce::String jfont_platform_sans_family();
 /* The typeface's height-to-points factor (1 when there is none or it is not usable). */
 ZOL_INTERNAL double jfont_points_factor(const juce::Font &font);
 /* Size in points from the toolkit height, and the toolkit height for a size in points. */

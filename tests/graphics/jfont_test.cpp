@@ -429,3 +429,14 @@ TEST(Jfont, ABoxsFontComesFromItsAttributes)
 
 }  // namespace jfont_test
 }  // namespace
+
+// The interface names a system sans-serif for its look-and-feel that need not be installed;
+// the family unknown names draw in is the platform's own, which has glyphs.
+TEST(Jfont, TheFallbackIsThePlatformSansWithGlyphs)
+{
+    const juce::String sans = jfont_platform_sans_family();
+    ASSERT_TRUE(sans.isNotEmpty());
+    EXPECT_TRUE(juce::Font::findAllTypefaceNames().contains(sans)) << sans;
+    EXPECT_EQ(jfont_fallback_family(), sans);
+    EXPECT_GT(juce::Font(sans, 12.0f, juce::Font::plain).getStringWidthFloat("W"), 5.0f);
+}
