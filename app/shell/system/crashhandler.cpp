@@ -224,8 +224,10 @@ void prepare()
     std::time_t now = std::time(nullptr);
     std::tm local {};
     if (localtime_r(&now, &local)) zone_offset = local.tm_gmtoff;
+    // Loads the unwinder now, as it may allocate on its first use. Asked for no frame, it walks
+    // none: a walk would read the libraries' unwind tables in for the rest of the run.
     void *frame = nullptr;
-    backtrace(&frame, 1);  // loads the unwinder now: it may allocate on its first use
+    backtrace(&frame, 0);
 }
 
 }  // namespace
