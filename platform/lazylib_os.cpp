@@ -116,9 +116,10 @@ void *zol_lazylib_bind(int32_t index) noexcept
 
 /* Entered by a stand-in with an empty slot, its index in r11. The argument registers (and al, the
    vector-register count of a variadic call) are kept across the bind; the frame keeps the stack
-   16-byte aligned for the call. */
+   16-byte aligned for the call. In a section of its own, as compiled functions are, so that the
+   start-up code can be laid out with it (cmake/startup_order.ld). */
 asm(R"(
-    .pushsection .text
+    .pushsection .text.zol_lazylib_enter, "ax", @progbits
     .p2align 4
     .globl zol_lazylib_enter
     .hidden zol_lazylib_enter
