@@ -113,7 +113,11 @@ TEST(CrashHandler, OneReportPerProcess)
         EXPECT_NE(std::string::npos, text.find(std::string("\n") + c.line + "\n")) << text;
         EXPECT_NE(std::string::npos, text.find("\nVersion ")) << text;
         EXPECT_NE(std::string::npos, text.find("\nthread ")) << text;
-        EXPECT_NE(std::string::npos, text.find("\nbacktrace:\n")) << text;
+        const size_t frames = text.find("\nbacktrace:\n");
+        ASSERT_NE(std::string::npos, frames) << text;
+        // The walk, the handler's first, reaches the frames of the probe's own code.
+        const std::string probe = std::filesystem::path(ZOL_CRASH_PROBE).filename().string();
+        EXPECT_NE(std::string::npos, text.find(probe + "(", frames)) << text;
     }
 }
 
