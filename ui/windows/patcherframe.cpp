@@ -38,7 +38,7 @@ PatcherFrameComponent::PatcherFrameComponent(t_object *view) : patcherView(view)
     saveByNameComponent = std::make_unique<SaveByNameComponent>(this);
     topAnchorContainer =
         std::make_unique<PatcherFrameBarContainerComponent>(this, topToolbar.get(), nullptr);
-    findBar = std::make_unique<FindComponent>(1);
+    findBar = std::make_unique<FindComponent>(true);
     findBarContainer = std::make_unique<PatcherFrameBarContainerComponent>(
         this, topAnchorContainer.get(), findBar.get());
     messageBar = std::make_unique<MessageBarComponent>();
