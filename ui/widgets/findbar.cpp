@@ -122,7 +122,8 @@ void FindComponent::selectSearchText(bool focus)
 {
     if (!focus) return;
     searchField.getEditor().selectAll();
-    searchField.getEditor().grabKeyboardFocus();
+    // A bar in a window not shown yet cannot take the focus.
+    if (searchField.getEditor().isShowing()) searchField.getEditor().grabKeyboardFocus();
 }
 
 void FindComponent::setButtonsEnabled(bool enabled)
