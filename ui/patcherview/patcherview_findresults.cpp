@@ -19,6 +19,7 @@
 #include "ui/windows/patchertab.h"
 #include "zol_attr.h"
 #include "zol_fontinfo.h"
+#include "zol_jfont.h"
 #include "zol_patcheraccess.h"
 #include "zol_sysmem.h"
 
@@ -113,7 +114,8 @@ FindResultsLookAndFeel::~FindResultsLookAndFeel()
 
 juce::Font FindResultsLookAndFeel::getPopupMenuFont()
 {
-    t_symbol *family = fontname_default();
+    t_symbol *family = nullptr;
+    jfont_resolvefamily(fontname_default(), &family, nullptr);
     return juce::Font(juce::String::fromUTF8(family ? family->s_name : ""), 11.5f,
                       juce::Font::plain);
 }

@@ -9,6 +9,7 @@
 #include "kernel/object/method_cast.h"
 #include "ui/widgets/ZolLookAndFeel.h"
 #include "zol_fontinfo.h"
+#include "zol_jfont.h"
 #include "zol_jpopupmenu.h"
 #include "zol_translation.h"
 
@@ -26,9 +27,11 @@ juce::String translated(const char *text)
     return juce::String::fromUTF8(str_tr(text));
 }
 
+// The interface's default font at height 14, in the family the toolkit draws it in.
 juce::Font interface_font(int style)
 {
-    t_symbol *family = fontname_default();
+    t_symbol *family = nullptr;
+    jfont_resolvefamily(fontname_default(), &family, nullptr);
     return juce::Font(juce::String::fromUTF8(family ? family->s_name : ""), 14.0f, style);
 }
 
@@ -78,6 +81,7 @@ FindComponent::FindComponent(bool selectAll)
     searchField.updateClearButton();
     searchField.getEditor().addListener(this);
     searchField.getEditor().setIndents(5, 1);
+    searchField.getEditor().setFont(interface_font(juce::Font::plain));
     for (juce::Button *b : {static_cast<juce::Button *>(&selectAllButton),
                             static_cast<juce::Button *>(&prevButton),
                             static_cast<juce::Button *>(&nextButton),

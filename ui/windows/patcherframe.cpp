@@ -51,13 +51,15 @@ PatcherFrameComponent::PatcherFrameComponent(t_object *view) : patcherView(view)
     focusContainer->addAndMakeVisible(messageBarContainer.get());
     focusContainer->addAndMakeVisible(findBarContainer.get());
     focusContainer->addAndMakeVisible(topAnchorContainer.get());
-    // The hidden bars sit under the top toolbar; the bottom toolbar covers the top one.
+    // The hidden bars sit under the top toolbar; the bottom toolbar covers the top one. A
+    // hidden bar waits right above its place, that is over the bar before it: each bar goes in
+    // front of the one after it, so a hidden message bar never covers a shown find bar.
     topToolbar->toBehind(bottomToolbar.get());
     for (juce::Component *c :
          {static_cast<juce::Component *>(leftToolbar.get()), static_cast<juce::Component *>(rightToolbar.get()),
-          static_cast<juce::Component *>(topAnchorContainer.get()),
+          static_cast<juce::Component *>(messageBarContainer.get()),
           static_cast<juce::Component *>(findBarContainer.get()),
-          static_cast<juce::Component *>(messageBarContainer.get())})
+          static_cast<juce::Component *>(topAnchorContainer.get())})
         c->toBehind(topToolbar.get());
     if (patcherComponent) patcherComponent->addComponentListener(this);
     juce::Desktop::getInstance().getAnimator().addChangeListener(this);
