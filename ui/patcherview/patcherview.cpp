@@ -229,15 +229,12 @@ void view_free(PatcherView *x) noexcept
     x->patcher = nullptr;
 }
 
-// A view in a tab has no frame of its own: the window's root view holds it.
+// A view in a tab has no frame of its own: the window's root view (its "assoc", which stays
+// while "getassoc" follows the selected tab) holds it.
 void *view_getframecomponent(PatcherView *x, juce::Component **out) noexcept
 {
     PatcherFrameComponent *frame = x->patcherframe;
-    if (!frame && x->window && zgetfn(x->window, gensym("getassoc"))) {
-        auto *root = static_cast<PatcherView *>(object_method(x->window, gensym("getassoc")));
-        if (root && root != x && object_classname(root) == gensym("patcherview"))
-            frame = root->patcherframe;
-    }
+    if (!frame) frame = patcherview_root(x)->patcherframe;
     if (out) *out = frame;
     return frame;
 }

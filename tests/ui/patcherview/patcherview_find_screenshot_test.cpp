@@ -13,6 +13,7 @@
 #include "patcher/document/patcher_fixture.h"
 #include "ui/patcherview/canvas.h"
 #include "ui/patcherview/patcherview_object.h"
+#include "ui/widgets/ZolLookAndFeel.h"
 #include "ui/widgets/findbar.h"
 #include "ui/windows/jwind_internal.h"
 #include "ui/windows/patcherframe.h"
@@ -72,10 +73,16 @@ protected:
 TEST_F(C15FindPicture, TheSecondOfThreeMatchesIsSelectedUnderTheFindBar)
 {
     t_object *p = patcher();
-    patcher_fixture::make_box(p, "zptest osc c", 60, 200);
-    patcher_fixture::make_box(p, "zptest osc b", 60, 130);
-    patcher_fixture::make_box(p, "zptest osc a", 60, 60);
-    patcher_fixture::make_box(p, "zptest lfo", 220, 60);
+    const struct {
+        const char *text;
+        double rect[4];
+    } boxes[] = {{"zptest osc c", {60, 200, 110, 22}}, {"zptest osc b", {60, 130, 110, 22}},
+                 {"zptest osc a", {60, 60, 110, 22}}, {"zptest lfo", {220, 60, 90, 22}}};
+    for (const auto &b : boxes) {
+        t_object *box = patcher_fixture::make_box(p, b.text);
+        ASSERT_NE(nullptr, box);
+        object_attr_setdouble_array(box, gensym("patching_rect"), 4, b.rect);
+    }
     const double paper[4] = {0.97, 0.97, 0.95, 1.0};
     object_attr_setdouble_array(p, gensym("editing_bgcolor"), 4, paper);
     t_object *view = jpatcher_newview(p, nullptr);
@@ -106,7 +113,12 @@ TEST_F(C15FindPicture, TheSecondOfThreeMatchesIsSelectedUnderTheFindBar)
     sysmem_freeptr(av);
 
     frame->repaint();
+    // The interface's look, as the application sets it once for every window (a test before
+    // this one may have restarted the toolkit, which forgets it).
+    ZolLookAndFeel look;
+    frame->setLookAndFeel(&look);
     const juce::Image picture = frame->createComponentSnapshot(frame->getLocalBounds(), true, 1.0f);
+    frame->setLookAndFeel(nullptr);
     // Named places: the bar's ground left of its search field, the results label's middle
     // row (some text there), the selected box's outline against the unselected one's.
     const juce::Point<int> ground = frame->getLocalPoint(bar, juce::Point<int>(2, 8));

@@ -25,6 +25,9 @@
 #include "ui/widgets/findbar.h"
 #include "ui/windows/jwind_internal.h"
 #include "ui/windows/patcherframe.h"
+#include "ui/windows/patchertab.h"
+#include "tests/ui/windows/tab_records.h"
+#include "patcher/document/jpatcher_tabs.h"
 #include "ui/windows/window_manager_names.h"
 #include "zol_attr.h"
 #include "zol_jbox.h"
@@ -513,6 +516,45 @@ TEST_F(C15FindTest, SeveralNestedPatchersAreOfferedInAMenuOfItsOwnLook)
         EXPECT_EQ(c.opens == one, a != nullptr);
         EXPECT_EQ(nullptr, b);
     }
+}
+
+// The window's own tab showing the nested patcher is chosen instead of a window of its own.
+TEST_F(C15FindTest, ANestedPatcherShownInATabOfThisWindowIsSelectedThere)
+{
+    struct Tabs {
+        t_object *patcher;
+        std::vector<t_object *> records;
+        ~Tabs()
+        {
+            for (t_object *r : records) {
+                jpatcher_tab_remove(patcher, r);
+                object_free(r);
+            }
+        }
+    } tabs{p, {tab_records::new_record("main", p), tab_records::new_record("one", one)}};
+    for (t_object *r : tabs.records) jpatcher_tab_add(p, r);
+    auto *bar2 = dynamic_cast<PatcherTabbedComponent *>(x->patcherframe->getTabbedComponent());
+    ASSERT_NE(nullptr, bar2);
+    t_object *tabView = jpatcher_get_firstview(one);
+    ASSERT_NE(nullptr, tabView);
+    const int index = bar2->indexOfPatcherView(tabView);
+    ASSERT_GE(index, 0);
+    bar2->setCurrentTabIndex(index == 0 ? 1 : 0);
+    object_attr_setlong(tabView, gensym("locked"), 1);
+
+    object_method(view, gensym("executefind"), "deep");
+    drain();
+    ASSERT_EQ(1, x->findsubcount);
+    method clicked = object_method_direct_getmethod(view, gensym("findresults2clicked"));
+    using t_call = void *(*)(void *, double, double);
+    as_function<t_call>(clicked)(view, 300.0, 200.0);
+    drain();
+    EXPECT_EQ(index, bar2->getCurrentTabIndex());
+    EXPECT_EQ(1, object_attr_getlong(one, gensym("numviews"))) << "no window of its own";
+    EXPECT_EQ(0, object_attr_getlong(tabView, gensym("locked")));
+    EXPECT_EQ(tabView, bar->getTarget()) << "the tab's view searches in the window's bar";
+    EXPECT_EQ("deep", bar->getSearchText().toStdString());
+    EXPECT_EQ(4, reinterpret_cast<PatcherView *>(tabView)->findcount);
 }
 
 TEST_F(C15FindTest, ResultsOfAPatcherGoneOpenNothing)
