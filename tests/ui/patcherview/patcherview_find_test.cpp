@@ -14,8 +14,12 @@
 
 #include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
+#include "app/prefs/translation_internal.h"
+#include "kernel/files/specialfolders_internal.h"
 #include "kernel/sched/queue_internal.h"
 #include "patcher/document/patcher_fixture.h"
+#include "support/scoped_env.h"
+#include "support/temp_folder.h"
 #include "support/test_class.h"
 #include "ui/patcherview/canvas.h"
 #include "ui/patcherview/canvas_content.h"
@@ -32,6 +36,7 @@
 #include "zol_attr.h"
 #include "zol_jbox.h"
 #include "zol_patcheraccess.h"
+#include "zol_path.h"
 #include "zol_sysmem.h"
 
 namespace {
@@ -572,6 +577,59 @@ TEST_F(C15FindTest, ResultsOfAPatcherGoneOpenNothing)
     as_function<t_call>(clicked)(view, 300.0, 200.0);
     EXPECT_EQ(views, patcherview_instances());
     EXPECT_EQ(nullptr, jpatcher_findbypatcherid(key));
+}
+
+// With a translation chosen, the words and the formats of the labels are the translated ones.
+class C15FindTranslated : public C15FindTest {
+protected:
+    void SetUp() override
+    {
+        C15FindTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        env.set("ZOL_HOME", home.path().c_str());
+        specialfolders_forget();
+        translations.addFolder("de");
+        translations.addFile("de/table.csv",
+                             "match,Treffer\n"
+                             "matches,Treffer insgesamt\n"
+                             "(%lld in a subpatcher),(%lld in einem Teilpatcher)\n"
+                             "(%ld subpatchers have matches),(%ld Teilpatcher mit Treffern)\n");
+        home.addFile("translation2.zolpref", "{\"current_translation\": \"Deutsch (de)\"}");
+        int16_t folder = 0;
+        ASSERT_EQ(0, path_frompathname(translations.path().c_str(), &folder, nullptr));
+        translation_initfrom(folder);
+        ASSERT_EQ(1, translation_on());
+    }
+    void TearDown() override
+    {
+        if (translation_on()) translation_initfrom(0);  // back to English
+        env.restore();
+        specialfolders_forget();
+        C15FindTest::TearDown();
+    }
+    TempFolder home;
+    TempFolder translations;
+    ScopedEnv env;
+};
+
+TEST_F(C15FindTranslated, TheLabelsSpeakTheChosenLanguage)
+{
+    struct Case {
+        const char *text;
+        const char *first, *second;
+    };
+    const Case cases[] = {
+        {"osc", "3 Treffer insgesamt", ""},
+        {"lfo", "1 Treffer", ""},
+        {"deep", "0 Treffer insgesamt", "(4 in einem Teilpatcher)"},
+        {"both", "0 Treffer insgesamt", "(2 Teilpatcher mit Treffern)"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        search(c.text);
+        EXPECT_EQ(c.first, bar->getResultsLabel().getText().toStdString());
+        EXPECT_EQ(c.second, bar->getSubpatcherResultsLabel().getText().toStdString());
+    }
 }
 
 // Without a frame every find message does nothing, and getters leave their outputs alone.
