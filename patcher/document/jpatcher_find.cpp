@@ -97,8 +97,8 @@ t_atom_long visit(void *data, t_object *box) noexcept
 // A new sysmem block of n atoms; null for none or when memory is short.
 t_atom *new_atoms(size_t n)
 {
-    return n ? reinterpret_cast<t_atom *>(sysmem_newptr(static_cast<t_ptr_size>(n * sizeof(t_atom))))
-             : nullptr;
+    const auto bytes = static_cast<t_ptr_size>(n * sizeof(t_atom));
+    return n ? reinterpret_cast<t_atom *>(sysmem_newptr(bytes)) : nullptr;
 }
 
 void *as_word(t_zol_err err)

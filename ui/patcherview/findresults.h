@@ -29,4 +29,4 @@ ZOL_INTERNAL juce::PopupMenu patcherview_findresultsmenu(PatcherView *x);
 /* Shows the patcher registered under key searching x's find text: the tab of x's window that
    shows it, else its own first view; that view is unlocked and runs "executefind". Nothing
    when the patcher is gone or x has no frame. */
-ZOL_INTERNAL void patcherview_openfindresult(PatcherView *x, t_symbol *key);
+ZOL_INTERNAL void patcherview_openfindresult(PatcherView *x, t_symbol *key) ZOL_NOEXCEPT;

@@ -7,6 +7,7 @@
    update or the view's free. A match may be freed before the update its free notice scheduled
    has run: navigation passes over boxes that are no longer live boxes of the patcher. Main
    thread. */
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -234,7 +235,8 @@ void *view_getfindtext(PatcherView *x, char **out) noexcept
 
 void *view_setfindtext(PatcherView *x, const char *text) noexcept
 {
-    if (FindComponent *bar = find_bar(x)) bar->setSearchText(juce::String::fromUTF8(text ? text : ""));
+    if (FindComponent *bar = find_bar(x))
+        bar->setSearchText(juce::String::fromUTF8(text ? text : ""));
     return nullptr;
 }
 

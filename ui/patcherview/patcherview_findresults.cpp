@@ -132,7 +132,7 @@ juce::PopupMenu patcherview_findresultsmenu(PatcherView *x)
     return menu;
 }
 
-void patcherview_openfindresult(PatcherView *x, t_symbol *key)
+void patcherview_openfindresult(PatcherView *x, t_symbol *key) noexcept
 {
     if (!x || !patcherview_frame(x)) return;
     t_object *patcher = jpatcher_findbypatcherid(key);

@@ -111,9 +111,9 @@ FindComponent::~FindComponent()
         b->removeListener(this);
 }
 
-juce::String FindComponent::getSearchText() const
+juce::String FindComponent::getSearchText()
 {
-    return const_cast<ClearableTextEditor &>(searchField).getEditor().getText();
+    return searchField.getEditor().getText();
 }
 
 void FindComponent::setSearchText(const juce::String &text)
@@ -225,7 +225,8 @@ void FindComponent::resized()
     resultsLabel.sizeFor(b);
     subpatcherResultsLabel.sizeFor(b);
 
-    doneButton.setTopLeftPosition(w - doneButton.getWidth() - 5, h / 2 - doneButton.getHeight() / 2);
+    doneButton.setTopLeftPosition(w - doneButton.getWidth() - 5,
+                                  h / 2 - doneButton.getHeight() / 2);
     searchField.setTopLeftPosition(5, 3);
     selectAllButton.setTopLeftPosition(searchField.getWidth() + 10, 3);
     prevButton.setTopLeftPosition(selectAllButton.getRight() + 5, 3);

@@ -54,7 +54,7 @@ public:
     // The object told of the user's actions; null: nobody is told. Not owned.
     void setTarget(t_object *object) { target = object; }
     t_object *getTarget() const { return target; }
-    juce::String getSearchText() const;
+    juce::String getSearchText();
     // Without a text-changed message.
     void setSearchText(const juce::String &text);
     // With focus set: selects the whole text and gives the field the keyboard focus.

@@ -98,7 +98,8 @@ TEST_F(C15FindPicture, TheSecondOfThreeMatchesIsSelectedUnderTheFindBar)
     juce::Desktop::getInstance().getAnimator().cancelAllAnimations(true);
     PatcherFrameComponent *frame = x->patcherframe;
     FindComponent *bar = frame->getFindBar();
-    ASSERT_TRUE(window_owner::waitFor([frame] { return frame->getFindBarContainer()->isBarShown(); }));
+    ASSERT_TRUE(window_owner::waitFor(
+        [frame] { return frame->getFindBarContainer()->isBarShown(); }));
     EXPECT_EQ("3 matches", bar->getResultsLabel().getText().toStdString());
 
     std::vector<t_object *> matches;
@@ -133,12 +134,14 @@ TEST_F(C15FindPicture, TheSecondOfThreeMatchesIsSelectedUnderTheFindBar)
     EXPECT_GT(inked, 4) << "the label's text is drawn";
     // Around the corners of a box, where a selected box shows its handles; an unselected one
     // may have a dot of the grid there.
-    const juce::Colour paperColour = picture.getPixelAt(picture.getWidth() - 10, picture.getHeight() - 10);
+    const juce::Colour paperColour =
+        picture.getPixelAt(picture.getWidth() - 10, picture.getHeight() - 10);
     auto marks = [&](t_object *box) {
         BoxComponent *c = x->canvas->findBoxComponent(box);
         const juce::Rectangle<int> r = frame->getLocalArea(c, c->getLocalBounds());
         int n = 0;
-        for (juce::Point<int> corner : {r.getTopLeft(), r.getTopRight(), r.getBottomLeft(), r.getBottomRight()})
+        for (juce::Point<int> corner :
+             {r.getTopLeft(), r.getTopRight(), r.getBottomLeft(), r.getBottomRight()})
             for (int dy = -4; dy <= 4; ++dy)
                 for (int dx = -4; dx <= 4; ++dx)
                     if (picture.getPixelAt(corner.x + dx, corner.y + dy) != paperColour) ++n;

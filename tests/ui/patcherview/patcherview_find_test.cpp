@@ -207,7 +207,8 @@ protected:
         std::vector<t_object *> out;
         if (object_attr_getvalueof(view, gensym("selectedboxes"), &ac, &av) != ZOL_ERR_NONE)
             return out;
-        for (int32_t i = 0; i < ac; ++i) out.push_back(static_cast<t_object *>(atom_getobj(&av[i])));
+        for (int32_t i = 0; i < ac; ++i)
+            out.push_back(static_cast<t_object *>(atom_getobj(&av[i])));
         if (av) sysmem_freeptr(av);
         return out;
     }
@@ -511,7 +512,8 @@ TEST_F(C15FindTest, SeveralNestedPatchersAreOfferedInAMenuOfItsOwnLook)
         // Its ground, right of the first item's text.
         const juce::Image picture =
             window->createComponentSnapshot(window->getLocalBounds(), true, 1.0f);
-        const juce::Colour ground = picture.getPixelAt(picture.getWidth() - 6, picture.getHeight() / 2);
+        const juce::Colour ground =
+            picture.getPixelAt(picture.getWidth() - 6, picture.getHeight() / 2);
         EXPECT_EQ(juce::Colour(244, 251, 215).getARGB(), ground.getARGB());
         EXPECT_NEAR(300, window->getScreenX(), 2);
         for (int key : c.keys) window->getPeer()->handleKeyPress(key, 0);

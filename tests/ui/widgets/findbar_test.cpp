@@ -103,7 +103,8 @@ protected:
     void key(int code)
     {
         bar.getEditor().grabKeyboardFocus();
-        ASSERT_TRUE(window_owner::waitFor([this] { return bar.getEditor().hasKeyboardFocus(false); }));
+        ASSERT_TRUE(
+            window_owner::waitFor([this] { return bar.getEditor().hasKeyboardFocus(false); }));
         juce::ComponentPeer *peer = window.getPeer();
         ASSERT_NE(nullptr, peer);
         peer->handleKeyPress(code, 0);
@@ -270,7 +271,8 @@ TEST_F(FindBarTest, PaintsTheTabAreaOnlyInTheInterfacesLook)
 {
     const double ground[4] = {0.1, 0.7, 0.2, 1.0};
     double saved[4] = {0, 0, 0, 0};
-    const bool had = jcolor_getcolor(gensym("patcher_inactive_tab"), saved, nullptr) == ZOL_ERR_NONE;
+    const bool had =
+        jcolor_getcolor(gensym("patcher_inactive_tab"), saved, nullptr) == ZOL_ERR_NONE;
     jcolor_define(gensym("patcher_inactive_tab"), ground, nullptr, 0, nullptr, nullptr);
     bar.setSize(600, FindComponent::barHeight);
     bar.getResultsLabel().setVisible(false);
