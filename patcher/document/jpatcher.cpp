@@ -804,6 +804,7 @@ void jpatcher_initclass(void) noexcept
     jpatcher_document_addmethods(c);
     jpatcher_transforms_addmethods(c);
     jpatcher_smallmessages_addmethods(c);
+    jpatcher_find_addmethods(c);
     jpatcher_prototypes_addmethods(c);
     jpatcher_script_addmethods(c);
     jpatcher_filewatch_addmethods(c);

@@ -57,8 +57,6 @@ ZOL_INTERNAL int32_t jpatcher_documentcount(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL t_symbol *jpatcher_documentname(int32_t index) ZOL_NOEXCEPT;
 /* Frees every open document (quit). */
 ZOL_INTERNAL void jpatcher_closedocuments(void) ZOL_NOEXCEPT;
-/* The patcher registered under a "pat-%ld" id, or null. */
-ZOL_INTERNAL t_object *jpatcher_findbypatcherid(t_symbol *id) ZOL_NOEXCEPT;
 /* Sends every view "patchernotify" with the atoms. */
 ZOL_INTERNAL void jpatcher_patchernotify(t_object *patcher, int32_t ac, t_atom *av) ZOL_NOEXCEPT;
 /* The file type of the patcher as a symbol ("JSON", "azod", ...). */

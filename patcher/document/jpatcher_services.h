@@ -4,6 +4,7 @@
    hands down at start-up. Main thread. */
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/internal_api.h"
@@ -52,6 +53,22 @@ typedef struct jpatcher_paramhooks {
     t_zol_err (*map_setlearn)(t_object *patcher, t_symbol *type, int32_t flag);
 } t_jpatcher_paramhooks;
 ZOL_INTERNAL void jpatcher_setparamhooks(const t_jpatcher_paramhooks *hooks) ZOL_NOEXCEPT;
+
+/* The patcher registered under a "pat-%ld" id, or null. */
+ZOL_INTERNAL t_object *jpatcher_findbypatcherid(t_symbol *id) ZOL_NOEXCEPT;
+/* The patcher's "find" (text, flags, then out count and sysmem atoms of the matching boxes' ids
+   in the patcher itself, out count and sysmem atoms of the nested patchers with matches, as
+   pairs of patcher id and match count; the caller frees both blocks) answers 0, or -1 when an
+   argument is missing. The flags word chooses what is compared: */
+#define JPATCHER_FIND_CLASSNAME 0x1     /* the class name of the box's object */
+#define JPATCHER_FIND_TEXT 0x2          /* the box text */
+#define JPATCHER_FIND_VARNAME 0x4       /* the scripting name */
+#define JPATCHER_FIND_MATCHCASE 0x10000 /* else letters A to Z match either case */
+#define JPATCHER_FIND_WHOLE 0x20000     /* the whole text must be equal, else contain the text */
+/* The name of a found patcher by its box into text of size bytes: "abstraction <file>", or
+   "subpatcher " and the box text after its first word, for an object box; "<class> <file>" for
+   any other box; empty outside a box. */
+ZOL_INTERNAL void jpatcher_describe(t_object *patcher, char *text, size_t size) ZOL_NOEXCEPT;
 /* Turns mapping learn on for type, or off with the empty symbol; -1 without the layer. */
 ZOL_INTERNAL t_zol_err parameter_map_setlearn(t_object *patcher, t_symbol *type,
                                               int32_t flag) ZOL_NOEXCEPT;

@@ -30,7 +30,6 @@
 #include "zol_patcher.h"
 #include "zol_patcheraccess.h"
 #include "zol_prefs.h"
-#include "zol_sched.h"
 
 namespace {
 
@@ -47,8 +46,6 @@ t_object *object_atom(const t_atom *a)
 {
     return atom_gettype(a) == atomtype_obj ? static_cast<t_object *>(atom_getobj(a)) : nullptr;
 }
-
-void find_update(PatcherView *) noexcept {}
 
 void command_update(PatcherView *x) noexcept
 {
@@ -175,8 +172,7 @@ void *view_new(t_symbol *, int32_t ac, t_atom *av) noexcept
 
     x->canvas = new PatcherComponent(patcher, &x->ob);
     x->canvas->getViewport()->setScrollBarsShown(x->enablevscroll, x->enablehscroll);
-    x->findqelem = reinterpret_cast<t_object *>(qelem_new(x, as_method(find_update)));
-    x->findindex = -1;
+    patcherview_initfind(x);
     if (class_findbyname(gensym("nobox"), gensym("sysqelem")))
         x->commandupdater = static_cast<t_object *>(object_new(
             gensym("nobox"), gensym("sysqelem"), x, as_method(command_update), nullptr, nullptr));
@@ -233,15 +229,12 @@ void view_free(PatcherView *x) noexcept
     x->patcher = nullptr;
 }
 
-// A view in a tab has no frame of its own: the window's root view holds it.
+// A view in a tab has no frame of its own: the window's root view (its "assoc", which stays
+// while "getassoc" follows the selected tab) holds it.
 void *view_getframecomponent(PatcherView *x, juce::Component **out) noexcept
 {
     PatcherFrameComponent *frame = x->patcherframe;
-    if (!frame && x->window && zgetfn(x->window, gensym("getassoc"))) {
-        auto *root = static_cast<PatcherView *>(object_method(x->window, gensym("getassoc")));
-        if (root && root != x && object_classname(root) == gensym("patcherview"))
-            frame = root->patcherframe;
-    }
+    if (!frame) frame = patcherview_root(x)->patcherframe;
     if (out) *out = frame;
     return frame;
 }

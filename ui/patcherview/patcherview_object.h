@@ -27,9 +27,19 @@ struct PatcherView {
         presentation, ismappingenabled, enablehscroll, enablevscroll, listwindow, grid,
         gridsnap, snaptoobjects, toolbarvisible, active, closing, showcpuusage;
     t_symbol *toolbarid;
+    // Find (patcherview_find.cpp): the master searching while the view is locked (not owned);
+    // the queue element of the find update (owned); whether the find bar was shown for the
+    // unlocked and for the locked mode; the matches as box atoms, in the patcher's order; the
+    // nested patchers with matches as pairs of patcher id and count; both lists sysmem, owned
+    // until the next update; the match shown last, -1 before the first "next" or "previous".
     t_object *findmaster;
-    t_object *findqelem;      // owned
+    t_object *findqelem;
     int32_t findindex;
+    char findactive, findactivelocked;
+    int32_t findcount;
+    t_atom *findmatches;
+    int32_t findsubcount;
+    t_atom *findsubpatchers;
     int32_t drawerwidth;
     double minimumviewspan[4];
     double rect[4];           // the view's rectangle until it moves with its window
@@ -142,7 +152,14 @@ ZOL_INTERNAL bool patcherview_findbarshown(PatcherView *x) ZOL_NOEXCEPT;
 ZOL_INTERNAL void patcherview_showfindbar(PatcherView *x) ZOL_NOEXCEPT;
 /* Schedules one find update at idle; many requests before it run one search. */
 ZOL_INTERNAL void patcherview_schedulefind(PatcherView *x) ZOL_NOEXCEPT;
+/* Makes the find queue element and sets the match index to -1 (the view's creation). */
+ZOL_INTERNAL void patcherview_initfind(PatcherView *x) ZOL_NOEXCEPT;
 /* Frees the find results and the find queue element (the view's free). */
 ZOL_INTERNAL void patcherview_freefind(PatcherView *x) ZOL_NOEXCEPT;
+/* The text of the root frame's find bar as a new sysmem block, the caller's to free; null
+   without a frame. */
+ZOL_INTERNAL char *patcherview_findtext(PatcherView *x) ZOL_NOEXCEPT;
+/* Adds "findresults1clicked" and "findresults2clicked" (patcherview_findresults.cpp). */
+ZOL_INTERNAL void patcherview_addfindresultsmessages(t_class *c) ZOL_NOEXCEPT;
 /* Adds "listparents". */
 ZOL_INTERNAL void patcherview_addparentsmessages(t_class *c) ZOL_NOEXCEPT;

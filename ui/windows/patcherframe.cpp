@@ -38,7 +38,7 @@ PatcherFrameComponent::PatcherFrameComponent(t_object *view) : patcherView(view)
     saveByNameComponent = std::make_unique<SaveByNameComponent>(this);
     topAnchorContainer =
         std::make_unique<PatcherFrameBarContainerComponent>(this, topToolbar.get(), nullptr);
-    findBar = std::make_unique<FindComponent>(1);
+    findBar = std::make_unique<FindComponent>(true);
     findBarContainer = std::make_unique<PatcherFrameBarContainerComponent>(
         this, topAnchorContainer.get(), findBar.get());
     messageBar = std::make_unique<MessageBarComponent>();
@@ -51,13 +51,15 @@ PatcherFrameComponent::PatcherFrameComponent(t_object *view) : patcherView(view)
     focusContainer->addAndMakeVisible(messageBarContainer.get());
     focusContainer->addAndMakeVisible(findBarContainer.get());
     focusContainer->addAndMakeVisible(topAnchorContainer.get());
-    // The hidden bars sit under the top toolbar; the bottom toolbar covers the top one.
+    // The hidden bars sit under the top toolbar; the bottom toolbar covers the top one. A
+    // hidden bar waits right above its place, that is over the bar before it: each bar goes in
+    // front of the one after it, so a hidden message bar never covers a shown find bar.
     topToolbar->toBehind(bottomToolbar.get());
     for (juce::Component *c :
          {static_cast<juce::Component *>(leftToolbar.get()), static_cast<juce::Component *>(rightToolbar.get()),
-          static_cast<juce::Component *>(topAnchorContainer.get()),
+          static_cast<juce::Component *>(messageBarContainer.get()),
           static_cast<juce::Component *>(findBarContainer.get()),
-          static_cast<juce::Component *>(messageBarContainer.get())})
+          static_cast<juce::Component *>(topAnchorContainer.get())})
         c->toBehind(topToolbar.get());
     if (patcherComponent) patcherComponent->addComponentListener(this);
     juce::Desktop::getInstance().getAnimator().addChangeListener(this);

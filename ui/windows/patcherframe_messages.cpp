@@ -85,9 +85,9 @@ void PatcherFrameComponent::showFindBar(bool show, bool extraOptions)
     if (!findBar) return;
     juce::Component *focused = juce::Component::getCurrentlyFocusedComponent();
     const bool hadFocus = focused && (focused == findBar.get() || findBar->isParentOf(focused));
-    findBar->setExtraOptionsShown(extraOptions);
+    findBar->setShowSelectAll(extraOptions);
     findBar->setVisible(true);
-    if (show) findBar->selectAllAndFocus();
+    findBar->selectSearchText(show);
     if (findBarContainer) findBarContainer->setShown(show, findMilliseconds);
     if (hadFocus && !show)
         if (juce::Component *canvas = getCurrentPatcherComponent()) canvas->grabKeyboardFocus();

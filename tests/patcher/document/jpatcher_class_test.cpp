@@ -352,7 +352,8 @@ TEST(PatcherClass, MessagesCarryTheirCodesAndMarks)
           "select", "vis", "ownervis", "wclose", "makeview", "getnthview", "editobject", "brgb",
           "brgba", "setundoredopos", "grabfocus", "settitle", "setname", "getname", "dirty",
           "clean", "write", "writeas", "dispose", "patcher", "p", "path", "imbed", "allowmod",
-          "isinzoltilde", "makemixerpatcherowner", "setclassnamespace", "noedit", "allowedit"}) {
+          "isinzoltilde", "makemixerpatcherowner", "setclassnamespace", "noedit", "allowedit",
+          "find"}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(std::find(missing.begin(), missing.end(), name), missing.end());
     }

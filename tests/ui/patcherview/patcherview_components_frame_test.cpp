@@ -41,8 +41,8 @@ TEST_F(FrameAccess, TabViewFindsTheRootViewsFrame)
     ASSERT_NE(nullptr, root);
     PatcherFrameComponent *rootFrame = reinterpret_cast<PatcherView *>(root)->patcherframe;
     ASSERT_NE(nullptr, rootFrame);
-    window = recording_owner::make({"getassoc"});
-    window->answer("getassoc", static_cast<void *>(root));
+    window = recording_owner::make({"assoc"});
+    window->assoc = root;
     t_object *tab = viewOf({obj_atom(p), sym_atom("jwind"), obj_atom(&window->ob)});
     ASSERT_NE(nullptr, tab);
     ASSERT_EQ(nullptr, reinterpret_cast<PatcherView *>(tab)->patcherframe);

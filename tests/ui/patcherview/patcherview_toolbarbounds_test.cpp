@@ -154,8 +154,8 @@ TEST_F(ToolbarBounds, CanvasBoundsAreTheScreenCornersInPatcherCoordinates)
 
 TEST_F(ToolbarBounds, AViewInATabAsksItsRootViewsFrame)
 {
-    window = recording_owner::make({"getassoc"});
-    window->answer("getassoc", static_cast<void *>(view));
+    window = recording_owner::make({"assoc"});
+    window->assoc = view;
     std::vector<t_atom> atoms = {obj_atom(p), sym_atom("jwind"), obj_atom(&window->ob)};
     tab = static_cast<t_object *>(object_new_typed(gensym("nobox"), gensym("patcherview"),
                                                    int32_t(atoms.size()), atoms.data()));
@@ -218,8 +218,8 @@ TEST_F(ToolbarBounds, TheLayoutComesBackAtOnceWithoutAnimation)
 
 TEST_F(ToolbarBounds, RefreshReloadsTheToolbarsOnlyWhileTheToolbarIsVisible)
 {
-    window = recording_owner::make({"getassoc"});
-    window->answer("getassoc", static_cast<void *>(view));
+    window = recording_owner::make({"assoc"});
+    window->assoc = view;
     std::vector<t_atom> atoms = {obj_atom(p), sym_atom("jwind"), obj_atom(&window->ob)};
     tab = static_cast<t_object *>(object_new_typed(gensym("nobox"), gensym("patcherview"),
                                                    int32_t(atoms.size()), atoms.data()));

@@ -18,6 +18,7 @@
 #include "support/test_class.h"
 #include "tests/ui/windows/view_attrs.h"
 #include "tests/ui/windows/window_owner.h"
+#include "ui/widgets/ZolLookAndFeel.h"
 #include "ui/widgets/findbar.h"
 #include "ui/widgets/messagebar.h"
 #include "ui/windows/patcherframe.h"
@@ -732,7 +733,13 @@ TEST_F(FrameTest, TheBarsPaintInTheirPlacesBetweenTheToolbars)
     const double inactive[4] = {0.2, 0.4, 0.6, 1.0};
     jcolor_define(gensym("toolbar_background_inactive"), inactive, nullptr, 0, nullptr, nullptr);
     f.getToolbar(2)->repaint();
+    // The find bar paints the tab area in the interface's look, and nothing in another.
+    const double tab[4] = {0.6, 0.2, 0.4, 1.0};
+    jcolor_define(gensym("patcher_inactive_tab"), tab, nullptr, 0, nullptr, nullptr);
+    ZolLookAndFeel interfaceLook;
+    f.getFindBar()->setLookAndFeel(&interfaceLook);
     const juce::Image picture = f.createComponentSnapshot(f.getLocalBounds(), true, 1.0f);
+    f.getFindBar()->setLookAndFeel(nullptr);
     struct Place {
         const char *name;
         juce::Component *component;
@@ -741,12 +748,13 @@ TEST_F(FrameTest, TheBarsPaintInTheirPlacesBetweenTheToolbars)
     juce::LookAndFeel &lf = f.getLookAndFeel();
     const Place places[] = {
         {"message bar", f.getMessageBar(), lf.findColour(juce::AlertWindow::backgroundColourId)},
-        {"find bar", f.getFindBar(), lf.findColour(juce::ResizableWindow::backgroundColourId)},
+        {"find bar", f.getFindBar(), juce::Colour::fromFloatRGBA(0.6f, 0.2f, 0.4f, 1.0f)},
         {"left toolbar", f.getToolbar(2), juce::Colour::fromFloatRGBA(0.2f, 0.4f, 0.6f, 1.0f)},
     };
     for (const Place &at : places) {
         SCOPED_TRACE(at.name);
-        const juce::Point<int> corner = f.getLocalPoint(at.component, juce::Point<int>(1, 1));
+        // Left of the find bar's search field, between the lines of its tab area.
+        const juce::Point<int> corner = f.getLocalPoint(at.component, juce::Point<int>(1, 3));
         EXPECT_EQ(at.colour.getARGB(), picture.getPixelAt(corner.x, corner.y).getARGB());
     }
     if (const char *file = std::getenv("ZOL_SCREENSHOT_FILE")) {

@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The round close button. */
+#include "browser/widgets/CloseButton.h"
+
+#include "zol_jpopupmenu.h"
+
+namespace {
+
+juce::Colour interface_colour(const char *name)
+{
+    uint32_t argb = 0;
+    jcolor_getcolor_argb(gensym(name), &argb);
+    return juce::Colour(argb);
+}
+
+}  // namespace
+
+CloseButton::CloseButton(const juce::String &name) : juce::Button(name)
+{
+    setWantsKeyboardFocus(false);
+    setMouseClickGrabsKeyboardFocus(false);
+}
+
+void CloseButton::paintButton(juce::Graphics &g, bool, bool)
+{
+    const float w = static_cast<float>(getWidth()), h = static_cast<float>(getHeight());
+    const float inset = 0.3f * w;
+    g.setColour(interface_colour("toolbar_enabled_off"));
+    g.fillEllipse(0.0f, 0.0f, w, h);
+    g.setColour(interface_colour("toolbar_background_active"));
+    g.drawLine(inset, inset, w - inset, h - inset, 1.0f);
+    g.drawLine(w - inset, inset, inset, h - inset, 1.0f);
+}
