@@ -233,6 +233,8 @@ struct PatcherIndex {
     // False once memory ran short or the cord list was swapped: the cords of a box are then
     // found by walking the list, and a cord is taken out of it by search.
     bool places_whole = true;
+    // The box that comes next in the list after the one freed last: only compared, never read.
+    const t_object *next_in_list = nullptr;
 };
 
 namespace {
@@ -498,9 +500,16 @@ void jpatcher_index_prefetchfree(t_jpatcher *x, const std::vector<t_object *> &c
     for (t_object *cord : cords) jpatchline_prefetchfree(cord, 2);
 }
 
-void jpatcher_index_prefetchahead(t_jpatcher *x, t_object *const *ahead, int32_t count) noexcept
+void jpatcher_index_prefetchahead(t_jpatcher *x, const t_object *box, t_object *const *ahead,
+                                  int32_t count) noexcept
 {
     if (!x->index || x->freeingboxes) return;
+    // Boxes freed all over the list (a scattered selection) would each pay for reading what the
+    // list's next boxes hold, mostly from memory in a large patcher, for boxes freed much later
+    // or never: only a box that followed the one freed before starts the reading ahead.
+    const bool in_order = x->index->next_in_list == box;
+    x->index->next_in_list = count > 0 ? ahead[0] : nullptr;
+    if (!in_order) return;
     for (int32_t i = std::min(count, jpatcher_free_ahead); i > 0; --i)
         prefetch_box_at(*x->index, ahead[i - 1], i);
 }
