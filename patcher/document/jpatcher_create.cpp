@@ -789,8 +789,9 @@ void jpatcher_forgetbox(t_object *patcher, t_object *box) noexcept
         void *ahead[jpatcher_free_ahead];
         const int32_t count =
             linklist_chuckunique_ahead(x->boxlist, box, ahead, jpatcher_free_ahead);
-        if (count > 0)
-            jpatcher_index_prefetchahead(x, reinterpret_cast<t_object *const *>(ahead), count);
+        if (count >= 0)
+            jpatcher_index_prefetchahead(x, box, reinterpret_cast<t_object *const *>(ahead),
+                                         count);
     }
     jpatcher_index_forgetbox(x, object_attr_getsym(box, gensym("id")), box);
     // A box freed without being announced leaves no cord or name behind that points to it.

@@ -75,30 +75,52 @@ CordKey key_of(t_object *cord)
 
 enum class Stored { yes, held, no_memory };
 
+/* What a slot holds beside its object. A box or an id is its own key (16-byte slots). A cord's
+   key is four words that the cord itself holds: its slot keeps the key's hash instead, which
+   places it and tells most other keys apart, and the cord is read only when the hash matches.
+   At 16 bytes four slots share a cache line and none spans two, where a slot of the whole key
+   took 40 bytes: a large patcher's cord table is 2.5 times smaller, and a cord freed in it
+   reads one line of the table where it read one or two. */
+template <class Key>
+struct SlotKeys {
+    using Tag = Key;
+    static Tag tag_of(const Key &key) { return key; }
+    static uint64_t hash_of_tag(const Tag &tag) { return hash_of(tag); }
+    static bool holds(const Tag &tag, t_object *, const Key &key) { return tag == key; }
+};
+
+template <>
+struct SlotKeys<CordKey> {
+    using Tag = uint64_t;
+    static Tag tag_of(const CordKey &key) { return hash_of(key); }
+    static uint64_t hash_of_tag(Tag tag) { return tag; }
+    static bool holds(Tag, t_object *cord, const CordKey &key) { return key_of(cord) == key; }
+};
+
 /* Linear probing, at most two thirds full (a patcher's tables take a good part of what its
    boxes cost; fuller, a miss walks much further); a slot with no object is empty (every stored
    object is non-null), and removal shifts the following run back, so no tombstones pile up. */
 template <class Key>
 class ObjectTable {
+    using Keys = SlotKeys<Key>;
+    using Tag = typename Keys::Tag;
+
 public:
     t_object *find(const Key &key) const
     {
         if (slots.empty()) return nullptr;
-        for (size_t i = home(key);; i = next(i)) {
+        const Tag tag = Keys::tag_of(key);
+        for (size_t i = home(tag);; i = next(i)) {
             const Slot &s = slots[i];
             if (!s.object) return nullptr;
-            if (s.key == key) return s.object;
+            if (s.tag == tag && Keys::holds(tag, s.object, key)) return s.object;
         }
     }
 
-    // A large table's slots are seldom in the cache: the look-up to come waits less. A cord's
-    // slot (40 bytes) often spans two cache lines, its object in the second: both are asked for.
+    // A large table's slots are seldom in the cache: the look-up to come waits less.
     void prefetch(const Key &key) const
     {
-        if (slots.empty()) return;
-        const auto *slot = reinterpret_cast<const char *>(&slots[home(key)]);
-        __builtin_prefetch(slot);
-        if constexpr (sizeof(Slot) > 16) __builtin_prefetch(slot + sizeof(Slot) - 1);
+        if (!slots.empty()) __builtin_prefetch(&slots[home(Keys::tag_of(key))]);
     }
 
     // Held: the key is held already and replace is false (then nothing changes).
@@ -106,32 +128,35 @@ public:
     {
         if (!object) return Stored::no_memory;
         if (!fits(used + 1, slots.size()) && !grow()) return Stored::no_memory;
-        size_t i = home(key);
+        const Tag tag = Keys::tag_of(key);
+        size_t i = home(tag);
         for (; slots[i].object; i = next(i)) {
-            if (slots[i].key == key) {
+            if (slots[i].tag == tag && Keys::holds(tag, slots[i].object, key)) {
                 if (!replace) return Stored::held;
                 slots[i].object = object;
                 return Stored::yes;
             }
         }
-        slots[i] = Slot{key, object};
+        slots[i] = Slot{tag, object};
         ++used;
         return Stored::yes;
     }
 
-    // Removes the entry for key when it holds object.
+    // Removes the entry for key when it holds object. The object names the slot: its key is
+    // not read again.
     void erase(const Key &key, t_object *object)
     {
-        if (slots.empty()) return;
-        size_t i = home(key);
+        if (slots.empty() || !object) return;
+        const Tag tag = Keys::tag_of(key);
+        size_t i = home(tag);
         for (; slots[i].object; i = next(i)) {
-            if (slots[i].key == key) break;
+            if (slots[i].object == object && slots[i].tag == tag) break;
         }
-        if (!slots[i].object || slots[i].object != object) return;
+        if (!slots[i].object) return;
         // Backward shift: pull later entries of the run into the hole when their home allows.
         for (size_t j = next(i);; j = next(j)) {
             if (!slots[j].object) break;
-            const size_t h = home(slots[j].key);
+            const size_t h = home(slots[j].tag);
             const bool movable = (j > i) ? (h <= i || h > j) : (h <= i && h > j);
             if (movable) {
                 slots[i] = slots[j];
@@ -161,17 +186,19 @@ public:
 
 private:
     struct Slot {
-        Key key{};
+        Tag tag{};
         t_object *object = nullptr;
     };
+    static_assert(sizeof(Slot) == 16, "four slots a cache line");
 
     static bool fits(size_t entries, size_t size) { return entries * 3 <= size * 2; }
 
-    size_t home(const Key &key) const { return hash_of(key) >> shift; }
+    size_t home(const Tag &tag) const { return Keys::hash_of_tag(tag) >> shift; }
     size_t next(size_t i) const { return (i + 1) & (slots.size() - 1); }
 
     bool grow() { return rehash(slots.empty() ? 64 : slots.size() * 2); }
 
+    // Entries move by their tags alone: no key is read again.
     bool rehash(size_t size)
     {
         std::vector<Slot> old;
@@ -183,9 +210,11 @@ private:
             return false;
         }
         shift = 64 - static_cast<unsigned>(__builtin_ctzll(size));
-        used = 0;
         for (const Slot &s : old) {
-            if (s.object) insert(s.key, s.object, true);  // room made above: cannot fail
+            if (!s.object) continue;
+            size_t i = home(s.tag);
+            while (slots[i].object) i = next(i);
+            slots[i] = s;
         }
         return true;
     }
@@ -204,6 +233,8 @@ struct PatcherIndex {
     // False once memory ran short or the cord list was swapped: the cords of a box are then
     // found by walking the list, and a cord is taken out of it by search.
     bool places_whole = true;
+    // The box that comes next in the list after the one freed last: only compared, never read.
+    const t_object *next_in_list = nullptr;
 };
 
 namespace {
@@ -469,9 +500,16 @@ void jpatcher_index_prefetchfree(t_jpatcher *x, const std::vector<t_object *> &c
     for (t_object *cord : cords) jpatchline_prefetchfree(cord, 2);
 }
 
-void jpatcher_index_prefetchahead(t_jpatcher *x, t_object *const *ahead, int32_t count) noexcept
+void jpatcher_index_prefetchahead(t_jpatcher *x, const t_object *box, t_object *const *ahead,
+                                  int32_t count) noexcept
 {
     if (!x->index || x->freeingboxes) return;
+    // Boxes freed all over the list (a scattered selection) would each pay for reading what the
+    // list's next boxes hold, mostly from memory in a large patcher, for boxes freed much later
+    // or never: only a box that followed the one freed before starts the reading ahead.
+    const bool in_order = x->index->next_in_list == box;
+    x->index->next_in_list = count > 0 ? ahead[0] : nullptr;
+    if (!in_order) return;
     for (int32_t i = std::min(count, jpatcher_free_ahead); i > 0; --i)
         prefetch_box_at(*x->index, ahead[i - 1], i);
 }

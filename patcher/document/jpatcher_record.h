@@ -333,9 +333,12 @@ void jpatcher_index_prefetchfree(t_jpatcher *x, const std::vector<t_object *> &c
 /* Boxes are mostly freed in list order (a selection cut, a patcher emptied one box at a time):
    while one goes, the boxes that follow it in the list, ahead[0] next, are asked for, each a
    step further along what its free will read the nearer it is, so that in a large patcher
-   fewer of those reads wait on memory. At most jpatcher_free_ahead boxes; changes nothing. */
+   fewer of those reads wait on memory. At most jpatcher_free_ahead boxes; only while each box
+   freed is the one that followed the box freed before it (box is the one going now); changes
+   nothing. */
 constexpr int32_t jpatcher_free_ahead = 4;
-void jpatcher_index_prefetchahead(t_jpatcher *x, t_object *const *ahead, int32_t count) noexcept;
+void jpatcher_index_prefetchahead(t_jpatcher *x, const t_object *box, t_object *const *ahead,
+                                  int32_t count) noexcept;
 /* The cord list was replaced from outside: cords are found by walking it from then on. */
 void jpatcher_index_cordlistswapped(t_jpatcher *x) noexcept;
 
