@@ -15,6 +15,7 @@
 #include <functional>
 #include <string>
 
+#include "app/shell/receiver/receiver_handlers_internal.h"
 #include "support/console_capture.h"
 #include "support/filedialog_standin.h"
 #include "support/path_ids.h"
@@ -506,6 +507,53 @@ TEST_F(C15ExportTest, TheExportSurfaceTakesTheBoxesGivenOrTheSelection)
     EXPECT_EQ(nullptr, patcherview_getexportsurface(nullptr, 96, 0, nullptr, {0, 0, 10, 10}, 0, 0));
     patcherview_exportimage(nullptr, nullptr, 96, {0, 0, 10, 10});
     patcherview_exportimage(p, nullptr, 96, {0, 0, 10, 10});
+}
+
+// The application's "exportimage": the patcher bound to a symbol, then a file, a resolution
+// and a rectangle, each optional in turn.
+TEST_F(C15ExportTest, TheApplicationsMessageExportsThePatchersFirstView)
+{
+    place("a", 40, 80);
+    t_symbol *bound = gensym("zpc15exportme");
+    bound->s_thing = p;
+    using Handler = void (*)(t_object *, t_symbol *, int16_t, t_atom *);
+    auto handler = reinterpret_cast<Handler>(receiver_documents_handler("exportimage"));
+    ASSERT_NE(nullptr, handler);
+    ASSERT_EQ(ZOL_ERR_NONE, preferences_setlong("export_dpi", 72));
+    TempFolder folder;
+    FileDialogStandIn dialogs;  // cancels
+    const std::string file = folder.at("sent.png");
+    struct Case {
+        const char *name;
+        std::vector<t_atom> atoms;
+        int width, height;  // 0: nothing written, the dialog asked
+    };
+    const Case cases[] = {
+        {"file, resolution, rectangle",
+         {sym_atom(bound->s_name), sym_atom(file), long_atom(144), float_atom(32),
+          float_atom(64), float_atom(128), float_atom(96)},
+         192, 144},
+        {"file and rectangle", {sym_atom(bound->s_name), sym_atom(file), float_atom(32),
+                                float_atom(64), float_atom(128), float_atom(96)},
+         96, 72},
+        {"rectangle alone", {sym_atom(bound->s_name), float_atom(0), float_atom(0),
+                             float_atom(100), float_atom(100)},
+         0, 0},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        std::filesystem::remove(file);
+        dialogs.asked.clear();
+        std::vector<t_atom> atoms = k.atoms;
+        handler(p, gensym("exportimage"), int16_t(atoms.size()), atoms.data());
+        const juce::Image image = decoded(file);
+        EXPECT_EQ(k.width != 0, image.isValid());
+        EXPECT_EQ(k.width == 0 ? 1u : 0u, dialogs.asked.size());
+        if (!image.isValid()) continue;
+        EXPECT_EQ(k.width, image.getWidth());
+        EXPECT_EQ(k.height, image.getHeight());
+    }
+    bound->s_thing = nullptr;
 }
 
 // Three boxes exported at 144 dots per inch, written where ZOL_EXPORT_SHOT says, to be looked at.
