@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The drawing calls that take toolkit types, for the paint code of boxes, box text fields,
-   patch cords and views, which make a context around the Graphics a component paints with.
-   Main thread. */
+   patch cords and views, which make a context around the Graphics a component paints with,
+   and for pictures the views take of their canvas. Main thread. */
 #pragma once
 
 #include <juce_graphics/juce_graphics.h>
@@ -18,6 +18,10 @@
 ZOL_INTERNAL t_jgraphics *jgraphics_create_for_graphics(juce::Graphics &graphics,
                                                         const juce::AffineTransform *transform,
                                                         double width, double height) noexcept;
+
+/* A new surface holding image (valid), one reference for the caller; null when out of
+   memory. The image's pixels are shared, not copied. */
+ZOL_INTERNAL t_jsurface *jsurface_create_for_image(const juce::Image &image) noexcept;
 
 /* Path measures and tests for the patch-cord and fill-demo code, in the path's own coordinates:
    the flattened length (tolerance 0.6), a new stroke outline (mitered; cap 0 butt, 1 round,

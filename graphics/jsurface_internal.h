@@ -12,6 +12,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include "graphics/jgraphics_toolkit.h"
 #include "platform/internal_api.h"
 #include "zol_jgraphics.h"
 
@@ -36,8 +37,6 @@ t_jsurface *jsurface_create_for_graphics(juce::Graphics &graphics, double width,
 ZOL_INTERNAL juce::Graphics *jsurface_graphics(t_jsurface *s) noexcept;
 /* Takes key out of the file cache (the entry only: the surface is being released). */
 void jsurface_cache_forget(t_symbol *key) noexcept;
-/* A new surface holding image (valid), one reference; null when out of memory. */
-ZOL_INTERNAL t_jsurface *jsurface_create_for_image(const juce::Image &image) noexcept;
 /* The image file in size bytes of data, as its decoder gives it; an invalid image for bytes no
    decoder reads, or that declare more than jsurface_max_side pixels on a side (not decoded). */
 ZOL_INTERNAL juce::Image jsurface_decode(const void *data, size_t size) noexcept;

@@ -3,8 +3,8 @@
    physical size of a pixel, which a picture written at a given resolution must keep. Pixels
    are written unpremultiplied, 8 bits a channel: RGB for an RGB image, RGB with alpha for any
    other. libpng reports failure by a long jump out of its calls, so nothing in this file that
-   runs between setjmp and the end of encoding owns a C++ object with a destructor; the rows
-   are filled before libpng is called. */
+   runs between setjmp and the end of encoding owns a C++ object with a destructor: the bitmap
+   and the row buffer are made before, and each row is filled in place. */
 #include <png.h>
 
 #include <cmath>
@@ -39,38 +39,61 @@ void flush(png_structp)
 {
 }
 
-// Rows of unpremultiplied pixels, 3 or 4 bytes each.
-std::vector<unsigned char> plain_pixels(const juce::Image &image, bool alpha)
+// One row of unpremultiplied pixels, 3 or 4 bytes each, read in the image's own pixel format.
+// Rows are converted one at a time as libpng takes them: a picture of a whole canvas at print
+// resolution has tens of millions of pixels, and no second copy of them is made.
+[[gnu::noinline]] void plain_row(const juce::Image::BitmapData &bits, int y, bool alpha,
+                                 unsigned char *to)
 {
-    int width = image.getWidth(), height = image.getHeight(), channels = alpha ? 4 : 3;
-    std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * channels);
-    juce::Image::BitmapData bits(image, juce::Image::BitmapData::readOnly);
-    unsigned char *to = pixels.data();
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            juce::Colour c = bits.getPixelColour(x, y);
-            *to++ = c.getRed();
-            *to++ = c.getGreen();
-            *to++ = c.getBlue();
-            if (alpha) *to++ = c.getAlpha();
+    const juce::uint8 *from = bits.getLinePointer(y);
+    const int width = bits.width;
+    if (bits.pixelFormat == juce::Image::ARGB) {
+        for (int x = 0; x < width; ++x, from += bits.pixelStride) {
+            juce::PixelARGB p = *reinterpret_cast<const juce::PixelARGB *>(from);
+            if (p.getAlpha() != 255) p.unpremultiply();  // opaque pixels, the most, stay
+            to[0] = p.getRed(), to[1] = p.getGreen(), to[2] = p.getBlue();
+            if (alpha) to[3] = p.getAlpha();
+            to += alpha ? 4 : 3;
         }
-    return pixels;
+    } else if (bits.pixelFormat == juce::Image::RGB) {
+        for (int x = 0; x < width; ++x, from += bits.pixelStride) {
+            const auto &p = *reinterpret_cast<const juce::PixelRGB *>(from);
+            to[0] = p.getRed(), to[1] = p.getGreen(), to[2] = p.getBlue();
+            if (alpha) to[3] = 255;
+            to += alpha ? 4 : 3;
+        }
+    } else {
+        for (int x = 0; x < width; ++x, from += bits.pixelStride) {  // alpha alone: white
+            to[0] = to[1] = to[2] = 255;
+            if (alpha) to[3] = *from;
+            to += alpha ? 4 : 3;
+        }
+    }
 }
 
-bool encode(Encoding &e, std::vector<png_bytep> &rows, int width,
-            int height, bool alpha, int32_t dpi)
+// row holds one row of the written format; the bitmap is read, never written.
+bool encode(Encoding &e, const juce::Image::BitmapData &bits, unsigned char *row, bool alpha,
+            int32_t dpi)
 {
     if (setjmp(png_jmpbuf(e.png))) return false;
     png_set_write_fn(e.png, e.out, append, flush);
-    png_set_IHDR(e.png, e.info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height),
-                 8, alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+    png_set_IHDR(e.png, e.info, static_cast<png_uint_32>(bits.width),
+                 static_cast<png_uint_32>(bits.height), 8,
+                 alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (dpi > 0) {
         auto per_metre = static_cast<png_uint_32>(std::lround(dpi * 39.3700787));
         png_set_pHYs(e.png, e.info, per_metre, per_metre, PNG_RESOLUTION_METER);
     }
-    png_set_rows(e.png, e.info, rows.data());
-    png_write_png(e.png, e.info, PNG_TRANSFORM_IDENTITY, nullptr);
+    // One filter, the difference from the row above, rather than a trial of all five per row:
+    // a picture of a canvas is mostly even areas, which it packs as well, in far less time.
+    png_set_filter(e.png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
+    png_write_info(e.png, e.info);
+    for (int y = 0; y < bits.height; ++y) {
+        plain_row(bits, y, alpha, row);
+        png_write_row(e.png, row);
+    }
+    png_write_end(e.png, e.info);
     return true;
 }
 
@@ -81,19 +104,16 @@ bool jsurface_encode_png(const juce::Image &image, int32_t dpi,
 {
     if (!image.isValid()) return false;
     try {
-        bool alpha = image.getFormat() != juce::Image::RGB;
-        std::vector<unsigned char> pixels = plain_pixels(image, alpha);
-        int width = image.getWidth(), height = image.getHeight();
-        size_t row_bytes = static_cast<size_t>(width) * (alpha ? 4 : 3);
-        std::vector<png_bytep> rows(static_cast<size_t>(height));
-        for (size_t y = 0; y < rows.size(); ++y) rows[y] = pixels.data() + y * row_bytes;
+        const bool alpha = image.getFormat() != juce::Image::RGB;
+        const juce::Image::BitmapData bits(image, juce::Image::BitmapData::readOnly);
+        std::vector<unsigned char> row(static_cast<size_t>(bits.width) * (alpha ? 4 : 3));
         Encoding e;
         e.out = &out;
         e.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
         if (!e.png) return false;
         e.info = png_create_info_struct(e.png);
         if (!e.info) return false;
-        return encode(e, rows, width, height, alpha, dpi);
+        return encode(e, bits, row.data(), alpha, dpi);
     } catch (...) {
         return false;
     }

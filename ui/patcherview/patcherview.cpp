@@ -321,6 +321,8 @@ void patcherview_initclass(void) noexcept
     patcherview_addeffectmessages(c);
     patcherview_addtexteditmessages(c);
     patcherview_addfilemessages(c);
+    patcherview_addfiledragmessages(c);
+    patcherview_addpicturemessages(c);
     patcherview_addmappingmessages(c);
     patcherview_addtoolbarmessages(c);
     patcherview_addcommandmessages(c);

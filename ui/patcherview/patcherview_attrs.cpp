@@ -377,7 +377,7 @@ t_zol_err patcherframe_get(PatcherView *x, t_object *, int32_t *ac, t_atom **av)
 
 t_zol_err drawerwidth_get(PatcherView *x, t_object *, int32_t *ac, t_atom **av) noexcept
 {
-    return give_long(ac, av, x->drawerwidth);
+    return give_long(ac, av, patcherview_drawerwidth(x));
 }
 
 void add(t_class *c, t_object *attr)

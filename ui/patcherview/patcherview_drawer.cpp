@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The view's side of the drawer: which view the drawer's panels follow ("currenttabpatcherview"),
    putting a view into the frame's drawer ("opendrawerwithpatcherview"), taking the shown one
-   away ("deactivatedrawerview") and whether the drawer is open ("patcherdraweropen").
-   Views that cannot yet be activated, shown or hidden by message get their "active" and
-   "visible" attributes set instead. Main thread. */
+   away ("deactivatedrawerview"), whether the drawer is open ("patcherdraweropen") and how wide
+   it is ("getdrawerwidth", and the width the view asks for, `drawerwidth`). The view shown
+   tells its clients that it is in a drawer ("indrawer" with the drawer's patcher), so a panel
+   that watches its view learns where it is. Views that cannot yet be activated, shown or
+   hidden by message get their "active" and "visible" attributes set instead. Main thread. */
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "kernel/object/method_cast.h"
@@ -14,6 +16,8 @@
 #include "zol_attr.h"
 
 namespace {
+
+constexpr double drawer_screen_margin = 40.0;
 
 t_object *active_of(PatcherView *x)
 {
@@ -120,7 +124,7 @@ void *view_opendrawer(PatcherView *x, t_object *view) noexcept
     frame->openDrawer(content);
     if (x->drawercontroller) object_attr_setobj(x->drawercontroller, gensym("activeview"), show);
     notify_draweropen(x);
-    object_method(show, gensym("indrawer"), x->patcher);
+    object_notify(show, gensym("indrawer"), x->patcher);
     return nullptr;
 }
 
@@ -128,6 +132,16 @@ void *view_deactivatedrawer(PatcherView *x) noexcept
 {
     t_object *active = active_of(x);
     if (active && is_visible(active)) deactivate_and_hide(active);
+    return nullptr;
+}
+
+void *view_getdrawerwidth(PatcherView *x, int32_t *width) noexcept
+{
+    PatcherFrameComponent *frame = patcherview_frame(x);
+    if (width)
+        *width = frame && frame->isDrawerOpen() && frame->getDrawer()
+                     ? frame->getDrawer()->getWidth()
+                     : 0;
     return nullptr;
 }
 
@@ -141,6 +155,25 @@ t_zol_err draweropen_get(PatcherView *x, t_object *, int32_t *ac, t_atom **av) n
 
 }  // namespace
 
+// A window that cannot grow keeps its size: the drawer gets what the display leaves to the
+// right of the view instead, less a margin.
+t_atom_long patcherview_drawerwidth(PatcherView *x) noexcept
+{
+    t_object *wind = nullptr;
+    object_method(&x->ob, gensym("getwind"), &wind);
+    static t_symbol *const hasgrow = gensym("hasgrow");
+    if (wind && object_attr_get(wind, hasgrow) && object_attr_getlong(wind, hasgrow) != 0)
+        return x->drawerwidth;
+    double rect[4] = {0, 0, 0, 0};
+    object_attr_getdouble_array(&x->ob, gensym("rect"), 4, rect);
+    const double right = rect[0] + rect[2];
+    const juce::Point<int> corner(juce::roundToInt(right), juce::roundToInt(rect[1]));
+    const juce::Displays::Display *display =
+        juce::Desktop::getInstance().getDisplays().getDisplayForPoint(corner);
+    if (!display) return x->drawerwidth;
+    return t_atom_long(display->userArea.getRight() - right - drawer_screen_margin);
+}
+
 void patcherview_releasedrawer(PatcherView *x) noexcept
 {
     PatcherView *shown = patcherview_cast(active_of(x));
@@ -153,6 +186,7 @@ void patcherview_adddrawermessages(t_class *c) noexcept
     class_addcodemethod(c, as_method(view_currenttab), "currenttabpatcherview");
     class_addcodemethod(c, as_method(view_opendrawer), "opendrawerwithpatcherview");
     class_addcodemethod(c, as_method(view_deactivatedrawer), "deactivatedrawerview");
+    class_addcodemethod(c, as_method(view_getdrawerwidth), "getdrawerwidth");
     class_addattr(c, attribute_new("patcherdraweropen", gensym("char"), 0x202,
                                    as_method(draweropen_get), nullptr));
 }

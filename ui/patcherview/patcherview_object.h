@@ -6,6 +6,7 @@
 
 #include "platform/internal_api.h"
 #include "ui/patcherview/selection_summary.h"
+#include "zol_geometry.h"
 #include "zol_jgraphics.h"
 #include "zol_object.h"
 
@@ -80,6 +81,9 @@ ZOL_INTERNAL void patcherview_addattributes(t_class *c) ZOL_NOEXCEPT;
 ZOL_INTERNAL void patcherview_addgeometrymessages(t_class *c) ZOL_NOEXCEPT;
 /* Adds the drawer messages and the "patcherdraweropen" attribute. */
 ZOL_INTERNAL void patcherview_adddrawermessages(t_class *c) ZOL_NOEXCEPT;
+/* The `drawerwidth` read: the stored width while the window's "getwind" object can grow, else
+   the space the display leaves right of the view, less 40. */
+ZOL_INTERNAL t_atom_long patcherview_drawerwidth(PatcherView *x) ZOL_NOEXCEPT;
 /* Before x goes: the view shown in its drawer lets go of x's window. */
 ZOL_INTERNAL void patcherview_releasedrawer(PatcherView *x) ZOL_NOEXCEPT;
 /* Adds "showtarget" (the palette drop mark) and "fadetinge". */
@@ -98,6 +102,15 @@ ZOL_INTERNAL void patcherview_addcomponentmessages(t_class *c) ZOL_NOEXCEPT;
 ZOL_INTERNAL void patcherview_addeffectmessages(t_class *c) ZOL_NOEXCEPT;
 /* Adds the in-box text editing messages. */
 ZOL_INTERNAL void patcherview_addtexteditmessages(t_class *c) ZOL_NOEXCEPT;
+/* Adds "getimage", "getzoomedimage" and "getboximage". */
+ZOL_INTERNAL void patcherview_addpicturemessages(t_class *c) ZOL_NOEXCEPT;
+/* A picture of the canvas's rectangle (patcher coordinates; an empty one: all of it) drawn at
+   zoom, with the snapshot's two options; the view's zoom and scroll position come back after.
+   A new surface with one reference for the caller, or null without a canvas or picture. */
+ZOL_INTERNAL t_jsurface *patcherview_picture(PatcherView *x, t_rect rect, double zoom,
+                                             bool onlySelection, bool noAnimation) ZOL_NOEXCEPT;
+/* Adds the file drag messages, each handed to the owner. */
+ZOL_INTERNAL void patcherview_addfiledragmessages(t_class *c) ZOL_NOEXCEPT;
 /* Adds the file type queries and "rawsave". */
 ZOL_INTERNAL void patcherview_addfilemessages(t_class *c) ZOL_NOEXCEPT;
 /* Adds the mapping and learning messages and those answered with nothing. */

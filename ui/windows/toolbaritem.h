@@ -49,6 +49,8 @@ public:
     jcommand *getCommand() const { return command; }
     juce::Drawable *getIcon() const { return icon.get(); }
     juce::Component *getControlComponent() const { return controlComponent.get(); }
+    // The item's control object (its class names the kind of control), or null.
+    t_object *getControlObject() const { return controlObject; }
     bool isMenuOpen() const { return menuOpen; }
     bool isCaptionEnabled() const { return captionEnabled; }
     float getIconSize() const { return iconSize; }

@@ -4,7 +4,7 @@
    "openfilefront" keeps the documents it opened in the open-front table, so a second request
    for the same symbol brings the open window forward instead of loading a copy. The table does
    not own its documents: the receiver is attached to each one and drops the entry when the
-   document's "free" notice arrives. "exportimage" checks its patcher and view. "reveal" hands
+   document's "free" notice arrives. "exportimage" has the patcher's first view export its picture. "reveal" hands
    a file found along the search path to the system's file browser through the outside
    "workspace" class. A symbol's value may outlive its object, so every bound pointer is
    checked against the live-object registry before it is used. Main thread; "openfile" from
@@ -26,6 +26,8 @@
 #include "zol_linklist.h"
 #include "zol_loader.h"
 #include "zol_object.h"
+#include "zol_patcheraccess.h"
+#include "zol_patcherview.h"
 #include "zol_path.h"
 #include "zol_post.h"
 #include "zol_sched.h"
@@ -265,9 +267,9 @@ void receiver_htmlref(t_object *x, t_symbol *s, int16_t ac, t_atom *av) noexcept
     object_method_typed(x, gensym("showdoc"), 1, &document, nullptr);
 }
 
-// "exportimage" patcher-symbol [file] [resolution] [x y width height]: the image is drawn by the
-// patcher's first view. Patchers have no views yet, so a bound patcher gets the answer for a
-// patcher without one.
+// "exportimage" patcher-symbol [file] [resolution] [x y width height]: the picture is taken of
+// the patcher's first view. Absent values are no file (the save dialog asks), resolution 0 (the
+// preference's) and the empty rectangle (the selection's span).
 void receiver_exportimage(t_object *x, t_symbol *, int16_t ac, t_atom *av) noexcept
 {
     if (ac < 1 || !av) {
@@ -275,11 +277,25 @@ void receiver_exportimage(t_object *x, t_symbol *, int16_t ac, t_atom *av) noexc
         return;
     }
     t_symbol *bind = atom_getsym(av);
-    if (!live_patcher(bind->s_thing)) {
+    t_object *patcher = bind->s_thing;
+    if (!live_patcher(patcher)) {
         object_error(x, "exportimage: no patcher associated with %s", bind->s_name);
         return;
     }
-    object_error(x, "exportimage: no patcherview for patcher");
+    t_object *view = jpatcher_get_firstview(patcher);
+    if (!view) {
+        object_error(x, "exportimage: no patcherview for patcher");
+        return;
+    }
+    ++av, --ac;
+    t_symbol *file = nullptr;
+    t_atom_long dpi = 0;
+    t_rect rect = {0, 0, 0, 0};
+    if (ac > 0 && atom_gettype(av) == atomtype_sym) file = atom_getsym(av), ++av, --ac;
+    if (ac > 0 && atom_gettype(av) == atomtype_long) dpi = atom_getlong(av), ++av, --ac;
+    if (ac >= 4) rect = {atom_getfloat(av), atom_getfloat(av + 1), atom_getfloat(av + 2),
+                         atom_getfloat(av + 3)};
+    patcherview_exportimage(view, file, dpi, rect);
 }
 
 const receiver_handler handlers[] = {

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The interface the view's toolbar tests read, built once per test program: the command
    groups that hide and show toolbar commands again, the commands the view paints over and
-   the toolbars on the four edges of the group "zpv_tb_edges", one item each. The groups have
-   the names views look for. Theme colours are left to the tests, since other tests clear
+   the toolbars on the four edges of the group "zpv_tb_edges", one item each, and the group
+   "zpv_tb_search", whose top toolbar holds the sidebar search field. The groups have the names
+   views look for. Theme colours are left to the tests, since other tests clear
    the colour table. Main thread. */
 #pragma once
 
@@ -40,13 +41,18 @@ inline const char *text()
         {"id": "wexopatcher", "commands": ["zpv_wexo_back"]},
         {"id": "default_excluded", "commands": ["zpv_opt"]}
     ],
+    "controls": [
+        {"id": "sidebarsearchbar", "classname": "toolbarsearchbar", "length": 160}
+    ],
     "toolbars": [
+        {"id": "zpv_tb_searchbar", "commands": ["sidebarsearchbar"]},
         {"id": "zpv_tb_bottombar", "commands": ["zpv_tb_bottom"]},
         {"id": "zpv_tb_topbar", "commands": ["zpv_tb_top"]},
         {"id": "zpv_tb_leftbar", "commands": ["zpv_tb_left"]},
         {"id": "zpv_tb_rightbar", "commands": ["zpv_tb_right"]}
     ],
     "toolbargroups": [
+        {"id": "zpv_tb_search", "toolbar": "zpv_tb_bottombar", "toptoolbar": "zpv_tb_searchbar"},
         {"id": "zpv_tb_edges", "toolbar": "zpv_tb_bottombar", "toptoolbar": "zpv_tb_topbar",
          "lefttoolbar": "zpv_tb_leftbar", "righttoolbar": "zpv_tb_rightbar"}
     ]

@@ -45,13 +45,15 @@ t_class *app_class()
     return c;
 }
 
-// A panel that is no patcher view: it hands out its own component and records its messages.
+// A panel that is no patcher view: it hands out its own component and records its messages,
+// and, watching itself as a panel's controller watches its view, the notices it gives.
 struct PanelX {
     t_object ob;
     char visible;
     char active;
     juce::Component *component;
     std::vector<std::string> *heard;
+    t_object *drawerPatcher;  // the patcher an "indrawer" notice should carry
 };
 
 void *panel_getcomponent(PanelX *x, juce::Component **out) noexcept
@@ -67,9 +69,10 @@ void *panel_makevisible(PanelX *x) noexcept
     return nullptr;
 }
 
-void *panel_indrawer(PanelX *x, t_object *patcher) noexcept
+void *panel_notify(PanelX *x, t_symbol *, t_symbol *message, void *sender, void *data) noexcept
 {
-    x->heard->push_back(patcher ? "indrawer patcher" : "indrawer null");
+    if (message != gensym("indrawer") || sender != x) return nullptr;
+    x->heard->push_back(data == x->drawerPatcher ? "indrawer patcher" : "indrawer other");
     return nullptr;
 }
 
@@ -78,7 +81,7 @@ t_class *panel_class()
     static t_class *c = test_class_new("tst_viewdrawerpanel", sizeof(PanelX), [](t_class *k) {
         class_addcodemethod(k, as_method(panel_getcomponent), "getcomponent");
         class_addcodemethod(k, as_method(panel_makevisible), "makevisible");
-        class_addcodemethod(k, as_method(panel_indrawer), "indrawer");
+        class_addmethod(k, as_method(panel_notify), "notify", ZOL_ARG_CANT, 0);
         class_addattr(k, attr_offset_new("visible", gensym("char"), 0, nullptr, nullptr,
                                          offsetof(PanelX, visible)));
         class_addattr(k, attr_offset_new("active", gensym("char"), 0, nullptr, nullptr,
@@ -230,6 +233,8 @@ TEST_F(ViewDrawer, AViewThatIsNoPatcherViewGivesItsComponentAndHearsWhereItIs)
     panel->active = 0;
     panel->component = &panelComponent;
     panel->heard = &heard;
+    panel->drawerPatcher = root;
+    object_attach_byptr_register(panel, panel, gensym("nobox"));
 
     object_method(view, gensym("opendrawerwithpatcherview"), &panel->ob);
     EXPECT_EQ(&panelComponent, drawn());
@@ -238,6 +243,7 @@ TEST_F(ViewDrawer, AViewThatIsNoPatcherViewGivesItsComponentAndHearsWhereItIs)
 
     object_attr_setobj(controller, gensym("activeview"), nullptr);
     frame->getDrawer()->setContent(nullptr);
+    object_detach_byptr(panel, panel);
     object_free(panel);
 }
 
