@@ -53,7 +53,7 @@ void *view_close(PatcherView *x) noexcept
     x->closing = 1;
     t_object *p = x->patcher;
     bool freepatcher = p && views_of(x, "numviews") < 2;
-    const bool held = p && (jpatcher_get_box(p) || object_attr_getobj(p, gensym("assoc")));
+    const bool held = p && (jpatcher_get_box(p) || object_method(p, gensym("getassoc")));
     if (held && object_attr_getlong(p, gensym("editedabstraction"))) freepatcher = false;
     // Freeing a patcher may tell the workspace: it is there before the patcher goes.
     if (freepatcher) workspace_hooks.zolworkspace_get();
