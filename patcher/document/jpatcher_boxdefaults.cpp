@@ -100,7 +100,8 @@ int32_t jpatcher_changevisviews(t_object *patcher, int32_t delta) noexcept
 {
     t_jpatcher *x = jpatcher_record(patcher);
     if (!x) return 0;
-    return std::atomic_ref<int32_t>(x->visviews).fetch_add(delta, std::memory_order_relaxed) + delta;
+    std::atomic_ref<int32_t> count(x->visviews);
+    return count.fetch_add(delta, std::memory_order_relaxed) + delta;
 }
 
 void jpatcher_setvisviews(t_object *patcher, int32_t count) noexcept

@@ -39,7 +39,8 @@ double fitting_zoom(PatcherView *x, const double r[4])
     if (viewport->isHorizontalScrollBarShown() &&
         (r[0] > span.getX() || span.getRight() > r[0] + r[2]))
         height -= thickness;
-    if (viewport->isVerticalScrollBarShown() && (r[1] > span.getY() || span.getBottom() > r[1] + r[3]))
+    if (viewport->isVerticalScrollBarShown() &&
+        (r[1] > span.getY() || span.getBottom() > r[1] + r[3]))
         width -= thickness;
     const double zoom = std::min(height / r[3], width / r[2]);
     // A rectangle that fitted larger than life is never shown smaller for a scroll bar.

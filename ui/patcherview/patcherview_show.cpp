@@ -92,7 +92,8 @@ void set_icon(PatcherView *x)
 // component holds, else the component itself.
 juce::Component *default_focus_box(PatcherView *x)
 {
-    t_symbol *name = x->patcher ? object_attr_getsym(x->patcher, gensym("defaultfocusbox")) : nullptr;
+    t_symbol *name =
+        x->patcher ? object_attr_getsym(x->patcher, gensym("defaultfocusbox")) : nullptr;
     if (!name || !*name->s_name || !x->canvas) return nullptr;
     auto *box = static_cast<t_object *>(object_method(x->patcher, gensym("getnamedbox"), name));
     if (!box) box = jpatcher_getboxfromid(x->patcher, name);
@@ -118,7 +119,8 @@ bool give_focus(PatcherView *x, juce::Component *candidate)
         t_object *w = x->window;
         if (!understands(w, "focusonvis") || !object_method(w, gensym("focusonvis"))) return false;
         if (x->canvas) {
-            if (BoxComponent *editing = x->canvas->getEditingBox()) reopen_editing(x->canvas, editing);
+            BoxComponent *editing = x->canvas->getEditingBox();
+            if (editing) reopen_editing(x->canvas, editing);
             else candidate = x->canvas;
         }
         if (juce::Component *box = default_focus_box(x)) candidate = box;
@@ -165,10 +167,12 @@ void hide_window(PatcherView *x)
         return;
     }
     juce::Component *shown = shown_component(x);
-    juce::Component::SafePointer<juce::Component> top(shown ? shown->getTopLevelComponent() : nullptr);
+    juce::Component::SafePointer<juce::Component> top(shown ? shown->getTopLevelComponent()
+                                                            : nullptr);
     const juce::Rectangle<int> before = top ? top->getScreenBounds() : juce::Rectangle<int>();
     object_method(w, gensym("invis"), closing);
-    if (top && !top->getParentComponent() && top->getScreenBounds() != before) top->setBounds(before);
+    if (top && !top->getParentComponent() && top->getScreenBounds() != before)
+        top->setBounds(before);
 }
 
 }  // namespace
@@ -201,7 +205,8 @@ void patcherview_show(PatcherView *x, bool front) noexcept
 void patcherview_hide(PatcherView *x) noexcept
 {
     if (!x->visible) return;
-    if (x->patcher && object_attr_getlong(x->patcher, gensym("numwindowviews")) == 1) keep_save_rect(x);
+    if (x->patcher && object_attr_getlong(x->patcher, gensym("numwindowviews")) == 1)
+        keep_save_rect(x);
     if (patcherview_ownerhas(x, gensym("patcherview_invis")))
         object_method(x->owner, gensym("patcherview_invis"), x);
     t_object *w = x->window;

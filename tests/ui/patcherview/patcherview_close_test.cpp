@@ -156,7 +156,8 @@ TEST_F(C15CloseFixture, OkcloseAnswersByTheWindowViews)
         }
         int16_t code = -7;
         char prompt[256] = "";
-        EXPECT_EQ(c.answer, recording_owner::word(object_method(views[0], gensym("okclose"), prompt, &code)));
+        void *answer = object_method(views[0], gensym("okclose"), prompt, &code);
+        EXPECT_EQ(c.answer, recording_owner::word(answer));
         EXPECT_EQ(c.code, code);
         object_free(p);
         made.pop_back();
@@ -242,7 +243,9 @@ TEST_F(C15CloseFixture, ForbidcloseEndsTheEditAndRefusesWhileTheDebuggerHoldsAnO
         canvas->setEditingBox(canvas->findBoxComponent(plain));
         ConsoleCapture console;
         t_ptr_int answer = -1;
-        auto ask = [&] { answer = recording_owner::word(object_method(views[0], gensym("forbidclose"))); };
+        auto ask = [&] {
+            answer = recording_owner::word(object_method(views[0], gensym("forbidclose")));
+        };
         if (c.held) {
             while_probed() = ask;
             outlet_add(sender->out, probe);
@@ -312,7 +315,8 @@ protected:
         atom_setobj(&av[0], p);
         atom_setsym(&av[1], gensym("jwind"));
         atom_setobj(&av[2], window);
-        inner = static_cast<t_object *>(object_new_typed(gensym("nobox"), gensym("patcherview"), 3, av));
+        inner = static_cast<t_object *>(
+            object_new_typed(gensym("nobox"), gensym("patcherview"), 3, av));
         ASSERT_NE(nullptr, inner);
         updater = recording_owner::make({"set"});
         for (t_object *v : {root, inner}) {
@@ -328,7 +332,8 @@ protected:
         if (root) {
             size_t i = 0;
             for (t_object *v : {root, inner})
-                if (v && i < own.size()) reinterpret_cast<PatcherView *>(v)->commandupdater = own[i++];
+                if (v && i < own.size())
+                    reinterpret_cast<PatcherView *>(v)->commandupdater = own[i++];
             if (inner) object_free(inner);
             object_free(root);
         }

@@ -426,7 +426,8 @@ TEST_F(ViewGeometry, TheWindowRectangleGoesToTheWindowBetweenItsNotices)
     ASSERT_EQ(ZOL_ERR_NONE, set_four(view, "windowrect", {30, 40, 500, 400}));
     std::vector<std::string> order;
     for (const recording_owner::Call &call : window->state->calls) order.push_back(call.name);
-    EXPECT_EQ((std::vector<std::string>{"willsetwindowrect", "setrect", "didsetwindowrect"}), order);
+    EXPECT_EQ((std::vector<std::string>{"willsetwindowrect", "setrect", "didsetwindowrect"}),
+              order);
     EXPECT_EQ((std::vector<double>{30, 40, 500, 400}), asked);
     window->clear();
     EXPECT_EQ(t_zol_err(-1), set_four(view, "windowrect", {30, 40, 500}));

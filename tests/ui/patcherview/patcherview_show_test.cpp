@@ -260,7 +260,8 @@ TEST_F(C15ShowFixture, VisibleStateCountBoxesAndNoticesFollowEachMessage)
     };
     ASSERT_TRUE(ui_box(p, 10, 10) && ui_box(p, 100, 10));
     std::vector<t_object *> order;
-    for (t_object *b = jpatcher_get_firstobject(p); b; b = jbox_get_nextobject(b)) order.push_back(b);
+    for (t_object *b = jpatcher_get_firstobject(p); b; b = jbox_get_nextobject(b))
+        order.push_back(b);
     ASSERT_EQ(2u, order.size());
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -551,8 +552,8 @@ TEST_F(C15ShowFixture, OnlyTheOneWindowViewSavesItsRectangle)
         object_method(made[0], gensym("invis"));
         double saved[4] = {0, 0, 0, 0};
         object_attr_getdouble_array(p, gensym("defrect"), 4, saved);
-        const std::vector<double> want =
-            windows == 1 ? std::vector<double>{100, 200, 640, 480} : std::vector<double>{1, 2, 3, 4};
+        const std::vector<double> want = windows == 1 ? std::vector<double>{100, 200, 640, 480}
+                                                      : std::vector<double>{1, 2, 3, 4};
         EXPECT_EQ(want, std::vector<double>(saved, saved + 4));
         for (t_object *m : made) drop(m);
     }
@@ -619,7 +620,8 @@ protected:
         int format = 0;
         unsigned long count = 0, after = 0;
         unsigned char *data = nullptr;
-        const auto window = static_cast<::Window>(reinterpret_cast<uintptr_t>(peer->getNativeHandle()));
+        const auto window =
+            static_cast<::Window>(reinterpret_cast<uintptr_t>(peer->getNativeHandle()));
         xs->xSync(display, False);
         if (xs->xGetWindowProperty(display, window, name, 0, 1 << 16, False, AnyPropertyType, &type,
                                    &format, &count, &after, &data) == Success &&
