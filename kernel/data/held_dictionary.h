@@ -13,6 +13,9 @@ public:
         return held;
     }
 
+    // The dictionary when made; never makes one.
+    t_dictionary *peek() const noexcept { return held; }
+
     void free() noexcept
     {
         if (!held) return;

@@ -13,6 +13,7 @@
 
 #include "kernel/object/method_cast.h"
 #include "patcher/boxes/jbox_internal.h"
+#include "patcher/boxes/jbox_views.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "zol_atomarray.h"
 #include "zol_attr.h"
@@ -255,6 +256,11 @@ void jbox_layoutdeferred(t_jbox *b) noexcept
     }
     jbox_fittext(b, info[0], info[1], info[2]);
     jbox_validaterects(b);
+}
+
+void jbox_completedeferred(t_object *box) noexcept
+{
+    jbox_layoutdeferred(jbox_record(box));
 }
 
 void jbox_set_rect_scalefont(t_jbox *b, t_symbol *which, const double *rect) noexcept

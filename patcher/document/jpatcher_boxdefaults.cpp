@@ -4,6 +4,7 @@
    patcher was opened with, the count of visible views, the create-hidden mode, the freeing mark
    and the id-renaming dictionary. The patcher owns its arguments and frees them with itself.
    Main thread. */
+#include <atomic>
 #include <cstddef>
 
 #include "patcher/document/jpatcher_internal.h"
@@ -88,19 +89,28 @@ int32_t jpatcher_getarguments(t_object *patcher, t_atom **av) noexcept
     return static_cast<int32_t>(count);
 }
 
+// The count is a lone value read by redraw requests from any thread: relaxed is enough.
 int32_t jpatcher_getvisviews(t_object *patcher) noexcept
 {
     t_jpatcher *x = jpatcher_record(patcher);
-    return x ? x->visviews : 0;
+    return x ? std::atomic_ref<int32_t>(x->visviews).load(std::memory_order_relaxed) : 0;
+}
+
+int32_t jpatcher_changevisviews(t_object *patcher, int32_t delta) noexcept
+{
+    t_jpatcher *x = jpatcher_record(patcher);
+    if (!x) return 0;
+    std::atomic_ref<int32_t> count(x->visviews);
+    return count.fetch_add(delta, std::memory_order_relaxed) + delta;
 }
 
 void jpatcher_setvisviews(t_object *patcher, int32_t count) noexcept
 {
     t_jpatcher *x = jpatcher_record(patcher);
     if (!x) return;
-    const bool appears = x->visviews <= 0 && count > 0;
-    x->visviews = count;
-    if (!appears) return;
+    const int32_t before =
+        std::atomic_ref<int32_t>(x->visviews).exchange(count, std::memory_order_relaxed);
+    if (before > 0 || count <= 0) return;
     // Boxes made while nothing showed them waited with their layout; it is due now.
     jpatcher_flushboxtextinfo(patcher);
 }

@@ -22,6 +22,9 @@ ZOL_INTERNAL t_zol_err jpatcher_addview(t_object *patcher, t_object *view) ZOL_N
 ZOL_INTERNAL void jpatcher_removeview(t_object *patcher, t_object *view) ZOL_NOEXCEPT;
 /* The view after view in patcher's list of views, or null. */
 ZOL_INTERNAL t_object *jpatcher_nextview(t_object *patcher, t_object *view) ZOL_NOEXCEPT;
+/* Adds delta to the count of patcher's visible views (a view shows: 1, hides: -1) and answers
+   the new count; 0 for anything but a patcher. Atomic: redraw requests read it on any thread. */
+ZOL_INTERNAL int32_t jpatcher_changevisviews(t_object *patcher, int32_t delta) ZOL_NOEXCEPT;
 /* The objects told when the mouse enters or leaves a box of patcher; null when none listen. */
 ZOL_INTERNAL t_linklist *jpatcher_boxlisteners(t_object *patcher) ZOL_NOEXCEPT;
 /* The box, cord or patcher a reference dictionary names; any other object as given. */

@@ -22,3 +22,15 @@ void console_model_free(void) noexcept
     store.free();
     console_ring_free();
 }
+
+void console_model_attach(t_object *client) noexcept
+{
+    t_dictionary *model = client ? console_model_get() : nullptr;
+    if (model) object_attach_byptr_register(client, model, gensym("nobox"));
+}
+
+void console_model_detach(t_object *client) noexcept
+{
+    t_dictionary *model = client ? store.peek() : nullptr;
+    if (model) object_detach_byptr(client, model);
+}

@@ -200,11 +200,7 @@ void *view_new(t_symbol *, int32_t ac, t_atom *av) noexcept
 void view_free(PatcherView *x) noexcept
 {
     x->closing = 1;
-    if (x->visible) {
-        x->visible = 0;
-        if (x->window && zgetfn(x->window, gensym("invis")))
-            object_method(x->window, gensym("invis"));
-    }
+    patcherview_hide(x);
     if (x->drawercontroller) patcherview_releasedrawer(x);
     if (x->drawercontroller) object_free(x->drawercontroller);
     patcherview_freefind(x);

@@ -181,11 +181,6 @@ t_zol_err visible_get(PatcherView *x, t_object *, int32_t *ac, t_atom **av) noex
     return give_doubles(ac, av, r, 4);
 }
 
-t_zol_err visible_set(PatcherView *, t_object *, int32_t ac, t_atom *av) noexcept
-{
-    return ac < 4 || !av ? refused : t_zol_err(ZOL_ERR_NONE);
-}
-
 t_zol_err topview_get(PatcherView *x, t_object *, int32_t *ac, t_atom **av) noexcept
 {
     t_object *top = nullptr;
@@ -410,7 +405,7 @@ void stored_set(t_class *c, const char *name, const char *type, size_t offset, S
 void patcherview_addattributes(t_class *c) noexcept
 {
     using V = PatcherView;
-    stored(c, "visible", "char", offsetof(V, visible));
+    stored_set(c, "visible", "char", offsetof(V, visible), patcherview_visible_set);
     stored_set(c, "locked", "char", offsetof(V, locked), locked_set);
     stored(c, "autolockunselected", "char", offsetof(V, autolockunselected));
     stored(c, "operateselected", "char", offsetof(V, operateselected));
@@ -423,8 +418,10 @@ void patcherview_addattributes(t_class *c) noexcept
     computed(c, "viewspan", "float64", read_only, visible_get, nullptr);
     computed(c, "minimumviewspan", "float64", 0, four_get<&V::minimumviewspan>,
              four_set<&V::minimumviewspan>);
-    computed(c, "visiblecanvasrect", "float64", 0, visible_get, visible_set);
-    computed(c, "unclippedcanvasrect", "float64", read_only, visible_get, nullptr);
+    computed(c, "visiblecanvasrect", "float64", 0, patcherview_visiblecanvasrect_get,
+             patcherview_visiblecanvasrect_set);
+    computed(c, "unclippedcanvasrect", "float64", read_only, patcherview_visiblecanvasrect_get,
+             nullptr);
     stored(c, "patcher", "object", offsetof(V, patcher), read_only);
     computed(c, "topview", "object", read_only, topview_get, nullptr);
     computed(c, "viewownswindow", "object", read_only, ownswindow_get, nullptr);

@@ -1,23 +1,57 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* The patcher view's messages about its canvas's geometry: the visible canvas rectangle,
-   points between the screen and the patcher, scrolling to show a rectangle, the view offset
-   of a view inside a box, and the notices the canvas sends back. Main thread. */
+/* The patcher view's messages about its canvas's geometry: the visible canvas rectangle (read,
+   and set by zooming and scrolling to fit one), its centre where new boxes go, points between
+   the screen and the patcher, scrolling to show a rectangle, the view offset of a view inside
+   a box, and the notices the canvas sends back. Main thread. */
 #include "ui/patcherview/patcherview_object.h"
+
+#include <algorithm>
+#include <cmath>
 
 #include "kernel/object/method_cast.h"
 #include "ui/patcherview/canvas.h"
 #include "ui/patcherview/canvas_content.h"
+#include "ui/patcherview/patcher_viewport.h"
+#include "ui/patcherview/patcherview_newobject.h"
 #include "zol_attr.h"
 #include "zol_geometry.h"
+#include "zol_sysmem.h"
 
 namespace {
+
+constexpr t_zol_err refused = static_cast<t_zol_err>(-1);
+
+// The part of the canvas's content that no ancestor clips, in patcher coordinates.
+juce::Rectangle<double> visible_canvas(PatcherView *x)
+{
+    return x->canvas ? x->canvas->visibleCanvasRect() : juce::Rectangle<double>();
+}
+
+// The zoom that fits the rectangle (x, y, w, h) into the viewport. The span shown now decides
+// whether a scroll bar will take room: one that shows a part beside the rectangle stays.
+double fitting_zoom(PatcherView *x, const double r[4])
+{
+    juce::Viewport *viewport = x->canvas->getViewport();
+    double width = viewport->getWidth(), height = viewport->getHeight();
+    const juce::Rectangle<double> span = x->canvas->visiblePatcherArea();
+    const double plain = std::min(height / r[3], width / r[2]);
+    const double thickness = viewport->getScrollBarThickness();
+    if (viewport->isHorizontalScrollBarShown() &&
+        (r[0] > span.getX() || span.getRight() > r[0] + r[2]))
+        height -= thickness;
+    if (viewport->isVerticalScrollBarShown() &&
+        (r[1] > span.getY() || span.getBottom() > r[1] + r[3]))
+        width -= thickness;
+    const double zoom = std::min(height / r[3], width / r[2]);
+    // A rectangle that fitted larger than life is never shown smaller for a scroll bar.
+    return zoom < 1.0 && plain > 1.0 ? 1.0 : zoom;
+}
 
 void *view_getvisiblecanvasrect(PatcherView *x, t_rect *out) noexcept
 {
     if (!out) return nullptr;
     *out = {0, 0, 0, 0};
-    if (!x->canvas) return nullptr;
-    const juce::Rectangle<double> r = x->canvas->visibleCanvasRect();
+    const juce::Rectangle<double> r = visible_canvas(x);
     *out = {r.getX(), r.getY(), r.getWidth(), r.getHeight()};
     return nullptr;
 }
@@ -68,6 +102,48 @@ void *view_commandupdate(PatcherView *x) noexcept
 }
 
 }  // namespace
+
+t_zol_err patcherview_visiblecanvasrect_get(PatcherView *x, t_object *, int32_t *ac,
+                                            t_atom **av) noexcept
+{
+    if (!ac || !av) return refused;
+    if (*ac < 4 || !*av) {
+        *av = reinterpret_cast<t_atom *>(sysmem_newptr(4 * sizeof(t_atom)));
+        if (!*av) return ZOL_ERR_OUT_OF_MEMORY;
+    }
+    *ac = 4;
+    const juce::Rectangle<double> r = visible_canvas(x);
+    atom_setfloat(*av + 0, r.getX());
+    atom_setfloat(*av + 1, r.getY());
+    atom_setfloat(*av + 2, r.getWidth());
+    atom_setfloat(*av + 3, r.getHeight());
+    return ZOL_ERR_NONE;
+}
+
+t_zol_err patcherview_visiblecanvasrect_set(PatcherView *x, t_object *, int32_t ac,
+                                            t_atom *av) noexcept
+{
+    if (ac < 4 || !av) return refused;
+    double r[4];
+    for (int i = 0; i < 4; ++i) r[i] = atom_getfloat(av + i);
+    // An empty or unbounded rectangle has no zoom that fits it.
+    for (double v : r)
+        if (!std::isfinite(v)) return refused;
+    if (r[2] <= 0.0 || r[3] <= 0.0) return refused;
+    if (!x->canvas) return ZOL_ERR_NONE;
+    object_attr_setfloat(&x->ob, gensym("zoomfactor"), fitting_zoom(x, r));
+    const juce::Point<int> corner = x->canvas->contentPixel({r[0], r[1]});
+    // While the viewport slides, the corner becomes where it stops.
+    x->canvas->getViewport()->setPosition(corner.x, corner.y);
+    return ZOL_ERR_NONE;
+}
+
+t_pt patcherview_visiblecenter(t_object *view) noexcept
+{
+    PatcherView *x = patcherview_cast(view);
+    const juce::Point<double> centre = x ? visible_canvas(x).getCentre() : juce::Point<double>();
+    return {centre.x, centre.y};
+}
 
 void patcherview_addgeometrymessages(t_class *c) noexcept
 {

@@ -139,6 +139,20 @@ ZOL_INTERNAL t_zol_err patcherview_windowrect_get(PatcherView *x, t_object *, in
 ZOL_INTERNAL t_zol_err patcherview_windowrect_set(PatcherView *x, t_object *, int32_t ac, t_atom *av) ZOL_NOEXCEPT;
 /* Adds the window, visibility and closing messages. */
 ZOL_INTERNAL void patcherview_addwindowmessages(t_class *c) ZOL_NOEXCEPT;
+/* Shows x ("vis" and `visible` 1 with front set, "makevisible" without): it counts as visible,
+   its window shows and, in front, gives the keyboard focus (patcherview_show.cpp). */
+ZOL_INTERNAL void patcherview_show(PatcherView *x, bool front) ZOL_NOEXCEPT;
+/* Hides x ("invis", `visible` 0, the first step of its free); nothing when it is hidden. */
+ZOL_INTERNAL void patcherview_hide(PatcherView *x) ZOL_NOEXCEPT;
+/* The `visible` attribute's setter: 1 shows in front, 0 hides. */
+ZOL_INTERNAL t_zol_err patcherview_visible_set(PatcherView *x, t_object *, int32_t ac,
+                                               t_atom *av) ZOL_NOEXCEPT;
+/* `visiblecanvasrect` and `unclippedcanvasrect` (the part of the canvas no ancestor clips) and
+   the setter that zooms and scrolls to show a rectangle (patcherview_geometry.cpp). */
+ZOL_INTERNAL t_zol_err patcherview_visiblecanvasrect_get(PatcherView *x, t_object *, int32_t *ac,
+                                                         t_atom **av) ZOL_NOEXCEPT;
+ZOL_INTERNAL t_zol_err patcherview_visiblecanvasrect_set(PatcherView *x, t_object *, int32_t ac,
+                                                         t_atom *av) ZOL_NOEXCEPT;
 /* Adds the window, holder and focus questions and the temporary windows. */
 ZOL_INTERNAL void patcherview_addwindowquerymessages(t_class *c) ZOL_NOEXCEPT;
 /* Adds the scrolling messages and the rectangle notices. */

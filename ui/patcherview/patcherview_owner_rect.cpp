@@ -52,9 +52,11 @@ t_zol_err patcherview_rect_get(PatcherView *x, t_object *, int32_t *ac, t_atom *
 {
     double r[4] = {x->rect[0], x->rect[1], x->rect[2], x->rect[3]};
     if (owner_rect(x, "getrect", r)) return give_four(ac, av, r);
-    // A view in a shown window is where its canvas is on screen; until then it keeps what it
-    // was given.
-    if (x->window && x->canvas && x->canvas->getPeer()) from_bounds(x->canvas->getScreenBounds(), r);
+    // A view in a shown window is where its tab bar, else its canvas, is on screen; until
+    // then it keeps what it was given.
+    juce::Component *shown = x->patcherframe ? x->patcherframe->getTabbedComponent() : nullptr;
+    if (!shown) shown = x->canvas;
+    if (x->window && shown && shown->getPeer()) from_bounds(shown->getScreenBounds(), r);
     else if (!x->canvas && x->patcher)
         object_attr_getdouble_array(x->patcher, gensym("defrect"), 4, r);
     return give_four(ac, av, r);

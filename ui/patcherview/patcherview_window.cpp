@@ -1,20 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The view's window, visibility and closing messages: showing ("vis", "makefrontmost",
-   "makevisible"), hiding ("invis", "hidewindow"), closing ("close", "wclose", "okclose",
-   "forbidclose", "refcountoverride"), activation, and the messages passed on to the window or
-   the patcher. Main thread. */
+   "makevisible") and hiding ("invis", "hidewindow"), both done in patcherview_show.cpp,
+   closing ("close", "wclose", "okclose", "forbidclose", "refcountoverride"), activation, and
+   the messages passed on to the window or the patcher. Main thread. */
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "kernel/object/method_cast.h"
 #include "patcher/document/jpatcher_debuggerbusy.h"
 #include "patcher/document/jpatcher_services.h"
+#include "patcher/document/workspace_hooks.h"
 #include "ui/patcherview/canvas.h"
 #include "ui/patcherview/eventcontext_hook.h"
 #include "ui/patcherview/patcherview_object.h"
 #include "ui/windows/patcherframe.h"
 #include "zol_attr.h"
 #include "zol_jbox.h"
-#include "zol_linklist.h"
 #include "zol_patcher.h"
 #include "zol_patcheraccess.h"
 
@@ -30,86 +30,21 @@ t_atom_long views_of(PatcherView *x, const char *which)
     return x->patcher ? object_attr_getlong(x->patcher, gensym(which)) : 0;
 }
 
-// Every box of the patcher, in box order, gets the message with the view.
-void tell_boxes(PatcherView *x, t_symbol *message)
-{
-    if (!x->patcher) return;
-    for (t_object *b = jpatcher_get_firstobject(x->patcher); b; b = jbox_get_nextobject(b))
-        if (zgetfn(b, message)) object_method(b, message, x);
-}
-
-void notify_visible(PatcherView *x)
-{
-    if (t_object *attr = object_attr_get(&x->ob, gensym("visible")))
-        object_notify(&x->ob, gensym("attr_modified"), attr);
-}
-
-void workspace_changed(PatcherView *x)
-{
-    if (x->patcher) object_method(x->patcher, gensym("notifyzolworkspacechange"));
-}
-
-void show(PatcherView *x, bool front)
-{
-    x->visible = 1;
-    t_object *w = x->window;
-    if (w && zgetfn(w, gensym("vis"))) object_method(w, gensym("vis"), patcherview_answer(front ? 1 : 0));
-    tell_boxes(x, gensym("patcherview_vis"));
-    if (x->canvas) x->canvas->updateCanvasSize();
-    if (w && front) {
-        // A window that takes no focus on showing ends the showing here.
-        if (!zgetfn(w, gensym("focusonvis")) || !object_method(w, gensym("focusonvis"))) return;
-        if (x->canvas && x->canvas->isShowing()) x->canvas->grabFocus();
-    }
-    notify_visible(x);
-    workspace_changed(x);
-    patcherview_commandupdate(x);
-}
-
-void hide(PatcherView *x)
-{
-    if (!x->visible) return;
-    if (x->patcher && views_of(x, "numwindowviews") == 1) {
-        t_rect saved = {0, 0, 0, 0};
-        object_method(&x->ob, gensym("getsaverect"), &saved);
-        double r[4] = {saved.x, saved.y, saved.width, saved.height};
-        t_atom av[4];
-        for (int i = 0; i < 4; ++i) atom_setfloat(av + i, r[i]);
-        object_attr_setvalueof(x->patcher, gensym("defrect"), 4, av);
-    }
-    if (patcherview_ownerhas(x, gensym("patcherview_invis")))
-        object_method(x->owner, gensym("patcherview_invis"), x);
-    t_object *w = x->window;
-    const bool stage = w && object_classname(w) == gensym("stagewind");
-    if (!stage && !x->noclosebang && x->patcher && zgetfn(x->patcher, gensym("closebang")))
-        object_method(x->patcher, gensym("closebang"));
-    x->visible = 0;
-    if (x->windowmade && w && zgetfn(w, gensym("invis")))
-        object_method(w, gensym("invis"), patcherview_answer(x->closing));
-    tell_boxes(x, gensym("patcherview_invis"));
-    notify_visible(x);
-    if (x->tempwindows) {
-        linklist_chuck(reinterpret_cast<t_linklist *>(x->tempwindows));
-        x->tempwindows = nullptr;
-    }
-    workspace_changed(x);
-}
-
 void *view_vis(PatcherView *x) noexcept
 {
-    show(x, true);
+    patcherview_show(x, true);
     return nullptr;
 }
 
 void *view_makevisible(PatcherView *x) noexcept
 {
-    show(x, false);
+    patcherview_show(x, false);
     return nullptr;
 }
 
 void *view_invis(PatcherView *x) noexcept
 {
-    hide(x);
+    patcherview_hide(x);
     return nullptr;
 }
 
@@ -118,9 +53,11 @@ void *view_close(PatcherView *x) noexcept
     x->closing = 1;
     t_object *p = x->patcher;
     bool freepatcher = p && views_of(x, "numviews") < 2;
-    const bool held = p && (jpatcher_get_box(p) || object_attr_getobj(p, gensym("assoc")));
+    const bool held = p && (jpatcher_get_box(p) || object_method(p, gensym("getassoc")));
     if (held && object_attr_getlong(p, gensym("editedabstraction"))) freepatcher = false;
-    hide(x);
+    // Freeing a patcher may tell the workspace: it is there before the patcher goes.
+    if (freepatcher) workspace_hooks.zolworkspace_get();
+    patcherview_hide(x);
     if (freepatcher) object_free(p);  // takes its views, this one too
     else object_free(x);
     return nullptr;
@@ -129,7 +66,7 @@ void *view_close(PatcherView *x) noexcept
 void *view_hidewindow(PatcherView *x) noexcept
 {
     if (!x->visible) return nullptr;
-    if (views_of(x, "numviews") < 2) hide(x);
+    if (views_of(x, "numviews") < 2) patcherview_hide(x);
     else object_free(x);
     return nullptr;
 }
@@ -202,8 +139,15 @@ void *view_activate(PatcherView *x, void *state) noexcept
         object_attr_setobj(w, gensym("commandtarget"), &x->ob);
     }
     x->active = on ? 1 : 0;
+    if (on && patcherview_findbarshown(x)) {
+        patcherview_showfindbar(x);
+        patcherview_schedulefind(x);
+    }
     if (x->windowexecpending) x->windowexecpending = 0;
     else if (!x->closing) tell_active_objects(x, on ? 1 : 0);
+    PatcherView *root = patcherview_root(x);
+    if (root != x && root->patcherframe && root->patcherframe->isDrawerOpen())
+        patcherview_commandupdate(x);
     return nullptr;
 }
 

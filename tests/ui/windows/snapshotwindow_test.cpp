@@ -5,6 +5,7 @@
 #include "tests/ui/windows/toolbarcontrol_fixture.h"
 
 #include "tests/ui/windows/snapshot_keeper.h"
+#include "ui/patcherview/patcherview_object.h"
 #include "ui/windows/snapshotmenu.h"
 #include "ui/windows/snapshotwindow.h"
 #include "zol_geometry.h"
@@ -205,7 +206,13 @@ protected:
         if (ref) atom_setobj(&tracked->selected[tracked->count++], ref);
         panel = reinterpret_cast<snapshotwindow *>(snapshotwindow_new(ref, &holder->ob));
         if (!panel) return nullptr;
-        if (panel->view) object_attr_setlong(panel->view, gensym("visible"), 1);
+        // Shown as in the holder's drawer: its own window stays out of it.
+        if (auto *view = reinterpret_cast<PatcherView *>(panel->view)) {
+            t_object *own = view->window;
+            view->window = nullptr;
+            object_method(panel->view, gensym("makevisible"));
+            view->window = own;
+        }
         object_attr_setobj(&app->ob, gensym("activewindow"), &windowObject->ob);
         return panel;
     }
