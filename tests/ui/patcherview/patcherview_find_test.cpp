@@ -582,6 +582,26 @@ TEST_F(C15FindTest, ResultsOfAPatcherGoneOpenNothing)
 }
 
 // With a translation chosen, the words and the formats of the labels are the translated ones.
+// Activation shows the bar again for the view and searches anew, only while the bar is shown.
+TEST_F(C15FindTest, ActivationShowsTheBarAgainOnlyWhileItIsShown)
+{
+    for (bool shown : {true, false}) {
+        SCOPED_TRACE(shown ? "bar shown" : "bar done");
+        object_method(view, gensym("executefind"), "osc");
+        drain();
+        ASSERT_EQ("3 matches", bar->getResultsLabel().getText().toStdString());
+        if (!shown) object_method(view, gensym("finddoneclicked"));
+        object_method(view, gensym("setfindtext"), "lfo");
+        bar->setTarget(nullptr);
+        object_method(view, gensym("activate"), nullptr);
+        object_method(view, gensym("activate"), reinterpret_cast<void *>(t_ptr_int(1)));
+        drain();
+        EXPECT_EQ(shown, patcherview_findbarshown(x));
+        EXPECT_EQ(shown ? view : nullptr, bar->getTarget());
+        EXPECT_EQ(shown ? "1 match" : "3 matches", bar->getResultsLabel().getText().toStdString());
+    }
+}
+
 class C15FindTranslated : public C15FindTest {
 protected:
     void SetUp() override
