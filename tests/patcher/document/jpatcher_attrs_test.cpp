@@ -408,15 +408,21 @@ TEST_F(PatcherAttrs, DeviceFilePathAndFolderComeFromItsEntries)
 
 namespace {
 
+// Two boxes joined by one cord, the cord answered (null when it was not made).
+t_object *two_boxes_and_their_cord(t_object *p)
+{
+    make_box(p, "zptest a");
+    make_box(p, "zptest b", 0, 50);
+    if (send_typed(p, "connect", atom_list({0, 0, 1, 0})) != ZOL_ERR_NONE) return nullptr;
+    return static_cast<t_object *>(object_attr_getobj(p, gensym("firstline")));
+}
+
 // The style layer's "patchlinecolor" is the default cord colour under another name, and a cord
 // without a colour of its own shows it once it is set.
 TEST_F(PatcherAttrs, PatchlineColourSharesTheDefaultCordColour)
 {
     t_object *p = patcher();
-    make_box(p, "zptest a");
-    make_box(p, "zptest b", 0, 50);
-    ASSERT_EQ(ZOL_ERR_NONE, send_typed(p, "connect", atom_list({0, 0, 1, 0})));
-    auto *cord = static_cast<t_object *>(object_attr_getobj(p, gensym("firstline")));
+    t_object *cord = two_boxes_and_their_cord(p);
     ASSERT_NE(cord, nullptr);
     EXPECT_EQ(read_floats(cord, "patchlinecolor"), (std::vector<double>{0.8, 0.8, 0.8, 0.9}));
     EXPECT_EQ(set_atoms(p, "patchlinecolor", {float_atom(1), float_atom(0), float_atom(0),
@@ -429,10 +435,7 @@ TEST_F(PatcherAttrs, PatchlineColourSharesTheDefaultCordColour)
 TEST_F(PatcherAttrs, ANewDefaultCordColourTellsTheViewsOfEveryCord)
 {
     t_object *p = patcher();
-    make_box(p, "zptest a");
-    make_box(p, "zptest b", 0, 50);
-    ASSERT_EQ(ZOL_ERR_NONE, send_typed(p, "connect", atom_list({0, 0, 1, 0})));
-    auto *cord = static_cast<t_object *>(object_attr_getobj(p, gensym("firstline")));
+    t_object *cord = two_boxes_and_their_cord(p);
     ASSERT_NE(cord, nullptr);
     RecordingView view(p);
     EXPECT_EQ(set_atoms(p, "default_plcolor", {float_atom(0), float_atom(1), float_atom(0),
