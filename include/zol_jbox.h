@@ -122,6 +122,12 @@ ZOL_API t_object *jbox_get_patcher(t_object *box) ZOL_NOEXCEPT;
 ZOL_API t_symbol *jbox_get_boxpath(t_object *box) ZOL_NOEXCEPT;
 /* 1 when x is a live box made by the box code (its record starts with t_jbox), else 0. */
 ZOL_API int32_t jbox_is(t_object *x) ZOL_NOEXCEPT;
+/* Makes the control for message or attribute name of box, 30 above it, cord from its outlet 0
+   to the box's inlet 0, as one undo step: a "button" for "bang", a "number" for "int", a
+   "flonum" for "float", an "attrui" for an attribute, else a "message" box holding the name and
+   placeholders, which then opens in view for typing with the placeholders selected. view may be
+   null (the view calls then warn). */
+ZOL_API void jbox_createcontrolbox(t_object *box, t_object *view, t_symbol *name) ZOL_NOEXCEPT;
 
 /* Gives a box class the common box attributes and methods chosen by flags, sets its box-class
    flag and its obex offset. Once per class, before the class's own attributes. */

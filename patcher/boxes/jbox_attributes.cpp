@@ -672,6 +672,7 @@ void jbox_initclass(t_class *c, int32_t flags) noexcept
     class_addmethod(c, as_method(box_orderbefore), "orderbefore", ZOL_ARG_CANT, 0);
     jbox_lets_addmethods(c);
     jbox_help_addmethods(c);
+    jbox_lockedmenu_addmethod(c);
     jbox_text_addmethods(c, flags);
     jbox_save_addmethods(c);
 }

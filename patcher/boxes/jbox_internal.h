@@ -150,6 +150,8 @@ ZOL_INTERNAL void jbox_apply_attributeattributes(t_jbox *b) ZOL_NOEXCEPT;
 
 /* The painter script attribute, "scriptobjpainterfile" (jbox_painter.cpp). */
 ZOL_INTERNAL void jbox_painter_addattribute(t_class *c) ZOL_NOEXCEPT;
+/* "boxcontextmenu", the menu of a box in a locked patcher (jbox_lockedmenu.cpp). */
+ZOL_INTERNAL void jbox_lockedmenu_addmethod(t_class *c) ZOL_NOEXCEPT;
 
 /* Drawing parameters, copied from the patcher; the border only with the border switch. */
 typedef struct jbox_drawparams {

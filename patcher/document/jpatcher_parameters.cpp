@@ -73,6 +73,11 @@ void jpatcher_setparamhooks(const t_jpatcher_paramhooks *given) noexcept
     hooks = given ? *given : t_jpatcher_paramhooks{};
 }
 
+const t_jpatcher_paramhooks *jpatcher_getparamhooks(void) noexcept
+{
+    return &hooks;
+}
+
 t_zol_err parameter_map_setlearn(t_object *patcher, t_symbol *type, int32_t flag) noexcept
 {
     if (!hooks.map_setlearn) return ZOL_ERR_GENERIC;

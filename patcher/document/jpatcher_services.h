@@ -10,6 +10,7 @@
 #include "platform/internal_api.h"
 #include "zol_atom.h"
 #include "zol_dictionary.h"
+#include "zol_geometry.h"
 #include "zol_linklist.h"
 #include "zol_object.h"
 
@@ -54,8 +55,18 @@ typedef struct jpatcher_paramhooks {
                           int16_t *folder);
     /* Parameter mapping's learn switch. */
     t_zol_err (*map_setlearn)(t_object *patcher, t_symbol *type, int32_t flag);
+    /* The parameter's own items of a box's locked context menu, for object with an enabled
+       parameter: at most room labels (a shortcut text or null, a tick byte each) written from
+       the start of the tables; answers how many. Then the choice of item index (from 0). */
+    int32_t (*contextmenu_items)(t_object *object, int32_t room, t_symbol **labels,
+                                 t_symbol **shortcuts, char *ticks);
+    void (*contextmenu_action)(t_object *object, int32_t index);
+    /* A named parameter colour into *color: 0, or -1 when there is no colour of that name. */
+    t_zol_err (*color_get)(t_object *object, t_symbol *name, t_jrgba *color);
 } t_jpatcher_paramhooks;
 ZOL_INTERNAL void jpatcher_setparamhooks(const t_jpatcher_paramhooks *hooks) ZOL_NOEXCEPT;
+/* The hooks as set (each entry null while the layer gave none). */
+ZOL_INTERNAL const t_jpatcher_paramhooks *jpatcher_getparamhooks(void) ZOL_NOEXCEPT;
 
 /* The patcher registered under a "pat-%ld" id, or null. */
 ZOL_INTERNAL t_object *jpatcher_findbypatcherid(t_symbol *id) ZOL_NOEXCEPT;

@@ -1,0 +1,343 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The control box made for a message or attribute of a box: which class it is, what its entry
+   holds, where it stands, its cord into the box's inlet 0, what the view is asked to open for
+   typing, the one undo step, and a missing view. The controls are stand-in classes of the
+   names the control box uses; the driven box holds an object with methods of 0 to 6 argument
+   types and two attributes, one of them with a message name of its own. */
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "kernel/object/method_cast.h"
+#include "patcher/document/editing/undo_internal.h"
+#include "patcher/document/patcher_fixture.h"
+#include "support/console_capture.h"
+#include "support/test_class.h"
+#include "zol_attr.h"
+#include "zol_dictionary.h"
+#include "zol_inout.h"
+#include "zol_jbox.h"
+
+namespace {
+namespace u04control_test {
+
+using namespace patcher_fixture;
+
+/* A control: a box with one outlet that keeps what its entry said. */
+struct U04ControlBox {
+    t_jbox box;
+    t_symbol *attr;
+    t_symbol *text;
+};
+
+t_class *&control_class_slot(int which)
+{
+    static t_class *slots[5] = {};
+    return slots[which];
+}
+
+const char *const control_names[5] = {"button", "number", "flonum", "attrui", "message"};
+
+template <int Which>
+void *control_new(t_dictionary *d) noexcept
+{
+    auto *x = static_cast<U04ControlBox *>(object_alloc(control_class_slot(Which)));
+    if (!x) return nullptr;
+    t_atom a;
+    atom_setobj(&a, d);
+    if (jbox_new(&x->box, 0, 1, &a) != ZOL_ERR_NONE) {
+        object_free(x);
+        return nullptr;
+    }
+    x->box.b_firstin = &x->box.b_ob;
+    x->attr = nullptr;
+    x->text = nullptr;
+    dictionary_getsym(d, gensym("attr"), &x->attr);
+    const char *text = nullptr;
+    if (dictionary_getstring(d, gensym("text"), &text) == ZOL_ERR_NONE && text)
+        x->text = gensym(text);
+    outlet_new(&x->box.b_ob, nullptr);
+    attr_dictionary_process(x, d);
+    jbox_ready(&x->box);
+    return x;
+}
+
+void control_free(U04ControlBox *x) noexcept
+{
+    jbox_free(&x->box);
+}
+
+template <int Which>
+void make_control_class()
+{
+    if (control_class_slot(Which)) return;
+    t_class *c = class_new(control_names[Which], as_method(control_new<Which>),
+                           as_method(control_free), sizeof(U04ControlBox), nullptr, ZOL_ARG_OBJ,
+                           0);
+    c->c_flags |= ZOL_CLASS_FLAG_NEWDICTIONARY;
+    jbox_initclass(c, 0);
+    class_register(gensym("box"), c);
+    control_class_slot(Which) = c;
+}
+
+/* The object the driven box holds. */
+struct U04ControlTarget {
+    t_object ob;
+    t_atom_long gain;
+    t_atom_long level;
+    t_outlet *out;
+};
+
+void *target_any(U04ControlTarget *, ...) noexcept
+{
+    return nullptr;
+}
+
+t_class *target_class();
+
+void *target_new(t_symbol *, int32_t, t_atom *) noexcept
+{
+    auto *x = static_cast<U04ControlTarget *>(object_alloc(target_class()));
+    if (!x) return nullptr;
+    x->gain = 5;
+    x->level = 0;
+    x->out = outlet_new(x, nullptr);
+    return x;
+}
+
+t_class *target_class()
+{
+    static t_class *c = [] {
+        t_class *made = class_new("zpu04target", as_method(target_new), nullptr,
+                                  sizeof(U04ControlTarget), nullptr, ZOL_ARG_GIMME, 0);
+        const method m = as_method(target_any);
+        const int L = ZOL_ARG_LONG;
+        class_addmethod(made, m, "none", ZOL_ARG_NOTHING);
+        class_addmethod(made, m, "one", ZOL_ARG_FLOAT, 0);
+        class_addmethod(made, m, "two", L, L, 0);
+        class_addmethod(made, m, "three", L, ZOL_ARG_FLOAT, ZOL_ARG_SYM, 0);
+        class_addmethod(made, m, "four", L, L, L, L, 0);
+        class_addmethod(made, m, "five", L, L, L, L, L, 0);
+        class_addmethod(made, m, "six", L, L, L, L, L, L, 0);
+        class_addmethod(made, m, "anything", ZOL_ARG_GIMME, 0);
+        t_symbol *lng = gensym("long");
+        class_addattr(made, attr_offset_new("gain", lng, 0, nullptr, nullptr,
+                                            offsetof(U04ControlTarget, gain)));
+        class_attr_addattr_parse(made, "gain", "msgattrname", gensym("symbol"), 0, "volume");
+        class_addattr(made, attr_offset_new("level", lng, 0, nullptr, nullptr,
+                                            offsetof(U04ControlTarget, level)));
+        class_register(gensym("box"), made);
+        return made;
+    }();
+    return c;
+}
+
+/* A stand-in view: its "presentation" switch, and the three typing messages it heard. */
+struct U04ControlView {
+    t_object ob;
+    t_atom_long presentation;
+    t_atom_long locked;
+};
+
+std::vector<std::string> &view_heard()
+{
+    static std::vector<std::string> heard;
+    return heard;
+}
+
+t_zol_err view_record(U04ControlView *, t_symbol *s, int32_t ac, t_atom *av, t_atom *) noexcept
+{
+    std::string line = s->s_name;
+    for (int32_t i = 0; i < ac; ++i)
+        line += atom_gettype(&av[i]) == atomtype_long ? " " + std::to_string(atom_getlong(&av[i]))
+                                                      : " box";
+    view_heard().push_back(line);
+    return ZOL_ERR_NONE;
+}
+
+t_class *view_class()
+{
+    static t_class *c = test_class_new("zpu04controlview", sizeof(U04ControlView), [](t_class *m) {
+        for (const char *name :
+             {"begineditbox", "seteditboxcaretposition", "seteditboxhighlightedregion"})
+            class_addmethod(m, as_method(view_record), name, ZOL_ARG_GIMMEBACK, 0);
+        t_symbol *lng = gensym("long");
+        class_addattr(m, attr_offset_new("presentation", lng, 0, nullptr, nullptr,
+                                         offsetof(U04ControlView, presentation)));
+        class_addattr(m, attr_offset_new("locked", lng, 0, nullptr, nullptr,
+                                         offsetof(U04ControlView, locked)));
+    });
+    return c;
+}
+
+class U04Control : public PatcherTest {
+protected:
+    void SetUp() override
+    {
+        PatcherTest::SetUp();
+        make_control_class<0>();
+        make_control_class<1>();
+        make_control_class<2>();
+        make_control_class<3>();
+        make_control_class<4>();
+        target_class();
+        view = static_cast<t_object *>(object_alloc(view_class()));
+        view_heard().clear();
+    }
+    void TearDown() override
+    {
+        if (view) object_free(view);
+        PatcherTest::TearDown();
+        view_heard().clear();
+    }
+    // A fresh patcher with the driven box at (100, 200); its object is a zpu04target.
+    t_object *driven()
+    {
+        t_object *p = patcher();
+        return make_box(p, "zpu04target", 100, 200);
+    }
+    // The box the control box added: the patcher's other box.
+    static t_object *control_of(t_object *box)
+    {
+        for (t_object *b : boxes_of(jbox_get_patcher(box)))
+            if (b != box) return b;
+        return nullptr;
+    }
+    t_object *view = nullptr;
+};
+
+TEST_F(U04Control, TheMessageChoosesTheControlAndWhatTypingOpens)
+{
+    struct Case {
+        const char *name;
+        const char *zolclass;
+        const char *text;   // the message box's entry; null: none
+        const char *attr;   // the attribute editor's attribute; null: none
+        std::vector<std::string> heard;
+    };
+    const Case cases[] = {
+        {"bang", "button", nullptr, nullptr, {}},
+        {"int", "number", nullptr, nullptr, {}},
+        {"float", "flonum", nullptr, nullptr, {}},
+        {"none", "message", "none", nullptr, {}},
+        {"one", "message", "one $1", nullptr,
+         {"begineditbox box", "seteditboxcaretposition 6", "seteditboxhighlightedregion 4 6"}},
+        {"two", "message", "two $1 $2", nullptr,
+         {"begineditbox box", "seteditboxcaretposition 9", "seteditboxhighlightedregion 4 9"}},
+        {"three", "message", "three $1 $2 $3", nullptr,
+         {"begineditbox box", "seteditboxcaretposition 14",
+          "seteditboxhighlightedregion 6 14"}},
+        {"four", "message", "four $1 $2 $3 $4", nullptr,
+         {"begineditbox box", "seteditboxcaretposition 16",
+          "seteditboxhighlightedregion 5 16"}},
+        {"five", "message", "five $1 $2 $3 $4 $5", nullptr,
+         {"begineditbox box", "seteditboxcaretposition 19",
+          "seteditboxhighlightedregion 5 19"}},
+        {"six", "message", "six $1 $2 $3 $4 $5", nullptr,
+         {"begineditbox box", "seteditboxcaretposition 18",
+          "seteditboxhighlightedregion 4 18"}},
+        {"nosuch", "message", "nosuch $1", nullptr,
+         {"begineditbox box", "seteditboxcaretposition 9", "seteditboxhighlightedregion 7 9"}},
+        {"anything", "message", " $1", nullptr,
+         {"begineditbox box", "seteditboxcaretposition 3", "seteditboxhighlightedregion 1 3"}},
+        // The object's attribute under its message name, with its value: nothing to select.
+        {"gain", "attrui", nullptr, "volume",
+         {"begineditbox box", "seteditboxcaretposition 8", "seteditboxhighlightedregion 8 8"}},
+        {"level", "attrui", nullptr, "level",
+         {"begineditbox box", "seteditboxcaretposition 7", "seteditboxhighlightedregion 7 7"}},
+        // The box's own attribute: "sendbox presentation 0".
+        {"presentation", "attrui", nullptr, "presentation",
+         {"begineditbox box", "seteditboxcaretposition 22",
+          "seteditboxhighlightedregion 22 22"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        view_heard().clear();
+        t_object *box = driven();
+        ASSERT_NE(nullptr, box);
+        jbox_createcontrolbox(box, view, gensym(c.name));
+        t_object *made = control_of(box);
+        ASSERT_NE(nullptr, made);
+        EXPECT_STREQ(c.zolclass, object_classname(made)->s_name);
+        auto *control = reinterpret_cast<U04ControlBox *>(made);
+        EXPECT_STREQ(c.text ? c.text : "", control->text ? control->text->s_name : "");
+        EXPECT_STREQ(c.attr ? c.attr : "", control->attr ? control->attr->s_name : "");
+        EXPECT_EQ(c.heard, view_heard());
+        EXPECT_NE(nullptr, jpatcher_findcord(jbox_get_patcher(box), made, 0, box, 0));
+    }
+}
+
+TEST_F(U04Control, TheControlStandsThirtyAboveTheRectangleTheViewShows)
+{
+    struct Case {
+        const char *name;
+        t_atom_long presentation;
+        double x, y;
+    };
+    const Case cases[] = {{"patching", 0, 100, 170}, {"presentation", 1, 40, 20}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        t_object *box = driven();
+        ASSERT_NE(nullptr, box);
+        double shown[4] = {40, 50, 60, 20};
+        object_attr_setdouble_array(box, gensym("presentation_rect"), 4, shown);
+        reinterpret_cast<U04ControlView *>(view)->presentation = c.presentation;
+        jbox_createcontrolbox(box, view, gensym("bang"));
+        t_object *made = control_of(box);
+        ASSERT_NE(nullptr, made);
+        double r[4] = {-1, -1, -1, -1};
+        object_attr_getdouble_array(made, gensym("patching_rect"), 4, r);
+        EXPECT_DOUBLE_EQ(c.x, r[0]);
+        EXPECT_DOUBLE_EQ(c.y, r[1]);
+    }
+}
+
+TEST_F(U04Control, TheWholeCreationIsOneUndoStep)
+{
+    t_object *box = driven();
+    ASSERT_NE(nullptr, box);
+    t_object *p = jbox_get_patcher(box);
+    auto *controller = static_cast<t_object *>(object_attr_getobj(p, gensym("controller")));
+    ASSERT_NE(nullptr, controller);
+    t_object *manager = jpatchercontroller_getundomanager(controller);
+    const t_atom_long before = undomanager_count(manager, 0);
+    jbox_createcontrolbox(box, view, gensym("two"));
+    ASSERT_EQ(2u, boxes_of(p).size());
+    ASSERT_NE(nullptr, jpatcher_findcord(p, control_of(box), 0, box, 0));
+    EXPECT_EQ(before + 1, undomanager_count(manager, 0));
+    EXPECT_STREQ("insertobject", undomanager_topname(manager, 0));
+    ASSERT_EQ(ZOL_ERR_NONE, undomanager_undo(manager));
+    EXPECT_EQ(std::vector<t_object *>{box}, boxes_of(p));
+    EXPECT_EQ(nullptr, control_of(box));
+}
+
+TEST_F(U04Control, WithoutAViewEachViewCallWarnsAndTheBoxIsStillMade)
+{
+    t_object *box = driven();
+    ASSERT_NE(nullptr, box);
+    ConsoleCapture console;
+    jbox_createcontrolbox(box, nullptr, gensym("two"));
+    t_object *made = control_of(box);
+    ASSERT_NE(nullptr, made);
+    EXPECT_STREQ("message", object_classname(made)->s_name);
+    EXPECT_NE(nullptr, jpatcher_findcord(jbox_get_patcher(box), made, 0, box, 0));
+    for (const char *message :
+         {"begineditbox", "seteditboxcaretposition", "seteditboxhighlightedregion"})
+        EXPECT_EQ(1u, console.count(std::string("method ") + message +
+                                    " called on invalid object"))
+            << console.joined();
+}
+
+TEST_F(U04Control, NothingIsMadeForABoxOutsideAPatcherOrWithoutAName)
+{
+    t_object *box = driven();
+    ASSERT_NE(nullptr, box);
+    jbox_createcontrolbox(box, view, nullptr);
+    jbox_createcontrolbox(nullptr, view, gensym("bang"));
+    EXPECT_EQ(1u, boxes_of(jbox_get_patcher(box)).size());
+    EXPECT_TRUE(view_heard().empty());
+}
+
+}  // namespace u04control_test
+}  // namespace
