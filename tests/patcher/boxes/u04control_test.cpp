@@ -280,6 +280,7 @@ TEST_F(U04Control, TheControlStandsThirtyAboveTheRectangleTheViewShows)
         SCOPED_TRACE(c.name);
         t_object *box = driven();
         ASSERT_NE(nullptr, box);
+        object_attr_setlong(box, gensym("presentation"), 1);  // else it reads the patching one
         double shown[4] = {40, 50, 60, 20};
         object_attr_setdouble_array(box, gensym("presentation_rect"), 4, shown);
         reinterpret_cast<U04ControlView *>(view)->presentation = c.presentation;

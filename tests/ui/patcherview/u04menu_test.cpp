@@ -32,7 +32,8 @@ struct U04MenuItem {
 struct U04MenuScript {
     std::vector<U04MenuItem> params;   // the parameter system's items
     std::vector<U04MenuItem> own;      // the object's items
-    int32_t claim = -1;                // the count the object reports; -1: its items
+    bool claims = false;               // the object reports claim, not what it wrote
+    int32_t claim = 0;
     std::map<std::string, t_jrgba> colors;
     int paramAsks = 0;
     int ownAsks = 0;
@@ -86,7 +87,7 @@ struct U04MenuBox {
     t_atom_long parameter_enable;
 };
 
-void *menubox_locked(U04MenuBox *, int32_t *word, t_symbol **labels, t_symbol **shortcuts,
+void *menubox_locked(t_object *, int32_t *word, t_symbol **labels, t_symbol **shortcuts,
                      char *ticks, t_ptr_int room) noexcept
 {
     if (*word == 0) {
@@ -94,7 +95,7 @@ void *menubox_locked(U04MenuBox *, int32_t *word, t_symbol **labels, t_symbol **
         script().roomSeen = static_cast<int32_t>(room);
         const int32_t written =
             write_items(script().own, static_cast<int32_t>(room), labels, shortcuts, ticks);
-        *word = script().claim >= 0 ? script().claim : written;
+        *word = script().claims ? script().claim : written;
     } else {
         script().ownChoices.push_back(*word);
     }
@@ -141,6 +142,44 @@ t_class *menubox_class()
     return c;
 }
 
+/* An object box's object with the same items of its own and a parameter switch. */
+struct U04MenuObject {
+    t_object ob;
+    t_atom_long parameter_enable;
+};
+
+t_class *menuobject_class();
+
+void *menuobject_new(t_symbol *, int32_t, t_atom *) noexcept
+{
+    auto *x = static_cast<U04MenuObject *>(object_alloc(menuobject_class()));
+    if (x) x->parameter_enable = 1;
+    return x;
+}
+
+t_class *menuobject_class()
+{
+    static t_class *c = [] {
+        t_class *made = class_new("zpu04menuobject", as_method(menuobject_new), nullptr,
+                                  sizeof(U04MenuObject), nullptr, ZOL_ARG_GIMME, 0);
+        class_addmethod(made, as_method(menubox_locked), "locked_contextmenu", ZOL_ARG_CANT, 0);
+        class_addattr(made, attr_offset_new("parameter_enable", gensym("long"), 0, nullptr,
+                                            nullptr, offsetof(U04MenuObject, parameter_enable)));
+        class_register(gensym("box"), made);
+        return made;
+    }();
+    return c;
+}
+
+// Copies from into into at (x, y), pixel by pixel, clipped.
+void u04Paste(juce::Image &into, const juce::Image &from, int x, int y)
+{
+    for (int j = 0; j < from.getHeight(); ++j)
+        for (int i = 0; i < from.getWidth(); ++i)
+            if (into.getBounds().contains(x + i, y + j))
+                into.setPixelAt(x + i, y + j, from.getPixelAt(i, j));
+}
+
 juce::Component *u04MenuWindow()
 {
     juce::Desktop &desktop = juce::Desktop::getInstance();
@@ -155,6 +194,11 @@ void u04Press(juce::Component *window, int key)
 {
     if (juce::ComponentPeer *peer = window ? window->getPeer() : nullptr)
         peer->handleKeyPress(key, 0);
+}
+
+void u04Paint(juce::Component *window)
+{
+    if (window) window->createComponentSnapshot(window->getLocalBounds());
 }
 
 // Dismisses a popup no one answered within a long deadline: a hang guard, not a timing.
@@ -281,7 +325,10 @@ TEST_F(U04Menu, ParameterItemsComeFirstAndTheChoiceGoesToWhoAddedIt)
         bool shown = false;
         const t_ptr_int count = openMenu(box, [&](juce::Component *window) {
             shown = window != nullptr;
-            for (int i = 0; i < c.downs; ++i) u04Press(window, juce::KeyPress::downKey);
+            for (int i = 0; i < c.downs; ++i) {
+                u04Press(window, juce::KeyPress::downKey);
+                u04Paint(window);  // the highlight is heard as the row is drawn
+            }
             u04Press(window, c.downs ? juce::KeyPress::returnKey : juce::KeyPress::escapeKey);
         });
         EXPECT_TRUE(shown);
@@ -376,6 +423,7 @@ TEST_F(U04Menu, ItemsBeyond256AreCut)
         script() = {};
         for (int i = 0; i < c.params; ++i) script().params.push_back({"p" + std::to_string(i), "", 0});
         for (int i = 0; i < 10; ++i) script().own.push_back({"o" + std::to_string(i), "", 0});
+        script().claims = true;
         script().claim = c.claim;
         enableParameter(true);
         const t_ptr_int count = openMenu(box, [](juce::Component *window) {
@@ -390,28 +438,27 @@ TEST_F(U04Menu, ScreenshotOfALockedPatcherWithABoxMenuOpen)
 {
     const char *dir = std::getenv("ZOL_SCREENSHOT_DIR");
     if (!dir) GTEST_SKIP() << "ZOL_SCREENSHOT_DIR names no folder";
+    menuobject_class();
+    t_object *shown = boxOf("newobj", "zpu04menuobject loop", 60, 80);
+    ASSERT_NE(nullptr, shown);
     script().params = {{"Show Automation", "", 0}};
     script().own = {{"---", "", 0}, {"Loop", "L", 1}};
-    enableParameter(true);
     juce::Image shot;
-    openMenu(box, [&](juce::Component *window) {
+    const t_ptr_int count = openMenu(shown, [&](juce::Component *window) {
         if (!window) return;
-        u04Press(window, juce::KeyPress::downKey);
         const juce::Rectangle<int> area =
             top->getScreenBounds().getUnion(window->getScreenBounds());
         shot = juce::Image(juce::Image::ARGB, area.getWidth(), area.getHeight(), true);
-        {
-            juce::Graphics g(shot);
-            g.fillAll(juce::Colours::white);
-            const juce::Point<int> patcherAt = top->getScreenPosition() - area.getPosition();
-            g.drawImageAt(top->createComponentSnapshot(top->getLocalBounds()), patcherAt.x,
-                          patcherAt.y);
-            const juce::Point<int> menuAt = window->getScreenPosition() - area.getPosition();
-            g.drawImageAt(window->createComponentSnapshot(window->getLocalBounds()), menuAt.x,
-                          menuAt.y);
-        }
+        shot.clear(shot.getBounds(), juce::Colours::white);
+        const juce::Point<int> patcherAt = top->getScreenPosition() - area.getPosition();
+        u04Paste(shot, top->createComponentSnapshot(top->getLocalBounds()), patcherAt.x,
+                 patcherAt.y);
+        const juce::Point<int> menuAt = window->getScreenPosition() - area.getPosition();
+        u04Paste(shot, window->createComponentSnapshot(window->getLocalBounds()), menuAt.x,
+                 menuAt.y);
         u04Press(window, juce::KeyPress::escapeKey);
     });
+    EXPECT_EQ(3, count);
     ASSERT_TRUE(shot.isValid());
     juce::File file = juce::File(juce::String::fromUTF8(dir)).getChildFile("u04b_locked_menu.png");
     file.deleteFile();
