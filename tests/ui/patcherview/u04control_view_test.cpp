@@ -1,7 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* The control box for a message of two arguments, made on a real patcher view: the new message
-   box opens for typing with the caret at the end of its text and the placeholders selected. */
+/* The control box for a message, made on a real patcher view: the new message box holds the
+   name and placeholders and opens for typing with the placeholders selected; a message without
+   arguments holds the name alone and does not open. */
 #include "textfield_fixture.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 namespace {
 namespace u04control_view_test {
@@ -10,7 +15,7 @@ struct U04ControlViewTarget {
     t_object ob;
 };
 
-void *u04_target_two(U04ControlViewTarget *, t_atom_long, t_atom_long) noexcept
+void *u04_target_any(U04ControlViewTarget *, ...) noexcept
 {
     return nullptr;
 }
@@ -27,7 +32,12 @@ t_class *u04_target_class()
     static t_class *c = [] {
         t_class *made = class_new("zpu04viewtarget", as_method(u04_target_new), nullptr,
                                   sizeof(U04ControlViewTarget), nullptr, ZOL_ARG_GIMME, 0);
-        class_addmethod(made, as_method(u04_target_two), "two", ZOL_ARG_LONG, ZOL_ARG_LONG, 0);
+        const method m = as_method(u04_target_any);
+        const int L = ZOL_ARG_LONG;
+        class_addmethod(made, m, "two", L, L, 0);
+        class_addmethod(made, m, "none", ZOL_ARG_NOTHING);
+        class_addmethod(made, m, "six", L, L, L, L, L, L, 0);
+        class_addmethod(made, m, "anything", ZOL_ARG_GIMME, 0);
         class_register(gensym("box"), made);
         return made;
     }();
@@ -36,24 +46,45 @@ t_class *u04_target_class()
 
 class U04ControlView : public textfield_fixture::TextfieldTest {};
 
-TEST_F(U04ControlView, AMessageOfTwoArgumentsOpensWithItsPlaceholdersSelected)
+TEST_F(U04ControlView, TheMessageBoxHoldsTheNameAndItsPlaceholdersSelected)
 {
     u04_target_class();
     lock(true);  // the stand-in message class edits its text only in a locked view
-    t_object *box = boxOf("newobj", "zpu04viewtarget", 100, 200);
-    ASSERT_NE(nullptr, box);
-    jbox_createcontrolbox(box, view, gensym("two"));
-    t_object *made = nullptr;
-    for (t_object *b : patcher_fixture::boxes_of(p))
-        if (b != box) made = b;
-    ASSERT_NE(nullptr, made);
-    EXPECT_STREQ("message", object_classname(made)->s_name);
-    EXPECT_EQ("two $1 $2", textOf(made));
-    ASSERT_NE(nullptr, comp(made));
-    TextfieldTextEditor *editor = editorOf(made);
-    ASSERT_NE(nullptr, editor);
-    EXPECT_EQ(juce::String("$1 $2"), editor->getHighlightedText());
-    comp(made)->endEditingText();
+    struct Case {
+        const char *name;
+        const char *text;
+        const char *selected;  // null: no editing
+    };
+    const Case cases[] = {
+        {"two", "two $1 $2", "$1 $2"},
+        {"six", "six $1 $2 $3 $4 $5", "$1 $2 $3 $4 $5"},
+        {"nosuch", "nosuch $1", "$1"},
+        {"anything", " $1", "$1"},
+        {"none", "none", nullptr},
+    };
+    double x = 20;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        t_object *box = boxOf("newobj", "zpu04viewtarget", x, 200);
+        x += 110;
+        ASSERT_NE(nullptr, box);
+        const std::vector<t_object *> before = patcher_fixture::boxes_of(p);
+        jbox_createcontrolbox(box, view, gensym(c.name));
+        t_object *made = nullptr;
+        for (t_object *b : patcher_fixture::boxes_of(p))
+            if (std::find(before.begin(), before.end(), b) == before.end()) made = b;
+        ASSERT_NE(nullptr, made);
+        EXPECT_EQ(c.text, textOf(made));
+        ASSERT_NE(nullptr, comp(made));
+        TextfieldTextEditor *editor = editorOf(made);
+        if (!c.selected) {
+            EXPECT_EQ(nullptr, editor);
+        } else {
+            ASSERT_NE(nullptr, editor);
+            EXPECT_EQ(juce::String(c.selected), editor->getHighlightedText());
+            comp(made)->endEditingText();
+        }
+    }
 }
 
 }  // namespace u04control_view_test
