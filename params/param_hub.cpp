@@ -113,6 +113,22 @@ void *hub_appendtodictionary(t_param_hub *x, t_dictionary *d) noexcept
     return nullptr;
 }
 
+/* Until the parameter objects register with the hub, the parameters it knows are the records
+   of the state it was restored from: every saved key but the bank, override and naming keys. */
+void *hub_hasparameters(t_param_hub *x) noexcept
+{
+    int32_t count = 0;
+    t_symbol **keys = nullptr;
+    if (!x->saved || dictionary_getkeys(x->saved, &count, &keys) != ZOL_ERR_NONE) return nullptr;
+    t_ptr_int records = 0;
+    for (int32_t i = 0; i < count; ++i)
+        if (keys[i] != gensym("parameterbanks") && keys[i] != gensym("parameter_overrides") &&
+            keys[i] != gensym("inherited_shortname"))
+            ++records;
+    dictionary_freekeys(x->saved, count, keys);
+    return reinterpret_cast<void *>(static_cast<t_ptr_int>(records > 0 ? 1 : 0));
+}
+
 void *hub_has_gathered(t_param_hub *x) noexcept
 {
     return reinterpret_cast<void *>(static_cast<t_ptr_int>(x->gathered));
@@ -133,6 +149,7 @@ t_class *hub_class_get()
     class_addcodemethod(c, as_method(hub_restorefromdictionary), "restorefromdictionary");
     class_addcodemethod(c, as_method(hub_appendtodictionary), "appendtodictionary");
     class_addcodemethod(c, as_method(hub_has_gathered), "has_gathered");
+    class_addcodemethod(c, as_method(hub_hasparameters), "hasparameters");
     class_addcodemethod(c, as_method(hub_quicksetup), "quicksetup");
     class_addcodemethod(c, as_method(hub_bankcount), "bankcount");
     class_addcodemethod(c, as_method(hub_getbank), "getbank");

@@ -2,9 +2,11 @@
 /* A patcher's snapshot list, in the least form the patcher document needs: it keeps the
    snapshot state a document was saved with ("autosave" and the "snapshot" dictionary) and
    writes it back unchanged, forgets the snapshots when told to delete them all, and renames the
-   origin of its embedded snapshots when the patcher is saved under a new name. Taking and
-   recalling snapshots comes with the parameter objects. Main thread. */
+   origin of its embedded snapshots when the patcher is saved under a new name. Writing
+   snapshots to files and reading them back is snapshotlist_files.cpp's. Taking and recalling
+   snapshots comes with the parameter objects. Main thread. */
 #include "params/snapshotlist_internal.h"
+#include "params/snapshotlist_record.h"
 
 #include <cstdio>
 #include <cstring>
@@ -16,16 +18,6 @@
 #include "zol_linklist.h"
 
 namespace {
-
-typedef struct snapshotlist {
-    t_object ob;
-    t_object *owner;         /* the patcher; not owned */
-    t_atom_long autosave;
-    t_dictionary *snapshot;  /* the saved snapshots; owned, null when there are none */
-    t_linklist *containers;  /* snapshot dictionaries in list order, each with its "id"; owned */
-    t_atom_long nextid;      /* numbers the ids the list hands out */
-    t_atom_long current;     /* the snapshot last restored, taken or added; -1 for none */
-} t_snapshotlist;
 
 t_class *list_class = nullptr;
 
@@ -232,7 +224,7 @@ t_dictionary *at(t_snapshotlist *x, t_atom_long i)
 
 void changed(t_snapshotlist *x)
 {
-    object_notify(x, gensym("snapshotlistchanged"), nullptr);
+    snapshotlist_changed(x);
 }
 
 t_atom_long index_arg(int32_t ac, t_atom *av)
@@ -374,12 +366,30 @@ t_class *list_class_get()
     class_addmethod(c, as_method(list_restore), "restore", ZOL_ARG_GIMME, 0);
     class_addmethod(c, as_method(list_snapshot), "snapshot", ZOL_ARG_GIMME, 0);
     class_addmethod(c, as_method(list_deletesnapshot), "deletesnapshot", ZOL_ARG_GIMME, 0);
+    snapshotlist_addfilemessages(c);
     class_register(gensym("nobox"), c);
     list_class = c;
     return c;
 }
 
 }  // namespace
+
+void snapshotlist_changed(t_snapshotlist *x) noexcept
+{
+    object_notify(x, gensym("snapshotlistchanged"), nullptr);
+}
+
+t_linklist *snapshotlist_entries(t_snapshotlist *x) noexcept
+{
+    return containers_of(x);
+}
+
+void snapshotlist_newid(t_snapshotlist *x, t_dictionary *d) noexcept
+{
+    if (!d) return;
+    dictionary_deleteentry(d, gensym("id"));
+    list_getcontainerid(x, d);
+}
 
 t_object *snapshotlist_get(t_object *patcher, int32_t create) noexcept
 {

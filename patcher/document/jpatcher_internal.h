@@ -402,6 +402,9 @@ ZOL_INTERNAL void jpatcher_snapshots_fromdictionary(t_object *patcher,
                                                     t_dictionary *p) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jpatcher_snapshots_todictionary(t_object *patcher,
                                                   t_dictionary *p) ZOL_NOEXCEPT;
+/* "cansnapshot": the answer of the hub in patcher's own table to "hasparameters"; null
+   without one. */
+ZOL_INTERNAL void *jpatcher_cansnapshot(t_object *patcher) ZOL_NOEXCEPT;
 
 /* Box groups, kept by box id in the patcher's table. Reading "boxgroups" maps each saved id
    through the renaming table of the restore under way and keeps the ids naming a box; a group

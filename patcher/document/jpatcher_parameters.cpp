@@ -158,3 +158,13 @@ void jpatcher_snapshots_todictionary(t_object *patcher, t_dictionary *p) noexcep
         return;
     object_method(list, gensym("appendtodictionary"), p);
 }
+
+void *jpatcher_cansnapshot(t_object *patcher) noexcept
+{
+    t_object *hub = nullptr;
+    if (!jpatcher_is(patcher) ||
+        object_obex_lookup(patcher, gensym("_parameter_hub"), &hub) != ZOL_ERR_NONE || !hub ||
+        !liveobject_check(hub) || !zgetfn(hub, gensym("hasparameters")))
+        return nullptr;
+    return object_method(hub, gensym("hasparameters"));
+}

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The view's side of the drawer: which view the drawer's panels follow ("currenttabpatcherview"),
-   putting a view into the frame's drawer ("opendrawerwithpatcherview"), taking the shown one
+   putting a view into the frame's drawer ("opendrawerwithpatcherview", and "setdocwindowview"
+   for a panel that documents the window, such as the snapshot panel), taking the shown one
    away ("deactivatedrawerview"), whether the drawer is open ("patcherdraweropen") and how wide
    it is ("getdrawerwidth", and the width the view asks for, `drawerwidth`). The view shown
    tells its clients that it is in a drawer ("indrawer" with the drawer's patcher), so a panel
@@ -185,6 +186,8 @@ void patcherview_adddrawermessages(t_class *c) noexcept
 {
     class_addcodemethod(c, as_method(view_currenttab), "currenttabpatcherview");
     class_addcodemethod(c, as_method(view_opendrawer), "opendrawerwithpatcherview");
+    // A panel the window documents itself with goes into the same drawer.
+    class_addcodemethod(c, as_method(view_opendrawer), "setdocwindowview");
     class_addcodemethod(c, as_method(view_deactivatedrawer), "deactivatedrawerview");
     class_addcodemethod(c, as_method(view_getdrawerwidth), "getdrawerwidth");
     class_addattr(c, attribute_new("patcherdraweropen", gensym("char"), 0x202,

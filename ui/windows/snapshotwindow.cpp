@@ -324,8 +324,9 @@ void snapshotwindow_follow(snapshotwindow *x, t_object *w) noexcept
     if ((assoc && assoc == x->trackedView) || w != x->holderWindow) return;
     detach(x, x->trackedView);
     x->trackedView = nullptr;
+    // The view answers its current tab's view.
     if (zgetfn(x->holder, gensym("currenttabpatcherview")))
-        object_method(x->holder, gensym("currenttabpatcherview"), &x->trackedView);
+        x->trackedView = static_cast<t_object *>(object_method(x->holder, gensym("currenttabpatcherview")));
     attach(x, x->trackedView);
     snapshotwindow_choose(x);
 }

@@ -91,6 +91,11 @@ void *send_hub(t_object *hub, const char *selector, void *argument)
     return object_method(hub, gensym(selector), argument);
 }
 
+void *patcher_cansnapshot(t_jpatcher *x) noexcept
+{
+    return jpatcher_cansnapshot(&x->ob);
+}
+
 // The outermost patcher's hub lets go of this patcher's parameters before it is freed.
 void *patcher_preparetofree(t_jpatcher *x) noexcept
 {
@@ -528,6 +533,7 @@ void jpatcher_smallmessages_addmethods(t_class *c) noexcept
     class_addcodemethod(c, as_method(patcher_opentoppatcher), "opentoppatcher");
     class_addcodemethod(c, as_method(patcher_openoriginal), "openoriginal");
     class_addcodemethod(c, as_method(patcher_gethub), "gethub");
+    class_addcodemethod(c, as_method(patcher_cansnapshot), "cansnapshot");
     class_addcodemethod(c, as_method(patcher_preparetofree), "preparetofree");
     class_addmethod(c, as_method(patcher_backtodefault), "backtodefault", ZOL_ARG_DEFSYM, 0);
     class_addcodemethod(c, as_method(patcher_notifypreview), "notifypreview");

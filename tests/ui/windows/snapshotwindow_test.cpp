@@ -66,10 +66,10 @@ void *holder_getholder(Holder *x, t_object **out) noexcept
     *out = x->window;
     return nullptr;
 }
-void *holder_current(Holder *x, t_object **out) noexcept
+// As a patcher view does: the current tab's view is the answer.
+void *holder_current(Holder *x) noexcept
 {
-    *out = x->current;
-    return nullptr;
+    return x->current;
 }
 void *holder_show(Holder *x, t_object *view) noexcept
 {

@@ -1,0 +1,447 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* Snapshot files: which dictionaries a reader takes, what a writer puts in a file and in memory,
+   the identity of a file, which owners a snapshot fits, and a snapshot list writing its
+   snapshots to files and reading them back (one, or the whole list), with the messages a bad
+   index or an unreadable file posts, the save and open dialogs answered by a stand-in, and
+   the steps queued to the main thread when sent from another. */
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "kernel/sched/queue_internal.h"
+#include "params/param_hub_internal.h"
+#include "params/snapshot_format_internal.h"
+#include "params/snapshotlist_internal.h"
+#include "support/console_capture.h"
+#include "support/filedialog_standin.h"
+#include "support/patcher_new.h"
+#include "support/temp_folder.h"
+#include "zol_atom.h"
+#include "zol_atomarray.h"
+#include "zol_path.h"
+
+namespace {
+namespace w12file {
+
+t_dictionary *parsed(const std::string &json)
+{
+    return dictionary_fromjsontext(json.c_str());
+}
+
+// A snapshot of a patcher as the list keeps one, carrying a payload that names it.
+t_dictionary *patcher_snapshot(const char *name, const char *type = "patcher")
+{
+    t_snapshotwriter *w = snapshotwriter_new(gensym(name), gensym("here"), type, "Undefined", 1);
+    t_dictionary *payload = dictionary_new();
+    dictionary_appendsym(payload, gensym("valuedictionary"), gensym(name));
+    snapshotwriter_addpayload(w, payload);
+    object_free(payload);
+    t_dictionary *out = nullptr;
+    snapshotwriter_getdictionary(w, &out);
+    object_free(w);
+    return out;
+}
+
+TEST(W12FileFormat, AReaderTakesOnlyDictionariesThatKeepTheRules)
+{
+    struct Case {
+        const char *json;
+        bool taken;
+    } const cases[] = {
+        {R"({"filetype":"Q58Snapshot","version":2,"name":"a","type":"patcher"})", true},
+        {R"({"filetype":"anything","version":2,"minorversion":7,"name":"a","type":"patcher"})", true},
+        {R"({"filetype":"Q58Snapshot","version":3,"name":"a","type":"patcher"})", false},
+        {R"({"version":2,"name":"a","type":"patcher"})", false},
+        {R"({"filetype":"Q58Snapshot","name":"a","type":"patcher"})", false},
+        {R"({"filetype":"Q58Snapshot","version":2,"type":"patcher"})", false},
+        {R"({"filetype":"Q58Snapshot","version":2,"name":"a"})", false},
+        {R"({"filetype":"Q58Snapshot","version":2.5,"name":"a","type":"patcher"})", false},
+        {R"({"filetype":"Q58Snapshot","version":2,"name":7,"type":"patcher"})", false},
+        {R"({"filetype":["Q58Snapshot"],"version":2,"name":"a","type":"patcher"})", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.json);
+        t_dictionary *d = parsed(c.json);
+        ASSERT_NE(nullptr, d);
+        t_snapshotreader *r = snapshotreader_from_dictionary(d);
+        EXPECT_EQ(c.taken, r != nullptr);
+        if (r) {
+            EXPECT_EQ(gensym("a"), snapshotreader_getname(r));
+            EXPECT_EQ(gensym(""), snapshotreader_getorigin(r));  // absent: empty
+            object_free(r);
+        }
+        object_free(d);
+    }
+}
+
+TEST(W12FileFormat, AWrittenFileHoldsTheKeysInOrderAndNoFileReference)
+{
+    TempFolder folder;
+    int16_t path = 0;
+    ASSERT_EQ(0, path_frompathname(folder.path().c_str(), &path, nullptr));
+    t_snapshotwriter *w = snapshotwriter_new(gensym("Snap"), gensym("p"), "patcher", "Undefined", 1);
+    ASSERT_NE(nullptr, w);
+    t_dictionary *payload = parsed(R"({"valuedictionary":{"x":1}})");
+    snapshotwriter_addpayload(w, payload);
+    object_free(payload);
+    snapshotwriter_setfile(w, gensym("Snap"), gensym(folder.path().c_str()), -1);
+    ASSERT_EQ(0, snapshotwriter_writefile(w));
+
+    const std::string text = file_contents(folder.at("Snap.zolsnap"));  // the extension added
+    size_t at = 0;
+    for (const char *key : {"\"filetype\"", "\"version\"", "\"minorversion\"", "\"name\"",
+                            "\"origin\"", "\"type\"", "\"subtype\"", "\"embed\"", "\"snapshot\""}) {
+        SCOPED_TRACE(key);
+        const size_t found = text.find(key, at);
+        ASSERT_NE(std::string::npos, found) << text;
+        at = found;
+    }
+    EXPECT_EQ(std::string::npos, text.find("fileref"));
+    EXPECT_EQ(std::string::npos, text.find("snapshot_is_zipped"));
+    EXPECT_EQ(std::string::npos, text.find("snapshotlist"));
+
+    // In memory the same snapshot names its file, and a reader of the file takes it back.
+    t_dictionary *d = nullptr;
+    snapshotwriter_getdictionary(w, &d);
+    ASSERT_NE(nullptr, d);
+    const std::string id = snapshot_getfileid(d)->s_name;
+    EXPECT_EQ(32u, id.size());
+    EXPECT_EQ(std::string::npos, id.find_first_not_of("0123456789abcdef"));
+    object_free(d);
+    t_snapshotreader *r = snapshotreader_fromfile("Snap.zolsnap", path);
+    ASSERT_NE(nullptr, r);
+    EXPECT_EQ(gensym("Snap"), snapshotreader_getname(r));
+    t_dictionary *back = nullptr;
+    snapshotreader_getpayload(r, &back);
+    ASSERT_NE(nullptr, back);
+    t_atom_long x = 0;
+    t_object *values = nullptr;
+    dictionary_getdictionary(back, gensym("valuedictionary"), &values);
+    dictionary_getlong(reinterpret_cast<t_dictionary *>(values), gensym("x"), &x);
+    EXPECT_EQ(1, x);
+    object_free(back);
+    object_free(r);
+    object_free(w);
+}
+
+TEST(W12FileFormat, WritersNeedAKindAndIdentitiesFollowTheOrigin)
+{
+    EXPECT_EQ(nullptr, snapshotwriter_new(gensym("a"), gensym("o"), nullptr, "Undefined", 0));
+    EXPECT_EQ(nullptr, snapshotwriter_new(gensym("a"), gensym("o"), "patcher", nullptr, 0));
+    t_symbol *one = snapshot_makefileid("a.zolsnap", 0, gensym("first"), -1);
+    EXPECT_EQ(one, snapshot_makefileid("a.zolsnap", 0, gensym("first"), -1));
+    EXPECT_NE(one, snapshot_makefileid("a.zolsnap", 0, gensym("second"), -1));
+    EXPECT_NE(one, snapshot_makefileid("a.zolsnap", 0, gensym("first"), 0));
+}
+
+TEST(W12FileFormat, AListFitsWhenEveryEntryFits)
+{
+    t_symbol *types[1] = {gensym("patcher")};
+    struct Case {
+        const char *name;
+        std::vector<const char *> entries;  // each entry's type; empty: no "entries" key
+        bool fits;
+    } const cases[] = {
+        {"no entries", {}, true},
+        {"patchers", {"patcher", "patcher"}, true},
+        {"one foreign", {"patcher", "jit"}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        t_snapshotwriter *w = snapshotwriter_new(gensym("l"), gensym("o"), "list", "Undefined", 1);
+        t_dictionary *list = dictionary_new();
+        if (!c.entries.empty()) {
+            t_atomarray *entries = atomarray_new(0, nullptr);
+            atomarray_flags(entries, ZOL_ATOMARRAY_OWNS_OBJECTS);
+            for (const char *type : c.entries) {
+                t_atom a;
+                atom_setobj(&a, patcher_snapshot("e", type));
+                atomarray_appendatom(entries, &a);
+            }
+            dictionary_appendatomarray(list, gensym("entries"), reinterpret_cast<t_object *>(entries));
+        }
+        snapshotwriter_addlist(w, list);
+        object_free(list);
+        t_dictionary *d = nullptr;
+        snapshotwriter_getdictionary(w, &d);
+        t_snapshotreader *r = snapshotreader_from_dictionary(d);
+        ASSERT_NE(nullptr, r);
+        EXPECT_EQ(c.fits, snapshotreader_fitstype(r, 1, types, 1) != 0);
+        EXPECT_FALSE(snapshotreader_fitstype(r, 1, types, 0));  // "list" is no owner's type
+        object_free(r);
+        object_free(d);
+        object_free(w);
+    }
+}
+
+TEST(W12FileFormat, APayloadComesFromTheSnapshotElseFromItsFileElseNowhere)
+{
+    TempFolder folder;
+    t_snapshotwriter *w = snapshotwriter_new(gensym("f"), gensym("o"), "patcher", "Undefined", 0);
+    t_dictionary *payload = parsed(R"({"valuedictionary":"from file"})");
+    snapshotwriter_addpayload(w, payload);
+    object_free(payload);
+    snapshotwriter_setfile(w, gensym("f.zolsnap"), gensym(folder.path().c_str()), -1);
+    ASSERT_EQ(0, snapshotwriter_writefile(w));
+    t_dictionary *d = nullptr;
+    snapshotwriter_getdictionary(w, &d);
+    object_free(w);
+    dictionary_deleteentry(d, gensym("snapshot"));  // only the file holds it now
+
+    struct Case {
+        const char *name;
+        bool fileref;
+        std::string want;
+    } const cases[] = {{"by its file", true, "from file"}, {"no file", false, "<none>"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.fileref) dictionary_deleteentry(d, gensym("fileref"));
+        t_snapshotreader *r = snapshotreader_from_dictionary(d);
+        ASSERT_NE(nullptr, r);
+        EXPECT_FALSE(snapshotreader_haspayload(r));
+        t_dictionary *got = nullptr;
+        snapshotreader_getpayload(r, &got);
+        t_symbol *s = nullptr;
+        if (got) dictionary_getsym(got, gensym("valuedictionary"), &s);
+        EXPECT_EQ(c.want, s ? s->s_name : "<none>");
+        if (got) object_free(got);
+        object_free(r);
+    }
+    object_free(d);
+}
+
+TEST(W12FileFormat, ANameIsTriedAsGivenThenWithTheExtensionUnlessItHasADot)
+{
+    TempFolder folder;
+    t_dictionary *d = patcher_snapshot("Snap");
+    ASSERT_EQ(ZOL_ERR_NONE, dictionary_write(d, folder.at("Snap.zolsnap").c_str(), 0));
+    ASSERT_EQ(ZOL_ERR_NONE, dictionary_write(d, folder.at("Old.old.zolsnap").c_str(), 0));
+    object_free(d);
+    struct Case {
+        const char *name;
+        bool found;
+    } const cases[] = {{"Snap", true}, {"Snap.zolsnap", true}, {"Old.old", false}, {"Gone", false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        t_snapshotreader *r = snapshotreader_from_userpath(gensym(folder.at(c.name).c_str()));
+        EXPECT_EQ(c.found, r != nullptr);
+        if (!r) continue;
+        // The reader names the file it came from.
+        t_dictionary *whole = nullptr;
+        snapshotreader_getdictionary(r, &whole);
+        EXPECT_EQ(32u, std::string(snapshot_getfileid(whole)->s_name).size());
+        object_free(whole);
+        object_free(r);
+    }
+}
+
+// A patcher's snapshot list, its entries made as the edit controller makes them.
+class W12FileList : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        patcher = patcher_new_empty();
+        ASSERT_NE(nullptr, patcher);
+        list = snapshotlist_get(patcher, 1);
+        ASSERT_NE(nullptr, list);
+    }
+    void TearDown() override
+    {
+        if (patcher) object_free(patcher);
+    }
+    void add(const char *name, const char *type = "patcher")
+    {
+        t_dictionary *d = patcher_snapshot(name, type);
+        object_method(list, gensym("insertcontainer"), d, reinterpret_cast<void *>(-1), nullptr);
+        object_free(d);
+    }
+    t_atom_long count() { return reinterpret_cast<t_ptr_int>(object_method(list, gensym("getnumsnapshots"))); }
+    t_atom_long current() { return reinterpret_cast<t_ptr_int>(object_method(list, gensym("getcurrentsnapshot"))); }
+    // Each test snapshot is named after its payload; the format tests check payloads themselves.
+    std::vector<std::string> payloads()
+    {
+        std::vector<std::string> all;
+        for (t_atom_long i = 0; i < count(); ++i)
+            all.push_back(static_cast<t_symbol *>(object_method(list, gensym("getsnapshotname"),
+                                                                reinterpret_cast<void *>(i)))->s_name);
+        return all;
+    }
+    void send(const char *message, std::vector<t_atom> atoms)
+    {
+        object_method_typed(list, gensym(message), static_cast<int32_t>(atoms.size()), atoms.data(),
+                            nullptr);
+    }
+    static t_atom number(t_atom_long v)
+    {
+        t_atom a;
+        atom_setlong(&a, v);
+        return a;
+    }
+    static t_atom word(const std::string &s)
+    {
+        t_atom a;
+        atom_setsym(&a, gensym(s.c_str()));
+        return a;
+    }
+
+    TempFolder folder;
+    t_object *patcher = nullptr;
+    t_object *list = nullptr;
+};
+
+TEST_F(W12FileList, AnExportedSnapshotComesBackInPlaceOfItsOwnFileOrAtTheIndexGiven)
+{
+    for (const char *n : {"a", "b", "c"}) add(n);
+    const std::string file = folder.at("b.zolsnap");
+    send("exportsnapshot", {number(1), word(file)});
+    ASSERT_FALSE(file_contents(file).empty());
+    EXPECT_EQ((std::vector<std::string>{"a", "b", "c"}), payloads());  // the entry is unchanged
+
+    struct Case {
+        const char *name;
+        std::vector<t_atom> args;
+        std::vector<std::string> after;
+    } const cases[] = {
+        {"new file: appended", {word(file)}, {"a", "b", "c", "b"}},
+        {"same file: in its place", {word(file)}, {"a", "b", "c", "b"}},
+        {"at an index", {number(0), word(file)}, {"b", "b", "c", "b"}},
+        {"index past the end", {number(9), word(file)}, {"b", "b", "c", "b", "b"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        send("importsnapshot", c.args);
+        EXPECT_EQ(c.after, payloads());
+    }
+}
+
+TEST_F(W12FileList, AWholeListGoesToOneFileAndComesBackWithItsCurrentSnapshot)
+{
+    for (const char *n : {"a", "b", "c"}) add(n);
+    object_method(list, gensym("setcurrentsnapshot"), reinterpret_cast<void *>(2));
+    const std::string file = folder.at("all.zolsnap");
+    send("exportallsnapshots", {word(file)});
+    ASSERT_FALSE(file_contents(file).empty());
+
+    t_object *other = patcher_new_empty();
+    ASSERT_NE(nullptr, other);
+    t_object *second = snapshotlist_get(other, 1);
+    object_method_typed(second, gensym("importsnapshots"), 1, std::vector<t_atom>{word(file)}.data(),
+                        nullptr);
+    std::swap(list, second);
+    EXPECT_EQ((std::vector<std::string>{"a", "b", "c"}), payloads());
+    EXPECT_EQ(2, current());
+    std::swap(list, second);
+    object_free(other);
+
+    // An empty list writes nothing.
+    t_object *empty = patcher_new_empty();
+    const std::string none = folder.at("none.zolsnap");
+    object_method_typed(snapshotlist_get(empty, 1), gensym("exportallsnapshots"), 1,
+                        std::vector<t_atom>{word(none)}.data(), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(none));
+    object_free(empty);
+}
+
+TEST_F(W12FileList, BadPositionsAndUnreadableFilesArePostedAndChangeNothing)
+{
+    add("a");
+    add("j", "jit");
+    const std::string foreign = folder.at("foreign.zolsnap");
+    send("exportsnapshot", {number(1), word(foreign)});
+    folder.addFile("broken.zolsnap", "{\"filetype\":");
+    struct Case {
+        const char *message;
+        std::vector<t_atom> args;
+        std::string posted;
+    } const cases[] = {
+        {"exportsnapshot", {}, "No valid snapshot position given."},
+        {"exportsnapshot", {number(-1), word(folder.at("x"))}, "No valid snapshot position given."},
+        {"exportsnapshot", {number(2), word(folder.at("x"))}, "No valid snapshot position given."},
+        {"exportsnapshot", {word(folder.at("x"))}, "No valid snapshot position given."},
+        {"importsnapshot", {word(folder.at("missing"))}, "could not read snapshot: " + folder.at("missing")},
+        {"importsnapshots", {word(foreign)}, "could not read snapshot: " + foreign},
+        {"importsnapshot", {number(0), word(folder.at("broken.zolsnap"))},
+         "could not read snapshot: " + folder.at("broken.zolsnap")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.posted);
+        ConsoleCapture console;
+        send(c.message, c.args);
+        EXPECT_EQ(1u, console.count(c.posted)) << console.joined();
+        EXPECT_EQ((std::vector<std::string>{"a", "j"}), payloads());
+        EXPECT_FALSE(std::filesystem::exists(folder.at("x.zolsnap")));
+        EXPECT_FALSE(std::filesystem::exists(folder.at("x")));
+    }
+}
+
+TEST_F(W12FileList, WithoutAFileNameTheDialogsAsk)
+{
+    add("take.one");
+    FileDialogStandIn dialogs;
+    ConsoleCapture console;
+    send("exportsnapshot", {number(0)});  // cancelled: nothing written
+    ASSERT_EQ(1u, dialogs.asked.size());
+    EXPECT_EQ("take.zolsnap", dialogs.asked[0].proposed);
+    EXPECT_EQ(std::vector<std::string>{"zx@s"}, dialogs.asked[0].types);
+
+    dialogs.chosen = folder.at("chosen.zolsnap");
+    send("exportsnapshot", {number(0)});
+    ASSERT_FALSE(file_contents(dialogs.chosen).empty());
+    send("importsnapshot", {});
+    EXPECT_EQ((std::vector<std::string>{"take.one", "take.one"}), payloads());
+    EXPECT_TRUE(console.joined().empty()) << console.joined();
+
+    dialogs.chosen.clear();
+    send("importsnapshots", {});
+    EXPECT_EQ(1u, console.count("could not read snapshot"));
+    EXPECT_EQ(2, count());
+}
+
+TEST_F(W12FileList, SentFromAnotherThreadTheStepsRunLaterOnTheMainThread)
+{
+    add("a");
+    const std::string file = folder.at("later.zolsnap");
+    std::thread worker([&] {
+        send("exportsnapshot", {number(0), word(file)});
+        send("importsnapshot", {word(file)});
+    });
+    worker.join();
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_EQ(1, count());
+    for (int pass = 0; pass < 10 && count() < 2; ++pass) sched_dequeue();
+    EXPECT_FALSE(file_contents(file).empty());
+    EXPECT_EQ((std::vector<std::string>{"a", "a"}), payloads());
+}
+
+TEST(W12Hub, APatcherCanSnapshotWhenItsOwnHubHoldsParameters)
+{
+    t_object *patcher = patcher_new_empty();
+    ASSERT_NE(nullptr, patcher);
+    EXPECT_EQ(nullptr, object_method(patcher, gensym("cansnapshot")));  // no hub
+    t_object *hub = param_hub_get(patcher, 1);
+    ASSERT_NE(nullptr, hub);
+    struct Case {
+        const char *saved;
+        t_ptr_int can;
+    } const cases[] = {
+        {"{}", 0},
+        {R"({"parameterbanks":{},"inherited_shortname":1})", 0},
+        {R"({"obj-1":["level","lvl",0],"parameterbanks":{},"inherited_shortname":1})", 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.saved);
+        t_dictionary *d = parsed(c.saved);
+        object_method(hub, gensym("restorefromdictionary"), d);
+        object_free(d);
+        EXPECT_EQ(c.can, reinterpret_cast<t_ptr_int>(object_method(hub, gensym("hasparameters"))));
+        EXPECT_EQ(c.can, reinterpret_cast<t_ptr_int>(object_method(patcher, gensym("cansnapshot"))));
+    }
+    object_free(patcher);
+}
+
+}  // namespace w12file
+}  // namespace
