@@ -53,7 +53,7 @@ void tell_zorder(t_jbox *b)
     jpatcher_boxnotify(b->b_patcher, &b->b_ob, zorder);
 }
 
-void again(t_object *box, t_symbol *s, int16_t, t_atom *) noexcept
+void again(t_object *box, t_symbol *s, t_atom_long, t_atom *) noexcept
 {
     object_method(box, s);
 }

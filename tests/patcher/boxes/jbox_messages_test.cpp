@@ -242,6 +242,49 @@ TEST_F(U04Msg, FocusAndCaptionsAreToldToTheViews)
     for (const ViewNote &note : view.notes()) EXPECT_EQ(box, note.item);
 }
 
+struct U04MsgProgressView {
+    t_object ob;
+    t_object *started;   /* the box "startprogress" named */
+    double *progress;    /* what it handed over */
+    t_object *stopped;
+};
+
+void *u04msg_startprogress(U04MsgProgressView *x, t_object *box, double *progress) noexcept
+{
+    x->started = box;
+    x->progress = progress;
+    return nullptr;
+}
+
+void *u04msg_stopprogress(U04MsgProgressView *x, t_object *box) noexcept
+{
+    x->stopped = box;
+    return nullptr;
+}
+
+TEST_F(U04Msg, ProgressIsPassedToThePatchersViews)
+{
+    static t_class *c = test_class_new("u04msgprogressview", sizeof(U04MsgProgressView),
+                                       [](t_class *made) {
+        class_addmethod(made, as_method(u04msg_startprogress), "startprogress", ZOL_ARG_CANT, 0);
+        class_addmethod(made, as_method(u04msg_stopprogress), "stopprogress", ZOL_ARG_CANT, 0);
+    });
+    auto *view = static_cast<U04MsgProgressView *>(object_alloc(c));
+    ASSERT_NE(nullptr, view);
+    jpatcher_addview(p, &view->ob);
+    t_object *box = ui("zbplain");
+    ASSERT_NE(nullptr, box);
+    double progress = 0.25;
+    object_method(box, gensym("startprogress"), &progress);
+    EXPECT_EQ(box, view->started);
+    EXPECT_EQ(&progress, view->progress);
+    EXPECT_EQ(nullptr, view->stopped);
+    object_method(box, gensym("stopprogress"));
+    EXPECT_EQ(box, view->stopped);
+    jpatcher_removeview(p, &view->ob);
+    object_free(view);
+}
+
 TEST_F(U04Msg, GrabfocusWithoutPatcherWarns)
 {
     auto *loose = static_cast<TestBox *>(object_alloc(box_class("zbplain", 0, 0)));
