@@ -120,6 +120,19 @@ ZOL_API t_object *jbox_get_patcher(t_object *box) ZOL_NOEXCEPT;
    "::"; a level indexed by its owner ("getindex" above 0) reads "id.n". The empty symbol for
    a null box or one without an id. */
 ZOL_API t_symbol *jbox_get_boxpath(t_object *box) ZOL_NOEXCEPT;
+/* Main thread. The box asks its patcher's views to give it the keyboard focus; without a
+   patcher it warns "method grabfocus called on invalid object". */
+ZOL_API void jbox_grabfocus(t_jbox *b) ZOL_NOEXCEPT;
+/* The views hide or show the caption they draw over the box; nothing without a patcher. */
+ZOL_API void jbox_hide_caption(t_jbox *b) ZOL_NOEXCEPT;
+ZOL_API void jbox_show_caption(t_jbox *b) ZOL_NOEXCEPT;
+/* The names the view's help command uses for the box. kind "box": the held object's (or the
+   box's) "helpname" answer, else the box's "description", and its "helpdisplayname" answer as
+   the display name; a patcher gives its "helpname" only. Any other kind: the first word of the
+   box's text, else the held object's class name. *displayname is the empty symbol when there is
+   none; both are the empty symbol for a null box. */
+ZOL_API void jbox_gethelpnames(t_object *box, t_symbol *kind, t_symbol **name,
+                               t_symbol **displayname) ZOL_NOEXCEPT;
 /* 1 when x is a live box made by the box code (its record starts with t_jbox), else 0. */
 ZOL_API int32_t jbox_is(t_object *x) ZOL_NOEXCEPT;
 /* Makes the control for message or attribute name of box, 30 above it, cord from its outlet 0

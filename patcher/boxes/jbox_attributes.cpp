@@ -391,49 +391,6 @@ t_zol_err outlettype_get(void *x, t_object *, int32_t *ac, t_atom **av) noexcept
     return ZOL_ERR_NONE;
 }
 
-// The four order messages move the box in its patcher's drawing list.
-void *box_bringtofront(t_jbox *b) noexcept
-{
-    t_linklist *list = b->b_patcher ? jpatcher_boxlist(b->b_patcher) : nullptr;
-    if (list && linklist_chuckobject(list, b) == ZOL_ERR_NONE) linklist_append(list, b);
-    return nullptr;
-}
-
-void *box_sendtoback(t_jbox *b) noexcept
-{
-    t_linklist *list = b->b_patcher ? jpatcher_boxlist(b->b_patcher) : nullptr;
-    if (list && linklist_chuckobject(list, b) == ZOL_ERR_NONE) linklist_insertindex(list, b, 0);
-    return nullptr;
-}
-
-void *box_bringforward(t_jbox *b) noexcept
-{
-    t_linklist *list = b->b_patcher ? jpatcher_boxlist(b->b_patcher) : nullptr;
-    if (!list) return nullptr;
-    t_atom_long index = linklist_objptr2index(list, b);
-    if (index >= 0 && index + 1 < linklist_getsize(list)) linklist_swap(list, index, index + 1);
-    return nullptr;
-}
-
-void *box_sendbackward(t_jbox *b) noexcept
-{
-    t_linklist *list = b->b_patcher ? jpatcher_boxlist(b->b_patcher) : nullptr;
-    if (!list) return nullptr;
-    t_atom_long index = linklist_objptr2index(list, b);
-    if (index > 0) linklist_swap(list, index, index - 1);
-    return nullptr;
-}
-
-// The box goes right behind next in drawing order (next null: to the front).
-void *box_orderbefore(t_jbox *b, t_object *next) noexcept
-{
-    t_linklist *list = b->b_patcher ? jpatcher_boxlist(b->b_patcher) : nullptr;
-    if (!list || &b->b_ob == next) return nullptr;
-    if (next) linklist_movebeforeobjptr(list, b, next);
-    else if (linklist_chuckobject(list, b) == ZOL_ERR_NONE) linklist_append(list, b);
-    return nullptr;
-}
-
 struct Look {
     const char *label = nullptr;
     const char *category = nullptr;
@@ -665,11 +622,8 @@ void jbox_initclass(t_class *c, int32_t flags) noexcept
     mark_box_attributes(c, static_cast<int32_t>(sizeof names / sizeof *names), names);
 
     class_addmethod(c, as_method(jbox_notify), "notify", ZOL_ARG_CANT, 0);
-    class_addmethod(c, as_method(box_bringtofront), "bringtofront", ZOL_ARG_CANT, 0);
-    class_addmethod(c, as_method(box_sendtoback), "sendtoback", ZOL_ARG_CANT, 0);
-    class_addmethod(c, as_method(box_bringforward), "bringforward", ZOL_ARG_CANT, 0);
-    class_addmethod(c, as_method(box_sendbackward), "sendbackward", ZOL_ARG_CANT, 0);
-    class_addmethod(c, as_method(box_orderbefore), "orderbefore", ZOL_ARG_CANT, 0);
+    jbox_order_addmethods(c);
+    jbox_messages_addmethods(c, flags);
     jbox_lets_addmethods(c);
     jbox_help_addmethods(c);
     jbox_lockedmenu_addmethod(c);

@@ -2,8 +2,10 @@
 /* A box's path: the ids of the boxes that enclose it, outermost first, then its own id, joined
    by "::". A level inside an object that keeps several patchers (one that answers "getindex")
    reads "id.n". The path names a box across reloads of its document, so records kept outside
-   the document (the workspace's) can find the same box again. Main thread. */
+   the document (the workspace's) can find the same box again. It grows with the nesting; a
+   patcher met twice on the way up (a loop of enclosures) ends the walk. Main thread. */
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "zol_attr.h"
@@ -11,8 +13,6 @@
 #include "zol_patcher.h"
 
 namespace {
-
-constexpr size_t max_levels = 64;  // deeper nesting is cut at the outermost levels
 
 t_symbol *id_of(t_object *box)
 {
@@ -35,9 +35,10 @@ t_object *enclosing_box(t_object *patcher, t_atom_long *index)
         static t_symbol *const getindex = gensym("getindex");
         if (zgetfn(assoc, getindex)) {
             auto n = reinterpret_cast<t_atom_long>(object_method(assoc, getindex, patcher));
-            if (n > 0) {
+            t_object *box = n > 0 ? obex_box(assoc) : nullptr;
+            if (box) {
                 *index = n;
-                if (t_object *box = obex_box(assoc)) return box;
+                return box;
             }
         } else {
             auto *owner = static_cast<t_object *>(object_attr_getobj(assoc, gensym("owner")));
@@ -56,8 +57,9 @@ t_symbol *jbox_get_boxpath(t_object *box) noexcept
     if (!own) return empty;
     try {
         std::vector<std::string> levels;
+        std::unordered_set<t_object *> seen;
         t_object *patcher = jbox_get_patcher(box);
-        while (patcher && levels.size() < max_levels) {
+        while (patcher && seen.insert(patcher).second) {
             t_atom_long index = -1;
             t_object *outer = enclosing_box(patcher, &index);
             t_symbol *id = outer ? id_of(outer) : nullptr;

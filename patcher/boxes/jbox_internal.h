@@ -186,6 +186,15 @@ ZOL_INTERNAL double jbox_minletwidth(t_jbox *b) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jbox_lets_addmethods(t_class *c) ZOL_NOEXCEPT;
 /* "help" and "reference": the documents of the class the box stands for. */
 ZOL_INTERNAL void jbox_help_addmethods(t_class *c) ZOL_NOEXCEPT;
+/* The drawing-order messages ("sendtoback" ... "canmovebackward"). */
+ZOL_INTERNAL void jbox_order_addmethods(t_class *c) ZOL_NOEXCEPT;
+/* The messages passed on to the held object or the patcher, "boxdump", and "color" for a
+   class whose flags ask for it (ZOL_JBOX_COLORMETHOD). */
+ZOL_INTERNAL void jbox_messages_addmethods(t_class *c, int32_t flags) ZOL_NOEXCEPT;
+/* Asks the box's patcher to replace the box by the one fragment describes (a dictionary whose
+   "boxes" holds one dictionary whose "box" is the new box's); the patcher's answer, or -1
+   without a box, a fragment or a patcher. The fragment stays the caller's. */
+ZOL_INTERNAL t_zol_err jbox_requestreplace(t_jbox *b, t_dictionary *fragment) ZOL_NOEXCEPT;
 
 /* Hit testing (jbox_hittest.cpp). The view is read through its attributes "locked",
    "unlockedinteraction", "presentation", "zoomfactor" and "autolockunselected". */

@@ -164,10 +164,7 @@ void replace_box(t_jbox *x, const char *text, const char *word)
     dictionary_appendatomarray(fragment.get(), gensym("boxes"), reinterpret_cast<t_object *>(boxes));
     // A fragment of this version: restored without the defaults of older documents.
     jpatcher_dictionary_addappversion(fragment.get());
-    t_atom args[2], result;
-    atom_setobj(&args[0], fragment.get());
-    atom_setobj(&args[1], &x->b_ob);
-    object_method_typed(x->b_patcher, gensym("replace"), 2, args, &result);
+    jbox_requestreplace(x, fragment.get());
     if (old_record) {
         old_binding->s_thing = nullptr;
         object_free(old_record);

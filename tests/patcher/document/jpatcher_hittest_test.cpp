@@ -97,7 +97,9 @@ TEST_F(HitTest, SkipsWhatCannotBeClickedAndFallsThroughToTheBack)
         if (k.front == ignoring) object_attr_setlong(front, gensym("ignoreclick"), 1);
         if (k.front == background || k.front == background_unlocked)
             object_attr_setlong(front, gensym("background"), 1);  // which sends it back
-        object_method(front, gensym("bringtofront"));
+        // Put at the very front by hand: a background box's own moves keep it behind the others.
+        linklist_chuckobject(jpatcher_boxlist(p), front);
+        linklist_append(jpatcher_boxlist(p), front);
         jpatcher_record(p)->bglocked = k.front == background ? 1 : 0;
         RecordingView view(p);
         view.setLocked(k.locked);

@@ -219,7 +219,10 @@ TEST_F(Layers, ABoxStacksBehindTheNextBoxOfItsOwnLayer)
     t_object *bg2 = make_box(p, "zptest bg2", 0, 0);
     t_object *bg3 = make_box(p, "zptest bg3", 0, 0);
     for (t_object *b : {bg1, bg2, bg3}) object_attr_setlong(b, gensym("background"), 1);
-    for (t_object *b : {bg2, bg3, a, bg1, c}) object_method(b, gensym("bringtofront"));
+    // Placed one after another: a box's plain moves keep the background boxes behind the rest.
+    object_method(bg2, gensym("sendtoback"));
+    t_object *const chain[] = {bg2, bg3, a, bg1, c};
+    for (size_t i = 1; i < 5; ++i) object_method(chain[i], gensym("orderafter"), chain[i - 1]);
     std::vector<t_object *> order;
     for (t_object *b = jpatcher_get_firstobject(p); b; b = jbox_get_nextobject(b)) order.push_back(b);
     ASSERT_EQ((std::vector<t_object *>{bg2, bg3, a, bg1, c}), order);
