@@ -55,7 +55,7 @@ void *box_internalnewpatcherview(t_jbox *b, t_object *view) noexcept
             contained = static_cast<t_object *>(object_method(asked, getboxview));
         if (!contained) {
             static t_symbol *const fixwidth = gensym("bfixwidth");
-            if (zgetfn(box, fixwidth)) object_method(box, fixwidth);
+            if (zgetfn(box, fixwidth)) object_method_typed(box, fixwidth, 0, nullptr, nullptr);
             return nullptr;
         }
         object_attach_byptr_register(x, view, gensym("nobox"));
@@ -196,9 +196,8 @@ void jboxview_dropview(t_jboxview *x, t_object *view) noexcept
         t_object *contained = it->second;
         x->views->erase(it);  // first: releasing may come back here
         static t_symbol *const getholder = gensym("getholder");
-        t_object *holder = zgetfn(contained, getholder)
-                               ? static_cast<t_object *>(object_method(contained, getholder))
-                               : nullptr;
+        t_object *holder = nullptr;
+        if (zgetfn(contained, getholder)) object_method(contained, getholder, &holder);
         if (holder && zgetfn(holder, gensym("release"))) object_method(holder, gensym("release"));
         object_detach_byptr(x, view);
         object_free(contained);
