@@ -95,7 +95,7 @@ void BM_JboxviewHittestThreeLevels(benchmark::State &state)
                                                           gensym("patcherview"), 2, args));
     t_object *found = nullptr;
     for (auto _ : state) {
-        t_pt at{25.0, 25.0};  // (10, 10) into each level's box
+        t_pt at{35.0, 35.0};  // 10 in and down at each holder; the plain box starts at x 10
         t_atom_long part = 0;
         jboxview_hittest(box, view, &at, &part, &found, nullptr);
         benchmark::DoNotOptimize(found);

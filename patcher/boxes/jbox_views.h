@@ -31,6 +31,10 @@ ZOL_INTERNAL void jboxview_hittest(t_object *box, t_object *patcherview, t_pt *p
                                    t_atom_long *result, t_object **hitbox,
                                    t_atom_long *index) ZOL_NOEXCEPT;
 
+/* A holder component shows the box's view: the box's text no longer limits its size. Its
+   "growboth" attribute is read-only, so the holder asks for it here. */
+ZOL_INTERNAL void jboxview_setgrowboth(t_object *box) ZOL_NOEXCEPT;
+
 /* Registers the box view class once; every box class set-up calls it. */
 ZOL_INTERNAL void jboxview_initclass(void) ZOL_NOEXCEPT;
 /* Gives a box class the messages of boxes that show a view. */

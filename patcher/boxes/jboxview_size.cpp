@@ -75,6 +75,11 @@ void jboxview_applysize(t_object *box) noexcept
     jboxview_setattrsdisabled(box, visible);
 }
 
+void jboxview_setgrowboth(t_object *box) noexcept
+{
+    if (t_jbox *b = box && jbox_is(box) ? jbox_record(box) : nullptr) b->b_growboth = 1;
+}
+
 void jboxview_applyscroll(t_object *box) noexcept
 {
     t_jboxview *x = jboxview_record(box);

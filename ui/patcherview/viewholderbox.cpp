@@ -13,7 +13,7 @@
 ViewHolderBoxComponent::ViewHolderBoxComponent(PatcherComponent *c, t_object *b)
     : BoxComponent(c, b)
 {
-    if (b) object_attr_setlong(b, gensym("growboth"), 1);
+    jboxview_setgrowboth(b);
     setInterceptsMouseClicks(false, true);
     if (TextfieldComponent *field = getTextfieldComponent()) field->setVisible(false);
     getViewRecord();

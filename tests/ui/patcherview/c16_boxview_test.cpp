@@ -110,6 +110,25 @@ void *plugin_new() noexcept
     return object_alloc(plugin_class());
 }
 
+// Says it can show a view but gives none.
+void *viewless_new() noexcept;
+t_class *viewless_class()
+{
+    static t_class *c = [] {
+        t_class *made = class_new("c16vviewless", as_method(viewless_new), nullptr,
+                                  sizeof(t_object), nullptr, 0, 0);
+        class_addcodemethod(made, as_method(holder_yes), "candisplayview");
+        class_addcodemethod(made, as_method(holder_yes), "defaultvisibility");
+        class_register(gensym("box"), made);
+        return made;
+    }();
+    return c;
+}
+void *viewless_new() noexcept
+{
+    return object_alloc(viewless_class());
+}
+
 const char *const all_names[] = {"viewvisibility", "offset",        "lockeddragscroll",
                                  "clickthrough",   "enablehscroll", "enablevscroll",
                                  "bgmode",         "border"};
@@ -135,6 +154,7 @@ protected:
         PatcherTest::SetUp();
         holder_class();
         plugin_class();
+        viewless_class();
         p = patcher();
         object_attr_setlong(p, gensym("locked"), 0);
     }
@@ -289,6 +309,7 @@ TEST_F(C16BoxViewTest, EachShowingViewGetsAHeldViewThatFollowsItsZoom)
     ASSERT_TRUE(held && other);
     EXPECT_NE(held, other);
     EXPECT_EQ(1, object_attr_getlong(held, gensym("locked")));
+    EXPECT_EQ(1, object_attr_getlong(box, gensym("growboth")));
     object_attr_setfloat(v, gensym("zoomfactor"), 2.0);
     EXPECT_DOUBLE_EQ(2.0, object_attr_getfloat(held, gensym("zoomfactor")));
     EXPECT_DOUBLE_EQ(1.0, object_attr_getfloat(other, gensym("zoomfactor")));
@@ -302,6 +323,14 @@ TEST_F(C16BoxViewTest, EachShowingViewGetsAHeldViewThatFollowsItsZoom)
     EXPECT_EQ(nullptr, jboxview_getview(box, w));
     drop_view(v);  // takes its held view along; the sanitizer build sees a leak otherwise
     EXPECT_EQ(nullptr, jboxview_getview(box, v));
+}
+
+TEST_F(C16BoxViewTest, AnObjectGivingNoViewHasItsBoxFitItsText)
+{
+    t_object *box = make_holder_box(p, "c16vviewless", 20, 30, 300, 150);
+    t_object *v = make_view(p);
+    EXPECT_EQ(nullptr, jboxview_getview(box, v));
+    EXPECT_LT(rect_of(box)[2], 300.0);  // the width fits the text again
 }
 
 TEST_F(C16BoxViewTest, CtrlShiftDragMovesTheContents)
@@ -435,22 +464,33 @@ TEST_F(C16BoxViewTest, ClickThroughLetsEmptyPartsOfALockedHolderPass)
     ASSERT_NE(nullptr, holder);
     holder->setBounds(0, 0, 200, 150);
     object_attr_setlong(v, gensym("locked"), 1);
+    auto *inner = dynamic_cast<PatcherComponent *>(holder->getContainedComponent());
+    ASSERT_NE(nullptr, inner);
+    using K = juce::ModifierKeys;
+    const K kept = K::currentModifiers;
     struct Case {
         const char *name;
-        char clickthrough;
+        char clickthrough, dragscroll;
+        int keys;
         juce::Point<int> at;
-        bool hit;
+        bool hit, innerHit;
     };
     const Case cases[] = {
-        {"empty part, click-through", 1, {150, 120}, false},
-        {"the held box, click-through", 1, {20, 15}, true},
-        {"empty part, no click-through", 0, {150, 120}, true},
+        {"empty part, click-through", 1, 0, 0, {150, 120}, false, true},
+        {"the held box, click-through", 1, 0, 0, {20, 15}, true, true},
+        {"empty part, no click-through", 0, 0, 0, {150, 120}, true, true},
+        {"drag-scroll keys", 1, 1, K::ctrlModifier | K::shiftModifier, {150, 120}, true, false},
+        {"Ctrl alone", 0, 1, K::ctrlModifier, {150, 120}, true, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         object_attr_setlong(box, gensym("clickthrough"), c.clickthrough);
+        object_attr_setlong(box, gensym("lockeddragscroll"), c.dragscroll);
+        K::currentModifiers = K(c.keys);
         EXPECT_EQ(c.hit, holder->hitTest(c.at.x, c.at.y));
+        EXPECT_EQ(c.innerHit, inner->hitTest(c.at.x, c.at.y));
     }
+    K::currentModifiers = kept;
 }
 
 // The picture of a held patcher in a bordered box, written when ZOL_SCREENSHOT_DIR names a
