@@ -9,6 +9,7 @@
 #include "kernel/object/method_cast.h"
 #include "patcher/boxes/jbox_views.h"
 #include "zol_attr.h"
+#include "zol_translation.h"
 
 namespace {
 
@@ -120,7 +121,9 @@ void add(t_object *box, const Look &l, bool invisible)
     t_symbol *lng = gensym("long");
     object_attr_addattr_parse(box, l.name, "category", sym, 0, l.category);
     if (l.style) object_attr_addattr_parse(box, l.name, "style", sym, 0, l.style);
-    object_attr_addattr_parse(box, l.name, "label", sym, 0, l.label);
+    t_atom label;
+    atom_setsym(&label, gensym_tr(l.label));  // one symbol, in the user's language
+    object_attr_addattr_atoms(box, l.name, "label", sym, 0, 1, &label);
     if (l.defaultvalue)
         object_attr_addattr_parse(box, l.name, "default", gensym("atom"), 0, l.defaultvalue);
     object_attr_addattr_parse(box, l.name, "save", lng, 0, "1");
@@ -137,7 +140,7 @@ void jboxview_addattrs(t_jboxview *x) noexcept
     const bool vst = kind == gensym("vst~");
     const bool azod = kind == gensym("zol~") || kind == gensym("azod~");
     const char *const visibility_label =
-        vst ? "\"Show Controls in Patcher\"" : "\"Show View in Patcher\"";
+        vst ? "Show Controls in Patcher" : "Show View in Patcher";
     add(box,
         {"viewvisibility", "char", as_method(visibility_get), as_method(visibility_set),
          "Appearance", "onoff", visibility_label, nullptr},
@@ -154,26 +157,28 @@ void jboxview_addattrs(t_jboxview *x) noexcept
         add(box,
             {"lockeddragscroll", "char", as_method(switch_get<lockeddragscroll>),
              as_method(switch_set<lockeddragscroll>), "Behavior", "onoff",
-             "\"Enable Drag-Scrolling when Locked\"", "0"},
+             "Enable Drag-Scrolling when Locked", "0"},
             false);
         add(box,
             {"enablehscroll", "char", as_method(switch_get<enablehscroll>),
              as_method(switch_set<enablehscroll>), "Behavior", "onoff",
-             "\"Enable Horizontal Scrollbar\"", "0"},
+             "Enable Horizontal Scrollbar", "0"},
             false);
         add(box,
             {"enablevscroll", "char", as_method(switch_get<enablevscroll>),
              as_method(switch_set<enablevscroll>), "Behavior", "onoff",
-             "\"Enable Vertical Scrollbar\"", "0"},
+             "Enable Vertical Scrollbar", "0"},
             false);
     }
     add(box,
         {"bgmode", "char", as_method(bgmode_get), as_method(bgmode_set), "Appearance",
-         "enumindex", "\"Background Mode\"", azod ? "1" : "0"},
+         "enumindex", "Background Mode", azod ? "1" : "0"},
         vst);
-    object_attr_addattr_parse(box, "bgmode", "enumvals", gensym("atom"), 0,
-                              "Transparent \"Patcher Background Color\" "
-                              "\"Override Background Color\"");
+    t_atom modes[3];
+    atom_setsym(&modes[0], gensym_tr("Transparent"));
+    atom_setsym(&modes[1], gensym_tr("Patcher Background Color"));
+    atom_setsym(&modes[2], gensym_tr("Override Background Color"));
+    object_attr_addattr_atoms(box, "bgmode", "enumvals", gensym("atom"), 0, 3, modes);
     add(box,
         {"border", "char", as_method(switch_get<border>), as_method(switch_set<border>),
          "Appearance", "onoff", "Border", "0"},

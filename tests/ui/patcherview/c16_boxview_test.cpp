@@ -212,6 +212,10 @@ TEST_F(C16BoxViewTest, APluginBoxGetsFiveAttributesTwoOfThemInvisible)
         EXPECT_EQ(0, object_attr_attr_getlong(holder, gensym(r.name), gensym("invisible")));
         EXPECT_EQ(1, object_attr_attr_getlong(holder, gensym(r.name), gensym("save")));
     }
+    EXPECT_EQ(gensym("Show Controls in Patcher"),
+              object_attr_attr_getsym(plugin, gensym("viewvisibility"), gensym("label")));
+    EXPECT_EQ(gensym("Show View in Patcher"),
+              object_attr_attr_getsym(holder, gensym("viewvisibility"), gensym("label")));
     EXPECT_EQ(0, jbox_candisplayview(make_box(p, "zptest x")));
 }
 
