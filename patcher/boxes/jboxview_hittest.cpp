@@ -32,8 +32,9 @@ void jboxview_hittest(t_object *box, t_object *patcherview, t_pt *point, t_atom_
         point->x -= x->offset[0];
         point->y -= x->offset[1];
         t_object *contained = jboxview_findview(x, view);
-        auto *patcher = contained ? static_cast<t_object *>(object_attr_getobj(contained, patcher_name))
-                                    : nullptr;
+        auto *patcher =
+            contained ? static_cast<t_object *>(object_attr_getobj(contained, patcher_name))
+                      : nullptr;
         if (!patcher || !zgetfn(patcher, hittest)) return;
         int32_t part = 0, extra = 0;
         t_object *found = nullptr;
