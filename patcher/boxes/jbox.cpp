@@ -31,6 +31,7 @@
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/boxes/jbox_keys.h"
 #include "patcher/boxes/jbox_stamp.h"
+#include "patcher/boxes/jbox_views.h"
 #include "patcher/boxes/newobj_internal.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "patcher/document/jpatcher_record.h"
@@ -723,6 +724,7 @@ void jbox_ready(t_jbox *b) noexcept
     // The cached view keys serve a box view; without one they are dropped here.
     const Names &k = names();
     const bool kept = keeps_for_ready(b);
+    if (jbox_candisplayview(&b->b_ob)) jboxview_ready(&b->b_ob);
     if (kept) obex_drop(b, k.cached_view);
     jbox_refreshlets(b);
     if (kept) freeze_kept_names(b);
@@ -781,7 +783,10 @@ t_zol_err jbox_notify(t_jbox *b, t_symbol *, t_symbol *msg, void *sender, void *
         if (name == gensym("viewvisibility")) {
             tell(b, "viewvisibilitychanged");
         } else if (name == gensym("locked_bgcolor") || name == gensym("bgmode")) {
+            jboxview_boxchanged(&b->b_ob);
             redraw = true;
+        } else if (name == gensym("enablehscroll") || name == gensym("enablevscroll")) {
+            jboxview_applyscroll(&b->b_ob);
         } else if (name == gensym("border")) {
             tell(b, "inletoutlet");
             redraw = true;

@@ -11,6 +11,7 @@
 #include "kernel/object/attr_internal.h"
 #include "kernel/object/method_cast.h"
 #include "patcher/boxes/jbox_internal.h"
+#include "patcher/boxes/jbox_views.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "patcher/document/jpatcher_record.h"
 #include "zol_atom.h"
@@ -284,6 +285,7 @@ void *box_appendtodictionary(t_jbox *x, t_dictionary *d) noexcept
     append_symbol(e, k.style, jbox_get_style(&x->b_ob));
     e.waiting.store();  // the attributes look at what the entry holds
     if (plan) jbox_save_attributes(x, d, *plan, &e.keys);
+    if (jbox_candisplayview(&x->b_ob)) jboxview_appendviewattrs(&x->b_ob, d);
     // The box's own class writes what it holds last.
     typedef void *(*t_jsave)(t_object *, t_dictionary *);
     if (const method m = jbox_classmethod(&x->b_ob, k.jsave))

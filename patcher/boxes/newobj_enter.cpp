@@ -16,6 +16,7 @@
 #include "kernel/files/userdb_hooks.h"
 #include "kernel/object/class_internal.h"
 #include "patcher/boxes/jbox_internal.h"
+#include "patcher/boxes/jbox_views.h"
 #include "patcher/boxes/newobj_internal.h"
 #include "patcher/boxes/substitution_internal.h"
 #include "patcher/document/jpatcher_internal.h"
@@ -97,6 +98,7 @@ void carry_over(t_jbox *x, t_dictionary *d)
     for (const char *key : {"background", "hidden", "ignoreclick"})
         dictionary_appendattribute_imp(d, gensym(key), gensym(key), &x->b_ob, 1);
     for (const char *key : {"varname", "annotation", "hint"}) append_if_set(x, d, key);
+    jboxview_appendviewattrs(&x->b_ob, d);
 }
 
 t_dictionary *old_object_record(t_jbox *x)

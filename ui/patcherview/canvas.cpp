@@ -9,6 +9,7 @@
 #include "ui/patcherview/boxiolistener.h"
 #include "ui/patcherview/palettetarget.h"
 #include "ui/patcherview/tinge.h"
+#include "ui/patcherview/viewholderbox.h"
 
 #include <algorithm>
 
@@ -20,6 +21,7 @@
 #include "ui/patcherview/patcher_lookandfeel.h"
 #include "ui/patcherview/patcher_viewport.h"
 #include "zol_attr.h"
+#include "patcher/boxes/jbox_views.h"
 #include "zol_jbox.h"
 #include "zol_jcolor.h"
 #include "zol_prefs.h"
@@ -185,7 +187,10 @@ juce::Point<int> PatcherComponent::mapFromScreen(juce::Point<int> screen) const
 void PatcherComponent::addBoxComponent(t_object *box)
 {
     if (!box || boxTable.count(box)) return;
-    auto *c = new BoxComponent(this, box);
+    const bool holds = jbox_candisplayview(box) &&
+                       object_attr_getlong(box, gensym("viewvisibility")) != 0;
+    if (holds) jboxview_applysize(box);
+    BoxComponent *c = holds ? new ViewHolderBoxComponent(this, box) : new BoxComponent(this, box);
     boxTable[box] = c;
     boxComponents.push_back(c);
     applyCanHilite(c);

@@ -52,37 +52,3 @@ juce::Rectangle<int> BoxComponent::targetBounds() const
     const juce::Point<int> to = canvas->mapFromPatcher({r[0] + r[2], r[1] + r[3]});
     return juce::Rectangle<int>(from, to);
 }
-
-ViewHolderBoxComponent::ViewHolderBoxComponent(PatcherComponent *c, t_object *b) : BoxComponent(c, b)
-{
-    object_attr_setlong(b, gensym("growboth"), 1);
-    setInterceptsMouseClicks(false, true);
-    auto flag = [b](const char *name) { return char(object_attr_getlong(b, gensym(name)) != 0); };
-    record = {flag("clickthrough"), flag("lockeddragscroll"), flag("viewvisibility"), flag("border")};
-}
-
-bool ViewHolderBoxComponent::takesDragScroll() const
-{
-    const juce::ModifierKeys keys = juce::ModifierKeys::getCurrentModifiers();
-    return getCanvas()->viewFlag("locked") && record.lockeddragscroll && keys.isCtrlDown() &&
-           keys.isShiftDown();
-}
-
-bool ViewHolderBoxComponent::hitTest(int x, int y)
-{
-    if (takesDragScroll()) return true;
-    return BoxComponent::hitTest(x, y);
-}
-
-void ViewHolderBoxComponent::paintDecorations(juce::Graphics &g, const juce::AffineTransform &m)
-{
-    const int d = int(std::floor(7 * viewTransform()->getZoom() + 0.5));
-    if (record.viewvisibility && record.border) {
-        g.setColour(juce::Colours::black);
-        g.drawRect(getLocalBounds().reduced(d), 1);
-    } else if (!getCanvas()->viewFlag("locked")) {
-        g.setColour(juce::Colour(0xffadd8e6u));
-        g.drawRect(getLocalBounds().reduced(d), 1);
-    }
-    BoxComponent::paintDecorations(g, m);
-}

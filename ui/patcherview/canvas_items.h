@@ -102,23 +102,3 @@ private:
     std::unique_ptr<MyComponentMovementWatcher> movementWatcher;
 };
 
-// The box component of a box that holds a whole view; the held view paints itself.
-class ZOL_INTERNAL ViewHolderBoxComponent : public BoxComponent {
-public:
-    // The box's view settings; missing ones are off.
-    struct ViewRecord {
-        char clickthrough = 0, lockeddragscroll = 0, viewvisibility = 0, border = 0;
-    };
-    ViewHolderBoxComponent(PatcherComponent *canvas, t_object *box);
-    bool holdsView() const override { return true; }
-    const ViewRecord &getViewRecord() const { return record; }
-    void setViewRecord(const ViewRecord &r) { record = r; }
-    bool hitTest(int x, int y) override;
-    // Drag-scrolling by Ctrl and Shift in a locked view belongs to the holder.
-    bool takesDragScroll() const;
-    void paintDecorations(juce::Graphics &g, const juce::AffineTransform &m) override;
-
-private:
-    ViewRecord record;
-};
-

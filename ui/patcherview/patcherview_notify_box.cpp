@@ -10,6 +10,7 @@
 #include "ui/patcherview/canvas.h"
 #include "ui/patcherview/patcherview_object.h"
 #include "ui/patcherview/textfieldcomponent.h"
+#include "patcher/boxes/jbox_views.h"
 #include "zol_jbox.h"
 #include "zol_sched.h"
 
@@ -87,9 +88,7 @@ bool displays_view(t_object *box)
 // The box, or the object it holds, may show a view of its own.
 bool can_display_view(t_object *box)
 {
-    t_object *inner = jbox_get_object(box);
-    if (zgetfn(box, gensym("candisplayview"))) return answers(box, "candisplayview");
-    return inner && inner != box && answers(inner, "candisplayview");
+    return jbox_candisplayview(box) != 0;
 }
 
 void tell_box(PatcherView *x, t_object *box, const char *message)
@@ -201,7 +200,9 @@ void *patcherview_boxnotify(PatcherView *x, t_symbol *, int32_t ac, t_atom *av) 
         if (answers(box, "displaycontainingview")) tell_box(x, box, "internalnewpatcherview");
         break;
     case Row::viewVisibility:
-        if (canvas && can_display_view(box)) remake_component(x, box);
+        if (!can_display_view(box)) break;
+        jboxview_applysize(box);
+        if (canvas) remake_component(x, box);
         break;
     }
     return nullptr;

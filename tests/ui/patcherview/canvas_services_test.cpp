@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 
+#include "ui/patcherview/viewholderbox.h"
 #include "ui/patcherview/patcher_lookandfeel.h"
 #include "ui/windows/window_manager_names.h"
 #include "zol_attr.h"

@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The box component of a box that holds a whole view (a patcher shown inside the box): the
+   held view's canvas is its child and paints itself; the holder draws only its frame. In a
+   locked view it takes a Ctrl and Shift press for drag-scrolling when the box allows it, and
+   with "clickthrough" lets a press on an empty part of the held patcher through to what lies
+   behind. Main thread. */
+#pragma once
+
+#include "ui/patcherview/canvas_items.h"
+
+class ZOL_INTERNAL ViewHolderBoxComponent : public BoxComponent {
+public:
+    // The box's view settings; missing ones are off.
+    struct ViewRecord {
+        char clickthrough = 0, lockeddragscroll = 0, viewvisibility = 0, border = 0;
+    };
+    ViewHolderBoxComponent(PatcherComponent *canvas, t_object *box);
+    // The held canvas belongs to the held view, which the box frees: it is only let go here.
+    ~ViewHolderBoxComponent() override;
+    bool holdsView() const override { return true; }
+    // Read afresh from a box that has a view record; kept as set for one without.
+    const ViewRecord &getViewRecord() const;
+    void setViewRecord(const ViewRecord &r) { record = r; }
+    bool hitTest(int x, int y) override;
+    // Drag-scrolling by Ctrl and Shift in a locked view belongs to the holder.
+    bool takesDragScroll() const;
+    void paintZoomed(juce::Graphics &, const juce::AffineTransform &) override {}
+    void paintDecorations(juce::Graphics &g, const juce::AffineTransform &m) override;
+
+private:
+    // Whether a box of the held patcher lies under the holder's point.
+    bool heldBoxAt(juce::Point<int> point) const;
+    mutable ViewRecord record;
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ViewHolderBoxComponent)
+};
