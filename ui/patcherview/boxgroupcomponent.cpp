@@ -38,7 +38,9 @@ juce::Colour BoxGroupComponent::outlineColour(juce::Colour background, bool on)
     const double brightness = std::sqrt(0.241 * r * r + 0.691 * g * g + 0.068 * b * b);
     const juce::Colour contrast =
         (brightness >= 0.5 ? juce::Colours::black : juce::Colours::white).withAlpha(juce::uint8(191));
-    return background.overlaidWith(contrast).withAlpha(on ? 0.75f : 0.25f);
+    // The alpha byte of a fraction is truncated, not rounded: 0.25 gives 63.
+    const double alpha = on ? 0.75 : 0.25;
+    return background.overlaidWith(contrast).withAlpha(juce::uint8(alpha * 255.996));
 }
 
 void BoxGroupComponent::refreshColour()
