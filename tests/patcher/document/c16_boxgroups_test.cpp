@@ -11,6 +11,7 @@
 #include "patcher/document/controller_fixture.h"
 #include "patcher/document/editing/clipboard_internal.h"
 #include "patcher/document/editing/jpatchercontroller_edits.h"
+#include "patcher/document/editing/undo_internal.h"
 #include "patcher/document/jbox_group.h"
 #include "zol_atomarray.h"
 #include "zol_sysmem.h"
@@ -122,14 +123,18 @@ TEST_F(C16GroupEdits, DeletingGroupedBoxesKeepsTheGroupsWholeAndUndoBringsThemBa
         std::vector<std::vector<const char *>> groups;
         std::vector<const char *> deleted;
         const char *after;
+        const char *steps;  // the group steps the deletion recorded, with their box counts
     };
     const Case cases[] = {
-        {"one box of a pair", {{"obj-a", "obj-b"}}, {"obj-b"}, ""},
-        {"one box of three", {{"obj-a", "obj-b", "obj-c"}}, {"obj-b"}, "obj-a obj-c"},
-        {"two pairs emptied", {{"obj-a", "obj-b"}, {"obj-c", "obj-d"}}, {"obj-b", "obj-d"}, ""},
+        {"one box of a pair", {{"obj-a", "obj-b"}}, {"obj-b"}, "", "boxgroup_delete 1"},
+        {"one box of three", {{"obj-a", "obj-b", "obj-c"}}, {"obj-b"}, "obj-a obj-c",
+         "boxgroup_remove 1"},
+        {"two pairs emptied", {{"obj-a", "obj-b"}, {"obj-c", "obj-d"}}, {"obj-b", "obj-d"}, "",
+         "boxgroup_delete 2, boxgroup_delete 2"},
         {"one pair emptied, a trio kept",
-         {{"obj-a", "obj-b"}, {"obj-c", "obj-d", "obj-e"}}, {"obj-a", "obj-e"}, "obj-c obj-d"},
-        {"boxes in no group", {{"obj-a", "obj-b"}}, {"obj-c", "obj-d"}, "obj-a obj-b"},
+         {{"obj-a", "obj-b"}, {"obj-c", "obj-d", "obj-e"}}, {"obj-a", "obj-e"}, "obj-c obj-d",
+         "boxgroup_remove 1, boxgroup_delete 1"},
+        {"boxes in no group", {{"obj-a", "obj-b"}}, {"obj-c", "obj-d"}, "obj-a obj-b", ""},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
@@ -143,6 +148,17 @@ TEST_F(C16GroupEdits, DeletingGroupedBoxesKeepsTheGroupsWholeAndUndoBringsThemBa
         EXPECT_EQ(0, call("removeobjects", ids(k.deleted)));
         EXPECT_EQ(k.after, c16_groups(p));
         EXPECT_EQ(steps + 1, undos()) << "the groups change in the deletion's step";
+        std::string recorded;
+        t_object *step = top_step();
+        for (t_atom_long i = 0; i < undoable_command_count(step, 0); ++i) {
+            t_object *send = undoable_command_getinvocation(step, 0, i);
+            const std::string message = invocation_getmessage(send)->s_name;
+            if (message.rfind("boxgroup_", 0) != 0) continue;
+            t_atom *av = nullptr;
+            recorded += (recorded.empty() ? "" : ", ") + message + " " +
+                        std::to_string(invocation_getargs(send, &av));
+        }
+        EXPECT_EQ(k.steps, recorded);
         ask("undo");
         EXPECT_EQ(c16_sorted(before), c16_sorted(c16_groups(p)))
             << "the same groups, perhaps in another order";
