@@ -49,13 +49,16 @@ void BM_RestoreGroups(benchmark::State &state)
     std::vector<t_object *> boxes = benchpatcher_addrows(patcher, 2000, 50);
     std::vector<t_atom> all = atoms_of(boxes);
     t_dictionary *d = groups_dictionary(boxes);
+    t_atom_long restored = 0;
     for (auto _ : state) {
         jpatcher_boxgroups_fromdictionary(patcher, d);
         state.PauseTiming();
+        restored = jpatcher_boxgroups_count(patcher);
         jpatcher_boxgroups_delete(patcher, int32_t(all.size()), all.data());
         state.ResumeTiming();
     }
-    state.counters["groups"] = double(boxes.size() / 2);
+    if (restored != t_atom_long(boxes.size() / 2)) state.SkipWithError("groups were lost");
+    state.counters["groups"] = double(restored);
     object_free(d);
     object_free(patcher);
 }
