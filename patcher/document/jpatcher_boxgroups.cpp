@@ -7,6 +7,7 @@
 #include "patcher/document/jpatcher_internal.h"
 #include "patcher/document/jpatcher_record.h"
 
+#include <unordered_set>
 #include <vector>
 
 #include "zol_atomarray.h"
@@ -242,20 +243,21 @@ std::vector<t_object *> boxes_in(int32_t ac, t_atom *av)
     return boxes;
 }
 
-// Each box leaves its group; a group left with fewer than two boxes goes.
-std::vector<t_object *> take_out(t_object *patcher, const std::vector<t_object *> &boxes)
+// Each box leaves its group; a group it left with fewer than two boxes goes.
+std::vector<t_object *> take_out(t_object *patcher, const std::vector<t_object *> &given)
 {
+    const std::unordered_set<t_object *> boxes(given.begin(), given.end());
     std::vector<t_object *> moved;
     t_linklist *groups = groups_of(patcher, false);
     for (t_atom_long i = groups ? linklist_getsize(groups) - 1 : -1; i >= 0; --i) {
         auto *group = static_cast<t_atomarray *>(linklist_getindex(groups, i));
         std::vector<t_object *> kept;
+        const size_t before = moved.size();
         for (t_object *member : members(patcher, group)) {
-            bool leaving = false;
-            for (t_object *box : boxes) leaving = leaving || box == member;
-            if (leaving) moved.push_back(member);
+            if (boxes.count(member)) moved.push_back(member);
             else kept.push_back(member);
         }
+        if (moved.size() == before) continue;  // untouched groups stay as they are
         if (kept.size() < 2) linklist_deleteindex(groups, i);
         else set_members(group, kept);
     }
@@ -329,12 +331,13 @@ t_zol_err jpatcher_boxgroups_delete(t_object *patcher, int32_t ac, t_atom *av) n
     t_linklist *groups = jpatcher_is(patcher) ? groups_of(patcher, false) : nullptr;
     if (!groups) return ZOL_ERR_GENERIC;
     try {
-        std::vector<t_object *> boxes = boxes_in(ac, av);
+        const std::vector<t_object *> given = boxes_in(ac, av);
+        const std::unordered_set<t_object *> boxes(given.begin(), given.end());
         bool removed = false;
         for (t_atom_long i = linklist_getsize(groups) - 1; i >= 0; --i) {
             auto *group = static_cast<t_atomarray *>(linklist_getindex(groups, i));
             bool holds = false;
-            for (t_object *box : boxes) holds = holds || group_holds(patcher, group, box);
+            for (t_object *member : members(patcher, group)) holds = holds || boxes.count(member);
             if (!holds) continue;
             linklist_deleteindex(groups, i);
             removed = true;

@@ -306,5 +306,19 @@ TEST_F(C16SavedGroups, EntriesAreDictionariesOrBareArraysOfIds)
     }
 }
 
+TEST_F(C16SavedGroups, AOneMemberGroupStaysWhileOtherGroupsLoseBoxes)
+{
+    std::string text = "{\"boxes\":[";
+    for (const char *id : {"a", "b", "c"})
+        text += std::string(*id == 'a' ? "" : ",") + "{\"box\":{\"id\":\"" + id +
+                "\",\"zolclass\":\"newobj\",\"text\":\"zptest " + id + "\"}}";
+    text += "],\"boxgroups\":[[\"a\"],[\"b\",\"c\"]]}";
+    t_object *patcher = from_text(text);
+    ASSERT_NE(nullptr, patcher);
+    ASSERT_EQ("a | b c", c16_groups(patcher));
+    EXPECT_EQ(0, send_typed(jpatcher_get_controller(patcher), "boxgroup_remove", {sym_atom("b")}));
+    EXPECT_EQ("a", c16_groups(patcher));
+}
+
 }  // namespace c16_boxgroups_test
 }  // namespace
