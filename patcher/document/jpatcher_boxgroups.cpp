@@ -7,11 +7,13 @@
 #include "patcher/document/jpatcher_internal.h"
 #include "patcher/document/jpatcher_record.h"
 
+#include <unordered_set>
 #include <vector>
 
 #include "zol_atomarray.h"
 #include "zol_attr.h"
 #include "zol_jbox.h"
+#include "zol_string.h"
 #include "zol_sysmem.h"
 
 namespace {
@@ -51,19 +53,46 @@ std::vector<t_object *> members(t_object *patcher, t_atomarray *group)
     return boxes;
 }
 
-// The saved ids of one group, renamed where the restore renamed a box and kept only when they
-// name a box of the patcher.
-t_atomarray *group_from(t_object *patcher, t_dictionary *entry)
+// The views redraw their group outlines.
+void tell_views(t_object *patcher)
 {
-    int32_t count = 0;
+    t_atom a;
+    atom_setsym(&a, gensym("boxgroups"));
+    jpatcher_patchernotify(patcher, 1, &a);
+}
+
+// An id as a symbol, or as the text a bare array read from a file holds it in.
+t_symbol *id_in(const t_atom *a)
+{
+    if (atom_gettype(a) == atomtype_sym) return atom_getsym(a);
+    auto *text = atom_gettype(a) == atomtype_obj ? static_cast<t_object *>(atom_getobj(a)) : nullptr;
+    if (!text || !object_classname_compare(text, gensym("string"))) return nullptr;
+    const char *chars = string_getptr(reinterpret_cast<t_string *>(text));
+    return chars ? gensym(chars) : nullptr;
+}
+
+// The saved ids of one group (a dictionary's "boxes", or a bare array of ids), renamed where
+// the restore renamed a box and kept only when they name a box of the patcher.
+t_atomarray *group_from(t_object *patcher, t_object *entry)
+{
+    t_atom_long count = 0;
     t_atom *atoms = nullptr;
-    if (dictionary_getatoms(entry, gensym("boxes"), &count, &atoms) != ZOL_ERR_NONE || !atoms)
-        return nullptr;
+    if (object_classname_compare(entry, gensym("dictionary"))) {
+        int32_t n = 0;
+        if (dictionary_getatoms(reinterpret_cast<t_dictionary *>(entry), gensym("boxes"), &n,
+                                &atoms) != ZOL_ERR_NONE)
+            return nullptr;
+        count = n;
+    } else if (object_classname_compare(entry, gensym("atomarray"))) {
+        atomarray_getatoms(reinterpret_cast<t_atomarray *>(entry), &count, &atoms);
+    }
+    if (!atoms) return nullptr;
     t_atomarray *group = atomarray_new(0, nullptr);
     if (!group) return nullptr;
-    for (int32_t i = 0; i < count; ++i) {
-        if (atom_gettype(&atoms[i]) != atomtype_sym) continue;
-        t_symbol *id = jpatcher_remapid(patcher, atom_getsym(&atoms[i]));
+    for (t_atom_long i = 0; i < count; ++i) {
+        t_symbol *saved = id_in(&atoms[i]);
+        if (!saved) continue;
+        t_symbol *id = jpatcher_remapid(patcher, saved);
         if (!jpatcher_getboxfromid(patcher, id)) continue;
         t_atom a;
         atom_setsym(&a, id);
@@ -81,13 +110,21 @@ t_atomarray *group_from(t_object *patcher, t_dictionary *entry)
 void jpatcher_boxgroups_fromdictionary(t_object *patcher, t_dictionary *p) noexcept
 {
     if (!jpatcher_is(patcher) || !p) return;
-    jpatcher_each_dictionary(p, "boxgroups", [&](t_dictionary *entry) {
-        t_atomarray *group = group_from(patcher, entry);
-        if (!group) return false;
+    t_object *array = nullptr;
+    if (dictionary_getatomarray(p, gensym("boxgroups"), &array) != ZOL_ERR_NONE || !array) return;
+    t_atom_long count = 0;
+    t_atom *entries = nullptr;
+    atomarray_getatoms(reinterpret_cast<t_atomarray *>(array), &count, &entries);
+    bool added = false;
+    for (t_atom_long i = 0; i < count; ++i) {
+        if (atom_gettype(&entries[i]) != atomtype_obj || !atom_getobj(&entries[i])) continue;
+        t_atomarray *group = group_from(patcher, static_cast<t_object *>(atom_getobj(&entries[i])));
+        if (!group) continue;
         t_linklist *groups = groups_of(patcher, true);
         if (!groups || linklist_append(groups, group) < 0) object_free(group);
-        return false;
-    });
+        else added = true;
+    }
+    if (added) tell_views(patcher);
 }
 
 void jpatcher_boxgroups_todictionary(t_object *patcher, t_dictionary *p) noexcept
@@ -121,9 +158,12 @@ void jpatcher_boxgroups_todictionary(t_object *patcher, t_dictionary *p) noexcep
 
 t_zol_err jbox_getboxgroup(t_object *box, t_atom_long *count, t_object ***boxes) noexcept
 {
-    if (!box || !count || !boxes) return ZOL_ERR_INVALID_PTR;
-    *count = 0;
-    *boxes = nullptr;
+    if (!box) return ZOL_ERR_INVALID_PTR;
+    const bool wanted = count && boxes;
+    if (wanted) {
+        *count = 0;
+        *boxes = nullptr;
+    }
     t_object *patcher = jbox_get_patcher(box);
     t_linklist *groups = jpatcher_is(patcher) ? groups_of(patcher, false) : nullptr;
     if (!groups) return ZOL_ERR_GENERIC;
@@ -134,6 +174,10 @@ t_zol_err jbox_getboxgroup(t_object *box, t_atom_long *count, t_object ***boxes)
             bool holds = false;
             for (t_object *member : found) holds = holds || member == box;
             if (!holds) return false;
+            if (!wanted) {
+                err = ZOL_ERR_NONE;
+                return true;
+            }
             auto *out = reinterpret_cast<t_object **>(
                 sysmem_newptr(sizeof(t_object *) * found.size()));
             if (!out) {
@@ -199,20 +243,21 @@ std::vector<t_object *> boxes_in(int32_t ac, t_atom *av)
     return boxes;
 }
 
-// Each box leaves its group; a group left with fewer than two boxes goes.
-std::vector<t_object *> take_out(t_object *patcher, const std::vector<t_object *> &boxes)
+// Each box leaves its group; a group it left with fewer than two boxes goes.
+std::vector<t_object *> take_out(t_object *patcher, const std::vector<t_object *> &given)
 {
+    const std::unordered_set<t_object *> boxes(given.begin(), given.end());
     std::vector<t_object *> moved;
     t_linklist *groups = groups_of(patcher, false);
     for (t_atom_long i = groups ? linklist_getsize(groups) - 1 : -1; i >= 0; --i) {
         auto *group = static_cast<t_atomarray *>(linklist_getindex(groups, i));
         std::vector<t_object *> kept;
+        const size_t before = moved.size();
         for (t_object *member : members(patcher, group)) {
-            bool leaving = false;
-            for (t_object *box : boxes) leaving = leaving || box == member;
-            if (leaving) moved.push_back(member);
+            if (boxes.count(member)) moved.push_back(member);
             else kept.push_back(member);
         }
+        if (moved.size() == before) continue;  // untouched groups stay as they are
         if (kept.size() < 2) linklist_deleteindex(groups, i);
         else set_members(group, kept);
     }
@@ -225,6 +270,12 @@ t_atom_long jpatcher_boxgroups_count(t_object *patcher) noexcept
 {
     t_linklist *groups = jpatcher_is(patcher) ? groups_of(patcher, false) : nullptr;
     return groups ? linklist_getsize(groups) : 0;
+}
+
+t_object *jpatcher_boxgroups_get(t_object *patcher, t_atom_long index) noexcept
+{
+    t_atomarray *group = jpatcher_is(patcher) ? group_at(patcher, index) : nullptr;
+    return reinterpret_cast<t_object *>(group);
 }
 
 t_zol_err jpatcher_boxgroups_members(t_object *patcher, t_atom_long index, t_atom_long *ac,
@@ -268,6 +319,7 @@ t_zol_err jpatcher_boxgroups_create(t_object *patcher, int32_t ac, t_atom *av) n
             object_free(group);
             return ZOL_ERR_GENERIC;
         }
+        tell_views(patcher);
         return ZOL_ERR_NONE;
     } catch (...) {
         return ZOL_ERR_OUT_OF_MEMORY;
@@ -279,16 +331,18 @@ t_zol_err jpatcher_boxgroups_delete(t_object *patcher, int32_t ac, t_atom *av) n
     t_linklist *groups = jpatcher_is(patcher) ? groups_of(patcher, false) : nullptr;
     if (!groups) return ZOL_ERR_GENERIC;
     try {
-        std::vector<t_object *> boxes = boxes_in(ac, av);
+        const std::vector<t_object *> given = boxes_in(ac, av);
+        const std::unordered_set<t_object *> boxes(given.begin(), given.end());
         bool removed = false;
         for (t_atom_long i = linklist_getsize(groups) - 1; i >= 0; --i) {
             auto *group = static_cast<t_atomarray *>(linklist_getindex(groups, i));
             bool holds = false;
-            for (t_object *box : boxes) holds = holds || group_holds(patcher, group, box);
+            for (t_object *member : members(patcher, group)) holds = holds || boxes.count(member);
             if (!holds) continue;
             linklist_deleteindex(groups, i);
             removed = true;
         }
+        if (removed) tell_views(patcher);
         return removed ? ZOL_ERR_NONE : ZOL_ERR_GENERIC;
     } catch (...) {
         return ZOL_ERR_OUT_OF_MEMORY;
@@ -299,7 +353,7 @@ void jpatcher_boxgroups_removeboxes(t_object *patcher, int32_t ac, t_atom *av) n
 {
     if (!jpatcher_is(patcher)) return;
     try {
-        take_out(patcher, boxes_in(ac, av));
+        if (!take_out(patcher, boxes_in(ac, av)).empty()) tell_views(patcher);
     } catch (...) {
     }
 }
@@ -311,9 +365,13 @@ t_zol_err jpatcher_boxgroups_append(t_object *patcher, int32_t ac, t_atom *av,
     try {
         std::vector<t_object *> boxes = boxes_in(ac, av);
         if (boxes.size() < 2) return ZOL_ERR_GENERIC;
+        // The boxes must touch exactly one group.
         t_atomarray *target = nullptr;
-        for (t_object *box : boxes)
-            if (!target) target = group_of_box(patcher, box);
+        for (t_object *box : boxes) {
+            t_atomarray *group = group_of_box(patcher, box);
+            if (group && target && group != target) return ZOL_ERR_GENERIC;
+            if (group) target = group;
+        }
         if (!target) return ZOL_ERR_GENERIC;
         std::vector<t_object *> all = members(patcher, target);
         for (t_object *box : boxes) {
@@ -323,6 +381,7 @@ t_zol_err jpatcher_boxgroups_append(t_object *patcher, int32_t ac, t_atom *av,
         }
         if (moved->empty()) return ZOL_ERR_GENERIC;
         set_members(target, all);
+        tell_views(patcher);
         return ZOL_ERR_NONE;
     } catch (...) {
         return ZOL_ERR_OUT_OF_MEMORY;
@@ -335,6 +394,7 @@ t_zol_err jpatcher_boxgroups_remove(t_object *patcher, int32_t ac, t_atom *av,
     if (!jpatcher_is(patcher) || !moved) return ZOL_ERR_GENERIC;
     try {
         *moved = take_out(patcher, boxes_in(ac, av));
+        if (!moved->empty()) tell_views(patcher);
         return moved->empty() ? ZOL_ERR_GENERIC : ZOL_ERR_NONE;
     } catch (...) {
         return ZOL_ERR_OUT_OF_MEMORY;

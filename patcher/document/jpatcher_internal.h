@@ -413,13 +413,10 @@ ZOL_INTERNAL void jpatcher_boxgroups_fromdictionary(t_object *patcher,
                                                     t_dictionary *p) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jpatcher_boxgroups_todictionary(t_object *patcher,
                                                   t_dictionary *p) ZOL_NOEXCEPT;
-/* Group edits by boxes (object atoms): the number of groups and the members of one (a new
-   block of object atoms, sysmem_freeptr); a new group (-1 for fewer than two boxes or a box
-   already grouped); every group holding one of the boxes removed (-1 when none); the boxes
-   taken out of their groups (a group left with one box goes). */
-ZOL_INTERNAL t_atom_long jpatcher_boxgroups_count(t_object *patcher) ZOL_NOEXCEPT;
-ZOL_INTERNAL t_zol_err jpatcher_boxgroups_members(t_object *patcher, t_atom_long index,
-                                                  t_atom_long *ac, t_atom **av) ZOL_NOEXCEPT;
+/* Group edits by boxes (object atoms; the group list's reading calls are in jbox_group.h): a
+   new group (-1 for fewer than two boxes or a box already grouped); every group holding one of
+   the boxes removed (-1 when none); the boxes taken out of their groups (a group left with one
+   box goes). Each change tells the views "boxgroups". */
 ZOL_INTERNAL t_zol_err jpatcher_boxgroups_create(t_object *patcher, int32_t ac,
                                                  t_atom *av) ZOL_NOEXCEPT;
 ZOL_INTERNAL t_zol_err jpatcher_boxgroups_delete(t_object *patcher, int32_t ac,
@@ -447,8 +444,9 @@ ZOL_EXTERN_C_END
 
 #ifdef __cplusplus
 #include <vector>
-/* Boxes (object atoms) join the group of the first grouped one, or leave their groups; moved
-   receives the boxes that did. -1 when none moved (or too few boxes were given). */
+/* Boxes (object atoms) join the one group some of them are in, or leave their groups; moved
+   receives the boxes that did. -1 when none moved, when they touch no group or two, or when
+   too few boxes were given. */
 ZOL_INTERNAL t_zol_err jpatcher_boxgroups_append(t_object *patcher, int32_t ac, t_atom *av,
                                     std::vector<t_object *> *moved) noexcept;
 ZOL_INTERNAL t_zol_err jpatcher_boxgroups_remove(t_object *patcher, int32_t ac, t_atom *av,

@@ -16,6 +16,7 @@
 #include "patcher/document/jpatcher_services.h"
 #include "ui/patcherview/canvas.h"
 #include "ui/patcherview/eventcontext_hook.h"
+#include "ui/patcherview/boxgroup_outlines.h"
 #include "ui/patcherview/patcherview_object.h"
 #include "ui/patcherview/view_setup.h"
 #include "ui/windows/drawercontroller_internal.h"
@@ -192,6 +193,7 @@ void *view_new(t_symbol *, int32_t ac, t_atom *av) noexcept
     jpatcher_addview(patcher, &x->ob);
     populate(x);
     x->canvas->applyViewMode(false);
+    jpatcherview_attachboxgroups(&x->ob);
     ++live_views;
     publish_instances();
     return x;
@@ -205,6 +207,7 @@ void view_free(PatcherView *x) noexcept
     if (x->drawercontroller) object_free(x->drawercontroller);
     patcherview_freefind(x);
     if (x->commandupdater) object_free(x->commandupdater);
+    patcherview_freeboxgroups(&x->ob);
     delete x->canvas;
     x->canvas = nullptr;
     delete x->patcherframe;

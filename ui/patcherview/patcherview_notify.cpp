@@ -10,6 +10,7 @@
 #include "patcher/document/jpatcher_services.h"
 #include "ui/patcherview/canvas.h"
 #include "ui/patcherview/canvas_content.h"
+#include "ui/patcherview/boxgroup_outlines.h"
 #include "ui/patcherview/patcherview_object.h"
 #include "ui/windows/patcherframe.h"
 #include "ui/windows/patchertab.h"
@@ -101,6 +102,8 @@ void *view_patchernotify(PatcherView *x, t_symbol *, int32_t ac, t_atom *av) noe
         if (PatcherFrameComponent *frame = patcherview_frame(x)) frame->updateMessageBar();
     } else if (is(kind, "tabschanged")) {
         patcherview_updatetabbedcomponent(x->patcherframe);
+    } else if (is(kind, "boxgroups")) {
+        patcherview_boxgroupsnotify(&x->ob, kind);
     }
     return nullptr;
 }
@@ -144,6 +147,7 @@ t_zol_err view_notify(PatcherView *x, t_symbol *, t_symbol *msg, void *sender, v
     } else if (is(msg, "attr_modified") && data) {
         auto *name = static_cast<t_symbol *>(object_method(data, gensym("getname")));
         if (is(name, "selectedboxes") || is(name, "selectedlines")) patcherview_commandupdate(x);
+        patcherview_boxgroupsnotify(&x->ob, name);
     } else if (is(msg, "zolwindow_updated")) {
         console_badge(x, data);
     }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ui/patcherview/canvas.h"
+#include "ui/patcherview/boxgroup_outlines.h"
 #include "ui/patcherview/patcherview_object.h"
 #include "ui/patcherview/textfieldcomponent.h"
 #include "patcher/boxes/jbox_views.h"
@@ -110,6 +111,7 @@ void moved(PatcherView *x, t_object *box, bool layers)
     }
     if (x->canvas) x->canvas->requestCanvasSize();
     tell_box(x, box, "moved_or_resized");
+    patcherview_boxgroupsmoved(&x->ob, box);
 }
 
 void relayout(PatcherView *x)

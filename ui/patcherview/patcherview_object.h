@@ -12,6 +12,7 @@
 
 class PatcherComponent;
 class PatcherFrameComponent;
+class BoxGroupOutlines;
 
 struct PatcherView {
     t_object ob;
@@ -60,6 +61,7 @@ struct PatcherView {
     SelectionSummary summary;
     int32_t summaryserial;
     char newmessages, newerrors;  // the console badge, set only by "zolwindow_updated"
+    BoxGroupOutlines *groupoutlines;  // owned; freed before the canvas
 };
 
 /* A number as a message's answer word. */

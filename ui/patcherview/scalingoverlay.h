@@ -83,6 +83,15 @@ public:
     using Allocator = void *(*)(t_ptr_size bytes);
     static Allocator allocator;
 
+protected:
+    // The frame is drawn in this colour from now on.
+    void setCustomColour(juce::Colour c)
+    {
+        customColour = true;
+        colour = c;
+    }
+    bool handlesShown() const { return handlesVisible; }
+
 private:
     void scaleStep(const juce::MouseEvent &e);
     void moveStep(const juce::MouseEvent &e);

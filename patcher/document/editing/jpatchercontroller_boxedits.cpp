@@ -491,7 +491,10 @@ t_zol_err controller_removeobjects(t_object *x, t_symbol *, int32_t ac, t_atom *
     const bool opened = open_unless_replaying(x, jpatchercontroller_begintransaction_key, name);
     t_object *p = patcher_of(x);
     std::vector<t_atom> atoms = box_atoms(boxes);
-    jpatcher_boxgroups_removeboxes(p, static_cast<int32_t>(atoms.size()), atoms.data());
+    if (jpatchercontroller_isreplaying(x))
+        jpatcher_boxgroups_removeboxes(p, static_cast<int32_t>(atoms.size()), atoms.data());
+    else
+        jboxgroup_boxesdeleted(x, static_cast<int32_t>(atoms.size()), atoms.data());
     if (opened) {
         std::vector<t_atom> refs;
         for (t_object *box : boxes) refs.push_back(reference_atom(x, box));

@@ -12,6 +12,7 @@
 #include "kernel/object/view_hooks.h"
 #include "patcher/document/editing/clipboard_internal.h"
 #include "patcher/document/jpatcher_record.h"
+#include "patcher/document/editing/jpatchercontroller_calls.h"
 #include "patcher/document/editing/jpatchercontroller_edits.h"
 #include "patcher/document/editing/jpatchercontroller_state.h"
 #include "patcher/document/jpatchline_internal.h"
@@ -350,6 +351,17 @@ void note_pasted_entries(t_object *p, State *st, t_dictionary *d)
     }
 }
 
+void group_pasted(t_object *x, t_atom_long n, t_atom *pasted)
+{
+    std::vector<t_object *> boxes;
+    for (t_atom_long i = 0; i < n; ++i)
+        if (atom_gettype(&pasted[i]) == atomtype_obj)
+            boxes.push_back(static_cast<t_object *>(atom_getobj(&pasted[i])));
+    const auto count = static_cast<t_atom_long>(boxes.size());
+    if (jpatchercontroller_boxgroup_append(x, count, boxes.data()) == ZOL_ERR_NONE) return;
+    if (count > 1) jpatchercontroller_boxgroup_create(x, count, boxes.data());
+}
+
 t_zol_err paste_restored(t_object *x, const char *name, t_atom_long flags,
                          t_zol_err (*restore)(t_object *, void *), void *what, bool groups,
                          bool onegroup = false)
@@ -385,13 +397,12 @@ t_zol_err paste_restored(t_object *x, const char *name, t_atom_long flags,
         }
         jpatchercontroller_endtransaction(x);
     }
-    // A "group" dictionary's boxes become one group, recorded in the paste's step.
+    // A "group" dictionary's boxes join the one group some of them are in, else become one
+    // group when there are several; either is recorded in the paste's step.
     t_atom_long n = 0;
     t_atom *pasted = nullptr;
     if (onegroup && jpatcher_getlognewobjects(p, &n, &pasted) == ZOL_ERR_NONE) {
-        if (jpatcher_boxgroups_create(p, static_cast<int32_t>(n), pasted) == ZOL_ERR_NONE &&
-            !jpatchercontroller_isreplaying(x))
-            jpatchercontroller_recordboxgroup(x, static_cast<int32_t>(n), pasted);
+        group_pasted(x, n, pasted);
         sysmem_freeptr(pasted);
     }
     jpatcher_endlognewobjects(p);
