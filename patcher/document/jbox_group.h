@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* Box groups as the views and the editing read them: the group a box belongs to, and the
-   patcher's group list in order. A group is named by its place in the list, or by an opaque
-   object that stays the same while the group lives (for views keeping one outline per group).
-   Main thread. */
+   patcher's group list in order. A group is named by its place in the list, or by its group
+   object (jboxgroup.h), the same while the group lives (for views keeping one outline per
+   group). Main thread. */
 #pragma once
 
 #include "platform/internal_api.h"
@@ -19,8 +19,8 @@ ZOL_INTERNAL t_zol_err jbox_getboxgroup(t_object *box, t_atom_long *count,
 ZOL_INTERNAL t_atom_long jpatcher_boxgroups_count(t_object *patcher) ZOL_NOEXCEPT;
 /* The group at index (from 0), or null; not owned. */
 ZOL_INTERNAL t_object *jpatcher_boxgroups_get(t_object *patcher, t_atom_long index) ZOL_NOEXCEPT;
-/* The members of the group at index that are still in the patcher, as a new block of object
-   atoms (sysmem_freeptr); -1 for no such group or no members. */
+/* The members of the group at index, as a new block of object atoms (sysmem_freeptr); -1 for
+   no such group or no members. */
 ZOL_INTERNAL t_zol_err jpatcher_boxgroups_members(t_object *patcher, t_atom_long index,
                                                   t_atom_long *ac, t_atom **av) ZOL_NOEXCEPT;
 /* Run by the controller's deletion of boxes (object atoms), before they go: boxes leaving

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* Box groups: sets of boxes that are selected and moved as one. A patcher keeps its groups in
-   its table under "##jboxgrouplist##" (a list of atom arrays of box ids, owned there), made
-   when the first group is. Groups name boxes by id, never by pointer, so a freed box simply
-   drops out; a restore maps the saved ids through the patcher's renaming table first, so that
-   groups pasted beside boxes with the same ids find the incoming boxes. Main thread. */
+/* Box groups as the patcher reads, writes and edits them: the group objects (jboxgroup.h) in
+   the patcher's list, read from and written to "boxgroups" by box id. A restore maps the saved
+   ids through the patcher's renaming table first, so that groups pasted beside boxes with the
+   same ids find the incoming boxes. Main thread. */
 #include "patcher/document/jpatcher_internal.h"
+#include "patcher/document/jboxgroup.h"
 #include "patcher/document/jpatcher_record.h"
 
 #include <unordered_set>
@@ -13,44 +13,35 @@
 #include "zol_atomarray.h"
 #include "zol_attr.h"
 #include "zol_jbox.h"
+#include "zol_patcheraccess.h"
 #include "zol_string.h"
 #include "zol_sysmem.h"
 
 namespace {
 
-t_symbol *list_key()
-{
-    static t_symbol *const key = gensym("##jboxgrouplist##");
-    return key;
-}
-
-t_linklist *groups_of(t_object *patcher, bool make)
-{
-    t_object *list = nullptr;
-    if (object_obex_lookup(patcher, list_key(), &list) == ZOL_ERR_NONE && list)
-        return reinterpret_cast<t_linklist *>(list);
-    if (!make) return nullptr;
-    t_linklist *made = linklist_new();
-    if (!made) return nullptr;
-    if (object_obex_store(patcher, list_key(), reinterpret_cast<t_object *>(made)) !=
-        ZOL_ERR_NONE) {
-        object_free(made);
-        return nullptr;
-    }
-    return made;
-}
-
-// The boxes of a group that are still in the patcher, in group order.
-std::vector<t_object *> members(t_object *patcher, t_atomarray *group)
+// The members of a group, in group order.
+std::vector<t_object *> members(t_object *group)
 {
     std::vector<t_object *> boxes;
     t_atom_long count = 0;
-    t_atom *ids = nullptr;
-    atomarray_getatoms(group, &count, &ids);
-    for (t_atom_long i = 0; i < count; ++i)
-        if (t_object *box = jpatcher_getboxfromid(patcher, atom_getsym(&ids[i])))
-            boxes.push_back(box);
+    t_atom *atoms = nullptr;
+    if (jboxgroup_getboxatoms(group, &count, &atoms) != ZOL_ERR_NONE) return boxes;
+    try {
+        for (t_atom_long i = 0; i < count; ++i)
+            boxes.push_back(static_cast<t_object *>(atom_getobj(&atoms[i])));
+    } catch (...) {
+        sysmem_freeptr(atoms);
+        throw;
+    }
+    sysmem_freeptr(atoms);
     return boxes;
+}
+
+std::vector<t_atom> object_atoms(const std::vector<t_object *> &boxes)
+{
+    std::vector<t_atom> atoms(boxes.size());
+    for (size_t i = 0; i < boxes.size(); ++i) atom_setobj(&atoms[i], boxes[i]);
+    return atoms;
 }
 
 // The views redraw their group outlines.
@@ -71,38 +62,85 @@ t_symbol *id_in(const t_atom *a)
     return chars ? gensym(chars) : nullptr;
 }
 
-// The saved ids of one group (a dictionary's "boxes", or a bare array of ids), renamed where
+// The boxes of one saved group (a dictionary's "boxes", or a bare array of ids), renamed where
 // the restore renamed a box and kept only when they name a box of the patcher.
-t_atomarray *group_from(t_object *patcher, t_object *entry)
+std::vector<t_object *> group_from(t_object *patcher, t_object *entry)
 {
+    std::vector<t_object *> boxes;
     t_atom_long count = 0;
     t_atom *atoms = nullptr;
     if (object_classname_compare(entry, gensym("dictionary"))) {
         int32_t n = 0;
         if (dictionary_getatoms(reinterpret_cast<t_dictionary *>(entry), gensym("boxes"), &n,
                                 &atoms) != ZOL_ERR_NONE)
-            return nullptr;
+            return boxes;
         count = n;
     } else if (object_classname_compare(entry, gensym("atomarray"))) {
         atomarray_getatoms(reinterpret_cast<t_atomarray *>(entry), &count, &atoms);
     }
-    if (!atoms) return nullptr;
-    t_atomarray *group = atomarray_new(0, nullptr);
-    if (!group) return nullptr;
-    for (t_atom_long i = 0; i < count; ++i) {
+    for (t_atom_long i = 0; atoms && i < count; ++i) {
         t_symbol *saved = id_in(&atoms[i]);
         if (!saved) continue;
-        t_symbol *id = jpatcher_remapid(patcher, saved);
-        if (!jpatcher_getboxfromid(patcher, id)) continue;
-        t_atom a;
-        atom_setsym(&a, id);
-        atomarray_appendatom(group, &a);
+        if (t_object *box = jpatcher_getboxfromid(patcher, jpatcher_remapid(patcher, saved)))
+            boxes.push_back(box);
     }
-    if (atomarray_getsize(group) == 0) {
-        object_free(group);
-        return nullptr;
+    return boxes;
+}
+
+t_object *group_at(t_object *patcher, t_atom_long index)
+{
+    t_linklist *groups = jpatcher_boxgrouplist(patcher);
+    return groups ? static_cast<t_object *>(linklist_getindex(groups, index)) : nullptr;
+}
+
+t_object *group_of_box(t_object *patcher, t_object *box)
+{
+    t_linklist *groups = jpatcher_boxgrouplist(patcher);
+    for (t_atom_long i = 0; groups && i < linklist_getsize(groups); ++i) {
+        auto *group = static_cast<t_object *>(linklist_getindex(groups, i));
+        if (jboxgroup_hasbox(group, box)) return group;
     }
-    return group;
+    return nullptr;
+}
+
+std::vector<t_object *> boxes_in(int32_t ac, t_atom *av)
+{
+    std::vector<t_object *> boxes;
+    for (int32_t i = 0; i < ac && av; ++i) {
+        auto *box = atom_gettype(&av[i]) == atomtype_obj
+                        ? static_cast<t_object *>(atom_getobj(&av[i]))
+                        : nullptr;
+        if (jbox_is(box)) boxes.push_back(box);
+    }
+    return boxes;
+}
+
+// Each box leaves its group; a group it left with fewer than two boxes goes. Answers the boxes
+// that were members, group by group from the last, each group's in member order.
+std::vector<t_object *> take_out(t_object *patcher, const std::vector<t_object *> &given)
+{
+    std::vector<t_object *> moved;
+    std::vector<t_atom> atoms = object_atoms(given);
+    t_linklist *touched =
+        jboxgroup_findcontaining(patcher, t_atom_long(atoms.size()), atoms.data());
+    if (!touched) return moved;
+    const std::unordered_set<t_object *> boxes(given.begin(), given.end());
+    try {
+        for (t_atom_long i = 0; i < linklist_getsize(touched); ++i) {
+            auto *group = static_cast<t_object *>(linklist_getindex(touched, i));
+            std::vector<t_object *> leaving;
+            for (t_object *member : members(group))
+                if (boxes.count(member)) leaving.push_back(member);
+            moved.insert(moved.end(), leaving.begin(), leaving.end());
+            for (t_object *box : leaving)
+                if (jboxgroup_removebox(group, box, nullptr) == 1) break;  // the group went
+        }
+    } catch (...) {
+        linklist_chuck(touched);
+        throw;
+    }
+    linklist_chuck(touched);
+    return moved;
 }
 
 }  // namespace
@@ -116,27 +154,32 @@ void jpatcher_boxgroups_fromdictionary(t_object *patcher, t_dictionary *p) noexc
     t_atom *entries = nullptr;
     atomarray_getatoms(reinterpret_cast<t_atomarray *>(array), &count, &entries);
     bool added = false;
-    for (t_atom_long i = 0; i < count; ++i) {
-        if (atom_gettype(&entries[i]) != atomtype_obj || !atom_getobj(&entries[i])) continue;
-        t_atomarray *group = group_from(patcher, static_cast<t_object *>(atom_getobj(&entries[i])));
-        if (!group) continue;
-        t_linklist *groups = groups_of(patcher, true);
-        if (!groups || linklist_append(groups, group) < 0) object_free(group);
-        else added = true;
+    try {
+        for (t_atom_long i = 0; i < count; ++i) {
+            if (atom_gettype(&entries[i]) != atomtype_obj || !atom_getobj(&entries[i])) continue;
+            std::vector<t_atom> boxes = object_atoms(
+                group_from(patcher, static_cast<t_object *>(atom_getobj(&entries[i]))));
+            if (boxes.empty()) continue;
+            if (jpatcher_addboxgroup(jpatcher_get_firstview(patcher), patcher,
+                                     t_atom_long(boxes.size()), boxes.data()) == ZOL_ERR_NONE)
+                added = true;
+        }
+    } catch (...) {
+        // out of memory: the groups read so far stay
     }
     if (added) tell_views(patcher);
 }
 
 void jpatcher_boxgroups_todictionary(t_object *patcher, t_dictionary *p) noexcept
 {
-    t_linklist *groups = jpatcher_is(patcher) ? groups_of(patcher, false) : nullptr;
+    t_linklist *groups = jpatcher_is(patcher) ? jpatcher_boxgrouplist(patcher) : nullptr;
     if (!groups || !p || linklist_getsize(groups) == 0) return;
     t_atomarray *array = atomarray_new(0, nullptr);
     if (!array) return;
     atomarray_flags(array, ZOL_ATOMARRAY_OWNS_OBJECTS);
     try {
         jpatcher_list_each(groups, [&](t_object *o) {
-            std::vector<t_object *> boxes = members(patcher, reinterpret_cast<t_atomarray *>(o));
+            std::vector<t_object *> boxes = members(o);
             if (boxes.empty()) return false;
             t_dictionary *entry = dictionary_new();
             if (!entry) return false;
@@ -153,6 +196,10 @@ void jpatcher_boxgroups_todictionary(t_object *patcher, t_dictionary *p) noexcep
     } catch (...) {
         // out of memory: the groups written so far stay
     }
+    if (atomarray_getsize(array) == 0) {
+        object_free(array);
+        return;
+    }
     dictionary_appendatomarray(p, gensym("boxgroups"), reinterpret_cast<t_object *>(array));
 }
 
@@ -165,117 +212,31 @@ t_zol_err jbox_getboxgroup(t_object *box, t_atom_long *count, t_object ***boxes)
         *boxes = nullptr;
     }
     t_object *patcher = jbox_get_patcher(box);
-    t_linklist *groups = jpatcher_is(patcher) ? groups_of(patcher, false) : nullptr;
-    if (!groups) return ZOL_ERR_GENERIC;
-    t_zol_err err = ZOL_ERR_GENERIC;
-    try {
-        jpatcher_list_each(groups, [&](t_object *o) {
-            std::vector<t_object *> found = members(patcher, reinterpret_cast<t_atomarray *>(o));
-            bool holds = false;
-            for (t_object *member : found) holds = holds || member == box;
-            if (!holds) return false;
-            if (!wanted) {
-                err = ZOL_ERR_NONE;
-                return true;
-            }
-            auto *out = reinterpret_cast<t_object **>(
-                sysmem_newptr(sizeof(t_object *) * found.size()));
-            if (!out) {
-                err = ZOL_ERR_OUT_OF_MEMORY;
-                return true;
-            }
-            for (size_t i = 0; i < found.size(); ++i) out[i] = found[i];
-            *count = static_cast<t_atom_long>(found.size());
-            *boxes = out;
-            err = ZOL_ERR_NONE;
-            return true;
-        });
-    } catch (...) {
-        err = ZOL_ERR_OUT_OF_MEMORY;
-    }
-    return err;
+    t_object *group = jpatcher_is(patcher) ? group_of_box(patcher, box) : nullptr;
+    if (!group) return ZOL_ERR_GENERIC;
+    if (!wanted) return ZOL_ERR_NONE;
+    t_atom_long n = 0;
+    t_atom *atoms = nullptr;
+    if (jboxgroup_getboxatoms(group, &n, &atoms) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
+    auto *out = reinterpret_cast<t_object **>(sysmem_newptr(sizeof(t_object *) * size_t(n)));
+    if (out)
+        for (t_atom_long i = 0; i < n; ++i) out[i] = static_cast<t_object *>(atom_getobj(&atoms[i]));
+    sysmem_freeptr(atoms);
+    if (!out) return ZOL_ERR_OUT_OF_MEMORY;
+    *count = n;
+    *boxes = out;
+    return ZOL_ERR_NONE;
 }
-
-/* Group edits for the edit controller. Every group keeps at least two boxes. */
-
-namespace {
-
-t_atomarray *group_at(t_object *patcher, t_atom_long index)
-{
-    t_linklist *groups = groups_of(patcher, false);
-    return groups ? static_cast<t_atomarray *>(linklist_getindex(groups, index)) : nullptr;
-}
-
-bool group_holds(t_object *patcher, t_atomarray *group, t_object *box)
-{
-    for (t_object *member : members(patcher, group))
-        if (member == box) return true;
-    return false;
-}
-
-t_atomarray *group_of_box(t_object *patcher, t_object *box)
-{
-    t_linklist *groups = groups_of(patcher, false);
-    for (t_atom_long i = 0; groups && i < linklist_getsize(groups); ++i) {
-        auto *group = static_cast<t_atomarray *>(linklist_getindex(groups, i));
-        if (group && group_holds(patcher, group, box)) return group;
-    }
-    return nullptr;
-}
-
-void set_members(t_atomarray *group, const std::vector<t_object *> &boxes)
-{
-    std::vector<t_atom> ids(boxes.size());
-    for (size_t i = 0; i < boxes.size(); ++i)
-        atom_setsym(&ids[i], object_attr_getsym(boxes[i], gensym("id")));
-    atomarray_setatoms(group, static_cast<t_atom_long>(ids.size()), ids.data());
-}
-
-std::vector<t_object *> boxes_in(int32_t ac, t_atom *av)
-{
-    std::vector<t_object *> boxes;
-    for (int32_t i = 0; i < ac && av; ++i) {
-        auto *box = atom_gettype(&av[i]) == atomtype_obj
-                        ? static_cast<t_object *>(atom_getobj(&av[i]))
-                        : nullptr;
-        if (jbox_is(box)) boxes.push_back(box);
-    }
-    return boxes;
-}
-
-// Each box leaves its group; a group it left with fewer than two boxes goes.
-std::vector<t_object *> take_out(t_object *patcher, const std::vector<t_object *> &given)
-{
-    const std::unordered_set<t_object *> boxes(given.begin(), given.end());
-    std::vector<t_object *> moved;
-    t_linklist *groups = groups_of(patcher, false);
-    for (t_atom_long i = groups ? linklist_getsize(groups) - 1 : -1; i >= 0; --i) {
-        auto *group = static_cast<t_atomarray *>(linklist_getindex(groups, i));
-        std::vector<t_object *> kept;
-        const size_t before = moved.size();
-        for (t_object *member : members(patcher, group)) {
-            if (boxes.count(member)) moved.push_back(member);
-            else kept.push_back(member);
-        }
-        if (moved.size() == before) continue;  // untouched groups stay as they are
-        if (kept.size() < 2) linklist_deleteindex(groups, i);
-        else set_members(group, kept);
-    }
-    return moved;
-}
-
-}  // namespace
 
 t_atom_long jpatcher_boxgroups_count(t_object *patcher) noexcept
 {
-    t_linklist *groups = jpatcher_is(patcher) ? groups_of(patcher, false) : nullptr;
+    t_linklist *groups = jpatcher_is(patcher) ? jpatcher_boxgrouplist(patcher) : nullptr;
     return groups ? linklist_getsize(groups) : 0;
 }
 
 t_object *jpatcher_boxgroups_get(t_object *patcher, t_atom_long index) noexcept
 {
-    t_atomarray *group = jpatcher_is(patcher) ? group_at(patcher, index) : nullptr;
-    return reinterpret_cast<t_object *>(group);
+    return jpatcher_is(patcher) ? group_at(patcher, index) : nullptr;
 }
 
 t_zol_err jpatcher_boxgroups_members(t_object *patcher, t_atom_long index, t_atom_long *ac,
@@ -284,20 +245,11 @@ t_zol_err jpatcher_boxgroups_members(t_object *patcher, t_atom_long index, t_ato
     if (!ac || !av) return ZOL_ERR_GENERIC;
     *ac = 0;
     *av = nullptr;
-    t_atomarray *group = jpatcher_is(patcher) ? group_at(patcher, index) : nullptr;
-    if (!group) return ZOL_ERR_GENERIC;
-    try {
-        std::vector<t_object *> boxes = members(patcher, group);
-        if (boxes.empty()) return ZOL_ERR_GENERIC;
-        *av = reinterpret_cast<t_atom *>(sysmem_newptr(sizeof(t_atom) * boxes.size()));
-        if (!*av) return ZOL_ERR_OUT_OF_MEMORY;
-        for (size_t i = 0; i < boxes.size(); ++i) atom_setobj(*av + i, boxes[i]);
-        *ac = static_cast<t_atom_long>(boxes.size());
-        return ZOL_ERR_NONE;
-    } catch (...) {
-        return ZOL_ERR_OUT_OF_MEMORY;
-    }
+    t_object *group = jpatcher_is(patcher) ? group_at(patcher, index) : nullptr;
+    return jboxgroup_getboxatoms(group, ac, av);
 }
+
+/* Group edits for the edit controller. Every group they make keeps at least two boxes. */
 
 t_zol_err jpatcher_boxgroups_create(t_object *patcher, int32_t ac, t_atom *av) noexcept
 {
@@ -308,17 +260,10 @@ t_zol_err jpatcher_boxgroups_create(t_object *patcher, int32_t ac, t_atom *av) n
         // A box belongs to one group at most.
         for (t_object *box : boxes)
             if (group_of_box(patcher, box)) return ZOL_ERR_GENERIC;
-        t_linklist *groups = groups_of(patcher, true);
-        t_atomarray *group = atomarray_new(0, nullptr);
-        if (!groups || !group) {
-            if (group) object_free(group);
-            return ZOL_ERR_OUT_OF_MEMORY;
-        }
-        set_members(group, boxes);
-        if (linklist_append(groups, group) < 0) {
-            object_free(group);
-            return ZOL_ERR_GENERIC;
-        }
+        std::vector<t_atom> atoms = object_atoms(boxes);
+        const t_zol_err err = jpatcher_addboxgroup(jpatcher_get_firstview(patcher), patcher,
+                                                   t_atom_long(atoms.size()), atoms.data());
+        if (err != ZOL_ERR_NONE) return err;
         tell_views(patcher);
         return ZOL_ERR_NONE;
     } catch (...) {
@@ -328,22 +273,17 @@ t_zol_err jpatcher_boxgroups_create(t_object *patcher, int32_t ac, t_atom *av) n
 
 t_zol_err jpatcher_boxgroups_delete(t_object *patcher, int32_t ac, t_atom *av) noexcept
 {
-    t_linklist *groups = jpatcher_is(patcher) ? groups_of(patcher, false) : nullptr;
-    if (!groups) return ZOL_ERR_GENERIC;
+    if (!jpatcher_is(patcher)) return ZOL_ERR_GENERIC;
     try {
-        const std::vector<t_object *> given = boxes_in(ac, av);
-        const std::unordered_set<t_object *> boxes(given.begin(), given.end());
-        bool removed = false;
-        for (t_atom_long i = linklist_getsize(groups) - 1; i >= 0; --i) {
-            auto *group = static_cast<t_atomarray *>(linklist_getindex(groups, i));
-            bool holds = false;
-            for (t_object *member : members(patcher, group)) holds = holds || boxes.count(member);
-            if (!holds) continue;
-            linklist_deleteindex(groups, i);
-            removed = true;
-        }
-        if (removed) tell_views(patcher);
-        return removed ? ZOL_ERR_NONE : ZOL_ERR_GENERIC;
+        std::vector<t_atom> atoms = object_atoms(boxes_in(ac, av));
+        t_linklist *touched =
+            jboxgroup_findcontaining(patcher, t_atom_long(atoms.size()), atoms.data());
+        if (!touched) return ZOL_ERR_GENERIC;
+        for (t_atom_long i = 0; i < linklist_getsize(touched); ++i)
+            jpatcher_removeboxgroup(patcher, static_cast<t_object *>(linklist_getindex(touched, i)));
+        linklist_chuck(touched);
+        tell_views(patcher);
+        return ZOL_ERR_NONE;
     } catch (...) {
         return ZOL_ERR_OUT_OF_MEMORY;
     }
@@ -365,22 +305,20 @@ t_zol_err jpatcher_boxgroups_append(t_object *patcher, int32_t ac, t_atom *av,
     try {
         std::vector<t_object *> boxes = boxes_in(ac, av);
         if (boxes.size() < 2) return ZOL_ERR_GENERIC;
+        std::vector<t_atom> atoms = object_atoms(boxes);
         // The boxes must touch exactly one group.
-        t_atomarray *target = nullptr;
-        for (t_object *box : boxes) {
-            t_atomarray *group = group_of_box(patcher, box);
-            if (group && target && group != target) return ZOL_ERR_GENERIC;
-            if (group) target = group;
-        }
+        t_linklist *touched =
+            jboxgroup_findcontaining(patcher, t_atom_long(atoms.size()), atoms.data());
+        t_object *target = touched && linklist_getsize(touched) == 1
+                               ? static_cast<t_object *>(linklist_getindex(touched, 0))
+                               : nullptr;
+        if (touched) linklist_chuck(touched);
         if (!target) return ZOL_ERR_GENERIC;
-        std::vector<t_object *> all = members(patcher, target);
         for (t_object *box : boxes) {
             if (group_of_box(patcher, box)) continue;
-            all.push_back(box);
-            moved->push_back(box);
+            if (jboxgroup_addbox(target, box) == ZOL_ERR_NONE) moved->push_back(box);
         }
         if (moved->empty()) return ZOL_ERR_GENERIC;
-        set_members(target, all);
         tell_views(patcher);
         return ZOL_ERR_NONE;
     } catch (...) {

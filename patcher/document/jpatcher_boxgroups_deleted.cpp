@@ -5,8 +5,10 @@
    thread. */
 #include "patcher/document/editing/jpatchercontroller_calls.h"
 #include "patcher/document/editing/undo_internal.h"
+#include "patcher/document/jboxgroup.h"
 #include "patcher/document/jpatcher_internal.h"
 
+#include <unordered_set>
 #include <vector>
 
 #include "zol_sysmem.h"
@@ -18,36 +20,51 @@ struct Emptied {
     std::vector<t_object *> deleted;  // those among the deleted boxes
 };
 
-bool among(t_object *box, int32_t ac, const t_atom *av)
+std::vector<t_object *> members_of(t_object *group)
 {
-    for (int32_t i = 0; i < ac; ++i)
-        if (atom_gettype(&av[i]) == atomtype_obj && atom_getobj(&av[i]) == box) return true;
-    return false;
+    std::vector<t_object *> boxes;
+    t_atom_long n = 0;
+    t_atom *atoms = nullptr;
+    if (jboxgroup_getboxatoms(group, &n, &atoms) != ZOL_ERR_NONE) return boxes;
+    try {
+        for (t_atom_long i = 0; i < n; ++i)
+            boxes.push_back(static_cast<t_object *>(atom_getobj(&atoms[i])));
+    } catch (...) {
+        sysmem_freeptr(atoms);
+        throw;
+    }
+    sysmem_freeptr(atoms);
+    return boxes;
 }
 
-// Walks the groups touched by the boxes: emptied groups are collected, the boxes leaving the
-// other groups are gathered in kept.
+// The groups the deletion empties, in the order they were collected; the boxes leaving the
+// groups that stay are gathered in kept.
 std::vector<Emptied> sort_groups(t_object *patcher, int32_t ac, const t_atom *av,
                                  std::vector<t_object *> &kept)
 {
     std::vector<Emptied> emptied;
+    std::unordered_set<t_object *> deleted;
+    for (int32_t i = 0; i < ac; ++i)
+        if (atom_gettype(&av[i]) == atomtype_obj) deleted.insert(static_cast<t_object *>(atom_getobj(&av[i])));
+    t_linklist *collected = nullptr;
+    jboxgroup_countemptied(patcher, ac, av, &collected);
+    std::unordered_set<t_object *> gone;
+    for (t_atom_long i = 0; collected && i < linklist_getsize(collected); ++i) {
+        auto *group = static_cast<t_object *>(linklist_getindex(collected, i));
+        gone.insert(group);
+        Emptied e;
+        e.members = members_of(group);
+        for (t_object *box : e.members)
+            if (deleted.count(box)) e.deleted.push_back(box);
+        emptied.push_back(std::move(e));
+    }
+    if (collected) linklist_chuck(collected);
     const t_atom_long groups = jpatcher_boxgroups_count(patcher);
     for (t_atom_long g = 0; g < groups; ++g) {
-        t_atom_long n = 0;
-        t_atom *members = nullptr;
-        if (jpatcher_boxgroups_members(patcher, g, &n, &members) != ZOL_ERR_NONE) continue;
-        Emptied group;
-        for (t_atom_long i = 0; i < n; ++i) {
-            auto *box = static_cast<t_object *>(atom_getobj(&members[i]));
-            group.members.push_back(box);
-            if (among(box, ac, av)) group.deleted.push_back(box);
-        }
-        sysmem_freeptr(members);
-        if (group.deleted.empty()) continue;
-        if (group.members.size() - group.deleted.size() <= 1)
-            emptied.push_back(std::move(group));
-        else
-            kept.insert(kept.end(), group.deleted.begin(), group.deleted.end());
+        t_object *group = jpatcher_boxgroups_get(patcher, g);
+        if (gone.count(group)) continue;
+        for (t_object *box : members_of(group))
+            if (deleted.count(box)) kept.push_back(box);
     }
     return emptied;
 }

@@ -406,9 +406,9 @@ ZOL_INTERNAL void jpatcher_snapshots_todictionary(t_object *patcher,
    without one. */
 ZOL_INTERNAL void *jpatcher_cansnapshot(t_object *patcher) ZOL_NOEXCEPT;
 
-/* Box groups, kept by box id in the patcher's table. Reading "boxgroups" maps each saved id
-   through the renaming table of the restore under way and keeps the ids naming a box; a group
-   left empty is dropped. Writing puts out each group's boxes still in the patcher. */
+/* Box groups (jboxgroup.h) in "boxgroups". Reading maps each saved id through the renaming
+   table of the restore under way and keeps the ids naming a box; a group naming none is not
+   made. Writing puts out each group with members by their ids. */
 ZOL_INTERNAL void jpatcher_boxgroups_fromdictionary(t_object *patcher,
                                                     t_dictionary *p) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jpatcher_boxgroups_todictionary(t_object *patcher,

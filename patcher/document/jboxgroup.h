@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The box group object: boxes the editor treats as one, in the order they joined. A group
+   attaches to each member (naming the box in "box" first when it has none) and lets go of a
+   member that is freed. A patcher owns its groups in a list in its table; a group's index is
+   its 1-based place there. Main thread. */
+#pragma once
+
+#include "platform/internal_api.h"
+#include "zol_atom.h"
+#include "zol_linklist.h"
+#include "zol_object.h"
+
+ZOL_EXTERN_C_BEGIN
+
+/* Registers the class in "nobox" once. Private messages: "getindex" (the index, as the
+   method's result) and "getboxes" (t_atom_long *count, t_atom **boxes: a new block of object
+   atoms, sysmem_freeptr, or count 0 and no block without members). */
+ZOL_INTERNAL void jboxgroup_initclass(void) ZOL_NOEXCEPT;
+/* A new group of the object atoms among atoms (others skipped); null when it cannot be made. */
+ZOL_INTERNAL t_object *jboxgroup_new(t_atom_long count, const t_atom *atoms) ZOL_NOEXCEPT;
+
+/* The members as a new block of object atoms (sysmem_freeptr); -1 for a missing group or
+   pointer, no members, or no memory. */
+ZOL_INTERNAL t_zol_err jboxgroup_getboxatoms(t_object *group, t_atom_long *count,
+                                             t_atom **boxes) ZOL_NOEXCEPT;
+/* 1 when box is a member, else 0. */
+ZOL_INTERNAL int32_t jboxgroup_hasbox(t_object *group, t_object *box) ZOL_NOEXCEPT;
+/* Appends the box and attaches to it; -1 for a missing one, a member already, or when it
+   cannot be attached. */
+ZOL_INTERNAL t_zol_err jboxgroup_addbox(t_object *group, t_object *box) ZOL_NOEXCEPT;
+/* Takes a member out; a group left with fewer than two goes from its patcher's list (and is
+   freed): 1 then, else 0 (also when box is no member). */
+ZOL_INTERNAL int32_t jboxgroup_removebox(t_object *group, t_object *box,
+                                         t_object *view) ZOL_NOEXCEPT;
+
+/* A new group of the boxes appended to the patcher's list (made when absent); -1 for a
+   missing patcher, count or atoms, or when the group cannot be made. The views hear of it
+   through the patcher's "boxgroups" notice, sent by the callers. */
+ZOL_INTERNAL t_zol_err jpatcher_addboxgroup(t_object *view, t_object *patcher, t_atom_long count,
+                                            const t_atom *atoms) ZOL_NOEXCEPT;
+/* Deletes the group from the patcher's list, freeing it; -1 when it is not there. */
+ZOL_INTERNAL t_zol_err jpatcher_removeboxgroup(t_object *patcher, t_object *group) ZOL_NOEXCEPT;
+/* The patcher's list (not yours), or null before its first group. */
+ZOL_INTERNAL t_linklist *jpatcher_boxgrouplist(t_object *patcher) ZOL_NOEXCEPT;
+
+/* A new list not owning its groups (linklist_chuck it) of the patcher's groups holding one of
+   the boxes, last group first; null when none does. */
+ZOL_INTERNAL t_linklist *jboxgroup_findcontaining(t_object *patcher, t_atom_long count,
+                                                  const t_atom *atoms) ZOL_NOEXCEPT;
+/* The number of groups holding some of the boxes that would keep fewer than two members
+   without them; with collected, those groups in a new list as above (null when none). */
+ZOL_INTERNAL t_atom_long jboxgroup_countemptied(t_object *patcher, t_atom_long count,
+                                                const t_atom *atoms,
+                                                t_linklist **collected) ZOL_NOEXCEPT;
+
+ZOL_EXTERN_C_END
