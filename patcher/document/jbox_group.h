@@ -7,6 +7,7 @@
 
 #include "platform/internal_api.h"
 #include "zol_atom.h"
+#include "zol_linklist.h"
 #include "zol_object.h"
 
 ZOL_EXTERN_C_BEGIN
@@ -23,6 +24,12 @@ ZOL_INTERNAL t_object *jpatcher_boxgroups_get(t_object *patcher, t_atom_long ind
    no such group or no members. */
 ZOL_INTERNAL t_zol_err jpatcher_boxgroups_members(t_object *patcher, t_atom_long index,
                                                   t_atom_long *ac, t_atom **av) ZOL_NOEXCEPT;
+/* A box replaced by another (a retype, "replace") hands its place in its groups over: the
+   groups holding old (a new list, linklist_chuck it, null when none) before it goes, then
+   rejoin puts the new box into them and frees the list. */
+ZOL_INTERNAL t_linklist *jpatcher_boxgroups_holding(t_object *patcher, t_object *old) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jpatcher_boxgroups_rejoin(t_object *patcher, t_linklist *groups,
+                                            t_object *replacement) ZOL_NOEXCEPT;
 /* Run by the controller's deletion of boxes (object atoms), before they go: boxes leaving
    groups that keep two members are removed ("boxgroup_remove"); a group left with fewer is
    deleted ("boxgroup_delete" with the deleted boxes in it), and several such groups are

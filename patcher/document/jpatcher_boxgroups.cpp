@@ -338,3 +338,26 @@ t_zol_err jpatcher_boxgroups_remove(t_object *patcher, int32_t ac, t_atom *av,
         return ZOL_ERR_OUT_OF_MEMORY;
     }
 }
+
+t_linklist *jpatcher_boxgroups_holding(t_object *patcher, t_object *old) noexcept
+{
+    if (!patcher || !old) return nullptr;
+    t_atom a;
+    atom_setobj(&a, old);
+    return jboxgroup_findcontaining(patcher, 1, &a);
+}
+
+void jpatcher_boxgroups_rejoin(t_object *patcher, t_linklist *groups, t_object *replacement) noexcept
+{
+    if (!groups) return;
+    t_linklist *live = jpatcher_boxgrouplist(patcher);
+    if (replacement && live) {
+        for (t_atom_long i = 0, n = linklist_getsize(groups); i < n; ++i) {
+            auto *group = static_cast<t_object *>(linklist_getindex(groups, i));
+            if (linklist_objptr2index(live, group) >= 0) jboxgroup_addbox(group, replacement);
+        }
+        tell_views(patcher);
+    }
+    linklist_chuck(groups);
+}
+

@@ -27,6 +27,7 @@
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/boxes/jbox_save_internal.h"
 #include "patcher/boxes/newobj_internal.h"
+#include "patcher/document/jbox_group.h"
 #include "patcher/document/jpatcher_boxpath_internal.h"
 #include "patcher/document/jpatchline_internal.h"
 #include "patcher/document/files/jpatcher_workspace_internal.h"
@@ -529,6 +530,8 @@ void replace_one(t_jpatcher *x, t_object *old, t_dictionary *patcherdict, t_dict
     } else {
         dictionary_appendlong(newbox, gensym("orderfront"), 1);
     }
+    t_symbol *id = id_of(old);
+    t_linklist *groups = jpatcher_boxgroups_holding(&x->ob, old);
     remove_target(x, old);
     t_symbol *lines_key = gensym("lines");
     dictionary_deleteentry(patcherdict, lines_key);
@@ -538,6 +541,7 @@ void replace_one(t_jpatcher *x, t_object *old, t_dictionary *patcherdict, t_dict
     }
     jpatcher_readboxesandlines(&x->ob, patcherdict);
     dictionary_deleteentry(patcherdict, lines_key);
+    jpatcher_boxgroups_rejoin(&x->ob, groups, jpatcher_getboxfromid(&x->ob, id));
 }
 
 t_zol_err patcher_replace(t_jpatcher *x, t_symbol *, int32_t ac, t_atom *av, t_atom *rv) noexcept

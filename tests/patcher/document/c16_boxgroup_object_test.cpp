@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "app/prefs/userhistory_internal.h"
 #include "patcher/document/controller_fixture.h"
 #include "patcher/document/jbox_group.h"
 #include "patcher/document/jboxgroup.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "zol_atomarray.h"
+#include "zol_jbox.h"
 #include "zol_sysmem.h"
 
 namespace {
@@ -217,6 +219,25 @@ TEST_F(C16GroupObject, BadInputGivesMinusOneAndChangesNoGroup)
     EXPECT_EQ(1, c16o_index(g));
     EXPECT_EQ("", c16o_boxes(loose));
     object_free(loose);
+}
+
+// Retyping an object box makes a new box in its place; the new box keeps the old one's groups.
+TEST_F(C16GroupObject, ARetypedBoxKeepsItsPlaceInItsGroups)
+{
+    ASSERT_EQ(0, group({a, b, c}));
+    ASSERT_EQ(0, group({d, e}));
+    object_method(jbox_get_textfield(e), gensym("settext"), "zptest retyped");
+    object_method(e, gensym("enter"));
+    t_object *retyped = jpatcher_getboxfromid(p, gensym("obj-e"));
+    ASSERT_NE(nullptr, retyped);
+    ASSERT_NE(e, retyped) << "the retype replaces the box";
+    EXPECT_EQ("obj-a obj-b obj-c | obj-d obj-e", c16o_groups(p));
+    EXPECT_EQ("obj-a obj-b obj-c | obj-d obj-e", c16o_saved(p));
+    EXPECT_EQ(ZOL_ERR_NONE, jbox_getboxgroup(retyped, nullptr, nullptr));
+    // Still a member: freeing it drops it as it would any member.
+    ASSERT_EQ(ZOL_ERR_NONE, jpatcher_deleteobj(p, retyped));
+    EXPECT_EQ("obj-a obj-b obj-c | obj-d", c16o_groups(p));
+    userhistory_forget();  // the committed text added its words
 }
 
 }  // namespace c16_boxgroup_object_test
