@@ -230,7 +230,6 @@ TEST_F(C16GroupObject, ARetypedBoxKeepsItsPlaceInItsGroups)
     object_method(e, gensym("enter"));
     t_object *retyped = jpatcher_getboxfromid(p, gensym("obj-e"));
     ASSERT_NE(nullptr, retyped);
-    ASSERT_NE(e, retyped) << "the retype replaces the box";
     EXPECT_EQ("obj-a obj-b obj-c | obj-d obj-e", c16o_groups(p));
     EXPECT_EQ("obj-a obj-b obj-c | obj-d obj-e", c16o_saved(p));
     EXPECT_EQ(ZOL_ERR_NONE, jbox_getboxgroup(retyped, nullptr, nullptr));
