@@ -9,6 +9,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -39,6 +40,7 @@ using patcher_fixture::make_box;
 struct C16Holder {
     t_object ob;
     t_object *inner;  // owned
+    double locked_bgcolor[4];
 };
 
 t_class *holder_class();
@@ -96,6 +98,9 @@ t_class *holder_class()
         class_addcodemethod(made, as_method(holder_yes), "defaultvisibility");
         class_addcodemethod(made, as_method(holder_getboxview), "getboxview");
         class_addcodemethod(made, as_method(holder_subpatcher), "subpatcher");
+        class_addattr(made, attr_offset_array_new("locked_bgcolor", gensym("float64"), 4, 0,
+                                                  nullptr, nullptr, 0,
+                                                  offsetof(C16Holder, locked_bgcolor)));
         class_register(gensym("box"), made);
         return made;
     }();
@@ -508,22 +513,28 @@ TEST_F(C16BoxViewTest, ABackgroundChangeRedrawsTheHeldPatcherAndSetsBgcolorDisab
     struct Case {
         const char *name;
         char shown;
-        t_atom_long bgmode;
+        const char *attribute;
+        std::vector<double> value;
         bool redrawn;
         t_atom_long disabled;
     };
     const Case cases[] = {
-        {"own colour", 1, 2, true, 0},
-        {"transparent", 1, 0, true, 1},
-        {"the patcher's colour", 1, 1, true, 1},
-        {"own colour again", 1, 2, true, 0},
-        {"hidden view: nothing", 0, 1, false, 0},
+        {"own colour", 1, "bgmode", {2}, true, 0},
+        {"transparent", 1, "bgmode", {0}, true, 1},
+        {"the patcher's colour", 1, "bgmode", {1}, true, 1},
+        {"locked colour", 1, "locked_bgcolor", {0.1, 0.2, 0.3, 1}, true, 1},
+        {"own colour again", 1, "bgmode", {2}, true, 0},
+        {"locked colour with its own", 1, "locked_bgcolor", {0.4, 0.5, 0.6, 1}, true, 0},
+        {"hidden view: mode", 0, "bgmode", {1}, false, 0},
+        {"hidden view: locked colour", 0, "locked_bgcolor", {0.7, 0.7, 0.7, 1}, false, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         object_attr_setlong(box, gensym("viewvisibility"), c.shown);
         listener.clear();
-        object_attr_setlong(box, gensym("bgmode"), c.bgmode);
+        object_attr_setdouble_array(box, gensym(c.attribute), long(c.value.size()),
+                                    const_cast<double *>(c.value.data()));
+        ASSERT_EQ(c.value, values_of(box, c.attribute));
         const std::vector<std::string> heard = listener.kinds("patchernotify");
         EXPECT_EQ(c.redrawn ? 1 : 0, std::count(heard.begin(), heard.end(), "redraw"));
         EXPECT_EQ(c.disabled, object_attr_getdisabled(box, gensym("bgcolor")));
