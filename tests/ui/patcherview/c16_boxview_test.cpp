@@ -2,7 +2,8 @@
 /* Boxes that show a patcher inside themselves: their eight view attributes, the values a
    creation dictionary gives them, their sizes as the view is shown and hidden, the views they
    hold per showing view, dragging the contents, finding a box of the held patcher under a
-   point, and the holder component's frame and clicks. The held patcher comes from a test
+   point, the attributes kept through a retype, the held patcher redrawn on a background
+   change, and the holder component's frame and clicks. The held patcher comes from a test
    class that answers "candisplayview" and makes a view of its own patcher on "getboxview". */
 #include <gtest/gtest.h>
 
