@@ -72,6 +72,16 @@ void boxview_free(t_jboxview *x) noexcept
     x->views = nullptr;
 }
 
+// The box's notify reacts to "bgmode", the scroll switches, "border" and "viewvisibility";
+// object boxes are not attached to themselves otherwise, so they would never hear them.
+void hear_own_changes(t_object *box) noexcept
+{
+    t_symbol *name_space = nullptr, *name = nullptr;
+    if (object_findregisteredbyptr(&name_space, &name, box) != ZOL_ERR_NONE)
+        object_register(gensym("box"), symbol_unique(), box);
+    object_attach_byptr(box, box);
+}
+
 }  // namespace
 
 t_symbol *const *jboxview_attrnames() noexcept
@@ -157,6 +167,7 @@ void jboxview_ready(t_object *box) noexcept
 {
     t_jboxview *x = jboxview_record(box);
     if (!x) return;
+    hear_own_changes(box);
     static t_symbol *const key = gensym("cached_jboxview_attributes");
     t_object *cached = nullptr;
     if (object_obex_lookup(box, key, &cached) == ZOL_ERR_NONE && cached) {

@@ -2,19 +2,24 @@
 /* Boxes that show a patcher inside themselves: their eight view attributes, the values a
    creation dictionary gives them, their sizes as the view is shown and hidden, the views they
    hold per showing view, dragging the contents, finding a box of the held patcher under a
-   point, and the holder component's frame and clicks. The held patcher comes from a test
+   point, the attributes kept through a retype, the held patcher redrawn on a background
+   change, and the holder component's frame and clicks. The held patcher comes from a test
    class that answers "candisplayview" and makes a view of its own patcher on "getboxview". */
 #include <gtest/gtest.h>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "app/prefs/userhistory_internal.h"
 #include "kernel/object/method_cast.h"
 #include "patcher/document/patcher_fixture.h"
 #include "support/atoms.h"
+#include "support/recording_view.h"
 #include "ui/patcherview/canvas.h"
 #include "ui/patcherview/patcherview_object.h"
 #include "ui/patcherview/textfieldcomponent.h"
@@ -36,6 +41,7 @@ using patcher_fixture::make_box;
 struct C16Holder {
     t_object ob;
     t_object *inner;  // owned
+    double locked_bgcolor[4];
 };
 
 t_class *holder_class();
@@ -71,6 +77,12 @@ void *holder_yes(C16Holder *) noexcept
     return reinterpret_cast<void *>(1);
 }
 
+// Its patcher is the one sub-patcher it has.
+void *holder_subpatcher(C16Holder *x, t_ptr_int index, void *) noexcept
+{
+    return index == 0 ? x->inner : nullptr;
+}
+
 void *holder_getboxview(C16Holder *x) noexcept
 {
     std::vector<t_atom> atoms = {obj_atom(x->inner), sym_atom("")};
@@ -86,6 +98,10 @@ t_class *holder_class()
         class_addcodemethod(made, as_method(holder_yes), "candisplayview");
         class_addcodemethod(made, as_method(holder_yes), "defaultvisibility");
         class_addcodemethod(made, as_method(holder_getboxview), "getboxview");
+        class_addcodemethod(made, as_method(holder_subpatcher), "subpatcher");
+        class_addattr(made, attr_offset_array_new("locked_bgcolor", gensym("float64"), 4, 0,
+                                                  nullptr, nullptr, 0,
+                                                  offsetof(C16Holder, locked_bgcolor)));
         class_register(gensym("box"), made);
         return made;
     }();
@@ -147,6 +163,28 @@ std::vector<double> offset_of(t_object *box)
     return {r[0], r[1]};
 }
 
+// An attribute's value as numbers, read from the object or from a saved dictionary.
+std::vector<double> values_of(t_object *box, const char *name)
+{
+    int32_t ac = 0;
+    t_atom *av = nullptr;
+    object_attr_getvalueof(box, gensym(name), &ac, &av);
+    std::vector<double> out;
+    for (int32_t i = 0; i < ac; ++i) out.push_back(atom_getfloat(av + i));
+    sysmem_freeptr(av);
+    return out;
+}
+
+std::vector<double> saved_values(t_dictionary *d, const char *name)
+{
+    int32_t ac = 0;
+    t_atom *av = nullptr;
+    dictionary_getatoms(d, gensym(name), &ac, &av);
+    std::vector<double> out;
+    for (int32_t i = 0; i < ac; ++i) out.push_back(atom_getfloat(av + i));
+    return out;
+}
+
 class C16BoxViewTest : public patcher_fixture::PatcherTest {
 protected:
     void SetUp() override
@@ -163,6 +201,15 @@ protected:
         for (auto it = views.rbegin(); it != views.rend(); ++it) object_free(*it);
         views.clear();
         PatcherTest::TearDown();
+    }
+    // Types text into the box and ends the edit; answers the box now in its place.
+    t_object *retype(t_object *box, const char *text)
+    {
+        object_method(jbox_get_textfield(box), gensym("settext"), text);
+        object_method(box, gensym("enter"));
+        userhistory_forget();  // typed words go into the user's object history
+        std::vector<t_object *> all = patcher_fixture::boxes_of(p);
+        return all.empty() ? nullptr : all.front();
     }
     t_object *make_view(t_object *patcher)
     {
@@ -417,6 +464,81 @@ TEST_F(C16BoxViewTest, HitTestMapsThroughTheOffsetAndNestedViews)
             EXPECT_DOUBLE_EQ(c.mapped.x, at.x);
             EXPECT_DOUBLE_EQ(c.mapped.y, at.y);
         }
+    }
+}
+
+TEST_F(C16BoxViewTest, RetypingAnObjectBoxKeepsTheEightAttributes)
+{
+    t_object *box = make_holder_box(p, "c16vholder", 20, 30, 200, 150);
+    ASSERT_NE(nullptr, box);
+    struct Row {
+        const char *name;
+        std::vector<double> set;
+    };
+    // None of these is the value a new box starts with.
+    const Row rows[] = {
+        {"offset", {-12, 34}},    {"lockeddragscroll", {1}}, {"clickthrough", {1}},
+        {"enablehscroll", {1}},   {"enablevscroll", {1}},    {"bgmode", {2}},
+        {"border", {1}},          {"viewvisibility", {0}},
+    };
+    t_object *fresh = make_box(p, "c16vholder", 300, 30);
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        ASSERT_NE(r.set, values_of(fresh, r.name));
+        object_attr_setdouble_array(box, gensym(r.name), long(r.set.size()),
+                                    const_cast<double *>(r.set.data()));
+        ASSERT_EQ(r.set, values_of(box, r.name));
+    }
+    object_free(fresh);
+    t_object *now = retype(box, "c16vholder other");
+    ASSERT_NE(nullptr, now);
+    ASSERT_NE(box, now);
+    ASSERT_EQ(1u, patcher_fixture::boxes_of(p).size());
+    patcher_fixture::Dict saved(dictionary_new());
+    object_method(now, gensym("appendtodictionary"), saved.get());
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(r.set, values_of(now, r.name));
+        EXPECT_EQ(r.set, saved_values(saved.get(), r.name));
+    }
+}
+
+TEST_F(C16BoxViewTest, ABackgroundChangeRedrawsTheHeldPatcherAndSetsBgcolorDisabled)
+{
+    t_object *box = make_holder_box(p, "c16vholder", 20, 30, 200, 150);
+    ASSERT_NE(nullptr, box);
+    int32_t index = 0;
+    t_object *inner = object_subpatcher(jbox_get_object(box), &index, nullptr);
+    ASSERT_NE(nullptr, inner);
+    RecordingView listener(inner);
+    struct Case {
+        const char *name;
+        char shown;
+        const char *attribute;
+        std::vector<double> value;
+        bool redrawn;
+        t_atom_long disabled;
+    };
+    const Case cases[] = {
+        {"own colour", 1, "bgmode", {2}, true, 0},
+        {"transparent", 1, "bgmode", {0}, true, 1},
+        {"the patcher's colour", 1, "bgmode", {1}, true, 1},
+        {"locked colour", 1, "locked_bgcolor", {0.1, 0.2, 0.3, 1}, true, 1},
+        {"own colour again", 1, "bgmode", {2}, true, 0},
+        {"locked colour with its own", 1, "locked_bgcolor", {0.4, 0.5, 0.6, 1}, true, 0},
+        {"hidden view: mode", 0, "bgmode", {1}, false, 0},
+        {"hidden view: locked colour", 0, "locked_bgcolor", {0.7, 0.7, 0.7, 1}, false, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        object_attr_setlong(box, gensym("viewvisibility"), c.shown);
+        listener.clear();
+        object_attr_setdouble_array(box, gensym(c.attribute), long(c.value.size()),
+                                    const_cast<double *>(c.value.data()));
+        ASSERT_EQ(c.value, values_of(box, c.attribute));
+        const std::vector<std::string> heard = listener.kinds("patchernotify");
+        EXPECT_EQ(c.redrawn ? 1 : 0, std::count(heard.begin(), heard.end(), "redraw"));
+        EXPECT_EQ(c.disabled, object_attr_getdisabled(box, gensym("bgcolor")));
     }
 }
 
