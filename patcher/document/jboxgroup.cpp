@@ -311,3 +311,21 @@ t_atom_long jboxgroup_countemptied(t_object *patcher, t_atom_long count, const t
     linklist_chuck(touched);
     return n;
 }
+
+std::vector<t_object *> jboxgroup_members(t_object *group)
+{
+    std::vector<t_object *> boxes;
+    t_atom_long count = 0;
+    t_atom *atoms = nullptr;
+    if (jboxgroup_getboxatoms(group, &count, &atoms) != ZOL_ERR_NONE) return boxes;
+    try {
+        for (t_atom_long i = 0; i < count; ++i)
+            boxes.push_back(static_cast<t_object *>(atom_getobj(&atoms[i])));
+    } catch (...) {
+        sysmem_freeptr(atoms);
+        throw;
+    }
+    sysmem_freeptr(atoms);
+    return boxes;
+}
+

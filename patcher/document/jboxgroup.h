@@ -54,3 +54,9 @@ ZOL_INTERNAL t_atom_long jboxgroup_countemptied(t_object *patcher, t_atom_long c
                                                 t_linklist **collected) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END
+
+#ifdef __cplusplus
+#include <vector>
+/* The members of a group in the order they joined; empty for no group or no members. */
+ZOL_INTERNAL std::vector<t_object *> jboxgroup_members(t_object *group);
+#endif

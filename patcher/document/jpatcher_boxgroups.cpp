@@ -19,24 +19,6 @@
 
 namespace {
 
-// The members of a group, in group order.
-std::vector<t_object *> members(t_object *group)
-{
-    std::vector<t_object *> boxes;
-    t_atom_long count = 0;
-    t_atom *atoms = nullptr;
-    if (jboxgroup_getboxatoms(group, &count, &atoms) != ZOL_ERR_NONE) return boxes;
-    try {
-        for (t_atom_long i = 0; i < count; ++i)
-            boxes.push_back(static_cast<t_object *>(atom_getobj(&atoms[i])));
-    } catch (...) {
-        sysmem_freeptr(atoms);
-        throw;
-    }
-    sysmem_freeptr(atoms);
-    return boxes;
-}
-
 std::vector<t_atom> object_atoms(const std::vector<t_object *> &boxes)
 {
     std::vector<t_atom> atoms(boxes.size());
@@ -129,7 +111,7 @@ std::vector<t_object *> take_out(t_object *patcher, const std::vector<t_object *
         for (t_atom_long i = 0; i < linklist_getsize(touched); ++i) {
             auto *group = static_cast<t_object *>(linklist_getindex(touched, i));
             std::vector<t_object *> leaving;
-            for (t_object *member : members(group))
+            for (t_object *member : jboxgroup_members(group))
                 if (boxes.count(member)) leaving.push_back(member);
             moved.insert(moved.end(), leaving.begin(), leaving.end());
             for (t_object *box : leaving)
@@ -179,7 +161,7 @@ void jpatcher_boxgroups_todictionary(t_object *patcher, t_dictionary *p) noexcep
     atomarray_flags(array, ZOL_ATOMARRAY_OWNS_OBJECTS);
     try {
         jpatcher_list_each(groups, [&](t_object *o) {
-            std::vector<t_object *> boxes = members(o);
+            std::vector<t_object *> boxes = jboxgroup_members(o);
             if (boxes.empty()) return false;
             t_dictionary *entry = dictionary_new();
             if (!entry) return false;

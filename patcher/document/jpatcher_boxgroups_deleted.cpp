@@ -20,23 +20,6 @@ struct Emptied {
     std::vector<t_object *> deleted;  // those among the deleted boxes
 };
 
-std::vector<t_object *> members_of(t_object *group)
-{
-    std::vector<t_object *> boxes;
-    t_atom_long n = 0;
-    t_atom *atoms = nullptr;
-    if (jboxgroup_getboxatoms(group, &n, &atoms) != ZOL_ERR_NONE) return boxes;
-    try {
-        for (t_atom_long i = 0; i < n; ++i)
-            boxes.push_back(static_cast<t_object *>(atom_getobj(&atoms[i])));
-    } catch (...) {
-        sysmem_freeptr(atoms);
-        throw;
-    }
-    sysmem_freeptr(atoms);
-    return boxes;
-}
-
 // The groups the deletion empties, in the order they were collected; the boxes leaving the
 // groups that stay are gathered in kept.
 std::vector<Emptied> sort_groups(t_object *patcher, int32_t ac, const t_atom *av,
@@ -53,7 +36,7 @@ std::vector<Emptied> sort_groups(t_object *patcher, int32_t ac, const t_atom *av
         auto *group = static_cast<t_object *>(linklist_getindex(collected, i));
         gone.insert(group);
         Emptied e;
-        e.members = members_of(group);
+        e.members = jboxgroup_members(group);
         for (t_object *box : e.members)
             if (deleted.count(box)) e.deleted.push_back(box);
         emptied.push_back(std::move(e));
@@ -63,7 +46,7 @@ std::vector<Emptied> sort_groups(t_object *patcher, int32_t ac, const t_atom *av
     for (t_atom_long g = 0; g < groups; ++g) {
         t_object *group = jpatcher_boxgroups_get(patcher, g);
         if (gone.count(group)) continue;
-        for (t_object *box : members_of(group))
+        for (t_object *box : jboxgroup_members(group))
             if (deleted.count(box)) kept.push_back(box);
     }
     return emptied;
