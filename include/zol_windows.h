@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* Windows: so far whether a window can enter full screen, the clue window, the small
-   floating window that explains whatever the mouse points at, and the interface commands that
-   menu items and toolbar buttons stand for, with their check marks and enabled states. Main
-   thread. */
+   floating window that explains whatever the mouse points at, the patcher magnifier, and the
+   interface commands that menu items and toolbar buttons stand for, with their check marks and
+   enabled states. Main thread. */
 #pragma once
 
 #include "zol_object.h"
@@ -14,6 +14,9 @@ ZOL_API void jclue_show(void) ZOL_NOEXCEPT;
 /* Sets the clue window's headline and text (null: empty); kind -1 is an explanatory text that
    stays until the next one. */
 ZOL_API void jclue_settext(int32_t kind, const char *headline, const char *text) ZOL_NOEXCEPT;
+
+/* Shows the patcher magnifier, made on first use, or hides it when it shows. */
+ZOL_API void magnifier_toggle(void) ZOL_NOEXCEPT;
 
 /* An interface command, named by the interface definitions; opaque. */
 typedef struct jcommand t_jcommand;

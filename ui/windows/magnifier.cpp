@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* The magnifier object and its component. The object is attached to both views while it holds
-   them; every view change reaches "notify", which ends the magnification when the magnified
-   view hides or either view goes, and otherwise lets the component mirror the change. */
+/* The magnifier object. It owns its window component and is attached to both views while it
+   holds them; every view change reaches "notify", which ends the magnification when the
+   magnified view hides or either view goes, and otherwise lets the component mirror the
+   change. "toggle" shows or hides the window. */
 #include "ui/windows/magnifier.h"
 
 #include <cstddef>
@@ -9,7 +10,7 @@
 #include "kernel/object/method_cast.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
-#include "zol_sysmem.h"
+#include "zol_windows.h"
 
 namespace {
 
@@ -44,6 +45,11 @@ void *magnifier_new(t_symbol *, int32_t, t_atom *) noexcept
 
 void magnifier_free(t_magnifier *x) noexcept
 {
+    // The window goes first: hiding lets go of both views and frees the lens view.
+    if (x->component) {
+        if (x->component->isOnDesktop()) x->component->hide();
+        x->component->release();
+    }
     if (x->patcherview) object_detach_byptr(x, x->patcherview);
     if (x->floatingpatcherview) object_detach_byptr(x, x->floatingpatcherview);
     delete x->component;
@@ -85,6 +91,15 @@ t_zol_err magnifier_notify(t_magnifier *x, t_symbol *, t_symbol *msg, void *send
     return ZOL_ERR_NONE;
 }
 
+void *magnifier_toggle(t_magnifier *x) noexcept
+{
+    try {
+        if (x->component) x->component->toggle();
+    } catch (...) {
+    }
+    return nullptr;
+}
+
 t_magnifier *magnifier_of(t_object *x)
 {
     return x && magnifier_class && object_class(x) == magnifier_class
@@ -93,42 +108,6 @@ t_magnifier *magnifier_of(t_object *x)
 }
 
 }  // namespace
-
-PatcherMagnifierComponent::PatcherMagnifierComponent(t_object *magnifier) : owner(magnifier) {}
-
-PatcherMagnifierComponent::~PatcherMagnifierComponent() = default;
-
-bool PatcherMagnifierComponent::isMirrored(t_symbol *name)
-{
-    for (const char *shared : {"presentation", "locked", "selectedboxes", "selectedlines"})
-        if (name == gensym(shared)) return true;
-    return false;
-}
-
-void PatcherMagnifierComponent::release()
-{
-    t_magnifier *x = magnifier_of(owner);
-    if (!x) return;
-    t_object *floating = x->floatingpatcherview;
-    object_attr_setobj(owner, gensym("patcherview"), nullptr);
-    object_attr_setobj(owner, gensym("floatingpatcherview"), nullptr);
-    if (floating) object_free(floating);
-}
-
-void PatcherMagnifierComponent::mirror(t_object *changed, t_symbol *name)
-{
-    t_magnifier *x = magnifier_of(owner);
-    if (!x || mirroring || !isMirrored(name)) return;
-    if (!x->patcherview || !x->floatingpatcherview) return;
-    t_object *other = changed == x->patcherview ? x->floatingpatcherview : x->patcherview;
-    int32_t ac = 0;
-    t_atom *av = nullptr;
-    if (object_attr_getvalueof(changed, name, &ac, &av) != ZOL_ERR_NONE) return;
-    mirroring = true;  // the copy's own notice would copy it back
-    object_attr_setvalueof(other, name, ac, av);
-    mirroring = false;
-    sysmem_freeptr(av);
-}
 
 void magnifier_initclass(void) noexcept
 {
@@ -142,6 +121,7 @@ void magnifier_initclass(void) noexcept
                                      as_method(magnifier_setview),
                                      offsetof(t_magnifier, floatingpatcherview)));
     class_addmethod(c, as_method(magnifier_notify), "notify", ZOL_ARG_CANT, 0);
+    class_addmethod(c, as_method(magnifier_toggle), "toggle", ZOL_ARG_NOTHING, 0);
     class_register(gensym("nobox"), c);
     magnifier_class = c;
     quittask_install(as_method(magnifier_quit), nullptr);
@@ -161,4 +141,9 @@ PatcherMagnifierComponent *magnifier_component(t_object *x) noexcept
 {
     t_magnifier *m = magnifier_of(x);
     return m ? m->component : nullptr;
+}
+
+void magnifier_toggle(void) noexcept
+{
+    if (t_object *one = magnifier_shared()) object_method(one, gensym("toggle"));
 }

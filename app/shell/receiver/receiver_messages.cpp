@@ -240,6 +240,11 @@ void receiver_showclue(t_object *, t_symbol *, int16_t, t_atom *) noexcept
     jclue_show();
 }
 
+void receiver_magnifier(t_object *, t_symbol *, int16_t, t_atom *) noexcept
+{
+    magnifier_toggle();
+}
+
 // "setdialogpath" key folder: the lines of the remembered dialog folders file.
 void receiver_setdialogpath(t_object *, t_symbol *key, t_symbol *folder) noexcept
 {
@@ -307,6 +312,7 @@ void receiver_zolinwmenu(t_object *, t_atom_long n) noexcept
 const receiver_handler handlers[] = {
     {"zolinwmenu", as_method(receiver_zolinwmenu)},
     {"showclue", as_method(receiver_showclue)},
+    {"magnifier", as_method(receiver_magnifier)},
     {"stopscheduler", as_method(receiver_stopscheduler)},
     {"resume", as_method(receiver_resume)},
     {"takedump", as_method(receiver_takedump)},
