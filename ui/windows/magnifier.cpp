@@ -91,7 +91,7 @@ t_zol_err magnifier_notify(t_magnifier *x, t_symbol *, t_symbol *msg, void *send
     return ZOL_ERR_NONE;
 }
 
-void *magnifier_toggle(t_magnifier *x) noexcept
+void *magnifier_togglewindow(t_magnifier *x) noexcept
 {
     try {
         if (x->component) x->component->toggle();
@@ -121,7 +121,7 @@ void magnifier_initclass(void) noexcept
                                      as_method(magnifier_setview),
                                      offsetof(t_magnifier, floatingpatcherview)));
     class_addmethod(c, as_method(magnifier_notify), "notify", ZOL_ARG_CANT, 0);
-    class_addmethod(c, as_method(magnifier_toggle), "toggle", ZOL_ARG_NOTHING, 0);
+    class_addmethod(c, as_method(magnifier_togglewindow), "toggle", ZOL_ARG_NOTHING, 0);
     class_register(gensym("nobox"), c);
     magnifier_class = c;
     quittask_install(as_method(magnifier_quit), nullptr);

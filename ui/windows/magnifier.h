@@ -63,7 +63,7 @@ public:
     /* A new mode retargets at once. */
     void setMode(int newMode);
 
-    PatcherComponent *getTargetCanvas() const { return target.getComponent(); }
+    PatcherComponent *getTargetCanvas() const;
     t_object *getSourceView() const;
     t_object *getLensView() const;
     SettingsButtonComponent &getSettingsButton() { return settingsButton; }
@@ -99,7 +99,7 @@ private:
     float ringThickness = 5.0f;
     juce::Path lensPath, cornerPath;
     juce::Point<int> dragStart;  // the window's top-left at the press
-    juce::Component::SafePointer<PatcherComponent> target;
+    juce::Component::SafePointer<juce::Component> target;  // a PatcherComponent
     bool dragIgnored = true;
     bool menuOpen = false;
     bool mirroring = false;

@@ -100,8 +100,9 @@ void PatcherMagnifierComponent::show()
     setVisible(true);
     if (remembered[0] != 0 && remembered[1] != 0)
         setTopLeftPosition(int(remembered[0]), int(remembered[1]));
-    else if (const juce::Display *main = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
-        setCentrePosition(main->userArea.getCentre());
+    else if (const auto *display =
+                 juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+        setCentrePosition(display->userArea.getCentre());
     addToDesktop(juce::ComponentPeer::windowIsTemporary |
                  juce::ComponentPeer::windowIgnoresKeyPresses);
     juce::Desktop::getInstance().addGlobalMouseListener(&globalMouse);

@@ -65,6 +65,11 @@ bool PatcherMagnifierComponent::isMirrored(t_symbol *name)
     return false;
 }
 
+PatcherComponent *PatcherMagnifierComponent::getTargetCanvas() const
+{
+    return dynamic_cast<PatcherComponent *>(target.getComponent());
+}
+
 t_object *PatcherMagnifierComponent::getSourceView() const
 {
     return static_cast<t_object *>(object_attr_getobj(owner, gensym("patcherview")));
@@ -79,7 +84,7 @@ void PatcherMagnifierComponent::retarget(juce::Point<int> screen)
 {
     PatcherComponent *canvas = outermost_canvas(component_under(screen, this));
     if (!canvas) return;
-    const bool fresh = canvas != target.getComponent();
+    const bool fresh = canvas != getTargetCanvas();
     if (fresh) {
         t_object *view = canvas->getView();
         if (!view || view == getLensView() || !may_magnify(view)) return;

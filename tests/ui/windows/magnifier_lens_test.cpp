@@ -159,9 +159,9 @@ TEST_F(MagnifierLens, FirstShownInTheMiddleOfTheMainDisplayThenWhereItWasLeft)
 {
     magnifier_forgetplace();
     lens->show();
-    const juce::Display *main = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
-    ASSERT_NE(nullptr, main);
-    EXPECT_EQ(main->userArea.getCentre(), lens->getScreenBounds().getCentre());
+    const auto *display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    ASSERT_NE(nullptr, display);
+    EXPECT_EQ(display->userArea.getCentre(), lens->getScreenBounds().getCentre());
     EXPECT_TRUE(lens->isAlwaysOnTop());
     lens->setTopLeftPosition(310, 270);
     lens->hide();

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* The magnifier's two views: hiding the magnified view or freeing either ends the
-   magnification, freeing the floating view once; a change of a shared setting of one view is
+/* The magnifier's two views: hiding the magnified view, freeing either or freeing the
+   magnifier ends the magnification, freeing the floating view once; a change of a shared setting of one view is
    copied to the other once, without coming back; other changes stay where they are. */
 #include <gtest/gtest.h>
 
@@ -92,9 +92,13 @@ protected:
     }
     void TearDown() override
     {
+        // The magnifier frees the floating view it still holds.
+        const bool held = magnifier && floating && !floatingFreed &&
+                          object_attr_getobj(magnifier, gensym("floatingpatcherview")) ==
+                              &floating->ob;
         if (magnifier) object_free(magnifier);
         if (magnified) object_free(magnified);
-        if (floating && views_freed() < 2 && !floatingFreed) object_free(floating);
+        if (floating && !held && !floatingFreed) object_free(floating);
     }
     static LensView *make_view()
     {
@@ -188,6 +192,17 @@ TEST_F(Magnifier, SharedSettingsAreCopiedOnceOthersStay)
         if (c.copied) { EXPECT_EQ(round + 1, object_attr_getlong(&to->ob, gensym(c.name))); }
     }
     EXPECT_TRUE(holding());
+}
+
+TEST_F(Magnifier, FreeingItFreesTheFloatingViewOnly)
+{
+    object_free(magnifier);
+    magnifier = nullptr;
+    EXPECT_EQ(1, views_freed());
+    floatingFreed = true;
+    floating = nullptr;
+    object_attr_setlong(&magnified->ob, gensym("locked"), 1);  // no longer heard
+    EXPECT_EQ(1, setsOf(magnified, "locked"));
 }
 
 TEST(MagnifierShared, OneForTheProcess)
