@@ -97,6 +97,7 @@ void PatcherMagnifierComponent::toggle()
 
 void PatcherMagnifierComponent::show()
 {
+    if (isOnDesktop()) return;
     setVisible(true);
     if (remembered[0] != 0 && remembered[1] != 0)
         setTopLeftPosition(int(remembered[0]), int(remembered[1]));
@@ -111,6 +112,7 @@ void PatcherMagnifierComponent::show()
 
 void PatcherMagnifierComponent::hide()
 {
+    if (!isOnDesktop()) return;
     const juce::Rectangle<int> shown = getScreenBounds();
     remembered[0] = shown.getX();
     remembered[1] = shown.getY();

@@ -30,8 +30,11 @@ juce::Component *component_under(juce::Point<int> screen, const juce::Component 
     for (int i = desktop.getNumComponents(); --i >= 0;) {
         juce::Component *window = desktop.getComponent(i);
         if (!window || window == skipped || !window->isVisible()) continue;
+        // Not contains(): it asks the windowing system, which counts the lens over the
+        // window as covering it.
         const juce::Point<int> local = window->getLocalPoint(nullptr, screen);
-        if (window->contains(local)) return window->getComponentAt(local);
+        if (!window->getLocalBounds().contains(local)) continue;
+        if (juce::Component *c = window->getComponentAt(local)) return c;
     }
     return nullptr;
 }

@@ -19,6 +19,7 @@
 #include "ui/patcherview/canvas.h"
 #include "ui/windows/magnifier.h"
 #include "zol_attr.h"
+#include "zol_jcolor.h"
 
 namespace magnifier_fixture {
 
@@ -74,6 +75,10 @@ protected:
         if (const char *why = window_owner::start_on_display(toolkit)) GTEST_SKIP() << why;
         PatcherTest::SetUp();
         patcher_fixture::test_class();
+        // Plain colours of the lens's own, so that its pixels can be told apart.
+        const double ring[4] = {0.9, 0.6, 0.1, 1.0}, triangle[4] = {0.1, 0.2, 0.8, 1.0};
+        jcolor_define(gensym("formatpalette_background"), ring, nullptr, 0, nullptr, nullptr);
+        jcolor_define(gensym("toolbar_enabled_off"), triangle, nullptr, 0, nullptr, nullptr);
         magnifier_initclass();
         magnifier = static_cast<t_object *>(
             object_new_typed(gensym("nobox"), gensym("magnifier"), 0, nullptr));
@@ -134,8 +139,12 @@ protected:
         juce::ComponentPeer *peer = window.getPeer();
         ASSERT_NE(nullptr, peer);
         const juce::Point<float> at = (screen - window.getScreenPosition()).toFloat();
+        // The toolkit reads the keys held from its own record, as a key press leaves it.
+        const juce::ModifierKeys held = juce::ModifierKeys::currentModifiers;
+        juce::ModifierKeys::currentModifiers = mods.withoutMouseButtons();
         peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, at, mods,
                                mods.isAnyMouseButtonDown() ? 1.0f : 0.0f, 0.0f, ++clock);
+        juce::ModifierKeys::currentModifiers = held.withoutMouseButtons();
     }
     static juce::ModifierKeys left() { return juce::ModifierKeys::leftButtonModifier; }
     static juce::ModifierKeys alt() { return juce::ModifierKeys::altModifier; }

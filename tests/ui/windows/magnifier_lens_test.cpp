@@ -15,6 +15,7 @@
 #include "graphics/jpopupmenu_internal.h"
 #include "tests/ui/windows/hang_guard.h"
 #include "zol_jpopupmenu.h"
+#include "zol_patcheraccess.h"
 #include "zol_windows.h"
 
 namespace {
@@ -81,7 +82,7 @@ TEST_F(MagnifierLens, OnlyTheLensAndItsCornerTakeTheMouse)
         bool takes;
     };
     const Case cases[] = {
-        {"centre", 100, 100, true},        {"ring, left", 5, 100, true},
+        {"centre", 100, 100, true},        {"ring, inner half", 7, 100, true},
         {"lower-right corner", 192, 192, true}, {"settings button", 178, 178, true},
         {"upper-left corner", 3, 3, false},  {"upper-right corner", 195, 5, false},
         {"lower-left corner", 5, 195, false},
@@ -90,6 +91,7 @@ TEST_F(MagnifierLens, OnlyTheLensAndItsCornerTakeTheMouse)
         SCOPED_TRACE(c.place);
         EXPECT_EQ(c.takes, lens->hitTest(c.x, c.y));
     }
+    lens->setVisible(true);
     EXPECT_EQ(&lens->getSettingsButton(), lens->getComponentAt(178, 178));
 }
 
@@ -125,34 +127,32 @@ TEST_F(MagnifierLens, WithATargetTheLensShowsThePatcherAtTwiceTheSize)
     lens->show();
     lens->setTopLeftPosition(700, 600);
     Shown &s = show({20, 20});
-    const juce::Point<int> point(65, 50);  // in the box, 25 right of its left edge
+    const juce::Point<int> point(62, 50);  // in the box's text
     mouse(*s.window, at(s, point.x, point.y));
     ASSERT_EQ(s.canvas, lens->getTargetCanvas());
     const juce::Image source = s.canvas->createComponentSnapshot(s.canvas->getLocalBounds());
     const juce::Image image = snapshot();
-    const juce::Colour box = source.getPixelAt(point.x + 20, point.y);
-    const juce::Colour beside = source.getPixelAt(point.x + 40, point.y);
-    ASSERT_FALSE(near(box, beside)) << "the box must stand out from the background";
-    struct Case {
-        const char *place;
-        int x, y;
-        juce::Colour want;
+    // The box's text, in the patcher near the point and inside the lens: the lens shows it
+    // twice as large, placed twice as far from its centre as from the point.
+    auto text = [](const juce::Image &from, juce::Rectangle<int> area) {
+        juce::Rectangle<int> found;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x) {
+                const juce::Colour c = from.getPixelAt(x, y);
+                if (c.getAlpha() > 128 && c.getPerceivedBrightness() < 0.5f)
+                    found = found.isEmpty() ? juce::Rectangle<int>(x, y, 1, 1)
+                                            : found.getUnion({x, y, 1, 1});
+            }
+        return found;
     };
-    const Case cases[] = {
-        {"centre: the point", 100, 100, source.getPixelAt(point.x, point.y)},
-        {"40 right: 20 right in the patcher, in the box", 140, 100, box},
-        {"below the centre by 6: 3 in the patcher", 100, 106, source.getPixelAt(point.x, point.y + 3)},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.place);
-        const juce::Colour got = image.getPixelAt(c.x, c.y);
-        EXPECT_TRUE(near(got, c.want, 10)) << describe(got) << " for " << describe(c.want);
-    }
+    const juce::Rectangle<int> small = text(source, {point.x - 40, point.y - 15, 80, 30});
+    const juce::Rectangle<int> large = text(image, {30, 30, 140, 140});
+    ASSERT_FALSE(small.isEmpty());
+    EXPECT_NEAR(2 * small.getWidth(), large.getWidth(), 4);
+    EXPECT_NEAR(2 * small.getHeight(), large.getHeight(), 4);
+    EXPECT_NEAR(2 * (small.getCentreX() - point.x), large.getCentreX() - 100, 4);
+    EXPECT_NEAR(2 * (small.getCentreY() - point.y), large.getCentreY() - 100, 4);
     EXPECT_TRUE(near(image.getPixelAt(5, 100), theme("formatpalette_background")));
-    if (const char *dir = std::getenv("ZOL_SHOT_DIR")) {
-        juce::FileOutputStream out(juce::File(dir).getChildFile("magnifier_lens.png"));
-        juce::PNGImageFormat().writeImageToStream(image, out);
-    }
 }
 
 TEST_F(MagnifierLens, FirstShownInTheMiddleOfTheMainDisplayThenWhereItWasLeft)
@@ -196,8 +196,8 @@ TEST_F(MagnifierLens, ANewChoiceRetargetsAtOnce)
 {
     Shown &s = show({20, 20});
     lens->show();
-    lens->setTopLeftPosition(70, 20);  // the lens centre over the patcher
-    mouse(*lens, lensCentre());  // on the lens: what is under it is not the cursor's in mode 3
+    // The lens centre over the patcher, the settings button beside it.
+    lens->setTopLeftPosition(150, 50);
     lens->release();
     const juce::Point<int> button =
         lens->getScreenPosition() + lens->getSettingsButton().getBounds().getCentre();

@@ -69,13 +69,15 @@ TEST_F(MagnifierTargets, EachModeFollowsItsOwnPoint)
         {1, false, true}, {1, true, true}, {2, false, false}, {2, true, true}, {3, true, false},
         {3, false, false},
     };
+    int row = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << (c.withAlt ? " with Alt" : ""));
         lens->release();
         lens->setMode(c.mode);
         lens->release();
         Shown &s = show({20, 20});
-        mouse(*s.window, at(s, 100, 80), c.withAlt ? alt() : juce::ModifierKeys());
+        // A new place each time: the toolkit sends no move to where the mouse already is.
+        mouse(*s.window, at(s, 100 + 7 * ++row, 80), c.withAlt ? alt() : juce::ModifierKeys());
         EXPECT_EQ(c.taken ? s.canvas : nullptr, lens->getTargetCanvas());
         s.window->setVisible(false);
     }
@@ -187,10 +189,11 @@ TEST_F(MagnifierTargets, HidingOrFreeingAViewLetsGoOfIt)
     const Case cases[] = {{"source hidden", End::hideSource},
                           {"source freed", End::freeSource},
                           {"lens view freed", End::freeLens}};
+    int row = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         Shown &s = show({20, 20});
-        mouse(*s.window, at(s, 100, 80));
+        mouse(*s.window, at(s, 100 + 7 * ++row, 80));
         t_object *view = lens->getLensView();
         ASSERT_NE(nullptr, view);
         if (c.end == End::hideSource) {
