@@ -29,8 +29,7 @@ ClippedToPathComponent::ClippedToPathComponent()
 
 ClippedToPathComponent::~ClippedToPathComponent()
 {
-    setContentComponent(nullptr);
-    holder.setComponentEffect(nullptr);
+    if (content) setContentComponent(nullptr);
 }
 
 void ClippedToPathComponent::setClipPath(const juce::Path &path)

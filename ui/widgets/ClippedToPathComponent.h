@@ -36,8 +36,8 @@ private:
     };
 
     juce::Path clipPath;
+    OutlineEffect effect{clipPath};  // outlives the holder that uses it
     juce::Component holder;
-    OutlineEffect effect{clipPath};
     juce::Component::SafePointer<juce::Component> content;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ClippedToPathComponent)

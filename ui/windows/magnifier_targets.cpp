@@ -146,6 +146,9 @@ void PatcherMagnifierComponent::place(juce::Point<int> screen)
 void PatcherMagnifierComponent::release()
 {
     t_object *lens = getLensView();
+    // Nothing held: nothing to tell the toolkit, which may be gone by the time the process
+    // frees the magnifier.
+    if (!lens && !getSourceView() && !target && !clip.getContentComponent()) return;
     clip.setContentComponent(nullptr);
     object_attr_setobj(owner, gensym("patcherview"), nullptr);
     object_attr_setobj(owner, gensym("floatingpatcherview"), nullptr);

@@ -3,6 +3,7 @@
    magnifier ends the magnification, freeing the floating view once; a change of a shared setting of one view is
    copied to the other once, without coming back; other changes stay where they are. */
 #include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstddef>
 #include <map>
@@ -77,6 +78,8 @@ t_class *lens_class()
 
 class Magnifier : public testing::Test {
 protected:
+    juce::ScopedJuceInitialiser_GUI toolkit;  // the window component lives on the message thread
+
     void SetUp() override
     {
         magnifier_initclass();
@@ -207,6 +210,7 @@ TEST_F(Magnifier, FreeingItFreesTheFloatingViewOnly)
 
 TEST(MagnifierShared, OneForTheProcess)
 {
+    juce::ScopedJuceInitialiser_GUI toolkit;
     t_object *one = magnifier_shared();
     ASSERT_NE(nullptr, one);
     EXPECT_EQ(one, magnifier_shared());
