@@ -108,7 +108,8 @@ void PatcherMagnifierComponent::attachLensView(PatcherComponent *canvas, t_objec
     auto *lens = static_cast<t_object *>(
         object_new_typed(gensym("nobox"), gensym("patcherview"), 2, args));
     if (!lens) return;
-    auto *lensCanvas = static_cast<PatcherComponent *>(object_method(lens, gensym("patchercomponent")));
+    auto *lensCanvas =
+        static_cast<PatcherComponent *>(object_method(lens, gensym("patchercomponent")));
     if (!lensCanvas) {
         object_free(lens);
         return;

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The magnifier's two views: hiding the magnified view, freeing either or freeing the
-   magnifier ends the magnification, freeing the floating view once; a change of a shared setting of one view is
-   copied to the other once, without coming back; other changes stay where they are. */
+   magnifier ends the magnification, freeing the floating view once; a change of a shared
+   setting of one view is copied to the other once, without coming back; other changes stay
+   where they are. */
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
