@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The magnifier: one move of the pointer over the patcher it already magnifies (the lens view
    placed again, no new view) under 1 ms. Needs a display (xvfb-run). */
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include <benchmark/benchmark.h>
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -9,6 +10,7 @@
 
 #include "support/bench_patcher.h"
 #include "support/bench_target.h"
+#include "support/window_manager_names.h"
 #include "ui/patcherview/canvas.h"
 #include "ui/windows/magnifier.h"
 #include "zol_atom.h"
@@ -18,8 +20,8 @@ namespace {
 
 void BM_MagnifierMoveSameTarget(benchmark::State &state)
 {
-    if (!std::getenv("DISPLAY")) {
-        state.SkipWithError("needs a display (xvfb-run)");
+    if (!std::getenv("DISPLAY") || !window_manager_names_made()) {
+        state.SkipWithError("needs a display (run under xvfb-run)");
         return;
     }
     juce::ScopedJuceInitialiser_GUI toolkit;
