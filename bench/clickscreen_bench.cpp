@@ -43,6 +43,7 @@ juce::MouseEvent move_event(juce::Component *on, juce::Point<int> at)
 void BM_ClickScreenMove(benchmark::State &state)
 {
     BenchCanvas f(200, 20);
+    f.canvas->setVisible(true);  // the box under the mouse is looked for among shown ones
     auto *owner = static_cast<t_object *>(object_alloc(owner_class()));
     {
         PatcherClickScreen screen(nullptr, f.canvas.get(), nullptr, owner, f.view);
