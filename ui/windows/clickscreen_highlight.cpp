@@ -16,11 +16,14 @@ juce::Font PatcherClickScreen::captionFont()
 
 juce::Rectangle<float> PatcherClickScreen::frameArea() const
 {
+    auto *c = dynamic_cast<PatcherComponent *>(canvas.getComponent());
+    // A box freed while special has left the canvas: its pointer is not followed.
+    if (!specialBox || (c && !c->findBoxComponent(specialBox))) return {};
     t_rect r{};
-    if (!specialBox || jbox_get_patching_rect(specialBox, &r) != ZOL_ERR_NONE) return {};
+    if (jbox_get_patching_rect(specialBox, &r) != ZOL_ERR_NONE) return {};
     juce::Rectangle<double> box(r.x, r.y, r.width, r.height);
     // Where the canvas shows the box now, so that scrolling and zoom keep the frame on it.
-    if (auto *c = dynamic_cast<PatcherComponent *>(canvas.getComponent())) {
+    if (c) {
         const juce::Point<int> from = getLocalPoint(c->getLayerHost(), c->mapFromPatcher(box.getTopLeft()));
         const juce::Point<int> to = getLocalPoint(c->getLayerHost(), c->mapFromPatcher(box.getBottomRight()));
         box = juce::Rectangle<double>(from.toDouble(), to.toDouble());

@@ -352,6 +352,12 @@ TEST_F(ClickScreen, TheSpecialBoxIsFramedWithItsCaptionBelow)
     EXPECT_TRUE(screen->frameArea().isEmpty());
     const juce::Image clear = screen->createComponentSnapshot(screen->getLocalBounds(), true, 1.0f);
     EXPECT_EQ(0, clear.getPixelAt(int(frame.getX() + 0.5f), int(frame.getCentreY())).getAlpha());
+    // A special box that left the canvas (as a freed one does) is framed no more.
+    moveTo(middleOf(a));
+    ASSERT_EQ(a, screen->getSpecialBox());
+    canvas->removeBoxComponent(a);
+    EXPECT_TRUE(screen->frameArea().isEmpty());
+    EXPECT_TRUE(screen->captionArea().isEmpty());
 }
 
 TEST_F(ClickScreen, ACountPutsABadgeOverTheSpecialBoxThatReportsItsClick)
