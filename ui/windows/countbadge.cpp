@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* The count badge. It lives in its canvas's decoration layer, so it draws over every box and
-   maps through the canvas's own patcher coordinates. */
+/* The count badge. It draws over every box and maps through the canvas's own patcher
+   coordinates into its parent's. */
 #include "ui/windows/countbadge.h"
 
 #include <cinttypes>
@@ -11,7 +11,7 @@
 #include "ui/patcherview/canvas_items.h"
 #include "ui/patcherview/viewtransform.h"
 #include "ui/windows/clue_internal.h"
-#include "ui/windows/viewholder.h"
+#include "ui/windows/clickscreen.h"
 #include "zol_windows.h"
 
 namespace {
@@ -27,8 +27,7 @@ juce::String countbadge_text(t_atom_long count)
 
 juce::Font PrototypeButtonComponent::badgeFont()
 {
-    // Arial where it is installed; the toolkit falls back to another sans face otherwise.
-    return juce::Font("Arial", "Bold", 14.0f);
+    return PatcherClickScreen::captionFont();
 }
 
 PrototypeButtonComponent::PrototypeButtonComponent(BoxComponent *b, t_atom_long n,
@@ -43,7 +42,9 @@ PrototypeButtonComponent::PrototypeButtonComponent(BoxComponent *b, t_atom_long 
     textWidth = static_cast<int32_t>(std::ceil(measured));
     textHeight = 14;
     b->addComponentListener(this);
-    if (PatcherComponent *canvas = b->getCanvas())
+    // Over a click screen it must be the screen's child, or the screen would take its clicks.
+    if (screen) screen->addAndMakeVisible(this);
+    else if (PatcherComponent *canvas = b->getCanvas())
         if (canvas->decorationLayer) canvas->decorationLayer->addAndMakeVisible(this);
     moveToTarget();
 }
@@ -78,7 +79,11 @@ void PrototypeButtonComponent::moveToTarget()
     const juce::Rectangle<double> r = getCanvasBounds();
     const juce::Point<int> from = canvas->mapFromPatcher(r.getTopLeft());
     const juce::Point<int> to = canvas->mapFromPatcher(r.getBottomRight());
-    setBounds(juce::Rectangle<int>(from, to));
+    juce::Rectangle<int> bounds(from, to);
+    juce::Component *parent = getParentComponent();
+    if (parent && parent != canvas->decorationLayer)
+        bounds = parent->getLocalArea(canvas->getLayerHost(), bounds);
+    setBounds(bounds);
 }
 
 juce::uint32 PrototypeButtonComponent::fillColour() const
@@ -128,5 +133,6 @@ void PrototypeButtonComponent::mouseUp(const juce::MouseEvent &e)
     pressed = false;
     repaint();
     // The click screen may delete this badge: nothing of it is touched afterwards.
-    if (!e.mouseWasDraggedSinceMouseDown() && clickScreen) clickScreen->specialClick(box);
+    if (!e.mouseWasDraggedSinceMouseDown() && clickScreen)
+        clickScreen->specialClick(boxRef.getComponent());
 }

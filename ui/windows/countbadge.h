@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The count badge a holder's click screen puts over a box: a green rounded label with a number,
    centred over the middle of the box's top edge, following the box as it moves or is resized.
-   A click on it (not a drag) goes to the click screen. Main thread. */
+   It lies on the click screen (without one, in the canvas's decoration layer). A click on it
+   (not a drag) goes to the click screen. Main thread. */
 #pragma once
 
 #include <cstdint>

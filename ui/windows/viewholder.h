@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* The view holder: a patcher view's canvas shown in a resizable window of its own instead of a
-   document window. The "jpatcherholder" object plays the window's part for the view; the
-   component is the window, and carries the click screen that may show a count badge on a box.
-   Main thread. */
+/* The view holder: a patcher view's canvas shown in a rounded, always-on-top window of its own,
+   modal while shown, under a click screen that turns the user's input into questions to an
+   owner. It closes when the user clicks outside it or the keyboard focus leaves it. The
+   "jpatcherholder" object plays the window's part for the view. Main thread. */
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -10,54 +10,53 @@
 #include <memory>
 
 #include "platform/internal_api.h"
+#include "ui/windows/clickscreen.h"
 #include "zol_geometry.h"
 #include "zol_object.h"
 
-class BoxComponent;
-class PrototypeButtonComponent;
-
-/* Lies over a held canvas; shows at most one count badge and hears its clicks. */
-class ZOL_INTERNAL PatcherClickScreen : public juce::Component {
+/* A resizable window filled with a rounded rectangle of its fill colour. */
+class ZOL_INTERNAL RoundedResizableWindow : public juce::ResizableWindow {
 public:
-    PatcherClickScreen();
-    ~PatcherClickScreen() override;
-    /* A badge with count over box, replacing the last; none for a count of 0. */
-    void showBadge(BoxComponent *box, t_atom_long count);
-    PrototypeButtonComponent *getBadge() const { return badge.get(); }
-    /* Removes the badge and forgets its box. */
-    void reset();
-    /* The badge of box was clicked: the badge goes. */
-    virtual void specialClick(BoxComponent *box);
-
-private:
-    std::unique_ptr<PrototypeButtonComponent> badge;
-
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PatcherClickScreen)
+    using juce::ResizableWindow::ResizableWindow;
+    void paint(juce::Graphics &g) override;
+    /* The resize corner, when there is one, sits inside the rounded corner. */
+    void resized() override;
+    virtual juce::Colour fillColour() const = 0;
+    juce::ResizableCornerComponent *getResizeCorner() const { return resizableCorner.get(); }
 };
 
-class ZOL_INTERNAL JPatcherHolderComponent : public juce::ResizableWindow {
+class ZOL_INTERNAL JPatcherHolderComponent : public RoundedResizableWindow {
 public:
-    /* view: the patcher view whose canvas is shown; second: handed on by the view; owner: asked
-       for "holderoptions" when it answers it. Takes the view's "rect" as its content. */
-    JPatcherHolderComponent(t_object *view, t_object *second, t_object *owner);
+    /* view: the patcher view whose canvas is shown; target: told "showtarget" when the window
+       closes; owner: configures the window and answers the click screen. */
+    JPatcherHolderComponent(t_object *view, t_object *target, t_object *owner);
     ~JPatcherHolderComponent() override;
 
     void show();
     void hide();
     /* The bounds less the window's border. */
     t_rect getContentRect() const;
-    /* Bounds whose content is rect. */
+    /* Bounds whose content is rect; a constrainer keeps the new aspect ratio. */
     void setBoundsFromRect(const t_rect &rect);
-    PatcherClickScreen &getClickScreen() { return clickScreen; }
-    t_atom_long getOptions() const { return options; }
-    t_object *getSecond() const { return second; }
+    PatcherClickScreen *getClickScreen() const { return clickScreen.get(); }
+    juce::ComponentBoundsConstrainer *getOwnConstrainer() const { return constrainer.get(); }
+    t_object *getTarget() const { return target; }
+
+    bool keyPressed(const juce::KeyPress &key) override;
+    void focusOfChildComponentChanged(FocusChangeType cause) override;
+    void inputAttemptWhenModal() override;
     int getDesktopWindowStyleFlags() const override;
+    juce::Colour fillColour() const override;
 
 private:
+    void askOwner();
+
     t_object *view;
-    t_object *second;
-    t_atom_long options = 0;
-    PatcherClickScreen clickScreen;
+    t_object *target;
+    t_object *owner;
+    std::unique_ptr<PatcherClickScreen> clickScreen;
+    std::unique_ptr<juce::ComponentBoundsConstrainer> constrainer;
+    bool closing = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(JPatcherHolderComponent)
 };

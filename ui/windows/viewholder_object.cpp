@@ -4,13 +4,14 @@
 #include "kernel/object/method_cast.h"
 #include "ui/windows/viewholder.h"
 #include "zol_atom.h"
+#include "zol_attr.h"
 
 namespace {
 
 struct t_jpatcherholder {
     t_object ob;
     t_object *view;
-    t_object *second;  // handed to the component
+    t_object *target;
     JPatcherHolderComponent *component;
 };
 
@@ -24,19 +25,22 @@ t_object *viewholder_objectarg(t_atom *a)
 void *viewholder_new(t_symbol *, int32_t ac, t_atom *av) noexcept
 {
     if (ac < 3 || !av) return nullptr;
-    t_object *view = viewholder_objectarg(av), *second = viewholder_objectarg(av + 1);
+    t_object *view = viewholder_objectarg(av), *target = viewholder_objectarg(av + 1);
     t_object *owner = viewholder_objectarg(av + 2);
-    if (!view || !second || !owner) return nullptr;
+    if (!view || !target || !owner) return nullptr;
     auto *x = static_cast<t_jpatcherholder *>(object_alloc(viewholder_class));
     if (!x) return nullptr;
     x->view = view;
-    x->second = second;
+    x->target = target;
     try {
-        x->component = new JPatcherHolderComponent(view, second, owner);
+        x->component = new JPatcherHolderComponent(view, target, owner);
     } catch (...) {
         object_free(x);
         return nullptr;
     }
+    double rect[4] = {0, 0, 0, 0};
+    if (object_attr_getdouble_array(view, gensym("rect"), 4, rect) == 4)
+        x->component->setBoundsFromRect(t_rect{rect[0], rect[1], rect[2], rect[3]});
     return x;
 }
 

@@ -9,9 +9,11 @@
 
 #include "ui/patcherview/canvas_fixture.h"
 #include "ui/patcherview/canvas_items.h"
+#include "ui/patcherview/recording_owner.h"
 #include "ui/windows/clue_internal.h"
 #include "ui/windows/countbadge.h"
-#include "ui/windows/viewholder.h"
+#include "ui/windows/clickscreen.h"
+#include "zol_atom.h"
 #include "zol_windows.h"
 
 namespace {
@@ -21,6 +23,7 @@ using namespace canvas_fixture;
 using patcher_fixture::make_box;
 
 struct RecordingScreen : PatcherClickScreen {
+    using PatcherClickScreen::PatcherClickScreen;
     void specialClick(BoxComponent *box) override
     {
         clicked.push_back(box);
@@ -37,16 +40,29 @@ protected:
         box = make_box(p, "zptest", 100, 50);
         canvas->addBoxComponent(box);
         boxComponent = canvas->findBoxComponent(box);
+        owner = recording_owner::make({}, {"specialcount"});
+        screen = std::make_unique<RecordingScreen>(nullptr, canvas.get(), nullptr, &owner->ob,
+                                                   &view->ob);
     }
     void TearDown() override
     {
         screen.reset();
+        object_free(owner);
         CanvasTest::TearDown();
     }
+    // The owner counts count for the box, which becomes the screen's special box.
     PrototypeButtonComponent *badge(t_atom_long count)
     {
-        screen.showBadge(boxComponent, count);
-        return screen.getBadge();
+        t_atom a;
+        atom_setlong(&a, count);
+        owner->result("specialcount", a);
+        screen->setSpecialBox(box);
+        return screen->getPrototypeButton();
+    }
+    // The box's bounds where the badge lies.
+    juce::Rectangle<int> boxOnScreen() const
+    {
+        return screen->getLocalArea(boxComponent, boxComponent->getLocalBounds());
     }
     juce::MouseEvent event(juce::Component *on, bool dragged)
     {
@@ -58,7 +74,8 @@ protected:
 
     t_object *box = nullptr;
     BoxComponent *boxComponent = nullptr;
-    RecordingScreen screen;
+    recording_owner::Owner *owner = nullptr;
+    std::unique_ptr<RecordingScreen> screen;
 };
 
 TEST_F(CountBadge, NoneForZero)
@@ -66,7 +83,7 @@ TEST_F(CountBadge, NoneForZero)
     ASSERT_NE(nullptr, boxComponent);
     EXPECT_NE(nullptr, badge(3));
     EXPECT_EQ(nullptr, badge(0));  // and the last one goes
-    EXPECT_EQ(0, canvas->decorationLayer->getNumChildComponents());
+    EXPECT_EQ(0, screen->getNumChildComponents());
 }
 
 TEST_F(CountBadge, AsWideAsTheNumberPlusFourteenCentredOverTheTopEdge)
@@ -81,7 +98,7 @@ TEST_F(CountBadge, AsWideAsTheNumberPlusFourteenCentredOverTheTopEdge)
         SCOPED_TRACE(c.text);
         PrototypeButtonComponent *b = badge(c.count);
         ASSERT_NE(nullptr, b);
-        EXPECT_EQ(canvas->decorationLayer, b->getParentComponent());
+        EXPECT_EQ(screen.get(), b->getParentComponent());
         const int text = int(std::ceil(
             juce::Font("Arial", "Bold", 14.0f).getStringWidthFloat(juce::String(c.text))));
         EXPECT_EQ(text, b->getTextWidth());
@@ -89,7 +106,7 @@ TEST_F(CountBadge, AsWideAsTheNumberPlusFourteenCentredOverTheTopEdge)
         EXPECT_EQ(20, b->getHeight());
         EXPECT_GT(b->getWidth(), lastWidth);  // more digits, a wider badge
         lastWidth = b->getWidth();
-        const juce::Rectangle<int> on = boxComponent->getBounds();
+        const juce::Rectangle<int> on = boxOnScreen();
         EXPECT_NEAR(on.getCentreX(), b->getBounds().getCentreX(), 1);
         EXPECT_EQ(on.getY(), b->getBounds().getCentreY());
     }
@@ -106,14 +123,14 @@ TEST_F(CountBadge, FollowsItsBoxAndOutlivesIt)
     for (const Case &c : {Case{{32900, 32900, 50, 20}}, Case{{32800, 32850, 120, 40}}}) {
         SCOPED_TRACE(c.box.toString());
         boxComponent->setBounds(c.box);
-        EXPECT_NEAR(c.box.getCentreX(), b->getBounds().getCentreX(), 1);
-        EXPECT_EQ(c.box.getY(), b->getBounds().getCentreY());
+        EXPECT_NEAR(boxOnScreen().getCentreX(), b->getBounds().getCentreX(), 1);
+        EXPECT_EQ(boxOnScreen().getY(), b->getBounds().getCentreY());
     }
     canvas->removeBoxComponent(box);
     EXPECT_EQ(nullptr, b->getBox());
     b->moveToTarget();  // nothing to follow: stays
-    screen.reset();     // and goes without touching the box
-    EXPECT_EQ(nullptr, screen.getBadge());
+    screen->reset();    // and goes without touching the box
+    EXPECT_EQ(nullptr, screen->getPrototypeButton());
 }
 
 TEST_F(CountBadge, FilledGreenDarkerWhileHoveredWithWhiteDigits)
@@ -171,13 +188,13 @@ TEST_F(CountBadge, AClickReachesTheClickScreenADragDoesNot)
     EXPECT_TRUE(b->isPressed());
     b->mouseUp(event(b, true));
     EXPECT_FALSE(b->isPressed());
-    EXPECT_TRUE(screen.clicked.empty());
-    EXPECT_EQ(b, screen.getBadge());
+    EXPECT_TRUE(screen->clicked.empty());
+    EXPECT_EQ(b, screen->getPrototypeButton());
     b->mouseDown(event(b, false));
     b->mouseUp(event(b, false));
-    ASSERT_EQ(1u, screen.clicked.size());
-    EXPECT_EQ(boxComponent, screen.clicked[0]);
-    EXPECT_EQ(nullptr, screen.getBadge());  // the click takes it away
+    ASSERT_EQ(1u, screen->clicked.size());
+    EXPECT_EQ(boxComponent, screen->clicked[0]);
+    EXPECT_EQ(nullptr, screen->getPrototypeButton());  // the click takes it away
 }
 
 }  // namespace countbadge_test
