@@ -13,6 +13,7 @@
 #include "ui/patcherview/canvas.h"
 #include "ui/patcherview/patcherview_object.h"
 #include "zol_atom.h"
+#include "zol_attr.h"
 #include "zol_jbox.h"
 
 namespace {
@@ -49,7 +50,7 @@ struct BoxCanvas {
             double r[4] = {};
             object_attr_getdouble_array(b, gensym("patching_rect"), 4, r);
             for (const char *name : {"#bglayer", "#framelayer"})
-                if (t_jgraphics *g = jbox_start_layer(b, view, gensym(name), r[2] + 14, r[3] + 14)) {
+                if (jbox_start_layer(b, view, gensym(name), r[2] + 14, r[3] + 14)) {
                     ++n;
                     jbox_end_layer(b, view, gensym(name));
                 }

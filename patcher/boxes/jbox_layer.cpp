@@ -3,7 +3,9 @@
    its name; the calls reach it through the view's messages, so a box shown in two views has
    two. Its picture is made at the view's zoom (at most 4) times the display's pixel scale and
    stands until invalidated or until that pixel size changes. Main thread. */
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 #include "kernel/object/method_cast.h"
 #include "patcher/boxes/jbox_drawing.h"
@@ -100,8 +102,8 @@ void *each_view(t_object *box, t_object *view, t_symbol *message, t_symbol *name
         t_atom *av = nullptr;
         t_object *next = nullptr;
         if (object_attr_getvalueof(view, sym("nextview"), &count, &av) == ZOL_ERR_NONE &&
-            count == 1 && av && atom_gettype(av) == ZOL_TYPE_OBJ)
-            next = atom_getobj(av);
+            count == 1 && av && atom_gettype(av) == ZOL_ARG_OBJ)
+            next = static_cast<t_object *>(atom_getobj(av));
         if (av) sysmem_freeptr(av);
         view = next;
     }

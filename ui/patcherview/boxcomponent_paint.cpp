@@ -124,17 +124,22 @@ void BoxComponent::paintContent(t_jgraphics *g)
             backgroundKey.corner = p.cornersize;
             std::copy(p.fillcolor, p.fillcolor + 4, backgroundKey.colour);
         }
-        if (t_jgraphics *layer = jbox_start_layer(box, view, names().bglayer, w + 14, h + 14)) {
+        auto fill = [&](t_jgraphics *into) {
             const double t = p.borderthickness;
-            jgraphics_translate(layer, 7, 7);
-            jgraphics_rectangle_rounded(layer, t / 2, t / 2, w - t, h - t, p.cornersize,
+            jgraphics_new_path(into);
+            jgraphics_rectangle_rounded(into, t / 2, t / 2, w - t, h - t, p.cornersize,
                                         p.cornersize);
-            jgraphics_set_source_rgba(layer, p.fillcolor[0], p.fillcolor[1], p.fillcolor[2],
+            jgraphics_set_source_rgba(into, p.fillcolor[0], p.fillcolor[1], p.fillcolor[2],
                                       p.fillcolor[3]);
-            jgraphics_fill(layer);
+            jgraphics_fill(into);
+        };
+        if (t_jgraphics *layer = jbox_start_layer(box, view, names().bglayer, w + 14, h + 14)) {
+            jgraphics_translate(layer, 7, 7);
+            fill(layer);
             jbox_end_layer(box, view, names().bglayer);
         }
-        jbox_paint_layer(box, view, names().bglayer, -7, -7);
+        // A view that keeps no layers for the box still shows its background.
+        if (jbox_paint_layer(box, view, names().bglayer, -7, -7) != ZOL_ERR_NONE) fill(g);
     }
     callPaintMethod(g, names().paint);
 }
@@ -164,12 +169,15 @@ void BoxComponent::paintOverContent(t_jgraphics *g)
                           (viewTransform() && viewTransform()->getZoom() > 1.5 ? 256 : 0) |
                           ((highlightedInlet + 1) << 10) | ((highlightedOutlet + 1) << 20);
     if (frameKey.corner != p.cornersize || frameKey.thickness != p.borderthickness ||
-        !same(frameKey.colour, p.bordercolor) || frameKey.lets != letState) {
+        !same(frameKey.colour, p.bordercolor)) {
         invalidateLayer(names().framelayer);
         invalidateLayer(names().bglayer);
         frameKey.corner = p.cornersize;
         frameKey.thickness = p.borderthickness;
         std::copy(p.bordercolor, p.bordercolor + 4, frameKey.colour);
+    }
+    if (frameKey.lets != letState) {
+        invalidateLayer(names().framelayer);
         frameKey.lets = letState;
     }
     if (p.borderthickness > 0 && p.bordercolor[3] > 0) {
@@ -178,7 +186,8 @@ void BoxComponent::paintOverContent(t_jgraphics *g)
             paintFrame(layer, p.cornersize, p.borderthickness, p.bordercolor);
             jbox_end_layer(box, view, names().framelayer);
         }
-        jbox_paint_layer(box, view, names().framelayer, -7, -7);
+        if (jbox_paint_layer(box, view, names().framelayer, -7, -7) != ZOL_ERR_NONE)
+            paintFrame(g, p.cornersize, p.borderthickness, p.bordercolor);
     } else {
         paintFrame(g, p.cornersize, p.borderthickness, p.bordercolor);
     }
@@ -190,7 +199,7 @@ void BoxComponent::paintOverContent(t_jgraphics *g)
         jgraphics_fill(g);
     }
     if (b->b_hilitedragging)
-        stroke_rounded(g, 3, 3, w - 6, h - 6, cornersize, 6, juce::Colour(0, 0, 205, 63 / 255.0f));
+        stroke_rounded(g, 3, 3, w - 6, h - 6, cornersize, 6, juce::Colour(juce::uint8(0), juce::uint8(0), juce::uint8(205), juce::uint8(63)));
     if (!locked) {
         if (canvas->getHoverComponent() == this && canvas->viewFlag("unlockedinteraction"))
             stroke_rounded(g, 0, 0, w, h, cornersize, 7,
@@ -198,7 +207,7 @@ void BoxComponent::paintOverContent(t_jgraphics *g)
         if (b->b_annotation && *b->b_annotation) {
             jgraphics_new_path(g);
             jgraphics_rectangle(g, w - 9, 3, 6, 6);
-            set_source(g, juce::Colour(238, 232, 170, 179 / 255.0f));
+            set_source(g, juce::Colour(juce::uint8(238), juce::uint8(232), juce::uint8(170), juce::uint8(179)));
             jgraphics_fill(g);
         }
     }

@@ -54,6 +54,7 @@ TEST_F(BoxGeometry, BoundsAreTheRectangleGrownByTheMarginAtEveryZoom)
 TEST_F(BoxGeometry, APresentationBoxTakesItsPresentationRectangleInAPresentationView)
 {
     t_object *b = boxOf("zptextbox", "x", 20, 30);
+    object_attr_setlong(b, gensym("presentation"), 1);  // starts at its patching rectangle
     double r[4] = {200, 100, 60, 40};
     object_attr_setdouble_array(b, gensym("presentation_rect"), 4, r);
     struct Case {
@@ -61,9 +62,9 @@ TEST_F(BoxGeometry, APresentationBoxTakesItsPresentationRectangleInAPresentation
         juce::Rectangle<double> want;
     } cases[] = {{true, true, {193, 93, 74, 54}},
                  {true, false, {13, 23, 114, 34}},
-                 {false, false, {13, 23, 114, 34}}};
+                 {false, true, {13, 23, 114, 34}}};
     for (const Case &k : cases) {
-        object_attr_setlong(b, gensym("presentation"), k.inPresentation);
+        if (!k.inPresentation) object_attr_setlong(b, gensym("presentation"), 0);
         object_attr_setlong(view, gensym("presentation"), k.presentationView);
         EXPECT_EQ(k.want, comp(b)->getCanvasBounds())
             << k.inPresentation << " " << k.presentationView;
@@ -71,7 +72,8 @@ TEST_F(BoxGeometry, APresentationBoxTakesItsPresentationRectangleInAPresentation
     object_attr_setlong(view, gensym("presentation"), 0);
 }
 
-// Points in box units from the box's corner; the margin takes nothing but the inlets' zone.
+// Points in box units from the box's corner; the margin takes nothing but the band a view that
+// locks unselected boxes gives them.
 TEST_F(BoxGeometry, OnlyPartsOfTheBoxTakeThePointer)
 {
     t_object *b = patcher_fixture::make_box(p, "zptest", 40, 40);
@@ -81,24 +83,27 @@ TEST_F(BoxGeometry, OnlyPartsOfTheBoxTakeThePointer)
     object_attr_getdouble_array(b, gensym("patching_rect"), 4, r);
     struct Case {
         const char *name;
-        bool locked;
+        bool locked, autolock;
         double x, y;
         bool hit;
-    } cases[] = {{"middle", false, r[2] / 2, r[3] / 2, true},
-                 {"left margin", false, -4, r[3] / 2, false},
-                 {"below", false, r[2] / 2, r[3] + 5, false},
-                 {"above the first inlet", false, 3, -1, true},
-                 {"above the first inlet, locked", true, 3, -1, false},
-                 {"middle, locked", true, r[2] / 2, r[3] / 2, true}};
+    } cases[] = {{"middle", false, false, r[2] / 2, r[3] / 2, true},
+                 {"left margin", false, false, -4, r[3] / 2, false},
+                 {"below", false, false, r[2] / 2, r[3] + 5, false},
+                 {"left margin, unselected boxes locked", false, true, -4, r[3] / 2, true},
+                 {"far left margin, unselected boxes locked", false, true, -6.8, r[3] / 2, false},
+                 {"left margin, locked", true, false, -4, r[3] / 2, false},
+                 {"middle, locked", true, false, r[2] / 2, r[3] / 2, true}};
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
         lock(k.locked);
+        object_attr_setlong(view, gensym("autolockunselected"), k.autolock);
         BoxComponent *c = comp(b);
         const juce::Point<int> pixel = canvas->mapFromPatcher({r[0] + k.x, r[1] + k.y});
         const juce::Point<int> local = c->getLocalPoint(canvas->getLayerHost(), pixel);
         EXPECT_EQ(k.hit, c->hitTest(local.x, local.y));
     }
     lock(false);
+    object_attr_setlong(view, gensym("autolockunselected"), 0);
 }
 
 }  // namespace

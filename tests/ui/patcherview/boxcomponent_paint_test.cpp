@@ -81,7 +81,7 @@ protected:
     }
     const juce::Colour inletColour{0xff00a000}, inletHighlight{0xffd00000};
     const juce::Colour outletColour{0xff00a0a0}, outletHighlight{0xffa000a0};
-    const juce::Colour dotColour{0xffffff00}, unconnectedColour{0xff606060};
+    const juce::Colour dotColour{0xffffff00}, unconnectedColour{0xff2080ff};
     const juce::Colour selectionColour{0xff0000ff}, presentationColour{0xffff00ff};
 };
 
@@ -155,7 +155,8 @@ TEST_F(BoxPaint, LetsFollowLockHighlightZoomAndMode)
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
         t_object *b = patcher_fixture::make_box(p, "zptest", 40, 40);
-        object_attr_setlong(b, gensym("presentation"), 1);
+        object_attr_setlong(b, gensym("presentation"), k.presentation ? 1 : 0);
+        record(b)->b_drawiolocked = 0;  // lets hidden in a locked view
         if (!comp(b)) canvas->addBoxComponent(b);
         lock(k.locked);
         object_attr_setlong(view, gensym("presentation"), k.presentation ? 1 : 0);
@@ -166,7 +167,9 @@ TEST_F(BoxPaint, LetsFollowLockHighlightZoomAndMode)
         const juce::Colour above = at(b, image, in0.x, -1.25);
         const juce::Colour inside = at(b, image, in0.x, 0.6);
         EXPECT_EQ(k.ringAbove, paint_near(inletHighlight, above)) << describe(above);
-        if (k.ringInside) EXPECT_TRUE(paint_near(inletHighlight, inside)) << describe(inside);
+        if (k.ringInside) {
+            EXPECT_TRUE(paint_near(inletHighlight, inside)) << describe(inside);
+        }
         double bg[4] = {0, 0, 0, 1};
         object_attr_getdouble_array(b, gensym("bgcolor"), 4, bg);
         const juce::Colour faded = contrastingColour(
@@ -230,38 +233,47 @@ TEST_F(BoxPaint, SelectionOutlineFollowsSelectionAutolockHoverAndInspector)
     }
 }
 
+// What a mark is set on: the box, its component, the view and the canvas.
+struct MarkTarget {
+    t_object *box;
+    BoxComponent *component;
+    t_object *view;
+    PatcherComponent *canvas;
+};
+
 TEST_F(BoxPaint, MarksOverTheBoxShowInTheirColours)
 {
     struct Case {
         const char *name;
-        void (*set)(BoxPaint *, t_object *);
+        void (*set)(const MarkTarget &);
         double x, y;
         juce::Colour want;
     } cases[] = {
-        {"drop highlight", [](BoxPaint *, t_object *b) { record(b)->b_hilitedragging = 1; }, 3, 10,
-         juce::Colour(0, 0, 205, juce::uint8(63))},
+        {"drop highlight", [](const MarkTarget &t) { record(t.box)->b_hilitedragging = 1; }, 3,
+         10, juce::Colour(juce::uint8(0), juce::uint8(0), juce::uint8(205), juce::uint8(63))},
         {"overlay",
-         [](BoxPaint *t, t_object *b) { t->comp(b)->setOverlayColour(juce::Colour(0x80ff0000)); },
-         80, 10, juce::Colour(0x80ff0000)},
-        {"annotation", [](BoxPaint *, t_object *b) {
-             object_attr_setsym(b, gensym("annotation"), gensym("a note"));
+         [](const MarkTarget &t) { t.component->setOverlayColour(juce::Colour(0x80ff0000)); }, 80,
+         10, juce::Colour(0x80ff0000)},
+        {"annotation",
+         [](const MarkTarget &t) {
+             object_attr_setsym(t.box, gensym("annotation"), gensym("a note"));
          },
-         94, 6, juce::Colour(238, 232, 170, juce::uint8(179))},
+         94, 6, juce::Colour(juce::uint8(238), juce::uint8(232), juce::uint8(170), juce::uint8(179))},
         {"hover in unlocked interaction",
-         [](BoxPaint *t, t_object *b) {
-             object_attr_setlong(t->view, gensym("unlockedinteraction"), 1);
-             t->canvas->setHoverPart(PatcherComponent::hoverBox, t->comp(b), 0);
+         [](const MarkTarget &t) {
+             object_attr_setlong(t.view, gensym("unlockedinteraction"), 1);
+             t.canvas->setHoverPart(PatcherComponent::hoverBox, t.component, 0);
          },
          -2.5, 10, juce::Colour::fromFloatRGBA(0.03f, 0.86f, 0.24f, 0.15f)},
         {"presentation frame",
-         [](BoxPaint *, t_object *b) { object_attr_setlong(b, gensym("presentation"), 1); }, -2,
+         [](const MarkTarget &t) { object_attr_setlong(t.box, gensym("presentation"), 1); }, -2,
          10, juce::Colour(0xffff00ff)},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
         t_object *b = boxOf("zptextbox", "x", 20, 20);
         const juce::Colour before = at(b, shot(b), k.x, k.y);
-        k.set(this, b);
+        k.set({b, comp(b), view, canvas});
         comp(b)->invalidateLayers();
         const juce::Colour got = at(b, shot(b), k.x, k.y);
         EXPECT_TRUE(paint_near(k.want, got)) << describe(got) << " before: " << describe(before);

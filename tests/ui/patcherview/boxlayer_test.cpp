@@ -33,7 +33,9 @@ protected:
     bool redraws(t_object *b, t_object *v, double w = 0, double h = 0)
     {
         t_jgraphics *g = jbox_start_layer(b, v, name, w, h);
-        if (g) EXPECT_EQ(0, jbox_end_layer(b, v, name));
+        if (g) {
+            EXPECT_EQ(0, jbox_end_layer(b, v, name));
+        }
         return g != nullptr;
     }
     juce::Point<int> surfaceSize(t_object *b, t_object *v)
