@@ -49,11 +49,11 @@ struct BoxCanvas {
         for (t_object *b : boxes) {
             double r[4] = {};
             object_attr_getdouble_array(b, gensym("patching_rect"), 4, r);
-            for (const char *name : {"#bglayer", "#framelayer"})
-                if (jbox_start_layer(b, view, gensym(name), r[2] + 14, r[3] + 14)) {
-                    ++n;
-                    jbox_end_layer(b, view, gensym(name));
-                }
+            // Object boxes draw no border: only their background has a layer.
+            if (jbox_start_layer(b, view, gensym("#bglayer"), r[2] + 14, r[3] + 14)) {
+                ++n;
+                jbox_end_layer(b, view, gensym("#bglayer"));
+            }
         }
         return n;
     }
@@ -75,7 +75,9 @@ void BM_RepaintBoxesWithValidLayers(benchmark::State &state)
         juce::Image shot = layer->createComponentSnapshot(f.area);
         benchmark::DoNotOptimize(shot);
     }
-    state.counters["boxes"] = double(f.canvas->getBoxComponents().size());
+    int shown = 0;
+    for (BoxComponent *c : f.canvas->getBoxComponents()) shown += c->isVisible() && c->hasPainted();
+    state.counters["boxes"] = double(shown);
     state.counters["rebuilt"] = double(f.invalidLayers());
 }
 ZOL_BENCH_TARGET(BM_RepaintBoxesWithValidLayers, "under 8 ms, rebuilt 0");
