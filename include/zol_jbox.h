@@ -186,4 +186,20 @@ ZOL_API void jbox_updatetextfield_lockmutex(t_jbox *b, void *mutex) ZOL_NOEXCEPT
 ZOL_API void *jbox_getinlet(t_jbox *b, int32_t n) ZOL_NOEXCEPT;
 ZOL_API void *jbox_getoutlet(t_jbox *b, int32_t n) ZOL_NOEXCEPT;
 
+/* Box drawing layers: cached pictures of part of a box's drawing, one per box, view and name,
+   kept by the box's component in that view. Start gives a context to draw into (box units,
+   origin at the layer's top-left) only when the picture must be redrawn; end closes it; paint
+   copies the picture to (x, y) of the context the view is painting with. A width or height of
+   0 takes the box's own. Invalidate and remove with a null view act in every view of the box's
+   patcher, a null name (invalidate only) on every layer; they answer the last view's answer
+   (0, or -1 without a component or layer there), null when no view is known. End and paint
+   answer 0, or -1 when nothing could be done. Main thread. */
+ZOL_API struct jgraphics *jbox_start_layer(t_object *box, t_object *view, t_symbol *name,
+                                          double width, double height) ZOL_NOEXCEPT;
+ZOL_API t_zol_err jbox_end_layer(t_object *box, t_object *view, t_symbol *name) ZOL_NOEXCEPT;
+ZOL_API t_zol_err jbox_paint_layer(t_object *box, t_object *view, t_symbol *name, double x,
+                                   double y) ZOL_NOEXCEPT;
+ZOL_API void *jbox_invalidate_layer(t_object *box, t_object *view, t_symbol *name) ZOL_NOEXCEPT;
+ZOL_API void *jbox_remove_layer(t_object *box, t_object *view, t_symbol *name) ZOL_NOEXCEPT;
+
 ZOL_EXTERN_C_END

@@ -16,6 +16,7 @@
 #include "kernel/object/class_internal.h"
 #include "kernel/object/method_cast.h"
 #include "kernel/object/outlet_internal.h"
+#include "patcher/boxes/jbox_drawing.h"
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/boxes/jbox_views.h"
 #include "patcher/document/jpatcher_accessors.h"
@@ -501,6 +502,7 @@ void jbox_initclass(t_class *c, int32_t flags) noexcept
     c->c_flags |= ZOL_CLASS_FLAG_UI;
     if (f & ZOL_JBOX_MULTITOUCH) c->c_flags |= 0x40u;
     jboxview_initclass();
+    jbox_layer_initclass();
     if (f & ZOL_JBOX_PATCHERVIEW) jboxview_addboxmethods(c);
     class_obexoffset_set(c, static_cast<int32_t>(offsetof(t_jbox, b_obex)));
     t_symbol *chr = gensym("char");

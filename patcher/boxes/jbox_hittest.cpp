@@ -248,3 +248,8 @@ int32_t jbox_objecthasmethod(t_object *box, t_symbol *selector) noexcept
     t_object *o = jbox_is(box) ? object_of(jbox_record(box)) : box;
     return jbox_answers(o, selector);
 }
+
+int32_t jbox_boxhasmethod(t_object *box, t_symbol *selector) noexcept
+{
+    return box && selector && jbox_answers(box, selector) ? 1 : 0;
+}

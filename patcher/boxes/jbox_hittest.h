@@ -20,5 +20,7 @@ ZOL_INTERNAL int32_t jbox_ignoresclicks(t_object *box) ZOL_NOEXCEPT;
 /* Non-zero when the box's object has a method for selector other than the stub that always
    answers nothing. */
 ZOL_INTERNAL int32_t jbox_objecthasmethod(t_object *box, t_symbol *selector) ZOL_NOEXCEPT;
+/* The same question asked of the box itself, whose class draws an object box. */
+ZOL_INTERNAL int32_t jbox_boxhasmethod(t_object *box, t_symbol *selector) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

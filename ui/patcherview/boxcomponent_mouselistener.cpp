@@ -32,10 +32,12 @@ long BoxComponentMouseListener::modifierBits(const juce::ModifierKeys &m)
 juce::Point<double> BoxComponentMouseListener::boxPoint(BoxComponent *b, const juce::MouseEvent &e)
 {
     if (!b) return {};
-    // The component covers the box's rectangle of the view's mode at the view's zoom.
+    // The component covers the box's rectangle of the view's mode at the view's zoom, with
+    // the margin around it: the box's corner is at the margin.
     const double zoom = b->getCanvas() ? b->getCanvas()->transform()->getZoom() : 1.0;
     const juce::Point<float> local = b->getLocalPoint(e.eventComponent, e.position);
-    return {local.x / zoom, local.y / zoom};
+    const double m = b->marginPixels();
+    return {(local.x - m) / zoom, (local.y - m) / zoom};
 }
 
 void BoxComponentMouseListener::forward(const char *selector, const juce::MouseEvent &e)

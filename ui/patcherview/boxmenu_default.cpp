@@ -9,7 +9,8 @@
 void boxmenu_popup(PatcherComponent *canvas, BoxComponent *box, t_symbol *menu)
 {
     if (!canvas || !box || !menu) return;
-    const juce::Rectangle<int> shown = box->getScreenBounds();
+    // The box itself, inside the component's frame margin.
+    const juce::Rectangle<int> shown = box->getScreenBounds().reduced(box->marginPixels());
     if (menu == gensym("boxinletmenu")) {
         namedmenu_popup(menu, canvas->getView(), {double(shown.getX()), double(shown.getY())},
                         NAMEDMENU_BELOW);

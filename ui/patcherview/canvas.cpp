@@ -246,6 +246,11 @@ void PatcherComponent::addCordComponent(t_object *cord)
     cordComponents.push_back(c);
     cordLayer->addAndMakeVisible(c);
     applyCordHidden(c);
+    // The ends now show a connected let.
+    for (const char *end : {"box1", "box2"})
+        if (BoxComponent *b = findBoxComponent(static_cast<t_object *>(
+                object_attr_getobj(cord, gensym(end)))))
+            b->invalidateLayers();
     requestCanvasSize();
 }
 
@@ -269,12 +274,12 @@ void PatcherComponent::removeCordComponent(t_object *cord)
     selectedCords.deselect(c);
     cordTable.erase(found);
     cordComponents.erase(std::find(cordComponents.begin(), cordComponents.end(), c));
-    // The ends show their cords' highlighted lets: they paint afresh without this one.
+    // The ends show their cords' lets: their frames are drawn afresh without this one.
     if (liveobject_check(cord))
         for (const char *end : {"box1", "box2"})
             if (BoxComponent *b = findBoxComponent(static_cast<t_object *>(
                     object_attr_getobj(cord, gensym(end)))))
-                b->repaint();
+                b->invalidateLayers();
     delete c;
     requestCanvasSize();
 }

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* The components a canvas shows for its patcher's boxes and cords, in their least form: each
-   knows its canvas and the object it shows, and a box component sits at its box's rectangle. */
+/* The components a canvas shows for its patcher's boxes: each knows its canvas and the box it
+   shows, and covers the box's rectangle grown by a 7-unit frame margin on every side, where
+   selection outlines, lets and highlights are drawn. */
 #pragma once
 
 #include <memory>
 
 #include "platform/internal_api.h"
+#include "zol_hashtab.h"
+#include "zol_jgraphics.h"
 #include "ui/patcherview/patchcord_component.h"
 #include "ui/patcherview/zoomable.h"
 
@@ -14,7 +17,6 @@ class TextfieldComponent;
 class BoxComponentMouseListener;
 class MyComponentMovementWatcher;
 struct BoxComponentServices;
-struct BoxLayer;
 
 class ZOL_INTERNAL BoxComponent : public SelectableComponent {
 public:
@@ -23,20 +25,18 @@ public:
     t_object *getObject() const override { return box; }
     t_symbol *getKind() const override;
     PatcherComponent *getCanvas() const { return canvas; }
-    // Places the component at its box's rectangle in the view's mode.
+    // Places the component at its box's rectangle in the view's mode, grown by the margin.
     void updateBounds();
     juce::Rectangle<int> targetBounds() const;
     void setViewLocked(bool locked) { viewLocked = locked; }
     bool isViewLocked() const { return viewLocked; }
     virtual bool holdsView() const { return false; }
     // The inlet or outlet shown highlighted (a selected cord's ends); -1 for none.
-    void setHighlightedLet(bool outlet, long index) { (outlet ? highlightedOutlet : highlightedInlet) = index; }
+    void setHighlightedLet(bool outlet, long index);
     long getHighlightedLet(bool outlet) const { return outlet ? highlightedOutlet : highlightedInlet; }
     // The mouse over the box in an unlocked view.
     void setHovered(bool on) { hovered = on; }
     bool isHovered() const { return hovered; }
-    // The highlighted inlet or outlet, enlarged (boxiolistener_paint.cpp).
-    void paintDecorations(juce::Graphics &g, const juce::AffineTransform &m) override;
     // Input is offered to the canvas first; the box acts only on what the canvas gives it
     // (boxmouse_component.cpp).
     void mouseDown(const juce::MouseEvent &e) override;
@@ -81,10 +81,37 @@ public:
     bool startProgress(double *value);
     void stopProgress();
     juce::Component *getProgressBar() const;
-    BoxLayer *getLayer(t_symbol *name, bool make);
-    bool invalidateLayer(t_symbol *name);
+
+    // Geometry and painting (canvas_items.cpp, boxcomponent_paint*.cpp, boxlayer_table.cpp).
+    // The box's rectangle in the view's mode, grown by the margin (patcher units).
+    juce::Rectangle<double> getCanvasBounds() const;
+    static constexpr double getMarginSize() { return 7.0; }
+    // The margin in component pixels: 7 units at the view's zoom, rounded.
+    int marginPixels() const;
+    // Only points on a part of the box hit it.
+    bool hitTest(int x, int y) override;
+    void paintZoomed(juce::Graphics &g, const juce::AffineTransform &m) override;
+    void paintDecorations(juce::Graphics &g, const juce::AffineTransform &m) override;
+    // The two passes, in a context whose origin is the box's corner; the view lends it to the
+    // box's painting meanwhile.
+    virtual void paintContent(t_jgraphics *g);
+    virtual void paintOverContent(t_jgraphics *g);
+    // Border, presentation frame, inlets and outlets.
+    virtual void paintFrame(t_jgraphics *g, float cornersize, float thickness,
+                            const double *bordercolor);
+    // A fill over the box while its alpha is not 0 (the canvas's load display).
+    void setOverlayColour(juce::Colour c);
+    juce::Colour getOverlayColour() const { return overlayColour; }
+    // Lets drawn as full circles (the canvas's hover tracking).
+    void setInletsExpanded(bool on);
+    // This view's named drawing layers of the box ("boxlayer" objects), made on first use when
+    // asked; invalidate and remove answer 0, or -1 without such a layer (or table).
+    t_object *getLayer(t_symbol *name, bool make);
+    long invalidateLayer(t_symbol *name);
+    void invalidateAllLayers();
+    long removeLayer(t_symbol *name);
+    // "#framelayer" and "#bglayer", then a repaint.
     void invalidateLayers();
-    bool removeLayer(t_symbol *name);
 
 private:
     void placeContainedComponent();
@@ -100,5 +127,31 @@ private:
     long highlightedOutlet = -1, highlightedInlet = -1;
     std::unique_ptr<BoxComponentMouseListener> boxMouseListener;
     std::unique_ptr<MyComponentMovementWatcher> movementWatcher;
+
+    // Geometry and painting.
+    void paintPass(juce::Graphics &g, const juce::AffineTransform &m, bool over);
+    void callPaintMethod(t_jgraphics *g, t_symbol *selector);
+    void paintSelection(t_jgraphics *g, double width, double height, double cornersize);
+    void paintLets(t_jgraphics *g, bool outlets, bool draw, bool expanded);
+    t_hashtab *layers = nullptr;
+    // The toolkit graphics and transform of the pass under way (component pixels).
+    juce::Graphics *passGraphics = nullptr;
+    juce::AffineTransform passTransform;
+    juce::Colour overlayColour;
+    bool inletsExpanded = false;
+    struct SelectionPathKey {
+        double stroke = -1, corner = -1, width = -1, height = -1;
+        bool operator==(const SelectionPathKey &) const = default;
+    } selectionKey;
+    juce::Path selectionPath;
+    struct FrameKey {
+        float corner = -1, thickness = -1;
+        double colour[4] = {-1, -1, -1, -1};
+        long lets = -1;
+    } frameKey;
+    struct BackgroundKey {
+        float corner = -1;
+        double colour[4] = {-1, -1, -1, -1};
+    } backgroundKey;
 };
 

@@ -8,7 +8,6 @@
 #include <array>
 
 #include "kernel/object/method_cast.h"
-#include "ui/patcherview/boxcomponent_services.h"
 #include "ui/patcherview/canvas.h"
 #include "ui/patcherview/canvas_content.h"
 #include "ui/patcherview/patcherview_object.h"
@@ -116,25 +115,27 @@ void *view_getboxlayer(PatcherView *x, t_object *box, t_symbol *name) noexcept
 void *view_invalidateboxlayer(PatcherView *x, t_object *box, t_symbol *name) noexcept
 {
     BoxComponent *b = component_of(x, box);
-    if (!b) return patcherview_answer(-1);
-    b->invalidateLayer(name);
-    return patcherview_answer(0);
+    return patcherview_answer(b ? b->invalidateLayer(name) : -1);
 }
 
 void *view_removeboxlayer(PatcherView *x, t_object *box, t_symbol *name) noexcept
 {
     BoxComponent *b = component_of(x, box);
-    if (!b) return patcherview_answer(-1);
-    b->removeLayer(name);
-    return patcherview_answer(0);
+    return patcherview_answer(b ? b->removeLayer(name) : -1);
 }
 
 void *view_invalidateallboxlayers(PatcherView *x, t_object *box) noexcept
 {
     BoxComponent *b = component_of(x, box);
     if (!b) return patcherview_answer(-1);
-    b->invalidateLayers();
+    b->invalidateAllLayers();
     return patcherview_answer(0);
+}
+
+// The context of the paint under way, which a box's painting draws through.
+void *view_getjgraphics(PatcherView *x) noexcept
+{
+    return x->jgraphics;
 }
 
 // The menu serves the window's "getwind" object, so its items run for the window.
@@ -202,6 +203,7 @@ void patcherview_addcomponentmessages(t_class *c) noexcept
     class_addcodemethod(c, as_method(view_invalidateboxlayer), "invalidateboxlayer");
     class_addcodemethod(c, as_method(view_removeboxlayer), "removeboxlayer");
     class_addcodemethod(c, as_method(view_invalidateallboxlayers), "invalidateallboxlayers");
+    class_addcodemethod(c, as_method(view_getjgraphics), "getjgraphics");
     class_addcodemethod(c, as_method(view_popupmenu), "popupmenu");
     class_addcodemethod(c, as_method(view_addclickscreen), "addclickscreen");
     class_addcodemethod(c, as_method(view_removeclickscreen), "removeclickscreen");

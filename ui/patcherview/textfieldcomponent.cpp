@@ -88,13 +88,15 @@ juce::Rectangle<double> TextfieldComponent::textAreaOf(juce::Rectangle<double> b
             bounds.getHeight() - m[1] - m[3]};
 }
 
-// The box component of the least form stands at its box's rectangle, without the 7-unit frame
-// the text area leaves: the frame is added back before the inset.
+// The box component's margin is whole pixels: the box's own rectangle is what lies inside
+// it, given the 7-unit frame the text area leaves.
 juce::Rectangle<double> TextfieldComponent::canvasBounds() const
 {
     if (!getParentComponent()) return {};
     const double zoom = viewTransform() ? viewTransform()->getZoom() : 1.0;
-    const juce::Rectangle<double> own(0, 0, box->getWidth() / zoom, box->getHeight() / zoom);
+    const juce::Rectangle<double> own =
+        juce::Rectangle<double>(0, 0, box->getWidth() / zoom, box->getHeight() / zoom)
+            .reduced(box->marginPixels() / zoom);
     double margins[4] = {0, 0, 0, 0};
     // Values the field cannot give stay 0.
     if (textfield) object_attr_getdouble_array(textfield, gensym("textmargins"), 4, margins);

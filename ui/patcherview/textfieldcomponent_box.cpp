@@ -59,12 +59,3 @@ void BoxComponent::handOverTyping(const juce::KeyPress &)
     if (AutoCompletionComponent *popup = textfieldComponent->getCompletionPopup())
         popup->updateCompletions();
 }
-
-void BoxComponent::resized()
-{
-    placeContainedComponent();
-    if (!textfieldComponent) return;
-    const double zoom = viewTransform() ? viewTransform()->getZoom() : 1.0;
-    const juce::Rectangle<double> area = textfieldComponent->canvasBounds();
-    textfieldComponent->setBounds((area * zoom).toNearestInt());
-}

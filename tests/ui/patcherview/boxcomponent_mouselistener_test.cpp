@@ -90,13 +90,16 @@ protected:
         PatcherTest::TearDown();
     }
     BoxComponent *comp() const { return canvas->findBoxComponent(box); }
-    // Moves, presses or releases the mouse at a point of the box component, in its pixels.
+    // Moves, presses or releases the mouse at a point of the box, in pixels from its corner
+    // (inside the component's margin).
     void send(juce::Point<int> local, juce::ModifierKeys mods)
     {
         time += 10;
         juce::ComponentPeer *peer = canvas->getPeer();
         ASSERT_NE(nullptr, peer);
-        const juce::Point<float> at = peer->globalToLocal(comp()->localPointToGlobal(local).toFloat());
+        const int m = comp()->marginPixels();
+        const juce::Point<float> at =
+            peer->globalToLocal(comp()->localPointToGlobal(local + juce::Point<int>(m, m)).toFloat());
         peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, at, mods,
                                juce::MouseInputSource::defaultPressure,
                                juce::MouseInputSource::defaultOrientation, time);
@@ -143,7 +146,7 @@ TEST_F(BoxListenerTest, ListenersHearEveryBoxEventAtBoxLocalPointsAtAnyZoom)
             return juce::Point<int>(int(std::lround(x * zoom)), int(std::lround(y * zoom)));
         };
         send(px(10, 4), none);
-        send(px(0, 0), left);
+        send(px(4, 4), left);  // clear of the rounded corner
         send(px(20, 8), left);
         send(px(20, 8), none);
         leaveWindow();
@@ -160,8 +163,8 @@ TEST_F(BoxListenerTest, ListenersHearEveryBoxEventAtBoxLocalPointsAtAnyZoom)
             if (h.selector == "boxmousedown") down = &h;
         ASSERT_NE(nullptr, down);
         // The box's top-left corner is (0, 0), whatever the zoom.
-        EXPECT_DOUBLE_EQ(0.0, down->x);
-        EXPECT_DOUBLE_EQ(0.0, down->y);
+        EXPECT_DOUBLE_EQ(4.0, down->x);
+        EXPECT_DOUBLE_EQ(4.0, down->y);
         EXPECT_EQ(16, down->modifiers & 16);
         const Heard &move = (*listener->heard)[1];
         EXPECT_NEAR(10.0, move.x, 1e-9);

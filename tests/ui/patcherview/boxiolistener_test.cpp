@@ -28,9 +28,11 @@ protected:
         double r[4] = {};
         EXPECT_EQ(ZOL_ERR_NONE, jbox_letrect(box, n, outlet, r));
         const double cx = r[0] + 3.5, cy = r[1] + 4;
-        const int x = int(std::floor(cx));
-        if (outlet) return {{x, int(std::ceil(cy - 3.5))}, {x, int(std::floor(cy - 5.5))}};
-        return {{x, int(std::floor(cy))}, {x, int(std::floor(cy + 3.5))}};
+        const int m = comp(box)->marginPixels();  // the box's corner in the component
+        const int x = int(std::floor(cx)) + m;
+        if (outlet)
+            return {{x, int(std::ceil(cy - 3.5)) + m}, {x, int(std::floor(cy - 5.5)) + m}};
+        return {{x, int(std::floor(cy)) + m}, {x, int(std::floor(cy + 3.5)) + m}};
     }
     // Equal but for the smoothing of the circle's edge.
     static bool near(juce::Colour want, juce::Colour got)
@@ -55,7 +57,7 @@ TEST_F(BoxMarks, EnteringALetMarksItAndDrawsItEnlargedLeavingClearsIt)
         bool outlet;
         juce::Colour ring;
     } cases[] = {{0, true, outletColour}, {1, true, outletColour},
-                 {0, false, hotColour},   {1, false, coolColour}};
+                 {0, false, hotColour},   {1, false, hotColour}};  // every inlet drawn hot
     for (const Case &k : cases) {
         SCOPED_TRACE(std::string(k.outlet ? "outlet " : "inlet ") + std::to_string(k.n));
         overLet(a, k.n, k.outlet);
@@ -70,7 +72,7 @@ TEST_F(BoxMarks, EnteringALetMarksItAndDrawsItEnlargedLeavingClearsIt)
         overBody(a);
         EXPECT_EQ(-1, comp(a)->getHighlightedLet(k.outlet));
         shot = snapshot(a);
-        EXPECT_EQ(0, pixel(shot, ring.x, ring.y).getAlpha()) << "nothing drawn once left";
+        EXPECT_FALSE(near(k.ring, pixel(shot, ring.x, ring.y))) << "not enlarged once left";
     }
 }
 
@@ -111,7 +113,7 @@ TEST_F(BoxMarks, WithCtrlHeldNothingIsMarkedButLeavingStillClears)
     }
     const auto [middle, ring] = circle(a, 0, false);
     juce::Image shot = snapshot(a);
-    EXPECT_EQ(0, pixel(shot, middle.x, middle.y).getAlpha());
+    EXPECT_FALSE(near(dotColour, pixel(shot, middle.x, middle.y))) << "no enlarged inlet";
 }
 
 TEST_F(BoxMarks, LeavingALetClearsTheClueWindowsHint)

@@ -191,7 +191,8 @@ TEST_F(BoxMenuDefault, TheStartUpInstallsTheNamedMenusAsTheBoxMenu)
 
 TEST_F(BoxMenuDefault, AnInspectorButtonPressShowsTheModifyMenuBesideTheBox)
 {
-    const juce::Rectangle<int> shown = comp(b)->getScreenBounds();
+    // The box itself, inside its component's margin.
+    const juce::Rectangle<int> shown = comp(b)->getScreenBounds().reduced(comp(b)->marginPixels());
     const Seen seen = walk([&] { pressInspectorButtonOf(b); }, 2, juce::KeyPress::returnKey);
     ASSERT_TRUE(seen.shown);
     // The separator is passed over: the second item down is the third entry.
@@ -206,7 +207,8 @@ TEST_F(BoxMenuDefault, AnInspectorButtonPressShowsTheModifyMenuBesideTheBox)
 TEST_F(BoxMenuDefault, ARightButtonInletPressShowsTheInletMenuAboveTheBox)
 {
     const auto in = let(b, 0, false);
-    const juce::Rectangle<int> shown = comp(b)->getScreenBounds();
+    // The box itself, inside its component's margin.
+    const juce::Rectangle<int> shown = comp(b)->getScreenBounds().reduced(comp(b)->marginPixels());
     const Seen seen = walk([&] { pressOn(b, in.x, in.y, rightButton); }, 1,
                            juce::KeyPress::returnKey);
     releaseOn(b, in.x, in.y, rightButton);

@@ -248,7 +248,8 @@ TEST_F(InspectorButton, EighteenPixelsAtAnyZoomOverTheLeftEdgeCentredOnTheBox)
         auto *button = static_cast<InspectorButtonComponent *>(canvas->getInspectorButton());
         const auto r = button->getCanvasBounds();
         EXPECT_NEAR(18.0 / zoom, r.getWidth(), 1e-9);
-        EXPECT_NEAR(120 + 7 - 0.8 * 18.0 / zoom, r.getX(), 1e-9);
+        // The component's canvas x (the box's, 120, less the margin) + 7 - 0.8 s.
+        EXPECT_NEAR(120 - 0.8 * 18.0 / zoom, r.getX(), 1e-9);
         EXPECT_NEAR(30 - 9.0 / zoom, r.getY(), 1e-9);
         EXPECT_EQ(18, button->getWidth());
         EXPECT_EQ(canvas->mapFromPatcher(r.getTopLeft()), button->getPosition());
@@ -366,11 +367,13 @@ TEST_F(BoxPicture, AnAltDragCopyAndTheInspectorButtonOnAHoveredBox)
         const juce::Point<int> px = canvas->getLocalPoint(canvas->getLayerHost(), host(x, y));
         return shot.getPixelAt(px.x, px.y);
     };
-    // The copy's component sits where it was dropped, the original's where it was.
-    EXPECT_EQ(canvas->mapFromPatcher({20, 70}), comp(copy)->getPosition());
-    EXPECT_EQ(canvas->mapFromPatcher({20, 20}), comp(a)->getPosition());
+    // The copy's component sits where it was dropped, the original's where it was, each with
+    // its margin.
+    const juce::Point<int> margin(comp(a)->marginPixels(), comp(a)->marginPixels());
+    EXPECT_EQ(canvas->mapFromPatcher({20, 70}) - margin, comp(copy)->getPosition());
+    EXPECT_EQ(canvas->mapFromPatcher({20, 20}) - margin, comp(a)->getPosition());
     // The button's face over c's left edge; nothing painted beside it, away from all boxes.
-    const juce::Colour face = pixelAt(220 + 7 - 0.8 * 18 + 9, 30 - 5);
+    const juce::Colour face = pixelAt(220 - 0.8 * 18 + 9, 30 - 5);
     EXPECT_GT(face.getAlpha(), 200);
     EXPECT_LT(face.getBrightness(), 0.6f);
     const juce::Colour background = pixelAt(100, 150);
@@ -378,7 +381,7 @@ TEST_F(BoxPicture, AnAltDragCopyAndTheInspectorButtonOnAHoveredBox)
     EXPECT_EQ(background, pixelAt(200, 30));
     EXPECT_EQ(background, pixelAt(100, 50));
     if (const char *dir = std::getenv("ZOL_SHOT_DIR")) {
-        // Box components paint nothing of their own yet: the picture outlines them in blue.
+        // The picture outlines the box components, margins included, in blue.
         juce::Image picture(juce::Image::ARGB, shot.getWidth(), shot.getHeight(), true);
         juce::Graphics g(picture);
         g.fillAll(juce::Colours::white);

@@ -27,6 +27,7 @@
 #include "ui/windows/clue_internal.h"
 #include "zol_attr.h"
 #include "zol_dictionary.h"
+#include "zol_windows.h"
 #include "patcher/boxes/jbox_views.h"
 #include "zol_jbox.h"
 #include "zol_patcher.h"
@@ -603,7 +604,8 @@ TEST_F(C16BoxViewTest, ClickThroughLetsEmptyPartsOfALockedHolderPass)
     };
     const Case cases[] = {
         {"empty part, click-through", 1, 0, 0, {150, 120}, false, true},
-        {"the held box, click-through", 1, 0, 0, {20, 15}, true, true},
+        // The held view starts inside the holder's 7-unit margin.
+        {"the held box, click-through", 1, 0, 0, {27, 22}, true, true},
         {"empty part, no click-through", 0, 0, 0, {150, 120}, true, true},
         {"drag-scroll keys", 1, 1, K::ctrlModifier | K::shiftModifier, {150, 120}, true, false},
         {"Ctrl alone", 0, 1, K::ctrlModifier, {150, 120}, true, true},

@@ -127,8 +127,8 @@ TEST_F(Duplicate, ThreeGenerationsShowAtTheRememberedOffset)
         g.drawImageAt(canvas->createComponentSnapshot(canvas->getLocalBounds(), true, 1.0f), 0, 0);
         for (BoxComponent *c : canvas->getBoxComponents()) {
             if (c->getObject() == a || c->getObject() == b || c->getObject() == this->c) continue;
-            const juce::Rectangle<int> r =
-                canvas->getLocalArea(c->getParentComponent(), c->getBounds());
+            const juce::Rectangle<int> r = canvas->getLocalArea(
+                c->getParentComponent(), c->getBounds().reduced(c->marginPixels()));
             g.setColour(juce::Colour(0xFFF0F0F0));
             g.fillRect(r);
             g.setColour(c->isSelected() ? juce::Colour(0xFF3366CC) : juce::Colour(0xFF333333));

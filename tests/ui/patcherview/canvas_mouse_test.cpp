@@ -220,8 +220,8 @@ TEST_F(Mouse, ARubberBandSelectsTheBoxesItMeets)
     // The band starts at (5, 5); boxes a, b and c are 50 x 20 at x 20, 120 and 220.
     const Case cases[] = {
         {"over a and b", {}, {}, 150, 30, {a, b}},
-        {"short of a's margin", {}, {}, 26, 30, {}},
-        {"past a's margin", {}, {}, 28, 30, {a}},
+        {"short of a, in its component's margin", {}, {}, 19, 30, {}},
+        {"into a", {}, {}, 21, 30, {a}},
         {"Shift toggles against the start", {a, c}, shift, 150, 30, {b, c}},
     };
     for (const Case &k : cases) {

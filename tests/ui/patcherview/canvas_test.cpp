@@ -153,8 +153,9 @@ TEST_F(CanvasItems, OneComponentPerBoxAndCord)
     // A second "newobject" for the same box makes no second component.
     canvas->addBoxComponent(boxes[0]);
     EXPECT_EQ(3u, canvas->getBoxComponents().size());
-    // The box sits at its patching rectangle: x 100, y 10, 50 x 20.
-    EXPECT_EQ(juce::Rectangle<int>(32868, 32778, 50, 20), canvas->findBoxComponent(boxes[1])->getBounds());
+    // The box sits at its patching rectangle, x 100, y 10, 50 x 20, grown by its 7-pixel margin.
+    EXPECT_EQ(juce::Rectangle<int>(32868, 32778, 50, 20).expanded(7),
+              canvas->findBoxComponent(boxes[1])->getBounds());
 }
 
 TEST_F(CanvasItems, FreeRemovesOnlyItsComponent)

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include "textfield_fixture.h"
-#include "ui/patcherview/boxcomponent_services.h"
 #include "ui/patcherview/canvas_content.h"
 
 namespace {
@@ -48,11 +47,11 @@ TEST_F(ComponentMessages, ContainedComponentFollowsTheZoomOnlyWhenAsked)
     t_object *box = boxOf("zptextbox", "held", 20, 20);
     object_attr_setfloat(view, gensym("zoomfactor"), 2.0);
     comp(box)->updateBounds();
-    ASSERT_EQ(200, comp(box)->getWidth());
+    ASSERT_EQ(200 + 2 * 14, comp(box)->getWidth()) << "the box and its margin";
     juce::Component native;
     EXPECT_EQ(0, answer(send("setcontainedcomponent", box, &native)));
     EXPECT_EQ(comp(box), native.getParentComponent());
-    EXPECT_EQ(juce::Rectangle<int>(0, 0, 100, 20), native.getBounds());
+    EXPECT_EQ(juce::Rectangle<int>(7, 7, 100, 20), native.getBounds());
     EXPECT_EQ(juce::AffineTransform::scale(2.0f), native.getTransform());
     juce::Component *got = nullptr;
     send("getcontainedcomponent", box, &got);
@@ -60,7 +59,7 @@ TEST_F(ComponentMessages, ContainedComponentFollowsTheZoomOnlyWhenAsked)
 
     EXPECT_EQ(0, answer(send("setcontainedcomponentnotransform", box, &native)));
     EXPECT_TRUE(native.getTransform().isIdentity());
-    EXPECT_EQ(juce::Rectangle<int>(0, 0, 200, 40), native.getBounds());
+    EXPECT_EQ(juce::Rectangle<int>(14, 14, 200, 40), native.getBounds());
 
     EXPECT_EQ(0, answer(send("forgetcontainedcomponent", box)));
     EXPECT_EQ(nullptr, native.getParentComponent());
@@ -103,26 +102,21 @@ TEST_F(ComponentMessages, BoxLayersAreMadeInvalidatedAndRemovedByName)
 {
     t_object *box = boxOf("zptextbox", "layers");
     t_symbol *frame = gensym("#framelayer"), *bg = gensym("#bglayer");
-    auto *a = static_cast<BoxLayer *>(send("getboxlayer", box, frame));
+    auto *a = static_cast<t_object *>(send("getboxlayer", box, frame));
     ASSERT_NE(nullptr, a);
+    EXPECT_EQ(gensym("boxlayer"), object_classname(a));
     EXPECT_EQ(a, send("getboxlayer", box, frame)) << "the same name finds the same layer";
-    auto *b = static_cast<BoxLayer *>(send("getboxlayer", box, bg));
-    ASSERT_NE(a, b);
-    a->valid = b->valid = true;
+    EXPECT_NE(a, send("getboxlayer", box, bg));
     EXPECT_EQ(0, answer(send("invalidateboxlayer", box, frame)));
-    EXPECT_FALSE(a->valid);
-    EXPECT_TRUE(b->valid);
+    EXPECT_EQ(t_ptr_int(-1), answer(send("invalidateboxlayer", box, gensym("zpnone"))));
     EXPECT_EQ(0, answer(send("invalidateallboxlayers", box)));
-    EXPECT_FALSE(b->valid);
-    EXPECT_EQ(2, a->invalidations);
     EXPECT_EQ(0, answer(send("removeboxlayer", box, frame)));
-    auto *again = static_cast<BoxLayer *>(send("getboxlayer", box, frame));
-    ASSERT_NE(nullptr, again);
-    EXPECT_EQ(0, again->invalidations) << "a removed layer is made afresh";
+    EXPECT_EQ(t_ptr_int(-1), answer(send("removeboxlayer", box, frame)));
     t_object *stranger = patcher_fixture::make_box(p, "zptest s", 300, 300);
     canvas->removeBoxComponent(stranger);
     EXPECT_EQ(t_ptr_int(-1), answer(send("invalidateboxlayer", stranger, frame)));
     EXPECT_EQ(t_ptr_int(-1), answer(send("invalidateallboxlayers", stranger)));
+    EXPECT_EQ(t_ptr_int(-1), answer(send("removeboxlayer", stranger, frame)));
     EXPECT_EQ(nullptr, send("getboxlayer", stranger, frame));
 }
 

@@ -561,7 +561,7 @@ TEST_F(C15ExportTest, ScreenshotOfASmallPatcherAt144Dpi)
 {
     const char *shot = std::getenv("ZOL_EXPORT_SHOT");
     place("osc", 30, 30);
-    place("gain", 30, 110);
+    place("gain", 30, 100);  // its outlets clear of the grid probe at y 150
     place("out", 180, 190);
     TempFolder folder;
     const std::string file = shot && *shot ? std::string(shot) : folder.at("shot.png");

@@ -138,7 +138,8 @@ TEST_F(C15FindPicture, TheSecondOfThreeMatchesIsSelectedUnderTheFindBar)
         picture.getPixelAt(picture.getWidth() - 10, picture.getHeight() - 10);
     auto marks = [&](t_object *box) {
         BoxComponent *c = x->canvas->findBoxComponent(box);
-        const juce::Rectangle<int> r = frame->getLocalArea(c, c->getLocalBounds());
+        const juce::Rectangle<int> r =
+            frame->getLocalArea(c, c->getLocalBounds().reduced(c->marginPixels()));
         int n = 0;
         for (juce::Point<int> corner :
              {r.getTopLeft(), r.getTopRight(), r.getBottomLeft(), r.getBottomRight()})
@@ -147,9 +148,9 @@ TEST_F(C15FindPicture, TheSecondOfThreeMatchesIsSelectedUnderTheFindBar)
                     if (picture.getPixelAt(corner.x + dx, corner.y + dy) != paperColour) ++n;
         return n;
     };
-    EXPECT_GE(marks(matches[1]), 20) << "the second match is drawn selected";
-    EXPECT_LE(marks(matches[0]), 4);
-    EXPECT_LE(marks(matches[2]), 4);
+    // The boxes paint alike at their corners; the selected one has its marks over that.
+    EXPECT_GE(marks(matches[1]) - marks(matches[0]), 20) << "the second match is drawn selected";
+    EXPECT_GE(marks(matches[1]) - marks(matches[2]), 20);
 
     const char *path = std::getenv("ZOL_FIND_SHOT");
     if (!path) return;
@@ -163,7 +164,8 @@ TEST_F(C15FindPicture, TheSecondOfThreeMatchesIsSelectedUnderTheFindBar)
     for (t_object *b = jpatcher_get_firstobject(p); b; b = jbox_get_nextobject(b)) {
         BoxComponent *c = x->canvas->findBoxComponent(b);
         if (!c) continue;
-        const juce::Rectangle<int> r = frame->getLocalArea(c, c->getLocalBounds());
+        const juce::Rectangle<int> r =
+            frame->getLocalArea(c, c->getLocalBounds().reduced(c->marginPixels()));
         for (int px = r.getX(); px < r.getRight(); ++px) {
             shot.setPixelAt(px, r.getY(), edge);
             shot.setPixelAt(px, r.getBottom() - 1, edge);

@@ -274,8 +274,10 @@ TEST_F(ViewNotify, ABoxsNewRectangleMovesItsComponentInTheViewsModeAndTellsTheBo
         at += 30;
         double r[4] = {at, at + 5, 60, 25};
         object_attr_setdouble_array(box, gensym(c.rect), 4, r);
-        const juce::Rectangle<int> placed(canvas->mapFromPatcher({at, at + 5}),
-                                          canvas->mapFromPatcher({at + 60, at + 30}));
+        const juce::Rectangle<int> placed =
+            juce::Rectangle<int>(canvas->mapFromPatcher({at, at + 5}),
+                                 canvas->mapFromPatcher({at + 60, at + 30}))
+                .expanded(comp->marginPixels());
         const juce::Rectangle<int> expected = c.moves ? placed : before;
         EXPECT_NE(placed, before);
         EXPECT_EQ(expected, comp->getBounds());

@@ -25,6 +25,7 @@
 #include "recording_owner.h"
 #include "tests/ui/windows/tab_records.h"
 #include "ui/console/consolemodel_internal.h"
+#include "ui/patcherview/canvas_content.h"
 #include "ui/patcherview/canvas.h"
 #include "ui/patcherview/patcherview_object.h"
 #include "ui/windows/jwind_internal.h"

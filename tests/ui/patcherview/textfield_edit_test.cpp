@@ -348,14 +348,15 @@ TEST_F(TextfieldTest, UnreadableMarginsCountAsZero)
     const double good[4] = {2, 3, 5, 1};
     object_attr_setdouble_array(jbox_get_textfield(b), gensym("textmargins"), 4, good);
     juce::Rectangle<double> r = field(b)->canvasBounds();
-    EXPECT_DOUBLE_EQ(2, r.getX());
-    EXPECT_DOUBLE_EQ(3, r.getY());
+    const double m = 7;  // the box's corner in its component, at zoom 1
+    EXPECT_DOUBLE_EQ(m + 2, r.getX());
+    EXPECT_DOUBLE_EQ(m + 3, r.getY());
     EXPECT_DOUBLE_EQ(100 - 2 - 2, r.getWidth());
     EXPECT_DOUBLE_EQ(20 - 3 - 1, r.getHeight());
     const double bad[4] = {NAN, NAN, NAN, NAN};
     object_attr_setdouble_array(jbox_get_textfield(b), gensym("textmargins"), 4, bad);
     r = field(b)->canvasBounds();
-    EXPECT_DOUBLE_EQ(0, r.getX());
+    EXPECT_DOUBLE_EQ(m, r.getX());
     EXPECT_DOUBLE_EQ(100, r.getWidth());
     // Without a parent the area is empty.
     TextfieldComponent loose(comp(b));

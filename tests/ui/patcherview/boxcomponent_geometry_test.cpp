@@ -1,0 +1,109 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* A box component covers its box's rectangle in the view's mode grown by a margin of 7 units
+   in whole pixels, holds its text field inside the box, is told apart by a property, and takes
+   only points on a part of its box. */
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "textfield_fixture.h"
+
+namespace {
+
+using textfield_fixture::TextfieldTest;
+
+class BoxGeometry : public TextfieldTest {
+protected:
+    void zoomTo(double z)
+    {
+        object_attr_setfloat(view, gensym("zoomfactor"), z);
+        for (BoxComponent *c : canvas->getBoxComponents()) c->updateBounds();
+    }
+    // The box's rectangle in the component's pixels.
+    static juce::Rectangle<int> inner(BoxComponent *c)
+    {
+        return c->getLocalBounds().reduced(c->marginPixels());
+    }
+};
+
+TEST_F(BoxGeometry, BoundsAreTheRectangleGrownByTheMarginAtEveryZoom)
+{
+    t_object *b = boxOf("zptextbox", "x", 20, 30);  // 100 by 20
+    struct Case {
+        double zoom;
+        int margin;
+    } cases[] = {{1, 7}, {0.5, 4}, {1.5, 11}, {2, 14}, {4, 28}};
+    for (const Case &k : cases) {
+        SCOPED_TRACE("zoom " + std::to_string(k.zoom));
+        zoomTo(k.zoom);
+        BoxComponent *c = comp(b);
+        EXPECT_EQ(k.margin, c->marginPixels());
+        const juce::Point<int> corner = canvas->mapFromPatcher({20, 30});
+        const juce::Point<int> far = canvas->mapFromPatcher({120, 50});
+        const juce::Rectangle<int> want = juce::Rectangle<int>(corner, far).expanded(k.margin);
+        EXPECT_EQ(want, canvas->getLayerHost()->getLocalArea(c->getParentComponent(), c->getBounds()));
+        EXPECT_EQ(juce::Rectangle<double>(13, 23, 114, 34), c->getCanvasBounds());
+        ASSERT_NE(nullptr, c->getTextfieldComponent());
+        EXPECT_TRUE(inner(c).contains(c->getTextfieldComponent()->getBounds()))
+            << "the text lies inside the box";
+    }
+    EXPECT_TRUE(static_cast<bool>(comp(b)->getProperties()["BoxComponent"]));
+}
+
+TEST_F(BoxGeometry, APresentationBoxTakesItsPresentationRectangleInAPresentationView)
+{
+    t_object *b = boxOf("zptextbox", "x", 20, 30);
+    object_attr_setlong(b, gensym("presentation"), 1);  // starts at its patching rectangle
+    double r[4] = {200, 100, 60, 40};
+    object_attr_setdouble_array(b, gensym("presentation_rect"), 4, r);
+    struct Case {
+        bool inPresentation, presentationView;
+        juce::Rectangle<double> want;
+    } cases[] = {{true, true, {193, 93, 74, 54}},
+                 {true, false, {13, 23, 114, 34}},
+                 {false, true, {13, 23, 114, 34}}};
+    for (const Case &k : cases) {
+        if (!k.inPresentation) object_attr_setlong(b, gensym("presentation"), 0);
+        object_attr_setlong(view, gensym("presentation"), k.presentationView);
+        EXPECT_EQ(k.want, comp(b)->getCanvasBounds())
+            << k.inPresentation << " " << k.presentationView;
+    }
+    object_attr_setlong(view, gensym("presentation"), 0);
+}
+
+// Points in box units from the box's corner; the margin takes nothing but the band a view that
+// locks unselected boxes gives them.
+TEST_F(BoxGeometry, OnlyPartsOfTheBoxTakeThePointer)
+{
+    t_object *b = patcher_fixture::make_box(p, "zptest", 40, 40);
+    if (!comp(b)) canvas->addBoxComponent(b);
+    comp(b)->updateBounds();
+    double r[4] = {};
+    object_attr_getdouble_array(b, gensym("patching_rect"), 4, r);
+    struct Case {
+        const char *name;
+        bool locked, autolock;
+        double x, y;
+        bool hit;
+    } cases[] = {{"middle", false, false, r[2] / 2, r[3] / 2, true},
+                 {"left margin", false, false, -4, r[3] / 2, false},
+                 {"below", false, false, r[2] / 2, r[3] + 5, false},
+                 {"left margin, unselected boxes locked", false, true, -4, r[3] / 2, true},
+                 {"far left margin, unselected boxes locked", false, true, -6.8, r[3] / 2, false},
+                 {"left margin, locked", true, false, -4, r[3] / 2, false},
+                 {"middle, locked", true, false, r[2] / 2, r[3] / 2, true}};
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        lock(k.locked);
+        object_attr_setlong(view, gensym("autolockunselected"), k.autolock);
+        BoxComponent *c = comp(b);
+        const juce::Point<int> pixel = canvas->mapFromPatcher({r[0] + k.x, r[1] + k.y});
+        const juce::Point<int> local = c->getLocalPoint(canvas->getLayerHost(), pixel);
+        EXPECT_EQ(k.hit, c->hitTest(local.x, local.y));
+    }
+    lock(false);
+    object_attr_setlong(view, gensym("autolockunselected"), 0);
+}
+
+}  // namespace
