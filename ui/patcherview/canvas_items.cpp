@@ -23,13 +23,12 @@ BoxComponent::BoxComponent(PatcherComponent *c, t_object *b)
         textfieldComponent = std::make_unique<TextfieldComponent>(this);
         addAndMakeVisible(textfieldComponent.get());
     }
+    joinView();
 }
 
 BoxComponent::~BoxComponent()
 {
-    // Its commit would reach back into a box component being taken apart.
-    if (textfieldComponent) textfieldComponent->deleteEditor();
-    delete getContainedComponent();
+    leaveView();
 }
 
 t_symbol *BoxComponent::getKind() const
