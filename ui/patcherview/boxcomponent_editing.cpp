@@ -65,13 +65,16 @@ bool BoxComponent::filterKey(juce::KeyPress &key)
     static t_symbol *const keyfilter = gensym("keyfilter");
     if (!box || !jbox_objecthasmethod(box, keyfilter)) return true;
     t_object *object = jbox_get_object(box);
-    t_atom_long code = jkeyboard_convert_keycode(key.getKeyCode());
-    t_atom_long mods = jkeyboard_convert_modifiers(key.getModifiers().getRawFlags(), 0);
-    t_atom_long character = t_atom_long(key.getTextCharacter());
+    const t_atom_long wasCode = jkeyboard_convert_keycode(key.getKeyCode());
+    const t_atom_long wasMods = jkeyboard_convert_modifiers(key.getModifiers().getRawFlags(), 0);
+    t_atom_long code = wasCode, mods = wasMods, character = t_atom_long(key.getTextCharacter());
     const bool accepted = object_method(object ? object : box, keyfilter, canvas->getView(), &code,
                                         &mods, &character) != nullptr;
     if (cleared_character(character)) character = 0;
-    key = juce::KeyPress(jkeyboard_unconvert_keycode(int32_t(code)), modifiers_of(mods),
+    // Values the filter left alone keep the key's own, which the runtime numbers only in part.
+    const int keyCode =
+        code == wasCode ? key.getKeyCode() : jkeyboard_unconvert_keycode(int32_t(code));
+    key = juce::KeyPress(keyCode, mods == wasMods ? key.getModifiers() : modifiers_of(mods),
                          juce::juce_wchar(character));
     return accepted;
 }

@@ -202,7 +202,7 @@ TEST_F(BoxOperations, KeyFilterLeavesNoControlCharacter)
         EXPECT_EQ(pressed.getKeyCode(), key.getKeyCode());
         EXPECT_TRUE(key.getModifiers().isShiftDown());
     }
-    for (t_atom_long kept : {9, 13, 27, 'x'}) {
+    for (t_atom_long kept : {9, 13, 27, int('x')}) {
         SCOPED_TRACE(kept);
         ops_heard().character = kept;
         juce::KeyPress key = pressed;
@@ -218,7 +218,7 @@ TEST_F(BoxOperations, KeyFilterLeavesNoControlCharacter)
     ops_heard().character = 127;
     TextfieldTextEditor *editor = openEditor(b);
     ASSERT_NE(nullptr, editor);
-    editor->setText("ab", false);
+    comp(b)->setEditorText("ab");
     editor->keyPressed(juce::KeyPress('Q', juce::ModifierKeys(), 'q'));
     EXPECT_EQ("ab", editor->getText());
     ops_heard().character = -1;

@@ -52,7 +52,7 @@ TEST_F(ComponentMessages, ContainedComponentFollowsTheZoomOnlyWhenAsked)
     juce::Component native;
     EXPECT_EQ(0, answer(send("setcontainedcomponent", box, &native)));
     EXPECT_EQ(comp(box), native.getParentComponent());
-    EXPECT_EQ(juce::Rectangle<int>(0, 0, 100, 20), native.getBounds());
+    EXPECT_EQ(juce::Rectangle<int>(7, 7, 100, 20), native.getBounds()) << "past the frame margin";
     EXPECT_EQ(juce::AffineTransform::scale(2.0f), native.getTransform());
     juce::Component *got = nullptr;
     send("getcontainedcomponent", box, &got);
@@ -60,7 +60,7 @@ TEST_F(ComponentMessages, ContainedComponentFollowsTheZoomOnlyWhenAsked)
 
     EXPECT_EQ(0, answer(send("setcontainedcomponentnotransform", box, &native)));
     EXPECT_TRUE(native.getTransform().isIdentity());
-    EXPECT_EQ(juce::Rectangle<int>(0, 0, 200, 40), native.getBounds());
+    EXPECT_EQ(comp(box)->getLocalBounds().reduced(14), native.getBounds());
 
     EXPECT_EQ(0, answer(send("forgetcontainedcomponent", box)));
     EXPECT_EQ(nullptr, native.getParentComponent());
