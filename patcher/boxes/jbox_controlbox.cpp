@@ -125,7 +125,7 @@ void send_view(t_object *view, const char *message, t_atom_long a, t_atom_long b
 }
 
 // The caret at the end of the text; the placeholders from the first "$" after a blank to the
-// end selected, else nothing at the end. The view reads the region as start and end.
+// end selected, else nothing at the end. The view reads the region as start and length.
 void open_for_typing(t_object *view, t_object *made, const std::string &text)
 {
     t_atom box;
@@ -137,7 +137,7 @@ void open_for_typing(t_object *view, t_object *made, const std::string &text)
     const size_t dollar = text.find(" $");
     const t_atom_long start = dollar == std::string::npos ? end
                                                           : static_cast<t_atom_long>(dollar + 1);
-    send_view(view, "seteditboxhighlightedregion", start, end, 2);
+    send_view(view, "seteditboxhighlightedregion", start, end - start, 2);
 }
 
 }  // namespace

@@ -419,6 +419,9 @@ public:
     SelectedComponentSet &getSelectedBoxes() { return selectedBoxes; }
     SelectedComponentSet &getSelectedCords() { return selectedCords; }
     const std::vector<BoxComponent *> &getBoxComponents() const { return boxComponents; }
+    // Whether the box shows in the view's mode: not hidden while locked, and in presentation
+    // only when included in it.
+    bool showsBox(t_object *box) const;
     const std::vector<CordComponent *> &getCordComponents() const { return cordComponents; }
     int listenerCount() const { return static_cast<int>(listeners.size()); }
     PatcherComponentListener *listenerAt(int index) const { return listeners.at(size_t(index)).get(); }

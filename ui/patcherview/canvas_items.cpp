@@ -28,15 +28,14 @@ BoxComponent::BoxComponent(PatcherComponent *c, t_object *b)
         textfieldComponent = std::make_unique<TextfieldComponent>(this);
         addAndMakeVisible(textfieldComponent.get());
     }
+    joinView();
 }
 
 BoxComponent::~BoxComponent()
 {
-    // Its commit would reach back into a box component being taken apart.
-    if (textfieldComponent) textfieldComponent->deleteEditor();
+    leaveView();
     if (layers) object_free(layers);  // the table owns its layers
     layers = nullptr;
-    delete getContainedComponent();
 }
 
 t_symbol *BoxComponent::getKind() const
@@ -86,7 +85,7 @@ void BoxComponent::resized()
         const juce::Rectangle<double> area = textfieldComponent->canvasBounds();
         textfieldComponent->setBounds((area * zoom).toNearestInt());
     }
-    placeContainedComponent();
+    moved();
 }
 
 bool BoxComponent::hitTest(int x, int y)

@@ -28,7 +28,6 @@ public:
     // Places the component at its box's rectangle in the view's mode, grown by the margin.
     void updateBounds();
     juce::Rectangle<int> targetBounds() const;
-    void setViewLocked(bool locked) { viewLocked = locked; }
     bool isViewLocked() const { return viewLocked; }
     virtual bool holdsView() const { return false; }
     // The inlet or outlet shown highlighted (a selected cord's ends); -1 for none.
@@ -59,7 +58,6 @@ public:
     // In-box text editing (textfieldcomponent_box.cpp). The text field component exists for a
     // box with a text field.
     TextfieldComponent *getTextfieldComponent() const { return textfieldComponent.get(); }
-    bool textEditableNow() const;
     // key: the key that began the edit, or null. False when the text cannot be edited now.
     bool beginEditingText(const juce::KeyPress *key);
     void endEditingText();
@@ -74,12 +72,7 @@ public:
     // component, drawn zoomed with the view or at pixel size; one progress bar bound to a
     // value; named drawing layers. A contained component still held when the box component
     // goes is deleted with it: its object handed it over and keeps only a safe pointer.
-    void setContainedComponent(juce::Component *c, bool withTransform);
     juce::Component *getContainedComponent() const;
-    void forgetContainedComponent();
-    // False when a progress bar is already shown or value is null.
-    bool startProgress(double *value);
-    void stopProgress();
     juce::Component *getProgressBar() const;
 
     // Geometry and painting (canvas_items.cpp, boxcomponent_paint*.cpp, boxlayer_table.cpp).
@@ -113,8 +106,45 @@ public:
     // "#framelayer" and "#bglayer", then a repaint.
     void invalidateLayers();
 
+    // Editing, lock and life cycle (boxcomponent_lifecycle.cpp, boxcomponent_editing.cpp,
+    // boxcomponent_contained.cpp).
+    // The view was locked or unlocked: the keyboard-focus wish, the layers, the object, the
+    // contained component's clicks and an open edit follow.
+    void lockChanged(bool locked);
+    // Whether the component wants keyboard focus in the view's lock state.
+    void updateKeyboardFocusWish();
+    // The view switched between patching and presentation.
+    void presentationChanged();
+    // A box that holds a view of its own edits no text in place.
+    virtual bool suppressesInBoxEditing() const { return holdsView(); }
+    bool canBeginEditing() const;
+    // The open editor's whole text, caret at its end; its caret; a region by start and
+    // length, a negative length reaching the end. Nothing without an open editor.
+    void setEditorText(const juce::String &text);
+    void setCaretPosition(int index);
+    void setHighlightedTextRegion(int start, int length);
+    // The box's "keyfilter" may rewrite the key or refuse it (false). True without one.
+    bool filterKey(juce::KeyPress &key);
+    // Whether the event lies in the band along the box's left edge that offers the inspector.
+    bool isOverInspectorZone(const juce::MouseEvent &e) const;
+    // withTransform: drawn through the canvas zoom. A null component takes the old one out.
+    void setContainedComponent(juce::Component *c, bool withTransform);
+    // The contained component is no longer the box component's to delete; it leaves it.
+    void releaseContainedComponent();
+    // Once per component; false when a bar is already shown or value is null.
+    bool startProgress(double *value);
+    void stopProgress();
+    // Lays out the contained component and the progress bar.
+    void moved() override;
+
 private:
-    void placeContainedComponent();
+    // Editing, lock and life cycle
+    // Construction's last steps and destruction's steps for the object and the view.
+    void joinView();
+    void leaveView();
+    void applyContainedClicks();
+    bool containedInterceptsClicks = true, containedAllowsChildClicks = true;
+
     std::unique_ptr<BoxComponentServices> services;
     std::unique_ptr<TextfieldComponent> textfieldComponent;
     void took(const char *event);

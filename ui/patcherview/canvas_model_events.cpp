@@ -109,6 +109,7 @@ void PatcherComponent::applyCanHilite(BoxComponent *c)
 {
     const bool may = !viewFlag("locked") || flag(c->getObject(), "canhilite");
     c->getProperties().set("canhilite", may);
+    c->updateKeyboardFocusWish();
 }
 
 void PatcherComponent::applyIgnoreClick(BoxComponent *c)

@@ -28,11 +28,17 @@ juce::ComponentAnimator &animator()
 
 }  // namespace
 
-void PatcherComponent::applyModeToBox(BoxComponent *c, int time)
+bool PatcherComponent::showsBox(t_object *box) const
 {
     const bool locked = viewFlag("locked"), presentation = viewFlag("presentation");
+    return (!presentation || flag(box, "presentation")) && !(locked && flag(box, "hidden"));
+}
+
+void PatcherComponent::applyModeToBox(BoxComponent *c, int time)
+{
+    const bool locked = viewFlag("locked");
     t_object *box = c->getObject();
-    const bool shown = (!presentation || flag(box, "presentation")) && !(locked && flag(box, "hidden"));
+    const bool shown = showsBox(box);
     const juce::Rectangle<int> target = c->targetBounds();
     if (time > 0 && c->isShowing()) {
         c->setVisible(true);
@@ -46,9 +52,10 @@ void PatcherComponent::applyModeToBox(BoxComponent *c, int time)
         c->setVisible(shown);
     }
     c->repaint();
-    c->setViewLocked(locked);
     const bool clicks = !(locked && flag(box, "ignoreclick"));
     c->setInterceptsMouseClicks(clicks, clicks);
+    // Last: locking may end the box's edit, which may replace the box.
+    if (locked != c->isViewLocked()) c->lockChanged(locked);
 }
 
 void PatcherComponent::applyModeToCord(CordComponent *c, int time)
@@ -89,7 +96,10 @@ void PatcherComponent::applyViewMode(bool animate)
     if (isShowing()) content->grabKeyboardFocus();
 
     if (animate) viewTransform->animationTime = time;
-    for (BoxComponent *c : boxComponents) applyModeToBox(c, time);
+    std::vector<juce::Component::SafePointer<BoxComponent>> boxes(boxComponents.begin(),
+                                                                  boxComponents.end());
+    for (auto &c : boxes)
+        if (c) applyModeToBox(c, time);
     viewTransform->animationTime = 0;
     for (CordComponent *c : cordComponents) applyModeToCord(c, time);
 

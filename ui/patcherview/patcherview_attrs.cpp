@@ -111,8 +111,17 @@ t_zol_err locked_set(PatcherView *x, t_object *, int32_t ac, t_atom *av) noexcep
 t_zol_err presentation_set(PatcherView *x, t_object *, int32_t ac, t_atom *av) noexcept
 {
     if (ac < 1) return refused;
-    x->presentation = atom_getlong(av) ? 1 : 0;
+    const char presentation = atom_getlong(av) ? 1 : 0;
+    const bool changed = presentation != x->presentation;
+    x->presentation = presentation;
     if (x->canvas) x->canvas->applyViewMode(true);
+    if (changed && x->canvas) {
+        // A box's object may remake components while it hears of the switch.
+        const auto &shown = x->canvas->getBoxComponents();
+        std::vector<juce::Component::SafePointer<BoxComponent>> boxes(shown.begin(), shown.end());
+        for (auto &c : boxes)
+            if (c) c->presentationChanged();
+    }
     if (t_object *title = object_attr_get(x, gensym("title")))
         object_notify(x, gensym("attr_modified"), title);
     if (x->patcher) object_method(x->patcher, gensym("notifyzolworkspacechange"));

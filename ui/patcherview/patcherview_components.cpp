@@ -78,7 +78,7 @@ void *view_forgetcontainedcomponent(PatcherView *x, t_object *box) noexcept
 {
     BoxComponent *b = component_of(x, box);
     if (!b) return patcherview_answer(-1);
-    b->forgetContainedComponent();
+    b->releaseContainedComponent();
     return patcherview_answer(0);
 }
 

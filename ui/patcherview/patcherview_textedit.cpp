@@ -28,12 +28,11 @@ t_object *box_of(PatcherView *x, const t_atom *a)
     return nullptr;
 }
 
-// The editor of the text being edited in this view, or null.
-TextfieldTextEditor *open_editor(PatcherView *x)
+// The box component whose text is being edited in this view, or null.
+BoxComponent *editing_box(PatcherView *x)
 {
     BoxComponent *box = x->canvas ? x->canvas->getEditingBox() : nullptr;
-    TextfieldComponent *field = box ? box->getTextfieldComponent() : nullptr;
-    return field ? field->getEditor() : nullptr;
+    return box && box->isEditingText() ? box : nullptr;
 }
 
 // Both selections go; the box's text opens. True when the box component opened it.
@@ -75,18 +74,19 @@ void *view_endeditbox(PatcherView *x) noexcept
 t_zol_err view_seteditboxcaretposition(PatcherView *x, t_symbol *, int32_t ac, t_atom *av,
                                        t_atom *) noexcept
 {
-    TextfieldTextEditor *editor = open_editor(x);
-    if (!editor || ac < 1 || !av) return ZOL_ERR_GENERIC;
-    editor->setCaretPosition(int(atom_getlong(av)));
+    BoxComponent *box = editing_box(x);
+    if (!box || ac < 1 || !av) return ZOL_ERR_GENERIC;
+    box->setCaretPosition(int(atom_getlong(av)));
     return ZOL_ERR_NONE;
 }
 
 t_zol_err view_seteditboxhighlightedregion(PatcherView *x, t_symbol *, int32_t ac, t_atom *av,
                                            t_atom *) noexcept
 {
-    TextfieldTextEditor *editor = open_editor(x);
-    if (!editor || ac < 2 || !av) return ZOL_ERR_GENERIC;
-    editor->setHighlightedRegion({int(atom_getlong(av)), int(atom_getlong(av + 1))});
+    BoxComponent *box = editing_box(x);
+    if (!box || ac < 2 || !av) return ZOL_ERR_GENERIC;
+    // A start and a length; a negative length reaches the end of the text.
+    box->setHighlightedTextRegion(int(atom_getlong(av)), int(atom_getlong(av + 1)));
     return ZOL_ERR_NONE;
 }
 

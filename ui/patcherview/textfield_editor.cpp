@@ -3,13 +3,11 @@
    end the edit and so delete this editor: each checks a weak reference before it goes on. */
 #include "ui/patcherview/textfield_editor.h"
 
-#include "patcher/boxes/jbox_hittest.h"
 #include "ui/patcherview/autocompletion.h"
 #include "ui/patcherview/canvas.h"
 #include "ui/patcherview/textfieldcomponent.h"
 #include "zol_attr.h"
 #include "zol_eventcontext.h"
-#include "zol_jdisplay.h"
 #include "zol_jbox.h"
 #include "zol_patcher.h"
 #include "zol_prefs.h"
@@ -25,33 +23,6 @@ bool field_flag(TextfieldComponent *f, const char *name)
 {
     t_object *field = f->getTextfield();
     return field && object_attr_getlong(field, gensym(name)) != 0;
-}
-
-// Characters a key filter may not leave in a rewritten key.
-bool cleared_character(juce::juce_wchar c)
-{
-    return c == 1 || c == 4 || c == 11 || c == 12 || c == 16 || (c >= 28 && c <= 31) || c == 127;
-}
-
-// The box's key filter: false when it refuses the key; it may rewrite the key.
-bool filter_key(BoxComponent *box, juce::KeyPress &key)
-{
-    t_object *object = jbox_get_object(box->getObject());
-    static t_symbol *const keyfilter = gensym("keyfilter");
-    if (!object || !jbox_objecthasmethod(box->getObject(), keyfilter)) return true;
-    t_atom_long code = jkeyboard_convert_keycode(key.getKeyCode());
-    t_atom_long mods = jkeyboard_convert_modifiers(key.getModifiers().getRawFlags(), 0);
-    t_atom_long character = t_atom_long(key.getTextCharacter());
-    const t_atom_long was = code, wasChar = character;
-    const bool accepted = object_method(object, keyfilter, box->getCanvas()->getView(), &code,
-                                        &mods, &character) != nullptr;
-    if (!accepted) return false;
-    if (code != was || character != wasChar) {
-        auto c = juce::juce_wchar(character);
-        if (cleared_character(c)) c = 0;
-        key = juce::KeyPress(jkeyboard_unconvert_keycode(int32_t(code)), key.getModifiers(), c);
-    }
-    return true;
 }
 
 }  // namespace
@@ -110,7 +81,7 @@ bool TextfieldTextEditor::routeKey(const juce::KeyPress &pressed)
         popup->keyPressed(key);
         return true;
     }
-    if (!filter_key(box, key) || !alive) return true;
+    if (!box->filterKey(key) || !alive) return true;
     bool wantsReturn = field_flag(field, "wantsreturn");
     const bool wantsTab = field_flag(field, "wantstab");
     const bool isReturn = key.getKeyCode() == juce::KeyPress::returnKey;

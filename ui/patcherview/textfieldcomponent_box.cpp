@@ -9,9 +9,9 @@
 #include "ui/patcherview/textfieldcomponent.h"
 #include "zol_attr.h"
 
-bool BoxComponent::textEditableNow() const
+bool BoxComponent::canBeginEditing() const
 {
-    if (!textfieldComponent || holdsView()) return false;
+    if (!textfieldComponent || suppressesInBoxEditing()) return false;
     t_object *field = textfieldComponent->getTextfield();
     if (canvas->viewFlag("locked")) return true;
     if (field && object_attr_getlong(field, gensym("editwhenunlocked"))) return true;
@@ -20,7 +20,9 @@ bool BoxComponent::textEditableNow() const
 
 bool BoxComponent::beginEditingText(const juce::KeyPress *key)
 {
-    if (!textEditableNow()) return false;
+    if (!canBeginEditing()) return false;
+    // The editor takes the keyboard focus.
+    setWantsKeyboardFocus(false);
     t_object *field = textfieldComponent->getTextfield();
     textfieldComponent->setDefinitionEdit(
         field && object_attr_getlong(field, gensym("editwhenunlocked")) &&
@@ -33,7 +35,8 @@ bool BoxComponent::beginEditingText(const juce::KeyPress *key)
 
 void BoxComponent::endEditingText()
 {
-    if (!textfieldComponent) return;
+    if (!textfieldComponent || suppressesInBoxEditing()) return;
+    updateKeyboardFocusWish();
     juce::Component::SafePointer<BoxComponent> alive(this);
     textfieldComponent->commitEdit();
     if (alive) repaint();
@@ -54,7 +57,7 @@ void BoxComponent::textChangedWhileEditing(const juce::String &text)
 
 void BoxComponent::handOverTyping(const juce::KeyPress &)
 {
-    if (holdsView() || !textfieldComponent || !textfieldComponent->getEditor()) return;
+    if (suppressesInBoxEditing() || !textfieldComponent || !textfieldComponent->getEditor()) return;
     if (!textfieldComponent->getCompletionPopup()) textfieldComponent->createCompletionPopup();
     if (AutoCompletionComponent *popup = textfieldComponent->getCompletionPopup())
         popup->updateCompletions();

@@ -21,7 +21,7 @@ ViewHolderBoxComponent::ViewHolderBoxComponent(PatcherComponent *c, t_object *b)
 
 ViewHolderBoxComponent::~ViewHolderBoxComponent()
 {
-    forgetContainedComponent();
+    releaseContainedComponent();
 }
 
 const ViewHolderBoxComponent::ViewRecord &ViewHolderBoxComponent::getViewRecord() const

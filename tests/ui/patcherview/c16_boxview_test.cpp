@@ -31,6 +31,7 @@
 #include "patcher/boxes/jbox_views.h"
 #include "zol_jbox.h"
 #include "zol_patcher.h"
+#include "zol_windows.h"
 
 namespace {
 namespace c16boxview {
@@ -589,7 +590,8 @@ TEST_F(C16BoxViewTest, ClickThroughLetsEmptyPartsOfALockedHolderPass)
     t_object *v = make_view(p);
     auto *holder = dynamic_cast<ViewHolderBoxComponent *>(canvas_of(v)->findBoxComponent(box));
     ASSERT_NE(nullptr, holder);
-    holder->setBounds(0, 0, 200, 150);
+    // The box's rectangle grown by the frame margin; the held canvas fills the box inside it.
+    holder->setBounds(-7, -7, 214, 164);
     object_attr_setlong(v, gensym("locked"), 1);
     auto *inner = dynamic_cast<PatcherComponent *>(holder->getContainedComponent());
     ASSERT_NE(nullptr, inner);
@@ -615,7 +617,7 @@ TEST_F(C16BoxViewTest, ClickThroughLetsEmptyPartsOfALockedHolderPass)
         object_attr_setlong(box, gensym("clickthrough"), c.clickthrough);
         object_attr_setlong(box, gensym("lockeddragscroll"), c.dragscroll);
         K::currentModifiers = K(c.keys);
-        EXPECT_EQ(c.hit, holder->hitTest(c.at.x, c.at.y));
+        EXPECT_EQ(c.hit, holder->hitTest(c.at.x + 7, c.at.y + 7));
         EXPECT_EQ(c.innerHit, inner->hitTest(c.at.x, c.at.y));
     }
     K::currentModifiers = kept;

@@ -21,6 +21,7 @@
 #include "support/path_ids.h"
 #include "support/temp_folder.h"
 #include "support/test_class.h"
+#include "ui/patcherview/canvas_content.h"
 #include "ui/patcherview/patcher_viewport.h"
 #include "zol_jgraphics.h"
 #include "zol_patcherview.h"

@@ -492,8 +492,8 @@ TEST_F(C15ShowFixture, TheFocusGoesWhereTheWindowOrThePatcherSays)
         if (c.editing) { EXPECT_EQ(canvas->findBoxComponent(named), canvas->getEditingBox()); }
 
         canvas->setEditingBox(nullptr);
-        canvas->findBoxComponent(named)->forgetContainedComponent();
-        canvas->findBoxComponent(byid)->forgetContainedComponent();
+        canvas->findBoxComponent(named)->releaseContainedComponent();
+        canvas->findBoxComponent(byid)->releaseContainedComponent();
         canvas->removeFromDesktop();
         drop(v);
     }

@@ -107,7 +107,7 @@ TEST_F(TextEditMessages, CaretRegionAndInsertionReachTheOpenEditor)
     EXPECT_EQ(ZOL_ERR_GENERIC, typed("seteditboxhighlightedregion", {one}))
         << "a range needs both ends";
     EXPECT_EQ(ZOL_ERR_NONE, typed("seteditboxhighlightedregion", {one, two}));
-    EXPECT_EQ(juce::Range<int>(2, 4), editorOf(box)->getHighlightedRegion());
+    EXPECT_EQ(juce::Range<int>(2, 6), editorOf(box)->getHighlightedRegion()) << "start, length";
     object_method(view, gensym("insertboxtext"), box, "-");
     EXPECT_TRUE(editorOf(box)->getText().contains("XY"));
     EXPECT_TRUE(editorOf(box)->getText().contains("-")) << editorOf(box)->getText();
