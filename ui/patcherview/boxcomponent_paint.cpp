@@ -119,9 +119,12 @@ void BoxComponent::paintContent(t_jgraphics *g)
     const juce::Rectangle<double> r = getCanvasBounds().reduced(getMarginSize());
     const double w = r.getWidth(), h = r.getHeight();
     if (b->b_drawbackground && p.fillcolor[3] > 0) {
-        if (backgroundKey.corner != p.cornersize || !same(backgroundKey.colour, p.fillcolor)) {
+        // The fill is inset by half the border, so the border's thickness shapes it too.
+        if (backgroundKey.corner != p.cornersize || backgroundKey.thickness != p.borderthickness ||
+            !same(backgroundKey.colour, p.fillcolor)) {
             invalidateLayer(names().bglayer);
             backgroundKey.corner = p.cornersize;
+            backgroundKey.thickness = p.borderthickness;
             std::copy(p.fillcolor, p.fillcolor + 4, backgroundKey.colour);
         }
         auto fill = [&](t_jgraphics *into) {
@@ -171,7 +174,6 @@ void BoxComponent::paintOverContent(t_jgraphics *g)
     if (frameKey.corner != p.cornersize || frameKey.thickness != p.borderthickness ||
         !same(frameKey.colour, p.bordercolor)) {
         invalidateLayer(names().framelayer);
-        invalidateLayer(names().bglayer);
         frameKey.corner = p.cornersize;
         frameKey.thickness = p.borderthickness;
         std::copy(p.bordercolor, p.bordercolor + 4, frameKey.colour);

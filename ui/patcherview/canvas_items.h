@@ -180,7 +180,7 @@ private:
         long lets = -1;
     } frameKey;
     struct BackgroundKey {
-        float corner = -1;
+        float corner = -1, thickness = -1;
         double colour[4] = {-1, -1, -1, -1};
     } backgroundKey;
 };

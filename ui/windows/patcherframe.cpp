@@ -7,24 +7,15 @@
 #include "ui/windows/patchertoolbar.h"
 #include "ui/windows/toolbaritem.h"
 #include "ui/windows/savebyname.h"
+#include "ui/windows/viewcanvas.h"
 #include "zol_attr.h"
-
-namespace {
-
-juce::Component *canvas_of(t_object *view)
-{
-    if (!view || !zgetfn(view, gensym("patchercomponent"))) return nullptr;
-    return static_cast<juce::Component *>(object_method(view, gensym("patchercomponent")));
-}
-
-}  // namespace
 
 PatcherFrameComponent::PatcherFrameComponent(t_object *view) : patcherView(view)
 {
     setOpaque(false);
     focusContainer = std::make_unique<PatcherFrameComponentFocusContainer>(this);
     addAndMakeVisible(focusContainer.get());
-    patcherComponent = canvas_of(view);
+    patcherComponent = view_canvas_component(view);
     if (patcherComponent) focusContainer->addAndMakeVisible(patcherComponent.getComponent());
     const bool toolbars = view && object_attr_getlong(view, gensym("toolbarvisible")) != 0;
     setToolbarMode(toolbars ? 2 : 0, false);
@@ -108,7 +99,7 @@ t_object *PatcherFrameComponent::getCurrentPatcherView() const
 
 juce::Component *PatcherFrameComponent::getCurrentPatcherComponent() const
 {
-    return canvas_of(getCurrentPatcherView());
+    return view_canvas_component(getCurrentPatcherView());
 }
 
 PatcherToolbarComponent *PatcherFrameComponent::getToolbar(int edge) const

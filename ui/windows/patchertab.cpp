@@ -8,6 +8,7 @@
 #include "patcher/document/jpatcher_tabs.h"
 #include "ui/patcherview/patcherview_object.h"
 #include "ui/widgets/ZolLookAndFeel.h"
+#include "ui/windows/viewcanvas.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
 #include "zol_linklist.h"
@@ -29,11 +30,6 @@ t_object *holder_of(t_object *view)
     return reinterpret_cast<PatcherView *>(view)->window;
 }
 
-juce::Component *canvas_of(t_object *view)
-{
-    if (!view || !zgetfn(view, gensym("patchercomponent"))) return nullptr;
-    return static_cast<juce::Component *>(object_method(view, gensym("patchercomponent")));
-}
 
 // Sends a message the view may not understand yet; nothing when it does not.
 void tell(t_object *view, const char *message, void *argument = nullptr)
@@ -56,7 +52,7 @@ t_object *new_tab_view(t_object *ownerView, t_object *tabPatcher)
 }  // namespace
 
 PatcherTabEntry::PatcherTabEntry(t_object *owner, t_object *record, t_object *view)
-    : ownerView(owner), box(record), tabView(view), canvas(canvas_of(view))
+    : ownerView(owner), box(record), tabView(view), canvas(view_canvas_component(view))
 {
 }
 

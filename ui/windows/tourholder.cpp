@@ -8,6 +8,7 @@
 
 #include "ui/windows/drawer.h"
 #include "ui/windows/patcherframe.h"
+#include "ui/windows/viewcanvas.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
 #include "zol_sysmem.h"
@@ -33,9 +34,7 @@ using ToolbarMouseDown = void *(*)(t_object *target, t_object *view, double x, d
 
 TourHolderComponent::TourHolderComponent(t_object *v) : view(v)
 {
-    juce::Component *c = nullptr;
-    if (view && zgetfn(view, gensym("patchercomponent")))
-        object_method(view, gensym("patchercomponent"), &c);
+    juce::Component *c = view_canvas_component(view);
     auto *patcher =
         view ? static_cast<t_object *>(object_attr_getobj(view, gensym("patcher"))) : nullptr;
     if (patcher) object_obex_lookup(patcher, gensym("__tourguide__"), &guide);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/windows/viewcanvas.h"
 #include "zol_attr.h"
 #include "zol_jgraphics.h"
 #include "zol_patcheraccess.h"
@@ -41,9 +42,7 @@ JPatcherHolderComponent::JPatcherHolderComponent(t_object *v, t_object *t, t_obj
                              false),
       view(v), target(t), owner(o)
 {
-    juce::Component *canvas = nullptr;
-    if (view && zgetfn(view, gensym("patchercomponent")))
-        object_method(view, gensym("patchercomponent"), &canvas);
+    juce::Component *canvas = view_canvas_component(view);
     clickScreen = std::make_unique<PatcherClickScreen>(this, canvas, target, owner, view);
     if (canvas) setContentNonOwned(canvas, false);
     setAlwaysOnTop(true);

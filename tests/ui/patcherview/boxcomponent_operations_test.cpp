@@ -3,6 +3,8 @@
    editor's text, caret and region, the box's key filter, the inspector band, the progress bar
    and the contained component inside the frame margin, the lock and presentation switches, and
    what its object hears when the component goes. */
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "textfield_fixture.h"
@@ -97,13 +99,12 @@ protected:
         TextfieldTest::TearDown();
     }
     void zoom(double z) { object_attr_setfloat(view, gensym("zoomfactor"), z); }
-    // The component's bounds as the box's pixels grown by the frame margin on every side.
+    // The component placed at its zoom; what lies inside its frame margin, 7 units rounded
+    // half away from zero.
     juce::Rectangle<int> grow(BoxComponent *c, double z)
     {
-        const int m = juce::roundToInt(7 * z);
         c->updateBounds();
-        c->setBounds(c->targetBounds().expanded(m));
-        return c->getLocalBounds().reduced(m);
+        return c->getLocalBounds().reduced(int(std::lround(7 * z)));
     }
     // An event on the component at a point of the patcher.
     juce::MouseEvent eventAt(BoxComponent *c, juce::Point<double> patcherPoint)
@@ -283,7 +284,7 @@ TEST_F(BoxOperations, ProgressBarFillsTheBoxInsideTheMargin)
         EXPECT_FALSE(c->startProgress(&value)) << "made once";
         grow(c, z);
         c->setSize(c->getWidth() + 10, c->getHeight());
-        EXPECT_EQ(c->getLocalBounds().reduced(juce::roundToInt(7 * z)), bar->getBounds())
+        EXPECT_EQ(c->getLocalBounds().reduced(int(std::lround(7 * z))), bar->getBounds())
             << "follows a resize";
         c->stopProgress();
         EXPECT_EQ(nullptr, bar.getComponent());

@@ -33,9 +33,9 @@ struct HeldView {
     long showtargets;
 };
 
-inline void heldview_patchercomponent(HeldView *x, juce::Component **out) noexcept
+inline void *heldview_patchercomponent(HeldView *x) noexcept
 {
-    *out = x->canvas;
+    return x->canvas;
 }
 
 inline void heldview_showtarget(HeldView *x) noexcept

@@ -321,7 +321,9 @@ TEST_F(ClickScreen, TheSpecialBoxIsFramedWithItsCaptionBelow)
               screen->captionArea());
     moveTo(middleOf(a));
     const juce::Rectangle<float> frame = screen->frameArea();
-    const juce::Rectangle<int> box = screen->getLocalArea(comp(a), comp(a)->getLocalBounds());
+    // The box itself, inside its component's frame margin.
+    const juce::Rectangle<int> box = screen->getLocalArea(
+        comp(a), comp(a)->getLocalBounds().reduced(comp(a)->marginPixels()));
     EXPECT_EQ(box.toFloat().expanded(4.0f), frame);
     const juce::Rectangle<float> label = screen->captionArea();
     const float w = std::ceil(PatcherClickScreen::captionFont().getStringWidthFloat("tst_caption_text"));

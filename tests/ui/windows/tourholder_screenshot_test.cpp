@@ -28,10 +28,9 @@ struct ShotView {
     t_rect item;
 };
 
-void *shot_patchercomponent(ShotView *x, juce::Component **out) noexcept
+void *shot_patchercomponent(ShotView *x) noexcept
 {
-    *out = x->canvas;
-    return nullptr;
+    return x->canvas;
 }
 
 void shot_toolbaritem(ShotView *x, t_symbol *, t_rect *item, t_atom_long *bar) noexcept

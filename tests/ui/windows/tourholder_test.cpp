@@ -58,10 +58,9 @@ struct TourTarget {
     t_symbol *command;
 };
 
-void *view_patchercomponent(TourView *x, juce::Component **out) noexcept
+void *view_patchercomponent(TourView *x) noexcept
 {
-    *out = x->canvas;
-    return nullptr;
+    return x->canvas;
 }
 
 void *view_getframecomponent(TourView *x, juce::Component **out) noexcept
