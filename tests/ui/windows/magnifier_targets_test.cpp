@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "kernel/object/liveobject.h"
+#include "zol_patcheraccess.h"
 
 namespace {
 namespace magnifier_targets_test {
@@ -167,6 +168,36 @@ TEST_F(MagnifierTargets, SharedSettingsFollowEitherView)
         object_attr_setlong(c.onLens ? view : s.view, gensym(c.name), c.value);
         EXPECT_EQ(c.value, object_attr_getlong(s.view, gensym(c.name)));
         EXPECT_EQ(c.value, object_attr_getlong(view, gensym(c.name)));
+    }
+}
+
+// A selection made in either view shows in the other.
+TEST_F(MagnifierTargets, TheSelectionFollowsEitherView)
+{
+    Shown &s = show({20, 20});
+    mouse(*s.window, at(s, 100, 80));
+    t_object *view = lens->getLensView();
+    ASSERT_NE(nullptr, view);
+    t_object *box = jpatcher_get_firstobject(s.patcher);
+    ASSERT_NE(nullptr, box);
+    auto selected = [box](t_object *v) {
+        int32_t ac = 0;
+        t_atom *av = nullptr;
+        object_attr_getvalueof(v, gensym("selectedboxes"), &ac, &av);
+        const bool found = ac == 1 && atom_getobj(av) == box;
+        sysmem_freeptr(av);
+        return found;
+    };
+    for (bool onLens : {false, true}) {
+        SCOPED_TRACE(onLens ? "selected on the lens" : "selected on the source");
+        t_atom a;
+        atom_setobj(&a, box);
+        object_attr_setvalueof(onLens ? view : s.view, gensym("selectedboxes"), 1, &a);
+        EXPECT_TRUE(selected(s.view));
+        EXPECT_TRUE(selected(view));
+        object_attr_setvalueof(onLens ? s.view : view, gensym("selectedboxes"), 0, nullptr);
+        EXPECT_FALSE(selected(s.view));
+        EXPECT_FALSE(selected(view));
     }
 }
 
