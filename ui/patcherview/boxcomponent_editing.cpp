@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* What the view and the editor ask of a box component about its text: the open editor's text,
-   caret and selected region, the box's key filter, and the band along the box's left edge
+   caret, selected region and clipboard, keys handed to it, the box's key filter, and the band along the box's left edge
    where the inspector button is offered. Main thread. */
 #include "patcher/boxes/jbox_hittest.h"
+#include "ui/patcherview/autocompletion.h"
 #include "ui/patcherview/canvas.h"
 #include "ui/patcherview/canvas_items.h"
 #include "ui/patcherview/textfield_editor.h"
@@ -58,6 +59,83 @@ void BoxComponent::setHighlightedTextRegion(int start, int length)
     const int to = length < 0 ? size : juce::jlimit(from, size, from + length);
     editor->setHighlightedRegion({from, to});
     editor->noteChanges();
+}
+
+void BoxComponent::keyToEditor(const juce::KeyPress &key)
+{
+    if (!textfieldComponent || suppressesInBoxEditing()) return;
+    if (TextfieldTextEditor *editor = textfieldComponent->getEditor())
+        editor->keyPressed(key);
+    else
+        beginEditingText(&key);
+}
+
+bool BoxComponent::hasTextSelection() const
+{
+    return textfieldComponent && !suppressesInBoxEditing() && textfieldComponent->hasSelection();
+}
+
+void BoxComponent::copyText()
+{
+    TextfieldTextEditor *editor = textfieldComponent ? textfieldComponent->getEditor() : nullptr;
+    if (editor && !suppressesInBoxEditing()) editor->copy();
+}
+
+void BoxComponent::cutText()
+{
+    TextfieldTextEditor *editor = textfieldComponent ? textfieldComponent->getEditor() : nullptr;
+    if (!editor || suppressesInBoxEditing()) return;
+    editor->cut();
+    editor->noteChanges();
+}
+
+void BoxComponent::pasteText()
+{
+    TextfieldTextEditor *editor = textfieldComponent ? textfieldComponent->getEditor() : nullptr;
+    if (!editor || suppressesInBoxEditing()) return;
+    editor->paste();
+    editor->noteChanges();
+}
+
+void BoxComponent::deleteText()
+{
+    TextfieldTextEditor *editor = textfieldComponent ? textfieldComponent->getEditor() : nullptr;
+    if (editor && !suppressesInBoxEditing())
+        editor->keyPressed(juce::KeyPress(juce::KeyPress::deleteKey));
+}
+
+void BoxComponent::updateEditFlags()
+{
+    if (textfieldComponent && !suppressesInBoxEditing()) textfieldComponent->updateEditFlags();
+}
+
+void BoxComponent::refreshCompletions()
+{
+    if (!textfieldComponent || suppressesInBoxEditing() || canvas->viewFlag("locked")) return;
+    if (AutoCompletionComponent *popup = textfieldComponent->getCompletionPopup())
+        popup->updateCompletions();
+}
+
+void BoxComponent::mouseDownOnChar(long index, long extra)
+{
+    if (!textfieldComponent || suppressesInBoxEditing()) return;
+    static t_symbol *const mousedownonchar = gensym("mousedownonchar");
+    if (zgetfn(box, mousedownonchar)) object_method(box, mousedownonchar, index, extra);
+    if (AutoCompletionComponent *popup = textfieldComponent->getCompletionPopup())
+        popup->updateCompletions();
+}
+
+bool BoxComponent::hasPointerDown() const
+{
+    for (const juce::MouseInputSource &source : juce::Desktop::getInstance().getMouseSources())
+        if (source.isDragging() && source.getComponentUnderMouse() == this) return true;
+    return false;
+}
+
+void BoxComponent::repaintInside(double inset)
+{
+    const double zoom = viewTransform() ? viewTransform()->getZoom() : 1.0;
+    repaint(getLocalBounds().reduced(int(inset * zoom) + marginPixels()));
 }
 
 bool BoxComponent::filterKey(juce::KeyPress &key)

@@ -123,6 +123,24 @@ public:
     void setEditorText(const juce::String &text);
     void setCaretPosition(int index);
     void setHighlightedTextRegion(int start, int length);
+    // Opens the editor when none is open and hands it the key.
+    void keyToEditor(const juce::KeyPress &key);
+    bool hasTextSelection() const;
+    // The open editor's clipboard copy, cut and paste, and a Delete key press.
+    void copyText();
+    void cutText();
+    void pasteText();
+    void deleteText();
+    void updateEditFlags();
+    // In an unlocked view, the shown completion list computes its completions again.
+    void refreshCompletions();
+    // Sends "mousedownonchar" (index, then extra) to the box, then refreshes a shown
+    // completion list.
+    void mouseDownOnChar(long index, long extra);
+    // Whether any pointer is down on the box.
+    bool hasPointerDown() const;
+    // Repaints inside the margin, inset further by inset box units.
+    void repaintInside(double inset);
     // The box's "keyfilter" may rewrite the key or refuse it (false). True without one.
     bool filterKey(juce::KeyPress &key);
     // Whether the event lies in the band along the box's left edge that offers the inspector.

@@ -189,6 +189,40 @@ TEST_F(BoxOperations, EditorTextCaretAndRegion)
     canvas->finishBoxEditing();
 }
 
+TEST_F(BoxOperations, KeysAndClipboardReachTheOpenEditor)
+{
+    t_object *b = boxOf("zptextbox", "abc");
+    BoxComponent *c = comp(b);
+    lock(true);
+    // Nothing open: the clipboard calls do nothing, a key opens the editor and types.
+    c->copyText();
+    c->deleteText();
+    EXPECT_FALSE(c->hasTextSelection());
+    c->keyToEditor(juce::KeyPress('x', {}, 'x'));
+    TextfieldTextEditor *editor = c->getTextfieldComponent()->getEditor();
+    ASSERT_NE(nullptr, editor);
+    c->setEditorText("hello world");
+    c->keyToEditor(juce::KeyPress('!', {}, '!'));
+    EXPECT_EQ("hello world!", editor->getText());
+
+    c->setHighlightedTextRegion(0, 5);
+    EXPECT_TRUE(c->hasTextSelection());
+    juce::SystemClipboard::copyTextToClipboard("before");
+    c->copyText();
+    EXPECT_EQ("hello", juce::SystemClipboard::getTextFromClipboard());
+    c->cutText();
+    EXPECT_EQ(" world!", editor->getText());
+    EXPECT_FALSE(c->hasTextSelection());
+    c->setCaretPosition(7);
+    c->pasteText();
+    EXPECT_EQ(" world!hello", editor->getText());
+    c->setCaretPosition(0);
+    c->deleteText();
+    EXPECT_EQ("world!hello", editor->getText());
+    canvas->finishBoxEditing();
+    lock(false);
+}
+
 TEST_F(BoxOperations, KeyFilterLeavesNoControlCharacter)
 {
     t_object *b = boxOf("zpopsbox", "");
