@@ -91,17 +91,17 @@ void add_method_mark(t_object *method_object, const char *name, t_symbol *type, 
     if (mark && object_addattr(method_object, mark) != ZOL_ERR_NONE) object_free(mark);
 }
 
-// The attributes a new method object starts with: the class's sticky ones and those of the
-// method object it replaces, so a method added again keeps its marks; one that overrides an
-// inherited method is marked "overridden" too.
+// The attributes a new method object starts with: those of the method object it replaces, so a
+// method added again keeps its marks, then the class's sticky ones, which are the new method's
+// own and so win over a stale copy; one that overrides an inherited method is marked
+// "overridden" too.
 void mark_method_object(t_class *c, t_symbol *selector, t_object *method_object)
 {
+    t_object *old = class_getmethod_object(c, selector);
+    if (old) object_attrhash_apply(method_object, attr_object_table(old, 0));
     auto *sticky = static_cast<t_hashtab *>(class_extra_lookup(c, gensym("sticky_method")));
     if (sticky) object_attrhash_apply(method_object, sticky);
-    t_object *old = class_getmethod_object(c, selector);
-    if (!old) return;
-    object_attrhash_apply(method_object, attr_object_table(old, 0));
-    if (!c->c_superclass) return;
+    if (!old || !c->c_superclass) return;
     t_atom one;
     atom_setlong(&one, 1);
     add_method_mark(method_object, "overridden", gensym("long"), one);

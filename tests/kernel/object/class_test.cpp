@@ -122,6 +122,32 @@ TEST(Class, AddingAMethodAgainKeepsItsMarks)
     class_free(base);
 }
 
+// A mark the class gives every new method (its sticky ones) wins over the same mark carried by
+// the method object the new one replaces; marks only the old one had are still kept.
+TEST(Class, AddingAMethodAgainTakesTheNewMarksOverTheOld)
+{
+    t_class *c = make_class("classtest_marks_sticky");
+    auto mark = [](const char *name, t_atom_long value) {
+        t_atom a;
+        atom_setlong(&a, value);
+        return attribute_new_atoms(name, gensym("long"), 0, 1, &a);
+    };
+    class_addmethod(c, reinterpret_cast<method>(answer_one), "ask", ZOL_ARG_CANT, 0);
+    t_object *before = class_getmethod_object(c, gensym("ask"));
+    ASSERT_NE(nullptr, before);
+    ASSERT_EQ(ZOL_ERR_NONE, object_addattr(before, mark("undocumented", 1)));
+    ASSERT_EQ(ZOL_ERR_NONE, object_addattr(before, mark("obsolete", 1)));
+    ASSERT_EQ(ZOL_ERR_NONE,
+              class_sticky(c, gensym("sticky_method"), gensym("undocumented"),
+                           mark("undocumented", 0)));
+    class_addmethod(c, reinterpret_cast<method>(answer_two), "ask", ZOL_ARG_CANT, 0);
+    t_object *after = class_getmethod_object(c, gensym("ask"));
+    ASSERT_NE(nullptr, after);
+    EXPECT_EQ(0, object_attr_getlong(after, gensym("undocumented")));
+    EXPECT_EQ(1, object_attr_getlong(after, gensym("obsolete")));
+    class_free(c);
+}
+
 TEST(Class, SeventhCodeIsKeptAndReported)
 {
     ConsoleCapture capture;
