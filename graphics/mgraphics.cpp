@@ -115,6 +115,7 @@ t_zol_err textfieldvisible_get(t_mgraphics *x, t_object *, int32_t *ac, t_atom *
 {
     char alloc = 0;
     if (atom_alloc(ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
+    *ac = 1;  // a caller's array keeps its own count otherwise
     t_object *field = owner_textfield(x);
     atom_setlong(*av, field ? object_attr_getlong(field, gensym("visible")) : 0);
     return ZOL_ERR_NONE;

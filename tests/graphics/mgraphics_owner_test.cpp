@@ -12,6 +12,7 @@
 #include "graphics/jgraphics_tester_fixture.h"
 #include "mgraphics_fixture.h"
 #include "mgraphics_painter.h"
+#include "support/attr_room.h"
 #include "support/test_class.h"
 #include "zol_dictionary.h"
 #include "zol_jbox.h"
@@ -264,6 +265,7 @@ TEST_F(MgraphicsOwner, TextfieldvisibleIsTheOwnersTextField)
     field->visible = 1;
     owner->textfield = &field->ob;
     EXPECT_EQ(1, object_attr_getlong(bound, gensym("textfieldvisible")));
+    EXPECT_EQ(1, attr_count_in_room(bound, "textfieldvisible"));  // lent room, counted
     object_attr_setlong(bound, gensym("textfieldvisible"), 0);
     EXPECT_EQ(0, field->visible);
     EXPECT_EQ(0, object_attr_getlong(bound, gensym("textfieldvisible")));

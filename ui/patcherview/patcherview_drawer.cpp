@@ -150,6 +150,7 @@ t_zol_err draweropen_get(PatcherView *x, t_object *, int32_t *ac, t_atom **av) n
 {
     char alloc = 0;
     if (!ac || !av || atom_alloc(ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
+    *ac = 1;  // a caller's array keeps its own count otherwise
     atom_setlong(*av, x->patcherframe && x->patcherframe->isDrawerOpen() ? 1 : 0);
     return ZOL_ERR_NONE;
 }

@@ -49,6 +49,7 @@ t_zol_err give_long(int32_t *ac, t_atom **av, t_atom_long value)
 {
     char alloc = 0;
     if (!ac || !av || atom_alloc(ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
+    *ac = 1;  // a caller's array keeps its own count otherwise
     atom_setlong(*av, value);
     return ZOL_ERR_NONE;
 }

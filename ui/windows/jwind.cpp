@@ -118,6 +118,7 @@ t_zol_err give_long(t_atom_long value, int32_t *ac, t_atom **av)
 {
     char alloc = 0;
     if (atom_alloc(ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
+    *ac = 1;  // a caller's array keeps its own count otherwise
     atom_setlong(*av, value);
     return ZOL_ERR_NONE;
 }
@@ -126,6 +127,7 @@ t_zol_err give_object(void *value, int32_t *ac, t_atom **av)
 {
     char alloc = 0;
     if (atom_alloc(ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
+    *ac = 1;  // a caller's array keeps its own count otherwise
     atom_setobj(*av, value);
     return ZOL_ERR_NONE;
 }

@@ -7,6 +7,7 @@
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 
 #include "kernel/object/registry_internal.h"
+#include "support/attr_room.h"
 #include "support/console_capture.h"
 #include "tests/ui/windows/drawer_view.h"
 
@@ -457,6 +458,7 @@ TEST_F(ControllerTest, AControllerWithoutViewOpensNothing)
         drawercontroller_tabclicked(orphan, gensym(tab));
     EXPECT_TRUE(heard.empty());
     EXPECT_EQ(400, object_attr_getlong(orphan, gensym("drawerwidth")));
+    EXPECT_EQ(1, attr_count_in_room(orphan, "drawerwidth"));  // one atom in lent room, counted
     object_free(orphan);
 }
 

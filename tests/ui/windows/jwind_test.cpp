@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/attr_room.h"
 #include "support/console_capture.h"
 #include "tests/ui/windows/window_owner.h"
 #include "zol_geometry.h"
@@ -59,6 +60,10 @@ TEST_F(WindowObject, MadeOnlyWithAnOwnerObject)
     ZolTopLevelWindow *c = component_of(w);
     ASSERT_NE(nullptr, c);
     EXPECT_EQ(c, object_attr_getobj(w, gensym("component")));
+    for (const char *name : {"component", "assoc", "commandtarget", "hasclose", "floating"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(1, attr_count_in_room(w, name));  // one atom in lent room, counted
+    }
     EXPECT_FALSE(c->isVisible());
     EXPECT_TRUE(c->isOnDesktop());
     EXPECT_NE(nullptr, object_method(w, gensym("getsyswind")));

@@ -15,6 +15,7 @@
 #include "patcher/document/jpatcher_services.h"
 #include "patcher/document/jpatcher_tabs.h"
 #include "patcher/document/patcher_fixture.h"
+#include "support/attr_room.h"
 #include "support/test_class.h"
 #include "tests/ui/windows/tab_records.h"
 #include "tests/ui/windows/window_manager_names.h"
@@ -201,6 +202,7 @@ TEST_F(ViewDrawer, AGivenViewGoesIntoTheDrawerAndHidesTheOneShownBefore)
     EXPECT_EQ(first, active());
     EXPECT_EQ(1, object_attr_getlong(first, gensym("visible")));
     EXPECT_EQ(1, object_attr_getlong(view, gensym("patcherdraweropen")));
+    EXPECT_EQ(1, attr_count_in_room(view, "patcherdraweropen"));  // lent room, counted
 
     const struct {
         const char *name;
