@@ -63,7 +63,7 @@ void deliver(benchmark::State &state, const char *file, const char *entry_text, 
 {
     t_object *patcher = fileload(file, patches_folder());
     t_object *entry = patcher ? object_of_box(patcher, entry_text) : nullptr;
-    method bang = entry ? object_getmethod(entry, gensym("bang")) : nullptr;
+    method bang = entry ? zgetfn(entry, gensym("bang")) : nullptr;
     if (!bang) {
         state.SkipWithError("the patch did not load");
         if (patcher) object_free(patcher);

@@ -50,7 +50,7 @@ bool BoxComponent::isEditingText() const
 void BoxComponent::textChangedWhileEditing(const juce::String &text)
 {
     static t_symbol *const settext = gensym("settext");
-    if (object_getmethod(box, settext))
+    if (zgetfn(box, settext))
         object_method(box, settext, text.toRawUTF8());
     updateBounds();
 }

@@ -21,7 +21,7 @@ Current &current()
 void sendToRecipient(t_object *recipient, t_symbol *message, t_object *drag, t_object *context,
                      juce::Component *, double x, double y)
 {
-    if (!recipient || !liveobject_check(recipient) || !object_getmethod(recipient, message))
+    if (!recipient || !liveobject_check(recipient) || !zgetfn(recipient, message))
         return;
     t_atom av[5];
     atom_setobj(&av[0], drag);
@@ -37,7 +37,7 @@ void sendFiles(t_object *recipient, t_object *context, const juce::StringArray &
                double y)
 {
     t_symbol *message = gensym("dropfiles");
-    if (!recipient || !liveobject_check(recipient) || !object_getmethod(recipient, message))
+    if (!recipient || !liveobject_check(recipient) || !zgetfn(recipient, message))
         return;
     std::vector<t_atom> av(size_t(files.size()) + 3);
     atom_setobj(&av[0], context);
@@ -70,7 +70,7 @@ t_object *jdrag_fromdescription(const juce::var &description)
 
 bool jdrag_matchdragrole(t_object *drag, t_symbol *role)
 {
-    if (!drag || !liveobject_check(drag) || !object_getmethod(drag, gensym("matchdragrole")))
+    if (!drag || !liveobject_check(drag) || !zgetfn(drag, gensym("matchdragrole")))
         return false;
     return object_method(drag, gensym("matchdragrole"), role) != nullptr;
 }

@@ -147,7 +147,7 @@ static std::string labelOf(toolbaritem *entry)
 
 static bool visibleInView(t_object *view, t_symbol *name, t_ptr_int withExclusions)
 {
-    if (!view || !object_getmethod(view, gensym("toolbarcommandvisible"))) return true;
+    if (!view || !zgetfn(view, gensym("toolbarcommandvisible"))) return true;
     return object_method(view, gensym("toolbarcommandvisible"), name,
                          reinterpret_cast<void *>(withExclusions)) != nullptr;
 }

@@ -81,7 +81,7 @@ bool PatcherToolbarItemComponent::getToolbarItemSizes(int, bool, int &preferred,
 {
     bool visible = true;
     t_object *view = toolbar ? toolbar->getCurrentView() : nullptr;
-    if (view && entry && object_getmethod(view, gensym("toolbarcommandvisible")))
+    if (view && entry && zgetfn(view, gensym("toolbarcommandvisible")))
         visible = object_method(view, gensym("toolbarcommandvisible"), entry->name,
                                 reinterpret_cast<void *>(static_cast<t_ptr_int>(1))) != nullptr;
     if (control) {

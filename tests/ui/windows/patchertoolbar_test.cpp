@@ -85,6 +85,19 @@ t_class *view_class()
     return c;
 }
 
+// A view that says nothing about which commands it shows.
+t_class *quiet_view_class()
+{
+    static t_class *c = test_class_new("toolbarview_quiet", sizeof(StandInView), [](t_class *k) {
+        class_addcodemethod(k, as_method(view_getwind), "getwind");
+        add_field_attr(k, "patcher", "object", offsetof(StandInView, patcher));
+        add_toolbar_attrs<StandInView>(k);
+        add_field_attr(k, "captionowner", "object", offsetof(StandInView, captionowner));
+        add_field_attr(k, "owner", "object", offsetof(StandInView, owner));
+    });
+    return c;
+}
+
 // A caption owner that answers for one command.
 struct CaptionOwner {
     t_object ob;
@@ -106,10 +119,10 @@ t_class *captionowner_class()
 }
 
 struct View {
-    explicit View(const char *set, bool toolbars = true)
+    explicit View(const char *set, bool toolbars = true, t_class *kind = view_class())
     {
         canvas.setSize(400, 300);
-        x = static_cast<StandInView *>(object_alloc(view_class()));
+        x = static_cast<StandInView *>(object_alloc(kind));
         x->patcher = nullptr;
         x->toolbarid = gensym(set);
         x->toolbarvisible = toolbars ? 1 : 0;
@@ -411,6 +424,25 @@ TEST_F(ToolbarTest, AnEntryTheViewHidesIsLeftOut)
     EXPECT_FALSE(item(0, "zp_tb_b")->isVisible());
     EXPECT_TRUE(item(0, "zp_tb_a")->isVisible());
     EXPECT_TRUE(item(0, "zp_tb_c")->isVisible());
+}
+
+// A view without the question hides nothing.
+TEST_F(ToolbarTest, AViewThatDoesNotSayWhatItShowsShowsEveryEntry)
+{
+    View view("patchereditor", true, quiet_view_class());
+    make(view);
+    frame->setToolbarMode(1, false);
+    frame->relayout(0);
+    ASSERT_GT(frame->getToolbar(0)->getWidth(), 100);
+    const int t = PatcherToolbarComponent::thickness;
+    for (const char *name : {"zp_tb_a", "zp_tb_b", "zp_tb_c"}) {
+        SCOPED_TRACE(name);
+        PatcherToolbarItemComponent *entry = item(0, name);
+        ASSERT_NE(nullptr, entry);
+        int p = 0, mn = 0, mx = 0;
+        EXPECT_TRUE(entry->getToolbarItemSizes(t, false, p, mn, mx));
+        EXPECT_TRUE(entry->isVisible());
+    }
 }
 
 // States.
