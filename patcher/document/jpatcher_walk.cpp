@@ -149,7 +149,9 @@ t_atom_long call_freebang(void *, t_object *target) noexcept
         error("zgetfn (%s): corrupt object", freebang->s_name);
         return 0;
     }
-    if (method m = object_getmethod_kept(target, freebang)) {
+    // The look-up's stand-in for a missing method is not called as if it took the target.
+    method m = object_getmethod_kept(target, freebang);
+    if (m && m != reinterpret_cast<method>(method_false)) {
         typedef void *(*t_plain)(t_object *);
         as_function<t_plain>(m)(target);
     }
