@@ -297,11 +297,12 @@ struct Window {
 };
 std::vector<t_object *> open_windows;
 
-typedef int32_t (*t_window_visit)(t_object *, void *);
-void *windows_iterate(method visit, void *record) noexcept
+// The window class's shape: (ignored, step, argument), step(owner, argument, window).
+typedef t_atom_long (*t_window_step)(t_object *, void *, t_object *);
+void *windows_iterate(t_object *, method step, void *argument) noexcept
 {
     for (t_object *window : open_windows) {
-        if (as_function<t_window_visit>(visit)(window, record) != 0) break;
+        if (as_function<t_window_step>(step)(nullptr, argument, window) != 0) break;
     }
     return nullptr;
 }
