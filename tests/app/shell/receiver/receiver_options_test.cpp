@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/shell/appoptions_internal.h"
+#include "app/shell/debugger_hooks_internal.h"
 #include "app/shell/receiver/receiver_replies.h"
 #include "app/shell/window_standin.h"
 #include "kernel/files/locatefile_internal.h"
@@ -245,6 +246,7 @@ protected:
         mainloop_name->s_thing = saved;
         object_free(loop);
         object_attr_setlong(zol_receiver(), gensym("quitting"), 0);
+        app_setstoprequested(0);  // a confirmed quit sets it for good
         refuse_close = 0;
     }
     t_symbol *mainloop_name = gensym("zolapplication");
