@@ -5,6 +5,8 @@
    in the icon's place. Main thread. */
 #include "ui/windows/alertwindow.h"
 
+#include <algorithm>
+
 #include "ui/windows/modaldialogs_internal.h"
 
 namespace {

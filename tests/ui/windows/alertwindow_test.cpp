@@ -44,9 +44,10 @@ int32_t run_answering(AlertDialog &dialog, std::function<void(AlertDialog &)> ac
     return dialog.run();
 }
 
+// Through the window's peer, as the display delivers it (the key record is the toolkit's own).
 void press_key(AlertDialog &dialog, int key)
 {
-    if (juce::ComponentPeer *peer = dialog.getPeer()) peer->handleKeyPress(juce::KeyPress(key));
+    if (juce::ComponentPeer *peer = dialog.getPeer()) peer->handleKeyPress(key, 0);
 }
 
 const char *const yes_no_cancel[] = {"Yes", "No", "Cancel"};
