@@ -29,6 +29,8 @@ namespace {
     w.zolworkspace_lookup = zolworkspace_lookup;
     w.zolworkspace_nestrestore = zolworkspace_nestrestore;
     w.zolworkspace_forget = zolworkspace_forget;
+    w.zolworkspace_quitbegin = zolworkspace_quitbegin;
+    w.zolworkspace_quitend = zolworkspace_quitend;
 
     startup_hooks.connections_initclasses = connections_initclasses;
     return true;

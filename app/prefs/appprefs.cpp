@@ -327,7 +327,7 @@ t_zol_err glengine_get(void *, t_object *, int32_t *ac, t_atom **av) noexcept
 // Main thread: a dialog is only shown there, and the relaunch quits from there.
 void offer_engine_restart(t_object *, t_symbol *, int16_t, t_atom *) noexcept
 {
-    int32_t answer = sysdialog_modal(str_tr("Restart Zol?"),
+    int32_t answer = sysdialog_modal(nullptr, str_tr("Restart Zol?"),
                                      str_tr("Restart Zol to change Open GL engine"),
                                      str_tr("OK"), str_tr("Cancel"), nullptr);
     object_warn(nullptr, "%s", str_tr("Restart Zol to change Open GL engine."));

@@ -5,8 +5,9 @@
    are not open yet ("zolworkspacedata-<name>") until they are used, and counts the restores in
    progress; writing and reading its file come later. Patchers reach it through messages:
    "isrestoring" (1 while a restore with notices runs) and "remember" (name, record), and
-   through the hooks that find, use and forget a kept record. A quit task frees it. Main
-   thread. */
+   through the hooks that find, use and forget a kept record. While a quit request runs it is
+   marked quitting and keeps a copy of its records as they were when the request began. A quit
+   task frees it. Main thread. */
 #include "hosting/workspace/zolworkspace_internal.h"
 
 #include <string>
@@ -20,6 +21,8 @@ typedef struct zolworkspace {
     t_dictionary *data;    /* owned: record name -> document record */
     int32_t restorecount;  /* above 0 while a restore from workspace data runs */
     char restoreflag;      /* 1: the running restore tells the user what came back */
+    char quitting;         /* 1 while a quit request runs */
+    t_dictionary *quitcopy; /* owned: the records as they were when the quit request began */
 } t_zolworkspace;
 
 t_class *workspace_class = nullptr;
@@ -37,6 +40,8 @@ void workspace_free(t_zolworkspace *x) noexcept
 {
     if (x->data) object_free(x->data);
     x->data = nullptr;
+    if (x->quitcopy) object_free(x->quitcopy);
+    x->quitcopy = nullptr;
 }
 
 void workspace_quit(void *) noexcept
@@ -164,4 +169,25 @@ void zolworkspace_forget(t_symbol *name) noexcept
     t_symbol *key = name ? key_of(name) : nullptr;
     if (key && workspace && workspace->data && dictionary_hasentry(workspace->data, key))
         dictionary_deleteentry(workspace->data, key);
+}
+
+void zolworkspace_quitbegin(void) noexcept
+{
+    if (!zolworkspace_get()) return;
+    workspace->quitting = 1;
+    if (workspace->quitcopy) object_free(workspace->quitcopy);
+    workspace->quitcopy = workspace->data ? dictionary_clone(workspace->data) : nullptr;
+}
+
+void zolworkspace_quitend(void) noexcept
+{
+    if (!workspace) return;
+    workspace->quitting = 0;
+    if (workspace->quitcopy) object_free(workspace->quitcopy);
+    workspace->quitcopy = nullptr;
+}
+
+t_dictionary *zolworkspace_quitcopy(void) noexcept
+{
+    return workspace && workspace->quitting ? workspace->quitcopy : nullptr;
 }

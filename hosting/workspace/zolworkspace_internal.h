@@ -33,4 +33,11 @@ ZOL_INTERNAL t_dictionary *zolworkspace_lookup(t_symbol *name) ZOL_NOEXCEPT;
 /* Deletes the record kept under name, once it has been used. */
 ZOL_INTERNAL void zolworkspace_forget(t_symbol *name) ZOL_NOEXCEPT;
 
+/* A quit request begins: the workspace (made when missing) is marked quitting and keeps a
+   copy of its records, replacing an older copy. It ends: the mark is cleared and the copy
+   freed. The copy (not owned) while quitting, else null. */
+ZOL_INTERNAL void zolworkspace_quitbegin(void) ZOL_NOEXCEPT;
+ZOL_INTERNAL void zolworkspace_quitend(void) ZOL_NOEXCEPT;
+ZOL_INTERNAL t_dictionary *zolworkspace_quitcopy(void) ZOL_NOEXCEPT;
+
 ZOL_EXTERN_C_END

@@ -53,4 +53,18 @@ char *string_dup(const char *text) noexcept
     return copy;
 }
 
+size_t string_copywhole(char *out, size_t size, const char *text) noexcept
+{
+    if (!out || size == 0) return 0;
+    size_t n = text ? strnlen(text, size) : 0;
+    if (n == size) {
+        n = size - 1;
+        // Byte n is the first left out: while it continues a character, that one goes too.
+        while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+    }
+    if (n) std::memmove(out, text, n);
+    out[n] = '\0';
+    return n;
+}
+
 void debug_printf(const char *, ...) noexcept {}

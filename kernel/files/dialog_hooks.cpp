@@ -9,7 +9,7 @@ namespace {
 int16_t no_dialog(char *, int16_t *, t_fourcc *, const t_fourcc *, int16_t) { return 1; }
 int32_t no_open_dialog(const t_fourcc *, int16_t, const char *, char *, size_t) { return 1; }
 int32_t no_folder_dialog(char *, size_t) { return 1; }
-int32_t no_question(const char *, const char *, const char *const *, int32_t) { return 0; }
+int32_t no_question(void *, const char *, const char *, const char *const *) { return 0; }
 int32_t no_text_entry(const char *, const char *, char *, size_t) { return 0; }
 int32_t no_popup(const char *const *, int32_t) { return 0; }
 

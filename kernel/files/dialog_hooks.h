@@ -26,11 +26,12 @@ typedef struct dialog_hooks {
     int32_t (*opendialog_choose)(const t_fourcc *types, int16_t count, const char *patterns,
                                  char *fullname, size_t size);
     int32_t (*folderdialog_choose)(char *fullname, size_t size);
-    /* A question with count (1 to 3) buttons answers the 1-based button pressed, 0 when it was
-       not shown; a text entry answers 1 with the entered text in out (size bytes, cut to fit)
-       on OK, else 0. */
-    int32_t (*sysdialog_modal)(const char *title, const char *message,
-                               const char *const *buttons, int32_t count);
+    /* The alert over the native window parent (null: none): message, explanation (empty: the
+       message takes both areas) and three button labels, an empty one hidden. Answers the
+       button pressed (1, 2, 3), 3 for the close box, 0 when it was not shown. A text entry
+       answers 1 with the entered text in out (size bytes, cut to fit) on OK, else 0. */
+    int32_t (*sysdialog_modal)(void *parent, const char *message, const char *explanation,
+                               const char *const *labels);
     int32_t (*jdialog_show)(const char *title, const char *text, char *out, size_t size);
     /* A popup menu of count texts at the mouse position: the chosen item's number from 1, or 0
        when none was chosen or no menu could be shown. */

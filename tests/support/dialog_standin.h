@@ -13,9 +13,12 @@
 class DialogStandIn {
 public:
     struct Asked {
-        std::string title;
-        std::string message;  // a text entry's offered text
-        std::vector<std::string> buttons;
+        std::string title;    // a text entry's
+        std::string message;  // an alert's message; a text entry's offered text
+        std::string explanation;
+        std::vector<std::string> buttons;  // an alert's shown labels, in order
+        std::vector<std::string> labels;   // all three of an alert's labels, empty ones too
+        void *parent = nullptr;
     };
 
     DialogStandIn() : question(dialog_hooks.sysdialog_modal), entry(dialog_hooks.jdialog_show)
@@ -44,24 +47,27 @@ private:
         static DialogStandIn *one = nullptr;
         return one;
     }
-    static int32_t ask(const char *title, const char *message, const char *const *buttons,
-                       int32_t count)
+    static int32_t ask(void *parent, const char *message, const char *explanation,
+                       const char *const *labels)
     {
         DialogStandIn *self = current();
-        Asked a{title, message, {}};
-        for (int32_t i = 0; i < count; ++i) a.buttons.emplace_back(buttons[i]);
+        Asked a{"", message, explanation, {}, {}, parent};
+        for (int32_t i = 0; i < 3; ++i) {
+            a.labels.emplace_back(labels[i]);
+            if (labels[i][0]) a.buttons.emplace_back(labels[i]);
+        }
         self->asked.push_back(a);
         return self->button;
     }
     static int32_t enter(const char *title, const char *text, char *out, size_t size)
     {
         DialogStandIn *self = current();
-        self->asked.push_back(Asked{title, text, {}});
+        self->asked.push_back(Asked{title, text, "", {}, {}, nullptr});
         // Written whatever the answer, unterminated when too long: the front must cope.
         std::strncpy(out, self->text.c_str(), size);
         return self->entered;
     }
 
-    int32_t (*question)(const char *, const char *, const char *const *, int32_t);
+    int32_t (*question)(void *, const char *, const char *, const char *const *);
     int32_t (*entry)(const char *, const char *, char *, size_t);
 };

@@ -622,6 +622,7 @@ void add_attributes(t_class *c)
         {"visible", "char", true},        {"title", "symbol", true},
         {"dirty", "char", true},          {"listwindow", "char", true},
         {"filepath", "symbol", false},
+        {"patcher", "object", false},  // the shell's window list marks it saved
     };
     for (const Proxy &p : proxies)
         class_addattr(c, attribute_new(p.name, gensym(p.type), p.writable ? 0 : readonly,

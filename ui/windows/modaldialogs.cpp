@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* Modal dialogs drawn with the toolkit's alert window. The window is made, run in a modal loop
-   and read here; whether a dialog may be asked at all is the shell's decision (sysdialog),
+/* The text entry and the popup menu, drawn with the toolkit's alert window and popup menu (the
+   alert is alertwindow.cpp). The window is made, run in a modal loop and read here; whether a dialog may be asked at all is the shell's decision (sysdialog),
    whether one can be drawn is ours: only the windowed application, on its message thread,
    has somewhere to show it. */
 #include "ui/windows/modaldialogs_internal.h"
@@ -42,22 +42,6 @@ std::string modaldialog_buttonlabel(const char *utf8)
     return label;
 }
 
-std::unique_ptr<juce::AlertWindow> modaldialog_makequestion(const char *title,
-                                                            const char *message,
-                                                            const char *const *buttons,
-                                                            int32_t count)
-{
-    auto window = std::make_unique<juce::AlertWindow>(text_of(title), text_of(message),
-                                                      juce::MessageBoxIconType::QuestionIcon);
-    for (int32_t i = 0; i < count; ++i) {
-        juce::KeyPress key;
-        if (i == 0) key = juce::KeyPress(juce::KeyPress::returnKey);
-        if (i == count - 1 && count > 1) key = juce::KeyPress(juce::KeyPress::escapeKey);
-        window->addButton(text_of(modaldialog_buttonlabel(buttons[i]).c_str()), i + 1, key);
-    }
-    return window;
-}
-
 std::unique_ptr<juce::AlertWindow> modaldialog_maketextentry(const char *title, const char *text)
 {
     auto window = std::make_unique<juce::AlertWindow>(text_of(title), juce::String(),
@@ -88,18 +72,6 @@ int32_t modaldialog_textanswer(juce::AlertWindow &window, int32_t result, char *
     std::memcpy(out, utf8, length);
     out[length] = '\0';
     return 1;
-}
-
-int32_t modaldialog_question(const char *title, const char *message, const char *const *buttons,
-                             int32_t count) noexcept
-{
-    if (!buttons || count < 1 || count > 3 || !modaldialog_candraw()) return 0;
-    try {
-        auto window = modaldialog_makequestion(title, message, buttons, count);
-        return modaldialog_run(*window);
-    } catch (...) {
-        return 0;
-    }
 }
 
 int32_t jdialog_show(const char *title, const char *text, char *out, size_t size) noexcept

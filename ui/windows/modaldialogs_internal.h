@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* The window layer's modal dialogs: a question with up to three buttons and a text entry, each
-   an alert window run in a modal loop, and a popup menu of texts at the mouse position. They are shown only inside the windowed application, on
-   the message thread; anywhere else (tests, a library host) they answer as cancelled at once.
-   Main thread. */
+/* The window layer's modal dialogs: the alert with up to three buttons and a text entry, each
+   run in a modal loop, and a popup menu of texts at the mouse position. They are shown only
+   inside the windowed application, on the message thread; anywhere else (tests, a library
+   host) they answer as cancelled at once. Main thread. */
 #pragma once
 
 #include <cstddef>
@@ -26,12 +26,8 @@ inline constexpr const char *modaldialog_editorname = "text";
    "&&" stands for one '&'. */
 ZOL_INTERNAL std::string modaldialog_buttonlabel(const char *utf8);
 
-/* The windows, not yet shown: a question whose buttons answer 1, 2 and 3 (Return presses the
-   first, Escape the last of two or more), and a text entry offering text with "OK" (1) and
-   "Cancel" (0), translated. Need a display. */
-ZOL_INTERNAL std::unique_ptr<juce::AlertWindow>
-modaldialog_makequestion(const char *title, const char *message, const char *const *buttons,
-                         int32_t count);
+/* The text entry, not yet shown: offering text with "OK" (1) and "Cancel" (0), translated.
+   Needs a display. */
 ZOL_INTERNAL std::unique_ptr<juce::AlertWindow> modaldialog_maketextentry(const char *title,
                                                                          const char *text);
 
@@ -42,9 +38,11 @@ ZOL_INTERNAL int32_t modaldialog_run(juce::AlertWindow &window);
 ZOL_INTERNAL int32_t modaldialog_textanswer(juce::AlertWindow &window, int32_t result,
                                             char *out, size_t size);
 
-/* The hooks the shell calls (dialog_hooks.sysdialog_modal and dialog_hooks.jdialog_show). */
-ZOL_INTERNAL int32_t modaldialog_question(const char *title, const char *message,
-                                          const char *const *buttons, int32_t count) noexcept;
+/* The hooks the shell calls (dialog_hooks.sysdialog_modal and dialog_hooks.jdialog_show); the
+   first shows the alert (alertwindow.h). */
+ZOL_INTERNAL int32_t modaldialog_question(void *parent, const char *message,
+                                          const char *explanation,
+                                          const char *const *labels) noexcept;
 ZOL_INTERNAL int32_t jdialog_show(const char *title, const char *text, char *out,
                                   size_t size) noexcept;
 /* The kernel's file dialogs (dialog_hooks.opendialog_choose and folderdialog_choose): the

@@ -286,27 +286,7 @@ void zol_setbuildstate(t_symbol *state) noexcept
     std::atomic_ref<t_symbol *>(receiver->buildstate).store(state, std::memory_order_relaxed);
 }
 
-// "quitting" is 1 from the first request on and back to 0 only when a window refuses; a
-// request made while the windows are still being asked (a save question's handler) is dropped.
-int32_t zol_tryquit(void) noexcept
-{
-    static bool asking = false;
-    if (asking) return 0;
-    asking = true;
-    t_symbol *quitting = gensym("quitting");
-    if (receiver) object_attr_setlong(&receiver->ob, quitting, 1);
-    t_class *windows = class_findbyname(gensym("nobox"), gensym("jwind"));
-    method closeall = windows ? class_method(windows, gensym("closeall")) : nullptr;
-    bool confirmed = !closeall || as_function<int32_t (*)(void)>(closeall)() == 0;
-    if (confirmed) {
-        t_object *mainloop = gensym("zolapplication")->s_thing;
-        if (mainloop) object_method(mainloop, gensym("quit"), reinterpret_cast<void *>(1));
-    } else if (receiver) {
-        object_attr_setlong(&receiver->ob, quitting, 0);
-    }
-    asking = false;
-    return confirmed ? 1 : 0;
-}
+// The quit request, zol_tryquit, is in app/shell/quitrequest.cpp.
 
 void commandsymbols_init(void) noexcept
 {

@@ -21,10 +21,11 @@ ZOL_INTERNAL t_object *zol_receiver(void) ZOL_NOEXCEPT;
    state is ignored. */
 ZOL_INTERNAL t_symbol *zol_getbuildstate(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL void zol_setbuildstate(t_symbol *state) ZOL_NOEXCEPT;
-/* The quit request: sets the receiver's "quitting" to 1, asks every window to close (none
-   refuse while no window exists; a refusal sets "quitting" back to 0), then sends "quit" 1 to
-   the main-loop object. 1 when the quit goes ahead; 0 when refused or asked again while the
-   windows are being asked. */
+/* The quit request (quitrequest.cpp): while the message debugger holds, an alert says quitting
+   is not possible now; otherwise sets the receiver's "quitting" to 1, marks the workspace
+   quitting, asks every window to close (a refusal sets "quitting" back to 0) and, when all
+   closed, sets the quit-confirmed flag and sends "quit" 1 to the main-loop object. 1 when the
+   quit goes ahead; 0 when refused, held by the debugger or asked again meanwhile. */
 ZOL_INTERNAL int32_t zol_tryquit(void) ZOL_NOEXCEPT;
 /* Finds the "interfaces" folder (resources, then the application folder, then along the search
    path) and reads the interface definitions from it; without it the program runs with no menus

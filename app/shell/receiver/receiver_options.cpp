@@ -9,6 +9,7 @@
 #include "app/shell/receiver/receiver_handlers_internal.h"
 #include "app/shell/receiver/receiver_internal.h"
 #include "app/shell/system/relaunch_internal.h"
+#include "app/shell/windowlist.h"
 #include "kernel/files/locatefile_internal.h"
 #include "kernel/files/pathlist_internal.h"
 #include "kernel/files/specialfolders_internal.h"
@@ -81,25 +82,9 @@ void receiver_quitnow(t_object *, t_symbol *, int16_t, t_atom *) noexcept
     zol_tryquit();
 }
 
-// One window: its patcher, when it has one, counts as saved.
-int32_t clean_window(t_object *window, void *) noexcept
-{
-    if (!window || object_isnogood(window)) return 0;
-    auto *patcher = static_cast<t_object *>(object_attr_getobj(window, gensym("patcher")));
-    if (!patcher || object_isnogood(patcher)) return 0;
-    t_atom zero;
-    atom_setlong(&zero, 0);
-    object_attr_setvalueof(patcher, gensym("dirty"), 1, &zero);
-    return 0;
-}
-
 void receiver_clean(t_object *) noexcept
 {
-    t_class *windows = class_findbyname(gensym("nobox"), gensym("jwind"));
-    method iterate = windows ? class_method(windows, gensym("iterate")) : nullptr;
-    if (!iterate) return;
-    typedef void (*t_iterate)(method, void *);
-    as_function<t_iterate>(iterate)(as_method(clean_window), nullptr);
+    windowlist_markallclean();
 }
 
 void *receiver_relaunchzol(t_object *) noexcept

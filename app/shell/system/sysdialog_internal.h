@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* Modal dialogs as the runtime asks them: a question with up to three buttons and a text entry.
+/* Modal dialogs as the runtime asks them: the alert with up to three buttons and a text entry.
    The window layer draws them through its hooks; while dialogs are suppressed, in a headless
    run or off the main thread nothing is shown and the answer is "cancelled" at once, so no
    caller ever waits on a window nobody can see. Main thread. */
@@ -12,9 +12,11 @@
 
 ZOL_EXTERN_C_BEGIN
 
-/* Asks message under title with the buttons given (null ends the list; at least button1).
-   The 1-based button pressed, or 0 when nothing was shown. */
-ZOL_INTERNAL int32_t sysdialog_modal(const char *title, const char *message,
+/* The alert over the native window parent (null: the front window, else none): message and
+   explanation (cut at 511 bytes), three button labels (cut at 127; null or empty hides the
+   button; the third is left out after wind_nocancel, which every call clears). The button
+   pressed (1, 2, 3; the close box 3), or 0 when nothing was shown. */
+ZOL_INTERNAL int32_t sysdialog_modal(void *parent, const char *message, const char *explanation,
                                      const char *button1, const char *button2,
                                      const char *button3) ZOL_NOEXCEPT;
 /* Asks for a text under title, offering text. 1 on OK with the entered text in out (size

@@ -512,8 +512,8 @@ TEST_F(AppPrefsSet, AChangedOpenGlEngineOffersARestartThatRelaunchesOnOK)
         EXPECT_EQ(c.asked, console.count("Restart Zol to change Open GL engine."));
         EXPECT_EQ(c.relaunched, relaunches);
         if (c.asked == 0) continue;
-        EXPECT_EQ("Restart Zol?", person.asked[0].title);
-        EXPECT_EQ("Restart Zol to change Open GL engine", person.asked[0].message);
+        EXPECT_EQ("Restart Zol?", person.asked[0].message);
+        EXPECT_EQ("Restart Zol to change Open GL engine", person.asked[0].explanation);
         EXPECT_EQ((std::vector<std::string>{"OK", "Cancel"}), person.asked[0].buttons);
     }
 }

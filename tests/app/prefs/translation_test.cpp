@@ -265,8 +265,8 @@ TEST_F(Translation, AChangedLanguageOffersARestartThatRelaunchesOnOK)
         EXPECT_EQ(c.relaunched, relaunches);
         ASSERT_EQ(c.asked, person.asked.size());
         if (c.asked == 0) continue;
-        EXPECT_EQ("Restart Zol?", person.asked[0].title);
-        EXPECT_EQ("Restart Zol to change Zol Translation", person.asked[0].message);
+        EXPECT_EQ("Restart Zol?", person.asked[0].message);
+        EXPECT_EQ("Restart Zol to change Zol Translation", person.asked[0].explanation);
         EXPECT_EQ((std::vector<std::string>{"OK", "Cancel"}), person.asked[0].buttons);
     }
 }

@@ -178,6 +178,8 @@ TEST(InstallHooks, EveryEntryIsTheUpperLayersCall)
         ENTRY(workspace_hooks, zolworkspace_lookup, zolworkspace_lookup),
         ENTRY(workspace_hooks, zolworkspace_nestrestore, zolworkspace_nestrestore),
         ENTRY(workspace_hooks, zolworkspace_forget, zolworkspace_forget),
+        ENTRY(workspace_hooks, zolworkspace_quitbegin, zolworkspace_quitbegin),
+        ENTRY(workspace_hooks, zolworkspace_quitend, zolworkspace_quitend),
         ENTRY(startup_hooks, connections_initclasses, connections_initclasses),
         // The parameter layer.
         ENTRY(quit_hooks, parameter_settings_free, parameter_settings_free),

@@ -20,3 +20,36 @@ TEST(ZolWorkspace, MadeOnceAndReachedThroughTheHook)
 }
 
 }  // namespace
+
+namespace zolworkspace_quit_test {
+
+TEST(ZolWorkspaceQuit, AQuitRequestKeepsACopyOfTheRecordsUntilItEnds)
+{
+    ASSERT_NE(zolworkspace_get(), nullptr);
+    t_dictionary *data = zolworkspace_data();
+    ASSERT_NE(data, nullptr);
+    t_symbol *key = gensym("tst_quit_record");
+    dictionary_appendlong(data, key, 1);
+    EXPECT_EQ(zolworkspace_quitcopy(), nullptr);
+
+    workspace_hooks.zolworkspace_quitbegin();
+    t_dictionary *copy = zolworkspace_quitcopy();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, data);
+    dictionary_appendlong(data, key, 2);  // a change after the start leaves the copy alone
+    t_atom_long kept = 0;
+    EXPECT_EQ(dictionary_getlong(copy, key, &kept), ZOL_ERR_NONE);
+    EXPECT_EQ(kept, 1);
+
+    workspace_hooks.zolworkspace_quitbegin();  // a new request: a fresh copy
+    ASSERT_NE(zolworkspace_quitcopy(), nullptr);
+    EXPECT_EQ(dictionary_getlong(zolworkspace_quitcopy(), key, &kept), ZOL_ERR_NONE);
+    EXPECT_EQ(kept, 2);
+
+    workspace_hooks.zolworkspace_quitend();
+    EXPECT_EQ(zolworkspace_quitcopy(), nullptr);
+    workspace_hooks.zolworkspace_quitend();  // ending twice does no harm
+    dictionary_deleteentry(data, key);
+}
+
+}  // namespace zolworkspace_quit_test

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* The window layer's modal dialogs on a real display: each button of a question answers its
-   number; the text entry gives back what was typed on
-   OK and nothing on Cancel. Outside the windowed application they answer at once, unshown.
-   A person is played by calls posted to the message loop the dialog runs. */
+/* The window layer's modal dialogs on a real display: the text entry gives back what was typed
+   on OK and nothing on Cancel; button labels lose their mnemonic marks. Outside the windowed
+   application they answer at once, unshown. A person is played by calls posted to the message
+   loop the dialog runs. (The alert: alertwindow_test.cpp.) */
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 
 #include <gtest/gtest.h>
@@ -66,28 +66,6 @@ protected:
     juce::ScopedJuceInitialiser_GUI toolkit;
 };
 
-TEST_F(ModalDialogs, EachButtonOfAQuestionAnswersItsNumber)
-{
-    const char *const buttons[] = {"OK", "No", "Cancel"};
-    struct Case {
-        int32_t count;
-        const char *press;
-        int32_t want;
-    };
-    const Case cases[] = {{2, "OK", 1}, {2, "No", 2}, {3, "Cancel", 3}, {1, "OK", 1}};
-    for (const Case &c : cases) {
-        SCOPED_TRACE(std::string(c.press) + " of " + std::to_string(c.count));
-        auto window = modaldialog_makequestion("Restart Zol?", "Restart now", buttons, c.count);
-        ASSERT_NE(nullptr, window);
-        EXPECT_EQ(c.count, window->getNumButtons());
-        EXPECT_EQ(juce::String("Restart Zol?"), window->getName());
-        int32_t got = run_answering(*window, [&c](juce::AlertWindow &shown) {
-            if (auto *button = button_named(shown, c.press)) button->triggerClick();
-        });
-        EXPECT_EQ(c.want, got);
-    }
-}
-
 TEST(ModalDialogLabels, MnemonicMarksAreDroppedAndADoubledOneStays)
 {
     struct Case {
@@ -106,21 +84,6 @@ TEST(ModalDialogLabels, MnemonicMarksAreDroppedAndADoubledOneStays)
         SCOPED_TRACE(c.given ? c.given : "(null)");
         EXPECT_EQ(c.shown, modaldialog_buttonlabel(c.given));
     }
-}
-
-TEST_F(ModalDialogs, AQuestionShowsItsButtonsWithoutMarks)
-{
-    const char *const buttons[] = {"&Save", "Do&n't Save", "Cancel"};
-    auto window = modaldialog_makequestion("", "Save changes?", buttons, 3);
-    ASSERT_NE(nullptr, window);
-    for (const char *shown : {"Save", "Don't Save", "Cancel"}) {
-        SCOPED_TRACE(shown);
-        EXPECT_NE(nullptr, button_named(*window, shown));
-    }
-    EXPECT_EQ(nullptr, button_named(*window, "&Save"));
-    EXPECT_EQ(2, run_answering(*window, [](juce::AlertWindow &w) {
-                  if (auto *b = button_named(w, "Don't Save")) b->triggerClick();
-              }));
 }
 
 TEST_F(ModalDialogs, TheTextEntryGivesWhatWasTypedOnlyOnOK)
@@ -155,9 +118,9 @@ TEST_F(ModalDialogs, TheTextEntryGivesWhatWasTypedOnlyOnOK)
 
 TEST(ModalDialogHooks, OutsideTheWindowedApplicationNothingIsShown)
 {
-    const char *const buttons[] = {"OK", "Cancel"};
-    EXPECT_EQ(0, modaldialog_question("Restart Zol?", "Restart", buttons, 2));
-    EXPECT_EQ(0, modaldialog_question("T", "M", buttons, 0));
+    const char *const labels[] = {"OK", "Cancel", ""};
+    EXPECT_EQ(0, modaldialog_question(nullptr, "Restart Zol?", "Restart", labels));
+    EXPECT_EQ(0, modaldialog_question(nullptr, "T", "M", nullptr));
     char out[16] = "stale";
     EXPECT_EQ(0, jdialog_show("Settings Filename", "untitled", out, sizeof out));
     EXPECT_STREQ("", out);

@@ -19,7 +19,7 @@
 #include "support/patcher_new.h"
 #include "tests/ui/windows/close_owner.h"
 #include "tests/ui/windows/window_owner.h"
-#include "ui/windows/modaldialogs_internal.h"
+#include "ui/windows/alertwindow.h"
 #include "ui/windows/windowlist_internal.h"
 #include "zol_windows.h"
 
@@ -391,7 +391,7 @@ TEST_F(WindowClose, TheDisableQuitFunctionQuitsOnlyWhenNoWindowShows)
 
 // A question that frees the window's owner (and so the window) before it answers.
 CloseOwner *victim = nullptr;
-int32_t free_then_answer(const char *, const char *, const char *const *, int32_t)
+int32_t free_then_answer(void *, const char *, const char *, const char *const *)
 {
     if (victim) victim->free();
     return 2;
@@ -422,24 +422,26 @@ struct PromptPerson {
     juce::Colour buttonPixel;
 };
 
-juce::Button *button_named(juce::Component &c, const std::string &text)
+juce::Button *button_named(AlertDialog &alert, const std::string &text)
 {
-    for (juce::Component *child : c.getChildren()) {
-        auto *b = dynamic_cast<juce::Button *>(child);
-        if (b && b->getButtonText().toStdString() == text) return b;
+    for (int number = 1; number <= 3; ++number) {
+        juce::Button &b = alert.getButton(number);
+        if (b.isVisible() && b.getButtonText().toStdString() == text) return &b;
     }
     return nullptr;
 }
 
 void answer_prompt(PromptPerson *person)
 {
-    auto *alert = dynamic_cast<juce::AlertWindow *>(juce::Component::getCurrentlyModalComponent());
+    auto *alert = dynamic_cast<AlertDialog *>(juce::Component::getCurrentlyModalComponent());
     if (!alert) return;
     person->seen = true;
     juce::Button *button = button_named(*alert, person->press);
     juce::Image shot = alert->createComponentSnapshot(alert->getLocalBounds());
-    if (button) person->buttonPixel = shot.getPixelAt(button->getBounds().getCentreX(),
-                                                      button->getY() + 2);
+    if (button) {
+        juce::Rectangle<int> at = alert->getLocalArea(button, button->getLocalBounds());
+        person->buttonPixel = shot.getPixelAt(at.getCentreX(), at.getY() + 2);
+    }
     if (const char *dir = std::getenv("ZOL_SNAPSHOT_DIR"); dir && person->window) {
         juce::Component *w = person->window.getComponent();
         juce::Image picture = w->createComponentSnapshot(w->getLocalBounds());
@@ -467,13 +469,14 @@ void answer_prompt(PromptPerson *person)
     else alert->exitModalState(0);
 }
 
-// The window layer's own question, drawn in a test program too (a test program is not a
+// The window layer's own alert, drawn in a test program too (a test program is not a
 // standalone application, for which alone the layer draws its dialogs).
-int32_t real_question(const char *title, const char *message, const char *const *buttons,
-                      int32_t count)
+int32_t real_question(void *parent, const char *message, const char *explanation,
+                      const char *const *labels)
 {
-    auto window = modaldialog_makequestion(title, message, buttons, count);
-    return window ? modaldialog_run(*window) : 0;
+    AlertDialog alert(message, explanation, labels);
+    alert.centreOverNative(parent);
+    return alert.run();
 }
 
 TEST_F(WindowClose, TheRealSaveQuestionShowsAndItsButtonsAnswer)

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/shell/appoptions_internal.h"
+#include "app/shell/debugger_hooks_internal.h"
 #include "app/shell/receiver/receiver_replies.h"
 #include "app/shell/window_standin.h"
 #include "kernel/files/locatefile_internal.h"
@@ -245,6 +246,7 @@ protected:
         mainloop_name->s_thing = saved;
         object_free(loop);
         object_attr_setlong(zol_receiver(), gensym("quitting"), 0);
+        app_setstoprequested(0);  // a confirmed quit sets it for good
         refuse_close = 0;
     }
     t_symbol *mainloop_name = gensym("zolapplication");
@@ -297,11 +299,12 @@ struct Window {
 };
 std::vector<t_object *> open_windows;
 
-typedef int32_t (*t_window_visit)(t_object *, void *);
-void *windows_iterate(method visit, void *record) noexcept
+// The window class's shape: (ignored, step, argument), step(owner, argument, window).
+typedef t_atom_long (*t_window_step)(t_object *, void *, t_object *);
+void *windows_iterate(t_object *, method step, void *argument) noexcept
 {
     for (t_object *window : open_windows) {
-        if (as_function<t_window_visit>(visit)(window, record) != 0) break;
+        if (as_function<t_window_step>(step)(nullptr, argument, window) != 0) break;
     }
     return nullptr;
 }

@@ -1,47 +1,103 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The modal dialogs' front: what reaches the window layer and what comes back. A dialog is
    never asked while dialogs are suppressed, in a headless run or off the main thread; a button
-   the caller did not offer counts as none, and an entered text always fits the caller's
-   buffer, cut between characters. */
+   the caller did not offer counts as none while the close box always answers 3; texts are cut
+   to their fields and an entered text to the caller's buffer, between characters; the
+   no-cancel setting holds for one alert. */
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/shell/application.h"
 #include "app/shell/system/sysdialog_internal.h"
 #include "kernel/files/dialogsettings_internal.h"
 #include "support/dialog_standin.h"
+#include "zol_app.h"
 
 namespace {
 
-TEST(SysDialog, TheButtonPressedComesBackWhenItWasOffered)
+TEST(SysDialog, TheButtonPressedComesBackWhenItWasOfferedAndTheCloseBoxAlways)
 {
     struct Case {
-        const char *b2;
-        const char *b3;
+        const char *b1, *b2, *b3;
         int32_t answered;
         int32_t want;
-        size_t offered;
+        std::vector<std::string> shown;
     };
     const Case cases[] = {
-        {"Cancel", nullptr, 1, 1, 2}, {"Cancel", nullptr, 2, 2, 2},
-        {"Cancel", nullptr, 3, 0, 2}, {"Cancel", nullptr, -1, 0, 2},
-        {nullptr, nullptr, 1, 1, 1},  {"No", "Cancel", 3, 3, 3},
-        {nullptr, "ignored", 2, 0, 1},  // the list ends at the first null
+        {"OK", "Cancel", nullptr, 1, 1, {"OK", "Cancel"}},
+        {"OK", "Cancel", nullptr, 2, 2, {"OK", "Cancel"}},
+        {"OK", "Cancel", nullptr, 3, 3, {"OK", "Cancel"}},  // the close box
+        {"OK", "Cancel", nullptr, -1, 0, {"OK", "Cancel"}},
+        {"OK", nullptr, nullptr, 2, 0, {"OK"}},             // a hidden button
+        {"", "No", "Cancel", 1, 0, {"No", "Cancel"}},
+        {nullptr, "", "", 3, 3, {}},
+        {"Yes", "No", "Cancel", 4, 0, {"Yes", "No", "Cancel"}},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(std::to_string(c.answered) + " of " + std::to_string(c.offered));
+        SCOPED_TRACE(std::to_string(c.answered) + " of " + std::to_string(c.shown.size()));
         DialogStandIn person;
         person.button = c.answered;
-        EXPECT_EQ(c.want, sysdialog_modal("Title", "Message", "OK", c.b2, c.b3));
+        EXPECT_EQ(c.want, sysdialog_modal(nullptr, "Message", "Explanation", c.b1, c.b2, c.b3));
         ASSERT_EQ(1u, person.asked.size());
-        EXPECT_EQ("Title", person.asked[0].title);
         EXPECT_EQ("Message", person.asked[0].message);
-        ASSERT_EQ(c.offered, person.asked[0].buttons.size());
-        EXPECT_EQ("OK", person.asked[0].buttons[0]);
+        EXPECT_EQ("Explanation", person.asked[0].explanation);
+        EXPECT_EQ(c.shown, person.asked[0].buttons);
     }
+}
+
+TEST(SysDialog, TextsAreCutToTheirFieldsBetweenCharacters)
+{
+    const std::string e_acute = "\xc3\xa9";
+    struct Case {
+        const char *name;
+        std::string given;
+        size_t message;  // bytes kept as message or explanation
+        size_t label;    // bytes kept as a label
+    };
+    const Case cases[] = {
+        {"short", "fits", 4, 4},
+        {"511 bytes", std::string(511, 'm'), 511, 127},
+        {"512 bytes", std::string(512, 'm'), 511, 127},
+        {"a character across 511", std::string(510, 'm') + e_acute, 510, 127},
+        {"a character across 127", std::string(126, 'm') + e_acute, 128, 126},
+        {"a character ending at 127", std::string(125, 'm') + e_acute, 127, 127},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        DialogStandIn person;
+        person.button = 1;
+        sysdialog_modal(nullptr, c.given.c_str(), c.given.c_str(), c.given.c_str(),
+                        c.given.c_str(), c.given.c_str());
+        ASSERT_EQ(1u, person.asked.size());
+        EXPECT_EQ(c.given.substr(0, c.message), person.asked[0].message);
+        EXPECT_EQ(c.given.substr(0, c.message), person.asked[0].explanation);
+        for (const std::string &label : person.asked[0].labels)
+            EXPECT_EQ(c.given.substr(0, c.label), label);
+    }
+}
+
+TEST(SysDialog, NoCancelLeavesOutTheThirdLabelOfTheNextAlertOnly)
+{
+    DialogStandIn person;
+    person.button = 3;
+    wind_nocancel();
+    EXPECT_EQ(3, sysdialog_modal(nullptr, "first", "", "Yes", "No", "Cancel"));  // close box
+    EXPECT_EQ(3, sysdialog_modal(nullptr, "second", "", "Yes", "No", "Cancel"));
+    ASSERT_EQ(2u, person.asked.size());
+    EXPECT_EQ((std::vector<std::string>{"Yes", "No", ""}), person.asked[0].labels);
+    EXPECT_EQ((std::vector<std::string>{"Yes", "No", "Cancel"}), person.asked[1].labels);
+    // An alert that could not be shown uses the setting up as well.
+    wind_nocancel();
+    dialog_setsuppressed(1);
+    EXPECT_EQ(0, sysdialog_modal(nullptr, "hidden", "", "Yes", "No", "Cancel"));
+    dialog_setsuppressed(0);
+    sysdialog_modal(nullptr, "third", "", "Yes", "No", "Cancel");
+    ASSERT_EQ(3u, person.asked.size());
+    EXPECT_EQ("Cancel", person.asked[2].labels[2]);
 }
 
 TEST(SysDialog, NothingIsAskedWhereNoOneCouldAnswer)
@@ -68,7 +124,7 @@ TEST(SysDialog, NothingIsAskedWhereNoOneCouldAnswer)
         person.text = "typed";
         c.enter(arguments);
         char out[16] = "stale";
-        int32_t question = sysdialog_modal("T", "M", "OK", "Cancel", nullptr);
+        int32_t question = sysdialog_modal(nullptr, "T", "M", "OK", "Cancel", nullptr);
         int32_t entry = sysdialog_textentry("T", "untitled", out, sizeof out);
         c.leave();
         EXPECT_EQ(0, question);
@@ -88,14 +144,12 @@ TEST(SysDialog, AnotherThreadIsAnsweredAtOnceWithoutAsking)
     int32_t entry = -1;
     std::thread other([&] {
         char out[8];
-        question = sysdialog_modal("T", "M", "OK", nullptr, nullptr);
+        question = sysdialog_modal(nullptr, "T", "M", "OK", nullptr, nullptr);
         entry = sysdialog_textentry("T", "x", out, sizeof out);
     });
     other.join();
     EXPECT_EQ(0, question);
     EXPECT_EQ(0, entry);
-    EXPECT_TRUE(person.asked.empty());
-    EXPECT_EQ(0, sysdialog_modal("T", "M", nullptr, "Cancel", nullptr));  // no first button
     EXPECT_TRUE(person.asked.empty());
 }
 
