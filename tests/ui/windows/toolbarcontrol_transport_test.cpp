@@ -42,13 +42,21 @@ protected:
     }
     toolbartransport *object(ToolbarTransportComponent *t) { return objectOf<toolbartransport>(t); }
     static bool isSet(t_clock *c) { return c->list != nullptr; }
-    // The clock's delay from now, when a tick sets it.
-    static double tickDelay(toolbartransport *x)
+    // Where a tick sets the clock, bracketed by the scheduler's time before and after the tick:
+    // the time runs on meanwhile, so a busy machine widens the bracket instead of failing it.
+    struct TickSet {
+        bool set;
+        double time, before, after;
+    };
+    static TickSet tick(toolbartransport *x)
     {
-        double before = 0;
-        scheduler_gettime(x->clock->scheduler, &before);
+        TickSet r{};
+        scheduler_gettime(x->clock->scheduler, &r.before);
         toolbartransport_tick(x);
-        return isSet(x->clock) ? x->clock->time - before : -1;
+        scheduler_gettime(x->clock->scheduler, &r.after);
+        r.set = isSet(x->clock);
+        r.time = x->clock->time;
+        return r;
     }
     t_itm *itm = nullptr;
 };
@@ -75,14 +83,15 @@ TEST_F(Transport, WhileRunningEachTickSetsTheClockOneBeatAhead)
         SCOPED_TRACE(c.name);
         itm_settimesignature(itm, c.numerator, c.denominator);
         itm->tempo = c.tempo;  // raw: the attribute refuses 0
-        const double delay = tickDelay(x);
-        EXPECT_GE(delay, c.delay);
-        EXPECT_LT(delay, c.delay + 1);
+        const TickSet r = tick(x);
+        ASSERT_TRUE(r.set);
+        EXPECT_GE(r.time, r.before + c.delay - 1e-6);
+        EXPECT_LE(r.time, r.after + c.delay + 1e-6);
     }
     // Paused: the next tick sets nothing.
     itm_pause(itm);
     clock_unset(x->clock);
-    EXPECT_EQ(-1, tickDelay(x));
+    EXPECT_FALSE(tick(x).set);
 }
 
 TEST_F(Transport, AStartNotificationOrAComponentMadeWhileRunningStartsTheTicks)
