@@ -4,12 +4,15 @@
    and N cords should be made and freed in time linear in N: under 50 ms for 5,000 and under
    0.5 s for 40,000; freeing N boxes with N cords one box at a time should take time linear in
    N: 40,000 within 8 times the figure of 5,000, taken in turns of one run, whether in list order
-   or scattered over the list. Each benchmark's label or target line states its target. */
+   or scattered over the list. The straight-cord question a box drag asks at every step costs
+   the same among 40,000 boxes and cords as among 5,000 (within 2 times). Each benchmark's
+   label or target line states its target. */
 #include <benchmark/benchmark.h>
 
 #include <string>
 #include <vector>
 
+#include "patcher/document/jpatcher_boxqueries.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "support/bench_patcher.h"
 #include "support/bench_target.h"
@@ -176,5 +179,53 @@ BENCHMARK(BM_FreeBoxesScatteredRatio)
     ->Iterations(5)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// N boxes in a ring of N cords; a box in the middle asks for a cord it could run straight
+// along, as a drag snapping to cords asks at every step. Answers its thread's processor time
+// for one question, in seconds.
+struct StraightCordPatcher {
+    explicit StraightCordPatcher(int n) : patcher(benchpatcher_new()), boxes(size_t(n))
+    {
+        for (int i = 0; i < n; ++i) boxes[size_t(i)] = benchpatcher_addbox(patcher, i);
+        benchpatcher_connectring(patcher, boxes.data(), n);
+    }
+    ~StraightCordPatcher() { object_free(patcher); }
+    double ask(int questions)
+    {
+        t_object *box = boxes[boxes.size() / 2];
+        const double start = bench_thread_ns();
+        for (int i = 0; i < questions; ++i) {
+            t_jpatcher_straightcordquery q{};
+            q.tolerance = 5.0;
+            benchmark::DoNotOptimize(jpatcher_findstraightcord(patcher, box, &q));
+        }
+        return (bench_thread_ns() - start) * 1e-9 / questions;
+    }
+    t_object *patcher;
+    std::vector<t_object *> boxes;
+};
+
+void BM_FindStraightCordRatio(benchmark::State &state)
+{
+    StraightCordPatcher small_patcher(5000);
+    StraightCordPatcher large_patcher(40000);
+    std::vector<double> small;
+    std::vector<double> large;
+    for (auto _ : state) {
+        small.push_back(small_patcher.ask(200));
+        large.push_back(large_patcher.ask(200));
+        state.SetIterationTime(small.back() + large.back());
+    }
+    const double small_median = bench_median(small);
+    const double large_median = bench_median(large);
+    state.counters["us_5000"] = small_median * 1e6;
+    state.counters["us_40000"] = large_median * 1e6;
+    state.counters["ratio"] = large_median / small_median;
+}
+ZOL_BENCH_TARGET(BM_FindStraightCordRatio, "ratio <= 2");
+BENCHMARK(BM_FindStraightCordRatio)
+    ->Iterations(9)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
