@@ -697,6 +697,65 @@ TEST_F(Workspace, NestedSubpatchersTakeTheirOwnState)
     }
 }
 
+// The edits a crash left unsaved at every depth come back in their own sub-patchers, the
+// record written by the document itself: three levels below the document, each first box moved
+// to its own place, and the sub-patcher whose inner box shares the ids on the way left alone.
+TEST_F(Workspace, NestedEditsComeBackAtEveryDepth)
+{
+    std::string file = folder + "/deepedits.zolpat";
+    write_file(file, R"({"patcher":{"fileversion":1,"rect":[0,0,400,300],"boxes":[)"
+                     R"({"box":{"id":"obj-1","zolclass":"newobj","text":"zpsub top",)"
+                     R"("patching_rect":[10.0,10.0,50.0,20.0]}},)"
+                     R"({"box":{"id":"obj-n","zolclass":"newobj","text":"zpsub sub:sub:deep",)"
+                     R"("patching_rect":[10.0,60.0,50.0,20.0]}}],"lines":[]}})");
+    files.push_back(file);
+    t_object *doc = open_file(file);
+    ASSERT_NE(nullptr, doc);
+    std::vector<t_object *> levels = {jpatcher_boxsubpatcher(box_of(doc, "obj-n"))};
+    for (int depth = 2; depth <= 3 && levels.back(); ++depth)
+        levels.push_back(jpatcher_boxsubpatcher(boxes_of(levels.back()).at(0)));
+    ASSERT_EQ(3u, levels.size());
+    std::vector<std::string> logs;
+    for (size_t i = 0; i < levels.size(); ++i) {
+        ASSERT_NE(nullptr, levels[i]);
+        move_in(levels[i], id_of(boxes_of(levels[i]).at(0))->s_name, 70.0 + double(i));
+        logs.push_back(flushed_log(levels[i]));
+        ASSERT_FALSE(logs.back().empty());
+    }
+    add_view(doc);  // a document shown in no view has no record
+    Dict record = record_of(doc);
+    t_dictionary *subs = inner(record.get(), "subpatchers");
+    ASSERT_NE(nullptr, subs);
+    std::vector<std::string> lognames;
+    for (const char *key : {"obj-n", "obj-n::obj-1", "obj-n::obj-1::obj-1"}) {
+        SCOPED_TRACE(key);
+        t_symbol *logname = entry(inner(subs, key), "logfilename");
+        ASSERT_NE(nullptr, logname);
+        lognames.push_back(logname->s_name);
+    }
+    jpatcher_closedocuments();
+    for (size_t i = 0; i < logs.size(); ++i) {
+        std::string logfile = recovery_folder() + "/" + lognames[i];
+        write_file(logfile, logs[i]);
+        files.push_back(logfile);
+    }
+
+    t_object *back = restore(record.get());
+    ASSERT_NE(nullptr, back);
+    std::vector<t_object *> back_levels = {jpatcher_boxsubpatcher(box_of(back, "obj-n"))};
+    while (back_levels.size() < levels.size() && back_levels.back())
+        back_levels.push_back(jpatcher_boxsubpatcher(boxes_of(back_levels.back()).at(0)));
+    ASSERT_EQ(levels.size(), back_levels.size());
+    for (size_t i = 0; i < back_levels.size(); ++i) {
+        SCOPED_TRACE(i + 1);
+        ASSERT_NE(nullptr, back_levels[i]);
+        EXPECT_EQ(70.0 + double(i), rect_of(boxes_of(back_levels[i]).at(0))[0]);
+    }
+    t_object *top_sub = jpatcher_boxsubpatcher(box_of(back, "obj-1"));
+    ASSERT_NE(nullptr, top_sub);
+    EXPECT_NE(70.0, rect_of(boxes_of(top_sub).at(0))[0]);
+}
+
 TEST_F(Workspace, DiscardDeletesEveryLogTheRecordNames)
 {
     const std::string dir = recovery_folder();
