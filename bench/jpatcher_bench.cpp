@@ -5,8 +5,9 @@
    0.5 s for 40,000; freeing N boxes with N cords one box at a time should take time linear in
    N: 40,000 within 8 times the figure of 5,000, taken in turns of one run, whether in list order
    or scattered over the list. The straight-cord question a box drag asks at every step costs
-   the same among 40,000 boxes and cords as among 5,000 (within 2 times). Each benchmark's
-   label or target line states its target. */
+   the same among 40,000 boxes and cords as among 5,000 (within 2 times), and so does each step
+   of a walk of every cord by "nextline", as views walk them at each box move. Each
+   benchmark's label or target line states its target. */
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -22,6 +23,7 @@
 #include "zol_dictionary.h"
 #include "zol_inout.h"
 #include "zol_patcher.h"
+#include "zol_patcheraccess.h"
 
 namespace {
 
@@ -180,16 +182,16 @@ BENCHMARK(BM_FreeBoxesScatteredRatio)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
-// N boxes in a ring of N cords; a box in the middle asks for a cord it could run straight
-// along, as a drag snapping to cords asks at every step. Answers its thread's processor time
-// for one question, in seconds.
-struct StraightCordPatcher {
-    explicit StraightCordPatcher(int n) : patcher(benchpatcher_new()), boxes(size_t(n))
+// N boxes in a ring of N cords.
+struct RingPatcher {
+    explicit RingPatcher(int n) : patcher(benchpatcher_new()), boxes(size_t(n))
     {
         for (int i = 0; i < n; ++i) boxes[size_t(i)] = benchpatcher_addbox(patcher, i);
         benchpatcher_connectring(patcher, boxes.data(), n);
     }
-    ~StraightCordPatcher() { object_free(patcher); }
+    ~RingPatcher() { object_free(patcher); }
+    // A box in the middle asks for a cord it could run straight along, as a drag snapping to
+    // cords asks at every step: its thread's processor time for one question, in seconds.
     double ask(int questions)
     {
         t_object *box = boxes[boxes.size() / 2];
@@ -201,14 +203,24 @@ struct StraightCordPatcher {
         }
         return (bench_thread_ns() - start) * 1e-9 / questions;
     }
+    // Every cord from "firstline" through "nextline": processor time a cord, in seconds.
+    double walk()
+    {
+        const double start = bench_thread_ns();
+        size_t cords = 0;
+        for (t_object *l = jpatcher_get_firstline(patcher); l; l = jpatchline_get_nextline(l))
+            ++cords;
+        benchmark::DoNotOptimize(cords);
+        return (bench_thread_ns() - start) * 1e-9 / double(cords ? cords : 1);
+    }
     t_object *patcher;
     std::vector<t_object *> boxes;
 };
 
 void BM_FindStraightCordRatio(benchmark::State &state)
 {
-    StraightCordPatcher small_patcher(5000);
-    StraightCordPatcher large_patcher(40000);
+    RingPatcher small_patcher(5000);
+    RingPatcher large_patcher(40000);
     std::vector<double> small;
     std::vector<double> large;
     for (auto _ : state) {
@@ -227,5 +239,28 @@ BENCHMARK(BM_FindStraightCordRatio)
     ->Iterations(9)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
+
+void BM_WalkCordsRatio(benchmark::State &state)
+{
+    RingPatcher small_patcher(5000);
+    RingPatcher large_patcher(40000);
+    std::vector<double> small;
+    std::vector<double> large;
+    for (auto _ : state) {
+        small.push_back(small_patcher.walk());
+        large.push_back(large_patcher.walk());
+        state.SetIterationTime(small.back() * 5000 + large.back() * 40000);
+    }
+    const double small_median = bench_median(small);
+    const double large_median = bench_median(large);
+    state.counters["ns_a_cord_5000"] = small_median * 1e9;
+    state.counters["ns_a_cord_40000"] = large_median * 1e9;
+    state.counters["ratio"] = large_median / small_median;
+}
+ZOL_BENCH_TARGET(BM_WalkCordsRatio, "ratio a cord <= 2");
+BENCHMARK(BM_WalkCordsRatio)
+    ->Iterations(9)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
