@@ -6,7 +6,8 @@
    N: 40,000 within 8 times the figure of 5,000, taken in turns of one run, whether in list order
    or scattered over the list. The straight-cord question a box drag asks at every step costs
    the same among 40,000 boxes and cords as among 5,000 (within 2 times), and so does each step
-   of a walk of every cord by "nextline", as views walk them at each box move. Each
+   of a walk of every cord by "nextline", as views walk them at each box move; moving all N
+   boxes by one "moveboxes" takes time linear in N: 40,000 within 8 times 5,000. Each
    benchmark's label or target line states its target. */
 #include <benchmark/benchmark.h>
 
@@ -213,6 +214,22 @@ struct RingPatcher {
         benchmark::DoNotOptimize(cords);
         return (bench_thread_ns() - start) * 1e-9 / double(cords ? cords : 1);
     }
+    // Every box moved by one "moveboxes": its thread's processor time, in seconds.
+    double move_all(double by)
+    {
+        std::vector<t_atom> atoms(boxes.size() + 3);
+        atom_setsym(&atoms[0], gensym("patching_rect"));
+        atom_setfloat(&atoms[1], by);
+        atom_setfloat(&atoms[2], by);
+        for (size_t i = 0; i < boxes.size(); ++i) atom_setobj(&atoms[i + 3], boxes[i]);
+        t_atom result;
+        atom_setlong(&result, -1);
+        const double start = bench_thread_ns();
+        object_method_typed(patcher, gensym("moveboxes"), int32_t(atoms.size()), atoms.data(),
+                            &result);
+        const double took = (bench_thread_ns() - start) * 1e-9;
+        return atom_getlong(&result) == 0 ? took : -1.0;  // -1: nothing moved
+    }
     t_object *patcher;
     std::vector<t_object *> boxes;
 };
@@ -260,6 +277,35 @@ void BM_WalkCordsRatio(benchmark::State &state)
 ZOL_BENCH_TARGET(BM_WalkCordsRatio, "ratio a cord <= 2");
 BENCHMARK(BM_WalkCordsRatio)
     ->Iterations(9)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+void BM_MoveBoxesRatio(benchmark::State &state)
+{
+    RingPatcher small_patcher(5000);
+    RingPatcher large_patcher(40000);
+    std::vector<double> small;
+    std::vector<double> large;
+    double by = 1.0;
+    for (auto _ : state) {
+        small.push_back(small_patcher.move_all(by));
+        large.push_back(large_patcher.move_all(by));
+        by = -by;
+        if (small.back() < 0 || large.back() < 0) {
+            state.SkipWithError("moveboxes moved nothing");
+            break;
+        }
+        state.SetIterationTime(small.back() + large.back());
+    }
+    const double small_median = bench_median(small);
+    const double large_median = bench_median(large);
+    state.counters["ms_5000"] = small_median * 1e3;
+    state.counters["ms_40000"] = large_median * 1e3;
+    state.counters["ratio"] = large_median / small_median;
+}
+ZOL_BENCH_TARGET(BM_MoveBoxesRatio, "ratio <= 8");
+BENCHMARK(BM_MoveBoxesRatio)
+    ->Iterations(7)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
