@@ -4,12 +4,17 @@
    and N cords should be made and freed in time linear in N: under 50 ms for 5,000 and under
    0.5 s for 40,000; freeing N boxes with N cords one box at a time should take time linear in
    N: 40,000 within 8 times the figure of 5,000, taken in turns of one run, whether in list order
-   or scattered over the list. Each benchmark's label or target line states its target. */
+   or scattered over the list. The straight-cord question a box drag asks at every step costs
+   the same among 40,000 boxes and cords as among 5,000 (within 2 times), and so does each step
+   of a walk of every cord by "nextline", as views walk them at each box move; moving all N
+   boxes by one "moveboxes" takes time linear in N: 40,000 within 8 times 5,000. Each
+   benchmark's label or target line states its target. */
 #include <benchmark/benchmark.h>
 
 #include <string>
 #include <vector>
 
+#include "patcher/document/jpatcher_boxqueries.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "support/bench_patcher.h"
 #include "support/bench_target.h"
@@ -19,6 +24,7 @@
 #include "zol_dictionary.h"
 #include "zol_inout.h"
 #include "zol_patcher.h"
+#include "zol_patcheraccess.h"
 
 namespace {
 
@@ -174,6 +180,132 @@ void BM_FreeBoxesScatteredRatio(benchmark::State &state)
 ZOL_BENCH_TARGET(BM_FreeBoxesScatteredRatio, "ratio <= 8");
 BENCHMARK(BM_FreeBoxesScatteredRatio)
     ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// N boxes in a ring of N cords.
+struct RingPatcher {
+    explicit RingPatcher(int n) : patcher(benchpatcher_new()), boxes(size_t(n))
+    {
+        for (int i = 0; i < n; ++i) boxes[size_t(i)] = benchpatcher_addbox(patcher, i);
+        benchpatcher_connectring(patcher, boxes.data(), n);
+    }
+    ~RingPatcher() { object_free(patcher); }
+    // A box in the middle asks for a cord it could run straight along, as a drag snapping to
+    // cords asks at every step: its thread's processor time for one question, in seconds.
+    double ask(int questions)
+    {
+        t_object *box = boxes[boxes.size() / 2];
+        const double start = bench_thread_ns();
+        for (int i = 0; i < questions; ++i) {
+            t_jpatcher_straightcordquery q{};
+            q.tolerance = 5.0;
+            benchmark::DoNotOptimize(jpatcher_findstraightcord(patcher, box, &q));
+        }
+        return (bench_thread_ns() - start) * 1e-9 / questions;
+    }
+    // Every cord from "firstline" through "nextline": processor time a cord, in seconds.
+    double walk()
+    {
+        const double start = bench_thread_ns();
+        size_t cords = 0;
+        for (t_object *l = jpatcher_get_firstline(patcher); l; l = jpatchline_get_nextline(l))
+            ++cords;
+        benchmark::DoNotOptimize(cords);
+        return (bench_thread_ns() - start) * 1e-9 / double(cords ? cords : 1);
+    }
+    // Every box moved by one "moveboxes": its thread's processor time, in seconds.
+    double move_all(double by)
+    {
+        std::vector<t_atom> atoms(boxes.size() + 3);
+        atom_setsym(&atoms[0], gensym("patching_rect"));
+        atom_setfloat(&atoms[1], by);
+        atom_setfloat(&atoms[2], by);
+        for (size_t i = 0; i < boxes.size(); ++i) atom_setobj(&atoms[i + 3], boxes[i]);
+        t_atom result;
+        atom_setlong(&result, -1);
+        const double start = bench_thread_ns();
+        object_method_typed(patcher, gensym("moveboxes"), int32_t(atoms.size()), atoms.data(),
+                            &result);
+        const double took = (bench_thread_ns() - start) * 1e-9;
+        return atom_getlong(&result) == 0 ? took : -1.0;  // -1: nothing moved
+    }
+    t_object *patcher;
+    std::vector<t_object *> boxes;
+};
+
+void BM_FindStraightCordRatio(benchmark::State &state)
+{
+    RingPatcher small_patcher(5000);
+    RingPatcher large_patcher(40000);
+    std::vector<double> small;
+    std::vector<double> large;
+    for (auto _ : state) {
+        small.push_back(small_patcher.ask(200));
+        large.push_back(large_patcher.ask(200));
+        state.SetIterationTime(small.back() + large.back());
+    }
+    const double small_median = bench_median(small);
+    const double large_median = bench_median(large);
+    state.counters["us_5000"] = small_median * 1e6;
+    state.counters["us_40000"] = large_median * 1e6;
+    state.counters["ratio"] = large_median / small_median;
+}
+ZOL_BENCH_TARGET(BM_FindStraightCordRatio, "ratio <= 2");
+BENCHMARK(BM_FindStraightCordRatio)
+    ->Iterations(9)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_WalkCordsRatio(benchmark::State &state)
+{
+    RingPatcher small_patcher(5000);
+    RingPatcher large_patcher(40000);
+    std::vector<double> small;
+    std::vector<double> large;
+    for (auto _ : state) {
+        small.push_back(small_patcher.walk());
+        large.push_back(large_patcher.walk());
+        state.SetIterationTime(small.back() * 5000 + large.back() * 40000);
+    }
+    const double small_median = bench_median(small);
+    const double large_median = bench_median(large);
+    state.counters["ns_a_cord_5000"] = small_median * 1e9;
+    state.counters["ns_a_cord_40000"] = large_median * 1e9;
+    state.counters["ratio"] = large_median / small_median;
+}
+ZOL_BENCH_TARGET(BM_WalkCordsRatio, "ratio a cord <= 2");
+BENCHMARK(BM_WalkCordsRatio)
+    ->Iterations(9)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+void BM_MoveBoxesRatio(benchmark::State &state)
+{
+    RingPatcher small_patcher(5000);
+    RingPatcher large_patcher(40000);
+    std::vector<double> small;
+    std::vector<double> large;
+    double by = 1.0;
+    for (auto _ : state) {
+        small.push_back(small_patcher.move_all(by));
+        large.push_back(large_patcher.move_all(by));
+        by = -by;
+        if (small.back() < 0 || large.back() < 0) {
+            state.SkipWithError("moveboxes moved nothing");
+            break;
+        }
+        state.SetIterationTime(small.back() + large.back());
+    }
+    const double small_median = bench_median(small);
+    const double large_median = bench_median(large);
+    state.counters["ms_5000"] = small_median * 1e3;
+    state.counters["ms_40000"] = large_median * 1e3;
+    state.counters["ratio"] = large_median / small_median;
+}
+ZOL_BENCH_TARGET(BM_MoveBoxesRatio, "ratio <= 8");
+BENCHMARK(BM_MoveBoxesRatio)
+    ->Iterations(7)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

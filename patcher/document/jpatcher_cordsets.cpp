@@ -5,6 +5,9 @@
    a reference again. Main thread. */
 #include "patcher/document/jpatcher_record.h"
 
+#include <new>
+#include <vector>
+
 #include "kernel/object/liveobject.h"
 #include "patcher/document/jpatchline_internal.h"
 #include "zol_attr.h"
@@ -58,10 +61,38 @@ t_zol_err collect(t_object *patcher, Qualify how, t_atom_long *ac, t_atom **av)
     return ZOL_ERR_NONE;
 }
 
+// The cords of one box, from the patcher's index, in list order: the box's cords alone are
+// read, not every cord of the patcher.
+t_zol_err collect_one(t_object *patcher, t_object *box, Qualify how, t_atom_long *ac,
+                      t_atom **av)
+{
+    *ac = 0;
+    *av = nullptr;
+    t_jpatcher *x = jpatcher_record(patcher);
+    std::vector<t_object *> cords;
+    try {
+        if (x) jpatcher_index_cordsof(x, box, cords);
+    } catch (const std::bad_alloc &) {
+        return ZOL_ERR_OUT_OF_MEMORY;
+    }
+    auto wanted = [&](t_object *cord) {
+        return (how != Qualify::entering && jpatchline_box1_of(cord) == box) ||
+               (how != Qualify::leaving && jpatchline_box2_of(cord) == box);
+    };
+    std::erase_if(cords, [&](t_object *cord) { return !wanted(cord); });
+    if (cords.empty()) return ZOL_ERR_NONE;
+    *av = reinterpret_cast<t_atom *>(sysmem_newptr(sizeof(t_atom) * cords.size()));
+    if (!*av) return ZOL_ERR_OUT_OF_MEMORY;
+    for (t_object *cord : cords) atom_setobj(*av + (*ac)++, cord);
+    return ZOL_ERR_NONE;
+}
+
 t_zol_err collect_marked(t_object *patcher, t_atom_long count, t_atom *boxes, Qualify how,
                          t_atom_long *ac, t_atom **av)
 {
     if (!ac || !av) return ZOL_ERR_GENERIC;
+    if (count == 1 && boxes && atom_gettype(boxes) == atomtype_obj && how != Qualify::within)
+        return collect_one(patcher, static_cast<t_object *>(atom_getobj(boxes)), how, ac, av);
     jpatcher_box_pushtemp(patcher);
     jpatcher_box_cleartemp(patcher);
     jpatcher_box_marktemp(patcher, count, boxes);
@@ -134,11 +165,17 @@ void jpatcher_countboxcords(t_object *patcher, t_object *box, t_atom_long *leavi
 {
     t_atom_long out = 0;
     t_atom_long in = 0;
-    jpatcher_list_each(jpatcher_cordlist(patcher), [&](t_object *cord) {
+    std::vector<t_object *> cords;
+    try {
+        if (t_jpatcher *x = jpatcher_record(patcher); x && box)
+            jpatcher_index_cordsof(x, box, cords);
+    } catch (const std::bad_alloc &) {
+        cords.clear();
+    }
+    for (t_object *cord : cords) {
         if (jpatchline_box1_of(cord) == box) ++out;
         if (jpatchline_box2_of(cord) == box) ++in;
-        return false;
-    });
+    }
     if (leaving) *leaving = out;
     if (entering) *entering = in;
 }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <vector>
 
 #include "kernel/object/method_cast.h"
@@ -307,8 +308,15 @@ int32_t jpatcher_findstraightcord(t_object *patcher, t_object *box,
     t_jpatcher *x = jpatcher_record(patcher);
     if (!x || !box || !q || !x->cordlist) return 0;
     bool found = false;
-    for (t_atom_long i = 0; i < linklist_getsize(x->cordlist); ++i) {
-        t_jpatchline *cord = jpatchline_record(linklist_getindex(x->cordlist, i));
+    // Asked at every step of a drag: only the box's own cords, never a walk of them all.
+    std::vector<t_object *> cords;
+    try {
+        jpatcher_index_cordsof(x, box, cords);
+    } catch (const std::bad_alloc &) {
+        return 0;
+    }
+    for (t_object *each : cords) {
+        t_jpatchline *cord = jpatchline_record(each);
         if (!cord || (cord->box1 != box && cord->box2 != box)) continue;
         if (cord->points && cord->points->count > 0) continue;
         const bool destination = cord->box2 == box;

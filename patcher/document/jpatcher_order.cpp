@@ -7,6 +7,8 @@
    background messages and "moveboxes"/"sizeboxes" are built on the marks. Main thread. */
 #include "patcher/document/jpatcher_record.h"
 
+#include <new>
+#include <unordered_map>
 #include <vector>
 
 #include "kernel/object/method_cast.h"
@@ -184,6 +186,16 @@ t_zol_err patcher_moveboxes(t_jpatcher *x, t_symbol *, int32_t ac, t_atom *av, t
     }
     t_zol_err result = ZOL_ERR_GENERIC;
     const bool patching = name == gensym("patching_rect");
+    // How often each box is named: a cord's midpoints move once for each naming of its end.
+    // Made when a cord with midpoints first asks, as most cords have none.
+    std::unordered_map<t_object *, int> named;
+    auto times_named = [&](t_object *box) {
+        if (named.empty())
+            for (t_object *each : boxes) ++named[each];
+        auto found = named.find(box);
+        return found == named.end() ? 0 : found->second;
+    };
+    std::vector<t_object *> cords;
     for (t_object *box : boxes) {
         if (!box) {
             result = ZOL_ERR_GENERIC;
@@ -195,13 +207,15 @@ t_zol_err patcher_moveboxes(t_jpatcher *x, t_symbol *, int32_t ac, t_atom *av, t
         rect[1] += dy;
         result = object_attr_setdouble_array(box, name, 4, rect);
         if (!patching || !x->cordlist) continue;
-        // A cord between two moving boxes keeps its shape: its midpoints move with them.
-        jpatcher_list_each(x->cordlist, [&](t_object *cord) {
-            if (jpatchline_midpointcount(cord) == 0 || jpatchline_box1_of(cord) != box)
-                return false;
-            t_object *destination = jpatchline_box2_of(cord);
-            for (t_object *other : boxes) {
-                if (other == destination) {
+        // A cord between two moving boxes keeps its shape: its midpoints move with them. The
+        // box's own cords only: reading every cord for each box made a move of n boxes
+        // quadratic.
+        try {
+            jpatcher_index_cordsof(x, box, cords);
+            for (t_object *cord : cords) {
+                if (jpatchline_midpointcount(cord) == 0 || jpatchline_box1_of(cord) != box)
+                    continue;
+                for (int n = times_named(jpatchline_box2_of(cord)); n > 0; --n) {
                     // As typed atoms: object_method passes machine words, never doubles.
                     t_atom offset[2];
                     atom_setfloat(&offset[0], dx);
@@ -209,8 +223,10 @@ t_zol_err patcher_moveboxes(t_jpatcher *x, t_symbol *, int32_t ac, t_atom *av, t
                     object_method_typed(cord, gensym("offsetmidpoints"), 2, offset, nullptr);
                 }
             }
-            return false;
-        });
+        } catch (const std::bad_alloc &) {
+            named.clear();  // counted again at the next need
+            continue;       // this box's cords keep their shape
+        }
     }
     if (rv) atom_setlong(rv, result);
     return result;

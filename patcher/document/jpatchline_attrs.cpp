@@ -130,12 +130,11 @@ t_zol_err color_set(t_jpatchline *x, t_object *, int32_t ac, t_atom *av) noexcep
 
 t_zol_err nextline_get(t_jpatchline *x, t_object *, int32_t *ac, t_atom **av) noexcept
 {
+    // Views walk every cord this way at each box move: the list's last-found element makes
+    // each step one hop, where a position read from the head made the walk quadratic.
     t_linklist *cords = x->patcher ? jpatcher_cordlist(x->patcher) : nullptr;
     void *next = nullptr;
-    if (cords) {
-        t_atom_long i = linklist_objptr2index(cords, x);
-        if (i >= 0) next = linklist_getindex(cords, i + 1);
-    }
+    if (cords) linklist_next(cords, x, &next);
     return give_object(ac, av, next);
 }
 

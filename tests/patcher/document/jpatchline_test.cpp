@@ -15,6 +15,8 @@
 #include "support/console_capture.h"
 #include "support/recording_view.h"
 #include "zol_eventcontext.h"
+#include "zol_linklist.h"
+#include "zol_patcheraccess.h"
 #include "zol_prefs.h"
 #include "zol_sysmem.h"
 
@@ -820,6 +822,44 @@ TEST_F(Cord, OutletsOfAWexoPatcherStaySilent)
     outlet_int(outlet_nth(jbox_get_object(a), 0), 4);
     EXPECT_TRUE(ints().empty());
     object_method(p, gensym("setclassnamespace"), gensym("box"));
+}
+
+// Frees the cord at second the first time it is called; records what "nextline" then answers
+// for the cord being walked.
+struct FreeDuringWalk {
+    t_object *second;
+    t_object *answered;
+};
+
+void *free_second_then_ask(t_object *cord, FreeDuringWalk *walk) noexcept
+{
+    if (walk->second) {
+        object_free(walk->second);
+        walk->second = nullptr;
+        walk->answered = jpatchline_get_nextline(cord);
+    }
+    return nullptr;
+}
+
+// "nextline" follows the patcher's cord list, newest first; a cord freed while a walk of the
+// list is under way is never answered, though the list keeps its element until the walk ends.
+TEST_F(Cord, NextLineFollowsTheListAndPassesOverCordsFreedDuringAWalk)
+{
+    t_object *oldest = connect(a, 0, b, 0);
+    t_object *middle = connect(a, 1, c, 0);
+    t_object *newest = connect(b, 0, c, 1);
+    for (t_object *cord : {oldest, middle, newest}) ASSERT_NE(nullptr, cord);
+    std::vector<t_object *> walked;
+    for (t_object *l = jpatcher_get_firstline(p); l && walked.size() < 10;
+         l = jpatchline_get_nextline(l))
+        walked.push_back(l);
+    EXPECT_EQ((std::vector<t_object *>{newest, middle, oldest}), walked);
+
+    FreeDuringWalk walk{middle, nullptr};
+    linklist_funall(jpatcher_cordlist(p), as_method(free_second_then_ask), &walk);
+    EXPECT_EQ(oldest, walk.answered);
+    EXPECT_EQ(2, cord_count());
+    EXPECT_EQ(nullptr, jpatchline_get_nextline(oldest));
 }
 
 }  // namespace

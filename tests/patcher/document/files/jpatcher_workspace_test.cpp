@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "app/shell/loading/loaddoc_internal.h"
 #include "patcher/document/jpatcher_services.h"
@@ -644,47 +645,115 @@ TEST_F(Workspace, SubpatchersTakeTheirStateWhileTheDocumentLoads)
 }
 
 // Every level of nesting takes the state recorded under the whole path of boxes around it,
-// and none takes the state of another box whose id it shares on the way.
+// and none takes the state of another box whose id it shares on the way: three levels of
+// sub-patchers below the document, each inner box with the id of the document's first box.
 TEST_F(Workspace, NestedSubpatchersTakeTheirOwnState)
 {
     std::string file = folder + "/deep.zolpat";
     write_file(file, R"({"patcher":{"fileversion":1,"rect":[0,0,400,300],"boxes":[)"
                      R"({"box":{"id":"obj-1","zolclass":"newobj","text":"zpsub top",)"
                      R"("patching_rect":[10.0,10.0,50.0,20.0]}},)"
-                     R"({"box":{"id":"obj-n","zolclass":"newobj","text":"zpsub sub:deep",)"
+                     R"({"box":{"id":"obj-n","zolclass":"newobj","text":"zpsub sub:sub:deep",)"
+                     R"("patching_rect":[10.0,60.0,50.0,20.0]}}],"lines":[]}})");
+    files.push_back(file);
+    // The key of each level, the document's first box first, then obj-n and the two below it.
+    std::vector<std::string> keys = {"obj-1", "obj-n"};
+    t_object *doc = open_file(file);
+    ASSERT_NE(nullptr, doc);
+    t_object *level = jpatcher_boxsubpatcher(box_of(doc, "obj-n"));
+    for (int depth = 2; depth <= 3; ++depth) {
+        ASSERT_NE(nullptr, level);
+        t_object *inner_box = boxes_of(level).at(0);
+        keys.push_back(keys.back() + "::" + id_of(inner_box)->s_name);
+        level = jpatcher_boxsubpatcher(inner_box);
+    }
+    ASSERT_NE(nullptr, level);
+    EXPECT_EQ("obj-n::obj-1::obj-1", keys.back());  // shares the top box's id at every level
+    jpatcher_closedocuments();
+
+    // A state of n hidden views for the key of level n.
+    auto state = [](size_t n) {
+        std::string views;
+        for (size_t i = 0; i < n; ++i) views += std::string(i ? "," : "") + R"({"visible":0})";
+        return R"({"views":[)" + views + "]}";
+    };
+    std::string subs;
+    for (size_t i = 0; i < keys.size(); ++i)
+        subs += std::string(i ? "," : "") + "\"" + keys[i] + "\":" + state(i + 1);
+    Dict record(dictionary_fromjsontext(
+        (R"({"filepath":")" + file + R"(","subpatchers":{)" + subs + "}}").c_str()));
+    ASSERT_NE(nullptr, record.get());
+    t_object *back = restore(record.get());
+    ASSERT_NE(nullptr, back);
+    std::vector<t_object *> levels = {jpatcher_boxsubpatcher(box_of(back, "obj-1")),
+                                      jpatcher_boxsubpatcher(box_of(back, "obj-n"))};
+    while (levels.size() < keys.size() && levels.back())
+        levels.push_back(jpatcher_boxsubpatcher(boxes_of(levels.back()).at(0)));
+    ASSERT_EQ(keys.size(), levels.size());
+    for (size_t i = 0; i < keys.size(); ++i) {
+        SCOPED_TRACE(keys[i]);
+        ASSERT_NE(nullptr, levels[i]);
+        EXPECT_EQ(static_cast<t_atom_long>(i + 1), view_count(levels[i]));
+    }
+}
+
+// The edits a crash left unsaved at every depth come back in their own sub-patchers, the
+// record written by the document itself: three levels below the document, each first box moved
+// to its own place, and the sub-patcher whose inner box shares the ids on the way left alone.
+TEST_F(Workspace, NestedEditsComeBackAtEveryDepth)
+{
+    std::string file = folder + "/deepedits.zolpat";
+    write_file(file, R"({"patcher":{"fileversion":1,"rect":[0,0,400,300],"boxes":[)"
+                     R"({"box":{"id":"obj-1","zolclass":"newobj","text":"zpsub top",)"
+                     R"("patching_rect":[10.0,10.0,50.0,20.0]}},)"
+                     R"({"box":{"id":"obj-n","zolclass":"newobj","text":"zpsub sub:sub:deep",)"
                      R"("patching_rect":[10.0,60.0,50.0,20.0]}}],"lines":[]}})");
     files.push_back(file);
     t_object *doc = open_file(file);
     ASSERT_NE(nullptr, doc);
-    t_object *middle = jpatcher_boxsubpatcher(box_of(doc, "obj-n"));
-    ASSERT_NE(nullptr, middle);
-    t_object *inner_box = boxes_of(middle).at(0);
-    const std::string deep_key = std::string("obj-n::") + id_of(inner_box)->s_name;
-    EXPECT_EQ(gensym("obj-n::obj-1"), gensym(deep_key.c_str()));  // shares the top box's id
+    std::vector<t_object *> levels = {jpatcher_boxsubpatcher(box_of(doc, "obj-n"))};
+    for (int depth = 2; depth <= 3 && levels.back(); ++depth)
+        levels.push_back(jpatcher_boxsubpatcher(boxes_of(levels.back()).at(0)));
+    ASSERT_EQ(3u, levels.size());
+    std::vector<std::string> logs;
+    for (size_t i = 0; i < levels.size(); ++i) {
+        ASSERT_NE(nullptr, levels[i]);
+        move_in(levels[i], id_of(boxes_of(levels[i]).at(0))->s_name, 70.0 + double(i));
+        logs.push_back(flushed_log(levels[i]));
+        ASSERT_FALSE(logs.back().empty());
+    }
+    add_view(doc);  // a document shown in no view has no record
+    Dict record = record_of(doc);
+    t_dictionary *subs = inner(record.get(), "subpatchers");
+    ASSERT_NE(nullptr, subs);
+    std::vector<std::string> lognames;
+    for (const char *key : {"obj-n", "obj-n::obj-1", "obj-n::obj-1::obj-1"}) {
+        SCOPED_TRACE(key);
+        t_symbol *logname = entry(inner(subs, key), "logfilename");
+        ASSERT_NE(nullptr, logname);
+        lognames.push_back(logname->s_name);
+    }
     jpatcher_closedocuments();
+    for (size_t i = 0; i < logs.size(); ++i) {
+        std::string logfile = recovery_folder() + "/" + lognames[i];
+        write_file(logfile, logs[i]);
+        files.push_back(logfile);
+    }
 
-    // A state of n hidden views for each key.
-    auto state = [](int n) {
-        std::string views;
-        for (int i = 0; i < n; ++i) views += std::string(i ? "," : "") + R"({"visible":0})";
-        return R"({"views":[)" + views + "]}";
-    };
-    Dict record(dictionary_fromjsontext(
-        (R"({"filepath":")" + file + R"(","subpatchers":{"obj-1":)" + state(1) +
-         R"(,"obj-n":)" + state(2) + R"(,")" + deep_key + R"(":)" + state(3) + "}}")
-            .c_str()));
-    ASSERT_NE(nullptr, record.get());
     t_object *back = restore(record.get());
     ASSERT_NE(nullptr, back);
+    std::vector<t_object *> back_levels = {jpatcher_boxsubpatcher(box_of(back, "obj-n"))};
+    while (back_levels.size() < levels.size() && back_levels.back())
+        back_levels.push_back(jpatcher_boxsubpatcher(boxes_of(back_levels.back()).at(0)));
+    ASSERT_EQ(levels.size(), back_levels.size());
+    for (size_t i = 0; i < back_levels.size(); ++i) {
+        SCOPED_TRACE(i + 1);
+        ASSERT_NE(nullptr, back_levels[i]);
+        EXPECT_EQ(70.0 + double(i), rect_of(boxes_of(back_levels[i]).at(0))[0]);
+    }
     t_object *top_sub = jpatcher_boxsubpatcher(box_of(back, "obj-1"));
-    t_object *middle_back = jpatcher_boxsubpatcher(box_of(back, "obj-n"));
     ASSERT_NE(nullptr, top_sub);
-    ASSERT_NE(nullptr, middle_back);
-    t_object *deep_back = jpatcher_boxsubpatcher(boxes_of(middle_back).at(0));
-    ASSERT_NE(nullptr, deep_back);
-    EXPECT_EQ(1, view_count(top_sub));
-    EXPECT_EQ(2, view_count(middle_back));
-    EXPECT_EQ(3, view_count(deep_back));
+    EXPECT_NE(70.0, rect_of(boxes_of(top_sub).at(0))[0]);
 }
 
 TEST_F(Workspace, DiscardDeletesEveryLogTheRecordNames)
