@@ -273,6 +273,62 @@ TEST_F(ClockTest, InsideATickDependsOnOverdriveChainingAndThread)
     }
 }
 
+// Inside a tick a clock set from a clock's function counts from the tick's logical time, on
+// whatever thread the tick runs and whatever sched_isinpoll answers there; the real clock moving
+// on meanwhile (3.5 ms here) must not leak into the clock's time.
+TEST_F(ClockTest, AClockSetInATickCountsFromTheTicksTimeOnAnyThread)
+{
+    struct Case {
+        const char *name;
+        bool overdrive;
+        bool unchained_scheduler;  /* one more scheduler, not chained */
+        bool on_main;              /* the tick runs on the main thread */
+    };
+    const Case cases[] = {
+        {"main-thread tick", false, false, true},
+        {"main-thread tick, another scheduler runs elsewhere", false, true, true},
+        {"timer-thread tick, another scheduler runs elsewhere", false, true, false},
+        {"overdrive, timer-thread tick", true, false, false},
+        {"overdrive, main-thread tick", true, false, true},
+        {"tick off the main thread without overdrive", false, false, false},
+    };
+    static t_clock *next = nullptr;
+    static double seen = 0.0;
+    auto setter = [](void *) {
+        clock_fixture::fake_now += 3.5;  // the real clock moves on while the tick runs
+        clock_getftime(&seen);
+        clock_fdelay(next, 10.0);
+    };
+    void (*function)(void *) = setter;
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        seen = 0.0;
+        clock_fixture::Scheduler extra(k.unchained_scheduler ? scheduler_new() : nullptr);
+        sched_setoverdrive(k.overdrive);
+        int tag = 0;
+        Clock later(make(&tag));
+        next = later.get();
+        Clock c(clock_new_withscheduler(nullptr, reinterpret_cast<method>(function),
+                                        scheduler_global()));
+        double at = clock_fixture::fake_now += 10.0;
+        clock_fset(c.get(), at);
+        if (k.on_main) {
+            tick(at);
+        } else {
+            std::async(std::launch::async, [at] {
+                double time = at;
+                sched_tick(0, &time);
+            }).get();
+        }
+        sched_setoverdrive(0);
+        EXPECT_EQ(at, seen);
+        clock_settle(later.get());
+        EXPECT_EQ(at + 10.0, later->time);
+        EXPECT_EQ(at + 10.0, later->key);
+        next = nullptr;
+    }
+}
+
 TEST_F(ClockTest, TickOnAnAudioThreadMovesTheAudioTime)
 {
     static double seen = 0.0;
