@@ -388,7 +388,7 @@ template <bool Biased>
         if (root->requeue_held || nested) return c;
         root->requeue_held = 1;
         clock_thisthread.requeue_root = root;
-        clock_thisthread.quick_root = sched_timeislogical() ? root : nullptr;
+        clock_thisthread.quick_root = sched_timeislogical(root) ? root : nullptr;
     }
     if (Biased && !nested && clock_thisthread.quick_root == root) clock_thisthread.quick = c;
     clock_thisthread.candidate = c;

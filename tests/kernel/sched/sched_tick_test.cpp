@@ -329,6 +329,34 @@ TEST_F(ClockTest, AClockSetInATickCountsFromTheTicksTimeOnAnyThread)
     }
 }
 
+// Only the scheduler being run has its logical time at hand: a clock of another scheduler, not
+// chained, set from a clock's function in a tick of the global one counts from that scheduler's
+// estimate, not from the time its last run left.
+TEST_F(ClockTest, AClockOfAnotherSchedulerSetInATickCountsFromItsEstimate)
+{
+    clock_fixture::Scheduler other(scheduler_new());
+    ASSERT_NE(nullptr, other);
+    static t_clock *next = nullptr;
+    auto setter = [](void *) {
+        clock_fixture::fake_now += 3.5;
+        clock_fdelay(next, 10.0);
+    };
+    void (*function)(void *) = setter;
+    int tag = 0;
+    Clock later(make(&tag, other.get()));
+    next = later.get();
+    Clock c(clock_new_withscheduler(nullptr, reinterpret_cast<method>(function),
+                                    scheduler_global()));
+    double at = clock_fixture::fake_now += 10.0;
+    clock_fset(c.get(), at);
+    tick(at);
+    double estimate = 0.0;
+    scheduler_estimatetime(other.get(), &estimate);
+    EXPECT_EQ(at + 3.5, estimate);
+    EXPECT_EQ(at + 13.5, later->time);
+    next = nullptr;
+}
+
 TEST_F(ClockTest, TickOnAnAudioThreadMovesTheAudioTime)
 {
     static double seen = 0.0;
