@@ -422,7 +422,9 @@ int32_t scheduler_run(t_scheduler *s, double until) noexcept
     {
         CriticalTryScope tick_lock(s->tick_lock);
         if (!tick_lock.held()) return 0;
-        SchedRunningHere running(root);
+        // A chained scheduler's run sets its own time, not its root's: its clocks keep the
+        // estimate, as the root's time is that of the root's last tick.
+        SchedRunningHere running(root == s ? root : nullptr);
         if (current_key) systhread_setspecific(current_key, s);
         scheduler_firedue(s, until, sched_getpollthrottle(), false);
         scheduler_endrun(root);

@@ -357,6 +357,32 @@ TEST_F(ClockTest, AClockOfAnotherSchedulerSetInATickCountsFromItsEstimate)
     next = nullptr;
 }
 
+// A run of a chained scheduler by hand sets that scheduler's time, not its root's, which is still
+// the time of the global's last tick: a clock set there keeps counting from the estimate.
+TEST_F(ClockTest, AClockSetInARunOfAChainedSchedulerCountsFromTheEstimate)
+{
+    clock_fixture::Scheduler s(scheduler_new());
+    ASSERT_NE(nullptr, s);
+    scheduler_setchaintoglobal(s.get(), 1);
+    static t_clock *next = nullptr;
+    auto setter = [](void *) {
+        clock_fixture::fake_now += 3.5;
+        clock_fdelay(next, 10.0);
+    };
+    void (*function)(void *) = setter;
+    int tag = 0;
+    Clock later(make(&tag, s.get()));
+    next = later.get();
+    Clock c(clock_new_withscheduler(nullptr, reinterpret_cast<method>(function), s.get()));
+    double at = clock_fixture::fake_now += 10.0;
+    clock_fset(c.get(), at);
+    std::async(std::launch::async, [&s, at] { scheduler_run(s.get(), at); }).get();
+    clock_settle(later.get());
+    EXPECT_EQ(at + 13.5, later->time);
+    next = nullptr;
+    scheduler_setchaintoglobal(s.get(), 0);
+}
+
 TEST_F(ClockTest, TickOnAnAudioThreadMovesTheAudioTime)
 {
     static double seen = 0.0;
