@@ -34,9 +34,9 @@
 // returned while only its own steps run, until the next clock or anything else. requeue_root:
 // the root whose requeue slot this thread holds; candidate: the clock popped last from that
 // root, unless that one was popped as quick, which then stands for it. quick_root:
-// requeue_root while this run was found in the poll when it took the slot and nothing that
-// decides the poll has changed here since (clock_forgetpoll), else null: a clock set again from
-// its own function then takes the run's logical time without asking the poll state each time.
+// requeue_root while this run found its time logical (sched_timeislogical) when it took the
+// slot and nothing that decides it has changed here since (clock_forgetpoll), else null: a clock
+// set again from its own function then takes the run's logical time without asking each time.
 // quick: the clock firing now when, as it began to fire, it was popped from quick_root by a run
 // with the lock biased to this thread: clock_requeuequick then needs to ask nothing else and
 // links it at once; cleared with quick_root or the slot.
@@ -388,7 +388,7 @@ template <bool Biased>
         if (root->requeue_held || nested) return c;
         root->requeue_held = 1;
         clock_thisthread.requeue_root = root;
-        clock_thisthread.quick_root = sched_inpoll() ? root : nullptr;
+        clock_thisthread.quick_root = sched_timeislogical(root) ? root : nullptr;
     }
     if (Biased && !nested && clock_thisthread.quick_root == root) clock_thisthread.quick = c;
     clock_thisthread.candidate = c;

@@ -151,6 +151,7 @@ void sched_tick(int32_t from_main, double *time) noexcept
     if (!from_main) systhread_markastimerthread();
     CriticalTryScope tick_lock;  // the global region
     if (!tick_lock.held()) return;  // skipped, not queued
+    SchedRunningHere running(global);
     double now = *time;
     set_time(global, now);
     sched_time_store(global->tick_start, systimer_gettime());

@@ -211,7 +211,7 @@ void scheduler_estimatetime(t_scheduler *s, double *time) noexcept
         return;
     }
     t_scheduler *root = scheduler_root(s);
-    if (sched_inpoll()) {
+    if (sched_timeislogical(root)) {
         if (sched_time_load(s->time) == 0.0)
             sched_time_store(s->time, sched_time_load(scheduler_globalone->time));
         *time = sched_time_load(root->time);
@@ -422,6 +422,9 @@ int32_t scheduler_run(t_scheduler *s, double until) noexcept
     {
         CriticalTryScope tick_lock(s->tick_lock);
         if (!tick_lock.held()) return 0;
+        // A chained scheduler's run sets its own time, not its root's: its clocks keep the
+        // estimate, as the root's time is that of the root's last tick.
+        SchedRunningHere running(root == s ? root : nullptr);
         if (current_key) systhread_setspecific(current_key, s);
         scheduler_firedue(s, until, sched_getpollthrottle(), false);
         scheduler_endrun(root);

@@ -362,9 +362,36 @@ struct clock_threadstate {
     t_clock *candidate;
     t_scheduler *quick_root;
     t_clock *quick;
+    t_scheduler *running_root;  /* the root whose tick or run goes on here, innermost; or null */
 };
 extern __attribute__((tls_model("initial-exec"), visibility("hidden"))) thread_local constinit
     clock_threadstate clock_thisthread;
+
+/* Whether a time read here for a scheduler of root is the logical time of the event being
+   handled: inside the poll as sched_isinpoll answers it, or on a thread running a tick or a run
+   of that root right now. The second covers a tick whose thread the poll test does not name (a
+   tick on the main thread while another scheduler runs elsewhere, one on the timer thread after
+   overdrive went off mid-tick): its clocks would otherwise count from the real clock's estimate.
+   Another root's time stays an estimate there: its logical time is that of its last run. */
+inline bool sched_timeislogical(const t_scheduler *root)
+{
+    return clock_thisthread.running_root == root || sched_inpoll();
+}
+/* Marks this thread as running a tick or a run of root for one scope. */
+class SchedRunningHere {
+public:
+    explicit SchedRunningHere(t_scheduler *root) noexcept
+        : outer(clock_thisthread.running_root)
+    {
+        clock_thisthread.running_root = root;
+    }
+    ~SchedRunningHere() { clock_thisthread.running_root = outer; }
+    SchedRunningHere(const SchedRunningHere &) = delete;
+    SchedRunningHere &operator=(const SchedRunningHere &) = delete;
+
+private:
+    t_scheduler *const outer;
+};
 
 /* clock_fdelay2 of c (not null) from its own function while this thread fires it in the poll,
    with everything else known as it began to fire (the quick clock): its time is the run's,

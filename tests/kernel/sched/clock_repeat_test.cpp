@@ -424,33 +424,31 @@ TEST_F(ClockTest, ARepeatingClockOfAnOwnSchedulerKeepsExactTime)
     EXPECT_EQ(base + 32.5, scheduler_nexttime(own));
 }
 
-// Whether a clock set again from its own function takes the tick's time or the estimate is
-// the poll's question; something in the call that changes its answer is seen by the clock set
-// after it. The system timer moves on inside the call, so the estimate is far from the tick.
-TEST_F(ClockTest, ARepeatAfterTheCallLeavesThePollTakesTheEstimate)
+// A clock set again from its own function inside a tick takes the tick's time, whatever the
+// call changed of what sched_isinpoll answers (the quick way caches that answer, and must let
+// it go). The system timer moves on inside the call, so the estimate is far from the tick.
+TEST_F(ClockTest, ARepeatInsideATickKeepsTheTicksTimeWhateverTheCallChanges)
 {
     struct Case {
         const char *name;
         std::function<void()> change;
         std::function<void()> undo;
-        double next_at;  // after base + 1
     };
     static t_scheduler *made = nullptr;
     const Case cases[] = {
-        {"nothing", [] {}, [] {}, 1.0},
-        {"overdrive on", [] { sched_setoverdrive(1); }, [] { sched_setoverdrive(0); }, 11.0},
+        {"nothing", [] {}, [] {}},
+        {"overdrive on", [] { sched_setoverdrive(1); }, [] { sched_setoverdrive(0); }},
         {"a scheduler of its own made", [] { made = scheduler_new(); },
          [] {
              object_free(made);
              made = nullptr;
-         },
-         11.0},
+         }},
         {"a tick run inside the call",
          [] {
              double now = clock_fixture::fake_now;
              sched_tick(1, &now);
          },
-         [] {}, 11.0},
+         [] {}},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
@@ -472,7 +470,7 @@ TEST_F(ClockTest, ARepeatAfterTheCallLeavesThePollTakesTheEstimate)
         tick(start + 1.0);
         k.undo();
         ASSERT_EQ(1, runs_of(r));
-        EXPECT_EQ(start + 1.0 + k.next_at, scheduler_nexttime(scheduler_global()));
+        EXPECT_EQ(start + 2.0, scheduler_nexttime(scheduler_global()));
     }
 }
 

@@ -273,6 +273,116 @@ TEST_F(ClockTest, InsideATickDependsOnOverdriveChainingAndThread)
     }
 }
 
+// Inside a tick a clock set from a clock's function counts from the tick's logical time, on
+// whatever thread the tick runs and whatever sched_isinpoll answers there; the real clock moving
+// on meanwhile (3.5 ms here) must not leak into the clock's time.
+TEST_F(ClockTest, AClockSetInATickCountsFromTheTicksTimeOnAnyThread)
+{
+    struct Case {
+        const char *name;
+        bool overdrive;
+        bool unchained_scheduler;  /* one more scheduler, not chained */
+        bool on_main;              /* the tick runs on the main thread */
+    };
+    const Case cases[] = {
+        {"main-thread tick", false, false, true},
+        {"main-thread tick, another scheduler runs elsewhere", false, true, true},
+        {"timer-thread tick, another scheduler runs elsewhere", false, true, false},
+        {"overdrive, timer-thread tick", true, false, false},
+        {"overdrive, main-thread tick", true, false, true},
+        {"tick off the main thread without overdrive", false, false, false},
+    };
+    static t_clock *next = nullptr;
+    static double seen = 0.0;
+    auto setter = [](void *) {
+        clock_fixture::fake_now += 3.5;  // the real clock moves on while the tick runs
+        clock_getftime(&seen);
+        clock_fdelay(next, 10.0);
+    };
+    void (*function)(void *) = setter;
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        seen = 0.0;
+        clock_fixture::Scheduler extra(k.unchained_scheduler ? scheduler_new() : nullptr);
+        sched_setoverdrive(k.overdrive);
+        int tag = 0;
+        Clock later(make(&tag));
+        next = later.get();
+        Clock c(clock_new_withscheduler(nullptr, reinterpret_cast<method>(function),
+                                        scheduler_global()));
+        double at = clock_fixture::fake_now += 10.0;
+        clock_fset(c.get(), at);
+        if (k.on_main) {
+            tick(at);
+        } else {
+            std::async(std::launch::async, [at] {
+                double time = at;
+                sched_tick(0, &time);
+            }).get();
+        }
+        sched_setoverdrive(0);
+        EXPECT_EQ(at, seen);
+        clock_settle(later.get());
+        EXPECT_EQ(at + 10.0, later->time);
+        EXPECT_EQ(at + 10.0, later->key);
+        next = nullptr;
+    }
+}
+
+// Only the scheduler being run has its logical time at hand: a clock of another scheduler, not
+// chained, set from a clock's function in a tick of the global one counts from that scheduler's
+// estimate, not from the time its last run left.
+TEST_F(ClockTest, AClockOfAnotherSchedulerSetInATickCountsFromItsEstimate)
+{
+    clock_fixture::Scheduler other(scheduler_new());
+    ASSERT_NE(nullptr, other);
+    static t_clock *next = nullptr;
+    auto setter = [](void *) {
+        clock_fixture::fake_now += 3.5;
+        clock_fdelay(next, 10.0);
+    };
+    void (*function)(void *) = setter;
+    int tag = 0;
+    Clock later(make(&tag, other.get()));
+    next = later.get();
+    Clock c(clock_new_withscheduler(nullptr, reinterpret_cast<method>(function),
+                                    scheduler_global()));
+    double at = clock_fixture::fake_now += 10.0;
+    clock_fset(c.get(), at);
+    tick(at);
+    double estimate = 0.0;
+    scheduler_estimatetime(other.get(), &estimate);
+    EXPECT_EQ(at + 3.5, estimate);
+    EXPECT_EQ(at + 13.5, later->time);
+    next = nullptr;
+}
+
+// A run of a chained scheduler by hand sets that scheduler's time, not its root's, which is still
+// the time of the global's last tick: a clock set there keeps counting from the estimate.
+TEST_F(ClockTest, AClockSetInARunOfAChainedSchedulerCountsFromTheEstimate)
+{
+    clock_fixture::Scheduler s(scheduler_new());
+    ASSERT_NE(nullptr, s);
+    scheduler_setchaintoglobal(s.get(), 1);
+    static t_clock *next = nullptr;
+    auto setter = [](void *) {
+        clock_fixture::fake_now += 3.5;
+        clock_fdelay(next, 10.0);
+    };
+    void (*function)(void *) = setter;
+    int tag = 0;
+    Clock later(make(&tag, s.get()));
+    next = later.get();
+    Clock c(clock_new_withscheduler(nullptr, reinterpret_cast<method>(function), s.get()));
+    double at = clock_fixture::fake_now += 10.0;
+    clock_fset(c.get(), at);
+    std::async(std::launch::async, [&s, at] { scheduler_run(s.get(), at); }).get();
+    clock_settle(later.get());
+    EXPECT_EQ(at + 13.5, later->time);
+    next = nullptr;
+    scheduler_setchaintoglobal(s.get(), 0);
+}
+
 TEST_F(ClockTest, TickOnAnAudioThreadMovesTheAudioTime)
 {
     static double seen = 0.0;

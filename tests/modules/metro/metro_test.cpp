@@ -4,12 +4,15 @@
    the autostart position, the elapsed time of "clocker" and the deferred output of "qmetro". */
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "kernel/files/userdb_hooks.h"
 #include "modules/timed_box_fixture.h"
+#include "support/test_class.h"
 #include "zol_attr.h"
+#include "zol_inout.h"
 
 namespace {
 
@@ -311,4 +314,106 @@ TEST_F(MetroTiming, AClockSourceTakesOverTheTicks)
     }
 }
 
+// Counts the bangs of every metro wired to it.
+struct t_bangcount {
+    t_object ob;
+    int64_t bangs;
+};
+
+void bangcount_bang(t_bangcount *x)
+{
+    ++x->bangs;
+}
+
+t_class *bangcount_class()
+{
+    static t_class *c = test_class_new("metrotest_bangcount", sizeof(t_bangcount), [](t_class *k) {
+        class_addmethod(k, reinterpret_cast<method>(bangcount_bang), "bang", 0);
+    });
+    return c;
+}
+
+void start_metros(std::vector<t_object *> *metros)
+{
+    for (t_object *metro : *metros) feed(metro, {"1"});
+}
+
+// Ten thousand metros at 1 ms, driven tick by tick in logical time: once every one has started,
+// each tick bangs each exactly once, however the starts were spread. Started from the main
+// thread between ticks, each takes the time estimated from the real clock, which moves on while
+// the starting loop runs: the later ones start ms after the first (counted over the first ticks,
+// such starts made a load figure read as if about three bangs a tick went missing).
+TEST_F(MetroTiming, TenThousandMetrosBangOnceEachEveryTick)
+{
+    constexpr int count = 10000;
+    constexpr int per_counter = 100;    // a counter's incoming cords stay few
+    constexpr int starting_ticks = 12;  // every start lies before the end of these
+    constexpr int counted_ticks = 5;
+    struct Case {
+        const char *name;
+        bool from_one_event;  /* started by one clock, at one logical time */
+    };
+    const Case cases[] = {
+        {"started from one scheduler event", true},
+        {"started between ticks while the real clock moves on", false},
+    };
+    std::vector<t_bangcount *> counters;
+    std::vector<t_object *> metros;
+    for (int i = 0; i < count; ++i) {
+        if (i % per_counter == 0)
+            counters.push_back(static_cast<t_bangcount *>(object_alloc(bangcount_class())));
+        t_atom interval;
+        atom_setlong(&interval, 1);
+        auto *metro = static_cast<t_object *>(
+            object_new_typed(gensym("box"), gensym("metro"), 1, &interval));
+        ASSERT_NE(nullptr, metro);
+        outlet_add(outlet_nth(metro, 0), counters.back());
+        metros.push_back(metro);
+    }
+    auto bangs = [&counters] {
+        int64_t total = 0;
+        for (t_bangcount *counter : counters) total += counter->bangs;
+        return total;
+    };
+    sched_setpollthrottle(2 * count, nullptr);  // a whole millisecond's clocks in one tick
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        double at = now;
+        if (c.from_one_event) {
+            t_clock *starter = clock_new(&metros, reinterpret_cast<method>(start_metros));
+            clock_fset(starter, at);
+            jump(elapsed());
+            object_free(starter);
+        } else {
+            for (int i = 0; i < count; ++i) {
+                // A thousand starts take a millisecond of real time.
+                if (i % 1000 == 999) clock_fixture::fake_now += 1.0;
+                feed(metros[static_cast<size_t>(i)], {"1"});
+            }
+        }
+        int64_t previous = bangs();
+        int64_t least = count;
+        int64_t most = 0;
+        for (int tick = 1; tick <= starting_ticks + counted_ticks; ++tick) {
+            at += 1.0;
+            clock_fixture::fake_now = at;
+            sure_tick(at);
+            int64_t heard = bangs() - previous;
+            previous += heard;
+            if (tick <= starting_ticks) {
+                EXPECT_LE(heard, count);
+                continue;
+            }
+            least = std::min(least, heard);
+            most = std::max(most, heard);
+        }
+        now = at;
+        EXPECT_EQ(count, least);
+        EXPECT_EQ(count, most);
+        for (t_object *metro : metros) feed(metro, {"stop"});
+    }
+    sched_setpollthrottle(40, nullptr);
+    for (t_object *metro : metros) object_free(metro);
+    for (t_bangcount *counter : counters) object_free(counter);
+}
 }  // namespace
