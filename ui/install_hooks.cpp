@@ -32,6 +32,7 @@
 #include "ui/windows/interfacefile_internal.h"
 #include "ui/windows/menu_internal.h"
 #include "ui/windows/windowbroadcast_internal.h"
+#include "ui/windows/windowmessages_internal.h"
 #include "ui/windows/modaldialogs_internal.h"
 #include "ui/windows/mousekeys_internal.h"
 #include "ui/windows/windows_init.h"
@@ -79,6 +80,8 @@ namespace {
     menu_hooks.accelerators_table = jmenu_accelerators;
     menu_hooks.jmenu_init = jmenu_init;
     menu_hooks.jmenu_interface_fromfile = jmenu_interface_fromfile;
+    menu_hooks.receiver_window_handler = receiver_window_handler;
+    menu_hooks.command_reenumerate = command_reenumerate;
     quit_hooks.console_model_free = console_model_free;
     consolequeue_hooks.queuesize_changed = console_ring_queuesize_changed;
     quit_hooks.patcherview_singletons_free = patcherview_ui_quit;

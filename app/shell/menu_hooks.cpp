@@ -9,6 +9,8 @@ void no_menu(void *, t_object *) {}
 const void *no_table() { return nullptr; }
 void no_init() {}
 t_zol_err no_interface(const char *, int16_t) { return ZOL_ERR_GENERIC; }
+method no_handler(const char *) { return nullptr; }
+void no_reenumerate(t_symbol *) {}
 
 }  // namespace
 
@@ -17,4 +19,6 @@ constinit t_menu_hooks menu_hooks = {
     .accelerators_table = no_table,
     .jmenu_init = no_init,
     .jmenu_interface_fromfile = no_interface,
+    .receiver_window_handler = no_handler,
+    .command_reenumerate = no_reenumerate,
 };

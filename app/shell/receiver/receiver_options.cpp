@@ -98,8 +98,9 @@ void receiver_clean(t_object *) noexcept
     t_class *windows = class_findbyname(gensym("nobox"), gensym("jwind"));
     method iterate = windows ? class_method(windows, gensym("iterate")) : nullptr;
     if (!iterate) return;
-    typedef void (*t_iterate)(method, void *);
-    as_function<t_iterate>(iterate)(as_method(clean_window), nullptr);
+    // A class method: its first word stands for the object and is not read.
+    typedef void *(*t_iterate)(void *, method, void *);
+    as_function<t_iterate>(iterate)(nullptr, as_method(clean_window), nullptr);
 }
 
 void *receiver_relaunchzol(t_object *) noexcept

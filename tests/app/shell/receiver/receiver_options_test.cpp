@@ -298,7 +298,7 @@ struct Window {
 std::vector<t_object *> open_windows;
 
 typedef int32_t (*t_window_visit)(t_object *, void *);
-void *windows_iterate(method visit, void *record) noexcept
+void *windows_iterate(void *, method visit, void *record) noexcept
 {
     for (t_object *window : open_windows) {
         if (as_function<t_window_visit>(visit)(window, record) != 0) break;
