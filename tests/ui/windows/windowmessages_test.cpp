@@ -12,12 +12,15 @@
 #include <vector>
 
 #include "kernel/sched/queue_internal.h"
+#include "ui/console/consolemodel_internal.h"
 #include "tests/ui/windows/window_owner.h"
 #include "ui/windows/menuenum_internal.h"
 #include "ui/windows/menustate_internal.h"
 #include "ui/windows/windowlist_internal.h"
 #include "ui/windows/windowmenu_internal.h"
 #include "ui/windows/windowmessages_internal.h"
+#include "zol_dictionary.h"
+#include "zol_prefs.h"
 #include "zol_windows.h"
 
 namespace {
@@ -544,6 +547,176 @@ TEST_F(WindowMessages, TheWindowMenuIsListedAgainOnlyWhileTheBarIsNotBrowsed)
         command_reenumerate(list_command()->name);  // the second window goes again
     }
     jmenu_clear(menu);
+}
+
+// A patcher as the window walk sees it: "traverseunique" visits itself, and what it hears is
+// recorded.
+struct WalkedPatcher {
+    t_object ob;
+    Lines *heard;
+};
+
+typedef int32_t (*t_visit)(t_object *, void *);
+
+void *walked_traverseunique(WalkedPatcher *x, t_visit visit, void *argument, void *,
+                            t_atom_long *stop) noexcept
+{
+    if (visit && visit(&x->ob, argument) != 0 && stop) *stop = 1;
+    return nullptr;
+}
+
+void *walked_snaptogrid_notify(WalkedPatcher *x) noexcept
+{
+    x->heard->push_back("snaptogrid_notify");
+    return nullptr;
+}
+
+// A window's owner whose one sub-patcher is patcher.
+struct PatcherOwner {
+    t_object ob;
+    t_object *patcher;
+};
+
+void *patcherowner_subpatcher(PatcherOwner *x, t_ptr_int index, void *) noexcept
+{
+    return index == 0 ? x->patcher : nullptr;
+}
+
+void *patcherowner_getcomponent(PatcherOwner *, juce::Component **out) noexcept
+{
+    if (out) *out = nullptr;
+    return nullptr;
+}
+
+t_class *walked_class()
+{
+    static t_class *const c = [] {
+        t_class *k = class_new("zptestwmpatcher", nullptr, nullptr, sizeof(WalkedPatcher),
+                               nullptr, 0);
+        class_addcodemethod(k, as_method(walked_traverseunique), "traverseunique");
+        class_addcodemethod(k, as_method(walked_snaptogrid_notify), "snaptogrid_notify");
+        class_register(gensym("nobox"), k);
+        return k;
+    }();
+    return c;
+}
+
+t_class *patcherowner_class()
+{
+    static t_class *const c = [] {
+        t_class *k = class_new("zptestwmpatcherowner", nullptr, nullptr, sizeof(PatcherOwner),
+                               nullptr, 0);
+        class_addcodemethod(k, as_method(patcherowner_subpatcher), "subpatcher");
+        class_addcodemethod(k, as_method(patcherowner_getcomponent), "getcomponent");
+        class_register(gensym("nobox"), k);
+        return k;
+    }();
+    return c;
+}
+
+TEST_F(WindowMessages, SnapToGridChangesNotifyEveryWindowsPatcherAndSetTheCheckMark)
+{
+    if (!jcommand_lookup(gensym("snaptogrid"))) {
+        t_jcommand_fields fields = {};
+        fields.name = gensym("snaptogrid");
+        fields.label = fields.name;
+        fields.flags = JCOMMAND_FLAG_TOGGLE;
+        ASSERT_NE(nullptr, jcommand_new(&fields));
+    }
+    auto *flag = reinterpret_cast<int32_t *>(gensym("g_zol_snaptogrid")->s_thing);
+    ASSERT_NE(nullptr, flag);
+    const int32_t saved = *flag;
+    Lines heard;
+    std::vector<t_object *> made;
+    for (int i = 0; i < 2; ++i) {
+        auto *patcher = static_cast<WalkedPatcher *>(object_alloc(walked_class()));
+        auto *owner = static_cast<PatcherOwner *>(object_alloc(patcherowner_class()));
+        ASSERT_TRUE(patcher && owner);
+        patcher->heard = &heard;
+        owner->patcher = &patcher->ob;
+        made.push_back(&patcher->ob);
+        made.push_back(&owner->ob);
+        t_atom a;
+        atom_setobj(&a, &owner->ob);
+        auto *w = static_cast<t_object *>(
+            object_new_typed(gensym("nobox"), gensym("jwind"), 1, &a));
+        ASSERT_NE(nullptr, w);
+        windows.push_back(w);
+    }
+    send("snaptogrid", {long_atom(0)});
+    heard.clear();
+    struct Case {
+        const char *name;
+        t_atom_long state;
+        size_t notified;  // patchers told
+        int32_t check;
+    };
+    const Case cases[] = {
+        {"on", 1, 2, 1}, {"on again: nothing", 1, 0, 1}, {"off", 0, 2, 0},
+        {"off again: nothing", 0, 0, 0},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        heard.clear();
+        jmenu_command_setstate(gensym("snaptogrid"), k.state ? 0 : 1);  // shows a change
+        int32_t before = -1;
+        jmenu_command_getstate(gensym("snaptogrid"), &before);
+        send("snaptogrid", {long_atom(k.state)});
+        EXPECT_EQ(k.notified, heard.size());
+        EXPECT_EQ(k.state, *flag);
+        int32_t check = -1;
+        jmenu_command_getstate(gensym("snaptogrid"), &check);
+        EXPECT_EQ(k.notified ? k.check : before, check);  // unchanged when nothing changed
+    }
+    send("snaptogrid", {long_atom(saved)});
+    for (t_object *w : windows) object_free(w);
+    windows.clear();
+    for (t_object *x : made) object_free(x);
+}
+
+// Replaces a class method of the window class with a counter for one test.
+int closeall_calls = 0;
+int32_t count_closeall() noexcept
+{
+    ++closeall_calls;
+    return 0;
+}
+
+TEST_F(WindowMessages, CloseAllAsksTheWindowClassAndTellsTheMenuBar)
+{
+    t_class *c = class_findbyname(gensym("nobox"), gensym("jwind"));
+    ASSERT_NE(nullptr, c);
+    method previous = class_method(c, gensym("closeall"));
+    class_addcodemethod(c, as_method(count_closeall), "closeall");
+    t_jmenu *menu = list_menu("zp_wm_closeall");
+    jmenu_clear(menu);
+    t_jmenuitem *item = nullptr;
+    jmenu_addenum_item(menu, list_command(), "one", true, &item);
+    jmenu_addenum_item(menu, list_command(), "two", true, &item);
+    ASSERT_NE(nullptr, item);
+    closeall_calls = 0;
+    send("closeall", {long_atom(item->id)});
+    send("closeall");
+    class_addcodemethod(c, previous, "closeall");
+    EXPECT_EQ(2, closeall_calls);
+    EXPECT_EQ((Lines{"windowmenuindex 2"}), barHeard);
+    jmenu_clear(menu);
+}
+
+TEST_F(WindowMessages, TheConsoleWindowOpensAndStaysOpenAtStartUp)
+{
+    t_dictionary *model = console_model_get();
+    ASSERT_NE(nullptr, model);
+    const char saved = preferences_getchar("zolatstartup");
+    preferences_setchar("zolatstartup", 0);
+    dictionary_appendlong(model, gensym("open"), 0);
+    send("zolwindow");
+    t_atom_long open = 0;
+    dictionary_getlong(model, gensym("open"), &open);
+    EXPECT_EQ(1, open);
+    EXPECT_EQ(1, preferences_getchar("zolatstartup"));
+    EXPECT_TRUE(barHeard.empty());
+    preferences_setchar("zolatstartup", saved);
 }
 
 }  // namespace windowmessages_test
