@@ -518,34 +518,51 @@ TEST_F(WindowMessages, UpdatingAMenuSetsTheWindowCommandsForTheWindowConsidered)
     jmenu_free(menu);
 }
 
-TEST_F(WindowMessages, TheWindowMenuIsListedAgainOnlyWhileTheBarIsNotBrowsed)
+TEST_F(WindowMessages, TheWindowMenuIsListedAgainOnOpeningOnlyWhileTheBarIsNotBrowsed)
 {
+    t_jcommand *window = jcommand_lookup(gensym("window"));
+    if (!window) {
+        t_jcommand_fields fields = {};
+        fields.name = gensym("window");
+        fields.label = fields.name;
+        fields.target = gensym("zol");
+        fields.enummsg = gensym("listwindows");
+        fields.enumtarget = gensym("zol");
+        window = jcommand_new(&fields);
+    }
+    ASSERT_NE(nullptr, window);
+    ASSERT_EQ(gensym("listwindows"), window->enummsg);
     Owner a;
     ASSERT_NE(nullptr, shown(a, "zp listed"));
-    t_jmenu *menu = list_menu("zp_wm_enumerated");
+    t_jmenu *menu = list_menu("windowsubmenu");
     jmenu_clear(menu);
-    jmenu_enumerate(menu, list_command());
+    jmenu_enumerate(menu, window);
     auto count_ours = [&] {
         size_t n = 0;
         for (t_jmenuitem *item : menu->items) n += item->text == "zp listed";
         return n;
     };
     ASSERT_EQ(1u, count_ours());
+    t_object *saved = static_cast<t_object *>(object_attr_getobj(app, gensym("activewindow")));
+    object_attr_setvalueof(app, gensym("activewindow"), 0, nullptr);
     struct Case {
         const char *name;
         bool browsing;
-        size_t after;  // items of the window once a second window opened
+        size_t listed;  // items of the title once a second window of it opened
     };
     for (const Case &k : {Case{"browsing", true, 1}, Case{"not browsing", false, 2}}) {
         SCOPED_TRACE(k.name);
         Owner more;
-        ASSERT_NE(nullptr, shown(more, "zp listed"));
+        t_object *w = shown(more, "zp listed");
+        ASSERT_NE(nullptr, w);
         menustate_setbaractive(k.browsing);
-        command_reenumerate(list_command()->name);
+        object_method(app, gensym("updatemenu"), menu);
         menustate_setbaractive(false);
-        EXPECT_EQ(k.after, count_ours());
-        command_reenumerate(list_command()->name);  // the second window goes again
+        EXPECT_EQ(k.listed, count_ours());
+        close(w);
+        command_reenumerate(gensym("window"));
     }
+    object_attr_setobj(app, gensym("activewindow"), saved);
     jmenu_clear(menu);
 }
 
