@@ -217,10 +217,14 @@ TEST(WindowMenuTitle, LongTitlesAreCutOnACharacterBoundary)
         {"a 3-byte character across the limit goes whole", std::string(509, 'a') + three,
          std::string(509, 'a')},
     };
-    t_class *c = class_new("zptestwmtitled", nullptr, nullptr, sizeof(t_object) + sizeof(void *),
-                           nullptr, 0);
-    class_addattr(c, attr_offset_new("title", gensym("symbol"), 0, nullptr, nullptr,
-                                     sizeof(t_object)));
+    static t_class *const c = [] {
+        t_class *k = class_new("zptestwmtitled", nullptr, nullptr,
+                               sizeof(t_object) + sizeof(void *), nullptr, 0);
+        class_addattr(k, attr_offset_new("title", gensym("symbol"), 0, nullptr, nullptr,
+                                         sizeof(t_object)));
+        class_register(gensym("nobox"), k);
+        return k;
+    }();
     auto *x = static_cast<t_object *>(object_alloc(c));
     ASSERT_NE(nullptr, x);
     for (const Case &k : cases) {
@@ -230,7 +234,6 @@ TEST(WindowMenuTitle, LongTitlesAreCutOnACharacterBoundary)
     }
     EXPECT_EQ("<untitled>", windowmenu_title(nullptr));
     object_free(x);
-    object_free(c);
 }
 
 TEST_F(WindowMessages, ChoosingAWindowBringsItForwardAndTellsTheMenuBar)
@@ -734,6 +737,41 @@ TEST_F(WindowMessages, TheConsoleWindowOpensAndStaysOpenAtStartUp)
     EXPECT_EQ(1, preferences_getchar("zolatstartup"));
     EXPECT_TRUE(barHeard.empty());
     preferences_setchar("zolatstartup", saved);
+}
+
+TEST_F(WindowMessages, AcceptedAndIgnoredMessagesChangeNothing)
+{
+    Owner a, b;
+    t_object *wa = shown(a, "a");
+    t_object *wb = shown(b, "b");
+    ASSERT_TRUE(wa && wb);
+    component_of(wa)->toFront(false);
+    const std::vector<t_object *> before = stack({wa, wb});
+    const juce::Rectangle<int> boundsA = component_of(wa)->getBounds();
+    struct Case {
+        const char *selector;
+        std::vector<t_atom> atoms;
+    };
+    const Case cases[] = {
+        {"tilevertically", {long_atom(3)}},
+        {"tilehorizontally", {}},
+        {"cascade", {long_atom(3)}},
+        {"showmenubar", {}},
+        {"hidemenubar", {}},
+        {"setzolwindowsize", {long_atom(1), long_atom(2), long_atom(300), long_atom(200)}},
+        {"setfinderwindowsize", {long_atom(1), long_atom(2), long_atom(300), long_atom(200)}},
+        {"setcollwindowsize", {long_atom(1), long_atom(2), long_atom(300), long_atom(200)}},
+        {"hidesubs", {}},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.selector);
+        a.take();
+        send(k.selector, k.atoms);
+        EXPECT_EQ(before, stack({wa, wb}));
+        EXPECT_EQ(boundsA, component_of(wa)->getBounds());
+        EXPECT_TRUE(barHeard.empty());
+        EXPECT_TRUE(a.take().empty());
+    }
 }
 
 }  // namespace windowmessages_test

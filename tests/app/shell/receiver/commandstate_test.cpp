@@ -177,6 +177,12 @@ TEST(CommandState, ReferenceFollowsTheActiveWindow)
         EXPECT_EQ(k.expected, ask("reference"));
     }
     object_attr_setobj(zol, gensym("activewindow"), saved);
+    t_object *savedNonFloating = zol_getactivenonfloatingwindow();
+    object_attr_setobj(zol, gensym("activenonfloatingwindow"), &window->ob);
+    EXPECT_EQ(&window->ob, zol_getactivenonfloatingwindow());
+    object_attr_setobj(zol, gensym("activenonfloatingwindow"), nullptr);
+    EXPECT_EQ(nullptr, zol_getactivenonfloatingwindow());
+    object_attr_setobj(zol, gensym("activenonfloatingwindow"), savedNonFloating);
     object_free(window);
 }
 
