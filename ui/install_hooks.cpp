@@ -2,10 +2,10 @@
 /* What the user interface gives the layers below it: its views and windows (revealing an
    object, the trace's watch points, the clue window's texts, the text editor, the mouse
    position and the held modifier keys), its dialogs and popup menu, the console and print's
-   popup presenter, the menus' refresh and shortcut table, the text field and patcher view
-   classes at start-up, the menus the canvas pops for a box, the quit steps of the console
-   model and the patcher view, and the resize of the console's ring when its queue-size
-   preference changes. Installed when the library loads, before start-up runs. */
+   popup presenter, the menus' shortcut table, the receiver's window messages, the text field
+   and patcher view classes at start-up, the menus the canvas pops for a box, the quit steps of
+   the console model and the patcher view, and the resize of the console's ring when its
+   queue-size preference changes. Installed when the library loads, before start-up runs. */
 #include "app/prefs/consolequeue_hooks.h"
 #include "app/shell/menu_hooks.h"
 #include "app/shell/processactive.h"
@@ -76,7 +76,6 @@ namespace {
     startup_hooks.toolbartransport_initclass = toolbartransport_initclass;
     startup_hooks.toolbarcalendar_initclass = toolbarcalendar_initclass;
     startup_hooks.toolbaraudiopower_initclass = toolbaraudiopower_initclass;
-    menu_hooks.menu_update = jmenu_update_native;
     menu_hooks.accelerators_table = jmenu_accelerators;
     menu_hooks.jmenu_init = jmenu_init;
     menu_hooks.jmenu_interface_fromfile = jmenu_interface_fromfile;

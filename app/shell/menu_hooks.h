@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* What the application receiver and the message loop reach up to the menus for: the refresh of
-   a menu before it opens, the menus' current shortcut table, the receiver's window messages
-   and the re-enumeration of a command's menus. The shell never includes the
+/* What the application receiver and the message loop reach up to the menus for: the menus'
+   current shortcut table, the receiver's window messages (among them the refresh of a menu
+   before it opens) and the re-enumeration of a command's menus. The shell never includes the
    user interface; it calls through this table. Every entry starts as the plain thing (no menu,
    no table), is set once by the user interface when the library loads, before start-up runs,
    and is read without a lock afterwards. */
@@ -13,8 +13,6 @@
 #include "zol_object.h"
 
 typedef struct menu_hooks {
-    /* Refreshes the menu behind a native menu for object (null: none) before it shows. */
-    void (*menu_update)(void *nativemenu, t_object *object);
     /* The first entry of the menus' current shortcut table, in the menus' own entry form;
        null when there is none. */
     const void *(*accelerators_table)(void);

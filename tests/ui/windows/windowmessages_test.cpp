@@ -438,7 +438,8 @@ TEST_F(WindowMessages, RefreshFromAnotherThreadRunsOnTheMainThread)
     Owner a;
     ASSERT_NE(nullptr, shown(a, "a"));
     a.take();
-    std::thread worker([this] { object_method_typed(app, gensym("refresh"), 0, nullptr, nullptr); });
+    std::thread worker(
+        [this] { object_method_typed(app, gensym("refresh"), 0, nullptr, nullptr); });
     worker.join();
     EXPECT_EQ(0u, a.count("refresh"));  // not on the worker
     ASSERT_TRUE(window_owner::waitFor([&] {
