@@ -2,10 +2,10 @@
 /* What the user interface gives the layers below it: its views and windows (revealing an
    object, the trace's watch points, the clue window's texts, the text editor, the mouse
    position and the held modifier keys), its dialogs and popup menu, the console and print's
-   popup presenter, the menus' refresh and shortcut table, the text field and patcher view
-   classes at start-up, the menus the canvas pops for a box, the quit steps of the console
-   model and the patcher view, and the resize of the console's ring when its queue-size
-   preference changes. Installed when the library loads, before start-up runs. */
+   popup presenter, the menus' shortcut table, the receiver's window messages, the text field
+   and patcher view classes at start-up, the menus the canvas pops for a box, the quit steps of
+   the console model and the patcher view, and the resize of the console's ring when its
+   queue-size preference changes. Installed when the library loads, before start-up runs. */
 #include "app/prefs/consolequeue_hooks.h"
 #include "app/shell/menu_hooks.h"
 #include "app/shell/processactive.h"
@@ -32,6 +32,7 @@
 #include "ui/windows/interfacefile_internal.h"
 #include "ui/windows/menu_internal.h"
 #include "ui/windows/windowbroadcast_internal.h"
+#include "ui/windows/windowmessages_internal.h"
 #include "ui/windows/modaldialogs_internal.h"
 #include "ui/windows/mousekeys_internal.h"
 #include "ui/windows/windows_init.h"
@@ -75,10 +76,11 @@ namespace {
     startup_hooks.toolbartransport_initclass = toolbartransport_initclass;
     startup_hooks.toolbarcalendar_initclass = toolbarcalendar_initclass;
     startup_hooks.toolbaraudiopower_initclass = toolbaraudiopower_initclass;
-    menu_hooks.menu_update = jmenu_update_native;
     menu_hooks.accelerators_table = jmenu_accelerators;
     menu_hooks.jmenu_init = jmenu_init;
     menu_hooks.jmenu_interface_fromfile = jmenu_interface_fromfile;
+    menu_hooks.receiver_window_handler = receiver_window_handler;
+    menu_hooks.command_reenumerate = command_reenumerate;
     quit_hooks.console_model_free = console_model_free;
     consolequeue_hooks.queuesize_changed = console_ring_queuesize_changed;
     quit_hooks.patcherview_singletons_free = patcherview_ui_quit;

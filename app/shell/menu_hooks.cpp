@@ -5,16 +5,18 @@
 
 namespace {
 
-void no_menu(void *, t_object *) {}
 const void *no_table() { return nullptr; }
 void no_init() {}
 t_zol_err no_interface(const char *, int16_t) { return ZOL_ERR_GENERIC; }
+method no_handler(const char *) { return nullptr; }
+void no_reenumerate(t_symbol *) {}
 
 }  // namespace
 
 constinit t_menu_hooks menu_hooks = {
-    .menu_update = no_menu,
     .accelerators_table = no_table,
     .jmenu_init = no_init,
     .jmenu_interface_fromfile = no_interface,
+    .receiver_window_handler = no_handler,
+    .command_reenumerate = no_reenumerate,
 };

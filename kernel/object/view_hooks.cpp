@@ -16,6 +16,7 @@ int32_t no_mouse(double *x, double *y)
     return -1;
 }
 int32_t no_modifiers() { return 0; }
+int32_t no_list() { return -1; }
 void no_setting(int32_t) {}
 
 }  // namespace
@@ -24,6 +25,7 @@ constinit t_view_hooks view_hooks = {
     .object_reveal = no_reveal,
     .wiretap_freeall = nothing,
     .wiretap_refresh = nothing,
+    .wiretap_count = no_list,
     .midisetup_open = nothing,
     .jclue_classtext = no_classtext,
     .jed_new = no_editor,

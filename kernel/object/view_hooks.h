@@ -19,6 +19,8 @@ typedef struct view_hooks {
        again. */
     void (*wiretap_freeall)(void);
     void (*wiretap_refresh)(void);
+    /* The number of watch points in the message monitor's list; -1 while there is no list. */
+    int32_t (*wiretap_count)(void);
     /* The receiver's message that opens the MIDI setup window. */
     void (*midisetup_open)(void);
     /* The clue window's text of a class under a key (null when it has none). */

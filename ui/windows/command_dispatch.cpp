@@ -83,8 +83,12 @@ int32_t jcommand_dispatch(t_jcommand *command, int32_t id, t_object *window) noe
     }
     if (send) {
         if (live(receiver)) {
+            // Given a place for an answer: a receiver's message that answers (the Window
+            // menu's "window") is refused without one. Nobody reads it.
+            t_atom answer;
+            atom_setlong(&answer, 0);
             object_method_typed(receiver, selector, static_cast<int32_t>(atoms.size()),
-                                atoms.data(), nullptr);
+                                atoms.data(), &answer);
             // A toggle marks the preferences changed, unless it is a quiet one; a program
             // without the application object has nobody to tell.
             t_object *app = gensym("zol")->s_thing;

@@ -433,11 +433,6 @@ void jmenu_item_settext(t_jmenu *menu, int32_t position, const char *text)
                                 command ? &command->key : nullptr);
 }
 
-void jmenu_update_native(void *nativemenu, t_object *object) noexcept
-{
-    jmenu_update(static_cast<t_jmenu *>(nativemenu), object);
-}
-
 t_jmenuitem *jmenu_itembyid(int32_t id) noexcept
 {
     Menus &all = menus();

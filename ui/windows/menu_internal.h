@@ -136,8 +136,6 @@ ZOL_INTERNAL std::string jmenu_item_gettext(t_jmenu *menu, int32_t position);
 /* Shows text with its command's mnemonic and shortcut added. */
 ZOL_INTERNAL void jmenu_item_settext(t_jmenu *menu, int32_t position, const char *text);
 
-/* The refresh of the menu behind a native menu (the model is the native menu here). */
-ZOL_INTERNAL void jmenu_update_native(void *nativemenu, t_object *object) ZOL_NOEXCEPT;
 /* The item of an identifier, or null. */
 ZOL_INTERNAL t_jmenuitem *jmenu_itembyid(int32_t id) ZOL_NOEXCEPT;
 /* The names of the menus of the table that hold an item of the command. */

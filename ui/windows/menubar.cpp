@@ -12,6 +12,7 @@
 #include "kernel/object/liveobject.h"
 #include "ui/windows/ZolTopLevelWindow.h"
 #include "ui/windows/menupopup_internal.h"
+#include "ui/windows/menustate_internal.h"
 #include "ui/windows/menutext_internal.h"
 #include "ui/windows/nativeglue_internal.h"
 
@@ -187,6 +188,9 @@ juce::PopupMenu WindowMenuBar::getMenuForIndex(int index, const juce::String &)
     highlightLook.forgetHighlight();
     juce::PopupMenu popup = popupOf(bar[static_cast<size_t>(index)]);
     popup.setLookAndFeel(&highlightLook);
+    // Built before it is marked: the first menu opened is refreshed in full, the menus the
+    // user then browses to are not made again while the bar is open.
+    menustate_setbaractive(true);
     return popup;
 }
 
@@ -198,7 +202,9 @@ void WindowMenuBar::menuItemSelected(int id, int)
 void WindowMenuBar::menuBarActivated(bool active)
 {
     open = active;
-    if (!active) jwind_windowproc(window, JWND_EXITMENULOOP, 0);
+    if (active) return;
+    menustate_setbaractive(false);
+    jwind_windowproc(window, JWND_EXITMENULOOP, 0);
 }
 
 void window_fitmenubar(ZolTopLevelWindow *window, int width, int)

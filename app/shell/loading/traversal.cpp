@@ -135,8 +135,9 @@ int32_t patcher_eachdo(t_patcher_eachdo_fn fn, void *arg) noexcept
     Walk walk{fn, arg, hashtab_new(0)};
     if (!walk.visited) return 0;
     hashtab_flags(walk.visited, ZOL_OBJ_FLAG_REF);
-    typedef void (*t_iterate)(method, void *);
-    as_function<t_iterate>(iterate)(as_method(window_step), &walk);
+    // A class method: its first word stands for the object and is not read.
+    typedef void *(*t_iterate)(void *, method, void *);
+    as_function<t_iterate>(iterate)(nullptr, as_method(window_step), &walk);
     hashtab_chuck(walk.visited);
     return 0;
 }

@@ -7,6 +7,7 @@
    gives it to every message added until it is cleared, listed messages are then given 0, and
    the last messages are added after the clear with no mark at all. Main thread. */
 #include "app/shell/receiver/consolemenu.h"
+#include "app/shell/receiver/commandstate.h"
 #include "app/shell/receiver/receiver_internal.h"
 
 #include <cstring>
@@ -235,11 +236,6 @@ void receiver_takedump(t_object *) noexcept
     scheduler_dump();
 }
 
-void receiver_showclue(t_object *, t_symbol *, int16_t, t_atom *) noexcept
-{
-    jclue_show();
-}
-
 void receiver_magnifier(t_object *, t_symbol *, int16_t, t_atom *) noexcept
 {
     magnifier_toggle();
@@ -269,16 +265,6 @@ void receiver_dumpkinds(t_object *) noexcept
 void receiver_oblist(t_object *, t_symbol *category, t_symbol *classname, t_symbol *) noexcept
 {
     finder_addtocategory(category, classname);
-}
-
-// A native menu about to open: its menu is refreshed for the front window's associated object.
-void receiver_updatemenu(t_object *x, void *nativemenu) noexcept
-{
-    auto *window = static_cast<t_object *>(object_attr_getobj(x, gensym("activewindow")));
-    t_object *object = window && zgetfn(window, gensym("getassoc"))
-                           ? static_cast<t_object *>(object_method(window, gensym("getassoc")))
-                           : nullptr;
-    menu_hooks.menu_update(nativemenu, object);
 }
 
 void receiver_findertest(t_object *) noexcept
@@ -311,7 +297,6 @@ void receiver_zolinwmenu(t_object *, t_atom_long n) noexcept
 
 const receiver_handler handlers[] = {
     {"zolinwmenu", as_method(receiver_zolinwmenu)},
-    {"showclue", as_method(receiver_showclue)},
     {"magnifier", as_method(receiver_magnifier)},
     {"stopscheduler", as_method(receiver_stopscheduler)},
     {"resume", as_method(receiver_resume)},
@@ -322,7 +307,6 @@ const receiver_handler handlers[] = {
     {"dumpkinds", as_method(receiver_dumpkinds)},
     {"oblist", as_method(receiver_oblist)},
     {"findertest", as_method(receiver_findertest)},
-    {"updatemenu", as_method(receiver_updatemenu)},
     {"setmirrortoconsole", as_method(receiver_setmirrortoconsole)},
     {"launchbrowser", as_method(receiver_launchbrowser)},
     {"launch_browser", as_method(receiver_launchbrowser)},
@@ -349,6 +333,8 @@ method handler_of(const char *name)
     if (method own = receiver_listings_handler(name)) return own;
     if (method own = receiver_membench_handler(name)) return own;
     if (method own = receiver_keycommands_handler(name)) return own;
+    if (method own = receiver_commandstate_handler(name)) return own;
+    if (method own = menu_hooks.receiver_window_handler(name)) return own;
     if (method own = receiver_supportinfo_handler(name)) return own;
     return as_method(receiver_nothing);
 }

@@ -358,8 +358,9 @@ t_object *window_bytitle(t_symbol *title)
     method iterate = windows ? class_method(windows, gensym("iterate")) : nullptr;
     if (!iterate) return nullptr;
     TitleSearch search{title, nullptr};
-    typedef void (*t_iterate)(method, void *);
-    as_function<t_iterate>(iterate)(as_method(title_step), &search);
+    // A class method: its first word stands for the object and is not read.
+    typedef void *(*t_iterate)(void *, method, void *);
+    as_function<t_iterate>(iterate)(nullptr, as_method(title_step), &search);
     return search.found;
 }
 

@@ -14,6 +14,7 @@
 #include "app/shell/debugger_hooks_internal.h"
 #include "app/shell/loading/loader.h"
 #include "app/shell/loading/moduleprops_internal.h"
+#include "app/shell/menu_hooks.h"
 #include "app/shell/processactive.h"
 #include "app/shell/quit_hooks.h"
 #include "app/shell/receiver/style_hooks.h"
@@ -81,6 +82,7 @@
 #include "ui/windows/modaldialogs_internal.h"
 #include "ui/windows/mousekeys_internal.h"
 #include "ui/windows/windowbroadcast_internal.h"
+#include "ui/windows/windowmessages_internal.h"
 #include "zol_patcher.h"
 
 namespace {
@@ -212,6 +214,8 @@ TEST(InstallHooks, EveryEntryIsTheUpperLayersCall)
         ENTRY(startup_hooks, toolbartransport_initclass, toolbartransport_initclass),
         ENTRY(startup_hooks, toolbarcalendar_initclass, toolbarcalendar_initclass),
         ENTRY(startup_hooks, toolbaraudiopower_initclass, toolbaraudiopower_initclass),
+        ENTRY(menu_hooks, receiver_window_handler, receiver_window_handler),
+        ENTRY(menu_hooks, command_reenumerate, command_reenumerate),
         ENTRY(quit_hooks, console_model_free, console_model_free),
         ENTRY(quit_hooks, patcherview_singletons_free, patcherview_ui_quit),
         ENTRY(consolequeue_hooks, queuesize_changed, console_ring_queuesize_changed),

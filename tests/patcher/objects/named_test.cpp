@@ -489,7 +489,7 @@ TEST_F(Named, TheHubListsItsObjectsUpToItsLimit)
 std::vector<t_object *> open_windows;
 typedef int32_t (*t_window_step)(t_object *, void *);
 
-void *windows_iterate(method step, void *walk) noexcept
+void *windows_iterate(void *, method step, void *walk) noexcept
 {
     for (t_object *patcher : open_windows)
         if (as_function<t_window_step>(step)(patcher, walk) != 0) break;

@@ -125,7 +125,7 @@ TEST(Traversal, SubpatcherStepsTheIndex)
 std::vector<t_object *> window_owners;
 typedef int32_t (*t_window_step)(t_object *, void *);
 
-void *windows_iterate(method step, void *record) noexcept
+void *windows_iterate(void *, method step, void *record) noexcept
 {
     for (auto it = window_owners.rbegin(); it != window_owners.rend(); ++it) {
         if (as_function<t_window_step>(step)(*it, record) != 0) break;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* "updatemenu": a menu about to open is refreshed for the object associated with the front
-   window, through the menus' own refresh. */
+   window, through the menus' own refresh; without a front window the commands meant for its
+   object are greyed. */
 #include <gtest/gtest.h>
 
 #include "app/shell/receiver/receiver_internal.h"
@@ -79,7 +80,7 @@ TEST(ReceiverMenus, AMenuAboutToOpenAsksTheFrontWindowsObject)
     const Case cases[] = {
         {"the object answers 0", true, 0, true, false},
         {"the object answers 1", true, 1, false, true},
-        {"no front window: no object, the item is left", false, 0, true, true},
+        {"no front window: the owner's commands are greyed", false, 0, true, false},
         {"no front window, greyed stays greyed", false, 1, false, false},
     };
     for (const Case &c : cases) {

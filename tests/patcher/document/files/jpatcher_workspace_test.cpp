@@ -488,7 +488,7 @@ TEST_F(Workspace, AClosedDeviceWaitsInTheWorkspace)
 std::vector<t_object *> window_patchers;
 typedef int32_t (*t_window_step)(t_object *, void *);
 
-void *windows_iterate(method step, void *data) noexcept
+void *windows_iterate(void *, method step, void *data) noexcept
 {
     for (t_object *patcher : window_patchers)
         if (as_function<t_window_step>(step)(patcher, data) != 0) break;
