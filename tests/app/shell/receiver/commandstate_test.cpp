@@ -43,8 +43,11 @@ int32_t check_of(const char *name)
 TEST(CommandState, ReceiverAttributesMarkTheirCommandsWithoutAnOpinion)
 {
     ASSERT_NE(nullptr, zol_receiver());
-    for (const char *name : {"overdrive", "locked", "zp_cs_nosuchcommand"})
-        if (!jcommand_lookup(gensym(name))) ASSERT_NE(nullptr, jcommand_make(gensym(name), 0));
+    for (const char *name : {"overdrive", "locked", "zp_cs_nosuchcommand"}) {
+        if (!jcommand_lookup(gensym(name))) {
+            ASSERT_NE(nullptr, jcommand_make(gensym(name), 0));
+        }
+    }
     const t_atom_long savedOverdrive = object_attr_getlong(zol_receiver(), gensym("overdrive"));
     const t_atom_long savedLocked = object_attr_getlong(zol_receiver(), gensym("locked"));
     struct Case {
