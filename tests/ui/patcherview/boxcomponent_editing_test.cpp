@@ -323,7 +323,8 @@ TEST_F(BoxEditing, APointerIsDownOnTheBoxOnlyWhilePressedThere)
     BoxComponent *c = comp(b);
     juce::ComponentPeer *peer = top->getPeer();
     ASSERT_NE(nullptr, peer);
-    const juce::Point<float> onBox = top->getLocalPoint(c, c->getLocalBounds().getCentre()).toFloat();
+    const juce::Point<float> onBox =
+        top->getLocalPoint(c, c->getLocalBounds().getCentre()).toFloat();
     const juce::Point<float> offBox = onBox + juce::Point<float>(0, 200);
     juce::int64 time = juce::Time::currentTimeMillis();
     const juce::ModifierKeys left(juce::ModifierKeys::leftButtonModifier);
