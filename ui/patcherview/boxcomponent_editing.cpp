@@ -127,8 +127,11 @@ void BoxComponent::mouseDownOnChar(long index, long extra)
 
 bool BoxComponent::hasPointerDown() const
 {
-    for (const juce::MouseInputSource &source : juce::Desktop::getInstance().getMouseSources())
-        if (source.isDragging() && source.getComponentUnderMouse() == this) return true;
+    // A press on the text field or a contained component is a press on the box too.
+    for (const juce::MouseInputSource &source : juce::Desktop::getInstance().getMouseSources()) {
+        juce::Component *under = source.isDragging() ? source.getComponentUnderMouse() : nullptr;
+        if (under && (under == this || isParentOf(under))) return true;
+    }
     return false;
 }
 

@@ -169,8 +169,7 @@ void PatcherComponent::selectByPlainPress(const juce::MouseEvent &e, BoxComponen
     const bool plain = !mods.isShiftDown() && !mods.isCtrlDown() && !mods.isAltDown();
     if ((wasSelected || preferences_getlong("selecttextonclick_patching")) && fromBox && plain &&
         (!grouped || mouseEdit.groupEntryBox)) {
-        const bool wantsDouble = jbox_objecthasmethod(object, gensym("dblclick")) != 0;
-        if (e.getNumberOfClicks() == 1 || !autoLocksBox(box) || !wantsDouble)
+        if (e.getNumberOfClicks() == 1 || !autoLocksBox(box) || !box->wantsDoubleClick())
             boxPress.editTextOnRelease = true;
     }
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* A box component's input: every event goes to its canvas first, which answers whether the
-   box takes it; what the box takes is handed to its object by name. Main thread. */
+   box takes it; what the box takes is handed to its object by name. Entering and leaving the
+   box also show and clear its clue. Main thread. */
 #include "patcher/boxes/jbox_hittest.h"
 #include "ui/patcherview/canvas.h"
 #include "zol_attr.h"
@@ -58,12 +59,14 @@ void BoxComponent::mouseMove(const juce::MouseEvent &e)
 void BoxComponent::mouseEnter(const juce::MouseEvent &)
 {
     juce::Component::SafePointer<BoxComponent> self(this);
-    if (getCanvas()->boxMouseEnter(this) && self) took("mouseenter");
+    updateClue();
+    if (self && getCanvas()->boxMouseEnter(this) && self) took("mouseenter");
 }
 
 void BoxComponent::mouseExit(const juce::MouseEvent &e)
 {
     juce::Component::SafePointer<BoxComponent> self(this);
+    clearClue();
     if (getCanvas()->boxMouseExit(e, this) && self) took("mouseleave");
 }
 

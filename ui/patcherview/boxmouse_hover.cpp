@@ -146,8 +146,7 @@ bool PatcherComponent::boxMouseDoubleClick(const juce::MouseEvent &e, BoxCompone
         }
         mouseEdit.groupEntryBox = nullptr;
     }
-    const bool wantsDouble = jbox_objecthasmethod(box->getObject(), gensym("dblclick")) != 0;
-    return (autoLocksBox(box) && wantsDouble) || locked || e.mods.isCtrlDown() ||
+    return (autoLocksBox(box) && box->wantsDoubleClick()) || locked || e.mods.isCtrlDown() ||
            box == focusBox.getComponent();
 }
 

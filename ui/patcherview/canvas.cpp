@@ -395,10 +395,9 @@ juce::Colour PatcherComponent::selectionBackground() const
     return selection_background;
 }
 
-// The hint of the top-most box under the mouse, upper box layer first; locked views only.
-juce::String PatcherComponent::getTooltipAt(juce::Point<int> contentPoint) const
+BoxComponent *PatcherComponent::tooltipBoxUnderMouse(juce::Point<int> contentPoint) const
 {
-    if (!viewFlag("locked")) return {};
+    if (!viewFlag("locked")) return nullptr;
     for (PatcherLayerComponent *layer : {boxLayer, backgroundBoxLayer}) {
         const auto &children = layer->getChildren();
         for (int i = children.size(); --i >= 0;) {
@@ -407,10 +406,10 @@ juce::String PatcherComponent::getTooltipAt(juce::Point<int> contentPoint) const
             const juce::Point<int> at = c->getLocalPoint(content.get(), contentPoint);
             if (!c->getLocalBounds().contains(at)) continue;
             t_symbol *hint = object_attr_getsym(c->getObject(), gensym("hint"));
-            if (hint && *hint->s_name) return juce::String::fromUTF8(hint->s_name);
+            if (hint && *hint->s_name) return c;
         }
     }
-    return {};
+    return nullptr;
 }
 
 void PatcherComponent::setViewEnabled(bool enabled)

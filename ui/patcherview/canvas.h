@@ -156,7 +156,9 @@ public:
     bool showsDropHighlight() const { return dropHighlight; }
     juce::Colour selectionBackground() const;
 
-    juce::String getTooltipAt(juce::Point<int> contentPoint) const;
+    // The box whose component answers the tooltip queries at a point of the content: in a
+    // locked view, the top-most box there with a hint, upper box layer first; else null.
+    BoxComponent *tooltipBoxUnderMouse(juce::Point<int> contentPoint) const;
     void setViewEnabled(bool enabled);
     void setFrozen(bool frozen);
 

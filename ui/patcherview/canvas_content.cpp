@@ -175,7 +175,21 @@ void PatcherContentComponent::mouseExit(const juce::MouseEvent &e)
 
 juce::String PatcherContentComponent::getTooltip()
 {
-    return canvas->getTooltipAt(getMouseXYRelative());
+    BoxComponent *box = canvas->tooltipBoxUnderMouse(getMouseXYRelative());
+    return box ? box->getTooltip() : juce::String();
+}
+
+int PatcherContentComponent::getTooltipDelay()
+{
+    BoxComponent *box = canvas->tooltipBoxUnderMouse(getMouseXYRelative());
+    return box ? box->getTooltipDelay() : 0;
+}
+
+juce::Rectangle<int> PatcherContentComponent::placeTooltip(juce::Rectangle<int> tip,
+                                                           juce::Rectangle<int> area)
+{
+    BoxComponent *box = canvas->tooltipBoxUnderMouse(getMouseXYRelative());
+    return box ? box->placeTooltip(tip, area) : tip;
 }
 
 std::unique_ptr<juce::ComponentTraverser> PatcherContentComponent::createKeyboardFocusTraverser()

@@ -7,13 +7,16 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "platform/internal_api.h"
+#include "ui/widgets/ZolTooltipWindow.h"
 
 class PatcherComponent;
 
 // A colour with black (bright colours) or white (dark ones) laid over it at alpha.
 ZOL_INTERNAL juce::Colour patcher_contrasted(juce::Colour c, float alpha);
 
-class ZOL_INTERNAL PatcherContentComponent : public juce::Component, public juce::TooltipClient {
+class ZOL_INTERNAL PatcherContentComponent : public juce::Component,
+                                             public juce::TooltipClient,
+                                             public TooltipQueries {
 public:
     explicit PatcherContentComponent(PatcherComponent *canvas);
     void paint(juce::Graphics &g) override;
@@ -24,7 +27,11 @@ public:
     void mouseUp(const juce::MouseEvent &e) override;
     void mouseEnter(const juce::MouseEvent &e) override;
     void mouseExit(const juce::MouseEvent &e) override;
+    // Every tooltip question goes to the box the canvas finds under the pointer.
     juce::String getTooltip() override;
+    int getTooltipDelay() override;
+    juce::Rectangle<int> placeTooltip(juce::Rectangle<int> tip,
+                                      juce::Rectangle<int> area) override;
     std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
     // Keys go to the canvas; a key it does not use goes on up to the window.
     bool keyPressed(const juce::KeyPress &key) override;

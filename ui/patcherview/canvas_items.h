@@ -11,6 +11,7 @@
 #include "zol_jgraphics.h"
 #include "ui/patcherview/patchcord_component.h"
 #include "ui/patcherview/zoomable.h"
+#include "ui/widgets/ZolTooltipWindow.h"
 
 class PatcherComponent;
 class TextfieldComponent;
@@ -18,7 +19,9 @@ class BoxComponentMouseListener;
 class MyComponentMovementWatcher;
 struct BoxComponentServices;
 
-class ZOL_INTERNAL BoxComponent : public SelectableComponent {
+class ZOL_INTERNAL BoxComponent : public SelectableComponent,
+                                  public juce::TooltipClient,
+                                  public TooltipQueries {
 public:
     BoxComponent(PatcherComponent *canvas, t_object *box);
     ~BoxComponent() override;
@@ -62,8 +65,13 @@ public:
     bool beginEditingText(const juce::KeyPress *key);
     void endEditingText();
     bool isEditingText() const;
-    // The typed text, given to the box while editing.
-    void textChangedWhileEditing(const juce::String &text);
+    // The typed text, given to the box while editing; the box may grow, and a clue showing
+    // this box shows the new state.
+    void setText(const juce::String &text);
+    // Hides and deletes the open editor; the box is not handed its text.
+    void dismissEditor();
+    // Whether a double click goes to the object.
+    bool wantsDoubleClick() const;
     // A key the editor took, handed on to the completion list.
     void handOverTyping(const juce::KeyPress &key);
     void resized() override;
@@ -137,6 +145,17 @@ public:
     // Sends "mousedownonchar" (index, then extra) to the box, then refreshes a shown
     // completion list.
     void mouseDownOnChar(long index, long extra);
+    // Tooltip and clue (boxcomponent_hints.cpp). The tooltip is the box's hint, or, for a box
+    // of class "hint", the one of what lies under the pointer; its delay comes from the box's
+    // "gethintdelay"; it shows centred under the component.
+    juce::String getTooltip() override;
+    int getTooltipDelay() override;
+    juce::Rectangle<int> placeTooltip(juce::Rectangle<int> tip,
+                                      juce::Rectangle<int> area) override;
+    // Shows the box's annotation in the clue window; the clue shows this box until clearClue.
+    void updateClue();
+    void clearClue();
+    bool isCluePending() const { return cluePending; }
     // Whether any pointer is down on the box.
     bool hasPointerDown() const;
     // Repaints inside the margin, inset further by inset box units.
@@ -162,6 +181,11 @@ private:
     void leaveView();
     void applyContainedClicks();
     bool containedInterceptsClicks = true, containedAllowsChildClicks = true;
+    // Where the keyboard focus was when an edit began; it goes back there when the edit ends.
+    juce::Component::SafePointer<juce::Component> focusBeforeEditing;
+    bool cluePending = false;
+    // Who answers the tooltip queries now: nobody, the box, or the client under the pointer.
+    juce::Component *tooltipOwner();
 
     std::unique_ptr<BoxComponentServices> services;
     std::unique_ptr<TextfieldComponent> textfieldComponent;

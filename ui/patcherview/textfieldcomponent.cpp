@@ -299,7 +299,7 @@ void TextfieldComponent::textEdited(TextfieldTextEditor *e)
         }
         changed = 1;
     }
-    box->textChangedWhileEditing(e->getText());
+    box->setText(e->getText());
 }
 
 void TextfieldComponent::commitEdit()
@@ -347,6 +347,24 @@ void TextfieldComponent::commitEdit()
         if (v) object_method(v, gensym("keymessage_end"), inner);
     }
     if (v) object_method(v, gensym("updatefind"));
+}
+
+void TextfieldComponent::dismissEditor()
+{
+    if (!editor) return;
+    completion.reset();
+    // Out of reach first: hiding the editor gives its focus away, and losing the focus would
+    // end the edit through the box.
+    std::unique_ptr<TextfieldTextEditor> gone = std::move(editor);
+    gone->removeListener(this);
+    gone->setVisible(false);
+    gone.reset();
+    changed = 0;
+    PatcherComponent *canvas = box->getCanvas();
+    if (canvas->getEditingBox() == box) canvas->setEditingBox(nullptr);
+    if (textfield) object_method(textfield, gensym("seteditview"), nullptr);
+    updateEditFlags();
+    repaint();
 }
 
 void TextfieldComponent::endEditing()

@@ -2,8 +2,8 @@
 /* The text of a box on the canvas. While idle the component asks the box's "textfield" object
    to paint; while editing it owns a toolkit text editor over the text area, keeps it in step
    with the box's font, colours and text settings, records the box's state for undo at the
-   first change and commits the text when the edit ends. No key abandons an edit: it always
-   ends through commitEdit. Main thread. */
+   first change and commits the text when the edit ends. No key abandons an edit: it ends
+   through commitEdit, unless the box component dismisses it. Main thread. */
 #pragma once
 
 #include <memory>
@@ -26,6 +26,9 @@ public:
     // key: the key that began the edit, or null.
     void startEditing(const juce::KeyPress *key);
     void commitEdit();
+    // Hides and deletes the editor without handing its text to the box: the box keeps what it
+    // was given while typing, nothing is entered and no undo step is made.
+    void dismissEditor();
     void textEdited(TextfieldTextEditor *editor);
     bool hasSelection() const;
     void updateEditFlags();

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The box component's side of an in-box text edit: whether its text may be edited now, the
-   start and end of an edit, the text handed to the box while typing, and the text area the
-   text field component covers. Main thread. */
+   start and end of an edit (the keyboard focus goes back where it was), an edit dismissed
+   without a commit, the text handed to the box while typing, and whether double clicks go to
+   the object. Main thread. */
+#include "patcher/boxes/jbox_hittest.h"
 #include "ui/patcherview/autocompletion.h"
 #include "ui/patcherview/canvas.h"
 #include "ui/patcherview/mousehider.h"
@@ -21,8 +23,10 @@ bool BoxComponent::canBeginEditing() const
 bool BoxComponent::beginEditingText(const juce::KeyPress *key)
 {
     if (!canBeginEditing()) return false;
-    // The editor takes the keyboard focus.
+    // The editor takes the keyboard focus; the end of the edit gives it back.
+    if (!isEditingText()) focusBeforeEditing = juce::Component::getCurrentlyFocusedComponent();
     setWantsKeyboardFocus(false);
+    toFront(false);
     t_object *field = textfieldComponent->getTextfield();
     textfieldComponent->setDefinitionEdit(
         field && object_attr_getlong(field, gensym("editwhenunlocked")) &&
@@ -39,7 +43,23 @@ void BoxComponent::endEditingText()
     updateKeyboardFocusWish();
     juce::Component::SafePointer<BoxComponent> alive(this);
     textfieldComponent->commitEdit();
-    if (alive) repaint();
+    if (!alive) return;
+    repaint();
+    // Focus the user moved elsewhere meanwhile (the edit ends because the editor lost it)
+    // stays there; focus left with the editor goes back.
+    juce::Component *now = juce::Component::getCurrentlyFocusedComponent();
+    juce::Component *before = focusBeforeEditing.getComponent();
+    focusBeforeEditing = nullptr;
+    if (before && before->isShowing() && (!now || now == this || isParentOf(now)))
+        before->grabKeyboardFocus();
+}
+
+void BoxComponent::dismissEditor()
+{
+    if (!textfieldComponent || suppressesInBoxEditing()) return;
+    focusBeforeEditing = nullptr;
+    textfieldComponent->dismissEditor();
+    updateKeyboardFocusWish();
 }
 
 bool BoxComponent::isEditingText() const
@@ -47,12 +67,23 @@ bool BoxComponent::isEditingText() const
     return textfieldComponent && textfieldComponent->getEditor();
 }
 
-void BoxComponent::textChangedWhileEditing(const juce::String &text)
+void BoxComponent::setText(const juce::String &text)
 {
     static t_symbol *const settext = gensym("settext");
-    if (zgetfn(box, settext))
-        object_method(box, settext, text.toRawUTF8());
+    juce::Component::SafePointer<BoxComponent> alive(this);
+    if (jbox_boxhasmethod(box, settext)) object_method(box, settext, text.toRawUTF8());
+    if (!alive) return;
     updateBounds();
+    if (cluePending) updateClue();
+}
+
+bool BoxComponent::wantsDoubleClick() const
+{
+    static t_symbol *const dblclick = gensym("dblclick");
+    static t_symbol *const mousedoubleclick = gensym("mousedoubleclick");
+    if (object_classname(box) == gensym("newobj"))
+        return jbox_objecthasmethod(box, dblclick) || jbox_objecthasmethod(box, mousedoubleclick);
+    return jbox_boxhasmethod(box, mousedoubleclick) != 0;
 }
 
 void BoxComponent::handOverTyping(const juce::KeyPress &)

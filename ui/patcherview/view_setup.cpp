@@ -9,6 +9,7 @@
 #include "graphics/systemfontname.h"
 #include "ui/patcherview/viewsingletons_internal.h"
 #include "ui/widgets/ZolLookAndFeel.h"
+#include "ui/widgets/ZolTooltipWindow.h"
 #include "zol_jgraphics.h"
 #include "zol_post.h"
 
@@ -16,7 +17,7 @@ namespace {
 
 // Main thread, from set-up to quit.
 std::unique_ptr<ZolLookAndFeel> lookandfeel;
-std::unique_ptr<juce::TooltipWindow> tooltips;
+std::unique_ptr<ZolTooltipWindow> tooltips;
 std::unique_ptr<PatcherviewEventContextListener> eventhook;
 bool set_up = false;
 
@@ -57,7 +58,7 @@ void patcherview_setup(void) noexcept
     fonts_addcustomfolders();
     eventhook = std::make_unique<PatcherviewEventContextListener>();
     eventcontext_addlistener(eventhook.get());
-    tooltips = std::make_unique<juce::TooltipWindow>();
+    tooltips = std::make_unique<ZolTooltipWindow>();
 }
 
 void patcherview_ui_quit(void) noexcept
@@ -114,7 +115,7 @@ ZolLookAndFeel *patcherview_lookandfeel() noexcept
     return lookandfeel.get();
 }
 
-juce::TooltipWindow *patcherview_tooltipwindow() noexcept
+ZolTooltipWindow *patcherview_tooltipwindow() noexcept
 {
     return tooltips.get();
 }

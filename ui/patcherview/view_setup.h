@@ -14,6 +14,7 @@
 #include "zol_object.h"
 
 class ZolLookAndFeel;
+class ZolTooltipWindow;
 
 ZOL_EXTERN_C_BEGIN
 
@@ -39,5 +40,5 @@ ZOL_EXTERN_C_END
 
 /* What the set-up made, null before it or after quit. */
 ZOL_INTERNAL ZolLookAndFeel *patcherview_lookandfeel() ZOL_NOEXCEPT;
-ZOL_INTERNAL juce::TooltipWindow *patcherview_tooltipwindow() ZOL_NOEXCEPT;
+ZOL_INTERNAL ZolTooltipWindow *patcherview_tooltipwindow() ZOL_NOEXCEPT;
 ZOL_INTERNAL PatcherviewEventContextListener *patcherview_eventhook() ZOL_NOEXCEPT;

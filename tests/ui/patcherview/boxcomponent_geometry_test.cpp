@@ -7,7 +7,9 @@
 #include <cmath>
 #include <string>
 
+#include "patcher/boxes/jbox_internal.h"
 #include "textfield_fixture.h"
+#include "zol_prefs.h"
 
 namespace {
 
@@ -104,6 +106,68 @@ TEST_F(BoxGeometry, OnlyPartsOfTheBoxTakeThePointer)
     }
     lock(false);
     object_attr_setlong(view, gensym("autolockunselected"), 0);
+}
+
+// A point one unit above the box over its inlet lies in the inlet's zone only while cords do
+// not take priority there; Alt, and no other key, turns that priority around.
+TEST_F(BoxGeometry, AltAloneTurnsThePriorityAtTheInletEdge)
+{
+    t_object *b = patcher_fixture::make_box(p, "zptest", 40, 40);
+    if (!comp(b)) canvas->addBoxComponent(b);
+    comp(b)->updateBounds();
+    auto *record = reinterpret_cast<t_jbox *>(b);
+    ASSERT_LT(0, jbox_countinlets(record));
+    double let[4] = {};
+    ASSERT_EQ(ZOL_ERR_NONE, jbox_getletrect(record, 0, let, nullptr, 0));
+    const t_atom_long savedPriority = preferences_getlong("prioritizepatchlines");
+    const juce::ModifierKeys savedKeys = juce::ModifierKeys::currentModifiers;
+    using M = juce::ModifierKeys;
+    struct Case {
+        const char *name;
+        t_atom_long priority;
+        int keys;
+        bool hit;
+    };
+    const Case cases[] = {
+        {"no priority", 0, 0, true},
+        {"no priority, Alt", 0, M::altModifier, false},
+        {"no priority, Shift and Ctrl", 0, M::shiftModifier | M::ctrlModifier, true},
+        {"priority", 1, 0, false},
+        {"priority, Alt", 1, M::altModifier, true},
+        {"priority, Shift", 1, M::shiftModifier, false},
+    };
+    BoxComponent *c = comp(b);
+    const juce::Point<int> pixel = canvas->mapFromPatcher({40 + let[0] + 2, 40 - 1});
+    const juce::Point<int> local = c->getLocalPoint(canvas->getLayerHost(), pixel);
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        preferences_setlong("prioritizepatchlines", k.priority);
+        juce::ModifierKeys::currentModifiers = juce::ModifierKeys(k.keys);
+        EXPECT_EQ(k.hit, c->hitTest(local.x, local.y));
+    }
+    juce::ModifierKeys::currentModifiers = savedKeys;
+    preferences_setlong("prioritizepatchlines", savedPriority);
+}
+
+TEST_F(BoxGeometry, ABufferingBoxKeepsAnImageUpToZoomFour)
+{
+    t_object *b = boxOf("zptextbox", "x", 20, 30);
+    struct Case {
+        bool buffer;
+        double zoom;
+        bool image;
+    } cases[] = {{true, 1, true},  {true, 0.5, true},  {true, 4, true},
+                 {true, 4.5, false}, {true, 8, false}, {false, 1, false}};
+    for (const Case &k : cases) {
+        SCOPED_TRACE(testing::Message() << "useimagebuffer " << k.buffer << " zoom " << k.zoom);
+        reinterpret_cast<t_jbox *>(b)->b_useimagebuffer = k.buffer;  // no notice: resize decides
+        zoomTo(k.zoom);
+        BoxComponent *c = comp(b);
+        c->setSize(c->getWidth() + 1, c->getHeight());
+        EXPECT_EQ(k.image, c->getCachedComponentImage() != nullptr);
+    }
+    reinterpret_cast<t_jbox *>(b)->b_useimagebuffer = 1;
+    zoomTo(1);
 }
 
 }  // namespace

@@ -54,7 +54,8 @@ TEST_F(Services, TooltipsAreTheHintsOfLockedBoxes)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         view->locked = c.locked;
-        EXPECT_EQ(juce::String(c.want), canvas->getTooltipAt({c.x, c.y}));
+        BoxComponent *box = canvas->tooltipBoxUnderMouse({c.x, c.y});
+        EXPECT_EQ(juce::String(c.want), box ? box->getTooltip() : juce::String());
     }
 }
 
