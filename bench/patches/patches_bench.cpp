@@ -3,10 +3,10 @@
    Message delivery: the entry object of a small patch is banged in batches of 10,000 (each
    bang one short send chain, well inside the stack guard), 10 million deliveries in all; the
    figure is the time per delivery along a patch cord; hops by name and pack into unpack are
-   timed in turns with the chain of cords, so their ratio to a cord comes from one run. Loading: the time from opening a file
-   to its loadbang done, per file and per box, so growth with size shows. First load: the same
-   files opened once in a fresh process (support/first_load.cpp), beside the warm loads of this
-   one. */
+   timed in turns with the chain of cords, so their ratio to a cord comes from one run.
+   Loading: the time from opening a file to its loadbang done, per file and per box, so growth
+   with size shows. First load: the same files opened once in a fresh process
+   (support/first_load.cpp), beside the warm loads of this one. */
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
