@@ -5,6 +5,10 @@
 #   deliver_counter  "t b" drives a counter of int and + 1 (3 deliveries per bang)
 #   deliver_fanout   "t b" into "t b b b b" into four int (5 deliveries per bang)
 #   deliver_chain    int into ten + 1 in a row (10 deliveries per bang)
+#   deliver_named    the same chain with every cord replaced by a send and a receive of its own
+#                    name (10 deliveries by name per bang)
+#   deliver_lists    int into pack 0 0 into unpack 0 0, whose two outlets feed the next pack's
+#                    two inlets, five pairs and a last pack (16 deliveries per bang)
 #   load_flat_N      a loadbang, N boxes of built-in objects and N cords
 #   load_nested_5000 the same 5,000 boxes and cords split into 50 sub-patchers of 100
 #   empty            no boxes: what a process holds and spends before any box
@@ -145,6 +149,46 @@ nested() {
     patcher_close
     printf '}\n'
 } > "$out/deliver_chain.zolpat"
+
+{
+    printf '{"patcher": '
+    patcher_open
+    box obj-1 20 20 int
+    box obj-s1 20 50 "s zolbench_hop_2"
+    for i in $(seq 2 11); do
+        box "obj-r$i" 120 $((i * 60)) "r zolbench_hop_$i"
+        box "obj-$i" 120 $((i * 60 + 25)) "+ 1"
+        if ((i < 11)); then box "obj-s$i" 120 $((i * 60 + 50)) "s zolbench_hop_$((i + 1))"; fi
+    done
+    patcher_lines
+    cord 1 0 s1 0
+    for i in $(seq 2 11); do
+        cord "r$i" 0 "$i" 0
+        if ((i < 11)); then cord "$i" 0 "s$i" 0; fi
+    done
+    patcher_close
+    printf '}\n'
+} > "$out/deliver_named.zolpat"
+
+{
+    printf '{"patcher": '
+    patcher_open
+    box obj-1 20 20 int
+    for i in 1 2 3 4 5; do
+        box "obj-p$i" 20 $((i * 60)) "pack 0 0"
+        box "obj-u$i" 20 $((i * 60 + 30)) "unpack 0 0"
+    done
+    box obj-p6 20 360 "pack 0 0"
+    patcher_lines
+    cord 1 0 p1 0
+    for i in 1 2 3 4 5; do
+        cord "p$i" 0 "u$i" 0
+        cord "u$i" 1 "p$((i + 1))" 1
+        cord "u$i" 0 "p$((i + 1))" 0
+    done
+    patcher_close
+    printf '}\n'
+} > "$out/deliver_lists.zolpat"
 
 {
     printf '{"patcher": '

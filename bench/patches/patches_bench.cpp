@@ -2,21 +2,24 @@
 /* The patches of generate.sh, loaded and run in a headless kernel as zolrt runs them.
    Message delivery: the entry object of a small patch is banged in batches of 10,000 (each
    bang one short send chain, well inside the stack guard), 10 million deliveries in all; the
-   figure is the time per delivery along a patch cord. Loading: the time from opening a file
-   to its loadbang done, per file and per box, so growth with size shows. First load: the same
-   files opened once in a fresh process (support/first_load.cpp), beside the warm loads of this
-   one. */
+   figure is the time per delivery along a patch cord; hops by name and pack into unpack are
+   timed in turns with the chain of cords, so their ratio to a cord comes from one run.
+   Loading: the time from opening a file to its loadbang done, per file and per box, so growth
+   with size shows. First load: the same files opened once in a fresh process
+   (support/first_load.cpp), beside the warm loads of this one. */
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "kernel/files/specialfolders_internal.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "bench/support/bench_target.h"
 #include "bench/support/run_program.h"
+#include "bench/support/side_by_side.h"
 #include "zol_binbuf.h"
 #include "zol_jbox.h"
 #include "zol_linklist.h"
@@ -103,6 +106,70 @@ void BM_DeliverChain(benchmark::State &state)
 }
 ZOL_BENCH_TARGET(BM_DeliverChain, "per_delivery < 4 ns");
 BENCHMARK(BM_DeliverChain)->Iterations(iterations_for(10))->Unit(benchmark::kMillisecond);
+
+/* A delivery patch loaded, with its entry object's bang. */
+struct DeliveryPatch {
+    t_object *patcher = nullptr;
+    t_object *entry = nullptr;
+    method bang = nullptr;
+    DeliveryPatch(const char *file, const char *entry_text)
+    {
+        patcher = fileload(file, patches_folder());
+        entry = patcher ? object_of_box(patcher, entry_text) : nullptr;
+        bang = entry ? object_getmethod(entry, gensym("bang")) : nullptr;
+    }
+    ~DeliveryPatch()
+    {
+        if (patcher) object_free(patcher);
+    }
+    DeliveryPatch(const DeliveryPatch &) = delete;
+    DeliveryPatch &operator=(const DeliveryPatch &) = delete;
+};
+
+/* The patch of file against deliver_chain in alternating turns of a batch of bangs each, timed
+   by the thread's processor time: the ratio of their medians per delivery comes from one run,
+   whatever the machine's load does meanwhile. */
+void over_chain(benchmark::State &state, const char *file, int per_bang)
+{
+    DeliveryPatch tried(file, "int");
+    DeliveryPatch chain("deliver_chain.zolpat", "int");
+    if (!tried.bang || !chain.bang) {
+        state.SkipWithError("the patch did not load");
+        return;
+    }
+    std::vector<double> tried_turns;
+    std::vector<double> chain_turns;
+    for (auto _ : state) {
+        const double a = bench_thread_ns();
+        for (int i = 0; i < batch; ++i) tried.bang(tried.entry);
+        const double b = bench_thread_ns();
+        for (int i = 0; i < batch; ++i) chain.bang(chain.entry);
+        const double c = bench_thread_ns();
+        tried_turns.push_back((b - a) / (batch * per_bang));
+        chain_turns.push_back((c - b) / (batch * 10));
+    }
+    const double tried_ns = bench_median(tried_turns);
+    const double chain_ns = bench_median(chain_turns);
+    state.counters["per_delivery_ns"] = tried_ns;
+    state.counters["cord_ns"] = chain_ns;
+    state.counters["ratio"] = tried_ns / chain_ns;
+}
+
+/* Ten hops by name (send into receive, each with its own name) beside ten hops by cord. */
+void BM_DeliverNamedOverChain(benchmark::State &state)
+{
+    over_chain(state, "deliver_named.zolpat", 10);
+}
+ZOL_BENCH_TARGET(BM_DeliverNamedOverChain, "ratio <= 1.5 (a hop by name against one by cord)");
+BENCHMARK(BM_DeliverNamedOverChain)->Iterations(300)->Unit(benchmark::kMillisecond);
+
+/* Five pack 0 0 into unpack 0 0 (16 deliveries along cords a bang) beside the chain's cords. */
+void BM_DeliverListsOverChain(benchmark::State &state)
+{
+    over_chain(state, "deliver_lists.zolpat", 16);
+}
+ZOL_BENCH_TARGET(BM_DeliverListsOverChain, "ratio <= 2 (per delivery along a cord)");
+BENCHMARK(BM_DeliverListsOverChain)->Iterations(300)->Unit(benchmark::kMillisecond);
 
 // Opens the file (its loadbang is sent before the load returns) and frees it untimed; one
 // load ahead, untimed, lets the heap grow to its size as it has in a running program.

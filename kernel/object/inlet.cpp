@@ -84,9 +84,12 @@ const Names &names()
     return made;
 }
 
+// The class read in place: asked at every walk of an object's inlets, as a proxy's delivery
+// asks which inlet it came in by.
 bool is_container(void *x)
 {
-    return x && object_classname(x) == names().obex_container;
+    const t_class *c = x ? object_class_of(static_cast<t_object *>(x)) : nullptr;
+    return c && c->c_sym == names().obex_container;
 }
 
 t_object *owner_of(t_inlet *x)
@@ -367,9 +370,16 @@ t_object *inlet_receiver(t_inlet *x) noexcept
 
 t_inlet *inlet_first(t_object *x) noexcept
 {
-    t_class *c = x ? object_class(x) : nullptr;
+    t_class *c = x ? object_class_of(x) : nullptr;
     if (!c || c->c_tiny || is_container(x->o_inlet)) return nullptr;
     return x->o_inlet;
+}
+
+int32_t inlet_anyto(t_object *x, const void *receiver) noexcept
+{
+    for (t_inlet *in = inlet_first(x); in; in = in->next)
+        if (in->receiver == receiver) return 1;
+    return 0;
 }
 
 t_inlet *inlet_next(t_inlet *x) noexcept

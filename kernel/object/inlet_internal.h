@@ -20,6 +20,9 @@ ZOL_INTERNAL double inlet_getletx(void *x) ZOL_NOEXCEPT;
 /* x's first inlet object, null when it has none (an obex container is none). */
 ZOL_INTERNAL t_inlet *inlet_first(t_object *x) ZOL_NOEXCEPT;
 ZOL_INTERNAL t_inlet *inlet_next(t_inlet *x) ZOL_NOEXCEPT;
+/* Whether one of x's inlets (as inlet_first and inlet_next walk them) has receiver as its
+   receiver. */
+ZOL_INTERNAL int32_t inlet_anyto(t_object *x, const void *receiver) ZOL_NOEXCEPT;
 /* Relinks owner's inlet chain in the order given (all n of its inlets, each once); -1 when
    order is not that chain. */
 ZOL_INTERNAL t_zol_err inlet_reorder(t_object *owner, t_inlet **order, int32_t n) ZOL_NOEXCEPT;

@@ -292,10 +292,7 @@ int32_t proxy_getinlet(t_object *x) noexcept
 {
     Proxy *current = current_proxy;
     if (!current || !x) return 0;
-    for (t_inlet *in = inlet_first(x); in; in = inlet_next(in)) {
-        if (inlet_receiver(in) == &current->ob) return sendstate_thread.inlet_number;
-    }
-    return 0;
+    return inlet_anyto(x, &current->ob) ? sendstate_thread.inlet_number : 0;
 }
 
 int32_t proxy_getinlet_andclear(t_object *x) noexcept

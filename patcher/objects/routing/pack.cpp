@@ -30,13 +30,14 @@ t_symbol *sym_empty, *sym_list, *sym_set;
 
 constexpr int32_t on_stack = 64;  // slots sent without the heap
 
+// The atoms' fields read in place: every message through a pack comes here.
 void store(t_atom *slot, const t_atom *v)
 {
-    switch (atom_gettype(slot)) {
-    case atomtype_long: atom_setlong(slot, message_long(v)); break;    // a symbol reads as 0
-    case atomtype_float: atom_setfloat(slot, message_float(v)); break;
+    switch (slot->a_type) {
+    case atomtype_long: slot->a_w.w_long = message_long(v); break;  // a symbol reads as 0
+    case atomtype_float: slot->a_w.w_float = message_float(v); break;
     default:
-        atom_setsym(slot, atom_gettype(v) == atomtype_sym ? atom_getsym(v) : sym_empty);
+        atom_setsym(slot, v->a_type == atomtype_sym && v->a_w.w_sym ? v->a_w.w_sym : sym_empty);
         break;
     }
 }
@@ -44,7 +45,7 @@ void store(t_atom *slot, const t_atom *v)
 void send_all(t_pack *x, int32_t n, t_atom *av)
 {
     if (n <= 0) return;
-    if (atom_gettype(av) == atomtype_sym)
+    if (av->a_type == atomtype_sym)
         outlet_anything(x->out, atom_getsym(av), static_cast<int16_t>(n - 1), av + 1);
     else
         outlet_list(x->out, sym_list, static_cast<int16_t>(n), av);
