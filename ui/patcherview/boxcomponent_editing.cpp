@@ -67,7 +67,7 @@ void BoxComponent::keyToEditor(const juce::KeyPress &key)
     if (TextfieldTextEditor *editor = textfieldComponent->getEditor())
         editor->keyPressed(key);
     else
-        beginEditingText(&key);
+        startEditing(&key);
 }
 
 bool BoxComponent::hasTextSelection() const

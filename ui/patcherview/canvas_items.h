@@ -61,8 +61,10 @@ public:
     // In-box text editing (textfieldcomponent_box.cpp). The text field component exists for a
     // box with a text field.
     TextfieldComponent *getTextfieldComponent() const { return textfieldComponent.get(); }
-    // key: the key that began the edit, or null. False when the text cannot be edited now.
-    bool beginEditingText(const juce::KeyPress *key);
+    // press: the mouse press that began the edit, or null; a press puts the caret where it
+    // fell unless the text field selects all. Keys open the edit through keyToEditor. False
+    // when the text cannot be edited now.
+    bool beginEditingText(const juce::MouseEvent *press = nullptr);
     void endEditingText();
     bool isEditingText() const;
     // The typed text, given to the box while editing; the box may grow, and a clue showing
@@ -175,6 +177,8 @@ public:
     void moved() override;
 
 private:
+    // The steps of starting an edit; key: the key that opened it (typed unless Return).
+    bool startEditing(const juce::KeyPress *key);
     // Editing, lock and life cycle
     // Construction's last steps and destruction's steps for the object and the view.
     void joinView();

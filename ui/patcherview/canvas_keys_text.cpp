@@ -5,7 +5,9 @@
 
 bool PatcherComponent::startTextEditByKey(BoxComponent *box, const KeyEvent &e)
 {
-    if (!box) return false;
-    const juce::KeyPress key = e.press();
-    return box->beginEditingText(&key);
+    if (!box || !box->canBeginEditing()) return false;
+    // An edit already open takes the focus back; the key is not typed again.
+    if (box->isEditingText()) return box->beginEditingText();
+    box->keyToEditor(e.press());
+    return true;
 }

@@ -20,7 +20,21 @@ bool BoxComponent::canBeginEditing() const
     return !isSelected() && canvas->autoLocksBox(const_cast<BoxComponent *>(this));
 }
 
-bool BoxComponent::beginEditingText(const juce::KeyPress *key)
+bool BoxComponent::beginEditingText(const juce::MouseEvent *press)
+{
+    const bool wasEditing = isEditingText();
+    if (!startEditing(nullptr)) return false;
+    TextfieldTextEditor *editor = textfieldComponent->getEditor();
+    t_object *field = textfieldComponent->getTextfield();
+    if (press && editor && !wasEditing &&
+        !(field && object_attr_getlong(field, gensym("selectallonedit")))) {
+        const juce::Point<int> at = press->getEventRelativeTo(editor).getPosition();
+        editor->setCaretPosition(editor->getTextIndexAt(at.x, at.y));
+    }
+    return true;
+}
+
+bool BoxComponent::startEditing(const juce::KeyPress *key)
 {
     if (!canBeginEditing()) return false;
     // The editor takes the keyboard focus; the end of the edit gives it back.

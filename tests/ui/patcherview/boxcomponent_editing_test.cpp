@@ -222,6 +222,48 @@ TEST_F(BoxEditing, BeginningAnEditBringsTheBoxToTheFront)
     lock(false);
 }
 
+TEST_F(BoxEditing, APressThatBeginsAnEditPutsTheCaretWhereItFell)
+{
+    struct Case {
+        const char *name;
+        bool selectAll;
+        bool atEnd;  // the press falls past the text's end; else at its start
+        int caret;   // -1: the whole text selected
+    } cases[] = {
+        {"past the end", false, true, 6},
+        {"at the start", false, false, 0},
+        {"a field that selects all", true, false, -1},
+    };
+    lock(true);
+    double y = 20;
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        t_object *b = boxOf("zptextbox", "abcdef", 20, y);
+        y += 30;
+        ASSERT_NE(nullptr, comp(b));
+        object_attr_setlong(jbox_get_textfield(b), gensym("selectallonedit"), k.selectAll);
+        TextfieldComponent *field = comp(b)->getTextfieldComponent();
+        ASSERT_NE(nullptr, field);
+        const juce::Rectangle<int> r = field->getBoundsInParent();
+        const juce::Point<int> at = k.atEnd ? juce::Point<int>(r.getRight() - 1, r.getCentreY())
+                                            : juce::Point<int>(r.getX(), r.getCentreY());
+        const juce::MouseEvent e(juce::Desktop::getInstance().getMainMouseSource(), at.toFloat(),
+                                 {}, 0, 0, 0, 0, 0, comp(b), comp(b), juce::Time::getCurrentTime(),
+                                 at.toFloat(), juce::Time::getCurrentTime(), 1, false);
+        ASSERT_TRUE(comp(b)->beginEditingText(&e));
+        TextfieldTextEditor *editor = editorOf(b);
+        ASSERT_NE(nullptr, editor);
+        if (k.caret < 0) {
+            EXPECT_EQ(juce::Range<int>(0, 6), editor->getHighlightedRegion());
+        } else {
+            EXPECT_TRUE(editor->getHighlightedRegion().isEmpty());
+            EXPECT_EQ(k.caret, editor->getCaretPosition());
+        }
+        canvas->finishBoxEditing();
+    }
+    lock(false);
+}
+
 TEST_F(BoxEditing, EndingAnEditGivesTheFocusBackWhereItWas)
 {
     t_object *b = boxOf("zptextbox", "text");

@@ -31,7 +31,7 @@ TEST_F(TextfieldTest, TypedKeyThatStartsAnEditLandsInTheText)
     ASSERT_NE(nullptr, field(b));
     object_attr_setlong(jbox_get_textfield(b), gensym("selectallonedit"), 1);
     const juce::KeyPress q('Q', juce::ModifierKeys(), 'q');
-    ASSERT_TRUE(comp(b)->beginEditingText(&q));
+    comp(b)->keyToEditor(q);
     ASSERT_NE(nullptr, editorOf(b));
     EXPECT_EQ("q", editorOf(b)->getText());
     EXPECT_TRUE(field(b)->isChanged());
@@ -42,7 +42,7 @@ TEST_F(TextfieldTest, ReturnThatStartsAnEditInsertsNothing)
 {
     t_object *b = boxOf("newobj", "zptest a");
     const juce::KeyPress ret = returnKey();
-    ASSERT_TRUE(comp(b)->beginEditingText(&ret));
+    comp(b)->keyToEditor(ret);
     ASSERT_NE(nullptr, editorOf(b));
     EXPECT_EQ("zptest a", editorOf(b)->getText());
     EXPECT_FALSE(field(b)->isChanged());
