@@ -298,4 +298,45 @@ void BM_FirstLoadFlat(benchmark::State &state)
 ZOL_BENCH_TARGET(BM_FirstLoadFlat, "fresh_over_warm <= 1.3; growth_5000_to_40000 <= 8.5");
 BENCHMARK(BM_FirstLoadFlat)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// Megabytes of the object heap a fresh process has mapped in once the file is open (refused
+// huge pages: only what was written to), or negative.
+double first_load_resident_mb(const std::string &file, bool small_pages)
+{
+    long long kilobytes = -1;
+    std::vector<std::string> arguments = {ZOL_FIRST_LOAD_PATH, ZOL_BENCH_PATCHES, file,
+                                          "--resident"};
+    if (small_pages) arguments.push_back("--small-pages");
+    if (!run_program_for_number(arguments, kilobytes)) return -1;
+    return static_cast<double>(kilobytes) / 1024.0;
+}
+
+/* Memory a first load has the system zero that nothing uses: the object heap's pages mapped in
+   as the heap runs, less those mapped in when the process may have no huge pages (where a page
+   comes in only when written to). Each figure is the lowest of the rounds. */
+void BM_FirstLoadUnusedMemory(benchmark::State &state)
+{
+    double unused[2] = {-1, -1};
+    double used_large = -1;
+    const char *files[2] = {"load_flat_5000.zolpat", "load_flat_40000.zolpat"};
+    for (auto _ : state) {
+        for (int i = 0; i < 2; ++i) {
+            const double mapped = first_load_resident_mb(files[i], false);
+            const double written = first_load_resident_mb(files[i], true);
+            if (mapped < 0 || written < 0) {
+                state.SkipWithError("a patch did not load");
+                return;
+            }
+            lowest(unused[i], std::max(mapped - written, 0.0));
+            if (i == 1) lowest(used_large, written);
+        }
+    }
+    state.counters["unused_5000_MB"] = unused[0];
+    state.counters["unused_40000_MB"] = unused[1];
+    state.counters["written_40000_MB"] = used_large;
+}
+ZOL_BENCH_TARGET(BM_FirstLoadUnusedMemory,
+                 "unused_5000_MB and unused_40000_MB 0 (no page zeroing of memory the load "
+                 "does not use)");
+BENCHMARK(BM_FirstLoadUnusedMemory)->Iterations(3)->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -6,6 +6,8 @@
    reports its own faults. Only the head of the file is read. Main thread. */
 #include "app/shell/loading/loaddoc_internal.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -35,7 +37,11 @@ const char *loader_documentproblem(const char *name, int16_t path, t_fourcc type
     size_t got = 0;
     bool read = os_sysfile_size(descriptor, &size) == 0;
     try {
-        head.resize(head_bytes);
+        // No more than the file holds: the buffer's pages stay with the process once touched.
+        const auto wanted = read && size >= 0 ? std::min<uint64_t>(static_cast<uint64_t>(size),
+                                                                   head_bytes)
+                                              : head_bytes;
+        head.resize(static_cast<size_t>(wanted));
         read = read && os_sysfile_read(descriptor, head.data(), head.size(), &got) == 0;
         head.resize(got);
     } catch (...) {

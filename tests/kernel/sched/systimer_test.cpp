@@ -205,6 +205,53 @@ TEST_F(SleepingTimerTest, ASoonerClockWakesTheSleepingTimer)
     EXPECT_NE(nullptr, far->list);  // the far one still waits
 }
 
+struct QueuedValue {
+    thread_gates::Gate taken;
+    std::atomic<t_atom_long> value{0};   // release before the gate opens
+    std::atomic<int32_t> on_timer{-1};
+};
+
+void take_queued(t_object *owner, t_atom_long value)
+{
+    auto *seen = reinterpret_cast<QueuedValue *>(owner);
+    seen->value.store(value, std::memory_order_release);
+    seen->on_timer.store(systhread_istimerthread(), std::memory_order_release);
+    seen->taken.open();
+}
+
+// Work queued from another thread while the timer sleeps toward a clock a minute away is
+// handed out by the timer thread at once, not at that clock's time.
+TEST_F(SleepingTimerTest, AValueQueuedFromAnotherThreadWakesTheSleepingTimer)
+{
+    // The queue's clock is set from the scheduler's estimate, not from the timer's time: both
+    // are brought onto one line first, past every time earlier tests left, by one tick of the
+    // timer's own.
+    systimer_stop();
+    systimer_settime(fresh_test_time());
+    systimer_arm();
+    FiredOn synced;
+    Clock sync(clock_new(&synced, reinterpret_cast<method>(note_thread)));
+    clock_fset(sync.get(), systimer_getticktime() + 0.5);
+    synced.fired.wait();
+    Clock far(clock_new(nullptr, reinterpret_cast<method>(ignore_clock)));
+    clock_fset(far.get(), systimer_getticktime() + 60000.0);
+    QueuedValue seen;
+    t_schedule_queue *queue =
+        schedule_queue_new(&seen, reinterpret_cast<method>(take_queued));
+    ASSERT_NE(nullptr, queue);
+    ASSERT_TRUE(wait_for_sleep_past(100.0));
+    uint64_t early_before = systimer_earlywakes();
+    int32_t queued = -1;
+    std::thread([&] { queued = schedule_queue(queue, 77); }).join();
+    EXPECT_EQ(0, queued);
+    seen.taken.wait();
+    EXPECT_EQ(77, seen.value.load(std::memory_order_acquire));
+    EXPECT_EQ(1, seen.on_timer.load(std::memory_order_acquire));
+    EXPECT_GE(systimer_earlywakes() - early_before, 1u);
+    EXPECT_NE(nullptr, far->list);  // the far one still waits
+    object_free(queue);
+}
+
 TEST(Systimer, OverdriveOffWakesThePumpInsteadOfTicking)
 {
     thread_gates::Gate woken;
