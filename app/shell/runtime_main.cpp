@@ -28,6 +28,7 @@
 #include "app/shell/mainloop_internal.h"
 #include "app/shell/mainpump.h"
 #include "app/shell/processactive.h"
+#include "app/shell/receiver/commandstate.h"
 #include "app/shell/receiver/receiver_internal.h"
 #include "app/shell/startup.h"
 #include "kernel/data/unicode_internal.h"
@@ -362,7 +363,11 @@ const char *main_get_commandline(void) noexcept
 
 void *main_get_frame(void) noexcept
 {
-    return nullptr;  // no top-level window of the runtime exists yet
+    // The receiver's active window follows the toolkit's activation of the runtime's windows.
+    t_object *window = zol_getactivewindow();
+    t_symbol *ask = gensym("getsyswind");
+    if (!window || object_isnogood(window) || !zgetfn(window, ask)) return nullptr;
+    return object_method(window, ask);
 }
 
 void *main_get_client(void) noexcept

@@ -324,8 +324,7 @@ void PatcherComponent::rebuildImageCaches()
 {
     for (BoxComponent *c : boxComponents) {
         c->setCachedComponentImage(nullptr);
-        if (object_attr_getlong(c->getObject(), gensym("useimagebuffer")))
-            c->setBufferedToImage(true);
+        c->applyImageBuffer();
     }
     if (viewport) viewport->setBufferedToImage(false);
 }

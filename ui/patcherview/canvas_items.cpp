@@ -18,7 +18,7 @@ BoxComponent::BoxComponent(PatcherComponent *c, t_object *b)
 {
     auto *record = jbox_is(b) ? reinterpret_cast<t_jbox *>(b) : nullptr;
     if (record && record->b_opaque) setOpaque(true);
-    if (record && record->b_useimagebuffer && !getCachedComponentImage()) setBufferedToImage(true);
+    if (!getCachedComponentImage()) applyImageBuffer();
     boxMouseListener = std::make_unique<BoxComponentMouseListener>(this);
     getProperties().set("BoxComponent", true);
     t_object *object = b ? jbox_get_object(b) : nullptr;
@@ -74,12 +74,18 @@ juce::Rectangle<int> BoxComponent::targetBounds() const
     return juce::Rectangle<int>(from, to).expanded(marginPixels());
 }
 
-void BoxComponent::resized()
+void BoxComponent::applyImageBuffer()
 {
     const double zoom = viewTransform() ? viewTransform()->getZoom() : 1.0;
     auto *record = jbox_is(box) ? reinterpret_cast<t_jbox *>(box) : nullptr;
     // Past zoom 4 the buffered picture would be too large to be worth keeping.
     setBufferedToImage(record && record->b_useimagebuffer && zoom <= 4.0);
+}
+
+void BoxComponent::resized()
+{
+    const double zoom = viewTransform() ? viewTransform()->getZoom() : 1.0;
+    applyImageBuffer();
     invalidateLayers();
     if (textfieldComponent) {
         const juce::Rectangle<double> area = textfieldComponent->canvasBounds();

@@ -77,6 +77,8 @@ public:
     // A key the editor took, handed on to the completion list.
     void handOverTyping(const juce::KeyPress &key);
     void resized() override;
+    // Buffers the component to an image when the box asks for it, up to zoom 4.
+    void applyImageBuffer();
 
     // What the view offers a box's object (boxcomponent_services.cpp): one contained native
     // component, drawn zoomed with the view or at pixel size; one progress bar bound to a

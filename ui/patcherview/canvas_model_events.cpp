@@ -65,7 +65,7 @@ void PatcherComponent::boxNotify(t_object *box, t_symbol *kind)
     } else if (kind == k.opaque) {
         c->setOpaque(flag(box, "opaque"));
     } else if (kind == k.useimagebuffer) {
-        c->setBufferedToImage(flag(box, "useimagebuffer"));
+        c->applyImageBuffer();
     } else if (kind == k.annotation || kind == k.inletoutlet || kind == k.color ||
                kind == k.redraw || kind == k.redrawcontents || kind == k.outline) {
         c->repaint();

@@ -166,8 +166,14 @@ TEST_F(BoxGeometry, ABufferingBoxKeepsAnImageUpToZoomFour)
         c->setSize(c->getWidth() + 1, c->getHeight());
         EXPECT_EQ(k.image, c->getCachedComponentImage() != nullptr);
     }
-    reinterpret_cast<t_jbox *>(b)->b_useimagebuffer = 1;
+    // Past zoom 4 neither the attribute's notice nor a rebuild of the caches buffers it.
+    zoomTo(8);
+    object_attr_setlong(b, gensym("useimagebuffer"), 1);
+    EXPECT_EQ(nullptr, comp(b)->getCachedComponentImage()) << "the attribute's notice";
+    canvas->rebuildImageCaches();
+    EXPECT_EQ(nullptr, comp(b)->getCachedComponentImage()) << "a rebuild";
     zoomTo(1);
+    EXPECT_NE(nullptr, comp(b)->getCachedComponentImage()) << "back at zoom 1";
 }
 
 }  // namespace

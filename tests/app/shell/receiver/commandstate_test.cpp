@@ -18,6 +18,7 @@
 #include "kernel/sched/scheduler_internal.h"
 #include "support/test_class.h"
 #include "ui/windows/command_internal.h"
+#include "zol_app.h"
 #include "zol_attr.h"
 #include "zol_prefs.h"
 #include "zol_trace.h"
@@ -145,12 +146,37 @@ TEST(CommandState, ListingCommandsAreListedAgainFirst)
 
 struct Window {
     t_object ob;
-    t_ptr_int answer;  // to "reference_enable"
+    t_ptr_int answer;  // to "reference_enable" or "getsyswind"
 };
 
 void *window_reference_enable(Window *x) noexcept
 {
     return reinterpret_cast<void *>(x->answer);
+}
+
+void *window_syswind(Window *x) noexcept
+{
+    return reinterpret_cast<void *>(x->answer);
+}
+
+// Alerts without a window of their own sit over the active window's native window.
+TEST(CommandState, TheFrameIsTheActiveWindowsNativeWindow)
+{
+    static t_class *const c = test_class_new("zptestcsframe", sizeof(Window), [](t_class *k) {
+        class_addcodemethod(k, as_method(window_syswind), "getsyswind");
+    });
+    auto *window = static_cast<Window *>(object_alloc(c));
+    ASSERT_NE(nullptr, window);
+    window->answer = 0x5a10;
+    t_object *zol = zol_receiver();
+    t_object *saved = zol_getactivewindow();
+    object_attr_setvalueof(zol, gensym("activewindow"), 0, nullptr);
+    EXPECT_EQ(nullptr, main_get_frame()) << "no active window";
+    object_attr_setobj(zol, gensym("activewindow"), &window->ob);
+    EXPECT_EQ(reinterpret_cast<void *>(0x5a10), main_get_frame());
+    EXPECT_EQ(main_get_frame(), main_get_client());
+    object_attr_setobj(zol, gensym("activewindow"), saved);
+    object_free(window);
 }
 
 TEST(CommandState, ReferenceFollowsTheActiveWindow)
