@@ -452,9 +452,13 @@ void *patcher_selectbox(t_jpatcher *x, t_symbol *, int32_t ac, t_atom *av) noexc
         if (later) linklist_append(x->visinvocations, later);
         return nullptr;
     }
-    object_method(view, gensym("begineditbox"), box);
-    object_method(view, gensym("seteditboxhighlightedregion"), static_cast<t_atom_long>(0),
-                  static_cast<t_atom_long>(-1));
+    // Both take typed arguments and a result place.
+    t_atom which, region[2], result;
+    atom_setobj(&which, box);
+    object_method_typed(view, gensym("begineditbox"), 1, &which, &result);
+    atom_setlong(&region[0], 0);
+    atom_setlong(&region[1], -1);
+    object_method_typed(view, gensym("seteditboxhighlightedregion"), 2, region, &result);
     return nullptr;
 }
 

@@ -264,6 +264,21 @@ TEST_F(BoxEditing, APressThatBeginsAnEditPutsTheCaretWhereItFell)
     lock(false);
 }
 
+// The patcher's "selectbox" opens the box's text in its shown view, all of it selected.
+TEST_F(BoxEditing, APatchersSelectBoxOpensTheTextWhollySelected)
+{
+    lock(true);
+    t_object *b = boxOf("zptextbox", "abcdef");
+    ASSERT_FALSE(comp(b)->isEditingText());
+    t_atom a;
+    atom_setobj(&a, b);
+    object_method_typed(p, gensym("selectbox"), 1, &a, nullptr);
+    ASSERT_TRUE(comp(b)->isEditingText());
+    EXPECT_EQ(juce::Range<int>(0, 6), editorOf(b)->getHighlightedRegion());
+    canvas->finishBoxEditing();
+    lock(false);
+}
+
 TEST_F(BoxEditing, EndingAnEditGivesTheFocusBackWhereItWas)
 {
     t_object *b = boxOf("zptextbox", "text");
