@@ -52,6 +52,7 @@ namespace {
     v.jkeyboard_getcurrentmodifiers = jkeyboard_getcurrentmodifiers;
     v.setmaxdeferredpaintrects = patcherview_setmaxdeferredpaintrects;
     v.enablefontfallback = patcherview_enablefontfallback;
+    v.box_isshownselected = BoxComponent::isShownSelected;
 
     t_dialog_hooks &d = dialog_hooks;
     d.opendialog_choose = filedialog_open;

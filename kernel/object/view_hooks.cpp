@@ -19,6 +19,11 @@ int32_t no_modifiers() { return 0; }
 int32_t no_list() { return -1; }
 void no_setting(int32_t) {}
 
+int32_t never_shown_selected(t_object *, t_object *)
+{
+    return 0;
+}
+
 }  // namespace
 
 constinit t_view_hooks view_hooks = {
@@ -33,4 +38,5 @@ constinit t_view_hooks view_hooks = {
     .jkeyboard_getcurrentmodifiers = no_modifiers,
     .setmaxdeferredpaintrects = no_setting,
     .enablefontfallback = no_setting,
+    .box_isshownselected = never_shown_selected,
 };

@@ -37,6 +37,9 @@ typedef struct view_hooks {
        the text renderer's font fallback switch. */
     void (*setmaxdeferredpaintrects)(int32_t n);
     void (*enablefontfallback)(int32_t n);
+    /* Whether the box shows selected in the view (its component there is selected, the view
+       unlocked and not the format palette's target); 0 without box components. */
+    int32_t (*box_isshownselected)(t_object *box, t_object *view);
 } t_view_hooks;
 
 ZOL_INTERNAL extern t_view_hooks view_hooks;

@@ -2,13 +2,14 @@
 /* Which part of a box lies under a point of a view, and the geometry of a box's named
    rectangles. A view is read through its attributes ("locked", "unlockedinteraction",
    "presentation", "zoomfactor", "autolockunselected"), so any object that has them serves.
-   Until box components exist a box never counts as shown selected. A box showing a view of
-   its own asks that view. Main thread. */
+   Whether a box shows selected is the user interface's to say. A box showing a view of its
+   own asks that view. Main thread. */
 #include <algorithm>
 #include <cmath>
 
 #include "patcher/boxes/jbox_hittest.h"
 #include "patcher/boxes/jbox_internal.h"
+#include "kernel/object/view_hooks.h"
 #include "zol_attr.h"
 #include "zol_jbox.h"
 #include "zol_prefs.h"
@@ -129,7 +130,8 @@ void jbox_hittest_part(t_jbox *b, t_object *view, double x, double y, int32_t fl
     }
     t_jbox_drawparams p{};
     jbox_getdrawparams(b, &p);
-    const bool bands = !(v.autolock && !ignores);  // never shown selected yet
+    const bool shownSelected = !v.locked && view_hooks.box_isshownselected(&b->b_ob, view);
+    const bool bands = !(v.autolock && !ignores && !shownSelected);
     const double inband = bands ? p.inletheight + p.inletoffset : 0.0;
     const double outband = bands ? p.outletheight + p.outletoffset : 0.0;
 
@@ -159,8 +161,8 @@ void jbox_hittest_part(t_jbox *b, t_object *view, double x, double y, int32_t fl
     }
     const bool inside = px >= 0.0 && py >= 0.0 && px < W && py < H;
     if (!inside) {
-        if (!v.locked && v.autolock) {
-            const double m = 6.0;
+        if (!v.locked && (shownSelected || v.autolock)) {
+            const double m = v.autolock ? 6.0 : 3.0;
             if (px >= -m && py >= -m && px < W + m && py < H + m) *part = ZOL_JBOX_PART_BOX;
         }
         return;

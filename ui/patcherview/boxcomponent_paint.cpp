@@ -170,6 +170,7 @@ void BoxComponent::paintOverContent(t_jgraphics *g)
                           (canvas->boxesMoving ? 64 : 0) |
                           (canvas->autoLocksBox(nullptr) ? 128 : 0) |
                           (viewTransform() && viewTransform()->getZoom() > 1.5 ? 256 : 0) |
+                          (canvas->draggedHandle || canvas->cordHandlesHidden ? 512 : 0) |
                           ((highlightedInlet + 1) << 10) | ((highlightedOutlet + 1) << 20);
     if (frameKey.corner != p.cornersize || frameKey.thickness != p.borderthickness ||
         !same(frameKey.colour, p.bordercolor)) {

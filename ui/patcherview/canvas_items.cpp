@@ -82,6 +82,24 @@ void BoxComponent::applyImageBuffer()
     setBufferedToImage(record && record->b_useimagebuffer && zoom <= 4.0);
 }
 
+bool BoxComponent::isSelectable() const
+{
+    return !isEditingText();
+}
+
+int32_t BoxComponent::isShownSelected(t_object *box, t_object *view)
+{
+    static t_symbol *const component = gensym("patchercomponent");
+    static t_symbol *const paletteTarget = gensym("formatpalette_istarget");
+    if (!box || !view || object_isnogood(view) || !zgetfn(view, component)) return 0;
+    if (object_attr_getlong(view, gensym("locked"))) return 0;
+    if (zgetfn(view, paletteTarget) && object_method(view, paletteTarget, box)) return 0;
+    auto *canvas = dynamic_cast<PatcherComponent *>(
+        static_cast<juce::Component *>(object_method(view, component)));
+    BoxComponent *c = canvas ? canvas->findBoxComponent(box) : nullptr;
+    return c && c->isSelected() ? 1 : 0;
+}
+
 void BoxComponent::resized()
 {
     const double zoom = viewTransform() ? viewTransform()->getZoom() : 1.0;

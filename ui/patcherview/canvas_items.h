@@ -79,6 +79,11 @@ public:
     void resized() override;
     // Buffers the component to an image when the box asks for it, up to zoom 4.
     void applyImageBuffer();
+    // A box being edited in this component cannot be selected.
+    bool isSelectable() const override;
+    // Whether the box shows selected in the view: its component there is selected, and the view
+    // is neither locked nor the format palette's target for the box.
+    static int32_t isShownSelected(t_object *box, t_object *view);
 
     // What the view offers a box's object (boxcomponent_services.cpp): one contained native
     // component, drawn zoomed with the view or at pixel size; one progress bar bound to a

@@ -88,7 +88,11 @@ TEST_F(BoxGeometry, OnlyPartsOfTheBoxTakeThePointer)
         bool locked, autolock;
         double x, y;
         bool hit;
-    } cases[] = {{"middle", false, false, r[2] / 2, r[3] / 2, true},
+        bool selected = false;
+    } cases[] = {{"left margin, selected", false, false, -2, r[3] / 2, true, true},
+                 {"past the margin, selected", false, false, -4, r[3] / 2, false, true},
+                 {"left margin, selected, locked", true, false, -2, r[3] / 2, false, true},
+                 {"middle", false, false, r[2] / 2, r[3] / 2, true},
                  {"left margin", false, false, -4, r[3] / 2, false},
                  {"below", false, false, r[2] / 2, r[3] + 5, false},
                  {"left margin, unselected boxes locked", false, true, -4, r[3] / 2, true},
@@ -100,12 +104,34 @@ TEST_F(BoxGeometry, OnlyPartsOfTheBoxTakeThePointer)
         lock(k.locked);
         object_attr_setlong(view, gensym("autolockunselected"), k.autolock);
         BoxComponent *c = comp(b);
+        if (k.selected) canvas->getSelectedBoxes().addToSelection(c);
+        else canvas->getSelectedBoxes().deselectAll();
+        EXPECT_EQ(k.selected && !k.locked, BoxComponent::isShownSelected(b, view) != 0);
         const juce::Point<int> pixel = canvas->mapFromPatcher({r[0] + k.x, r[1] + k.y});
         const juce::Point<int> local = c->getLocalPoint(canvas->getLayerHost(), pixel);
         EXPECT_EQ(k.hit, c->hitTest(local.x, local.y));
     }
+    canvas->getSelectedBoxes().deselectAll();
     lock(false);
     object_attr_setlong(view, gensym("autolockunselected"), 0);
+}
+
+// A box whose text is being edited cannot be selected; once the edit ends it can.
+TEST_F(BoxGeometry, ABoxBeingEditedCannotBeSelected)
+{
+    t_object *b = patcher_fixture::make_box(p, "zptest", 40, 40);
+    if (!comp(b)) canvas->addBoxComponent(b);
+    BoxComponent *c = comp(b);
+    ASSERT_TRUE(c->beginEditingText());
+    canvas->getSelectedBoxes().addToSelection(c);
+    EXPECT_FALSE(c->isSelected());
+    EXPECT_EQ(0, BoxComponent::isShownSelected(b, view));
+    canvas->finishBoxEditing();
+    c = comp(b);
+    ASSERT_NE(nullptr, c);
+    canvas->getSelectedBoxes().addToSelection(c);
+    EXPECT_TRUE(c->isSelected());
+    canvas->getSelectedBoxes().deselectAll();
 }
 
 // A point one unit above the box over its inlet lies in the inlet's zone only while cords do
