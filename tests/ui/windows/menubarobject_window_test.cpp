@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The menu bar box on a real display: a patcher window shows the box's menus in its bar, the
    Tools menu opens with Run and its shortcut and a greyed Stop, Run chosen by keys reaches the
-   box's outlet, the console command leaves the Window menu while the application says so, and
-   editing the script through its editor marks the patcher changed only when the text changed
-   and puts installed menus back. With ZOL_MENUBAR_SCREENSHOT_FILE set, the window with the open
-   Tools menu is written to that PNG file. */
+   box's outlet, the console command leaves a custom bar's Window menu (only that bar's, and only
+   when the application said so before the bar was built), and editing the script through its
+   editor marks the patcher changed only when the text changed and puts installed menus back.
+   With ZOL_MENUBAR_SCREENSHOT_FILE set, the window with the open Tools menu is written to that
+   PNG file. */
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
