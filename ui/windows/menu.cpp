@@ -23,6 +23,8 @@ struct Menus {
     std::vector<t_jmenu *> bar;  // the application's bar, in order
     std::unordered_map<int32_t, t_jmenuitem *> items;  // not owned: the menus own them
     std::vector<std::unique_ptr<t_jmenu>> unnamed;  // submenus taken out of the table
+    const t_jmenu *leftoutmenu = nullptr;   // compared only, never read
+    t_jcommand *leftoutcommand = nullptr;
 };
 
 Menus &menus()
@@ -166,6 +168,7 @@ void jmenu_free(t_jmenu *menu) noexcept
     Menus &all = menus();
     jmenu_clear(menu);
     std::erase(all.bar, menu);
+    if (all.leftoutmenu == menu) all.leftoutmenu = nullptr;
     auto unlink = [menu](t_jmenu *holder) {
         for (t_jmenuitem *item : holder->items)
             if (item->submenu == menu) item->submenu = nullptr;
@@ -517,4 +520,17 @@ std::vector<t_jmenu *> jmenubar_swapapplication(std::vector<t_jmenu *> bar) noex
 {
     menus().bar.swap(bar);
     return bar;
+}
+
+void jmenubar_setleftout(const t_jmenu *menu, t_jcommand *command) noexcept
+{
+    Menus &all = menus();
+    all.leftoutmenu = command ? menu : nullptr;
+    all.leftoutcommand = menu ? command : nullptr;
+}
+
+t_jcommand *jmenubar_leftout(const t_jmenu *menu) noexcept
+{
+    const Menus &all = menus();
+    return menu && menu == all.leftoutmenu ? all.leftoutcommand : nullptr;
 }

@@ -165,3 +165,9 @@ ZOL_INTERNAL const std::vector<t_jmenu *> &jmenubar_application(void) ZOL_NOEXCE
    made afterwards copy the new one. */
 ZOL_INTERNAL std::vector<t_jmenu *> jmenubar_swapapplication(std::vector<t_jmenu *> bar)
     ZOL_NOEXCEPT;
+/* A command the windows' copies of the application's bar leave out of one of its menus, the
+   menu itself keeping it (a custom bar's view of a shared menu); null: none. Windows copy
+   the bar again when it changes. */
+ZOL_INTERNAL void jmenubar_setleftout(const t_jmenu *menu, t_jcommand *command) ZOL_NOEXCEPT;
+/* The command left out of the menu where the bar shows it, or null. */
+ZOL_INTERNAL t_jcommand *jmenubar_leftout(const t_jmenu *menu) ZOL_NOEXCEPT;

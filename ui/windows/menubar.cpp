@@ -179,7 +179,7 @@ juce::PopupMenu WindowMenuBar::popupOf(const t_menubarentry &entry)
     }
     if (!entry.menu) return popup;
     jwind_windowproc(window, JWND_INITMENUPOPUP, reinterpret_cast<t_ptr_int>(entry.menu));
-    return jmenu_toolkitmenu(entry.menu);
+    return jmenu_toolkitmenu(entry.menu, jmenubar_leftout(entry.menu));
 }
 
 juce::PopupMenu WindowMenuBar::getMenuForIndex(int index, const juce::String &)

@@ -113,9 +113,11 @@ void menubar_install(t_menubarbox *x) noexcept
         }
         if (x->bar) {
             if (t_jmenu *windows = jmenu_lookup(gensym("windowmenu"))) {
-                if (receiver_consolemenuflag())
-                    if (t_jcommand *zw = jcommand_lookup(gensym("zolwindow")))
-                        jmenu_removecommand(windows, zw);
+                // Left out of this bar's view only: the shared menu keeps it for the
+                // standard bar and for bars built after the setting changes.
+                jmenubar_setleftout(windows, receiver_consolemenuflag()
+                                                 ? jcommand_lookup(gensym("zolwindow"))
+                                                 : nullptr);
                 x->bar->menus.push_back(windows);
                 bar_insert(windows);
             }
@@ -140,6 +142,7 @@ void menubar_remove(t_menubarbox *x) noexcept
     }
     x->active = 0;
     if (!menubar_savedbar) return;
+    jmenubar_setleftout(nullptr, nullptr);
     sysmenu_clearbar();
     sysmenu_restorebar();
     sysmenu_dispose(menubar_savedbar);  // forgets it too

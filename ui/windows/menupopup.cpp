@@ -21,10 +21,11 @@ bool live(t_object *x)
 
 }  // namespace
 
-juce::PopupMenu jmenu_toolkitmenu(const t_jmenu *menu)
+juce::PopupMenu jmenu_toolkitmenu(const t_jmenu *menu, const t_jcommand *leftout)
 {
     juce::PopupMenu popup;
     for (const t_jmenuitem *item : menu->items) {
+        if (leftout && item->kind == JMENUITEM_COMMAND && item->command == leftout) continue;
         if (item->kind == JMENUITEM_SEPARATOR || item->text == "-") {
             popup.addSeparator();
             continue;

@@ -19,5 +19,7 @@ ZOL_INTERNAL int32_t jmenu_popup(t_jmenu *menu, t_object *window, int32_t x,
 /* The object the open popup serves, null when none is open. */
 ZOL_INTERNAL t_object *jmenu_getpopupobject(void) ZOL_NOEXCEPT;
 /* The menu as a toolkit popup: items with check marks, greyed states, separators, shortcut
-   texts and submenus; ids are the items' native identifiers. */
-ZOL_INTERNAL juce::PopupMenu jmenu_toolkitmenu(const t_jmenu *menu);
+   texts and submenus; ids are the items' native identifiers. The items of leftout (null:
+   none) are not shown. */
+ZOL_INTERNAL juce::PopupMenu jmenu_toolkitmenu(const t_jmenu *menu,
+                                               const t_jcommand *leftout = nullptr);

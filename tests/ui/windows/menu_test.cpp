@@ -2,7 +2,8 @@
 /* Menus and items read from the model: what a chosen item sends (a toggle's inverted check
    mark and the preferences note, an inverse label, the plain text compared), a command's
    check mark, enabled state and text on every item of it, identifiers shared by the editing
-   commands, removing a command's items, the refresh before a menu shows, and undefined names.
+   commands, removing a command's items, a command a bar leaves out of one menu, the refresh
+   before a menu shows, and undefined names.
    Receivers record what they are sent. */
 #include <gtest/gtest.h>
 
@@ -473,6 +474,36 @@ TEST(Menu, RemovingAnEnablerTakesItsSubmenuEntryOutWithItsItems)
         EXPECT_EQ(gensym("zp_menu_rm_other"), c.menu->items.at(c.index)->command->name);
     }
     EXPECT_EQ(nullptr, jmenu_lookup(gensym("zp_menu_rm_sub")));
+}
+
+TEST(Menu, ACommandLeftOutOfABarsMenuIsAskedOfThatMenuOnlyAndGoesWithIt)
+{
+    t_jcommand *left = command("zp_menu_lo_a", "zol");
+    t_jmenu *menu = menu_of("zp_menu_lo", {"zp_menu_lo_a"});
+    t_jmenu *other = menu_of("zp_menu_lo_other", {"zp_menu_lo_a"});
+    jmenubar_setleftout(menu, left);
+    struct Case {
+        const char *what;
+        const t_jmenu *asked;
+        t_jcommand *expected;
+    };
+    const Case cases[] = {{"its menu", menu, left}, {"another menu", other, nullptr},
+                          {"no menu", nullptr, nullptr}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.expected, jmenubar_leftout(c.asked));
+    }
+    // The menu itself keeps the command's item.
+    EXPECT_EQ(1, jmenu_item_find(menu, left));
+    jmenubar_setleftout(menu, nullptr);
+    EXPECT_EQ(nullptr, jmenubar_leftout(menu)) << "cleared";
+    jmenubar_setleftout(menu, left);
+    jmenu_free(menu);
+    // A later menu may reuse the freed one's memory: it is not taken for it.
+    t_jmenu *later = menu_of("zp_menu_lo", {"zp_menu_lo_a"});
+    EXPECT_EQ(nullptr, jmenubar_leftout(later)) << "after the menu was freed";
+    jmenu_free(later);
+    jmenu_free(other);
 }
 
 TEST(Menu, ClearingAMenuTakesEveryItemAndItsIdentifiers)

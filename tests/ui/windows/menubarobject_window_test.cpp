@@ -1,14 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The menu bar box on a real display: a patcher window shows the box's menus in its bar, the
    Tools menu opens with Run and its shortcut and a greyed Stop, Run chosen by keys reaches the
-   box's outlet, the console command leaves the Window menu while the application says so, and
-   editing the script through its editor marks the patcher changed only when the text changed
-   and puts installed menus back. With ZOL_MENUBAR_SCREENSHOT_FILE set, the window with the open
-   Tools menu is written to that PNG file. */
+   box's outlet, the console command leaves a custom bar's Window menu (only that bar's, and only
+   when the application said so before the bar was built), and editing the script through its
+   editor marks the patcher changed only when the text changed and puts installed menus back.
+   With ZOL_MENUBAR_SCREENSHOT_FILE set, the window with the open Tools menu is written to that
+   PNG file. */
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -281,26 +283,53 @@ TEST_F(MenubarWindow, TheToolsMenuOpensWithRunAndItsShortcutAndStopGreyed)
     EXPECT_EQ((std::vector<std::string>{"Standard"}), shown_bar(component));
 }
 
+// The texts of the Window menu the window's bar shows ("" for no Window menu).
+std::vector<std::string> shown_windowmenu(ZolTopLevelWindow *c)
+{
+    std::vector<std::string> rows;
+    WindowMenuBar &bar = c->getWindowMenu();
+    for (size_t i = 0; i < bar.entries().size(); ++i) {
+        if (bar.entries()[i].text != "Window") continue;
+        juce::PopupMenu popup = bar.getMenuForIndex(static_cast<int>(i), "Window");
+        bar.menuBarActivated(false);
+        for (juce::PopupMenu::MenuItemIterator it(popup); it.next();)
+            rows.push_back(it.getItem().text.toStdString());
+        return rows;
+    }
+    rows.push_back("");
+    return rows;
+}
+
+bool shows_console(const std::vector<std::string> &rows)
+{
+    return std::find(rows.begin(), rows.end(), "Console") != rows.end();
+}
+
 TEST_F(MenubarWindow, TheConsoleCommandLeavesTheWindowMenuWhenTheApplicationSaysSo)
 {
     t_object *app = gensym("zol")->s_thing;
     if (!app) GTEST_SKIP() << "no application object";
-    const struct { t_atom_long setting; std::string window; } cases[] = {{1, "Console"}, {0, ""}};
+    t_jmenu *windows = jmenu_lookup(gensym("windowmenu"));
+    ASSERT_NE(nullptr, windows);
+    t_jcommand *console = jcommand_lookup(gensym("zolwindow"));
+    ASSERT_NE(nullptr, console);
+    ASSERT_NE(0, jmenu_item_find(windows, console));
+    // The standard bar shows the shared Window menu, as the application's does.
+    jmenubar_swapapplication({standard, windows});
+    show_view();
+    ASSERT_TRUE(shows_console(shown_windowmenu(component))) << "standard bar at start";
+    // Each case builds a custom bar after the setting; the standard bar comes back between.
+    const struct { t_atom_long setting; bool custom; } cases[] = {{0, false}, {1, true}, {0, false}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.setting);
         t_atom a;
         atom_setlong(&a, c.setting);
         object_method_typed(app, gensym("zolinwmenu"), 1, &a, nullptr);
-        t_jmenu *windows = jmenu_lookup(gensym("windowmenu"));
-        ASSERT_NE(nullptr, windows);
-        if (!jmenu_item_find(windows, jcommand_lookup(gensym("zolwindow"))))
-            jmenu_appendcommand(windows, jcommand_lookup(gensym("zolwindow")));
         switch_to(x, 1);
-        std::string texts;
-        for (int32_t i = 1; i <= static_cast<int32_t>(windows->items.size()); ++i)
-            texts += jmenu_item_gettext(windows, i);
-        EXPECT_EQ(c.window, texts);
+        EXPECT_EQ(c.custom, shows_console(shown_windowmenu(component))) << "custom bar";
+        EXPECT_NE(0, jmenu_item_find(windows, console)) << "shared Window menu";
         switch_to(x, 0);
+        EXPECT_TRUE(shows_console(shown_windowmenu(component))) << "standard bar";
     }
 }
 
