@@ -135,6 +135,17 @@ BENCHMARK(BM_FreeBoxesOneByOne)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
+// The medians of the two sizes in the counters (in the unit that scale gives) and their ratio.
+void report_ratio(benchmark::State &state, std::vector<double> &small,
+                  std::vector<double> &large, const std::string &unit, double scale)
+{
+    const double small_median = bench_median(small);
+    const double large_median = bench_median(large);
+    state.counters[unit + "_5000"] = small_median * scale;
+    state.counters[unit + "_40000"] = large_median * scale;
+    state.counters["ratio"] = large_median / small_median;
+}
+
 // Both sizes in alternating turns of the same run, so that a busy machine slows both alike;
 // "ratio" is the median 40,000 turn over the median 5,000 one (processor time).
 void BM_FreeBoxesOneByOneRatio(benchmark::State &state)
@@ -147,11 +158,7 @@ void BM_FreeBoxesOneByOneRatio(benchmark::State &state)
         large.push_back(free_boxes_one_by_one(40000, boxes));
         state.SetIterationTime(small.back() + large.back());
     }
-    const double small_median = bench_median(small);
-    const double large_median = bench_median(large);
-    state.counters["ms_5000"] = small_median * 1e3;
-    state.counters["ms_40000"] = large_median * 1e3;
-    state.counters["ratio"] = large_median / small_median;
+    report_ratio(state, small, large, "ms", 1e3);
 }
 ZOL_BENCH_TARGET(BM_FreeBoxesOneByOneRatio, "ratio <= 8");
 BENCHMARK(BM_FreeBoxesOneByOneRatio)
@@ -171,11 +178,7 @@ void BM_FreeBoxesScatteredRatio(benchmark::State &state)
         large.push_back(free_boxes_one_by_one(40000, boxes, true));
         state.SetIterationTime(small.back() + large.back());
     }
-    const double small_median = bench_median(small);
-    const double large_median = bench_median(large);
-    state.counters["ms_5000"] = small_median * 1e3;
-    state.counters["ms_40000"] = large_median * 1e3;
-    state.counters["ratio"] = large_median / small_median;
+    report_ratio(state, small, large, "ms", 1e3);
 }
 ZOL_BENCH_TARGET(BM_FreeBoxesScatteredRatio, "ratio <= 8");
 BENCHMARK(BM_FreeBoxesScatteredRatio)
@@ -245,11 +248,7 @@ void BM_FindStraightCordRatio(benchmark::State &state)
         large.push_back(large_patcher.ask(200));
         state.SetIterationTime(small.back() + large.back());
     }
-    const double small_median = bench_median(small);
-    const double large_median = bench_median(large);
-    state.counters["us_5000"] = small_median * 1e6;
-    state.counters["us_40000"] = large_median * 1e6;
-    state.counters["ratio"] = large_median / small_median;
+    report_ratio(state, small, large, "us", 1e6);
 }
 ZOL_BENCH_TARGET(BM_FindStraightCordRatio, "ratio <= 2");
 BENCHMARK(BM_FindStraightCordRatio)
@@ -268,11 +267,7 @@ void BM_WalkCordsRatio(benchmark::State &state)
         large.push_back(large_patcher.walk());
         state.SetIterationTime(small.back() * 5000 + large.back() * 40000);
     }
-    const double small_median = bench_median(small);
-    const double large_median = bench_median(large);
-    state.counters["ns_a_cord_5000"] = small_median * 1e9;
-    state.counters["ns_a_cord_40000"] = large_median * 1e9;
-    state.counters["ratio"] = large_median / small_median;
+    report_ratio(state, small, large, "ns_a_cord", 1e9);
 }
 ZOL_BENCH_TARGET(BM_WalkCordsRatio, "ratio a cord <= 2");
 BENCHMARK(BM_WalkCordsRatio)
@@ -297,11 +292,7 @@ void BM_MoveBoxesRatio(benchmark::State &state)
         }
         state.SetIterationTime(small.back() + large.back());
     }
-    const double small_median = bench_median(small);
-    const double large_median = bench_median(large);
-    state.counters["ms_5000"] = small_median * 1e3;
-    state.counters["ms_40000"] = large_median * 1e3;
-    state.counters["ratio"] = large_median / small_median;
+    report_ratio(state, small, large, "ms", 1e3);
 }
 ZOL_BENCH_TARGET(BM_MoveBoxesRatio, "ratio <= 8");
 BENCHMARK(BM_MoveBoxesRatio)

@@ -374,25 +374,32 @@ struct EditView {
 
 std::vector<std::string> edits;
 
-void *editview_begin(EditView *, t_object *box) noexcept
+// The view's shape: typed arguments and a result place.
+t_zol_err editview_begin(EditView *, t_symbol *, int32_t ac, t_atom *av, t_atom *rv) noexcept
 {
+    auto *box = ac == 1 ? static_cast<t_object *>(atom_getobj(av)) : nullptr;
+    if (!box || !rv) return ZOL_ERR_GENERIC;
     edits.push_back(std::string("begineditbox ") + object_attr_getsym(box, gensym("id"))->s_name);
-    return nullptr;
+    atom_setlong(rv, 1);
+    return ZOL_ERR_NONE;
 }
 
-void *editview_region(EditView *, t_atom_long from, t_atom_long to) noexcept
+t_zol_err editview_region(EditView *, t_symbol *, int32_t ac, t_atom *av, t_atom *rv) noexcept
 {
-    edits.push_back("region " + std::to_string(from) + " " + std::to_string(to));
-    return nullptr;
+    if (ac != 2 || !rv) return ZOL_ERR_GENERIC;
+    edits.push_back("region " + std::to_string(atom_getlong(av)) + " " +
+                    std::to_string(atom_getlong(av + 1)));
+    atom_setlong(rv, 0);
+    return ZOL_ERR_NONE;
 }
 
 t_class *editview_class()
 {
     static t_class *c = [] {
         t_class *made = class_new("zpeditview", nullptr, nullptr, sizeof(EditView), nullptr, 0);
-        class_addmethod(made, as_method(editview_begin), "begineditbox", ZOL_ARG_CANT, 0);
+        class_addmethod(made, as_method(editview_begin), "begineditbox", ZOL_ARG_GIMMEBACK, 0);
         class_addmethod(made, as_method(editview_region), "seteditboxhighlightedregion",
-                        ZOL_ARG_CANT, 0);
+                        ZOL_ARG_GIMMEBACK, 0);
         class_register(gensym("nobox"), made);
         return made;
     }();
