@@ -182,6 +182,15 @@ ZOL_API t_zol_err jbox_set_hintstring(t_object *box, const char *text) ZOL_NOEXC
 ZOL_API void jbox_updatetextfield(t_jbox *b) ZOL_NOEXCEPT;
 ZOL_API void jbox_updatetextfield_safe(t_jbox *b, int32_t lock) ZOL_NOEXCEPT;
 ZOL_API void jbox_updatetextfield_lockmutex(t_jbox *b, void *mutex) ZOL_NOEXCEPT;
+/* The assistance text of inlet (kind 1) or outlet (kind 2) index of box, asked of object (the
+   held object; null asks none), written into text (ZOL_ASSIST_SIZE bytes). An object with
+   "assist" writes its own text, behind the box's description prefix unless it is a patcher
+   whose "assistshowspatchername" is off and the text is not empty; any other gets a default
+   naming the let. *cold (may be null) is set for an inlet the object's "inletinfo" calls cold;
+   without "assist" every let is hot. 0; -2 for a null or non-box box, a null text, a negative
+   index or another kind (text then empty when given). Main thread. */
+ZOL_API t_zol_err jbox_assist(t_object *box, int32_t kind, int32_t index, char *text, char *cold,
+                              t_object *object) ZOL_NOEXCEPT;
 /* Inlet n (with drawfirstin, inlet 0 is the held object) or outlet n; null past the end. */
 ZOL_API void *jbox_getinlet(t_jbox *b, int32_t n) ZOL_NOEXCEPT;
 ZOL_API void *jbox_getoutlet(t_jbox *b, int32_t n) ZOL_NOEXCEPT;

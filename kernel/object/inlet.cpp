@@ -368,6 +368,11 @@ t_object *inlet_receiver(t_inlet *x) noexcept
     return x ? x->receiver : nullptr;
 }
 
+t_symbol *inlet_gettype(t_inlet *x) noexcept
+{
+    return inlet_is(x) ? x->type : nullptr;
+}
+
 t_inlet *inlet_first(t_object *x) noexcept
 {
     t_class *c = x ? object_class_of(x) : nullptr;

@@ -13,6 +13,8 @@ ZOL_INTERNAL int32_t inlet_is(void *x) ZOL_NOEXCEPT;
 /* The inlet's owner, or null when x is not an inlet object. */
 ZOL_INTERNAL t_object *inlet_owner(void *x) ZOL_NOEXCEPT;
 ZOL_INTERNAL t_object *inlet_receiver(t_inlet *x) ZOL_NOEXCEPT;
+/* The type name a typed inlet was made with; null for an untyped inlet or null x. */
+ZOL_INTERNAL t_symbol *inlet_gettype(t_inlet *x) ZOL_NOEXCEPT;
 /* The x of the inlet's let within its owner's box, which orders an outlet's connections;
    0 until the box code sets it, and for anything but an inlet. */
 ZOL_INTERNAL void inlet_setletx(void *x, double letx) ZOL_NOEXCEPT;

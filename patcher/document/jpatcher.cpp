@@ -586,6 +586,18 @@ void *patcher_getlocked(t_jpatcher *) noexcept
     return nullptr;
 }
 
+// "assist" and "inletinfo": a patcher describes none of its lets itself, so its box's help
+// text is the box's description alone and each of its inlets counts as hot.
+void *patcher_assist_nothing(t_jpatcher *, void *, t_atom_long, t_atom_long, char *) noexcept
+{
+    return nullptr;
+}
+
+void *patcher_inletinfo_nothing(t_jpatcher *, void *, t_atom_long, char *) noexcept
+{
+    return nullptr;
+}
+
 void *patcher_getfreed(t_jpatcher *x) noexcept
 {
     return reinterpret_cast<void *>(static_cast<t_ptr_int>(x->freed));
@@ -757,6 +769,8 @@ void add_messages(t_class *c)
     class_addcodemethod(c, as_method(patcher_getparent), "getparent");
     class_addcodemethod(c, as_method(patcher_getlocked), "getlocked");
     class_addcodemethod(c, as_method(patcher_getfreed), "getfreed");
+    class_addcodemethod(c, as_method(patcher_assist_nothing), "assist");
+    class_addcodemethod(c, as_method(patcher_inletinfo_nothing), "inletinfo");
     class_addcodemethod(c, as_method(patcher_getcompiledflag), "getcompiledflag");
     class_addcodemethod(c, as_method(patcher_setcompiledflag), "setcompiledflag");
     class_addmethod(c, as_method(patcher_getlinecount), "getlinecount", ZOL_ARG_NOTHING);

@@ -3,8 +3,9 @@
    of a box included in presentation. A let with a cord is drawn in its theme colour around a
    dot; one without, only where lets are shown in full, in the unconnected colour or faded
    against the box's colour; a highlighted let (the end of a selected cord) is drawn enlarged
-   whatever the lock. Until inlets report whether they are hot, every inlet is drawn hot.
-   Theme colours a theme lacks fall back to the colours below. Main thread. */
+   whatever the lock. An inlet the held object calls cold ("inletinfo", through jbox_assist)
+   is drawn in the cool colour; a box that holds no object has hot inlets. Theme colours a
+   theme lacks fall back to the colours below. Main thread. */
 #include <cmath>
 #include <vector>
 
@@ -19,10 +20,6 @@
 namespace {
 
 constexpr double half_turn = 3.14159265358979323846;
-
-struct LetColours {
-    juce::Colour unconnected, dot, inlet, inletHighlight, outlet, outletHighlight, faded;
-};
 
 // The first colour of a theme colour, or fallback; with second, its second colour where it
 // has one, else its first.
@@ -123,8 +120,10 @@ void BoxComponent::paintLets(t_jgraphics *g, bool outlets, bool draw, bool expan
     const bool small = !(viewTransform() && viewTransform()->getZoom() > 1.5);
     const char *letName = outlets ? "patcher_outlet" : "patcher_hot_inlet";
     const uint32_t letFallback = outlets ? 0xff4f86c6u : 0xffd9a441u;
-    const juce::Colour let = theme_colour(letName, letFallback, false);
-    const juce::Colour enlarged = theme_colour(letName, letFallback, true);
+    const juce::Colour hot = theme_colour(letName, letFallback, false);
+    const juce::Colour hotEnlarged = theme_colour(letName, letFallback, true);
+    const juce::Colour cool = theme_colour("patcher_cool_inlet", 0xff458fc2u, false);
+    const juce::Colour coolEnlarged = theme_colour("patcher_cool_inlet", 0xff458fc2u, true);
     const juce::Colour dot = theme_colour("toolbar_background_active", 0xffe8e8e8u, false);
     theme_colour("patcher_io_connected_inside", 0, false);  // named by themes, drawn by none
     juce::Colour unconnected = theme_colour("patcher_io_unconnected", 0xff9a9a9au, false);
@@ -137,10 +136,16 @@ void BoxComponent::paintLets(t_jgraphics *g, bool outlets, bool draw, bool expan
     }
     const int32_t count = jbox_letcount(box, outlets ? 1 : 0);
     const std::vector<char> connected = connected_lets(box, outlets, count);
+    char assistance[ZOL_ASSIST_SIZE];
     for (int32_t k = 0; k < count; ++k) {
         double rect[4] = {0, 0, 0, 0};
         if (jbox_letrect(box, k, outlets ? 1 : 0, rect) != ZOL_ERR_NONE) continue;
         const double x = rect[0], y = rect[1];
+        char cold = 0;
+        if (!outlets && b->b_firstin)
+            jbox_assist(box, ZOL_ASSIST_INLET, k, assistance, &cold, b->b_firstin);
+        const juce::Colour let = cold ? cool : hot;
+        const juce::Colour enlarged = cold ? coolEnlarged : hotEnlarged;
         if (k == highlighted) {
             const double d = small ? 11.0 : 7.0, inset = small ? 2.0 : 1.0;
             const double ox = small ? x - 2 : x, oy = small ? y - 1.5 : y + 0.5;
