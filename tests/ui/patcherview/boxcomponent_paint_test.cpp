@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -199,6 +200,86 @@ TEST_F(BoxPaint, AConnectedInletShowsItsColourAroundADot)
     const juce::Point<double> in0 = letMiddle(to, 0, false);
     EXPECT_TRUE(paint_near(inletColour, at(to, image, in0.x, in0.y + 3))) << "the half circle";
     EXPECT_TRUE(paint_near(dotColour, at(to, image, in0.x, in0.y + 1))) << "the dot";
+}
+
+// Object classes whose right inlet "inletinfo" calls cold; only the one that also has "assist"
+// is asked, so the other's inlets all stay hot.
+struct ColdTest {
+    t_object ob;
+};
+
+void *cold_int(ColdTest *, t_atom_long) noexcept
+{
+    return nullptr;
+}
+
+void *cold_assist(ColdTest *, void *, t_atom_long, t_atom_long, char *text) noexcept
+{
+    std::snprintf(text, ZOL_ASSIST_SIZE, "value");
+    return nullptr;
+}
+
+template <const char *Name, bool Assisted>
+t_class *cold_class()
+{
+    static t_class *c = [] {
+        t_class *made = class_new(
+            Name, as_method(+[](t_symbol *, int32_t, t_atom *) noexcept -> void * {
+                auto *x = static_cast<ColdTest *>(object_alloc(cold_class<Name, Assisted>()));
+                if (x) intin(x, 1);
+                if (x) intout(x);
+                return x;
+            }),
+            nullptr, sizeof(ColdTest), nullptr, ZOL_ARG_GIMME, 0);
+        class_addmethod(made, as_method(cold_int), "int", ZOL_ARG_LONG, 0);
+        class_addmethod(made, as_method(cold_int), "in1", ZOL_ARG_LONG, 0);
+        if (Assisted) class_addmethod(made, as_method(cold_assist), "assist", ZOL_ARG_CANT, 0);
+        class_addmethod(made, as_method(stdinletinfo), "inletinfo", ZOL_ARG_CANT, 0);
+        class_register(gensym("box"), made);
+        return made;
+    }();
+    return c;
+}
+
+constexpr char cold_assisted_name[] = "zbpaintcold";
+constexpr char cold_unassisted_name[] = "zbpaintinfoonly";
+
+TEST_F(BoxPaint, AColdInletShowsTheCoolColour)
+{
+    const juce::Colour coolColour{0xff8000ff}, coolHighlight{0xff00ffff};
+    define_paint_colour("patcher_cool_inlet", coolColour, coolHighlight);
+    cold_class<cold_assisted_name, true>();
+    cold_class<cold_unassisted_name, false>();
+    struct Case {
+        const char *text;
+        bool rightCold;
+    } cases[] = {{cold_assisted_name, true}, {cold_unassisted_name, false}};
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.text);
+        t_object *from = patcher_fixture::make_box(p, "zptest", 40, 100);
+        t_object *to = patcher_fixture::make_box(p, k.text, 40, 40);
+        ASSERT_NE(nullptr, to);
+        ASSERT_NE(nullptr, jpatcher_connectboxes(p, from, 0, to, 0));
+        ASSERT_NE(nullptr, jpatcher_connectboxes(p, from, 1, to, 1));
+        for (t_object *b : {from, to})
+            if (!comp(b)) canvas->addBoxComponent(b);
+        comp(to)->invalidateLayers();
+        juce::Image image = shot(to);
+        const juce::Point<double> in0 = letMiddle(to, 0, false), in1 = letMiddle(to, 1, false);
+        const juce::Colour left = at(to, image, in0.x, in0.y + 3);
+        const juce::Colour right = at(to, image, in1.x, in1.y + 3);
+        EXPECT_TRUE(paint_near(inletColour, left)) << describe(left);
+        EXPECT_TRUE(paint_near(k.rightCold ? coolColour : inletColour, right)) << describe(right);
+        // Enlarged, a cold inlet takes the cool colour's second colour.
+        comp(to)->setHighlightedLet(false, 1);
+        image = shot(to);
+        const juce::Colour ring = at(to, image, in1.x, -1.25);
+        EXPECT_TRUE(paint_near(k.rightCold ? coolHighlight : inletHighlight, ring))
+            << describe(ring);
+        comp(to)->setHighlightedLet(false, -1);
+        object_free(to);
+        object_free(from);
+    }
 }
 
 TEST_F(BoxPaint, SelectionOutlineFollowsSelectionAutolockHoverAndInspector)
