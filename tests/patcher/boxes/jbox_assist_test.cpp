@@ -35,11 +35,6 @@ void *speaker_assist(Speaker *, void *, t_atom_long kind, t_atom_long index, cha
     return nullptr;
 }
 
-void *silent_assist(Speaker *, void *, t_atom_long, t_atom_long, char *) noexcept
-{
-    return nullptr;
-}
-
 // Many messages, some of them not for users: code-only, "preset", numbered-inlet ones.
 t_class *many_class()
 {
