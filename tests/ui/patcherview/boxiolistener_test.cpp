@@ -57,7 +57,7 @@ TEST_F(BoxMarks, EnteringALetMarksItAndDrawsItEnlargedLeavingClearsIt)
         bool outlet;
         juce::Colour ring;
     } cases[] = {{0, true, outletColour}, {1, true, outletColour},
-                 {0, false, hotColour},   {1, false, hotColour}};  // every inlet drawn hot
+                 {0, false, hotColour},   {1, false, coolColour}};  // "inletinfo": 1 is cold
     for (const Case &k : cases) {
         SCOPED_TRACE(std::string(k.outlet ? "outlet " : "inlet ") + std::to_string(k.n));
         overLet(a, k.n, k.outlet);
