@@ -384,7 +384,11 @@ void DataViewComponent::sendValue(t_symbol *column, t_rowref row, int32_t ac, t_
     t_symbol *message = jcolumn_getvaluemsg(c);
     if (!client || !message || !zgetfn(client, message)) return;
     juce::Component::SafePointer<DataViewComponent> alive(this);
+    t_symbol *begin = jcolumn_getbeginchangemsg(c);
+    t_symbol *end = jcolumn_getendchangemsg(c);
+    if (begin && zgetfn(client, begin)) object_method(client, begin, column, row);
     object_method(client, message, column, row,
                   reinterpret_cast<void *>(static_cast<t_ptr_int>(ac)), av);
+    if (end && zgetfn(client, end)) object_method(client, end, column, row);
     if (alive) alive->rebuild();
 }

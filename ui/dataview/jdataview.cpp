@@ -311,6 +311,8 @@ void jcolumn_setcellcluemsg(t_jcolumn *c, t_symbol *m) noexcept { if (c) c->cell
 t_symbol *jcolumn_getrowcomponentmsg(t_jcolumn *c) noexcept { return c ? c->rowcomponentmsg : nullptr; }
 t_symbol *jcolumn_getvaluemsg(t_jcolumn *c) noexcept { return c ? c->valuemsg : nullptr; }
 t_symbol *jcolumn_getcellcluemsg(t_jcolumn *c) noexcept { return c ? c->cellcluemsg : nullptr; }
+t_symbol *jcolumn_getbeginchangemsg(t_jcolumn *c) noexcept { return c ? c->beginmsg : nullptr; }
+t_symbol *jcolumn_getendchangemsg(t_jcolumn *c) noexcept { return c ? c->endmsg : nullptr; }
 
 void jcolumn_setvaluemsg(t_jcolumn *c, t_symbol *value, t_symbol *begin, t_symbol *end) noexcept
 {

@@ -7,7 +7,8 @@
      "getcelltext" (column name, row, char *buffer, t_atom_long size)
      "getcellvalue" (column name, row, t_atom_long *handled, t_atom *value)
      row component messages (column name, row, t_atom_long *kind, t_atom_long *options)
-     value messages (column name, row, t_atom_long ac, t_atom *av)
+     value messages (column name, row, t_atom_long ac, t_atom *av), between the column's
+       begin and end change messages (column name, row) when it has them
      "getcellfiletypes" (column name, row, t_atom_long *count, t_fourcc **types, char *free it)
      "textcolor" (column name, row, t_jrgba *colour)
      "selected", "unselected" (row).
@@ -76,6 +77,8 @@ ZOL_INTERNAL void jcolumn_setvaluemsg(t_jcolumn *c, t_symbol *value, t_symbol *b
 ZOL_INTERNAL void jcolumn_setcellcluemsg(t_jcolumn *c, t_symbol *message) noexcept;
 ZOL_INTERNAL t_symbol *jcolumn_getrowcomponentmsg(t_jcolumn *c) noexcept;
 ZOL_INTERNAL t_symbol *jcolumn_getvaluemsg(t_jcolumn *c) noexcept;
+ZOL_INTERNAL t_symbol *jcolumn_getbeginchangemsg(t_jcolumn *c) noexcept;
+ZOL_INTERNAL t_symbol *jcolumn_getendchangemsg(t_jcolumn *c) noexcept;
 ZOL_INTERNAL t_symbol *jcolumn_getcellcluemsg(t_jcolumn *c) noexcept;
 
 /* Rows, in the order they were added; a row id appears once. */

@@ -96,6 +96,13 @@ void *client_setflag(Client *x, t_symbol *, t_rowref row, t_ptr_int ac, t_atom *
     return nullptr;
 }
 
+void *client_change(Client *x, t_symbol *column, t_rowref row) noexcept
+{
+    x->heard->push_back(std::string("change ") + column->s_name + " " +
+                        std::to_string(row_of(row)));
+    return nullptr;
+}
+
 void *client_selected(Client *x, t_rowref row) noexcept
 {
     x->heard->push_back("selected " + std::to_string(row_of(row)));
@@ -117,6 +124,7 @@ t_class *client_class()
         class_addcodemethod(k, as_method(client_flagcomponent), "flag_rowcomponent");
         class_addcodemethod(k, as_method(client_setname), "name_setvalue");
         class_addcodemethod(k, as_method(client_setflag), "flag_setvalue");
+        class_addcodemethod(k, as_method(client_change), "flag_change");
         class_addcodemethod(k, as_method(client_selected), "selected");
         class_addcodemethod(k, as_method(client_unselected), "unselected");
     });
@@ -162,7 +170,8 @@ protected:
         jcolumn_setrowcomponentmsg(name, gensym("name_rowcomponent"));
         jcolumn_setvaluemsg(name, gensym("name_setvalue"), nullptr, nullptr);
         jcolumn_setrowcomponentmsg(flag, gensym("flag_rowcomponent"));
-        jcolumn_setvaluemsg(flag, gensym("flag_setvalue"), nullptr, nullptr);
+        jcolumn_setvaluemsg(flag, gensym("flag_setvalue"), gensym("flag_change"),
+                            gensym("flag_change"));
         for (t_ptr_int n = 1; n <= 4; ++n) jdataview_addrow(table, rowref(n));
         view = std::make_unique<DataViewComponent>(table, nullptr);
         view->setBounds(0, 0, 300, 200);
@@ -256,8 +265,11 @@ TEST_F(DataViewTable, EditsGoToTheValueMessages)
     auto *box = cell<juce::ToggleButton>("flag", 2);
     ASSERT_NE(nullptr, box);
     box->triggerClick();  // delivered through the message loop
-    ASSERT_TRUE(waitFor([this] { return heard.size() == 2; })) << testing::PrintToString(heard);
-    EXPECT_EQ((std::vector<std::string>{"name 4 s:new place", "flag 2 i:1"}), heard);
+    ASSERT_TRUE(waitFor([this] { return heard.size() == 4; })) << testing::PrintToString(heard);
+    // The check box column brackets its value between its begin and end change messages.
+    EXPECT_EQ((std::vector<std::string>{"name 4 s:new place", "change flag 2", "flag 2 i:1",
+                                        "change flag 2"}),
+              heard);
     EXPECT_EQ(1, flags[2]);
     EXPECT_TRUE(cell<juce::ToggleButton>("flag", 2)->getToggleState());
 }

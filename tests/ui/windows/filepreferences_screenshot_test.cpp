@@ -51,6 +51,11 @@ juce::Colour theme(const char *name)
 
 t_object *last_editor = nullptr;
 
+bool desktop_empty()
+{
+    return juce::Desktop::getInstance().getNumComponents() == 0;
+}
+
 TEST(FilePreferencesScreenshot, TheWindowShowsTheReadOnlyRowAndAnAddedRow)
 {
     std::unique_ptr<juce::ScopedJuceInitialiser_GUI> toolkit;
@@ -127,6 +132,7 @@ TEST(FilePreferencesScreenshot, TheWindowShowsTheReadOnlyRowAndAnAddedRow)
     object_free(last_editor);
     last_editor = nullptr;
     object_free(controller);
+    EXPECT_TRUE(window_owner::waitFor([] { return desktop_empty(); }));
     path_removepath(id_of(tree.at("music")));
     pathslots_reset();
 }

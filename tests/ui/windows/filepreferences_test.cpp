@@ -59,6 +59,9 @@ protected:
     {
         if (controller) object_free(controller);
         controller = nullptr;
+        // The window goes through the message loop.
+        EXPECT_TRUE(window_owner::waitFor(
+            [] { return juce::Desktop::getInstance().getNumComponents() == 0; }));
         for (const char *f : {"a", "b"}) path_removepath(id_of(tree.at(f)));
         pathslots_reset();
     }
