@@ -9,6 +9,7 @@
 
 #include "app/prefs/userhistory_internal.h"
 #include "kernel/files/userdb_hooks.h"
+#include "kernel/object/loader_hooks.h"
 #include "patcher/boxes/box_fixture.h"
 #include "zol_attr.h"
 #include "zol_filekind.h"
@@ -285,6 +286,28 @@ TEST_F(ObjectBoxCompletion, WhatTheBoxSaysAboutACandidate)
         t_symbol *expected = c.space[0] ? gensym(c.space) : gensym("box");
         EXPECT_EQ(expected, object_method(box, gensym("getdescription")));
     }
+}
+
+// A loader that makes "zcondemand" when asked for it, as a module file would.
+t_zol_err load_on_demand(t_symbol *name) noexcept
+{
+    if (name != gensym("zcondemand")) return ZOL_ERR_GENERIC;
+    t_class *c = class_new("zcondemand", nullptr, nullptr, sizeof(t_object), nullptr, 0);
+    return class_register(gensym("box"), c);
+}
+
+TEST_F(ObjectBoxCompletion, ArgumentInfoLoadsTheClassItNames)
+{
+    const auto saved = loader_hooks.loader_loadclass;
+    loader_hooks.loader_loadclass = load_on_demand;
+    t_atom_long count = -1;
+    void *list = nullptr;
+    auto *found = static_cast<t_class *>(object_method(box, gensym("getargumentinfo"),
+                                                       gensym("zcondemand"), &count, &list));
+    loader_hooks.loader_loadclass = saved;
+    ASSERT_NE(nullptr, found);
+    EXPECT_EQ(gensym("zcondemand"), class_nameget(found));
+    EXPECT_EQ(0, count);
 }
 
 TEST_F(ObjectBoxCompletion, ACandidateShowsTheIconOfItsKind)
