@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "app/prefs/userhistory_internal.h"
@@ -101,13 +103,11 @@ std::vector<t_symbol *> namespace_names(t_symbol *space, std::string_view patter
     return kept;
 }
 
-bool same_ignoring_case(t_symbol *a, t_symbol *b)
+std::string lower_case(const char *name)
 {
-    const std::string_view x(a->s_name), y(b->s_name);
-    return x.size() == y.size() && std::equal(x.begin(), x.end(), y.begin(), [](char p, char q) {
-               return std::tolower(static_cast<unsigned char>(p)) ==
-                      std::tolower(static_cast<unsigned char>(q));
-           });
+    std::string text(name);
+    for (char &c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return text;
 }
 
 std::vector<t_symbol *> table_names(const char *pattern, t_ptr_int mode)
@@ -117,10 +117,14 @@ std::vector<t_symbol *> table_names(const char *pattern, t_ptr_int mode)
     int32_t n = 0;
     t_symbol **matches = nullptr;
     userdb_hooks.nametab_getmatches(pattern, &n, &matches, mode == mode_prefix ? 1 : 0);
-    for (int32_t i = 0; i < n; ++i) {
-        t_symbol *name = matches[i];
-        auto earlier = [name](t_symbol *k) { return same_ignoring_case(k, name); };
-        if (name && std::none_of(kept.begin(), kept.end(), earlier)) kept.push_back(name);
+    try {
+        std::unordered_set<std::string> seen;  // lower case: one name whatever its case
+        for (int32_t i = 0; i < n; ++i)
+            if (matches[i] && seen.insert(lower_case(matches[i]->s_name)).second)
+                kept.push_back(matches[i]);
+    } catch (...) {
+        sysmem_freeptr(matches);
+        throw;
     }
     sysmem_freeptr(matches);
     return kept;
