@@ -237,6 +237,7 @@ void jbox_initclasses(void) noexcept
     newobj_addattributes(c);
     newobj_addtransforms(c);
     newobj_addrelays(c);
+    newobj_addcompletion(c);
     class_register(gensym("box"), c);
     class_alias(c, gensym("newex"));
     newobj_class = c;
