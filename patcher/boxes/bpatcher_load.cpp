@@ -67,6 +67,14 @@ struct Suspension {
     Suspension &operator=(const Suspension &) = delete;
 };
 
+// The box's cords in its parent go before the patcher whose lets they use; not while the
+// parent frees its boxes.
+void free_cords(t_bpatcher *x)
+{
+    t_jpatcher *p = jpatcher_record(x->box.b_patcher);
+    if (p && !p->freeingboxes) jpatcher_freelinesofbox(x->box.b_patcher, &x->box.b_ob);
+}
+
 void tell(t_bpatcher *x, const char *what)
 {
     object_notify(&x->box.b_ob, gensym(what), nullptr);
@@ -129,13 +137,29 @@ t_object *load(t_bpatcher *x, const char *name, int16_t path, t_fourcc type)
     return loader_loadpatcherfile(name, path, type, bpatcher_loadargs, arguments, 0);
 }
 
-// The old patcher goes: the kept outer patcher when there is one, else the shown one.
+// The old patcher goes, and with "extract" the outer patcher kept with it: the shown patcher
+// left its inner box, so the outer one would not free it.
 void free_shown(t_bpatcher *x, t_object *keep)
 {
-    t_object *old = x->outer && x->outer != keep ? x->outer : x->patcher;
+    t_object *outer = x->outer;
+    t_object *shown = x->patcher;
     x->outer = nullptr;
     x->patcher = nullptr;
-    if (old && old != keep) object_free(old);
+    if (shown && shown != keep) object_free(shown);
+    if (outer && outer != keep && outer != shown) object_free(outer);
+}
+
+// The box holds itself again: the lets it showed were its patcher's, and it has none.
+void hold_itself(t_bpatcher *x)
+{
+    x->patcher = nullptr;
+    x->outer = nullptr;
+    x->box.b_firstin = nullptr;
+    x->box.b_placeholder = 1;
+    x->loaded = 0;
+    x->box.b_ob.o_inlet = nullptr;
+    x->box.b_ob.o_outlet = nullptr;
+    jbox_refreshlets(&x->box);
 }
 
 // With "extract": the first embedded bpatcher of the loaded patcher gives up its patcher,
@@ -148,11 +172,8 @@ t_object *extract_inner(t_bpatcher *x, t_object *loaded)
         if (!inner || !inner->embed) continue;
         t_object *shown = inner->loaded ? inner->patcher : nullptr;
         if (!shown) return loaded;
-        inner->patcher = nullptr;
-        inner->loaded = 0;
-        inner->box.b_firstin = nullptr;
-        inner->box.b_placeholder = 1;
         if (t_jpatcher *p = jpatcher_record(shown)) p->box = nullptr;
+        hold_itself(inner);
         double rect[4];
         if (object_attr_getdouble_array(&inner->box.b_ob, gensym("patching_rect"), 4, rect) == 4)
             object_attr_setdouble_array(&x->box.b_ob, gensym("patching_rect"), 4, rect);
@@ -181,6 +202,7 @@ void attach_patcher(t_bpatcher *x, t_object *object)
     t_atom *lines = nullptr;
     if (x->loaded) {
         if (parent) object_method(parent, gensym("baglines"), &x->box.b_ob, &count, &lines);
+        free_cords(x);
         tell(x, "freecontainedview");
         free_shown(x, object);
     }
@@ -228,14 +250,11 @@ void bpatcher_loadarguments(t_bpatcher *x, t_atom out[bpatcher_loadargs]) noexce
 void bpatcher_detach(t_bpatcher *x) noexcept
 {
     if (x->loaded) {
+        free_cords(x);
         tell(x, "freecontainedview");
         free_shown(x, nullptr);
     }
-    x->patcher = nullptr;
-    x->outer = nullptr;
-    x->box.b_firstin = nullptr;
-    x->box.b_placeholder = 1;
-    x->loaded = 0;
+    hold_itself(x);
 }
 
 void bpatcher_setpatcher(t_bpatcher *x, t_object *object) noexcept

@@ -86,7 +86,6 @@ TEST_F(BpatcherLoadTest, ThePatcherReceivesTenArguments)
         EXPECT_EQ(0, atom_getlong(&av[i])) << i;
     }
     EXPECT_EQ(instance + 1, loader_nextinstance());
-    sysmem_freeptr(av);
 }
 
 TEST_F(BpatcherLoadTest, AFileOutsideTheSearchPathIsShownWithAWarning)
