@@ -4,6 +4,7 @@
    file browser's query. */
 #include "patcher/boxes/bpatcher_fixture.h"
 
+#include "support/test_class.h"
 #include "zol_style.h"
 
 namespace {
@@ -167,4 +168,64 @@ TEST_F(BpatcherMessagesTest, QueriesOfViewsDragsAndFiles)
 }
 
 }  // namespace bpatchermessages
+}  // namespace
+
+namespace {
+namespace bpatcherdrags {
+
+using namespace bpatcher_fixture;
+
+// A drag of one item whose role and name the test sets.
+struct Drag {
+    t_object ob;
+};
+t_symbol *&drag_role()
+{
+    static t_symbol *role = nullptr;
+    return role;
+}
+void *drag_match(Drag *, t_symbol *role, void *) noexcept
+{
+    return reinterpret_cast<void *>(static_cast<t_ptr_int>(role == drag_role() ? 1 : 0));
+}
+void *drag_getname(Drag *, t_ptr_int) noexcept
+{
+    return gensym("other.zolpat");
+}
+t_class *drag_class()
+{
+    static t_class *c = test_class_new("bpdragitem", sizeof(Drag), [](t_class *made) {
+        class_addmethod(made, as_method(drag_match), "matchdragrole", ZOL_ARG_CANT, 0);
+        class_addmethod(made, as_method(drag_getname), "getname", ZOL_ARG_CANT, 0);
+    });
+    return c;
+}
+
+class BpatcherDragTest : public BpatcherTest {};
+
+TEST_F(BpatcherDragTest, PatcherAndHelpDragsSetTheNameInOneStep)
+{
+    addFile("sub.zolpat", plain_file({"a"}));
+    addFile("other.zolpat", plain_file({"b"}));
+    t_object *box = make("\"name\" : \"sub.zolpat\"");
+    auto *drag = static_cast<t_object *>(object_alloc(drag_class()));
+    const std::pair<const char *, t_ptr_int> roles[] = {
+        {"patcher", 1}, {"helpfile", 1}, {"audiofile", 0}};
+    for (const auto &[role, accepted] : roles) {
+        drag_role() = gensym(role);
+        EXPECT_EQ(accepted, reinterpret_cast<t_ptr_int>(
+                                object_method(box, gensym("acceptsdrag_unlocked"), drag)))
+            << role;
+    }
+    object_method(box, gensym("drag_replace"), drag, reinterpret_cast<void *>(0));
+    EXPECT_EQ(gensym("other.zolpat"), object_attr_getsym(box, gensym("name")));
+    EXPECT_EQ(std::vector<std::string>{"zptest b"}, texts(shown(box)));
+    t_object *controller = jpatcher_record(parent)->controller;
+    object_method(controller, gensym("undo"));
+    EXPECT_EQ(gensym("sub.zolpat"), object_attr_getsym(box, gensym("name")));
+    EXPECT_EQ(std::vector<std::string>{"zptest a"}, texts(shown(box)));
+    object_free(drag);
+}
+
+}  // namespace bpatcherdrags
 }  // namespace
