@@ -152,8 +152,8 @@ void *bpatcher_new(t_dictionary *d) noexcept
     atom_setobj(&a, d);
     if (jbox_new(&x->box, bpatcher_box_flags, 1, &a) != ZOL_ERR_NONE) return x;
     x->box.b_placeholder = 1;
+    jbox_candisplayview(&x->box.b_ob);  // attaches the box view and its attributes
     object_attr_setlong(x, gensym("viewvisibility"), 1);
-    jbox_candisplayview(&x->box.b_ob);
     x->box.b_useimagebuffer = 0;
     t_atom_long extract = 0;
     dictionary_getlong(d, gensym("extract"), &extract);

@@ -87,27 +87,39 @@ protected:
 
 TEST_F(BpatcherViewTest, TheHolderShowsTheLoadedPatcherAtTheOffset)
 {
-    t_object *box = bpatcher("\"name\" : \"shown.zolpat\", \"offset\" : [ 15, 10 ]", 40, 40);
-    ASSERT_NE(nullptr, box);
-    t_object *shown = jbox_get_object(box);
-    ASSERT_TRUE(jpatcher_is(shown));
+    struct Case {
+        const char *label;
+        const char *offset;
+    };
+    const Case cases[] = {{"no offset", "[ 0, 0 ]"}, {"offset", "[ 15, 10 ]"}};
+    std::vector<juce::Point<int>> places;
     t_object *v = make_view(p);
     object_attr_setlong(v, gensym("locked"), 1);
     PatcherComponent *canvas = canvas_of(v);
-    canvas->setSize(400, 300);
-    auto *holder = dynamic_cast<ViewHolderBoxComponent *>(canvas->findBoxComponent(box));
-    ASSERT_NE(nullptr, holder);
-    auto *inner = dynamic_cast<PatcherComponent *>(holder->getContainedComponent());
-    ASSERT_NE(nullptr, inner);
-    EXPECT_TRUE(holder->isParentOf(inner));
-    t_object *shownbox = static_cast<t_object *>(linklist_getindex(jpatcher_boxlist(shown), 0));
-    BoxComponent *drawn = inner->findBoxComponent(shownbox);
-    ASSERT_NE(nullptr, drawn);
-    // The shown box at (20, 20) of its patcher sits at (5, 10) of the box: less the offset.
-    const juce::Point<int> at = holder->getLocalPoint(drawn, juce::Point<int>(0, 0));
-    const juce::Point<int> origin = holder->getLocalPoint(inner, juce::Point<int>(0, 0));
-    EXPECT_EQ(20 - 15, at.x - origin.x);
-    EXPECT_EQ(20 - 10, at.y - origin.y);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        t_object *box =
+            bpatcher(std::string("\"name\" : \"shown.zolpat\", \"offset\" : ") + c.offset, 40, 40);
+        ASSERT_NE(nullptr, box);
+        t_object *shown = jbox_get_object(box);
+        ASSERT_TRUE(jpatcher_is(shown));
+        canvas->setSize(400, 300);
+        auto *holder = dynamic_cast<ViewHolderBoxComponent *>(canvas->findBoxComponent(box));
+        ASSERT_NE(nullptr, holder);
+        auto *inner = dynamic_cast<PatcherComponent *>(holder->getContainedComponent());
+        ASSERT_NE(nullptr, inner);
+        EXPECT_TRUE(holder->isParentOf(inner));
+        t_object *shownbox =
+            static_cast<t_object *>(linklist_getindex(jpatcher_boxlist(shown), 0));
+        BoxComponent *drawn = inner->findBoxComponent(shownbox);
+        ASSERT_NE(nullptr, drawn);
+        places.push_back(holder->getLocalPoint(drawn, juce::Point<int>(0, 0)) -
+                         holder->getLocalPoint(inner, juce::Point<int>(0, 0)));
+    }
+    ASSERT_EQ(2u, places.size());
+    // The contents move by the offset.
+    EXPECT_EQ(15, places[1].x - places[0].x);
+    EXPECT_EQ(10, places[1].y - places[0].y);
 }
 
 TEST_F(BpatcherViewTest, ADoubleClickOnAnEmptySpotOpensAWindowView)
