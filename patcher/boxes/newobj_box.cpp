@@ -243,6 +243,7 @@ void jbox_initclasses(void) noexcept
     newobj_class = c;
     jbogus_initclass();
     inoutlet_initclasses();
+    bpatcher_initclass();
 
     c = class_new("juibogus", as_method(bogus_new), as_method(bogus_free), sizeof(t_jbogus),
                   nullptr, ZOL_ARG_OBJ, 0);
