@@ -35,11 +35,18 @@ struct Source {
 
 inline void *source_new(t_symbol *, int32_t ac, t_atom *av) noexcept;
 
+// Takes whatever a typed outlet sends, so any cord can end at one.
+inline void *source_anything(Source *, t_symbol *, int32_t, t_atom *) noexcept
+{
+    return nullptr;
+}
+
 inline t_class *source_class()
 {
     static t_class *c = [] {
         t_class *made = class_new("zpcordsrc", as_method(source_new), nullptr, sizeof(Source),
                                   nullptr, ZOL_ARG_GIMME, 0);
+        class_addmethod(made, as_method(source_anything), "anything", ZOL_ARG_GIMME, 0);
         class_register(gensym("box"), made);
         return made;
     }();
@@ -96,6 +103,14 @@ public:
         target = static_cast<Target *>(object_alloc(target_class()));
         target->surface = jgraphics_image_surface_create(0, 400, 300);
         target->g = jgraphics_create(target->surface);
+        // The signal colours, as the defaults store gives them in the application.
+        const struct {
+            const char *name;
+            double rgba[4];
+        } kinds[] = {{"default_sigplcolor", {0.854, 1.0, 0.514, 1.0}},
+                     {"default_multichannelplcolor", {0.43, 0.85, 1.0, 1.0}},
+                     {"default_matrixplcolor", {0.5, 0.9, 0.5, 1.0}}};
+        for (const auto &k : kinds) object_attr_setdouble_array(p, gensym(k.name), 4, k.rgba);
         was_curved = preferences_getlong("patchline_curved");
         set_curved(1);
     }
@@ -131,9 +146,9 @@ public:
             object_new_typed(gensym("nobox"), gensym("jpatchline"), 5, atoms));
     }
     // A cord with its source only, its free end at the midpoints given.
-    t_object *pending(t_object *from, const std::vector<double> &mids)
+    t_object *pending(t_object *from, const std::vector<double> &mids, long outlet = 0)
     {
-        t_atom atoms[3] = {obj_atom(p), obj_atom(from), long_atom(0)};
+        t_atom atoms[3] = {obj_atom(p), obj_atom(from), long_atom(outlet)};
         auto *cord = static_cast<t_object *>(
             object_new_typed(gensym("nobox"), gensym("jpatchline"), 3, atoms));
         if (cord) set_mids(cord, mids);

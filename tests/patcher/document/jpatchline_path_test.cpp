@@ -147,12 +147,15 @@ TEST_F(CordPath, BoundsAreTheExtentsGrownByTwoOrThreeWhenPending)
 
 TEST_F(CordPath, ACordWithoutAStartPointHasNoPathAndDrawsNothing)
 {
-    t_atom atoms[1] = {obj_atom(p)};
-    auto *cord = static_cast<t_object *>(
-        object_new_typed(gensym("nobox"), gensym("jpatchline"), 1, atoms));
-    if (!cord) GTEST_SKIP() << "a cord without ends is not made";
+    t_object *a = box("zptest a", 100, 50);
+    t_object *cord = pending(a, {200, 200}, 7);  // no outlet 7: no start point
+    ASSERT_NE(nullptr, cord);
     EXPECT_EQ(nullptr, jpatchline_path(jpatchline_record(cord)));
     EXPECT_EQ((std::vector<double>{0, 0, 0, 0}), bounds(cord));
+    clear();
+    paint(cord);
+    for (int x = 150; x <= 250; x += 5)
+        EXPECT_TRUE(near({1, 1, 1, 1}, pixel(x, 200))) << x;
     object_free(cord);
 }
 
