@@ -229,8 +229,9 @@ bool curved_changed(t_jpatchline *x)
     double k = 0.3;
     if (t_jpatcher *p = jpatcher_record(x->patcher)) k = p->cordcurvature;
     double a = 1.0, b = 1.0;
+    // A frame of a finished animation is not kept either, should its last redraw be missed.
     return x->pathcurvature != k || (jpatchline_curvedflag() ? 1 : 0) != x->pathcurved ||
-           jpatchline_animationfactors(x, &a, &b);
+           jpatchline_animationfactors(x, &a, &b) || x->pathanimated;
 }
 
 void *cord_paint(t_jpatchline *x, t_object *target, void *highlight, void *spare) noexcept

@@ -115,6 +115,7 @@ void build(t_jpatchline *x)
     Style style = style_of(x);
     x->pathcurvature = style.curvature;
     x->pathcurved = animating || jpatchline_curvedflag() ? 1 : 0;
+    x->pathanimated = animating ? 1 : 0;
     const bool curved = x->pathcurved != 0;
     double e = 0.5;
     if (style.outline && static_cast<int64_t>(style.width) % 2 == 0) e = 0.0;

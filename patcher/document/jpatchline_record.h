@@ -82,6 +82,7 @@ typedef struct jpatchline {
     double pathcurvature;        /* the curvature setting the path was built with */
     double bounds[4];            /* x, y, width, height of path, grown; valid with path */
     char pathcurved;             /* the curved mode the path was built in */
+    char pathanimated;           /* the path was built in a frame of an animation */
 } t_jpatchline;
 
 /* jpatchline.cpp */
