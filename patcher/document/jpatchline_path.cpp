@@ -165,6 +165,11 @@ void build(t_jpatchline *x)
     double left = 0.0, top = 0.0, right = 0.0, bottom = 0.0;
     jgraphics_fill_extents(g, &left, &top, &right, &bottom);
     jgraphics_new_path(g);
+    if (!(left <= right && top <= bottom)) {
+        // A cord of no length flattens to nothing: its extent is its start point.
+        left = right = pixel(sx, e);
+        top = bottom = pixel(sy, e);
+    }
     const double m = lacksbox ? 3.0 : 2.0;
     x->bounds[0] = left - m;
     x->bounds[1] = top - m;

@@ -159,6 +159,19 @@ TEST_F(CordPath, ACordWithoutAStartPointHasNoPathAndDrawsNothing)
     object_free(cord);
 }
 
+TEST_F(CordPath, ACordOfNoLengthIsBoundedAroundItsStart)
+{
+    t_object *a = box("zptest a", 100, 50);
+    t_object *cord = pending(a, {});
+    double start[2] = {};
+    object_attr_getdouble_array(cord, gensym("startpoint"), 2, start);
+    std::vector<double> r = bounds(cord);
+    EXPECT_NEAR(std::trunc(start[0]) + 0.5 - 3, r[0], 1e-6);
+    EXPECT_NEAR(std::trunc(start[1]) + 0.5 - 3, r[1], 1e-6);
+    EXPECT_NEAR(6, r[2], 1e-6);
+    EXPECT_NEAR(6, r[3], 1e-6);
+}
+
 TEST_F(CordPath, PathAndOutlineAreRebuiltOnlyAfterAChange)
 {
     t_object *a = box("zptest a", 100, 50);
