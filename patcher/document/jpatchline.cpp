@@ -30,6 +30,7 @@
 #include "zol_post.h"
 #include "zol_prefs.h"
 #include "zol_sysmem.h"
+#include "zol_trace.h"
 #include "zol_translation.h"
 
 namespace {
@@ -172,6 +173,7 @@ t_zol_err connect(t_jpatchline *x)
     jpatchline_changed(x);
     tell_ends(x, update_connected);
     x->lastorder = order_index(x);
+    jpatchline_rememberserial(x);
     return ZOL_ERR_NONE;
 }
 
@@ -377,6 +379,8 @@ void cord_free(t_jpatchline *x) noexcept
 {
     if (x->extras) x->extras->animationms = 0.0;
     jpatchline_removeanimation(x);
+    if (x->outlet && liveobject_check(x->outlet)) outlet_eventprobe_setlistener(x->outlet, nullptr);
+    if (x->connected && x->box1 && x->box2 && x->probing) object_method(&x->ob, gensym("endprobe"));
     if (x->connected && x->box1 && x->box2) disconnect(x);
     static t_symbol *const free_kind = gensym("free");  // told of every cord freed
     t_jpatcher *p = owner(x);
@@ -570,6 +574,7 @@ void jpatchline_initclass(void) noexcept
     jpatchline_addpathmethods(c);
     jpatchline_addpaintmethods(c);
     jpatchline_addanimationmethods(c);
+    jpatchline_addprobemethods(c);
     class_addmethod(c, as_method(cord_completeconnection), "completeconnection", ZOL_ARG_OBJ,
                     ZOL_ARG_LONG, 0);
     class_addcodemethod(c, as_method(cord_defaultattr), "defaultattr");

@@ -218,9 +218,9 @@ t_zol_err paintcolor_get(t_jpatchline *x, t_object *attribute, int32_t *ac, t_at
     return give_doubles(ac, av, color, 4);
 }
 
-t_zol_err channels_get(t_jpatchline *, t_object *, int32_t *ac, t_atom **av) noexcept
+t_zol_err channels_get(t_jpatchline *x, t_object *, int32_t *ac, t_atom **av) noexcept
 {
-    return give_long(ac, av, 1);
+    return give_long(ac, av, jpatchline_channels(x));
 }
 
 t_zol_err patcher_get(t_jpatchline *x, t_object *, int32_t *ac, t_atom **av) noexcept

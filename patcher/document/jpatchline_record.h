@@ -148,6 +148,13 @@ typedef struct jpatchline_source {
 bool jpatchline_candidate(t_jpatchline *x, int32_t i, t_jpatchline_source *out) noexcept;
 t_symbol *jpatchline_sourcetype(t_jpatchline *x) noexcept;
 
+/* jpatchline_probe.cpp */
+void jpatchline_addprobemethods(t_class *c) noexcept;
+/* The number of channels of the source outlet (1 without a source box). */
+t_atom_long jpatchline_channels(t_jpatchline *x) noexcept;
+/* Remembers the outlet's message serial: the event probe reports only later messages. */
+void jpatchline_rememberserial(t_jpatchline *x) noexcept;
+
 /* jpatchline_animation.cpp */
 /* Whether the cord or the curved-cords animation is running, with the wiggle (a) and position
    (b) factors of the path. */
