@@ -48,7 +48,11 @@ t_atom *make_record(t_symbol *selector, int32_t ac, const t_atom *av)
     atom_setlong(&record[0], n);
     atom_setlong(&record[1], 0);
     atom_setsym(&record[2], selector);
-    for (int32_t i = 0; i < n; ++i) record[3 + i] = av[3 + i];
+    // A string object may be freed after the message: the record keeps its text as a symbol.
+    for (int32_t i = 0; i < n; ++i) {
+        record[3 + i] = av[3 + i];
+        if (atomisstring(&av[3 + i])) atom_setsym(&record[3 + i], symbol_of(&av[3 + i]));
+    }
     return record;
 }
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* Key presses and releases handed to the application's listeners: the clients of the global
-   event notifier hear "key" or "keyup" with the key's four values (a block of four long
-   atoms, valid during the notification), then the "key" or "keyup" objects send them, unless
+   event notifier hear "key" or "keyup" with the key's four values (a record of four 32-bit
+   integers, valid during the notification), then the "key" or "keyup" objects send them, unless
    the press is the system's repeat. The exported zol_unicodekeydown and zol_unicodekeyup are
    the same calls. Main thread. */
 #include "app/shell/keydispatch.h"
@@ -19,11 +19,8 @@ void notify_listeners(t_symbol *message, t_atom_long key, t_atom_long code,
 {
     t_object *notifier = gensym("##eventnotifier##")->s_thing;
     if (!notifier) return;
-    t_atom values[4];
-    atom_setlong(&values[0], key);
-    atom_setlong(&values[1], code);
-    atom_setlong(&values[2], modifiers);
-    atom_setlong(&values[3], character);
+    int32_t values[4] = {static_cast<int32_t>(key), static_cast<int32_t>(code),
+                         static_cast<int32_t>(modifiers), static_cast<int32_t>(character)};
     object_notify(notifier, message, values);
 }
 

@@ -154,6 +154,17 @@ TEST_F(KeyCommands, ALaterDefinitionReplacesTheOlderWhichStaysReadable)
     EXPECT_EQ("1 0 insertobj metro", atom_words(4, older));
 }
 
+TEST_F(KeyCommands, AStringArgumentOutlivesItsObject)
+{
+    t_object *text = reinterpret_cast<t_object *>(string_new("toggle"));
+    t_atom arg;
+    atom_setobj(&arg, text);
+    define({sym("t"), sym("patcher"), sym("insertobj"), arg});
+    object_free(text);
+    EXPECT_EQ("1 0 insertobj toggle", lookup("patcher", sym("t")));
+    EXPECT_TRUE(keycommand_applies(record("patcher", "t"), gensym("box")));
+}
+
 TEST_F(KeyCommands, FewerAtomsThanNeededDoNothing)
 {
     define({sym("n"), sym("patcher"), sym("zoomkey")});

@@ -30,8 +30,8 @@ std::vector<std::string> &heard()
 t_zol_err client_notify(t_object *, t_symbol *, t_symbol *message, void *, void *data)
 {
     std::string line = message->s_name;
-    auto *values = static_cast<t_atom *>(data);
-    for (int i = 0; i < 4 && values; ++i) line += " " + std::to_string(atom_getlong(values + i));
+    auto *values = static_cast<const int32_t *>(data);
+    for (int i = 0; i < 4 && values; ++i) line += " " + std::to_string(values[i]);
     heard().push_back(line);
     return ZOL_ERR_NONE;
 }
