@@ -15,6 +15,7 @@
 
 #include "kernel/files/pathlist_internal.h"
 #include "kernel/files/pathslots_internal.h"
+#include "kernel/object/class_namespace_internal.h"
 #include "kernel/object/method_cast.h"
 #include "kernel/object/view_hooks.h"
 #include "support/console_capture.h"
@@ -304,12 +305,70 @@ TEST_F(FilePreferencesWindow, TypedValuesAndReadOnlySlots)
                       reinterpret_cast<void *>(static_cast<t_ptr_int>(1)), &value);
         EXPECT_EQ(c.label, cell_text("name", c.slot));
     }
-    t_atom off;
-    atom_setlong(&off, 0);
-    object_method(x()->viewer, gensym("recursive_setvalue"), gensym("recursive"), rowref(2),
-                  reinterpret_cast<void *>(static_cast<t_ptr_int>(1)), &off);
-    EXPECT_EQ(0, cell_value("recursive", 2));  // unchanged: slot 2 reads empty
     object_free(str);
+}
+
+TEST_F(FilePreferencesWindow, ReadOnlySlotsIgnoreEveryEdit)
+{
+    // Slot 2 holds a label and the subfolders bit, so each edit below would change it.
+    path_setprefstring(1, 2, gensym("<none>"), 1, gensym("two"), 0);
+    path_setprefstring(1, 5, gensym("<none>"), 1, gensym("five"), 0);
+    open();
+    show();
+    struct Case { const char *message, *column; t_atom value; };
+    t_atom name, path, off;
+    atom_setsym(&name, gensym("typed"));
+    atom_setsym(&path, gensym(tree.at("a").c_str()));
+    atom_setlong(&off, 0);
+    const Case cases[] = {{"name_setvalue", "name", name},
+                          {"path_setvalue", "path", path},
+                          {"recursive_setvalue", "recursive", off}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.message);
+        t_atom value = c.value;
+        object_method(x()->viewer, gensym(c.message), gensym(c.column), rowref(2),
+                      reinterpret_cast<void *>(static_cast<t_ptr_int>(1)), &value);
+        EXPECT_EQ("two", cell_text("name", 2));
+        EXPECT_EQ("<none>", cell_text("path", 2));
+        EXPECT_EQ(1, cell_value("recursive", 2));
+        EXPECT_FALSE(listed("a"));
+    }
+}
+
+TEST_F(FilePreferencesWindow, RefreshingTheCommandsUpdatesTheFirstView)
+{
+    open();
+    show();
+    auto *view = static_cast<t_object *>(object_attr_getobj(x()->window, gensym("firstview")));
+    ASSERT_NE(nullptr, view);
+    // The view's class answers "commandupdate" through a recorder while the test runs.
+    static std::vector<t_object *> updated;
+    updated.clear();
+    t_class *view_class = object_class(view);
+    const method original = zgetfn(view, gensym("commandupdate"));
+    ASSERT_NE(nullptr, original);
+    class_addcodemethod(view_class, as_method(+[](t_object *v) noexcept -> void * {
+                            updated.push_back(v);
+                            return nullptr;
+                        }),
+                        "commandupdate");
+    object_method(controller, gensym("refreshcommands"));
+    class_addcodemethod(view_class, original, "commandupdate");
+    EXPECT_EQ(std::vector<t_object *>{view}, updated);
+}
+
+TEST_F(FilePreferencesWindow, WithoutTheViewerClassTheWindowHasNoTable)
+{
+    t_class *viewer_class = class_findbyname(gensym("box"), gensym("fpviewer"));
+    ASSERT_NE(nullptr, viewer_class);
+    class_namespace_forget(viewer_class);
+    ConsoleCapture console;
+    open();
+    filepreferences_open(controller);
+    EXPECT_EQ(0, class_register(gensym("box"), viewer_class));
+    EXPECT_EQ(1u, console.count("could not make fpviewer"));
+    EXPECT_NE(nullptr, x()->window);
+    EXPECT_EQ(nullptr, x()->viewer);
 }
 
 TEST_F(FilePreferencesWindow, CommandsAreEnabledByTheSelectionAndTheSlots)
@@ -495,6 +554,10 @@ void *project_removeslot(Project *x, void *n) noexcept
     x->heard->push_back("removeslot " + std::to_string(slot_index(n) + 1));
     return nullptr;
 }
+void *project_listpaths(Project *) noexcept
+{
+    return nullptr;  // no text
+}
 t_class *project_class()
 {
     static t_class *c = test_class_new("zt_fp_project", sizeof(Project), [](t_class *k) {
@@ -507,6 +570,7 @@ t_class *project_class()
         class_addcodemethod(k, as_method(project_setflags), "pathslot_setflags");
         class_addcodemethod(k, as_method(project_addslot), "pathslot_addslot");
         class_addcodemethod(k, as_method(project_removeslot), "pathslot_removeslot");
+        class_addcodemethod(k, as_method(project_listpaths), "pathslot_listpaths");
     });
     return c;
 }
@@ -556,6 +620,35 @@ TEST_F(FilePreferencesWindow, AnOwnerAnswersEverySlotCallAndShowsEmbedded)
     object_free(controller);
     controller = nullptr;
     object_free(project);
+}
+
+TEST_F(FilePreferencesWindow, ListingWithoutTextOrSlotsOpensNothing)
+{
+    struct Case { const char *what; size_t slots; t_atom_long enabled; };
+    const Case cases[] = {{"no slots", 0, 0}, {"slots but no text", 2, 1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<Project::Slot> slots(c.slots, {gensym("<none>"), gensym("s"), 0});
+        std::vector<std::string> heard;
+        auto *project = static_cast<Project *>(object_alloc(project_class()));
+        project->slots = &slots;
+        project->heard = &heard;
+        open(&project->ob);
+        EXPECT_EQ(c.enabled, enabled("listpaths"));
+        static int editors;
+        editors = 0;
+        const auto installed = view_hooks.jed_new;
+        view_hooks.jed_new = [](t_object *owner, int32_t flags) -> t_object * {
+            ++editors;
+            return jed_new(owner, flags);
+        };
+        run("listpaths");
+        view_hooks.jed_new = installed;
+        EXPECT_EQ(0, editors);
+        object_free(controller);
+        controller = nullptr;
+        object_free(project);
+    }
 }
 
 // Hears its subject's notifications.
