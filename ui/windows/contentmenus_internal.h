@@ -35,6 +35,10 @@ ZOL_INTERNAL int32_t clippings_isdirty(t_symbol *kind) ZOL_NOEXCEPT;
 /* Fills the Examples menu from folder (the shared examples folder in the application). */
 ZOL_INTERNAL void examples_fillfrom(t_jmenu *menu, t_jcommand *command,
                                     int16_t folder) ZOL_NOEXCEPT;
+/* The application's "extras" folder for the interface translation of that name: only an
+   English one ("(en)" in its name) has one, found among the system folders, else along the
+   search path; 0 for none. */
+ZOL_INTERNAL int16_t extras_findfolder(t_symbol *translation) ZOL_NOEXCEPT;
 /* The packages' extras folders are looked for again and their menu made again. */
 ZOL_INTERNAL void extras_refreshpackages(void) ZOL_NOEXCEPT;
 /* Forgets the folders found and the tables (tests). */

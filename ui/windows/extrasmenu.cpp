@@ -62,23 +62,13 @@ t_object *application()
     return app && liveobject_check(app) ? app : nullptr;
 }
 
-bool english_interface()
-{
-    t_object *app = application();
-    t_symbol *translation = app ? object_attr_getsym(app, gensym("translation")) : nullptr;
-    return translation && std::strstr(translation->s_name, "(en)");
-}
-
 int16_t application_extras()
 {
     Folders &f = folders();
     if (f.extras_found) return f.extras;
     f.extras_found = true;
-    if (!english_interface()) return 0;
-    int16_t found = 0;
-    if (path_sysnameinpath("extras", &found) != 0 && nameinpath("extras", &found) != 0)
-        found = 0;
-    f.extras = found;
+    t_object *app = application();
+    f.extras = extras_findfolder(app ? object_attr_getsym(app, gensym("translation")) : nullptr);
     return f.extras;
 }
 
@@ -218,6 +208,15 @@ const struct {
 };
 
 }  // namespace
+
+int16_t extras_findfolder(t_symbol *translation) noexcept
+{
+    if (!translation || !std::strstr(translation->s_name, "(en)")) return 0;
+    int16_t found = 0;
+    if (path_sysnameinpath("extras", &found) != 0 && nameinpath("extras", &found) != 0)
+        found = 0;
+    return found;
+}
 
 void examples_fillfrom(t_jmenu *menu, t_jcommand *command, int16_t folder) noexcept
 {
