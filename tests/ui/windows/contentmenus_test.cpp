@@ -421,8 +421,7 @@ TEST_F(ExtrasMenus, APackageChangeRemakesThePackagesMenu)
     ASSERT_NE(nullptr, packaged);
     EXPECT_EQ("first", describe(packaged));
     file(package_at("beta/extras/second.zolpat"));
-    packages_forgetregistry();  // the scan that finds the new package
-    extras_refreshpackages();
+    packages_rescan(0);
     EXPECT_EQ("first,second", describe(jmenu_lookup(gensym("zpc_pkgextras_refresh"))));
 }
 
