@@ -195,6 +195,7 @@ TEST_F(ContentMenusShown, APackageExtraChosenFromItsSubmenuOpensShownAndUnlisted
     ASSERT_NE(nullptr, view);
     EXPECT_EQ(0, object_attr_getchar(view, gensym("listwindow")));
     EXPECT_NE(0, object_attr_getchar(view, gensym("visible")));
+    object_free(opened);
 }
 
 TEST_F(ContentMenusShown, TheContextMenusPasteSubmenuShowsTheUsersSnippets)

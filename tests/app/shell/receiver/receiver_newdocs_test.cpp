@@ -24,6 +24,7 @@
 #include "ui/widgets/jed_internal.h"
 #include "zol_attr.h"
 #include "zol_eventcontext.h"
+#include "kernel/files/dialog_hooks.h"
 #include "kernel/files/specialfolders_internal.h"
 #include "zol_path.h"
 #include "zol_post.h"
@@ -61,6 +62,35 @@ t_class *listener_class()
     });
     return c;
 }
+
+// While it lives, notes the event context the open dialog is asked in, then lets the dialog
+// answer as before.
+class ContextAtDialog {
+public:
+    ContextAtDialog() : kept(dialog_hooks.opendialog_choose)
+    {
+        current() = this;
+        dialog_hooks.opendialog_choose = [](const t_fourcc *types, int16_t count,
+                                            const char *patterns, char *fullname, size_t size) {
+            current()->seen.push_back(eventcontext_get());
+            return current()->kept(types, count, patterns, fullname, size);
+        };
+    }
+    ~ContextAtDialog()
+    {
+        dialog_hooks.opendialog_choose = kept;
+        current() = nullptr;
+    }
+    std::vector<t_eventcontext *> seen;
+
+private:
+    static ContextAtDialog *&current()
+    {
+        static ContextAtDialog *one = nullptr;
+        return one;
+    }
+    decltype(dialog_hooks.opendialog_choose) kept;
+};
 
 class ReceiverNewDocs : public testing::Test {
 protected:
@@ -114,12 +144,14 @@ TEST_F(ReceiverNewDocs, OpenLoadsTheChosenDocumentOutsideTheSendersEventAndPutsI
         jpatcher_closedocuments();
         FileDialogStandIn dialog;
         dialog.chosen = folder.at("zpn_doc.zolpat");
+        ContextAtDialog at_dialog;
         t_eventcontext *sender = eventcontext_begin(0, 0, 0, nullptr);
         ASSERT_NE(nullptr, sender);
         send(selector);
         EXPECT_EQ(sender, eventcontext_get());
         eventcontext_end();
         EXPECT_EQ(1u, dialog.asked.size());
+        EXPECT_EQ((std::vector<t_eventcontext *>{nullptr}), at_dialog.seen);
         t_object *document = open_document("zpn_doc.zolpat");
         ASSERT_NE(nullptr, document);
         EXPECT_TRUE(jpatcher_is(document));
@@ -204,7 +236,12 @@ TEST_F(ReceiverNewDocs, OpenAsTextShowsTheChosenTextTitledByItsName)
     EditorsMade editors;
     FileDialogStandIn dialog;
     dialog.chosen = folder.at("zpn_notes.txt");
+    ContextAtDialog at_dialog;
+    t_eventcontext *sender = eventcontext_begin(0, 0, 0, nullptr);
     send("openastext");
+    EXPECT_EQ(sender, eventcontext_get());
+    eventcontext_end();
+    EXPECT_EQ((std::vector<t_eventcontext *>{nullptr}), at_dialog.seen);
     ASSERT_EQ(1u, dialog.asked.size());
     EXPECT_EQ((std::vector<std::string>{"TEXT"}), dialog.asked[0].types);
     ASSERT_EQ((std::vector<std::string>{"zpn_notes.txt"}), titles(editors));
