@@ -2,7 +2,7 @@
 /* The three clippings menus ("box", "dsp.qub", "vyx.qub") filled from a user's snippets
    folder of 2,000 snippet files, a third of each type: every fill reads the type of each
    snippet it may list and makes an item per file it keeps (target under 100 ms for the
-   three). */
+   three), first with no type known, then with the types read by an earlier fill. */
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 
+#include "app/shell/receiver/contentfolders.h"
 #include "kernel/files/specialfolders_internal.h"
 #include "support/bench_target.h"
 #include "ui/windows/contentmenus_internal.h"
@@ -61,7 +62,8 @@ t_jcommand *paste_command(const char *kind)
     return jcommand_new(&fields);
 }
 
-void BM_ClippingsMenusFill2000(benchmark::State &state)
+// Each round fills the three menus anew; cold rounds read every snippet's type again.
+void fill_three(benchmark::State &state, bool cold)
 {
     SnippetHome home;
     if (home.root.empty()) {
@@ -72,21 +74,48 @@ void BM_ClippingsMenusFill2000(benchmark::State &state)
     t_jcommand *commands[3];
     for (int k = 0; k < 3; ++k) commands[k] = paste_command(kinds[k]);
     size_t items = 0;
+    if (!cold) {  // an earlier fill that read the types
+        t_jmenu *menu = jmenu_new(gensym("zp_bench_clippings"), gensym("Paste"), 0, nullptr);
+        clippings_fillmenu(gensym("box"), menu, commands[0]);
+        clippings_fillmenu(gensym("dsp.qub"), menu, commands[1]);
+        for (t_jmenuitem *entry : menu->items)
+            if (entry->submenu) jmenu_free(entry->submenu);
+    }
     for (auto _ : state) {
+        state.PauseTiming();
+        if (cold) snippet_forgettypes();
+        state.ResumeTiming();
         items = 0;
         for (int k = 0; k < 3; ++k) {
-            state.PauseTiming();  // a fresh menu each time: no submenu is left registered
+            state.PauseTiming();  // a fresh menu, and no submenu left registered to reuse
             t_jmenu *menu = jmenu_new(gensym("zp_bench_clippings"), gensym("Paste"), 0, nullptr);
-            jmenu_clearenums(nullptr, commands[k]);
             state.ResumeTiming();
             clippings_fillmenu(gensym(kinds[k]), menu, commands[k]);
-            for (t_jmenuitem *entry : menu->items)
-                if (entry->submenu) items += entry->submenu->items.size();
+            state.PauseTiming();
+            for (t_jmenuitem *entry : menu->items) {
+                if (!entry->submenu) continue;
+                items += entry->submenu->items.size();
+                jmenu_free(entry->submenu);
+            }
+            state.ResumeTiming();
         }
     }
     state.counters["items"] = static_cast<double>(items);
 }
+
+void BM_ClippingsMenusFill2000(benchmark::State &state)
+{
+    fill_three(state, true);
+}
 ZOL_BENCH_TARGET(BM_ClippingsMenusFill2000, "< 100 ms for the three menus");
 BENCHMARK(BM_ClippingsMenusFill2000)->Unit(benchmark::kMillisecond);
+
+// Again with the snippets' types known from an earlier fill, as after a change elsewhere.
+void BM_ClippingsMenusRefill2000(benchmark::State &state)
+{
+    fill_three(state, false);
+}
+ZOL_BENCH_TARGET(BM_ClippingsMenusRefill2000, "< 100 ms for the three menus");
+BENCHMARK(BM_ClippingsMenusRefill2000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,7 +3,11 @@
    Main thread. */
 #include "app/shell/receiver/contentfolders.h"
 
+#include <cstdint>
+#include <filesystem>
+#include <map>
 #include <new>
+#include <string>
 
 #include "app/prefs/packages_subpaths.h"
 #include "app/shell/loading/loaddoc_internal.h"
@@ -59,10 +63,25 @@ std::vector<clippings_folder> clippings_folders(void) noexcept
     return folders;
 }
 
-t_symbol *snippet_gettype(const char *name, int16_t path) noexcept
+namespace {
+
+// A snippet's type as last read, kept while the file keeps its time and size: the three
+// clippings menus read every snippet, and fill again after each change anywhere.
+struct KnownType {
+    std::filesystem::file_time_type written;
+    std::uintmax_t size = 0;
+    t_symbol *type = nullptr;
+};
+
+std::map<std::string, KnownType> &known_types()
+{
+    static auto *all = new std::map<std::string, KnownType>;  // outlives quit-time callers
+    return *all;
+}
+
+t_symbol *read_type(const char *name, int16_t path)
 {
     t_symbol *none = gensym("");
-    if (!name || !*name) return none;
     t_dictionary *d = nullptr;
     if (dictionary_read(name, path, &d) != ZOL_ERR_NONE || !d) return none;
     t_symbol *type = none;
@@ -78,6 +97,36 @@ t_symbol *snippet_gettype(const char *name, int16_t path) noexcept
         type = found;
     object_free(d);
     return type;
+}
+
+}  // namespace
+
+t_symbol *snippet_gettype(const char *name, int16_t path) noexcept
+{
+    if (!name || !*name) return gensym("");
+    char full[ZOL_PATH_MAX] = "";
+    if (path_toabsolutesystempath(path, name, full) != 0) return read_type(name, path);
+    try {
+        std::error_code error;
+        KnownType now;
+        now.written = std::filesystem::last_write_time(full, error);
+        if (!error) now.size = std::filesystem::file_size(full, error);
+        if (error) return read_type(name, path);
+        auto found = known_types().find(full);
+        if (found != known_types().end() && found->second.written == now.written &&
+            found->second.size == now.size)
+            return found->second.type;
+        now.type = read_type(name, path);
+        known_types()[full] = now;
+        return now.type;
+    } catch (...) {
+        return read_type(name, path);
+    }
+}
+
+void snippet_forgettypes(void) noexcept
+{
+    known_types().clear();
 }
 
 t_object *contentfolders_open(const char *name, int16_t path, t_fourcc type) noexcept

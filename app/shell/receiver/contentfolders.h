@@ -30,8 +30,10 @@ ZOL_INTERNAL std::vector<clippings_folder> clippings_folders(void) ZOL_NOEXCEPT;
 
 /* The type of snippet file name of folder path: the string under "type" of "snippetinfo" of
    "patcher" in its JSON dictionary; the empty symbol for a file that cannot be read or has no
-   such string. */
+   such string. A file read before is read again only once its time or size changed. */
 ZOL_INTERNAL t_symbol *snippet_gettype(const char *name, int16_t path) ZOL_NOEXCEPT;
+/* Forgets the types read (the next asks read every file). */
+ZOL_INTERNAL void snippet_forgettypes(void) ZOL_NOEXCEPT;
 
 /* Opens a content menu's file through the document loader (an open window reused), shows it
    and keeps a patcher out of the Window menu list; the document, or null when it did not

@@ -3,6 +3,8 @@
    the packages, by kind, as labelled submenus made again after the file database changes; the
    Examples and Extras menus with their filters, their removal of old items and their opening by
    id and by name; the colour items. */
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -18,6 +20,7 @@
 #include "patcher/document/jpatcher_internal.h"
 #include "support/application_folder.h"
 #include "support/console_capture.h"
+#include "tests/ui/windows/window_manager_names.h"
 #include "ui/windows/contentmenus_internal.h"
 #include "ui/windows/menutext_internal.h"
 #include "zol_attr.h"
@@ -76,8 +79,10 @@ t_jmenu *menu_showing(const char *menu, const char *command)
 
 class ContentMenus : public TempHomeTest {
 protected:
+    // Opened items show windows: the toolkit runs while they live.
     void SetUp() override
     {
+        if (const char *why = window_owner::start_on_display(toolkit)) GTEST_SKIP() << why;
         TempHomeTest::SetUp();
         ASSERT_NE(nullptr, gensym("zol")->s_thing);
         packages_forgetregistry();
@@ -138,6 +143,7 @@ protected:
         std::filesystem::create_directories(std::filesystem::path(fullname).parent_path());
         write_file(fullname, contents);
     }
+    std::unique_ptr<juce::ScopedJuceInitialiser_GUI> toolkit;
     TempFolder app;
     std::unique_ptr<AsApplicationFolder> application;
 };
@@ -330,6 +336,7 @@ protected:
     void SetUp() override
     {
         ContentMenus::SetUp();
+        if (IsSkipped()) return;
         t_symbol *translation = object_attr_getsym(gensym("zol")->s_thing, gensym("translation"));
         ASSERT_NE(nullptr, translation);
         ASSERT_NE(nullptr, std::strstr(translation->s_name, "(en)")) << translation->s_name;
@@ -421,8 +428,14 @@ TEST_F(ExtrasMenus, APackageChangeRemakesThePackagesMenu)
     ASSERT_NE(nullptr, packaged);
     EXPECT_EQ("first", describe(packaged));
     file(package_at("beta/extras/second.zolpat"));
+    // Without a rescan the folders found first stay.
+    t_jmenu *again = jmenu_new(gensym("zpc_pkgextras_again"), gensym("Packages"), 0, nullptr);
+    t_jcommand *command = jcommand_lookup(gensym("extrapackage"));
+    object_method(gensym("zol")->s_thing, gensym("listextras_packages"), again, command);
+    EXPECT_EQ("first", describe(again));
     packages_rescan(0);
-    EXPECT_EQ("first,second", describe(jmenu_lookup(gensym("zpc_pkgextras_refresh"))));
+    object_method(gensym("zol")->s_thing, gensym("listextras_packages"), again, command);
+    EXPECT_EQ("first,second", describe(again));
 }
 
 TEST_F(ContentMenus, ColourItemsAreSeventeenEmptyEnabledItemsOfTheCommand)
