@@ -318,6 +318,7 @@ method handler_of(const char *name)
 {
     if (method own = receiver_handler_find(handlers, name)) return own;
     if (method own = receiver_documents_handler(name)) return own;
+    if (method own = receiver_newdocs_handler(name)) return own;
     if (method own = receiver_sends_handler(name)) return own;
     if (method own = receiver_jargon_handler(name)) return own;
     if (method own = remote_hooks.receiver_remote_handler(name)) return own;

@@ -78,6 +78,7 @@
 #include "ui/windows/toolbarcontrol_kinds.h"
 #include "ui/windows/toolbarcontrol_status.h"
 #include "ui/widgets/textfield_internal.h"
+#include "ui/windows/contentmenus_internal.h"
 #include "ui/windows/clue_internal.h"
 #include "ui/windows/modaldialogs_internal.h"
 #include "ui/windows/mousekeys_internal.h"
@@ -216,6 +217,7 @@ TEST(InstallHooks, EveryEntryIsTheUpperLayersCall)
         ENTRY(startup_hooks, toolbaraudiopower_initclass, toolbaraudiopower_initclass),
         ENTRY(menu_hooks, receiver_window_handler, receiver_window_handler),
         ENTRY(menu_hooks, command_reenumerate, command_reenumerate),
+        ENTRY(menu_hooks, extras_refreshpackages, extras_refreshpackages),
         ENTRY(quit_hooks, console_model_free, console_model_free),
         ENTRY(quit_hooks, patcherview_singletons_free, patcherview_ui_quit),
         ENTRY(consolequeue_hooks, queuesize_changed, console_ring_queuesize_changed),
