@@ -22,10 +22,9 @@
 #include "kernel/object/method_cast.h"
 #include "kernel/sched/queue_internal.h"
 #include "support/console_capture.h"
-#include "support/test_class.h"
+#include "support/class_standin.h"
 #include "zol_attr.h"
 #include "zol_dictionary.h"
-#include "zol_hashtab.h"
 #include "zol_path.h"
 #include "zol_prefs.h"
 #include "zol_string.h"
@@ -92,34 +91,6 @@ void tour_recorder(t_object *, t_symbol *name) noexcept
 {
     tours.push_back(name ? name->s_name : "");
 }
-
-// A recording class filed under a name for the life of the test; whatever the runtime filed
-// under that name is put back after.
-class ClassStandIn {
-public:
-    ClassStandIn(const char *space, const char *name, method constructor, int code)
-        : table(class_namespace_fromsym(gensym(space))), name(gensym(name))
-    {
-        if (table && hashtab_lookup(table, this->name, &original) == ZOL_ERR_NONE && original)
-            hashtab_chuckkey(table, this->name);
-        recording.reset(class_new(name, constructor, nullptr, sizeof(t_object), nullptr, code, 0));
-        class_register(gensym(space), recording.get());
-    }
-    ~ClassStandIn()
-    {
-        recording.reset();  // its own entry goes with it
-        if (table && original) hashtab_storeflags(table, name, original, ZOL_OBJ_FLAG_DATA);
-    }
-    void remove() { recording.reset(); }
-    ClassStandIn(const ClassStandIn &) = delete;
-    ClassStandIn &operator=(const ClassStandIn &) = delete;
-
-private:
-    t_hashtab *table;
-    t_symbol *name;
-    t_object *original = nullptr;
-    OwnedClass recording;
-};
 
 std::string make_folder()
 {
