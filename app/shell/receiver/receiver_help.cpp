@@ -7,8 +7,8 @@
    are cut to HELP_NAME_MAX bytes. Main thread; "openhelp" may come from any thread. */
 #include "app/shell/receiver/receiver_help_internal.h"
 
-#include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "app/shell/receiver/commandstate.h"
 #include "app/shell/receiver/receiver_handler_table.h"
@@ -109,12 +109,14 @@ void *receiver_showdoc(t_object *, t_symbol *s, int16_t ac, t_atom *av) noexcept
     char name[HELP_NAME_MAX];
     snprintf_zero(name, sizeof name, "%s", given);
     path_normalizename(name);
+    char address[HELP_NAME_MAX];  // the lookup may rewrite name
+    snprintf_zero(address, sizeof address, "%s", name);
     int16_t path = 0;
     t_fourcc type = 0;
     if (locatefile_extended(name, &path, &type, nullptr, 0) != 0) {
         for (const char *scheme : {"http:", "https:", "file:", "ftp:"}) {
-            if (std::strstr(given, scheme)) {
-                send_launchbrowser(given);
+            if (std::strstr(address, scheme)) {
+                send_launchbrowser(address);
                 return as_result(0);
             }
         }
