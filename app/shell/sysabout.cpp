@@ -13,7 +13,6 @@
 #include "zol_geometry.h"
 #include "zol_jdisplay.h"
 #include "zol_patcher.h"
-#include "zol_patcheraccess.h"
 #include "zol_sysmem.h"
 
 #include <cstdio>
@@ -159,6 +158,13 @@ void add_boxes(t_object *patcher)
                         "@filename aboutbox.svg @draggable 0 @freesize 1");
 }
 
+// Asked of the patcher itself, which keeps its views in order.
+t_object *first_view(t_object *patcher)
+{
+    return static_cast<t_object *>(
+        object_method(patcher, gensym("getnthview"), reinterpret_cast<void *>(t_ptr_int{0})));
+}
+
 t_object *build(t_sysabout *x)
 {
     t_object *patcher = new_patcher();
@@ -183,7 +189,7 @@ void sysabout_show(void) noexcept
         if (!instance->patcher) return;
     }
     object_method(instance->patcher, gensym("vis"));
-    if (t_object *view = jpatcher_get_firstview(instance->patcher))
+    if (t_object *view = first_view(instance->patcher))
         object_attr_setobj(view, gensym("owner"), &instance->ob);
 }
 

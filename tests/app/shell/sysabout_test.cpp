@@ -140,7 +140,8 @@ TEST_F(SysAbout, OneInstanceOwnsALockedCentredPatcher)
     ASSERT_GE(window_messages.size(), sent.size());
     EXPECT_EQ(sent, std::vector<std::string>(window_messages.begin(),
                                              window_messages.begin() + sent.size()));
-    t_object *view = jpatcher_get_firstview(patcher);
+    t_object *view = static_cast<t_object *>(
+        object_method(patcher, gensym("getnthview"), reinterpret_cast<void *>(t_ptr_int{0})));
     ASSERT_NE(nullptr, view);
     EXPECT_EQ(instance, object_attr_getobj(view, gensym("owner")));
 

@@ -14,7 +14,6 @@
 #include "support/class_standin.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
-#include "zol_patcheraccess.h"
 
 namespace helpwindows_test {
 
@@ -28,7 +27,9 @@ void *webview_new(t_symbol *, int32_t ac, t_atom *av) noexcept
 
 juce::Component *canvas_of(t_object *patcher)
 {
-    t_object *view = patcher ? jpatcher_get_firstview(patcher) : nullptr;
+    t_object *view = patcher ? static_cast<t_object *>(object_method(
+                                   patcher, gensym("getnthview"), reinterpret_cast<void *>(t_ptr_int{0})))
+                             : nullptr;
     if (!view) return nullptr;
     return static_cast<juce::Component *>(object_method(view, gensym("patchercomponent")));
 }
