@@ -82,6 +82,12 @@ std::vector<double> numbers_of(t_dictionary *d, const char *key)
     return values;
 }
 
+t_object *first_view(t_object *patcher)
+{
+    return static_cast<t_object *>(
+        object_method(patcher, gensym("getnthview"), reinterpret_cast<void *>(t_ptr_int{0})));
+}
+
 class SysAbout : public testing::Test {
 protected:
     juce::ScopedJuceInitialiser_GUI gui;  // the displays, as in a windowed run
@@ -140,11 +146,6 @@ TEST_F(SysAbout, OneInstanceOwnsALockedCentredPatcher)
     ASSERT_GE(window_messages.size(), sent.size());
     EXPECT_EQ(sent, std::vector<std::string>(window_messages.begin(),
                                              window_messages.begin() + sent.size()));
-    t_object *view = static_cast<t_object *>(
-        object_method(patcher, gensym("getnthview"), reinterpret_cast<void *>(t_ptr_int{0})));
-    ASSERT_NE(nullptr, view);
-    EXPECT_EQ(instance, object_attr_getobj(view, gensym("owner")));
-
     // Shown again: the same instance and patcher, nothing built twice.
     size_t count = boxes(patcher).size();
     about();
@@ -308,6 +309,16 @@ TEST_F(SysAbout, AHiddenCordLeadsFromTheButtonToTheMessageBox)
 
     outlet_bang(reinterpret_cast<WiredBox *>(from)->out);
     EXPECT_EQ(std::vector<std::string>{"about_mm ;zol copysupportinfotoclipboard"}, reached);
+}
+
+TEST_F(SysAbout, ItsFirstViewIsOwnedByTheInstance)
+{
+    about();
+    t_object *patcher = sysabout_patcher();
+    ASSERT_NE(nullptr, patcher);
+    t_object *view = first_view(patcher);
+    ASSERT_NE(nullptr, view);
+    EXPECT_EQ(sysabout_instance(), object_attr_getobj(view, gensym("owner")));
 }
 
 TEST_F(SysAbout, ClosingForgetsThePatcherAndAboutRebuildsIt)
