@@ -81,7 +81,7 @@ TEST_F(SaveDialog, TheKeysFolderOpensTheDialogAndKeepsTheChosenOne)
         bool remembered;    // the key holds the temp folder beforehand
         bool setfolder;     // a folder is set for the save dialog (the chosen one)
         bool choose;        // a file is chosen, else cancelled
-        int16_t start;      // the save dialog's start folder
+        int16_t start;      // the dialog's start folder
         int16_t after;      // the key's folder afterwards
     };
     const Case cases[] = {
@@ -90,7 +90,7 @@ TEST_F(SaveDialog, TheKeysFolderOpensTheDialogAndKeepsTheChosenOne)
         {"save, remembered, chosen elsewhere", false, true, false, true, path, chosen},
         {"save, a set folder wins", false, true, true, false, chosen, path},
         {"open, chosen", true, false, false, true, 0, chosen},
-        {"open, cancelled", true, true, false, false, 0, path},
+        {"open, remembered, cancelled", true, true, false, false, path, path},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -109,9 +109,7 @@ TEST_F(SaveDialog, TheKeysFolderOpensTheDialogAndKeepsTheChosenOne)
                                 : saveasdialog_extended(name, &where, &type, types, 1);
         EXPECT_EQ(c.choose ? 0 : 1, result);
         ASSERT_EQ(1u, dialogs.asked.size());
-        if (!c.open) {
-            EXPECT_EQ(c.start, dialogs.asked[0].proposed_path);
-        }
+        EXPECT_EQ(c.start, dialogs.asked[0].proposed_path);
         EXPECT_EQ(c.after, dialog_getfolderfortype(key));
         EXPECT_EQ(0u, dialog_getkey());
     }
