@@ -32,7 +32,7 @@ public:
     FileDialogStandIn &operator=(const FileDialogStandIn &) = delete;
 
     struct Asked {
-        bool folder;
+        bool folder = false;
         std::vector<std::string> types;  // each code's four characters, blanks kept
         std::string patterns;  // every row's pattern but the first (all files), joined by ";"
         std::string proposed;  // the save dialog's proposed name
@@ -71,8 +71,11 @@ private:
     static int32_t file(const t_filedialog_request *request, char *fullname, size_t size)
     {
         FileDialogStandIn *self = current();
-        Asked asked{false, codes(request->types, request->count), "", request->name,
-                    0, request->save != 0};
+        Asked asked;
+        asked.folder = false;
+        asked.types = codes(request->types, request->count);
+        asked.proposed = request->name;
+        asked.save = request->save != 0;
         for (int32_t i = 1; request->filter && i <= request->filter->rows; ++i) {
             const char *description = nullptr;
             const char *pattern = nullptr;
@@ -104,7 +107,9 @@ private:
     static int32_t folder(char *fullname, size_t size)
     {
         FileDialogStandIn *self = current();
-        self->asked.push_back(Asked{true, {}, "", ""});
+        Asked asked;
+        asked.folder = true;
+        self->asked.push_back(asked);
         if (self->chosen.empty()) return 1;
         std::snprintf(fullname, size, "%s", self->chosen.c_str());
         return 0;

@@ -120,16 +120,17 @@ juce::String FileDialogPanel::fileName() const
 void FileDialogPanel::showRow(int row)
 {
     if (row < 1) return;
+    // Read first: a new filter makes the browser show its selected file's name again.
+    const juce::String typed = fileName();
     auto next = std::make_unique<juce::WildcardFileFilter>(pattern_of(request.filter, row), "*",
                                                            "type");
     browser.setFileFilter(next.get());
     shown = std::move(next);
     if (!request.save) return;
     char renamed[1024];
-    if (dialogfilter_rename(request.filter, row, fileName().toRawUTF8(), request.extension,
-                            renamed, sizeof renamed)) {
-        browser.setFileName(juce::String::fromUTF8(renamed));
-    }
+    const bool changed = dialogfilter_rename(request.filter, row, typed.toRawUTF8(),
+                                             request.extension, renamed, sizeof renamed) != 0;
+    browser.setFileName(changed ? juce::String::fromUTF8(renamed) : typed);
 }
 
 juce::File FileDialogPanel::chosenFile() const

@@ -11,8 +11,9 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "kernel/files/dialog_hooks.h"
+#include "platform/internal_api.h"
 
-class FileDialogPanel : public juce::Component, private juce::FileBrowserListener {
+class ZOL_INTERNAL FileDialogPanel : public juce::Component, private juce::FileBrowserListener {
 public:
     /* request and its filter must outlive the panel. */
     explicit FileDialogPanel(const t_filedialog_request &request);

@@ -17,6 +17,7 @@
 #include "app/shell/receiver/receiver_internal.h"
 #include "app/shell/receiver/receiver_replies.h"
 #include "kernel/files/dialogsettings_internal.h"
+#include "kernel/files/specialfolders_internal.h"
 #include "kernel/object/method_cast.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "support/atoms.h"
