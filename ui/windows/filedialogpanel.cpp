@@ -25,8 +25,6 @@ juce::File start_of(const t_filedialog_request &request)
     juce::File folder = juce::File::getCurrentWorkingDirectory();
     if (request.folder && *request.folder && juce::File::isAbsolutePath(request.folder))
         folder = juce::File(juce::String::fromUTF8(request.folder));
-    if (request.save && request.name && *request.name)
-        return folder.getChildFile(juce::String::fromUTF8(request.name));
     return folder;
 }
 
@@ -78,6 +76,8 @@ FileDialogPanel::FileDialogPanel(const t_filedialog_request &r)
     browser.setFileFilter(shown.get());
     typeMenu.setSelectedId(first, juce::dontSendNotification);
     typeMenu.onChange = [this] { showRow(typeMenu.getSelectedId()); };
+    if (request.save && request.name && *request.name)
+        showName(juce::String::fromUTF8(request.name));
     setSize(640, 460);
 }
 
@@ -130,7 +130,15 @@ void FileDialogPanel::showRow(int row)
     char renamed[1024];
     const bool changed = dialogfilter_rename(request.filter, row, typed.toRawUTF8(),
                                              request.extension, renamed, sizeof renamed) != 0;
-    browser.setFileName(changed ? juce::String::fromUTF8(renamed) : typed);
+    showName(changed ? juce::String::fromUTF8(renamed) : typed);
+}
+
+void FileDialogPanel::showName(const juce::String &name)
+{
+    // Into the field only, telling no one: the browser's own setter also selects a file of
+    // that name in the list, and a change told later, once the folder is read or the message
+    // comes round, would put this text back over what a person typed meanwhile.
+    if (juce::TextEditor *field = nameField()) field->setText(name, false);
 }
 
 juce::File FileDialogPanel::chosenFile() const

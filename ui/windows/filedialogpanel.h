@@ -35,6 +35,7 @@ public:
 
 private:
     void showRow(int row);
+    void showName(const juce::String &name);
     void finish(int result);
     juce::TextEditor *nameField() const;
     void selectionChanged() override {}
