@@ -128,6 +128,7 @@ TEST_F(FileDialogPanelTest, ATypeChangeFiltersTheFilesAndRenamesTheTypedName)
         ASSERT_NE(nullptr, field);
         EXPECT_EQ("song.zolpat", field->getText());
         if (c.typed) typeInto(*field, c.typed);
+        if (c.typed) { EXPECT_EQ(juce::String(c.typed), field->getText()) << "typed"; }
         for (int step : c.steps) {
             const int was = panel.typeMenu.getSelectedId();
             panel.typeMenu.keyPressed(juce::KeyPress(step < 0 ? juce::KeyPress::upKey
@@ -204,30 +205,3 @@ TEST_F(FileDialogPanelTest, TheMenuDrawsTheRowItShows)
 }  // namespace filedialogpanel_test
 }  // namespace
 
-namespace {
-TEST(FileDialogPanelShot, DISABLED_SaveDialogWithItsTypeMenuOpen)
-{
-    juce::ScopedJuceInitialiser_GUI toolkit;
-    TempFolder folder;
-    folder.addFile("notes.txt", "words");
-    folder.addFile("song.zolpat", "{}");
-    folder.addFile("draft.zolpat", "{}");
-    std::vector<t_fourcc> types{ZOL_FILETYPE_TEXT, ZOL_FILETYPE_JSON};
-    t_dialogfilter filter{};
-    dialogfilter_build(&filter, types.data(), 2, 0, ZOL_FILETYPE_JSON);
-    t_filedialog_request r{1, types.data(), 2, "Save As", &filter, folder.path().c_str(),
-                           "song.zolpat", "zolpat"};
-    FileDialogPanel panel(r);
-    juce::DocumentWindow window("Save As", juce::Colours::lightgrey, 0);
-    window.setUsingNativeTitleBar(false);
-    window.setContentNonOwned(&panel, true);
-    window.setTopLeftPosition(40, 40);
-    window.setVisible(true);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(500);
-    panel.typeMenu.showPopup();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(800);
-    std::system("import -window root /tmp/u14_savedialog.png");
-    juce::PopupMenu::dismissAllActiveMenus();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(100);
-}
-}  // namespace
