@@ -27,6 +27,7 @@ typedef struct filedialog_request {
     const char *folder;            /* full name of the starting folder; empty: the dialog's */
     const char *name;              /* the proposed name (save); empty: none */
     const char *extension;         /* without its period (save); empty: none */
+    int32_t *chosen_row;           /* out: the type menu's row when the dialog ended (save) */
 } t_filedialog_request;
 
 typedef struct dialog_hooks {

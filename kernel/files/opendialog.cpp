@@ -34,7 +34,7 @@ int16_t open_dialog(char *name, int16_t *path, t_fourcc *type, t_fourcc *typelis
         char folder[ZOL_PATH_MAX];
         dialog_folderforkey(dialog_getkey(), folder);
         const t_filedialog_request request = {
-            0, typelist, count, dialog_opentitle(), filter.get(), folder, "", ""};
+            0, typelist, count, dialog_opentitle(), filter.get(), folder, "", "", nullptr};
         result = dialog_hooks.filedialog_run(&request, fullname, sizeof fullname);
     } catch (...) {
         result = -1;

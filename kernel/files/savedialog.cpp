@@ -4,7 +4,8 @@
    suppression setting answers at once without asking. A folder set for the next save dialog
    opens that one dialog there; else the caller's folder, else a dialog key's remembered folder
    does, and the chosen folder is remembered under the key. The chosen name's type is its
-   suffix's. Main thread. */
+   suffix's, or, for a suffix that names none, the type shown when the dialog ended. Main
+   thread. */
 #include <cstdio>
 #include <memory>
 
@@ -21,9 +22,22 @@ namespace {
 int16_t next_folder = 0;     // the next save dialog's folder, used once; 0: none
 t_fourcc next_type = 0;      // the next save dialog's starting type, used once; 0: none
 
+// The listed type whose row of the save dialog's type menu is row; 0 for the every-file row.
+t_fourcc type_of_row(const t_fourcc *typelist, int16_t count, int32_t row)
+{
+    int32_t at = 1;
+    for (int16_t i = 0; i < count; ++i) {
+        t_symbol *first = nullptr;
+        fileformat_firstsuffix(typelist[i], &first);
+        if (!first || !*first->s_name) continue;
+        if (++at == row) return typelist[i];
+    }
+    return 0;
+}
+
 // Shows the dialog; 0 with the chosen full name, 1 cancelled, -1 failed.
 int32_t run(char *name, int16_t start, t_fourcc preferred, t_fourcc *typelist, int16_t count,
-            char *fullname, size_t size)
+            char *fullname, size_t size, int32_t *row)
 {
     auto filter = std::make_unique<t_dialogfilter>();
     dialogfilter_build(filter.get(), typelist, count, 0, preferred);
@@ -36,7 +50,7 @@ int32_t run(char *name, int16_t start, t_fourcc preferred, t_fourcc *typelist, i
     fileformat_typesuffix(name, suffix, typelist, count);
     const char *extension = suffix[0] == '.' ? suffix + 1 : suffix;
     const t_filedialog_request request = {
-        1, typelist, count, dialog_savetitle(), filter.get(), folder, proposed, extension};
+        1, typelist, count, dialog_savetitle(), filter.get(), folder, proposed, extension, row};
     return dialog_hooks.filedialog_run(&request, fullname, size);
 }
 
@@ -69,8 +83,9 @@ int16_t saveasdialog_extended(char *name, int16_t *path, t_fourcc *type, t_fourc
     next_folder = 0;
     char fullname[ZOL_PATH_MAX] = "";
     int32_t result = -1;
+    int32_t row = 0;
     try {
-        result = run(name, start, preferred, typelist, count, fullname, sizeof fullname);
+        result = run(name, start, preferred, typelist, count, fullname, sizeof fullname, &row);
     } catch (...) {
         result = -1;
     }
@@ -89,7 +104,8 @@ int16_t saveasdialog_extended(char *name, int16_t *path, t_fourcc *type, t_fourc
     if (type && fileformat_count() > 0) {
         t_fourcc found = 0;
         fileformat_lookupsuffix(chosen, &found);
-        *type = found;
+        // A name whose suffix names no type takes the type shown when the dialog ended.
+        *type = found ? found : type_of_row(typelist, count, row);
     }
     if (key) dialog_rememberfolder(key, folder);
     return 0;

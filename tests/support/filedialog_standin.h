@@ -47,8 +47,7 @@ public:
     std::string chosen;       // the full name handed back; empty: cancel
     bool fail = false;        // the dialog fails rather than answering
     std::vector<Asked> asked; // in order
-    // The type a person picks in the save dialog: a chosen name without a suffix gets the
-    // type's first one, as the type menu adds it. 0: none picked.
+    // The type a person leaves shown in the save dialog; 0: the every-file row.
     t_fourcc chosen_type = 0;
 
 private:
@@ -94,15 +93,24 @@ private:
         if (self->fail) return -1;
         if (self->chosen.empty()) return 1;
         std::string answer = self->chosen;
-        char suffix[ZOL_SUFFIX_MAX] = "";
-        fileformat_suffix(answer.c_str(), suffix);
-        if (request->save && self->chosen_type && !*suffix) {
-            t_symbol *first = nullptr;
-            fileformat_firstsuffix(self->chosen_type, &first);
-            if (first) answer += first->s_name;
-        }
+        if (request->save && self->chosen_type && request->chosen_row)
+            *request->chosen_row = row_of(request, self->chosen_type);
         std::snprintf(fullname, size, "%s", answer.c_str());
         return 0;
+    }
+    // The save dialog's row for type: the rows after the every-file row follow the listed
+    // types that have suffixes.
+    static int32_t row_of(const t_filedialog_request *request, t_fourcc type)
+    {
+        int32_t row = 1;
+        for (int16_t i = 0; i < request->count; ++i) {
+            t_symbol *first = nullptr;
+            fileformat_firstsuffix(request->types[i], &first);
+            if (!first || !*first->s_name) continue;
+            ++row;
+            if (request->types[i] == type) return row;
+        }
+        return 1;
     }
     static int32_t folder(char *fullname, size_t size)
     {

@@ -145,9 +145,15 @@ juce::File FileDialogPanel::chosenFile() const
 {
     juce::File chosen = browser.getSelectedFile(0);
     if (chosen == juce::File() || chosen.isDirectory()) return {};
-    if (request.save && request.extension && *request.extension &&
-        !chosen.getFileName().containsChar('.'))
-        chosen = chosen.withFileExtension(juce::String::fromUTF8(request.extension));
+    if (!request.save || chosen.getFileName().containsChar('.')) return chosen;
+    // Typed without an extension: the shown type's, else the dialog's default one.
+    char renamed[1024];
+    if (dialogfilter_rename(request.filter, typeMenu.getSelectedId(),
+                            chosen.getFileName().toRawUTF8(), request.extension, renamed,
+                            sizeof renamed))
+        return chosen.getSiblingFile(juce::String::fromUTF8(renamed));
+    if (request.extension && *request.extension)
+        return chosen.withFileExtension(juce::String::fromUTF8(request.extension));
     return chosen;
 }
 

@@ -51,6 +51,7 @@ int32_t filedialog_run(const t_filedialog_request *request, char *fullname, size
         std::unique_ptr<juce::DialogWindow> window(options.create());
         window->setVisible(true);
         if (window->runModalLoop() != 1) return 1;
+        if (request->chosen_row) *request->chosen_row = panel.typeMenu.getSelectedId();
         return answer(panel.chosenFile(), fullname, size);
     } catch (...) {
         return -1;

@@ -176,6 +176,20 @@ TEST_F(SaveDialog, OffersStartsOnAndAnswersTheChosenNamesType)
             EXPECT_STREQ(c.proposed, name);
         }
     }
+    // A suffix that names no type takes the type shown when the dialog ended; one that names a
+    // type keeps it.
+    for (const char *chosen : {"song.weird", "song.txt"}) {
+        SCOPED_TRACE(chosen);
+        dialogs.chosen = folder.at(chosen);
+        dialogs.chosen_type = json;
+        char name[ZOL_PATH_MAX] = "song";
+        int16_t where = 0;
+        t_fourcc type = text;
+        t_fourcc types[] = {text, json};
+        EXPECT_EQ(0, saveasdialog_extended(name, &where, &type, types, 2));
+        EXPECT_EQ(std::string(chosen) == "song.txt" ? text : json, type);
+    }
+    dialogs.chosen_type = 0;
     // The selected type served one dialog only.
     dialogs.asked.clear();
     char name[ZOL_PATH_MAX] = "song.txt";

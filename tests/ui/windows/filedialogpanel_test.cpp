@@ -73,7 +73,7 @@ protected:
                            save ? 0 : 1, preferred);
         return t_filedialog_request{save ? 1 : 0, types.data(),
                                     static_cast<int16_t>(types.size()), nullptr, &filter,
-                                    folder.path().c_str(), name, extension};
+                                    folder.path().c_str(), name, extension, nullptr};
     }
     std::unique_ptr<juce::ScopedJuceInitialiser_GUI> toolkit;
     TempFolder folder;
@@ -147,28 +147,36 @@ TEST_F(FileDialogPanelTest, ATypeChangeFiltersTheFilesAndRenamesTheTypedName)
     }
 }
 
-// The chosen file: typed without an extension it gets the dialog's default one (a save
-// dialog only); an open dialog answers only existing files.
+// The chosen file in a save dialog: typed without an extension it gets the shown type's, or
+// on the every-file row the dialog's default one.
 TEST_F(FileDialogPanelTest, TheChosenFileTakesTheDefaultExtension)
 {
     std::vector<t_fourcc> types{ZOL_FILETYPE_TEXT, ZOL_FILETYPE_JSON};
     struct Case {
         const char *typed;
         const char *extension;
+        int steps;  // up the type menu from the JSON row
         const char *chosen;
     };
     const Case cases[] = {
-        {"draft", "zolpat", "draft.zolpat"},
-        {"draft", "", "draft"},
-        {"draft.txt", "zolpat", "draft.txt"},
+        {"draft", "zolpat", 0, "draft.zolpat"},
+        {"draft", "", 0, "draft.zolpat"},
+        {"draft", "zolpat", 1, "draft.txt"},
+        {"draft", "zolpat", 2, "draft.zolpat"},
+        {"draft", "", 2, "draft"},
+        {"draft.txt", "zolpat", 0, "draft.txt"},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(std::string(c.typed) + " / " + c.extension);
+        SCOPED_TRACE(std::string(c.typed) + " / " + c.extension + " / " +
+                     std::to_string(c.steps));
         t_filedialog_request r = request(true, types, ZOL_FILETYPE_JSON, "song.zolpat",
                                          c.extension);
         FileDialogPanel panel(r);
         juce::TextEditor *field = nameFieldOf(panel);
         ASSERT_NE(nullptr, field);
+        for (int i = 0; i < c.steps; ++i)
+            panel.typeMenu.keyPressed(juce::KeyPress(juce::KeyPress::upKey));
+        ASSERT_EQ(3 - c.steps, panel.typeMenu.getSelectedId());
         typeInto(*field, c.typed);
         EXPECT_EQ(juce::File(folder.at(c.chosen)), panel.chosenFile());
     }
