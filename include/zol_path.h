@@ -428,5 +428,19 @@ ZOL_API int16_t open_dialog(char *name, int16_t *path, t_fourcc *type, t_fourcc 
 /* The folder dialog: 0 with the chosen folder in *path; -1 with *path 0 when cancelled; 1
    while dialogs are suppressed. Main thread. */
 ZOL_API int16_t getfolder(int16_t *path) ZOL_NOEXCEPT;
+/* The save dialog for text, or with binary (in and out) for a binary patcher and text,
+   preferring the binary one while *binary is nonzero. 1 as saveasdialog_extended; else 0, and
+   with binary 2 when the chosen name is a binary patcher's. Main thread. */
+ZOL_API int16_t saveas_dialog(char *name, int16_t *path, int16_t *binary) ZOL_NOEXCEPT;
+/* The type the next save dialog starts on (once); 0: none. Main thread. */
+ZOL_API void saveas_setselectedtype(t_fourcc type) ZOL_NOEXCEPT;
+/* The title of the open or save dialogs from now on (a copy; null: the dialog's own). The
+   message setters keep a copy that the dialogs do not show. The automatic extension is the
+   dialog's own; its setter does nothing. Main thread. */
+ZOL_API void open_promptset(const char *title) ZOL_NOEXCEPT;
+ZOL_API void saveas_promptset(const char *title) ZOL_NOEXCEPT;
+ZOL_API void open_messageset(const char *message) ZOL_NOEXCEPT;
+ZOL_API void saveas_messageset(const char *message) ZOL_NOEXCEPT;
+ZOL_API void saveas_autoextension(int32_t on) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

@@ -56,7 +56,7 @@ namespace {
     v.box_isshownselected = BoxComponent::isShownSelected;
 
     t_dialog_hooks &d = dialog_hooks;
-    d.opendialog_choose = filedialog_open;
+    d.filedialog_run = filedialog_run;
     d.folderdialog_choose = filedialog_folder;
     d.sysdialog_modal = modaldialog_question;
     d.jdialog_show = jdialog_show;

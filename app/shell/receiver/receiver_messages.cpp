@@ -331,6 +331,9 @@ method handler_of(const char *name)
     if (method own = receiver_options_handler(name)) return own;
     if (method own = receiver_engines_handler(name)) return own;
     if (method own = receiver_themes_handler(name)) return own;
+    if (method own = receiver_devicefiles_handler(name)) return own;
+    if (method own = receiver_snippets_handler(name)) return own;
+    if (method own = receiver_download_handler(name)) return own;
     if (method own = receiver_diagnostics_handler(name)) return own;
     if (method own = receiver_listings_handler(name)) return own;
     if (method own = receiver_membench_handler(name)) return own;

@@ -196,7 +196,7 @@ TEST(InstallHooks, EveryEntryIsTheUpperLayersCall)
         ENTRY(view_hooks, jkeyboard_getcurrentmodifiers, jkeyboard_getcurrentmodifiers),
         ENTRY(view_hooks, setmaxdeferredpaintrects, patcherview_setmaxdeferredpaintrects),
         ENTRY(view_hooks, enablefontfallback, patcherview_enablefontfallback),
-        ENTRY(dialog_hooks, opendialog_choose, filedialog_open),
+        ENTRY(dialog_hooks, filedialog_run, filedialog_run),
         ENTRY(dialog_hooks, folderdialog_choose, filedialog_folder),
         ENTRY(dialog_hooks, sysdialog_modal, modaldialog_question),
         ENTRY(dialog_hooks, jdialog_show, jdialog_show),
