@@ -395,7 +395,10 @@ void BoxComponent::showInletMenu(PatcherComponent *c)
         freeEnumeration(e, true);
         keepValues(state, command, e.values);
     }
-    const int32_t chosen = jpopupmenu_popup_abovebox(menu, box, view, 0, 0);
+    // From the box's top-left corner: above it when the room below is short.
+    const juce::Rectangle<int> shown = getScreenBounds().reduced(marginPixels());
+    const int32_t chosen =
+        jpopupmenu_showinrect(menu, {double(shown.getX()), double(shown.getY()), 1, 1}, 0);
     jpopupmenu_sethighlightcallback(nullptr, nullptr);
     state.endTracking(nullptr);
     if (chosen > 0) dispatchChosen(state, jmenu_lookup(gensym("boxinletmenu")), chosen);

@@ -144,6 +144,9 @@ protected:
         box = patcher_fixture::make_box(p, "zpinput", 300, 100);
         canvas->addBoxComponent(box);
         view->locked = 1;
+        // Keys other tests left held are let go first: the list is the process's.
+        comp(box)->focusLost(juce::Component::focusChangedDirectly);
+        inputLog().heard.clear();
     }
     void TearDown() override
     {
@@ -176,7 +179,7 @@ TEST_F(BoxInput, APressDragAndReleaseReachTheObjectInBoxCoordinates)
     EXPECT_NEAR(10, h[0].x, 0.5);
     EXPECT_NEAR(5, h[0].y, 0.5);
     EXPECT_NEAR(15, h[1].x, 0.5);
-    EXPECT_NEAR(8, h[2].y, 0.5);
+    EXPECT_NEAR(8, h[1].y, 0.5);
     EXPECT_EQ(16, h[0].modifiers);
 }
 

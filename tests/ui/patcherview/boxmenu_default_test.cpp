@@ -111,8 +111,8 @@ void *view_enum(t_object *, t_symbol *message, t_object *, int32_t *count, t_sym
     else
         texts = {"Connect Here"};
     *count = int32_t(texts.size());
-    *items = static_cast<t_symbol **>(sysmem_newptr(sizeof(t_symbol *) * texts.size()));
-    *icons = static_cast<t_jsurface **>(sysmem_newptrclear(sizeof(t_jsurface *) * texts.size()));
+    *items = reinterpret_cast<t_symbol **>(sysmem_newptr(sizeof(t_symbol *) * texts.size()));
+    *icons = reinterpret_cast<t_jsurface **>(sysmem_newptrclear(sizeof(t_jsurface *) * texts.size()));
     std::vector<t_atom> labels(texts.size());
     for (size_t i = 0; i < texts.size(); ++i) {
         (*items)[i] = gensym(texts[i]);

@@ -319,7 +319,7 @@ TEST_F(InspectorButton, APressPopsTheModifyMenuAndDeletesTheButton)
 
 TEST_F(InspectorButton, ItIsACircleWithATriangleInTheThemeColours)
 {
-    const double fill[4] = {0.2, 0.4, 0.8, 1.0}, arrow[4] = {1.0, 1.0, 1.0, 1.0};
+    const double fill[4] = {0.1, 0.2, 0.4, 1.0}, arrow[4] = {1.0, 1.0, 1.0, 1.0};
     jcolor_define(gensym("patcher_circle_fill"), fill, nullptr, ZOL_JCOLOR_SINGLE, nullptr, nullptr);
     jcolor_define(gensym("patcher_circle_outline"), arrow, nullptr, ZOL_JCOLOR_SINGLE, nullptr,
                   nullptr);
@@ -334,7 +334,7 @@ TEST_F(InspectorButton, ItIsACircleWithATriangleInTheThemeColours)
         int x, y;
         juce::Colour expected;
     };
-    const juce::Colour circle = juce::Colour::fromFloatRGBA(0.2f, 0.4f, 0.8f, 1.0f);
+    const juce::Colour circle = juce::Colour::fromFloatRGBA(0.1f, 0.2f, 0.4f, 1.0f);
     const Place places[] = {
         {"circle left", 4, 9, circle},
         {"circle bottom", 9, 14, circle},
@@ -378,6 +378,10 @@ TEST_F(BoxPicture, AnAltDragCopyAndTheInspectorButtonOnAHoveredBox)
     ASSERT_NE(a, copy);
     // The view relays the document's moves to the components; this stand-in view does not.
     for (t_object *box : patcher_fixture::boxes_of(p)) comp(box)->updateBounds();
+    const double fill[4] = {0.1, 0.2, 0.4, 1.0}, arrow[4] = {1.0, 1.0, 1.0, 1.0};
+    jcolor_define(gensym("patcher_circle_fill"), fill, nullptr, ZOL_JCOLOR_SINGLE, nullptr, nullptr);
+    jcolor_define(gensym("patcher_circle_outline"), arrow, nullptr, ZOL_JCOLOR_SINGLE, nullptr,
+                  nullptr);
     comp(c)->mouseMove(on(c, 245, 30, {}));
     ASSERT_NE(nullptr, canvas->getInspectorButton());
     const juce::Image shot = canvas->createComponentSnapshot(canvas->getLocalBounds(), true);
