@@ -279,13 +279,15 @@ void BoxComponent::showContextMenu(PatcherComponent *c)
     state.view = view;
     ScopedCallback callback(&state);
     t_jpopupmenu *menu = jpopupmenu_create();
-    jpopupmenu_setheadercolor(menu, themeColour("patcher_circle_fill"));
+    // Without the theme colour the look's own header colour stays, so the title shows.
+    bool themed = false;
+    t_jrgba lastHeader = themeColour("patcher_circle_fill", &themed);
+    if (themed) jpopupmenu_setheadercolor(menu, lastHeader);
     jpopupmenu_settitle(menu, menuClassName(box)->s_name);
     object_obex_store(view, gensym("menu"), box);
     state.values = hashtab_new(0);
     bool any = false;
     int32_t nextGroup = firstContextGroup;
-    t_jrgba lastHeader = themeColour("patcher_circle_fill");
     int32_t position = 0;
     // An enumerating command's items in the definition stand for it once.
     std::vector<t_jcommand *> enumerated;
@@ -337,7 +339,8 @@ void BoxComponent::showContextMenu(PatcherComponent *c)
             bool found = false;
             const t_jrgba header = themeColour(std::string(command->name->s_name) + "_header", &found);
             if (found) lastHeader = header;
-            jpopupmenu_setheadercolor(sub, lastHeader);
+            themed = themed || found;
+            if (themed) jpopupmenu_setheadercolor(sub, lastHeader);
             if (addEnumerated(state, sub, e, group)) {
                 jpopupmenu_addsubmenu(menu, command->label->s_name, sub, 0);
                 any = true;
@@ -375,6 +378,7 @@ void BoxComponent::showInletMenu(PatcherComponent *c)
     state.values = hashtab_new(0);
     int32_t group = firstInletGroup;
     t_jrgba header = {0, 0, 0, 0};
+    bool themed = false;
     std::vector<t_jcommand *> enumerated;
     for (t_jmenuitem *item : definition->items) {
         t_jcommand *command = item->command;
@@ -386,7 +390,8 @@ void BoxComponent::showInletMenu(PatcherComponent *c)
         bool found = false;
         const t_jrgba own = themeColour(std::string(command->name->s_name) + "_header", &found);
         if (found) header = own;
-        jpopupmenu_setheadercolor(menu, header);
+        themed = themed || found;
+        if (themed) jpopupmenu_setheadercolor(menu, header);
         addEnumerated(state, menu, e, group);
         item->data = group;
         state.groups.push_back({group, command});

@@ -288,17 +288,18 @@ TEST_F(BoxInput, TheWheelGoesToALockedBoxObject)
 
 TEST_F(BoxInput, AHeldKeyRepeatsItsKeyAndIsReleasedOnce)
 {
-    const juce::KeyPress a('a', {}, 'a');
-    const juce::KeyPress b('b', {}, 'b');
+    const juce::KeyPress a('j', {}, 'j');
+    const juce::KeyPress b('k', {}, 'k');
     comp(box)->keyPressed(a);
     comp(box)->keyPressed(a);
     comp(box)->keyPressed(b);
     // Neither key is down on the display: both are released, the newest first.
     comp(box)->keyStateChanged(false);
     comp(box)->keyStateChanged(false);
+    ASSERT_FALSE(juce::KeyPress::isKeyCurrentlyDown('j') || juce::KeyPress::isKeyCurrentlyDown('k'));
     ASSERT_EQ((std::vector<std::string>{"key", "key", "key", "keyup", "keyup"}), selectors());
-    EXPECT_EQ('b', int(inputLog().heard[3].x));
-    EXPECT_EQ('a', int(inputLog().heard[4].x));
+    EXPECT_EQ('k', int(inputLog().heard[3].x));
+    EXPECT_EQ('j', int(inputLog().heard[4].x));
 }
 
 TEST_F(BoxInput, LosingTheFocusReleasesEveryHeldKey)

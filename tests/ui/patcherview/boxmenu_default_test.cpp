@@ -328,8 +328,9 @@ TEST_F(BoxMenuDefault, ScreenshotOfAContextMenuWithMarksAndASubmenu)
         juce::Component *menu = boxmenu_default_test::menuWindow();
         boxmenu_default_test::pressKey(menu, juce::KeyPress::downKey);
         boxmenu_default_test::pressKey(menu, juce::KeyPress::downKey);
-        boxmenu_default_test::pressKey(menu, juce::KeyPress::downKey);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(300);
+        boxmenu_default_test::waitFor([] { return !boxmenu_default_test::tracked().empty(); });
+        menu = boxmenu_default_test::menuWindow();
+        if (!menu) return;
         const juce::Rectangle<int> area = canvas->getScreenBounds().getUnion(menu->getScreenBounds());
         juce::Image shot(juce::Image::ARGB, area.getWidth(), area.getHeight(), true);
         juce::Graphics g(shot);
@@ -338,7 +339,7 @@ TEST_F(BoxMenuDefault, ScreenshotOfAContextMenuWithMarksAndASubmenu)
         g.drawImageAt(menu->createComponentSnapshot(menu->getLocalBounds()),
                       menu->getScreenX() - area.getX(), menu->getScreenY() - area.getY());
         *picture = shot;
-        boxmenu_default_test::pressKey(menu, juce::KeyPress::escapeKey);
+        juce::PopupMenu::dismissAllActiveMenus();
     });
     {
         boxmenu_default_test::HangGuard guard;
