@@ -32,6 +32,7 @@ namespace {
     u.userdb_singleton_remove = userdb_singleton_remove;
     u.nametab_add = nametab_add;
     u.nametab_lookup = nametab_lookup;
+    u.nametab_getmatches = nametab_getmatches;
     u.objectcollection_get = objectcollection_get;
     u.objectcollection_additem = objectcollection_additem;
     u.classinfo_provider_clear = classinfo_provider_clear;

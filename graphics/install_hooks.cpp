@@ -6,6 +6,7 @@
 #include "app/shell/quit_hooks.h"
 #include "app/shell/receiver/style_hooks.h"
 #include "app/shell/startup_hooks.h"
+#include "patcher/document/jpatchline_hooks.h"
 #include "graphics/bitwrap_internal.h"
 #include "graphics/colorregistry_internal.h"
 #include "graphics/defaultstyle_internal.h"
@@ -14,6 +15,7 @@
 #include "graphics/fontpanel_internal.h"
 #include "graphics/jgraphics_shared_internal.h"
 #include "graphics/jgraphics_tester_internal.h"
+#include "graphics/jgraphics_toolkit.h"
 #include "graphics/jsvg_internal.h"
 #include "graphics/mgraphics_internal.h"
 #include "graphics/qd_internal.h"
@@ -44,6 +46,8 @@ namespace {
     quit_hooks.fontlists_write = fontlists_write;
     quit_hooks.bitwrap_free = bitwrap_free;
     quit_hooks.jsvg_cache_free = jsvg_cache_free;
+    jpatchline_hooks.path_createstroked = jgraphics_path_createstroked;
+    jpatchline_hooks.path_intersects_line = jgraphics_path_object_intersects_line;
     return true;
 }();
 

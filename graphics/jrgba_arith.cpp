@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* Colour arithmetic through the toolkit's 8-bit colour: each input is packed (clamped and
    rounded), worked on by the toolkit's own brighter, darker, contrast, interpolation and
-   overlay, and unpacked again, so results are quantised to 1/255. The one exception: an
-   overlay whose top colour is fully transparent answers the base colour untouched. Main
+   overlay, and unpacked again, so results are quantised to 1/255. Two exceptions: an overlay
+   whose top colour is fully transparent answers the base colour untouched, and the contrasting
+   colour truncates its opacity rather than rounding it. Main
    thread, though nothing here is shared. */
+#include <algorithm>
+#include <cmath>
+
 #include <juce_graphics/juce_graphics.h>
 
 #include "graphics/jpattern_internal.h"
@@ -42,9 +46,25 @@ void jgraphics_jrgba_set_brightness(t_jrgba *c, double amount) noexcept
     *c = amount > 0.0 ? jgraphics_jrgba_brighter(c, amount) : jgraphics_jrgba_darker(c, -amount);
 }
 
+// Black or white laid over the colour in 8-bit steps; the opacity is truncated (0.75 gives
+// 191, 0.21 gives 53) where the toolkit's own step would round.
 t_jrgba jgraphics_jrgba_contrasting(const t_jrgba *c, double amount) noexcept
 {
-    return unpacked(packed(c).contrasting(static_cast<float>(amount)));
+    const juce::Colour colour = packed(c);
+    const double r = colour.getRed() / 255.0, g = colour.getGreen() / 255.0,
+                 b = colour.getBlue() / 255.0;
+    const double brightness = std::sqrt(0.241 * r * r + 0.691 * g * g + 0.068 * b * b);
+    const int s = brightness < 0.5 ? 255 : 0;
+    const int alpha = static_cast<int>(std::clamp(amount, 0.0, 1.0) * 255.996);
+    const int destAlpha = colour.getAlpha();
+    if (destAlpha <= 0) return unpacked(juce::Colour::fromRGBA(juce::uint8(s), juce::uint8(s),
+                                                               juce::uint8(s), juce::uint8(alpha)));
+    const int inverse = 255 - alpha;
+    const int resultAlpha = 255 - (((255 - destAlpha) * inverse) >> 8);
+    const int share = (inverse * destAlpha) / resultAlpha;
+    auto channel = [&](int v) { return juce::uint8(s + (((v - s) * share) >> 8)); };
+    return unpacked(juce::Colour::fromRGBA(channel(colour.getRed()), channel(colour.getGreen()),
+                                           channel(colour.getBlue()), juce::uint8(resultAlpha)));
 }
 
 t_jrgba jgraphics_jrgba_contrastwith(const t_jrgba *c1, const t_jrgba *c2) noexcept

@@ -40,6 +40,16 @@ ZOL_API int16_t scheduler_haltkeysdown(void) ZOL_NOEXCEPT;
 /* Moves the mouse pointer to point: horizontal position in the high 16 bits, vertical in the
    low 16 bits (signed), in logical screen coordinates. */
 ZOL_API void movecursor(int32_t point) ZOL_NOEXCEPT;
+/* Report a key pressed or released in a view to the runtime (main thread): the clients of the
+   object bound to "##eventnotifier##" hear "key" (or "keyup") with the four values as four
+   long atoms; then, when any "key" (or "keyup") object exists, its outlets 4 to 1 send the
+   character, the modifiers as ZOL_KEYMASK_ bits (from 1 command, 2 shift, 256 caps lock,
+   8 alt, 4 control), keycode unless it is -1 and key unless it is 0, and the answer is 1;
+   with modifier bit 512 (the system's repeat) nothing is sent. 0 when no such object exists. */
+ZOL_API int32_t zol_unicodekeydown(int32_t key, int32_t keycode, int32_t modifiers,
+                                   int32_t character) ZOL_NOEXCEPT;
+ZOL_API int32_t zol_unicodekeyup(int32_t key, int32_t keycode, int32_t modifiers,
+                                 int32_t character) ZOL_NOEXCEPT;
 /* Retired: posts "<kind>cursor: not supported" for kinds 1 to 10, nothing otherwise. */
 ZOL_API void wind_setcursor(int16_t kind) ZOL_NOEXCEPT;
 

@@ -187,6 +187,15 @@ ZOL_API t_zol_err jpatcher_set_gridsize(t_object *patcher, double x, double y) Z
 /* "startpoint" / "endpoint": -1 unless exactly two values; both outputs are required. */
 ZOL_API t_zol_err jpatchline_get_startpoint(t_object *line, double *x, double *y) ZOL_NOEXCEPT;
 ZOL_API t_zol_err jpatchline_get_endpoint(t_object *line, double *x, double *y) ZOL_NOEXCEPT;
+/* A cord paint routine: draws the body of cord into the graphics context of target (the view
+   painting, which answers "getjgraphics"); highlight and spare as "paint" passes them. */
+typedef void (*t_jpatchline_paintmethod)(t_object *cord, t_object *target, t_atom_long highlight,
+                                         void *spare);
+/* Paints the cords whose source outlet has type with routine, replacing any routine of that
+   type; the two numbers are kept for the caller. 0, or -2 for a null type or routine. Main
+   thread. */
+ZOL_API t_zol_err jpatchline_addpaintmethod(t_symbol *type, t_jpatchline_paintmethod routine,
+                                            double first, double second) ZOL_NOEXCEPT;
 /* "textmargins": -1 unless exactly four values; each output written only when not null. */
 ZOL_API t_zol_err textfield_get_textmargins(t_object *field, double *left, double *top,
                                             double *right, double *bottom) ZOL_NOEXCEPT;

@@ -151,6 +151,30 @@ ZOL_API void path_setprefstring(int32_t kind, int32_t index, t_symbol *path, uin
                                 t_symbol *label, int32_t save) ZOL_NOEXCEPT;
 ZOL_API int16_t path_getprefstring(int32_t kind, int32_t index, t_symbol **out) ZOL_NOEXCEPT;
 
+/* The user's search-path slots as the file preferences window edits them. A slot number below
+   1 means slot 1 and one past the table its last slot; without a table every slot reads path
+   and label "<none>" and flags 0. Flags: 0x1 search the subfolders, 0x100 embed the folder in
+   collectives. path_slotcount: the number of the last slot whose path or label is set, else 1.
+   Slots 1 to 4 are read-only. path_slotget: the path conformed (a failure is posted), label,
+   flags; outputs may be null. path_slotsetpath and path_slotsetflags take the old folder off
+   the search list and put the new one on (with its subfolders while bit 0x1 is set): 0, or the
+   lookup's failure code when the folder cannot be found (the slot keeps the new value).
+   path_slotadd sets slot to "<none>", subfolders, label "userpath_<slot>". path_slotremove
+   takes the slot's folder off the search list; the last used slot (count) is emptied and 1 is
+   returned, any other keeps label and flags with the path "<none>" and 0 is returned.
+   path_slotlist: the search list's full names, one a line (free with sysmem_freehandle), or
+   null. Main thread. */
+ZOL_API int32_t path_slotcount(void) ZOL_NOEXCEPT;
+ZOL_API int32_t path_slotisreadonly(int32_t slot) ZOL_NOEXCEPT;
+ZOL_API void path_slotget(int32_t slot, t_symbol **path, t_symbol **label,
+                          uint32_t *flags) ZOL_NOEXCEPT;
+ZOL_API void path_slotsetlabel(int32_t slot, t_symbol *label) ZOL_NOEXCEPT;
+ZOL_API int16_t path_slotsetpath(int32_t slot, t_symbol *path) ZOL_NOEXCEPT;
+ZOL_API int16_t path_slotsetflags(int32_t slot, uint32_t flags) ZOL_NOEXCEPT;
+ZOL_API void path_slotadd(int32_t slot) ZOL_NOEXCEPT;
+ZOL_API int32_t path_slotremove(int32_t slot, int32_t count) ZOL_NOEXCEPT;
+ZOL_API t_handle path_slotlist(void) ZOL_NOEXCEPT;
+
 /* Single files: a file made findable by its full name although its folder is not on the search
    list. pathcache_addfile: only a file of an unmanaged folder (not cached, not in the user's or
    the shared runtime folder, not a project's); 0 when added, else -1. pathcache_removefile:
@@ -404,5 +428,19 @@ ZOL_API int16_t open_dialog(char *name, int16_t *path, t_fourcc *type, t_fourcc 
 /* The folder dialog: 0 with the chosen folder in *path; -1 with *path 0 when cancelled; 1
    while dialogs are suppressed. Main thread. */
 ZOL_API int16_t getfolder(int16_t *path) ZOL_NOEXCEPT;
+/* The save dialog for text, or with binary (in and out) for a binary patcher and text,
+   preferring the binary one while *binary is nonzero. 1 as saveasdialog_extended; else 0, and
+   with binary 2 when the chosen name is a binary patcher's. Main thread. */
+ZOL_API int16_t saveas_dialog(char *name, int16_t *path, int16_t *binary) ZOL_NOEXCEPT;
+/* The type the next save dialog starts on (once); 0: none. Main thread. */
+ZOL_API void saveas_setselectedtype(t_fourcc type) ZOL_NOEXCEPT;
+/* The title of the open or save dialogs from now on (a copy; null: the dialog's own). The
+   message setters keep a copy that the dialogs do not show. The automatic extension is the
+   dialog's own; its setter does nothing. Main thread. */
+ZOL_API void open_promptset(const char *title) ZOL_NOEXCEPT;
+ZOL_API void saveas_promptset(const char *title) ZOL_NOEXCEPT;
+ZOL_API void open_messageset(const char *message) ZOL_NOEXCEPT;
+ZOL_API void saveas_messageset(const char *message) ZOL_NOEXCEPT;
+ZOL_API void saveas_autoextension(int32_t on) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

@@ -29,6 +29,7 @@
 #include "ui/widgets/textfield_internal.h"
 #include "ui/windows/accelerators_internal.h"
 #include "ui/windows/clue_internal.h"
+#include "ui/windows/contentmenus_internal.h"
 #include "ui/windows/interfacefile_internal.h"
 #include "ui/windows/menu_internal.h"
 #include "ui/windows/windowbroadcast_internal.h"
@@ -55,7 +56,7 @@ namespace {
     v.box_isshownselected = BoxComponent::isShownSelected;
 
     t_dialog_hooks &d = dialog_hooks;
-    d.opendialog_choose = filedialog_open;
+    d.filedialog_run = filedialog_run;
     d.folderdialog_choose = filedialog_folder;
     d.sysdialog_modal = modaldialog_question;
     d.jdialog_show = jdialog_show;
@@ -82,6 +83,7 @@ namespace {
     menu_hooks.jmenu_interface_fromfile = jmenu_interface_fromfile;
     menu_hooks.receiver_window_handler = receiver_window_handler;
     menu_hooks.command_reenumerate = command_reenumerate;
+    menu_hooks.extras_refreshpackages = extras_refreshpackages;
     quit_hooks.console_model_free = console_model_free;
     consolequeue_hooks.queuesize_changed = console_ring_queuesize_changed;
     quit_hooks.patcherview_singletons_free = patcherview_ui_quit;

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* Scanning again and telling who cares: a rescan rebuilds the registry and the search path and
    may tell the package manager (whatever is bound to "##ternwick_pman##") that packages
-   changed. Scanning can be suspended while the previous version's user folder is copied; the
-   copy's end resumes it, runs the pending installs and scans. Once the start-up install pass
-   has begun, scanning can no longer be suspended. Main thread. */
+   changed; the packages' Extras menu finds its folders again after every rescan. Scanning can
+   be suspended while the previous version's user folder is copied; the copy's end resumes it,
+   runs the pending installs and scans. Once the start-up install pass has begun, scanning can
+   no longer be suspended. Main thread. */
 #include "app/prefs/packages_internal.h"
 
 #include "app/prefs/packageinstall_internal.h"
+#include "app/shell/menu_hooks.h"
 #include "zol_object.h"
 
 namespace {
@@ -24,6 +26,7 @@ void packages_notifychanged(void) noexcept
 void packages_rescan(int32_t notify) noexcept
 {
     packages_scan();
+    menu_hooks.extras_refreshpackages();
     if (notify) packages_notifychanged();
 }
 
@@ -44,4 +47,5 @@ void packages_rescan_deferred(void) noexcept
     suspended = false;
     packages_install_pending();
     packages_scan();
+    menu_hooks.extras_refreshpackages();
 }

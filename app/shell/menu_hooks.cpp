@@ -10,6 +10,7 @@ void no_init() {}
 t_zol_err no_interface(const char *, int16_t) { return ZOL_ERR_GENERIC; }
 method no_handler(const char *) { return nullptr; }
 void no_reenumerate(t_symbol *) {}
+void no_refresh() {}
 
 }  // namespace
 
@@ -19,4 +20,5 @@ constinit t_menu_hooks menu_hooks = {
     .jmenu_interface_fromfile = no_interface,
     .receiver_window_handler = no_handler,
     .command_reenumerate = no_reenumerate,
+    .extras_refreshpackages = no_refresh,
 };

@@ -25,6 +25,8 @@ typedef struct menu_hooks {
     method (*receiver_window_handler)(const char *name);
     /* Fills the command's menus again, unless the user is browsing the menu bar. */
     void (*command_reenumerate)(t_symbol *name);
+    /* The packages changed: the packages' Extras menu finds its folders again. */
+    void (*extras_refreshpackages)(void);
 } t_menu_hooks;
 
 ZOL_INTERNAL extern t_menu_hooks menu_hooks;

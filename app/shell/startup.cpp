@@ -63,6 +63,7 @@
 #include "outside/workspace_internal.h"
 #include "outside/yaml_internal.h"
 #include "outside/zolzlib_internal.h"
+#include "outside/zolurl_internal.h"
 #include "patcher/document/jpatcher_initclasses_internal.h"
 #include "patcher/objects/builtin_classes_internal.h"
 #include "patcher/objects/dict_box_internal.h"
@@ -164,6 +165,7 @@ void early_kernel_classes()
     dict_initclass();
     yaml_initclass();
     zolzlib_initclass();
+    zolurl_initclass();
     pattr_initclass();
     pattrstorage_initclass();
     startup_hooks.classinfo_provider_init();

@@ -6,8 +6,7 @@
 
 namespace {
 
-int16_t no_dialog(char *, int16_t *, t_fourcc *, const t_fourcc *, int16_t) { return 1; }
-int32_t no_open_dialog(const t_fourcc *, int16_t, const char *, char *, size_t) { return 1; }
+int32_t no_file_dialog(const t_filedialog_request *, char *, size_t) { return 1; }
 int32_t no_folder_dialog(char *, size_t) { return 1; }
 int32_t no_question(void *, const char *, const char *, const char *const *) { return 0; }
 int32_t no_text_entry(const char *, const char *, char *, size_t) { return 0; }
@@ -16,8 +15,7 @@ int32_t no_popup(const char *const *, int32_t) { return 0; }
 }  // namespace
 
 constinit t_dialog_hooks dialog_hooks = {
-    .saveasdialog = no_dialog,
-    .opendialog_choose = no_open_dialog,
+    .filedialog_run = no_file_dialog,
     .folderdialog_choose = no_folder_dialog,
     .sysdialog_modal = no_question,
     .jdialog_show = no_text_entry,

@@ -10,21 +10,32 @@
 
 #include <stddef.h>
 
+#include "kernel/files/dialogfilter.h"
 #include "platform/internal_api.h"
 #include "zol_fileformat.h"
 #include "zol_object.h"
 
+/* What a file dialog shows: its title, the type menu and the row it starts on, the folder it
+   opens in and, for a save dialog, the proposed name and the extension added to a name typed
+   without one. */
+typedef struct filedialog_request {
+    int32_t save;                  /* 0: open an existing file; 1: a name to save under */
+    const t_fourcc *types;         /* the listed types, count of them */
+    int16_t count;
+    const char *title;             /* null: the dialog's own */
+    const t_dialogfilter *filter;  /* the type menu; its selected row is the starting one */
+    const char *folder;            /* full name of the starting folder; empty: the dialog's */
+    const char *name;              /* the proposed name (save); empty: none */
+    const char *extension;         /* without its period (save); empty: none */
+    int32_t *chosen_row;           /* out: the type menu's row when the dialog ended (save) */
+} t_filedialog_request;
+
 typedef struct dialog_hooks {
-    /* The save dialog: proposes *name in *path (0: the dialog's own choice) for the first of
-       the types; on a choice fills name, path and type. 0 for a choice, 1 for cancel. */
-    int16_t (*saveasdialog)(char *name, int16_t *path, t_fourcc *type, const t_fourcc *types,
-                            int16_t count);
-    /* The open-file and folder dialogs: the chosen item's full name in fullname (size bytes).
-       The open dialog offers files of the count types (0: every file), whose registered
-       suffixes patterns lists ("*.txt;*.json"; empty for every file). 0 for a choice, nonzero
-       for cancel. */
-    int32_t (*opendialog_choose)(const t_fourcc *types, int16_t count, const char *patterns,
-                                 char *fullname, size_t size);
+    /* The open-file and save dialogs: the chosen file's full name in fullname (size bytes).
+       0 for a choice, 1 for cancel, -1 when the dialog failed. */
+    int32_t (*filedialog_run)(const t_filedialog_request *request, char *fullname, size_t size);
+    /* The folder dialog: the chosen folder's full name in fullname (size bytes). 0 for a
+       choice, nonzero for cancel. */
     int32_t (*folderdialog_choose)(char *fullname, size_t size);
     /* The alert over the native window parent (null: none): message, explanation (empty: the
        message takes both areas) and three button labels, an empty one hidden. Answers the

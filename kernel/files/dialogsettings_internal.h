@@ -23,4 +23,14 @@ ZOL_INTERNAL t_fourcc dialog_takekey(void) ZOL_NOEXCEPT;
 /* The key dialog_setkey left, kept. Main thread. */
 ZOL_INTERNAL t_fourcc dialog_getkey(void) ZOL_NOEXCEPT;
 
+/* The titles open_promptset and saveas_promptset left, and the messages the message setters
+   left (kept, not shown); null when none. Main thread. */
+ZOL_INTERNAL const char *dialog_opentitle(void) ZOL_NOEXCEPT;
+ZOL_INTERNAL const char *dialog_savetitle(void) ZOL_NOEXCEPT;
+ZOL_INTERNAL const char *dialog_openmessage(void) ZOL_NOEXCEPT;
+ZOL_INTERNAL const char *dialog_savemessage(void) ZOL_NOEXCEPT;
+/* The full name of the folder remembered for key into fullname (ZOL_PATH_MAX bytes); empty
+   when the key is 0, has no folder or its folder has no name. */
+ZOL_INTERNAL void dialog_folderforkey(t_fourcc key, char *fullname) ZOL_NOEXCEPT;
+
 ZOL_EXTERN_C_END

@@ -1,33 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* The open-file and folder dialogs as the kernel offers them: the user interface shows them
-   through its hooks and hands back a full name, which becomes a folder id, a name and a type
-   here. The suppression setting answers cancel without asking. Main thread. */
+/* The open-file and folder dialogs as the kernel offers them: the type menu and starting folder
+   are made here, the user interface shows the dialog through its hook and hands back a full
+   name, which becomes a folder id, a name and a type. The suppression setting answers at once
+   without asking. Main thread. */
 #include <cstdio>
-#include <string>
+#include <memory>
 
 #include "kernel/files/dialog_hooks.h"
 #include "kernel/files/dialogpaths_internal.h"
 #include "kernel/files/dialogsettings_internal.h"
 #include "zol_fileformat.h"
 #include "zol_path.h"
+#include "zol_post.h"
 
-namespace {
-
-// "*.txt;*.json": each listed type's first registered suffix; empty offers every file.
-std::string patterns_for(const t_fourcc *types, int16_t count)
+void dialog_folderforkey(t_fourcc key, char *fullname) noexcept
 {
-    std::string patterns;
-    for (int16_t i = 0; i < count; ++i) {
-        t_symbol *suffix = nullptr;
-        fileformat_firstsuffix(types[i], &suffix);
-        if (!suffix || !*suffix->s_name) continue;
-        if (!patterns.empty()) patterns += ';';
-        patterns += std::string("*") + suffix->s_name;
-    }
-    return patterns;
+    fullname[0] = '\0';
+    int16_t folder = key ? dialog_getfolderfortype(key) : 0;
+    if (folder && path_topathname(folder, "", fullname) != 0) fullname[0] = '\0';
 }
-
-}  // namespace
 
 int16_t open_dialog(char *name, int16_t *path, t_fourcc *type, t_fourcc *typelist,
                     int16_t count) noexcept
@@ -36,16 +27,23 @@ int16_t open_dialog(char *name, int16_t *path, t_fourcc *type, t_fourcc *typelis
     if (dialog_getsuppressed() != 0) return 1;
     if (count < 0) count = 0;
     char fullname[ZOL_PATH_MAX] = "";
-    int32_t cancelled = 1;
+    int32_t result = -1;
     try {
-        std::string patterns = patterns_for(typelist, count);
-        cancelled = dialog_hooks.opendialog_choose(typelist, count, patterns.c_str(), fullname,
-                                                   sizeof fullname);
+        auto filter = std::make_unique<t_dialogfilter>();
+        dialogfilter_build(filter.get(), typelist, count, 1, 0);
+        char folder[ZOL_PATH_MAX];
+        dialog_folderforkey(dialog_getkey(), folder);
+        const t_filedialog_request request = {
+            0, typelist, count, dialog_opentitle(), filter.get(), folder, "", "", nullptr};
+        result = dialog_hooks.filedialog_run(&request, fullname, sizeof fullname);
     } catch (...) {
-        cancelled = 1;
+        result = -1;
     }
     t_fourcc key = dialog_takekey();  // the dialog has ended, chosen or not
-    if (cancelled != 0) return 1;
+    if (result != 0) {
+        if (result < 0) post("Error in file open dialog!\n");
+        return 1;
+    }
     fullname[sizeof fullname - 1] = '\0';
     path_normalizename(fullname);
     char chosen[ZOL_PATH_MAX] = "";

@@ -28,4 +28,5 @@ constinit t_project_hooks project_hooks = {
     .projects_userfolders = no_project_folders,
     .project_open = no_project_opened,
     .project_openpatcherbyname = no_project_patcher,
+    .project_openarchive = no_project_opened,
 };

@@ -23,6 +23,9 @@ typedef struct project_hooks {
        (null when it has none). Main thread. */
     t_object *(*project_open)(const char *name, int16_t path);
     t_object *(*project_openpatcherbyname)(t_object *project, const char *name);
+    /* Opens the zipped project file name of folder path (a download): the project, or null
+       when it cannot be opened. Main thread. */
+    t_object *(*project_openarchive)(const char *name, int16_t path);
 } t_project_hooks;
 
 ZOL_INTERNAL extern t_project_hooks project_hooks;

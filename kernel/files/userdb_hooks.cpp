@@ -10,6 +10,11 @@ void no_singleton(const char *) {}
 int32_t no_singleton_record(const char *) { return 0; }
 void no_name(t_symbol *, t_symbol *, t_symbol *, t_symbol *) {}
 int32_t no_entry(t_symbol *, t_symbol **, t_symbol **, t_symbol **) { return -1; }
+void no_matches(const char *, int32_t *count, t_symbol ***matches, int32_t)
+{
+    if (count) *count = 0;
+    if (matches) *matches = nullptr;
+}
 t_object *no_collection(t_symbol *, t_symbol *) { return nullptr; }
 int32_t no_item(t_object *, t_symbol *, t_symbol *) { return 0; }
 void nothing() {}
@@ -22,6 +27,7 @@ constinit t_userdb_hooks userdb_hooks = {
     .userdb_singleton_remove = no_singleton,
     .nametab_add = no_name,
     .nametab_lookup = no_entry,
+    .nametab_getmatches = no_matches,
     .objectcollection_get = no_collection,
     .objectcollection_additem = no_item,
     .classinfo_provider_clear = nothing,

@@ -20,6 +20,12 @@ typedef struct userdb_hooks {
     void (*nametab_add)(t_symbol *classname, t_symbol *file, t_symbol *help, t_symbol *extra);
     int32_t (*nametab_lookup)(t_symbol *classname, t_symbol **file, t_symbol **help,
                               t_symbol **extra);
+    /* The names the object name table knows (its entries and the registered box classes) that
+       begin with text (prefix non-zero) or contain it, case-sensitive, in name order: *count and
+       a new array the caller frees with sysmem_freeptr; 0 and null when none match or the text
+       is shorter than two characters. */
+    void (*nametab_getmatches)(const char *text, int32_t *count, t_symbol ***matches,
+                               int32_t prefix);
     /* The object browser's collections: the one of a class namespace and kind (null when there
        is no browser), and putting item at the front of its list name (non-zero when the list
        changed). Main thread. */

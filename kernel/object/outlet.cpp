@@ -377,6 +377,11 @@ void outlet_setrelay(t_outlet *x, t_inlet *partner) noexcept
                                             : (x->flags & ~OUTLET_FLAG_RELAY));
 }
 
+t_inlet *outlet_getrelay(t_outlet *x) noexcept
+{
+    return x && (x->flags & OUTLET_FLAG_RELAY) ? x->partner : nullptr;
+}
+
 void outlet_freeall(t_object *x) noexcept
 {
     t_class *c = object_class(x);

@@ -21,6 +21,8 @@ ZOL_INTERNAL t_zol_err outlet_reorder(t_object *owner, t_outlet **order, int32_t
 ZOL_INTERNAL t_object *outlet_toppatcher(t_object *owner) ZOL_NOEXCEPT;
 /* Makes x a relay standing for the outlets that feed partner (null: an ordinary outlet). */
 ZOL_INTERNAL void outlet_setrelay(t_outlet *x, t_inlet *partner) ZOL_NOEXCEPT;
+/* The relay's inlet, or null for an outlet that relays nothing. */
+ZOL_INTERNAL t_inlet *outlet_getrelay(t_outlet *x) ZOL_NOEXCEPT;
 ZOL_INTERNAL int32_t outlet_is(void *x) ZOL_NOEXCEPT;
 /* Drops every connection position the cord sort keeps: called when a box's patching origin, an
    inlet's let x or an object's box changes, or a box goes. Main thread. */

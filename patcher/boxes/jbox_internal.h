@@ -16,6 +16,8 @@ ZOL_INTERNAL void jbogus_initclass(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jbogus_addignoremethods(t_class *c) ZOL_NOEXCEPT;
 /* The patcher's inlet and outlet boxes ("inlet", "outlet" of "box"). */
 ZOL_INTERNAL void inoutlet_initclasses(void) ZOL_NOEXCEPT;
+/* The box showing a patcher inside itself, "bpatcher" of "box" (bpatcher_box.cpp). */
+ZOL_INTERNAL void bpatcher_initclass(void) ZOL_NOEXCEPT;
 /* The text an inlet or outlet box shows into text: its number, else "i" or "o"; 0 (empty
    text) when the box is under 14 wide or is not such a box. */
 ZOL_INTERNAL int32_t inoutlet_label(t_object *box, char *text, size_t size) ZOL_NOEXCEPT;

@@ -237,11 +237,13 @@ void jbox_initclasses(void) noexcept
     newobj_addattributes(c);
     newobj_addtransforms(c);
     newobj_addrelays(c);
+    newobj_addcompletion(c);
     class_register(gensym("box"), c);
     class_alias(c, gensym("newex"));
     newobj_class = c;
     jbogus_initclass();
     inoutlet_initclasses();
+    bpatcher_initclass();
 
     c = class_new("juibogus", as_method(bogus_new), as_method(bogus_free), sizeof(t_jbogus),
                   nullptr, ZOL_ARG_OBJ, 0);

@@ -39,6 +39,8 @@ ZOL_INTERNAL void newobj_namesubpatcher(t_object *patcher, int32_t ac, t_atom *a
 
 /* The messages the object box passes on to its object, and "pupdate" (newobj_relay.cpp). */
 ZOL_INTERNAL void newobj_addrelays(t_class *c) ZOL_NOEXCEPT;
+/* The methods the box's text field asks while a class name is typed (newobj_completion.cpp). */
+ZOL_INTERNAL void newobj_addcompletion(t_class *c) ZOL_NOEXCEPT;
 /* Declares the object box's transforms on its class (newobj_transform.cpp). */
 ZOL_INTERNAL void newobj_addtransforms(t_class *c) ZOL_NOEXCEPT;
 

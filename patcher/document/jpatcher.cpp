@@ -141,6 +141,11 @@ void set_defaults(t_jpatcher *x)
     x->globalpatchername = x->defaultfocusbox = empty;
     x->save_frozen_text = 1;
     x->inletinset = 6.0;
+    x->cordoutline = 1;
+    x->cordlinewidth = 3.0;
+    x->cordoutlinewidth = 0.5;
+    x->cordcontrast = 0.3;
+    x->cordcurvature = 0.3;
     x->importedfilename = empty;
     x->showrootpatcherontab = 1;
     x->statusbarvisible = 2;

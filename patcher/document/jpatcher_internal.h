@@ -276,6 +276,19 @@ ZOL_INTERNAL void jpatcher_loadbang_all(t_object *patcher) ZOL_NOEXCEPT;
 ZOL_INTERNAL int32_t jpatcher_isbeingloaded(t_object *patcher) ZOL_NOEXCEPT;
 ZOL_INTERNAL int32_t jpatcher_anyloading(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL t_object *jpatcher_newuntitled(void) ZOL_NOEXCEPT;
+/* A patcher inside a box's view (jpatcher_boxdevice.cpp): 1 when its box (or the box being made,
+   "#B") can show a view and the view is visible. The background of that view: the colour is
+   kept (mode 1), the box's "bgcolor" (mode 2) or made transparent (other modes); nothing for a
+   patcher in no visible box view. */
+ZOL_INTERNAL int32_t jpatcher_shownin_visibleboxview(t_object *patcher) ZOL_NOEXCEPT;
+ZOL_INTERNAL t_zol_err jpatcher_get_boxview_bgcolor(t_object *patcher,
+                                                    t_jrgba *color) ZOL_NOEXCEPT;
+/* The project knows the patcher by a volume: its collective's, else its folder; kept under
+   "vol" and told to the project ("parentpatcher_changed"). */
+ZOL_INTERNAL void jpatcher_setprojectvolume(t_object *patcher, t_object *project) ZOL_NOEXCEPT;
+/* A patcher from a collective whose top patcher has a project: the collective's frozen device
+   is unpacked into the project, then the volume set. */
+ZOL_INTERNAL void jpatcher_unfreezedevice(t_object *patcher) ZOL_NOEXCEPT;
 /* "Untitled<n>", the counter shared by every untitled document raised. */
 ZOL_INTERNAL t_symbol *jpatcher_nextuntitledname(void) ZOL_NOEXCEPT;
 /* The number the next untitled document takes; a restore raises it past restored names. */

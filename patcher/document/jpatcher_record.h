@@ -200,6 +200,11 @@ typedef struct jpatcher {
     uint64_t nodefaults_edition; /* the edition of the obex table last found without "defaults",
                                     or 0: every box made asks for an overridden prototype */
     t_object *defaultsstore;     /* the global defaults store it listens to, or null */
+    char cordoutline;            /* cords drawn with an outline */
+    double cordlinewidth;        /* px */
+    double cordoutlinewidth;     /* px, the outline's stroke */
+    double cordcontrast;         /* contrast amount of the outline's colour */
+    double cordcurvature;        /* 0: straight cords */
 } t_jpatcher;
 
 ZOL_EXTERN_C_BEGIN

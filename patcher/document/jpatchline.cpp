@@ -30,16 +30,10 @@
 #include "zol_post.h"
 #include "zol_prefs.h"
 #include "zol_sysmem.h"
+#include "zol_trace.h"
 #include "zol_translation.h"
 
 namespace {
-
-// The paint routine of the cord's type; a cord with none needs no extras for it.
-void choose_paintmethod(t_jpatchline *x)
-{
-    t_jpatchline_extras *extras = x->defpaintmethod ? jpatchline_extras(x) : x->extras;
-    if (extras) extras->paintmethod = x->defpaintmethod;
-}
 
 t_class *cord_class = nullptr;
 
@@ -172,13 +166,14 @@ t_zol_err connect(t_jpatchline *x)
     x->connected = 1;
     x->outlet = outlet;
     x->inlet = inlet;
-    choose_paintmethod(x);
+    jpatchline_choosepaint(x);
     set_silent(x);
     outlet_sortconnections(outlet);
     jpatchline_detectstraight(x);
     jpatchline_changed(x);
     tell_ends(x, update_connected);
     x->lastorder = order_index(x);
+    jpatchline_rememberserial(x);
     return ZOL_ERR_NONE;
 }
 
@@ -214,6 +209,7 @@ t_zol_err complete(t_jpatchline *x, t_object *box, t_atom_long number)
     double fromx = 0.0;
     double fromy = 0.0;
     bool remembered = false;
+    const bool completingend = box && x->box1;
     if (box) {
         unkey(x);
         if (x->box1) {
@@ -255,6 +251,10 @@ t_zol_err complete(t_jpatchline *x, t_object *box, t_atom_long number)
         double dy = toy - fromy;
         extras->animationms = wiggle;
         extras->animationdelay = remembered && dx * dx + dy * dy <= 100.0 ? 0.0 : 0.25;
+        jpatchline_startanimation(x, wiggle, extras->animationdelay, fromx, fromy,
+                                  completingend);
+    } else {
+        jpatchline_removeanimation(x);
     }
     return result;
 }
@@ -360,7 +360,7 @@ void *jpatchline_new(t_symbol *, int32_t ac, t_atom *av) noexcept
     // Each end found is a key of the entry: one holding nothing else has no settings to read.
     if (d && dictionary_getentrycount(d) > (box1 ? 1 : 0) + (box2 ? 1 : 0))
         jpatchline_readsettings(x, d);
-    choose_paintmethod(x);
+    jpatchline_choosepaint(x);
     if (jpatcher_index_addcord(p, &x->ob, x->box1, x->outletnum, x->box2, x->inletnum) !=
         ZOL_ERR_NONE) {
         object_free(x);
@@ -378,6 +378,9 @@ namespace {
 void cord_free(t_jpatchline *x) noexcept
 {
     if (x->extras) x->extras->animationms = 0.0;
+    jpatchline_removeanimation(x);
+    if (x->outlet && liveobject_check(x->outlet)) outlet_eventprobe_setlistener(x->outlet, nullptr);
+    if (x->connected && x->box1 && x->box2 && x->probing) object_method(&x->ob, gensym("endprobe"));
     if (x->connected && x->box1 && x->box2) disconnect(x);
     static t_symbol *const free_kind = gensym("free");  // told of every cord freed
     t_jpatcher *p = owner(x);
@@ -389,6 +392,7 @@ void cord_free(t_jpatchline *x) noexcept
         else jpatcher_forgetcord(x->patcher, &x->ob);
     }
     x->listed = 0;
+    jpatchline_discardpath(x);
     if (x->points) sysmem_freeptr(x->points);
     x->points = nullptr;
     if (t_jpatchline_extras *extras = x->extras) {
@@ -470,7 +474,7 @@ void jpatchline_notify(t_jpatchline *x, const char *kind) noexcept
 
 void jpatchline_changed(t_jpatchline *x) noexcept
 {
-    // The cached path comes with the painting code; until then there is nothing to discard.
+    jpatchline_discardpath(x);
     static t_symbol *const linechanged = gensym("linechanged");  // several times per cord made
     jpatcher_tellline(owner(x), &x->ob, linechanged);
 }
@@ -567,6 +571,10 @@ void jpatchline_initclass(void) noexcept
     jpatchline_addfilemethods(c);
     jpatchline_addgeometrymethods(c);
     jpatchline_addroutemethods(c);
+    jpatchline_addpathmethods(c);
+    jpatchline_addpaintmethods(c);
+    jpatchline_addanimationmethods(c);
+    jpatchline_addprobemethods(c);
     class_addmethod(c, as_method(cord_completeconnection), "completeconnection", ZOL_ARG_OBJ,
                     ZOL_ARG_LONG, 0);
     class_addcodemethod(c, as_method(cord_defaultattr), "defaultattr");

@@ -185,6 +185,15 @@ t_zol_err disabled_set(t_jpatchline *x, t_object *, int32_t ac, t_atom *av) noex
     return jpatchline_setdisabled(x, ac > 0 && av && atom_getlong(av) != 0);
 }
 
+t_zol_err defpaintmethod_set(t_jpatchline *x, t_object *, int32_t ac, t_atom *av) noexcept
+{
+    x->defpaintmethod = ac > 0 && av ? atom_getsym(av) : nullptr;
+    if (x->defpaintmethod == gensym("")) x->defpaintmethod = nullptr;
+    jpatchline_choosepaint(x);
+    jpatchline_changed(x);
+    return ZOL_ERR_NONE;
+}
+
 t_zol_err editactive_set(t_jpatchline *x, t_object *, int32_t ac, t_atom *av) noexcept
 {
     char value = ac > 0 && av && atom_getlong(av) != 0 ? 1 : 0;
@@ -195,16 +204,23 @@ t_zol_err editactive_set(t_jpatchline *x, t_object *, int32_t ac, t_atom *av) no
     return ZOL_ERR_NONE;
 }
 
-// Own colour first; else the default of the signal kind the paint routine shows (none yet:
-// cords paint as message cords); else the patcher's cord colour.
+// Own colour first; else the default of the signal kind the paint routine shows; else the
+// patcher's cord colour.
 t_zol_err paintcolor_get(t_jpatchline *x, t_object *attribute, int32_t *ac, t_atom **av) noexcept
 {
-    return color_get(x, attribute, ac, av);
+    t_symbol *routine = x->extras ? x->extras->paintmethod : nullptr;
+    const char *kind = routine == gensym("multichannelsignal") ? "default_multichannelplcolor"
+                       : routine == gensym("signal")           ? "default_sigplcolor"
+                                                               : nullptr;
+    double color[4] = {0.0, 0.0, 0.0, 0.0};
+    if (x->owncolor || !kind || object_attr_getdouble_array(x->patcher, gensym(kind), 4, color) != 4)
+        return color_get(x, attribute, ac, av);
+    return give_doubles(ac, av, color, 4);
 }
 
-t_zol_err channels_get(t_jpatchline *, t_object *, int32_t *ac, t_atom **av) noexcept
+t_zol_err channels_get(t_jpatchline *x, t_object *, int32_t *ac, t_atom **av) noexcept
 {
-    return give_long(ac, av, 1);
+    return give_long(ac, av, jpatchline_channels(x));
 }
 
 t_zol_err patcher_get(t_jpatchline *x, t_object *, int32_t *ac, t_atom **av) noexcept
@@ -255,7 +271,8 @@ void jpatchline_addattributes(t_class *c) noexcept
     add(c, "colorattrname", "symbol", readonly, as_method(colorattrname_get), nullptr);
     class_addattr(c, attr_offset_new("disabled", gensym("char"), 0, nullptr,
                                      as_method(disabled_set), offsetof(t_jpatchline, disabled)));
-    class_addattr(c, attr_offset_new("defpaintmethod", gensym("symbol"), 0, nullptr, nullptr,
+    class_addattr(c, attr_offset_new("defpaintmethod", gensym("symbol"), 0, nullptr,
+                                     as_method(defpaintmethod_set),
                                      offsetof(t_jpatchline, defpaintmethod)));
     class_addattr(c, attr_offset_new("editactive", gensym("char"), 0, nullptr,
                                      as_method(editactive_set),

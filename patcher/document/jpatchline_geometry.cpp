@@ -2,9 +2,8 @@
 /* Cord geometry: the two end points (the centres of the source outlet and of the destination
    inlet, from the boxes' patching rectangles), the midpoint block and its edits (insert,
    remove, set with snapping, offset, move a segment), the straight first and last segments,
-   the crossing rule of the hit test and the bounds. Every edit tells the views. The path that
-   the hit test and bounds measure comes with the painting code: until it exists the hit test
-   gives no answer and the bounds are zero. Main thread. */
+   the crossing rule of the hit test. Every edit tells the views. The path that the hit test and
+   bounds measure is in jpatchline_path.cpp. Main thread. */
 #include "patcher/document/jpatchline_record.h"
 
 #include <atomic>
@@ -220,18 +219,6 @@ t_zol_err cord_straighten(t_jpatchline *x, t_symbol *, int32_t ac, t_atom *av,
     return answer(rv, ZOL_ERR_NONE);
 }
 
-// The built path comes with the painting code: until then there is nothing to test.
-t_zol_err cord_hittest(t_jpatchline *, t_symbol *, int32_t, t_atom *, t_atom *rv) noexcept
-{
-    return answer(rv, ZOL_ERR_GENERIC);
-}
-
-void *cord_getbounds(t_jpatchline *, double *rect) noexcept
-{
-    if (rect) rect[0] = rect[1] = rect[2] = rect[3] = 0.0;
-    return nullptr;
-}
-
 bool intersects(float ax, float ay, float bx, float by, float cx, float cy, float dx, float dy)
 {
     float rx = bx - ax;
@@ -384,7 +371,10 @@ t_atom_long jpatchline_crossingsegment(t_object *cord, const double *rect) noexc
 
 void jpatchline_straighten(t_object *cord) noexcept
 {
-    if (t_jpatchline *x = jpatchline_record(cord)) jpatchline_applystraight(x);
+    t_jpatchline *x = jpatchline_record(cord);
+    if (!x) return;
+    jpatchline_applystraight(x);
+    jpatchline_discardpath(x);  // an end moved: the views hear "linechanged" next
 }
 
 void jpatchline_setgrowfailure(int32_t fail) noexcept
@@ -400,7 +390,5 @@ void jpatchline_addgeometrymethods(t_class *c) noexcept
     class_addmethod(c, as_method(cord_offsetmidpoints), "offsetmidpoints", ZOL_ARG_FLOAT,
                     ZOL_ARG_FLOAT, 0);
     class_addmethod(c, as_method(cord_movesegment), "movesegment", ZOL_ARG_GIMMEBACK, 0);
-    class_addmethod(c, as_method(cord_hittest), "hittest", ZOL_ARG_GIMMEBACK, 0);
     class_addmethod(c, as_method(cord_straighten), "straighten", ZOL_ARG_GIMMEBACK, 0);
-    class_addcodemethod(c, as_method(cord_getbounds), "getbounds");
 }

@@ -7,6 +7,7 @@
 #include "zol_dictionary.h"
 #include "zol_linklist.h"
 #include "zol_object.h"
+#include "zol_clock.h"
 #include "patcher/document/jpatchline_settings.h"
 
 ZOL_EXTERN_C_BEGIN
@@ -71,7 +72,8 @@ ZOL_INTERNAL int32_t jpatchline_segmentcrosses(double x1, double y1, double x2, 
    destination). */
 ZOL_INTERNAL t_atom_long jpatchline_crossingsegment(t_object *cord,
                                                     const double *rect) ZOL_NOEXCEPT;
-/* Keeps the straight first and last segments straight after an end moved. */
+/* Keeps the straight first and last segments straight after an end moved, and discards the
+   cached path. */
 ZOL_INTERNAL void jpatchline_straighten(t_object *cord) ZOL_NOEXCEPT;
 /* The cord's place; null for anything that is not a live cord. */
 ZOL_INTERNAL t_jpatchline_place *jpatchline_place(t_object *cord) ZOL_NOEXCEPT;
@@ -82,6 +84,10 @@ ZOL_INTERNAL t_object *jpatchline_ofplace(t_jpatchline_place *place) ZOL_NOEXCEP
    the objects its ends hold, its list neighbours and its obex record. Each step reads what the
    step before asked for. Changes nothing. */
 ZOL_INTERNAL void jpatchline_prefetchfree(t_object *cord, int32_t step) ZOL_NOEXCEPT;
+/* Tests: the scheduler the cord animators' clocks run on. */
+ZOL_INTERNAL t_scheduler *jpatchline_animationscheduler(void) ZOL_NOEXCEPT;
+/* Tests: how many cord paths and outlines were built so far (either may be null). */
+ZOL_INTERNAL void jpatchline_pathbuilds(int64_t *paths, int64_t *outlines) ZOL_NOEXCEPT;
 /* Tests: nonzero makes every later growth of a midpoint block fail as out of memory. */
 ZOL_INTERNAL void jpatchline_setgrowfailure(int32_t fail) ZOL_NOEXCEPT;
 

@@ -8,6 +8,7 @@
 #include "patcher/document/jpatchline_internal.h"
 #include "zol_atom.h"
 #include "zol_dictionary.h"
+#include "zol_jgraphics.h"
 
 /* The midpoint block: count and capacity in points, then x, y pairs (patching coordinates). */
 typedef struct jpatchline_points {
@@ -32,7 +33,19 @@ typedef struct jpatchline_extras {
     int32_t watchid;
     t_symbol *paintmethod;       /* chosen paint routine, or null */
     struct jpatchline_obstacles *obstacles; /* during "route" only */
+    struct jpatchline_animation *animation; /* the running connection or retraction, or null */
 } t_jpatchline_extras;
+
+/* A running connection or retraction animation of one cord; sysmem block owned by the cord
+   while registered with the patcher's animator. */
+typedef struct jpatchline_animation {
+    double progress;             /* 0 to 1 */
+    double delay;                /* fraction of the run spent moving the animated end */
+    double from[2];              /* where the animated end comes from (patching coordinates) */
+    char startanimated;
+    char endanimated;
+    char freewhendone;
+} t_jpatchline_animation;
 
 typedef struct jpatchline {
     t_object ob;
@@ -64,6 +77,12 @@ typedef struct jpatchline {
     double straightthresh;       /* px; 0 or less: no snapping */
     t_symbol *defpaintmethod;
     t_jpatchline_place place;    /* the patcher's index of it */
+    t_jpath *path;               /* cached drawn path (patching coordinates), or null; owned */
+    t_jpath *outline;            /* cached stroke outline of path, or null; owned */
+    double pathcurvature;        /* the curvature setting the path was built with */
+    double bounds[4];            /* x, y, width, height of path, grown; valid with path */
+    char pathcurved;             /* the curved mode the path was built in */
+    char pathanimated;           /* the path was built in a frame of an animation */
 } t_jpatchline;
 
 /* jpatchline.cpp */
@@ -104,6 +123,50 @@ void jpatchline_setpoints(t_jpatchline *x, int32_t n, const double *xy) noexcept
 void jpatchline_detectstraight(t_jpatchline *x) noexcept;
 void jpatchline_applystraight(t_jpatchline *x) noexcept;
 void jpatchline_addgeometrymethods(t_class *c) noexcept;
+
+/* jpatchline_path.cpp: the cached path, built on demand (null when no start point can be
+   computed) and discarded by every change; the outline likewise. */
+ZOL_INTERNAL t_jpath *jpatchline_path(t_jpatchline *x) noexcept;
+t_jpath *jpatchline_outline(t_jpatchline *x) noexcept;
+ZOL_INTERNAL void jpatchline_discardpath(t_jpatchline *x) noexcept;
+void jpatchline_addpathmethods(t_class *c) noexcept;
+
+/* jpatchline_paint.cpp */
+void jpatchline_addpaintmethods(t_class *c) noexcept;
+/* The paint routine of the cord's type (see jpatchline_choosepaint). */
+void jpatchline_choosepaint(t_jpatchline *x) noexcept;
+
+/* jpatchline_source.cpp: candidate i of the objects producing what the cord carries (looking
+   through sub-patchers); false when there is no candidate i. The source type is candidate 0's
+   type; null without an outlet or type. */
+typedef struct jpatchline_source {
+    t_object *owner;             /* the object or box owning the outlet */
+    t_symbol *type;              /* its type, or null */
+    int32_t index;               /* the outlet's index among the owner's outlets */
+    t_outlet *outlet;
+} t_jpatchline_source;
+bool jpatchline_candidate(t_jpatchline *x, int32_t i, t_jpatchline_source *out) noexcept;
+t_symbol *jpatchline_sourcetype(t_jpatchline *x) noexcept;
+
+/* jpatchline_probe.cpp */
+void jpatchline_addprobemethods(t_class *c) noexcept;
+/* The number of channels of the source outlet (1 without a source box). */
+t_atom_long jpatchline_channels(t_jpatchline *x) noexcept;
+/* Remembers the outlet's message serial: the event probe reports only later messages. */
+void jpatchline_rememberserial(t_jpatchline *x) noexcept;
+
+/* jpatchline_animation.cpp */
+/* Whether the cord or the curved-cords animation is running, with the wiggle (a) and position
+   (b) factors of the path. */
+bool jpatchline_animationfactors(t_jpatchline *x, double *a, double *b) noexcept;
+/* Starts the connection animation of ms milliseconds from the point from (x, y) for the end
+   just completed (end: the destination). */
+void jpatchline_startanimation(t_jpatchline *x, double ms, double delay, double fx, double fy,
+                               bool end) noexcept;
+void jpatchline_removeanimation(t_jpatchline *x) noexcept;
+/* The curved flag (the preference "patchline_curved"). */
+bool jpatchline_curvedflag() noexcept;
+void jpatchline_addanimationmethods(t_class *c) noexcept;
 
 /* jpatchline_route.cpp */
 void jpatchline_addroutemethods(t_class *c) noexcept;

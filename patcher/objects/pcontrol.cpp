@@ -53,14 +53,14 @@ void load_now(t_pcontrol *x, t_symbol *s, int16_t ac, t_atom *av) noexcept
     nameload_unique(atom_getsym(av)->s_name, static_cast<int16_t>(ac - 1), av + 1, show, unique);
 }
 
-void help_now(t_pcontrol *, t_symbol *name, int16_t, t_atom *) noexcept
+// Through the application's help opener, which moves the work to the main thread itself.
+void *pcontrol_help(t_pcontrol *, t_symbol *name) noexcept
 {
-    if (name) classname_openhelp(name->s_name);
-}
-
-void *pcontrol_help(t_pcontrol *x, t_symbol *name) noexcept
-{
-    defer_low(x, as_method(help_now), name, 0, nullptr);
+    t_object *application = gensym("zol")->s_thing;
+    if (!name || !application) return nullptr;
+    t_atom a;
+    atom_setsym(&a, name);
+    object_method_typed(application, gensym("openhelp"), 1, &a, nullptr);
     return nullptr;
 }
 

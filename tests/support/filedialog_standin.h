@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* Answers the kernel's open-file, save and folder dialogs in place of a person while it lives: every
-   dialog asked is recorded (the open dialog's file patterns, or "folder"), and answered with the
-   full name the test chose, or as cancelled. The hooks the library installed are put back
-   after. Main thread. */
+/* Answers the kernel's open-file, save and folder dialogs in place of a person while it lives:
+   every dialog asked is recorded (its types, type menu, starting row, folder, title and proposed
+   name, or "folder"), and answered with the full name the test chose, or as cancelled, or as
+   failed. The hooks the library installed are put back after. Main thread. */
 #pragma once
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kernel/files/dialog_hooks.h"
@@ -15,47 +16,45 @@
 class FileDialogStandIn {
 public:
     FileDialogStandIn()
-        : open_hook(dialog_hooks.opendialog_choose), folder_hook(dialog_hooks.folderdialog_choose),
-          save_hook(dialog_hooks.saveasdialog)
+        : file_hook(dialog_hooks.filedialog_run), folder_hook(dialog_hooks.folderdialog_choose)
     {
         current() = this;
-        dialog_hooks.opendialog_choose = &FileDialogStandIn::open;
+        dialog_hooks.filedialog_run = &FileDialogStandIn::file;
         dialog_hooks.folderdialog_choose = &FileDialogStandIn::folder;
-        dialog_hooks.saveasdialog = &FileDialogStandIn::save;
     }
     ~FileDialogStandIn()
     {
-        dialog_hooks.opendialog_choose = open_hook;
+        dialog_hooks.filedialog_run = file_hook;
         dialog_hooks.folderdialog_choose = folder_hook;
-        dialog_hooks.saveasdialog = save_hook;
         current() = nullptr;
     }
     FileDialogStandIn(const FileDialogStandIn &) = delete;
     FileDialogStandIn &operator=(const FileDialogStandIn &) = delete;
 
     struct Asked {
-        bool folder;
+        bool folder = false;
         std::vector<std::string> types;  // each code's four characters, blanks kept
-        std::string patterns;
+        std::string patterns;  // every row's pattern but the first (all files), joined by ";"
         std::string proposed;  // the save dialog's proposed name
         int16_t proposed_path = 0;  // and the folder it opens in (0: its own choice)
+        bool save = false;
+        std::vector<std::pair<std::string, std::string>> rows;  // description, pattern
+        int32_t row = 0;            // the starting row, from 1
+        std::string title;          // empty: none
+        std::string start;          // the starting folder's full name
+        std::string extension;      // the save dialog's default extension
     };
     std::string chosen;       // the full name handed back; empty: cancel
+    bool fail = false;        // the dialog fails rather than answering
     std::vector<Asked> asked; // in order
-    t_fourcc chosen_type = 0; // the save dialog's chosen type; 0: the first offered
+    // The type a person leaves shown in the save dialog; 0: the every-file row.
+    t_fourcc chosen_type = 0;
 
 private:
     static FileDialogStandIn *&current()
     {
         static FileDialogStandIn *one = nullptr;
         return one;
-    }
-    static int32_t answer(char *fullname, size_t size)
-    {
-        const std::string &chosen = current()->chosen;
-        if (chosen.empty()) return 1;
-        std::snprintf(fullname, size, "%s", chosen.c_str());
-        return 0;
     }
     static std::vector<std::string> codes(const t_fourcc *types, int16_t count)
     {
@@ -68,30 +67,61 @@ private:
         }
         return all;
     }
-    static int32_t open(const t_fourcc *types, int16_t count, const char *patterns,
-                        char *fullname, size_t size)
-    {
-        current()->asked.push_back(Asked{false, codes(types, count), patterns, ""});
-        return answer(fullname, size);
-    }
-    // The chosen full name comes back as a folder and a name in it.
-    static int16_t save(char *name, int16_t *path, t_fourcc *type, const t_fourcc *types,
-                        int16_t count)
+    static int32_t file(const t_filedialog_request *request, char *fullname, size_t size)
     {
         FileDialogStandIn *self = current();
-        self->asked.push_back(Asked{false, codes(types, count), "", name, *path});
-        char full[ZOL_PATH_MAX];
-        if (answer(full, sizeof full) != 0) return 1;
-        if (path_frompotentialpathname(full, path, name) != 0) return 1;
-        *type = self->chosen_type ? self->chosen_type : (count > 0 ? types[0] : 0);
+        Asked asked;
+        asked.folder = false;
+        asked.types = codes(request->types, request->count);
+        asked.proposed = request->name;
+        asked.save = request->save != 0;
+        for (int32_t i = 1; request->filter && i <= request->filter->rows; ++i) {
+            const char *description = nullptr;
+            const char *pattern = nullptr;
+            dialogfilter_row(request->filter, i, &description, &pattern);
+            asked.rows.emplace_back(description, pattern);
+            if (i == 1) continue;
+            if (!asked.patterns.empty()) asked.patterns += ';';
+            asked.patterns += pattern;
+        }
+        asked.row = request->filter ? request->filter->selected : 0;
+        asked.title = request->title ? request->title : "";
+        asked.start = request->folder;
+        asked.extension = request->extension;
+        if (*request->folder) path_frompathname(request->folder, &asked.proposed_path, nullptr);
+        self->asked.push_back(asked);
+        if (self->fail) return -1;
+        if (self->chosen.empty()) return 1;
+        std::string answer = self->chosen;
+        if (request->save && self->chosen_type && request->chosen_row)
+            *request->chosen_row = row_of(request, self->chosen_type);
+        std::snprintf(fullname, size, "%s", answer.c_str());
         return 0;
+    }
+    // The save dialog's row for type: the rows after the every-file row follow the listed
+    // types that have suffixes.
+    static int32_t row_of(const t_filedialog_request *request, t_fourcc type)
+    {
+        int32_t row = 1;
+        for (int16_t i = 0; i < request->count; ++i) {
+            t_symbol *first = nullptr;
+            fileformat_firstsuffix(request->types[i], &first);
+            if (!first || !*first->s_name) continue;
+            ++row;
+            if (request->types[i] == type) return row;
+        }
+        return 1;
     }
     static int32_t folder(char *fullname, size_t size)
     {
-        current()->asked.push_back(Asked{true, {}, "", ""});
-        return answer(fullname, size);
+        FileDialogStandIn *self = current();
+        Asked asked;
+        asked.folder = true;
+        self->asked.push_back(asked);
+        if (self->chosen.empty()) return 1;
+        std::snprintf(fullname, size, "%s", self->chosen.c_str());
+        return 0;
     }
-    decltype(dialog_hooks.opendialog_choose) open_hook;
+    decltype(dialog_hooks.filedialog_run) file_hook;
     decltype(dialog_hooks.folderdialog_choose) folder_hook;
-    decltype(dialog_hooks.saveasdialog) save_hook;
 };

@@ -8,6 +8,7 @@
 #include <cctype>
 #include <vector>
 
+#include "app/shell/keydispatch.h"
 #include "patcher/document/jpatcher_boxqueries.h"
 #include "patcher/document/jpatcher_neighbour.h"
 #include "ui/patcherview/canvas.h"
@@ -243,12 +244,7 @@ bool PatcherComponent::runKeyCommand(const KeyEvent &e)
     if (viewFlag("gridsnap")) jpatcher_snappoint_togrid(patcher, &position.x, &position.y);
 
     t_symbol *space = object_attr_getsym(patcher, gensym("classnamespace"));
-    const bool applies =
-        selector == gensym("keycommandmenu") || selector == gensym("zoomkey") ||
-        space == gensym("box") ||
-        (selector == gensym("insertobj") && count > 0 && atom_gettype(block + 3) == atomtype_sym &&
-         class_findbyname(space, atom_getsym(block + 3)));
-    if (!applies) return false;
+    if (!keycommand_applies(block, space)) return false;
     object_method(view, selector, reinterpret_cast<void *>(static_cast<t_ptr_int>(count)),
                   count > 0 ? block + 3 : nullptr, &position);
     return true;

@@ -63,6 +63,7 @@ public:
     }
 
     void insert(const char *text) { editor.insertTextAtCaret(juce::String::fromUTF8(text)); }
+    void replace(const char *text) { editor.setText(juce::String::fromUTF8(text), false); }
     std::string text() const { return editor.getText().toStdString(); }
 
     // Freeing the owner deletes this window, so it happens after the click is handled.
@@ -113,6 +114,18 @@ void jed_inserttext(t_jed *x, const char *text, t_symbol *) noexcept
     }
 }
 
+// "settext" (text, encoding): the text replaces the editor's; only UTF-8 is read.
+void jed_settext(t_jed *x, const char *text, t_symbol *) noexcept
+{
+    if (!text) return;
+    try {
+        if (x->window) x->window->replace(text);
+        else x->text->assign(text);
+    } catch (...) {
+        // Out of memory: the text is kept as it was.
+    }
+}
+
 bool can_show_window()
 {
     return application_isheadless() == 0 && modaldialog_candraw();
@@ -138,6 +151,7 @@ t_class *editor_class()
     if (!c) return nullptr;
     class_addmethod(c, as_method(jed_inserttext), "inserttext", ZOL_ARG_CANT, 0);
     class_addmethod(c, as_method(jed_paste), "paste", ZOL_ARG_NOTHING);
+    class_addmethod(c, as_method(jed_settext), "settext", ZOL_ARG_CANT, 0);
     class_addattr(c, attr_offset_new("title", gensym("symbol"), 0, nullptr,
                                      as_method(jed_settitle), offsetof(t_jed, title)));
     class_register(gensym("nobox"), c);

@@ -12,6 +12,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "kernel/files/dialog_hooks.h"
 #include "platform/internal_api.h"
 #include "zol_fileformat.h"
 
@@ -45,10 +46,10 @@ ZOL_INTERNAL int32_t modaldialog_question(void *parent, const char *message,
                                           const char *const *labels) noexcept;
 ZOL_INTERNAL int32_t jdialog_show(const char *title, const char *text, char *out,
                                   size_t size) noexcept;
-/* The kernel's file dialogs (dialog_hooks.opendialog_choose and folderdialog_choose): the
-   toolkit's own choosers, run modally; cancel where none can be drawn. */
-ZOL_INTERNAL int32_t filedialog_open(const t_fourcc *types, int16_t count, const char *patterns,
-                                     char *fullname, size_t size) noexcept;
+/* The kernel's file dialogs (dialog_hooks.filedialog_run and folderdialog_choose): our panel
+   and the toolkit's folder chooser, run modally; cancel where none can be drawn. */
+ZOL_INTERNAL int32_t filedialog_run(const t_filedialog_request *request, char *fullname,
+                                    size_t size) noexcept;
 ZOL_INTERNAL int32_t filedialog_folder(char *fullname, size_t size) noexcept;
 
 /* The message box's text field. */

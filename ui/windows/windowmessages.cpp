@@ -16,6 +16,7 @@
 #include "kernel/object/method_cast.h"
 #include "ui/console/consoleopen_internal.h"
 #include "ui/windows/ZolTopLevelWindow.h"
+#include "ui/windows/contentmenus_internal.h"
 #include "ui/windows/menuenum_internal.h"
 #include "ui/windows/menustate_internal.h"
 #include "ui/windows/windowlist_internal.h"
@@ -223,6 +224,7 @@ void *window_refreshmenu(t_object *, t_symbol *name) noexcept
 
 void *window_updatemenu(t_object *x, void *nativemenu) noexcept
 {
+    clippings_menu_refresh(static_cast<t_jmenu *>(nativemenu));
     if (ZolTopLevelWindow::isRenaming()) return nullptr;
     auto *window = static_cast<t_object *>(object_attr_getobj(x, gensym("activewindow")));
     windowmenu_updatecommands(live(window) ? window : nullptr, nativemenu);
@@ -257,7 +259,7 @@ method receiver_window_handler(const char *name) noexcept
     if (!name) return nullptr;
     for (const auto &entry : handlers)
         if (std::strcmp(entry.name, name) == 0) return entry.function;
-    return nullptr;
+    return contentmenus_handler(name);
 }
 
 void command_reenumerate(t_symbol *name) noexcept

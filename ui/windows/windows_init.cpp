@@ -8,6 +8,7 @@
 #include "ui/windows/menubarobject.h"
 #include "ui/windows/nameandpassword.h"
 #include "ui/windows/snapshotmenu.h"
+#include "ui/windows/filepreferences.h"
 #include "ui/windows/snapshotwindow.h"
 #include "ui/windows/stagewind.h"
 #include "ui/windows/tourholder.h"
@@ -20,6 +21,7 @@ void windows_initclasses(void) noexcept
     toolbarsnapshotmenu_initclass();
     toolbarautosavesnapshot_initclass();
     snapshotwindow_initclass();
+    filepreferences_initclass();
     jpatcherholder_initclass();
     stagewind_initclass();
     magnifier_initclass();

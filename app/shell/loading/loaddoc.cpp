@@ -460,6 +460,11 @@ int32_t loader_nextinstance(void) noexcept
     return next_instance;
 }
 
+int32_t loader_takeinstance(void) noexcept
+{
+    return next_instance++;
+}
+
 t_atom_long loader_parsecount(void) noexcept
 {
     return parses;

@@ -54,6 +54,8 @@ ZOL_INTERNAL int32_t loader_quickjsontest(const char *name, int16_t path) ZOL_NO
 ZOL_INTERNAL int32_t loader_hasparsedcache(void) ZOL_NOEXCEPT;
 /* The next instance number (taken by each patcher loaded as an object). */
 ZOL_INTERNAL int32_t loader_nextinstance(void) ZOL_NOEXCEPT;
+/* Takes that number for a patcher made with instance arguments outside the loader. */
+ZOL_INTERNAL int32_t loader_takeinstance(void) ZOL_NOEXCEPT;
 /* How many JSON texts have been parsed into patchers, and how many times a patcher has been
    sent "loadbang", since the process began (tests). */
 ZOL_INTERNAL t_atom_long loader_parsecount(void) ZOL_NOEXCEPT;

@@ -23,10 +23,16 @@ ZOL_INTERNAL method receiver_queries_handler(const char *name) ZOL_NOEXCEPT;
 ZOL_INTERNAL method receiver_options_handler(const char *name) ZOL_NOEXCEPT;
 ZOL_INTERNAL method receiver_engines_handler(const char *name) ZOL_NOEXCEPT;
 ZOL_INTERNAL method receiver_themes_handler(const char *name) ZOL_NOEXCEPT;
+ZOL_INTERNAL method receiver_devicefiles_handler(const char *name) ZOL_NOEXCEPT;
+ZOL_INTERNAL method receiver_snippets_handler(const char *name) ZOL_NOEXCEPT;
+ZOL_INTERNAL method receiver_download_handler(const char *name) ZOL_NOEXCEPT;
 ZOL_INTERNAL method receiver_diagnostics_handler(const char *name) ZOL_NOEXCEPT;
 ZOL_INTERNAL method receiver_listings_handler(const char *name) ZOL_NOEXCEPT;
 ZOL_INTERNAL method receiver_membench_handler(const char *name) ZOL_NOEXCEPT;
 ZOL_INTERNAL method receiver_keycommands_handler(const char *name) ZOL_NOEXCEPT;
+ZOL_INTERNAL method receiver_newdocs_handler(const char *name) ZOL_NOEXCEPT;
+/* Numbers new text windows from "Untitled1" again (tests). */
+ZOL_INTERNAL void receiver_newdocs_forget(void) ZOL_NOEXCEPT;
 
 /* A query's answer: "int" with value (or "float") sent as a typed message to the object bound
    to target. Nothing is sent when target is null or bound to nothing live. */

@@ -20,6 +20,7 @@
 #include "app/shell/system/launchbrowser_internal.h"
 #include "app/shell/loading/loaddoc_internal.h"
 #include "app/shell/receiver/receiver_handlers_internal.h"
+#include "app/shell/receiver/receiver_help_internal.h"
 #include "app/shell/supportinfo_internal.h"
 #include "kernel/files/dialogpaths_internal.h"
 #include "kernel/files/fileformat_internal.h"
@@ -318,6 +319,7 @@ method handler_of(const char *name)
 {
     if (method own = receiver_handler_find(handlers, name)) return own;
     if (method own = receiver_documents_handler(name)) return own;
+    if (method own = receiver_newdocs_handler(name)) return own;
     if (method own = receiver_sends_handler(name)) return own;
     if (method own = receiver_jargon_handler(name)) return own;
     if (method own = remote_hooks.receiver_remote_handler(name)) return own;
@@ -329,6 +331,9 @@ method handler_of(const char *name)
     if (method own = receiver_options_handler(name)) return own;
     if (method own = receiver_engines_handler(name)) return own;
     if (method own = receiver_themes_handler(name)) return own;
+    if (method own = receiver_devicefiles_handler(name)) return own;
+    if (method own = receiver_snippets_handler(name)) return own;
+    if (method own = receiver_download_handler(name)) return own;
     if (method own = receiver_diagnostics_handler(name)) return own;
     if (method own = receiver_listings_handler(name)) return own;
     if (method own = receiver_membench_handler(name)) return own;
@@ -336,6 +341,7 @@ method handler_of(const char *name)
     if (method own = receiver_commandstate_handler(name)) return own;
     if (method own = menu_hooks.receiver_window_handler(name)) return own;
     if (method own = receiver_supportinfo_handler(name)) return own;
+    if (method own = receiver_help_handler(name)) return own;
     return as_method(receiver_nothing);
 }
 

@@ -78,6 +78,7 @@
 #include "ui/windows/toolbarcontrol_kinds.h"
 #include "ui/windows/toolbarcontrol_status.h"
 #include "ui/widgets/textfield_internal.h"
+#include "ui/windows/contentmenus_internal.h"
 #include "ui/windows/clue_internal.h"
 #include "ui/windows/modaldialogs_internal.h"
 #include "ui/windows/mousekeys_internal.h"
@@ -195,7 +196,7 @@ TEST(InstallHooks, EveryEntryIsTheUpperLayersCall)
         ENTRY(view_hooks, jkeyboard_getcurrentmodifiers, jkeyboard_getcurrentmodifiers),
         ENTRY(view_hooks, setmaxdeferredpaintrects, patcherview_setmaxdeferredpaintrects),
         ENTRY(view_hooks, enablefontfallback, patcherview_enablefontfallback),
-        ENTRY(dialog_hooks, opendialog_choose, filedialog_open),
+        ENTRY(dialog_hooks, filedialog_run, filedialog_run),
         ENTRY(dialog_hooks, folderdialog_choose, filedialog_folder),
         ENTRY(dialog_hooks, sysdialog_modal, modaldialog_question),
         ENTRY(dialog_hooks, jdialog_show, jdialog_show),
@@ -216,6 +217,7 @@ TEST(InstallHooks, EveryEntryIsTheUpperLayersCall)
         ENTRY(startup_hooks, toolbaraudiopower_initclass, toolbaraudiopower_initclass),
         ENTRY(menu_hooks, receiver_window_handler, receiver_window_handler),
         ENTRY(menu_hooks, command_reenumerate, command_reenumerate),
+        ENTRY(menu_hooks, extras_refreshpackages, extras_refreshpackages),
         ENTRY(quit_hooks, console_model_free, console_model_free),
         ENTRY(quit_hooks, patcherview_singletons_free, patcherview_ui_quit),
         ENTRY(consolequeue_hooks, queuesize_changed, console_ring_queuesize_changed),

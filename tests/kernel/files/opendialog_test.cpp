@@ -5,6 +5,7 @@
 
 #include "kernel/files/dialogsettings_internal.h"
 #include "kernel/files/folder_fixtures.h"
+#include "support/console_capture.h"
 #include "support/filedialog_standin.h"
 #include "zol_fileformat.h"
 #include "zol_path.h"
@@ -26,7 +27,11 @@ protected:
         folder.addFile("song.zolpat", "{}");
         folder.addFolder("inner");
     }
-    void TearDown() override { dialog_setsuppressed(0); }
+    void TearDown() override
+    {
+        dialog_setsuppressed(0);
+        dialog_setkey(0);
+    }
     int16_t folder_of(const std::string &fullname)
     {
         int16_t id = 0;
@@ -36,19 +41,20 @@ protected:
     FileDialogStandIn dialogs;
 };
 
-// The patterns offered come from the listed types; a choice comes back as folder, name and type.
+// An open dialog of two or more types starts on their combined row; a choice comes back as
+// folder, name and type.
 TEST_F(OpenDialog, AChoiceBecomesFolderNameAndType)
 {
     struct Case {
         std::vector<t_fourcc> types;
         const char *chosen;  // relative to the folder
-        const char *patterns;
+        int32_t row;  // the starting row
         t_fourcc type;
     };
     const Case cases[] = {
-        {{}, "notes.txt", "", text_type},
-        {{text_type}, "notes.txt", "*.txt", text_type},
-        {{text_type, json_type}, "song.zolpat", "*.txt;*.zolpat", json_type},
+        {{}, "notes.txt", 1, text_type},
+        {{text_type}, "notes.txt", 1, text_type},
+        {{text_type, json_type}, "song.zolpat", 2, json_type},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.chosen);
@@ -65,7 +71,8 @@ TEST_F(OpenDialog, AChoiceBecomesFolderNameAndType)
         EXPECT_EQ(c.type, type);
         ASSERT_EQ(1u, dialogs.asked.size());
         EXPECT_FALSE(dialogs.asked[0].folder);
-        EXPECT_EQ(c.patterns, dialogs.asked[0].patterns);
+        EXPECT_EQ(c.row, dialogs.asked[0].row);
+        EXPECT_FALSE(dialogs.asked[0].save);
         EXPECT_EQ(types.size(), dialogs.asked[0].types.size());
     }
 }
@@ -99,6 +106,54 @@ TEST_F(OpenDialog, CancelSuppressionAndMissingFilesAnswerOne)
         EXPECT_EQ(9u, type);
         EXPECT_EQ(c.asked, dialogs.asked.size());
     }
+}
+
+// A dialog that fails, unlike one cancelled, says so; both answer 1 and forget the key.
+TEST_F(OpenDialog, AFailedDialogIsReportedACancelledOneIsNot)
+{
+    struct Case {
+        const char *name;
+        bool fail;
+        size_t posted;
+    };
+    const Case cases[] = {{"cancelled", false, 0}, {"failed", true, 1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ConsoleCapture console;
+        dialogs.fail = c.fail;
+        dialogs.chosen.clear();
+        dialog_setkey(text_type);
+        char name[ZOL_PATH_MAX] = "";
+        int16_t path = 0;
+        t_fourcc type = 0;
+        EXPECT_EQ(1, open_dialog(name, &path, &type, nullptr, 0));
+        EXPECT_EQ(c.posted, console.count("Error in file open dialog!\n") +
+                                console.count("Error in file open dialog!"));
+        EXPECT_EQ(c.posted, console.lines().size()) << console.joined();
+        EXPECT_EQ(0u, dialog_getkey());
+    }
+    dialogs.fail = false;
+}
+
+// The title set is shown by every later open dialog until replaced; the message is only kept.
+TEST_F(OpenDialog, TheTitleSetIsShownTheMessageKept)
+{
+    open_messageset("a message");
+    EXPECT_STREQ("a message", dialog_openmessage());
+    const char *titles[] = {"Choose a patcher", "Another", nullptr};
+    for (const char *title : titles) {
+        SCOPED_TRACE(title ? title : "(none)");
+        open_promptset(title);
+        dialogs.asked.clear();
+        char name[ZOL_PATH_MAX] = "";
+        int16_t path = 0;
+        open_dialog(name, &path, nullptr, nullptr, 0);
+        open_dialog(name, &path, nullptr, nullptr, 0);
+        ASSERT_EQ(2u, dialogs.asked.size());
+        EXPECT_EQ(title ? title : "", dialogs.asked[0].title);
+        EXPECT_EQ(title ? title : "", dialogs.asked[1].title);
+    }
+    open_messageset(nullptr);
 }
 
 TEST_F(OpenDialog, FolderDialogAnswers)

@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -166,6 +167,63 @@ TEST_F(RemotePathSyncPeer, WithoutAPeerPushesDoNothing)
     EXPECT_TRUE(listed(b));
     path_removepath(path_folderid(b.c_str(), 0));
     EXPECT_FALSE(listed(b));
+}
+
+TEST_F(RemotePathSyncPeer, OnlyTheLastMadeWithAPeerIdPushesEachTopFolderOnce)
+{
+    remote_test::RawPeer peer({
+        {"remote message object_get_response 0 7\0\r\n"s, {}},
+        {"remote message object_method_typed_response 0 0\0\r\n"s, {}},
+    });
+    peer_at(peer);
+    // Without a peer id nothing reaches the peer: its first request would differ below.
+    t_object *anonymous = make(nullptr);
+    path_addpath(path_folderid(b.c_str(), 0), 0, 0);
+    path_removepath(path_folderid(b.c_str(), 0));
+    object_free(anonymous);
+
+    t_object *older = make("other");
+    sync = make("peerobj");
+    path_addpath(path_folderid(a.c_str(), 0), 1, 0);  // brings s1 and s2 along
+    EXPECT_TRUE(listed(a + "/s2"));
+    object_free(older);
+
+    const std::vector<std::string> want = {
+        "remote message object_get \"peerobj\"\0"s,
+        "remote message object_method_typed 7 \"addpath\" \"" + a + "\" 1\0"s,
+    };
+    EXPECT_EQ(want, peer.finish());
+}
+
+TEST_F(RemotePathSyncPeer, PeerNamesThatAreNotFullFolderNamesAddNothing)
+{
+    sync = make(nullptr);
+    std::filesystem::path file = root / "file.txt";
+    { std::FILE *f = std::fopen(file.c_str(), "w"); if (f) std::fclose(f); }
+    const std::filesystem::path here = std::filesystem::current_path();
+    std::filesystem::current_path(root);  // a relative "a" would name a real folder
+    struct Case { const char *what; t_atom name; };
+    const Case cases[] = {
+        {"missing folder", sym_atom((root / "nothere").string())},
+        {"relative name", sym_atom("a")},
+        {"a file", sym_atom(file.string())},
+        {"empty", sym_atom("")},
+        {"integer", long_atom(5)},
+        {"float", float_atom(1.5)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        size_t before = 0;
+        for (t_pathlist_node *n = *pathlist_searchlist(); n; n = n->next) ++before;
+        t_atom rv;
+        EXPECT_EQ(ZOL_ERR_NONE, send("addpath", {c.name, long_atom(1)}, &rv));
+        EXPECT_EQ(ZOL_ERR_NONE, send("addpaths", {c.name, long_atom(0)}, &rv));
+        size_t after = 0;
+        for (t_pathlist_node *n = *pathlist_searchlist(); n; n = n->next) ++after;
+        EXPECT_EQ(before, after);
+        EXPECT_FALSE(listed(a));
+    }
+    std::filesystem::current_path(here);
 }
 
 TEST_F(RemotePathSyncPeer, ThePeerReadsAndAddsTopFoldersInPairs)

@@ -290,12 +290,12 @@ TEST_F(Geometry, CrossingNamesTheFirstSegmentAndTheLastOnlyWithADestination)
     EXPECT_EQ(2, jpatchline_crossingsegment(cord, last));
     const double nowhere[4] = {1000, 1000, 5, 5};
     EXPECT_EQ(-1, jpatchline_crossingsegment(cord, nowhere));
-    // Without a built path the message gives no answer, and the bounds are zero.
-    EXPECT_EQ(-1, send("hittest", {float_atom(100), float_atom(70), float_atom(10),
-                                   float_atom(10)}));
-    double bounds[4] = {1, 1, 1, 1};
-    object_method(cord, gensym("getbounds"), bounds);
-    EXPECT_EQ((std::vector<double>{0, 0, 0, 0}), std::vector<double>(bounds, bounds + 4));
+    // The message names the same segment; too few arguments give no answer.
+    EXPECT_EQ(1, send("hittest", {float_atom(100), float_atom(70), float_atom(10),
+                                  float_atom(10)}));
+    EXPECT_EQ(-1, send("hittest", {float_atom(1000), float_atom(1000), float_atom(5),
+                                   float_atom(5)}));
+    EXPECT_EQ(-1, send("hittest", {float_atom(100), float_atom(70), float_atom(10)}));
 }
 
 TEST_F(Geometry, PendingCordTestsNoLastSegment)

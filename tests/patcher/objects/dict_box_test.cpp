@@ -383,8 +383,6 @@ TEST_F(DictBoxFiles, TheGivenNameIsReadWhenItExists)
 TEST_F(DictBoxFiles, WithoutANameTheDialogsChooseTheFile)
 {
     const t_fourcc json = ZOL_FOURCC('J', 'S', 'O', 'N');
-    const t_fourcc yaml = ZOL_FOURCC('Y', 'A', 'M', 'L');
-    const t_fourcc dict = ZOL_FOURCC('D', 'I', 'C', 'T');
     folder.addFile("given.json", "{ \"g\" : 7 }");
     struct Case {
         const char *message;
@@ -396,8 +394,10 @@ TEST_F(DictBoxFiles, WithoutANameTheDialogsChooseTheFile)
     };
     const Case cases[] = {
         {"write", "saved", json, "saved.json", "{k: s:v}", "{k: str:v}"},
-        {"write", "saved", yaml, "saved.yaml", "{k: s:v}", "{k: s:v}"},
-        {"write", "kept.dict", dict, "kept.dict", "{k: s:v}", "{k: str:v}"},
+        // Types without registered suffixes have no row in the dialog's type menu: the name
+        // typed says the type.
+        {"write", "saved.yaml", 0, "saved.yaml", "{k: s:v}", "{k: s:v}"},
+        {"write", "kept.yml", 0, "kept.yml", "{k: s:v}", "{k: s:v}"},
         {"writeagain", "again", json, "again.json", "{k: s:v}", "{k: str:v}"},
         {"write", nullptr, json, nullptr, "{k: s:v}", nullptr},
         {"read", "given.json", 0, "given.json", "{g: i:7}", nullptr},

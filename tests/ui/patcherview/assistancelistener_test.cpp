@@ -219,11 +219,10 @@ TEST_F(Assistance, TheSideKeepsClearOfTheFirstCordBeingDrawn)
     ASSERT_FALSE(canvas->getDragCords().empty());
     const std::vector<double> points = doubles(canvas->getDragCords().front().cord, "allpoints");
     ASSERT_GE(points.size(), 4u);
-    double cordLeft = points[0], cordRight = points[0];
-    for (size_t i = 0; i < points.size(); i += 2) {
-        cordLeft = std::min(cordLeft, points[i]);
-        cordRight = std::max(cordRight, points[i]);
-    }
+    // The cord's drawn extent: its bounds.
+    double bounds[4] = {};
+    object_method(canvas->getDragCords().front().cord, gensym("getbounds"), bounds);
+    const double cordLeft = bounds[0], cordRight = bounds[0] + bounds[2];
     // A box just right of the cord, close enough that the cord does not start far left of it.
     t_object *near = assistBox(std::floor(cordRight) + 1, 150);
     ASSERT_GE(cordLeft, rectOf(near)[0] - 20) << "the cord is too wide for this case";

@@ -193,9 +193,9 @@ struct Listener {
 inline t_zol_err listener_notify(Listener *, t_symbol *, t_symbol *msg, void *, void *data) noexcept
 {
     if (msg != gensym("key") && msg != gensym("keyup")) return ZOL_ERR_NONE;
-    auto *v = static_cast<t_atom *>(data);
+    auto *v = static_cast<const int32_t *>(data);
     std::string line = std::string("notify ") + msg->s_name;
-    for (int i = 0; i < 4 && v; ++i) line += " " + std::to_string(atom_getlong(v + i));
+    for (int i = 0; i < 4 && v; ++i) line += " " + std::to_string(v[i]);
     log().push_back(line);
     return ZOL_ERR_NONE;
 }

@@ -1,13 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* Keys on the canvas of a real patcher view, with the application's own key command table: a
-   one-key command made by "definecommand" inserts its object at the mouse. */
+   one-key command made by "definecommand" inserts its object at the mouse, and keys the view
+   does not use reach the patcher's key objects. Set ZOL_KEYCOMMAND_SHOT to a file name to
+   keep a picture of the inserted box. */
 #include "canvas_keys_fixture.h"
+
+#include <cstdlib>
+#include <cmath>
 
 #include "app/shell/keydispatch.h"
 #include "patcher/document/jpatcher_services.h"
 #include "support/patcher_new.h"
 #include "ui/patcherview/patcherview_object.h"
 #include "zol_jbox.h"
+#include "support/message_fixture.h"
+#include "ui/patcherview/canvas_items.h"
 #include "zol_linklist.h"
 
 namespace {
@@ -69,6 +76,83 @@ TEST_F(RealView, ADefinedKeyInsertsItsObjectAtTheMouse)
     // Held, the key is the system's repeat: no second object.
     EXPECT_FALSE(canvas->keyPressed(key('N', 0, 'n', true)));
     EXPECT_EQ(1, linklist_getsize(jpatcher_boxlist(patcher)));
+}
+
+TEST_F(RealView, TypedKeysRunTheirCommandOrReachTheKeyObjects)
+{
+    t_atom define[6];
+    atom_setsym(&define[0], gensym("n"));
+    atom_setsym(&define[1], gensym("patcher"));
+    atom_setsym(&define[2], gensym("insertobj"));
+    atom_setsym(&define[3], gensym("newobj"));
+    atom_setsym(&define[4], gensym("@text"));
+    atom_setsym(&define[5], gensym("metro 250"));
+    object_method_typed(gensym("zol")->s_thing, gensym("definecommand"), 6, define, nullptr);
+    t_object *keys = patcher_fixture::make_box(patcher, "key", 20, 20);
+    ASSERT_NE(nullptr, keys);
+    message_fixture::Listener heard;
+    heard.listen(jbox_get_object(keys));
+    static juce::Point<int> mouse;
+    mouse = canvas->getLayerHost()->localPointToGlobal(canvas->mapFromPatcher({120, 90}));
+    PatcherComponent::screenMouse = [] { return mouse; };
+    using Lines = std::vector<std::string>;
+    struct Case {
+        const char *what;
+        bool locked;
+        int keyCode;
+        juce::juce_wchar text;
+        long boxes;
+        Lines out;
+    } cases[] = {
+        {"n runs its command", false, 'N', 'n', 2,
+         {"3: int 110", "2: int 0", "1: int 78", "0: int 110"}},
+        {"q has no command", false, 'Q', 'q', 2,
+         {"3: int 113", "2: int 0", "1: int 81", "0: int 113"}},
+        {"n in a locked view", true, 'N', 'n', 2,
+         {"3: int 110", "2: int 0", "1: int 78", "0: int 110"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        canvas_keys::heldKeys().clear();
+        object_attr_setlong(view, gensym("locked"), c.locked ? 1 : 0);
+        canvas->keyPressed(juce::KeyPress(c.keyCode, juce::ModifierKeys(), c.text));
+        EXPECT_EQ(c.boxes, linklist_getsize(jpatcher_boxlist(patcher)));
+        EXPECT_EQ(c.out, heard.take());
+    }
+    t_object *made = nullptr;
+    for (t_object *b = jpatcher_get_firstobject(patcher); b; b = jbox_get_nextobject(b))
+        if (b != keys) made = b;
+    ASSERT_NE(nullptr, made);
+    EXPECT_EQ(gensym("metro"), object_classname(jbox_get_object(made)));
+    double rect[4] = {};
+    object_attr_getdouble_array(made, gensym("patching_rect"), 4, rect);
+    EXPECT_NEAR(120, rect[0], 1);
+    EXPECT_NEAR(90, rect[1], 1);
+
+    // The new box is drawn where the mouse was: its first inlet's mark differs from the empty
+    // canvas at its top-left corner, and nothing is drawn left of it.
+    object_attr_setlong(view, gensym("locked"), 0);
+    for (BoxComponent *b : canvas->getBoxComponents()) {
+        b->updateBounds();
+        b->invalidateLayers();
+    }
+    const juce::Image picture = canvas->createComponentSnapshot(canvas->getLocalBounds());
+    auto at = [&](double x, double y) {
+        const auto p = canvas->getLocalPoint(canvas->getLayerHost(), canvas->mapFromPatcher({x, y}));
+        return picture.getPixelAt(p.x, p.y);
+    };
+    auto differs = [](juce::Colour a, juce::Colour b) {
+        return std::abs(a.getRed() - b.getRed()) + std::abs(a.getGreen() - b.getGreen()) +
+                   std::abs(a.getBlue() - b.getBlue()) > 60;
+    };
+    const juce::Colour ground = at(300, 250);
+    EXPECT_TRUE(differs(ground, at(120 + 8, 90 + 1))) << "the new box's inlet at the mouse";
+    EXPECT_FALSE(differs(ground, at(120 - 6, 90 + 1))) << "left of the new box";
+    if (const char *file = std::getenv("ZOL_KEYCOMMAND_SHOT")) {
+        juce::File(file).deleteFile();
+        juce::FileOutputStream out{juce::File(file)};
+        juce::PNGImageFormat().writeImageToStream(picture, out);
+    }
 }
 
 }  // namespace canvas_keys_view_test

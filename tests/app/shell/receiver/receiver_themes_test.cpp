@@ -7,6 +7,8 @@
    list and notice; the default style's messages; and the favourite fonts. */
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <sys/stat.h>
 
 #include <array>
@@ -252,14 +254,11 @@ std::vector<DialogCall> dialog_calls;
 int16_t dialog_answer = 1;
 std::string dialog_choice;  // full name the "user" picks
 
-int16_t dialog_standin(char *name, int16_t *path, t_fourcc *type, const t_fourcc *types,
-                       int16_t count)
+int32_t dialog_standin(const t_filedialog_request *request, char *fullname, size_t size)
 {
-    dialog_calls.push_back({name, count > 0 ? types[0] : *type});
+    dialog_calls.push_back({request->name, request->count > 0 ? request->types[0] : 0});
     if (dialog_answer != 0) return dialog_answer;
-    char file[ZOL_PATH_MAX];
-    if (path_frompotentialpathname(dialog_choice.c_str(), path, file) != 0) return 1;
-    std::strcpy(name, file);
+    std::snprintf(fullname, size, "%s", dialog_choice.c_str());
     return 0;
 }
 
@@ -306,8 +305,8 @@ TEST_F(ReceiverThemes, SaveWritesWhereTheNameSays)
 
 TEST_F(ReceiverThemes, SaveWithoutANameAsksTheDialog)
 {
-    auto saved_hook = dialog_hooks.saveasdialog;
-    dialog_hooks.saveasdialog = dialog_standin;
+    auto saved_hook = dialog_hooks.filedialog_run;
+    dialog_hooks.filedialog_run = dialog_standin;
     dialog_calls.clear();
     folder.addFolder("chosen");
 
@@ -331,7 +330,7 @@ TEST_F(ReceiverThemes, SaveWithoutANameAsksTheDialog)
     dialog_setsuppressed(0);
     EXPECT_TRUE(dialog_calls.empty());
     EXPECT_FALSE(std::filesystem::exists(dialog_choice));
-    dialog_hooks.saveasdialog = saved_hook;
+    dialog_hooks.filedialog_run = saved_hook;
 }
 
 // Where the theme cannot be written, the writer says so and what was there stays.

@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The recent files and recent projects, newest first: what the receiver's "recentfile" and
+   "recentproject" record, what "sendrecentlist" tells and what the recent lookups walk. Looking
+   an entry up opens nothing. Main thread. */
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/internal_api.h"
+#include "zol_object.h"
+
+/* Records the full name of an existing file as the newest entry (an older entry of the name
+   leaves its place); a name that names nothing is not recorded. */
+ZOL_INTERNAL void recent_add(t_symbol *fullname, int32_t projects) ZOL_NOEXCEPT;
+/* The entries' full names, newest first; empty without memory. */
+ZOL_INTERNAL std::vector<t_symbol *> recent_getlist(int32_t projects) ZOL_NOEXCEPT;
+/* The entry of that full name, or of that menu item id; null for none. Nothing is opened. */
+ZOL_INTERNAL t_symbol *recent_findbyname(t_symbol *fullname, int32_t projects) ZOL_NOEXCEPT;
+ZOL_INTERNAL t_symbol *recent_findbyid(int32_t id, int32_t projects) ZOL_NOEXCEPT;
+/* Forgets both lists and the new text windows' numbering (tests). */
+ZOL_INTERNAL void recent_forget(void) ZOL_NOEXCEPT;

@@ -1,0 +1,296 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* What the bpatcher box answers: saving its embedded patcher, loading another file, its name,
+   its context menu, a patcher dropped on it, window views of its patcher, the transform back
+   to an object box, and the old-format records and embedding chain. Main thread. */
+#include <cstdio>
+#include <string>
+
+#include "kernel/object/method_cast.h"
+#include "patcher/boxes/bpatcher_internal.h"
+#include "patcher/boxes/jbox_internal.h"
+#include "patcher/document/editing/jpatchercontroller_calls.h"
+#include "patcher/document/editing/jpatchercontroller_edits.h"
+#include "patcher/document/editing/undo_internal.h"
+#include "patcher/document/jpatcher_internal.h"
+#include "patcher/document/jpatcher_record.h"
+#include "patcher/document/jpatcher_services.h"
+#include "zol_attr.h"
+#include "zol_linklist.h"
+#include "zol_loader.h"
+#include "zol_path.h"
+#include "zol_style.h"
+#include "zol_sysmem.h"
+
+namespace {
+
+void *answer(t_atom_long value)
+{
+    return reinterpret_cast<void *>(static_cast<t_ptr_int>(value));
+}
+
+void *bp_jsave(t_bpatcher *x, t_dictionary *d) noexcept
+{
+    if (d && x->embed && x->loaded && x->patcher) jpatcher_appendtodictionary(x->patcher, d);
+    return nullptr;
+}
+
+void *bp_replace(t_bpatcher *x, t_symbol *name) noexcept
+{
+    bpatcher_loadfile(x, name, false);
+    return nullptr;
+}
+
+void *bp_pupdate(t_bpatcher *x, t_object *patcher, t_object *box) noexcept
+{
+    bpatcher_pupdate(x, patcher, box);
+    return nullptr;
+}
+
+void *bp_setpatcher(t_bpatcher *x, t_object *patcher) noexcept
+{
+    bpatcher_setpatcher(x, patcher);
+    return nullptr;
+}
+
+void *bp_pname(t_bpatcher *x) noexcept
+{
+    return const_cast<char *>(bpatcher_noname(x->name) ? "bpatcher" : x->name->s_name);
+}
+
+// A window of its own showing the held object.
+void *bp_editobject(t_bpatcher *x) noexcept
+{
+    t_object *held = x->box.b_firstin ? x->box.b_firstin : &x->box.b_ob;
+    t_object *view = jpatcher_newview(held, nullptr);
+    if (view) object_method(view, gensym("vis"));
+    return view;
+}
+
+void *bp_yes(t_bpatcher *) noexcept
+{
+    return answer(1);
+}
+
+void *bp_getboxview(t_bpatcher *x) noexcept
+{
+    return x->loaded && x->patcher ? jpatcher_newview(x->patcher, nullptr, gensym("")) : nullptr;
+}
+
+void *bp_getmenuclassname(t_bpatcher *x, t_symbol **out) noexcept
+{
+    if (out) *out = object_classname(&x->box.b_ob);
+    return nullptr;
+}
+
+void *bp_dragtarget(t_bpatcher *x, t_atom_long flag) noexcept
+{
+    if (flag) return x->box.b_firstin ? x->box.b_firstin : &x->box.b_ob;
+    return &x->box.b_ob;
+}
+
+void *bp_hittest(t_bpatcher *x) noexcept
+{
+    if (x->loaded) return answer(1);
+    return answer(object_attr_getlong(x, gensym("clickthrough")) ? 0 : 1);
+}
+
+// A point on an empty spot of the shown patcher opens it in a window.
+void *bp_mousedoubleclick(t_bpatcher *x, t_object *view, t_pt *point, t_atom_long) noexcept
+{
+    if (!x->loaded || !x->patcher || !point) return nullptr;
+    double offset[2] = {0, 0};
+    object_attr_getdouble_array(x, gensym("offset"), 2, offset);
+    t_pt inside = {point->x - offset[0], point->y - offset[1]};
+    int32_t part = 0, extra = 0;
+    t_object *hit = nullptr;
+    object_method(x->patcher, gensym("hittest"), view, &inside, &part, &hit, &extra);
+    if (!hit) bp_editobject(x);
+    return nullptr;
+}
+
+// Item 1: the original file, or a new patcher with the contents; item 2: a window view.
+void *bp_contextmenu(t_bpatcher *x, t_atom_long *state, t_symbol **items) noexcept
+{
+    if (!state) return nullptr;
+    if (*state == 0) {
+        if (!x->loaded || !items) return nullptr;
+        const char *name = bpatcher_noname(x->name) ? "" : x->name->s_name;
+        const char *shown = x->embed ? bpatcher_text("Embedded Patcher") : name;
+        items[0] = gensym(bpatcher_format(x->filebased && !x->embed
+                                              ? "Open Original %s"
+                                              : "New Patcher With Contents of %s",
+                                          shown)
+                              .c_str());
+        items[1] = gensym(bpatcher_format("New View of %s", shown).c_str());
+        *state = 2;
+        return nullptr;
+    }
+    if (!x->loaded || !x->patcher) return nullptr;
+    if (*state == 2) {
+        bp_editobject(x);
+    } else if (*state == 1 && x->filebased && !x->embed) {
+        if (t_object *opened = fileload(x->name->s_name, x->path))
+            object_method(opened, gensym("vis"));
+    } else if (*state == 1) {
+        t_object *fresh = jpatcher_newuntitled();
+        t_dictionary *d = dictionary_new();
+        t_jpatcher *p = jpatcher_record(fresh);
+        if (d && p && p->controller) {
+            jpatcher_appendtodictionary(x->patcher, d);
+            jpatchercontroller_begintransaction_key(p->controller, "pastefromdictionary");
+            jpatchercontroller_pastefromdictionary(p->controller, d, 0);
+            jpatchercontroller_endtransaction(p->controller);
+        }
+        if (d) object_free(d);
+    }
+    return nullptr;
+}
+
+// One entry: patcher files, which replace the box's file.
+// A patcher file or a help file dragged over the box can replace its file.
+void *bp_acceptsdrag_unlocked(t_bpatcher *, t_object *drag) noexcept
+{
+    if (!drag || !zgetfn(drag, gensym("matchdragrole"))) return answer(0);
+    for (const char *role : {"patcher", "helpfile"})
+        if (object_method(drag, gensym("matchdragrole"), gensym(role), nullptr)) return answer(1);
+    return answer(0);
+}
+
+// The dragged item's name becomes the box's "name", one undoable step.
+void *bp_drag_replace(t_bpatcher *x, t_object *drag, t_atom_long index) noexcept
+{
+    if (!drag || !zgetfn(drag, gensym("getname"))) return nullptr;
+    auto *name = static_cast<t_symbol *>(
+        object_method(drag, gensym("getname"), reinterpret_cast<void *>(index)));
+    t_jpatcher *p = jpatcher_record(x->box.b_patcher);
+    if (!name || !p || !p->controller) return nullptr;
+    t_atom box, value;
+    atom_setobj(&box, &x->box.b_ob);
+    atom_setsym(&value, name);
+    jpatchercontroller_begintransaction_key(p->controller, "dragpatcher");
+    jpatchercontroller_setattr(p->controller, 1, &box, gensym("name"), 0, 1, &value);
+    jpatchercontroller_endtransaction(p->controller);
+    return nullptr;
+}
+
+void *bp_getfilesquery(t_bpatcher *, t_linklist **out) noexcept
+{
+    if (!out) return nullptr;
+    *out = linklist_new();
+    t_dictionary *entry = *out ? dictionary_new() : nullptr;
+    if (!entry) return nullptr;
+    dictionary_appendsym(entry, gensym("kind"), gensym("bpatchers"));
+    dictionary_appendsym(entry, gensym("message"), gensym("replace"));
+    linklist_append(*out, entry);
+    return nullptr;
+}
+
+void *bp_updatepath(t_bpatcher *x) noexcept
+{
+    if (!x->filebased || bpatcher_noname(x->name)) return nullptr;
+    int16_t moved = updatepath_pathhaschanged(x->name->s_name, x->path);
+    if (moved) x->path = moved;
+    return nullptr;
+}
+
+// The arguments as text, after a first word.
+std::string with_arguments(const char *first, t_bpatcher *x)
+{
+    std::string text = first;
+    char *words = nullptr;
+    t_atom_long size = 0;
+    if (x->argcount > 0 && atom_gettext(x->argcount, x->args, &size, &words, 0) == ZOL_ERR_NONE &&
+        words) {
+        text += " ";
+        text += words;
+    }
+    if (words) sysmem_freeptr(words);
+    return text;
+}
+
+t_atom_long bp_transform_topatcher(t_bpatcher *x, t_symbol *, t_dictionary **out) noexcept
+{
+    if (!out) return 0;
+    *out = nullptr;
+    try {
+        t_dictionary *d = nullptr;
+        if (!x->loaded) {
+            d = dictionary_strformat("@zolclass patcher");
+        } else if (x->embed) {
+            d = x->argcount == 0 ? dictionary_strformat("@zolclass newobj @text patcher")
+                                 : dictionary_strformat("@zolclass newobj @text \"%s\"",
+                                                        with_arguments("patcher", x).c_str());
+            if (d && x->patcher) jpatcher_appendtodictionary(x->patcher, d);
+        } else {
+            const char *name = bpatcher_noname(x->name) ? "" : x->name->s_name;
+            d = x->argcount == 0
+                    ? dictionary_strformat("@zolclass newobj @text %s", name)
+                    : dictionary_strformat("@zolclass newobj @text \"%s\"",
+                                           with_arguments(name, x).c_str());
+        }
+        *out = d;
+        return d ? 1 : 0;
+    } catch (...) {
+        return 0;
+    }
+}
+
+// The old-format embedding: the newest object is the patcher, the chain moves on.
+void *bp_pop(t_bpatcher *x, t_atom_long) noexcept
+{
+    t_object **slot = reinterpret_cast<t_object **>(gensym("g_zol_newest")->s_thing);
+    bpatcher_setpatcher(x, slot ? *slot : nullptr);
+    gensym("#BP")->s_thing = x->chainlink;
+    x->chainlink = nullptr;
+    return nullptr;
+}
+
+// x y w h, the offset, then the name, a flags integer and the arguments.
+t_atom_long bp_stdargs(t_bpatcher *, t_dictionary *d, t_ptr_int ac, t_atom *av) noexcept
+{
+    if (!d || !av || ac < 6) return -1;
+    t_atom rect[4], offset[2];
+    for (int i = 0; i < 4; ++i) atom_setfloat(&rect[i], atom_getfloat(&av[i]));
+    for (int i = 0; i < 2; ++i) atom_setfloat(&offset[i], atom_getfloat(&av[4 + i]));
+    dictionary_appendatoms(d, gensym("patching_rect"), 4, rect);
+    dictionary_appendatoms(d, gensym("offset"), 2, offset);
+    t_ptr_int i = 6;
+    if (i < ac && atom_gettype(&av[i]) == atomtype_sym)
+        dictionary_appendsym(d, gensym("name"), atom_getsym(&av[i++]));
+    if (i < ac && atom_gettype(&av[i]) == atomtype_long) {
+        const t_atom_long flags = atom_getlong(&av[i++]);
+        dictionary_appendlong(d, gensym("border"), flags & 1 ? 1 : 0);
+        dictionary_appendlong(d, gensym("embed"), flags & 2 ? 1 : 0);
+        dictionary_appendlong(d, gensym("noscroll"), flags & 4 ? 1 : 0);
+    }
+    if (i < ac) dictionary_appendatoms(d, gensym("args"), static_cast<t_atom_long>(ac - i), av + i);
+    return 0;
+}
+
+}  // namespace
+
+void bpatcher_addmethods(t_class *c) noexcept
+{
+    class_addcodemethod(c, as_method(bp_jsave), "jsave");
+    class_addmethod(c, as_method(bp_replace), "replace", ZOL_ARG_SYM, 0);
+    class_addcodemethod(c, as_method(bp_pupdate), "pupdate");
+    class_addcodemethod(c, as_method(bp_setpatcher), "setpatcher");
+    class_addcodemethod(c, as_method(bp_pname), "pname");
+    class_addcodemethod(c, as_method(bp_contextmenu), "contextmenu");
+    class_addcodemethod(c, as_method(bp_dragtarget), "dragtarget");
+    class_addcodemethod(c, as_method(bp_updatepath), "updatepath");
+    class_addcodemethod(c, as_method(bp_acceptsdrag_unlocked), "acceptsdrag_unlocked");
+    class_addcodemethod(c, as_method(bp_drag_replace), "drag_replace");
+    class_addcodemethod(c, as_method(bp_getfilesquery), "getfilesquery");
+    class_addcodemethod(c, as_method(bp_editobject), "editobject");
+    for (const char *yes : {"candisplayview", "defaultvisibility", "hideobjecttransforms"})
+        class_addcodemethod(c, as_method(bp_yes), yes);
+    class_addcodemethod(c, as_method(bp_getboxview), "getboxview");
+    class_addcodemethod(c, as_method(bp_getmenuclassname), "getmenuclassname");
+    class_addcodemethod(c, as_method(bp_mousedoubleclick), "mousedoubleclick");
+    class_addcodemethod(c, as_method(bp_hittest), "hittest");
+    class_addtransform(c, as_method(bp_transform_topatcher), "transform_topatcher", nullptr,
+                       "Bpatcher to Patcher", nullptr);
+    class_addmethod(c, as_method(bp_pop), "pop", ZOL_ARG_LONG, 0);
+    class_addcodemethod(c, as_method(bp_stdargs), "stdargs");
+}

@@ -1,0 +1,279 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The File menu's document messages: "open" loads the file chosen in the open dialog outside
+   the sender's event, "openastext" shows a chosen text in a text editor, the recent files are
+   told to a bound object one message each and looked up without opening anything, "newtext"
+   numbers its windows, "newtable" reports itself unsupported, and the rest do nothing. */
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/shell/loading/loaddoc_internal.h"
+#include "app/shell/receiver/receiver_handlers_internal.h"
+#include "app/shell/receiver/receiver_internal.h"
+#include "app/shell/receiver/recentlist.h"
+#include "kernel/object/method_cast.h"
+#include "patcher/document/jpatcher_internal.h"
+#include "support/console_capture.h"
+#include "support/editors_made.h"
+#include "support/filedialog_standin.h"
+#include "support/temp_folder.h"
+#include "support/test_class.h"
+#include "ui/widgets/jed_internal.h"
+#include "zol_attr.h"
+#include "zol_eventcontext.h"
+#include "kernel/files/dialog_hooks.h"
+#include "kernel/files/specialfolders_internal.h"
+#include "zol_path.h"
+#include "zol_post.h"
+
+namespace {
+namespace receiver_newdocs_test {
+
+const char patcher_text[] = "{ \"patcher\" : { \"boxes\" : [] } }\n";
+
+std::vector<std::string> titles(const EditorsMade &editors)
+{
+    std::vector<std::string> out;
+    for (t_object *x : editors.made) {
+        t_symbol *title = object_attr_getsym(x, gensym("title"));
+        out.push_back(title ? title->s_name : "");
+    }
+    return out;
+}
+
+// Hears every message sent to it, by selector.
+struct Listener {
+    t_object ob;
+    std::vector<std::string> *heard;
+};
+
+void listener_anything(Listener *x, t_symbol *s, int32_t ac, t_atom *) noexcept
+{
+    if (x->heard) x->heard->push_back(std::string(s->s_name) + "/" + std::to_string(ac));
+}
+
+t_class *listener_class()
+{
+    static t_class *c = test_class_new("zp_newdocs_listener", sizeof(Listener), [](t_class *made) {
+        class_addmethod(made, as_method(listener_anything), "anything", ZOL_ARG_GIMME, 0);
+    });
+    return c;
+}
+
+// While it lives, notes the event context the open dialog is asked in, then lets the dialog
+// answer as before.
+class ContextAtDialog {
+public:
+    ContextAtDialog() : kept(dialog_hooks.opendialog_choose)
+    {
+        current() = this;
+        dialog_hooks.opendialog_choose = [](const t_fourcc *types, int16_t count,
+                                            const char *patterns, char *fullname, size_t size) {
+            current()->seen.push_back(eventcontext_get());
+            return current()->kept(types, count, patterns, fullname, size);
+        };
+    }
+    ~ContextAtDialog()
+    {
+        dialog_hooks.opendialog_choose = kept;
+        current() = nullptr;
+    }
+    std::vector<t_eventcontext *> seen;
+
+private:
+    static ContextAtDialog *&current()
+    {
+        static ContextAtDialog *one = nullptr;
+        return one;
+    }
+    decltype(dialog_hooks.opendialog_choose) kept;
+};
+
+class ReceiverNewDocs : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(nullptr, zol_receiver());
+        recent_forget();
+        std::ofstream(folder.at("zpn_doc.zolpat")) << patcher_text;
+        std::ofstream(folder.at("zpn_notes.txt")) << "first line\nsecond line\n";
+        std::ofstream(folder.at("zpn_other.zolpat")) << patcher_text;
+        path = path_folderid(folder.path().c_str(), 0);
+        ASSERT_NE(0, path);
+    }
+    void TearDown() override
+    {
+        jpatcher_closedocuments();
+        recent_forget();
+    }
+    static void send(const char *selector, std::vector<t_atom> atoms = {})
+    {
+        object_method_typed(zol_receiver(), gensym(selector), static_cast<int32_t>(atoms.size()),
+                            atoms.data(), nullptr);
+    }
+    static std::vector<t_atom> syms(std::initializer_list<const char *> names)
+    {
+        std::vector<t_atom> atoms;
+        for (const char *name : names) {
+            t_atom a;
+            atom_setsym(&a, gensym(name));
+            atoms.push_back(a);
+        }
+        return atoms;
+    }
+    static std::vector<t_atom> item(t_atom_long id)
+    {
+        std::vector<t_atom> atoms = syms({"zpn_command"});
+        t_atom a;
+        atom_setlong(&a, id);
+        atoms.push_back(a);
+        return atoms;
+    }
+    t_object *open_document(const char *name) const { return wind_findbyfilename(name, path); }
+    TempFolder folder;
+    int16_t path = 0;
+};
+
+TEST_F(ReceiverNewDocs, OpenLoadsTheChosenDocumentOutsideTheSendersEventAndPutsItBack)
+{
+    for (const char *selector : {"open", "jopen"}) {
+        SCOPED_TRACE(selector);
+        jpatcher_closedocuments();
+        FileDialogStandIn dialog;
+        dialog.chosen = folder.at("zpn_doc.zolpat");
+        ContextAtDialog at_dialog;
+        t_eventcontext *sender = eventcontext_begin(0, 0, 0, nullptr);
+        ASSERT_NE(nullptr, sender);
+        send(selector);
+        EXPECT_EQ(sender, eventcontext_get());
+        eventcontext_end();
+        EXPECT_EQ(1u, dialog.asked.size());
+        EXPECT_EQ((std::vector<t_eventcontext *>{nullptr}), at_dialog.seen);
+        t_object *document = open_document("zpn_doc.zolpat");
+        ASSERT_NE(nullptr, document);
+        EXPECT_TRUE(jpatcher_is(document));
+    }
+}
+
+TEST_F(ReceiverNewDocs, ACancelledOpenLoadsNothing)
+{
+    FileDialogStandIn dialog;
+    send("open");
+    EXPECT_EQ(1u, dialog.asked.size());
+    EXPECT_EQ(nullptr, open_document("zpn_doc.zolpat"));
+}
+
+TEST_F(ReceiverNewDocs, RecentFilesAreToldNewestFirstOneMessageEachWithoutArguments)
+{
+    for (const char *name : {"zpn_doc.zolpat", "zpn_other.zolpat", "zpn_doc.zolpat"})
+        send("recentfile", syms({folder.at(name).c_str(), "zpn_kind"}));
+    send("recentfile", syms({folder.at("zpn_missing.zolpat").c_str(), "zpn_kind"}));
+    send("recentproject", syms({folder.at("zpn_other.zolpat").c_str(), "zpn_kind"}));
+
+    std::vector<std::string> heard;
+    auto *listener = static_cast<Listener *>(object_alloc(listener_class()));
+    ASSERT_NE(nullptr, listener);
+    listener->heard = &heard;
+    gensym("zpn_told")->s_thing = &listener->ob;
+
+    struct Case {
+        const char *selector;
+        std::vector<std::string> want;
+    };
+    const Case cases[] = {
+        {"sendrecentlist",
+         {folder.at("zpn_doc.zolpat") + "/0", folder.at("zpn_other.zolpat") + "/0"}},
+        {"sendrecentprojectlist", {folder.at("zpn_other.zolpat") + "/0"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.selector);
+        heard.clear();
+        send(c.selector, syms({"zpn_told"}));
+        EXPECT_EQ(c.want, heard);
+        heard.clear();
+        send(c.selector, syms({"zpn_nobody"}));  // nothing bound: nothing told
+        EXPECT_TRUE(heard.empty());
+    }
+    gensym("zpn_told")->s_thing = nullptr;
+    object_free(&listener->ob);
+}
+
+TEST_F(ReceiverNewDocs, RecentLookupsOpenNothing)
+{
+    send("recentfile", syms({folder.at("zpn_doc.zolpat").c_str(), "zpn_kind"}));
+    send("recentproject", syms({folder.at("zpn_doc.zolpat").c_str(), "zpn_kind"}));
+    FileDialogStandIn dialog;
+    dialog.chosen = folder.at("zpn_doc.zolpat");
+    const std::vector<std::pair<const char *, std::vector<t_atom>>> cases = {
+        {"openrecent", item(0)},          {"openrecent", item(1)},
+        {"openrecent", item(-5)},         {"openrecent", item(99999)},
+        {"openrecent", syms({"x"})},      {"openrecent", {}},
+        {"openrecentproject", item(1)},   {"recentbyname", syms({folder.at("zpn_doc.zolpat").c_str()})},
+        {"recentbyname", {}},             {"recentprojectbyname", syms({folder.at("zpn_doc.zolpat").c_str()})},
+    };
+    for (const auto &[selector, atoms] : cases) {
+        SCOPED_TRACE(selector);
+        send(selector, atoms);
+        EXPECT_EQ(nullptr, open_document("zpn_doc.zolpat"));
+    }
+    EXPECT_TRUE(dialog.asked.empty());
+}
+
+TEST_F(ReceiverNewDocs, NewTextWindowsAreNumberedFromOne)
+{
+    EditorsMade editors;
+    send("newtext");
+    send("runtime_newtext", syms({"anything"}));
+    send("newtext");
+    EXPECT_EQ((std::vector<std::string>{"Untitled1", "Untitled2", "Untitled3"}), titles(editors));
+}
+
+TEST_F(ReceiverNewDocs, OpenAsTextShowsTheChosenTextTitledByItsName)
+{
+    EditorsMade editors;
+    FileDialogStandIn dialog;
+    dialog.chosen = folder.at("zpn_notes.txt");
+    ContextAtDialog at_dialog;
+    t_eventcontext *sender = eventcontext_begin(0, 0, 0, nullptr);
+    send("openastext");
+    EXPECT_EQ(sender, eventcontext_get());
+    eventcontext_end();
+    EXPECT_EQ((std::vector<t_eventcontext *>{nullptr}), at_dialog.seen);
+    ASSERT_EQ(1u, dialog.asked.size());
+    EXPECT_EQ((std::vector<std::string>{"TEXT"}), dialog.asked[0].types);
+    ASSERT_EQ((std::vector<std::string>{"zpn_notes.txt"}), titles(editors));
+    EXPECT_STREQ("first line\nsecond line\n", jed_gettext(editors.made[0]));
+
+    dialog.chosen.clear();  // cancelled: no window
+    send("openastext");
+    EXPECT_EQ(1u, editors.made.size());
+}
+
+TEST_F(ReceiverNewDocs, NewTableIsReportedAsABugAndTheAcceptedCommandsDoNothing)
+{
+    EditorsMade editors;
+    FileDialogStandIn dialog;
+    ConsoleCapture console;
+    send("newtable", syms({"x"}));
+    std::vector<CapturedLine> lines = console.lines();
+    ASSERT_EQ(1u, lines.size());
+    EXPECT_EQ("zol_newtable: no longer supported", lines[0].text);
+    EXPECT_EQ(POST_KIND_BUG, lines[0].kind);
+
+    for (const char *selector : {"newpatcher", "newjpatcher", "newproj", "newtimeline",
+                                 "newfromclipboard", "template", "templatebyname"}) {
+        SCOPED_TRACE(selector);
+        send(selector);
+        send(selector, syms({"zpn_doc.zolpat", "more"}));
+    }
+    EXPECT_EQ(1u, console.lines().size());
+    EXPECT_TRUE(editors.made.empty());
+    EXPECT_TRUE(dialog.asked.empty());
+    EXPECT_EQ(nullptr, open_document("zpn_doc.zolpat"));
+}
+
+}  // namespace receiver_newdocs_test
+}  // namespace

@@ -1,0 +1,269 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The bpatcher box's embedded patcher and its attaching: the patcher written into the box's
+   entry and made again from it, leaving embedding as an undoable reload, "extract" showing an
+   inner embedded patcher, "args" of an embedded box, the cords kept through a change of
+   patcher, what the box's clients hear, the old-format chain and records. */
+#include "patcher/boxes/bpatcher_fixture.h"
+
+#include "patcher/document/editing/jpatchercontroller_calls.h"
+#include "patcher/document/editing/undo_internal.h"
+#include "support/test_class.h"
+
+
+namespace {
+namespace bpatcherembed {
+
+using namespace bpatcher_fixture;
+
+class BpatcherEmbedTest : public BpatcherTest {
+protected:
+    t_dictionary *entry(t_object *box)
+    {
+        t_dictionary *d = dictionary_new();
+        object_method(box, gensym("appendtodictionary"), d);
+        return d;
+    }
+    t_object *box_from(t_dictionary *d)
+    {
+        return newobject_fromdictionary(parent, d);
+    }
+};
+
+TEST_F(BpatcherEmbedTest, AnEmbeddedPatcherIsSavedInTheEntryAndMadeFromIt)
+{
+    addFile("sub.zolpat", plain_file({"kept"}));
+    t_object *box = make("\"name\" : \"sub.zolpat\"");
+    ASSERT_EQ(1, rec(box)->filebased);
+    object_attr_setlong(box, gensym("embed"), 1);
+    EXPECT_EQ(0, rec(box)->filebased);
+    EXPECT_EQ(1, object_attr_getdisabled(box, gensym("name")));
+    EXPECT_EQ(0, jpatcher_record(shown(box))->pathid);
+    Dict saved(entry(box));
+    t_object *inner = nullptr;
+    ASSERT_EQ(ZOL_ERR_NONE, dictionary_getdictionary(saved.get(), gensym("patcher"), &inner));
+    t_atom_long embed = 0;
+    dictionary_getlong(saved.get(), gensym("embed"), &embed);
+    EXPECT_EQ(1, embed);
+    // The file goes: the copy comes from the entry alone.
+    std::filesystem::remove(folder.at("sub.zolpat"));
+    t_object *copy = box_from(saved.get());
+    ASSERT_NE(nullptr, copy);
+    ASSERT_EQ(1, rec(copy)->loaded);
+    EXPECT_EQ(std::vector<std::string>{"zptest kept"}, texts(shown(copy)));
+    EXPECT_EQ(1, rec(copy)->embed);
+    EXPECT_EQ(0, rec(copy)->filebased);
+}
+
+TEST_F(BpatcherEmbedTest, EmbeddingWithNothingLoadedMakesAnEmptyPatcher)
+{
+    t_object *box = make("");
+    ASSERT_EQ(0, rec(box)->loaded);
+    object_attr_setlong(box, gensym("embed"), 1);
+    ASSERT_EQ(1, rec(box)->loaded);
+    EXPECT_TRUE(texts(shown(box)).empty());
+    EXPECT_EQ(gensym("bpatcher"), object_attr_getsym(shown(box), gensym("name")));
+}
+
+TEST_F(BpatcherEmbedTest, LeavingEmbeddingLoadsTheFileAgainAsAnUndoableStep)
+{
+    addFile("sub.zolpat", plain_file({"one"}));
+    t_object *box = make("\"name\" : \"sub.zolpat\", \"embed\" : 1");
+    ASSERT_EQ(std::vector<std::string>{"zptest one"}, texts(shown(box)));
+    addFile("sub.zolpat", plain_file({"two"}));
+    t_object *controller = jpatcher_record(parent)->controller;
+    t_object *manager = jpatchercontroller_getundomanager(controller);
+    const t_atom_long before = undomanager_count(manager, 0);
+    jpatchercontroller_begintransaction(controller, "leave");
+    t_atom boxes[1], off[1];
+    atom_setobj(&boxes[0], box);
+    atom_setlong(&off[0], 0);
+    jpatchercontroller_setattr(controller, 1, boxes, gensym("embed"), 0, 1, off);
+    jpatchercontroller_endtransaction(controller);
+    EXPECT_EQ(std::vector<std::string>{"zptest two"}, texts(shown(box)));
+    EXPECT_EQ(1, rec(box)->filebased);
+    EXPECT_EQ(before + 1, undomanager_count(manager, 0));
+    object_method(controller, gensym("undo"));
+    EXPECT_EQ(std::vector<std::string>{"zptest one"}, texts(shown(box)));
+}
+
+TEST_F(BpatcherEmbedTest, ExtractShowsTheInnerEmbeddedPatcherAtItsPlace)
+{
+    const std::string inner_patcher =
+        "\"embed\" : 1, \"patcher\" : " +
+        plain_file({"inner"}).substr(std::string("{ \"patcher\" : ").size());
+    // The inner box's dictionary holds its patcher; the file's closing brace is cut.
+    std::string inner_entry = inner_patcher.substr(0, inner_patcher.rfind('}'));
+    std::string file = patcher_file({box_entry("newobj", "zptest outer", 5, 5),
+                                     box_entry("bpatcher", "", 15, 25, inner_entry)});
+    addFile("outer.zolpat", file);
+    t_object *box = make("\"name\" : \"outer.zolpat\", \"extract\" : 1");
+    ASSERT_EQ(1, rec(box)->loaded);
+    EXPECT_EQ(std::vector<std::string>{"zptest inner"}, texts(shown(box)));
+    EXPECT_NE(nullptr, rec(box)->outer);
+    double r[4] = {0, 0, 0, 0};
+    object_attr_getdouble_array(box, gensym("patching_rect"), 4, r);
+    EXPECT_DOUBLE_EQ(15, r[0]);
+    EXPECT_DOUBLE_EQ(25, r[1]);
+    // Without "extract" the whole file is shown.
+    t_object *whole = make("\"name\" : \"outer.zolpat\"");
+    EXPECT_EQ(std::vector<std::string>{"zptest outer"}, texts(shown(whole)));
+}
+
+TEST_F(BpatcherEmbedTest, ArgsOfAnEmbeddedBoxWaitForTheNextReload)
+{
+    addFile("sub.zolpat", plain_file({"a"}));
+    struct Case {
+        const char *label;
+        const char *entries;
+        bool reloads;
+    };
+    const Case cases[] = {
+        {"embedded", "\"name\" : \"sub.zolpat\", \"embed\" : 1", false},
+        {"from the file", "\"name\" : \"sub.zolpat\"", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        t_object *box = make(c.entries);
+        t_object *before = shown(box);
+        ConsoleCapture console;
+        t_atom a;
+        atom_setlong(&a, 7);
+        object_attr_setvalueof(box, gensym("args"), 1, &a);
+        EXPECT_EQ(c.reloads ? 0u : 1u,
+                  console.count("args will be updated when patcher is reloaded"))
+            << console.joined();
+        EXPECT_EQ(c.reloads, shown(box) != before);
+        EXPECT_EQ(1, rec(box)->loaded);
+    }
+}
+
+TEST_F(BpatcherEmbedTest, AChangeOfPatcherKeepsTheBoxCords)
+{
+    addFile("sub.zolpat", plain_file({"a"}));
+    addFile("other.zolpat", plain_file({"b"}));
+    t_object *box = make("\"name\" : \"sub.zolpat\"");
+    t_object *source = make_box(parent, "zptest src", 20, 0);
+    t_object *sink = make_box(parent, "zptest dst", 20, 300);
+    ASSERT_NE(nullptr, jpatcher_connectboxes(parent, source, 0, box, 0));
+    ASSERT_NE(nullptr, jpatcher_connectboxes(parent, box, 0, sink, 0));
+    object_method(box, gensym("replace"), gensym("other.zolpat"));
+    EXPECT_EQ(std::vector<std::string>{"zptest b"}, texts(shown(box)));
+    t_atom_long count = 0;
+    t_atom *cords = nullptr;
+    t_atom a;
+    atom_setobj(&a, box);
+    jpatcher_cords_touching(parent, 1, &a, &count, &cords);
+    EXPECT_EQ(2, count);
+    sysmem_freeptr(cords);
+}
+
+// Records what the box tells its clients.
+struct Listener {
+    t_object ob;
+};
+std::vector<std::string> &heard()
+{
+    static std::vector<std::string> list;
+    return list;
+}
+t_zol_err listener_notify(Listener *, t_symbol *, t_symbol *msg, void *, void *) noexcept
+{
+    if (msg == gensym("freecontainedview") || msg == gensym("rebuildcontainedview"))
+        heard().push_back(msg->s_name);
+    return ZOL_ERR_NONE;
+}
+t_class *listener_class()
+{
+    static t_class *c = test_class_new("bpembedlistener", sizeof(Listener), [](t_class *made) {
+        class_addmethod(made, as_method(listener_notify), "notify", ZOL_ARG_CANT, 0);
+    });
+    return c;
+}
+
+TEST_F(BpatcherEmbedTest, ClientsHearTheOldViewFreedThenTheNewOneBuilt)
+{
+    addFile("sub.zolpat", plain_file({"a"}));
+    addFile("other.zolpat", plain_file({"b"}));
+    t_object *box = make("\"name\" : \"sub.zolpat\"");
+    auto *listener = static_cast<t_object *>(object_alloc(listener_class()));
+    object_attach_byptr(listener, box);
+    heard().clear();
+    object_method(box, gensym("setpatcher"), nullptr);
+    EXPECT_EQ(std::vector<std::string>{"freecontainedview"}, heard());
+    heard().clear();
+    object_method(box, gensym("replace"), gensym("other.zolpat"));
+    ASSERT_FALSE(heard().empty());
+    EXPECT_EQ("rebuildcontainedview", heard().back());
+    object_detach_byptr(listener, box);
+    object_free(listener);
+}
+
+TEST_F(BpatcherEmbedTest, PopAttachesTheNewestObjectAndMovesTheChain)
+{
+    t_symbol *chain = gensym("#BP");
+    t_object *was = chain->s_thing;
+    t_object *box = make("\"embed\" : 1");
+    ASSERT_EQ(box, chain->s_thing);
+    EXPECT_EQ(was, rec(box)->chainlink);
+    t_object *made = patcher_new_empty();
+    auto **newest = reinterpret_cast<t_object **>(gensym("g_zol_newest")->s_thing);
+    ASSERT_NE(nullptr, newest);
+    *newest = made;
+    object_method(box, gensym("pop"), reinterpret_cast<void *>(0));
+    EXPECT_EQ(made, shown(box));
+    EXPECT_EQ(was, chain->s_thing);
+    EXPECT_EQ(nullptr, rec(box)->chainlink);
+}
+
+TEST_F(BpatcherEmbedTest, OldFormatRecordsBecomeTheBoxDictionary)
+{
+    struct Case {
+        const char *label;
+        std::vector<t_atom> atoms;
+        t_atom_long result;
+        std::vector<t_atom_long> flags;  // border, embed, noscroll; empty: none written
+        const char *name;
+        size_t args;
+    };
+    const Case cases[] = {
+        {"flags 3", {long_atom(1), long_atom(2), long_atom(3), long_atom(4), long_atom(5), long_atom(6), sym_atom("s.zolpat"), long_atom(3),
+                     long_atom(9), sym_atom("x")}, 0, {1, 1, 0}, "s.zolpat", 2},
+        {"flags 4", {long_atom(1), long_atom(2), long_atom(3), long_atom(4), long_atom(0), long_atom(0), sym_atom("t"), long_atom(4)}, 0,
+         {0, 0, 1}, "t", 0},
+        {"six atoms", {long_atom(1), long_atom(2), long_atom(3), long_atom(4), long_atom(0), long_atom(0)}, 0, {}, nullptr, 0},
+        {"too few", {long_atom(1), long_atom(2), long_atom(3), long_atom(4), long_atom(5)}, -1, {}, nullptr, 0},
+    };
+    t_object *box = make("");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        Dict d(dictionary_new());
+        std::vector<t_atom> atoms = c.atoms;
+        const auto result = reinterpret_cast<t_ptr_int>(
+            object_method(box, gensym("stdargs"), d.get(), reinterpret_cast<void *>(atoms.size()),
+                          atoms.data()));
+        EXPECT_EQ(c.result, result);
+        if (c.result != 0) continue;
+        int32_t ac = 0;
+        t_atom *av = nullptr;
+        ASSERT_EQ(ZOL_ERR_NONE, dictionary_getatoms(d.get(), gensym("patching_rect"), &ac, &av));
+        EXPECT_EQ(4, ac);
+        EXPECT_DOUBLE_EQ(3.0, atom_getfloat(&av[2]));
+        ASSERT_EQ(ZOL_ERR_NONE, dictionary_getatoms(d.get(), gensym("offset"), &ac, &av));
+        EXPECT_EQ(2, ac);
+        const char *keys[] = {"border", "embed", "noscroll"};
+        for (size_t i = 0; i < 3; ++i) {
+            t_atom_long v = -1;
+            dictionary_getlong(d.get(), gensym(keys[i]), &v);
+            EXPECT_EQ(c.flags.empty() ? -1 : c.flags[i], v) << keys[i];
+        }
+        t_symbol *name = nullptr;
+        dictionary_getsym(d.get(), gensym("name"), &name);
+        EXPECT_EQ(c.name ? gensym(c.name) : nullptr, name);
+        ac = 0;
+        dictionary_getatoms(d.get(), gensym("args"), &ac, &av);
+        EXPECT_EQ(static_cast<int32_t>(c.args), ac);
+    }
+}
+
+}  // namespace bpatcherembed
+}  // namespace

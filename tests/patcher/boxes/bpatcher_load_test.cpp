@@ -1,0 +1,194 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The bpatcher box finding and loading its patcher file: the name typed after the class name,
+   no name at all, the arguments the patcher receives, an older file giving way to a ".zolpat"
+   beside it, a file found outside the search path, and the failures (missing, corrupt, not a
+   patcher, an over-long name, a file holding itself, a bad "patcherdictionary"). */
+#include "patcher/boxes/bpatcher_fixture.h"
+
+#include "app/prefs/userhistory_internal.h"
+#include "app/shell/loading/loaddoc_internal.h"
+
+namespace {
+namespace bpatcherload {
+
+using namespace bpatcher_fixture;
+
+class BpatcherLoadTest : public BpatcherTest {};
+
+struct LoadCase {
+    const char *label;
+    const char *entries;           // the box's dictionary entries
+    const char *expected_name;     // "name" afterwards
+    std::vector<std::string> shown; // the shown patcher's object box texts; empty: nothing shown
+};
+
+TEST_F(BpatcherLoadTest, LoadsTheNamedFileOrShowsNothing)
+{
+    addFile("sub.zolpat", plain_file({"a", "b"}));
+    addFile("old.txt", "not a patcher at all\n");
+    addFile("old.zolpat", plain_file({"fresh"}));
+    const LoadCase cases[] = {
+        {"by name", "\"name\" : \"sub.zolpat\"", "sub.zolpat", {"zptest a", "zptest b"}},
+        {"older file gives way", "\"name\" : \"old.txt\"", "old.zolpat", {"zptest fresh"}},
+        {"no name", "\"name\" : \"<none>\"", "<none>", {}},
+        {"nothing given", "", "<none>", {}},
+    };
+    for (const LoadCase &c : cases) {
+        SCOPED_TRACE(c.label);
+        t_object *box = make(c.entries);
+        ASSERT_NE(nullptr, box);
+        EXPECT_EQ(gensym(c.expected_name), object_attr_getsym(box, gensym("name")));
+        if (c.shown.empty()) {
+            EXPECT_EQ(0, rec(box)->loaded);
+            EXPECT_EQ(1, jbox_record(box)->b_placeholder);
+            EXPECT_EQ(nullptr, rec(box)->patcher);
+        } else {
+            ASSERT_EQ(1, rec(box)->loaded);
+            EXPECT_EQ(0, jbox_record(box)->b_placeholder);
+            EXPECT_EQ(shown(box), rec(box)->patcher);
+            EXPECT_EQ(c.shown, texts(shown(box)));
+            EXPECT_EQ(box, jpatcher_get_box(shown(box)));
+            EXPECT_EQ(ZOL_FILETYPE_JSON, rec(box)->filetype);
+            EXPECT_EQ(1, rec(box)->filebased);
+        }
+    }
+}
+
+TEST_F(BpatcherLoadTest, TheObjectBoxTextNamesTheFile)
+{
+    userhistory_forget();
+    addFile("typed.zolpat", plain_file({"typed"}));
+    t_object *box = make_box(parent, "bpatcher typed.zolpat", 30, 30);
+    ASSERT_NE(nullptr, box);
+    EXPECT_EQ(gensym("bpatcher"), object_classname(box));
+    EXPECT_EQ(gensym("typed.zolpat"), object_attr_getsym(box, gensym("name")));
+    EXPECT_EQ(std::vector<std::string>{"zptest typed"}, texts(shown(box)));
+    // The shown patcher's inlet and outlet boxes give the box its lets.
+    EXPECT_NE(nullptr, jbox_getinlet(jbox_record(box), 0));
+    EXPECT_NE(nullptr, jbox_getoutlet(jbox_record(box), 0));
+}
+
+TEST_F(BpatcherLoadTest, ThePatcherReceivesTenArguments)
+{
+    addFile("args.zolpat", plain_file({"x"}));
+    const int32_t instance = loader_nextinstance();
+    t_object *box = make("\"name\" : \"args.zolpat\", \"args\" : [ 5, \"word\", 2.5 ]");
+    ASSERT_NE(nullptr, box);
+    // The patcher keeps the nine after the instance number, which the load took.
+    t_atom *av = nullptr;
+    const int32_t ac = jpatcher_getarguments(shown(box), &av);
+    ASSERT_EQ(9, ac);
+    EXPECT_EQ(5, atom_getlong(&av[0]));
+    EXPECT_EQ(gensym("word"), atom_getsym(&av[1]));
+    EXPECT_DOUBLE_EQ(2.5, atom_getfloat(&av[2]));
+    for (int i = 3; i < 9; ++i) {
+        EXPECT_EQ(atomtype_long, atom_gettype(&av[i])) << i;
+        EXPECT_EQ(0, atom_getlong(&av[i])) << i;
+    }
+    EXPECT_EQ(instance + 1, loader_nextinstance());
+}
+
+TEST_F(BpatcherLoadTest, AFileOutsideTheSearchPathIsShownWithAWarning)
+{
+    TempFolder elsewhere;
+    elsewhere.addFile("far.zolpat", plain_file({"far"}));
+    ConsoleCapture console;
+    t_object *box = make("\"name\" : \"" + elsewhere.at("far.zolpat") + "\"");
+    ASSERT_NE(nullptr, box);
+    EXPECT_EQ(std::vector<std::string>{"zptest far"}, texts(shown(box)));
+    EXPECT_EQ(gensym("far.zolpat"), object_attr_getsym(box, gensym("name")));
+    EXPECT_EQ(1u, console.count("far.zolpat: patcher is not in the search path"))
+        << console.joined();
+    // A file on the search path is found without a warning.
+    addFile("near.zolpat", plain_file({"near"}));
+    console.clear();
+    make("\"name\" : \"near.zolpat\"");
+    EXPECT_EQ(0u, console.count("near.zolpat: patcher is not in the search path"))
+        << console.joined();
+}
+
+struct FailCase {
+    const char *label;
+    std::string name;
+    const char *contents;  // null: no file is written
+};
+
+TEST_F(BpatcherLoadTest, AFailedLoadPostsAnErrorAndLeavesThePlaceholder)
+{
+    const FailCase cases[] = {
+        {"missing", "missing.zolpat", nullptr},
+        {"corrupt", "corrupt.zolpat", "{ \"patcher\" : { \"boxes\" : [ "},
+        {"over-long name", std::string(3000, 'n') + ".zolpat", nullptr},
+    };
+    for (const FailCase &c : cases) {
+        SCOPED_TRACE(c.label);
+        if (c.contents) addFile(c.name, c.contents);
+        make_box(parent, "zptest before", 300, 300);
+        ConsoleCapture console;
+        t_object *box = make("\"name\" : \"" + c.name + "\"");
+        ASSERT_NE(nullptr, box);
+        EXPECT_EQ(0, rec(box)->loaded);
+        EXPECT_EQ(1, jbox_record(box)->b_placeholder);
+        EXPECT_EQ(gensym(c.name.c_str()), object_attr_getsym(box, gensym("name")));
+        // The name is taken up to 2047 characters, never more.
+        const std::string prefix = "bpatcher: error loading patcher " + c.name.substr(0, 60);
+        size_t posted = 0;
+        for (const CapturedLine &line : console.lines())
+            if (line.text.rfind(prefix, 0) == 0) {
+                ++posted;
+                EXPECT_LE(line.text.size(), prefix.size() - 60 + 2047);
+            }
+        EXPECT_EQ(1u, posted) << console.joined();
+        // The parent keeps the box and what it had.
+        EXPECT_NE(nullptr, jpatcher_getboxfromid(parent, object_attr_getsym(box, gensym("id"))));
+    }
+}
+
+TEST_F(BpatcherLoadTest, AFileHoldingItselfStopsAtTheLoader)
+{
+    addFile("self.zolpat",
+                   patcher_file({box_entry("bpatcher", "", 10, 10, "\"name\" : \"self.zolpat\"")}));
+    ConsoleCapture console;
+    t_object *box = make("\"name\" : \"self.zolpat\"");
+    ASSERT_NE(nullptr, box);
+    ASSERT_EQ(1, rec(box)->loaded);
+    // The inner box could not load the file being loaded: it shows nothing.
+    t_linklist *list = jpatcher_boxlist(shown(box));
+    ASSERT_EQ(1, linklist_getsize(list));
+    auto *inner = static_cast<t_object *>(linklist_getindex(list, 0));
+    EXPECT_EQ(0, rec(inner)->loaded);
+    EXPECT_GE(console.count("bpatcher: error loading patcher self.zolpat"), 1u) << console.joined();
+}
+
+TEST_F(BpatcherLoadTest, ANonPatcherIsRefused)
+{
+    addFile("sub.zolpat", plain_file({"a"}));
+    t_object *box = make("\"name\" : \"sub.zolpat\"");
+    ASSERT_EQ(1, rec(box)->loaded);
+    t_object *other = keep(patcher_new_empty());
+    Dict plain(dictionary_new());
+    ConsoleCapture console;
+    object_method(box, gensym("setpatcher"), plain.get());
+    EXPECT_EQ(1u, console.count("what was loaded is not a patcher!")) << console.joined();
+    EXPECT_EQ(0, rec(box)->loaded);
+    EXPECT_EQ(1, jbox_record(box)->b_placeholder);
+    (void)other;
+}
+
+TEST_F(BpatcherLoadTest, PatcherDictionaryTakesOnlyADictionary)
+{
+    addFile("sub.zolpat", plain_file({"a"}));
+    t_object *box = make("\"name\" : \"sub.zolpat\"");
+    t_object *before = shown(box);
+    t_atom a;
+    atom_setlong(&a, 3);
+    EXPECT_NE(ZOL_ERR_NONE, object_attr_setvalueof(box, gensym("patcherdictionary"), 1, &a));
+    t_object *notdict = keep(patcher_new_empty());
+    atom_setobj(&a, notdict);
+    EXPECT_NE(ZOL_ERR_NONE, object_attr_setvalueof(box, gensym("patcherdictionary"), 1, &a));
+    EXPECT_EQ(before, shown(box));
+    EXPECT_EQ(std::vector<std::string>{"zptest a"}, texts(shown(box)));
+}
+
+}  // namespace bpatcherload
+}  // namespace

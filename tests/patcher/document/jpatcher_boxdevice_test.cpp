@@ -1,0 +1,153 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* A patcher shown in a bpatcher box's view asks the box for its background; a patcher run as
+   a project's device tells the project its volume, and only a collective's patcher under a
+   project unfreezes its device. */
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "patcher/boxes/jbox_internal.h"
+#include "patcher/document/jpatcher_internal.h"
+#include "patcher/document/jpatcher_record.h"
+#include "patcher/document/patcher_fixture.h"
+#include "support/test_class.h"
+#include "zol_attr.h"
+#include "zol_jbox.h"
+#include "zol_path.h"
+
+namespace {
+namespace boxdevice {
+
+using namespace patcher_fixture;
+
+struct Project {
+    t_object ob;
+};
+std::vector<std::string> &told()
+{
+    static std::vector<std::string> list;
+    return list;
+}
+void *project_changed(Project *, t_object *patcher) noexcept
+{
+    told().push_back(std::string("parentpatcher_changed ") +
+                     (patcher ? "patcher" : "null"));
+    return nullptr;
+}
+void *project_unfreeze(Project *, t_object *) noexcept
+{
+    told().push_back("unfreezedevice");
+    return nullptr;
+}
+t_class *project_class()
+{
+    static t_class *c = test_class_new("bdproject", sizeof(Project), [](t_class *made) {
+        class_addmethod(made, as_method(project_changed), "parentpatcher_changed", ZOL_ARG_CANT,
+                        0);
+        class_addmethod(made, as_method(project_unfreeze), "unfreezedevice", ZOL_ARG_CANT, 0);
+    });
+    return c;
+}
+
+class BoxDeviceTest : public PatcherTest {
+protected:
+    void SetUp() override
+    {
+        PatcherTest::SetUp();
+        jbox_initclasses();
+        told().clear();
+    }
+    // An embedded bpatcher box of a new parent and the patcher it shows.
+    t_object *shown_patcher(t_object **box)
+    {
+        t_object *parent = patcher();
+        Dict d(dictionary_fromjsontext(
+            "{ \"zolclass\" : \"bpatcher\", \"embed\" : 1, \"bgcolor\" : [ 0.2, 0.4, 0.6, 1.0 ],"
+            " \"patching_rect\" : [ 0, 0, 100, 100 ] }"));
+        *box = newobject_fromdictionary(parent, d.get());
+        return *box ? jbox_get_object(*box) : nullptr;
+    }
+};
+
+TEST_F(BoxDeviceTest, TheBoxViewBackgroundFollowsTheBoxMode)
+{
+    struct Case {
+        const char *label;
+        t_atom_long visible, mode;
+        t_jrgba expected;
+    };
+    const t_jrgba given = {0.9, 0.8, 0.7, 1.0};
+    const Case cases[] = {
+        {"patcher colour", 1, 1, given},
+        {"box colour", 1, 2, {0.2, 0.4, 0.6, 1.0}},
+        {"transparent", 1, 0, {0.9, 0.8, 0.7, 0.0}},
+        {"view hidden", 0, 2, given},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        t_object *box = nullptr;
+        t_object *p = shown_patcher(&box);
+        ASSERT_NE(nullptr, p);
+        object_attr_setlong(box, gensym("bgmode"), c.mode);
+        object_attr_setlong(box, gensym("viewvisibility"), c.visible);
+        t_jrgba color = given;
+        EXPECT_EQ(ZOL_ERR_NONE, jpatcher_get_boxview_bgcolor(p, &color));
+        EXPECT_DOUBLE_EQ(c.expected.red, color.red);
+        EXPECT_DOUBLE_EQ(c.expected.green, color.green);
+        EXPECT_DOUBLE_EQ(c.expected.blue, color.blue);
+        EXPECT_DOUBLE_EQ(c.expected.alpha, color.alpha);
+    }
+    // A patcher in no box keeps its colour.
+    t_jrgba color = given;
+    EXPECT_EQ(ZOL_ERR_NONE, jpatcher_get_boxview_bgcolor(patcher(), &color));
+    EXPECT_DOUBLE_EQ(1.0, color.alpha);
+    EXPECT_EQ(0, jpatcher_shownin_visibleboxview(patcher()));
+}
+
+TEST_F(BoxDeviceTest, TheProjectLearnsTheVolumeOfThePatcherFolder)
+{
+    t_object *p = patcher();
+    const int16_t folder = path_getdefault();
+    jpatcher_setfilename(p, "device.zolpat", folder);
+    auto *project = static_cast<t_object *>(object_alloc(project_class()));
+    jpatcher_setprojectvolume(p, project);
+    t_atom_long vol = -1;
+    EXPECT_EQ(ZOL_ERR_NONE, object_obex_lookuplong(p, gensym("vol"), &vol));
+    EXPECT_EQ(folder, vol);
+    EXPECT_EQ(std::vector<std::string>{"parentpatcher_changed patcher"}, told());
+    object_free(project);
+}
+
+TEST_F(BoxDeviceTest, OnlyACollectivePatcherUnderAProjectUnfreezes)
+{
+    auto *project = static_cast<t_object *>(object_alloc(project_class()));
+    auto *collective = static_cast<t_object *>(object_alloc(project_class()));
+    struct Case {
+        const char *label;
+        bool collective, project;
+        std::vector<std::string> told;
+    };
+    const Case cases[] = {
+        {"neither", false, false, {}},
+        {"no project", true, false, {}},
+        {"no collective", false, true, {}},
+        {"both", true, true, {"unfreezedevice", "parentpatcher_changed patcher"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        told().clear();
+        t_object *p = patcher();
+        if (c.collective) jpatcher_record(p)->collective = collective;
+        if (c.project) jpatcher_record(p)->project = project;
+        jpatcher_unfreezedevice(p);
+        EXPECT_EQ(c.told, told());
+        jpatcher_record(p)->collective = nullptr;
+        jpatcher_record(p)->project = nullptr;
+    }
+    object_free(collective);
+    object_free(project);
+}
+
+}  // namespace boxdevice
+}  // namespace

@@ -1,0 +1,107 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* A small HTTP server for tests on 127.0.0.1 at a port the system picks: every request is
+   answered with the status and body the test set, and the requested paths are recorded. One
+   thread serves one connection at a time; it ends when the server goes. */
+#pragma once
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+class HttpServer {
+public:
+    HttpServer()
+    {
+        listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = 0;
+        socklen_t size = sizeof address;
+        if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr *>(&address), size) != 0 ||
+            ::listen(listener, 8) != 0 ||
+            ::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &size) != 0)
+            return;
+        port = ntohs(address.sin_port);
+        server = std::thread([this] { serve(); });
+    }
+    ~HttpServer()
+    {
+        stopping.store(true, std::memory_order_release);
+        ::shutdown(listener, SHUT_RDWR);
+        if (server.joinable()) server.join();
+        ::close(listener);
+    }
+    HttpServer(const HttpServer &) = delete;
+    HttpServer &operator=(const HttpServer &) = delete;
+
+    std::string url(const std::string &path) const
+    {
+        return "http://127.0.0.1:" + std::to_string(port) + path;
+    }
+    void answer(int status, const std::string &body)
+    {
+        std::scoped_lock guard(lock);
+        answer_status = status;
+        answer_body = body;
+    }
+    std::vector<std::string> paths() const
+    {
+        std::scoped_lock guard(lock);
+        return requested;
+    }
+
+    int port = 0;
+
+private:
+    void serve()
+    {
+        while (!stopping.load(std::memory_order_acquire)) {
+            int peer = ::accept(listener, nullptr, nullptr);
+            if (peer < 0) return;
+            std::string request;
+            char buffer[4096];
+            while (request.find("\r\n\r\n") == std::string::npos && request.size() < 65536) {
+                ssize_t got = ::recv(peer, buffer, sizeof buffer, 0);
+                if (got <= 0) break;
+                request.append(buffer, static_cast<size_t>(got));
+            }
+            int status = 0;
+            std::string body;
+            {
+                std::scoped_lock guard(lock);
+                size_t start = request.find(' ');
+                size_t end = start == std::string::npos ? start : request.find(' ', start + 1);
+                if (end != std::string::npos)
+                    requested.push_back(request.substr(start + 1, end - start - 1));
+                status = answer_status;
+                body = answer_body;
+            }
+            std::string reply = "HTTP/1.1 " + std::to_string(status) + " Test\r\n" +
+                                "Content-Length: " + std::to_string(body.size()) +
+                                "\r\nConnection: close\r\n\r\n" + body;
+            size_t sent = 0;
+            while (sent < reply.size()) {
+                ssize_t n = ::send(peer, reply.data() + sent, reply.size() - sent, MSG_NOSIGNAL);
+                if (n <= 0) break;
+                sent += static_cast<size_t>(n);
+            }
+            ::close(peer);
+        }
+    }
+
+    int listener = -1;
+    std::thread server;
+    std::atomic<bool> stopping{false};
+    mutable std::mutex lock;
+    int answer_status = 200;
+    std::string answer_body;
+    std::vector<std::string> requested;
+};

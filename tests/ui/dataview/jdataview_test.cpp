@@ -1,0 +1,360 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The table view and its component: columns in order, the cell components a client asks for
+   and their values, edits sent back through the value messages, enabled rows and cells,
+   selection by clicks with the client told, the rightmost column filling the width, and the
+   striped, selected and header colours painted. */
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "kernel/object/method_cast.h"
+#include "support/test_class.h"
+#include "tests/ui/windows/window_manager_names.h"
+#include "ui/dataview/DataViewComponent.h"
+#include "ui/dataview/jdataview.h"
+#include "zol_atom.h"
+#include "zol_attr.h"
+#include "zol_sysmem.h"
+
+namespace {
+namespace jdataview_test {
+
+namespace {
+
+/* A client of rows 1 to 4: column "slot" shows the row number, "name" a text editor
+   (none for row 1), "flag" a check box holding its own value per row. */
+struct Client {
+    t_object ob;
+    std::map<t_ptr_int, t_atom_long> *flags;
+    std::vector<std::string> *heard;  // "name 3 s:text", "selected 2", ...
+};
+
+t_ptr_int row_of(t_rowref row)
+{
+    return reinterpret_cast<t_ptr_int>(row);
+}
+
+void *client_text(Client *, t_symbol *column, t_rowref row, char *text, t_ptr_int size) noexcept
+{
+    std::string s = column == gensym("slot") ? std::to_string(row_of(row))
+                    : column == gensym("name") ? "row" + std::to_string(row_of(row))
+                                               : "";
+    std::snprintf(text, static_cast<size_t>(size), "%s", s.c_str());
+    return nullptr;
+}
+
+void *client_value(Client *x, t_symbol *column, t_rowref row, t_atom_long *handled,
+                   t_atom *value) noexcept
+{
+    if (column != gensym("flag")) return nullptr;
+    *handled = 1;
+    atom_setlong(value, (*x->flags)[row_of(row)]);
+    return nullptr;
+}
+
+void *client_namecomponent(Client *, t_symbol *, t_rowref row, t_atom_long *kind,
+                           t_atom_long *options) noexcept
+{
+    *kind = row_of(row) == 1 ? JCOLUMN_COMPONENT_NONE : JCOLUMN_COMPONENT_TEXTEDITOR;
+    *options = JCOLUMN_TEXT_ONESYMBOL;
+    return nullptr;
+}
+
+void *client_flagcomponent(Client *, t_symbol *, t_rowref, t_atom_long *kind,
+                           t_atom_long *) noexcept
+{
+    *kind = JCOLUMN_COMPONENT_CHECKBOX;
+    return nullptr;
+}
+
+std::string typed(const t_atom &a)
+{
+    switch (atom_gettype(&a)) {
+    case atomtype_sym: return "s:" + std::string(atom_getsym(&a)->s_name);
+    case atomtype_long: return "i:" + std::to_string(atom_getlong(&a));
+    default: return "?";
+    }
+}
+
+void *client_setname(Client *x, t_symbol *, t_rowref row, t_ptr_int ac, t_atom *av) noexcept
+{
+    std::string line = "name " + std::to_string(row_of(row));
+    for (t_ptr_int i = 0; i < ac; ++i) line += " " + typed(av[i]);
+    x->heard->push_back(line);
+    return nullptr;
+}
+
+void *client_setflag(Client *x, t_symbol *, t_rowref row, t_ptr_int ac, t_atom *av) noexcept
+{
+    if (ac > 0) (*x->flags)[row_of(row)] = atom_getlong(av);
+    x->heard->push_back("flag " + std::to_string(row_of(row)) + " " + typed(av[0]));
+    return nullptr;
+}
+
+void *client_change(Client *x, t_symbol *column, t_rowref row) noexcept
+{
+    x->heard->push_back(std::string("change ") + column->s_name + " " +
+                        std::to_string(row_of(row)));
+    return nullptr;
+}
+
+void *client_selected(Client *x, t_rowref row) noexcept
+{
+    x->heard->push_back("selected " + std::to_string(row_of(row)));
+    return nullptr;
+}
+
+void *client_unselected(Client *x, t_rowref row) noexcept
+{
+    x->heard->push_back("unselected " + std::to_string(row_of(row)));
+    return nullptr;
+}
+
+t_class *client_class()
+{
+    static t_class *c = test_class_new("zt_dv_client", sizeof(Client), [](t_class *k) {
+        class_addcodemethod(k, as_method(client_text), "getcelltext");
+        class_addcodemethod(k, as_method(client_value), "getcellvalue");
+        class_addcodemethod(k, as_method(client_namecomponent), "name_rowcomponent");
+        class_addcodemethod(k, as_method(client_flagcomponent), "flag_rowcomponent");
+        class_addcodemethod(k, as_method(client_setname), "name_setvalue");
+        class_addcodemethod(k, as_method(client_setflag), "flag_setvalue");
+        class_addcodemethod(k, as_method(client_change), "flag_change");
+        class_addcodemethod(k, as_method(client_selected), "selected");
+        class_addcodemethod(k, as_method(client_unselected), "unselected");
+    });
+    return c;
+}
+
+t_rowref rowref(t_ptr_int n)
+{
+    return reinterpret_cast<t_rowref>(n);
+}
+
+juce::MouseEvent pressAt(juce::Component &c, juce::Point<int> at, juce::ModifierKeys mods = {})
+{
+    juce::MouseInputSource source = juce::Desktop::getInstance().getMainMouseSource();
+    const juce::Point<float> p = at.toFloat();
+    return juce::MouseEvent(source, p, mods, juce::MouseInputSource::defaultPressure, 0.0f, 0.0f,
+                            0.0f, 0.0f, &c, &c, juce::Time::getCurrentTime(), p,
+                            juce::Time::getCurrentTime(), 1, false);
+}
+
+using window_owner::waitFor;
+
+class DataViewTable : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (const char *why = window_owner::start_on_display(toolkit)) GTEST_SKIP() << why;
+        client = static_cast<Client *>(object_alloc(client_class()));
+        client->flags = &flags;
+        client->heard = &heard;
+        table = jdataview_new();
+        ASSERT_NE(nullptr, table);
+        jdataview_setclient(table, &client->ob);
+        jdataview_setrowheight(table, 20);
+        t_jcolumn *flag = jdataview_addcolumn(table, gensym("flag"), nullptr);
+        t_jcolumn *slot = jdataview_addcolumn(table, gensym("slot"), gensym("flag"));
+        t_jcolumn *name = jdataview_addcolumn(table, gensym("name"), gensym("flag"));
+        jcolumn_setwidth(slot, 30);
+        jcolumn_setwidth(name, 100);
+        jcolumn_setwidth(flag, 40);
+        jcolumn_setminwidth(flag, 20);
+        jcolumn_setmaxwidth(flag, 400);
+        jcolumn_setrowcomponentmsg(name, gensym("name_rowcomponent"));
+        jcolumn_setvaluemsg(name, gensym("name_setvalue"), nullptr, nullptr);
+        jcolumn_setrowcomponentmsg(flag, gensym("flag_rowcomponent"));
+        jcolumn_setvaluemsg(flag, gensym("flag_setvalue"), gensym("flag_change"),
+                            gensym("flag_change"));
+        for (t_ptr_int n = 1; n <= 4; ++n) jdataview_addrow(table, rowref(n));
+        view = std::make_unique<DataViewComponent>(table, nullptr);
+        view->setBounds(0, 0, 300, 200);
+        jdataview_addview(table, view.get());
+    }
+    void TearDown() override
+    {
+        view.reset();
+        if (table) object_free(table);
+        if (client) object_free(client);
+    }
+    template <class T>
+    T *cell(const char *column, t_ptr_int row)
+    {
+        return dynamic_cast<T *>(view->cellComponent(gensym(column), rowref(row)));
+    }
+    juce::TextEditor *editor(t_ptr_int row)
+    {
+        juce::Component *c = view->cellComponent(gensym("name"), rowref(row));
+        for (int i = 0; c && i < c->getNumChildComponents(); ++i)
+            if (auto *e = dynamic_cast<juce::TextEditor *>(c->getChildComponent(i))) return e;
+        return nullptr;
+    }
+    std::unique_ptr<juce::ScopedJuceInitialiser_GUI> toolkit;
+    std::map<t_ptr_int, t_atom_long> flags;
+    std::vector<std::string> heard;
+    Client *client = nullptr;
+    t_object *table = nullptr;
+    std::unique_ptr<DataViewComponent> view;
+};
+
+TEST_F(DataViewTable, ColumnsKeepTheirOrderAndTheRightmostFillsTheWidth)
+{
+    std::vector<std::string> names;
+    for (int32_t i = 0; i < jdataview_getnumcolumns(table); ++i)
+        names.push_back(jcolumn_getname(jdataview_getnthcolumn(table, i))->s_name);
+    EXPECT_EQ((std::vector<std::string>{"slot", "name", "flag"}), names);
+    EXPECT_EQ(40, view->columnWidth(2));
+    jdataview_setautosizerightcolumn(table, 1);
+    const struct { int width; int want; } cases[] = {{300, 170}, {150, 20}, {1000, 400}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.width);
+        view->setSize(c.width, 200);
+        EXPECT_EQ(c.want, view->columnWidth(2));
+        EXPECT_EQ(view->cellBounds(1, 2), view->cellComponent(gensym("flag"), rowref(2))
+                                              ->getBounds().expanded(1));
+    }
+}
+
+TEST_F(DataViewTable, CellsHoldTheComponentsTheClientAsksFor)
+{
+    flags[3] = 1;
+    jdataview_redraw(table);
+    struct Case { const char *column; t_ptr_int row; const char *kind; };
+    const Case cases[] = {{"slot", 2, "text"}, {"name", 1, "text"}, {"name", 2, "editor"},
+                          {"flag", 1, "check"}, {"flag", 3, "check"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.column) + " " + std::to_string(c.row));
+        juce::Component *component = view->cellComponent(gensym(c.column), rowref(c.row));
+        EXPECT_EQ(std::string(c.kind) == "text", component == nullptr);
+        EXPECT_EQ(std::string(c.kind) == "check", cell<juce::ToggleButton>(c.column, c.row) != nullptr);
+    }
+    ASSERT_NE(nullptr, editor(2));
+    EXPECT_EQ("row2", editor(2)->getText());
+    EXPECT_FALSE(cell<juce::ToggleButton>("flag", 2)->getToggleState());
+    EXPECT_TRUE(cell<juce::ToggleButton>("flag", 3)->getToggleState());
+
+    // A deleted row takes its components along; a kept row keeps the same ones.
+    juce::Component *kept = view->cellComponent(gensym("flag"), rowref(4));
+    jdataview_deleterow(table, rowref(3));
+    EXPECT_EQ(nullptr, view->cellComponent(gensym("flag"), rowref(3)));
+    EXPECT_EQ(kept, view->cellComponent(gensym("flag"), rowref(4)));
+    EXPECT_EQ(3, jdataview_getnumrows(table));
+}
+
+TEST_F(DataViewTable, EditsGoToTheValueMessages)
+{
+    view->addToDesktop(0);  // keys come through the window's peer
+    view->setVisible(true);
+    juce::TextEditor *e = editor(4);
+    ASSERT_NE(nullptr, e);
+    e->grabKeyboardFocus();
+    ASSERT_TRUE(waitFor([e] { return e->hasKeyboardFocus(false); }));
+    e->selectAll();
+    e->insertTextAtCaret("new place");
+    juce::ComponentPeer *peer = view->getPeer();
+    ASSERT_NE(nullptr, peer);
+    peer->handleKeyPress(juce::KeyPress::returnKey, 0);
+    peer->handleKeyPress(juce::KeyPress::returnKey, 0);  // unchanged: nothing sent
+
+    auto *box = cell<juce::ToggleButton>("flag", 2);
+    ASSERT_NE(nullptr, box);
+    box->triggerClick();  // delivered through the message loop
+    ASSERT_TRUE(waitFor([this] { return heard.size() == 4; })) << testing::PrintToString(heard);
+    // The check box column brackets its value between its begin and end change messages.
+    EXPECT_EQ((std::vector<std::string>{"name 4 s:new place", "change flag 2", "flag 2 i:1",
+                                        "change flag 2"}),
+              heard);
+    EXPECT_EQ(1, flags[2]);
+    EXPECT_TRUE(cell<juce::ToggleButton>("flag", 2)->getToggleState());
+}
+
+TEST_F(DataViewTable, DisabledRowsAndCellsDisableTheirComponents)
+{
+    jdataview_enablerow(table, rowref(2), 0);
+    jdataview_enablecell(table, gensym("flag"), rowref(3), 0);
+    jdataview_enablecell(table, gensym("nosuchcolumn"), rowref(4), 0);
+    struct Case { const char *column; t_ptr_int row; bool enabled; };
+    const Case cases[] = {{"name", 2, false}, {"flag", 2, false}, {"name", 3, true},
+                          {"flag", 3, false}, {"flag", 4, true}, {"name", 4, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.column) + " " + std::to_string(c.row));
+        juce::Component *component = view->cellComponent(gensym(c.column), rowref(c.row));
+        ASSERT_NE(nullptr, component);
+        EXPECT_EQ(c.enabled, component->isEnabled());
+    }
+    jdataview_enablerow(table, rowref(2), 1);
+    jdataview_enablecell(table, gensym("flag"), rowref(3), 1);
+    EXPECT_TRUE(view->cellComponent(gensym("flag"), rowref(2))->isEnabled());
+    EXPECT_TRUE(view->cellComponent(gensym("flag"), rowref(3))->isEnabled());
+}
+
+TEST_F(DataViewTable, ClicksSelectRowsAndTellTheClient)
+{
+    auto rowY = [this](int index) { return view->cellBounds(index, 0).getCentreY(); };
+    view->mouseDown(pressAt(*view, {10, rowY(1)}));
+    view->mouseDown(pressAt(*view, {10, rowY(3)}, juce::ModifierKeys::shiftModifier));
+    view->mouseDown(pressAt(*view, {10, 5}));  // the header selects nothing
+    t_atom_long count = 0;
+    t_rowref *rows = nullptr;
+    jdataview_getselectedrows(table, &count, &rows);
+    ASSERT_EQ(2, count);
+    EXPECT_EQ(rowref(2), rows[0]);
+    EXPECT_EQ(rowref(4), rows[1]);
+    sysmem_freeptr(rows);
+    view->mouseDown(pressAt(*view, {10, rowY(0)}));
+    EXPECT_EQ(1, jdataview_selectedrowcount(table));
+    EXPECT_EQ((std::vector<std::string>{"selected 2", "selected 4", "unselected 2",
+                                        "unselected 4", "selected 1"}),
+              heard);
+    jdataview_deleterow(table, rowref(1));
+    EXPECT_EQ(0, jdataview_selectedrowcount(table));
+}
+
+TEST_F(DataViewTable, StripesSelectionAndHeaderArePaintedInTheTablesColours)
+{
+    t_atom red[4], blue[4];
+    for (int i = 0; i < 4; ++i) {
+        atom_setfloat(&red[i], i == 0 || i == 3 ? 1.0 : 0.0);
+        atom_setfloat(&blue[i], i >= 2 ? 1.0 : 0.0);
+    }
+    object_attr_setvalueof(table, gensym("rowcolor2"), 4, red);
+    object_attr_setvalueof(table, gensym("headerbgcolor"), 4, blue);
+    jdataview_selectrow(table, rowref(3), 0);
+    juce::Image shot = view->createComponentSnapshot(view->getLocalBounds());
+    auto at = [&](int row) {  // inside the "name" column, right of its editor's text
+        juce::Rectangle<int> r = view->cellBounds(row, 0);
+        return shot.getPixelAt(r.getRight() - 2, r.getBottom() - 2);
+    };
+    auto near = [](juce::Colour a, juce::Colour b) {
+        return std::abs(a.getRed() - b.getRed()) < 8 && std::abs(a.getGreen() - b.getGreen()) < 8 &&
+               std::abs(a.getBlue() - b.getBlue()) < 8;
+    };
+    const t_jrgba one = jdataview_getcolor(table, gensym("rowcolor1"));
+    const t_jrgba sel = jdataview_getcolor(table, gensym("selectcolor"));
+    auto colour = [](const t_jrgba &c) {
+        return juce::Colour::fromFloatRGBA(float(c.red), float(c.green), float(c.blue), 1.0f);
+    };
+    struct Case { const char *where; juce::Colour got, want; };
+    const Case cases[] = {
+        {"row 1", at(0), colour(one)},
+        {"row 2", at(1), juce::Colours::red},
+        {"row 3 selected", at(2), colour(sel)},
+        {"row 4", at(3), juce::Colours::red},
+        {"header", shot.getPixelAt(view->getWidth() - 3, 3), juce::Colours::blue},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.where);
+        EXPECT_TRUE(near(c.want, c.got)) << c.got.toString() << " " << c.want.toString();
+    }
+}
+
+}  // namespace
+
+}  // namespace jdataview_test
+}  // namespace

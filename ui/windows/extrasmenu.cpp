@@ -1,0 +1,259 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The Examples menu, the application's Extras menu and the packages' Extras menu: documents
+   opened with one choice. The folders are found on first use (the application's extras only
+   for an English interface translation); the packages' folders are found again whenever the
+   packages change. Each fill makes its menu's table anew; opening looks an item up by id, or
+   by file name in table order. Main thread. */
+#include "ui/windows/contentmenus_internal.h"
+
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "app/prefs/packages_subpaths.h"
+#include "app/shell/receiver/contentfolders.h"
+#include "kernel/files/specialfolders.h"
+#include "kernel/object/liveobject.h"
+#include "kernel/object/method_cast.h"
+#include "zol_attr.h"
+#include "zol_path.h"
+#include "zol_typelist.h"
+
+namespace {
+
+constexpr int32_t listing = JMENU_ENUM_SUBFOLDERS | JMENU_ENUM_STRIPSUFFIX;
+
+struct Folders {
+    bool examples_found = false;
+    int16_t examples = 0;
+    bool extras_found = false;
+    int16_t extras = 0;
+    bool packages_found = false;
+    std::vector<int16_t> packages;
+    t_jenum_table examples_table, extras_table, packages_table;
+};
+
+Folders &folders()
+{
+    static auto *all = new Folders;  // outlives every quit-time caller
+    return *all;
+}
+
+long leave_non_examples(t_fourcc, const char *name, int16_t)
+{
+    for (const char *suffix : {".zolpat", ".zolhelp", ".azod"})
+        if (std::strstr(name, suffix)) return 0;
+    return 1;
+}
+
+long leave_lib(t_fourcc, const char *name, int16_t)
+{
+    return std::strcmp(name, "lib") == 0 ? 1 : 0;
+}
+
+long leave_non_patchers(t_fourcc, const char *name, int16_t)
+{
+    return std::strstr(name, ".zolpat") ? 0 : 1;
+}
+
+t_object *application()
+{
+    auto *app = static_cast<t_object *>(gensym("zol")->s_thing);
+    return app && liveobject_check(app) ? app : nullptr;
+}
+
+int16_t application_extras()
+{
+    Folders &f = folders();
+    if (f.extras_found) return f.extras;
+    f.extras_found = true;
+    t_object *app = application();
+    f.extras = extras_findfolder(app ? object_attr_getsym(app, gensym("translation")) : nullptr);
+    return f.extras;
+}
+
+void packages_find()
+{
+    Folders &f = folders();
+    f.packages_found = true;
+    f.packages = packages_createsubpathlist("extras");
+}
+
+void *listexamples(t_object *, t_jmenu *menu, t_jcommand *command) noexcept
+{
+    Folders &f = folders();
+    if (!f.examples_found) {
+        f.examples = path_examplesfolder();
+        f.examples_found = true;
+    }
+    examples_fillfrom(menu, command, f.examples);
+    return nullptr;
+}
+
+void *listextras(t_object *, t_jmenu *menu, t_jcommand *command) noexcept
+{
+    Folders &f = folders();
+    f.extras_table = t_jenum_table();
+    int16_t folder = application_extras();
+    if (!folder) return nullptr;
+    jmenu_clearenums(menu, command);
+    jmenu_enumerate_folder(menu, command, folder, listing, leave_non_patchers, nullptr,
+                           ZOL_TYPELIST_DOCUMENTS, &f.extras_table, nullptr);
+    return nullptr;
+}
+
+void *listextras_packages(t_object *, t_jmenu *menu, t_jcommand *command) noexcept
+{
+    Folders &f = folders();
+    f.packages_table = t_jenum_table();
+    try {
+        if (!f.packages_found) packages_find();
+    } catch (const std::bad_alloc &) {
+        return nullptr;
+    }
+    if (f.packages.empty()) return nullptr;
+    jmenu_clearenums(menu, command);
+    for (int16_t folder : f.packages)
+        jmenu_enumerate_folder(menu, command, folder, listing, leave_non_patchers, nullptr,
+                               ZOL_TYPELIST_DOCUMENTS, &f.packages_table, nullptr);
+    return nullptr;
+}
+
+void open_entry(const t_jenum_table &table, int32_t id)
+{
+    char name[ZOL_PATH_MAX] = "";
+    int16_t path = 0;
+    t_fourcc type = 0;
+    if (jmenu_enumerate_getfile(&table, id, &type, name, &path, nullptr) != 0) return;
+    contentfolders_open(name, path, type);
+}
+
+bool open_named(const t_jenum_table &table, t_symbol *name)
+{
+    char file[ZOL_PATH_MAX] = "";
+    int16_t path = 0;
+    t_fourcc type = 0;
+    if (jmenu_enumerate_getfile_byname(&table, name, &type, file, &path) != 0) return false;
+    contentfolders_open(file, path, type);
+    return true;
+}
+
+// "example", "extra", "extrapackage": anything, then the item id.
+bool item_id(int32_t ac, t_atom *av, int32_t *id)
+{
+    if (ac < 2 || !av) return false;
+    *id = static_cast<int32_t>(atom_getlong(av + 1));
+    return true;
+}
+
+t_zol_err example(t_object *, t_symbol *, int32_t ac, t_atom *av, t_atom *) noexcept
+{
+    int32_t id = 0;
+    if (item_id(ac, av, &id)) open_entry(folders().examples_table, id);
+    return ZOL_ERR_NONE;
+}
+
+// The selector says which Extras menu the item is of.
+t_zol_err extra(t_object *, t_symbol *s, int32_t ac, t_atom *av, t_atom *) noexcept
+{
+    int32_t id = 0;
+    if (!item_id(ac, av, &id)) return ZOL_ERR_NONE;
+    Folders &f = folders();
+    open_entry(s == gensym("extrapackage") ? f.packages_table : f.extras_table, id);
+    return ZOL_ERR_NONE;
+}
+
+t_symbol *first_name(int32_t ac, t_atom *av)
+{
+    if (ac < 1 || !av || atom_gettype(av) != atomtype_sym) return nullptr;
+    return atom_getsym(av);
+}
+
+void *examplebyname(t_object *, t_symbol *, int32_t ac, t_atom *av) noexcept
+{
+    if (t_symbol *name = first_name(ac, av)) open_named(folders().examples_table, name);
+    return nullptr;
+}
+
+void *extrabyname(t_object *, t_symbol *, int32_t ac, t_atom *av) noexcept
+{
+    t_symbol *name = first_name(ac, av);
+    if (!name) return nullptr;
+    Folders &f = folders();
+    if (!open_named(f.extras_table, name)) open_named(f.packages_table, name);
+    return nullptr;
+}
+
+// Colour items carry no text: what they show is drawn by their menu.
+void *listcolors(t_object *, t_jmenu *menu, t_jcommand *command) noexcept
+{
+    if (!menu || !command) return nullptr;
+    for (int i = 0; i < 17; ++i) jmenu_appendplain(menu, command, "", true);
+    return nullptr;
+}
+
+const struct {
+    const char *name;
+    method function;
+} handlers[] = {
+    {"listexamples", as_method(listexamples)},
+    {"listextras", as_method(listextras)},
+    {"listextras_packages", as_method(listextras_packages)},
+    {"example", as_method(example)},
+    {"extra", as_method(extra)},
+    {"extrapackage", as_method(extra)},
+    {"examplebyname", as_method(examplebyname)},
+    {"extrabyname", as_method(extrabyname)},
+    {"listcolors", as_method(listcolors)},
+};
+
+}  // namespace
+
+int16_t extras_findfolder(t_symbol *translation) noexcept
+{
+    if (!translation || !std::strstr(translation->s_name, "(en)")) return 0;
+    int16_t found = 0;
+    if (path_sysnameinpath("extras", &found) != 0 && nameinpath("extras", &found) != 0)
+        found = 0;
+    return found;
+}
+
+void examples_fillfrom(t_jmenu *menu, t_jcommand *command, int16_t folder) noexcept
+{
+    Folders &f = folders();
+    f.examples_table = t_jenum_table();
+    if (!folder) return;
+    jmenu_enumerate_folder(menu, command, folder, listing, leave_non_examples, leave_lib,
+                           ZOL_TYPELIST_DOCUMENTS, &f.examples_table, nullptr);
+}
+
+void extras_refreshpackages(void) noexcept
+{
+    try {
+        packages_find();
+    } catch (const std::bad_alloc &) {
+        return;
+    }
+    if (t_object *app = application()) object_method(app, gensym("refreshmenu"), gensym("extrapackage"));
+}
+
+method extras_handler(const char *name) noexcept
+{
+    for (const auto &entry : handlers)
+        if (std::strcmp(entry.name, name) == 0) return entry.function;
+    return nullptr;
+}
+
+method contentmenus_handler(const char *name) noexcept
+{
+    if (!name) return nullptr;
+    if (method m = clippings_handler(name)) return m;
+    return extras_handler(name);
+}
+
+void contentmenus_forget(void) noexcept
+{
+    Folders &f = folders();
+    f = Folders();
+    clippings_forget();
+}
