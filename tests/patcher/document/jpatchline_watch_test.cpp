@@ -5,6 +5,8 @@
    Also the cord's type test. */
 #include "cord_paint_fixture.h"
 
+#include "kernel/object/liveobject.h"
+#include "kernel/object/view_hooks.h"
 #include "support/recording_view.h"
 #include "zol_trace.h"
 
@@ -280,6 +282,50 @@ TEST_F(CordWatch, HasSourceComparesTheCarriedType)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(c.has, object_method(c.cord, gensym("hassource"), gensym(c.type)) != nullptr);
     }
+}
+
+}  // namespace jpatchline_watch_test
+}  // namespace
+
+namespace {
+namespace jpatchline_watch_test {
+
+TEST_F(CordWatch, FreeingTheCordFreesItsWatchpoint)
+{
+    t_object *cord = cord_to(100);
+    set_info(cord, {5, 1});
+    t_object *made = tap_of(cord);
+    ASSERT_NE(nullptr, made);
+    t_outlet *out = outlet_of(cord);
+    const int32_t before = view_hooks.wiretap_count();
+    object_free(cord);
+    EXPECT_FALSE(liveobject_check(made));
+    EXPECT_EQ(before - 1, view_hooks.wiretap_count());
+    // Its monitor went with it: a traced send from the outlet still there reaches nothing freed.
+    msg_stack_setflag(ZOL_TRACE_TRACING, 1);
+    outlet_anything(out, gensym("foo"), 0, nullptr);
+    msg_stack_setflag(ZOL_TRACE_TRACING, 0);
+    t_object *other = cord_to(200);
+    set_info(other, {5, 1});
+    EXPECT_EQ((std::vector<t_atom_long>{5, 1}), tap(other)) << "its number is free again";
+}
+
+TEST_F(CordWatch, FreeingAllGoesThroughTheCords)
+{
+    t_object *first = cord_to(100);
+    t_object *second = cord_to(200);
+    set_info(first, {2, 1});
+    set_info(second, {1, 5});
+    ASSERT_EQ(2, view_hooks.wiretap_count());
+    RecordingView view(p);
+    view_hooks.wiretap_freeall();
+    EXPECT_EQ(0, view_hooks.wiretap_count());
+    for (t_object *cord : {first, second}) {
+        EXPECT_EQ(nullptr, tap_of(cord));
+        EXPECT_EQ((std::vector<t_atom_long>{0, 0}), info(cord));
+    }
+    EXPECT_EQ((std::vector<std::string>{"removewiretap", "removewiretap"}),
+              view.kinds("linenotify"));
 }
 
 }  // namespace jpatchline_watch_test
