@@ -191,6 +191,13 @@ TEST_F(CordWatch, WhatTheWatchpointHearsReachesTheViewsWhileTracing)
         EXPECT_EQ(c.kept, text ? std::string(text) : std::string());
         if (text) sysmem_freeptr(text);
         if (av) sysmem_freeptr(av);
+        // Disabled, it no longer hears the connection.
+        object_method(cord, gensym("disablewiretap"));
+        view.clear();
+        msg_stack_setflag(ZOL_TRACE_TRACING, 1);
+        send();
+        msg_stack_setflag(ZOL_TRACE_TRACING, 0);
+        EXPECT_TRUE(view.kinds("linenotify").empty());
     }
 }
 
