@@ -248,6 +248,7 @@ method contentmenus_handler(const char *name) noexcept
 {
     if (!name) return nullptr;
     if (method m = clippings_handler(name)) return m;
+    if (method m = recent_handler(name)) return m;
     return extras_handler(name);
 }
 
