@@ -17,6 +17,7 @@
 #include "app/shell/loading/loaddoc_internal.h"
 #include "app/shell/receiver/recentlist.h"
 #include "kernel/files/folder_fixtures.h"
+#include "kernel/files/pathlist_internal.h"
 #include "kernel/files/specialfolders_internal.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "support/application_folder.h"
@@ -483,6 +484,56 @@ TEST_F(ContentMenus, ColourItemsAreSeventeenEmptyEnabledItemsOfTheCommand)
         ids.push_back(entry->id);
     }
     for (size_t i = 1; i < ids.size(); ++i) EXPECT_LT(ids[i - 1], ids[i]);
+}
+
+TEST_F(ContentMenus, EditorsListThePreferenceEditorsButAudioStatusAndOpenOnce)
+{
+    file(app.at("resources/preference-editors/Colours.zolpat"));
+    file(app.at("resources/preference-editors/Audio Status.zolpat"));
+    file(app.at("resources/preference-editors/more/Fonts.zolpat"));
+    // Found along the search path: the folder holding it is searched with its subfolders.
+    const int16_t searched = folder_id(app.at("resources"));
+    path_build(pathlist_searchlist(), searched, 1);
+    enum_command("editor", "listeditors");
+    t_jmenu *menu = menu_showing("zpc_editors", "editor");
+    path_removefromlist(pathlist_searchlist(), searched);
+    ASSERT_NE(nullptr, menu);
+    EXPECT_EQ("Colours,more{Fonts}", describe(menu));
+
+    const int16_t folder = folder_id(app.at("resources/preference-editors"));
+    const int32_t id = id_of(menu, "Colours");
+    ConsoleCapture console;
+    send("editor", {item(id)[1]});  // too few atoms
+    EXPECT_EQ(nullptr, wind_findbyfilename("Colours.zolpat", folder));
+    send("editor", item(id));
+    char told[64];
+    std::snprintf(told, sizeof told, "prefeditors_fromcmd cmd %lx", static_cast<unsigned long>(id));
+    EXPECT_EQ(1u, console.count(told)) << console.joined();
+    t_object *opened = wind_findbyfilename("Colours.zolpat", folder);
+    ASSERT_NE(nullptr, opened);
+    send("editor", item(id));
+    EXPECT_EQ(opened, wind_findbyfilename("Colours.zolpat", folder));
+    send("editor", item(99999));
+}
+
+TEST_F(ContentMenus, TemplatesListEveryPackagesTemplatesAndWatchTheirFolders)
+{
+    file(package_at("alpha/templates/Plain.zolpat"));
+    file(package_at("beta/templates/Wide.zolpat"));
+    enum_command("template", "listtemplates");
+    t_jmenu *menu = menu_showing("zpc_templates", "template");
+    ASSERT_NE(nullptr, menu);
+    EXPECT_EQ("Plain,Wide", describe(menu));
+    t_jcommand *command = jcommand_lookup(gensym("template"));
+    for (const char *package : {"alpha", "beta"}) {
+        SCOPED_TRACE(package);
+        EXPECT_NE(nullptr, jmenu_pathwatcher_find(
+                               command, folder_id(package_at(std::string(package) + "/templates"))));
+    }
+    jmenu_appendplain(menu, command, "stale", true);
+    object_method(gensym("zol")->s_thing, gensym("listtemplates"), menu, command);
+    EXPECT_EQ("Plain,Wide", describe(menu));
+    jmenu_pathwatchers_free(command);
 }
 
 class RecentMenus : public ContentMenus {
