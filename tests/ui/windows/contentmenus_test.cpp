@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/prefs/packages_internal.h"
+#include "app/prefs/translation_internal.h"
 #include "app/shell/loading/loaddoc_internal.h"
 #include "app/shell/receiver/recentlist.h"
 #include "kernel/files/folder_fixtures.h"
@@ -366,6 +367,40 @@ TEST_F(ExtrasMenus, BothFillsRemoveTheirOldItemsAndListPatchersWithTheirSubfolde
                   jcommand_lookup(gensym("extrapackage")));
     EXPECT_EQ("tool", describe(own));
     EXPECT_EQ("lib{kept},shared,beta tool", describe(packaged));
+}
+
+TEST_F(ExtrasMenus, TheFirstFillReadsTheReceiversTranslation)
+{
+    file(app.at("resources/extras/tool.zolpat"));
+    TempFolder translations;
+    translations.addFolder("fr");
+    int16_t listed = 0;
+    ASSERT_EQ(0, path_frompathname(translations.path().c_str(), &listed, nullptr));
+    translation_initfrom(listed);
+    struct Case {
+        const char *translation;
+        std::string first, later;
+    };
+    const Case cases[] = {
+        {"Français (fr)", "", ""},  // the folder looked for once stays none
+        {"English (en)", "tool", "tool"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.translation);
+        contentmenus_forget();
+        translation_set(gensym(c.translation));
+        ASSERT_EQ(gensym(c.translation),
+                  object_attr_getsym(gensym("zol")->s_thing, gensym("translation")));
+        t_jmenu *menu = jmenu_new(gensym("zpc_extras_told"), gensym("Extras"), 0, nullptr);
+        t_jcommand *command = jcommand_lookup(gensym("extra"));
+        object_method(gensym("zol")->s_thing, gensym("listextras"), menu, command);
+        EXPECT_EQ(c.first, describe(menu));
+        translation_set(gensym(c.translation == std::string("English (en)") ? "Français (fr)"
+                                                                            : "English (en)"));
+        object_method(gensym("zol")->s_thing, gensym("listextras"), menu, command);
+        EXPECT_EQ(c.later, describe(menu));
+    }
+    translation_initfrom(0);  // English, as start-up left it
 }
 
 TEST_F(ExtrasMenus, AnEmptyPackageListLeavesThePackagesMenuAlone)
