@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The application receiver's content menus: the clippings menus (patcher fragments offered for
    pasting, by kind "box", "dsp.qub" and "vyx.qub"), the Examples menu, the application's and
-   the packages' Extras menus, and the colour items. Each fill records per menu item id the
-   file the item stands for; the receiver's messages open an item by id or by file name. The
-   receiver finds the handlers through its window messages. Main thread. */
+   the packages' Extras menus, the recent files and projects, the Editors and Templates menus,
+   and the colour items. Each fill records per menu item id the file the item stands for; the
+   receiver's messages open an item by id or by file name. The receiver finds the handlers
+   through its window messages. Main thread. */
 #pragma once
 
 #include <cstdint>
@@ -18,6 +19,17 @@ ZOL_INTERNAL method contentmenus_handler(const char *name) ZOL_NOEXCEPT;
 /* The handlers of the clippings messages and of the Examples and Extras messages, or null. */
 ZOL_INTERNAL method clippings_handler(const char *name) ZOL_NOEXCEPT;
 ZOL_INTERNAL method extras_handler(const char *name) ZOL_NOEXCEPT;
+/* The handlers of the recent files' and projects' menu messages, or null. */
+ZOL_INTERNAL method recent_handler(const char *name) ZOL_NOEXCEPT;
+/* The handlers of the Editors and Templates menu messages, or null. */
+ZOL_INTERNAL method editors_handler(const char *name) ZOL_NOEXCEPT;
+/* Forgets the editors folder found and both tables (tests). */
+ZOL_INTERNAL void editors_forget(void) ZOL_NOEXCEPT;
+/* Reads the recent lists the first time, removes the command's items from the menu and adds
+   one per recent file (projects: recent project), labelled with its file name; each entry
+   keeps its item's id. */
+ZOL_INTERNAL void recent_fillmenu(t_jmenu *menu, t_jcommand *command,
+                                  int32_t projects) ZOL_NOEXCEPT;
 /* Forgets the clippings tables and marks (tests). */
 ZOL_INTERNAL void clippings_forget(void) ZOL_NOEXCEPT;
 

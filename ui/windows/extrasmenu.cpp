@@ -248,6 +248,8 @@ method contentmenus_handler(const char *name) noexcept
 {
     if (!name) return nullptr;
     if (method m = clippings_handler(name)) return m;
+    if (method m = recent_handler(name)) return m;
+    if (method m = editors_handler(name)) return m;
     return extras_handler(name);
 }
 
@@ -256,4 +258,5 @@ void contentmenus_forget(void) noexcept
     Folders &f = folders();
     f = Folders();
     clippings_forget();
+    editors_forget();
 }

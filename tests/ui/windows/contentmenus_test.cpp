@@ -14,8 +14,11 @@
 #include <vector>
 
 #include "app/prefs/packages_internal.h"
+#include "app/prefs/translation_internal.h"
 #include "app/shell/loading/loaddoc_internal.h"
+#include "app/shell/receiver/recentlist.h"
 #include "kernel/files/folder_fixtures.h"
+#include "kernel/files/pathlist_internal.h"
 #include "kernel/files/specialfolders_internal.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "support/application_folder.h"
@@ -27,6 +30,7 @@
 #include "zol_fileformat.h"
 #include "zol_patcheraccess.h"
 #include "zol_path.h"
+#include "zol_prefs.h"
 #include "zol_windows.h"
 
 namespace {
@@ -365,6 +369,40 @@ TEST_F(ExtrasMenus, BothFillsRemoveTheirOldItemsAndListPatchersWithTheirSubfolde
     EXPECT_EQ("lib{kept},shared,beta tool", describe(packaged));
 }
 
+TEST_F(ExtrasMenus, TheFirstFillReadsTheReceiversTranslation)
+{
+    file(app.at("resources/extras/tool.zolpat"));
+    TempFolder translations;
+    translations.addFolder("fr");
+    int16_t listed = 0;
+    ASSERT_EQ(0, path_frompathname(translations.path().c_str(), &listed, nullptr));
+    translation_initfrom(listed);
+    struct Case {
+        const char *translation;
+        std::string first, later;
+    };
+    const Case cases[] = {
+        {"Français (fr)", "", ""},  // the folder looked for once stays none
+        {"English (en)", "tool", "tool"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.translation);
+        contentmenus_forget();
+        translation_set(gensym(c.translation));
+        ASSERT_EQ(gensym(c.translation),
+                  object_attr_getsym(gensym("zol")->s_thing, gensym("translation")));
+        t_jmenu *menu = jmenu_new(gensym("zpc_extras_told"), gensym("Extras"), 0, nullptr);
+        t_jcommand *command = jcommand_lookup(gensym("extra"));
+        object_method(gensym("zol")->s_thing, gensym("listextras"), menu, command);
+        EXPECT_EQ(c.first, describe(menu));
+        translation_set(gensym(c.translation == std::string("English (en)") ? "Français (fr)"
+                                                                            : "English (en)"));
+        object_method(gensym("zol")->s_thing, gensym("listextras"), menu, command);
+        EXPECT_EQ(c.later, describe(menu));
+    }
+    translation_initfrom(0);  // English, as start-up left it
+}
+
 TEST_F(ExtrasMenus, AnEmptyPackageListLeavesThePackagesMenuAlone)
 {
     t_jmenu *packaged = jmenu_new(gensym("zpc_pkgextras_empty"), gensym("Packages"), 0, nullptr);
@@ -393,9 +431,9 @@ TEST_F(ExtrasMenus, ItemsOpenByIdAndByNameTheApplicationsFirst)
     send("extrapackage", item(id_of(packaged, "shared")));
     t_object *opened = wind_findbyfilename("shared.zolpat", package_folder);
     ASSERT_NE(nullptr, opened);
-    if (t_object *view = jpatcher_get_firstview(opened)) {
-        EXPECT_EQ(0, object_attr_getchar(view, gensym("listwindow")));
-    }
+    t_object *view = jpatcher_get_firstview(opened);
+    ASSERT_NE(nullptr, view);
+    EXPECT_EQ(0, object_attr_getchar(view, gensym("listwindow")));
 
     // The item of the application's menu with the package item's id is another one, or none.
     send("extra", item(id_of(packaged, "only")));
@@ -410,16 +448,44 @@ TEST_F(ExtrasMenus, ItemsOpenByIdAndByNameTheApplicationsFirst)
     }
 }
 
-TEST_F(ExtrasMenus, AnItemDeletedSinceTheFillOpensNothing)
+TEST_F(ExtrasMenus, AnItemDeletedSinceTheFillOpensNothingAndPostsOnlyTheLoadersReport)
 {
     file(package_at("alpha/extras/gone.zolpat"));
     t_jmenu *packaged = menu_showing("zpc_pkgextras_gone", "extrapackage");
     ASSERT_NE(nullptr, packaged);
     int32_t id = id_of(packaged, "gone");
     ASSERT_NE(0, id);
+    const int16_t folder = folder_id(package_at("alpha/extras"));
     std::filesystem::remove(package_at("alpha/extras/gone.zolpat"));
+
+    ConsoleCapture console;
     send("extrapackage", item(id));
-    EXPECT_EQ(nullptr, wind_findbyfilename("gone.zolpat", folder_id(package_at("alpha/extras"))));
+    const std::vector<CapturedLine> through_menu = console.lines();
+    EXPECT_EQ(nullptr, wind_findbyfilename("gone.zolpat", folder));
+    console.clear();
+    EXPECT_EQ(nullptr, loader_openbypath("gone.zolpat", folder, ZOL_FILETYPE_JSON, 1));
+    const std::vector<CapturedLine> by_loader = console.lines();
+    EXPECT_FALSE(by_loader.empty());
+    ASSERT_EQ(by_loader.size(), through_menu.size()) << console.joined();
+    for (size_t i = 0; i < by_loader.size(); ++i) {
+        EXPECT_EQ(by_loader[i].text, through_menu[i].text);
+        EXPECT_EQ(by_loader[i].kind, through_menu[i].kind);
+    }
+}
+
+TEST_F(ExtrasMenus, APackageRescanRefillsThePackagesMenuThroughRefreshmenu)
+{
+    file(package_at("alpha/extras/first.zolpat"));
+    t_jmenu *packaged = menu_showing("zpc_pkgextras_told", "extrapackage");
+    ASSERT_NE(nullptr, packaged);
+    EXPECT_EQ("first", describe(packaged));
+    file(package_at("beta/extras/second.zolpat"));
+    packages_rescan(0);  // tells the Extras menus, which tell the receiver "refreshmenu"
+    EXPECT_EQ("first,second", describe(jmenu_lookup(gensym("zpc_pkgextras_told"))));
+    // Told directly: the menu showing the command is filled again, its stray item gone.
+    jmenu_appendplain(packaged, jcommand_lookup(gensym("extrapackage")), "stray", true);
+    extras_refreshpackages();
+    EXPECT_EQ("first,second", describe(jmenu_lookup(gensym("zpc_pkgextras_told"))));
 }
 
 TEST_F(ExtrasMenus, APackageChangeRemakesThePackagesMenu)
@@ -453,6 +519,149 @@ TEST_F(ContentMenus, ColourItemsAreSeventeenEmptyEnabledItemsOfTheCommand)
         ids.push_back(entry->id);
     }
     for (size_t i = 1; i < ids.size(); ++i) EXPECT_LT(ids[i - 1], ids[i]);
+}
+
+TEST_F(ContentMenus, EditorsListThePreferenceEditorsButAudioStatusAndOpenOnce)
+{
+    file(app.at("resources/preference-editors/Colours.zolpat"));
+    file(app.at("resources/preference-editors/Audio Status.zolpat"));
+    file(app.at("resources/preference-editors/more/Fonts.zolpat"));
+    // Found along the search path: the folder holding it is searched with its subfolders.
+    const int16_t searched = folder_id(app.at("resources"));
+    path_build(pathlist_searchlist(), searched, 1);
+    enum_command("editor", "listeditors");
+    t_jmenu *menu = menu_showing("zpc_editors", "editor");
+    path_removefromlist(pathlist_searchlist(), searched);
+    ASSERT_NE(nullptr, menu);
+    EXPECT_EQ("Colours,more{Fonts}", describe(menu));
+
+    const int16_t folder = folder_id(app.at("resources/preference-editors"));
+    const int32_t id = id_of(menu, "Colours");
+    ConsoleCapture console;
+    send("editor", {item(id)[1]});  // too few atoms
+    EXPECT_EQ(nullptr, wind_findbyfilename("Colours.zolpat", folder));
+    send("editor", item(id));
+    char told[64];
+    std::snprintf(told, sizeof told, "prefeditors_fromcmd cmd %lx", static_cast<unsigned long>(id));
+    EXPECT_EQ(1u, console.count(told)) << console.joined();
+    t_object *opened = wind_findbyfilename("Colours.zolpat", folder);
+    ASSERT_NE(nullptr, opened);
+    send("editor", item(id));
+    EXPECT_EQ(opened, wind_findbyfilename("Colours.zolpat", folder));
+    send("editor", item(99999));
+}
+
+TEST_F(ContentMenus, TemplatesListEveryPackagesTemplatesAndWatchTheirFolders)
+{
+    file(package_at("alpha/templates/Plain.zolpat"));
+    file(package_at("beta/templates/Wide.zolpat"));
+    enum_command("template", "listtemplates");
+    t_jmenu *menu = menu_showing("zpc_templates", "template");
+    ASSERT_NE(nullptr, menu);
+    EXPECT_EQ("Plain,Wide", describe(menu));
+    t_jcommand *command = jcommand_lookup(gensym("template"));
+    for (const char *package : {"alpha", "beta"}) {
+        SCOPED_TRACE(package);
+        EXPECT_NE(nullptr, jmenu_pathwatcher_find(
+                               command, folder_id(package_at(std::string(package) + "/templates"))));
+    }
+    jmenu_appendplain(menu, command, "stale", true);
+    object_method(gensym("zol")->s_thing, gensym("listtemplates"), menu, command);
+    EXPECT_EQ("Plain,Wide", describe(menu));
+    jmenu_pathwatchers_free(command);
+}
+
+class RecentMenus : public ContentMenus {
+protected:
+    void SetUp() override
+    {
+        ContentMenus::SetUp();
+        if (IsSkipped()) return;
+        recent_forget();
+        int16_t folder = 0;
+        ASSERT_EQ(0, preferences_path("", 1, &folder));
+        char name[ZOL_PATH_MAX] = "";
+        ASSERT_EQ(0, path_toabsolutesystempath(folder, "recentitems.txt", name));
+        stored = name;
+        enum_command("openrecent", "listrecent");
+        enum_command("openrecentproject", "listrecentprojects");
+    }
+    void TearDown() override
+    {
+        recent_forget();
+        ContentMenus::TearDown();
+    }
+    std::string line(const char *selector, const std::string &name) const
+    {
+        return std::string("zol ") + selector + " \"" + name + "\" shown;\n";
+    }
+    std::string stored;
+};
+
+TEST_F(RecentMenus, TheMenusListTheStoredEntriesWhoseIdsFindThemAndOpenNothing)
+{
+    file(app.at("docs/first doc.zolpat"));
+    file(app.at("docs/second.zolpat"));
+    file(app.at("docs/work.zolpat"));
+    write_file(stored, line("recentfile", app.at("docs/first doc.zolpat")) +
+                           line("recentfile", app.at("docs/gone.zolpat")) +
+                           line("recentfile", app.at("docs/second.zolpat")) +
+                           line("recentproject", app.at("docs/work.zolpat")));
+
+    struct Case {
+        const char *command;
+        int32_t projects;
+        std::string want;
+        std::vector<std::string> files;
+    };
+    const Case cases[] = {
+        {"openrecent", 0, "second.zolpat,first doc.zolpat",
+         {app.at("docs/second.zolpat"), app.at("docs/first doc.zolpat")}},
+        {"openrecentproject", 1, "work.zolpat", {app.at("docs/work.zolpat")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.command);
+        t_jmenu *menu = menu_showing((std::string("zpc_menu_") + c.command).c_str(), c.command);
+        ASSERT_NE(nullptr, menu);
+        EXPECT_EQ(c.want, describe(menu));
+        ASSERT_EQ(c.files.size(), menu->items.size());
+        for (size_t i = 0; i < c.files.size(); ++i) {
+            const int32_t id = menu->items[i]->id;
+            EXPECT_EQ(gensym(c.files[i].c_str()), recent_findbyid(id, c.projects));
+            send(c.command, item(id));
+        }
+        EXPECT_EQ(nullptr, wind_findbyfilename("second.zolpat", folder_id(app.at("docs"))));
+        EXPECT_EQ(nullptr, wind_findbyfilename("work.zolpat", folder_id(app.at("docs"))));
+    }
+}
+
+TEST_F(RecentMenus, ARecordedFileIsStoredAndListedFirstAfterTheNextRead)
+{
+    file(app.at("docs/old.zolpat"));
+    file(app.at("docs/new one.zolpat"));
+    write_file(stored, line("recentfile", app.at("docs/old.zolpat")));
+    t_jmenu *menu = menu_showing("zpc_menu_stored", "openrecent");
+    ASSERT_NE(nullptr, menu);
+    EXPECT_EQ("old.zolpat", describe(menu));
+
+    auto record = [](const char *selector, const std::string &name) {
+        std::vector<t_atom> atoms = named(name.c_str());
+        atoms.push_back(named("shown")[0]);
+        send(selector, atoms);
+    };
+    record("recentfile", app.at("docs/new one.zolpat"));
+    record("recentproject", app.at("docs/old.zolpat"));
+    recent_forget();  // as after a restart: only the file is left
+    t_jmenu *again = jmenu_new(gensym("zpc_menu_stored_again"), gensym("Recent"), 0, nullptr);
+    t_jmenu *projects = jmenu_new(gensym("zpc_menu_stored_projects"), gensym("Projects"), 0, nullptr);
+    object_method(gensym("zol")->s_thing, gensym("listrecent"), again, jcommand_lookup(gensym("openrecent")));
+    object_method(gensym("zol")->s_thing, gensym("listrecentprojects"), projects,
+                  jcommand_lookup(gensym("openrecentproject")));
+    EXPECT_EQ("new one.zolpat,old.zolpat", describe(again));
+    EXPECT_EQ("old.zolpat", describe(projects));
+    // A second fill replaces the command's items.
+    object_method(gensym("zol")->s_thing, gensym("listrecent"), again, jcommand_lookup(gensym("openrecent")));
+    EXPECT_EQ("new one.zolpat,old.zolpat", describe(again));
 }
 
 }  // namespace contentmenus_test

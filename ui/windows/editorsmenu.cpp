@@ -1,0 +1,116 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The Editors menu (the patchers of the "preference-editors" folder, found once along the search
+   path) and the Templates menu (the documents of every package's "templates" folder, each
+   folder watched so the menu follows its changes). Each fill makes its menu's table anew; an
+   Editors item opens its patcher, or shows the window that has it already. Main thread. */
+#include "ui/windows/contentmenus_internal.h"
+
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "app/prefs/templates_internal.h"
+#include "app/shell/loading/loaddoc_internal.h"
+#include "kernel/object/method_cast.h"
+#include "zol_path.h"
+#include "zol_post.h"
+#include "zol_typelist.h"
+
+namespace {
+
+constexpr int32_t listing = JMENU_ENUM_SUBFOLDERS | JMENU_ENUM_STRIPSUFFIX;
+
+struct Menus {
+    bool editors_found = false;
+    int16_t editors = 0;
+    t_jenum_table editors_table, templates_table;
+};
+
+Menus &menus()
+{
+    static auto *all = new Menus;  // outlives every quit-time caller
+    return *all;
+}
+
+long leave_audio_status(t_fourcc, const char *name, int16_t)
+{
+    return std::strstr(name, "Audio Status") ? 1 : 0;
+}
+
+void *listeditors(t_object *, t_jmenu *menu, t_jcommand *command) noexcept
+{
+    Menus &m = menus();
+    if (!m.editors_found) {
+        m.editors_found = true;
+        if (nameinpath("preference-editors", &m.editors) != 0) m.editors = 0;
+    }
+    if (!m.editors) return nullptr;
+    m.editors_table = t_jenum_table();
+    jmenu_clearenums(menu, command);
+    jmenu_enumerate_folder(menu, command, m.editors, listing, leave_audio_status, nullptr,
+                           ZOL_TYPELIST_DOCUMENTS, &m.editors_table, nullptr);
+    return nullptr;
+}
+
+// "editor": anything, then the item id.
+void *editor(t_object *, t_symbol *, int32_t ac, t_atom *av) noexcept
+{
+    if (ac < 2 || !av) return nullptr;
+    const t_atom_long id = atom_getlong(av + 1);
+    post("prefeditors_fromcmd cmd %lx", static_cast<unsigned long>(id));
+    char name[ZOL_PATH_MAX] = "";
+    int16_t path = 0;
+    t_fourcc type = 0;
+    if (jmenu_enumerate_getfile(&menus().editors_table, static_cast<int32_t>(id), &type, name,
+                                &path, nullptr) != 0)
+        return nullptr;
+    path_setdefault(path, 0);
+    // The loader gives the patcher of a window that shows the file already.
+    if (t_object *patcher = loader_openbypath(name, path, type, 1))
+        object_method(patcher, gensym("vis"));
+    return nullptr;
+}
+
+void *listtemplates(t_object *, t_jmenu *menu, t_jcommand *command) noexcept
+{
+    std::vector<int16_t> folders;
+    try {
+        folders = templates_folders();
+    } catch (const std::bad_alloc &) {
+        return nullptr;
+    }
+    if (folders.empty() || !menu || !command) return nullptr;
+    Menus &m = menus();
+    m.templates_table = t_jenum_table();
+    int32_t flags = listing;
+    for (int16_t folder : folders) {
+        jmenu_enumerate_path(menu, command, folder, flags, nullptr, ZOL_TYPELIST_DOCUMENTS,
+                             &m.templates_table, nullptr);
+        flags = listing | JMENU_ENUM_KEEP;
+        if (!jmenu_pathwatcher_find(command, folder)) jmenu_pathwatcher_add(command, folder);
+    }
+    return nullptr;
+}
+
+const struct {
+    const char *name;
+    method function;
+} handlers[] = {
+    {"listeditors", as_method(listeditors)},
+    {"editor", as_method(editor)},
+    {"listtemplates", as_method(listtemplates)},
+};
+
+}  // namespace
+
+method editors_handler(const char *name) noexcept
+{
+    for (const auto &entry : handlers)
+        if (std::strcmp(entry.name, name) == 0) return entry.function;
+    return nullptr;
+}
+
+void editors_forget(void) noexcept
+{
+    menus() = Menus();
+}
