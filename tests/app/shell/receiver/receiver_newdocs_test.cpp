@@ -67,18 +67,18 @@ t_class *listener_class()
 // answer as before.
 class ContextAtDialog {
 public:
-    ContextAtDialog() : kept(dialog_hooks.opendialog_choose)
+    ContextAtDialog() : kept(dialog_hooks.filedialog_run)
     {
         current() = this;
-        dialog_hooks.opendialog_choose = [](const t_fourcc *types, int16_t count,
-                                            const char *patterns, char *fullname, size_t size) {
-            current()->seen.push_back(eventcontext_get());
-            return current()->kept(types, count, patterns, fullname, size);
+        dialog_hooks.filedialog_run = [](const t_filedialog_request *request, char *fullname,
+                                         size_t size) {
+            if (request && !request->save) current()->seen.push_back(eventcontext_get());
+            return current()->kept(request, fullname, size);
         };
     }
     ~ContextAtDialog()
     {
-        dialog_hooks.opendialog_choose = kept;
+        dialog_hooks.filedialog_run = kept;
         current() = nullptr;
     }
     std::vector<t_eventcontext *> seen;
@@ -89,7 +89,7 @@ private:
         static ContextAtDialog *one = nullptr;
         return one;
     }
-    decltype(dialog_hooks.opendialog_choose) kept;
+    decltype(dialog_hooks.filedialog_run) kept;
 };
 
 class ReceiverNewDocs : public testing::Test {
