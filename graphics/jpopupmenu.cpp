@@ -172,6 +172,14 @@ void jpopupmenu_setcolors(t_jpopupmenu *menu, t_jrgba text, t_jrgba background,
                    highlightedbackground);
 }
 
+void jpopupmenu_setheadercolor(t_jpopupmenu *menu, t_jrgba color) noexcept
+{
+    if (!menu) return;
+    const double rgba[4] = {color.red, color.green, color.blue, color.alpha};
+    menu->lookandfeel.setColour(juce::PopupMenu::headerTextColourId,
+                                juce::Colour(jcolor_pack_argb(rgba)));
+}
+
 void jpopupmenu_copymenu(juce::PopupMenu &target, t_jpopupmenu *menu) noexcept
 {
     if (!menu) return;

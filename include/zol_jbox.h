@@ -211,4 +211,16 @@ ZOL_API t_zol_err jbox_paint_layer(t_object *box, t_object *view, t_symbol *name
 ZOL_API void *jbox_invalidate_layer(t_object *box, t_object *view, t_symbol *name) ZOL_NOEXCEPT;
 ZOL_API void *jbox_remove_layer(t_object *box, t_object *view, t_symbol *name) ZOL_NOEXCEPT;
 
+/* What a multitouch class's "mt_" pointer methods receive, by address, after the view. */
+#define ZOL_POINTER_MOUSE 1
+#define ZOL_POINTER_TOUCH 2
+#define ZOL_POINTER_PEN 3
+typedef struct pointerinfo {
+    int32_t type;        /* ZOL_POINTER_ */
+    int64_t index;       /* the pointer source's index */
+    double x, y;         /* box coordinates */
+    int32_t modifiers;   /* as given to box mouse methods */
+    double pressure, orientation, rotation, tiltx, tilty;
+} t_pointerinfo;
+
 ZOL_EXTERN_C_END

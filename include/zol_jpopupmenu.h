@@ -59,6 +59,8 @@ ZOL_API void jpopupmenu_setfixedwidth(t_jpopupmenu *menu, int32_t width) ZOL_NOE
 ZOL_API void jpopupmenu_setcolors(t_jpopupmenu *menu, t_jrgba text, t_jrgba background,
                                   t_jrgba highlightedtext,
                                   t_jrgba highlightedbackground) ZOL_NOEXCEPT;
+/* The colour of the menu's section headers (its own, not its submenus'). */
+ZOL_API void jpopupmenu_setheadercolor(t_jpopupmenu *menu, t_jrgba color) ZOL_NOEXCEPT;
 /* Style 1 or 2 (size 0: 10.5 and 9.5 points); a non-zero padding sets the item padding and the
    height factor 1.4. Another style posts "no menu style %d defined" and changes nothing. */
 ZOL_API void jpopupmenu_setstandardstyle(t_jpopupmenu *menu, int32_t style, double fontsize,

@@ -47,6 +47,7 @@ namespace {
     v.object_reveal = object_reveal;
     v.wiretap_freeall = wiretap_freeall;
     v.wiretap_refresh = wiretap_refresh;
+    v.wiretap_count = wiretap_count;
     v.jclue_classtext = jclue_classtext;
     v.jed_new = jed_new;
     v.jmouse_getposition_global = mousekeys_getposition;
@@ -71,6 +72,7 @@ namespace {
     startup_hooks.textfield_initclass = textfield_initclass;
     startup_hooks.patcherview_initclass = patcherview_initclass;
     startup_hooks.windows_initclasses = windows_initclasses;
+    startup_hooks.wiretap_initclass = wiretap_initclass;
     startup_hooks.toolbarsearchbar_initclass = toolbarsearchbar_initclass;
     startup_hooks.toolbartitle_initclass = toolbartitle_initclass;
     startup_hooks.toolbarmenus_initclass = toolbarmenus_initclass;

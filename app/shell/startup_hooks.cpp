@@ -16,6 +16,7 @@ constinit t_startup_hooks startup_hooks = {
     .textfield_initclass = nothing,
     .patcherview_initclass = nothing,
     .windows_initclasses = nothing,
+    .wiretap_initclass = nothing,
     .jgraphics_tester_initclass = nothing,
     .db_initmethods = nothing,
     .bitwrap_init = nothing,

@@ -24,6 +24,8 @@ typedef struct startup_hooks {
     /* The window layer's clue window class and the prompts bound to symbols, set up right
        after the patcher view class. */
     void (*windows_initclasses)(void);
+    /* The watchpoint class, registered with the message monitoring classes. */
+    void (*wiretap_initclass)(void);
     /* The drawing test box class, registered with the box classes. */
     void (*jgraphics_tester_initclass)(void);
     void (*db_initmethods)(void);

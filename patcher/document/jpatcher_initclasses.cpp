@@ -54,6 +54,11 @@ void textfield_step()
     startup_hooks.textfield_initclass();  // boxes made from now on get their text field
 }
 
+void wiretap_step()
+{
+    startup_hooks.wiretap_initclass();
+}
+
 void drawing_tester_step()
 {
     startup_hooks.jgraphics_tester_initclass();
@@ -124,6 +129,7 @@ const t_jpatcher_initstep steps[] = {
     {21, "older drawing records", qd_step},
     {25, "drawing test box", drawing_tester_step},
     {27, "index map", indexmap_step},
+    {32, "watchpoints", wiretap_step},
     {33, "placeholder boxes", jbogus_initclass},
     {34, "object browser", unibrowser_step},
     {44, "dependency list", dependencylist_initclass},

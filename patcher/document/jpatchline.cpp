@@ -166,6 +166,8 @@ t_zol_err connect(t_jpatchline *x)
     x->connected = 1;
     x->outlet = outlet;
     x->inlet = inlet;
+    if (x->extras && x->extras->watchflags)
+        jpatchline_addwiretap(x, x->extras->watchid, x->extras->watchflags);
     jpatchline_choosepaint(x);
     set_silent(x);
     outlet_sortconnections(outlet);
@@ -262,6 +264,8 @@ t_zol_err complete(t_jpatchline *x, t_object *box, t_atom_long number)
 t_zol_err disconnect(t_jpatchline *x)
 {
     if (x->outlet && x->inlet) {
+        // Its watchpoint watches this connection only; the next one gets a new one.
+        jpatchline_dropwiretap(x);
         x->connected = 0;
         if (x->box1 && x->box2) tell_ends(x, update_disconnected);
         if (!x->disabled && liveobject_check(x->outlet)) outlet_rm(x->outlet, x->inlet);
@@ -368,6 +372,7 @@ void *jpatchline_new(t_symbol *, int32_t ac, t_atom *av) noexcept
     }
     x->listed = 1;
     x->keyed = box1 && box2 ? 1 : 0;
+    if (d) jpatchline_readwatchpoint(x, d);
     static t_symbol *const newobject = gensym("newobject");  // told of every cord made
     jpatcher_tellline(p, &x->ob, newobject);
     return x;
@@ -381,6 +386,7 @@ void cord_free(t_jpatchline *x) noexcept
     jpatchline_removeanimation(x);
     if (x->outlet && liveobject_check(x->outlet)) outlet_eventprobe_setlistener(x->outlet, nullptr);
     if (x->connected && x->box1 && x->box2 && x->probing) object_method(&x->ob, gensym("endprobe"));
+    jpatchline_dropwiretap(x);
     if (x->connected && x->box1 && x->box2) disconnect(x);
     static t_symbol *const free_kind = gensym("free");  // told of every cord freed
     t_jpatcher *p = owner(x);
@@ -396,8 +402,6 @@ void cord_free(t_jpatchline *x) noexcept
     if (x->points) sysmem_freeptr(x->points);
     x->points = nullptr;
     if (t_jpatchline_extras *extras = x->extras) {
-        if (extras->wiretap && liveobject_check(extras->wiretap)) object_free(extras->wiretap);
-        extras->wiretap = nullptr;
         x->extras = nullptr;
         sysmem_freeptr(extras);
     }
@@ -527,6 +531,7 @@ t_zol_err jpatchline_setdisabled(t_jpatchline *x, int32_t on) noexcept
     } else if (x->outlet && x->inlet) {
         outlet_add(x->outlet, x->inlet);
         outlet_sortconnections(x->outlet);
+        jpatchline_rewatch(x);
     } else {
         connect(x);
     }
@@ -575,6 +580,7 @@ void jpatchline_initclass(void) noexcept
     jpatchline_addpaintmethods(c);
     jpatchline_addanimationmethods(c);
     jpatchline_addprobemethods(c);
+    jpatchline_addwatchmethods(c);
     class_addmethod(c, as_method(cord_completeconnection), "completeconnection", ZOL_ARG_OBJ,
                     ZOL_ARG_LONG, 0);
     class_addcodemethod(c, as_method(cord_defaultattr), "defaultattr");

@@ -154,12 +154,10 @@ t_zol_err wiretapinfo_get(t_jpatchline *x, t_object *, int32_t *ac, t_atom **av)
 t_zol_err wiretapinfo_set(t_jpatchline *x, t_object *, int32_t ac, t_atom *av) noexcept
 {
     if (ac < 2 || !av) return ZOL_ERR_GENERIC;
-    const auto id = static_cast<int32_t>(atom_getlong(&av[0]));
-    const auto flags = static_cast<int32_t>(atom_getlong(&av[1]));
-    t_jpatchline_extras *extras = id || flags ? jpatchline_extras(x) : x->extras;
-    if (!extras) return id || flags ? ZOL_ERR_OUT_OF_MEMORY : ZOL_ERR_NONE;
-    extras->watchid = id;
-    extras->watchflags = flags;
+    const t_atom_long id = atom_getlong(&av[0]);
+    const t_atom_long flags = atom_getlong(&av[1]);
+    if (id == 0 && flags == 0) jpatchline_removewiretap(x);
+    else jpatchline_addwiretap(x, id, flags);
     return ZOL_ERR_NONE;
 }
 

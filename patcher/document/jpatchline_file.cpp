@@ -145,6 +145,17 @@ void jpatchline_readsettings(t_jpatchline *x, t_dictionary *d) noexcept
         jpatchline_setdisabled(x, value != 0);
 }
 
+void jpatchline_readwatchpoint(t_jpatchline *x, t_dictionary *d) noexcept
+{
+    static t_symbol *const watchpoint_id = gensym("watchpoint_id");
+    static t_symbol *const watchpoint_flags = gensym("watchpoint_flags");
+    t_atom_long id = 0;
+    t_atom_long flags = 0;
+    if (dictionary_getlong(d, watchpoint_id, &id) == ZOL_ERR_NONE &&
+        dictionary_getlong(d, watchpoint_flags, &flags) == ZOL_ERR_NONE)
+        jpatchline_addwiretap(x, id, flags);
+}
+
 void jpatchline_addfilemethods(t_class *c) noexcept
 {
     class_addmethod(c, as_method(cord_appendtodictionary), "appendtodictionary", ZOL_ARG_CANT,

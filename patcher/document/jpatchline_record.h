@@ -108,6 +108,8 @@ void jpatchline_addattributes(t_class *c) noexcept;
 bool jpatchline_readends(t_jpatcher *patcher, t_dictionary *d, t_object **box1,
                          t_atom_long *outletnum, t_object **box2, t_atom_long *inletnum) noexcept;
 void jpatchline_readsettings(t_jpatchline *x, t_dictionary *d) noexcept;
+/* The saved watchpoint ("watchpoint_id" and "watchpoint_flags", both present) attached. */
+void jpatchline_readwatchpoint(t_jpatchline *x, t_dictionary *d) noexcept;
 t_object *jpatchline_resolvebox(t_jpatcher *patcher, t_atom *a) noexcept;
 void jpatchline_addfilemethods(t_class *c) noexcept;
 
@@ -154,6 +156,17 @@ void jpatchline_addprobemethods(t_class *c) noexcept;
 t_atom_long jpatchline_channels(t_jpatchline *x) noexcept;
 /* Remembers the outlet's message serial: the event probe reports only later messages. */
 void jpatchline_rememberserial(t_jpatchline *x) noexcept;
+
+/* jpatchline_watch.cpp: addwiretap stores id and flags, then sets the mode of the watchpoint
+   it has (views: "linechanged") or makes one for a connected cord (views: "addwiretap"); when
+   none can be made the cord is left as it was. removewiretap also clears id and flags.
+   dropwiretap frees the watchpoint but keeps id and flags, for the next connection; rewatch
+   sets the watchpoint's monitor again on a connection made anew. */
+void jpatchline_addwiretap(t_jpatchline *x, t_atom_long id, t_atom_long flags) noexcept;
+void jpatchline_removewiretap(t_jpatchline *x) noexcept;
+void jpatchline_dropwiretap(t_jpatchline *x) noexcept;
+void jpatchline_rewatch(t_jpatchline *x) noexcept;
+void jpatchline_addwatchmethods(t_class *c) noexcept;
 
 /* jpatchline_animation.cpp */
 /* Whether the cord or the curved-cords animation is running, with the wiggle (a) and position

@@ -129,7 +129,7 @@ void AssistanceComponent::show()
 
     char text[ZOL_ASSIST_SIZE];
     char cold = 0;
-    jbox_get_assist_text(b, outlet ? ZOL_ASSIST_OUTLET : ZOL_ASSIST_INLET, n, text, &cold, nullptr);
+    jbox_assist(b, outlet ? ZOL_ASSIST_OUTLET : ZOL_ASSIST_INLET, n, text, &cold, jbox_get_object(b));
     const bool coldInlet = !outlet && cold;
     const juce::Colour letColour =
         theme(outlet ? "patcher_outlet" : coldInlet ? "patcher_cool_inlet" : "patcher_hot_inlet");

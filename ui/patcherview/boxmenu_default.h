@@ -9,7 +9,6 @@
 class PatcherComponent;
 class BoxComponent;
 
-/* Pops the interface menu of the name for the box: "boxinletmenu" from the box's top-left
-   corner down, any other (the context menu "modifymenu") with its left edge at the box's left
-   edge, half-way down. A missing menu opens nothing. */
+/* Pops the box's inlet menu for "boxinletmenu", its context menu for any other name. A missing
+   interface menu opens nothing. */
 ZOL_INTERNAL void boxmenu_popup(PatcherComponent *canvas, BoxComponent *box, t_symbol *menu);

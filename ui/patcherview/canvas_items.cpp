@@ -9,6 +9,7 @@
 #include "ui/patcherview/textfieldcomponent.h"
 #include "zol_jbox.h"
 #include "zol_patcheraccess.h"
+#include "zol_usergesture.h"
 #include "zol_attr.h"
 
 #include <cmath>
@@ -34,6 +35,8 @@ BoxComponent::BoxComponent(PatcherComponent *c, t_object *b)
 BoxComponent::~BoxComponent()
 {
     leaveView();
+    // A press the box took ends with it.
+    if (gestureBegun) usergesture_end();
     if (layers) object_free(layers);  // the table owns its layers
     layers = nullptr;
 }

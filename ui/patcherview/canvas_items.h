@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "platform/internal_api.h"
 #include "zol_hashtab.h"
@@ -49,6 +50,27 @@ public:
     void mouseExit(const juce::MouseEvent &e) override;
     void mouseDoubleClick(const juce::MouseEvent &e) override;
     bool keyPressed(const juce::KeyPress &key) override;
+    void mouseWheelMove(const juce::MouseEvent &e, const juce::MouseWheelDetails &w) override;
+    // Held keys: "keyup" for every key no longer down, newest first (boxcomponent_keys.cpp).
+    bool keyStateChanged(bool isKeyDown) override;
+    void focusLost(FocusChangeType cause) override;
+    void focusOfChildComponentChanged(FocusChangeType cause) override;
+    // Sends a pointer message to the box's object (boxcomponent_dispatch.cpp): a multitouch
+    // class gets the "mt_" form with the pointer record; any other class gets (view, point,
+    // modifiers), one pointer source at a time. The method's answer; 0 when nothing was sent.
+    t_ptr_int sendMouseMessage(const juce::MouseEvent &e, t_symbol *selector);
+    // The event's point in box coordinates of the view's mode.
+    t_pt convertMouseEvent(const juce::MouseEvent &e) const;
+    // The object the box's pointer and key messages go to: its held object, else the box.
+    t_object *messageTarget() const;
+    bool isMultitouch() const;
+    // The component that receives the press and its drag and release in place of the box.
+    juce::Component *getForwardTarget() const { return forwardTarget.getComponent(); }
+    bool hasFocusGiven() const { return focusGiven; }
+    // The box's menus (boxcomponent_menus.cpp): the context menu beside the box and the inlet
+    // menu above it, from the interface menus "modifymenu" and "boxinletmenu".
+    void showContextMenu(PatcherComponent *canvas);
+    void showInletMenu(PatcherComponent *canvas);
     // The selector of the last event the box took for its object; null when none.
     t_symbol *lastTakenEvent() const { return takenEvent; }
     // Whether the box offers its inspector button at a point; every point of it does.
@@ -195,6 +217,16 @@ private:
     // Where the keyboard focus was when an edit began; it goes back there when the edit ends.
     juce::Component::SafePointer<juce::Component> focusBeforeEditing;
     bool cluePending = false;
+    // Pointer input to the object.
+    std::vector<int> pointerSources;
+    bool gestureBegun = false;
+    juce::Point<float> dragOrigin;
+    juce::Point<float> pressScreenPosition;
+    juce::Component::SafePointer<juce::Component> forwardTarget;
+    bool focusGiven = false;
+    t_ptr_int callMouseMethod(t_symbol *selector, t_pt point, long modifiers);
+    void endUnlockedInteraction();
+    void gainFocusStep();
     // Who answers the tooltip queries now: nobody, the box, or the client under the pointer.
     juce::Component *tooltipOwner();
 

@@ -5,6 +5,7 @@
 #include "ui/patcherview/canvas.h"
 #include "ui/patcherview/viewtransform.h"
 #include "ui/windows/clue_internal.h"
+#include "zol_jcolor.h"
 #include "zol_windows.h"
 
 namespace {
@@ -12,21 +13,6 @@ namespace {
 constexpr double pixelSize = 18.0;
 
 }  // namespace
-
-void paintPatcherCircleButton(juce::Graphics &g, juce::Rectangle<float> area, bool over,
-                              bool pressed)
-{
-    const auto face = pressed ? juce::Colour(0xff3a3a3au) : over ? juce::Colour(0xff6a6a6au)
-                                                                 : juce::Colour(0xff505050u);
-    g.setColour(face);
-    g.fillEllipse(area.reduced(0.5f));
-    g.setColour(juce::Colours::white.withAlpha(0.85f));
-    g.drawEllipse(area.reduced(1.0f), 1.0f);
-    const float r = area.getWidth() / 12.0f;
-    const auto c = area.getCentre();
-    for (int i = -1; i <= 1; ++i)
-        g.fillEllipse(c.x + float(i) * 3.0f * r - r, c.y - r, 2.0f * r, 2.0f * r);
-}
 
 InspectorButtonComponent::InspectorButtonComponent(BoxComponent *b)
     : ZoomableComponent(b->viewTransform()), box(b)
@@ -72,9 +58,30 @@ void InspectorButtonComponent::moveToTarget()
     setBounds(at.x, at.y, juce::roundToInt(pixelSize), juce::roundToInt(pixelSize));
 }
 
+// A theme colour; transparent black when the theme has none of the name.
+static juce::Colour buttonColour(const char *name)
+{
+    double rgba[4] = {0, 0, 0, 0};
+    jcolor_getcolor(gensym(name), rgba, nullptr);
+    return juce::Colour::fromFloatRGBA(float(rgba[0]), float(rgba[1]), float(rgba[2]),
+                                       float(rgba[3]));
+}
+
 void InspectorButtonComponent::paintZoomed(juce::Graphics &g, const juce::AffineTransform &)
 {
-    paintPatcherCircleButton(g, getLocalBounds().toFloat(), isMouseOver(), pressed);
+    g.setColour(buttonColour("patcher_circle_fill"));
+    g.fillEllipse(2.0f, 2.0f, 14.0f, 14.0f);
+    juce::Colour arrow = buttonColour("patcher_circle_outline");
+    // Darker while the pointer is over it, or pressed with the pointer outside.
+    if (isMouseOver() || (pressed && !isMouseOver())) {
+        constexpr float scale = 150.0f / 255.0f;
+        arrow = juce::Colour::fromFloatRGBA(arrow.getFloatRed() * scale, arrow.getFloatGreen() * scale,
+                                            arrow.getFloatBlue() * scale, arrow.getFloatAlpha());
+    }
+    juce::Path triangle;
+    triangle.addTriangle(6.9f, 5.5f, 12.5f, 9.0f, 6.9f, 12.5f);
+    g.setColour(arrow);
+    g.fillPath(triangle);
 }
 
 void InspectorButtonComponent::mouseEnter(const juce::MouseEvent &)

@@ -33,7 +33,3 @@ private:
     bool pressed = false;
     juce::DropShadowEffect shadow;
 };
-
-// The small round button boxes share: a filled circle with a ring and three dots.
-ZOL_INTERNAL void paintPatcherCircleButton(juce::Graphics &g, juce::Rectangle<float> area,
-                                           bool over, bool pressed);

@@ -83,7 +83,7 @@ void *view_updatecommand(PatcherView *x, t_symbol *command, void *) noexcept
 {
     if (!command) return nullptr;
     PatcherView *target = patcherview_commandtarget(x, command);
-    t_atom_long handled = 0;
+    int32_t handled = 0;
     void *answer = nullptr;
     if (patcherview_ownerupdatecommand(target, command, &handled, &answer) && handled)
         return answer;

@@ -131,7 +131,7 @@ ZOL_INTERNAL bool patcherview_ownercommand(PatcherView *x, t_symbol *command, in
 /* When the owner has "updatecommand": sends it the command and the handled flag while its
    "activeview" names x; its answer goes to answer; else false. */
 ZOL_INTERNAL bool patcherview_ownerupdatecommand(PatcherView *x, t_symbol *command,
-                                                 t_atom_long *handled, void **answer) ZOL_NOEXCEPT;
+                                                 int32_t *handled, void **answer) ZOL_NOEXCEPT;
 /* Adds the messages the owner may answer first ("getcomponent", "ownerdrawsresizer"). */
 ZOL_INTERNAL void patcherview_addownermessages(t_class *c) ZOL_NOEXCEPT;
 /* The `rect` and `windowrect` attributes, owner first. */

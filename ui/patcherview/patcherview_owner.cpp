@@ -60,7 +60,7 @@ bool patcherview_ownercommand(PatcherView *x, t_symbol *command, int32_t ac, t_a
     return true;
 }
 
-bool patcherview_ownerupdatecommand(PatcherView *x, t_symbol *command, t_atom_long *handled,
+bool patcherview_ownerupdatecommand(PatcherView *x, t_symbol *command, int32_t *handled,
                                     void **answer) noexcept
 {
     static t_symbol *const update = gensym("updatecommand");

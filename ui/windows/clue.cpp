@@ -113,14 +113,13 @@ void *jclue_updatelookandfeel(Jclue *x) noexcept
     return nullptr;
 }
 
-void *jclue_updatecommand(Jclue *x, t_symbol *name, t_atom_long *out) noexcept
+// The command state: handled, and enabled when the command's enabler answers non-zero.
+void *jclue_updatecommand(Jclue *x, t_symbol *name, int32_t *handled) noexcept
 {
-    if (!out) return nullptr;
     method enabler = nullptr;
-    *out = 0;
-    if (object_getenabler(x, name, &enabler) == ZOL_ERR_NONE && enabler)
-        *out = reinterpret_cast<t_atom_long>(enabler(x, name)) != 0 ? 1 : 0;
-    return nullptr;
+    if (handled) *handled = 1;
+    if (object_getenabler(x, name, &enabler) != ZOL_ERR_NONE || !enabler) return nullptr;
+    return enabler(x, name) ? reinterpret_cast<void *>(t_ptr_int(1)) : nullptr;
 }
 
 void jclue_objfree(Jclue *x) noexcept

@@ -5,6 +5,9 @@
    sent after the connection, at most 10 atoms with the flag of a longer one. */
 #include "cord_paint_fixture.h"
 
+#include <atomic>
+#include <thread>
+
 #include "zol_trace.h"
 
 namespace {
@@ -188,6 +191,49 @@ TEST_F(CordProbe, TheEventProbeReportsOnlyMessagesAfterTheConnection)
     EXPECT_EQ(gensym("many"), selector);
     ASSERT_EQ(10, ac);
     for (int i = 0; i < 10; ++i) EXPECT_EQ(i, atom_getlong(&held[i]));
+}
+
+// The record is written by the sending thread and copied by the cord under the kernel's lock:
+// every copy is one whole message, never parts of two.
+TEST_F(CordProbe, TheEventProbeCopiesWholeMessagesWhileAnotherThreadSends)
+{
+    t_object *from = box("zpcordsrc -", 100, 40);
+    t_object *cord = connect(from, 0, box("zpcordsrc -", 100, 240));
+    auto *outlet = reinterpret_cast<t_outlet *>(object_attr_getobj(cord, gensym("outlet")));
+    ASSERT_NE(nullptr, outlet);
+    constexpr int sends = 4000;
+    std::atomic<bool> reading{false};
+    std::atomic<bool> done{false};
+    std::thread sender([&] {
+        while (!reading.load()) std::this_thread::yield();
+        t_atom atoms[10];
+        for (int k = 1; k <= sends; ++k) {
+            for (t_atom &a : atoms) atom_setlong(&a, k);
+            // Two selectors and counts, so a torn copy shows in either.
+            if (k % 2) outlet_anything(outlet, gensym("odd"), 10, atoms);
+            else outlet_anything(outlet, gensym("even"), 9, atoms);
+        }
+        done.store(true);
+    });
+    int copies = 0;
+    int torn = 0;
+    while (!done.load() || copies == 0) {
+        t_atom held[10];
+        int32_t ac = 10;
+        t_atom *av = held;
+        t_symbol *selector = nullptr;
+        object_method(cord, gensym("eventprobe_getdata"), &selector, &ac, &av);
+        reading.store(true);
+        if (!selector) continue;  // nothing sent yet
+        ++copies;
+        const t_atom_long k = atom_getlong(&held[0]);
+        bool whole = selector == gensym(k % 2 ? "odd" : "even") && ac == (k % 2 ? 10 : 9);
+        for (int32_t i = 0; i < ac; ++i) whole = whole && atom_getlong(&held[i]) == k;
+        if (!whole) ++torn;
+    }
+    sender.join();
+    EXPECT_GT(copies, 0);
+    EXPECT_EQ(0, torn);
 }
 
 }  // namespace jpatchline_probe_test

@@ -47,7 +47,7 @@ TEST_F(Assistance, TheDelayIsShortOnlyWhenSlidingOverOneBoxWithinItsWindow)
         EXPECT_EQ(k.delay, assistance->getTimerInterval());
         AssistanceBubble *bubble = fire();
         ASSERT_NE(nullptr, bubble);
-        EXPECT_EQ(std::string(k.outlet ? "out 1" : "in 1"), bubble->getText().toStdString());
+        EXPECT_EQ(std::string(k.outlet ? "zpassist: out 1" : "zpassist: in 1"), bubble->getText().toStdString());
         EXPECT_FALSE(assistance->isTimerRunning()) << "the timer fires once";
         overBody(a);
     }
@@ -131,7 +131,7 @@ TEST_F(Assistance, TheBubblePointsAtTheLetInItsColours)
         ASSERT_NE(nullptr, bubble);
         EXPECT_TRUE(bubble->isOnDesktop());
         EXPECT_TRUE(bubble->isVisible());
-        EXPECT_EQ(k.text, bubble->getText().toStdString());
+        EXPECT_EQ(std::string("zpassist: ") + k.text, bubble->getText().toStdString());
         const juce::Point<double> centre = let(a, k.n, k.outlet);
         EXPECT_EQ(canvas->canvasToScreenPoint(centre.x, centre.y), bubble->getPoint());
         EXPECT_EQ(k.accent, bubble->look.accent.getARGB());
@@ -182,7 +182,7 @@ TEST_F(Assistance, WithBubblesOffTheTextGoesToTheClueWindow)
     ASSERT_NE(nullptr, bubble);
     EXPECT_FALSE(bubble->look.drawsItself);
     EXPECT_EQ(text(object_classname(a)->s_name), text(jclue_headline()));
-    EXPECT_EQ("in 1", text(jclue_text()));
+    EXPECT_EQ("zpassist: in 1", text(jclue_text()));
     juce::Image shot = bubble->createComponentSnapshot(bubble->getLocalBounds());
     const juce::Point<int> marker = bubble->getLocalPoint(nullptr, bubble->getPoint());
     EXPECT_EQ(0, pixel(shot, marker.x, marker.y).getAlpha()) << "the bubble draws nothing";

@@ -6,6 +6,7 @@
    command's target, or dismisses it. */
 #include "boxmouse_fixture.h"
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,7 +16,9 @@
 #include "ui/patcherview/inspectorbutton.h"
 #include "ui/windows/menu_internal.h"
 #include "ui/windows/namedmenu_popup.h"
+#include "zol_atomarray.h"
 #include "zol_jpopupmenu.h"
+#include "zol_sysmem.h"
 
 namespace {
 namespace boxmenu_default_test {
@@ -61,11 +64,6 @@ private:
     void timerCallback() override { juce::PopupMenu::dismissAllActiveMenus(); }
 };
 
-void heardItem(void *data, const char *text, int32_t, int32_t, int32_t, int32_t, void *)
-{
-    if (text && *text) static_cast<std::vector<std::string> *>(data)->push_back(text);
-}
-
 // What a person saw of a popup: where its window stood and the items highlighted in turn.
 struct Seen {
     juce::Rectangle<int> bounds;
@@ -73,47 +71,84 @@ struct Seen {
     bool shown = false;
 };
 
-// The target of the test menus' commands: the messages it received.
+// What the stand-in view received of the test menus: chosen commands with their text and
+// index, and the enumerated items tracked.
 std::vector<std::string> &received()
 {
     static std::vector<std::string> list;
     return list;
 }
 
-void *target_anything(t_object *, t_symbol *s, int32_t, t_atom *) noexcept
+std::vector<std::string> &tracked()
 {
-    received().push_back(s->s_name);
+    static std::vector<std::string> list;
+    return list;
+}
+
+void *view_chosen(t_object *, t_symbol *s, int32_t argc, t_atom *argv) noexcept
+{
+    std::string line = s->s_name;
+    if (argc >= 2) line += " " + std::to_string(atom_getlong(argv)) + " " + atom_getsym(argv + 1)->s_name;
+    received().push_back(line);
     return nullptr;
 }
 
-t_object *target()
+void *view_track(t_object *, t_symbol *, t_object *, t_symbol *text, t_ptr_int index, t_ptr_int,
+                 t_ptr_int, void *) noexcept
 {
-    static t_object *made = [] {
-        t_class *c = class_new("zpboxmenutarget", nullptr, nullptr, sizeof(t_object), nullptr, 0);
-        for (const char *name : {"zp_bm_inspect", "zp_bm_help", "zp_bm_inlet"})
-            class_addmethod(c, as_method(target_anything), name, ZOL_ARG_GIMME, 0);
-        class_register(gensym("nobox"), c);
-        auto *x = static_cast<t_object *>(object_alloc(c));
-        gensym("zp_bm_target")->s_thing = x;
-        return x;
-    }();
-    return made;
+    tracked().push_back(text ? std::string(text->s_name) + " " + std::to_string(index) : "end");
+    return nullptr;
 }
 
-// The test menus' commands, made once: a command lives for the process.
+// The view's enumeration of the test commands: marks, a separator and a nested submenu.
+void *view_enum(t_object *, t_symbol *message, t_object *, int32_t *count, t_symbol ***items,
+                t_jsurface ***icons, void ***, t_object **values, int32_t *) noexcept
+{
+    std::vector<const char *> texts;
+    if (message == gensym("zp_bm_enummsg"))
+        texts = {"First", "!Ticked", "(Greyed", "-", "##pushsubmenu##", "Inner",
+                 "##pushsubmenu##", "##popsubmenu##", "##popsubmenu##"};
+    else
+        texts = {"Connect Here"};
+    *count = int32_t(texts.size());
+    *items = reinterpret_cast<t_symbol **>(sysmem_newptr(sizeof(t_symbol *) * texts.size()));
+    *icons = reinterpret_cast<t_jsurface **>(sysmem_newptrclear(sizeof(t_jsurface *) * texts.size()));
+    std::vector<t_atom> labels(texts.size());
+    for (size_t i = 0; i < texts.size(); ++i) {
+        (*items)[i] = gensym(texts[i]);
+        atom_setsym(&labels[i], gensym(i == 4 ? "Nested" : "Empty"));
+    }
+    *values = reinterpret_cast<t_object *>(atomarray_new(t_atom_long(labels.size()), labels.data()));
+    return nullptr;
+}
+
+// The test menus' commands and the view's answers, made once: a command lives for the process.
 void commands()
 {
     static const bool made = [] {
-        const char *const table[][2] = {
-            {"zp_bm_inspect", "Inspect"}, {"zp_bm_help", "Open Help"},
-            {"zp_bm_inlet", "Connect Here"}};
-        for (const auto &row : table) {
+        struct Row {
+            const char *name, *label, *enummsg;
+            int32_t flags;
+        };
+        const Row table[] = {{"zp_bm_inspect", "Inspect", "", 0},
+                             {"zp_bm_help", "Open Help", "", 0},
+                             {"zp_bm_enum", "Choices", "zp_bm_enummsg", 0},
+                             {"zp_bm_inlet", "Inlet", "zp_bm_inletmsg", 0}};
+        for (const Row &row : table) {
             t_jcommand_fields fields = {};
-            fields.name = gensym(row[0]);
-            fields.label = gensym(row[1]);
+            fields.name = gensym(row.name);
+            fields.label = gensym(row.label);
             fields.target = gensym("zp_bm_target");
+            fields.enummsg = gensym(row.enummsg);
+            fields.flags = row.flags;
             jcommand_new(&fields);
         }
+        t_class *view = canvas_fixture::view_class();
+        for (const char *name : {"zp_bm_inspect", "zp_bm_help", "zp_bm_enum", "zp_bm_inlet"})
+            class_addmethod(view, as_method(view_chosen), name, ZOL_ARG_GIMME, 0);
+        for (const char *name : {"zp_bm_enummsg", "zp_bm_inletmsg"})
+            class_addmethod(view, as_method(view_enum), name, ZOL_ARG_CANT, 0);
+        class_addmethod(view, as_method(view_track), "enumitemtrack", ZOL_ARG_CANT, 0);
         return true;
     }();
     (void)made;
@@ -124,8 +159,8 @@ protected:
     void SetUp() override
     {
         BoxMouseTest::SetUp();
-        target();
         received().clear();
+        tracked().clear();
         // The box menu the start-up installed, not the fixture's recorder.
         PatcherComponent::popupBoxMenu = savedMenu;
         commands();
@@ -148,28 +183,21 @@ protected:
         jmenu_new(gensym(name), nullptr, int32_t(names.size()), names.data());
     }
     /* Runs open, which pops a menu and waits for it, while a person walks the popup: `downs`
-       presses of the down key, each waited on until its item is drawn highlighted, then the
-       key `last` (Return chooses, Escape dismisses). */
+       presses of the down key, then the key `last` (Return chooses, Escape dismisses). */
     Seen walk(const std::function<void()> &open, int downs, int last)
     {
         auto seen = std::make_shared<Seen>();
-        jpopupmenu_sethighlightcallback(heardItem, &seen->items);
         juce::MessageManager::callAsync([seen, downs, last] {
             if (!waitFor([] { return menuWindow() != nullptr; })) return;
             seen->shown = true;
             seen->bounds = menuWindow()->getScreenBounds();
-            for (int i = 0; i < downs; ++i) {
-                const size_t before = seen->items.size();
-                pressKey(menuWindow(), juce::KeyPress::downKey);
-                waitFor([&] { return seen->items.size() > before; });
-            }
+            for (int i = 0; i < downs; ++i) pressKey(menuWindow(), juce::KeyPress::downKey);
             pressKey(menuWindow(), last);
         });
         {
             HangGuard guard;
             open();
         }
-        jpopupmenu_sethighlightcallback(nullptr, nullptr);
         return *seen;
     }
     void pressInspectorButtonOf(t_object *box)
@@ -195,13 +223,40 @@ TEST_F(BoxMenuDefault, AnInspectorButtonPressShowsTheModifyMenuBesideTheBox)
     const juce::Rectangle<int> shown = comp(b)->getScreenBounds().reduced(comp(b)->marginPixels());
     const Seen seen = walk([&] { pressInspectorButtonOf(b); }, 2, juce::KeyPress::returnKey);
     ASSERT_TRUE(seen.shown);
-    // The separator is passed over: the second item down is the third entry.
-    EXPECT_EQ((std::vector<std::string>{"Inspect", "Open Help"}), seen.items);
-    EXPECT_EQ((std::vector<std::string>{"zp_bm_help"}), received());
+    // The separator is passed over: the second item down is the third entry; the view gets
+    // the command with the item's index 0 and its text.
+    EXPECT_EQ((std::vector<std::string>{"zp_bm_help 0 Open Help"}), received());
     // Its left edge at the box's left edge, centred on the box's middle.
     EXPECT_NEAR(shown.getX(), seen.bounds.getX(), 2);
     EXPECT_NEAR(shown.getCentreY(), seen.bounds.getCentreY(), 3) << seen.bounds.toString();
     EXPECT_EQ(nullptr, canvas->getInspectorButton());
+    // The box became the only selected one.
+    EXPECT_TRUE(isSelected(b));
+}
+
+TEST_F(BoxMenuDefault, EnumeratedItemsAreMarkedNestedTrackedAndChosenByIndex)
+{
+    if (t_jmenu *m = jmenu_lookup(gensym("modifymenu"))) jmenu_free(m);
+    makeMenu("modifymenu", {"zp_bm_enum"});
+    // Down twice: First, then Ticked; Return chooses it. The greyed item, the separator and
+    // the empty inner submenu are passed over or absent.
+    auto shown = std::make_shared<bool>(false);
+    juce::MessageManager::callAsync([shown] {
+        if (!waitFor([] { return menuWindow() != nullptr; })) return;
+        *shown = true;
+        for (size_t i = 1; i <= 2; ++i) {
+            pressKey(menuWindow(), juce::KeyPress::downKey);
+            waitFor([i] { return tracked().size() >= i; });
+        }
+        pressKey(menuWindow(), juce::KeyPress::returnKey);
+    });
+    {
+        HangGuard guard;
+        pressInspectorButtonOf(b);
+    }
+    ASSERT_TRUE(*shown);
+    EXPECT_EQ((std::vector<std::string>{"zp_bm_enum 1 Ticked"}), received());
+    EXPECT_EQ((std::vector<std::string>{"First 0", "Ticked 1", "end"}), tracked());
 }
 
 TEST_F(BoxMenuDefault, ARightButtonInletPressShowsTheInletMenuAboveTheBox)
@@ -213,8 +268,7 @@ TEST_F(BoxMenuDefault, ARightButtonInletPressShowsTheInletMenuAboveTheBox)
                            juce::KeyPress::returnKey);
     releaseOn(b, in.x, in.y, rightButton);
     ASSERT_TRUE(seen.shown);
-    EXPECT_EQ((std::vector<std::string>{"Connect Here"}), seen.items);
-    EXPECT_EQ((std::vector<std::string>{"zp_bm_inlet"}), received());
+    EXPECT_EQ((std::vector<std::string>{"zp_bm_inlet 0 Connect Here"}), received());
     EXPECT_NEAR(shown.getX(), seen.bounds.getX(), 2);
     EXPECT_LE(seen.bounds.getBottom(), shown.getY() + 2);
     EXPECT_TRUE(canvas->getDragCords().empty());
@@ -224,7 +278,6 @@ TEST_F(BoxMenuDefault, ADismissedMenuRunsNothing)
 {
     const Seen seen = walk([&] { pressInspectorButtonOf(b); }, 1, juce::KeyPress::escapeKey);
     ASSERT_TRUE(seen.shown);
-    EXPECT_EQ((std::vector<std::string>{"Inspect"}), seen.items);
     EXPECT_TRUE(received().empty());
 }
 
@@ -250,4 +303,55 @@ TEST_F(BoxMenuDefault, WithoutTheNamedMenuOrAnythingToChooseNothingOpens)
 }
 
 }  // namespace boxmenu_default_test
+}  // namespace
+
+namespace {
+namespace boxmenu_picture_test {
+
+using boxmenu_default_test::BoxMenuDefault;
+
+// With ZOL_BOXMENU_SCREENSHOT_FILE set, the picture of a box's context menu opened from its
+// inspector button in an unlocked patcher is written there.
+TEST_F(BoxMenuDefault, ScreenshotOfAContextMenuWithMarksAndASubmenu)
+{
+    const char *file = std::getenv("ZOL_BOXMENU_SCREENSHOT_FILE");
+    if (!file) GTEST_SKIP() << "ZOL_BOXMENU_SCREENSHOT_FILE not set";
+    if (t_jmenu *m = jmenu_lookup(gensym("modifymenu"))) jmenu_free(m);
+    makeMenu("modifymenu", {"zp_bm_inspect", "-", "zp_bm_enum"});
+    canvas->setSize(420, 260);
+    canvas->addToDesktop(0);
+    canvas->setVisible(true);
+    auto picture = std::make_shared<juce::Image>();
+    juce::MessageManager::callAsync([this, picture] {
+        if (!boxmenu_default_test::waitFor([] { return boxmenu_default_test::menuWindow() != nullptr; }))
+            return;
+        juce::Component *menu = boxmenu_default_test::menuWindow();
+        boxmenu_default_test::pressKey(menu, juce::KeyPress::downKey);
+        boxmenu_default_test::pressKey(menu, juce::KeyPress::downKey);
+        boxmenu_default_test::waitFor([] { return !boxmenu_default_test::tracked().empty(); });
+        menu = boxmenu_default_test::menuWindow();
+        if (!menu) return;
+        const juce::Rectangle<int> area = canvas->getScreenBounds().getUnion(menu->getScreenBounds());
+        juce::Image shot(juce::Image::ARGB, area.getWidth(), area.getHeight(), true);
+        juce::Graphics g(shot);
+        g.drawImageAt(canvas->createComponentSnapshot(canvas->getLocalBounds()),
+                      canvas->getScreenX() - area.getX(), canvas->getScreenY() - area.getY());
+        g.drawImageAt(menu->createComponentSnapshot(menu->getLocalBounds()),
+                      menu->getScreenX() - area.getX(), menu->getScreenY() - area.getY());
+        *picture = shot;
+        juce::PopupMenu::dismissAllActiveMenus();
+    });
+    {
+        boxmenu_default_test::HangGuard guard;
+        pressInspectorButtonOf(b);
+    }
+    canvas->removeFromDesktop();
+    ASSERT_TRUE(picture->isValid());
+    juce::File out(file);
+    out.deleteFile();
+    juce::FileOutputStream stream(out);
+    juce::PNGImageFormat().writeImageToStream(*picture, stream);
+}
+
+}  // namespace boxmenu_picture_test
 }  // namespace

@@ -8,6 +8,7 @@
 #include "cord_double.h"
 #include "ui/patcherview/inspectorbutton.h"
 #include "ui/patcherview/viewtransform.h"
+#include "zol_jcolor.h"
 #include "patcher/document/editing/jpatchercontroller_calls.h"
 
 namespace {
@@ -316,23 +317,40 @@ TEST_F(InspectorButton, APressPopsTheModifyMenuAndDeletesTheButton)
     EXPECT_FALSE(comp(b)->hasInspectorButton());
 }
 
-TEST_F(InspectorButton, ItIsPaintedOverTheBoxsLeftEdge)
+TEST_F(InspectorButton, ItIsACircleWithATriangleInTheThemeColours)
 {
+    const double fill[4] = {0.1, 0.2, 0.4, 1.0}, arrow[4] = {1.0, 1.0, 1.0, 1.0};
+    jcolor_define(gensym("patcher_circle_fill"), fill, nullptr, ZOL_JCOLOR_SINGLE, nullptr, nullptr);
+    jcolor_define(gensym("patcher_circle_outline"), arrow, nullptr, ZOL_JCOLOR_SINGLE, nullptr,
+                  nullptr);
     canvas->setSize(400, 300);
     canvas->setInspectorButton(std::make_unique<InspectorButtonComponent>(comp(b)));
     auto *button = static_cast<InspectorButtonComponent *>(canvas->getInspectorButton());
-    juce::Component *layer = canvas->decorationLayer;
-    const juce::Rectangle<int> area = button->getBounds().expanded(4);
-    const juce::Image shot = layer->createComponentSnapshot(area, false);
-    const juce::Point<int> centre = button->getBounds().getCentre() - area.getPosition();
-    // The button's face at its ring's inside, nothing well outside it.
-    const juce::Colour face = shot.getPixelAt(centre.x, centre.y - 4);
-    EXPECT_GT(face.getAlpha(), 200);
-    EXPECT_LT(face.getBrightness(), 0.6f);
-    EXPECT_EQ(0, shot.getPixelAt(1, 1).getAlpha());
-    canvas->deleteInspectorButton();
-    const juce::Image empty = layer->createComponentSnapshot(area, false);
-    EXPECT_EQ(0, empty.getPixelAt(centre.x, centre.y - 4).getAlpha());
+    ASSERT_EQ(18, button->getWidth());
+    // Places in the button's own pixels: the circle of diameter 14 at (2, 2), the triangle
+    // (6.9, 5.5), (12.5, 9), (6.9, 12.5) over it.
+    struct Place {
+        const char *name;
+        int x, y;
+        juce::Colour expected;
+    };
+    const juce::Colour circle = juce::Colour::fromFloatRGBA(0.1f, 0.2f, 0.4f, 1.0f);
+    const Place places[] = {
+        {"circle left", 4, 9, circle},
+        {"circle bottom", 9, 14, circle},
+        {"triangle", 9, 9, juce::Colours::white},
+        {"corner outside", 0, 0, juce::Colours::transparentBlack},
+    };
+    const juce::Image shot = button->createComponentSnapshot(button->getLocalBounds(), false);
+    for (const Place &place : places) {
+        SCOPED_TRACE(place.name);
+        const juce::Colour c = shot.getPixelAt(place.x, place.y);
+        EXPECT_NEAR(place.expected.getAlpha(), c.getAlpha(), 8);
+        if (place.expected.getAlpha() == 0) continue;
+        EXPECT_NEAR(place.expected.getRed(), c.getRed(), 8);
+        EXPECT_NEAR(place.expected.getGreen(), c.getGreen(), 8);
+        EXPECT_NEAR(place.expected.getBlue(), c.getBlue(), 8);
+    }
 }
 
 }  // namespace boxmouse_hover_test
@@ -360,6 +378,10 @@ TEST_F(BoxPicture, AnAltDragCopyAndTheInspectorButtonOnAHoveredBox)
     ASSERT_NE(a, copy);
     // The view relays the document's moves to the components; this stand-in view does not.
     for (t_object *box : patcher_fixture::boxes_of(p)) comp(box)->updateBounds();
+    const double fill[4] = {0.1, 0.2, 0.4, 1.0}, arrow[4] = {1.0, 1.0, 1.0, 1.0};
+    jcolor_define(gensym("patcher_circle_fill"), fill, nullptr, ZOL_JCOLOR_SINGLE, nullptr, nullptr);
+    jcolor_define(gensym("patcher_circle_outline"), arrow, nullptr, ZOL_JCOLOR_SINGLE, nullptr,
+                  nullptr);
     comp(c)->mouseMove(on(c, 245, 30, {}));
     ASSERT_NE(nullptr, canvas->getInspectorButton());
     const juce::Image shot = canvas->createComponentSnapshot(canvas->getLocalBounds(), true);

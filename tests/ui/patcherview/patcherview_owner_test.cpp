@@ -217,10 +217,10 @@ TEST(PatcherViewOwner, ActiveviewNamesTheViewDuringACommandAndIsNullAfter)
     EXPECT_FALSE(patcherview_ownercommand(v.record(), gensym("paste"), 0, nullptr, &result, &err));
     EXPECT_EQ(0, v.owner->count("paste"));
 
-    t_atom_long handled = 0;
+    int32_t handled = 0;
     void *answer = nullptr;
     v.owner->on("updatecommand", [&](void *const *w) -> void * {
-        *static_cast<t_atom_long *>(w[1]) = 1;
+        *static_cast<int32_t *>(w[1]) = 1;
         return reinterpret_cast<void *>(t_ptr_int(1));
     });
     ASSERT_TRUE(patcherview_ownerupdatecommand(v.record(), gensym("copy"), &handled, &answer));

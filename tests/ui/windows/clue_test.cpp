@@ -409,9 +409,10 @@ TEST_F(ClueWindowTest, ShowingBringsTheActiveWindowBackToTheFront)
 TEST_F(ClueWindowTest, UpdatecommandAnswersNoEnablerAsDisabled)
 {
     jclue_show();
-    t_atom_long enabled = 1;
-    object_method(jclue_object(), gensym("updatecommand"), gensym("zp_nosuchcommand"), &enabled);
-    EXPECT_EQ(0, enabled);
+    int32_t handled = 0;
+    EXPECT_EQ(nullptr, object_method(jclue_object(), gensym("updatecommand"),
+                                     gensym("zp_nosuchcommand"), &handled));
+    EXPECT_EQ(1, handled);
 }
 
 bool wait_until(const std::function<bool()> &done)

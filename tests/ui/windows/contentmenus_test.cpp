@@ -393,8 +393,9 @@ TEST_F(ExtrasMenus, ItemsOpenByIdAndByNameTheApplicationsFirst)
     send("extrapackage", item(id_of(packaged, "shared")));
     t_object *opened = wind_findbyfilename("shared.zolpat", package_folder);
     ASSERT_NE(nullptr, opened);
-    if (t_object *view = jpatcher_get_firstview(opened))
+    if (t_object *view = jpatcher_get_firstview(opened)) {
         EXPECT_EQ(0, object_attr_getchar(view, gensym("listwindow")));
+    }
 
     // The item of the application's menu with the package item's id is another one, or none.
     send("extra", item(id_of(packaged, "only")));

@@ -72,7 +72,7 @@ public:
         current() = this;
         dialog_hooks.filedialog_run = [](const t_filedialog_request *request, char *fullname,
                                          size_t size) {
-            if (request && !request->save) current()->seen.push_back(eventcontext_get());
+            current()->seen.push_back(eventcontext_get());
             return current()->kept(request, fullname, size);
         };
     }

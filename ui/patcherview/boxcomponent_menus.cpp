@@ -1,0 +1,412 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The box's context menu and inlet menu, built at each showing from an interface menu. A
+   command whose items depend on the box asks the view to enumerate them; their ids carry the
+   command's group number (upper half, with 0x4000 for enumerated items) and the item's index
+   (lower half). The chosen item goes back to the command's target with the box. While the menu
+   is open, highlighting an enumerated item tells the view "enumitemtrack". Main thread. */
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ui/patcherview/canvas.h"
+#include "ui/patcherview/textfieldcomponent.h"
+#include "ui/windows/menu_internal.h"
+#include "zol_atomarray.h"
+#include "zol_attr.h"
+#include "zol_hashtab.h"
+#include "zol_jbox.h"
+#include "zol_jcolor.h"
+#include "zol_jpopupmenu.h"
+#include "zol_post.h"
+#include "zol_sysmem.h"
+
+namespace {
+
+// Command flags the box menus read.
+constexpr int32_t ownSubmenu = 8;          // the enumerated items go into a submenu
+constexpr int32_t headerCommand = 0x200;   // a plain command shown as a section header
+constexpr int32_t objectSpecific = 0x2000; // the object adds its own items to the menu
+
+constexpr int32_t enumeratedBit = 0x4000;
+constexpr int32_t dismissedId = 1194632015;
+constexpr int32_t firstContextGroup = 100, firstInletGroup = 500;
+
+bool enumerates(const t_jcommand *command)
+{
+    return command->enummsg && *command->enummsg->s_name;
+}
+
+// An item's group number: the one a menu wrote into it, else its identifier.
+int32_t groupOf(const t_jmenuitem *item)
+{
+    return item->data ? int32_t(item->data) : item->id;
+}
+
+struct Chosen {
+    int32_t id;
+    std::string text;
+};
+
+// What one showing keeps: the enumerated values by command, the texts of the items by id,
+// the highlighted enumerated item.
+struct PopupState {
+    t_object *box = nullptr;
+    t_object *view = nullptr;
+    t_hashtab *values = nullptr;
+    std::vector<std::pair<int32_t, t_jcommand *>> groups;
+    std::vector<Chosen> texts;
+    int32_t trackedId = 0;
+    t_jcommand *tracked = nullptr;
+
+    t_jcommand *commandOfGroup(int32_t group) const
+    {
+        for (const auto &g : groups)
+            if (g.first == group) return g.second;
+        return nullptr;
+    }
+    void endTracking(void *component)
+    {
+        if (!tracked) return;
+        t_jcommand *command = tracked;
+        tracked = nullptr;
+        trackedId = 0;
+        object_method(view, gensym("enumitemtrack"), command->name, box, nullptr, nullptr,
+                      nullptr, nullptr, component);
+    }
+};
+
+void highlighted(void *data, const char *text, int32_t id, int32_t enabled, int32_t ticked,
+                 int32_t separator, void *component)
+{
+    auto *state = static_cast<PopupState *>(data);
+    if (separator || id == 0 || id == dismissedId || !text || !*text) {
+        state->endTracking(component);
+        return;
+    }
+    const int32_t group = (id >> 16) & 0xffff;
+    if (!(group & enumeratedBit)) return;
+    t_jcommand *command = state->commandOfGroup(group & ~enumeratedBit);
+    if (!command) return;
+    state->trackedId = id;
+    state->tracked = command;
+    object_method(state->view, gensym("enumitemtrack"), command->name, state->box, gensym(text),
+                  reinterpret_cast<void *>(t_ptr_int(id & 0xffff)),
+                  reinterpret_cast<void *>(t_ptr_int(enabled)),
+                  reinterpret_cast<void *>(t_ptr_int(ticked)), component);
+}
+
+// The items a command's enumerating message gives for the box.
+struct Enumeration {
+    int32_t count = 0;
+    t_symbol **items = nullptr;
+    t_jsurface **icons = nullptr;
+    void **drawicons = nullptr;
+    t_object *values = nullptr;
+    int32_t keep = 0;
+};
+
+Enumeration enumerate(t_object *view, t_object *box, t_jcommand *command)
+{
+    Enumeration e;
+    if (zgetfn(view, command->enummsg))
+        object_method(view, command->enummsg, command->enummsg, box, &e.count, &e.items, &e.icons,
+                      &e.drawicons, &e.values, &e.keep);
+    return e;
+}
+
+t_symbol *atomSymbolAt(t_object *values, int32_t index)
+{
+    if (!values || object_classname(values) != gensym("atomarray")) return nullptr;
+    t_atom a;
+    if (atomarray_getindex(reinterpret_cast<t_atomarray *>(values), index, &a)) return nullptr;
+    return atom_getsym(&a);
+}
+
+// A theme colour; transparent black when the theme has none of the name.
+t_jrgba themeColour(const std::string &name, bool *found = nullptr)
+{
+    double rgba[4] = {0, 0, 0, 0};
+    const bool there = jcolor_getcolor(gensym(name.c_str()), rgba, nullptr) == ZOL_ERR_NONE;
+    if (found) *found = there;
+    return {rgba[0], rgba[1], rgba[2], rgba[3]};
+}
+
+// Adds a command's enumerated items to menu: "-" separates, "##pushsubmenu##" and
+// "##popsubmenu##" nest submenus named by the values at their place, "!" ticks, "(" greys.
+// Whether an item was added.
+bool addEnumerated(PopupState &state, t_jpopupmenu *menu, const Enumeration &e, int32_t group)
+{
+    struct Level {
+        t_jpopupmenu *menu;
+        std::string label;
+        bool any;
+    };
+    std::vector<Level> stack;
+    Level current = {menu, {}, false};
+    bool anyAtAll = false;
+    static t_symbol *const push = gensym("##pushsubmenu##"), *const pop = gensym("##popsubmenu##"),
+                           *const dash = gensym("-");
+    for (int32_t i = 0; i < e.count; ++i) {
+        t_symbol *s = e.items ? e.items[i] : nullptr;
+        if (!s) continue;
+        if (s == dash) {
+            jpopupmenu_addseparator(current.menu);
+        } else if (s == push) {
+            t_symbol *label = atomSymbolAt(e.values, i);
+            stack.push_back(current);
+            current = {jpopupmenu_create(), label ? label->s_name : "", false};
+            jpopupmenu_settitle(current.menu, current.label.c_str());
+        } else if (s == pop) {
+            if (stack.empty()) continue;
+            Level inner = current;
+            current = stack.back();
+            stack.pop_back();
+            if (inner.any) {
+                jpopupmenu_addsubmenu(current.menu, inner.label.c_str(), inner.menu, 0);
+                current.any = true;
+            }
+            jpopupmenu_destroy(inner.menu);
+        } else {
+            const char *text = s->s_name;
+            const bool ticked = *text == '!', disabled = *text == '(';
+            if (ticked || disabled) ++text;
+            const int32_t id = (i & 0xffff) | ((group | enumeratedBit) << 16);
+            jpopupmenu_additem(current.menu, id, text, nullptr, ticked, disabled,
+                               e.icons ? e.icons[i] : nullptr);
+            state.texts.push_back({id, text});
+            current.any = anyAtAll = true;
+        }
+    }
+    // An unclosed submenu closes at the end.
+    while (!stack.empty()) {
+        Level inner = current;
+        current = stack.back();
+        stack.pop_back();
+        if (inner.any) jpopupmenu_addsubmenu(current.menu, inner.label.c_str(), inner.menu, 0);
+        jpopupmenu_destroy(inner.menu);
+    }
+    return anyAtAll;
+}
+
+void freeEnumeration(Enumeration &e, bool both)
+{
+    if (e.keep) return;
+    if (e.items) sysmem_freeptr(e.items);
+    if (e.icons) sysmem_freeptr(e.icons);
+    if (both && e.drawicons) sysmem_freeptr(e.drawicons);
+}
+
+void keepValues(PopupState &state, t_jcommand *command, t_object *values)
+{
+    if (!values) return;
+    hashtab_chuckkey(state.values, command->name);
+    hashtab_store(state.values, command->name, values);
+}
+
+// Sends the chosen item's command to its target: the object bound to "zol" for that target,
+// else the view.
+void dispatchChosen(const PopupState &state, t_jmenu *definition, int32_t chosen)
+{
+    const int32_t group = ((chosen >> 16) & 0xffff) & ~enumeratedBit;
+    const int32_t index = chosen & 0xffff;
+    const t_jmenuitem *found = nullptr;
+    if (definition)
+        for (const t_jmenuitem *item : definition->items)
+            if (item->command && groupOf(item) == group) {
+                found = item;
+                break;
+            }
+    if (!found) {
+        cpost("no menu item found %d %d\n", int(group), int(index));
+        return;
+    }
+    t_jcommand *command = found->command;
+    std::string text;
+    for (const Chosen &c : state.texts)
+        if (c.id == chosen) {
+            text = c.text;
+            break;
+        }
+    t_object *values = nullptr;
+    hashtab_lookup(state.values, command->name, &values);
+    t_atom argv[4];
+    atom_setlong(&argv[0], index);
+    atom_setsym(&argv[1], gensym(text.c_str()));
+    atom_setobj(&argv[2], state.box);
+    atom_setobj(&argv[3], values);
+    t_object *target = command->target == gensym("zol")
+                           ? static_cast<t_object *>(gensym("zol")->s_thing)
+                           : state.view;
+    t_symbol *message = command->name && *command->name->s_name ? command->name : gensym("list");
+    object_method_typed(target, message, 4, argv, nullptr);
+}
+
+// The name shown as the context menu's title.
+t_symbol *menuClassName(t_object *box)
+{
+    static t_symbol *const getmenuclassname = gensym("getmenuclassname");
+    t_object *held = jbox_get_object(box);
+    for (t_object *o : {box, held}) {
+        if (!o || !zgetfn(o, getmenuclassname)) continue;
+        t_symbol *name = nullptr;
+        object_method(o, getmenuclassname, &name);
+        if (name && *name->s_name) return name;
+    }
+    return object_classname(held ? held : box);
+}
+
+struct ScopedCallback {
+    explicit ScopedCallback(PopupState *state) { jpopupmenu_sethighlightcallback(highlighted, state); }
+    ~ScopedCallback() { jpopupmenu_sethighlightcallback(nullptr, nullptr); }
+};
+
+}  // namespace
+
+void BoxComponent::showContextMenu(PatcherComponent *c)
+{
+    juce::Component::SafePointer<BoxComponent> self(this);
+    t_jmenu *definition = jmenu_lookup(gensym("modifymenu"));
+    if (isEditingText()) endEditingText();
+    if (!self) return;
+    t_atom only;
+    atom_setobj(&only, box);
+    c->setBoxSelection(1, &only);
+    if (!definition) return;
+    t_object *view = c->getView();
+    PopupState state;
+    state.box = box;
+    state.view = view;
+    ScopedCallback callback(&state);
+    t_jpopupmenu *menu = jpopupmenu_create();
+    // Without the theme colour the look's own header colour stays, so the title shows.
+    bool themed = false;
+    t_jrgba lastHeader = themeColour("patcher_circle_fill", &themed);
+    if (themed) jpopupmenu_setheadercolor(menu, lastHeader);
+    jpopupmenu_settitle(menu, menuClassName(box)->s_name);
+    object_obex_store(view, gensym("menu"), box);
+    state.values = hashtab_new(0);
+    bool any = false;
+    int32_t nextGroup = firstContextGroup;
+    int32_t position = 0;
+    // An enumerating command's items in the definition stand for it once.
+    std::vector<t_jcommand *> enumerated;
+    for (t_jmenuitem *item : definition->items) {
+        ++position;
+        if (item->kind == JMENUITEM_SEPARATOR) {
+            jpopupmenu_addseparator(menu);
+            continue;
+        }
+        t_jcommand *command = item->command;
+        if (!command) {
+            cpost("item without a command index %d\n", int(position));
+            continue;
+        }
+        if (!enumerates(command)) {
+            object_obex_storesym(view, gensym("getname"), gensym(""));
+            const int32_t enabled = jcommand_enabled(command, view);
+            t_symbol *label = nullptr;
+            object_obex_lookupsym(view, gensym("getname"), &label);
+            const char *text = label && *label->s_name ? label->s_name : command->label->s_name;
+            if (command->flags & headerCommand) {
+                jpopupmenu_settitle(menu, text);
+                continue;
+            }
+            const int32_t id = groupOf(item) << 16;
+            jpopupmenu_additem(menu, id, text, nullptr, item->checked, enabled == 0, nullptr);
+            state.texts.push_back({id, text});
+            state.groups.push_back({groupOf(item), command});
+            any = true;
+            continue;
+        }
+        if (std::find(enumerated.begin(), enumerated.end(), command) != enumerated.end()) continue;
+        enumerated.push_back(command);
+        if ((command->flags & (objectSpecific | ownSubmenu)) && !item->data)
+            item->data = nextGroup++;
+        const int32_t group = groupOf(item);
+        state.groups.push_back({group, command});
+        if (command->flags & objectSpecific) {
+            if (zgetfn(view, command->enummsg))
+                object_method(view, command->enummsg, box,
+                              reinterpret_cast<void *>(t_ptr_int((group | enumeratedBit) * 0x10000)),
+                              menu);
+            any = true;
+            continue;
+        }
+        Enumeration e = enumerate(view, box, command);
+        if (command->flags & ownSubmenu) {
+            t_jpopupmenu *sub = jpopupmenu_create();
+            bool found = false;
+            const t_jrgba header = themeColour(std::string(command->name->s_name) + "_header", &found);
+            if (found) lastHeader = header;
+            themed = themed || found;
+            if (themed) jpopupmenu_setheadercolor(sub, lastHeader);
+            if (addEnumerated(state, sub, e, group)) {
+                jpopupmenu_addsubmenu(menu, command->label->s_name, sub, 0);
+                any = true;
+            }
+            jpopupmenu_destroy(sub);
+        } else {
+            any = addEnumerated(state, menu, e, group) || any;
+        }
+        freeEnumeration(e, false);
+        keepValues(state, command, e.values);
+    }
+    if (any) {
+        const juce::Rectangle<int> shown = getScreenBounds().reduced(marginPixels());
+        const int32_t chosen =
+            jpopupmenu_showatpoint(menu, {double(shown.getX()), shown.getY() + shown.getHeight() / 2.0});
+        jpopupmenu_sethighlightcallback(nullptr, nullptr);
+        state.endTracking(nullptr);
+        if (chosen > 0) dispatchChosen(state, jmenu_lookup(gensym("modifymenu")), chosen);
+    }
+    object_free(state.values);
+    jpopupmenu_destroy(menu);
+}
+
+void BoxComponent::showInletMenu(PatcherComponent *c)
+{
+    t_jmenu *definition = jmenu_lookup(gensym("boxinletmenu"));
+    if (!definition) return;
+    t_object *view = c->getView();
+    PopupState state;
+    state.box = box;
+    state.view = view;
+    ScopedCallback callback(&state);
+    t_jpopupmenu *menu = jpopupmenu_create();
+    jpopupmenu_setstandardstyle(menu, 1, 0, 0);
+    state.values = hashtab_new(0);
+    int32_t group = firstInletGroup;
+    t_jrgba header = {0, 0, 0, 0};
+    bool themed = false;
+    std::vector<t_jcommand *> enumerated;
+    for (t_jmenuitem *item : definition->items) {
+        t_jcommand *command = item->command;
+        if (!command || std::find(enumerated.begin(), enumerated.end(), command) != enumerated.end())
+            continue;
+        enumerated.push_back(command);
+        Enumeration e = enumerate(view, box, command);
+        jpopupmenu_settitle(menu, command->label->s_name);
+        bool found = false;
+        const t_jrgba own = themeColour(std::string(command->name->s_name) + "_header", &found);
+        if (found) header = own;
+        themed = themed || found;
+        if (themed) jpopupmenu_setheadercolor(menu, header);
+        addEnumerated(state, menu, e, group);
+        item->data = group;
+        state.groups.push_back({group, command});
+        ++group;
+        e.keep = 0;
+        freeEnumeration(e, true);
+        keepValues(state, command, e.values);
+    }
+    // From the box's top-left corner: above it when the room below is short.
+    const juce::Rectangle<int> shown = getScreenBounds().reduced(marginPixels());
+    const int32_t chosen =
+        jpopupmenu_showinrect(menu, {double(shown.getX()), double(shown.getY()), 1, 1}, 0);
+    jpopupmenu_sethighlightcallback(nullptr, nullptr);
+    state.endTracking(nullptr);
+    if (chosen > 0) dispatchChosen(state, jmenu_lookup(gensym("boxinletmenu")), chosen);
+    object_free(state.values);
+    jpopupmenu_destroy(menu);
+}
