@@ -8,6 +8,7 @@
 
 #include "app/shell/menu_hooks.h"
 #include "app/shell/receiver/receiver_handler_table.h"
+#include "app/shell/receiver/receiver_help_internal.h"
 #include "app/shell/receiver/receiver_internal.h"
 #include "kernel/object/method_cast.h"
 #include "kernel/object/view_hooks.h"
@@ -36,7 +37,6 @@ struct Names {
     t_symbol *subwindow = gensym("subwindow");
     t_symbol *subwindow2 = gensym("subwindow2");
     t_symbol *reference = gensym("reference");
-    t_symbol *reference_enable = gensym("reference_enable");
     t_symbol *newproj = gensym("newproj");
     t_symbol *activewindow = gensym("activewindow");
     t_symbol *activenonfloatingwindow = gensym("activenonfloatingwindow");
@@ -75,14 +75,6 @@ int32_t mark_from_attribute(t_object *x, t_symbol *name)
     return no_opinion;
 }
 
-int32_t reference_state()
-{
-    t_object *window = zol_getactivewindow();
-    if (!window) return 1;
-    return static_cast<int32_t>(
-        reinterpret_cast<t_ptr_int>(object_method(window, names().reference_enable)));
-}
-
 void *receiver_updatecommand(t_object *x, t_symbol *name, int32_t *) noexcept
 {
     return reinterpret_cast<void *>(static_cast<t_ptr_int>(receiver_commandstate(x, name)));
@@ -109,7 +101,7 @@ int32_t receiver_commandstate(t_object *x, t_symbol *name) noexcept
         int32_t count = view_hooks.wiretap_count();
         return count < 0 ? 0 : count;
     }
-    if (name == n.reference) return reference_state();
+    if (name == n.reference) return reference_isenabled(name);
     if (name == n.newproj) return 1;
     return mark_from_attribute(x, name);
 }

@@ -16,6 +16,7 @@
 #include "patcher/boxes/jbox_save_internal.h"
 #include "support/class_standin.h"
 #include "support/console_capture.h"
+#include "support/method_standin.h"
 #include "support/patcher_new.h"
 #include "zol_attr.h"
 #include "zol_dictionary.h"
@@ -47,20 +48,13 @@ class WindowMessages {
 public:
     WindowMessages()
     {
-        t_object *probe = patcher_new_empty();
-        window_original = object_getmethod(probe, gensym("window"));
-        object_free(probe);
-        patcher_class = class_findbyname(gensym("nobox"), gensym("jpatcher"));
+        window_original = recorder.kept();
         window_messages.clear();
-        class_addmethod(patcher_class, as_method(window_recorder), "window", ZOL_ARG_GIMME, 0);
-    }
-    ~WindowMessages()
-    {
-        class_addmethod(patcher_class, window_original, "window", ZOL_ARG_GIMME, 0);
     }
 
 private:
-    t_class *patcher_class = nullptr;
+    MethodStandIn recorder{class_findbyname(gensym("nobox"), gensym("jpatcher")), "window",
+                           as_method(window_recorder), ZOL_ARG_GIMME};
 };
 
 std::string text_of(t_dictionary *d, const char *key)
@@ -317,9 +311,7 @@ TEST_F(SysAbout, ItsFirstViewIsOwnedByTheInstance)
     t_object *patcher = sysabout_patcher();
     ASSERT_NE(nullptr, patcher);
     t_object *view = first_view(patcher);
-    // Seen in one shuffled order of the whole program: an earlier test leaves the window
-    // system making no view for the window's first showing. Not this test's to judge.
-    if (!view) GTEST_SKIP() << "no view was made for the About window in this process state";
+    ASSERT_NE(nullptr, view);
     EXPECT_EQ(sysabout_instance(), object_attr_getobj(view, gensym("owner")));
 }
 

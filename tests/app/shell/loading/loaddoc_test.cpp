@@ -21,6 +21,7 @@
 #include "app/shell/receiver/receiver_standin.h"
 #include "support/console_capture.h"
 #include "support/filedialog_standin.h"
+#include "support/method_standin.h"
 #include "support/patcher_text.h"
 #include "zol_attr.h"
 #include "zol_binbuf.h"
@@ -748,21 +749,26 @@ void patcher_vis(t_object *) noexcept
     patcher_calls.push_back("vis");
 }
 
-// The patcher class learns to be shown, so a test hears which of the two a patcher is sent.
-void hear_patcher_shown()
-{
+// While it lives, the patcher class is shown through the test, so it hears which of the two a
+// patcher is sent; the class's own handlers come back after.
+class HearPatcherShown {
+public:
+    HearPatcherShown()
+    {
+        patcher_calls.clear();
+    }
+
+private:
     t_class *c = class_findbyname(gensym("nobox"), gensym("jpatcher"));
-    ASSERT_NE(nullptr, c);
-    class_addmethod(c, as_method(patcher_front), "front", ZOL_ARG_NOTHING);
-    class_addmethod(c, as_method(patcher_vis), "vis", ZOL_ARG_NOTHING);
-    patcher_calls.clear();
-}
+    MethodStandIn front{c, "front", as_method(patcher_front), ZOL_ARG_NOTHING};
+    MethodStandIn vis{c, "vis", as_method(patcher_vis), ZOL_ARG_NOTHING};
+};
 
 // Asked to show a file already open, the open patcher is brought to the front; a new one is
 // made visible; nothing is shown unless asked.
 TEST_F(DocumentLoader, ShownByNameANewPatcherIsMadeVisibleAnOpenOneComesForward)
 {
-    hear_patcher_shown();
+    HearPatcherShown heard;
     t_object *open = fileload("zol_abs.zolpat", path);
     ASSERT_NE(nullptr, open);
     struct Case { int16_t show; int16_t reuse; bool same; std::vector<std::string> heard; };

@@ -27,6 +27,7 @@
 #include "patcher/document/jpatcher_internal.h"
 #include "support/box_classes_freed.h"
 #include "support/console_capture.h"
+#include "support/method_standin.h"
 #include "support/patcher_new.h"
 #include "support/patcher_text.h"
 #include "support/temp_folder.h"
@@ -535,7 +536,7 @@ TEST_F(Loader, OpenFileAnswersByTheTypeOfTheFileOnDisk)
 {
     t_class *patcher_class = class_findbyname(gensym("nobox"), gensym("jpatcher"));
     ASSERT_NE(nullptr, patcher_class);
-    class_addmethod(patcher_class, as_method(patcher_vis), "vis", ZOL_ARG_NOTHING);
+    MethodStandIn shown{patcher_class, "vis", as_method(patcher_vis), ZOL_ARG_NOTHING};
     TempFolder folder;
     folder.addFile("zol_opened.zolpat", patcher_with_boxes({}));
     folder.addFile("zol_bundle.zxc", "not a collective");
