@@ -172,9 +172,9 @@ ZOL_API t_zol_err jbox_set_rect_for_view(t_object *box, t_object *view, t_rect *
 ZOL_API t_zol_err jbox_get_rect_for_sym(t_object *box, t_symbol *name, t_rect *rect) ZOL_NOEXCEPT;
 ZOL_API t_zol_err jbox_set_rect_for_sym(t_object *box, t_symbol *name, t_rect *rect) ZOL_NOEXCEPT;
 
-/* The background of a patcher shown inside its box: its "locked_bgcolor", the box's
-   "bgcolor" when the box's "bgmode" is 2, transparent black when it is 0; its own colour when
-   no box shows it ("viewvisibility" off or missing). -1 for a null argument or an unreadable
+/* The background of a patcher shown inside a box's visible view: its "locked_bgcolor", kept
+   when the box's "bgmode" is 1, the box's "bgcolor" when it is 2, made transparent otherwise;
+   its own colour when no visible box view shows it. -1 for a null argument or an unreadable
    colour (the output is then untouched). */
 ZOL_API t_zol_err jpatcher_get_bpatcher_bgcolor(t_object *patcher, t_jrgba *color) ZOL_NOEXCEPT;
 /* The version of the patcher file format this runtime writes: 1. */

@@ -13,6 +13,7 @@
 #include "patcher/document/editing/jpatchercontroller_edits.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "patcher/document/jpatcher_record.h"
+#include "patcher/document/workspace_hooks.h"
 #include "zol_attr.h"
 #include "zol_linklist.h"
 #include "zol_path.h"
@@ -235,6 +236,16 @@ t_atom_long init_subpatcher(t_object *sub, void *) noexcept
     return 0;
 }
 
+// The workspace has restores under way (none without a workspace).
+bool workspace_restoring()
+{
+    t_object *workspace =
+        workspace_hooks.zolworkspace_get ? workspace_hooks.zolworkspace_get() : nullptr;
+    static t_symbol *const restorecount = gensym("restorecount");
+    return workspace && zgetfn(workspace, restorecount) &&
+           object_method(workspace, restorecount) != nullptr;
+}
+
 }  // namespace
 
 void bpatcher_loadarguments(t_bpatcher *x, t_atom out[bpatcher_loadargs]) noexcept
@@ -373,8 +384,8 @@ void bpatcher_setembed(t_bpatcher *x, bool on) noexcept
     object_attr_setdisabled(x, gensym("name"), on ? 1 : 0);
     if (on) {
         if (!x->loaded) bpatcher_embed(x, nullptr);
-        // Each sub-patcher takes its part of a workspace restore; outside one it does nothing.
-        if (x->patcher) jpatcher_subpatcherwalk(x->patcher, init_subpatcher, nullptr, 0, nullptr);
+        // Each sub-patcher takes its part of a workspace restore under way.
+        if (x->patcher && workspace_restoring()) jpatcher_subpatcherwalk(x->patcher, init_subpatcher, nullptr, 0, nullptr);
         x->filebased = 0;
         if (x->patcher) {
             object_method(x->patcher, gensym("clearclass"));

@@ -139,9 +139,7 @@ void reattach_project(t_jpatcher *x, int16_t path)
     t_object *project = x->project;
     if (!x->projectowned || !project || !liveobject_check(project)) return;
     object_attr_setlong(project, gensym("pluginvol"), path);
-    object_attr_setlong(project, gensym("vol"), path);
-    if (zgetfn(project, gensym("parentpatcher_changed")))
-        object_method(project, gensym("parentpatcher_changed"), &x->ob);
+    jpatcher_setprojectvolume(&x->ob, project);
 }
 
 void *patcher_savetohandle(t_jpatcher *) noexcept

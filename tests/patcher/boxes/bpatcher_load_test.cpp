@@ -190,5 +190,55 @@ TEST_F(BpatcherLoadTest, PatcherDictionaryTakesOnlyADictionary)
     EXPECT_EQ(std::vector<std::string>{"zptest a"}, texts(shown(box)));
 }
 
+TEST_F(BpatcherLoadTest, AnOldBinaryFileGivesWayToThePatcherFileBesideIt)
+{
+    addFile("legacy.pat", "not read\n");
+    addFile("legacy.zolpat", plain_file({"new"}));
+    addFile("lonely.pat", "not a patcher\n");
+    struct Case {
+        const char *label, *name;
+        std::vector<std::string> shown;
+    };
+    const Case cases[] = {
+        {"a patcher file beside it", "legacy.pat", {"zptest new"}},
+        {"none beside it", "lonely.pat", {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        t_object *box = make(std::string("\"name\" : \"") + c.name + "\"");
+        ASSERT_NE(nullptr, box);
+        EXPECT_EQ(c.shown, texts(rec(box)->patcher));
+        if (!c.shown.empty()) EXPECT_EQ(ZOL_FILETYPE_JSON, rec(box)->filetype);
+    }
+}
+
+TEST_F(BpatcherLoadTest, PatcherDictionaryEmbedsThePatcherADictionaryDescribes)
+{
+    addFile("sub.zolpat", plain_file({"a"}));
+    t_object *box = make("\"name\" : \"sub.zolpat\"");
+    t_object *before = shown(box);
+    struct Case {
+        const char *label, *json;
+        std::vector<std::string> shown;
+    };
+    const std::string file = plain_file({"given"});
+    const std::string inner = file.substr(file.find('{', 1), file.rfind('}') - file.find('{', 1));
+    const Case cases[] = {
+        {"under \"patcher\"", file.c_str(), {"zptest given"}},
+        {"the patcher itself", inner.c_str(), {"zptest given"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        Dict d(dictionary_fromjsontext(c.json));
+        ASSERT_TRUE(d);
+        t_atom a;
+        atom_setobj(&a, d.get());
+        EXPECT_EQ(ZOL_ERR_NONE, object_attr_setvalueof(box, gensym("patcherdictionary"), 1, &a));
+        EXPECT_NE(before, shown(box));
+        EXPECT_EQ(c.shown, texts(shown(box)));
+        EXPECT_EQ(box, jpatcher_get_box(shown(box)));
+    }
+}
+
 }  // namespace bpatcherload
 }  // namespace

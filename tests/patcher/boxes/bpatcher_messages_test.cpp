@@ -3,6 +3,7 @@
    to an object box, a reload after its file changed, clicks through it, its box views and the
    file browser's query. */
 #include "patcher/boxes/bpatcher_fixture.h"
+#include "patcher/document/jpatcher_dirty_internal.h"
 
 #include "support/test_class.h"
 #include "zol_style.h"
@@ -165,6 +166,59 @@ TEST_F(BpatcherMessagesTest, QueriesOfViewsDragsAndFiles)
     EXPECT_EQ(gensym("bpatchers"), kind);
     EXPECT_EQ(gensym("replace"), message);
     object_free(query);
+}
+
+TEST_F(BpatcherMessagesTest, AnEditedShownPatcherDisablesNameAndArgs)
+{
+    addFile("sub.zolpat", plain_file({"a"}));
+    struct Case {
+        const char *label, *entries;
+        bool edited;
+        int32_t name, args;  // disabled flags afterwards
+    };
+    const Case cases[] = {
+        {"file, unedited", "\"name\" : \"sub.zolpat\"", false, 0, 0},
+        {"file, edited", "\"name\" : \"sub.zolpat\"", true, 1, 1},
+        {"embedded, unedited", "\"embed\" : 1", false, 1, 0},
+        {"embedded, edited", "\"embed\" : 1", true, 1, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        t_object *box = make(c.entries);
+        ASSERT_NE(nullptr, box);
+        auto *view = static_cast<t_object *>(object_method(box, gensym("getboxview")));
+        ASSERT_NE(nullptr, view);
+        if (c.edited) jpatcher_markedited(shown(box));
+        object_method(box, gensym("notify"), gensym("nobox"), gensym("attr_modified"), view,
+                      object_attr_get(view, gensym("dirty")));
+        EXPECT_EQ(c.name, object_attr_getdisabled(box, gensym("name")));
+        EXPECT_EQ(c.args, object_attr_getdisabled(box, gensym("args")));
+        object_free(view);
+    }
+}
+
+TEST_F(BpatcherMessagesTest, ADeviceIsAPatcherWithAProjectAndADeviceEntry)
+{
+    t_object *project = keep(patcher_new_empty());  // any live object serves as the project
+    struct Case {
+        const char *label;
+        bool project, entry;
+        t_ptr_int holds;
+    };
+    const Case cases[] = {
+        {"neither", false, false, 0},
+        {"a project without the entry", true, false, 0},
+        {"the entry without a project", false, true, 0},
+        {"both", true, true, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        t_object *p = patcher();
+        if (c.project) jpatcher_record(p)->project = project;
+        if (c.entry) object_obex_storeflags(p, gensym("##azod##"), nullptr, ZOL_OBJ_FLAG_REF);
+        EXPECT_EQ(c.holds, reinterpret_cast<t_ptr_int>(object_method(p, gensym("holdsazod"))));
+        jpatcher_record(p)->project = nullptr;
+    }
 }
 
 }  // namespace bpatchermessages

@@ -3,31 +3,21 @@
    patcher's locked colour, the box's own "bgcolor" or none. */
 #include <gtest/gtest.h>
 
-#include "patcher/document/jpatcher_boxpath_internal.h"
-#include "patcher/document/given_attribute.h"
+#include "patcher/boxes/jbox_internal.h"
 #include "patcher/document/patcher_fixture.h"
 #include "zol_attr.h"
+#include "zol_jbox.h"
 #include "zol_patcher.h"
 #include "zol_patcheraccess.h"
 
 namespace {
 namespace jpatcher_boxbackground_test {
 
-using patcher_fixture::make_box;
-using patcher_fixture::PatcherTest;
+using namespace patcher_fixture;
 
 constexpr t_jrgba locked = {0.2, 0.3, 0.4, 1.0};
 constexpr t_jrgba overriding = {0.9, 0.1, 0.1, 0.5};
-constexpr t_jrgba none = {0.0, 0.0, 0.0, 0.0};
 constexpr t_jrgba untouched = {-1.0, -1.0, -1.0, -1.0};
-
-void give_long(t_object *box, const char *name, t_atom_long value)
-{
-    t_atom a;
-    atom_setlong(&a, value);
-    given_attribute::give(box, name, {a});
-    EXPECT_EQ(value, object_attr_getlong(box, gensym(name)));
-}
 
 void expect_colour(const t_jrgba &want, const t_jrgba &got)
 {
@@ -39,18 +29,25 @@ void expect_colour(const t_jrgba &want, const t_jrgba &got)
 
 class BoxBackground : public PatcherTest {
 protected:
-    // A sub-patcher in its box, the box given the view settings of the case (-1: none).
+    void SetUp() override
+    {
+        PatcherTest::SetUp();
+        jbox_initclasses();
+    }
+    // The patcher an embedded bpatcher box shows, the box given the view settings of the case.
     t_object *inner(t_atom_long visibility, t_atom_long mode)
     {
-        t_object *top = patcher();
-        t_object *box = make_box(top, "zpsub a");
-        t_object *shown = box ? jpatcher_boxsubpatcher(box) : nullptr;
+        Dict d(dictionary_fromjsontext(
+            "{ \"zolclass\" : \"bpatcher\", \"embed\" : 1,"
+            " \"patching_rect\" : [ 0, 0, 100, 100 ] }"));
+        t_object *box = newobject_fromdictionary(patcher(), d.get());
+        t_object *shown = box ? jbox_get_object(box) : nullptr;
         if (!shown) return nullptr;
         t_jrgba own = locked, given = overriding;
         object_attr_setcolor(shown, gensym("locked_bgcolor"), &own);
         object_attr_setcolor(box, gensym("bgcolor"), &given);
-        if (visibility >= 0) give_long(box, "viewvisibility", visibility);
-        if (mode >= 0) give_long(box, "bgmode", mode);
+        object_attr_setlong(box, gensym("viewvisibility"), visibility);
+        object_attr_setlong(box, gensym("bgmode"), mode);
         return shown;
     }
 };
@@ -62,14 +59,13 @@ TEST_F(BoxBackground, TheBoxViewSettingsChooseTheColour)
         t_atom_long visibility, mode;
         t_jrgba want;
     };
+    const t_jrgba clear = {locked.red, locked.green, locked.blue, 0.0};
     const Case cases[] = {
         {"patcher colour", 1, 1, locked},
         {"the box's colour overrides", 1, 2, overriding},
-        {"transparent", 1, 0, none},
-        {"a mode without a meaning keeps the patcher's", 1, 7, locked},
+        {"transparent", 1, 0, clear},
+        {"any other mode is transparent too", 1, 7, clear},
         {"the view hidden", 0, 2, locked},
-        {"no view settings", -1, -1, locked},
-        {"shown without a mode", 1, -1, locked},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -8,9 +8,12 @@
 #include <vector>
 
 #include "patcher/boxes/jbox_internal.h"
+#include "patcher/document/files/jpatcher_filewatch_internal.h"
+#include "patcher/document/filewatch_doubles.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "patcher/document/jpatcher_record.h"
 #include "patcher/document/patcher_fixture.h"
+#include "support/temp_folder.h"
 #include "support/test_class.h"
 #include "zol_attr.h"
 #include "zol_jbox.h"
@@ -147,6 +150,21 @@ TEST_F(BoxDeviceTest, OnlyACollectivePatcherUnderAProjectUnfreezes)
     }
     object_free(collective);
     object_free(project);
+}
+
+TEST_F(BoxDeviceTest, SavingAPatcherWithItsOwnProjectTellsTheProjectTheNewVolume)
+{
+    TempFolder folder;
+    const int16_t saved_to = filewatch_doubles::folder_id(folder.path());
+    t_object *p = patcher();
+    auto *project = static_cast<t_object *>(object_alloc(project_class()));
+    object_method(p, gensym("embedproject"), project);  // owned: freed with the patcher
+    told().clear();
+    ASSERT_EQ(ZOL_ERR_NONE, jpatcher_saveto(p, nullptr, "device.zolpat", saved_to));
+    t_atom_long vol = 0;
+    EXPECT_EQ(ZOL_ERR_NONE, object_obex_lookuplong(p, gensym("vol"), &vol));
+    EXPECT_EQ(saved_to, vol);
+    EXPECT_EQ(std::vector<std::string>{"parentpatcher_changed patcher"}, told());
 }
 
 }  // namespace boxdevice

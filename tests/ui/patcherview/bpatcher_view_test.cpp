@@ -146,6 +146,50 @@ TEST_F(BpatcherViewTest, ADoubleClickOnAnEmptySpotOpensAWindowView)
     }
 }
 
+TEST_F(BpatcherViewTest, TheBackgroundModeChoosesWhatAnEmptySpotOfTheBoxShows)
+{
+    const juce::Colour parentColour(0xff2040c0u), shownColour(0xff20a040u),
+        boxColour(0xffc03020u);
+    auto set = [](t_object *o, const char *name, juce::Colour c) {
+        t_jrgba rgba = {c.getFloatRed(), c.getFloatGreen(), c.getFloatBlue(), 1.0};
+        object_attr_setcolor(o, gensym(name), &rgba);
+    };
+    set(p, "locked_bgcolor", parentColour);
+    struct Case {
+        const char *label;
+        t_atom_long mode;
+        juce::Colour expected;
+    };
+    const Case cases[] = {
+        {"transparent: the parent shows through", 0, parentColour},
+        {"the shown patcher's colour", 1, shownColour},
+        {"the box's colour", 2, boxColour},
+        {"a mode without a name is transparent", 5, parentColour},
+    };
+    t_object *v = make_view(p);
+    object_attr_setlong(v, gensym("locked"), 1);
+    PatcherComponent *canvas = canvas_of(v);
+    canvas->setSize(400, 300);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        t_object *box = bpatcher("\"name\" : \"shown.zolpat\"", 40, 40);
+        ASSERT_NE(nullptr, box);
+        set(jbox_get_object(box), "locked_bgcolor", shownColour);
+        set(box, "bgcolor", boxColour);
+        object_attr_setlong(box, gensym("bgmode"), c.mode);
+        auto *holder = dynamic_cast<ViewHolderBoxComponent *>(canvas->findBoxComponent(box));
+        ASSERT_NE(nullptr, holder);
+        juce::Image shot = canvas->createComponentSnapshot(canvas->getLocalBounds(), true, 1.0f);
+        // Below and right of the shown patcher's only box.
+        const juce::Point<int> empty = canvas->getLocalPoint(holder, juce::Point<int>(150, 110));
+        const juce::Colour got = shot.getPixelAt(empty.x, empty.y);
+        EXPECT_NEAR(c.expected.getRed(), got.getRed(), 2);
+        EXPECT_NEAR(c.expected.getGreen(), got.getGreen(), 2);
+        EXPECT_NEAR(c.expected.getBlue(), got.getBlue(), 2);
+        object_free(box);
+    }
+}
+
 TEST_F(BpatcherViewTest, ScreenshotOfAFileBoxAndABorderedEmbeddedBox)
 {
     t_object *filed = bpatcher("\"name\" : \"shown.zolpat\", \"offset\" : [ 10, 5 ]", 20, 20);

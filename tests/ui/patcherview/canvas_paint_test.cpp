@@ -4,6 +4,9 @@
    drop highlight; the layer image cache; zoomable paint dispatch; the disable screen. */
 #include "canvas_fixture.h"
 
+#include "patcher/boxes/jbox_internal.h"
+#include "zol_jbox.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -409,19 +412,16 @@ TEST_F(Paint, UnlockedAndLockedSideBySide)
 TEST_F(Paint, ALockedViewInABoxTakesTheBoxBackground)
 {
     t_object *top = patcher();
-    t_object *box = make_box(top, "zpsub a");
+    jbox_initclasses();
+    patcher_fixture::Dict d(dictionary_fromjsontext(
+        "{ \"zolclass\" : \"bpatcher\", \"embed\" : 1, \"patching_rect\" : [ 0, 0, 120, 80 ] }"));
+    t_object *box = newobject_fromdictionary(top, d.get());
     ASSERT_NE(nullptr, box);
     t_object *inner = jbox_get_object(box);
     ASSERT_TRUE(jpatcher_is(inner));
     set_colour(inner, "locked_bgcolor", 0.5);
     t_jrgba red = {0.8, 0.2, 0.2, 1.0};
     ASSERT_EQ(ZOL_ERR_NONE, object_attr_setcolor(box, gensym("bgcolor"), &red));
-    for (const char *name : {"viewvisibility", "bgmode"}) {
-        t_atom one;
-        atom_setlong(&one, 1);
-        t_object *attribute = attribute_new_atoms(name, gensym("long"), 0, 1, &one);
-        ASSERT_EQ(ZOL_ERR_NONE, object_addattr(box, attribute));
-    }
     struct Case {
         const char *name;
         char ownswindow;
