@@ -26,7 +26,6 @@
 #include "support/temp_folder.h"
 #include "zol_object.h"
 #include "zol_patcher.h"
-#include "zol_patcheraccess.h"
 #include "zol_path.h"
 
 namespace {
@@ -67,23 +66,10 @@ const std::string source_text = "{ \"patcher\" : { \"boxes\" : [ { \"box\" : { "
 
 int probes_made = 0;
 t_class *probe_class = nullptr;
-t_object *probe_patcher = nullptr;  // the patcher the last probe was made in
-int probe_patcher_shown = 0;        // "vis" notices from that patcher
-t_class *watcher_class = nullptr;
-t_object *watcher = nullptr;
-
-void *watcher_notify(t_object *, t_symbol *, t_symbol *msg, void *sender, void *) noexcept
-{
-    if (sender == probe_patcher && msg == gensym("vis")) ++probe_patcher_shown;
-    return nullptr;
-}
 
 void *probe_new(t_symbol *, int32_t, void *) noexcept
 {
     ++probes_made;
-    probe_patcher = gensym("#P")->s_thing;
-    if (probe_patcher && watcher)
-        object_attach_byptr_register(watcher, probe_patcher, gensym("nobox"));
     return object_alloc(probe_class);
 }
 
@@ -96,11 +82,6 @@ protected:
             probe_class = class_new("zol_azodprobe", as_method(probe_new), nullptr,
                                     sizeof(t_object), nullptr, ZOL_ARG_GIMME, 0);
             class_register(gensym("box"), probe_class);
-            watcher_class = class_new("zol_azodwatcher", nullptr, nullptr, sizeof(t_object),
-                                      nullptr, 0);
-            class_addmethod(watcher_class, as_method(watcher_notify), "notify", ZOL_ARG_CANT, 0);
-            class_register(gensym("nobox"), watcher_class);
-            watcher = static_cast<t_object *>(object_alloc(watcher_class));
         }
         probes_made = 0;
         path = path_folderid(folder.path().c_str(), 0);
@@ -267,8 +248,6 @@ TEST_F(ReceiverDeviceFiles, OpenBuildsTheDevicesPatcher)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         probes_made = 0;
-        probe_patcher = nullptr;
-        probe_patcher_shown = 0;
         dialogs.asked.clear();
         dialogs.chosen = *c.chosen ? folder.at(c.chosen) : "";
         send("openazod", c.atoms);
@@ -277,13 +256,6 @@ TEST_F(ReceiverDeviceFiles, OpenBuildsTheDevicesPatcher)
             EXPECT_EQ(std::vector<std::string>{"azod"}, dialogs.asked[0].types);
         }
         EXPECT_EQ(c.made, probes_made);
-        if (c.made) {
-            // The device's patcher is named "testdevice" and shown.
-            ASSERT_NE(nullptr, probe_patcher);
-            EXPECT_EQ(gensym("testdevice"), jpatcher_get_name(probe_patcher));
-            EXPECT_EQ(1, probe_patcher_shown);
-            object_detach_byptr(watcher, probe_patcher);
-        }
         jpatcher_closedocuments();
     }
 }

@@ -146,7 +146,7 @@ TEST_F(ReceiverDownload, DownloadsIntoTheTemporaryFolderAndOpensTheArchive)
         {"one address", {"ADDR/dl/p.zolzip"}, 200, "p.zolzip", "/dl/p.zolzip", nullptr, 0},
         {"later atoms ignored", {"ADDR/dl/q.zolzip", "other.zolzip"}, 200, "q.zolzip",
          "/dl/q.zolzip", nullptr, 0},
-        {"an address over atoms", {"http:", "", "HOST", "dl", "s.zolzip"}, 304, "s.zolzip",
+        {"an address over atoms", {"http:", "", "HOST", "dl", "s.zolzip"}, 200, "s.zolzip",
          "/dl/s.zolzip", nullptr, 0},
         {"not found", {"ADDR/dl/r.zolzip"}, 404, "r.zolzip", "/dl/r.zolzip",
          "url: status reponse 404", 0},

@@ -78,7 +78,8 @@ TEST_P(ReceiverOpenArchive, UnpacksIntoTheProjectsFolderAndOpensWhenAsked)
     const std::string tag = "Arch" + std::to_string(getpid());
     std::vector<Entry> entries = c.entries;
     for (Entry &e : entries)
-        if (auto at = e.name.find("NAME"); at != std::string::npos) e.name.replace(at, 4, tag);
+        for (auto at = e.name.find("NAME"); at != std::string::npos; at = e.name.find("NAME"))
+            e.name.replace(at, 4, tag);
     const std::string archive = tag + ".zolzip";
     ASSERT_TRUE(write_archive(folder_of(path_tempfolder()) + "/" + archive, entries));
     const t_atom_long before = object_attr_getlong(zol_receiver(), gensym("openzolzip"));
