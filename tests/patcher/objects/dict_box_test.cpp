@@ -429,7 +429,7 @@ TEST_F(DictBoxFiles, WithoutANameTheDialogsChooseTheFile)
             continue;
         }
         auto *record = reinterpret_cast<t_dict *>(box.x.get());
-        EXPECT_EQ(sym(c.file), record->file_name)  // remembered, and watched
+        EXPECT_EQ(sym(c.file), record->file_name);  // remembered, and watched
         EXPECT_NE(nullptr, record->watcher);
         if (!writing) continue;
         Box reader("dictbox_dialogs_reader");
