@@ -13,6 +13,7 @@
 #include "browser/projects/project_internal.h"
 #include "browser/projects/projectcontext_internal.h"
 #include "browser/projects/projectfolders_internal.h"
+#include "browser/projects/projectopen_internal.h"
 #include "browser/search/objectcollection_internal.h"
 #include "browser/search/unibrowser.h"
 #include "kernel/files/project_hooks.h"
@@ -25,6 +26,8 @@ namespace {
     p.project_fromcontext = project_fromcontext;
     p.project_locatefile = project_locatefile;
     p.projects_userfolders = projects_userfolders;
+    p.project_open = project_open;
+    p.project_openarchive = project_openarchive;
 
     t_userdb_hooks &u = userdb_hooks;
     u.userdb_singleton_add = userdb_singleton_add;

@@ -48,6 +48,7 @@ struct t_zolurl {
 
 t_class *zolurl_class = nullptr;
 std::once_flag class_made;
+std::atomic<long long> bytes_max{ZOLURL_BYTES_MAX};
 
 bool loopback_host(const std::string &host)
 {
@@ -67,7 +68,7 @@ size_t write_body(char *data, size_t size, size_t count, void *context)
 {
     auto *target = static_cast<Target *>(context);
     const size_t bytes = size * count;
-    if (target->written + static_cast<curl_off_t>(bytes) > ZOLURL_BYTES_MAX) {
+    if (target->written + static_cast<curl_off_t>(bytes) > bytes_max.load()) {
         target->over = true;
         return 0;  // ends the transfer
     }
@@ -98,7 +99,7 @@ Answer fetch(const std::string &url, const std::string &target_name, Answer answ
         curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, ZOLURL_IDLE_SECONDS);
         curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
         curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, ZOLURL_IDLE_SECONDS);
-        curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(ZOLURL_BYTES_MAX));
+        curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(bytes_max.load()));
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, write_body);
         curl_easy_setopt(curl, CURLOPT_WRITEDATA, &target);
         if (curl_easy_perform(curl) == CURLE_OK) {
@@ -212,6 +213,11 @@ void make_class()
 }
 
 }  // namespace
+
+void zolurl_setbytesmax(long long bytes) noexcept
+{
+    bytes_max.store(bytes > 0 && bytes < ZOLURL_BYTES_MAX ? bytes : ZOLURL_BYTES_MAX);
+}
 
 void zolurl_initclass(void) noexcept
 {

@@ -19,5 +19,8 @@
 typedef void (*t_zolurl_done)(t_dictionary *response, t_symbol *argument);
 
 ZOL_INTERNAL void zolurl_initclass(void) noexcept;
+/* Lowers the body cap of later transfers to bytes (tests); 0 or more than ZOLURL_BYTES_MAX
+   restores ZOLURL_BYTES_MAX. */
+ZOL_INTERNAL void zolurl_setbytesmax(long long bytes) noexcept;
 /* 1 when url may be fetched: https, or http to a loopback address. */
 ZOL_INTERNAL int32_t zolurl_allowed(const char *url) noexcept;

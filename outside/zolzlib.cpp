@@ -3,10 +3,11 @@
    package installer and the collectives: an archive's entry names, one entry's bytes,
    extracting a whole archive into a folder, and zipping a folder. An archive comes from
    outside: before anything is written every entry name is checked, and an archive holding an
-   absolute name, a ".." part or a backslash is refused whole; an entry that claims a size above
+   absolute name, a ".." part, a backslash or a symbolic link is refused whole; an entry that claims a size above
    the cap or gives more bytes than it claims is refused too. Main thread. */
 #include "outside/zolzlib_internal.h"
 
+#include <sys/stat.h>
 #include <zip.h>
 
 #include <cstring>
@@ -19,6 +20,7 @@
 
 #include "kernel/object/method_cast.h"
 #include "zol_atomarray.h"
+#include "zol_path.h"
 #include "zol_string.h"
 #include "zol_sysmem.h"
 
@@ -59,6 +61,15 @@ bool safe_entry_name(const std::string &name)
         start = slash + 1;
     }
     return true;
+}
+
+// A link entry could point a later entry's write outside the target folder.
+bool symlink_entry(zip_t *zip, zip_uint64_t index)
+{
+    zip_uint8_t system = 0;
+    zip_uint32_t attributes = 0;
+    if (zip_file_get_external_attributes(zip, index, 0, &system, &attributes) != 0) return true;
+    return system == ZIP_OPSYS_UNIX && ((attributes >> 16) & S_IFMT) == S_IFLNK;
 }
 
 // The entry's bytes, at most its stated size, or false.
@@ -135,7 +146,8 @@ void *unzip(ZolZlib *, const char *archive, const char *destination) noexcept
         std::vector<std::string> names;
         for (zip_int64_t i = 0; i < count; ++i) {
             const char *name = zip_get_name(a.zip, static_cast<zip_uint64_t>(i), 0);
-            if (!name || !safe_entry_name(name)) return failed;  // nothing written
+            if (!name || !safe_entry_name(name) || symlink_entry(a.zip, static_cast<zip_uint64_t>(i)))
+                return failed;  // nothing written
             names.emplace_back(name);
         }
         std::filesystem::path root(destination);
@@ -155,6 +167,43 @@ void *unzip(ZolZlib *, const char *archive, const char *destination) noexcept
             out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
             if (!out) return failed;
         }
+        return nullptr;
+    } catch (...) {
+        return failed;
+    }
+}
+
+/* Unpacks a project archive into destination and answers the name of its project file (the
+   first entry ending in ".zolproj") in name (2048 bytes) and that file's folder in path. */
+void *unzolzip(ZolZlib *x, const char *archive, const char *destination, char *name,
+               int16_t *path) noexcept
+{
+    void *failed = reinterpret_cast<void *>(t_ptr_int{-1});
+    if (!name || !path) return failed;
+    *name = '\0';
+    *path = 0;
+    try {
+        std::string project;
+        {
+            Archive a(archive);
+            if (!a.zip) return failed;
+            zip_int64_t count = zip_get_num_entries(a.zip, 0);
+            for (zip_int64_t i = 0; i < count && project.empty(); ++i) {
+                const char *entry = zip_get_name(a.zip, static_cast<zip_uint64_t>(i), 0);
+                std::string text = entry ? entry : "";
+                if (text.size() > 8 && text.ends_with(".zolproj")) project = text;
+            }
+        }
+        if (unzip(x, archive, destination)) return failed;
+        if (project.empty()) return nullptr;  // unpacked, no project to open
+        std::filesystem::path file = std::filesystem::path(destination) / project;
+        std::string base = file.filename().string();
+        if (base.size() >= 2048) return failed;
+        int16_t folder = 0;
+        char ignored[ZOL_PATH_MAX];
+        if (path_frompathname(file.c_str(), &folder, ignored) != 0) return failed;
+        std::memcpy(name, base.c_str(), base.size() + 1);
+        *path = folder;
         return nullptr;
     } catch (...) {
         return failed;
@@ -213,6 +262,7 @@ void make_class()
     class_addmethod(c, as_method(getfiledata), "getfiledata", ZOL_ARG_CANT, 0);
     class_addmethod(c, as_method(unzip), "unzip", ZOL_ARG_CANT, 0);
     class_addmethod(c, as_method(zipext), "zipext", ZOL_ARG_CANT, 0);
+    class_addmethod(c, as_method(unzolzip), "unzolzip", ZOL_ARG_CANT, 0);
     class_register(gensym("nobox"), c);
     zolzlib_class = c;
 }

@@ -4,7 +4,9 @@
    per entry name; "getfiledata" (archive, entry, char **data, t_ptr_size *length) answers
    null (0) with a new sysmem block the caller frees; "unzip" (archive, destination folder)
    answers null when every entry was written; "zipext" (folder, archive without extension,
-   extension) answers null when the archive was written. Main thread. */
+   extension) answers null when the archive was written; "unzolzip" (archive, destination
+   folder, char name[2048], int16_t *path) unpacks like "unzip" and answers the archive's
+   project file name and its folder (empty name and 0 when it holds none). Main thread. */
 #pragma once
 
 #include "platform/internal_api.h"

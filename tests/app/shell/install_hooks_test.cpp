@@ -30,6 +30,7 @@
 #include "browser/projects/project_internal.h"
 #include "browser/projects/projectcontext_internal.h"
 #include "browser/projects/projectfolders_internal.h"
+#include "browser/projects/projectopen_internal.h"
 #include "browser/search/objectcollection_internal.h"
 #include "browser/search/unibrowser.h"
 #include "graphics/bitwrap_internal.h"
@@ -138,6 +139,8 @@ TEST(InstallHooks, EveryEntryIsTheUpperLayersCall)
         ENTRY(project_hooks, project_fromcontext, project_fromcontext),
         ENTRY(project_hooks, project_locatefile, project_locatefile),
         ENTRY(project_hooks, projects_userfolders, projects_userfolders),
+        ENTRY(project_hooks, project_open, project_open),
+        ENTRY(project_hooks, project_openarchive, project_openarchive),
         ENTRY(userdb_hooks, userdb_singleton_add, userdb_singleton_add),
         ENTRY(userdb_hooks, userdb_singleton_exists, userdb_singleton_exists),
         ENTRY(userdb_hooks, userdb_singleton_remove, userdb_singleton_remove),

@@ -176,8 +176,8 @@ TEST_F(SaveDialog, OffersStartsOnAndAnswersTheChosenNamesType)
             EXPECT_STREQ(c.proposed, name);
         }
     }
-    // A suffix that names no type takes the type shown when the dialog ended; one that names a
-    // type keeps it.
+    // The row showing when the dialog ended does not decide: a suffix that names no type gives
+    // 0, one that names a type gives that type.
     for (const char *chosen : {"song.weird", "song.txt"}) {
         SCOPED_TRACE(chosen);
         dialogs.chosen = folder.at(chosen);
@@ -187,7 +187,7 @@ TEST_F(SaveDialog, OffersStartsOnAndAnswersTheChosenNamesType)
         t_fourcc type = text;
         t_fourcc types[] = {text, json};
         EXPECT_EQ(0, saveasdialog_extended(name, &where, &type, types, 2));
-        EXPECT_EQ(std::string(chosen) == "song.txt" ? text : json, type);
+        EXPECT_EQ(std::string(chosen) == "song.txt" ? text : t_fourcc{0}, type);
     }
     dialogs.chosen_type = 0;
     // The selected type served one dialog only.
@@ -218,6 +218,7 @@ TEST_F(SaveDialog, TheBinaryFlagChoosesTheOfferAndTheAnswer)
         {"binary preferred, a binary name", true, 1, "p.pat", {"zolb", "TEXT"}, 2, 2},
         {"text preferred, a text name", true, 0, "p.txt", {"zolb", "TEXT"}, 3, 0},
         {"text preferred, a binary name", true, 0, "p.zxp", {"zolb", "TEXT"}, 3, 2},
+        {"binary preferred, an unregistered name", true, 1, "p.weird", {"zolb", "TEXT"}, 2, 0},
         {"no flag", false, 0, "p.pat", {"TEXT"}, 2, 0},
         {"cancelled", true, 1, "", {"zolb", "TEXT"}, 2, 1},
     };

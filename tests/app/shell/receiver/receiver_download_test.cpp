@@ -21,6 +21,7 @@
 #include "kernel/files/project_hooks.h"
 #include "kernel/files/specialfolders_internal.h"
 #include "kernel/sched/queue_internal.h"
+#include "outside/zolurl_internal.h"
 #include "support/atoms.h"
 #include "support/console_capture.h"
 #include "support/http_server.h"
@@ -128,23 +129,30 @@ TEST_F(ReceiverDownload, MalformedAddressesSendNothing)
 }
 
 // The download lands in the temporary folder under the address's last part, and the completion
-// opens it; a failed status is posted.
+// opens it; a failed status is posted. An address split over atoms is joined with "/", the atom
+// naming the archive giving the file name. A body past the cap ends the download as a failure.
 TEST_F(ReceiverDownload, DownloadsIntoTheTemporaryFolderAndOpensTheArchive)
 {
     struct Case {
         const char *name;
-        std::vector<std::string> atoms;  // after the server's address
+        std::vector<std::string> atoms;  // ADDR: the server's address, HOST: its host and port
         int status;
         const char *file;
         const char *path;      // the path the server was asked for
         const char *posted;    // null: nothing
+        long long cap;         // the body cap, 0: the usual one
     };
     const Case cases[] = {
-        {"one address", {"/dl/p.zolzip"}, 200, "p.zolzip", "/dl/p.zolzip", nullptr},
-        {"later atoms ignored", {"/dl/q.zolzip", "other.zolzip"}, 200, "q.zolzip",
-         "/dl/q.zolzip", nullptr},
-        {"not found", {"/dl/r.zolzip"}, 404, "r.zolzip", "/dl/r.zolzip",
-         "url: status reponse 404"},
+        {"one address", {"ADDR/dl/p.zolzip"}, 200, "p.zolzip", "/dl/p.zolzip", nullptr, 0},
+        {"later atoms ignored", {"ADDR/dl/q.zolzip", "other.zolzip"}, 200, "q.zolzip",
+         "/dl/q.zolzip", nullptr, 0},
+        {"an address over atoms", {"http:", "", "HOST", "dl", "s.zolzip"}, 200, "s.zolzip",
+         "/dl/s.zolzip", nullptr, 0},
+        {"not found", {"ADDR/dl/r.zolzip"}, 404, "r.zolzip", "/dl/r.zolzip",
+         "url: status reponse 404", 0},
+        {"within the cap", {"ADDR/dl/t.zolzip"}, 200, "t.zolzip", "/dl/t.zolzip", nullptr, 4096},
+        {"past the cap", {"ADDR/dl/u.zolzip"}, 200, "u.zolzip", "/dl/u.zolzip",
+         "url: status reponse 0", 8},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -152,20 +160,31 @@ TEST_F(ReceiverDownload, DownloadsIntoTheTemporaryFolderAndOpensTheArchive)
         std::filesystem::remove(temp_file(c.file));
         const std::string body = std::string("PK\x03\x04 bytes of ") + c.file;
         server.answer(c.status, body);
+        zolurl_setbytesmax(c.cap);
         std::vector<t_atom> atoms;
-        std::vector<std::string> texts;
-        texts.push_back(server.url(c.atoms[0]));
-        texts.insert(texts.end(), c.atoms.begin() + 1, c.atoms.end());
-        for (const std::string &text : texts) atoms.push_back(sym_atom(text));
+        for (std::string text : c.atoms) {
+            if (auto at = text.find("ADDR"); at != std::string::npos)
+                text.replace(at, 4, server.url(""));
+            if (auto at = text.find("HOST"); at != std::string::npos)
+                text.replace(at, 4, "127.0.0.1:" + std::to_string(server.port));
+            atoms.push_back(sym_atom(text));
+        }
         ConsoleCapture console;
         const size_t asked = server.paths().size();
         send("openprojecturl", atoms);
-        ASSERT_TRUE(serve_until([&] {
+        const bool ended = serve_until([&] {
             return !opened.empty() || (c.posted && console.count(c.posted) > 0);
-        }));
+        });
+        zolurl_setbytesmax(0);
+        ASSERT_TRUE(ended);
         ASSERT_EQ(asked + 1, server.paths().size());
         EXPECT_EQ(c.path, server.paths().back());
-        EXPECT_EQ(body, read_file(temp_file(c.file)));
+        const std::string written = read_file(temp_file(c.file));
+        if (c.cap && body.size() > static_cast<size_t>(c.cap)) {
+            EXPECT_GE(static_cast<size_t>(c.cap), written.size());
+        } else {
+            EXPECT_EQ(body, written);
+        }
         if (c.posted) {
             EXPECT_TRUE(opened.empty());
         } else {
