@@ -4,10 +4,8 @@
    suppression setting answers at once without asking. A folder set for the next save dialog
    opens that one dialog there; else the caller's folder, else a dialog key's remembered folder
    does, and the chosen folder is remembered under the key. The chosen name's type is its
-   suffix's, 0 for a suffix that names none; a name typed without any suffix takes the suffix of
-   the type shown when the dialog ended, as the dialog's own extension. Main thread. */
+   suffix's, 0 for a name whose suffix names none (the caller then decides). Main thread. */
 #include <cstdio>
-#include <cstring>
 #include <memory>
 
 #include "kernel/files/dialog_hooks.h"
@@ -22,20 +20,6 @@ namespace {
 
 int16_t next_folder = 0;     // the next save dialog's folder, used once; 0: none
 t_fourcc next_type = 0;      // the next save dialog's starting type, used once; 0: none
-
-// The first suffix of the listed type whose row of the type menu is row; null for the
-// every-file row.
-t_symbol *suffix_of_row(const t_fourcc *typelist, int16_t count, int32_t row)
-{
-    int32_t at = 1;
-    for (int16_t i = 0; i < count; ++i) {
-        t_symbol *first = nullptr;
-        fileformat_firstsuffix(typelist[i], &first);
-        if (!first || !*first->s_name) continue;
-        if (++at == row) return first;
-    }
-    return nullptr;
-}
 
 // Shows the dialog; 0 with the chosen full name, 1 cancelled, -1 failed.
 int32_t run(char *name, int16_t start, t_fourcc preferred, t_fourcc *typelist, int16_t count,
@@ -97,10 +81,6 @@ int16_t saveasdialog_extended(char *name, int16_t *path, t_fourcc *type, t_fourc
         return 1;
     }
     fullname[sizeof fullname - 1] = '\0';
-    const char *last = std::strrchr(fullname, '/');
-    if (!std::strchr(last ? last + 1 : fullname, '.'))
-        if (t_symbol *suffix = suffix_of_row(typelist, count, row))
-            std::strncat(fullname, suffix->s_name, sizeof fullname - std::strlen(fullname) - 1);
     path_normalizename(fullname);
     char chosen[ZOL_PATH_MAX] = "";
     int16_t folder = 0;

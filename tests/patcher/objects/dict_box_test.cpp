@@ -393,14 +393,13 @@ TEST_F(DictBoxFiles, WithoutANameTheDialogsChooseTheFile)
         const char *back;    // what the file written reads back as (JSON keeps text as text)
     };
     const Case cases[] = {
-        // A name typed without a suffix takes the first suffix of the type shown, then the
-        // box's own ".json".
-        {"write", "saved", json, "saved.zolpat.json", "{k: s:v}", "{k: str:v}"},
+        // A name typed without a suffix has no type: the box's extension rule makes it JSON.
+        {"write", "saved", json, "saved.json", "{k: s:v}", "{k: str:v}"},
         // Types without registered suffixes have no row in the dialog's type menu: the name
         // typed says the type.
         {"write", "saved.yaml", 0, "saved.yaml", "{k: s:v}", "{k: s:v}"},
         {"write", "kept.yml", 0, "kept.yml", "{k: s:v}", "{k: s:v}"},
-        {"writeagain", "again", json, "again.zolpat.json", "{k: s:v}", "{k: str:v}"},
+        {"writeagain", "again", json, "again.json", "{k: s:v}", "{k: str:v}"},
         {"write", nullptr, json, nullptr, "{k: s:v}", nullptr},
         {"read", "given.json", 0, "given.json", "{g: i:7}", nullptr},
         {"readagain", "given.json", 0, "given.json", "{g: i:7}", nullptr},
