@@ -208,7 +208,9 @@ TEST_F(BpatcherLoadTest, AnOldBinaryFileGivesWayToThePatcherFileBesideIt)
         t_object *box = make(std::string("\"name\" : \"") + c.name + "\"");
         ASSERT_NE(nullptr, box);
         EXPECT_EQ(c.shown, texts(rec(box)->patcher));
-        if (!c.shown.empty()) EXPECT_EQ(ZOL_FILETYPE_JSON, rec(box)->filetype);
+        if (!c.shown.empty()) {
+            EXPECT_EQ(ZOL_FILETYPE_JSON, rec(box)->filetype);
+        }
     }
 }
 

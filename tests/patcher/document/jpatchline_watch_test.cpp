@@ -149,7 +149,9 @@ TEST_F(CordWatch, MessagesUpdateDisableAndRemove)
         EXPECT_EQ(s.tap, tap(cord));
         EXPECT_EQ(s.info, info(cord));
         EXPECT_EQ(s.heard, view.kinds("linenotify"));
-        if (!s.tap.empty()) EXPECT_EQ(made, tap_of(cord));
+        if (!s.tap.empty()) {
+            EXPECT_EQ(made, tap_of(cord));
+        }
     }
 }
 

@@ -233,8 +233,9 @@ TEST_F(BoxInput, ALockedRightClickAsksForTheContextMenuFirst)
         comp(box)->mouseDown(on(box, 310, 105, mods));
         releaseOn(box, 310, 105);
         EXPECT_EQ(k.heard, selectors());
-        if (!inputLog().heard.empty() && inputLog().heard[0].selector == "boxcontextmenu")
+        if (!inputLog().heard.empty() && inputLog().heard[0].selector == "boxcontextmenu") {
             EXPECT_EQ(32 | 128, inputLog().heard[0].modifiers & (32 | 128));
+        }
     }
 }
 
