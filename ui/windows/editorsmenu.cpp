@@ -9,8 +9,7 @@
 #include <new>
 #include <vector>
 
-#include "app/prefs/templates_internal.h"
-#include "app/shell/loading/loaddoc_internal.h"
+#include "app/shell/receiver/contentfolders.h"
 #include "kernel/object/method_cast.h"
 #include "zol_path.h"
 #include "zol_post.h"
@@ -66,8 +65,7 @@ void *editor(t_object *, t_symbol *, int32_t ac, t_atom *av) noexcept
         return nullptr;
     path_setdefault(path, 0);
     // The loader gives the patcher of a window that shows the file already.
-    if (t_object *patcher = loader_openbypath(name, path, type, 1))
-        object_method(patcher, gensym("vis"));
+    contentfolders_openshown(name, path, type);
     return nullptr;
 }
 
@@ -75,7 +73,7 @@ void *listtemplates(t_object *, t_jmenu *menu, t_jcommand *command) noexcept
 {
     std::vector<int16_t> folders;
     try {
-        folders = templates_folders();
+        folders = contentfolders_templatefolders();
     } catch (const std::bad_alloc &) {
         return nullptr;
     }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/prefs/packages_subpaths.h"
+#include "app/prefs/templates_internal.h"
 #include "app/shell/loading/loaddoc_internal.h"
 #include "kernel/files/specialfolders_internal.h"
 #include "patcher/document/jpatcher_internal.h"
@@ -129,11 +130,22 @@ void snippet_forgettypes(void) noexcept
     known_types().clear();
 }
 
-t_object *contentfolders_open(const char *name, int16_t path, t_fourcc type) noexcept
+t_object *contentfolders_openshown(const char *name, int16_t path, t_fourcc type) noexcept
 {
     t_object *document = loader_openbypath(name, path, type, 1);
+    if (document) object_method(document, gensym("vis"));
+    return document;
+}
+
+std::vector<int16_t> contentfolders_templatefolders(void)
+{
+    return templates_folders();
+}
+
+t_object *contentfolders_open(const char *name, int16_t path, t_fourcc type) noexcept
+{
+    t_object *document = contentfolders_openshown(name, path, type);
     if (!document) return nullptr;
-    object_method(document, gensym("vis"));
     if (jpatcher_is(document)) {
         t_object *view = jpatcher_get_firstview(document);
         if (view) object_attr_setchar(view, gensym("listwindow"), 0);

@@ -35,8 +35,15 @@ ZOL_INTERNAL t_symbol *snippet_gettype(const char *name, int16_t path) ZOL_NOEXC
 /* Forgets the types read (the next asks read every file). */
 ZOL_INTERNAL void snippet_forgettypes(void) ZOL_NOEXCEPT;
 
-/* Opens a content menu's file through the document loader (an open window reused), shows it
-   and keeps a patcher out of the Window menu list; the document, or null when it did not
+/* Opens a file through the document loader (an open window reused) and shows it; the
+   document, or null when it did not load (the loader reports why). */
+ZOL_INTERNAL t_object *contentfolders_openshown(const char *name, int16_t path,
+                                                t_fourcc type) ZOL_NOEXCEPT;
+/* Opens a content menu's file as contentfolders_openshown does and keeps a patcher out of the
+   Window menu list; the document, or null when it did not
    load (the loader reports why). */
 ZOL_INTERNAL t_object *contentfolders_open(const char *name, int16_t path,
                                            t_fourcc type) ZOL_NOEXCEPT;
+
+/* The template folders in search order. */
+ZOL_INTERNAL std::vector<int16_t> contentfolders_templatefolders(void);

@@ -218,16 +218,19 @@ TEST_F(BpatcherLoadTest, PatcherDictionaryEmbedsThePatcherADictionaryDescribes)
 {
     addFile("sub.zolpat", plain_file({"a"}));
     t_object *box = make("\"name\" : \"sub.zolpat\"");
-    t_object *before = shown(box);
+    EXPECT_EQ(std::vector<std::string>{"zptest a"}, texts(shown(box)));
     struct Case {
         const char *label, *json;
         std::vector<std::string> shown;
     };
+    // Each case shows other boxes: a freed patcher's memory may hold the next one, so the texts
+    // tell the patchers apart, not their addresses.
     const std::string file = plain_file({"given"});
-    const std::string inner = file.substr(file.find('{', 1), file.rfind('}') - file.find('{', 1));
+    const std::string other = plain_file({"inner"});
+    const std::string inner = other.substr(other.find('{', 1), other.rfind('}') - other.find('{', 1));
     const Case cases[] = {
         {"under \"patcher\"", file.c_str(), {"zptest given"}},
-        {"the patcher itself", inner.c_str(), {"zptest given"}},
+        {"the patcher itself", inner.c_str(), {"zptest inner"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
@@ -236,7 +239,6 @@ TEST_F(BpatcherLoadTest, PatcherDictionaryEmbedsThePatcherADictionaryDescribes)
         t_atom a;
         atom_setobj(&a, d.get());
         EXPECT_EQ(ZOL_ERR_NONE, object_attr_setvalueof(box, gensym("patcherdictionary"), 1, &a));
-        EXPECT_NE(before, shown(box));
         EXPECT_EQ(c.shown, texts(shown(box)));
         EXPECT_EQ(box, jpatcher_get_box(shown(box)));
     }
