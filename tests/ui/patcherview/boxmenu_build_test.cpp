@@ -100,12 +100,12 @@ struct Shown {
     bool enabled;
 };
 
-// The items of a menu and, after each submenu's entry, its own items.
+// The items of a menu, titles left out, and after each submenu's entry its own items.
 void collect(const juce::PopupMenu &menu, std::vector<Shown> &out)
 {
     for (juce::PopupMenu::MenuItemIterator it(menu); it.next();) {
         const juce::PopupMenu::Item &item = it.getItem();
-        if (item.isSeparator) continue;
+        if (item.isSeparator || item.isSectionHeader) continue;
         out.push_back({item.text.toStdString(), item.itemID, item.isEnabled});
         if (item.subMenu) collect(*item.subMenu, out);
     }
