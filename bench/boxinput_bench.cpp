@@ -52,8 +52,8 @@ void *benchEnumerate(t_object *, t_symbol *, t_object *, int32_t *count, t_symbo
 {
     constexpr int32_t n = 200;
     *count = n;
-    *items = static_cast<t_symbol **>(sysmem_newptr(sizeof(t_symbol *) * n));
-    *icons = static_cast<t_jsurface **>(sysmem_newptrclear(sizeof(t_jsurface *) * n));
+    *items = reinterpret_cast<t_symbol **>(sysmem_newptr(sizeof(t_symbol *) * n));
+    *icons = reinterpret_cast<t_jsurface **>(sysmem_newptrclear(sizeof(t_jsurface *) * n));
     std::vector<t_atom> labels(n);
     for (int32_t i = 0; i < n; ++i) {
         const char *mark = i % 10 == 0 ? "!" : i % 10 == 5 ? "(" : "";

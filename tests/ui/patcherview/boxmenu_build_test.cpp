@@ -48,8 +48,8 @@ void *view_enumerate(t_object *, t_symbol *, t_object *, int32_t *count, t_symbo
                      t_jsurface ***icons, void ***, t_object **, int32_t *) noexcept
 {
     *count = 2;
-    *items = static_cast<t_symbol **>(sysmem_newptr(sizeof(t_symbol *) * 2));
-    *icons = static_cast<t_jsurface **>(sysmem_newptrclear(sizeof(t_jsurface *) * 2));
+    *items = reinterpret_cast<t_symbol **>(sysmem_newptr(sizeof(t_symbol *) * 2));
+    *icons = reinterpret_cast<t_jsurface **>(sysmem_newptrclear(sizeof(t_jsurface *) * 2));
     (*items)[0] = gensym("One");
     (*items)[1] = gensym("Two");
     return nullptr;
@@ -118,7 +118,7 @@ protected:
         BoxMouseTest::SetUp();
         menuTarget();
         menuLog() = {};
-        menuLog().view = view;
+        menuLog().view = canvas->getView();
     }
     void TearDown() override
     {
