@@ -1,14 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* Box input in a locked view of 5,000 boxes: one pointer move over a box, its hit test and the
-   "mousemove" sent to the box's object, under 50 µs. */
+   "mousemove" sent to the box's object, under 50 µs. A box's context menu of 200 enumerated
+   items built, not shown, under 10 ms. */
 #include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "support/bench_canvas.h"
 #include "support/bench_target.h"
 #include "ui/patcherview/canvas.h"
+#include "kernel/object/method_cast.h"
+#include "ui/windows/menu_internal.h"
 #include "zol_attr.h"
+#include "zol_atomarray.h"
+#include "zol_sysmem.h"
 
 namespace {
 
@@ -37,5 +45,53 @@ void BM_LockedMoveDispatch(benchmark::State &state)
 }
 ZOL_BENCH_TARGET(BM_LockedMoveDispatch, "under 50 us");
 BENCHMARK(BM_LockedMoveDispatch)->Unit(benchmark::kMicrosecond);
+
+// The view's 200 items for the enumerating command, ticked and greyed ones among them.
+void *benchEnumerate(t_object *, t_symbol *, t_object *, int32_t *count, t_symbol ***items,
+                     t_jsurface ***icons, void ***, t_object **values, int32_t *) noexcept
+{
+    constexpr int32_t n = 200;
+    *count = n;
+    *items = reinterpret_cast<t_symbol **>(sysmem_newptr(sizeof(t_symbol *) * n));
+    *icons = reinterpret_cast<t_jsurface **>(sysmem_newptrclear(sizeof(t_jsurface *) * n));
+    std::vector<t_atom> labels(n);
+    for (int32_t i = 0; i < n; ++i) {
+        const char *mark = i % 10 == 0 ? "!" : i % 10 == 5 ? "(" : "";
+        (*items)[i] = gensym((mark + std::string("Item ") + std::to_string(i)).c_str());
+        atom_setlong(&labels[i], i);
+    }
+    *values = reinterpret_cast<t_object *>(atomarray_new(n, labels.data()));
+    return nullptr;
+}
+
+void BM_ContextMenuBuild200(benchmark::State &state)
+{
+    BenchCanvas f(1, 1);
+    static const bool made = [&f] {
+        t_jcommand_fields fields = {};
+        fields.name = gensym("zp_bench_choices");
+        fields.label = gensym("Choices");
+        fields.target = gensym("zp_bench_target");
+        fields.enummsg = gensym("zp_bench_enummsg");
+        jcommand_new(&fields);
+        class_addmethod(object_class(f.view), as_method(benchEnumerate), "zp_bench_enummsg",
+                        ZOL_ARG_CANT, 0);
+        return true;
+    }();
+    (void)made;
+    t_atom name;
+    atom_setsym(&name, gensym("zp_bench_choices"));
+    t_jmenu *menu = jmenu_new(gensym("modifymenu"), nullptr, 1, &name);
+    BoxComponent *box = f.canvas->findBoxComponent(f.boxes[0]);
+    for (auto _ : state) {
+        BoxComponent::BuiltMenuPtr built = box->buildContextMenu(f.canvas.get());
+        if (!built) state.SkipWithError("no menu built");
+        benchmark::DoNotOptimize(built.get());
+    }
+    jmenu_free(menu);
+    state.counters["items"] = 200;
+}
+ZOL_BENCH_TARGET(BM_ContextMenuBuild200, "under 10 ms");
+BENCHMARK(BM_ContextMenuBuild200)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -21,7 +21,53 @@
 #include "zol_post.h"
 #include "zol_sysmem.h"
 
+struct BoxMenuChosen {
+    int32_t id;
+    std::string text;
+};
+
+// What one showing keeps: the enumerated values by command, the texts of the items by id,
+// the highlighted enumerated item.
+struct BoxMenuShowing {
+    t_object *box = nullptr;
+    t_object *view = nullptr;
+    t_hashtab *values = nullptr;
+    std::vector<std::pair<int32_t, t_jcommand *>> groups;
+    std::vector<BoxMenuChosen> texts;
+    int32_t trackedId = 0;
+    t_jcommand *tracked = nullptr;
+    t_jpopupmenu *menu = nullptr;
+
+    t_jcommand *commandOfGroup(int32_t group) const
+    {
+        for (const auto &g : groups)
+            if (g.first == group) return g.second;
+        return nullptr;
+    }
+    void endTracking(void *component)
+    {
+        if (!tracked) return;
+        t_jcommand *command = tracked;
+        tracked = nullptr;
+        trackedId = 0;
+        object_method(view, gensym("enumitemtrack"), command->name, box, nullptr, nullptr,
+                      nullptr, nullptr, component);
+    }
+};
+
+struct BoxComponent::BuiltMenu : BoxMenuShowing {};
+
+void BoxComponent::BuiltMenuFree::operator()(BuiltMenu *built) const
+{
+    if (built->values) object_free(built->values);
+    if (built->menu) jpopupmenu_destroy(built->menu);
+    delete built;
+}
+
 namespace {
+
+using PopupState = BoxMenuShowing;
+using Chosen = BoxMenuChosen;
 
 // Command flags the box menus read.
 constexpr int32_t ownSubmenu = 8;          // the enumerated items go into a submenu
@@ -43,38 +89,6 @@ int32_t groupOf(const t_jmenuitem *item)
     return item->data ? int32_t(item->data) : item->id;
 }
 
-struct Chosen {
-    int32_t id;
-    std::string text;
-};
-
-// What one showing keeps: the enumerated values by command, the texts of the items by id,
-// the highlighted enumerated item.
-struct PopupState {
-    t_object *box = nullptr;
-    t_object *view = nullptr;
-    t_hashtab *values = nullptr;
-    std::vector<std::pair<int32_t, t_jcommand *>> groups;
-    std::vector<Chosen> texts;
-    int32_t trackedId = 0;
-    t_jcommand *tracked = nullptr;
-
-    t_jcommand *commandOfGroup(int32_t group) const
-    {
-        for (const auto &g : groups)
-            if (g.first == group) return g.second;
-        return nullptr;
-    }
-    void endTracking(void *component)
-    {
-        if (!tracked) return;
-        t_jcommand *command = tracked;
-        tracked = nullptr;
-        trackedId = 0;
-        object_method(view, gensym("enumitemtrack"), command->name, box, nullptr, nullptr,
-                      nullptr, nullptr, component);
-    }
-};
 
 void highlighted(void *data, const char *text, int32_t id, int32_t enabled, int32_t ticked,
                  int32_t separator, void *component)
@@ -263,22 +277,22 @@ struct ScopedCallback {
 
 }  // namespace
 
-void BoxComponent::showContextMenu(PatcherComponent *c)
+BoxComponent::BuiltMenuPtr BoxComponent::buildContextMenu(PatcherComponent *c)
 {
     juce::Component::SafePointer<BoxComponent> self(this);
     t_jmenu *definition = jmenu_lookup(gensym("modifymenu"));
     if (isEditingText()) endEditingText();
-    if (!self) return;
+    if (!self) return nullptr;
     t_atom only;
     atom_setobj(&only, box);
     c->setBoxSelection(1, &only);
-    if (!definition) return;
+    if (!definition) return nullptr;
     t_object *view = c->getView();
-    PopupState state;
+    BuiltMenuPtr built(new BuiltMenu);
+    PopupState &state = *built;
     state.box = box;
     state.view = view;
-    ScopedCallback callback(&state);
-    t_jpopupmenu *menu = jpopupmenu_create();
+    t_jpopupmenu *menu = state.menu = jpopupmenu_create();
     // Without the theme colour the look's own header colour stays, so the title shows.
     bool themed = false;
     t_jrgba lastHeader = themeColour("patcher_circle_fill", &themed);
@@ -352,16 +366,32 @@ void BoxComponent::showContextMenu(PatcherComponent *c)
         freeEnumeration(e, false);
         keepValues(state, command, e.values);
     }
-    if (any) {
-        const juce::Rectangle<int> shown = getScreenBounds().reduced(marginPixels());
-        const int32_t chosen =
-            jpopupmenu_showatpoint(menu, {double(shown.getX()), shown.getY() + shown.getHeight() / 2.0});
-        jpopupmenu_sethighlightcallback(nullptr, nullptr);
-        state.endTracking(nullptr);
-        if (chosen > 0) dispatchChosen(state, jmenu_lookup(gensym("modifymenu")), chosen);
-    }
-    object_free(state.values);
-    jpopupmenu_destroy(menu);
+    if (!any) return nullptr;
+    return built;
+}
+
+void BoxComponent::showContextMenu(PatcherComponent *c)
+{
+    BuiltMenuPtr built = buildContextMenu(c);
+    if (!built) return;
+    BoxMenuShowing &state = *built;
+    ScopedCallback callback(&state);
+    const juce::Rectangle<int> shown = getScreenBounds().reduced(marginPixels());
+    const int32_t chosen = jpopupmenu_showatpoint(
+        state.menu, {double(shown.getX()), shown.getY() + shown.getHeight() / 2.0});
+    jpopupmenu_sethighlightcallback(nullptr, nullptr);
+    state.endTracking(nullptr);
+    if (chosen > 0) chooseFromContextMenu(*built, chosen);
+}
+
+void BoxComponent::chooseFromContextMenu(const BuiltMenu &built, int32_t chosen)
+{
+    dispatchChosen(built, jmenu_lookup(gensym("modifymenu")), chosen);
+}
+
+t_jpopupmenu *BoxComponent::popupOf(const BuiltMenu &built)
+{
+    return built.menu;
 }
 
 void BoxComponent::showInletMenu(PatcherComponent *c)

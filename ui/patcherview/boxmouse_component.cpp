@@ -163,6 +163,15 @@ void BoxComponent::mouseMove(const juce::MouseEvent &e)
         took("mousemove");
         sendMouseMessage(e, gensym("mousemove"));
     }
+    // Over the box's own frame, or with Shift held, the box shows hovered in an unlocked view;
+    // elsewhere the canvas's box-entered listener keeps the mark.
+    if (!self || c->viewFlag("locked") || forwardTarget) return;
+    const bool over = (c->getHoverKind() == PatcherComponent::hoverFrame &&
+                       c->getHoverComponent() == this) ||
+                      e.mods.isShiftDown();
+    if (!over || hovered) return;
+    hovered = true;
+    repaint();
 }
 
 void BoxComponent::mouseEnter(const juce::MouseEvent &e)

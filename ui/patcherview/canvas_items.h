@@ -18,6 +18,7 @@ class PatcherComponent;
 class TextfieldComponent;
 class BoxComponentMouseListener;
 class MyComponentMovementWatcher;
+struct jpopupmenu;
 struct BoxComponentServices;
 
 class ZOL_INTERNAL BoxComponent : public SelectableComponent,
@@ -70,6 +71,17 @@ public:
     // The box's menus (boxcomponent_menus.cpp): the context menu beside the box and the inlet
     // menu above it, from the interface menus "modifymenu" and "boxinletmenu".
     void showContextMenu(PatcherComponent *canvas);
+    // The context menu built and not yet shown: it ends in-box editing and selects the box
+    // alone; null when there is no menu to show.
+    struct BuiltMenu;
+    struct BuiltMenuFree {
+        void operator()(BuiltMenu *built) const;
+    };
+    using BuiltMenuPtr = std::unique_ptr<BuiltMenu, BuiltMenuFree>;
+    BuiltMenuPtr buildContextMenu(PatcherComponent *canvas);
+    // Sends the item of a built context menu with the id chosen to its command's target.
+    void chooseFromContextMenu(const BuiltMenu &built, int32_t chosen);
+    static jpopupmenu *popupOf(const BuiltMenu &built);
     void showInletMenu(PatcherComponent *canvas);
     // The selector of the last event the box took for its object; null when none.
     t_symbol *lastTakenEvent() const { return takenEvent; }

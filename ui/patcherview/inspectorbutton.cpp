@@ -73,7 +73,7 @@ void InspectorButtonComponent::paintZoomed(juce::Graphics &g, const juce::Affine
     g.fillEllipse(2.0f, 2.0f, 14.0f, 14.0f);
     juce::Colour arrow = buttonColour("patcher_circle_outline");
     // Darker while the pointer is over it, or pressed with the pointer outside.
-    if (isMouseOver() || (pressed && !isMouseOver())) {
+    if (hovered || pressed) {
         constexpr float scale = 150.0f / 255.0f;
         arrow = juce::Colour::fromFloatRGBA(arrow.getFloatRed() * scale, arrow.getFloatGreen() * scale,
                                             arrow.getFloatBlue() * scale, arrow.getFloatAlpha());
@@ -86,6 +86,7 @@ void InspectorButtonComponent::paintZoomed(juce::Graphics &g, const juce::Affine
 
 void InspectorButtonComponent::mouseEnter(const juce::MouseEvent &)
 {
+    hovered = true;
     repaint();
     const char *headline = nullptr, *text = nullptr;
     if (jclue_lookup(gensym("jpatcher"), gensym("inspectorbutton"), &headline, &text))
@@ -94,6 +95,7 @@ void InspectorButtonComponent::mouseEnter(const juce::MouseEvent &)
 
 void InspectorButtonComponent::mouseExit(const juce::MouseEvent &)
 {
+    hovered = false;
     repaint();
     jclue_settext(0, "", "");
 }

@@ -31,5 +31,6 @@ private:
     void componentMovedOrResized(juce::Component &, bool, bool) override { moveToTarget(); }
     juce::Component::SafePointer<BoxComponent> box;
     bool pressed = false;
+    bool hovered = false;  // between the pointer's entering and leaving
     juce::DropShadowEffect shadow;
 };

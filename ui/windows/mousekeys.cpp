@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The mouse position and the held modifiers, read from the toolkit at the moment of the call
    (not from the last event), since the edits that ask run from menus and key commands too.
-   The toolkit's flags carry no Caps Lock, so that bit is read from the display's keyboard
-   indicator, and only where a display is in use, so a headless run answers the same bits for
+   The toolkit's flags carry no Caps Lock, so that bit is the key state's (the display's
+   keyboard indicator), read only where a display is in use, so a headless run answers the same bits for
    the same flags. */
 #include "ui/windows/mousekeys_internal.h"
 
 #include "app/shell/application.h"
-#include "platform/keyboard_os.h"
+#include "zol_keys.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ int32_t jkeyboard_convert_modifiers(int32_t raw, int32_t repeat) noexcept
     if (flags.isMiddleButtonDown()) bits |= 64;
     if (flags.isPopupMenu()) bits |= 128;
     try {
-        if (have_display() && os_keyboard_capslock()) bits |= 256;
+        if (have_display() && IsKeyDown(ZOL_KEYCODE_CAPSLOCK)) bits |= 256;
     } catch (...) {
     }
     if (repeat) bits |= 512;

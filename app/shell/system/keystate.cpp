@@ -2,9 +2,12 @@
 /* The modifier-key tests. The keyboard state is read through the toolkit's record of the
    modifiers and buttons it last saw; without a window (headless, and before the first window
    exists) no key is ever seen held, which is the right answer for a run that nobody is typing
-   into. The toolkit keeps no Caps Lock state on Linux, so Caps Lock reads as off. A test mask
+   into. The toolkit keeps no Caps Lock state on Linux, so Caps Lock comes from the display's
+   keyboard indicator (off without a display). A test mask
    stands in for the keyboard so the key checks can be driven. */
 #include "app/shell/system/keystate_internal.h"
+
+#include "platform/keyboard_os.h"
 
 #include <atomic>
 
@@ -56,7 +59,10 @@ int16_t CtrlKeyDown(void) noexcept
 
 int32_t keystate_capslockon(void) noexcept
 {
-    return is_held(KEYSTATE_CAPSLOCK, 0) ? 1 : 0;
+    // The toolkit's flags carry no Caps Lock: the display's keyboard indicator tells.
+    const int32_t mask = test_mask.load(std::memory_order_relaxed);
+    if (mask >= 0) return (mask & KEYSTATE_CAPSLOCK) != 0 ? 1 : 0;
+    return os_keyboard_capslock() ? 1 : 0;
 }
 
 int16_t IsKeyDown(int16_t code) noexcept
