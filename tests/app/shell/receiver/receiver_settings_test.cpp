@@ -164,8 +164,12 @@ TEST_F(ReceiverSettings, RefreshRateSpacesTheSystemQueuePasses)
     fake_now += 2.0;
     sysqelem_service();
     EXPECT_EQ(2, runs);
-    object_free(element);
+    // Back on the real clock, far behind the last pass, the queue is not held back.
     sysqelem_settimesource(nullptr);
+    object_method(element, gensym("set"));
+    sysqelem_service();
+    EXPECT_EQ(3, runs);
+    object_free(element);
 }
 
 // Settings no query reports: their readers see them.
