@@ -140,10 +140,8 @@ void sysqelem_service(void) noexcept
 {
     if (!list) return;
     double now = now_ms();
-    // A clock that went back (another time source) makes the pass due: the last pass's
-    // time cannot hold the queue back.
-    double interval = refresh_interval.load(std::memory_order_relaxed);
-    if (last_pass_ms > now || now - last_pass_ms > interval) {
+    double elapsed = last_pass_ms > now ? 0.0 : now - last_pass_ms;
+    if (elapsed > refresh_interval.load(std::memory_order_relaxed)) {
         int32_t limit = throttle.load(std::memory_order_relaxed);
         for (int32_t i = 0; i < limit; ++i) {
             t_sysqelem *x;
