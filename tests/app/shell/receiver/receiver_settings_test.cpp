@@ -3,6 +3,7 @@
    its range and what its query then answers, the settings whose readers are elsewhere, the
    code-only questions, the messages accepted and ignored, and the reply symbol bound to
    nothing, to a freed object or to one that understands no number. */
+#include <chrono>
 #include <cmath>
 
 #include "app/shell/receiver/receiver_replies.h"
@@ -143,9 +144,13 @@ TEST_F(ReceiverSettings, RefreshRateIsTheSystemQueuesIntervalAlsoAsAnAttribute)
 // The system queue pass itself keeps the interval the message set.
 TEST_F(ReceiverSettings, RefreshRateSpacesTheSystemQueuePasses)
 {
-    // Well past any earlier pass, also one timed on the monotonic clock.
-    static double fake_now = 1.0e12;
-    fake_now += 1.0e6;
+    // Past any earlier pass on the monotonic clock, yet only a second ahead of it: the last
+    // pass stays on the fake clock, and a later one far ahead would hold back every pass after
+    // the real clock is back.
+    using namespace std::chrono;
+    static double fake_now = 0.0;
+    fake_now = duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+    fake_now += 1000.0;
     sysqelem_settimesource([] { return fake_now; });
     send("refreshrate", {float_atom(10)});  // one pass per 100 ms at most
     static int runs = 0;
