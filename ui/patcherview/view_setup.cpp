@@ -18,6 +18,8 @@ namespace {
 // Main thread, from set-up to quit.
 std::unique_ptr<ZolLookAndFeel> lookandfeel;
 std::unique_ptr<ZolTooltipWindow> tooltips;
+juce::MessageManager *tooltips_toolkit = nullptr;  // the toolkit the tip window was made under
+ZolTooltipWindow *abandoned_tooltips = nullptr;   // kept past a toolkit restart
 std::unique_ptr<PatcherviewEventContextListener> eventhook;
 bool set_up = false;
 
@@ -59,13 +61,18 @@ void patcherview_setup(void) noexcept
     eventhook = std::make_unique<PatcherviewEventContextListener>();
     eventcontext_addlistener(eventhook.get());
     tooltips = std::make_unique<ZolTooltipWindow>();
+    tooltips_toolkit = juce::MessageManager::getInstanceWithoutCreating();
 }
 
 void patcherview_ui_quit(void) noexcept
 {
     patcherview_singletons_free();
     if (!set_up) return;  // no view was ever made: the toolkit was never started
-    tooltips.reset();
+    // A toolkit shut down (and maybe started again) since the tip window was made took the
+    // timer thread its timer was queued in: stopping it would read the new thread's queue.
+    // It is kept, reachable, instead.
+    if (juce::MessageManager::getInstanceWithoutCreating() == tooltips_toolkit) tooltips.reset();
+    else abandoned_tooltips = tooltips.release();
     juce::MessageManager::getInstance();
     eventcontext_removelistener(eventhook.get());
     eventhook.reset();

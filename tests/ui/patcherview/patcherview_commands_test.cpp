@@ -175,7 +175,7 @@ TEST_F(CommandUpdate, TheOwnersAnswerCountsOnlyWhenItSaysItHandledTheQuestion)
         Owner *owner = own(view, c.hook ? std::vector<std::string>{"updatecommand"}
                                         : std::vector<std::string>{"zpother"});
         owner->on("updatecommand", [c](void *const *w) -> void * {
-            *static_cast<t_atom_long *>(w[1]) = c.handled;
+            *static_cast<int32_t *>(w[1]) = static_cast<int32_t>(c.handled);
             return reinterpret_cast<void *>(static_cast<t_ptr_int>(c.answer));
         });
         EXPECT_EQ(c.want, ask(view, "zpnoenabler"));
@@ -229,7 +229,7 @@ TEST_F(CommandUpdate, WithoutTheOwnersAnswerTheClassEnablerAnswers)
     owner->on("updatecommand", [](void *const *) -> void * { return nullptr; });  // not handled
     EXPECT_EQ(5, ask(o, "zpcmd"));
     owner->on("updatecommand", [](void *const *w) -> void * {
-        *static_cast<t_atom_long *>(w[1]) = 1;
+        *static_cast<int32_t *>(w[1]) = 1;
         return nullptr;
     });
     EXPECT_EQ(0, ask(o, "zpcmd"));
