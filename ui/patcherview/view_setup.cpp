@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "app/shell/quit_hooks.h"
 #include "graphics/fontfolders.h"
@@ -19,7 +20,8 @@ namespace {
 std::unique_ptr<ZolLookAndFeel> lookandfeel;
 std::unique_ptr<ZolTooltipWindow> tooltips;
 juce::MessageManager *tooltips_toolkit = nullptr;  // the toolkit the tip window was made under
-ZolTooltipWindow *abandoned_tooltips = nullptr;   // kept past a toolkit restart
+// Tip windows kept past a toolkit restart: reachable for the whole process.
+std::vector<ZolTooltipWindow *> *const abandoned_tooltips = new std::vector<ZolTooltipWindow *>;
 std::unique_ptr<PatcherviewEventContextListener> eventhook;
 bool set_up = false;
 
@@ -72,7 +74,7 @@ void patcherview_ui_quit(void) noexcept
     // timer thread its timer was queued in: stopping it would read the new thread's queue.
     // It is kept, reachable, instead.
     if (juce::MessageManager::getInstanceWithoutCreating() == tooltips_toolkit) tooltips.reset();
-    else abandoned_tooltips = tooltips.release();
+    else abandoned_tooltips->push_back(tooltips.release());
     juce::MessageManager::getInstance();
     eventcontext_removelistener(eventhook.get());
     eventhook.reset();
