@@ -48,6 +48,7 @@ struct t_zolurl {
 
 t_class *zolurl_class = nullptr;
 std::once_flag class_made;
+std::once_flag curl_ready;  // the library is opened and set up by the first request only
 std::atomic<long long> bytes_max{ZOLURL_BYTES_MAX};
 
 bool loopback_host(const std::string &host)
@@ -173,6 +174,7 @@ void *zolurl_set_dictionary(t_zolurl *x, t_dictionary *request, void *done,
                             t_symbol *argument) noexcept
 {
     if (!request || !x->transfers) return nullptr;
+    std::call_once(curl_ready, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     const char *url = "";
     const char *target = "";
     dictionary_getstring(request, gensym("url"), &url);
@@ -204,7 +206,6 @@ void *zolurl_set_dictionary(t_zolurl *x, t_dictionary *request, void *done,
 
 void make_class()
 {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
     t_class *c = class_new("zolurl", as_method(zolurl_new), as_method(zolurl_free),
                            sizeof(t_zolurl), nullptr, ZOL_ARG_GIMME, 0);
     class_addmethod(c, as_method(zolurl_set_dictionary), "set_dictionary", ZOL_ARG_CANT, 0);
