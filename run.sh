@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Installs what Zol needs, builds it and runs zolrt on the counter example patcher. Extra
-# arguments go to zolrt (for example --headless).
+# Installs what Zol needs, builds it and runs zolrt. With a display it opens a patcher in a window
+# that stays until the user closes it (Ctrl+Q, or the window's close button); with none it runs
+# the counter example headless, which quits by itself. Arguments go to zolrt: a patcher file
+# among them is opened instead of the example (./run.sh path/to/patch.zolpat), and --headless
+# runs without windows even where there is a display.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -15,4 +18,30 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOL_SANITIZE
     -DZOL_BUILD_TESTS=OFF -DZOL_BUILD_BENCH=OFF
 cmake --build "$build" -j "$(nproc)" --target zolrt zol_modules
 
-exec "$build/bin/zolrt" "$@" examples/counter.zolpat
+headless=0
+document=0
+for argument in "$@"; do
+    case "$argument" in
+        --headless) headless=1 ;;
+        -*) ;;
+        *) document=1 ;;
+    esac
+done
+
+# A display that answers, not only a DISPLAY variable naming one.
+if [ "$headless" -eq 0 ] && ! xdotool getdisplaygeometry >/dev/null 2>&1; then
+    if [ "$document" -eq 1 ]; then
+        echo "run.sh: no display, so the patcher runs headless (its console below)"
+        exec "$build/bin/zolrt" --headless "$@"
+    fi
+    echo "run.sh: no display, so the counter example runs headless (its console below)"
+    exec "$build/bin/zolrt" --headless "$@" examples/counter.zolpat
+fi
+
+if [ "$document" -eq 1 ]; then
+    exec "$build/bin/zolrt" "$@"
+elif [ "$headless" -eq 1 ]; then
+    exec "$build/bin/zolrt" "$@" examples/counter.zolpat
+else
+    exec "$build/bin/zolrt" "$@" examples/route_select.zolpat
+fi

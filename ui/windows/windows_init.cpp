@@ -9,6 +9,7 @@
 #include "ui/windows/nameandpassword.h"
 #include "ui/windows/snapshotmenu.h"
 #include "ui/windows/filepreferences.h"
+#include "ui/windows/jwind_internal.h"
 #include "ui/windows/snapshotwindow.h"
 #include "ui/windows/stagewind.h"
 #include "ui/windows/tourholder.h"
@@ -16,6 +17,9 @@
 
 void windows_initclasses(void) noexcept
 {
+    // Every patcher view in a window of its own makes one: without it a windowed run shows
+    // nothing.
+    jwind_initclass();
     jclue_initclass();
     nameandpassword_bind();
     toolbarsnapshotmenu_initclass();
