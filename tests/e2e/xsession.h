@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* What the whole-program tests drive the real zolrt with: an X server of the test's own
+   (Xvfb, which names its display once it accepts connections), programs run against it
+   (xdotool for input and window look-ups, import for screenshots), and zolrt itself with a
+   fresh home folder, its output kept in files. Nothing waits on a timer: a step waits for the
+   program it ran to end or, for a window, for xdotool to see it appear. */
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+#include <juce_graphics/juce_graphics.h>
+
+class XSession {
+public:
+    XSession();
+    ~XSession();
+    XSession(const XSession &) = delete;
+    XSession &operator=(const XSession &) = delete;
+
+    bool ready() const { return server > 0 && !display.empty(); }
+
+    /* Runs argv with DISPLAY set to this session's display; its standard output in out (when
+       given). The program's exit code, or -1 when it could not run. */
+    int run(const std::vector<std::string> &argv, std::string *out = nullptr) const;
+    /* xdotool with these arguments; its output in out. True for exit code 0. */
+    bool xdotool(const std::vector<std::string> &arguments, std::string *out = nullptr) const;
+    /* The whole screen, read back from a PNG that import wrote to path. Invalid on failure. */
+    juce::Image screenshot(const std::string &path) const;
+
+    std::string display;  // ":n"
+
+private:
+    pid_t server = -1;
+};
+
+/* A zolrt run on an X session: started with the arguments and a fresh ZOL_HOME under folder;
+   stdout and stderr go to folder/zolrt.out and folder/zolrt.err. */
+class ZolrtRun {
+public:
+    ZolrtRun(const XSession &session, const std::string &folder,
+             const std::vector<std::string> &arguments);
+    ~ZolrtRun();
+    ZolrtRun(const ZolrtRun &) = delete;
+    ZolrtRun &operator=(const ZolrtRun &) = delete;
+
+    bool started() const { return pid > 0; }
+    /* Ends the run as a window manager's quit does (SIGTERM) and waits for it; its status. */
+    int stop();
+    std::string errors() const;  // what it wrote to stderr so far
+
+private:
+    const XSession &session;
+    std::string folder;
+    pid_t pid = -1;
+};
