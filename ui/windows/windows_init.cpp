@@ -2,6 +2,8 @@
 /* The window layer's start-up step. */
 #include "ui/windows/windows_init.h"
 
+#include <juce_events/juce_events.h>
+
 #include "ui/windows/clue_internal.h"
 #include "ui/windows/devicechange.h"
 #include "ui/windows/magnifier.h"
@@ -17,9 +19,10 @@
 
 void windows_initclasses(void) noexcept
 {
-    // Every patcher view in a window of its own makes one: without it a windowed run shows
-    // nothing.
-    jwind_initclass();
+    // Every patcher view in a window of its own makes one: without it the program shows no
+    // patcher. Only the program registers it; test and benchmark programs, which start the
+    // runtime without the application, make their views' windows when they ask for them.
+    if (juce::JUCEApplicationBase::getInstance()) jwind_initclass();
     jclue_initclass();
     nameandpassword_bind();
     toolbarsnapshotmenu_initclass();
