@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "platform/internal_api.h"
+#include "zol_fileformat.h"
 #include "zol_object.h"
 
 ZOL_EXTERN_C_BEGIN

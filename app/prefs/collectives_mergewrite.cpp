@@ -86,11 +86,11 @@ bool is_internal_part(const std::string &name)
 }
 
 struct MergeContext {
-    t_xpcoll *collective;
-    t_object *device;
-    int16_t parent;
-    t_symbol *folder_name;
-    t_atom_long flags;
+    t_xpcoll *collective = nullptr;
+    t_object *device = nullptr;
+    int16_t parent = 0;
+    t_symbol *folder_name = nullptr;
+    t_atom_long flags = 0;
     int16_t target = 0;
     bool target_tried = false;
     std::string discard;  // full name once made
@@ -303,7 +303,12 @@ t_atom_long xpcoll_merge(t_xpcoll *x, t_object *device, int16_t parent, t_symbol
                          t_atom_long flags) noexcept
 {
     if (!x || !x->state || !name) return 0;
-    MergeContext m{x, device, parent, name, flags};
+    MergeContext m;
+    m.collective = x;
+    m.device = device;
+    m.parent = parent;
+    m.folder_name = name;
+    m.flags = flags;
     ++x->state->references;  // a device reloading may close the entries it opened from here
     try {
         for (size_t i = 0; i < x->state->entries.size(); ++i) {

@@ -63,7 +63,7 @@ const char *item_text(const t_atom &a)
 {
     if (atom_gettype(&a) == atomtype_sym) return atom_getsym(&a)->s_name;
     if (atom_gettype(&a) == atomtype_obj) {
-        t_object *o = atom_getobj(&a);
+        auto *o = static_cast<t_object *>(atom_getobj(&a));
         if (o && object_classname(o) == gensym("string"))
             return string_getptr(reinterpret_cast<t_string *>(o));
     }

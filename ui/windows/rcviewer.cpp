@@ -163,7 +163,7 @@ void *rcviewer_getcellmenu(t_rcviewer *x, t_symbol *column, t_rowref row, t_atom
     *count = 0;
     *items = nullptr;
     if (column != gensym("action") || !conflict_of(x, row, &c)) return nullptr;
-    auto *made = static_cast<t_atom *>(sysmem_newptr(3 * sizeof(t_atom)));
+    auto *made = reinterpret_cast<t_atom *>(sysmem_newptr(3 * sizeof(t_atom)));
     if (!made) return nullptr;
     // The translated formats go through the checked formatter, never printf.
     char inner[256];

@@ -14,6 +14,7 @@
 #include "ui/dataview/DataViewComponent.h"
 #include "ui/dataview/jdataview.h"
 #include "zol_attr.h"
+#include "zol_linklist.h"
 #include "zol_post.h"
 #include "zol_sysmem.h"
 #include "zol_translation.h"
@@ -112,7 +113,7 @@ void *resolveconflicts_new(t_object *owner) noexcept
     auto *x = static_cast<t_resolveconflicts *>(object_alloc(resolveconflicts_class));
     if (!x) return nullptr;
     x->owner = owner;
-    x->collective = object_attr_getobj(owner, gensym("collective"));
+    x->collective = static_cast<t_object *>(object_attr_getobj(owner, gensym("collective")));
     x->viewer = rcviewer_new(&x->ob, x->collective);
     if (!x->viewer) {
         error("could not make rcviewer");

@@ -10,6 +10,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "platform/internal_api.h"
+#include "zol_fileformat.h"
 #include "zol_object.h"
 
 class DataViewComponent;

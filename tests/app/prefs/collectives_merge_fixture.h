@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -16,12 +17,14 @@
 #include "browser/projects/project_internal.h"
 #include "kernel/files/pathlist_internal.h"
 #include "kernel/files/project_hooks.h"
+#include "kernel/object/method_cast.h"
 #include "support/console_capture.h"
 #include "support/temp_folder.h"
 #include "support/test_class.h"
 #include "zol_attr.h"
 #include "zol_fileformat.h"
 #include "zol_path.h"
+#include "zol_post.h"
 #include "zol_sysmem.h"
 
 namespace merge_fixture {
@@ -68,8 +71,8 @@ inline void *device_classupdate(Device *, t_symbol *name)
 inline t_class *device_class()
 {
     static t_class *c = test_class_new("test_merge_device", sizeof(Device), [](t_class *c) {
-        class_addmethod(c, reinterpret_cast<method>(device_setcoll), "setcoll", ZOL_ARG_CANT, 0);
-        class_addmethod(c, reinterpret_cast<method>(device_classupdate), "classupdate",
+        class_addmethod(c, as_method(device_setcoll), "setcoll", ZOL_ARG_CANT, 0);
+        class_addmethod(c, as_method(device_classupdate), "classupdate",
                         ZOL_ARG_CANT, 0);
         class_addattr(c, attr_offset_new("name", gensym("symbol"), 0, nullptr, nullptr,
                                          offsetof(Device, name)));
