@@ -289,6 +289,49 @@ TEST_F(ConflictsWindowTest, ListAndRevealCommands)
     EXPECT_EQ(std::vector<std::string>{std::to_string(disk_path) + " snare.txt"}, revealed());
 }
 
+// The window with its action menu open over it, as one picture; written as a PNG file into
+// the folder ZOL_CONFLICTS_SCREENSHOT_DIR names, when it names one.
+TEST_F(ConflictsWindowTest, PictureWithTheActionMenuOpen)
+{
+    t_xpcoll *x = device_patcher();
+    ASSERT_NE(nullptr, x);
+    xpcentry_setmergeaction(as_object(x), gensym("kick.txt"), 0);
+    xpcentry_setmergeaction(as_object(x), gensym("snare.txt"), 3);
+    open();
+    juce::DocumentWindow *window = resolveconflicts_window(editor());
+    DataViewComponent *view = resolveconflicts_tableview(editor());
+    ASSERT_NE(nullptr, view);
+    resolveconflicts_tableview(editor())->rebuild();
+    juce::Component *cell = view->cellComponent(gensym("action"), reinterpret_cast<t_rowref>(1));
+    ASSERT_NE(nullptr, cell);
+    MenuHangGuard guard;
+    cell->mouseDown(pressAt(*cell, {5, 5}));
+    ASSERT_TRUE(waitFor([] { return open_popup() != nullptr; }));
+    juce::Component *popup = open_popup();
+    ASSERT_TRUE(waitFor([&] { return popup->isShowing() && popup->getHeight() > 20; }));
+    const juce::Image frame = window->createComponentSnapshot(window->getLocalBounds());
+    const juce::Image menu = popup->createComponentSnapshot(popup->getLocalBounds());
+    const juce::Point<int> at = popup->getScreenPosition() - window->getScreenPosition();
+    juce::Image all(juce::Image::ARGB, std::max(frame.getWidth(), at.x + menu.getWidth()),
+                    std::max(frame.getHeight(), at.y + menu.getHeight()), true);
+    {
+        juce::Graphics g(all);
+        g.drawImageAt(frame, 0, 0);
+        g.drawImageAt(menu, at.x, at.y);
+    }
+    const juce::Rectangle<int> red =
+        view->cellBounds(0, 2) + view->getScreenPosition() - window->getScreenPosition();
+    EXPECT_GT(red_pixels(all, red), 10);
+    if (const char *dir = std::getenv("ZOL_CONFLICTS_SCREENSHOT_DIR")) {
+        juce::File out(juce::String(dir) + "/conflicts_window.png");
+        out.deleteFile();
+        juce::FileOutputStream stream(out);
+        if (stream.openedOk()) juce::PNGImageFormat().writeImageToStream(all, stream);
+    }
+    juce::PopupMenu::dismissAllActiveMenus();
+    ASSERT_TRUE(waitFor([] { return open_popup() == nullptr; }));
+}
+
 TEST_F(ConflictsWindowTest, NoConflictsOpensAnEmptyTable)
 {
     onDisk("same.txt", "same", when);
