@@ -3,6 +3,7 @@
    a file's folder is found as a load would find it; packages must be installed. */
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -91,7 +92,7 @@ TEST(FileUsage, EachCallWritesOneLineToCX)
         Binbuf buffer;
         c.write(buffer.b);
         std::string text = lines_of(buffer.b);
-        while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+        while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
         EXPECT_EQ(c.text, text);
         EXPECT_EQ(c.shape, shape_of(buffer.b));
     }

@@ -39,13 +39,13 @@ juce::MouseEvent pressAt(juce::Component &c, juce::Point<int> at, int clicks = 1
                             juce::Time::getCurrentTime(), clicks, false);
 }
 
-// The popup menus on the screen.
-juce::Component *open_popup()
+// A popup menu on the desktop: a shown one, or with hidden_too one not yet deleted.
+juce::Component *open_popup(bool hidden_too = false)
 {
     juce::Desktop &desktop = juce::Desktop::getInstance();
     for (int i = 0; i < desktop.getNumComponents(); ++i) {
         juce::Component *c = desktop.getComponent(i);
-        if (c->isVisible() && !dynamic_cast<juce::TopLevelWindow *>(c)) return c;
+        if ((hidden_too || c->isVisible()) && !dynamic_cast<juce::TopLevelWindow *>(c)) return c;
     }
     return nullptr;
 }
@@ -231,7 +231,7 @@ TEST_F(ConflictsWindowTest, TheActionMenuChoosesAndNoActionShowsRed)
             popup->getPeer()->handleKeyPress(juce::KeyPress::downKey, 0);
         popup->getPeer()->handleKeyPress(juce::KeyPress::returnKey, 0);
         ASSERT_TRUE(waitFor([&] { return action(x, "kick.txt") == c.action; }));
-        ASSERT_TRUE(waitFor([] { return open_popup() == nullptr; }));
+        ASSERT_TRUE(waitFor([] { return open_popup(true) == nullptr; }));
         const juce::Image shot = view->createComponentSnapshot(view->getLocalBounds());
         const juce::Rectangle<int> area = view->cellBounds(0, 2);
         EXPECT_EQ(c.red, red_pixels(shot, area) > 10);
@@ -314,11 +314,11 @@ TEST_F(ConflictsWindowTest, PictureWithTheActionMenuOpen)
     const juce::Point<int> at = popup->getScreenPosition() - window->getScreenPosition();
     juce::Image all(juce::Image::ARGB, std::max(frame.getWidth(), at.x + menu.getWidth()),
                     std::max(frame.getHeight(), at.y + menu.getHeight()), true);
-    {
-        juce::Graphics g(all);
-        g.drawImageAt(frame, 0, 0);
-        g.drawImageAt(menu, at.x, at.y);
-    }
+    for (int y = 0; y < frame.getHeight(); ++y)
+        for (int x = 0; x < frame.getWidth(); ++x) all.setPixelAt(x, y, frame.getPixelAt(x, y));
+    for (int y = 0; y < menu.getHeight(); ++y)
+        for (int x = 0; x < menu.getWidth(); ++x)
+            all.setPixelAt(at.x + x, at.y + y, menu.getPixelAt(x, y));
     const juce::Rectangle<int> red =
         view->cellBounds(0, 2) + view->getScreenPosition() - window->getScreenPosition();
     EXPECT_GT(red_pixels(all, red), 10);
@@ -329,7 +329,7 @@ TEST_F(ConflictsWindowTest, PictureWithTheActionMenuOpen)
         if (stream.openedOk()) juce::PNGImageFormat().writeImageToStream(all, stream);
     }
     juce::PopupMenu::dismissAllActiveMenus();
-    ASSERT_TRUE(waitFor([] { return open_popup() == nullptr; }));
+    ASSERT_TRUE(waitFor([] { return open_popup(true) == nullptr; }));
 }
 
 TEST_F(ConflictsWindowTest, NoConflictsOpensAnEmptyTable)
