@@ -97,25 +97,25 @@ TEST_F(MergeTest, ProjectThatWantsTheGlobalCopyKeepsTheDiskFile)
 
 TEST_F(MergeTest, ChoicesSurviveAnUnchangedDisk)
 {
-    onDisk("a.txt", "disk", when + day);
+    onDisk("merge_a.txt", "disk", when + day);
     publish();
-    t_xpcoll *x = collective({{"a.txt", text_type, "device", when, 0}});
+    t_xpcoll *x = collective({{"merge_a.txt", text_type, "device", when, 0}});
     ASSERT_NE(nullptr, x);
     initmerge(x, 0);
-    ASSERT_EQ(2, action(x, "a.txt"));
+    ASSERT_EQ(2, action(x, "merge_a.txt"));
     for (int32_t chosen : {3, 0}) {
         SCOPED_TRACE(chosen);
-        ASSERT_EQ(ZOL_ERR_NONE, xpcentry_setmergeaction(as_object(x), gensym("A.TXT"), chosen));
+        ASSERT_EQ(ZOL_ERR_NONE, xpcentry_setmergeaction(as_object(x), gensym("MERGE_A.TXT"), chosen));
         EXPECT_EQ(chosen == 0 ? 1 : 0, xpcoll_unresolvedcount(as_object(x)));
         initmerge(x, 0);
-        EXPECT_EQ(chosen, action(x, "a.txt"));
+        EXPECT_EQ(chosen, action(x, "merge_a.txt"));
     }
     // A disk copy that changed again asks afresh.
-    setDate(disk.at("a.txt"), when + 2 * day);
+    setDate(disk.at("merge_a.txt"), when + 2 * day);
     initmerge(x, 0);
-    EXPECT_EQ(2, action(x, "a.txt"));
+    EXPECT_EQ(2, action(x, "merge_a.txt"));
     EXPECT_EQ(0, xpcoll_unresolvedcount(as_object(x)));
-    EXPECT_EQ(ZOL_ERR_INVALID_PTR, xpcentry_setmergeaction(as_object(x), gensym("a.txt"), 4));
+    EXPECT_EQ(ZOL_ERR_INVALID_PTR, xpcentry_setmergeaction(as_object(x), gensym("merge_a.txt"), 4));
     EXPECT_EQ(-1, xpcentry_getmergeaction(as_object(x), gensym("none.txt")));
 }
 

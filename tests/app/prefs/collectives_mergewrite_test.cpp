@@ -28,28 +28,28 @@ std::vector<std::string> listing(const std::string &folder)
 
 TEST_F(MergeTest, UseDeviceVersionKeepsTheDiskCopyAside)
 {
-    onDisk("a.txt", "old disk", when + day);
+    onDisk("merge_a.txt", "old disk", when + day);
     publish();
     makeDevice("dev");
-    t_xpcoll *x = collective({{"a.txt", text_type, "device bytes", when, 0}});
+    t_xpcoll *x = collective({{"merge_a.txt", text_type, "device bytes", when, 0}});
     ASSERT_NE(nullptr, x);
     initmerge(x, 0);
-    ASSERT_EQ(2, action(x, "a.txt"));
+    ASSERT_EQ(2, action(x, "merge_a.txt"));
     fixed_second = 1'700'000'000;
     xpcoll_setmergeclock(fixed_clock);
     ConsoleCapture capture;
     merge(x, "proj", 0);
     // Without 0x2 the entry goes where its disk copy lies.
-    EXPECT_EQ("device bytes", file_contents(disk.at("a.txt")));
-    EXPECT_EQ(uint64_t{when}, dateOf(disk.at("a.txt")));
+    EXPECT_EQ("device bytes", file_contents(disk.at("merge_a.txt")));
+    EXPECT_EQ(uint64_t{when}, dateOf(disk.at("merge_a.txt")));
     const std::vector<std::string> discards = listing(projects.at("proj/discarded"));
     ASSERT_EQ(1u, discards.size());
     EXPECT_EQ(0u, discards[0].rfind("discarded_", 0));
-    const std::string kept = projects.at("proj/discarded/" + discards[0] + "/a.txt");
+    const std::string kept = projects.at("proj/discarded/" + discards[0] + "/merge_a.txt");
     EXPECT_EQ("old disk", file_contents(kept));
     EXPECT_EQ(1u, posted(capture, POST_KIND_POST, "copied original disk file from " +
-                                                      disk.at("a.txt") + " to " + kept));
-    EXPECT_EQ(1u, posted(capture, POST_KIND_POST, "file written to " + disk.at("a.txt")));
+                                                      disk.at("merge_a.txt") + " to " + kept));
+    EXPECT_EQ(1u, posted(capture, POST_KIND_POST, "file written to " + disk.at("merge_a.txt")));
 }
 
 TEST_F(MergeTest, ActionsDecideWhatIsWritten)
@@ -138,14 +138,14 @@ TEST_F(MergeTest, InsideTheTargetMeansBelowItsFolder)
 
 TEST_F(MergeTest, MergesInTwoSecondsUseTwoDiscardFolders)
 {
-    onDisk("a.txt", "one", when + day);
+    onDisk("merge_a.txt", "one", when + day);
     publish();
-    t_xpcoll *x = collective({{"a.txt", text_type, "entry", when, 0}});
+    t_xpcoll *x = collective({{"merge_a.txt", text_type, "entry", when, 0}});
     ASSERT_NE(nullptr, x);
     xpcoll_setmergeclock(fixed_clock);
     for (int64_t second : {1'700'000'000, 1'700'000'001}) {
         initmerge(x, 0);
-        xpcentry_setmergeaction(as_object(x), gensym("a.txt"), 3);
+        xpcentry_setmergeaction(as_object(x), gensym("merge_a.txt"), 3);
         fixed_second = second;
         merge(x, "proj", 0);
     }
@@ -154,21 +154,21 @@ TEST_F(MergeTest, MergesInTwoSecondsUseTwoDiscardFolders)
 
 TEST_F(MergeTest, DiskCopyThatCannotBeKeptIsLeftAlone)
 {
-    onDisk("a.txt", "precious", when + day);
+    onDisk("merge_a.txt", "precious", when + day);
     publish();
     projects.addFolder("proj");
     projects.addFile("proj/discarded", "a file where the folder would go");
-    t_xpcoll *x = collective({{"a.txt", text_type, "entry", when, 0}});
+    t_xpcoll *x = collective({{"merge_a.txt", text_type, "entry", when, 0}});
     ASSERT_NE(nullptr, x);
     initmerge(x, 0);
-    ASSERT_EQ(2, action(x, "a.txt"));
+    ASSERT_EQ(2, action(x, "merge_a.txt"));
     ConsoleCapture capture;
     merge(x, "proj", 0);
-    EXPECT_EQ("precious", file_contents(disk.at("a.txt")));
+    EXPECT_EQ("precious", file_contents(disk.at("merge_a.txt")));
     size_t reported = 0;
     for (const CapturedLine &line : capture.lines()) {
         if (line.kind == POST_KIND_ERROR &&
-            line.text.rfind("error copying original disk file from " + disk.at("a.txt"), 0) == 0)
+            line.text.rfind("error copying original disk file from " + disk.at("merge_a.txt"), 0) == 0)
             ++reported;
     }
     EXPECT_EQ(1u, reported);
@@ -177,12 +177,12 @@ TEST_F(MergeTest, DiskCopyThatCannotBeKeptIsLeftAlone)
 TEST_F(MergeTest, NamesThatLeaveTheTargetAreNeverWritten)
 {
     publish();
-    t_xpcoll *x = collective({{"a.txt", text_type, "escaped", when, 0},
+    t_xpcoll *x = collective({{"merge_a.txt", text_type, "escaped", when, 0},
                               {"b.txt", text_type, "escaped", when, 0},
                               {"c.txt", text_type, "kept in", when, 0}});
     ASSERT_NE(nullptr, x);
     const std::string outside = projects.at("outside.txt");
-    object_method(x, gensym("renameentry"), "a.txt", "../outside.txt");
+    object_method(x, gensym("renameentry"), "merge_a.txt", "../outside.txt");
     object_method(x, gensym("renameentry"), "b.txt", outside.c_str());
     initmerge(x, 0);
     ConsoleCapture capture;
