@@ -200,6 +200,8 @@ TEST_F(ConflictsWindowTest, CellsShowDatesSizesAndActions)
     xpcentry_setmergeaction(as_object(x), gensym("kick.txt"), 0);
     EXPECT_EQ("Choose...", text("action", 1));
     char sized[256];
+    rcviewer_datetext(today - day, 10, text_type, sized, sizeof sized);
+    EXPECT_TRUE(juce::String(sized).startsWith("Yesterday")) << sized;
     rcviewer_datetext(0, 5u * 1048576u, text_type, sized, sizeof sized);
     EXPECT_TRUE(juce::String(sized).endsWith(" - 5 MB"));
     rcviewer_datetext(0, 5u * 1048576u, bundle_type, sized, sizeof sized);
