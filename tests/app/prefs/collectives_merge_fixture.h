@@ -5,6 +5,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <zip.h>
 
 #include <algorithm>
 #include <cstring>
@@ -42,6 +43,21 @@ struct Entry {
     uint32_t date;
     uint32_t flags;
 };
+
+// The bytes of a zip archive holding the file name (with its folder) and contents.
+inline std::string zipped(const std::string &name, const std::string &contents)
+{
+    TempFolder scratch;
+    const std::string archive = scratch.at("made.zip");
+    int error = 0;
+    zip_t *zip = zip_open(archive.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!zip) return {};
+    zip_dir_add(zip, name.substr(0, name.find('/')).c_str(), 0);
+    zip_source_t *source = zip_source_buffer(zip, contents.data(), contents.size(), 0);
+    zip_file_add(zip, name.c_str(), source, 0);
+    zip_close(zip);
+    return file_contents(archive);
+}
 
 // What the device was told, in order: "setcoll" and "classupdate <name>".
 inline std::vector<std::string> &device_log()

@@ -268,5 +268,35 @@ TEST_F(MergeTest, BundlesAreBuiltFromTheirParts)
     EXPECT_EQ(uint64_t{when}, dateOf(projects.at("proj/Tool.lax")));
 }
 
+TEST_F(MergeTest, BundleFromItsZippedEntry)
+{
+    publish();
+    t_xpcoll *x = collective({{"Zipped.lax", bundle_type, "", when, 0},
+                              {"Zipped/zipfile", text_type,
+                               zipped("Zipped.lax/Contents/MacOS/Zipped", "program"), when, 0}});
+    ASSERT_NE(nullptr, x);
+    initmerge(x, 0);
+    merge(x, "proj", 0);
+    EXPECT_EQ("program", file_contents(projects.at("proj/Zipped.lax/Contents/MacOS/Zipped")));
+    EXPECT_FALSE(std::filesystem::exists(projects.at("proj/Zipped")));
+}
+
+TEST_F(MergeTest, TheMainEntryOnlyWithItsFlag)
+{
+    publish();
+    for (t_atom_long flags : {0, 1}) {
+        SCOPED_TRACE(flags);
+        t_xpcoll *x = collective({{"merge_main.txt", text_type, "main", when, XPCOLL_FLAG_MAIN},
+                                  {"merge_other.txt", text_type, "other", when, 0}});
+        ASSERT_NE(nullptr, x);
+        initmerge(x, flags);
+        const std::string folder = "proj" + std::to_string(flags);
+        merge(x, folder.c_str(), flags);
+        EXPECT_EQ(flags == 1, std::filesystem::exists(projects.at(folder + "/merge_main.txt")));
+        EXPECT_EQ("other", file_contents(projects.at(folder + "/merge_other.txt")));
+        xpcoll_closeall();
+    }
+}
+
 }  // namespace collectives_mergewrite_test
 }  // namespace

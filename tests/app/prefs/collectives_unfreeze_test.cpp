@@ -2,29 +2,12 @@
 /* Unfreezing a device into its project's folder: refused with nothing written while a conflict
    is unresolved; otherwise the zipped folders are unpacked there, the device lets go of its
    collective, the entries are written and the device may be saved. */
-#include <zip.h>
-
 #include "tests/app/prefs/collectives_merge_fixture.h"
 
 namespace {
 namespace collectives_unfreeze_test {
 
 using namespace merge_fixture;
-
-// The bytes of a zip archive holding the file name (with its folder) and contents.
-std::string zipped(const std::string &name, const std::string &contents)
-{
-    TempFolder scratch;
-    const std::string archive = scratch.at("made.zip");
-    int error = 0;
-    zip_t *zip = zip_open(archive.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    if (!zip) return {};
-    zip_dir_add(zip, name.substr(0, name.find('/')).c_str(), 0);
-    zip_source_t *source = zip_source_buffer(zip, contents.data(), contents.size(), 0);
-    zip_file_add(zip, name.c_str(), source, 0);
-    zip_close(zip);
-    return file_contents(archive);
-}
 
 class Unfreeze : public MergeTest {
 protected:
