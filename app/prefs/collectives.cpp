@@ -161,13 +161,22 @@ int16_t context_volume()
     return 0;
 }
 
-// The collective that serves volume, or for volume 0 the first that knows the name.
+bool skipped(t_xpcoll *x)
+{
+    return x && x->state && x->state->skip_lookups;
+}
+
+// The collective that serves volume, or for volume 0 the first that knows the name. One
+// being merged is skipped while it asks for its entries' copies on disk.
 t_xpcoll *serving(const char *name, int16_t volume)
 {
-    if (volume) return collective_findbypath(volume);
+    if (volume) {
+        t_xpcoll *x = collective_findbypath(volume);
+        return skipped(x) ? nullptr : x;
+    }
     if (!name) return nullptr;
     for (t_xpcoll *x : xpcoll_openlist()) {
-        if (xpcoll_getvol(x) <= 0) continue;
+        if (xpcoll_getvol(x) <= 0 || skipped(x)) continue;
         if (xpcoll_getentry(x, name) || xpcoll_cacheknows(x, name, nullptr, nullptr)) return x;
     }
     return nullptr;

@@ -5,6 +5,7 @@
    executable. Main thread. */
 #pragma once
 
+#include "app/prefs/collectives_merge.h"
 #include "platform/internal_api.h"
 #include "zol_object.h"
 #include "zol_path.h"
@@ -56,9 +57,5 @@ ZOL_INTERNAL int16_t xpcoll_findfile(t_object *collective, const char *name, int
 /* The folder of the file of the open collective of volume and its name (ZOL_PATH_MAX bytes, may be
    null): 0, or -1 when no collective has that volume. */
 ZOL_INTERNAL int16_t xpcoll_volumepath(int16_t volume, int16_t *path, char *name) ZOL_NOEXCEPT;
-
-/* Unpacks the frozen device of collective into project: the project is handed the collective
-   ("unfreezedevice") when it takes it. 0, or -1 when nothing took it. */
-ZOL_INTERNAL int32_t xpcoll_unfreezedevice(t_object *collective, t_object *project) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

@@ -77,36 +77,47 @@ void write_libraries(t_xpcoll *x)
     }
 }
 
+}  // namespace
+
 // "<folder>/zipfolder" entries hold a zipped folder: written as "<folder>.zip" into the
-// kernel's temporary folder, unzipped into the extraction folder, then deleted.
-void unzip_folders(t_xpcoll *x)
+// kernel's temporary folder, unzipped into the destination, then deleted.
+void xpcoll_unzipfolders(t_xpcoll *x, const std::string &destination) noexcept
 {
+    if (!x || !x->state || destination.empty()) return;
     CollectiveState &state = *x->state;
     const std::string suffix = "/zipfolder";
     const t_pathrecord *temp = path_indexlookup(path_tempfolder());
-    for (const t_xpcentry &entry : state.entries) {
-        const std::string &name = entry.name;
-        if (name.size() <= suffix.size() ||
-            name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
-            continue;
-        std::string folder = name.substr(0, name.size() - suffix.size());
-        if (!temp || state.extraction_name.empty() || !plain_name(folder)) continue;
-        t_xpcentry zipped = entry;
-        zipped.name = folder + ".zip";
-        if (!write_entry(x, zipped, temp->name)) {
-            cpost("error creating file '%s' in temporary folder '%s'\n", zipped.name.c_str(),
-                  temp->name);
-            continue;
+    try {
+        const std::vector<t_xpcentry> entries = state.entries;  // unzipping may open others
+        for (const t_xpcentry &entry : entries) {
+            const std::string &name = entry.name;
+            if (name.size() <= suffix.size() ||
+                name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+                continue;
+            std::string folder = name.substr(0, name.size() - suffix.size());
+            if (!temp || !plain_name(folder)) continue;
+            t_xpcentry zipped = entry;
+            zipped.name = folder + ".zip";
+            if (!write_entry(x, zipped, temp->name)) {
+                cpost("error creating file '%s' in temporary folder '%s'\n", zipped.name.c_str(),
+                      temp->name);
+                continue;
+            }
+            std::string archive = std::string(temp->name) + "/" + zipped.name;
+            if (auto *zlib =
+                    static_cast<t_object *>(object_new(gensym("nobox"), gensym("zolzlib")))) {
+                object_method(zlib, gensym("unzip"), archive.c_str(), destination.c_str());
+                object_free(zlib);
+            }
+            std::error_code ignored;
+            std::filesystem::remove(archive, ignored);
         }
-        std::string archive = std::string(temp->name) + "/" + zipped.name;
-        if (auto *zlib = static_cast<t_object *>(object_new(gensym("nobox"), gensym("zolzlib")))) {
-            object_method(zlib, gensym("unzip"), archive.c_str(), state.extraction_name.c_str());
-            object_free(zlib);
-        }
-        std::error_code ignored;
-        std::filesystem::remove(archive, ignored);
+    } catch (...) {
+        // out of memory: the folders not reached stay zipped
     }
 }
+
+namespace {
 
 // Java code is run from files, so entries of the file kind "java" are always written out.
 bool is_java(const t_xpcentry &entry)
@@ -193,7 +204,7 @@ void xpcoll_index(t_xpcoll *x) noexcept
     try {
         write_libraries(x);
         extract_entries(x, true);
-        unzip_folders(x);
+        xpcoll_unzipfolders(x, x->state->extraction_name);
         extract_entries(x, false);
         rebuild_cache(*x->state);
     } catch (...) {

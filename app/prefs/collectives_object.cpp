@@ -21,6 +21,7 @@
 #include "kernel/files/path_internal.h"
 #include "kernel/files/specialfolders_internal.h"
 #include "kernel/object/method_cast.h"
+#include "zol_attr.h"
 #include "zol_clock.h"
 #include "zol_fileformat.h"
 #include "zol_path.h"
@@ -160,6 +161,34 @@ void xpcoll_setentryflags(t_xpcoll *x, const char *name, t_atom_long flags) noex
     }
 }
 
+// "usecount" is the reference count under the name patchers that keep a collective use, so
+// a patcher letting go frees it only when nobody else holds it; "freeclock" tells them that a
+// collective of named data waits before it goes.
+t_zol_err usecount_get(t_xpcoll *x, t_object *, int32_t *ac, t_atom **av) noexcept
+{
+    char alloc = 0;
+    if (atom_alloc(ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
+    *ac = 1;
+    atom_setlong(*av, x->state ? x->state->references : 0);
+    return ZOL_ERR_NONE;
+}
+
+t_zol_err usecount_set(t_xpcoll *x, t_object *, int32_t ac, t_atom *av) noexcept
+{
+    if (ac < 1 || !av || !x->state) return ZOL_ERR_GENERIC;
+    x->state->references = static_cast<int32_t>(atom_getlong(av));
+    return ZOL_ERR_NONE;
+}
+
+t_zol_err freeclock_get(t_xpcoll *x, t_object *, int32_t *ac, t_atom **av) noexcept
+{
+    char alloc = 0;
+    if (atom_alloc(ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
+    *ac = 1;
+    atom_setobj(*av, x->state ? x->state->free_clock : nullptr);
+    return ZOL_ERR_NONE;
+}
+
 void init_class()
 {
     if (xpcoll_class) return;
@@ -172,6 +201,11 @@ void init_class()
     class_addmethod(c, as_method(xpcoll_renameentry), "renameentry", ZOL_ARG_CANT, 0);
     class_addmethod(c, as_method(xpcoll_getentryflags), "getentryflags", ZOL_ARG_CANT, 0);
     class_addmethod(c, as_method(xpcoll_setentryflags), "setentryflags", ZOL_ARG_CANT, 0);
+    xpcoll_addmergemethods(c);
+    class_addattr(c, attribute_new("usecount", gensym("long"), 0, as_method(usecount_get),
+                                   as_method(usecount_set)));
+    class_addattr(c, attribute_new("freeclock", gensym("object"), 0, as_method(freeclock_get),
+                                   nullptr));
     class_register(gensym("nobox"), c);
     xpcoll_class = c;
 }

@@ -23,6 +23,12 @@
 #define XPCOLL_FLAG_MAIN 0x10        /* what a lookup without a name gives */
 #define XPCOLL_FLAG_LOWPRIORITY 0x20 /* a file of that name elsewhere is preferred */
 
+/* Merge actions of an entry. */
+#define XPCOLL_MERGE_UNCHOSEN 0   /* a conflict nobody settled */
+#define XPCOLL_MERGE_NOTHING 1
+#define XPCOLL_MERGE_COLLECTIVE 2 /* write the entry to disk */
+#define XPCOLL_MERGE_DISK 3       /* keep the disk file, back the entry up */
+
 /* The volume a collective held in memory names as its folder: no folder. */
 #define XPCOLL_MEMORY_PATH 32767
 /* The header chunk: type, size and the 64-bit directory offset; entry data follows it. */
@@ -46,6 +52,11 @@ struct xpcentry {
     uint32_t checksum = 0;    /* read only */
     std::string decryptor;    /* a decryptor class name, read only */
     uint32_t date = 0;        /* modification date, seconds since 1904 */
+    /* Merge state, refreshed by "initmerge" (collectives_merge.cpp). */
+    int16_t disk_path = 0;    /* folder of the copy on disk, 0 when none was found */
+    uint64_t disk_date = 0;   /* its modification date, 0 when none or unreadable */
+    uint64_t disk_size = 0;
+    int32_t merge_action = 2; /* XPCOLL_MERGE_ */
 };
 typedef struct xpcentry t_xpcentry;
 
@@ -127,6 +138,33 @@ ZOL_INTERNAL int32_t xpcoll_loadexternal(const char *filename, t_symbol *classna
 typedef void (*t_xpcoll_client)(t_object *client, t_xpcoll *collective, t_object *document);
 ZOL_INTERNAL void xpcoll_setclientcallback(t_xpcoll *x, t_object *client,
                                            t_xpcoll_client callback) noexcept;
+/* Unzips every "<folder>/zipfolder" entry into the folder of that full name. */
+ZOL_INTERNAL void xpcoll_unzipfolders(t_xpcoll *x, const std::string &destination) noexcept;
+
+/* Merging (collectives_merge*.cpp). "initmerge": each entry's disk copy and action; answers
+   2 when a low-priority entry had no copy on disk, plus 1 when one was looked at. */
+ZOL_INTERNAL t_atom_long xpcoll_initmerge(t_xpcoll *x, t_atom_long flags) noexcept;
+/* "merge": writes the entries by their actions into the folder name of parent (made when
+   missing), keeping what it replaces under "discarded" there. Flags: 0x1 the main entry too,
+   0x2 over a disk copy only inside that folder. 0. */
+ZOL_INTERNAL t_atom_long xpcoll_merge(t_xpcoll *x, t_object *device, int16_t parent,
+                                      t_symbol *name, t_atom_long flags) noexcept;
+/* Counts conflicts again when they are out of date. */
+ZOL_INTERNAL void xpcoll_recount(t_xpcoll *x) noexcept;
+ZOL_INTERNAL void xpcoll_addmergemethods(t_class *c) noexcept;
+/* The clock that names discard folders (local time), replaced by tests; null: the system's. */
+typedef int64_t (*t_xpcoll_now)(void);
+ZOL_INTERNAL void xpcoll_setmergeclock(t_xpcoll_now now) noexcept;
+/* Writes a bundle entry (type 'iLaX') into the folder of full name folder: 0, else -1. */
+ZOL_INTERNAL int32_t xpcoll_writebundle(t_xpcoll *x, const t_xpcentry &entry,
+                                        const std::string &folder) noexcept;
+/* The whole of an entry's bytes: true with *bytes filled, false when it cannot be read. */
+ZOL_INTERNAL bool xpcoll_readentry(t_xpcoll *x, const t_xpcentry &entry, std::string *bytes) noexcept;
+/* Writes bytes as the file fullname, whole or not at all, with the date (seconds since 1904)
+   when nonzero: true when written. */
+ZOL_INTERNAL bool xpcoll_writefile(const std::string &fullname, const std::string &bytes,
+                                   uint64_t date) noexcept;
+
 /* Quit: frees every collective still open. */
 ZOL_INTERNAL void xpcoll_closeall(void) noexcept;
 /* The number of open collectives. */

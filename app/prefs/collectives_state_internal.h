@@ -37,6 +37,10 @@ struct CollectiveState {
     std::unordered_map<t_symbol *, CachedFile> cache; /* lower-case name -> extracted file */
     uint64_t write_position = 0;   /* the writer's end of data */
     std::string temporary;         /* the writer's file beside its target, renamed over it at the end */
+    bool counts_stale = true;      /* conflict counts to recount before they are read */
+    int32_t conflicts = 0;
+    int32_t unresolved = 0;
+    bool skip_lookups = false;     /* while a device reloads the disk copy of an entry */
 };
 
 struct xpcoll {

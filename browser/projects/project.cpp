@@ -7,6 +7,7 @@
 
 #include "kernel/object/method_cast.h"
 #include "zol_attr.h"
+#include "zol_hashtab.h"
 #include "zol_path.h"
 #include "zol_post.h"
 
@@ -17,6 +18,8 @@ struct t_project {
     t_symbol *name;
     t_atom_long folder;       // path id of the project's own folder
     t_atom_long defaultpath;  // path id of the folder a copy goes into
+    t_atom_long devpathtype;  // > 0: a device's project, as its unfreeze asks
+    t_hashtab *wantsglobal;   // file names whose global copy the project prefers; owned
 };
 
 t_class *project_class = nullptr;
@@ -32,6 +35,35 @@ void *project_new(t_symbol *name, t_ptr_int folder) noexcept
     if (x->folder && path_getname(static_cast<int16_t>(x->folder), own, &parent) == 0)
         x->defaultpath = parent;
     return x;
+}
+
+void project_free(t_project *x) noexcept
+{
+    if (x->wantsglobal) hashtab_chuck(x->wantsglobal);
+}
+
+void *project_getprojectpath(t_project *x) noexcept
+{
+    return reinterpret_cast<void *>(static_cast<t_ptr_int>(x->folder));
+}
+
+void *project_filewantsglobal(t_project *x, t_symbol *name) noexcept
+{
+    t_atom_long found = 0;
+    const bool wants = x->wantsglobal && name &&
+                       hashtab_lookuplong(x->wantsglobal, name, &found) == ZOL_ERR_NONE;
+    return reinterpret_cast<void *>(static_cast<t_ptr_int>(wants ? 1 : 0));
+}
+
+void *project_setfilewantsglobal(t_project *x, t_symbol *name) noexcept
+{
+    if (!name) return nullptr;
+    if (!x->wantsglobal) {
+        x->wantsglobal = hashtab_new(0);
+        if (!x->wantsglobal) return nullptr;
+    }
+    hashtab_storelong(x->wantsglobal, name, 1);
+    return nullptr;
 }
 
 void *project_getdefaultpath(t_project *x) noexcept
@@ -61,10 +93,17 @@ void *project_clone(t_project *x, t_symbol *name, t_ptr_int path) noexcept
 void project_initclass(void) noexcept
 {
     if (project_class) return;
-    t_class *c = class_new("project", as_method(project_new), nullptr, sizeof(t_project),
+    t_class *c = class_new("project", as_method(project_new), as_method(project_free),
+                           sizeof(t_project),
                            nullptr, ZOL_ARG_CANT, 0);
     class_addmethod(c, as_method(project_getdefaultpath), "getdefaultpath", ZOL_ARG_CANT, 0);
     class_addmethod(c, as_method(project_clone), "clone", ZOL_ARG_CANT, 0);
+    class_addmethod(c, as_method(project_getprojectpath), "getprojectpath", ZOL_ARG_CANT, 0);
+    class_addmethod(c, as_method(project_filewantsglobal), "filewantsglobal", ZOL_ARG_CANT, 0);
+    class_addmethod(c, as_method(project_setfilewantsglobal), "setfilewantsglobal",
+                    ZOL_ARG_CANT, 0);
+    class_addattr(c, attr_offset_new("devpathtype", gensym("long"), 0, nullptr, nullptr,
+                                     offsetof(t_project, devpathtype)));
     class_addattr(c, attr_offset_new("name", gensym("symbol"), 0, nullptr, nullptr,
                                      offsetof(t_project, name)));
     class_register(gensym("nobox"), c);

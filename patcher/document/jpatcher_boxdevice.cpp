@@ -69,6 +69,6 @@ void jpatcher_unfreezedevice(t_object *patcher) noexcept
     t_jpatcher *top = jpatcher_record(jpatcher_get_toppatcher(patcher));
     t_object *project = top ? top->project : nullptr;
     if (!project || !liveobject_check(project)) return;
-    xpcoll_unfreezedevice(x->collective, project);
+    xpcoll_unfreezedevice(x->collective, patcher, project);
     jpatcher_setprojectvolume(patcher, project);
 }

@@ -87,6 +87,7 @@
 #include "zol_jsvg.h"
 #include "zol_qd.h"
 #include "zol_bitwrap.h"
+#include "zol_fileusage.h"
 
 #include <stddef.h>
 

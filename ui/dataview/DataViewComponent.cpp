@@ -150,6 +150,58 @@ private:
     std::unique_ptr<juce::TextButton> chooser;
 };
 
+// The client's text in its colour and style; a click pops up the client's menu for the cell,
+// and the chosen item's index is sent as the cell's value.
+class MenuCell : public juce::Component {
+public:
+    MenuCell(DataViewComponent &owner, t_symbol *column, t_rowref row)
+        : view(owner), column(column), row(row)
+    {
+    }
+    void paint(juce::Graphics &g) override
+    {
+        g.setColour(view.cellColour(column, row).withMultipliedAlpha(isEnabled() ? 1.0f : 0.5f));
+        g.setFont(view.cellFont(column, row));
+        g.drawText(view.cellText(column, row), getLocalBounds().reduced(2, 0),
+                   juce::Justification::centredLeft, true);
+    }
+    void mouseDown(const juce::MouseEvent &) override
+    {
+        juce::Component::SafePointer<MenuCell> alive(this);
+        menu().showMenuAsync(juce::PopupMenu::Options().withTargetComponent(this),
+                             [alive](int result) {
+                                 if (alive && result > 0) alive->choose(result - 1);
+                             });
+    }
+    // The client's items, numbered from 1 as the menu returns them.
+    juce::PopupMenu menu() const
+    {
+        juce::PopupMenu m;
+        t_object *client = view.getTable() ? jdataview_getclient(view.getTable()) : nullptr;
+        if (!client || !zgetfn(client, gensym("getcellmenu"))) return m;
+        t_atom_long count = 0;
+        t_atom *items = nullptr;
+        object_method(client, gensym("getcellmenu"), column, row, &count, &items);
+        for (t_atom_long i = 0; items && i < count; ++i) {
+            t_symbol *s = atom_getsym(&items[i]);
+            m.addItem(static_cast<int>(i + 1), juce::String::fromUTF8(s ? s->s_name : ""));
+        }
+        sysmem_freeptr(items);
+        return m;
+    }
+    void choose(int index)
+    {
+        t_atom a;
+        atom_setlong(&a, index);
+        view.sendValue(column, row, 1, &a);
+    }
+
+private:
+    DataViewComponent &view;
+    t_symbol *column;
+    t_rowref row;
+};
+
 }  // namespace
 
 DataViewComponent::DataViewComponent(t_object *t, t_object *view) : table(t), patcherView(view)
@@ -246,6 +298,8 @@ void DataViewComponent::updateCell(Cell &cell, bool enabled)
                             juce::dontSendNotification);
     } else if (auto *text = dynamic_cast<TextCell *>(cell.component.get())) {
         text->show(cellText(cell.column, cell.row));
+    } else {
+        cell.component->repaint();
     }
 }
 
@@ -263,7 +317,8 @@ void DataViewComponent::rebuild()
             t_symbol *name = jcolumn_getname(column);
             t_atom_long kind = 0, options = 0;
             ask_long(client, jcolumn_getrowcomponentmsg(column), name, row, &kind, &options);
-            if (kind != JCOLUMN_COMPONENT_CHECKBOX && kind != JCOLUMN_COMPONENT_TEXTEDITOR)
+            if (kind != JCOLUMN_COMPONENT_CHECKBOX && kind != JCOLUMN_COMPONENT_TEXTEDITOR &&
+                kind != JCOLUMN_COMPONENT_MENU)
                 continue;
             auto old = std::find_if(cells.begin(), cells.end(), [&](const Cell &k) {
                 return k.row == row && k.column == name && k.component;
@@ -278,6 +333,8 @@ void DataViewComponent::rebuild()
                 cell.options = static_cast<int32_t>(options);
                 if (kind == JCOLUMN_COMPONENT_CHECKBOX)
                     cell.component = std::make_unique<CheckBoxCell>(*this, name, row);
+                else if (kind == JCOLUMN_COMPONENT_MENU)
+                    cell.component = std::make_unique<MenuCell>(*this, name, row);
                 else
                     cell.component = std::make_unique<TextCell>(*this, name, row, cell.options);
                 addAndMakeVisible(*cell.component);
@@ -324,7 +381,6 @@ void DataViewComponent::paint(juce::Graphics &g)
     const juce::Colour select = colour_of(jdataview_getcolor(table, gensym("selectcolor")));
     const int columns = jdataview_getnumcolumns(table);
     const int rows = jdataview_getnumrows(table);
-    t_object *client = jdataview_getclient(table);
     g.setFont(font());
 
     g.setColour(row1);
@@ -339,10 +395,8 @@ void DataViewComponent::paint(juce::Graphics &g)
             t_jcolumn *column = jdataview_getnthcolumn(table, c);
             t_symbol *name = jcolumn_getname(column);
             if (cellComponent(name, row)) continue;
-            t_jrgba text = jdataview_getcolor(table, gensym("headertextcolor"));
-            if (client && zgetfn(client, gensym("textcolor")))
-                object_method(client, gensym("textcolor"), name, row, &text);
-            g.setColour(colour_of(text).withMultipliedAlpha(enabled ? 1.0f : 0.5f));
+            g.setColour(cellColour(name, row).withMultipliedAlpha(enabled ? 1.0f : 0.5f));
+            g.setFont(cellFont(name, row));
             g.drawText(cellText(name, row), cellBounds(r, c).reduced(3, 0),
                        jcolumn_getnumeric(column) ? juce::Justification::centred
                                                   : juce::Justification::centredLeft,
@@ -374,6 +428,48 @@ void DataViewComponent::mouseDown(const juce::MouseEvent &e)
     const bool extend = e.mods.isShiftDown() || e.mods.isCommandDown();
     if (extend && jdataview_isrowselected(table, row)) return;
     jdataview_selectrow(table, row, extend ? 1 : 0);
+}
+
+void DataViewComponent::mouseDoubleClick(const juce::MouseEvent &e)
+{
+    const int r = rowAt(e.getPosition().y);
+    const int c = columnAt(e.getPosition().x);
+    t_object *client = table ? jdataview_getclient(table) : nullptr;
+    if (r < 0 || c < 0 || !client || !zgetfn(client, gensym("doubleclick"))) return;
+    object_method(client, gensym("doubleclick"), jcolumn_getname(jdataview_getnthcolumn(table, c)),
+                  jdataview_getnthrow(table, r));
+}
+
+int DataViewComponent::columnAt(int x) const
+{
+    if (!table || x < 0) return -1;
+    const int count = jdataview_getnumcolumns(table);
+    for (int c = 0, left = 0; c < count; ++c) {
+        left += columnWidth(c);
+        if (x < left) return c;
+    }
+    return -1;
+}
+
+juce::Colour DataViewComponent::cellColour(t_symbol *column, t_rowref row) const
+{
+    if (!table) return juce::Colours::black;
+    t_jrgba text = jdataview_getcolor(table, gensym("headertextcolor"));
+    t_object *client = jdataview_getclient(table);
+    if (client && zgetfn(client, gensym("textcolor")))
+        object_method(client, gensym("textcolor"), column, row, &text);
+    return colour_of(text);
+}
+
+juce::Font DataViewComponent::cellFont(t_symbol *column, t_rowref row) const
+{
+    juce::Font f = font();
+    t_object *client = table ? jdataview_getclient(table) : nullptr;
+    t_atom_long style = 0;
+    if (client && zgetfn(client, gensym("getcelltextstyle")))
+        object_method(client, gensym("getcelltextstyle"), column, row, &style);
+    if (style & 1) f.setBold(true);
+    return f;
 }
 
 void DataViewComponent::sendValue(t_symbol *column, t_rowref row, int32_t ac, t_atom *av)

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* One patcher view's picture of a table view: a header of column labels over striped rows,
-   each cell painted as the client's text or holding the check box or text editor the client's
-   row component message asks for. It reads everything from the table and its client at each
+   each cell painted as the client's text or holding the check box, text editor or menu the
+   client's row component message asks for. It reads everything from the table and its client at each
    rebuild and paint; a click selects rows in the table. Main thread. */
 #pragma once
 
@@ -39,6 +39,13 @@ public:
     void paint(juce::Graphics &g) override;
     void resized() override;
     void mouseDown(const juce::MouseEvent &e) override;
+    void mouseDoubleClick(const juce::MouseEvent &e) override;
+    /* The column index at an x position, -1 right of the columns. */
+    int columnAt(int x) const;
+    /* A cell's text, colour and style as the client answers them. */
+    juce::String cellText(t_symbol *column, t_rowref row) const;
+    juce::Colour cellColour(t_symbol *column, t_rowref row) const;
+    juce::Font cellFont(t_symbol *column, t_rowref row) const;
 
     /* Sends a cell's new value to the client's value message of the column. */
     void sendValue(t_symbol *column, t_rowref row, int32_t ac, t_atom *av);
@@ -54,7 +61,6 @@ private:
     void handleAsyncUpdate() override { repaint(); }
     void layoutCells();
     void updateCell(Cell &cell, bool enabled);
-    juce::String cellText(t_symbol *column, t_rowref row) const;
     juce::Font font() const;
 
     t_object *table;

@@ -11,6 +11,11 @@
        begin and end change messages (column name, row) when it has them
      "getcellfiletypes" (column name, row, t_atom_long *count, t_fourcc **types, char *free it)
      "textcolor" (column name, row, t_jrgba *colour)
+     "getcelltextstyle" (column name, row, t_atom_long *style: 1 bold)
+     "getcellmenu" (column name, row, t_atom_long *count, t_atom **items: a new block of
+       symbols the caller frees with sysmem_freeptr), for a menu cell, whose value message
+       gets the chosen item's index
+     "doubleclick" (column name, row), for a double click on a text cell
      "selected", "unselected" (row).
    Main thread. */
 #pragma once
@@ -24,7 +29,7 @@ struct t_jcolumn;
 
 /* Cell kinds a row component message answers. */
 enum { JCOLUMN_COMPONENT_NONE = 0, JCOLUMN_COMPONENT_CHECKBOX = 1,
-       JCOLUMN_COMPONENT_TEXTEDITOR = 2 };
+       JCOLUMN_COMPONENT_TEXTEDITOR = 2, JCOLUMN_COMPONENT_MENU = 4 };
 /* Options bits of a text cell. */
 enum { JCOLUMN_TEXT_ONESYMBOL = 0x1, JCOLUMN_TEXT_HASBUTTON = 0x8,
        JCOLUMN_TEXT_CHOOSEBUTTON = 0x10, JCOLUMN_DISABLED = 0x1000 };

@@ -9,6 +9,7 @@
 #include "ui/windows/magnifier.h"
 #include "ui/windows/menubarobject.h"
 #include "ui/windows/nameandpassword.h"
+#include "ui/windows/resolveconflicts_internal.h"
 #include "ui/windows/snapshotmenu.h"
 #include "ui/windows/filepreferences.h"
 #include "ui/windows/jwind_internal.h"
@@ -32,6 +33,7 @@ void windows_initclasses(void) noexcept
     jpatcherholder_initclass();
     stagewind_initclass();
     magnifier_initclass();
+    resolveconflicts_initclass();
     jdevicechangedetector_initclass();
     tourguide_initclass();
     tourholder_initclass();

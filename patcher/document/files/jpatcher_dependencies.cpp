@@ -3,7 +3,8 @@
    (files and folders a user added), kept in the saved document under "dependencies", and the
    module entries of the outermost patcher's "dependency_cache". A patcher that belongs to a
    project hands the saved entries to the project instead of keeping them. The list owns its
-   records, kernel memory blocks. Main thread. */
+   records, kernel memory blocks. A device patcher also opens its collective's conflicts
+   window from here. Main thread. */
 #include "patcher/document/jpatcher_internal.h"
 #include "patcher/document/jpatcher_record.h"
 
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "app/shell/loading/moduleprops_internal.h"
+#include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
 #include "zol_atomarray.h"
 #include "zol_fileformat.h"
@@ -80,6 +82,25 @@ void *patcher_updatedependencies(t_jpatcher *x) noexcept
     if (object_obex_lookup(x, gensym("dependencies_editor"), &editor) == ZOL_ERR_NONE && editor &&
         zgetfn(editor, gensym("updatedependencies")))
         object_method(editor, gensym("updatedependencies"));
+    return nullptr;
+}
+
+// The conflicts window of a device patcher: one per patcher, made by the window layer's
+// "resolveconflicts" class and kept under "resolveconflicts_editor" until it goes.
+void *patcher_resolveconflicts(t_jpatcher *x) noexcept
+{
+    static t_symbol *const key = gensym("resolveconflicts_editor");
+    t_object *editor = nullptr;
+    if (object_obex_lookup(x, key, &editor) != ZOL_ERR_NONE || !editor ||
+        !liveobject_check(editor)) {
+        editor = static_cast<t_object *>(
+            object_new(gensym("nobox"), gensym("resolveconflicts"), &x->ob));
+        if (!editor) return nullptr;
+        object_obex_storeflags(x, key, editor, ZOL_OBJ_FLAG_REF);
+    }
+    if (zgetfn(editor, gensym("vis"))) object_method(editor, gensym("vis"));
+    if (zgetfn(editor, gensym("refreshconflicts")))
+        object_method(editor, gensym("refreshconflicts"));
     return nullptr;
 }
 
@@ -249,4 +270,5 @@ void jpatcher_dependencies_addmethods(t_class *c) noexcept
 {
     class_addmethod(c, as_method(patcher_updatedependencies), "updatedependencies",
                     ZOL_ARG_NOTHING);
+    class_addmethod(c, as_method(patcher_resolveconflicts), "resolveconflicts", ZOL_ARG_NOTHING);
 }

@@ -7,15 +7,19 @@
 #include <string>
 #include <vector>
 
+#include "app/prefs/collectives_internal.h"
+#include "app/prefs/collectives_object_internal.h"
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/document/files/jpatcher_filewatch_internal.h"
 #include "patcher/document/filewatch_doubles.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "patcher/document/jpatcher_record.h"
 #include "patcher/document/patcher_fixture.h"
+#include "support/console_capture.h"
 #include "support/temp_folder.h"
 #include "support/test_class.h"
 #include "zol_attr.h"
+#include "zol_fileformat.h"
 #include "zol_jbox.h"
 #include "zol_path.h"
 
@@ -38,17 +42,11 @@ void *project_changed(Project *, t_object *patcher) noexcept
                      (patcher ? "patcher" : "null"));
     return nullptr;
 }
-void *project_unfreeze(Project *, t_object *) noexcept
-{
-    told().push_back("unfreezedevice");
-    return nullptr;
-}
 t_class *project_class()
 {
     static t_class *c = test_class_new("bdproject", sizeof(Project), [](t_class *made) {
         class_addmethod(made, as_method(project_changed), "parentpatcher_changed", ZOL_ARG_CANT,
                         0);
-        class_addmethod(made, as_method(project_unfreeze), "unfreezedevice", ZOL_ARG_CANT, 0);
     });
     return c;
 }
@@ -125,30 +123,42 @@ TEST_F(BoxDeviceTest, TheProjectLearnsTheVolumeOfThePatcherFolder)
 TEST_F(BoxDeviceTest, OnlyACollectivePatcherUnderAProjectUnfreezes)
 {
     auto *project = static_cast<t_object *>(object_alloc(project_class()));
-    auto *collective = static_cast<t_object *>(object_alloc(project_class()));
+    TempFolder folder;
+    const int16_t path = filewatch_doubles::folder_id(folder.path());
+    t_xpcoll *writer = xpcoll_create("device.zxc", path);
+    ASSERT_NE(nullptr, writer);
+    ASSERT_EQ(ZOL_ERR_NONE, xpcoll_finish(writer));
     struct Case {
         const char *label;
-        bool collective, project;
+        bool collective, project, unfrozen;
         std::vector<std::string> told;
     };
     const Case cases[] = {
-        {"neither", false, false, {}},
-        {"no project", true, false, {}},
-        {"no collective", false, true, {}},
-        {"both", true, true, {"unfreezedevice", "parentpatcher_changed patcher"}},
+        {"neither", false, false, false, {}},
+        {"no project", true, false, false, {}},
+        {"no collective", false, true, false, {}},
+        {"both", true, true, true, {"parentpatcher_changed patcher"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
         told().clear();
+        ConsoleCapture capture;
         t_object *p = patcher();
-        if (c.collective) jpatcher_record(p)->collective = collective;
+        if (c.collective) {
+            t_xpcoll *x = xpcoll_open("device.zxc", path, ZOL_FOURCC('z', 'x', '@', 'c'), 0, 0,
+                                      nullptr);
+            ASSERT_NE(nullptr, x);
+            t_atom a;
+            atom_setobj(&a, x);
+            object_attr_setvalueof(p, gensym("collective"), 1, &a);  // the patcher holds it
+        }
         if (c.project) jpatcher_record(p)->project = project;
         jpatcher_unfreezedevice(p);
+        EXPECT_EQ(c.unfrozen ? 1u : 0u, capture.count("unfreezing device..."));
         EXPECT_EQ(c.told, told());
-        jpatcher_record(p)->collective = nullptr;
         jpatcher_record(p)->project = nullptr;
     }
-    object_free(collective);
+    xpcoll_closeall();
     object_free(project);
 }
 

@@ -1,0 +1,354 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The conflicts window of a device patcher: opened by the patcher's "resolveconflicts", one
+   per patcher, where it last stood after a reopen; its rows are the collective's conflicts,
+   its cells the dates, sizes and actions; the action menu chooses the version the merge keeps,
+   "No Action" showing red and keeping an unfreeze back; the commands list, refresh and
+   reveal. */
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <ctime>
+
+#include "support/class_standin.h"
+#include "support/patcher_new.h"
+#include "tests/app/prefs/collectives_merge_fixture.h"
+#include "tests/ui/windows/hang_guard.h"
+#include "tests/ui/windows/window_manager_names.h"
+#include "ui/dataview/DataViewComponent.h"
+#include "ui/dataview/jdataview.h"
+#include "ui/windows/resolveconflicts_internal.h"
+
+namespace {
+namespace resolveconflicts_test {
+
+using namespace merge_fixture;
+using window_owner::waitFor;
+
+uint32_t now_1904()
+{
+    return static_cast<uint32_t>(std::time(nullptr) + 2082844800);
+}
+
+juce::MouseEvent pressAt(juce::Component &c, juce::Point<int> at, int clicks = 1)
+{
+    juce::MouseInputSource source = juce::Desktop::getInstance().getMainMouseSource();
+    const juce::Point<float> p = at.toFloat();
+    return juce::MouseEvent(source, p, {}, juce::MouseInputSource::defaultPressure, 0.0f, 0.0f,
+                            0.0f, 0.0f, &c, &c, juce::Time::getCurrentTime(), p,
+                            juce::Time::getCurrentTime(), clicks, false);
+}
+
+// A popup menu on the desktop: a shown one, or with hidden_too one not yet deleted.
+juce::Component *open_popup(bool hidden_too = false)
+{
+    juce::Desktop &desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i) {
+        juce::Component *c = desktop.getComponent(i);
+        if ((hidden_too || c->isVisible()) && !dynamic_cast<juce::TopLevelWindow *>(c)) return c;
+    }
+    return nullptr;
+}
+
+// Red as the action cell paints its text: strong red, little green or blue.
+int red_pixels(const juce::Image &picture, juce::Rectangle<int> area)
+{
+    int count = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x) {
+            const juce::Colour c = picture.getPixelAt(x, y);
+            count += c.getRed() > 180 && c.getGreen() < 90 && c.getBlue() < 90;
+        }
+    return count;
+}
+
+// What the stand-in file browser was asked to reveal: "<folder> <name>".
+std::vector<std::string> &revealed()
+{
+    static std::vector<std::string> heard;
+    return heard;
+}
+
+void *workspace_reveal(t_object *, t_symbol *, int32_t ac, t_atom *av) noexcept
+{
+    if (ac >= 2)
+        revealed().push_back(std::to_string(atom_getlong(&av[0])) + " " +
+                             atom_getsym(&av[1])->s_name);
+    return nullptr;
+}
+
+t_class *made_workspace = nullptr;
+
+void *workspace_make() noexcept
+{
+    return object_alloc(made_workspace);
+}
+
+t_class *workspace_class()
+{
+    t_class *c = class_new("workspace", as_method(workspace_make), nullptr,
+                           sizeof(t_object), nullptr, 0);
+    made_workspace = c;
+    class_addmethod(c, as_method(workspace_reveal), "revealinfinder",
+                    ZOL_ARG_GIMME, 0);
+    return c;
+}
+
+class ConflictsWindowTest : public MergeTest {
+protected:
+    void SetUp() override
+    {
+        MergeTest::SetUp();
+        if (const char *why = window_owner::start_on_display(toolkit)) GTEST_SKIP() << why;
+        resolveconflicts_initclass();
+    }
+    void TearDown() override
+    {
+        if (patcher) object_free(patcher);  // its window goes with it
+        MergeTest::TearDown();
+        toolkit.reset();
+    }
+    // A device patcher named "Drum Kit" whose collective has two conflicts and one file that
+    // matches its copy on disk.
+    t_xpcoll *device_patcher()
+    {
+        today = now_1904();
+        onDisk("kick.txt", std::string(2000, 'k'), today - 3 * day);
+        onDisk("snare.txt", "disk snare", today - 3 * day);
+        onDisk("same.txt", "same", today);
+        publish();
+        t_xpcoll *x = collective({{"kick.txt", text_type, std::string(3000, 'K'), today, 0},
+                                  {"same.txt", text_type, "same", today, 0},
+                                  {"snare.txt", text_type, "device snare", today, 0}});
+        if (!x) return nullptr;
+        initmerge(x, 0);
+        patcher = patcher_new_empty();
+        object_attr_setsym(patcher, gensym("name"), gensym("Drum Kit"));
+        t_atom a;
+        atom_setobj(&a, x);
+        object_attr_setvalueof(patcher, gensym("collective"), 1, &a);
+        return x;
+    }
+    t_object *editor()
+    {
+        t_object *found = nullptr;
+        object_obex_lookup(patcher, gensym("resolveconflicts_editor"), &found);
+        return found;
+    }
+    void open() { object_method(patcher, gensym("resolveconflicts")); }
+    juce::String text(const char *column, t_ptr_int row)
+    {
+        return resolveconflicts_tableview(editor())
+            ->cellText(gensym(column), reinterpret_cast<t_rowref>(row));
+    }
+
+    std::unique_ptr<juce::ScopedJuceInitialiser_GUI> toolkit;
+    t_object *patcher = nullptr;
+    uint32_t today = 0;
+};
+
+TEST_F(ConflictsWindowTest, OpensOnePerPatcherWhereItLastStood)
+{
+    ASSERT_NE(nullptr, device_patcher());
+    open();
+    t_object *first = editor();
+    ASSERT_NE(nullptr, first);
+    juce::DocumentWindow *window = resolveconflicts_window(first);
+    ASSERT_NE(nullptr, window);
+    EXPECT_EQ("Drum Kit Conflicts", window->getName());
+    EXPECT_EQ(juce::Rectangle<int>(200, 100, 660, 380), window->getBounds());
+    open();
+    EXPECT_EQ(first, editor());  // the same window again
+    window->setBounds(240, 130, 500, 300);
+    object_method(first, gensym("wclose"));
+    EXPECT_EQ(nullptr, editor());
+    open();
+    ASSERT_NE(nullptr, editor());
+    EXPECT_EQ(juce::Rectangle<int>(240, 130, 500, 300),
+              resolveconflicts_window(editor())->getBounds());
+}
+
+TEST_F(ConflictsWindowTest, CellsShowDatesSizesAndActions)
+{
+    t_xpcoll *x = device_patcher();
+    ASSERT_NE(nullptr, x);
+    xpcentry_setmergeaction(as_object(x), gensym("snare.txt"), 3);
+    open();
+    ASSERT_EQ(2, jdataview_getnumrows(resolveconflicts_table(editor())));
+    struct Case {
+        const char *column;
+        t_ptr_int row;
+        const char *starts;
+        const char *ends;
+    };
+    const Case cases[] = {
+        {"name", 1, "kick.txt", "kick.txt"},
+        {"name", 2, "snare.txt", "snare.txt"},
+        {"device", 1, "Today", " - 2 KB"},
+        {"disk", 1, "", " - 1 KB"},
+        {"device", 2, "Today", " - 12 bytes"},
+        {"action", 1, "\xE2\x86\x90 Use Device Version", "Version"},
+        {"action", 2, "Use Disk Version \xE2\x86\x92", "\xE2\x86\x92"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.column) + " " + std::to_string(c.row));
+        const juce::String got = text(c.column, c.row);
+        EXPECT_TRUE(got.startsWith(juce::String::fromUTF8(c.starts))) << got;
+        EXPECT_TRUE(got.endsWith(juce::String::fromUTF8(c.ends))) << got;
+    }
+    EXPECT_FALSE(text("disk", 1).startsWith("Today"));
+    xpcentry_setmergeaction(as_object(x), gensym("kick.txt"), 0);
+    EXPECT_EQ("Choose...", text("action", 1));
+    char sized[256];
+    rcviewer_datetext(today - day, 10, text_type, sized, sizeof sized);
+    EXPECT_TRUE(juce::String(sized).startsWith("Yesterday")) << sized;
+    rcviewer_datetext(0, 5u * 1048576u, text_type, sized, sizeof sized);
+    EXPECT_TRUE(juce::String(sized).endsWith(" - 5 MB"));
+    rcviewer_datetext(0, 5u * 1048576u, bundle_type, sized, sizeof sized);
+    EXPECT_FALSE(juce::String(sized).contains(" - "));
+}
+
+TEST_F(ConflictsWindowTest, TheActionMenuChoosesAndNoActionShowsRed)
+{
+    t_xpcoll *x = device_patcher();
+    ASSERT_NE(nullptr, x);
+    open();
+    DataViewComponent *view = resolveconflicts_tableview(editor());
+    ASSERT_NE(nullptr, view);
+    juce::Component *cell = view->cellComponent(gensym("action"), reinterpret_cast<t_rowref>(1));
+    ASSERT_NE(nullptr, cell);
+    MenuHangGuard guard;
+    struct Case {
+        int downs;  // arrow presses from the menu's top
+        int32_t action;
+        bool red;
+    };
+    const Case cases[] = {{1, 0, true}, {2, 2, false}, {3, 3, false}, {1, 0, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.downs);
+        cell->mouseDown(pressAt(*cell, {5, 5}));
+        ASSERT_TRUE(waitFor([] { return open_popup() != nullptr; }));
+        juce::Component *popup = open_popup();
+        for (int i = 0; i < c.downs; ++i)
+            popup->getPeer()->handleKeyPress(juce::KeyPress::downKey, 0);
+        popup->getPeer()->handleKeyPress(juce::KeyPress::returnKey, 0);
+        ASSERT_TRUE(waitFor([&] { return action(x, "kick.txt") == c.action; }));
+        ASSERT_TRUE(waitFor([] { return open_popup(true) == nullptr; }));
+        const juce::Image shot = view->createComponentSnapshot(view->getLocalBounds());
+        const juce::Rectangle<int> area = view->cellBounds(0, 2);
+        EXPECT_EQ(c.red, red_pixels(shot, area) > 10);
+        EXPECT_EQ(c.action == 0 ? 1 : 0, xpcoll_unresolvedcount(as_object(x)));
+    }
+    // Unresolved: an unfreeze refuses.
+    makeProject("proj");
+    EXPECT_EQ(-1, xpcoll_unfreezedevice(as_object(x), patcher, project));
+}
+
+TEST_F(ConflictsWindowTest, RefreshDropsSurplusRowsFromTheEnd)
+{
+    t_xpcoll *x = device_patcher();
+    ASSERT_NE(nullptr, x);
+    open();
+    t_object *table = resolveconflicts_table(editor());
+    ASSERT_EQ(2, jdataview_getnumrows(table));
+    // The disk copy becomes the device's: no conflict any more.
+    write_file(disk.at("snare.txt"), "device snare");
+    setDate(disk.at("snare.txt"), today);
+    initmerge(x, 0);
+    object_method(editor(), gensym("refreshconflicts"));
+    ASSERT_EQ(1, jdataview_getnumrows(table));
+    EXPECT_EQ(reinterpret_cast<t_rowref>(1), jdataview_getnthrow(table, 0));
+}
+
+TEST_F(ConflictsWindowTest, ListAndRevealCommands)
+{
+    t_xpcoll *x = device_patcher();
+    ASSERT_NE(nullptr, x);
+    open();
+    ConsoleCapture capture;
+    object_method(editor(), gensym("listconflicts"));
+    std::vector<std::string> listed;
+    for (const CapturedLine &line : capture.lines()) {
+        if (line.text.rfind("conflict ", 0) == 0) listed.push_back(line.text);
+    }
+    ASSERT_EQ(2u, listed.size());
+    EXPECT_EQ(0u, listed[0].rfind("conflict 1: kick.txt: device (Today", 0));
+    EXPECT_EQ(0u, listed[1].rfind("conflict 2: snare.txt: device (", 0));
+
+    auto enabled = [&](const char *command) {
+        return object_method(editor(), gensym("updatecommand"), gensym(command)) != nullptr;
+    };
+    EXPECT_FALSE(enabled("revealinfinder"));
+    EXPECT_TRUE(enabled("listconflicts"));
+    ClassStandIn workspace("nobox", workspace_class());
+    revealed().clear();
+    object_method(editor(), gensym("revealinfinder"));
+    EXPECT_TRUE(revealed().empty());  // nothing selected
+    DataViewComponent *view = resolveconflicts_tableview(editor());
+    view->mouseDown(pressAt(*view, view->cellBounds(1, 0).getCentre()));
+    EXPECT_TRUE(enabled("revealinfinder"));
+    object_method(editor(), gensym("revealinfinder"));
+    EXPECT_EQ(std::vector<std::string>{std::to_string(disk_path) + " snare.txt"}, revealed());
+}
+
+// The window with its action menu open over it, as one picture; written as a PNG file into
+// the folder ZOL_CONFLICTS_SCREENSHOT_DIR names, when it names one.
+TEST_F(ConflictsWindowTest, PictureWithTheActionMenuOpen)
+{
+    t_xpcoll *x = device_patcher();
+    ASSERT_NE(nullptr, x);
+    xpcentry_setmergeaction(as_object(x), gensym("kick.txt"), 0);
+    xpcentry_setmergeaction(as_object(x), gensym("snare.txt"), 3);
+    open();
+    juce::DocumentWindow *window = resolveconflicts_window(editor());
+    DataViewComponent *view = resolveconflicts_tableview(editor());
+    ASSERT_NE(nullptr, view);
+    resolveconflicts_tableview(editor())->rebuild();
+    juce::Component *cell = view->cellComponent(gensym("action"), reinterpret_cast<t_rowref>(1));
+    ASSERT_NE(nullptr, cell);
+    MenuHangGuard guard;
+    cell->mouseDown(pressAt(*cell, {5, 5}));
+    ASSERT_TRUE(waitFor([] { return open_popup() != nullptr; }));
+    juce::Component *popup = open_popup();
+    ASSERT_TRUE(waitFor([&] { return popup->isShowing() && popup->getHeight() > 20; }));
+    const juce::Image frame = window->createComponentSnapshot(window->getLocalBounds());
+    const juce::Image menu = popup->createComponentSnapshot(popup->getLocalBounds());
+    const juce::Point<int> at = popup->getScreenPosition() - window->getScreenPosition();
+    juce::Image all(juce::Image::ARGB, std::max(frame.getWidth(), at.x + menu.getWidth()),
+                    std::max(frame.getHeight(), at.y + menu.getHeight()), true);
+    for (int y = 0; y < frame.getHeight(); ++y)
+        for (int x = 0; x < frame.getWidth(); ++x) all.setPixelAt(x, y, frame.getPixelAt(x, y));
+    for (int y = 0; y < menu.getHeight(); ++y)
+        for (int x = 0; x < menu.getWidth(); ++x)
+            all.setPixelAt(at.x + x, at.y + y, menu.getPixelAt(x, y));
+    const juce::Rectangle<int> red =
+        view->cellBounds(0, 2) + view->getScreenPosition() - window->getScreenPosition();
+    EXPECT_GT(red_pixels(all, red), 10);
+    if (const char *dir = std::getenv("ZOL_CONFLICTS_SCREENSHOT_DIR")) {
+        juce::File out(juce::String(dir) + "/conflicts_window.png");
+        out.deleteFile();
+        juce::FileOutputStream stream(out);
+        if (stream.openedOk()) juce::PNGImageFormat().writeImageToStream(all, stream);
+    }
+    juce::PopupMenu::dismissAllActiveMenus();
+    ASSERT_TRUE(waitFor([] { return open_popup(true) == nullptr; }));
+}
+
+TEST_F(ConflictsWindowTest, NoConflictsOpensAnEmptyTable)
+{
+    onDisk("same.txt", "same", when);
+    publish();
+    t_xpcoll *x = collective({{"same.txt", text_type, "same", when, 0}});
+    ASSERT_NE(nullptr, x);
+    initmerge(x, 0);
+    patcher = patcher_new_empty();
+    t_atom a;
+    atom_setobj(&a, x);
+    object_attr_setvalueof(patcher, gensym("collective"), 1, &a);
+    open();
+    ASSERT_NE(nullptr, editor());
+    EXPECT_EQ(0, jdataview_getnumrows(resolveconflicts_table(editor())));
+}
+
+}  // namespace resolveconflicts_test
+}  // namespace
