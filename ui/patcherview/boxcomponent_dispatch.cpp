@@ -70,9 +70,9 @@ t_ptr_int BoxComponent::sendMouseMessage(const juce::MouseEvent &e, t_symbol *se
 {
     static t_symbol *const mousedown = gensym("mousedown"), *const mousedrag = gensym("mousedrag"),
                            *const mouseup = gensym("mouseup");
-    const int source = e.source.getIndex();
+    const juce::MouseInputSource &source = e.source;
     const bool multitouch = isMultitouch();
-    auto listed = [this, source] {
+    auto listed = [this, &source] {
         return std::find(pointerSources.begin(), pointerSources.end(), source);
     };
     if (!multitouch) {
@@ -100,7 +100,7 @@ t_ptr_int BoxComponent::sendMouseMessage(const juce::MouseEvent &e, t_symbol *se
         if (t_symbol *form = multitouchForm(selector)) {
             t_pointerinfo info = {};
             info.type = pointerKind(e.source);
-            info.index = int64_t(source);
+            info.index = int64_t(source.getIndex());
             info.x = point.x;
             info.y = point.y;
             info.modifiers = int32_t(modifiers);

@@ -37,6 +37,19 @@ struct BoxMenuShowing {
     int32_t trackedId = 0;
     t_jcommand *tracked = nullptr;
     t_jpopupmenu *menu = nullptr;
+    // A shown submenu draws with its own look, which the menu refers to weakly: kept alive
+    // until the popup is gone.
+    std::vector<t_jpopupmenu *> submenus;
+
+    ~BoxMenuShowing()
+    {
+        for (t_jpopupmenu *sub : submenus) jpopupmenu_destroy(sub);
+    }
+    t_jpopupmenu *newSubmenu()
+    {
+        submenus.push_back(nullptr);
+        return submenus.back() = jpopupmenu_create();
+    }
 
     t_jcommand *commandOfGroup(int32_t group) const
     {
@@ -146,10 +159,27 @@ t_jrgba themeColour(const std::string &name, bool *found = nullptr)
     return {rgba[0], rgba[1], rgba[2], rgba[3]};
 }
 
+// The header colour last set in one popup; none was until themed.
+struct HeaderColour {
+    t_jrgba last = {0, 0, 0, 0};
+    bool themed = false;
+
+    // Sets the colour named after the command with "_header" on menu, else the last one again.
+    void apply(t_jpopupmenu *menu, const t_jcommand *command)
+    {
+        bool found = false;
+        const t_jrgba own = themeColour(std::string(command->name->s_name) + "_header", &found);
+        if (found) last = own;
+        themed = themed || found;
+        if (themed) jpopupmenu_setheadercolor(menu, last);
+    }
+};
+
 // Adds a command's enumerated items to menu: "-" separates, "##pushsubmenu##" and
 // "##popsubmenu##" nest submenus named by the values at their place, "!" ticks, "(" greys.
 // Whether an item was added.
-bool addEnumerated(PopupState &state, t_jpopupmenu *menu, const Enumeration &e, int32_t group)
+bool addEnumerated(PopupState &state, t_jpopupmenu *menu, const Enumeration &e, int32_t group,
+                   const t_jcommand *command, HeaderColour &header)
 {
     struct Level {
         t_jpopupmenu *menu;
@@ -169,7 +199,8 @@ bool addEnumerated(PopupState &state, t_jpopupmenu *menu, const Enumeration &e, 
         } else if (s == push) {
             t_symbol *label = atomSymbolAt(e.values, i);
             stack.push_back(current);
-            current = {jpopupmenu_create(), label ? label->s_name : "", false};
+            current = {state.newSubmenu(), label ? label->s_name : "", false};
+            header.apply(current.menu, command);
             jpopupmenu_settitle(current.menu, current.label.c_str());
         } else if (s == pop) {
             if (stack.empty()) continue;
@@ -180,7 +211,6 @@ bool addEnumerated(PopupState &state, t_jpopupmenu *menu, const Enumeration &e, 
                 jpopupmenu_addsubmenu(current.menu, inner.label.c_str(), inner.menu, 0);
                 current.any = true;
             }
-            jpopupmenu_destroy(inner.menu);
         } else {
             const char *text = s->s_name;
             const bool ticked = *text == '!', disabled = *text == '(';
@@ -198,7 +228,6 @@ bool addEnumerated(PopupState &state, t_jpopupmenu *menu, const Enumeration &e, 
         current = stack.back();
         stack.pop_back();
         if (inner.any) jpopupmenu_addsubmenu(current.menu, inner.label.c_str(), inner.menu, 0);
-        jpopupmenu_destroy(inner.menu);
     }
     return anyAtAll;
 }
@@ -294,9 +323,9 @@ BoxComponent::BuiltMenuPtr BoxComponent::buildContextMenu(PatcherComponent *c)
     state.view = view;
     t_jpopupmenu *menu = state.menu = jpopupmenu_create();
     // Without the theme colour the look's own header colour stays, so the title shows.
-    bool themed = false;
-    t_jrgba lastHeader = themeColour("patcher_circle_fill", &themed);
-    if (themed) jpopupmenu_setheadercolor(menu, lastHeader);
+    HeaderColour header;
+    header.last = themeColour("patcher_circle_fill", &header.themed);
+    if (header.themed) jpopupmenu_setheadercolor(menu, header.last);
     jpopupmenu_settitle(menu, menuClassName(box)->s_name);
     object_obex_store(view, gensym("menu"), box);
     state.values = hashtab_new(0);
@@ -349,19 +378,14 @@ BoxComponent::BuiltMenuPtr BoxComponent::buildContextMenu(PatcherComponent *c)
         }
         Enumeration e = enumerate(view, box, command);
         if (command->flags & ownSubmenu) {
-            t_jpopupmenu *sub = jpopupmenu_create();
-            bool found = false;
-            const t_jrgba header = themeColour(std::string(command->name->s_name) + "_header", &found);
-            if (found) lastHeader = header;
-            themed = themed || found;
-            if (themed) jpopupmenu_setheadercolor(sub, lastHeader);
-            if (addEnumerated(state, sub, e, group)) {
+            t_jpopupmenu *sub = state.newSubmenu();
+            header.apply(sub, command);
+            if (addEnumerated(state, sub, e, group, command, header)) {
                 jpopupmenu_addsubmenu(menu, command->label->s_name, sub, 0);
                 any = true;
             }
-            jpopupmenu_destroy(sub);
         } else {
-            any = addEnumerated(state, menu, e, group) || any;
+            any = addEnumerated(state, menu, e, group, command, header) || any;
         }
         freeEnumeration(e, false);
         keepValues(state, command, e.values);
@@ -407,8 +431,7 @@ void BoxComponent::showInletMenu(PatcherComponent *c)
     jpopupmenu_setstandardstyle(menu, 1, 0, 0);
     state.values = hashtab_new(0);
     int32_t group = firstInletGroup;
-    t_jrgba header = {0, 0, 0, 0};
-    bool themed = false;
+    HeaderColour header;
     std::vector<t_jcommand *> enumerated;
     for (t_jmenuitem *item : definition->items) {
         t_jcommand *command = item->command;
@@ -417,12 +440,8 @@ void BoxComponent::showInletMenu(PatcherComponent *c)
         enumerated.push_back(command);
         Enumeration e = enumerate(view, box, command);
         jpopupmenu_settitle(menu, command->label->s_name);
-        bool found = false;
-        const t_jrgba own = themeColour(std::string(command->name->s_name) + "_header", &found);
-        if (found) header = own;
-        themed = themed || found;
-        if (themed) jpopupmenu_setheadercolor(menu, header);
-        addEnumerated(state, menu, e, group);
+        header.apply(menu, command);
+        addEnumerated(state, menu, e, group, command, header);
         item->data = group;
         state.groups.push_back({group, command});
         ++group;
@@ -430,10 +449,7 @@ void BoxComponent::showInletMenu(PatcherComponent *c)
         freeEnumeration(e, true);
         keepValues(state, command, e.values);
     }
-    // From the box's top-left corner: above it when the room below is short.
-    const juce::Rectangle<int> shown = getScreenBounds().reduced(marginPixels());
-    const int32_t chosen =
-        jpopupmenu_showinrect(menu, {double(shown.getX()), double(shown.getY()), 1, 1}, 0);
+    const int32_t chosen = jpopupmenu_popup_abovebox(menu, box, view, 0, 0);
     jpopupmenu_sethighlightcallback(nullptr, nullptr);
     state.endTracking(nullptr);
     if (chosen > 0) dispatchChosen(state, jmenu_lookup(gensym("boxinletmenu")), chosen);

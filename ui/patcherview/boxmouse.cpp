@@ -277,11 +277,16 @@ bool PatcherComponent::boxMouseUp(const juce::MouseEvent &e, BoxComponent *box)
     juce::Component::SafePointer<BoxComponent> alive(box);
     if (!pressIsTracked || !sameSource(e, mouseEdit.pressSourceType, pressSourceIndex))
         return viewFlag("locked");
+    // The box is handling this very release: it gets no second one made at the press point.
+    const auto release = [this, box] {
+        if (box && pressedComponent == box) pressedComponent = nullptr;
+        releasePress();
+    };
     if (viewFlag("unlockedinteraction")) {
         object_attr_setlong(view, gensym("unlockedinteraction"), 0);
         boxPress.boxTookPress = false;
         object_method(view, gensym("enddrag"));
-        releasePress();
+        release();
         return true;
     }
     const auto &mods = e.mods;
@@ -309,7 +314,7 @@ bool PatcherComponent::boxMouseUp(const juce::MouseEvent &e, BoxComponent *box)
         if (mouseEdit.rightClickToggle) {
             mouseEdit.rightClickToggle = false;
             object_method(view, gensym("enddrag"));
-            releasePress();
+            release();
             return false;
         }
         toggleAtEnd = true;
@@ -331,7 +336,7 @@ bool PatcherComponent::boxMouseUp(const juce::MouseEvent &e, BoxComponent *box)
     if (mouseEdit.transactionOpen) endTransaction();
     if (!drawn) callListeners([this](PatcherComponentListener &l) { l.boxReleased(this); });
     object_method(view, gensym("enddrag"));
-    releasePress();
+    release();
     if (toggleAtEnd) mouseEdit.rightClickToggle = true;
     return false;
 }

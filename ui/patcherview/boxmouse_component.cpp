@@ -17,9 +17,9 @@
 
 namespace {
 
-bool isListed(const juce::MouseEvent &e, const std::vector<int> &sources)
+bool isListed(const juce::MouseEvent &e, const std::vector<juce::MouseInputSource> &sources)
 {
-    return std::find(sources.begin(), sources.end(), e.source.getIndex()) != sources.end();
+    return std::find(sources.begin(), sources.end(), e.source) != sources.end();
 }
 
 // The box wants drags as movement since the last step, from a pointer that stays in place.

@@ -229,8 +229,9 @@ private:
     // Where the keyboard focus was when an edit began; it goes back there when the edit ends.
     juce::Component::SafePointer<juce::Component> focusBeforeEditing;
     bool cluePending = false;
-    // Pointer input to the object.
-    std::vector<int> pointerSources;
+    // Pointer input to the object. Sources by identity: the mouse, a pen and the first touch
+    // all have index 0.
+    std::vector<juce::MouseInputSource> pointerSources;
     bool gestureBegun = false;
     juce::Point<float> dragOrigin;
     juce::Point<float> pressScreenPosition;

@@ -248,6 +248,12 @@ TEST_F(BoxHints, AHintBoxLendsTheTooltipOfWhatLiesBeneath)
     const juce::Rectangle<int> tip(0, 0, 40, 10), area(0, 0, 4000, 4000);
     EXPECT_EQ(comp(below)->placeTooltip(tip, area), c->placeTooltip(tip, area))
         << "placed as the box beneath places it";
+    // A hint of its own is its tooltip, before what lies beneath.
+    object_attr_setsym(cover, gensym("hint"), gensym("its own"));
+    EXPECT_EQ(juce::String("its own"), c->getTooltip());
+    EXPECT_EQ(c->placeTooltip(tip, area).getY(), c->getScreenBounds().getBottom() + 5)
+        << "placed under the hint box itself";
+    object_attr_setsym(cover, gensym("hint"), gensym(""));
 
     // Two hint boxes over each other, both taking clicks, do not ask each other in turn.
     object_attr_setlong(cover, gensym("ignoreclick"), 0);

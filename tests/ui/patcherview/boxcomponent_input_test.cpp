@@ -180,6 +180,9 @@ TEST_F(BoxInput, APressDragAndReleaseReachTheObjectInBoxCoordinates)
     EXPECT_NEAR(5, h[0].y, 0.5);
     EXPECT_NEAR(15, h[1].x, 0.5);
     EXPECT_NEAR(8, h[1].y, 0.5);
+    // Released where the pointer is, not where it went down.
+    EXPECT_NEAR(15, h[2].x, 0.5);
+    EXPECT_NEAR(8, h[2].y, 0.5);
     EXPECT_EQ(16, h[0].modifiers);
 }
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* More of what a box's object hears through its real box component: a second pointer source
-   while the first is down, the wheel by the view's state, the live user gesture around a
-   press, Escape nobody answered, the focus in a locked view, Caps Lock in the modifier mask,
+   (a pen beside the mouse) while the first is down, the wheel by the view's state, the live
+   user gesture around a press, Escape nobody answered, the focus in a locked view, Caps Lock in the modifier mask,
    a box deleted by its own press, and the inspector button darkening while hovered. */
 #include "boxmouse_fixture.h"
 
@@ -126,27 +126,28 @@ struct WheelCatcher : juce::Component {
     int caught = 0;
 };
 
-// A second pointer source, made by a touch through a window of its own.
-juce::MouseInputSource *touchSource()
+// A second pointer source, a pen made by an event through a window of its own. It has the
+// mouse's index, 0: only its identity tells the two apart.
+juce::MouseInputSource *penSource()
 {
     juce::Desktop &desktop = juce::Desktop::getInstance();
-    for (int i = 0; i < desktop.getNumMouseSources(); ++i)
-        if (juce::MouseInputSource *s = desktop.getMouseSource(i); s && s->isTouch()) return s;
+    auto find = [&desktop]() -> juce::MouseInputSource * {
+        for (int i = 0; i < desktop.getNumMouseSources(); ++i)
+            if (juce::MouseInputSource *s = desktop.getMouseSource(i); s && s->isPen()) return s;
+        return nullptr;
+    };
+    if (juce::MouseInputSource *s = find()) return s;
     if (desktop.getDisplays().displays.isEmpty()) return nullptr;
     juce::Component window;
     window.setBounds(0, 0, 40, 40);
     window.addToDesktop(0);
     if (juce::ComponentPeer *peer = window.getPeer()) {
         const juce::int64 now = juce::Time::currentTimeMillis();
-        const auto touch = juce::MouseInputSource::InputSourceType::touch;
-        peer->handleMouseEvent(touch, {5, 5}, juce::ModifierKeys::leftButtonModifier, 1.0f, 0.0f,
-                               now, {}, 0);
-        peer->handleMouseEvent(touch, {5, 5}, {}, 0.0f, 0.0f, now, {}, 0);
+        const auto pen = juce::MouseInputSource::InputSourceType::pen;
+        peer->handleMouseEvent(pen, {5, 5}, {}, 0.0f, 0.0f, now, {}, 0);
     }
     window.removeFromDesktop();
-    for (int i = 0; i < desktop.getNumMouseSources(); ++i)
-        if (juce::MouseInputSource *s = desktop.getMouseSource(i); s && s->isTouch()) return s;
-    return nullptr;
+    return find();
 }
 
 class BoxInputSteps : public BoxMouseTest {
@@ -172,8 +173,9 @@ protected:
 
 TEST_F(BoxInputSteps, ASecondSourceIsIgnoredTillTheFirstIsUp)
 {
-    juce::MouseInputSource *touch = touchSource();
-    if (!touch) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    juce::MouseInputSource *pen = penSource();
+    if (!pen) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    ASSERT_EQ(juce::Desktop::getInstance().getMainMouseSource().getIndex(), pen->getIndex());
     const auto left = juce::ModifierKeys::leftButtonModifier;
     struct Step {
         const char *what;
@@ -192,7 +194,7 @@ TEST_F(BoxInputSteps, ASecondSourceIsIgnoredTillTheFirstIsUp)
         SCOPED_TRACE(s.what);
         stepsLog().heard.clear();
         const juce::MouseEvent e = on(box, 310, 105, s.down ? juce::ModifierKeys(left) : juce::ModifierKeys(),
-                                      1, s.second ? touch : nullptr);
+                                      1, s.second ? pen : nullptr);
         if (s.down)
             comp(box)->mouseDown(e);
         else

@@ -269,8 +269,9 @@ TEST_F(BoxMenuDefault, ARightButtonInletPressShowsTheInletMenuAboveTheBox)
     releaseOn(b, in.x, in.y, rightButton);
     ASSERT_TRUE(seen.shown);
     EXPECT_EQ((std::vector<std::string>{"zp_bm_inlet 0 Connect Here"}), received());
+    // Its bottom-left corner at the box's top-left corner.
     EXPECT_NEAR(shown.getX(), seen.bounds.getX(), 2);
-    EXPECT_LE(seen.bounds.getBottom(), shown.getY() + 2);
+    EXPECT_NEAR(shown.getY(), seen.bounds.getBottom(), 2) << seen.bounds.toString();
     EXPECT_TRUE(canvas->getDragCords().empty());
 }
 

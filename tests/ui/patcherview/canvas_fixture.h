@@ -38,6 +38,7 @@ struct TestView {
     double minimumviewspan[4];
     t_object *owner;
     char autolockunselected, operateselected;
+    PatcherComponent *canvas;  // set by CanvasTest: "canvastoscreen" maps through it
 };
 
 inline void *view_new() noexcept;
@@ -89,6 +90,17 @@ inline void *view_keymessage(TestView *x, t_object *) noexcept
     return nullptr;
 }
 
+// Patcher point to screen pixel through the test's canvas, as the real view maps it.
+inline void *view_canvastoscreen(TestView *x, double px, double py, int32_t *sx,
+                                 int32_t *sy) noexcept
+{
+    if (!x->canvas) return nullptr;
+    const juce::Point<int> s = x->canvas->mapToScreen(x->canvas->mapFromPatcher({px, py}));
+    if (sx) *sx = s.x;
+    if (sy) *sy = s.y;
+    return nullptr;
+}
+
 inline void view_free(TestView *x) noexcept
 {
     object_detach_byptr(x, x);
@@ -114,6 +126,7 @@ inline t_class *view_class()
         class_addmethod(made, as_method(view_updatecommand), "updatecommand", ZOL_ARG_CANT, 0);
         class_addmethod(made, as_method(view_keymessage<1>), "keymessage_begin", ZOL_ARG_CANT, 0);
         class_addmethod(made, as_method(view_keymessage<0>), "keymessage_end", ZOL_ARG_CANT, 0);
+        class_addcodemethod(made, as_method(view_canvastoscreen), "canvastoscreen");
         t_symbol *chr = gensym("char");
         for (auto [name, offset] :
              {std::pair<const char *, size_t>{"locked", offsetof(TestView, locked)},
@@ -190,10 +203,12 @@ protected:
         p = patcher();
         view = make_view();
         canvas = std::make_unique<PatcherComponent>(p, &view->ob);
+        view->canvas = canvas.get();
         canvas->setSize(400, 300);
     }
     void TearDown() override
     {
+        view->canvas = nullptr;
         canvas.reset();
         object_free(view);
         PatcherTest::TearDown();

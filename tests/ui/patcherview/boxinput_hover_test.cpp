@@ -1,0 +1,126 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The hover mark a box component sets itself as the pointer moves over it: in an unlocked view,
+   over the box's own part or with Shift held, never in a locked view nor while a child of its
+   contained component takes the pointer. */
+#include "boxmouse_fixture.h"
+
+#include <string>
+
+namespace {
+namespace boxinput_hover_test {
+
+using namespace boxmouse_fixture;
+
+const juce::ModifierKeys shift(juce::ModifierKeys::shiftModifier);
+
+// A user-interface box without a text field whose object claims every press in an unlocked
+// view, so that a press goes on to a child of its contained component.
+struct ClaimingBox {
+    t_jbox box;
+};
+
+void *claiming_wants(ClaimingBox *, t_object *, t_pt, long) noexcept
+{
+    return reinterpret_cast<void *>(t_ptr_int(1));
+}
+
+void claiming_free(ClaimingBox *x) noexcept
+{
+    jbox_free(&x->box);
+}
+
+t_class *claiming_class();
+
+void *claiming_new(t_symbol *, int32_t ac, t_atom *av) noexcept
+{
+    auto *x = static_cast<ClaimingBox *>(object_alloc(claiming_class()));
+    if (!x) return nullptr;
+    if (jbox_new(&x->box, 0, ac, av) != ZOL_ERR_NONE) return x;
+    jbox_ready(&x->box);
+    return x;
+}
+
+t_class *claiming_class()
+{
+    static t_class *c = [] {
+        t_class *made = class_new("zpclaiming", as_method(claiming_new), as_method(claiming_free),
+                                  sizeof(ClaimingBox), nullptr, ZOL_ARG_GIMME, 0);
+        jbox_initclass(made, 0);
+        class_addmethod(made, as_method(claiming_wants), "wantsunlockedinteraction",
+                        ZOL_ARG_CANT, 0);
+        class_register(gensym("box"), made);
+        return made;
+    }();
+    return c;
+}
+
+class BoxHoverMark : public BoxMouseTest {
+protected:
+    void TearDown() override
+    {
+        view->locked = 0;
+        BoxMouseTest::TearDown();
+    }
+    // Moves onto the point from outside the box, so that no mark is left from before.
+    bool hoveredAfterMove(t_object *box, juce::Point<double> at, juce::ModifierKeys mods)
+    {
+        comp(box)->mouseExit(on(box, -50, -50, {}));
+        EXPECT_FALSE(comp(box)->isHovered());
+        comp(box)->mouseMove(on(box, at.x, at.y, mods));
+        return comp(box)->isHovered();
+    }
+};
+
+TEST_F(BoxHoverMark, TheBoxsOwnPartOrShiftMarksItInAnUnlockedViewOnly)
+{
+    t_object *box = mouseBox(300, 100);
+    const juce::Point<double> body{310, 110}, inlet = let(box, 0, false);
+    struct Case {
+        const char *name;
+        bool locked;
+        juce::Point<double> at;
+        juce::ModifierKeys mods;
+        bool hovered;
+    };
+    const Case cases[] = {
+        {"unlocked, over the box", false, body, {}, true},
+        {"unlocked, over an inlet", false, inlet, {}, false},
+        {"unlocked, over an inlet with Shift", false, inlet, shift, true},
+        {"locked, over the box", true, body, {}, false},
+        {"locked, with Shift", true, body, shift, false},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        view->locked = k.locked ? 1 : 0;
+        EXPECT_EQ(k.hovered, hoveredAfterMove(box, k.at, k.mods));
+    }
+}
+
+TEST_F(BoxHoverMark, AChildTakingThePointerKeepsTheMarkOff)
+{
+    claiming_class();
+    t_object *box = patcher_fixture::make_box(p, "", 300, 100, nullptr, "zpclaiming");
+    ASSERT_NE(nullptr, box);
+    double r[4] = {300, 100, 60, 30};
+    object_attr_setdouble_array(box, gensym("patching_rect"), 4, r);
+    canvas->addBoxComponent(box);
+    BoxComponent *bc = comp(box);
+    ASSERT_NE(nullptr, bc);
+    ASSERT_EQ(nullptr, bc->getTextfieldComponent());
+    juce::Component native, child;
+    bc->setContainedComponent(&native, false);
+    native.addAndMakeVisible(child);
+    child.setBounds(native.getLocalBounds());
+    ASSERT_FALSE(native.getBounds().isEmpty());
+    // The object claims the press: it goes on to the child under the pointer.
+    pressOn(box, 310, 110);
+    ASSERT_EQ(&child, bc->getForwardTarget());
+    EXPECT_FALSE(hoveredAfterMove(box, {310, 110}, shift));
+    releaseOn(box, 310, 110);
+    EXPECT_EQ(nullptr, bc->getForwardTarget());
+    EXPECT_TRUE(hoveredAfterMove(box, {310, 110}, shift)) << "once the child let go";
+    bc->releaseContainedComponent();
+}
+
+}  // namespace boxinput_hover_test
+}  // namespace
