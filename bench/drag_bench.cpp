@@ -61,6 +61,14 @@ t_object *start(std::initializer_list<std::pair<const char *, const char *>> ite
     return drag;
 }
 
+// An unlocked patcher: a locked one offers modules alone.
+t_object *unlocked_patcher()
+{
+    t_object *patcher = benchpatcher_new();
+    object_attr_setlong(patcher, gensym("locked"), 0);
+    return patcher;
+}
+
 t_ptr_int ask(t_object *target, t_object *drag)
 {
     jdrag_clearactions(drag);
@@ -70,7 +78,7 @@ t_ptr_int ask(t_object *target, t_object *drag)
 
 void BM_PatcherAcceptsColour(benchmark::State &state)
 {
-    t_object *patcher = benchpatcher_new();
+    t_object *patcher = unlocked_patcher();
     t_object *drag = start({{"color", ""}});
     for (auto _ : state) benchmark::DoNotOptimize(ask(patcher, drag));
     state.counters["actions"] = double(jdrag_actioncount(drag));
@@ -82,7 +90,7 @@ ZOL_BENCH_TARGET(BM_PatcherAcceptsColour, "under 50 us per question");
 
 void BM_BoxAcceptsColour(benchmark::State &state)
 {
-    t_object *patcher = benchpatcher_new();
+    t_object *patcher = unlocked_patcher();
     t_object *box = benchpatcher_addbox(patcher, 10);
     t_object *drag = start({{"color", ""}});
     for (auto _ : state) benchmark::DoNotOptimize(ask(box, drag));
@@ -95,7 +103,7 @@ ZOL_BENCH_TARGET(BM_BoxAcceptsColour, "under 20 us per question");
 
 void BM_BoxAcceptsAttributeNames(benchmark::State &state)
 {
-    t_object *patcher = benchpatcher_new();
+    t_object *patcher = unlocked_patcher();
     t_object *box = benchpatcher_addbox(patcher, 10);
     t_object *drag = start({{"attribute", "presentation"}, {"attribute", "hidden"}});
     for (auto _ : state) benchmark::DoNotOptimize(ask(box, drag));
