@@ -64,3 +64,5 @@ ZOL_INTERNAL void bpatcher_setembed(t_bpatcher *x, bool on) noexcept;
 
 /* Adds the box's messages (bpatcher_messages.cpp). */
 ZOL_INTERNAL void bpatcher_addmethods(t_class *c) noexcept;
+/* A patcher or help file dragged over the box: "Set Patcher" replaces the box's file. */
+ZOL_INTERNAL void bpatcher_drop_addmethods(t_class *c) noexcept;

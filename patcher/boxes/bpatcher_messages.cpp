@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* What the bpatcher box answers: saving its embedded patcher, loading another file, its name,
-   its context menu, a patcher dropped on it, window views of its patcher, the transform back
+   its context menu, window views of its patcher, the transform back
    to an object box, and the old-format records and embedding chain. Main thread. */
 #include <cstdio>
 #include <string>
@@ -146,33 +146,6 @@ void *bp_contextmenu(t_bpatcher *x, t_atom_long *state, t_symbol **items) noexce
     return nullptr;
 }
 
-// One entry: patcher files, which replace the box's file.
-// A patcher file or a help file dragged over the box can replace its file.
-void *bp_acceptsdrag_unlocked(t_bpatcher *, t_object *drag) noexcept
-{
-    if (!drag || !zgetfn(drag, gensym("matchdragrole"))) return answer(0);
-    for (const char *role : {"patcher", "helpfile"})
-        if (object_method(drag, gensym("matchdragrole"), gensym(role), nullptr)) return answer(1);
-    return answer(0);
-}
-
-// The dragged item's name becomes the box's "name", one undoable step.
-void *bp_drag_replace(t_bpatcher *x, t_object *drag, t_atom_long index) noexcept
-{
-    if (!drag || !zgetfn(drag, gensym("getname"))) return nullptr;
-    auto *name = static_cast<t_symbol *>(
-        object_method(drag, gensym("getname"), reinterpret_cast<void *>(index)));
-    t_jpatcher *p = jpatcher_record(x->box.b_patcher);
-    if (!name || !p || !p->controller) return nullptr;
-    t_atom box, value;
-    atom_setobj(&box, &x->box.b_ob);
-    atom_setsym(&value, name);
-    jpatchercontroller_begintransaction_key(p->controller, "dragpatcher");
-    jpatchercontroller_setattr(p->controller, 1, &box, gensym("name"), 0, 1, &value);
-    jpatchercontroller_endtransaction(p->controller);
-    return nullptr;
-}
-
 void *bp_getfilesquery(t_bpatcher *, t_linklist **out) noexcept
 {
     if (!out) return nullptr;
@@ -279,8 +252,7 @@ void bpatcher_addmethods(t_class *c) noexcept
     class_addcodemethod(c, as_method(bp_contextmenu), "contextmenu");
     class_addcodemethod(c, as_method(bp_dragtarget), "dragtarget");
     class_addcodemethod(c, as_method(bp_updatepath), "updatepath");
-    class_addcodemethod(c, as_method(bp_acceptsdrag_unlocked), "acceptsdrag_unlocked");
-    class_addcodemethod(c, as_method(bp_drag_replace), "drag_replace");
+    bpatcher_drop_addmethods(c);
     class_addcodemethod(c, as_method(bp_getfilesquery), "getfilesquery");
     class_addcodemethod(c, as_method(bp_editobject), "editobject");
     for (const char *yes : {"candisplayview", "defaultvisibility", "hideobjecttransforms"})

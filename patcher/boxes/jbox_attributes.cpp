@@ -599,7 +599,7 @@ void jbox_initclass(t_class *c, int32_t flags) noexcept
     add(c, attr_offset_new("presentation", chr, 0, nullptr, as_method(presentation_set),
                            offsetof(t_jbox, b_presentation)),
         {"\"Include in Presentation\"", "Appearance", "onoff", "0", true});
-    add(c, attribute_new("droprole", gensym("atom"), hidden_readonly, as_method(nothing_get),
+    add(c, attribute_new("droprole", gensym("atom"), hidden_readonly, as_method(jbox_droprole_get),
                          nullptr),
         invisible);
     add(c, attribute_new("annotation", sym, 0, as_method(annotation_get),
@@ -629,6 +629,7 @@ void jbox_initclass(t_class *c, int32_t flags) noexcept
     class_addmethod(c, as_method(jbox_notify), "notify", ZOL_ARG_CANT, 0);
     jbox_order_addmethods(c);
     jbox_messages_addmethods(c, flags);
+    jbox_drop_addmethods(c);
     jbox_lets_addmethods(c);
     jbox_help_addmethods(c);
     jbox_lockedmenu_addmethod(c);

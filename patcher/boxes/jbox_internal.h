@@ -193,6 +193,11 @@ ZOL_INTERNAL void jbox_order_addmethods(t_class *c) ZOL_NOEXCEPT;
 /* The messages passed on to the held object or the patcher, "boxdump", and "color" for a
    class whose flags ask for it (ZOL_JBOX_COLORMETHOD). */
 ZOL_INTERNAL void jbox_messages_addmethods(t_class *c, int32_t flags) ZOL_NOEXCEPT;
+/* Drops onto the box: "acceptsdrag", the hover messages and the drop actions; and the getter of
+   "droprole" ("box" and the target's unlocked roles, or its locked ones). */
+ZOL_INTERNAL void jbox_drop_addmethods(t_class *c) ZOL_NOEXCEPT;
+ZOL_INTERNAL t_zol_err jbox_droprole_get(t_jbox *b, t_object *attr, int32_t *ac,
+                                         t_atom **av) ZOL_NOEXCEPT;
 /* Asks the box's patcher to replace the box by the one fragment describes (a dictionary whose
    "boxes" holds one dictionary whose "box" is the new box's); the patcher's answer, or -1
    without a box, a fragment or a patcher. The fragment stays the caller's. */

@@ -29,7 +29,9 @@
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/document/jpatcher_class_internal.h"
 #include "patcher/document/jpatcher_classfactory_internal.h"
+#include "patcher/document/jdrag.h"
 #include "patcher/document/jpatcher_dirty_internal.h"
+#include "patcher/document/jpatcher_drop_internal.h"
 #include "patcher/document/files/jpatcher_filewatch_internal.h"
 #include "patcher/document/jpatcher_window_internal.h"
 #include "patcher/document/files/jpatcher_workspace_internal.h"
@@ -797,6 +799,7 @@ void jpatcher_initclass(void) noexcept
     jpatchline_initclass();
     undo_initclasses();
     jpatcher_classfactory_initclass();
+    jdrag_initclass();
     t_class *c = class_new("jpatcher", as_method(patcher_new), as_method(patcher_free),
                            sizeof(t_jpatcher), nullptr, ZOL_ARG_GIMME, 0);
     if (!c) return;
@@ -829,6 +832,9 @@ void jpatcher_initclass(void) noexcept
     jpatcher_filewatch_addmethods(c);
     jpatcher_saveto_addmethods(c);
     jpatcher_workspace_addmethods(c);
+    jpatcher_drop_addmethods(c);
+    jpatcher_drophandlers_addmethods(c);
+    jpatcher_dropfilehandlers_addmethods(c);
     jpatcher_class_complete(c);
     patcherid_table = hashtab_new(497);
     if (patcherid_table) {

@@ -20,6 +20,7 @@
 #include "zol_hashtab.h"
 #include "zol_inout.h"
 #include "zol_jbox.h"
+#include "zol_jdrag.h"
 #include "zol_json.h"
 #include "zol_xmltree.h"
 #include "zol_astar.h"

@@ -25,7 +25,27 @@ struct ViewObject {
     char presentation;
     std::vector<t_object *> *selection; /* owned by the RecordingView */
     t_jgraphics *graphics;              /* not owned */
+    double rect[4];                     /* x, y, width, height */
 };
+
+// Drops: "dragactive" noted with its switch, the box opened for typing with its text.
+void *record_dragactive(ViewObject *x, t_ptr_int on) noexcept
+{
+    x->notes->push_back({"dragactive", std::to_string(on), nullptr, 0});
+    return nullptr;
+}
+
+void *record_insertboxtext(ViewObject *x, t_object *box, t_symbol *text) noexcept
+{
+    x->notes->push_back({"insertboxtext", text ? text->s_name : "", box, 0});
+    return nullptr;
+}
+
+void *record_begineditbox(ViewObject *x, t_object *box) noexcept
+{
+    x->notes->push_back({"begineditbox", "", box, 0});
+    return nullptr;
+}
 
 void *answer_graphics(ViewObject *x) noexcept
 {
@@ -148,6 +168,13 @@ t_class *view_class()
                                           as_method(selectedlines_get), as_method(selection_set)));
         class_addcodemethod(made, as_method(record_select), "selectbox");
         class_addcodemethod(made, as_method(record_selectline), "selectline");
+        class_addcodemethod(made, as_method(record_dragactive), "dragactive");
+        class_addcodemethod(made, as_method(record_insertboxtext), "insertboxtext");
+        class_addcodemethod(made, as_method(record_begineditbox), "begineditbox");
+        class_addattr(made, attr_offset_new("patcher", gensym("object"), ZOL_ATTR_USER_NOT_WRITABLE,
+                                            nullptr, nullptr, offsetof(ViewObject, patcher)));
+        class_addattr(made, attr_offset_array_new("rect", gensym("float64"), 4, 0, nullptr,
+                                                  nullptr, 0, offsetof(ViewObject, rect)));
         class_register(gensym("nobox"), made);
         return made;
     }();
@@ -179,6 +206,13 @@ void RecordingView::setLocked(bool locked)
 void RecordingView::setPresentation(bool presentation)
 {
     reinterpret_cast<ViewObject *>(view)->presentation = presentation ? 1 : 0;
+}
+
+void RecordingView::setRect(double width, double height)
+{
+    auto *x = reinterpret_cast<ViewObject *>(view);
+    x->rect[2] = width;
+    x->rect[3] = height;
 }
 
 void RecordingView::setGraphics(t_jgraphics *g)

@@ -3,7 +3,8 @@
    "patchernotify" it is sent, in order, so tests see what a patcher tells its views. Attach it
    with jpatcher_addview; it detaches itself when freed. It also has the view state a patcher
    asks about (visible, in a window, locked, presentation, the selected boxes) and records
-   "tinge", "fadetinge", "vis" and "insertobj" (its atoms and point) as notes of their own, and
+   "tinge", "fadetinge", "vis", "insertobj" (its atoms and point), "dragactive" (its switch),
+   "insertboxtext" (the box and text) and "begineditbox" (the box) as notes of their own, and
    "selectbox"/"selectline" (the item) as the edit controller selects while it replays;
    setting "selectedboxes" or "selectedlines" to nothing clears the selection.
    Given a graphics context it answers "getjgraphics" with it, as a view does while it paints,
@@ -37,6 +38,8 @@ public:
     void setShown(bool visible, bool inWindow);
     void setLocked(bool locked);
     void setPresentation(bool presentation);
+    /* The size its "rect" reports. */
+    void setRect(double width, double height);
     void select(const std::vector<t_object *> &boxes);
     const std::vector<t_object *> &selected() const { return selection; }
     /* The context boxes paint into (not owned); null: the view draws nothing. */

@@ -436,14 +436,15 @@ public:
     PatcherLayerComponent *cordOverlayLayer = nullptr;
     PatcherLayerComponent *badgeLayer = nullptr;
 
-    // A drop target: items dragged over an unlocked view snap like boxes, under guides; drops
-    // arrive in patcher coordinates.
-    void adjustDropPosition(const SourceDetails &details, juce::Point<int> &position) override;
+    // A drop target: items dragged over an unlocked view snap like boxes, under guides; the
+    // patcher hears the drag at patcher points, with the view (canvas_drop.cpp).
+    void adjustDropPosition(const SourceDetails &details, juce::Point<int> &position);
+    void adjustDropPoint(t_object *drag, juce::Point<int> &position);
+    juce::Point<int> recipientPoint(t_object *drag, juce::Point<int> p) override;
     void itemDragExit(const SourceDetails &details) override;
     void itemDropped(const SourceDetails &details) override;
-    void filesDropped(const juce::StringArray &files, int x, int y) override;
-    t_object *recipientObject() const override { return patcher; }
-    t_object *recipientContext() const override { return view; }
+    t_object *getRecipientObject() override;
+    t_object *getRecipientView() override { return view; }
     void deleteAlignmentGuides();
     // The horizontal guide, then the vertical one.
     std::unique_ptr<juce::Component> alignmentGuides[2];

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* The canvas as a drop target: its patcher receives the drops, with the view as context, at
-   patcher points; while an item is dragged over an unlocked view its position snaps to the
-   grid or lines up with a box, shown by a guide. Main thread. */
+/* The canvas as a drop target: its patcher hears the drag with the view, at patcher points;
+   while an item is dragged over an unlocked view its position snaps to the grid or lines up
+   with a box, shown by a guide. The edit controller works from this view during a drop. Main
+   thread. */
 #include <cmath>
 
+#include "patcher/document/jdrag.h"
 #include "patcher/document/jpatcher_boxqueries.h"
 #include "ui/patcherview/alignmentguide.h"
 #include "ui/patcherview/boxsnap.h"
@@ -41,8 +43,12 @@ void PatcherComponent::deleteAlignmentGuides()
 
 void PatcherComponent::adjustDropPosition(const SourceDetails &details, juce::Point<int> &position)
 {
-    t_object *drag = jdrag_fromdescription(details.description);
-    if (drag && jdrag_matchdragrole(drag, gensym("color"))) return;
+    adjustDropPoint(dragOf(details.description), position);
+}
+
+void PatcherComponent::adjustDropPoint(t_object *drag, juce::Point<int> &position)
+{
+    if (drag && jdrag_matchdragrole(drag, gensym("color"), 1)) return;
     deleteAlignmentGuides();
     if (viewFlag("locked")) return;
     const auto start = mapToPatcher(layerHost->getLocalPoint(this, position));
@@ -73,6 +79,19 @@ void PatcherComponent::adjustDropPosition(const SourceDetails &details, juce::Po
     position = viewTransform->mapToComponent({x, y}, this);
 }
 
+t_object *PatcherComponent::getRecipientObject()
+{
+    setDragComponent(this);
+    return patcher;
+}
+
+juce::Point<int> PatcherComponent::recipientPoint(t_object *drag, juce::Point<int> p)
+{
+    adjustDropPoint(drag, p);
+    const auto at = mapToPatcher(layerHost->getLocalPoint(this, p));
+    return {juce::roundToInt(at.x), juce::roundToInt(at.y)};
+}
+
 void PatcherComponent::itemDragExit(const SourceDetails &details)
 {
     DragRecipient::itemDragExit(details);
@@ -81,29 +100,9 @@ void PatcherComponent::itemDragExit(const SourceDetails &details)
 
 void PatcherComponent::itemDropped(const SourceDetails &details)
 {
-    t_object *drag = jdrag_fromdescription(details.description);
-    juce::Point<int> at = details.localPosition;
-    adjustDropPosition(details, at);
-    if (drag) {
-        const auto screen = localPointToGlobal(at);
-        t_atom xy[2];
-        atom_setlong(&xy[0], screen.x);
-        atom_setlong(&xy[1], screen.y);
-        t_atom rv;
-        object_method_typed(drag, gensym("setglobalcoords"), 2, xy, &rv);
-    }
-    const auto p = mapToPatcher(layerHost->getLocalPoint(this, at));
-    const SourceDetails moved(details.description, details.sourceComponent.get(),
-                              {juce::roundToInt(p.x), juce::roundToInt(p.y)});
     t_object *c = controller();
     if (c) object_method(c, gensym("setpatcherview"), view);
-    dropToRecipient(moved);
+    DragRecipient::itemDropped(details);
     if (c) object_method(c, gensym("setpatcherview"), nullptr);
     deleteAlignmentGuides();
-}
-
-void PatcherComponent::filesDropped(const juce::StringArray &files, int x, int y)
-{
-    const auto p = mapToPatcher(layerHost->getLocalPoint(this, juce::Point<int>(x, y)));
-    dropFilesToRecipient(files, p.x, p.y);
 }

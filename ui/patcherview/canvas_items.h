@@ -13,6 +13,7 @@
 #include "ui/patcherview/patchcord_component.h"
 #include "ui/patcherview/zoomable.h"
 #include "ui/widgets/ZolTooltipWindow.h"
+#include "ui/widgets/dragrecipient.h"
 
 class PatcherComponent;
 class TextfieldComponent;
@@ -23,8 +24,13 @@ struct BoxComponentServices;
 
 class ZOL_INTERNAL BoxComponent : public SelectableComponent,
                                   public juce::TooltipClient,
-                                  public TooltipQueries {
+                                  public TooltipQueries,
+                                  public DragRecipient {
 public:
+    // A drop target for its box, in its canvas's view (boxcomponent_drop.cpp).
+    t_object *getRecipientObject() override;
+    t_object *getRecipientView() override;
+    juce::Point<int> recipientPoint(t_object *drag, juce::Point<int> p) override;
     BoxComponent(PatcherComponent *canvas, t_object *box);
     ~BoxComponent() override;
     t_object *getObject() const override { return box; }

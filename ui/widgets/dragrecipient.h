@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* Drops onto components that stand for an object: a toolkit drag carries a description, and
-   the drag object behind it is the one process-wide drag in progress, found only while it
-   is a live object and only for the very description it was started with; text from other
-   programs never names an object. The recipient hears "dragdrop" with the drag, its context
-   object, flags and the point, or "dragfail" when there is no drag object. Main thread. */
+/* A component that is a drop target for the environment's drags. A toolkit drag inside the
+   program carries the process-wide drag object as its description (its address as text, taken
+   only while it names a live drag object); files from the desktop and text from other programs
+   become a drag object of their own. Every event goes as a message to the recipient object
+   behind the component (a box, a patcher): "acceptsdrag" (drag, view) answers whether it
+   offered actions, "couldacceptdrag" whether it would, then "dragenter", "dragmove" (with a
+   flag that asks for the offers again), "dragexit", and on the drop "dragdrop", or "dragfail"
+   when nothing was offered. While the recipient offers nothing, a 500 ms poll repeats the move
+   at the mouse position. Main thread. */
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -11,43 +15,58 @@
 #include "platform/internal_api.h"
 #include "zol_object.h"
 
-// The drag in progress and its description; null ends it.
-ZOL_INTERNAL void jdrag_setcurrent(t_object *drag, const juce::var &description);
-// The drag object of the description: the current one when it is live and was started with
-// exactly this description; else null.
-ZOL_INTERNAL t_object *jdrag_fromdescription(const juce::var &description);
-// Whether a dragged item has the role: asked of the drag's "matchdragrole"; 0 without one.
-ZOL_INTERNAL bool jdrag_matchdragrole(t_object *drag, t_symbol *role);
-
 class ZOL_INTERNAL DragRecipient : public juce::DragAndDropTarget,
-                                   public juce::FileDragAndDropTarget {
+                                   public juce::FileDragAndDropTarget,
+                                   public juce::TextDragAndDropTarget,
+                                   private juce::Timer {
 public:
-    virtual t_object *recipientObject() const = 0;
-    virtual t_object *recipientContext() const = 0;
-    // A drop position, in the component's pixels, as the recipient wants it.
-    virtual void adjustDropPosition(const SourceDetails &, juce::Point<int> &) {}
+    explicit DragRecipient(juce::Component *component = nullptr) : dragComponent(component) {}
+    ~DragRecipient() override;
+    // The object that hears the drag (fetched once and kept), and the view sent with it.
+    virtual t_object *getRecipientObject() = 0;
+    virtual t_object *getRecipientView() = 0;
+    void setDragComponent(juce::Component *component) { dragComponent = component; }
+    // A point of the component as the recipient wants it (a patcher point for a canvas).
+    virtual juce::Point<int> recipientPoint(t_object *, juce::Point<int> p) { return p; }
 
-    bool isInterestedInDragSource(const SourceDetails &) override { return true; }
+    bool isInterestedInDragSource(const SourceDetails &details) override;
     void itemDragEnter(const SourceDetails &details) override;
     void itemDragMove(const SourceDetails &details) override;
-    void itemDragExit(const SourceDetails &) override {}
-    void itemDropped(const SourceDetails &details) override { dropToRecipient(details); }
-    bool isInterestedInFileDrag(const juce::StringArray &) override { return true; }
-    void filesDropped(const juce::StringArray &files, int x, int y) override
-    {
-        dropFilesToRecipient(files, double(x), double(y));
-    }
+    void itemDragExit(const SourceDetails &details) override;
+    void itemDropped(const SourceDetails &details) override;
 
-    // The drop as the base makes it: "dragdrop" at the details' position, else "dragfail".
-    void dropToRecipient(const SourceDetails &details);
-    // Files dropped at a point given in the recipient's own coordinates.
-    void dropFilesToRecipient(const juce::StringArray &files, double x, double y);
-    // Where drops go; replaceable so that tests can watch them.
-    using Deliver = void (*)(t_object *recipient, t_symbol *message, t_object *drag,
-                             t_object *context, juce::Component *source, double x, double y);
-    static Deliver deliver;
-    using DeliverFiles = void (*)(t_object *recipient, t_object *context,
-                                  const juce::StringArray &files, double x, double y);
-    static DeliverFiles deliverFiles;
-    juce::Point<int> lastAdjusted;
+    bool isInterestedInFileDrag(const juce::StringArray &files) override;
+    void fileDragEnter(const juce::StringArray &files, int x, int y) override;
+    void fileDragMove(const juce::StringArray &files, int x, int y) override;
+    void fileDragExit(const juce::StringArray &files) override;
+    void filesDropped(const juce::StringArray &files, int x, int y) override;
+
+    bool isInterestedInTextDrag(const juce::String &text) override;
+    void textDragEnter(const juce::String &text, int x, int y) override;
+    void textDragMove(const juce::String &text, int x, int y) override;
+    void textDragExit(const juce::String &text) override;
+    void textDropped(const juce::String &text, int x, int y) override;
+
+    // Every message to the recipient goes through here; replaceable so tests can watch them.
+    // The answer of the message (0 when the recipient does not answer it).
+    using Send = t_ptr_int (*)(t_object *recipient, t_symbol *message, t_object *drag,
+                               t_object *view, juce::Component *source, int x, int y,
+                               int32_t *flag);
+    static Send send;
+    // The drag object of a toolkit drag's description, or null.
+    static t_object *dragOf(const juce::var &description);
+    bool isPolling() const { return isTimerRunning(); }
+
+protected:
+    void sendDragMove(t_object *drag, juce::Component *source, juce::Point<int> at);
+    t_object *recipient() { return fetched ? fetched : (fetched = getRecipientObject()); }
+    juce::Component *dragComponent = nullptr;
+
+private:
+    void timerCallback() override;
+    t_object *fileDrag(const juce::StringArray &files);
+    void startPoll(t_object *drag, juce::Component *source);
+    t_object *fetched = nullptr;
+    t_object *pollDrag = nullptr;
+    juce::Component::SafePointer<juce::Component> pollSource;
 };

@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The canvas as a drop target: positions snap to boxes under a guide unless a colour is
-   dragged or the view is locked; drops arrive in patcher coordinates with the drag told its
-   screen point and the controller's view set for the time of the drop; a drag without a
-   drag object fails. */
+   dragged or the view is locked; the patcher hears the drag at patcher points with the view,
+   the drag told its screen point and the controller's view set for the time of the drop; a
+   drag without a drag object is ignored; files from the desktop become file items of one
+   drag, and a drop the patcher does not take fails. */
 #include "canvas_fixture.h"
 
 #include <string>
 #include <vector>
 
 #include "patcher/document/editing/undo_internal.h"
+#include "support/drag_items.h"
+#include "support/temp_folder.h"
 #include "ui/patcherview/alignmentguide.h"
 #include "ui/widgets/dragrecipient.h"
 #include "zol_attr.h"
@@ -20,75 +23,40 @@ namespace canvas_drop_test {
 using namespace canvas_fixture;
 using patcher_fixture::make_box;
 
-struct TestDrag {
-    t_object ob;
-    t_symbol *role;
-    long globalx, globaly, told;
-};
-
-void *drag_matchrole(TestDrag *x, t_symbol *role) noexcept
-{
-    return role == x->role ? x : nullptr;
-}
-
-void *drag_setglobalcoords(TestDrag *x, t_symbol *, int32_t ac, t_atom *av) noexcept
-{
-    if (ac >= 2) {
-        x->globalx = long(atom_getlong(av));
-        x->globaly = long(atom_getlong(av + 1));
-        ++x->told;
-    }
-    return nullptr;
-}
-
-t_class *drag_class()
-{
-    static t_class *c = [] {
-        t_class *made = class_new("zoltestdrag", nullptr, nullptr, sizeof(TestDrag), nullptr, 0, 0);
-        class_addmethod(made, as_method(drag_matchrole), "matchdragrole", ZOL_ARG_CANT, 0);
-        class_addmethod(made, as_method(drag_setglobalcoords), "setglobalcoords", ZOL_ARG_GIMME, 0);
-        class_register(gensym("nobox"), made);
-        return made;
-    }();
-    return c;
-}
-
-struct Delivered {
+struct Heard {
     std::string message;
-    t_object *recipient = nullptr, *drag = nullptr, *context = nullptr;
+    t_object *recipient = nullptr, *drag = nullptr, *view = nullptr;
     juce::Component *source = nullptr;
-    double x = 0, y = 0;
+    int x = 0, y = 0;
     t_object *controllerView = nullptr;
-    std::vector<std::string> files;  // plain strings: this outlives the toolkit
-    int count = 0;
 };
 
-Delivered &delivered()
+std::vector<Heard> &heardMessages()
 {
-    static Delivered d;
-    return d;
+    static std::vector<Heard> h;
+    return h;
 }
 
-void record(t_object *recipient, t_symbol *message, t_object *drag, t_object *context,
-            juce::Component *source, double x, double y)
+DragRecipient::Send &realSend()
 {
-    Delivered &d = delivered();
-    d.message = message->s_name;
-    d.recipient = recipient;
-    d.drag = drag;
-    d.context = context;
-    d.source = source;
-    d.x = x;
-    d.y = y;
-    d.controllerView = jpatchercontroller_getpatcherview(jpatcher_get_controller(recipient));
-    ++d.count;
+    static DragRecipient::Send s = nullptr;
+    return s;
 }
 
-void recordFiles(t_object *recipient, t_object *context, const juce::StringArray &files, double x,
-                 double y)
+// Notes every message, then lets the recipient have it.
+t_ptr_int record(t_object *recipient, t_symbol *message, t_object *drag, t_object *view,
+                 juce::Component *source, int x, int y, int32_t *flag)
 {
-    record(recipient, gensym("files"), nullptr, context, nullptr, x, y);
-    for (const auto &f : files) delivered().files.push_back(f.toStdString());
+    heardMessages().push_back({message->s_name, recipient, drag, view, source, x, y,
+                               jpatchercontroller_getpatcherview(jpatcher_get_controller(recipient))});
+    return realSend()(recipient, message, drag, view, source, x, y, flag);
+}
+
+std::vector<std::string> messages()
+{
+    std::vector<std::string> out;
+    for (const Heard &h : heardMessages()) out.push_back(h.message);
+    return out;
 }
 
 class CanvasDrop : public CanvasTest {
@@ -96,27 +64,27 @@ protected:
     void SetUp() override
     {
         CanvasTest::SetUp();
-        delivered() = Delivered();
-        savedDeliver = DragRecipient::deliver;
-        savedFiles = DragRecipient::deliverFiles;
-        DragRecipient::deliver = record;
-        DragRecipient::deliverFiles = recordFiles;
+        heardMessages().clear();
+        realSend() = DragRecipient::send;
+        DragRecipient::send = record;
         view->snaptoobjects = 1;
         box = make_box(p, "zptest a", 100, 100);
         const double r[4] = {100, 100, 50, 20};
         object_attr_setdouble_array(box, gensym("patching_rect"), 4, r);
         canvas->addBoxComponent(box);
-        drag = static_cast<TestDrag *>(object_alloc(drag_class()));
-        drag->role = gensym("object");
-        jdrag_setcurrent(&drag->ob, description);
+        drag = drag_items::start_named("object", {"zptest"});
+        description = juce::var(juce::String(jdrag_pointerstring(drag)));
     }
     void TearDown() override
     {
-        jdrag_setcurrent(nullptr, {});
-        object_free(drag);
-        DragRecipient::deliver = savedDeliver;
-        DragRecipient::deliverFiles = savedFiles;
+        drag_items::finish();
+        DragRecipient::send = realSend();
         CanvasTest::TearDown();
+    }
+    void role(const char *name)
+    {
+        drag = drag_items::start_named(name, {"zptest"});
+        description = juce::var(juce::String(jdrag_pointerstring(drag)));
     }
     // A patcher point as a pixel of the canvas, and back.
     juce::Point<int> pixelOf(double x, double y)
@@ -133,11 +101,9 @@ protected:
         canvas->adjustDropPosition({what, nullptr, at}, at);
         return at;
     }
-    const juce::var description{"zol drag 1"};
-    DragRecipient::Deliver savedDeliver = nullptr;
-    DragRecipient::DeliverFiles savedFiles = nullptr;
+    juce::var description;
     t_object *box = nullptr;
-    TestDrag *drag = nullptr;
+    t_object *drag = nullptr;
 };
 
 TEST_F(CanvasDrop, ItemNearALeftEdgeLinesUpUnderAVerticalGuideUntilItLeaves)
@@ -168,7 +134,7 @@ TEST_F(CanvasDrop, PositionsLeftAlone)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        drag->role = gensym(c.role);
+        role(c.role);
         view->locked = c.locked;
         view->snaptoobjects = c.object;
         view->gridsnap = c.grid;
@@ -200,60 +166,112 @@ TEST_F(CanvasDrop, DropArrivesAtThePatcherPointWithTheViewCurrent)
     t_object *controller = jpatcher_get_controller(p);
     ASSERT_NE(nullptr, controller);
     juce::Component source;
+    ASSERT_TRUE(canvas->isInterestedInDragSource({description, &source, pixelOf(102, 200)}));
+    EXPECT_EQ(std::vector<std::string>{"drag_object_new"}, drag_items::actions(drag));
+    heardMessages().clear();
     canvas->itemDropped({description, &source, pixelOf(102, 200)});
-    const Delivered &d = delivered();
-    EXPECT_EQ(1, d.count);
-    EXPECT_EQ("dragdrop", d.message);
+    ASSERT_EQ(std::vector<std::string>{"dragdrop"}, messages());
+    const Heard &d = heardMessages()[0];
     EXPECT_EQ(p, d.recipient);
-    EXPECT_EQ(&drag->ob, d.drag);
-    EXPECT_EQ(&view->ob, d.context);
+    EXPECT_EQ(drag, d.drag);
+    EXPECT_EQ(&view->ob, d.view);
     EXPECT_EQ(&source, d.source);
-    EXPECT_DOUBLE_EQ(100, d.x);
-    EXPECT_DOUBLE_EQ(200, d.y);
+    EXPECT_EQ(100, d.x) << "snapped to the box's left edge";
+    EXPECT_EQ(200, d.y);
     EXPECT_EQ(&view->ob, d.controllerView) << "the controller's view during the drop";
     EXPECT_EQ(nullptr, jpatchercontroller_getpatcherview(controller)) << "cleared afterwards";
-    EXPECT_EQ(1, drag->told);
-    const auto screen = canvas->localPointToGlobal(pixelOf(100, 200));
-    EXPECT_EQ(screen.x, drag->globalx);
-    EXPECT_EQ(screen.y, drag->globaly);
+    int32_t gx = 0, gy = 0;
+    jdrag_getglobalcoords(drag, &gx, &gy);
+    const auto screen = canvas->localPointToGlobal(pixelOf(102, 200));
+    EXPECT_EQ(screen.x, gx);
+    EXPECT_EQ(screen.y, gy);
     EXPECT_EQ(nullptr, canvas->alignmentGuides[1]) << "guides go with the drop";
 }
 
-// Only the very description of the live drag names it: other text never becomes a pointer.
-TEST_F(CanvasDrop, WithoutADragObjectTheDropFails)
+// Only the address of a live drag object names one: other text is never taken as a pointer.
+TEST_F(CanvasDrop, ADescriptionThatNamesNoDragIsIgnored)
 {
-    char pointer[64];
-    std::snprintf(pointer, sizeof pointer, "%p", static_cast<void *>(drag));
-    for (const juce::var &other : {juce::var("zol drag 2"), juce::var(pointer), juce::var()}) {
-        SCOPED_TRACE(other.toString());
-        delivered() = Delivered();
-        canvas->itemDropped({other, nullptr, pixelOf(300, 300)});
-        EXPECT_EQ("dragfail", delivered().message);
-        EXPECT_EQ(nullptr, delivered().drag);
-        EXPECT_EQ(0, drag->told);
+    char freed[64];
+    t_object *gone = patcher_new_empty();
+    std::snprintf(freed, sizeof freed, "%p", static_cast<void *>(gone));
+    object_free(gone);
+    char other[64];
+    std::snprintf(other, sizeof other, "%p", static_cast<void *>(p));
+    for (const juce::var &text : {juce::var("zol drag 2"), juce::var(freed), juce::var(other),
+                                  juce::var()}) {
+        SCOPED_TRACE(text.toString());
+        EXPECT_FALSE(canvas->isInterestedInDragSource({text, nullptr, pixelOf(300, 300)}));
+        canvas->itemDropped({text, nullptr, pixelOf(300, 300)});
     }
-    jdrag_setcurrent(nullptr, {});
-    EXPECT_EQ(nullptr, jdrag_fromdescription(description)) << "no drag in progress";
+    EXPECT_TRUE(heardMessages().empty());
 }
 
-TEST_F(CanvasDrop, FilesArriveInPatcherCoordinates)
+TEST_F(CanvasDrop, ADropWithNothingOfferedFails)
+{
+    role("zzunknown");
+    EXPECT_FALSE(canvas->isInterestedInDragSource({description, nullptr, pixelOf(300, 300)}));
+    canvas->itemDropped({description, nullptr, pixelOf(300, 300)});
+    EXPECT_EQ((std::vector<std::string>{"acceptsdrag", "couldacceptdrag", "dragfail"}),
+              messages());
+}
+
+TEST_F(CanvasDrop, FilesBecomeOneDragOfFileItemsAtPatcherPoints)
 {
     canvas->addBoxComponent(make_box(p, "zptest far", 1200, 900));
     canvas->updateCanvasSize();
     canvas->scrollToPoint({100, 50}, false);
     ASSERT_EQ(juce::Point<double>(100, 50), pointOf({0, 0}));
+    view->snaptoobjects = 0;
+    TempFolder folder;
+    folder.addFile("notes.txt", "x");
     // Made and destroyed by inline code alone, so the toolkit's leak count stays in one place.
     juce::Array<juce::String> names;
-    names.add("/tmp/a.wav");
+    names.add(juce::String(folder.at("notes.txt")));
     const juce::StringArray files(names);
+    ASSERT_TRUE(canvas->isInterestedInFileDrag(files));
+    t_object *fileDrag = heardMessages().back().drag;
+    ASSERT_EQ(1, jdrag_itemcount(fileDrag));
+    ASSERT_TRUE(canvas->isInterestedInFileDrag(files));
+    EXPECT_EQ(fileDrag, heardMessages().back().drag) << "the same files: the same drag";
+    EXPECT_EQ(1, jdrag_itemcount(fileDrag)) << "its items made once";
+    EXPECT_FALSE(jdrag_actioncount(fileDrag) == 0);
+    heardMessages().clear();
     canvas->filesDropped(files, 10, 10);
-    const Delivered &d = delivered();
-    EXPECT_EQ("files", d.message);
-    EXPECT_EQ(p, d.recipient);
-    EXPECT_EQ(&view->ob, d.context);
-    EXPECT_DOUBLE_EQ(110, d.x);
-    EXPECT_DOUBLE_EQ(60, d.y);
-    EXPECT_EQ(std::vector<std::string>{"/tmp/a.wav"}, d.files);
+    ASSERT_EQ((std::vector<std::string>{"dragdrop", "dragexit"}), messages());
+    EXPECT_EQ(110, heardMessages()[0].x);
+    EXPECT_EQ(60, heardMessages()[0].y);
+    EXPECT_EQ(nullptr, heardMessages()[0].source);
+}
+
+TEST_F(CanvasDrop, TextFromOtherProgramsIsAColourOrAnAddress)
+{
+    const juce::String colour("color: 80ff0000");
+    EXPECT_TRUE(canvas->isInterestedInTextDrag(colour));
+    t_object *dropped = heardMessages().back().drag;
+    ASSERT_TRUE(jdrag_matchdragrole(dropped, gensym("color"), 0));
+    double rgba[4] = {};
+    object_attr_getdouble_array(jdrag_getobject(dropped, 0), gensym("color"), 4, rgba);
+    EXPECT_DOUBLE_EQ(1.0, rgba[0]);
+    EXPECT_NEAR(128.0 / 255.0, rgba[3], 1e-9) << "alpha is the first byte";
+    canvas->isInterestedInTextDrag("object:zptest");
+    dropped = heardMessages().back().drag;
+    EXPECT_TRUE(jdrag_matchdragrole(dropped, gensym("object"), 0));
+    EXPECT_STREQ("zptest", jdrag_getitemstring(dropped, 0, 0, 0));
+    canvas->isInterestedInTextDrag("http://example.org");
+    EXPECT_TRUE(jdrag_matchdragrole(heardMessages().back().drag, gensym("url"), 0));
+}
+
+TEST_F(CanvasDrop, EnteringWithNothingOfferedPollsUntilTheDragLeaves)
+{
+    role("zzunknown");
+    canvas->itemDragEnter({description, nullptr, pixelOf(300, 300)});
+    EXPECT_TRUE(canvas->isPolling());
+    canvas->itemDragExit({description, nullptr, pixelOf(300, 300)});
+    EXPECT_FALSE(canvas->isPolling());
+    role("object");
+    canvas->isInterestedInDragSource({description, nullptr, pixelOf(300, 300)});
+    canvas->itemDragEnter({description, nullptr, pixelOf(300, 300)});
+    EXPECT_FALSE(canvas->isPolling()) << "something was offered";
 }
 
 }  // namespace canvas_drop_test
