@@ -132,6 +132,7 @@ struct TabsFixture {
     {
         jwind_initclass();
         root = benchpatcher_new();
+        object_attr_setlong(root, gensym("showrootpatcherontab"), 0);  // the three records only
         const char *names[3] = {"main", "synth", "effects"};
         for (int i = 0; i < 3; ++i) {
             t_object *shown = i == 0 ? root : (others[i - 1] = benchpatcher_new());

@@ -827,6 +827,10 @@ void jpatcher_initclass(void) noexcept
     jpatcher_transforms_addmethods(c);
     jpatcher_smallmessages_addmethods(c);
     jpatcher_find_addmethods(c);
+    jpatcher_tabs_addmethods(c);
+    jpatcher_connected_addmethods(c);
+    jpatcher_snapshots_addmethods(c);
+    jpatcher_boxmenu_addmethods(c);
     jpatcher_prototypes_addmethods(c);
     jpatcher_script_addmethods(c);
     jpatcher_filewatch_addmethods(c);
@@ -836,6 +840,7 @@ void jpatcher_initclass(void) noexcept
     jpatcher_drophandlers_addmethods(c);
     jpatcher_dropfilehandlers_addmethods(c);
     jpatcher_class_complete(c);
+    patchertabimpl_initclass();
     patcherid_table = hashtab_new(497);
     if (patcherid_table) {
         hashtab_flags(patcherid_table, ZOL_OBJ_FLAG_REF);

@@ -13,6 +13,7 @@
 #include "kernel/object/attr_internal.h"
 #include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
+#include "patcher/document/jpatcher_tabs.h"
 #include "patcher/document/workspace_hooks.h"
 #include "zol_attr.h"
 #include "zol_jbox.h"
@@ -382,6 +383,7 @@ t_zol_err title_set(t_jpatcher *x, t_object *, int32_t ac, t_atom *av) noexcept
         sysmem_freeptr(text);
     }
     notify(x, "title");
+    jpatcher_tab_titlechanged(&x->ob);
     return ZOL_ERR_NONE;
 }
 
@@ -604,8 +606,16 @@ t_zol_err showontab_get(t_jpatcher *x, t_object *, int32_t *ac, t_atom **av) noe
 
 t_zol_err showontab_set(t_jpatcher *x, t_object *, int32_t ac, t_atom *av) noexcept
 {
+    // No value means none.
+    const t_atom_long mode = ac > 0 && av ? atom_getlong(av) : 0;
+    jpatcher_tab_showontab(&x->ob, static_cast<int32_t>(std::clamp<t_atom_long>(mode, 0, 2)));
+    return ZOL_ERR_NONE;
+}
+
+t_zol_err showrootpatcherontab_set(t_jpatcher *x, t_object *, int32_t ac, t_atom *av) noexcept
+{
     if (!has_value(ac, av)) return ZOL_ERR_GENERIC;
-    x->showontab = static_cast<int32_t>(std::clamp<t_atom_long>(atom_getlong(av), 0, 2));
+    jpatcher_tab_showroot(&x->ob, atom_getlong(av) ? 1 : 0);
     return ZOL_ERR_NONE;
 }
 
@@ -640,6 +650,7 @@ const Accessor accessors[] = {
     {"rect", as_method(rect_get), as_method(rect_set)},
     {"boguscolor", as_method(boguscolor_get), as_method(boguscolor_set)},
     {"showontab", as_method(showontab_get), as_method(showontab_set)},
+    {"showrootpatcherontab", nullptr, as_method(showrootpatcherontab_set)},
     {"title", nullptr, as_method(title_set)},
     {"name", nullptr, as_method(name_set)},
     {"locked", nullptr, as_method(locked_set)},

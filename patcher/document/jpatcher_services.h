@@ -83,6 +83,31 @@ ZOL_INTERNAL t_object *jpatcher_findbypatcherid(t_symbol *id) ZOL_NOEXCEPT;
    "subpatcher " and the box text after its first word, for an object box; "<class> <file>" for
    any other box; empty outside a box. */
 ZOL_INTERNAL void jpatcher_describe(t_object *patcher, char *text, size_t size) ZOL_NOEXCEPT;
+/* One step of a walk of a patcher's cords looking for the cord under a point: the cord is
+   asked "hittest" with the square of side 5 around the point; a part number that is not
+   negative is stored and ends the walk (answer 1). A text answer that reads as no number is
+   posted as "<text>: bad number". */
+typedef struct _jpatcher_cordsearch {
+    double x, y;      /* the point, patcher coordinates */
+    t_atom_long part; /* out: the part of the cord found */
+    t_object *cord;   /* out: the cord found, or null */
+} t_jpatcher_cordsearch;
+ZOL_INTERNAL int32_t jpatcher_cord_hittest(t_jpatcher_cordsearch *search,
+                                           t_object *cord) ZOL_NOEXCEPT;
+/* Sorts object atoms of cords in place by the smaller x of their start and end points. */
+ZOL_INTERNAL void jpatcher_sort_cords_by_x(t_atom_long count, t_atom *cords) ZOL_NOEXCEPT;
+/* One step of a search for a patcher by file name: answers 1 and stores object when it is a
+   patcher whose "filename" is *name's symbol. */
+typedef struct _jpatcher_filenamesearch {
+    t_symbol *filename; /* searched for */
+    t_object *found;    /* out */
+} t_jpatcher_filenamesearch;
+ZOL_INTERNAL int32_t jpatcher_match_filename(t_jpatcher_filenamesearch *search,
+                                             t_object *object) ZOL_NOEXCEPT;
+/* The default value of object's attribute as four numbers x, y, width, height into rect; rect
+   is left alone when there is no such default. */
+ZOL_INTERNAL void jpatcher_getdefaultrect(t_object *object, t_symbol *attribute,
+                                          t_rect *rect) ZOL_NOEXCEPT;
 /* Turns mapping learn on for type, or off with the empty symbol; -1 without the layer. */
 ZOL_INTERNAL t_zol_err parameter_map_setlearn(t_object *patcher, t_symbol *type,
                                               int32_t flag) ZOL_NOEXCEPT;

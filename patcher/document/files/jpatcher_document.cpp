@@ -11,6 +11,7 @@
 #include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
 #include "kernel/object/view_hooks.h"
+#include "patcher/document/jpatcher_tabs.h"
 #include "zol_attr.h"
 #include "zol_inout.h"
 #include "zol_jbox.h"
@@ -124,6 +125,7 @@ void *patcher_imbed(t_jpatcher *x, t_object *box) noexcept
     });
     notify(x, "imbed");
     object_notify(x, imbed, box);
+    jpatcher_tab_imbedded(&x->ob);
     if (t_jpatcher *p = box ? jpatcher_record(jbox_get_patcher(box)) : nullptr) {
         inherit_flag(&x->noedit, p->noedit);
         inherit_flag(&x->abstraction, p->abstraction);

@@ -162,7 +162,7 @@ TEST_F(CommandTabs, ShowmappingsGoesToTheSelectedTabsView)
     root = patcher();
     for (const char *name : {"main", "one"}) {
         records.push_back(tab_records::new_record(name, name[0] == 'm' ? root : patcher()));
-        jpatcher_tab_add(root, records.back());
+        tab_records::add_to(root, records.back());
     }
     t_object *rootView = viewOf({obj_atom(root)});
     ASSERT_NE(nullptr, rootView);

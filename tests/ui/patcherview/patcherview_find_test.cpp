@@ -539,7 +539,7 @@ TEST_F(C15FindTest, ANestedPatcherShownInATabOfThisWindowIsSelectedThere)
             }
         }
     } tabs{p, {tab_records::new_record("main", p), tab_records::new_record("one", one)}};
-    for (t_object *r : tabs.records) jpatcher_tab_add(p, r);
+    for (t_object *r : tabs.records) tab_records::add_to(p, r);
     auto *bar2 = dynamic_cast<PatcherTabbedComponent *>(x->patcherframe->getTabbedComponent());
     ASSERT_NE(nullptr, bar2);
     t_object *tabView = jpatcher_get_firstview(one);

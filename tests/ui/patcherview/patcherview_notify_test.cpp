@@ -530,7 +530,7 @@ TEST_F(FramedViewNotify, TabsChangedAddsAndRemovesTheTabBar)
     ASSERT_EQ(nullptr, frame->getTabbedComponent());
     t_object *record = tab_records::new_record("main", p);
     records.push_back(record);
-    jpatcher_tab_add(p, record);  // tells the views "tabschanged"
+    tab_records::add_to(p, record);  // tells the views "tabschanged"
     EXPECT_NE(nullptr, frame->getTabbedComponent());
     EXPECT_EQ(frame->getTabbedComponent(), frame->getContentComponent());
     jpatcher_tab_remove(p, record);

@@ -692,7 +692,7 @@ TEST_F(C15ShowWindows, TheOtherTabsShowWithTheRootView)
     for (const char *name : {"main", "other"}) {
         t_object *r = tab_records::new_record(name, std::string(name) == "main" ? p : patcher());
         records.push_back(r);
-        jpatcher_tab_add(p, r);
+        tab_records::add_to(p, r);
     }
     auto *tabs = dynamic_cast<PatcherTabbedComponent *>(x->patcherframe->getTabbedComponent());
     ASSERT_NE(nullptr, tabs);

@@ -91,7 +91,7 @@ protected:
     {
         t_object *record = tab_records::new_record(name, rootTab ? root : patcher());
         records.push_back(record);
-        jpatcher_tab_add(root, record);
+        tab_records::add_to(root, record);
         return record;
     }
     void remove_record(size_t index)

@@ -237,7 +237,7 @@ protected:
         r->tabname = gensym(name);
         r->tabpatcher = shows == Shows::root ? root : shows == Shows::own ? patcher() : nullptr;
         records.push_back(&r->ob);
-        jpatcher_tab_add(root, &r->ob);
+        tab_records::add_to(root, &r->ob);
         return &r->ob;
     }
     // Back to no tabs and no records, between the cases of a table.
@@ -764,6 +764,74 @@ TEST_F(Tabs, ATabWhoseViewWentWithItsPatcherStandsForTheRootView)
     tabs.rebuildTabs();
     EXPECT_EQ(1, tabs.getNumTabs());
     EXPECT_EQ(1, tabs.getNumEntries());
+}
+
+// Tab names along the bar, left to right.
+std::vector<std::string> bar_names(PatcherTabbedComponent &tabs)
+{
+    std::vector<std::string> out;
+    for (int i = 0; i < tabs.getNumTabs(); ++i)
+        out.push_back(tabs.getTabbedButtonBar().getTabButton(i)->getButtonText().toStdString());
+    return out;
+}
+
+// Real subpatchers in boxes list their tabs after the root patcher's own, in box order; the
+// selected tab is painted apart from the others, a click on a tab selects it, and a box moved
+// past another swaps their tabs.
+TEST_F(Tabs, RealSubpatcherTabsFollowTheirBoxesAfterTheRootTab)
+{
+    object_method(root, gensym("setname"), gensym("main"));
+    object_attr_setlong(root, gensym("showrootpatcherontab"), 1);
+    t_object *rightBox = patcher_fixture::make_box(root, "p right", 300, 40);
+    t_object *leftBox = patcher_fixture::make_box(root, "p left", 40, 40);
+    ASSERT_TRUE(rightBox && leftBox);
+    t_object *right = jbox_get_object(rightBox);
+    t_object *left = jbox_get_object(leftBox);
+    object_attr_setlong(right, gensym("showontab"), 1);
+    object_attr_setlong(left, gensym("showontab"), 1);
+    PatcherTabbedComponent &tabs = make_tabs(600, 300);
+    on_screen();
+    ASSERT_EQ((std::vector<std::string>{"main (root)", "left", "right"}), bar_names(tabs));
+    EXPECT_EQ(rootView, tabs.getPatcherViewAt(0));
+    EXPECT_EQ(left, patcherview_get_patcher(tabs.getPatcherViewAt(1)));
+    EXPECT_EQ(right, patcherview_get_patcher(tabs.getPatcherViewAt(2)));
+
+    // A place inside each tab button, clear of its text: a few pixels below its top edge.
+    auto place_of = [&](int index) {
+        juce::TabBarButton *b = tabs.getTabbedButtonBar().getTabButton(index);
+        return tabs.getLocalPoint(b, juce::Point<int>(4, b->getHeight() / 2));
+    };
+    auto pixel_at = [&](const juce::Image &picture, int index) {
+        const juce::Point<int> at = place_of(index);
+        return picture.getPixelAt(at.x, at.y).getARGB();
+    };
+    const juce::Image before = tabs.createComponentSnapshot(tabs.getLocalBounds(), true, 1.0f);
+    const juce::uint32 selected = pixel_at(before, 0), plain = pixel_at(before, 2);
+    EXPECT_NE(selected, plain) << "the selected root tab looks like the others";
+    EXPECT_EQ(plain, pixel_at(before, 1));
+
+    juce::TabBarButton *rightTab = tabs.getTabbedButtonBar().getTabButton(2);
+    click(*rightTab, rightTab->getLocalBounds().getCentre(), juce::ModifierKeys::leftButtonModifier);
+    EXPECT_EQ(2, tabs.getCurrentTabIndex());
+    const juce::Image after = tabs.createComponentSnapshot(tabs.getLocalBounds(), true, 1.0f);
+    EXPECT_EQ(selected, pixel_at(after, 2));
+    EXPECT_EQ(plain, pixel_at(after, 0));
+
+    if (const char *folder = std::getenv("ZOL_TAB_SCREENSHOT_DIR")) {
+        juce::File file = juce::File(folder).getChildFile("patcher_tabs.png");
+        file.deleteFile();
+        juce::FileOutputStream out(file);
+        juce::PNGImageFormat().writeImageToStream(before, out);
+    }
+
+    // The left box moves past the right one: the list re-sorts and the bar follows.
+    t_rect r{};
+    jbox_get_patching_rect(leftBox, &r);
+    r.x = 500;
+    jbox_set_patching_rect(leftBox, &r);
+    tabs.rebuildTabs();
+    EXPECT_EQ((std::vector<std::string>{"main (root)", "right", "left"}), bar_names(tabs));
+    EXPECT_EQ(right, patcherview_get_patcher(tabs.getPatcherViewAt(tabs.getCurrentTabIndex())));
 }
 
 }  // namespace patchertab_test

@@ -167,7 +167,7 @@ TEST_F(ViewDrawer, TheCurrentTabViewIsTheViewItselfWithoutFrameElseTheSelectedTa
     for (const char *name : {"main", "one"}) {
         t_object *record = tab_records::new_record(name, records.empty() ? root : patcher());
         records.push_back(record);
-        jpatcher_tab_add(root, record);
+        tab_records::add_to(root, record);
     }
     auto *tabs = dynamic_cast<PatcherTabbedComponent *>(frame->getTabbedComponent());
     ASSERT_NE(nullptr, tabs);

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* A tab record of the tests' own for a patcher's tab list: an object with the attributes
-   "tabname" (symbol) and "tabpatcher" (object), as a patcher window's tabs read them. Main
-   thread. */
+   "tabname" (symbol) and "tabpatcher" (object), as a patcher window's tabs read them, and the
+   call that lists one without the patcher's own root tab. Main thread. */
 #pragma once
 
 #include <cstddef>
 
+#include "patcher/document/jpatcher_tabs.h"
 #include "zol_attr.h"
 #include "zol_object.h"
 
@@ -40,6 +41,15 @@ inline t_object *new_record(const char *name, t_object *patcher)
     r->tabname = gensym(name);
     r->tabpatcher = patcher;
     return &r->ob;
+}
+
+// Lists record with patcher as the test's only kind of tab: a patcher shows its own root tab
+// by default, which these tests leave out.
+inline t_zol_err add_to(t_object *patcher, t_object *record)
+{
+    if (!jpatcher_get_tablist(patcher))
+        object_attr_setlong(patcher, gensym("showrootpatcherontab"), 0);
+    return jpatcher_tab_add(patcher, record);
 }
 
 }  // namespace tab_records
