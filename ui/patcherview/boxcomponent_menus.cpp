@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "ui/patcherview/boxmenu_objectitems.h"
 #include "ui/patcherview/canvas.h"
 #include "ui/patcherview/textfieldcomponent.h"
 #include "ui/windows/menu_internal.h"
@@ -286,7 +287,6 @@ BoxComponent::BuiltMenuPtr BoxComponent::buildContextMenu(PatcherComponent *c)
     t_atom only;
     atom_setobj(&only, box);
     c->setBoxSelection(1, &only);
-    if (!definition) return nullptr;
     t_object *view = c->getView();
     BuiltMenuPtr built(new BuiltMenu);
     PopupState &state = *built;
@@ -298,14 +298,16 @@ BoxComponent::BuiltMenuPtr BoxComponent::buildContextMenu(PatcherComponent *c)
     t_jrgba lastHeader = themeColour("patcher_circle_fill", &themed);
     if (themed) jpopupmenu_setheadercolor(menu, lastHeader);
     jpopupmenu_settitle(menu, menuClassName(box)->s_name);
-    object_obex_store(view, gensym("menu"), box);
+    // The patcher owns the box: the view only names it.
+    object_obex_storeflags(view, gensym("menu"), box, ZOL_OBJ_FLAG_REF);
     state.values = hashtab_new(0);
     bool any = false;
     int32_t nextGroup = firstContextGroup;
     int32_t position = 0;
     // An enumerating command's items in the definition stand for it once.
     std::vector<t_jcommand *> enumerated;
-    for (t_jmenuitem *item : definition->items) {
+    // Without a definition the box's own items may still make a menu.
+    for (t_jmenuitem *item : definition ? definition->items : std::vector<t_jmenuitem *>{}) {
         ++position;
         if (item->kind == JMENUITEM_SEPARATOR) {
             jpopupmenu_addseparator(menu);
@@ -366,6 +368,7 @@ BoxComponent::BuiltMenuPtr BoxComponent::buildContextMenu(PatcherComponent *c)
         freeEnumeration(e, false);
         keepValues(state, command, e.values);
     }
+    any = boxmenu_addobjectitems(box, menu, any) || any;
     if (!any) return nullptr;
     return built;
 }
@@ -386,6 +389,7 @@ void BoxComponent::showContextMenu(PatcherComponent *c)
 
 void BoxComponent::chooseFromContextMenu(const BuiltMenu &built, int32_t chosen)
 {
+    if (boxmenu_chooseobjectitem(built.box, chosen)) return;
     dispatchChosen(built, jmenu_lookup(gensym("modifymenu")), chosen);
 }
 
