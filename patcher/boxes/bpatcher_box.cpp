@@ -13,6 +13,7 @@
 #include "patcher/boxes/bpatcher_internal.h"
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/boxes/jbox_views.h"
+#include "patcher/document/editing/undo_internal.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "patcher/document/jpatcher_record.h"
 #include "zol_attr.h"
@@ -190,6 +191,16 @@ void bpatcher_free(t_bpatcher *x) noexcept
     jbox_free(&x->box);
 }
 
+// The parent's edit controller is undoing a step: the patcher the step recorded comes back
+// with it, and a name put back must not load the file over it.
+bool undoing_in_parent(t_bpatcher *x)
+{
+    t_jpatcher *p = jpatcher_record(x->box.b_patcher);
+    t_object *manager = p && p->controller ? jpatchercontroller_getundomanager(p->controller)
+                                           : nullptr;
+    return manager && undomanager_isundoingorredoing(manager) && !undomanager_isredoing(manager);
+}
+
 t_zol_err bpatcher_notify(t_bpatcher *x, t_symbol *s, t_symbol *msg, void *sender,
                           void *data) noexcept
 {
@@ -202,7 +213,7 @@ t_zol_err bpatcher_notify(t_bpatcher *x, t_symbol *s, t_symbol *msg, void *sende
             t_jpatcher *shown = x->loaded ? jpatcher_record(x->patcher) : nullptr;
             const bool keep = x->embed || (shown && shown->editedabstraction);
             if (attribute == k.name) {
-                bpatcher_loadfile(x, x->name, keep);
+                if (!(keep && undoing_in_parent(x))) bpatcher_loadfile(x, x->name, keep);
             } else if (attribute == k.args) {
                 if (keep) {
                     jpatcher_post_obtrusive_error(

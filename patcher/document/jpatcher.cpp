@@ -395,6 +395,7 @@ void *patcher_new(t_symbol *, int32_t ac, t_atom *av) noexcept
         pop = false;
     }
     define_attributes(x, d);
+    if (pushed && !x->loadparent) jpatcher_deferunfreeze(&x->ob);
     object_attr_setlong(x, gensym("locked"), locked ? 1 : 0);
     object_attr_setlong(x, gensym("presentation"), x->openinpresentation ? 1 : 0);
     if (visible && jpatcher_subpatchers_shown()) show(x, pushed && !x->loadparent);

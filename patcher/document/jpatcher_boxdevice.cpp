@@ -7,11 +7,14 @@
 #include "app/prefs/collectives_internal.h"
 #include "app/prefs/collectives_object_internal.h"
 #include "kernel/object/liveobject.h"
+#include "kernel/object/method_cast.h"
 #include "patcher/boxes/jbox_views.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
+#include "zol_eventcontext.h"
 #include "zol_jbox.h"
+#include "zol_sched.h"
 
 namespace {
 
@@ -24,6 +27,11 @@ t_object *showing_box(t_jpatcher *x)
     if (x->box && liveobject_check(x->box)) return x->box;
     t_object *made = gensym("#B")->s_thing;
     return made && liveobject_check(made) && jbox_is(made) ? made : nullptr;
+}
+
+void unfreeze_later(t_object *patcher, t_symbol *, int16_t, t_atom *) noexcept
+{
+    jpatcher_unfreezedevice(patcher);
 }
 
 }  // namespace
@@ -71,4 +79,14 @@ void jpatcher_unfreezedevice(t_object *patcher) noexcept
     if (!project || !liveobject_check(project)) return;
     xpcoll_unfreezedevice(x->collective, patcher, project);
     jpatcher_setprojectvolume(patcher, project);
+}
+
+void jpatcher_deferunfreeze(t_object *patcher) noexcept
+{
+    if (!patcher || !eventcontext_isdeviceload(patcher)) return;
+    t_symbol *isinstage = gensym("isinstage");
+    if (zgetfn(patcher, isinstage) && object_method(patcher, isinstage)) return;
+    // The project and the collective are asked when it runs: both are set by the rest of the
+    // load. Freeing the patcher first drops the call.
+    defer_low(patcher, as_method(unfreeze_later), nullptr, 0, nullptr);
 }

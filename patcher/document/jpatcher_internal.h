@@ -289,6 +289,9 @@ ZOL_INTERNAL void jpatcher_setprojectvolume(t_object *patcher, t_object *project
 /* A patcher from a collective whose top patcher has a project: the collective's frozen device
    is unpacked into the project, then the volume set. */
 ZOL_INTERNAL void jpatcher_unfreezedevice(t_object *patcher) ZOL_NOEXCEPT;
+/* Construction of the top patcher of a device-file load that is not itself run by a host
+   device: jpatcher_unfreezedevice is queued (low priority) to run once the load is over. */
+ZOL_INTERNAL void jpatcher_deferunfreeze(t_object *patcher) ZOL_NOEXCEPT;
 /* "Untitled<n>", the counter shared by every untitled document raised. */
 ZOL_INTERNAL t_symbol *jpatcher_nextuntitledname(void) ZOL_NOEXCEPT;
 /* The number the next untitled document takes; a restore raises it past restored names. */

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "ui/patcherview/boxmenu_objectitems.h"
 #include "ui/patcherview/canvas.h"
 #include "ui/patcherview/textfieldcomponent.h"
 #include "ui/windows/menu_internal.h"
@@ -315,7 +316,6 @@ BoxComponent::BuiltMenuPtr BoxComponent::buildContextMenu(PatcherComponent *c)
     t_atom only;
     atom_setobj(&only, box);
     c->setBoxSelection(1, &only);
-    if (!definition) return nullptr;
     t_object *view = c->getView();
     BuiltMenuPtr built(new BuiltMenu);
     PopupState &state = *built;
@@ -327,14 +327,16 @@ BoxComponent::BuiltMenuPtr BoxComponent::buildContextMenu(PatcherComponent *c)
     header.last = themeColour("patcher_circle_fill", &header.themed);
     if (header.themed) jpopupmenu_setheadercolor(menu, header.last);
     jpopupmenu_settitle(menu, menuClassName(box)->s_name);
-    object_obex_store(view, gensym("menu"), box);
+    // The patcher owns the box: the view only names it.
+    object_obex_storeflags(view, gensym("menu"), box, ZOL_OBJ_FLAG_REF);
     state.values = hashtab_new(0);
     bool any = false;
     int32_t nextGroup = firstContextGroup;
     int32_t position = 0;
     // An enumerating command's items in the definition stand for it once.
     std::vector<t_jcommand *> enumerated;
-    for (t_jmenuitem *item : definition->items) {
+    // Without a definition the box's own items may still make a menu.
+    for (t_jmenuitem *item : definition ? definition->items : std::vector<t_jmenuitem *>{}) {
         ++position;
         if (item->kind == JMENUITEM_SEPARATOR) {
             jpopupmenu_addseparator(menu);
@@ -390,6 +392,7 @@ BoxComponent::BuiltMenuPtr BoxComponent::buildContextMenu(PatcherComponent *c)
         freeEnumeration(e, false);
         keepValues(state, command, e.values);
     }
+    any = boxmenu_addobjectitems(box, menu, any) || any;
     if (!any) return nullptr;
     return built;
 }
@@ -410,6 +413,7 @@ void BoxComponent::showContextMenu(PatcherComponent *c)
 
 void BoxComponent::chooseFromContextMenu(const BuiltMenu &built, int32_t chosen)
 {
+    if (boxmenu_chooseobjectitem(built.box, chosen)) return;
     dispatchChosen(built, jmenu_lookup(gensym("modifymenu")), chosen);
 }
 

@@ -113,6 +113,15 @@ t_symbol *cache_key(const char *name, int16_t path)
     return gensym(key.c_str());
 }
 
+// The document parsed earlier in this load from the file, or null: a file read once per load
+// is not opened again to be checked.
+t_dictionary *cached_document(const char *name, int16_t path)
+{
+    if (!cache || !name) return nullptr;
+    auto found = cache->documents.find(cache_key(name, path));
+    return found != cache->documents.end() ? found->second : nullptr;
+}
+
 // A document file's text: in a handle, or for a large file in pages of its own (see
 // read_text). Freed by release().
 struct DocumentText {
@@ -338,10 +347,11 @@ t_object *loader_loadpatcherfile(const char *name, int16_t path, t_fourcc type, 
 {
     if (!name || !*name) return nullptr;
     bool json = false;
+    const bool parsed = cached_document(name, path) != nullptr;
     switch (type) {
     case ZOL_FILETYPE_JSON:
     case ZOL_FOURCC('m', 'S', 'n', 'p'):
-        json = loader_quickjsontest(name, path) != 0;
+        json = parsed || loader_quickjsontest(name, path) != 0;
         break;
     case ZOL_FILETYPE_TEXT: {
         t_fourcc by_suffix = 0;
@@ -362,7 +372,8 @@ t_object *loader_loadpatcherfile(const char *name, int16_t path, t_fourcc type, 
     }
 
     // A file that cannot be a document at all is refused with a word, not dropped.
-    if (const char *problem = loader_documentproblem(name, path, type)) {
+    const char *problem = json && parsed ? nullptr : loader_documentproblem(name, path, type);
+    if (problem) {
         error("%s: not a patcher: %s", name, problem);
         return nullptr;
     }
@@ -700,14 +711,9 @@ t_object *empty_patcher()
 t_object *jpatcher_load_namespace(const char *name, int16_t path, int16_t ac, t_atom *av,
                                   t_symbol *name_space) noexcept
 {
+    if (t_dictionary *parsed = cached_document(name, path))
+        return jpatcher_load_fromdictionary_namespace(name, path, parsed, ac, av, name_space);
     if (!name || !loader_quickjsontest(name, path)) return nullptr;
-    t_symbol *key = cache_key(name, path);
-    if (cache) {
-        auto found = cache->documents.find(key);
-        if (found != cache->documents.end())
-            return jpatcher_load_fromdictionary_namespace(name, path, found->second, ac, av,
-                                                          name_space);
-    }
     bool own_cache = cache_make(false);
     // The first document of a load that is no bulk load is the one opened: nothing loads it
     // again from the cache (a patcher may not hold itself), unlike the files it holds.

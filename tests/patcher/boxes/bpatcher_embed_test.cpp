@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The bpatcher box's embedded patcher and its attaching: the patcher written into the box's
-   entry and made again from it, leaving embedding as an undoable reload, "extract" showing an
+   entry and made again from it, leaving embedding and naming another file as undoable
+   reloads, "extract" showing an
    inner embedded patcher, "args" of an embedded box, the cords kept through a change of
    patcher, what the box's clients hear, the old-format chain and records. */
 #include "patcher/boxes/bpatcher_fixture.h"
@@ -84,6 +85,34 @@ TEST_F(BpatcherEmbedTest, LeavingEmbeddingLoadsTheFileAgainAsAnUndoableStep)
     EXPECT_EQ(before + 1, undomanager_count(manager, 0));
     object_method(controller, gensym("undo"));
     EXPECT_EQ(std::vector<std::string>{"zptest one"}, texts(shown(box)));
+}
+
+TEST_F(BpatcherEmbedTest, NamingAnotherFileInAnEmbeddedBoxIsUndoneToTheEmbeddedContents)
+{
+    addFile("sub.zolpat", plain_file({"one"}));
+    addFile("other.zolpat", plain_file({"other"}));
+    t_object *box = make("\"name\" : \"sub.zolpat\", \"embed\" : 1");
+    ASSERT_EQ(std::vector<std::string>{"zptest one"}, texts(shown(box)));
+    // The file changes: only what the entry embedded can bring "one" back.
+    addFile("sub.zolpat", plain_file({"two"}));
+    t_object *controller = jpatcher_record(parent)->controller;
+    t_object *manager = jpatchercontroller_getundomanager(controller);
+    const t_atom_long before = undomanager_count(manager, 0);
+    jpatchercontroller_begintransaction(controller, "rename");
+    t_atom boxes[1], name[1];
+    atom_setobj(&boxes[0], box);
+    atom_setsym(&name[0], gensym("other.zolpat"));
+    jpatchercontroller_setattr(controller, 1, boxes, gensym("name"), 0, 1, name);
+    jpatchercontroller_endtransaction(controller);
+    EXPECT_EQ(std::vector<std::string>{"zptest other"}, texts(shown(box)));
+    EXPECT_EQ(before + 1, undomanager_count(manager, 0));
+    object_method(controller, gensym("undo"));
+    EXPECT_EQ(std::vector<std::string>{"zptest one"}, texts(shown(box)));
+    EXPECT_EQ(1, rec(box)->embed);
+    EXPECT_EQ(gensym("sub.zolpat"), object_attr_getsym(box, gensym("name")));
+    object_method(controller, gensym("redo"));
+    EXPECT_EQ(std::vector<std::string>{"zptest other"}, texts(shown(box)));
+    EXPECT_EQ(gensym("other.zolpat"), object_attr_getsym(box, gensym("name")));
 }
 
 TEST_F(BpatcherEmbedTest, ExtractShowsTheInnerEmbeddedPatcherAtItsPlace)

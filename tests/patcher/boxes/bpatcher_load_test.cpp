@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The bpatcher box finding and loading its patcher file: the name typed after the class name,
    no name at all, the arguments the patcher receives, an older file giving way to a ".zolpat"
-   beside it, a file found outside the search path, and the failures (missing, corrupt, not a
+   beside it, a file found outside the search path, the load-time messages held until the
+   patcher is attached, a moved file's new folder, and the failures (missing, corrupt, not a
    patcher, an over-long name, a file holding itself, a bad "patcherdictionary"). */
 #include "patcher/boxes/bpatcher_fixture.h"
 
 #include "app/prefs/userhistory_internal.h"
 #include "app/shell/loading/loaddoc_internal.h"
+#include "kernel/object/method_cast.h"
 
 namespace {
 namespace bpatcherload {
@@ -242,6 +244,118 @@ TEST_F(BpatcherLoadTest, PatcherDictionaryEmbedsThePatcherADictionaryDescribes)
         EXPECT_EQ(c.shown, texts(shown(box)));
         EXPECT_EQ(box, jpatcher_get_box(shown(box)));
     }
+}
+
+// A box class whose "loadbang" notes what the watched bpatcher box showed at that moment.
+struct LoadWatch {
+    t_object *box = nullptr;   // the bpatcher box watched
+    int calls = 0;
+    bool attached = false;     // the box showed the patcher holding the watcher, with its inlet
+};
+LoadWatch &watch()
+{
+    static LoadWatch w;
+    return w;
+}
+void *watch_loadbang(t_object *) noexcept
+{
+    LoadWatch &w = watch();
+    ++w.calls;
+    t_bpatcher *b = w.box ? bpatcher_record(w.box) : nullptr;
+    w.attached = b && b->loaded && b->patcher && jbox_get_object(w.box) == b->patcher &&
+                 jbox_getinlet(jbox_record(w.box), 0) != nullptr;
+    return nullptr;
+}
+t_class *watch_class();
+void *watch_new(t_symbol *, int32_t, t_atom *) noexcept
+{
+    return object_alloc(watch_class());
+}
+t_class *watch_class()
+{
+    static t_class *c = [] {
+        t_class *made = class_new("zpbploadwatch", as_method(watch_new), nullptr,
+                                  sizeof(t_object), nullptr, ZOL_ARG_GIMME, 0);
+        class_addmethod(made, as_method(watch_loadbang), "loadbang", ZOL_ARG_NOTHING);
+        class_register(gensym("box"), made);
+        return made;
+    }();
+    return c;
+}
+
+TEST_F(BpatcherLoadTest, LoadTimeMessagesWaitUntilThePatcherIsAttached)
+{
+    watch_class();
+    addFile("watched.zolpat", patcher_file({box_entry("inlet", "", 10, 5),
+                                            box_entry("newobj", "zpbploadwatch", 30, 40)}));
+    struct Case {
+        const char *label;
+        const char *entries;  // pupdate reloads a box that shows its file already
+        void (*load)(t_object *box);
+    };
+    const Case cases[] = {
+        {"replace", "", [](t_object *box) {
+             object_method(box, gensym("replace"), gensym("watched.zolpat"));
+         }},
+        {"name", "", [](t_object *box) {
+             object_attr_setsym(box, gensym("name"), gensym("watched.zolpat"));
+         }},
+        {"pupdate", "\"name\" : \"watched.zolpat\"", [](t_object *box) {
+             object_method(box, gensym("pupdate"), jbox_get_patcher(box), box);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        t_object *box = make(c.entries);
+        ASSERT_NE(nullptr, box);
+        watch() = {box, 0, false};
+        c.load(box);
+        EXPECT_EQ(1, watch().calls);
+        EXPECT_TRUE(watch().attached);
+        watch() = {};
+    }
+}
+
+TEST_F(BpatcherLoadTest, UpdatepathTakesTheFolderAMovedFileIsNowFoundIn)
+{
+    TempFolder second;
+    const std::string listed = second.path() + "/";
+    ASSERT_EQ(0, path_addnamed(1, listed.c_str(), 0));
+    struct Case {
+        const char *label;
+        const char *entries;
+        bool moved;
+        bool follows;  // the box takes the new folder
+    };
+    const Case cases[] = {
+        {"moved", "\"name\" : \"moving.zolpat\"", true, true},
+        {"in place", "\"name\" : \"moving.zolpat\"", false, false},
+        {"embedded", "\"name\" : \"moving.zolpat\", \"embed\" : 1", true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        std::filesystem::remove(second.at("moving.zolpat"));
+        addFile("moving.zolpat", plain_file({"m"}));
+        t_object *box = make(c.entries);
+        ASSERT_EQ(1, rec(box)->loaded);
+        const int16_t before = rec(box)->path;
+        if (c.moved) {
+            std::filesystem::remove(folder.at("moving.zolpat"));
+            second.addFile("moving.zolpat", plain_file({"m"}));
+            path_removenamed((folder.path() + "/").c_str());
+            path_addnamed(1, (folder.path() + "/").c_str(), 0);
+            path_removenamed(listed.c_str());
+            path_addnamed(1, listed.c_str(), 0);
+        }
+        char name[ZOL_PATH_MAX] = "moving.zolpat";
+        int16_t now = 0;
+        t_fourcc type = 0;
+        ASSERT_EQ(0, locatefile_extended(name, &now, &type, nullptr, 0));
+        object_method(box, gensym("updatepath"));
+        EXPECT_EQ(c.follows ? now : before, rec(box)->path);
+        EXPECT_EQ(c.moved, now != before);
+    }
+    path_removenamed(listed.c_str());
 }
 
 }  // namespace bpatcherload

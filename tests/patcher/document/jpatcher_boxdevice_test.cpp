@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* A patcher shown in a bpatcher box's view asks the box for its background; a patcher run as
    a project's device tells the project its volume, and only a collective's patcher under a
-   project unfreezes its device. */
+   project unfreezes its device, which the top patcher of a device file asks for once its load
+   is over. */
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,9 +17,12 @@
 #include "patcher/document/jpatcher_record.h"
 #include "patcher/document/patcher_fixture.h"
 #include "support/console_capture.h"
+#include "support/patcher_new.h"
+#include "support/queue_fixture.h"
 #include "support/temp_folder.h"
 #include "support/test_class.h"
 #include "zol_attr.h"
+#include "zol_eventcontext.h"
 #include "zol_fileformat.h"
 #include "zol_jbox.h"
 #include "zol_path.h"
@@ -175,6 +179,50 @@ TEST_F(BoxDeviceTest, SavingAPatcherWithItsOwnProjectTellsTheProjectTheNewVolume
     EXPECT_EQ(ZOL_ERR_NONE, object_obex_lookuplong(p, gensym("vol"), &vol));
     EXPECT_EQ(saved_to, vol);
     EXPECT_EQ(std::vector<std::string>{"parentpatcher_changed patcher"}, told());
+}
+
+TEST_F(BoxDeviceTest, ADeviceFilesTopPatcherUnfreezesOnceItsLoadIsOver)
+{
+    auto *project = static_cast<t_object *>(object_alloc(project_class()));
+    auto *collective = static_cast<t_object *>(object_alloc(project_class()));
+    struct Case {
+        const char *label;
+        bool device_load, freed_first;
+        std::vector<std::string> told;
+    };
+    const Case cases[] = {
+        {"device file", true, false, {"unfreezedevice", "parentpatcher_changed patcher"}},
+        {"plain load", false, false, {}},
+        {"freed before the queue runs", true, true, {}},
+    };
+    auto release = [](t_object *p) {
+        jpatcher_record(p)->collective = nullptr;
+        jpatcher_record(p)->project = nullptr;
+        object_free(p);
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        queue_fixture::drain();
+        told().clear();
+        t_dictionary *load = dictionary_new();
+        if (c.device_load)
+            ASSERT_NE(nullptr, eventcontext_begin(ZOL_EVENT_LOADING, ZOL_EVENT_VARIANT_AZOD, 0,
+                                                  reinterpret_cast<t_object *>(load)));
+        t_object *p = patcher_new_empty();
+        if (c.device_load) eventcontext_end();
+        object_free(load);
+        ASSERT_NE(nullptr, p);
+        // The rest of a device load gives the patcher its collective and project.
+        jpatcher_record(p)->collective = collective;
+        jpatcher_record(p)->project = project;
+        EXPECT_TRUE(told().empty());
+        if (c.freed_first) release(p);
+        queue_fixture::drain();
+        EXPECT_EQ(c.told, told());
+        if (!c.freed_first) release(p);
+    }
+    object_free(collective);
+    object_free(project);
 }
 
 }  // namespace boxdevice
