@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "browser/projects/openprojects_internal.h"
 #include "kernel/object/method_cast.h"
 #include "zol_attr.h"
 #include "zol_path.h"
@@ -34,6 +35,19 @@ void *project_new(t_symbol *name, t_ptr_int folder) noexcept
     return x;
 }
 
+void project_free(t_project *x) noexcept
+{
+    open_projects_remove(&x->ob);
+}
+
+// Accepted so that a caller may show a project; no project has a window of its own.
+void project_vis(t_project *) noexcept {}
+
+void *project_getprojectpath(t_project *x) noexcept
+{
+    return reinterpret_cast<void *>(static_cast<t_ptr_int>(x->folder));
+}
+
 void *project_getdefaultpath(t_project *x) noexcept
 {
     return reinterpret_cast<void *>(static_cast<t_ptr_int>(x->defaultpath));
@@ -61,8 +75,11 @@ void *project_clone(t_project *x, t_symbol *name, t_ptr_int path) noexcept
 void project_initclass(void) noexcept
 {
     if (project_class) return;
-    t_class *c = class_new("project", as_method(project_new), nullptr, sizeof(t_project),
-                           nullptr, ZOL_ARG_CANT, 0);
+    t_class *c = class_new("project", as_method(project_new), as_method(project_free),
+                           sizeof(t_project), nullptr, ZOL_ARG_CANT, 0);
+    class_addmethod(c, as_method(project_vis), "vis", ZOL_ARG_CANT, 0);
+    class_addmethod(c, as_method(project_vis), "unvis", ZOL_ARG_CANT, 0);
+    class_addmethod(c, as_method(project_getprojectpath), "getprojectpath", ZOL_ARG_CANT, 0);
     class_addmethod(c, as_method(project_getdefaultpath), "getdefaultpath", ZOL_ARG_CANT, 0);
     class_addmethod(c, as_method(project_clone), "clone", ZOL_ARG_CANT, 0);
     class_addattr(c, attr_offset_new("name", gensym("symbol"), 0, nullptr, nullptr,
