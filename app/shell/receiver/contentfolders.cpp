@@ -18,6 +18,7 @@
 #include "platform/folder_os.h"
 #include "zol_attr.h"
 #include "zol_dictionary.h"
+#include "zol_json.h"
 #include "zol_patcheraccess.h"
 #include "zol_path.h"
 
@@ -119,10 +120,18 @@ t_symbol *read_type_at(const std::string &full, uint64_t size)
     size_t got = 0;
     if (os_file_readinto(full.c_str(), text.data(), size, &got) != 0) return gensym("");
     text.resize(got);
-    t_dictionary *d = dictionary_fromjsontext(text.c_str());
-    if (!d) return gensym("");
-    t_symbol *type = type_in(d);
-    object_free(d);
+    // One reader for every file: a reader's first parse sets up tables the later ones reuse.
+    static t_jsonreader *const reader = jsonreader_new();  // kept for the process
+    if (!reader) return gensym("");
+    t_atom parsed{};
+    if (object_method(reader, gensym("parse"), text.c_str(), &parsed) != nullptr)
+        return gensym("");
+    if (parsed.a_type != atomtype_obj || !parsed.a_w.w_obj) return gensym("");
+    t_object *top = parsed.a_w.w_obj;
+    t_symbol *type = object_classname_compare(top, gensym("dictionary"))
+                         ? type_in(reinterpret_cast<t_dictionary *>(top))
+                         : gensym("");
+    object_free(top);
     return type;
 }
 
