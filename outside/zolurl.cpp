@@ -50,6 +50,7 @@ t_class *zolurl_class = nullptr;
 std::once_flag class_made;
 std::once_flag curl_ready;  // the library is opened and set up by the first request only
 std::atomic<long long> bytes_max{ZOLURL_BYTES_MAX};
+std::atomic<long> idle_seconds{ZOLURL_IDLE_SECONDS};  // relaxed: read once per transfer
 
 bool loopback_host(const std::string &host)
 {
@@ -97,9 +98,10 @@ Answer fetch(const std::string &url, const std::string &target_name, Answer answ
         curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
         curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, ZOLURL_IDLE_SECONDS);
+        const long idle = idle_seconds.load(std::memory_order_relaxed);
+        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, idle);
         curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, ZOLURL_IDLE_SECONDS);
+        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, idle);
         curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(bytes_max.load()));
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, write_body);
         curl_easy_setopt(curl, CURLOPT_WRITEDATA, &target);
@@ -218,6 +220,13 @@ void make_class()
 void zolurl_setbytesmax(long long bytes) noexcept
 {
     bytes_max.store(bytes > 0 && bytes < ZOLURL_BYTES_MAX ? bytes : ZOLURL_BYTES_MAX);
+}
+
+void zolurl_setidleseconds(long seconds) noexcept
+{
+    idle_seconds.store(seconds > 0 && seconds < ZOLURL_IDLE_SECONDS ? seconds
+                                                                    : ZOLURL_IDLE_SECONDS,
+                       std::memory_order_relaxed);
 }
 
 void zolurl_initclass(void) noexcept

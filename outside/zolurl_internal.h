@@ -22,5 +22,8 @@ ZOL_INTERNAL void zolurl_initclass(void) noexcept;
 /* Lowers the body cap of later transfers to bytes (tests); 0 or more than ZOLURL_BYTES_MAX
    restores ZOLURL_BYTES_MAX. */
 ZOL_INTERNAL void zolurl_setbytesmax(long long bytes) noexcept;
+/* Shortens the idle time that ends later transfers to seconds (tests); 0 or more than
+   ZOLURL_IDLE_SECONDS restores ZOLURL_IDLE_SECONDS. */
+ZOL_INTERNAL void zolurl_setidleseconds(long seconds) noexcept;
 /* 1 when url may be fetched: https, or http to a loopback address. */
 ZOL_INTERNAL int32_t zolurl_allowed(const char *url) noexcept;

@@ -28,6 +28,7 @@ int32_t status_at(int folder, const char *name, t_os_file_status *out)
     bool is_folder = S_ISDIR(found.stx_mode);
     out->kind = is_folder ? OS_FILE_FOLDER : OS_FILE_FILE;
     out->modified = found.stx_mtime.tv_sec;
+    out->modified_ns = static_cast<int32_t>(found.stx_mtime.tv_nsec);
     out->accessed = found.stx_atime.tv_sec;
     out->created = (found.stx_mask & STATX_BTIME) ? found.stx_btime.tv_sec
                                                   : found.stx_ctime.tv_sec;

@@ -21,6 +21,7 @@ typedef struct os_file_status {
     uint64_t size;     /* bytes; 0 for a folder */
     uint64_t device;   /* with inode, names the item itself whatever links lead to it */
     uint64_t inode;
+    int32_t modified_ns; /* nanoseconds past the modified second */
 } t_os_file_status;
 
 /* The status of fullname: 0, or the system error code. */

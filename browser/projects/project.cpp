@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "browser/projects/openprojects_internal.h"
 #include "kernel/object/method_cast.h"
 #include "zol_attr.h"
 #include "zol_hashtab.h"
@@ -39,8 +40,12 @@ void *project_new(t_symbol *name, t_ptr_int folder) noexcept
 
 void project_free(t_project *x) noexcept
 {
+    open_projects_remove(&x->ob);
     if (x->wantsglobal) hashtab_chuck(x->wantsglobal);
 }
+
+// Accepted so that a caller may show a project; no project has a window of its own.
+void project_vis(t_project *) noexcept {}
 
 void *project_getprojectpath(t_project *x) noexcept
 {
@@ -94,8 +99,9 @@ void project_initclass(void) noexcept
 {
     if (project_class) return;
     t_class *c = class_new("project", as_method(project_new), as_method(project_free),
-                           sizeof(t_project),
-                           nullptr, ZOL_ARG_CANT, 0);
+                           sizeof(t_project), nullptr, ZOL_ARG_CANT, 0);
+    class_addmethod(c, as_method(project_vis), "vis", ZOL_ARG_CANT, 0);
+    class_addmethod(c, as_method(project_vis), "unvis", ZOL_ARG_CANT, 0);
     class_addmethod(c, as_method(project_getdefaultpath), "getdefaultpath", ZOL_ARG_CANT, 0);
     class_addmethod(c, as_method(project_clone), "clone", ZOL_ARG_CANT, 0);
     class_addmethod(c, as_method(project_getprojectpath), "getprojectpath", ZOL_ARG_CANT, 0);

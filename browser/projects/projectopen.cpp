@@ -5,6 +5,7 @@
 #include <cctype>
 #include <string>
 
+#include "browser/projects/openprojects_internal.h"
 #include "browser/projects/projectfolders_internal.h"
 #include "zol_attr.h"
 #include "zol_path.h"
@@ -24,6 +25,11 @@ std::string lower(std::string text)
 t_object *project_open(const char *name, int16_t path) noexcept
 {
     if (!name || !*name) return nullptr;
+    if (t_object *open = open_projects_find(name, path)) {
+        object_method(open, gensym("vis"));
+        return open;
+    }
+    open_projects_make();
     try {
         std::string file(name);
         std::string project = file.substr(0, file.find(".zolproj"));
@@ -39,9 +45,11 @@ t_object *project_open(const char *name, int16_t path) noexcept
                 return nullptr;
             }
         }
-        return static_cast<t_object *>(
+        auto *made = static_cast<t_object *>(
             object_new(gensym("nobox"), gensym("project"), gensym(project.c_str()),
                        reinterpret_cast<void *>(static_cast<t_ptr_int>(path))));
+        open_projects_add(made);
+        return made;
     } catch (...) {
         return nullptr;
     }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "kernel/files/fileinfo_internal.h"
+#include "kernel/files/folderlist_internal.h"
 #include "platform/file_os.h"
 #include "platform/folder_os.h"
 
@@ -31,6 +32,9 @@ struct folderlist {
 };
 
 namespace {
+
+// The listing whose item this thread was handed last; cleared when that listing closes.
+thread_local const folderlist *last_listing = nullptr;
 
 int32_t collect(void *context, const char *name, const t_os_file_status *status)
 {
@@ -104,6 +108,7 @@ int16_t path_foldernextfile(t_folderlist *listing, t_fourcc *type, char *name,
 {
     if (!listing || !name || listing->next >= listing->items.size()) return 0;
     const folderlist::Item &item = listing->items[listing->next++];
+    last_listing = listing;
     std::snprintf(name, ZOL_PATH_MAX, "%s", item.name.c_str());
     if (!type) return 1;
     if (item.status.kind == OS_FILE_FOLDER) {
@@ -122,7 +127,18 @@ int16_t path_foldernextfile(t_folderlist *listing, t_fourcc *type, char *name,
 
 void path_closefolder(t_folderlist *listing) noexcept
 {
+    if (listing && listing == last_listing) last_listing = nullptr;
     std::unique_ptr<folderlist> owned(listing);
+}
+
+int32_t path_folderlastitem(int16_t path, const char *name, t_os_file_status *out) noexcept
+{
+    const folderlist *listing = last_listing;
+    if (!listing || !name || !out || listing->next == 0 || listing->record.id != path) return -1;
+    const folderlist::Item &item = listing->items[listing->next - 1];
+    if (item.name != name) return -1;
+    *out = item.status;
+    return 0;
 }
 
 int16_t path_exists(int16_t path, const char *name) noexcept

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* A small HTTP server for tests on 127.0.0.1 at a port the system picks: every request is
-   answered with the status and body the test set, and the requested paths are recorded. One
-   thread serves one connection at a time; it ends when the server goes. */
+   answered with the status and body the test set, and the requested paths are recorded. A
+   stalling server promises one byte more than the body and then sends nothing until the client
+   hangs up. One thread serves one connection at a time; it ends when the server goes. */
 #pragma once
 
 #include <arpa/inet.h>
@@ -36,6 +37,10 @@ public:
     {
         stopping.store(true, std::memory_order_release);
         ::shutdown(listener, SHUT_RDWR);
+        {
+            std::scoped_lock guard(lock);
+            if (peer_open >= 0) ::shutdown(peer_open, SHUT_RDWR);  // ends a stalled answer
+        }
         if (server.joinable()) server.join();
         ::close(listener);
     }
@@ -51,6 +56,12 @@ public:
         std::scoped_lock guard(lock);
         answer_status = status;
         answer_body = body;
+    }
+    // Later answers promise more than they send and keep the connection open.
+    void stall(bool on)
+    {
+        std::scoped_lock guard(lock);
+        stalling = on;
     }
     std::vector<std::string> paths() const
     {
@@ -75,8 +86,11 @@ private:
             }
             int status = 0;
             std::string body;
+            bool stalled = false;
             {
                 std::scoped_lock guard(lock);
+                peer_open = peer;
+                stalled = stalling;
                 size_t start = request.find(' ');
                 size_t end = start == std::string::npos ? start : request.find(' ', start + 1);
                 if (end != std::string::npos)
@@ -84,14 +98,22 @@ private:
                 status = answer_status;
                 body = answer_body;
             }
+            const size_t promised = body.size() + (stalled ? 1 : 0);
             std::string reply = "HTTP/1.1 " + std::to_string(status) + " Test\r\n" +
-                                "Content-Length: " + std::to_string(body.size()) +
+                                "Content-Length: " + std::to_string(promised) +
                                 "\r\nConnection: close\r\n\r\n" + body;
             size_t sent = 0;
             while (sent < reply.size()) {
                 ssize_t n = ::send(peer, reply.data() + sent, reply.size() - sent, MSG_NOSIGNAL);
                 if (n <= 0) break;
                 sent += static_cast<size_t>(n);
+            }
+            // Stalled: wait for the client to give up (or the server to go).
+            while (stalled && ::recv(peer, buffer, sizeof buffer, 0) > 0) {
+            }
+            {
+                std::scoped_lock guard(lock);
+                peer_open = -1;
             }
             ::close(peer);
         }
@@ -102,6 +124,8 @@ private:
     std::atomic<bool> stopping{false};
     mutable std::mutex lock;
     int answer_status = 200;
+    bool stalling = false;
+    int peer_open = -1;  // the connection being answered, -1 between connections
     std::string answer_body;
     std::vector<std::string> requested;
 };

@@ -24,23 +24,42 @@ bool snippet(const char *name)
     return std::strstr(name, ".zolsnip") != nullptr;
 }
 
+// Looked up once: the filters run for every file of every fill.
+t_symbol *untyped()
+{
+    static t_symbol *const symbol = gensym("");
+    return symbol;
+}
+
+t_symbol *audio_type()
+{
+    static t_symbol *const symbol = gensym("qubaudio");
+    return symbol;
+}
+
+t_symbol *video_type()
+{
+    static t_symbol *const symbol = gensym("qubvyxel");
+    return symbol;
+}
+
 long keep_box(t_fourcc, const char *name, int16_t folder)
 {
     if (std::strstr(name, ".zolpat")) return 0;
-    if (snippet(name) && snippet_gettype(name, folder) == gensym("")) return 0;
+    if (snippet(name) && snippet_gettype(name, folder) == untyped()) return 0;
     return 1;
 }
 
 long keep_audio(t_fourcc type, const char *name, int16_t folder)
 {
     if (type == code_audio) return 0;
-    return snippet(name) && snippet_gettype(name, folder) == gensym("qubaudio") ? 0 : 1;
+    return snippet(name) && snippet_gettype(name, folder) == audio_type() ? 0 : 1;
 }
 
 long keep_video(t_fourcc type, const char *name, int16_t folder)
 {
     if (type == code_video) return 0;
-    return snippet(name) && snippet_gettype(name, folder) == gensym("qubvyxel") ? 0 : 1;
+    return snippet(name) && snippet_gettype(name, folder) == video_type() ? 0 : 1;
 }
 
 struct Kind {

@@ -4,18 +4,21 @@
 #include "app/shell/receiver/contentfolders.h"
 
 #include <cstdint>
-#include <filesystem>
-#include <map>
 #include <new>
 #include <string>
+#include <unordered_map>
 
 #include "app/prefs/packages_subpaths.h"
 #include "app/prefs/templates_internal.h"
 #include "app/shell/loading/loaddoc_internal.h"
+#include "kernel/files/folderlist_internal.h"
 #include "kernel/files/specialfolders_internal.h"
 #include "patcher/document/jpatcher_internal.h"
+#include "platform/file_os.h"
+#include "platform/folder_os.h"
 #include "zol_attr.h"
 #include "zol_dictionary.h"
+#include "zol_json.h"
 #include "zol_patcheraccess.h"
 #include "zol_path.h"
 
@@ -66,26 +69,27 @@ std::vector<clippings_folder> clippings_folders(void) noexcept
 
 namespace {
 
-// A snippet's type as last read, kept while the file keeps its time and size: the three
-// clippings menus read every snippet, and fill again after each change anywhere.
+// A snippet's type as last read, kept while the file keeps its time, size and identity: the
+// three clippings menus ask for every snippet, and fill again after each change anywhere.
 struct KnownType {
-    std::filesystem::file_time_type written;
-    std::uintmax_t size = 0;
+    int64_t modified = 0;  // seconds
+    int32_t modified_ns = 0;
+    uint64_t size = 0;
+    uint64_t inode = 0;  // a save by rename gives a new one
     t_symbol *type = nullptr;
 };
 
-std::map<std::string, KnownType> &known_types()
+std::unordered_map<std::string, KnownType> &known_types()
 {
-    static auto *all = new std::map<std::string, KnownType>;  // outlives quit-time callers
+    static auto *all = new std::unordered_map<std::string, KnownType>;  // outlives quit callers
     return *all;
 }
 
-t_symbol *read_type(const char *name, int16_t path)
+constexpr uint64_t read_max = 64u << 20;  // bytes; a larger file goes through the loader
+
+t_symbol *type_in(t_dictionary *d)
 {
-    t_symbol *none = gensym("");
-    t_dictionary *d = nullptr;
-    if (dictionary_read(name, path, &d) != ZOL_ERR_NONE || !d) return none;
-    t_symbol *type = none;
+    t_symbol *type = gensym("");
     t_dictionary *patcher = nullptr;
     t_dictionary *info = nullptr;
     t_symbol *found = nullptr;
@@ -96,7 +100,38 @@ t_symbol *read_type(const char *name, int16_t path)
                                  reinterpret_cast<t_object **>(&info)) == ZOL_ERR_NONE &&
         info && dictionary_getsym(info, gensym("type"), &found) == ZOL_ERR_NONE && found)
         type = found;
+    return type;
+}
+
+// Through the file layer: collectives, names in another case.
+t_symbol *read_type(const char *name, int16_t path)
+{
+    t_dictionary *d = nullptr;
+    if (dictionary_read(name, path, &d) != ZOL_ERR_NONE || !d) return gensym("");
+    t_symbol *type = type_in(d);
     object_free(d);
+    return type;
+}
+
+// The file whose status is known, read straight by its full name.
+t_symbol *read_type_at(const std::string &full, uint64_t size)
+{
+    std::string text(size + 1, '\0');
+    size_t got = 0;
+    if (os_file_readinto(full.c_str(), text.data(), size, &got) != 0) return gensym("");
+    text.resize(got);
+    // One reader for every file: a reader's first parse sets up tables the later ones reuse.
+    static t_jsonreader *const reader = jsonreader_new();  // kept for the process
+    if (!reader) return gensym("");
+    t_atom parsed{};
+    if (object_method(reader, gensym("parse"), text.c_str(), &parsed) != nullptr)
+        return gensym("");
+    if (parsed.a_type != atomtype_obj || !parsed.a_w.w_obj) return gensym("");
+    t_object *top = parsed.a_w.w_obj;
+    t_symbol *type = object_classname_compare(top, gensym("dictionary"))
+                         ? type_in(reinterpret_cast<t_dictionary *>(top))
+                         : gensym("");
+    object_free(top);
     return type;
 }
 
@@ -105,21 +140,28 @@ t_symbol *read_type(const char *name, int16_t path)
 t_symbol *snippet_gettype(const char *name, int16_t path) noexcept
 {
     if (!name || !*name) return gensym("");
-    char full[ZOL_PATH_MAX] = "";
-    if (path_toabsolutesystempath(path, name, full) != 0) return read_type(name, path);
+    char full_name[ZOL_PATH_MAX] = "";
+    if (path_topotentialname(path, name, full_name, 0) != 0) return read_type(name, path);
     try {
-        std::error_code error;
-        KnownType now;
-        now.written = std::filesystem::last_write_time(full, error);
-        if (!error) now.size = std::filesystem::file_size(full, error);
-        if (error) return read_type(name, path);
-        auto found = known_types().find(full);
-        if (found != known_types().end() && found->second.written == now.written &&
-            found->second.size == now.size)
-            return found->second.type;
-        now.type = read_type(name, path);
-        known_types()[full] = now;
-        return now.type;
+        const std::string full = full_name;
+        t_os_file_status status{};
+        // Inside a folder listing the status is the one the listing read.
+        if (path_folderlastitem(path, name, &status) != 0 &&
+            os_file_status(full.c_str(), &status) != 0)
+            return read_type(name, path);
+        if (status.kind != OS_FILE_FILE) return gensym("");
+        if (status.size > read_max) return read_type(name, path);
+        KnownType &known = known_types()[full];
+        if (known.type && known.modified == status.modified &&
+            known.modified_ns == status.modified_ns && known.size == status.size &&
+            known.inode == status.inode)
+            return known.type;
+        known.type = read_type_at(full, status.size);
+        known.modified = status.modified;
+        known.modified_ns = status.modified_ns;
+        known.size = status.size;
+        known.inode = status.inode;
+        return known.type;
     } catch (...) {
         return read_type(name, path);
     }

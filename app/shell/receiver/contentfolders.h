@@ -30,7 +30,8 @@ ZOL_INTERNAL std::vector<clippings_folder> clippings_folders(void) ZOL_NOEXCEPT;
 
 /* The type of snippet file name of folder path: the string under "type" of "snippetinfo" of
    "patcher" in its JSON dictionary; the empty symbol for a file that cannot be read or has no
-   such string. A file read before is read again only once its time or size changed. */
+   such string. A file read before is read again only once its time, size or identity changed;
+   asked while a folder listing hands out that file, the listing's status serves. */
 ZOL_INTERNAL t_symbol *snippet_gettype(const char *name, int16_t path) ZOL_NOEXCEPT;
 /* Forgets the types read (the next asks read every file). */
 ZOL_INTERNAL void snippet_forgettypes(void) ZOL_NOEXCEPT;

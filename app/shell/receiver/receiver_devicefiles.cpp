@@ -18,6 +18,7 @@
 #include "kernel/object/method_cast.h"
 #include "platform/file_os.h"
 #include "zol_atom.h"
+#include "zol_attr.h"
 #include "zol_fileformat.h"
 #include "zol_loader.h"
 #include "zol_object.h"
@@ -187,7 +188,10 @@ void receiver_openazod(t_object *, t_symbol *, int16_t ac, t_atom *av) noexcept
     if (loader_loadazod_tohandle(name, path, &data) != ZOL_ERR_NONE || !data) return;
     t_object *patcher = lowload_jpatcher_fromazod_data(gensym("testdevice"), *data,
                                                        sysmem_handlesize(data), nullptr);
-    if (patcher) object_method(patcher, gensym("vis"));
+    if (patcher) {
+        object_attr_setsym(patcher, gensym("name"), gensym("testdevice"));
+        object_method(patcher, gensym("vis"));
+    }
     sysmem_freehandle(data);
 }
 

@@ -26,6 +26,7 @@
 #include "support/temp_folder.h"
 #include "zol_object.h"
 #include "zol_patcher.h"
+#include "zol_patcheraccess.h"
 #include "zol_path.h"
 
 namespace {
@@ -65,11 +66,13 @@ const std::string source_text = "{ \"patcher\" : { \"boxes\" : [ { \"box\" : { "
                                 "\"zolclass\" : \"newobj\", \"text\" : \"zol_azodprobe\" } } ] } }\n";
 
 int probes_made = 0;
+t_object *probe_patcher = nullptr;  // the patcher the last probe was made in
 t_class *probe_class = nullptr;
 
 void *probe_new(t_symbol *, int32_t, void *) noexcept
 {
     ++probes_made;
+    probe_patcher = gensym("#P")->s_thing;
     return object_alloc(probe_class);
 }
 
@@ -248,6 +251,7 @@ TEST_F(ReceiverDeviceFiles, OpenBuildsTheDevicesPatcher)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         probes_made = 0;
+        probe_patcher = nullptr;
         dialogs.asked.clear();
         dialogs.chosen = *c.chosen ? folder.at(c.chosen) : "";
         send("openazod", c.atoms);
@@ -256,6 +260,11 @@ TEST_F(ReceiverDeviceFiles, OpenBuildsTheDevicesPatcher)
             EXPECT_EQ(std::vector<std::string>{"azod"}, dialogs.asked[0].types);
         }
         EXPECT_EQ(c.made, probes_made);
+        if (c.made) {
+            ASSERT_NE(nullptr, probe_patcher);
+            EXPECT_STREQ("testdevice", jpatcher_get_name(probe_patcher)->s_name);
+            object_free(probe_patcher);  // no document: closing the documents leaves it
+        }
         jpatcher_closedocuments();
     }
 }

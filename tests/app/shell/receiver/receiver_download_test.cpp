@@ -196,6 +196,24 @@ TEST_F(ReceiverDownload, DownloadsIntoTheTemporaryFolderAndOpensTheArchive)
     }
 }
 
+// A peer that goes quiet mid-body ends the download as a failure once the idle time passes:
+// nothing is opened, and the status posted is that of a failed transfer.
+TEST_F(ReceiverDownload, AnIdlePeerEndsTheDownload)
+{
+    opened.clear();
+    server.answer(200, "PK\x03\x04 the first bytes only");
+    server.stall(true);
+    zolurl_setidleseconds(1);
+    ConsoleCapture console;
+    send("openprojecturl", {sym_atom(server.url("/slow/v.zolzip"))});
+    const bool ended = serve_until([&] { return console.count("url: status reponse 0") > 0; });
+    zolurl_setidleseconds(0);
+    server.stall(false);
+    ASSERT_TRUE(ended) << console.joined();
+    EXPECT_TRUE(opened.empty());
+    EXPECT_EQ("/slow/v.zolzip", server.paths().back());
+}
+
 TEST_F(ReceiverDownload, TheCompletionOpensOnlyAWrittenSuccessfulDownload)
 {
     struct Case {
