@@ -64,6 +64,7 @@ struct PatcherAnimator {
     t_object ob;
     t_clock *clock;
     t_qelem *qelem;
+    double ticktime;  // the scheduler's time at the last tick: the frames' clock
     std::vector<AnimatorEntry> *entries;  // made in the constructor
 };
 
@@ -73,6 +74,7 @@ PatcherAnimator *patcheranimator = nullptr;
 // Scheduler thread: reads nothing the main thread changes; the run stops the clock.
 void patcheranimator_tick(PatcherAnimator *x) noexcept
 {
+    std::atomic_ref<double>(x->ticktime).store(now_ms(), std::memory_order_relaxed);
     qelem_set(x->qelem);
     clock_fdelay(x->clock, frame_ms);
 }
@@ -81,7 +83,8 @@ void patcheranimator_tick(PatcherAnimator *x) noexcept
 // object's entries, so each is looked up again before its call.
 void patcheranimator_run(PatcherAnimator *x) noexcept
 {
-    const double now = now_ms();
+    // The tick's time, not an estimate now: the frames keep the scheduler's steps.
+    const double now = std::atomic_ref<double>(x->ticktime).load(std::memory_order_relaxed);
     const std::vector<AnimatorEntry> due = *x->entries;
     static t_symbol *const animate = gensym("animate");
     for (const AnimatorEntry &e : due) {
