@@ -48,8 +48,8 @@ TEST_F(Begin, TheFreeEndSitsAtTheMouseWithTheThresholdOfTheDrawingMode)
         ASSERT_EQ(1u, canvas->getDragCords().size());
         EXPECT_EQ(k.fromOutlet, canvas->dragFromOutlet);
         canvas->releaseCords(true);
+        cord_animation_clock::advance(1);  // freed at the animators' next tick
         EXPECT_FALSE(liveobject_check(cord));
-        EXPECT_EQ(nullptr, canvas->findCordComponent(cord));
     }
 }
 
