@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kernel/object/method_cast.h"
+#include "kernel/sched/scheduler_internal.h"
 #include "patcher/document/jpatchline_internal.h"
 #include "patcher/document/jpatchline_record.h"
 #include "support/bench_patcher.h"
@@ -112,8 +113,9 @@ BENCHMARK(BM_RepaintCachedCords)->Unit(benchmark::kMillisecond);
 void BM_CurvedAnimationFrame(benchmark::State &state)
 {
     CordPatch f(1000);
-    // Switching the preference starts the animation; its clock is never run here, so every
-    // frame is built with the wiggle of its start.
+    // Switching the preference starts the animation; its clock, taken off the global
+    // scheduler, is never run here, so every frame is built with the wiggle of its start.
+    scheduler_setchaintoglobal(jpatchline_animationscheduler(), 0);
     const t_atom_long was = preferences_getlong("patchline_curved");
     preferences_setlong("patchline_curved", was ? 0 : 1);
     for (auto _ : state) {

@@ -8,17 +8,21 @@
    their own and hand drawing to the main thread through a queue element. Main thread but for
    the clock callbacks, which touch only the animators' own fields. */
 #include "patcher/document/jpatchline_record.h"
+#include "patcher/document/jpatchline_release.h"
 
 #include <algorithm>
+#include <atomic>
 #include <new>
 #include <vector>
 
 #include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
+#include "kernel/object/view_hooks.h"
+#include "kernel/sched/scheduler_internal.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "zol_attr.h"
 #include "zol_clock.h"
-#include "zol_jdisplay.h"
+#include "zol_eventcontext.h"
 #include "zol_patcher.h"
 #include "zol_prefs.h"
 #include "zol_sched.h"
@@ -29,9 +33,15 @@ namespace {
 constexpr double frame_ms = 33.0;
 constexpr int32_t shift_key = 2;
 
+// Chained to the global scheduler, whose ticks fire the animators' clocks; tests take it off
+// and move its time themselves.
 t_scheduler *animation_scheduler()
 {
-    static t_scheduler *const s = scheduler_new();  // lives with the process
+    static t_scheduler *const s = [] {
+        t_scheduler *made = scheduler_new();  // lives with the process
+        scheduler_setchaintoglobal(made, 1);
+        return made;
+    }();
     return s;
 }
 
@@ -54,15 +64,17 @@ struct PatcherAnimator {
     t_object ob;
     t_clock *clock;
     t_qelem *qelem;
+    double ticktime;  // the scheduler's time at the last tick: the frames' clock
     std::vector<AnimatorEntry> *entries;  // made in the constructor
 };
 
 t_class *patcheranimator_class = nullptr;
 PatcherAnimator *patcheranimator = nullptr;
 
+// Scheduler thread: reads nothing the main thread changes; the run stops the clock.
 void patcheranimator_tick(PatcherAnimator *x) noexcept
 {
-    if (x->entries->empty()) return;
+    std::atomic_ref<double>(x->ticktime).store(now_ms(), std::memory_order_relaxed);
     qelem_set(x->qelem);
     clock_fdelay(x->clock, frame_ms);
 }
@@ -71,7 +83,8 @@ void patcheranimator_tick(PatcherAnimator *x) noexcept
 // object's entries, so each is looked up again before its call.
 void patcheranimator_run(PatcherAnimator *x) noexcept
 {
-    const double now = now_ms();
+    // The tick's time, not an estimate now: the frames keep the scheduler's steps.
+    const double now = std::atomic_ref<double>(x->ticktime).load(std::memory_order_relaxed);
     const std::vector<AnimatorEntry> due = *x->entries;
     static t_symbol *const animate = gensym("animate");
     for (const AnimatorEntry &e : due) {
@@ -90,6 +103,7 @@ void patcheranimator_run(PatcherAnimator *x) noexcept
             object_method(e.target, animate, e.record, &progress,
                           reinterpret_cast<void *>(static_cast<t_atom_long>(done)));
     }
+    if (x->entries->empty()) clock_unset(x->clock);
 }
 
 void *patcheranimator_new() noexcept
@@ -164,15 +178,37 @@ CurvedAnimator *curvedanimator = nullptr;
 char curved = 1;
 bool defining = false;  // the preference is being defined: its value comes from start-up
 
+// Start-up sets the stored preferences: the cords are drawn in the mode read, not swung into it.
+bool starting_up()
+{
+    if (defining) return true;
+    for (const t_eventcontext *c = eventcontext_get(); c; c = c->parent)
+        if (c->kind == ZOL_EVENT_STARTUP) return true;
+    return false;
+}
+
+// Start, duration and progress are written by the clock or the setter and read by the
+// clock and by paths built on the main thread.
+double load(double &field)
+{
+    return std::atomic_ref<double>(field).load(std::memory_order_relaxed);
+}
+
+void store(double &field, double value)
+{
+    std::atomic_ref<double>(field).store(value, std::memory_order_relaxed);
+}
+
 void curvedanimator_tick(CurvedAnimator *x) noexcept
 {
-    const double elapsed = now_ms() - x->start;
-    if (elapsed >= 0.0 && elapsed < x->duration) {
-        x->progress = elapsed / x->duration;
+    const double elapsed = now_ms() - load(x->start);
+    const double duration = load(x->duration);
+    if (elapsed >= 0.0 && elapsed < duration) {
+        store(x->progress, elapsed / duration);
         clock_fdelay(x->clock, frame_ms);
     } else {
-        x->start = 0.0;
-        x->progress = 1.0;
+        store(x->start, 0.0);
+        store(x->progress, 1.0);
     }
     qelem_set(x->qelem);
 }
@@ -238,14 +274,14 @@ t_zol_err curved_set(t_object *, t_object *, int32_t ac, t_atom *av) noexcept
     if (ac < 1 || !av) return ZOL_ERR_GENERIC;
     const char on = atom_getlong(av) != 0 ? 1 : 0;
     double duration = on ? 1000.0 : 500.0;
-    if (jkeyboard_getcurrentmodifiers() & shift_key) duration = 2500.0;
+    if (view_hooks.jkeyboard_getcurrentmodifiers() & shift_key) duration = 2500.0;
     CurvedAnimator *x = curvedanimator_get();
     curved = on;
-    if (!x || defining) return ZOL_ERR_NONE;
-    x->start = now_ms();
-    if (x->start <= 0.0) x->start = 1e-9;  // 0 means not running
-    x->duration = duration;
-    x->progress = 0.0;
+    if (!x || starting_up()) return ZOL_ERR_NONE;
+    const double now = now_ms();
+    store(x->start, now > 0.0 ? now : 1e-9);  // 0 means not running
+    store(x->duration, duration);
+    store(x->progress, 0.0);
     clock_fdelay(x->clock, 0.0);
     return ZOL_ERR_NONE;
 }
@@ -276,6 +312,14 @@ void *cord_animate(t_jpatchline *x, void *record, double *progress, void *done) 
         }
     }
     jpatchline_changed(x);
+    return nullptr;
+}
+
+// The views draw the pulsing; the cord keeps the flag for them.
+void *cord_pulsate(t_jpatchline *x, t_atom_long on) noexcept
+{
+    x->pulsate = on != 0 ? 1 : 0;
+    jpatchline_notify(x, "pulsate");
     return nullptr;
 }
 
@@ -317,10 +361,12 @@ bool jpatchline_animationfactors(t_jpatchline *x, double *a, double *b) noexcept
 {
     *a = 1.0;
     *b = 1.0;
-    if (curvedanimator && curvedanimator->start > 0.0 && curvedanimator->progress >= 0.0 &&
-        curvedanimator->progress < 1.0) {
-        *a = curvedanimator->progress;
-        return true;
+    if (curvedanimator && load(curvedanimator->start) > 0.0) {
+        const double progress = load(curvedanimator->progress);
+        if (progress >= 0.0 && progress < 1.0) {
+            *a = progress;
+            return true;
+        }
     }
     const t_jpatchline_animation *r = animation_of(x);
     if (!r) return false;
@@ -361,6 +407,11 @@ void jpatchline_removeanimation(t_jpatchline *x) noexcept
     drop_record(x);
 }
 
+void jpatchline_release(t_object *cord, double milliseconds) noexcept
+{
+    if (jpatchline_is(cord)) object_method(cord, gensym("retract"), &milliseconds);
+}
+
 t_scheduler *jpatchline_animationscheduler(void) noexcept
 {
     return animation_scheduler();
@@ -370,6 +421,7 @@ void jpatchline_addanimationmethods(t_class *c) noexcept
 {
     class_addmethod(c, as_method(cord_animate), "animate", ZOL_ARG_CANT, 0);
     class_addmethod(c, as_method(cord_retract), "retract", ZOL_ARG_CANT, 0);
+    class_addmethod(c, as_method(cord_pulsate), "pulsate", ZOL_ARG_LONG, 0);
     defining = true;
     preferences_define("patchline_curved", "long", "Curved Patch Cords", "onoff", "Patching", 0,
                        as_method(curved_get), as_method(curved_set), 0);

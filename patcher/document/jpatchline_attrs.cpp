@@ -279,4 +279,7 @@ void jpatchline_addattributes(t_class *c) noexcept
     add(c, "channels", "atom", readonly, as_method(channels_get), nullptr);
     // The patcher the cord belongs to, for the code that walks cords.
     add(c, "patcher", "object", readonly, as_method(patcher_get), nullptr);
+    // What "pulsate" set last, read by the views when they hear "pulsate".
+    class_addattr(c, attr_offset_new("pulsate", gensym("char"), readonly, nullptr, nullptr,
+                                     offsetof(t_jpatchline, pulsate)));
 }

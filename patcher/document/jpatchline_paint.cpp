@@ -51,8 +51,8 @@ Style style_of(t_jpatchline *x)
 
 t_jgraphics *context_of(t_object *target)
 {
-    return target ? static_cast<t_jgraphics *>(object_method(target, gensym("getjgraphics")))
-                  : nullptr;
+    static t_symbol *const getjgraphics = gensym("getjgraphics");  // once per cord painted
+    return target ? static_cast<t_jgraphics *>(object_method(target, getjgraphics)) : nullptr;
 }
 
 t_jrgba rgba(const double *c)
@@ -241,6 +241,15 @@ void *cord_paint(t_jpatchline *x, t_object *target, void *highlight, void *spare
     t_jpath *path = jpatchline_path(x);
     if (!g || !path) return nullptr;
     jgraphics_save(g);
+    // The toolkit sizes the scan table of every fill by the clip: on a large target the cord's
+    // own bounds keep it small, and a cord outside the clip draws nothing. The margin holds the
+    // highlight's half width beyond the bounds.
+    const double m = 2.0;
+    if (!jgraphics_clip(g, x->bounds[0] - m, x->bounds[1] - m, x->bounds[2] + 2.0 * m,
+                        x->bounds[3] + 2.0 * m)) {
+        jgraphics_restore(g);
+        return nullptr;
+    }
     const t_atom_long lit = reinterpret_cast<t_atom_long>(highlight);
     const PaintEntry *entry = entry_of(x->extras ? x->extras->paintmethod : nullptr);
     if (entry) entry->routine(&x->ob, target, lit, spare);

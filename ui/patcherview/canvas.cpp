@@ -15,8 +15,8 @@
 
 #include "kernel/object/method_cast.h"
 #include "ui/patcherview/canvas_content.h"
-#include "ui/patcherview/probe.h"
 #include "ui/patcherview/cord_retraction.h"
+#include "ui/patcherview/probe.h"
 #include "kernel/object/liveobject.h"
 #include "ui/patcherview/patcher_lookandfeel.h"
 #include "ui/patcherview/patcher_viewport.h"
@@ -133,8 +133,7 @@ PatcherComponent::~PatcherComponent()
     // An outer canvas forgets this one as its editing canvas.
     for (auto *outer = this; outer; outer = outer->findParentComponentOfClass<PatcherComponent>())
         if (outer->editingCanvas == this) outer->editingCanvas = nullptr;
-    // Released cords still retracting, and cords still drawn, go with the canvas.
-    retraction.reset();
+    // Cords still drawn go with the canvas; released ones finish retracting on their own.
     for (const DragCord &d : std::vector<DragCord>(dragCords)) {
         removeCordComponent(d.cord);
         if (liveobject_check(d.cord)) object_free(d.cord);

@@ -8,9 +8,9 @@
 #include "kernel/object/liveobject.h"
 #include "patcher/boxes/jbox_letqueries.h"
 #include "patcher/document/editing/jpatchercontroller_calls.h"
+#include "patcher/document/jpatchline_release.h"
 #include "patcher/document/jpatchline_settings.h"
 #include "ui/patcherview/canvas.h"
-#include "ui/patcherview/cord_retraction.h"
 #include "ui/patcherview/patchcord_component.h"
 #include "zol_attr.h"
 #include "zol_inout.h"
@@ -228,12 +228,11 @@ void PatcherComponent::releaseCords(bool immediately)
     const bool released = !dragCords.empty();
     const bool shift = juce::ModifierKeys::getCurrentModifiers().isShiftDown();
     const double delay = immediately ? 0.0 : shift ? shiftReleaseDelayMs : releaseDelayMs;
-    if (!retraction) retraction = std::make_unique<CordRetraction>(this);
     std::vector<DragCord> drawn;
     drawn.swap(dragCords);
     for (const DragCord &d : drawn) {
         if (CordComponent *c = findCordComponent(d.cord)) selectedCords.deselect(c);
-        retraction->release(d.cord, delay);
+        jpatchline_release(d.cord, delay);  // the cord shrinks back and frees itself
     }
     callListeners([this](PatcherComponentListener &l) { l.cordDrawingFinished(this); });
     if (mouseEdit.transactionOpen) {

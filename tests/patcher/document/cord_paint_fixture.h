@@ -18,6 +18,7 @@
 #include "patcher/document/jpatchline_internal.h"
 #include "patcher/document/jpatchline_record.h"
 #include "patcher_fixture.h"
+#include "support/cord_animation_clock.h"
 #include "zol_attr.h"
 #include "zol_inout.h"
 #include "zol_jgraphics.h"
@@ -98,6 +99,7 @@ public:
     void SetUp() override
     {
         PatcherTest::SetUp();
+        cord_animation_clock::hold();
         source_class();
         p = patcher();
         target = static_cast<Target *>(object_alloc(target_class()));
@@ -127,11 +129,7 @@ public:
     void set_curved(t_atom_long on)
     {
         preferences_setlong("patchline_curved", static_cast<int32_t>(on));
-        t_scheduler *s = jpatchline_animationscheduler();
-        double now = 0.0;
-        scheduler_gettime(s, &now);
-        scheduler_settime(s, now + 10000.0);
-        scheduler_run(s, now + 10000.0);
+        cord_animation_clock::finish();
     }
     t_jpatcher *record() { return reinterpret_cast<t_jpatcher *>(p); }
     t_object *box(const std::string &text, double x, double y)

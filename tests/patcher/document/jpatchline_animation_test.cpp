@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* Cords in motion on the animators' own clock, stepped by the test: a dropped pending cord
    shrinks back and is freed, a connection made by the mouse animates in 33 ms steps to
-   progress 1 and done, and switching "patchline_curved" swings every cord for 1000 ms on and
-   500 ms off. */
+   progress 1 and done, switching "patchline_curved" swings every cord for 1000 ms on, 500 ms
+   off and 2500 ms with Shift, but not while start-up sets it, and "pulsate" keeps its flag for
+   the views. */
 #include "cord_paint_fixture.h"
 
 #include "kernel/object/liveobject.h"
+#include "kernel/object/view_hooks.h"
 #include "kernel/sched/queue_internal.h"
+#include "support/recording_view.h"
 #include "zol_eventcontext.h"
 
 namespace {
@@ -14,28 +17,86 @@ namespace jpatchline_animation_test {
 
 using namespace cord_paint_fixture;
 
+int32_t modifiers_now = 0;
+int32_t fake_modifiers()
+{
+    return modifiers_now;
+}
+
 class CordMotion : public CordPaintTest {
 public:
-    double now()
+    void SetUp() override
     {
-        double t = 0.0;
-        scheduler_gettime(jpatchline_animationscheduler(), &t);
-        return t;
+        CordPaintTest::SetUp();
+        saved_modifiers = view_hooks.jkeyboard_getcurrentmodifiers;
+        view_hooks.jkeyboard_getcurrentmodifiers = fake_modifiers;
+        modifiers_now = 0;
     }
-    // Moves the animators' clock on by ms, one millisecond at a time, running what falls due
-    // and then the main thread's queue.
-    void advance(double ms)
+    void TearDown() override
     {
-        t_scheduler *s = jpatchline_animationscheduler();
-        const double end = now() + ms;
-        for (double t = now() + 1.0; t <= end; t += 1.0) {
-            scheduler_settime(s, t);
-            scheduler_run(s, t);
-            sched_dequeue();
-        }
+        view_hooks.jkeyboard_getcurrentmodifiers = saved_modifiers;
+        CordPaintTest::TearDown();
     }
+    void advance(double ms) { cord_animation_clock::advance(ms); }
     double width(t_object *cord) { return bounds(cord)[2]; }
+    // A vertical cord: a straight line at rest in either mode, a curve only while it swings.
+    t_object *vertical_cord()
+    {
+        t_object *a = box("zptest a", 100, 40);
+        t_object *b = box("zptest b", 100, 240);
+        t_object *cord = connect(a, 0, b);
+        double start[2] = {}, end[2] = {}, rect[4] = {};
+        object_attr_getdouble_array(cord, gensym("startpoint"), 2, start);
+        object_attr_getdouble_array(cord, gensym("endpoint"), 2, end);
+        object_attr_getdouble_array(b, gensym("patching_rect"), 4, rect);
+        rect[0] += start[0] - end[0];
+        object_attr_setdouble_array(b, gensym("patching_rect"), 4, rect);
+        return cord;
+    }
+    bool swinging(t_object *cord)
+    {
+        paint(cord);
+        std::vector<Element> e = elements(cord);
+        return e.size() == 2 && e[1].type == 3;
+    }
+    int32_t (*saved_modifiers)() = nullptr;
 };
+
+TEST_F(CordMotion, TheDraggedEndIsTheMidpointTakenAway)
+{
+    // From an outlet the last midpoint is the dragged end, from an inlet the first.
+    t_object *a = box("zptest a", 100, 40);
+    t_object *fromoutlet = pending(a, {220, 60, 300, 200});
+    t_atom atoms[5] = {obj_atom(p), obj_atom(nullptr), long_atom(-1), obj_atom(a), long_atom(0)};
+    auto *frominlet = static_cast<t_object *>(
+        object_new_typed(gensym("nobox"), gensym("jpatchline"), 5, atoms));
+    ASSERT_NE(nullptr, frominlet);
+    set_mids(frominlet, {300, 200, 220, 60});
+    const struct {
+        const char *name;
+        t_object *cord;
+        std::vector<double> left;
+        bool endanimated;
+    } cases[] = {{"from an outlet", fromoutlet, {220, 60}, true},
+                 {"from an inlet", frominlet, {220, 60}, false}};
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.name);
+        double ms = 125;
+        object_method(k.cord, gensym("retract"), &ms);
+        EXPECT_EQ(k.left, midpointsOf(k.cord));
+        const t_jpatchline_animation *r = jpatchline_record(k.cord)->extras->animation;
+        ASSERT_NE(nullptr, r);
+        EXPECT_EQ(300, r->from[0]);
+        EXPECT_EQ(200, r->from[1]);
+        EXPECT_EQ(k.endanimated, r->endanimated != 0);
+        EXPECT_EQ(!k.endanimated, r->startanimated != 0);
+        EXPECT_EQ(1.0, r->delay);
+        EXPECT_TRUE(r->freewhendone);
+    }
+    advance(200);
+    EXPECT_FALSE(liveobject_check(fromoutlet));
+    EXPECT_FALSE(liveobject_check(frominlet));
+}
 
 TEST_F(CordMotion, ADroppedPendingCordShrinksBackAndIsFreed)
 {
@@ -100,39 +161,86 @@ TEST_F(CordMotion, AConnectionByMouseAnimatesInStepsToDone)
 
 TEST_F(CordMotion, SwitchingCurvedCordsSwingsEveryCordForItsDuration)
 {
-    // A vertical cord is a straight line at rest in either mode; it is a curve only while it
-    // swings.
-    t_object *a = box("zptest a", 100, 40);
-    t_object *b = box("zptest b", 100, 240);
-    t_object *cord = connect(a, 0, b);
-    double start[2] = {}, end[2] = {}, rect[4] = {};
-    object_attr_getdouble_array(cord, gensym("startpoint"), 2, start);
-    object_attr_getdouble_array(cord, gensym("endpoint"), 2, end);
-    object_attr_getdouble_array(b, gensym("patching_rect"), 4, rect);
-    rect[0] += start[0] - end[0];
-    object_attr_setdouble_array(b, gensym("patching_rect"), 4, rect);
-    auto swinging = [&] {
-        paint(cord);
-        std::vector<Element> e = elements(cord);
-        return e.size() == 2 && e[1].type == 3;
-    };
+    t_object *cord = vertical_cord();
     set_curved(0);
-    EXPECT_FALSE(swinging());
+    EXPECT_FALSE(swinging(cord));
     const struct {
+        const char *name;
         t_atom_long on;
+        int32_t modifiers;
         double duration;
-    } cases[] = {{1, 1000}, {0, 500}};
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.on);
-        preferences_setlong("patchline_curved", static_cast<int32_t>(c.on));
-        EXPECT_EQ(c.on, preferences_getlong("patchline_curved"));
+    } cases[] = {{"on", 1, 0, 1000},
+                 {"off", 0, 0, 500},
+                 {"on with Shift", 1, 2, 2500},
+                 {"off with Shift", 0, 2, 2500},
+                 {"on with Ctrl only", 1, 4, 1000}};
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.name);
+        modifiers_now = k.modifiers;
+        preferences_setlong("patchline_curved", static_cast<int32_t>(k.on));
+        modifiers_now = 0;
+        EXPECT_EQ(k.on, preferences_getlong("patchline_curved"));
         advance(40);
-        EXPECT_TRUE(swinging());
-        advance(c.duration * 0.75 - 40);
-        EXPECT_TRUE(swinging());
-        advance(c.duration * 0.25 + 40);
-        EXPECT_FALSE(swinging());
+        EXPECT_TRUE(swinging(cord));
+        advance(k.duration * 0.75 - 40);
+        EXPECT_TRUE(swinging(cord));
+        advance(k.duration * 0.25 + 40);
+        EXPECT_FALSE(swinging(cord));
     }
+}
+
+TEST_F(CordMotion, StartUpSetsTheModeWithoutSwinging)
+{
+    t_object *cord = vertical_cord();
+    t_object *a = box("zptest e", 100, 40);
+    t_object *b = box("zptest f", 300, 240);
+    t_object *slanted = connect(a, 0, b);
+    set_curved(1);
+    for (t_atom_long on : {0, 1}) {
+        SCOPED_TRACE(on);
+        paint(slanted);
+        eventcontext_begin(ZOL_EVENT_STARTUP, ZOL_EVENT_VARIANT_NONE, 0, nullptr);
+        preferences_setlong("patchline_curved", static_cast<int32_t>(on));
+        eventcontext_end();
+        EXPECT_EQ(on, preferences_getlong("patchline_curved"));
+        advance(40);
+        EXPECT_FALSE(swinging(cord));
+        // The next paint draws the slanted cord in the mode set: one curve or one line.
+        paint(slanted);
+        std::vector<Element> e = elements(slanted);
+        ASSERT_EQ(2u, e.size());
+        EXPECT_EQ(on ? 3 : 1, e[1].type);
+    }
+}
+
+TEST_F(CordMotion, PulsateKeepsItsFlagAndTellsTheViews)
+{
+    t_object *a = box("zptest a", 100, 40);
+    t_object *b = box("zptest b", 300, 240);
+    t_object *cord = connect(a, 0, b);
+    RecordingView view(p);
+    const struct {
+        const char *name;
+        void *argument;
+        t_atom_long flag;
+    } cases[] = {{"1 starts", reinterpret_cast<void *>(1), 1},
+                 {"nothing stops", nullptr, 0},
+                 {"any other number starts", reinterpret_cast<void *>(7), 1},
+                 {"0 stops", reinterpret_cast<void *>(0), 0}};
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.name);
+        view.clear();
+        object_method(cord, gensym("pulsate"), k.argument);
+        EXPECT_EQ(k.flag, object_attr_getlong(cord, gensym("pulsate")));
+        EXPECT_EQ(std::vector<std::string>{"pulsate"}, view.kinds("linenotify"));
+    }
+    // The typed message, as a patch would send it; the flag cannot be set as an attribute.
+    t_atom one;
+    atom_setlong(&one, 1);
+    object_method_typed(cord, gensym("pulsate"), 1, &one, nullptr);
+    EXPECT_EQ(1, object_attr_getlong(cord, gensym("pulsate")));
+    object_attr_setlong(cord, gensym("pulsate"), 0);
+    EXPECT_EQ(1, object_attr_getlong(cord, gensym("pulsate")));
 }
 
 }  // namespace jpatchline_animation_test

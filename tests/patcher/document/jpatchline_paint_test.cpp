@@ -224,5 +224,40 @@ TEST_F(CordPaint, AddingAPaintMethodReplacesTheEntryOfItsType)
     EXPECT_EQ(ZOL_ERR_INVALID_PTR, jpatchline_addpaintmethod(gensym("zpcustom"), nullptr, 0, 0));
 }
 
+TEST_F(CordPaint, ACordOutsideTheClipDrawsNothingAndTheClipIsKept)
+{
+    t_object *cord = vertical("zptest a");
+    const t_jrgba red = {1, 0, 0, 1};
+    own_colour(cord, red);
+    const struct {
+        const char *name;
+        double clip[4];  // the target's clip while the cord paints
+        bool drawn;
+    } cases[] = {{"clip over the cord", {0, 0, 400, 300}, true},
+                 {"clip beside the cord", {column + 40.0, 0, 60, 300}, false}};
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.name);
+        clear();
+        jgraphics_save(target->g);
+        jgraphics_clip(target->g, k.clip[0], k.clip[1], k.clip[2], k.clip[3]);
+        paint(cord, 1);
+        // What the cord leaves of the clip: all of it, as a fill over it shows.
+        jgraphics_set_source_rgba(target->g, 0, 0, 1, 1);
+        jgraphics_rectangle(target->g, k.clip[0], k.clip[1], k.clip[2], k.clip[3]);
+        jgraphics_fill(target->g);
+        jgraphics_restore(target->g);
+        EXPECT_TRUE(near({0, 0, 1, 1}, pixel(int(k.clip[0]) + 1, 290), 0.02));
+        EXPECT_TRUE(near({0, 0, 1, 1}, pixel(int(k.clip[0] + k.clip[2]) - 2, 2), 0.02));
+        if (!k.drawn) EXPECT_TRUE(near({1, 1, 1, 1}, pixel(column, top + 20), 0.02));
+    }
+    // The highlight reaches past the cord's bounds and is drawn whole.
+    clear();
+    paint(cord, 1);
+    const double *b = jpatchline_record(cord)->bounds;
+    const t_jrgba blue = over_white({0, 0.2, 0.8, 0.35});
+    EXPECT_TRUE(near(blue, pixel(column + 2, top + 20), 0.03));
+    EXPECT_TRUE(near({1, 1, 1, 1}, pixel(int(b[0] + b[2]) + 3, top + 20), 0.02));
+}
+
 }  // namespace jpatchline_paint_test
 }  // namespace

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* What the cord drawing tests share: a canvas over a patcher of two-inlet, two-outlet test
-   boxes, a mouse placed on screen at a patcher point, a stepped clock for released cords, held
+   boxes, a mouse placed on screen at a patcher point, the cord animators' clock stepped by the test, held
    modifier keys, synthesised toolkit events on the content component, the patcher's cords by
    their ends and the undo steps of its controller. */
 #pragma once
@@ -14,7 +14,7 @@
 #include "patcher/boxes/jbox_letqueries.h"
 #include "patcher/document/editing/undo_internal.h"
 #include "patcher/document/jpatcher_internal.h"
-#include "ui/patcherview/cord_retraction.h"
+#include "support/cord_animation_clock.h"
 #include "ui/patcherview/patchcord_component.h"
 #include "zol_attr.h"
 #include "zol_patcher.h"
@@ -34,17 +34,6 @@ inline juce::Point<int> &screenPoint()
 inline juce::Point<int> placedMouse()
 {
     return screenPoint();
-}
-
-inline double &clockNow()
-{
-    static double now = 1000.0;
-    return now;
-}
-
-inline double steppedClock()
-{
-    return clockNow();
 }
 
 struct HeldKeys {
@@ -103,10 +92,8 @@ protected:
     {
         CanvasTest::SetUp();
         savedMouse = PatcherComponent::screenMouse;
-        savedClock = CordRetraction::clock;
         PatcherComponent::screenMouse = placedMouse;
-        CordRetraction::clock = steppedClock;
-        clockNow() = 1000.0;
+        cord_animation_clock::hold();
         canvas->addListener(new DrawingEvents(&events));
         t_object *c = jpatcher_get_controller(p);
         manager = c ? jpatchercontroller_getundomanager(c) : nullptr;
@@ -115,7 +102,6 @@ protected:
     {
         canvas.reset();
         PatcherComponent::screenMouse = savedMouse;
-        CordRetraction::clock = savedClock;
         CanvasTest::TearDown();
     }
     t_object *box(double x, double y)
@@ -203,7 +189,6 @@ protected:
     t_object *manager = nullptr;
     juce::Time clock = juce::Time(3000000);
     PatcherComponent::ScreenMouse savedMouse = nullptr;
-    CordRetraction::Clock savedClock = nullptr;
 };
 
 }  // namespace cord_connect_fixture

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kernel/object/method_cast.h"
 #include "patcher/document/jpatcher_boxqueries.h"
+#include "patcher/document/jpatcher_services.h"
 #include "patcher/document/jpatchline_internal.h"
 
 namespace {
@@ -46,8 +48,8 @@ TEST_F(Begin, TheFreeEndSitsAtTheMouseWithTheThresholdOfTheDrawingMode)
         ASSERT_EQ(1u, canvas->getDragCords().size());
         EXPECT_EQ(k.fromOutlet, canvas->dragFromOutlet);
         canvas->releaseCords(true);
+        cord_animation_clock::advance(1);  // freed at the animators' next tick
         EXPECT_FALSE(liveobject_check(cord));
-        EXPECT_EQ(nullptr, canvas->findCordComponent(cord));
     }
 }
 
@@ -409,16 +411,57 @@ TEST_F(Complete, CtrlReleasesAndARefusedConnectionIsReleasedWithTheOthers)
         release(300, 300, k.mods);
         EXPECT_TRUE(canvas->getDragCords().empty());
         EXPECT_EQ(nullptr, jpatchline_get_outlet(cord));
-        ASSERT_EQ(1u, canvas->getRetraction()->pending().size());
-        EXPECT_EQ(cord, canvas->getRetraction()->pending().front().cord);
-        clockNow() += 200;
-        canvas->getRetraction()->advance();
+        EXPECT_TRUE(liveobject_check(cord)) << "it shrinks back first";
+        cord_animation_clock::advance(200);
         EXPECT_FALSE(liveobject_check(cord));
         EXPECT_TRUE(cordsBetween(a, 0, b, k.inlet).empty());
     }
 }
 
-class Release : public ConnectTest {};
+// The stand-in view relays nothing: this one passes the cord notices that move and remove
+// components to the canvas, as the patcher view does.
+struct Relay {
+    t_object ob;
+    PatcherComponent *canvas;
+};
+
+void relay_linenotify(Relay *x, t_symbol *, int32_t ac, t_atom *av) noexcept
+{
+    if (ac < 2 || !x->canvas) return;
+    t_symbol *kind = atom_getsym(&av[0]);
+    if (kind == gensym("free") || kind == gensym("linechanged"))
+        x->canvas->cordNotify(static_cast<t_object *>(atom_getobj(&av[1])), kind);
+}
+
+t_class *relay_class()
+{
+    static t_class *c = [] {
+        t_class *made = class_new("zpcordrelay", nullptr, nullptr, sizeof(Relay), nullptr, 0);
+        class_addmethod(made, as_method(relay_linenotify), "linenotify", ZOL_ARG_GIMME, 0);
+        class_register(gensym("nobox"), made);
+        return made;
+    }();
+    return c;
+}
+
+class Release : public ConnectTest {
+protected:
+    void SetUp() override
+    {
+        ConnectTest::SetUp();
+        relay = static_cast<Relay *>(object_alloc(relay_class()));
+        relay->canvas = canvas.get();
+        jpatcher_addview(p, &relay->ob);
+    }
+    void TearDown() override
+    {
+        relay->canvas = nullptr;
+        jpatcher_removeview(p, &relay->ob);
+        object_free(relay);
+        ConnectTest::TearDown();
+    }
+    Relay *relay = nullptr;
+};
 
 TEST_F(Release, TheCordsRetractOverTheirDelayThenGo)
 {
@@ -450,22 +493,21 @@ TEST_F(Release, TheCordsRetractOverTheirDelayThenGo)
         EXPECT_TRUE(canvas->getDragCords().empty());
         EXPECT_TRUE(probe->isVisible());
         EXPECT_TRUE(canvas->cordDrawingEnded);
-        if (k.delay == 0) {
-            EXPECT_FALSE(liveobject_check(one));
-            EXPECT_FALSE(liveobject_check(two));
-            EXPECT_TRUE(canvas->getCordComponents().empty());
-            continue;
-        }
-        ASSERT_EQ(2u, canvas->getRetraction()->pending().size());
-        for (const auto &e : canvas->getRetraction()->pending()) EXPECT_EQ(k.delay, e.delay);
-        const juce::Point<double> outlet = let(a, 0, true), far = freeEnd(one);
-        clockNow() += k.delay / 2;
-        canvas->getRetraction()->advance();
+        // Each cord shrinks back on its own animation; its component follows its bounds.
         ASSERT_TRUE(liveobject_check(one));
-        EXPECT_NEAR((outlet.x + far.x) / 2, freeEnd(one).x, 1e-6);
-        EXPECT_NEAR((outlet.y + far.y) / 2, freeEnd(one).y, 1e-6);
-        clockNow() += k.delay / 2;
-        canvas->getRetraction()->advance();
+        ASSERT_TRUE(liveobject_check(two));
+        if (k.delay > 0) {
+            CordComponent *c = canvas->findCordComponent(one);
+            ASSERT_NE(nullptr, c);
+            const int before = c->getWidth() * c->getHeight();
+            cord_animation_clock::advance(k.delay * 0.6);
+            ASSERT_TRUE(liveobject_check(one));
+            ASSERT_EQ(c, canvas->findCordComponent(one));
+            EXPECT_LT(c->getWidth() * c->getHeight(), before);
+            cord_animation_clock::advance(k.delay * 0.3);
+            EXPECT_TRUE(liveobject_check(one)) << "not before its delay is over";
+        }
+        cord_animation_clock::advance(k.delay * 0.1 + 40);
         EXPECT_FALSE(liveobject_check(one));
         EXPECT_FALSE(liveobject_check(two));
         EXPECT_TRUE(canvas->getCordComponents().empty());
@@ -473,16 +515,19 @@ TEST_F(Release, TheCordsRetractOverTheirDelayThenGo)
     }
 }
 
-TEST_F(Release, ACanvasClosedWhileCordsRetractFreesThem)
+TEST_F(Release, ACanvasClosedFreesTheCordsDrawnAndLeavesTheReleasedToFinish)
 {
     t_object *a = box(100, 100);
     placeMouse(300, 300);
     t_object *retracting = canvas->beginCord(a, 0, true);
     canvas->releaseCords(false);
     t_object *drawn = canvas->beginCord(a, 1, true);
+    relay->canvas = nullptr;
     canvas.reset();
-    EXPECT_FALSE(liveobject_check(retracting));
     EXPECT_FALSE(liveobject_check(drawn));
+    EXPECT_TRUE(liveobject_check(retracting));
+    cord_animation_clock::advance(200);
+    EXPECT_FALSE(liveobject_check(retracting));
 }
 
 }  // namespace cord_connect_test

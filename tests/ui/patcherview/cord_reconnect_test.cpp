@@ -80,8 +80,7 @@ TEST_F(Segmented, APressOverAPortCompletesUnlessCtrlIsHeld)
     release(in.x, in.y - 1, ctrl);
     // Ctrl: the press adds a corner; the Ctrl release lets the cord go.
     EXPECT_TRUE(canvas->getDragCords().empty());
-    clockNow() += 200;
-    canvas->getRetraction()->advance();
+    cord_animation_clock::advance(200);
     EXPECT_FALSE(liveobject_check(cord));
     placeMouse(300, 150);
     press(let(a, 0, true).x, let(a, 0, true).y);
@@ -238,6 +237,7 @@ TEST_F(Reconnect, TheOldCordGoesAndEscapeBringsItBack)
     canvas->releaseCords(true);
     EXPECT_EQ(1u, cordsBetween(a, 0, b, 0).size());
     EXPECT_NE(nullptr, canvas->findCordComponent(cordsBetween(a, 0, b, 0).front()));
+    cord_animation_clock::advance(1);  // let go at once: freed at the animators' next tick
     EXPECT_FALSE(liveobject_check(drawn));
     EXPECT_EQ(steps, undoCount());
     EXPECT_FALSE(canvas->mouseEdit.transactionOpen);
@@ -270,8 +270,7 @@ TEST_F(Reconnect, LettingGoAwayFromAPortKeepsTheOldCordRemovedInOneStep)
         ASSERT_EQ(ZOL_ERR_NONE, undomanager_undo(manager));
         EXPECT_EQ(1u, cordsBetween(a, 0, b, 0).size());
         canvas->releaseCords(true);
-        clockNow() += 200;
-        canvas->getRetraction()->advance();
+        cord_animation_clock::advance(200);
         for (t_object *l : cordsBetween(a, 0, b, 0)) object_free(l);
     }
 }
