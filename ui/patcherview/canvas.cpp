@@ -15,7 +15,6 @@
 
 #include "kernel/object/method_cast.h"
 #include "ui/patcherview/canvas_content.h"
-#include "ui/patcherview/cord_retraction.h"
 #include "ui/patcherview/probe.h"
 #include "kernel/object/liveobject.h"
 #include "ui/patcherview/patcher_lookandfeel.h"

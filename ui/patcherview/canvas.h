@@ -25,7 +25,6 @@ class PatcherContentComponent;
 class PatchlineHandleComponent;
 class BoxScalingComponent;
 class BoxSizingComponent;
-class CordRetraction;
 class TingeComponent;
 class PaletteTargetComponent;
 struct SelectionSummary;
@@ -259,8 +258,6 @@ public:
     // Where the mouse is on screen when a cord begins; replaceable so that tests can place it.
     using ScreenMouse = juce::Point<int> (*)();
     static ScreenMouse screenMouse;
-    // Released cords retract over a delay before they are freed.
-    CordRetraction *getRetraction() const { return retraction.get(); }
     bool dragFromOutlet = true;
     t_object *dragSourceBox = nullptr;
     long dragSourceIndex = -1;
@@ -500,7 +497,6 @@ private:
     void deleteTinges();
     std::unordered_map<const BoxComponent *, std::vector<std::unique_ptr<BoxSizingComponent>>> sizingHandles;
     std::vector<DragCord> dragCords;
-    std::unique_ptr<CordRetraction> retraction;
     void pruneDragCords();
     void pressWhileDrawing(const juce::MouseEvent &e, juce::Point<int> at);
     bool completeOne(const DragCord &d, t_object *box, long port, bool direct);

@@ -13,49 +13,49 @@
 #include "support/console_capture.h"
 
 namespace {
-namespace u04msg {
+namespace msgmsg {
 
 namespace {
 
 using namespace box_fixture;
 
-t_ptr_int u04msg_pupdate_seen = 0;
+t_ptr_int msgmsg_pupdate_seen = 0;
 
-void *u04msg_pupdate(TestBox *, void *argument) noexcept
+void *msgmsg_pupdate(TestBox *, void *argument) noexcept
 {
-    u04msg_pupdate_seen = reinterpret_cast<t_ptr_int>(argument);
-    return reinterpret_cast<void *>(u04msg_pupdate_seen * 2);
+    msgmsg_pupdate_seen = reinterpret_cast<t_ptr_int>(argument);
+    return reinterpret_cast<void *>(msgmsg_pupdate_seen * 2);
 }
 
-void *u04msg_helpname(TestBox *, char *out) noexcept
+void *msgmsg_helpname(TestBox *, char *out) noexcept
 {
-    std::strcpy(out, "u04help");
+    std::strcpy(out, "msghelp");
     return nullptr;
 }
 
-void *u04msg_helpdisplayname(TestBox *, char *out) noexcept
+void *msgmsg_helpdisplayname(TestBox *, char *out) noexcept
 {
-    std::strcpy(out, "U04 Help");
+    std::strcpy(out, "Msg Help");
     return nullptr;
 }
 
-void u04msg_extras(t_class *c)
+void msgmsg_extras(t_class *c)
 {
-    class_addmethod(c, as_method(u04msg_pupdate), "pupdate", ZOL_ARG_CANT, 0);
-    class_addmethod(c, as_method(u04msg_helpname), "helpname", ZOL_ARG_CANT, 0);
-    class_addmethod(c, as_method(u04msg_helpdisplayname), "helpdisplayname", ZOL_ARG_CANT, 0);
+    class_addmethod(c, as_method(msgmsg_pupdate), "pupdate", ZOL_ARG_CANT, 0);
+    class_addmethod(c, as_method(msgmsg_helpname), "helpname", ZOL_ARG_CANT, 0);
+    class_addmethod(c, as_method(msgmsg_helpdisplayname), "helpdisplayname", ZOL_ARG_CANT, 0);
 }
 
-class U04Msg : public PatcherTest {
+class BoxMessages : public PatcherTest {
 protected:
     void SetUp() override
     {
         PatcherTest::SetUp();
         box_classes();
         box_class("zbplain", 0, 0);
-        box_class("u04msgcolor", ZOL_JBOX_COLOR | ZOL_JBOX_COLORMETHOD, 0);
-        box_class("u04msgattronly", ZOL_JBOX_COLOR, 0);
-        box_class("u04msgextras", 0, 0, u04msg_extras);
+        box_class("msgmsgcolor", ZOL_JBOX_COLOR | ZOL_JBOX_COLORMETHOD, 0);
+        box_class("msgmsgattronly", ZOL_JBOX_COLOR, 0);
+        box_class("msgmsgextras", 0, 0, msgmsg_extras);
         p = patcher();
     }
     t_object *ui(const char *zolclass)
@@ -75,7 +75,7 @@ t_atom_long answer_of(t_object *box, const char *selector, std::vector<t_atom> a
     return atom_getlong(&rv);
 }
 
-TEST_F(U04Msg, BoxdumpPostsNameClassAndBackground)
+TEST_F(BoxMessages, BoxdumpPostsNameClassAndBackground)
 {
     t_object *plain = ui("zbplain");
     object_attr_setsym(plain, gensym("varname"), gensym("knob"));
@@ -98,7 +98,7 @@ TEST_F(U04Msg, BoxdumpPostsNameClassAndBackground)
     }
 }
 
-TEST_F(U04Msg, MessageGoesToTheHeldObject)
+TEST_F(BoxMessages, MessageGoesToTheHeldObject)
 {
     t_object *box = make_box(p, "zptest a");
     ASSERT_NE(nullptr, box);
@@ -115,7 +115,7 @@ TEST_F(U04Msg, MessageGoesToTheHeldObject)
     EXPECT_TRUE(events().empty());
 }
 
-TEST_F(U04Msg, UnderstandsAsksTheHeldObject)
+TEST_F(BoxMessages, UnderstandsAsksTheHeldObject)
 {
     t_object *object_box = make_box(p, "zptest a");
     t_object *plain = ui("zbplain");
@@ -141,7 +141,7 @@ TEST_F(U04Msg, UnderstandsAsksTheHeldObject)
     record->b_firstin = plain;
 }
 
-TEST_F(U04Msg, SubpatcherOnlyOfAnObjectOtherThanTheBox)
+TEST_F(BoxMessages, SubpatcherOnlyOfAnObjectOtherThanTheBox)
 {
     t_object *sub = make_box(p, "zpsub a");
     t_object *plain = ui("zbplain");
@@ -163,22 +163,22 @@ TEST_F(U04Msg, SubpatcherOnlyOfAnObjectOtherThanTheBox)
     EXPECT_EQ(nullptr, subpatcher(plain, {}));
 }
 
-TEST_F(U04Msg, BpupdateCallsPupdateWhenThereIsOne)
+TEST_F(BoxMessages, BpupdateCallsPupdateWhenThereIsOne)
 {
-    t_object *with = ui("u04msgextras");
+    t_object *with = ui("msgmsgextras");
     t_object *without = ui("zbplain");
     ASSERT_NE(nullptr, with);
     ASSERT_NE(nullptr, without);
-    u04msg_pupdate_seen = 0;
+    msgmsg_pupdate_seen = 0;
     EXPECT_EQ(reinterpret_cast<void *>(14),
               object_method(with, gensym("bpupdate"), reinterpret_cast<void *>(7)));
-    EXPECT_EQ(7, u04msg_pupdate_seen);
+    EXPECT_EQ(7, msgmsg_pupdate_seen);
     EXPECT_EQ(nullptr, object_method(without, gensym("bpupdate"), reinterpret_cast<void *>(7)));
 }
 
-TEST_F(U04Msg, ColorMessageTakesStockNumbersAndScaledComponents)
+TEST_F(BoxMessages, ColorMessageTakesStockNumbersAndScaledComponents)
 {
-    t_object *box = ui("u04msgcolor");
+    t_object *box = ui("msgmsgcolor");
     ASSERT_NE(nullptr, box);
     const std::vector<double> marker{0.3, 0.3, 0.3, 0.3};
     struct Case {
@@ -211,23 +211,23 @@ TEST_F(U04Msg, ColorMessageTakesStockNumbersAndScaledComponents)
     }
 }
 
-TEST_F(U04Msg, ColorMessageOnlyForClassesThatAskForIt)
+TEST_F(BoxMessages, ColorMessageOnlyForClassesThatAskForIt)
 {
-    t_class *with = box_class("u04msgcolor", ZOL_JBOX_COLOR | ZOL_JBOX_COLORMETHOD, 0);
-    t_class *without = box_class("u04msgattronly", ZOL_JBOX_COLOR, 0);
+    t_class *with = box_class("msgmsgcolor", ZOL_JBOX_COLOR | ZOL_JBOX_COLORMETHOD, 0);
+    t_class *without = box_class("msgmsgattronly", ZOL_JBOX_COLOR, 0);
     t_object *method_object = class_getmethod_object(with, gensym("color"));
     ASSERT_NE(nullptr, method_object);
     EXPECT_EQ(1, object_attr_getlong(method_object, gensym("undocumented")));
     EXPECT_EQ(nullptr, class_getmethod_object(without, gensym("color")));
     // Set as the attribute, three numbers are not scaled.
-    t_object *box = ui("u04msgattronly");
+    t_object *box = ui("msgmsgattronly");
     ASSERT_NE(nullptr, box);
     std::vector<t_atom> atoms{long_atom(255), long_atom(128), long_atom(0)};
     object_method_typed(box, gensym("color"), 3, atoms.data(), nullptr);
     EXPECT_EQ((std::vector<double>{255, 128, 0, 1}), rect_of(box, "color"));
 }
 
-TEST_F(U04Msg, FocusAndCaptionsAreToldToTheViews)
+TEST_F(BoxMessages, FocusAndCaptionsAreToldToTheViews)
 {
     RecordingView view(p);
     t_object *box = ui("zbplain");
@@ -242,34 +242,34 @@ TEST_F(U04Msg, FocusAndCaptionsAreToldToTheViews)
     for (const ViewNote &note : view.notes()) EXPECT_EQ(box, note.item);
 }
 
-struct U04MsgProgressView {
+struct BoxMessagesProgressView {
     t_object ob;
     t_object *started;   /* the box "startprogress" named */
     double *progress;    /* what it handed over */
     t_object *stopped;
 };
 
-void *u04msg_startprogress(U04MsgProgressView *x, t_object *box, double *progress) noexcept
+void *msgmsg_startprogress(BoxMessagesProgressView *x, t_object *box, double *progress) noexcept
 {
     x->started = box;
     x->progress = progress;
     return nullptr;
 }
 
-void *u04msg_stopprogress(U04MsgProgressView *x, t_object *box) noexcept
+void *msgmsg_stopprogress(BoxMessagesProgressView *x, t_object *box) noexcept
 {
     x->stopped = box;
     return nullptr;
 }
 
-TEST_F(U04Msg, ProgressIsPassedToThePatchersViews)
+TEST_F(BoxMessages, ProgressIsPassedToThePatchersViews)
 {
-    static t_class *c = test_class_new("u04msgprogressview", sizeof(U04MsgProgressView),
+    static t_class *c = test_class_new("msgmsgprogressview", sizeof(BoxMessagesProgressView),
                                        [](t_class *made) {
-        class_addmethod(made, as_method(u04msg_startprogress), "startprogress", ZOL_ARG_CANT, 0);
-        class_addmethod(made, as_method(u04msg_stopprogress), "stopprogress", ZOL_ARG_CANT, 0);
+        class_addmethod(made, as_method(msgmsg_startprogress), "startprogress", ZOL_ARG_CANT, 0);
+        class_addmethod(made, as_method(msgmsg_stopprogress), "stopprogress", ZOL_ARG_CANT, 0);
     });
-    auto *view = static_cast<U04MsgProgressView *>(object_alloc(c));
+    auto *view = static_cast<BoxMessagesProgressView *>(object_alloc(c));
     ASSERT_NE(nullptr, view);
     jpatcher_addview(p, &view->ob);
     t_object *box = ui("zbplain");
@@ -285,7 +285,7 @@ TEST_F(U04Msg, ProgressIsPassedToThePatchersViews)
     object_free(view);
 }
 
-TEST_F(U04Msg, GrabfocusWithoutPatcherWarns)
+TEST_F(BoxMessages, GrabfocusWithoutPatcherWarns)
 {
     auto *loose = static_cast<TestBox *>(object_alloc(box_class("zbplain", 0, 0)));
     ASSERT_NE(nullptr, loose);
@@ -300,9 +300,9 @@ TEST_F(U04Msg, GrabfocusWithoutPatcherWarns)
     object_free(loose);
 }
 
-TEST_F(U04Msg, HelpNamesByKind)
+TEST_F(BoxMessages, HelpNamesByKind)
 {
-    t_object *extras = ui("u04msgextras");
+    t_object *extras = ui("msgmsgextras");
     t_object *plain = ui("zbplain");
     t_object *object_box = make_box(p, "zptest a b");
     t_object *sub = make_box(p, "zpsub a");
@@ -318,7 +318,7 @@ TEST_F(U04Msg, HelpNamesByKind)
         const char *want_display;
     };
     const Case cases[] = {
-        {"own help names", extras, box, "u04help", "U04 Help"},
+        {"own help names", extras, box, "msghelp", "Msg Help"},
         {"no helpname: the description", plain, box, "zbplain", ""},
         {"a patcher: its helpname only", sub, box, "patcher", ""},
         {"text: the first word", object_box, other, "zptest", ""},
@@ -336,7 +336,7 @@ TEST_F(U04Msg, HelpNamesByKind)
 }
 
 // A fragment in the form the patcher's "replace" reads: {"boxes": [{"box": {...}}]}.
-t_dictionary *u04msg_fragment(const char *text)
+t_dictionary *msgmsg_fragment(const char *text)
 {
     t_dictionary *inner = dictionary_new();
     dictionary_appendsym(inner, gensym("zolclass"), gensym("newobj"));
@@ -353,11 +353,11 @@ t_dictionary *u04msg_fragment(const char *text)
     return fragment;
 }
 
-TEST_F(U04Msg, ReplaceRequestSwapsTheBoxThroughItsPatcher)
+TEST_F(BoxMessages, ReplaceRequestSwapsTheBoxThroughItsPatcher)
 {
     t_object *old_box = make_box(p, "zptest a");
     ASSERT_NE(nullptr, old_box);
-    Dict fragment(u04msg_fragment("zptest b"));
+    Dict fragment(msgmsg_fragment("zptest b"));
     EXPECT_NE(ZOL_ERR_NONE, jbox_requestreplace(nullptr, fragment.get()));
     EXPECT_NE(ZOL_ERR_NONE, jbox_requestreplace(reinterpret_cast<t_jbox *>(old_box), nullptr));
     ASSERT_EQ(std::vector<t_object *>{old_box}, boxes_of(p));
@@ -368,18 +368,18 @@ TEST_F(U04Msg, ReplaceRequestSwapsTheBoxThroughItsPatcher)
     EXPECT_EQ("b", name_of(object_of(now[0])));
 }
 
-TEST_F(U04Msg, ReplaceRequestNeedsAPatcher)
+TEST_F(BoxMessages, ReplaceRequestNeedsAPatcher)
 {
     auto *loose = static_cast<TestBox *>(object_alloc(box_class("zbplain", 0, 0)));
     ASSERT_NE(nullptr, loose);
     EXPECT_NE(ZOL_ERR_NONE, jbox_new(&loose->box, 0, 0, nullptr));
-    Dict fragment(u04msg_fragment("zptest b"));
+    Dict fragment(msgmsg_fragment("zptest b"));
     EXPECT_NE(ZOL_ERR_NONE, jbox_requestreplace(&loose->box, fragment.get()));
     object_free(loose);
 }
 
 // Seventy levels of sub-patchers: the path names every level, outermost first.
-TEST_F(U04Msg, BoxPathGrowsWithTheNesting)
+TEST_F(BoxMessages, BoxPathGrowsWithTheNesting)
 {
     t_object *inside = p;
     std::string want;
@@ -398,5 +398,5 @@ TEST_F(U04Msg, BoxPathGrowsWithTheNesting)
 
 }  // namespace
 
-}  // namespace u04msg
+}  // namespace msgmsg
 }  // namespace

@@ -14,7 +14,7 @@
 #include "support/queue_fixture.h"
 
 namespace {
-namespace u04order {
+namespace ordorder {
 
 namespace {
 
@@ -22,7 +22,7 @@ using namespace box_fixture;
 
 const char *const base = "g0 g1 g2 n0 n1 n2 n3 n4";
 
-class U04Order : public PatcherTest {
+class BoxStackingOrder : public PatcherTest {
 public:
     void SetUp() override
     {
@@ -82,7 +82,7 @@ public:
     std::map<t_object *, std::string> labels;
 };
 
-TEST_F(U04Order, EachMoveStaysInItsPartOfTheList)
+TEST_F(BoxStackingOrder, EachMoveStaysInItsPartOfTheList)
 {
     struct Case {
         const char *message;
@@ -124,7 +124,7 @@ TEST_F(U04Order, EachMoveStaysInItsPartOfTheList)
     }
 }
 
-TEST_F(U04Order, CanMoveAnswersAtBothEndsOfEachPart)
+TEST_F(BoxStackingOrder, CanMoveAnswersAtBothEndsOfEachPart)
 {
     struct Case {
         const char *box;
@@ -144,7 +144,7 @@ TEST_F(U04Order, CanMoveAnswersAtBothEndsOfEachPart)
     EXPECT_EQ(0u, zorders());
 }
 
-TEST_F(U04Order, ABoxOfAnotherPatcherIsNoPlaceToMoveTo)
+TEST_F(BoxStackingOrder, ABoxOfAnotherPatcherIsNoPlaceToMoveTo)
 {
     t_object *q = patcher();
     TestBox *stranger = make_ui(q, box_dictionary("zbplain"));
@@ -158,7 +158,7 @@ TEST_F(U04Order, ABoxOfAnotherPatcherIsNoPlaceToMoveTo)
 }
 
 // A box whose patcher is gone is in no list: every move refuses and nothing is told.
-TEST_F(U04Order, ABoxWithoutPatcherRefusesEveryMove)
+TEST_F(BoxStackingOrder, ABoxWithoutPatcherRefusesEveryMove)
 {
     auto *loose = static_cast<TestBox *>(object_alloc(box_class("zbplain", 0, 0)));
     ASSERT_NE(nullptr, loose);
@@ -173,24 +173,24 @@ TEST_F(U04Order, ABoxWithoutPatcherRefusesEveryMove)
     EXPECT_EQ(base, order());
 }
 
-struct U04OrderWalk {
-    U04Order *test = nullptr;
+struct BoxStackingOrderWalk {
+    BoxStackingOrder *test = nullptr;
     bool sent = false;
     std::vector<t_ptr_int> answers;
     std::string order_during;
     size_t zorders_during = 0;
 };
 
-TEST_F(U04Order, WhileTheListIsWalkedThePlainMovesWaitForTheQueue)
+TEST_F(BoxStackingOrder, WhileTheListIsWalkedThePlainMovesWaitForTheQueue)
 {
     queue_fixture::drain();
     struct Step {
         static void *visit(void *, void *argument) noexcept
         {
-            auto *walk = static_cast<U04OrderWalk *>(argument);
+            auto *walk = static_cast<BoxStackingOrderWalk *>(argument);
             if (walk->sent) return nullptr;
             walk->sent = true;
-            U04Order &t = *walk->test;
+            BoxStackingOrder &t = *walk->test;
             const char *const moves[][2] = {{"sendtoback", "n4"}, {"bringtofront", "n0"},
                                             {"bringforward", "g0"}, {"sendbackward", "n2"}};
             for (const auto &move : moves) walk->answers.push_back(t.send(move[0], move[1]));
@@ -200,7 +200,7 @@ TEST_F(U04Order, WhileTheListIsWalkedThePlainMovesWaitForTheQueue)
             return nullptr;
         }
     };
-    U04OrderWalk walk;
+    BoxStackingOrderWalk walk;
     walk.test = this;
     linklist_funall(jpatcher_boxlist(p), reinterpret_cast<method>(Step::visit), &walk);
     EXPECT_EQ((std::vector<t_ptr_int>{0, 0, 0, 0, 0}), walk.answers);
@@ -212,19 +212,19 @@ TEST_F(U04Order, WhileTheListIsWalkedThePlainMovesWaitForTheQueue)
     EXPECT_EQ(5u, zorders());
 }
 
-TEST_F(U04Order, ABoxFreedBeforeItsTurnIsPassedOver)
+TEST_F(BoxStackingOrder, ABoxFreedBeforeItsTurnIsPassedOver)
 {
     queue_fixture::drain();
     struct Step {
         static void *visit(void *, void *argument) noexcept
         {
-            auto *walk = static_cast<U04OrderWalk *>(argument);
+            auto *walk = static_cast<BoxStackingOrderWalk *>(argument);
             if (!walk->sent) walk->answers.push_back(walk->test->send("sendtoback", "n3"));
             walk->sent = true;
             return nullptr;
         }
     };
-    U04OrderWalk walk;
+    BoxStackingOrderWalk walk;
     walk.test = this;
     linklist_funall(jpatcher_boxlist(p), reinterpret_cast<method>(Step::visit), &walk);
     EXPECT_EQ(std::vector<t_ptr_int>{0}, walk.answers);
@@ -238,5 +238,5 @@ TEST_F(U04Order, ABoxFreedBeforeItsTurnIsPassedOver)
 
 }  // namespace
 
-}  // namespace u04order
+}  // namespace ordorder
 }  // namespace

@@ -22,12 +22,12 @@
 #include "zol_jbox.h"
 
 namespace {
-namespace u04control_test {
+namespace ctlcontrol_test {
 
 using namespace patcher_fixture;
 
 /* A control: a box with one outlet that keeps the attribute its entry named. */
-struct U04ControlBox {
+struct CtlControlBox {
     t_jbox box;
     t_symbol *attr;
 };
@@ -43,7 +43,7 @@ const char *const control_names[4] = {"button", "number", "flonum", "attrui"};
 template <int Which>
 void *control_new(t_dictionary *d) noexcept
 {
-    auto *x = static_cast<U04ControlBox *>(object_alloc(control_class_slot(Which)));
+    auto *x = static_cast<CtlControlBox *>(object_alloc(control_class_slot(Which)));
     if (!x) return nullptr;
     t_atom a;
     atom_setobj(&a, d);
@@ -60,7 +60,7 @@ void *control_new(t_dictionary *d) noexcept
     return x;
 }
 
-void control_free(U04ControlBox *x) noexcept
+void control_free(CtlControlBox *x) noexcept
 {
     jbox_free(&x->box);
 }
@@ -70,7 +70,7 @@ void make_control_class()
 {
     if (control_class_slot(Which)) return;
     t_class *c = class_new(control_names[Which], as_method(control_new<Which>),
-                           as_method(control_free), sizeof(U04ControlBox), nullptr, ZOL_ARG_OBJ,
+                           as_method(control_free), sizeof(CtlControlBox), nullptr, ZOL_ARG_OBJ,
                            0);
     c->c_flags |= ZOL_CLASS_FLAG_NEWDICTIONARY;
     jbox_initclass(c, 0);
@@ -79,14 +79,14 @@ void make_control_class()
 }
 
 /* The object the driven box holds. */
-struct U04ControlTarget {
+struct CtlControlTarget {
     t_object ob;
     t_atom_long gain;
     t_atom_long level;
     t_outlet *out;
 };
 
-void *target_any(U04ControlTarget *, ...) noexcept
+void *target_any(CtlControlTarget *, ...) noexcept
 {
     return nullptr;
 }
@@ -95,7 +95,7 @@ t_class *target_class();
 
 void *target_new(t_symbol *, int32_t, t_atom *) noexcept
 {
-    auto *x = static_cast<U04ControlTarget *>(object_alloc(target_class()));
+    auto *x = static_cast<CtlControlTarget *>(object_alloc(target_class()));
     if (!x) return nullptr;
     x->gain = 5;
     x->level = 0;
@@ -106,8 +106,8 @@ void *target_new(t_symbol *, int32_t, t_atom *) noexcept
 t_class *target_class()
 {
     static t_class *c = [] {
-        t_class *made = class_new("zpu04target", as_method(target_new), nullptr,
-                                  sizeof(U04ControlTarget), nullptr, ZOL_ARG_GIMME, 0);
+        t_class *made = class_new("zpctltarget", as_method(target_new), nullptr,
+                                  sizeof(CtlControlTarget), nullptr, ZOL_ARG_GIMME, 0);
         const method m = as_method(target_any);
         const int L = ZOL_ARG_LONG;
         class_addmethod(made, m, "none", ZOL_ARG_NOTHING);
@@ -120,10 +120,10 @@ t_class *target_class()
         class_addmethod(made, m, "anything", ZOL_ARG_GIMME, 0);
         t_symbol *lng = gensym("long");
         class_addattr(made, attr_offset_new("gain", lng, 0, nullptr, nullptr,
-                                            offsetof(U04ControlTarget, gain)));
+                                            offsetof(CtlControlTarget, gain)));
         class_attr_addattr_parse(made, "gain", "msgattrname", gensym("symbol"), 0, "volume");
         class_addattr(made, attr_offset_new("level", lng, 0, nullptr, nullptr,
-                                            offsetof(U04ControlTarget, level)));
+                                            offsetof(CtlControlTarget, level)));
         class_register(gensym("box"), made);
         return made;
     }();
@@ -131,7 +131,7 @@ t_class *target_class()
 }
 
 /* A stand-in view: its "presentation" switch, and the three typing messages it heard. */
-struct U04ControlView {
+struct CtlControlView {
     t_object ob;
     t_atom_long presentation;
     t_atom_long locked;
@@ -143,7 +143,7 @@ std::vector<std::string> &view_heard()
     return heard;
 }
 
-t_zol_err view_record(U04ControlView *, t_symbol *s, int32_t ac, t_atom *av, t_atom *) noexcept
+t_zol_err view_record(CtlControlView *, t_symbol *s, int32_t ac, t_atom *av, t_atom *) noexcept
 {
     std::string line = s->s_name;
     for (int32_t i = 0; i < ac; ++i)
@@ -155,20 +155,20 @@ t_zol_err view_record(U04ControlView *, t_symbol *s, int32_t ac, t_atom *av, t_a
 
 t_class *view_class()
 {
-    static t_class *c = test_class_new("zpu04controlview", sizeof(U04ControlView), [](t_class *m) {
+    static t_class *c = test_class_new("zpctlcontrolview", sizeof(CtlControlView), [](t_class *m) {
         for (const char *name :
              {"begineditbox", "seteditboxcaretposition", "seteditboxhighlightedregion"})
             class_addmethod(m, as_method(view_record), name, ZOL_ARG_GIMMEBACK, 0);
         t_symbol *lng = gensym("long");
         class_addattr(m, attr_offset_new("presentation", lng, 0, nullptr, nullptr,
-                                         offsetof(U04ControlView, presentation)));
+                                         offsetof(CtlControlView, presentation)));
         class_addattr(m, attr_offset_new("locked", lng, 0, nullptr, nullptr,
-                                         offsetof(U04ControlView, locked)));
+                                         offsetof(CtlControlView, locked)));
     });
     return c;
 }
 
-class U04Control : public PatcherTest {
+class CtlControl : public PatcherTest {
 protected:
     void SetUp() override
     {
@@ -188,11 +188,11 @@ protected:
         PatcherTest::TearDown();
         view_heard().clear();
     }
-    // A fresh patcher with the driven box at (100, 200); its object is a zpu04target.
+    // A fresh patcher with the driven box at (100, 200); its object is a zpctltarget.
     t_object *driven()
     {
         t_object *p = patcher();
-        return make_box(p, "zpu04target", 100, 200);
+        return make_box(p, "zpctltarget", 100, 200);
     }
     // The box the control box added: the patcher's other box.
     static t_object *control_of(t_object *box)
@@ -204,7 +204,7 @@ protected:
     t_object *view = nullptr;
 };
 
-TEST_F(U04Control, TheMessageChoosesTheControlAndWhatTypingOpens)
+TEST_F(CtlControl, TheMessageChoosesTheControlAndWhatTypingOpens)
 {
     struct Case {
         const char *name;
@@ -257,7 +257,7 @@ TEST_F(U04Control, TheMessageChoosesTheControlAndWhatTypingOpens)
         ASSERT_NE(nullptr, made);
         EXPECT_STREQ(c.zolclass, object_classname(made)->s_name);
         if (c.attr) {
-            auto *control = reinterpret_cast<U04ControlBox *>(made);
+            auto *control = reinterpret_cast<CtlControlBox *>(made);
             EXPECT_STREQ(c.attr, control->attr ? control->attr->s_name : "");
         }
         EXPECT_EQ(c.heard, view_heard());
@@ -268,7 +268,7 @@ TEST_F(U04Control, TheMessageChoosesTheControlAndWhatTypingOpens)
     }
 }
 
-TEST_F(U04Control, TheControlStandsThirtyAboveTheRectangleTheViewShows)
+TEST_F(CtlControl, TheControlStandsThirtyAboveTheRectangleTheViewShows)
 {
     struct Case {
         const char *name;
@@ -283,7 +283,7 @@ TEST_F(U04Control, TheControlStandsThirtyAboveTheRectangleTheViewShows)
         object_attr_setlong(box, gensym("presentation"), 1);  // else it reads the patching one
         double shown[4] = {40, 50, 60, 20};
         object_attr_setdouble_array(box, gensym("presentation_rect"), 4, shown);
-        reinterpret_cast<U04ControlView *>(view)->presentation = c.presentation;
+        reinterpret_cast<CtlControlView *>(view)->presentation = c.presentation;
         jbox_createcontrolbox(box, view, gensym("bang"));
         t_object *made = control_of(box);
         ASSERT_NE(nullptr, made);
@@ -294,7 +294,7 @@ TEST_F(U04Control, TheControlStandsThirtyAboveTheRectangleTheViewShows)
     }
 }
 
-TEST_F(U04Control, TheWholeCreationIsOneUndoStep)
+TEST_F(CtlControl, TheWholeCreationIsOneUndoStep)
 {
     t_object *box = driven();
     ASSERT_NE(nullptr, box);
@@ -313,7 +313,7 @@ TEST_F(U04Control, TheWholeCreationIsOneUndoStep)
     EXPECT_EQ(nullptr, control_of(box));
 }
 
-TEST_F(U04Control, WithoutAViewEachViewCallWarnsAndTheBoxIsStillMade)
+TEST_F(CtlControl, WithoutAViewEachViewCallWarnsAndTheBoxIsStillMade)
 {
     t_object *box = driven();
     ASSERT_NE(nullptr, box);
@@ -330,7 +330,7 @@ TEST_F(U04Control, WithoutAViewEachViewCallWarnsAndTheBoxIsStillMade)
             << console.joined();
 }
 
-TEST_F(U04Control, NothingIsMadeForABoxOutsideAPatcherOrWithoutAName)
+TEST_F(CtlControl, NothingIsMadeForABoxOutsideAPatcherOrWithoutAName)
 {
     t_object *box = driven();
     ASSERT_NE(nullptr, box);
@@ -340,5 +340,5 @@ TEST_F(U04Control, NothingIsMadeForABoxOutsideAPatcherOrWithoutAName)
     EXPECT_TRUE(view_heard().empty());
 }
 
-}  // namespace u04control_test
+}  // namespace ctlcontrol_test
 }  // namespace

@@ -17,12 +17,12 @@
 #include "zol_sysmem.h"
 
 namespace {
-namespace c16_boxgroup_object_test {
+namespace grp_boxgroup_object_test {
 
 using namespace controller_fixture;
 
 // The ids of a group's members by "getboxes", space separated.
-std::string c16o_boxes(t_object *group)
+std::string grpo_boxes(t_object *group)
 {
     t_atom_long n = -1;
     t_atom *boxes = nullptr;
@@ -38,22 +38,22 @@ std::string c16o_boxes(t_object *group)
     return out;
 }
 
-t_atom_long c16o_index(t_object *group)
+t_atom_long grpo_index(t_object *group)
 {
     return reinterpret_cast<t_ptr_int>(object_method(group, gensym("getindex")));
 }
 
 // Every group of the patcher by "getboxes", as "a b | c d".
-std::string c16o_groups(t_object *patcher)
+std::string grpo_groups(t_object *patcher)
 {
     std::string out;
     for (t_atom_long g = 0; g < jpatcher_boxgroups_count(patcher); ++g)
-        out += (g ? " | " : "") + c16o_boxes(jpatcher_boxgroups_get(patcher, g));
+        out += (g ? " | " : "") + grpo_boxes(jpatcher_boxgroups_get(patcher, g));
     return out;
 }
 
 // The "boxgroups" the patcher writes, as "a b | c d"; "none" without the key.
-std::string c16o_saved(t_object *patcher)
+std::string grpo_saved(t_object *patcher)
 {
     Dict d(dictionary_new());
     jpatcher_boxgroups_todictionary(patcher, d.get());
@@ -75,7 +75,7 @@ std::string c16o_saved(t_object *patcher)
     return out;
 }
 
-class C16GroupObject : public ControllerTest {
+class GrpGroupObject : public ControllerTest {
 protected:
     void SetUp() override
     {
@@ -93,7 +93,7 @@ protected:
     t_object *d = nullptr, *e = nullptr;
 };
 
-TEST_F(C16GroupObject, AFreedMemberIsDroppedFromItsGroupAndFromTheSavedGroups)
+TEST_F(GrpGroupObject, AFreedMemberIsDroppedFromItsGroupAndFromTheSavedGroups)
 {
     ASSERT_EQ(0, group({a, b, c}));
     ASSERT_EQ(0, group({d, e}));
@@ -104,24 +104,24 @@ TEST_F(C16GroupObject, AFreedMemberIsDroppedFromItsGroupAndFromTheSavedGroups)
     EXPECT_EQ(gensym("box"), name_space);
 
     ASSERT_EQ(ZOL_ERR_NONE, jpatcher_deleteobj(p, b));
-    EXPECT_EQ("obj-a obj-c | obj-d obj-e", c16o_groups(p));
-    EXPECT_EQ("obj-a obj-c | obj-d obj-e", c16o_saved(p));
+    EXPECT_EQ("obj-a obj-c | obj-d obj-e", grpo_groups(p));
+    EXPECT_EQ("obj-a obj-c | obj-d obj-e", grpo_saved(p));
 
     // Nothing else changes: a group freed down to one member stays.
     ASSERT_EQ(ZOL_ERR_NONE, jpatcher_deleteobj(p, e));
-    EXPECT_EQ("obj-a obj-c | obj-d", c16o_groups(p));
-    EXPECT_EQ("obj-a obj-c | obj-d", c16o_saved(p));
+    EXPECT_EQ("obj-a obj-c | obj-d", grpo_groups(p));
+    EXPECT_EQ("obj-a obj-c | obj-d", grpo_saved(p));
     EXPECT_EQ(ZOL_ERR_NONE, jbox_getboxgroup(d, nullptr, nullptr));
 }
 
-TEST_F(C16GroupObject, TheIndexIsThePlaceInTheListAfterDeletions)
+TEST_F(GrpGroupObject, TheIndexIsThePlaceInTheListAfterDeletions)
 {
     t_object *f = make_box(p, "zptest f", 10, 210, "obj-f");
     ASSERT_EQ(0, group({a, b}));
     ASSERT_EQ(0, group({c, d}));
     ASSERT_EQ(0, group({e, f}));
     for (t_atom_long g = 0; g < 3; ++g)
-        EXPECT_EQ(g + 1, c16o_index(jpatcher_boxgroups_get(p, g)));
+        EXPECT_EQ(g + 1, grpo_index(jpatcher_boxgroups_get(p, g)));
 
     struct Case {
         const char *name;
@@ -138,23 +138,23 @@ TEST_F(C16GroupObject, TheIndexIsThePlaceInTheListAfterDeletions)
         for (t_object *box : k.deleted) atoms.push_back(obj_atom(box));
         advance(1000);
         ASSERT_EQ(0, call("removeobjects", atoms));
-        EXPECT_EQ(k.after, c16o_groups(p));
+        EXPECT_EQ(k.after, grpo_groups(p));
         for (t_atom_long g = 0; g < jpatcher_boxgroups_count(p); ++g)
-            EXPECT_EQ(g + 1, c16o_index(jpatcher_boxgroups_get(p, g)));
+            EXPECT_EQ(g + 1, grpo_index(jpatcher_boxgroups_get(p, g)));
     }
     ask("undo");
     ask("undo");
     EXPECT_EQ(3, jpatcher_boxgroups_count(p));
     for (t_atom_long g = 0; g < jpatcher_boxgroups_count(p); ++g)
-        EXPECT_EQ(g + 1, c16o_index(jpatcher_boxgroups_get(p, g)));
+        EXPECT_EQ(g + 1, grpo_index(jpatcher_boxgroups_get(p, g)));
 }
 
-TEST_F(C16GroupObject, GetboxesAnswersTheMembersInTheOrderTheyJoined)
+TEST_F(GrpGroupObject, GetboxesAnswersTheMembersInTheOrderTheyJoined)
 {
     ASSERT_EQ(0, group({c, a}));
     advance(1000);
     ASSERT_EQ(0, call("boxgroup_append", {obj_atom(e), obj_atom(a), obj_atom(b)}));
-    EXPECT_EQ("obj-c obj-a obj-e obj-b", c16o_groups(p));
+    EXPECT_EQ("obj-c obj-a obj-e obj-b", grpo_groups(p));
 
     t_object *empty = jboxgroup_new(0, nullptr);
     ASSERT_NE(nullptr, empty);
@@ -165,11 +165,11 @@ TEST_F(C16GroupObject, GetboxesAnswersTheMembersInTheOrderTheyJoined)
               reinterpret_cast<t_ptr_int>(object_method(empty, gensym("getboxes"), &n, &boxes)));
     EXPECT_EQ(0, n);
     EXPECT_EQ(nullptr, boxes) << "no members: no block";
-    EXPECT_EQ(0, c16o_index(empty)) << "in no list";
+    EXPECT_EQ(0, grpo_index(empty)) << "in no list";
     object_free(empty);
 }
 
-TEST_F(C16GroupObject, BadInputGivesMinusOneAndChangesNoGroup)
+TEST_F(GrpGroupObject, BadInputGivesMinusOneAndChangesNoGroup)
 {
     ASSERT_EQ(0, group({a, b}));
     t_object *g = jpatcher_boxgroups_get(p, 0);
@@ -214,15 +214,15 @@ TEST_F(C16GroupObject, BadInputGivesMinusOneAndChangesNoGroup)
     EXPECT_EQ(nullptr, jboxgroup_findcontaining(p, 0, two));
     EXPECT_EQ(nullptr, jboxgroup_findcontaining(p, 2, none));
     EXPECT_EQ(nullptr, jboxgroup_findcontaining(nullptr, 2, two));
-    EXPECT_EQ("obj-a obj-b", c16o_groups(p)) << "no group changed";
+    EXPECT_EQ("obj-a obj-b", grpo_groups(p)) << "no group changed";
     EXPECT_EQ(1, jpatcher_boxgroups_count(p));
-    EXPECT_EQ(1, c16o_index(g));
-    EXPECT_EQ("", c16o_boxes(loose));
+    EXPECT_EQ(1, grpo_index(g));
+    EXPECT_EQ("", grpo_boxes(loose));
     object_free(loose);
 }
 
 // Retyping an object box makes a new box in its place; the new box keeps the old one's groups.
-TEST_F(C16GroupObject, ARetypedBoxKeepsItsPlaceInItsGroups)
+TEST_F(GrpGroupObject, ARetypedBoxKeepsItsPlaceInItsGroups)
 {
     ASSERT_EQ(0, group({a, b, c}));
     ASSERT_EQ(0, group({d, e}));
@@ -230,14 +230,14 @@ TEST_F(C16GroupObject, ARetypedBoxKeepsItsPlaceInItsGroups)
     object_method(e, gensym("enter"));
     t_object *retyped = jpatcher_getboxfromid(p, gensym("obj-e"));
     ASSERT_NE(nullptr, retyped);
-    EXPECT_EQ("obj-a obj-b obj-c | obj-d obj-e", c16o_groups(p));
-    EXPECT_EQ("obj-a obj-b obj-c | obj-d obj-e", c16o_saved(p));
+    EXPECT_EQ("obj-a obj-b obj-c | obj-d obj-e", grpo_groups(p));
+    EXPECT_EQ("obj-a obj-b obj-c | obj-d obj-e", grpo_saved(p));
     EXPECT_EQ(ZOL_ERR_NONE, jbox_getboxgroup(retyped, nullptr, nullptr));
     // Still a member: freeing it drops it as it would any member.
     ASSERT_EQ(ZOL_ERR_NONE, jpatcher_deleteobj(p, retyped));
-    EXPECT_EQ("obj-a obj-b obj-c | obj-d", c16o_groups(p));
+    EXPECT_EQ("obj-a obj-b obj-c | obj-d", grpo_groups(p));
     userhistory_forget();  // the committed text added its words
 }
 
-}  // namespace c16_boxgroup_object_test
+}  // namespace grp_boxgroup_object_test
 }  // namespace

@@ -17,12 +17,12 @@
 #include "zol_sysmem.h"
 
 namespace {
-namespace c16_boxgroups_test {
+namespace grp_boxgroups_test {
 
 using namespace controller_fixture;
 
 // The groups of a patcher as "a b | c d", by box id, in list order.
-std::string c16_groups(t_object *patcher)
+std::string grp_groups(t_object *patcher)
 {
     std::string out;
     for (t_atom_long g = 0; g < jpatcher_boxgroups_count(patcher); ++g) {
@@ -40,7 +40,7 @@ std::string c16_groups(t_object *patcher)
 }
 
 // Groups text with the members of each group and the groups themselves in sorted order.
-std::string c16_sorted(const std::string &groups)
+std::string grp_sorted(const std::string &groups)
 {
     std::vector<std::string> sorted;
     size_t from = 0;
@@ -66,7 +66,7 @@ std::string c16_sorted(const std::string &groups)
     return out;
 }
 
-class C16GroupEdits : public ControllerTest {
+class GrpGroupEdits : public ControllerTest {
 protected:
     void SetUp() override
     {
@@ -88,7 +88,7 @@ protected:
     t_object *d = nullptr, *e = nullptr;
 };
 
-TEST_F(C16GroupEdits, AppendingNeedsExactlyOneTouchedGroupAndANewMember)
+TEST_F(GrpGroupEdits, AppendingNeedsExactlyOneTouchedGroupAndANewMember)
 {
     ASSERT_EQ(0, group({"obj-a", "obj-b"}));
     ASSERT_EQ(0, group({"obj-c", "obj-d"}));
@@ -109,14 +109,14 @@ TEST_F(C16GroupEdits, AppendingNeedsExactlyOneTouchedGroupAndANewMember)
         const t_atom_long steps = undos();
         advance(1000);
         EXPECT_EQ(k.result, call("boxgroup_append", ids(k.boxes)));
-        EXPECT_EQ(k.after, c16_groups(p));
+        EXPECT_EQ(k.after, grp_groups(p));
         EXPECT_EQ(steps + (k.result == 0 ? 1 : 0), undos());
     }
     ask("undo");
-    EXPECT_EQ("obj-a obj-b | obj-c obj-d", c16_groups(p));
+    EXPECT_EQ("obj-a obj-b | obj-c obj-d", grp_groups(p));
 }
 
-TEST_F(C16GroupEdits, DeletingGroupedBoxesKeepsTheGroupsWholeAndUndoBringsThemBack)
+TEST_F(GrpGroupEdits, DeletingGroupedBoxesKeepsTheGroupsWholeAndUndoBringsThemBack)
 {
     struct Case {
         const char *name;
@@ -142,11 +142,11 @@ TEST_F(C16GroupEdits, DeletingGroupedBoxesKeepsTheGroupsWholeAndUndoBringsThemBa
         d = make_box(p, "zptest d", 10, 130, "obj-d");
         e = make_box(p, "zptest e", 10, 170, "obj-e");
         for (const auto &g : k.groups) ASSERT_EQ(0, group(g));
-        const std::string before = c16_groups(p);
+        const std::string before = grp_groups(p);
         advance(1000);
         const t_atom_long steps = undos();
         EXPECT_EQ(0, call("removeobjects", ids(k.deleted)));
-        EXPECT_EQ(k.after, c16_groups(p));
+        EXPECT_EQ(k.after, grp_groups(p));
         EXPECT_EQ(steps + 1, undos()) << "the groups change in the deletion's step";
         std::string recorded;
         t_object *step = top_step();
@@ -160,14 +160,14 @@ TEST_F(C16GroupEdits, DeletingGroupedBoxesKeepsTheGroupsWholeAndUndoBringsThemBa
         }
         EXPECT_EQ(k.steps, recorded);
         ask("undo");
-        EXPECT_EQ(c16_sorted(before), c16_sorted(c16_groups(p)))
+        EXPECT_EQ(grp_sorted(before), grp_sorted(grp_groups(p)))
             << "the same groups, perhaps in another order";
         ask("redo");
-        EXPECT_EQ(k.after, c16_groups(p));
+        EXPECT_EQ(k.after, grp_groups(p));
     }
 }
 
-TEST_F(C16GroupEdits, MembershipIsAnsweredWithoutAMemberList)
+TEST_F(GrpGroupEdits, MembershipIsAnsweredWithoutAMemberList)
 {
     ASSERT_EQ(0, group({"obj-a", "obj-b"}));
     EXPECT_EQ(ZOL_ERR_NONE, jbox_getboxgroup(a, nullptr, nullptr));
@@ -181,17 +181,17 @@ TEST_F(C16GroupEdits, MembershipIsAnsweredWithoutAMemberList)
 }
 
 // Copies through the in-process clipboard.
-class C16ClipboardGroups : public C16GroupEdits {
+class GrpClipboardGroups : public GrpGroupEdits {
 protected:
     void SetUp() override
     {
-        C16GroupEdits::SetUp();
+        GrpGroupEdits::SetUp();
         was = clipboard_usesystem(0);
     }
     void TearDown() override
     {
         clipboard_usesystem(was);
-        C16GroupEdits::TearDown();
+        GrpGroupEdits::TearDown();
     }
     t_dictionary *clipboard_dictionary()
     {
@@ -217,7 +217,7 @@ protected:
     int32_t was = 1;
 };
 
-TEST_F(C16ClipboardGroups, ACopyCarriesOnlyTheGroupsItHoldsWhole)
+TEST_F(GrpClipboardGroups, ACopyCarriesOnlyTheGroupsItHoldsWhole)
 {
     ASSERT_EQ(0, group({"obj-a", "obj-b", "obj-c", "obj-d"}));
     struct Case {
@@ -235,7 +235,7 @@ TEST_F(C16ClipboardGroups, ACopyCarriesOnlyTheGroupsItHoldsWhole)
     }
 }
 
-TEST_F(C16ClipboardGroups, AGroupPasteJoinsTheOneGroupItTouchesElseGroupsThePastedBoxes)
+TEST_F(GrpClipboardGroups, AGroupPasteJoinsTheOneGroupItTouchesElseGroupsThePastedBoxes)
 {
     struct Case {
         const char *name;
@@ -272,16 +272,16 @@ TEST_F(C16ClipboardGroups, AGroupPasteJoinsTheOneGroupItTouchesElseGroupsThePast
             largest = std::max(largest, size_t(n));
             sysmem_freeptr(members);
         }
-        EXPECT_EQ(k.largest, largest) << c16_groups(p);
+        EXPECT_EQ(k.largest, largest) << grp_groups(p);
         EXPECT_EQ(steps + 1, undos());
         ask("undo");
         EXPECT_EQ(k.grouped.empty() ? 0u : 1u, size_t(jpatcher_boxgroups_count(p)));
     }
 }
 
-class C16SavedGroups : public PatcherTest {};
+class GrpSavedGroups : public PatcherTest {};
 
-TEST_F(C16SavedGroups, EntriesAreDictionariesOrBareArraysOfIds)
+TEST_F(GrpSavedGroups, EntriesAreDictionariesOrBareArraysOfIds)
 {
     struct Case {
         const char *groups;
@@ -302,11 +302,11 @@ TEST_F(C16SavedGroups, EntriesAreDictionariesOrBareArraysOfIds)
         text += std::string("],\"boxgroups\":") + k.groups + "}";
         t_object *patcher = from_text(text);
         ASSERT_NE(nullptr, patcher);
-        EXPECT_EQ(k.read, c16_groups(patcher));
+        EXPECT_EQ(k.read, grp_groups(patcher));
     }
 }
 
-TEST_F(C16SavedGroups, AOneMemberGroupStaysWhileOtherGroupsLoseBoxes)
+TEST_F(GrpSavedGroups, AOneMemberGroupStaysWhileOtherGroupsLoseBoxes)
 {
     std::string text = "{\"boxes\":[";
     for (const char *id : {"a", "b", "c"})
@@ -315,10 +315,10 @@ TEST_F(C16SavedGroups, AOneMemberGroupStaysWhileOtherGroupsLoseBoxes)
     text += "],\"boxgroups\":[[\"a\"],[\"b\",\"c\"]]}";
     t_object *patcher = from_text(text);
     ASSERT_NE(nullptr, patcher);
-    ASSERT_EQ("a | b c", c16_groups(patcher));
+    ASSERT_EQ("a | b c", grp_groups(patcher));
     EXPECT_EQ(0, send_typed(jpatcher_get_controller(patcher), "boxgroup_remove", {sym_atom("b")}));
-    EXPECT_EQ("a", c16_groups(patcher));
+    EXPECT_EQ("a", grp_groups(patcher));
 }
 
-}  // namespace c16_boxgroups_test
+}  // namespace grp_boxgroups_test
 }  // namespace

@@ -9,30 +9,30 @@
 #include <vector>
 
 namespace {
-namespace u04control_view_test {
+namespace ctlcontrol_view_test {
 
-struct U04ControlViewTarget {
+struct CtlControlViewTarget {
     t_object ob;
 };
 
-void *u04_target_any(U04ControlViewTarget *, ...) noexcept
+void *ctl_target_any(CtlControlViewTarget *, ...) noexcept
 {
     return nullptr;
 }
 
-t_class *u04_target_class();
+t_class *ctl_target_class();
 
-void *u04_target_new(t_symbol *, int32_t, t_atom *) noexcept
+void *ctl_target_new(t_symbol *, int32_t, t_atom *) noexcept
 {
-    return object_alloc(u04_target_class());
+    return object_alloc(ctl_target_class());
 }
 
-t_class *u04_target_class()
+t_class *ctl_target_class()
 {
     static t_class *c = [] {
-        t_class *made = class_new("zpu04viewtarget", as_method(u04_target_new), nullptr,
-                                  sizeof(U04ControlViewTarget), nullptr, ZOL_ARG_GIMME, 0);
-        const method m = as_method(u04_target_any);
+        t_class *made = class_new("zpctlviewtarget", as_method(ctl_target_new), nullptr,
+                                  sizeof(CtlControlViewTarget), nullptr, ZOL_ARG_GIMME, 0);
+        const method m = as_method(ctl_target_any);
         const int L = ZOL_ARG_LONG;
         class_addmethod(made, m, "two", L, L, 0);
         class_addmethod(made, m, "none", ZOL_ARG_NOTHING);
@@ -44,11 +44,11 @@ t_class *u04_target_class()
     return c;
 }
 
-class U04ControlView : public textfield_fixture::TextfieldTest {};
+class CtlControlView : public textfield_fixture::TextfieldTest {};
 
-TEST_F(U04ControlView, TheMessageBoxHoldsTheNameAndItsPlaceholdersSelected)
+TEST_F(CtlControlView, TheMessageBoxHoldsTheNameAndItsPlaceholdersSelected)
 {
-    u04_target_class();
+    ctl_target_class();
     lock(true);  // the stand-in message class edits its text only in a locked view
     struct Case {
         const char *name;
@@ -65,7 +65,7 @@ TEST_F(U04ControlView, TheMessageBoxHoldsTheNameAndItsPlaceholdersSelected)
     double x = 20;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        t_object *box = boxOf("newobj", "zpu04viewtarget", x, 200);
+        t_object *box = boxOf("newobj", "zpctlviewtarget", x, 200);
         x += 110;
         ASSERT_NE(nullptr, box);
         const std::vector<t_object *> before = patcher_fixture::boxes_of(p);
@@ -87,5 +87,5 @@ TEST_F(U04ControlView, TheMessageBoxHoldsTheNameAndItsPlaceholdersSelected)
     }
 }
 
-}  // namespace u04control_view_test
+}  // namespace ctlcontrol_view_test
 }  // namespace

@@ -34,13 +34,13 @@
 #include "zol_windows.h"
 
 namespace {
-namespace c16boxview {
+namespace bvboxview {
 
 using patcher_fixture::make_box;
 
 // Holds a patcher of its own with one "zptest" box at (10, 10), or a nested holder at
 // (10, 10) for the argument "nest".
-struct C16Holder {
+struct BvHolder {
     t_object ob;
     t_object *inner;  // owned
     double locked_bgcolor[4];
@@ -59,33 +59,33 @@ t_object *make_holder_box(t_object *patcher, const char *text, double x, double 
 
 void *holder_new(t_symbol *, int32_t ac, t_atom *av) noexcept
 {
-    auto *x = static_cast<C16Holder *>(object_alloc(holder_class()));
+    auto *x = static_cast<BvHolder *>(object_alloc(holder_class()));
     if (!x) return nullptr;
     x->inner = patcher_new_empty();
     const bool nest = ac > 0 && atom_gettype(av) == atomtype_sym &&
                       std::string(atom_getsym(av)->s_name) == "nest";
-    if (nest) make_holder_box(x->inner, "c16vholder", 10, 10, 150, 100);
+    if (nest) make_holder_box(x->inner, "bvvholder", 10, 10, 150, 100);
     else make_box(x->inner, "zptest a", 10, 10);
     return x;
 }
 
-void holder_free(C16Holder *x) noexcept
+void holder_free(BvHolder *x) noexcept
 {
     if (x->inner) object_free(x->inner);
 }
 
-void *holder_yes(C16Holder *) noexcept
+void *holder_yes(BvHolder *) noexcept
 {
     return reinterpret_cast<void *>(1);
 }
 
 // Its patcher is the one sub-patcher it has.
-void *holder_subpatcher(C16Holder *x, t_ptr_int index, void *) noexcept
+void *holder_subpatcher(BvHolder *x, t_ptr_int index, void *) noexcept
 {
     return index == 0 ? x->inner : nullptr;
 }
 
-void *holder_getboxview(C16Holder *x) noexcept
+void *holder_getboxview(BvHolder *x) noexcept
 {
     std::vector<t_atom> atoms = {obj_atom(x->inner), sym_atom("")};
     return object_new_typed(gensym("nobox"), gensym("patcherview"), int32_t(atoms.size()),
@@ -95,15 +95,15 @@ void *holder_getboxview(C16Holder *x) noexcept
 t_class *holder_class()
 {
     static t_class *c = [] {
-        t_class *made = class_new("c16vholder", as_method(holder_new), as_method(holder_free),
-                                  sizeof(C16Holder), nullptr, ZOL_ARG_GIMME, 0);
+        t_class *made = class_new("bvvholder", as_method(holder_new), as_method(holder_free),
+                                  sizeof(BvHolder), nullptr, ZOL_ARG_GIMME, 0);
         class_addcodemethod(made, as_method(holder_yes), "candisplayview");
         class_addcodemethod(made, as_method(holder_yes), "defaultvisibility");
         class_addcodemethod(made, as_method(holder_getboxview), "getboxview");
         class_addcodemethod(made, as_method(holder_subpatcher), "subpatcher");
         class_addattr(made, attr_offset_array_new("locked_bgcolor", gensym("float64"), 4, 0,
                                                   nullptr, nullptr, 0,
-                                                  offsetof(C16Holder, locked_bgcolor)));
+                                                  offsetof(BvHolder, locked_bgcolor)));
         class_register(gensym("box"), made);
         return made;
     }();
@@ -133,7 +133,7 @@ void *viewless_new() noexcept;
 t_class *viewless_class()
 {
     static t_class *c = [] {
-        t_class *made = class_new("c16vviewless", as_method(viewless_new), nullptr,
+        t_class *made = class_new("bvvviewless", as_method(viewless_new), nullptr,
                                   sizeof(t_object), nullptr, 0, 0);
         class_addcodemethod(made, as_method(holder_yes), "candisplayview");
         class_addcodemethod(made, as_method(holder_yes), "defaultvisibility");
@@ -187,7 +187,7 @@ std::vector<double> saved_values(t_dictionary *d, const char *name)
     return out;
 }
 
-class C16BoxViewTest : public patcher_fixture::PatcherTest {
+class BvBoxViewTest : public patcher_fixture::PatcherTest {
 protected:
     void SetUp() override
     {
@@ -235,10 +235,10 @@ protected:
     std::vector<t_object *> views;
 };
 
-TEST_F(C16BoxViewTest, APluginBoxGetsFiveAttributesTwoOfThemInvisible)
+TEST_F(BvBoxViewTest, APluginBoxGetsFiveAttributesTwoOfThemInvisible)
 {
     t_object *plugin = make_box(p, "vst~");
-    t_object *holder = make_box(p, "c16vholder");
+    t_object *holder = make_box(p, "bvvholder");
     ASSERT_TRUE(plugin && holder);
     struct Row {
         const char *name;
@@ -268,11 +268,11 @@ TEST_F(C16BoxViewTest, APluginBoxGetsFiveAttributesTwoOfThemInvisible)
     EXPECT_EQ(0, jbox_candisplayview(make_box(p, "zptest x")));
 }
 
-TEST_F(C16BoxViewTest, CreationValuesWaitUntilTheBoxIsReady)
+TEST_F(BvBoxViewTest, CreationValuesWaitUntilTheBoxIsReady)
 {
     patcher_fixture::Dict d(dictionary_new());
     dictionary_appendsym(d.get(), gensym("zolclass"), gensym("newobj"));
-    dictionary_appendstring(d.get(), gensym("text"), "c16vholder");
+    dictionary_appendstring(d.get(), gensym("text"), "bvvholder");
     dictionary_appendlong(d.get(), gensym("border"), 1);
     dictionary_appendlong(d.get(), gensym("bgmode"), 7);
     dictionary_appendlong(d.get(), gensym("clickthrough"), 1);
@@ -302,9 +302,9 @@ TEST_F(C16BoxViewTest, CreationValuesWaitUntilTheBoxIsReady)
     EXPECT_EQ(7, bgmode);
 }
 
-TEST_F(C16BoxViewTest, SettersWithoutAtomsOrAWrongOffsetChangeNothing)
+TEST_F(BvBoxViewTest, SettersWithoutAtomsOrAWrongOffsetChangeNothing)
 {
-    t_object *box = make_box(p, "c16vholder");
+    t_object *box = make_box(p, "bvvholder");
     object_attr_setlong(box, gensym("border"), 5);
     EXPECT_EQ(1, object_attr_getlong(box, gensym("border")));  // any nonzero is 1
     double two[2] = {10, 10};
@@ -326,9 +326,9 @@ TEST_F(C16BoxViewTest, SettersWithoutAtomsOrAWrongOffsetChangeNothing)
     EXPECT_EQ(nullptr, jboxview_getview(plain, nullptr));
 }
 
-TEST_F(C16BoxViewTest, HidingAndShowingSwapsEachModesSizes)
+TEST_F(BvBoxViewTest, HidingAndShowingSwapsEachModesSizes)
 {
-    t_object *box = make_holder_box(p, "c16vholder", 20, 30, 200, 150);
+    t_object *box = make_holder_box(p, "bvvholder", 20, 30, 200, 150);
     ASSERT_EQ(1, object_attr_getlong(box, gensym("viewvisibility")));
     object_attr_setlong(box, gensym("viewvisibility"), 0);
     jboxview_applysize(box);
@@ -351,9 +351,9 @@ TEST_F(C16BoxViewTest, HidingAndShowingSwapsEachModesSizes)
     EXPECT_EQ((std::vector<double>{20, 30, 90, 40}), rect_of(box));
 }
 
-TEST_F(C16BoxViewTest, EachShowingViewGetsAHeldViewThatFollowsItsZoom)
+TEST_F(BvBoxViewTest, EachShowingViewGetsAHeldViewThatFollowsItsZoom)
 {
-    t_object *box = make_holder_box(p, "c16vholder", 20, 30, 200, 150);
+    t_object *box = make_holder_box(p, "bvvholder", 20, 30, 200, 150);
     t_object *v = make_view(p);
     t_object *w = make_view(p);
     ASSERT_TRUE(v && w);
@@ -378,17 +378,17 @@ TEST_F(C16BoxViewTest, EachShowingViewGetsAHeldViewThatFollowsItsZoom)
     EXPECT_EQ(nullptr, jboxview_getview(box, v));
 }
 
-TEST_F(C16BoxViewTest, AnObjectGivingNoViewHasItsBoxFitItsText)
+TEST_F(BvBoxViewTest, AnObjectGivingNoViewHasItsBoxFitItsText)
 {
-    t_object *box = make_holder_box(p, "c16vviewless", 20, 30, 300, 150);
+    t_object *box = make_holder_box(p, "bvvviewless", 20, 30, 300, 150);
     t_object *v = make_view(p);
     EXPECT_EQ(nullptr, jboxview_getview(box, v));
     EXPECT_LT(rect_of(box)[2], 300.0);  // the width fits the text again
 }
 
-TEST_F(C16BoxViewTest, CtrlShiftDragMovesTheContents)
+TEST_F(BvBoxViewTest, CtrlShiftDragMovesTheContents)
 {
-    t_object *box = make_holder_box(p, "c16vholder", 0, 0, 200, 150);
+    t_object *box = make_holder_box(p, "bvvholder", 0, 0, 200, 150);
     t_object *v = make_view(p);
     ASSERT_NE(nullptr, jboxview_getview(box, v));
     struct Case {
@@ -424,9 +424,9 @@ TEST_F(C16BoxViewTest, CtrlShiftDragMovesTheContents)
     }
 }
 
-TEST_F(C16BoxViewTest, HitTestMapsThroughTheOffsetAndNestedViews)
+TEST_F(BvBoxViewTest, HitTestMapsThroughTheOffsetAndNestedViews)
 {
-    t_object *box = make_holder_box(p, "c16vholder nest", 0, 0, 300, 200);
+    t_object *box = make_holder_box(p, "bvvholder nest", 0, 0, 300, 200);
     t_object *v = make_view(p);
     t_object *held = jboxview_getview(box, v);
     ASSERT_NE(nullptr, held);
@@ -469,9 +469,9 @@ TEST_F(C16BoxViewTest, HitTestMapsThroughTheOffsetAndNestedViews)
     }
 }
 
-TEST_F(C16BoxViewTest, RetypingAnObjectBoxKeepsTheEightAttributes)
+TEST_F(BvBoxViewTest, RetypingAnObjectBoxKeepsTheEightAttributes)
 {
-    t_object *box = make_holder_box(p, "c16vholder", 20, 30, 200, 150);
+    t_object *box = make_holder_box(p, "bvvholder", 20, 30, 200, 150);
     ASSERT_NE(nullptr, box);
     struct Row {
         const char *name;
@@ -483,7 +483,7 @@ TEST_F(C16BoxViewTest, RetypingAnObjectBoxKeepsTheEightAttributes)
         {"enablehscroll", {1}},   {"enablevscroll", {1}},    {"bgmode", {2}},
         {"border", {1}},          {"viewvisibility", {0}},
     };
-    t_object *fresh = make_box(p, "c16vholder", 300, 30);
+    t_object *fresh = make_box(p, "bvvholder", 300, 30);
     for (const Row &r : rows) {
         SCOPED_TRACE(r.name);
         ASSERT_NE(r.set, values_of(fresh, r.name));
@@ -492,7 +492,7 @@ TEST_F(C16BoxViewTest, RetypingAnObjectBoxKeepsTheEightAttributes)
         ASSERT_EQ(r.set, values_of(box, r.name));
     }
     object_free(fresh);
-    t_object *now = retype(box, "c16vholder other");
+    t_object *now = retype(box, "bvvholder other");
     ASSERT_NE(nullptr, now);
     ASSERT_NE(box, now);
     ASSERT_EQ(1u, patcher_fixture::boxes_of(p).size());
@@ -505,9 +505,9 @@ TEST_F(C16BoxViewTest, RetypingAnObjectBoxKeepsTheEightAttributes)
     }
 }
 
-TEST_F(C16BoxViewTest, ABackgroundChangeRedrawsTheHeldPatcherAndSetsBgcolorDisabled)
+TEST_F(BvBoxViewTest, ABackgroundChangeRedrawsTheHeldPatcherAndSetsBgcolorDisabled)
 {
-    t_object *box = make_holder_box(p, "c16vholder", 20, 30, 200, 150);
+    t_object *box = make_holder_box(p, "bvvholder", 20, 30, 200, 150);
     ASSERT_NE(nullptr, box);
     int32_t index = 0;
     t_object *inner = object_subpatcher(jbox_get_object(box), &index, nullptr);
@@ -551,9 +551,9 @@ juce::Colour pixel(juce::Component &c, int x, int y)
     return image.getPixelAt(x, y);
 }
 
-TEST_F(C16BoxViewTest, TheHolderDrawsABlackBorderOrALightBlueFrame)
+TEST_F(BvBoxViewTest, TheHolderDrawsABlackBorderOrALightBlueFrame)
 {
-    t_object *box = make_holder_box(p, "c16vholder", 0, 0, 200, 150);
+    t_object *box = make_holder_box(p, "bvvholder", 0, 0, 200, 150);
     t_object *v = make_view(p);
     auto *holder = dynamic_cast<ViewHolderBoxComponent *>(canvas_of(v)->findBoxComponent(box));
     ASSERT_NE(nullptr, holder);
@@ -584,9 +584,9 @@ TEST_F(C16BoxViewTest, TheHolderDrawsABlackBorderOrALightBlueFrame)
     }
 }
 
-TEST_F(C16BoxViewTest, ClickThroughLetsEmptyPartsOfALockedHolderPass)
+TEST_F(BvBoxViewTest, ClickThroughLetsEmptyPartsOfALockedHolderPass)
 {
-    t_object *box = make_holder_box(p, "c16vholder", 0, 0, 200, 150);
+    t_object *box = make_holder_box(p, "bvvholder", 0, 0, 200, 150);
     t_object *v = make_view(p);
     auto *holder = dynamic_cast<ViewHolderBoxComponent *>(canvas_of(v)->findBoxComponent(box));
     ASSERT_NE(nullptr, holder);
@@ -625,9 +625,9 @@ TEST_F(C16BoxViewTest, ClickThroughLetsEmptyPartsOfALockedHolderPass)
 
 // The picture of a held patcher in a bordered box, written when ZOL_SCREENSHOT_DIR names a
 // folder; the border is checked either way.
-TEST_F(C16BoxViewTest, ScreenshotOfAHeldPatcherInABorderedBox)
+TEST_F(BvBoxViewTest, ScreenshotOfAHeldPatcherInABorderedBox)
 {
-    t_object *box = make_holder_box(p, "c16vholder", 40, 40, 240, 160);
+    t_object *box = make_holder_box(p, "bvvholder", 40, 40, 240, 160);
     object_attr_setlong(box, gensym("border"), 1);
     make_box(p, "zptest beside", 300, 60);
     t_object *v = make_view(p);
@@ -639,7 +639,7 @@ TEST_F(C16BoxViewTest, ScreenshotOfAHeldPatcherInABorderedBox)
     const juce::Point<int> edge = canvas->getLocalPoint(holder, juce::Point<int>(7, 80));
     EXPECT_EQ(juce::Colours::black.getARGB(), shot.getPixelAt(edge.x, edge.y).getARGB());
     if (const char *dir = std::getenv("ZOL_SCREENSHOT_DIR")) {
-        juce::File file = juce::File(dir).getChildFile("c16_boxview_bordered.png");
+        juce::File file = juce::File(dir).getChildFile("bv_boxview_bordered.png");
         file.deleteFile();
         juce::FileOutputStream out(file);
         ASSERT_TRUE(out.openedOk());
@@ -647,5 +647,5 @@ TEST_F(C16BoxViewTest, ScreenshotOfAHeldPatcherInABorderedBox)
     }
 }
 
-}  // namespace c16boxview
+}  // namespace bvboxview
 }  // namespace

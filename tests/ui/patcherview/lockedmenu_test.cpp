@@ -20,18 +20,18 @@
 #include "zol_jpopupmenu.h"
 
 namespace {
-namespace u04menu_test {
+namespace lockedmenu_test {
 
-struct U04MenuItem {
+struct LockedMenuItem {
     std::string label;
     std::string shortcut;  // empty: none
     char tick;
 };
 
 /* What the stand-ins add and what they heard. */
-struct U04MenuScript {
-    std::vector<U04MenuItem> params;   // the parameter system's items
-    std::vector<U04MenuItem> own;      // the object's items
+struct LockedMenuScript {
+    std::vector<LockedMenuItem> params;   // the parameter system's items
+    std::vector<LockedMenuItem> own;      // the object's items
     bool claims = false;               // the object reports claim, not what it wrote
     int32_t claim = 0;
     std::map<std::string, t_jrgba> colors;
@@ -42,17 +42,17 @@ struct U04MenuScript {
     std::vector<int32_t> ownChoices;
 };
 
-U04MenuScript &script()
+LockedMenuScript &script()
 {
-    static U04MenuScript s;
+    static LockedMenuScript s;
     return s;
 }
 
-int32_t write_items(const std::vector<U04MenuItem> &items, int32_t room, t_symbol **labels,
+int32_t write_items(const std::vector<LockedMenuItem> &items, int32_t room, t_symbol **labels,
                     t_symbol **shortcuts, char *ticks)
 {
     int32_t n = 0;
-    for (const U04MenuItem &item : items) {
+    for (const LockedMenuItem &item : items) {
         if (n >= room) break;
         labels[n] = gensym(item.label.c_str());
         shortcuts[n] = item.shortcut.empty() ? nullptr : gensym(item.shortcut.c_str());
@@ -82,7 +82,7 @@ t_zol_err param_color(t_object *, t_symbol *name, t_jrgba *color)
     return ZOL_ERR_NONE;
 }
 
-struct U04MenuBox {
+struct LockedMenuBox {
     t_jbox box;
     t_atom_long parameter_enable;
 };
@@ -102,19 +102,19 @@ void *menubox_locked(t_object *, int32_t *word, t_symbol **labels, t_symbol **sh
     return nullptr;
 }
 
-void menubox_free(U04MenuBox *x) noexcept
+void menubox_free(LockedMenuBox *x) noexcept
 {
     jbox_free(&x->box);
 }
 
-// 0: "zpu04menubox", with a parameter switch and its own items; 1: "zpu04plainbox", neither.
+// 0: "zplockedmenubox", with a parameter switch and its own items; 1: "zplockedplainbox", neither.
 template <int Which>
 t_class *menubox_class();
 
 template <int Which>
 void *menubox_new(t_symbol *, int32_t ac, t_atom *av) noexcept
 {
-    auto *x = static_cast<U04MenuBox *>(object_alloc(menubox_class<Which>()));
+    auto *x = static_cast<LockedMenuBox *>(object_alloc(menubox_class<Which>()));
     if (!x) return nullptr;
     x->parameter_enable = 0;
     if (jbox_new(&x->box, 0, ac, av) != ZOL_ERR_NONE) return x;
@@ -126,15 +126,15 @@ template <int Which>
 t_class *menubox_class()
 {
     static t_class *c = [] {
-        t_class *made = class_new(Which == 0 ? "zpu04menubox" : "zpu04plainbox",
+        t_class *made = class_new(Which == 0 ? "zplockedmenubox" : "zplockedplainbox",
                                   as_method(menubox_new<Which>), as_method(menubox_free),
-                                  sizeof(U04MenuBox), nullptr, ZOL_ARG_GIMME, 0);
+                                  sizeof(LockedMenuBox), nullptr, ZOL_ARG_GIMME, 0);
         jbox_initclass(made, 0);
         if (Which == 0) {
             class_addmethod(made, as_method(menubox_locked), "locked_contextmenu", ZOL_ARG_CANT,
                             0);
             class_addattr(made, attr_offset_new("parameter_enable", gensym("long"), 0, nullptr,
-                                                nullptr, offsetof(U04MenuBox, parameter_enable)));
+                                                nullptr, offsetof(LockedMenuBox, parameter_enable)));
         }
         class_register(gensym("box"), made);
         return made;
@@ -143,7 +143,7 @@ t_class *menubox_class()
 }
 
 /* An object box's object with the same items of its own and a parameter switch. */
-struct U04MenuObject {
+struct LockedMenuObject {
     t_object ob;
     t_atom_long parameter_enable;
 };
@@ -152,7 +152,7 @@ t_class *menuobject_class();
 
 void *menuobject_new(t_symbol *, int32_t, t_atom *) noexcept
 {
-    auto *x = static_cast<U04MenuObject *>(object_alloc(menuobject_class()));
+    auto *x = static_cast<LockedMenuObject *>(object_alloc(menuobject_class()));
     if (x) x->parameter_enable = 1;
     return x;
 }
@@ -160,11 +160,11 @@ void *menuobject_new(t_symbol *, int32_t, t_atom *) noexcept
 t_class *menuobject_class()
 {
     static t_class *c = [] {
-        t_class *made = class_new("zpu04menuobject", as_method(menuobject_new), nullptr,
-                                  sizeof(U04MenuObject), nullptr, ZOL_ARG_GIMME, 0);
+        t_class *made = class_new("zplockedmenuobject", as_method(menuobject_new), nullptr,
+                                  sizeof(LockedMenuObject), nullptr, ZOL_ARG_GIMME, 0);
         class_addmethod(made, as_method(menubox_locked), "locked_contextmenu", ZOL_ARG_CANT, 0);
         class_addattr(made, attr_offset_new("parameter_enable", gensym("long"), 0, nullptr,
-                                            nullptr, offsetof(U04MenuObject, parameter_enable)));
+                                            nullptr, offsetof(LockedMenuObject, parameter_enable)));
         class_register(gensym("box"), made);
         return made;
     }();
@@ -172,7 +172,7 @@ t_class *menuobject_class()
 }
 
 // Copies from into into at (x, y), pixel by pixel, clipped.
-void u04Paste(juce::Image &into, const juce::Image &from, int x, int y)
+void lockedPaste(juce::Image &into, const juce::Image &from, int x, int y)
 {
     for (int j = 0; j < from.getHeight(); ++j)
         for (int i = 0; i < from.getWidth(); ++i)
@@ -180,7 +180,7 @@ void u04Paste(juce::Image &into, const juce::Image &from, int x, int y)
                 into.setPixelAt(x + i, y + j, from.getPixelAt(i, j));
 }
 
-juce::Component *u04MenuWindow()
+juce::Component *lockedMenuWindow()
 {
     juce::Desktop &desktop = juce::Desktop::getInstance();
     for (int i = desktop.getNumComponents(); --i >= 0;) {
@@ -190,40 +190,40 @@ juce::Component *u04MenuWindow()
     return nullptr;
 }
 
-void u04Press(juce::Component *window, int key)
+void lockedPress(juce::Component *window, int key)
 {
     if (juce::ComponentPeer *peer = window ? window->getPeer() : nullptr)
         peer->handleKeyPress(key, 0);
 }
 
-void u04Paint(juce::Component *window)
+void lockedPaint(juce::Component *window)
 {
     if (window) window->createComponentSnapshot(window->getLocalBounds());
 }
 
 // Dismisses a popup no one answered within a long deadline: a hang guard, not a timing.
-class U04MenuHangGuard : private juce::Timer {
+class LockedMenuHangGuard : private juce::Timer {
 public:
-    U04MenuHangGuard() { startTimer(60000); }
-    ~U04MenuHangGuard() override { stopTimer(); }
+    LockedMenuHangGuard() { startTimer(60000); }
+    ~LockedMenuHangGuard() override { stopTimer(); }
 
 private:
     void timerCallback() override { juce::PopupMenu::dismissAllActiveMenus(); }
 };
 
-struct U04Heard {
+struct LockedHeard {
     std::string text;
     int32_t id;
     int32_t ticked;
 };
 
-void u04HeardItem(void *data, const char *text, int32_t id, int32_t, int32_t ticked, int32_t,
+void lockedHeardItem(void *data, const char *text, int32_t id, int32_t, int32_t ticked, int32_t,
                   void *)
 {
-    static_cast<std::vector<U04Heard> *>(data)->push_back({text ? text : "", id, ticked});
+    static_cast<std::vector<LockedHeard> *>(data)->push_back({text ? text : "", id, ticked});
 }
 
-class U04Menu : public textfield_fixture::TextfieldTest {
+class LockedMenu : public textfield_fixture::TextfieldTest {
 protected:
     void SetUp() override
     {
@@ -240,7 +240,7 @@ protected:
         hooks.color_get = param_color;
         jpatcher_setparamhooks(&hooks);
         lock(true);
-        box = boxOf("zpu04menubox", "", 40, 40);
+        box = boxOf("zplockedmenubox", "", 40, 40);
     }
     void TearDown() override
     {
@@ -251,14 +251,14 @@ protected:
     }
     void enableParameter(bool on)
     {
-        reinterpret_cast<U04MenuBox *>(box)->parameter_enable = on ? 1 : 0;
+        reinterpret_cast<LockedMenuBox *>(box)->parameter_enable = on ? 1 : 0;
     }
     // Right-clicks the box's menu open while act, posted to the menu's loop, plays the person;
     // the number of items the box answers.
     t_ptr_int openMenu(t_object *which, std::function<void(juce::Component *)> act)
     {
-        juce::MessageManager::callAsync([act] { act(u04MenuWindow()); });
-        U04MenuHangGuard guard;
+        juce::MessageManager::callAsync([act] { act(lockedMenuWindow()); });
+        LockedMenuHangGuard guard;
         juce::Point<int> at;
         return reinterpret_cast<t_ptr_int>(
             object_method(which, gensym("boxcontextmenu"), view, &at, nullptr));
@@ -267,13 +267,13 @@ protected:
     t_object *box = nullptr;
 };
 
-TEST_F(U04Menu, WithNoItemsNoMenuIsShownAndZeroAnswered)
+TEST_F(LockedMenu, WithNoItemsNoMenuIsShownAndZeroAnswered)
 {
     struct Case {
         const char *name;
         bool plain;             // a class with neither a parameter nor items of its own
         bool parameter;         // its parameter enabled
-        std::vector<U04MenuItem> params;
+        std::vector<LockedMenuItem> params;
         int paramAsks;
     };
     const Case cases[] = {
@@ -284,22 +284,22 @@ TEST_F(U04Menu, WithNoItemsNoMenuIsShownAndZeroAnswered)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        t_object *target = c.plain ? boxOf("zpu04plainbox", "", 200, 40) : box;
+        t_object *target = c.plain ? boxOf("zplockedplainbox", "", 200, 40) : box;
         script() = {};
         script().params = c.params;
         enableParameter(c.parameter);
-        std::vector<U04Heard> heard;
-        jpopupmenu_sethighlightcallback(u04HeardItem, &heard);
+        std::vector<LockedHeard> heard;
+        jpopupmenu_sethighlightcallback(lockedHeardItem, &heard);
         t_ptr_int shown = reinterpret_cast<t_ptr_int>(
             object_method(target, gensym("boxcontextmenu"), view, nullptr, nullptr));
         EXPECT_EQ(0, shown);
-        EXPECT_EQ(nullptr, u04MenuWindow());
+        EXPECT_EQ(nullptr, lockedMenuWindow());
         EXPECT_TRUE(heard.empty());
         EXPECT_EQ(c.paramAsks, script().paramAsks);
     }
 }
 
-TEST_F(U04Menu, ParameterItemsComeFirstAndTheChoiceGoesToWhoAddedIt)
+TEST_F(LockedMenu, ParameterItemsComeFirstAndTheChoiceGoesToWhoAddedIt)
 {
     struct Case {
         const char *name;
@@ -320,16 +320,16 @@ TEST_F(U04Menu, ParameterItemsComeFirstAndTheChoiceGoesToWhoAddedIt)
         script().params = {{"Show Automation", "", 1}, {"Map", "", 0}};
         script().own = {{"Alpha", "", 0}, {"---", "", 0}, {"Beta", "B", 1}};
         enableParameter(true);
-        std::vector<U04Heard> heard;
-        jpopupmenu_sethighlightcallback(u04HeardItem, &heard);
+        std::vector<LockedHeard> heard;
+        jpopupmenu_sethighlightcallback(lockedHeardItem, &heard);
         bool shown = false;
         const t_ptr_int count = openMenu(box, [&](juce::Component *window) {
             shown = window != nullptr;
             for (int i = 0; i < c.downs; ++i) {
-                u04Press(window, juce::KeyPress::downKey);
-                u04Paint(window);  // the highlight is heard as the row is drawn
+                lockedPress(window, juce::KeyPress::downKey);
+                lockedPaint(window);  // the highlight is heard as the row is drawn
             }
-            u04Press(window, c.downs ? juce::KeyPress::returnKey : juce::KeyPress::escapeKey);
+            lockedPress(window, c.downs ? juce::KeyPress::returnKey : juce::KeyPress::escapeKey);
         });
         EXPECT_TRUE(shown);
         EXPECT_EQ(5, count);
@@ -340,14 +340,14 @@ TEST_F(U04Menu, ParameterItemsComeFirstAndTheChoiceGoesToWhoAddedIt)
         const std::vector<std::string> order = {"Show Automation 1 ticked", "Map 2",
                                                 "Alpha 3", "Beta 5 ticked"};
         std::vector<std::string> got;
-        for (const U04Heard &h : heard)
+        for (const LockedHeard &h : heard)
             got.push_back(h.text + " " + std::to_string(h.id) + (h.ticked ? " ticked" : ""));
         const size_t walked = static_cast<size_t>(c.downs);
         EXPECT_EQ(std::vector<std::string>(order.begin(), order.begin() + walked), got);
     }
 }
 
-TEST_F(U04Menu, ColoursComeFromTheParameterColoursAndAlphaZeroIsNotApplied)
+TEST_F(LockedMenu, ColoursComeFromTheParameterColoursAndAlphaZeroIsNotApplied)
 {
     const t_jrgba fg{0, 0.019608, 0.078431, 1}, bg{0.909804, 0.909804, 0.909804, 1},
         sel{0.976471, 0.823529, 0.054902, 1};
@@ -386,13 +386,13 @@ TEST_F(U04Menu, ColoursComeFromTheParameterColoursAndAlphaZeroIsNotApplied)
             background = look.findColour(ZolLookAndFeel::menuBackgroundColourId);
             highlight = look.findColour(juce::PopupMenu::highlightedBackgroundColourId);
             if (auto *own = dynamic_cast<JPopupMenuLookAndFeel *>(&look)) font = own->font;
-            u04Press(window, juce::KeyPress::downKey);
+            lockedPress(window, juce::KeyPress::downKey);
             // The highlighted first row and the plain second row, near their right ends.
             juce::Image shot = window->createComponentSnapshot(window->getLocalBounds());
             const int rowHeight = window->getHeight() / 2;
             highlightPixel = shot.getPixelAt(shot.getWidth() - 12, rowHeight / 2);
             rowPixel = shot.getPixelAt(shot.getWidth() - 12, rowHeight + rowHeight / 2);
-            u04Press(window, juce::KeyPress::escapeKey);
+            lockedPress(window, juce::KeyPress::escapeKey);
         });
         EXPECT_EQ(c.text, text);
         EXPECT_EQ(c.background, background);
@@ -404,7 +404,7 @@ TEST_F(U04Menu, ColoursComeFromTheParameterColoursAndAlphaZeroIsNotApplied)
     jfont_destroy(want);
 }
 
-TEST_F(U04Menu, ItemsBeyond256AreCut)
+TEST_F(LockedMenu, ItemsBeyond256AreCut)
 {
     struct Case {
         const char *name;
@@ -427,19 +427,19 @@ TEST_F(U04Menu, ItemsBeyond256AreCut)
         script().claim = c.claim;
         enableParameter(true);
         const t_ptr_int count = openMenu(box, [](juce::Component *window) {
-            u04Press(window, juce::KeyPress::escapeKey);
+            lockedPress(window, juce::KeyPress::escapeKey);
         });
         EXPECT_EQ(c.shown, count);
         EXPECT_EQ(c.room, script().roomSeen);
     }
 }
 
-TEST_F(U04Menu, ScreenshotOfALockedPatcherWithABoxMenuOpen)
+TEST_F(LockedMenu, ScreenshotOfALockedPatcherWithABoxMenuOpen)
 {
     const char *dir = std::getenv("ZOL_SCREENSHOT_DIR");
     if (!dir) GTEST_SKIP() << "ZOL_SCREENSHOT_DIR names no folder";
     menuobject_class();
-    t_object *shown = boxOf("newobj", "zpu04menuobject loop", 60, 80);
+    t_object *shown = boxOf("newobj", "zplockedmenuobject loop", 60, 80);
     ASSERT_NE(nullptr, shown);
     script().params = {{"Show Automation", "", 0}};
     script().own = {{"---", "", 0}, {"Loop", "L", 1}};
@@ -451,21 +451,21 @@ TEST_F(U04Menu, ScreenshotOfALockedPatcherWithABoxMenuOpen)
         shot = juce::Image(juce::Image::ARGB, area.getWidth(), area.getHeight(), true);
         shot.clear(shot.getBounds(), juce::Colours::white);
         const juce::Point<int> patcherAt = top->getScreenPosition() - area.getPosition();
-        u04Paste(shot, top->createComponentSnapshot(top->getLocalBounds()), patcherAt.x,
+        lockedPaste(shot, top->createComponentSnapshot(top->getLocalBounds()), patcherAt.x,
                  patcherAt.y);
         const juce::Point<int> menuAt = window->getScreenPosition() - area.getPosition();
-        u04Paste(shot, window->createComponentSnapshot(window->getLocalBounds()), menuAt.x,
+        lockedPaste(shot, window->createComponentSnapshot(window->getLocalBounds()), menuAt.x,
                  menuAt.y);
-        u04Press(window, juce::KeyPress::escapeKey);
+        lockedPress(window, juce::KeyPress::escapeKey);
     });
     EXPECT_EQ(3, count);
     ASSERT_TRUE(shot.isValid());
-    juce::File file = juce::File(juce::String::fromUTF8(dir)).getChildFile("u04b_locked_menu.png");
+    juce::File file = juce::File(juce::String::fromUTF8(dir)).getChildFile("lockedb_locked_menu.png");
     file.deleteFile();
     juce::FileOutputStream out(file);
     ASSERT_TRUE(out.openedOk());
     EXPECT_TRUE(juce::PNGImageFormat().writeImageToStream(shot, out));
 }
 
-}  // namespace u04menu_test
+}  // namespace lockedmenu_test
 }  // namespace

@@ -24,24 +24,24 @@
 #include "zol_patcheraccess.h"
 
 namespace {
-namespace c16_boxgroups_ui_test {
+namespace grp_boxgroups_ui_test {
 
-void c16_drain()
+void grp_drain()
 {
     for (int pass = 0; pass < 100; ++pass) sched_dequeue();
 }
 
 // Holds modifier keys while it lives, as the drag code reads them.
-struct C16HeldKeys {
-    explicit C16HeldKeys(juce::ModifierKeys keys) : saved(juce::ModifierKeys::currentModifiers)
+struct GrpHeldKeys {
+    explicit GrpHeldKeys(juce::ModifierKeys keys) : saved(juce::ModifierKeys::currentModifiers)
     {
         juce::ModifierKeys::currentModifiers = keys;
     }
-    ~C16HeldKeys() { juce::ModifierKeys::currentModifiers = saved; }
+    ~GrpHeldKeys() { juce::ModifierKeys::currentModifiers = saved; }
     juce::ModifierKeys saved;
 };
 
-class C16Outlines : public patcher_fixture::PatcherTest {
+class GrpOutlines : public patcher_fixture::PatcherTest {
 protected:
     void SetUp() override
     {
@@ -57,7 +57,7 @@ protected:
         for (auto it = views.rbegin(); it != views.rend(); ++it) object_free(*it);
         views.clear();
         PatcherTest::TearDown();
-        c16_drain();
+        grp_drain();
     }
     void group(std::vector<t_object *> boxes)
     {
@@ -119,7 +119,7 @@ protected:
     std::vector<t_object *> views;
 };
 
-TEST_F(C16Outlines, AViewGetsAnOutlineForEveryGroupAroundItsMembers)
+TEST_F(GrpOutlines, AViewGetsAnOutlineForEveryGroupAroundItsMembers)
 {
     group({a, b});
     t_object *v = open_view();
@@ -148,7 +148,7 @@ TEST_F(C16Outlines, AViewGetsAnOutlineForEveryGroupAroundItsMembers)
     EXPECT_EQ(o, outlines(v)[0]) << "the remaining group keeps its outline";
 }
 
-TEST_F(C16Outlines, MembersSpanningNothingGetNoOutline)
+TEST_F(GrpOutlines, MembersSpanningNothingGetNoOutline)
 {
     place(a, 40, 40, 0, 20);
     place(b, 40, 100, 0, 20);
@@ -161,7 +161,7 @@ TEST_F(C16Outlines, MembersSpanningNothingGetNoOutline)
     EXPECT_TRUE(outlines(v).empty());
 }
 
-TEST_F(C16Outlines, LockingHidesAndUnlockingShowsAtTheMembersPresentSpan)
+TEST_F(GrpOutlines, LockingHidesAndUnlockingShowsAtTheMembersPresentSpan)
 {
     group({a, b});
     t_object *v = open_view();
@@ -176,7 +176,7 @@ TEST_F(C16Outlines, LockingHidesAndUnlockingShowsAtTheMembersPresentSpan)
     EXPECT_EQ(juce::Rectangle<double>(40, 40, 250, 120), frame(v, o));
 }
 
-TEST_F(C16Outlines, AMovedMemberTakesItsOutlineAlong)
+TEST_F(GrpOutlines, AMovedMemberTakesItsOutlineAlong)
 {
     group({a, b});
     t_object *v = open_view();
@@ -188,7 +188,7 @@ TEST_F(C16Outlines, AMovedMemberTakesItsOutlineAlong)
     EXPECT_EQ(juce::Rectangle<double>(20, 10, 170, 110), frame(v, o)) << "c is no member";
 }
 
-TEST_F(C16Outlines, ASelectedMemberHighlightsWithHandlesUnlessClickedAlone)
+TEST_F(GrpOutlines, ASelectedMemberHighlightsWithHandlesUnlessClickedAlone)
 {
     group({a, b});
     t_object *v = open_view();
@@ -220,7 +220,7 @@ TEST_F(C16Outlines, ASelectedMemberHighlightsWithHandlesUnlessClickedAlone)
     canvas->singlyClickedGroupMember = nullptr;
 }
 
-TEST_F(C16Outlines, OnlyTheHandlesTakeTheMouseAndADragScalesTheMembers)
+TEST_F(GrpOutlines, OnlyTheHandlesTakeTheMouseAndADragScalesTheMembers)
 {
     group({a, b});
     t_object *v = open_view();
@@ -241,7 +241,7 @@ TEST_F(C16Outlines, OnlyTheHandlesTakeTheMouseAndADragScalesTheMembers)
         SCOPED_TRACE(k.ctrl ? "ctrl" : "plain");
         place(a, 40, 40);
         place(b, 140, 100);
-        C16HeldKeys held(k.ctrl ? juce::ModifierKeys::ctrlModifier : juce::ModifierKeys());
+        GrpHeldKeys held(k.ctrl ? juce::ModifierKeys::ctrlModifier : juce::ModifierKeys());
         const auto src = juce::Desktop::getInstance().getMainMouseSource();
         const auto down = local(190, 120);
         auto ev = [&](juce::Point<int> at, juce::ModifierKeys m, bool dragged) {
@@ -263,7 +263,7 @@ TEST_F(C16Outlines, OnlyTheHandlesTakeTheMouseAndADragScalesTheMembers)
     }
 }
 
-TEST_F(C16Outlines, TheColourComesFromTheEditingBackground)
+TEST_F(GrpOutlines, TheColourComesFromTheEditingBackground)
 {
     struct Case {
         juce::Colour background;
@@ -287,7 +287,7 @@ TEST_F(C16Outlines, TheColourComesFromTheEditingBackground)
     }
 }
 
-TEST_F(C16Outlines, AHighlightedOutlineIsDrawnAroundTwoBoxes)
+TEST_F(GrpOutlines, AHighlightedOutlineIsDrawnAroundTwoBoxes)
 {
     const double white[4] = {1, 1, 1, 1};
     object_attr_setdouble_array(p, gensym("editing_bgcolor"), 4, const_cast<double *>(white));
@@ -325,7 +325,7 @@ TEST_F(C16Outlines, AHighlightedOutlineIsDrawnAroundTwoBoxes)
     }
     EXPECT_GT(darkest(115, 80), away - 0.05f) << "the inside stays clear";
     if (const char *dir = std::getenv("ZOL_SCREENSHOT_DIR")) {
-        juce::File file = juce::File(dir).getChildFile("c16_boxgroup_outline.png");
+        juce::File file = juce::File(dir).getChildFile("grp_boxgroup_outline.png");
         file.deleteFile();
         juce::FileOutputStream out(file);
         juce::PNGImageFormat png;
@@ -334,5 +334,5 @@ TEST_F(C16Outlines, AHighlightedOutlineIsDrawnAroundTwoBoxes)
     }
 }
 
-}  // namespace c16_boxgroups_ui_test
+}  // namespace grp_boxgroups_ui_test
 }  // namespace
