@@ -12,6 +12,7 @@
    thread. */
 #include "patcher/document/jpatcher_internal.h"
 #include "patcher/document/jpatcher_record.h"
+#include "patcher/document/jpatcher_tabs.h"
 #include "patcher/document/messages/jpatcher_small_internal.h"
 #include "patcher/document/files/jpatcher_restorereport.h"
 #include "patcher/document/files/jpatcher_savedkeys.h"
@@ -239,6 +240,8 @@ void attribute_stage(t_jpatcher *x, t_dictionary *p)
             read_key(x, p, k);
     for (const SavedKey &k : jpatcher_restoredkeys) read_key(x, p, k);
     x->showontab = std::clamp<int32_t>(x->showontab, 0, 2);
+    // A saved tab mode makes its tab record now; placing the patcher in its box lists it.
+    if (x->showontab) jpatcher_tab_showontab(&x->ob, x->showontab);
     jpatcher_dependencies_fromdictionary(&x->ob, p);
     t_symbol *global = nullptr;
     if (dictionary_getsym(p, gensym("globalpatchername"), &global) == ZOL_ERR_NONE && global)

@@ -184,19 +184,23 @@ TEST_F(BoxDeviceTest, SavingAPatcherWithItsOwnProjectTellsTheProjectTheNewVolume
 TEST_F(BoxDeviceTest, ADeviceFilesTopPatcherUnfreezesOnceItsLoadIsOver)
 {
     auto *project = static_cast<t_object *>(object_alloc(project_class()));
-    auto *collective = static_cast<t_object *>(object_alloc(project_class()));
+    TempFolder folder;
+    const int16_t path = filewatch_doubles::folder_id(folder.path());
+    t_xpcoll *writer = xpcoll_create("device.zxc", path);
+    ASSERT_NE(nullptr, writer);
+    ASSERT_EQ(ZOL_ERR_NONE, xpcoll_finish(writer));
     struct Case {
         const char *label;
         bool device_load, freed_first;
+        size_t unfrozen;
         std::vector<std::string> told;
     };
     const Case cases[] = {
-        {"device file", true, false, {"unfreezedevice", "parentpatcher_changed patcher"}},
-        {"plain load", false, false, {}},
-        {"freed before the queue runs", true, true, {}},
+        {"device file", true, false, 1, {"parentpatcher_changed patcher"}},
+        {"plain load", false, false, 0, {}},
+        {"freed before the queue runs", true, true, 0, {}},
     };
     auto release = [](t_object *p) {
-        jpatcher_record(p)->collective = nullptr;
         jpatcher_record(p)->project = nullptr;
         object_free(p);
     };
@@ -204,6 +208,7 @@ TEST_F(BoxDeviceTest, ADeviceFilesTopPatcherUnfreezesOnceItsLoadIsOver)
         SCOPED_TRACE(c.label);
         queue_fixture::drain();
         told().clear();
+        ConsoleCapture capture;
         t_dictionary *load = dictionary_new();
         if (c.device_load)
             ASSERT_NE(nullptr, eventcontext_begin(ZOL_EVENT_LOADING, ZOL_EVENT_VARIANT_AZOD, 0,
@@ -213,15 +218,21 @@ TEST_F(BoxDeviceTest, ADeviceFilesTopPatcherUnfreezesOnceItsLoadIsOver)
         object_free(load);
         ASSERT_NE(nullptr, p);
         // The rest of a device load gives the patcher its collective and project.
-        jpatcher_record(p)->collective = collective;
+        t_xpcoll *x =
+            xpcoll_open("device.zxc", path, ZOL_FOURCC('z', 'x', '@', 'c'), 0, 0, nullptr);
+        ASSERT_NE(nullptr, x);
+        t_atom a;
+        atom_setobj(&a, x);
+        object_attr_setvalueof(p, gensym("collective"), 1, &a);  // the patcher holds it
         jpatcher_record(p)->project = project;
         EXPECT_TRUE(told().empty());
         if (c.freed_first) release(p);
         queue_fixture::drain();
+        EXPECT_EQ(c.unfrozen, capture.count("unfreezing device..."));
         EXPECT_EQ(c.told, told());
         if (!c.freed_first) release(p);
     }
-    object_free(collective);
+    xpcoll_closeall();
     object_free(project);
 }
 

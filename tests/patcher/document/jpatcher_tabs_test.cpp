@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "patcher/document/jpatcher_tabs.h"
 #include "patcher/document/patcher_fixture.h"
+#include "support/patcher_new.h"
 #include "support/recording_view.h"
 #include "zol_patcheraccess.h"
 
@@ -250,6 +252,19 @@ TEST_F(PatcherTabs, TheModeChoosesTheParentOrTheTopLevelPatcher)
         EXPECT_EQ(c.on_top, lists(top));
         EXPECT_EQ(c.mode, object_attr_getlong(inner, gensym("showontab")));
     }
+}
+
+TEST_F(PatcherTabs, ASavedTabModeListsTheSubpatcherAgainWhenTheFileIsRead)
+{
+    t_object *top = top_without_root();
+    ASSERT_NE(nullptr, tabbed_box(top, "left", 10, 10));
+    ASSERT_NE(nullptr, make_box(top, "p plain", 200, 10));
+    std::unique_ptr<t_dictionary, void (*)(t_dictionary *)> saved(
+        dictionary_new(), [](t_dictionary *d) { object_free(d); });
+    ASSERT_EQ(ZOL_ERR_NONE, jpatcher_appendtodictionary(top, saved.get()));
+    t_object *copy = keep(patcher_new_from(reinterpret_cast<t_object *>(saved.get())));
+    ASSERT_NE(nullptr, copy);
+    EXPECT_EQ(std::vector<std::string>{"left"}, tabnames(copy));
 }
 
 TEST_F(PatcherTabs, FreeingATabbedSubpatcherTakesItsTabAway)
