@@ -237,6 +237,23 @@ t_object *jdrag_createobject(t_object *drag, t_object *view, t_dictionary *d,
     return box;
 }
 
+namespace {
+
+// A box of the given class holding the text, made at the drop like any other.
+t_object *create_text_box(t_object *drag, t_object *view, const char *zolclass,
+                          const std::string &text, t_atom_long index)
+{
+    t_dictionary *d = dictionary_new();
+    if (!d) return nullptr;
+    dictionary_appendsym(d, gensym("zolclass"), gensym(zolclass));
+    dictionary_appendstring(d, gensym("text"), text.c_str());
+    t_object *box = jdrag_createobject(drag, view, d, index);
+    object_free(d);
+    return box;
+}
+
+}  // namespace
+
 t_object *jdrag_createnewobj(t_object *drag, t_object *view, const char *classname,
                              const char *arguments, t_atom_long index) noexcept
 {
@@ -244,13 +261,7 @@ t_object *jdrag_createnewobj(t_object *drag, t_object *view, const char *classna
         std::string text = classname ? classname : "";
         text += " ";
         text += arguments ? arguments : "";
-        t_dictionary *d = dictionary_new();
-        if (!d) return nullptr;
-        dictionary_appendsym(d, gensym("zolclass"), gensym("newobj"));
-        dictionary_appendstring(d, gensym("text"), text.c_str());
-        t_object *box = jdrag_createobject(drag, view, d, index);
-        object_free(d);
-        return box;
+        return create_text_box(drag, view, "newobj", text, index);
     } catch (...) {
         return nullptr;
     }
@@ -270,13 +281,7 @@ t_object *jdrag_createmessage(t_object *drag, t_object *view, t_symbol *selector
             }
             if (words) sysmem_freeptr(words);
         }
-        t_dictionary *d = dictionary_new();
-        if (!d) return nullptr;
-        dictionary_appendsym(d, gensym("zolclass"), gensym("message"));
-        dictionary_appendstring(d, gensym("text"), text.c_str());
-        t_object *box = jdrag_createobject(drag, view, d, index);
-        object_free(d);
-        return box;
+        return create_text_box(drag, view, "message", text, index);
     } catch (...) {
         return nullptr;
     }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "popup_menu_wait.h"
 #include "ui/patcherview/boxmenu_default.h"
 #include "ui/patcherview/inspectorbutton.h"
 #include "ui/windows/menu_internal.h"
@@ -27,26 +28,8 @@ using namespace boxmouse_fixture;
 
 const juce::ModifierKeys rightButton(juce::ModifierKeys::rightButtonModifier);
 
-// Runs the message loop until done holds; false when a long deadline passes first.
-bool waitFor(const std::function<bool()> &done)
-{
-    const juce::uint32 end = juce::Time::getMillisecondCounter() + 20000;
-    while (!done()) {
-        if (juce::Time::getMillisecondCounter() > end) return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
-    }
-    return true;
-}
-
-juce::Component *menuWindow()
-{
-    juce::Desktop &desktop = juce::Desktop::getInstance();
-    for (int i = desktop.getNumComponents(); --i >= 0;) {
-        juce::Component *c = desktop.getComponent(i);
-        if (c && c->getName() == "menu" && c->isShowing()) return c;
-    }
-    return nullptr;
-}
+using popup_menu_wait::menuWindow;
+using popup_menu_wait::waitFor;
 
 void pressKey(juce::Component *window, int key)
 {
