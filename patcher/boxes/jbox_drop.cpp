@@ -127,7 +127,8 @@ t_atom_long offer_colors(t_jbox *b, t_object *drag)
         }
     }
     sysmem_freeptr(names);
-    if (!labelled) jdrag_setforcemenu(drag, 1);
+    // Asked again on every box the drag meets: a match here takes the labelled action.
+    jdrag_setforcemenu(drag, labelled ? 0 : 1);
     for (t_symbol *name : colors) {
         t_symbol *shown = object_attr_attr_getsym(box, name, gensym("label"));
         if (!shown || shown == gensym("")) shown = name;

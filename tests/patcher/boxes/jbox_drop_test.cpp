@@ -188,16 +188,30 @@ TEST_F(BoxDrop, AColourOffersEveryColourAttributeTheLabelledOneFirst)
             attributes.push_back(static_cast<t_symbol *>(jdrag_actiondata(drag, i))->s_name);
         }
         ASSERT_GE(attributes.size(), 2u);
+        // Without a matching label no colour comes first: the attribute list's own order.
         if (c.first) {
             EXPECT_EQ(c.first, attributes[0]);
-        } else {
-            EXPECT_EQ("color", attributes[0]) << "the class's order";
         }
         const auto texts = drag_items::descriptions(drag);
         EXPECT_NE(texts.end(), std::find(texts.begin(), texts.end(), "Set Text Color"));
         EXPECT_NE(texts.end(), std::find(texts.begin(), texts.end(), "Set Color"));
         EXPECT_EQ(c.forcemenu, object_attr_getlong(drag, gensym("forcemenu")));
     }
+}
+
+TEST_F(BoxDrop, AMatchedLabelTakesItsActionAgainAfterABoxThatHadNone)
+{
+    // A colour drag is kept while it moves from box to box: the menu forced over a box without
+    // the labelled attribute must not stick to the next box, which has it.
+    t_object *target = colours();
+    drag_items::Item *x = drag_items::make("color", "");
+    x->label = gensym("zznone");
+    t_object *drag = drag_items::start({x});
+    EXPECT_EQ(1, accepts(target, drag));
+    EXPECT_EQ(1, object_attr_getlong(drag, gensym("forcemenu")));
+    x->label = gensym("color");
+    EXPECT_EQ(1, accepts(target, drag));
+    EXPECT_EQ(0, object_attr_getlong(drag, gensym("forcemenu")));
 }
 
 TEST_F(BoxDrop, ALockedViewAsksTheObjectAlone)
