@@ -28,6 +28,16 @@ protected:
     {
         return newobject_fromdictionary(parent, d);
     }
+    // Sets one attribute of the box through the parent's controller, as one undoable step.
+    void set_through_controller(t_object *box, const char *step, const char *name, t_atom value)
+    {
+        t_object *controller = jpatcher_record(parent)->controller;
+        jpatchercontroller_begintransaction(controller, step);
+        t_atom boxes[1];
+        atom_setobj(&boxes[0], box);
+        jpatchercontroller_setattr(controller, 1, boxes, gensym(name), 0, 1, &value);
+        jpatchercontroller_endtransaction(controller);
+    }
 };
 
 TEST_F(BpatcherEmbedTest, AnEmbeddedPatcherIsSavedInTheEntryAndMadeFromIt)
@@ -74,12 +84,9 @@ TEST_F(BpatcherEmbedTest, LeavingEmbeddingLoadsTheFileAgainAsAnUndoableStep)
     t_object *controller = jpatcher_record(parent)->controller;
     t_object *manager = jpatchercontroller_getundomanager(controller);
     const t_atom_long before = undomanager_count(manager, 0);
-    jpatchercontroller_begintransaction(controller, "leave");
-    t_atom boxes[1], off[1];
-    atom_setobj(&boxes[0], box);
-    atom_setlong(&off[0], 0);
-    jpatchercontroller_setattr(controller, 1, boxes, gensym("embed"), 0, 1, off);
-    jpatchercontroller_endtransaction(controller);
+    t_atom off;
+    atom_setlong(&off, 0);
+    set_through_controller(box, "leave", "embed", off);
     EXPECT_EQ(std::vector<std::string>{"zptest two"}, texts(shown(box)));
     EXPECT_EQ(1, rec(box)->filebased);
     EXPECT_EQ(before + 1, undomanager_count(manager, 0));
@@ -98,12 +105,9 @@ TEST_F(BpatcherEmbedTest, NamingAnotherFileInAnEmbeddedBoxIsUndoneToTheEmbeddedC
     t_object *controller = jpatcher_record(parent)->controller;
     t_object *manager = jpatchercontroller_getundomanager(controller);
     const t_atom_long before = undomanager_count(manager, 0);
-    jpatchercontroller_begintransaction(controller, "rename");
-    t_atom boxes[1], name[1];
-    atom_setobj(&boxes[0], box);
-    atom_setsym(&name[0], gensym("other.zolpat"));
-    jpatchercontroller_setattr(controller, 1, boxes, gensym("name"), 0, 1, name);
-    jpatchercontroller_endtransaction(controller);
+    t_atom name;
+    atom_setsym(&name, gensym("other.zolpat"));
+    set_through_controller(box, "rename", "name", name);
     EXPECT_EQ(std::vector<std::string>{"zptest other"}, texts(shown(box)));
     EXPECT_EQ(before + 1, undomanager_count(manager, 0));
     object_method(controller, gensym("undo"));
