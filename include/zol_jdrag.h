@@ -14,7 +14,8 @@
 ZOL_EXTERN_C_BEGIN
 
 /* Appends a drop action: target is sent message with (drag, item index, view, data) when the
-   action runs; description is copied and may hold one "%s" for the first item's name. */
+   action runs; description is copied and may hold one "%s" for the first item's name. While
+   the drag collects roles it makes no action: message goes to jdrag_assignpendingroles. */
 ZOL_API void jdrag_add(t_object *drag, t_object *target, t_symbol *message,
                        const char *description, void *data) ZOL_NOEXCEPT;
 /* The two standard actions of a box that reads files by message: "drag_jbox_message" (read the
@@ -44,13 +45,17 @@ ZOL_API void jdrag_getlocation(t_object *drag, t_object *view, double *x,
 ZOL_API t_object *jdrag_getobject(t_object *drag, t_atom_long index) ZOL_NOEXCEPT;
 ZOL_API t_atom_long jdrag_itemcount(t_object *drag) ZOL_NOEXCEPT;
 /* 1 when the items' "dragrole" is role: every item's with flags bit 0 clear, any item's with it
-   set; 0 for a drag without items. */
+   set; 0 for a drag without items. While the drag collects roles, role is recorded and the
+   answer is 1, so a target goes on to offer what it would for that role. */
 ZOL_API int32_t jdrag_matchdragrole(t_object *drag, t_symbol *role, int32_t flags) ZOL_NOEXCEPT;
 /* Runs the drop at (x, y) on target: the only action, the first one unless Alt is held or the
    drag forces the menu, else the one chosen from a menu. selector and flags are not consulted. */
 ZOL_API void jdrag_process_drop(t_object *drag, t_object *target, t_object *view,
                                 t_symbol *selector, t_atom_long flags, double x,
                                 double y) ZOL_NOEXCEPT;
+/* While the drag collects roles: handler is what the target offers for every role recorded
+   since the last call. Nothing otherwise. */
+ZOL_API void jdrag_assignpendingroles(t_object *drag, t_symbol *handler) ZOL_NOEXCEPT;
 /* The next box made is placed 40 units above box; not owned. */
 ZOL_API void jdrag_setboxlocation(t_object *drag, t_object *box) ZOL_NOEXCEPT;
 

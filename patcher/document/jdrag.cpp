@@ -9,6 +9,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <new>
+#include <utility>
+#include <vector>
 
 #include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
@@ -46,6 +49,9 @@ struct Drag {
     t_object *boxlocation; /* not owned; consumed by the next box made */
     t_symbol *key;
     char forcemenu;
+    /* While collecting roles: each role asked for, then the handler offered for it. */
+    std::vector<std::pair<t_symbol *, t_symbol *>> *roles; /* owned; null when not collecting */
+    size_t unstamped; /* first entry of roles not yet given its handler */
 };
 
 t_class *drag_class, *item_class, *action_class;
@@ -179,6 +185,9 @@ void jdrag_reset(t_object *drag) noexcept
     d->actions = new_list();
     d->key = nullptr;
     d->forcemenu = 0;
+    delete d->roles;
+    d->roles = nullptr;
+    d->unstamped = 0;
     drop_list(actions);
     drop_list(items);
 }
@@ -234,6 +243,10 @@ void jdrag_add_flagged(t_object *drag, t_object *target, t_symbol *message,
 {
     Drag *d = as_drag(drag);
     if (!d || !d->actions || !message || !action_class) return;
+    if (d->roles) {
+        jdrag_assignpendingroles(drag, message);
+        return;
+    }
     auto *a = static_cast<DropAction *>(object_alloc(action_class));
     if (!a) return;
     const char *text = description ? description : "";
@@ -392,7 +405,16 @@ t_atom_long jdrag_itemcount(t_object *drag) noexcept
 int32_t jdrag_matchdragrole(t_object *drag, t_symbol *role, int32_t flags) noexcept
 {
     Drag *d = as_drag(drag);
-    if (!d || !role || jdrag_itemcount(drag) == 0) return 0;
+    if (!d || !role) return 0;
+    if (d->roles) {
+        try {
+            d->roles->emplace_back(role, nullptr);
+        } catch (...) {
+            return 0;
+        }
+        return 1;
+    }
+    if (jdrag_itemcount(drag) == 0) return 0;
     t_atom wanted;
     atom_setsym(&wanted, role);
     const bool any = flags & 1;
@@ -435,4 +457,44 @@ void jdrag_getitemnames(t_object *drag, t_atom_long *count, t_atom **atoms) noex
     }
     *count = n;
     *atoms = av;
+}
+
+void jdrag_collectroles(t_object *drag, int32_t on) noexcept
+{
+    Drag *d = as_drag(drag);
+    if (!d) return;
+    delete d->roles;
+    d->roles = nullptr;
+    d->unstamped = 0;
+    if (on) d->roles = new (std::nothrow) std::vector<std::pair<t_symbol *, t_symbol *>>();
+}
+
+int32_t jdrag_iscollectingroles(t_object *drag) noexcept
+{
+    Drag *d = as_drag(drag);
+    return d && d->roles ? 1 : 0;
+}
+
+void jdrag_assignpendingroles(t_object *drag, t_symbol *handler) noexcept
+{
+    Drag *d = as_drag(drag);
+    if (!d || !d->roles || !handler) return;
+    for (size_t i = d->unstamped; i < d->roles->size(); ++i) (*d->roles)[i].second = handler;
+    d->unstamped = d->roles->size();
+}
+
+t_atom_long jdrag_rolecount(t_object *drag) noexcept
+{
+    Drag *d = as_drag(drag);
+    return d && d->roles ? t_atom_long(d->roles->size()) : 0;
+}
+
+int32_t jdrag_getroleentry(t_object *drag, t_atom_long index, t_symbol **role,
+                           t_symbol **handler) noexcept
+{
+    Drag *d = as_drag(drag);
+    if (!d || !d->roles || index < 0 || size_t(index) >= d->roles->size()) return 0;
+    if (role) *role = (*d->roles)[size_t(index)].first;
+    if (handler) *handler = (*d->roles)[size_t(index)].second;
+    return 1;
 }

@@ -90,6 +90,15 @@ ZOL_INTERNAL void jdrag_addfileitem(t_object *drag, const char *path) ZOL_NOEXCE
 /* On a file drop: an item whose file is found by its bare name in its own folder is renamed
    to that bare name. */
 ZOL_INTERNAL void filedrag_conformname(t_object *item) ZOL_NOEXCEPT;
+/* Collecting roles: asked with a target, the drag records each role the target tests and the
+   handler it offers for it (first offer only), making no action. On (again) starts an empty
+   record; off, or a reset, ends it. */
+ZOL_INTERNAL void jdrag_collectroles(t_object *drag, int32_t on) ZOL_NOEXCEPT;
+ZOL_INTERNAL int32_t jdrag_iscollectingroles(t_object *drag) ZOL_NOEXCEPT;
+ZOL_INTERNAL t_atom_long jdrag_rolecount(t_object *drag) ZOL_NOEXCEPT;
+/* Entry index: the role and its handler (null while none was offered); 0 past the end. */
+ZOL_INTERNAL int32_t jdrag_getroleentry(t_object *drag, t_atom_long index, t_symbol **role,
+                                        t_symbol **handler) ZOL_NOEXCEPT;
 /* Registers the drag's classes ("jdrag", "dropaction", "dragitem"). */
 ZOL_INTERNAL void jdrag_initclass(void) ZOL_NOEXCEPT;
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "kernel/object/method_cast.h"
+#include "patcher/boxes/jbox_views.h"
 #include "patcher/document/jdrag.h"
 #include "patcher/document/jpatcher_drop_internal.h"
 #include "patcher/document/jpatcher_record.h"
@@ -223,6 +224,8 @@ const Row *restricted_rules(t_jpatcher *x, t_object *drag, const std::string &na
     return nullptr;
 }
 
+// Each action runs once per dragged item: three files dropped make three boxes. A drag that
+// collects roles records the handlers instead.
 void add_rows(t_jpatcher *x, t_object *drag, const Row *rows, const std::string &argument)
 {
     if (x->dragprobe) return;
@@ -230,7 +233,8 @@ void add_rows(t_jpatcher *x, t_object *drag, const Row *rows, const std::string 
         char text[2048];
         safe_format(text, sizeof text, symbol_tr(gensym(r->description))->s_name,
                     argument.c_str());
-        jdrag_add(drag, &x->ob, gensym(r->handler), text, r->data ? gensym(r->data) : nullptr);
+        jdrag_add_peritem(drag, &x->ob, gensym(r->handler), text,
+                          r->data ? gensym(r->data) : nullptr);
     }
 }
 
@@ -267,7 +271,7 @@ t_atom_long patcher_acceptsdrag(t_jpatcher *x, t_object *drag, t_object *view) n
 bool shown_in_box(t_jpatcher *x)
 {
     t_object *box = x->box;
-    return box && zgetfn(box, gensym("candisplayview")) &&
+    return box && jbox_candisplayview(box) &&
            object_attr_getlong(box, gensym("viewvisibility")) != 0;
 }
 

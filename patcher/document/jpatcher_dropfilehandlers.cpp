@@ -249,10 +249,11 @@ void insert_item(t_object *patcher, t_object *drag, t_ptr_int index, t_object *v
     jpatchercontroller_pastefile(controller, text.c_str(), x + shift, y + shift);
 }
 
-void *drag_insert(t_object *patcher, t_object *drag, t_ptr_int, t_object *view,
+// The drop runs these once per item, so each inserts its own item only.
+void *drag_insert(t_object *patcher, t_object *drag, t_ptr_int index, t_object *view,
                   t_symbol *) noexcept
 {
-    for (t_atom_long i = 0; i < jdrag_itemcount(drag); ++i) insert_item(patcher, drag, i, view);
+    insert_item(patcher, drag, index, view);
     return nullptr;
 }
 
@@ -299,16 +300,13 @@ bool holds_embedded_bpatcher(const std::string &name)
     return embedded;
 }
 
-void *drag_clipping_patcher(t_object *patcher, t_object *drag, t_ptr_int, t_object *view,
-                            t_symbol *) noexcept
+void *drag_clipping_patcher(t_object *patcher, t_object *drag, t_ptr_int index,
+                            t_object *view, t_symbol *) noexcept
 {
-    for (t_atom_long i = 0; i < jdrag_itemcount(drag); ++i) {
-        const std::string name = plain(drag, i);
-        if (holds_embedded_bpatcher(name))
-            box_with(drag, view, i, "@zolclass bpatcher @extract 1", "name", name);
-        else
-            insert_item(patcher, drag, i, view);
-    }
+    const std::string name = plain(drag, index);
+    if (holds_embedded_bpatcher(name))
+        return box_with(drag, view, index, "@zolclass bpatcher @extract 1", "name", name);
+    insert_item(patcher, drag, index, view);
     return nullptr;
 }
 

@@ -46,13 +46,14 @@ protected:
     void SetUp() override
     {
         ControllerTest::SetUp();
+        installed = *jdrag_getsnippethooks();
         watch();
         view->setRect(400, 300);
     }
     void TearDown() override
     {
         drag_items::finish();
-        jdrag_setsnippethooks(nullptr);
+        jdrag_setsnippethooks(&installed);
         ControllerTest::TearDown();
     }
     // The saved entry of box ({"zolclass": ..., "text": ...}), kept until the test ends.
@@ -100,6 +101,7 @@ protected:
             object_method(p, gensym("acceptsdrag"), drag, on ? on : view->object()));
     }
     std::vector<Dict> entries;
+    t_jdrag_snippethooks installed{};  // the library's, put back after a test changes them
 };
 
 }  // namespace drop_fixture

@@ -6,6 +6,7 @@
 #include "patcher/document/drop_fixture.h"
 
 #include "app/shell/system/keystate_internal.h"
+#include "support/temp_folder.h"
 
 namespace {
 namespace jpatcher_drop_test {
@@ -48,6 +49,8 @@ protected:
 
 TEST_F(PatcherDrop, EachRuleOffersItsHandlersInOrder)
 {
+    const t_jdrag_snippethooks refusing{};
+    jdrag_setsnippethooks(&refusing);
     t_dictionary *registered = dictionary_new();
     t_symbol *dictname = gensym("zpdropdict");
     dictobj_register(registered, &dictname);
@@ -120,6 +123,7 @@ TEST_F(PatcherDrop, EachRuleOffersItsHandlersInOrder)
         }
         for (t_atom_long i = 0; i < jdrag_actioncount(drag); ++i) {
             EXPECT_EQ(p, jdrag_actiontarget(drag, i));
+            EXPECT_EQ(1, jdrag_actionperitem(drag, i)) << "runs once per dragged item";
         }
     }
     jpatcher_record(p)->classnamespace = gensym("box");
@@ -243,6 +247,104 @@ TEST_F(PatcherDrop, MoveInALockedViewUnlocksItOnlyWithAltAndNoOffer)
         EXPECT_EQ(c.lockedAfter, object_attr_getlong(view->object(), gensym("locked")));
         EXPECT_EQ(c.active, view->kinds("dragactive"));
     }
+}
+
+// The index of the action to run, as the user would pick it from the menu.
+int32_t &picked()
+{
+    static int32_t index = 0;
+    return index;
+}
+int32_t pick(int32_t, const char *const *)
+{
+    return picked();
+}
+
+TEST_F(PatcherDrop, SeveralItemsMakeOneBoxEachAndOnePlaylist)
+{
+    struct Case {
+        const char *label, *role;
+        int32_t action;
+        std::vector<std::string> texts;  // of the boxes made, in order
+    };
+    const Case cases[] = {
+        {"files read by message boxes", "file", 0, {"read a.txt", "read b.txt", "read c.txt"}},
+        {"text files as objects", "textfile", 0, {"text a.txt", "text b.txt", "text c.txt"}},
+        {"audio files in one playlist", "audiofile", 0,
+         {"playlist~ @autochan 1 @sources a.txt b.txt c.txt"}},
+    };
+    jdrag_setchooser(pick);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        t_object *drag = drag_items::start_named(c.role, {"a.txt", "b.txt", "c.txt"});
+        ASSERT_EQ(1, accepts(drag));
+        picked() = c.action;
+        object_method(p, gensym("dragdrop"), drag, view->object(), nullptr,
+                      reinterpret_cast<void *>(100), reinterpret_cast<void *>(100));
+        const auto boxes = made_boxes();
+        ASSERT_EQ(c.texts.size(), boxes.size());
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            EXPECT_EQ(c.texts[i], value(boxes[i], "text"));
+            EXPECT_EQ(100 + 25 * double(i), rect_of(boxes[i])[0]);
+        }
+        while (undos() > 0) object_method(controller, gensym("undo"));
+        EXPECT_TRUE(made_boxes().empty()) << "undo takes the boxes back";
+    }
+    jdrag_setchooser(nullptr);
+}
+
+TEST_F(PatcherDrop, ThreePatcherFilesInsertedArePastedOnceEach)
+{
+    TempFolder folder;
+    folder.addFile("one.zolpat", R"({"patcher":{"boxes":[{"box":{"zolclass":"newobj",
+        "text":"zptest pasted","patching_rect":[0,0,50,20]}}],"lines":[]}})");
+    const std::string file = folder.at("one.zolpat");
+    t_object *drag = drag_items::start_named("patcher", {file.c_str(), file.c_str(), file.c_str()});
+    ASSERT_EQ(1, accepts(drag));
+    ASSERT_EQ("drag_patcher_insert", drag_items::actions(drag)[2]);
+    jdrag_setchooser(pick);
+    jdrag_setforcemenu(drag, 1);
+    picked() = 2;
+    object_method(p, gensym("dragdrop"), drag, view->object(), nullptr,
+                  reinterpret_cast<void *>(200), reinterpret_cast<void *>(200));
+    jdrag_setchooser(nullptr);
+    std::vector<double> xs;
+    for (t_object *box : made_boxes()) xs.push_back(rect_of(box)[0]);
+    EXPECT_EQ((std::vector<double>{200, 215, 230}), xs);
+}
+
+TEST_F(PatcherDrop, CollectingRolesRecordsTheFirstHandlerOfEachRule)
+{
+    struct Case {
+        const char *label, *namespace_name;
+        bool locked;
+        std::vector<std::pair<std::string, std::string>> entries;  // role, handler
+    };
+    const Case cases[] = {
+        {"ordinary patcher", "box", false, {{"attribute", "drag_attr_attrui"}}},
+        {"roles tested before the match share its handler", "dsp.qub", false,
+         {{"object", "drag_clipping_patcher"}, {"clipping", "drag_clipping_patcher"}}},
+        {"locked view", "box", true, {{"module", "drag_module"}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        jpatcher_record(p)->classnamespace = gensym(c.namespace_name);
+        view->setLocked(c.locked);
+        t_object *drag = drag_items::start({});
+        jdrag_collectroles(drag, 1);
+        EXPECT_EQ(1, accepts(drag));
+        EXPECT_EQ(0, jdrag_actioncount(drag)) << "no action is made while collecting";
+        std::vector<std::pair<std::string, std::string>> got;
+        for (t_atom_long i = 0; i < jdrag_rolecount(drag); ++i) {
+            t_symbol *role = nullptr, *handler = nullptr;
+            ASSERT_EQ(1, jdrag_getroleentry(drag, i, &role, &handler));
+            got.emplace_back(role->s_name, handler ? handler->s_name : "<none>");
+        }
+        EXPECT_EQ(c.entries, got);
+        jdrag_reset(drag);
+        EXPECT_EQ(0, jdrag_iscollectingroles(drag)) << "a new drag collects nothing";
+    }
+    jpatcher_record(p)->classnamespace = gensym("box");
 }
 
 // Asks the patcher about the drop in progress while the drop runs.
