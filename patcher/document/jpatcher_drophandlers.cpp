@@ -5,7 +5,6 @@
    undoable step per box) or its edit through the edit controller, and answers the box it made,
    so a box that asked for a message box can connect it. An item without an owner works with an
    empty name; the attribute handlers then make nothing. Main thread. */
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -16,11 +15,11 @@
 #include "patcher/document/editing/undo_internal.h"
 #include "patcher/document/jdrag.h"
 #include "patcher/document/jpatcher_drop_internal.h"
+#include "patcher/document/jpatcher_internal.h"
 #include "patcher/document/jpatcher_record.h"
 #include "zol_attr.h"
 #include "zol_dictionary.h"
 #include "zol_jbox.h"
-#include "zol_path.h"
 #include "zol_post.h"
 #include "zol_sysmem.h"
 
@@ -186,22 +185,17 @@ void *drag_object_new(t_object *patcher, t_object *drag, t_ptr_int index, t_obje
     return box;
 }
 
-// The prototype file's first box, named after the prototype; null when anything is missing.
+// The first box of the prototype the item names by its short name (its file name less a
+// document suffix), named after it; null when anything is missing.
 t_dictionary *prototype_box(t_object *drag, t_ptr_int index)
 {
-    char name[ZOL_PATH_MAX] = {};
-    const std::string full = plain(drag, index);
-    int16_t folder = 0;
-    t_fourcc type = 0;
-    char file[ZOL_PATH_MAX] = {};
-    if (jdrag_pathlike(full.c_str())) {
-        if (path_frompathname(full.c_str(), &folder, file) != 0) return nullptr;
-    } else {
-        std::snprintf(file, sizeof file, "%s", full.c_str());
-        if (locatefile_extended(file, &folder, &type, nullptr, 0) != 0) return nullptr;
-    }
+    t_symbol *name = jdrag_getitemname(drag, index);
+    if (!name || !name->s_name[0]) return nullptr;
     t_dictionary *d = nullptr;
-    if (dictionary_read(file, folder, &d) != ZOL_ERR_NONE || !d) return nullptr;
+    if (jpatcher_proto_read(nullptr, name, &d) != ZOL_ERR_NONE || !d) {
+        if (d) object_free(d);
+        return nullptr;
+    }
     t_dictionary *out = nullptr;
     int32_t ac = 0;
     t_atom *av = nullptr;
@@ -214,10 +208,9 @@ t_dictionary *prototype_box(t_object *drag, t_ptr_int index)
                                      &box) == ZOL_ERR_NONE &&
             box) {
             out = dictionary_clone(reinterpret_cast<t_dictionary *>(box));
-            std::snprintf(name, sizeof name, "%s", jdrag_getitemname(drag, index)->s_name);
             if (out) {
                 dictionary_deleteentry(out, gensym("prototypename"));
-                dictionary_appendsym(out, gensym("prototypename"), gensym(name));
+                dictionary_appendsym(out, gensym("prototypename"), name);
             }
         }
     }

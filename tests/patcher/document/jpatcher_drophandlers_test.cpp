@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "patcher/document/jpatcher_services.h"
+#include "patcher/document/script_doubles.h"
 #include "support/console_capture.h"
 #include "support/temp_folder.h"
 
@@ -42,9 +44,44 @@ std::string wav_header(uint16_t channels)
     return h;
 }
 
+// The prototype table as the drop reads it: "big" is usable, "bad" and "empty" are not; every
+// name asked for is noted.
+std::vector<std::string> &asked_prototypes()
+{
+    static std::vector<std::string> names;
+    return names;
+}
+t_zol_err read_prototype(t_symbol *, t_symbol *name, t_dictionary **out)
+{
+    asked_prototypes().push_back(name->s_name);
+    const std::string n = name->s_name;
+    const char *text = n == "big"   ? R"({"boxes":[{"box":{"zolclass":"newobj",
+                                         "text":"zptest proto","patching_rect":[5,6,50,20]}}]})"
+                       : n == "bad" ? R"({"boxes": 5})"
+                       : n == "empty" ? R"({"other": []})"
+                                      : nullptr;
+    if (!text) return ZOL_ERR_GENERIC;
+    *out = dictionary_fromjsontext(text);
+    return *out ? ZOL_ERR_NONE : ZOL_ERR_GENERIC;
+}
+
 class DropHandlers : public DropTest {
 protected:
+    void SetUp() override
+    {
+        DropTest::SetUp();
+        saved = *jpatcher_getparamhooks();
+        t_jpatcher_paramhooks hooks = saved;
+        hooks.proto_read = read_prototype;
+        jpatcher_setparamhooks(&hooks);
+    }
+    void TearDown() override
+    {
+        jpatcher_setparamhooks(&saved);
+        DropTest::TearDown();
+    }
     TempFolder folder;
+    t_jpatcher_paramhooks saved{};
 };
 
 TEST_F(DropHandlers, EachHandlerMakesItsBoxFromTheItem)
@@ -95,6 +132,39 @@ TEST_F(DropHandlers, EachHandlerMakesItsBoxFromTheItem)
         {"drag_message", "message", "set", "box", nullptr, "text", "set", "message"},
         {"drag_audiofile_buffer", "audiofile", "zp_nosuch.wav", "box", nullptr, "text",
          "buffer~ zp_nosuch.wav zp_nosuch.wav -1", "newobj"},
+        {"drag_zolforstage_azod", "zolforstage", "d.amxd", "box", nullptr, "text",
+         "azod~ d.amxd", "newobj"},
+        {"drag_qubvyx", "qubvyx", "f.qub", "vyx.qub", nullptr, "text", "qub @qub f.qub",
+         "newobj"},
+        {"drag_material", "material", "m.mtl", "box", nullptr, "text",
+         "vyx.gl.material @matfile m.mtl", "newobj"},
+        {"drag_model", "model", "m.obj", "box", nullptr, "text", "vyx.gl.model @file m.obj",
+         "newobj"},
+        {"drag_pass", "pass", "p.vpass", "box", nullptr, "text", "vyx.gl.pass @file p.vpass",
+         "newobj"},
+        {"drag_shader_slab", "shader", "s.glsl", "box", nullptr, "text",
+         "vyx.gl.slab @file s.glsl", "newobj"},
+        {"drag_text_text", "textfile", "my notes.txt", "box", nullptr, "text",
+         "text \"my notes.txt\"", "newobj"},
+        {"drag_javascript_scriptobj", "javascript", "s.js", "box", nullptr, "text",
+         "scriptobj s.js", "newobj"},
+        {"drag_movie_qtmovie", "moviefile", "m.mov", "box", nullptr, "text",
+         "vyx.movie @moviefile m.mov", "newobj"},
+        {"drag_movie_imovie", "moviefile", "m.mov", "box", nullptr, "name", "m.mov", "imovie"},
+        {"drag_audioplugin_vst", "audioplugin", "p.so", "box", nullptr, "text", "vst~ p.so",
+         "newobj"},
+        {"drag_patcher_pfft", "pfft_patcher", "f.zolpat", "box", nullptr, "text",
+         "pfft~ f.zolpat", "newobj"},
+        {"drag_clipping_bpatcher", "clipping", "c.zolpat", "box", nullptr, "name", "c.zolpat",
+         "bpatcher"},
+        {"drag_clipping_bpatcher", "clipping", "c.zolpat", "box", nullptr, "embed", "1",
+         "bpatcher"},
+        {"drag_file_message", "moviefile", "m.mov", "box", "read", "text", "read m.mov",
+         "message"},
+        {"drag_file_message", "audiofile", "a.wav", "box", "open", "text", "open a.wav",
+         "message"},
+        {"drag_audiofile_sfplay", "audiofile", "a.wav", "box", nullptr, "text",
+         "sfplay~ 2 @audiofile a.wav", "newobj"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.handler) + " " + c.key);
@@ -119,6 +189,26 @@ TEST_F(DropHandlers, BufferTakesTheChannelCountFromTheFile)
     ASSERT_NE(nullptr, box);
     const std::string path = folder.at("two.wav");
     EXPECT_EQ("buffer~ " + path + " " + path + " -1 2", value(box, "text"));
+}
+
+TEST_F(DropHandlers, EachPlaylistHandlerMakesOneBoxOfItsClass)
+{
+    struct Case {
+        const char *handler, *want;
+    };
+    const Case cases[] = {
+        {"drag_dict_playlist", "playlist @sources a b"},
+        {"drag_movie_playlist", "vyx.playlist @sources a b"},
+        {"drag_audiofile_sound", "playlist~ @autochan 1 @sources a b"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.handler);
+        t_object *drag = drag_items::start_named("moviefile", {"a", "b"});
+        t_object *box = handle(c.handler, drag, 0);
+        ASSERT_NE(nullptr, box);
+        EXPECT_EQ(c.want, value(box, "text"));
+        EXPECT_EQ(nullptr, handle(c.handler, drag, 1));
+    }
 }
 
 TEST_F(DropHandlers, OnePlaylistListsEveryFileQuotedWhereAPathHoldsASpace)
@@ -206,6 +296,119 @@ TEST_F(DropHandlers, NewObjectsOpenForTypingOrEditing)
     EXPECT_EQ(1u, view->kinds("insertboxtext").size());
 }
 
+// A player that notes the files it is told to open.
+std::vector<std::string> &opened()
+{
+    static std::vector<std::string> names;
+    return names;
+}
+void *player_open(t_object *, t_symbol *, int32_t ac, t_atom *av) noexcept
+{
+    for (int32_t i = 0; i < ac; ++i) opened().push_back(atom_getsym(&av[i])->s_name);
+    return nullptr;
+}
+t_class *player_class();
+void *player_new(t_symbol *, int32_t, t_atom *) noexcept
+{
+    return object_alloc(player_class());
+}
+t_class *player_class()
+{
+    static t_class *c = [] {
+        t_class *made = class_new("sfplay~", as_method(player_new), nullptr, sizeof(t_object),
+                                  nullptr, ZOL_ARG_GIMME, 0);
+        class_addmethod(made, as_method(player_open), "open", ZOL_ARG_GIMME, 0);
+        class_register(gensym("box"), made);
+        return made;
+    }();
+    return c;
+}
+
+TEST_F(DropHandlers, ThePlayerIsToldToOpenThePlainName)
+{
+    player_class();
+    opened().clear();
+    t_object *box = handle("drag_audiofile_sfplay", drag_items::start_named("audiofile", {"my a.wav"}));
+    ASSERT_NE(nullptr, box);
+    EXPECT_EQ("sfplay~ 2 @audiofile \"my a.wav\"", value(box, "text"));
+    EXPECT_EQ(std::vector<std::string>{"my a.wav"}, opened());
+}
+
+TEST_F(DropHandlers, AUserInterfaceClassIsMadeAsItself)
+{
+    script_doubles::toggle_class();
+    t_object *box = handle("drag_object_new", drag_items::start_named("object", {"toggle"}));
+    ASSERT_NE(nullptr, box);
+    EXPECT_EQ("toggle", value(box, "zolclass"));
+    EXPECT_TRUE(view->kinds("begineditbox").empty());
+    EXPECT_TRUE(view->kinds("insertboxtext").empty());
+}
+
+TEST_F(DropHandlers, ANamedDictionaryIsPastedAtTheDrop)
+{
+    t_dictionary *d = dictionary_fromjsontext(R"({"boxes":[{"box":{"zolclass":"newobj",
+        "text":"zptest fromdict","patching_rect":[0,0,50,20]}}],"lines":[]})");
+    ASSERT_NE(nullptr, d);
+    t_symbol *name = gensym("zpdroppaste");
+    dictobj_register(d, &name);
+    t_object *drag = drag_items::start_named("patcherdictionary", {"zpdroppaste"});
+    jdrag_setlocation(drag, 120, 140);
+    handle("drag_patcher_dictionary", drag);
+    dictobj_unregister(d);
+    object_free(d);
+    const auto boxes = made_boxes();
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_EQ("zptest fromdict", value(boxes[0], "text"));
+    EXPECT_EQ(120, rect_of(boxes[0])[0]);
+    EXPECT_EQ(140, rect_of(boxes[0])[1]);
+}
+
+TEST_F(DropHandlers, AClippingWithoutAnEmbeddedBpatcherIsPasted)
+{
+    folder.addFile("plain.zolpat", R"({"patcher":{"boxes":[
+        {"box":{"zolclass":"newobj","text":"zptest clipped","patching_rect":[0,0,50,20]}},
+        {"box":{"zolclass":"bpatcher","embed":0,"patching_rect":[0,40,50,20]}}],"lines":[]}})");
+    t_object *drag = drag_items::start_named("clipping", {folder.at("plain.zolpat").c_str()});
+    jdrag_setlocation(drag, 60, 70);
+    handle("drag_clipping_patcher", drag);
+    std::vector<std::vector<double>> rects;
+    for (t_object *box : made_boxes()) rects.push_back(rect_of(box));
+    std::sort(rects.begin(), rects.end(),
+              [](const auto &l, const auto &r) { return l[1] < r[1]; });
+    ASSERT_EQ(2u, rects.size()) << "the clipping's own boxes, not a bpatcher of its name";
+    EXPECT_EQ(60, rects[0][0]);
+    EXPECT_EQ(70, rects[0][1]);
+    EXPECT_EQ(110, rects[1][1]);
+}
+
+// What the snippet library was asked to do.
+std::vector<std::string> &library_calls()
+{
+    static std::vector<std::string> calls;
+    return calls;
+}
+
+TEST_F(DropHandlers, SnippetsAndAddressesGoToTheSnippetLibrary)
+{
+    library_calls().clear();
+    t_jdrag_snippethooks hooks{};
+    hooks.insert = [](t_object *, t_object *, const char *text) {
+        library_calls().push_back(std::string("insert ") + text);
+    };
+    hooks.url = [](t_object *, t_object *drag, t_atom_long index, t_object *) {
+        library_calls().push_back(std::string("url ") + jdrag_getitemstring(drag, index, 0, 0));
+    };
+    jdrag_setsnippethooks(&hooks);
+    t_object *drag = drag_items::start_named("snippetfile", {"one.zolsnip", "two.zolsnip"});
+    handle("drag_snippet", drag, 1);
+    handle("drag_patcher_insert", drag, 0);
+    handle("drag_url", drag_items::start_named("url", {"https://example.org/x"}));
+    EXPECT_EQ((std::vector<std::string>{"insert two.zolsnip", "insert one.zolsnip",
+                                        "url https://example.org/x"}),
+              library_calls());
+    EXPECT_TRUE(made_boxes().empty());
+}
+
 TEST_F(DropHandlers, TheNthItemLands25FurtherAndInsertedFiles15)
 {
     t_object *drag = drag_items::start_named("file", {"a.txt", "b.txt", "c.txt"});
@@ -220,7 +423,8 @@ TEST_F(DropHandlers, TheNthItemLands25FurtherAndInsertedFiles15)
     t_object *files = drag_items::start_named(
         "patcher", {folder.at("one.zolpat").c_str(), folder.at("one.zolpat").c_str()});
     jdrag_setlocation(files, 300, 300);
-    handle("drag_patcher_insert", files);
+    handle("drag_patcher_insert", files, 0);
+    handle("drag_patcher_insert", files, 1);
     std::vector<std::vector<double>> pasted;
     for (t_object *box : made_boxes())
         if (value(box, "text") == "zptest pasted") pasted.push_back(rect_of(box));
@@ -286,11 +490,12 @@ TEST_F(DropHandlers, OpeningAPatcherAsksTheApplication)
     void *saved = gensym("zol")->s_thing;
     gensym("zol")->s_thing = reinterpret_cast<t_object *>(zol);
     handle("drag_patcher_open", drag_items::start_named("patcher", {"my file.zolpat"}));
-    handle("drag_patcher_open", drag_items::start_named("patcher", {"my file.zolpat"}));
+    handle("drag_clipping_open", drag_items::start_named("clipping", {"my file.zolpat"}));
     gensym("zol")->s_thing = static_cast<t_object *>(saved);
     object_free(zol);
     ASSERT_EQ(4u, heard.size());
     EXPECT_EQ("my file.zolpat", heard[1]);
+    EXPECT_EQ("my file.zolpat", heard[3]);
     EXPECT_NE(heard[0], heard[2]) << "a new unique symbol each time";
     EXPECT_TRUE(made_boxes().empty());
 }
@@ -323,12 +528,10 @@ TEST_F(DropHandlers, BadInputMakesNothingAndOverflowsNothing)
     ConsoleCapture console;
     handle("drag_patcher_dictionary", drag_items::start_named("patcherdictionary", {"zp_nope"}));
     EXPECT_EQ(1u, console.count("no dict for zp_nope"));
-    folder.addFile("bad.json", R"({"boxes": 5})");
-    EXPECT_EQ(nullptr, handle("drag_prototype",
-                              drag_items::start_named("prototype", {folder.at("bad.json").c_str()})));
-    folder.addFile("empty.json", R"({"other": []})");
-    EXPECT_EQ(nullptr, handle("drag_prototype",
-                              drag_items::start_named("prototype", {folder.at("empty.json").c_str()})));
+    for (const char *unusable : {"bad", "empty", "unknown"}) {
+        SCOPED_TRACE(unusable);
+        EXPECT_EQ(nullptr, handle("drag_prototype", drag_items::start_named("prototype", {unusable})));
+    }
     EXPECT_TRUE(made_boxes().empty());
     const std::string long_name = "/tmp/" + std::string(5000, 'n');
     t_object *drag = drag_items::start_named("folder", {long_name.c_str()});
@@ -343,15 +546,25 @@ TEST_F(DropHandlers, BadInputMakesNothingAndOverflowsNothing)
     EXPECT_LE(value(list, "text").size(), 3u * 2048u + 256u + 32u);
 }
 
-TEST_F(DropHandlers, APrototypeFileBecomesANamedBox)
+TEST_F(DropHandlers, APrototypeIsFoundByTheItemsShortName)
 {
-    folder.addFile("big.json", R"({"boxes":[{"box":{"zolclass":"newobj","text":"zptest proto",
-        "patching_rect":[5,6,50,20]}}]})");
-    t_object *box =
-        handle("drag_prototype", drag_items::start_named("prototype", {folder.at("big.json").c_str()}));
-    ASSERT_NE(nullptr, box);
-    EXPECT_EQ("zptest proto", value(box, "text"));
-    EXPECT_EQ("big", value(box, "prototypename"));
+    struct Case {
+        const char *dragged, *asked;
+    };
+    const Case cases[] = {
+        {"/tmp/zp protos/big.json", "big"},
+        {"big.json", "big"},
+        {"big", "big"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.dragged);
+        asked_prototypes().clear();
+        t_object *box = handle("drag_prototype", drag_items::start_named("prototype", {c.dragged}));
+        ASSERT_NE(nullptr, box);
+        EXPECT_EQ(std::vector<std::string>{c.asked}, asked_prototypes());
+        EXPECT_EQ("zptest proto", value(box, "text"));
+        EXPECT_EQ(c.asked, value(box, "prototypename"));
+    }
 }
 
 }  // namespace jpatcher_drophandlers_test
