@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* What the browser layer gives the layers below it: projects and their folders, the user
    database (its record of single files, the object name table, the object browser's
-   collections, the reference cache), and its start-up and quit steps. Installed when the
-   library loads, before start-up runs. */
+   collections, the reference cache), the snippet library's part in drops, and its start-up and
+   quit steps. Installed when the library loads, before start-up runs. */
 #include "app/shell/quit_hooks.h"
 #include "app/shell/startup_hooks.h"
 #include "browser/database/classinfo_internal.h"
@@ -15,6 +15,7 @@
 #include "browser/projects/projectfolders_internal.h"
 #include "browser/projects/projectopen_internal.h"
 #include "browser/search/objectcollection_internal.h"
+#include "browser/search/snippetlibrary_internal.h"
 #include "browser/search/unibrowser.h"
 #include "kernel/files/project_hooks.h"
 #include "kernel/files/userdb_hooks.h"
@@ -46,6 +47,7 @@ namespace {
     startup_hooks.unibrowser_initclass = unibrowser_initclass;
     quit_hooks.classinfo_provider_shutdown = classinfo_provider_shutdown;
     quit_hooks.open_projects_free = open_projects_free;
+    snippetlibrary_installdraghooks();
     return true;
 }();
 
