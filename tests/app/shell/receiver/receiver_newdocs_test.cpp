@@ -302,7 +302,9 @@ TEST_F(ReceiverNewDocs, OpenAsTextShowsTheChosenTextTitledByItsName)
     eventcontext_end();
     EXPECT_EQ((std::vector<t_eventcontext *>{nullptr}), at_dialog.seen);
     ASSERT_EQ(1u, dialog.asked.size());
-    EXPECT_EQ((std::vector<std::string>{"TEXT"}), dialog.asked[0].types);
+    EXPECT_EQ((std::vector<std::string>{"JSON", "zolb", "TEXT", "QubX", "zPrj", "zZip", "zLsn",
+                                        "zPak"}),
+              dialog.asked[0].types);
     ASSERT_EQ((std::vector<std::string>{"zpn_notes.txt"}), titles(editors));
     EXPECT_STREQ("first line\nsecond line\n", jed_gettext(editors.made[0]));
 
