@@ -50,6 +50,7 @@ namespace {
     v.wiretap_count = wiretap_count;
     v.jclue_classtext = jclue_classtext;
     v.jed_new = jed_new;
+    v.jed_askopenfile = jed_askopenfile;
     v.jmouse_getposition_global = mousekeys_getposition;
     v.jkeyboard_getcurrentmodifiers = jkeyboard_getcurrentmodifiers;
     v.setmaxdeferredpaintrects = patcherview_setmaxdeferredpaintrects;

@@ -282,6 +282,7 @@ int32_t packages_install_archive(const char *file, int16_t folder) noexcept
                   name.c_str());
             return 1;
         }
+        PackageWatcherPause paused;  // its own changes are no outside change
         return install_now(zlib, archive, name, layout, existing);
     } catch (...) {
         return -1;

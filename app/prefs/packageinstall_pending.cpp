@@ -174,7 +174,11 @@ int32_t packages_uninstall(t_symbol *name) noexcept
         }
     }
     std::error_code error;
-    bool deleted = !folder.empty() && std::filesystem::remove_all(folder, error) > 0 && !error;
+    bool deleted = false;
+    {
+        PackageWatcherPause paused;
+        deleted = !folder.empty() && std::filesystem::remove_all(folder, error) > 0 && !error;
+    }
     packages_forget(name);
     packages_notifychanged();
     return deleted ? 0 : -1;

@@ -458,6 +458,7 @@ void put_support_on_program_path()
 void packages_scan(void) noexcept
 {
     if (startup_getsafemode() || packages_scansuspended()) return;
+    packages_watchroots();
     try {
         build_registry();
         std::vector<const char *> names = {"snippets"};

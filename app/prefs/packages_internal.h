@@ -82,6 +82,19 @@ ZOL_INTERNAL void packages_forgetinstallpass(void) noexcept;
 ZOL_INTERNAL void packages_rescan(int32_t notify) noexcept;
 /* "package_changed" to the object bound to "##ternwick_pman##", when one is. */
 ZOL_INTERNAL void packages_notifychanged(void) noexcept;
+/* The package watcher (packages_watcher.cpp): made by the first scan, it watches the roots
+   that exist at each scan, and a change in one rescans with notify on the main thread. The
+   installer pauses it around its own changes; pauses nest. */
+ZOL_INTERNAL void packages_watchroots(void) noexcept;
+ZOL_INTERNAL void packages_pausewatcher(void) noexcept;
+ZOL_INTERNAL void packages_resumewatcher(void) noexcept;
+/* Pauses the watcher for one scope, also when it is left by an exception. */
+struct PackageWatcherPause {
+    PackageWatcherPause() { packages_pausewatcher(); }
+    ~PackageWatcherPause() { packages_resumewatcher(); }
+    PackageWatcherPause(const PackageWatcherPause &) = delete;
+    PackageWatcherPause &operator=(const PackageWatcherPause &) = delete;
+};
 /* Suspends scanning (the scan does nothing, folder lists are empty): 0, or -1 once the
    start-up install pass has begun. */
 ZOL_INTERNAL int32_t packages_suspendscan(void) noexcept;

@@ -34,6 +34,7 @@ constinit t_view_hooks view_hooks = {
     .midisetup_open = nothing,
     .jclue_classtext = no_classtext,
     .jed_new = no_editor,
+    .jed_askopenfile = nothing,
     .jmouse_getposition_global = no_mouse,
     .jkeyboard_getcurrentmodifiers = no_modifiers,
     .setmaxdeferredpaintrects = no_setting,

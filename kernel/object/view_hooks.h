@@ -29,6 +29,8 @@ typedef struct view_hooks {
        "inserttext" (text, symbol). Its window owns it and frees it when closed; one without a
        window stays for the run. Main thread. */
     t_object *(*jed_new)(t_object *owner, int32_t flags);
+    /* Asks for a file with the open dialog and shows it in a new text editor. */
+    void (*jed_askopenfile)(void);
     /* The mouse position on the screen (0 when known) and the modifier keys held now, for
        edits that place or connect boxes. */
     int32_t (*jmouse_getposition_global)(double *x, double *y);

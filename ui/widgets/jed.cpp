@@ -15,6 +15,7 @@
 #include "kernel/object/method_cast.h"
 #include "ui/windows/modaldialogs_internal.h"
 #include "zol_attr.h"
+#include "zol_charset.h"
 #include "zol_sysmem.h"
 
 namespace {
@@ -26,6 +27,8 @@ typedef struct jed {
     std::string *text;      // what was inserted; the window's text once it has one
     EditorWindow *window;   // null without one
     t_symbol *title;        // the window's title; null until set
+    t_symbol *filename;     // the file shown, without its folder; null for none
+    int16_t path;           // the file's folder; 0 for none
 } t_jed;
 
 t_class *jed_class = nullptr;
@@ -114,16 +117,38 @@ void jed_inserttext(t_jed *x, const char *text, t_symbol *) noexcept
     }
 }
 
-// "settext" (text, encoding): the text replaces the editor's; only UTF-8 is read.
-void jed_settext(t_jed *x, const char *text, t_symbol *) noexcept
+// "settext" (text, encoding): the text replaces the editor's; "macroman" text is turned into
+// UTF-8 first, any other is taken as UTF-8.
+void jed_settext(t_jed *x, const char *text, t_symbol *encoding) noexcept
 {
     if (!text) return;
+    char *converted = nullptr;
+    if (encoding == gensym("macroman")) {
+        converted = charset_macromantoutf8(text, -1, nullptr);
+        if (!converted) return;
+        text = converted;
+    }
     try {
         if (x->window) x->window->replace(text);
         else x->text->assign(text);
     } catch (...) {
         // Out of memory: the text is kept as it was.
     }
+    if (converted) sysmem_freeptr(converted);
+}
+
+// "filename" (name, path): the file the editor shows, which also titles it.
+void jed_filename(t_jed *x, const char *name, t_atom_long path) noexcept
+{
+    if (!name) return;
+    x->filename = gensym(name);
+    x->path = static_cast<int16_t>(path);
+    object_attr_setsym(x, gensym("title"), x->filename);
+}
+
+void jed_getpath(t_jed *x, int16_t *path) noexcept
+{
+    if (path) *path = x->path;
 }
 
 bool can_show_window()
@@ -152,6 +177,8 @@ t_class *editor_class()
     class_addmethod(c, as_method(jed_inserttext), "inserttext", ZOL_ARG_CANT, 0);
     class_addmethod(c, as_method(jed_paste), "paste", ZOL_ARG_NOTHING);
     class_addmethod(c, as_method(jed_settext), "settext", ZOL_ARG_CANT, 0);
+    class_addmethod(c, as_method(jed_filename), "filename", ZOL_ARG_CANT, 0);
+    class_addmethod(c, as_method(jed_getpath), "getpath", ZOL_ARG_CANT, 0);
     class_addattr(c, attr_offset_new("title", gensym("symbol"), 0, nullptr,
                                      as_method(jed_settitle), offsetof(t_jed, title)));
     class_register(gensym("nobox"), c);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The text editor, class "jed" of "nobox": an object holding a text that "inserttext" (text,
-   symbol) and "paste" (the clipboard's text) add to, with the attribute "title". Inside the
+   symbol) and "paste" (the clipboard's text) add to, "settext" (text, encoding) replaces and
+   "filename" (name, path) names, with the attribute "title". Inside the
    windowed application it shows the text in a window of its own, which owns the object and
    frees it when closed; elsewhere (headless, tests) it is the object alone, kept for the run.
    Main thread. */
@@ -16,6 +17,13 @@ ZOL_INTERNAL t_object *jed_new(t_object *owner, int32_t flags) ZOL_NOEXCEPT;
 /* The editor's text: what its window shows, else what was inserted. Valid until the next call
    on the editor. */
 ZOL_INTERNAL const char *jed_gettext(t_object *editor) ZOL_NOEXCEPT;
+/* Opens the file name of folder path in a new editor: its text, or a binary patcher's message
+   text; the editor is titled by the file (a binary patcher without a text suffix: the next
+   untitled name). 0, or -1 after saying why, with no editor made. */
+ZOL_INTERNAL int32_t jed_openfile(const char *name, int16_t path) ZOL_NOEXCEPT;
+/* Asks for a patcher, text, project, lesson or package file with the open dialog (its folder
+   kept under the key "otxt") and opens the choice with jed_openfile. */
+ZOL_INTERNAL void jed_askopenfile(void) ZOL_NOEXCEPT;
 /* Whether the editor shows a window. */
 ZOL_INTERNAL int32_t jed_haswindow(t_object *editor) ZOL_NOEXCEPT;
 

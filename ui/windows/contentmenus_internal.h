@@ -44,6 +44,30 @@ ZOL_INTERNAL const t_jenum_table *clippings_table(t_symbol *kind) ZOL_NOEXCEPT;
 /* The kinds' changed marks, in the order "box", "dsp.qub", "vyx.qub" (tests). */
 ZOL_INTERNAL int32_t clippings_isdirty(t_symbol *kind) ZOL_NOEXCEPT;
 
+/* What the receiver's content menu messages do, for the menu layer and code alike. Each fill
+   first makes its menu's table anew; an item opens by the id of its last fill, or by its file
+   name (the first in table order), through the document loader, which reuses an open window;
+   unknown ids and names open nothing. */
+/* The Examples menu: documents of the shared "Examples" folder (found once), without suffix,
+   subfolders as submenus but "lib". */
+ZOL_INTERNAL void examples_listmenu(t_jmenu *menu, t_jcommand *command) ZOL_NOEXCEPT;
+ZOL_INTERNAL void examples_openbyid(int32_t id) ZOL_NOEXCEPT;
+ZOL_INTERNAL void examples_openbyname(t_symbol *name) ZOL_NOEXCEPT;
+/* The application's Extras menu (left alone without its folder) and the packages' one (left
+   alone without package folders): the command's old items go, then the patchers are listed. */
+ZOL_INTERNAL void extras_listmenu(t_jmenu *menu, t_jcommand *command) ZOL_NOEXCEPT;
+ZOL_INTERNAL void extras_package_listmenu(t_jmenu *menu, t_jcommand *command) ZOL_NOEXCEPT;
+ZOL_INTERNAL void extras_openbyid(int32_t id) ZOL_NOEXCEPT;
+ZOL_INTERNAL void extras_package_openbyid(int32_t id) ZOL_NOEXCEPT;
+/* The application's item of that file name, else the packages' one. */
+ZOL_INTERNAL void extras_openbyname(t_symbol *name) ZOL_NOEXCEPT;
+/* The Editors menu: the patchers of the "preference-editors" folder (found once along the
+   search path) but "Audio Status"; opening posts the id and shows the editor's patcher. */
+ZOL_INTERNAL void prefeditors_listmenu(t_jmenu *menu, t_jcommand *command) ZOL_NOEXCEPT;
+ZOL_INTERNAL void prefeditors_openbyid(int32_t id) ZOL_NOEXCEPT;
+/* The Templates menu: the documents of every package's "templates" folder, each watched. */
+ZOL_INTERNAL void templates_listmenu(t_jmenu *menu, t_jcommand *command) ZOL_NOEXCEPT;
+
 /* Fills the Examples menu from folder (the shared examples folder in the application). */
 ZOL_INTERNAL void examples_fillfrom(t_jmenu *menu, t_jcommand *command,
                                     int16_t folder) ZOL_NOEXCEPT;

@@ -36,48 +36,44 @@ long leave_audio_status(t_fourcc, const char *name, int16_t)
     return std::strstr(name, "Audio Status") ? 1 : 0;
 }
 
-void *listeditors(t_object *, t_jmenu *menu, t_jcommand *command) noexcept
+}  // namespace
+
+void prefeditors_listmenu(t_jmenu *menu, t_jcommand *command) noexcept
 {
     Menus &m = menus();
     if (!m.editors_found) {
         m.editors_found = true;
         if (nameinpath("preference-editors", &m.editors) != 0) m.editors = 0;
     }
-    if (!m.editors) return nullptr;
+    if (!m.editors) return;
     m.editors_table = t_jenum_table();
     jmenu_clearenums(menu, command);
     jmenu_enumerate_folder(menu, command, m.editors, listing, leave_audio_status, nullptr,
                            ZOL_TYPELIST_DOCUMENTS, &m.editors_table, nullptr);
-    return nullptr;
 }
 
-// "editor": anything, then the item id.
-void *editor(t_object *, t_symbol *, int32_t ac, t_atom *av) noexcept
+void prefeditors_openbyid(int32_t id) noexcept
 {
-    if (ac < 2 || !av) return nullptr;
-    const t_atom_long id = atom_getlong(av + 1);
     post("prefeditors_fromcmd cmd %lx", static_cast<unsigned long>(id));
     char name[ZOL_PATH_MAX] = "";
     int16_t path = 0;
     t_fourcc type = 0;
-    if (jmenu_enumerate_getfile(&menus().editors_table, static_cast<int32_t>(id), &type, name,
-                                &path, nullptr) != 0)
-        return nullptr;
+    if (jmenu_enumerate_getfile(&menus().editors_table, id, &type, name, &path, nullptr) != 0)
+        return;
     path_setdefault(path, 0);
     // The loader gives the patcher of a window that shows the file already.
     contentfolders_openshown(name, path, type);
-    return nullptr;
 }
 
-void *listtemplates(t_object *, t_jmenu *menu, t_jcommand *command) noexcept
+void templates_listmenu(t_jmenu *menu, t_jcommand *command) noexcept
 {
     std::vector<int16_t> folders;
     try {
         folders = contentfolders_templatefolders();
     } catch (const std::bad_alloc &) {
-        return nullptr;
+        return;
     }
-    if (folders.empty() || !menu || !command) return nullptr;
+    if (folders.empty() || !menu || !command) return;
     Menus &m = menus();
     m.templates_table = t_jenum_table();
     int32_t flags = listing;
@@ -87,6 +83,27 @@ void *listtemplates(t_object *, t_jmenu *menu, t_jcommand *command) noexcept
         flags = listing | JMENU_ENUM_KEEP;
         if (!jmenu_pathwatcher_find(command, folder)) jmenu_pathwatcher_add(command, folder);
     }
+}
+
+namespace {
+
+void *listeditors(t_object *, t_jmenu *menu, t_jcommand *command) noexcept
+{
+    prefeditors_listmenu(menu, command);
+    return nullptr;
+}
+
+// "editor": anything, then the item id.
+void *editor(t_object *, t_symbol *, int32_t ac, t_atom *av) noexcept
+{
+    if (ac < 2 || !av) return nullptr;
+    prefeditors_openbyid(static_cast<int32_t>(atom_getlong(av + 1)));
+    return nullptr;
+}
+
+void *listtemplates(t_object *, t_jmenu *menu, t_jcommand *command) noexcept
+{
+    templates_listmenu(menu, command);
     return nullptr;
 }
 

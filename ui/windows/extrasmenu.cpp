@@ -79,46 +79,6 @@ void packages_find()
     f.packages = packages_createsubpathlist("extras");
 }
 
-void *listexamples(t_object *, t_jmenu *menu, t_jcommand *command) noexcept
-{
-    Folders &f = folders();
-    if (!f.examples_found) {
-        f.examples = path_examplesfolder();
-        f.examples_found = true;
-    }
-    examples_fillfrom(menu, command, f.examples);
-    return nullptr;
-}
-
-void *listextras(t_object *, t_jmenu *menu, t_jcommand *command) noexcept
-{
-    Folders &f = folders();
-    f.extras_table = t_jenum_table();
-    int16_t folder = application_extras();
-    if (!folder) return nullptr;
-    jmenu_clearenums(menu, command);
-    jmenu_enumerate_folder(menu, command, folder, listing, leave_non_patchers, nullptr,
-                           ZOL_TYPELIST_DOCUMENTS, &f.extras_table, nullptr);
-    return nullptr;
-}
-
-void *listextras_packages(t_object *, t_jmenu *menu, t_jcommand *command) noexcept
-{
-    Folders &f = folders();
-    f.packages_table = t_jenum_table();
-    try {
-        if (!f.packages_found) packages_find();
-    } catch (const std::bad_alloc &) {
-        return nullptr;
-    }
-    if (f.packages.empty()) return nullptr;
-    jmenu_clearenums(menu, command);
-    for (int16_t folder : f.packages)
-        jmenu_enumerate_folder(menu, command, folder, listing, leave_non_patchers, nullptr,
-                               ZOL_TYPELIST_DOCUMENTS, &f.packages_table, nullptr);
-    return nullptr;
-}
-
 void open_entry(const t_jenum_table &table, int32_t id)
 {
     char name[ZOL_PATH_MAX] = "";
@@ -138,6 +98,92 @@ bool open_named(const t_jenum_table &table, t_symbol *name)
     return true;
 }
 
+}  // namespace
+
+void examples_listmenu(t_jmenu *menu, t_jcommand *command) noexcept
+{
+    Folders &f = folders();
+    if (!f.examples_found) {
+        f.examples = path_examplesfolder();
+        f.examples_found = true;
+    }
+    examples_fillfrom(menu, command, f.examples);
+}
+
+void examples_openbyid(int32_t id) noexcept
+{
+    open_entry(folders().examples_table, id);
+}
+
+void examples_openbyname(t_symbol *name) noexcept
+{
+    if (name) open_named(folders().examples_table, name);
+}
+
+void extras_listmenu(t_jmenu *menu, t_jcommand *command) noexcept
+{
+    Folders &f = folders();
+    f.extras_table = t_jenum_table();
+    int16_t folder = application_extras();
+    if (!folder) return;
+    jmenu_clearenums(menu, command);
+    jmenu_enumerate_folder(menu, command, folder, listing, leave_non_patchers, nullptr,
+                           ZOL_TYPELIST_DOCUMENTS, &f.extras_table, nullptr);
+}
+
+void extras_package_listmenu(t_jmenu *menu, t_jcommand *command) noexcept
+{
+    Folders &f = folders();
+    f.packages_table = t_jenum_table();
+    try {
+        if (!f.packages_found) packages_find();
+    } catch (const std::bad_alloc &) {
+        return;
+    }
+    if (f.packages.empty()) return;
+    jmenu_clearenums(menu, command);
+    for (int16_t folder : f.packages)
+        jmenu_enumerate_folder(menu, command, folder, listing, leave_non_patchers, nullptr,
+                               ZOL_TYPELIST_DOCUMENTS, &f.packages_table, nullptr);
+}
+
+void extras_openbyid(int32_t id) noexcept
+{
+    open_entry(folders().extras_table, id);
+}
+
+void extras_package_openbyid(int32_t id) noexcept
+{
+    open_entry(folders().packages_table, id);
+}
+
+void extras_openbyname(t_symbol *name) noexcept
+{
+    if (!name) return;
+    Folders &f = folders();
+    if (!open_named(f.extras_table, name)) open_named(f.packages_table, name);
+}
+
+namespace {
+
+void *listexamples(t_object *, t_jmenu *menu, t_jcommand *command) noexcept
+{
+    examples_listmenu(menu, command);
+    return nullptr;
+}
+
+void *listextras(t_object *, t_jmenu *menu, t_jcommand *command) noexcept
+{
+    extras_listmenu(menu, command);
+    return nullptr;
+}
+
+void *listextras_packages(t_object *, t_jmenu *menu, t_jcommand *command) noexcept
+{
+    extras_package_listmenu(menu, command);
+    return nullptr;
+}
+
 // "example", "extra", "extrapackage": anything, then the item id.
 bool item_id(int32_t ac, t_atom *av, int32_t *id)
 {
@@ -149,7 +195,7 @@ bool item_id(int32_t ac, t_atom *av, int32_t *id)
 t_zol_err example(t_object *, t_symbol *, int32_t ac, t_atom *av, t_atom *) noexcept
 {
     int32_t id = 0;
-    if (item_id(ac, av, &id)) open_entry(folders().examples_table, id);
+    if (item_id(ac, av, &id)) examples_openbyid(id);
     return ZOL_ERR_NONE;
 }
 
@@ -158,8 +204,8 @@ t_zol_err extra(t_object *, t_symbol *s, int32_t ac, t_atom *av, t_atom *) noexc
 {
     int32_t id = 0;
     if (!item_id(ac, av, &id)) return ZOL_ERR_NONE;
-    Folders &f = folders();
-    open_entry(s == gensym("extrapackage") ? f.packages_table : f.extras_table, id);
+    if (s == gensym("extrapackage")) extras_package_openbyid(id);
+    else extras_openbyid(id);
     return ZOL_ERR_NONE;
 }
 
@@ -171,16 +217,13 @@ t_symbol *first_name(int32_t ac, t_atom *av)
 
 void *examplebyname(t_object *, t_symbol *, int32_t ac, t_atom *av) noexcept
 {
-    if (t_symbol *name = first_name(ac, av)) open_named(folders().examples_table, name);
+    examples_openbyname(first_name(ac, av));
     return nullptr;
 }
 
 void *extrabyname(t_object *, t_symbol *, int32_t ac, t_atom *av) noexcept
 {
-    t_symbol *name = first_name(ac, av);
-    if (!name) return nullptr;
-    Folders &f = folders();
-    if (!open_named(f.extras_table, name)) open_named(f.packages_table, name);
+    extras_openbyname(first_name(ac, av));
     return nullptr;
 }
 

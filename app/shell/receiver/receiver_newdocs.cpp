@@ -8,9 +8,6 @@
 #include "app/shell/receiver/recentlist.h"
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
-#include <string>
 
 #include "app/shell/loading/loaddoc_internal.h"
 #include "kernel/object/method_cast.h"
@@ -18,8 +15,6 @@
 #include "kernel/object/view_hooks.h"
 #include "zol_attr.h"
 #include "zol_eventcontext.h"
-#include "zol_fileformat.h"
-#include "zol_path.h"
 
 namespace {
 
@@ -133,30 +128,9 @@ void *newdocs_newtext(t_object *, t_symbol *, int32_t, t_atom *) noexcept
     return nullptr;
 }
 
-// A text file chosen in the open dialog, shown in a text editor window titled by its name.
 void *newdocs_openastext(t_object *, t_symbol *, int32_t, t_atom *) noexcept
 {
-    outside_event([] {
-        char name[ZOL_PATH_MAX] = "";
-        int16_t path = 0;
-        t_fourcc type = 0;
-        t_fourcc text_type = ZOL_FILETYPE_TEXT;
-        if (open_dialog(name, &path, &type, &text_type, 1) != 0) return;
-        char full[ZOL_PATH_MAX] = "";
-        if (path_toabsolutesystempath(path, name, full) != 0) return;
-        std::string text;
-        try {
-            std::ifstream in(full, std::ios::binary);
-            if (!in) return;
-            text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        } catch (...) {
-            return;
-        }
-        t_object *editor = text_window();
-        if (!editor) return;
-        object_method(editor, gensym("inserttext"), text.c_str(), gensym(""));
-        object_attr_setsym(editor, gensym("title"), gensym(name));
-    });
+    outside_event([] { view_hooks.jed_askopenfile(); });
     return nullptr;
 }
 

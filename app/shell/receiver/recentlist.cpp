@@ -55,6 +55,9 @@ void write_back()
 void recent_add(t_symbol *fullname, int32_t projects) noexcept
 {
     if (!fullname || !*fullname->s_name) return;
+    // Read first: an entry added before the file was read would be written back without the
+    // stored ones, and so lose them.
+    recent_load();
     int16_t path = 0;
     char name[ZOL_PATH_MAX];
     if (path_frompathname(fullname->s_name, &path, name) != 0) return;
@@ -72,7 +75,7 @@ void recent_add(t_symbol *fullname, int32_t projects) noexcept
 
 void recent_load(void) noexcept
 {
-    if (loaded) return;
+    if (loaded || reading) return;  // the file's own lines come back through recent_add
     reading = true;
     textpreferences_read(file_name, 0, 0);
     reading = false;
@@ -87,6 +90,7 @@ void recent_setid(t_symbol *fullname, int32_t projects, int32_t id) noexcept
 
 std::vector<t_symbol *> recent_getlist(int32_t projects) noexcept
 {
+    recent_load();
     std::vector<t_symbol *> names;
     try {
         for (const Entry &e : list(projects)) names.push_back(e.name);
@@ -98,6 +102,7 @@ std::vector<t_symbol *> recent_getlist(int32_t projects) noexcept
 
 t_symbol *recent_findbyname(t_symbol *fullname, int32_t projects) noexcept
 {
+    recent_load();
     for (const Entry &e : list(projects))
         if (e.name == fullname) return e.name;
     return nullptr;
@@ -106,6 +111,7 @@ t_symbol *recent_findbyname(t_symbol *fullname, int32_t projects) noexcept
 t_symbol *recent_findbyid(int32_t id, int32_t projects) noexcept
 {
     if (!id) return nullptr;
+    recent_load();
     for (const Entry &e : list(projects))
         if (e.id == id) return e.name;
     return nullptr;

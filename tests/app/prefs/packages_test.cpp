@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -27,6 +28,7 @@
 #include "zol_post.h"
 #include "zol_sysinfo.h"
 #include "support/false_restrict.h"
+#include "support/watch_clock.h"
 
 namespace {
 namespace packages_test {
@@ -549,10 +551,9 @@ void manager_package_changed(t_object *)
     ++changes_heard;
 }
 
-// A rescan tells the package manager only when asked to; with none bound nothing is sent.
-TEST_F(Packages, ARescanTellsThePackageManagerWhenAsked)
+t_class *manager_class()
 {
-    static t_class *manager_class = [] {
+    static t_class *made = [] {
         t_class *c = class_new("zol_packages_manager", nullptr, nullptr, sizeof(t_object),
                                nullptr, ZOL_ARG_NOTHING);
         class_addmethod(c, as_method(manager_package_changed), "package_changed",
@@ -560,9 +561,15 @@ TEST_F(Packages, ARescanTellsThePackageManagerWhenAsked)
         class_register(gensym("nobox"), c);
         return c;
     }();
+    return made;
+}
+
+// A rescan tells the package manager only when asked to; with none bound nothing is sent.
+TEST_F(Packages, ARescanTellsThePackageManagerWhenAsked)
+{
     package("alpha/help");
     packages_rescan(1);  // no manager: nothing to tell
-    t_object *manager = static_cast<t_object *>(object_alloc(manager_class));
+    t_object *manager = static_cast<t_object *>(object_alloc(manager_class()));
     t_symbol *binding = gensym("##ternwick_pman##");
     binding->s_thing = manager;
     changes_heard = 0;
@@ -575,6 +582,54 @@ TEST_F(Packages, ARescanTellsThePackageManagerWhenAsked)
     binding->s_thing = nullptr;
     object_free(manager);
     pathlist_removepath(folder_id(app.at("packages") + "/alpha/help"), 1);
+}
+
+// A package folder made or removed in a root is seen unasked: the watcher rescans, so the new
+// package's folders are searched, and tells the package manager. The installer's own changes,
+// made while it pauses the watcher, are not reported.
+TEST_F(Packages, AChangeInARootRescansAndTellsThePackageManager)
+{
+    watch_clock::start();
+    package("alpha");
+    packages_rescan(0);  // the first scan of these roots: they are watched from now on
+    t_object *manager = static_cast<t_object *>(object_alloc(manager_class()));
+    gensym("##ternwick_pman##")->s_thing = manager;
+    watch_clock::after(1100);
+    const std::string root = app.at("packages");
+    struct Case {
+        const char *what;
+        std::function<void()> change;
+        bool paused;
+        int32_t heard;
+    };
+    const Case cases[] = {
+        {"a package added", [&] { package("beta/help"); }, false, 1},
+        {"a package removed", [&] { std::filesystem::remove_all(root + "/alpha"); }, false, 1},
+        {"a package added while paused", [&] { package("gamma/help"); }, true, 0},
+        {"a package removed while paused", [&] { std::filesystem::remove_all(root + "/beta"); },
+         true, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        changes_heard = 0;
+        if (c.paused) packages_pausewatcher();
+        c.change();
+        watch_clock::after(1100);
+        if (c.paused) packages_resumewatcher();
+        watch_clock::after(1100);
+        EXPECT_EQ(c.heard, changes_heard);
+        if (std::string(c.what) == "a package added") {
+            EXPECT_NE(nullptr, pathlist_find(pathlist_searchlist(), folder_id(root + "/beta/help")));
+        }
+    }
+    gensym("##ternwick_pman##")->s_thing = nullptr;
+    object_free(manager);
+    pathlist_removepath(folder_id(root + "/beta/help"), 1);
+    pathlist_removepath(folder_id(root + "/gamma/help"), 1);
+    folderwatcher_flush();
+    watch_clock::settle();
+    scheduler_emptylist(scheduler_global());
+    systimer_settimesource(nullptr);
 }
 
 // While scanning is suspended no folder is listed or searched; the deferred rescan ends that,

@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -503,6 +504,88 @@ TEST_F(ExtrasMenus, APackageChangeRemakesThePackagesMenu)
     packages_rescan(0);
     object_method(gensym("zol")->s_thing, gensym("listextras_packages"), again, command);
     EXPECT_EQ("first,second", describe(again));
+}
+
+TEST_F(ExtrasMenus, TheEntryPointsFillAndOpenAsTheirMessagesDo)
+{
+    TempFolder examples;
+    file(examples.at("first.zolpat"));
+    file(app.at("resources/extras/tool.zolpat"));
+    file(app.at("resources/extras/shared.zolpat"));
+    file(package_at("alpha/extras/shared.zolpat"));
+    file(package_at("alpha/templates/Plain.zolpat"));
+    file(app.at("resources/preference-editors/Colours.zolpat"));
+    const int16_t searched = folder_id(app.at("resources"));
+    path_build(pathlist_searchlist(), searched, 1);
+    enum_command("editor", "listeditors");
+    enum_command("template", "listtemplates");
+    enum_command("zpc_example", "listexamples");
+
+    struct Fill {
+        const char *message, *command;
+        void (*fill)(t_jmenu *, t_jcommand *);
+        std::string want;
+    };
+    const Fill fills[] = {
+        {"listextras", "extra", extras_listmenu, "shared,tool"},
+        {"listextras_packages", "extrapackage", extras_package_listmenu, "shared"},
+        {"listeditors", "editor", prefeditors_listmenu, "Colours"},
+        {"listtemplates", "template", templates_listmenu, "Plain"},
+        {"listexamples", "zpc_example", examples_listmenu, ""},  // no shared examples here
+    };
+    std::vector<t_jmenu *> filled;  // by the entry points, whose tables stay
+    for (const Fill &f : fills) {
+        SCOPED_TRACE(f.message);
+        t_jcommand *command = jcommand_lookup(gensym(f.command));
+        t_jmenu *by_message =
+            jmenu_new(gensym((std::string("zpc_msg_") + f.message).c_str()), gensym("M"), 0, nullptr);
+        t_jmenu *by_call =
+            jmenu_new(gensym((std::string("zpc_call_") + f.message).c_str()), gensym("C"), 0, nullptr);
+        object_method(gensym("zol")->s_thing, gensym(f.message), by_message, command);
+        f.fill(by_call, command);
+        EXPECT_EQ(f.want, describe(by_message));
+        EXPECT_EQ(f.want, describe(by_call));
+        filled.push_back(by_call);
+    }
+    path_removefromlist(pathlist_searchlist(), searched);
+    t_jmenu *example_menu = jmenu_new(gensym("zpc_call_examples"), gensym("E"), 0, nullptr);
+    examples_fillfrom(example_menu, jcommand_lookup(gensym("zpc_example")),
+                      folder_id(examples.path()));
+
+    const int16_t own = folder_id(app.at("resources/extras"));
+    const int16_t packaged = folder_id(package_at("alpha/extras"));
+    struct Open {
+        const char *what;
+        std::function<void()> open;
+        const char *file;
+        int16_t folder;  // 0: nothing opens
+    };
+    const Open opens[] = {
+        {"extras by id", [&] { extras_openbyid(id_of(filled[0], "tool")); }, "tool.zolpat", own},
+        {"package extras by id", [&] { extras_package_openbyid(id_of(filled[1], "shared")); },
+         "shared.zolpat", packaged},
+        {"extras by name", [] { extras_openbyname(gensym("shared.zolpat")); }, "shared.zolpat", own},
+        {"editor by id", [&] { prefeditors_openbyid(id_of(filled[2], "Colours")); },
+         "Colours.zolpat", folder_id(app.at("resources/preference-editors"))},
+        {"example by id", [&] { examples_openbyid(id_of(example_menu, "first")); },
+         "first.zolpat", folder_id(examples.path())},
+        {"example by name", [] { examples_openbyname(gensym("first.zolpat")); }, "first.zolpat",
+         folder_id(examples.path())},
+        {"unknown extras id", [] { extras_openbyid(99999); }, "tool.zolpat", 0},
+        {"unknown package id", [] { extras_package_openbyid(99999); }, "shared.zolpat", 0},
+        {"unknown example name", [] { examples_openbyname(gensym("first")); }, "first.zolpat", 0},
+        {"no name", [] { extras_openbyname(nullptr); }, "shared.zolpat", 0},
+    };
+    for (const Open &o : opens) {
+        SCOPED_TRACE(o.what);
+        jpatcher_closedocuments();
+        o.open();
+        for (int16_t folder : {own, packaged, folder_id(examples.path()),
+                               folder_id(app.at("resources/preference-editors"))}) {
+            const bool want = o.folder && folder == o.folder;
+            EXPECT_EQ(want, wind_findbyfilename(o.file, folder) != nullptr) << folder;
+        }
+    }
 }
 
 TEST_F(ContentMenus, ColourItemsAreSeventeenEmptyEnabledItemsOfTheCommand)

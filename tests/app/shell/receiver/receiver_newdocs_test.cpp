@@ -26,6 +26,8 @@
 #include "zol_eventcontext.h"
 #include "kernel/files/dialog_hooks.h"
 #include "kernel/files/specialfolders_internal.h"
+#include "kernel/files/folder_fixtures.h"
+#include "zol_prefs.h"
 #include "zol_path.h"
 #include "zol_post.h"
 
@@ -92,10 +94,12 @@ private:
     decltype(dialog_hooks.filedialog_run) kept;
 };
 
-class ReceiverNewDocs : public testing::Test {
+// A home of its own: the recent lists it records are written to its preferences folder.
+class ReceiverNewDocs : public TempHomeTest {
 protected:
     void SetUp() override
     {
+        TempHomeTest::SetUp();
         ASSERT_NE(nullptr, zol_receiver());
         recent_forget();
         std::ofstream(folder.at("zpn_doc.zolpat")) << patcher_text;
@@ -108,7 +112,18 @@ protected:
     {
         jpatcher_closedocuments();
         recent_forget();
+        TempHomeTest::TearDown();
     }
+    static std::string stored_list()
+    {
+        int16_t folder = 0;
+        char name[ZOL_PATH_MAX] = "";
+        EXPECT_EQ(0, preferences_path("", 1, &folder));
+        EXPECT_EQ(0, path_toabsolutesystempath(folder, "recentitems.txt", name));
+        return name;
+    }
+    // What "sendrecentlist" tells a bound object, one full name each.
+    static std::vector<std::string> told(const char *selector);
     static void send(const char *selector, std::vector<t_atom> atoms = {})
     {
         object_method_typed(zol_receiver(), gensym(selector), static_cast<int32_t>(atoms.size()),
@@ -222,6 +237,50 @@ TEST_F(ReceiverNewDocs, RecentLookupsOpenNothing)
     EXPECT_TRUE(dialog.asked.empty());
 }
 
+std::vector<std::string> ReceiverNewDocs::told(const char *selector)
+{
+    std::vector<std::string> heard;
+    auto *listener = static_cast<Listener *>(object_alloc(listener_class()));
+    if (!listener) return heard;
+    listener->heard = &heard;
+    gensym("zpn_told")->s_thing = &listener->ob;
+    send(selector, syms({"zpn_told"}));
+    gensym("zpn_told")->s_thing = nullptr;
+    object_free(&listener->ob);
+    for (std::string &h : heard) h.resize(h.rfind('/'));  // the argument count
+    return heard;
+}
+
+TEST_F(ReceiverNewDocs, AFileRecordedBeforeAnyListingKeepsTheStoredEntries)
+{
+    const std::string doc = folder.at("zpn_doc.zolpat"), other = folder.at("zpn_other.zolpat");
+    std::ofstream(stored_list()) << "zol recentfile \"" << doc << "\" zpn_doc.zolpat;\n"
+                                 << "zol recentproject \"" << doc << "\" zpn_doc.zolpat;\n";
+    struct Case {
+        const char *what;  // the first use of the lists after a start
+        std::vector<std::string> files, projects;
+    };
+    const Case cases[] = {
+        {"sendrecentlist", {doc}, {doc}},
+        {"recentfile", {other, doc}, {doc}},
+        {"recentproject", {doc}, {other, doc}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        recent_forget();  // as at a start: only the file is known
+        if (std::string(c.what) != "sendrecentlist")
+            send(c.what, syms({other.c_str(), "zpn_other.zolpat"}));
+        EXPECT_EQ(c.files, told("sendrecentlist"));
+        EXPECT_EQ(c.projects, told("sendrecentprojectlist"));
+        recent_forget();  // and after the next start, the file holds the same
+        EXPECT_EQ(c.files, told("sendrecentlist"));
+        EXPECT_EQ(c.projects, told("sendrecentprojectlist"));
+        // Back to the stored entries alone for the next row.
+        std::ofstream(stored_list()) << "zol recentfile \"" << doc << "\" zpn_doc.zolpat;\n"
+                                     << "zol recentproject \"" << doc << "\" zpn_doc.zolpat;\n";
+    }
+}
+
 TEST_F(ReceiverNewDocs, NewTextWindowsAreNumberedFromOne)
 {
     EditorsMade editors;
@@ -243,7 +302,9 @@ TEST_F(ReceiverNewDocs, OpenAsTextShowsTheChosenTextTitledByItsName)
     eventcontext_end();
     EXPECT_EQ((std::vector<t_eventcontext *>{nullptr}), at_dialog.seen);
     ASSERT_EQ(1u, dialog.asked.size());
-    EXPECT_EQ((std::vector<std::string>{"TEXT"}), dialog.asked[0].types);
+    EXPECT_EQ((std::vector<std::string>{"JSON", "zolb", "TEXT", "QubX", "zPrj", "zZip", "zLsn",
+                                        "zPak"}),
+              dialog.asked[0].types);
     ASSERT_EQ((std::vector<std::string>{"zpn_notes.txt"}), titles(editors));
     EXPECT_STREQ("first line\nsecond line\n", jed_gettext(editors.made[0]));
 
