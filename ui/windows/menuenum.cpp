@@ -245,7 +245,7 @@ int32_t jmenu_enumerate_folder(t_jmenu *menu, t_jcommand *command, int16_t folde
             char text[ZOL_PATH_MAX + 4];
             strncpy_zero(text, name, ZOL_PATH_MAX);
             if ((flags & JMENU_ENUM_STRIPSUFFIX) && count && listed(type))
-                fileformat_stripsuffix_fortypes(text, types, count, 0);
+                fileformat_stripsuffix_fortypes(text, types, count, 1);
             if (flags & JMENU_ENUM_ELLIPSIS) std::strcat(text, "...");
             int32_t id = jmenu_addenum(menu, command, text);
             if (id) {

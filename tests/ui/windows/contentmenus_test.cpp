@@ -300,8 +300,8 @@ TEST_F(ContentMenus, ExamplesListDocumentsWithoutSuffixAndLeaveLibFoldersOut)
     t_jmenu *menu = jmenu_new(gensym("zpc_examples"), gensym("Examples"), 0, nullptr);
     t_jcommand *command = jcommand_lookup(gensym("zpc_example"));
     examples_fillfrom(menu, command, folder_id(examples.path()));
-    // Help files keep their suffix: their format says so.
-    EXPECT_EQ("alpha,beta.zolhelp,more{delta}", describe(menu));
+    // Help files lose their suffix too: a menu item names the document, not its kind.
+    EXPECT_EQ("alpha,beta,more{delta}", describe(menu));
 
     // Opening by id: one atom does nothing; two open the item of the second.
     send("example", {item(id_of(menu, "alpha"))[1]});
