@@ -3,6 +3,11 @@
    the value objects. */
 #pragma once
 
+#ifdef __cplusplus
+#include "kernel/object/delivery_edition_internal.h"
+#include "kernel/object/liveobject.h"
+#include "kernel/object/sendstate_internal.h"
+#endif
 #include "platform/internal_api.h"
 #include "zol_systhread.h"
 #include "zol_through.h"
@@ -36,4 +41,30 @@ ZOL_INTERNAL t_through *through_peer(t_through *x, t_scheduler *s) ZOL_NOEXCEPT;
 /* The outlet that serves the receivers of scheduler s: its peer hub's, else the hub's own. */
 ZOL_INTERNAL struct outlet *through_outlet(t_through *x, t_scheduler *s) ZOL_NOEXCEPT;
 
+/* A sender's copy of where its hub hands an int on: the target of the hub's lone receiver, kept
+   beside the sender so that its int goes there without reading the hub. stamp is the delivery
+   edition plus the live-object epoch when it was taken (0: none); every change to what the
+   hub reaches moves one of them. */
+typedef struct through_intcache {
+    method fun;
+    t_object *target;
+    uint64_t stamp;
+} t_through_intcache;
+
+/* through_sendint as the last step of a method, answering what a method answers: a lone
+   receiver's target is called at once where it can be, and then kept in *cache (null: keep
+   nothing). */
+ZOL_INTERNAL void *through_sendint_last(t_through *x, t_scheduler *s, t_object *target,
+                                        t_atom_long n, t_through_intcache *cache) ZOL_NOEXCEPT;
+
 ZOL_EXTERN_C_END
+
+#ifdef __cplusplus
+/* Whether the copy still holds and this send may use it: the main thread inside a send, with
+   nothing watched and the stack far from its guard (the short way the hub would take). */
+[[gnu::always_inline]] inline bool through_intcache_holds(const t_through_intcache *cache)
+{
+    return cache->stamp == delivery_edition() + liveobject_epoch() &&
+           sendstate_nested_short_main();
+}
+#endif
