@@ -544,7 +544,6 @@ namespace {
 [[gnu::noinline]] void *sendint_unshort(t_through *x, t_scheduler *s, t_object *target,
                                         t_atom_long n, t_through_intcache *cache) noexcept
 {
-    if (cache) cache->stamp = 0;
     if (x && !target && through_receivers_open() && through_receivers_known_main()) {
         ReceiverIntMethod fun;
         t_object *to;
@@ -553,8 +552,7 @@ namespace {
             through_receivers_sendint_listed(&x->receivers, n);
             return nullptr;
         }
-        *cache = t_through_intcache{reinterpret_cast<method>(fun), to,
-                                    delivery_edition() + liveobject_epoch()};
+        through_intcache_keep(cache, reinterpret_cast<method>(fun), to);
         return fun(to, n);
     }
     sendint_general(x, s, target, n);
@@ -575,9 +573,7 @@ void *through_sendint_last(t_through *x, t_scheduler *s, t_object *target, t_ato
     ReceiverIntMethod fun;
     t_object *to;
     if (x && !target && through_receivers_lone_target(&x->receivers, &fun, &to)) [[likely]] {
-        if (cache)
-            *cache = t_through_intcache{reinterpret_cast<method>(fun), to,
-                                        delivery_edition() + liveobject_epoch()};
+        if (cache) through_intcache_keep(cache, reinterpret_cast<method>(fun), to);
         return fun(to, n);
     }
     return sendint_unshort(x, s, target, n, cache);

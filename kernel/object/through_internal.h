@@ -4,6 +4,8 @@
 #pragma once
 
 #ifdef __cplusplus
+#include <atomic>
+
 #include "kernel/object/delivery_edition_internal.h"
 #include "kernel/object/liveobject.h"
 #include "kernel/object/sendstate_internal.h"
@@ -61,10 +63,21 @@ ZOL_EXTERN_C_END
 
 #ifdef __cplusplus
 /* Whether the copy still holds and this send may use it: the main thread inside a send, with
-   nothing watched and the stack far from its guard (the short way the hub would take). */
-[[gnu::always_inline]] inline bool through_intcache_holds(const t_through_intcache *cache)
+   nothing watched and the stack far from its guard (the short way the hub would take). Only the
+   main thread writes the copy; another thread reads no more than its stamp. */
+[[gnu::always_inline]] inline bool through_intcache_holds(t_through_intcache *cache)
 {
-    return cache->stamp == delivery_edition() + liveobject_epoch() &&
+    return std::atomic_ref<uint64_t>(cache->stamp).load(std::memory_order_relaxed) ==
+               delivery_edition() + liveobject_epoch() &&
            sendstate_nested_short_main();
+}
+
+/* Main thread: keeps fun and target, found just now, under the present stamp. */
+inline void through_intcache_keep(t_through_intcache *cache, method fun, t_object *target)
+{
+    cache->fun = fun;
+    cache->target = target;
+    std::atomic_ref<uint64_t>(cache->stamp)
+        .store(delivery_edition() + liveobject_epoch(), std::memory_order_relaxed);
 }
 #endif
