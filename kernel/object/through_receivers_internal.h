@@ -149,18 +149,6 @@ ZOL_INTERNAL void through_receivers_sendint_listed(ThroughReceivers *set,
     return true;
 }
 
-/* The same, a lone receiver whose target holds called at once, as the last step. */
-inline void through_receivers_sendint(ThroughReceivers *set, t_atom_long n) noexcept
-{
-    ReceiverIntMethod fun;
-    t_object *target;
-    if (through_receivers_lone_target(set, &fun, &target)) [[likely]] {
-        fun(target, n);
-        return;
-    }
-    through_receivers_sendint_listed(set, n);
-}
-
 /* The message out of an outlet under the send call for its selector. */
 ZOL_INTERNAL void through_outlet_message(t_outlet *o, t_symbol *s, int32_t ac,
                                          t_atom *av) noexcept;
