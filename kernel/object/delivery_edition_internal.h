@@ -9,7 +9,8 @@
 
 #include "platform/internal_api.h"
 
-ZOL_INTERNAL extern std::atomic<uint64_t> delivery_edition_count;
+// Seen inside the library only: a send reads it without a look-up through the offset table.
+extern __attribute__((visibility("hidden"))) std::atomic<uint64_t> delivery_edition_count;
 
 inline uint64_t delivery_edition()
 {

@@ -49,11 +49,11 @@ constexpr size_t arena_count = 128;
 constexpr size_t list_count = class_count + arena_count;
 /* A transient chunk's size_class: this plus the size class of its slots. */
 constexpr uint32_t transient_base = list_count;
-/* Regions faulted in a page at a time before huge pages are asked for: what start-up (3 MB) and
-   a document of some thousand boxes (7 MB for 5,000) fill. A huge page is zeroed whole when it
-   is first touched, while the open chunk of each slot size leaves its rest unused: 1.2 MB of a
-   5,000-box load's memory when huge pages began after 8 MB. */
-constexpr size_t small_page_regions = 4;
+/* Regions faulted in a page at a time before huge pages are asked for: what start-up (3.5 MB)
+   and a document of some thousand boxes (11 MB for 5,000) fill. A huge page is zeroed whole
+   when it is first touched, while the open chunk of each slot size leaves its rest unused:
+   1.2 MB of a 5,000-box load's memory when huge pages began after 8 MB, 1.8 MB after 16. */
+constexpr size_t small_page_regions = 5;
 constexpr size_t region_table_size = 4096;  // power of two; kept at most half full
 constexpr size_t max_regions = region_table_size / 2;
 constexpr uint8_t slot_free = 0;

@@ -23,6 +23,7 @@ struct sendstate {
     t_ptr_uint stacklimit;/* a send whose frame is not above this is refused; unknown at first */
     t_object *overflowed_owner; /* the owner whose send found the stack exhausted */
     int32_t overflowed;   /* 1 while this thread unwinds from an overflow */
+    int32_t on_main;      /* 1 once this thread is known to be the main one */
     /* Cords cut on this thread while it was busy: a send below may still stand on one, so
        they are freed when the outermost send ends (dll_retire). */
     struct dll *retired;
@@ -135,6 +136,14 @@ inline t_ptr_uint sendstate_watched(t_ptr_uint floor)
 [[gnu::always_inline]] inline bool sendstate_nested_short()
 {
     return sendstate_stack_above(sendstate_watched(sendstate_thread.shortfloor));
+}
+
+/* sendstate_nested_short on the main thread only: 0 in on_main makes the floor all ones. */
+[[gnu::always_inline]] inline bool sendstate_nested_short_main()
+{
+    const sendstate &state = sendstate_thread;
+    return sendstate_stack_above(sendstate_watched(
+        state.shortfloor | (static_cast<t_ptr_uint>(state.on_main) - 1)));
 }
 
 /* The same as the outermost send of the thread: outside any send and proxy delivery. */

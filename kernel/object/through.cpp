@@ -538,12 +538,45 @@ namespace {
 
 }  // namespace
 
+namespace {
+
+// through_sendint_last where no lone receiver's target serves, out of the way of the short one.
+[[gnu::noinline]] void *sendint_unshort(t_through *x, t_scheduler *s, t_object *target,
+                                        t_atom_long n, t_through_intcache *cache) noexcept
+{
+    if (x && !target && through_receivers_open() && through_receivers_known_main()) {
+        ReceiverIntMethod fun;
+        t_object *to;
+        // The listed way takes the targets afresh: the next int may find them.
+        if (!cache || !through_receivers_lone_target(&x->receivers, &fun, &to)) {
+            through_receivers_sendint_listed(&x->receivers, n);
+            return nullptr;
+        }
+        through_intcache_keep(cache, reinterpret_cast<method>(fun), to);
+        return fun(to, n);
+    }
+    sendint_general(x, s, target, n);
+    return nullptr;
+}
+
+}  // namespace
+
 void through_sendint(t_through *x, t_scheduler *s, t_object *target, t_atom_long n) noexcept
 {
-    // As through_send's common case, without the atom.
-    if (x && !target && through_receivers_open() && through_receivers_known_main()) [[likely]]
-        return through_receivers_sendint(&x->receivers, n);
-    sendint_general(x, s, target, n);
+    through_sendint_last(x, s, target, n, nullptr);
+}
+
+void *through_sendint_last(t_through *x, t_scheduler *s, t_object *target, t_atom_long n,
+                           t_through_intcache *cache) noexcept
+{
+    // As through_send's common case, without the atom: a lone receiver's target at once.
+    ReceiverIntMethod fun;
+    t_object *to;
+    if (x && !target && through_receivers_lone_target(&x->receivers, &fun, &to)) [[likely]] {
+        if (cache) through_intcache_keep(cache, reinterpret_cast<method>(fun), to);
+        return fun(to, n);
+    }
+    return sendint_unshort(x, s, target, n, cache);
 }
 
 void through_sendfloat(t_through *x, t_scheduler *s, t_object *target, double f) noexcept

@@ -3,6 +3,13 @@
    the value objects. */
 #pragma once
 
+#ifdef __cplusplus
+#include <atomic>
+
+#include "kernel/object/delivery_edition_internal.h"
+#include "kernel/object/liveobject.h"
+#include "kernel/object/sendstate_internal.h"
+#endif
 #include "platform/internal_api.h"
 #include "zol_systhread.h"
 #include "zol_through.h"
@@ -36,4 +43,41 @@ ZOL_INTERNAL t_through *through_peer(t_through *x, t_scheduler *s) ZOL_NOEXCEPT;
 /* The outlet that serves the receivers of scheduler s: its peer hub's, else the hub's own. */
 ZOL_INTERNAL struct outlet *through_outlet(t_through *x, t_scheduler *s) ZOL_NOEXCEPT;
 
+/* A sender's copy of where its hub hands an int on: the target of the hub's lone receiver, kept
+   beside the sender so that its int goes there without reading the hub. stamp is the delivery
+   edition plus the live-object epoch when it was taken (0: none); every change to what the
+   hub reaches moves one of them. */
+typedef struct through_intcache {
+    method fun;
+    t_object *target;
+    uint64_t stamp;
+} t_through_intcache;
+
+/* through_sendint as the last step of a method, answering what a method answers: a lone
+   receiver's target is called at once where it can be, and then kept in *cache (null: keep
+   nothing). */
+ZOL_INTERNAL void *through_sendint_last(t_through *x, t_scheduler *s, t_object *target,
+                                        t_atom_long n, t_through_intcache *cache) ZOL_NOEXCEPT;
+
 ZOL_EXTERN_C_END
+
+#ifdef __cplusplus
+/* Whether the copy still holds and this send may use it: the main thread inside a send, with
+   nothing watched and the stack far from its guard (the short way the hub would take). Only the
+   main thread writes the copy; another thread reads no more than its stamp. */
+[[gnu::always_inline]] inline bool through_intcache_holds(t_through_intcache *cache)
+{
+    return std::atomic_ref<uint64_t>(cache->stamp).load(std::memory_order_relaxed) ==
+               delivery_edition() + liveobject_epoch() &&
+           sendstate_nested_short_main();
+}
+
+/* Main thread: keeps fun and target, found just now, under the present stamp. */
+inline void through_intcache_keep(t_through_intcache *cache, method fun, t_object *target)
+{
+    cache->fun = fun;
+    cache->target = target;
+    std::atomic_ref<uint64_t>(cache->stamp)
+        .store(delivery_edition() + liveobject_epoch(), std::memory_order_relaxed);
+}
+#endif

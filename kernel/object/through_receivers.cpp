@@ -11,9 +11,6 @@
 #include "kernel/sched/critical_internal.h"
 #include "zol_sysmem.h"
 
-__attribute__((tls_model("initial-exec"))) thread_local constinit int32_t through_on_main_thread =
-    0;
-
 namespace {
 
 t_symbol *sym_bang = nullptr;
@@ -76,24 +73,42 @@ void free_chain(ReceiverList *list)
     }
 }
 
+// Offers the current list to the short way of a lone receiver where it can serve without a
+// walk. Under the lock, or before the set is shared.
+void offer_lone(ThroughReceivers *set)
+{
+    ReceiverList *list = current_of(set);
+    const bool serves = list && list->count == 1 && list->outlets_only &&
+                        !std::atomic_ref<int32_t>(set->broken).load(std::memory_order_relaxed) &&
+                        !std::atomic_ref<int32_t>(set->has_retired).load(std::memory_order_relaxed);
+    std::atomic_ref<ReceiverList *>(set->lone).store(serves ? list : nullptr,
+                                                     std::memory_order_release);
+}
+
 // Publishes made in place of the current list. Under the lock.
 void publish(ThroughReceivers *set, ReceiverList *made)
 {
     ReceiverList *old = current_of(set);
     std::atomic_ref<ReceiverList *>(set->current).store(made, std::memory_order_release);
-    if (!old) return;
-    if (systhread_ismainthread() && set->walks == 0) {
-        sysmem_freeptr(old);  // only the main thread walks, and it walks none now
-        return;
+    if (old) {
+        if (systhread_ismainthread() && set->walks == 0) {
+            sysmem_freeptr(old);  // only the main thread walks, and it walks none now
+        } else {
+            old->next_retired = set->retired;
+            set->retired = old;
+            std::atomic_ref<int32_t>(set->has_retired).store(1, std::memory_order_release);
+        }
     }
-    old->next_retired = set->retired;
-    set->retired = old;
-    std::atomic_ref<int32_t>(set->has_retired).store(1, std::memory_order_release);
+    offer_lone(set);
+    // After the list: a sender's copy of a target taken from the old list no longer holds.
+    delivery_edition_bump();
 }
 
 void shut(ThroughReceivers *set)
 {
     std::atomic_ref<int32_t>(set->broken).store(1, std::memory_order_release);
+    std::atomic_ref<ReceiverList *>(set->lone).store(nullptr, std::memory_order_release);
+    delivery_edition_bump();
 }
 
 // Main thread, no walk under way.
@@ -105,6 +120,7 @@ void drain_retired(ThroughReceivers *set)
         chain = set->retired;
         set->retired = nullptr;
         std::atomic_ref<int32_t>(set->has_retired).store(0, std::memory_order_relaxed);
+        offer_lone(set);
     }
     free_chain(chain);
 }
@@ -132,8 +148,7 @@ void *by_outlet(void *outlet, t_atom_long n) noexcept
 void take_targets(ReceiverList *list)
 {
     // Read first: a change while they are taken leaves them stale, to be taken again.
-    const uint64_t edition = delivery_edition();
-    const uint64_t epoch = liveobject_epoch();
+    const uint64_t stamp = delivery_edition() + liveobject_epoch();
     for (int32_t i = 0; i < list->count; ++i) {
         ReceiverEntry &e = list->entries[i];
         e.int_fun = outlet_int_target(static_cast<t_outlet *>(e.receiver), &e.int_target);
@@ -142,8 +157,7 @@ void take_targets(ReceiverList *list)
             e.int_target = static_cast<t_object *>(e.receiver);
         }
     }
-    list->target_edition = edition;
-    list->target_epoch = epoch;
+    list->target_stamp = stamp;
 }
 
 inline void output(t_outlet *o, t_symbol *s, int32_t ac, t_atom *av)

@@ -40,6 +40,9 @@ struct ThroughReceivers {
     t_critical lock;
     ThroughFallback fallback;
     void *hub;              /* the main hub, for the fallback */
+    /* The current list while it holds one outlet and can serve without a walk (nothing
+       retired, not shut), else null; atomic. Only the main thread uses it. */
+    ReceiverList *lone;
 };
 
 // noexcept: the call may then end its caller with a jump.
@@ -60,8 +63,9 @@ struct ReceiverEntry {
 struct ReceiverList {
     ReceiverList *next_retired;
     uint64_t live_epoch;     /* liveobject_epoch() when every receiver was last found live */
-    uint64_t target_edition; /* delivery_edition() when the int targets were taken, 0 never */
-    uint64_t target_epoch;   /* liveobject_epoch() then */
+    /* delivery_edition() plus liveobject_epoch() when the int targets were taken, 0 never:
+       both only grow, so the same sum later means neither has moved. */
+    uint64_t target_stamp;
     int32_t count;
     int32_t outlets_only;    /* every receiver is an outlet */
     ReceiverEntry entries[1];
@@ -93,22 +97,20 @@ inline bool through_receivers_open() noexcept
 }
 
 /* Whether this thread is the main one, asked of systhread once it is: the main thread never
-   changes, and the send path must not pay for the call on every message. */
-extern __attribute__((tls_model("initial-exec"))) thread_local constinit int32_t
-    through_on_main_thread;
-
+   changes, and the send path must not pay for the call on every message. Kept in the send
+   state, so that the short way reads it from the line it reads anyway. */
 inline bool through_receivers_on_main() noexcept
 {
-    if (__builtin_expect(through_on_main_thread == 0, 0))
-        through_on_main_thread = systhread_ismainthread();
-    return through_on_main_thread != 0;
+    sendstate &state = sendstate_thread;
+    if (__builtin_expect(state.on_main == 0, 0)) state.on_main = systhread_ismainthread() ? 1 : 0;
+    return state.on_main != 0;
 }
 
 /* The same answer without asking: true once through_receivers_on_main has found this thread
    to be the main one. For a caller that must make no call on its way. */
 inline bool through_receivers_known_main() noexcept
 {
-    return through_on_main_thread != 0;
+    return sendstate_thread.on_main != 0;
 }
 
 /* Main thread, the short way open: the message into every receiver's outlet, or, where the
@@ -122,34 +124,29 @@ ZOL_INTERNAL void through_receivers_send(ThroughReceivers *set, t_symbol *s, int
    freed, since they were taken. */
 inline bool through_receivers_targets_hold(const ReceiverList *list) noexcept
 {
-    return list->target_edition == delivery_edition() &&
-           list->target_epoch == liveobject_epoch();
+    return list->target_stamp == delivery_edition() + liveobject_epoch();
 }
 
 /* through_receivers_send of one int. */
 ZOL_INTERNAL void through_receivers_sendint_listed(ThroughReceivers *set,
                                                    t_atom_long n) noexcept;
 
-/* The same, a lone receiver whose target holds called at once, as the last step: nothing of the
-   list is read after the call, which may replace it. */
-inline void through_receivers_sendint(ThroughReceivers *set, t_atom_long n) noexcept
+/* Whether the thread may take the short way to a lone receiver (main thread, inside a send,
+   nothing watched, the stack far from its guard) and the set has one whose target holds: its
+   target then in *fun and *target. Nothing of the list may be read after the target is called,
+   which may replace it. */
+[[gnu::always_inline]] inline bool through_receivers_lone_target(ThroughReceivers *set,
+                                                                 ReceiverIntMethod *fun,
+                                                                 t_object **target) noexcept
 {
+    if (!sendstate_nested_short_main()) return false;
     // Acquire: pairs with the release that published it, so its entries are complete.
     const ReceiverList *list =
-        std::atomic_ref<ReceiverList *>(set->current).load(std::memory_order_acquire);
-    sendstate *state = &sendstate_thread;
-    if (list && list->count == 1 && through_receivers_targets_hold(list) &&
-        !state->inlet_number &&
-        !std::atomic_ref<int32_t>(set->broken).load(std::memory_order_acquire) &&
-        // Retired lists are freed by the listed way's walk.
-        !std::atomic_ref<int32_t>(set->has_retired).load(std::memory_order_acquire) &&
-        // Above the stack guard as known; anything nearer is the listed way's to weigh.
-        reinterpret_cast<t_ptr_uint>(sendstate_stack_here()) > state->stacklimit) [[likely]] {
-        reinterpret_cast<ReceiverIntMethod>(list->entries[0].int_fun)(list->entries[0].int_target,
-                                                                      n);
-        return;
-    }
-    through_receivers_sendint_listed(set, n);
+        std::atomic_ref<ReceiverList *>(set->lone).load(std::memory_order_acquire);
+    if (!list || !through_receivers_targets_hold(list)) return false;
+    *target = list->entries[0].int_target;
+    *fun = reinterpret_cast<ReceiverIntMethod>(list->entries[0].int_fun);
+    return true;
 }
 
 /* The message out of an outlet under the send call for its selector. */

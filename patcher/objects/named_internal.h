@@ -5,6 +5,7 @@
    hub's objects that the hub's double-click shows. Main thread unless a call says otherwise. */
 #pragma once
 
+#include "kernel/object/through_internal.h"
 #include "platform/internal_api.h"
 #include "zol_clock.h"
 #include "zol_inout.h"
@@ -14,6 +15,8 @@
 
 typedef struct send {
     t_object ob;
+    t_through_intcache to_int; /* where the hub last handed an int on; beside the header, as
+                                  an int reads nothing else of the object */
     t_through *hub;          /* one reference, from creation to the destructor */
     t_symbol *name;
     t_scheduler *scheduler;  /* the object's at creation; messages go out as sent from it */

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kernel/object/method_cast.h"
+#include "kernel/object/through_internal.h"
 #include "patcher/objects/builtin_classes_internal.h"
 #include "patcher/objects/named_internal.h"
 #include "patcher/objects/preset_buffer_internal.h"
@@ -58,8 +59,11 @@ void *send_bang(t_send *x) noexcept
 
 void *send_int(t_send *x, t_atom_long n) noexcept
 {
-    through_sendint(x->hub, x->scheduler, x->device, n);
-    return nullptr;
+    // The hub's lone receiver straight from the copy kept here, while it holds.
+    if (!through_intcache_holds(&x->to_int)) [[unlikely]]
+        return through_sendint_last(x->hub, x->scheduler, x->device, n, &x->to_int);
+    return reinterpret_cast<void *(*)(t_object *, t_atom_long) noexcept>(x->to_int.fun)(
+        x->to_int.target, n);
 }
 
 void *send_float(t_send *x, double f) noexcept

@@ -109,6 +109,64 @@ TEST_F(Named, SendReachesEveryReceiveUntilOneIsRenamed)
     EXPECT_EQ("send", std::string(object_classname(send)->s_name));
 }
 
+// An int sent on inside a send goes to a lone receive's target by the copy the send keeps; each
+// change to the receivers, their cords or the objects they reach must be heard at once.
+TEST_F(Named, AnIntSentOnInsideASendFollowsEveryChangeOfTheReceivers)
+{
+    t_object *source = object_from(a, "int");
+    t_object *send = object_from(a, "s zol_n_kept");
+    t_object *first = object_from(b, "r zol_n_kept");
+    ASSERT_NE(nullptr, source);
+    ASSERT_NE(nullptr, send);
+    ASSERT_NE(nullptr, first);
+    ASSERT_EQ(0, outlet_add(outlet_nth(source, 0), send));
+    Listener one, two, three;
+    Sink *heard_first = one.make(0);
+    outlet_add(outlet_nth(first, 0), heard_first);
+    t_object *second = nullptr;
+    Sink *third = nullptr;
+    auto *kept = reinterpret_cast<t_send *>(send);
+    struct Step {
+        const char *change;
+        Lines one, two, three;
+    };
+    const Step steps[] = {
+        {"none", {"0: int 1", "0: int 2"}, {}, {}},
+        {"a second receive", {"0: int 1", "0: int 2"}, {"0: int 1", "0: int 2"}, {}},
+        {"the second renamed away", {"0: int 1", "0: int 2"}, {}, {}},
+        {"a second cord out of the first", {"0: int 1", "0: int 2"}, {}, {"0: int 1", "0: int 2"}},
+        {"the first cord cut", {}, {}, {"0: int 1", "0: int 2"}},
+        {"the last target freed", {}, {}, {}},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.change);
+        const std::string change = step.change;
+        if (change == "a second receive") {
+            second = object_from(c, "r zol_n_kept");
+            ASSERT_NE(nullptr, second);
+            two.listen(second);
+        } else if (change == "the second renamed away") {
+            send_text(second, "set zol_n_kept_elsewhere");
+        } else if (change == "a second cord out of the first") {
+            // A sink of its own, so that it can be freed below.
+            third = static_cast<Sink *>(object_alloc(sink_class()));
+            third->log = &three.log;
+            third->outlet = 0;
+            outlet_add(outlet_nth(first, 0), third);
+        } else if (change == "the first cord cut") {
+            outlet_rm(outlet_nth(first, 0), heard_first);
+        } else if (change == "the last target freed") {
+            object_free(third);
+        }
+        send_text(source, "1");
+        send_text(source, "2");
+        EXPECT_EQ(step.one, one.take());
+        EXPECT_EQ(step.two, two.take());
+        EXPECT_EQ(step.three, three.take());
+        if (change == "none") EXPECT_NE(0u, kept->to_int.stamp);  // the short way was taken
+    }
+}
+
 struct Device {
     t_object ob;
     std::vector<std::string> *heard;
