@@ -224,6 +224,30 @@ TEST_F(ContentMenusShown, TheContextMenusPasteSubmenuShowsTheUsersSnippets)
     EXPECT_GT(drawn(pictures[0]), 100);
     EXPECT_GT(drawn(pictures[1]), 100);
     write_picture(side_by_side(pictures), "clippings_submenu.png");
+    jmenu_free(menu);
+}
+
+TEST_F(ContentMenusShown, TheContextMenuPoppedUpAfterAChangeRebuildsItsPasteMenu)
+{
+    file(home.at("snippets/counter.zolpat"));
+    Owner owner;
+    t_object *w = open(owner);
+    ASSERT_NE(nullptr, w);
+    enum_command("pastefrom_box", "listclippings_box");
+    t_jmenu *menu = menu_showing("patchercontextmenu_box", "Paste From", "pastefrom_box");
+    ASSERT_NE(nullptr, menu);
+    auto rebuilds = [] { return jmenu_command_rebuilds(gensym("pastefrom_box")); };
+    const int32_t start = rebuilds();
+
+    file(home.at("snippets/delay.zolpat"));
+    object_method(gensym("zol")->s_thing, gensym("dbupdated"));
+    ASSERT_EQ(1, clippings_isdirty(gensym("box")));
+    std::vector<juce::Image> pictures;
+    EXPECT_EQ(0, openFirstSubmenu(menu, w, pictures,
+                                  {juce::KeyPress::escapeKey, juce::KeyPress::escapeKey}));
+    EXPECT_EQ(start + 1, rebuilds());
+    EXPECT_EQ(0, clippings_isdirty(gensym("box")));
+    jmenu_free(menu);
 }
 
 }  // namespace contentmenus_popup_test
