@@ -433,7 +433,8 @@ void *patcher_excludetoolbaritem(t_jpatcher *x, t_symbol *item) noexcept
 }
 
 // Opens the box's text for editing, all of it selected; without a view, once the patcher is
-// shown. The waiting message names the box by id, so it survives the box's removal.
+// shown. The waiting message names the box by its reference dictionary (which the waiting
+// message owns), so a box removed meanwhile is simply not found.
 void *patcher_selectbox(t_jpatcher *x, t_symbol *, int32_t ac, t_atom *av) noexcept
 {
     t_object *box = ac > 0 && av ? jpatcher_resolveboxatom(&x->ob, av) : nullptr;
@@ -442,14 +443,15 @@ void *patcher_selectbox(t_jpatcher *x, t_symbol *, int32_t ac, t_atom *av) noexc
                          ? static_cast<t_object *>(linklist_getindex(x->viewlist, 0))
                          : nullptr;
     if (!view) {
-        t_symbol *id = object_attr_getsym(box, gensym("id"));
-        if (!id || !*id->s_name) return nullptr;
+        t_dictionary *reference = jpatcher_reference_todictionary(&x->ob, box);
+        if (!reference) return nullptr;
         if (!x->visinvocations) x->visinvocations = linklist_new();
         t_atom a;
-        atom_setsym(&a, id);
+        atom_setobj(&a, reference);
         t_object *later = x->visinvocations ? invocation_new(&x->ob, gensym("selectbox"), 1, &a)
                                             : nullptr;
         if (later) linklist_append(x->visinvocations, later);
+        else object_free(reference);
         return nullptr;
     }
     // Both take typed arguments and a result place.

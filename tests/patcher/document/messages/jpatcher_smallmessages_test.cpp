@@ -10,6 +10,7 @@
 #include "patcher/document/jpatcher_record.h"
 #include "patcher/document/jpatchline_internal.h"
 #include "patcher/document/jpatcher_window_internal.h"
+#include "patcher/document/editing/undo_internal.h"
 #include "patcher/document/patcher_fixture.h"
 #include "zol_path.h"
 #include "zol_sysmem.h"
@@ -425,6 +426,59 @@ TEST_F(PatcherSmallMessages, SelectboxOpensTheBoxTextNowOrOnceShown)
     EXPECT_EQ(edits, once);
     jpatcher_removeview(p, view);
     object_free(view);
+}
+
+// The waiting message names the box by its reference dictionary; a box gone by the time the
+// patcher is shown is not opened, and one made since under another id is not taken for it.
+TEST_F(PatcherSmallMessages, SelectboxWaitsWithTheBoxReference)
+{
+    t_object *p = patcher();
+    t_object *box = make_box(p, "zptest a", 0, 0, "obj-3");
+    ASSERT_NE(box, nullptr);
+    edits.clear();
+    send_typed(p, "selectbox", {sym_atom("obj-3")});
+    t_linklist *waiting = jpatcher_record(p)->visinvocations;
+    ASSERT_NE(waiting, nullptr);
+    ASSERT_EQ(linklist_getsize(waiting), 1);
+    auto *later = static_cast<t_object *>(linklist_getindex(waiting, 0));
+    EXPECT_EQ(invocation_getmessage(later), gensym("selectbox"));
+    t_atom *args = nullptr;
+    ASSERT_EQ(invocation_getargs(later, &args), 1);
+    auto *reference = static_cast<t_object *>(atom_getobj(args));
+    ASSERT_TRUE(object_classname_compare(reference, gensym("dictionary")));
+    t_symbol *type = nullptr, *id = nullptr;
+    dictionary_getsym(reinterpret_cast<t_dictionary *>(reference), gensym("type"), &type);
+    dictionary_getsym(reinterpret_cast<t_dictionary *>(reference), gensym("id"), &id);
+    EXPECT_EQ(type, gensym("jbox"));
+    EXPECT_EQ(id, gensym("obj-3"));
+
+    struct Case {
+        const char *name;
+        bool remove;
+        std::vector<std::string> want;
+    };
+    const Case cases[] = {
+        {"box still there", false, {"begineditbox obj-3", "region 0 -1"}},
+        {"box removed", true, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        t_object *q = patcher();
+        t_object *b = make_box(q, "zptest a", 0, 0, "obj-3");
+        ASSERT_NE(b, nullptr);
+        send_typed(q, "selectbox", {sym_atom("obj-3")});
+        if (c.remove) {
+            object_free(b);
+            ASSERT_NE(make_box(q, "zptest b", 0, 0, "obj-4"), nullptr);
+        }
+        auto *view = static_cast<t_object *>(object_alloc(editview_class()));
+        jpatcher_addview(q, view);
+        edits.clear();
+        jpatcher_show(q, 0);
+        EXPECT_EQ(edits, c.want);
+        jpatcher_removeview(q, view);
+        object_free(view);
+    }
 }
 
 }  // namespace
