@@ -102,9 +102,12 @@ void *patcher_preparetofree(t_jpatcher *x) noexcept
     return send_hub(jpatcher_paramhub(jpatcher_outermost(&x->ob), 0), "bogusify", x);
 }
 
+// The patcher's own hub only: a subpatcher's parameters live in its holder's hub.
 void *patcher_backtodefault(t_jpatcher *x, t_symbol *) noexcept
 {
-    send_hub(jpatcher_paramhub(&x->ob, 0), "backtodefault", nullptr);
+    t_object *own = nullptr;
+    if (object_obex_lookup(&x->ob, gensym("_parameter_hub"), &own) == ZOL_ERR_NONE)
+        send_hub(own, "backtodefault", nullptr);
     return nullptr;
 }
 
