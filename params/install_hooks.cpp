@@ -16,9 +16,13 @@ namespace {
 
 [[maybe_unused]] const bool installed = [] {
     quit_hooks.parameter_settings_free = parameter_settings_free;
-    static const t_jpatcher_paramhooks patcher_hooks = {
-        param_hub_get, snapshotlist_get, class_parameter_register_default, proto_read,
-        proto_file, parameter_map_learn};
+    static const t_jpatcher_paramhooks patcher_hooks = [] {
+        t_jpatcher_paramhooks h = {param_hub_get, snapshotlist_get,
+                                   class_parameter_register_default, proto_read, proto_file,
+                                   parameter_map_learn};
+        h.snapshotlist_setup = snapshotlist_setup;
+        return h;
+    }();
     jpatcher_setparamhooks(&patcher_hooks);
     return true;
 }();

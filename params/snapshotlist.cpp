@@ -42,6 +42,7 @@ void *answer(t_zol_err err)
 void *list_restorefromdictionary(t_snapshotlist *x, t_dictionary *p) noexcept
 {
     if (!p) return answer(ZOL_ERR_INVALID_PTR);
+    x->restored = 1;
     dictionary_getlong(p, gensym("autosave"), &x->autosave);
     t_object *saved = nullptr;
     if (dictionary_getdictionary(p, gensym("snapshot"), &saved) == ZOL_ERR_NONE && saved) {
@@ -56,6 +57,8 @@ void *list_restorefromdictionary(t_snapshotlist *x, t_dictionary *p) noexcept
 void *list_appendtodictionary(t_snapshotlist *x, t_dictionary *p) noexcept
 {
     if (!p) return answer(ZOL_ERR_INVALID_PTR);
+    // Every patcher has a list: one that was never given any state leaves the document alone.
+    if (!x->restored && !x->autosave && !x->snapshot) return answer(ZOL_ERR_NONE);
     dictionary_appendlong(p, gensym("autosave"), x->autosave);
     if (!x->snapshot) return answer(ZOL_ERR_NONE);
     t_dictionary *copy = dictionary_clone(x->snapshot);
@@ -391,21 +394,26 @@ void snapshotlist_newid(t_snapshotlist *x, t_dictionary *d) noexcept
     list_getcontainerid(x, d);
 }
 
-t_object *snapshotlist_get(t_object *patcher, int32_t create) noexcept
+t_object *snapshotlist_setup(t_object *, t_symbol *attrname, t_symbol *classname, int32_t count,
+                             t_symbol **names, t_object *owner, int32_t) noexcept
 {
-    if (!jpatcher_is(patcher)) return nullptr;
-    t_symbol *key = gensym("jpatcher_snaphotlist");
-    t_object *list = nullptr;
-    if (object_obex_lookup(patcher, key, &list) == ZOL_ERR_NONE && list) return list;
-    if (!create) return nullptr;
+    if (!attrname || !classname || count < 0 || (count > 0 && !names)) return nullptr;
     t_class *c = list_class_get();
     auto *x = c ? static_cast<t_snapshotlist *>(object_alloc(c)) : nullptr;
     if (!x) return nullptr;
-    x->owner = patcher;
+    x->owner = owner;
+    x->attrname = attrname;
+    x->classname = classname;
+    for (int32_t i = 0; i < count && i < 4; ++i) x->kinds[i] = names[i];
     x->current = -1;
-    if (object_obex_store(patcher, key, &x->ob) != ZOL_ERR_NONE) {  // the table owns it
-        object_free(x);
-        return nullptr;
-    }
     return &x->ob;
+}
+
+t_object *snapshotlist_get(t_object *patcher, int32_t create) noexcept
+{
+    if (!jpatcher_is(patcher)) return nullptr;
+    t_object *list = nullptr;
+    if (object_obex_lookup(patcher, gensym("jpatcher_snaphotlist"), &list) == ZOL_ERR_NONE && list)
+        return list;
+    return create ? jpatcher_makesnapshotlist(patcher) : nullptr;
 }

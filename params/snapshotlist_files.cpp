@@ -84,7 +84,7 @@ void list_exportsnapshot(t_snapshotlist *x, t_symbol *s, int32_t ac, t_atom *av)
 t_snapshotwriter *list_snapshot(t_snapshotlist *x)
 {
     t_snapshotwriter *writer =
-        snapshotwriter_new(gensym("snapshotlist"), object_classname(x->owner), "list", "Undefined", 1);
+        snapshotwriter_new(x->attrname, x->classname, "list", "Undefined", 1);
     t_dictionary *list = dictionary_new();
     t_atomarray *entries = atomarray_new(0, nullptr);
     if (!writer || !list || !entries) {

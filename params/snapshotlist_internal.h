@@ -8,8 +8,15 @@
 
 ZOL_EXTERN_C_BEGIN
 
-/* The snapshot list of patcher; made and stored there when absent and create is set; else
-   null. */
+/* The snapshot list of patcher; made and stored there (jpatcher_makesnapshotlist) when absent
+   and create is set; else null. */
 ZOL_INTERNAL t_object *snapshotlist_get(t_object *patcher, int32_t create) ZOL_NOEXCEPT;
+/* A new snapshot list, which the caller keeps: its snapshots go by attribute name attrname
+   (the name its written snapshots carry), come from objects of class classname, are of the
+   count kinds named (at most 4 kept), and belong to owner (not owned). flags: 0. Null for a
+   missing name or without memory. */
+ZOL_INTERNAL t_object *snapshotlist_setup(t_object *object, t_symbol *attrname,
+                                          t_symbol *classname, int32_t count, t_symbol **names,
+                                          t_object *owner, int32_t flags) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

@@ -12,7 +12,11 @@
 typedef struct snapshotlist {
     t_object ob;
     t_object *owner;         /* the patcher; not owned */
+    t_symbol *attrname;      /* the name its written snapshots carry */
+    t_symbol *classname;     /* the class its snapshots come from */
+    t_symbol *kinds[4];      /* the kinds of snapshot it takes; null past the last */
     t_atom_long autosave;
+    int32_t restored;        /* 1 once a document gave it its snapshot state: written back then */
     t_dictionary *snapshot;  /* the saved snapshots; owned, null when there are none */
     t_linklist *containers;  /* snapshot dictionaries in list order, each with its "id"; owned */
     t_atom_long nextid;      /* numbers the ids the list hands out */

@@ -3,8 +3,9 @@
    up on disk and gives it a merge action; an entry whose copy differs is a conflict, and one
    whose action nobody chose is unresolved. The actions are kept while the disk copy stays as
    it was, so a choice made in the conflicts window survives the next "initmerge". The counts
-   are cached and recounted after any change. Only a copy in a folder counts as on disk: a
-   lookup that ends in a collective (this one or another) finds no copy. Main thread. */
+   are cached and recounted after any change. The entry's own collective is no copy; a copy
+   found in another collective is one, at that collective's volume, whose date cannot be read
+   (so the entry is written, and nothing is backed up from there). Main thread. */
 #include "app/prefs/collectives_object_internal.h"
 
 #include <cstdio>
@@ -62,7 +63,8 @@ void normalized(const std::string &name, char *out)
     }
 }
 
-// The folder holding the disk copy of the entry, 0 when there is none.
+// The folder (negative) or other collective's volume (positive) holding the copy of the entry
+// found on disk, 0 when there is none.
 int16_t find_on_disk(t_xpcoll *x, const t_xpcentry &entry)
 {
     char name[ZOL_PATH_MAX];
@@ -79,7 +81,7 @@ int16_t find_on_disk(t_xpcoll *x, const t_xpcentry &entry)
     else
         found = locatefile_search(name, &path, &type, &entry.type, count, 0);
     x->state->skip_lookups = false;
-    return found == 0 && path < 0 ? path : 0;
+    return found == 0 ? path : 0;
 }
 
 bool project_wants_global(const std::string &name)

@@ -17,6 +17,7 @@
 
 #include "app/prefs/collectives_internal.h"
 #include "app/prefs/collectives_state_internal.h"
+#include "app/shell/loading/loaddoc_internal.h"
 #include "kernel/files/project_hooks.h"
 #include "kernel/object/liveobject.h"
 #include "patcher/document/messages/jpatcher_small_internal.h"
@@ -207,7 +208,11 @@ void use_collective(MergeContext &m, const t_xpcentry &entry)
     }
     if (ok) {
         post("file written to %s\n", written.c_str());
-        if (entry.type == json_type) jpatcher_classupdate_all(gensym(entry.name.c_str()));
+        if (entry.type == json_type) {
+            // Reloading from the file just written is no recursion, whatever load runs now.
+            loader_loadrecursion_reset();
+            jpatcher_classupdate_all(gensym(entry.name.c_str()));
+        }
     } else {
         error("error writing file to %s\n", written.c_str());
     }

@@ -360,6 +360,7 @@ void *patcher_new(t_symbol *, int32_t ac, t_atom *av) noexcept
         x->redrawqelem = static_cast<t_object *>(object_new(
             gensym("nobox"), gensym("sysqelem"), x, as_method(redraw_routine), nullptr, nullptr));
     x->classnamespace = gensym("box");
+    jpatcher_makesnapshotlist(&x->ob);
 
     set_defaults(x);
 

@@ -3,8 +3,9 @@
    whose class name, box text or scripting name holds a text; and the name a patcher goes by in
    a list of results. A match in the patcher itself is answered as its box's id; a match deeper
    down counts for the patcher holding the box, which is answered once, in the order of its
-   first match, as its patcher id and its count. Every box is a candidate, those whose box is
-   their own object (user-interface boxes) too: a comment or message box is found by its text.
+   first match, as its patcher id and its count. Every box holding an object is a candidate,
+   those whose box is their own object (user-interface boxes) too: a comment or message box is
+   found by its text; a box holding nothing (a user-interface class that was not found) is not.
    Main thread. */
 #include "patcher/document/jpatcher_record.h"
 #include "patcher/document/jpatcher_services.h"
@@ -75,6 +76,8 @@ bool box_matches(const Search &s, t_object *box)
 t_atom_long visit(void *data, t_object *box) noexcept
 {
     auto &s = *static_cast<Search *>(data);
+    // Handing on boxes, the walk hands on those holding nothing too.
+    if (!jbox_is_held(box) || !reinterpret_cast<t_jbox *>(box)->b_firstin) return 0;
     try {
         if (!box_matches(s, box)) return 0;
         t_object *holder = jbox_get_patcher(box);

@@ -45,10 +45,6 @@ ZOL_INTERNAL t_object *jpatcher_opendocument(const char *filename, int16_t path)
 ZOL_INTERNAL t_zol_err jpatcher_keepdocument(t_object *patcher) ZOL_NOEXCEPT;
 /* The open document loaded from filename of folder path, or null. */
 ZOL_INTERNAL t_object *jpatcher_finddocument(const char *filename, int16_t path) ZOL_NOEXCEPT;
-/* The open top-level document of file filename in folder path (any folder when path is 0),
-   or null. */
-ZOL_INTERNAL t_object *jpatcher_findopen_byfilename(const char *filename,
-                                                    int16_t path) ZOL_NOEXCEPT;
 /* The objects of a patcher's boxes that hold one, in box order. */
 ZOL_INTERNAL int32_t jpatcher_boxcount(t_object *patcher) ZOL_NOEXCEPT;
 ZOL_INTERNAL t_object *jpatcher_boxobject(t_object *patcher, int32_t index) ZOL_NOEXCEPT;

@@ -109,6 +109,24 @@ t_object *jpatcher_paramhub(t_object *patcher, int32_t create) noexcept
     return hooks.hub && jpatcher_is(patcher) ? hooks.hub(patcher, create) : nullptr;
 }
 
+t_object *jpatcher_makesnapshotlist(t_object *patcher) noexcept
+{
+    static t_symbol *const key = gensym("jpatcher_snaphotlist");
+    t_object *list = nullptr;
+    if (!jpatcher_is(patcher)) return nullptr;
+    if (object_obex_lookup(patcher, key, &list) == ZOL_ERR_NONE && list) return list;
+    if (!hooks.snapshotlist_setup) return nullptr;
+    t_symbol *kinds[2] = {gensym("patcher"), gensym("list")};
+    list = hooks.snapshotlist_setup(patcher, gensym("snapshotlist"), object_classname(patcher), 2,
+                                    kinds, patcher, 0);
+    if (!list) return nullptr;
+    if (object_obex_store(patcher, key, list) != ZOL_ERR_NONE) {  // the table owns it
+        object_free(list);
+        return nullptr;
+    }
+    return list;
+}
+
 t_object *jpatcher_snapshotlist(t_object *patcher, int32_t create) noexcept
 {
     return hooks.snapshotlist && jpatcher_is(patcher) ? hooks.snapshotlist(patcher, create)

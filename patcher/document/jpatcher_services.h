@@ -63,11 +63,25 @@ typedef struct jpatcher_paramhooks {
     void (*contextmenu_action)(t_object *object, int32_t index);
     /* A named parameter colour into *color: 0, or -1 when there is no colour of that name. */
     t_zol_err (*color_get)(t_object *object, t_symbol *name, t_jrgba *color);
+    /* A new snapshot list for object (the caller keeps it): its snapshots go by attribute name
+       attrname, come from class classname, are of the count kinds named, and belong to owner;
+       flags 0. */
+    t_object *(*snapshotlist_setup)(t_object *object, t_symbol *attrname, t_symbol *classname,
+                                    int32_t count, t_symbol **names, t_object *owner,
+                                    int32_t flags);
 } t_jpatcher_paramhooks;
 ZOL_INTERNAL void jpatcher_setparamhooks(const t_jpatcher_paramhooks *hooks) ZOL_NOEXCEPT;
+/* Makes patcher's snapshot list through the hook and keeps it in its table under
+   "jpatcher_snaphotlist", freed with the patcher; a list already there stays. Answers the list,
+   null without the hook or memory. */
+ZOL_INTERNAL t_object *jpatcher_makesnapshotlist(t_object *patcher) ZOL_NOEXCEPT;
 /* The hooks as set (each entry null while the layer gave none). */
 ZOL_INTERNAL const t_jpatcher_paramhooks *jpatcher_getparamhooks(void) ZOL_NOEXCEPT;
 
+/* The open top-level document of file filename in folder path (any folder when path is 0),
+   or null. */
+ZOL_INTERNAL t_object *jpatcher_findopen_byfilename(const char *filename,
+                                                    int16_t path) ZOL_NOEXCEPT;
 /* The patcher registered under a "pat-%ld" id, or null. */
 ZOL_INTERNAL t_object *jpatcher_findbypatcherid(t_symbol *id) ZOL_NOEXCEPT;
 /* The patcher's "find" (text, flags, then out count and sysmem atoms of the matching boxes' ids

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
 #include "params/snapshotlist_internal.h"
 #include "support/patcher_new.h"
@@ -145,6 +146,49 @@ TEST_F(SnapshotListEdits, RestoreDeleteAndEmbedWorkOnExistingSnapshotsOnly)
     send("deletesnapshot", {number(0)});
     EXPECT_EQ(-1, ask("getcurrentsnapshot"));
     EXPECT_EQ("", name(5));
+}
+
+// A patcher has its list from the moment it is made, in its table, the same one every asker
+// gets; it goes with the patcher.
+TEST(SnapshotListSetup, EveryPatcherHasItsListFromTheStart)
+{
+    t_object *patcher = patcher_new_empty();
+    ASSERT_NE(nullptr, patcher);
+    t_object *kept = nullptr;
+    ASSERT_EQ(ZOL_ERR_NONE,
+              object_obex_lookup(patcher, gensym("jpatcher_snaphotlist"), &kept));
+    ASSERT_NE(nullptr, kept);
+    EXPECT_EQ(gensym("snapshotlist"), object_classname(kept));
+    EXPECT_EQ(kept, snapshotlist_get(patcher, 0));
+    EXPECT_EQ(kept, object_method(patcher, gensym("getsnapshotlist")));
+    object_free(patcher);
+    EXPECT_FALSE(liveobject_check(kept));
+}
+
+TEST(SnapshotListSetup, MissingNamesMakeNoList)
+{
+    t_symbol *kinds[2] = {gensym("patcher"), gensym("list")};
+    struct Case {
+        const char *name;
+        t_symbol *attrname, *classname;
+        int32_t count;
+        t_symbol **names;
+        bool made;
+    };
+    const Case cases[] = {
+        {"all given", gensym("snapshotlist"), gensym("jpatcher"), 2, kinds, true},
+        {"no kinds", gensym("snapshotlist"), gensym("jpatcher"), 0, nullptr, true},
+        {"no attribute name", nullptr, gensym("jpatcher"), 2, kinds, false},
+        {"no class name", gensym("snapshotlist"), nullptr, 2, kinds, false},
+        {"a count without names", gensym("snapshotlist"), gensym("jpatcher"), 2, nullptr, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        t_object *list =
+            snapshotlist_setup(nullptr, c.attrname, c.classname, c.count, c.names, nullptr, 0);
+        EXPECT_EQ(c.made, list != nullptr);
+        if (list) object_free(list);
+    }
 }
 
 }  // namespace

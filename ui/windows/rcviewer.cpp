@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* The conflicts table's client: row r (from 1) is the r-th conflict of the collective, read
-   afresh at every question, so the table shows what the collective holds now. The action
-   column is a menu: "No Action", the device version or the disk version, which set the merge
-   actions 0, 2 and 3; an action that is neither 2 nor 3 shows red and bold, as it still needs
-   a choice. Main thread. */
+/* The conflicts window's box ("rcviewer", a box class): it makes and owns the table view of
+   the conflicts and answers the table's cell messages. Row r (from 1) is the r-th conflict of
+   the collective of the box's owner (the "resolveconflicts" object), read afresh at every
+   question, so the table shows what the collective holds now. The action column is a menu:
+   "No Action", the device version or the disk version, which set the merge actions 0, 2 and
+   3; an action that is neither 2 nor 3 shows red and bold, as it still needs a choice.
+   Main thread. */
 #include "ui/windows/resolveconflicts_internal.h"
 
 #include <algorithm>
@@ -14,9 +16,14 @@
 
 #include "app/prefs/collectives_merge.h"
 #include "kernel/object/method_cast.h"
+#include "patcher/document/jpatcher_services.h"
 #include "ui/dataview/jdataview.h"
 #include "zol_atom.h"
+#include "zol_attr.h"
+#include "zol_dictionary.h"
 #include "zol_fileformat.h"
+#include "zol_jbox.h"
+#include "zol_jcolor.h"
 #include "zol_jgraphics.h"
 #include "zol_loader.h"
 #include "zol_post.h"
@@ -29,11 +36,16 @@ namespace {
 constexpr t_fourcc bundle_type = ZOL_FOURCC('i', 'L', 'a', 'X');
 constexpr uint64_t seconds_1904_to_1970 = 2082844800u;
 
+constexpr int32_t viewer_box_flags = 71;  // no border, grows both ways
+
 struct t_rcviewer {
-    t_object ob;
-    t_object *dv;         /* the table; owned */
-    t_object *owner;      /* the resolveconflicts object */
-    t_object *collective;
+    t_jbox box;
+    t_object *dv;          /* the table view; owned */
+    double brgba[4];       /* background; red, green, blue, alpha from 0 to 1 */
+    double frgba[4];       /* stripe */
+    double frgba2[4];      /* selection */
+    double rowheight;      /* pixels */
+    t_object *owner;       /* the resolveconflicts object; not owned */
 };
 
 t_class *rcviewer_class = nullptr;
@@ -65,10 +77,15 @@ const Labels &labels()
     return made;
 }
 
+t_object *collective_of(t_rcviewer *x)
+{
+    return resolveconflicts_collective(x->owner);
+}
+
 bool conflict_of(t_rcviewer *x, t_rowref row, t_xpcconflict *out)
 {
     const auto index = static_cast<int32_t>(reinterpret_cast<t_ptr_int>(row)) - 1;
-    return xpcoll_nthconflict(x->collective, index, out) == 0;
+    return xpcoll_nthconflict(collective_of(x), index, out) == 0;
 }
 
 bool red_action(int32_t action)
@@ -130,7 +147,7 @@ void *rcviewer_setvalue(t_rcviewer *x, t_symbol *, t_rowref row, t_atom_long ac,
     const t_atom_long value = atom_getlong(av);
     const int32_t actions[] = {0, 2, 3};
     if (value < 0 || value > 2) return nullptr;
-    xpcentry_setmergeaction(x->collective, c.name, actions[value]);
+    xpcentry_setmergeaction(collective_of(x), c.name, actions[value]);
     return nullptr;
 }
 
@@ -182,7 +199,8 @@ void *rcviewer_getcellmenu(t_rcviewer *x, t_symbol *column, t_rowref row, t_atom
     return nullptr;
 }
 
-// The entry's document from the collective ("device") or its copy on disk ("disk").
+// The entry's document from the collective ("device") or its copy on disk ("disk"): the one
+// already open from there, else loaded.
 void *rcviewer_doubleclick(t_rcviewer *x, t_symbol *column, t_rowref row) noexcept
 {
     t_xpcconflict c{};
@@ -191,54 +209,67 @@ void *rcviewer_doubleclick(t_rcviewer *x, t_symbol *column, t_rowref row) noexce
     if (column == gensym("device")) path = c.volume;
     else if (column == gensym("disk")) path = c.disk_path;
     else return nullptr;
-    t_object *document = fileload_type(c.name->s_name, path, c.type);
+    t_object *document = jpatcher_findopen_byfilename(c.name->s_name, path);
+    if (!document) document = fileload_type(c.name->s_name, path, c.type);
     if (document && zgetfn(document, gensym("vis"))) object_method(document, gensym("vis"));
     return nullptr;
 }
 
+void *rcviewer_new(t_symbol *, int32_t ac, t_atom *av) noexcept;
+
 void rcviewer_free(t_rcviewer *x) noexcept
 {
     if (x->dv) object_free(x->dv);
+    x->dv = nullptr;
+    jbox_free(&x->box);
 }
 
-}  // namespace
-
-t_class *rcviewer_initclass(void) noexcept
+void *rcviewer_notify(t_rcviewer *x, t_symbol *s, t_symbol *msg, void *sender,
+                      void *data) noexcept
 {
-    if (rcviewer_class) return rcviewer_class;
-    jdataview_initclass();
-    t_class *c = class_new("rcviewer", nullptr, as_method(rcviewer_free), sizeof(t_rcviewer),
-                           nullptr, 0);
-    class_addmethod(c, as_method(rcviewer_getcelltext), "getcelltext", ZOL_ARG_CANT, 0);
-    class_addmethod(c, as_method(rcviewer_getcellvalue), "getcellvalue", ZOL_ARG_CANT, 0);
-    class_addmethod(c, as_method(rcviewer_rowcomponent), "action_rowcomponent", ZOL_ARG_CANT, 0);
-    class_addmethod(c, as_method(rcviewer_setvalue), "action_setvalue", ZOL_ARG_CANT, 0);
-    class_addmethod(c, as_method(rcviewer_textcolor), "getcelltextcolor", ZOL_ARG_CANT, 0);
-    class_addmethod(c, as_method(rcviewer_textcolor), "textcolor", ZOL_ARG_CANT, 0);
-    class_addmethod(c, as_method(rcviewer_textstyle), "getcelltextstyle", ZOL_ARG_CANT, 0);
-    class_addmethod(c, as_method(rcviewer_getcellmenu), "getcellmenu", ZOL_ARG_CANT, 0);
-    class_addmethod(c, as_method(rcviewer_doubleclick), "doubleclick", ZOL_ARG_CANT, 0);
-    class_register(gensym("nobox"), c);
-    rcviewer_class = c;
-    return c;
+    jbox_notify(&x->box, s, msg, sender, data);
+    return nullptr;
 }
 
-t_object *rcviewer_new(t_object *owner, t_object *collective) noexcept
+void *rcviewer_newpatcherview(t_rcviewer *x, t_object *view) noexcept
 {
-    if (!rcviewer_initclass()) return nullptr;
-    auto *x = static_cast<t_rcviewer *>(object_alloc(rcviewer_class));
-    if (!x) return nullptr;
-    x->owner = owner;
-    x->collective = collective;
-    x->dv = jdataview_new();
-    if (!x->dv) {
-        object_free(x);
-        return nullptr;
-    }
-    jdataview_setclient(x->dv, &x->ob);
-    jdataview_setrowheight(x->dv, 22);
-    jdataview_setfontsize(x->dv, 14.0);
-    jdataview_setcanselect(x->dv, 1);
+    if (x->dv) jdataview_patchervis(x->dv, view, &x->box.b_ob);
+    return nullptr;
+}
+
+void *rcviewer_freepatcherview(t_rcviewer *x, t_object *view) noexcept
+{
+    if (x->dv) jdataview_patcherinvis(x->dv, view);
+    return nullptr;
+}
+
+void *rcviewer_containersizechange(t_rcviewer *x, double width, double height,
+                                   double *out_width, double *out_height) noexcept
+{
+    return reinterpret_cast<void *>(static_cast<t_ptr_int>(jdataview_containersizechange(
+        &x->box.b_ob, width, height, out_width, out_height, 1, 1)));
+}
+
+// The table: the box is its client, rows selectable, colours from the scheme, four columns.
+t_object *make_table(t_rcviewer *x)
+{
+    t_object *dv = jdataview_new();
+    if (!dv) return nullptr;
+    jdataview_setclient(dv, &x->box.b_ob);
+    jdataview_setrowheight(dv, static_cast<int32_t>(x->rowheight));
+    if (t_symbol *font = object_attr_getsym(x, gensym("fontname")); font && *font->s_name)
+        jdataview_setfontname(dv, font);
+    jdataview_setfontsize(dv, object_attr_getfloat(x, gensym("fontsize")));
+    jdataview_setcanselect(dv, 1);
+    const struct { const char *attribute, *colour; } links[] = {
+        {"selectcolor", "inspector_selectedrow"},
+        {"rowcolor1", "inspector_background"},
+        {"rowcolor2", "refbar_stripe2"},
+        {"headertextcolor", "zolwindow_posttext"},
+        {"headerbgcolor", "inspector_header_background"},
+        {"headerlinecolor", "inspector_headerline"},
+    };
+    for (const auto &l : links) jcolor_linkcolor(dv, gensym(l.colour), gensym(l.attribute));
     struct Column {
         const char *name, *label;
         int32_t width, max;
@@ -248,7 +279,7 @@ t_object *rcviewer_new(t_object *owner, t_object *collective) noexcept
                               {"action", "Action", 140, 250},
                               {"disk", "Disk Version", 160, 250}};
     for (const Column &c : columns) {
-        t_jcolumn *column = jdataview_addcolumn(x->dv, gensym(c.name), nullptr);
+        t_jcolumn *column = jdataview_addcolumn(dv, gensym(c.name), nullptr);
         if (!column) continue;
         jcolumn_setlabel(column, gensym_tr(c.label));
         jcolumn_setwidth(column, c.width);
@@ -260,19 +291,110 @@ t_object *rcviewer_new(t_object *owner, t_object *collective) noexcept
             jcolumn_setvaluemsg(column, gensym("action_setvalue"), nullptr, nullptr);
         }
     }
-    return &x->ob;
+    return dv;
+}
+
+// The colour attributes, their defaults and whether a change repaints.
+struct Colour {
+    const char *name;
+    size_t offset;
+    double rgba[4];
+    const char *text;
+    bool paint;
+};
+const Colour colours[] = {
+    {"brgba", offsetof(t_rcviewer, brgba), {1, 1, 1, 1}, "1. 1. 1. 1.", false},
+    {"frgba", offsetof(t_rcviewer, frgba), {0.96, 0.96, 0.96, 1}, "0.96 0.96 0.96 1.", false},
+    {"frgba2", offsetof(t_rcviewer, frgba2), {0.65, 0.67, 0.75, 1}, "0.65 0.67 0.75 1.", true},
+};
+
+// (patcher, box dictionary), as every box is made; from a dictionary only.
+void *rcviewer_new(t_symbol *, int32_t ac, t_atom *av) noexcept
+{
+    t_dictionary *d = ac > 1 && av && atom_gettype(&av[1]) == atomtype_obj
+                          ? object_dictionaryarg(1, &av[1])
+                          : nullptr;
+    if (!d) return nullptr;
+    auto *x = static_cast<t_rcviewer *>(object_alloc(rcviewer_class));
+    if (!x) return nullptr;
+    if (jbox_new(&x->box, viewer_box_flags, ac, av) != ZOL_ERR_NONE) {
+        object_free(x);
+        return nullptr;
+    }
+    x->rowheight = 14;
+    for (const Colour &k : colours)
+        std::memcpy(reinterpret_cast<char *>(x) + k.offset, k.rgba, sizeof k.rgba);
+    attr_dictionary_process(x, d);
+    x->dv = make_table(x);
+    jbox_ready(&x->box);
+    return x;
+}
+
+template <class F>
+void add(t_class *c, F f, const char *name)
+{
+    class_addcodemethod(c, as_method(f), name);
+}
+
+void add_colour(t_class *c, const Colour &k)
+{
+    class_addattr(c, attr_offset_array_new(k.name, gensym("float64"), 4, 0, nullptr,
+                                           as_method(jgraphics_attr_setrgba), 0, k.offset));
+    class_attr_addattr_parse(c, k.name, "style", gensym("symbol"), 0, "rgba");
+    class_attr_addattr_parse(c, k.name, "default", gensym("atom"), 0, k.text);
+    if (k.paint) class_attr_addattr_parse(c, k.name, "paint", gensym("long"), 0, "1");
+}
+
+}  // namespace
+
+t_class *rcviewer_initclass(void) noexcept
+{
+    if (rcviewer_class) return rcviewer_class;
+    jdataview_initclass();
+    t_class *c = class_new("rcviewer", as_method(rcviewer_new), as_method(rcviewer_free),
+                           sizeof(t_rcviewer), nullptr, ZOL_ARG_GIMME, 0);
+    if (!c) return nullptr;
+    jbox_initclass(c, ZOL_JBOX_FONTATTR);
+    add(c, rcviewer_notify, "notify");
+    add(c, rcviewer_newpatcherview, "newpatcherview");
+    add(c, rcviewer_freepatcherview, "freepatcherview");
+    add(c, rcviewer_containersizechange, "containersizechange");
+    add(c, rcviewer_getcelltext, "getcelltext");
+    add(c, rcviewer_getcellvalue, "getcellvalue");
+    add(c, rcviewer_rowcomponent, "action_rowcomponent");
+    add(c, rcviewer_setvalue, "action_setvalue");
+    add(c, rcviewer_textcolor, "getcelltextcolor");
+    add(c, rcviewer_textcolor, "textcolor");  // the name the table view asks by
+    add(c, rcviewer_textstyle, "getcelltextstyle");
+    add(c, rcviewer_getcellmenu, "getcellmenu");
+    add(c, rcviewer_doubleclick, "doubleclick");
+    class_addattr(c, attr_offset_new("dv", gensym("object"), 514, nullptr, nullptr,
+                                     offsetof(t_rcviewer, dv)));
+    for (const Colour &k : colours) add_colour(c, k);
+    class_addattr(c, attr_offset_new("rowheight", gensym("float64"), 0, nullptr, nullptr,
+                                     offsetof(t_rcviewer, rowheight)));
+    class_attr_addattr_parse(c, "rowheight", "default", gensym("atom"), 0, "14");
+    class_addattr(c, attr_offset_new("owner", gensym("object"), 512, nullptr, nullptr,
+                                     offsetof(t_rcviewer, owner)));
+    class_attr_addattr_parse(c, "patching_rect", "default", gensym("atom"), 0, "0. 0. 200. 200.");
+    if (class_register(gensym("box"), c) != ZOL_ERR_NONE) return nullptr;
+    rcviewer_class = c;
+    return c;
 }
 
 t_object *rcviewer_table(t_object *viewer) noexcept
 {
-    return viewer ? reinterpret_cast<t_rcviewer *>(viewer)->dv : nullptr;
+    return viewer && object_classname(viewer) == gensym("rcviewer")
+               ? reinterpret_cast<t_rcviewer *>(viewer)->dv
+               : nullptr;
 }
 
 void rcviewer_refresh(t_object *viewer) noexcept
 {
+    t_object *dv = rcviewer_table(viewer);
+    if (!dv) return;
     auto *x = reinterpret_cast<t_rcviewer *>(viewer);
-    if (!x || !x->dv) return;
-    const int32_t conflicts = std::max(0, xpcoll_conflictcount(x->collective));
+    const int32_t conflicts = std::max(0, xpcoll_conflictcount(collective_of(x)));
     int32_t rows = jdataview_getnumrows(x->dv);
     if (rows < conflicts) {
         for (int32_t r = rows + 1; r <= conflicts; ++r) {
@@ -287,6 +409,7 @@ void rcviewer_refresh(t_object *viewer) noexcept
     } else {
         jdataview_redraw(x->dv);
     }
+    if (zgetfn(x->dv, gensym("resort"))) object_method(x->dv, gensym("resort"));
 }
 
 void rcviewer_datetext(uint64_t date, uint64_t size, t_fourcc type, char *out,

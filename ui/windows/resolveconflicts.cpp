@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* The "resolveconflicts" object: one per device patcher, it owns the conflicts window and the
-   table's client, and goes when the window is closed ("wclose", its rectangle then kept with
-   the device patcher) or when the device patcher is freed. Its commands: "refreshconflicts"
-   brings the rows to the number of conflicts, "listconflicts" posts them, "revealinfinder"
-   shows the first selected conflict's file on disk. Main thread. */
+/* The "resolveconflicts" object: one per device patcher, it owns the conflicts window, a
+   locked patcher built from attribute text (toolbar "resolveconflictswindow") whose one box,
+   the "rcviewer", shows the conflicts of the device's collective. The window's first view has
+   this object as its owner, so the window's commands come here: "refreshconflicts" brings
+   the rows to the number of conflicts, "listconflicts" posts them, "revealinfinder" (with a
+   row selected) shows the first selected conflict's file on disk. When the window's patcher
+   goes, its rectangle is kept with the device patcher ("resolveconflicts_editor_prefs") and
+   this object goes too; when the device patcher goes, this object and its window go.
+   Main thread. */
 #include "ui/windows/resolveconflicts_internal.h"
 
 #include <cstdio>
@@ -11,11 +15,16 @@
 #include "app/prefs/collectives_merge.h"
 #include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
-#include "ui/dataview/DataViewComponent.h"
 #include "ui/dataview/jdataview.h"
+#include "zol_atom.h"
 #include "zol_attr.h"
+#include "zol_dictionary.h"
+#include "zol_fontinfo.h"
+#include "zol_geometry.h"
 #include "zol_linklist.h"
+#include "zol_patcher.h"
 #include "zol_post.h"
+#include "zol_strutil.h"
 #include "zol_sysmem.h"
 #include "zol_translation.h"
 
@@ -29,69 +38,136 @@ struct t_rcpreferences {
     double rect[4];  /* x, y, width, height */
 };
 
-class ConflictsWindow;
-
 struct t_resolveconflicts {
     t_object ob;
-    t_object *owner;         /* the device patcher */
-    t_object *collective;    /* its collective when this was made */
-    t_object *viewer;        /* the rcviewer; owned */
-    ConflictsWindow *window; /* owned; null until "vis" */
+    t_object *owner;       /* the device patcher; attached */
+    t_object *collective;  /* its collective when this was made */
+    t_object *window;      /* the window's patcher, or null; owned, attached */
+    t_object *viewer;      /* the rcviewer box in it; the window's */
+    t_object *view;        /* the window's first view, followed for its size; attached */
 };
 
 t_class *resolveconflicts_class = nullptr;
 t_class *rcpreferences_class = nullptr;
 
-class ConflictsWindow : public juce::DocumentWindow {
-public:
-    ConflictsWindow(t_resolveconflicts *owner, const juce::String &title, t_object *table)
-        : juce::DocumentWindow(title, juce::Colours::white, juce::DocumentWindow::closeButton),
-          x(owner)
-    {
-        setUsingNativeTitleBar(false);
-        setResizable(true, false);
-        view = new DataViewComponent(table, nullptr);
-        setContentOwned(view, false);
-        jdataview_addview(table, view);
-        view->rebuild();
-    }
-    // Closed by the user: the object goes once the click is over.
-    void closeButtonPressed() override
-    {
-        t_object *object = &x->ob;
-        juce::MessageManager::callAsync([object] {
-            if (liveobject_check(object)) object_method(object, gensym("wclose"));
-        });
-    }
-    DataViewComponent *tableView() const { return view; }
+void *as_word(t_atom_long v)
+{
+    return reinterpret_cast<void *>(static_cast<t_ptr_int>(v));
+}
 
-private:
-    t_resolveconflicts *x;
-    DataViewComponent *view;  // owned by the window as its content
-};
+t_symbol *prefs_key()
+{
+    static t_symbol *const key = gensym("resolveconflicts_editor_prefs");
+    return key;
+}
 
 void remembered_rect(t_resolveconflicts *x, double rect[4])
 {
     for (int i = 0; i < 4; ++i) rect[i] = default_rect[i];
     t_object *prefs = nullptr;
-    if (object_obex_lookup(x->owner, gensym("resolveconflicts_editor_prefs"), &prefs) ==
-            ZOL_ERR_NONE &&
-        prefs && object_classname(prefs) == gensym("rcpreferences")) {
+    if (x->owner && object_obex_lookup(x->owner, prefs_key(), &prefs) == ZOL_ERR_NONE && prefs &&
+        object_classname(prefs) == gensym("rcpreferences")) {
         for (int i = 0; i < 4; ++i) rect[i] = reinterpret_cast<t_rcpreferences *>(prefs)->rect[i];
     }
 }
 
+// The window's rectangle, kept with the device patcher for the next opening.
 void keep_rect(t_resolveconflicts *x)
 {
-    if (!x->window || !x->owner) return;
+    t_rect r = {};
+    if (!x->window || !x->owner ||
+        object_attr_get_rect(x->window, gensym("rect"), &r) != ZOL_ERR_NONE)
+        return;
     auto *prefs = static_cast<t_rcpreferences *>(object_alloc(rcpreferences_class));
     if (!prefs) return;
-    const juce::Rectangle<int> r = x->window->getBounds();
-    prefs->rect[0] = r.getX();
-    prefs->rect[1] = r.getY();
-    prefs->rect[2] = r.getWidth();
-    prefs->rect[3] = r.getHeight();
-    object_obex_store(x->owner, gensym("resolveconflicts_editor_prefs"), &prefs->ob);
+    prefs->rect[0] = r.x;
+    prefs->rect[1] = r.y;
+    prefs->rect[2] = r.width;
+    prefs->rect[3] = r.height;
+    if (object_obex_store(x->owner, prefs_key(), &prefs->ob) != ZOL_ERR_NONE)
+        object_free(prefs);
+}
+
+// The viewer follows the window's view: the view's size less the box's position.
+void fit(t_resolveconflicts *x)
+{
+    t_rect r = {};
+    if (!x->view || !x->viewer || object_attr_get_rect(x->view, gensym("rect"), &r) != ZOL_ERR_NONE)
+        return;
+    double width = 0, height = 0;
+    jdataview_containersizechange(x->viewer, r.width, r.height, &width, &height, 1, 1);
+}
+
+// The patcher from the window text; the title joins the dictionary as it is, never parsed.
+t_object *make_patcher(t_resolveconflicts *x)
+{
+    double rect[4];
+    remembered_rect(x, rect);
+    char text[512];
+    std::snprintf(text, sizeof text,
+                  "@defrect %.6f %.6f %.6f %.6f @bgcolor %.6f %.6f %.6f %.6f @presentation 0 "
+                  "@noedit 1 @toolbarid resolveconflictswindow",
+                  rect[0], rect[1], rect[2], rect[3], 1.0, 1.0, 1.0, 1.0);
+    t_symbol *name = x->owner ? object_attr_getsym(x->owner, gensym("name")) : nullptr;
+    char title[512];
+    strnformat_tr(title, sizeof title, "%s Conflicts", name ? name->s_name : "");
+    int32_t ac = 0;
+    t_atom *av = nullptr;
+    if (atom_setparse(&ac, &av, text) != ZOL_ERR_NONE) return nullptr;
+    t_dictionary *d = dictionary_new();
+    t_object *patcher = nullptr;
+    if (d) {
+        attr_args_dictionary(d, static_cast<int16_t>(ac), av);
+        dictionary_appendsym(d, gensym("title"), gensym(title));
+        t_atom a;
+        atom_setobj(&a, d);
+        patcher = static_cast<t_object *>(
+            object_new_typed(gensym("nobox"), gensym("jpatcher"), 1, &a));
+        object_free(d);
+    }
+    sysmem_freeptr(av);
+    return patcher;
+}
+
+void build(t_resolveconflicts *x)
+{
+    t_object *patcher = make_patcher(x);
+    if (!patcher) return;
+    object_attr_setlong(patcher, gensym("locked"), 1);
+    object_attr_setlong(patcher, gensym("enablehscroll"), 0);
+    object_attr_setlong(patcher, gensym("enablevscroll"), 0);
+    object_attach_byptr_register(x, patcher, gensym("nobox"));
+    x->window = patcher;
+    t_rect r = {0, 0, default_rect[2], default_rect[3]};
+    object_attr_get_rect(patcher, gensym("rect"), &r);
+    char font[512];
+    t_symbol *fontname = fontname_default();
+    std::snprintf(font, sizeof font, "%s", quotestring(fontname ? fontname->s_name : ""));
+    t_object *box = newobject_strformat(patcher,
+                                        "@zolclass rcviewer @patching_rect %.6f %.6f %.6f %.6f "
+                                        "@fontname %s \t\t@fontsize 14. @rowheight 22.",
+                                        0.0, 0.0, r.width, r.height, font);
+    if (!box || object_classname(box) != gensym("rcviewer")) {
+        error("could not make rcviewer");  // a stand-in box, if any, stays the patcher's
+        return;
+    }
+    x->viewer = box;
+    object_attr_setobj(box, gensym("owner"), x);
+}
+
+void forget_view(t_resolveconflicts *x)
+{
+    if (x->view) object_detach_byptr(x, x->view);
+    x->view = nullptr;
+}
+
+// Lets go of the window without freeing it (it is going, or about to be freed).
+void forget_window(t_resolveconflicts *x)
+{
+    forget_view(x);
+    if (x->window) object_detach_byptr(x, x->window);
+    x->window = nullptr;
+    x->viewer = nullptr;
 }
 
 void detach_owner(t_resolveconflicts *x)
@@ -114,13 +190,6 @@ void *resolveconflicts_new(t_object *owner) noexcept
     if (!x) return nullptr;
     x->owner = owner;
     x->collective = static_cast<t_object *>(object_attr_getobj(owner, gensym("collective")));
-    x->viewer = rcviewer_new(&x->ob, x->collective);
-    if (!x->viewer) {
-        error("could not make rcviewer");
-        x->owner = nullptr;
-        object_free(x);
-        return nullptr;
-    }
     object_attach_byptr_register(x, owner, gensym("nobox"));
     return x;
 }
@@ -128,48 +197,61 @@ void *resolveconflicts_new(t_object *owner) noexcept
 void resolveconflicts_free(t_resolveconflicts *x) noexcept
 {
     detach_owner(x);
-    delete x->window;  // the table's view leaves it first
-    x->window = nullptr;
-    if (x->viewer) object_free(x->viewer);
+    t_object *window = x->window;
+    forget_window(x);
+    if (window) object_free(window);
 }
 
 void *resolveconflicts_vis(t_resolveconflicts *x) noexcept
 {
-    if (!x->window) {
-        t_symbol *name = x->owner ? object_attr_getsym(x->owner, gensym("name")) : nullptr;
-        char title[512];
-        strnformat_tr(title, sizeof title, "%s Conflicts", name ? name->s_name : "");
-        double rect[4];
-        remembered_rect(x, rect);
-        try {
-            x->window = new ConflictsWindow(x, juce::String::fromUTF8(title),
-                                            rcviewer_table(x->viewer));
-        } catch (...) {
-            return nullptr;
-        }
-        x->window->setBounds(juce::Rectangle<double>(rect[0], rect[1], rect[2], rect[3])
-                                 .toNearestInt());
+    if (!x->window) build(x);
+    if (!x->window) return nullptr;
+    object_method(x->window, gensym("vis"));
+    auto *view = static_cast<t_object *>(object_attr_getobj(x->window, gensym("firstview")));
+    if (view && view != x->view) {
+        forget_view(x);
+        object_attr_setobj(view, gensym("owner"), x);
+        x->view = view;
+        object_attach_byptr_register(x, view, gensym("nobox"));
+        fit(x);
     }
-    x->window->setVisible(true);
-    x->window->toFront(false);
     return nullptr;
 }
 
-void *resolveconflicts_wclose(t_resolveconflicts *x) noexcept
+t_symbol *name_of(void *data)
 {
-    keep_rect(x);
-    object_free(x);
+    return data ? static_cast<t_symbol *>(object_method(data, gensym("getname"))) : nullptr;
+}
+
+void *resolveconflicts_notify(t_resolveconflicts *x, t_symbol *, t_symbol *msg, void *sender,
+                              void *data) noexcept
+{
+    if (msg == gensym("free") && sender && sender == x->window) {
+        keep_rect(x);
+        forget_window(x);
+        object_free(x);
+    } else if (msg == gensym("free") && sender && sender == x->owner) {
+        x->owner = nullptr;  // going: nothing left to detach from or store in
+        object_free(x);
+    } else if (msg == gensym("free") && sender && sender == x->view) {
+        forget_view(x);
+    } else if (msg == gensym("attr_modified") && sender && sender == x->view &&
+               name_of(data) == gensym("rect")) {
+        fit(x);
+    }
     return nullptr;
 }
 
-void *resolveconflicts_refresh(t_resolveconflicts *x) noexcept
+/* Commands */
+
+void *command_refresh(t_resolveconflicts *x, t_symbol *) noexcept
 {
+    if (x->collective) xpcoll_conflictcount(x->collective);  // recounts when out of date
     rcviewer_refresh(x->viewer);
-    if (x->window) x->window->tableView()->rebuild();
     return nullptr;
 }
 
-void *resolveconflicts_list(t_resolveconflicts *x) noexcept
+void *command_list(t_resolveconflicts *x, t_symbol *) noexcept
 {
     t_xpcconflict c{};
     for (int32_t i = 0; xpcoll_nthconflict(x->collective, i, &c) == 0; ++i) {
@@ -183,14 +265,14 @@ void *resolveconflicts_list(t_resolveconflicts *x) noexcept
     return nullptr;
 }
 
-void *resolveconflicts_reveal(t_resolveconflicts *x) noexcept
+void *command_reveal(t_resolveconflicts *x, t_symbol *) noexcept
 {
     t_object *table = rcviewer_table(x->viewer);
     t_atom_long count = 0;
     t_rowref *rows = nullptr;
-    jdataview_getselectedrows(table, &count, &rows);
+    if (table) jdataview_getselectedrows(table, &count, &rows);
     const t_ptr_int first = count > 0 && rows ? reinterpret_cast<t_ptr_int>(rows[0]) : 0;
-    sysmem_freeptr(rows);
+    if (rows) sysmem_freeptr(rows);
     t_xpcconflict c{};
     if (!first || xpcoll_nthconflict(x->collective, static_cast<int32_t>(first - 1), &c) != 0)
         return nullptr;
@@ -206,22 +288,24 @@ void *resolveconflicts_reveal(t_resolveconflicts *x) noexcept
     return nullptr;
 }
 
-// "revealinfinder" needs a selected row; the other commands are always there.
-t_atom_long resolveconflicts_enabled(t_resolveconflicts *x, t_symbol *command) noexcept
+void *enabled_always(t_resolveconflicts *, t_symbol *) noexcept
 {
-    if (command == gensym("revealinfinder"))
-        return jdataview_selectedrowcount(rcviewer_table(x->viewer)) > 0 ? 1 : 0;
-    return command == gensym("listconflicts") || command == gensym("refreshconflicts") ? 1 : 0;
+    return as_word(1);
 }
 
-void *resolveconflicts_notify(t_resolveconflicts *x, t_symbol *, t_symbol *msg, void *sender,
-                              void *) noexcept
+void *enabled_selected(t_resolveconflicts *x, t_symbol *) noexcept
 {
-    if (msg == gensym("free") && sender == x->owner) {
-        x->owner = nullptr;  // going: nothing left to detach from or store in
-        object_free(x);
-    }
-    return nullptr;
+    t_object *table = rcviewer_table(x->viewer);
+    return as_word(table && jdataview_selectedrowcount(table) > 0 ? 1 : 0);
+}
+
+void *resolveconflicts_updatecommand(t_resolveconflicts *x, t_symbol *command,
+                                     int32_t *handled) noexcept
+{
+    method enabler = nullptr;
+    if (object_getenabler(x, command, &enabler) != ZOL_ERR_NONE || !enabler) return as_word(0);
+    if (handled) *handled = 1;
+    return as_word(object_commandenabled(x, command));
 }
 
 }  // namespace
@@ -229,7 +313,7 @@ void *resolveconflicts_notify(t_resolveconflicts *x, t_symbol *, t_symbol *msg, 
 void resolveconflicts_initclass(void) noexcept
 {
     if (resolveconflicts_class) return;
-    rcviewer_initclass();
+    if (!rcviewer_initclass()) return;
     t_class *prefs = class_new("rcpreferences", nullptr, nullptr, sizeof(t_rcpreferences),
                                nullptr, 0);
     class_register(gensym("nobox"), prefs);
@@ -238,28 +322,36 @@ void resolveconflicts_initclass(void) noexcept
                            as_method(resolveconflicts_free), sizeof(t_resolveconflicts), nullptr,
                            ZOL_ARG_OBJ, 0);
     class_addmethod(c, as_method(resolveconflicts_vis), "vis", ZOL_ARG_CANT, 0);
-    class_addmethod(c, as_method(resolveconflicts_wclose), "wclose", ZOL_ARG_CANT, 0);
-    class_addmethod(c, as_method(resolveconflicts_refresh), "refreshconflicts", ZOL_ARG_CANT, 0);
-    class_addmethod(c, as_method(resolveconflicts_list), "listconflicts", ZOL_ARG_CANT, 0);
-    class_addmethod(c, as_method(resolveconflicts_reveal), "revealinfinder", ZOL_ARG_CANT, 0);
-    class_addmethod(c, as_method(resolveconflicts_enabled), "updatecommand", ZOL_ARG_CANT, 0);
     class_addcodemethod(c, as_method(resolveconflicts_notify), "notify");
+    class_addcodemethod(c, as_method(resolveconflicts_updatecommand), "updatecommand");
+    class_addcommand(c, as_method(command_refresh), as_method(enabled_always), nullptr,
+                     "refreshconflicts");
+    class_addcommand(c, as_method(command_list), as_method(enabled_always), nullptr,
+                     "listconflicts");
+    class_addcommand(c, as_method(command_reveal), as_method(enabled_selected), nullptr,
+                     "revealinfinder");
     class_register(gensym("nobox"), c);
     resolveconflicts_class = c;
 }
 
-juce::DocumentWindow *resolveconflicts_window(t_object *x) noexcept
+t_object *resolveconflicts_window(t_object *x) noexcept
 {
     return x ? reinterpret_cast<t_resolveconflicts *>(x)->window : nullptr;
 }
 
-DataViewComponent *resolveconflicts_tableview(t_object *x) noexcept
+t_object *resolveconflicts_viewer(t_object *x) noexcept
 {
-    auto *window = x ? reinterpret_cast<t_resolveconflicts *>(x)->window : nullptr;
-    return window ? window->tableView() : nullptr;
+    return x ? reinterpret_cast<t_resolveconflicts *>(x)->viewer : nullptr;
 }
 
 t_object *resolveconflicts_table(t_object *x) noexcept
 {
-    return x ? rcviewer_table(reinterpret_cast<t_resolveconflicts *>(x)->viewer) : nullptr;
+    return rcviewer_table(resolveconflicts_viewer(x));
+}
+
+t_object *resolveconflicts_collective(t_object *x) noexcept
+{
+    return x && object_classname(x) == gensym("resolveconflicts")
+               ? reinterpret_cast<t_resolveconflicts *>(x)->collective
+               : nullptr;
 }

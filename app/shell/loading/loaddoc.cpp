@@ -386,6 +386,7 @@ t_object *loader_loadpatcherfile(const char *name, int16_t path, t_fourcc type, 
               "contains. this is not permitted.");
         return nullptr;
     }
+    const size_t depth = guard.size();  // a reset while this load runs takes its entry too
     try {
         guard.push_back(file);
     } catch (...) {
@@ -416,7 +417,7 @@ t_object *loader_loadpatcherfile(const char *name, int16_t path, t_fourcc type, 
                           type == ZOL_FILETYPE_BINARY_PATCHER ? 2 : 0)));
     }
     if (own_cache) cache_free();
-    guard.pop_back();
+    if (guard.size() > depth) guard.resize(depth);
     loader_endload(result, nested ? 1 : 0);
     return result;
 }
@@ -452,7 +453,7 @@ t_object *loader_openbypath(const char *name, int16_t path, t_fourcc type, int16
     }
     path_setdefault(path, 0);
     if (type == 0 && !fileformat_lookupsuffix(name, &type)) return nullptr;
-    guard.clear();
+    loader_loadrecursion_reset();
     t_atom placeholders[placeholder_count];
     crosshatch(placeholders);
     t_object *document =
@@ -504,7 +505,7 @@ t_object *fileload_extended(const char *name, int16_t path, uint32_t type, int16
     path_setdefault(path, 0);
     t_fourcc found = type;
     if (found == 0 && !fileformat_lookupsuffix(name, &found)) return nullptr;
-    guard.clear();
+    loader_loadrecursion_reset();
     t_object *document = loader_loadpatcherfile(name, path, found, ac, av, 1);
     if (document && jpatcher_is(document)) jpatcher_keepdocument(document);
     return document;
@@ -595,7 +596,7 @@ t_object *nameload_unique_internal(const char *name, int16_t path, uint32_t type
     case ZOL_FILETYPE_TEXT:
     case ZOL_FOURCC('m', 'S', 'n', 'p'):
     case ZOL_FILETYPE_BINARY_PATCHER: {
-        guard.clear();
+        loader_loadrecursion_reset();
         t_object *document = loader_loadwithargs(name, path, type, ac, av);
         if (document && show_it) {
             if (has_suffix(name, ".zolhelp"))
@@ -822,4 +823,9 @@ void crosshatch(t_atom *av) noexcept
         std::snprintf(name, sizeof name, "#%d", static_cast<int>(i));
         atom_setsym(&av[i], gensym(name));
     }
+}
+
+void loader_loadrecursion_reset(void) noexcept
+{
+    guard.clear();
 }

@@ -28,6 +28,10 @@ ZOL_INTERNAL t_object *loader_loadwithargs(const char *name, int16_t path, t_fou
    given instead of a second copy. Type 0: taken from the file. */
 ZOL_INTERNAL t_object *loader_openbypath(const char *name, int16_t path, t_fourcc type,
                                          int16_t reuse) ZOL_NOEXCEPT;
+/* Starts the list of files being loaded afresh, so a file in it may be loaded again (a
+   document opened at top level, subpatchers reloaded from a file just written). Loads under
+   way when it is called end cleanly. */
+ZOL_INTERNAL void loader_loadrecursion_reset(void) ZOL_NOEXCEPT;
 /* Opens a load of a file of folder path (positive: a collective's volume): 0 when no load is
    in progress, so this one is top-level, 1 when it is nested. A top-level load first forgets
    loadbangs queued before it, unless they are held or being sent. */

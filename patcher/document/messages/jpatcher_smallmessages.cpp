@@ -102,9 +102,12 @@ void *patcher_preparetofree(t_jpatcher *x) noexcept
     return send_hub(jpatcher_paramhub(jpatcher_outermost(&x->ob), 0), "bogusify", x);
 }
 
+// The patcher's own hub only: a subpatcher's parameters live in its holder's hub.
 void *patcher_backtodefault(t_jpatcher *x, t_symbol *) noexcept
 {
-    send_hub(jpatcher_paramhub(&x->ob, 0), "backtodefault", nullptr);
+    t_object *own = nullptr;
+    if (object_obex_lookup(&x->ob, gensym("_parameter_hub"), &own) == ZOL_ERR_NONE)
+        send_hub(own, "backtodefault", nullptr);
     return nullptr;
 }
 
@@ -433,7 +436,8 @@ void *patcher_excludetoolbaritem(t_jpatcher *x, t_symbol *item) noexcept
 }
 
 // Opens the box's text for editing, all of it selected; without a view, once the patcher is
-// shown. The waiting message names the box by id, so it survives the box's removal.
+// shown. The waiting message names the box by its reference dictionary (which the waiting
+// message owns), so a box removed meanwhile is simply not found.
 void *patcher_selectbox(t_jpatcher *x, t_symbol *, int32_t ac, t_atom *av) noexcept
 {
     t_object *box = ac > 0 && av ? jpatcher_resolveboxatom(&x->ob, av) : nullptr;
@@ -442,14 +446,15 @@ void *patcher_selectbox(t_jpatcher *x, t_symbol *, int32_t ac, t_atom *av) noexc
                          ? static_cast<t_object *>(linklist_getindex(x->viewlist, 0))
                          : nullptr;
     if (!view) {
-        t_symbol *id = object_attr_getsym(box, gensym("id"));
-        if (!id || !*id->s_name) return nullptr;
+        t_dictionary *reference = jpatcher_reference_todictionary(&x->ob, box);
+        if (!reference) return nullptr;
         if (!x->visinvocations) x->visinvocations = linklist_new();
         t_atom a;
-        atom_setsym(&a, id);
+        atom_setobj(&a, reference);
         t_object *later = x->visinvocations ? invocation_new(&x->ob, gensym("selectbox"), 1, &a)
                                             : nullptr;
         if (later) linklist_append(x->visinvocations, later);
+        else object_free(reference);
         return nullptr;
     }
     // Both take typed arguments and a result place.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* "initmerge": each entry of a device's collective against the copy the search finds on disk,
    the action it gets, the conflicts it makes, and the choices kept from one pass to the next. */
+#include "app/prefs/collectives_state_internal.h"
 #include "tests/app/prefs/collectives_merge_fixture.h"
 
 namespace {
@@ -117,6 +118,42 @@ TEST_F(MergeTest, ChoicesSurviveAnUnchangedDisk)
     EXPECT_EQ(0, xpcoll_unresolvedcount(as_object(x)));
     EXPECT_EQ(ZOL_ERR_INVALID_PTR, xpcentry_setmergeaction(as_object(x), gensym("merge_a.txt"), 4));
     EXPECT_EQ(-1, xpcentry_getmergeaction(as_object(x), gensym("none.txt")));
+}
+
+// A copy that only another open collective holds is a copy all the same, at that collective's
+// volume: a low-priority entry is not missing; its date cannot be read, so the entry is
+// written, into the target folder, and nothing is backed up.
+TEST_F(MergeTest, ACopyInAnotherCollectiveIsFoundButNotBackedUp)
+{
+    publish();
+    t_xpcoll *writer = xpcoll_create("other.zxc", store_path);
+    ASSERT_NE(nullptr, writer);
+    t_handle h = sysmem_newhandle(5);
+    std::memcpy(*h, "other", 5);
+    ASSERT_EQ(ZOL_ERR_NONE, xpcoll_addhandle(writer, h, "elsewhere.txt", text_type, 0, 0, 0, when));
+    sysmem_freehandle(h);
+    ASSERT_EQ(ZOL_ERR_NONE, xpcoll_finish(writer));
+    t_xpcoll *other = xpcoll_open("other.zxc", store_path, ZOL_FOURCC('z', 'x', '@', 'c'), 0, 0,
+                                  nullptr);
+    ASSERT_NE(nullptr, other);
+    xpcoll_reference(other);
+    t_xpcoll *x = collective({{"elsewhere.txt", text_type, "device", when - day,
+                               XPCOLL_FLAG_LOWPRIORITY}});
+    ASSERT_NE(nullptr, x);
+    EXPECT_EQ(1, initmerge(x, 0));  // looked at, not missing
+    const t_xpcentry &entry = x->state->entries.at(0);
+    EXPECT_EQ(other->state->volume, entry.disk_path);
+    EXPECT_EQ(0u, entry.disk_date);
+    EXPECT_EQ(XPCOLL_MERGE_COLLECTIVE, entry.merge_action);
+    EXPECT_FALSE(xpcentry_isconflict(as_object(x), gensym("elsewhere.txt")));
+
+    makeDevice("Dev");
+    ConsoleCapture capture;
+    merge(x, "proj", 0);
+    EXPECT_EQ("device", file_contents(projects.at("proj/elsewhere.txt")));
+    EXPECT_FALSE(std::filesystem::exists(projects.at("proj/discarded")));
+    for (const CapturedLine &line : capture.lines())
+        EXPECT_EQ(std::string::npos, line.text.find("copied original")) << line.text;
 }
 
 }  // namespace collectives_initmerge_test

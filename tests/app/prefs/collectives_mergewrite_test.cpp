@@ -4,6 +4,8 @@
    alone, names that would leave the target refused, bundles put together, and what the
    project and the device are told. */
 #include "tests/app/prefs/collectives_merge_fixture.h"
+#include "app/shell/loading/loaddoc_internal.h"
+#include "zol_loader.h"
 
 namespace {
 namespace collectives_mergewrite_test {
@@ -233,6 +235,74 @@ TEST_F(MergeTest, DeviceVersionTellsTheProjectAndDiskVersionReloadsTheDevice)
     };
     EXPECT_TRUE(wants("notes.txt"));
     EXPECT_FALSE(wants("patch.zolpat"));
+}
+
+// A box whose making, while its patcher file loads, merges the device collective (which writes
+// that very file) and then loads the file again, as a reload of what was made from it does.
+struct ReloadProbe {
+    t_object ob;
+};
+t_xpcoll *probe_collective = nullptr;
+int16_t probe_target = 0;
+int16_t probe_disk = 0;
+t_object *probe_reloaded = nullptr;
+
+t_class *probe_class();
+
+void *probe_new(t_symbol *, int32_t, t_atom *) noexcept
+{
+    if (t_xpcoll *x = probe_collective) {
+        probe_collective = nullptr;  // once: the file written holds no probe
+        object_method(x, gensym("merge"), nullptr,
+                      reinterpret_cast<void *>(static_cast<t_ptr_int>(probe_target)),
+                      gensym("proj"), nullptr);
+        // As a subpatcher made from the file reloads: no fresh start of the list of its own.
+        probe_reloaded = loader_loadpatcherfile("inner.zolpat", probe_disk, ZOL_FILETYPE_JSON, 0,
+                                                nullptr, 0);
+    }
+    return object_alloc(probe_class());
+}
+
+t_class *probe_class()
+{
+    static t_class *c = [] {
+        t_class *made = class_new("zp_reloadprobe", as_method(probe_new), nullptr,
+                                  sizeof(ReloadProbe), nullptr, ZOL_ARG_GIMME, 0);
+        class_register(gensym("box"), made);
+        return made;
+    }();
+    return c;
+}
+
+// Writing a patcher file starts the loader's list of files being loaded afresh: what was made
+// from the file reloads from it even while that file's own load is under way, which then ends
+// cleanly.
+TEST_F(MergeTest, AWrittenPatcherFileMayBeLoadedAgainAtOnce)
+{
+    probe_class();
+    const std::string probing =
+        "{\"patcher\":{\"boxes\":[{\"box\":{\"zolclass\":\"newobj\",\"text\":"
+        "\"zp_reloadprobe\",\"patching_rect\":[0,0,80,20]}}]}}";
+    onDisk("inner.zolpat", probing, when + day);
+    publish();
+    t_xpcoll *x = collective({{"inner.zolpat", json_type, "{\"patcher\":{}}", when, 0}});
+    ASSERT_NE(nullptr, x);
+    initmerge(x, 0);
+    ASSERT_EQ(2, action(x, "inner.zolpat"));
+    probe_collective = x;
+    probe_target = projects_path;
+    probe_disk = disk_path;
+    probe_reloaded = nullptr;
+    ConsoleCapture capture;
+    t_object *outer = fileload("inner.zolpat", disk_path);
+    probe_collective = nullptr;
+    ASSERT_NE(nullptr, outer);
+    EXPECT_NE(nullptr, probe_reloaded);
+    EXPECT_EQ("{\"patcher\":{}}", file_contents(disk.at("inner.zolpat")));
+    for (const CapturedLine &line : capture.lines())
+        EXPECT_EQ(std::string::npos, line.text.find("attempting to load itself")) << line.text;
+    if (probe_reloaded) object_free(probe_reloaded);
+    object_free(outer);
 }
 
 TEST_F(MergeTest, BundlesAreBuiltFromTheirParts)

@@ -12,6 +12,7 @@
 
 #include "patcher/document/patcher_fixture.h"
 #include "patcher/document/jpatcher_services.h"
+#include "patcher/document/script_doubles.h"
 #include "zol_sysmem.h"
 
 namespace {
@@ -159,6 +160,31 @@ TEST_F(PatcherFind, MissingArgumentsAreRefusedAndLeaveTheOutputs)
         EXPECT_EQ(7, subcount);
         EXPECT_EQ(nullptr, boxes);
         EXPECT_EQ(nullptr, subs);
+    }
+}
+
+// A box holding nothing is no candidate, though its class name would match, nor is one deeper
+// down; a user-interface box, its own object, is one.
+TEST_F(PatcherFind, BoxesHoldingNothingAreNotSearched)
+{
+    t_object *p = patcher();
+    ASSERT_NE(nullptr, make_box(p, "", 0, 0, "empty", "juibogus"));
+    t_object *sub = jbox_get_object(make_box(p, "p inner", 0, 30, "holder"));
+    ASSERT_TRUE(jpatcher_is(sub));
+    ASSERT_NE(nullptr, make_box(sub, "", 0, 0, nullptr, "juibogus"));
+    script_doubles::toggle_class();
+    ASSERT_NE(nullptr, make_box(p, "", 0, 60, "switch", "toggle"));
+    struct Case {
+        const char *text;
+        std::vector<std::string> want;
+    };
+    const Case cases[] = {{"juibogus", {}}, {"toggle", {"switch"}}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        FindAnswer a = find_in(p, c.text, 1);
+        EXPECT_EQ(ZOL_ERR_NONE, a.err);
+        EXPECT_EQ(c.want, a.boxes);
+        EXPECT_TRUE(a.others.empty());
     }
 }
 

@@ -101,7 +101,7 @@ TEST_F(Parameters, SnapshotStateComesBackUnchanged)
          "first"},
         {"{\"autosave\":1}", true, "1", "-"},
         {"{\"snapshot\":5}", true, "0", "-"},
-        {"{}", false, "-", "-"},
+        {"{}", true, "-", "-"},  // every patcher has its list; an untouched one writes nothing
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);

@@ -328,5 +328,36 @@ TEST_F(PatcherQueries, ANewBoxGroupNeedsAViewAndTellsIt)
     EXPECT_NE(std::find(kinds.begin(), kinds.end(), "boxgroups"), kinds.end());
 }
 
+// The rectangle comes from the attribute's default; a default of fewer than four numbers, or
+// none, leaves the rectangle as it was.
+TEST_F(PatcherQueries, DefaultRectComesFromTheAttributesDefault)
+{
+    t_object *box = make_box(patcher(), "zptest a");
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(ZOL_ERR_NONE,
+              object_addattr_parse(box, "zpframe", gensym("float64"), 0, "0. 0. 0. 0."));
+    struct Case {
+        const char *name;
+        const char *own;  // the box's own default of "zpframe", or null
+        std::vector<double> want;
+    };
+    const Case cases[] = {
+        {"no default", nullptr, {-1, -1, -1, -1}},
+        {"the object's own", "5. 6. 70. 80.", {5, 6, 70, 80}},
+        {"too few numbers", "1. 2.", {-1, -1, -1, -1}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.own)
+            object_attr_addattr_parse(box, "zpframe", "default", gensym("atom"), 0, c.own);
+        t_rect r = {-1, -1, -1, -1};
+        jpatcher_getdefaultrect(box, gensym("zpframe"), &r);
+        EXPECT_EQ(c.want, (std::vector<double>{r.x, r.y, r.width, r.height}));
+    }
+    t_rect untouched = {-1, -1, -1, -1};
+    jpatcher_getdefaultrect(box, gensym("no_such_attribute"), &untouched);
+    EXPECT_EQ(-1, untouched.x);
+}
+
 }  // namespace jpatcher_queries_test
 }  // namespace

@@ -100,6 +100,73 @@ TEST_F(PatcherTabs, RecordsFollowTheirBoxesLeftThenTopTiesInTheOrderAdded)
     }
 }
 
+// An object that owns a patcher and says where it sits: the patcher holding it, and the box
+// standing for it there (none when box is null).
+struct TabOwner {
+    t_object ob;
+    t_object *parent;
+    t_object *box;
+};
+
+void *tabowner_parentpatcher(TabOwner *x, t_object **out) noexcept
+{
+    if (out) *out = x->parent;
+    return nullptr;
+}
+
+void *tabowner_parentbox(TabOwner *x) noexcept
+{
+    return x->box;
+}
+
+t_class *tabowner_class(bool answers_box)
+{
+    static t_class *with_box = nullptr;
+    static t_class *without_box = nullptr;
+    t_class *&c = answers_box ? with_box : without_box;
+    if (c) return c;
+    c = class_new(answers_box ? "zptabowner" : "zptabowner_nobox", nullptr, nullptr,
+                  sizeof(TabOwner), nullptr, 0);
+    class_addcodemethod(c, as_method(tabowner_parentpatcher), "parentpatcher");
+    if (answers_box) class_addcodemethod(c, as_method(tabowner_parentbox), "parentbox");
+    class_register(gensym("nobox"), c);
+    return c;
+}
+
+// A patcher in no box that an object owns sorts by the box that object names for it; one
+// whose owner names none comes first.
+TEST_F(PatcherTabs, AnOwnedPatcherSortsByTheBoxItsOwnerNames)
+{
+    struct Case {
+        const char *name;
+        bool answers_box;
+        std::vector<std::string> want;
+    };
+    const Case cases[] = {
+        {"owner names a box", true, {"left", "owned", "right"}},
+        {"owner names none", false, {"owned", "left", "right"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        t_object *top = top_without_root();
+        ASSERT_NE(nullptr, tabbed_box(top, "left", 0, 0));
+        ASSERT_NE(nullptr, tabbed_box(top, "right", 200, 0));
+        t_object *stand = make_box(top, "zptest stand", 100, 0);
+        ASSERT_NE(nullptr, stand);
+        auto *owner = static_cast<TabOwner *>(object_alloc(tabowner_class(c.answers_box)));
+        owner->parent = top;
+        owner->box = stand;
+        t_object *owned = patcher();
+        object_method(owned, gensym("setname"), gensym("owned"));
+        object_method(owned, gensym("setassoc"), owner);
+        object_attr_setlong(owned, gensym("showontab"), 1);
+        EXPECT_EQ(c.want, tabnames(top));
+        object_attr_setlong(owned, gensym("showontab"), 0);
+        object_method(owned, gensym("setassoc"), nullptr);
+        object_free(owner);
+    }
+}
+
 TEST_F(PatcherTabs, ARecordWithoutABoxComesFirst)
 {
     t_object *top = top_without_root();

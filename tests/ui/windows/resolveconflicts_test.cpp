@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The conflicts window of a device patcher: opened by the patcher's "resolveconflicts", one
-   per patcher, where it last stood after a reopen; its rows are the collective's conflicts,
-   its cells the dates, sizes and actions; the action menu chooses the version the merge keeps,
-   "No Action" showing red and keeping an unfreeze back; the commands list, refresh and
-   reveal. */
+   per patcher, a locked patcher window whose one box is the table, where it last stood after a
+   reopen; its rows are the collective's conflicts, its cells the dates, sizes and actions; the
+   action menu chooses the version the merge keeps, "No Action" showing red and keeping an
+   unfreeze back; a double click brings up a version, the open one when there is one; the
+   commands list, refresh and reveal, sent to the window's view as its menus and toolbar do. */
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -17,7 +18,12 @@
 #include "tests/ui/windows/window_manager_names.h"
 #include "ui/dataview/DataViewComponent.h"
 #include "ui/dataview/jdataview.h"
+#include "patcher/document/jpatcher_services.h"
+#include "ui/windows/jwind_internal.h"
 #include "ui/windows/resolveconflicts_internal.h"
+#include "zol_geometry.h"
+#include "zol_loader.h"
+#include "zol_patcher.h"
 
 namespace {
 namespace resolveconflicts_test {
@@ -100,11 +106,18 @@ protected:
     {
         MergeTest::SetUp();
         if (const char *why = window_owner::start_on_display(toolkit)) GTEST_SKIP() << why;
+        jwind_initclass();
         resolveconflicts_initclass();
     }
     void TearDown() override
     {
+        for (t_object *d : documents) object_free(d);
         if (patcher) object_free(patcher);  // its window goes with it
+        if (toolkit) {
+            // The windows go through the message loop.
+            EXPECT_TRUE(waitFor(
+                [] { return juce::Desktop::getInstance().getNumComponents() == 0; }));
+        }
         MergeTest::TearDown();
         toolkit.reset();
     }
@@ -136,11 +149,51 @@ protected:
         return found;
     }
     void open() { object_method(patcher, gensym("resolveconflicts")); }
+    t_object *window() { return resolveconflicts_window(editor()); }
+    t_object *view()
+    {
+        return window() ? static_cast<t_object *>(object_attr_getobj(window(), gensym("firstview")))
+                        : nullptr;
+    }
+    // The table's component in the window on the desktop.
+    DataViewComponent *tableView()
+    {
+        t_object *table = resolveconflicts_table(editor());
+        auto &desktop = juce::Desktop::getInstance();
+        for (int i = 0; table && i < desktop.getNumComponents(); ++i)
+            if (DataViewComponent *c = find(*desktop.getComponent(i), table)) return c;
+        return nullptr;
+    }
+    static DataViewComponent *find(juce::Component &parent, t_object *table)
+    {
+        if (auto *c = dynamic_cast<DataViewComponent *>(&parent); c && c->getTable() == table)
+            return c;
+        for (int i = 0; i < parent.getNumChildComponents(); ++i)
+            if (DataViewComponent *c = find(*parent.getChildComponent(i), table)) return c;
+        return nullptr;
+    }
+    // Opens the window and waits until its table shows.
+    void show()
+    {
+        open();
+        ASSERT_TRUE(waitFor([this] { return tableView() != nullptr; }));
+    }
     juce::String text(const char *column, t_ptr_int row)
     {
-        return resolveconflicts_tableview(editor())
-            ->cellText(gensym(column), reinterpret_cast<t_rowref>(row));
+        return tableView()->cellText(gensym(column), reinterpret_cast<t_rowref>(row));
     }
+    // A command as the window's menus and toolbar send it: to its view, which asks its owner.
+    void command(const char *name)
+    {
+        t_atom a;
+        atom_setsym(&a, gensym(name));
+        object_method_typed(view(), gensym("command"), 1, &a, nullptr);
+    }
+    bool enabled(const char *name)
+    {
+        return object_method(view(), gensym("updatecommand"), gensym(name), nullptr) != nullptr;
+    }
+    std::vector<t_object *> documents;  // opened by a test; freed after it
 
     std::unique_ptr<juce::ScopedJuceInitialiser_GUI> toolkit;
     t_object *patcher = nullptr;
@@ -150,22 +203,91 @@ protected:
 TEST_F(ConflictsWindowTest, OpensOnePerPatcherWhereItLastStood)
 {
     ASSERT_NE(nullptr, device_patcher());
-    open();
+    show();
     t_object *first = editor();
     ASSERT_NE(nullptr, first);
-    juce::DocumentWindow *window = resolveconflicts_window(first);
-    ASSERT_NE(nullptr, window);
-    EXPECT_EQ("Drum Kit Conflicts", window->getName());
-    EXPECT_EQ(juce::Rectangle<int>(200, 100, 660, 380), window->getBounds());
+    t_object *w = window();
+    ASSERT_NE(nullptr, w);
+    EXPECT_EQ(gensym("Drum Kit Conflicts"), object_attr_getsym(w, gensym("title")));
+    EXPECT_EQ(gensym("resolveconflictswindow"), object_attr_getsym(w, gensym("toolbarid")));
+    const struct { const char *attribute; t_atom_long want; } flags[] = {
+        {"locked", 1}, {"enablehscroll", 0}, {"enablevscroll", 0}};
+    for (const auto &f : flags) {
+        SCOPED_TRACE(f.attribute);
+        EXPECT_EQ(f.want, object_attr_getlong(w, gensym(f.attribute)));
+    }
+    auto rect_of = [](t_object *patcher, const char *name) {
+        t_rect r = {};
+        object_attr_get_rect(patcher, gensym(name), &r);
+        return std::vector<double>{r.x, r.y, r.width, r.height};
+    };
+    EXPECT_EQ((std::vector<double>{200, 100, 660, 380}), rect_of(w, "defrect"));
+    EXPECT_EQ(first, object_attr_getobj(view(), gensym("owner")));
+    t_object *viewer = resolveconflicts_viewer(first);
+    ASSERT_NE(nullptr, viewer);
+    EXPECT_EQ(gensym("rcviewer"), object_classname(viewer));
     open();
     EXPECT_EQ(first, editor());  // the same window again
-    window->setBounds(240, 130, 500, 300);
-    object_method(first, gensym("wclose"));
+    EXPECT_EQ(w, window());
+    t_atom moved[4];
+    const double where[4] = {240, 130, 500, 300};
+    for (int i = 0; i < 4; ++i) atom_setfloat(&moved[i], where[i]);
+    object_attr_setvalueof(w, gensym("rect"), 4, moved);
+    object_free(w);  // as the window's close button does
     EXPECT_EQ(nullptr, editor());
-    open();
-    ASSERT_NE(nullptr, editor());
-    EXPECT_EQ(juce::Rectangle<int>(240, 130, 500, 300),
-              resolveconflicts_window(editor())->getBounds());
+    show();
+    ASSERT_NE(nullptr, window());
+    EXPECT_EQ((std::vector<double>{240, 130, 500, 300}), rect_of(window(), "defrect"));
+}
+
+// The box is a table of four columns, made from a box dictionary only, with the colours and row
+// height a new one has.
+TEST_F(ConflictsWindowTest, TheViewerBoxAndItsColumns)
+{
+    ASSERT_NE(nullptr, device_patcher());
+    show();
+    t_object *table = resolveconflicts_table(editor());
+    ASSERT_NE(nullptr, table);
+    EXPECT_EQ(22, jdataview_getrowheight(table));
+    EXPECT_DOUBLE_EQ(14.0, jdataview_getfontsize(table));
+    struct Column { const char *name, *label; int32_t width, max; };
+    const Column want[] = {{"name", "Name", 200, 450},
+                           {"device", "Device Version", 160, 250},
+                           {"action", "Action", 140, 250},
+                           {"disk", "Disk Version", 160, 250}};
+    ASSERT_EQ(4, jdataview_getnumcolumns(table));
+    for (int32_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(want[i].name);
+        t_jcolumn *c = jdataview_getnthcolumn(table, i);
+        EXPECT_STREQ(want[i].name, jcolumn_getname(c)->s_name);
+        EXPECT_STREQ(want[i].label, jcolumn_getlabel(c)->s_name);
+        EXPECT_EQ(want[i].width, jcolumn_getwidth(c));
+        EXPECT_EQ(want[i].max, jcolumn_getmaxwidth(c));
+        EXPECT_EQ(35, jcolumn_getminwidth(c));
+        EXPECT_EQ(1, jcolumn_gethideable(c));
+    }
+    // A box made in another patcher from a dictionary takes the defaults.
+    t_object *other = patcher_new_empty();
+    t_object *box = newobject_strformat(other, "@zolclass rcviewer");
+    ASSERT_NE(nullptr, box);
+    ASSERT_EQ(gensym("rcviewer"), object_classname(box));
+    struct Default { const char *name; std::vector<double> want; };
+    const Default defaults[] = {{"brgba", {1, 1, 1, 1}},
+                                {"frgba", {0.96, 0.96, 0.96, 1}},
+                                {"frgba2", {0.65, 0.67, 0.75, 1}},
+                                {"rowheight", {14}}};
+    for (const Default &d : defaults) {
+        SCOPED_TRACE(d.name);
+        int32_t ac = 0;
+        t_atom *av = nullptr;
+        ASSERT_EQ(ZOL_ERR_NONE, object_attr_getvalueof(box, gensym(d.name), &ac, &av));
+        std::vector<double> got;
+        for (int32_t i = 0; i < ac; ++i) got.push_back(atom_getfloat(&av[i]));
+        sysmem_freeptr(av);
+        ASSERT_EQ(d.want.size(), got.size());
+        for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(d.want[i], got[i], 1e-6);
+    }
+    object_free(other);
 }
 
 TEST_F(ConflictsWindowTest, CellsShowDatesSizesAndActions)
@@ -173,7 +295,7 @@ TEST_F(ConflictsWindowTest, CellsShowDatesSizesAndActions)
     t_xpcoll *x = device_patcher();
     ASSERT_NE(nullptr, x);
     xpcentry_setmergeaction(as_object(x), gensym("snare.txt"), 3);
-    open();
+    show();
     ASSERT_EQ(2, jdataview_getnumrows(resolveconflicts_table(editor())));
     struct Case {
         const char *column;
@@ -212,8 +334,8 @@ TEST_F(ConflictsWindowTest, TheActionMenuChoosesAndNoActionShowsRed)
 {
     t_xpcoll *x = device_patcher();
     ASSERT_NE(nullptr, x);
-    open();
-    DataViewComponent *view = resolveconflicts_tableview(editor());
+    show();
+    DataViewComponent *view = tableView();
     ASSERT_NE(nullptr, view);
     juce::Component *cell = view->cellComponent(gensym("action"), reinterpret_cast<t_rowref>(1));
     ASSERT_NE(nullptr, cell);
@@ -248,25 +370,26 @@ TEST_F(ConflictsWindowTest, RefreshDropsSurplusRowsFromTheEnd)
 {
     t_xpcoll *x = device_patcher();
     ASSERT_NE(nullptr, x);
-    open();
+    show();
     t_object *table = resolveconflicts_table(editor());
     ASSERT_EQ(2, jdataview_getnumrows(table));
     // The disk copy becomes the device's: no conflict any more.
     write_file(disk.at("snare.txt"), "device snare");
     setDate(disk.at("snare.txt"), today);
     initmerge(x, 0);
-    object_method(editor(), gensym("refreshconflicts"));
+    command("refreshconflicts");
     ASSERT_EQ(1, jdataview_getnumrows(table));
     EXPECT_EQ(reinterpret_cast<t_rowref>(1), jdataview_getnthrow(table, 0));
 }
 
-TEST_F(ConflictsWindowTest, ListAndRevealCommands)
+TEST_F(ConflictsWindowTest, ListAndRevealCommandsThroughTheWindowsView)
 {
     t_xpcoll *x = device_patcher();
     ASSERT_NE(nullptr, x);
-    open();
+    show();
+    ASSERT_NE(nullptr, view());
     ConsoleCapture capture;
-    object_method(editor(), gensym("listconflicts"));
+    command("listconflicts");
     std::vector<std::string> listed;
     for (const CapturedLine &line : capture.lines()) {
         if (line.text.rfind("conflict ", 0) == 0) listed.push_back(line.text);
@@ -275,20 +398,48 @@ TEST_F(ConflictsWindowTest, ListAndRevealCommands)
     EXPECT_EQ(0u, listed[0].rfind("conflict 1: kick.txt: device (Today", 0));
     EXPECT_EQ(0u, listed[1].rfind("conflict 2: snare.txt: device (", 0));
 
-    auto enabled = [&](const char *command) {
-        return object_method(editor(), gensym("updatecommand"), gensym(command)) != nullptr;
-    };
     EXPECT_FALSE(enabled("revealinfinder"));
     EXPECT_TRUE(enabled("listconflicts"));
+    EXPECT_TRUE(enabled("refreshconflicts"));
     ClassStandIn workspace("nobox", workspace_class());
     revealed().clear();
-    object_method(editor(), gensym("revealinfinder"));
+    command("revealinfinder");
     EXPECT_TRUE(revealed().empty());  // nothing selected
-    DataViewComponent *view = resolveconflicts_tableview(editor());
-    view->mouseDown(pressAt(*view, view->cellBounds(1, 0).getCentre()));
+    DataViewComponent *table = tableView();
+    table->mouseDown(pressAt(*table, table->cellBounds(1, 0).getCentre()));
     EXPECT_TRUE(enabled("revealinfinder"));
-    object_method(editor(), gensym("revealinfinder"));
+    command("revealinfinder");
     EXPECT_EQ(std::vector<std::string>{std::to_string(disk_path) + " snare.txt"}, revealed());
+}
+
+// A double click on a version brings up that document: the one already open from there, else
+// it is loaded.
+TEST_F(ConflictsWindowTest, DoubleClickBringsUpTheOpenDiskVersion)
+{
+    today = now_1904();
+    onDisk("song.zolpat", "{\"patcher\":{\"rect\":[0,0,200,100]}}", today - 3 * day);
+    publish();
+    t_xpcoll *x = collective({{"song.zolpat", json_type,
+                               "{\"patcher\":{\"rect\":[0,0,300,100]}}", today, 0}});
+    ASSERT_NE(nullptr, x);
+    initmerge(x, 0);
+    patcher = patcher_new_empty();
+    t_atom a;
+    atom_setobj(&a, x);
+    object_attr_setvalueof(patcher, gensym("collective"), 1, &a);
+    show();
+    DataViewComponent *table = tableView();
+    ASSERT_EQ(1, jdataview_getnumrows(resolveconflicts_table(editor())));
+    EXPECT_EQ(nullptr, jpatcher_findopen_byfilename("song.zolpat", disk_path));
+    const juce::Point<int> disk_cell = table->cellBounds(0, 3).getCentre();
+    table->mouseDoubleClick(pressAt(*table, disk_cell, 2));
+    t_object *opened = jpatcher_findopen_byfilename("song.zolpat", disk_path);
+    ASSERT_NE(nullptr, opened);
+    documents.push_back(opened);
+    const int windows = juce::Desktop::getInstance().getNumComponents();
+    table->mouseDoubleClick(pressAt(*table, disk_cell, 2));
+    EXPECT_EQ(opened, jpatcher_findopen_byfilename("song.zolpat", disk_path));
+    EXPECT_EQ(windows, juce::Desktop::getInstance().getNumComponents());
 }
 
 // The window with its action menu open over it, as one picture; written as a PNG file into
@@ -299,11 +450,11 @@ TEST_F(ConflictsWindowTest, PictureWithTheActionMenuOpen)
     ASSERT_NE(nullptr, x);
     xpcentry_setmergeaction(as_object(x), gensym("kick.txt"), 0);
     xpcentry_setmergeaction(as_object(x), gensym("snare.txt"), 3);
-    open();
-    juce::DocumentWindow *window = resolveconflicts_window(editor());
-    DataViewComponent *view = resolveconflicts_tableview(editor());
+    show();
+    DataViewComponent *view = tableView();
     ASSERT_NE(nullptr, view);
-    resolveconflicts_tableview(editor())->rebuild();
+    juce::Component *window = view->getTopLevelComponent();
+    view->rebuild();
     juce::Component *cell = view->cellComponent(gensym("action"), reinterpret_cast<t_rowref>(1));
     ASSERT_NE(nullptr, cell);
     MenuHangGuard guard;
@@ -345,7 +496,7 @@ TEST_F(ConflictsWindowTest, NoConflictsOpensAnEmptyTable)
     t_atom a;
     atom_setobj(&a, x);
     object_attr_setvalueof(patcher, gensym("collective"), 1, &a);
-    open();
+    show();
     ASSERT_NE(nullptr, editor());
     EXPECT_EQ(0, jdataview_getnumrows(resolveconflicts_table(editor())));
 }

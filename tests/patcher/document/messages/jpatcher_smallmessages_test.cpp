@@ -10,7 +10,9 @@
 #include "patcher/document/jpatcher_record.h"
 #include "patcher/document/jpatchline_internal.h"
 #include "patcher/document/jpatcher_window_internal.h"
+#include "patcher/document/editing/undo_internal.h"
 #include "patcher/document/patcher_fixture.h"
+#include "support/temp_folder.h"
 #include "zol_path.h"
 #include "zol_sysmem.h"
 
@@ -427,6 +429,59 @@ TEST_F(PatcherSmallMessages, SelectboxOpensTheBoxTextNowOrOnceShown)
     object_free(view);
 }
 
+// The waiting message names the box by its reference dictionary; a box gone by the time the
+// patcher is shown is not opened, and one made since under another id is not taken for it.
+TEST_F(PatcherSmallMessages, SelectboxWaitsWithTheBoxReference)
+{
+    t_object *p = patcher();
+    t_object *box = make_box(p, "zptest a", 0, 0, "obj-3");
+    ASSERT_NE(box, nullptr);
+    edits.clear();
+    send_typed(p, "selectbox", {sym_atom("obj-3")});
+    t_linklist *waiting = jpatcher_record(p)->visinvocations;
+    ASSERT_NE(waiting, nullptr);
+    ASSERT_EQ(linklist_getsize(waiting), 1);
+    auto *later = static_cast<t_object *>(linklist_getindex(waiting, 0));
+    EXPECT_EQ(invocation_getmessage(later), gensym("selectbox"));
+    t_atom *args = nullptr;
+    ASSERT_EQ(invocation_getargs(later, &args), 1);
+    auto *reference = static_cast<t_object *>(atom_getobj(args));
+    ASSERT_TRUE(object_classname_compare(reference, gensym("dictionary")));
+    t_symbol *type = nullptr, *id = nullptr;
+    dictionary_getsym(reinterpret_cast<t_dictionary *>(reference), gensym("type"), &type);
+    dictionary_getsym(reinterpret_cast<t_dictionary *>(reference), gensym("id"), &id);
+    EXPECT_EQ(type, gensym("jbox"));
+    EXPECT_EQ(id, gensym("obj-3"));
+
+    struct Case {
+        const char *name;
+        bool remove;
+        std::vector<std::string> want;
+    };
+    const Case cases[] = {
+        {"box still there", false, {"begineditbox obj-3", "region 0 -1"}},
+        {"box removed", true, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        t_object *q = patcher();
+        t_object *b = make_box(q, "zptest a", 0, 0, "obj-3");
+        ASSERT_NE(b, nullptr);
+        send_typed(q, "selectbox", {sym_atom("obj-3")});
+        if (c.remove) {
+            object_free(b);
+            ASSERT_NE(make_box(q, "zptest b", 0, 0, "obj-4"), nullptr);
+        }
+        auto *view = static_cast<t_object *>(object_alloc(editview_class()));
+        jpatcher_addview(q, view);
+        edits.clear();
+        jpatcher_show(q, 0);
+        EXPECT_EQ(edits, c.want);
+        jpatcher_removeview(q, view);
+        object_free(view);
+    }
+}
+
 }  // namespace
 
 namespace {
@@ -473,6 +528,191 @@ TEST_F(PatcherSmallMessages, HelpNameIsTheNameTitleOrClass)
     ASSERT_NE(sub, nullptr);
     object_method(sub, gensym("setname"), gensym("zp-no-help-anywhere"));
     EXPECT_EQ(helpname_of(sub), "patcher");
+}
+
+}  // namespace
+
+namespace {
+
+// A hub or signal chain that writes down what it is told: "selector argument..." with the
+// patchers named by their names.
+struct HubDouble {
+    t_object ob;
+};
+
+std::string name_of(void *patcher)
+{
+    t_symbol *name = patcher ? object_attr_getsym(patcher, gensym("name")) : nullptr;
+    return name ? name->s_name : "?";
+}
+
+void *hub_bogusify(HubDouble *, t_object *patcher) noexcept
+{
+    heard.push_back("bogusify " + name_of(patcher));
+    return reinterpret_cast<void *>(static_cast<t_ptr_int>(7));
+}
+
+void *hub_backtodefault(HubDouble *) noexcept
+{
+    heard.push_back("backtodefault");
+    return nullptr;
+}
+
+void *hub_cpuusage(HubDouble *, t_object *patcher, t_symbol *a, t_symbol *b,
+                        t_symbol *c) noexcept
+{
+    heard.push_back("getcpuusage_forpatcher " + name_of(patcher) + " " + a->s_name + " " +
+                    b->s_name + " " + c->s_name);
+    return nullptr;
+}
+
+void *hub_nothing(HubDouble *, t_object *) noexcept
+{
+    return nullptr;
+}
+
+t_class *hub_class()
+{
+    static t_class *c = [] {
+        t_class *made = class_new("zphubdouble", nullptr, nullptr, sizeof(HubDouble), nullptr, 0);
+        class_addcodemethod(made, as_method(hub_bogusify), "bogusify");
+        class_addcodemethod(made, as_method(hub_backtodefault), "backtodefault");
+        class_addcodemethod(made, as_method(hub_cpuusage), "getcpuusage_forpatcher");
+        class_addcodemethod(made, as_method(hub_nothing), "refpatcher");
+        class_addcodemethod(made, as_method(hub_nothing), "derefpatcher");
+        class_register(gensym("nobox"), made);
+        return made;
+    }();
+    return c;
+}
+
+// top holding [p mid] holding [p low]; the hub, when wanted, is top's own.
+struct Nest {
+    t_object *top, *mid, *low;
+};
+
+Nest nest(t_object *top)
+{
+    object_method(top, gensym("setname"), gensym("top"));
+    t_object *mid = jbox_get_object(make_box(top, "p mid"));
+    t_object *low = mid ? jbox_get_object(make_box(mid, "p low")) : nullptr;
+    if (mid) object_method(mid, gensym("setname"), gensym("mid"));
+    if (low) object_method(low, gensym("setname"), gensym("low"));
+    return {top, mid, low};
+}
+
+// The outermost hub lets go of a patcher's parameters, and its answer comes back; the own hub
+// goes back to its defaults; without a hub neither does anything.
+TEST_F(PatcherSmallMessages, HubMessagesGoToTheOutermostOrTheOwnHub)
+{
+    struct Case {
+        const char *name;
+        bool hub;
+        void *answer;
+        std::vector<std::string> want;
+    };
+    const Case cases[] = {
+        {"with a hub", true, reinterpret_cast<void *>(7),
+         {"bogusify low", "backtodefault"}},
+        {"without a hub", false, nullptr, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Nest n = nest(patcher());
+        ASSERT_NE(n.low, nullptr);
+        auto *hub = c.hub ? static_cast<t_object *>(object_alloc(hub_class())) : nullptr;
+        if (hub) object_obex_storeflags(n.top, gensym("_parameter_hub"), hub, ZOL_OBJ_FLAG_REF);
+        heard.clear();
+        EXPECT_EQ(c.answer, object_method(n.low, gensym("preparetofree")));
+        object_method(n.low, gensym("backtodefault"), gensym("ignored"));  // low has no hub
+        object_method(n.top, gensym("backtodefault"));
+        EXPECT_EQ(c.want, heard);
+        if (hub) {
+            object_obex_storeflags(n.top, gensym("_parameter_hub"), nullptr, ZOL_OBJ_FLAG_REF);
+            object_free(hub);
+        }
+    }
+}
+
+// The chain asked is the patcher's own, else the nearest enclosing patcher's; none, nothing.
+TEST_F(PatcherSmallMessages, CpuUsageGoesToTheNearestSignalChain)
+{
+    Nest n = nest(patcher());
+    ASSERT_NE(n.low, nullptr);
+    auto *outer = static_cast<t_object *>(object_alloc(hub_class()));
+    auto *inner = static_cast<t_object *>(object_alloc(hub_class()));
+    t_symbol *a = gensym("x"), *b = gensym("y"), *c = gensym("z");
+    heard.clear();
+    object_method(n.low, gensym("signal_getcpuusage"), a, b, c);
+    EXPECT_TRUE(heard.empty());
+    object_method(n.top, gensym("setdspchain"), outer);
+    object_method(n.low, gensym("signal_getcpuusage"), a, b, c);
+    object_method(n.mid, gensym("setdspchain"), inner);
+    object_method(n.low, gensym("signal_getcpuusage"), a, b, c);
+    object_method(n.top, gensym("signal_getcpuusage"), a, b, c);
+    EXPECT_EQ((std::vector<std::string>{"getcpuusage_forpatcher low x y z",
+                                        "getcpuusage_forpatcher low x y z",
+                                        "getcpuusage_forpatcher top x y z"}),
+              heard);
+    object_method(n.mid, gensym("setdspchain"), nullptr);
+    object_method(n.top, gensym("setdspchain"), nullptr);
+    object_free(inner);
+    object_free(outer);
+}
+
+// Inside a box, a patcher goes by its own base name when a help file of that name can be found
+// ("%s.zolhelp", else "%s.help"); otherwise by the box's word for it.
+TEST_F(PatcherSmallMessages, HelpNameOfAPatcherWithAHelpFile)
+{
+    TempFolder folder;
+    folder.addFile("zpwithhelp.zolhelp", "{}");
+    folder.addFile("zpoldhelp.help", "{}");
+    int16_t where = 0;
+    ASSERT_EQ(0, path_frompathname(folder.path().c_str(), &where, nullptr));
+    const int16_t before = path_getdefault();
+    path_setdefault(where, 0);
+    struct Case {
+        const char *name;
+        const char *want;
+    };
+    const Case cases[] = {
+        {"zpwithhelp.zolpat", "zpwithhelp"},
+        {"zpoldhelp.zolpat", "zpoldhelp"},
+        {"zpnohelp.zolpat", "patcher"},
+    };
+    t_object *top = patcher();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        t_object *sub = jbox_get_object(make_box(top, "p inner"));
+        ASSERT_NE(sub, nullptr);
+        object_method(sub, gensym("setname"), gensym(c.name));
+        EXPECT_EQ(helpname_of(sub), c.want);
+    }
+    path_setdefault(before, 0);
+}
+
+// Choosing the one item of a closed abstraction instance opens its original file.
+TEST_F(PatcherSmallMessages, ChoosingOpenOriginalOpensTheFile)
+{
+    TempFolder folder;
+    folder.addFile("zporiginal.zolpat", "{\"patcher\":{\"rect\":[0,0,100,100]}}");
+    int16_t where = 0;
+    ASSERT_EQ(0, path_frompathname(folder.path().c_str(), &where, nullptr));
+    t_object *top = patcher();
+    t_object *sub = jbox_get_object(make_box(top, "p inner"));
+    ASSERT_NE(sub, nullptr);
+    jpatcher_setfilename(sub, "zporiginal.zolpat", where);
+    jpatcher_record(sub)->abstraction = 1;
+    ASSERT_EQ(nullptr, jpatcher_findopen_byfilename("zporiginal.zolpat", where));
+    t_atom_long item = 2;  // no such item: nothing
+    object_method(sub, gensym("contextmenu"), &item, nullptr);
+    EXPECT_EQ(nullptr, jpatcher_findopen_byfilename("zporiginal.zolpat", where));
+    item = 1;
+    object_method(sub, gensym("contextmenu"), &item, nullptr);
+    t_object *opened = jpatcher_findopen_byfilename("zporiginal.zolpat", where);
+    ASSERT_NE(opened, nullptr);
+    EXPECT_NE(opened, sub);
+    object_free(opened);
 }
 
 }  // namespace
