@@ -4,6 +4,7 @@
    focus) gives one "keyup" however often the key repeats. Gaining the focus tells the object
    "focusgained" and may open the text edit; losing it ends unlocked interaction and tells
    "focuslost". Main thread only: the list has no lock. */
+#include <utility>
 #include <vector>
 
 #include "ui/patcherview/canvas.h"
@@ -89,7 +90,7 @@ bool BoxComponent::keyStateChanged(bool)
     return false;
 }
 
-void BoxComponent::focusLost(FocusChangeType)
+void BoxComponent::focusLost(FocusChangeType cause)
 {
     auto &held = heldKeys();
     const std::vector<HeldKey> released = std::move(held);
@@ -99,11 +100,28 @@ void BoxComponent::focusLost(FocusChangeType)
         if (!self) return;
         canvas->sendKeyToBox(getObject(), pressOf(k), gensym("keyup"));
     }
+    if (self) SelectableComponent::focusLost(cause);
+}
+
+void BoxComponent::focusNotify(bool lost)
+{
+    focusNotified = nullptr;
+    if (lost) {
+        if (!focusGiven) return;
+        focusNotified = gensym("focuslost");
+    } else {
+        if (!canvas->autoLocksBox(this) || juce::Component::getCurrentlyFocusedComponent() != this)
+            return;
+        focusGiven = true;
+        focusNotified = gensym("focusgained");
+    }
+    tellFocus(messageTarget(), focusNotified->s_name, canvas->getView());
 }
 
 void BoxComponent::gainFocusStep()
 {
     juce::Component::SafePointer<BoxComponent> self(this);
+    const bool notified = std::exchange(focusNotified, nullptr) == gensym("focusgained");
     const bool told = canvas->viewFlag("unlockedinteraction") || canvas->viewFlag("locked") ||
                       (canvas->autoLocksBox(this) && !isSelected());
     if (!told) {
@@ -111,7 +129,7 @@ void BoxComponent::gainFocusStep()
         return;
     }
     focusGiven = true;
-    tellFocus(messageTarget(), "focusgained", canvas->getView());
+    if (!notified) tellFocus(messageTarget(), "focusgained", canvas->getView());
     if (!self || !textfieldComponent || suppressesInBoxEditing()) return;
     t_object *field = textfieldComponent->getTextfield();
     if (field && (object_attr_getlong(field, gensym("noactivate")) ||
@@ -129,7 +147,8 @@ void BoxComponent::focusOfChildComponentChanged(FocusChangeType)
     juce::Component::SafePointer<BoxComponent> self(this);
     if (forwardTarget) endUnlockedInteraction();
     repaint();
+    const bool told = std::exchange(focusNotified, nullptr) == gensym("focuslost");
     if (!focusGiven) return;
     focusGiven = false;
-    tellFocus(messageTarget(), "focuslost", canvas->getView());
+    if (!told) tellFocus(messageTarget(), "focuslost", canvas->getView());
 }

@@ -5,10 +5,13 @@
    (lower half). The chosen item goes back to the command's target with the box. While the menu
    is open, highlighting an enumerated item tells the view "enumitemtrack". Main thread. */
 #include <algorithm>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "graphics/jpopupmenu_items.h"
+#include "patcher/document/jpatcher_accessors.h"
 #include "ui/patcherview/boxmenu_objectitems.h"
 #include "ui/patcherview/canvas.h"
 #include "ui/patcherview/textfieldcomponent.h"
@@ -22,19 +25,12 @@
 #include "zol_post.h"
 #include "zol_sysmem.h"
 
-struct BoxMenuChosen {
-    int32_t id;
-    std::string text;
-};
-
 // What one showing keeps: the enumerated values by command, the texts of the items by id,
 // the highlighted enumerated item.
 struct BoxMenuShowing {
     t_object *box = nullptr;
     t_object *view = nullptr;
     t_hashtab *values = nullptr;
-    std::vector<std::pair<int32_t, t_jcommand *>> groups;
-    std::vector<BoxMenuChosen> texts;
     int32_t trackedId = 0;
     t_jcommand *tracked = nullptr;
     t_jpopupmenu *menu = nullptr;
@@ -52,12 +48,6 @@ struct BoxMenuShowing {
         return submenus.back() = jpopupmenu_create();
     }
 
-    t_jcommand *commandOfGroup(int32_t group) const
-    {
-        for (const auto &g : groups)
-            if (g.first == group) return g.second;
-        return nullptr;
-    }
     void endTracking(void *component)
     {
         if (!tracked) return;
@@ -81,7 +71,6 @@ void BoxComponent::BuiltMenuFree::operator()(BuiltMenu *built) const
 namespace {
 
 using PopupState = BoxMenuShowing;
-using Chosen = BoxMenuChosen;
 
 // Command flags the box menus read.
 constexpr int32_t ownSubmenu = 8;          // the enumerated items go into a submenu
@@ -97,10 +86,10 @@ bool enumerates(const t_jcommand *command)
     return command->enummsg && *command->enummsg->s_name;
 }
 
-// An item's group number: the one a menu wrote into it, else its identifier.
+// An item's group number: the one a popup wrote into it, else its identifier.
 int32_t groupOf(const t_jmenuitem *item)
 {
-    return item->data ? int32_t(item->data) : item->id;
+    return item->group ? item->group : item->id;
 }
 
 
@@ -114,7 +103,7 @@ void highlighted(void *data, const char *text, int32_t id, int32_t enabled, int3
     }
     const int32_t group = (id >> 16) & 0xffff;
     if (!(group & enumeratedBit)) return;
-    t_jcommand *command = state->commandOfGroup(group & ~enumeratedBit);
+    t_jcommand *command = jmenu_command_fromid(group & ~enumeratedBit);
     if (!command) return;
     state->trackedId = id;
     state->tracked = command;
@@ -219,7 +208,6 @@ bool addEnumerated(PopupState &state, t_jpopupmenu *menu, const Enumeration &e, 
             const int32_t id = (i & 0xffff) | ((group | enumeratedBit) << 16);
             jpopupmenu_additem(current.menu, id, text, nullptr, ticked, disabled,
                                e.icons ? e.icons[i] : nullptr);
-            state.texts.push_back({id, text});
             current.any = anyAtAll = true;
         }
     }
@@ -249,8 +237,9 @@ void keepValues(PopupState &state, t_jcommand *command, t_object *values)
 }
 
 // Sends the chosen item's command to its target: the object bound to "zol" for that target,
-// else the view.
-void dispatchChosen(const PopupState &state, t_jmenu *definition, int32_t chosen)
+// else the view. The item's text is looked up in the popup (for a command whose items make a
+// submenu of their own, in the submenus only, as its header item shares the group).
+void dispatchChosen(const PopupState &state, t_jmenu *definition, int32_t chosen, bool context)
 {
     const int32_t group = ((chosen >> 16) & 0xffff) & ~enumeratedBit;
     const int32_t index = chosen & 0xffff;
@@ -267,11 +256,11 @@ void dispatchChosen(const PopupState &state, t_jmenu *definition, int32_t chosen
     }
     t_jcommand *command = found->command;
     std::string text;
-    for (const Chosen &c : state.texts)
-        if (c.id == chosen) {
-            text = c.text;
-            break;
-        }
+    try {
+        jpopupmenu_itemtext(state.menu, chosen, context && (command->flags & ownSubmenu), &text);
+    } catch (const std::bad_alloc &) {
+        text.clear();
+    }
     t_object *values = nullptr;
     hashtab_lookup(state.values, command->name, &values);
     t_atom argv[4];
@@ -310,12 +299,15 @@ struct ScopedCallback {
 BoxComponent::BuiltMenuPtr BoxComponent::buildContextMenu(PatcherComponent *c)
 {
     juce::Component::SafePointer<BoxComponent> self(this);
+    // Only patchers of the ordinary box classes have box menus.
+    if (!object_is_boxclass(c->getPatcher())) return nullptr;
     t_jmenu *definition = jmenu_lookup(gensym("modifymenu"));
     if (isEditingText()) endEditingText();
     if (!self) return nullptr;
     t_atom only;
     atom_setobj(&only, box);
     c->setBoxSelection(1, &only);
+    if (!definition) return nullptr;
     t_object *view = c->getView();
     BuiltMenuPtr built(new BuiltMenu);
     PopupState &state = *built;
@@ -335,8 +327,7 @@ BoxComponent::BuiltMenuPtr BoxComponent::buildContextMenu(PatcherComponent *c)
     int32_t position = 0;
     // An enumerating command's items in the definition stand for it once.
     std::vector<t_jcommand *> enumerated;
-    // Without a definition the box's own items may still make a menu.
-    for (t_jmenuitem *item : definition ? definition->items : std::vector<t_jmenuitem *>{}) {
+    for (t_jmenuitem *item : definition->items) {
         ++position;
         if (item->kind == JMENUITEM_SEPARATOR) {
             jpopupmenu_addseparator(menu);
@@ -359,23 +350,22 @@ BoxComponent::BuiltMenuPtr BoxComponent::buildContextMenu(PatcherComponent *c)
             }
             const int32_t id = groupOf(item) << 16;
             jpopupmenu_additem(menu, id, text, nullptr, item->checked, enabled == 0, nullptr);
-            state.texts.push_back({id, text});
-            state.groups.push_back({groupOf(item), command});
             any = true;
             continue;
         }
         if (std::find(enumerated.begin(), enumerated.end(), command) != enumerated.end()) continue;
         enumerated.push_back(command);
-        if ((command->flags & (objectSpecific | ownSubmenu)) && !item->data)
-            item->data = nextGroup++;
+        if ((command->flags & (objectSpecific | ownSubmenu)) && !item->group)
+            item->group = nextGroup++;
         const int32_t group = groupOf(item);
-        state.groups.push_back({group, command});
         if (command->flags & objectSpecific) {
+            // Counts only when the object did add something.
+            const int32_t before = jpopupmenu_countitems(menu);
             if (zgetfn(view, command->enummsg))
                 object_method(view, command->enummsg, box,
                               reinterpret_cast<void *>(t_ptr_int((group | enumeratedBit) * 0x10000)),
                               menu);
-            any = true;
+            any = jpopupmenu_countitems(menu) > before || any;
             continue;
         }
         Enumeration e = enumerate(view, box, command);
@@ -414,7 +404,7 @@ void BoxComponent::showContextMenu(PatcherComponent *c)
 void BoxComponent::chooseFromContextMenu(const BuiltMenu &built, int32_t chosen)
 {
     if (boxmenu_chooseobjectitem(built.box, chosen)) return;
-    dispatchChosen(built, jmenu_lookup(gensym("modifymenu")), chosen);
+    dispatchChosen(built, jmenu_lookup(gensym("modifymenu")), chosen, true);
 }
 
 t_jpopupmenu *BoxComponent::popupOf(const BuiltMenu &built)
@@ -425,13 +415,13 @@ t_jpopupmenu *BoxComponent::popupOf(const BuiltMenu &built)
 void BoxComponent::showInletMenu(PatcherComponent *c)
 {
     t_jmenu *definition = jmenu_lookup(gensym("boxinletmenu"));
-    if (!definition) return;
+    if (!definition || !object_is_boxclass(c->getPatcher())) return;
     t_object *view = c->getView();
     PopupState state;
     state.box = box;
     state.view = view;
     ScopedCallback callback(&state);
-    t_jpopupmenu *menu = jpopupmenu_create();
+    t_jpopupmenu *menu = state.menu = jpopupmenu_create();
     jpopupmenu_setstandardstyle(menu, 1, 0, 0);
     state.values = hashtab_new(0);
     int32_t group = firstInletGroup;
@@ -446,8 +436,7 @@ void BoxComponent::showInletMenu(PatcherComponent *c)
         jpopupmenu_settitle(menu, command->label->s_name);
         header.apply(menu, command);
         addEnumerated(state, menu, e, group, command, header);
-        item->data = group;
-        state.groups.push_back({group, command});
+        item->group = group;
         ++group;
         e.keep = 0;
         freeEnumeration(e, true);
@@ -456,7 +445,8 @@ void BoxComponent::showInletMenu(PatcherComponent *c)
     const int32_t chosen = jpopupmenu_popup_abovebox(menu, box, view, 0, 0);
     jpopupmenu_sethighlightcallback(nullptr, nullptr);
     state.endTracking(nullptr);
-    if (chosen > 0) dispatchChosen(state, jmenu_lookup(gensym("boxinletmenu")), chosen);
+    if (chosen > 0) dispatchChosen(state, jmenu_lookup(gensym("boxinletmenu")), chosen, false);
     object_free(state.values);
+    state.menu = nullptr;
     jpopupmenu_destroy(menu);
 }

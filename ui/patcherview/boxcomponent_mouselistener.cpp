@@ -8,8 +8,8 @@
 #include "patcher/document/jpatcher_services.h"
 #include "ui/patcherview/canvas.h"
 #include "ui/patcherview/canvas_items.h"
-#include "ui/patcherview/mouselisteners.h"
 #include "zol_geometry.h"
+#include "zol_jdisplay.h"
 #include "zol_linklist.h"
 
 BoxComponentMouseListener::BoxComponentMouseListener(BoxComponent *b) : box(b)
@@ -24,9 +24,7 @@ BoxComponentMouseListener::~BoxComponentMouseListener()
 
 long BoxComponentMouseListener::modifierBits(const juce::ModifierKeys &m)
 {
-    long bits = PatcherviewMouseListener::modifierBits(m);
-    if (m.getRawFlags() & 16) bits |= 256;
-    return bits;
+    return jkeyboard_convert_modifiers(m.getRawFlags(), 0);
 }
 
 juce::Point<double> BoxComponentMouseListener::boxPoint(BoxComponent *b, const juce::MouseEvent &e)

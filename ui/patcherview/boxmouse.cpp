@@ -275,8 +275,9 @@ bool PatcherComponent::boxMouseDrag(const juce::MouseEvent &e, BoxComponent *box
 bool PatcherComponent::boxMouseUp(const juce::MouseEvent &e, BoxComponent *box)
 {
     juce::Component::SafePointer<BoxComponent> alive(box);
+    // Another pointer's release goes to the box as its press did.
     if (!pressIsTracked || !sameSource(e, mouseEdit.pressSourceType, pressSourceIndex))
-        return viewFlag("locked");
+        return viewFlag("locked") || autoLocksBox(box);
     // The box is handling this very release: it gets no second one made at the press point.
     const auto release = [this, box] {
         if (box && pressedComponent == box) pressedComponent = nullptr;

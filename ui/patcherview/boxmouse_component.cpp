@@ -108,6 +108,8 @@ void BoxComponent::mouseDown(const juce::MouseEvent &e)
 
 void BoxComponent::mouseDrag(const juce::MouseEvent &e)
 {
+    // A press that has not yet moved is no drag: the toolkit's own measure of it.
+    if (!e.mouseWasDraggedSinceMouseDown()) return;
     juce::Component::SafePointer<BoxComponent> self(this);
     if (juce::Component *target = forwardTarget.getComponent()) {
         target->mouseDrag(e.getEventRelativeTo(target));
@@ -163,14 +165,16 @@ void BoxComponent::mouseMove(const juce::MouseEvent &e)
         took("mousemove");
         sendMouseMessage(e, gensym("mousemove"));
     }
-    // Over the box's own frame, or with Shift held, the box shows hovered in an unlocked view;
-    // elsewhere the canvas's box-entered listener keeps the mark.
-    if (!self || c->viewFlag("locked") || forwardTarget) return;
-    const bool over = (c->getHoverKind() == PatcherComponent::hoverFrame &&
-                       c->getHoverComponent() == this) ||
-                      e.mods.isShiftDown();
-    if (!over || hovered) return;
-    hovered = true;
+    // Over the box's own part, or with Shift held, the box shows hovered in an unlocked view;
+    // over its body the canvas's box-entered listener owns the mark, elsewhere it goes.
+    if (!self || c->viewFlag("locked")) return;
+    const bool mine = !forwardTarget && c->getHoverComponent() == this;
+    const bool over = !forwardTarget && ((mine && c->getHoverKind() == PatcherComponent::hoverFrame) ||
+                                         e.mods.isShiftDown());
+    const bool body = mine && c->getHoverKind() == PatcherComponent::hoverBox;
+    const bool want = over || (hovered && body);
+    if (want == hovered) return;
+    hovered = want;
     repaint();
 }
 

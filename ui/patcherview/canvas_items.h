@@ -62,6 +62,9 @@ public:
     bool keyStateChanged(bool isKeyDown) override;
     void focusLost(FocusChangeType cause) override;
     void focusOfChildComponentChanged(FocusChangeType cause) override;
+    // Its own focus: "focuslost" for a loss while the object was told of the focus (which it
+    // stays), "focusgained" for a gain by this very component in an autolocking view.
+    void focusNotify(bool lost) override;
     // Sends a pointer message to the box's object (boxcomponent_dispatch.cpp): a multitouch
     // class gets the "mt_" form with the pointer record; any other class gets (view, point,
     // modifiers), one pointer source at a time. The method's answer; 0 when nothing was sent.
@@ -243,6 +246,8 @@ private:
     juce::Point<float> pressScreenPosition;
     juce::Component::SafePointer<juce::Component> forwardTarget;
     bool focusGiven = false;
+    // The message focusNotify sent for the change the child focus step then sees: not twice.
+    t_symbol *focusNotified = nullptr;
     t_ptr_int callMouseMethod(t_symbol *selector, t_pt point, long modifiers);
     void endUnlockedInteraction();
     void gainFocusStep();

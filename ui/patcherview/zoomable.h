@@ -35,4 +35,12 @@ public:
     virtual bool isSelectable() const { return true; }
     virtual void selectionChanged(bool) {}
     bool isSelected() const { return static_cast<bool>(getProperties()["selected"]); }
+    // Told of this component's own keyboard focus: lost true when it went, and not to a child
+    // (the toolkit moves the focus before it tells the one that lost it).
+    virtual void focusNotify(bool /*lost*/) {}
+    void focusGained(FocusChangeType) override { focusNotify(false); }
+    void focusLost(FocusChangeType) override
+    {
+        if (!hasKeyboardFocus(true)) focusNotify(true);
+    }
 };

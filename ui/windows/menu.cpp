@@ -443,6 +443,17 @@ t_jmenuitem *jmenu_itembyid(int32_t id) noexcept
     return found == all.items.end() ? nullptr : found->second;
 }
 
+t_jcommand *jmenu_command_fromid(int32_t id) noexcept
+{
+    if (id == 0) return nullptr;
+    // A popup's own group numbers first: identifiers count up from 1 and may meet them.
+    for (auto &entry : menus().by_name)
+        for (t_jmenuitem *item : entry.second->items)
+            if (item->group == id && item->command) return item->command;
+    t_jmenuitem *item = jmenu_itembyid(id);
+    return item ? item->command : nullptr;
+}
+
 std::vector<t_symbol *> jmenu_names_holding(t_jcommand *command) noexcept
 {
     std::vector<t_symbol *> names;

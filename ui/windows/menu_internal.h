@@ -44,6 +44,8 @@ struct jmenuitem {
     bool holder = false;            /* holds an enumeration submenu, or stands in for an empty
                                        enumeration */
     t_ptr_int data = 0;             /* a value its menu's builder may set */
+    int32_t group = 0;              /* the group number a popup built from the menu gave it
+                                       (0 none); popup item ids carry it, or else id */
     int32_t flags = 0;              /* JMENUITEM_FLAG_ */
 };
 
@@ -138,6 +140,10 @@ ZOL_INTERNAL void jmenu_item_settext(t_jmenu *menu, int32_t position, const char
 
 /* The item of an identifier, or null. */
 ZOL_INTERNAL t_jmenuitem *jmenu_itembyid(int32_t id) ZOL_NOEXCEPT;
+/* The command of the item whose group number (as a popup item id carries it, the 0x4000 bit
+   taken off) is id: an item a popup gave that group, else the item of that identifier. Null
+   when none. */
+ZOL_INTERNAL t_jcommand *jmenu_command_fromid(int32_t id) ZOL_NOEXCEPT;
 /* The names of the menus of the table that hold an item of the command. */
 ZOL_INTERNAL std::vector<t_symbol *> jmenu_names_holding(t_jcommand *command) ZOL_NOEXCEPT;
 /* Calls step for every item of the command, in every menu. */

@@ -151,11 +151,12 @@ protected:
     void TearDown() override
     {
         view->locked = 0;
+        view->autolockunselected = 0;
         preferences_setlong("helpinlockedpatchers", int32_t(savedHelp));
         BoxMouseTest::TearDown();
     }
     juce::MouseEvent dragEvent(t_object *b, double x, double y, juce::ModifierKeys mods,
-                               juce::Point<double> from)
+                               juce::Point<double> from, bool moved = true)
     {
         BoxComponent *bc = comp(b);
         auto local = [&](double px, double py) {
@@ -163,7 +164,7 @@ protected:
         };
         return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), local(x, y),
                                 mods, 0, 0, 0, 0, 0, bc, bc, clock, local(from.x, from.y), clock,
-                                1, true);
+                                1, moved);
     }
     t_object *box = nullptr;
     t_atom_long savedHelp = 0;
@@ -184,6 +185,31 @@ TEST_F(BoxInput, APressDragAndReleaseReachTheObjectInBoxCoordinates)
     EXPECT_NEAR(15, h[2].x, 0.5);
     EXPECT_NEAR(8, h[2].y, 0.5);
     EXPECT_EQ(16, h[0].modifiers);
+}
+
+TEST_F(BoxInput, NoDragIsSentTillThePointerHasMovedSinceThePress)
+{
+    const auto left = juce::ModifierKeys::leftButtonModifier;
+    struct Case {
+        const char *name;
+        bool delta, moved;
+        std::vector<std::string> heard;
+    };
+    const Case cases[] = {
+        {"not moved yet", false, false, {"mousedown", "mouseup"}},
+        {"moved", false, true, {"mousedown", "mousedrag", "mouseup"}},
+        {"not moved yet, deltas", true, false, {"mousedown", "mouseup"}},
+        {"moved, deltas", true, true, {"mousedown", "mousedragdelta", "mouseup"}},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        reinterpret_cast<t_jbox *>(box)->b_mousedragdelta = k.delta ? 1 : 0;
+        inputLog().heard.clear();
+        pressOn(box, 310, 105);
+        comp(box)->mouseDrag(dragEvent(box, 312, 105, left, {310, 105}, k.moved));
+        comp(box)->mouseUp(dragEvent(box, 312, 105, {}, {310, 105}, k.moved));
+        EXPECT_EQ(k.heard, selectors());
+    }
 }
 
 TEST_F(BoxInput, TheModifierMaskOfAPress)
@@ -259,6 +285,39 @@ TEST_F(BoxInput, AMultitouchClassHearsOnlyTheMtFormsWithThePointerRecord)
     EXPECT_NEAR(4, down.x, 0.5);
     EXPECT_NEAR(3, down.y, 0.5);
     EXPECT_EQ(16, down.modifiers & 16);
+}
+
+TEST_F(BoxInput, AMultitouchBoxThatAutolocksHearsTheReleaseOfEveryPointer)
+{
+    juce::MouseInputSource *pen = penSource();
+    if (!pen) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    t_object *touch = patcher_fixture::make_box(p, "zpinputmt", 300, 200);
+    canvas->addBoxComponent(touch);
+    view->locked = 0;
+    view->autolockunselected = 1;
+    const juce::ModifierKeys left(juce::ModifierKeys::leftButtonModifier);
+    struct Step {
+        const char *what;
+        bool pen, down;
+        std::string heard;
+    };
+    const Step steps[] = {
+        {"mouse down", false, true, "mt_mousedown"},
+        {"pen down", true, true, "mt_mousedown"},
+        {"pen up", true, false, "mt_mouseup"},
+        {"mouse up", false, false, "mt_mouseup"},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.what);
+        inputLog().heard.clear();
+        const juce::MouseEvent e = on(touch, 304, 203, s.down ? left : juce::ModifierKeys(), 1,
+                                      s.pen ? pen : nullptr);
+        if (s.down)
+            comp(touch)->mouseDown(e);
+        else
+            comp(touch)->mouseUp(e);
+        EXPECT_EQ(std::vector<std::string>{s.heard}, selectors());
+    }
 }
 
 TEST_F(BoxInput, DragDeltasSkipZeroStepsAndTheReleaseComesFromThePress)

@@ -195,13 +195,15 @@ TEST(BoxListenerBits, ModifierBitsOfTheKeysAndButtons)
                 {M::ctrlModifier, 1 | 4},
                 {M::shiftModifier, 2},
                 {M::altModifier, 8},
-                {M::leftButtonModifier, 16 | 256},
+                {M::leftButtonModifier, 16},
                 {M::rightButtonModifier, 32 | 128},
                 {M::middleButtonModifier, 64},
-                {M::shiftModifier | M::ctrlModifier, 1 | 2 | 4}};
+                {M::shiftModifier | M::ctrlModifier, 1 | 2 | 4},
+                {M::leftButtonModifier | M::rightButtonModifier, 16 | 32 | 128}};
     for (const auto &row : rows) {
         SCOPED_TRACE(row.flags);
-        EXPECT_EQ(row.bits, BoxComponentMouseListener::modifierBits(M(row.flags)));
+        // Caps Lock comes from the display's keyboard state, not from these flags.
+        EXPECT_EQ(row.bits, BoxComponentMouseListener::modifierBits(M(row.flags)) & ~256L);
     }
 }
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The hover mark a box component sets itself as the pointer moves over it: in an unlocked view,
    over the box's own part or with Shift held, never in a locked view nor while a child of its
-   contained component takes the pointer. */
+   contained component takes the pointer; it goes as the pointer moves off. */
 #include "boxmouse_fixture.h"
 
 #include <string>
@@ -93,6 +93,32 @@ TEST_F(BoxHoverMark, TheBoxsOwnPartOrShiftMarksItInAnUnlockedViewOnly)
         SCOPED_TRACE(k.name);
         view->locked = k.locked ? 1 : 0;
         EXPECT_EQ(k.hovered, hoveredAfterMove(box, k.at, k.mods));
+    }
+}
+
+TEST_F(BoxHoverMark, TheMarkFollowsThePointerOnAndOffTheBoxsPart)
+{
+    t_object *box = mouseBox(300, 100);
+    const juce::Point<double> body{310, 110}, inlet = let(box, 0, false), outlet = let(box, 0, true);
+    struct Step {
+        const char *name;
+        juce::Point<double> at;
+        juce::ModifierKeys mods;
+        bool hovered;
+    };
+    const Step steps[] = {
+        {"onto the box", body, {}, true},
+        {"on to an inlet", inlet, {}, false},
+        {"Shift held over the inlet", inlet, shift, true},
+        {"Shift let go over the inlet", inlet, {}, false},
+        {"back onto the box", body, {}, true},
+        {"on to an outlet", outlet, {}, false},
+    };
+    comp(box)->mouseExit(on(box, -50, -50, {}));
+    for (const Step &k : steps) {
+        SCOPED_TRACE(k.name);
+        comp(box)->mouseMove(on(box, k.at.x, k.at.y, k.mods));
+        EXPECT_EQ(k.hovered, comp(box)->isHovered());
     }
 }
 

@@ -5,6 +5,7 @@
    a box deleted by its own press, and the inspector button darkening while hovered. */
 #include "boxmouse_fixture.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,12 @@ void *steps_focus(t_object *, t_object *) noexcept
     return nullptr;
 }
 
+void *steps_focuslost(t_object *, t_object *) noexcept
+{
+    note("focuslost", 0);
+    return nullptr;
+}
+
 constexpr char kUp[] = "mouseup", kDrag[] = "mousedrag", kWheel[] = "mousewheel",
                kWheelDirect[] = "mousewheeldirect";
 
@@ -101,6 +108,7 @@ t_class *stepsClass()
                         ZOL_ARG_CANT, 0);
         class_addmethod(made, as_method(steps_key), "key", ZOL_ARG_CANT, 0);
         class_addmethod(made, as_method(steps_focus), "focusgained", ZOL_ARG_CANT, 0);
+        class_addmethod(made, as_method(steps_focuslost), "focuslost", ZOL_ARG_CANT, 0);
         class_register(gensym("box"), made);
         return made;
     }();
@@ -126,30 +134,6 @@ struct WheelCatcher : juce::Component {
     int caught = 0;
 };
 
-// A second pointer source, a pen made by an event through a window of its own. It has the
-// mouse's index, 0: only its identity tells the two apart.
-juce::MouseInputSource *penSource()
-{
-    juce::Desktop &desktop = juce::Desktop::getInstance();
-    auto find = [&desktop]() -> juce::MouseInputSource * {
-        for (int i = 0; i < desktop.getNumMouseSources(); ++i)
-            if (juce::MouseInputSource *s = desktop.getMouseSource(i); s && s->isPen()) return s;
-        return nullptr;
-    };
-    if (juce::MouseInputSource *s = find()) return s;
-    if (desktop.getDisplays().displays.isEmpty()) return nullptr;
-    juce::Component window;
-    window.setBounds(0, 0, 40, 40);
-    window.addToDesktop(0);
-    if (juce::ComponentPeer *peer = window.getPeer()) {
-        const juce::int64 now = juce::Time::currentTimeMillis();
-        const auto pen = juce::MouseInputSource::InputSourceType::pen;
-        peer->handleMouseEvent(pen, {5, 5}, {}, 0.0f, 0.0f, now, {}, 0);
-    }
-    window.removeFromDesktop();
-    return find();
-}
-
 class BoxInputSteps : public BoxMouseTest {
 protected:
     void SetUp() override
@@ -165,6 +149,7 @@ protected:
     {
         keystate_settestmask(-1);
         view->locked = 0;
+        view->autolockunselected = 0;
         BoxMouseTest::TearDown();
     }
     std::vector<std::string> heard() const { return stepsLog().heard; }
@@ -306,16 +291,18 @@ TEST_F(BoxInputFocus, AnUnansweredEscapeFocusesTheCanvas)
         const char *name;
         juce::KeyPress key;
         bool boxKeepsFocus;
+        std::vector<std::string> heard;
     };
+    // The box of a locked view was told of the focus, so it hears of the loss too.
     const Case cases[] = {
-        {"a letter", juce::KeyPress('q', {}, 'q'), true},
-        {"escape", juce::KeyPress(juce::KeyPress::escapeKey), false},
+        {"a letter", juce::KeyPress('q', {}, 'q'), true, {"key"}},
+        {"escape", juce::KeyPress(juce::KeyPress::escapeKey), false, {"key", "focuslost"}},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
         stepsLog().heard.clear();
         EXPECT_FALSE(bc->keyPressed(k.key));
-        EXPECT_EQ(std::vector<std::string>{"key"}, heard());
+        EXPECT_EQ(k.heard, heard());
         EXPECT_EQ(k.boxKeepsFocus, bc->hasKeyboardFocus(true));
     }
     juce::Component *content = canvas->getContent();
@@ -349,6 +336,46 @@ TEST_F(BoxInputFocus, GainingTheFocusTellsTheObjectInALockedView)
         EXPECT_EQ(k.heard, heard());
         EXPECT_EQ(k.locked, bc->hasFocusGiven());
     }
+    canvas->grabFocus();
+}
+
+TEST_F(BoxInputFocus, AnAutolockingBoxHearsItsOwnFocusOnceEachWay)
+{
+    if (!shown) GTEST_SKIP() << "needs a display that gives focus (run under xvfb-run)";
+    BoxComponent *bc = comp(box);
+    bc->setWantsKeyboardFocus(true);
+    canvas->grabFocus();
+    view->locked = 0;
+    view->autolockunselected = 1;
+    selectBoxes({});
+    struct Step {
+        const char *name;
+        std::function<void()> act;
+        std::vector<std::string> heard;
+        bool given;
+    };
+    const Step steps[] = {
+        {"the box takes the focus", [&] { bc->grabKeyboardFocus(); }, {"focusgained"}, true},
+        {"the canvas takes it back", [&] { canvas->grabFocus(); }, {"focuslost"}, false},
+        {"again", [&] { bc->grabKeyboardFocus(); }, {"focusgained"}, true},
+        // Told directly of a loss, the box keeps the mark that the object heard of the focus.
+        {"a loss told directly", [&] { bc->focusNotify(true); }, {"focuslost"}, true},
+        {"a gain told directly without autolock",
+         [&] {
+             view->autolockunselected = 0;
+             bc->focusNotify(false);
+         },
+         {},
+         true},
+    };
+    for (const Step &k : steps) {
+        SCOPED_TRACE(k.name);
+        stepsLog().heard.clear();
+        k.act();
+        EXPECT_EQ(k.heard, heard());
+        EXPECT_EQ(k.given, bc->hasFocusGiven());
+    }
+    view->autolockunselected = 0;
     canvas->grabFocus();
 }
 

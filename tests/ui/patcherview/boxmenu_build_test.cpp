@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* A box's context menu as built, before any showing: plain commands greyed and renamed by
-   their target, the group numbers of enumerating commands, and the debugger output for an
-   entry without a command or a choice no entry owns. */
+/* A box's context menu as built, before any showing: its title and header colour, plain
+   commands greyed and renamed by their target or shown as headers, the group numbers of
+   enumerating commands, enumerations the view keeps, an object's own items, the debugger
+   output for an entry without a command or a choice no entry owns, and where a choice goes. */
 #include "boxmouse_fixture.h"
 
 #include <string>
@@ -10,6 +11,7 @@
 #include "graphics/jpopupmenu_internal.h"
 #include "kernel/object/post_internal.h"
 #include "ui/windows/menu_internal.h"
+#include "zol_jcolor.h"
 #include "zol_sysmem.h"
 
 namespace {
@@ -23,6 +25,9 @@ struct MenuLog {
     const char *name = "";
     std::vector<std::string> chosen;
     std::vector<std::string> debug;
+    std::vector<std::string> warnings;
+    bool ownItems = false;    // the object adds its items for an object-specific command
+    const char *title = "";   // what the held object's "getmenuclassname" writes
 };
 
 MenuLog &menuLog()
@@ -60,6 +65,83 @@ void keepDebug(void *, const char *text)
     menuLog().debug.emplace_back(text);
 }
 
+void keepConsole(void *, t_object *, int32_t, int32_t, const char *text)
+{
+    menuLog().warnings.emplace_back(text ? text : "");
+}
+
+// Items the view keeps for itself: the keep flag says they are not the caller's to free.
+t_symbol *keptItems[2];
+
+void *view_enumerate_kept(t_object *, t_symbol *, t_object *, int32_t *count, t_symbol ***items,
+                          t_jsurface ***icons, void ***, t_object **, int32_t *keep) noexcept
+{
+    keptItems[0] = gensym("Kept One");
+    keptItems[1] = gensym("Kept Two");
+    *count = 2;
+    *items = keptItems;
+    *icons = nullptr;
+    *keep = 1;
+    return nullptr;
+}
+
+// An object-specific command: the object adds its own items, or none.
+void *view_own_items(t_object *, t_object *, t_ptr_int base, t_jpopupmenu *menu) noexcept
+{
+    if (menuLog().ownItems) jpopupmenu_additem(menu, int32_t(base) | 3, "Own Item", nullptr, 0, 0, nullptr);
+    return nullptr;
+}
+
+// The chosen item as the target hears it: index, text, the box and the values.
+void *zol_chosen(t_object *, t_symbol *s, int32_t argc, t_atom *argv) noexcept
+{
+    std::string line = s->s_name;
+    if (argc == 4)
+        line += " " + std::to_string(atom_getlong(argv)) + " " + atom_getsym(argv + 1)->s_name +
+                (atom_getobj(argv + 2) ? " box" : " nobox");
+    menuLog().chosen.push_back(line);
+    return nullptr;
+}
+
+void *titled_getmenuclassname(t_object *, t_symbol **name) noexcept
+{
+    if (name && *menuLog().title) *name = gensym(menuLog().title);
+    return nullptr;
+}
+
+t_class *titledClass();
+
+void *titled_new(t_symbol *, int32_t, t_atom *) noexcept
+{
+    auto *x = static_cast<t_object *>(object_alloc(titledClass()));
+    if (x) outlet_new(x, nullptr);
+    return x;
+}
+
+t_class *titledClass()
+{
+    static t_class *c = [] {
+        t_class *made = class_new("zpmenutitled", as_method(titled_new), nullptr, sizeof(t_object),
+                                  nullptr, ZOL_ARG_GIMME, 0);
+        class_addmethod(made, as_method(titled_getmenuclassname), "getmenuclassname", ZOL_ARG_CANT, 0);
+        class_register(gensym("box"), made);
+        return made;
+    }();
+    return c;
+}
+
+// What "zol" is bound to while a test runs: a recorder of the commands sent to it.
+t_object *zolRecorder()
+{
+    static t_object *made = [] {
+        t_class *c = class_new("zpmenuzol", nullptr, nullptr, sizeof(t_object), nullptr, 0, 0);
+        class_addmethod(c, as_method(zol_chosen), "zp_mb_tozol", ZOL_ARG_GIMME, 0);
+        class_register(gensym("nobox"), c);
+        return static_cast<t_object *>(object_alloc(c));
+    }();
+    return made;
+}
+
 // The test commands, their target and the view's enumeration, made once for the process.
 t_object *menuTarget()
 {
@@ -75,12 +157,16 @@ t_object *menuTarget()
         };
         const Row rows[] = {{"zp_mb_plain", "Plain", "", 0},
                             {"zp_mb_first", "First Choices", "zp_mb_enummsg", 8},
-                            {"zp_mb_second", "Second Choices", "zp_mb_enummsg", 8}};
+                            {"zp_mb_second", "Second Choices", "zp_mb_enummsg", 8},
+                            {"zp_mb_header", "Header Label", "", 0x200},
+                            {"zp_mb_kept", "Kept", "zp_mb_keptmsg", 0},
+                            {"zp_mb_own", "Own", "zp_mb_ownmsg", 0x2000},
+                            {"zp_mb_tozol", "To Zol", "", 0}};
         for (const Row &row : rows) {
             t_jcommand_fields fields = {};
             fields.name = gensym(row.name);
             fields.label = gensym(row.label);
-            fields.target = gensym("zp_mb_target");
+            fields.target = gensym(std::string(row.name) == "zp_mb_tozol" ? "zol" : "zp_mb_target");
             fields.enummsg = gensym(row.enummsg);
             fields.flags = row.flags;
             jcommand_new(&fields);
@@ -89,6 +175,8 @@ t_object *menuTarget()
         t_class *view = canvas_fixture::view_class();
         class_addmethod(view, as_method(view_enumerate), "zp_mb_enummsg", ZOL_ARG_CANT, 0);
         class_addmethod(view, as_method(view_chosen), "zp_mb_plain", ZOL_ARG_GIMME, 0);
+        class_addmethod(view, as_method(view_enumerate_kept), "zp_mb_keptmsg", ZOL_ARG_CANT, 0);
+        class_addmethod(view, as_method(view_own_items), "zp_mb_ownmsg", ZOL_ARG_CANT, 0);
         return made;
     }();
     return target;
@@ -123,6 +211,7 @@ protected:
     void TearDown() override
     {
         debugout_sethook(nullptr, nullptr);
+        console_sethook(nullptr, nullptr);
         for (const char *name : {"modifymenu", "zp_mb_submenu"})
             if (t_jmenu *m = jmenu_lookup(gensym(name))) jmenu_free(m);
         BoxMouseTest::TearDown();
@@ -138,6 +227,14 @@ protected:
         std::vector<Shown> out;
         BoxComponent::BuiltMenuPtr menu = comp(b)->buildContextMenu(canvas.get());
         if (menu) collect(BoxComponent::popupOf(*menu)->menu, out);
+        return out;
+    }
+    // The section headers of the box's built menu, in order; empty when none was built.
+    static std::vector<std::string> headersOf(const BoxComponent::BuiltMenu &menu)
+    {
+        std::vector<std::string> out;
+        for (juce::PopupMenu::MenuItemIterator it(BoxComponent::popupOf(menu)->menu); it.next();)
+            if (it.getItem().isSectionHeader) out.push_back(it.getItem().text.toStdString());
         return out;
     }
 };
@@ -217,6 +314,155 @@ TEST_F(BoxMenuBuild, BadEntriesAndChoicesGoToTheDebuggerOutputOnly)
         EXPECT_EQ(k.debug, menuLog().debug);
         EXPECT_EQ(k.chosenSent, menuLog().chosen);
     }
+}
+
+TEST_F(BoxMenuBuild, TheTitleIsTheObjectsMenuClassNameElseItsClassName)
+{
+    titledClass();
+    makeMenu("modifymenu", {"zp_mb_plain"});
+    t_object *titled = patcher_fixture::make_box(p, "zpmenutitled", 300, 200);
+    ASSERT_NE(nullptr, titled);
+    canvas->addBoxComponent(titled);
+    struct Case {
+        const char *name;
+        t_object *box;
+        const char *written;
+        std::string title;
+    };
+    const Case cases[] = {
+        {"no such method", b, "", object_classname(jbox_get_object(b))->s_name},
+        {"the method writes nothing", titled, "", "zpmenutitled"},
+        {"the method writes a name", titled, "Named Thing", "Named Thing"},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        menuLog().title = k.written;
+        BoxComponent::BuiltMenuPtr menu = comp(k.box)->buildContextMenu(canvas.get());
+        ASSERT_NE(nullptr, menu);
+        const std::vector<std::string> headers = headersOf(*menu);
+        ASSERT_FALSE(headers.empty());
+        EXPECT_EQ(k.title, headers.front());
+    }
+}
+
+TEST_F(BoxMenuBuild, AHeaderCommandAddsItsLabelAsAHeaderAndNoItem)
+{
+    makeMenu("modifymenu", {"zp_mb_header", "zp_mb_plain"});
+    struct Case {
+        const char *name, *rename, *header;
+    };
+    const Case cases[] = {{"its label", "", "Header Label"}, {"renamed", "Other Header", "Other Header"}};
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        menuLog().name = k.rename;
+        BoxComponent::BuiltMenuPtr menu = comp(b)->buildContextMenu(canvas.get());
+        ASSERT_NE(nullptr, menu);
+        const std::vector<std::string> headers = headersOf(*menu);
+        ASSERT_EQ(2u, headers.size());
+        EXPECT_EQ(k.header, headers[1]);
+        std::vector<Shown> items;
+        collect(BoxComponent::popupOf(*menu)->menu, items);
+        ASSERT_EQ(1u, items.size());
+        EXPECT_EQ(k.rename[0] ? k.rename : "Plain", items[0].text);
+    }
+}
+
+TEST_F(BoxMenuBuild, KeptEnumerationsStayTheViewsAndShowTheirItems)
+{
+    makeMenu("modifymenu", {"zp_mb_kept"});
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        std::vector<std::string> texts;
+        for (const Shown &s : built()) texts.push_back(s.text);
+        EXPECT_EQ((std::vector<std::string>{"Kept One", "Kept Two"}), texts);
+    }
+    // Still the view's, untouched (a freed array would have stopped the sanitizer before).
+    EXPECT_EQ(gensym("Kept One"), keptItems[0]);
+}
+
+TEST_F(BoxMenuBuild, AnObjectSpecificCommandCountsOnlyWhenTheObjectAddsItems)
+{
+    makeMenu("modifymenu", {"zp_mb_own"});
+    struct Case {
+        const char *name;
+        bool adds;
+        std::vector<std::string> items;  // empty: no menu
+    };
+    const Case cases[] = {{"adds nothing", false, {}}, {"adds an item", true, {"Own Item"}}};
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        menuLog().ownItems = k.adds;
+        BoxComponent::BuiltMenuPtr menu = comp(b)->buildContextMenu(canvas.get());
+        EXPECT_EQ(k.adds, menu != nullptr);
+        if (!menu) continue;
+        std::vector<Shown> items;
+        collect(BoxComponent::popupOf(*menu)->menu, items);
+        ASSERT_EQ(1u, items.size());
+        EXPECT_EQ(k.items[0], items[0].text);
+        // The object's ids carry the command's group with the enumerated bit.
+        const t_jmenuitem *item = jmenu_lookup(gensym("modifymenu"))->items[0];
+        EXPECT_EQ(((item->group | 0x4000) << 16) | 3, items[0].id);
+    }
+}
+
+TEST_F(BoxMenuBuild, AChoiceForZolGoesToItsObjectAndAnUnboundTargetWarns)
+{
+    makeMenu("modifymenu", {"zp_mb_tozol"});
+    t_object *kept = gensym("zol")->s_thing;
+    console_sethook(keepConsole, nullptr);
+    struct Case {
+        const char *name;
+        t_object *bound;
+        std::vector<std::string> chosen, warnings;
+    };
+    const Case cases[] = {
+        {"bound", zolRecorder(), {"zp_mb_tozol 0 To Zol box"}, {}},
+        {"unbound", nullptr, {}, {"method zp_mb_tozol called on invalid object"}},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        gensym("zol")->s_thing = k.bound;
+        menuLog().chosen.clear();
+        menuLog().warnings.clear();
+        BoxComponent::BuiltMenuPtr menu = comp(b)->buildContextMenu(canvas.get());
+        ASSERT_NE(nullptr, menu);
+        std::vector<Shown> items;
+        collect(BoxComponent::popupOf(*menu)->menu, items);
+        ASSERT_EQ(1u, items.size());
+        comp(b)->chooseFromContextMenu(*menu, items[0].id);
+        EXPECT_EQ(k.chosen, menuLog().chosen);
+        EXPECT_EQ(k.warnings, menuLog().warnings);
+    }
+    gensym("zol")->s_thing = kept;
+}
+
+TEST_F(BoxMenuBuild, BuildingEndsTheTextEditAndSelectsOnlyTheBox)
+{
+    makeMenu("modifymenu", {"zp_mb_plain"});
+    selectBoxes({a, c});
+    canvas->editBoxText(comp(b));
+    ASSERT_TRUE(comp(b)->isEditingText());
+    BoxComponent::BuiltMenuPtr menu = comp(b)->buildContextMenu(canvas.get());
+    ASSERT_NE(nullptr, menu);
+    EXPECT_FALSE(comp(b)->isEditingText());
+    EXPECT_TRUE(isSelected(b));
+    EXPECT_FALSE(isSelected(a));
+    EXPECT_FALSE(isSelected(c));
+}
+
+TEST_F(BoxMenuBuild, TheMenuHeaderTakesTheThemesCircleFill)
+{
+    makeMenu("modifymenu", {"zp_mb_plain"});
+    double was[4] = {0, 0, 0, 0};
+    ASSERT_EQ(ZOL_ERR_NONE, jcolor_getcolor(gensym("patcher_circle_fill"), was, nullptr));
+    const double set[4] = {0.2, 0.4, 0.6, 1.0};
+    ASSERT_EQ(ZOL_ERR_NONE, jcolor_setoncolor(gensym("patcher_circle_fill"), set));
+    BoxComponent::BuiltMenuPtr menu = comp(b)->buildContextMenu(canvas.get());
+    jcolor_setoncolor(gensym("patcher_circle_fill"), was);
+    ASSERT_NE(nullptr, menu);
+    const juce::Colour header =
+        BoxComponent::popupOf(*menu)->lookandfeel.findColour(juce::PopupMenu::headerTextColourId);
+    EXPECT_EQ(juce::Colour::fromFloatRGBA(0.2f, 0.4f, 0.6f, 1.0f).getARGB(), header.getARGB());
 }
 
 }  // namespace boxmenu_build_test

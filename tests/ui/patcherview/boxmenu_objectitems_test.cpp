@@ -118,12 +118,13 @@ protected:
         folder.addFile("shown.zolpat", patcherFile({"zptest a", "zptest b"}));
         path_removenamed(listed.c_str());
         path_addnamed(1, listed.c_str(), 0);
-        // Only the box's own items: no interface definition of the menu.
-        if (t_jmenu *m = jmenu_lookup(gensym("modifymenu"))) jmenu_free(m);
+        // Only the box's own items: an interface definition of the menu without entries.
+        jmenu_new(gensym("modifymenu"), nullptr, 0, nullptr);
         canvas->setTopLeftPosition(300, 400);
     }
     void TearDown() override
     {
+        if (t_jmenu *m = jmenu_lookup(gensym("modifymenu"))) jmenu_free(m);
         for (t_object *o : opened)
             if (jpatcher_is(o)) object_free(o);
         opened.clear();
@@ -188,6 +189,11 @@ TEST_F(BoxMenuObjectItems, TheItemsNameTheFileOrTheEmbeddedPatcher)
     // A box with nothing loaded has no items, and no menu opens.
     t_object *empty = bpatcher("\"name\" : \"<none>\"");
     EXPECT_EQ(nullptr, canvas->findBoxComponent(empty)->buildContextMenu(canvas.get()));
+    // Nor without the interface definition, whatever the box offers.
+    if (t_jmenu *m = jmenu_lookup(gensym("modifymenu"))) jmenu_free(m);
+    t_object *offering = bpatcher(cases[0].entries);
+    ASSERT_NE(nullptr, offering);
+    EXPECT_EQ(nullptr, canvas->findBoxComponent(offering)->buildContextMenu(canvas.get()));
 }
 
 TEST_F(BoxMenuObjectItems, OpenOriginalOpensTheFileAsADocument)

@@ -3,7 +3,7 @@
    object answers "noautolockunselected", "mousemove", "dblclick", "key" and
    "wantsunlockedinteraction" as each test sets; toolkit mouse events on the real box
    components at points of their boxes; a listener of the press and release events; and the
-   menus the canvas pops. */
+   menus the canvas pops; a second pointer source. */
 #pragma once
 
 #include "cord_connect_fixture.h"
@@ -123,6 +123,30 @@ inline bool debuggerHalted()
     return halted();
 }
 
+// A second pointer source, a pen made by an event through a window of its own. It has the
+// mouse's index, 0: only its identity tells the two apart.
+inline juce::MouseInputSource *penSource()
+{
+    juce::Desktop &desktop = juce::Desktop::getInstance();
+    auto find = [&desktop]() -> juce::MouseInputSource * {
+        for (int i = 0; i < desktop.getNumMouseSources(); ++i)
+            if (juce::MouseInputSource *s = desktop.getMouseSource(i); s && s->isPen()) return s;
+        return nullptr;
+    };
+    if (juce::MouseInputSource *s = find()) return s;
+    if (desktop.getDisplays().displays.isEmpty()) return nullptr;
+    juce::Component window;
+    window.setBounds(0, 0, 40, 40);
+    window.addToDesktop(0);
+    if (juce::ComponentPeer *peer = window.getPeer()) {
+        const juce::int64 now = juce::Time::currentTimeMillis();
+        const auto pen = juce::MouseInputSource::InputSourceType::pen;
+        peer->handleMouseEvent(pen, {5, 5}, {}, 0.0f, 0.0f, now, {}, 0);
+    }
+    window.removeFromDesktop();
+    return find();
+}
+
 class BoxMouseTest : public ConnectTest {
 protected:
     void SetUp() override
@@ -176,12 +200,19 @@ protected:
     void pressOn(t_object *box, double x, double y, juce::ModifierKeys mods = {}, int clicks = 1)
     {
         clock = clock + juce::RelativeTime::seconds(1.0);
+        pressedAt = {x, y};
         const int button = mods.isRightButtonDown() ? 0 : juce::ModifierKeys::leftButtonModifier;
         comp(box)->mouseDown(on(box, x, y, mods.withFlags(button), clicks));
     }
+    // A drag from the last press, moved since it.
     void dragOn(t_object *box, double x, double y, juce::ModifierKeys mods = {})
     {
-        comp(box)->mouseDrag(on(box, x, y, mods.withFlags(juce::ModifierKeys::leftButtonModifier)));
+        const juce::MouseEvent e = on(box, x, y, mods.withFlags(juce::ModifierKeys::leftButtonModifier));
+        const juce::Point<float> from =
+            comp(box)->getLocalPoint(canvas->getLayerHost(), host(pressedAt.x, pressedAt.y)).toFloat();
+        comp(box)->mouseDrag(juce::MouseEvent(e.source, e.position, e.mods, 0.0f, 0.0f, 0.0f, 0.0f,
+                                              0.0f, e.eventComponent, e.originalComponent,
+                                              e.eventTime, from, e.mouseDownTime, 1, true));
     }
     void releaseOn(t_object *box, double x, double y, juce::ModifierKeys mods = {})
     {
@@ -196,6 +227,7 @@ protected:
     bool isSelected(t_object *box) const { return comp(box)->isSelected(); }
     int boxCount() const { return int(patcher_fixture::boxes_of(p).size()); }
     std::vector<std::string> log;
+    juce::Point<double> pressedAt;
     t_object *a = nullptr, *b = nullptr, *c = nullptr;
     PatcherComponent::BoxMenu savedMenu = nullptr;
     PatcherComponent::DebuggerHalted savedHalted = nullptr;

@@ -700,3 +700,38 @@ TEST(Menu, AnAppendedItemMovesFromTheMenuThatHeldIt)
 
 }  // namespace menu_test
 }  // namespace
+
+namespace {
+namespace menu_test {
+
+TEST(Menu, TheCommandOfAGroupNumberIsFoundByAPopupsGroupElseByIdentifier)
+{
+    command("zp_menu_grp_a", "zol");
+    command("zp_menu_grp_b", "zol");
+    t_jmenu *menu = menu_of("zp_menu_grp", {"zp_menu_grp_a", "zp_menu_grp_b"});
+    ASSERT_EQ(2u, menu->items.size());
+    t_jmenuitem *a = menu->items[0], *b = menu->items[1];
+    // A group a popup gave b that is a's identifier too: the popup's group wins.
+    b->group = a->id;
+    struct Case {
+        const char *name;
+        int32_t id;
+        t_jcommand *command;
+    };
+    const Case cases[] = {
+        {"a popup's group", a->id, b->command},
+        {"an identifier", b->id, b->command},
+        {"nothing", 0, nullptr},
+        {"no item", 0x3ffe, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.command, jmenu_command_fromid(c.id));
+    }
+    b->group = 0;
+    EXPECT_EQ(a->command, jmenu_command_fromid(a->id));
+    jmenu_free(menu);
+}
+
+}  // namespace menu_test
+}  // namespace
