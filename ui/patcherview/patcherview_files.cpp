@@ -9,6 +9,7 @@
 #include "ui/patcherview/patcherview_object.h"
 #include "zol_attr.h"
 #include "zol_fileformat.h"
+#include "zol_sysmem.h"
 
 namespace {
 
@@ -62,12 +63,15 @@ void *view_getdefext(PatcherView *x, char *out) noexcept
     return nullptr;
 }
 
-void *view_gettypelist(PatcherView *x, int16_t *count, t_fourcc *types) noexcept
+// The list is the asker's to free (sysmem_freeptr), as the window's save-as does.
+void *view_gettypelist(PatcherView *x, int16_t *count, t_fourcc **types) noexcept
 {
     if (t_symbol *s = owner_method(x, "gettypelist")) return object_method(x->owner, s, count, types);
     if (!count || !types) return reinterpret_cast<void *>(t_ptr_int(-1));
+    *types = reinterpret_cast<t_fourcc *>(sysmem_newptr(sizeof(t_fourcc)));
+    if (!*types) return reinterpret_cast<void *>(t_ptr_int(-1));
     *count = 1;
-    types[0] = patcher_type(x);
+    (*types)[0] = patcher_type(x);
     return nullptr;
 }
 

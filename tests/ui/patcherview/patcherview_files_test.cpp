@@ -19,6 +19,7 @@
 #include "zol_attr.h"
 #include "zol_fileformat.h"
 #include "zol_path.h"
+#include "zol_sysmem.h"
 
 namespace {
 
@@ -126,10 +127,12 @@ TEST_F(FileQueries, TypeAndTypeListAreThePatchers)
     object_method(v, gensym("getdeftype"), &got);
     EXPECT_EQ(fileformat_symboltotype(type), got);
     int16_t count = 0;
-    t_fourcc list[4] = {0, 0, 0, 0};
-    object_method(v, gensym("gettypelist"), &count, list);
+    t_fourcc *list = nullptr;
+    object_method(v, gensym("gettypelist"), &count, &list);
     EXPECT_EQ(1, count);
+    ASSERT_NE(nullptr, list) << "the list is made for the asker, who frees it";
     EXPECT_EQ(got, list[0]);
+    sysmem_freeptr(list);
     EXPECT_EQ(t_ptr_int(-1), reinterpret_cast<t_ptr_int>(object_method(v, gensym("getdeftype"))));
 }
 
@@ -164,11 +167,11 @@ TEST_F(FileQueries, EachQueryAsksTheOwnerOnlyWithItsHook)
         ASSERT_NE(nullptr, v);
         t_fourcc type = 0;
         int16_t count = 0;
-        t_fourcc list[2] = {0, 0};
+        t_fourcc *list = nullptr;
         void *got = object_method(v, gensym(c.hook), std::string(c.hook) == "gettypelist"
                                                          ? static_cast<void *>(&count)
                                                          : static_cast<void *>(&type),
-                                  list);
+                                  &list);
         ASSERT_EQ(1u, o->state->calls.size());
         EXPECT_EQ(c.hook, o->state->calls[0].name);
         if (std::string(c.hook) != "updatelookandfeel") {
@@ -178,7 +181,8 @@ TEST_F(FileQueries, EachQueryAsksTheOwnerOnlyWithItsHook)
         }
         // The other queries are the view's own.
         object_method(v, gensym("getdeftype"), &type);
-        object_method(v, gensym("gettypelist"), &count, list);
+        object_method(v, gensym("gettypelist"), &count, &list);
+        if (list) sysmem_freeptr(list);
         EXPECT_EQ(1u + (std::string(c.hook) != "updatelookandfeel"), o->state->calls.size());
         object_free(v);
         views.pop_back();
