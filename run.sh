@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what Zol needs, builds it and runs zolrt. With a display it opens a patcher in a window
-# that stays until the user ends the program (Ctrl+C in the terminal); with none it runs
+# that stays until the user quits (File > Quit, Ctrl+Q, or Ctrl+C in the terminal); with none it runs
 # the counter example headless, which quits by itself. Arguments go to zolrt: a patcher file
 # among them is opened instead of the example (./run.sh path/to/patch.zolpat), and --headless
 # runs without windows even where there is a display.

@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "recording_owner.h"
 #include "patcher/document/patcher_fixture.h"
 #include "support/atoms.h"
+#include "support/temp_folder.h"
 #include "ui/patcherview/patcherview_object.h"
 #include "zol_attr.h"
 #include "zol_fileformat.h"
@@ -188,6 +191,36 @@ TEST_F(FileQueries, EachQueryAsksTheOwnerOnlyWithItsHook)
         views.pop_back();
         object_free(&o->ob);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The window saves a patcher through its view: the file is written and the answer is the
+// save's own, so a failed save is not reported as done.
+TEST_F(FileQueries, SavetoWritesThePatcherAndAnswersItsResult)
+{
+    t_object *v = viewOf(nullptr);
+    ASSERT_NE(nullptr, v);
+    TempFolder folder;
+    int16_t path = 0;
+    ASSERT_EQ(0, path_frompathname(folder.path().c_str(), &path, nullptr));
+    char name[] = "zp_saved.zolpat";
+    EXPECT_EQ(0, reinterpret_cast<t_ptr_int>(object_method(v, gensym("saveto"), name,
+                                                           reinterpret_cast<void *>(t_ptr_int(path)),
+                                                           nullptr)));
+    const std::string written = folder.path() + "/zp_saved.zolpat";
+    std::ifstream in(written);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(std::string::npos, text.find("\"patcher\"")) << text;
+    EXPECT_STREQ("zp_saved.zolpat", object_attr_getsym(p, gensym("filename"))->s_name);
+
+    char empty[] = "";
+    EXPECT_NE(0, reinterpret_cast<t_ptr_int>(object_method(v, gensym("saveto"), empty,
+                                                           reinterpret_cast<void *>(t_ptr_int(path)),
+                                                           nullptr)))
+        << "a refused save answers its failure";
 }
 
 }  // namespace
