@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* A person builds a patch from nothing in the real zolrt: the key command for a new patcher
-   opens an untitled window; double-clicks on its empty canvas make a "metro 100" box and a
-   "print" box where they were clicked; a drag from the metro's outlet to print's inlet makes a
-   cord; the lock key command locks the patcher; the save key command saves it through the
-   save dialog, typed into like a person does; the quit key command ends the program. The file
-   then holds the two boxes where they were clicked and the one cord, and zolrt --headless runs
-   it and prints the metro's bangs. */
+   opens an untitled window; double-clicks on its empty canvas make a metro box (active from
+   the start, so the patch runs by itself) and a "print" box where they were clicked; the save
+   key command saves it through the save dialog, typed into like a person does; a drag from the
+   metro's outlet to print's inlet makes a cord; the lock key command locks the patcher; the
+   save key command saves it in place and the quit key command ends the program. The file then
+   holds the two boxes where they were clicked and the cord from outlet 0 to inlet 0, and
+   zolrt --headless runs it and prints the metro's bangs. */
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,6 +27,8 @@ const Box *box_with(const std::vector<Box> &boxes, const std::string &text)
     auto found = std::find_if(boxes.begin(), boxes.end(), [&](const Box &b) { return b.text == text; });
     return found == boxes.end() ? nullptr : &*found;
 }
+
+const std::string metroText = "metro 100 @active 1";
 
 size_t count_of(const std::string &text, const std::string &line)
 {
@@ -50,31 +53,45 @@ TEST(Desktop, NewPatcherIsBuiltWiredLockedSavedAndRuns)
     ASSERT_TRUE(s.step("new patcher key command", s.key("ctrl+n")));
     ASSERT_TRUE(s.step("untitled window opens", s.window("Untitled1")));
 
-    const juce::Point<int> metroAt{100, 120}, printAt{100, 240}, away{400, 380};
+    const juce::Point<int> metroAt{100, 120}, printAt{100, 240};
+    const juce::Point<int> away{400, 380};
     auto box_at = [&](juce::Point<int> at) {
         return [&, at](const juce::Image &shown) {
             return e2e::drawn_over(shown, juce::Rectangle<int>(at.x, at.y, 40, 20) + s.canvasOrigin,
                                    s.canvas);
         };
     };
-    ASSERT_TRUE(s.step("make the metro box", s.make_box(metroAt, "metro 100", away)));
+    // Active from the start, so the saved patch runs on its own.
+    ASSERT_TRUE(s.step("make the metro box", s.make_box(metroAt, metroText, away)));
     ASSERT_TRUE(s.until("metro box drawn where clicked", box_at(metroAt)));
     ASSERT_TRUE(s.step("make the print box", s.make_box(printAt, "print", away)));
     ASSERT_TRUE(s.until("print box drawn where clicked", box_at(printAt)));
 
-    // Outlet 0 sits at the box's bottom left corner, inlet 0 at its top left corner; the
-    // box's height is what the screen shows.
-    const juce::Image made = s.shot("boxes made");
-    int bottom = metroAt.y + 4;
-    while (bottom < printAt.y && !e2e::near(made.getPixelAt(s.screen_of({metroAt.x + 8, bottom}).x,
-                                                            s.screen_of({metroAt.x + 8, bottom}).y),
-                                            s.canvas, 12))
-        ++bottom;
-    const juce::Point<int> outlet{metroAt.x + 5, bottom - 2};
-    const juce::Point<int> inlet = printAt + juce::Point<int>(5, 2);
-    ASSERT_TRUE(s.step("drag from outlet to inlet", s.drag(outlet, inlet)));
-    const juce::Point<int> middle{outlet.x, (outlet.y + inlet.y) / 2};
-    ASSERT_TRUE(s.until("cord drawn between the boxes", [&](const juce::Image &shown) {
+    // Saved once through the save dialog, typed into like a person does: the dialog's name
+    // field sits above its type menu and buttons; a full name typed there opens its folder at
+    // the first Return and saves at the second. The file gives the boxes' sizes, which follow
+    // their text.
+    const std::string saved = s.folder + "/built.zolpat";
+    ASSERT_TRUE(s.step("save key command", s.key("ctrl+s")));
+    ASSERT_TRUE(s.step("save dialog opens", s.window("Save As", false)));
+    const juce::Point<int> field{s.windowBounds.getWidth() / 2, s.windowBounds.getHeight() - 89};
+    ASSERT_TRUE(s.step("type the file's name", s.x.xdotool({"mousemove", "--sync",
+        std::to_string(s.windowBounds.getX() + field.x), std::to_string(s.windowBounds.getY() + field.y),
+        "click", "1"}) && s.key("ctrl+a") && s.type(saved) && s.key("Return") && s.key("Return")));
+    ASSERT_TRUE(s.step("file written", e2e::folder_until(s.folder, [&] {
+        return std::filesystem::exists(saved) && e2e::boxes_of(saved).size() == 2u;
+    })));
+    ASSERT_TRUE(s.step("window titled by the saved file", s.window("built")));
+    const Box *placed = box_with(e2e::boxes_of(saved), metroText);
+    ASSERT_TRUE(s.step("metro box saved", placed != nullptr));
+    const juce::Rectangle<int> metroRect = placed->rect;
+
+    // Outlet 0 sits at the bottom left of the box, inlet 0 at the top left.
+    const juce::Point<int> fromMetro{metroRect.getX() + 5, metroRect.getBottom() - 2};
+    const juce::Point<int> toPrint = printAt + juce::Point<int>(5, 2);
+    ASSERT_TRUE(s.step("drag from metro's outlet to print's inlet", s.drag(fromMetro, toPrint)));
+    const juce::Point<int> middle{fromMetro.x, (fromMetro.y + toPrint.y) / 2};
+    ASSERT_TRUE(s.until("cord drawn from metro", [&](const juce::Image &shown) {
         for (int x = middle.x - 4; x <= middle.x + 4; ++x) {
             juce::Point<int> p = s.screen_of({x, middle.y});
             if (!e2e::near(shown.getPixelAt(p.x, p.y), s.canvas, 30)) return true;
@@ -91,15 +108,12 @@ TEST(Desktop, NewPatcherIsBuiltWiredLockedSavedAndRuns)
                                              s.canvasOrigin) == 0;
     }));
 
-    const std::string saved = s.folder + "/built.zolpat";
-    ASSERT_TRUE(s.step("save key command", s.key("ctrl+s")));
-    ASSERT_TRUE(s.step("save dialog opens", s.window("Save As")));
-    ASSERT_TRUE(s.step("type the file's name", s.key("ctrl+a") && s.type(saved) && s.key("Return")));
-    ASSERT_TRUE(s.step("file written", e2e::folder_until(s.folder, [&] {
-        return std::filesystem::exists(saved) && !e2e::boxes_of(saved).empty();
+    // Saved again in place: a new file renamed over the old one.
+    const ino_t before = e2e::inode_of(saved);
+    ASSERT_TRUE(s.step("save again", s.key("ctrl+s") && e2e::folder_until(s.folder, [&] {
+        return e2e::inode_of(saved) != before;
     })));
     s.shot("saved");
-    ASSERT_TRUE(s.step("window titled by the saved file", s.window("built")));
     ASSERT_TRUE(s.step("quit key command", s.key("ctrl+q")));
     s.step("zolrt quits", run.ended() >= 0);
     std::string fault = e2e::first_fault(run.errors());
@@ -107,17 +121,19 @@ TEST(Desktop, NewPatcherIsBuiltWiredLockedSavedAndRuns)
 
     std::vector<Box> boxes = e2e::boxes_of(saved);
     ASSERT_TRUE(s.step("two boxes saved", boxes.size() == 2u, std::to_string(boxes.size())));
-    const Box *metro = box_with(boxes, "metro 100"), *print = box_with(boxes, "print");
+    const Box *metro = box_with(boxes, metroText), *print = box_with(boxes, "print");
     ASSERT_TRUE(s.step("boxes saved with their texts", metro && print));
-    s.step("metro saved where clicked", metro->rect.getPosition() == metroAt,
-           metro->rect.toString().toStdString());
-    s.step("print saved where clicked", print->rect.getPosition() == printAt,
-           print->rect.toString().toStdString());
+    for (const auto &[box, at] : {std::pair{metro, metroAt}, std::pair{print, printAt}})
+        s.step("\"" + box->text + "\" saved where clicked", box->rect.getPosition() == at,
+               box->rect.toString().toStdString());
     std::vector<Cord> cords = e2e::cords_of(saved);
     ASSERT_TRUE(s.step("one cord saved", cords.size() == 1u, std::to_string(cords.size())));
-    s.step("cord from metro's outlet 0 to print's inlet 0",
-           cords[0].from == metro->id && cords[0].outlet == 0 && cords[0].to == print->id &&
-               cords[0].inlet == 0);
+    auto has_cord = [&](const Box *from, const Box *to) {
+        return std::any_of(cords.begin(), cords.end(), [&](const Cord &c) {
+            return c.from == from->id && c.outlet == 0 && c.to == to->id && c.inlet == 0;
+        });
+    };
+    s.step("cord from metro's outlet 0 to print's inlet 0", has_cord(metro, print));
 
     ZolrtRun headless(s.x, s.folder + "/headless", {"--headless", saved});
     ASSERT_TRUE(s.step("start zolrt --headless", headless.started()));

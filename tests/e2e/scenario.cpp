@@ -174,7 +174,7 @@ juce::Image Scenario::shot(const std::string &name)
     return x.screenshot(folder + "/" + name + ".png");
 }
 
-bool Scenario::window(const std::string &title)
+bool Scenario::window(const std::string &title, bool patcher)
 {
     std::string id, geometry;
     if (!x.xdotool({"search", "--sync", "--onlyvisible", "--name", "^" + title + "$"}, &id))
@@ -189,6 +189,7 @@ bool Scenario::window(const std::string &title)
     windowBounds = {values["X"], values["Y"], values["WIDTH"], values["HEIGHT"]};
     windowId = id;
     if (windowBounds.isEmpty()) return false;
+    if (!patcher) return true;
     // The canvas starts below the menu bar: the first row of the window's left side, clear of
     // its border, in the canvas colour, once the window has been painted.
     return until("canvas of " + title, [&](const juce::Image &screen) {
@@ -215,15 +216,15 @@ bool Scenario::click(juce::Point<int> at, int repeat)
 bool Scenario::drag(juce::Point<int> from, juce::Point<int> to)
 {
     juce::Point<int> a = screen_of(from), b = screen_of(to);
-    std::vector<std::string> args{"mousemove", "--sync", std::to_string(a.x), std::to_string(a.y),
-                                  "mousedown", "1"};
-    // Moves in steps, as a hand does, so the drag passes the toolkit's drag threshold first.
-    for (int i = 1; i <= 8; ++i) {
-        juce::Point<int> p = a + (b - a) * i / 8;
-        args.insert(args.end(), {"mousemove", "--sync", std::to_string(p.x), std::to_string(p.y)});
-    }
-    args.insert(args.end(), {"mouseup", "1"});
-    return x.xdotool(args);
+    auto move = [&](juce::Point<int> p) {
+        return x.xdotool({"mousemove", "--sync", std::to_string(p.x), std::to_string(p.y)});
+    };
+    // One command per step, as a hand gives the program time between them: the press is
+    // handled before the first move, and the moves pass the toolkit's drag threshold.
+    if (!move(a) || !x.xdotool({"mousedown", "1"})) return false;
+    for (int i = 1; i <= 8; ++i)
+        if (!move(a + (b - a) * i / 8)) return false;
+    return x.xdotool({"mouseup", "1"});
 }
 
 bool Scenario::key(const std::string &keys)

@@ -58,9 +58,9 @@ public:
     /* Fails the step when ok is false, keeping the screen as <folder>/<step>.png. */
     bool step(const std::string &name, bool ok, const std::string &detail = "");
 
-    /* The visible window titled title: its place on the screen, and the screen place of its
-       canvas's top left corner (below the menu bar), read from the screen. */
-    bool window(const std::string &title);
+    /* The visible window titled title: its place on the screen and, for a patcher window, the
+       screen place of its canvas's top left corner (below the menu bar), read from the screen. */
+    bool window(const std::string &title, bool patcher = true);
 
     juce::Image shot(const std::string &name);
 
