@@ -82,7 +82,8 @@ TEST(Desktop, NewPatcherIsBuiltWiredLockedSavedAndRuns)
         return std::filesystem::exists(saved) && e2e::boxes_of(saved).size() == 2u;
     })));
     ASSERT_TRUE(s.step("window titled by the saved file", s.window("built")));
-    const Box *placed = box_with(e2e::boxes_of(saved), metroText);
+    const std::vector<Box> first = e2e::boxes_of(saved);
+    const Box *placed = box_with(first, metroText);
     ASSERT_TRUE(s.step("metro box saved", placed != nullptr));
     const juce::Rectangle<int> metroRect = placed->rect;
 

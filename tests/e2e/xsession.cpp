@@ -115,7 +115,8 @@ int XSession::run(const std::vector<std::string> &argv, std::string *out) const
 
 bool XSession::xdotool(const std::vector<std::string> &arguments, std::string *out) const
 {
-    std::vector<std::string> argv{"xdotool"};
+    // A window that never shows would keep "search --sync" waiting: half a minute at most.
+    std::vector<std::string> argv{"timeout", "30", "xdotool"};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     return run(argv, out) == 0;
 }
