@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what Zol needs, builds it and runs zolrt. With a display it opens a patcher in a window
-# that stays until the user ends the program (Ctrl+C in the terminal); with none it runs
+# that stays until the user quits (File > Quit, Ctrl+Q, or Ctrl+C in the terminal); with none it runs
 # the counter example headless, which quits by itself. Arguments go to zolrt: a patcher file
 # among them is opened instead of the example (./run.sh path/to/patch.zolpat), and --headless
 # runs without windows even where there is a display.
@@ -16,7 +16,7 @@ build=build/run
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOL_SANITIZE=OFF \
     -DZOL_BUILD_TESTS=OFF -DZOL_BUILD_BENCH=OFF
-cmake --build "$build" -j "$(nproc)" --target zolrt zol_modules
+cmake --build "$build" -j "$(nproc)" --target zol_program
 
 headless=0
 document=0
@@ -32,16 +32,16 @@ done
 if [ "$headless" -eq 0 ] && ! xdotool getdisplaygeometry >/dev/null 2>&1; then
     if [ "$document" -eq 1 ]; then
         echo "run.sh: no display, so the patcher runs headless (its console below)"
-        exec "$build/bin/zolrt" --headless "$@"
+        exec "$build/program/zolrt" --headless "$@"
     fi
     echo "run.sh: no display, so the counter example runs headless (its console below)"
-    exec "$build/bin/zolrt" --headless "$@" examples/counter.zolpat
+    exec "$build/program/zolrt" --headless "$@" examples/counter.zolpat
 fi
 
 if [ "$document" -eq 1 ]; then
-    exec "$build/bin/zolrt" "$@"
+    exec "$build/program/zolrt" "$@"
 elif [ "$headless" -eq 1 ]; then
-    exec "$build/bin/zolrt" "$@" examples/counter.zolpat
+    exec "$build/program/zolrt" "$@" examples/counter.zolpat
 else
-    exec "$build/bin/zolrt" "$@" examples/route_select.zolpat
+    exec "$build/program/zolrt" "$@" examples/route_select.zolpat
 fi

@@ -72,6 +72,14 @@ ZOL_API t_zol_err jpatcher_error_obtrusive(t_object *patcher, t_object *object,
                                            const char *hyperlink,
                                            t_symbol *dontshowid) ZOL_NOEXCEPT;
 
+/* Saves the patcher as file name of folder path: a device as the bytes its project builds,
+   any other patcher as its document in JSON, replacing the old file in one step. The patcher
+   then takes the file's name (unless it is an embedded sub-patcher saved elsewhere) and counts
+   as saved; the other patchers using the file reload it. The ignored argument is kept for
+   callers of the older form. 0, -1 when refused, else the error of the freeze or the write,
+   after "jpatcher_saveto: error %d writing %s"; a failed save changes nothing. Main thread. */
+ZOL_API t_zol_err jpatcher_saveto(t_object *patcher, void *ignored, const char *name,
+                                  int16_t path) ZOL_NOEXCEPT;
 /* A copy of the first message of the patcher's window queue ("object", "owner", "param",
    "message", "linktext", "hyperlink", "dontshowid"; objects by reference), for the caller to
    free; null when the queue is empty. Main thread. */

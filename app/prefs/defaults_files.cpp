@@ -127,7 +127,8 @@ void defaults_loaddefinitions(void) noexcept
     if (!defaults_store()) return;
     defaults_setdefinitionsloaded();
     try {
-        std::vector<int16_t> folders = packages_createsubpathlist("default-definitions");
+        // The application's own folder comes first, then the packages' folders.
+        std::vector<int16_t> folders = packages_createsubpathlist("default-definitions", 1);
         // The folder set in place of the first one (tests) is read first, once.
         if (int16_t first = defaults_definitionsfolder()) {
             folders.erase(std::remove(folders.begin(), folders.end(), first), folders.end());

@@ -547,9 +547,11 @@ void quit_object_defaults()
     defaults_write();
 }
 
+// Written, then let go: the entries are objects of their own, freed with their histories.
 void quit_user_history()
 {
     userhistory_write();
+    userhistory_forget();
 }
 
 void quit_temporary_files()

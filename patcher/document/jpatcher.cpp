@@ -92,7 +92,8 @@ void store_patcherid(t_jpatcher *x)
     hashtab_storeflags(patcherid_table, x->patcherid, &x->ob, ZOL_OBJ_FLAG_REF);
 }
 
-// A colour of the object defaults: four numbers, else zero.
+// A colour of the object defaults: four numbers, else zero. A default read from a definitions
+// file holds its numbers as one list object.
 void take_default_colour(t_jpatcher *x, const char *name, t_jpatcher_color *colour)
 {
     *colour = {0.0, 0.0, 0.0, 0.0};
@@ -102,9 +103,18 @@ void take_default_colour(t_jpatcher *x, const char *name, t_jpatcher_color *colo
     if (defaults_attr_getdefault(&x->ob, gensym(name), &count, &atoms, &allocated) !=
         ZOL_ERR_NONE)
         return;
-    if (count >= 4)
-        *colour = {atom_getfloat(&atoms[0]), atom_getfloat(&atoms[1]), atom_getfloat(&atoms[2]),
-                   atom_getfloat(&atoms[3])};
+    t_atom_long listed = count;
+    t_atom *numbers = atoms;
+    if (count == 1 && atom_gettype(atoms) == atomtype_obj) {
+        auto *list = static_cast<t_object *>(atom_getobj(atoms));
+        if (!list || !liveobject_check(list) || object_classname(list) != gensym("atomarray") ||
+            atomarray_getatoms(reinterpret_cast<t_atomarray *>(list), &listed, &numbers) !=
+                ZOL_ERR_NONE)
+            listed = 0;
+    }
+    if (listed >= 4 && numbers)
+        *colour = {atom_getfloat(&numbers[0]), atom_getfloat(&numbers[1]),
+                   atom_getfloat(&numbers[2]), atom_getfloat(&numbers[3])};
     if (allocated) sysmem_freeptr(atoms);
 }
 

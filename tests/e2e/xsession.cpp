@@ -3,7 +3,9 @@
 #include "e2e/xsession.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -113,7 +115,8 @@ int XSession::run(const std::vector<std::string> &argv, std::string *out) const
 
 bool XSession::xdotool(const std::vector<std::string> &arguments, std::string *out) const
 {
-    std::vector<std::string> argv{"xdotool"};
+    // A window that never shows would keep "search --sync" waiting: half a minute at most.
+    std::vector<std::string> argv{"timeout", "30", "xdotool"};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     return run(argv, out) == 0;
 }
@@ -155,9 +158,32 @@ int ZolrtRun::stop()
     return code;
 }
 
+int ZolrtRun::ended()
+{
+    if (pid <= 0) return -1;
+    // The process's descriptor becomes readable when it ends.
+    int fd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    if (fd < 0) return -1;
+    pollfd p{fd, POLLIN, 0};
+    const int ready = poll(&p, 1, 30000);
+    close(fd);
+    if (ready <= 0) return -1;
+    int code = wait_for(pid);
+    pid = -1;
+    return code;
+}
+
 std::string ZolrtRun::errors() const
 {
     std::ifstream in(folder + "/zolrt.err");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string ZolrtRun::output() const
+{
+    std::ifstream in(folder + "/zolrt.out");
     std::stringstream text;
     text << in.rdbuf();
     return text.str();

@@ -49,7 +49,12 @@ public:
     bool started() const { return pid > 0; }
     /* Ends the run as a window manager's quit does (SIGTERM) and waits for it; its status. */
     int stop();
+    /* Waits for the program to end by itself, for at most half a minute: its status, or -1
+       when it is still running. */
+    int ended();
     std::string errors() const;  // what it wrote to stderr so far
+    std::string output() const;  // and to stdout
+    const std::string &outputFolder() const { return folder; }
 
 private:
     const XSession &session;

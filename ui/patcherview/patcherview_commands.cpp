@@ -133,6 +133,10 @@ void patcherview_addcommandmessages(t_class *c) noexcept
         patcherview_addclasscommand(c, k.name, k.handler,
                                     patcherview_commandenabler(gensym(k.name)), k.flags);
     }
+    const PatcherViewDocumentCommand *documents = patcherview_documentcommands(&count);
+    for (int i = 0; i < count; ++i)
+        patcherview_addclasscommand(c, documents[i].name, documents[i].handler,
+                                    documents[i].enabler, 0);
     class_addmethod(c, as_method(view_command), "command", ZOL_ARG_GIMME, 0);
     class_addmethod(c, as_method(view_anything), "anything", ZOL_ARG_GIMME, 0);
     class_addcodemethod(c, as_method(view_updatecommand), "updatecommand");

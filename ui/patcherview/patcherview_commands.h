@@ -21,6 +21,16 @@ struct PatcherViewCommand {
 /* The class commands, in registration order, and their count. */
 ZOL_INTERNAL const PatcherViewCommand *patcherview_classcommands(int *count) ZOL_NOEXCEPT;
 
+/* One document command of the menus (patcherview_documentcommands.cpp): undo, redo, select
+   all, lock, save and save as, each with its enabler; none is redirected. */
+struct PatcherViewDocumentCommand {
+    const char *name;
+    method handler;
+    method enabler;
+};
+ZOL_INTERNAL const PatcherViewDocumentCommand *patcherview_documentcommands(int *count)
+    ZOL_NOEXCEPT;
+
 /* Registers one class command: the dispatcher as its message, handler in the command table,
    enabler in the enabler table; a non-zero flag word goes to the redirection table. */
 ZOL_INTERNAL void patcherview_addclasscommand(t_class *c, const char *name, method handler,

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The patcher view's file queries: the type, suffix and type list a save dialog offers, and
-   whether the owner saves the document raw. An owner with a method of the same name answers
+   whether the owner saves the document raw, and the saving itself. An owner with a method of the same name answers
    instead of the view. A patcher never saved and named "....help" is a help file being made,
    so it gets the help suffix. Main thread. */
 #include <cstring>
@@ -9,6 +9,8 @@
 #include "ui/patcherview/patcherview_object.h"
 #include "zol_attr.h"
 #include "zol_fileformat.h"
+#include "zol_patcher.h"
+#include "zol_sysmem.h"
 
 namespace {
 
@@ -62,12 +64,15 @@ void *view_getdefext(PatcherView *x, char *out) noexcept
     return nullptr;
 }
 
-void *view_gettypelist(PatcherView *x, int16_t *count, t_fourcc *types) noexcept
+// The list is the asker's to free (sysmem_freeptr), as the window's save-as does.
+void *view_gettypelist(PatcherView *x, int16_t *count, t_fourcc **types) noexcept
 {
     if (t_symbol *s = owner_method(x, "gettypelist")) return object_method(x->owner, s, count, types);
     if (!count || !types) return reinterpret_cast<void *>(t_ptr_int(-1));
+    *types = reinterpret_cast<t_fourcc *>(sysmem_newptr(sizeof(t_fourcc)));
+    if (!*types) return reinterpret_cast<void *>(t_ptr_int(-1));
     *count = 1;
-    types[0] = patcher_type(x);
+    (*types)[0] = patcher_type(x);
     return nullptr;
 }
 
@@ -79,6 +84,15 @@ void *view_rawsave(PatcherView *x, t_ptr_int *flag) noexcept
     return object_method(x->owner, s, flag);
 }
 
+// The window saves the view's document here ("save", "saveas"): the patcher writes itself, so
+// a save the window reports as done has written the file. 0 on success, else the error.
+void *view_saveto(PatcherView *x, char *name, t_ptr_int path, t_ptr_int) noexcept
+{
+    if (!x->patcher || !name) return reinterpret_cast<void *>(t_ptr_int(-1));
+    return reinterpret_cast<void *>(static_cast<t_ptr_int>(
+        jpatcher_saveto(x->patcher, nullptr, name, static_cast<int16_t>(path))));
+}
+
 }  // namespace
 
 void patcherview_addfilemessages(t_class *c) noexcept
@@ -87,4 +101,5 @@ void patcherview_addfilemessages(t_class *c) noexcept
     class_addcodemethod(c, as_method(view_getdefext), "getdefext");
     class_addcodemethod(c, as_method(view_gettypelist), "gettypelist");
     class_addcodemethod(c, as_method(view_rawsave), "rawsave");
+    class_addcodemethod(c, as_method(view_saveto), "saveto");
 }

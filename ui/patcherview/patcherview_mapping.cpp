@@ -75,6 +75,6 @@ void patcherview_addmappingmessages(t_class *c) noexcept
     for (const char *name :
          {"listtransforms", "listboxtransform", "listgeneralhelp", "listprototypes",
           "saveboxprototype", "listboxprototype", "applyboxprototype", "boxcontextitems",
-          "listboxcontextitems", "toolbarclick", "atbclick", "saveto"})
+          "listboxcontextitems", "toolbarclick", "atbclick"})
         class_addcodemethod(c, as_method(view_nothing), name);
 }

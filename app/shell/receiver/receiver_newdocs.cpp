@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The File menu's document commands: opening through the open dialog (as a document, or as
    text in a text editor window), the recent files and projects, new text windows numbered
-   "Untitled1", "Untitled2" ... and the editor's document commands this runtime accepts and
-   leaves alone. The dialogs and recent lookups run outside the event that sent the message:
+   "Untitled1", "Untitled2" ..., new empty patchers in a window of their own (so a person who
+   starts the program can build a patch from nothing) and the editor's document commands this
+   runtime accepts and leaves alone. The dialogs and recent lookups run outside the event that sent the message:
    the thread's event context is cleared around them and put back after. Main thread. */
 #include "app/shell/receiver/receiver_handlers_internal.h"
 #include "app/shell/receiver/recentlist.h"
@@ -10,6 +11,7 @@
 #include <cstdio>
 
 #include "app/shell/loading/loaddoc_internal.h"
+#include "patcher/document/jpatcher_internal.h"
 #include "kernel/object/method_cast.h"
 #include "kernel/object/post_internal.h"
 #include "kernel/object/view_hooks.h"
@@ -134,6 +136,13 @@ void *newdocs_openastext(t_object *, t_symbol *, int32_t, t_atom *) noexcept
     return nullptr;
 }
 
+// An empty unlocked patcher, shown and named "Untitled" with the next number.
+void *newdocs_newpatcher(t_object *, t_symbol *, int32_t, t_atom *) noexcept
+{
+    outside_event([] { jpatcher_newuntitled(); });
+    return nullptr;
+}
+
 void *newdocs_newtable(t_object *, t_symbol *, int32_t, t_atom *) noexcept
 {
     post_bug_formatted("zol_newtable: no longer supported");
@@ -155,6 +164,8 @@ const receiver_handler handlers[] = {
     {"newtext", as_method(newdocs_newtext)},
     {"runtime_newtext", as_method(newdocs_newtext)},
     {"newtable", as_method(newdocs_newtable)},
+    {"newpatcher", as_method(newdocs_newpatcher)},
+    {"newjpatcher", as_method(newdocs_newpatcher)},
 };
 
 }  // namespace

@@ -3,6 +3,8 @@
    thread. */
 #pragma once
 
+#include "zol_patcher.h"
+
 #include "platform/internal_api.h"
 #include "zol_object.h"
 
@@ -20,13 +22,6 @@ ZOL_INTERNAL void jpatcher_releasefile(t_object *patcher) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jpatcher_filewatch_addmethods(t_class *c) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jpatcher_saveto_addmethods(t_class *c) ZOL_NOEXCEPT;
 
-/* Saves the patcher as file name of folder path: a device as the bytes its project builds,
-   any other patcher as its document in JSON, replacing the old file in one step. The patcher
-   then takes the file's name (unless it is an embedded sub-patcher saved elsewhere) and counts
-   as saved; the other patchers using the file reload it. The ignored argument is kept for
-   callers of the older form. 0, -1 when refused, else the error of the freeze or the write,
-   after "jpatcher_saveto: error %d writing %s"; a failed save changes nothing. */
-ZOL_INTERNAL t_zol_err jpatcher_saveto(t_object *patcher, void *ignored, const char *name,
-                                       int16_t path) ZOL_NOEXCEPT;
+/* jpatcher_saveto is exported (zol_patcher.h): a patcher window saves through it. */
 
 ZOL_EXTERN_C_END

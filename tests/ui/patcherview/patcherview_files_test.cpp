@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -15,10 +17,12 @@
 #include "recording_owner.h"
 #include "patcher/document/patcher_fixture.h"
 #include "support/atoms.h"
+#include "support/temp_folder.h"
 #include "ui/patcherview/patcherview_object.h"
 #include "zol_attr.h"
 #include "zol_fileformat.h"
 #include "zol_path.h"
+#include "zol_sysmem.h"
 
 namespace {
 
@@ -126,10 +130,12 @@ TEST_F(FileQueries, TypeAndTypeListAreThePatchers)
     object_method(v, gensym("getdeftype"), &got);
     EXPECT_EQ(fileformat_symboltotype(type), got);
     int16_t count = 0;
-    t_fourcc list[4] = {0, 0, 0, 0};
-    object_method(v, gensym("gettypelist"), &count, list);
+    t_fourcc *list = nullptr;
+    object_method(v, gensym("gettypelist"), &count, &list);
     EXPECT_EQ(1, count);
+    ASSERT_NE(nullptr, list) << "the list is made for the asker, who frees it";
     EXPECT_EQ(got, list[0]);
+    sysmem_freeptr(list);
     EXPECT_EQ(t_ptr_int(-1), reinterpret_cast<t_ptr_int>(object_method(v, gensym("getdeftype"))));
 }
 
@@ -164,11 +170,11 @@ TEST_F(FileQueries, EachQueryAsksTheOwnerOnlyWithItsHook)
         ASSERT_NE(nullptr, v);
         t_fourcc type = 0;
         int16_t count = 0;
-        t_fourcc list[2] = {0, 0};
+        t_fourcc *list = nullptr;
         void *got = object_method(v, gensym(c.hook), std::string(c.hook) == "gettypelist"
                                                          ? static_cast<void *>(&count)
                                                          : static_cast<void *>(&type),
-                                  list);
+                                  &list);
         ASSERT_EQ(1u, o->state->calls.size());
         EXPECT_EQ(c.hook, o->state->calls[0].name);
         if (std::string(c.hook) != "updatelookandfeel") {
@@ -178,12 +184,43 @@ TEST_F(FileQueries, EachQueryAsksTheOwnerOnlyWithItsHook)
         }
         // The other queries are the view's own.
         object_method(v, gensym("getdeftype"), &type);
-        object_method(v, gensym("gettypelist"), &count, list);
+        object_method(v, gensym("gettypelist"), &count, &list);
+        if (list) sysmem_freeptr(list);
         EXPECT_EQ(1u + (std::string(c.hook) != "updatelookandfeel"), o->state->calls.size());
         object_free(v);
         views.pop_back();
         object_free(&o->ob);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The window saves a patcher through its view: the file is written and the answer is the
+// save's own, so a failed save is not reported as done.
+TEST_F(FileQueries, SavetoWritesThePatcherAndAnswersItsResult)
+{
+    t_object *v = viewOf(nullptr);
+    ASSERT_NE(nullptr, v);
+    TempFolder folder;
+    int16_t path = 0;
+    ASSERT_EQ(0, path_frompathname(folder.path().c_str(), &path, nullptr));
+    char name[] = "zp_saved.zolpat";
+    EXPECT_EQ(0, reinterpret_cast<t_ptr_int>(object_method(v, gensym("saveto"), name,
+                                                           reinterpret_cast<void *>(t_ptr_int(path)),
+                                                           nullptr)));
+    const std::string written = folder.path() + "/zp_saved.zolpat";
+    std::ifstream in(written);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(std::string::npos, text.find("\"patcher\"")) << text;
+    EXPECT_STREQ("zp_saved.zolpat", object_attr_getsym(p, gensym("filename"))->s_name);
+
+    char empty[] = "";
+    EXPECT_NE(0, reinterpret_cast<t_ptr_int>(object_method(v, gensym("saveto"), empty,
+                                                           reinterpret_cast<void *>(t_ptr_int(path)),
+                                                           nullptr)))
+        << "a refused save answers its failure";
 }
 
 }  // namespace

@@ -61,7 +61,7 @@ TEST_F(ViewMapping, EmptyBodiedMessagesAnswerNothingAndChangeNothing)
     for (const char *name :
          {"listtransforms", "listboxtransform", "listgeneralhelp", "listprototypes",
           "saveboxprototype", "listboxprototype", "applyboxprototype", "boxcontextitems",
-          "listboxcontextitems", "toolbarclick", "atbclick", "saveto"}) {
+          "listboxcontextitems", "toolbarclick", "atbclick"}) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(zgetfn(view, gensym(name)) != nullptr) << "the message is registered";
         EXPECT_EQ(nullptr, object_method(view, gensym(name), box, box));

@@ -324,8 +324,8 @@ TEST_F(ReceiverNewDocs, NewTableIsReportedAsABugAndTheAcceptedCommandsDoNothing)
     EXPECT_EQ("zol_newtable: no longer supported", lines[0].text);
     EXPECT_EQ(POST_KIND_BUG, lines[0].kind);
 
-    for (const char *selector : {"newpatcher", "newjpatcher", "newproj", "newtimeline",
-                                 "newfromclipboard", "template", "templatebyname"}) {
+    for (const char *selector : {"newproj", "newtimeline", "newfromclipboard", "template",
+                                 "templatebyname"}) {
         SCOPED_TRACE(selector);
         send(selector);
         send(selector, syms({"zpn_doc.zolpat", "more"}));

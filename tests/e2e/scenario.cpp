@@ -1,0 +1,273 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The scenarios' shared steps and readers; see scenario.h. */
+#include "e2e/scenario.h"
+
+#include <poll.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "zol_atom.h"
+#include "zol_atomarray.h"
+#include "zol_dictionary.h"
+#include "zol_object.h"
+
+namespace e2e {
+namespace {
+
+// The entries of one array of a patcher document, each the dictionary under key.
+std::vector<t_dictionary *> entries_of(t_dictionary *document, const char *array, const char *key)
+{
+    std::vector<t_dictionary *> found;
+    t_dictionary *patcher = nullptr;
+    t_atomarray *list = nullptr;
+    if (!document ||
+        dictionary_getdictionary(document, gensym("patcher"),
+                                 reinterpret_cast<t_object **>(&patcher)) != 0 ||
+        dictionary_getatomarray(patcher, gensym(array), reinterpret_cast<t_object **>(&list)) != 0)
+        return found;
+    t_atom_long count = 0;
+    t_atom *items = nullptr;
+    atomarray_getatoms(list, &count, &items);
+    for (t_atom_long i = 0; i < count; ++i) {
+        auto *entry = reinterpret_cast<t_dictionary *>(atom_getobj(items + i));
+        t_dictionary *inner = nullptr;
+        if (entry && dictionary_getdictionary(entry, gensym(key),
+                                              reinterpret_cast<t_object **>(&inner)) == 0)
+            found.push_back(inner);
+    }
+    return found;
+}
+
+// An end of a cord: the box id and the let number.
+bool end_of(t_dictionary *cord, const char *key, std::string &id, int &let)
+{
+    int32_t n = 0;
+    t_atom *got = nullptr;
+    if (dictionary_getatoms(cord, gensym(key), &n, &got) != 0 || n != 2 || !got) return false;
+    if (atom_gettype(got) != atomtype_sym) return false;
+    id = atom_getsym(got)->s_name;
+    let = static_cast<int>(atom_getlong(got + 1));
+    return true;
+}
+
+}  // namespace
+
+std::string text_of(const std::string &file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<Box> boxes_of(const std::string &file)
+{
+    std::vector<Box> boxes;
+    t_dictionary *document = dictionary_fromjsontext(text_of(file).c_str());
+    for (t_dictionary *box : entries_of(document, "boxes", "box")) {
+        const char *text = nullptr, *id = nullptr;
+        dictionary_getstring(box, gensym("text"), &text);
+        dictionary_getstring(box, gensym("id"), &id);
+        int32_t n = 0;
+        t_atom *got = nullptr;
+        dictionary_getatoms(box, gensym("patching_rect"), &n, &got);
+        if (n != 4 || !got) continue;
+        boxes.push_back({id ? id : "", text ? text : "",
+                         {int(atom_getfloat(got)), int(atom_getfloat(got + 1)),
+                          int(atom_getfloat(got + 2)), int(atom_getfloat(got + 3))}});
+    }
+    if (document) object_free(document);
+    return boxes;
+}
+
+std::vector<Cord> cords_of(const std::string &file)
+{
+    std::vector<Cord> cords;
+    t_dictionary *document = dictionary_fromjsontext(text_of(file).c_str());
+    for (t_dictionary *line : entries_of(document, "lines", "patchline")) {
+        Cord c;
+        if (end_of(line, "source", c.from, c.outlet) && end_of(line, "destination", c.to, c.inlet))
+            cords.push_back(c);
+    }
+    if (document) object_free(document);
+    return cords;
+}
+
+bool near(juce::Colour a, juce::Colour b, int tolerance)
+{
+    return std::abs(a.getRed() - b.getRed()) <= tolerance &&
+           std::abs(a.getGreen() - b.getGreen()) <= tolerance &&
+           std::abs(a.getBlue() - b.getBlue()) <= tolerance;
+}
+
+juce::Colour canvas_colour(const juce::Image &screen, juce::Rectangle<int> window)
+{
+    std::map<juce::uint32, int> counts;
+    for (int y = window.getBottom() - 24; y < window.getBottom() - 4; ++y)
+        for (int x = window.getRight() - 24; x < window.getRight() - 4; ++x)
+            ++counts[screen.getPixelAt(x, y).getARGB()];
+    auto commonest = counts.begin();
+    for (auto it = counts.begin(); it != counts.end(); ++it)
+        if (it->second > commonest->second) commonest = it;
+    return commonest == counts.end() ? juce::Colour() : juce::Colour(commonest->first);
+}
+
+bool drawn_over(const juce::Image &screen, juce::Rectangle<int> onScreen, juce::Colour canvas)
+{
+    juce::Rectangle<int> inside = onScreen.reduced(4, 4);
+    int differing = 0, samples = 0;
+    for (int i = 0; i < 5; ++i)
+        for (int j = 0; j < 3; ++j) {
+            int x = inside.getX() + inside.getWidth() * i / 4;
+            int y = inside.getY() + inside.getHeight() * j / 2;
+            ++samples;
+            differing += !near(screen.getPixelAt(x, y), canvas, 12);
+        }
+    return differing * 2 > samples;
+}
+
+int handle_pixels(const juce::Image &screen, juce::Rectangle<int> onScreen)
+{
+    const int y = onScreen.getY() + 1;
+    const juce::Colour first = screen.getPixelAt(onScreen.getX() + 3, y);
+    int differing = 0;
+    for (int x = onScreen.getX() + 3; x < onScreen.getRight() - 3; ++x)
+        differing += !near(screen.getPixelAt(x, y), first, 24);
+    return differing;
+}
+
+std::string first_fault(const std::string &errors)
+{
+    for (const char *mark : {"AddressSanitizer", "runtime error:", "LeakSanitizer",
+                             "JUCE Assertion failure"})
+        if (errors.find(mark) != std::string::npos) return mark;
+    return "";
+}
+
+Scenario::Scenario(const std::string &name) : folder(std::string(ZOL_E2E_OUTPUT) + "/" + name)
+{
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+}
+
+bool Scenario::step(const std::string &name, bool ok, const std::string &detail)
+{
+    if (ok) return true;
+    std::string kept = folder + "/" + name + ".png";
+    x.screenshot(kept);
+    ADD_FAILURE() << "step \"" << name << "\" failed" << (detail.empty() ? "" : ": ") << detail
+                  << " (screen kept in " << kept << ")";
+    return false;
+}
+
+juce::Image Scenario::shot(const std::string &name)
+{
+    return x.screenshot(folder + "/" + name + ".png");
+}
+
+bool Scenario::window(const std::string &title, bool patcher)
+{
+    std::string id, geometry;
+    if (!x.xdotool({"search", "--sync", "--onlyvisible", "--name", "^" + title + "$"}, &id))
+        return false;
+    id = id.substr(0, id.find('\n'));
+    if (!x.xdotool({"getwindowgeometry", "--shell", id}, &geometry)) return false;
+    std::map<std::string, int> values;
+    std::istringstream lines(geometry);
+    for (std::string line; std::getline(lines, line);)
+        if (size_t eq = line.find('='); eq != std::string::npos)
+            values[line.substr(0, eq)] = std::atoi(line.c_str() + eq + 1);
+    windowBounds = {values["X"], values["Y"], values["WIDTH"], values["HEIGHT"]};
+    windowId = id;
+    if (windowBounds.isEmpty()) return false;
+    if (!patcher) return true;
+    // The canvas starts below the menu bar: the first row of the window's left side, clear of
+    // its border, in the canvas colour, once the window has been painted.
+    return until("canvas of " + title, [&](const juce::Image &screen) {
+        canvas = canvas_colour(screen, windowBounds);
+        const int x = windowBounds.getX() + 2;
+        for (int y = windowBounds.getY(); y < windowBounds.getY() + 80; ++y)
+            if (near(screen.getPixelAt(x, y), canvas, 6) &&
+                near(screen.getPixelAt(x + 40, y), canvas, 6) &&
+                near(screen.getPixelAt(x, y + 2), canvas, 6)) {
+                canvasOrigin = {windowBounds.getX(), y};
+                return true;
+            }
+        return false;
+    });
+}
+
+bool Scenario::click(juce::Point<int> at, int repeat)
+{
+    juce::Point<int> p = screen_of(at);
+    return x.xdotool({"mousemove", "--sync", std::to_string(p.x), std::to_string(p.y), "click",
+                      "--repeat", std::to_string(repeat), "1"});
+}
+
+bool Scenario::drag(juce::Point<int> from, juce::Point<int> to)
+{
+    juce::Point<int> a = screen_of(from), b = screen_of(to);
+    auto move = [&](juce::Point<int> p) {
+        return x.xdotool({"mousemove", "--sync", std::to_string(p.x), std::to_string(p.y)});
+    };
+    // One command per step, as a hand gives the program time between them: the press is
+    // handled before the first move, and the moves pass the toolkit's drag threshold.
+    if (!move(a) || !x.xdotool({"mousedown", "1"})) return false;
+    for (int i = 1; i <= 8; ++i)
+        if (!move(a + (b - a) * i / 8)) return false;
+    return x.xdotool({"mouseup", "1"});
+}
+
+bool Scenario::key(const std::string &keys)
+{
+    return x.xdotool({"key", "--clearmodifiers", keys});
+}
+
+bool Scenario::type(const std::string &text)
+{
+    return x.xdotool({"type", "--delay", "20", text});
+}
+
+bool Scenario::make_box(juce::Point<int> at, const std::string &text, juce::Point<int> away)
+{
+    // Return ends the text, as leaving the box does, and takes away the completion list.
+    return click(at, 2) && type(text) && key("Return") && click(away);
+}
+
+bool folder_until(const std::string &folder, const std::function<bool()> &changed)
+{
+    int fd = inotify_init1(IN_CLOEXEC);
+    if (fd < 0) return false;
+    inotify_add_watch(fd, folder.c_str(), IN_CLOSE_WRITE | IN_MOVED_TO | IN_CREATE | IN_MODIFY);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    bool seen = changed();
+    while (!seen && std::chrono::steady_clock::now() < end) {
+        pollfd p{fd, POLLIN, 0};
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            end - std::chrono::steady_clock::now());
+        if (poll(&p, 1, static_cast<int>(std::max<long>(0, left.count()))) > 0) {
+            char events[4096];
+            if (read(fd, events, sizeof events) < 0) break;
+        }
+        seen = changed();
+    }
+    close(fd);
+    return seen;
+}
+
+ino_t inode_of(const std::string &file)
+{
+    struct stat st {};
+    return stat(file.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+}  // namespace e2e

@@ -1,0 +1,111 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* What every whole-program scenario shares: a scenario's output folder and X session, named
+   steps that fail with a screenshot kept in that folder, looking windows up by title, clicks,
+   drags and keys at canvas places, and reading the screen and the saved documents back. A
+   step that waits takes screenshots (or looks at a file) until what it waits for shows, with a
+   long deadline only as a hang guard. */
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "e2e/xsession.h"
+
+namespace e2e {
+
+struct Box {
+    std::string id;
+    std::string text;
+    juce::Rectangle<int> rect;  // patcher units, which a view at zoom 1 shows as pixels
+};
+
+struct Cord {
+    std::string from;
+    int outlet = -1;
+    std::string to;
+    int inlet = -1;
+};
+
+/* A document's boxes and cords, read by the runtime's own JSON reader. */
+std::vector<Box> boxes_of(const std::string &file);
+std::vector<Cord> cords_of(const std::string &file);
+std::string text_of(const std::string &file);
+
+bool near(juce::Colour a, juce::Colour b, int tolerance);
+
+/* The commonest colour of a patch near the window's bottom right corner, where no box lies. */
+juce::Colour canvas_colour(const juce::Image &screen, juce::Rectangle<int> window);
+
+/* Whether most points sampled inside the rectangle (kept clear of its edges) differ from the
+   canvas colour. */
+bool drawn_over(const juce::Image &screen, juce::Rectangle<int> onScreen, juce::Colour canvas);
+
+/* Along the row of a box's inlet handles (its second row), the pixels that differ from the
+   row's first: 0 when no handle is drawn. */
+int handle_pixels(const juce::Image &screen, juce::Rectangle<int> onScreen);
+
+/* The first sanitizer report or toolkit assertion in a program's error output, or "". */
+std::string first_fault(const std::string &errors);
+
+class Scenario {
+public:
+    explicit Scenario(const std::string &name);
+
+    /* Fails the step when ok is false, keeping the screen as <folder>/<step>.png. */
+    bool step(const std::string &name, bool ok, const std::string &detail = "");
+
+    /* The visible window titled title: its place on the screen and, for a patcher window, the
+       screen place of its canvas's top left corner (below the menu bar), read from the screen. */
+    bool window(const std::string &title, bool patcher = true);
+
+    juce::Image shot(const std::string &name);
+
+    /* Screenshots until seen(screen) holds, for at most half a minute; the step fails with
+       the last one kept when it never does. */
+    template <typename Seen>
+    bool until(const std::string &name, Seen seen, juce::Image *last = nullptr)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        juce::Image screen;
+        do {
+            screen = shot(name);
+            if (screen.isValid() && seen(screen)) {
+                if (last) *last = screen;
+                return true;
+            }
+        } while (std::chrono::steady_clock::now() < end);
+        return step(name, false, "not seen on the screen");
+    }
+
+    /* Input at canvas places of the current window. */
+    bool click(juce::Point<int> at, int repeat = 1);
+    bool drag(juce::Point<int> from, juce::Point<int> to);
+    bool key(const std::string &keys);
+    bool type(const std::string &text);
+    /* Double-clicks the empty canvas at, types text and leaves the box with Return and a
+       click on the empty canvas at away. */
+    bool make_box(juce::Point<int> at, const std::string &text, juce::Point<int> away);
+
+    /* The screen place of a canvas place. */
+    juce::Point<int> screen_of(juce::Point<int> at) const { return canvasOrigin + at; }
+
+    XSession x;
+    std::string folder;
+    std::string windowId;
+    juce::Rectangle<int> windowBounds;
+    juce::Point<int> canvasOrigin;
+    juce::Colour canvas;
+};
+
+/* Waits until changed() holds, looking again each time a file in folder is written, made or
+   renamed over, for at most half a minute. */
+bool folder_until(const std::string &folder, const std::function<bool()> &changed);
+
+/* The file's identity: a save writes a new file and renames it over the old one. */
+ino_t inode_of(const std::string &file);
+
+}  // namespace e2e
