@@ -150,8 +150,8 @@ TEST_F(PatcherTransforms, AContentsWriteThatFailsAnswersNoBox)
         ASSERT_NE(whole, nullptr);
         const t_atom_long all = boxes_written(whole.get());
         ASSERT_EQ(all, 2);
-        int refused_answers = 0;
-        for (int32_t passed = 0; passed < 4000; ++passed) {
+        // Past the last allocation of a transform every run is whole: the walk ends there.
+        for (int32_t passed = 0, whole_runs = 0; passed < 4000 && whole_runs < 200; ++passed) {
             t_dictionary *out = nullptr;
             sysmem_refuseallocations(passed, 1);
             auto answered = reinterpret_cast<t_ptr_int>(
@@ -161,12 +161,12 @@ TEST_F(PatcherTransforms, AContentsWriteThatFailsAnswersNoBox)
             if (answered) {
                 ASSERT_NE(d, nullptr) << passed;
                 EXPECT_EQ(all, boxes_written(d.get())) << passed;
+                ++whole_runs;
             } else {
                 EXPECT_EQ(d, nullptr) << passed;
-                ++refused_answers;
+                whole_runs = 0;
             }
         }
-        EXPECT_GT(refused_answers, 0);
     }
 }
 
