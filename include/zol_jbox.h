@@ -135,6 +135,8 @@ ZOL_API void jbox_gethelpnames(t_object *box, t_symbol *kind, t_symbol **name,
                                t_symbol **displayname) ZOL_NOEXCEPT;
 /* 1 when x is a live box made by the box code (its record starts with t_jbox), else 0. */
 ZOL_API int32_t jbox_is(t_object *x) ZOL_NOEXCEPT;
+/* 1 when box is a bpatcher box (an object box typed as one included), else 0. */
+ZOL_API int32_t jbox_is_bpatcher(t_object *box) ZOL_NOEXCEPT;
 /* Makes the control for message or attribute name of box, 30 above it, cord from its outlet 0
    to the box's inlet 0, as one undo step: a "button" for "bang", a "number" for "int", a
    "flonum" for "float", an "attrui" for an attribute, else a "message" box holding the name and

@@ -18,6 +18,11 @@ ZOL_EXTERN_C_BEGIN
    the drag collects roles it makes no action: message goes to jdrag_assignpendingroles. */
 ZOL_API void jdrag_add(t_object *drag, t_object *target, t_symbol *message,
                        const char *description, void *data) ZOL_NOEXCEPT;
+/* The same, answering the new action (null when none could be made; the drag owns it); flags
+   is the action's per-item flag: with its low byte set the action runs once per dragged item. */
+ZOL_API t_object *dropaction_new(t_object *drag, t_object *target, t_symbol *message,
+                                 const char *description, void *data,
+                                 int32_t flags) ZOL_NOEXCEPT;
 /* The two standard actions of a box that reads files by message: "drag_jbox_message" (read the
    item into the box) and, in an unlocked patcher, "drag_jbox_connect" (a message box above it).
    jdrag_object_add offers the same for an object that is not a box. */

@@ -19,6 +19,11 @@ ZOL_API void object_post(t_object *x, const char *format, ...) ZOL_NOEXCEPT ZOL_
 ZOL_API void object_error(t_object *x, const char *format, ...) ZOL_NOEXCEPT ZOL_FORMAT(2, 3);
 ZOL_API void object_warn(t_object *x, const char *format, ...) ZOL_NOEXCEPT ZOL_FORMAT(2, 3);
 ZOL_API void object_bug(t_object *x, const char *format, ...) ZOL_NOEXCEPT ZOL_FORMAT(2, 3);
+/* An error of x that is also shown at x in the window of the patcher showing it (x's own
+   patcher when x is a box, else the patcher of the box x is held by): formatted into 2048
+   bytes, longer text cut. Without such a patcher, or off the main thread, an object_error. */
+ZOL_API void object_error_obtrusive(t_object *x, const char *format, ...) ZOL_NOEXCEPT
+    ZOL_FORMAT(2, 3);
 /* text as a console line of x (null: no source) of the kind (POST_KIND_) with the display flags,
    taken literally; trailing line ends are dropped. Error lines reach the error subscribers. The
    result means nothing. */

@@ -187,6 +187,9 @@ void bpatcher_free(t_bpatcher *x) noexcept
     // A box pushed on the old-format chain that was never popped leaves it.
     t_symbol *chain = gensym("#BP");
     if (chain->s_thing == &x->box.b_ob) chain->s_thing = x->chainlink;
+    // The box goes: its cords go with it rather than being kept through the detach.
+    t_jpatcher *p = jpatcher_record(x->box.b_patcher);
+    if (p && !p->freeingboxes) jpatcher_freelinesofbox(x->box.b_patcher, &x->box.b_ob);
     bpatcher_detach(x);
     jbox_free(&x->box);
 }
@@ -216,10 +219,9 @@ t_zol_err bpatcher_notify(t_bpatcher *x, t_symbol *s, t_symbol *msg, void *sende
                 if (!(keep && undoing_in_parent(x))) bpatcher_loadfile(x, x->name, keep);
             } else if (attribute == k.args) {
                 if (keep) {
-                    jpatcher_post_obtrusive_error(
-                        x->box.b_patcher, &x->box.b_ob,
-                        bpatcher_text("args will be updated when patcher is reloaded"), nullptr,
-                        0, nullptr, nullptr, nullptr);
+                    object_error_obtrusive(
+                        &x->box.b_ob, "%s",
+                        bpatcher_text("args will be updated when patcher is reloaded"));
                 } else {
                     bpatcher_loadfile(x, x->name, false);
                 }
@@ -307,6 +309,12 @@ t_bpatcher *bpatcher_record(t_object *box) noexcept
     return box && bpatcher_class && object_class(box) == bpatcher_class
                ? reinterpret_cast<t_bpatcher *>(box)
                : nullptr;
+}
+
+int32_t jbox_is_bpatcher(t_object *box) noexcept
+{
+    // An object box typed as "bpatcher" becomes a box of this class, so the class decides.
+    return bpatcher_record(box) ? 1 : 0;
 }
 
 void bpatcher_initclass(void) noexcept

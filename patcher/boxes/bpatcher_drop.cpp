@@ -15,7 +15,8 @@ t_atom_long bp_acceptsdrag_unlocked(t_bpatcher *x, t_object *drag) noexcept
     if (!jdrag_matchdragrole(drag, gensym("patcher"), 1) &&
         !jdrag_matchdragrole(drag, gensym("helpfile"), 1))
         return 0;
-    jdrag_add(drag, &x->box.b_ob, gensym("drag_replace"), bpatcher_text("Set Patcher"), nullptr);
+    dropaction_new(drag, &x->box.b_ob, gensym("drag_replace"), bpatcher_text("Set Patcher"),
+                   nullptr, 0);
     return 1;
 }
 

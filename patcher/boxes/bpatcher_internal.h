@@ -56,7 +56,8 @@ ZOL_INTERNAL void bpatcher_setpatcher(t_bpatcher *x, t_object *object) noexcept;
 ZOL_INTERNAL void bpatcher_pupdate(t_bpatcher *x, t_object *patcher_binding, t_object *box_binding) noexcept;
 /* The 10 load arguments: a new instance number, the first nine "args", the rest integer 0. */
 ZOL_INTERNAL void bpatcher_loadarguments(t_bpatcher *x, t_atom out[bpatcher_loadargs]) noexcept;
-/* The held patcher is freed (after "freecontainedview"), the box holds itself again. */
+/* The held patcher is freed (after "freecontainedview"), the box holds itself again; its cords
+   in the parent stay, on placeholder lets. */
 ZOL_INTERNAL void bpatcher_detach(t_bpatcher *x) noexcept;
 
 /* Sets "embed" (nothing unless it changes). */

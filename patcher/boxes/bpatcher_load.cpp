@@ -8,6 +8,8 @@
 
 #include "app/prefs/collectives_internal.h"
 #include "app/shell/loading/loaddoc_internal.h"
+#include "kernel/object/inlet_internal.h"
+#include "kernel/object/outlet_internal.h"
 #include "patcher/boxes/bpatcher_internal.h"
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/document/editing/jpatchercontroller_edits.h"
@@ -68,12 +70,43 @@ struct Suspension {
     Suspension &operator=(const Suspension &) = delete;
 };
 
-// The box's cords in its parent go before the patcher whose lets they use; not while the
-// parent frees its boxes.
-void free_cords(t_bpatcher *x)
+// The box's cords in the parent, kept as cord entries while the box changes what it holds:
+// the old lets go, so the cords go with them, and are made again on the new lets (a box holding
+// itself grows placeholder lets for them). Nothing while the parent frees its boxes.
+struct KeptCords {
+    t_object *parent = nullptr;
+    t_atom_long count = 0;
+    t_atom *lines = nullptr;
+
+    explicit KeptCords(t_bpatcher *x)
+    {
+        t_jpatcher *p = jpatcher_record(x->box.b_patcher);
+        if (!p || p->freeingboxes) return;
+        parent = x->box.b_patcher;
+        object_method(parent, gensym("baglines"), &x->box.b_ob, &count, &lines);
+        jpatcher_freelinesofbox(parent, &x->box.b_ob);
+    }
+    ~KeptCords()
+    {
+        if (parent && count > 0)
+            object_method(parent, gensym("restorelines"), reinterpret_cast<void *>(count), lines);
+        for (t_atom_long i = 0; lines && i < count; ++i)
+            if (atom_gettype(&lines[i]) == atomtype_obj)
+                if (auto *o = static_cast<t_object *>(atom_getobj(&lines[i]))) object_free(o);
+        if (lines) sysmem_freeptr(lines);
+    }
+    KeptCords(const KeptCords &) = delete;
+    KeptCords &operator=(const KeptCords &) = delete;
+};
+
+// The lets a box holding itself grew for its cords; its cords are gone already.
+void drop_placeholder_lets(t_bpatcher *x)
 {
-    t_jpatcher *p = jpatcher_record(x->box.b_patcher);
-    if (p && !p->freeingboxes) jpatcher_freelinesofbox(x->box.b_patcher, &x->box.b_ob);
+    t_object *box = &x->box.b_ob;
+    if (box->o_outlet) outlet_freeall(box);
+    if (box->o_inlet) inlet_freeall(box);
+    box->o_outlet = nullptr;
+    box->o_inlet = nullptr;
 }
 
 void tell(t_bpatcher *x, const char *what)
@@ -188,24 +221,14 @@ t_object *extract_inner(t_bpatcher *x, t_object *loaded)
     return loaded;
 }
 
-void free_lines(t_atom_long count, t_atom *lines)
-{
-    for (t_atom_long i = 0; lines && i < count; ++i)
-        if (atom_gettype(&lines[i]) == atomtype_obj)
-            if (auto *o = static_cast<t_object *>(atom_getobj(&lines[i]))) object_free(o);
-    if (lines) sysmem_freeptr(lines);
-}
-
 void attach_patcher(t_bpatcher *x, t_object *object)
 {
-    t_object *parent = x->box.b_patcher;
-    t_atom_long count = 0;
-    t_atom *lines = nullptr;
+    KeptCords cords(x);
     if (x->loaded) {
-        if (parent) object_method(parent, gensym("baglines"), &x->box.b_ob, &count, &lines);
-        free_cords(x);
         tell(x, "freecontainedview");
         free_shown(x, object);
+    } else {
+        drop_placeholder_lets(x);
     }
     t_object *shown = x->extract ? extract_inner(x, object) : object;
     x->patcher = shown;
@@ -225,9 +248,6 @@ void attach_patcher(t_bpatcher *x, t_object *object)
         object_method(shown, gensym("filename"), x->name->s_name,
                       reinterpret_cast<void *>(static_cast<t_ptr_int>(x->embed ? 0 : x->path)),
                       nullptr);
-    if (count > 0 && parent)
-        object_method(parent, gensym("restorelines"), reinterpret_cast<void *>(count), lines);
-    free_lines(count, lines);
 }
 
 t_atom_long init_subpatcher(t_object *sub, void *) noexcept
@@ -260,11 +280,11 @@ void bpatcher_loadarguments(t_bpatcher *x, t_atom out[bpatcher_loadargs]) noexce
 
 void bpatcher_detach(t_bpatcher *x) noexcept
 {
-    if (x->loaded) {
-        free_cords(x);
-        tell(x, "freecontainedview");
-        free_shown(x, nullptr);
-    }
+    // A box holding itself keeps its placeholder lets and the cords on them.
+    if (!x->loaded) return;
+    KeptCords cords(x);
+    tell(x, "freecontainedview");
+    free_shown(x, nullptr);
     hold_itself(x);
 }
 

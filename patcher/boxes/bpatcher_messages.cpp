@@ -166,19 +166,34 @@ void *bp_updatepath(t_bpatcher *x) noexcept
     return nullptr;
 }
 
-// The arguments as text, after a first word.
-std::string with_arguments(const char *first, t_bpatcher *x)
+// The first word and the arguments as box text, each quoted and escaped as the box will read
+// it back: a file name with a blank stays one word.
+std::string with_arguments(t_symbol *first, t_bpatcher *x)
 {
-    std::string text = first;
-    char *words = nullptr;
+    t_atom words[1 + bpatcher_maxargs];
+    atom_setsym(&words[0], first);
+    const int32_t n = x->argcount > 0 ? x->argcount : 0;
+    for (int32_t i = 0; i < n; ++i) words[1 + i] = x->args[i];
+    char *text = nullptr;
     t_atom_long size = 0;
-    if (x->argcount > 0 && atom_gettext(x->argcount, x->args, &size, &words, 0) == ZOL_ERR_NONE &&
-        words) {
-        text += " ";
-        text += words;
+    std::string out;
+    if (atom_gettext(1 + n, words, &size, &text, 0) == ZOL_ERR_NONE && text) out = text;
+    if (text) sysmem_freeptr(text);
+    return out;
+}
+
+// The class comes from fixed text; the box text is stored as it is, never parsed again, so a
+// name or arguments holding quotes, blanks or backslashes stay whole.
+t_dictionary *object_box(const char *zolclass, const std::string *text)
+{
+    t_dictionary *d = dictionary_new();
+    if (!d) return nullptr;
+    if (dictionary_appendsym(d, gensym("zolclass"), gensym(zolclass)) != ZOL_ERR_NONE ||
+        (text && dictionary_appendsym(d, gensym("text"), gensym(text->c_str())) != ZOL_ERR_NONE)) {
+        object_free(d);
+        return nullptr;
     }
-    if (words) sysmem_freeptr(words);
-    return text;
+    return d;
 }
 
 t_atom_long bp_transform_topatcher(t_bpatcher *x, t_symbol *, t_dictionary **out) noexcept
@@ -187,22 +202,25 @@ t_atom_long bp_transform_topatcher(t_bpatcher *x, t_symbol *, t_dictionary **out
     *out = nullptr;
     try {
         t_dictionary *d = nullptr;
+        bool whole = true;
         if (!x->loaded) {
-            d = dictionary_strformat("@zolclass patcher");
+            d = object_box("patcher", nullptr);
         } else if (x->embed) {
-            d = x->argcount == 0 ? dictionary_strformat("@zolclass newobj @text patcher")
-                                 : dictionary_strformat("@zolclass newobj @text \"%s\"",
-                                                        with_arguments("patcher", x).c_str());
-            if (d && x->patcher) jpatcher_appendtodictionary(x->patcher, d);
+            const std::string text = with_arguments(gensym("patcher"), x);
+            d = object_box("newobj", &text);
+            // A box made from part of the contents would lose boxes or cords.
+            whole = d && x->patcher && jpatcher_appendtodictionary(x->patcher, d) == ZOL_ERR_NONE;
         } else {
-            const char *name = bpatcher_noname(x->name) ? "" : x->name->s_name;
-            d = x->argcount == 0
-                    ? dictionary_strformat("@zolclass newobj @text %s", name)
-                    : dictionary_strformat("@zolclass newobj @text \"%s\"",
-                                           with_arguments(name, x).c_str());
+            const std::string text =
+                with_arguments(bpatcher_noname(x->name) ? gensym("") : x->name, x);
+            d = object_box("newobj", &text);
         }
-        *out = d;
-        return d ? 1 : 0;
+        if (d && whole) {
+            *out = d;
+            return 1;
+        }
+        if (d) object_free(d);
+        return 0;
     } catch (...) {
         return 0;
     }

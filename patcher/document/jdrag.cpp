@@ -238,17 +238,17 @@ void jdrag_clearactions(t_object *drag) noexcept
     drop_list(old);
 }
 
-void jdrag_add_flagged(t_object *drag, t_object *target, t_symbol *message,
-                       const char *description, void *data, int32_t peritem) noexcept
+t_object *jdrag_add_flagged(t_object *drag, t_object *target, t_symbol *message,
+                            const char *description, void *data, int32_t peritem) noexcept
 {
     Drag *d = as_drag(drag);
-    if (!d || !d->actions || !message || !action_class) return;
+    if (!d || !d->actions || !message || !action_class) return nullptr;
     if (d->roles) {
         jdrag_assignpendingroles(drag, message);
-        return;
+        return nullptr;
     }
     auto *a = static_cast<DropAction *>(object_alloc(action_class));
-    if (!a) return;
+    if (!a) return nullptr;
     const char *text = description ? description : "";
     const size_t size = std::strlen(text) + 1;
     a->description = reinterpret_cast<char *>(sysmem_newptr(t_ptr_size(size)));
@@ -259,12 +259,19 @@ void jdrag_add_flagged(t_object *drag, t_object *target, t_symbol *message,
     a->data = data;
     a->peritem = peritem;
     linklist_append(d->actions, &a->ob);
+    return &a->ob;
 }
 
 void jdrag_add(t_object *drag, t_object *target, t_symbol *message, const char *description,
                void *data) noexcept
 {
     jdrag_add_flagged(drag, target, message, description, data, 0);
+}
+
+t_object *dropaction_new(t_object *drag, t_object *target, t_symbol *message,
+                         const char *description, void *data, int32_t flags) noexcept
+{
+    return jdrag_add_flagged(drag, target, message, description, data, flags);
 }
 
 void jdrag_add_peritem(t_object *drag, t_object *target, t_symbol *message,

@@ -34,9 +34,10 @@ ZOL_INTERNAL t_object *jdrag_frompointerstring(const char *text) ZOL_NOEXCEPT;
 ZOL_INTERNAL int32_t jdrag_isvalid(t_object *drag) ZOL_NOEXCEPT;
 /* Actions: dropped and replaced by an empty list; appended with the per-item flag. */
 ZOL_INTERNAL void jdrag_clearactions(t_object *drag) ZOL_NOEXCEPT;
-ZOL_INTERNAL void jdrag_add_flagged(t_object *drag, t_object *target, t_symbol *message,
-                                    const char *description, void *data,
-                                    int32_t peritem) ZOL_NOEXCEPT;
+/* Answers the action appended (the drag owns it), or null. */
+ZOL_INTERNAL t_object *jdrag_add_flagged(t_object *drag, t_object *target, t_symbol *message,
+                                         const char *description, void *data,
+                                         int32_t peritem) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jdrag_add_peritem(t_object *drag, t_object *target, t_symbol *message,
                                     const char *description, void *data) ZOL_NOEXCEPT;
 ZOL_INTERNAL t_atom_long jdrag_actioncount(t_object *drag) ZOL_NOEXCEPT;

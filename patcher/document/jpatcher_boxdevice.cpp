@@ -77,8 +77,12 @@ void jpatcher_unfreezedevice(t_object *patcher) noexcept
     t_jpatcher *top = jpatcher_record(jpatcher_get_toppatcher(patcher));
     t_object *project = top ? top->project : nullptr;
     if (!project || !liveobject_check(project)) return;
+    // The files the device brings are written into, and looked up in, this project.
+    const bool began =
+        eventcontext_begin(ZOL_EVENT_LOADING, ZOL_EVENT_VARIANT_NONE, 0, project) != nullptr;
     xpcoll_unfreezedevice(x->collective, patcher, project);
     jpatcher_setprojectvolume(patcher, project);
+    if (began) eventcontext_end();
 }
 
 void jpatcher_deferunfreeze(t_object *patcher) noexcept

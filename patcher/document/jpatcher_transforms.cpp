@@ -41,10 +41,36 @@ bool has_file(t_jpatcher *x)
     return filed;
 }
 
-// The contents go in as the embedded patcher of the new box.
-void embed_contents(t_jpatcher *x, t_dictionary *d)
+// The contents go in as the embedded patcher of the new box; false when the writer lost a part
+// of them, and a box made from the rest would be missing boxes or cords.
+bool embed_contents(t_jpatcher *x, t_dictionary *d)
 {
-    jpatcher_appendtodictionary(&x->ob, d);
+    return jpatcher_appendtodictionary(&x->ob, d) == ZOL_ERR_NONE;
+}
+
+// The class comes from fixed text; the box's text and the patcher's name are stored as they
+// are, never parsed again, so quotes, backslashes, commas or semicolons in them stay whole.
+t_dictionary *replacing_box(const char *zolclass, const char *key, const std::string &value)
+{
+    t_dictionary *d = dictionary_new();
+    if (!d) return nullptr;
+    if (dictionary_appendsym(d, gensym("zolclass"), gensym(zolclass)) != ZOL_ERR_NONE ||
+        (key && dictionary_appendsym(d, gensym(key), gensym(value.c_str())) != ZOL_ERR_NONE)) {
+        object_free(d);
+        return nullptr;
+    }
+    return d;
+}
+
+// *out takes d when it is whole; otherwise d goes and the transform answers that it failed.
+t_atom_long answer_box(t_dictionary *d, bool whole, t_dictionary **out)
+{
+    if (d && whole) {
+        *out = d;
+        return 1;
+    }
+    if (d) object_free(d);
+    return 0;
 }
 
 t_atom_long transform_tosubpatcher(t_jpatcher *x, t_symbol *, t_dictionary **out) noexcept
@@ -52,13 +78,10 @@ t_atom_long transform_tosubpatcher(t_jpatcher *x, t_symbol *, t_dictionary **out
     if (!out) return 0;
     *out = nullptr;
     try {
-        std::string text = box_text(x);
+        const std::string text = box_text(x);
         t_dictionary *d =
-            dictionary_strformat("@zolclass newobj @text \"patcher %s\"", text.c_str());
-        if (!d) return 0;
-        embed_contents(x, d);
-        *out = d;
-        return 1;
+            replacing_box("newobj", "text", text.empty() ? "patcher" : "patcher " + text);
+        return answer_box(d, d && embed_contents(x, d), out);
     } catch (...) {
         return 0;
     }
@@ -73,17 +96,15 @@ t_atom_long transform_tobpatcher(t_jpatcher *x, t_symbol *, t_dictionary **out) 
         int32_t ac = 0;
         t_atom *av = nullptr;
         if (!text.empty()) atom_setparse(&ac, &av, text.c_str());
-        bool filed = has_file(x);
-        t_dictionary *d =
-            filed ? dictionary_strformat("@zolclass bpatcher @name \"%s\"",
-                                         x->name ? x->name->s_name : "")
-                  : dictionary_strformat("@zolclass bpatcher @embed 1");
-        if (d && ac > 1) dictionary_appendatoms(d, gensym("args"), ac - 1, av + 1);
+        const bool filed = has_file(x);
+        t_dictionary *d = filed ? replacing_box("bpatcher", "name", x->name ? x->name->s_name : "")
+                                : replacing_box("bpatcher", nullptr, {});
+        bool whole = d && (filed || dictionary_appendlong(d, gensym("embed"), 1) == ZOL_ERR_NONE);
+        if (whole && ac > 1)
+            whole = dictionary_appendatoms(d, gensym("args"), ac - 1, av + 1) == ZOL_ERR_NONE;
         sysmem_freeptr(av);
-        if (!d) return 0;
-        if (!filed) embed_contents(x, d);
-        *out = d;
-        return 1;
+        if (whole && !filed) whole = embed_contents(x, d);
+        return answer_box(d, whole, out);
     } catch (...) {
         return 0;
     }

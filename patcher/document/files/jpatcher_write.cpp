@@ -189,8 +189,12 @@ bool write_wrappers(t_dictionary *p, const char *key, const char *inner,
         }
     }
     if (!array) array = atomarray_new(0, nullptr);  // the key is written even so
-    if (array) dictionary_appendatomarray(p, gensym(key), reinterpret_cast<t_object *>(array));
-    return whole;
+    if (array && dictionary_appendatomarray(p, gensym(key), reinterpret_cast<t_object *>(array)) !=
+                     ZOL_ERR_NONE) {
+        object_free(array);  // not taken: the entries go with it
+        return false;
+    }
+    return whole && array;
 }
 
 // Front-most first: the reverse of the drawing order.

@@ -220,10 +220,7 @@ void *patcher_getplugdevice(t_jpatcher *x, t_object **out) noexcept
 
 void *patcher_candisplayview(t_jpatcher *x) noexcept
 {
-    return as_word(x->box && liveobject_check(x->box) &&
-                           object_classname(x->box) == gensym("bpatcher")
-                       ? 1
-                       : 0);
+    return as_word(x->box && liveobject_check(x->box) ? jbox_is_bpatcher(x->box) : 0);
 }
 
 void *patcher_getboxview(t_jpatcher *x) noexcept

@@ -190,6 +190,61 @@ TEST_F(BpatcherEmbedTest, AChangeOfPatcherKeepsTheBoxCords)
     sysmem_freeptr(cords);
 }
 
+
+t_atom_long cords_of(t_object *patcher, t_object *box)
+{
+    t_atom_long count = 0;
+    t_atom *cords = nullptr;
+    t_atom a;
+    atom_setobj(&a, box);
+    jpatcher_cords_touching(patcher, 1, &a, &count, &cords);
+    sysmem_freeptr(cords);
+    return count;
+}
+
+// Losing the patcher leaves the parent whole: the cords stay on the empty box and take the
+// next patcher's lets.
+TEST_F(BpatcherEmbedTest, ADetachedBoxKeepsItsCords)
+{
+    addFile("sub.zolpat", plain_file({"a"}));
+    addFile("other.zolpat", plain_file({"b"}));
+    addFile("corrupt.zolpat", "{ \"patcher\" : { \"boxes\" : [ ");
+    struct Case {
+        const char *label;
+        const char *replace;  // null: "setpatcher"
+        bool not_a_patcher;   // "setpatcher" with another box's object, else with null
+    };
+    const Case cases[] = {
+        {"missing file", "gone.zolpat", false},
+        {"corrupt file", "corrupt.zolpat", false},
+        {"no name", "<none>", false},
+        {"setpatcher null", nullptr, false},
+        {"not a patcher", nullptr, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        t_object *box = make("\"name\" : \"sub.zolpat\"");
+        t_object *source = make_box(parent, "zptest src", 20, 0);
+        t_object *sink = make_box(parent, "zptest dst", 20, 300);
+        ASSERT_NE(nullptr, jpatcher_connectboxes(parent, source, 0, box, 0));
+        ASSERT_NE(nullptr, jpatcher_connectboxes(parent, box, 0, sink, 0));
+        t_object *odd = c.not_a_patcher ? jbox_get_object(make_box(parent, "zptest odd")) : nullptr;
+        ConsoleCapture console;
+        if (c.replace) object_method(box, gensym("replace"), gensym(c.replace));
+        else object_method(box, gensym("setpatcher"), odd);
+        EXPECT_EQ(0, rec(box)->loaded);
+        EXPECT_EQ(1, jbox_record(box)->b_placeholder);
+        EXPECT_EQ(2, cords_of(parent, box)) << console.joined();
+        EXPECT_EQ(1, cords_of(parent, source));
+        EXPECT_EQ(1, cords_of(parent, sink));
+        object_method(box, gensym("replace"), gensym("other.zolpat"));
+        EXPECT_EQ(std::vector<std::string>{"zptest b"}, texts(shown(box)));
+        EXPECT_EQ(2, cords_of(parent, box)) << console.joined();
+        EXPECT_EQ(1, jbox_countinlets(jbox_record(box)));
+        EXPECT_EQ(1, jbox_countoutlets(jbox_record(box)));
+    }
+}
+
 // Records what the box tells its clients.
 struct Listener {
     t_object ob;

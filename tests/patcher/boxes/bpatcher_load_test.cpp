@@ -2,12 +2,15 @@
 /* The bpatcher box finding and loading its patcher file: the name typed after the class name,
    no name at all, the arguments the patcher receives, an older file giving way to a ".zolpat"
    beside it, a file found outside the search path, the load-time messages held until the
-   patcher is attached, a moved file's new folder, and the failures (missing, corrupt, not a
+   patcher is attached, a moved file's new folder, where a name is looked for (the collective,
+   the project, the search path, then the name less its suffix), and the failures (missing, corrupt, not a
    patcher, an over-long name, a file holding itself, a bad "patcherdictionary"). */
 #include "patcher/boxes/bpatcher_fixture.h"
 
 #include "app/prefs/userhistory_internal.h"
 #include "app/shell/loading/loaddoc_internal.h"
+#include "kernel/files/collective_hooks.h"
+#include "kernel/files/project_hooks.h"
 #include "kernel/object/method_cast.h"
 
 namespace {
@@ -107,6 +110,120 @@ TEST_F(BpatcherLoadTest, AFileOutsideTheSearchPathIsShownWithAWarning)
     make("\"name\" : \"near.zolpat\"");
     EXPECT_EQ(0u, console.count("near.zolpat: patcher is not in the search path"))
         << console.joined();
+}
+
+// Stand-ins for the collective being loaded and the current project: each knows some names,
+// all in one folder, and notes every name it is asked for.
+struct Lookup {
+    std::vector<std::string> knows, asked;
+    int16_t path = 0;
+    int16_t find(char *name, int16_t *path_out, t_fourcc *type)
+    {
+        asked.push_back(name);
+        if (std::find(knows.begin(), knows.end(), name) == knows.end()) return 1;
+        *path_out = path;
+        *type = ZOL_FILETYPE_JSON;
+        return 0;
+    }
+};
+Lookup collective_lookup, project_lookup;
+t_object *current_project = nullptr;
+
+int16_t collective_find(char *name, int16_t *path, t_fourcc *type, const t_fourcc *, int16_t)
+{
+    return collective_lookup.find(name, path, type);
+}
+t_object *project_current()
+{
+    return current_project;
+}
+int16_t project_find(t_object *, char *name, int16_t *path, uint32_t *type, const uint32_t *,
+                     int16_t, int32_t, int32_t)
+{
+    return project_lookup.find(name, path, type);
+}
+
+// The hooks point at the stand-ins for the test and are put back after it.
+struct LookupStandins {
+    t_collective_hooks collectives = collective_hooks;
+    t_project_hooks projects = project_hooks;
+    LookupStandins()
+    {
+        collective_hooks.xpcoll_locatefile_incontext = collective_find;
+        project_hooks.project_fromcontext = project_current;
+        project_hooks.project_locatefile = project_find;
+    }
+    ~LookupStandins()
+    {
+        collective_hooks = collectives;
+        project_hooks = projects;
+        current_project = nullptr;
+    }
+};
+
+int16_t folder_path(const std::string &fullname)
+{
+    int16_t path = 0;
+    char item[ZOL_PATH_MAX];
+    return path_frompathname(fullname.c_str(), &path, item) == 0 ? path : 0;
+}
+
+// The first n names asked.
+std::vector<std::string> first(const std::vector<std::string> &asked, size_t n)
+{
+    return std::vector<std::string>(asked.begin(), asked.begin() + std::min(n, asked.size()));
+}
+
+TEST_F(BpatcherLoadTest, ANameIsLookedForInTheCollectiveTheProjectThenTheSearchPath)
+{
+    TempFolder in_collective, in_project;
+    in_collective.addFile("sub.zolpat", plain_file({"collective"}));
+    in_project.addFile("sub.zolpat", plain_file({"project"}));
+    in_project.addFile("cut", plain_file({"cut"}));
+    addFile("sub.zolpat", plain_file({"path"}));
+    t_object *project = patcher();  // any object stands for the project
+    struct Case {
+        const char *label, *name;
+        std::vector<std::string> collective_knows, project_knows;
+        bool project;
+        std::vector<std::string> collective_asked, project_asked, shown;
+    };
+    const Case cases[] = {
+        {"collective first", "sub.zolpat", {"sub.zolpat"}, {"sub.zolpat"}, true,
+         {"sub.zolpat"}, {}, {"zptest collective"}},
+        {"then the project", "sub.zolpat", {}, {"sub.zolpat"}, true,
+         {"sub.zolpat"}, {"sub.zolpat"}, {"zptest project"}},
+        {"a project has the last word", "sub.zolpat", {}, {}, true,
+         {"sub.zolpat", "sub"}, {"sub.zolpat", "sub"}, {}},
+        {"no project: the search path", "sub.zolpat", {}, {}, false,
+         {"sub.zolpat"}, {}, {"zptest path"}},
+        {"again without the suffix", "cut.zolpat", {}, {"cut"}, true,
+         {"cut.zolpat", "cut"}, {"cut.zolpat", "cut"}, {"zptest cut"}},
+    };
+    LookupStandins standins;
+    collective_lookup.path = folder_path(in_collective.path());
+    project_lookup.path = folder_path(in_project.path());
+    ASSERT_NE(0, collective_lookup.path);
+    ASSERT_NE(0, project_lookup.path);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        collective_lookup.knows = c.collective_knows;
+        project_lookup.knows = c.project_knows;
+        collective_lookup.asked.clear();
+        project_lookup.asked.clear();
+        current_project = c.project ? project : nullptr;
+        ConsoleCapture console;
+        t_object *box = make("\"name\" : \"" + std::string(c.name) + "\"");
+        ASSERT_NE(nullptr, box);
+        EXPECT_EQ(c.collective_asked, first(collective_lookup.asked, c.collective_asked.size()));
+        EXPECT_EQ(c.project_asked, first(project_lookup.asked, c.project_asked.size()));
+        if (c.project_asked.empty()) {
+            EXPECT_TRUE(project_lookup.asked.empty());
+        }
+        EXPECT_EQ(c.shown, texts(shown(box))) << console.joined();
+        EXPECT_EQ(c.shown.empty() ? 1u : 0u,
+                  console.count(std::string("bpatcher: error loading patcher ") + c.name));
+    }
 }
 
 struct FailCase {

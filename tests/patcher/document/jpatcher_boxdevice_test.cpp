@@ -40,10 +40,17 @@ std::vector<std::string> &told()
     static std::vector<std::string> list;
     return list;
 }
-void *project_changed(Project *, t_object *patcher) noexcept
+// Whether the event under way names the project.
+bool in_context_of(Project *x)
 {
-    told().push_back(std::string("parentpatcher_changed ") +
-                     (patcher ? "patcher" : "null"));
+    for (t_eventcontext *c = eventcontext_get(); c; c = c->parent)
+        if (c->data == &x->ob) return true;
+    return false;
+}
+void *project_changed(Project *x, t_object *patcher) noexcept
+{
+    told().push_back(std::string("parentpatcher_changed ") + (patcher ? "patcher" : "null") +
+                     (in_context_of(x) ? " in its context" : ""));
     return nullptr;
 }
 t_class *project_class()
@@ -141,7 +148,7 @@ TEST_F(BoxDeviceTest, OnlyACollectivePatcherUnderAProjectUnfreezes)
         {"neither", false, false, false, {}},
         {"no project", true, false, false, {}},
         {"no collective", false, true, false, {}},
-        {"both", true, true, true, {"parentpatcher_changed patcher"}},
+        {"both", true, true, true, {"parentpatcher_changed patcher in its context"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
@@ -157,7 +164,9 @@ TEST_F(BoxDeviceTest, OnlyACollectivePatcherUnderAProjectUnfreezes)
             object_attr_setvalueof(p, gensym("collective"), 1, &a);  // the patcher holds it
         }
         if (c.project) jpatcher_record(p)->project = project;
+        t_eventcontext *before = eventcontext_get();
         jpatcher_unfreezedevice(p);
+        EXPECT_EQ(before, eventcontext_get());  // the context ends with the step
         EXPECT_EQ(c.unfrozen ? 1u : 0u, capture.count("unfreezing device..."));
         EXPECT_EQ(c.told, told());
         jpatcher_record(p)->project = nullptr;
@@ -196,7 +205,7 @@ TEST_F(BoxDeviceTest, ADeviceFilesTopPatcherUnfreezesOnceItsLoadIsOver)
         std::vector<std::string> told;
     };
     const Case cases[] = {
-        {"device file", true, false, 1, {"parentpatcher_changed patcher"}},
+        {"device file", true, false, 1, {"parentpatcher_changed patcher in its context"}},
         {"plain load", false, false, 0, {}},
         {"freed before the queue runs", true, true, 0, {}},
     };
