@@ -136,6 +136,10 @@ void BM_FullRepaint(benchmark::State &state)
     f.canvas->setSize(2560, 1440);
     const bool redraw = state.range(0) != 0;
     juce::Image image(juce::Image::ARGB, 2560, 1440, true);
+    {
+        juce::Graphics g(image);  // the pictures made once, as the window's first paint does
+        f.canvas->paintEntireComponent(g, false);
+    }
     for (auto _ : state) {
         if (redraw)
             for (int i = 0; i < 6; ++i) {
