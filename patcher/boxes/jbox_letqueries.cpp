@@ -2,7 +2,12 @@
 /* Let counts, let centres in a view's rectangle and the connection check, for the views. */
 #include "patcher/boxes/jbox_letqueries.h"
 
+#include <cstring>
+#include <vector>
+
 #include "patcher/boxes/jbox_internal.h"
+#include "patcher/document/jpatcher_record.h"
+#include "patcher/document/jpatchline_internal.h"
 #include "zol_attr.h"
 #include "zol_inout.h"
 
@@ -11,6 +16,27 @@ int32_t jbox_letcount(t_object *box, int32_t isoutlet) noexcept
     t_jbox *b = box && jbox_is(box) ? jbox_record(box) : nullptr;
     if (!b) return 0;
     return isoutlet ? jbox_countoutlets(b) : jbox_countinlets(b);
+}
+
+void jbox_connectedlets(t_object *box, int32_t isoutlet, char *connected, int32_t count) noexcept
+{
+    if (!connected || count <= 0) return;
+    std::memset(connected, 0, size_t(count));
+    t_jbox *b = box && jbox_is(box) ? jbox_record(box) : nullptr;
+    t_jpatcher *p = b ? jpatcher_record(jbox_get_patcher(box)) : nullptr;
+    if (!p) return;
+    try {
+        std::vector<t_object *> cords;
+        jpatcher_index_cordsof(p, box, cords);
+        for (t_object *cord : cords) {
+            if ((isoutlet ? jpatchline_box1_of(cord) : jpatchline_box2_of(cord)) != box) continue;
+            const t_atom_long n =
+                isoutlet ? jpatchline_outletnum_of(cord) : jpatchline_inletnum_of(cord);
+            if (n >= 0 && n < count) connected[n] = 1;
+        }
+    } catch (...) {
+        // Out of memory: the lets are drawn unconnected this once.
+    }
 }
 
 t_zol_err jbox_letcentre(t_object *box, t_object *view, int32_t n, int32_t isoutlet, double *x,

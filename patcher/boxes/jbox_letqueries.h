@@ -11,6 +11,11 @@ ZOL_EXTERN_C_BEGIN
 
 /* The number of outlets (isoutlet set) or inlets of box; 0 for anything but a box. */
 ZOL_INTERNAL int32_t jbox_letcount(t_object *box, int32_t isoutlet) ZOL_NOEXCEPT;
+/* Marks in connected[0 .. count - 1] (zeroed first) the outlets (isoutlet set) or inlets of box
+   that a cord of its patcher ends in. Asks the patcher's index for the box's own cords, so a
+   box painted among thousands of cords reads only its own. */
+ZOL_INTERNAL void jbox_connectedlets(t_object *box, int32_t isoutlet, char *connected,
+                                     int32_t count) ZOL_NOEXCEPT;
 /* The centre of let n in patcher coordinates, in the rectangle view shows (presentation or
    patching; patching without a view). -1 when the box or the let does not exist. */
 ZOL_INTERNAL t_zol_err jbox_letcentre(t_object *box, t_object *view, int32_t n, int32_t isoutlet,

@@ -55,20 +55,6 @@ void fill_half(t_jgraphics *g, double cx, double cy, double radius, bool upper, 
     jgraphics_fill(g);
 }
 
-// Which lets of box a cord of its patcher ends in.
-std::vector<char> connected_lets(t_object *box, bool outlets, int32_t count)
-{
-    std::vector<char> connected(size_t(std::max(count, 0)), 0);
-    t_object *patcher = jbox_get_patcher(box);
-    for (t_object *cord = patcher ? jpatcher_get_firstline(patcher) : nullptr; cord;
-         cord = jpatchline_get_nextline(cord)) {
-        if ((outlets ? jpatchline_get_box1(cord) : jpatchline_get_box2(cord)) != box) continue;
-        const t_atom_long n = outlets ? jpatchline_get_outletnum(cord) : jpatchline_get_inletnum(cord);
-        if (n >= 0 && n < count) connected[size_t(n)] = 1;
-    }
-    return connected;
-}
-
 }  // namespace
 
 void BoxComponent::paintFrame(t_jgraphics *g, float cornersize, float thickness,
@@ -135,7 +121,8 @@ void BoxComponent::paintLets(t_jgraphics *g, bool outlets, bool draw, bool expan
                                         0.21f);
     }
     const int32_t count = jbox_letcount(box, outlets ? 1 : 0);
-    const std::vector<char> connected = connected_lets(box, outlets, count);
+    std::vector<char> connected(size_t(std::max(count, 0)), 0);
+    jbox_connectedlets(box, outlets ? 1 : 0, connected.data(), count);
     char assistance[ZOL_ASSIST_SIZE];
     for (int32_t k = 0; k < count; ++k) {
         double rect[4] = {0, 0, 0, 0};

@@ -4,6 +4,7 @@
 #include "patcher/boxes/jbox_hittest.h"
 #include "ui/patcherview/boxcomponent_mouselistener.h"
 #include "ui/patcherview/boxcomponent_services.h"
+#include "ui/patcherview/boxpicture.h"
 #include "ui/patcherview/canvas.h"
 #include "ui/patcherview/movementwatcher.h"
 #include "ui/patcherview/textfieldcomponent.h"
@@ -82,7 +83,10 @@ void BoxComponent::applyImageBuffer()
     const double zoom = viewTransform() ? viewTransform()->getZoom() : 1.0;
     auto *record = jbox_is(box) ? reinterpret_cast<t_jbox *>(box) : nullptr;
     // Past zoom 4 the buffered picture would be too large to be worth keeping.
-    setBufferedToImage(record && record->b_useimagebuffer && zoom <= 4.0);
+    const bool wanted = record && record->b_useimagebuffer && zoom <= 4.0;
+    if (wanted == (getCachedComponentImage() != nullptr)) return;
+    if (wanted) setCachedComponentImage(new BoxPicture(*this));
+    else setCachedComponentImage(nullptr);
 }
 
 bool BoxComponent::isSelectable() const

@@ -41,22 +41,31 @@ void PatcherLayerComponentImage::paint(juce::Graphics &g)
         image = juce::Image(owner.isOpaque() ? juce::Image::RGB : juce::Image::ARGB, w, h,
                             !owner.isOpaque(), juce::NativeImageType());
         valid.clear();
+        tilesAcross = (w + tileSize - 1) / tileSize;
+        inked.assign(size_t(tilesAcross) * size_t((h + tileSize - 1) / tileSize), 0);
     }
     lastScale = scale;
     if (!valid.containsRectangle(area)) {
         if (valid.getNumRectangles() > maxValidRects) valid.clear();
         juce::RectangleList<int> stale(area);
         stale.subtract(valid);
+        juce::RectangleList<int> stalePixels;
+        for (const auto &r : stale)
+            stalePixels.add(((r - area.getPosition()).toFloat() * scale)
+                                .getSmallestIntegerContainer()
+                                .getIntersection(image.getBounds()));
         if (!owner.isOpaque())
-            for (const auto &r : stale)
-                image.clear(((r - area.getPosition()).toFloat() * scale).getSmallestIntegerContainer());
+            for (const auto &r : stalePixels) image.clear(r);
         juce::Graphics ig(image);
         ig.addTransform(juce::AffineTransform::scale(scale));
         ig.setOrigin(-area.getPosition());
         ig.reduceClipRegion(stale);
         owner.paintEntireComponent(ig, true);
         valid = juce::RectangleList<int>(area);
-        drawn = childArea(area);
+        if (!owner.isOpaque()) {
+            markInk(stalePixels);
+            drawn = inkedArea(area, scale);
+        }
     }
     g.setColour(juce::Colours::black.withAlpha(owner.getAlpha()));
     // A see-through layer draws nothing of its own and its children stay inside their bounds:
@@ -86,11 +95,53 @@ void PatcherLayerComponentImage::drawPart(juce::Graphics &g, juce::Rectangle<int
                            false);
 }
 
-juce::RectangleList<int> PatcherLayerComponentImage::childArea(juce::Rectangle<int> area) const
+void PatcherLayerComponentImage::markInk(const juce::RectangleList<int> &stale)
+{
+    const juce::Image::BitmapData data(image, juce::Image::BitmapData::readOnly);
+    const juce::Rectangle<int> bounds = stale.getBounds().getIntersection(image.getBounds());
+    for (int ty = bounds.getY() / tileSize; ty * tileSize < bounds.getBottom(); ++ty)
+        for (int tx = bounds.getX() / tileSize; tx * tileSize < bounds.getRight(); ++tx) {
+            const juce::Rectangle<int> tile =
+                juce::Rectangle<int>(tx * tileSize, ty * tileSize, tileSize, tileSize)
+                    .getIntersection(image.getBounds());
+            if (!stale.intersects(tile)) continue;
+            bool any = false;
+            for (int y = tile.getY(); y < tile.getBottom() && !any; ++y) {
+                const auto *row = reinterpret_cast<const juce::PixelARGB *>(data.getLinePointer(y));
+                for (int x = tile.getX(); x < tile.getRight(); ++x)
+                    if (row[x].getAlpha() != 0) {
+                        any = true;
+                        break;
+                    }
+            }
+            inked[size_t(ty) * size_t(tilesAcross) + size_t(tx)] = any ? 1 : 0;
+        }
+}
+
+juce::RectangleList<int> PatcherLayerComponentImage::inkedArea(juce::Rectangle<int> area,
+                                                               float scale) const
 {
     juce::RectangleList<int> list;
-    for (juce::Component *child : owner.getChildren())
-        if (child->isVisible()) list.add(child->getBounds().getIntersection(area));
+    const int tilesDown = tilesAcross > 0 ? int(inked.size()) / tilesAcross : 0;
+    for (int ty = 0; ty < tilesDown; ++ty)
+        for (int tx = 0; tx < tilesAcross; ++tx) {
+            if (!inked[size_t(ty) * size_t(tilesAcross) + size_t(tx)]) continue;
+            int end = tx;  // a run of marked tiles becomes one rectangle
+            while (end + 1 < tilesAcross && inked[size_t(ty) * size_t(tilesAcross) + size_t(end + 1)])
+                ++end;
+            const juce::Rectangle<float> run(float(tx * tileSize), float(ty * tileSize),
+                                             float((end + 1 - tx) * tileSize), float(tileSize));
+            const juce::Rectangle<int> part = (run / scale)
+                                                  .getSmallestIntegerContainer()
+                                                  .translated(area.getX(), area.getY())
+                                                  .getIntersection(area);
+            // Whole pixels keep runs apart; scaled ones may round into each other, and a pixel
+            // must blend once.
+            if (scale == 1.0f) list.addWithoutMerging(part);
+            else list.add(part);
+            tx = end;
+        }
+    list.consolidate();
     return list;
 }
 
@@ -110,6 +161,8 @@ void PatcherLayerComponentImage::releaseResources()
 {
     image = juce::Image();
     drawn.clear();
+    inked.clear();
+    tilesAcross = 0;
 }
 
 PatcherComponentDisableScreen::PatcherComponentDisableScreen(juce::Component *c, juce::Colour col)

@@ -5,6 +5,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <vector>
+
 #include "platform/internal_api.h"
 
 class ZOL_INTERNAL PatcherLayerComponent : public juce::Component {
@@ -26,13 +28,20 @@ public:
     juce::Rectangle<int> cachedArea() const;
 
 private:
-    // The visible children's bounds within the cached area: where the image is not clear.
-    juce::RectangleList<int> childArea(juce::Rectangle<int> area) const;
+    // The image is marked in square tiles of this many pixels: a tile in which anything was
+    // drawn is copied whole, the clear ones not at all.
+    static constexpr int tileSize = 32;
+    // Marks again the tiles under stale (image pixels) after they were painted.
+    void markInk(const juce::RectangleList<int> &stale);
+    // The marked tiles, in the layer's coordinates: where the image of area is not clear.
+    juce::RectangleList<int> inkedArea(juce::Rectangle<int> area, float scale) const;
     void drawPart(juce::Graphics &g, juce::Rectangle<int> area, juce::Rectangle<int> part,
                   float scale) const;
     juce::Image image;
     juce::RectangleList<int> valid;
     juce::RectangleList<int> drawn;
+    std::vector<unsigned char> inked;  // one flag a tile, rows of tilesAcross
+    int tilesAcross = 0;
     juce::Component &owner;
     float lastScale = 1.0f;
 };

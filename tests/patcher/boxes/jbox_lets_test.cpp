@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "patcher/boxes/box_fixture.h"
+#include "patcher/boxes/jbox_letqueries.h"
 #include "zol_prefs.h"
 
 namespace {
@@ -446,6 +447,48 @@ TEST_F(Lets, CanConnect)
     ASSERT_EQ(ZOL_ERR_NONE, send_typed(p, "connect", {obj_atom(a), long_atom(0), obj_atom(b),
                                                       long_atom(1)}));
     EXPECT_EQ(0, jbox_canconnect(record(b), record(a), 0, -1));
+}
+
+// Each box sees only the lets its own cords end in, whatever other cords the patcher holds.
+TEST_F(Lets, ConnectedLetsAreTheBoxsOwn)
+{
+    t_object *a = make_box(p, "zptest a", 0, 0);
+    t_object *b = make_box(p, "zptest b", 0, 100);
+    t_object *c = make_box(p, "zptest c", 200, 0);
+    auto connect = [&](t_object *from, long outlet, t_object *to, long inlet) {
+        ASSERT_EQ(ZOL_ERR_NONE, send_typed(p, "connect", {obj_atom(from), long_atom(outlet),
+                                                          obj_atom(to), long_atom(inlet)}));
+    };
+    connect(a, 1, b, 0);
+    connect(c, 0, b, 1);
+    connect(c, 1, a, 1);
+    struct Case {
+        const char *name;
+        t_object *box;
+        int32_t isoutlet;
+        std::vector<char> want;
+    };
+    const Case cases[] = {
+        {"a's outlets", a, 1, {0, 1}},    {"a's inlets", a, 0, {0, 1}},
+        {"b's inlets", b, 0, {1, 1}},     {"b's outlets", b, 1, {0, 0}},
+        {"c's outlets", c, 1, {1, 1}},    {"c's inlets", c, 0, {0, 0}},
+        {"no box", nullptr, 1, {0, 0}},   {"the patcher", p, 1, {0, 0}},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        std::vector<char> got(k.want.size(), 7);
+        jbox_connectedlets(k.box, k.isoutlet, got.data(), int32_t(got.size()));
+        EXPECT_EQ(k.want, got);
+    }
+    // A shorter array takes the lets that fit; a cord that goes is forgotten.
+    char first = 7;
+    jbox_connectedlets(b, 0, &first, 1);
+    EXPECT_EQ(1, first);
+    ASSERT_EQ(ZOL_ERR_NONE, send_typed(p, "disconnect", {obj_atom(a), long_atom(1), obj_atom(b),
+                                                         long_atom(0)}));
+    std::vector<char> after(2, 7);
+    jbox_connectedlets(b, 0, after.data(), 2);
+    EXPECT_EQ((std::vector<char>{0, 1}), after);
 }
 
 void add_mousedown(t_class *c)
