@@ -9,6 +9,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "kernel/object/liveobject.h"
+#include "ui/windows/contentmenus_internal.h"
 
 namespace {
 
@@ -20,13 +21,6 @@ bool live(t_object *x)
 }
 
 }  // namespace
-
-void jmenu_updatebeforeopen(t_jmenu *menu) noexcept
-{
-    t_object *app = gensym("zol")->s_thing;
-    t_symbol *update = gensym("updatemenu");
-    if (menu && live(app) && zgetfn(app, update)) object_method(app, update, menu);
-}
 
 juce::PopupMenu jmenu_toolkitmenu(const t_jmenu *menu, const t_jcommand *leftout)
 {
@@ -63,7 +57,7 @@ int32_t jmenu_popup(t_jmenu *menu, t_object *window, int32_t x, int32_t y) noexc
     t_object *saved = popup_object;
     popup_object = live(window) ? static_cast<t_object *>(object_method(window, gensym("getassoc")))
                                 : nullptr;
-    jmenu_updatebeforeopen(menu);
+    clippings_menu_refresh(menu);  // a context menu's paste submenu may be stale
     jmenu_update(menu, popup_object);
     int chosen = 0;
     try {

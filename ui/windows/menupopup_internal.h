@@ -11,14 +11,11 @@
 #include "ui/windows/menu_internal.h"
 #include "zol_object.h"
 
-/* Updates the menu as any menu about to open, refreshes it for the window's "getassoc" object, shows it at (x, y) and waits for the
+/* Refreshes the menu for the window's "getassoc" object, shows it at (x, y) and waits for the
    choice; a chosen item runs for the window (jmenu_process). The chosen identifier, 0 when
    dismissed or when there is no toolkit. */
 ZOL_INTERNAL int32_t jmenu_popup(t_jmenu *menu, t_object *window, int32_t x,
                                  int32_t y) ZOL_NOEXCEPT;
-/* The application's "updatemenu", called directly, as for any menu about to open: its
-   states become current and a stale content menu is rebuilt. */
-ZOL_INTERNAL void jmenu_updatebeforeopen(t_jmenu *menu) ZOL_NOEXCEPT;
 /* The object the open popup serves, null when none is open. */
 ZOL_INTERNAL t_object *jmenu_getpopupobject(void) ZOL_NOEXCEPT;
 /* The menu as a toolkit popup: items with check marks, greyed states, separators, shortcut

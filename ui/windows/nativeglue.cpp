@@ -14,7 +14,6 @@
 #include "ui/windows/command_internal.h"
 #include "ui/windows/menu_internal.h"
 #include "ui/windows/menubar_internal.h"
-#include "ui/windows/menupopup_internal.h"
 #include "zol_windows.h"
 
 namespace {
@@ -34,10 +33,19 @@ ZolTopLevelWindow *record_of(t_object *window)
     return nullptr;
 }
 
+// The application's "updatemenu", called directly, so the menu's states are current.
+void update_menu(t_jmenu *menu)
+{
+    t_object *app = gensym("zol")->s_thing;
+    t_symbol *update = gensym("updatemenu");
+    if (menu && app && liveobject_check(app) && zgetfn(app, update))
+        object_method(app, update, menu);
+}
+
 t_ptr_int accelerator(ZolTopLevelWindow *w, int32_t id)
 {
     if (t_jmenuitem *item = jmenu_itembyid(id)) {
-        jmenu_updatebeforeopen(item->owner);
+        update_menu(item->owner);
         if (!item->enabled) return 0;  // the key goes on to the focused component
     }
     jmenu_process(id, w->getWindowObject());
@@ -116,7 +124,7 @@ t_ptr_int jwind_windowproc(t_object *window, t_jwnd_message message, t_ptr_int p
     case JWND_CLOSE:
         return w->hasCloseButton() ? 1 : 0;
     case JWND_INITMENUPOPUP:
-        jmenu_updatebeforeopen(reinterpret_cast<t_jmenu *>(param));
+        update_menu(reinterpret_cast<t_jmenu *>(param));
         return 0;
     case JWND_MENUSELECT:
         menu_select(static_cast<int32_t>(param));
