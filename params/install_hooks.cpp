@@ -17,9 +17,13 @@ namespace {
 [[maybe_unused]] const bool installed = [] {
     quit_hooks.parameter_settings_free = parameter_settings_free;
     static const t_jpatcher_paramhooks patcher_hooks = [] {
-        t_jpatcher_paramhooks h = {param_hub_get, snapshotlist_get,
-                                   class_parameter_register_default, proto_read, proto_file,
-                                   parameter_map_learn};
+        t_jpatcher_paramhooks h{};
+        h.hub = param_hub_get;
+        h.snapshotlist = snapshotlist_get;
+        h.register_default = class_parameter_register_default;
+        h.proto_read = proto_read;
+        h.proto_file = proto_file;
+        h.map_setlearn = parameter_map_learn;
         h.snapshotlist_setup = snapshotlist_setup;
         return h;
     }();

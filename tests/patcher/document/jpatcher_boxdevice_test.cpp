@@ -219,9 +219,10 @@ TEST_F(BoxDeviceTest, ADeviceFilesTopPatcherUnfreezesOnceItsLoadIsOver)
         told().clear();
         ConsoleCapture capture;
         t_dictionary *load = dictionary_new();
-        if (c.device_load)
+        if (c.device_load) {
             ASSERT_NE(nullptr, eventcontext_begin(ZOL_EVENT_LOADING, ZOL_EVENT_VARIANT_AZOD, 0,
                                                   reinterpret_cast<t_object *>(load)));
+        }
         t_object *p = patcher_new_empty();
         if (c.device_load) eventcontext_end();
         object_free(load);

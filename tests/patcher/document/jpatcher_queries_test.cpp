@@ -152,7 +152,7 @@ TEST_F(PatcherQueries, ANearerBoxReplacesTheFarthestKeptOneInItsPlace)
     // Made last to first, so the walk meets: box, far, middle, near.
     t_object *near = make_box(p, "zptest near", 0, 30);
     t_object *middle = make_box(p, "zptest middle", 0, 100);
-    t_object *far = make_box(p, "zptest far", 0, 300);
+    [[maybe_unused]] t_object *far = make_box(p, "zptest far", 0, 300);
     t_object *box = make_box(p, "zptest box", 0, 0);
     t_symbol *none[] = {gensym("")};
     // far and middle are taken first; near then replaces far, keeping far's slot.

@@ -248,7 +248,9 @@ TEST_F(CordPaint, ACordOutsideTheClipDrawsNothingAndTheClipIsKept)
         jgraphics_restore(target->g);
         EXPECT_TRUE(near({0, 0, 1, 1}, pixel(int(k.clip[0]) + 1, 290), 0.02));
         EXPECT_TRUE(near({0, 0, 1, 1}, pixel(int(k.clip[0] + k.clip[2]) - 2, 2), 0.02));
-        if (!k.drawn) EXPECT_TRUE(near({1, 1, 1, 1}, pixel(column, top + 20), 0.02));
+        if (!k.drawn) {
+            EXPECT_TRUE(near({1, 1, 1, 1}, pixel(column, top + 20), 0.02));
+        }
     }
     // The highlight reaches past the cord's bounds and is drawn whole.
     clear();

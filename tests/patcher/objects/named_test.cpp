@@ -163,7 +163,9 @@ TEST_F(Named, AnIntSentOnInsideASendFollowsEveryChangeOfTheReceivers)
         EXPECT_EQ(step.one, one.take());
         EXPECT_EQ(step.two, two.take());
         EXPECT_EQ(step.three, three.take());
-        if (change == "none") EXPECT_NE(0u, kept->to_int.stamp);  // the short way was taken
+        if (change == "none") {
+            EXPECT_NE(0u, kept->to_int.stamp);  // the short way was taken
+        }
     }
 }
 
