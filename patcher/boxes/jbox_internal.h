@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/internal_api.h"
+#include "patcher/boxes/jbox_style.h"
 #include "zol_dictionary.h"
 #include "zol_jbox.h"
 
@@ -215,10 +216,8 @@ ZOL_INTERNAL int32_t jbox_intersectsrect_for_sym(t_jbox *b, t_symbol *which,
 ZOL_INTERNAL int32_t jbox_linecrossings_for_sym(t_jbox *b, t_symbol *which, double x1, double y1,
                                                 double x2, double y2) ZOL_NOEXCEPT;
 
-/* The name of the style a box uses (jbox_style.cpp): taken from a box dictionary's "style" (a
-   non-symbol is ignored), read (the empty symbol when none) and set (empty: none). */
+/* The name of the style a box uses (jbox_style.cpp), taken from a box dictionary's "style" (a
+   non-symbol is ignored); read and set through jbox_style.h. */
 ZOL_INTERNAL void jbox_style_fromdictionary(t_object *box, t_dictionary *d) ZOL_NOEXCEPT;
-ZOL_INTERNAL t_symbol *jbox_get_style(t_object *box) ZOL_NOEXCEPT;
-ZOL_INTERNAL void jbox_set_style(t_object *box, t_symbol *name) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

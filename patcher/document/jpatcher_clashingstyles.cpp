@@ -2,12 +2,13 @@
 /* Styles a document brings that clash with a style already registered under the same name:
    each is kept in one process-wide table (made on first use, never freed before quit) under
    its name, so that the boxes naming it can be given that style, registered for their patcher
-   under a name of its own. Main thread. */
+   by the style service under a name of its own. Main thread. */
 #include "patcher/document/jpatcher_record.h"
 #include "patcher/document/messages/jpatcher_small_internal.h"
 
 #include "patcher/boxes/jbox_internal.h"
 #include "zol_hashtab.h"
+#include "zol_style.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ void jpatcher_readstyles(t_object *patcher, t_dictionary *p, int32_t *clashed) n
 {
     if (!jpatcher_is(patcher) || !p) return;
     jpatcher_each_dictionary(p, "styles", [&](t_dictionary *style) {
-        if (jpatcher_styles_register(patcher, style) == 0) return false;
+        if (style_register(patcher, style) != 1) return false;
         t_symbol *name = nullptr;
         dictionary_getsym(style, gensym("name"), &name);
         t_hashtab *table = clashing_table(true);
@@ -55,6 +56,6 @@ void jbox_applyclashingstyle(t_object *patcher, t_object *box) noexcept
     if (!style || !*style->s_name) return;
     t_dictionary *stored = jpatcher_clashingstyle(style);
     if (!stored) return;
-    if (t_symbol *own = jpatcher_styles_registerrenamed(patcher, style, stored))
+    if (t_symbol *own = style_register_renamed(patcher, style, stored))
         jbox_set_style(box, own);
 }

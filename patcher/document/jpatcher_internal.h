@@ -444,13 +444,6 @@ ZOL_INTERNAL t_dictionary *jpatcher_styles_fromdictionary(t_object *patcher,
                                                           t_dictionary *p) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jpatcher_styles_remapbox(t_object *box, t_dictionary *renames) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jpatcher_styles_todictionary(t_object *patcher, t_dictionary *p) ZOL_NOEXCEPT;
-/* One style dictionary (with its "name") registered for the patcher: 0 when registered or
-   already there alike, 1 when a different style holds the name (nothing changes then). The
-   renamed form registers it under the first "name[n]" that is free or holds the same style and
-   answers that name, or null. */
-ZOL_INTERNAL int32_t jpatcher_styles_register(t_object *patcher, t_dictionary *style) ZOL_NOEXCEPT;
-ZOL_INTERNAL t_symbol *jpatcher_styles_registerrenamed(t_object *patcher, t_symbol *name,
-                                                       t_dictionary *style) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END
 

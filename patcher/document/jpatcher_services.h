@@ -78,6 +78,10 @@ ZOL_INTERNAL t_object *jpatcher_makesnapshotlist(t_object *patcher) ZOL_NOEXCEPT
 /* The hooks as set (each entry null while the layer gave none). */
 ZOL_INTERNAL const t_jpatcher_paramhooks *jpatcher_getparamhooks(void) ZOL_NOEXCEPT;
 
+/* Every box as an object atom, box-list order, in a new sysmem block (null and 0 when none);
+   0, or -1 without outputs or patcher. */
+ZOL_INTERNAL t_zol_err jpatcher_getboxarray(t_object *patcher, t_atom_long *ac,
+                                            t_atom **av) ZOL_NOEXCEPT;
 /* The open top-level document of file filename in folder path (any folder when path is 0),
    or null. */
 ZOL_INTERNAL t_object *jpatcher_findopen_byfilename(const char *filename,

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/internal_api.h"
+#include "patcher/document/jpatcher_services.h"
 #include "zol_atom.h"
 #include "zol_dictionary.h"
 #include "zol_object.h"
@@ -17,10 +18,6 @@ ZOL_INTERNAL t_object *jpatcher_boxofobject(t_object *object) ZOL_NOEXCEPT;
 /* 1 when the object's "box" attribute (for an object box without one, its inner object's)
    holds an object of class classname, else 0. */
 ZOL_INTERNAL int32_t object_boxattr_isclass(t_object *object, t_symbol *classname) ZOL_NOEXCEPT;
-/* Every box as an object atom, box-list order, in a new sysmem block (null and 0 when none);
-   0, or -1 without outputs or patcher. */
-ZOL_INTERNAL t_zol_err jpatcher_getboxarray(t_object *patcher, t_atom_long *ac,
-                                            t_atom **av) ZOL_NOEXCEPT;
 /* The id-remap dictionary of a restore or paste: store newid under oldid (nothing when there is
    none); the entry for id, or id itself. */
 ZOL_INTERNAL void jpatcher_setboxidremap(t_object *patcher, t_symbol *oldid,

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "kernel/object/view_hooks.h"
+#include "patcher/boxes/jbox_style.h"
 #include "patcher/document/controller_fixture.h"
 #include "patcher/document/edit_view.h"
 #include "patcher/document/editing/clipboard_internal.h"
@@ -22,6 +23,7 @@
 #include "zol_dictobj.h"
 #include "zol_jbox.h"
 #include "zol_prefs.h"
+#include "zol_style.h"
 
 namespace {
 namespace jpatchercontroller_paste_test {
@@ -140,6 +142,60 @@ TEST_F(Paste, ACopyCarriesVersionStylesAndNamespace)
     dictionary_getatomarray(d.get(), gensym("lines"), &lines);
     EXPECT_EQ(1, atomarray_getsize(reinterpret_cast<t_atomarray *>(lines)));  // only a to b
     EXPECT_EQ(0, undos());  // a copy makes no step
+}
+
+// The "fontsize" that the style of box writes; -1 when its patcher has no such style.
+double style_size(t_object *patcher, t_object *box)
+{
+    t_object *style = style_lookup(patcher, jbox_get_style(box));
+    if (!style) return -1;
+    Dict entry(dictionary_new());
+    object_method(style, gensym("appendtodictionary"), entry.get());
+    double size = -2;
+    dictionary_getfloat(entry.get(), gensym("fontsize"), &size);
+    return size;
+}
+
+Dict size_style(const char *name, double size)
+{
+    Dict d(dictionary_new());
+    dictionary_appendsym(d.get(), gensym("name"), gensym(name));
+    dictionary_appendfloat(d.get(), gensym("fontsize"), size);
+    return d;
+}
+
+TEST_F(Paste, ACopyCarriesTheStylesItsBoxesUseIntoThePatcherItLandsIn)
+{
+    Dict warm = size_style("zcwarm", 14);
+    ASSERT_EQ(0, style_register(p, warm.get()));
+    jbox_set_style(a, gensym("zcwarm"));
+    EXPECT_EQ(0, call("copy", {sym_atom("obj-a")}));
+    struct Case {
+        const char *trace;
+        double there;         // the size of the style of that name already there; 0 none
+        const char *landed;   // the style the pasted box names
+    };
+    const Case cases[] = {
+        {"no style of the name", 0, "zcwarm"},
+        {"the same style", 14, "zcwarm"},
+        {"a different style", 9, "zcwarm[1]"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.trace);
+        open(patcher());
+        if (c.there) {
+            Dict there = size_style("zcwarm", c.there);
+            ASSERT_EQ(0, style_register(p, there.get()));
+            jbox_set_style(a, gensym("zcwarm"));
+        }
+        EXPECT_EQ(0, call("paste", {}));
+        std::vector<t_object *> made = added();
+        ASSERT_EQ(1u, made.size());
+        EXPECT_STREQ(c.landed, jbox_get_style(made[0])->s_name);
+        EXPECT_EQ(14, style_size(p, made[0]));
+        if (c.there) EXPECT_EQ(c.there, style_size(p, a));  // what was there stays
+        advance(1000);
+    }
 }
 
 TEST_F(Paste, UndoOfAPasteRemovesExactlyWhatItMade)

@@ -18,6 +18,7 @@
 #include "patcher/document/script_doubles.h"
 #include "zol_fileformat.h"
 #include "zol_fontinfo.h"
+#include "zol_style.h"
 #include "zol_sysmem.h"
 
 namespace {
@@ -319,7 +320,7 @@ Dict style_dictionary(const char *name, double value)
 TEST_F(Small, ClashingStylesAreKeptAndApplied)
 {
     Dict first = style_dictionary("zpclash", 10);
-    ASSERT_EQ(jpatcher_styles_register(top, first.get()), 0);
+    ASSERT_EQ(style_register(top, first.get()), 0);
     Dict document(dictionary_new());
     t_atomarray *styles = atomarray_new(0, nullptr);
     atomarray_flags(styles, ZOL_ATOMARRAY_OWNS_OBJECTS);
@@ -340,7 +341,7 @@ TEST_F(Small, ClashingStylesAreKeptAndApplied)
     EXPECT_EQ(size, 14);
     EXPECT_EQ(jpatcher_clashingstyle(gensym("zpfresh")), nullptr);
     Dict fresh = style_dictionary("zpfresh", 9);
-    EXPECT_EQ(jpatcher_styles_register(top, fresh.get()), 0);  // registered alike
+    EXPECT_EQ(style_register(top, fresh.get()), 0);  // registered alike
 
     struct Case {
         const char *style;
@@ -356,9 +357,9 @@ TEST_F(Small, ClashingStylesAreKeptAndApplied)
         EXPECT_STREQ(jbox_get_style(box)->s_name, c.want);
     }
     Dict renamed = style_dictionary("zpclash[1]", 14);
-    EXPECT_EQ(jpatcher_styles_register(top, renamed.get()), 0);
+    EXPECT_EQ(style_register(top, renamed.get()), 0);
     Dict other = style_dictionary("zpclash[1]", 15);
-    EXPECT_EQ(jpatcher_styles_register(top, other.get()), 1);
+    EXPECT_EQ(style_register(top, other.get()), 1);
 }
 
 TEST_F(Small, ToolbarListsAreAppended)

@@ -1,0 +1,15 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The name of the style a box uses, for the style service above the patcher, which gathers the
+   names a patcher's boxes use. Main thread. */
+#pragma once
+
+#include "platform/internal_api.h"
+#include "zol_object.h"
+
+ZOL_EXTERN_C_BEGIN
+
+/* The name of the style box uses: read (the empty symbol when none) and set (empty: none). */
+ZOL_INTERNAL t_symbol *jbox_get_style(t_object *box) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jbox_set_style(t_object *box, t_symbol *name) ZOL_NOEXCEPT;
+
+ZOL_EXTERN_C_END
