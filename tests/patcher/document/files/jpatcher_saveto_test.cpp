@@ -28,7 +28,10 @@
 #include "patcher/document/editing/undo_internal.h"
 #include "patcher/document/patcher_fixture.h"
 #include "support/console_capture.h"
+#include "patcher/boxes/jbox_style.h"
 #include "zol_attr.h"
+#include "zol_loader.h"
+#include "zol_style.h"
 #include "zol_sysmem.h"
 #include "support/path_ids.h"
 
@@ -505,6 +508,43 @@ TEST_F(SaveTo, SaverThatSavesEndsTheCallAndRefusedArguments)
     EXPECT_EQ(ZOL_ERR_GENERIC, jpatcher_saveto(patcher(), nullptr, "", root));
     EXPECT_TRUE(items_of(folder.path()).empty());
     EXPECT_EQ(nullptr, object_method(patcher(), gensym("savetohandle")));
+}
+
+// The "fontsize" the style named writes for patcher; -1 when it has no such style.
+double style_size(t_object *patcher, const char *name)
+{
+    t_object *style = style_lookup(patcher, gensym(name));
+    if (!style) return -1;
+    Dict entry(dictionary_new());
+    object_method(style, gensym("appendtodictionary"), entry.get());
+    double size = -2;
+    dictionary_getfloat(entry.get(), gensym("fontsize"), &size);
+    return size;
+}
+
+TEST_F(SaveTo, AStyledPatcherLoadsWithItsStylesAndSavesTheSameBytes)
+{
+    t_object *made = from_text(
+        R"({"patcher":{"styles":[{"name":"zswarm","fontsize":14.0,"color":[1,0,0,1]},)"
+        R"({"name":"zscold","fontsize":9.0}],"boxes":[)"
+        R"({"box":{"id":"a","zolclass":"newobj","text":"zptest a","style":"zswarm"}},)"
+        R"({"box":{"id":"b","zolclass":"newobj","text":"zptest b"}},)"
+        R"({"box":{"id":"c","zolclass":"newobj","text":"zptest c","style":"zscold"}}]}})");
+    ASSERT_NE(nullptr, made);
+    ASSERT_EQ(ZOL_ERR_NONE, jpatcher_saveto(made, nullptr, "first.zolpat", root));
+
+    t_object *loaded = keep(jpatcher_load("first.zolpat", root, 0, nullptr));
+    ASSERT_NE(nullptr, loaded);
+    EXPECT_EQ(14, style_size(loaded, "zswarm"));
+    EXPECT_EQ(9, style_size(loaded, "zscold"));
+    t_object *box = jpatcher_getboxfromid(loaded, gensym("a"));
+    ASSERT_NE(nullptr, box);
+    EXPECT_EQ(14, style_size(loaded, jbox_get_style(box)->s_name));
+    ASSERT_EQ(ZOL_ERR_NONE, jpatcher_saveto(loaded, nullptr, "second.zolpat", root));
+
+    const std::string first = file_contents(folder.at("first.zolpat"));
+    EXPECT_NE(std::string::npos, first.find("\"zswarm\""));
+    EXPECT_EQ(first, file_contents(folder.at("second.zolpat")));
 }
 
 }  // namespace
