@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* What the layers above the patcher document ask of it: whether an object is a patcher, its
-   list of views, the patcher that holds the parameter hub, and the hooks the parameter layer
-   hands down at start-up. Main thread. */
+   list of views and of boxes, the patcher that holds the parameter hub, and the hooks the
+   parameter layer hands down at start-up. Main thread. */
 #pragma once
 
 #include <cstddef>
