@@ -356,6 +356,14 @@ TEST_F(Small, ClashingStylesAreKeptAndApplied)
         jbox_applyclashingstyle(top, box);
         EXPECT_STREQ(jbox_get_style(box)->s_name, c.want);
     }
+    // The box's new name leads to the document's style.
+    t_object *kept_style = style_lookup(top, gensym("zpclash[1]"));
+    ASSERT_NE(kept_style, nullptr);
+    Dict written(dictionary_new());
+    object_method(kept_style, gensym("appendtodictionary"), written.get());
+    double written_size = 0;
+    dictionary_getfloat(written.get(), gensym("fontsize"), &written_size);
+    EXPECT_EQ(written_size, 14);
     Dict renamed = style_dictionary("zpclash[1]", 14);
     EXPECT_EQ(style_register(top, renamed.get()), 0);
     Dict other = style_dictionary("zpclash[1]", 15);
