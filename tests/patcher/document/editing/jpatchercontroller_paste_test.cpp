@@ -193,7 +193,9 @@ TEST_F(Paste, ACopyCarriesTheStylesItsBoxesUseIntoThePatcherItLandsIn)
         ASSERT_EQ(1u, made.size());
         EXPECT_STREQ(c.landed, jbox_get_style(made[0])->s_name);
         EXPECT_EQ(14, style_size(p, made[0]));
-        if (c.there) EXPECT_EQ(c.there, style_size(p, a));  // what was there stays
+        if (c.there) {
+            EXPECT_EQ(c.there, style_size(p, a));  // what was there stays
+        }
         advance(1000);
     }
 }
