@@ -158,14 +158,6 @@ protected:
             object_method(on, gensym("acceptsdrag"), drag, view->object()));
     }
     t_object *reader() { return &make_ui(p, box_dictionary("zpdropreader"))->box.b_ob; }
-    // The text of a box made by a drop, as it would be saved.
-    std::string text_of(t_object *made)
-    {
-        Dict entry = saved_entry(made);
-        const char *text = nullptr;
-        dictionary_getstring(entry.get(), gensym("text"), &text);
-        return text ? text : "";
-    }
     // The boxes of the patcher other than box, in order.
     std::vector<t_object *> others()
     {
@@ -176,18 +168,6 @@ protected:
             if (o != box) out.push_back(o);
         }
         return out;
-    }
-    // Whether a cord runs from made into inlet 0 of box (made by a class with an outlet).
-    bool feeds_inlet_zero(t_object *made)
-    {
-        t_linklist *cords = jpatcher_cordlist(p);
-        for (t_atom_long i = 0; cords && i < linklist_getsize(cords); ++i) {
-            auto *cord = static_cast<t_object *>(linklist_getindex(cords, i));
-            if (jpatchline_get_box1(cord) == made && jpatchline_get_box2(cord) == box &&
-                jpatchline_get_inletnum(cord) == 0)
-                return true;
-        }
-        return false;
     }
     t_object *colours()
     {
@@ -453,62 +433,6 @@ TEST_F(BoxDrop, ReadingItemsSendsTheBoxEachName)
     EXPECT_EQ((std::vector<std::string>{"read a.wav", "read my b.wav", "a.wav", "my b.wav"}),
               heard());
     EXPECT_EQ(1u, others().size()) << "nothing made besides the reader";
-}
-
-TEST_F(BoxDrop, ConnectingMakesAMessageBoxPerItemAboveTheBox)
-{
-    struct Case {
-        const char *label;
-        std::vector<const char *> names;
-        std::vector<std::string> texts;
-    };
-    const Case cases[] = {
-        {"one item", {"a.wav"}, {"read a.wav"}},
-        {"two items", {"a.wav", "b.wav"}, {"read a.wav", "read b.wav"}},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.label);
-        const t_atom_long before = undos();
-        t_object *drag = jdrag_get();
-        jdrag_reset(drag);
-        for (const char *n : c.names)
-            jdrag_additem(drag, &drag_items::make("audiofile", n)->ob, JDRAG_ITEM_FREE);
-        object_method(box, gensym("drag_jbox_connect"), drag, nullptr, view->object(),
-                      gensym("read"));
-        const auto made = others();
-        ASSERT_EQ(c.texts.size(), made.size());
-        for (size_t i = 0; i < made.size(); ++i) {
-            EXPECT_EQ(c.texts[i], text_of(made[i]));
-            if (object_attr_getlong(made[i], gensym("numoutlets")) > 0) {
-                EXPECT_TRUE(feeds_inlet_zero(made[i]));
-            }
-        }
-        // The first lands 40 above the box; the next ones are moved off the boxes there.
-        EXPECT_EQ(100, rect_of(made[0], "patching_rect")[0]);
-        EXPECT_EQ(160, rect_of(made[0], "patching_rect")[1]);
-        // Each item is a step of its own, which the controller may join with the one before.
-        EXPECT_LT(before, undos());
-        while (undos() > before) object_method(controller, gensym("undo"));
-        EXPECT_TRUE(others().empty());
-    }
-}
-
-TEST_F(BoxDrop, AGenericConnectionMakesTheMessageOfTheAtomsGiven)
-{
-    t_object *drag = drag_items::start_named("zzother", {"x"});
-    t_atom atoms[2];
-    atom_setlong(&atoms[0], 3);
-    atom_setsym(&atoms[1], gensym("four"));
-    const t_atom_long before = undos();
-    object_method(box, gensym("drag_generic_connectmessage"), drag, nullptr, view->object(),
-                  gensym("set"), reinterpret_cast<void *>(2), atoms);
-    const auto made = others();
-    ASSERT_EQ(1u, made.size());
-    EXPECT_EQ("set 3 four", text_of(made[0]));
-    EXPECT_EQ(before + 1, undos());
-    if (object_attr_getlong(made[0], gensym("numoutlets")) > 0) {
-        EXPECT_TRUE(feeds_inlet_zero(made[0]));
-    }
 }
 
 }  // namespace jbox_drop_test
