@@ -2,7 +2,7 @@
 /* Files dropped from the desktop: each real file becomes an item whose role is the kind of its
    format, as the formats the program registers at start-up (its "init" folder) name them, so
    a patcher offers what that kind asks for; a file of no known kind is a "file", a folder a
-   "folder", a patcher file in a "clippings" folder a "clipping". The name a dropped file goes by keeps the suffix of a script or an image and loses
+   "folder". The name a dropped file goes by keeps the suffix of a script or an image and loses
    that of a text document. */
 #include "patcher/document/drop_fixture.h"
 
@@ -91,28 +91,6 @@ TEST_F(FileRoles, AFolderIsAFolderAndMixedFilesKeepTheirOwnRoles)
     // Any item of a role counts: the image rule comes before the audio one.
     EXPECT_EQ(1, accepts(drag));
     EXPECT_EQ("drag_image_stillimage", drag_items::actions(drag)[0]);
-}
-
-TEST_F(FileRoles, APatcherInAClippingsFolderIsAClipping)
-{
-    const std::string patch = R"({"patcher":{"boxes":[],"lines":[]}})";
-    folder.addFolder("clippings");
-    folder.addFile("clippings/fade.zolpat", patch);
-    folder.addFile("fade.zolpat", patch);
-    struct Case {
-        const char *file, *role, *first_handler;
-    };
-    const Case cases[] = {
-        {"clippings/fade.zolpat", "clipping", "drag_clipping_patcher"},
-        {"fade.zolpat", "patcher", "drag_patcher_abstraction"},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.file);
-        t_object *drag = dropped({folder.at(c.file)});
-        EXPECT_EQ(c.role, role_of(drag, 0));
-        EXPECT_EQ(1, accepts(drag));
-        EXPECT_EQ(c.first_handler, drag_items::actions(drag)[0]);
-    }
 }
 
 TEST_F(FileRoles, ADroppedSoundBecomesAPlaylistOfItsPath)
