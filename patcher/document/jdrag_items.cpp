@@ -208,11 +208,28 @@ void jdrag_addfileitem(t_object *drag, const char *path) noexcept
     char cut[ZOL_PATH_MAX] = {};
     strncpy_zero(cut, path, ZOL_PATH_MAX);
     if (path_nameconform(cut, conformed, 3, 3) != 0) strncpy_zero(conformed, cut, ZOL_PATH_MAX);
+    // The folder holding the item (a dropped folder is an item of its parent).
     int16_t folder = 0;
-    char file[ZOL_PATH_MAX] = {};
+    char folder_name[ZOL_PATH_MAX] = {}, file[ZOL_PATH_MAX] = {};
+    if (path_splitnames(conformed, folder_name, file) != 0 || !file[0] ||
+        path_frompathname(folder_name, &folder, nullptr) != 0) {
+        folder = 0;
+        strncpy_zero(file, conformed, ZOL_PATH_MAX);
+    }
+    if (folder <= 0) {
+        // Outside the search path: the file of that name there, when there is one.
+        char looked[ZOL_PATH_MAX] = {};
+        strncpy_zero(looked, file, ZOL_PATH_MAX);
+        int16_t found = 0;
+        t_fourcc type = 0;
+        if (locatefile_extended(looked, &found, &type, nullptr, 0) == 0 && found > 0) {
+            folder = found;
+            strncpy_zero(file, looked, ZOL_PATH_MAX);
+        }
+    }
+    // A kind is known by the name's format alone, wherever the file is.
     t_symbol *role = nullptr;
-    if (path_frompathname(conformed, &folder, file) == 0 && folder > 0)
-        filekind_getname(file, folder, &role);
+    filekind_getname(file, folder, &role);
     auto *item = static_cast<FileDrag *>(object_alloc(file_class()));
     if (!item) return;
     item->dragrole = role ? role : gensym("file");

@@ -44,14 +44,15 @@ t_object *box_from(t_object *drag, t_object *view, t_ptr_int index, t_dictionary
     return box;
 }
 
-void tell_view(t_object *view, const char *selector, t_object *box, t_symbol *name = nullptr)
+// The view takes the text to type as a C string.
+void tell_view(t_object *view, const char *selector, t_object *box, const char *text = nullptr)
 {
     t_symbol *s = gensym(selector);
     if (!view || !zgetfn(view, s)) {
         object_warn(nullptr, "method %s called on invalid object", selector);
         return;
     }
-    object_method(view, s, box, name);
+    object_method(view, s, box, text);
 }
 
 // Atoms an owner answers into (count, sysmem block); empty when it does not answer.
@@ -179,7 +180,7 @@ void *drag_object_new(t_object *patcher, t_object *drag, t_ptr_int index, t_obje
     t_object *box = box_from(drag, view, index, d);
     if (!box) return nullptr;
     if (!ui)
-        tell_view(view, "insertboxtext", box, gensym(name.c_str()));
+        tell_view(view, "insertboxtext", box, name.c_str());
     else if (name == "newobj" || name == "message" || name == "comment")
         tell_view(view, "begineditbox", box);
     return box;

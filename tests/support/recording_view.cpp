@@ -35,9 +35,9 @@ void *record_dragactive(ViewObject *x, t_ptr_int on) noexcept
     return nullptr;
 }
 
-void *record_insertboxtext(ViewObject *x, t_object *box, t_symbol *text) noexcept
+void *record_insertboxtext(ViewObject *x, t_object *box, const char *text) noexcept
 {
-    x->notes->push_back({"insertboxtext", text ? text->s_name : "", box, 0});
+    x->notes->push_back({"insertboxtext", text ? text : "", box, 0});
     return nullptr;
 }
 

@@ -64,6 +64,50 @@ void colour_attributes(t_class *c)
     class_attr_addattr_parse(c, "textcolor", "label", gensym("symbol"), 0, "\"Text Color\"");
 }
 
+// A user-interface box that reads files by "read": it offers the two standard actions for audio
+// files itself, in a locked view too, and notes every message it is sent. Its "dragtarget"
+// answers target() (null: the box answers for itself).
+std::vector<std::string> &heard()
+{
+    static std::vector<std::string> messages;
+    return messages;
+}
+
+t_object *&target()
+{
+    static t_object *o = nullptr;
+    return o;
+}
+
+void *reader_note(TestBox *, t_symbol *s, int32_t ac, t_atom *av) noexcept
+{
+    std::string line = s->s_name;
+    for (int32_t i = 0; i < ac; ++i) line += std::string(" ") + atom_getsym(&av[i])->s_name;
+    heard().push_back(line);
+    return nullptr;
+}
+
+void *reader_accepts(TestBox *x, t_object *drag, t_object *) noexcept
+{
+    if (!jdrag_matchdragrole(drag, gensym("audiofile"), 0)) return nullptr;
+    jdrag_box_add(drag, &x->box.b_ob, gensym("read"));
+    return reinterpret_cast<void *>(1);
+}
+
+void *reader_dragtarget(TestBox *, t_atom_long) noexcept
+{
+    return target();
+}
+
+void reader_methods(t_class *c)
+{
+    class_addmethod(c, as_method(reader_note), "read", ZOL_ARG_GIMME, 0);
+    class_addmethod(c, as_method(reader_note), "anything", ZOL_ARG_GIMME, 0);
+    class_addcodemethod(c, as_method(reader_accepts), "acceptsdrag_unlocked");
+    class_addcodemethod(c, as_method(reader_accepts), "acceptsdrag_locked");
+    class_addcodemethod(c, as_method(reader_dragtarget), "dragtarget");
+}
+
 // The prototype reader the drop asks: it knows "big" and notes every name asked for.
 std::vector<std::string> &asked()
 {
@@ -87,6 +131,9 @@ protected:
         box_classes();
         held_class();
         box_class("zpdropcolours", ZOL_JBOX_COLOR, 0, colour_attributes);
+        box_class("zpdropreader", 0, 0, reader_methods);
+        heard().clear();
+        target() = nullptr;
         saved = *jpatcher_getparamhooks();
         t_jpatcher_paramhooks hooks = saved;
         hooks.proto_read = read_prototype;
@@ -109,6 +156,18 @@ protected:
         jdrag_clearactions(drag);
         return reinterpret_cast<t_ptr_int>(
             object_method(on, gensym("acceptsdrag"), drag, view->object()));
+    }
+    t_object *reader() { return &make_ui(p, box_dictionary("zpdropreader"))->box.b_ob; }
+    // The boxes of the patcher other than box, in order.
+    std::vector<t_object *> others()
+    {
+        std::vector<t_object *> out;
+        t_linklist *list = jpatcher_boxlist(p);
+        for (t_atom_long i = 0; list && i < linklist_getsize(list); ++i) {
+            auto *o = static_cast<t_object *>(linklist_getindex(list, i));
+            if (o != box) out.push_back(o);
+        }
+        return out;
     }
     t_object *colours()
     {
@@ -318,6 +377,62 @@ TEST_F(BoxDrop, AColourGoesThroughTheEditController)
     EXPECT_EQ(steps + 1, undos());
     object_method(controller, gensym("undo"));
     EXPECT_DOUBLE_EQ(before, rect_of(target, "color")[1]);
+}
+
+TEST_F(BoxDrop, TheTargetAnswersThroughTheBoxLockedOrUnlocked)
+{
+    struct Case {
+        const char *label;
+        bool locked, other_target;
+        const char *role;
+        std::vector<std::string> actions;
+        std::vector<std::string> texts;
+    };
+    const Case cases[] = {
+        {"unlocked", false, false, "audiofile", {"drag_jbox_message", "drag_jbox_connect"},
+         {"Read a.wav into this object (using message read)",
+          "Connect a message box containing read a.wav to this object"}},
+        {"locked", true, false, "audiofile", {"drag_jbox_message"},
+         {"Read a.wav into this object (using message read)"}},
+        {"a role it does not read", false, false, "textfile", {}, {}},
+        {"another target", false, true, "audiofile", {"drag_jbox_message", "drag_jbox_connect"},
+         {}},
+    };
+    t_object *other = reader();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        // The box's "dragtarget" answers null unless another target is named: the box itself
+        // then answers.
+        target() = c.other_target ? other : nullptr;
+        t_object *on = reader();
+        view->setLocked(c.locked);
+        object_attr_setlong(p, gensym("locked"), c.locked);
+        t_object *drag = drag_items::start_named(c.role, {"a.wav"});
+        EXPECT_EQ(c.actions.empty() ? 0 : 1, accepts(on, drag));
+        EXPECT_EQ(c.actions, drag_items::actions(drag));
+        if (!c.texts.empty()) {
+            EXPECT_EQ(c.texts, drag_items::descriptions(drag));
+        }
+        for (t_atom_long i = 0; i < jdrag_actioncount(drag); ++i) {
+            EXPECT_EQ(c.other_target ? other : on, jdrag_actiontarget(drag, i));
+            EXPECT_EQ(gensym("read"), jdrag_actiondata(drag, i));
+        }
+    }
+    // An object box whose object answers neither question accepts no file.
+    view->setLocked(false);
+    object_attr_setlong(p, gensym("locked"), 0);
+    EXPECT_EQ(0, accepts(box, drag_items::start_named("audiofile", {"a.wav"})));
+}
+
+TEST_F(BoxDrop, ReadingItemsSendsTheBoxEachName)
+{
+    t_object *on = reader();
+    t_object *drag = drag_items::start_named("audiofile", {"a.wav", "my b.wav"});
+    object_method(on, gensym("drag_jbox_message"), drag, nullptr, view->object(), gensym("read"));
+    object_method(on, gensym("drag_jbox_message"), drag, nullptr, view->object(), nullptr);
+    EXPECT_EQ((std::vector<std::string>{"read a.wav", "read my b.wav", "a.wav", "my b.wav"}),
+              heard());
+    EXPECT_EQ(1u, others().size()) << "nothing made besides the reader";
 }
 
 }  // namespace jbox_drop_test

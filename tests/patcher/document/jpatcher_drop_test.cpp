@@ -28,6 +28,17 @@ int32_t accept_snippets(t_object *, t_object *, t_atom_long)
     return 1;
 }
 
+// A class of the "dsp.qub" namespace only.
+void qub_class()
+{
+    static t_class *c = [] {
+        t_class *made = class_new("zpqubonly", nullptr, nullptr, sizeof(t_object), nullptr, 0, 0);
+        class_register(gensym("dsp.qub"), made);
+        return made;
+    }();
+    (void)c;
+}
+
 class PatcherDrop : public DropTest {
 protected:
     t_object *drag_of(const Offer &o)
@@ -51,6 +62,7 @@ TEST_F(PatcherDrop, EachRuleOffersItsHandlersInOrder)
 {
     const t_jdrag_snippethooks refusing{};
     jdrag_setsnippethooks(&refusing);
+    qub_class();
     t_dictionary *registered = dictionary_new();
     t_symbol *dictname = gensym("zpdropdict");
     dictobj_register(registered, &dictname);
@@ -107,6 +119,15 @@ TEST_F(PatcherDrop, EachRuleOffersItsHandlersInOrder)
         {"other code in a dsp.qub patcher", "dsp.qub", {{"qubvyx", "f.qub"}}, false, {}, {}},
         {"audio in a dsp.qub patcher", "dsp.qub", {{"audiofile", "a.wav"}}, false, {}, {}},
         {"class of another namespace", "dsp.qub", {{"object", "zptest"}}, false, {}, {}},
+        {"class of the patcher's namespace", "dsp.qub", {{"object", "zpqubonly"}}, false,
+         {"drag_object_new"}, {"Create a new instance of zpqubonly"}},
+        {"address the library refuses elsewhere", "dsp.qub", {{"url", "http://x"}}, false, {},
+         {}},
+        {"code in a vyx.qub patcher", "vyx.qub", {{"qubvyx", "f.qub"}}, false, {"drag_qubvyx"},
+         {"Create a vyx.qub object with f.qub"}},
+        {"signal code in a vyx.qub patcher", "vyx.qub", {{"qubdsp", "f.qub"}}, false, {}, {}},
+        {"code in a patcher of no namespace", "", {{"qubdsp", "f.qub"}}, false,
+         {"drag_qubdsp"}, {}},
         {"clipping anywhere", "vyx.qub", {{"clipping", "c.zolpat"}}, false,
          {"drag_clipping_patcher"}, {"Insert the contents of c.zolpat into the patcher"}},
         {"unknown role", "box", {{"zzunknown", "x"}}, false, {}, {}},
@@ -142,6 +163,7 @@ TEST_F(PatcherDrop, SnippetsAndAddressesTheLibraryAccepts)
         {"snippet elsewhere", "dsp.qub", {{"snippetfile", "s"}}, false, {"drag_snippet"}, {}},
         {"address", "box", {{"url", "http://x"}}, false, {"drag_url"},
          {"Do something with this URL"}},
+        {"address elsewhere", "vyx.qub", {{"url", "http://x"}}, false, {"drag_url"}, {}},
     };
     for (const Offer &o : offers) {
         SCOPED_TRACE(o.label);
@@ -202,6 +224,9 @@ TEST_F(PatcherDrop, CouldAcceptAnswersForTheUnlockedPatcherAndAddsNothing)
     jpatcher_record(p)->noedit = 1;
     EXPECT_EQ(0, could(object));
     jpatcher_record(p)->noedit = 0;
+    jpatcher_record(p)->abstraction = 1;
+    EXPECT_EQ(0, could(object)) << "an abstraction";
+    jpatcher_record(p)->abstraction = 0;
 }
 
 TEST_F(PatcherDrop, EnterExitAndDropMarkTheViewActive)
@@ -404,7 +429,10 @@ TEST_F(PatcherDrop, InsertdragDropsAtTheViewsCentreUnlessLocked)
     object_method(p, gensym("insertdrag"), drag, view->object());
     EXPECT_TRUE(made_boxes().empty());
     view->setLocked(false);
+    // An action left by an earlier target must not be the one that runs.
+    jdrag_add(drag, nullptr, gensym("zpstale"), "stale", nullptr);
     object_method(p, gensym("insertdrag"), drag, view->object());
+    EXPECT_EQ(std::vector<std::string>{"drag_object_new"}, drag_items::actions(drag));
     const auto boxes = made_boxes();
     ASSERT_EQ(1u, boxes.size());
     EXPECT_EQ(200, rect_of(boxes[0])[0]);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "kernel/sched/sysmem_internal.h"
+#include "patcher/boxes/jbox_internal.h"
 #include "patcher_fixture.h"
 #include "zol_atomarray.h"
 #include "zol_sysmem.h"

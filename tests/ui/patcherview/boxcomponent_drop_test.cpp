@@ -3,10 +3,12 @@
    drop calls: a box asked about a dragged attribute outlines itself while the drag is over it
    (checked on the snapshot's pixels) and, on the drop, gets a message box connected into its
    inlet; a box offering nothing is left to the canvas; a text file dropped on the canvas
-   becomes a box at the drop point. With ZOL_DROP_SHOT set the picture of a drag in progress
+   becomes a box at the drop point, and real sound, picture and script files become the boxes
+   their kinds ask for. With ZOL_DROP_SHOT set the picture of a drag in progress
    beside boxes made by earlier drops is written to that PNG file. */
 #include "textfield_fixture.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "support/drag_items.h"
@@ -98,7 +100,16 @@ TEST_F(BoxDropTarget, ABoxOfferingNothingLeavesTheDragToTheCanvas)
         juce::var(juce::String(jdrag_pointerstring(drag))), nullptr, {300, 250}};
     EXPECT_TRUE(canvas->isInterestedInDragSource(onCanvas));
     canvas->itemDropped(onCanvas);
-    EXPECT_EQ(2u, boxes().size()) << "the canvas's patcher made the new object";
+    const auto made = boxes();
+    ASSERT_EQ(2u, made.size()) << "the canvas's patcher made the new object";
+    // The new object box opens for editing with the class name typed.
+    BoxComponent *opened = comp(made[0] == target ? made[1] : made[0]);
+    ASSERT_NE(nullptr, opened);
+    ASSERT_TRUE(opened->isEditingText());
+    TextfieldComponent *field = opened->getTextfieldComponent();
+    ASSERT_NE(nullptr, field);
+    ASSERT_NE(nullptr, field->getEditor());
+    EXPECT_EQ(juce::String("zptest"), field->getEditor()->getText());
 }
 
 TEST_F(BoxDropTarget, ATextFileDroppedOnTheCanvasBecomesABoxAtTheDropPoint)
@@ -118,6 +129,56 @@ TEST_F(BoxDropTarget, ATextFileDroppedOnTheCanvasBecomesABoxAtTheDropPoint)
     object_attr_getdouble_array(made[0], gensym("patching_rect"), 4, r);
     EXPECT_NEAR(200, r[0], 1);
     EXPECT_NEAR(120, r[1], 1);
+}
+
+// The text a box was made with, as it would be saved, else its class.
+std::string madeFrom(t_object *box)
+{
+    t_dictionary *d = dictionary_new();
+    object_method(box, gensym("appendtodictionary"), d);
+    const char *text = nullptr;
+    t_symbol *zolclass = nullptr;
+    dictionary_getstring(d, gensym("text"), &text);
+    dictionary_getsym(d, gensym("zolclass"), &zolclass);
+    std::string out = text && *text ? text : zolclass ? zolclass->s_name : "";
+    object_free(d);
+    return out;
+}
+
+TEST_F(BoxDropTarget, RealFilesDroppedOnTheCanvasBecomeTheBoxesOfTheirKinds)
+{
+    struct Case {
+        const char *name;
+        std::string bytes;
+        const char *made;  // with the path where it holds %
+    };
+    const Case cases[] = {
+        {"beat.wav", std::string("RIFF\x24\0\0\0WAVEfmt ", 16), "playlist~ @autochan 1 @sources %"},
+        {"face.png", std::string("\x89PNG\r\n\x1a\n", 8), "stillimage"},
+        {"tool.js", "post(1);\n", "scriptobjui"},
+        {"words.txt", "hello", "text %"},
+    };
+    TempFolder folder;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto before = boxes();
+        folder.addFile(c.name, c.bytes);
+        juce::Array<juce::String> names;
+        names.add(juce::String(folder.at(c.name)));
+        const juce::StringArray files(names);
+        ASSERT_TRUE(canvas->isInterestedInFileDrag(files));
+        const auto pixel = canvas->getLocalPoint(canvas->getLayerHost(),
+                                                 canvas->mapFromPatcher({150, 100}));
+        canvas->filesDropped(files, pixel.x, pixel.y);
+        std::vector<t_object *> made;
+        for (t_object *b : boxes())
+            if (std::find(before.begin(), before.end(), b) == before.end()) made.push_back(b);
+        ASSERT_EQ(1u, made.size());
+        std::string want = c.made;
+        if (const auto at = want.find('%'); at != std::string::npos)
+            want.replace(at, 1, folder.at(c.name));
+        EXPECT_EQ(want, madeFrom(made[0]));
+    }
 }
 
 TEST_F(BoxDropTarget, PictureOfADragOverABoxBesideEarlierDrops)
