@@ -19,8 +19,14 @@
 #include "ui/dataview/DataViewComponent.h"
 #include "ui/dataview/jdataview.h"
 #include "patcher/document/jpatcher_services.h"
+#include "ui/windows/interfacefile_internal.h"
+#include "ui/windows/interfacekeys_internal.h"
 #include "ui/windows/jwind_internal.h"
+#include "ui/windows/patcherframe.h"
+#include "ui/windows/patchertoolbar.h"
 #include "ui/windows/resolveconflicts_internal.h"
+#include "ui/windows/toolbaritem.h"
+#include "zol_atomarray.h"
 #include "zol_geometry.h"
 #include "zol_loader.h"
 #include "zol_patcher.h"
@@ -98,6 +104,63 @@ t_class *workspace_class()
     class_addmethod(c, as_method(workspace_reveal), "revealinfinder",
                     ZOL_ARG_GIMME, 0);
     return c;
+}
+
+// A press and release of the left button in the middle of c.
+void clickAtCentre(juce::Component &c)
+{
+    juce::MouseInputSource source = juce::Desktop::getInstance().getMainMouseSource();
+    const juce::Point<float> at = c.getLocalBounds().getCentre().toFloat();
+    const juce::Time now = juce::Time::getCurrentTime();
+    c.mouseDown(juce::MouseEvent(source, at,
+                                 juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier),
+                                 1.0f, 0, 0, 0, 0, &c, &c, now, at, now, 1, false));
+    c.mouseUp(juce::MouseEvent(source, at, juce::ModifierKeys(), 1.0f, 0, 0, 0, 0, &c, &c, now,
+                               at, now, 1, false));
+}
+
+// The conflicts window's toolbar and the commands it names, as the program's own interface
+// definition holds them; the rest of that file (menus, key commands) stays out of this
+// program, whose other tests define their own.
+void use_program_toolbar(t_symbol *toolbar)
+{
+    jmenu_init();
+    int16_t folder = 0;
+    ASSERT_EQ(0, path_frompathname(ZOL_PROGRAM_INTERFACES_DIR, &folder, nullptr));
+    t_dictionary *root = nullptr;
+    ASSERT_EQ(ZOL_ERR_NONE, dictionary_read("zolinterface.json", folder, &root));
+    t_object *found = nullptr;
+    dictionary_getdictionary(root, gensym("interface"), &found);
+    auto *interface = reinterpret_cast<t_dictionary *>(found);
+    std::vector<t_atom> toolbars, commands, names, picked_toolbars, picked_commands;
+    if (interface) {
+        interfacekey_atoms(interface, "toolbars", toolbars);
+        interfacekey_atoms(interface, "commands", commands);
+    }
+    for (const t_atom &a : toolbars) {
+        t_dictionary *entry = interfacekey_dictionary(&a);
+        if (!entry || interfacekey_symbol(entry, "id", nullptr) != toolbar) continue;
+        picked_toolbars.push_back(a);
+        interfacekey_atoms(entry, "commands", names);
+    }
+    for (const t_atom &a : commands) {
+        t_dictionary *entry = interfacekey_dictionary(&a);
+        t_symbol *message = entry ? interfacekey_symbol(entry, "message", nullptr) : nullptr;
+        for (const t_atom &name : names)
+            if (message && atom_getsym(&name) == message) picked_commands.push_back(a);
+    }
+    // The entries stay the file's: the arrays of this part hold them without owning them.
+    auto array = [](const std::vector<t_atom> &atoms) {
+        return reinterpret_cast<t_object *>(
+            atomarray_new(static_cast<t_atom_long>(atoms.size()), atoms.data()));
+    };
+    t_dictionary *part = dictionary_new();
+    dictionary_appendatomarray(part, gensym("commands"), array(picked_commands));
+    dictionary_appendatomarray(part, gensym("toolbars"), array(picked_toolbars));
+    jmenu_interface_build(part);
+    object_free(part);
+    object_free(root);
+    EXPECT_EQ(1u, picked_toolbars.size()) << toolbar->s_name << " is not in the program's file";
 }
 
 class ConflictsWindowTest : public MergeTest {
@@ -192,6 +255,13 @@ protected:
     bool enabled(const char *name)
     {
         return object_method(view(), gensym("updatecommand"), gensym(name), nullptr) != nullptr;
+    }
+    // The frame of the window on the desktop, around its table.
+    PatcherFrameComponent *frame()
+    {
+        for (juce::Component *c = tableView(); c; c = c->getParentComponent())
+            if (auto *f = dynamic_cast<PatcherFrameComponent *>(c)) return f;
+        return nullptr;
     }
     std::vector<t_object *> documents;  // opened by a test; freed after it
 
@@ -412,9 +482,59 @@ TEST_F(ConflictsWindowTest, ListAndRevealCommandsThroughTheWindowsView)
     EXPECT_EQ(std::vector<std::string>{std::to_string(disk_path) + " snare.txt"}, revealed());
 }
 
-// A double click on a version brings up that document: the one already open from there, else
-// it is loaded.
-TEST_F(ConflictsWindowTest, DoubleClickBringsUpTheOpenDiskVersion)
+// The window's toolbar is the one the program's interface definition names for it: each of its
+// buttons, clicked, sends its command through the window's view to the conflicts object, and
+// the reveal button is enabled only while a row is selected.
+TEST_F(ConflictsWindowTest, ToolbarButtonsReachTheConflictsObject)
+{
+    use_program_toolbar(gensym("resolveconflictswindow"));  // before the window makes its bar
+    t_xpcoll *x = device_patcher();
+    ASSERT_NE(nullptr, x);
+    show();
+    PatcherFrameComponent *f = frame();
+    ASSERT_NE(nullptr, f);
+    f->getTopLevelComponent()->toFront(true);  // buttons of a window in the back are disabled
+    PatcherToolbarComponent *bar = f->getToolbar(0);
+    ASSERT_NE(nullptr, bar);
+    auto button = [bar](const char *name) { return bar->findItem(gensym(name)); };
+    for (const char *name : {"revealinfinder", "listconflicts", "refreshconflicts"}) {
+        SCOPED_TRACE(name);
+        ASSERT_NE(nullptr, button(name));
+    }
+    ASSERT_TRUE(waitFor([&] {
+        bar->updateItemStates();
+        return button("listconflicts")->isEnabled();
+    }));
+    EXPECT_TRUE(button("refreshconflicts")->isEnabled());
+    EXPECT_FALSE(button("revealinfinder")->isEnabled());
+
+    ConsoleCapture capture;
+    clickAtCentre(*button("listconflicts"));
+    size_t listed = 0;
+    for (const CapturedLine &line : capture.lines()) listed += line.text.rfind("conflict ", 0) == 0;
+    EXPECT_EQ(2u, listed);
+
+    ClassStandIn workspace("nobox", workspace_class());
+    revealed().clear();
+    DataViewComponent *table = tableView();
+    table->mouseDown(pressAt(*table, table->cellBounds(1, 0).getCentre()));
+    bar->updateItemStates();
+    ASSERT_TRUE(button("revealinfinder")->isEnabled());
+    clickAtCentre(*button("revealinfinder"));
+    EXPECT_EQ(std::vector<std::string>{std::to_string(disk_path) + " snare.txt"}, revealed());
+
+    // The disk copy becomes the device's: the refresh button drops its row.
+    write_file(disk.at("snare.txt"), "device snare");
+    setDate(disk.at("snare.txt"), today);
+    initmerge(x, 0);
+    ASSERT_EQ(2, jdataview_getnumrows(resolveconflicts_table(editor())));
+    clickAtCentre(*button("refreshconflicts"));
+    EXPECT_EQ(1, jdataview_getnumrows(resolveconflicts_table(editor())));
+}
+
+// A double click on a version brings up that document: from the collective for the device
+// version, from its folder for the disk version; the one already open from there, else loaded.
+TEST_F(ConflictsWindowTest, DoubleClickBringsUpTheVersionOfItsColumn)
 {
     today = now_1904();
     onDisk("song.zolpat", "{\"patcher\":{\"rect\":[0,0,200,100]}}", today - 3 * day);
@@ -430,16 +550,34 @@ TEST_F(ConflictsWindowTest, DoubleClickBringsUpTheOpenDiskVersion)
     show();
     DataViewComponent *table = tableView();
     ASSERT_EQ(1, jdataview_getnumrows(resolveconflicts_table(editor())));
-    EXPECT_EQ(nullptr, jpatcher_findopen_byfilename("song.zolpat", disk_path));
-    const juce::Point<int> disk_cell = table->cellBounds(0, 3).getCentre();
-    table->mouseDoubleClick(pressAt(*table, disk_cell, 2));
-    t_object *opened = jpatcher_findopen_byfilename("song.zolpat", disk_path);
-    ASSERT_NE(nullptr, opened);
-    documents.push_back(opened);
-    const int windows = juce::Desktop::getInstance().getNumComponents();
-    table->mouseDoubleClick(pressAt(*table, disk_cell, 2));
-    EXPECT_EQ(opened, jpatcher_findopen_byfilename("song.zolpat", disk_path));
-    EXPECT_EQ(windows, juce::Desktop::getInstance().getNumComponents());
+    t_xpcconflict conflict{};
+    ASSERT_EQ(0, xpcoll_nthconflict(as_object(x), 0, &conflict));
+    ASSERT_GT(conflict.volume, 0);
+    struct Case {
+        const char *column;
+        int index;      // of the column in the table
+        int16_t path;   // where the document comes from
+        double width;   // of the patcher that version holds
+    };
+    const Case cases[] = {{"device", 1, conflict.volume, 300}, {"disk", 3, disk_path, 200}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.column);
+        EXPECT_EQ(nullptr, jpatcher_findopen_byfilename("song.zolpat", c.path));
+        const juce::Point<int> cell = table->cellBounds(0, c.index).getCentre();
+        table->mouseDoubleClick(pressAt(*table, cell, 2));
+        t_object *opened = jpatcher_findopen_byfilename("song.zolpat", c.path);
+        ASSERT_NE(nullptr, opened);
+        documents.push_back(opened);
+        t_rect r = {};
+        object_attr_get_rect(opened, gensym("rect"), &r);
+        EXPECT_DOUBLE_EQ(c.width, r.width);
+        const int windows = juce::Desktop::getInstance().getNumComponents();
+        table->mouseDoubleClick(pressAt(*table, cell, 2));
+        EXPECT_EQ(opened, jpatcher_findopen_byfilename("song.zolpat", c.path));
+        EXPECT_EQ(windows, juce::Desktop::getInstance().getNumComponents());
+    }
+    EXPECT_NE(jpatcher_findopen_byfilename("song.zolpat", conflict.volume),
+              jpatcher_findopen_byfilename("song.zolpat", disk_path));
 }
 
 // The window with its action menu open over it, as one picture; written as a PNG file into
