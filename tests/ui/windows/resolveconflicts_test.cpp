@@ -163,6 +163,11 @@ void use_program_toolbar(t_symbol *toolbar)
     EXPECT_EQ(1u, picked_toolbars.size()) << toolbar->s_name << " is not in the program's file";
 }
 
+void *no_viewer(t_symbol *, int32_t, t_atom *) noexcept
+{
+    return nullptr;
+}
+
 class ConflictsWindowTest : public MergeTest {
 protected:
     void SetUp() override
@@ -356,6 +361,15 @@ TEST_F(ConflictsWindowTest, TheViewerBoxAndItsColumns)
         sysmem_freeptr(av);
         ASSERT_EQ(d.want.size(), got.size());
         for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(d.want[i], got[i], 1e-6);
+    }
+    // Anything but a box dictionary makes no box.
+    t_atom plain[2];
+    atom_setsym(&plain[0], gensym("rcviewer"));
+    atom_setlong(&plain[1], 3);
+    const int32_t counts[] = {0, 1, 2};
+    for (int32_t n : counts) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(nullptr, object_new_typed(gensym("box"), gensym("rcviewer"), n, plain));
     }
     object_free(other);
 }
@@ -578,6 +592,78 @@ TEST_F(ConflictsWindowTest, DoubleClickBringsUpTheVersionOfItsColumn)
     }
     EXPECT_NE(jpatcher_findopen_byfilename("song.zolpat", conflict.volume),
               jpatcher_findopen_byfilename("song.zolpat", disk_path));
+}
+
+// The action menu calls each version older or newer, as the dates compare; only the action
+// column has a menu.
+TEST_F(ConflictsWindowTest, TheActionMenuNamesTheOlderAndTheNewerVersion)
+{
+    today = now_1904();
+    onDisk("newer.txt", "disk", today - 3 * day);
+    onDisk("older.txt", "disk", today);
+    onDisk("resized.txt", "disk", today);
+    publish();
+    t_xpcoll *x = collective({{"newer.txt", text_type, "device", today, 0},
+                              {"older.txt", text_type, "device", today - 3 * day, 0},
+                              {"resized.txt", text_type, "device", today, 0}});
+    ASSERT_NE(nullptr, x);
+    initmerge(x, 0);
+    patcher = patcher_new_empty();
+    t_atom a;
+    atom_setobj(&a, x);
+    object_attr_setvalueof(patcher, gensym("collective"), 1, &a);
+    show();
+    t_object *viewer = resolveconflicts_viewer(editor());
+    ASSERT_NE(nullptr, viewer);
+    auto menu = [viewer](const char *column, t_ptr_int row) {
+        t_atom_long count = 0;
+        t_atom *items = nullptr;
+        object_method(viewer, gensym("getcellmenu"), gensym(column),
+                      reinterpret_cast<t_rowref>(row), &count, &items);
+        std::vector<std::string> texts;
+        for (t_atom_long i = 0; items && i < count; ++i)
+            texts.push_back(atom_getsym(&items[i])->s_name);
+        sysmem_freeptr(items);
+        return texts;
+    };
+    struct Case {
+        t_ptr_int row;
+        const char *device;  // what the device version is called
+        const char *disk;
+    };
+    const Case cases[] = {{1, "Newer", "Older"}, {2, "Older", "Newer"}, {3, "Older", "Older"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.row);
+        EXPECT_EQ((std::vector<std::string>{
+                      "No Action", std::string("\xE2\x86\x90 Use (") + c.device + ") Device Version",
+                      std::string("Use (") + c.disk + ") Disk Version \xE2\x86\x92"}),
+                  menu("action", c.row));
+    }
+    EXPECT_TRUE(menu("name", 1).empty());
+    EXPECT_TRUE(menu("action", 4).empty());  // no such conflict
+}
+
+// Without its viewer box the window still opens, with no table, and says why; its commands
+// still answer.
+TEST_F(ConflictsWindowTest, AWindowWithoutItsViewerSaysSo)
+{
+    ASSERT_NE(nullptr, device_patcher());
+    ConsoleCapture capture;
+    {
+        ClassStandIn failing("box", "rcviewer", as_method(no_viewer), ZOL_ARG_GIMME);
+        open();
+    }
+    ASSERT_NE(nullptr, window());
+    EXPECT_EQ(nullptr, resolveconflicts_viewer(editor()));
+    EXPECT_EQ(nullptr, resolveconflicts_table(editor()));
+    EXPECT_EQ(1u, capture.count("could not make rcviewer"));
+    capture.clear();
+    command("refreshconflicts");
+    command("listconflicts");
+    size_t listed = 0;
+    for (const CapturedLine &line : capture.lines()) listed += line.text.rfind("conflict ", 0) == 0;
+    EXPECT_EQ(2u, listed);
+    EXPECT_FALSE(enabled("revealinfinder"));
 }
 
 // The window with its action menu open over it, as one picture; written as a PNG file into
