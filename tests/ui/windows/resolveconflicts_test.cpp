@@ -18,6 +18,7 @@
 #include "tests/ui/windows/window_manager_names.h"
 #include "ui/dataview/DataViewComponent.h"
 #include "ui/dataview/jdataview.h"
+#include "patcher/document/jpatcher_internal.h"
 #include "patcher/document/jpatcher_services.h"
 #include "ui/windows/interfacefile_internal.h"
 #include "ui/windows/interfacekeys_internal.h"
@@ -592,6 +593,38 @@ TEST_F(ConflictsWindowTest, DoubleClickBringsUpTheVersionOfItsColumn)
     }
     EXPECT_NE(jpatcher_findopen_byfilename("song.zolpat", conflict.volume),
               jpatcher_findopen_byfilename("song.zolpat", disk_path));
+}
+
+// A patcher file the merge writes is reloaded wherever a patcher open in a window made
+// something from it.
+TEST_F(ConflictsWindowTest, AMergedPatcherFileReloadsWhatOpenPatchersMadeFromIt)
+{
+    onDisk("zp_part.zolpat", "{\"patcher\":{\"rect\":[0,0,100,100]}}", when + day);
+    onDisk("zp_whole.zolpat",
+           "{\"patcher\":{\"boxes\":[{\"box\":{\"zolclass\":\"newobj\",\"text\":"
+           "\"zp_part\",\"patching_rect\":[0,0,80,20]}}]}}",
+           when + day);
+    publish();
+    // Loaded before the collective opens, whose entries lookups would find first.
+    t_object *whole = fileload("zp_whole.zolpat", disk_path);
+    ASSERT_NE(nullptr, whole);
+    documents.push_back(whole);
+    object_method(whole, gensym("vis"));
+    auto part_width = [whole] {
+        t_rect r = {};
+        object_attr_get_rect(jpatcher_boxobject(whole, 0), gensym("rect"), &r);
+        return r.width;
+    };
+    ASSERT_DOUBLE_EQ(100, part_width());
+    t_xpcoll *x = collective(
+        {{"zp_part.zolpat", json_type, "{\"patcher\":{\"rect\":[0,0,300,100]}}", when, 0}});
+    ASSERT_NE(nullptr, x);
+    initmerge(x, 0);
+    ASSERT_EQ(2, action(x, "zp_part.zolpat"));
+    ConsoleCapture capture;
+    merge(x, "proj", 0);  // over the disk copy, in its own folder
+    EXPECT_EQ(1u, posted(capture, POST_KIND_POST, "file written to " + disk.at("zp_part.zolpat")));
+    EXPECT_DOUBLE_EQ(300, part_width());
 }
 
 // The action menu calls each version older or newer, as the dates compare; only the action
