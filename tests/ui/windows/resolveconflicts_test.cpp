@@ -703,6 +703,7 @@ TEST_F(ConflictsWindowTest, AWindowWithoutItsViewerSaysSo)
 // the folder ZOL_CONFLICTS_SCREENSHOT_DIR names, when it names one.
 TEST_F(ConflictsWindowTest, PictureWithTheActionMenuOpen)
 {
+    use_program_toolbar(gensym("resolveconflictswindow"));
     t_xpcoll *x = device_patcher();
     ASSERT_NE(nullptr, x);
     xpcentry_setmergeaction(as_object(x), gensym("kick.txt"), 0);
