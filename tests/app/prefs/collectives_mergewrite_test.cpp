@@ -345,6 +345,25 @@ TEST_F(MergeTest, AWrittenPatcherFileMayBeLoadedAgainAtOnce)
     object_free(outer);
 }
 
+// An entry the collective already wrote out into its extraction folder is left to be found
+// there: the merge does not write it again.
+TEST_F(MergeTest, EntriesAlreadyExtractedAreSkipped)
+{
+    publish();
+    t_xpcoll *x = collective({{"extracted.txt", text_type, "x", when, XPCOLL_FLAG_EXTRACT},
+                              {"plain.txt", text_type, "y", when, 0}});
+    ASSERT_NE(nullptr, x);
+    xpcoll_index(x);
+    initmerge(x, 0);
+    ASSERT_EQ(2, action(x, "extracted.txt"));
+    ConsoleCapture capture;
+    merge(x, "proj", 0);
+    EXPECT_EQ(1u, capture.debugCount("xpcentry_merge: extracted.txt will be skipped, already "
+                                     "resolved in the device's project folder\n"));
+    EXPECT_FALSE(std::filesystem::exists(projects.at("proj/extracted.txt")));
+    EXPECT_EQ("y", file_contents(projects.at("proj/plain.txt")));
+}
+
 TEST_F(MergeTest, BundlesAreBuiltFromTheirParts)
 {
     publish();
