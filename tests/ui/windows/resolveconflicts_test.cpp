@@ -305,15 +305,19 @@ TEST_F(ConflictsWindowTest, OpensOnePerPatcherWhereItLastStood)
     open();
     EXPECT_EQ(first, editor());  // the same window again
     EXPECT_EQ(w, window());
-    t_atom moved[4];
-    const double where[4] = {240, 130, 500, 300};
-    for (int i = 0; i < 4; ++i) atom_setfloat(&moved[i], where[i]);
-    object_attr_setvalueof(w, gensym("rect"), 4, moved);
-    object_free(w);  // as the window's close button does
-    EXPECT_EQ(nullptr, editor());
-    show();
-    ASSERT_NE(nullptr, window());
-    EXPECT_EQ((std::vector<double>{240, 130, 500, 300}), rect_of(window(), "defrect"));
+    // Closed and opened again, twice: each time where it was when it closed.
+    const std::vector<double> places[] = {{240, 130, 500, 300}, {260, 150, 520, 310}};
+    for (const std::vector<double> &where : places) {
+        SCOPED_TRACE(where[0]);
+        t_atom moved[4];
+        for (int i = 0; i < 4; ++i) atom_setfloat(&moved[i], where[static_cast<size_t>(i)]);
+        object_attr_setvalueof(window(), gensym("rect"), 4, moved);
+        object_free(window());  // as the window's close button does
+        EXPECT_EQ(nullptr, editor());
+        show();
+        ASSERT_NE(nullptr, window());
+        EXPECT_EQ(where, rect_of(window(), "defrect"));
+    }
 }
 
 // The box is a table of four columns, made from a box dictionary only, with the colours and row
