@@ -4,7 +4,9 @@
    reopen; its rows are the collective's conflicts, its cells the dates, sizes and actions; the
    action menu chooses the version the merge keeps, "No Action" showing red and keeping an
    unfreeze back; a double click brings up a version, the open one when there is one; the
-   commands list, refresh and reveal, sent to the window's view as its menus and toolbar do. */
+   commands list, refresh and reveal, sent to the window's view and clicked on the toolbar the
+   program's interface definition gives the window. A merged patcher file reloads what the
+   patchers open in windows made from it. */
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
