@@ -49,8 +49,34 @@ TEST_F(MergeTest, InitmergeActionsByDiskCopy)
     }
     EXPECT_EQ(conflicts, xpcoll_conflictcount(as_object(x)));
     EXPECT_EQ(0, xpcoll_unresolvedcount(as_object(x)));
-    EXPECT_EQ(written, reinterpret_cast<t_ptr_int>(
-                           object_method(x, gensym("nummergeactionusecollective"))));
+    // The collective's counting messages, before and after two choices of the window.
+    auto counted = [x](const char *message, t_ptr_int argument) {
+        return reinterpret_cast<t_ptr_int>(object_method(
+            x, gensym(message), reinterpret_cast<void *>(argument)));
+    };
+    struct Count {
+        const char *message;
+        t_ptr_int argument;
+        t_ptr_int before, after;
+    };
+    const Count counts[] = {
+        {"numconflicts", 0, conflicts, conflicts},
+        {"numunresolvedconflicts", 0, 0, 1},
+        {"nummergeactionusedisk", 0, 0, 1},
+        {"nummergeactionusecollective", 0, written, written - 2},
+        {"nummergeaction", 0, 0, 1},
+        {"nummergeaction", 1, 4, 4},
+    };
+    for (const Count &c : counts) {
+        SCOPED_TRACE(std::string(c.message) + " " + std::to_string(c.argument));
+        EXPECT_EQ(c.before, counted(c.message, c.argument));
+    }
+    xpcentry_setmergeaction(as_object(x), gensym("newer.txt"), 0);
+    xpcentry_setmergeaction(as_object(x), gensym("resized.txt"), 3);
+    for (const Count &c : counts) {
+        SCOPED_TRACE(std::string(c.message) + " " + std::to_string(c.argument) + " after");
+        EXPECT_EQ(c.after, counted(c.message, c.argument));
+    }
     // With the main entry included it is looked up too: no copy on disk, so it is written.
     initmerge(x, 0x1);
     EXPECT_EQ(2, action(x, "Main.txt"));

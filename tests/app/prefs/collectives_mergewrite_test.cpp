@@ -3,6 +3,8 @@
    discard folder named after the second of the merge, a disk copy that cannot be kept left
    alone, names that would leave the target refused, bundles put together, and what the
    project and the device are told. */
+#include <ctime>
+
 #include "tests/app/prefs/collectives_merge_fixture.h"
 #include "app/shell/loading/loaddoc_internal.h"
 #include "zol_loader.h"
@@ -154,6 +156,39 @@ TEST_F(MergeTest, MergesInTwoSecondsUseTwoDiscardFolders)
     EXPECT_EQ(2u, listing(projects.at("proj/discarded")).size());
 }
 
+// The discard folder's name as the local time of that second gives it.
+std::string discard_folder_of(int64_t second)
+{
+    const std::time_t t = static_cast<std::time_t>(second);
+    std::tm local{};
+    localtime_r(&t, &local);
+    char name[64];
+    std::strftime(name, sizeof name, "discarded_%Y-%m-%d_%H-%M-%S", &local);
+    return name;
+}
+
+// Keeping the disk version backs the entry up; a backup that cannot be written is reported and
+// the disk file stays as it was.
+TEST_F(MergeTest, ABackupThatCannotBeWrittenIsReported)
+{
+    onDisk("kept.txt", "disk", when + day);
+    publish();
+    t_xpcoll *x = collective({{"kept.txt", text_type, "entry", when, 0}});
+    ASSERT_NE(nullptr, x);
+    initmerge(x, 0);
+    xpcentry_setmergeaction(as_object(x), gensym("kept.txt"), 3);
+    xpcoll_setmergeclock(fixed_clock);
+    fixed_second = 1'700'000'000;
+    const std::string folder = "proj/discarded/" + discard_folder_of(fixed_second);
+    projects.addFolder(folder + "/kept.txt");  // a folder where the backup would go
+    ConsoleCapture capture;
+    merge(x, "proj", 0);
+    const std::string backup = projects.at(folder + "/kept.txt");
+    EXPECT_EQ(1u, posted(capture, POST_KIND_POST, "backing up file: " + backup));
+    EXPECT_EQ(1u, posted(capture, POST_KIND_ERROR, "unable to open file for writing: " + backup));
+    EXPECT_EQ("disk", file_contents(disk.at("kept.txt")));
+}
+
 TEST_F(MergeTest, DiskCopyThatCannotBeKeptIsLeftAlone)
 {
     onDisk("merge_a.txt", "precious", when + day);
@@ -200,6 +235,8 @@ TEST_F(MergeTest, FailuresAreReportedAndTheMergeGoesOn)
     publish();
     projects.addFolder("proj/blocked.txt");  // a folder where the file would go
     t_xpcoll *x = collective({{"blocked.txt", text_type, "x", when, 0},
+                              {"media/zipfolder", ZOL_FILETYPE_FOLDER,
+                               zipped("media/clip.wav", "RIFF"), when, 0},
                               {"fine.txt", text_type, "y", when, 0}});
     ASSERT_NE(nullptr, x);
     initmerge(x, 0);
@@ -207,6 +244,9 @@ TEST_F(MergeTest, FailuresAreReportedAndTheMergeGoesOn)
     merge(x, "proj", 0);
     EXPECT_EQ(1u, posted(capture, POST_KIND_ERROR,
                          "error writing file to " + projects.at("proj/blocked.txt")));
+    // A zipped folder is unpacked by an unfreeze, not by the merge: here it was not.
+    EXPECT_EQ(1u, posted(capture, POST_KIND_ERROR,
+                         "error writing folder to " + projects.at("proj/media")));
     EXPECT_EQ("y", file_contents(projects.at("proj/fine.txt")));
 
     // An entry that can no longer be read: the collective's file is gone.
@@ -303,6 +343,25 @@ TEST_F(MergeTest, AWrittenPatcherFileMayBeLoadedAgainAtOnce)
         EXPECT_EQ(std::string::npos, line.text.find("attempting to load itself")) << line.text;
     if (probe_reloaded) object_free(probe_reloaded);
     object_free(outer);
+}
+
+// An entry the collective already wrote out into its extraction folder is left to be found
+// there: the merge does not write it again.
+TEST_F(MergeTest, EntriesAlreadyExtractedAreSkipped)
+{
+    publish();
+    t_xpcoll *x = collective({{"extracted.txt", text_type, "x", when, XPCOLL_FLAG_EXTRACT},
+                              {"plain.txt", text_type, "y", when, 0}});
+    ASSERT_NE(nullptr, x);
+    xpcoll_index(x);
+    initmerge(x, 0);
+    ASSERT_EQ(2, action(x, "extracted.txt"));
+    ConsoleCapture capture;
+    merge(x, "proj", 0);
+    EXPECT_EQ(1u, capture.debugCount("xpcentry_merge: extracted.txt will be skipped, already "
+                                     "resolved in the device's project folder\n"));
+    EXPECT_FALSE(std::filesystem::exists(projects.at("proj/extracted.txt")));
+    EXPECT_EQ("y", file_contents(projects.at("proj/plain.txt")));
 }
 
 TEST_F(MergeTest, BundlesAreBuiltFromTheirParts)

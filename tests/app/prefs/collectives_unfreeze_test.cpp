@@ -40,10 +40,15 @@ TEST_F(Unfreeze, UnresolvedConflictRefusesAndWritesNothing)
     EXPECT_EQ(0, reinterpret_cast<Device *>(device)->cansave);
 }
 
-TEST_F(Unfreeze, WritesIntoTheProjectFolder)
+// A project whose folder the device chose ("devpathtype" above 0) unfreezes the same way.
+class UnfreezeByPathType : public Unfreeze, public testing::WithParamInterface<t_atom_long> {};
+
+TEST_P(UnfreezeByPathType, WritesIntoTheProjectFolder)
 {
     t_xpcoll *x = frozen();
     ASSERT_NE(nullptr, x);
+    ASSERT_EQ(ZOL_ERR_NONE, object_attr_setlong(project, gensym("devpathtype"), GetParam()));
+    ASSERT_EQ(GetParam(), object_attr_getlong(project, gensym("devpathtype")));
     ConsoleCapture capture;
     EXPECT_EQ(0, xpcoll_unfreezedevice(as_object(x), device, project));
     EXPECT_EQ(std::vector<std::string>{"setcoll null"}, device_log());
@@ -56,6 +61,8 @@ TEST_F(Unfreeze, WritesIntoTheProjectFolder)
     EXPECT_EQ(1u, posted(capture, POST_KIND_POST, "folder written to " + projects.at("proj/media")));
     EXPECT_EQ(1u, posted(capture, POST_KIND_POST, "unfreeze complete"));
 }
+
+INSTANTIATE_TEST_SUITE_P(DevicePathTypes, UnfreezeByPathType, testing::Values(0, 1));
 
 TEST_F(Unfreeze, RefusesWhatIsNoCollective)
 {

@@ -4,7 +4,9 @@
    reopen; its rows are the collective's conflicts, its cells the dates, sizes and actions; the
    action menu chooses the version the merge keeps, "No Action" showing red and keeping an
    unfreeze back; a double click brings up a version, the open one when there is one; the
-   commands list, refresh and reveal, sent to the window's view as its menus and toolbar do. */
+   commands list, refresh and reveal, sent to the window's view and clicked on the toolbar the
+   program's interface definition gives the window. A merged patcher file reloads what the
+   patchers open in windows made from it. */
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -18,9 +20,16 @@
 #include "tests/ui/windows/window_manager_names.h"
 #include "ui/dataview/DataViewComponent.h"
 #include "ui/dataview/jdataview.h"
+#include "patcher/document/jpatcher_internal.h"
 #include "patcher/document/jpatcher_services.h"
+#include "ui/windows/interfacefile_internal.h"
+#include "ui/windows/interfacekeys_internal.h"
 #include "ui/windows/jwind_internal.h"
+#include "ui/windows/patcherframe.h"
+#include "ui/windows/patchertoolbar.h"
 #include "ui/windows/resolveconflicts_internal.h"
+#include "ui/windows/toolbaritem.h"
+#include "zol_atomarray.h"
 #include "zol_geometry.h"
 #include "zol_loader.h"
 #include "zol_patcher.h"
@@ -98,6 +107,68 @@ t_class *workspace_class()
     class_addmethod(c, as_method(workspace_reveal), "revealinfinder",
                     ZOL_ARG_GIMME, 0);
     return c;
+}
+
+// A press and release of the left button in the middle of c.
+void clickAtCentre(juce::Component &c)
+{
+    juce::MouseInputSource source = juce::Desktop::getInstance().getMainMouseSource();
+    const juce::Point<float> at = c.getLocalBounds().getCentre().toFloat();
+    const juce::Time now = juce::Time::getCurrentTime();
+    c.mouseDown(juce::MouseEvent(source, at,
+                                 juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier),
+                                 1.0f, 0, 0, 0, 0, &c, &c, now, at, now, 1, false));
+    c.mouseUp(juce::MouseEvent(source, at, juce::ModifierKeys(), 1.0f, 0, 0, 0, 0, &c, &c, now,
+                               at, now, 1, false));
+}
+
+// The conflicts window's toolbar and the commands it names, as the program's own interface
+// definition holds them; the rest of that file (menus, key commands) stays out of this
+// program, whose other tests define their own.
+void use_program_toolbar(t_symbol *toolbar)
+{
+    jmenu_init();
+    int16_t folder = 0;
+    ASSERT_EQ(0, path_frompathname(ZOL_PROGRAM_INTERFACES_DIR, &folder, nullptr));
+    t_dictionary *root = nullptr;
+    ASSERT_EQ(ZOL_ERR_NONE, dictionary_read("zolinterface.json", folder, &root));
+    t_object *found = nullptr;
+    dictionary_getdictionary(root, gensym("interface"), &found);
+    auto *interface = reinterpret_cast<t_dictionary *>(found);
+    std::vector<t_atom> toolbars, commands, names, picked_toolbars, picked_commands;
+    if (interface) {
+        interfacekey_atoms(interface, "toolbars", toolbars);
+        interfacekey_atoms(interface, "commands", commands);
+    }
+    for (const t_atom &a : toolbars) {
+        t_dictionary *entry = interfacekey_dictionary(&a);
+        if (!entry || interfacekey_symbol(entry, "id", nullptr) != toolbar) continue;
+        picked_toolbars.push_back(a);
+        interfacekey_atoms(entry, "commands", names);
+    }
+    for (const t_atom &a : commands) {
+        t_dictionary *entry = interfacekey_dictionary(&a);
+        t_symbol *message = entry ? interfacekey_symbol(entry, "message", nullptr) : nullptr;
+        for (const t_atom &name : names)
+            if (message && atom_getsym(&name) == message) picked_commands.push_back(a);
+    }
+    // The entries stay the file's: the arrays of this part hold them without owning them.
+    auto array = [](const std::vector<t_atom> &atoms) {
+        return reinterpret_cast<t_object *>(
+            atomarray_new(static_cast<t_atom_long>(atoms.size()), atoms.data()));
+    };
+    t_dictionary *part = dictionary_new();
+    dictionary_appendatomarray(part, gensym("commands"), array(picked_commands));
+    dictionary_appendatomarray(part, gensym("toolbars"), array(picked_toolbars));
+    jmenu_interface_build(part);
+    object_free(part);
+    object_free(root);
+    EXPECT_EQ(1u, picked_toolbars.size()) << toolbar->s_name << " is not in the program's file";
+}
+
+void *no_viewer(t_symbol *, int32_t, t_atom *) noexcept
+{
+    return nullptr;
 }
 
 class ConflictsWindowTest : public MergeTest {
@@ -193,6 +264,13 @@ protected:
     {
         return object_method(view(), gensym("updatecommand"), gensym(name), nullptr) != nullptr;
     }
+    // The frame of the window on the desktop, around its table.
+    PatcherFrameComponent *frame()
+    {
+        for (juce::Component *c = tableView(); c; c = c->getParentComponent())
+            if (auto *f = dynamic_cast<PatcherFrameComponent *>(c)) return f;
+        return nullptr;
+    }
     std::vector<t_object *> documents;  // opened by a test; freed after it
 
     std::unique_ptr<juce::ScopedJuceInitialiser_GUI> toolkit;
@@ -229,15 +307,19 @@ TEST_F(ConflictsWindowTest, OpensOnePerPatcherWhereItLastStood)
     open();
     EXPECT_EQ(first, editor());  // the same window again
     EXPECT_EQ(w, window());
-    t_atom moved[4];
-    const double where[4] = {240, 130, 500, 300};
-    for (int i = 0; i < 4; ++i) atom_setfloat(&moved[i], where[i]);
-    object_attr_setvalueof(w, gensym("rect"), 4, moved);
-    object_free(w);  // as the window's close button does
-    EXPECT_EQ(nullptr, editor());
-    show();
-    ASSERT_NE(nullptr, window());
-    EXPECT_EQ((std::vector<double>{240, 130, 500, 300}), rect_of(window(), "defrect"));
+    // Closed and opened again, twice: each time where it was when it closed.
+    const std::vector<double> places[] = {{240, 130, 500, 300}, {260, 150, 520, 310}};
+    for (const std::vector<double> &where : places) {
+        SCOPED_TRACE(where[0]);
+        t_atom moved[4];
+        for (int i = 0; i < 4; ++i) atom_setfloat(&moved[i], where[static_cast<size_t>(i)]);
+        object_attr_setvalueof(window(), gensym("rect"), 4, moved);
+        object_free(window());  // as the window's close button does
+        EXPECT_EQ(nullptr, editor());
+        show();
+        ASSERT_NE(nullptr, window());
+        EXPECT_EQ(where, rect_of(window(), "defrect"));
+    }
 }
 
 // The box is a table of four columns, made from a box dictionary only, with the colours and row
@@ -286,6 +368,15 @@ TEST_F(ConflictsWindowTest, TheViewerBoxAndItsColumns)
         sysmem_freeptr(av);
         ASSERT_EQ(d.want.size(), got.size());
         for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(d.want[i], got[i], 1e-6);
+    }
+    // Anything but a box dictionary makes no box.
+    t_atom plain[2];
+    atom_setsym(&plain[0], gensym("rcviewer"));
+    atom_setlong(&plain[1], 3);
+    const int32_t counts[] = {0, 1, 2};
+    for (int32_t n : counts) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(nullptr, object_new_typed(gensym("box"), gensym("rcviewer"), n, plain));
     }
     object_free(other);
 }
@@ -412,9 +503,59 @@ TEST_F(ConflictsWindowTest, ListAndRevealCommandsThroughTheWindowsView)
     EXPECT_EQ(std::vector<std::string>{std::to_string(disk_path) + " snare.txt"}, revealed());
 }
 
-// A double click on a version brings up that document: the one already open from there, else
-// it is loaded.
-TEST_F(ConflictsWindowTest, DoubleClickBringsUpTheOpenDiskVersion)
+// The window's toolbar is the one the program's interface definition names for it: each of its
+// buttons, clicked, sends its command through the window's view to the conflicts object, and
+// the reveal button is enabled only while a row is selected.
+TEST_F(ConflictsWindowTest, ToolbarButtonsReachTheConflictsObject)
+{
+    use_program_toolbar(gensym("resolveconflictswindow"));  // before the window makes its bar
+    t_xpcoll *x = device_patcher();
+    ASSERT_NE(nullptr, x);
+    show();
+    PatcherFrameComponent *f = frame();
+    ASSERT_NE(nullptr, f);
+    f->getTopLevelComponent()->toFront(true);  // buttons of a window in the back are disabled
+    PatcherToolbarComponent *bar = f->getToolbar(0);
+    ASSERT_NE(nullptr, bar);
+    auto button = [bar](const char *name) { return bar->findItem(gensym(name)); };
+    for (const char *name : {"revealinfinder", "listconflicts", "refreshconflicts"}) {
+        SCOPED_TRACE(name);
+        ASSERT_NE(nullptr, button(name));
+    }
+    ASSERT_TRUE(waitFor([&] {
+        bar->updateItemStates();
+        return button("listconflicts")->isEnabled();
+    }));
+    EXPECT_TRUE(button("refreshconflicts")->isEnabled());
+    EXPECT_FALSE(button("revealinfinder")->isEnabled());
+
+    ConsoleCapture capture;
+    clickAtCentre(*button("listconflicts"));
+    size_t listed = 0;
+    for (const CapturedLine &line : capture.lines()) listed += line.text.rfind("conflict ", 0) == 0;
+    EXPECT_EQ(2u, listed);
+
+    ClassStandIn workspace("nobox", workspace_class());
+    revealed().clear();
+    DataViewComponent *table = tableView();
+    table->mouseDown(pressAt(*table, table->cellBounds(1, 0).getCentre()));
+    bar->updateItemStates();
+    ASSERT_TRUE(button("revealinfinder")->isEnabled());
+    clickAtCentre(*button("revealinfinder"));
+    EXPECT_EQ(std::vector<std::string>{std::to_string(disk_path) + " snare.txt"}, revealed());
+
+    // The disk copy becomes the device's: the refresh button drops its row.
+    write_file(disk.at("snare.txt"), "device snare");
+    setDate(disk.at("snare.txt"), today);
+    initmerge(x, 0);
+    ASSERT_EQ(2, jdataview_getnumrows(resolveconflicts_table(editor())));
+    clickAtCentre(*button("refreshconflicts"));
+    EXPECT_EQ(1, jdataview_getnumrows(resolveconflicts_table(editor())));
+}
+
+// A double click on a version brings up that document: from the collective for the device
+// version, from its folder for the disk version; the one already open from there, else loaded.
+TEST_F(ConflictsWindowTest, DoubleClickBringsUpTheVersionOfItsColumn)
 {
     today = now_1904();
     onDisk("song.zolpat", "{\"patcher\":{\"rect\":[0,0,200,100]}}", today - 3 * day);
@@ -430,22 +571,145 @@ TEST_F(ConflictsWindowTest, DoubleClickBringsUpTheOpenDiskVersion)
     show();
     DataViewComponent *table = tableView();
     ASSERT_EQ(1, jdataview_getnumrows(resolveconflicts_table(editor())));
-    EXPECT_EQ(nullptr, jpatcher_findopen_byfilename("song.zolpat", disk_path));
-    const juce::Point<int> disk_cell = table->cellBounds(0, 3).getCentre();
-    table->mouseDoubleClick(pressAt(*table, disk_cell, 2));
-    t_object *opened = jpatcher_findopen_byfilename("song.zolpat", disk_path);
-    ASSERT_NE(nullptr, opened);
-    documents.push_back(opened);
-    const int windows = juce::Desktop::getInstance().getNumComponents();
-    table->mouseDoubleClick(pressAt(*table, disk_cell, 2));
-    EXPECT_EQ(opened, jpatcher_findopen_byfilename("song.zolpat", disk_path));
-    EXPECT_EQ(windows, juce::Desktop::getInstance().getNumComponents());
+    t_xpcconflict conflict{};
+    ASSERT_EQ(0, xpcoll_nthconflict(as_object(x), 0, &conflict));
+    ASSERT_GT(conflict.volume, 0);
+    struct Case {
+        const char *column;
+        int index;      // of the column in the table
+        int16_t path;   // where the document comes from
+        double width;   // of the patcher that version holds
+    };
+    const Case cases[] = {{"device", 1, conflict.volume, 300}, {"disk", 3, disk_path, 200}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.column);
+        EXPECT_EQ(nullptr, jpatcher_findopen_byfilename("song.zolpat", c.path));
+        const juce::Point<int> cell = table->cellBounds(0, c.index).getCentre();
+        table->mouseDoubleClick(pressAt(*table, cell, 2));
+        t_object *opened = jpatcher_findopen_byfilename("song.zolpat", c.path);
+        ASSERT_NE(nullptr, opened);
+        documents.push_back(opened);
+        t_rect r = {};
+        object_attr_get_rect(opened, gensym("rect"), &r);
+        EXPECT_DOUBLE_EQ(c.width, r.width);
+        const int windows = juce::Desktop::getInstance().getNumComponents();
+        table->mouseDoubleClick(pressAt(*table, cell, 2));
+        EXPECT_EQ(opened, jpatcher_findopen_byfilename("song.zolpat", c.path));
+        EXPECT_EQ(windows, juce::Desktop::getInstance().getNumComponents());
+    }
+    EXPECT_NE(jpatcher_findopen_byfilename("song.zolpat", conflict.volume),
+              jpatcher_findopen_byfilename("song.zolpat", disk_path));
+}
+
+// A patcher file the merge writes is reloaded wherever a patcher open in a window made
+// something from it.
+TEST_F(ConflictsWindowTest, AMergedPatcherFileReloadsWhatOpenPatchersMadeFromIt)
+{
+    onDisk("zp_part.zolpat", "{\"patcher\":{\"rect\":[0,0,100,100]}}", when + day);
+    onDisk("zp_whole.zolpat",
+           "{\"patcher\":{\"boxes\":[{\"box\":{\"zolclass\":\"newobj\",\"text\":"
+           "\"zp_part\",\"patching_rect\":[0,0,80,20]}}]}}",
+           when + day);
+    publish();
+    // Loaded before the collective opens, whose entries lookups would find first.
+    t_object *whole = fileload("zp_whole.zolpat", disk_path);
+    ASSERT_NE(nullptr, whole);
+    documents.push_back(whole);
+    object_method(whole, gensym("vis"));
+    auto part_width = [whole] {
+        t_rect r = {};
+        object_attr_get_rect(jpatcher_boxobject(whole, 0), gensym("rect"), &r);
+        return r.width;
+    };
+    ASSERT_DOUBLE_EQ(100, part_width());
+    t_xpcoll *x = collective(
+        {{"zp_part.zolpat", json_type, "{\"patcher\":{\"rect\":[0,0,300,100]}}", when, 0}});
+    ASSERT_NE(nullptr, x);
+    initmerge(x, 0);
+    ASSERT_EQ(2, action(x, "zp_part.zolpat"));
+    ConsoleCapture capture;
+    merge(x, "proj", 0);  // over the disk copy, in its own folder
+    EXPECT_EQ(1u, posted(capture, POST_KIND_POST, "file written to " + disk.at("zp_part.zolpat")));
+    EXPECT_DOUBLE_EQ(300, part_width());
+}
+
+// The action menu calls each version older or newer, as the dates compare; only the action
+// column has a menu.
+TEST_F(ConflictsWindowTest, TheActionMenuNamesTheOlderAndTheNewerVersion)
+{
+    today = now_1904();
+    onDisk("newer.txt", "disk", today - 3 * day);
+    onDisk("older.txt", "disk", today);
+    onDisk("resized.txt", "disk", today);
+    publish();
+    t_xpcoll *x = collective({{"newer.txt", text_type, "device", today, 0},
+                              {"older.txt", text_type, "device", today - 3 * day, 0},
+                              {"resized.txt", text_type, "device", today, 0}});
+    ASSERT_NE(nullptr, x);
+    initmerge(x, 0);
+    patcher = patcher_new_empty();
+    t_atom a;
+    atom_setobj(&a, x);
+    object_attr_setvalueof(patcher, gensym("collective"), 1, &a);
+    show();
+    t_object *viewer = resolveconflicts_viewer(editor());
+    ASSERT_NE(nullptr, viewer);
+    auto menu = [viewer](const char *column, t_ptr_int row) {
+        t_atom_long count = 0;
+        t_atom *items = nullptr;
+        object_method(viewer, gensym("getcellmenu"), gensym(column),
+                      reinterpret_cast<t_rowref>(row), &count, &items);
+        std::vector<std::string> texts;
+        for (t_atom_long i = 0; items && i < count; ++i)
+            texts.push_back(atom_getsym(&items[i])->s_name);
+        sysmem_freeptr(items);
+        return texts;
+    };
+    struct Case {
+        t_ptr_int row;
+        const char *device;  // what the device version is called
+        const char *disk;
+    };
+    const Case cases[] = {{1, "Newer", "Older"}, {2, "Older", "Newer"}, {3, "Older", "Older"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.row);
+        EXPECT_EQ((std::vector<std::string>{
+                      "No Action", std::string("\xE2\x86\x90 Use (") + c.device + ") Device Version",
+                      std::string("Use (") + c.disk + ") Disk Version \xE2\x86\x92"}),
+                  menu("action", c.row));
+    }
+    EXPECT_TRUE(menu("name", 1).empty());
+    EXPECT_TRUE(menu("action", 4).empty());  // no such conflict
+}
+
+// Without its viewer box the window still opens, with no table, and says why; its commands
+// still answer.
+TEST_F(ConflictsWindowTest, AWindowWithoutItsViewerSaysSo)
+{
+    ASSERT_NE(nullptr, device_patcher());
+    ConsoleCapture capture;
+    {
+        ClassStandIn failing("box", "rcviewer", as_method(no_viewer), ZOL_ARG_GIMME);
+        open();
+    }
+    ASSERT_NE(nullptr, window());
+    EXPECT_EQ(nullptr, resolveconflicts_viewer(editor()));
+    EXPECT_EQ(nullptr, resolveconflicts_table(editor()));
+    EXPECT_EQ(1u, capture.count("could not make rcviewer"));
+    capture.clear();
+    command("refreshconflicts");
+    command("listconflicts");
+    size_t listed = 0;
+    for (const CapturedLine &line : capture.lines()) listed += line.text.rfind("conflict ", 0) == 0;
+    EXPECT_EQ(2u, listed);
+    EXPECT_FALSE(enabled("revealinfinder"));
 }
 
 // The window with its action menu open over it, as one picture; written as a PNG file into
 // the folder ZOL_CONFLICTS_SCREENSHOT_DIR names, when it names one.
 TEST_F(ConflictsWindowTest, PictureWithTheActionMenuOpen)
 {
+    use_program_toolbar(gensym("resolveconflictswindow"));
     t_xpcoll *x = device_patcher();
     ASSERT_NE(nullptr, x);
     xpcentry_setmergeaction(as_object(x), gensym("kick.txt"), 0);
