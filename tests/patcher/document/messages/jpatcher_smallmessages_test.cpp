@@ -157,14 +157,18 @@ TEST_F(PatcherSmallMessages, InspectorAnswersAndExtension)
     }
 }
 
+// The integer is kept as given, for every patcher of the process.
 TEST_F(PatcherSmallMessages, DontShowSubpatcherIsProcessWide)
 {
     t_object *a = patcher();
     t_object *b = patcher();
-    object_method(a, gensym("setdontshowsubpatcher"), static_cast<t_atom_long>(3));
-    EXPECT_EQ(object_method(b, gensym("getdontshowsubpatcher")), reinterpret_cast<void *>(1));
-    object_method(a, gensym("setdontshowsubpatcher"), static_cast<t_atom_long>(0));
-    EXPECT_EQ(object_method(b, gensym("getdontshowsubpatcher")), nullptr);
+    for (t_atom_long value : {3, -2, 1, 0}) {
+        SCOPED_TRACE(value);
+        object_method(a, gensym("setdontshowsubpatcher"), value);
+        EXPECT_EQ(object_method(b, gensym("getdontshowsubpatcher")),
+                  reinterpret_cast<void *>(static_cast<t_ptr_int>(value)));
+        EXPECT_EQ(jpatcher_subpatchers_shown(), value == 0 ? 1 : 0);
+    }
 }
 
 TEST_F(PatcherSmallMessages, DefinedLatencyReadsZeroAndIsSavedAsZero)
