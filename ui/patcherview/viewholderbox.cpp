@@ -36,12 +36,12 @@ void ViewHolderBoxComponent::DoubleClickRelay::mouseDoubleClick(const juce::Mous
 
 void ViewHolderBoxComponent::doubleClickInHeldView(const juce::MouseEvent &e)
 {
-    // The box's own method, not its held object's: the held patcher would open itself wherever
-    // the click fell, where the box first looks for a box of it under the point.
+    // The box's own method, not its held object's: a held patcher would open itself wherever
+    // the click fell. A box of the held patcher under the click takes it alone.
     static t_symbol *const selector = gensym("mousedoubleclick");
     t_object *b = getObject();
     method m = b ? zgetfn(b, selector) : nullptr;
-    if (!m || !getCanvas()->boxMouseDoubleClick(e, this)) return;
+    if (!m || heldBoxAt(e.getPosition()) || !getCanvas()->boxMouseDoubleClick(e, this)) return;
     using DoubleClick = void *(*)(t_object *, t_object *, t_pt, long);
     as_function<DoubleClick>(m)(b, getCanvas()->getView(), convertMouseEvent(e),
                                 jkeyboard_convert_modifiers(e.mods.getRawFlags(), 0));
