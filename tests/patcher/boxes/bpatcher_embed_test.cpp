@@ -2,7 +2,7 @@
 /* The bpatcher box's embedded patcher and its attaching: the patcher written into the box's
    entry and made again from it, leaving embedding and naming another file as undoable
    reloads, "extract" showing an
-   inner embedded patcher, "args" of an embedded box, the cords kept through a change of
+   inner embedded patcher (the file's cords to the inner box dropped), "args" of an embedded box, the cords kept through a change of
    patcher, what the box's clients hear, the old-format chain and records. */
 #include "patcher/boxes/bpatcher_fixture.h"
 
