@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/object/object_heap.h"
 #include "kernel/sched/sysmem_internal.h"
 #include "patcher/document/jbox_group.h"
 #include "patcher/document/jpatcher_record.h"
@@ -354,7 +355,11 @@ TEST_F(PatcherSmallMessages, APasteWhoseCopyLostPartsFailsAndAddsNothing)
         if (err == ZOL_ERR_NONE || boxes > 0) break;
         ++failures;
     }
-    EXPECT_GT(failures, 0);
+    // Objects from the object heap take no memory block of their own: the copy may then meet
+    // no refusal before the paste does.
+    if (!objectheap_enabled()) {
+        EXPECT_GT(failures, 0);
+    }
 }
 
 }  // namespace
