@@ -2,7 +2,8 @@
 /* A patcher file of 200 bpatcher boxes, each showing the same 50-box patcher file, loaded from
    disk and freed. The shown file is read and parsed once per load of the whole (the loader
    keeps parsed documents while a top-level load runs); "parses" counts the documents parsed
-   per load. Target: under 100 ms a load, 2 parses (the parent and the shown file). */
+   per load, "shown_parses" those of the shown file: the parent's own file is the one other
+   document a load reads. Target: under 100 ms a load, the shown file parsed once. */
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -57,13 +58,17 @@ void BM_LoadBpatchers(benchmark::State &state)
         object_free(patcher);
         ++loads;
     }
-    if (loads)
-        state.counters["parses"] =
+    if (loads) {
+        const double parses =
             static_cast<double>(loader_parsecount() - parses_before) / static_cast<double>(loads);
+        state.counters["parses"] = parses;
+        state.counters["shown_parses"] = parses - 1.0;
+    }
     path_removenamed(listed.c_str());
     std::filesystem::remove_all(folder);
 }
-ZOL_BENCH_TARGET(BM_LoadBpatchers, "< 100 ms a load of 200 bpatchers of one 50-box file; parses 2");
+ZOL_BENCH_TARGET(BM_LoadBpatchers,
+                 "< 100 ms a load of 200 bpatchers of one 50-box file; shown_parses 1");
 BENCHMARK(BM_LoadBpatchers)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -135,8 +135,12 @@ t_symbol *fallback_name(t_dictionary *d)
     return gensym(words[1].c_str());
 }
 
-void *bpatcher_new(t_dictionary *d) noexcept
+// The one atom is the box dictionary the kernel made from the creation arguments.
+void *bpatcher_new(t_symbol *, int32_t ac, t_atom *av) noexcept
 {
+    auto *d = ac > 0 && av && atom_gettype(av) == atomtype_obj
+                  ? static_cast<t_dictionary *>(atom_getobj(av))
+                  : nullptr;
     t_object *parent = nullptr;
     if (!d || dictionary_getobject(d, gensym("#P"), &parent) != ZOL_ERR_NONE || !parent ||
         !jpatcher_is(parent))
@@ -255,6 +259,7 @@ constexpr Mark marks[] = {
     {"name", "basic", "long", "1"},
     {"args", "category", "symbol", "Patcher"},
     {"args", "order", "long", "2"},
+    {"args", "default", "atom", ""},
     {"args", "save", "long", "1"},
     {"args", "style", "symbol", "text_large"},
     {"args", "label", "symbol", "\"Argument(s)\""},
@@ -321,7 +326,7 @@ void bpatcher_initclass(void) noexcept
 {
     if (bpatcher_class) return;
     t_class *c = class_new("bpatcher", as_method(bpatcher_new), as_method(bpatcher_free),
-                           sizeof(t_bpatcher), nullptr, ZOL_ARG_OBJ, 0);
+                           sizeof(t_bpatcher), nullptr, ZOL_ARG_GIMME, 0);
     if (!c) return;
     c->c_flags |= ZOL_CLASS_FLAG_NEWDICTIONARY;
     c->c_noinlet = 1;

@@ -109,6 +109,14 @@ void drop_placeholder_lets(t_bpatcher *x)
     box->o_inlet = nullptr;
 }
 
+// What a load made is the box's: a patcher is attached, anything else refused and freed.
+void attach_loaded(t_bpatcher *x, t_object *loaded)
+{
+    const bool patcher = loaded && jpatcher_is(loaded);
+    bpatcher_setpatcher(x, loaded);
+    if (loaded && !patcher) object_free(loaded);
+}
+
 void tell(t_bpatcher *x, const char *what)
 {
     object_notify(&x->box.b_ob, gensym(what), nullptr);
@@ -207,6 +215,9 @@ t_object *extract_inner(t_bpatcher *x, t_object *loaded)
         t_object *shown = inner->loaded ? inner->patcher : nullptr;
         if (!shown) return loaded;
         if (t_jpatcher *p = jpatcher_record(shown)) p->box = nullptr;
+        // The lets go with the patcher to this box: the kept outer patcher's cords to the inner
+        // box must not reach them.
+        jpatcher_freelinesofbox(loaded, &inner->box.b_ob);
         hold_itself(inner);
         double rect[4];
         if (object_attr_getdouble_array(&inner->box.b_ob, gensym("patching_rect"), 4, rect) == 4)
@@ -368,7 +379,7 @@ void bpatcher_loadfile(t_bpatcher *x, t_symbol *name, bool undoable) noexcept
     x->name = gensym(found);
     x->path = path;
     x->filetype = type;
-    bpatcher_setpatcher(x, loaded);
+    attach_loaded(x, loaded);
     t_jpatcher *p = jpatcher_record(parent);
     if (!p || p->pathid != path) {
         char again[ZOL_PATH_MAX];
@@ -394,7 +405,7 @@ void bpatcher_pupdate(t_bpatcher *x, t_object *patcher_binding, t_object *box_bi
     }
     if (!loaded) post_loaderror(x, x->name ? x->name->s_name : "");
     if (x->loaded) tell(x, "freecontainedview");
-    bpatcher_setpatcher(x, loaded);
+    attach_loaded(x, loaded);
 }
 
 void bpatcher_setembed(t_bpatcher *x, bool on) noexcept

@@ -94,13 +94,14 @@ void *bp_hittest(t_bpatcher *x) noexcept
     return answer(object_attr_getlong(x, gensym("clickthrough")) ? 0 : 1);
 }
 
-// A point on an empty spot of the shown patcher opens it in a window.
-void *bp_mousedoubleclick(t_bpatcher *x, t_object *view, t_pt *point, t_atom_long) noexcept
+// A point on an empty spot of the shown patcher opens it in a window. The point comes by
+// value, in the box, as the view's mouse calls give it.
+void *bp_mousedoubleclick(t_bpatcher *x, t_object *view, t_pt point, t_atom_long) noexcept
 {
-    if (!x->loaded || !x->patcher || !point) return nullptr;
+    if (!x->loaded || !x->patcher) return nullptr;
     double offset[2] = {0, 0};
     object_attr_getdouble_array(x, gensym("offset"), 2, offset);
-    t_pt inside = {point->x - offset[0], point->y - offset[1]};
+    t_pt inside = {point.x - offset[0], point.y - offset[1]};
     int32_t part = 0, extra = 0;
     t_object *hit = nullptr;
     object_method(x->patcher, gensym("hittest"), view, &inside, &part, &hit, &extra);

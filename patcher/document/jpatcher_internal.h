@@ -231,6 +231,9 @@ ZOL_INTERNAL void jpatcher_dictionary_addappversion(t_dictionary *d) ZOL_NOEXCEP
 ZOL_INTERNAL t_zol_err jpatcher_writeboxes_marked(t_object *patcher, t_dictionary *d) ZOL_NOEXCEPT;
 ZOL_INTERNAL t_zol_err jpatcher_writelines_included(t_object *patcher,
                                                     t_dictionary *d) ZOL_NOEXCEPT;
+/* Only the "boxes" and "lines" of every box and cord into d, as the whole patcher writes them:
+   0, or -1 when one could not be written. */
+ZOL_INTERNAL t_zol_err jpatcher_writecontent(t_object *patcher, t_dictionary *d) ZOL_NOEXCEPT;
 /* The content stage alone: the boxes and cords of d (a dictionary holding "patcher", or the
    patcher dictionary itself) added to the patcher, saved ids that are taken remapped. 0. */
 ZOL_INTERNAL t_zol_err jpatcher_restorecontent(t_object *patcher, t_dictionary *d) ZOL_NOEXCEPT;

@@ -3,12 +3,14 @@
 
 #include <cmath>
 
+#include "kernel/object/method_cast.h"
 #include "ui/patcherview/canvas.h"
 #include "ui/patcherview/textfieldcomponent.h"
 #include "zol_attr.h"
 #include "zol_geometry.h"
 #include "patcher/boxes/jbox_views.h"
 #include "zol_jbox.h"
+#include "zol_jdisplay.h"
 
 ViewHolderBoxComponent::ViewHolderBoxComponent(PatcherComponent *c, t_object *b)
     : BoxComponent(c, b)
@@ -17,11 +19,32 @@ ViewHolderBoxComponent::ViewHolderBoxComponent(PatcherComponent *c, t_object *b)
     setInterceptsMouseClicks(false, true);
     if (TextfieldComponent *field = getTextfieldComponent()) field->setVisible(false);
     getViewRecord();
+    addMouseListener(&relay, true);
 }
 
 ViewHolderBoxComponent::~ViewHolderBoxComponent()
 {
+    removeMouseListener(&relay);
     releaseContainedComponent();
+}
+
+void ViewHolderBoxComponent::DoubleClickRelay::mouseDoubleClick(const juce::MouseEvent &e)
+{
+    // The holder takes no clicks itself: what reaches it comes from the held view.
+    if (e.eventComponent != &holder) holder.doubleClickInHeldView(e.getEventRelativeTo(&holder));
+}
+
+void ViewHolderBoxComponent::doubleClickInHeldView(const juce::MouseEvent &e)
+{
+    // The box's own method, not its held object's: a held patcher would open itself wherever
+    // the click fell. A box of the held patcher under the click takes it alone.
+    static t_symbol *const selector = gensym("mousedoubleclick");
+    t_object *b = getObject();
+    method m = b ? zgetfn(b, selector) : nullptr;
+    if (!m || heldBoxAt(e.getPosition()) || !getCanvas()->boxMouseDoubleClick(e, this)) return;
+    using DoubleClick = void *(*)(t_object *, t_object *, t_pt, long);
+    as_function<DoubleClick>(m)(b, getCanvas()->getView(), convertMouseEvent(e),
+                                jkeyboard_convert_modifiers(e.mods.getRawFlags(), 0));
 }
 
 const ViewHolderBoxComponent::ViewRecord &ViewHolderBoxComponent::getViewRecord() const

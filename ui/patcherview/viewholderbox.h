@@ -3,7 +3,7 @@
    held view's canvas is its child and paints itself; the holder draws only its frame. In a
    locked view it takes a Ctrl and Shift press for drag-scrolling when the box allows it, and
    with "clickthrough" lets a press on an empty part of the held patcher through to what lies
-   behind. Main thread. */
+   behind. A double click inside the held view is the box's as well. Main thread. */
 #pragma once
 
 #include "ui/patcherview/canvas_items.h"
@@ -28,6 +28,15 @@ public:
     void paintDecorations(juce::Graphics &g, const juce::AffineTransform &m) override;
 
 private:
+    // A double click inside the held view reaches the box too: the box's object tells by its
+    // own look into the held patcher whether the click was its own.
+    struct DoubleClickRelay : juce::MouseListener {
+        explicit DoubleClickRelay(ViewHolderBoxComponent &h) : holder(h) {}
+        void mouseDoubleClick(const juce::MouseEvent &e) override;
+        ViewHolderBoxComponent &holder;
+    };
+    DoubleClickRelay relay{*this};
+    void doubleClickInHeldView(const juce::MouseEvent &e);
     // Whether a box of the held patcher lies under the holder's point.
     bool heldBoxAt(juce::Point<int> point) const;
     mutable ViewRecord record;

@@ -29,7 +29,7 @@ constexpr double lcolor_table[16][3] = {
     {1.0, 0.5412, 0.8431},
 };
 
-bool dontshow_subpatchers = false;  // "setdontshowsubpatcher"; main thread
+t_atom_long dontshow_subpatchers = 0;  // "setdontshowsubpatcher", kept as given; main thread
 
 void *patcher_fasten(t_jpatcher *x, t_symbol *, int32_t ac, t_atom *av) noexcept
 {
@@ -132,13 +132,13 @@ void *patcher_errorwithlink(t_jpatcher *x, t_symbol *, int32_t ac, t_atom *av) n
 
 void *patcher_setdontshowsubpatcher(t_jpatcher *, t_atom_long on) noexcept
 {
-    dontshow_subpatchers = on != 0;
+    dontshow_subpatchers = on;
     return nullptr;
 }
 
 void *patcher_getdontshowsubpatcher(t_jpatcher *) noexcept
 {
-    return reinterpret_cast<void *>(static_cast<t_ptr_int>(dontshow_subpatchers ? 1 : 0));
+    return reinterpret_cast<void *>(static_cast<t_ptr_int>(dontshow_subpatchers));
 }
 
 }  // namespace
@@ -165,7 +165,7 @@ t_object *jpatcher_vpatcher(t_atom_long left, t_atom_long top, t_atom_long right
 
 int32_t jpatcher_subpatchers_shown(void) noexcept
 {
-    return !dontshow_subpatchers && !gensym("inhibit_subpatcher_vis")->s_thing;
+    return dontshow_subpatchers == 0 && !gensym("inhibit_subpatcher_vis")->s_thing;
 }
 
 t_zol_err jpatcher_evaluateoldformat(t_object *patcher, t_object *binbuf, int32_t fill) noexcept

@@ -353,6 +353,26 @@ t_zol_err jpatcher_writelines_included(t_object *patcher, t_dictionary *d) noexc
     }
 }
 
+t_zol_err jpatcher_writecontent(t_object *patcher, t_dictionary *d) noexcept
+{
+    t_jpatcher *x = jpatcher_record(patcher);
+    if (!x || !d) return ZOL_ERR_GENERIC;
+    // Written as part of this patcher: its sub-patchers' boxes see it as the outermost write.
+    bool outermost = outermost_write == nullptr;
+    if (outermost) outermost_write = patcher;
+    t_zol_err err = ZOL_ERR_GENERIC;
+    try {
+        bool whole = write_wrappers(d, "boxes", "box", boxes_frontfirst(x, false), box_entry_room);
+        whole = write_wrappers(d, "lines", "patchline", cords_inorder(x, false), cord_entry_room) &&
+                whole;
+        err = whole ? ZOL_ERR_NONE : ZOL_ERR_GENERIC;
+    } catch (...) {
+        err = ZOL_ERR_OUT_OF_MEMORY;
+    }
+    if (outermost) outermost_write = nullptr;
+    return err;
+}
+
 void jpatcher_writeappversion(t_dictionary *d) noexcept
 {
     if (!d) return;

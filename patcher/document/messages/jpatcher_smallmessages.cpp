@@ -18,10 +18,12 @@
 #include "patcher/document/jpatchline_internal.h"
 #include "patcher/document/editing/undo_internal.h"
 #include "patcher/document/jpatcher_window_internal.h"
+#include "zol_atomarray.h"
 #include "zol_attr.h"
 #include "zol_dictionary.h"
 #include "zol_fileformat.h"
 #include "zol_jbox.h"
+#include "zol_linklist.h"
 #include "zol_loader.h"
 #include "zol_patcher.h"
 #include "zol_path.h"
@@ -516,17 +518,42 @@ void *patcher_iterate(t_jpatcher *x, t_jpatcher_boxwalk_fn fn, void *arg, t_atom
     return nullptr;
 }
 
-// The source's boxes and cords, as its writer gives them, restored into this patcher.
+t_atom_long entries(t_dictionary *d, const char *key)
+{
+    t_object *array = nullptr;
+    if (dictionary_getatomarray(d, gensym(key), &array) != ZOL_ERR_NONE || !array) return 0;
+    return atomarray_getsize(reinterpret_cast<t_atomarray *>(array));
+}
+
+t_atom_long size_of(t_linklist *list)
+{
+    return list ? linklist_getsize(list) : 0;
+}
+
+// The source's boxes and cords, as its writer gives them, restored into this patcher. A write
+// that lost some, or a restore that did not make all it was given, is a failure: a paste
+// missing boxes or cords is not reported as done.
 void *patcher_pastefrompatcher(t_jpatcher *x, t_object *source) noexcept
 {
-    if (!jpatcher_record(source))
-        return reinterpret_cast<void *>(static_cast<t_ptr_int>(ZOL_ERR_INVALID_PTR));
+    auto answer = [](t_zol_err err) {
+        return reinterpret_cast<void *>(static_cast<t_ptr_int>(err));
+    };
+    if (!jpatcher_record(source)) return answer(ZOL_ERR_INVALID_PTR);
     t_dictionary *d = dictionary_new();
-    if (!d) return reinterpret_cast<void *>(static_cast<t_ptr_int>(ZOL_ERR_OUT_OF_MEMORY));
-    jpatcher_appendtodictionary(source, d);
-    t_zol_err err = jpatcher_restorecontent(&x->ob, d);
+    if (!d) return answer(ZOL_ERR_OUT_OF_MEMORY);
+    t_zol_err err = jpatcher_writecontent(source, d);
+    if (err == ZOL_ERR_NONE) {
+        // Written now: read as a document of this version, without the old defaults.
+        jpatcher_writeappversion(d);
+        const t_atom_long boxes = entries(d, "boxes"), cords = entries(d, "lines");
+        const t_atom_long had_boxes = size_of(x->boxlist), had_cords = size_of(x->cordlist);
+        err = jpatcher_restorecontent(&x->ob, d);
+        if (err == ZOL_ERR_NONE && (size_of(x->boxlist) - had_boxes != boxes ||
+                                    size_of(x->cordlist) - had_cords != cords))
+            err = ZOL_ERR_GENERIC;
+    }
     object_free(d);
-    return reinterpret_cast<void *>(static_cast<t_ptr_int>(err));
+    return answer(err);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
    alone, and dropping it shows the dragged file as one undoable step, whether the action is
    run directly or through a drop on the box. */
 #include "patcher/boxes/bpatcher_fixture.h"
+#include "patcher/document/editing/undo_internal.h"
 #include "support/drag_items.h"
 #include "support/recording_view.h"
 #include "zol_jdrag.h"
@@ -55,6 +56,8 @@ TEST_F(BpatcherDrop, DroppingAPatcherShowsItInOneStep)
                   reinterpret_cast<void *>(30), reinterpret_cast<void *>(30));
     EXPECT_EQ(gensym("other.zolpat"), object_attr_getsym(box, gensym("name")));
     EXPECT_EQ(std::vector<std::string>{"zptest b"}, texts(shown(box)));
+    t_object *manager = jpatchercontroller_getundomanager(jpatcher_record(parent)->controller);
+    EXPECT_STREQ("dragpatcher", undomanager_topname(manager, 0));
     object_method(jpatcher_record(parent)->controller, gensym("undo"));
     EXPECT_EQ(gensym("sub.zolpat"), object_attr_getsym(box, gensym("name")));
     EXPECT_EQ(std::vector<std::string>{"zptest a"}, texts(shown(box)));

@@ -2,7 +2,7 @@
 /* The bpatcher box's embedded patcher and its attaching: the patcher written into the box's
    entry and made again from it, leaving embedding and naming another file as undoable
    reloads, "extract" showing an
-   inner embedded patcher, "args" of an embedded box, the cords kept through a change of
+   inner embedded patcher (the file's cords to the inner box dropped), "args" of an embedded box, the cords kept through a change of
    patcher, what the box's clients hear, the old-format chain and records. */
 #include "patcher/boxes/bpatcher_fixture.h"
 
@@ -140,6 +140,38 @@ TEST_F(BpatcherEmbedTest, ExtractShowsTheInnerEmbeddedPatcherAtItsPlace)
     // Without "extract" the whole file is shown.
     t_object *whole = make("\"name\" : \"outer.zolpat\"");
     EXPECT_EQ(std::vector<std::string>{"zptest outer"}, texts(shown(whole)));
+}
+
+// The inner box's cords in the file end with the extraction: the lets they reached now belong
+// to this box, and the kept outer patcher must not reach into them, nor free them twice.
+TEST_F(BpatcherEmbedTest, ExtractLeavesNoOuterCordOnTheMovedLets)
+{
+    const std::string inner_patcher =
+        "\"embed\" : 1, \"id\" : \"obj-2\", \"patcher\" : " +
+        plain_file({"inner"}).substr(std::string("{ \"patcher\" : ").size());
+    std::string file = patcher_file({box_entry("newobj", "zptest before", 5, 5, "\"id\" : \"obj-1\""),
+                                     box_entry("bpatcher", "", 15, 25,
+                                               inner_patcher.substr(0, inner_patcher.rfind('}'))),
+                                     box_entry("newobj", "zptest after", 5, 300, "\"id\" : \"obj-3\"")});
+    const std::string cords =
+        "\"lines\" : [ { \"patchline\" : { \"source\" : [ \"obj-1\", 0 ], \"destination\" : [ "
+        "\"obj-2\", 0 ] } }, { \"patchline\" : { \"source\" : [ \"obj-2\", 0 ], "
+        "\"destination\" : [ \"obj-3\", 0 ] } } ]";
+    file.replace(file.rfind("\"lines\" : [ ]"), std::string("\"lines\" : [ ]").size(), cords);
+    addFile("outer.zolpat", file);
+    // Read whole, the file's inner box has both cords.
+    t_object *whole = make("\"name\" : \"outer.zolpat\"");
+    ASSERT_EQ(1, rec(whole)->loaded);
+    EXPECT_EQ(2, linklist_getsize(jpatcher_cordlist(shown(whole))));
+    t_object *box = make("\"name\" : \"outer.zolpat\", \"extract\" : 1");
+    ASSERT_EQ(1, rec(box)->loaded);
+    ASSERT_NE(nullptr, rec(box)->outer);
+    EXPECT_EQ(0, linklist_getsize(jpatcher_cordlist(rec(box)->outer)));
+    // The box's own lets take cords in the parent and carry messages into the shown patcher.
+    t_object *source = make_box(parent, "zptest src", 20, 0);
+    ASSERT_NE(nullptr, jpatcher_connectboxes(parent, source, 0, box, 0));
+    object_free(box);
+    EXPECT_EQ(0, linklist_getsize(jpatcher_cordlist(parent)));
 }
 
 TEST_F(BpatcherEmbedTest, ArgsOfAnEmbeddedBoxWaitForTheNextReload)

@@ -294,6 +294,48 @@ TEST_F(BpatcherLoadTest, ANonPatcherIsRefused)
     (void)other;
 }
 
+// An object an old text file makes in place of a patcher; counts its frees.
+int &counted_frees()
+{
+    static int frees = 0;
+    return frees;
+}
+void *counted_new(t_symbol *, int32_t, t_atom *) noexcept;
+void counted_free(t_object *) noexcept
+{
+    ++counted_frees();
+}
+t_class *counted_class()
+{
+    static t_class *c = [] {
+        t_class *made = class_new("bplcounted", as_method(counted_new), as_method(counted_free),
+                                  sizeof(t_object), nullptr, ZOL_ARG_GIMME, 0);
+        class_register(gensym("box"), made);
+        return made;
+    }();
+    return c;
+}
+void *counted_new(t_symbol *, int32_t, t_atom *) noexcept
+{
+    return object_alloc(counted_class());
+}
+
+// What a file load made that is no patcher is the box's to free.
+TEST_F(BpatcherLoadTest, ALoadedNonPatcherIsRefusedAndFreed)
+{
+    counted_class();
+    addFile("thing.txt", "#N bplcounted;\n");
+    const int before = counted_frees();
+    ConsoleCapture console;
+    t_object *box = make("\"name\" : \"thing.txt\"");
+    ASSERT_NE(nullptr, box);
+    EXPECT_EQ(1u, console.count("what was loaded is not a patcher!")) << console.joined();
+    EXPECT_EQ(before + 1, counted_frees());
+    EXPECT_EQ(0, rec(box)->loaded);
+    EXPECT_EQ(1, jbox_record(box)->b_placeholder);
+    EXPECT_EQ(gensym("thing.txt"), object_attr_getsym(box, gensym("name")));
+}
+
 TEST_F(BpatcherLoadTest, PatcherDictionaryTakesOnlyADictionary)
 {
     addFile("sub.zolpat", plain_file({"a"}));

@@ -395,6 +395,38 @@ TEST_F(BpatcherMessagesTest, ABackgroundColourTouchesTheBackgroundMode)
     object_free(listener);
 }
 
+// The settings the inspector and the saved entry read from the box's attributes.
+TEST_F(BpatcherMessagesTest, TheAttributesCarryTheirSettings)
+{
+    t_object *box = make("");
+    struct Case {
+        const char *attribute, *setting, *text;  // the setting's atoms as text
+    };
+    const Case cases[] = {
+        {"name", "default", "<none>"},      {"name", "save", "1"},
+        {"args", "default", ""},            {"args", "save", "1"},
+        {"args", "order", "2"},             {"embed", "default", "0"},
+        {"embed", "style", "onoff"},        {"bgcolor", "default", "1. 1. 1. 1."},
+        {"patching_rect", "default", "0. 0. 128. 128."},
+        {"patcherdictionary", "invisible", "1"},
+        {"extract", "invisible", "1"},      {"extract", "save", "1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.attribute) + " " + c.setting);
+        int32_t ac = 0;
+        t_atom *av = nullptr;
+        ASSERT_EQ(ZOL_ERR_NONE, object_attr_attr_getvalueof(box, gensym(c.attribute),
+                                                            gensym(c.setting), &ac, &av));
+        char *text = nullptr;
+        t_atom_long size = 0;
+        std::string got;
+        if (ac > 0 && atom_gettext(ac, av, &size, &text, 0) == ZOL_ERR_NONE && text) got = text;
+        if (text) sysmem_freeptr(text);
+        if (av) sysmem_freeptr(av);
+        EXPECT_EQ(c.text, got);
+    }
+}
+
 // A patcher offers a view of itself for a box only when it is shown in a bpatcher.
 TEST_F(BpatcherMessagesTest, APatcherDisplaysInABoxViewOnlyInsideABpatcher)
 {

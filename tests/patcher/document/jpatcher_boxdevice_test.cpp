@@ -117,6 +117,42 @@ TEST_F(BoxDeviceTest, TheBoxViewBackgroundFollowsTheBoxMode)
     EXPECT_EQ(0, jpatcher_shownin_visibleboxview(patcher()));
 }
 
+// A patcher not yet in its box (its box binds "#B" while it loads it) answers for the box
+// under construction, and for no other kind of box.
+TEST_F(BoxDeviceTest, APatcherInNoBoxYetAnswersForTheBoxUnderConstruction)
+{
+    t_object *bpatcher = nullptr;
+    ASSERT_NE(nullptr, shown_patcher(&bpatcher));
+    t_object *objectbox = make_box(patcher(), "zptest a");
+    ASSERT_NE(nullptr, objectbox);
+    struct Case {
+        const char *label;
+        t_object *building;  // "#B"
+        t_atom_long visible;
+        int32_t answer;
+    };
+    const Case cases[] = {
+        {"a bpatcher showing its view", bpatcher, 1, 1},
+        {"a bpatcher hiding its view", bpatcher, 0, 0},
+        {"an object box", objectbox, 1, 0},
+        {"no box", nullptr, 1, 0},
+    };
+    t_symbol *building = gensym("#B");
+    t_object *was = building->s_thing;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        object_attr_setlong(bpatcher, gensym("viewvisibility"), c.visible);
+        object_attr_setlong(bpatcher, gensym("bgmode"), 2);
+        building->s_thing = c.building;
+        t_object *p = patcher();
+        EXPECT_EQ(c.answer, jpatcher_shownin_visibleboxview(p));
+        t_jrgba color = {0.9, 0.8, 0.7, 1.0};
+        EXPECT_EQ(ZOL_ERR_NONE, jpatcher_get_boxview_bgcolor(p, &color));
+        EXPECT_DOUBLE_EQ(c.answer ? 0.2 : 0.9, color.red);
+        building->s_thing = was;
+    }
+}
+
 TEST_F(BoxDeviceTest, TheProjectLearnsTheVolumeOfThePatcherFolder)
 {
     t_object *p = patcher();

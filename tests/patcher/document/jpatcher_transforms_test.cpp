@@ -91,6 +91,13 @@ TEST_F(PatcherTransforms, AbstractionStaysAFileReferenceOrBecomesASubpatcher)
     EXPECT_EQ(text_of(b.get(), "name"), "thing");
     EXPECT_FALSE(dictionary_hasentry(b.get(), gensym("embed")));
     EXPECT_EQ(inner(b.get(), "patcher"), nullptr);
+    // The box's arguments go on to the file's new box.
+    int32_t ac = 0;
+    t_atom *av = nullptr;
+    ASSERT_EQ(dictionary_getatoms(b.get(), gensym("args"), &ac, &av), ZOL_ERR_NONE);
+    ASSERT_EQ(ac, 2);
+    EXPECT_EQ(atom_getsym(&av[0]), gensym("a"));
+    EXPECT_EQ(atom_getsym(&av[1]), gensym("b"));
     Dict s = run(sub, "transform_tosubpatcher");
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(text_of(s.get(), "zolclass"), "newobj");

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/object/method_cast.h"
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "patcher/document/jpatcher_record.h"
@@ -140,10 +141,57 @@ TEST_F(BpatcherViewTest, ADoubleClickOnAnEmptySpotOpensAWindowView)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
         const t_atom_long before = view_count(shown);
-        t_pt point = c.point;
-        object_method(box, gensym("mousedoubleclick"), v, &point, reinterpret_cast<void *>(0));
+        // Called as the view calls a box's mouse methods: the point by value.
+        using DoubleClick = void *(*)(t_object *, t_object *, t_pt, long);
+        method m = zgetfn(box, gensym("mousedoubleclick"));
+        ASSERT_NE(nullptr, m);
+        as_function<DoubleClick>(m)(box, v, c.point, 0);
         EXPECT_EQ(before + (c.opens ? 1 : 0), view_count(shown));
     }
+}
+
+// The same through the toolkit: two presses at one place of the window, as a mouse gives them.
+TEST_F(BpatcherViewTest, ADoubleClickOfTheMouseOnAnEmptySpotOpensAWindowView)
+{
+    t_object *box = bpatcher("\"name\" : \"shown.zolpat\"", 40, 40);
+    t_object *shown = jbox_get_object(box);
+    ASSERT_TRUE(jpatcher_is(shown));
+    t_object *v = make_view(p);
+    object_attr_setlong(v, gensym("locked"), 1);
+    PatcherComponent *canvas = canvas_of(v);
+    juce::Component *window = canvas->getTopLevelComponent();
+    window->setBounds(50, 50, 400, 300);
+    window->addToDesktop(0);
+    window->setVisible(true);
+    auto *holder = dynamic_cast<ViewHolderBoxComponent *>(canvas->findBoxComponent(box));
+    ASSERT_NE(nullptr, holder);
+    juce::ComponentPeer *peer = window->getPeer();
+    ASSERT_NE(nullptr, peer);
+    struct Case {
+        const char *label;
+        juce::Point<int> at;  // in the holder
+        bool opens;
+    };
+    const Case cases[] = {
+        {"on the shown box", {30, 30}, false},
+        {"an empty spot", {150, 110}, true},
+    };
+    int64_t now = juce::Time::currentTimeMillis();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        const t_atom_long before = view_count(shown);
+        const juce::Point<float> at = window->getLocalPoint(holder, c.at).toFloat();
+        const juce::ModifierKeys left(juce::ModifierKeys::leftButtonModifier);
+        using Source = juce::MouseInputSource::InputSourceType;
+        peer->handleMouseEvent(Source::mouse, at, {}, 0.0f, 0.0f, now);
+        for (int click = 0; click < 2; ++click) {
+            peer->handleMouseEvent(Source::mouse, at, left, 1.0f, 0.0f, now += 20);
+            peer->handleMouseEvent(Source::mouse, at, {}, 0.0f, 0.0f, now += 20);
+        }
+        now += 2000;  // the next case's first press starts a new count
+        EXPECT_EQ(before + (c.opens ? 1 : 0), view_count(shown));
+    }
+    window->removeFromDesktop();
 }
 
 TEST_F(BpatcherViewTest, TheBackgroundModeChoosesWhatAnEmptySpotOfTheBoxShows)

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "kernel/object/object_heap.h"
+#include "kernel/sched/sysmem_internal.h"
+#include "patcher/document/jbox_group.h"
 #include "patcher/document/jpatcher_record.h"
 #include "patcher/document/jpatchline_internal.h"
 #include "patcher/document/jpatcher_window_internal.h"
@@ -23,7 +26,20 @@ using namespace patcher_fixture;
 
 namespace {
 
-class PatcherSmallMessages : public PatcherTest {};
+class PatcherSmallMessages : public PatcherTest {
+protected:
+    // Two boxes joined by a cord and grouped.
+    t_object *grouped_pair()
+    {
+        t_object *source = patcher();
+        t_object *a = make_box(source, "zptest a");
+        t_object *b = make_box(source, "zptest b", 0, 50);
+        EXPECT_EQ(ZOL_ERR_NONE, send_typed(source, "connect", atom_list({0, 0, 1, 0})));
+        std::vector<t_atom> both = {obj_atom(a), obj_atom(b)};
+        EXPECT_EQ(ZOL_ERR_NONE, jpatcher_boxgroups_create(source, 2, both.data()));
+        return source;
+    }
+};
 
 struct Plain {
     t_object ob;
@@ -142,14 +158,18 @@ TEST_F(PatcherSmallMessages, InspectorAnswersAndExtension)
     }
 }
 
+// The integer is kept as given, for every patcher of the process.
 TEST_F(PatcherSmallMessages, DontShowSubpatcherIsProcessWide)
 {
     t_object *a = patcher();
     t_object *b = patcher();
-    object_method(a, gensym("setdontshowsubpatcher"), static_cast<t_atom_long>(3));
-    EXPECT_EQ(object_method(b, gensym("getdontshowsubpatcher")), reinterpret_cast<void *>(1));
-    object_method(a, gensym("setdontshowsubpatcher"), static_cast<t_atom_long>(0));
-    EXPECT_EQ(object_method(b, gensym("getdontshowsubpatcher")), nullptr);
+    for (t_atom_long value : {3, -2, 1, 0}) {
+        SCOPED_TRACE(value);
+        object_method(a, gensym("setdontshowsubpatcher"), value);
+        EXPECT_EQ(object_method(b, gensym("getdontshowsubpatcher")),
+                  reinterpret_cast<void *>(static_cast<t_ptr_int>(value)));
+        EXPECT_EQ(jpatcher_subpatchers_shown(), value == 0 ? 1 : 0);
+    }
 }
 
 TEST_F(PatcherSmallMessages, DefinedLatencyReadsZeroAndIsSavedAsZero)
@@ -288,23 +308,58 @@ TEST_F(PatcherSmallMessages, IterateAsksThePatcherFirstOnlyWithTheFlag)
     EXPECT_EQ(result, 1);
 }
 
-TEST_F(PatcherSmallMessages, PasteFromPatcherCopiesBoxesAndCords)
+t_zol_err paste(t_object *target, t_object *source)
 {
-    t_object *source = patcher();
-    make_box(source, "zptest a");
-    make_box(source, "zptest b", 0, 50);
-    ASSERT_EQ(ZOL_ERR_NONE, send_typed(source, "connect", atom_list({0, 0, 1, 0})));
+    return static_cast<t_zol_err>(reinterpret_cast<t_ptr_int>(
+        object_method(target, gensym("pastefrompatcher"), source)));
+}
+
+TEST_F(PatcherSmallMessages, PasteFromPatcherCopiesBoxesAndCordsOnly)
+{
+    t_object *source = grouped_pair();
     t_object *target = patcher();
     make_box(target, "zptest c");
-    EXPECT_EQ(object_method(target, gensym("pastefrompatcher"), source), nullptr);
+    EXPECT_EQ(ZOL_ERR_NONE, paste(target, source));
     EXPECT_EQ(object_attr_getlong(target, gensym("count")), 3);
-    EXPECT_NE(object_attr_getobj(target, gensym("firstline")), nullptr);
+    EXPECT_EQ(linklist_getsize(jpatcher_cordlist(target)), 1);
     EXPECT_EQ(object_attr_getlong(source, gensym("count")), 2);
+    // The group stays with the source: the pasted boxes are in none.
+    EXPECT_EQ(jpatcher_boxgroups_count(source), 1);
+    EXPECT_EQ(jpatcher_boxgroups_count(target), 0);
     // A source that is no patcher is refused and nothing is added.
     t_object *not_a_patcher = jbox_get_object(boxes_of(target).at(0));
-    EXPECT_EQ(object_method(target, gensym("pastefrompatcher"), not_a_patcher),
-              reinterpret_cast<void *>(static_cast<t_ptr_int>(ZOL_ERR_INVALID_PTR)));
+    EXPECT_EQ(ZOL_ERR_INVALID_PTR, paste(target, not_a_patcher));
     EXPECT_EQ(object_attr_getlong(target, gensym("count")), 3);
+}
+
+// Memory runs out at each step of the copy in turn: a copy that lost a box or cord pastes
+// nothing and answers that it failed. The walk ends where the copy is whole and the paste
+// begins.
+TEST_F(PatcherSmallMessages, APasteWhoseCopyLostPartsFailsAndAddsNothing)
+{
+    t_object *source = grouped_pair();
+    int32_t failures = 0;
+    for (int32_t passed = 0; passed < 4000; ++passed) {
+        t_object *target = patcher_new_empty();
+        ASSERT_NE(target, nullptr);
+        sysmem_refuseallocations(passed, 1);
+        const t_zol_err err = paste(target, source);
+        sysmem_refuseallocations(0, 0);
+        const t_atom_long boxes = object_attr_getlong(target, gensym("count"));
+        const t_atom_long cords = linklist_getsize(jpatcher_cordlist(target));
+        object_free(target);
+        if (err == ZOL_ERR_NONE) {
+            EXPECT_EQ(2, boxes) << passed;
+            EXPECT_EQ(1, cords) << passed;
+        }
+        if (err == ZOL_ERR_NONE || boxes > 0) break;
+        ++failures;
+    }
+    // Objects from the object heap take no memory block of their own: the copy may then meet
+    // no refusal before the paste does.
+    if (!objectheap_enabled()) {
+        EXPECT_GT(failures, 0);
+    }
 }
 
 }  // namespace
