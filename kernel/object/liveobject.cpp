@@ -34,7 +34,7 @@ void liveobject_release(void *x) noexcept
 {
     if (!x) return;
     if (objectheap_free(x)) {
-        liveobject_frees.fetch_add(1, std::memory_order_release);
+        liveobject_count_free();
         return;
     }
     liveobject_remove(x);
@@ -71,7 +71,7 @@ void liveobject_remove(const void *x) noexcept
         std::scoped_lock guard(shard.lock);
         shard.objects.erase(x);
     }
-    liveobject_frees.fetch_add(1, std::memory_order_release);
+    liveobject_count_free();
 }
 
 namespace {

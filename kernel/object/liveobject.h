@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "kernel/object/delivery_edition_internal.h"
 #include "kernel/object/object_heap.h"
 #include "platform/internal_api.h"
 #include "zol_object.h"
@@ -43,6 +44,14 @@ ZOL_INTERNAL extern std::atomic<uint64_t> liveobject_frees;
 inline uint64_t liveobject_epoch()
 {
     return liveobject_frees.load(std::memory_order_acquire);
+}
+
+/* Counts one object gone, after its magic is cleared. The delivery edition moves with it, so a
+   cache of delivery targets needs to watch that one count only. */
+inline void liveobject_count_free()
+{
+    liveobject_frees.fetch_add(1, std::memory_order_release);
+    delivery_edition_bump();
 }
 
 /* Heap slots this thread checked or made last, each with its slot's state byte. A slot never
@@ -107,6 +116,5 @@ inline void liveobject_release_checked(void *x, LiveObjectPlace place) noexcept
         return;
     }
     // A slot given back meanwhile by another thread is not counted twice.
-    if (objectheap_free_at(x, place.state))
-        liveobject_frees.fetch_add(1, std::memory_order_release);
+    if (objectheap_free_at(x, place.state)) liveobject_count_free();
 }

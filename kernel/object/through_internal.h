@@ -45,8 +45,8 @@ ZOL_INTERNAL struct outlet *through_outlet(t_through *x, t_scheduler *s) ZOL_NOE
 
 /* A sender's copy of where its hub hands an int on: the target of the hub's lone receiver, kept
    beside the sender so that its int goes there without reading the hub. stamp is the delivery
-   edition plus the live-object epoch when it was taken (0: none); every change to what the
-   hub reaches moves one of them. */
+   edition when it was taken (0: none); every change to what the hub reaches, a free of any
+   object among them, moves it. */
 typedef struct through_intcache {
     method fun;
     t_object *target;
@@ -68,7 +68,7 @@ ZOL_EXTERN_C_END
 [[gnu::always_inline]] inline bool through_intcache_holds(t_through_intcache *cache)
 {
     return std::atomic_ref<uint64_t>(cache->stamp).load(std::memory_order_relaxed) ==
-               delivery_edition() + liveobject_epoch() &&
+               delivery_edition() &&
            sendstate_nested_short_main();
 }
 
@@ -78,6 +78,6 @@ inline void through_intcache_keep(t_through_intcache *cache, method fun, t_objec
     cache->fun = fun;
     cache->target = target;
     std::atomic_ref<uint64_t>(cache->stamp)
-        .store(delivery_edition() + liveobject_epoch(), std::memory_order_relaxed);
+        .store(delivery_edition(), std::memory_order_relaxed);
 }
 #endif

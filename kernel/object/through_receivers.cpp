@@ -148,7 +148,7 @@ void *by_outlet(void *outlet, t_atom_long n) noexcept
 void take_targets(ReceiverList *list)
 {
     // Read first: a change while they are taken leaves them stale, to be taken again.
-    const uint64_t stamp = delivery_edition() + liveobject_epoch();
+    const uint64_t stamp = delivery_edition();
     for (int32_t i = 0; i < list->count; ++i) {
         ReceiverEntry &e = list->entries[i];
         e.int_fun = outlet_int_target(static_cast<t_outlet *>(e.receiver), &e.int_target);
