@@ -102,7 +102,10 @@ inline bool through_receivers_open() noexcept
 inline bool through_receivers_on_main() noexcept
 {
     sendstate &state = sendstate_thread;
-    if (__builtin_expect(state.on_main == 0, 0)) state.on_main = systhread_ismainthread() ? 1 : 0;
+    if (__builtin_expect(state.on_main == 0, 0)) {
+        state.on_main = systhread_ismainthread() ? 1 : 0;
+        sendstate_refloor(&state);  // the main floor follows
+    }
     return state.on_main != 0;
 }
 
