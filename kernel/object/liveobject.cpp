@@ -28,7 +28,15 @@ Shard &shard_for(const void *x)
 
 }  // namespace
 
-std::atomic<uint64_t> liveobject_frees{1};
+uint64_t liveobject_epoch_read() noexcept
+{
+    return liveobject_epoch();
+}
+
+void liveobject_count_free_outside() noexcept
+{
+    liveobject_count_free();
+}
 
 void liveobject_release(void *x) noexcept
 {

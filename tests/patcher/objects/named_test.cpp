@@ -17,6 +17,7 @@
 #include "kernel/object/through_internal.h"
 #include "kernel/sched/queue_internal.h"
 #include "kernel/sched/scheduler_internal.h"
+#include "patcher/document/jpatcher_internal.h"
 #include "patcher/objects/named_internal.h"
 #include "patcher/objects/preset_buffer_internal.h"
 #include "support/console_capture.h"
@@ -166,6 +167,34 @@ TEST_F(Named, AnIntSentOnInsideASendFollowsEveryChangeOfTheReceivers)
         if (change == "none") {
             EXPECT_NE(0u, kept->to_int.stamp);  // the short way was taken
         }
+    }
+}
+
+// A send whose receive feeds the same name again: each round meets the stack guard, which
+// reports it and shuts the patcher's outlets until the message is cleared.
+TEST_F(Named, ALoopOfNamesEndsAtTheStackGuard)
+{
+    t_object *source = object_from(a, "int");
+    t_object *first = object_from(a, "s zol_n_loop");
+    t_object *back = object_from(a, "r zol_n_loop");
+    t_object *again = object_from(a, "s zol_n_loop");
+    ASSERT_NE(nullptr, source);
+    ASSERT_NE(nullptr, first);
+    ASSERT_NE(nullptr, back);
+    ASSERT_NE(nullptr, again);
+    ASSERT_EQ(0, outlet_add(outlet_nth(source, 0), first));
+    ASSERT_EQ(0, outlet_add(outlet_nth(back, 0), again));
+    const std::string overflow =
+        "stack overflow -- outlets are disabled until this message is cleared";
+    ConsoleCapture console;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        send_text(source, "1");  // returns once the guard stops the loop
+        drain_queue();
+        EXPECT_EQ(static_cast<size_t>(round + 1), console.count(overflow));
+        EXPECT_EQ(1, jpatcher_getoutletsdisabled(a));
+        jpatcher_dismiss_obtrusive_error(a);
+        EXPECT_EQ(0, jpatcher_getoutletsdisabled(a));
     }
 }
 
