@@ -7,7 +7,6 @@
 #include <atomic>
 #include <cstdint>
 
-#include "kernel/object/delivery_edition_internal.h"
 #include "kernel/object/object_heap.h"
 #include "platform/internal_api.h"
 #include "zol_object.h"
@@ -49,15 +48,19 @@ ZOL_INTERNAL void liveobject_count_free_outside(void) ZOL_NOEXCEPT;
 ZOL_EXTERN_C_END
 
 #ifdef ZOL_BUILDING_API
+// The count delivery_edition_internal.h declares, named here as this header is seen by the
+// layers above, which do not see that one.
+extern __attribute__((visibility("hidden"))) std::atomic<uint64_t> delivery_edition_count;
+
 inline uint64_t liveobject_epoch()
 {
-    return delivery_edition();
+    return delivery_edition_count.load(std::memory_order_acquire);
 }
 
 /* Counts one object gone, after its magic is cleared. */
 inline void liveobject_count_free()
 {
-    delivery_edition_bump();
+    delivery_edition_count.fetch_add(1, std::memory_order_release);
 }
 #else
 inline uint64_t liveobject_epoch()
