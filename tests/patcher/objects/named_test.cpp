@@ -170,6 +170,57 @@ TEST_F(Named, AnIntSentOnInsideASendFollowsEveryChangeOfTheReceivers)
     }
 }
 
+// A monitor of a cord: it notes each message it hears, before the receiver gets it.
+struct Monitor {
+    t_object ob;
+    Lines *heard;
+};
+
+void *monitor_hear(Monitor *x, t_symbol *s, t_atom_long ac, t_atom *av) noexcept
+{
+    x->heard->push_back("heard " + message_text(s, static_cast<int32_t>(ac), av));
+    return nullptr;
+}
+
+// The short way a send keeps gives way whenever something starts to watch sends: a monitor set
+// on the receive's cord afterwards hears the next int first.
+TEST_F(Named, AMonitorSetAfterTheShortWayWasTakenHearsTheNextInt)
+{
+    t_object *source = object_from(a, "int");
+    t_object *send = object_from(a, "s zol_n_watched");
+    t_object *receive = object_from(b, "r zol_n_watched");
+    ASSERT_NE(nullptr, source);
+    ASSERT_NE(nullptr, send);
+    ASSERT_NE(nullptr, receive);
+    ASSERT_EQ(0, outlet_add(outlet_nth(source, 0), send));
+    Lines log;
+    auto *sink = static_cast<Sink *>(object_alloc(sink_class()));
+    sink->log = &log;
+    sink->outlet = 0;
+    ASSERT_EQ(0, outlet_add(outlet_nth(receive, 0), sink));
+    send_text(source, "1");
+    send_text(source, "2");
+    EXPECT_EQ((Lines{"0: int 1", "0: int 2"}), log);
+    EXPECT_NE(0u, reinterpret_cast<t_send *>(send)->to_int.stamp);  // the short way was taken
+
+    static t_class *monitors = test_class_new("zol_test_named_monitor", sizeof(Monitor),
+                                              [](t_class *made) {
+        class_addmethod(made, as_method(monitor_hear), "monitor", ZOL_ARG_CANT, 0);
+    });
+    auto *monitor = static_cast<Monitor *>(object_alloc(monitors));
+    monitor->heard = &log;
+    log.clear();
+    ASSERT_EQ(ZOL_ERR_NONE, outlet_addmonitor(outlet_nth(receive, 0), &monitor->ob, sink,
+                                              gensym("monitor"), ZOL_DLL_FLAG_MONITOR));
+    send_text(source, "3");
+    EXPECT_EQ((Lines{"heard int 3", "0: int 3"}), log);
+    EXPECT_EQ(ZOL_ERR_NONE, outlet_removemonitor(outlet_nth(receive, 0), sink,
+                                                 gensym("monitor"), ZOL_DLL_FLAG_MONITOR));
+    outlet_rm(outlet_nth(receive, 0), sink);
+    object_free(sink);
+    object_free(monitor);
+}
+
 // A send whose receive feeds the same name again: each round meets the stack guard, which
 // reports it and shuts the patcher's outlets until the message is cleared.
 TEST_F(Named, ALoopOfNamesEndsAtTheStackGuard)
