@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* Counts changes to what a delivery out of an outlet reaches: an outlet's cords, type or
-   disabled flag (everything that refreshes its lone cord) and any class's methods. A cache of
-   final targets taken while the count and the live-object epoch stay the same still holds. */
+   disabled flag (everything that refreshes its lone cord), any class's methods, a hub's
+   receivers, the send watch and every object freed (it is also the live-object epoch,
+   liveobject.h). A cache of final targets taken while the count stays the same still holds:
+   one load tells. */
 #pragma once
 
 #include <atomic>

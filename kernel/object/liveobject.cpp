@@ -28,13 +28,21 @@ Shard &shard_for(const void *x)
 
 }  // namespace
 
-std::atomic<uint64_t> liveobject_frees{1};
+uint64_t liveobject_epoch_read() noexcept
+{
+    return liveobject_epoch();
+}
+
+void liveobject_count_free_outside() noexcept
+{
+    liveobject_count_free();
+}
 
 void liveobject_release(void *x) noexcept
 {
     if (!x) return;
     if (objectheap_free(x)) {
-        liveobject_frees.fetch_add(1, std::memory_order_release);
+        liveobject_count_free();
         return;
     }
     liveobject_remove(x);
@@ -71,7 +79,7 @@ void liveobject_remove(const void *x) noexcept
         std::scoped_lock guard(shard.lock);
         shard.objects.erase(x);
     }
-    liveobject_frees.fetch_add(1, std::memory_order_release);
+    liveobject_count_free();
 }
 
 namespace {

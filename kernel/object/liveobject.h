@@ -34,16 +34,45 @@ ZOL_INTERNAL void liveobject_release_unseen(void *x, int32_t where) ZOL_NOEXCEPT
 
 ZOL_EXTERN_C_END
 
-/* Counts objects leaving the registry, from 1. A check that found x live still holds while the
-   count is what it was before that check: only a free can make a live object dead. The count
-   goes up after the object's magic is cleared (release), so a reader that loads it (acquire)
-   and sees no change has nothing newer to see. */
-ZOL_INTERNAL extern std::atomic<uint64_t> liveobject_frees;
+/* The live-object epoch: the delivery edition (delivery_edition_internal.h), which moves with
+   every object leaving the registry and with each change a kept delivery target must see; one
+   count, so a free costs one atomic add and a kept target is checked with one load. A check that
+   found x live still holds while the epoch is what it was before that check: only a free can
+   make a live object dead, and other moves only cost a check again. It goes up after the
+   object's magic is cleared (release), so a reader that loads it (acquire) and sees no change
+   has nothing newer to see. Programs outside the library reach it through calls, as the count
+   is private to the library. */
+ZOL_EXTERN_C_BEGIN
+ZOL_INTERNAL uint64_t liveobject_epoch_read(void) ZOL_NOEXCEPT;
+ZOL_INTERNAL void liveobject_count_free_outside(void) ZOL_NOEXCEPT;
+ZOL_EXTERN_C_END
+
+#ifdef ZOL_BUILDING_API
+// The count delivery_edition_internal.h declares, named here as this header is seen by the
+// layers above, which do not see that one.
+extern __attribute__((visibility("hidden"))) std::atomic<uint64_t> delivery_edition_count;
 
 inline uint64_t liveobject_epoch()
 {
-    return liveobject_frees.load(std::memory_order_acquire);
+    return delivery_edition_count.load(std::memory_order_acquire);
 }
+
+/* Counts one object gone, after its magic is cleared. */
+inline void liveobject_count_free()
+{
+    delivery_edition_count.fetch_add(1, std::memory_order_release);
+}
+#else
+inline uint64_t liveobject_epoch()
+{
+    return liveobject_epoch_read();
+}
+
+inline void liveobject_count_free()
+{
+    liveobject_count_free_outside();
+}
+#endif
 
 /* Heap slots this thread checked or made last, each with its slot's state byte. A slot never
    moves, so its state byte and magic answer as the full look-up would, however many objects were
@@ -107,6 +136,5 @@ inline void liveobject_release_checked(void *x, LiveObjectPlace place) noexcept
         return;
     }
     // A slot given back meanwhile by another thread is not counted twice.
-    if (objectheap_free_at(x, place.state))
-        liveobject_frees.fetch_add(1, std::memory_order_release);
+    if (objectheap_free_at(x, place.state)) liveobject_count_free();
 }

@@ -387,6 +387,7 @@ template <typename Send>
     state->busy = 1;
     state->shortfloor = state->stacklimit;
     state->outerfloor = sendstate_limit_unknown;
+    state->mainfloor = state->stacklimit | (static_cast<t_ptr_uint>(state->on_main) - 1);
     int32_t result = send();
     sendstate_leave(state);
     if (state->overflowed) sendstate_overflowdone(state);
@@ -788,6 +789,11 @@ int32_t outlet_list(t_outlet *x, t_symbol *, int16_t ac, t_atom *av) noexcept
         if (!node) return 1;
         if (!sendstate_thread.busy)
             return as_outermost([x, ac, av] { return outlet_list(x, nullptr, ac, av); });
+        // The entry kept in the cord while it holds, without the look-up's calls.
+        if (method fun = cached_method(node, &t_dll::cached_lists)) [[likely]] {
+            reinterpret_cast<ListMethod>(fun)(node->receiver, names_made.list, ac, av);
+            return 1;
+        }
         return lone_lookup_list(x, node, ac, av);
     }
     return framed_list(x, ac, av);

@@ -17,8 +17,8 @@
 #include "zol_sched.h"
 
 __attribute__((tls_model("initial-exec"))) thread_local constinit sendstate sendstate_thread = {
-    sendstate_limit_unknown, sendstate_limit_unknown, 0, 0, sendstate_limit_unknown, nullptr, 0, 0,
-    nullptr};
+    sendstate_limit_unknown, sendstate_limit_unknown, sendstate_limit_unknown, 0, 0,
+    sendstate_limit_unknown, nullptr, 0, 0, nullptr};
 
 void sendstate_freeretired(sendstate *state) noexcept
 {

@@ -18,6 +18,9 @@ struct sendstate {
     /* The same for the outermost send: the stack limit while neither busy nor in a proxy
        delivery. A word of its own, as busy is written narrow just before it is read. */
     t_ptr_uint outerfloor;
+    /* shortfloor on the thread known to be the main one, all ones on any other: a main-thread
+       short way tests the thread with the same one compare. */
+    t_ptr_uint mainfloor;
     int32_t busy;         /* 1 while a send is in progress on this thread */
     int32_t inlet_number; /* of the proxy delivery running on this thread, 0 outside one */
     t_ptr_uint stacklimit;/* a send whose frame is not above this is refused; unknown at first */
@@ -52,6 +55,7 @@ inline void sendstate_overflows_add(int32_t n)
 {
     send_watch.fetch_add(static_cast<uint32_t>(n) * sendstate_overflow_unit,
                          std::memory_order_relaxed);
+    delivery_edition_bump();  // as send_hooks_set
 }
 #endif
 
@@ -89,6 +93,7 @@ inline void sendstate_refloor(struct sendstate *state)
         state->stacklimit | (t_ptr_uint{0} - static_cast<t_ptr_uint>(state->inlet_number != 0));
     state->shortfloor = state->busy ? limit : sendstate_limit_unknown;
     state->outerfloor = state->busy ? sendstate_limit_unknown : limit;
+    state->mainfloor = state->shortfloor | (static_cast<t_ptr_uint>(state->on_main) - 1);
 }
 inline void sendstate_setbusy(struct sendstate *state, int32_t busy)
 {
@@ -138,12 +143,18 @@ inline t_ptr_uint sendstate_watched(t_ptr_uint floor)
     return sendstate_stack_above(sendstate_watched(sendstate_thread.shortfloor));
 }
 
-/* sendstate_nested_short on the main thread only: 0 in on_main makes the floor all ones. */
+/* sendstate_nested_short on the main thread only. */
 [[gnu::always_inline]] inline bool sendstate_nested_short_main()
 {
-    const sendstate &state = sendstate_thread;
-    return sendstate_stack_above(sendstate_watched(
-        state.shortfloor | (static_cast<t_ptr_uint>(state.on_main) - 1)));
+    return sendstate_stack_above(sendstate_watched(sendstate_thread.mainfloor));
+}
+
+/* The thread's side of sendstate_nested_short_main alone, for a caller whose kept stamp
+   already says that nothing watched sends since it was taken (the watch word's changes move
+   the delivery edition). */
+[[gnu::always_inline]] inline bool sendstate_main_stack_short()
+{
+    return sendstate_stack_above(sendstate_thread.mainfloor);
 }
 
 /* The same as the outermost send of the thread: outside any send and proxy delivery. */

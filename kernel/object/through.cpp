@@ -547,12 +547,13 @@ namespace {
     if (x && !target && through_receivers_open() && through_receivers_known_main()) {
         ReceiverIntMethod fun;
         t_object *to;
+        const uint64_t stamp = delivery_edition();  // read first: see through_intcache_keep
         // The listed way takes the targets afresh: the next int may find them.
         if (!cache || !through_receivers_lone_target(&x->receivers, &fun, &to)) {
             through_receivers_sendint_listed(&x->receivers, n);
             return nullptr;
         }
-        through_intcache_keep(cache, reinterpret_cast<method>(fun), to);
+        through_intcache_keep(cache, reinterpret_cast<method>(fun), to, stamp);
         return fun(to, n);
     }
     sendint_general(x, s, target, n);
@@ -572,8 +573,9 @@ void *through_sendint_last(t_through *x, t_scheduler *s, t_object *target, t_ato
     // As through_send's common case, without the atom: a lone receiver's target at once.
     ReceiverIntMethod fun;
     t_object *to;
+    const uint64_t stamp = delivery_edition();  // read first: see through_intcache_keep
     if (x && !target && through_receivers_lone_target(&x->receivers, &fun, &to)) [[likely]] {
-        if (cache) through_intcache_keep(cache, reinterpret_cast<method>(fun), to);
+        if (cache) through_intcache_keep(cache, reinterpret_cast<method>(fun), to, stamp);
         return fun(to, n);
     }
     return sendint_unshort(x, s, target, n, cache);

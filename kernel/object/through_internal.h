@@ -45,8 +45,8 @@ ZOL_INTERNAL struct outlet *through_outlet(t_through *x, t_scheduler *s) ZOL_NOE
 
 /* A sender's copy of where its hub hands an int on: the target of the hub's lone receiver, kept
    beside the sender so that its int goes there without reading the hub. stamp is the delivery
-   edition plus the live-object epoch when it was taken (0: none); every change to what the
-   hub reaches moves one of them. */
+   edition when it was taken (0: none); every change to what the hub reaches, a free of any
+   object among them, moves it. */
 typedef struct through_intcache {
     method fun;
     t_object *target;
@@ -59,25 +59,33 @@ typedef struct through_intcache {
 ZOL_INTERNAL void *through_sendint_last(t_through *x, t_scheduler *s, t_object *target,
                                         t_atom_long n, t_through_intcache *cache) ZOL_NOEXCEPT;
 
+/* Set-up, before any send: the int method of the class that hands an int on by name ending in
+   a jump (through_intcache). It is never kept as a receiver's target: a loop of names through
+   it would run without growing the stack, and the stack guard could never end it. */
+ZOL_INTERNAL void through_setnamedint(method fun) ZOL_NOEXCEPT;
+
 ZOL_EXTERN_C_END
 
 #ifdef __cplusplus
 /* Whether the copy still holds and this send may use it: the main thread inside a send, with
-   nothing watched and the stack far from its guard (the short way the hub would take). Only the
-   main thread writes the copy; another thread reads no more than its stamp. */
+   nothing watched and the stack far from its guard (the short way the hub would take). A copy
+   is only kept while nothing watches, and a change of the watch moves the edition, so the
+   stamp answers for the watch too. Only the main thread writes the copy; another thread reads
+   no more than its stamp. */
 [[gnu::always_inline]] inline bool through_intcache_holds(t_through_intcache *cache)
 {
     return std::atomic_ref<uint64_t>(cache->stamp).load(std::memory_order_relaxed) ==
-               delivery_edition() + liveobject_epoch() &&
-           sendstate_nested_short_main();
+               delivery_edition() &&
+           sendstate_main_stack_short();
 }
 
-/* Main thread: keeps fun and target, found just now, under the present stamp. */
-inline void through_intcache_keep(t_through_intcache *cache, method fun, t_object *target)
+/* Main thread: keeps fun and target under stamp, the edition read before they were found
+   (and before the watch was found clear), so a change meanwhile leaves the copy stale. */
+inline void through_intcache_keep(t_through_intcache *cache, method fun, t_object *target,
+                                  uint64_t stamp)
 {
     cache->fun = fun;
     cache->target = target;
-    std::atomic_ref<uint64_t>(cache->stamp)
-        .store(delivery_edition() + liveobject_epoch(), std::memory_order_relaxed);
+    std::atomic_ref<uint64_t>(cache->stamp).store(stamp, std::memory_order_relaxed);
 }
 #endif

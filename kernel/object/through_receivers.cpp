@@ -8,6 +8,7 @@
 #include "kernel/object/delivery_edition_internal.h"
 #include "kernel/object/liveobject.h"
 #include "kernel/object/outlet_internal.h"
+#include "kernel/object/through_internal.h"
 #include "kernel/sched/critical_internal.h"
 #include "zol_sysmem.h"
 
@@ -137,6 +138,8 @@ bool all_live(ReceiverList *list)
     return true;
 }
 
+std::atomic<method> named_int{nullptr};  // set once at set-up
+
 // The target of a receiver whose int takes its outlet's own way.
 void *by_outlet(void *outlet, t_atom_long n) noexcept
 {
@@ -148,11 +151,12 @@ void *by_outlet(void *outlet, t_atom_long n) noexcept
 void take_targets(ReceiverList *list)
 {
     // Read first: a change while they are taken leaves them stale, to be taken again.
-    const uint64_t stamp = delivery_edition() + liveobject_epoch();
+    const uint64_t stamp = delivery_edition();
     for (int32_t i = 0; i < list->count; ++i) {
         ReceiverEntry &e = list->entries[i];
         e.int_fun = outlet_int_target(static_cast<t_outlet *>(e.receiver), &e.int_target);
-        if (!e.int_fun) {
+        // Into another name by a jump: through the outlet, whose call grows the stack.
+        if (!e.int_fun || e.int_fun == named_int.load(std::memory_order_relaxed)) {
             e.int_fun = reinterpret_cast<method>(by_outlet);
             e.int_target = static_cast<t_object *>(e.receiver);
         }
@@ -331,4 +335,9 @@ void through_receivers_sendint_listed(ThroughReceivers *set, t_atom_long n) noex
     t_atom a;
     atom_setlong(&a, n);
     through_receivers_send(set, sym_int, 1, &a);
+}
+
+void through_setnamedint(method fun) noexcept
+{
+    named_int.store(fun, std::memory_order_relaxed);
 }

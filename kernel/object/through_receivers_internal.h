@@ -63,8 +63,8 @@ struct ReceiverEntry {
 struct ReceiverList {
     ReceiverList *next_retired;
     uint64_t live_epoch;     /* liveobject_epoch() when every receiver was last found live */
-    /* delivery_edition() plus liveobject_epoch() when the int targets were taken, 0 never:
-       both only grow, so the same sum later means neither has moved. */
+    /* delivery_edition() when the int targets were taken, 0 never: it only grows, and moves
+       with every free, so the same count later means no target has changed or gone. */
     uint64_t target_stamp;
     int32_t count;
     int32_t outlets_only;    /* every receiver is an outlet */
@@ -102,7 +102,10 @@ inline bool through_receivers_open() noexcept
 inline bool through_receivers_on_main() noexcept
 {
     sendstate &state = sendstate_thread;
-    if (__builtin_expect(state.on_main == 0, 0)) state.on_main = systhread_ismainthread() ? 1 : 0;
+    if (__builtin_expect(state.on_main == 0, 0)) {
+        state.on_main = systhread_ismainthread() ? 1 : 0;
+        sendstate_refloor(&state);  // the main floor follows
+    }
     return state.on_main != 0;
 }
 
@@ -124,7 +127,7 @@ ZOL_INTERNAL void through_receivers_send(ThroughReceivers *set, t_symbol *s, int
    freed, since they were taken. */
 inline bool through_receivers_targets_hold(const ReceiverList *list) noexcept
 {
-    return list->target_stamp == delivery_edition() + liveobject_epoch();
+    return list->target_stamp == delivery_edition();
 }
 
 /* through_receivers_send of one int. */

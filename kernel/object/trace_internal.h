@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "kernel/object/delivery_edition_internal.h"
 #include "platform/internal_api.h"
 #include "zol_trace.h"
 
@@ -34,6 +35,8 @@ inline void send_hooks_set(uint32_t hook, bool on)
 {
     if (on) send_watch.fetch_or(hook, std::memory_order_relaxed);
     else send_watch.fetch_and(~hook, std::memory_order_relaxed);
+    // After the word: a kept target, taken while nothing watched, no longer holds.
+    delivery_edition_bump();
 }
 #endif
 

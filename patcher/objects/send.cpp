@@ -141,6 +141,7 @@ void send_setup(void) noexcept
                            nullptr, ZOL_ARG_SYM, 0);
     class_addmethod(c, as_method(send_bang), "bang", 0);
     class_addmethod(c, as_method(send_int), "int", ZOL_ARG_LONG, 0);
+    through_setnamedint(as_method(send_int));
     class_addmethod(c, as_method(send_float), "float", ZOL_ARG_FLOAT, 0);
     class_addmethod(c, as_method(send_anything), "list", ZOL_ARG_GIMME, 0);
     class_addmethod(c, as_method(send_anything), "anything", ZOL_ARG_GIMME, 0);

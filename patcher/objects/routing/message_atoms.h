@@ -31,3 +31,14 @@ inline double message_float(const t_atom *a)
     if (a->a_type == atomtype_long) return static_cast<double>(a->a_w.w_long);
     return 0.0;
 }
+
+/* An atom copied field by field. A message's atoms are often stored a field at a time just
+   before they are read (a slot's number, a type set alone); loading such an atom whole waits
+   until those narrower stores have landed, which costs more than the rest of a hop. */
+inline void message_copy(t_atom *to, const t_atom *from)
+{
+    const int16_t type = from->a_type;
+    const t_word word = from->a_w;
+    to->a_type = type;
+    to->a_w = word;
+}

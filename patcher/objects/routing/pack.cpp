@@ -56,7 +56,7 @@ void output(t_pack *x)
 {
     if (x->count <= on_stack) {
         t_atom copy[on_stack];
-        for (int32_t i = 0; i < x->count; ++i) copy[i] = x->slots[i];
+        for (int32_t i = 0; i < x->count; ++i) message_copy(&copy[i], &x->slots[i]);
         send_all(x, x->count, copy);
         return;
     }

@@ -89,35 +89,39 @@ void *unpack_free(t_unpack *x) noexcept
     return nullptr;
 }
 
-void slot_send(t_unpack_slot *slot, t_atom v)
+// Reads the atom a field at a time (message_copy): lists come here straight from a sender's
+// slots.
+void slot_send(t_unpack_slot *slot, const t_atom *v)
 {
-    slot->stored = v;
+    message_copy(&slot->stored, v);
+    const t_atom *kept = &slot->stored;
     switch (slot->kind) {
-    case atomtype_long: outlet_int(slot->out, message_long(&v)); break;
-    case atomtype_float: outlet_float(slot->out, message_float(&v)); break;
+    case atomtype_long: outlet_int(slot->out, message_long(kept)); break;
+    case atomtype_float: outlet_float(slot->out, message_float(kept)); break;
     default:
-        if (atom_gettype(&v) == atomtype_sym)
-            outlet_anything(slot->out, atom_getsym(&v), 0, nullptr);
+        if (kept->a_type == atomtype_sym) outlet_anything(slot->out, kept->a_w.w_sym, 0, nullptr);
         break;
     }
 }
 
 void *unpack_int(t_unpack *x, t_atom_long n) noexcept
 {
-    if (x->count > 0) slot_send(&x->slots[0], atom_fromlong(n));
+    const t_atom v = atom_fromlong(n);
+    if (x->count > 0) slot_send(&x->slots[0], &v);
     return nullptr;
 }
 
 void *unpack_float(t_unpack *x, double f) noexcept
 {
-    if (x->count > 0) slot_send(&x->slots[0], atom_fromfloat(f));
+    const t_atom v = atom_fromfloat(f);
+    if (x->count > 0) slot_send(&x->slots[0], &v);
     return nullptr;
 }
 
 void *unpack_list(t_unpack *x, t_symbol *, int32_t ac, t_atom *av) noexcept
 {
     int32_t m = ac < x->count ? ac : x->count;
-    for (int32_t j = m - 1; j >= 0; --j) slot_send(&x->slots[j], av[j]);
+    for (int32_t j = m - 1; j >= 0; --j) slot_send(&x->slots[j], &av[j]);
     return nullptr;
 }
 
@@ -125,14 +129,15 @@ void *unpack_anything(t_unpack *x, t_symbol *s, int32_t ac, t_atom *av) noexcept
 {
     if (x->count <= 0) return nullptr;
     int32_t m = ac < x->count - 1 ? ac : x->count - 1;
-    for (int32_t j = m - 1; j >= 0; --j) slot_send(&x->slots[j + 1], av[j]);
-    slot_send(&x->slots[0], atom_fromsym(s));
+    for (int32_t j = m - 1; j >= 0; --j) slot_send(&x->slots[j + 1], &av[j]);
+    const t_atom selector = atom_fromsym(s);
+    slot_send(&x->slots[0], &selector);
     return nullptr;
 }
 
 void *unpack_bang(t_unpack *x) noexcept
 {
-    for (int32_t k = x->count - 1; k >= 0; --k) slot_send(&x->slots[k], x->slots[k].stored);
+    for (int32_t k = x->count - 1; k >= 0; --k) slot_send(&x->slots[k], &x->slots[k].stored);
     return nullptr;
 }
 

@@ -17,6 +17,7 @@
 #include "kernel/object/through_internal.h"
 #include "kernel/sched/queue_internal.h"
 #include "kernel/sched/scheduler_internal.h"
+#include "patcher/document/jpatcher_internal.h"
 #include "patcher/objects/named_internal.h"
 #include "patcher/objects/preset_buffer_internal.h"
 #include "support/console_capture.h"
@@ -166,6 +167,85 @@ TEST_F(Named, AnIntSentOnInsideASendFollowsEveryChangeOfTheReceivers)
         if (change == "none") {
             EXPECT_NE(0u, kept->to_int.stamp);  // the short way was taken
         }
+    }
+}
+
+// A monitor of a cord: it notes each message it hears, before the receiver gets it.
+struct Monitor {
+    t_object ob;
+    Lines *heard;
+};
+
+void *monitor_hear(Monitor *x, t_symbol *s, t_atom_long ac, t_atom *av) noexcept
+{
+    x->heard->push_back("heard " + message_text(s, static_cast<int32_t>(ac), av));
+    return nullptr;
+}
+
+// The short way a send keeps gives way whenever something starts to watch sends: a monitor set
+// on the receive's cord afterwards hears the next int first.
+TEST_F(Named, AMonitorSetAfterTheShortWayWasTakenHearsTheNextInt)
+{
+    t_object *source = object_from(a, "int");
+    t_object *send = object_from(a, "s zol_n_watched");
+    t_object *receive = object_from(b, "r zol_n_watched");
+    ASSERT_NE(nullptr, source);
+    ASSERT_NE(nullptr, send);
+    ASSERT_NE(nullptr, receive);
+    ASSERT_EQ(0, outlet_add(outlet_nth(source, 0), send));
+    Lines log;
+    auto *sink = static_cast<Sink *>(object_alloc(sink_class()));
+    sink->log = &log;
+    sink->outlet = 0;
+    ASSERT_EQ(0, outlet_add(outlet_nth(receive, 0), sink));
+    send_text(source, "1");
+    send_text(source, "2");
+    EXPECT_EQ((Lines{"0: int 1", "0: int 2"}), log);
+    EXPECT_NE(0u, reinterpret_cast<t_send *>(send)->to_int.stamp);  // the short way was taken
+
+    static t_class *monitors = test_class_new("zol_test_named_monitor", sizeof(Monitor),
+                                              [](t_class *made) {
+        class_addmethod(made, as_method(monitor_hear), "monitor", ZOL_ARG_CANT, 0);
+    });
+    auto *monitor = static_cast<Monitor *>(object_alloc(monitors));
+    monitor->heard = &log;
+    log.clear();
+    ASSERT_EQ(ZOL_ERR_NONE, outlet_addmonitor(outlet_nth(receive, 0), &monitor->ob, sink,
+                                              gensym("monitor"), ZOL_DLL_FLAG_MONITOR));
+    send_text(source, "3");
+    EXPECT_EQ((Lines{"heard int 3", "0: int 3"}), log);
+    EXPECT_EQ(ZOL_ERR_NONE, outlet_removemonitor(outlet_nth(receive, 0), sink,
+                                                 gensym("monitor"), ZOL_DLL_FLAG_MONITOR));
+    outlet_rm(outlet_nth(receive, 0), sink);
+    object_free(sink);
+    object_free(monitor);
+}
+
+// A send whose receive feeds the same name again: each round meets the stack guard, which
+// reports it and shuts the patcher's outlets until the message is cleared.
+TEST_F(Named, ALoopOfNamesEndsAtTheStackGuard)
+{
+    t_object *source = object_from(a, "int");
+    t_object *first = object_from(a, "s zol_n_loop");
+    t_object *back = object_from(a, "r zol_n_loop");
+    t_object *again = object_from(a, "s zol_n_loop");
+    ASSERT_NE(nullptr, source);
+    ASSERT_NE(nullptr, first);
+    ASSERT_NE(nullptr, back);
+    ASSERT_NE(nullptr, again);
+    ASSERT_EQ(0, outlet_add(outlet_nth(source, 0), first));
+    ASSERT_EQ(0, outlet_add(outlet_nth(back, 0), again));
+    const std::string overflow =
+        "stack overflow -- outlets are disabled until this message is cleared";
+    ConsoleCapture console;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        send_text(source, "1");  // returns once the guard stops the loop
+        drain_queue();
+        EXPECT_EQ(static_cast<size_t>(round + 1), console.count(overflow));
+        EXPECT_EQ(1, jpatcher_getoutletsdisabled(a));
+        jpatcher_dismiss_obtrusive_error(a);
+        EXPECT_EQ(0, jpatcher_getoutletsdisabled(a));
     }
 }
 
