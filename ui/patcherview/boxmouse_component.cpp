@@ -168,13 +168,15 @@ void BoxComponent::mouseMove(const juce::MouseEvent &e)
         took("mousemove");
         sendMouseMessage(e, gensym("mousemove"));
     }
-    // In an unlocked view the box shows hovered over its own part or with Shift held, and
-    // nowhere else: a mark the canvas's box-entered listener set over the object part goes.
+    // In an unlocked view the box marks itself hovered over its own part or with Shift held.
+    // Over its object part the mark is the canvas's box-entered listener's, raised within this
+    // very move: left as it set it, or the listener's mark would never show.
     if (!self || c->viewFlag("locked")) return;
-    const bool mine = c->getHoverComponent() == this;
-    const bool want = !forwardTarget &&
-                      ((mine && c->getHoverKind() == PatcherComponent::hoverFrame) ||
-                       e.mods.isShiftDown());
+    const bool mine = !forwardTarget && c->getHoverComponent() == this;
+    const bool over = !forwardTarget && ((mine && c->getHoverKind() == PatcherComponent::hoverFrame) ||
+                                         e.mods.isShiftDown());
+    const bool body = mine && c->getHoverKind() == PatcherComponent::hoverBox;
+    const bool want = over || (hovered && body);
     if (want == hovered) return;
     hovered = want;
     repaint();

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The hover mark a box component sets itself as the pointer moves over it: in an unlocked view,
-   over the box's own part or with Shift held, never over an autolocking box's object part
-   without Shift, never in a locked view nor while a child of its contained component takes the
-   pointer; it goes as the pointer moves off. */
+   over the box's own part or with Shift held (over an autolocking box's object part the canvas's
+   box-entered listener marks it), never in a locked view nor while a child of its contained
+   component takes the pointer; it goes as the pointer moves off. */
 #include "boxmouse_fixture.h"
 
 #include <string>
@@ -89,7 +89,8 @@ TEST_F(BoxHoverMark, TheBoxsOwnPartOrShiftMarksItInAnUnlockedViewOnly)
         {"unlocked, over the box", false, false, body, {}, ZOL_JBOX_PART_BOX, true},
         {"unlocked, over an inlet", false, false, inlet, {}, ZOL_JBOX_PART_INLET, false},
         {"unlocked, over an inlet with Shift", false, false, inlet, shift, ZOL_JBOX_PART_INLET, true},
-        {"autolocked, over the object", false, true, body, {}, ZOL_JBOX_PART_OBJECT, false},
+        // The canvas's box-entered listener marks it there.
+        {"autolocked, over the object", false, true, body, {}, ZOL_JBOX_PART_OBJECT, true},
         {"autolocked, over the object with Shift", false, true, body, shift, ZOL_JBOX_PART_OBJECT,
          true},
         {"locked, over the box", true, false, body, {}, -1, false},
@@ -125,9 +126,7 @@ TEST_F(BoxHoverMark, TheMarkFollowsThePointerOnAndOffTheBoxsPart)
         {"Shift let go over the inlet", inlet, {}, false},
         {"back onto the box", body, {}, true},
         {"on to an outlet", outlet, {}, false},
-        {"back onto the box once it autolocks", body, {}, false, true},
-        {"Shift held over its object", body, shift, true, true},
-        {"Shift let go over its object", body, {}, false, true},
+        {"back onto the box once it autolocks", body, {}, true, true},
     };
     comp(box)->mouseExit(on(box, -50, -50, {}));
     for (const Step &k : steps) {
