@@ -7,6 +7,7 @@
 
 #include "kernel/object/method_cast.h"
 #include "ui/patcherview/boxcomponent_mouselistener.h"
+#include "ui/patcherview/boxcomponent_pointer.h"
 #include "ui/patcherview/canvas.h"
 #include "ui/patcherview/canvas_items.h"
 #include "zol_classflags.h"
@@ -29,14 +30,27 @@ t_symbol *multitouchForm(t_symbol *selector)
     return nullptr;
 }
 
-int32_t pointerKind(const juce::MouseInputSource &source)
-{
-    if (source.isTouch()) return ZOL_POINTER_TOUCH;
-    if (source.isPen()) return ZOL_POINTER_PEN;
-    return ZOL_POINTER_MOUSE;
-}
-
 }  // namespace
+
+t_pointerinfo boxcomponent_pointerrecord(juce::MouseInputSource::InputSourceType kind, int index,
+                                         t_pt point, long modifiers, const juce::MouseEvent &e)
+{
+    using Kind = juce::MouseInputSource::InputSourceType;
+    t_pointerinfo info = {};
+    info.type = kind == Kind::touch ? ZOL_POINTER_TOUCH
+                : kind == Kind::pen ? ZOL_POINTER_PEN
+                                    : ZOL_POINTER_MOUSE;
+    info.index = int64_t(index);
+    info.x = point.x;
+    info.y = point.y;
+    info.modifiers = int32_t(modifiers);
+    info.pressure = e.pressure;
+    info.orientation = e.orientation;
+    info.rotation = e.rotation;
+    info.tiltx = e.tiltX;
+    info.tilty = e.tiltY;
+    return info;
+}
 
 t_object *BoxComponent::messageTarget() const
 {
@@ -98,17 +112,8 @@ t_ptr_int BoxComponent::sendMouseMessage(const juce::MouseEvent &e, t_symbol *se
     };
     if (multitouch) {
         if (t_symbol *form = multitouchForm(selector)) {
-            t_pointerinfo info = {};
-            info.type = pointerKind(e.source);
-            info.index = int64_t(source.getIndex());
-            info.x = point.x;
-            info.y = point.y;
-            info.modifiers = int32_t(modifiers);
-            info.pressure = e.pressure;
-            info.orientation = e.orientation;
-            info.rotation = e.rotation;
-            info.tiltx = e.tiltX;
-            info.tilty = e.tiltY;
+            t_pointerinfo info =
+                boxcomponent_pointerrecord(source.getType(), source.getIndex(), point, modifiers, e);
             juce::Component::SafePointer<BoxComponent> self(this);
             t_object *target = messageTarget();
             if (method m = zgetfn(target, form))

@@ -22,6 +22,7 @@
 #include "zol_jbox.h"
 #include "zol_jcolor.h"
 #include "zol_jpopupmenu.h"
+#include "zol_jsvg.h"
 #include "zol_post.h"
 #include "zol_sysmem.h"
 
@@ -118,7 +119,7 @@ struct Enumeration {
     int32_t count = 0;
     t_symbol **items = nullptr;
     t_jsurface **icons = nullptr;
-    void **drawicons = nullptr;
+    t_jsvg **drawicons = nullptr;  // drawn where an item has no picture icon
     t_object *values = nullptr;
     int32_t keep = 0;
 };
@@ -206,8 +207,9 @@ bool addEnumerated(PopupState &state, t_jpopupmenu *menu, const Enumeration &e, 
             const bool ticked = *text == '!', disabled = *text == '(';
             if (ticked || disabled) ++text;
             const int32_t id = (i & 0xffff) | ((group | enumeratedBit) << 16);
-            jpopupmenu_additem(current.menu, id, text, nullptr, ticked, disabled,
-                               e.icons ? e.icons[i] : nullptr);
+            jpopupmenu_additemwithshortcut(current.menu, id, text, nullptr, ticked, disabled,
+                                           e.icons ? e.icons[i] : nullptr,
+                                           e.drawicons ? e.drawicons[i] : nullptr, nullptr);
             current.any = anyAtAll = true;
         }
     }
@@ -221,12 +223,14 @@ bool addEnumerated(PopupState &state, t_jpopupmenu *menu, const Enumeration &e, 
     return anyAtAll;
 }
 
-void freeEnumeration(Enumeration &e, bool both)
+// The arrays are the caller's unless the view said it keeps them; then they stay the view's,
+// in either menu.
+void freeEnumeration(Enumeration &e)
 {
     if (e.keep) return;
     if (e.items) sysmem_freeptr(e.items);
     if (e.icons) sysmem_freeptr(e.icons);
-    if (both && e.drawicons) sysmem_freeptr(e.drawicons);
+    if (e.drawicons) sysmem_freeptr(e.drawicons);
 }
 
 void keepValues(PopupState &state, t_jcommand *command, t_object *values)
@@ -344,8 +348,9 @@ BoxComponent::BuiltMenuPtr BoxComponent::buildContextMenu(PatcherComponent *c)
             t_symbol *label = nullptr;
             object_obex_lookupsym(view, gensym("getname"), &label);
             const char *text = label && *label->s_name ? label->s_name : command->label->s_name;
+            // A header shows the command's own label; a replacement names items only.
             if (command->flags & headerCommand) {
-                jpopupmenu_settitle(menu, text);
+                jpopupmenu_settitle(menu, command->label->s_name);
                 continue;
             }
             const int32_t id = groupOf(item) << 16;
@@ -379,7 +384,7 @@ BoxComponent::BuiltMenuPtr BoxComponent::buildContextMenu(PatcherComponent *c)
         } else {
             any = addEnumerated(state, menu, e, group, command, header) || any;
         }
-        freeEnumeration(e, false);
+        freeEnumeration(e);
         keepValues(state, command, e.values);
     }
     any = boxmenu_addobjectitems(box, menu, any) || any;
@@ -412,15 +417,19 @@ t_jpopupmenu *BoxComponent::popupOf(const BuiltMenu &built)
     return built.menu;
 }
 
-void BoxComponent::showInletMenu(PatcherComponent *c)
+const std::vector<t_jpopupmenu *> &BoxComponent::submenusOf(const BuiltMenu &built)
+{
+    return built.submenus;
+}
+
+BoxComponent::BuiltMenuPtr BoxComponent::buildInletMenu(PatcherComponent *c)
 {
     t_jmenu *definition = jmenu_lookup(gensym("boxinletmenu"));
-    if (!definition || !object_is_boxclass(c->getPatcher())) return;
-    t_object *view = c->getView();
-    PopupState state;
+    if (!definition || !object_is_boxclass(c->getPatcher())) return nullptr;
+    BuiltMenuPtr built(new BuiltMenu);
+    PopupState &state = *built;
     state.box = box;
-    state.view = view;
-    ScopedCallback callback(&state);
+    state.view = c->getView();
     t_jpopupmenu *menu = state.menu = jpopupmenu_create();
     jpopupmenu_setstandardstyle(menu, 1, 0, 0);
     state.values = hashtab_new(0);
@@ -432,21 +441,31 @@ void BoxComponent::showInletMenu(PatcherComponent *c)
         if (!command || std::find(enumerated.begin(), enumerated.end(), command) != enumerated.end())
             continue;
         enumerated.push_back(command);
-        Enumeration e = enumerate(view, box, command);
+        Enumeration e = enumerate(state.view, box, command);
         jpopupmenu_settitle(menu, command->label->s_name);
         header.apply(menu, command);
         addEnumerated(state, menu, e, group, command, header);
         item->group = group;
         ++group;
-        e.keep = 0;
-        freeEnumeration(e, true);
+        freeEnumeration(e);
         keepValues(state, command, e.values);
     }
-    const int32_t chosen = jpopupmenu_popup_abovebox(menu, box, view, 0, 0);
+    return built;
+}
+
+void BoxComponent::showInletMenu(PatcherComponent *c)
+{
+    BuiltMenuPtr built = buildInletMenu(c);
+    if (!built) return;
+    BoxMenuShowing &state = *built;
+    ScopedCallback callback(&state);
+    const int32_t chosen = jpopupmenu_popup_abovebox(state.menu, box, state.view, 0, 0);
     jpopupmenu_sethighlightcallback(nullptr, nullptr);
     state.endTracking(nullptr);
-    if (chosen > 0) dispatchChosen(state, jmenu_lookup(gensym("boxinletmenu")), chosen, false);
-    object_free(state.values);
-    state.menu = nullptr;
-    jpopupmenu_destroy(menu);
+    if (chosen > 0) chooseFromInletMenu(*built, chosen);
+}
+
+void BoxComponent::chooseFromInletMenu(const BuiltMenu &built, int32_t chosen)
+{
+    dispatchChosen(built, jmenu_lookup(gensym("boxinletmenu")), chosen, false);
 }

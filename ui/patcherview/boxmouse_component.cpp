@@ -144,8 +144,11 @@ void BoxComponent::mouseUp(const juce::MouseEvent &e)
         c->boxMouseUp(e, this);
         return;
     }
-    if (!c->boxMouseUp(e, this) || !self) return;
-    took("mouseup");
+    const bool passed = c->boxMouseUp(e, this);
+    if (!self) return;
+    if (passed) took("mouseup");
+    // A listed pointer hears its release whatever the canvas made of it: left listed it would
+    // shut every other pointer out of the box.
     if (!isListed(e, pointerSources)) return;
     if (!wantsDragDelta(getObject())) {
         sendMouseMessage(e, gensym("mouseup"));
@@ -165,8 +168,9 @@ void BoxComponent::mouseMove(const juce::MouseEvent &e)
         took("mousemove");
         sendMouseMessage(e, gensym("mousemove"));
     }
-    // Over the box's own part, or with Shift held, the box shows hovered in an unlocked view;
-    // over its body the canvas's box-entered listener owns the mark, elsewhere it goes.
+    // In an unlocked view the box marks itself hovered over its own part or with Shift held.
+    // Over its object part the mark is the canvas's box-entered listener's, raised within this
+    // very move: left as it set it, or the listener's mark would never show.
     if (!self || c->viewFlag("locked")) return;
     const bool mine = !forwardTarget && c->getHoverComponent() == this;
     const bool over = !forwardTarget && ((mine && c->getHoverKind() == PatcherComponent::hoverFrame) ||
@@ -226,7 +230,7 @@ void BoxComponent::mouseWheelMove(const juce::MouseEvent &e, const juce::MouseWh
     };
     if (c->viewFlag("locked")) {
         if (wheel(gensym("mousewheel"))) return;
-    } else if (!c->drawingCords() && zgetfn(object, gensym("mousewheeldirect"))) {
+    } else if (!c->drawingCords()) {
         const bool wants = sendMouseMessage(e, gensym("wantsunlockedinteraction")) != 0;
         if (!self) return;
         if (wants && wheel(gensym("mousewheeldirect"))) return;

@@ -91,7 +91,13 @@ public:
     // Sends the item of a built context menu with the id chosen to its command's target.
     void chooseFromContextMenu(const BuiltMenu &built, int32_t chosen);
     static jpopupmenu *popupOf(const BuiltMenu &built);
+    // Its submenus in the order they were made, each with its own header colour.
+    static const std::vector<jpopupmenu *> &submenusOf(const BuiltMenu &built);
     void showInletMenu(PatcherComponent *canvas);
+    // The inlet menu built and not yet shown; null without its definition or in a patcher of
+    // other than box classes.
+    BuiltMenuPtr buildInletMenu(PatcherComponent *canvas);
+    void chooseFromInletMenu(const BuiltMenu &built, int32_t chosen);
     // The selector of the last event the box took for its object; null when none.
     t_symbol *lastTakenEvent() const { return takenEvent; }
     // Whether the box offers its inspector button at a point; every point of it does.

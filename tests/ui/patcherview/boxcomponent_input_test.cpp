@@ -4,10 +4,13 @@
    multitouch class, drag deltas, the wheel, held keys and their releases. */
 #include "boxmouse_fixture.h"
 
+#include <climits>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "kernel/object/class_internal.h"
+#include "ui/patcherview/boxcomponent_pointer.h"
 #include "zol_jbox.h"
 
 namespace {
@@ -285,6 +288,57 @@ TEST_F(BoxInput, AMultitouchClassHearsOnlyTheMtFormsWithThePointerRecord)
     EXPECT_NEAR(4, down.x, 0.5);
     EXPECT_NEAR(3, down.y, 0.5);
     EXPECT_EQ(16, down.modifiers & 16);
+}
+
+TEST_F(BoxInput, ThePointerRecordNamesTheSourcesKindAndItsIndexSignExtended)
+{
+    juce::MouseInputSource *pen = penSource();
+    if (!pen) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    t_object *touch = patcher_fixture::make_box(p, "zpinputmt", 300, 200);
+    canvas->addBoxComponent(touch);
+    const juce::ModifierKeys left(juce::ModifierKeys::leftButtonModifier);
+    for (juce::MouseInputSource *source : {pen, static_cast<juce::MouseInputSource *>(nullptr)}) {
+        comp(touch)->mouseDown(on(touch, 304, 203, left, 1, source));
+        comp(touch)->mouseUp(on(touch, 304, 203, {}, 1, source));
+    }
+    ASSERT_EQ((std::vector<std::string>{"mt_mousedown", "mt_mouseup", "mt_mousedown", "mt_mouseup"}),
+              selectors());
+    EXPECT_EQ(ZOL_POINTER_PEN, inputLog().heard[0].pointer.type);
+    EXPECT_EQ(int64_t(pen->getIndex()), inputLog().heard[0].pointer.index);
+    EXPECT_EQ(ZOL_POINTER_MOUSE, inputLog().heard[2].pointer.type);
+
+    // Touch sources this toolkit makes only on other systems; the record is the same there.
+    using Kind = juce::MouseInputSource::InputSourceType;
+    struct Case {
+        const char *name;
+        Kind kind;
+        int index;
+        int32_t type;
+        int64_t recorded;
+    };
+    const Case cases[] = {
+        {"a finger", Kind::touch, 3, ZOL_POINTER_TOUCH, 3},
+        {"a negative index", Kind::touch, -2, ZOL_POINTER_TOUCH, -2},
+        {"the least index", Kind::pen, INT32_MIN, ZOL_POINTER_PEN, int64_t(INT32_MIN)},
+        {"the mouse", Kind::mouse, 0, ZOL_POINTER_MOUSE, 0},
+    };
+    const juce::MouseEvent e(juce::Desktop::getInstance().getMainMouseSource(), {1, 2}, {}, 0.25f,
+                             1.5f, 0.75f, 0.125f, -0.5f, comp(touch), comp(touch), clock, {1, 2},
+                             clock, 1, false);
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        const t_pointerinfo r = boxcomponent_pointerrecord(k.kind, k.index, {4.5, 3.25}, 18, e);
+        EXPECT_EQ(k.type, r.type);
+        EXPECT_EQ(k.recorded, r.index);
+        EXPECT_EQ(4.5, r.x);
+        EXPECT_EQ(3.25, r.y);
+        EXPECT_EQ(18, r.modifiers);
+        EXPECT_EQ(0.25, r.pressure);
+        EXPECT_EQ(1.5, r.orientation);
+        EXPECT_EQ(0.75, r.rotation);
+        EXPECT_EQ(0.125, r.tiltx);
+        EXPECT_EQ(-0.5, r.tilty);
+    }
 }
 
 TEST_F(BoxInput, AMultitouchBoxThatAutolocksHearsTheReleaseOfEveryPointer)

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The hover mark a box component sets itself as the pointer moves over it: in an unlocked view,
-   over the box's own part or with Shift held, never in a locked view nor while a child of its
-   contained component takes the pointer; it goes as the pointer moves off. */
+   over the box's own part or with Shift held (over an autolocking box's object part the canvas's
+   box-entered listener marks it), never in a locked view nor while a child of its contained
+   component takes the pointer; it goes as the pointer moves off. */
 #include "boxmouse_fixture.h"
 
 #include <string>
@@ -77,23 +78,34 @@ TEST_F(BoxHoverMark, TheBoxsOwnPartOrShiftMarksItInAnUnlockedViewOnly)
     const juce::Point<double> body{310, 110}, inlet = let(box, 0, false);
     struct Case {
         const char *name;
-        bool locked;
+        bool locked, autolock;
         juce::Point<double> at;
         juce::ModifierKeys mods;
+        int part;  // the canvas's hover part after the move
         bool hovered;
     };
+    // An autolocking box offers its object part (1) where others offer the box's own (7).
     const Case cases[] = {
-        {"unlocked, over the box", false, body, {}, true},
-        {"unlocked, over an inlet", false, inlet, {}, false},
-        {"unlocked, over an inlet with Shift", false, inlet, shift, true},
-        {"locked, over the box", true, body, {}, false},
-        {"locked, with Shift", true, body, shift, false},
+        {"unlocked, over the box", false, false, body, {}, ZOL_JBOX_PART_BOX, true},
+        {"unlocked, over an inlet", false, false, inlet, {}, ZOL_JBOX_PART_INLET, false},
+        {"unlocked, over an inlet with Shift", false, false, inlet, shift, ZOL_JBOX_PART_INLET, true},
+        // The canvas's box-entered listener marks it there.
+        {"autolocked, over the object", false, true, body, {}, ZOL_JBOX_PART_OBJECT, true},
+        {"autolocked, over the object with Shift", false, true, body, shift, ZOL_JBOX_PART_OBJECT,
+         true},
+        {"locked, over the box", true, false, body, {}, -1, false},
+        {"locked, with Shift", true, false, body, shift, -1, false},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
         view->locked = k.locked ? 1 : 0;
+        view->autolockunselected = k.autolock ? 1 : 0;
         EXPECT_EQ(k.hovered, hoveredAfterMove(box, k.at, k.mods));
+        if (k.part >= 0) {
+            EXPECT_EQ(k.part, canvas->getHoverKind());
+        }
     }
+    view->autolockunselected = 0;
 }
 
 TEST_F(BoxHoverMark, TheMarkFollowsThePointerOnAndOffTheBoxsPart)
@@ -105,6 +117,7 @@ TEST_F(BoxHoverMark, TheMarkFollowsThePointerOnAndOffTheBoxsPart)
         juce::Point<double> at;
         juce::ModifierKeys mods;
         bool hovered;
+        bool autolock = false;
     };
     const Step steps[] = {
         {"onto the box", body, {}, true},
@@ -113,13 +126,16 @@ TEST_F(BoxHoverMark, TheMarkFollowsThePointerOnAndOffTheBoxsPart)
         {"Shift let go over the inlet", inlet, {}, false},
         {"back onto the box", body, {}, true},
         {"on to an outlet", outlet, {}, false},
+        {"back onto the box once it autolocks", body, {}, true, true},
     };
     comp(box)->mouseExit(on(box, -50, -50, {}));
     for (const Step &k : steps) {
         SCOPED_TRACE(k.name);
+        view->autolockunselected = k.autolock ? 1 : 0;
         comp(box)->mouseMove(on(box, k.at.x, k.at.y, k.mods));
         EXPECT_EQ(k.hovered, comp(box)->isHovered());
     }
+    view->autolockunselected = 0;
 }
 
 TEST_F(BoxHoverMark, AChildTakingThePointerKeepsTheMarkOff)

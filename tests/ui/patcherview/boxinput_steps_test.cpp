@@ -5,6 +5,8 @@
    a box deleted by its own press, and the inspector button darkening while hovered. */
 #include "boxmouse_fixture.h"
 
+#include <algorithm>
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -92,32 +94,44 @@ void *steps_focuslost(t_object *, t_object *) noexcept
 constexpr char kUp[] = "mouseup", kDrag[] = "mousedrag", kWheel[] = "mousewheel",
                kWheelDirect[] = "mousewheeldirect";
 
-void *steps_new(t_symbol *, int32_t, t_atom *) noexcept;
+void *steps_new(t_symbol *s, int32_t, t_atom *) noexcept;
+
+// direct: whether the class has "mousewheeldirect".
+t_class *makeStepsClass(const char *name, bool direct)
+{
+    t_class *made = class_new(name, as_method(steps_new), nullptr, sizeof(t_object), nullptr,
+                              ZOL_ARG_GIMME, 0);
+    class_addmethod(made, as_method(steps_down), "mousedown", ZOL_ARG_CANT, 0);
+    class_addmethod(made, as_method(steps_mouse<kDrag>), "mousedrag", ZOL_ARG_CANT, 0);
+    class_addmethod(made, as_method(steps_mouse<kUp>), "mouseup", ZOL_ARG_CANT, 0);
+    class_addmethod(made, as_method(steps_wants), "wantsunlockedinteraction", ZOL_ARG_CANT, 0);
+    class_addmethod(made, as_method(steps_wheel<kWheel>), "mousewheel", ZOL_ARG_CANT, 0);
+    if (direct)
+        class_addmethod(made, as_method(steps_wheel<kWheelDirect>), "mousewheeldirect",
+                        ZOL_ARG_CANT, 0);
+    class_addmethod(made, as_method(steps_key), "key", ZOL_ARG_CANT, 0);
+    class_addmethod(made, as_method(steps_focus), "focusgained", ZOL_ARG_CANT, 0);
+    class_addmethod(made, as_method(steps_focuslost), "focuslost", ZOL_ARG_CANT, 0);
+    class_register(gensym("box"), made);
+    return made;
+}
 
 t_class *stepsClass()
 {
-    static t_class *c = [] {
-        t_class *made = class_new("zpsteps", as_method(steps_new), nullptr, sizeof(t_object),
-                                  nullptr, ZOL_ARG_GIMME, 0);
-        class_addmethod(made, as_method(steps_down), "mousedown", ZOL_ARG_CANT, 0);
-        class_addmethod(made, as_method(steps_mouse<kDrag>), "mousedrag", ZOL_ARG_CANT, 0);
-        class_addmethod(made, as_method(steps_mouse<kUp>), "mouseup", ZOL_ARG_CANT, 0);
-        class_addmethod(made, as_method(steps_wants), "wantsunlockedinteraction", ZOL_ARG_CANT, 0);
-        class_addmethod(made, as_method(steps_wheel<kWheel>), "mousewheel", ZOL_ARG_CANT, 0);
-        class_addmethod(made, as_method(steps_wheel<kWheelDirect>), "mousewheeldirect",
-                        ZOL_ARG_CANT, 0);
-        class_addmethod(made, as_method(steps_key), "key", ZOL_ARG_CANT, 0);
-        class_addmethod(made, as_method(steps_focus), "focusgained", ZOL_ARG_CANT, 0);
-        class_addmethod(made, as_method(steps_focuslost), "focuslost", ZOL_ARG_CANT, 0);
-        class_register(gensym("box"), made);
-        return made;
-    }();
+    static t_class *c = makeStepsClass("zpsteps", true);
     return c;
 }
 
-void *steps_new(t_symbol *, int32_t, t_atom *) noexcept
+t_class *indirectStepsClass()
 {
-    auto *x = static_cast<t_object *>(object_alloc(stepsClass()));
+    static t_class *c = makeStepsClass("zpstepsindirect", false);
+    return c;
+}
+
+void *steps_new(t_symbol *s, int32_t, t_atom *) noexcept
+{
+    t_class *c = s == gensym("zpstepsindirect") ? indirectStepsClass() : stepsClass();
+    auto *x = static_cast<t_object *>(object_alloc(c));
     if (x) {
         outlet_new(x, nullptr);
         inlet_new(x, nullptr);
@@ -140,6 +154,7 @@ protected:
     {
         BoxMouseTest::SetUp();
         stepsClass();
+        indirectStepsClass();
         stepsLog() = {};
         box = patcher_fixture::make_box(p, "zpsteps", 300, 100);
         canvas->addBoxComponent(box);
@@ -190,17 +205,23 @@ TEST_F(BoxInputSteps, ASecondSourceIsIgnoredTillTheFirstIsUp)
 
 TEST_F(BoxInputSteps, TheWheelByTheViewsState)
 {
+    t_object *indirect = patcher_fixture::make_box(p, "zpstepsindirect", 300, 200);
+    canvas->addBoxComponent(indirect);
     struct Case {
         const char *name;
+        t_object *box;
         bool locked;
         t_ptr_int wants;
         std::vector<std::string> heard;
         int toParent;
     };
+    // The object is asked first in an unlocked view, whether it has the direct wheel or not.
     const Case cases[] = {
-        {"locked", true, 1, {"mousewheel"}, 0},
-        {"unlocked interaction", false, 1, {"wantsunlockedinteraction", "mousewheeldirect"}, 0},
-        {"unlocked, not wanted", false, 0, {"wantsunlockedinteraction"}, 1},
+        {"locked", box, true, 1, {"mousewheel"}, 0},
+        {"unlocked interaction", box, false, 1, {"wantsunlockedinteraction", "mousewheeldirect"}, 0},
+        {"unlocked, not wanted", box, false, 0, {"wantsunlockedinteraction"}, 1},
+        {"unlocked, wanted without the direct wheel", indirect, false, 1,
+         {"wantsunlockedinteraction"}, 1},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
@@ -209,11 +230,66 @@ TEST_F(BoxInputSteps, TheWheelByTheViewsState)
         view->locked = k.locked ? 1 : 0;
         stepsLog().heard.clear();
         stepsLog().wants = k.wants;
-        comp(box)->mouseWheelMove(on(box, 310, 105, {}),
-                                  juce::MouseWheelDetails{0, 0.5f, false, false, false});
+        const std::array<double, 4> r = rectOf(k.box);
+        comp(k.box)->mouseWheelMove(on(k.box, r[0] + 10, r[1] + 5, {}),
+                                    juce::MouseWheelDetails{0, 0.5f, false, false, false});
         EXPECT_EQ(k.heard, heard());
         EXPECT_EQ(k.toParent, parent.caught);
         parent.removeChildComponent(canvas.get());
+    }
+}
+
+TEST_F(BoxInputSteps, EveryListedPressHearsItsReleaseAndLeavesNoPointerBehind)
+{
+    juce::MouseInputSource *pen = penSource();
+    if (!pen) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    const juce::ModifierKeys left(juce::ModifierKeys::leftButtonModifier);
+    auto penPress = [&](bool down) {
+        const juce::MouseEvent e = on(box, 312, 106, down ? left : juce::ModifierKeys(), 1, pen);
+        if (down)
+            comp(box)->mouseDown(e);
+        else
+            comp(box)->mouseUp(e);
+    };
+    struct Case {
+        const char *name;
+        bool locked, autolock;
+        t_ptr_int wants;
+        std::function<void()> midPress;
+        std::vector<std::string> heard;
+    };
+    const std::vector<std::string> claimed = {"wantsunlockedinteraction", "mousedown", "mouseup"};
+    const Case cases[] = {
+        {"locked view", true, false, 0, [] {}, {"mousedown", "mouseup"}},
+        {"autolocked box", false, true, 0, [] {}, claimed},
+        {"unlocked interaction", false, false, 1, [] {}, claimed},
+        {"interaction reset mid-press", false, false, 1,
+         [&] { object_attr_setlong(canvas->getView(), gensym("unlockedinteraction"), 0); }, claimed},
+        {"a second pointer comes and goes mid-press", true, false, 0,
+         [&] {
+             penPress(true);
+             penPress(false);
+         },
+         {"mousedown", "mouseup"}},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        view->locked = k.locked ? 1 : 0;
+        view->autolockunselected = k.autolock ? 1 : 0;
+        selectBoxes({});
+        stepsLog().wants = k.wants;
+        stepsLog().heard.clear();
+        pressOn(box, 310, 105);
+        k.midPress();
+        releaseOn(box, 310, 105);
+        EXPECT_EQ(k.heard, heard());
+        // Nothing stays listed: the other pointer's press reaches the object now.
+        stepsLog().heard.clear();
+        penPress(true);
+        penPress(false);
+        const std::vector<std::string> after = heard();
+        EXPECT_NE(after.end(), std::find(after.begin(), after.end(), "mousedown"));
+        EXPECT_NE(after.end(), std::find(after.begin(), after.end(), "mouseup"));
     }
 }
 

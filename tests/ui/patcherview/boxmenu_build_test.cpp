@@ -5,13 +5,17 @@
    output for an entry without a command or a choice no entry owns, and where a choice goes. */
 #include "boxmouse_fixture.h"
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "graphics/jpopupmenu_internal.h"
 #include "kernel/object/post_internal.h"
 #include "ui/windows/menu_internal.h"
+#include "zol_atomarray.h"
 #include "zol_jcolor.h"
+#include "zol_jsvg.h"
 #include "zol_sysmem.h"
 
 namespace {
@@ -82,6 +86,46 @@ void *view_enumerate_kept(t_object *, t_symbol *, t_object *, int32_t *count, t_
     *items = keptItems;
     *icons = nullptr;
     *keep = 1;
+    return nullptr;
+}
+
+// A drawing the view hands out for items; made once, the view's for the process.
+t_jsvg *drawing()
+{
+    static t_jsvg *svg = jsvg_create_from_xmlstring(
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"8\">"
+        "<rect width=\"8\" height=\"8\" fill=\"red\"/></svg>");
+    return svg;
+}
+
+// Items with drawings in the second icon array, one of them inside a submenu.
+void *view_enumerate_drawn(t_object *, t_symbol *, t_object *, int32_t *count, t_symbol ***items,
+                           t_jsurface ***icons, t_jsvg ***drawn, t_object **values,
+                           int32_t *) noexcept
+{
+    const char *texts[] = {"Drawn", "Plain", "##pushsubmenu##", "Drawn Inside", "##popsubmenu##"};
+    const int32_t n = 5;
+    *count = n;
+    *items = reinterpret_cast<t_symbol **>(sysmem_newptr(sizeof(t_symbol *) * n));
+    *icons = reinterpret_cast<t_jsurface **>(sysmem_newptrclear(sizeof(t_jsurface *) * n));
+    *drawn = reinterpret_cast<t_jsvg **>(sysmem_newptrclear(sizeof(t_jsvg *) * n));
+    t_atom labels[n];
+    for (int32_t i = 0; i < n; ++i) {
+        (*items)[i] = gensym(texts[i]);
+        atom_setsym(&labels[i], gensym("Sub"));
+    }
+    (*drawn)[0] = (*drawn)[3] = drawing();
+    *values = reinterpret_cast<t_object *>(atomarray_new(n, labels));
+    return nullptr;
+}
+
+// A chosen enumerated item as the view hears it: the command, the index and the text.
+void *view_chosen_item(t_object *, t_symbol *s, int32_t argc, t_atom *argv) noexcept
+{
+    std::string line = s->s_name;
+    if (argc == 4)
+        line += " " + std::to_string(atom_getlong(argv)) + " " + atom_getsym(argv + 1)->s_name;
+    menuLog().chosen.push_back(line);
     return nullptr;
 }
 
@@ -161,7 +205,8 @@ t_object *menuTarget()
                             {"zp_mb_header", "Header Label", "", 0x200},
                             {"zp_mb_kept", "Kept", "zp_mb_keptmsg", 0},
                             {"zp_mb_own", "Own", "zp_mb_ownmsg", 0x2000},
-                            {"zp_mb_tozol", "To Zol", "", 0}};
+                            {"zp_mb_tozol", "To Zol", "", 0},
+                            {"zp_mb_drawn", "Drawn Choices", "zp_mb_drawnmsg", 0}};
         for (const Row &row : rows) {
             t_jcommand_fields fields = {};
             fields.name = gensym(row.name);
@@ -177,6 +222,9 @@ t_object *menuTarget()
         class_addmethod(view, as_method(view_chosen), "zp_mb_plain", ZOL_ARG_GIMME, 0);
         class_addmethod(view, as_method(view_enumerate_kept), "zp_mb_keptmsg", ZOL_ARG_CANT, 0);
         class_addmethod(view, as_method(view_own_items), "zp_mb_ownmsg", ZOL_ARG_CANT, 0);
+        class_addmethod(view, as_method(view_enumerate_drawn), "zp_mb_drawnmsg", ZOL_ARG_CANT, 0);
+        for (const char *name : {"zp_mb_first", "zp_mb_second", "zp_mb_kept"})
+            class_addmethod(view, as_method(view_chosen_item), name, ZOL_ARG_GIMME, 0);
         return made;
     }();
     return target;
@@ -207,12 +255,19 @@ protected:
         menuTarget();
         menuLog() = {};
         menuLog().view = canvas->getView();
+        // The theme's circle fill, as the interface definition gives it at start-up.
+        double rgba[4] = {0, 0, 0, 0};
+        if (jcolor_getcolor(gensym("patcher_circle_fill"), rgba, nullptr) != ZOL_ERR_NONE) {
+            const double fill[4] = {0.35, 0.35, 0.35, 1.0};
+            jcolor_define(gensym("patcher_circle_fill"), fill, nullptr, ZOL_JCOLOR_SINGLE, nullptr,
+                          nullptr);
+        }
     }
     void TearDown() override
     {
         debugout_sethook(nullptr, nullptr);
         console_sethook(nullptr, nullptr);
-        for (const char *name : {"modifymenu", "zp_mb_submenu"})
+        for (const char *name : {"modifymenu", "zp_mb_submenu", "boxinletmenu"})
             if (t_jmenu *m = jmenu_lookup(gensym(name))) jmenu_free(m);
         BoxMouseTest::TearDown();
     }
@@ -351,7 +406,8 @@ TEST_F(BoxMenuBuild, AHeaderCommandAddsItsLabelAsAHeaderAndNoItem)
     struct Case {
         const char *name, *rename, *header;
     };
-    const Case cases[] = {{"its label", "", "Header Label"}, {"renamed", "Other Header", "Other Header"}};
+    // A replacement label from the target renames the items, never the header.
+    const Case cases[] = {{"its label", "", "Header Label"}, {"renamed", "Other Name", "Header Label"}};
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
         menuLog().name = k.rename;
@@ -463,6 +519,128 @@ TEST_F(BoxMenuBuild, TheMenuHeaderTakesTheThemesCircleFill)
     const juce::Colour header =
         BoxComponent::popupOf(*menu)->lookandfeel.findColour(juce::PopupMenu::headerTextColourId);
     EXPECT_EQ(juce::Colour::fromFloatRGBA(0.2f, 0.4f, 0.6f, 1.0f).getARGB(), header.getARGB());
+}
+
+// The header colour of a menu or submenu as its look will draw it.
+juce::Colour headerOf(const t_jpopupmenu *menu)
+{
+    return menu->lookandfeel.findColour(juce::PopupMenu::headerTextColourId);
+}
+
+juce::Colour colourOf(const double rgba[4])
+{
+    return juce::Colour(jcolor_pack_argb(rgba));
+}
+
+TEST_F(BoxMenuBuild, TheInletMenuNumbersItsCommandsFromFiveHundredAtEachBuild)
+{
+    makeMenu("boxinletmenu", {"zp_mb_first", "zp_mb_kept"});
+    t_jmenu *definition = jmenu_lookup(gensym("boxinletmenu"));
+    ASSERT_NE(nullptr, definition);
+    const int32_t first = (500 | 0x4000) << 16, second = (501 | 0x4000) << 16;
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        // A number left from elsewhere does not stay: each build numbers afresh.
+        definition->items[0]->group = 7;
+        BoxComponent::BuiltMenuPtr menu = comp(b)->buildInletMenu(canvas.get());
+        ASSERT_NE(nullptr, menu);
+        std::vector<Shown> items;
+        collect(BoxComponent::popupOf(*menu)->menu, items);
+        std::vector<std::pair<std::string, int>> shown;
+        for (const Shown &item : items) shown.emplace_back(item.text, item.id);
+        EXPECT_EQ((std::vector<std::pair<std::string, int>>{
+                      {"One", first}, {"Two", first | 1}, {"Kept One", second}, {"Kept Two", second | 1}}),
+                  shown);
+        EXPECT_EQ((std::vector<std::string>{"First Choices", "Kept"}), headersOf(*menu));
+        EXPECT_EQ(500, definition->items[0]->group);
+        EXPECT_EQ(501, definition->items[1]->group);
+        // A choice goes back to its command with its index and text; a kept enumeration stays
+        // the view's (freeing it would stop the sanitizer).
+        menuLog().chosen.clear();
+        comp(b)->chooseFromInletMenu(*menu, second | 1);
+        comp(b)->chooseFromInletMenu(*menu, first);
+        EXPECT_EQ((std::vector<std::string>{"zp_mb_kept 1 Kept Two", "zp_mb_first 0 One"}),
+                  menuLog().chosen);
+    }
+    EXPECT_EQ(gensym("Kept One"), keptItems[0]);
+}
+
+TEST_F(BoxMenuBuild, HeaderColoursComeFromTheCommandsHeaderThemeColourElseTheLastOne)
+{
+    const double own[4] = {0.8, 0.1, 0.2, 1.0};
+    jcolor_define(gensym("zp_mb_first_header"), own, nullptr, ZOL_JCOLOR_SINGLE, nullptr, nullptr);
+    double fill[4] = {0, 0, 0, 0};
+    ASSERT_EQ(ZOL_ERR_NONE, jcolor_getcolor(gensym("patcher_circle_fill"), fill, nullptr));
+    t_jpopupmenu *plain = jpopupmenu_create();
+    jpopupmenu_setstandardstyle(plain, 1, 0, 0);
+    const juce::Colour standard = headerOf(plain);
+    jpopupmenu_destroy(plain);
+    struct Case {
+        const char *name;
+        bool inlet;
+        std::vector<const char *> entries;
+        std::vector<juce::Colour> headers;  // the menu's, then each submenu's in order
+    };
+    // The second command has no colour of its own: it keeps the one set last in the popup.
+    const Case cases[] = {
+        {"context, own colour first", false, {"zp_mb_first", "zp_mb_second"},
+         {colourOf(fill), colourOf(own), colourOf(own)}},
+        {"context, own colour second", false, {"zp_mb_second", "zp_mb_first"},
+         {colourOf(fill), colourOf(fill), colourOf(own)}},
+        {"inlet, own colour first", true, {"zp_mb_first", "zp_mb_second"}, {colourOf(own)}},
+        {"inlet, own colour last", true, {"zp_mb_second", "zp_mb_first"}, {colourOf(own)}},
+        // Nothing themed: the look's own colour, so that the headers still show.
+        {"inlet, no colour", true, {"zp_mb_second"}, {standard}},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        const char *name = k.inlet ? "boxinletmenu" : "modifymenu";
+        if (t_jmenu *m = jmenu_lookup(gensym(name))) jmenu_free(m);
+        makeMenu(name, k.entries);
+        BoxComponent::BuiltMenuPtr menu =
+            k.inlet ? comp(b)->buildInletMenu(canvas.get()) : comp(b)->buildContextMenu(canvas.get());
+        ASSERT_NE(nullptr, menu);
+        std::vector<juce::Colour> headers = {headerOf(BoxComponent::popupOf(*menu))};
+        for (const t_jpopupmenu *sub : BoxComponent::submenusOf(*menu)) headers.push_back(headerOf(sub));
+        ASSERT_EQ(k.headers.size(), headers.size());
+        for (size_t i = 0; i < headers.size(); ++i)
+            EXPECT_EQ(k.headers[i].getARGB(), headers[i].getARGB()) << i;
+    }
+}
+
+TEST_F(BoxMenuBuild, DrawingsOfTheSecondIconArrayShowOnTheirItems)
+{
+    ASSERT_NE(nullptr, drawing());
+    struct Case {
+        const char *name;
+        bool inlet;
+    };
+    const Case cases[] = {{"context menu", false}, {"inlet menu", true}};
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        const char *name = k.inlet ? "boxinletmenu" : "modifymenu";
+        if (t_jmenu *m = jmenu_lookup(gensym(name))) jmenu_free(m);
+        makeMenu(name, {"zp_mb_drawn"});
+        BoxComponent::BuiltMenuPtr menu =
+            k.inlet ? comp(b)->buildInletMenu(canvas.get()) : comp(b)->buildContextMenu(canvas.get());
+        ASSERT_NE(nullptr, menu);
+        std::vector<std::pair<std::string, bool>> pictured;
+        std::function<void(const juce::PopupMenu &)> walk = [&](const juce::PopupMenu &m) {
+            for (juce::PopupMenu::MenuItemIterator it(m); it.next();) {
+                const juce::PopupMenu::Item &item = it.getItem();
+                if (item.isSeparator || item.isSectionHeader) continue;
+                if (item.subMenu) {
+                    walk(*item.subMenu);
+                    continue;
+                }
+                pictured.emplace_back(item.text.toStdString(), item.image != nullptr);
+            }
+        };
+        walk(BoxComponent::popupOf(*menu)->menu);
+        EXPECT_EQ((std::vector<std::pair<std::string, bool>>{
+                      {"Drawn", true}, {"Plain", false}, {"Drawn Inside", true}}),
+                  pictured);
+    }
 }
 
 }  // namespace boxmenu_build_test

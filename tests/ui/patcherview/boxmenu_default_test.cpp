@@ -8,10 +8,12 @@
 
 #include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "graphics/jpopupmenu_internal.h"
 #include "popup_menu_wait.h"
 #include "ui/patcherview/boxmenu_default.h"
 #include "ui/patcherview/inspectorbutton.h"
@@ -76,10 +78,12 @@ void *view_chosen(t_object *, t_symbol *s, int32_t argc, t_atom *argv) noexcept
     return nullptr;
 }
 
+// An end of tracking at a report names the reported item component; at the close there is none.
 void *view_track(t_object *, t_symbol *, t_object *, t_symbol *text, t_ptr_int index, t_ptr_int,
-                 t_ptr_int, void *) noexcept
+                 t_ptr_int, void *component) noexcept
 {
-    tracked().push_back(text ? std::string(text->s_name) + " " + std::to_string(index) : "end");
+    tracked().push_back(text ? std::string(text->s_name) + " " + std::to_string(index)
+                             : component ? "end at item" : "end");
     return nullptr;
 }
 
@@ -283,6 +287,64 @@ TEST_F(BoxMenuDefault, WithoutTheNamedMenuOrAnythingToChooseNothingOpens)
         EXPECT_EQ(nullptr, menuWindow());
         EXPECT_EQ(nullptr, canvas->getInspectorButton());
     }
+    EXPECT_TRUE(received().empty());
+}
+
+TEST_F(BoxMenuDefault, TrackingEndsOnceAtASeparatorAnEmptyReportOrTheDismissal)
+{
+    if (t_jmenu *m = jmenu_lookup(gensym("modifymenu"))) jmenu_free(m);
+    makeMenu("modifymenu", {"zp_bm_enum", "zp_bm_help"});
+    t_jmenu *definition = jmenu_lookup(gensym("modifymenu"));
+    auto groupOf = [](const t_jmenuitem *item) { return item->group ? item->group : item->id; };
+    const int32_t enumerated = (groupOf(definition->items[0]) | 0x4000) << 16;
+    const int32_t plain = groupOf(definition->items[1]) << 16;
+    int item = 0;  // a stand-in for the item component the popup reports
+    struct Report {
+        const char *name;
+        const char *text;
+        int32_t id;
+        bool separator;
+        std::vector<std::string> heard;
+    };
+    // The highlight reports the popup makes, as it makes them, while the menu is open.
+    const Report reports[] = {
+        {"an enumerated item", "First", enumerated, false, {"First 0"}},
+        {"a plain command changes nothing", "Open Help", plain, false, {}},
+        {"a separator ends it", "", 0, true, {"end at item"}},
+        {"and again says nothing", "", 0, true, {}},
+        {"another enumerated item", "Ticked", enumerated | 1, false, {"Ticked 1"}},
+        {"the dismissal ends it", "Ticked", 1194632015, false, {"end at item"}},
+        {"tracked again", "First", enumerated, false, {"First 0"}},
+        {"an item without text ends it", "", enumerated | 2, false, {"end at item"}},
+        {"tracked once more", "Ticked", enumerated | 1, false, {"Ticked 1"}},
+        {"an item without id (a submenu's entry) ends it", "Nested", 0, false, {"end at item"}},
+        {"tracked at the close", "First", enumerated, false, {"First 0"}},
+    };
+    auto shown = std::make_shared<bool>(false);
+    auto steps = std::make_shared<std::vector<std::vector<std::string>>>();
+    juce::MessageManager::callAsync([shown, steps, &reports, &item] {
+        if (!waitFor([] { return menuWindow() != nullptr; })) return;
+        *shown = true;
+        for (const Report &r : reports) {
+            const size_t before = tracked().size();
+            jpopupmenu_callback().highlighted(r.text, r.id, true, false, r.separator, &item);
+            steps->emplace_back(tracked().begin() + std::ptrdiff_t(before), tracked().end());
+        }
+        pressKey(menuWindow(), juce::KeyPress::escapeKey);
+    });
+    {
+        HangGuard guard;
+        pressInspectorButtonOf(b);
+    }
+    ASSERT_TRUE(*shown);
+    ASSERT_EQ(std::size(reports), steps->size());
+    for (size_t i = 0; i < steps->size(); ++i) {
+        SCOPED_TRACE(reports[i].name);
+        EXPECT_EQ(reports[i].heard, (*steps)[i]);
+    }
+    // Dismissed while an item was tracked: one end, with no item component.
+    ASSERT_FALSE(tracked().empty());
+    EXPECT_EQ("end", tracked().back());
     EXPECT_TRUE(received().empty());
 }
 
