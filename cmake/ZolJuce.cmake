@@ -34,15 +34,23 @@ foreach(module IN LISTS ZOL_JUCE_MODULES)
         $<TARGET_PROPERTY:juce::${module},INTERFACE_COMPILE_DEFINITIONS>)
 endforeach()
 
-# JUCE keeps no event-context listeners and has no hook for one: copies of juce_events and
-# juce_gui_basics under the build folder, with the patch that brackets each event's dispatch,
-# are compiled in place of Debian's (only their unity files; every other user keeps Debian's
-# identical headers). Copied and patched once per version of the patch.
+# JUCE keeps no event-context listeners and has no hook for one, and its X event loop sleeps
+# on events a round trip already read into the connection's queue: copies of juce_events and
+# juce_gui_basics under the build folder, with the patches in their order (the one that brackets
+# each event's dispatch, then the one that dispatches events read ahead), are compiled in place
+# of Debian's (only their unity files; every other user keeps Debian's identical headers).
+# Copied and patched once per version of the patches.
 set(zol_juce_patched_modules juce_events juce_gui_basics)
 set(zol_juce_patched "${CMAKE_BINARY_DIR}/juce-patched")
-set(zol_juce_patch "${CMAKE_SOURCE_DIR}/third_party/juce-patches/eventcontext.patch")
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${zol_juce_patch}")
-file(SHA256 "${zol_juce_patch}" zol_juce_patch_hash)
+set(zol_juce_patches "${CMAKE_SOURCE_DIR}/third_party/juce-patches/eventcontext.patch"
+    "${CMAKE_SOURCE_DIR}/third_party/juce-patches/readahead.patch")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${zol_juce_patches})
+set(zol_juce_patch_hashes "")
+foreach(zol_juce_patch IN LISTS zol_juce_patches)
+    file(SHA256 "${zol_juce_patch}" zol_juce_one_hash)
+    string(APPEND zol_juce_patch_hashes "${zol_juce_one_hash}")
+endforeach()
+string(SHA256 zol_juce_patch_hash "${zol_juce_patch_hashes}")
 set(zol_juce_module_dirs)
 foreach(module IN LISTS zol_juce_patched_modules)
     get_target_property(zol_juce_sources ${module} INTERFACE_SOURCES)
@@ -53,11 +61,13 @@ endforeach()
 if(NOT EXISTS "${zol_juce_patched}/${zol_juce_patch_hash}.stamp")
     file(REMOVE_RECURSE "${zol_juce_patched}")
     file(COPY ${zol_juce_module_dirs} DESTINATION "${zol_juce_patched}")
-    execute_process(COMMAND patch -p1 --binary --quiet -d "${zol_juce_patched}" -i "${zol_juce_patch}"
-                    RESULT_VARIABLE zol_juce_patch_result)
-    if(NOT zol_juce_patch_result EQUAL 0)
-        message(FATAL_ERROR "The JUCE patch ${zol_juce_patch} does not apply to ${zol_juce_module_dirs}")
-    endif()
+    foreach(zol_juce_patch IN LISTS zol_juce_patches)
+        execute_process(COMMAND patch -p1 --binary --quiet -d "${zol_juce_patched}" -i "${zol_juce_patch}"
+                        RESULT_VARIABLE zol_juce_patch_result)
+        if(NOT zol_juce_patch_result EQUAL 0)
+            message(FATAL_ERROR "The JUCE patch ${zol_juce_patch} does not apply to ${zol_juce_module_dirs}")
+        endif()
+    endforeach()
     file(TOUCH "${zol_juce_patched}/${zol_juce_patch_hash}.stamp")
 endif()
 foreach(module IN LISTS zol_juce_patched_modules)

@@ -142,3 +142,22 @@ int os_window_exists(uint64_t id) noexcept
     XSetErrorHandler(previous);
     return found != 0 ? 1 : 0;
 }
+
+int os_window_makemanagernames(void) noexcept
+{
+    static Display *keeper = nullptr;  // open to the end of the run, see the header
+    if (keeper) return 0;
+    keeper = XOpenDisplay(nullptr);
+    if (!keeper) return -1;
+    static const char *const names[] = {
+        "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
+        "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL",
+        "_NET_WM_WINDOW_TYPE_COMBO", "_NET_WM_WINDOW_TYPE_TOOLTIP", "_NET_WM_STATE",
+        "_NET_WM_STATE_HIDDEN", "_NET_WM_STATE_ABOVE", "_NET_WM_STATE_MAXIMIZED_VERT",
+        "_NET_WM_STATE_MAXIMIZED_HORZ", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_MODAL",
+        "_NET_FRAME_EXTENTS", "_MOTIF_WM_HINTS", "_NET_WM_ICON", "_NET_WM_PID",
+        "_NET_WM_WINDOW_OPACITY", "XdndAware"};
+    for (const char *name : names) XInternAtom(keeper, name, False);
+    XSync(keeper, False);
+    return 0;
+}

@@ -14,3 +14,10 @@ ZOL_INTERNAL int os_window_activate_process(int32_t pid) noexcept;
 /* 1 when id names a window on the X display, else 0 (also without a display). A wrong id is
    answered here rather than raising an X error in the toolkit's connection. */
 ZOL_INTERNAL int os_window_exists(uint64_t id) noexcept;
+
+/* Makes the window-manager names (WM_PROTOCOLS, _NET_WM_STATE and the rest) that the toolkit
+   only looks up, never makes, so that a display without a window manager does not answer its
+   windows' properties with errors. The connection that makes them stays open for the run: the
+   server forgets its names when its last client leaves. 0, or -1 without a display. Main
+   thread, before the toolkit's first connection. */
+ZOL_INTERNAL int os_window_makemanagernames(void) noexcept;

@@ -37,6 +37,7 @@
 #include "platform/linktables_os.h"
 #include "platform/locale_os.h"
 #include "platform/module_os.h"
+#include "platform/window_os.h"
 #include "zol_path.h"
 #include "zol_post.h"
 #include "zol_sched.h"
@@ -115,6 +116,7 @@ public:
         application_setdlldirectory();
         zol_startup_early();
         if (headless) return true;
+        os_window_makemanagernames();  // before the toolkit connects and looks them up
         if (juce::Desktop::getInstance().getDisplays().displays.isEmpty()) {
             noDisplay = true;  // initialise says so and ends the run
             return true;

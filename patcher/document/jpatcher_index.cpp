@@ -12,6 +12,7 @@
    large patcher touches its cords and one slot, not a map node, a bucket and a vector for
    each cord. Main thread. */
 #include "patcher/document/jpatcher_record.h"
+#include "patcher/document/jpatcher_internal.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -405,6 +406,44 @@ t_zol_err jpatcher_index_addcord(t_jpatcher *x, t_object *cord, t_object *box1,
     place_ends(x->index, place, box1, box2);
     if (place && x->index->places_whole) place->element = element;
     return ZOL_ERR_NONE;
+}
+
+namespace {
+
+// The chain of a box's cords again in the order of the list, after a cord moved in it.
+void relist_under(t_jpatcher *x, t_object *box)
+{
+    PatcherIndex *index = x->index;
+    t_jpatchline_place *previous = nullptr;
+    jpatcher_list_each(x->cordlist, [&](t_object *cord) {
+        t_jpatchline_place *at = jpatchline_place(cord);
+        if (!at || !at->placed || (at->under[0] != box && at->under[1] != box)) return false;
+        if (previous) previous->next[slot_under(previous, box)] = at;
+        else if (index->newest_cord.insert(box, cord, true) != Stored::yes)
+            index->places_whole = false;
+        previous = at;
+        return false;
+    });
+    if (previous) previous->next[slot_under(previous, box)] = nullptr;
+}
+
+}  // namespace
+
+void jpatcher_movecord(t_object *patcher, t_object *cord, t_object *behind) noexcept
+{
+    t_jpatcher *x = jpatcher_record(patcher);
+    if (!x || !x->cordlist || !cord || cord == behind) return;
+    if (behind) {
+        if (!linklist_movebeforeobjptr(x->cordlist, cord, behind)) return;
+    } else {
+        void *last = nullptr;
+        linklist_last(x->cordlist, &last);
+        if (!last || last == cord || !linklist_moveafterobjptr(x->cordlist, cord, last)) return;
+    }
+    t_jpatchline_place *place = jpatchline_place(cord);
+    if (!x->index || !x->index->places_whole || !place || !place->placed) return;
+    for (int i = 0; i < 2; ++i)
+        if (place->under[i]) relist_under(x, place->under[i]);
 }
 
 void jpatcher_index_cordsof(t_jpatcher *x, t_object *box, std::vector<t_object *> &out)

@@ -74,6 +74,10 @@ ZOL_INTERNAL void jpatcher_forgetbox(t_object *patcher, t_object *box) ZOL_NOEXC
 /* A new cord joins the front of the list and the key index; -3 when the key is taken. */
 ZOL_INTERNAL t_zol_err jpatcher_addcord(t_object *patcher, t_object *cord) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jpatcher_forgetcord(t_object *patcher, t_object *cord) ZOL_NOEXCEPT;
+/* Moves a listed cord just in front of behind, or to the end of the list for null; the cords
+   of its boxes keep the list's order. Main thread. */
+ZOL_INTERNAL void jpatcher_movecord(t_object *patcher, t_object *cord,
+                                    t_object *behind) ZOL_NOEXCEPT;
 /* The same for a cord whose key its free has just taken out of the key index. */
 ZOL_INTERNAL void jpatcher_forgetunkeyedcord(t_object *patcher, t_object *cord) ZOL_NOEXCEPT;
 /* The cord's key index entry under its current ends: dropped before a cord changes an end

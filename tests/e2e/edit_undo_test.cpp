@@ -25,9 +25,7 @@ const Box *box_with(const std::vector<Box> &boxes, const std::string &text)
     return found == boxes.end() ? nullptr : &*found;
 }
 
-// Off until undoing a delete and then a move gives back the saved file byte for byte every
-// time: the last run saved the first steps right, then missed a save or differed at the end.
-TEST(Desktop, DISABLED_EditsUndoneSaveTheFileAsItWas)
+TEST(Desktop, EditsUndoneSaveTheFileAsItWas)
 {
     e2e::Scenario s("edit_undo");
     ASSERT_TRUE(s.step("start X server", s.x.ready()));

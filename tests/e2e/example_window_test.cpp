@@ -27,33 +27,42 @@ TEST(Desktop, ExampleOpensInAWindowDrawnWhereItsFileSays)
     std::vector<Box> boxes = e2e::boxes_of(file);
     ASSERT_TRUE(s.step("read the file's boxes", boxes.size() >= 2u));
 
-    juce::Image screen;
-    ASSERT_TRUE(s.until("patcher drawn", [&](const juce::Image &shown) {
-        return e2e::drawn_over(shown, boxes.front().rect + s.canvasOrigin, s.canvas);
-    }, &screen));
-    for (const Box &b : boxes) {
-        juce::Rectangle<int> at = b.rect + s.canvasOrigin;
-        s.step("box \"" + b.text + "\" drawn at its patching_rect",
-               e2e::drawn_over(screen, at, s.canvas), "at " + at.toString().toStdString());
-    }
-
     // loadbang's outlet runs straight down into "t b b": the cord's middle lies between the
     // two boxes, at the outlet's x, in the cord colour, a grey well apart from the canvas.
     const Box &loadbang = boxes[0], &trigger = boxes[1];
     const juce::Colour cordColour(166, 166, 166);
     const int middleY = (loadbang.rect.getBottom() + trigger.rect.getY()) / 2;
-    bool cordSeen = false;
-    for (int x = loadbang.rect.getX(); x < loadbang.rect.getX() + 12; ++x)
-        cordSeen = cordSeen || e2e::near(screen.getPixelAt(s.screen_of({x, middleY}).x,
-                                                           s.screen_of({x, middleY}).y),
-                                         cordColour, 30);
-    s.step("cord's middle pixel in the cord colour", cordSeen);
-
+    auto cord_seen = [&](const juce::Image &shown) {
+        for (int x = loadbang.rect.getX(); x < loadbang.rect.getX() + 12; ++x)
+            if (e2e::near(shown.getPixelAt(s.screen_of({x, middleY}).x,
+                                           s.screen_of({x, middleY}).y),
+                          cordColour, 30))
+                return true;
+        return false;
+    };
     // Locked: the row where inlet handles sit in an unlocked patcher is one even colour
     // along the top of every box.
+    auto drawn = [&](const Box &b, const juce::Image &shown) {
+        return e2e::drawn_over(shown, b.rect + s.canvasOrigin, s.canvas);
+    };
+    auto no_handles = [&](const Box &b, const juce::Image &shown) {
+        return e2e::handle_pixels(shown, b.rect + s.canvasOrigin) == 0;
+    };
+
+    // The window paints in passes: the whole picture is waited for, then each part named.
+    juce::Image screen;
+    s.until("patcher drawn", [&](const juce::Image &shown) {
+        screen = shown;
+        for (const Box &b : boxes)
+            if (!drawn(b, shown) || !no_handles(b, shown)) return false;
+        return cord_seen(shown);
+    });
     for (const Box &b : boxes)
-        s.step("locked box \"" + b.text + "\" shows no inlet handles",
-               e2e::handle_pixels(screen, b.rect + s.canvasOrigin) == 0);
+        s.step("box \"" + b.text + "\" drawn at its patching_rect", drawn(b, screen),
+               "at " + (b.rect + s.canvasOrigin).toString().toStdString());
+    s.step("cord's middle pixel in the cord colour", cord_seen(screen));
+    for (const Box &b : boxes)
+        s.step("locked box \"" + b.text + "\" shows no inlet handles", no_handles(b, screen));
 
     std::string fault = e2e::first_fault(run.errors());
     s.step("no sanitizer report or assertion", fault.empty(), fault);

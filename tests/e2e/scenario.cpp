@@ -148,7 +148,7 @@ int handle_pixels(const juce::Image &screen, juce::Rectangle<int> onScreen)
 std::string first_fault(const std::string &errors)
 {
     for (const char *mark : {"AddressSanitizer", "runtime error:", "LeakSanitizer",
-                             "JUCE Assertion failure"})
+                             "JUCE Assertion failure", "ERROR: X returned"})
         if (errors.find(mark) != std::string::npos) return mark;
     return "";
 }

@@ -48,7 +48,8 @@ bool drawn_over(const juce::Image &screen, juce::Rectangle<int> onScreen, juce::
    row's first: 0 when no handle is drawn. */
 int handle_pixels(const juce::Image &screen, juce::Rectangle<int> onScreen);
 
-/* The first sanitizer report or toolkit assertion in a program's error output, or "". */
+/* The first sanitizer report, toolkit assertion or X error in a program's error output, or
+   "". */
 std::string first_fault(const std::string &errors);
 
 class Scenario {

@@ -11,7 +11,9 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <thread>
 #include <unistd.h>
 
@@ -33,11 +35,16 @@ namespace {
 
 constexpr int32_t accept_wait_ms = 100;  // how soon the thread sees a close
 
-uint64_t name_hash(const char *text)
+// FNV-1a over each text and the byte after it: short, stable names.
+uint64_t name_hash(std::initializer_list<const char *> texts)
 {
-    uint64_t hash = 14695981039346656037ull;  // FNV-1a: short, stable names
-    for (; *text; ++text) {
-        hash ^= static_cast<unsigned char>(*text);
+    uint64_t hash = 14695981039346656037ull;
+    for (const char *text : texts) {
+        for (const char *c = text ? text : ""; *c; ++c) {
+            hash ^= static_cast<unsigned char>(*c);
+            hash *= 1099511628211ull;
+        }
+        hash ^= 0x1f;  // a separator, so "ab" then "c" differs from "a" then "bc"
         hash *= 1099511628211ull;
     }
     return hash;
@@ -82,8 +89,12 @@ int32_t instancelink_name(char *out, size_t size) noexcept
 {
     char folder[ZOL_PATH_MAX];
     if (!out || os_runtimefolder(folder, sizeof folder) != 0) return -1;
+    // One running copy per executable, home folder and display: a launch with another
+    // ZOL_HOME or on another display runs on its own.
+    const uint64_t hash = name_hash({main_get_appfilename(), std::getenv("ZOL_HOME"),
+                                     std::getenv("DISPLAY")});
     int written = std::snprintf(out, size, "%s/zol-%016llx.sock", folder,
-                                static_cast<unsigned long long>(name_hash(main_get_appfilename())));
+                                static_cast<unsigned long long>(hash));
     return written > 0 && static_cast<size_t>(written) < size ? 0 : -1;
 }
 

@@ -20,8 +20,8 @@ typedef struct instancelink t_instancelink;
 /* Runs on the link's own thread with the text handed over. */
 typedef void (*t_instancelink_receive)(void *context, const char *text);
 
-/* The socket name for the running executable: "zol-<hash of its full name>.sock" in the
-   runtime folder. 0 with the name in out, or -1. */
+/* The socket name for the running executable: "zol-<hash of its full name, ZOL_HOME and
+   DISPLAY>.sock" in the runtime folder. 0 with the name in out, or -1. */
 ZOL_INTERNAL int32_t instancelink_name(char *out, size_t size) noexcept;
 /* Hands text to the instance listening at name. 0 when it took it; -1 when nobody listens or
    the text is longer than INSTANCELINK_TEXT_MAX. */

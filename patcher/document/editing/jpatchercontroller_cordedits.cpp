@@ -4,12 +4,17 @@
    moving boxes so that cords run straight down. Cords are named by reference dictionaries (their
    two boxes' ids and let numbers), so undo finds them again after they were remade. Each source
    outlet is told when its connections change. Main thread. */
+#include <algorithm>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "kernel/object/method_cast.h"
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/document/editing/jpatchercontroller_edits.h"
+#include "patcher/document/jpatcher_internal.h"
 #include "patcher/document/jpatchline_internal.h"
+#include "zol_linklist.h"
 #include "zol_inout.h"
 #include "zol_jbox.h"
 #include "zol_sysmem.h"
@@ -65,6 +70,27 @@ void record_made(t_object *x, const std::vector<t_object *> &cords)
     jpatchercontroller_recordnewlines(x, 0, static_cast<t_atom_long>(atoms.size()), atoms.data());
 }
 
+// The cord a made-again cord's entry says stood behind it in the patcher's list ("before": a
+// reference, or "" for the list's end): the list is the order a save writes cords in, so undoing
+// a removal gives back the document as it was. An entry without the key leaves the cord first.
+void put_back(t_object *x, t_object *cord, t_atom *entry)
+{
+    if (atom_gettype(entry) != atomtype_obj) return;
+    auto *wrapper = static_cast<t_object *>(atom_getobj(entry));
+    if (!wrapper || !object_classname_compare(wrapper, gensym("dictionary"))) return;
+    t_atom place;
+    if (dictionary_getatom(reinterpret_cast<t_dictionary *>(wrapper), gensym("before"), &place) !=
+        ZOL_ERR_NONE)
+        return;
+    t_object *behind = nullptr;
+    if (atom_gettype(&place) == atomtype_obj) {
+        behind = jpatcher_reference_fromdictionary(patcher_of(x),
+                                                   static_cast<t_object *>(atom_getobj(&place)));
+        if (!jpatchline_is(behind)) return;
+    }
+    jpatcher_movecord(patcher_of(x), cord, behind);
+}
+
 t_zol_err controller_newlines(t_object *x, t_symbol *, int32_t ac, t_atom *av, t_atom *rv) noexcept
 {
     if (ac < 1 || !av) return answer(rv, ZOL_ERR_GENERIC);
@@ -79,6 +105,7 @@ t_zol_err controller_newlines(t_object *x, t_symbol *, int32_t ac, t_atom *av, t
             object_method_typed(patcher_of(x), gensym("newpatchline"), 1, &av[i], &result));
         auto *cord = static_cast<t_object *>(atom_getobj(&result));
         if (!jpatchline_is(cord)) continue;
+        put_back(x, cord, &av[i]);
         tell_outlet(jpatchline_box1_of(cord), object_attr_getlong(cord, gensym("outletnum")));
         made.push_back(cord);
     }
@@ -179,10 +206,21 @@ void *controller_connectobjects(t_object *x, t_object *from, t_ptr_int outlet, t
 t_object *jpatchercontroller_newlinessend(t_object *x, t_atom_long n, t_atom *cords) noexcept
 {
     try {
-        std::vector<t_atom> refs;
+        // In list order, each entry naming the first cord behind it that is not made again
+        // with it: made again in this order, each goes back just in front of that one.
+        t_linklist *list = jpatcher_cordlist(patcher_of(x));
+        std::vector<std::pair<t_atom_long, t_object *>> listed;
         for (t_atom_long i = 0; i < n; ++i) {
             auto *cord = static_cast<t_object *>(atom_getobj(&cords[i]));
-            if (jpatchline_is(cord)) refs.push_back(reference_atom(x, cord));
+            if (jpatchline_is(cord)) listed.emplace_back(linklist_objptr2index(list, cord), cord);
+        }
+        std::stable_sort(listed.begin(), listed.end(),
+                         [](const auto &a, const auto &b) { return a.first < b.first; });
+        std::unordered_set<void *> together;
+        std::vector<t_atom> refs;
+        for (const auto &[index, cord] : listed) {
+            together.insert(cord);
+            refs.push_back(reference_atom(x, cord));
         }
         if (refs.empty()) return nullptr;
         t_atom *wrappers = nullptr;
@@ -191,8 +229,23 @@ t_object *jpatchercontroller_newlinessend(t_object *x, t_atom_long n, t_atom *co
         free_objects(refs);
         if (err != ZOL_ERR_NONE || !wrappers) return nullptr;
         std::vector<t_atom> entries;
-        for (t_atom_long i = 0; i < count; ++i)
-            if (atom_getobj(&wrappers[i])) entries.push_back(wrappers[i]);
+        for (t_atom_long i = 0; i < count; ++i) {
+            auto *wrapper = static_cast<t_dictionary *>(atom_getobj(&wrappers[i]));
+            if (!wrapper) continue;
+            void *behind = listed[static_cast<size_t>(i)].second;
+            do {
+                linklist_next(list, behind, &behind);
+            } while (behind && together.count(behind));
+            t_dictionary *place = behind ? jpatcher_reference_todictionary(
+                                               patcher_of(x), static_cast<t_object *>(behind))
+                                         : nullptr;
+            if (place)
+                dictionary_appenddictionary(wrapper, gensym("before"),
+                                            reinterpret_cast<t_object *>(place));
+            else if (list)
+                dictionary_appendsym(wrapper, gensym("before"), gensym(""));
+            entries.push_back(wrappers[i]);
+        }
         sysmem_freeptr(wrappers);
         return entries.empty() ? nullptr : make_send(x, "newlines", entries);
     } catch (...) {

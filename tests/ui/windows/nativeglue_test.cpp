@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -540,6 +541,11 @@ TEST_F(NativeGlue, AHighlightedItemShowsItsCommandsClueAndClosingClearsIt)
     ZolTopLevelWindow *c = component_of(w);
     auto *bar = static_cast<juce::MenuBarComponent *>(c->getMenuBarComponent());
     ASSERT_NE(nullptr, bar);
+    // What the display says of the shown window (its focus above all) is handled before the
+    // menu opens, so that it does not close the menu afterwards.
+    auto handled = std::make_shared<bool>(false);
+    juce::MessageManager::callAsync([handled] { *handled = true; });
+    ASSERT_TRUE(waitFor([handled] { return *handled; }));
     bar->showMenu(0);
     ASSERT_TRUE(waitFor([] { return juce::Component::getCurrentlyModalComponent() != nullptr; }));
     juce::Component *popup = juce::Component::getCurrentlyModalComponent();

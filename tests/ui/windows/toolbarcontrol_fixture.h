@@ -341,6 +341,11 @@ protected:
     {
         window = window_owner::frontWindow("controls", *frame);
         const bool active = window_owner::waitFor([this] { return window->isActiveWindow(); });
+        // The focus events the display sends with the activation (and for windows gone
+        // before) are handled before the test puts the focus anywhere, so that none takes the
+        // focus back afterwards: a round trip brings in all the display has sent so far.
+        juce::ModifierKeys::getCurrentModifiersRealtime();
+        flushMessages();
         for (int edge : {0, 1})
             if (PatcherToolbarComponent *t = frame->getToolbar(edge)) t->updateItemStates();
         return active;

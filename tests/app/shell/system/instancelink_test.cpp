@@ -179,4 +179,28 @@ TEST(InstanceLink, RuntimeFolderIsPrivate)
     EXPECT_EQ(0, std::string(name).rfind(fallback + "/zol-", 0));
 }
 
+// A launch with another home folder or on another display is a copy of its own: its name
+// differs; the same settings give the same name.
+TEST(InstanceLink, NameFollowsTheHomeFolderAndTheDisplay)
+{
+    struct Case {
+        const char *home, *display;
+    };
+    const Case cases[] = {{"/tmp/home-a", ":1"}, {"/tmp/home-b", ":1"}, {"/tmp/home-a", ":2"},
+                          {nullptr, ":1"},       {"/tmp/home-a", nullptr}};
+    std::vector<std::string> names;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.home ? c.home : "(no home)") + " " +
+                     (c.display ? c.display : "(no display)"));
+        ScopedEnv env("ZOL_HOME", c.home);
+        env.set("DISPLAY", c.display);
+        char name[ZOL_PATH_MAX], again[ZOL_PATH_MAX];
+        ASSERT_EQ(0, instancelink_name(name, sizeof name));
+        ASSERT_EQ(0, instancelink_name(again, sizeof again));
+        EXPECT_STREQ(name, again);
+        for (const std::string &other : names) EXPECT_NE(other, name);
+        names.push_back(name);
+    }
+}
+
 }  // namespace

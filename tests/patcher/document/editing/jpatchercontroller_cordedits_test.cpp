@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "patcher/document/controller_fixture.h"
 #include "patcher/boxes/jbox_internal.h"
@@ -132,6 +134,91 @@ TEST_F(CordEdits, UndoOfRemovelinesRemakesBothAndMessagesFlowAgain)
     std::vector<std::string> heard = events();
     std::sort(heard.begin(), heard.end());
     EXPECT_EQ((std::vector<std::string>{"b int 7", "c in1 7"}), heard);
+}
+
+// The cords in the patcher's list order, which is the order a save writes them in.
+std::vector<std::string> listed_cords(t_object *patcher)
+{
+    std::vector<std::string> out;
+    auto id = [](t_object *box) {
+        t_symbol *s = box ? object_attr_getsym(box, gensym("id")) : nullptr;
+        return std::string(s ? s->s_name : "?");
+    };
+    t_linklist *list = jpatcher_cordlist(patcher);
+    for (t_atom_long i = 0; i < linklist_getsize(list); ++i) {
+        auto *cord = static_cast<t_object *>(linklist_getindex(list, i));
+        out.push_back(id(jpatchline_box1_of(cord)) + ":" +
+                      std::to_string(object_attr_getlong(cord, gensym("outletnum"))) + ">" +
+                      id(jpatchline_box2_of(cord)) + ":" +
+                      std::to_string(object_attr_getlong(cord, gensym("inletnum"))));
+    }
+    return out;
+}
+
+TEST_F(CordEdits, UndoingARemovalPutsEveryCordBackInItsPlaceInTheList)
+{
+    struct Ends {
+        t_object **from;
+        long outlet;
+        t_object **to;
+        long inlet;
+    };
+    const Ends made[] = {{&a, 0, &b, 0}, {&a, 1, &c, 1}, {&b, 0, &c, 0}, {&b, 1, &c, 1},
+                         {&a, 0, &c, 0}};
+    for (const Ends &e : made) ASSERT_NE(nullptr, jpatcher_connectboxes(p, *e.from, e.outlet,
+                                                                        *e.to, e.inlet));
+    const std::vector<std::string> before = listed_cords(p);
+    ASSERT_EQ(5u, before.size());
+    struct Case {
+        const char *name;
+        std::vector<size_t> cords;  // places in the list of the cords removed
+        const char *box;            // or the box removed with its cords
+    };
+    const Case cases[] = {
+        {"first and third", {0, 2}, nullptr}, {"the last", {4}, nullptr},
+        {"the first", {0}, nullptr},          {"every one", {0, 1, 2, 3, 4}, nullptr},
+        {"two side by side, given backwards", {3, 2}, nullptr}, {"box b", {}, "obj-b"},
+        {"box c", {}, "obj-c"},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        if (k.box) {
+            ASSERT_EQ(0, call("removeobjects", {sym_atom(k.box)}));
+        } else {
+            std::vector<t_atom> refs;
+            for (size_t at : k.cords)
+                refs.push_back(obj_atom(jpatcher_reference_todictionary(
+                    p, static_cast<t_object *>(
+                           linklist_getindex(jpatcher_cordlist(p), static_cast<t_atom_long>(at))))));
+            ASSERT_EQ(0, call("removelines", refs));
+            for (t_atom &r : refs) object_free(atom_getobj(&r));
+        }
+        ASSERT_NE(before, listed_cords(p));
+        ask("undo");
+        EXPECT_EQ(before, listed_cords(p));
+        ask("redo");
+        ask("undo");
+        EXPECT_EQ(before, listed_cords(p));
+        // A removed box came back as a new one under its id.
+        a = jpatcher_getboxfromid(p, gensym("obj-a"));
+        b = jpatcher_getboxfromid(p, gensym("obj-b"));
+        c = jpatcher_getboxfromid(p, gensym("obj-c"));
+        // The chains of each box's cords follow the list too: a box finds every cord of its own.
+        for (t_object *box : {a, b, c}) {
+            t_atom one;
+            atom_setobj(&one, box);
+            t_atom_long n = 0;
+            t_atom *touching = nullptr;
+            jpatcher_cords_touching(p, 1, &one, &n, &touching);
+            size_t expected = 0;
+            for (t_atom_long i = 0; i < linklist_getsize(jpatcher_cordlist(p)); ++i) {
+                auto *cord = static_cast<t_object *>(linklist_getindex(jpatcher_cordlist(p), i));
+                expected += jpatchline_box1_of(cord) == box || jpatchline_box2_of(cord) == box;
+            }
+            EXPECT_EQ(expected, static_cast<size_t>(n));
+            if (touching) sysmem_freeptr(touching);
+        }
+    }
 }
 
 TEST_F(CordEdits, ConnectobjectsTwiceMakesOneCordAndOneStep)
