@@ -238,6 +238,20 @@ uint64_t key_of(const OutlinePaint &p)
     return h;
 }
 
+// A frame of an animation draws each shape once: the edge as a band along the path one edge
+// width wider than the body, the body over it one edge width narrower, with the outline's round
+// ends; neither outline is built for a path that lives one frame.
+void paint_frame(t_jgraphics *g, t_jpath *path, const OutlinePaint &p, double body)
+{
+    jgraphics_set_line_cap(g, 1);
+    jgraphics_set_line_width(g, body + p.edgewidth);
+    set_colour(g, p.edge);
+    stroke_path(g, path);
+    jgraphics_set_line_width(g, body - p.edgewidth);
+    set_colour(g, p.colour);
+    stroke_path(g, path);
+}
+
 void paint_default(t_jpatchline *x, t_jgraphics *g, t_jpath *path)
 {
     const Style style = style_of(x);
@@ -247,8 +261,9 @@ void paint_default(t_jpatchline *x, t_jgraphics *g, t_jpath *path)
     else
         jpatchline_patchercolor(x, c);
     const t_jrgba colour = rgba(c);
-    t_jpath *outline = style.outline ? jpatchline_outline(x) : nullptr;
-    if (!outline) {
+    const bool frame = x->pathanimated && style.outline && jpatchline_hooks.path_createstroked;
+    t_jpath *outline = style.outline && !frame ? jpatchline_outline(x) : nullptr;
+    if (!outline && !frame) {
         jgraphics_set_line_width(g, 1.0);
         set_colour(g, colour);
         stroke_path(g, path);
@@ -256,9 +271,13 @@ void paint_default(t_jpatchline *x, t_jgraphics *g, t_jpath *path)
     }
     OutlinePaint paint = {outline, colour, jgraphics_jrgba_contrasting(&colour, style.contrast),
                           style.outlinewidth};
+    if (frame) {
+        paint_frame(g, path, paint, body_width(style.width));
+        return;
+    }
     // A cord is painted again and again unchanged (every repaint of the view around it): after
     // its second paint the toolkit copies its pixels instead of filling its two shapes.
-    if (jpatchline_hooks.picture_paint && !x->pathanimated)
+    if (jpatchline_hooks.picture_paint)
         jpatchline_hooks.picture_paint(&x->picture, g, x->bounds, key_of(paint), paint_outline,
                                        &paint);
     else
