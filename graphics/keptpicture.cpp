@@ -10,7 +10,10 @@
    of its ends clear, and copying clear pixels changes nothing. Each picture is at
    most maxPixels large and all of them together at most budgetBytes; past that, shapes are
    drawn as they always were. Main thread. */
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -115,6 +118,8 @@ bool make_pixels(t_jgraphics_keptpicture *kept, t_jgraphics *g,
         // The routine draws with the caller's settings of what it does not set itself.
         own->state->line_cap = g->state->line_cap;
         own->state->line_join = g->state->line_join;
+        std::copy(std::begin(g->state->colour_transform), std::end(g->state->colour_transform),
+                  std::begin(own->state->colour_transform));
         draw(own, arg);
         jgraphics_destroy(own);
     }
@@ -137,6 +142,12 @@ void jgraphics_keptpicture_paint(t_jgraphics_keptpicture **kept, t_jgraphics *g,
         return;
     }
     try {
+        // The caller's colour transform changes every colour the routine sets.
+        for (double v : g->state->colour_transform) {
+            uint64_t bits = 0;
+            std::memcpy(&bits, &v, sizeof bits);
+            key = (key ^ bits) * 1099511628211ull;
+        }
         const juce::AffineTransform full = jgraphics_full_transform(g);
         t_jgraphics_keptpicture *picture = *kept;
         juce::Point<int> move;
