@@ -45,10 +45,8 @@ void PatcherLayerComponentImage::paint(juce::Graphics &g)
         inked.assign(size_t(tilesAcross) * size_t((h + tileSize - 1) / tileSize), 0);
     }
     // The image's pixels are kept relative to the area's corner: when the area moves (a scroll,
-    // a cord at its edge moved) they move with it, and after a change of scale none is right.
-    if (scale != lastScale) valid.clear();
-    else if (area.getPosition() != imageOrigin && !valid.isEmpty())
-        shiftImage(imageOrigin - area.getPosition());
+    // a cord at its edge moved) or the scale changes, none of them is in its place any more.
+    if (area.getPosition() != imageOrigin || scale != lastScale) valid.clear();
     imageOrigin = area.getPosition();
     lastScale = scale;
     if (!valid.containsRectangle(area)) {
@@ -99,34 +97,6 @@ void PatcherLayerComponentImage::drawPart(juce::Graphics &g, juce::Rectangle<int
     g.drawImageTransformed(image, juce::AffineTransform::scale(1.0f / scale)
                                       .translated(area.getPosition().toFloat()),
                            false);
-}
-
-// Moves the kept pixels by delta (image pixels at scale 1) so that each stays over its point of
-// the layer. A tile's mark becomes the union of the marks of the tiles it now overlaps.
-void PatcherLayerComponentImage::shiftImage(juce::Point<int> delta)
-{
-    if (lastScale != 1.0f) {
-        valid.clear();
-        return;
-    }
-    image.moveImageSection(delta.x, delta.y, 0, 0, image.getWidth(), image.getHeight());
-    if (tilesAcross <= 0) return;
-    const int tilesDown = int(inked.size()) / tilesAcross;
-    std::vector<unsigned char> moved(inked.size(), 0);
-    const auto tileOf = [](int pixel) { return pixel >= 0 ? pixel / tileSize : -1; };
-    for (int ty = 0; ty < tilesDown; ++ty)
-        for (int tx = 0; tx < tilesAcross; ++tx) {
-            unsigned char any = 0;
-            for (int oy = tileOf(ty * tileSize - delta.y);
-                 oy <= tileOf(ty * tileSize + tileSize - 1 - delta.y) && !any; ++oy)
-                for (int ox = tileOf(tx * tileSize - delta.x);
-                     ox <= tileOf(tx * tileSize + tileSize - 1 - delta.x); ++ox)
-                    if (ox >= 0 && oy >= 0 && ox < tilesAcross && oy < tilesDown &&
-                        inked[size_t(oy) * size_t(tilesAcross) + size_t(ox)])
-                        any = 1;
-            moved[size_t(ty) * size_t(tilesAcross) + size_t(tx)] = any;
-        }
-    inked.swap(moved);
 }
 
 void PatcherLayerComponentImage::markInk(const juce::RectangleList<int> &stale)

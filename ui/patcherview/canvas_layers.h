@@ -31,8 +31,6 @@ private:
     // The image is marked in square tiles of this many pixels: a tile in which anything was
     // drawn is copied whole, the clear ones not at all.
     static constexpr int tileSize = 32;
-    // Moves the kept pixels and tile marks by delta image pixels.
-    void shiftImage(juce::Point<int> delta);
     // Marks again the tiles under stale (image pixels) after they were painted.
     void markInk(const juce::RectangleList<int> &stale);
     // The marked tiles, in the layer's coordinates: where the image of area is not clear.
