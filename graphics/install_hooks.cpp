@@ -17,6 +17,7 @@
 #include "graphics/jgraphics_tester_internal.h"
 #include "graphics/jgraphics_toolkit.h"
 #include "graphics/jsvg_internal.h"
+#include "graphics/keptpicture.h"
 #include "graphics/mgraphics_internal.h"
 #include "graphics/qd_internal.h"
 #include "graphics/receiver_fonts_internal.h"
@@ -48,6 +49,8 @@ namespace {
     quit_hooks.jsvg_cache_free = jsvg_cache_free;
     jpatchline_hooks.path_createstroked = jgraphics_path_createstroked;
     jpatchline_hooks.path_intersects_line = jgraphics_path_object_intersects_line;
+    jpatchline_hooks.picture_paint = jgraphics_keptpicture_paint;
+    jpatchline_hooks.picture_free = jgraphics_keptpicture_free;
     return true;
 }();
 

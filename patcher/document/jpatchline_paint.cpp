@@ -8,6 +8,7 @@
 #include "patcher/document/jpatchline_record.h"
 
 #include <cmath>
+#include <cstring>
 #include <new>
 #include <unordered_map>
 
@@ -201,6 +202,56 @@ void texture_routine(t_object *cord, t_object *target, t_atom_long, void *) noex
     paint_matrix_kind(x, target, x->owncolor && x->extras ? rgba(x->extras->color) : texture);
 }
 
+// The default painting with the outline on: the outline filled in the colour, its edge in the
+// contrasting colour.
+struct OutlinePaint {
+    t_jpath *outline;
+    t_jrgba colour;
+    t_jrgba edge;
+    double edgewidth;
+};
+
+void paint_outline(t_jgraphics *g, void *arg)
+{
+    const OutlinePaint *p = static_cast<const OutlinePaint *>(arg);
+    jgraphics_set_line_width(g, 1.0);
+    set_colour(g, p->colour);
+    jgraphics_append_path(g, p->outline);
+    jgraphics_fill(g);
+    set_colour(g, p->edge);
+    jgraphics_set_line_width(g, p->edgewidth);
+    stroke_path(g, p->outline);
+}
+
+// What the painting draws with, as a key of its kept picture.
+uint64_t key_of(const OutlinePaint &p)
+{
+    const double values[] = {p.colour.red, p.colour.green, p.colour.blue, p.colour.alpha,
+                             p.edge.red,   p.edge.green,   p.edge.blue,   p.edge.alpha,
+                             p.edgewidth};
+    uint64_t h = 1469598103934665603ull;
+    for (double v : values) {
+        uint64_t bits = 0;
+        std::memcpy(&bits, &v, sizeof bits);
+        h = (h ^ bits) * 1099511628211ull;
+    }
+    return h;
+}
+
+// A frame of an animation draws each shape once: the edge as a band along the path one edge
+// width wider than the body, the body over it one edge width narrower, with the outline's round
+// ends; neither outline is built for a path that lives one frame.
+void paint_frame(t_jgraphics *g, t_jpath *path, const OutlinePaint &p, double body)
+{
+    jgraphics_set_line_cap(g, 1);
+    jgraphics_set_line_width(g, body + p.edgewidth);
+    set_colour(g, p.edge);
+    stroke_path(g, path);
+    jgraphics_set_line_width(g, body - p.edgewidth);
+    set_colour(g, p.colour);
+    stroke_path(g, path);
+}
+
 void paint_default(t_jpatchline *x, t_jgraphics *g, t_jpath *path)
 {
     const Style style = style_of(x);
@@ -210,18 +261,27 @@ void paint_default(t_jpatchline *x, t_jgraphics *g, t_jpath *path)
     else
         jpatchline_patchercolor(x, c);
     const t_jrgba colour = rgba(c);
-    jgraphics_set_line_width(g, 1.0);
-    set_colour(g, colour);
-    t_jpath *outline = style.outline ? jpatchline_outline(x) : nullptr;
-    if (!outline) {
+    const bool frame = x->pathanimated && style.outline && jpatchline_hooks.path_createstroked;
+    t_jpath *outline = style.outline && !frame ? jpatchline_outline(x) : nullptr;
+    if (!outline && !frame) {
+        jgraphics_set_line_width(g, 1.0);
+        set_colour(g, colour);
         stroke_path(g, path);
         return;
     }
-    jgraphics_append_path(g, outline);
-    jgraphics_fill(g);
-    set_colour(g, jgraphics_jrgba_contrasting(&colour, style.contrast));
-    jgraphics_set_line_width(g, style.outlinewidth);
-    stroke_path(g, outline);
+    OutlinePaint paint = {outline, colour, jgraphics_jrgba_contrasting(&colour, style.contrast),
+                          style.outlinewidth};
+    if (frame) {
+        paint_frame(g, path, paint, body_width(style.width));
+        return;
+    }
+    // A cord is painted again and again unchanged (every repaint of the view around it): after
+    // its second paint the toolkit copies its pixels instead of filling its two shapes.
+    if (jpatchline_hooks.picture_paint)
+        jpatchline_hooks.picture_paint(&x->picture, g, x->bounds, key_of(paint), paint_outline,
+                                       &paint);
+    else
+        paint_outline(g, &paint);
 }
 
 bool curved_changed(t_jpatchline *x)

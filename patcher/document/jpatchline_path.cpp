@@ -242,6 +242,8 @@ void jpatchline_discardpath(t_jpatchline *x) noexcept
     jgraphics_path_destroy(x->outline);
     x->path = nullptr;
     x->outline = nullptr;
+    if (x->picture && jpatchline_hooks.picture_free) jpatchline_hooks.picture_free(x->picture);
+    x->picture = nullptr;
 }
 
 void jpatchline_pathbuilds(int64_t *paths, int64_t *outlines) noexcept

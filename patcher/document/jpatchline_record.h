@@ -5,6 +5,7 @@
    the midpoints. Main thread. */
 #pragma once
 
+#include "patcher/document/jpatchline_hooks.h"
 #include "patcher/document/jpatchline_internal.h"
 #include "zol_atom.h"
 #include "zol_dictionary.h"
@@ -83,6 +84,7 @@ typedef struct jpatchline {
     double bounds[4];            /* x, y, width, height of path, grown; valid with path */
     char pathcurved;             /* the curved mode the path was built in */
     char pathanimated;           /* the path was built in a frame of an animation */
+    t_jgraphics_keptpicture *picture; /* pixels of the last default paint, or null; owned */
 } t_jpatchline;
 
 /* jpatchline.cpp */

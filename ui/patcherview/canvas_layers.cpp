@@ -44,6 +44,10 @@ void PatcherLayerComponentImage::paint(juce::Graphics &g)
         tilesAcross = (w + tileSize - 1) / tileSize;
         inked.assign(size_t(tilesAcross) * size_t((h + tileSize - 1) / tileSize), 0);
     }
+    // The image's pixels are kept relative to the area's corner: when the area moves (a scroll,
+    // a cord at its edge moved) or the scale changes, none of them is in its place any more.
+    if (area.getPosition() != imageOrigin || scale != lastScale) valid.clear();
+    imageOrigin = area.getPosition();
     lastScale = scale;
     if (!valid.containsRectangle(area)) {
         if (valid.getNumRectangles() > maxValidRects) valid.clear();

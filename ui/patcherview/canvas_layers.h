@@ -43,6 +43,7 @@ private:
     std::vector<unsigned char> inked;  // one flag a tile, rows of tilesAcross
     int tilesAcross = 0;
     juce::Component &owner;
+    juce::Point<int> imageOrigin;  // the layer point the image's first pixel shows
     float lastScale = 1.0f;
 };
 

@@ -7,6 +7,8 @@
 #include "cord_paint_fixture.h"
 
 #include <cmath>
+#include <functional>
+#include <vector>
 
 namespace {
 namespace jpatchline_paint_test {
@@ -259,6 +261,67 @@ TEST_F(CordPaint, ACordOutsideTheClipDrawsNothingAndTheClipIsKept)
     const t_jrgba blue = over_white({0, 0.2, 0.8, 0.35});
     EXPECT_TRUE(near(blue, pixel(column + 2, top + 20), 0.03));
     EXPECT_TRUE(near({1, 1, 1, 1}, pixel(int(b[0] + b[2]) + 3, top + 20), 0.02));
+}
+
+// A cord painted again without change is copied from the pixels kept of it: what shows must be
+// what its drawing shows, and a change of colour, place or sub-pixel offset must show at once.
+TEST_F(CordPaint, APaintAgainShowsWhatTheDrawingShows)
+{
+    const t_jrgba red = {1, 0, 0, 1};
+    const struct {
+        const char *name;
+        std::function<void(CordPaint &f, t_object *cord, t_object *below)> change;
+        double shift[2];  // the target's translation while painting after the change
+    } cases[] = {
+        {"nothing changed", [](CordPaint &, t_object *, t_object *) {}, {0, 0}},
+        {"the colour changed",
+         [](CordPaint &f, t_object *cord, t_object *) { f.own_colour(cord, {0, 0.6, 0, 1}); },
+         {0, 0}},
+        {"the lower box moved",
+         [](CordPaint &, t_object *, t_object *below) {
+             double rect[4] = {};
+             object_attr_getdouble_array(below, gensym("patching_rect"), 4, rect);
+             rect[0] += 30;
+             object_attr_setdouble_array(below, gensym("patching_rect"), 4, rect);
+         },
+         {0, 0}},
+        {"the target moved by whole pixels", [](CordPaint &, t_object *, t_object *) {}, {7, 3}},
+        {"the target moved by half a pixel", [](CordPaint &, t_object *, t_object *) {},
+         {0.5, 0}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        t_object *cord = vertical("zptest a");
+        t_object *below = jpatchline_record(cord)->box2;
+        own_colour(cord, red);
+        for (int i = 0; i < 3; ++i) {  // the picture is kept at the second paint
+            clear();
+            paint(cord);
+        }
+        c.change(*this, cord, below);
+        const auto painted = [&] {
+            clear();
+            jgraphics_save(target->g);
+            jgraphics_translate(target->g, c.shift[0], c.shift[1]);
+            paint(cord);
+            jgraphics_restore(target->g);
+            std::vector<t_jrgba> seen;
+            for (int y = 0; y < 300; y += 2)
+                for (int x = 60; x < 200; ++x) seen.push_back(pixel(x, y));
+            return seen;
+        };
+        const std::vector<t_jrgba> again = painted();
+        jpatchline_discardpath(jpatchline_record(cord));  // drawn afresh
+        const std::vector<t_jrgba> drawn = painted();
+        int differing = 0, inked = 0;
+        for (size_t i = 0; i < drawn.size(); ++i) {
+            differing += !near(drawn[i], again[i], 0.02);
+            inked += !near({1, 1, 1, 1}, drawn[i], 0.02);
+        }
+        EXPECT_GT(inked, 100) << "the cord shows";
+        EXPECT_EQ(0, differing);
+        object_free(cord);
+    }
 }
 
 }  // namespace jpatchline_paint_test

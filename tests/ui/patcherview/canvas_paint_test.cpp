@@ -315,6 +315,54 @@ TEST(LayerCache, TheCacheShowsWhatTheLayerPaints)
     }
 }
 
+// The cache keeps its image relative to the corner of what it shows: when that corner moves
+// with the same size (the layer scrolled inside its parent, the children's extent shifted),
+// nothing kept may show at its old place.
+TEST(LayerCache, KeptPixelsFollowAMovedArea)
+{
+    juce::ScopedJuceInitialiser_GUI toolkit;
+    struct Case {
+        const char *name;
+        int rightX;  // past the ground's right edge, or inside it
+        std::function<void(juce::Component &layer, juce::Component &left, juce::Component &right)>
+            change;
+    };
+    const Case cases[] = {
+        {"the layer scrolled", 360,
+         [](auto &layer, auto &, auto &) { layer.setTopLeftPosition(-50, 0); }},
+        {"both outer children moved right", 260,
+         [](auto &, auto &left, auto &right) {
+             left.setTopLeftPosition(left.getX() + 10, left.getY());
+             right.setTopLeftPosition(right.getX() + 10, right.getY());
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Ground ground;
+        ground.setSize(300, 200);
+        PatcherLayerComponent layer;
+        ground.addAndMakeVisible(layer);
+        layer.setBounds(0, 0, 400, 200);
+        SeeThrough left(juce::Colours::red), middle(juce::Colours::green),
+            right(juce::Colours::yellow);
+        for (juce::Component *child : {&left, &middle, &right}) layer.addAndMakeVisible(child);
+        left.setBounds(0, 10, 20, 20);
+        middle.setBounds(120, 10, 20, 20);
+        right.setBounds(c.rightX, 10, 20, 20);
+        layer.setLayerCaching(true);
+        (void)ground.createComponentSnapshot(ground.getLocalBounds());  // fills the cache
+        c.change(layer, left, right);
+        const juce::Image cached = ground.createComponentSnapshot(ground.getLocalBounds());
+        layer.setLayerCaching(false);
+        const juce::Image plain = ground.createComponentSnapshot(ground.getLocalBounds());
+        for (int x = 0; x < 300; x += 5) {
+            SCOPED_TRACE(x);
+            EXPECT_EQ(plain.getPixelAt(x, 20), cached.getPixelAt(x, 20));
+        }
+        layer.removeAllChildren();
+    }
+}
+
 // A zoomable component that notes which paint operation ran with which matrix.
 struct Dispatch : ZoomableComponent {
     using ZoomableComponent::ZoomableComponent;
