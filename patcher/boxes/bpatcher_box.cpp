@@ -55,12 +55,9 @@ t_zol_err args_get(t_bpatcher *x, t_object *, int32_t *ac, t_atom **av) noexcept
         *ac = 0;
         return ZOL_ERR_NONE;
     }
-    auto *out = reinterpret_cast<t_atom *>(sysmem_newptr(sizeof(t_atom) * x->argcount));
-    if (!out) return ZOL_ERR_OUT_OF_MEMORY;
-    std::memcpy(out, x->args, sizeof(t_atom) * x->argcount);
-    if (*av) sysmem_freeptr(*av);
-    *av = out;
-    *ac = x->argcount;
+    // A caller may hand its own array (a single-value read does): fill it, never free it.
+    if (atom_copytooutarray(x->argcount, x->args, ac, av) != ZOL_ERR_NONE)
+        return ZOL_ERR_OUT_OF_MEMORY;
     return ZOL_ERR_NONE;
 }
 

@@ -340,11 +340,6 @@ t_zol_err presentation_set(void *x, t_object *, int32_t ac, t_atom *av) noexcept
     return ZOL_ERR_NONE;
 }
 
-t_zol_err nothing_get(void *, t_object *, int32_t *ac, t_atom **av) noexcept
-{
-    return give_long(ac, av, 0);
-}
-
 t_zol_err annotation_get(void *x, t_object *, int32_t *ac, t_atom **av) noexcept
 {
     const char *text = box(x)->b_annotation;

@@ -325,18 +325,19 @@ t_symbol *dropitem_key()
     return key;
 }
 
-void run_drop(t_jpatcher *x, t_object *drag, t_object *view, double px, double py)
+void run_drop(t_jpatcher *x, t_object *drag, t_object *view, double px, double py,
+              t_atom_long flags = 0)
 {
     object_obex_storeflags(x, dropitem_key(), drag, ZOL_OBJ_FLAG_REF);
-    jdrag_process_drop(drag, &x->ob, view, gensym("dropaction"), 0, px, py);
+    jdrag_process_drop(drag, &x->ob, view, gensym("dropaction"), flags, px, py);
     // The drop may have freed the patcher's views, never the patcher sending this.
     object_obex_chuck(x, dropitem_key());
 }
 
-void *patcher_dragdrop(t_jpatcher *x, t_object *drag, t_object *view, void *, t_ptr_int px,
-                       t_ptr_int py) noexcept
+void *patcher_dragdrop(t_jpatcher *x, t_object *drag, t_object *view, t_ptr_int flags,
+                       t_ptr_int px, t_ptr_int py) noexcept
 {
-    run_drop(x, drag, view, double(px), double(py));
+    run_drop(x, drag, view, double(px), double(py), flags);
     tell_active(view, false);
     return nullptr;
 }

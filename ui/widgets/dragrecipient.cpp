@@ -5,16 +5,23 @@
 #include <vector>
 
 #include "patcher/document/jdrag.h"
+#include "zol_jdisplay.h"
 
 namespace {
 
 t_ptr_int sendToRecipient(t_object *recipient, t_symbol *message, t_object *drag, t_object *view,
-                          juce::Component *source, int x, int y, int32_t *flag)
+                          void *third, int x, int y, int32_t *flag)
 {
     if (!recipient || !zgetfn(recipient, message)) return 0;
     auto word = [](int v) { return reinterpret_cast<void *>(t_ptr_int(v)); };
     return reinterpret_cast<t_ptr_int>(
-        object_method(recipient, message, drag, view, source, word(x), word(y), flag));
+        object_method(recipient, message, drag, view, third, word(x), word(y), flag));
+}
+
+// A drop's third word: the modifiers held as it lands.
+void *modifiers()
+{
+    return reinterpret_cast<void *>(t_ptr_int(jkeyboard_getcurrentmodifiers()));
 }
 
 bool answers(t_object *recipient, const char *message)
@@ -107,8 +114,7 @@ void DragRecipient::itemDropped(const SourceDetails &details)
         const auto screen = dragComponent->localPointToGlobal(details.localPosition);
         jdrag_setglobalcoords(drag, screen.x, screen.y);
     }
-    send(recipient(), gensym("dragdrop"), drag, view, details.sourceComponent.get(), at.x, at.y,
-         nullptr);
+    send(recipient(), gensym("dragdrop"), drag, view, modifiers(), at.x, at.y, nullptr);
 }
 
 void DragRecipient::timerCallback()
@@ -210,7 +216,7 @@ void DragRecipient::filesDropped(const juce::StringArray &files, int x, int y)
     for (t_atom_long i = 0; i < jdrag_itemcount(drag); ++i)
         filedrag_conformname(jdrag_getobject(drag, i));
     const auto at = recipientPoint(drag, {x, y});
-    send(recipient(), gensym("dragdrop"), drag, view, nullptr, at.x, at.y, nullptr);
+    send(recipient(), gensym("dragdrop"), drag, view, modifiers(), at.x, at.y, nullptr);
     fileDragExit(files);
 }
 

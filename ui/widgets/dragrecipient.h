@@ -48,10 +48,10 @@ public:
     void textDropped(const juce::String &text, int x, int y) override;
 
     // Every message to the recipient goes through here; replaceable so tests can watch them.
-    // The answer of the message (0 when the recipient does not answer it).
+    // The answer of the message (0 when the recipient does not answer it). The third word is the
+    // source component while a drag moves, the modifier bits on a drop.
     using Send = t_ptr_int (*)(t_object *recipient, t_symbol *message, t_object *drag,
-                               t_object *view, juce::Component *source, int x, int y,
-                               int32_t *flag);
+                               t_object *view, void *word, int x, int y, int32_t *flag);
     static Send send;
     // The drag object of a toolkit drag's description, or null.
     static t_object *dragOf(const juce::var &description);

@@ -87,6 +87,9 @@ WindowMenuBar::~WindowMenuBar()
 {
     // The entries go with this; the menus behind them are the application's and stay.
     bar.clear();
+    // A window freed while its menu is open never hears the bar close: without this the
+    // application would go on believing a bar is browsing and stop refilling its menus.
+    if (markedBrowsing) menustate_setbaractive(false);
 }
 
 void WindowMenuBar::copyApplicationBar()
@@ -191,6 +194,7 @@ juce::PopupMenu WindowMenuBar::getMenuForIndex(int index, const juce::String &)
     // Built before it is marked: the first menu opened is refreshed in full, the menus the
     // user then browses to are not made again while the bar is open.
     menustate_setbaractive(true);
+    markedBrowsing = true;
     return popup;
 }
 
@@ -204,6 +208,7 @@ void WindowMenuBar::menuBarActivated(bool active)
     open = active;
     if (active) return;
     menustate_setbaractive(false);
+    markedBrowsing = false;
     jwind_windowproc(window, JWND_EXITMENULOOP, 0);
 }
 

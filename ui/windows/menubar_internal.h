@@ -89,6 +89,7 @@ private:
     juce::Font measureFont;
     int measuredHeight = -1;
     bool open = false;
+    bool markedBrowsing = false;  // this bar set the application's browsing mark
     std::unordered_map<std::string, int> measured;  // text widths at measuredHeight
 };
 

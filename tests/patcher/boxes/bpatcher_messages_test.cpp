@@ -111,6 +111,28 @@ TEST_F(BpatcherMessagesTest, TheTransformToAnObjectBoxKeepsTheFileOrTheContents)
 }
 
 // The object box reads its text back into the same name and arguments, whatever they hold.
+// Single-value reads hand the getter an array of the caller's own (on the stack): it must be
+// filled, never freed.
+TEST_F(BpatcherMessagesTest, ArgumentsReadIntoTheCallersOwnArray)
+{
+    t_object *box = make("\"name\" : \"sub.zolpat\", \"args\" : [ 7, \"two\" ]");
+    EXPECT_EQ(7, object_attr_getlong(box, gensym("args")));
+    EXPECT_DOUBLE_EQ(7.0, object_attr_getfloat(box, gensym("args")));
+    t_atom own[4] = {};
+    int32_t count = 4;
+    t_atom *atoms = own;
+    ASSERT_EQ(ZOL_ERR_NONE, object_attr_getvalueof(box, gensym("args"), &count, &atoms));
+    EXPECT_EQ(own, atoms);
+    ASSERT_EQ(2, count);
+    EXPECT_EQ(gensym("two"), atom_getsym(&own[1]));
+    int32_t allocated = 0;
+    t_atom *fresh = nullptr;
+    ASSERT_EQ(ZOL_ERR_NONE, object_attr_getvalueof(box, gensym("args"), &allocated, &fresh));
+    ASSERT_EQ(2, allocated);
+    EXPECT_EQ(7, atom_getlong(&fresh[0]));
+    sysmem_freeptr(fresh);
+}
+
 TEST_F(BpatcherMessagesTest, TheTransformTextReadsBackAsTheNameAndArguments)
 {
     addFile("my sub.zolpat", plain_file({"a"}));

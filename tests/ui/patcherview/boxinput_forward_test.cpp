@@ -169,7 +169,9 @@ TEST_F(BoxForward, TheChildGetsThePressDragAndReleaseAndTheObjectNone)
         // Clicks belong to the patching again once the interaction is over.
         bool intercepts = true, children = true;
         native.getInterceptsMouseClicks(intercepts, children);
-        if (!k.targetAfter) EXPECT_FALSE(intercepts || children);
+        if (!k.targetAfter) {
+            EXPECT_FALSE(intercepts || children);
+        }
         object_attr_setlong(canvas->getView(), gensym("unlockedinteraction"), 0);
         bc->focusOfChildComponentChanged(juce::Component::focusChangedDirectly);
     }

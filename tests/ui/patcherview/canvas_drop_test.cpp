@@ -15,6 +15,7 @@
 #include "ui/patcherview/alignmentguide.h"
 #include "ui/widgets/dragrecipient.h"
 #include "zol_attr.h"
+#include "zol_jdisplay.h"
 #include "zol_patcheraccess.h"
 
 namespace {
@@ -26,7 +27,7 @@ using patcher_fixture::make_box;
 struct Heard {
     std::string message;
     t_object *recipient = nullptr, *drag = nullptr, *view = nullptr;
-    juce::Component *source = nullptr;
+    void *source = nullptr;  // the third word: source component, or a drop's modifiers
     int x = 0, y = 0;
     t_object *controllerView = nullptr;
 };
@@ -45,11 +46,11 @@ DragRecipient::Send &realSend()
 
 // Notes every message, then lets the recipient have it.
 t_ptr_int record(t_object *recipient, t_symbol *message, t_object *drag, t_object *view,
-                 juce::Component *source, int x, int y, int32_t *flag)
+                 void *word, int x, int y, int32_t *flag)
 {
-    heardMessages().push_back({message->s_name, recipient, drag, view, source, x, y,
+    heardMessages().push_back({message->s_name, recipient, drag, view, word, x, y,
                                jpatchercontroller_getpatcherview(jpatcher_get_controller(recipient))});
-    return realSend()(recipient, message, drag, view, source, x, y, flag);
+    return realSend()(recipient, message, drag, view, word, x, y, flag);
 }
 
 std::vector<std::string> messages()
@@ -175,7 +176,8 @@ TEST_F(CanvasDrop, DropArrivesAtThePatcherPointWithTheViewCurrent)
     EXPECT_EQ(p, d.recipient);
     EXPECT_EQ(drag, d.drag);
     EXPECT_EQ(&view->ob, d.view);
-    EXPECT_EQ(&source, d.source);
+    EXPECT_EQ(t_ptr_int(jkeyboard_getcurrentmodifiers()), reinterpret_cast<t_ptr_int>(d.source))
+        << "a drop passes the modifiers held, not the source component";
     EXPECT_EQ(100, d.x) << "snapped to the box's left edge";
     EXPECT_EQ(200, d.y);
     EXPECT_EQ(&view->ob, d.controllerView) << "the controller's view during the drop";
@@ -240,7 +242,8 @@ TEST_F(CanvasDrop, FilesBecomeOneDragOfFileItemsAtPatcherPoints)
     ASSERT_EQ((std::vector<std::string>{"dragdrop", "dragexit"}), messages());
     EXPECT_EQ(110, heardMessages()[0].x);
     EXPECT_EQ(60, heardMessages()[0].y);
-    EXPECT_EQ(nullptr, heardMessages()[0].source);
+    EXPECT_EQ(t_ptr_int(jkeyboard_getcurrentmodifiers()),
+              reinterpret_cast<t_ptr_int>(heardMessages()[0].source));
 }
 
 TEST_F(CanvasDrop, TextFromOtherProgramsIsAColourOrAnAddress)

@@ -265,6 +265,7 @@ TEST_F(MenubarWindow, TheToolsMenuOpensWithRunAndItsShortcutAndStopGreyed)
     EXPECT_NE(barFile->toString(), barTools->toString()) << "Tools entry against File entry";
     // What the popup was made of: Run with its shortcut, Stop greyed.
     juce::PopupMenu tools = component->getWindowMenu().getMenuForIndex(2, "Tools");
+    component->getWindowMenu().menuBarActivated(false);  // later tests must not see it browsing
     std::vector<std::string> rows;
     for (juce::PopupMenu::MenuItemIterator it(tools); it.next();)
         rows.push_back(it.getItem().text.toStdString() + "|" +

@@ -24,6 +24,7 @@
 #include "ui/windows/clue_internal.h"
 #include "ui/windows/command_internal.h"
 #include "ui/windows/menubar_internal.h"
+#include "ui/windows/menustate_internal.h"
 #include "ui/windows/nativeglue_internal.h"
 #include "zol_windows.h"
 
@@ -314,6 +315,7 @@ TEST_F(NativeGlue, AMenuIsRefreshedBeforeItIsBuiltAndItsChoiceRunsForTheWindow)
     app.take();
     juce::PopupMenu file = bar.getMenuForIndex(0, "File");
     EXPECT_EQ(Lines{"updatemenu zp_glue_file"}, app.take());
+    bar.menuBarActivated(false);  // closed again, or later tests see a browsing bar
     for (const Case &k : cases) {
         SCOPED_TRACE(k.command);
         bool found = false;
@@ -623,6 +625,7 @@ TEST_F(NativeGlue, AWindowFreedWhileItsMenuIsOpenLeavesTheApplicationsMenus)
     close(w);
     ASSERT_TRUE(waitFor([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }));
     EXPECT_EQ(glue_menus(), jmenubar_application());
+    EXPECT_FALSE(menustate_baractive()) << "the freed bar's browsing mark is gone with it";
     t_jmenu *edit = jmenu_lookup(gensym("zp_glue_edit"));
     ASSERT_NE(nullptr, edit);
     EXPECT_EQ(2u, edit->items.size());

@@ -119,18 +119,24 @@ TEST_F(Search, WithoutASearchingOwnerOnlyReturnOpensTheBrowser)
                           {"owner without the method", bare.object()},
                           {"owner with the always-false method", refusing.object()}};
     View &view = newView();
+    ASSERT_NE(nullptr, focusedField(view));
     for (const Case &k : cases) {
         SCOPED_TRACE(k.what);
         view->owner = k.owner;
         unibrowser_close();
-        // Focused again each time: the browser the last Return opened may have taken it.
-        ToolbarSearchBarComponent *c = focusedField(view);
+        // The browser the last Return opened may still be handing the focus back: the keys go
+        // to the field's editor itself, whoever holds the focus.
+        ToolbarSearchBarComponent *c = field(view);
         ASSERT_NE(nullptr, c);
         inner(c).clear();
-        typeText("x y~");
+        auto press = [&](int key, juce::juce_wchar character) {
+            inner(c).keyPressed(juce::KeyPress(key, {}, character));
+            flushMessages();
+        };
+        for (const char *p = "x y~"; *p; ++p) press(*p, static_cast<juce::juce_wchar>(*p));
         EXPECT_EQ("x y~", inner(c).getText());
         EXPECT_EQ(nullptr, unibrowser_open());  // no browser per keystroke
-        type(juce::KeyPress::returnKey, '\r');
+        press(juce::KeyPress::returnKey, '\r');
         EXPECT_EQ(gensym("#search/x%20y%7E"), browserLocation());
     }
 }
