@@ -544,10 +544,14 @@ TEST_F(NativeGlue, AHighlightedItemShowsItsCommandsClueAndClosingClearsIt)
     auto *bar = static_cast<juce::MenuBarComponent *>(c->getMenuBarComponent());
     ASSERT_NE(nullptr, bar);
     // What the display says of the shown window (its focus above all) is handled before the
-    // menu opens, so that it does not close the menu afterwards.
-    auto handled = std::make_shared<bool>(false);
-    juce::MessageManager::callAsync([handled] { *handled = true; });
-    ASSERT_TRUE(waitFor([handled] { return *handled; }));
+    // menu opens, so that it does not close the menu afterwards: a round trip brings in all the
+    // display has sent so far, and two passes of the loop handle it.
+    juce::ModifierKeys::getCurrentModifiersRealtime();
+    for (int pass = 0; pass < 2; ++pass) {
+        auto handled = std::make_shared<bool>(false);
+        juce::MessageManager::callAsync([handled] { *handled = true; });
+        ASSERT_TRUE(waitFor([handled] { return *handled; }));
+    }
     bar->showMenu(0);
     ASSERT_TRUE(waitFor([] { return juce::Component::getCurrentlyModalComponent() != nullptr; }));
     juce::Component *popup = juce::Component::getCurrentlyModalComponent();
