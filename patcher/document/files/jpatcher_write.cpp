@@ -309,22 +309,29 @@ void *patcher_accept_quietly(t_jpatcher *) noexcept
     return nullptr;
 }
 
+// Runs write as part of patcher's own write: its sub-patchers' boxes see it as the outermost.
+template <class Write>
+t_zol_err write_as_outermost(t_object *patcher, Write write) noexcept
+{
+    bool outermost = outermost_write == nullptr;
+    if (outermost) outermost_write = patcher;
+    t_zol_err err = ZOL_ERR_GENERIC;
+    try {
+        err = write();
+    } catch (...) {
+        err = ZOL_ERR_OUT_OF_MEMORY;
+    }
+    if (outermost) outermost_write = nullptr;
+    return err;
+}
+
 }  // namespace
 
 t_zol_err jpatcher_appendtodictionary(t_object *patcher, t_dictionary *d) noexcept
 {
     t_jpatcher *x = jpatcher_record(patcher);
     if (!x || !d) return ZOL_ERR_GENERIC;
-    bool outermost = outermost_write == nullptr;
-    if (outermost) outermost_write = patcher;
-    t_zol_err err = ZOL_ERR_GENERIC;
-    try {
-        err = write_patcher(x, d);
-    } catch (...) {
-        err = ZOL_ERR_OUT_OF_MEMORY;
-    }
-    if (outermost) outermost_write = nullptr;
-    return err;
+    return write_as_outermost(patcher, [&] { return write_patcher(x, d); });
 }
 
 t_zol_err jpatcher_writeboxes_marked(t_object *patcher, t_dictionary *d) noexcept
@@ -357,20 +364,12 @@ t_zol_err jpatcher_writecontent(t_object *patcher, t_dictionary *d) noexcept
 {
     t_jpatcher *x = jpatcher_record(patcher);
     if (!x || !d) return ZOL_ERR_GENERIC;
-    // Written as part of this patcher: its sub-patchers' boxes see it as the outermost write.
-    bool outermost = outermost_write == nullptr;
-    if (outermost) outermost_write = patcher;
-    t_zol_err err = ZOL_ERR_GENERIC;
-    try {
+    return write_as_outermost(patcher, [&] {
         bool whole = write_wrappers(d, "boxes", "box", boxes_frontfirst(x, false), box_entry_room);
         whole = write_wrappers(d, "lines", "patchline", cords_inorder(x, false), cord_entry_room) &&
                 whole;
-        err = whole ? ZOL_ERR_NONE : ZOL_ERR_GENERIC;
-    } catch (...) {
-        err = ZOL_ERR_OUT_OF_MEMORY;
-    }
-    if (outermost) outermost_write = nullptr;
-    return err;
+        return whole ? ZOL_ERR_NONE : ZOL_ERR_GENERIC;
+    });
 }
 
 void jpatcher_writeappversion(t_dictionary *d) noexcept
