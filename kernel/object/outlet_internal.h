@@ -53,4 +53,8 @@ ZOL_INTERNAL int32_t outlet_int_insend(t_outlet *x, t_atom_long n) ZOL_NOEXCEPT;
    edition or the live-object epoch changes. Main thread; x is a live outlet. */
 ZOL_INTERNAL method outlet_int_target(t_outlet *x, t_object **receiver) ZOL_NOEXCEPT;
 
+/* Tests: sets the message count of x's last-message record (made when missing), as if that
+   many messages had been recorded. */
+ZOL_INTERNAL void outlet_eventprobe_setserial(t_outlet *x, t_atom_long serial) ZOL_NOEXCEPT;
+
 ZOL_EXTERN_C_END

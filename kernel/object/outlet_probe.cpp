@@ -187,3 +187,10 @@ void outlet_eventprobe_release(void *record) noexcept
     sysmem_freeptr(r->lastatoms);
     sysmem_freeptr(r);
 }
+
+void outlet_eventprobe_setserial(t_outlet *x, t_atom_long serial) noexcept
+{
+    if (!outlet_is(x)) return;
+    CriticalScope region(record_lock);
+    if (ProbeRecord *r = record_of(x, true)) r->serial = serial;
+}

@@ -21,13 +21,21 @@ using t_probe_value = void (*)(t_object *, t_atom_long, t_atom_long, t_atom_long
 using t_probe_channels = void (*)(t_object *, t_atom_long, t_atom_long *);
 using t_multichannel = t_atom_long (*)(t_object *, t_atom_long);
 
+// The method s of an object, or null when it has none: the look-up answers a method that
+// does nothing for a missing one, which would stop the search at the first candidate.
+method method_of(t_object *owner, t_symbol *s)
+{
+    method m = object_getmethod(owner, s);
+    return m == reinterpret_cast<method>(method_false) ? nullptr : m;
+}
+
 // The method named type_request on a candidate, or null.
 method candidate_method(const t_jpatchline_source &source, const char *request)
 {
     if (!source.type || !source.owner) return nullptr;
     char name[256];
     std::snprintf(name, sizeof name, "%s_%s", source.type->s_name, request);
-    return object_getmethod(source.owner, gensym(name));
+    return method_of(source.owner, gensym(name));
 }
 
 // The first candidate answering request, with its method; false when none does.
@@ -130,7 +138,10 @@ t_atom_long cord_eventprobe_getdata(t_jpatchline *x, t_symbol **selector, int32_
         if (ac) *ac = 0;
         return t_atom_long(0);
     };
-    if (!x->outlet || !ac || !av) return cleared();
+    if (!x->outlet || !ac || !av) {
+        if (av) *av = nullptr;
+        return cleared();
+    }
     const bool own = *ac == 0 || !*av;
     t_atom_long serial = 0;
     t_symbol *s = nullptr;
@@ -167,7 +178,7 @@ t_atom_long jpatchline_channels(t_jpatchline *x) noexcept
     if (method m = candidate_method(source, "probechannels"))
         reinterpret_cast<t_probe_channels>(m)(source.owner, source.index, &count);
     if (count == 0) {
-        if (method m = object_getmethod(source.owner, gensym("multichanneloutputs")))
+        if (method m = method_of(source.owner, gensym("multichanneloutputs")))
             count = reinterpret_cast<t_multichannel>(m)(source.owner, source.index);
     }
     return count == 0 ? 1 : count;
@@ -181,7 +192,7 @@ void jpatchline_rememberserial(t_jpatchline *x) noexcept
     t_atom *av = nullptr;
     outlet_eventprobe_get(x->outlet, nullptr, &ac, &av, &serial);
     if (av) sysmem_freeptr(av);
-    x->serial = static_cast<int32_t>(serial);
+    x->serial = serial;
 }
 
 void jpatchline_addprobemethods(t_class *c) noexcept

@@ -58,7 +58,7 @@ typedef struct jpatchline {
     t_atom_long inletnum;        /* -1 without a destination */
     t_outlet *outlet;            /* the kernel outlet; set by a connection */
     void *inlet;                 /* the kernel inlet (or the held object); set by a connection */
-    int32_t serial;              /* the outlet's message serial at connection time */
+    t_atom_long serial;          /* the outlet's message serial at connection time */
     int32_t include;             /* include mark of reference marking */
     t_jpatchline_points *points; /* sysmem block; owned */
     t_jpatchline_extras *extras; /* null until needed; owned */
