@@ -131,8 +131,8 @@ void *inner_new(t_symbol *, int32_t ac, t_atom *av) noexcept
     return x;
 }
 
-/* What feeds a partner inlet, in the order the cord tries them: "type name" for an object
-   inside, "relay" for a nested sub-patcher fed by the one object given after it. */
+/* What feeds a partner inlet, in the order the cord tries them: an object inside with its
+   outlets' type and name, or (nested) such an object inside a sub-patcher within this one. */
 struct Feeder {
     const char *type;
     const char *name;
