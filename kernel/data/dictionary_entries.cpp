@@ -427,13 +427,6 @@ void entries_free(DictionaryEntries &store) noexcept
     store = DictionaryEntries{};
 }
 
-size_t entries_lentsize(int32_t count) noexcept
-{
-    if (count <= 0 || count > entries_largest_lent) return 0;
-    const size_t index_word = count > small_size ? sizeof(void *) : 0;
-    return index_word + static_cast<size_t>(count) * sizeof(t_dictionary_entry);
-}
-
 bool entries_unlend(DictionaryEntries &store) noexcept
 {
     if (!entries_inrow(store) && !(has_order(store) && (chunk_word(store) & some_lent))) {

@@ -183,13 +183,19 @@ ZOL_INTERNAL void entries_free(DictionaryEntries &store) noexcept;
 
 /* A builder may lend a new store entries_lentsize(count) bytes at room (8-byte aligned, living
    as long as the store's dictionary): the records of its first count entries come from there
-   (after a word for the index when count is more than entries_small_size),
-   and are never given back. Until the store outgrows them or loses an entry, those records in a
-   row are its order, and it keeps no order list. A count too big to lend for has a size of 0
-   (the store then makes its own records). entries_start writes a new store whole, empty, with
-   the given slot count, lent the room (none for a null room). */
-ZOL_INTERNAL size_t entries_lentsize(int32_t count) ZOL_NOEXCEPT;
+   (after a word for the index when count is more than entries_small_size), and are never
+   given back. Until the store outgrows them or loses an entry, those records in a row are its
+   order, and it keeps no order list. A count too big to lend for has a size of 0 (the store
+   then makes its own records). entries_start writes a new store whole, empty, with the given
+   slot count, lent the room (none for a null room). Inline: a reader sizes dictionaries by the
+   ten thousand. */
 constexpr int32_t entries_largest_lent = (1 << (64 - entries_lent_shift)) - 1;  // count's bits
+inline size_t entries_lentsize(int32_t count)
+{
+    if (count <= 0 || count > entries_largest_lent) return 0;
+    const size_t index_word = count > entries_small_size ? sizeof(void *) : 0;
+    return index_word + static_cast<size_t>(count) * sizeof(t_dictionary_entry);
+}
 
 /* Inline, word by word: the maker of a new block reads nothing back from it, and a whole value
    built aside would be copied in through wider loads than the stores that made it. */
