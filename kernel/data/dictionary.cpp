@@ -63,7 +63,7 @@ void release_values(TakenValue *values, int32_t count)
 }
 
 // Documents hold dictionaries by the ten thousand: each word counts.
-static_assert(sizeof(t_dictionary) <= 72);
+static_assert(sizeof(t_dictionary) <= 64);
 
 DictionaryExtras *extras_in(uintptr_t state)
 {
@@ -211,7 +211,7 @@ bool node_spent(t_object *x)
     const t_dictionary *d = reinterpret_cast<const t_dictionary *>(x);
     const DictionaryEntries &store = d->entries;
     return (d->state & dictionary_sealed) && !extras_in(d->state) &&
-           (!store.order || entries_inrow(store)) && !store.index;
+           (!store.order || entries_inrow(store)) && !entries_index(store);
 }
 
 /* The i-th container of a parsed document's node list. */

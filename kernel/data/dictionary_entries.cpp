@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cassert>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -57,14 +58,14 @@ t_dictionary_entry *records_of(EntryChunk *chunk)
     return reinterpret_cast<t_dictionary_entry *>(chunk + 1);
 }
 
-/* The order list's header: the chunk word, the first spare record (chained through their
-   values), the positions' count. */
-constexpr int32_t order_header = 3;
+/* The order list's header: the index (entries_indexword), the chunk word, the first spare
+   record (chained through their values), the positions' count. */
+constexpr int32_t order_header = 4;
 constexpr uintptr_t some_lent = 1;  // in the chunk word: records lie in lent memory too
 
 uintptr_t &chunk_word(const DictionaryEntries &store)
 {
-    return *reinterpret_cast<uintptr_t *>(store.order - order_header);
+    return *reinterpret_cast<uintptr_t *>(store.order - 3);
 }
 
 EntryChunk *chunks_of(const DictionaryEntries &store)
@@ -85,7 +86,8 @@ t_dictionary_entry **new_order(int32_t capacity)
     if (!block) return nullptr;
     block[0] = nullptr;
     block[1] = nullptr;
-    block[2] = reinterpret_cast<t_dictionary_entry *>(static_cast<uintptr_t>(capacity));
+    block[2] = nullptr;
+    block[3] = reinterpret_cast<t_dictionary_entry *>(static_cast<uintptr_t>(capacity));
     return block + order_header;
 }
 
@@ -184,19 +186,26 @@ void index_put(t_dictionary_entry **index, int32_t capacity, t_dictionary_entry 
 
 /* The index's slot count sits in the word before its first slot: most dictionaries have no
    index, and the dictionary record is a word smaller for it. */
-int32_t index_capacity(const DictionaryEntries &store)
+int32_t index_capacity(t_dictionary_entry **index)
 {
-    return store.index ? static_cast<int32_t>(reinterpret_cast<uintptr_t>(store.index[-1])) : 0;
+    return index ? static_cast<int32_t>(reinterpret_cast<uintptr_t>(index[-1])) : 0;
 }
 
 void free_index(DictionaryEntries &store)
 {
-    if (store.index) smallblock_free(store.index - 1);
-    store.index = nullptr;
+    t_dictionary_entry ***word = entries_indexword(store);
+    if (!word || !*word) return;
+    smallblock_free(*word - 1);
+    *word = nullptr;
 }
 
+// Only for a store with room for an index: an order list, or more records lent in a row than
+// a scan is quick for.
 bool index_rebuild(DictionaryEntries &store, int32_t capacity)
 {
+    t_dictionary_entry ***word = entries_indexword(store);
+    assert(word);
+    if (!word) return false;
     const size_t bytes = static_cast<size_t>(capacity + 1) * sizeof(t_dictionary_entry *);
     auto *block = static_cast<t_dictionary_entry **>(smallblock_alloc(bytes));
     if (!block) return false;
@@ -207,14 +216,14 @@ bool index_rebuild(DictionaryEntries &store, int32_t capacity)
         if (t_dictionary_entry *e = entries_at(store, i)) index_put(made, capacity, e);
     }
     free_index(store);
-    store.index = made;
+    *word = made;
     return true;
 }
 
 void index_remove(DictionaryEntries &store, t_dictionary_entry *entry)
 {
-    t_dictionary_entry **index = store.index;
-    const int32_t capacity = index_capacity(store);
+    t_dictionary_entry **index = entries_index(store);
+    const int32_t capacity = index_capacity(index);
     size_t mask = static_cast<size_t>(capacity - 1);
     size_t hole = home(entry_key(entry), capacity);
     while (index[hole] && index[hole] != entry) hole = (hole + 1) & mask;
@@ -237,6 +246,7 @@ bool move_order(DictionaryEntries &store, int32_t capacity)
     t_dictionary_entry **moved = new_order(capacity);
     if (!moved) return false;
     for (int32_t i = 0; i < store.used; ++i) moved[i] = entries_at(store, i);
+    moved[-4] = reinterpret_cast<t_dictionary_entry *>(entries_index(store));
     if (has_order(store)) {
         moved[-3] = store.order[-3];
         moved[-2] = store.order[-2];
@@ -268,11 +278,11 @@ void close_holes(DictionaryEntries &store)
 
 t_dictionary_entry *entries_find(const DictionaryEntries &store, t_symbol *key) noexcept
 {
-    if (store.index) {
-        const int32_t capacity = index_capacity(store);
+    if (t_dictionary_entry **index = entries_index(store)) {
+        const int32_t capacity = index_capacity(index);
         size_t mask = static_cast<size_t>(capacity - 1);
-        for (size_t i = home(key, capacity); store.index[i]; i = (i + 1) & mask) {
-            if (entry_haskey(store.index[i], key)) return store.index[i];
+        for (size_t i = home(key, capacity); index[i]; i = (i + 1) & mask) {
+            if (entry_haskey(index[i], key)) return index[i];
         }
         return nullptr;
     }
@@ -325,9 +335,10 @@ t_dictionary_entry *entries_add(DictionaryEntries &store, t_symbol *key, const t
         if (have > INT32_MAX / 4) return nullptr;
         if (!move_order(store, have ? have * 2 : first_capacity)) return nullptr;
     }
-    if (store.size + 1 > small_size && (store.size + 1) * 2 > index_capacity(store)) {
-        int32_t capacity = store.index ? index_capacity(store) * 2 : 4 * small_size;
-        if (!index_rebuild(store, capacity)) return nullptr;
+    if (store.size + 1 > small_size &&
+        (store.size + 1) * 2 > index_capacity(entries_index(store))) {
+        const int32_t have = index_capacity(entries_index(store));
+        if (!index_rebuild(store, have ? have * 2 : 4 * small_size)) return nullptr;
     }
     t_dictionary_entry *entry = flat ? lent_records(store) + store.used : take_record(store);
     if (!entry) return nullptr;
@@ -335,14 +346,16 @@ t_dictionary_entry *entries_add(DictionaryEntries &store, t_symbol *key, const t
     if (!flat) store.order[store.used] = entry;
     ++store.used;
     ++store.size;
-    if (store.index) index_put(store.index, index_capacity(store), entry);
+    if (t_dictionary_entry **index = entries_index(store)) {
+        index_put(index, index_capacity(index), entry);
+    }
     return entry;
 }
 
 t_dictionary_entry *entries_add_row(DictionaryEntries &store, int32_t count) noexcept
 {
     // As entries_add would place them: no spare record to reuse first, no index to fill.
-    if (count <= 0 || !has_order(store) || store.index || spare_of(store)) return nullptr;
+    if (count <= 0 || !has_order(store) || entries_index(store) || spare_of(store)) return nullptr;
     if (store.size > small_size - count || store.used > order_capacity(store) - count) {
         return nullptr;
     }
@@ -366,7 +379,7 @@ bool entries_take(DictionaryEntries &store, t_dictionary_entry *entry,
     int32_t at = store.used - 1;
     while (at >= 0 && store.order[at] != entry) --at;
     if (at < 0) return false;
-    if (store.index) index_remove(store, entry);
+    if (entries_index(store)) index_remove(store, entry);
     --store.size;
     if (walking(store)) {
         store.order[at] = nullptr;
@@ -408,16 +421,10 @@ int32_t entries_takeall(DictionaryEntries &store, TakenValue **out, int32_t slot
 
 void entries_free(DictionaryEntries &store) noexcept
 {
+    free_index(store);  // first: its address lies in the order list's header
     free_chunks(store);
     if (has_order(store)) free_order_block(store.order);
-    free_index(store);
     store = DictionaryEntries{};
-}
-
-size_t entries_lentsize(int32_t count) noexcept
-{
-    if (count <= 0 || count > entries_largest_lent) return 0;
-    return static_cast<size_t>(count) * sizeof(t_dictionary_entry);
 }
 
 bool entries_unlend(DictionaryEntries &store) noexcept
@@ -449,15 +456,17 @@ bool entries_unlend(DictionaryEntries &store) noexcept
         }
     }
     // Every record was copied; the lent ones are simply let go.
+    t_dictionary_entry **index = entries_index(store);
     free_chunks(store);
     if (has_order(store)) free_order_block(store.order);
     store.order = order;
+    store.order[-4] = reinterpret_cast<t_dictionary_entry *>(index);
     store.order[-3] = reinterpret_cast<t_dictionary_entry *>(records);
     store.used = records->fresh;
-    if (store.index) {
-        const int32_t capacity = index_capacity(store);
-        std::memset(store.index, 0, static_cast<size_t>(capacity) * sizeof(void *));
-        for (int32_t i = 0; i < store.used; ++i) index_put(store.index, capacity, store.order[i]);
+    if (index) {
+        const int32_t capacity = index_capacity(index);
+        std::memset(index, 0, static_cast<size_t>(capacity) * sizeof(void *));
+        for (int32_t i = 0; i < store.used; ++i) index_put(index, capacity, store.order[i]);
     }
     return true;
 }

@@ -4,7 +4,7 @@
    key beside it. Documents are made of thousands of small dictionaries, so an entry costs a
    24-byte record and one pointer (and two index slots in a big one), with no object, table
    record or list links of its own; a parsed one, whose records lie in a row in its own block,
-   not even the pointer, and the store itself is four words. A record never moves while it is
+   not even the pointer, and the store itself is three words. A record never moves while it is
    in the store, so a walk's visitor may add entries and still read its own. Removing an entry
    while a walk runs leaves a hole that the walk steps over; the array closes up when the last
    walk ends. A removed record is kept for the next entry added.
@@ -90,14 +90,19 @@ constexpr uintptr_t entries_lent_mark = 1;
 constexpr int entries_lent_shift = 48;
 constexpr uintptr_t entries_lent_address = (uintptr_t{1} << entries_lent_shift) - 2;
 
+/* Up to this many entries a scan is as quick as hashing: a bigger store keeps an index by key
+   (linear probing, its slot count, a power of two, in the word before its first slot). The
+   index's address is not in the store itself, as most dictionaries have none: it is the first
+   word of the order list's header, or, for records lent in a row, the word before the first
+   record, which only a lent row of more than this many records has room for. */
+constexpr int32_t entries_small_size = 16;
+
 struct DictionaryEntries {
     t_dictionary_entry **order;  /* insertion order, null holes left by removals during walks;
-                                    three words before it: the record chunks (bit 0 set when
-                                    some records lie in lent memory), the records free for
-                                    reuse, the positions' count. Null while empty, or lent
-                                    records in a row (entries_lent_mark) */
-    t_dictionary_entry **index;  /* by key, linear probing, its slot count (a power of two) in
-                                    the word before; null while there are few entries */
+                                    four words before it: the index (null for none), the record
+                                    chunks (bit 0 set when some records lie in lent memory),
+                                    the records free for reuse, the positions' count. Null
+                                    while empty, or lent records in a row (entries_lent_mark) */
     int32_t used;                /* positions of order in use, holes included */
     int32_t size;                /* entries */
     int32_t walks;               /* walks in progress; atomic (read-only stores walk unlocked) */
@@ -108,6 +113,25 @@ struct DictionaryEntries {
 inline bool entries_inrow(const DictionaryEntries &store)
 {
     return reinterpret_cast<uintptr_t>(store.order) & entries_lent_mark;
+}
+
+/* Where the store's index address is kept; null for a store that has no room for one (and
+   so no index). */
+inline t_dictionary_entry ***entries_indexword(const DictionaryEntries &store)
+{
+    const auto word = reinterpret_cast<uintptr_t>(store.order);
+    if (!(word & entries_lent_mark)) {
+        return store.order ? reinterpret_cast<t_dictionary_entry ***>(store.order - 4) : nullptr;
+    }
+    if (static_cast<int32_t>(word >> entries_lent_shift) <= entries_small_size) return nullptr;
+    return reinterpret_cast<t_dictionary_entry ***>(word & entries_lent_address) - 1;
+}
+
+/* The store's index, or null while it has few entries. */
+inline t_dictionary_entry **entries_index(const DictionaryEntries &store)
+{
+    t_dictionary_entry ***word = entries_indexword(store);
+    return word ? *word : nullptr;
 }
 
 /* The entry at position i (below used) of the order: null for a hole. */
@@ -158,26 +182,36 @@ ZOL_INTERNAL int32_t entries_takeall(DictionaryEntries &store, TakenValue **out,
 ZOL_INTERNAL void entries_free(DictionaryEntries &store) noexcept;
 
 /* A builder may lend a new store entries_lentsize(count) bytes at room (8-byte aligned, living
-   as long as the store's dictionary): the records of its first count entries come from there,
-   and are never given back. Until the store outgrows them or loses an entry, those records in a
-   row are its order, and it keeps no order list. A count too big to lend for has a size of 0
-   (the store then makes its own records). entries_start writes a new store whole, empty, with
-   the given slot count, lent the room (none for a null room). */
-ZOL_INTERNAL size_t entries_lentsize(int32_t count) ZOL_NOEXCEPT;
+   as long as the store's dictionary): the records of its first count entries come from there
+   (after a word for the index when count is more than entries_small_size), and are never
+   given back. Until the store outgrows them or loses an entry, those records in a row are its
+   order, and it keeps no order list. A count too big to lend for has a size of 0 (the store
+   then makes its own records). entries_start writes a new store whole, empty, with the given
+   slot count, lent the room (none for a null room). Inline: a reader sizes dictionaries by the
+   ten thousand. */
 constexpr int32_t entries_largest_lent = (1 << (64 - entries_lent_shift)) - 1;  // count's bits
+inline size_t entries_lentsize(int32_t count)
+{
+    if (count <= 0 || count > entries_largest_lent) return 0;
+    const size_t index_word = count > entries_small_size ? sizeof(void *) : 0;
+    return index_word + static_cast<size_t>(count) * sizeof(t_dictionary_entry);
+}
 
 /* Inline, word by word: the maker of a new block reads nothing back from it, and a whole value
    built aside would be copied in through wider loads than the stores that made it. */
 inline void entries_start(DictionaryEntries &store, void *room, int32_t count, int32_t slotcount)
 {
-    const auto address = reinterpret_cast<uintptr_t>(room);
+    auto address = reinterpret_cast<uintptr_t>(room);
     const bool lent = room && count > 0 && count <= entries_largest_lent &&
                       !(address & ~entries_lent_address);
+    if (lent && count > entries_small_size) {
+        *static_cast<void **>(room) = nullptr;  // the index's word, before the records
+        address += sizeof(void *);
+    }
     store.order = lent ? reinterpret_cast<t_dictionary_entry **>(
                              address | entries_lent_mark |
                              (static_cast<uintptr_t>(count) << entries_lent_shift))
                        : nullptr;
-    store.index = nullptr;
     store.used = 0;
     store.size = 0;
     store.walks = 0;
@@ -188,7 +222,6 @@ inline void entries_start(DictionaryEntries &store, void *room, int32_t count, i
    room for them all and needs no index for so few, the records to write them to in order, each
    whole, before entries_appended(store, count) takes them in; null otherwise. Inline: a reader
    fills dictionaries by the ten thousand. */
-constexpr int32_t entries_small_size = 16;  // up to this many a scan is as quick as hashing
 inline t_dictionary_entry *entries_lent_records(DictionaryEntries &store, int32_t count)
 {
     const auto word = reinterpret_cast<uintptr_t>(store.order);

@@ -6,7 +6,8 @@
    parsed dictionaries, whose entries start in the dictionary's own block: they grow out of it,
    shrink, clear and pass to another dictionary whole, up to the most records a store can be
    lent and past it (the sanitizer build reports any of that memory freed as a block of its own,
-   or read after its dictionary went). */
+   or read after its dictionary went); parsed texts beside the records at sizes around the one
+   where the index is made, and walks that see a store pass that size. */
 #include <gtest/gtest.h>
 
 #include <string>
@@ -675,6 +676,102 @@ TEST(DictionaryEntries, AppendingNewKeysRefusesWhatTheGeneralAppendRefuses)
     }
     EXPECT_EQ(dictionary_appendnew(nullptr, gensym("k"), a, 0), ZOL_ERR_GENERIC);
     EXPECT_EQ(dictionary_getentrycount(d.get()), 0);
+}
+
+/* Parsed texts beside the records in the same block, at sizes around the one where a scan gives
+   way to the index: texts handed out, keys removed and added past the block read the same
+   before and after, in order, whatever the index's place. */
+std::string parsed_texts(int n)
+{
+    std::string text = "{";
+    for (int i = 0; i < n; ++i) {
+        text += (i ? ", \"k" : "\"k") + std::to_string(i) + "\": \"t" + std::to_string(i) + "\"";
+    }
+    return text + ", \"list\": [\"a\", \"bc\"]}";
+}
+
+struct TextModel {
+    std::vector<std::pair<std::string, std::string>> entries;  // key, description of the value
+
+    std::string described() const
+    {
+        std::string out = "{";
+        for (const auto &[key, value] : entries) {
+            if (out.size() > 1) out += ", ";
+            out += key + ": " + value;
+        }
+        return out + "}";
+    }
+};
+
+TEST(DictionaryEntries, ParsedTextsAroundTheIndexSizeKeepOrderAndValues)
+{
+    for (const int n : {14, 15, 16, 17, 40}) {
+        SCOPED_TRACE(std::to_string(n) + " texts");
+        DictionaryPtr d(dictionary_fromjsontext(parsed_texts(n).c_str()));
+        ASSERT_NE(nullptr, d);
+        TextModel model;
+        for (int i = 0; i < n; ++i) {
+            model.entries.emplace_back(key_of(i)->s_name, "str:t" + std::to_string(i));
+        }
+        model.entries.emplace_back("list", "[str:a str:bc]");
+        EXPECT_EQ(model.described(), describe_dictionary(d.get()));
+
+        // A text handed out leaves the block; the rest stay lent.
+        const char *text = nullptr;
+        ASSERT_EQ(ZOL_ERR_NONE, dictionary_getstring(d.get(), key_of(n / 2), &text));
+        EXPECT_STREQ(("t" + std::to_string(n / 2)).c_str(), text);
+
+        ASSERT_EQ(ZOL_ERR_NONE, dictionary_deleteentry(d.get(), key_of(0)));
+        model.entries.erase(model.entries.begin());
+        for (int i = n; i < n + 20; ++i) {
+            ASSERT_EQ(ZOL_ERR_NONE, dictionary_appendlong(d.get(), key_of(i), -i));
+            model.entries.emplace_back(key_of(i)->s_name, "i:" + std::to_string(-i));
+        }
+        EXPECT_EQ(model.described(), describe_dictionary(d.get()));
+        for (int i = 1; i < n + 20; ++i) EXPECT_EQ(1, dictionary_hasentry(d.get(), key_of(i)));
+        EXPECT_EQ(0, dictionary_hasentry(d.get(), key_of(0)));
+    }
+}
+
+struct CrossingWalk {
+    t_dictionary *d;
+    int added;
+    std::vector<std::string> seen;
+};
+
+/* Adds a key at each of the first visits, so that the store passes the index size during the
+   walk. */
+void *add_while_walking(t_dictionary_entry *entry, void *argument)
+{
+    auto *walk = static_cast<CrossingWalk *>(argument);
+    walk->seen.emplace_back(dictionary_entry_getkey(entry)->s_name);
+    if (walk->added < 4) dictionary_appendlong(walk->d, key_of(100 + walk->added++), 0);
+    return nullptr;
+}
+
+/* A walk over a store that passes the index size meanwhile, parsed or built one by one, visits
+   every entry once in order, the added ones after the others. */
+TEST(DictionaryEntries, AWalkSeesTheOrderAcrossTheIndexSize)
+{
+    for (const bool parsed : {true, false}) {
+        SCOPED_TRACE(parsed ? "parsed" : "built");
+        const int n = entries_small_size - 1;
+        DictionaryPtr d(parsed ? dictionary_fromjsontext(parsed_text(n).c_str())
+                               : dictionary_new());
+        ASSERT_NE(nullptr, d);
+        if (!parsed) {
+            for (int i = 0; i < n; ++i) dictionary_appendlong(d.get(), key_of(i), i);
+        }
+        CrossingWalk walk{d.get(), 0, {}};
+        dictionary_funall(d.get(), reinterpret_cast<method>(add_while_walking), &walk);
+        std::vector<std::string> want;
+        for (int i = 0; i < n; ++i) want.emplace_back(key_of(i)->s_name);
+        for (int i = 0; i < 4; ++i) want.emplace_back(key_of(100 + i)->s_name);
+        EXPECT_EQ(want, walk.seen);
+        EXPECT_EQ(want, ordered_keys(d.get()));
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(1, dictionary_hasentry(d.get(), key_of(100 + i)));
+    }
 }
 
 }  // namespace dictionary_entries_test
