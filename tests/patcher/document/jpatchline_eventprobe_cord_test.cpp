@@ -198,7 +198,8 @@ TEST_F(CordEventProbe, OnlyCordsPaintedAsSignalsMoveTheirProbePhase)
     double x = 60;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.source);
-        t_object *cord = connect(box(c.source, x += 60, 40), 0, box("zpcordsrc -", x, 240));
+        x += 60;
+        t_object *cord = connect(box(c.source, x, 40), 0, box("zpcordsrc -", x, 240));
         ASSERT_NE(nullptr, cord);
         t_atom_long redraw = 7;
         object_method(cord, gensym("showprobe"), 0, &redraw);
