@@ -332,14 +332,11 @@ method proxy_direct(t_object *x, t_symbol *type) noexcept
     return nullptr;
 }
 
-int32_t proxy_getinlet(t_object *x) noexcept
+namespace {
+
+// proxy_getinlet's walk of x's inlets, out of the way of its common answer.
+[[gnu::noinline]] int32_t getinlet_walk(Delivery *now, t_object *x, uint64_t edition) noexcept
 {
-    Delivery *now = delivering;
-    if (!now || !x) return 0;
-    // Asked by the owner on every message: one of its inlets was found to lead to this proxy,
-    // and nothing that could change that (an inlet's receiver, any free) has happened since.
-    const uint64_t edition = delivery_edition();
-    if (x == now->owner && now->checked == edition) return sendstate_thread.inlet_number;
     if (!inlet_anyto(x, &now->proxy->ob)) return 0;
     if (x == now->owner) {
         // An inlet leads to the proxy, so it is live: a proxy freed leaves its inlet.
@@ -347,6 +344,20 @@ int32_t proxy_getinlet(t_object *x) noexcept
         std::atomic_ref<uint64_t>(now->proxy->checked).store(edition, std::memory_order_relaxed);
     }
     return sendstate_thread.inlet_number;
+}
+
+}  // namespace
+
+int32_t proxy_getinlet(t_object *x) noexcept
+{
+    Delivery *now = delivering;
+    if (!now || !x) return 0;
+    // Asked by the owner on every message: one of its inlets was found to lead to this proxy,
+    // and nothing that could change that (an inlet's receiver, any free) has happened since.
+    const uint64_t edition = delivery_edition();
+    if (x == now->owner && now->checked == edition) [[likely]]
+        return sendstate_thread.inlet_number;
+    return getinlet_walk(now, x, edition);
 }
 
 int32_t proxy_getinlet_andclear(t_object *x) noexcept
