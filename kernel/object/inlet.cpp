@@ -4,7 +4,8 @@
    method (typed), converting between int and float on the way. It also keeps the outlets
    connected to it. The owner's per-object table may live in its first inlet: whenever the
    first inlet changes the pointer moves with it, and an obex container holds it while there
-   is no inlet. */
+   is no inlet. A typed outlet's lone cord may lead past an inlet (inlet_direct): an inlet
+   whose receiver or relay mark changes refreshes the outlets that feed it. */
 #include "kernel/object/inlet_internal.h"
 
 #include <cstddef>
@@ -351,7 +352,8 @@ method inlet_direct(t_object *receiver, method fun, t_symbol *type,
                     t_object **direct_receiver) noexcept
 {
     // The cord keeps the inlet class's own method exactly when it goes into an inlet.
-    if (fun != reinterpret_cast<method>(inlet_int) && fun != reinterpret_cast<method>(inlet_float) &&
+    if (fun != reinterpret_cast<method>(inlet_int) &&
+        fun != reinterpret_cast<method>(inlet_float) &&
         fun != reinterpret_cast<method>(method_bang)) {
         return nullptr;
     }

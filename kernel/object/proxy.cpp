@@ -68,7 +68,8 @@ struct Delivery {
         : outer(delivering), proxy(x), owner(x->owner), entered(delivery_edition()),
           location(x->location), saved_number(sendstate_thread.inlet_number), saved_location(0)
     {
-        const uint64_t found = std::atomic_ref<uint64_t>(x->checked).load(std::memory_order_relaxed);
+        const uint64_t found =
+            std::atomic_ref<uint64_t>(x->checked).load(std::memory_order_relaxed);
         checked = found == entered ? found : 0;
         if (location) {
             saved_location = *location;
