@@ -4,7 +4,8 @@
    method (typed), converting between int and float on the way. It also keeps the outlets
    connected to it. The owner's per-object table may live in its first inlet: whenever the
    first inlet changes the pointer moves with it, and an obex container holds it while there
-   is no inlet. */
+   is no inlet. A typed outlet's lone cord may lead past an inlet (inlet_direct): an inlet
+   whose receiver or relay mark changes refreshes the outlets that feed it. */
 #include "kernel/object/inlet_internal.h"
 
 #include <cstddef>
@@ -19,6 +20,7 @@
 #include "kernel/object/object_internal.h"
 #include "kernel/object/outlet_internal.h"
 #include "kernel/object/post_internal.h"
+#include "kernel/object/proxy_internal.h"
 #include "zol_post.h"
 
 struct inlet {
@@ -271,6 +273,13 @@ method untyped_method(t_inlet *x, t_symbol *selector, const t_messlist *t_inlet:
     return fun;
 }
 
+// The outlets feeding x keep where their lone cord leads past it: worked out again.
+void refresh_sources(t_inlet *x)
+{
+    for (t_dll *source = x->sources; source; source = source->next)
+        outlet_refresh(reinterpret_cast<t_outlet *>(source->fun));
+}
+
 }  // namespace
 
 namespace {
@@ -337,6 +346,27 @@ void inlet_float(t_inlet *x, double f) noexcept
         return;
     }
     float_other(x, f);
+}
+
+method inlet_direct(t_object *receiver, method fun, t_symbol *type,
+                    t_object **direct_receiver) noexcept
+{
+    // The cord keeps the inlet class's own method exactly when it goes into an inlet.
+    if (fun != reinterpret_cast<method>(inlet_int) &&
+        fun != reinterpret_cast<method>(inlet_float) &&
+        fun != reinterpret_cast<method>(method_bang)) {
+        return nullptr;
+    }
+    auto *x = reinterpret_cast<t_inlet *>(receiver);
+    if (!type || (x->flags & INLET_FLAG_RELAY) || !x->receiver) return nullptr;
+    if (x->type) {
+        if (x->type != type || !x->fun) return nullptr;
+        *direct_receiver = x->receiver;
+        return x->fun;
+    }
+    method delivery = proxy_direct(x->receiver, type);
+    if (delivery) *direct_receiver = x->receiver;
+    return delivery;
 }
 
 int32_t inlet_is(void *x) noexcept
@@ -420,6 +450,7 @@ void inlet_setrelay(t_inlet *x, int32_t on) noexcept
 {
     if (!x) return;
     x->flags = static_cast<char>(on ? (x->flags | INLET_FLAG_RELAY) : (x->flags & ~INLET_FLAG_RELAY));
+    refresh_sources(x);
 }
 
 int32_t inlet_isrelay(void *x) noexcept
@@ -554,7 +585,13 @@ int32_t inlet_count(void *x) noexcept
 
 void inlet_to(t_inlet *x, void *receiver) noexcept
 {
-    if (x) x->receiver = static_cast<t_object *>(receiver);
+    if (!x) return;
+    t_object *before = x->receiver;
+    x->receiver = static_cast<t_object *>(receiver);
+    // Only a typed inlet's or a proxy's cords lead past the inlet; a gate's inlet changing
+    // outlets per message refreshes nothing.
+    if (before != x->receiver && x->sources && (x->type || proxy_is(before) || proxy_is(receiver)))
+        refresh_sources(x);
 }
 
 t_class *inlet_class(void) noexcept

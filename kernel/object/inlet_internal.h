@@ -42,6 +42,15 @@ ZOL_INTERNAL void inlet_setrelay(t_inlet *x, int32_t on) ZOL_NOEXCEPT;
 ZOL_INTERNAL int32_t inlet_isrelay(void *x) ZOL_NOEXCEPT;
 /* inlet_isrelay for an inlet known to be live: the mark alone. */
 ZOL_INTERNAL int32_t inlet_relaymark(t_inlet *x) ZOL_NOEXCEPT;
+/* Where a bang, int or float that a typed outlet's cord brings to an inlet goes without the
+   inlet's own dispatch: fun is the method the cord keeps (the inlet class's own for that
+   message when receiver is an inlet). A typed inlet of the same type answers its method and
+   receiver; an untyped one whose receiver is a proxy answers the proxy's delivery
+   (proxy_direct). Null where the inlet converts, relays, or looks its receiver's method up per
+   message (that receiver's methods may change). The answer holds until the inlet's receiver
+   changes or the inlet goes, each of which refreshes the outlets that feed it. */
+ZOL_INTERNAL method inlet_direct(t_object *receiver, method fun, t_symbol *type,
+                                 t_object **direct_receiver) ZOL_NOEXCEPT;
 /* freeobject: frees every inlet of x (obex container included), leftmost first. */
 ZOL_INTERNAL void inlet_freeall(t_object *x) ZOL_NOEXCEPT;
 

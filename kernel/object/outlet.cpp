@@ -85,7 +85,9 @@ void outlet_classinit()
 /* Cords change under the tick lock, but a send from another thread may read meanwhile: the
    word goes 0 before the method and receiver change and is published after them, and a reader
    trusts them only when it finds the same word before and after reading them. Monitors show in
-   the send path's watch word instead. */
+   the send path's watch word instead. The method and receiver kept beside the word may be
+   those past an inlet (inlet_direct): the inlet refreshes its feeding outlets when that
+   changes. */
 void refresh_lone(t_outlet *x)
 {
     const Names &n = names_made;
@@ -106,9 +108,15 @@ void refresh_lone(t_outlet *x)
     word.store(0, std::memory_order_relaxed);
     std::atomic_thread_fence(std::memory_order_release);
     if (lone & OUTLET_KIND_MASK) {
-        std::atomic_ref<method>(x->lone_fun).store(node->fun, std::memory_order_relaxed);
-        std::atomic_ref<t_object *>(x->lone_receiver)
-            .store(node->receiver, std::memory_order_relaxed);
+        // A cord into an inlet that need not dispatch leads past it (inlet_direct).
+        t_object *receiver = node->receiver;
+        method fun = inlet_direct(receiver, node->fun, x->type, &receiver);
+        if (!fun) {
+            fun = node->fun;
+            receiver = node->receiver;
+        }
+        std::atomic_ref<method>(x->lone_fun).store(fun, std::memory_order_relaxed);
+        std::atomic_ref<t_object *>(x->lone_receiver).store(receiver, std::memory_order_relaxed);
     }
     word.store(lone, std::memory_order_release);
 }
@@ -357,6 +365,11 @@ int32_t outlet_is(void *x) noexcept
 t_object *outlet_owner(t_outlet *x) noexcept
 {
     return outlet_is(x) ? x->owner : nullptr;
+}
+
+void outlet_refresh(t_outlet *x) noexcept
+{
+    if (outlet_is(x)) refresh_lone(x);
 }
 
 void **outlet_proberecord(t_outlet *x) noexcept

@@ -28,6 +28,9 @@ ZOL_INTERNAL int32_t outlet_is(void *x) ZOL_NOEXCEPT;
    inlet's let x or an object's box changes, or a box goes. Main thread. */
 ZOL_INTERNAL void outlet_positions_changed(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL t_object *outlet_owner(t_outlet *x) ZOL_NOEXCEPT;
+/* What a send down x reaches has changed beyond x's own cords (the inlet one of them goes
+   into has a new receiver): its lone cord is worked out again. Nothing for a dead outlet. */
+ZOL_INTERNAL void outlet_refresh(t_outlet *x) ZOL_NOEXCEPT;
 /* The outlet's declared type, or null when untyped or not an outlet. */
 ZOL_INTERNAL t_symbol *outlet_gettype(t_outlet *x) ZOL_NOEXCEPT;
 /* outlet_grab's redirection applied to one object directly: its outlets carry those from lent

@@ -782,7 +782,9 @@ namespace {
 
 }  // namespace
 
-int32_t outlet_list(t_outlet *x, t_symbol *, int16_t ac, t_atom *av) noexcept
+namespace {
+
+[[gnu::noinline]] int32_t unshort_list(t_outlet *x, int16_t ac, t_atom *av) noexcept
 {
     t_dll *node = nullptr;
     if (ac > 0 && lone_cord(x, sendstate_stack_here(), &node)) {
@@ -797,6 +799,24 @@ int32_t outlet_list(t_outlet *x, t_symbol *, int16_t ac, t_atom *av) noexcept
         return lone_lookup_list(x, node, ac, av);
     }
     return framed_list(x, ac, av);
+}
+
+}  // namespace
+
+int32_t outlet_list(t_outlet *x, t_symbol *, int16_t ac, t_atom *av) noexcept
+{
+    // A nested list down a lone cord into the receiver's kept "list" entry: the thread tested
+    // with one compare, as the typed sends do (no monitor anywhere while the watch word is 0).
+    if (ac > 0 && x && sendstate_nested_short()) [[likely]] {
+        t_dll *node = x->connections;
+        if (node && !node->next && !(x->flags & OUTLET_FLAG_DISABLED)) [[likely]] {
+            if (method fun = cached_method(node, &t_dll::cached_lists)) [[likely]] {
+                reinterpret_cast<ListMethod>(fun)(node->receiver, names_made.list, ac, av);
+                return 1;
+            }
+        }
+    }
+    return unshort_list(x, ac, av);
 }
 
 

@@ -2,13 +2,17 @@
 /* Proxies: an object behind an untyped inlet that hands each message to its owner's own
    method and, while it does, names the inlet the message came in by. The current proxy and
    inlet number are per thread and saved and restored around every delivery, so nested
-   deliveries into other proxies, also of other objects, each see their own number. */
+   deliveries into other proxies, also of other objects, each see their own number. A typed
+   outlet's lone cord into a proxy's inlet calls the proxy's delivery straight (proxy_direct),
+   past the inlet; the inlet refreshes that cord when its receiver changes, and a proxy freed
+   while its inlet still leads to it leaves the inlet without a receiver. */
 #include "kernel/object/proxy_internal.h"
 
 #include <atomic>
 
 #include "kernel/data/kept_answers_internal.h"
 #include "kernel/object/class_internal.h"
+#include "kernel/object/delivery_edition_internal.h"
 #include "kernel/object/inlet_internal.h"
 #include "kernel/object/liveobject.h"
 #include "kernel/object/sendstate_internal.h"
@@ -27,6 +31,10 @@ struct Proxy {
     method list_fun;
     t_symbol *map;      /* "anything" goes to this selector when set */
     t_inlet *inlet;     /* the inlet whose receiver is this proxy */
+    /* The delivery edition when one of the owner's inlets was last found to lead here, 0
+       never: while the edition stays, proxy_getinlet need not walk the owner's inlets again.
+       atomic_ref, relaxed: a lone value. */
+    uint64_t checked;
 };
 
 using BangMethod = void *(*)(void *);
@@ -34,37 +42,51 @@ using IntMethod = void *(*)(void *, t_atom_long);
 using FloatMethod = void *(*)(void *, double);
 using ListMethod = void *(*)(void *, t_symbol *, int32_t, t_atom *);
 
-__attribute__((tls_model("initial-exec"))) thread_local constinit Proxy *current_proxy = nullptr;
-
 std::atomic<t_class *> proxies{nullptr};  // published once at start-up
 
-// Sets the thread's slots and the location for one delivery; puts them back when it ends.
-class Delivery {
-public:
+/* One delivery through a proxy, on the stack of its call: sets the thread's inlet number and
+   the owner's location, puts them back when it ends, and is the thread's current delivery
+   meanwhile, the one before it kept in outer. It also keeps the delivery edition at which one of
+   the owner's inlets was found to lead to the proxy (0: not yet), so the owner's
+   proxy_getinlet, asked on every message, need not walk its inlets. Nothing is read through
+   the proxy once the call has begun, and the location only while the owner lives: the call may
+   free either. */
+struct Delivery;
+__attribute__((tls_model("initial-exec"))) thread_local constinit Delivery *delivering = nullptr;
+
+struct Delivery {
+    Delivery *outer;
+    Proxy *proxy;
+    t_object *owner;
+    uint64_t checked;
+    uint64_t entered;  /* the delivery edition on the way in: unchanged, nothing was freed */
+    int32_t *location;
+    int32_t saved_number;
+    int32_t saved_location;
+
     explicit Delivery(Proxy *x)
-        : proxy(x), saved_proxy(current_proxy), saved_number(sendstate_thread.inlet_number)
+        : outer(delivering), proxy(x), owner(x->owner), entered(delivery_edition()),
+          location(x->location), saved_number(sendstate_thread.inlet_number), saved_location(0)
     {
-        if (proxy->location) {
-            saved_location = *proxy->location;
-            *proxy->location = proxy->number;
+        const uint64_t found =
+            std::atomic_ref<uint64_t>(x->checked).load(std::memory_order_relaxed);
+        checked = found == entered ? found : 0;
+        if (location) {
+            saved_location = *location;
+            *location = x->number;
         }
-        current_proxy = proxy;
-        sendstate_setinlet(&sendstate_thread, proxy->number);
+        delivering = this;
+        sendstate_setinlet(&sendstate_thread, x->number);
     }
     ~Delivery()
     {
-        current_proxy = saved_proxy;
+        delivering = outer;
         sendstate_setinlet(&sendstate_thread, saved_number);
-        if (proxy->location) *proxy->location = saved_location;
+        if (location && (delivery_edition() == entered || liveobject_check(owner)))
+            *location = saved_location;
     }
     Delivery(const Delivery &) = delete;
     Delivery &operator=(const Delivery &) = delete;
-
-private:
-    Proxy *proxy;
-    Proxy *saved_proxy;
-    int32_t saved_number;
-    int32_t saved_location = 0;
 };
 
 struct OwnerMethods {
@@ -179,8 +201,13 @@ void *proxy_construct(t_object *owner, t_atom_long number, int32_t *location) no
     return proxy_new(owner, static_cast<int32_t>(number), location);
 }
 
-void proxy_free(Proxy *) noexcept
+void proxy_free(Proxy *x) noexcept
 {
+    // An inlet still leading here would hand its messages to freed memory, and a cord kept
+    // past the inlet would call it: the inlet is left without a receiver, so it stays silent.
+    if (x->inlet && inlet_is(x->inlet) && inlet_receiver(x->inlet) == &x->ob)
+        inlet_to(x->inlet, nullptr);
+    x->inlet = nullptr;
 }
 
 Proxy *as_proxy(void *x)
@@ -288,11 +315,50 @@ void proxy_delete(void *proxy) noexcept
     freeobject(&x->ob);
 }
 
+int32_t proxy_is(void *x) noexcept
+{
+    return as_proxy(x) ? 1 : 0;
+}
+
+method proxy_direct(t_object *x, t_symbol *type) noexcept
+{
+    static t_symbol *const int_name = gensym("int");
+    static t_symbol *const bang_name = gensym("bang");
+    static t_symbol *const float_name = gensym("float");
+    const Proxy *p = as_proxy(x);
+    if (!p) return nullptr;
+    if (type == int_name && p->int_fun) return reinterpret_cast<method>(proxy_int);
+    if (type == float_name && p->float_fun) return reinterpret_cast<method>(proxy_float);
+    if (type == bang_name && p->bang_fun) return reinterpret_cast<method>(proxy_bang);
+    return nullptr;
+}
+
+namespace {
+
+// proxy_getinlet's walk of x's inlets, out of the way of its common answer.
+[[gnu::noinline]] int32_t getinlet_walk(Delivery *now, t_object *x, uint64_t edition) noexcept
+{
+    if (!inlet_anyto(x, &now->proxy->ob)) return 0;
+    if (x == now->owner) {
+        // An inlet leads to the proxy, so it is live: a proxy freed leaves its inlet.
+        now->checked = edition;
+        std::atomic_ref<uint64_t>(now->proxy->checked).store(edition, std::memory_order_relaxed);
+    }
+    return sendstate_thread.inlet_number;
+}
+
+}  // namespace
+
 int32_t proxy_getinlet(t_object *x) noexcept
 {
-    Proxy *current = current_proxy;
-    if (!current || !x) return 0;
-    return inlet_anyto(x, &current->ob) ? sendstate_thread.inlet_number : 0;
+    Delivery *now = delivering;
+    if (!now || !x) return 0;
+    // Asked by the owner on every message: one of its inlets was found to lead to this proxy,
+    // and nothing that could change that (an inlet's receiver, any free) has happened since.
+    const uint64_t edition = delivery_edition();
+    if (x == now->owner && now->checked == edition) [[likely]]
+        return sendstate_thread.inlet_number;
+    return getinlet_walk(now, x, edition);
 }
 
 int32_t proxy_getinlet_andclear(t_object *x) noexcept
@@ -304,6 +370,6 @@ int32_t proxy_getinlet_andclear(t_object *x) noexcept
 
 void proxy_setinlet_ifowner(t_object *x, int32_t number) noexcept
 {
-    if (number && current_proxy && current_proxy->owner == x)
+    if (number && delivering && delivering->owner == x)
         sendstate_setinlet(&sendstate_thread, number);
 }

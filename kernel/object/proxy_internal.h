@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* Start-up of the proxy class. */
+/* Start-up of the proxy class, and the proxy's delivery as a cord reaches it straight. */
 #pragma once
 
 #include "platform/internal_api.h"
@@ -9,5 +9,11 @@ ZOL_EXTERN_C_BEGIN
 
 /* Makes class "proxy" ("nobox"); called once at start-up, main thread. */
 ZOL_INTERNAL void proxy_initclass(void) ZOL_NOEXCEPT;
+/* Nonzero when x is a live proxy. */
+ZOL_INTERNAL int32_t proxy_is(void *x) ZOL_NOEXCEPT;
+/* The proxy's delivery of a bang, int or float (type) to its owner's method, naming its inlet
+   as any delivery does; null when x is no proxy or its owner had no such method (the proxy's
+   own method then reports it). Fixed for the proxy's life. */
+ZOL_INTERNAL method proxy_direct(t_object *x, t_symbol *type) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

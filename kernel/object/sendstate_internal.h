@@ -111,7 +111,15 @@ inline void sendstate_leave(struct sendstate *state)
 inline void sendstate_setinlet(struct sendstate *state, int32_t number)
 {
     state->inlet_number = number;
-    sendstate_refloor(state);
+    if (number == 0) {
+        sendstate_refloor(state);
+        return;
+    }
+    // What sendstate_refloor gives in a proxy delivery, written without working it out: every
+    // proxied message pays this twice.
+    state->shortfloor = sendstate_limit_unknown;
+    state->outerfloor = sendstate_limit_unknown;
+    state->mainfloor = sendstate_limit_unknown;
 }
 
 /* A floor that no frame is above while the watch word is non-zero: the word negated is then

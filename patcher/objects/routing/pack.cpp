@@ -21,7 +21,6 @@ typedef struct pack {
     int16_t count;
     t_atom *slots;    /* count, sysmem; each slot's kind is fixed at creation */
     void **proxies;   /* count - 1, sysmem; proxy k - 1 is inlet k */
-    int32_t inletnum; /* the proxy's number during its deliveries */
     t_outlet *out;
 } t_pack;
 
@@ -245,8 +244,9 @@ void *pack_new(t_symbol *, int32_t ac, t_atom *av) noexcept
             object_free(x);
             return nullptr;
         }
-        for (int32_t k = count - 1; k >= 1; --k)  // inlets are made right to left
-            x->proxies[k - 1] = proxy_new(x, k, &x->inletnum);
+        // Inlets are made right to left. The inlet is asked of proxy_getinlet, so the proxies
+        // keep no location: a delivery then only sets the thread's number.
+        for (int32_t k = count - 1; k >= 1; --k) x->proxies[k - 1] = proxy_new(x, k, nullptr);
     }
     x->out = outlet_new(x, nullptr);
     return x;
