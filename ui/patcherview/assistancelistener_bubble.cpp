@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The assistance bubble for the let under the mouse: its text, colours, marker and side, put
    on the desktop pointing at the let's centre. Main thread. */
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -82,6 +83,9 @@ void AssistanceBubble::showAt(juce::Point<int> p, juce::Rectangle<int> target)
                   : look.sidePreference < 0 ? p.x - gap - body.getWidth()
                                             : p.x - body.getWidth() / 2;
     body.setPosition(x, target.getBottom() + gap);
+    // In a window the body stays inside it, where it can be read whole.
+    if (juce::Component *parent = getParentComponent())
+        body.setX(juce::jlimit(0, std::max(0, parent->getWidth() - body.getWidth()), body.getX()));
     layoutBubble(this, p.x, p.y, body);
 }
 
