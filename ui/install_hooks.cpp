@@ -16,6 +16,7 @@
 #include "kernel/object/view_hooks.h"
 #include "ui/console/consolemodel_internal.h"
 #include "ui/console/consoleopen_internal.h"
+#include "ui/console/consolewindow_internal.h"
 #include "ui/console/consolering_internal.h"
 #include "ui/console/reveal_internal.h"
 #include "ui/console/wiretap_internal.h"
@@ -73,6 +74,7 @@ namespace {
     startup_hooks.textfield_initclass = textfield_initclass;
     startup_hooks.patcherview_initclass = patcherview_initclass;
     startup_hooks.windows_initclasses = windows_initclasses;
+    startup_hooks.showconsoleifnomenu = consolewindow_showifnomenu;
     startup_hooks.wiretap_initclass = wiretap_initclass;
     startup_hooks.toolbarsearchbar_initclass = toolbarsearchbar_initclass;
     startup_hooks.toolbartitle_initclass = toolbartitle_initclass;

@@ -31,6 +31,7 @@
 #include "app/shell/receiver/commandstate.h"
 #include "app/shell/receiver/receiver_internal.h"
 #include "app/shell/startup.h"
+#include "app/shell/startup_hooks.h"
 #include "kernel/data/unicode_internal.h"
 #include "kernel/sched/queue_internal.h"
 #include "kernel/sched/scheduler_internal.h"
@@ -209,11 +210,15 @@ public:
 
     static void showconsoleifnomenu(void *, t_symbol *, int16_t, t_atom *) noexcept
     {
-        // No window of the runtime exists yet, so none has a menu bar; the console window that
-        // would carry one comes with the console. Headless there is nothing to show: the run
-        // ends once nothing is left to do.
+        // With windows, one with a menu bar must exist: the console window when no document
+        // opened one. Headless there is nothing to show: the run ends once nothing is left to
+        // do.
         auto *self = dynamic_cast<ZolApplication *>(juce::JUCEApplicationBase::getInstance());
-        if (!self || !headless) return;
+        if (!self) return;
+        if (!headless) {
+            if (startup_hooks.showconsoleifnomenu) startup_hooks.showconsoleifnomenu();
+            return;
+        }
         self->idleQuit = std::make_unique<HeadlessIdleQuit>();
         self->idleQuit->start();
     }

@@ -411,7 +411,7 @@ void main_audio_engine()
     audio_engine = os_module_open(beside.c_str(), nullptr, nullptr, 0);
     if (!audio_engine) audio_engine = os_module_open(audio_engine_name, nullptr, nullptr, 0);
     if (!audio_engine) {
-        post("unable to load ZolAudio.dll!");
+        post("unable to load %s!", audio_engine_name);  // the library's name on this system
         return;
     }
     if (void *init = os_module_symbol(audio_engine, "z_sysinit"))

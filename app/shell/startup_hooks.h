@@ -48,6 +48,9 @@ typedef struct startup_hooks {
     void (*toolbartransport_initclass)(void);
     void (*toolbarcalendar_initclass)(void);
     void (*toolbaraudiopower_initclass)(void);
+    /* After start-up, with windows: opens the console window when no window of the runtime
+       has a menu bar. */
+    void (*showconsoleifnomenu)(void);
 } t_startup_hooks;
 
 ZOL_INTERNAL extern t_startup_hooks startup_hooks;

@@ -434,7 +434,9 @@ int16_t path_userdocfolder(void) noexcept
                 error("error locating user-domain Documents folder");
                 return 0;
             }
-            documents = home + "/Documents";
+            // A home without a Documents folder keeps the user's documents in itself.
+            const int16_t id = path_folderid((home + "/Documents").c_str(), 0);
+            return id ? id : path_folderid(home.c_str(), 0);
         }
         int16_t id = path_folderid(documents.c_str(), 0);
         if (!id) error("error %d getting path to user-domain Documents folder", -1);

@@ -10,6 +10,7 @@
 #include "kernel/object/method_cast.h"
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/boxes/jbox_paint_internal.h"
+#include "patcher/boxes/newobj_internal.h"
 #include "zol_attr.h"
 #include "zol_sysmem.h"
 
@@ -92,4 +93,12 @@ void newobj_paint_init(t_jbox *x) noexcept
     }
     if (!known.found) return;
     for (int32_t i = 0; i < 4; ++i) reinterpret_cast<t_newobj *>(x)->bgcolor[i] = known.rgba[i];
+}
+
+void newobj_fieldcolour(t_jbox *x) noexcept
+{
+    // The default style's "textcolor_inverse", which the box's "textcolor" follows.
+    static const double light[4] = {235.0 / 255.0, 234.0 / 255.0, 238.0 / 255.0, 1.0};
+    static t_symbol *const textcolor = gensym("textcolor");
+    if (x && x->b_textfield) object_attr_setdouble_array(x->b_textfield, textcolor, 4, light);
 }

@@ -99,6 +99,27 @@ TEST(Desktop, NewPatcherIsBuiltWiredLockedSavedAndRuns)
         }
         return false;
     }));
+    // The mouse rests on print's inlet: its assistance bubble shows, drawn in the window over
+    // the canvas, leaving no black patch where it draws nothing.
+    const juce::Colour bubble(252, 250, 224);
+    juce::Image withBubble;
+    ASSERT_TRUE(s.until("assistance bubble shown", [&](const juce::Image &shown) {
+        int n = 0;
+        const juce::Rectangle<int> near = juce::Rectangle<int>(printAt.x - 100, printAt.y, 300, 80) +
+                                          s.canvasOrigin;
+        for (int y = near.getY(); y < near.getBottom(); ++y)
+            for (int x = near.getX(); x < near.getRight(); ++x)
+                n += e2e::near(shown.getPixelAt(x, y), bubble, 6) ? 1 : 0;
+        return n > 50;
+    }, &withBubble));
+    int black = 0;
+    const juce::Rectangle<int> canvasArea =
+        juce::Rectangle<int>(s.canvasOrigin.x, s.canvasOrigin.y, s.windowBounds.getRight() - s.canvasOrigin.x,
+                             s.windowBounds.getBottom() - s.canvasOrigin.y);
+    for (int y = canvasArea.getY(); y < canvasArea.getBottom(); ++y)
+        for (int x = canvasArea.getX(); x < canvasArea.getRight(); ++x)
+            black += e2e::near(withBubble.getPixelAt(x, y), juce::Colours::black, 4) ? 1 : 0;
+    s.step("no black patch on the canvas", black < 20, std::to_string(black) + " black pixels");
     ASSERT_TRUE(s.step("metro box not moved by the drag", e2e::drawn_over(
         s.shot("after the drag"), juce::Rectangle<int>(metroAt.x, metroAt.y, 40, 20) + s.canvasOrigin,
         s.canvas)));

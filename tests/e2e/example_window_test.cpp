@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The real zolrt opens a patcher file the way a person meets it: in a window whose title
    names the file, with every box drawn where the file places it, a cord in the cord colour
-   and no inlet or outlet handles while the patcher is locked (a file without "locked" opens
-   locked). */
+   no inlet or outlet handles while the patcher is locked (a file without "locked" opens
+   locked) and light text on the boxes' dark bodies. */
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -63,6 +63,17 @@ TEST(Desktop, ExampleOpensInAWindowDrawnWhereItsFileSays)
     s.step("cord's middle pixel in the cord colour", cord_seen(screen));
     for (const Box &b : boxes)
         s.step("locked box \"" + b.text + "\" shows no inlet handles", no_handles(b, screen));
+    // The text of an object box is light on its dark body, so a person can read it.
+    const juce::Colour text(235, 234, 238);
+    for (const Box &b : boxes) {
+        int light = 0;
+        const juce::Rectangle<int> r = b.rect.reduced(4) + s.canvasOrigin;
+        for (int y = r.getY(); y < r.getBottom(); ++y)
+            for (int x = r.getX(); x < r.getRight(); ++x)
+                light += e2e::near(screen.getPixelAt(x, y), text, 40) ? 1 : 0;
+        s.step("box \"" + b.text + "\" shows its text in light letters", light > 10,
+               std::to_string(light) + " light pixels");
+    }
 
     std::string fault = e2e::first_fault(run.errors());
     s.step("no sanitizer report or assertion", fault.empty(), fault);

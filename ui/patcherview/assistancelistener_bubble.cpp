@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The assistance bubble for the let under the mouse: its text, colours, marker and side, put
    on the desktop pointing at the let's centre. Main thread. */
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -18,6 +19,14 @@
 namespace {
 
 constexpr int bubbleWindowStyle = 1030;
+
+// The bubble goes into the canvas's window, over everything in it. A window of its own on the
+// desktop shows its clear pixels black on X: its visual has no alpha, and without a compositing
+// manager nothing would blend them.
+juce::Component *bubbleHost(PatcherComponent *canvas)
+{
+    return canvas ? canvas->getTopLevelComponent() : nullptr;
+}
 
 // A theme colour, 0 (transparent black) when the theme has no such colour.
 juce::Colour theme(const char *name)
@@ -63,12 +72,20 @@ void AssistanceBubble::showAt(juce::Point<int> p, juce::Rectangle<int> target)
 {
     constexpr int gap = 8;
     point = p;
+    // Laid out in the parent's coordinates: the screen's on the desktop.
+    if (juce::Component *parent = getParentComponent()) {
+        p = parent->getLocalPoint(nullptr, p);
+        target = parent->getLocalArea(nullptr, target);
+    }
     targetCircleRadius = look.markerSize;
     juce::Rectangle<int> body = bodyFor(getText());
     const int x = look.sidePreference > 0   ? p.x + gap
                   : look.sidePreference < 0 ? p.x - gap - body.getWidth()
                                             : p.x - body.getWidth() / 2;
     body.setPosition(x, target.getBottom() + gap);
+    // In a window the body stays inside it, where it can be read whole.
+    if (juce::Component *parent = getParentComponent())
+        body.setX(juce::jlimit(0, std::max(0, parent->getWidth() - body.getWidth()), body.getX()));
     layoutBubble(this, p.x, p.y, body);
 }
 
@@ -139,7 +156,10 @@ void AssistanceComponent::show()
 
     if (!bubble) {
         bubble = std::make_unique<AssistanceBubble>();
-        bubble->addToDesktop(bubbleWindowStyle);
+        bubble->setInterceptsMouseClicks(false, false);
+        bubble->setAlwaysOnTop(true);
+        if (juce::Component *host = bubbleHost(canvas)) host->addAndMakeVisible(bubble.get());
+        else bubble->addToDesktop(bubbleWindowStyle);
         bubble->setVisible(true);
     }
     AssistanceBubble::Look &look = bubble->look;

@@ -115,6 +115,8 @@ void PatcherComponent::applyViewMode(bool animate)
 
     if (locked || presentation) {
         deleteInspectorButton();
+        // Neither mode shows lets: one under the mouse is left, its highlight and bubble go.
+        if (hoverKind == hoverInlet || hoverKind == hoverOutlet) setHoverPart(hoverNone, nullptr, 0);
         // Sizing and box moves run inside a press: letting it go ends them.
         if (pressedComponent) releasePress();
         content->setMouseCursor(juce::MouseCursor::NormalCursor);

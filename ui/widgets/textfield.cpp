@@ -5,6 +5,7 @@
    the box component. The layout step is replaceable for tests. Main thread. */
 #include "ui/widgets/textfield_internal.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <string>
@@ -16,7 +17,10 @@
 #include "zol_jbox.h"
 #include "zol_jfont.h"
 #include "zol_jgraphics.h"
+#include "zol_geometry.h"
+#include "zol_patcheraccess.h"
 #include "zol_patcherview.h"
+#include "zol_prefs.h"
 #include "zol_sysmem.h"
 
 namespace {
@@ -75,8 +79,87 @@ void field_free(t_textfield *x) noexcept
     x->text = nullptr;
 }
 
-// Equal text changes nothing; otherwise the box is sent "textchanged" (a box that does not answer
-// it, nor its object, ignores it quietly).
+void *field_getlayoutinfo(t_textfield *x, double *width, double *height, t_atom_long *lines,
+                          double *textwidth, double *textheight, double *minwidth) noexcept;
+
+// One rectangle of the box fitted to the text, between a least and a most width: the width the
+// text takes (no less than its widest word), the height its lines take at that width, never
+// below one line's.
+void fit_rect(t_textfield *x, t_object *box, t_symbol *which, double least, double most)
+{
+    double r[4] = {0.0, 0.0, 0.0, 0.0};
+    if (object_attr_getdouble_array(box, which, 4, r) < 4) return;
+    t_atom_long lines = 0;
+    double width = most, height = r[3], textwidth = 0.0, textheight = 0.0, minwidth = 0.0;
+    field_getlayoutinfo(x, &width, &height, &lines, &textwidth, &textheight, &minwidth);
+    const double base = std::max(minwidth, least);
+    const double candidate = x->size > 0 ? textwidth : r[2];
+    const double fitted = base > candidate ? base : std::min(candidate, most);
+    if (fitted != textwidth) {
+        width = fitted;
+        field_getlayoutinfo(x, &width, &height, &lines, &textwidth, &textheight, &minwidth);
+    }
+    // An empty text measures no line: the box keeps one.
+    double one = textheight;
+    if (lines == 0) {
+        t_textfield_layoutresult got = {};
+        t_textfield_layoutrequest request = {};
+        request.text = "M";
+        request.fontname = x->box->b_fontname;
+        request.fontsize = x->box->b_fontsize;
+        request.fontface = x->box->b_fontface;
+        request.width = 1e9;
+        layout_method(&request, &got);
+        one = got.height + x->textmargins[1] + x->textmargins[3];
+    }
+    t_atom a[4];
+    atom_setfloat(&a[0], r[0]);
+    atom_setfloat(&a[1], r[1]);
+    atom_setfloat(&a[2], fitted);
+    atom_setfloat(&a[3], std::max(one, textheight));
+    object_attr_setvalueof(box, which, 4, a);
+}
+
+// A box edited once unlocked (an object box) takes the size of its text at each change: while
+// it is edited with automatic width it grows wider up to 5 pixels short of the visible canvas'
+// right edge, otherwise it keeps its width; its height is what its lines take.
+void fit_box(t_textfield *x)
+{
+    t_jbox *b = x->box;
+    if (!b || !x->ready || !x->editwhenunlocked) return;
+    if (b->b_state & ZOL_JBOX_STATE_DEFERLAYOUT) return;
+    t_object *box = &b->b_ob;
+    t_object *patcher = jbox_get_patcher(box);
+    if (!patcher) return;
+    static t_symbol *const patching = gensym("patching_rect");
+    static t_symbol *const presenting = gensym("presentation_rect");
+    const bool automatic = x->isediting && preferences_getlong("autofixwidth") != 0 &&
+                           x->autofixwidth;
+    double limit = 1e9;
+    bool presentation = false;
+    t_object *view = automatic ? (x->editview ? x->editview : jpatcher_get_firstview(patcher))
+                               : nullptr;
+    if (view && liveobject_check(view)) {
+        presentation = object_attr_getlong(view, gensym("presentation")) != 0;
+        t_rect visible = {0, 0, 0, 0};
+        double r[4] = {0.0, 0.0, 0.0, 0.0};
+        object_attr_getdouble_array(box, presentation ? presenting : patching, 4, r);
+        if (zgetfn(view, gensym("getvisiblecanvasrect"))) {
+            object_method(view, gensym("getvisiblecanvasrect"), &visible);
+            limit = visible.x + visible.width - r[0] - 5.0;
+        }
+    }
+    double r[4] = {0.0, 0.0, 0.0, 0.0};
+    if (object_attr_getlong(box, gensym("presentation"))) {
+        object_attr_getdouble_array(box, presenting, 4, r);
+        fit_rect(x, box, presenting, r[2], automatic && presentation ? limit : r[2]);
+    }
+    object_attr_getdouble_array(box, patching, 4, r);
+    fit_rect(x, box, patching, r[2], automatic && !presentation ? limit : r[2]);
+}
+
+// Equal text changes nothing; otherwise the box is fitted to it and sent "textchanged" (a box
+// that does not answer it, nor its object, ignores it quietly).
 void *field_settext(t_textfield *x, const char *text) noexcept
 {
     if (!text) text = "";
@@ -91,6 +174,7 @@ void *field_settext(t_textfield *x, const char *text) noexcept
     x->size = size;
     static t_symbol *const changed = gensym("textchanged");  // every box made comes here
     if (!x->box) return nullptr;
+    fit_box(x);
     // Few boxes answer it: asking first costs less than a message that searches every way of
     // handling it and finds none. The answers come from the kept look-ups.
     t_object *box = &x->box->b_ob;

@@ -78,7 +78,7 @@ TEST(Zolrt, HeadlessRunOfTheExampleStartsAndQuitsInOrder)
     EXPECT_EQ(std::string("Zol is starting: ") + zol_versiontext(), debug.front());
     EXPECT_NE(std::string::npos, debug.front().find("(64-bit linux"));
     EXPECT_EQ("Zol is quitting", debug.back());
-    EXPECT_EQ(1u, count_lines(run.out, "unable to load ZolAudio.dll!"));
+    EXPECT_EQ(1u, count_lines(run.out, "unable to load libZolAudio.so!"));
     EXPECT_EQ(0u, count_lines(run.err, "Zol: unable to open " ZOL_EXAMPLES_DIR "/hello.zolpat"));
     // Without a sequencer device the MIDI driver is unusable, and start-up says so once.
     const std::string no_midi = "error: No midi driver folder or default driver";
@@ -218,7 +218,7 @@ TEST_F(ZolrtInstall, InitFileAndExtensionModuleRunAtStartUpInOrder)
     std::vector<std::string> debug = lines_of(run.err);
     ASSERT_GE(debug.size(), 2u);
     EXPECT_EQ(0, line_starting(debug, "Zol is starting: "));
-    long audio = line_starting(debug, "unable to load ZolAudio.dll!");
+    long audio = line_starting(debug, "unable to load libZolAudio.so!");
     long module = line_starting(debug, "invalid external zol_loadtest_broken");
     long language = line_starting(debug, "code: ");
     EXPECT_LT(0, audio);
@@ -243,7 +243,7 @@ TEST_F(ZolrtInstall, PackagedApplicationSkipsTheLastSteps)
         EXPECT_EQ(0, run.status);
         std::vector<std::string> debug = lines_of(run.err);
         ASSERT_FALSE(debug.empty());
-        EXPECT_EQ(-1, line_starting(debug, "unable to load ZolAudio.dll!"));
+        EXPECT_EQ(-1, line_starting(debug, "unable to load libZolAudio.so!"));
         EXPECT_EQ(c.reported, line_starting(debug, "code: ") >= 0);
         EXPECT_EQ("Zol is quitting", debug.back());
     }

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "patcher/boxes/box_fixture.h"
+#include "patcher/boxes/jbox_views.h"
 #include "zol_patcheraccess.h"
+#include "zol_prefs.h"
 
 namespace {
 namespace jbox_text_test {
@@ -82,6 +84,46 @@ TEST_F(Text, RelineFitsTheLines)
         jbox_reline(b, patching, c.lines);
         EXPECT_EQ(c.want, rect(b));
     }
+}
+
+// An object box takes the size of its text at each change (margins of 4 around it): edited
+// with automatic width it grows wide enough for one line, never narrower; otherwise it keeps its
+// width (or the widest word's) and its height is what its lines take, one line at least.
+TEST_F(Text, AnObjectBoxTakesTheSizeOfItsText)
+{
+    const t_atom_long fit = preferences_getlong("autofixwidth");
+    ASSERT_EQ(ZOL_ERR_NONE, preferences_setlong("autofixwidth", 1));
+    struct Case {
+        const char *name;
+        bool edited;
+        const char *text;
+        double width, height;  // before
+        double want_width, want_height;
+    };
+    const Case cases[] = {
+        // 19 characters on one line: 114, and the margins.
+        {"typed into a new box", true, "metro 100 @active 1", 20, 10, 122, 18},
+        {"shortened while edited", true, "m", 122, 48, 122, 18},
+        // At 60 the widest word (7 characters) sets the lines: four of them.
+        {"set while not edited", false, "metro 100 @active 1", 60, 18, 60, 48},
+        {"narrower than a word", false, "metro 100 @active 1", 20, 18, 50, 48},
+        {"emptied", true, "", 60, 48, 60, 18},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        t_object *box = make_box(p, "zzz", 10, 20, nullptr, "newobj");
+        ASSERT_NE(nullptr, box);
+        jbox_completedeferred(box);  // as when a view first shows the patcher
+        double r[4] = {10, 20, c.width, c.height};
+        object_attr_setdouble_array(box, gensym("patching_rect"), 4, r);
+        t_object *field = jbox_get_textfield(box);
+        ASSERT_NE(nullptr, field);
+        object_attr_setlong(field, gensym("isediting"), c.edited ? 1 : 0);
+        object_method(field, gensym("settext"), c.text);
+        const std::vector<double> want{10, 20, c.want_width, c.want_height};
+        EXPECT_EQ(want, rect(reinterpret_cast<t_jbox *>(box)));
+    }
+    preferences_setlong("autofixwidth", static_cast<int32_t>(fit));
 }
 
 TEST_F(Text, RelineSearchStopsAt4800)

@@ -412,7 +412,8 @@ TEST_F(ObjectBox, BordercolorIsColorUnderAnotherName)
 }
 
 // A file without the modern mark draws its object boxes in the older colours, and a box that
-// came with them writes them back; a modern file keeps the class's own.
+// came with them writes them back; a modern file keeps the class's own: light text on a dark
+// body, whether or not the box's field was made before the text colour was asked.
 TEST_F(ObjectBox, OlderFilesGetTheOlderColours)
 {
     struct Case {
@@ -421,13 +422,17 @@ TEST_F(ObjectBox, OlderFilesGetTheOlderColours)
         const char *box_keys;
         double bgcolor0;      // red of the box's background
         bool writes_bgcolor;
+        double text0;         // red of the text's colour
     };
+    const double light = 235.0 / 255.0;
     const Case cases[] = {
-        {"modern file", R"("appversion":{"modernui":1},)", "", 0.2, false},
-        {"file without the mark", "", "", 1.0, true},
-        {"file marked not modern", R"("appversion":{"modernui":0},)", "", 1.0, true},
-        {"old box with a text colour", "", R"("textcolor":[1,0,0,1],)", 1.0, true},
-        {"box colour of its own", "", R"("bgcolor":[0.5,0.5,0.5,1],)", 0.5, true},
+        {"modern file", R"("appversion":{"modernui":1},)", "", 0.2, false, light},
+        {"modern box with a text colour", R"("appversion":{"modernui":1},)",
+         R"("textcolor":[0.5,0,0,1],)", 0.2, false, 0.5},
+        {"file without the mark", "", "", 1.0, true, 0.0},
+        {"file marked not modern", R"("appversion":{"modernui":0},)", "", 1.0, true, 0.0},
+        {"old box with a text colour", "", R"("textcolor":[1,0,0,1],)", 1.0, true, 1.0},
+        {"box colour of its own", "", R"("bgcolor":[0.5,0.5,0.5,1],)", 0.5, true, 0.0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -442,6 +447,10 @@ TEST_F(ObjectBox, OlderFilesGetTheOlderColours)
         double bg[4] = {};
         object_attr_getdouble_array(all[0], gensym("bgcolor"), 4, bg);
         EXPECT_DOUBLE_EQ(c.bgcolor0, bg[0]);
+        double ink[4] = {};
+        object_attr_getdouble_array(all[0], gensym("textcolor"), 4, ink);
+        EXPECT_DOUBLE_EQ(c.text0, ink[0]);
+        EXPECT_DOUBLE_EQ(1.0, ink[3]);
         Dict d = saved(all[0]);
         EXPECT_EQ(c.writes_bgcolor, dictionary_hasentry(d.get(), gensym("bgcolor")) != 0);
     }

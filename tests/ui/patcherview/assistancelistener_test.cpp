@@ -129,7 +129,8 @@ TEST_F(Assistance, TheBubblePointsAtTheLetInItsColours)
         overLet(a, k.n, k.outlet);
         AssistanceBubble *bubble = fire();
         ASSERT_NE(nullptr, bubble);
-        EXPECT_TRUE(bubble->isOnDesktop());
+        // In the canvas's window, over what is there, not a window of its own.
+        EXPECT_EQ(canvas->getTopLevelComponent(), bubble->getParentComponent());
         EXPECT_TRUE(bubble->isVisible());
         EXPECT_EQ(std::string("zpassist: ") + k.text, bubble->getText().toStdString());
         const juce::Point<double> centre = let(a, k.n, k.outlet);
@@ -149,6 +150,23 @@ TEST_F(Assistance, TheBubblePointsAtTheLetInItsColours)
         const juce::Point<int> marker = bubble->getLocalPoint(nullptr, bubble->getPoint());
         juce::Image shot = bubble->createComponentSnapshot(bubble->getLocalBounds());
         EXPECT_GT(pixel(shot, marker.x, marker.y).getAlpha(), 0);
+        // Where the bubble draws nothing, between its marker and its body, the window shows
+        // what lies beneath it.
+        juce::Component *top = canvas->getTopLevelComponent();
+        const juce::Image with = top->createComponentSnapshot(top->getLocalBounds());
+        bubble->setVisible(false);
+        const juce::Image without = top->createComponentSnapshot(top->getLocalBounds());
+        bubble->setVisible(true);
+        int clear = 0, changed = 0;
+        for (int y = 0; y < shot.getHeight(); ++y)
+            for (int x = 0; x < shot.getWidth(); ++x) {
+                if (pixel(shot, x, y).getAlpha() != 0) continue;
+                ++clear;
+                const juce::Point<int> at = top->getLocalPoint(bubble, juce::Point<int>(x, y));
+                if (with.getPixelAt(at.x, at.y) != without.getPixelAt(at.x, at.y)) ++changed;
+            }
+        EXPECT_GT(clear, 0);
+        EXPECT_EQ(0, changed);
         overBody(a);
         EXPECT_EQ(nullptr, assistance->getAssistance()) << "leaving the let dismisses it";
     }

@@ -76,6 +76,27 @@ TEST_F(BoxMarks, EnteringALetMarksItAndDrawsItEnlargedLeavingClearsIt)
     }
 }
 
+// Locking draws no lets: a let under the mouse is left, its enlarged circle goes and its
+// bubble with it.
+TEST_F(BoxMarks, LockingLeavesTheLetUnderTheMouse)
+{
+    for (bool outlet : {false, true}) {
+        SCOPED_TRACE(outlet ? "outlet" : "inlet");
+        view->locked = 0;
+        canvas->applyViewMode(false);
+        overLet(a, 0, outlet);
+        ASSERT_EQ(0, comp(a)->getHighlightedLet(outlet));
+        const auto ring = circle(a, 0, outlet).second;
+        view->locked = 1;
+        canvas->applyViewMode(false);
+        EXPECT_EQ(PatcherComponent::hoverNone, canvas->getHoverKind());
+        EXPECT_EQ(-1, comp(a)->getHighlightedLet(outlet));
+        EXPECT_EQ(nullptr, assistance->getAssistance());
+        const juce::Image shot = snapshot(a);
+        EXPECT_FALSE(near(outlet ? outletColour : hotColour, pixel(shot, ring.x, ring.y)));
+    }
+}
+
 // The body of a box reports a box hover only where the box takes clicks for its object: in a
 // view that locks unselected boxes.
 TEST_F(BoxMarks, EnteringABoxMarksItHoveredUntilItIsLeft)

@@ -336,11 +336,18 @@ protected:
         frame->setSize(width, 400);
         return *frame;
     }
+    // The display says the window is active before the toolkit has handled the focus it
+    // gained; that hands the keyboard to the window itself, away from whatever a click gave it
+    // meanwhile. Once the keyboard is inside the window, that has happened.
+    bool windowHasTheKeyboard() const
+    {
+        return window && window->isActiveWindow() && window->hasKeyboardFocus(true);
+    }
     // The frame inside a top-level window brought to the front, waited on until it is active.
     bool activeWindow()
     {
         window = window_owner::frontWindow("controls", *frame);
-        const bool active = window_owner::waitFor([this] { return window->isActiveWindow(); });
+        const bool active = window_owner::waitFor([this] { return windowHasTheKeyboard(); });
         // The focus events the display sends with the activation (and for windows gone
         // before) are handled before the test puts the focus anywhere, so that none takes the
         // focus back afterwards: a round trip brings in all the display has sent so far.

@@ -61,6 +61,11 @@ protected:
     {
         ToolbarSearchBarComponent *c = field(view);
         if (!c || !activeWindow()) return nullptr;
+        return clickInto(c) ? c : nullptr;
+    }
+    // A click on the field's editor, as a person gives it the keyboard.
+    bool clickInto(ToolbarSearchBarComponent *c)
+    {
         juce::ComponentPeer *peer = window->getPeer();
         const juce::Point<float> at =
             window->getLocalPoint(&inner(c), inner(c).getLocalBounds().getCentre()).toFloat();
@@ -71,7 +76,7 @@ protected:
         peer->handleMouseEvent(source, at, left, pressure, 0.0f, juce::Time::currentTimeMillis());
         peer->handleMouseEvent(source, at, {}, pressure, 0.0f, juce::Time::currentTimeMillis());
         flushMessages();
-        return inner(c).hasKeyboardFocus(false) ? c : nullptr;
+        return inner(c).hasKeyboardFocus(false);
     }
     // One key through the window, then the messages it posted.
     void type(int key, juce::juce_wchar character = 0)
@@ -106,10 +111,7 @@ TEST_F(Search, AnOwnerThatSearchesHearsEveryChangeAndReturn)
     EXPECT_EQ(nullptr, unibrowser_open());
 }
 
-// Off for now: after a browser the last Return opened, keys sent through the window's peer
-// do not reach the field reliably (focus handed back late by the display); the Return path
-// with a searching owner is covered above.
-TEST_F(Search, DISABLED_WithoutASearchingOwnerOnlyReturnOpensTheBrowser)
+TEST_F(Search, WithoutASearchingOwnerOnlyReturnOpensTheBrowser)
 {
     Made<Searcher> bare(bare_class());
     Made<Searcher> refusing(false_class());
@@ -122,24 +124,22 @@ TEST_F(Search, DISABLED_WithoutASearchingOwnerOnlyReturnOpensTheBrowser)
                           {"owner without the method", bare.object()},
                           {"owner with the always-false method", refusing.object()}};
     View &view = newView();
-    ASSERT_NE(nullptr, focusedField(view));
+    ToolbarSearchBarComponent *c = focusedField(view);
+    ASSERT_NE(nullptr, c);
     for (const Case &k : cases) {
         SCOPED_TRACE(k.what);
         view->owner = k.owner;
         unibrowser_close();
-        // The browser the last Return opened may still be handing the focus back: the keys go
-        // to the field's editor itself, whoever holds the focus.
-        ToolbarSearchBarComponent *c = field(view);
-        ASSERT_NE(nullptr, c);
+        // The browser the last Return opened took the keyboard: the window gets it back as a
+        // person gives it, by a click into the field.
+        window->toFront(true);
+        ASSERT_TRUE(window_owner::waitFor([this] { return windowHasTheKeyboard(); }));
+        ASSERT_TRUE(clickInto(c));
         inner(c).clear();
-        auto press = [&](int key, juce::juce_wchar character) {
-            inner(c).keyPressed(juce::KeyPress(key, {}, character));
-            flushMessages();
-        };
-        for (const char *p = "x y~"; *p; ++p) press(*p, static_cast<juce::juce_wchar>(*p));
+        typeText("x y~");
         EXPECT_EQ("x y~", inner(c).getText());
         EXPECT_EQ(nullptr, unibrowser_open());  // no browser per keystroke
-        press(juce::KeyPress::returnKey, '\r');
+        type(juce::KeyPress::returnKey, '\r');
         EXPECT_EQ(gensym("#search/x%20y%7E"), browserLocation());
     }
 }

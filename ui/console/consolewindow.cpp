@@ -1,0 +1,87 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The console window in its least form: the console's own patcher, titled "Zol Runtime",
+   locked and not editable, shown in a window of its own that carries the menu bar. Start-up
+   opens it when no window of the runtime has a menu bar, so that one exists; the list of
+   console lines inside it comes with the console's list box. The patcher lives until quit or
+   until its window is closed. Main thread. */
+#include "ui/console/consolewindow_internal.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdio>
+
+#include "kernel/object/liveobject.h"
+#include "ui/windows/ZolTopLevelWindow.h"
+#include "zol_attr.h"
+#include "zol_dictionary.h"
+#include "zol_sysmem.h"
+#include "zol_translation.h"
+
+namespace {
+
+t_object *console_patcher = nullptr;  // not owned: its window's closing frees it
+bool opened_for_menu = false;
+
+// Where the console window opens by default: x, y, width, height.
+constexpr double default_rect[4] = {730.0, 100.0, 575.0, 480.0};
+
+t_object *make_patcher()
+{
+    char text[512];
+    std::snprintf(text, sizeof text,
+                  "@defrect %.6f %.6f %.6f %.6f @bgcolor %.6f %.6f %.6f %.6f @presentation 0 "
+                  "@noedit 1 @toolbarid standalonezolwindow @defaultfocusbox thezolviewer",
+                  default_rect[0], default_rect[1], default_rect[2], default_rect[3], 0.999,
+                  0.999, 0.999, 1.0);
+    int32_t ac = 0;
+    t_atom *av = nullptr;
+    if (atom_setparse(&ac, &av, text) != ZOL_ERR_NONE) return nullptr;
+    t_dictionary *d = dictionary_new();
+    t_object *patcher = nullptr;
+    if (d) {
+        attr_args_dictionary(d, static_cast<int16_t>(ac), av);
+        // The title joins the dictionary as it is: it holds a blank.
+        dictionary_appendsym(d, gensym("title"), symbol_tr(gensym("Zol Runtime")));
+        t_atom a;
+        atom_setobj(&a, d);
+        patcher = static_cast<t_object *>(
+            object_new_typed(gensym("nobox"), gensym("jpatcher"), 1, &a));
+        object_free(d);
+    }
+    sysmem_freeptr(av);
+    if (!patcher) return nullptr;
+    object_attr_setlong(patcher, gensym("locked"), 1);
+    object_attr_setlong(patcher, gensym("enablehscroll"), 0);
+    object_attr_setlong(patcher, gensym("enablevscroll"), 0);
+    return patcher;
+}
+
+}  // namespace
+
+void consolewindow_open(void) noexcept
+{
+    if (!console_patcher || !liveobject_check(console_patcher)) console_patcher = make_patcher();
+    if (console_patcher) object_method(console_patcher, gensym("vis"));
+}
+
+t_object *consolewindow_patcher(void) noexcept
+{
+    return console_patcher && liveobject_check(console_patcher) ? console_patcher : nullptr;
+}
+
+void consolewindow_showifnomenu(void) noexcept
+{
+    juce::Desktop &desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i) {
+        auto *w = dynamic_cast<ZolTopLevelWindow *>(desktop.getComponent(i));
+        t_object *window = w ? w->getWindowObject() : nullptr;
+        if (window && object_attr_getlong(window, gensym("reallyhasmenu"))) return;
+    }
+    consolewindow_open();
+    opened_for_menu = true;
+}
+
+int32_t consolewindow_openedformenu(void) noexcept
+{
+    return opened_for_menu ? 1 : 0;
+}
