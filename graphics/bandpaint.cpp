@@ -3,22 +3,22 @@
    edge costs an outline, two scan tables and two fills a cord, every frame of a cord that
    moves. Here the path is flattened once; each pixel near it gets its distance to the flattened
    line, and from that its share of the band and of the edge, composed as the fill and the
-   stroke would compose them, into a scratch image copied through the caller's clip in strips of rows as wide as
-   their pixels near the line. Coverage is the band's share of a one-pixel box across the line. Main
-   thread (the scratch buffers are shared). */
+   stroke would compose them, into a scratch image copied through the caller's clip in strips
+   of rows as wide as their pixels near the line. Coverage is the band's share of a one-pixel
+   box across the line. Main thread (the scratch buffers are shared). */
 #include "graphics/bandpaint.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "graphics/inkstrips.h"
 #include "graphics/jgraphics_internal.h"
 #include "graphics/jpath_internal.h"
 
 namespace {
 
 constexpr int maxPixels = 1024 * 1024;  // larger bands are stroked as before
-constexpr int stripSlack = 64;          // clear pixels worth one more copy call
 constexpr float stepsPerUnit = 128.0f;  // of squared distance: under 0.01 pixel apart at the edge
 
 struct Segment {
@@ -28,11 +28,6 @@ struct Segment {
 // The columns of one row within reach of one segment.
 struct Run {
     int segment, y, from, to;
-};
-
-// Rows top to end (exclusive, from the area's top) copied as columns left to right.
-struct Strip {
-    int top, end, left, right;
 };
 
 struct Band {
@@ -47,7 +42,7 @@ struct Scratch {
     std::vector<int> left, right;
     std::vector<Segment> segments;
     std::vector<Run> runs;
-    std::vector<Strip> strips;
+    std::vector<InkStrip> strips;  // rows from the area's top, columns on the device
     Band band{};                        // what shades was made for
     std::vector<juce::PixelARGB> shades; // by squared distance, stepsPerUnit steps a unit
 };
@@ -196,33 +191,6 @@ void measure(Scratch &s, const juce::Rectangle<int> &area, float reach)
     }
 }
 
-// Strips of rows to copy, each as wide as its rows' pixels: the copy costs by the pixel, and
-// a diagonal band leaves most of its rectangle clear.
-void cut_strips(Scratch &s, const juce::Rectangle<int> &area)
-{
-    s.strips.clear();
-    const int h = area.getHeight();
-    const auto inked = [&](int y) { return s.left[size_t(y)] <= s.right[size_t(y)]; };
-    for (int y = 0; y < h;) {
-        if (!inked(y)) {
-            ++y;
-            continue;
-        }
-        Strip strip{y, y + 1, s.left[size_t(y)], s.right[size_t(y)]};
-        int ink = strip.right - strip.left + 1;
-        for (; strip.end < h && inked(strip.end); ++strip.end) {
-            const int e = strip.end;
-            const int l = std::min(strip.left, s.left[size_t(e)]);
-            const int r = std::max(strip.right, s.right[size_t(e)]);
-            const int more = ink + s.right[size_t(e)] - s.left[size_t(e)] + 1;
-            if ((r - l + 1) * (e - strip.top + 1) > more + more / 2 + stripSlack) break;
-            strip.left = l, strip.right = r, ink = more;
-        }
-        s.strips.push_back(strip);
-        y = strip.end;
-    }
-}
-
 // The pixels of every strip: the shade of each pixel's distance, clear beyond reach.
 void shade(Scratch &s, const juce::Rectangle<int> &area, const Band &band, float far)
 {
@@ -243,7 +211,7 @@ void shade(Scratch &s, const juce::Rectangle<int> &area, const Band &band, float
                               std::max(h, s.image.isValid() ? s.image.getHeight() : 0), false,
                               juce::SoftwareImageType());
     const juce::Image::BitmapData pixels(s.image, juce::Image::BitmapData::writeOnly);
-    for (const Strip &strip : s.strips)
+    for (const InkStrip &strip : s.strips)
         for (int y = strip.top; y < strip.end; ++y) {
             const int l = s.left[size_t(y)], r = s.right[size_t(y)];
             auto *out = reinterpret_cast<juce::PixelARGB *>(pixels.getLinePointer(y)) - x0;
@@ -272,11 +240,11 @@ bool paint(t_jgraphics *g, const juce::Path &path, double width, double edgewidt
     if (s.segments.empty() || area.isEmpty()) return true;
     if (area.getWidth() * area.getHeight() > maxPixels) return false;
     measure(s, area, reach);
-    cut_strips(s, area);
+    inkstrips_cut(s.left.data(), s.right.data(), area.getHeight(), s.strips);
     shade(s, area, band, reach * reach);
     const juce::Graphics::ScopedSaveState saved(*toolkit);
     toolkit->setOpacity(1.0f);
-    for (const Strip &strip : s.strips)
+    for (const InkStrip &strip : s.strips)
         toolkit->drawImageAt(
             s.image.getClippedImage({strip.left - area.getX(), strip.top,
                                      strip.right - strip.left + 1, strip.end - strip.top}),
