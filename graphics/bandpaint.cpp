@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int maxPixels = 1024 * 1024;  // larger bands are stroked as before
+constexpr int maxPixels = 1024 * 1024;  // a larger band: the caller paints the outline
 constexpr float stepsPerUnit = 128.0f;  // of squared distance: under 0.01 pixel apart at the edge
 
 struct Segment {
