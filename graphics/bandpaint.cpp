@@ -181,12 +181,12 @@ void measure(Scratch &s, const juce::Rectangle<int> &area, float reach)
         const float length2 = dx * dx + dy * dy;
         const float inverse = length2 > 0.0f ? 1.0f / length2 : 0.0f;
         const float cy = float(run.y) + 0.5f - seg.y1;
-        float *row = s.nearest.data() + size_t(run.y - y0) * size_t(w) - x0;
+        float *row = s.nearest.data() + size_t(run.y - y0) * size_t(w);
         for (int x = run.from; x <= run.to; ++x) {
             const float cx = float(x) + 0.5f - seg.x1;
             const float t = std::clamp((cx * dx + cy * dy) * inverse, 0.0f, 1.0f);
             const float ex = t * dx - cx, ey = t * dy - cy;
-            row[x] = std::min(row[x], ex * ex + ey * ey);
+            row[x - x0] = std::min(row[x - x0], ex * ex + ey * ey);
         }
     }
 }
@@ -214,12 +214,12 @@ void shade(Scratch &s, const juce::Rectangle<int> &area, const Band &band, float
     for (const InkStrip &strip : s.strips)
         for (int y = strip.top; y < strip.end; ++y) {
             const int l = s.left[size_t(y)], r = s.right[size_t(y)];
-            auto *out = reinterpret_cast<juce::PixelARGB *>(pixels.getLinePointer(y)) - x0;
-            const float *row = s.nearest.data() + size_t(y) * size_t(w) - x0;
-            std::fill(out + strip.left, out + l, juce::PixelARGB());
+            auto *out = reinterpret_cast<juce::PixelARGB *>(pixels.getLinePointer(y));
+            const float *row = s.nearest.data() + size_t(y) * size_t(w);
+            std::fill(out + (strip.left - x0), out + (l - x0), juce::PixelARGB());
             for (int x = l; x <= r; ++x)
-                out[x] = s.shades[std::min(last, size_t(row[x] * stepsPerUnit + 0.5f))];
-            std::fill(out + r + 1, out + strip.right + 1, juce::PixelARGB());
+                out[x - x0] = s.shades[std::min(last, size_t(row[x - x0] * stepsPerUnit + 0.5f))];
+            std::fill(out + (r + 1 - x0), out + (strip.right + 1 - x0), juce::PixelARGB());
         }
 }
 
@@ -234,10 +234,16 @@ bool paint(t_jgraphics *g, const juce::Path &path, double width, double edgewidt
     const Band band = band_of(g->state, width, edgewidth, full.mat00, colour, edge);
     const float reach = band.half + band.edge + 0.5f;
     Scratch &s = scratch();
-    const juce::Rectangle<int> area = flatten(s, path, full, reach)
-                                          .getSmallestIntegerContainer()
-                                          .getIntersection(toolkit->getClipBounds());
-    if (s.segments.empty() || area.isEmpty()) return true;
+    const juce::Rectangle<float> reachable = flatten(s, path, full, reach);
+    if (s.segments.empty()) return true;
+    // Far-out or broken coordinates (NaN fails the test) are left to the toolkit.
+    constexpr float limit = 1e6f;
+    if (!(std::fabs(reachable.getX()) < limit && std::fabs(reachable.getRight()) < limit &&
+          std::fabs(reachable.getY()) < limit && std::fabs(reachable.getBottom()) < limit))
+        return false;
+    const juce::Rectangle<int> area =
+        reachable.getSmallestIntegerContainer().getIntersection(toolkit->getClipBounds());
+    if (area.isEmpty()) return true;
     if (area.getWidth() * area.getHeight() > maxPixels) return false;
     measure(s, area, reach);
     inkstrips_cut(s.left.data(), s.right.data(), area.getHeight(), s.strips);
