@@ -7,6 +7,7 @@
 #include "app/shell/receiver/style_hooks.h"
 #include "app/shell/startup_hooks.h"
 #include "patcher/document/jpatchline_hooks.h"
+#include "graphics/bandpaint.h"
 #include "graphics/bitwrap_internal.h"
 #include "graphics/colorregistry_internal.h"
 #include "graphics/defaultstyle_internal.h"
@@ -51,6 +52,7 @@ namespace {
     jpatchline_hooks.path_intersects_line = jgraphics_path_object_intersects_line;
     jpatchline_hooks.picture_paint = jgraphics_keptpicture_paint;
     jpatchline_hooks.picture_free = jgraphics_keptpicture_free;
+    jpatchline_hooks.band_paint = jgraphics_band_paint;
     return true;
 }();
 

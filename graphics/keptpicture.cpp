@@ -5,11 +5,11 @@
    pixels; it stands for a paint through a context with the same scale and the same fraction of
    a pixel in its offset, placed at a whole-pixel distance. The pixels are made only at the
    second paint of one key through one transform, so a shape drawn once (the first paint of a
-   patcher, a frame of an animation) costs nothing more than its drawing. A large picture is
-   copied in runs of 32-pixel tiles holding ink, since a long cord leaves most of the rectangle
-   of its ends clear, and copying clear pixels changes nothing. Each picture is at
-   most maxPixels large and all of them together at most budgetBytes; past that, shapes are
-   drawn as they always were. Main thread. */
+   patcher, a frame of an animation) costs nothing more than its drawing. A picture is copied
+   in strips of rows as wide as their ink, since a cord leaves most of the rectangle of its
+   ends clear, and copying clear pixels changes nothing. Each picture is at most maxPixels
+   large and all of them together at most budgetBytes; past that, shapes are drawn as they
+   always were. Main thread. */
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "graphics/inkstrips.h"
 #include "graphics/jgraphics_internal.h"
 #include "graphics/jgraphics_toolkit.h"
 #include "graphics/keptpicture.h"
@@ -32,7 +33,6 @@ struct jgraphics_keptpicture {
 namespace {
 
 constexpr int maxPixels = 512 * 512;
-constexpr int tileSize = 32;
 constexpr size_t budgetBytes = size_t(64) << 20;
 size_t keptBytes = 0;  // main thread
 
@@ -48,40 +48,28 @@ void drop_pixels(t_jgraphics_keptpicture *kept)
     kept->pixels = juce::Image();
 }
 
-bool tile_inked(const juce::Image::BitmapData &data, juce::Rectangle<int> tile)
-{
-    for (int y = tile.getY(); y < tile.getBottom(); ++y) {
-        const auto *row = reinterpret_cast<const juce::PixelARGB *>(data.getLinePointer(y));
-        for (int x = tile.getX(); x < tile.getRight(); ++x)
-            if (row[x].getAlpha() != 0) return true;
-    }
-    return false;
-}
-
-// The parts of the picture to copy: the whole of a small one, else runs of inked tiles.
+// The parts of the picture to copy: strips of rows as wide as their ink.
 void find_parts(t_jgraphics_keptpicture *kept)
 {
     const juce::Image &image = kept->pixels;
-    if (image.getWidth() * image.getHeight() <= 4 * tileSize * tileSize) {
-        kept->parts.emplace_back(juce::Point<int>(), image);
-        return;
-    }
-    const juce::Image::BitmapData data(image, juce::Image::BitmapData::readOnly);
-    for (int y = 0; y < image.getHeight(); y += tileSize) {
-        int start = -1;
-        for (int x = 0; x <= image.getWidth(); x += tileSize) {
-            const juce::Rectangle<int> tile =
-                juce::Rectangle<int>(x, y, tileSize, tileSize).getIntersection(image.getBounds());
-            const bool inked = x < image.getWidth() && tile_inked(data, tile);
-            if (inked && start < 0) start = x;
-            if (!inked && start >= 0) {
-                const juce::Rectangle<int> run =
-                    juce::Rectangle<int>(start, y, x - start, tileSize)
-                        .getIntersection(image.getBounds());
-                kept->parts.emplace_back(run.getPosition(), image.getClippedImage(run));
-                start = -1;
-            }
+    const int w = image.getWidth(), h = image.getHeight();
+    std::vector<int> left(size_t(h), w), right(size_t(h), -1);
+    {
+        const juce::Image::BitmapData data(image, juce::Image::BitmapData::readOnly);
+        for (int y = 0; y < h; ++y) {
+            const auto *row = reinterpret_cast<const juce::PixelARGB *>(data.getLinePointer(y));
+            int l = 0, r = w - 1;
+            while (l < w && row[l].getAlpha() == 0) ++l;
+            while (r > l && row[r].getAlpha() == 0) --r;
+            if (l < w) left[size_t(y)] = l, right[size_t(y)] = r;
         }
+    }
+    std::vector<InkStrip> strips;
+    inkstrips_cut(left.data(), right.data(), h, strips);
+    for (const InkStrip &strip : strips) {
+        const juce::Rectangle<int> part(strip.left, strip.top, strip.right - strip.left + 1,
+                                        strip.end - strip.top);
+        kept->parts.emplace_back(part.getPosition(), image.getClippedImage(part));
     }
 }
 

@@ -238,17 +238,11 @@ uint64_t key_of(const OutlinePaint &p)
     return h;
 }
 
-// A frame of an animation draws each shape once: the edge as a band along the path one edge
-// width wider than the body, the body over it one edge width narrower, with the outline's round
-// ends; neither outline is built for a path that lives one frame.
-void paint_frame(t_jgraphics *g, t_jpath *path, const OutlinePaint &p, double body)
+// The default painting without an outline: the path stroked one pixel wide.
+void paint_line(t_jgraphics *g, t_jpath *path, const t_jrgba &colour)
 {
-    jgraphics_set_line_cap(g, 1);
-    jgraphics_set_line_width(g, body + p.edgewidth);
-    set_colour(g, p.edge);
-    stroke_path(g, path);
-    jgraphics_set_line_width(g, body - p.edgewidth);
-    set_colour(g, p.colour);
+    jgraphics_set_line_width(g, 1.0);
+    set_colour(g, colour);
     stroke_path(g, path);
 }
 
@@ -261,23 +255,19 @@ void paint_default(t_jpatchline *x, t_jgraphics *g, t_jpath *path)
     else
         jpatchline_patchercolor(x, c);
     const t_jrgba colour = rgba(c);
-    const bool frame = x->pathanimated && style.outline && jpatchline_hooks.path_createstroked;
-    t_jpath *outline = style.outline && !frame ? jpatchline_outline(x) : nullptr;
-    if (!outline && !frame) {
-        jgraphics_set_line_width(g, 1.0);
-        set_colour(g, colour);
-        stroke_path(g, path);
+    if (!style.outline) return paint_line(g, path, colour);
+    const t_jrgba edge = jgraphics_jrgba_contrasting(&colour, style.contrast);
+    // A frame of an animation lives once: no outline is built for it, nor a picture kept.
+    if (x->pathanimated && jpatchline_hooks.band_paint &&
+        jpatchline_hooks.band_paint(g, path, body_width(style.width), style.outlinewidth, &colour,
+                                    &edge))
         return;
-    }
-    OutlinePaint paint = {outline, colour, jgraphics_jrgba_contrasting(&colour, style.contrast),
-                          style.outlinewidth};
-    if (frame) {
-        paint_frame(g, path, paint, body_width(style.width));
-        return;
-    }
+    t_jpath *outline = jpatchline_outline(x);
+    if (!outline) return paint_line(g, path, colour);
+    OutlinePaint paint = {outline, colour, edge, style.outlinewidth};
     // A cord is painted again and again unchanged (every repaint of the view around it): after
     // its second paint the toolkit copies its pixels instead of filling its two shapes.
-    if (jpatchline_hooks.picture_paint)
+    if (jpatchline_hooks.picture_paint && !x->pathanimated)
         jpatchline_hooks.picture_paint(&x->picture, g, x->bounds, key_of(paint), paint_outline,
                                        &paint);
     else
