@@ -583,15 +583,22 @@ bool FastReader::key(size_t &i)
     }
     t_word word;
     word.w_sym = s;
-    // The writer's " : " before the value, told in one look.
+    // The writer's " : " before the value, or the common ": ", told in one look.
     if (length - i >= 4) {
         uint32_t four = 0;
         std::memcpy(&four, text + i, 4);
         constexpr uint32_t spaced_colon = ' ' | ':' << 8 | ' ' << 16;
-        const auto after = static_cast<unsigned char>(four >> 24);
-        if ((four & 0xFFFFFFu) == spaced_colon && !is_blank_byte(after)) {
+        constexpr uint32_t colon_space = ':' | ' ' << 8;
+        const auto third = static_cast<unsigned char>(four >> 16);
+        const auto fourth = static_cast<unsigned char>(four >> 24);
+        if ((four & 0xFFFFFFu) == spaced_colon && !is_blank_byte(fourth)) {
             put_atom(values.emplace_back(), atomtype_sym, word);
             i += 3;
+            return true;
+        }
+        if ((four & 0xFFFFu) == colon_space && !is_blank_byte(third)) {
+            put_atom(values.emplace_back(), atomtype_sym, word);
+            i += 2;
             return true;
         }
     }
@@ -608,6 +615,27 @@ bool FastReader::key(size_t &i)
 bool FastReader::number(size_t &i)
 {
     const size_t first = i + (text[i] == '-' ? 1 : 0);
+    // Up to three digits and an end: most numbers of small records, told before the wide look.
+    if (first + 4 <= length) {
+        unsigned digit = text[first] - unsigned{'0'};
+        if (digit <= 9) {
+            t_atom_long n = digit;
+            size_t end = first + 1;
+            while (end < first + 3 && (digit = text[end] - unsigned{'0'}) <= 9) {
+                n = n * 10 + digit;
+                ++end;
+            }
+            const unsigned char after = text[end];
+            if ((after == ',' || after == '}' || after == ']' || after == ' ' || after == '\n' ||
+                 after == '\r' || after == '\t') && (text[first] != '0' || end == first + 1)) {
+                t_word word;
+                word.w_long = first > i ? -n : n;
+                put_atom(values.emplace_back(), atomtype_long, word);
+                i = end;
+                return true;
+            }
+        }
+    }
     // One look at the sixteen bytes from the first digit tells where the digits end and, for
     // most floats, where those after the point end too.
     const uint32_t others = first + 16 <= length ? nondigits16(text + first) : 0;
@@ -802,6 +830,18 @@ value_read:
                                  p.fast_made.data(), p.fast_made.size() - 1);
         }
         return true;
+    }
+    // ", " between values, the common way, told in one look.
+    if (length - i >= 4) {
+        uint32_t four = 0;
+        std::memcpy(&four, text + i, 4);
+        constexpr uint32_t comma_space = ',' | ' ' << 8;
+        const auto third = static_cast<unsigned char>(four >> 16);
+        if ((four & 0xFFFFu) == comma_space && !is_blank_byte(third)) {
+            i += 2;
+            if (frames.back().dictionary) goto key_expected;
+            goto value_expected;
+        }
     }
     i = next_token(i);
     if (i >= length) return false;

@@ -226,7 +226,8 @@ TEST(JsonDirectPath, EveryPrefixAndEveryChangedByte)
 }
 
 /* Every short text made of the characters numbers are written with, as an array element and as
-   a value in a dictionary: the direct path takes a number exactly where the automaton does. */
+   a value in a dictionary, at the text's end and with room after it: the direct path takes a
+   number exactly where the automaton does. */
 TEST(JsonDirectPath, EveryShortNumberText)
 {
     const std::string alphabet = "-+019.eE ,x";
@@ -244,6 +245,10 @@ TEST(JsonDirectPath, EveryShortNumberText)
         SCOPED_TRACE(body);
         expect_same(reader, "[" + body + "]");
         expect_same(reader, "{\"n\":" + body + "}");
+        // With room after it, and after ": " and before ", ", as most texts put them.
+        expect_same(reader, "[" + body + "]    ");
+        expect_same(reader, "[" + body + ", " + body + ", 7]  ");
+        expect_same(reader, "{\"n\": " + body + ", \"m\": 2}    ");
     }
     object_free(reader);
 }
