@@ -358,8 +358,9 @@ void make_cords(t_jpatcher *x, t_dictionary *p)
     // Found once: the cord class stays the same while a patcher's cords are made.
     t_class *cord_class = class_findbyname(gensym("nobox"), jpatchline);
     if (!cord_class) return;
-    t_atom_long count = atomarray_getsize(lines);
-    for (t_atom_long i = 0; i < count; ++i) {
+    // Made last to first: each cord made goes to the head of the list, so the list, and the
+    // file written from it, keep the file's order and a saved patcher reads back as it was.
+    for (t_atom_long i = atomarray_getsize(lines) - 1; i >= 0; --i) {
         t_atom element;
         if (atomarray_getindex(lines, i, &element) != ZOL_ERR_NONE ||
             atom_gettype(&element) != atomtype_obj ||
