@@ -279,6 +279,8 @@ bool Scenario::window(const std::string &title, bool patcher)
     // its border, in the canvas colour, once the window has been painted.
     return until("canvas of " + title, [&](const juce::Image &screen) {
         canvas = canvas_colour(screen, windowBounds);
+        // A window not yet painted shows black, which no canvas is.
+        if (near(canvas, juce::Colours::black, 8)) return false;
         const int x = windowBounds.getX() + 2;
         for (int y = windowBounds.getY(); y < windowBounds.getY() + 80; ++y)
             if (near(screen.getPixelAt(x, y), canvas, 6) &&
