@@ -18,30 +18,5 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOL_SANITIZE
     -DZOL_BUILD_TESTS=OFF -DZOL_BUILD_BENCH=OFF
 cmake --build "$build" -j "$(nproc)" --target zol_program
 
-headless=0
-document=0
-for argument in "$@"; do
-    case "$argument" in
-        --headless) headless=1 ;;
-        -*) ;;
-        *) document=1 ;;
-    esac
-done
-
-# A display that answers, not only a DISPLAY variable naming one.
-if [ "$headless" -eq 0 ] && ! xdotool getdisplaygeometry >/dev/null 2>&1; then
-    if [ "$document" -eq 1 ]; then
-        echo "run.sh: no display, so the patcher runs headless (its console below)"
-        exec "$build/program/zolrt" --headless "$@"
-    fi
-    echo "run.sh: no display, so the counter example runs headless (its console below)"
-    exec "$build/program/zolrt" --headless "$@" examples/counter.zolpat
-fi
-
-if [ "$document" -eq 1 ]; then
-    exec "$build/program/zolrt" "$@"
-elif [ "$headless" -eq 1 ]; then
-    exec "$build/program/zolrt" "$@" examples/counter.zolpat
-else
-    exec "$build/program/zolrt" "$@" examples/route_select.zolpat
-fi
+# What to open, or the headless run where no display answers, is chosen by scripts/launch.
+exec scripts/launch "$build/program/zolrt" "$@"

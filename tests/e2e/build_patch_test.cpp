@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -125,9 +126,10 @@ TEST(Desktop, NewPatcherIsBuiltWiredLockedSavedAndRuns)
         s.canvas)));
 
     ASSERT_TRUE(s.step("lock key command", s.key("ctrl+e")));
-    ASSERT_TRUE(s.until("locked: no inlet handles", [&](const juce::Image &shown) {
+    ASSERT_TRUE(s.until("locked: no inlet or outlet handles", [&](const juce::Image &shown) {
         return e2e::handle_pixels(shown, juce::Rectangle<int>(printAt.x, printAt.y, 30, 20) +
-                                             s.canvasOrigin) == 0;
+                                             s.canvasOrigin) == 0 &&
+               e2e::outlet_pixels(shown, metroRect + s.canvasOrigin) == 0;
     }));
 
     // Saved again in place: a new file renamed over the old one.
@@ -136,10 +138,7 @@ TEST(Desktop, NewPatcherIsBuiltWiredLockedSavedAndRuns)
         return e2e::inode_of(saved) != before;
     })));
     s.shot("saved");
-    ASSERT_TRUE(s.step("quit key command", s.key("ctrl+q")));
-    s.step("zolrt quits", run.ended() >= 0);
-    std::string fault = e2e::first_fault(run.errors());
-    s.step("no sanitizer report or assertion", fault.empty(), fault);
+    s.quit(run);
 
     std::vector<Box> boxes = e2e::boxes_of(saved);
     ASSERT_TRUE(s.step("two boxes saved", boxes.size() == 2u, std::to_string(boxes.size())));
@@ -162,9 +161,11 @@ TEST(Desktop, NewPatcherIsBuiltWiredLockedSavedAndRuns)
     s.step("headless run prints the metro's bangs", e2e::folder_until(s.folder + "/headless", [&] {
         return count_of(headless.output(), "print: bang\n") >= 3;
     }), headless.output());
-    headless.stop();
-    fault = e2e::first_fault(headless.errors());
-    s.step("no sanitizer report in the headless run", fault.empty(), fault);
+    // A headless run with a metro runs until stopped: it must still be running when stopped.
+    const int stopped = headless.stop();
+    s.step("headless run stopped by the test, not ended before", stopped == 128 + SIGTERM,
+           "status " + std::to_string(stopped));
+    s.no_fault(headless, "the headless run");
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* Editing an example in the real zolrt and taking it back: the example opens locked, the lock
    key command unlocks it (its inlet handles show), a rubber band selects two boxes, an arrow
-   key moves them, undo and redo take the move back and again, Delete removes them and undo
-   brings them back. Each state is saved with the save key command and read back with the
-   project's reader; once every edit is undone the saved file equals, byte for byte, the one
-   saved before the first edit. */
+   key moves them, undo takes the move back, redo makes it again, Delete removes the boxes,
+   undo brings them back and a last undo takes the move back. Each state is saved with the
+   save key command and read back with the project's reader; the untouched example and the
+   file saved at the end both equal the bundled example byte for byte, and the quit key
+   command ends the program cleanly. */
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,11 +30,13 @@ TEST(Desktop, EditsUndoneSaveTheFileAsItWas)
 {
     e2e::Scenario s("edit_undo");
     ASSERT_TRUE(s.step("start X server", s.x.ready()));
+    const std::string example = std::string(ZOL_EXAMPLES_DIR) + "/route_select.zolpat";
     const std::string file = s.folder + "/route_select.zolpat";
-    std::filesystem::copy_file(std::string(ZOL_EXAMPLES_DIR) + "/route_select.zolpat", file);
-    const std::vector<Box> original = e2e::boxes_of(file);
-    const Box *vel = box_with(original, "print vel"), *other = box_with(original, "print other");
-    ASSERT_TRUE(s.step("read the example", vel && other && box_with(original, "route pitch vel")));
+    std::filesystem::copy_file(example, file);
+    const std::string original = e2e::text_of(example);
+    const std::vector<Box> boxes = e2e::boxes_of(file);
+    const Box *vel = box_with(boxes, "print vel"), *other = box_with(boxes, "print other");
+    ASSERT_TRUE(s.step("read the example", vel && other && box_with(boxes, "route pitch vel")));
     ZolrtRun run(s.x, s.folder, {file});
     ASSERT_TRUE(s.step("start zolrt", run.started()));
     ASSERT_TRUE(s.step("window titled by the file", s.window("route_select")));
@@ -45,63 +48,73 @@ TEST(Desktop, EditsUndoneSaveTheFileAsItWas)
         return e2e::handle_pixels(shown, velOnScreen) > 0;
     }));
 
-    // Each save writes a new file and renames it over the old one.
+    // Each save writes a new file and renames it over the old one; what it wrote is kept
+    // under the step's name for a failure.
     auto save = [&](const std::string &name) {
         const ino_t before = e2e::inode_of(file);
-        return s.step("save " + name, s.key("ctrl+s") && e2e::folder_until(s.folder, [&] {
+        const bool saved = s.step("save " + name, s.key("ctrl+s") && e2e::folder_until(s.folder, [&] {
             return e2e::inode_of(file) != before;
         }));
+        std::ofstream(s.folder + "/" + name + ".zolpat", std::ios::binary) << e2e::text_of(file);
+        return saved;
     };
+    // Where the two selected boxes are in the saved file, and that every other box stayed.
+    auto at = [&](const std::string &name, int dy) {
+        const std::vector<Box> saved = e2e::boxes_of(file);
+        const Box *v = box_with(saved, "print vel"), *o = box_with(saved, "print other");
+        bool others = saved.size() == boxes.size();
+        for (const Box &b : boxes)
+            if (b.text != vel->text && b.text != other->text)
+                others = others && box_with(saved, b.text) &&
+                         box_with(saved, b.text)->rect.getPosition() == b.rect.getPosition();
+        s.step(name + ": other boxes stay", others);
+        return s.step(name, v && o && v->rect.getPosition() == vel->rect.getPosition() + juce::Point<int>(0, dy) &&
+                                o->rect.getPosition() == other->rect.getPosition() + juce::Point<int>(0, dy),
+                      v ? v->rect.toString().toStdString() : "\"print vel\" missing");
+    };
+
     ASSERT_TRUE(save("before the edits"));
-    const std::string baseline = e2e::text_of(file);
-    std::ofstream(s.folder + "/baseline.zolpat", std::ios::binary) << baseline;  // for a failure
-    ASSERT_TRUE(s.step("saved file holds every box", e2e::boxes_of(file).size() == original.size()));
+    s.step("the untouched example saves as it was", e2e::text_of(file) == original,
+           "compare before the edits.zolpat with " + example);
 
     // From below the right box to above the left one: the band touches both and nothing else.
     ASSERT_TRUE(s.step("rubber band", s.drag({other->rect.getRight() + 5, other->rect.getBottom() + 12},
                                              {vel->rect.getX() - 4, vel->rect.getY() - 8})));
     ASSERT_TRUE(s.step("move down by an arrow key", s.key("shift+Down")));
-    ASSERT_TRUE(save("after the move"));
-    std::vector<Box> moved = e2e::boxes_of(file);
-    const Box *movedVel = box_with(moved, "print vel"), *movedOther = box_with(moved, "print other");
-    ASSERT_TRUE(s.step("moved boxes saved", movedVel && movedOther));
-    const int dy = movedVel->rect.getY() - vel->rect.getY();
-    s.step("both selected boxes moved down alike",
-           dy > 0 && movedOther->rect.getY() - other->rect.getY() == dy &&
-               movedVel->rect.getX() == vel->rect.getX(),
-           movedVel->rect.toString().toStdString());
-    const Box *route = box_with(moved, "route pitch vel");
-    s.step("other boxes stay", route && route->rect == box_with(original, "route pitch vel")->rect);
+    ASSERT_TRUE(save("after the move down"));
+    const std::vector<Box> moved = e2e::boxes_of(file);
+    ASSERT_TRUE(s.step("moved box saved", box_with(moved, "print vel") != nullptr));
+    const int dy = box_with(moved, "print vel")->rect.getY() - vel->rect.getY();
+    ASSERT_TRUE(s.step("the arrow key moves the boxes down", dy > 0, std::to_string(dy)));
+    at("both selected boxes moved down alike", dy);
 
     ASSERT_TRUE(s.step("undo key command", s.key("ctrl+z")));
     ASSERT_TRUE(save("after undo"));
-    s.step("undo puts the boxes back", e2e::text_of(file) == baseline);
+    at("undo takes the move back", 0);
 
     ASSERT_TRUE(s.step("redo key command", s.key("ctrl+shift+z")));
     ASSERT_TRUE(save("after redo"));
-    const std::vector<Box> redone = e2e::boxes_of(file);
-    s.step("redo moves them again",
-           box_with(redone, "print vel") && box_with(redone, "print vel")->rect == movedVel->rect);
+    at("redo moves them again", dy);
 
     ASSERT_TRUE(s.step("delete key", s.key("Delete")));
     ASSERT_TRUE(save("after delete"));
     std::vector<Box> left = e2e::boxes_of(file);
-    s.step("delete removes the two boxes", left.size() == original.size() - 2 &&
+    s.step("delete removes the two boxes", left.size() == boxes.size() - 2 &&
                                                !box_with(left, "print vel") &&
                                                !box_with(left, "print other"));
 
     ASSERT_TRUE(s.step("undo the delete", s.key("ctrl+z")));
     ASSERT_TRUE(save("after undoing the delete"));
-    const std::vector<Box> back = e2e::boxes_of(file);
-    s.step("undo brings the boxes back where they were moved",
-           box_with(back, "print other") && box_with(back, "print other")->rect == movedOther->rect);
+    at("undo brings the boxes back where they were moved", dy);
 
+    // The move is undone once more, so the file is the example again.
     ASSERT_TRUE(s.step("undo the move", s.key("ctrl+z")));
     ASSERT_TRUE(save("with every edit undone"));
-    s.step("file equals the one saved before the edits", e2e::text_of(file) == baseline);
+    at("the boxes are back where the example has them", 0);
+    s.step("the file saved at the end equals the bundled example", e2e::text_of(file) == original,
+           "compare with every edit undone.zolpat with " + example);
 
-    std::string fault = e2e::first_fault(run.errors());
-    s.step("no sanitizer report or assertion", fault.empty(), fault);
+    s.quit(run);
 }
 
 }  // namespace

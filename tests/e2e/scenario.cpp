@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -109,6 +110,33 @@ bool near(juce::Colour a, juce::Colour b, int tolerance)
            std::abs(a.getBlue() - b.getBlue()) <= tolerance;
 }
 
+juce::Colour defined_colour(const std::string &attribute)
+{
+    juce::Colour found;
+    t_dictionary *document = dictionary_fromjsontext(
+        text_of(std::string(ZOL_SUPPORT_DIR) + "/default-definitions/patcher.json").c_str());
+    t_atomarray *definitions = nullptr;
+    t_atom_long count = 0;
+    t_atom *items = nullptr;
+    if (document &&
+        dictionary_getatomarray(document, gensym("definitions"),
+                                reinterpret_cast<t_object **>(&definitions)) == 0)
+        atomarray_getatoms(definitions, &count, &items);
+    for (t_atom_long i = 0; i < count; ++i) {
+        auto *definition = reinterpret_cast<t_dictionary *>(atom_getobj(items + i));
+        const char *attr = nullptr;
+        int32_t n = 0;
+        t_atom *rgba = nullptr;
+        if (definition && dictionary_getstring(definition, gensym("attr"), &attr) == 0 && attr &&
+            attribute == attr &&
+            dictionary_getatoms(definition, gensym("default"), &n, &rgba) == 0 && n == 4)
+            found = juce::Colour::fromFloatRGBA(float(atom_getfloat(rgba)), float(atom_getfloat(rgba + 1)),
+                                                float(atom_getfloat(rgba + 2)), float(atom_getfloat(rgba + 3)));
+    }
+    if (document) object_free(document);
+    return found;
+}
+
 juce::Colour canvas_colour(const juce::Image &screen, juce::Rectangle<int> window)
 {
     std::map<juce::uint32, int> counts;
@@ -135,9 +163,11 @@ bool drawn_over(const juce::Image &screen, juce::Rectangle<int> onScreen, juce::
     return differing * 2 > samples;
 }
 
-int handle_pixels(const juce::Image &screen, juce::Rectangle<int> onScreen)
+namespace {
+
+// Along the row y of a box, kept clear of its sides, the pixels that differ from the row's first.
+int row_pixels(const juce::Image &screen, juce::Rectangle<int> onScreen, int y)
 {
-    const int y = onScreen.getY() + 1;
     const juce::Colour first = screen.getPixelAt(onScreen.getX() + 3, y);
     int differing = 0;
     for (int x = onScreen.getX() + 3; x < onScreen.getRight() - 3; ++x)
@@ -145,18 +175,73 @@ int handle_pixels(const juce::Image &screen, juce::Rectangle<int> onScreen)
     return differing;
 }
 
+}  // namespace
+
+int handle_pixels(const juce::Image &screen, juce::Rectangle<int> onScreen)
+{
+    return row_pixels(screen, onScreen, onScreen.getY() + 1);
+}
+
+int outlet_pixels(const juce::Image &screen, juce::Rectangle<int> onScreen)
+{
+    return row_pixels(screen, onScreen, onScreen.getBottom() - 2);
+}
+
+int let_mark_pixels(const juce::Image &screen, juce::Rectangle<int> onScreen)
+{
+    int most = 0;
+    for (int y : {2, 3, 4})
+        most = std::max(most, row_pixels(screen, onScreen, onScreen.getY() + y));
+    for (int y : {2, 1, 0})
+        most = std::max(most, row_pixels(screen, onScreen, onScreen.getBottom() - y));
+    return most;
+}
+
 std::string first_fault(const std::string &errors)
 {
-    for (const char *mark : {"AddressSanitizer", "runtime error:", "LeakSanitizer",
-                             "JUCE Assertion failure", "ERROR: X returned"})
-        if (errors.find(mark) != std::string::npos) return mark;
+    std::istringstream lines(errors);
+    for (std::string line; std::getline(lines, line);)
+        for (const char *mark : {"AddressSanitizer", "runtime error:", "LeakSanitizer",
+                                 "JUCE Assertion failure", "ERROR"})
+            if (line.find(mark) != std::string::npos) return line;
     return "";
 }
 
-Scenario::Scenario(const std::string &name) : folder(std::string(ZOL_E2E_OUTPUT) + "/" + name)
+Scenario::Scenario(const std::string &name)
+    : folder(std::string(ZOL_E2E_OUTPUT) + "/" + name), started(std::chrono::steady_clock::now())
 {
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
+}
+
+Scenario::~Scenario()
+{
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - started);
+    if (took > std::chrono::minutes(1))
+        ADD_FAILURE() << "the scenario in " << folder << " took " << took.count() / 1000.0
+                      << " s, longer than the minute a whole run may take";
+}
+
+bool Scenario::quit(ZolrtRun &run)
+{
+    if (!step("quit key command", key("ctrl+q"))) return false;
+    const int status = run.ended();
+    if (!step("zolrt ends after the quit key command", status != -1, "still running")) {
+        run.stop();
+        no_fault(run);
+        return false;
+    }
+    const bool clean = step("zolrt ends with status 0", status == 0,
+                            status > 128 ? "killed by signal " + std::to_string(status - 128)
+                                         : "status " + std::to_string(status));
+    return no_fault(run) && clean;
+}
+
+bool Scenario::no_fault(const ZolrtRun &run, const std::string &which)
+{
+    const std::string fault = first_fault(run.errors());
+    return step("no sanitizer report, assertion or error from " + which, fault.empty(), fault);
 }
 
 bool Scenario::step(const std::string &name, bool ok, const std::string &detail)
@@ -194,6 +279,8 @@ bool Scenario::window(const std::string &title, bool patcher)
     // its border, in the canvas colour, once the window has been painted.
     return until("canvas of " + title, [&](const juce::Image &screen) {
         canvas = canvas_colour(screen, windowBounds);
+        // A window not yet painted shows black, which no canvas is.
+        if (near(canvas, juce::Colours::black, 8)) return false;
         const int x = windowBounds.getX() + 2;
         for (int y = windowBounds.getY(); y < windowBounds.getY() + 80; ++y)
             if (near(screen.getPixelAt(x, y), canvas, 6) &&

@@ -37,6 +37,10 @@ std::string text_of(const std::string &file);
 
 bool near(juce::Colour a, juce::Colour b, int tolerance);
 
+/* The colour the program's default definitions (support/default-definitions/patcher.json)
+   give the patcher attribute named; transparent black when it names none. */
+juce::Colour defined_colour(const std::string &attribute);
+
 /* The commonest colour of a patch near the window's bottom right corner, where no box lies. */
 juce::Colour canvas_colour(const juce::Image &screen, juce::Rectangle<int> window);
 
@@ -47,14 +51,25 @@ bool drawn_over(const juce::Image &screen, juce::Rectangle<int> onScreen, juce::
 /* Along the row of a box's inlet handles (its second row), the pixels that differ from the
    row's first: 0 when no handle is drawn. */
 int handle_pixels(const juce::Image &screen, juce::Rectangle<int> onScreen);
+/* The same along its second row from the bottom, where an unlocked view draws the arrow tips
+   of the cords leaving its outlets. */
+int outlet_pixels(const juce::Image &screen, juce::Rectangle<int> onScreen);
+/* Along the rows where the let marks themselves are drawn, from the third row to the fifth
+   (inlets) and the last three rows (outlets), the most pixels of one row that differ from the
+   row's first: 0 when no let is marked. */
+int let_mark_pixels(const juce::Image &screen, juce::Rectangle<int> onScreen);
 
-/* The first sanitizer report, toolkit assertion or X error in a program's error output, or
-   "". */
+/* The first line of a program's error output holding a sanitizer report, a toolkit assertion,
+   an X error or an "ERROR", or "". */
 std::string first_fault(const std::string &errors);
 
 class Scenario {
 public:
     explicit Scenario(const std::string &name);
+    /* A scenario that took longer than a minute, start to end, fails. */
+    ~Scenario();
+    Scenario(const Scenario &) = delete;
+    Scenario &operator=(const Scenario &) = delete;
 
     /* Fails the step when ok is false, keeping the screen as <folder>/<step>.png. */
     bool step(const std::string &name, bool ok, const std::string &detail = "");
@@ -87,6 +102,13 @@ public:
     bool drag(juce::Point<int> from, juce::Point<int> to);
     bool key(const std::string &keys);
     bool type(const std::string &text);
+    /* Ends the run as a person does, with the quit key command, and waits for the program to
+       end: it must end by itself with status 0 and leave no fault anywhere in its error
+       output. */
+    bool quit(ZolrtRun &run);
+    /* No fault in all the run wrote to stderr; the step is named for the run. */
+    bool no_fault(const ZolrtRun &run, const std::string &which = "zolrt");
+
     /* Double-clicks the empty canvas at, types text and leaves the box with Return and a
        click on the empty canvas at away. */
     bool make_box(juce::Point<int> at, const std::string &text, juce::Point<int> away);
@@ -100,6 +122,9 @@ public:
     juce::Rectangle<int> windowBounds;
     juce::Point<int> canvasOrigin;
     juce::Colour canvas;
+
+private:
+    std::chrono::steady_clock::time_point started;
 };
 
 /* Waits until changed() holds, looking again each time a file in folder is written, made or

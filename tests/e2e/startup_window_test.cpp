@@ -26,13 +26,10 @@ TEST(Desktop, StartedWithoutADocumentItShowsTheConsoleWindow)
     ASSERT_TRUE(s.step("new patcher key command", s.key("ctrl+n")));
     ASSERT_TRUE(s.step("untitled window opens", s.window("Untitled1")));
     s.shot("new patcher over the console");
-    ASSERT_TRUE(s.step("quit key command", s.key("ctrl+q")));
-    s.step("zolrt quits", run.ended() >= 0);
+    s.quit(run);
     const std::string out = run.output();
     s.step("no missing Documents folder reported",
            out.find("user-domain Documents folder") == std::string::npos, out);
-    std::string fault = e2e::first_fault(run.errors());
-    s.step("no sanitizer report or assertion", fault.empty(), fault);
 }
 
 }  // namespace

@@ -127,11 +127,12 @@ juce::Image XSession::screenshot(const std::string &path) const
     return juce::ImageFileFormat::loadFrom(juce::File(path));
 }
 
-ZolrtRun::ZolrtRun(const XSession &s, const std::string &f, const std::vector<std::string> &arguments)
+ZolrtRun::ZolrtRun(const XSession &s, const std::string &f, const std::vector<std::string> &arguments,
+                   const std::string &program)
     : session(s), folder(f)
 {
     std::filesystem::create_directories(folder + "/home");
-    std::vector<std::string> argv{ZOLRT_PATH};
+    std::vector<std::string> argv{program.empty() ? std::string(ZOLRT_PATH) : program};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);

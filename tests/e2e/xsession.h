@@ -37,11 +37,12 @@ private:
 };
 
 /* A zolrt run on an X session: started with the arguments and a fresh ZOL_HOME under folder;
-   stdout and stderr go to folder/zolrt.out and folder/zolrt.err. */
+   stdout and stderr go to folder/zolrt.out and folder/zolrt.err. A program given in place of
+   zolrt (a script that starts it) is run with these arguments instead. */
 class ZolrtRun {
 public:
     ZolrtRun(const XSession &session, const std::string &folder,
-             const std::vector<std::string> &arguments);
+             const std::vector<std::string> &arguments, const std::string &program = "");
     ~ZolrtRun();
     ZolrtRun(const ZolrtRun &) = delete;
     ZolrtRun &operator=(const ZolrtRun &) = delete;

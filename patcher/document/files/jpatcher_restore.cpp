@@ -358,13 +358,21 @@ void make_cords(t_jpatcher *x, t_dictionary *p)
     // Found once: the cord class stays the same while a patcher's cords are made.
     t_class *cord_class = class_findbyname(gensym("nobox"), jpatchline);
     if (!cord_class) return;
-    t_atom_long count = atomarray_getsize(lines);
-    for (t_atom_long i = 0; i < count; ++i) {
+    // Made last to first: each cord made goes to the head of the list, so the list, and the
+    // file written from it, keep the file's order and a saved patcher reads back as it was.
+    // The cords skipped are reported afterwards, in the file's order.
+    struct Skipped {
+        t_atom_long index;
+        t_object *wrapper;
+        t_dictionary *entry;
+    };
+    std::vector<Skipped> skipped;
+    for (t_atom_long i = atomarray_getsize(lines) - 1; i >= 0; --i) {
         t_atom element;
         if (atomarray_getindex(lines, i, &element) != ZOL_ERR_NONE ||
             atom_gettype(&element) != atomtype_obj ||
             !is_dictionary(static_cast<t_object *>(atom_getobj(&element)))) {
-            jpatcher_restorereport_cord(x, i, nullptr, nullptr);
+            skipped.push_back({i, nullptr, nullptr});
             continue;
         }
         auto *wrapper = static_cast<t_object *>(atom_getobj(&element));
@@ -372,17 +380,19 @@ void make_cords(t_jpatcher *x, t_dictionary *p)
         if (dictionary_getdictionary(reinterpret_cast<t_dictionary *>(wrapper),
                                      patchline, &entry) != ZOL_ERR_NONE ||
             !entry || !is_dictionary(entry)) {
-            jpatcher_restorereport_cord(x, i, wrapper, nullptr);
+            skipped.push_back({i, wrapper, nullptr});
             continue;
         }
         t_atom atoms[2];
         atom_setobj(&atoms[0], x);
         atom_setobj(&atoms[1], entry);
         if (!object_new_ofclass(cord_class, jpatchline, 2, atoms, 0))
-            jpatcher_restorereport_cord(x, i, wrapper, reinterpret_cast<t_dictionary *>(entry));
+            skipped.push_back({i, wrapper, reinterpret_cast<t_dictionary *>(entry)});
         else
             consume(lines, i, wrapper);
     }
+    for (auto it = skipped.rbegin(); it != skipped.rend(); ++it)
+        jpatcher_restorereport_cord(x, it->index, it->wrapper, it->entry);
 }
 
 void add_appversion(t_dictionary *p)

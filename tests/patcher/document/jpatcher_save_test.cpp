@@ -343,12 +343,9 @@ TEST_F(PatcherSave, RoundTripKeepsBoxesAndCords)
     for (t_dictionary *e : entries(saved_b, "boxes", "box")) texts_b.push_back(sym_of(e, "text"));
     EXPECT_EQ(ids_a, ids_b);
     EXPECT_EQ(texts_a, texts_b);
-    std::vector<std::string> cords_a = cords_of(saved_a);
-    std::vector<std::string> cords_b = cords_of(saved_b);
-    std::sort(cords_a.begin(), cords_a.end());
-    std::sort(cords_b.begin(), cords_b.end());
-    EXPECT_EQ(cords_a, cords_b);
-    EXPECT_EQ((std::vector<std::string>{"obj-1:0>obj-2:0", "obj-2:1>obj-3:1"}), cords_b);
+    // Read back and written again, the cords keep their order: the newest first, as written.
+    EXPECT_EQ(cords_of(saved_a), cords_of(saved_b));
+    EXPECT_EQ((std::vector<std::string>{"obj-2:1>obj-3:1", "obj-1:0>obj-2:0"}), cords_of(saved_b));
     // The restored cords carry messages: A's outlet reaches B.
     t_object *restored_a = jpatcher_getboxfromid(copy, gensym("obj-1"));
     ASSERT_NE(nullptr, restored_a);
