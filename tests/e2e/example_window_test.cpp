@@ -2,7 +2,8 @@
 /* The real zolrt opens a patcher file the way a person meets it: in a window whose title
    names the file, with every box drawn where the file places it, a cord's middle in the cord
    colour and light text on the boxes' dark bodies; the quit key command ends it cleanly.
-   (What a locked patcher marks of its lets is checked in locked_lets_test.cpp.) */
+   Object boxes keep their small let marks when locked (they are made to draw them), so the
+   lock is told by the grid and the cord handles, not by the marks. */
 #include <gtest/gtest.h>
 
 #include <cstdlib>

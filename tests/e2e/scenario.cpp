@@ -187,16 +187,6 @@ int outlet_pixels(const juce::Image &screen, juce::Rectangle<int> onScreen)
     return row_pixels(screen, onScreen, onScreen.getBottom() - 2);
 }
 
-int let_mark_pixels(const juce::Image &screen, juce::Rectangle<int> onScreen)
-{
-    int most = 0;
-    for (int y : {2, 3, 4})
-        most = std::max(most, row_pixels(screen, onScreen, onScreen.getY() + y));
-    for (int y : {2, 1, 0})
-        most = std::max(most, row_pixels(screen, onScreen, onScreen.getBottom() - y));
-    return most;
-}
-
 std::string first_fault(const std::string &errors)
 {
     std::istringstream lines(errors);

@@ -54,10 +54,6 @@ int handle_pixels(const juce::Image &screen, juce::Rectangle<int> onScreen);
 /* The same along its second row from the bottom, where an unlocked view draws the arrow tips
    of the cords leaving its outlets. */
 int outlet_pixels(const juce::Image &screen, juce::Rectangle<int> onScreen);
-/* Along the rows where the let marks themselves are drawn, from the third row to the fifth
-   (inlets) and the last three rows (outlets), the most pixels of one row that differ from the
-   row's first: 0 when no let is marked. */
-int let_mark_pixels(const juce::Image &screen, juce::Rectangle<int> onScreen);
 
 /* The first line of a program's error output holding a sanitizer report, a toolkit assertion,
    an X error or an "ERROR", or "". */
