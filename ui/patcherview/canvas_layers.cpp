@@ -43,11 +43,13 @@ void PatcherLayerComponentImage::paint(juce::Graphics &g)
     if (area.isEmpty()) return;
     // The image keeps the layer's pixels in the layer's coordinates over a frame that stays
     // where it is while it holds the area: a cord dragged at the area's edge then redraws only
-    // where it was and is, not the whole layer. Every change of a child reaches the image as
-    // the layer's repaint, shown or not, so the kept pixels stay true through a scroll. A
-    // frame that no longer holds the area, or a new scale, starts afresh.
-    if (!frame.contains(area) || scale != lastScale) {
-        frame = area.expanded(frameMargin).getIntersection(visible);
+    // where it was and is, not the whole layer. On screen every change of a child reaches the
+    // image as the layer's repaint, seen or not, so the kept pixels stay true through a scroll.
+    // Off screen a child that moves asks no repaint: there the frame is the area itself, and
+    // any change of it starts afresh, as does a frame no longer holding the area or a new scale.
+    const bool offScreen = !owner.isShowing();
+    if (!frame.contains(area) || scale != lastScale || (offScreen && frame != area)) {
+        frame = offScreen ? area : area.expanded(frameMargin).getIntersection(visible);
         valid.clear();
     }
     lastScale = scale;

@@ -242,13 +242,16 @@ TEST(LayerCache, StaleAreasRedrawAndManyRedrawEverything)
     }
 }
 
-// A child moved at the edge of the children's area moves the area's corner with it: the layer
-// redraws where that child was and is, and the other children keep their kept pixels.
+// On screen, a child moved at the edge of the children's area moves the area's corner with it:
+// the layer redraws where that child was and is, and the other children keep their pixels.
 TEST(LayerCache, AChildMovedAtTheAreaEdgeRedrawsOnlyWhereItWasAndIs)
 {
     juce::ScopedJuceInitialiser_GUI toolkit;
     juce::Component parent;
     parent.setSize(300, 200);
+    parent.addToDesktop(0);
+    parent.setVisible(true);
+    ASSERT_TRUE(parent.isShowing());
     PatcherLayerComponent layer;
     parent.addAndMakeVisible(layer);
     layer.setBounds(parent.getLocalBounds());
