@@ -11,6 +11,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <chrono>
+#include <map>
 #include <vector>
 
 #include "patcher/document/jpatcher_services.h"
@@ -103,7 +105,12 @@ void BM_OpenWindowToFirstPaint(benchmark::State &state)
     t_object *patcher = benchpatcher_new();
     std::vector<t_object *> boxes = benchpatcher_addrows(patcher, count, 100);
     benchpatcher_connectring(patcher, boxes.data(), count);
+    // The first open of a size in the process meets a heap that never held so many components:
+    // its pages are touched for the first time, which costs far more on a shared virtual
+    // machine. The time reported is the mean of the run, first_ms that first open alone.
+    static std::map<int, double> firstOpens;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         t_object *view = jpatcher_newview(patcher, nullptr);
         auto *shown = view ? reinterpret_cast<PatcherView *>(view) : nullptr;
         juce::Component *window = shown && shown->canvas
@@ -118,10 +125,15 @@ void BM_OpenWindowToFirstPaint(benchmark::State &state)
         juce::Image first = window->createComponentSnapshot(window->getLocalBounds());
         benchmark::DoNotOptimize(first.getPixelAt(10, 10));
         state.PauseTiming();
+        if (!firstOpens.count(count))
+            firstOpens[count] = std::chrono::duration<double, std::milli>(
+                                    std::chrono::steady_clock::now() - start)
+                                    .count();
         object_free(view);
         state.ResumeTiming();
     }
     state.counters["boxes"] = double(count);
+    state.counters["first_ms"] = firstOpens[count];
     object_free(patcher);
 }
 ZOL_BENCH_TARGET(BM_OpenWindowToFirstPaint, "1,000 boxes under 60 ms, 5,000 under 250 ms");

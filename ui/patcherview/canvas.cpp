@@ -140,8 +140,11 @@ PatcherComponent::~PatcherComponent()
     dragCords.clear();
     selectedCords.deselectAll();
     selectedBoxes.deselectAll();
-    for (CordComponent *c : cordComponents) delete c;
-    for (BoxComponent *b : boxComponents) delete b;
+    // Last made first: each leaves its layer from the end of the layer's child list, where no
+    // other child has to move up after it (first made first, closing thousands of cords moves
+    // the rest of the list up for each one).
+    for (auto c = cordComponents.rbegin(); c != cordComponents.rend(); ++c) delete *c;
+    for (auto b = boxComponents.rbegin(); b != boxComponents.rend(); ++b) delete *b;
     cordComponents.clear();
     boxComponents.clear();
     disableScreen.reset();
@@ -433,7 +436,7 @@ void PatcherComponent::resized()
 {
     if (viewport) viewport->setBounds(getLocalBounds());
     if (content && content->getWidth() == 0) content->setSize(getWidth(), getHeight());
-    updateCanvasSize();
+    updateCanvasSize(true);
     if (view) object_method(view, gensym("resizenotify"));
 }
 

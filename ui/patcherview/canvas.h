@@ -18,6 +18,7 @@
 #include "ui/patcherview/selection_set.h"
 #include "ui/patcherview/viewtransform.h"
 #include "ui/widgets/dragrecipient.h"
+#include "zol_geometry.h"
 #include "zol_object.h"
 #include "zol_sched.h"
 
@@ -65,8 +66,10 @@ public:
     int fadeTime = 200;
     int currentFadeTime() const;
 
-    // Geometry: the content's size, zoom, scrolling and the view's mode.
-    void updateCanvasSize();
+    // Geometry: the content's size, zoom, scrolling and the view's mode. With spanKept the
+    // boxes' span last measured is used again while nothing asked for a size update since and
+    // the view shows the same mode (a resize, a mode applied again).
+    void updateCanvasSize(bool spanKept = false);
     // Asks for one canvas-size update on the next queue pass.
     void requestCanvasSize();
     long canvasSizeUpdates() const { return sizeUpdates; }
@@ -488,6 +491,10 @@ private:
     std::unique_ptr<PatcherViewport> viewport;
     t_qelem *canvasSizeQelem = nullptr;
     long sizeUpdates = 0;
+    // The boxes' span last measured and the mode it was measured in (locked 1, presentation
+    // 2); -1 when a size update was asked for since.
+    t_rect boxSpan = {0, 0, 0, 0};
+    int boxSpanMode = -1;
     int modeAnimationTime = 0;
     std::unique_ptr<juce::Component> inspectorButton;
     std::unique_ptr<juce::Component> cordDeleter;

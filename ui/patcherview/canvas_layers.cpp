@@ -16,27 +16,45 @@ void PatcherLayerComponent::setLayerCaching(bool on)
 
 PatcherLayerComponentImage::PatcherLayerComponentImage(juce::Component &o) : owner(o) {}
 
+juce::Rectangle<int> PatcherLayerComponentImage::visibleArea() const
+{
+    juce::Rectangle<int> visible = owner.getLocalBounds();
+    for (const juce::Component *c = &owner; c->getParentComponent(); c = c->getParentComponent()) {
+        const juce::Component *parent = c->getParentComponent();
+        visible = visible.getIntersection(owner.getLocalArea(parent, parent->getLocalBounds()));
+    }
+    return visible;
+}
+
 juce::Rectangle<int> PatcherLayerComponentImage::cachedArea() const
 {
     juce::Rectangle<int> area;
     for (juce::Component *child : owner.getChildren())
         if (!child->getBounds().isEmpty()) area = area.getUnion(child->getBounds());
     // Only what shows through every parent, in the layer's own pixels.
-    juce::Rectangle<int> visible = owner.getLocalBounds();
-    for (const juce::Component *c = &owner; c->getParentComponent(); c = c->getParentComponent()) {
-        const juce::Component *parent = c->getParentComponent();
-        visible = visible.getIntersection(owner.getLocalArea(parent, parent->getLocalBounds()));
-    }
-    return area.getIntersection(visible);
+    return area.getIntersection(visibleArea());
 }
 
 void PatcherLayerComponentImage::paint(juce::Graphics &g)
 {
     const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const juce::Rectangle<int> visible = visibleArea();
     const juce::Rectangle<int> area = cachedArea();
     if (area.isEmpty()) return;
-    const int w = std::max(1, juce::roundToInt(area.getWidth() * scale));
-    const int h = std::max(1, juce::roundToInt(area.getHeight() * scale));
+    // The image keeps the layer's pixels in the layer's coordinates over a frame that stays
+    // where it is while it holds the area: a cord dragged at the area's edge then redraws only
+    // where it was and is, not the whole layer. On screen every change of a child reaches the
+    // image as the layer's repaint, seen or not, so the kept pixels stay true through a scroll.
+    // Off screen a child that moves asks no repaint: there the frame is the area itself, and
+    // any change of it starts afresh, as does a frame no longer holding the area or a new scale.
+    const bool offScreen = !owner.isShowing();
+    if (!frame.contains(area) || scale != lastScale || (offScreen && frame != area)) {
+        frame = offScreen ? area : area.expanded(frameMargin).getIntersection(visible);
+        valid.clear();
+    }
+    lastScale = scale;
+    const int w = std::max(1, juce::roundToInt(frame.getWidth() * scale));
+    const int h = std::max(1, juce::roundToInt(frame.getHeight() * scale));
     if (!image.isValid() || image.getWidth() != w || image.getHeight() != h) {
         image = juce::Image(owner.isOpaque() ? juce::Image::RGB : juce::Image::ARGB, w, h,
                             !owner.isOpaque(), juce::NativeImageType());
@@ -44,44 +62,41 @@ void PatcherLayerComponentImage::paint(juce::Graphics &g)
         tilesAcross = (w + tileSize - 1) / tileSize;
         inked.assign(size_t(tilesAcross) * size_t((h + tileSize - 1) / tileSize), 0);
     }
-    // The image's pixels are kept relative to the area's corner: when the area moves (a scroll,
-    // a cord at its edge moved) or the scale changes, none of them is in its place any more.
-    if (area.getPosition() != imageOrigin || scale != lastScale) valid.clear();
-    imageOrigin = area.getPosition();
-    lastScale = scale;
-    if (!valid.containsRectangle(area)) {
+    if (!valid.containsRectangle(frame)) {
         if (valid.getNumRectangles() > maxValidRects) valid.clear();
-        juce::RectangleList<int> stale(area);
+        // All of the frame that is not valid, not only the children's area: a child that left
+        // a place left its pixels there.
+        juce::RectangleList<int> stale(frame);
         stale.subtract(valid);
         juce::RectangleList<int> stalePixels;
         for (const auto &r : stale)
-            stalePixels.add(((r - area.getPosition()).toFloat() * scale)
+            stalePixels.add(((r - frame.getPosition()).toFloat() * scale)
                                 .getSmallestIntegerContainer()
                                 .getIntersection(image.getBounds()));
         if (!owner.isOpaque())
             for (const auto &r : stalePixels) image.clear(r);
         juce::Graphics ig(image);
         ig.addTransform(juce::AffineTransform::scale(scale));
-        ig.setOrigin(-area.getPosition());
+        ig.setOrigin(-frame.getPosition());
         ig.reduceClipRegion(stale);
         owner.paintEntireComponent(ig, true);
-        valid = juce::RectangleList<int>(area);
+        valid = juce::RectangleList<int>(frame);
         if (!owner.isOpaque()) {
             markInk(stalePixels);
-            drawn = inkedArea(area, scale);
+            drawn = inkedArea(frame, scale);
         }
     }
     g.setColour(juce::Colours::black.withAlpha(owner.getAlpha()));
     // A see-through layer draws nothing of its own and its children stay inside their bounds:
     // elsewhere the image is clear, and blending clear pixels would change nothing.
     if (owner.isOpaque()) {
-        drawPart(g, area, area, scale);
+        drawPart(g, frame, frame, scale);
         return;
     }
     const juce::Rectangle<int> clip = g.getClipBounds();
     for (const juce::Rectangle<int> &r : drawn)  // never overlapping: each pixel blends once
         if (const juce::Rectangle<int> part = r.getIntersection(clip); !part.isEmpty())
-            drawPart(g, area, part, scale);
+            drawPart(g, frame, part, scale);
 }
 
 // The part of the image under part (of the layer), each blit no larger than its part.
@@ -164,6 +179,7 @@ bool PatcherLayerComponentImage::invalidate(const juce::Rectangle<int> &area)
 void PatcherLayerComponentImage::releaseResources()
 {
     image = juce::Image();
+    frame = {};
     drawn.clear();
     inked.clear();
     tilesAcross = 0;

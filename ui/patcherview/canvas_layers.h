@@ -25,12 +25,19 @@ public:
     bool invalidate(const juce::Rectangle<int> &area) override;
     void releaseResources() override;
     const juce::RectangleList<int> &validArea() const { return valid; }
+    // Where the children are, as far as it shows through the parents (layer coordinates).
     juce::Rectangle<int> cachedArea() const;
+    // The part of the layer the image holds: the children's area with a margin, within what
+    // shows; it stays put while it holds the area.
+    juce::Rectangle<int> imageFrame() const { return frame; }
 
 private:
     // The image is marked in square tiles of this many pixels: a tile in which anything was
     // drawn is copied whole, the clear ones not at all.
     static constexpr int tileSize = 32;
+    // Room around the children's area, so that a child moving at its edge keeps the frame.
+    static constexpr int frameMargin = 128;
+    juce::Rectangle<int> visibleArea() const;
     // Marks again the tiles under stale (image pixels) after they were painted.
     void markInk(const juce::RectangleList<int> &stale);
     // The marked tiles, in the layer's coordinates: where the image of area is not clear.
@@ -43,7 +50,7 @@ private:
     std::vector<unsigned char> inked;  // one flag a tile, rows of tilesAcross
     int tilesAcross = 0;
     juce::Component &owner;
-    juce::Point<int> imageOrigin;  // the layer point the image's first pixel shows
+    juce::Rectangle<int> frame;  // the layer area the image shows, in layer coordinates
     float lastScale = 1.0f;
 };
 

@@ -36,6 +36,7 @@ double whole(double v)
 
 void PatcherComponent::requestCanvasSize()
 {
+    boxSpanMode = -1;
     if (canvasSizeQelem) qelem_set(canvasSizeQelem);
 }
 
@@ -66,12 +67,16 @@ juce::Rectangle<double> PatcherComponent::visibleCanvasRect() const
     return {a.x, a.y, b.x - a.x, b.y - a.y};
 }
 
-void PatcherComponent::updateCanvasSize()
+void PatcherComponent::updateCanvasSize(bool spanKept)
 {
     if (canvasSizeFrozen || !viewport || !content) return;
     ++sizeUpdates;
     const juce::Rectangle<double> shown = visiblePatcherArea();
-    const t_rect span = box_span(patcher, view);
+    // Measuring the span reads every box and cord: a window resized in steps keeps it.
+    const int mode = (viewFlag("locked") ? 1 : 0) | (viewFlag("presentation") ? 2 : 0);
+    if (!spanKept || boxSpanMode != mode) boxSpan = box_span(patcher, view);
+    boxSpanMode = mode;
+    const t_rect span = boxSpan;
     double x0 = std::min(0.0, span.x), y0 = std::min(0.0, span.y);
     double x1 = std::max<double>(getWidth(), span.x + span.width);
     double y1 = std::max<double>(getHeight(), span.y + span.height);

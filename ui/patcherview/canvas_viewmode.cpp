@@ -123,7 +123,7 @@ void PatcherComponent::applyViewMode(bool animate)
     }
     viewport->getOverlay()->setVisible(viewFlag("ismappingenabled"));
 
-    updateCanvasSize();
+    updateCanvasSize(true);
     scrollToPoint(keep, false);
     content->repaint();
 }

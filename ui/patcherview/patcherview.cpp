@@ -12,7 +12,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
+#include "patcher/document/jpatcher_boxqueries.h"
 #include "patcher/document/jpatcher_services.h"
 #include "ui/patcherview/canvas.h"
 #include "ui/patcherview/eventcontext_hook.h"
@@ -130,18 +132,36 @@ void make_window(PatcherView *x, t_symbol *windowclass, int32_t ac, t_atom *av)
     if (peer) patcherview_seteventcontextparam(peer, x->window);
 }
 
+}  // namespace
+
+std::vector<t_object *> patcherview_boxes(t_object *patcher)
+{
+    std::vector<t_object *> out;
+    t_atom_long count = 0;
+    t_atom *boxes = nullptr;
+    if (!patcher || jpatcher_allboxes(patcher, &count, &boxes) != ZOL_ERR_NONE) return out;
+    out.reserve(size_t(count));
+    for (t_atom_long i = 0; i < count; ++i)
+        if (auto *b = static_cast<t_object *>(atom_getobj(boxes + i))) out.push_back(b);
+    if (boxes) sysmem_freeptr(boxes);
+    return out;
+}
+
+namespace {
+
 void populate(PatcherView *x)
 {
     PatcherComponent *canvas = x->canvas;
-    for (t_object *b = jpatcher_get_firstobject(x->patcher); b; b = jbox_get_nextobject(b))
-        canvas->addBoxComponent(b);
+    for (t_object *b : patcherview_boxes(x->patcher))
+        if (liveobject_check(b)) canvas->addBoxComponent(b);
     for (t_object *l = jpatcher_get_firstline(x->patcher); l; l = jpatchline_get_nextline(l))
         canvas->addCordComponent(l);
     // The background passes clicks to its boxes when they can be clicked.
     const bool through = x->locked || !object_attr_getlong(x->patcher, gensym("bglocked"));
     canvas->backgroundBoxLayer->setInterceptsMouseClicks(false, through);
+    canvas->canvasSizeFrozen = false;
     canvas->resized();
-    canvas->updateCanvasSize();
+    canvas->updateCanvasSize(true);
 }
 
 void *view_new(t_symbol *, int32_t ac, t_atom *av) noexcept
@@ -172,6 +192,8 @@ void *view_new(t_symbol *, int32_t ac, t_atom *av) noexcept
     read_patcher_state(x);
 
     x->canvas = new PatcherComponent(patcher, &x->ob);
+    // Sized once its boxes are in: each size update measures every box and cord.
+    x->canvas->canvasSizeFrozen = true;
     x->canvas->getViewport()->setScrollBarsShown(x->enablevscroll, x->enablehscroll);
     patcherview_initfind(x);
     if (class_findbyname(gensym("nobox"), gensym("sysqelem")))

@@ -4,6 +4,8 @@
    Main thread. */
 #pragma once
 
+#include <vector>
+
 #include "platform/internal_api.h"
 #include "ui/patcherview/selection_summary.h"
 #include "zol_geometry.h"
@@ -69,6 +71,9 @@ inline void *patcherview_answer(t_ptr_int n)
 {
     return reinterpret_cast<void *>(n);
 }
+/* The patcher's boxes, back-most first, taken in one walk of its list (asking each box for the
+   next finds it in the list first). A caller that runs code between boxes checks each is live. */
+ZOL_INTERNAL std::vector<t_object *> patcherview_boxes(t_object *patcher);
 /* The frame the view shows in: its own, or its window's root view's ("getframecomponent"). */
 ZOL_INTERNAL PatcherFrameComponent *patcherview_frame(PatcherView *x) ZOL_NOEXCEPT;
 /* o when it is a patcher view, else null. */

@@ -38,8 +38,8 @@ bool understands(t_object *o, const char *message)
 void tell_boxes(PatcherView *x, t_symbol *message)
 {
     if (!x->patcher) return;
-    for (t_object *b = jpatcher_get_firstobject(x->patcher); b; b = jbox_get_nextobject(b))
-        if (zgetfn(b, message)) object_method(b, message, x);
+    for (t_object *b : patcherview_boxes(x->patcher))
+        if (liveobject_check(b) && zgetfn(b, message)) object_method(b, message, x);
 }
 
 void notify_visible(PatcherView *x)
@@ -184,8 +184,8 @@ void patcherview_show(PatcherView *x, bool front) noexcept
         if (x->patcher) jpatcher_changevisviews(x->patcher, 1);
     }
     if (x->patcher)
-        for (t_object *b = jpatcher_get_firstobject(x->patcher); b; b = jbox_get_nextobject(b))
-            jbox_completedeferred(b);
+        for (t_object *b : patcherview_boxes(x->patcher))
+            if (liveobject_check(b)) jbox_completedeferred(b);
     t_object *w = x->window;
     juce::Component *candidate = nullptr;
     if (understands(w, "vis")) object_method(w, gensym("vis"), patcherview_answer(front ? 1 : 0));
@@ -194,7 +194,7 @@ void patcherview_show(PatcherView *x, bool front) noexcept
     show_other_tabs(x);
     set_icon(x);
     tell_boxes(x, gensym("patcherview_vis"));
-    if (x->canvas) x->canvas->updateCanvasSize();
+    if (x->canvas) x->canvas->updateCanvasSize(true);
     if (w && front && !give_focus(x, candidate)) return;
     notify_visible(x);
     console_model_attach(&x->ob);

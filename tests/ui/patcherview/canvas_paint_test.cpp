@@ -242,6 +242,47 @@ TEST(LayerCache, StaleAreasRedrawAndManyRedrawEverything)
     }
 }
 
+// On screen, a child moved at the edge of the children's area moves the area's corner with it:
+// the layer redraws where that child was and is, and the other children keep their pixels.
+TEST(LayerCache, AChildMovedAtTheAreaEdgeRedrawsOnlyWhereItWasAndIs)
+{
+    juce::ScopedJuceInitialiser_GUI toolkit;
+    juce::Component parent;
+    parent.setSize(300, 200);
+    parent.addToDesktop(0);
+    parent.setVisible(true);
+    ASSERT_TRUE(parent.isShowing());
+    PatcherLayerComponent layer;
+    parent.addAndMakeVisible(layer);
+    layer.setBounds(parent.getLocalBounds());
+    ClipRecorder edge, other;
+    layer.addAndMakeVisible(edge);
+    layer.addAndMakeVisible(other);
+    edge.setBounds(20, 20, 30, 30);
+    other.setBounds(100, 80, 60, 40);
+    layer.setLayerCaching(true);
+    (void)parent.createComponentSnapshot(parent.getLocalBounds());
+    ASSERT_EQ(1u, other.clips.size());
+    edge.clips.clear();
+    other.clips.clear();
+    for (int step : {-1, 1, -1}) {
+        edge.setTopLeftPosition(edge.getX() + step, edge.getY() + step);
+        const juce::Image image = parent.createComponentSnapshot(parent.getLocalBounds());
+        const juce::Rectangle<int> now = edge.getBounds();
+        const juce::Rectangle<int> before = now - juce::Point<int>(step, step);
+        SCOPED_TRACE(now.toString().toStdString());
+        EXPECT_EQ(juce::Colours::red, image.getPixelAt(now.getX(), now.getY()));
+        EXPECT_EQ(juce::Colours::red, image.getPixelAt(now.getRight() - 1, now.getBottom() - 1));
+        // The corner the child left shows nothing any more.
+        const juce::Point<int> left = step < 0 ? before.getBottomRight() - juce::Point<int>(1, 1)
+                                               : before.getTopLeft();
+        EXPECT_EQ(juce::Colour(), image.getPixelAt(left.x, left.y));
+        EXPECT_EQ(juce::Colours::red, image.getPixelAt(130, 100));  // the other, from the cache
+    }
+    EXPECT_EQ(3u, edge.clips.size());
+    EXPECT_TRUE(other.clips.empty());
+}
+
 // A ground under a layer of see-through children, each filling its bounds.
 struct Ground : juce::Component {
     void paint(juce::Graphics &g) override { g.fillAll(juce::Colours::blue); }
