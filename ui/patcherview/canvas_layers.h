@@ -27,9 +27,6 @@ public:
     const juce::RectangleList<int> &validArea() const { return valid; }
     // Where the children are, as far as it shows through the parents (layer coordinates).
     juce::Rectangle<int> cachedArea() const;
-    // The part of the layer the image holds: the children's area with a margin, within what
-    // shows; it stays put while it holds the area.
-    juce::Rectangle<int> imageFrame() const { return frame; }
 
 private:
     // The image is marked in square tiles of this many pixels: a tile in which anything was
