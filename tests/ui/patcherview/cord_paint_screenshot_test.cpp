@@ -10,12 +10,9 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "kernel/object/method_cast.h"
-#include "kernel/sched/queue_internal.h"
-#include "patcher/document/patcher_fixture.h"
+#include "ui/patcherview/cord_canvas_fixture.h"
 #include "ui/patcherview/canvas.h"
 #include "ui/patcherview/patcherview_object.h"
-#include "ui/windows/jwind_internal.h"
 #include "ui/windows/window_manager_names.h"
 #include "zol_attr.h"
 #include "zol_inout.h"
@@ -25,79 +22,9 @@
 namespace {
 namespace cord_paint_screenshot_test {
 
-struct Source {
-    t_object ob;
-    t_outlet *out;
-};
+using cord_canvas::drain;
 
-void *source_new(t_symbol *, int32_t ac, t_atom *av) noexcept;
-void *source_anything(Source *, t_symbol *, int32_t, t_atom *) noexcept
-{
-    return nullptr;
-}
-
-t_class *source_class()
-{
-    static t_class *c = [] {
-        t_class *made = class_new("zpuicord", as_method(source_new), nullptr, sizeof(Source),
-                                  nullptr, ZOL_ARG_GIMME, 0);
-        class_addmethod(made, as_method(source_anything), "anything", ZOL_ARG_GIMME, 0);
-        class_register(gensym("box"), made);
-        return made;
-    }();
-    return c;
-}
-
-void *source_new(t_symbol *, int32_t ac, t_atom *av) noexcept
-{
-    auto *x = static_cast<Source *>(object_alloc(source_class()));
-    if (!x) return nullptr;
-    t_symbol *type = ac > 0 ? atom_getsym(av) : gensym("-");
-    x->out = outlet_new(x, type == gensym("-") ? nullptr : type->s_name);
-    return x;
-}
-
-void drain()
-{
-    for (int pass = 0; pass < 100; ++pass) sched_dequeue();
-}
-
-class CordPicture : public patcher_fixture::PatcherTest {
-protected:
-    void SetUp() override
-    {
-        if (const char *why = window_owner::start_on_display(toolkit)) GTEST_SKIP() << why;
-        PatcherTest::SetUp();
-        jwind_initclass();
-        source_class();
-    }
-    void TearDown() override
-    {
-        if (!toolkit) return;
-        juce::Desktop::getInstance().getAnimator().cancelAllAnimations(true);
-        PatcherTest::TearDown();
-        drain();
-    }
-    t_object *box(t_object *p, const char *text, double x, double y)
-    {
-        t_object *b = patcher_fixture::make_box(p, text);
-        const double r[4] = {x, y, 70, 22};
-        object_attr_setdouble_array(b, gensym("patching_rect"), 4, r);
-        return b;
-    }
-    t_object *connect(t_object *p, t_object *from, t_object *to)
-    {
-        t_atom atoms[5];
-        atom_setobj(atoms, p);
-        atom_setobj(atoms + 1, from);
-        atom_setlong(atoms + 2, 0);
-        atom_setobj(atoms + 3, to);
-        atom_setlong(atoms + 4, 0);
-        return static_cast<t_object *>(
-            object_new_typed(gensym("nobox"), gensym("jpatchline"), 5, atoms));
-    }
-    std::unique_ptr<juce::ScopedJuceInitialiser_GUI> toolkit;
-};
+class CordPicture : public cord_canvas::CordCanvasTest {};
 
 bool light(juce::Colour c)
 {
@@ -114,14 +41,14 @@ TEST_F(CordPicture, StraightCurvedSignalSelectedAndPendingCords)
     const double sig[4] = {0.854, 1.0, 0.514, 1.0};
     object_attr_setdouble_array(p, gensym("default_sigplcolor"), 4, sig);
 
-    t_object *a = box(p, "zpuicord", 40, 30);
-    t_object *b = box(p, "zpuicord", 40, 200);
-    t_object *c = box(p, "zpuicord", 150, 30);
-    t_object *d = box(p, "zpuicord", 300, 200);
-    t_object *s = box(p, "zpuicord signal", 300, 30);
-    t_object *t = box(p, "zpuicord", 420, 200);
-    t_object *e = box(p, "zpuicord", 470, 30);
-    t_object *f = box(p, "zpuicord", 520, 200);
+    t_object *a = box(p, "zpuicordsource", 40, 30);
+    t_object *b = box(p, "zpuicordsource", 40, 200);
+    t_object *c = box(p, "zpuicordsource", 150, 30);
+    t_object *d = box(p, "zpuicordsource", 300, 200);
+    t_object *s = box(p, "zpuicordsource signal", 300, 30);
+    t_object *t = box(p, "zpuicordsource", 420, 200);
+    t_object *e = box(p, "zpuicordsource", 470, 30);
+    t_object *f = box(p, "zpuicordsource", 520, 200);
     t_object *straight = connect(p, a, b);
     t_object *curved = connect(p, c, d);
     t_object *signal = connect(p, s, t);

@@ -17,6 +17,7 @@
 #include "kernel/sched/queue_internal.h"
 #include "patcher/document/patcher_fixture.h"
 #include "ui/patcherview/canvas.h"
+#include "ui/patcherview/cord_canvas_fixture.h"
 #include "ui/patcherview/patcherview_object.h"
 #include "ui/windows/jwind_internal.h"
 #include "ui/windows/window_manager_names.h"
@@ -29,46 +30,8 @@
 namespace {
 namespace cord_routines_screenshot_test {
 
-/* A box with one outlet of the type named by its argument ("-": untyped); with the argument
-   "relay" its outlet relays what objects inside send to its partner inlet. */
-struct Source {
-    t_object ob;
-    t_inlet *partner;
-    t_outlet *out;
-};
-
-void *source_new(t_symbol *, int32_t ac, t_atom *av) noexcept;
-void *source_anything(Source *, t_symbol *, int32_t, t_atom *) noexcept
-{
-    return nullptr;
-}
-
-t_class *source_class()
-{
-    static t_class *c = [] {
-        t_class *made = class_new("zpuiroutine", as_method(source_new), nullptr, sizeof(Source),
-                                  nullptr, ZOL_ARG_GIMME, 0);
-        class_addmethod(made, as_method(source_anything), "anything", ZOL_ARG_GIMME, 0);
-        class_register(gensym("box"), made);
-        return made;
-    }();
-    return c;
-}
-
-void *source_new(t_symbol *, int32_t ac, t_atom *av) noexcept
-{
-    auto *x = static_cast<Source *>(object_alloc(source_class()));
-    if (!x) return nullptr;
-    t_symbol *type = ac > 0 ? atom_getsym(av) : gensym("-");
-    if (type == gensym("relay")) {
-        x->partner = inlet_new(x, nullptr);
-        x->out = outlet_new(x, nullptr);
-        outlet_setrelay(x->out, x->partner);
-    } else {
-        x->out = outlet_new(x, type == gensym("-") ? nullptr : type->s_name);
-    }
-    return x;
-}
+using cord_canvas::drain;
+using cord_canvas::Source;
 
 /* The object inside the sub-patcher: one signal outlet. */
 struct Inside {
@@ -87,11 +50,6 @@ t_class *inside_class()
     return c;
 }
 
-void drain()
-{
-    for (int pass = 0; pass < 100; ++pass) sched_dequeue();
-}
-
 juce::Colour colour_of(const t_jrgba &c)
 {
     return juce::Colour::fromFloatRGBA(float(c.red), float(c.green), float(c.blue),
@@ -105,50 +63,31 @@ bool near(juce::Colour a, juce::Colour b, int tolerance = 12)
            std::abs(a.getBlue() - b.getBlue()) <= tolerance;
 }
 
-class CordRoutinesOnCanvas : public patcher_fixture::PatcherTest {
+class CordRoutinesOnCanvas : public cord_canvas::CordCanvasTest {
 protected:
     void SetUp() override
     {
-        if (const char *why = window_owner::start_on_display(toolkit)) GTEST_SKIP() << why;
-        PatcherTest::SetUp();
-        jwind_initclass();
-        source_class();
-        inside_class();
+        CordCanvasTest::SetUp();
+        if (toolkit) inside_class();
     }
     void TearDown() override
     {
         if (!toolkit) return;
-        juce::Desktop::getInstance().getAnimator().cancelAllAnimations(true);
         if (inside) object_free(&inside->ob);
-        PatcherTest::TearDown();
-        drain();
-    }
-    t_object *box(t_object *p, const char *text, double x, double y)
-    {
-        t_object *b = patcher_fixture::make_box(p, text);
-        const double r[4] = {x, y, 70, 22};
-        object_attr_setdouble_array(b, gensym("patching_rect"), 4, r);
-        return b;
+        CordCanvasTest::TearDown();
     }
     // A vertical cord from a box with the text given at x to a plain box 170 below.
     t_object *vertical(t_object *p, const char *text, double x)
     {
         t_object *from = box(p, text, x, 30);
-        if (std::string(text) == "zpuiroutine relay") {
+        if (std::string(text) == "zpuicordsource relay") {
             auto *sub = reinterpret_cast<Source *>(jbox_get_object(from));
             inside = static_cast<Inside *>(object_alloc(inside_class()));
             inside->out = outlet_new(inside, "signal");
             if (outlet_add(inside->out, sub->partner) != 0) return nullptr;
         }
-        t_object *to = box(p, "zpuiroutine", x, 200);
-        t_atom atoms[5];
-        atom_setobj(atoms, p);
-        atom_setobj(atoms + 1, from);
-        atom_setlong(atoms + 2, 0);
-        atom_setobj(atoms + 3, to);
-        atom_setlong(atoms + 4, 0);
-        auto *cord = static_cast<t_object *>(
-            object_new_typed(gensym("nobox"), gensym("jpatchline"), 5, atoms));
+        t_object *to = box(p, "zpuicordsource", x, 200);
+        t_object *cord = connect(p, from, to);
         if (!cord) return nullptr;
         double start[2] = {}, end[2] = {}, rect[4] = {};
         object_attr_getdouble_array(cord, gensym("startpoint"), 2, start);
@@ -158,7 +97,6 @@ protected:
         object_attr_setdouble_array(to, gensym("patching_rect"), 4, rect);
         return cord;
     }
-    std::unique_ptr<juce::ScopedJuceInitialiser_GUI> toolkit;
     Inside *inside = nullptr;
 };
 
@@ -191,15 +129,15 @@ TEST_F(CordRoutinesOnCanvas, EachKindOfCordShowsItsRoutine)
         t_object *cord;
     };
     Case cases[] = {
-        {"matrix", "zpuiroutine vyx_matrix", matrix, jgraphics_jrgba_contrasting(&matrix, 0.75),
+        {"matrix", "zpuicordsource vyx_matrix", matrix, jgraphics_jrgba_contrasting(&matrix, 0.75),
          2, nullptr},
-        {"texture", "zpuiroutine vyx_gl_texture", texture,
+        {"texture", "zpuicordsource vyx_gl_texture", texture,
          jgraphics_jrgba_contrasting(&texture, 0.75), 2, nullptr},
-        {"multichannel", "zpuiroutine multichannelsignal", multi,
+        {"multichannel", "zpuicordsource multichannelsignal", multi,
          jgraphics_jrgba_contrasting(&multi, 0.75), 4, nullptr},
-        {"signal from a sub-patcher", "zpuiroutine relay", sig,
+        {"signal from a sub-patcher", "zpuicordsource relay", sig,
          jgraphics_jrgba_contrasting(&sig, 0.75), 4, nullptr},
-        {"plain, in the patcher's colour", "zpuiroutine", ink, ink, 0, nullptr},
+        {"plain, in the patcher's colour", "zpuicordsource", ink, ink, 0, nullptr},
     };
     double x = 40;
     for (Case &c : cases) {

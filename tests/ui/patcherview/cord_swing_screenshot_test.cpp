@@ -18,6 +18,7 @@
 #include "patcher/document/patcher_fixture.h"
 #include "support/cord_animation_clock.h"
 #include "ui/patcherview/canvas.h"
+#include "ui/patcherview/cord_canvas_fixture.h"
 #include "ui/patcherview/patcherview_object.h"
 #include "ui/windows/jwind_internal.h"
 #include "ui/windows/window_manager_names.h"
@@ -31,40 +32,7 @@
 namespace {
 namespace cord_swing_screenshot_test {
 
-struct Source {
-    t_object ob;
-    t_outlet *out;
-};
-
-void *source_new(t_symbol *, int32_t, t_atom *) noexcept;
-void *source_anything(Source *, t_symbol *, int32_t, t_atom *) noexcept
-{
-    return nullptr;
-}
-
-t_class *source_class()
-{
-    static t_class *c = [] {
-        t_class *made = class_new("zpuiswing", as_method(source_new), nullptr, sizeof(Source),
-                                  nullptr, ZOL_ARG_GIMME, 0);
-        class_addmethod(made, as_method(source_anything), "anything", ZOL_ARG_GIMME, 0);
-        class_register(gensym("box"), made);
-        return made;
-    }();
-    return c;
-}
-
-void *source_new(t_symbol *, int32_t, t_atom *) noexcept
-{
-    auto *x = static_cast<Source *>(object_alloc(source_class()));
-    if (x) x->out = outlet_new(x, nullptr);
-    return x;
-}
-
-void drain()
-{
-    for (int pass = 0; pass < 100; ++pass) sched_dequeue();
-}
+using cord_canvas::drain;
 
 // The point a fifth of the way along the cord's path as it is now cached (a move and one
 // curve), where a swing moves the curve most: the wiggle pushes its two control points apart.
@@ -93,14 +61,12 @@ bool early_point(t_object *cord, juce::Point<double> &at)
     return true;
 }
 
-class CordSwing : public patcher_fixture::PatcherTest {
+class CordSwing : public cord_canvas::CordCanvasTest {
 protected:
     void SetUp() override
     {
-        if (const char *why = window_owner::start_on_display(toolkit)) GTEST_SKIP() << why;
-        PatcherTest::SetUp();
-        jwind_initclass();
-        source_class();
+        CordCanvasTest::SetUp();
+        if (!toolkit) return;
         cord_animation_clock::hold();
         was_curved = preferences_getlong("patchline_curved");
         preferences_setlong("patchline_curved", 0);
@@ -111,29 +77,8 @@ protected:
         if (!toolkit) return;
         preferences_setlong("patchline_curved", static_cast<int32_t>(was_curved));
         cord_animation_clock::finish();
-        juce::Desktop::getInstance().getAnimator().cancelAllAnimations(true);
-        PatcherTest::TearDown();
-        drain();
+        CordCanvasTest::TearDown();
     }
-    t_object *box(t_object *p, double x, double y)
-    {
-        t_object *b = patcher_fixture::make_box(p, "zpuiswing");
-        const double r[4] = {x, y, 70, 22};
-        object_attr_setdouble_array(b, gensym("patching_rect"), 4, r);
-        return b;
-    }
-    t_object *connect(t_object *p, t_object *from, t_object *to)
-    {
-        t_atom atoms[5];
-        atom_setobj(atoms, p);
-        atom_setobj(atoms + 1, from);
-        atom_setlong(atoms + 2, 0);
-        atom_setobj(atoms + 3, to);
-        atom_setlong(atoms + 4, 0);
-        return static_cast<t_object *>(
-            object_new_typed(gensym("nobox"), gensym("jpatchline"), 5, atoms));
-    }
-    std::unique_ptr<juce::ScopedJuceInitialiser_GUI> toolkit;
     t_atom_long was_curved = 1;
 };
 
@@ -147,8 +92,8 @@ TEST_F(CordSwing, CordsAreDrawnAlongTheirPathOfTheFrame)
     std::vector<t_object *> cords;
     // Long and steep: the swing pushes them sideways.
     for (int i = 0; i < 4; ++i) {
-        t_object *from = box(p, 30 + 130 * i, 30);
-        t_object *to = box(p, 60 + 130 * i + 20 * (i % 2), 230);
+        t_object *from = box(p, "zpuicordsource", 30 + 130 * i, 30);
+        t_object *to = box(p, "zpuicordsource", 60 + 130 * i + 20 * (i % 2), 230);
         cords.push_back(connect(p, from, to));
         ASSERT_NE(nullptr, cords.back());
     }
