@@ -143,6 +143,24 @@ public:
         return static_cast<t_object *>(
             object_new_typed(gensym("nobox"), gensym("jpatchline"), 5, atoms));
     }
+    // A vertical cord from the source box's outlet 0 to a box straight below it; "column" is
+    // then the middle pixel column of the cord and "top" a row just below its start.
+    t_object *vertical(const std::string &source)
+    {
+        t_object *a = box(source, 100, 40);
+        t_object *b = box("zpcordsrc -", 100, 240);
+        t_object *cord = connect(a, 0, b);
+        if (!cord) return nullptr;
+        double start[2] = {}, end[2] = {}, rect[4] = {};
+        object_attr_getdouble_array(cord, gensym("startpoint"), 2, start);
+        object_attr_getdouble_array(cord, gensym("endpoint"), 2, end);
+        object_attr_getdouble_array(b, gensym("patching_rect"), 4, rect);
+        rect[0] += start[0] - end[0];
+        object_attr_setdouble_array(b, gensym("patching_rect"), 4, rect);
+        column = int(std::trunc(start[0]));
+        top = int(start[1]) + 8;
+        return cord;
+    }
     // A cord with its source only, its free end at the midpoints given.
     t_object *pending(t_object *from, const std::vector<double> &mids, long outlet = 0)
     {
@@ -206,6 +224,7 @@ public:
     t_object *p = nullptr;
     Target *target = nullptr;
     t_atom_long was_curved = 1;
+    int column = 0, top = 0;  // set by vertical()
 };
 
 inline bool near(const t_jrgba &a, const t_jrgba &b, double tolerance = 0.02)

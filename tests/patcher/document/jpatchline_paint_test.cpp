@@ -23,23 +23,6 @@ t_jrgba over_white(t_jrgba c)
 
 class CordPaint : public CordPaintTest {
 public:
-    // A vertical cord from the source box's outlet 0 to a box straight below it.
-    t_object *vertical(const std::string &source)
-    {
-        t_object *a = box(source, 100, 40);
-        t_object *b = box("zpcordsrc -", 100, 240);
-        t_object *cord = connect(a, 0, b);
-        if (!cord) return nullptr;
-        double start[2] = {}, end[2] = {}, rect[4] = {};
-        object_attr_getdouble_array(cord, gensym("startpoint"), 2, start);
-        object_attr_getdouble_array(cord, gensym("endpoint"), 2, end);
-        object_attr_getdouble_array(b, gensym("patching_rect"), 4, rect);
-        rect[0] += start[0] - end[0];
-        object_attr_setdouble_array(b, gensym("patching_rect"), 4, rect);
-        column = int(std::trunc(start[0]));
-        top = int(start[1]) + 8;
-        return cord;
-    }
     void own_colour(t_object *cord, t_jrgba c)
     {
         const double v[4] = {c.red, c.green, c.blue, c.alpha};
@@ -67,7 +50,6 @@ public:
         for (int x = column - 6; x <= column + 6; ++x) n += !near({1, 1, 1, 1}, pixel(x, y), 0.02);
         return n;
     }
-    int column = 0, top = 0;
 };
 
 TEST_F(CordPaint, DefaultPaintingFillsTheOutlineInTheCordsColour)

@@ -51,23 +51,6 @@ public:
         CordPaintTest::SetUp();
         sink_class();
     }
-    // A vertical cord from the source box's outlet 0 to a box straight below it.
-    t_object *vertical(const std::string &source)
-    {
-        t_object *a = box(source, 100, 40);
-        t_object *b = box("zpcordsrc -", 100, 240);
-        t_object *cord = connect(a, 0, b);
-        if (!cord) return nullptr;
-        double start[2] = {}, end[2] = {}, rect[4] = {};
-        object_attr_getdouble_array(cord, gensym("startpoint"), 2, start);
-        object_attr_getdouble_array(cord, gensym("endpoint"), 2, end);
-        object_attr_getdouble_array(b, gensym("patching_rect"), 4, rect);
-        rect[0] += start[0] - end[0];
-        object_attr_setdouble_array(b, gensym("patching_rect"), 4, rect);
-        column = int(std::trunc(start[0]));
-        top = int(start[1]) + 8;
-        return cord;
-    }
     t_jrgba colour_of(const char *name)
     {
         double v[4] = {};
@@ -93,7 +76,6 @@ public:
             if (1 - channels[i][0] > 1 - channels[best][0]) best = i;
         return (1 - channels[best][1]) / (1 - channels[best][0]);
     }
-    int column = 0, top = 0;
 };
 
 TEST_F(CordRoutines, MatrixCordsDashFourOnTwoInTheirColourOverItsContrast)
