@@ -12,6 +12,7 @@
 
 #include "kernel/object/liveobject.h"
 #include "ui/windows/ZolTopLevelWindow.h"
+#include "ui/windows/windowpatcher.h"
 #include "zol_attr.h"
 #include "zol_dictionary.h"
 #include "zol_sysmem.h"
@@ -33,27 +34,8 @@ t_object *make_patcher()
                   "@noedit 1 @toolbarid standalonezolwindow @defaultfocusbox thezolviewer",
                   default_rect[0], default_rect[1], default_rect[2], default_rect[3], 0.999,
                   0.999, 0.999, 1.0);
-    int32_t ac = 0;
-    t_atom *av = nullptr;
-    if (atom_setparse(&ac, &av, text) != ZOL_ERR_NONE) return nullptr;
-    t_dictionary *d = dictionary_new();
-    t_object *patcher = nullptr;
-    if (d) {
-        attr_args_dictionary(d, static_cast<int16_t>(ac), av);
-        // The title joins the dictionary as it is: it holds a blank.
-        dictionary_appendsym(d, gensym("title"), symbol_tr(gensym("Zol Runtime")));
-        t_atom a;
-        atom_setobj(&a, d);
-        patcher = static_cast<t_object *>(
-            object_new_typed(gensym("nobox"), gensym("jpatcher"), 1, &a));
-        object_free(d);
-    }
-    sysmem_freeptr(av);
-    if (!patcher) return nullptr;
-    object_attr_setlong(patcher, gensym("locked"), 1);
-    object_attr_setlong(patcher, gensym("enablehscroll"), 0);
-    object_attr_setlong(patcher, gensym("enablevscroll"), 0);
-    return patcher;
+    // The title holds a blank: it joins the dictionary as it is.
+    return windowpatcher_new(text, symbol_tr(gensym("Zol Runtime")));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "kernel/object/method_cast.h"
 #include "kernel/object/view_hooks.h"
 #include "ui/dataview/jdataview.h"
+#include "ui/windows/windowpatcher.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
 #include "zol_dictionary.h"
@@ -74,31 +75,13 @@ t_object *make_patcher(F *x)
                   "@defrect %.6f %.6f %.6f %.6f @bgcolor %.6f %.6f %.6f %.6f @presentation 0 "
                   "@noedit 1 @toolbarid filepreferenceswindow",
                   200.0, 100.0, 585.0, 380.0, 1.0, 1.0, 1.0, 1.0);
-    int32_t ac = 0;
-    t_atom *av = nullptr;
-    if (atom_setparse(&ac, &av, text) != ZOL_ERR_NONE) return nullptr;
-    t_dictionary *d = dictionary_new();
-    t_object *patcher = nullptr;
-    if (d) {
-        attr_args_dictionary(d, static_cast<int16_t>(ac), av);
-        dictionary_appendsym(d, gensym("title"), x->title ? x->title : gensym(""));
-        t_atom a;
-        atom_setobj(&a, d);
-        patcher = static_cast<t_object *>(
-            object_new_typed(gensym("nobox"), gensym("jpatcher"), 1, &a));
-        object_free(d);
-    }
-    sysmem_freeptr(av);
-    return patcher;
+    return windowpatcher_new(text, x->title);
 }
 
 void build(F *x)
 {
     t_object *patcher = make_patcher(x);
     if (!patcher) return;
-    object_attr_setlong(patcher, gensym("locked"), 1);
-    object_attr_setlong(patcher, gensym("enablehscroll"), 0);
-    object_attr_setlong(patcher, gensym("enablevscroll"), 0);
     object_attach_byptr_register(x, patcher, gensym("nobox"));
     x->window = patcher;
     t_rect r = {0, 0, 585, 380};

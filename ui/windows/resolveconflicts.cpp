@@ -16,6 +16,7 @@
 #include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
 #include "ui/dataview/jdataview.h"
+#include "ui/windows/windowpatcher.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
 #include "zol_dictionary.h"
@@ -111,31 +112,13 @@ t_object *make_patcher(t_resolveconflicts *x)
     t_symbol *name = x->owner ? object_attr_getsym(x->owner, gensym("name")) : nullptr;
     char title[512];
     strnformat_tr(title, sizeof title, "%s Conflicts", name ? name->s_name : "");
-    int32_t ac = 0;
-    t_atom *av = nullptr;
-    if (atom_setparse(&ac, &av, text) != ZOL_ERR_NONE) return nullptr;
-    t_dictionary *d = dictionary_new();
-    t_object *patcher = nullptr;
-    if (d) {
-        attr_args_dictionary(d, static_cast<int16_t>(ac), av);
-        dictionary_appendsym(d, gensym("title"), gensym(title));
-        t_atom a;
-        atom_setobj(&a, d);
-        patcher = static_cast<t_object *>(
-            object_new_typed(gensym("nobox"), gensym("jpatcher"), 1, &a));
-        object_free(d);
-    }
-    sysmem_freeptr(av);
-    return patcher;
+    return windowpatcher_new(text, gensym(title));
 }
 
 void build(t_resolveconflicts *x)
 {
     t_object *patcher = make_patcher(x);
     if (!patcher) return;
-    object_attr_setlong(patcher, gensym("locked"), 1);
-    object_attr_setlong(patcher, gensym("enablehscroll"), 0);
-    object_attr_setlong(patcher, gensym("enablevscroll"), 0);
     object_attach_byptr_register(x, patcher, gensym("nobox"));
     x->window = patcher;
     t_rect r = {0, 0, default_rect[2], default_rect[3]};
