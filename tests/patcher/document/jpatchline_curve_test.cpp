@@ -40,6 +40,17 @@ Controls controls(double x1, double y1, double x2, double y2, double k, double a
 
 class CordCurve : public CordPaintTest {
 public:
+    // A complete cord with two midpoints: down from its start, then across to the right.
+    t_object *bent_cord()
+    {
+        t_object *a = box("zptest a", 100, 50);
+        t_object *b = box("zptest b", 300, 250);
+        t_object *cord = connect(a, 0, b);
+        double start[2] = {};
+        object_attr_getdouble_array(cord, gensym("startpoint"), 2, start);
+        set_mids(cord, {start[0], 150, 250, 150});
+        return cord;
+    }
     // A cord whose end point lies dx, dy from its start point; its start and end into se.
     t_object *cord_spanning(double dx, double dy, double *se)
     {
@@ -128,12 +139,7 @@ TEST_F(CordCurve, CornersOfACurvedCordAreRoundedByItsCurvature)
         int arcs;
         double radius;
     } cases[] = {{0.3, 2, 15}, {0.1, 2, 5}, {0.0002, 0, 0}};
-    t_object *a = box("zptest a", 100, 50);
-    t_object *b = box("zptest b", 300, 250);
-    t_object *cord = connect(a, 0, b);
-    double start[2] = {};
-    object_attr_getdouble_array(cord, gensym("startpoint"), 2, start);
-    set_mids(cord, {start[0], 150, 250, 150});
+    t_object *cord = bent_cord();
     const std::vector<double> mids = midpointsOf(cord);
     ASSERT_EQ(4u, mids.size());
     for (const auto &c : cases) {
@@ -160,12 +166,7 @@ TEST_F(CordCurve, CornersOfACurvedCordAreRoundedByItsCurvature)
 
 TEST_F(CordCurve, AMissingEndPointBecomesACircleAroundTheLastMidpoint)
 {
-    t_object *a = box("zptest a", 100, 50);
-    t_object *b = box("zptest b", 300, 250);
-    t_object *cord = connect(a, 0, b);
-    double start[2] = {};
-    object_attr_getdouble_array(cord, gensym("startpoint"), 2, start);
-    set_mids(cord, {start[0], 150, 250, 150});
+    t_object *cord = bent_cord();
     const std::vector<double> mids = midpointsOf(cord);
     ASSERT_EQ(4u, mids.size());
     t_jpatchline *x = jpatchline_record(cord);

@@ -90,6 +90,13 @@ protected:
         object_attr_setdouble_array(b, gensym("patching_rect"), 4, r);
         return b;
     }
+    // Light paper under the cords, and the patcher's cord colour when ink is given.
+    void colour_patcher(t_object *p, const double *ink = nullptr)
+    {
+        const double paper[4] = {0.97, 0.97, 0.95, 1.0};
+        object_attr_setdouble_array(p, gensym("editing_bgcolor"), 4, paper);
+        if (ink) object_attr_setdouble_array(p, gensym("patchlinecolor"), 4, ink);
+    }
     // A cord from outlet 0 of one box to inlet 0 of another.
     t_object *connect(t_object *p, t_object *from, t_object *to)
     {

@@ -34,10 +34,8 @@ bool light(juce::Colour c)
 TEST_F(CordPicture, StraightCurvedSignalSelectedAndPendingCords)
 {
     t_object *p = patcher();
-    const double paper[4] = {0.97, 0.97, 0.95, 1.0};
-    object_attr_setdouble_array(p, gensym("editing_bgcolor"), 4, paper);
     const double ink[4] = {0.25, 0.25, 0.3, 1.0};
-    object_attr_setdouble_array(p, gensym("patchlinecolor"), 4, ink);
+    colour_patcher(p, ink);
     const double sig[4] = {0.854, 1.0, 0.514, 1.0};
     object_attr_setdouble_array(p, gensym("default_sigplcolor"), 4, sig);
 

@@ -103,8 +103,7 @@ protected:
 TEST_F(CordRoutinesOnCanvas, EachKindOfCordShowsItsRoutine)
 {
     t_object *p = patcher();
-    const double paper[4] = {0.97, 0.97, 0.95, 1.0};
-    object_attr_setdouble_array(p, gensym("editing_bgcolor"), 4, paper);
+    colour_patcher(p);
     const t_jrgba ink = {0.6, 0.1, 0.3, 1.0};
     const double inkv[4] = {ink.red, ink.green, ink.blue, ink.alpha};
     object_attr_setdouble_array(p, gensym("patchlinecolor"), 4, inkv);

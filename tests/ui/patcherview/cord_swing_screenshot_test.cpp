@@ -85,10 +85,8 @@ protected:
 TEST_F(CordSwing, CordsAreDrawnAlongTheirPathOfTheFrame)
 {
     t_object *p = patcher();
-    const double paper[4] = {0.97, 0.97, 0.95, 1.0};
-    object_attr_setdouble_array(p, gensym("editing_bgcolor"), 4, paper);
     const double ink[4] = {0.25, 0.25, 0.3, 1.0};
-    object_attr_setdouble_array(p, gensym("patchlinecolor"), 4, ink);
+    colour_patcher(p, ink);
     std::vector<t_object *> cords;
     // Long and steep: the swing pushes them sideways.
     for (int i = 0; i < 4; ++i) {
