@@ -8,7 +8,8 @@
    the same among 40,000 boxes and cords as among 5,000 (within 2 times), and so does each step
    of a walk of every cord by "nextline", as views walk them at each box move; moving all N
    boxes by one "moveboxes" takes time linear in N: 40,000 within 8 times 5,000. Each
-   benchmark's label or target line states its target. */
+   benchmark's label or target line states its target; two runs without one show what the free
+   ratio is made of (625 boxes, and 5,000 spread over the memory of 40,000). */
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -90,19 +91,18 @@ BENCHMARK(BM_BoxesAndCords)
     ->MinWarmUpTime(1.0)
     ->Unit(benchmark::kMillisecond);
 
-// N boxes and N cords, each cord from box k to a box far away in the list, so that a box's
-// cords lie scattered over the patcher's cord list; then every box freed, one at a time, in
-// the patcher's box order. Only the freeing is timed; answers its thread's processor time in
-// seconds.
-double free_boxes_one_by_one(int n, std::vector<t_object *> &boxes, bool scattered = false)
+// Box k of the n boxes joined to box (k * 7919 + n / 2) % n, far away in the list, so that a
+// box's cords lie scattered over the patcher's cord list.
+void connect_far(t_object *patcher, const std::vector<t_object *> &boxes, size_t k)
 {
-    boxes.resize(static_cast<size_t>(n));
-    t_object *patcher = benchpatcher_new();
-    for (int i = 0; i < n; ++i) boxes[static_cast<size_t>(i)] = benchpatcher_addbox(patcher, i);
-    for (int i = 0; i < n; ++i) {
-        const auto far = static_cast<size_t>((int64_t{i} * 7919 + n / 2) % n);
-        jpatcher_connectboxes(patcher, boxes[static_cast<size_t>(i)], 0, boxes[far], 0);
-    }
+    const size_t n = boxes.size();
+    jpatcher_connectboxes(patcher, boxes[k], 0, boxes[(k * 7919 + n / 2) % n], 0);
+}
+
+// Every box of the patcher freed, one at a time, in its box order (or scattered over it), then
+// the patcher. Only the boxes' freeing is timed: its thread's processor time in seconds.
+double free_listed_boxes(t_object *patcher, bool scattered)
+{
     t_linklist *list = jpatcher_boxlist(patcher);
     std::vector<t_object *> order;
     for (void *box = linklist_getindex(list, 0); box; linklist_next(list, box, &box))
@@ -121,15 +121,27 @@ double free_boxes_one_by_one(int n, std::vector<t_object *> &boxes, bool scatter
     return took;
 }
 
+// N boxes and N far cords, freed as above.
+double free_boxes_one_by_one(int n, std::vector<t_object *> &boxes, bool scattered = false)
+{
+    boxes.resize(static_cast<size_t>(n));
+    t_object *patcher = benchpatcher_new();
+    for (int i = 0; i < n; ++i) boxes[static_cast<size_t>(i)] = benchpatcher_addbox(patcher, i);
+    for (size_t k = 0; k < boxes.size(); ++k) connect_far(patcher, boxes, k);
+    return free_listed_boxes(patcher, scattered);
+}
+
 void BM_FreeBoxesOneByOne(benchmark::State &state)
 {
     const auto n = static_cast<int>(state.range(0));
     std::vector<t_object *> boxes;
     for (auto _ : state) state.SetIterationTime(free_boxes_one_by_one(n, boxes));
-    state.SetLabel(n <= 5000 ? "linear: the base of the 40,000 figure"
-                             : "target: within 8 times the 5,000 figure");
+    state.SetLabel(n < 5000    ? "no target: an eighth of 5,000, for the trend"
+                   : n == 5000 ? "linear: the base of the 40,000 figure"
+                               : "target: within 8 times the 5,000 figure");
 }
 BENCHMARK(BM_FreeBoxesOneByOne)
+    ->Arg(625)
     ->Arg(5000)
     ->Arg(40000)
     ->UseManualTime()
@@ -185,6 +197,49 @@ BENCHMARK(BM_FreeBoxesScatteredRatio)
     ->Iterations(5)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// Boxes and far cords as above in a patcher of n boxes, each box and cord made beside
+// spread - 1 of a patcher that stays, so that the n boxes lie over as much memory as
+// n * spread boxes do; then the n boxes freed one at a time in their box order: processor
+// time in seconds.
+double free_boxes_spread(int n, int spread)
+{
+    t_object *patcher = benchpatcher_new();
+    t_object *other = benchpatcher_new();
+    std::vector<t_object *> boxes, others;
+    for (int i = 0; i < n; ++i) {
+        boxes.push_back(benchpatcher_addbox(patcher, i));
+        for (int j = 1; j < spread; ++j) others.push_back(benchpatcher_addbox(other, j));
+    }
+    const auto more = static_cast<size_t>(spread - 1);
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        connect_far(patcher, boxes, i);
+        for (size_t j = 0; j < more; ++j) connect_far(other, others, i * more + j);
+    }
+    const double took = free_listed_boxes(patcher, false);
+    object_free(other);
+    return took;
+}
+
+// No target of its own: what the ratio above is made of. 5,000 boxes freed as above, alone and
+// spread over the memory of 40,000 (their patcher's own tables still of 5,000): "ratio" is the
+// spread time over the plain one. At 1, what a box of the large patcher costs more would come
+// from the size of its patcher's tables and lists; at the ratio above over 8 or more, from how
+// far apart in memory the records lie that a free reads.
+void BM_FreeBoxesSpread(benchmark::State &state)
+{
+    std::vector<t_object *> boxes;
+    std::vector<double> small;
+    std::vector<double> large;
+    for (auto _ : state) {
+        small.push_back(free_boxes_one_by_one(5000, boxes));
+        large.push_back(free_boxes_spread(5000, 8));
+        state.SetIterationTime(small.back() + large.back());
+    }
+    report_ratio(state, small, large, "ms", 1e3);
+    state.SetLabel("ms_40000: 5,000 boxes spread over 40,000; no target");
+}
+BENCHMARK(BM_FreeBoxesSpread)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // N boxes in a ring of N cords.
 struct RingPatcher {
