@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* "pack" ("list"): one typed slot per inlet; a value at the left inlet sends every slot as one
    list, or as one message when slot 0 holds a symbol. A slot keeps its kind for the object's
-   life: what arrives is converted to it. Inlets but the leftmost are proxies, and cold. */
+   life: what arrives is converted to it. Inlets but the leftmost are proxies, and cold; a
+   number through one is stored by a method told the inlet, without the proxy's delivery. */
 #include <cstdio>
 #include <vector>
 
 #include "kernel/object/method_cast.h"
+#include "kernel/object/proxy_internal.h"
 #include "patcher/objects/routing/message_atoms.h"
 #include "patcher/objects/routing/message_classes_internal.h"
 #include "patcher/objects/preset_buffer_internal.h"
@@ -50,21 +52,29 @@ void send_all(t_pack *x, int32_t n, t_atom *av)
         outlet_list(x->out, sym_list, static_cast<int16_t>(n), av);
 }
 
-// Sends a copy: a receiver may come back and change the slots while the message is out.
-void output(t_pack *x)
+// The copy of more slots than fit on the stack, out of the way of the common output.
+[[gnu::noinline]] void output_large(t_pack *x)
 {
-    if (x->count <= on_stack) {
-        t_atom copy[on_stack];
-        for (int32_t i = 0; i < x->count; ++i) message_copy(&copy[i], &x->slots[i]);
-        send_all(x, x->count, copy);
-        return;
-    }
     try {
         std::vector<t_atom> copy(x->slots, x->slots + x->count);
         send_all(x, x->count, copy.data());
     } catch (...) {
         object_error(&x->ob, "out of memory");
     }
+}
+
+// Sends a copy: a receiver may come back and change the slots while the message is out.
+// Inlined into the methods of the left inlet, so a list out costs them no call of its own.
+[[gnu::always_inline]] inline void output(t_pack *x)
+{
+    const int32_t n = x->count;
+    if (n > on_stack) [[unlikely]] {
+        output_large(x);
+        return;
+    }
+    t_atom copy[on_stack];
+    for (int32_t i = 0; i < n; ++i) message_copy(&copy[i], &x->slots[i]);
+    send_all(x, n, copy);
 }
 
 int32_t inlet_of(t_pack *x)
@@ -80,21 +90,50 @@ void store_one(t_pack *x, t_atom v)
     if (k == 0) output(x);
 }
 
+// Numbers reach pack_int and pack_float by the left inlet only: the right inlets' proxies hand
+// theirs to pack_in_int and pack_in_float, told the inlet.
 void *pack_int(t_pack *x, t_atom_long n) noexcept
 {
-    store_one(x, atom_fromlong(n));
+    if (x->count <= 0) return nullptr;
+    const t_atom v = atom_fromlong(n);
+    store(&x->slots[0], &v);
+    output(x);
     return nullptr;
 }
 
 void *pack_float(t_pack *x, double f) noexcept
 {
-    store_one(x, atom_fromfloat(f));
+    if (x->count <= 0) return nullptr;
+    const t_atom v = atom_fromfloat(f);
+    store(&x->slots[0], &v);
+    output(x);
     return nullptr;
 }
 
 void *pack_symbol(t_pack *x, t_symbol *s) noexcept
 {
     store_one(x, atom_fromsym(s));
+    return nullptr;
+}
+
+// A number into the right inlet k (from 1), straight from its proxy: stored, never sent.
+void *pack_in_int(t_object *ob, int32_t k, t_atom_long n) noexcept
+{
+    auto *x = reinterpret_cast<t_pack *>(ob);
+    if (k < x->count) {
+        const t_atom v = atom_fromlong(n);
+        store(&x->slots[k], &v);
+    }
+    return nullptr;
+}
+
+void *pack_in_float(t_object *ob, int32_t k, double f) noexcept
+{
+    auto *x = reinterpret_cast<t_pack *>(ob);
+    if (k < x->count) {
+        const t_atom v = atom_fromfloat(f);
+        store(&x->slots[k], &v);
+    }
     return nullptr;
 }
 
@@ -246,7 +285,9 @@ void *pack_new(t_symbol *, int32_t ac, t_atom *av) noexcept
         }
         // Inlets are made right to left. The inlet is asked of proxy_getinlet, so the proxies
         // keep no location: a delivery then only sets the thread's number.
-        for (int32_t k = count - 1; k >= 1; --k) x->proxies[k - 1] = proxy_new(x, k, nullptr);
+        for (int32_t k = count - 1; k >= 1; --k)
+            x->proxies[k - 1] = proxy_new_numbered(x, k, as_method(pack_in_int),
+                                                   as_method(pack_in_float));
     }
     x->out = outlet_new(x, nullptr);
     return x;
