@@ -685,6 +685,17 @@ method outlet_int_target(t_outlet *x, t_object **receiver) noexcept
     return fun;
 }
 
+method outlet_lone_target(t_outlet *x, t_object **receiver) noexcept
+{
+    method fun = nullptr;
+    *receiver = nullptr;
+    if (!lone_pair(x, lone_of(x), OUTLET_KIND_MASK, &fun, receiver)) {
+        *receiver = nullptr;
+        return nullptr;
+    }
+    return fun;
+}
+
 // outlet_int's steps written out again, not shared through a template: inlined from one,
 // the hop lost its straight run.
 void *outlet_int_last(t_outlet *x, t_atom_long n) noexcept

@@ -30,6 +30,9 @@ t_class *pack_class = nullptr;
 t_symbol *sym_empty, *sym_list, *sym_set;
 
 constexpr int32_t on_stack = 64;  // slots sent without the heap
+// Slots copied in the frame of the method that sends them. Kept small: each stage of a chain of
+// packs nests one such frame, and a kilobyte each cost more time than the rest of the stage.
+constexpr int32_t in_frame = 4;
 
 // The atoms' fields read in place: every message through a pack comes here.
 void store(t_atom *slot, const t_atom *v)
@@ -52,9 +55,15 @@ void send_all(t_pack *x, int32_t n, t_atom *av)
         outlet_list(x->out, sym_list, static_cast<int16_t>(n), av);
 }
 
-// The copy of more slots than fit on the stack, out of the way of the common output.
+// The copy of more slots than the common output's frame holds, out of its way.
 [[gnu::noinline]] void output_large(t_pack *x)
 {
+    if (x->count <= on_stack) {
+        t_atom copy[on_stack];
+        for (int32_t i = 0; i < x->count; ++i) message_copy(&copy[i], &x->slots[i]);
+        send_all(x, x->count, copy);
+        return;
+    }
     try {
         std::vector<t_atom> copy(x->slots, x->slots + x->count);
         send_all(x, x->count, copy.data());
@@ -68,11 +77,11 @@ void send_all(t_pack *x, int32_t n, t_atom *av)
 [[gnu::always_inline]] inline void output(t_pack *x)
 {
     const int32_t n = x->count;
-    if (n > on_stack) [[unlikely]] {
+    if (n > in_frame) [[unlikely]] {
         output_large(x);
         return;
     }
-    t_atom copy[on_stack];
+    t_atom copy[in_frame];
     for (int32_t i = 0; i < n; ++i) message_copy(&copy[i], &x->slots[i]);
     send_all(x, n, copy);
 }

@@ -87,6 +87,48 @@ TEST_F(PackTest, PackStoresConvertsAndSends)
     }
 }
 
+// Lists from a pack through unpack's typed outlets into another pack's inlets, all inside the
+// one send of the first pack: the numbers reach the right inlets straight through their
+// proxies and the left one through the outlet's kept target, each converted to its slot's kind
+// as a message would be. A bang into the last pack then shows every slot it kept.
+TEST_F(PackTest, PackThroughUnpackIntoPackConvertsEachNumber)
+{
+    struct Case {
+        const char *source, *unpack, *pack;
+        std::vector<std::pair<int, int>> cords;  // unpack outlet into pack inlet
+        const char *list;
+        Lines out;
+    };
+    const Case cases[] = {
+        {"pack 0 0", "unpack 0 0", "pack 0 0", {{1, 1}, {0, 0}}, "3 4", {"list 3 4", "list 3 4"}},
+        {"pack 0.5 0.5", "unpack 0.5 0.5", "pack 0 0", {{1, 1}, {0, 0}}, "3.7 -4.2",
+         {"list 3 -4", "list 3 -4"}},
+        {"pack 0 0", "unpack 0 0", "pack 0.5 0.5", {{1, 1}, {0, 0}}, "3 4",
+         {"list 3.0 4.0", "list 3.0 4.0"}},
+        {"pack 0 0", "unpack 0 0", "pack 0 s", {{1, 1}, {0, 0}}, "3 4", {"list 3 ''", "list 3 ''"}},
+        {"pack 0 0 0", "unpack 0 0 0", "pack 0 0 0", {{2, 1}, {1, 2}, {0, 0}}, "1 2 3",
+         {"list 1 3 2", "list 1 3 2"}},
+        // Right to left: the int reaches the left inlet and sends before the float is stored.
+        {"pack 0 0", "unpack 0.5 0", "pack 0 0.5", {{0, 1}, {1, 0}}, "7 8",
+         {"list 8 0.5", "list 8 7.0"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.unpack) + " into " + c.pack + " <- " + c.list);
+        t_object *source = object_from(p, c.source);
+        t_object *u = object_from(p, c.unpack);
+        t_object *x = object_from(p, c.pack);
+        ASSERT_TRUE(source && u && x);
+        ASSERT_EQ(0, outlet_add(outlet_nth(source, 0), u));
+        for (auto [from, to] : c.cords)
+            ASSERT_EQ(0, outlet_add(outlet_nth(u, from), to == 0 ? x : inlet_nth(x, to)));
+        Listener heard;
+        heard.listen(x, 0, -1);
+        send_text(source, (std::string("list ") + c.list).c_str());
+        send_text(x, "bang");
+        EXPECT_EQ(c.out, heard.take());
+    }
+}
+
 TEST_F(PackTest, PackInletsAndHelpTexts)
 {
     t_object *x = object_from(p, "pack 0 0.5 s");

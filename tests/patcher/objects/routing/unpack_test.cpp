@@ -1,0 +1,135 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* "unpack" sending a list inside a send, where its numbers go straight to where its outlets'
+   cords lead: a receiver that changes the cords or frees an object while the list is going
+   out is followed by the rest of the list as by outlet calls. */
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/message_fixture.h"
+
+namespace {
+namespace unpack_test {
+
+namespace {
+
+using namespace message_fixture;
+using Lines = std::vector<std::string>;
+
+Lines heard;
+
+/* Logs each number with its name; the first one it gets also runs its action. */
+struct Hook {
+    t_object ob;
+    const char *name;
+    std::function<void()> *action;
+};
+
+void *hook_int(Hook *x, t_atom_long n) noexcept
+{
+    heard.push_back(std::string(x->name) + " int " + std::to_string(n));
+    if (auto *action = x->action) {
+        x->action = nullptr;
+        (*action)();
+    }
+    return nullptr;
+}
+
+void *hook_float(Hook *x, double f) noexcept
+{
+    heard.push_back(std::string(x->name) + " float " + std::to_string(static_cast<int>(f)));
+    return nullptr;
+}
+
+t_class *hook_class()
+{
+    static t_class *c = test_class_new("zol_test_unpack_hook", sizeof(Hook), [](t_class *made) {
+        class_addmethod(made, as_method(hook_int), "int", ZOL_ARG_LONG, 0);
+        class_addmethod(made, as_method(hook_float), "float", ZOL_ARG_FLOAT, 0);
+    });
+    return c;
+}
+
+class UnpackTest : public PatcherTest {
+protected:
+    void SetUp() override
+    {
+        PatcherTest::SetUp();
+        p = patcher();
+        heard.clear();
+    }
+    void TearDown() override
+    {
+        for (Hook *h : hooks) object_free(h);
+        hooks.clear();
+        PatcherTest::TearDown();
+    }
+    Hook *hook(const char *name)
+    {
+        auto *h = static_cast<Hook *>(object_alloc(hook_class()));
+        h->name = name;
+        hooks.push_back(h);
+        return h;
+    }
+    void forget(Hook *h) { hooks.erase(std::find(hooks.begin(), hooks.end(), h)); }
+    t_object *p = nullptr;
+    std::vector<Hook *> hooks;
+};
+
+// The list is sent by a pack in front, so unpack gets it inside that send.
+TEST_F(UnpackTest, ReceiversChangedByAnEarlierElementAreFollowed)
+{
+    struct Case {
+        const char *what;
+        const char *unpack;
+        Lines out;
+    };
+    const Case cases[] = {
+        {"moved", "unpack 0 0 0", {"trigger int 3", "b int 2", "b int 1"}},
+        {"added", "unpack 0 0 0", {"trigger int 3", "b int 2", "a int 2", "b int 1", "a int 1"}},
+        {"freed", "unpack 0 0 0", {"trigger int 3"}},
+        {"moved", "unpack 0.5 0.5 0", {"trigger int 3", "b float 2", "b float 1"}},
+        {"freed", "unpack 0.5 0.5 0", {"trigger int 3"}},
+    };
+    for (const Case &c : cases) {
+        for (bool again : {false, true}) {  // a second list: the kept targets were taken before
+            SCOPED_TRACE(std::string(c.what) + " " + c.unpack + (again ? ", again" : ""));
+            heard.clear();
+            t_object *front = object_from(p, "pack 0 0 0");
+            t_object *u = object_from(p, c.unpack);
+            ASSERT_TRUE(front && u);
+            ASSERT_EQ(0, outlet_add(outlet_nth(front, 0), u));
+            Hook *trigger = hook("trigger");
+            Hook *a = hook("a");
+            Hook *b = hook("b");
+            ASSERT_EQ(0, outlet_add(outlet_nth(u, 2), trigger));
+            ASSERT_EQ(0, outlet_add(outlet_nth(u, 1), a));
+            ASSERT_EQ(0, outlet_add(outlet_nth(u, 0), a));
+            std::string what = c.what;
+            std::function<void()> action = [&] {
+                for (int32_t k : {1, 0}) {
+                    t_outlet *out = outlet_nth(u, k);
+                    if (what == "moved") outlet_rm(out, a);
+                    if (what != "freed") outlet_add(out, b);
+                }
+                if (what == "freed") {
+                    forget(a);
+                    object_free(a);
+                }
+            };
+            if (again) send_text(front, "list 9 9 9");
+            heard.clear();
+            trigger->action = &action;
+            send_text(front, "list 1 2 3");
+            EXPECT_EQ(c.out, heard);
+        }
+    }
+}
+
+}  // namespace
+
+}  // namespace unpack_test
+}  // namespace
