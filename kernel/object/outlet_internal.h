@@ -62,6 +62,11 @@ ZOL_INTERNAL method outlet_int_target(t_outlet *x, t_object **receiver) ZOL_NOEX
    the send would take its short way (sendstate_main_stack_short on the main thread, under an
    unchanged edition). Main thread; x is a live outlet. */
 ZOL_INTERNAL method outlet_lone_target(t_outlet *x, t_object **receiver) ZOL_NOEXCEPT;
+/* The same for a list out of the untyped outlet x: the "list" method of its one cord's
+   receiver (a method of the class, kept in the cord), which a nested outlet_list calls as
+   method(receiver, "list", ac, av); null where outlet_list would take another way. Holds and
+   stands for the send as outlet_lone_target's answer does. Main thread; x is a live outlet. */
+ZOL_INTERNAL method outlet_list_target(t_outlet *x, t_object **receiver) ZOL_NOEXCEPT;
 
 /* Tests: sets the message count of x's last-message record (made when missing), as if that
    many messages had been recorded. */
