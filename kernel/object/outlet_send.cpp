@@ -688,7 +688,6 @@ method outlet_int_target(t_outlet *x, t_object **receiver) noexcept
 method outlet_lone_target(t_outlet *x, t_object **receiver) noexcept
 {
     method fun = nullptr;
-    *receiver = nullptr;
     if (!lone_pair(x, lone_of(x), OUTLET_KIND_MASK, &fun, receiver)) {
         *receiver = nullptr;
         return nullptr;
