@@ -58,9 +58,10 @@ ZOL_INTERNAL method outlet_int_target(t_outlet *x, t_object **receiver) ZOL_NOEX
 /* Where a nested send out of the typed outlet x goes down its lone cord: the method (of the
    outlet's type: bang, int or float) that outlet_bang, outlet_int or outlet_float would call,
    past an inlet where the cord leads past it, with its receiver in *receiver; null while x has
-   no such cord. Holds until the delivery edition changes, and stands for the send only where
-   the send would take its short way (sendstate_main_stack_short on the main thread, under an
-   unchanged edition). Main thread; x is a live outlet. */
+   no such cord. Taken while nothing watches sends (send_watch_now() 0), it holds until the
+   delivery edition changes, and stands for the send only where the send would take its short
+   way (sendstate_main_stack_short on the main thread, under an unchanged edition). Main
+   thread; x is a live outlet. */
 ZOL_INTERNAL method outlet_lone_target(t_outlet *x, t_object **receiver) ZOL_NOEXCEPT;
 /* The same for a list out of the untyped outlet x: the "list" method of its one cord's
    receiver (a method of the class, kept in the cord), which a nested outlet_list calls as

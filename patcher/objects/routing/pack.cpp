@@ -79,6 +79,9 @@ t_pack_hop *hop_of(t_pack *x)
 {
     if (!sendstate_learn_main()) return;
     const uint64_t stamp = delivery_edition();  // read first: a change meanwhile leaves it stale
+    // Taken only while nothing watches sends (a change of that moves the edition): a watched
+    // send must go its own way.
+    if (send_watch_now() != 0) return;
     hop->fun = x->out ? outlet_list_target(x->out, &hop->receiver) : nullptr;
     hop->stamp = stamp;
 }

@@ -114,6 +114,9 @@ void *unpack_free(t_unpack *x) noexcept
 {
     if (!sendstate_learn_main()) return;
     const uint64_t stamp = delivery_edition();  // read first: a change meanwhile leaves it stale
+    // Taken only while nothing watches sends (a change of that moves the edition): a watched
+    // send must go its own way.
+    if (send_watch_now() != 0) return;
     for (int32_t k = 0; k < x->count; ++k) {
         t_unpack_slot *slot = &x->slots[k];
         slot->hop = slot->kind == atomtype_sym

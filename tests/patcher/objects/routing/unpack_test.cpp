@@ -129,6 +129,58 @@ TEST_F(UnpackTest, ReceiversChangedByAnEarlierElementAreFollowed)
     }
 }
 
+/* Logs what it hears before a monitored cord's receiver. */
+struct Monitor {
+    t_object ob;
+};
+
+void *monitor_hear(Monitor *, t_symbol *s, t_atom_long ac, t_atom *av) noexcept
+{
+    std::string line = std::string("monitor hears ") + s->s_name;
+    for (t_atom_long i = 0; i < ac; ++i) line += " " + atom_text(&av[i]);
+    heard.push_back(line);
+    return nullptr;
+}
+
+t_class *monitor_class()
+{
+    static t_class *c = test_class_new("zol_test_unpack_monitor", sizeof(Monitor), [](t_class *m) {
+        class_addmethod(m, as_method(monitor_hear), "monitor", ZOL_ARG_CANT, 0);
+    });
+    return c;
+}
+
+// Monitors put on the cords after a first list (which the lists went straight past) hear the
+// second: a pack's list out inside a send, and unpack's numbers.
+TEST_F(UnpackTest, AMonitorPutOnLaterHearsEveryMessage)
+{
+    t_object *first = object_from(p, "pack 0 0");
+    t_object *front = object_from(p, "pack 0 0");
+    t_object *u = object_from(p, "unpack 0 0");
+    ASSERT_TRUE(first && front && u);
+    ASSERT_EQ(0, outlet_add(outlet_nth(first, 0), front));
+    ASSERT_EQ(0, outlet_add(outlet_nth(front, 0), u));
+    Hook *a = hook("a");
+    Hook *b = hook("b");
+    ASSERT_EQ(0, outlet_add(outlet_nth(u, 1), a));
+    ASSERT_EQ(0, outlet_add(outlet_nth(u, 0), b));
+    send_text(first, "list 1 2");
+    EXPECT_EQ((Lines{"a int 2", "b int 1"}), heard);
+    auto *m = static_cast<Monitor *>(object_alloc(monitor_class()));
+    t_symbol *key = gensym("monitor");
+    ASSERT_EQ(ZOL_ERR_NONE,
+              outlet_addmonitor(outlet_nth(front, 0), &m->ob, u, key, ZOL_DLL_FLAG_MONITOR));
+    ASSERT_EQ(ZOL_ERR_NONE,
+              outlet_addmonitor(outlet_nth(u, 0), &m->ob, b, key, ZOL_DLL_FLAG_MONITOR));
+    heard.clear();
+    send_text(first, "list 3 4");
+    EXPECT_EQ((Lines{"monitor hears list 3 4", "a int 4", "monitor hears int 3", "b int 3"}),
+              heard);
+    outlet_removemonitor(outlet_nth(front, 0), u, key, ZOL_DLL_FLAG_MONITOR);
+    outlet_removemonitor(outlet_nth(u, 0), b, key, ZOL_DLL_FLAG_MONITOR);
+    object_free(m);
+}
+
 }  // namespace
 
 }  // namespace unpack_test
