@@ -17,6 +17,7 @@
 #include "kernel/data/hashtab_internal.h"
 #include "kernel/object/attr_internal.h"
 #include "kernel/object/class_internal.h"
+#include "kernel/object/delivery_edition_internal.h"
 #include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
 #include "kernel/object/object_free_unseen.h"
@@ -612,6 +613,8 @@ t_zol_err object_addmethod(void *x, method m, const char *selector, ...) noexcep
     t_class *c = object_class_of(object);
     std::atomic_ref<uint32_t>(c->c_flags)
         .fetch_or(ZOL_CLASS_FLAG_OBJECT_METHODS, std::memory_order_relaxed);
+    // Targets kept of the class's methods no longer stand for its objects.
+    delivery_edition_bump();
     t_messlist entry = {};
     entry.m_sym = gensym(selector);
     entry.m_fun = m;

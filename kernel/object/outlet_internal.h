@@ -55,6 +55,19 @@ ZOL_INTERNAL int32_t outlet_int_insend(t_outlet *x, t_atom_long n) ZOL_NOEXCEPT;
    receiver in *receiver; null where it would take outlet_int's way. Holds until the delivery
    edition or the live-object epoch changes. Main thread; x is a live outlet. */
 ZOL_INTERNAL method outlet_int_target(t_outlet *x, t_object **receiver) ZOL_NOEXCEPT;
+/* Where a nested send out of the typed outlet x goes down its lone cord: the method (of the
+   outlet's type: bang, int or float) that outlet_bang, outlet_int or outlet_float would call,
+   past an inlet where the cord leads past it, with its receiver in *receiver; null while x has
+   no such cord. Taken while nothing watches sends (send_watch_now() 0), it holds until the
+   delivery edition changes, and stands for the send only where the send would take its short
+   way (sendstate_main_stack_short on the main thread, under an unchanged edition). Main
+   thread; x is a live outlet. */
+ZOL_INTERNAL method outlet_lone_target(t_outlet *x, t_object **receiver) ZOL_NOEXCEPT;
+/* The same for a list out of the untyped outlet x: the "list" method of its one cord's
+   receiver (a method of the class, kept in the cord), which a nested outlet_list calls as
+   method(receiver, "list", ac, av); null where outlet_list would take another way. Holds and
+   stands for the send as outlet_lone_target's answer does. Main thread; x is a live outlet. */
+ZOL_INTERNAL method outlet_list_target(t_outlet *x, t_object **receiver) ZOL_NOEXCEPT;
 
 /* Tests: sets the message count of x's last-message record (made when missing), as if that
    many messages had been recorded. */

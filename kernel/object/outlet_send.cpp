@@ -685,6 +685,29 @@ method outlet_int_target(t_outlet *x, t_object **receiver) noexcept
     return fun;
 }
 
+method outlet_lone_target(t_outlet *x, t_object **receiver) noexcept
+{
+    method fun = nullptr;
+    if (!lone_pair(x, lone_of(x), OUTLET_KIND_MASK, &fun, receiver)) {
+        *receiver = nullptr;
+        return nullptr;
+    }
+    return fun;
+}
+
+method outlet_list_target(t_outlet *x, t_object **receiver) noexcept
+{
+    *receiver = nullptr;
+    t_dll *node = x->connections;
+    if (!node || node->next || (x->flags & OUTLET_FLAG_DISABLED) || monitored(node))
+        return nullptr;
+    method fun = lookup_cached(node, names().list, &t_dll::cached_lists);
+    // Only a method of the class: one an object carries itself is looked up per message.
+    if (!fun || cached_method(node, &t_dll::cached_lists) != fun) return nullptr;
+    *receiver = node->receiver;
+    return fun;
+}
+
 // outlet_int's steps written out again, not shared through a template: inlined from one,
 // the hop lost its straight run.
 void *outlet_int_last(t_outlet *x, t_atom_long n) noexcept

@@ -5,7 +5,9 @@
    deliveries into other proxies, also of other objects, each see their own number. A typed
    outlet's lone cord into a proxy's inlet calls the proxy's delivery straight (proxy_direct),
    past the inlet; the inlet refreshes that cord when its receiver changes, and a proxy freed
-   while its inlet still leads to it leaves the inlet without a receiver. */
+   while its inlet still leads to it leaves the inlet without a receiver. A numbered proxy
+   (proxy_new_numbered) hands ints and floats to methods that are told the inlet number, with
+   no thread state to set: the rest of its messages take the delivery as above. */
 #include "kernel/object/proxy_internal.h"
 
 #include <atomic>
@@ -25,6 +27,7 @@ struct Proxy {
     int32_t *location;  /* holds the inlet number during a delivery; owned by the owner */
     t_object *owner;
     int32_t number;
+    int32_t numbered;   /* 1: int_fun and float_fun take the inlet number (proxy_new_numbered) */
     method int_fun;     /* the owner's methods, looked up once; null where missing */
     method bang_fun;
     method float_fun;
@@ -41,6 +44,8 @@ using BangMethod = void *(*)(void *);
 using IntMethod = void *(*)(void *, t_atom_long);
 using FloatMethod = void *(*)(void *, double);
 using ListMethod = void *(*)(void *, t_symbol *, int32_t, t_atom *);
+using NumberedIntMethod = void *(*)(t_object *, int32_t, t_atom_long) noexcept;
+using NumberedFloatMethod = void *(*)(t_object *, int32_t, double) noexcept;
 
 std::atomic<t_class *> proxies{nullptr};  // published once at start-up
 
@@ -140,8 +145,21 @@ void *proxy_bang(Proxy *x) noexcept
     return reinterpret_cast<BangMethod>(x->bang_fun)(x->owner);
 }
 
+// A numbered proxy's int and float: the method is told the number, so nothing of the thread's
+// is set around the call, and nothing is read through the proxy after it (it may free it).
+void *proxy_int_numbered(Proxy *x, t_atom_long n) noexcept
+{
+    return reinterpret_cast<NumberedIntMethod>(x->int_fun)(x->owner, x->number, n);
+}
+
+void *proxy_float_numbered(Proxy *x, double f) noexcept
+{
+    return reinterpret_cast<NumberedFloatMethod>(x->float_fun)(x->owner, x->number, f);
+}
+
 void *proxy_int(Proxy *x, t_atom_long n) noexcept
 {
+    if (x->numbered) return proxy_int_numbered(x, n);
     Delivery delivery(x);
     if (!x->int_fun) {
         missing(x, "int");
@@ -152,6 +170,7 @@ void *proxy_int(Proxy *x, t_atom_long n) noexcept
 
 void *proxy_float(Proxy *x, double f) noexcept
 {
+    if (x->numbered) return proxy_float_numbered(x, f);
     Delivery delivery(x);
     if (!x->float_fun) {
         missing(x, "float");
@@ -264,6 +283,19 @@ void *proxy_new(void *owner, int32_t number, int32_t *location) noexcept
     return proxy_insert(owner, number, location, nullptr);
 }
 
+void *proxy_new_numbered(void *owner, int32_t number, method int_fun, method float_fun) noexcept
+{
+    if (!int_fun || !float_fun) return nullptr;
+    auto *x = static_cast<Proxy *>(proxy_alloc(owner, number, nullptr));
+    if (!x) return nullptr;
+    // Set before the inlet is made: no cord can have looked past it yet.
+    x->numbered = 1;
+    x->int_fun = int_fun;
+    x->float_fun = float_fun;
+    x->inlet = inlet_new_imp(owner, x, nullptr, nullptr);
+    return x;
+}
+
 void *proxy_append(void *owner, int32_t number, int32_t *location) noexcept
 {
     auto *x = static_cast<Proxy *>(proxy_alloc(owner, number, location));
@@ -327,6 +359,10 @@ method proxy_direct(t_object *x, t_symbol *type) noexcept
     static t_symbol *const float_name = gensym("float");
     const Proxy *p = as_proxy(x);
     if (!p) return nullptr;
+    if (p->numbered) {
+        if (type == int_name) return reinterpret_cast<method>(proxy_int_numbered);
+        if (type == float_name) return reinterpret_cast<method>(proxy_float_numbered);
+    }
     if (type == int_name && p->int_fun) return reinterpret_cast<method>(proxy_int);
     if (type == float_name && p->float_fun) return reinterpret_cast<method>(proxy_float);
     if (type == bang_name && p->bang_fun) return reinterpret_cast<method>(proxy_bang);

@@ -9,6 +9,14 @@ ZOL_EXTERN_C_BEGIN
 
 /* Makes class "proxy" ("nobox"); called once at start-up, main thread. */
 ZOL_INTERNAL void proxy_initclass(void) ZOL_NOEXCEPT;
+/* A proxy and its inlet, made as proxy_new makes them, except that an int or a float through
+   it calls int_fun(owner, number, n) or float_fun(owner, number, f) (void *(*)(t_object *,
+   int32_t, t_atom_long) and (t_object *, int32_t, double), noexcept) at once: no thread state
+   is set around the call, so proxy_getinlet inside it does not answer for this proxy. Other
+   messages reach the owner's methods as through any proxy. Null when either method is null or
+   the proxy can't be made. Main thread, in the owner's constructor. */
+ZOL_INTERNAL void *proxy_new_numbered(void *owner, int32_t number, method int_fun,
+                                      method float_fun) ZOL_NOEXCEPT;
 /* Nonzero when x is a live proxy. */
 ZOL_INTERNAL int32_t proxy_is(void *x) ZOL_NOEXCEPT;
 /* The proxy's delivery of a bang, int or float (type) to its owner's method, naming its inlet

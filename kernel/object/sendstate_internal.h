@@ -9,6 +9,7 @@
 #include "kernel/object/trace_internal.h"
 #include "platform/internal_api.h"
 #include "zol_object.h"
+#include "zol_systhread.h"
 
 struct sendstate {
     /* A nested send from a frame above this may go straight down a lone cord: the stack limit
@@ -163,6 +164,18 @@ inline t_ptr_uint sendstate_watched(t_ptr_uint floor)
 [[gnu::always_inline]] inline bool sendstate_main_stack_short()
 {
     return sendstate_stack_above(sendstate_thread.mainfloor);
+}
+
+/* Whether this thread is the main one, found out on its first asking (the main floor then
+   follows): the short ways kept for the main thread open only once it has asked. */
+inline bool sendstate_learn_main() noexcept
+{
+    sendstate &state = sendstate_thread;
+    if (__builtin_expect(state.on_main == 0, 0)) {
+        state.on_main = systhread_ismainthread() ? 1 : 0;
+        sendstate_refloor(&state);
+    }
+    return state.on_main != 0;
 }
 
 /* The same as the outermost send of the thread: outside any send and proxy delivery. */

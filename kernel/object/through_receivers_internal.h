@@ -101,12 +101,7 @@ inline bool through_receivers_open() noexcept
    state, so that the short way reads it from the line it reads anyway. */
 inline bool through_receivers_on_main() noexcept
 {
-    sendstate &state = sendstate_thread;
-    if (__builtin_expect(state.on_main == 0, 0)) {
-        state.on_main = systhread_ismainthread() ? 1 : 0;
-        sendstate_refloor(&state);  // the main floor follows
-    }
-    return state.on_main != 0;
+    return sendstate_learn_main();
 }
 
 /* The same answer without asking: true once through_receivers_on_main has found this thread

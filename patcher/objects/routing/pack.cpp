@@ -1,11 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* "pack" ("list"): one typed slot per inlet; a value at the left inlet sends every slot as one
    list, or as one message when slot 0 holds a symbol. A slot keeps its kind for the object's
-   life: what arrives is converted to it. Inlets but the leftmost are proxies, and cold. */
+   life: what arrives is converted to it. Inlets but the leftmost are proxies, and cold; a
+   number through one is stored by a method told the inlet, without the proxy's delivery. On
+   the main thread inside a send, a list goes straight to the "list" method its outlet's one
+   cord leads to, kept while nothing that could move it has changed (the delivery edition). */
 #include <cstdio>
 #include <vector>
 
+#include "kernel/object/delivery_edition_internal.h"
 #include "kernel/object/method_cast.h"
+#include "kernel/object/outlet_internal.h"
+#include "kernel/object/proxy_internal.h"
+#include "kernel/object/sendstate_internal.h"
 #include "patcher/objects/routing/message_atoms.h"
 #include "patcher/objects/routing/message_classes_internal.h"
 #include "patcher/objects/preset_buffer_internal.h"
@@ -16,18 +23,31 @@
 
 namespace {
 
+/* Where a list out goes straight (outlet_list_target); main thread. It heads the one block
+   that also holds the slots and the proxies: two blocks cost as much memory as this one. */
+typedef struct pack_hop {
+    method fun;            /* null: the outlet's own way */
+    t_object *receiver;
+    uint64_t stamp;        /* the delivery edition fun was taken at */
+} t_pack_hop;
+
 typedef struct pack {
     t_object ob;
     int16_t count;
-    t_atom *slots;    /* count, sysmem; each slot's kind is fixed at creation */
-    void **proxies;   /* count - 1, sysmem; proxy k - 1 is inlet k */
+    t_atom *slots;    /* count, after the hop in one sysmem block; kinds fixed at creation */
+    void **proxies;   /* count - 1, after the slots in that block; proxy k - 1 is inlet k */
     t_outlet *out;
 } t_pack;
+
+using ListMethod = void *(*)(void *, t_symbol *, int32_t, t_atom *);
 
 t_class *pack_class = nullptr;
 t_symbol *sym_empty, *sym_list, *sym_set;
 
 constexpr int32_t on_stack = 64;  // slots sent without the heap
+// Slots copied in the frame of the method that sends them. Kept small: each stage of a chain of
+// packs nests one such frame, and a kilobyte each cost more time than the rest of the stage.
+constexpr int32_t in_frame = 4;
 
 // The atoms' fields read in place: every message through a pack comes here.
 void store(t_atom *slot, const t_atom *v)
@@ -41,17 +61,51 @@ void store(t_atom *slot, const t_atom *v)
     }
 }
 
+t_pack_hop *hop_of(t_pack *x)
+{
+    return reinterpret_cast<t_pack_hop *>(x->slots) - 1;
+}
+
+// Whether the kept hop stands for the outlet's list now: the main thread inside a send with
+// room on the stack and nothing changed since it was taken (which covers what watches sends).
+// Off the main thread the stamp is not read.
+[[gnu::always_inline]] inline bool hop_holds(const t_pack_hop *hop)
+{
+    return sendstate_main_stack_short() && hop->stamp == delivery_edition();
+}
+
+// Takes the hop afresh, on the main thread only.
+[[gnu::noinline]] void take_hop(t_pack *x, t_pack_hop *hop)
+{
+    if (!sendstate_learn_main()) return;
+    const uint64_t stamp = delivery_edition();  // read first: a change meanwhile leaves it stale
+    // Taken only while nothing watches sends (a change of that moves the edition): a watched
+    // send must go its own way.
+    if (send_watch_now() != 0) return;
+    hop->fun = x->out ? outlet_list_target(x->out, &hop->receiver) : nullptr;
+    hop->stamp = stamp;
+}
+
 void send_all(t_pack *x, int32_t n, t_atom *av)
 {
     if (n <= 0) return;
-    if (av->a_type == atomtype_sym)
+    if (av->a_type == atomtype_sym) {
         outlet_anything(x->out, atom_getsym(av), static_cast<int16_t>(n - 1), av + 1);
-    else
-        outlet_list(x->out, sym_list, static_cast<int16_t>(n), av);
+        return;
+    }
+    t_pack_hop *hop = hop_of(x);
+    if (hop->fun && hop_holds(hop)) [[likely]] {
+        reinterpret_cast<ListMethod>(hop->fun)(hop->receiver, sym_list, n, av);
+        return;
+    }
+    // Stale, or the thread not yet known: asked inside a send only, where the hop serves.
+    if (!hop_holds(hop) && sendstate_thread.busy && !sendstate_thread.inlet_number)
+        take_hop(x, hop);
+    outlet_list(x->out, sym_list, static_cast<int16_t>(n), av);
 }
 
-// Sends a copy: a receiver may come back and change the slots while the message is out.
-void output(t_pack *x)
+// The copy of more slots than the common output's frame holds, out of its way.
+[[gnu::noinline]] void output_large(t_pack *x)
 {
     if (x->count <= on_stack) {
         t_atom copy[on_stack];
@@ -67,6 +121,20 @@ void output(t_pack *x)
     }
 }
 
+// Sends a copy: a receiver may come back and change the slots while the message is out.
+// Inlined into the methods of the left inlet, so a list out costs them no call of its own.
+[[gnu::always_inline]] inline void output(t_pack *x)
+{
+    const int32_t n = x->count;
+    if (n > in_frame) [[unlikely]] {
+        output_large(x);
+        return;
+    }
+    t_atom copy[in_frame];
+    for (int32_t i = 0; i < n; ++i) message_copy(&copy[i], &x->slots[i]);
+    send_all(x, n, copy);
+}
+
 int32_t inlet_of(t_pack *x)
 {
     return proxy_getinlet(&x->ob);
@@ -80,21 +148,50 @@ void store_one(t_pack *x, t_atom v)
     if (k == 0) output(x);
 }
 
+// Numbers reach pack_int and pack_float by the left inlet only: the right inlets' proxies hand
+// theirs to pack_in_int and pack_in_float, told the inlet.
 void *pack_int(t_pack *x, t_atom_long n) noexcept
 {
-    store_one(x, atom_fromlong(n));
+    if (x->count <= 0) return nullptr;
+    const t_atom v = atom_fromlong(n);
+    store(&x->slots[0], &v);
+    output(x);
     return nullptr;
 }
 
 void *pack_float(t_pack *x, double f) noexcept
 {
-    store_one(x, atom_fromfloat(f));
+    if (x->count <= 0) return nullptr;
+    const t_atom v = atom_fromfloat(f);
+    store(&x->slots[0], &v);
+    output(x);
     return nullptr;
 }
 
 void *pack_symbol(t_pack *x, t_symbol *s) noexcept
 {
     store_one(x, atom_fromsym(s));
+    return nullptr;
+}
+
+// A number into the right inlet k (from 1), straight from its proxy: stored, never sent.
+void *pack_in_int(t_object *ob, int32_t k, t_atom_long n) noexcept
+{
+    auto *x = reinterpret_cast<t_pack *>(ob);
+    if (k < x->count) {
+        const t_atom v = atom_fromlong(n);
+        store(&x->slots[k], &v);
+    }
+    return nullptr;
+}
+
+void *pack_in_float(t_object *ob, int32_t k, double f) noexcept
+{
+    auto *x = reinterpret_cast<t_pack *>(ob);
+    if (k < x->count) {
+        const t_atom v = atom_fromfloat(f);
+        store(&x->slots[k], &v);
+    }
     return nullptr;
 }
 
@@ -222,12 +319,15 @@ void *pack_new(t_symbol *, int32_t ac, t_atom *av) noexcept
     auto *x = static_cast<t_pack *>(object_alloc(pack_class));
     if (!x) return nullptr;
     int32_t n = ac > 0 ? (ac < 32767 ? ac : 32767) : 2;
-    x->slots = reinterpret_cast<t_atom *>(
-        sysmem_newptrclear(static_cast<t_ptr_size>(sizeof(t_atom)) * n));
-    if (!x->slots) {
+    const t_ptr_size bytes = static_cast<t_ptr_size>(sizeof(t_pack_hop)) +
+                             static_cast<t_ptr_size>(sizeof(t_atom)) * n +
+                             static_cast<t_ptr_size>(sizeof(void *)) * (n - 1);
+    auto *block = reinterpret_cast<t_pack_hop *>(sysmem_newptrclear(bytes));
+    if (!block) {
         object_free(x);
         return nullptr;
     }
+    x->slots = reinterpret_cast<t_atom *>(block + 1);
     int32_t count = 0;
     if (ac <= 0) {
         atom_setlong(&x->slots[0], 0);
@@ -238,15 +338,12 @@ void *pack_new(t_symbol *, int32_t ac, t_atom *av) noexcept
         if (slot_of(&av[i], &x->slots[count])) ++count;
     x->count = static_cast<int16_t>(count);
     if (count > 1) {
-        x->proxies = reinterpret_cast<void **>(
-            sysmem_newptrclear(static_cast<t_ptr_size>(sizeof(void *)) * (count - 1)));
-        if (!x->proxies) {
-            object_free(x);
-            return nullptr;
-        }
+        x->proxies = reinterpret_cast<void **>(x->slots + n);
         // Inlets are made right to left. The inlet is asked of proxy_getinlet, so the proxies
         // keep no location: a delivery then only sets the thread's number.
-        for (int32_t k = count - 1; k >= 1; --k) x->proxies[k - 1] = proxy_new(x, k, nullptr);
+        for (int32_t k = count - 1; k >= 1; --k)
+            x->proxies[k - 1] = proxy_new_numbered(x, k, as_method(pack_in_int),
+                                                   as_method(pack_in_float));
     }
     x->out = outlet_new(x, nullptr);
     return x;
@@ -257,10 +354,9 @@ void *pack_free(t_pack *x) noexcept
     if (x->proxies) {
         for (int32_t k = 0; k + 1 < x->count; ++k)
             if (x->proxies[k]) proxy_delete(x->proxies[k]);
-        sysmem_freeptr(x->proxies);
     }
     x->proxies = nullptr;
-    if (x->slots) sysmem_freeptr(x->slots);
+    if (x->slots) sysmem_freeptr(hop_of(x));
     x->slots = nullptr;
     return nullptr;
 }

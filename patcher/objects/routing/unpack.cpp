@@ -1,10 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* "unpack": the elements of a list go out of separate outlets, right to left, each converted
    to the kind of its slot. A slot keeps the last atom it got, whatever its kind, and "bang"
-   sends every slot's atom again by the same rules. */
+   sends every slot's atom again by the same rules. On the main thread inside a send, a number
+   goes straight to where its outlet's lone cord leads, as the outlet's own short way would
+   call it; those targets are kept while nothing that could move them has changed (the
+   delivery edition), and asked again before each element, as a delivery may change them. */
 #include <cstdio>
 
+#include "kernel/object/delivery_edition_internal.h"
 #include "kernel/object/method_cast.h"
+#include "kernel/object/outlet_internal.h"
+#include "kernel/object/sendstate_internal.h"
 #include "patcher/objects/routing/message_atoms.h"
 #include "patcher/objects/routing/message_classes_internal.h"
 #include "zol_inout.h"
@@ -16,13 +22,19 @@ typedef struct unpack_slot {
     t_atom stored;  /* the last atom given, of any kind */
     int16_t kind;   /* atomtype_long, atomtype_float or atomtype_sym, fixed at creation */
     t_outlet *out;
+    method hop;     /* where a number out of out goes straight (outlet_lone_target); null: */
+    t_object *hop_receiver; /* out's own way. Main thread, valid under the unpack's hops_stamp */
 } t_unpack_slot;
 
 typedef struct unpack {
     t_object ob;
     int32_t count;
     t_unpack_slot *slots;  /* count, sysmem; slot 0 feeds the leftmost outlet */
+    uint64_t hops_stamp;   /* the delivery edition the slots' hops were taken at; main thread */
 } t_unpack;
+
+using IntMethod = void *(*)(void *, t_atom_long);
+using FloatMethod = void *(*)(void *, double);
 
 t_class *unpack_class = nullptr;
 
@@ -89,17 +101,57 @@ void *unpack_free(t_unpack *x) noexcept
     return nullptr;
 }
 
-// Reads the atom a field at a time (message_copy): lists come here straight from a sender's
-// slots.
-void slot_send(t_unpack_slot *slot, const t_atom *v)
+// Whether the slots' hops stand for their outlets' sends now: the main thread inside a send
+// with room on the stack, and nothing changed since they were taken (which also covers what
+// watches sends). Checked off the main thread without reading the stamp.
+[[gnu::always_inline]] inline bool hops_hold(const t_unpack *x)
 {
-    message_copy(&slot->stored, v);
-    const t_atom *kept = &slot->stored;
+    return sendstate_main_stack_short() && x->hops_stamp == delivery_edition();
+}
+
+// Takes every slot's hop afresh, on the main thread only.
+[[gnu::noinline]] void take_hops(t_unpack *x)
+{
+    if (!sendstate_learn_main()) return;
+    const uint64_t stamp = delivery_edition();  // read first: a change meanwhile leaves it stale
+    // Taken only while nothing watches sends (a change of that moves the edition): a watched
+    // send must go its own way.
+    if (send_watch_now() != 0) return;
+    for (int32_t k = 0; k < x->count; ++k) {
+        t_unpack_slot *slot = &x->slots[k];
+        slot->hop = slot->kind == atomtype_sym
+                        ? nullptr
+                        : outlet_lone_target(slot->out, &slot->hop_receiver);
+    }
+    x->hops_stamp = stamp;
+}
+
+// Reads the atom a field at a time (message_copy): lists come here straight from a sender's
+// slots. What goes out is worked out from the atom as read, not read back from the slot.
+void slot_send(const t_unpack *x, t_unpack_slot *slot, const t_atom *v)
+{
+    t_atom kept;
+    message_copy(&kept, v);
+    message_copy(&slot->stored, &kept);
     switch (slot->kind) {
-    case atomtype_long: outlet_int(slot->out, message_long(kept)); break;
-    case atomtype_float: outlet_float(slot->out, message_float(kept)); break;
+    case atomtype_long: {
+        const t_atom_long n = message_long(&kept);
+        if (slot->hop && hops_hold(x)) [[likely]]
+            reinterpret_cast<IntMethod>(slot->hop)(slot->hop_receiver, n);
+        else
+            outlet_int(slot->out, n);
+        break;
+    }
+    case atomtype_float: {
+        const double f = message_float(&kept);
+        if (slot->hop && hops_hold(x)) [[likely]]
+            reinterpret_cast<FloatMethod>(slot->hop)(slot->hop_receiver, f);
+        else
+            outlet_float(slot->out, f);
+        break;
+    }
     default:
-        if (kept->a_type == atomtype_sym) outlet_anything(slot->out, kept->a_w.w_sym, 0, nullptr);
+        if (kept.a_type == atomtype_sym) outlet_anything(slot->out, kept.a_w.w_sym, 0, nullptr);
         break;
     }
 }
@@ -107,21 +159,24 @@ void slot_send(t_unpack_slot *slot, const t_atom *v)
 void *unpack_int(t_unpack *x, t_atom_long n) noexcept
 {
     const t_atom v = atom_fromlong(n);
-    if (x->count > 0) slot_send(&x->slots[0], &v);
+    if (x->count > 0) slot_send(x, &x->slots[0], &v);
     return nullptr;
 }
 
 void *unpack_float(t_unpack *x, double f) noexcept
 {
     const t_atom v = atom_fromfloat(f);
-    if (x->count > 0) slot_send(&x->slots[0], &v);
+    if (x->count > 0) slot_send(x, &x->slots[0], &v);
     return nullptr;
 }
 
 void *unpack_list(t_unpack *x, t_symbol *, int32_t ac, t_atom *av) noexcept
 {
     int32_t m = ac < x->count ? ac : x->count;
-    for (int32_t j = m - 1; j >= 0; --j) slot_send(&x->slots[j], &av[j]);
+    // Stale, or the thread not yet known: asked inside a send only, where the hops serve.
+    if (!hops_hold(x) && sendstate_thread.busy && !sendstate_thread.inlet_number) [[unlikely]]
+        take_hops(x);
+    for (int32_t j = m - 1; j >= 0; --j) slot_send(x, &x->slots[j], &av[j]);
     return nullptr;
 }
 
@@ -129,15 +184,15 @@ void *unpack_anything(t_unpack *x, t_symbol *s, int32_t ac, t_atom *av) noexcept
 {
     if (x->count <= 0) return nullptr;
     int32_t m = ac < x->count - 1 ? ac : x->count - 1;
-    for (int32_t j = m - 1; j >= 0; --j) slot_send(&x->slots[j + 1], &av[j]);
+    for (int32_t j = m - 1; j >= 0; --j) slot_send(x, &x->slots[j + 1], &av[j]);
     const t_atom selector = atom_fromsym(s);
-    slot_send(&x->slots[0], &selector);
+    slot_send(x, &x->slots[0], &selector);
     return nullptr;
 }
 
 void *unpack_bang(t_unpack *x) noexcept
 {
-    for (int32_t k = x->count - 1; k >= 0; --k) slot_send(&x->slots[k], &x->slots[k].stored);
+    for (int32_t k = x->count - 1; k >= 0; --k) slot_send(x, &x->slots[k], &x->slots[k].stored);
     return nullptr;
 }
 

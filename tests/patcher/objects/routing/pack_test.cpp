@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,121 @@ TEST_F(PackTest, PackStoresConvertsAndSends)
         heard.listen(x, 0, -1);
         run(x, c.steps);
         EXPECT_EQ(c.out, heard.take());
+    }
+}
+
+// Lists from a pack through unpack's typed outlets into another pack's inlets, all inside the
+// one send of the first pack: the numbers reach the right inlets straight through their
+// proxies and the left one through the outlet's kept target, each converted to its slot's kind
+// as a message would be. A bang into the last pack then shows every slot it kept.
+TEST_F(PackTest, PackThroughUnpackIntoPackConvertsEachNumber)
+{
+    struct Case {
+        const char *source, *unpack, *pack;
+        std::vector<std::pair<int, int>> cords;  // unpack outlet into pack inlet
+        const char *list;
+        Lines out;
+    };
+    const Case cases[] = {
+        {"pack 0 0", "unpack 0 0", "pack 0 0", {{1, 1}, {0, 0}}, "3 4", {"list 3 4", "list 3 4"}},
+        {"pack 0.5 0.5", "unpack 0.5 0.5", "pack 0 0", {{1, 1}, {0, 0}}, "3.7 -4.2",
+         {"list 3 -4", "list 3 -4"}},
+        {"pack 0 0", "unpack 0 0", "pack 0.5 0.5", {{1, 1}, {0, 0}}, "3 4",
+         {"list 3.0 4.0", "list 3.0 4.0"}},
+        {"pack 0 0", "unpack 0 0", "pack 0 s", {{1, 1}, {0, 0}}, "3 4", {"list 3 ''", "list 3 ''"}},
+        {"pack 0 0 0", "unpack 0 0 0", "pack 0 0 0", {{2, 1}, {1, 2}, {0, 0}}, "1 2 3",
+         {"list 1 3 2", "list 1 3 2"}},
+        // Right to left: the int reaches the left inlet and sends before the float is stored.
+        {"pack 0 0", "unpack 0.5 0", "pack 0 0.5", {{0, 1}, {1, 0}}, "7 8",
+         {"list 8 0.5", "list 8 7.0"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.unpack) + " into " + c.pack + " <- " + c.list);
+        t_object *source = object_from(p, c.source);
+        t_object *u = object_from(p, c.unpack);
+        t_object *x = object_from(p, c.pack);
+        ASSERT_TRUE(source && u && x);
+        ASSERT_EQ(0, outlet_add(outlet_nth(source, 0), u));
+        for (auto [from, to] : c.cords)
+            ASSERT_EQ(0, outlet_add(outlet_nth(u, from), to == 0 ? x : inlet_nth(x, to)));
+        Listener heard;
+        heard.listen(x, 0, -1);
+        send_text(source, (std::string("list ") + c.list).c_str());
+        send_text(x, "bang");
+        EXPECT_EQ(c.out, heard.take());
+    }
+}
+
+/* A receiver of pack's lists that logs them under its name; its first list also runs its
+   action. */
+struct ListHook {
+    t_object ob;
+    const char *name;
+    std::function<void()> *action;
+};
+
+Lines list_hooks_heard;
+
+void list_hook_note(ListHook *x, const std::string &how, int32_t ac, t_atom *av)
+{
+    std::string line = std::string(x->name) + " " + how;
+    for (int32_t i = 0; i < ac; ++i) line += " " + atom_text(&av[i]);
+    list_hooks_heard.push_back(line);
+    if (auto *action = x->action) {
+        x->action = nullptr;
+        (*action)();
+    }
+}
+
+void *list_hook_list(ListHook *x, t_symbol *, int32_t ac, t_atom *av) noexcept
+{
+    list_hook_note(x, "list", ac, av);
+    return nullptr;
+}
+
+void *list_hook_own(ListHook *x, t_symbol *, int32_t ac, t_atom *av) noexcept
+{
+    list_hook_note(x, "own list", ac, av);
+    return nullptr;
+}
+
+// Two lists out of one pack inside one send; the first one's receiver changes where the
+// second goes: it moves the cord, or gives itself a "list" method of its own.
+TEST_F(PackTest, ASecondListFollowsWhatTheFirstChanged)
+{
+    OwnedClass hooks(test_class_new("zol_test_pack_list_hook", sizeof(ListHook), [](t_class *c) {
+        class_addmethod(c, as_method(list_hook_list), "list", ZOL_ARG_GIMME, 0);
+    }));
+    for (const char *what : {"moved", "own method", "nothing"}) {
+        SCOPED_TRACE(what);
+        list_hooks_heard.clear();
+        t_object *twice = object_from(p, "t b b");
+        t_object *x = object_from(p, "pack 1 2");
+        ASSERT_TRUE(twice && x);
+        auto *first = static_cast<ListHook *>(object_alloc(hooks.get()));
+        auto *second = static_cast<ListHook *>(object_alloc(hooks.get()));
+        first->name = "first";
+        second->name = "second";
+        ASSERT_EQ(0, outlet_add(outlet_nth(twice, 0), x));
+        ASSERT_EQ(0, outlet_add(outlet_nth(twice, 1), x));
+        ASSERT_EQ(0, outlet_add(outlet_nth(x, 0), first));
+        std::string change = what;
+        std::function<void()> action = [&] {
+            if (change == "moved") {
+                outlet_rm(outlet_nth(x, 0), first);
+                outlet_add(outlet_nth(x, 0), second);
+            } else if (change == "own method") {
+                object_addmethod(first, as_method(list_hook_own), "list", ZOL_ARG_GIMME, 0);
+            }
+        };
+        first->action = &action;
+        send_text(twice, "bang");
+        const Lines want = change == "moved"        ? Lines{"first list 1 2", "second list 1 2"}
+                           : change == "own method" ? Lines{"first list 1 2", "first own list 1 2"}
+                                                    : Lines{"first list 1 2", "first list 1 2"};
+        EXPECT_EQ(want, list_hooks_heard);
+        object_free(first);  // their cords go with them; the boxes stay in the patcher
+        object_free(second);
     }
 }
 
