@@ -884,7 +884,12 @@ void give_back_unused()
 void objectheap_bulk_begin() noexcept
 {
     std::scoped_lock guard(carving);
-    ++bulk_depth;
+    // The rest of the region being carved is the bulk's first memory: its whole 2 MB pages
+    // nothing touched yet come in huge pages too.
+    if (bulk_depth++ == 0 && current_region && chunks_taken < chunks_per_region) {
+        os_heap_preferhuge(current_region + chunks_taken * chunk_size,
+                           (chunks_per_region - chunks_taken) * chunk_size);
+    }
 }
 
 void objectheap_bulk_end() noexcept
