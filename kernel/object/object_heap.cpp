@@ -109,8 +109,7 @@ size_t chunks_taken = chunks_per_region;
 size_t region_count = 0;
 std::atomic<uintptr_t> last_carved{0};              // the chunk carved last
 char *spare_chunks = nullptr;  // transient chunks whose slots all came back; under carving
-// Under carving: bulks under way (objectheap_bulk_begin), and whether the heap took a region
-// during them.
+// Under carving: bulks under way (objectheap_bulk_begin), and whether they carved fresh chunks.
 size_t bulk_depth = 0;
 bool bulk_grew = false;
 // Regions made but not carved from yet, from ready up to ready_end (new_region).
@@ -230,8 +229,8 @@ char *take_chunk()
         chunks_taken = 0;
         ++region_count;
         fresh_region = true;
-        if (bulk_depth > 0) bulk_grew = true;
     }
+    if (bulk_depth > 0) bulk_grew = true;
     char *chunk = current_region + chunks_taken++ * chunk_size;
     std::atomic_ref<uint32_t>(header_of(chunk)->slot_size).store(0, std::memory_order_relaxed);
     last_carved.store(reinterpret_cast<uintptr_t>(chunk), std::memory_order_release);

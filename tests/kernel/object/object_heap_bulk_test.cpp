@@ -62,9 +62,12 @@ bool intact(const Made &m, size_t number)
 
 size_t overlaps(std::vector<Made> made)
 {
-    std::sort(made.begin(), made.end(), [](const Made &a, const Made &b) { return a.slot < b.slot; });
+    std::sort(made.begin(), made.end(),
+              [](const Made &a, const Made &b) { return a.slot < b.slot; });
     size_t count = 0;
-    for (size_t i = 1; i < made.size(); ++i) count += made[i - 1].slot + made[i - 1].size > made[i].slot;
+    for (size_t i = 1; i < made.size(); ++i) {
+        count += made[i - 1].slot + made[i - 1].size > made[i].slot;
+    }
     return count;
 }
 
