@@ -16,7 +16,9 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstdint>
 
 namespace {
@@ -35,6 +37,21 @@ void os_heap_preferhuge(void *start, size_t size) noexcept
     uintptr_t begin = (at + huge_page - 1) & ~(huge_page - 1);
     uintptr_t end = (at + size) & ~(huge_page - 1);
     if (start && end > begin) madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+}
+
+void os_heap_growhuge(size_t size) noexcept
+{
+    if (size == 0 || size >= static_cast<size_t>(mmap_threshold)) return;
+    auto *end = static_cast<char *>(sbrk(0));
+    auto *block = static_cast<char *>(std::malloc(size));
+    if (!block) return;
+    // Given back at once, the block joins the heap's free end, where later blocks are cut
+    // from. Only what lies past the old end is new: pages before it may be in use.
+    if (end != reinterpret_cast<char *>(-1) && block + size > end) {
+        char *from = std::max(block, end);
+        os_heap_preferhuge(from, static_cast<size_t>(block + size - from));
+    }
+    std::free(block);
 }
 
 void os_heap_giveback(void *start, size_t size) noexcept

@@ -18,6 +18,12 @@ ZOL_INTERNAL void os_heap_keepfreed(void) ZOL_NOEXCEPT;
    2 MB pages inside the range count; where the system gives none, nothing changes. */
 ZOL_INTERNAL void os_heap_preferhuge(void *start, size_t size) ZOL_NOEXCEPT;
 
+/* Grows the C heap by size bytes for what a large load is about to add, and offers the new
+   memory to huge pages: what the heap hands out from there comes in 2 MB at a time rather than
+   one fault per 4 KB page. Nothing is written to it, so what stays unused costs no memory.
+   Only the calling thread's heap, and only where its end grows. */
+ZOL_INTERNAL void os_heap_growhuge(size_t size) ZOL_NOEXCEPT;
+
 /* Gives the whole pages inside [start, start + size) back to the system while the caller keeps
    the block: they cost no memory until written again, and read as zeros meanwhile. For a block
    kept only so that late readers find it mapped. The bytes outside those pages stay as they

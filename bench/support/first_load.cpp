@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <vector>
 
 #include "app/shell/startup.h"
@@ -30,26 +31,29 @@ namespace {
 
 constexpr uintptr_t region_size = uintptr_t{4} << 20;  // the object heap's regions
 
-// Resident bytes of the object heap's regions, found among the process's mappings.
+// Resident bytes of the object heap's regions, found among the process's mappings. A region
+// may span several mappings (parts of it offered huge pages apart), so each is counted once.
 size_t object_heap_resident()
 {
     FILE *maps = std::fopen("/proc/self/maps", "r");
     if (!maps) return 0;
-    const auto page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-    std::vector<unsigned char> pages(region_size / page);
-    size_t resident = 0;
+    std::set<uintptr_t> bases;
     unsigned long low = 0, high = 0;
     char rest[512];
     while (std::fscanf(maps, "%lx-%lx", &low, &high) == 2) {
         if (!std::fgets(rest, sizeof rest, maps)) break;
-        for (uintptr_t base = (low + region_size - 1) & ~(region_size - 1);
-             base + region_size <= high; base += region_size) {
-            if (!objectheap_contains(reinterpret_cast<void *>(base))) continue;
-            if (mincore(reinterpret_cast<void *>(base), region_size, pages.data()) != 0) continue;
-            for (unsigned char in : pages) resident += (in & 1) ? page : 0;
+        for (uintptr_t base = low & ~(region_size - 1); base < high; base += region_size) {
+            if (objectheap_contains(reinterpret_cast<void *>(base))) bases.insert(base);
         }
     }
     std::fclose(maps);
+    const auto page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    std::vector<unsigned char> pages(region_size / page);
+    size_t resident = 0;
+    for (uintptr_t base : bases) {
+        if (mincore(reinterpret_cast<void *>(base), region_size, pages.data()) != 0) continue;
+        for (unsigned char in : pages) resident += (in & 1) ? page : 0;
+    }
     return resident;
 }
 

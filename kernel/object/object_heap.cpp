@@ -25,6 +25,7 @@
 #include <mutex>
 #include <new>
 #include <thread>
+#include <utility>
 
 #include "kernel/object/liveobject.h"
 #include "platform/heap_os.h"
@@ -108,6 +109,13 @@ size_t chunks_taken = chunks_per_region;
 size_t region_count = 0;
 std::atomic<uintptr_t> last_carved{0};              // the chunk carved last
 char *spare_chunks = nullptr;  // transient chunks whose slots all came back; under carving
+// Under carving: bulks under way (objectheap_bulk_begin), and whether they carved fresh chunks.
+size_t bulk_depth = 0;
+bool bulk_grew = false;
+// Regions made but not carved from yet, from ready up to ready_end (new_region).
+constexpr size_t regions_per_block = 8;
+char *ready = nullptr;
+char *ready_end = nullptr;
 SizeClass classes[list_count];
 // An arena's slot size, set once before its number is handed out; 0 for arenas not made.
 std::atomic<uint32_t> arena_slot_sizes[arena_count];
@@ -178,6 +186,29 @@ std::atomic_ref<uint8_t> state_of(char *chunk, uint32_t index)
     return std::atomic_ref<uint8_t>(reinterpret_cast<uint8_t *>(chunk + sizeof(ChunkHeader))[index]);
 }
 
+/* The region for the heap's place-th; not published until carved from. Regions are made
+   several at a time, in one block of their own apart from the C heap's blocks: made one by one,
+   each left a gap before it to align it, which the C heap then filled page by page. From the
+   general allocator, so leak checkers see what objects in it point to. */
+char *new_region(size_t place)
+{
+    if (ready == ready_end) {
+        constexpr size_t block_size = regions_per_block * region_size;
+        auto *block = static_cast<char *>(std::aligned_alloc(region_size, block_size));
+        if (!block) return nullptr;
+        ready = block;
+        ready_end = block + block_size;
+    }
+    char *region = std::exchange(ready, ready + region_size);
+    // Chunks are carved front to back: a large load faults the region in 2 MB at a time.
+    // The first regions come in page by page: start-up leaves a partly filled chunk in each
+    // of some seventy slot lists, and a huge page would bring in all of it at once. A bulk is
+    // a large document, sure to fill most of what it grows: its regions come in huge pages
+    // wherever they fall.
+    if (bulk_depth > 0 || place >= small_page_regions) os_heap_preferhuge(region, region_size);
+    return region;
+}
+
 // A chunk's header is written when the chunk is carved, not before: touching all of a new
 // region's headers at once would bring in every page of it. Readers tell a chunk not carved yet
 // by last_carved instead, and never read its header.
@@ -192,18 +223,14 @@ char *take_chunk()
     bool fresh_region = false;
     if (chunks_taken == chunks_per_region) {
         if (region_count == max_regions) return nullptr;
-        // From the general allocator, so leak checkers see what objects in it point to.
-        auto *region = static_cast<char *>(std::aligned_alloc(region_size, region_size));
+        char *region = new_region(region_count);
         if (!region) return nullptr;
-        // Chunks are carved front to back: a large load faults the region in 2 MB at a time.
-        // The first regions come in page by page: start-up leaves a partly filled chunk in
-        // each of some seventy slot lists, and a huge page would bring in all of it at once.
-        if (region_count >= small_page_regions) os_heap_preferhuge(region, region_size);
         current_region = region;
         chunks_taken = 0;
         ++region_count;
         fresh_region = true;
     }
+    if (bulk_depth > 0) bulk_grew = true;
     char *chunk = current_region + chunks_taken++ * chunk_size;
     std::atomic_ref<uint32_t>(header_of(chunk)->slot_size).store(0, std::memory_order_relaxed);
     last_carved.store(reinterpret_cast<uintptr_t>(chunk), std::memory_order_release);
@@ -818,6 +845,59 @@ void objectheap_transient_begin() noexcept
 void objectheap_transient_end() noexcept
 {
     if (transient_depth > 0) --transient_depth;
+}
+
+namespace {
+
+// The whole pages of a chunk past its first slot not handed out yet.
+void give_back_rest(char *chunk, uint32_t fresh)
+{
+    const ChunkHeader *header = header_of(chunk);
+    char *from = chunk + header->data_offset + size_t{fresh} * header->slot_size;
+    if (from < chunk + chunk_size)
+        os_heap_giveback(from, static_cast<size_t>(chunk + chunk_size - from));
+}
+
+/* Pages a huge page brought in that nothing wrote to: the rest of each list's open chunk and
+   the current region past its last chunk. They read as zeros and come in again at their first
+   write. */
+void give_back_unused()
+{
+    for (SizeClass &c : classes) {
+        std::scoped_lock guard(c.lock);
+        if (c.chunk) give_back_rest(c.chunk, c.fresh);
+    }
+    for (TransientList &t : transients) {
+        std::scoped_lock guard(t.lock);
+        if (t.chunk) give_back_rest(t.chunk, t.fresh);
+    }
+    std::scoped_lock guard(carving);
+    if (current_region && chunks_taken < chunks_per_region) {
+        os_heap_giveback(current_region + chunks_taken * chunk_size,
+                         (chunks_per_region - chunks_taken) * chunk_size);
+    }
+}
+
+}  // namespace
+
+void objectheap_bulk_begin() noexcept
+{
+    std::scoped_lock guard(carving);
+    // The rest of the region being carved is the bulk's first memory: its whole 2 MB pages
+    // nothing touched yet come in huge pages too.
+    if (bulk_depth++ == 0 && current_region && chunks_taken < chunks_per_region) {
+        os_heap_preferhuge(current_region + chunks_taken * chunk_size,
+                           (chunks_per_region - chunks_taken) * chunk_size);
+    }
+}
+
+void objectheap_bulk_end() noexcept
+{
+    {
+        std::scoped_lock guard(carving);
+        if (bulk_depth == 0 || --bulk_depth > 0 || !std::exchange(bulk_grew, false)) return;
+    }
+    give_back_unused();
 }
 
 bool objectheap_istransient(const void *x) noexcept

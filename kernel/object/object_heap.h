@@ -40,6 +40,13 @@ ZOL_INTERNAL void objectheap_transient_end() noexcept;
 /* True when x lies in a transient chunk: a thread made it to free soon after. */
 ZOL_INTERNAL bool objectheap_istransient(const void *x) noexcept;
 
+/* A bulk of objects is made from begin to end (a large document loaded): the regions the heap
+   takes meanwhile come in huge pages, 2 MB a fault instead of 4 KB, since the bulk fills them.
+   At the end, when the heap grew, pages a huge page brought in that nothing wrote to are given
+   back. Calls nest; any thread. */
+ZOL_INTERNAL void objectheap_bulk_begin() noexcept;
+ZOL_INTERNAL void objectheap_bulk_end() noexcept;
+
 /* Gives a slot back; its magic word is cleared first. Pointers that are not allocated slots are
    ignored (answer false). */
 ZOL_INTERNAL bool objectheap_free(void *x) noexcept;

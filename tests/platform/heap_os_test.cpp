@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* Heap pages given back while the block is kept: the whole pages inside the range read as
-   zeros afterwards, every byte outside them keeps its value, and the pages can be written again. */
+   zeros afterwards, every byte outside them keeps its value, and the pages can be written again.
+   The heap grown ahead of a large load costs nothing until used. */
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <cstddef>
+#include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <vector>
 
@@ -69,6 +72,48 @@ TEST(HeapOs, GivebackOfNothingChangesNothing)
     os_heap_giveback(bytes, 0);
     os_heap_giveback(bytes, sizeof bytes);
     for (unsigned char b : bytes) EXPECT_EQ(9, b);
+}
+
+// Pages of the process in memory (the second field of its statm).
+long resident_pages()
+{
+    FILE *statm = std::fopen("/proc/self/statm", "r");
+    if (!statm) return -1;
+    long size = 0, resident = -1;
+    if (std::fscanf(statm, "%ld %ld", &size, &resident) != 2) resident = -1;
+    std::fclose(statm);
+    return resident;
+}
+
+// Growing the heap for a large load writes nothing to the new memory, and the heap serves
+// blocks from it (and past it) that hold what is written to them.
+TEST(HeapOs, GrowHugeCostsNoMemoryAndTheHeapStillServes)
+{
+    const auto page = static_cast<long>(sysconf(_SC_PAGESIZE));
+    const size_t grown = size_t{16} << 20;
+    const long before = resident_pages();
+    ASSERT_GT(before, 0);
+    os_heap_growhuge(grown);
+    const long after = resident_pages();
+    EXPECT_LT((after - before) * page, static_cast<long>(grown / 4));
+    os_heap_growhuge(0);
+    os_heap_growhuge(size_t{1} << 30);  // past what the heap keeps in itself: nothing done
+    const size_t sizes[] = {24, 4000, 100000, 3 << 20};
+    std::vector<unsigned char *> blocks;
+    for (size_t size : sizes) {
+        auto *block = static_cast<unsigned char *>(std::malloc(size));
+        ASSERT_NE(nullptr, block);
+        std::memset(block, static_cast<int>(size % 200 + 1), size);
+        blocks.push_back(block);
+    }
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        SCOPED_TRACE(sizes[i]);
+        size_t wrong = 0;
+        for (size_t at = 0; at < sizes[i]; ++at)
+            wrong += blocks[i][at] != static_cast<unsigned char>(sizes[i] % 200 + 1);
+        EXPECT_EQ(0u, wrong);
+        std::free(blocks[i]);
+    }
 }
 
 }  // namespace heap_os_test

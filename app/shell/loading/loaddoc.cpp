@@ -642,6 +642,9 @@ namespace {
 
 // Below this much text a document is not worth chunks of memory of its own.
 constexpr t_ptr_size transient_text = 1024 * 1024;
+// The C heap a large load adds is about three times its text (lists, tables, texts kept);
+// made ready in huge pages for at most this much.
+constexpr size_t bulk_heap_most = 24 * 1024 * 1024;
 
 // The document parsed from text, or null after posting why not. The text is not needed after.
 // A large single-use document is made in transient memory: the restore frees it box by box,
@@ -723,6 +726,12 @@ t_object *jpatcher_load_namespace(const char *name, int16_t path, int16_t ac, t_
     t_object *result = nullptr;
     if (DocumentText text = read_text(name, path); text.handle || text.pages) {
         const t_ptr_size length = text.length;
+        // A large document grows both heaps: their new memory comes in huge pages.
+        const bool bulk = length >= transient_text;
+        if (bulk) {
+            objectheap_bulk_begin();
+            os_heap_growhuge(std::min<size_t>(size_t{3} * length, bulk_heap_most));
+        }
         // Parsed, the text goes before the boxes are made: their memory can take its place.
         t_dictionary *document =
             length && *text.bytes ? parse_document(name, text.bytes, length, single_use)
@@ -734,6 +743,7 @@ t_object *jpatcher_load_namespace(const char *name, int16_t path, int16_t ac, t_
         } else if (document) {
             result = load_document(name, path, document, ac, av, name_space, single_use);
         }
+        if (bulk) objectheap_bulk_end();
     }
     if (own_cache) cache_free();
     return result;
