@@ -70,6 +70,7 @@
 #include "patcher/objects/eventreporter_internal.h"
 #include "patcher/objects/midi/sysmidi_registry_internal.h"
 #include "platform/heap_os.h"
+#include "platform/linktables_os.h"
 #include "platform/module_os.h"
 #include "zol_charset.h"
 #include "zol_eventcontext.h"
@@ -341,6 +342,9 @@ void main_midi()
     sysmidi_addmethods();
     sysmidi_init();
     sysmidi_loaddrivers();
+    // Binding a driver module reads the libraries' symbol tables, which the rest of start-up
+    // hardly reads again: given back here, they are not resident at start-up's end as well.
+    os_linktables_giveback();
 }
 
 void main_pending_installs()
