@@ -341,9 +341,11 @@ void main_midi()
     sysmidi_initclass();
     sysmidi_addmethods();
     sysmidi_init();
+    // Binding a driver module brings in the libraries' symbol tables and its own library: the
+    // code start-up ran so far goes first, so that they do not come on top of it, and the
+    // tables after, as the rest of start-up hardly reads them again.
+    os_librarycode_giveback();
     sysmidi_loaddrivers();
-    // Binding a driver module reads the libraries' symbol tables, which the rest of start-up
-    // hardly reads again: given back here, they are not resident at start-up's end as well.
     os_linktables_giveback();
 }
 
