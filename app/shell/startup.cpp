@@ -70,6 +70,7 @@
 #include "patcher/objects/eventreporter_internal.h"
 #include "patcher/objects/midi/sysmidi_registry_internal.h"
 #include "platform/heap_os.h"
+#include "platform/linktables_os.h"
 #include "platform/module_os.h"
 #include "zol_charset.h"
 #include "zol_eventcontext.h"
@@ -340,7 +341,12 @@ void main_midi()
     sysmidi_initclass();
     sysmidi_addmethods();
     sysmidi_init();
+    // Binding a driver module brings in the libraries' symbol tables and its own library: the
+    // code start-up ran so far goes first, so that they do not come on top of it, and the
+    // tables after, as the rest of start-up hardly reads them again.
+    os_librarycode_giveback();
     sysmidi_loaddrivers();
+    os_linktables_giveback();
 }
 
 void main_pending_installs()

@@ -760,6 +760,9 @@ t_class *make_class(const char *name, method constructor, method destructor, t_p
     t_class *c = class_new(name, constructor, destructor, size, nullptr, ZOL_ARG_CANT, 0);
     if (!c) return nullptr;
     class_obexoffset_set(c, static_cast<int32_t>(offsetof(attr_record, obex)));
+    // Classes set up thousands of attributes at start-up, and few ever get a table of their
+    // own (most keep nothing, some their own attributes in the record's fixed slot).
+    c->c_obexlazy = 1;
     attr_addmethods(c);
     class_addmethod(c, as_method(get_default_method), "get_default", ZOL_ARG_CANT, 0);
     class_addmethod(c, as_method(set_default_method), "set_default", ZOL_ARG_CANT, 0);

@@ -16,6 +16,8 @@ struct zol_class {
     t_ptr_size c_size;           /* instance bytes, header included; 0 makes allocation fail */
     char c_tiny;                 /* short header: message list and magic only */
     char c_noinlet;              /* instances get no leftmost inlet */
+    char c_obexlazy;             /* with c_obexoffset: an instance's record is made on first
+                                    need, bare until a table is asked for */
     t_symbol *c_filename;        /* the file the class came from */
     t_messlist *c_newmess;       /* constructor entry */
     method c_menufun;            /* stored, never called */

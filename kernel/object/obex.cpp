@@ -138,6 +138,8 @@ void obex_destroy(t_hashtab *obex)
     if (obex_isbare(obex)) {
         t_obex_record *record = obex_bare_record(obex);
         if (record->box) outlet_positions_changed();
+        // Kept in the record alone by a class that makes records on first need (obex_store).
+        if (t_object *attributes = record->attributes) freeobject(attributes);
         smallblock_free(record);
         return;
     }
@@ -219,7 +221,7 @@ t_zol_err obex_table_remove(void *x, t_symbol *table_key, t_symbol *key, bool fr
     if (!x || !key) return ZOL_ERR_INVALID_PTR;
     t_object *object = live(x);
     if (!object) return ZOL_ERR_INVALID_PTR;
-    if (!obex_find(object)) return ZOL_ERR_GENERIC;
+    if (!obex_word(object)) return ZOL_ERR_GENERIC;
     t_hashtab *table = obex_table(object, table_key, false);
     if (!table) return ZOL_ERR_GENERIC;
     if (free_value) {
@@ -275,7 +277,15 @@ t_hashtab *wrap_bare(t_object *x, t_hashtab *bare, t_hashtab **slot)
 {
     t_hashtab *table = hashtab_new(obex_slots);
     if (!table) return nullptr;
-    hashtab_setowner(table, obex_bare_record(bare));
+    t_obex_record *record = obex_bare_record(bare);
+    // An attribute table kept in the record alone is the table's from now on, as if stored
+    // there (freed with it, listed among its keys).
+    t_object *attributes = slot_load(&record->attributes);
+    if (attributes && hashtab_storeflags(table, keys().attributes, attributes, 0) != ZOL_ERR_NONE) {
+        object_free_unseen(reinterpret_cast<t_object *>(table));
+        return nullptr;
+    }
+    hashtab_setowner(table, record);
     bool placed = false;
     if (slot) {
         t_hashtab *expected = bare;
@@ -287,6 +297,7 @@ t_hashtab *wrap_bare(t_object *x, t_hashtab *bare, t_hashtab **slot)
     }
     if (placed) return table;
     hashtab_setowner(table, nullptr);  // the record is not the table's to free
+    if (attributes) hashtab_chuckkey(table, keys().attributes);  // nor its attributes
     object_free_unseen(reinterpret_cast<t_object *>(table));
     return obex_find(x);
 }
@@ -318,15 +329,26 @@ t_hashtab *obex_enforce(t_object *x) noexcept
 
 namespace {
 
-// What the object keeps as its obex, made when missing: a bare record behind the first inlet,
-// else a table. Null when the object cannot carry one.
+// What the object keeps as its obex, made when missing: a bare record behind the first inlet
+// or in the slot of a class that makes it on first need, else a table. Null when the object
+// cannot carry one.
 t_hashtab *obex_word_enforce(t_object *x)
 {
     if (t_hashtab *word = obex_word(x)) return word;
-    if (!obex_behind_inlet(object_class_of(x))) return obex_enforce(x);
+    t_class *c = object_class_of(x);
+    t_hashtab **slot = obex_instance_slot(x, c);
+    if (slot ? !c->c_obexlazy : !obex_behind_inlet(c)) return obex_enforce(x);
     t_hashtab *made = bare_make();
     if (!made) return nullptr;
-    if (set_behind_inlet(x, made) != ZOL_ERR_NONE) obex_destroy(made);
+    if (slot) {
+        t_hashtab *expected = nullptr;
+        if (!std::atomic_ref<t_hashtab *>(*slot).compare_exchange_strong(
+                expected, made, std::memory_order_acq_rel, std::memory_order_acquire)) {
+            obex_destroy(made);  // another thread made one first
+        }
+    } else if (set_behind_inlet(x, made) != ZOL_ERR_NONE) {
+        obex_destroy(made);
+    }
     return obex_word(x);
 }
 
@@ -430,8 +452,12 @@ t_zol_err object_obex_storeflags(void *x, t_symbol *key, t_object *value, int32_
 
 t_zol_err obex_store(t_object *object, t_symbol *key, t_object *value, int32_t flags) noexcept
 {
-    // Keys kept only in fixed slots need no table: a bare record takes them.
-    const bool table_needed = !fixed_slot_only(key);
+    // Keys kept only in fixed slots need no table: a bare record takes them. So does the
+    // attribute table of an object whose class makes its record on first need (an attribute's
+    // own attributes, set while its class is set up), which the record then owns.
+    bool table_needed = !fixed_slot_only(key);
+    if (table_needed && key == keys().attributes && object_class_of(object)->c_obexlazy)
+        table_needed = !obex_isbare(obex_word_enforce(object));
     t_hashtab *obex = table_needed ? obex_enforce(object) : obex_word_enforce(object);
     if (!obex) return ZOL_ERR_GENERIC;
     t_zol_err result = ZOL_ERR_NONE;

@@ -124,7 +124,7 @@ void *object_alloc_extra(t_class *c, size_t extra, void **room) noexcept
         cpost("trying to do this too early\n");
         return x;
     }
-    if (c->c_obexoffset > 0) obex_enforce(x);
+    if (c->c_obexoffset > 0 && !c->c_obexlazy) obex_enforce(x);
     if ((c->c_flags & ZOL_CLASS_FLAG_BOX) && (c->c_tiny == 0)) {
         static t_symbol *const fresh = gensym("##fresh_#B##");
         static t_symbol *const patcher_key = gensym("#P");

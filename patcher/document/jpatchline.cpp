@@ -345,7 +345,6 @@ void *jpatchline_new(t_symbol *, int32_t ac, t_atom *av) noexcept
     x->patcher = patcher;
     x->ownerepoch = epoch;
     x->lastorder = -1;
-    x->straightthresh = 6.0;
     x->box1 = box1;
     x->outletnum = outletnum;
     x->box2 = box2;
@@ -469,6 +468,12 @@ t_jpatchline_extras *jpatchline_extras(t_jpatchline *x) noexcept
             sysmem_newptrclear(static_cast<t_ptr_size>(sizeof(t_jpatchline_extras))));
     }
     return x->extras;
+}
+
+double jpatchline_straightthresh(const t_jpatchline *x) noexcept
+{
+    constexpr double default_threshold = 6.0;
+    return x->extras && x->extras->ownthresh ? x->extras->straightthresh : default_threshold;
 }
 
 void jpatchline_notify(t_jpatchline *x, const char *kind) noexcept

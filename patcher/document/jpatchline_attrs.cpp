@@ -183,12 +183,43 @@ t_zol_err disabled_set(t_jpatchline *x, t_object *, int32_t ac, t_atom *av) noex
     return jpatchline_setdisabled(x, ac > 0 && av && atom_getlong(av) != 0);
 }
 
+t_zol_err defpaintmethod_get(t_jpatchline *x, t_object *, int32_t *ac, t_atom **av) noexcept
+{
+    t_symbol *routine = x->extras ? x->extras->defpaintmethod : nullptr;
+    t_atom a;
+    atom_setsym(&a, routine ? routine : gensym(""));
+    return give(ac, av, {a});
+}
+
 t_zol_err defpaintmethod_set(t_jpatchline *x, t_object *, int32_t ac, t_atom *av) noexcept
 {
-    x->defpaintmethod = ac > 0 && av ? atom_getsym(av) : nullptr;
-    if (x->defpaintmethod == gensym("")) x->defpaintmethod = nullptr;
+    t_symbol *routine = ac > 0 && av ? atom_getsym(av) : nullptr;
+    if (routine == gensym("")) routine = nullptr;
+    if (routine || x->extras) {
+        t_jpatchline_extras *extras = jpatchline_extras(x);
+        if (!extras) return ZOL_ERR_OUT_OF_MEMORY;
+        extras->defpaintmethod = routine;
+    }
     jpatchline_choosepaint(x);
     jpatchline_changed(x);
+    return ZOL_ERR_NONE;
+}
+
+t_zol_err straightthresh_get(t_jpatchline *x, t_object *, int32_t *ac, t_atom **av) noexcept
+{
+    const double threshold = jpatchline_straightthresh(x);
+    return give_doubles(ac, av, &threshold, 1);
+}
+
+t_zol_err straightthresh_set(t_jpatchline *x, t_object *, int32_t ac, t_atom *av) noexcept
+{
+    if (ac < 1 || !av) return ZOL_ERR_NONE;
+    const double threshold = atom_getfloat(av);
+    if (threshold == jpatchline_straightthresh(x)) return ZOL_ERR_NONE;
+    t_jpatchline_extras *extras = jpatchline_extras(x);
+    if (!extras) return ZOL_ERR_OUT_OF_MEMORY;
+    extras->straightthresh = threshold;
+    extras->ownthresh = 1;
     return ZOL_ERR_NONE;
 }
 
@@ -206,7 +237,7 @@ t_zol_err editactive_set(t_jpatchline *x, t_object *, int32_t ac, t_atom *av) no
 // patcher's cord colour.
 t_zol_err paintcolor_get(t_jpatchline *x, t_object *attribute, int32_t *ac, t_atom **av) noexcept
 {
-    t_symbol *routine = x->extras ? x->extras->paintmethod : nullptr;
+    t_symbol *routine = jpatchline_painttype(x);
     const char *kind = routine == gensym("multichannelsignal") ? "default_multichannelplcolor"
                        : routine == gensym("signal")           ? "default_sigplcolor"
                                                                : nullptr;
@@ -255,8 +286,8 @@ void jpatchline_addattributes(t_class *c) noexcept
     class_attr_addattr_format(c, "patchlinecolor", "label", gensym("symbol"), 0, "s",
                               gensym_tr("Color"));
     class_attr_addattr_parse(c, "patchlinecolor", "defaultattr", gensym("long"), 0, "1");
-    class_addattr(c, attr_offset_new("straightthresh", gensym("float64"), 0, nullptr, nullptr,
-                                     offsetof(t_jpatchline, straightthresh)));
+    add(c, "straightthresh", "float64", 0, as_method(straightthresh_get),
+        as_method(straightthresh_set));
     class_addattr(c, attr_offset_new("straightstart", gensym("char"), 0, nullptr, nullptr,
                                      offsetof(t_jpatchline, straightstart)));
     class_addattr(c, attr_offset_new("straightend", gensym("char"), 0, nullptr, nullptr,
@@ -269,9 +300,8 @@ void jpatchline_addattributes(t_class *c) noexcept
     add(c, "colorattrname", "symbol", readonly, as_method(colorattrname_get), nullptr);
     class_addattr(c, attr_offset_new("disabled", gensym("char"), 0, nullptr,
                                      as_method(disabled_set), offsetof(t_jpatchline, disabled)));
-    class_addattr(c, attr_offset_new("defpaintmethod", gensym("symbol"), 0, nullptr,
-                                     as_method(defpaintmethod_set),
-                                     offsetof(t_jpatchline, defpaintmethod)));
+    add(c, "defpaintmethod", "symbol", 0, as_method(defpaintmethod_get),
+        as_method(defpaintmethod_set));
     class_addattr(c, attr_offset_new("editactive", gensym("char"), 0, nullptr,
                                      as_method(editactive_set),
                                      offsetof(t_jpatchline, editactive)));

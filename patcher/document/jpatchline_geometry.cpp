@@ -79,7 +79,8 @@ t_zol_err let_centre(t_object *box, t_atom_long n, int32_t isoutlet, double *cx,
 
 void snap(t_jpatchline *x, int32_t index, double *nx, double *ny)
 {
-    if (x->straightthresh <= 0.0) return;
+    const double threshold = jpatchline_straightthresh(x);
+    if (threshold <= 0.0) return;
     double rx = 0.0;
     double ry = 0.0;
     int32_t n = count_of(x);
@@ -98,8 +99,8 @@ void snap(t_jpatchline *x, int32_t index, double *nx, double *ny)
     double dy = std::fabs(ry - *ny);
     if (dx > dy) {
         // The segment leaving an outlet is never made horizontal.
-        if (dy <= x->straightthresh && !(index == 0 && x->box1)) *ny = ry;
-    } else if (dx <= x->straightthresh) {
+        if (dy <= threshold && !(index == 0 && x->box1)) *ny = ry;
+    } else if (dx <= threshold) {
         *nx = rx;
     }
 }

@@ -28,6 +28,8 @@ struct PaintEntry {
 };
 
 std::unordered_map<t_symbol *, PaintEntry> *paint_table = nullptr;  // lives with the process
+// Moves when a type gains a routine: a cord that chose before may have one now.
+uint32_t paint_edition = 0;
 
 const PaintEntry *entry_of(t_symbol *type)
 {
@@ -258,7 +260,8 @@ void paint_default(t_jpatchline *x, t_jgraphics *g, t_jpath *path)
     if (!style.outline) return paint_line(g, path, colour);
     const t_jrgba edge = jgraphics_jrgba_contrasting(&colour, style.contrast);
     // A frame of an animation lives once: no outline is built for it, nor a picture kept.
-    if (x->pathanimated && jpatchline_hooks.band_paint &&
+    t_jpatchline_drawn *drawn = x->drawn;
+    if (drawn->animated && jpatchline_hooks.band_paint &&
         jpatchline_hooks.band_paint(g, path, body_width(style.width), style.outlinewidth, &colour,
                                     &edge))
         return;
@@ -267,9 +270,9 @@ void paint_default(t_jpatchline *x, t_jgraphics *g, t_jpath *path)
     OutlinePaint paint = {outline, colour, edge, style.outlinewidth};
     // A cord is painted again and again unchanged (every repaint of the view around it): after
     // its second paint the toolkit copies its pixels instead of filling its two shapes.
-    if (jpatchline_hooks.picture_paint && !x->pathanimated)
-        jpatchline_hooks.picture_paint(&x->picture, g, x->bounds, key_of(paint), paint_outline,
-                                       &paint);
+    if (jpatchline_hooks.picture_paint && !drawn->animated)
+        jpatchline_hooks.picture_paint(&drawn->picture, g, drawn->bounds, key_of(paint),
+                                       paint_outline, &paint);
     else
         paint_outline(g, &paint);
 }
@@ -280,13 +283,14 @@ bool curved_changed(t_jpatchline *x)
     if (t_jpatcher *p = jpatcher_record(x->patcher)) k = p->cordcurvature;
     double a = 1.0, b = 1.0;
     // A frame of a finished animation is not kept either, should its last redraw be missed.
-    return x->pathcurvature != k || (jpatchline_curvedflag() ? 1 : 0) != x->pathcurved ||
-           jpatchline_animationfactors(x, &a, &b) || x->pathanimated;
+    const t_jpatchline_drawn *drawn = x->drawn;
+    return drawn->curvature != k || (jpatchline_curvedflag() ? 1 : 0) != drawn->curved ||
+           jpatchline_animationfactors(x, &a, &b) || drawn->animated;
 }
 
 void *cord_paint(t_jpatchline *x, t_object *target, void *highlight, void *spare) noexcept
 {
-    if (x->path && curved_changed(x)) jpatchline_discardpath(x);
+    if (x->drawn && curved_changed(x)) jpatchline_discardpath(x);
     t_jgraphics *g = context_of(target);
     t_jpath *path = jpatchline_path(x);
     if (!g || !path) return nullptr;
@@ -295,13 +299,14 @@ void *cord_paint(t_jpatchline *x, t_object *target, void *highlight, void *spare
     // own bounds keep it small, and a cord outside the clip draws nothing. The margin holds the
     // highlight's half width beyond the bounds.
     const double m = 2.0;
-    if (!jgraphics_clip(g, x->bounds[0] - m, x->bounds[1] - m, x->bounds[2] + 2.0 * m,
-                        x->bounds[3] + 2.0 * m)) {
+    const double *bounds = x->drawn->bounds;
+    if (!jgraphics_clip(g, bounds[0] - m, bounds[1] - m, bounds[2] + 2.0 * m,
+                        bounds[3] + 2.0 * m)) {
         jgraphics_restore(g);
         return nullptr;
     }
     const t_atom_long lit = reinterpret_cast<t_atom_long>(highlight);
-    const PaintEntry *entry = entry_of(x->extras ? x->extras->paintmethod : nullptr);
+    const PaintEntry *entry = entry_of(jpatchline_painttype(x));
     if (entry) entry->routine(&x->ob, target, lit, spare);
     else paint_default(x, g, path);
     if (!x->box1 || !x->box2) {
@@ -336,9 +341,17 @@ t_symbol *type_of(t_jpatchline *x)
 void jpatchline_choosepaint(t_jpatchline *x) noexcept
 {
     t_symbol *type = type_of(x);
-    if (!type) type = x->defpaintmethod;
+    if (!type && x->extras) type = x->extras->defpaintmethod;
+    if (!entry_of(type)) type = nullptr;
+    x->paintedition = paint_edition;
     t_jpatchline_extras *extras = type ? jpatchline_extras(x) : x->extras;
     if (extras) extras->paintmethod = type;
+}
+
+t_symbol *jpatchline_painttype(t_jpatchline *x) noexcept
+{
+    if (x->paintedition != paint_edition) jpatchline_choosepaint(x);
+    return x->extras ? x->extras->paintmethod : nullptr;
 }
 
 t_zol_err jpatchline_addpaintmethod(t_symbol *type, t_jpatchline_paintmethod routine,
@@ -347,7 +360,9 @@ t_zol_err jpatchline_addpaintmethod(t_symbol *type, t_jpatchline_paintmethod rou
     if (!type || !routine) return ZOL_ERR_INVALID_PTR;
     try {
         if (!paint_table) paint_table = new std::unordered_map<t_symbol *, PaintEntry>();
-        (*paint_table)[type] = PaintEntry{routine, first, second};
+        auto [entry, added] = paint_table->try_emplace(type, PaintEntry{routine, first, second});
+        if (added) ++paint_edition;
+        else entry->second = PaintEntry{routine, first, second};
     } catch (...) {
         return ZOL_ERR_OUT_OF_MEMORY;
     }

@@ -2,8 +2,8 @@
 /* The path a cord is drawn and hit-tested along: from the start point through the midpoints to
    the end point, each segment straight or a curve whose control points hang below the outlet
    and above the inlet, corners rounded, coordinates on whole pixels plus the offset that keeps
-   odd line widths sharp. The path, its stroke outline and its bounds are cached in the cord
-   and rebuilt only after a change discards them, since a patcher paints thousands of cords
+   odd line widths sharp. The path, its stroke outline and its bounds are cached beside the
+   cord and rebuilt only after a change discards them, since a patcher paints thousands of cords
    for every repaint. Paths are built in one shared context with no transform. Main thread. */
 #include "patcher/document/jpatchline_record.h"
 
@@ -113,10 +113,7 @@ void build(t_jpatchline *x)
     double b = 1.0;
     bool animating = jpatchline_animationfactors(x, &a, &b);
     Style style = style_of(x);
-    x->pathcurvature = style.curvature;
-    x->pathcurved = animating || jpatchline_curvedflag() ? 1 : 0;
-    x->pathanimated = animating ? 1 : 0;
-    const bool curved = x->pathcurved != 0;
+    const bool curved = animating || jpatchline_curvedflag();
     double e = 0.5;
     if (style.outline && static_cast<int64_t>(style.width) % 2 == 0) e = 0.0;
     const t_jpatchline_animation *animation = x->extras ? x->extras->animation : nullptr;
@@ -131,7 +128,7 @@ void build(t_jpatchline *x)
     if (!started) return;
     const double k = curvature_of(x, style.curvature);
     const bool lacksbox = !x->box1 || !x->box2;
-    const bool freecurve = lacksbox && x->straightthresh == 0.0;
+    const bool freecurve = lacksbox && jpatchline_straightthresh(x) == 0.0;
     jgraphics_new_path(g);
     jgraphics_move_to(g, pixel(sx, e), pixel(sy, e));
     double cx = sx, cy = sy;
@@ -159,8 +156,18 @@ void build(t_jpatchline *x)
     jpatchline_discardpath(x);
     double radius = curved ? k * 50.0 : 3.0;
     if (radius > 0.01) jgraphics_path_roundcorners(g, radius);
-    x->path = jgraphics_copy_path(g);
-    if (!x->path) return;
+    auto *drawn =
+        reinterpret_cast<t_jpatchline_drawn *>(sysmem_newptrclear(sizeof(t_jpatchline_drawn)));
+    if (!drawn) return;
+    drawn->path = jgraphics_copy_path(g);
+    if (!drawn->path) {
+        sysmem_freeptr(drawn);
+        return;
+    }
+    drawn->curvature = style.curvature;
+    drawn->curved = curved ? 1 : 0;
+    drawn->animated = animating ? 1 : 0;
+    x->drawn = drawn;
     path_builds.fetch_add(1, std::memory_order_relaxed);
     double left = 0.0, top = 0.0, right = 0.0, bottom = 0.0;
     jgraphics_fill_extents(g, &left, &top, &right, &bottom);
@@ -171,10 +178,10 @@ void build(t_jpatchline *x)
         top = bottom = pixel(sy, e);
     }
     const double m = lacksbox ? 3.0 : 2.0;
-    x->bounds[0] = left - m;
-    x->bounds[1] = top - m;
-    x->bounds[2] = right - left + 2.0 * m;
-    x->bounds[3] = bottom - top + 2.0 * m;
+    drawn->bounds[0] = left - m;
+    drawn->bounds[1] = top - m;
+    drawn->bounds[2] = right - left + 2.0 * m;
+    drawn->bounds[3] = bottom - top + 2.0 * m;
 }
 
 t_zol_err answer(t_atom *rv, t_atom_long result)
@@ -210,7 +217,7 @@ void *cord_getbounds(t_jpatchline *x, double *rect) noexcept
     if (!rect) return nullptr;
     rect[0] = rect[1] = rect[2] = rect[3] = 0.0;
     if (jpatchline_path(x))
-        for (int i = 0; i < 4; ++i) rect[i] = x->bounds[i];
+        for (int i = 0; i < 4; ++i) rect[i] = x->drawn->bounds[i];
     return nullptr;
 }
 
@@ -219,31 +226,34 @@ void *cord_getbounds(t_jpatchline *x, double *rect) noexcept
 t_jpath *jpatchline_path(t_jpatchline *x) noexcept
 {
     if (!x) return nullptr;
-    if (!x->path) build(x);
-    return x->path;
+    if (!x->drawn) build(x);
+    return x->drawn ? x->drawn->path : nullptr;
 }
 
 t_jpath *jpatchline_outline(t_jpatchline *x) noexcept
 {
     if (!x) return nullptr;
-    if (x->outline) return x->outline;
     t_jpath *path = jpatchline_path(x);
-    if (!path || !jpatchline_hooks.path_createstroked) return nullptr;
+    if (!path) return nullptr;
+    t_jpatchline_drawn *drawn = x->drawn;
+    if (drawn->outline) return drawn->outline;
+    if (!jpatchline_hooks.path_createstroked) return nullptr;
     double w = style_of(x).width;
-    x->outline = jpatchline_hooks.path_createstroked(path, w <= 1.0 ? w : w - 1.0, 1);
-    if (x->outline) outline_builds.fetch_add(1, std::memory_order_relaxed);
-    return x->outline;
+    drawn->outline = jpatchline_hooks.path_createstroked(path, w <= 1.0 ? w : w - 1.0, 1);
+    if (drawn->outline) outline_builds.fetch_add(1, std::memory_order_relaxed);
+    return drawn->outline;
 }
 
 void jpatchline_discardpath(t_jpatchline *x) noexcept
 {
-    if (!x) return;
-    jgraphics_path_destroy(x->path);
-    jgraphics_path_destroy(x->outline);
-    x->path = nullptr;
-    x->outline = nullptr;
-    if (x->picture && jpatchline_hooks.picture_free) jpatchline_hooks.picture_free(x->picture);
-    x->picture = nullptr;
+    t_jpatchline_drawn *drawn = x ? x->drawn : nullptr;
+    if (!drawn) return;
+    x->drawn = nullptr;
+    jgraphics_path_destroy(drawn->path);
+    jgraphics_path_destroy(drawn->outline);
+    if (drawn->picture && jpatchline_hooks.picture_free)
+        jpatchline_hooks.picture_free(drawn->picture);
+    sysmem_freeptr(drawn);
 }
 
 void jpatchline_pathbuilds(int64_t *paths, int64_t *outlines) noexcept

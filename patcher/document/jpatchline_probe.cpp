@@ -57,7 +57,7 @@ t_atom_long request(t_jpatchline *x, const char *name)
 
 bool painted_as_signal(t_jpatchline *x)
 {
-    t_symbol *routine = x->extras ? x->extras->paintmethod : nullptr;
+    t_symbol *routine = jpatchline_painttype(x);
     return routine == gensym("signal") || routine == gensym("multichannelsignal");
 }
 

@@ -22,7 +22,7 @@ struct jpatchline_obstacles;     /* built for one "route" only */
 typedef struct jpatcher t_jpatcher; /* jpatcher_record.h */
 
 /* What few cords need: a colour of their own, a running animation, a watchpoint, a paint
-   routine, the obstacles of a "route" under way. Kept apart and made on first need
+   routine, a snapping threshold of their own, the obstacles of a "route" under way. Kept apart and made on first need
    (jpatchline_extras), as a patcher holds cords by the ten thousand; zeroed sysmem block, owned
    by the cord. */
 typedef struct jpatchline_extras {
@@ -32,9 +32,12 @@ typedef struct jpatchline_extras {
     t_object *wiretap;           /* owned, or null */
     int32_t watchflags;          /* kept so that a reconnection restores the watchpoint */
     int32_t watchid;
-    t_symbol *paintmethod;       /* chosen paint routine, or null */
+    t_symbol *paintmethod;       /* type of the chosen paint routine, or null */
     struct jpatchline_obstacles *obstacles; /* during "route" only */
     struct jpatchline_animation *animation; /* the running connection or retraction, or null */
+    t_symbol *defpaintmethod;    /* the routine for a cord of no type, or null */
+    double straightthresh;       /* valid while ownthresh */
+    char ownthresh;              /* straightthresh was set other than the default */
 } t_jpatchline_extras;
 
 /* A running connection or retraction animation of one cord; sysmem block owned by the cord
@@ -48,6 +51,19 @@ typedef struct jpatchline_animation {
     char freewhendone;
 } t_jpatchline_animation;
 
+/* A cord's drawn path with what it was built from, made when the path is first built and
+   freed with it (jpatchline_discardpath): a patcher that is only run draws none of its cords,
+   so they carry one pointer instead. Sysmem block owned by the cord. */
+typedef struct jpatchline_drawn {
+    t_jpath *path;               /* patching coordinates; owned */
+    t_jpath *outline;            /* stroke outline of path, or null; owned */
+    double curvature;            /* the curvature setting the path was built with */
+    double bounds[4];            /* x, y, width, height of path, grown */
+    char curved;                 /* the curved mode the path was built in */
+    char animated;               /* the path was built in a frame of an animation */
+    t_jgraphics_keptpicture *picture; /* pixels of the last default paint, or null; owned */
+} t_jpatchline_drawn;
+
 typedef struct jpatchline {
     t_object ob;
     t_object *patcher;           /* the owning patcher; not owned */
@@ -60,6 +76,7 @@ typedef struct jpatchline {
     void *inlet;                 /* the kernel inlet (or the held object); set by a connection */
     t_atom_long serial;          /* the outlet's message serial at connection time */
     int32_t include;             /* include mark of reference marking */
+    uint32_t paintedition;       /* the routines' edition when the paint routine was chosen */
     t_jpatchline_points *points; /* sysmem block; owned */
     t_jpatchline_extras *extras; /* null until needed; owned */
     char disabled;
@@ -75,16 +92,8 @@ typedef struct jpatchline {
     char listed;                 /* in the patcher's cord list: the views know it */
     char keyed;                  /* in the patcher's cord index under its current ends */
     int32_t lastorder;           /* last reported position among the outlet's connections */
-    double straightthresh;       /* px; 0 or less: no snapping */
-    t_symbol *defpaintmethod;
     t_jpatchline_place place;    /* the patcher's index of it */
-    t_jpath *path;               /* cached drawn path (patching coordinates), or null; owned */
-    t_jpath *outline;            /* cached stroke outline of path, or null; owned */
-    double pathcurvature;        /* the curvature setting the path was built with */
-    double bounds[4];            /* x, y, width, height of path, grown; valid with path */
-    char pathcurved;             /* the curved mode the path was built in */
-    char pathanimated;           /* the path was built in a frame of an animation */
-    t_jgraphics_keptpicture *picture; /* pixels of the last default paint, or null; owned */
+    t_jpatchline_drawn *drawn;   /* the cached drawn path, or null; owned */
 } t_jpatchline;
 
 /* jpatchline.cpp */
@@ -128,6 +137,9 @@ void jpatchline_detectstraight(t_jpatchline *x) noexcept;
 void jpatchline_applystraight(t_jpatchline *x) noexcept;
 void jpatchline_addgeometrymethods(t_class *c) noexcept;
 
+/* The snapping threshold in pixels ("straightthresh"); 0 or less: no snapping. */
+double jpatchline_straightthresh(const t_jpatchline *x) noexcept;
+
 /* jpatchline_path.cpp: the cached path, built on demand (null when no start point can be
    computed) and discarded by every change; the outline likewise. */
 ZOL_INTERNAL t_jpath *jpatchline_path(t_jpatchline *x) noexcept;
@@ -137,8 +149,11 @@ void jpatchline_addpathmethods(t_class *c) noexcept;
 
 /* jpatchline_paint.cpp */
 void jpatchline_addpaintmethods(t_class *c) noexcept;
-/* The paint routine of the cord's type (see jpatchline_choosepaint). */
+/* Chooses the paint routine of the cord's type (else of its defpaintmethod), kept only when
+   there is one: most cords carry numbers and messages, which have none, and need no extras. */
 void jpatchline_choosepaint(t_jpatchline *x) noexcept;
+/* The type of the cord's paint routine, or null; chosen again when routines were added since. */
+t_symbol *jpatchline_painttype(t_jpatchline *x) noexcept;
 
 /* jpatchline_source.cpp: candidate i of the objects producing what the cord carries (looking
    through sub-patchers); false when there is no candidate i. The source type is candidate 0's

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The loader's tables given back once a program is linked: the pages of the segment holding a
    library's dynamic symbol table leave the process, and look-ups through them (a symbol asked
-   for by name, a library opened afterwards) still find what they found before. */
+   for by name, a library opened afterwards) still find what they found before; the libraries'
+   code given back likewise, and still runs. */
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -37,6 +38,24 @@ int find_first_segment(dl_phdr_info *info, size_t, void *data)
         const ElfW(Phdr) &header = info->dlpi_phdr[i];
         if (header.p_type != PT_LOAD || header.p_offset != 0 || (header.p_flags & (PF_W | PF_X)))
             continue;
+        segment->begin = (info->dlpi_addr + header.p_vaddr) & ~(page - 1);
+        segment->end = (info->dlpi_addr + header.p_vaddr + header.p_filesz + page - 1) & ~(page - 1);
+        return 1;
+    }
+    return 0;
+}
+
+// The code segment of the library holding object_new.
+int find_code_segment(dl_phdr_info *info, size_t, void *data)
+{
+    auto *segment = static_cast<Segment *>(data);
+    Dl_info where{};
+    if (!dladdr(reinterpret_cast<void *>(&object_new), &where)) return 0;
+    if (reinterpret_cast<uintptr_t>(where.dli_fbase) != info->dlpi_addr) return 0;
+    const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    for (int i = 0; i < info->dlpi_phnum; ++i) {
+        const ElfW(Phdr) &header = info->dlpi_phdr[i];
+        if (header.p_type != PT_LOAD || !(header.p_flags & PF_X)) continue;
         segment->begin = (info->dlpi_addr + header.p_vaddr) & ~(page - 1);
         segment->end = (info->dlpi_addr + header.p_vaddr + header.p_filesz + page - 1) & ~(page - 1);
         return 1;
@@ -99,6 +118,27 @@ TEST(LinkTablesOs, TheSymbolTablesPagesLeaveAndLookUpsStillFindTheirSymbols)
     ASSERT_NE(cosine, nullptr);
     EXPECT_DOUBLE_EQ(cosine(0.0), 1.0);
     dlclose(library);
+}
+
+TEST(LinkTablesOs, TheLibrariesCodeLeavesAndStillRuns)
+{
+    Segment segment;
+    dl_iterate_phdr(find_code_segment, &segment);
+    ASSERT_LT(segment.begin, segment.end) << "the runtime library has no code segment";
+    const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    const size_t pages = (segment.end - segment.begin) / page;
+    volatile unsigned char sum = 0;
+    for (uintptr_t at = segment.begin; at < segment.end; at += page)
+        sum = static_cast<unsigned char>(sum + *reinterpret_cast<const unsigned char *>(at));
+    ASSERT_EQ(present_pages(segment), pages);
+
+    EXPECT_GE(os_librarycode_giveback(), pages * page);
+    // Only the code run since (the return from the call, the check) may be in again.
+    EXPECT_LE(present_pages(segment), pages / 4);
+    t_symbol *name = gensym("linktables_os_test");
+    ASSERT_NE(nullptr, name);
+    EXPECT_STREQ("linktables_os_test", name->s_name);
+    EXPECT_EQ(name, gensym("linktables_os_test"));
 }
 
 }  // namespace linktables_os_test

@@ -61,6 +61,17 @@ t_class *none_class()
     return c;
 }
 
+// As an attribute's class: the table pointer in the instance, the record made on first need.
+t_class *lazy_instance_class()
+{
+    static t_class *c = [] {
+        t_class *made = listener::make_class("obextest_lazy");
+        made->c_obexlazy = 1;
+        return registered(made);
+    }();
+    return c;
+}
+
 t_object *object_clone_method(listener::Listener *x) noexcept
 {
     auto *copy = static_cast<listener::Listener *>(object_alloc(object_class(x)));
@@ -334,60 +345,122 @@ TEST_F(Obex, TheTableBehindTheInletGoesWithItsOwner)
 // An object whose obex lives behind its inlet and that is given only the fixed keys keeps
 // them without a table; the table is made around the same record once something else is
 // stored or the table is asked for, and the fixed keys answer throughout.
-TEST_F(Obex, FixedKeysBehindTheInletNeedNoTable)
+TEST_F(Obex, AClassOfRecordsOnFirstNeedMakesObjectsWithout)
 {
-    enum class Then { store_other, ask_table, enforce, retain, nothing };
-    for (Then then : {Then::store_other, Then::ask_table, Then::enforce, Then::retain,
-                      Then::nothing}) {
+    t_object *x = make(lazy_instance_class());
+    EXPECT_EQ(nullptr, obex_word(x));
+    t_object *found = nullptr;
+    EXPECT_EQ(ZOL_ERR_GENERIC, object_obex_lookup(x, gensym("k"), &found));
+    freeobject(x);
+    EXPECT_TRUE(was_freed(x));
+
+    t_object *attribute = attribute_new("obextest_attr", gensym("long"), 0, nullptr, nullptr);
+    ASSERT_NE(nullptr, attribute);
+    EXPECT_EQ(nullptr, obex_word(attribute));
+    object_free(attribute);
+}
+
+// An attribute's own attributes live in its record until something else asks for a table,
+// which then holds them as any stored value; freed with the attribute either way.
+TEST_F(Obex, AnAttributesOwnAttributesNeedNoTable)
+{
+    enum class Then { store_other, ask_table, remove, nothing };
+    for (Then then : {Then::store_other, Then::ask_table, Then::remove, Then::nothing}) {
         SCOPED_TRACE(static_cast<int>(then));
-        listener::clear();
-        t_object *x = make(inlet_class());
-        t_object *owned = make(instance_class());
-        ASSERT_EQ(ZOL_ERR_NONE, object_obex_store(x, gensym("#P"), fake(1)));
-        ASSERT_EQ(ZOL_ERR_NONE, object_obex_store(x, gensym("#B"), fake(2)));
-        ASSERT_EQ(ZOL_ERR_NONE, object_obex_store(x, gensym("#S"), fake(3)));
-        t_obex_record *record = obex_record(x);
-        ASSERT_NE(nullptr, record);
-        EXPECT_EQ(nullptr, obex_find(x));  // no table yet
-        t_object *found = nullptr;
-        EXPECT_EQ(ZOL_ERR_GENERIC, object_obex_lookup(x, gensym("other"), &found));
-        EXPECT_EQ(ZOL_ERR_GENERIC, object_sticky_clear(x, gensym("tab"), gensym("k")));
+        t_object *attribute = attribute_new("obextest_owner", gensym("long"), 0, nullptr, nullptr);
+        ASSERT_NE(nullptr, attribute);
+        ASSERT_EQ(ZOL_ERR_NONE, object_addattr_parse(attribute, "label", gensym("symbol"), 0,
+                                                     "Owner"));
+        EXPECT_TRUE(obex_isbare(obex_word(attribute)));
+        t_object *label = object_attr_get(attribute, gensym("label"));
+        ASSERT_NE(nullptr, label);
+        t_object *listed = nullptr;
         switch (then) {
         case Then::store_other:
-            ASSERT_EQ(ZOL_ERR_NONE, object_obex_store(x, gensym("other"), owned));
-            EXPECT_NE(nullptr, obex_find(x));
+            ASSERT_EQ(ZOL_ERR_NONE, object_obex_store(attribute, gensym("other"), fake(1)));
+            ASSERT_NE(nullptr, obex_find(attribute));
+            EXPECT_EQ(ZOL_ERR_NONE,
+                      hashtab_lookup(obex_find(attribute), gensym("attributes"), &listed));
+            EXPECT_NE(nullptr, listed) << "the table holds the attributes it was made with";
             break;
         case Then::ask_table:
-            EXPECT_NE(nullptr, object_obex_get(x));
-            EXPECT_EQ(object_obex_get(x), obex_find(x));
+            EXPECT_NE(nullptr, object_obex_get(attribute));
+            EXPECT_EQ(ZOL_ERR_NONE,
+                      hashtab_lookup(obex_find(attribute), gensym("attributes"), &listed));
+            EXPECT_NE(nullptr, listed);
             break;
-        case Then::enforce:
-            EXPECT_NE(nullptr, object_obex_enforce(x));
-            break;
-        case Then::retain:
-            ASSERT_EQ(ZOL_ERR_NONE, object_retain(x));
-            freeobject(x);  // released once: still alive
-            EXPECT_FALSE(was_freed(x));
+        case Then::remove:
+            EXPECT_EQ(ZOL_ERR_NONE, object_deleteattr(attribute, gensym("label")));
+            EXPECT_EQ(nullptr, object_attr_get(attribute, gensym("label")));
             break;
         case Then::nothing:
             break;
         }
-        EXPECT_EQ(record, obex_record(x));  // the record stays where readers found it
-        if (t_hashtab *table = obex_find(x)) {
-            EXPECT_EQ(record, obex_table_record(table));
+        if (then != Then::remove) {
+            EXPECT_EQ(label, object_attr_get(attribute, gensym("label")));
         }
-        for (auto [key, value] : {std::pair{"#P", fake(1)}, {"#B", fake(2)}, {"#S", fake(3)}}) {
-            SCOPED_TRACE(key);
-            found = nullptr;
-            EXPECT_EQ(ZOL_ERR_NONE, object_obex_lookup(x, gensym(key), &found));
-            EXPECT_EQ(value, found);
+        object_free(attribute);
+    }
+}
+
+// Behind the first inlet, or in the instance of a class that makes records on first need.
+TEST_F(Obex, FixedKeysNeedNoTable)
+{
+    enum class Then { store_other, ask_table, enforce, retain, nothing };
+    for (t_class *c : {inlet_class(), lazy_instance_class()}) {
+        for (Then then : {Then::store_other, Then::ask_table, Then::enforce, Then::retain,
+                          Then::nothing}) {
+            SCOPED_TRACE(static_cast<int>(then));
+            SCOPED_TRACE(c->c_sym->s_name);
+            listener::clear();
+            t_object *x = make(c);
+            t_object *owned = make(instance_class());
+            ASSERT_EQ(ZOL_ERR_NONE, object_obex_store(x, gensym("#P"), fake(1)));
+            ASSERT_EQ(ZOL_ERR_NONE, object_obex_store(x, gensym("#B"), fake(2)));
+            ASSERT_EQ(ZOL_ERR_NONE, object_obex_store(x, gensym("#S"), fake(3)));
+            t_obex_record *record = obex_record(x);
+            ASSERT_NE(nullptr, record);
+            EXPECT_EQ(nullptr, obex_find(x));  // no table yet
+            t_object *found = nullptr;
+            EXPECT_EQ(ZOL_ERR_GENERIC, object_obex_lookup(x, gensym("other"), &found));
+            EXPECT_EQ(ZOL_ERR_GENERIC, object_sticky_clear(x, gensym("tab"), gensym("k")));
+            switch (then) {
+            case Then::store_other:
+                ASSERT_EQ(ZOL_ERR_NONE, object_obex_store(x, gensym("other"), owned));
+                EXPECT_NE(nullptr, obex_find(x));
+                break;
+            case Then::ask_table:
+                EXPECT_NE(nullptr, object_obex_get(x));
+                EXPECT_EQ(object_obex_get(x), obex_find(x));
+                break;
+            case Then::enforce:
+                EXPECT_NE(nullptr, object_obex_enforce(x));
+                break;
+            case Then::retain:
+                ASSERT_EQ(ZOL_ERR_NONE, object_retain(x));
+                freeobject(x);  // released once: still alive
+                EXPECT_FALSE(was_freed(x));
+                break;
+            case Then::nothing:
+                break;
+            }
+            EXPECT_EQ(record, obex_record(x));  // the record stays where readers found it
+            if (t_hashtab *table = obex_find(x)) {
+                EXPECT_EQ(record, obex_table_record(table));
+            }
+            for (auto [key, value] : {std::pair{"#P", fake(1)}, {"#B", fake(2)}, {"#S", fake(3)}}) {
+                SCOPED_TRACE(key);
+                found = nullptr;
+                EXPECT_EQ(ZOL_ERR_NONE, object_obex_lookup(x, gensym(key), &found));
+                EXPECT_EQ(value, found);
+            }
+            EXPECT_EQ(fake(1), obex_patcher_of(x));
+            EXPECT_EQ(fake(3), obex_scheduler_of(x));
+            freeobject(x);
+            EXPECT_TRUE(was_freed(x));
+            EXPECT_EQ(then == Then::store_other ? 1u : 0u, times_freed(owned));
+            if (then != Then::store_other) freeobject(owned);
         }
-        EXPECT_EQ(fake(1), obex_patcher_of(x));
-        EXPECT_EQ(fake(3), obex_scheduler_of(x));
-        freeobject(x);
-        EXPECT_TRUE(was_freed(x));
-        EXPECT_EQ(then == Then::store_other ? 1u : 0u, times_freed(owned));
-        if (then != Then::store_other) freeobject(owned);
     }
 }
 

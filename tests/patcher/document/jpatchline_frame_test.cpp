@@ -51,6 +51,13 @@ public:
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
 };
 
+// Whether the cord's drawn path was built as a frame of an animation; -1 when it has none.
+int drawn_as_frame(t_object *cord)
+{
+    const t_jpatchline_drawn *drawn = jpatchline_record(cord)->drawn;
+    return drawn ? drawn->animated : -1;
+}
+
 double difference(const t_jrgba &a, const t_jrgba &b)
 {
     return std::max({std::fabs(a.red - b.red), std::fabs(a.green - b.green),
@@ -85,7 +92,7 @@ TEST_F(CordFrame, TheFirstFrameOfASwingLooksLikeTheCordAtRest)
         };
         clear();
         paint_through(cord, prepare);
-        ASSERT_EQ(0, jpatchline_record(cord)->pathanimated);
+        ASSERT_EQ(0, drawn_as_frame(cord));
         const std::vector<t_jrgba> rest = grab(cord, c.sx, c.sy, c.ox, c.oy);
 
         // Switched off without a swing, then on: the swing's first frame has no wiggle yet.
@@ -93,7 +100,7 @@ TEST_F(CordFrame, TheFirstFrameOfASwingLooksLikeTheCordAtRest)
         preferences_setlong("patchline_curved", 1);
         clear();
         paint_through(cord, prepare);
-        ASSERT_EQ(1, jpatchline_record(cord)->pathanimated) << "painted as a frame";
+        ASSERT_EQ(1, drawn_as_frame(cord)) << "painted as a frame";
         const std::vector<t_jrgba> frame = grab(cord, c.sx, c.sy, c.ox, c.oy);
         cord_animation_clock::finish();
 
@@ -125,7 +132,7 @@ TEST_F(CordFrame, AFrameKeepsToTheClip)
     const double split = std::round(r[0] + r[2] / 2.0);
     clear();
     paint_through(cord, [&](t_jgraphics *g) { jgraphics_clip(g, 0, 0, split, 300); });
-    ASSERT_EQ(1, jpatchline_record(cord)->pathanimated);
+    ASSERT_EQ(1, drawn_as_frame(cord));
     int left = 0, right = 0;
     for (int y = int(r[1]); y < int(r[1] + r[3]); ++y)
         for (int x = int(r[0]); x < int(r[0] + r[2]); ++x)

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -208,6 +209,44 @@ TEST_F(CordPaint, AddingAPaintMethodReplacesTheEntryOfItsType)
     EXPECT_EQ(ZOL_ERR_INVALID_PTR, jpatchline_addpaintmethod(gensym("zpcustom"), nullptr, 0, 0));
 }
 
+// The drawn path is kept beside the cord from its first paint until a change lets it go.
+TEST_F(CordPaint, OnlyADrawnCordKeepsItsPath)
+{
+    t_object *cord = vertical("zpcordsrc -");
+    ASSERT_NE(nullptr, cord);
+    EXPECT_EQ(nullptr, jpatchline_record(cord)->drawn);
+    clear();
+    paint(cord);
+    const t_jpatchline_drawn *drawn = jpatchline_record(cord)->drawn;
+    ASSERT_NE(nullptr, drawn);
+    EXPECT_NE(nullptr, drawn->path);
+    EXPECT_GT(drawn->bounds[3], 0.0);
+    object_attr_setsym(cord, gensym("defpaintmethod"), gensym(""));
+    EXPECT_EQ(nullptr, jpatchline_record(cord)->drawn) << "a change lets the path go";
+    clear();
+    paint(cord);
+    EXPECT_NE(nullptr, jpatchline_record(cord)->drawn);
+    object_free(cord);
+}
+
+// A type without a routine is not kept with the cord; a routine added for it later still
+// paints the cords of that type.
+TEST_F(CordPaint, ARoutineAddedAfterTheCordWasMadePaintsIt)
+{
+    static int run = 0;
+    const std::string type = "zplate" + std::to_string(++run);  // new to every run
+    first_calls = 0;
+    t_object *cord = vertical(("zpcordsrc " + type).c_str());
+    ASSERT_NE(nullptr, cord);
+    EXPECT_EQ(nullptr, jpatchline_record(cord)->extras) << "nothing kept for a plain type";
+    paint(cord);
+    EXPECT_EQ(0, first_calls);
+    ASSERT_EQ(ZOL_ERR_NONE, jpatchline_addpaintmethod(gensym(type.c_str()), first_routine, 1, 2));
+    paint(cord);
+    EXPECT_EQ(1, first_calls);
+    object_free(cord);
+}
+
 TEST_F(CordPaint, ACordOutsideTheClipDrawsNothingAndTheClipIsKept)
 {
     t_object *cord = vertical("zptest a");
@@ -239,7 +278,9 @@ TEST_F(CordPaint, ACordOutsideTheClipDrawsNothingAndTheClipIsKept)
     // The highlight reaches past the cord's bounds and is drawn whole.
     clear();
     paint(cord, 1);
-    const double *b = jpatchline_record(cord)->bounds;
+    const t_jpatchline_drawn *drawn = jpatchline_record(cord)->drawn;
+    ASSERT_NE(nullptr, drawn) << "painting built the path";
+    const double *b = drawn->bounds;
     const t_jrgba blue = over_white({0, 0.2, 0.8, 0.35});
     EXPECT_TRUE(near(blue, pixel(column + 2, top + 20), 0.03));
     EXPECT_TRUE(near({1, 1, 1, 1}, pixel(int(b[0] + b[2]) + 3, top + 20), 0.02));

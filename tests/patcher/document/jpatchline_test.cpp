@@ -783,6 +783,16 @@ TEST_F(Cord, WatchpointInfoAndPaintRoutineAreKeptPerCord)
     object_attr_setsym(second, gensym("defpaintmethod"), gensym("zpdashed"));
     EXPECT_EQ(gensym("zpdashed"), object_attr_getsym(second, gensym("defpaintmethod")));
     EXPECT_EQ(gensym(""), object_attr_getsym(first, gensym("defpaintmethod")));
+    object_attr_setsym(second, gensym("defpaintmethod"), gensym(""));
+    EXPECT_EQ(gensym(""), object_attr_getsym(second, gensym("defpaintmethod")));
+
+    // The snapping threshold: 6 until set, then what was set, 0 included.
+    EXPECT_EQ(6.0, object_attr_getfloat(first, gensym("straightthresh")));
+    for (double threshold : {0.0, 2.5, 6.0}) {
+        object_attr_setfloat(first, gensym("straightthresh"), threshold);
+        EXPECT_EQ(threshold, object_attr_getfloat(first, gensym("straightthresh")));
+    }
+    EXPECT_EQ(6.0, object_attr_getfloat(second, gensym("straightthresh")));
 }
 
 }  // namespace

@@ -110,7 +110,9 @@ TEST_F(CordSwing, CordsAreDrawnAlongTheirPathOfTheFrame)
     preferences_setlong("patchline_curved", 1);
     cord_animation_clock::advance(125.0);
     drain();
-    ASSERT_EQ(1, jpatchline_record(cords[0])->pathanimated) << "the cords are swinging";
+    const t_jpatchline_drawn *drawn = jpatchline_record(cords[0])->drawn;
+    ASSERT_NE(nullptr, drawn);
+    ASSERT_EQ(1, drawn->animated) << "the cords are swinging";
     std::vector<juce::Point<double>> swinging(cords.size());
     for (size_t i = 0; i < cords.size(); ++i) ASSERT_TRUE(early_point(cords[i], swinging[i]));
     const juce::Image frame = canvas->createComponentSnapshot(canvas->getLocalBounds(), true, 1.0f);
