@@ -25,9 +25,9 @@ struct Segment {
     uintptr_t end = 0;
 };
 
-// The read-only segment of the library holding object_new that starts at its first byte, where
-// linkers put the dynamic symbol table.
-int find_first_segment(dl_phdr_info *info, size_t, void *data)
+// The segment of the library holding object_new that a test looks at: read-only and starting
+// at the file's first byte, where linkers put the dynamic symbol table; or its code.
+template <bool code> int find_segment(dl_phdr_info *info, size_t, void *data)
 {
     auto *segment = static_cast<Segment *>(data);
     Dl_info where{};
@@ -36,26 +36,10 @@ int find_first_segment(dl_phdr_info *info, size_t, void *data)
     const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
     for (int i = 0; i < info->dlpi_phnum; ++i) {
         const ElfW(Phdr) &header = info->dlpi_phdr[i];
-        if (header.p_type != PT_LOAD || header.p_offset != 0 || (header.p_flags & (PF_W | PF_X)))
-            continue;
-        segment->begin = (info->dlpi_addr + header.p_vaddr) & ~(page - 1);
-        segment->end = (info->dlpi_addr + header.p_vaddr + header.p_filesz + page - 1) & ~(page - 1);
-        return 1;
-    }
-    return 0;
-}
-
-// The code segment of the library holding object_new.
-int find_code_segment(dl_phdr_info *info, size_t, void *data)
-{
-    auto *segment = static_cast<Segment *>(data);
-    Dl_info where{};
-    if (!dladdr(reinterpret_cast<void *>(&object_new), &where)) return 0;
-    if (reinterpret_cast<uintptr_t>(where.dli_fbase) != info->dlpi_addr) return 0;
-    const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
-    for (int i = 0; i < info->dlpi_phnum; ++i) {
-        const ElfW(Phdr) &header = info->dlpi_phdr[i];
-        if (header.p_type != PT_LOAD || !(header.p_flags & PF_X)) continue;
+        if (header.p_type != PT_LOAD) continue;
+        const bool wanted = code ? (header.p_flags & PF_X) != 0
+                                 : header.p_offset == 0 && !(header.p_flags & (PF_W | PF_X));
+        if (!wanted) continue;
         segment->begin = (info->dlpi_addr + header.p_vaddr) & ~(page - 1);
         segment->end = (info->dlpi_addr + header.p_vaddr + header.p_filesz + page - 1) & ~(page - 1);
         return 1;
@@ -84,7 +68,7 @@ size_t present_pages(const Segment &segment)
 TEST(LinkTablesOs, TheSymbolTablesPagesLeaveAndLookUpsStillFindTheirSymbols)
 {
     Segment segment;
-    dl_iterate_phdr(find_first_segment, &segment);
+    dl_iterate_phdr(find_segment<false>, &segment);
     ASSERT_LT(segment.begin, segment.end) << "the runtime library has no read-only first segment";
     const size_t pages = (segment.end - segment.begin) / static_cast<size_t>(sysconf(_SC_PAGESIZE));
 
@@ -123,7 +107,7 @@ TEST(LinkTablesOs, TheSymbolTablesPagesLeaveAndLookUpsStillFindTheirSymbols)
 TEST(LinkTablesOs, TheLibrariesCodeLeavesAndStillRuns)
 {
     Segment segment;
-    dl_iterate_phdr(find_code_segment, &segment);
+    dl_iterate_phdr(find_segment<true>, &segment);
     ASSERT_LT(segment.begin, segment.end) << "the runtime library has no code segment";
     const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
     const size_t pages = (segment.end - segment.begin) / page;

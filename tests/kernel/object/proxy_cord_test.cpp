@@ -4,6 +4,7 @@
    receiver, a proxy or owner freed, the cord cut, each also from inside the delivery. Each case
    runs for a typed and an untyped outlet, sent from outside any send and from inside one. */
 #include "inout_fixture.h"
+#include "relay.h"
 
 #include <algorithm>
 
@@ -55,28 +56,6 @@ t_class *owner_class()
         return found;
     t_class *c = class_new("tst_proxy_cord_owner", nullptr, nullptr, sizeof(Owner), nullptr, 0);
     class_addmethod(c, as_method(owner_int), "int", ZOL_ARG_LONG, 0);
-    class_register(gensym("nobox"), c);
-    return c;
-}
-
-/* Passes an int it gets on out of its outlet, so the send below it is a nested one. */
-struct Relay {
-    t_object ob;
-    t_outlet *out;
-};
-
-void *relay_int(Relay *x, t_atom_long n)
-{
-    outlet_int(x->out, n);
-    return nullptr;
-}
-
-t_class *relay_class()
-{
-    if (t_class *found = class_findbyname(gensym("nobox"), gensym("tst_proxy_cord_relay")))
-        return found;
-    t_class *c = class_new("tst_proxy_cord_relay", nullptr, nullptr, sizeof(Relay), nullptr, 0);
-    class_addmethod(c, as_method(relay_int), "int", ZOL_ARG_LONG, 0);
     class_register(gensym("nobox"), c);
     return c;
 }

@@ -5,6 +5,7 @@
    each outermost and nested; and for an owner or proxy freed by the numbered method, and a
    kept cord target (outlet_lone_target) that follows the inlet. */
 #include "inout_fixture.h"
+#include "relay.h"
 
 #include <algorithm>
 #include <functional>
@@ -86,36 +87,6 @@ t_class *owner_class()
     class_addmethod(c, as_method(owner_symbol), "symbol", ZOL_ARG_SYM, 0);
     class_addmethod(c, as_method(owner_message), "list", ZOL_ARG_GIMME, 0);
     class_addmethod(c, as_method(owner_message), "anything", ZOL_ARG_GIMME, 0);
-    class_register(gensym("nobox"), c);
-    return c;
-}
-
-/* Passes an int or a float on out of its outlet, so the send below it is a nested one. */
-struct Relay {
-    t_object ob;
-    t_outlet *out;
-};
-
-void *relay_int(Relay *x, t_atom_long n)
-{
-    outlet_int(x->out, n);
-    return nullptr;
-}
-
-void *relay_float(Relay *x, double f)
-{
-    outlet_float(x->out, f);
-    return nullptr;
-}
-
-t_class *relay_class()
-{
-    if (t_class *found = class_findbyname(gensym("nobox"), gensym("tst_proxy_numbered_relay")))
-        return found;
-    t_class *c = class_new("tst_proxy_numbered_relay", nullptr, nullptr, sizeof(Relay), nullptr,
-                           0);
-    class_addmethod(c, as_method(relay_int), "int", ZOL_ARG_LONG, 0);
-    class_addmethod(c, as_method(relay_float), "float", ZOL_ARG_FLOAT, 0);
     class_register(gensym("nobox"), c);
     return c;
 }
