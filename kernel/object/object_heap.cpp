@@ -858,13 +858,44 @@ void give_back_rest(char *chunk, uint32_t fresh)
         os_heap_giveback(from, static_cast<size_t>(chunk + chunk_size - from));
 }
 
+/* Slots at the end of this thread's list of one class that are the last ones its open chunk
+   handed out, in order, go back to the chunk's untouched rest: only their first word was
+   written (the list's link), so the pages past it they reach into were never used. Under the
+   class lock. */
+void cache_unhand_fresh(SizeClass &c, uint32_t list)
+{
+    ThreadSlots *cache = thread_slots;
+    if (!cache->listed || !c.chunk || !cache->heads[list]) return;
+    const ChunkHeader *header = header_of(c.chunk);
+    FreeSlot **run_link = nullptr;
+    uint32_t run = 0;
+    const char *expected = nullptr;
+    for (FreeSlot **link = &cache->heads[list]; *link; link = &(*link)->next) {
+        const auto *slot = reinterpret_cast<const char *>(*link);
+        if (slot != expected) {
+            run_link = link;
+            run = 0;
+        }
+        ++run;
+        expected = slot + header->slot_size;
+    }
+    if (expected != c.chunk + header->data_offset + size_t{c.fresh} * header->slot_size) return;
+    *run_link = nullptr;
+    c.fresh -= run;
+    c.taken -= run;
+    cache->head_counts[list] -= run;
+    count_cached(*cache, list, -static_cast<int32_t>(run));
+}
+
 /* Pages a huge page brought in that nothing wrote to: the rest of each list's open chunk and
    the current region past its last chunk. They read as zeros and come in again at their first
    write. */
 void give_back_unused()
 {
-    for (SizeClass &c : classes) {
+    for (uint32_t list = 0; list < list_count; ++list) {
+        SizeClass &c = classes[list];
         std::scoped_lock guard(c.lock);
+        cache_unhand_fresh(c, list);
         if (c.chunk) give_back_rest(c.chunk, c.fresh);
     }
     for (TransientList &t : transients) {

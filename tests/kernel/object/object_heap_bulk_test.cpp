@@ -134,7 +134,7 @@ bool resident(const void *x)
 }
 
 /* A chunk opened during a bulk that grew the heap, with one slot taken: once the bulk ends, the
-   pages of the chunk well past that slot are not in memory (a huge page brought them in whole), the
+   pages of the chunk past that slot are not in memory (a huge page brought them in whole), the
    slot's own page is, and the chunk's next slots still serve. Arenas give the chunk and the
    growth lists of their own, whatever other tests left open. */
 TEST(ObjectHeapBulk, PagesNothingWroteToGoBackAtTheEnd)
@@ -159,9 +159,9 @@ TEST(ObjectHeapBulk, PagesNothingWroteToGoBackAtTheEnd)
     objectheap_bulk_end();
 
     const uintptr_t chunk = reinterpret_cast<uintptr_t>(first) & ~(chunk_size - 1);
-    // Past the slots a thread takes into its own list at once (written to link them).
-    const uintptr_t rest =
-        (reinterpret_cast<uintptr_t>(first) + 16 * 1000 + page - 1) & ~(page - 1);
+    // Right past the one slot used: the slots this thread took into its own list with it
+    // were never used, so they go back to the chunk and their pages with them.
+    const uintptr_t rest = (reinterpret_cast<uintptr_t>(first) + 1000 + page - 1) & ~(page - 1);
     size_t still_in = 0;
     for (uintptr_t at = rest; at < chunk + chunk_size; at += page) {
         still_in += resident(reinterpret_cast<void *>(at));
