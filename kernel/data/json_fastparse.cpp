@@ -15,10 +15,11 @@
    becomes a held list in the dictionary's block: no atom array object until someone asks.
 
    The look-ahead that sizes the tables of big dictionaries in long texts runs only when it can
-   change something: until a dictionary closes with enough keys, dictionaries nest deep enough,
-   or a string holds a character the look-ahead counts (':', '{', '}'), every dictionary gets
-   the standard size, which is what the look-ahead would give it too. Then the look-ahead runs
-   over the whole text and the dictionaries still open are sized as if it had run first. */
+   change something: until a dictionary closes with enough keys (the look-ahead's count: its
+   keys and the ':' in strings that are its own), dictionaries nest deep enough, or a string
+   holds a brace, every dictionary gets the standard size, which is what the look-ahead would
+   give it too. Then the look-ahead runs over the whole text and the dictionaries still open
+   are sized as if it had run first. */
 #include <algorithm>
 #include <atomic>
 #include <bit>
@@ -34,6 +35,7 @@
 #include "kernel/data/json_internal.h"
 #include "kernel/data/json_parse_state_internal.h"
 #include "kernel/data/json_scan_internal.h"
+#include "kernel/data/unicode_internal.h"
 #include "zol_atomarray.h"
 
 namespace json {
@@ -115,6 +117,7 @@ private:
     bool string(size_t &i, const char **chars, size_t *size);
     [[gnu::noinline]] bool escaped_string(size_t &i, size_t run, const char **chars,
                                           size_t *size);
+    size_t escapes(size_t at);
     bool key(size_t &i);
     SpottedKey *spot(size_t i) const;
     bool spotted_at(const SpottedKey &spotted, size_t i) const;
@@ -129,13 +132,15 @@ private:
     bool hold_list(const FastFrame &f);
     bool close_array(const FastFrame &f, t_atom &made);
     void run_lookahead();
-    /* The end of a run of ordinary string characters; while the look-ahead waits, a character
-       it counts sets it going. */
+    /* The end of a run of ordinary string characters. While the look-ahead waits, its ":"
+       are counted for the innermost open dictionary (the look-ahead counts them as keys of
+       that one), and a brace, which would change what the look-ahead matches, sets it going. */
     size_t run_end(size_t i)
     {
-        bool marked = false;
-        const size_t end = string_run_end_marked(text, i, length, marked);
-        if (marked && lazy()) run_lookahead();
+        if (!lazy()) return string_run_end(text, i, length);
+        bool braces = false;
+        const size_t end = string_run_end_counted(text, i, length, string_colons, braces);
+        if (braces) run_lookahead();
         return end;
     }
 
@@ -150,6 +155,8 @@ private:
     size_t dictionaries = 0;  /* open among frames */
     bool nodes_listed = true;  /* p.fast_made holds every container made and nothing freed */
     SpottedKey *last_key = nullptr;  /* the spotted key of the key read last, if it has one */
+    size_t string_colons = 0;  /* ":" in strings since the innermost open dictionary opened,
+                                  those of dictionaries closed since left out (lazy only) */
 };
 
 /* Sizes the open dictionaries in text order, as the look-ahead would have at their "{". */
@@ -179,6 +186,7 @@ bool FastReader::open(size_t i)
     f.list_atoms = p.fast_list_atoms.size();
     f.list_bytes = p.fast_list_bytes;
     f.slots = slots;
+    f.colons = string_colons;
     f.dictionary = dictionary;
     if (dictionary && ++dictionaries >= presize_deep_levels && lazy()) run_lookahead();
     return true;
@@ -303,8 +311,10 @@ bool FastReader::close_array(const FastFrame &f, t_atom &made)
 /* The top container is complete: its atoms become one value in their place. */
 bool FastReader::close()
 {
+    // The look-ahead would count its keys and the ":" in the strings that are its own.
     if (frames.back().dictionary && lazy() &&
-        (values.size() - frames.back().start) / 2 >= static_cast<size_t>(presize_min_keys)) {
+        (values.size() - frames.back().start) / 2 + string_colons - frames.back().colons >=
+            static_cast<size_t>(presize_min_keys)) {
         run_lookahead();
     }
     const FastFrame &f = frames.back();  // its fields read one by one, as they were written
@@ -312,6 +322,7 @@ bool FastReader::close()
     t_atom made{};
     if (f.dictionary) {
         --dictionaries;
+        string_colons = f.colons;  // the enclosing dictionary's look-ahead does not count them
         void *room = nullptr;
         const size_t texts = p.fast_text_bytes - f.text_bytes;
         const size_t lists = p.fast_list_bytes - f.list_bytes;
@@ -395,31 +406,55 @@ struct EscapeTables {
 };
 constexpr EscapeTables escape_tables;
 
-/* A \u escape's code unit that stands alone (no surrogate, none waiting) goes straight into the
-   token as its UTF-8 bytes, as token_end_hex would put it; the others go through it. */
-inline void add_code_unit(Parse &p, uint32_t code)
+/* The run of escapes from the backslash at at on, into the token: each plain \u code unit
+   and letter decoded into a small block appended once (as token_end_hex and token_add would
+   put them), the rest (surrogates, or anything while a high surrogate waits) through those
+   helpers. Answers the position past
+   the run, or 0 for an escape the automaton must judge. */
+size_t FastReader::escapes(size_t at)
 {
-    if (p.high || (code >= 0xD800 && code <= 0xDFFF)) {
-        p.hex = code;
-        token_end_hex(p);
-        return;
+    char block[96];
+    size_t used = 0;
+    while (at + 1 < length && text[at] == '\\') {
+        const unsigned char e = text[at + 1];
+        if (e == 'u') {
+            if (length - at < 6) return 0;
+            const unsigned char *digits = text + at + 2;
+            const unsigned a = escape_tables.hex[digits[0]];
+            const unsigned b = escape_tables.hex[digits[1]];
+            const unsigned c = escape_tables.hex[digits[2]];
+            const unsigned d = escape_tables.hex[digits[3]];
+            if ((a | b | c | d) & 0x10) return 0;
+            const uint32_t code = a << 12 | b << 8 | c << 4 | d;
+            if (p.high || (code >= 0xD800 && code <= 0xDFFF)) {
+                p.token.append(block, used);
+                used = 0;
+                p.hex = code;
+                token_end_hex(p);
+            } else {
+                p.escaped = true;
+                used += utf8_put(block + used, code);
+            }
+            at += 6;
+        } else {
+            const unsigned char stands = escape_tables.letter[e];
+            if (!stands) return 0;
+            if (p.high) {
+                p.token.append(block, used);
+                used = 0;
+                token_add(p, stands);
+            } else {
+                block[used++] = static_cast<char>(stands);
+            }
+            at += 2;
+        }
+        if (used > sizeof block - 3) {
+            p.token.append(block, used);
+            used = 0;
+        }
     }
-    p.escaped = true;
-    char bytes[3];
-    size_t n = 1;
-    if (code < 0x80) {
-        bytes[0] = static_cast<char>(code);
-    } else if (code < 0x800) {
-        bytes[0] = static_cast<char>(0xC0 | (code >> 6));
-        bytes[1] = static_cast<char>(0x80 | (code & 0x3F));
-        n = 2;
-    } else {
-        bytes[0] = static_cast<char>(0xE0 | (code >> 12));
-        bytes[1] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        bytes[2] = static_cast<char>(0x80 | (code & 0x3F));
-        n = 3;
-    }
-    p.token.append(bytes, n);
+    p.token.append(block, used);
+    return at;
 }
 
 /* The rest of a string that string() found is not plain up to its first stop at run. */
@@ -435,25 +470,10 @@ bool FastReader::escaped_string(size_t &i, size_t run, const char **chars, size_
         if (run + 1 >= length) return false;
         if (text[run] == '"') break;
         if (text[run] != '\\') return false;  // a control character: the automaton's to judge
-        const unsigned char e = text[run + 1];
-        if (e == 'u') {
-            if (length - run < 6) return false;
-            const unsigned char *digits = text + run + 2;
-            const unsigned a = escape_tables.hex[digits[0]];
-            const unsigned b = escape_tables.hex[digits[1]];
-            const unsigned c = escape_tables.hex[digits[2]];
-            const unsigned d = escape_tables.hex[digits[3]];
-            if ((a | b | c | d) & 0x10) return false;
-            add_code_unit(p, a << 12 | b << 8 | c << 4 | d);
-            at = run + 6;
-        } else {
-            const unsigned char stands = escape_tables.letter[e];
-            if (!stands) return false;
-            token_add(p, stands);
-            at = run + 2;
-        }
-        // Escapes come in runs in a text of non-Latin characters: no scan for an empty run.
-        run = at < length && (text[at] == '\\' || text[at] == '"') ? at : run_end(at);
+        at = escapes(run);
+        if (!at) return false;
+        // A quote or a control character may follow a run of escapes straight away.
+        run = at < length && text[at] == '"' ? at : run_end(at);
         if (run >= length) return false;
     }
     token_flush_high(p);

@@ -34,6 +34,7 @@
 #include "kernel/data/json_parse_state_internal.h"
 #include "kernel/data/json_scan_internal.h"
 #include "kernel/data/string_internal.h"
+#include "kernel/data/unicode_internal.h"
 #include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
 #include "zol_atomarray.h"
@@ -193,27 +194,7 @@ void token_add(Parse &p, unsigned char c)
 void token_add_code_point(Parse &p, uint32_t code)
 {
     char bytes[4];
-    size_t n;
-    if (code < 0x80) {
-        bytes[0] = static_cast<char>(code);
-        n = 1;
-    } else if (code < 0x800) {
-        bytes[0] = static_cast<char>(0xC0 | (code >> 6));
-        bytes[1] = static_cast<char>(0x80 | (code & 0x3F));
-        n = 2;
-    } else if (code < 0x10000) {
-        bytes[0] = static_cast<char>(0xE0 | (code >> 12));
-        bytes[1] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        bytes[2] = static_cast<char>(0x80 | (code & 0x3F));
-        n = 3;
-    } else {
-        bytes[0] = static_cast<char>(0xF0 | (code >> 18));
-        bytes[1] = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        bytes[2] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        bytes[3] = static_cast<char>(0x80 | (code & 0x3F));
-        n = 4;
-    }
-    p.token.append(bytes, n);
+    p.token.append(bytes, utf8_put(bytes, code));
 }
 
 /* A \u escape is complete. Surrogate pairs make one character; a lone half of one, which is

@@ -93,6 +93,7 @@ struct FastFrame {
     size_t list_atoms;  /* of fast_list_atoms */
     size_t list_bytes;  /* fast_list_bytes when it opened */
     int32_t slots;    /* a dictionary's presized slot count, once the look-ahead ran */
+    size_t colons;    /* the reader's count of ":" in strings when it opened */
     bool dictionary;
 };
 

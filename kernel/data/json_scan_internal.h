@@ -85,27 +85,30 @@ inline size_t string_run_end(const unsigned char *text, size_t i, size_t length)
     return i;
 }
 
-/* string_run_end that also tells whether a "{", "}" or ":" lies in the run (marked is set,
-   never cleared): the characters a look-ahead that ignores quotes counts. */
-inline size_t string_run_end_marked(const unsigned char *text, size_t i, size_t length,
-                                    bool &marked)
+/* string_run_end that also counts the ":" in the run (added to colons) and tells whether a
+   "{" or "}" lies in it (braces is set, never cleared): what a look-ahead that ignores quotes
+   counts. */
+inline size_t string_run_end_counted(const unsigned char *text, size_t i, size_t length,
+                                     size_t &colons, bool &braces)
 {
 #if defined(__SSE2__)
     for (; i + 16 <= length; i += 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + i));
         const uint32_t stops = bytes_between(text + i, 0, 0x1F) | bytes_equal(v, '"') |
                                bytes_equal(v, '\\');
-        uint32_t marks = bytes_equal(v, '{') | bytes_equal(v, '}') | bytes_equal(v, ':');
-        if (stops) {
-            marks &= (stops & (0u - stops)) - 1u;  // only those before the first stop
-            marked = marked || marks != 0;
-            return i + static_cast<size_t>(__builtin_ctz(stops));
+        const uint32_t colon_marks = bytes_equal(v, ':');
+        uint32_t marks = colon_marks | bytes_equal(v, '{') | bytes_equal(v, '}');
+        if (stops) marks &= (stops & (0u - stops)) - 1u;  // only those before the first stop
+        if (marks) [[unlikely]] {  // most strings have none: told apart only when there are
+            for (uint32_t left = marks & colon_marks; left; left &= left - 1) ++colons;
+            braces = braces || (marks & ~colon_marks) != 0;
         }
-        marked = marked || marks != 0;
+        if (stops) return i + static_cast<size_t>(__builtin_ctz(stops));
     }
 #endif
     for (; i < length && !ends_string_run(text[i]); ++i) {
-        if (text[i] == '{' || text[i] == '}' || text[i] == ':') marked = true;
+        if (text[i] == ':') ++colons;
+        if (text[i] == '{' || text[i] == '}') braces = true;
     }
     return i;
 }

@@ -26,3 +26,29 @@ ZOL_INTERNAL int32_t utf8_normalize_nfc(const char *text, int32_t count, char **
                                         int32_t *length) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END
+
+/* Writes the UTF-8 form of a code point (at most 0x10FFFF, no surrogate) at out, which has
+   room for four bytes; answers the bytes written. Inline: readers write one a character. */
+inline size_t utf8_put(char *out, uint32_t code) noexcept
+{
+    if (code < 0x80) {
+        out[0] = static_cast<char>(code);
+        return 1;
+    }
+    if (code < 0x800) {
+        out[0] = static_cast<char>(0xC0 | (code >> 6));
+        out[1] = static_cast<char>(0x80 | (code & 0x3F));
+        return 2;
+    }
+    if (code < 0x10000) {
+        out[0] = static_cast<char>(0xE0 | (code >> 12));
+        out[1] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out[2] = static_cast<char>(0x80 | (code & 0x3F));
+        return 3;
+    }
+    out[0] = static_cast<char>(0xF0 | (code >> 18));
+    out[1] = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+    out[2] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out[3] = static_cast<char>(0x80 | (code & 0x3F));
+    return 4;
+}

@@ -33,24 +33,6 @@ const uint16_t mac_roman_upper[128] = {
     0x00AF, 0x02D8, 0x02D9, 0x02DA, 0x00B8, 0x02DD, 0x02DB, 0x02C7,  // 0xF8
 };
 
-/* Writes the UTF-8 form of a code point below 0x10000; returns the bytes written. */
-size_t put_utf8(uint16_t point, char *out)
-{
-    if (point < 0x80) {
-        out[0] = static_cast<char>(point);
-        return 1;
-    }
-    if (point < 0x800) {
-        out[0] = static_cast<char>(0xC0 | (point >> 6));
-        out[1] = static_cast<char>(0x80 | (point & 0x3F));
-        return 2;
-    }
-    out[0] = static_cast<char>(0xE0 | (point >> 12));
-    out[1] = static_cast<char>(0x80 | ((point >> 6) & 0x3F));
-    out[2] = static_cast<char>(0x80 | (point & 0x3F));
-    return 3;
-}
-
 /* Continuation bytes a lead byte announces; -1 for a byte that cannot lead. */
 int32_t continuations(unsigned char lead)
 {
@@ -113,7 +95,7 @@ char *charset_macromantoutf8(const char *bytes, t_atom_long length,
     size_t at = 0;
     for (t_atom_long i = 0; i < length; i++) {
         uint16_t point = p[i] < 0x80 ? p[i] : mac_roman_upper[p[i] - 0x80];
-        at += put_utf8(point, out + at);
+        at += utf8_put(out + at, point);
     }
     out[at] = '\0';
     if (outlength) *outlength = static_cast<t_atom_long>(at);

@@ -273,6 +273,38 @@ TEST(JsonDirectPath, EveryByteInAnEscape)
     object_free(reader);
 }
 
+/* Escapes in runs longer than the direct path decodes at once, of every kind mixed: three-byte
+   and one-byte code units, letters, surrogate pairs, lone halves, a high half waiting before
+   letters and plain units, and runs that end the string, the text or meet a control byte. */
+TEST(JsonDirectPath, LongRunsOfEscapes)
+{
+    auto times = [](const std::string &piece, int count) {
+        std::string out;
+        for (int i = 0; i < count; ++i) out += piece;
+        return out;
+    };
+    const std::string runs[] = {
+        times("\\u4e00", 40) + "x",
+        times("\\u00e9\\n", 50),
+        times("\\u0041", 100) + times("\\t", 100),
+        times("\\ud83d\\ude00", 30) + "y",
+        "\\ud83d" + times("\\n", 40),
+        "\\ud83d" + times("\\u20ac", 40),
+        times("\\u20ac", 31) + "\\ud83d\\ude00" + times("\\u20ac", 2),
+        times("\\ude00\\ud83d", 20) + "\\\"",
+        times("\\u20ac\\\"", 40),
+    };
+    t_jsonreader *reader = jsonreader_new();
+    for (const std::string &run : runs) {
+        SCOPED_TRACE(run.substr(0, 24));
+        expect_same(reader, "[\"" + run + "\"]");
+        expect_same(reader, "{\"k" + run + "\":\"a" + run + "b\"}");
+        expect_same(reader, "[\"" + run);  // the text ends in the run
+        expect_same(reader, "[\"" + run + "\x01\"]");
+    }
+    object_free(reader);
+}
+
 /* Records of short keys whose values change from one record to the next, then keys alike in
    their first bytes, longer and shorter: each value lands under its own key. */
 TEST(JsonDirectPath, ShortKeysBeforeChangingValues)

@@ -130,6 +130,17 @@ TEST(JsonPresize, EveryDictionaryGetsTheSizeItsLookAheadGives)
          "{\"a\":{" + keys(600, "a", "2") + "},\"b\":[{" + keys(12000, "b", "{}") + "}]}" + pad},
         // Colons and braces inside strings count: quotes are not considered.
         {"strings with colons", "{" + keys(300, "s", "\"x:y\"") + "}" + pad},
+        // A string's colons count for the innermost dictionary around it, arrays between
+        // them or not, and for none further out; a key's own colons count too.
+        {"colons just under the count", "{" + keys(249, "s", "\"x:y\"") + "}" + pad},
+        {"colons just at the count", "{" + keys(250, "s", "\"x:y\"") + "}" + pad},
+        {"colons in a list", "{" + keys(130, "l", "[\"p:q:r:s\",\"t\"]") + "}" + pad},
+        {"colons in an inner dictionary",
+         "{\"in\":{" + keys(300, "i", "\"a:b\"") + "}," + keys(300, "o", "1") + "}" + pad},
+        {"colons in keys", "{" + keys(260, "k:", "1") + "}" + pad},
+        {"colons beside escapes", "{" + keys(167, "e", "\"\\u00e9:\\n\\u4e00:\"") + "}" + pad},
+        {"colons outside any dictionary",
+         "[\"" + std::string(600, ':') + "\",{" + keys(10, "d", "2") + "}]" + pad},
         {"strings with braces", "{\"a\":\"{{\"," + keys(600, "q", "3") + "}" + pad},
         // Deep nesting ends sizing for every later dictionary, but the one that met it.
         {"deep then big",
