@@ -83,6 +83,11 @@ public:
             add(out);
         }
     }
+    void clear()
+    {
+        length = 0;
+        buffer[0] = '\0';
+    }
     const char *text() const { return buffer; }
     size_t size() const { return length; }
 
@@ -128,10 +133,19 @@ void write_all(int fd, const char *text, size_t size)
     }
 }
 
-void write_line(int fd, const Text &line)
+// The report's path, lines and frames: only the thread that took the busy flag writes, and the
+// handler may run on a small alternate stack (a sanitizer gives each thread one), so none of
+// them lives on the stack.
+Text report_path;
+Text report_line;
+void *report_frames[backtrace_depth];
+
+// Writes what the line holds, then starts it again.
+void write_line(int fd)
 {
-    write_all(fd, line.text(), line.size());
+    write_all(fd, report_line.text(), report_line.size());
     write_all(fd, "\n", 1);
+    report_line.clear();
 }
 
 void write_report(int signal, const siginfo_t *info, long thread)
@@ -140,42 +154,36 @@ void write_report(int signal, const siginfo_t *info, long thread)
     if (!log_folder[0] || (mkdir(log_folder, 0700) != 0 && errno != EEXIST)) return;
     timespec now {};
     clock_gettime(CLOCK_REALTIME, &now);
-    Text path;
-    path.add(log_folder);
-    path.add("/");
+    report_path.clear();
+    report_path.add(log_folder);
+    report_path.add("/");
     char name[256];
     crash_reportname(static_cast<int64_t>(now.tv_sec), name, sizeof name);
-    path.add(name);
-    int fd = open(path.text(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    report_path.add(name);
+    int fd = open(report_path.text(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) return;
     fchmod(fd, 0600);  // a replaced file keeps its old mode otherwise
-    Text line;
-    line.add("Zol crash report");
-    write_line(fd, line);
-    Text signal_line;
-    signal_line.add("signal ");
-    signal_line.number(signal);
-    signal_line.add(" (");
-    signal_line.add(signal_name(signal));
-    signal_line.add(")");
-    write_line(fd, signal_line);
-    Text address;
-    address.add("fault address ");
-    address.hex(info ? reinterpret_cast<uintptr_t>(info->si_addr) : 0);
-    write_line(fd, address);
-    Text thread_line;
-    thread_line.add("thread ");
-    thread_line.number(thread);
-    write_line(fd, thread_line);
-    Text version;
-    version.add(version_text);
-    write_line(fd, version);
-    Text heading;
-    heading.add("backtrace:");
-    write_line(fd, heading);
-    void *frames[backtrace_depth];
-    int depth = backtrace(frames, backtrace_depth);
-    if (depth > 0) backtrace_symbols_fd(frames, depth, fd);
+    report_line.clear();
+    report_line.add("Zol crash report");
+    write_line(fd);
+    report_line.add("signal ");
+    report_line.number(signal);
+    report_line.add(" (");
+    report_line.add(signal_name(signal));
+    report_line.add(")");
+    write_line(fd);
+    report_line.add("fault address ");
+    report_line.hex(info ? reinterpret_cast<uintptr_t>(info->si_addr) : 0);
+    write_line(fd);
+    report_line.add("thread ");
+    report_line.number(thread);
+    write_line(fd);
+    report_line.add(version_text);
+    write_line(fd);
+    report_line.add("backtrace:");
+    write_line(fd);
+    int depth = backtrace(report_frames, backtrace_depth);
+    if (depth > 0) backtrace_symbols_fd(report_frames, depth, fd);
     close(fd);
 }
 

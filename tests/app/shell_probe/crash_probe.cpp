@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* A child for the crash handler tests: installs the handler as zolrt does, then crashes as
-   its argument says: "segv" (one thread), "threads" (two threads at once), "abort", or
+   its argument says: "segv" (one thread), "thread" (a thread other than the first, alone),
+   "threads" (two threads at once), "abort", or
    "wait <file>" (writes "<file>.ready.<pid>", waits for the file to exist, then faults, so two
    processes crash together).
    "inside-segv" and "inside-abort" crash that way and then fault again inside the handler,
@@ -62,6 +63,10 @@ int main(int argc, char **argv)
         });
         pthread_barrier_wait(&together);
         fault();
+    }
+    if (std::strcmp(mode, "thread") == 0) {
+        std::thread other(fault);
+        other.join();
     }
     if (std::strcmp(mode, "abort") == 0) std::abort();
     if (std::strcmp(mode, "wait") == 0 && argc > 2) {

@@ -90,6 +90,9 @@ TEST(CrashHandler, OneReportPerProcess)
     };
     const Case cases[] = {
         {"segv", SIGSEGV, "signal 11 (SIGSEGV)"},
+        // On a thread of its own the handler may run on a small stack (the sanitizers give
+        // each thread one): the report still gets written.
+        {"thread", SIGSEGV, "signal 11 (SIGSEGV)"},
         {"threads", SIGSEGV, "signal 11 (SIGSEGV)"},
         {"abort", SIGABRT, "signal 6 (SIGABRT)"},
     };
