@@ -96,6 +96,9 @@ protected:
         project_hooks.project_openarchive = record_open;
         opened.clear();
         sched_setwakehook(SCHED_WAKE_QUEUE, wake_queue);
+        // What an earlier test left queued would keep the queue from waking for new work (it
+        // wakes only when work comes to an empty queue): the first wait runs the queue at once.
+        wake_queue();
         ASSERT_NE(0, server.port);
     }
     void TearDown() override
