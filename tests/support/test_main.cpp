@@ -7,12 +7,17 @@
    toolkit's singletons go at the end, as its shutdown in zolrt frees them. What start-up and
    quit write to the debugger output is what zolrt would say of its own run (a test program
    has no interfaces folder, for one): it is shown only when a test fails, after the results;
-   the tests of start-up read those lines themselves. */
+   the tests of start-up read those lines themselves. On a display the window-manager names
+   are made first, as zolrt makes them before the toolkit connects: the toolkit only looks
+   them up, and keeps what it found for every later test of the program. */
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
+#include <cstdlib>
+
 #include "app/shell/startup.h"
 #include "kernel/object/post_internal.h"
+#include "platform/window_os.h"
 #include "support/held_debug_output.h"
 #include "support/test_home.h"
 #include "zol_path.h"
@@ -34,6 +39,7 @@ int main(int argc, char **argv)
 {
     testing::InitGoogleTest(&argc, argv);
     if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();  // names only: no kernel needed
+    if (std::getenv("DISPLAY")) os_window_makemanagernames();
     test_home_make();
     console_setechostdout(0);
     HeldDebugOutput own_run;
