@@ -409,8 +409,7 @@ constexpr EscapeTables escape_tables;
 /* The run of escapes from the backslash at at on, into the token: each plain \u code unit
    and letter decoded into a small block appended once (as token_end_hex and token_add would
    put them), the rest (surrogates, or anything while a high surrogate waits) through those
-   helpers. Answers the position past
-   the run, or 0 for an escape the automaton must judge. */
+   helpers. Answers the position past the run, or 0 for an escape the automaton must judge. */
 size_t FastReader::escapes(size_t at)
 {
     char block[96];
@@ -472,7 +471,7 @@ bool FastReader::escaped_string(size_t &i, size_t run, const char **chars, size_
         if (text[run] != '\\') return false;  // a control character: the automaton's to judge
         at = escapes(run);
         if (!at) return false;
-        // A quote or a control character may follow a run of escapes straight away.
+        // A run of escapes often ends the string: no scan for an empty run.
         run = at < length && text[at] == '"' ? at : run_end(at);
         if (run >= length) return false;
     }
