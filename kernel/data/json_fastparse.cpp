@@ -414,6 +414,10 @@ size_t FastReader::escapes(size_t at)
 {
     char block[96];
     size_t used = 0;
+    auto flush = [&] {
+        p.token.append(block, used);
+        used = 0;
+    };
     while (at + 1 < length && text[at] == '\\') {
         const unsigned char e = text[at + 1];
         if (e == 'u') {
@@ -426,8 +430,7 @@ size_t FastReader::escapes(size_t at)
             if ((a | b | c | d) & 0x10) return 0;
             const uint32_t code = a << 12 | b << 8 | c << 4 | d;
             if (p.high || (code >= 0xD800 && code <= 0xDFFF)) {
-                p.token.append(block, used);
-                used = 0;
+                flush();
                 p.hex = code;
                 token_end_hex(p);
             } else {
@@ -439,20 +442,16 @@ size_t FastReader::escapes(size_t at)
             const unsigned char stands = escape_tables.letter[e];
             if (!stands) return 0;
             if (p.high) {
-                p.token.append(block, used);
-                used = 0;
+                flush();
                 token_add(p, stands);
             } else {
                 block[used++] = static_cast<char>(stands);
             }
             at += 2;
         }
-        if (used > sizeof block - 3) {
-            p.token.append(block, used);
-            used = 0;
-        }
+        if (used > sizeof block - 3) flush();
     }
-    p.token.append(block, used);
+    flush();
     return at;
 }
 
