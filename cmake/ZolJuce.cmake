@@ -27,6 +27,11 @@ target_compile_definitions(zol_juce_api INTERFACE
     JUCE_ALSA=1
     JUCE_USE_FLAC=1
     JUCE_USE_OGGVORBIS=1)
+# The module headers are found first through wrappers that keep the toolkit's classes visible in
+# the library's hidden-visibility files, so each of its leak counters is one in the process
+# (third_party/juce-visible/README.md).
+target_include_directories(zol_juce_api SYSTEM INTERFACE
+    ${CMAKE_SOURCE_DIR}/third_party/juce-visible)
 foreach(module IN LISTS ZOL_JUCE_MODULES)
     target_include_directories(zol_juce_api SYSTEM INTERFACE
         $<TARGET_PROPERTY:juce::${module},INTERFACE_INCLUDE_DIRECTORIES>)
