@@ -27,6 +27,9 @@ target_compile_definitions(zol_juce_api INTERFACE
     JUCE_ALSA=1
     JUCE_USE_FLAC=1
     JUCE_USE_OGGVORBIS=1)
+# A failed toolkit assertion goes to the toolkit's logger, which the test programs replace with
+# one that fails the test (tests/support/toolkit_faults.h); with no logger it goes to stderr.
+target_compile_definitions(zol_juce_api INTERFACE $<$<CONFIG:Debug>:JUCE_LOG_ASSERTIONS=1>)
 # The module headers are found first through wrappers that keep the toolkit's classes visible in
 # the library's hidden-visibility files, so each of its leak counters is one in the process
 # (third_party/juce-visible/README.md).

@@ -6,12 +6,16 @@
    theirs. */
 #include "fuzz/support/fuzz_start.h"
 
+#include <juce_events/juce_events.h>
+
 #include "app/shell/startup.h"
 #include "kernel/object/post_internal.h"
 
 namespace {
 
 void drop_startup_text(void *, const char *) {}
+
+bool running = false;  // main thread
 
 }  // namespace
 
@@ -23,7 +27,18 @@ void fuzz_start_kernel()
         zol_startup_early();
         zol_startup_main();
         debugout_sethook(nullptr, nullptr);
+        running = true;
         return true;
     }();
     (void)started;
+}
+
+void fuzz_stop_kernel()
+{
+    if (!running) return;
+    running = false;
+    debugout_sethook(drop_startup_text, nullptr);
+    zol_shutdown();
+    debugout_sethook(nullptr, nullptr);
+    juce::DeletedAtShutdown::deleteAll();
 }

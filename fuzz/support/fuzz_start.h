@@ -4,3 +4,9 @@
 #pragma once
 
 void fuzz_start_kernel();
+
+/* Quits the kernel started by fuzz_start_kernel, as zolrt quits, and frees what the toolkit's
+   own shutdown frees; nothing when it never started. For a run that ends, such as a corpus
+   replay: what start-up made (the shared drawing pattern, the toolkit's caches) would otherwise
+   outlive the toolkit's leak counters. */
+void fuzz_stop_kernel();

@@ -3,7 +3,7 @@
    every file of the target's corpus folder in name order, so past findings stay fixed in the
    ordinary sanitizer build. A crash, a sanitizer report or a broken law of the target fails the
    run; the file being fed is named first. An empty or missing folder fails too, so a wrong path
-   cannot pass. */
+   cannot pass. A toolkit assertion or leak report fails the run as well (toolkit_faults.h). */
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -14,7 +14,9 @@
 #include <system_error>
 #include <vector>
 
+#include "fuzz/support/fuzz_start.h"
 #include "support/test_home.h"
+#include "support/toolkit_faults.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size);
 
@@ -35,6 +37,7 @@ std::vector<std::filesystem::path> corpus_files(const char *folder)
 
 int main(int argc, char **argv)
 {
+    toolkit_faults::install();
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
         return 2;
@@ -56,6 +59,7 @@ int main(int argc, char **argv)
         }
         LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
     }
+    fuzz_stop_kernel();
     std::fprintf(stderr, "replayed %zu files\n", files.size());
-    return 0;
+    return toolkit_faults::result(0);
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The main of every test program: starts the kernel the way zolrt does, keeps console lines
-   off standard output (tests read them through the capture hook), then runs the tests. The
+   off standard output (tests read them through the capture hook), then runs the tests. A toolkit assertion or leak
+   report fails the test it happens in, or the program (toolkit_faults.h). The
    user's folders point at a fresh folder of the run's own (test_home.h). Opening a document or
    running a start-up folder moves the default path, as it should; each test starts again from
    the default path start-up left, so no test sees where the one before it opened a file. The
@@ -20,6 +21,7 @@
 #include "platform/window_os.h"
 #include "support/held_debug_output.h"
 #include "support/test_home.h"
+#include "support/toolkit_faults.h"
 #include "zol_path.h"
 
 namespace {
@@ -37,6 +39,7 @@ private:
 
 int main(int argc, char **argv)
 {
+    toolkit_faults::install();
     testing::InitGoogleTest(&argc, argv);
     if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();  // names only: no kernel needed
     if (std::getenv("DISPLAY")) os_window_makemanagernames();
@@ -57,5 +60,5 @@ int main(int argc, char **argv)
     // What the toolkit's own shutdown frees after zolrt's: the font and glyph caches that
     // tests drawing text fill, which the toolkit would otherwise count as leaked.
     juce::DeletedAtShutdown::deleteAll();
-    return result;
+    return toolkit_faults::result(result);
 }

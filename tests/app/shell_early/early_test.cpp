@@ -14,6 +14,7 @@
 #include "app/shell/startup.h"
 #include "kernel/object/post_internal.h"
 #include "support/held_debug_output.h"
+#include "support/toolkit_faults.h"
 #include "zol_patcher.h"
 
 namespace {
@@ -44,6 +45,7 @@ void remove_home()
 
 int main(int argc, char **argv)
 {
+    toolkit_faults::install();
     testing::InitGoogleTest(&argc, argv);
     std::string pattern = (std::filesystem::temp_directory_path() / "zol-early-XXXXXX").string();
     if (mkdtemp(pattern.data())) {
@@ -58,5 +60,5 @@ int main(int argc, char **argv)
     own_run.release();
     int result = RUN_ALL_TESTS();
     if (result != 0) own_run.show();
-    return result;
+    return toolkit_faults::result(result);
 }

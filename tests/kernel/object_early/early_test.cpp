@@ -10,6 +10,7 @@
 #include "kernel/object/symbol_internal.h"
 #include "kernel/sched/systhread_internal.h"
 #include "support/console_capture.h"
+#include "support/toolkit_faults.h"
 
 namespace {
 
@@ -57,9 +58,10 @@ TEST(KernelInit, BeforeAndAfterObexInit)
 
 int main(int argc, char **argv)
 {
+    toolkit_faults::install();
     testing::InitGoogleTest(&argc, argv);
     console_setechostdout(0);
     systhread_init();
     symtab_init();
-    return RUN_ALL_TESTS();
+    return toolkit_faults::result(RUN_ALL_TESTS());
 }
