@@ -3,7 +3,6 @@
 
 #include <cmath>
 #include <memory>
-#include <vector>
 
 #include "app/shell/quit_hooks.h"
 #include "graphics/fontfolders.h"
@@ -16,12 +15,23 @@
 
 namespace {
 
+// The tip window lives no longer than the toolkit it was made under: the toolkit's shutdown
+// frees it with its other shutdown objects, while its timer thread still runs, and the next view
+// made under a toolkit started again makes another. Made after the window (and so after the
+// timer thread its timer starts), it goes before that thread.
+class TipWindowHolder final : public juce::DeletedAtShutdown {
+public:
+    explicit TipWindowHolder(std::unique_ptr<ZolTooltipWindow> made) : window(std::move(made)) {}
+    ~TipWindowHolder() override;
+    ZolTooltipWindow *get() const { return window.get(); }
+
+private:
+    std::unique_ptr<ZolTooltipWindow> window;
+};
+
 // Main thread, from set-up to quit.
 std::unique_ptr<ZolLookAndFeel> lookandfeel;
-std::unique_ptr<ZolTooltipWindow> tooltips;
-juce::MessageManager *tooltips_toolkit = nullptr;  // the toolkit the tip window was made under
-// Tip windows kept past a toolkit restart: reachable for the whole process.
-std::vector<ZolTooltipWindow *> *const abandoned_tooltips = new std::vector<ZolTooltipWindow *>;
+TipWindowHolder *tooltips = nullptr;  // owned by the toolkit's shutdown list, or freed at quit
 std::unique_ptr<PatcherviewEventContextListener> eventhook;
 bool set_up = false;
 
@@ -47,11 +57,24 @@ uint32_t cached_colour(const char *name, uint32_t *last)
     return *last;
 }
 
+TipWindowHolder::~TipWindowHolder()
+{
+    tooltips = nullptr;
+}
+
+void make_tooltips()
+{
+    tooltips = new TipWindowHolder(std::make_unique<ZolTooltipWindow>());
+}
+
 }  // namespace
 
 void patcherview_setup(void) noexcept
 {
-    if (set_up) return;
+    if (set_up) {
+        if (!tooltips) make_tooltips();  // the toolkit was shut down and started again
+        return;
+    }
     set_up = true;
     juce::MessageManager::getInstance();
     const juce::String sans = "Tahoma";
@@ -62,19 +85,14 @@ void patcherview_setup(void) noexcept
     fonts_addcustomfolders();
     eventhook = std::make_unique<PatcherviewEventContextListener>();
     eventcontext_addlistener(eventhook.get());
-    tooltips = std::make_unique<ZolTooltipWindow>();
-    tooltips_toolkit = juce::MessageManager::getInstanceWithoutCreating();
+    make_tooltips();
 }
 
 void patcherview_ui_quit(void) noexcept
 {
     patcherview_singletons_free();
     if (!set_up) return;  // no view was ever made: the toolkit was never started
-    // A toolkit shut down (and maybe started again) since the tip window was made took the
-    // timer thread its timer was queued in: stopping it would read the new thread's queue.
-    // It is kept, reachable, instead.
-    if (juce::MessageManager::getInstanceWithoutCreating() == tooltips_toolkit) tooltips.reset();
-    else abandoned_tooltips->push_back(tooltips.release());
+    delete tooltips;  // gone already when the toolkit shut down since it was made
     juce::MessageManager::getInstance();
     eventcontext_removelistener(eventhook.get());
     eventhook.reset();
@@ -126,7 +144,7 @@ ZolLookAndFeel *patcherview_lookandfeel() noexcept
 
 ZolTooltipWindow *patcherview_tooltipwindow() noexcept
 {
-    return tooltips.get();
+    return tooltips ? tooltips->get() : nullptr;
 }
 
 PatcherviewEventContextListener *patcherview_eventhook() noexcept

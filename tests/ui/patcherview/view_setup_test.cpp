@@ -2,7 +2,7 @@
 /* The views' process-wide pieces: the set-up before the class registers (with the drawing
    layer's copy of the sans-serif name), its undoing at quit (with the cached SVG drawings), the
    settings the application object sets by message, the cached theme colours and the event hook's
-   contexts. */
+   contexts; the tooltip window lives no longer than its toolkit. */
 #include <gtest/gtest.h>
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -20,6 +20,7 @@
 #include "ui/patcherview/eventcontext_hook.h"
 #include "ui/patcherview/view_setup.h"
 #include "ui/widgets/ZolLookAndFeel.h"
+#include "ui/widgets/ZolTooltipWindow.h"
 #include "zol_atom.h"
 #include "zol_eventcontext.h"
 #include "zol_fileformat.h"
@@ -118,6 +119,22 @@ TEST(ViewSetup, MakesTheLookAndFeelTooltipsAndTheHookThenQuitUndoesThem)
         eventcontext_dispatchend();
         patcherview_setup();  // as start-up left it
     }
+}
+
+TEST(ViewSetup, TheTipWindowGoesWithTheToolkitAndTheNextViewMakesAnother)
+{
+    patcherview_setup();
+    juce::Component::SafePointer<juce::Component> tips(patcherview_tooltipwindow());
+    ASSERT_NE(nullptr, tips.getComponent());
+    {
+        // No other scoped toolkit runs in this program, so this one's end shuts it down.
+        juce::ScopedJuceInitialiser_GUI toolkit;
+    }
+    ASSERT_EQ(nullptr, juce::MessageManager::getInstanceWithoutCreating());
+    EXPECT_EQ(nullptr, tips.getComponent()) << "the tip window outlived its toolkit";
+    EXPECT_EQ(nullptr, patcherview_tooltipwindow());
+    patcherview_setup();  // as making a view does
+    EXPECT_NE(nullptr, patcherview_tooltipwindow());
 }
 
 // A drawing of the given size, the file's whole content.
