@@ -53,7 +53,8 @@ void PatcherFrameComponentFocusContainer::focusGained(FocusChangeType)
         if (editor->isShowing()) editor->grabKeyboardFocus();
         return;
     }
-    canvas->grabKeyboardFocus();
+    // Hidden while the tabs swap their content: the content shown next takes the focus itself.
+    if (canvas->isShowing()) canvas->grabKeyboardFocus();
 }
 
 void PatcherFrameComponentFocusContainer::focusOfChildComponentChanged(FocusChangeType)
