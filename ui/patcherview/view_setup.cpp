@@ -72,7 +72,10 @@ void make_tooltips()
 void patcherview_setup(void) noexcept
 {
     if (set_up) {
-        if (!tooltips) make_tooltips();  // the toolkit was shut down and started again
+        if (!tooltips) {  // the toolkit was shut down since: started again, as the first time
+            juce::MessageManager::getInstance();
+            make_tooltips();
+        }
         return;
     }
     set_up = true;
