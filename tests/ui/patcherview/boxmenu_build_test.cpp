@@ -89,14 +89,25 @@ void *view_enumerate_kept(t_object *, t_symbol *, t_object *, int32_t *count, t_
     return nullptr;
 }
 
-// A drawing the view hands out for items; made once, the view's for the process.
-t_jsvg *drawing()
-{
-    static t_jsvg *svg = jsvg_create_from_xmlstring(
-        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"8\">"
-        "<rect width=\"8\" height=\"8\" fill=\"red\"/></svg>");
-    return svg;
-}
+// A drawing the view hands out for items, held by the test that asks for them and freed at its
+// end, while the toolkit still runs.
+t_jsvg *drawn_svg = nullptr;
+
+struct HeldDrawing {
+    HeldDrawing()
+    {
+        drawn_svg = jsvg_create_from_xmlstring(
+            "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"8\">"
+            "<rect width=\"8\" height=\"8\" fill=\"red\"/></svg>");
+    }
+    ~HeldDrawing()
+    {
+        if (drawn_svg) jsvg_destroy(drawn_svg);
+        drawn_svg = nullptr;
+    }
+    HeldDrawing(const HeldDrawing &) = delete;
+    HeldDrawing &operator=(const HeldDrawing &) = delete;
+};
 
 // Items with drawings in the second icon array, one of them inside a submenu.
 void *view_enumerate_drawn(t_object *, t_symbol *, t_object *, int32_t *count, t_symbol ***items,
@@ -114,7 +125,7 @@ void *view_enumerate_drawn(t_object *, t_symbol *, t_object *, int32_t *count, t
         (*items)[i] = gensym(texts[i]);
         atom_setsym(&labels[i], gensym("Sub"));
     }
-    (*drawn)[0] = (*drawn)[3] = drawing();
+    (*drawn)[0] = (*drawn)[3] = drawn_svg;
     *values = reinterpret_cast<t_object *>(atomarray_new(n, labels));
     return nullptr;
 }
@@ -610,7 +621,8 @@ TEST_F(BoxMenuBuild, HeaderColoursComeFromTheCommandsHeaderThemeColourElseTheLas
 
 TEST_F(BoxMenuBuild, DrawingsOfTheSecondIconArrayShowOnTheirItems)
 {
-    ASSERT_NE(nullptr, drawing());
+    HeldDrawing held;
+    ASSERT_NE(nullptr, drawn_svg);
     struct Case {
         const char *name;
         bool inlet;
