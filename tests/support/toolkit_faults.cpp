@@ -34,6 +34,12 @@ class FaultLogger : public juce::Logger {
             write_line(text);
             return;
         }
+        // A death test's child ends on purpose in the middle of its test, toolkit and all, and
+        // GoogleTest may be gone while its statics report: its parent judges what it wrote.
+        if (testing::internal::InDeathTestChild()) {
+            write_line(text);
+            return;
+        }
         if (!main_returned.load(std::memory_order_acquire) &&
             testing::UnitTest::GetInstance()->current_test_info() != nullptr) {
             fail_test(text);
