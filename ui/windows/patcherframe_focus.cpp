@@ -47,8 +47,10 @@ void PatcherFrameComponentFocusContainer::focusGained(FocusChangeType)
         if (lastFocused->isShowing()) lastFocused->grabKeyboardFocus();
         return;
     }
+    // The frame takes the canvas out as it goes, and the focus the canvas had comes here: a
+    // canvas no longer shown keeps none.
     juce::Component *canvas = frame->getCurrentPatcherComponent();
-    if (!canvas) return;
+    if (!canvas || !canvas->isShowing()) return;
     if (juce::Component *editor = inbox_editor(canvas)) {
         if (editor->isShowing()) editor->grabKeyboardFocus();
         return;
