@@ -51,9 +51,11 @@ uint32_t cached_colour(const char *name, uint32_t *last)
 
 void patcherview_setup(void) noexcept
 {
+    // Every view needs the toolkit's message manager: the first view starts it, and a view made
+    // after the toolkit was shut down since (its last scoped user gone) starts it again.
+    juce::MessageManager::getInstance();
     if (set_up) return;
     set_up = true;
-    juce::MessageManager::getInstance();
     const juce::String sans = "Tahoma";
     juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypefaceName(sans);
     jgraphics_copysystemfontname(sans.toRawUTF8());
