@@ -47,15 +47,14 @@ void PatcherFrameComponentFocusContainer::focusGained(FocusChangeType)
         if (lastFocused->isShowing()) lastFocused->grabKeyboardFocus();
         return;
     }
-    // The frame takes the canvas out as it goes, and the focus the canvas had comes here: a
-    // canvas no longer shown keeps none.
     juce::Component *canvas = frame->getCurrentPatcherComponent();
-    if (!canvas || !canvas->isShowing()) return;
+    if (!canvas) return;
     if (juce::Component *editor = inbox_editor(canvas)) {
         if (editor->isShowing()) editor->grabKeyboardFocus();
         return;
     }
-    canvas->grabKeyboardFocus();
+    // Hidden while the tabs swap their content: the content shown next takes the focus itself.
+    if (canvas->isShowing()) canvas->grabKeyboardFocus();
 }
 
 void PatcherFrameComponentFocusContainer::focusOfChildComponentChanged(FocusChangeType)
