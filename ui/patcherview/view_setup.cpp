@@ -71,15 +71,15 @@ void make_tooltips()
 
 void patcherview_setup(void) noexcept
 {
+    // Every view needs the toolkit's message manager: the first view starts it, and a view made
+    // after the toolkit was shut down since (its last scoped user gone) starts it again, with
+    // the tooltip window the shutdown freed.
+    juce::MessageManager::getInstance();
     if (set_up) {
-        if (!tooltips) {  // the toolkit was shut down since: started again, as the first time
-            juce::MessageManager::getInstance();
-            make_tooltips();
-        }
+        if (!tooltips) make_tooltips();
         return;
     }
     set_up = true;
-    juce::MessageManager::getInstance();
     const juce::String sans = "Tahoma";
     juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypefaceName(sans);
     jgraphics_copysystemfontname(sans.toRawUTF8());

@@ -18,8 +18,9 @@ class ZolTooltipWindow;
 
 ZOL_EXTERN_C_BEGIN
 
-/* Runs the set-up steps once, when the first view is made; later calls do nothing until quit
-   undoes them, but make the tooltip window again when the toolkit's shutdown freed it. */
+/* Runs the set-up steps once, when the first view is made, until quit undoes them; every call
+   also starts the toolkit's message manager when none runs (it may have been shut down since)
+   and makes the tooltip window again when that shutdown freed it. */
 ZOL_INTERNAL void patcherview_setup(void) ZOL_NOEXCEPT;
 /* Quit: the tooltip window, the event hook, the cached SVG drawings, the look and feel, then the
    toolkit's shutdown objects and its message manager; the views' shared objects go too. */

@@ -41,7 +41,7 @@ juce::PopupMenu jmenu_toolkitmenu(const t_jmenu *menu, const t_jcommand *leftout
         std::string shown = jmenu_plaintext(item->text.c_str());
         size_t tab = item->text.find('\t');
         juce::PopupMenu::Item entry(juce::String::fromUTF8(shown.c_str()));
-        entry.setID(item->nativeid);
+        entry.setID(item->nativeid != 0 ? item->nativeid : JMENU_POPUP_NOIDENTIFIER);
         entry.setEnabled(item->enabled);
         entry.setTicked(item->checked);
         if (tab != std::string::npos)
@@ -68,7 +68,8 @@ int32_t jmenu_popup(t_jmenu *menu, t_object *window, int32_t x, int32_t y) noexc
         chosen = 0;
     }
     popup_object = saved;
-    if (chosen > 0) jmenu_process(chosen, window);
+    if (chosen < 1) return 0;
+    jmenu_process(chosen, window);
     return chosen;
 }
 

@@ -86,7 +86,9 @@ bool PatcherToolbarItemComponent::getToolbarItemSizes(int, bool, int &preferred,
                                 reinterpret_cast<void *>(static_cast<t_ptr_int>(1))) != nullptr;
     if (control) {
         preferred = maximum = control->length;
-        minimum = control->minlength;
+        // A control shorter than its minimum (the default one is 100) keeps its length: an
+        // item is never made longer than it may grow.
+        minimum = juce::jmin(control->minlength, control->length);
     } else {
         preferred = getItemId() == 1 ? 34 : 29;
         minimum = 27;

@@ -118,6 +118,23 @@ TEST_F(SysMenuPopup, ChoiceGivesItsIdentifierAndDismissalZero)
     }
 }
 
+// An item given no identifier is reached and chosen as the others are, and hands back 0.
+TEST_F(SysMenuPopup, AnItemWithoutIdentifierIsChosenAndGivesZero)
+{
+    sysmenu_appenditem(menu, "Plain");
+    bool popupSeen = false;
+    int32_t got = popUp(false, [&popupSeen](juce::Component *popup) {
+        popupSeen = popup != nullptr;
+        // Run, Save & Close, then past the greyed Stop to Plain.
+        for (int key : {juce::KeyPress::downKey, juce::KeyPress::downKey, juce::KeyPress::downKey,
+                        juce::KeyPress::returnKey})
+            press(popup, key);
+    });
+    EXPECT_TRUE(popupSeen);
+    EXPECT_EQ(0, got);
+    EXPECT_EQ(nullptr, juce::Component::getCurrentlyModalComponent());
+}
+
 TEST_F(SysMenuPopup, HeldAltRepeatsLeaveItOpenAndAFreshAltClosesIt)
 {
     struct Case {

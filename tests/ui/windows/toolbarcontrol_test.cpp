@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* Toolbar controls on a real display: the classes start-up registers, how an item makes,
-   places, sizes and deletes its control (a recording probe class), items whose control has
-   no class or no component, the component base's value, colours and enabled look, the hit
-   test, and the hover look a control hands to its item. */
+   places, sizes and deletes its control (a recording probe class), controls shorter than the
+   default minimum, items whose control has no class or no component, the component base's
+   value, colours and enabled look, the hit test, and the hover look a control hands to its
+   item. */
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 
 #include "patcher/document/jpatcher_initclasses_internal.h"
 #include "support/console_capture.h"
 #include "tests/ui/windows/toolbarcontrol_fixture.h"
+#include "tests/ui/windows/toolbarcontrol_status_fixture.h"
 
 namespace {
 namespace toolbarcontrol_test {
@@ -170,6 +172,27 @@ TEST_F(Controls, AnItemTakesItsLengthsFromItsControl)
         EXPECT_EQ(c.preferred, p);
         EXPECT_EQ(c.minimum, mn);
         EXPECT_EQ(c.maximum, mx);
+    }
+}
+
+class ShortControls : public toolbarcontrol_status_fixture::StatusTest {};
+
+// The state controls are 40 long and give no "minlength": the default minimum, 100, is above
+// what they may grow to.
+TEST_F(ShortControls, AControlShorterThanTheDefaultMinimumKeepsItsLength)
+{
+    View &view = servedView();
+    framed(view);
+    for (const char *name : {"zp_st_power", "zp_st_meter", "zp_st_transport", "zp_st_calendar"}) {
+        SCOPED_TRACE(name);
+        PatcherToolbarItemComponent *found = item(toolbarcontrol_status_fixture::top, name);
+        ASSERT_NE(nullptr, found);
+        int p = 0, mn = 0, mx = 0;
+        EXPECT_TRUE(found->getToolbarItemSizes(34, false, p, mn, mx));
+        EXPECT_EQ(40, p);
+        EXPECT_EQ(40, mn);
+        EXPECT_EQ(40, mx);
+        EXPECT_EQ(40, found->getWidth());
     }
 }
 
