@@ -7,6 +7,7 @@
 #pragma once
 
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -20,10 +21,17 @@ inline std::string &private_runtime_folder_name()
     return name;
 }
 
+inline pid_t &private_runtime_folder_owner()
+{
+    static pid_t owner = 0;
+    return owner;
+}
+
+// At exit of the process that made it only: a child that exits leaves its parent's folder.
 inline void remove_private_runtime_folder()
 {
     std::error_code ignored;
-    if (!private_runtime_folder_name().empty())
+    if (!private_runtime_folder_name().empty() && getpid() == private_runtime_folder_owner())
         std::filesystem::remove_all(private_runtime_folder_name(), ignored);
 }
 
@@ -37,6 +45,7 @@ inline const std::string &use_private_runtime_folder()
             (std::filesystem::temp_directory_path() / "zol-run-XXXXXX").string();
         if (!mkdtemp(pattern.data())) return;
         private_runtime_folder_name() = pattern;
+        private_runtime_folder_owner() = getpid();
         setenv("XDG_RUNTIME_DIR", pattern.c_str(), 1);
         std::atexit(remove_private_runtime_folder);
     });
