@@ -22,6 +22,7 @@
 #include "hosting/connections/connections_internal.h"
 #include "platform/localsocket_os.h"
 #include "platform/tcpsocket_os.h"
+#include "support/private_runtime_folder.h"
 #include "zol_atom.h"
 #include "zol_sysmem.h"
 #include "zol_systhread.h"
@@ -30,34 +31,8 @@ namespace connection_test {
 
 constexpr auto hang_guard = std::chrono::seconds(20);
 
-inline std::string &runtime_folder_name()
-{
-    static std::string name;
-    return name;
-}
-
-inline void remove_runtime_folder()
-{
-    std::error_code ignored;
-    if (!runtime_folder_name().empty())
-        std::filesystem::remove_all(runtime_folder_name(), ignored);
-}
-
-/* Points XDG_RUNTIME_DIR at a fresh folder of this process, so parallel runs never share a
-   pipe name; the name of that folder. */
-inline const std::string &use_private_runtime_folder()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "zol-run-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) return;
-        runtime_folder_name() = pattern;
-        setenv("XDG_RUNTIME_DIR", pattern.c_str(), 1);
-        std::atexit(remove_runtime_folder);
-    });
-    return runtime_folder_name();
-}
+/* Each process's pipes live in a runtime folder of its own (see private_runtime_folder.h). */
+using ::use_private_runtime_folder;
 
 template <class T>
 void *word(T value)

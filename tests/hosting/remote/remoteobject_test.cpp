@@ -22,6 +22,7 @@
 #include "kernel/object/liveobject.h"
 #include "kernel/sched/critical_internal.h"
 #include "support/console_capture.h"
+#include "support/private_runtime_folder.h"
 #include "zol_attr.h"
 #include "zol_dictionary.h"
 #include "zol_remote.h"
@@ -291,9 +292,11 @@ TEST_F(ClientTest, FlaggedRequestsWaitForTheNextPass)
 namespace {
 
 /* The local-socket transport carries the same calls: a server started without a port listens
-   on "qdr64_8110_LS" under the user's name, and a client reaches it by that name. */
+   on "qdr64_8110_LS" under the user's name, and a client reaches it by that name. The name is
+   fixed, so the socket lives in this run's own runtime folder. */
 TEST(ClientPipe, CallsReachTheServerOverTheLocalSocket)
 {
+    ASSERT_FALSE(use_private_runtime_folder().empty());
     target_class();
     t_object *server = zolserver_new();
     zolserver_start(server, 0, nullptr);

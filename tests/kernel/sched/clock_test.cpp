@@ -450,7 +450,8 @@ TEST_F(ClockTest, RepeatingClocksAreClocksKeptSideBySide)
         plain.emplace_back(make(nullptr));
         made.emplace_back(clock_new_repeating(nullptr, nullptr, scheduler_global()));
     }
-    EXPECT_GE(side_by_side::count(made, 301, sizeof(t_clock)), 95);  // a chunk boundary may fall
+    // Slots given back by earlier tests come out in their own order: beside, as a set.
+    EXPECT_GE(side_by_side::count_beside(made, 301, sizeof(t_clock)), 95);
 }
 
 class QueuedClockTest : public queue_fixture::QueueTest {};

@@ -583,7 +583,8 @@ TEST_F(TimeValueTest, TickingValuesLieSideBySide)
         ticking.push_back(reinterpret_cast<char *>(o->interval));
     }
     const size_t size = object_class(made.front()->interval)->c_size;
-    EXPECT_GE(side_by_side::count(ticking, 301, size), 95);  // a chunk boundary may fall
+    // Slots given back by earlier tests come out in their own order: beside, as a set.
+    EXPECT_GE(side_by_side::count_beside(ticking, 301, size), 95);
     for (Owner *o : made) {
         object_free(time_getnamed(&o->ob, gensym("quantize")));
         object_free(o);

@@ -15,6 +15,7 @@
 
 #include "graphics/jpopupmenu_internal.h"
 #include "popup_menu_wait.h"
+#include "support/held_focus.h"
 #include "ui/patcherview/boxmenu_default.h"
 #include "ui/patcherview/inspectorbutton.h"
 #include "ui/windows/menu_internal.h"
@@ -155,14 +156,20 @@ protected:
         makeMenu("boxinletmenu", {"zp_bm_inlet"});
         // Off the desktop: a window of its own would take the focus the open popup keeps.
         canvas->setTopLeftPosition(300, 400);
+        // An open popup closes itself at its first look unless a window of the process has
+        // the focus, as a person's window does.
+        focus = std::make_unique<HeldFocus>();
+        ASSERT_TRUE(HeldFocus::held());
     }
     void TearDown() override
     {
         for (const char *name : {"modifymenu", "boxinletmenu"})
             if (t_jmenu *m = jmenu_lookup(gensym(name))) jmenu_free(m);
         jpopupmenu_sethighlightcallback(nullptr, nullptr);
+        focus.reset();
         BoxMouseTest::TearDown();
     }
+    std::unique_ptr<HeldFocus> focus;
     static void makeMenu(const char *name, std::vector<const char *> entries)
     {
         std::vector<t_atom> names(entries.size());

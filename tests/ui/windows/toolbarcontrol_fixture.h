@@ -20,6 +20,7 @@
 
 #include "browser/search/unibrowser.h"
 #include "kernel/object/method_cast.h"
+#include "support/held_focus.h"
 #include "support/path_ids.h"
 #include "support/temp_folder.h"
 #include "support/test_class.h"
@@ -247,9 +248,11 @@ inline void hear(void *data, const char *text, int32_t id, int32_t, int32_t tick
 
 /* Runs open, which shows a popup and waits for it, while a person walks the popup: `downs`
    presses of the down key, each waited on until its item is drawn highlighted, then the key
-   `last` (Return chooses, Escape dismisses). What was drawn highlighted, in order. */
+   `last` (Return chooses, Escape dismisses). What was drawn highlighted, in order. A window
+   holds the focus meanwhile, or the popup would close itself at its first look. */
 inline std::vector<Heard> walkPopup(const std::function<void()> &open, int downs, int last)
 {
+    HeldFocus focus;
     auto heard = std::make_shared<std::vector<Heard>>();
     jpopupmenu_sethighlightcallback(hear, heard.get());
     juce::MessageManager::callAsync([heard, downs, last] {
