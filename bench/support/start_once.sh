@@ -7,7 +7,7 @@
 set -euo pipefail
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
-export ZOL_HOME=$home
+export ZOL_HOME=$home TMPDIR=$home  # what it writes goes with the folder
 run() {
     "$@" >"$home/out" 2>&1 || {
         status=$?
