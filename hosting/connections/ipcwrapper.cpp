@@ -85,8 +85,9 @@ WrapperInterprocessConnection::~WrapperInterprocessConnection()
 
 bool WrapperInterprocessConnection::connectToLocalhost()
 {
-    // The loopback host by name, resolved by the socket layer.
-    return connectToSocket("localhost", port, connect_timeout_ms);
+    // The loopback address itself: the name "localhost" would need a name lookup, which a
+    // machine without an entry for it cannot answer.
+    return connectToSocket("127.0.0.1", port, connect_timeout_ms);
 }
 
 void WrapperInterprocessConnection::sendText(const char *text)

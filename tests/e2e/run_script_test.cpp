@@ -22,7 +22,7 @@ TEST(RunScript, WithoutADisplayRunsTheCounterHeadlessAndSaysSo)
     // itself; the timeout only guards against a hang.
     std::string out;
     const int status = s.x.run({"env", "-u", "DISPLAY", "ZOL_HOME=" + s.folder + "/home", "timeout",
-                                "60", launch, ZOLRT_PATH}, &out);
+                                std::to_string(hang_guard.count()), launch, ZOLRT_PATH}, &out);
     s.step("the headless run quits by itself with status 0", status == 0,
            "status " + std::to_string(status) + "\n" + out);
     int saying = 0;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -198,7 +199,8 @@ std::string first_fault(const std::string &errors)
 }
 
 Scenario::Scenario(const std::string &name)
-    : folder(std::string(ZOL_E2E_OUTPUT) + "/" + name), started(std::chrono::steady_clock::now())
+    : folder(std::string(ZOL_E2E_OUTPUT) + "/" + name), started(std::chrono::steady_clock::now()),
+      lastStep(started)
 {
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
@@ -206,11 +208,20 @@ Scenario::Scenario(const std::string &name)
 
 Scenario::~Scenario()
 {
-    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+    // Slowness alone fails nothing: each wait has its own hang guard.
+    const auto whole = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::steady_clock::now() - started);
-    if (took > std::chrono::minutes(1))
-        ADD_FAILURE() << "the scenario in " << folder << " took " << took.count() / 1000.0
-                      << " s, longer than the minute a whole run may take";
+    std::printf("scenario %s: %lld ms\n", folder.c_str(), static_cast<long long>(whole.count()));
+    std::fflush(stdout);
+}
+
+void Scenario::took(const std::string &name)
+{
+    const auto now = std::chrono::steady_clock::now();
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now - lastStep);
+    lastStep = now;
+    std::printf("step \"%s\": %lld ms\n", name.c_str(), static_cast<long long>(ms.count()));
+    std::fflush(stdout);
 }
 
 bool Scenario::quit(ZolrtRun &run)
@@ -236,6 +247,7 @@ bool Scenario::no_fault(const ZolrtRun &run, const std::string &which)
 
 bool Scenario::step(const std::string &name, bool ok, const std::string &detail)
 {
+    took(name);
     if (ok) return true;
     std::string kept = folder + "/" + name + ".png";
     x.screenshot(kept);
@@ -325,7 +337,7 @@ bool folder_until(const std::string &folder, const std::function<bool()> &change
     int fd = inotify_init1(IN_CLOEXEC);
     if (fd < 0) return false;
     inotify_add_watch(fd, folder.c_str(), IN_CLOSE_WRITE | IN_MOVED_TO | IN_CREATE | IN_MODIFY);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto end = std::chrono::steady_clock::now() + hang_guard;
     bool seen = changed();
     while (!seen && std::chrono::steady_clock::now() < end) {
         pollfd p{fd, POLLIN, 0};

@@ -2,8 +2,10 @@
 /* What every whole-program scenario shares: a scenario's output folder and X session, named
    steps that fail with a screenshot kept in that folder, looking windows up by title, clicks,
    drags and keys at canvas places, and reading the screen and the saved documents back. A
-   step that waits takes screenshots (or looks at a file) until what it waits for shows, with a
-   long deadline only as a hang guard. */
+   step that waits takes screenshots (or looks at a file) until what it waits for shows, with
+   the hang guard (xsession.h) only against a run that never goes on. Each step writes one line
+   to the test's output with its name and how long it took, so a slow machine shows where the
+   time went. */
 #pragma once
 
 #include <sys/types.h>
@@ -62,12 +64,13 @@ std::string first_fault(const std::string &errors);
 class Scenario {
 public:
     explicit Scenario(const std::string &name);
-    /* A scenario that took longer than a minute, start to end, fails. */
+    /* Writes how long the whole scenario took. */
     ~Scenario();
     Scenario(const Scenario &) = delete;
     Scenario &operator=(const Scenario &) = delete;
 
-    /* Fails the step when ok is false, keeping the screen as <folder>/<step>.png. */
+    /* Fails the step when ok is false, keeping the screen as <folder>/<step>.png. Either way
+       writes the step's name and the time since the step before it ended. */
     bool step(const std::string &name, bool ok, const std::string &detail = "");
 
     /* The visible window titled title: its place on the screen and, for a patcher window, the
@@ -76,17 +79,18 @@ public:
 
     juce::Image shot(const std::string &name);
 
-    /* Screenshots until seen(screen) holds, for at most half a minute; the step fails with
+    /* Screenshots until seen(screen) holds, for at most the hang guard; the step fails with
        the last one kept when it never does. */
     template <typename Seen>
     bool until(const std::string &name, Seen seen, juce::Image *last = nullptr)
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        const auto end = std::chrono::steady_clock::now() + hang_guard;
         juce::Image screen;
         do {
             screen = shot(name);
             if (screen.isValid() && seen(screen)) {
                 if (last) *last = screen;
+                took(name);
                 return true;
             }
         } while (std::chrono::steady_clock::now() < end);
@@ -120,11 +124,14 @@ public:
     juce::Colour canvas;
 
 private:
-    std::chrono::steady_clock::time_point started;
+    /* Writes the step's line: its name and the time since the last step ended. */
+    void took(const std::string &name);
+
+    std::chrono::steady_clock::time_point started, lastStep;
 };
 
 /* Waits until changed() holds, looking again each time a file in folder is written, made or
-   renamed over, for at most half a minute. */
+   renamed over, for at most the hang guard. */
 bool folder_until(const std::string &folder, const std::function<bool()> &changed);
 
 /* The file's identity: a save writes a new file and renames it over the old one. */

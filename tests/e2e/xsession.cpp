@@ -59,6 +59,23 @@ int wait_for(pid_t pid)
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+// Whether pid ends within the hang guard: its process descriptor becomes readable then.
+bool ends_within_guard(pid_t pid)
+{
+    int fd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    if (fd < 0) return false;
+    pollfd p{fd, POLLIN, 0};
+    const int ready = poll(&p, 1, static_cast<int>(std::chrono::milliseconds(hang_guard).count()));
+    close(fd);
+    return ready > 0;
+}
+
+// The hang guard in seconds, for timeout(1) in front of a program that might never end.
+std::string guard_seconds()
+{
+    return std::to_string(hang_guard.count());
+}
+
 }  // namespace
 
 XSession::XSession()
@@ -115,15 +132,15 @@ int XSession::run(const std::vector<std::string> &argv, std::string *out) const
 
 bool XSession::xdotool(const std::vector<std::string> &arguments, std::string *out) const
 {
-    // A window that never shows would keep "search --sync" waiting: half a minute at most.
-    std::vector<std::string> argv{"timeout", "30", "xdotool"};
+    // A window that never shows would keep "search --sync" waiting: the hang guard at most.
+    std::vector<std::string> argv{"timeout", guard_seconds(), "xdotool"};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     return run(argv, out) == 0;
 }
 
 juce::Image XSession::screenshot(const std::string &path) const
 {
-    if (run({"import", "-window", "root", path}) != 0) return {};
+    if (run({"timeout", guard_seconds(), "import", "-window", "root", path}) != 0) return {};
     return juce::ImageFileFormat::loadFrom(juce::File(path));
 }
 
@@ -154,6 +171,7 @@ int ZolrtRun::stop()
 {
     if (pid <= 0) return -1;
     kill(pid, SIGTERM);
+    if (!ends_within_guard(pid)) kill(pid, SIGKILL);  // a hung run must not hang the test
     int code = wait_for(pid);
     pid = -1;
     return code;
@@ -162,13 +180,7 @@ int ZolrtRun::stop()
 int ZolrtRun::ended()
 {
     if (pid <= 0) return -1;
-    // The process's descriptor becomes readable when it ends.
-    int fd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
-    if (fd < 0) return -1;
-    pollfd p{fd, POLLIN, 0};
-    const int ready = poll(&p, 1, 30000);
-    close(fd);
-    if (ready <= 0) return -1;
+    if (!ends_within_guard(pid)) return -1;
     int code = wait_for(pid);
     pid = -1;
     return code;

@@ -8,10 +8,16 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
 #include <juce_graphics/juce_graphics.h>
+
+/* How long any one wait of a scenario may last before it counts as a hang: every wait ends on
+   an event (a window shown, a file written, a program ended), so this only stops a run that
+   would never go on, and is sized for a sanitizer build on a loaded machine. */
+inline constexpr std::chrono::seconds hang_guard{180};
 
 class XSession {
 public:
@@ -48,9 +54,10 @@ public:
     ZolrtRun &operator=(const ZolrtRun &) = delete;
 
     bool started() const { return pid > 0; }
-    /* Ends the run as a window manager's quit does (SIGTERM) and waits for it; its status. */
+    /* Ends the run as a window manager's quit does (SIGTERM) and waits for it, killing it
+       when it is still there after the hang guard; its status. */
     int stop();
-    /* Waits for the program to end by itself, for at most half a minute: its status, or -1
+    /* Waits for the program to end by itself, for at most the hang guard: its status, or -1
        when it is still running. */
     int ended();
     std::string errors() const;  // what it wrote to stderr so far

@@ -262,7 +262,8 @@ TEST(Jfont, TheFontListNamesEveryInstalledStyle)
     auto count_of = [&](const std::string &name) {
         return std::count(names.begin(), names.end(), name);
     };
-    EXPECT_EQ(1, count_of("DejaVu Math TeX Gyre"));  // its one style is Regular
+    // From fonts-dejavu-extra (scripts/setup); its one style is Regular.
+    EXPECT_EQ(1, count_of("DejaVu Math TeX Gyre"));
     EXPECT_EQ(0, count_of("DejaVu Math TeX Gyre Regular"));
     EXPECT_EQ(1, count_of("Liberation Sans"));
     EXPECT_EQ(1, count_of("Liberation Sans Bold"));

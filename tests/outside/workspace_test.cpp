@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <future>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "outside/workspace_internal.h"
 #include "support/temp_folder.h"
@@ -70,6 +72,15 @@ TEST(Workspace, AProgramThatCannotStartGivesNoProcess)
     }
 }
 
+// What the class asked to start, in place of starting it.
+std::vector<std::pair<std::string, std::string>> started;
+
+int32_t record_start(const char *program, const char *argument) noexcept
+{
+    started.emplace_back(program, argument);
+    return 1;
+}
+
 TEST(Workspace, TheClassIsRegisteredAndIgnoresIncompleteRequests)
 {
     workspace_initclass();
@@ -77,13 +88,23 @@ TEST(Workspace, TheClassIsRegisteredAndIgnoresIncompleteRequests)
     auto *w = static_cast<t_object *>(
         object_new_typed(gensym("nobox"), gensym("workspace"), 0, nullptr));
     ASSERT_NE(nullptr, w);
+    started.clear();
+    const t_workspace_launcher previous = workspace_setlauncher(record_start);
     t_atom args[3];
-    atom_setlong(&args[0], 0);  // no folder
+    atom_setlong(&args[0], 0);  // the default folder
     atom_setsym(&args[1], gensym("file.txt"));
     atom_setsym(&args[2], gensym("touch"));
-    EXPECT_EQ(ZOL_ERR_NONE, object_method_typed(w, gensym("open"), 3, args, nullptr));
     EXPECT_EQ(ZOL_ERR_NONE, object_method_typed(w, gensym("open"), 1, args, nullptr));
+    EXPECT_EQ(ZOL_ERR_NONE, object_method_typed(w, gensym("open"), 2, args, nullptr));
     EXPECT_EQ(ZOL_ERR_NONE, object_method_typed(w, gensym("revealinfinder"), 0, nullptr, nullptr));
+    EXPECT_TRUE(started.empty());
+    // The whole request starts the editor on the file's full name, and only it.
+    EXPECT_EQ(ZOL_ERR_NONE, object_method_typed(w, gensym("open"), 3, args, nullptr));
+    ASSERT_EQ(1u, started.size());
+    EXPECT_EQ("touch", started[0].first);
+    EXPECT_EQ('/', started[0].second.front());
+    EXPECT_EQ("/file.txt", started[0].second.substr(started[0].second.rfind('/')));
+    workspace_setlauncher(previous);
     object_free(w);
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/test_home.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -39,4 +40,15 @@ void test_home_make()
     std::string share = home + "/share";
     if (!std::getenv("XDG_DATA_DIRS") && std::filesystem::create_directory(share, ignored))
         setenv("XDG_DATA_DIRS", share.c_str(), 1);
+    // The folder of makers' settings (where crash reports go) follows XDG_CONFIG_HOME, else
+    // $HOME/.config, which the runtime makes when missing: one of its own as well.
+    std::string config = home + "/config";
+    if (!std::getenv("XDG_CONFIG_HOME") && std::filesystem::create_directory(config, ignored))
+        setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    // And a runtime folder, private as the system's is: without one the sockets and pipes
+    // would go to the shared fallback in /tmp and stay after the run.
+    std::string runtime = home + "/run";
+    if (!std::getenv("XDG_RUNTIME_DIR") && std::filesystem::create_directory(runtime, ignored) &&
+        chmod(runtime.c_str(), 0700) == 0)
+        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
 }

@@ -237,6 +237,9 @@ TEST_F(AsyncFileDeathTest, QuitServesTheQueueThenRefusesEverything)
             t_asyncfile *other = nullptr;
             ok = ok && asyncfile_create(path.c_str(), 0, 1, 0, &other, 0) == ZOL_ERR_GENERIC;
             ok = ok && asyncfile_close(handle) == ZOL_ERR_NONE;  // closed here, not leaked
+            // The child made a folder of its own as it set the test up, and skips tear-down.
+            std::error_code ignored;
+            std::filesystem::remove_all(folder, ignored);
             std::_Exit(ok ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The completion popup: its list and keys, its content's layout and paint, and its description.
+#include <cstdlib>
+
 #include "canvas_fixture.h"
 
 #include "kernel/object/method_cast.h"
@@ -291,12 +293,15 @@ TEST_F(CompletionTest, ScreenshotOfThePopupWithItsDescription)
     content->setSize(220, 3 * 16 + 60);
     content->setDescription("Output a bang at a regular interval. See also <o>clocker</o>.");
     const juce::Image shot = content->createComponentSnapshot(content->getLocalBounds(), false, 2.0f);
-    const juce::File out = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("zol_completion_popup.png");
-    out.deleteFile();
-    juce::FileOutputStream stream(out);
-    ASSERT_TRUE(stream.openedOk());
-    juce::PNGImageFormat png;
-    EXPECT_TRUE(png.writeImageToStream(shot, stream));
+    ASSERT_TRUE(shot.isValid());
+    // The picture is kept for a person only where one asks for it: a run leaves no file behind.
+    if (const char *folder = std::getenv("ZOL_SCREENSHOT_DIR")) {
+        const juce::File out = juce::File(folder).getChildFile("zol_completion_popup.png");
+        out.deleteFile();
+        juce::FileOutputStream stream(out);
+        ASSERT_TRUE(stream.openedOk());
+        EXPECT_TRUE(juce::PNGImageFormat().writeImageToStream(shot, stream));
+    }
     // Some text drawn over the description's ground.
     const juce::Colour ground = theme("toolbar_background_active");
     int inked = 0;

@@ -167,8 +167,17 @@ TEST(InstanceLink, RuntimeFolderIsPrivate)
     EXPECT_EQ(folder.path(), out);
 
     chmod(folder.path().c_str(), 0755);  // open to others: not used
+    const std::string fallback = "/tmp/zol-" + std::to_string(getuid());
+    // The fallback is made when missing; one this test made goes again at its end.
+    struct Made {
+        std::string folder;
+        bool before;
+        ~Made()
+        {
+            if (!before) rmdir(folder.c_str());  // only while empty: the user's may be in use
+        }
+    } made{fallback, std::filesystem::exists(fallback)};
     ASSERT_EQ(0, os_runtimefolder(out, sizeof out));
-    std::string fallback = "/tmp/zol-" + std::to_string(getuid());
     EXPECT_EQ(fallback, out);
     struct stat info;
     ASSERT_EQ(0, lstat(out, &info));

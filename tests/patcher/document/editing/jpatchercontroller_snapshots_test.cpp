@@ -9,6 +9,7 @@
 #include "patcher/document/controller_fixture.h"
 #include "patcher/document/editing/jpatchercontroller_calls.h"
 #include "patcher/document/editing/jpatchercontroller_edits.h"
+#include "patcher/document/given_attribute.h"
 #include "support/false_restrict.h"
 
 namespace {
@@ -99,10 +100,37 @@ TEST_F(SnapshotEdits, CallsOfCodeAddSnapshotsAsSteps)
     EXPECT_EQ((std::vector<std::string>{"called"}), names());
     EXPECT_EQ(ZOL_ERR_GENERIC, jpatchercontroller_addsnapshot(controller, holder, nullptr, 0));
     EXPECT_EQ(1, undos());
-    // No box class here keeps the autosave switch: only the refusal of no box is seen.
     EXPECT_EQ(ZOL_ERR_GENERIC, jpatchercontroller_autosavesnapshot(controller, nullptr, 1));
+    EXPECT_EQ(1, undos());
     ask("undo");
     EXPECT_TRUE(names().empty());
+}
+
+TEST_F(SnapshotEdits, TheAutosaveSwitchIsSetAsOneStepThatUndoAndRedoTurn)
+{
+    // The switch as a box carries it: an attribute the controller sets by name.
+    given_attribute::give(a, "autosavesnapshot", {long_atom(0)});
+    auto state = [&] { return object_attr_getlong(a, gensym("autosavesnapshot")); };
+    ASSERT_EQ(0, state());
+    EXPECT_EQ(ZOL_ERR_NONE, jpatchercontroller_autosavesnapshot(controller, a, 1));
+    EXPECT_EQ(1, state());
+    EXPECT_EQ(1, undos());
+    EXPECT_EQ("autosavesnapshot", ask_text("topundoname"));
+    EXPECT_EQ(
+        "snapshotlist",
+        std::string(
+            static_cast<t_symbol *>(object_method(controller, gensym("topundocategory")))->s_name));
+    ask("undo");
+    EXPECT_EQ(0, state());
+    ask("redo");
+    EXPECT_EQ(1, state());
+    // The name window code uses is the same call.
+    advance(1000);
+    EXPECT_EQ(ZOL_ERR_NONE, jpatchercontroller_setautosavesnapshot(controller, a, 0));
+    EXPECT_EQ(0, state());
+    EXPECT_EQ(2, undos());
+    ask("undo");
+    EXPECT_EQ(1, state());
 }
 
 TEST_F(SnapshotEdits, CallsOfCodeReplaceMoveRenameAndDeleteAsSteps)
