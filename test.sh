@@ -7,8 +7,9 @@ cd "$(dirname "$0")"
 ./scripts/setup
 
 # Paths relative to the checkout (and no working folder in the hash of debug builds), so a
-# clone in another folder reuses the compiler cache.
-export CCACHE_SLOPPINESS=time_macros CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
+# clone in another folder reuses the compiler cache; files built on the precompiled toolkit
+# header are cached only with pch_defines.
+export CCACHE_SLOPPINESS=time_macros,pch_defines CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 jobs=$(nproc)
 build=build/test
 

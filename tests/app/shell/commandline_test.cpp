@@ -15,6 +15,7 @@
 #include "tests/support/console_capture.h"
 
 namespace {
+namespace commandline_test {
 
 class CommandLineTest : public testing::Test {
 protected:
@@ -133,4 +134,5 @@ TEST(CommandLine, TokenisesASecondLaunchsLine)
     }
 }
 
+}  // namespace commandline_test
 }  // namespace

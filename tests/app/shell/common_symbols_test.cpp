@@ -9,6 +9,7 @@
 #include "app/shell/common_symbols_internal.h"
 
 namespace {
+namespace common_symbols_test {
 
 // Word N is expected[N - 1].
 const char *const expected[] = {
@@ -503,4 +504,5 @@ TEST(CommonSymbols, RepeatedTextsShareOneSymbol)
     }
 }
 
+}  // namespace common_symbols_test
 }  // namespace

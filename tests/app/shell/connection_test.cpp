@@ -13,6 +13,7 @@
 #include "zol_connection.h"
 
 namespace {
+namespace connection_test {
 
 struct Client {
     t_object ob;
@@ -335,4 +336,5 @@ TEST_F(ConnectionTest, BadArgumentsAreRefusedSoftly)
     EXPECT_TRUE(heard.empty());
 }
 
+}  // namespace connection_test
 }  // namespace

@@ -13,6 +13,7 @@
 #include "tests/support/console_capture.h"
 
 namespace {
+namespace globalsymbol_test {
 
 struct Notice {
     t_object *client;
@@ -275,4 +276,5 @@ TEST(GlobalSymbol, SymbolObjects)
     object_free(named);
 }
 
+}  // namespace globalsymbol_test
 }  // namespace

@@ -11,6 +11,7 @@
 #include "zol_clock.h"
 
 namespace {
+namespace headless_idle_test {
 
 using thread_gates::Gate;
 
@@ -75,4 +76,5 @@ TEST_F(HeadlessIdle, AClockRunningOnTheTimerThreadKeepsTheRunGoing)
     EXPECT_TRUE(headless_nothingleft(nullptr));
 }
 
+}  // namespace headless_idle_test
 }  // namespace

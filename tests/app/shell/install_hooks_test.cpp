@@ -88,6 +88,7 @@
 #include "zol_patcher.h"
 
 namespace {
+namespace install_hooks_test {
 
 struct Entry {
     const char *name;
@@ -245,4 +246,5 @@ TEST(InstallHooks, RemoteMessagesReachTheServer)
     EXPECT_EQ(nullptr, remote_hooks.receiver_remote_handler("nosuchmessage"));
 }
 
+}  // namespace install_hooks_test
 }  // namespace

@@ -18,6 +18,7 @@
 #include "zol_attr.h"
 
 namespace {
+namespace mainloop_test {
 
 void send_quit(t_object *x, t_ptr_int flag)
 {
@@ -145,4 +146,5 @@ TEST_F(MainLoopHooks, DoNothingWithoutAMainLoopObject)
     sched_wake(SCHED_WAKE_QUEUE);  // nothing left to reach
 }
 
+}  // namespace mainloop_test
 }  // namespace

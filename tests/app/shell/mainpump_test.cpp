@@ -16,6 +16,7 @@
 #include "zol_systhread.h"
 
 namespace {
+namespace mainpump_test {
 
 int passes_run[3] = {0, 0, 0};  // main thread only
 bool run_real_passes = false;
@@ -239,4 +240,5 @@ TEST_F(PumpTest, StartUpArmsTheTimerAndTheHooksReachThePump)
     EXPECT_EQ(0, passes_run[SCHED_WAKE_QUEUE]);
 }
 
+}  // namespace mainpump_test
 }  // namespace

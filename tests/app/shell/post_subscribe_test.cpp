@@ -15,6 +15,7 @@
 #include "zol_post.h"
 
 namespace {
+namespace post_subscribe_test {
 
 std::vector<std::string> heard;
 bool complain = false;
@@ -161,4 +162,5 @@ TEST(PostSubscribe, DictionaryIsPostedAsOneIndentedLine)
     object_free(d);
 }
 
+}  // namespace post_subscribe_test
 }  // namespace

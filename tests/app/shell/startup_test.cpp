@@ -32,6 +32,7 @@
 #include "zol_path.h"
 
 namespace {
+namespace startup_test {
 
 std::vector<std::string> step_log()
 {
@@ -306,4 +307,5 @@ TEST(StartupDeathTest, QuitSequenceRunsInOrderAndEndsWithTheBanner)
     EXPECT_EXIT(quit_and_check(), testing::ExitedWithCode(0), "");
 }
 
+}  // namespace startup_test
 }  // namespace

@@ -24,6 +24,7 @@
 #include "zol_sysinfo.h"
 
 namespace {
+namespace supportinfo_test {
 
 const std::vector<std::string> all_keys = {
     "version", "platform", "arch", "osversion", "eventinterval", "schedinterval", "overdrive",
@@ -234,4 +235,5 @@ TEST(SupportInfo, TheRealClipboardHoldsTheDictionary)
     object_free(back);
 }
 
+}  // namespace supportinfo_test
 }  // namespace

@@ -14,6 +14,7 @@
 #include "zol_sched.h"
 
 namespace {
+namespace suspend_test {
 
 std::vector<t_atom_long> received;
 
@@ -90,4 +91,5 @@ TEST(Suspend, HaltWantsControlAndPeriodOnlyInFront)
     EXPECT_EQ(0, scheduler_haltrequested());  // nobody types into a test
 }
 
+}  // namespace suspend_test
 }  // namespace

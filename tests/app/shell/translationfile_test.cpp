@@ -11,6 +11,7 @@
 #include "kernel/data/safe_format_internal.h"
 
 namespace {
+namespace translationfile_test {
 
 struct Entry {
     std::string source;
@@ -144,4 +145,5 @@ TEST_F(TranslationFile, TranslatedTextsFormatSafely)
     EXPECT_EQ(-1, safe_format(out, sizeof out, translated("Close %s").c_str(), "doc"));
 }
 
+}  // namespace translationfile_test
 }  // namespace

@@ -10,6 +10,7 @@
 #include "app/shell/version_internal.h"
 
 namespace {
+namespace version_test {
 
 TEST(Version, ParseTable)
 {
@@ -121,9 +122,11 @@ TEST(Version, VersioncmpTable)
     EXPECT_EQ(0, versioncmp(nullptr, "1.0"));
 }
 
+}  // namespace version_test
 }  // namespace
 
 namespace {
+namespace version_test {
 
 TEST(Version, VersionStringNamesReleaseRevisionAndPlatform)
 {
@@ -135,4 +138,5 @@ TEST(Version, VersionStringNamesReleaseRevisionAndPlatform)
         << text;
 }
 
+}  // namespace version_test
 }  // namespace

@@ -8,6 +8,7 @@
 #include "zol_sysmem.h"
 
 namespace {
+namespace zoldebug_test {
 
 void set_enabled(t_object *x, int on)
 {
@@ -76,4 +77,5 @@ TEST(ZolDebug, FreedObjectIsForgotten)
     EXPECT_EQ(nullptr, object_attr_get(made, gensym("zoldebug_test_after_free")));
 }
 
+}  // namespace zoldebug_test
 }  // namespace

@@ -20,6 +20,7 @@
 #include "support/false_restrict.h"
 
 namespace {
+namespace zolrt_test {
 
 struct ZolrtRun {
     int status = -1;
@@ -274,8 +275,6 @@ TEST_F(ZolrtInstall, AChosenLanguageWaitsForNoAnswerWithoutWindows)
     EXPECT_NE(std::string::npos, saved.find("\"fr\"")) << saved;
 }
 
-}  // namespace
-
 // Hostile preferences files never keep a run from its patch nor from quitting: values that
 // would stop the main thread's queue or mean nothing for their key keep their defaults with a
 // warning naming the key, and a file far too big is refused unread. The timeout only guards
@@ -365,7 +364,6 @@ TEST_F(ZolrtInstall, PrintedLinesAllReachStandardOutputInOrder)
 // of the ".expected" file beside it. The examples must also end with success; the hostile
 // documents of the corpus may fail to open, but never crash or hang. Only the MIDI driver's
 // line depends on the machine (whether it has a sequencer device), so it is left out.
-namespace {
 
 struct GoldenCase {
     std::string name;
@@ -463,4 +461,5 @@ TEST(ZolrtGoldenCompare, NamesTheFirstDifferentLine)
     }
 }
 
+}  // namespace zolrt_test
 }  // namespace

@@ -12,6 +12,7 @@
 #include "zol_windows.h"
 
 namespace {
+namespace command_test {
 
 // The command table keeps a name for the process's life: each call gives a name no pass of a
 // test has made before, so a repeated pass makes no duplicate.
@@ -91,4 +92,5 @@ TEST(Command, AskingForItemsAgainIsCountedPerCommand)
     EXPECT_EQ(ZOL_ERR_GENERIC, jmenu_command_invalidate(nullptr));
 }
 
+}  // namespace command_test
 }  // namespace

@@ -16,6 +16,7 @@
 #include "tests/ui/windows/window_manager_names.h"
 
 namespace {
+namespace modaldialogs_test {
 
 bool have_display()
 {
@@ -143,4 +144,5 @@ TEST(ModalDialogHooks, ThePopupMenuNumbersItsItemsFromOne)
     EXPECT_EQ(want, got);
 }
 
+}  // namespace modaldialogs_test
 }  // namespace

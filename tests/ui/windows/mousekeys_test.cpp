@@ -14,6 +14,7 @@
 #include "ui/windows/mousekeys_internal.h"
 
 namespace {
+namespace mousekeys_test {
 
 TEST(MouseKeys, ToolkitFlagsBecomeModifierBits)
 {
@@ -121,4 +122,5 @@ TEST(MouseKeys, CapsLockComesFromTheDisplay)
     lock(false);
 }
 
+}  // namespace mousekeys_test
 }  // namespace

@@ -9,6 +9,7 @@
 #include "ui/windows/snapshotmenu.h"
 
 namespace {
+namespace snapshotautosave_test {
 
 using namespace toolbarcontrol_fixture;
 
@@ -150,4 +151,5 @@ TEST_F(AutosaveItem, DrawsItsBoxTickedInThePostTextColour)
     EXPECT_TRUE(near(off.getPixelAt(box.getX(), middle.y), orange)) << "left edge";
 }
 
+}  // namespace snapshotautosave_test
 }  // namespace

@@ -33,7 +33,7 @@
 #include "zol_path.h"
 
 namespace {
-namespace w12drawer {
+namespace snapshotdrawer_test {
 
 // An application whose active window the panel follows.
 struct App {
@@ -220,5 +220,5 @@ TEST_F(W12DrawerPanel, TheDrawerPaintsTheListAndTheAutosaveCheckBox)
     }
 }
 
-}  // namespace w12drawer
+}  // namespace snapshotdrawer_test
 }  // namespace

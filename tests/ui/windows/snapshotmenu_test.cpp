@@ -13,6 +13,7 @@
 #include "zol_patcher.h"
 
 namespace {
+namespace snapshotmenu_test {
 
 using namespace toolbarcontrol_fixture;
 using snapshot_keeper::Heard;
@@ -290,4 +291,5 @@ TEST_F(SnapshotMenuBox, AComponentOutlivedByItsBoxReportsNothing)
     EXPECT_TRUE(keeper.heard.empty());
 }
 
+}  // namespace snapshotmenu_test
 }  // namespace

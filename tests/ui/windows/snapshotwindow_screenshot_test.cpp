@@ -15,6 +15,7 @@
 #include "ui/windows/snapshotwindow.h"
 
 namespace {
+namespace snapshotwindow_screenshot_test {
 
 using namespace toolbarcontrol_fixture;
 
@@ -79,4 +80,5 @@ TEST_F(SnapshotScreenshot, ADrawerShowsThePanelAndTheToolbarItsCheckBox)
     EXPECT_TRUE(juce::PNGImageFormat().writeImageToStream(picture, stream));
 }
 
+}  // namespace snapshotwindow_screenshot_test
 }  // namespace

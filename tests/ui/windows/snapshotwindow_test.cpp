@@ -15,6 +15,7 @@
 #include "zol_windows.h"
 
 namespace {
+namespace snapshotwindow_test {
 
 using namespace toolbarcontrol_fixture;
 using snapshot_keeper::Heard;
@@ -685,4 +686,5 @@ TEST_F(SnapshotPanel, TheListsClicksUpdateAndRestore)
     EXPECT_GT(chosen.getBlue(), chosen.getRed());
 }
 
+}  // namespace snapshotwindow_test
 }  // namespace

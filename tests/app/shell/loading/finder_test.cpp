@@ -15,6 +15,7 @@
 #include "zol_sysmem.h"
 
 namespace {
+namespace finder_test {
 
 void oblist(const char *category, const char *classname)
 {
@@ -84,4 +85,5 @@ TEST_F(Finder, CategoriesAndClassesKeepCaseInsensitiveArrivalOrder)
     EXPECT_EQ(ZOL_ERR_INVALID_PTR, finder_getclasses(gensym("Math"), nullptr, &array));
 }
 
+}  // namespace finder_test
 }  // namespace

@@ -26,6 +26,7 @@
 #include "zol_post.h"
 
 namespace {
+namespace initfolder_test {
 
 std::vector<t_atom_long> heard;
 std::vector<bool> receiver_bound;
@@ -250,4 +251,5 @@ TEST_F(InitFolder, PackagesJoinTheSearchPathWithTheirSubfolders)
     EXPECT_FALSE(found());
 }
 
+}  // namespace initfolder_test
 }  // namespace

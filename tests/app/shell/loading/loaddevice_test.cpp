@@ -23,6 +23,7 @@
 #include "zol_post.h"
 
 namespace {
+namespace loaddevice_test {
 
 const t_fourcc device_type = ZOL_FOURCC('a', 'z', 'o', 'd');
 
@@ -404,4 +405,5 @@ TEST_F(DeviceLoader, AbstractionsAreParsedOnce)
     path_removepath(path);
 }
 
+}  // namespace loaddevice_test
 }  // namespace

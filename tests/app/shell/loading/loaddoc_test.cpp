@@ -37,6 +37,7 @@
 #include "support/false_restrict.h"
 
 namespace {
+namespace loaddoc_test {
 
 class DocumentLoader : public testing::Test {
 protected:
@@ -799,10 +800,6 @@ TEST_F(DocumentLoader, CrosshatchFillsThePlaceholders)
     }
 }
 
-}  // namespace
-
-namespace {
-
 // The text atoms of the first box of a patcher whose text begins with word, as text.
 std::string box_text(t_object *patcher, const char *word, t_object **box_out = nullptr)
 {
@@ -822,8 +819,6 @@ std::string box_text(t_object *patcher, const char *word, t_object **box_out = n
     }
     return "<no box>";
 }
-
-}  // namespace
 
 // A patcher used as an object puts the box's arguments in place of "#1" to "#9" in the text of
 // its boxes, also inside a sub-patcher it embeds, and keeps the text as written; opened on its
@@ -861,3 +856,6 @@ TEST_F(DocumentLoader, ArgumentsOfAPatcherUsedAsAnObjectFillItsBoxTexts)
     EXPECT_EQ("pack #1 #2 #3", box_text(alone, "pack", &plain));
     EXPECT_EQ(nullptr, object_attr_getobj(plain, gensym("frozen_text")));
 }
+
+}  // namespace loaddoc_test
+}  // namespace

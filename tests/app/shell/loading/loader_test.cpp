@@ -37,6 +37,7 @@
 #include "zol_sysmem.h"
 
 namespace {
+namespace loader_test {
 
 const std::string module_folder = ZOL_TEST_MODULE_DIR;
 
@@ -704,9 +705,11 @@ TEST_F(Loader, OpenFileLoadsAModule)
     EXPECT_LT(before, loadtest_entry_calls());
 }
 
+}  // namespace loader_test
 }  // namespace
 
 namespace {
+namespace loader_test {
 
 // The name table as start-up files fill it: class name to the file that defines it.
 const std::map<std::string, std::string> &table_entries()
@@ -893,4 +896,5 @@ TEST_F(LoaderNameTable, ASecondMappedNameDoesNotEnterTheModuleAgain)
     object_free(x);
 }
 
+}  // namespace loader_test
 }  // namespace

@@ -22,6 +22,7 @@
 #include "zol_post.h"
 
 namespace {
+namespace moduleprops_test {
 
 const std::string module_folder = ZOL_TEST_MODULE_DIR;
 
@@ -241,4 +242,5 @@ TEST_F(ModuleProperties, NewerModuleLoadsAndWarnsAfterItsClassesExist)
     EXPECT_TRUE(console.lines().empty()) << console.joined();
 }
 
+}  // namespace moduleprops_test
 }  // namespace

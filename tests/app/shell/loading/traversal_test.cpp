@@ -21,6 +21,7 @@
 #include "zol_post.h"
 
 namespace {
+namespace traversal_test {
 
 // An object box whose "understands" answers the atom the test puts in place.
 struct FakeBox {
@@ -210,4 +211,5 @@ TEST(Traversal, AtomEqualSwapped)
     EXPECT_EQ(0, atom_equal_swapped(&a, &b));
 }
 
+}  // namespace traversal_test
 }  // namespace

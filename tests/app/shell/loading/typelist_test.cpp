@@ -8,6 +8,7 @@
 #include "zol_typelist.h"
 
 namespace {
+namespace typelist_test {
 
 std::string text_of(t_fourcc type)
 {
@@ -57,4 +58,5 @@ TEST(TypeList, NullArgumentsWriteNothing)
     EXPECT_EQ(0u, types[0]);
 }
 
+}  // namespace typelist_test
 }  // namespace

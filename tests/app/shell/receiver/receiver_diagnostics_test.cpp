@@ -17,6 +17,7 @@
 
 namespace receiver_replies {
 namespace {
+namespace receiver_diagnostics_test {
 
 using ReceiverDiagnostics = ReceiverReplies;
 
@@ -214,5 +215,6 @@ TEST_F(ReceiverSchedulePurge, NothingIsPostedAfterTheOwnersAreFreed)
     clock_fixture::fake_now = base + 4000001.0;  // the next test starts past the time reached
 }
 
+}  // namespace receiver_diagnostics_test
 }  // namespace
 }  // namespace receiver_replies

@@ -30,6 +30,7 @@
 #include "zol_post.h"
 
 namespace {
+namespace receiver_documents_test {
 
 const char patcher_text[] = "{ \"patcher\" : { \"boxes\" : [] } }\n";
 
@@ -302,9 +303,11 @@ TEST_F(ReceiverDocuments, RevealFindsTheFileAndAsksTheFileBrowser)
     EXPECT_EQ(1u, console.count("Could not locate file at path zrd_hidden.zolpat"));
 }
 
+}  // namespace receiver_documents_test
 }  // namespace
 
 namespace {
+namespace receiver_documents_test {
 
 std::vector<std::string> shown_docs;
 
@@ -341,4 +344,5 @@ TEST_F(ReceiverDocuments, HtmlrefShowsAReferencePageFoundAlongTheSearchPathOrSay
     EXPECT_EQ(1u, shown_docs.size());
 }
 
+}  // namespace receiver_documents_test
 }  // namespace

@@ -24,6 +24,7 @@
 #include "support/false_restrict.h"
 
 namespace {
+namespace receiver_engines_test {
 
 using namespace receiver_replies;
 
@@ -392,4 +393,5 @@ TEST(ReceiverSubstitution, NeedsANameAndAReplacement)
     EXPECT_EQ(100, atom_getlong(replacement + 1));
 }
 
+}  // namespace receiver_engines_test
 }  // namespace

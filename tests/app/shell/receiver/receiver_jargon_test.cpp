@@ -13,6 +13,7 @@
 #include "zol_windows.h"
 
 namespace {
+namespace receiver_jargon_test {
 
 void send(const char *selector, std::vector<t_atom> atoms = {})
 {
@@ -76,4 +77,5 @@ TEST_F(ReceiverJargon, ClearEmptiesTheWindowEvenWithoutJargon)
     EXPECT_EQ("|", shown());
 }
 
+}  // namespace receiver_jargon_test
 }  // namespace

@@ -12,6 +12,7 @@
 #include "zol_atom.h"
 
 namespace {
+namespace receiver_kernel_test {
 
 void send_debug(t_atom_long on)
 {
@@ -67,4 +68,5 @@ TEST(ReceiverKernel, WithinFreeobjectCountsFreesInProgress)
     EXPECT_EQ(1, seen_inside);
 }
 
+}  // namespace receiver_kernel_test
 }  // namespace

@@ -15,6 +15,7 @@
 
 namespace receiver_replies {
 namespace {
+namespace receiver_listings_test {
 
 const std::string module_folder = ZOL_TEST_MODULE_DIR;
 
@@ -202,5 +203,6 @@ TEST_F(ReceiverListings, ReportNonFactoryExternals)
               lines);
 }
 
+}  // namespace receiver_listings_test
 }  // namespace
 }  // namespace receiver_replies

@@ -17,6 +17,7 @@
 #include "support/sure_tick.h"
 
 namespace {
+namespace receiver_membench_test {
 
 using ReceiverMembench = ShellClockTest;
 
@@ -110,4 +111,5 @@ TEST_F(ReceiverMembench, TwoPassesOneOnTheSchedulersThread)
     membench_setsteps(steps);
 }
 
+}  // namespace receiver_membench_test
 }  // namespace

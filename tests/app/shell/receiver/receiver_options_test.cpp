@@ -32,6 +32,7 @@
 #include "support/false_restrict.h"
 
 namespace {
+namespace receiver_options_test {
 
 using namespace receiver_replies;
 
@@ -461,4 +462,5 @@ TEST_F(ReceiverRelaunch, AFailedJoinSaysTheProgramCannotBeFound)
     EXPECT_EQ(1u, console.debugCount("could not find relaunch.exe\n"));
 }
 
+}  // namespace receiver_options_test
 }  // namespace

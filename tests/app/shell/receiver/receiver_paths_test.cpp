@@ -22,6 +22,7 @@
 #include "support/false_restrict.h"
 
 namespace {
+namespace receiver_paths_test {
 
 bool listed(t_pathlist_node **list, const std::string &fullname)
 {
@@ -221,4 +222,5 @@ TEST_F(ReceiverPaths, SlowSearchSwitch)
     EXPECT_EQ(0, locatefile_getslowsearch());
 }
 
+}  // namespace receiver_paths_test
 }  // namespace

@@ -17,6 +17,7 @@
 
 namespace receiver_replies {
 namespace {
+namespace receiver_queries_test {
 
 using ReceiverQueries = ReceiverReplies;
 
@@ -281,5 +282,6 @@ TEST_F(ReceiverQueries, DebugBreakWithoutADebuggerDoesNothing)
     expect_ignored({{"debugbreak", {}}});
 }
 
+}  // namespace receiver_queries_test
 }  // namespace
 }  // namespace receiver_replies

@@ -19,6 +19,7 @@
 #include "zol_atom.h"
 
 namespace {
+namespace receiver_remote_test {
 
 void send(const char *selector, std::vector<t_atom> atoms = {})
 {
@@ -110,4 +111,5 @@ TEST_F(ReceiverRemote, DebugipcSwitchesTheProtocolTrace)
     EXPECT_EQ(0, zolremote_debugipc());
 }
 
+}  // namespace receiver_remote_test
 }  // namespace

@@ -10,6 +10,7 @@
 #include "zol_windows.h"
 
 namespace {
+namespace receiver_scheduler_test {
 
 using namespace receiver_replies;
 
@@ -297,4 +298,5 @@ TEST_F(ReceiverScheduler, AcceptedAndIgnored)
     expect_ignored(cases);
 }
 
+}  // namespace receiver_scheduler_test
 }  // namespace

@@ -28,6 +28,7 @@
 #include "zol_through.h"
 
 namespace {
+namespace receiver_sends_test {
 
 struct Recorder {
     t_object ob;
@@ -199,4 +200,5 @@ TEST_F(ReceiverSends, BadgeForCategoryIsReplaced)
     EXPECT_EQ(nullptr, receiver_badgeforcategory(gensym("zrs_other")));
 }
 
+}  // namespace receiver_sends_test
 }  // namespace

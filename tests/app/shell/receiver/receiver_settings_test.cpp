@@ -15,6 +15,7 @@
 #include "zol_path.h"
 
 namespace {
+namespace receiver_settings_test {
 
 using namespace receiver_replies;
 
@@ -372,4 +373,5 @@ TEST_F(ReceiverSettings, ReplyToAnObjectWithoutANumberMethodIsNotUnderstood)
     object_free(mute);
 }
 
+}  // namespace receiver_settings_test
 }  // namespace

@@ -20,6 +20,7 @@
 #include "zol_post.h"
 
 namespace {
+namespace receiver_test {
 
 // The message list as the receiver's users rely on it: argument codes, then the names.
 struct Kind {
@@ -349,4 +350,5 @@ TEST(Receiver, InterfacesFolderIsFoundInOrder)
     std::filesystem::remove_all(root);
 }
 
+}  // namespace receiver_test
 }  // namespace

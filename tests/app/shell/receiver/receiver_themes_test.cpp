@@ -36,6 +36,7 @@
 #include "zol_windows.h"
 
 namespace {
+namespace receiver_themes_test {
 
 using namespace receiver_replies;
 
@@ -501,4 +502,5 @@ TEST_F(ReceiverThemes, FavouriteFontsGoToTheRecentFonts)
     EXPECT_EQ(gensym("Courier"), fontpanel_recentfont(0));
 }
 
+}  // namespace receiver_themes_test
 }  // namespace

@@ -31,6 +31,7 @@
 extern char **environ;
 
 namespace {
+namespace crashhandler_test {
 
 // The child's wait status. A hang guard only: a child still running after a minute is killed
 // and reported as a status of -1.
@@ -251,4 +252,5 @@ TEST(CrashHandler, ReportNameFromTheTime)
     EXPECT_STREQ("Zol-197", small);
 }
 
+}  // namespace crashhandler_test
 }  // namespace

@@ -10,6 +10,7 @@
 #include "kernel/object/method_cast.h"
 
 namespace {
+namespace eventnotifier_test {
 
 std::vector<std::string> heard;
 
@@ -40,4 +41,5 @@ TEST(EventNotifier, OneInstanceBoundAndHeardByItsClients)
     object_free(client);
 }
 
+}  // namespace eventnotifier_test
 }  // namespace

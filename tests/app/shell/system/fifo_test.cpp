@@ -13,6 +13,7 @@
 #include "zol_sysmem.h"
 
 namespace {
+namespace fifo_test {
 
 struct FifoFree {
     void operator()(t_fifo *x) const { object_free(x); }
@@ -177,4 +178,5 @@ TEST(Fifo, BadArgumentsFailSoftly)
     fifo_removeindex(nullptr, 0);
 }
 
+}  // namespace fifo_test
 }  // namespace

@@ -25,6 +25,7 @@
 #include "zol_path.h"
 
 namespace {
+namespace instancelink_test {
 
 // Collects what the link's thread receives; waits with a long deadline only as a hang guard.
 struct Received {
@@ -212,4 +213,5 @@ TEST(InstanceLink, NameFollowsTheHomeFolderAndTheDisplay)
     }
 }
 
+}  // namespace instancelink_test
 }  // namespace

@@ -9,6 +9,7 @@
 #include "zol_post.h"
 
 namespace {
+namespace keystate_test {
 
 struct HeldKeys {
     explicit HeldKeys(int32_t mask) { keystate_settestmask(mask); }
@@ -122,4 +123,5 @@ TEST(Cursor, RetiredKindsReportAsBugs)
     EXPECT_EQ(1u, console.count("diaggrowcursor: not supported"));
 }
 
+}  // namespace keystate_test
 }  // namespace

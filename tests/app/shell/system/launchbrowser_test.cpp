@@ -16,6 +16,7 @@
 #include "zol_atom.h"
 
 namespace {
+namespace launchbrowser_test {
 
 std::vector<std::vector<std::string>> started;
 int32_t spawn_answer = 0;
@@ -126,4 +127,5 @@ TEST_F(LaunchBrowser, FromAnotherThreadTheMainThreadStartsIt)
     EXPECT_EQ("https://example.org/later", started[0].back());
 }
 
+}  // namespace launchbrowser_test
 }  // namespace

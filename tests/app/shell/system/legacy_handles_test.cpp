@@ -9,6 +9,7 @@
 #include "zol_oldclass.h"
 
 namespace {
+namespace legacy_handles_test {
 
 TEST(LegacyHandles, GrowKeepsBytesAndNeverShrinks)
 {
@@ -65,4 +66,5 @@ TEST(LegacyHandles, CapacityDoubles)
     disposhandle(h);
 }
 
+}  // namespace legacy_handles_test
 }  // namespace

@@ -14,6 +14,7 @@
 #include "zol_sysdateformat.h"
 
 namespace {
+namespace sysdateformat_test {
 
 int64_t fixed_now_ms = 0;
 int64_t fixed_now() { return fixed_now_ms; }
@@ -243,4 +244,5 @@ TEST_F(SysDateFormat, ReadsDateTimeText)
     sysdateformat_strftimetodatetime("2024-01-01 00:00:00", nullptr);
 }
 
+}  // namespace sysdateformat_test
 }  // namespace

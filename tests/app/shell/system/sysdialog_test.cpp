@@ -18,6 +18,7 @@
 #include "zol_app.h"
 
 namespace {
+namespace sysdialog_test {
 
 TEST(SysDialog, TheButtonPressedComesBackWhenItWasOfferedAndTheCloseBoxAlways)
 {
@@ -189,4 +190,5 @@ TEST(SysDialog, AnEnteredTextFitsTheBufferCutBetweenCharacters)
     EXPECT_TRUE(person.asked.empty());
 }
 
+}  // namespace sysdialog_test
 }  // namespace

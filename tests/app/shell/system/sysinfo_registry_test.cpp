@@ -12,6 +12,7 @@
 #include "zol_sysinfo.h"
 
 namespace {
+namespace sysinfo_registry_test {
 
 class SysInfoRegistry : public TempHomeTest {};
 
@@ -65,4 +66,5 @@ TEST_F(SysInfoRegistry, AFileThatIsNotJsonGivesNothing)
               console.debugTexts());
 }
 
+}  // namespace sysinfo_registry_test
 }  // namespace

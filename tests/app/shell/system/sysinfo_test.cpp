@@ -18,6 +18,7 @@
 #include "zol_sysinfo.h"
 
 namespace {
+namespace sysinfo_test {
 
 // "s:name", "l:42", "f:..." per atom, so rows read as what a user would see.
 std::vector<std::string> described(int32_t count, const t_atom *atoms)
@@ -226,4 +227,5 @@ TEST(SysInfo, ApplicationNamesFollowTheExecutable)
     }
 }
 
+}  // namespace sysinfo_test
 }  // namespace

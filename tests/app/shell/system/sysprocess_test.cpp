@@ -27,6 +27,7 @@
 #include "zol_sysprocess.h"
 
 namespace {
+namespace sysprocess_test {
 
 constexpr auto hang_guard = std::chrono::seconds(60);
 
@@ -427,4 +428,5 @@ TEST(SysProcess, ActivateWithoutADisplayAnswersMinusOne)
     EXPECT_EQ(ZOL_ERR_GENERIC, sysprocess_activate(sysprocess_getcurrentid()));
 }
 
+}  // namespace sysprocess_test
 }  // namespace

@@ -12,6 +12,7 @@
 #include "zol_sysshmem.h"
 
 namespace {
+namespace sysshmem_test {
 
 // A name no other test program running at the same time uses.
 std::string unique_name(const char *what)
@@ -109,4 +110,5 @@ TEST(SysShmem, BadArguments)
     EXPECT_EQ(0u, sysshmem_getsize(nullptr));
 }
 
+}  // namespace sysshmem_test
 }  // namespace

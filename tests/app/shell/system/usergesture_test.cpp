@@ -10,6 +10,7 @@
 #include "zol_usergesture.h"
 
 namespace {
+namespace usergesture_test {
 
 thread_local std::vector<std::string> called;
 
@@ -125,4 +126,5 @@ TEST_F(UserGesture, ThreadsKeepTheirOwnGestures)
     EXPECT_EQ(Calls{"first:main"}, called);
 }
 
+}  // namespace usergesture_test
 }  // namespace
