@@ -8,6 +8,9 @@ set -euo pipefail
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 export ZOL_HOME=$home TMPDIR=$home  # what it writes goes with the folder
+# The benchmarks need no display: without one their start leaves alone the X server that the
+# GUI tests beside it use.
+unset DISPLAY
 run() {
     "$@" >"$home/out" 2>&1 || {
         status=$?
