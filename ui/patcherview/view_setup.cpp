@@ -51,9 +51,13 @@ uint32_t cached_colour(const char *name, uint32_t *last)
 
 void patcherview_setup(void) noexcept
 {
+    // Every view needs a message manager to post to, made here when no toolkit runs: the
+    // toolkit's timer thread starts from a message, and one made while there is none never
+    // starts, so no timer of the process would fire again. A toolkit shut down since the first
+    // set-up took the one made then.
+    juce::MessageManager::getInstance();
     if (set_up) return;
     set_up = true;
-    juce::MessageManager::getInstance();
     const juce::String sans = "Tahoma";
     juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypefaceName(sans);
     jgraphics_copysystemfontname(sans.toRawUTF8());
