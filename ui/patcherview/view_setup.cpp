@@ -71,9 +71,11 @@ void make_tooltips()
 
 void patcherview_setup(void) noexcept
 {
-    // Every view needs the toolkit's message manager: the first view starts it, and a view made
-    // after the toolkit was shut down since (its last scoped user gone) starts it again, with
-    // the tooltip window the shutdown freed.
+    // Every view needs a message manager to post to, made here when no toolkit runs: the first
+    // view starts it, and a view made after the toolkit was shut down since (its last scoped
+    // user gone) starts it again, with the tooltip window that shutdown freed. Without one the
+    // toolkit's timer thread, which starts from a message, never starts, and no timer of the
+    // process would fire again.
     juce::MessageManager::getInstance();
     if (set_up) {
         if (!tooltips) make_tooltips();
