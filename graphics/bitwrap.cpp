@@ -22,11 +22,13 @@
 namespace {
 
 constexpr double samples_per_unit = 16384.0;
+namespace bitwrap_local {
 constexpr double pi = 3.14159265358979323846;
+}  // namespace bitwrap_local
 
 double sinc(double u)
 {
-    return u == 0.0 ? 1.0 : std::sin(pi * u) / (pi * u);
+    return u == 0.0 ? 1.0 : std::sin(bitwrap_local::pi * u) / (bitwrap_local::pi * u);
 }
 
 struct Table {
@@ -37,12 +39,14 @@ struct Table {
 
 bool started = false;  // between bitwrap_init and bitwrap_free
 
+namespace bitwrap_local {
 Table tables[] = {
     {bitwrap_lanczos3_filter, 3.0, nullptr}, {bitwrap_mitchell_filter, 2.0, nullptr},
     {bitwrap_bspline_filter, 2.0, nullptr},  {bitwrap_bell_filter, 1.5, nullptr},
     {bitwrap_triangle_filter, 1.0, nullptr}, {bitwrap_box_filter, 0.5, nullptr},
     {bitwrap_filter_filter, 1.0, nullptr},
 };
+}  // namespace bitwrap_local
 
 int32_t sample_count(double support)
 {
@@ -116,7 +120,7 @@ void bitwrap_init(void) noexcept
 void bitwrap_free(void) noexcept
 {
     started = false;
-    for (Table &table : tables) {
+    for (Table &table : bitwrap_local::tables) {
         std::free(table.samples);
         table.samples = nullptr;
     }
@@ -124,7 +128,7 @@ void bitwrap_free(void) noexcept
 
 const double *bitwrap_table(t_bitwrap_filter filter, int32_t *count) noexcept
 {
-    for (Table &table : tables) {
+    for (Table &table : bitwrap_local::tables) {
         if (table.filter != filter || !started) continue;
         if (!table.samples) table.samples = bitwrap_sample_filter(table.filter, table.support);
         if (!table.samples) break;  // memory is short: asked again next time
@@ -137,7 +141,7 @@ const double *bitwrap_table(t_bitwrap_filter filter, int32_t *count) noexcept
 
 double bitwrap_known_support(t_bitwrap_filter filter) noexcept
 {
-    for (const Table &table : tables)
+    for (const Table &table : bitwrap_local::tables)
         if (table.filter == filter) return table.support;
     return 0.0;
 }
@@ -210,10 +214,12 @@ uint8_t to_byte(double value)
     return rounded < 255.0 ? static_cast<uint8_t>(rounded) : 255;
 }
 
+namespace bitwrap_local {
 bool acceptable(const t_bitwrap_image *image)
 {
     return image->data && image->planes == 4 && image->width >= 2 && image->height >= 2;
 }
+}  // namespace bitwrap_local
 
 // Both passes; throws when memory is short.
 void scale_image(const t_bitwrap_image &src, const t_bitwrap_image &dst, t_bitwrap_filter filter,
@@ -274,8 +280,8 @@ void scale_image(const t_bitwrap_image &src, const t_bitwrap_image &dst, t_bitwr
 t_zol_err bitwrap_interp(const t_bitwrap_image *src, const t_bitwrap_image *dst,
                          t_bitwrap_filter filter, double support) noexcept
 {
-    if (!src || !dst || !filter || !acceptable(src) || !acceptable(dst) ||
-        src->bitsperplane != dst->bitsperplane)
+    if (!src || !dst || !filter || !bitwrap_local::acceptable(src) ||
+        !bitwrap_local::acceptable(dst) || src->bitsperplane != dst->bitsperplane)
         return ZOL_ERR_GENERIC;
     double known = bitwrap_known_support(filter);
     std::unique_ptr<double, decltype(&std::free)> own_table(nullptr, &std::free);

@@ -47,7 +47,9 @@ typedef struct jcolor_object {
 t_class *colour_class = nullptr;
 t_class *registry_class = nullptr;
 t_object *registry = nullptr;  // kept for the process
+namespace colorregistry_local {
 t_hashtab *table = nullptr;    // kept for the process; owns its jcolor objects
+}  // namespace colorregistry_local
 
 // Records taken out of the table by the test resets: freed never, as readers may hold them.
 t_linklist *retired = nullptr;
@@ -60,20 +62,20 @@ void define_builtin(const BuiltIn &b)
 
 t_hashtab *colours()
 {
-    if (table) return table;
+    if (colorregistry_local::table) return colorregistry_local::table;
     if (!colour_class) {
         colour_class = class_new("jcolor", nullptr, nullptr, sizeof(t_jcolor_object), nullptr,
                                  0);
         if (!colour_class) return nullptr;
         class_register(gensym("nobox"), colour_class);
     }
-    table = hashtab_new(0);
-    if (!table) return nullptr;
+    colorregistry_local::table = hashtab_new(0);
+    if (!colorregistry_local::table) return nullptr;
     // Read on every draw and changed only by definitions, all on the main thread: no locks.
-    hashtab_readonly(table, 1);
-    gensym("jcolor_id2color")->s_thing = reinterpret_cast<t_object *>(table);
+    hashtab_readonly(colorregistry_local::table, 1);
+    gensym("jcolor_id2color")->s_thing = reinterpret_cast<t_object *>(colorregistry_local::table);
     for (const BuiltIn &b : built_in) define_builtin(b);
-    return table;
+    return colorregistry_local::table;
 }
 
 t_jcolor *record_of(t_object *o)
@@ -104,7 +106,7 @@ void jcolor_notify(t_symbol *name) noexcept
 
 t_jcolor *jcolor_lookup(t_symbol *name) noexcept
 {
-    t_hashtab *t = table ? table : colours();
+    t_hashtab *t = colorregistry_local::table ? colorregistry_local::table : colours();
     t_object *found = nullptr;
     if (!name || !t || hashtab_lookup(t, name, &found) != ZOL_ERR_NONE) return nullptr;
     return record_of(found);

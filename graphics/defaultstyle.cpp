@@ -29,6 +29,7 @@ void append_colour(t_dictionary *d, const char *key, double r, double g, double 
     dictionary_appendatoms(d, gensym(key), 4, rgba);
 }
 
+namespace defaultstyle_local {
 t_dictionary *gradient(int32_t ac, t_atom *av)
 {
     t_dictionary *fill = dictionary_new();
@@ -41,6 +42,7 @@ t_dictionary *gradient(int32_t ac, t_atom *av)
                            ac > 10 ? atom_getfloat(av + 10) : default_proportion);
     return fill;
 }
+}  // namespace defaultstyle_local
 
 }  // namespace
 
@@ -73,7 +75,7 @@ void object_style_fillfromatoms(t_symbol *attribute, int32_t ac, t_atom *av) noe
     t_dictionary *d = style_getdefaults();
     if (!d || !attribute || ac < 0 || (ac > 0 && !av)) return;
     if (ac >= 9 && atom_gettype(av) == atomtype_sym && atom_getsym(av) == gensym("gradient")) {
-        t_dictionary *fill = gradient(ac, av);
+        t_dictionary *fill = defaultstyle_local::gradient(ac, av);
         if (!fill) return;
         dictionary_deleteentry(d, attribute);
         dictionary_appenddictionary(d, attribute, reinterpret_cast<t_object *>(fill));

@@ -22,7 +22,9 @@
 
 namespace {
 
+namespace fontmap_local {
 const char *const default_family = "Lato Regular";
+}  // namespace fontmap_local
 
 struct Mapping {
     t_symbol *to;
@@ -98,9 +100,10 @@ FontTables &listed_tables()
         for (const std::string &folder : kept.folders)
             FcConfigAppFontAddDir(config, reinterpret_cast<const FcChar8 *>(folder.c_str()));
         list_families(config, kept);
-        std::string fallback = kept.families.count(default_family) ? default_family
-                                                                  : sans_family(config);
-        kept.fallback = gensym(fallback.empty() ? default_family : fallback.c_str());
+        std::string fallback = kept.families.count(fontmap_local::default_family)
+                                   ? fontmap_local::default_family
+                                   : sans_family(config);
+        kept.fallback = gensym(fallback.empty() ? fontmap_local::default_family : fallback.c_str());
     } catch (...) {
         kept.families.clear();  // out of memory: names are drawn as given
     }

@@ -19,10 +19,12 @@ juce::uint32 toolkit_clock()
 
 DesktopUIComponent::Clock fade_clock = toolkit_clock;
 
+namespace jdesktopui_local {
 t_symbol *sym(const char *name)
 {
     return gensym(name);
 }
+}  // namespace jdesktopui_local
 
 }  // namespace
 
@@ -109,7 +111,7 @@ void DesktopUIComponent::paint(juce::Graphics &g)
     t_jgraphics *made = jgraphics_create_for_graphics(g, nullptr, getWidth(), getHeight());
     if (!made) return;
     context = made;
-    if (method m = zgetfn(owner, sym("paint"))) {
+    if (method m = zgetfn(owner, jdesktopui_local::sym("paint"))) {
         // An opacity on the Graphics alone would last only until the owner's first colour;
         // a transparency layer fades everything the owner paints.
         const bool faded = alpha < 1.0f;
@@ -123,7 +125,7 @@ void DesktopUIComponent::paint(juce::Graphics &g)
 
 bool DesktopUIComponent::hitTest(int x, int y)
 {
-    method m = zgetfn(owner, sym("hittest"));
+    method m = zgetfn(owner, jdesktopui_local::sym("hittest"));
     if (!m) return juce::Component::hitTest(x, y);
     using HitTest = t_atom_long (*)(t_object *, t_jdesktopui *, t_atom_long, t_atom_long);
     return reinterpret_cast<HitTest>(m)(owner, jdesktopui_handle(this), x, y) != 0;
@@ -131,7 +133,7 @@ bool DesktopUIComponent::hitTest(int x, int y)
 
 void DesktopUIComponent::forwardMouse(const char *name, const juce::MouseEvent &e)
 {
-    method m = zgetfn(owner, sym(name));
+    method m = zgetfn(owner, jdesktopui_local::sym(name));
     if (!m) return;
     juce::MouseEvent here = e.getEventRelativeTo(this);
     t_pt pt{here.position.x, here.position.y};
@@ -172,7 +174,7 @@ void DesktopUIComponent::mouseDoubleClick(const juce::MouseEvent &e)
 void DesktopUIComponent::mouseWheelMove(const juce::MouseEvent &e,
                                         const juce::MouseWheelDetails &w)
 {
-    method m = zgetfn(owner, sym("mousewheel"));
+    method m = zgetfn(owner, jdesktopui_local::sym("mousewheel"));
     if (!m) return;
     juce::MouseEvent here = e.getEventRelativeTo(this);
     t_pt pt{here.position.x, here.position.y};

@@ -14,12 +14,14 @@
 
 namespace {
 
+namespace jgraphics_fast_local {
 int rounded(float v)
 {
     double r = std::nearbyint(static_cast<double>(v) + 1.5e-8);
     if (!(r > -1e9)) return r != r ? 0 : -1000000000;
     return r < 1e9 ? static_cast<int>(r) : 1000000000;
 }
+}  // namespace jgraphics_fast_local
 
 // The device rectangle of user (x, y, w, h): the mapped corner and the rounded difference.
 juce::Rectangle<int> device_rectangle(const t_jgraphics *g, double x, double y, double width,
@@ -29,7 +31,8 @@ juce::Rectangle<int> device_rectangle(const t_jgraphics *g, double x, double y, 
     auto x1 = static_cast<float>(x), y1 = static_cast<float>(y);
     auto x2 = static_cast<float>(x + width), y2 = static_cast<float>(y + height);
     full.transformPoints(x1, y1, x2, y2);
-    return {rounded(x1), rounded(y1), rounded(x2 - x1), rounded(y2 - y1)};
+    return {jgraphics_fast_local::rounded(x1), jgraphics_fast_local::rounded(y1),
+            jgraphics_fast_local::rounded(x2 - x1), jgraphics_fast_local::rounded(y2 - y1)};
 }
 
 }  // namespace
@@ -54,7 +57,8 @@ void jgraphics_rectangle_draw_fast(t_jgraphics *g, double x, double y, double wi
     juce::Graphics *toolkit = jgraphics_toolkit(g);
     if (!toolkit) return;
     juce::AffineTransform full = jgraphics_full_transform(g);
-    int thickness = rounded(static_cast<float>(linewidth) * (full.mat00 + full.mat01));
+    int thickness =
+        jgraphics_fast_local::rounded(static_cast<float>(linewidth) * (full.mat00 + full.mat01));
     try {
         toolkit->setColour(juce::Colour(g->state->source_colour));
         toolkit->drawRect(device_rectangle(g, x, y, width, height), thickness);

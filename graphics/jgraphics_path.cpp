@@ -39,6 +39,7 @@ void append_user_path(t_jgraphics *g, juce::Path shape)
     g->path.addPath(shape);
 }
 
+namespace jgraphics_path_local {
 template <typename Build>
 void guarded(t_jgraphics *g, Build build) noexcept
 {
@@ -48,6 +49,7 @@ void guarded(t_jgraphics *g, Build build) noexcept
     } catch (...) {
     }
 }
+}  // namespace jgraphics_path_local
 
 // Adds an elliptical arc in user units; increasing (or decreasing) angles, one turn at most.
 void add_arc(t_jgraphics *g, double xc, double yc, double rx, double ry, double angle1,
@@ -84,19 +86,19 @@ void jgraphics_new_path(t_jgraphics *g) noexcept
 
 void jgraphics_move_to(t_jgraphics *g, double x, double y) noexcept
 {
-    guarded(g, [&] { g->path.startNewSubPath(context_point(g, x, y)); });
+    jgraphics_path_local::guarded(g, [&] { g->path.startNewSubPath(context_point(g, x, y)); });
 }
 
 void jgraphics_line_to(t_jgraphics *g, double x, double y) noexcept
 {
     // On a path with no element the toolkit starts the sub-path at context (0, 0).
-    guarded(g, [&] { g->path.lineTo(context_point(g, x, y)); });
+    jgraphics_path_local::guarded(g, [&] { g->path.lineTo(context_point(g, x, y)); });
 }
 
 void jgraphics_curve_to(t_jgraphics *g, double x1, double y1, double x2, double y2, double x3,
                         double y3) noexcept
 {
-    guarded(g, [&] {
+    jgraphics_path_local::guarded(g, [&] {
         g->path.cubicTo(context_point(g, x1, y1), context_point(g, x2, y2),
                         context_point(g, x3, y3));
     });
@@ -126,12 +128,12 @@ void jgraphics_rel_curve_to(t_jgraphics *g, double dx1, double dy1, double dx2, 
 
 void jgraphics_close_path(t_jgraphics *g) noexcept
 {
-    guarded(g, [&] { g->path.closeSubPath(); });
+    jgraphics_path_local::guarded(g, [&] { g->path.closeSubPath(); });
 }
 
 void jgraphics_rectangle(t_jgraphics *g, double x, double y, double width, double height) noexcept
 {
-    guarded(g, [&] {
+    jgraphics_path_local::guarded(g, [&] {
         auto left = static_cast<float>(std::min(x, x + width));
         auto right = static_cast<float>(std::max(x, x + width));
         auto top = static_cast<float>(std::min(y, y + height));
@@ -150,7 +152,7 @@ void jgraphics_rectangle(t_jgraphics *g, double x, double y, double width, doubl
 void jgraphics_triangle(t_jgraphics *g, double x1, double y1, double x2, double y2, double x3,
                         double y3) noexcept
 {
-    guarded(g, [&] {
+    jgraphics_path_local::guarded(g, [&] {
         juce::Path shape;
         shape.addTriangle(static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x2),
                           static_cast<float>(y2), static_cast<float>(x3), static_cast<float>(y3));
@@ -160,7 +162,7 @@ void jgraphics_triangle(t_jgraphics *g, double x1, double y1, double x2, double 
 
 void jgraphics_ellipse(t_jgraphics *g, double x, double y, double width, double height) noexcept
 {
-    guarded(g, [&] {
+    jgraphics_path_local::guarded(g, [&] {
         juce::Path shape;
         shape.addEllipse(static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
                          static_cast<float>(height));
@@ -170,7 +172,7 @@ void jgraphics_ellipse(t_jgraphics *g, double x, double y, double width, double 
 
 void jgraphics_oval(t_jgraphics *g, double x, double y, double width, double height) noexcept
 {
-    guarded(g, [&] {
+    jgraphics_path_local::guarded(g, [&] {
         juce::Path shape;
         auto fx = static_cast<float>(x), fy = static_cast<float>(y);
         auto w = static_cast<float>(width), h = static_cast<float>(height);
@@ -185,7 +187,7 @@ void jgraphics_oval(t_jgraphics *g, double x, double y, double width, double hei
 void jgraphics_rectangle_rounded(t_jgraphics *g, double x, double y, double width, double height,
                                  double ovalwidth, double ovalheight) noexcept
 {
-    guarded(g, [&] {
+    jgraphics_path_local::guarded(g, [&] {
         auto fx = static_cast<float>(x), fy = static_cast<float>(y);
         auto w = static_cast<float>(width), h = static_cast<float>(height);
         float rw = std::max(0.0f, std::min(w, static_cast<float>(ovalwidth)));
@@ -212,25 +214,29 @@ void jgraphics_rectangle_rounded(t_jgraphics *g, double x, double y, double widt
 void jgraphics_arc(t_jgraphics *g, double xc, double yc, double radius, double angle1,
                    double angle2) noexcept
 {
-    guarded(g, [&] { add_arc(g, xc, yc, radius, radius, angle1, angle2, false, 0, false); });
+    jgraphics_path_local::guarded(
+        g, [&] { add_arc(g, xc, yc, radius, radius, angle1, angle2, false, 0, false); });
 }
 
 void jgraphics_arc_negative(t_jgraphics *g, double xc, double yc, double radius, double angle1,
                             double angle2) noexcept
 {
-    guarded(g, [&] { add_arc(g, xc, yc, radius, radius, angle1, angle2, true, 0, false); });
+    jgraphics_path_local::guarded(
+        g, [&] { add_arc(g, xc, yc, radius, radius, angle1, angle2, true, 0, false); });
 }
 
 void jgraphics_ovalarc(t_jgraphics *g, double xc, double yc, double radiusx, double radiusy,
                        double angle1, double angle2) noexcept
 {
-    guarded(g, [&] { add_arc(g, xc, yc, radiusx, radiusy, angle1, angle2, false, 0, false); });
+    jgraphics_path_local::guarded(
+        g, [&] { add_arc(g, xc, yc, radiusx, radiusy, angle1, angle2, false, 0, false); });
 }
 
 void jgraphics_piesegment(t_jgraphics *g, double xc, double yc, double radius, double angle1,
                           double angle2, double inner) noexcept
 {
-    guarded(g, [&] { add_arc(g, xc, yc, radius, radius, angle1, angle2, false, inner, true); });
+    jgraphics_path_local::guarded(
+        g, [&] { add_arc(g, xc, yc, radius, radius, angle1, angle2, false, inner, true); });
 }
 
 void jgraphics_bubble(t_jgraphics *g, double x, double y, double width, double height,
@@ -238,7 +244,7 @@ void jgraphics_bubble(t_jgraphics *g, double x, double y, double width, double h
                       double arrowedgeprop, double arrowwidth) noexcept
 {
     if (!(width > 1.0) || !(height > 1.0)) return;
-    guarded(g, [&] {
+    jgraphics_path_local::guarded(g, [&] {
         auto fx = static_cast<float>(x), fy = static_cast<float>(y);
         auto w = static_cast<float>(width), h = static_cast<float>(height);
         float r = std::min({static_cast<float>(cornersize), w / 2, h / 2}), d = 2 * r;
@@ -288,11 +294,12 @@ void jgraphics_bubble(t_jgraphics *g, double x, double y, double width, double h
 
 void jgraphics_path_roundcorners(t_jgraphics *g, double radius) noexcept
 {
-    guarded(g, [&] { g->path = g->path.createPathWithRoundedCorners(static_cast<float>(radius)); });
+    jgraphics_path_local::guarded(
+        g, [&] { g->path = g->path.createPathWithRoundedCorners(static_cast<float>(radius)); });
 }
 
 void jgraphics_append_path(t_jgraphics *g, t_jpath *path) noexcept
 {
     if (!path) return;
-    guarded(g, [&] { append_user_path(g, path->path); });
+    jgraphics_path_local::guarded(g, [&] { append_user_path(g, path->path); });
 }

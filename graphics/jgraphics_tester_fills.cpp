@@ -16,7 +16,9 @@
 
 namespace {
 
+namespace jgraphics_tester_fills_local {
 constexpr double pi = 3.14159265358979323846;
+}  // namespace jgraphics_tester_fills_local
 constexpr const char *prototype_image = "prototypes1.png";
 
 // The test image, found as "read" finds files; null, with a post, when it is not there.
@@ -59,7 +61,7 @@ void jgraphics_tester_routine7(t_jgraphics *g, double w, double h) noexcept
     jgraphics_pattern_add_color_stop_rgba(radial, 0, 1, 1, 1, 1);
     jgraphics_pattern_add_color_stop_rgba(radial, 1, 0, 0, 0, 1);
     jgraphics_set_source(g, radial);
-    jgraphics_arc(g, 0.5, 0.5, 0.3, 0, 2 * pi);
+    jgraphics_arc(g, 0.5, 0.5, 0.3, 0, 2 * jgraphics_tester_fills_local::pi);
     jgraphics_fill(g);
     jgraphics_pattern_destroy(radial);
 }
@@ -72,7 +74,7 @@ void jgraphics_tester_routine8(t_jgraphics *g, double w, double h) noexcept
     const double iw = jgraphics_image_surface_get_width(image);
     const double ih = jgraphics_image_surface_get_height(image);
     jgraphics_translate(g, 0.5, 0.5);
-    jgraphics_rotate(g, pi / 4);
+    jgraphics_rotate(g, jgraphics_tester_fills_local::pi / 4);
     jgraphics_scale(g, 1 / iw, 1 / ih);
     jgraphics_translate(g, -0.5 * iw, -0.5 * ih);
     jgraphics_set_source_surface(g, image, 0, 0);
@@ -93,7 +95,7 @@ void jgraphics_tester_routine9(t_jgraphics *g, double w, double h) noexcept
     jgraphics_matrix_init_scale(&m, 5 * iw, 5 * ih);
     jgraphics_pattern_set_matrix(pattern, &m);
     jgraphics_translate(g, 0.5, 0.5);
-    jgraphics_rotate(g, pi / 4);
+    jgraphics_rotate(g, jgraphics_tester_fills_local::pi / 4);
     jgraphics_scale(g, 1 / std::sqrt(2.0), 1 / std::sqrt(2.0));
     jgraphics_translate(g, -0.5, -0.5);
     jgraphics_set_source(g, pattern);

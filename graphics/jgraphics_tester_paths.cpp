@@ -10,16 +10,19 @@
 
 namespace {
 
+namespace jgraphics_tester_paths_local {
 constexpr double pi = 3.14159265358979323846;
+}  // namespace jgraphics_tester_paths_local
 
 void arc_with_radii(t_jgraphics *g, bool negative)
 {
-    const double cx = 0.5, cy = 0.5, r = 0.4, a1 = pi / 4, a2 = pi;
+    const double cx = 0.5, cy = 0.5, r = 0.4, a1 = jgraphics_tester_paths_local::pi / 4,
+                 a2 = jgraphics_tester_paths_local::pi;
     if (negative) jgraphics_arc_negative(g, cx, cy, r, a1, a2);
     else jgraphics_arc(g, cx, cy, r, a1, a2);
     jgraphics_stroke(g);
     jgraphics_set_source_rgba(g, 1, 0.2, 0.2, 0.6);
-    jgraphics_arc(g, cx, cy, 0.05, 0, 2 * pi);
+    jgraphics_arc(g, cx, cy, 0.05, 0, 2 * jgraphics_tester_paths_local::pi);
     jgraphics_fill(g);
     jgraphics_set_line_width(g, 0.03);
     jgraphics_move_to(g, cx + r * std::cos(a1), cy + r * std::sin(a1));
@@ -221,13 +224,15 @@ void routine17(t_jgraphics *g, double w, double h)
     jgraphics_set_line_cap(g, 1);
     jgraphics_set_source_rgba(g, 0, 0, 0, 1);
     jgraphics_translate(g, 0.5, 0.5);
-    jgraphics_arc(g, 0, 0, 0.4, 0, 2 * pi);
+    jgraphics_arc(g, 0, 0, 0.4, 0, 2 * jgraphics_tester_paths_local::pi);
     jgraphics_stroke(g);
     jgraphics_set_source_rgba(g, 1, 1, 1, 0.6);
-    jgraphics_arc(g, std::sin(pi) * 0.4, -std::cos(pi) * 0.4, 0.05, 0, 2 * pi);
+    jgraphics_arc(g, std::sin(jgraphics_tester_paths_local::pi) * 0.4,
+                  -std::cos(jgraphics_tester_paths_local::pi) * 0.4, 0.05, 0,
+                  2 * jgraphics_tester_paths_local::pi);
     jgraphics_fill(g);
     jgraphics_set_source_rgba(g, 0.2, 0.2, 1, 0.6);
-    hand(g, 5 * pi / 3, 0.4);
+    hand(g, 5 * jgraphics_tester_paths_local::pi / 3, 0.4);
     hand(g, 1.4660765716752369, 0.2);
     jgraphics_stroke(g);
 }

@@ -96,11 +96,13 @@ struct KeyTable {
 };
 
 // Made on first use, after the toolkit's constants hold their values.
+namespace jkeyboard_keys_local {
 const KeyTable &table()
 {
     static const KeyTable keys;
     return keys;
 }
+}  // namespace jkeyboard_keys_local
 
 bool is_letter(int32_t c)
 {
@@ -113,7 +115,7 @@ int32_t jkeyboard_convert_keycode(int32_t keycode) noexcept
 {
     if (keycode >= 'A' && keycode <= 'Z') return keycode + ('a' - 'A');
     if (keycode >= 'a' && keycode <= 'z') return keycode;
-    const auto &rows = table().by_code;
+    const auto &rows = jkeyboard_keys_local::table().by_code;
     auto at = std::lower_bound(rows.begin(), rows.end(), keycode,
                                [](const KeyRow &row, int32_t code) { return row.code < code; });
     return at != rows.end() && at->code == keycode ? at->value : keycode;
@@ -122,7 +124,8 @@ int32_t jkeyboard_convert_keycode(int32_t keycode) noexcept
 int32_t jkeyboard_unconvert_keycode(int32_t keyvalue) noexcept
 {
     if (is_letter(keyvalue)) return keyvalue;
-    if (keyvalue <= -2 && keyvalue >= -54) return table().code_of_value[size_t(-keyvalue)];
+    if (keyvalue <= -2 && keyvalue >= -54)
+        return jkeyboard_keys_local::table().code_of_value[size_t(-keyvalue)];
     return keyvalue;
 }
 

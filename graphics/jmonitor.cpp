@@ -44,6 +44,7 @@ bool high_dpi_in_force()
 }
 
 // Halves go up, as everywhere a point becomes whole pixels.
+namespace jmonitor_local {
 juce::Point<int> rounded(t_pt pt)
 {
     auto round = [](double v) {
@@ -52,6 +53,7 @@ juce::Point<int> rounded(t_pt pt)
     };
     return {round(pt.x), round(pt.y)};
 }
+}  // namespace jmonitor_local
 
 }  // namespace
 
@@ -124,7 +126,7 @@ double jmonitor_getdisplayscalefactor_forpoint(t_pt pt) noexcept
 
 t_pt jmonitor_scale_pt(t_pt pt) noexcept
 {
-    juce::Point<int> at = rounded(pt);
+    juce::Point<int> at = jmonitor_local::rounded(pt);
     t_pt out{double(at.x), double(at.y)};
     try {
         if (!jdisplay_available()) return out;
@@ -141,7 +143,7 @@ t_pt jmonitor_scale_pt(t_pt pt) noexcept
 
 t_pt jmonitor_unscale_pt(t_pt pt) noexcept
 {
-    juce::Point<int> at = rounded(pt);
+    juce::Point<int> at = jmonitor_local::rounded(pt);
     t_pt out{double(at.x), double(at.y)};
     try {
         if (!jdisplay_available()) return out;

@@ -13,11 +13,13 @@ namespace {
 constexpr double grow_start_speed = 3.0;
 constexpr double grow_end_speed = 0.0;
 
+namespace jpopupholder_show_local {
 juce::Rectangle<int> whole(const t_rect &r)
 {
     return {static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.width),
             static_cast<int>(r.height)};
 }
+}  // namespace jpopupholder_show_local
 
 // The view names a toolbar's edge 1 top, 0 bottom, 2 left, 3 right; placement counts 0 top,
 // 1 bottom.
@@ -42,7 +44,7 @@ juce::Rectangle<int> JPopupHolderComponent::itemBounds(int32_t *side) const
         return {};
     }
     *side = popup_side_of_toolbar_edge(bar);
-    return whole(item);
+    return jpopupholder_show_local::whole(item);
 }
 
 void JPopupHolderComponent::placeAtToolbarItem()
@@ -51,7 +53,7 @@ void JPopupHolderComponent::placeAtToolbarItem()
     if (owner_view) object_attr_get_rect(owner_view, gensym("rect"), &owner);
     if (!toolbar_command) return;
     PopupPlaceInput in;
-    in.owner = whole(owner);
+    in.owner = jpopupholder_show_local::whole(owner);
     in.item = itemBounds(&in.toolbar_side);
     in.size = {getWidth(), getHeight()};
     in.arrow = draw_arrow;
@@ -74,7 +76,7 @@ void JPopupHolderComponent::keepOnScreen()
     t_rect work{0, 0, 0, 0};
     jmonitor_getdisplayrect_forpoint(1, t_pt{double(centre.x), double(centre.y)}, &work);
     if (!(work.width > 0 && work.height > 0)) return;  // no display to keep it on
-    setBounds(popupholder_keep_on_screen(getBounds(), item, whole(work)));
+    setBounds(popupholder_keep_on_screen(getBounds(), item, jpopupholder_show_local::whole(work)));
 }
 
 void JPopupHolderComponent::attachFollower()

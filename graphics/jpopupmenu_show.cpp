@@ -13,10 +13,12 @@
 
 namespace {
 
+namespace jpopupmenu_show_local {
 int rounded(double value)
 {
     return static_cast<int>(std::round(value + 1.5e-8));
 }
+}  // namespace jpopupmenu_show_local
 
 juce::Rectangle<int> screen_area_at(juce::Point<int> point)
 {
@@ -138,30 +140,38 @@ juce::Rectangle<int> jpopupmenu_measure(t_jpopupmenu *menu,
 
 int32_t jpopupmenu_popup(t_jpopupmenu *menu, t_pt screen, int32_t defitemid) noexcept
 {
-    return show(menu, {rounded(screen.x), rounded(screen.y), 1, 1}, 1, defitemid, false);
+    return show(
+        menu,
+        {jpopupmenu_show_local::rounded(screen.x), jpopupmenu_show_local::rounded(screen.y), 1, 1},
+        1, defitemid, false);
 }
 
 int32_t jpopupmenu_showatpoint(t_jpopupmenu *menu, t_pt screen) noexcept
 {
-    return show(menu, {rounded(screen.x), rounded(screen.y), 1, 1}, 2, 0, false);
+    return show(
+        menu,
+        {jpopupmenu_show_local::rounded(screen.x), jpopupmenu_show_local::rounded(screen.y), 1, 1},
+        2, 0, false);
 }
 
 int32_t jpopupmenu_popup_belowrect(t_jpopupmenu *menu, t_rect screen, int32_t defitemid) noexcept
 {
-    return show(menu, {rounded(screen.x), rounded(screen.y), rounded(screen.width),
-                       rounded(screen.height)},
+    return show(menu,
+                {jpopupmenu_show_local::rounded(screen.x), jpopupmenu_show_local::rounded(screen.y),
+                 jpopupmenu_show_local::rounded(screen.width),
+                 jpopupmenu_show_local::rounded(screen.height)},
                 1, defitemid, false);
 }
 
 int32_t jpopupmenu_showinrect(t_jpopupmenu *menu, t_rect screen, int32_t defitemid) noexcept
 {
     if (!can_show(menu)) return 0;
-    int x = rounded(screen.x), y = rounded(screen.y);
+    int x = jpopupmenu_show_local::rounded(screen.x), y = jpopupmenu_show_local::rounded(screen.y);
     const juce::Displays::Display *display =
         juce::Desktop::getInstance().getDisplays().getDisplayForPoint({x, y});
     int bottom = display ? display->totalArea.getBottom() : y + 1;
-    return show(menu, {x, y, rounded(screen.width), std::max(1, bottom - y)}, 1, defitemid,
-                false);
+    return show(menu, {x, y, jpopupmenu_show_local::rounded(screen.width), std::max(1, bottom - y)},
+                1, defitemid, false);
 }
 
 int32_t jpopupmenu_popup_abovebox(t_jpopupmenu *menu, t_object *box, t_object *view,

@@ -15,11 +15,13 @@
 
 namespace {
 
+namespace jrgba_arith_local {
 juce::Colour packed(const t_jrgba *c)
 {
     return c ? juce::Colour(jrgba_to_pixel(c->red, c->green, c->blue, c->alpha))
              : juce::Colour(0u);
 }
+}  // namespace jrgba_arith_local
 
 t_jrgba unpacked(juce::Colour colour)
 {
@@ -32,12 +34,12 @@ t_jrgba unpacked(juce::Colour colour)
 
 t_jrgba jgraphics_jrgba_darker(const t_jrgba *c, double amount) noexcept
 {
-    return unpacked(packed(c).darker(static_cast<float>(amount)));
+    return unpacked(jrgba_arith_local::packed(c).darker(static_cast<float>(amount)));
 }
 
 t_jrgba jgraphics_jrgba_brighter(const t_jrgba *c, double amount) noexcept
 {
-    return unpacked(packed(c).brighter(static_cast<float>(amount)));
+    return unpacked(jrgba_arith_local::packed(c).brighter(static_cast<float>(amount)));
 }
 
 void jgraphics_jrgba_set_brightness(t_jrgba *c, double amount) noexcept
@@ -50,7 +52,7 @@ void jgraphics_jrgba_set_brightness(t_jrgba *c, double amount) noexcept
 // 191, 0.21 gives 53) where the toolkit's own step would round.
 t_jrgba jgraphics_jrgba_contrasting(const t_jrgba *c, double amount) noexcept
 {
-    const juce::Colour colour = packed(c);
+    const juce::Colour colour = jrgba_arith_local::packed(c);
     const double r = colour.getRed() / 255.0, g = colour.getGreen() / 255.0,
                  b = colour.getBlue() / 255.0;
     const double brightness = std::sqrt(0.241 * r * r + 0.691 * g * g + 0.068 * b * b);
@@ -69,18 +71,20 @@ t_jrgba jgraphics_jrgba_contrasting(const t_jrgba *c, double amount) noexcept
 
 t_jrgba jgraphics_jrgba_contrastwith(const t_jrgba *c1, const t_jrgba *c2) noexcept
 {
-    return unpacked(juce::Colour::contrasting(packed(c1), packed(c2)));
+    return unpacked(
+        juce::Colour::contrasting(jrgba_arith_local::packed(c1), jrgba_arith_local::packed(c2)));
 }
 
 t_jrgba jgraphics_jrgba_interpolate(const t_jrgba *c1, const t_jrgba *c2, double t) noexcept
 {
-    return unpacked(packed(c1).interpolatedWith(packed(c2), static_cast<float>(t)));
+    return unpacked(jrgba_arith_local::packed(c1).interpolatedWith(jrgba_arith_local::packed(c2),
+                                                                   static_cast<float>(t)));
 }
 
 t_jrgba jgraphics_jrgba_overlay(const t_jrgba *base, const t_jrgba *over) noexcept
 {
     if (base && over && over->alpha == 0.0) return *base;
-    return unpacked(packed(base).overlaidWith(packed(over)));
+    return unpacked(jrgba_arith_local::packed(base).overlaidWith(jrgba_arith_local::packed(over)));
 }
 
 t_jrgba jgraphics_jrgba_fromhsb(double hue, double saturation, double brightness,
@@ -95,7 +99,7 @@ void jgraphics_jrgba_gethsb(const t_jrgba *c, double *hue, double *saturation,
                             double *brightness) noexcept
 {
     float h = 0.0f, s = 0.0f, b = 0.0f;
-    packed(c).getHSB(h, s, b);
+    jrgba_arith_local::packed(c).getHSB(h, s, b);
     if (hue) *hue = h;
     if (saturation) *saturation = s;
     if (brightness) *brightness = b;

@@ -10,6 +10,7 @@
 
 namespace {
 
+namespace jsurface_data_local {
 juce::Image::PixelFormat pixel_format(int32_t format)
 {
     switch (format) {
@@ -18,6 +19,7 @@ juce::Image::PixelFormat pixel_format(int32_t format)
     default: return juce::Image::SingleChannel;
     }
 }
+}  // namespace jsurface_data_local
 
 // Alpha in the fourth byte of each pixel; colour bytes scaled by it, rounded.
 void premultiply(unsigned char *data, int32_t width, int32_t height, int32_t stride)
@@ -38,7 +40,7 @@ bool acceptable(const unsigned char *data, int32_t format, int32_t width, int32_
                 int32_t stride)
 {
     if (!data || width < 1 || height < 1) return false;
-    int64_t row = int64_t{rawimage_pixel_stride(pixel_format(format))} * width;
+    int64_t row = int64_t{rawimage_pixel_stride(jsurface_data_local::pixel_format(format))} * width;
     return stride >= row;
 }
 
@@ -52,8 +54,9 @@ t_jsurface *jgraphics_image_surface_create_for_data(unsigned char *data, int32_t
     if (!acceptable(data, format, width, height, stride)) return nullptr;
     try {
         auto surface = std::make_unique<t_jsurface>();
-        surface->image = juce::Image(juce::ImagePixelData::Ptr(
-            new RawImage(pixel_format(format), width, height, stride, data, release, argument)));
+        surface->image = juce::Image(
+            juce::ImagePixelData::Ptr(new RawImage(jsurface_data_local::pixel_format(format), width,
+                                                   height, stride, data, release, argument)));
         return surface.release();
     } catch (...) {
         return nullptr;

@@ -15,6 +15,7 @@
 namespace {
 
 // Deletes the temporary copy when the load ends, however it ends.
+namespace jsurface_file_local {
 struct TemporaryCopy {
     int16_t path = 0;
     char name[ZOL_PATH_MAX] = "";
@@ -25,8 +26,10 @@ struct TemporaryCopy {
         if (made) path_deletefile(name, path);
     }
 };
+}  // namespace jsurface_file_local
 
 // The image in the file, RGB made ARGB; invalid when it cannot be read or decoded.
+namespace jsurface_file_local {
 juce::Image load(const char *fullname)
 {
     juce::MemoryBlock bytes;
@@ -36,6 +39,7 @@ juce::Image load(const char *fullname)
         image = image.convertedToFormat(juce::Image::ARGB);
     return image;
 }
+}  // namespace jsurface_file_local
 
 }  // namespace
 
@@ -45,7 +49,7 @@ t_jsurface *jgraphics_image_surface_create_from_file(const char *name, int16_t p
     char file[ZOL_PATH_MAX];
     std::strncpy(file, name, sizeof file - 1);
     file[sizeof file - 1] = 0;
-    TemporaryCopy copy;
+    jsurface_file_local::TemporaryCopy copy;
     if (path > 0) {
         if (path_copytotempfile(path, file, &copy.path, copy.name) != 0) {
             object_error(nullptr,
@@ -61,7 +65,7 @@ t_jsurface *jgraphics_image_surface_create_from_file(const char *name, int16_t p
         path_nameconform(found, fullname, 0, 1) != 0)
         return nullptr;
     try {
-        juce::Image image = load(fullname);
+        juce::Image image = jsurface_file_local::load(fullname);
         if (image.isValid()) return jsurface_create_for_image(image);
     } catch (...) {
         return nullptr;

@@ -66,11 +66,13 @@ std::vector<juce::Rectangle<int>> uncovered(int32_t x, int32_t y, int32_t w, int
 }
 
 // Rounds halves up, as the drawing calls round device positions.
+namespace jsurface_pixels_local {
 int rounded(double v)
 {
     double r = std::nearbyint(v + 1.5e-8);
     return r > 1e9 ? 1000000000 : r < -1e9 ? -1000000000 : static_cast<int>(r);
 }
+}  // namespace jsurface_pixels_local
 
 }  // namespace
 
@@ -188,7 +190,8 @@ void jgraphics_surface_get_device_offset(t_jsurface *s, double *x, double *y) no
 void jgraphics_surface_set_device_offset(t_jsurface *s, double x, double y) noexcept
 {
     if (!s) return;
-    int moved_x = rounded(x - s->device_offset_x), moved_y = rounded(y - s->device_offset_y);
+    int moved_x = jsurface_pixels_local::rounded(x - s->device_offset_x),
+        moved_y = jsurface_pixels_local::rounded(y - s->device_offset_y);
     s->device_offset_x = x;
     s->device_offset_y = y;
     if (s->graphics && (moved_x || moved_y)) s->graphics->setOrigin(moved_x, moved_y);

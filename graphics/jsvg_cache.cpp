@@ -15,15 +15,21 @@
 
 namespace {
 
+namespace jsvg_cache_local {
 t_hashtab *cache = nullptr;       // name -> t_jsvg *, stored as plain data
+}  // namespace jsvg_cache_local
+namespace jsvg_cache_local {
 std::vector<t_jsvg *> retired;    // forgotten by name, still held by callers
+}  // namespace jsvg_cache_local
 
 const t_fourcc svg_type = ZOL_FOURCC('s', 'v', 'g', ' ');
 
 t_jsvg *cached(t_symbol *name)
 {
     t_object *found = nullptr;
-    if (!cache || hashtab_lookup(cache, name, &found) != ZOL_ERR_NONE) return nullptr;
+    if (!jsvg_cache_local::cache ||
+        hashtab_lookup(jsvg_cache_local::cache, name, &found) != ZOL_ERR_NONE)
+        return nullptr;
     return reinterpret_cast<t_jsvg *>(found);
 }
 
@@ -41,7 +47,7 @@ void jsvg_load_cached(t_symbol *name, t_jsvg **out) noexcept
         *out = svg;
         return;
     }
-    if (!cache && !(cache = hashtab_new(0))) return;
+    if (!jsvg_cache_local::cache && !(jsvg_cache_local::cache = hashtab_new(0))) return;
     // Names that do not fit a name buffer are refused rather than cut to another name.
     if (std::strlen(name->s_name) >= ZOL_PATH_MAX) return;
     char file[ZOL_PATH_MAX];
@@ -51,8 +57,8 @@ void jsvg_load_cached(t_symbol *name, t_jsvg **out) noexcept
     if (locatefile_extended(file, &path, &type, &svg_type, 1) != 0) return;
     t_jsvg *svg = jsvg_create_from_file(file, path);
     if (!svg) return;
-    if (hashtab_storeflags(cache, name, reinterpret_cast<t_object *>(svg), ZOL_OBJ_FLAG_DATA) !=
-        ZOL_ERR_NONE) {
+    if (hashtab_storeflags(jsvg_cache_local::cache, name, reinterpret_cast<t_object *>(svg),
+                           ZOL_OBJ_FLAG_DATA) != ZOL_ERR_NONE) {
         jsvg_destroy(svg);
         return;
     }
@@ -64,20 +70,20 @@ void jsvg_cache_purgename(t_symbol *name) noexcept
     t_jsvg *svg = name ? cached(name) : nullptr;
     if (!svg) return;
     try {
-        retired.push_back(svg);
+        jsvg_cache_local::retired.push_back(svg);
     } catch (...) {
         return;  // no room to keep it: stay cached rather than leave callers dangling
     }
-    hashtab_chuckkey(cache, name);
+    hashtab_chuckkey(jsvg_cache_local::cache, name);
 }
 
 void jsvg_cache_free(void) noexcept
 {
-    if (cache) {
-        hashtab_funall(cache, reinterpret_cast<method>(destroy_entry), nullptr);
-        hashtab_chuck(cache);
-        cache = nullptr;
+    if (jsvg_cache_local::cache) {
+        hashtab_funall(jsvg_cache_local::cache, reinterpret_cast<method>(destroy_entry), nullptr);
+        hashtab_chuck(jsvg_cache_local::cache);
+        jsvg_cache_local::cache = nullptr;
     }
-    for (t_jsvg *svg : retired) jsvg_destroy(svg);
-    retired.clear();
+    for (t_jsvg *svg : jsvg_cache_local::retired) jsvg_destroy(svg);
+    jsvg_cache_local::retired.clear();
 }

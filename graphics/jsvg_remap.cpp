@@ -16,15 +16,19 @@ struct jsvg_remap {
 
 namespace {
 
+namespace jsvg_remap_local {
 uint32_t packed(const t_jrgba *c)
 {
     return jrgba_to_pixel(c->red, c->green, c->blue, c->alpha);
 }
+}  // namespace jsvg_remap_local
 
+namespace jsvg_remap_local {
 t_colorremap *record_of(t_jsvg_remap *remap)
 {
     return remap ? remap->record : nullptr;
 }
+}  // namespace jsvg_remap_local
 
 }  // namespace
 
@@ -44,21 +48,21 @@ t_jsvg_remap *jsvg_remap_create(t_jsvg *svg) noexcept
 
 void jsvg_remap_addcolor(t_jsvg_remap *remap, const t_jrgba *from, const t_jrgba *to) noexcept
 {
-    if (t_colorremap *record = record_of(remap); record && from && to)
-        colorremap_add(record, packed(from), packed(to));
+    if (t_colorremap *record = jsvg_remap_local::record_of(remap); record && from && to)
+        colorremap_add(record, jsvg_remap_local::packed(from), jsvg_remap_local::packed(to));
 }
 
 void jsvg_remap_addsinglecolor(t_jsvg_remap *remap, const t_jrgba *color) noexcept
 {
-    if (t_colorremap *record = record_of(remap); record && color)
-        colorremap_setsinglecolor(record, packed(color));
+    if (t_colorremap *record = jsvg_remap_local::record_of(remap); record && color)
+        colorremap_setsinglecolor(record, jsvg_remap_local::packed(color));
 }
 
 void jsvg_remap_perform(t_jsvg_remap *remap, t_jsvg **out) noexcept
 {
     if (!out) return;
     *out = nullptr;
-    t_colorremap *record = record_of(remap);
+    t_colorremap *record = jsvg_remap_local::record_of(remap);
     if (!record || !record->drawable) return;
     try {
         std::unique_ptr<juce::Drawable> copy = record->drawable->createCopy();

@@ -15,10 +15,12 @@ constexpr int32_t no_wrap = 1;
 constexpr int32_t with_ellipsis = 2;
 constexpr int vertical_bits = 16 | 32 | 64;
 
+namespace jtextlayout_local {
 float rounded(double v)
 {
     return static_cast<float>(std::round(v + 1.5e-8));
 }
+}  // namespace jtextlayout_local
 
 // Moves every glyph so that their bounding box sits in the box as j says; with no vertical
 // bit at its top (the toolkit's own placing would centre it).
@@ -72,8 +74,9 @@ void jtextlayout_set(t_jtextlayout *layout, const char *utf8, t_jfont *font, dou
         if (text.isEmpty()) return;
         const int j = justification & 127;
         bool vertical = (j & vertical_bits) != 0;
-        const float left = rounded(x);
-        const float baseline = vertical ? 0.0f : rounded(y + font->font.getAscent());
+        const float left = jtextlayout_local::rounded(x);
+        const float baseline =
+            vertical ? 0.0f : jtextlayout_local::rounded(y + font->font.getAscent());
         if (flags & no_wrap) {
             jtextlayout_line(layout->glyphs, font->font, text, left, baseline,
                              static_cast<float>(width), (flags & with_ellipsis) != 0);
@@ -82,7 +85,9 @@ void jtextlayout_set(t_jtextlayout *layout, const char *utf8, t_jfont *font, dou
             layout->glyphs.addJustifiedText(font->font, text, left, baseline,
                                             static_cast<float>(width), juce::Justification(j));
         }
-        if (vertical) place_block(layout->glyphs, j, rounded(x), rounded(y), width, height);
+        if (vertical)
+            place_block(layout->glyphs, j, jtextlayout_local::rounded(x),
+                        jtextlayout_local::rounded(y), width, height);
     } catch (...) {
         layout->glyphs = juce::GlyphArrangement();
     }

@@ -32,7 +32,9 @@ struct jgraphics_keptpicture {
 
 namespace {
 
+namespace keptpicture_local {
 constexpr int maxPixels = 512 * 512;
+}  // namespace keptpicture_local
 constexpr size_t budgetBytes = size_t(64) << 20;
 size_t keptBytes = 0;  // main thread
 
@@ -91,7 +93,8 @@ bool make_pixels(t_jgraphics_keptpicture *kept, t_jgraphics *g,
                  void (*draw)(t_jgraphics *, void *), void *arg)
 {
     const juce::Rectangle<int> area = kept->area;
-    if (area.isEmpty() || area.getWidth() * area.getHeight() > maxPixels) return false;
+    if (area.isEmpty() || area.getWidth() * area.getHeight() > keptpicture_local::maxPixels)
+        return false;
     const size_t bytes = size_t(area.getWidth()) * size_t(area.getHeight()) * 4;
     if (keptBytes + bytes > budgetBytes) return false;
     juce::Image image(juce::Image::ARGB, area.getWidth(), area.getHeight(), true,

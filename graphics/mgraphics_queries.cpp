@@ -16,11 +16,13 @@ namespace {
 constexpr t_zol_err no_context = ZOL_ERR_GENERIC;
 
 // The first n numbers, converted; missing ones keep their defaults.
+namespace mgraphics_queries_local {
 template <int N>
 void numbers(int32_t ac, t_atom *av, double (&out)[N])
 {
     mgraphics_args_to_doubles(std::min<int32_t>(ac, N), av, out);
 }
+}  // namespace mgraphics_queries_local
 
 void answer_point(t_mgraphics *x, t_atom *rv, double px, double py)
 {
@@ -53,6 +55,7 @@ t_zol_err get_current_point(t_mgraphics *x, t_symbol *, int32_t, t_atom *, t_ato
     return ZOL_ERR_NONE;
 }
 
+namespace mgraphics_queries_local {
 t_zol_err get_matrix(t_mgraphics *x, t_symbol *, int32_t, t_atom *, t_atom *rv) noexcept
 {
     if (!x->jgraphics) return no_context;
@@ -63,13 +66,14 @@ t_zol_err get_matrix(t_mgraphics *x, t_symbol *, int32_t, t_atom *, t_atom *rv) 
     mgraphics_answer_floats(rv, v, 6);
     return ZOL_ERR_NONE;
 }
+}  // namespace mgraphics_queries_local
 
 // The point goes in mapped and comes out mapped back; without a context it passes unconverted.
 template <void (*Convert)(t_jgraphics *, double *, double *) noexcept>
 t_zol_err convert_point(t_mgraphics *x, t_symbol *, int32_t ac, t_atom *av, t_atom *rv) noexcept
 {
     double p[2] = {0, 0};
-    numbers(ac, av, p);
+    mgraphics_queries_local::numbers(ac, av, p);
     mgraphics_map_point(x, &p[0], &p[1]);
     if (x->jgraphics) Convert(x->jgraphics, &p[0], &p[1]);
     answer_point(x, rv, p[0], p[1]);
@@ -181,7 +185,7 @@ t_zol_err pattern_create_rgba(t_mgraphics *, t_symbol *, int32_t ac, t_atom *av,
 {
     if (ac < 1) return ZOL_ERR_NONE;
     double v[4] = {0, 0, 0, 1};
-    numbers(ac, av, v);
+    mgraphics_queries_local::numbers(ac, av, v);
     answer_pattern(rv, jgraphics_pattern_create_rgba(v[0], v[1], v[2], v[3]));
     return ZOL_ERR_NONE;
 }
@@ -191,7 +195,7 @@ t_zol_err pattern_create_linear(t_mgraphics *, t_symbol *, int32_t ac, t_atom *a
 {
     if (ac < 1) return ZOL_ERR_NONE;
     double v[4] = {0, 0, 0, 0};
-    numbers(ac, av, v);
+    mgraphics_queries_local::numbers(ac, av, v);
     answer_pattern(rv, jgraphics_pattern_create_linear(v[0], v[1], v[2], v[3]));
     return ZOL_ERR_NONE;
 }
@@ -201,7 +205,7 @@ t_zol_err pattern_create_radial(t_mgraphics *, t_symbol *, int32_t ac, t_atom *a
 {
     if (ac < 1) return ZOL_ERR_NONE;
     double v[6] = {0, 0, 0, 0, 0, 0};
-    numbers(ac, av, v);
+    mgraphics_queries_local::numbers(ac, av, v);
     answer_pattern(rv, jgraphics_pattern_create_radial(v[0], v[1], v[2], v[3], v[4], v[5]));
     return ZOL_ERR_NONE;
 }
@@ -226,7 +230,7 @@ void mgraphics_queries_addmethods(t_class *c) noexcept
 {
     add(c, as_method(copy_path), "copy_path");
     add(c, as_method(get_current_point), "get_current_point");
-    add(c, as_method(get_matrix), "get_matrix");
+    add(c, as_method(mgraphics_queries_local::get_matrix), "get_matrix");
     add(c, as_method(convert_point<jgraphics_user_to_device>), "user_to_device");
     add(c, as_method(convert_point<jgraphics_device_to_user>), "device_to_user");
     add(c, as_method(in_fill), "in_fill");

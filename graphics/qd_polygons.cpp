@@ -25,6 +25,7 @@ t_jpath *close_recording(t_qd *x, uint16_t kind)
 }
 
 // Puts path alone in the context's path; the context, or null when there is nothing to draw.
+namespace qd_polygons_local {
 t_jgraphics *load(t_qd *x, t_jpath *path)
 {
     if (!x || !path || !x->context) return nullptr;
@@ -32,6 +33,7 @@ t_jgraphics *load(t_qd *x, t_jpath *path)
     jgraphics_append_path(x->context, path);
     return x->context;
 }
+}  // namespace qd_polygons_local
 
 }  // namespace
 
@@ -59,7 +61,7 @@ t_jpath *qd_CloseRgn(t_qd *x) noexcept
 
 void qd_FramePoly(t_qd *x, t_jpath *poly) noexcept
 {
-    t_jgraphics *g = load(x, poly);
+    t_jgraphics *g = qd_polygons_local::load(x, poly);
     if (!g) return;
     jgraphics_set_line_width(g, x->pen_width);
     jgraphics_stroke_with_alpha(g, 1.0);
@@ -68,7 +70,7 @@ void qd_FramePoly(t_qd *x, t_jpath *poly) noexcept
 
 void qd_FrameRgn(t_qd *x, t_jpath *region) noexcept
 {
-    t_jgraphics *g = load(x, region);
+    t_jgraphics *g = qd_polygons_local::load(x, region);
     if (!g) return;
     jgraphics_stroke_with_alpha(g, 1.0);  // at the context's own line width
     jgraphics_new_path(g);
@@ -76,7 +78,7 @@ void qd_FrameRgn(t_qd *x, t_jpath *region) noexcept
 
 void qd_PaintPoly(t_qd *x, t_jpath *poly) noexcept
 {
-    t_jgraphics *g = load(x, poly);
+    t_jgraphics *g = qd_polygons_local::load(x, poly);
     if (!g) return;
     jgraphics_fill(g);
     jgraphics_new_path(g);

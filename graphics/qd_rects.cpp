@@ -14,12 +14,14 @@ int16_t wrapped(int32_t value)
     return static_cast<int16_t>(value);  // modulo 2^16
 }
 
+namespace qd_rects_local {
 int16_t truncated(double value)
 {
     double whole = std::trunc(value);
     if (!std::isfinite(whole)) return 0;
     return static_cast<int16_t>(static_cast<int64_t>(std::fmod(whole, 65536.0)));
 }
+}  // namespace qd_rects_local
 
 }  // namespace
 
@@ -62,10 +64,10 @@ void qd_RectToTRect(const Rect *r, t_rect *tr) noexcept
 void qd_TRectToRect(const t_rect *tr, Rect *r) noexcept
 {
     if (!tr || !r) return;
-    r->left = truncated(tr->x);
-    r->top = truncated(tr->y);
-    r->bottom = truncated(tr->y + tr->height);
-    r->right = truncated(tr->x + tr->width);
+    r->left = qd_rects_local::truncated(tr->x);
+    r->top = qd_rects_local::truncated(tr->y);
+    r->bottom = qd_rects_local::truncated(tr->y + tr->height);
+    r->right = qd_rects_local::truncated(tr->x + tr->width);
 }
 
 void qd_TRectToRectZero(const t_rect *tr, Rect *r) noexcept
@@ -73,8 +75,8 @@ void qd_TRectToRectZero(const t_rect *tr, Rect *r) noexcept
     if (!tr || !r) return;
     r->top = 0;
     r->left = 0;
-    r->right = truncated(tr->width);
-    r->bottom = truncated(tr->height);
+    r->right = qd_rects_local::truncated(tr->width);
+    r->bottom = qd_rects_local::truncated(tr->height);
 }
 
 void qd_OffsetTRect(t_rect *tr, double dx, double dy) noexcept

@@ -11,7 +11,9 @@
 
 namespace {
 
+namespace qd_shapes_local {
 constexpr double pi = 3.14159265358979323846;
+}  // namespace qd_shapes_local
 
 struct Box {
     double left, top, width, height;
@@ -36,6 +38,7 @@ void stroke_at_pen(t_qd *x)
     jgraphics_new_path(x->context);
 }
 
+namespace qd_shapes_local {
 void add_arc(t_jgraphics *g, const Box &b, double radius_x, double radius_y, double start,
              double arc)
 {
@@ -44,6 +47,7 @@ void add_arc(t_jgraphics *g, const Box &b, double radius_x, double radius_y, dou
     jgraphics_ovalarc(g, b.left + b.width / 2.0, b.top + b.height / 2.0, radius_x, radius_y,
                       from, to);
 }
+}  // namespace qd_shapes_local
 
 }  // namespace
 
@@ -131,7 +135,8 @@ void qd_FrameArc(t_qd *x, const Rect *r, double startangle, double arcangle) noe
     if (!g) return;
     Box b = box_of(*r);
     double p = x->pen_width;
-    add_arc(g, b, b.width / 2.0 - p / 2.0, b.height / 2.0 - p / 2.0, startangle, arcangle);
+    qd_shapes_local::add_arc(g, b, b.width / 2.0 - p / 2.0, b.height / 2.0 - p / 2.0, startangle,
+                             arcangle);
     stroke_at_pen(x);
 }
 
@@ -140,7 +145,7 @@ void qd_PaintArc(t_qd *x, const Rect *r, double startangle, double arcangle) noe
     t_jgraphics *g = drawable(x, r);
     if (!g) return;
     Box b = box_of(*r);
-    add_arc(g, b, b.width / 2.0, b.height / 2.0, startangle, arcangle);
+    qd_shapes_local::add_arc(g, b, b.width / 2.0, b.height / 2.0, startangle, arcangle);
     jgraphics_line_to(g, b.left + b.width / 2.0, b.top + b.height / 2.0);
     jgraphics_close_path(g);
     jgraphics_fill(g);

@@ -13,8 +13,12 @@
 
 namespace {
 
+namespace sketch_image_local {
 constexpr int32_t default_side = 32;
+}  // namespace sketch_image_local
+namespace sketch_image_local {
 constexpr size_t name_bytes = 2048;
+}  // namespace sketch_image_local
 
 struct t_sketch_image {
     t_object ob;
@@ -25,6 +29,7 @@ struct t_sketch_image {
 
 t_class *image_class = nullptr;  // main thread; never freed
 
+namespace sketch_image_local {
 void replace(t_sketch_image *x, t_jsurface *s)
 {
     jgraphics_surface_destroy(x->surface);
@@ -32,26 +37,27 @@ void replace(t_sketch_image *x, t_jsurface *s)
     x->width = s ? jgraphics_image_surface_get_width(s) : 0;
     x->height = s ? jgraphics_image_surface_get_height(s) : 0;
 }
+}  // namespace sketch_image_local
 
 void blank(t_sketch_image *x, int32_t w, int32_t h)
 {
     t_jsurface *s = jgraphics_image_surface_create(0, w, h);
     if (!s) {
         error("sketch_image: could not create image");
-        replace(x, nullptr);
+        sketch_image_local::replace(x, nullptr);
         return;
     }
     for (int32_t y = 0; y < h; ++y)
         for (int32_t px = 0; px < w; ++px)
             jgraphics_image_surface_set_pixel(s, px, y, {0, 0, 0, 1});
-    replace(x, s);
+    sketch_image_local::replace(x, s);
 }
 
 bool read_file(t_sketch_image *x, const char *given)
 {
-    char name[name_bytes];
-    std::strncpy(name, given, name_bytes - 1);
-    name[name_bytes - 1] = '\0';
+    char name[sketch_image_local::name_bytes];
+    std::strncpy(name, given, sketch_image_local::name_bytes - 1);
+    name[sketch_image_local::name_bytes - 1] = '\0';
     int16_t path = 0;
     t_fourcc type = 0;
     if (locatefile_extended(name, &path, &type, nullptr, 0) != 0) {
@@ -60,7 +66,7 @@ bool read_file(t_sketch_image *x, const char *given)
     }
     t_jsurface *s = jgraphics_image_surface_create_from_file(name, path);
     if (!s) return false;
-    replace(x, s);
+    sketch_image_local::replace(x, s);
     return true;
 }
 
@@ -77,7 +83,7 @@ void *image_new(t_symbol *, int32_t ac, t_atom *av) noexcept
     int32_t at = 0;
     const bool file = ac > 0 && atom_gettype(&av[0]) == atomtype_sym;
     if (file) at = 1;
-    int32_t w = default_side, h = default_side;
+    int32_t w = sketch_image_local::default_side, h = sketch_image_local::default_side;
     if (at < ac) w = h = at_least_one(&av[at]);
     if (at + 1 < ac) h = at_least_one(&av[at + 1]);
     // A file that cannot be read leaves no image, so callers draw nothing from it.
@@ -88,7 +94,7 @@ void *image_new(t_symbol *, int32_t ac, t_atom *av) noexcept
 
 void image_free(t_sketch_image *x) noexcept
 {
-    replace(x, nullptr);
+    sketch_image_local::replace(x, nullptr);
 }
 
 void image_read(t_sketch_image *x, t_symbol *name) noexcept

@@ -142,6 +142,7 @@ t_symbol *atomSymbolAt(t_object *values, int32_t index)
 }
 
 // A theme colour; transparent black when the theme has none of the name.
+namespace boxcomponent_menus_local {
 t_jrgba themeColour(const std::string &name, bool *found = nullptr)
 {
     double rgba[4] = {0, 0, 0, 0};
@@ -149,6 +150,7 @@ t_jrgba themeColour(const std::string &name, bool *found = nullptr)
     if (found) *found = there;
     return {rgba[0], rgba[1], rgba[2], rgba[3]};
 }
+}  // namespace boxcomponent_menus_local
 
 // The header colour last set in one popup; none was until themed.
 struct HeaderColour {
@@ -159,7 +161,8 @@ struct HeaderColour {
     void apply(t_jpopupmenu *menu, const t_jcommand *command)
     {
         bool found = false;
-        const t_jrgba own = themeColour(std::string(command->name->s_name) + "_header", &found);
+        const t_jrgba own = boxcomponent_menus_local::themeColour(
+            std::string(command->name->s_name) + "_header", &found);
         if (found) last = own;
         themed = themed || found;
         if (themed) jpopupmenu_setheadercolor(menu, last);
@@ -320,7 +323,7 @@ BoxComponent::BuiltMenuPtr BoxComponent::buildContextMenu(PatcherComponent *c)
     t_jpopupmenu *menu = state.menu = jpopupmenu_create();
     // Without the theme colour the look's own header colour stays, so the title shows.
     HeaderColour header;
-    header.last = themeColour("patcher_circle_fill", &header.themed);
+    header.last = boxcomponent_menus_local::themeColour("patcher_circle_fill", &header.themed);
     if (header.themed) jpopupmenu_setheadercolor(menu, header.last);
     jpopupmenu_settitle(menu, menuClassName(box)->s_name);
     // The patcher owns the box: the view only names it.

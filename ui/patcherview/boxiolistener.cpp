@@ -5,10 +5,12 @@
 
 namespace {
 
+namespace boxiolistener_local {
 bool ctrlHeld()
 {
     return juce::ModifierKeys::getCurrentModifiers().isCtrlDown();
 }
+}  // namespace boxiolistener_local
 
 // Marks (or clears, with -1) the let on the box under the mouse.
 void markLet(PatcherComponent *canvas, bool outlet, long index)
@@ -23,7 +25,7 @@ void markLet(PatcherComponent *canvas, bool outlet, long index)
 
 void BoxIOComponentListener::outletEntered(PatcherComponent *canvas)
 {
-    if (!ctrlHeld()) markLet(canvas, true, canvas->getHoverIndex());
+    if (!boxiolistener_local::ctrlHeld()) markLet(canvas, true, canvas->getHoverIndex());
 }
 
 void BoxIOComponentListener::outletLeft(PatcherComponent *canvas)
@@ -33,7 +35,7 @@ void BoxIOComponentListener::outletLeft(PatcherComponent *canvas)
 
 void BoxIOComponentListener::inletEntered(PatcherComponent *canvas)
 {
-    if (!ctrlHeld()) markLet(canvas, false, canvas->getHoverIndex());
+    if (!boxiolistener_local::ctrlHeld()) markLet(canvas, false, canvas->getHoverIndex());
 }
 
 void BoxIOComponentListener::inletLeft(PatcherComponent *canvas)
@@ -43,7 +45,7 @@ void BoxIOComponentListener::inletLeft(PatcherComponent *canvas)
 
 void BoxIOComponentListener::boxEntered(PatcherComponent *canvas)
 {
-    if (ctrlHeld()) return;
+    if (boxiolistener_local::ctrlHeld()) return;
     BoxComponent *box = canvas->getHoverBox();
     if (!box) return;
     box->setHovered(true);

@@ -12,6 +12,7 @@
 
 namespace {
 
+namespace canvas_content_local {
 juce::Colour colour_of(t_object *o, const char *name, juce::Colour otherwise)
 {
     double c[4] = {-1, -1, -1, -1};
@@ -19,6 +20,7 @@ juce::Colour colour_of(t_object *o, const char *name, juce::Colour otherwise)
         return otherwise;
     return juce::Colour::fromFloatRGBA(float(c[0]), float(c[1]), float(c[2]), float(c[3]));
 }
+}  // namespace canvas_content_local
 
 }  // namespace
 
@@ -44,7 +46,8 @@ void PatcherContentComponent::paint(juce::Graphics &g)
     const bool opaque = windowed && getTopLevelComponent() && getTopLevelComponent()->isOpaque();
     auto fill = [opaque](juce::Colour c) { return opaque ? c.withAlpha(1.0f) : c; };
     if (canvas->viewFlag("locked")) {
-        juce::Colour colour = colour_of(p, "locked_bgcolor", juce::Colours::white);
+        juce::Colour colour =
+            canvas_content_local::colour_of(p, "locked_bgcolor", juce::Colours::white);
         t_jrgba inBox;
         if (!windowed && p && jpatcher_get_bpatcher_bgcolor(p, &inBox) == ZOL_ERR_NONE)
             colour = juce::Colour::fromFloatRGBA(float(inBox.red), float(inBox.green),
@@ -52,7 +55,8 @@ void PatcherContentComponent::paint(juce::Graphics &g)
         g.fillAll(fill(colour));
         return;
     }
-    const juce::Colour base = colour_of(p, "editing_bgcolor", juce::Colours::white);
+    const juce::Colour base =
+        canvas_content_local::colour_of(p, "editing_bgcolor", juce::Colours::white);
     const juce::Colour background = fill(base);
     g.fillAll(background);
 

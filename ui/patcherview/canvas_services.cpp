@@ -13,17 +13,21 @@
 
 namespace {
 
+namespace canvas_services_local {
 bool flag(t_object *o, const char *name)
 {
     return o && object_attr_getlong(o, gensym(name)) != 0;
 }
+}  // namespace canvas_services_local
 
 // The next box after box in the patcher's order that stacks in the same layer, or null.
 t_object *stacking_reference(t_object *box)
 {
     t_object *next = jbox_get_nextobject(box);
-    if (flag(box, "background")) return next && flag(next, "background") ? next : nullptr;
-    while (next && flag(next, "background")) next = jbox_get_nextobject(next);
+    if (canvas_services_local::flag(box, "background"))
+        return next && canvas_services_local::flag(next, "background") ? next : nullptr;
+    while (next && canvas_services_local::flag(next, "background"))
+        next = jbox_get_nextobject(next);
     return next;
 }
 
@@ -52,7 +56,8 @@ void PatcherComponent::addBoxToLayer(t_object *box)
 {
     BoxComponent *c = findBoxComponent(box);
     if (!c) return;
-    PatcherLayerComponent *layer = flag(box, "background") ? backgroundBoxLayer : boxLayer;
+    PatcherLayerComponent *layer =
+        canvas_services_local::flag(box, "background") ? backgroundBoxLayer : boxLayer;
     t_object *reference = stacking_reference(box);
     if (c->getParentComponent() != layer) {
         layer->addChildComponent(c);
@@ -63,8 +68,9 @@ void PatcherComponent::addBoxToLayer(t_object *box)
         c->toBehind(behind);
     else
         c->toFront(false);
-    const bool invisible = (flag(box, "hidden") && viewFlag("locked")) ||
-                           (!flag(box, "presentation") && viewFlag("presentation"));
+    const bool invisible =
+        (canvas_services_local::flag(box, "hidden") && viewFlag("locked")) ||
+        (!canvas_services_local::flag(box, "presentation") && viewFlag("presentation"));
     if (!invisible) c->setVisible(true);
 }
 
@@ -138,7 +144,7 @@ void PatcherComponent::selectionChanged(SelectedComponentSet &, t_symbol *)
 
 bool PatcherComponent::isLockedEdit() const
 {
-    return flag(patcher, "lockededit");
+    return canvas_services_local::flag(patcher, "lockededit");
 }
 
 void PatcherComponent::setChildrenVisible(juce::Component *parent, bool visible)

@@ -11,10 +11,12 @@ namespace {
 
 constexpr int fade_milliseconds = 200;
 
+namespace canvas_viewmode_local {
 bool flag(t_object *o, const char *name)
 {
     return o && object_attr_getlong(o, gensym(name)) != 0;
 }
+}  // namespace canvas_viewmode_local
 
 void tell(t_object *view, const char *message)
 {
@@ -31,7 +33,8 @@ juce::ComponentAnimator &animator()
 bool PatcherComponent::showsBox(t_object *box) const
 {
     const bool locked = viewFlag("locked"), presentation = viewFlag("presentation");
-    return (!presentation || flag(box, "presentation")) && !(locked && flag(box, "hidden"));
+    return (!presentation || canvas_viewmode_local::flag(box, "presentation")) &&
+           !(locked && canvas_viewmode_local::flag(box, "hidden"));
 }
 
 void PatcherComponent::applyModeToBox(BoxComponent *c, int time)
@@ -52,7 +55,7 @@ void PatcherComponent::applyModeToBox(BoxComponent *c, int time)
         c->setVisible(shown);
     }
     c->repaint();
-    const bool clicks = !(locked && flag(box, "ignoreclick"));
+    const bool clicks = !(locked && canvas_viewmode_local::flag(box, "ignoreclick"));
     c->setInterceptsMouseClicks(clicks, clicks);
     // Last: locking may end the box's edit, which may replace the box.
     if (locked != c->isViewLocked()) c->lockChanged(locked);
@@ -60,7 +63,9 @@ void PatcherComponent::applyModeToBox(BoxComponent *c, int time)
 
 void PatcherComponent::applyModeToCord(CordComponent *c, int time)
 {
-    const bool hidden = viewFlag("presentation") || (viewFlag("locked") && flag(c->getObject(), "hidden"));
+    const bool hidden =
+        viewFlag("presentation") ||
+        (viewFlag("locked") && canvas_viewmode_local::flag(c->getObject(), "hidden"));
     const bool animated = time > 0 && c->isShowing();
     if (hidden) {
         if (animated)
@@ -111,7 +116,8 @@ void PatcherComponent::applyViewMode(bool animate)
     cordLayer->toBehind(locked ? boxLayer : decorationLayer);
     cordLayer->setVisible(true);
     badgeLayer->setVisible(!presentation);
-    backgroundBoxLayer->setInterceptsMouseClicks(false, locked || !flag(patcher, "bglocked"));
+    backgroundBoxLayer->setInterceptsMouseClicks(
+        false, locked || !canvas_viewmode_local::flag(patcher, "bglocked"));
 
     if (locked || presentation) {
         deleteInspectorButton();

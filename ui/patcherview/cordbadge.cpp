@@ -13,11 +13,13 @@ namespace {
 
 constexpr float tolerance = 0.6f;
 
+namespace cordbadge_local {
 juce::Colour theme_colour(const char *name, juce::uint32 fallback)
 {
     uint32_t argb = 0;
     return juce::Colour(jcolor_getcolor_argb(gensym(name), &argb) ? argb : fallback);
 }
+}  // namespace cordbadge_local
 
 }  // namespace
 
@@ -57,10 +59,10 @@ PatchlineBadgeComponent::PatchlineBadgeComponent(CordComponent *c)
     cord->addChangeListener(this);
     setInterceptsMouseClicks(false, false);
     // Fallbacks for a theme without badge colours.
-    colours[monitorColour] = theme_colour("patchline_badge_monitor", 0xFF39A64A);
-    colours[disabledColour] = theme_colour("patchline_badge_disabled", 0xFF7F7F7F);
-    colours[breakColour] = theme_colour("patchline_badge_break", 0xFFD43C3C);
-    colours[postColour] = theme_colour("patchline_badge_post", 0xFF3C7FD4);
+    colours[monitorColour] = cordbadge_local::theme_colour("patchline_badge_monitor", 0xFF39A64A);
+    colours[disabledColour] = cordbadge_local::theme_colour("patchline_badge_disabled", 0xFF7F7F7F);
+    colours[breakColour] = cordbadge_local::theme_colour("patchline_badge_break", 0xFFD43C3C);
+    colours[postColour] = cordbadge_local::theme_colour("patchline_badge_post", 0xFF3C7FD4);
 }
 
 PatchlineBadgeComponent::~PatchlineBadgeComponent()

@@ -74,15 +74,17 @@ bool has_attr(t_object *o, const char *name)
     return o && object_attr_get(o, gensym(name)) != nullptr;
 }
 
+namespace patcherview_attrs_local {
 t_object *object_of(const t_atom *a)
 {
     return atom_gettype(a) == atomtype_obj ? static_cast<t_object *>(atom_getobj(a)) : nullptr;
 }
+}  // namespace patcherview_attrs_local
 
 t_zol_err owner_set(PatcherView *x, t_object *, int32_t ac, t_atom *av) noexcept
 {
     // Stored as given: 0 once stored (never the failure the old setter reported).
-    x->owner = ac > 0 ? object_of(av) : nullptr;
+    x->owner = ac > 0 ? patcherview_attrs_local::object_of(av) : nullptr;
     return ZOL_ERR_NONE;
 }
 
@@ -368,7 +370,7 @@ t_zol_err toolbarvisible_set(PatcherView *x, t_object *, int32_t ac, t_atom *av)
 t_zol_err explorertarget_set(PatcherView *x, t_object *, int32_t ac, t_atom *av) noexcept
 {
     t_object *previous = x->explorertarget;
-    x->explorertarget = ac > 0 ? object_of(av) : nullptr;
+    x->explorertarget = ac > 0 ? patcherview_attrs_local::object_of(av) : nullptr;
     // Only a pointer the registry still knows is redrawn; its memory is never read to check.
     if (previous && liveobject_check(previous)) jbox_redraw(reinterpret_cast<t_jbox *>(previous));
     return ZOL_ERR_NONE;

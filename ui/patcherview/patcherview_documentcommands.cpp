@@ -103,6 +103,7 @@ void *enable_save(PatcherView *x, t_symbol *) noexcept
     return patcherview_answer(window_of(x) != nullptr);
 }
 
+namespace patcherview_documentcommands_local {
 const PatcherViewDocumentCommand commands[] = {
     {"undo", as_method(undo), as_method(enable_undo)},
     {"redo", as_method(redo), as_method(enable_redo)},
@@ -111,11 +112,12 @@ const PatcherViewDocumentCommand commands[] = {
     {"windsave", as_method(windsave), as_method(enable_save)},
     {"windsaveas", as_method(windsaveas), as_method(enable_save)},
 };
+}  // namespace patcherview_documentcommands_local
 
 }  // namespace
 
 const PatcherViewDocumentCommand *patcherview_documentcommands(int *count) noexcept
 {
-    if (count) *count = static_cast<int>(std::size(commands));
-    return commands;
+    if (count) *count = static_cast<int>(std::size(patcherview_documentcommands_local::commands));
+    return patcherview_documentcommands_local::commands;
 }

@@ -29,6 +29,7 @@ t_object *active_of(PatcherView *x)
 
 // What a view shows when it goes into a drawer: its owner's component, else its frame, else
 // its canvas; for other objects their own "getcomponent", else their "patchercomponent".
+namespace patcherview_drawer_local {
 juce::Component *component_of(t_object *view)
 {
     juce::Component *out = nullptr;
@@ -46,6 +47,7 @@ juce::Component *component_of(t_object *view)
     }
     return static_cast<juce::Component *>(object_method(view, gensym("patchercomponent")));
 }
+}  // namespace patcherview_drawer_local
 
 // A view goes into a drawer in a frame of its own, so it keeps its toolbars and bars there.
 void give_frame(PatcherView *v)
@@ -69,7 +71,8 @@ void deactivate_and_hide(t_object *view)
     object_attr_setlong(view, gensym("active"), 0);
     if (zgetfn(view, gensym("invis"))) object_method(view, gensym("invis"));
     object_attr_setlong(view, gensym("visible"), 0);
-    if (juce::Component *shown = component_of(view)) shown->setVisible(false);
+    if (juce::Component *shown = patcherview_drawer_local::component_of(view))
+        shown->setVisible(false);
 }
 
 // Shown without being brought to the front.
@@ -118,7 +121,7 @@ void *view_opendrawer(PatcherView *x, t_object *view) noexcept
         if (!v->windowmade) v->window = x->window;
     }
     make_visible(show);
-    juce::Component *content = component_of(show);
+    juce::Component *content = patcherview_drawer_local::component_of(show);
     if (!content) return nullptr;
     // The drawer shows a content it already holds as it is, so one hidden before comes back here.
     content->setVisible(true);

@@ -33,11 +33,13 @@ bool debugger_halted()
     return PatcherComponent::debuggerHalted && PatcherComponent::debuggerHalted();
 }
 
+namespace patcherview_enablers_local {
 t_object *object_of(t_object *box)
 {
     t_object *o = box ? jbox_get_object(box) : nullptr;
     return o ? o : box;
 }
+}  // namespace patcherview_enablers_local
 
 // Another editor owns the keys: the focus is in a text editor that is not a box's own, or a
 // modal component that keeps events from the canvas is up.
@@ -64,7 +66,7 @@ t_object *menu_target_box(PatcherView *x)
     if (!box || box->getCanvas() != x->canvas) return nullptr;
     if (x->locked) return box->getObject();
     static t_symbol *const continuous = gensym("unlockedinteraction_continuousfocus");
-    t_object *o = object_of(box->getObject());
+    t_object *o = patcherview_enablers_local::object_of(box->getObject());
     return o && zgetfn(o, continuous) && object_method(o, continuous) ? box->getObject()
                                                                         : nullptr;
 }
@@ -80,7 +82,7 @@ bool target_box_decides(PatcherView *x, const char *boxlevel, t_atom_long *state
     }
     *state = 0;
     if (!boxlevel) return true;
-    t_object *o = object_of(box);
+    t_object *o = patcherview_enablers_local::object_of(box);
     static t_symbol *const menuitem_enable = gensym("menuitem_enable");
     t_symbol *name = gensym(boxlevel);
     if (zgetfn(o, menuitem_enable))

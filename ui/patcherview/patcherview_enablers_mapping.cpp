@@ -18,11 +18,13 @@
 
 namespace {
 
+namespace patcherview_enablers_mapping_local {
 t_object *object_of(t_object *box)
 {
     t_object *o = box ? jbox_get_object(box) : nullptr;
     return o ? o : box;
 }
+}  // namespace patcherview_enablers_mapping_local
 
 // The commands' own test: a box whose parameter mode is off can be mapped too.
 bool can_map(PatcherView *x, t_object *box)
@@ -53,7 +55,7 @@ int32_t patcherview_mappingkind(t_object *box) noexcept
 {
     static t_symbol *const parameter_enable = gensym("parameter_enable");
     if (!box || !liveobject_check(box)) return 0;
-    t_object *o = object_of(box);
+    t_object *o = patcherview_enablers_mapping_local::object_of(box);
     if (!o || !object_attr_get(o, parameter_enable)) return 0;
     return object_attr_getlong(o, parameter_enable) ? 3 : 2;
 }
@@ -88,7 +90,8 @@ void *patcherview_enable_deletemapping(PatcherView *x, t_symbol *) noexcept
     t_object *hub = parameter_hub(x);
     static t_symbol *const hasmapping = gensym("hasmapping");
     if (!hub || !zgetfn(hub, hasmapping)) return patcherview_answer(0);
-    t_symbol *longname = object_attr_getsym(object_of(box), gensym("parameter_longname"));
+    t_symbol *longname = object_attr_getsym(patcherview_enablers_mapping_local::object_of(box),
+                                            gensym("parameter_longname"));
     if (!longname || longname == gensym("")) return patcherview_answer(0);
     return patcherview_answer(object_method(hub, hasmapping, mode, longname) ? 1 : 0);
 }

@@ -16,11 +16,13 @@ namespace {
 
 constexpr size_t suffix_max = 16;  // the out text of "getdefext" holds at least this much
 
+namespace patcherview_files_local {
 t_symbol *owner_method(PatcherView *x, const char *name)
 {
     t_symbol *s = gensym(name);
     return x->owner && zgetfn(x->owner, s) ? s : nullptr;
 }
+}  // namespace patcherview_files_local
 
 t_fourcc patcher_type(PatcherView *x)
 {
@@ -43,7 +45,8 @@ bool unsaved(PatcherView *x)
 
 void *view_getdeftype(PatcherView *x, t_fourcc *type) noexcept
 {
-    if (t_symbol *s = owner_method(x, "getdeftype")) return object_method(x->owner, s, type);
+    if (t_symbol *s = patcherview_files_local::owner_method(x, "getdeftype"))
+        return object_method(x->owner, s, type);
     if (!type) return reinterpret_cast<void *>(t_ptr_int(-1));
     *type = patcher_type(x);
     return nullptr;
@@ -51,7 +54,8 @@ void *view_getdeftype(PatcherView *x, t_fourcc *type) noexcept
 
 void *view_getdefext(PatcherView *x, char *out) noexcept
 {
-    if (t_symbol *s = owner_method(x, "getdefext")) return object_method(x->owner, s, out);
+    if (t_symbol *s = patcherview_files_local::owner_method(x, "getdefext"))
+        return object_method(x->owner, s, out);
     if (!out || !x->patcher) return reinterpret_cast<void *>(t_ptr_int(-1));
     const char *suffix = ".zolpat";
     t_symbol *registered = nullptr;
@@ -67,7 +71,8 @@ void *view_getdefext(PatcherView *x, char *out) noexcept
 // The list is the asker's to free (sysmem_freeptr), as the window's save-as does.
 void *view_gettypelist(PatcherView *x, int16_t *count, t_fourcc **types) noexcept
 {
-    if (t_symbol *s = owner_method(x, "gettypelist")) return object_method(x->owner, s, count, types);
+    if (t_symbol *s = patcherview_files_local::owner_method(x, "gettypelist"))
+        return object_method(x->owner, s, count, types);
     if (!count || !types) return reinterpret_cast<void *>(t_ptr_int(-1));
     *types = reinterpret_cast<t_fourcc *>(sysmem_newptr(sizeof(t_fourcc)));
     if (!*types) return reinterpret_cast<void *>(t_ptr_int(-1));
@@ -78,7 +83,7 @@ void *view_gettypelist(PatcherView *x, int16_t *count, t_fourcc **types) noexcep
 
 void *view_rawsave(PatcherView *x, t_ptr_int *flag) noexcept
 {
-    t_symbol *s = owner_method(x, "rawsave");
+    t_symbol *s = patcherview_files_local::owner_method(x, "rawsave");
     if (!s) return reinterpret_cast<void *>(t_ptr_int(-1));
     if (flag) *flag = 1;
     return object_method(x->owner, s, flag);

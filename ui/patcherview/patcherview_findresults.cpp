@@ -25,7 +25,9 @@
 
 namespace {
 
+namespace patcherview_findresults_local {
 FindResultsLookAndFeel *shared = nullptr;
+}  // namespace patcherview_findresults_local
 
 juce::Colour rgb(double red, double green, double blue)
 {
@@ -93,8 +95,9 @@ bool select_tab(PatcherView *x, t_object *view)
 
 FindResultsLookAndFeel &FindResultsLookAndFeel::get()
 {
-    if (!shared) shared = new FindResultsLookAndFeel();
-    return *shared;
+    if (!patcherview_findresults_local::shared)
+        patcherview_findresults_local::shared = new FindResultsLookAndFeel();
+    return *patcherview_findresults_local::shared;
 }
 
 FindResultsLookAndFeel::FindResultsLookAndFeel()
@@ -109,7 +112,8 @@ FindResultsLookAndFeel::FindResultsLookAndFeel()
 
 FindResultsLookAndFeel::~FindResultsLookAndFeel()
 {
-    if (shared == this) shared = nullptr;
+    if (patcherview_findresults_local::shared == this)
+        patcherview_findresults_local::shared = nullptr;
 }
 
 juce::Font FindResultsLookAndFeel::getPopupMenuFont()

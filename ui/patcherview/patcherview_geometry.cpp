@@ -19,7 +19,9 @@
 
 namespace {
 
+namespace patcherview_geometry_local {
 constexpr t_zol_err refused = static_cast<t_zol_err>(-1);
+}  // namespace patcherview_geometry_local
 
 // The part of the canvas's content that no ancestor clips, in patcher coordinates.
 juce::Rectangle<double> visible_canvas(PatcherView *x)
@@ -106,7 +108,7 @@ void *view_commandupdate(PatcherView *x) noexcept
 t_zol_err patcherview_visiblecanvasrect_get(PatcherView *x, t_object *, int32_t *ac,
                                             t_atom **av) noexcept
 {
-    if (!ac || !av) return refused;
+    if (!ac || !av) return patcherview_geometry_local::refused;
     if (*ac < 4 || !*av) {
         *av = reinterpret_cast<t_atom *>(sysmem_newptr(4 * sizeof(t_atom)));
         if (!*av) return ZOL_ERR_OUT_OF_MEMORY;
@@ -123,13 +125,13 @@ t_zol_err patcherview_visiblecanvasrect_get(PatcherView *x, t_object *, int32_t 
 t_zol_err patcherview_visiblecanvasrect_set(PatcherView *x, t_object *, int32_t ac,
                                             t_atom *av) noexcept
 {
-    if (ac < 4 || !av) return refused;
+    if (ac < 4 || !av) return patcherview_geometry_local::refused;
     double r[4];
     for (int i = 0; i < 4; ++i) r[i] = atom_getfloat(av + i);
     // An empty or unbounded rectangle has no zoom that fits it.
     for (double v : r)
-        if (!std::isfinite(v)) return refused;
-    if (r[2] <= 0.0 || r[3] <= 0.0) return refused;
+        if (!std::isfinite(v)) return patcherview_geometry_local::refused;
+    if (r[2] <= 0.0 || r[3] <= 0.0) return patcherview_geometry_local::refused;
     if (!x->canvas) return ZOL_ERR_NONE;
     object_attr_setfloat(&x->ob, gensym("zoomfactor"), fitting_zoom(x, r));
     const juce::Point<int> corner = x->canvas->contentPixel({r[0], r[1]});

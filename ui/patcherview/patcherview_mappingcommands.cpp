@@ -21,23 +21,28 @@ namespace {
 constexpr int32_t enable_event_kind = 16;
 constexpr int32_t enable_event_variant = 4096;
 
+namespace patcherview_mappingcommands_local {
 t_object *object_of(t_object *box)
 {
     t_object *o = jbox_get_object(box);
     return o ? o : box;
 }
+}  // namespace patcherview_mappingcommands_local
 
 // The mode the view maps in now: its mapping byte's key bit, else MIDI.
+namespace patcherview_mappingcommands_local {
 t_symbol *current_mode(PatcherView *x)
 {
     return gensym(x->ismappingenabled & 2 ? "key" : "midi");
 }
+}  // namespace patcherview_mappingcommands_local
 
 void enable_box(PatcherView *x, t_symbol *mode, t_object *box, bool on)
 {
     if (!x->patcher || patcherview_mappingkind(box) == 0) return;
     static t_symbol *const enable = gensym("parameter_enable");
-    if ((object_attr_getlong(object_of(box), enable) != 0) != on) {
+    if ((object_attr_getlong(patcherview_mappingcommands_local::object_of(box), enable) != 0) !=
+        on) {
         t_object *controller = jpatcher_get_controller(x->patcher);
         t_atom target, value;
         atom_setobj(&target, box);
@@ -100,7 +105,8 @@ void *patcherview_enableformapping(PatcherView *x, t_symbol *, t_ptr_int, t_atom
 {
     t_object *box = x->mapping_ctx_box;
     const int kind = patcherview_mappingkind(box);
-    if (kind != 0) enable_box(x, current_mode(x), box, kind != 3);
+    if (kind != 0)
+        enable_box(x, patcherview_mappingcommands_local::current_mode(x), box, kind != 3);
     return nullptr;
 }
 

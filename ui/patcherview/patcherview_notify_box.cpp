@@ -28,6 +28,7 @@ struct Kind {
     Row row = Row::canvasProperty;
 };
 
+namespace patcherview_notify_box_local {
 const Kind kinds[] = {
     {"patching_rect", Row::patchingRect},
     {"presentation_rect", Row::presentationRect},
@@ -62,11 +63,12 @@ const Kind kinds[] = {
     {"rebuildcontainedview", Row::rebuildContainedView},
     {"viewvisibilitychanged", Row::viewVisibility},
 };
+}  // namespace patcherview_notify_box_local
 
 // Kinds not listed ("varname_set", "showcaption", ...) ask nothing of a view.
 bool row_of(t_symbol *kind, Row *row)
 {
-    for (const Kind &k : kinds) {
+    for (const Kind &k : patcherview_notify_box_local::kinds) {
         if (gensym(k.name) != kind) continue;
         *row = k.row;
         return true;

@@ -15,11 +15,13 @@
 
 namespace {
 
+namespace patcherview_owner_rect_local {
 constexpr t_zol_err refused = static_cast<t_zol_err>(-1);
+}  // namespace patcherview_owner_rect_local
 
 t_zol_err give_four(int32_t *ac, t_atom **av, const double r[4])
 {
-    if (!ac || !av) return refused;
+    if (!ac || !av) return patcherview_owner_rect_local::refused;
     if (*ac < 4 || !*av) {
         *av = reinterpret_cast<t_atom *>(sysmem_newptr(4 * sizeof(t_atom)));
         if (!*av) return ZOL_ERR_OUT_OF_MEMORY;
@@ -64,7 +66,7 @@ t_zol_err patcherview_rect_get(PatcherView *x, t_object *, int32_t *ac, t_atom *
 
 t_zol_err patcherview_rect_set(PatcherView *x, t_object *, int32_t ac, t_atom *av) noexcept
 {
-    if (ac < 4 || !av) return refused;
+    if (ac < 4 || !av) return patcherview_owner_rect_local::refused;
     double r[4];
     for (int i = 0; i < 4; ++i) r[i] = atom_getfloat(av + i);
     if (owner_rect(x, "setrect", r)) return ZOL_ERR_NONE;
@@ -95,7 +97,7 @@ t_zol_err patcherview_windowrect_get(PatcherView *x, t_object *, int32_t *ac, t_
 
 t_zol_err patcherview_windowrect_set(PatcherView *x, t_object *, int32_t ac, t_atom *av) noexcept
 {
-    if (ac < 4 || !av) return refused;
+    if (ac < 4 || !av) return patcherview_owner_rect_local::refused;
     double r[4];
     for (int i = 0; i < 4; ++i) r[i] = atom_getfloat(av + i);
     if (owner_rect(x, "setwindowrect", r)) return ZOL_ERR_NONE;

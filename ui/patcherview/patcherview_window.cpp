@@ -20,10 +20,12 @@
 
 namespace {
 
+namespace patcherview_window_local {
 t_ptr_int word(void *w)
 {
     return reinterpret_cast<t_ptr_int>(w);
 }
+}  // namespace patcherview_window_local
 
 t_atom_long views_of(PatcherView *x, const char *which)
 {
@@ -129,7 +131,7 @@ void tell_active_objects(PatcherView *x, t_ptr_int state)
 
 void *view_activate(PatcherView *x, void *state) noexcept
 {
-    const bool on = word(state) != 0;
+    const bool on = patcherview_window_local::word(state) != 0;
     if ((x->active != 0) == on) return nullptr;
     t_object *w = x->window;
     if (on && w) {
@@ -162,7 +164,7 @@ void register_peer(PatcherView *x)
 // The window may remake its native window: "active" objects wait for the next activation.
 void *view_window(PatcherView *x, t_symbol *s, void *count, t_atom *a) noexcept
 {
-    if (!word(count) || !a || !x->window) return nullptr;
+    if (!patcherview_window_local::word(count) || !a || !x->window) return nullptr;
     const char before = x->noclosebang;
     if (x->visible && atom_gettype(a) == atomtype_sym && atom_getsym(a) == gensym("exec")) {
         x->windowexecpending = 1;

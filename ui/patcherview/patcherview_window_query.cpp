@@ -26,10 +26,12 @@ void *fill(T **out, T *value)
     return value;
 }
 
+namespace patcherview_window_query_local {
 t_ptr_int word(void *w)
 {
     return reinterpret_cast<t_ptr_int>(w);
 }
+}  // namespace patcherview_window_query_local
 
 t_object *window_answer(PatcherView *x, const char *message)
 {
@@ -94,7 +96,7 @@ void *view_rootpatcherview(PatcherView *x, t_object **out) noexcept
 
 void *view_subpatcher(PatcherView *x, void *index) noexcept
 {
-    return word(index) == 0 ? x->patcher : nullptr;
+    return patcherview_window_query_local::word(index) == 0 ? x->patcher : nullptr;
 }
 
 void *view_seteventcontextparam(PatcherView *, t_object *o) noexcept
@@ -160,7 +162,7 @@ void *view_processactive(PatcherView *x, void *flag) noexcept
 {
     auto *list = reinterpret_cast<t_linklist *>(x->tempwindows);
     if (!list) return nullptr;
-    t_symbol *message = gensym(word(flag) ? "vis" : "invis");
+    t_symbol *message = gensym(patcherview_window_query_local::word(flag) ? "vis" : "invis");
     for (t_atom_long i = 0; i < linklist_getsize(list); ++i) {
         auto *w = static_cast<t_object *>(linklist_getindex(list, i));
         if (w && zgetfn(w, message)) object_method(w, message, x);

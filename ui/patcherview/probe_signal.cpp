@@ -24,11 +24,13 @@ F bound(const char *name)
 }
 
 // Whether the cord's source sends the kind of signal named (the cord answers "hassource").
+namespace probe_signal_local {
 bool has_source(t_object *cord, const char *type)
 {
     if (!cord || !liveobject_check(cord) || !zgetfn(cord, gensym("hassource"))) return false;
     return object_method(cord, gensym("hassource"), gensym(type)) != nullptr;
 }
+}  // namespace probe_signal_local
 
 long visualizer_index = -1;  // read from the preferences with the first bubble
 
@@ -225,7 +227,8 @@ void SignalProbePatcherComponentListener::start(PatcherComponent *canvas)
     CordComponent *c = canvas->getHoverCord();
     t_object *p = c ? c->getObject() : nullptr;
     if (!p || !liveobject_check(p)) return;
-    if (!has_source(p, "signal") && !has_source(p, "multichannelsignal")) {
+    if (!probe_signal_local::has_source(p, "signal") &&
+        !probe_signal_local::has_source(p, "multichannelsignal")) {
         messageProbeStarted = true;
         detachKeys();
         bubble.reset();

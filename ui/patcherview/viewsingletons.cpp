@@ -5,16 +5,18 @@
 
 namespace {
 
+namespace viewsingletons_local {
 HeldDictionary store;  // main thread
+}  // namespace viewsingletons_local
 
 }  // namespace
 
 t_dictionary *patcherview_singletons_get(void) noexcept
 {
-    return store.get();
+    return viewsingletons_local::store.get();
 }
 
 void patcherview_singletons_free(void) noexcept
 {
-    store.free();
+    viewsingletons_local::store.free();
 }

@@ -20,12 +20,14 @@ t_symbol *record_key()
 
 // A box's save asks this for each of its styleable attributes in turn: the kept look-up
 // answers the repeats while the object's table stays as it was.
+namespace style_record_local {
 t_dictionary *record_of(t_object *x)
 {
     t_hashtab *obex = x ? object_obex_get(x) : nullptr;
     return obex ? reinterpret_cast<t_dictionary *>(hashtab_lookup_kept(obex, record_key()))
                 : nullptr;
 }
+}  // namespace style_record_local
 
 }  // namespace
 
@@ -49,7 +51,7 @@ t_zol_err class_attr_stylemap(t_class *c, const char *name, const char *key) noe
 t_zol_err object_style_new(t_object *x) noexcept
 {
     if (!x) return ZOL_ERR_INVALID_PTR;
-    if (record_of(x)) return ZOL_ERR_NONE;
+    if (style_record_local::record_of(x)) return ZOL_ERR_NONE;
     t_dictionary *record = dictionary_new();
     if (!record) return ZOL_ERR_OUT_OF_MEMORY;
     return object_obex_store(x, record_key(), reinterpret_cast<t_object *>(record));
@@ -57,19 +59,19 @@ t_zol_err object_style_new(t_object *x) noexcept
 
 int32_t object_attr_isstylebound(t_object *x, t_symbol *name) noexcept
 {
-    if (!name || !record_of(x)) return 0;
+    if (!name || !style_record_local::record_of(x)) return 0;
     return object_attr_attr_getlong(x, name, gensym("styleable")) ? 1 : 0;
 }
 
 int32_t object_attr_islocal(t_object *x, t_symbol *name) noexcept
 {
-    t_dictionary *record = record_of(x);
+    t_dictionary *record = style_record_local::record_of(x);
     return record && name && dictionary_hasentry(record, name) ? 1 : 0;
 }
 
 void object_attr_markinherited(t_object *x, t_symbol *name, int32_t flag) noexcept
 {
-    t_dictionary *record = record_of(x);
+    t_dictionary *record = style_record_local::record_of(x);
     if (!record || !name) return;
     if (flag) {
         if (!dictionary_hasentry(record, name)) dictionary_appendlong(record, name, 1);

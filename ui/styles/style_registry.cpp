@@ -109,6 +109,7 @@ t_style *registered(t_hashtab *table, t_symbol *name)
     return reinterpret_cast<t_style *>(known);
 }
 
+namespace style_registry_local {
 bool store(t_hashtab *table, t_symbol *name, t_dictionary *d)
 {
     t_style *style = style_new(d);
@@ -117,6 +118,7 @@ bool store(t_hashtab *table, t_symbol *name, t_dictionary *d)
     object_free(style);
     return false;
 }
+}  // namespace style_registry_local
 
 }  // namespace
 
@@ -128,7 +130,7 @@ int32_t style_register(t_object *patcher, t_dictionary *d) noexcept
     t_hashtab *table = styles_of(patcher, true);
     if (!table) return -1;
     t_style *known = registered(table, name);
-    if (!known) return store(table, name, d) ? 0 : -1;
+    if (!known) return style_registry_local::store(table, name, d) ? 0 : -1;
     try {
         return content_of(known->values) == content_of(d) ? 0 : 1;
     } catch (...) {
@@ -148,7 +150,8 @@ t_symbol *style_register_renamed(t_object *patcher, t_symbol *name, t_dictionary
             std::snprintf(text, sizeof text, "%s[%d]", name->s_name, n);
             t_symbol *candidate = gensym(text);
             t_style *known = registered(table, candidate);
-            if (!known) return store(table, candidate, d) ? candidate : nullptr;
+            if (!known)
+                return style_registry_local::store(table, candidate, d) ? candidate : nullptr;
             if (content_of(known->values) == wanted) return candidate;
         }
     } catch (...) {

@@ -8,18 +8,20 @@
 
 namespace {
 
+namespace ZolLookAndFeel_tabs_local {
 juce::Colour theme_colour(const char *name)
 {
     uint32_t argb = 0;
     jcolor_getcolor_argb(gensym(name), &argb);
     return juce::Colour(argb);
 }
+}  // namespace ZolLookAndFeel_tabs_local
 
 }  // namespace
 
 void ZolLookAndFeel::drawPatcherTabArea(juce::Graphics &g, int w, int h)
 {
-    g.setColour(theme_colour("patcher_inactive_tab"));
+    g.setColour(ZolLookAndFeel_tabs_local::theme_colour("patcher_inactive_tab"));
     g.fillRect(0, 0, w, h);
     drawTabAreaLines(g, w, h);
 }
@@ -33,8 +35,8 @@ void ZolLookAndFeel::drawTabAreaBehindFrontButton(juce::TabbedButtonBar &, juce:
 void ZolLookAndFeel::drawTabAreaLines(juce::Graphics &g, int w, int h)
 {
     if (h < 2) return;
-    g.setColour(theme_colour("patcher_tab_top_line"));
+    g.setColour(ZolLookAndFeel_tabs_local::theme_colour("patcher_tab_top_line"));
     g.fillRect(0, 1, w, 1);
-    g.setColour(theme_colour("patcher_tab_bottom_line"));
+    g.setColour(ZolLookAndFeel_tabs_local::theme_colour("patcher_tab_bottom_line"));
     g.fillRect(0, h - 1, w, 1);
 }

@@ -18,6 +18,7 @@ t_symbol *key_of(uint32_t argb)
 }
 
 // The colour of a fill description; false for any other kind of fill.
+namespace colorremap_local {
 bool colour_of(t_dictionary *description, juce::Colour *colour)
 {
     t_symbol *type = nullptr;
@@ -35,6 +36,7 @@ bool colour_of(t_dictionary *description, juce::Colour *colour)
                                           float(atom_getfloat(&atoms[3])));
     return true;
 }
+}  // namespace colorremap_local
 
 // The fill a plain colour should become, or false to leave it.
 bool replacement(const t_colorremap *x, const juce::FillType &fill, juce::FillType *out)
@@ -49,7 +51,8 @@ bool replacement(const t_colorremap *x, const juce::FillType &fill, juce::FillTy
     if (!x->table || hashtab_lookup(x->table, key_of(colour.getARGB()), &found) != ZOL_ERR_NONE)
         return false;
     juce::Colour mapped;
-    if (!colour_of(reinterpret_cast<t_dictionary *>(found), &mapped)) return false;
+    if (!colorremap_local::colour_of(reinterpret_cast<t_dictionary *>(found), &mapped))
+        return false;
     *out = juce::FillType(mapped);
     return true;
 }

@@ -24,10 +24,12 @@ void *modifiers()
     return reinterpret_cast<void *>(t_ptr_int(jkeyboard_getcurrentmodifiers()));
 }
 
+namespace dragrecipient_local {
 bool answers(t_object *recipient, const char *message)
 {
     return recipient && zgetfn(recipient, gensym(message));
 }
+}  // namespace dragrecipient_local
 
 }  // namespace
 
@@ -48,7 +50,7 @@ bool DragRecipient::isInterestedInDragSource(const SourceDetails &details)
 {
     t_object *to = recipient();
     t_object *drag = to ? dragOf(details.description) : nullptr;
-    if (!drag || !answers(to, "acceptsdrag")) return false;
+    if (!drag || !dragrecipient_local::answers(to, "acceptsdrag")) return false;
     t_object *view = getRecipientView();
     jdrag_clearactions(drag);
     if (send(to, gensym("acceptsdrag"), drag, view, nullptr, 0, 0, nullptr)) return true;
@@ -148,7 +150,7 @@ bool DragRecipient::isInterestedInFileDrag(const juce::StringArray &files)
     if (!to) return false;
     t_object *view = getRecipientView();
     t_object *drag = fileDrag(files);
-    if (!drag || !answers(to, "acceptsdrag")) return false;
+    if (!drag || !dragrecipient_local::answers(to, "acceptsdrag")) return false;
     // Offers of an earlier recipient stay when this one refuses.
     const t_atom_long before = jdrag_actioncount(drag);
     std::vector<t_symbol *> messages;

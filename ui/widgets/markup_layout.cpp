@@ -32,6 +32,7 @@ juce::Colour colourOf(const t_jrgba &c)
 }
 
 // Only "%s" is filled, and only once; a content is never read as a format.
+namespace markup_layout_local {
 std::string fill(const char *format, const std::string &content)
 {
     std::string f = format ? format : "";
@@ -39,6 +40,7 @@ std::string fill(const char *format, const std::string &content)
     if (at == std::string::npos) return f;
     return f.substr(0, at) + content + f.substr(at + 2);
 }
+}  // namespace markup_layout_local
 
 void *layout_new() noexcept;
 
@@ -123,8 +125,11 @@ void *layout_parse(t_layout *x) noexcept
                     if (t_markup_element *e = elementOf(x, tag); e && ends != std::string::npos) {
                         flush();
                         const std::string content = text.substr(close + 1, ends - close - 1);
-                        c->addRun({juce::String::fromUTF8(content.c_str()),
-                                   juce::String::fromUTF8(fill(e->format ? e->format->s_name : "", content).c_str())});
+                        c->addRun(
+                            {juce::String::fromUTF8(content.c_str()),
+                             juce::String::fromUTF8(markup_layout_local::fill(
+                                                        e->format ? e->format->s_name : "", content)
+                                                        .c_str())});
                         i = ends + end.size();
                         continue;
                     }

@@ -30,11 +30,13 @@ constexpr int style_floating = 0x800;
 constexpr int style_no_title_bar = 0x1000;
 constexpr int style_hud = 0x2000;
 
+namespace ZolTopLevelWindow_local {
 t_object *application()
 {
     t_object *app = gensym("zol")->s_thing;
     return app && liveobject_check(app) ? app : nullptr;
 }
+}  // namespace ZolTopLevelWindow_local
 
 bool live(t_object *x)
 {
@@ -131,7 +133,7 @@ bool ZolTopLevelWindow::isFloating(const juce::Component *c)
 bool ZolTopLevelWindow::isActiveNonFloating(const juce::Component *c)
 {
     auto *w = dynamic_cast<const ZolTopLevelWindow *>(c);
-    t_object *app = application();
+    t_object *app = ZolTopLevelWindow_local::application();
     return w && app && object_attr_getobj(app, gensym("activenonfloatingwindow")) == w->window;
 }
 
@@ -235,7 +237,7 @@ void ZolTopLevelWindow::hideContent()
 
 void ZolTopLevelWindow::clearActiveWindow()
 {
-    t_object *app = application();
+    t_object *app = ZolTopLevelWindow_local::application();
     if (app && object_attr_getobj(app, gensym("activewindow")) == window)
         object_attr_setvalueof(app, gensym("activewindow"), 0, nullptr);
 }

@@ -71,12 +71,15 @@ struct Kind {
     int32_t dirty = 0;
 };
 
+namespace clippingsmenu_local {
 Kind kinds[] = {
     {"box", "patchercontextmenu_box", "pastefrom_box", keep_box, {}},
     {"dsp.qub", "patchercontextmenu_dsp.qub", "pastefrom_dsp.qub", keep_audio, {}},
     {"vyx.qub", "patchercontextmenu_vyx.qub", "pastefrom_vyx.qub", keep_video, {}},
 };
+}  // namespace clippingsmenu_local
 
+namespace clippingsmenu_local {
 Kind *kind_of(t_symbol *name)
 {
     if (!name) return nullptr;
@@ -84,12 +87,13 @@ Kind *kind_of(t_symbol *name)
         if (std::strcmp(k.name, name->s_name) == 0) return &k;
     return nullptr;
 }
+}  // namespace clippingsmenu_local
 
 }  // namespace
 
 void clippings_fillmenu(t_symbol *kind_name, t_jmenu *menu, t_jcommand *command) noexcept
 {
-    Kind *kind = kind_of(kind_name);
+    Kind *kind = clippingsmenu_local::kind_of(kind_name);
     if (!kind) return;
     kind->table = t_jenum_table();
     if (!menu || !command) return;
@@ -114,20 +118,20 @@ void clippings_fillmenu(t_symbol *kind_name, t_jmenu *menu, t_jcommand *command)
 
 const t_jenum_table *clippings_table(t_symbol *kind_name) noexcept
 {
-    Kind *kind = kind_of(kind_name);
+    Kind *kind = clippingsmenu_local::kind_of(kind_name);
     return kind ? &kind->table : nullptr;
 }
 
 int32_t clippings_isdirty(t_symbol *kind_name) noexcept
 {
-    Kind *kind = kind_of(kind_name);
+    Kind *kind = clippingsmenu_local::kind_of(kind_name);
     return kind ? kind->dirty : 0;
 }
 
 void clippings_menu_refresh(t_jmenu *menu) noexcept
 {
     if (!menu || !menu->name) return;
-    for (Kind &k : kinds) {
+    for (Kind &k : clippingsmenu_local::kinds) {
         if (std::strcmp(menu->name->s_name, k.contextmenu) != 0) continue;
         if (!k.dirty) return;
         k.dirty = 0;
@@ -158,7 +162,7 @@ void *listclippings_video(t_object *, t_jmenu *menu, t_jcommand *command) noexce
 
 void *dbupdated(t_object *) noexcept
 {
-    for (Kind &k : kinds) k.dirty = 1;
+    for (Kind &k : clippingsmenu_local::kinds) k.dirty = 1;
     return nullptr;
 }
 
@@ -168,6 +172,7 @@ void *updateclippings(t_object *) noexcept
     return nullptr;
 }
 
+namespace clippingsmenu_local {
 const struct {
     const char *name;
     method function;
@@ -178,19 +183,20 @@ const struct {
     {"dbupdated", as_method(dbupdated)},
     {"updateclippings", as_method(updateclippings)},
 };
+}  // namespace clippingsmenu_local
 
 }  // namespace
 
 method clippings_handler(const char *name) noexcept
 {
-    for (const auto &entry : handlers)
+    for (const auto &entry : clippingsmenu_local::handlers)
         if (std::strcmp(entry.name, name) == 0) return entry.function;
     return nullptr;
 }
 
 void clippings_forget() noexcept
 {
-    for (Kind &k : kinds) {
+    for (Kind &k : clippingsmenu_local::kinds) {
         k.table = t_jenum_table();
         k.dirty = 0;
     }

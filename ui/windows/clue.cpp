@@ -43,17 +43,21 @@ std::map<std::pair<t_symbol *, t_symbol *>, std::string> &class_texts()
     return *texts;
 }
 
+namespace clue_local {
 t_object *application()
 {
     t_object *app = gensym("zol")->s_thing;
     return app && liveobject_check(app) ? app : nullptr;
 }
+}  // namespace clue_local
 
+namespace clue_local {
 juce::Colour colour_of(const double c[4])
 {
     return juce::Colour::fromFloatRGBA(static_cast<float>(c[0]), static_cast<float>(c[1]),
                                        static_cast<float>(c[2]), static_cast<float>(c[3]));
 }
+}  // namespace clue_local
 
 juce::String default_fontname()
 {
@@ -62,6 +66,7 @@ juce::String default_fontname()
 }
 
 // Background, texts and layout of the window from the state.
+namespace clue_local {
 void apply(Jclue *x)
 {
     ClueState &s = state();
@@ -74,6 +79,7 @@ void apply(Jclue *x)
     object_attr_touch(x, gensym("text"));
     c.resized();
 }
+}  // namespace clue_local
 
 t_zol_err text_get(Jclue *x, t_object *, int32_t *ac, t_atom **av, bool headline) noexcept
 {
@@ -99,10 +105,12 @@ t_zol_err textattr_get(Jclue *x, t_object *a, int32_t *ac, t_atom **av) noexcept
     return text_get(x, a, ac, av, false);
 }
 
+namespace clue_local {
 t_zol_err refuse_set(Jclue *, t_object *, int32_t, t_atom *) noexcept
 {
     return ZOL_ERR_GENERIC;
 }
+}  // namespace clue_local
 
 void *jclue_updatelookandfeel(Jclue *x) noexcept
 {
@@ -135,7 +143,7 @@ void window_closed(Jclue *x)
 {
     ClueState &s = state();
     s.rememberRect(x->window->contentRect());
-    t_object *app = application();
+    t_object *app = clue_local::application();
     if (!app || object_attr_getlong(app, gensym("quitting")) == 0) s.startup = 0;
     object_free(x);
 }
@@ -149,7 +157,7 @@ Jclue *make_clue()
     try {
         t_symbol *title = symbol_tr(gensym("Clue"));
         x->window = new ClueWindow(juce::String::fromUTF8(title->s_name), s.windowRect(),
-                                   colour_of(s.systemBackground));
+                                   clue_local::colour_of(s.systemBackground));
     } catch (...) {
         x->window = nullptr;
     }
@@ -158,7 +166,7 @@ Jclue *make_clue()
         return nullptr;
     }
     for (ClueTextBox *box : {&x->window->content().headline, &x->window->content().text})
-        box->setTextColour(colour_of(s.textColour));
+        box->setTextColour(clue_local::colour_of(s.textColour));
     jclue_updatelookandfeel(x);
     x->window->onClose = [x] { window_closed(x); };
     return x;
@@ -185,9 +193,9 @@ void jclue_initclass(void) noexcept
     t_class *c = class_new("jclue", nullptr, as_method(jclue_objfree), sizeof(Jclue), nullptr, 0);
     if (!c) return;
     class_addattr(c, attribute_new("headline", gensym("symbol"), 0, as_method(headline_get),
-                                   as_method(refuse_set)));
+                                   as_method(clue_local::refuse_set)));
     class_addattr(c, attribute_new("text", gensym("symbol"), 0, as_method(textattr_get),
-                                   as_method(refuse_set)));
+                                   as_method(clue_local::refuse_set)));
     class_addcodemethod(c, as_method(jclue_updatelookandfeel), "updatelookandfeel");
     class_addcodemethod(c, as_method(jclue_updatecommand), "updatecommand");
     class_register(gensym("nobox"), c);
@@ -203,7 +211,7 @@ void jclue_show(void) noexcept
     if (!current) current = make_clue();
     Jclue *x = current;
     if (!x) return;
-    t_object *app = application();
+    t_object *app = clue_local::application();
     auto *active = app ? static_cast<t_object *>(object_attr_getobj(app, gensym("activewindow")))
                        : nullptr;
     if (!x->window->isOnDesktop()) x->window->addToDesktop();
@@ -226,7 +234,7 @@ void jclue_settext(int32_t kind, const char *headline, const char *text) noexcep
         return;
     }
     if (kind != -1) s.kind = kind;
-    if (current && current->window) apply(current);
+    if (current && current->window) clue_local::apply(current);
 }
 
 const char *jclue_headline(void) noexcept

@@ -28,11 +28,13 @@ struct Commands {
     std::vector<std::unique_ptr<t_jcommand>> owned;
 };
 
+namespace command_local {
 Commands &commands()
 {
     static Commands *all = new Commands;  // outlives every quit-time caller
     return *all;
 }
+}  // namespace command_local
 
 }  // namespace
 
@@ -41,7 +43,7 @@ t_jcommand *jcommand_new(const t_jcommand_fields *fields) noexcept
     if (!fields || !fields->name) return nullptr;
     auto text = [](t_symbol *s) { return s ? s : gensym(""); };
     try {
-        Commands &all = commands();
+        Commands &all = command_local::commands();
         auto command = std::make_unique<t_jcommand>();
         t_jcommand *c = command.get();
         c->name = fields->name;
@@ -84,7 +86,7 @@ t_jcommand *jcommand_make(t_symbol *name, int32_t flags) noexcept
 t_jcommand *jcommand_lookup(t_symbol *name) noexcept
 {
     if (!name) return nullptr;
-    Commands &all = commands();
+    Commands &all = command_local::commands();
     auto found = all.by_name.find(name);
     return found == all.by_name.end() ? nullptr : found->second;
 }
@@ -181,7 +183,7 @@ void jmenu_command_setid(t_symbol *name, int32_t id) noexcept
     t_jcommand *command = jcommand_lookup(name);
     if (!command) return;
     try {
-        Commands &all = commands();
+        Commands &all = command_local::commands();
         if (all.by_id.count(id)) return;
         all.by_id[id] = command;
         command->itemid = id;
@@ -192,21 +194,21 @@ void jmenu_command_setid(t_symbol *name, int32_t id) noexcept
 void jcommand_setid_entry(int32_t id, t_jcommand *command) noexcept
 {
     try {
-        commands().by_id[id] = command;
+        command_local::commands().by_id[id] = command;
     } catch (const std::bad_alloc &) {
     }
 }
 
 void jcommand_forget_id(int32_t id, t_jcommand *command) noexcept
 {
-    Commands &all = commands();
+    Commands &all = command_local::commands();
     auto found = all.by_id.find(id);
     if (found != all.by_id.end() && found->second == command) all.by_id.erase(found);
 }
 
 t_jcommand *jcommand_byid(int32_t id) noexcept
 {
-    Commands &all = commands();
+    Commands &all = command_local::commands();
     auto found = all.by_id.find(id);
     return found == all.by_id.end() ? nullptr : found->second;
 }

@@ -19,10 +19,12 @@ namespace {
 
 t_object *current_window = nullptr;  // not owned; only while a command runs
 
+namespace command_dispatch_local {
 bool live(t_object *x)
 {
     return x && liveobject_check(x);
 }
+}  // namespace command_dispatch_local
 
 bool empty(t_symbol *s)
 {
@@ -33,17 +35,20 @@ t_object *receiver_of(t_jcommand *command, t_object *window)
 {
     if (command->target == gensym("window")) return window;
     if (command->target == gensym("owner") && window)
-        return live(window) ? static_cast<t_object *>(object_method(window, gensym("getassoc")))
-                            : nullptr;
+        return command_dispatch_local::live(window)
+                   ? static_cast<t_object *>(object_method(window, gensym("getassoc")))
+                   : nullptr;
     return static_cast<t_object *>(command->target->s_thing);
 }
 
 // The text of the item chosen as commands compare it; empty without an item.
+namespace command_dispatch_local {
 t_symbol *item_text(t_jmenuitem *item)
 {
     if (!item || !item->owner) return gensym("");
     return gensym(jmenu_plaintext(item->text.c_str()).c_str());
 }
+}  // namespace command_dispatch_local
 
 }  // namespace
 
@@ -55,7 +60,7 @@ int32_t jcommand_dispatch(t_jcommand *command, int32_t id, t_object *window) noe
     current_window = window;
     t_jmenuitem *item = jmenu_itembyid(id);
     if (item && item->command != command) item = nullptr;
-    t_symbol *text = item_text(item);
+    t_symbol *text = command_dispatch_local::item_text(item);
     t_symbol *selector = command->name;
     std::vector<t_atom> atoms;
     bool send = true;
@@ -82,7 +87,7 @@ int32_t jcommand_dispatch(t_jcommand *command, int32_t id, t_object *window) noe
         }
     }
     if (send) {
-        if (live(receiver)) {
+        if (command_dispatch_local::live(receiver)) {
             // Given a place for an answer: a receiver's message that answers (the Window
             // menu's "window") is refused without one. Nobody reads it.
             t_atom answer;
@@ -93,8 +98,8 @@ int32_t jcommand_dispatch(t_jcommand *command, int32_t id, t_object *window) noe
             // without the application object has nobody to tell.
             t_object *app = gensym("zol")->s_thing;
             if ((command->flags & JCOMMAND_FLAG_TOGGLE) &&
-                !(command->flags & JCOMMAND_FLAG_QUIETTOGGLE) && live(app) &&
-                zgetfn(app, gensym("optionsdirty")))
+                !(command->flags & JCOMMAND_FLAG_QUIETTOGGLE) &&
+                command_dispatch_local::live(app) && zgetfn(app, gensym("optionsdirty")))
                 object_method_typed(app, gensym("optionsdirty"), 0, nullptr, nullptr);
         } else {
             object_warn(nullptr, "method %s called on invalid object", selector->s_name);
@@ -123,7 +128,7 @@ int32_t jcommand_enabled(t_jcommand *command, t_object *object) noexcept
                              ? object
                              : static_cast<t_object *>(command->target->s_thing);
     t_symbol *update = gensym("updatecommand");
-    if (!live(receiver) || !zgetfn(receiver, update)) return -1;
+    if (!command_dispatch_local::live(receiver) || !zgetfn(receiver, update)) return -1;
     int32_t answer = 0;  // the receiver's to fill; not read
     return static_cast<int32_t>(
         reinterpret_cast<t_ptr_int>(object_method(receiver, update, command->name, &answer)));

@@ -45,6 +45,7 @@ DrawerController *controller(t_object *x)
                                                                 : nullptr;
 }
 
+namespace drawercontroller_local {
 t_zol_err give_long(int32_t *ac, t_atom **av, t_atom_long value)
 {
     char alloc = 0;
@@ -53,6 +54,7 @@ t_zol_err give_long(int32_t *ac, t_atom **av, t_atom_long value)
     atom_setlong(*av, value);
     return ZOL_ERR_NONE;
 }
+}  // namespace drawercontroller_local
 
 t_object *patcher_of(t_object *view)
 {
@@ -65,11 +67,13 @@ t_object *assoc_of(t_object *view)
     return patcher ? static_cast<t_object *>(object_method(patcher, gensym("getassoc"))) : nullptr;
 }
 
+namespace drawercontroller_local {
 t_object *current_view(DrawerController *x)
 {
     t_object *current = static_cast<t_object *>(object_method(x->view, gensym("currenttabpatcherview")));
     return current ? current : x->view;
 }
+}  // namespace drawercontroller_local
 
 void show(DrawerController *x, t_object *panel)
 {
@@ -149,7 +153,7 @@ t_atom_long view_width(DrawerController *x)
 t_zol_err width_get(DrawerController *x, t_object *, int32_t *ac, t_atom **av) noexcept
 {
     const t_atom_long own = view_width(x);
-    return give_long(ac, av, own != 0 ? own : defaultWidth);
+    return drawercontroller_local::give_long(ac, av, own != 0 ? own : defaultWidth);
 }
 
 t_zol_err width_set(DrawerController *x, t_object *, int32_t ac, t_atom *av) noexcept
@@ -163,7 +167,7 @@ t_zol_err width_set(DrawerController *x, t_object *, int32_t ac, t_atom *av) noe
 
 t_zol_err default_get(t_object *, t_object *, int32_t *ac, t_atom **av) noexcept
 {
-    return give_long(ac, av, defaultWidth);
+    return drawercontroller_local::give_long(ac, av, defaultWidth);
 }
 
 t_zol_err default_set(t_object *, t_object *, int32_t ac, t_atom *av) noexcept
@@ -175,7 +179,7 @@ t_zol_err default_set(t_object *, t_object *, int32_t ac, t_atom *av) noexcept
 template <t_atom_long *Flag>
 t_zol_err flag_get(t_object *, t_object *, int32_t *ac, t_atom **av) noexcept
 {
-    return give_long(ac, av, *Flag);
+    return drawercontroller_local::give_long(ac, av, *Flag);
 }
 
 template <t_atom_long *Flag>
@@ -258,7 +262,7 @@ void drawercontroller_tabclicked(t_object *c, t_symbol *tab) noexcept
     }
     if (tab == tabNames[inspectorTab]) {
         x->activeViewName = tab;
-        t_object *current = current_view(x);
+        t_object *current = drawercontroller_local::current_view(x);
         if (makers.followinspector) x->inspector = makers.followinspector(current, 0);
     } else if (tab == tabNames[referenceTab]) {
         drawercontroller_openreference(c);
@@ -279,7 +283,7 @@ void drawercontroller_openreference(t_object *c) noexcept
 {
     DrawerController *x = controller(c);
     if (!x || !x->view) return;
-    t_object *current = current_view(x);
+    t_object *current = drawercontroller_local::current_view(x);
     t_object *subject = first_selected(current);
     char page[512] = "";
     if (!subject) page_of(patcher_of(x->view), page, sizeof page);
@@ -327,7 +331,7 @@ void drawercontroller_openmappings(t_object *c) noexcept
 {
     DrawerController *x = controller(c);
     if (!x || !x->view) return;
-    t_object *current = current_view(x);
+    t_object *current = drawercontroller_local::current_view(x);
     if (!x->mappingsView && makers.mappingseditor) {
         t_object *patcher = patcher_of(current);
         t_object *top = patcher ? jpatcher_get_toppatcher(patcher) : nullptr;

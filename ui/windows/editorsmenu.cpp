@@ -107,6 +107,7 @@ void *listtemplates(t_object *, t_jmenu *menu, t_jcommand *command) noexcept
     return nullptr;
 }
 
+namespace editorsmenu_local {
 const struct {
     const char *name;
     method function;
@@ -115,12 +116,13 @@ const struct {
     {"editor", as_method(editor)},
     {"listtemplates", as_method(listtemplates)},
 };
+}  // namespace editorsmenu_local
 
 }  // namespace
 
 method editors_handler(const char *name) noexcept
 {
-    for (const auto &entry : handlers)
+    for (const auto &entry : editorsmenu_local::handlers)
         if (std::strcmp(entry.name, name) == 0) return entry.function;
     return nullptr;
 }

@@ -21,7 +21,9 @@
 
 namespace {
 
+namespace extrasmenu_local {
 constexpr int32_t listing = JMENU_ENUM_SUBFOLDERS | JMENU_ENUM_STRIPSUFFIX;
+}  // namespace extrasmenu_local
 
 struct Folders {
     bool examples_found = false;
@@ -56,18 +58,20 @@ long leave_non_patchers(t_fourcc, const char *name, int16_t)
     return std::strstr(name, ".zolpat") ? 0 : 1;
 }
 
+namespace extrasmenu_local {
 t_object *application()
 {
     auto *app = static_cast<t_object *>(gensym("zol")->s_thing);
     return app && liveobject_check(app) ? app : nullptr;
 }
+}  // namespace extrasmenu_local
 
 int16_t application_extras()
 {
     Folders &f = folders();
     if (f.extras_found) return f.extras;
     f.extras_found = true;
-    t_object *app = application();
+    t_object *app = extrasmenu_local::application();
     f.extras = extras_findfolder(app ? object_attr_getsym(app, gensym("translation")) : nullptr);
     return f.extras;
 }
@@ -127,8 +131,8 @@ void extras_listmenu(t_jmenu *menu, t_jcommand *command) noexcept
     int16_t folder = application_extras();
     if (!folder) return;
     jmenu_clearenums(menu, command);
-    jmenu_enumerate_folder(menu, command, folder, listing, leave_non_patchers, nullptr,
-                           ZOL_TYPELIST_DOCUMENTS, &f.extras_table, nullptr);
+    jmenu_enumerate_folder(menu, command, folder, extrasmenu_local::listing, leave_non_patchers,
+                           nullptr, ZOL_TYPELIST_DOCUMENTS, &f.extras_table, nullptr);
 }
 
 void extras_package_listmenu(t_jmenu *menu, t_jcommand *command) noexcept
@@ -143,8 +147,8 @@ void extras_package_listmenu(t_jmenu *menu, t_jcommand *command) noexcept
     if (f.packages.empty()) return;
     jmenu_clearenums(menu, command);
     for (int16_t folder : f.packages)
-        jmenu_enumerate_folder(menu, command, folder, listing, leave_non_patchers, nullptr,
-                               ZOL_TYPELIST_DOCUMENTS, &f.packages_table, nullptr);
+        jmenu_enumerate_folder(menu, command, folder, extrasmenu_local::listing, leave_non_patchers,
+                               nullptr, ZOL_TYPELIST_DOCUMENTS, &f.packages_table, nullptr);
 }
 
 void extras_openbyid(int32_t id) noexcept
@@ -235,6 +239,7 @@ void *listcolors(t_object *, t_jmenu *menu, t_jcommand *command) noexcept
     return nullptr;
 }
 
+namespace extrasmenu_local {
 const struct {
     const char *name;
     method function;
@@ -249,6 +254,7 @@ const struct {
     {"extrabyname", as_method(extrabyname)},
     {"listcolors", as_method(listcolors)},
 };
+}  // namespace extrasmenu_local
 
 }  // namespace
 
@@ -266,8 +272,8 @@ void examples_fillfrom(t_jmenu *menu, t_jcommand *command, int16_t folder) noexc
     Folders &f = folders();
     f.examples_table = t_jenum_table();
     if (!folder) return;
-    jmenu_enumerate_folder(menu, command, folder, listing, leave_non_examples, leave_lib,
-                           ZOL_TYPELIST_DOCUMENTS, &f.examples_table, nullptr);
+    jmenu_enumerate_folder(menu, command, folder, extrasmenu_local::listing, leave_non_examples,
+                           leave_lib, ZOL_TYPELIST_DOCUMENTS, &f.examples_table, nullptr);
 }
 
 void extras_refreshpackages(void) noexcept
@@ -277,12 +283,13 @@ void extras_refreshpackages(void) noexcept
     } catch (const std::bad_alloc &) {
         return;
     }
-    if (t_object *app = application()) object_method(app, gensym("refreshmenu"), gensym("extrapackage"));
+    if (t_object *app = extrasmenu_local::application())
+        object_method(app, gensym("refreshmenu"), gensym("extrapackage"));
 }
 
 method extras_handler(const char *name) noexcept
 {
-    for (const auto &entry : handlers)
+    for (const auto &entry : extrasmenu_local::handlers)
         if (std::strcmp(entry.name, name) == 0) return entry.function;
     return nullptr;
 }

@@ -45,11 +45,13 @@ fpviewer *viewer_of(F *x)
     return x->viewer ? reinterpret_cast<fpviewer *>(x->viewer) : nullptr;
 }
 
+namespace filepreferences_local {
 t_object *table_of(F *x)
 {
     fpviewer *v = viewer_of(x);
     return v ? v->dv : nullptr;
 }
+}  // namespace filepreferences_local
 
 t_object *first_view(F *x)
 {
@@ -68,6 +70,7 @@ void fit(F *x)
 }
 
 // The patcher from the window text; the title joins the dictionary as it is, never parsed.
+namespace filepreferences_local {
 t_object *make_patcher(F *x)
 {
     char text[512];
@@ -77,10 +80,11 @@ t_object *make_patcher(F *x)
                   200.0, 100.0, 585.0, 380.0, 1.0, 1.0, 1.0, 1.0);
     return windowpatcher_new(text, x->title);
 }
+}  // namespace filepreferences_local
 
 void build(F *x)
 {
-    t_object *patcher = make_patcher(x);
+    t_object *patcher = filepreferences_local::make_patcher(x);
     if (!patcher) return;
     object_attach_byptr_register(x, patcher, gensym("nobox"));
     x->window = patcher;
@@ -176,7 +180,7 @@ void *command_addpath(F *x, t_symbol *) noexcept
 
 void *command_removepath(F *x, t_symbol *) noexcept
 {
-    t_object *dv = table_of(x);
+    t_object *dv = filepreferences_local::table_of(x);
     if (!dv) return nullptr;
     t_atom_long count = 0;
     t_rowref *rows = nullptr;
@@ -226,7 +230,7 @@ void reveal(t_symbol *path)
 
 void *command_revealinfinder(F *x, t_symbol *) noexcept
 {
-    t_object *dv = table_of(x);
+    t_object *dv = filepreferences_local::table_of(x);
     if (!dv) return nullptr;
     t_atom_long count = 0;
     t_rowref *rows = nullptr;
@@ -248,7 +252,7 @@ void *enabled_always(F *, t_symbol *) noexcept
 
 void *enabled_removable(F *x, t_symbol *) noexcept
 {
-    t_object *dv = table_of(x);
+    t_object *dv = filepreferences_local::table_of(x);
     if (!dv) return as_word(0);
     t_atom_long count = 0;
     t_rowref *rows = nullptr;
@@ -267,7 +271,7 @@ void *enabled_listable(F *x, t_symbol *) noexcept
 
 void *enabled_selected(F *x, t_symbol *) noexcept
 {
-    t_object *dv = table_of(x);
+    t_object *dv = filepreferences_local::table_of(x);
     return as_word(dv && jdataview_selectedrowcount(dv) > 0 ? 1 : 0);
 }
 
@@ -305,7 +309,7 @@ void filepreferences_refresh(t_object *o) noexcept
 {
     if (!o || object_classname(o) != gensym("filepreferences")) return;
     F *x = reinterpret_cast<F *>(o);
-    t_object *dv = table_of(x);
+    t_object *dv = filepreferences_local::table_of(x);
     if (!dv) return;
     const int32_t n = filepreferences_slotcount(x->owner);
     const int32_t r = jdataview_getnumrows(dv);

@@ -28,21 +28,25 @@ int32_t slot_of(t_rowref row)
     return static_cast<int32_t>(reinterpret_cast<t_ptr_int>(row));
 }
 
+namespace fpviewer_local {
 bool is(t_symbol *s, const char *name)
 {
     return s == gensym(name);
 }
+}  // namespace fpviewer_local
 
+namespace fpviewer_local {
 filepreferences *controller_of(fpviewer *x)
 {
     return x->owner && object_classname(x->owner) == gensym("filepreferences")
                ? reinterpret_cast<filepreferences *>(x->owner)
                : nullptr;
 }
+}  // namespace fpviewer_local
 
 void refresh_with_owner(fpviewer *x)
 {
-    filepreferences *c = controller_of(x);
+    filepreferences *c = fpviewer_local::controller_of(x);
     if (c && c->owner) filepreferences_refresh(&c->ob);
 }
 
@@ -104,11 +108,11 @@ void *viewer_getcelltext(fpviewer *x, t_symbol *column, t_rowref row, char *text
     t_symbol *path = nullptr, *label = nullptr;
     char number[32] = "";
     const char *out = "";
-    if (is(column, "name") || is(column, "path")) {
+    if (fpviewer_local::is(column, "name") || fpviewer_local::is(column, "path")) {
         filepreferences_slotget(fpviewer_source(x), slot_of(row), &path, &label, nullptr);
-        t_symbol *s = is(column, "name") ? label : path;
+        t_symbol *s = fpviewer_local::is(column, "name") ? label : path;
         out = s ? s->s_name : "";
-    } else if (is(column, "slot")) {
+    } else if (fpviewer_local::is(column, "slot")) {
         std::snprintf(number, sizeof number, "%ld", static_cast<long>(slot_of(row)));
         out = number;
     }
@@ -122,11 +126,14 @@ void *viewer_getcellvalue(fpviewer *x, t_symbol *column, t_rowref row, t_atom_lo
     if (handled) *handled = 0;
     if (!value) return nullptr;
     uint32_t flags = 0;
-    if (is(column, "recursive") || is(column, "includeincollective"))
+    if (fpviewer_local::is(column, "recursive") ||
+        fpviewer_local::is(column, "includeincollective"))
         filepreferences_slotget(fpviewer_source(x), slot_of(row), nullptr, nullptr, &flags);
-    if (is(column, "slot")) atom_setlong(value, slot_of(row));
-    else if (is(column, "recursive")) atom_setlong(value, (flags & FILEPREFS_SUBFOLDERS) ? 1 : 0);
-    else if (is(column, "includeincollective"))
+    if (fpviewer_local::is(column, "slot"))
+        atom_setlong(value, slot_of(row));
+    else if (fpviewer_local::is(column, "recursive"))
+        atom_setlong(value, (flags & FILEPREFS_SUBFOLDERS) ? 1 : 0);
+    else if (fpviewer_local::is(column, "includeincollective"))
         atom_setlong(value, (flags & FILEPREFS_EMBEDDED) ? 1 : 0);
     else return nullptr;
     if (handled) *handled = 1;
@@ -137,7 +144,7 @@ void *viewer_getcellfiletypes(fpviewer *, t_symbol *column, t_rowref, t_atom_lon
                               t_fourcc **types, char *release) noexcept
 {
     if (count) *count = 0;
-    if (!is(column, "path") || !count || !types || !release) return nullptr;
+    if (!fpviewer_local::is(column, "path") || !count || !types || !release) return nullptr;
     *types = reinterpret_cast<t_fourcc *>(sysmem_newptr(sizeof(t_fourcc)));
     if (!*types) return nullptr;
     (*types)[0] = ZOL_FOURCC('f', 'o', 'l', 'd');  // folders are chosen
@@ -294,17 +301,19 @@ const Column columns[] = {
      "includeincollective_rowcomponent", "includeincollective_setvalue"},
 };
 
+namespace fpviewer_local {
 template <class F>
 void add(t_class *c, F f, const char *name)
 {
     class_addcodemethod(c, as_method(f), name);
 }
+}  // namespace fpviewer_local
 
 }  // namespace
 
 t_object *fpviewer_source(fpviewer *x) noexcept
 {
-    filepreferences *c = controller_of(x);
+    filepreferences *c = fpviewer_local::controller_of(x);
     return c ? c->owner : nullptr;
 }
 
@@ -330,7 +339,8 @@ void fpviewer_setup(fpviewer *x, filepreferences *controller) noexcept
     jdataview_setcanselect(dv, 1);
     jdataview_setcolumnheadercluemsg(dv, gensym("columnclue"));
     for (const Column &k : columns) {
-        if (is(gensym(k.name), "includeincollective") && !controller->showincludeincollective)
+        if (fpviewer_local::is(gensym(k.name), "includeincollective") &&
+            !controller->showincludeincollective)
             continue;
         t_jcolumn *column = jdataview_addcolumn(dv, gensym(k.name), nullptr);
         jcolumn_setlabel(column, std::strcmp(k.label, "#") ? symbol_tr(gensym(k.label))
@@ -364,27 +374,27 @@ void fpviewer_initclass(void) noexcept
                            sizeof(fpviewer), nullptr, ZOL_ARG_GIMME, 0);
     if (!c) return;
     jbox_initclass(c, viewer_class_flags);
-    add(c, viewer_notify, "notify");
-    add(c, viewer_newpatcherview, "newpatcherview");
-    add(c, viewer_freepatcherview, "freepatcherview");
-    add(c, viewer_containersizechange, "containersizechange");
-    add(c, viewer_getcelltext, "getcelltext");
-    add(c, viewer_getcellvalue, "getcellvalue");
-    add(c, viewer_getcellfiletypes, "getcellfiletypes");
-    add(c, viewer_clue, "columnclue");
-    add(c, viewer_clue, "cellclue");
-    add(c, viewer_textcolor, "textcolor");
-    add(c, viewer_name_rowcomponent, "name_rowcomponent");
-    add(c, viewer_path_rowcomponent, "path_rowcomponent");
-    add(c, viewer_checkbox_rowcomponent, "recursive_rowcomponent");
-    add(c, viewer_checkbox_rowcomponent, "includeincollective_rowcomponent");
-    add(c, viewer_path_setvalue, "path_setvalue");
-    add(c, viewer_name_setvalue, "name_setvalue");
-    add(c, viewer_recursive_setvalue, "recursive_setvalue");
-    add(c, viewer_includeincollective_setvalue, "includeincollective_setvalue");
-    add(c, viewer_doubleclick, "doubleclick");
-    add(c, viewer_selection, "selected");
-    add(c, viewer_selection, "unselected");
+    fpviewer_local::add(c, viewer_notify, "notify");
+    fpviewer_local::add(c, viewer_newpatcherview, "newpatcherview");
+    fpviewer_local::add(c, viewer_freepatcherview, "freepatcherview");
+    fpviewer_local::add(c, viewer_containersizechange, "containersizechange");
+    fpviewer_local::add(c, viewer_getcelltext, "getcelltext");
+    fpviewer_local::add(c, viewer_getcellvalue, "getcellvalue");
+    fpviewer_local::add(c, viewer_getcellfiletypes, "getcellfiletypes");
+    fpviewer_local::add(c, viewer_clue, "columnclue");
+    fpviewer_local::add(c, viewer_clue, "cellclue");
+    fpviewer_local::add(c, viewer_textcolor, "textcolor");
+    fpviewer_local::add(c, viewer_name_rowcomponent, "name_rowcomponent");
+    fpviewer_local::add(c, viewer_path_rowcomponent, "path_rowcomponent");
+    fpviewer_local::add(c, viewer_checkbox_rowcomponent, "recursive_rowcomponent");
+    fpviewer_local::add(c, viewer_checkbox_rowcomponent, "includeincollective_rowcomponent");
+    fpviewer_local::add(c, viewer_path_setvalue, "path_setvalue");
+    fpviewer_local::add(c, viewer_name_setvalue, "name_setvalue");
+    fpviewer_local::add(c, viewer_recursive_setvalue, "recursive_setvalue");
+    fpviewer_local::add(c, viewer_includeincollective_setvalue, "includeincollective_setvalue");
+    fpviewer_local::add(c, viewer_doubleclick, "doubleclick");
+    fpviewer_local::add(c, viewer_selection, "selected");
+    fpviewer_local::add(c, viewer_selection, "unselected");
     using V = fpviewer;
     class_addattr(c, attr_offset_new("dv", gensym("object"), 514, nullptr, nullptr,
                                      offsetof(V, dv)));

@@ -26,13 +26,17 @@ namespace {
 constexpr t_fourcc json_type = 0x4A534F4E;  // 'JSON'
 constexpr t_fourcc text_type = 0x54455854;  // 'TEXT'
 
+namespace interfacefile_local {
 t_dictionary *kept = nullptr;  // the "interface" object of the last file read
+}  // namespace interfacefile_local
 std::vector<std::unique_ptr<t_jmenubar, void (*)(t_jmenubar *)>> *bars = nullptr;
 
+namespace interfacefile_local {
 t_symbol *translated(t_symbol *s)
 {
     return s && *s->s_name ? symbol_tr(s) : s;
 }
+}  // namespace interfacefile_local
 
 int32_t first_character(t_symbol *s)
 {
@@ -67,18 +71,19 @@ void make_command(t_dictionary *entry)
     }
     t_jcommand_fields f = {};
     f.name = message;
-    f.label = translated(interfacekey_variant_symbol(entry, "label"));
+    f.label = interfacefile_local::translated(interfacekey_variant_symbol(entry, "label"));
     f.target = interfacekey_symbol(entry, "target", gensym("zol"));
     f.enumtarget = interfacekey_symbol(entry, "enumtarget", nullptr);
     f.enummsg = interfacekey_symbol(entry, "enummsg", nullptr);
     f.invmsg = interfacekey_symbol(entry, "invmsg", nullptr);
-    f.invlabel = translated(interfacekey_variant_symbol(entry, "invlabel"));
+    f.invlabel = interfacefile_local::translated(interfacekey_variant_symbol(entry, "invlabel"));
     f.shortcut = interfacekey_variant_symbol(entry, "shortcut");
     f.flags = static_cast<int32_t>(interfacekey_integer(entry, "flags", 0));
     f.icon = interfacekey_symbol(entry, "icon", nullptr);
     f.downicon = interfacekey_symbol(entry, "downicon", nullptr);
-    f.caption = translated(interfacekey_symbol(entry, "caption", nullptr));
-    f.downcaption = translated(interfacekey_symbol(entry, "downcaption", nullptr));
+    f.caption = interfacefile_local::translated(interfacekey_symbol(entry, "caption", nullptr));
+    f.downcaption =
+        interfacefile_local::translated(interfacekey_symbol(entry, "downcaption", nullptr));
     f.cluename = interfacekey_symbol(entry, "cluename", nullptr);
     f.mnemonic = first_character(interfacekey_symbol(entry, "navkey", nullptr));
     f.colorname = interfacekey_symbol(entry, "color", nullptr);
@@ -96,16 +101,18 @@ void make_command(t_dictionary *entry)
 void make_menu(t_dictionary *entry)
 {
     t_symbol *name = interfacekey_symbol(entry, "id", gensym(""));
-    t_jmenu *menu = jmenu_new(name, translated(interfacekey_variant_symbol(entry, "label")), 0,
-                              nullptr);
+    t_jmenu *menu = jmenu_new(
+        name, interfacefile_local::translated(interfacekey_variant_symbol(entry, "label")), 0,
+        nullptr);
     if (!menu) return;
     jmenu_setenabler(menu, interfacekey_symbol(entry, "enabler", gensym("")));
     jmenu_setflags(menu, static_cast<int32_t>(interfacekey_integer(entry, "flags", 0)));
     jmenu_setmnemonic(menu, first_character(interfacekey_symbol(entry, "navkey", nullptr)));
     menu->icon = interfacekey_symbol(entry, "icon", nullptr);
     menu->downicon = interfacekey_symbol(entry, "downicon", nullptr);
-    menu->caption = translated(interfacekey_symbol(entry, "caption", nullptr));
-    menu->downcaption = translated(interfacekey_symbol(entry, "downcaption", nullptr));
+    menu->caption = interfacefile_local::translated(interfacekey_symbol(entry, "caption", nullptr));
+    menu->downcaption =
+        interfacefile_local::translated(interfacekey_symbol(entry, "downcaption", nullptr));
     std::vector<t_atom> names;
     if (interfacekey_list(entry, "commands", names))
         jmenu_appendnames(menu, static_cast<int32_t>(names.size()), names.data());
@@ -183,13 +190,13 @@ t_zol_err jmenu_interface_fromfile(const char *name, int16_t path) noexcept
     jmenu_interface_build(interface);
     dictionary_chuckentry(root, key);
     object_free(root);
-    t_dictionary *earlier = kept;
-    kept = interface;
+    t_dictionary *earlier = interfacefile_local::kept;
+    interfacefile_local::kept = interface;
     if (earlier) object_free(earlier);
     return ZOL_ERR_NONE;
 }
 
 t_dictionary *jmenu_interface_get(void) noexcept
 {
-    return kept;
+    return interfacefile_local::kept;
 }

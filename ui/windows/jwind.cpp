@@ -27,21 +27,27 @@ namespace {
 
 t_class *jwind_class = nullptr;
 
+namespace jwind_local {
 bool live(t_object *x)
 {
     return x && liveobject_check(x);
 }
+}  // namespace jwind_local
 
+namespace jwind_local {
 t_object *application()
 {
     t_object *app = gensym("zol")->s_thing;
     return live(app) ? app : nullptr;
 }
+}  // namespace jwind_local
 
+namespace jwind_local {
 void *answer(t_atom_long value)
 {
     return reinterpret_cast<void *>(static_cast<t_ptr_int>(value));
 }
+}  // namespace jwind_local
 
 void repaint_task(t_jwind *x) noexcept
 {
@@ -52,7 +58,7 @@ void *jwind_new(t_symbol *, int32_t ac, t_atom *av) noexcept
 {
     if (ac < 1 || !av || atom_gettype(av) != atomtype_obj) return nullptr;
     auto *owner = static_cast<t_object *>(atom_getobj(av));
-    if (!live(owner)) return nullptr;
+    if (!jwind_local::live(owner)) return nullptr;
     auto *x = static_cast<t_jwind *>(object_alloc(jwind_class));
     if (!x) return nullptr;
     object_register(gensym("nobox"), symbol_unique(), x);
@@ -76,9 +82,9 @@ void jwind_free(t_jwind *x) noexcept
     x->repaint = nullptr;
     jmenu_clearcurrentwindow(&x->ob);
     jwind_clearactive(&x->ob);
-    if (live(x->commandtarget) && x->commandtarget != x->owner)
+    if (jwind_local::live(x->commandtarget) && x->commandtarget != x->owner)
         object_detach_byptr(x, x->commandtarget);
-    if (live(x->owner)) object_detach_byptr(x, x->owner);
+    if (jwind_local::live(x->owner)) object_detach_byptr(x, x->owner);
     delete x->component;
     x->component = nullptr;
 }
@@ -100,7 +106,7 @@ void *jwind_notify(t_jwind *x, t_symbol *, t_symbol *message, void *sender, void
     }
     if (from != x->owner || !x->component) return nullptr;
     if (message == gensym("attr_modified")) {
-        auto *name = live(static_cast<t_object *>(data))
+        auto *name = jwind_local::live(static_cast<t_object *>(data))
                          ? static_cast<t_symbol *>(object_method(data, gensym("getname")))
                          : nullptr;
         if (name == gensym("dirty")) x->component->updateDirtyMark();
@@ -114,6 +120,7 @@ void *jwind_notify(t_jwind *x, t_symbol *, t_symbol *message, void *sender, void
 
 // Getting and setting attributes.
 
+namespace jwind_local {
 t_zol_err give_long(t_atom_long value, int32_t *ac, t_atom **av)
 {
     char alloc = 0;
@@ -122,7 +129,9 @@ t_zol_err give_long(t_atom_long value, int32_t *ac, t_atom **av)
     atom_setlong(*av, value);
     return ZOL_ERR_NONE;
 }
+}  // namespace jwind_local
 
+namespace jwind_local {
 t_zol_err give_object(void *value, int32_t *ac, t_atom **av)
 {
     char alloc = 0;
@@ -131,13 +140,16 @@ t_zol_err give_object(void *value, int32_t *ac, t_atom **av)
     atom_setobj(*av, value);
     return ZOL_ERR_NONE;
 }
+}  // namespace jwind_local
 
+namespace jwind_local {
 t_zol_err give_doubles(const double *values, int32_t count, int32_t *ac, t_atom **av)
 {
     t_atom atoms[4];
     for (int32_t i = 0; i < count; ++i) atom_setfloat(&atoms[i], values[i]);
     return atom_copytooutarray(count, atoms, ac, av);
 }
+}  // namespace jwind_local
 
 bool flag_of(int32_t ac, t_atom *av)
 {
@@ -151,29 +163,29 @@ t_symbol *attribute_name(t_object *attribute)
 
 t_zol_err proxy_get(t_jwind *x, t_object *attribute, int32_t *ac, t_atom **av) noexcept
 {
-    if (!live(x->owner)) return ZOL_ERR_GENERIC;
+    if (!jwind_local::live(x->owner)) return ZOL_ERR_GENERIC;
     return object_attr_getvalueof(x->owner, attribute_name(attribute), ac, av);
 }
 
 t_zol_err proxy_set(t_jwind *x, t_object *attribute, int32_t ac, t_atom *av) noexcept
 {
-    if (!live(x->owner)) return ZOL_ERR_GENERIC;
+    if (!jwind_local::live(x->owner)) return ZOL_ERR_GENERIC;
     return object_attr_setvalueof(x->owner, attribute_name(attribute), ac, av);
 }
 
 t_zol_err component_get(t_jwind *x, t_object *, int32_t *ac, t_atom **av) noexcept
 {
-    return give_object(x->component, ac, av);
+    return jwind_local::give_object(x->component, ac, av);
 }
 
 t_zol_err assoc_get(t_jwind *x, t_object *, int32_t *ac, t_atom **av) noexcept
 {
-    return give_object(x->owner, ac, av);
+    return jwind_local::give_object(x->owner, ac, av);
 }
 
 t_zol_err commandtarget_get(t_jwind *x, t_object *, int32_t *ac, t_atom **av) noexcept
 {
-    return give_object(x->commandtarget, ac, av);
+    return jwind_local::give_object(x->commandtarget, ac, av);
 }
 
 t_zol_err commandtarget_set(t_jwind *x, t_object *, int32_t ac, t_atom *av) noexcept
@@ -181,10 +193,10 @@ t_zol_err commandtarget_set(t_jwind *x, t_object *, int32_t ac, t_atom *av) noex
     auto *target = ac > 0 && av && atom_gettype(av) == atomtype_obj
                        ? static_cast<t_object *>(atom_getobj(av))
                        : nullptr;
-    if (live(x->commandtarget) && x->commandtarget != x->owner)
+    if (jwind_local::live(x->commandtarget) && x->commandtarget != x->owner)
         object_detach_byptr(x, x->commandtarget);
     x->commandtarget = target;
-    if (live(target) && target != x->owner)
+    if (jwind_local::live(target) && target != x->owner)
         object_attach_byptr_register(x, target, gensym("nobox"));
     return ZOL_ERR_NONE;
 }
@@ -238,16 +250,17 @@ t_atom_long style_value(t_jwind *x, Style style)
 
 t_zol_err style_get(t_jwind *x, t_object *attribute, int32_t *ac, t_atom **av) noexcept
 {
-    return give_long(style_value(x, style_of(attribute)), ac, av);
+    return jwind_local::give_long(style_value(x, style_of(attribute)), ac, av);
 }
 
 // An active window other than this one keeps the front when this one loses its title bar.
 void front_the_active(t_jwind *x)
 {
-    t_object *app = application();
+    t_object *app = jwind_local::application();
     auto *active = app ? static_cast<t_object *>(object_attr_getobj(app, gensym("activewindow")))
                        : nullptr;
-    if (live(active) && active != &x->ob) object_method(active, gensym("bringtofront"));
+    if (jwind_local::live(active) && active != &x->ob)
+        object_method(active, gensym("bringtofront"));
 }
 
 t_zol_err style_set(t_jwind *x, t_object *attribute, int32_t ac, t_atom *av) noexcept
@@ -294,7 +307,7 @@ t_zol_err size_get(t_jwind *x, t_object *, int32_t *ac, t_atom **av) noexcept
 {
     double rect[4];
     jwind_contentrect(x, rect);
-    return give_doubles(rect + 2, 2, ac, av);
+    return jwind_local::give_doubles(rect + 2, 2, ac, av);
 }
 
 t_zol_err size_set(t_jwind *x, t_object *, int32_t ac, t_atom *av) noexcept
@@ -308,13 +321,16 @@ t_zol_err size_set(t_jwind *x, t_object *, int32_t ac, t_atom *av) noexcept
     return ZOL_ERR_NONE;
 }
 
+namespace jwind_local {
 t_zol_err rect_get(t_jwind *x, t_object *, int32_t *ac, t_atom **av) noexcept
 {
     double rect[4];
     jwind_contentrect(x, rect);
     return give_doubles(rect, 4, ac, av);
 }
+}  // namespace jwind_local
 
+namespace jwind_local {
 t_zol_err rect_set(t_jwind *x, t_object *, int32_t ac, t_atom *av) noexcept
 {
     if (ac < 4 || !av) return ZOL_ERR_GENERIC;
@@ -323,24 +339,25 @@ t_zol_err rect_set(t_jwind *x, t_object *, int32_t ac, t_atom *av) noexcept
     set_content_rect(x, rect);
     return ZOL_ERR_NONE;
 }
+}  // namespace jwind_local
 
 void *jwind_getrect(t_jwind *x, double *rect) noexcept
 {
     if (rect) jwind_contentrect(x, rect);
-    return answer(-1);
+    return jwind_local::answer(-1);
 }
 
 void *jwind_setrect(t_jwind *x, const double *rect) noexcept
 {
     if (rect) set_content_rect(x, rect);
-    return answer(-1);
+    return jwind_local::answer(-1);
 }
 
 // Messages.
 
 void *jwind_scrollto(t_jwind *x, void *point, void *flag) noexcept
 {
-    if (live(x->owner)) object_method(x->owner, gensym("scrollto"), point, flag);
+    if (jwind_local::live(x->owner)) object_method(x->owner, gensym("scrollto"), point, flag);
     return nullptr;
 }
 
@@ -374,10 +391,10 @@ void *jwind_bringtofront(t_jwind *x) noexcept
     if (!x->component) return nullptr;
     x->component->toFront(true);
     // Another window still counts as active: this one tells its own state now.
-    t_object *app = application();
+    t_object *app = jwind_local::application();
     auto *active = app ? static_cast<t_object *>(object_attr_getobj(app, gensym("activewindow")))
                        : nullptr;
-    if (live(active) && active != &x->ob)
+    if (jwind_local::live(active) && active != &x->ob)
         jwind_activation(&x->ob, x->component->isActiveWindow());
     return nullptr;
 }
@@ -483,12 +500,12 @@ void *jwind_canvastoscreen(t_jwind *x, const t_pt *point, int32_t *sx, int32_t *
 
 void *jwind_focusonvis(t_jwind *) noexcept
 {
-    return answer(1);
+    return jwind_local::answer(1);
 }
 
 void *jwind_paintsbackground(t_jwind *) noexcept
 {
-    return answer(1);
+    return jwind_local::answer(1);
 }
 
 void *jwind_topmost(t_jwind *x, t_atom_long on) noexcept
@@ -518,7 +535,7 @@ void *jwind_sendtoback(t_jwind *x) noexcept
 
 void *jwind_sendbehind(t_jwind *x, t_object *other) noexcept
 {
-    if (!x->component || !live(other) || other == &x->ob ||
+    if (!x->component || !jwind_local::live(other) || other == &x->ob ||
         object_classname(other) != gensym("jwind"))
         return nullptr;
     auto *behind = reinterpret_cast<t_jwind *>(other);
@@ -528,12 +545,12 @@ void *jwind_sendbehind(t_jwind *x, t_object *other) noexcept
 
 void *jwind_savemessage(t_jwind *x) noexcept
 {
-    return answer(jwind_save(x));
+    return jwind_local::answer(jwind_save(x));
 }
 
 void *jwind_saveasmessage(t_jwind *x) noexcept
 {
-    return answer(jwind_saveas(x));
+    return jwind_local::answer(jwind_saveas(x));
 }
 
 void *jwind_moveifoffdisplaymessage(t_jwind *x) noexcept
@@ -556,12 +573,12 @@ void *jwind_showinfindermessage(t_jwind *x) noexcept
 
 void *jwind_externaleditor_enabledmessage(t_jwind *x) noexcept
 {
-    return answer(jwind_externaleditor_enabled(x));
+    return jwind_local::answer(jwind_externaleditor_enabled(x));
 }
 
 void *jwind_canclose(t_jwind *x) noexcept
 {
-    return answer(x->component && x->component->hasCloseButton() ? 1 : 0);
+    return jwind_local::answer(x->component && x->component->hasCloseButton() ? 1 : 0);
 }
 
 void *jwind_selectwindow(t_jwind *x) noexcept
@@ -572,20 +589,20 @@ void *jwind_selectwindow(t_jwind *x) noexcept
 void *jwind_reference(t_jwind *x) noexcept
 {
     t_symbol *reference = gensym("reference");
-    if (live(x->commandtarget) && zgetfn(x->commandtarget, reference)) {
+    if (jwind_local::live(x->commandtarget) && zgetfn(x->commandtarget, reference)) {
         object_method(x->commandtarget, reference);
         return nullptr;
     }
-    if (t_object *app = application()) object_method(app, gensym("showunibrowser"));
+    if (t_object *app = jwind_local::application()) object_method(app, gensym("showunibrowser"));
     return nullptr;
 }
 
 void *jwind_reference_enable(t_jwind *x) noexcept
 {
     t_symbol *enable = gensym("reference_enable");
-    if (live(x->commandtarget) && zgetfn(x->commandtarget, enable))
+    if (jwind_local::live(x->commandtarget) && zgetfn(x->commandtarget, enable))
         return object_method(x->commandtarget, enable, gensym("reference"));
-    return answer(1);
+    return jwind_local::answer(1);
 }
 
 template <class F>
@@ -635,8 +652,8 @@ void add_attributes(t_class *c)
     }
     class_addattr(c, attribute_new("size", gensym("float64"), 0, as_method(size_get),
                                    as_method(size_set)));
-    class_addattr(c, attribute_new("rect", gensym("float64"), 0, as_method(rect_get),
-                                   as_method(rect_set)));
+    class_addattr(c, attribute_new("rect", gensym("float64"), 0, as_method(jwind_local::rect_get),
+                                   as_method(jwind_local::rect_set)));
 }
 
 }  // namespace

@@ -22,32 +22,38 @@
 
 namespace {
 
+namespace jwind_script_local {
 bool live(t_object *x)
 {
     return x && liveobject_check(x);
 }
+}  // namespace jwind_script_local
 
 void reply(std::vector<t_atom> atoms)
 {
     t_object *forwarder = jpatcher_getforwarder();
-    if (!live(forwarder)) return;
+    if (!jwind_script_local::live(forwarder)) return;
     if (t_outlet *out = outlet_nth(forwarder, 0))
         outlet_anything(out, gensym("window"), static_cast<int16_t>(atoms.size()), atoms.data());
 }
 
+namespace jwind_script_local {
 t_atom sym(const char *name)
 {
     t_atom a;
     atom_setsym(&a, gensym(name));
     return a;
 }
+}  // namespace jwind_script_local
 
+namespace jwind_script_local {
 t_atom number(t_atom_long n)
 {
     t_atom a;
     atom_setlong(&a, n);
     return a;
 }
+}  // namespace jwind_script_local
 
 // Beyond the twentieth, flags are dropped.
 void queue_flag(t_jwind *x, t_symbol *flag)
@@ -189,7 +195,7 @@ void apply_flag(t_jwind *x, t_symbol *flag)
 
 void *jw_exec(t_jwind *x) noexcept
 {
-    if (x->pendingrectkind && live(x->owner)) {
+    if (x->pendingrectkind && jwind_script_local::live(x->owner)) {
         t_symbol *name = gensym(x->pendingrectkind == 1 ? "rect" : "windowrect");
         object_attr_setvalueof(x->owner, name, 4, x->pendingrect);
     }
@@ -212,24 +218,25 @@ const char *either(t_jwind *x, const char *attribute, const char *yes, const cha
 
 void *jw_getflags(t_jwind *x) noexcept
 {
-    reply({sym("flags"), sym(either(x, "hasgrow", "grow", "nogrow")),
-           sym(either(x, "hasclose", "close", "noclose")),
-           sym(either(x, "haszoom", "zoom", "nozoom")),
-           sym(either(x, "floating", "float", "nofloat")),
-           sym(either(x, "hasminimize", "minimize", "nominimize"))});
+    reply({jwind_script_local::sym("flags"),
+           jwind_script_local::sym(either(x, "hasgrow", "grow", "nogrow")),
+           jwind_script_local::sym(either(x, "hasclose", "close", "noclose")),
+           jwind_script_local::sym(either(x, "haszoom", "zoom", "nozoom")),
+           jwind_script_local::sym(either(x, "floating", "float", "nofloat")),
+           jwind_script_local::sym(either(x, "hasminimize", "minimize", "nominimize"))});
     return nullptr;
 }
 
 void *jw_gettitle(t_jwind *x) noexcept
 {
-    reply({sym(either(x, "hastitlebar", "title", "notitle"))});
+    reply({jwind_script_local::sym(either(x, "hastitlebar", "title", "notitle"))});
     return nullptr;
 }
 
 // The owner's rectangle as left, top, right, bottom, each truncated.
 bool owner_edges(t_jwind *x, const char *attribute, t_atom_long edges[4])
 {
-    if (!live(x->owner)) return false;
+    if (!jwind_script_local::live(x->owner)) return false;
     double rect[4] = {0.0, 0.0, 0.0, 0.0};
     object_attr_getdouble_array(x->owner, gensym(attribute), 4, rect);
     auto left = static_cast<t_atom_long>(std::trunc(rect[0]));
@@ -246,7 +253,9 @@ void reply_edges(t_jwind *x, const char *label, const char *attribute, bool zero
 {
     t_atom_long edges[4] = {0, 0, 0, 0};
     if (!owner_edges(x, attribute, edges) && !zeros_without_owner) return;
-    reply({sym(label), number(edges[0]), number(edges[1]), number(edges[2]), number(edges[3])});
+    reply({jwind_script_local::sym(label), jwind_script_local::number(edges[0]),
+           jwind_script_local::number(edges[1]), jwind_script_local::number(edges[2]),
+           jwind_script_local::number(edges[3])});
 }
 
 void *jw_getsize(t_jwind *x) noexcept
@@ -292,22 +301,26 @@ void *jwind_savewindow(t_jwind *x, t_binbuf *b, t_symbol *receiver) noexcept
     if (!b || !receiver) return nullptr;
     t_atom r;
     atom_setsym(&r, receiver);
-    t_atom window = sym("window");
-    insert(b, {r, window, sym("flags"), sym(either(x, "hasgrow", "grow", "nogrow")),
-               sym(either(x, "hasclose", "close", "noclose")),
-               sym(either(x, "haszoom", "zoom", "nozoom")),
-               sym(either(x, "floating", "float", "nofloat")),
-               sym(either(x, "hasmenu", "menu", "nomenu")),
-               sym(either(x, "hasminimize", "minimize", "nominimize"))});
+    t_atom window = jwind_script_local::sym("window");
+    insert(b, {r, window, jwind_script_local::sym("flags"),
+               jwind_script_local::sym(either(x, "hasgrow", "grow", "nogrow")),
+               jwind_script_local::sym(either(x, "hasclose", "close", "noclose")),
+               jwind_script_local::sym(either(x, "haszoom", "zoom", "nozoom")),
+               jwind_script_local::sym(either(x, "floating", "float", "nofloat")),
+               jwind_script_local::sym(either(x, "hasmenu", "menu", "nomenu")),
+               jwind_script_local::sym(either(x, "hasminimize", "minimize", "nominimize"))});
     const int32_t *limits = x->contentlimits;
     if (limits[0] || limits[1] || limits[2] || limits[3]) {
-        insert(b, {r, window, sym("constraincontent"), number(limits[0]), number(limits[1]),
-                   number(limits[2]), number(limits[3])});
+        insert(b, {r, window, jwind_script_local::sym("constraincontent"),
+                   jwind_script_local::number(limits[0]), jwind_script_local::number(limits[1]),
+                   jwind_script_local::number(limits[2]), jwind_script_local::number(limits[3])});
     } else if (x->component) {
         const auto &c = x->component->getPatcherConstrainer();
-        insert(b, {r, window, sym("constrain"), number(c.getMinimumWidth()),
-                   number(c.getMinimumHeight()), number(c.getMaximumWidth()),
-                   number(c.getMaximumHeight())});
+        insert(b, {r, window, jwind_script_local::sym("constrain"),
+                   jwind_script_local::number(c.getMinimumWidth()),
+                   jwind_script_local::number(c.getMinimumHeight()),
+                   jwind_script_local::number(c.getMaximumWidth()),
+                   jwind_script_local::number(c.getMaximumHeight())});
     }
     t_atom_long edges[4];
     if (!owner_edges(x, "rect", edges)) {
@@ -317,39 +330,42 @@ void *jwind_savewindow(t_jwind *x, t_binbuf *b, t_symbol *receiver) noexcept
         for (int i = 2; i < 4; ++i)
             edges[i] = edges[i - 2] + static_cast<t_atom_long>(std::trunc(rect[i]));
     }
-    insert(b, {r, window, sym("size"), number(edges[0]), number(edges[1]), number(edges[2]),
-               number(edges[3])});
-    insert(b, {r, window, sym(either(x, "hastitlebar", "title", "notitle"))});
-    insert(b, {r, window, sym("exec")});
+    insert(b, {r, window, jwind_script_local::sym("size"), jwind_script_local::number(edges[0]),
+               jwind_script_local::number(edges[1]), jwind_script_local::number(edges[2]),
+               jwind_script_local::number(edges[3])});
+    insert(b, {r, window, jwind_script_local::sym(either(x, "hastitlebar", "title", "notitle"))});
+    insert(b, {r, window, jwind_script_local::sym("exec")});
     return nullptr;
 }
 
+namespace jwind_script_local {
 template <class F>
 void add_code(t_class *c, F *f, const char *name)
 {
     class_addcodemethod(c, as_method(f), name);
 }
+}  // namespace jwind_script_local
 
 }  // namespace
 
 void jwind_script_addmethods(t_class *c) noexcept
 {
-    add_code(c, jwind_window, "window");
-    add_code(c, jwind_savewindow, "savewindow");
-    add_code(c, jw_flags, "jw_flags");
-    add_code(c, jw_title, "jw_title");
-    add_code(c, jw_notitle, "jw_notitle");
-    add_code(c, jw_menu, "jw_menu");
-    add_code(c, jw_nomenu, "jw_nomenu");
-    add_code(c, jw_zoom, "jw_zoom");
-    add_code(c, jw_size, "jw_size");
-    add_code(c, jw_windowrect, "jw_windowrect");
-    add_code(c, jw_constrain, "jw_constrain");
-    add_code(c, jw_constraincontent, "jw_constraincontent");
-    add_code(c, jw_exec, "jw_exec");
-    add_code(c, jw_getflags, "jw_getflags");
-    add_code(c, jw_gettitle, "jw_gettitle");
-    add_code(c, jw_getsize, "jw_getsize");
-    add_code(c, jw_getwindowrect, "jw_getwindowrect");
-    add_code(c, jw_getvisiblecanvasrect, "jw_getvisiblecanvasrect");
+    jwind_script_local::add_code(c, jwind_window, "window");
+    jwind_script_local::add_code(c, jwind_savewindow, "savewindow");
+    jwind_script_local::add_code(c, jw_flags, "jw_flags");
+    jwind_script_local::add_code(c, jw_title, "jw_title");
+    jwind_script_local::add_code(c, jw_notitle, "jw_notitle");
+    jwind_script_local::add_code(c, jw_menu, "jw_menu");
+    jwind_script_local::add_code(c, jw_nomenu, "jw_nomenu");
+    jwind_script_local::add_code(c, jw_zoom, "jw_zoom");
+    jwind_script_local::add_code(c, jw_size, "jw_size");
+    jwind_script_local::add_code(c, jw_windowrect, "jw_windowrect");
+    jwind_script_local::add_code(c, jw_constrain, "jw_constrain");
+    jwind_script_local::add_code(c, jw_constraincontent, "jw_constraincontent");
+    jwind_script_local::add_code(c, jw_exec, "jw_exec");
+    jwind_script_local::add_code(c, jw_getflags, "jw_getflags");
+    jwind_script_local::add_code(c, jw_gettitle, "jw_gettitle");
+    jwind_script_local::add_code(c, jw_getsize, "jw_getsize");
+    jwind_script_local::add_code(c, jw_getwindowrect, "jw_getwindowrect");
+    jwind_script_local::add_code(c, jw_getvisiblecanvasrect, "jw_getvisiblecanvasrect");
 }

@@ -21,17 +21,19 @@ namespace {
 struct Menus {
     std::unordered_map<t_symbol *, std::unique_ptr<t_jmenu>> by_name;
     std::vector<t_jmenu *> bar;  // the application's bar, in order
-    std::unordered_map<int32_t, t_jmenuitem *> items;  // not owned: the menus own them
+    std::unordered_map<int32_t, t_jmenuitem *> items;  // not owned: the menu_local::menus own them
     std::vector<std::unique_ptr<t_jmenu>> unnamed;  // submenus taken out of the table
     const t_jmenu *leftoutmenu = nullptr;   // compared only, never read
     t_jcommand *leftoutcommand = nullptr;
 };
 
+namespace menu_local {
 Menus &menus()
 {
     static Menus *all = new Menus;  // outlives every quit-time caller
     return *all;
 }
+}  // namespace menu_local
 
 void renumber(t_jmenu *menu)
 {
@@ -39,6 +41,7 @@ void renumber(t_jmenu *menu)
         menu->items[i]->position = static_cast<int32_t>(i + 1);
 }
 
+namespace menu_local {
 void forget(t_jmenuitem *item)
 {
     Menus &all = menus();
@@ -46,11 +49,12 @@ void forget(t_jmenuitem *item)
     if (item->kind == JMENUITEM_COMMAND && found != all.items.end() && found->second == item)
         all.items.erase(found);
 }
+}  // namespace menu_local
 
 void free_items(t_jmenu *menu)
 {
     for (t_jmenuitem *item : menu->items) {
-        forget(item);
+        menu_local::forget(item);
         delete item;
     }
     menu->items.clear();
@@ -118,7 +122,7 @@ t_jmenu *jmenu_new(t_symbol *name, t_symbol *label, int32_t count, const t_atom 
         m->name = name;
         m->label = label ? label : gensym("");
         m->defaultcommand = gensym("");
-        Menus &all = menus();
+        Menus &all = menu_local::menus();
         auto older = all.by_name.find(name);
         if (older != all.by_name.end()) {
             t_jmenu *gone = older->second.get();
@@ -165,7 +169,7 @@ void jmenu_appendnames(t_jmenu *menu, int32_t count, const t_atom *names) noexce
 void jmenu_free(t_jmenu *menu) noexcept
 {
     if (!menu) return;
-    Menus &all = menus();
+    Menus &all = menu_local::menus();
     jmenu_clear(menu);
     std::erase(all.bar, menu);
     if (all.leftoutmenu == menu) all.leftoutmenu = nullptr;
@@ -187,7 +191,7 @@ void jmenu_free(t_jmenu *menu) noexcept
 
 t_jmenu *jmenu_lookup(t_symbol *name) noexcept
 {
-    Menus &all = menus();
+    Menus &all = menu_local::menus();
     auto found = all.by_name.find(name);
     return found == all.by_name.end() ? nullptr : found->second.get();
 }
@@ -212,7 +216,7 @@ void jmenu_appenditem(t_jmenu *menu, t_jmenuitem *item, const char *text)
     if (item->kind != JMENUITEM_COMMAND || !command) return;
     sysmenu_cmdid_set(menu, item->position, item->id);
     item->checked = command->state == 1;
-    menus().items[item->id] = item;  // the later item of a shared identifier wins
+    menu_local::menus().items[item->id] = item;  // the later item of a shared identifier wins
     command->itemid = item->id;
     jcommand_setid_entry(item->id, command);
 }
@@ -275,7 +279,7 @@ void jmenu_removecommand(t_jmenu *menu, t_jcommand *command) noexcept
             continue;
         }
         if (item->kind == JMENUITEM_COMMAND) {
-            forget(item);
+            menu_local::forget(item);
             jcommand_forget_id(item->id, command);
         } else if (item->submenu && item->submenu != menu) {
             dropped.push_back(item->submenu);
@@ -284,7 +288,7 @@ void jmenu_removecommand(t_jmenu *menu, t_jcommand *command) noexcept
     }
     menu->items.swap(kept);
     renumber(menu);
-    Menus &all = menus();
+    Menus &all = menu_local::menus();
     for (t_jmenu *sub : dropped) {
         auto named = all.by_name.find(sub->name);
         if (named != all.by_name.end() && named->second.get() == sub) {
@@ -438,7 +442,7 @@ void jmenu_item_settext(t_jmenu *menu, int32_t position, const char *text)
 
 t_jmenuitem *jmenu_itembyid(int32_t id) noexcept
 {
-    Menus &all = menus();
+    Menus &all = menu_local::menus();
     auto found = all.items.find(id);
     return found == all.items.end() ? nullptr : found->second;
 }
@@ -447,7 +451,7 @@ t_jcommand *jmenu_command_fromid(int32_t id) noexcept
 {
     if (id == 0) return nullptr;
     // A popup's own group numbers first: identifiers count up from 1 and may meet them.
-    for (auto &entry : menus().by_name)
+    for (auto &entry : menu_local::menus().by_name)
         for (t_jmenuitem *item : entry.second->items)
             if (item->group == id && item->command) return item->command;
     t_jmenuitem *item = jmenu_itembyid(id);
@@ -458,7 +462,7 @@ std::vector<t_symbol *> jmenu_names_holding(t_jcommand *command) noexcept
 {
     std::vector<t_symbol *> names;
     try {
-        for (auto &entry : menus().by_name)
+        for (auto &entry : menu_local::menus().by_name)
             for (t_jmenuitem *item : entry.second->items)
                 if (item->command == command && item->kind != JMENUITEM_SEPARATOR) {
                     names.push_back(entry.first);
@@ -473,7 +477,7 @@ void jmenu_eachitem(t_jcommand *command, void (*step)(t_jmenuitem *, void *),
                     void *argument) noexcept
 {
     if (!command || !step) return;
-    for (auto &entry : menus().by_name)
+    for (auto &entry : menu_local::menus().by_name)
         for (t_jmenuitem *item : entry.second->items)
             if (item->kind == JMENUITEM_COMMAND && item->command == command) step(item, argument);
 }
@@ -481,7 +485,7 @@ void jmenu_eachitem(t_jcommand *command, void (*step)(t_jmenuitem *, void *),
 void jmenu_eachshortcut(void (*step)(t_jmenuitem *, void *), void *argument) noexcept
 {
     if (!step) return;
-    for (auto &entry : menus().items) {
+    for (auto &entry : menu_local::menus().items) {
         t_jmenuitem *item = entry.second;
         if (item->command && item->command->key.kind != JKEY_KIND_NONE &&
             item->command->key.key != 0)
@@ -491,7 +495,7 @@ void jmenu_eachshortcut(void (*step)(t_jmenuitem *, void *), void *argument) noe
 
 void jmenu_command_enableall_fortarget(t_symbol *target, int32_t state) noexcept
 {
-    for (auto &entry : menus().by_name)
+    for (auto &entry : menu_local::menus().by_name)
         for (t_jmenuitem *item : entry.second->items)
             if (item->kind == JMENUITEM_COMMAND && item->command && item->command->target == target)
                 item->enabled = state != 0;
@@ -508,7 +512,7 @@ t_jmenubar *jmenubar_new(t_symbol *key, int32_t count, const t_atom *names) noex
             t_jmenu *menu = jmenu_lookup(atom_getsym(&names[i]));
             if (!menu) continue;
             bar->menus.push_back(menu);
-            if (shown) menus().bar.push_back(menu);
+            if (shown) menu_local::menus().bar.push_back(menu);
         }
         return bar.release();
     } catch (const std::bad_alloc &) {
@@ -524,24 +528,24 @@ void jmenubar_free(t_jmenubar *bar) noexcept
 
 const std::vector<t_jmenu *> &jmenubar_application(void) noexcept
 {
-    return menus().bar;
+    return menu_local::menus().bar;
 }
 
 std::vector<t_jmenu *> jmenubar_swapapplication(std::vector<t_jmenu *> bar) noexcept
 {
-    menus().bar.swap(bar);
+    menu_local::menus().bar.swap(bar);
     return bar;
 }
 
 void jmenubar_setleftout(const t_jmenu *menu, t_jcommand *command) noexcept
 {
-    Menus &all = menus();
+    Menus &all = menu_local::menus();
     all.leftoutmenu = command ? menu : nullptr;
     all.leftoutcommand = menu ? command : nullptr;
 }
 
 t_jcommand *jmenubar_leftout(const t_jmenu *menu) noexcept
 {
-    const Menus &all = menus();
+    const Menus &all = menu_local::menus();
     return menu && menu == all.leftoutmenu ? all.leftoutcommand : nullptr;
 }

@@ -16,12 +16,14 @@
 
 namespace {
 
+namespace menubar_script_local {
 bool can_draw()
 {
     auto *messages = juce::MessageManager::getInstanceWithoutCreating();
     return messages && messages->isThisTheMessageThread() &&
            juce::Desktop::getInstance().getDisplays().displays.size() > 0;
 }
+}  // namespace menubar_script_local
 
 // The box's component in the canvas of its patcher's first view, or null.
 juce::Component *box_component(t_object *box)
@@ -39,7 +41,7 @@ juce::Component *box_component(t_object *box)
 int32_t menubar_editscript(t_object *box, const char *text, t_handle *out) noexcept
 {
     juce::Component *anchor = box_component(box);
-    if (!anchor || !can_draw()) return -1;
+    if (!anchor || !menubar_script_local::can_draw()) return -1;
     try {
         auto window = std::make_unique<ModalEditorWindow>(
             anchor, juce::String::fromUTF8(text ? text : ""), "menubar script", 0);

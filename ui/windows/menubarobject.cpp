@@ -508,29 +508,31 @@ t_object *menubar_receiver(void) noexcept
 }
 
 namespace {
+namespace menubarobject_local {
 t_menubarbox *box_of(t_object *x)
 {
     return x && menubar_class && liveobject_check(x) && object_classname(x) == gensym("menubar")
                ? reinterpret_cast<t_menubarbox *>(x)
                : nullptr;
 }
+}  // namespace menubarobject_local
 }  // namespace
 
 int32_t menubar_count(t_object *x) noexcept
 {
-    t_menubarbox *b = box_of(x);
+    t_menubarbox *b = menubarobject_local::box_of(x);
     return b ? b->count : 0;
 }
 
 bool menubar_active(t_object *x) noexcept
 {
-    t_menubarbox *b = box_of(x);
+    t_menubarbox *b = menubarobject_local::box_of(x);
     return b && b->active;
 }
 
 std::string menubar_title(t_object *x, int32_t number) noexcept
 {
-    t_menubarbox *b = box_of(x);
+    t_menubarbox *b = menubarobject_local::box_of(x);
     if (!b || number < 1 || number > MENUBAR_MAXMENUS) return "";
     const t_menubarentry_ &entry = b->entries[number - 1];
     return entry.defined && entry.title ? entry.title->s_name : "";
@@ -538,14 +540,14 @@ std::string menubar_title(t_object *x, int32_t number) noexcept
 
 t_symbol *menubar_menuname(t_object *x, int32_t number) noexcept
 {
-    t_menubarbox *b = box_of(x);
+    t_menubarbox *b = menubarobject_local::box_of(x);
     if (!b || number < 1 || number > MENUBAR_MAXMENUS) return nullptr;
     return b->entries[number - 1].menuname;
 }
 
 std::string menubar_scripttext(t_object *x, bool editing) noexcept
 {
-    t_menubarbox *b = box_of(x);
+    t_menubarbox *b = menubarobject_local::box_of(x);
     if (!b) return "";
     t_binbuf *bb = binbuf_new();
     if (!bb) return "";

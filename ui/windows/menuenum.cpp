@@ -39,14 +39,16 @@ std::unordered_map<t_jcommand *, std::vector<t_object *>> &watcher_lists()
     return *all;
 }
 
+namespace menuenum_local {
 bool empty(t_symbol *s)
 {
     return !s || !*s->s_name;
 }
+}  // namespace menuenum_local
 
 bool enumerating(const t_jcommand *command)
 {
-    return command && !empty(command->enummsg);
+    return command && !menuenum_local::empty(command->enummsg);
 }
 
 void remember(t_jcommand *command, t_jmenu *menu)
@@ -89,7 +91,7 @@ t_jmenu *own_submenu(t_jmenu *menu, t_jcommand *command)
 
 void ask_to_fill(t_jmenu *menu, t_jcommand *command)
 {
-    t_object *source = empty(command->enumtarget)
+    t_object *source = menuenum_local::empty(command->enumtarget)
                            ? nullptr
                            : static_cast<t_object *>(command->enumtarget->s_thing);
     if (source && !liveobject_check(source)) source = nullptr;

@@ -15,10 +15,12 @@ namespace {
 
 t_object *popup_object = nullptr;  // not owned; only while a popup is open
 
+namespace menupopup_local {
 bool live(t_object *x)
 {
     return x && liveobject_check(x);
 }
+}  // namespace menupopup_local
 
 }  // namespace
 
@@ -55,8 +57,9 @@ int32_t jmenu_popup(t_jmenu *menu, t_object *window, int32_t x, int32_t y) noexc
 {
     if (!menu || !juce::MessageManager::getInstanceWithoutCreating()) return 0;
     t_object *saved = popup_object;
-    popup_object = live(window) ? static_cast<t_object *>(object_method(window, gensym("getassoc")))
-                                : nullptr;
+    popup_object = menupopup_local::live(window)
+                       ? static_cast<t_object *>(object_method(window, gensym("getassoc")))
+                       : nullptr;
     clippings_menu_refresh(menu);  // a context menu's paste submenu may be stale
     jmenu_update(menu, popup_object);
     int chosen = 0;

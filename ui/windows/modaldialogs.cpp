@@ -21,10 +21,12 @@ bool modaldialog_candraw()
 
 namespace {
 
+namespace modaldialogs_local {
 juce::String text_of(const char *utf8)
 {
     return juce::String::fromUTF8(utf8 ? utf8 : "");
 }
+}  // namespace modaldialogs_local
 
 }  // namespace
 
@@ -44,11 +46,13 @@ std::string modaldialog_buttonlabel(const char *utf8)
 
 std::unique_ptr<juce::AlertWindow> modaldialog_maketextentry(const char *title, const char *text)
 {
-    auto window = std::make_unique<juce::AlertWindow>(text_of(title), juce::String(),
-                                                      juce::MessageBoxIconType::NoIcon);
-    window->addTextEditor(modaldialog_editorname, text_of(text));
-    window->addButton(text_of(str_tr("OK")), 1, juce::KeyPress(juce::KeyPress::returnKey));
-    window->addButton(text_of(str_tr("Cancel")), 0, juce::KeyPress(juce::KeyPress::escapeKey));
+    auto window = std::make_unique<juce::AlertWindow>(
+        modaldialogs_local::text_of(title), juce::String(), juce::MessageBoxIconType::NoIcon);
+    window->addTextEditor(modaldialog_editorname, modaldialogs_local::text_of(text));
+    window->addButton(modaldialogs_local::text_of(str_tr("OK")), 1,
+                      juce::KeyPress(juce::KeyPress::returnKey));
+    window->addButton(modaldialogs_local::text_of(str_tr("Cancel")), 0,
+                      juce::KeyPress(juce::KeyPress::escapeKey));
     return window;
 }
 
@@ -91,7 +95,7 @@ int32_t jdialog_show(const char *title, const char *text, char *out, size_t size
 juce::PopupMenu modaldialog_makepopupmenu(const char *const *texts, int32_t count)
 {
     juce::PopupMenu menu;
-    for (int32_t i = 0; i < count; ++i) menu.addItem(i + 1, text_of(texts[i]));
+    for (int32_t i = 0; i < count; ++i) menu.addItem(i + 1, modaldialogs_local::text_of(texts[i]));
     return menu;
 }
 
@@ -103,8 +107,8 @@ int32_t modaldialog_popupmenu(const char *const *texts, int32_t count) noexcept
     int32_t chosen = 0;
     try {
         for (int32_t i = 0; i < count; ++i)
-            jpopupmenu_additem(menu, i + 1, text_of(texts[i]).toRawUTF8(), nullptr, 0, 0,
-                               nullptr);
+            jpopupmenu_additem(menu, i + 1, modaldialogs_local::text_of(texts[i]).toRawUTF8(),
+                               nullptr, 0, 0, nullptr);
         juce::Point<int> mouse = juce::Desktop::getMousePosition();
         chosen = jpopupmenu_popup(menu, {static_cast<double>(mouse.x),
                                          static_cast<double>(mouse.y)}, 0);

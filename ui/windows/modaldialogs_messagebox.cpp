@@ -20,30 +20,36 @@ std::string &answer_text()
     return *text;
 }
 
+namespace modaldialogs_messagebox_local {
 juce::String text_of(const char *utf8)
 {
     return juce::String::fromUTF8(utf8 ? utf8 : "");
 }
+}  // namespace modaldialogs_messagebox_local
 
 juce::String label(const char *text)
 {
-    return text_of(symbol_tr(gensym(text))->s_name);
+    return modaldialogs_messagebox_local::text_of(symbol_tr(gensym(text))->s_name);
 }
 
 // A missing colour is transparent black.
+namespace modaldialogs_messagebox_local {
 juce::Colour theme_colour(const char *name)
 {
     double c[4] = {0, 0, 0, 0};
     if (jcolor_getcolor(gensym(name), c, nullptr) != ZOL_ERR_NONE) return {};
     return juce::Colour::fromFloatRGBA(float(c[0]), float(c[1]), float(c[2]), float(c[3]));
 }
+}  // namespace modaldialogs_messagebox_local
 
+namespace modaldialogs_messagebox_local {
 bool can_draw()
 {
     auto *messages = juce::MessageManager::getInstanceWithoutCreating();
     return messages && messages->isThisTheMessageThread() &&
            juce::Desktop::getInstance().getDisplays().displays.size() > 0;
 }
+}  // namespace modaldialogs_messagebox_local
 
 }  // namespace
 
@@ -51,16 +57,17 @@ std::unique_ptr<juce::AlertWindow> modaldialog_makemessagebox(const char *messag
                                                               const char *text, uint32_t flags)
 {
     juce::String title;
-    juce::String shown = text_of(message);
+    juce::String shown = modaldialogs_messagebox_local::text_of(message);
     if ((flags & JDIALOG_FLAG_NOTEXT) && message && text) {
-        title = text_of(message);
-        shown = text_of(text);
+        title = modaldialogs_messagebox_local::text_of(message);
+        shown = modaldialogs_messagebox_local::text_of(text);
     }
     auto window = std::make_unique<juce::AlertWindow>(title, shown,
                                                       juce::MessageBoxIconType::NoIcon);
     window->setColour(juce::AlertWindow::backgroundColourId,
-                      theme_colour("projectwindow_background"));
-    window->setColour(juce::AlertWindow::textColourId, theme_colour("menu_text"));
+                      modaldialogs_messagebox_local::theme_colour("projectwindow_background"));
+    window->setColour(juce::AlertWindow::textColourId,
+                      modaldialogs_messagebox_local::theme_colour("menu_text"));
     const juce::KeyPress escape(juce::KeyPress::escapeKey);
     const juce::KeyPress enter(juce::KeyPress::returnKey);
     if (flags & JDIALOG_FLAG_YESNO) {
@@ -75,7 +82,8 @@ std::unique_ptr<juce::AlertWindow> modaldialog_makemessagebox(const char *messag
     }
     if (!(flags & JDIALOG_FLAG_NOTEXT)) {
         const juce::juce_wchar mask = (flags & JDIALOG_FLAG_MASKED) ? 0x2022 : 0;
-        window->addTextEditor(modaldialog_fieldname, text_of(text), juce::String(), mask != 0);
+        window->addTextEditor(modaldialog_fieldname, modaldialogs_messagebox_local::text_of(text),
+                              juce::String(), mask != 0);
         if (juce::TextEditor *field = window->getTextEditor(modaldialog_fieldname))
             field->setPasswordCharacter(mask);
     }
@@ -99,7 +107,7 @@ int32_t jdialog_showtext(const char *message, const char *text, uint32_t flags,
                          const char **out) noexcept
 {
     if (out) *out = nullptr;
-    if (dialog_getsuppressed() || !can_draw()) return 0;
+    if (dialog_getsuppressed() || !modaldialogs_messagebox_local::can_draw()) return 0;
     try {
         auto window = modaldialog_makemessagebox(message, text, flags);
         return modaldialog_messageanswer(*window, modaldialog_run(*window), flags, out);

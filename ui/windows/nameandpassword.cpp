@@ -23,23 +23,28 @@ juce::String bounded(const char *buffer)
     return juce::String::fromUTF8(buffer, static_cast<int>(strnlen(buffer, nameandpassword_size - 1)));
 }
 
+namespace nameandpassword_local {
 juce::Colour theme_colour(const char *name, juce::Colour absent)
 {
     double c[4];
     if (jcolor_getcolor(gensym(name), c, nullptr) != ZOL_ERR_NONE) return absent;
     return juce::Colour::fromFloatRGBA(float(c[0]), float(c[1]), float(c[2]), float(c[3]));
 }
+}  // namespace nameandpassword_local
 
+namespace nameandpassword_local {
 bool can_draw()
 {
     auto *messages = juce::MessageManager::getInstanceWithoutCreating();
     return messages && messages->isThisTheMessageThread() &&
            juce::Desktop::getInstance().getDisplays().displays.size() > 0;
 }
+}  // namespace nameandpassword_local
 
 int32_t prompt(char *name, char *password, char *remember) noexcept
 {
-    if (!name || !password || dialog_getsuppressed() || !can_draw()) return 0;
+    if (!name || !password || dialog_getsuppressed() || !nameandpassword_local::can_draw())
+        return 0;
     try {
         bool flag = remember && *remember;
         auto *content = new NameAndPasswordContentComponent(
@@ -49,8 +54,8 @@ int32_t prompt(char *name, char *password, char *remember) noexcept
         juce::DialogWindow::LaunchOptions options;
         options.content.setOwned(content);
         options.dialogTitle = tr("enter name and password");
-        options.dialogBackgroundColour =
-            theme_colour("projectwindow_background", juce::Colours::lightgrey);
+        options.dialogBackgroundColour = nameandpassword_local::theme_colour(
+            "projectwindow_background", juce::Colours::lightgrey);
         options.escapeKeyTriggersCloseButton = true;
         options.useNativeTitleBar = false;  // the content keeps its size on every display
         options.resizable = false;
@@ -104,7 +109,8 @@ void NameAndPasswordContentComponent::finish(int result)
 
 void NameAndPasswordContentComponent::paint(juce::Graphics &g)
 {
-    g.fillAll(theme_colour("projectwindow_background", juce::Colours::lightgrey));
+    g.fillAll(
+        nameandpassword_local::theme_colour("projectwindow_background", juce::Colours::lightgrey));
 }
 
 void NameAndPasswordContentComponent::resized()

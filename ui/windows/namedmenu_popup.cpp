@@ -10,6 +10,7 @@
 
 namespace {
 
+namespace namedmenu_popup_local {
 t_object *window_of(t_object *view)
 {
     if (!view || !liveobject_check(view) || !zgetfn(view, gensym("getwind"))) return nullptr;
@@ -17,6 +18,7 @@ t_object *window_of(t_object *view)
     void *answer = object_method(view, gensym("getwind"), &window);
     return window ? window : static_cast<t_object *>(answer);
 }
+}  // namespace namedmenu_popup_local
 
 t_object *associate_of(t_object *window)
 {
@@ -36,7 +38,7 @@ int32_t namedmenu_popup(t_symbol *name, t_object *view, t_pt screen, int32_t pla
 {
     t_jmenu *menu = name ? jmenu_lookup(name) : nullptr;
     if (!menu) return 0;
-    t_object *window = window_of(view);
+    t_object *window = namedmenu_popup_local::window_of(view);
     t_object *assoc = associate_of(window);
     jmenu_update(menu, assoc ? assoc : view);
     bool any = false;

@@ -25,6 +25,7 @@ std::vector<ZolTopLevelWindow *> &glued()
     return *windows;
 }
 
+namespace nativeglue_local {
 ZolTopLevelWindow *record_of(t_object *window)
 {
     if (!window) return nullptr;
@@ -32,6 +33,7 @@ ZolTopLevelWindow *record_of(t_object *window)
         if (w->getWindowObject() == window && w->getGluedPeer() == w->getPeer()) return w;
     return nullptr;
 }
+}  // namespace nativeglue_local
 
 // The application's "updatemenu", called directly, so the menu's states are current.
 void update_menu(t_jmenu *menu)
@@ -103,7 +105,7 @@ std::vector<ZolTopLevelWindow *> nativeglue_windows() noexcept
 
 t_ptr_int jwind_windowproc(t_object *window, t_jwnd_message message, t_ptr_int param) noexcept
 {
-    ZolTopLevelWindow *w = record_of(window);
+    ZolTopLevelWindow *w = nativeglue_local::record_of(window);
     if (!w) return 0;
     switch (message) {
     case JWND_DESTROY:

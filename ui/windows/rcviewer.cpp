@@ -36,7 +36,9 @@ namespace {
 constexpr t_fourcc bundle_type = ZOL_FOURCC('i', 'L', 'a', 'X');
 constexpr uint64_t seconds_1904_to_1970 = 2082844800u;
 
+namespace rcviewer_local {
 constexpr int32_t viewer_box_flags = 71;  // no border, grows both ways
+}  // namespace rcviewer_local
 
 struct t_rcviewer {
     t_jbox box;
@@ -317,7 +319,7 @@ void *rcviewer_new(t_symbol *, int32_t ac, t_atom *av) noexcept
     if (!d) return nullptr;
     auto *x = static_cast<t_rcviewer *>(object_alloc(rcviewer_class));
     if (!x) return nullptr;
-    if (jbox_new(&x->box, viewer_box_flags, ac, av) != ZOL_ERR_NONE) {
+    if (jbox_new(&x->box, rcviewer_local::viewer_box_flags, ac, av) != ZOL_ERR_NONE) {
         object_free(x);
         return nullptr;
     }
@@ -330,12 +332,15 @@ void *rcviewer_new(t_symbol *, int32_t ac, t_atom *av) noexcept
     return x;
 }
 
+namespace rcviewer_local {
 template <class F>
 void add(t_class *c, F f, const char *name)
 {
     class_addcodemethod(c, as_method(f), name);
 }
+}  // namespace rcviewer_local
 
+namespace rcviewer_local {
 void add_colour(t_class *c, const Colour &k)
 {
     class_addattr(c, attr_offset_array_new(k.name, gensym("float64"), 4, 0, nullptr,
@@ -344,6 +349,7 @@ void add_colour(t_class *c, const Colour &k)
     class_attr_addattr_parse(c, k.name, "default", gensym("atom"), 0, k.text);
     if (k.paint) class_attr_addattr_parse(c, k.name, "paint", gensym("long"), 0, "1");
 }
+}  // namespace rcviewer_local
 
 }  // namespace
 
@@ -355,22 +361,22 @@ t_class *rcviewer_initclass(void) noexcept
                            sizeof(t_rcviewer), nullptr, ZOL_ARG_GIMME, 0);
     if (!c) return nullptr;
     jbox_initclass(c, ZOL_JBOX_FONTATTR);
-    add(c, rcviewer_notify, "notify");
-    add(c, rcviewer_newpatcherview, "newpatcherview");
-    add(c, rcviewer_freepatcherview, "freepatcherview");
-    add(c, rcviewer_containersizechange, "containersizechange");
-    add(c, rcviewer_getcelltext, "getcelltext");
-    add(c, rcviewer_getcellvalue, "getcellvalue");
-    add(c, rcviewer_rowcomponent, "action_rowcomponent");
-    add(c, rcviewer_setvalue, "action_setvalue");
-    add(c, rcviewer_textcolor, "getcelltextcolor");
-    add(c, rcviewer_textcolor, "textcolor");  // the name the table view asks by
-    add(c, rcviewer_textstyle, "getcelltextstyle");
-    add(c, rcviewer_getcellmenu, "getcellmenu");
-    add(c, rcviewer_doubleclick, "doubleclick");
+    rcviewer_local::add(c, rcviewer_notify, "notify");
+    rcviewer_local::add(c, rcviewer_newpatcherview, "newpatcherview");
+    rcviewer_local::add(c, rcviewer_freepatcherview, "freepatcherview");
+    rcviewer_local::add(c, rcviewer_containersizechange, "containersizechange");
+    rcviewer_local::add(c, rcviewer_getcelltext, "getcelltext");
+    rcviewer_local::add(c, rcviewer_getcellvalue, "getcellvalue");
+    rcviewer_local::add(c, rcviewer_rowcomponent, "action_rowcomponent");
+    rcviewer_local::add(c, rcviewer_setvalue, "action_setvalue");
+    rcviewer_local::add(c, rcviewer_textcolor, "getcelltextcolor");
+    rcviewer_local::add(c, rcviewer_textcolor, "textcolor");  // the name the table view asks by
+    rcviewer_local::add(c, rcviewer_textstyle, "getcelltextstyle");
+    rcviewer_local::add(c, rcviewer_getcellmenu, "getcellmenu");
+    rcviewer_local::add(c, rcviewer_doubleclick, "doubleclick");
     class_addattr(c, attr_offset_new("dv", gensym("object"), 514, nullptr, nullptr,
                                      offsetof(t_rcviewer, dv)));
-    for (const Colour &k : colours) add_colour(c, k);
+    for (const Colour &k : colours) rcviewer_local::add_colour(c, k);
     class_addattr(c, attr_offset_new("rowheight", gensym("float64"), 0, nullptr, nullptr,
                                      offsetof(t_rcviewer, rowheight)));
     class_attr_addattr_parse(c, "rowheight", "default", gensym("atom"), 0, "14");

@@ -12,12 +12,14 @@ t_refbar_section *as_section(void *s)
     return static_cast<t_refbar_section *>(s);
 }
 
+namespace refbarlist_local {
 juce::Colour theme(const char *name)
 {
     uint32_t argb = 0;
     jcolor_getcolor_argb(gensym(name), &argb);
     return juce::Colour(argb);
 }
+}  // namespace refbarlist_local
 
 }  // namespace
 
@@ -127,21 +129,23 @@ void refbar::selectionMovedToEntry(void *s, int n)
 void refbar::paintEntryRow(void *s, int row, juce::Graphics &g, int width, int height,
                            bool selected)
 {
-    const juce::Colour fill = selected ? theme("inspector_selectedrow")
-                                       : theme(row % 2 ? "inspector_background" : "refbar_stripe2");
+    const juce::Colour fill =
+        selected ? refbarlist_local::theme("inspector_selectedrow")
+                 : refbarlist_local::theme(row % 2 ? "inspector_background" : "refbar_stripe2");
     const RefbarEntryTexts texts = getEntryTexts(s, row);
     // No file-kind icons exist yet: the row keeps the icon's room empty.
-    paint_listrow_text(g, width, height, fill, nullptr, texts.main, theme("zolwindow_text"),
-                       texts.secondary, theme("zolwindow_posttext"), getRegularFont());
+    paint_listrow_text(g, width, height, fill, nullptr, texts.main,
+                       refbarlist_local::theme("zolwindow_text"), texts.secondary,
+                       refbarlist_local::theme("zolwindow_posttext"), getRegularFont());
 }
 
 void refbar::paintSectionHeader(void *s, juce::Graphics &g, int width, int height, bool open)
 {
-    g.setColour(theme("inspector_header_background"));
+    g.setColour(refbarlist_local::theme("inspector_header_background"));
     g.fillRect(0, 0, width, height);
-    g.setColour(theme("inspector_headerline"));
+    g.setColour(refbarlist_local::theme("inspector_headerline"));
     g.fillRect(0, 0, width, 1);
-    const juce::Colour text = theme("zolwindow_posttext");
+    const juce::Colour text = refbarlist_local::theme("zolwindow_posttext");
     drawDisclosureTriangle(g, height, open, text);
     if (width <= titleLeft) return;
     g.setFont(getHeaderFont());
@@ -152,7 +156,7 @@ void refbar::paintSectionHeader(void *s, juce::Graphics &g, int width, int heigh
 
 juce::Colour refbar::getHeaderLineColour()
 {
-    return theme("refbar_headerline");
+    return refbarlist_local::theme("refbar_headerline");
 }
 
 juce::var refbar::getDragDescription(void *s, const juce::SparseSet<int> &rows)

@@ -32,7 +32,9 @@
 namespace {
 
 // x, y, width and height of the window when it first opens.
+namespace resolveconflicts_local {
 constexpr double default_rect[4] = {200.0, 100.0, 660.0, 380.0};
+}  // namespace resolveconflicts_local
 
 struct t_rcpreferences {
     t_object ob;
@@ -51,10 +53,12 @@ struct t_resolveconflicts {
 t_class *resolveconflicts_class = nullptr;
 t_class *rcpreferences_class = nullptr;
 
+namespace resolveconflicts_local {
 void *as_word(t_atom_long v)
 {
     return reinterpret_cast<void *>(static_cast<t_ptr_int>(v));
 }
+}  // namespace resolveconflicts_local
 
 t_symbol *prefs_key()
 {
@@ -64,7 +68,7 @@ t_symbol *prefs_key()
 
 void remembered_rect(t_resolveconflicts *x, double rect[4])
 {
-    for (int i = 0; i < 4; ++i) rect[i] = default_rect[i];
+    for (int i = 0; i < 4; ++i) rect[i] = resolveconflicts_local::default_rect[i];
     t_object *prefs = nullptr;
     if (x->owner && object_obex_lookup(x->owner, prefs_key(), &prefs) == ZOL_ERR_NONE && prefs &&
         object_classname(prefs) == gensym("rcpreferences")) {
@@ -90,6 +94,7 @@ void keep_rect(t_resolveconflicts *x)
 }
 
 // The viewer follows the window's view: the view's size less the box's position.
+namespace resolveconflicts_local {
 void fit(t_resolveconflicts *x)
 {
     t_rect r = {};
@@ -98,8 +103,10 @@ void fit(t_resolveconflicts *x)
     double width = 0, height = 0;
     jdataview_containersizechange(x->viewer, r.width, r.height, &width, &height, 1, 1);
 }
+}  // namespace resolveconflicts_local
 
 // The patcher from the window text; the title joins the dictionary as it is, never parsed.
+namespace resolveconflicts_local {
 t_object *make_patcher(t_resolveconflicts *x)
 {
     double rect[4];
@@ -114,7 +121,9 @@ t_object *make_patcher(t_resolveconflicts *x)
     strnformat_tr(title, sizeof title, "%s Conflicts", name ? name->s_name : "");
     return windowpatcher_new(text, gensym(title));
 }
+}  // namespace resolveconflicts_local
 
+namespace resolveconflicts_local {
 void build(t_resolveconflicts *x)
 {
     t_object *patcher = make_patcher(x);
@@ -137,6 +146,7 @@ void build(t_resolveconflicts *x)
     x->viewer = box;
     object_attr_setobj(box, gensym("owner"), x);
 }
+}  // namespace resolveconflicts_local
 
 void forget_view(t_resolveconflicts *x)
 {
@@ -187,7 +197,7 @@ void resolveconflicts_free(t_resolveconflicts *x) noexcept
 
 void *resolveconflicts_vis(t_resolveconflicts *x) noexcept
 {
-    if (!x->window) build(x);
+    if (!x->window) resolveconflicts_local::build(x);
     if (!x->window) return nullptr;
     object_method(x->window, gensym("vis"));
     auto *view = static_cast<t_object *>(object_attr_getobj(x->window, gensym("firstview")));
@@ -196,15 +206,17 @@ void *resolveconflicts_vis(t_resolveconflicts *x) noexcept
         object_attr_setobj(view, gensym("owner"), x);
         x->view = view;
         object_attach_byptr_register(x, view, gensym("nobox"));
-        fit(x);
+        resolveconflicts_local::fit(x);
     }
     return nullptr;
 }
 
+namespace resolveconflicts_local {
 t_symbol *name_of(void *data)
 {
     return data ? static_cast<t_symbol *>(object_method(data, gensym("getname"))) : nullptr;
 }
+}  // namespace resolveconflicts_local
 
 void *resolveconflicts_notify(t_resolveconflicts *x, t_symbol *, t_symbol *msg, void *sender,
                               void *data) noexcept
@@ -219,8 +231,8 @@ void *resolveconflicts_notify(t_resolveconflicts *x, t_symbol *, t_symbol *msg, 
     } else if (msg == gensym("free") && sender && sender == x->view) {
         forget_view(x);
     } else if (msg == gensym("attr_modified") && sender && sender == x->view &&
-               name_of(data) == gensym("rect")) {
-        fit(x);
+               resolveconflicts_local::name_of(data) == gensym("rect")) {
+        resolveconflicts_local::fit(x);
     }
     return nullptr;
 }
@@ -271,24 +283,29 @@ void *command_reveal(t_resolveconflicts *x, t_symbol *) noexcept
     return nullptr;
 }
 
+namespace resolveconflicts_local {
 void *enabled_always(t_resolveconflicts *, t_symbol *) noexcept
 {
     return as_word(1);
 }
+}  // namespace resolveconflicts_local
 
+namespace resolveconflicts_local {
 void *enabled_selected(t_resolveconflicts *x, t_symbol *) noexcept
 {
     t_object *table = rcviewer_table(x->viewer);
     return as_word(table && jdataview_selectedrowcount(table) > 0 ? 1 : 0);
 }
+}  // namespace resolveconflicts_local
 
 void *resolveconflicts_updatecommand(t_resolveconflicts *x, t_symbol *command,
                                      int32_t *handled) noexcept
 {
     method enabler = nullptr;
-    if (object_getenabler(x, command, &enabler) != ZOL_ERR_NONE || !enabler) return as_word(0);
+    if (object_getenabler(x, command, &enabler) != ZOL_ERR_NONE || !enabler)
+        return resolveconflicts_local::as_word(0);
     if (handled) *handled = 1;
-    return as_word(object_commandenabled(x, command));
+    return resolveconflicts_local::as_word(object_commandenabled(x, command));
 }
 
 }  // namespace
@@ -307,11 +324,13 @@ void resolveconflicts_initclass(void) noexcept
     class_addmethod(c, as_method(resolveconflicts_vis), "vis", ZOL_ARG_CANT, 0);
     class_addcodemethod(c, as_method(resolveconflicts_notify), "notify");
     class_addcodemethod(c, as_method(resolveconflicts_updatecommand), "updatecommand");
-    class_addcommand(c, as_method(command_refresh), as_method(enabled_always), nullptr,
+    class_addcommand(c, as_method(command_refresh),
+                     as_method(resolveconflicts_local::enabled_always), nullptr,
                      "refreshconflicts");
-    class_addcommand(c, as_method(command_list), as_method(enabled_always), nullptr,
-                     "listconflicts");
-    class_addcommand(c, as_method(command_reveal), as_method(enabled_selected), nullptr,
+    class_addcommand(c, as_method(command_list), as_method(resolveconflicts_local::enabled_always),
+                     nullptr, "listconflicts");
+    class_addcommand(c, as_method(command_reveal),
+                     as_method(resolveconflicts_local::enabled_selected), nullptr,
                      "revealinfinder");
     class_register(gensym("nobox"), c);
     resolveconflicts_class = c;

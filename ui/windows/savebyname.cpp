@@ -13,17 +13,21 @@
 
 namespace {
 
+namespace savebyname_local {
 juce::Colour theme_colour(const char *name)
 {
     uint32_t argb = 0;
     jcolor_getcolor_argb(gensym(name), &argb);
     return juce::Colour(argb);
 }
+}  // namespace savebyname_local
 
+namespace savebyname_local {
 juce::String translated(const char *text)
 {
     return juce::String::fromUTF8(str_tr(text));
 }
+}  // namespace savebyname_local
 
 juce::Font strip_font(const char *style)
 {
@@ -46,10 +50,12 @@ SaveByNameComponent::SaveByNameComponent(PatcherFrameComponent *frame) : frame(f
     editor->getEditor().addListener(this);
     editor->updateClearButton();
     addAndMakeVisible(editor.get());
-    auto button = std::make_unique<juce::HyperlinkButton>(translated("View in Browser"), juce::URL());
+    auto button = std::make_unique<juce::HyperlinkButton>(
+        savebyname_local::translated("View in Browser"), juce::URL());
     button->setFont(strip_font("Bold"), false, juce::Justification::centredLeft);
     button->changeWidthToFitText();
-    button->setColour(juce::HyperlinkButton::textColourId, theme_colour("favicolor"));
+    button->setColour(juce::HyperlinkButton::textColourId,
+                      savebyname_local::theme_colour("favicolor"));
     browserButton = std::move(button);
     browserButton->addListener(this);
     addAndMakeVisible(browserButton.get());
@@ -99,9 +105,9 @@ void SaveByNameComponent::setEditing(bool editing)
     if (frame && getParentComponent() != frame) frame->addChildComponent(this);
     setVisible(true);
     toFront(false);
-    editor->setBackgroundColour(theme_colour("toolbar_searchbar_background"));
-    editor->setTextColour(theme_colour("toolbar_searchbar_text"));
-    editor->setHighlightColour(theme_colour("toolbar_searchbar_hilite"));
+    editor->setBackgroundColour(savebyname_local::theme_colour("toolbar_searchbar_background"));
+    editor->setTextColour(savebyname_local::theme_colour("toolbar_searchbar_text"));
+    editor->setHighlightColour(savebyname_local::theme_colour("toolbar_searchbar_hilite"));
     const char *text = nullptr;
     if (delegate) object_method(delegate, gensym("gettext"), &text);
     juce::TextEditor &field = editor->getEditor();
@@ -242,7 +248,7 @@ void SaveByNameComponent::refreshMessage()
     if (!done) {
         messageText = delegateText("savebynamedescriptionstring");
     } else if (cancelled) {
-        messageText = translated("Save cancelled");
+        messageText = savebyname_local::translated("Save cancelled");
     } else {
         messageText = delegateText("savebynamesuccessstring");
     }
@@ -251,8 +257,8 @@ void SaveByNameComponent::refreshMessage()
 
 void SaveByNameComponent::paint(juce::Graphics &g)
 {
-    g.fillAll(theme_colour("toolbar_overlay_background"));
-    g.setColour(theme_colour("zolwindow_posttext"));
+    g.fillAll(savebyname_local::theme_colour("toolbar_overlay_background"));
+    g.setColour(savebyname_local::theme_colour("zolwindow_posttext"));
     g.setFont(strip_font("Regular"));
     g.drawText(messageText, juce::Rectangle<int>(labelX, 0, 100, getHeight()),
                juce::Justification::centredLeft, true);

@@ -18,15 +18,17 @@ constexpr int32_t list_box_flags = 67;
 
 t_class *list_class = nullptr;
 
+namespace snapshotlistview_local {
 SnapshotListComponent *componentOf(snapshotlistview *x)
 {
     return x->component ? dynamic_cast<SnapshotListComponent *>(x->component->getComponent())
                         : nullptr;
 }
+}  // namespace snapshotlistview_local
 
 void refresh(snapshotlistview *x)
 {
-    if (SnapshotListComponent *c = componentOf(x)) c->repaint();
+    if (SnapshotListComponent *c = snapshotlistview_local::componentOf(x)) c->repaint();
 }
 
 // The list's actions: each goes to the owner, then the list repaints.
@@ -84,7 +86,7 @@ void *list_new(t_symbol *, int32_t ac, t_atom *av) noexcept
 
 void list_free(snapshotlistview *x) noexcept
 {
-    if (SnapshotListComponent *c = componentOf(x)) c->forgetBox();
+    if (SnapshotListComponent *c = snapshotlistview_local::componentOf(x)) c->forgetBox();
     delete x->component;
     x->component = nullptr;
     jbox_free(&x->box);
@@ -166,12 +168,14 @@ t_zol_err rowtoedit_set(snapshotlistview *x, t_object *, int32_t ac, t_atom *av)
     return ZOL_ERR_NONE;
 }
 
+namespace snapshotlistview_local {
 t_atom_long ask(t_object *o, const char *message)
 {
     return o && zgetfn(o, gensym(message))
                ? static_cast<t_atom_long>(reinterpret_cast<t_ptr_int>(object_method(o, gensym(message))))
                : 0;
 }
+}  // namespace snapshotlistview_local
 
 }  // namespace
 
@@ -179,9 +183,10 @@ SnapshotListComponent::SnapshotListComponent(snapshotlistview *b) : box(b) {}
 
 int SnapshotListComponent::rowCount() const
 {
-    return box && box->refobject ? 1 + static_cast<int>(std::max<t_atom_long>(
-                                           0, ask(box->refobject, "getnumsnapshots")))
-                                 : 0;
+    return box && box->refobject
+               ? 1 + static_cast<int>(std::max<t_atom_long>(
+                         0, snapshotlistview_local::ask(box->refobject, "getnumsnapshots")))
+               : 0;
 }
 
 int SnapshotListComponent::rowAt(int y) const

@@ -19,22 +19,27 @@ constexpr int32_t menu_box_flags = 67;
 
 t_class *menu_class = nullptr;
 
+namespace snapshotmenu_local {
 ToolbarSnapshotMenuComponent *componentOf(toolbarsnapshotmenu *x)
 {
     return x->menu ? dynamic_cast<ToolbarSnapshotMenuComponent *>(x->menu->getComponent())
                    : nullptr;
 }
+}  // namespace snapshotmenu_local
 
 t_atom_long answerOf(void *answer)
 {
     return static_cast<t_atom_long>(reinterpret_cast<t_ptr_int>(answer));
 }
 
+namespace snapshotmenu_local {
 t_atom_long ask(t_object *o, const char *message)
 {
     return zgetfn(o, gensym(message)) ? answerOf(object_method(o, gensym(message))) : 0;
 }
+}  // namespace snapshotmenu_local
 
+namespace snapshotmenu_local {
 void rebuild(toolbarsnapshotmenu *x)
 {
     t_object *o = x->snapshotObject;
@@ -56,10 +61,11 @@ void rebuild(toolbarsnapshotmenu *x)
     c->addItem(str_tr("New..."), snapshotmenu_newvalue);
     c->repaint();
 }
+}  // namespace snapshotmenu_local
 
 void showVisibility(toolbarsnapshotmenu *x)
 {
-    if (ToolbarSnapshotMenuComponent *c = componentOf(x); c && x->visibleView)
+    if (ToolbarSnapshotMenuComponent *c = snapshotmenu_local::componentOf(x); c && x->visibleView)
         c->setVisible(x->visible != 0);
 }
 
@@ -91,7 +97,7 @@ void menu_free(toolbarsnapshotmenu *x) noexcept
 {
     if (x->visibleView) object_detach_byptr(x, x->visibleView);
     if (x->snapshotObject) object_detach_byptr(x, x->snapshotObject);
-    if (ToolbarSnapshotMenuComponent *c = componentOf(x)) c->forgetBox();
+    if (ToolbarSnapshotMenuComponent *c = snapshotmenu_local::componentOf(x)) c->forgetBox();
     delete x->menu;
     x->menu = nullptr;
     jbox_free(&x->box);
@@ -104,7 +110,7 @@ t_zol_err snapshotobject_set(toolbarsnapshotmenu *x, t_object *, int32_t ac, t_a
     if (x->snapshotObject) object_detach_byptr(x, x->snapshotObject);
     x->snapshotObject = o;
     if (o) object_attach_byptr_register(x, o, gensym("nobox"));
-    rebuild(x);
+    snapshotmenu_local::rebuild(x);
     return ZOL_ERR_NONE;
 }
 
@@ -132,7 +138,7 @@ void *menu_newpatcherview(toolbarsnapshotmenu *x, t_object *view) noexcept
     } catch (...) {
         return nullptr;
     }
-    rebuild(x);
+    snapshotmenu_local::rebuild(x);
     showVisibility(x);
     return nullptr;
 }
@@ -166,12 +172,12 @@ void menu_itemselected(toolbarsnapshotmenu *x, t_atom_long v) noexcept
     t_object *o = x->snapshotObject;
     if (!o) return;
     if (v == static_cast<t_atom_long>(snapshotmenu_newvalue)) {
-        const t_atom_long current = ask(o, "getcurrentsnapshot");
+        const t_atom_long current = snapshotmenu_local::ask(o, "getcurrentsnapshot");
         auto *name = zgetfn(o, gensym("proposename"))
                          ? static_cast<t_symbol *>(object_method(o, gensym("proposename"),
                                                                  reinterpret_cast<void *>(current)))
                          : nullptr;
-        const t_atom_long n = ask(o, "getnumsnapshots");
+        const t_atom_long n = snapshotmenu_local::ask(o, "getnumsnapshots");
         t_atom av[2];
         atom_setlong(&av[0], n);
         atom_setsym(&av[1], name ? name : gensym(""));
@@ -193,8 +199,9 @@ void *menu_notify(toolbarsnapshotmenu *x, t_symbol *s, t_symbol *msg, void *send
     if (sender && sender == x->snapshotObject) {
         if (msg == gensym("free")) {
             x->snapshotObject = nullptr;  // gone: nothing left to detach from
-        } else if (msg == gensym("snapshotlistchanged") && componentOf(x) && x->visibleView) {
-            rebuild(x);
+        } else if (msg == gensym("snapshotlistchanged") && snapshotmenu_local::componentOf(x) &&
+                   x->visibleView) {
+            snapshotmenu_local::rebuild(x);
         }
     } else if (sender && sender == x->visibleView && msg == gensym("free")) {
         object_detach_byptr(x, x->visibleView);

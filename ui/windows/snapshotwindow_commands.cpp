@@ -13,16 +13,20 @@ namespace {
 
 using W = snapshotwindow;
 
+namespace snapshotwindow_commands_local {
 void *word(t_atom_long v)
 {
     return reinterpret_cast<void *>(static_cast<t_ptr_int>(v));
 }
+}  // namespace snapshotwindow_commands_local
 
+namespace snapshotwindow_commands_local {
 t_atom_long ask(t_object *o, const char *message, void *arg = nullptr)
 {
     if (!o || !zgetfn(o, gensym(message))) return 0;
     return static_cast<t_atom_long>(reinterpret_cast<t_ptr_int>(object_method(o, gensym(message), arg)));
 }
+}  // namespace snapshotwindow_commands_local
 
 void sendLong(t_object *o, const char *message, t_atom_long v)
 {
@@ -51,6 +55,7 @@ t_atom_long sel(W *x)
     return snapshotwindow_selection(x);
 }
 
+namespace snapshotwindow_commands_local {
 t_object *controller(W *x)
 {
     t_object *p = x->trackedView ? static_cast<t_object *>(
@@ -58,6 +63,7 @@ t_object *controller(W *x)
                                  : nullptr;
     return p ? static_cast<t_object *>(object_attr_getobj(p, gensym("controller"))) : nullptr;
 }
+}  // namespace snapshotwindow_commands_local
 
 /* Commands */
 
@@ -89,16 +95,18 @@ void *update(W *x, t_symbol *) noexcept
 {
     if (!ready(x)) return nullptr;
     const t_atom_long s = sel(x);
-    const t_atom_long v = s < -1 ? ask(x->refObject, "getcurrentsnapshot") : s;
+    const t_atom_long v =
+        s < -1 ? snapshotwindow_commands_local::ask(x->refObject, "getcurrentsnapshot") : s;
     t_object *o = x->refObject;
     inContext(o, [&] {
         sendLong(o, "snapshot", v);
         if (zgetfn(o, gensym("setcurrentsnapshot")))
-            object_method(o, gensym("setcurrentsnapshot"), word(s));
+            object_method(o, gensym("setcurrentsnapshot"), snapshotwindow_commands_local::word(s));
     });
     return nullptr;
 }
 
+namespace snapshotwindow_commands_local {
 void *add(W *x, t_symbol *) noexcept
 {
     if (!ready(x)) return nullptr;
@@ -117,6 +125,7 @@ void *add(W *x, t_symbol *) noexcept
                             ask(x->refObject, "getcurrentsnapshot"));
     return nullptr;
 }
+}  // namespace snapshotwindow_commands_local
 
 void *doubleclicked(W *x) noexcept
 {
@@ -134,9 +143,12 @@ void *toggleembed(W *x, t_symbol *) noexcept
 {
     if (!ready(x)) return nullptr;
     const t_atom_long s = sel(x);
-    const t_atom_long e = ask(x->refObject, "getembedsnapshot", word(s));
+    const t_atom_long e = snapshotwindow_commands_local::ask(
+        x->refObject, "getembedsnapshot", snapshotwindow_commands_local::word(s));
     if (zgetfn(x->refObject, gensym("setembedsnapshot")))
-        object_method(x->refObject, gensym("setembedsnapshot"), word(s), word(e == 0 ? 1 : 0));
+        object_method(x->refObject, gensym("setembedsnapshot"),
+                      snapshotwindow_commands_local::word(s),
+                      snapshotwindow_commands_local::word(e == 0 ? 1 : 0));
     return nullptr;
 }
 
@@ -167,23 +179,27 @@ void *importall(W *x, t_symbol *) noexcept
     return nullptr;
 }
 
+namespace snapshotwindow_commands_local {
 void *undo(W *x, t_symbol *) noexcept
 {
     if (t_object *c = controller(x)) object_method(c, gensym("undo"));
     return nullptr;
 }
+}  // namespace snapshotwindow_commands_local
 
+namespace snapshotwindow_commands_local {
 void *redo(W *x, t_symbol *) noexcept
 {
     if (t_object *c = controller(x)) object_method(c, gensym("redo"));
     return nullptr;
 }
+}  // namespace snapshotwindow_commands_local
 
 /* Enablers */
 
 void *always(W *, t_symbol *) noexcept
 {
-    return word(1);
+    return snapshotwindow_commands_local::word(1);
 }
 
 void *title(W *x, t_symbol *name) noexcept
@@ -191,39 +207,41 @@ void *title(W *x, t_symbol *name) noexcept
     const bool focused = x->view && zgetfn(x->view, gensym("hasfocus")) &&
                          object_method(x->view, gensym("hasfocus"));
     jmenu_command_setstate(name, focused ? 1 : 0);
-    return word(1);
+    return snapshotwindow_commands_local::word(1);
 }
 
 void *patcherchecked(W *, t_symbol *name) noexcept
 {
     jmenu_command_setstate(name, snapshotwindow_showpatchersnapshots() ? 1 : 0);
-    return word(1);
+    return snapshotwindow_commands_local::word(1);
 }
 
 void *selected(W *x, t_symbol *) noexcept
 {
-    return word(x->refObject && x->listBox && sel(x) >= 0);
+    return snapshotwindow_commands_local::word(x->refObject && x->listBox && sel(x) >= 0);
 }
 
 void *cansnapshot(W *x, t_symbol *) noexcept
 {
-    return word(x->refObject && ask(x->refObject, "cansnapshot") != 0);
+    return snapshotwindow_commands_local::word(
+        x->refObject && snapshotwindow_commands_local::ask(x->refObject, "cansnapshot") != 0);
 }
 
 void *hassnapshots(W *x, t_symbol *) noexcept
 {
-    return word(x->refObject && ask(x->refObject, "getnumsnapshots") > 0);
+    return snapshotwindow_commands_local::word(
+        x->refObject && snapshotwindow_commands_local::ask(x->refObject, "getnumsnapshots") > 0);
 }
 
 void *hasreference(W *x, t_symbol *) noexcept
 {
-    return word(x->refObject != nullptr);
+    return snapshotwindow_commands_local::word(x->refObject != nullptr);
 }
 
 bool topIsSnapshotEdit(W *x, const char *can, const char *category)
 {
-    t_object *c = controller(x);
-    if (!c || !ask(c, can)) return false;
+    t_object *c = snapshotwindow_commands_local::controller(x);
+    if (!c || !snapshotwindow_commands_local::ask(c, can)) return false;
     auto *top = zgetfn(c, gensym(category)) ? static_cast<t_symbol *>(object_method(c, gensym(category)))
                                             : nullptr;
     return top == gensym("snapshotlist");
@@ -231,12 +249,12 @@ bool topIsSnapshotEdit(W *x, const char *can, const char *category)
 
 void *canundo(W *x, t_symbol *) noexcept
 {
-    return word(topIsSnapshotEdit(x, "canundo", "topundocategory"));
+    return snapshotwindow_commands_local::word(topIsSnapshotEdit(x, "canundo", "topundocategory"));
 }
 
 void *canredo(W *x, t_symbol *) noexcept
 {
-    return word(topIsSnapshotEdit(x, "canredo", "topredocategory"));
+    return snapshotwindow_commands_local::word(topIsSnapshotEdit(x, "canredo", "topredocategory"));
 }
 
 struct Command {
@@ -255,7 +273,8 @@ void snapshotwindow_addcommands(t_class *c) noexcept
         {"sidebarpatchersnapshots", as_method(patchersnapshots), as_method(patcherchecked)},
         {"snapshotwindowrestore", as_method(restore), as_method(selected)},
         {"snapshotwindowsnapshot", as_method(update), as_method(selected)},
-        {"snapshotwindowaddsnapshot", as_method(add), as_method(cansnapshot)},
+        {"snapshotwindowaddsnapshot", as_method(snapshotwindow_commands_local::add),
+         as_method(cansnapshot)},
         {"snapshotwindoweditsnapshot", as_method(edit), as_method(selected)},
         {"snapshotwindowtoggleembedsnapshot", as_method(toggleembed), as_method(selected)},
         {"snapshotwindowdeletesnapshot", as_method(deleteSelected), as_method(selected)},
@@ -263,8 +282,8 @@ void snapshotwindow_addcommands(t_class *c) noexcept
         {"exportsnapshot", as_method(exportone), as_method(selected)},
         {"importsnapshots", as_method(importall), as_method(hasreference)},
         {"autosavesnapshotenabler", as_method(nothing), as_method(hasreference)},
-        {"undo", as_method(undo), as_method(canundo)},
-        {"redo", as_method(redo), as_method(canredo)},
+        {"undo", as_method(snapshotwindow_commands_local::undo), as_method(canundo)},
+        {"redo", as_method(snapshotwindow_commands_local::redo), as_method(canredo)},
     };
     for (const Command &k : commands) class_addcommand(c, k.command, k.enabler, nullptr, k.name);
     // The list's own two actions, as plain messages.

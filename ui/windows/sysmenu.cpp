@@ -38,13 +38,16 @@ bool has_item(const t_jmenu *menu, int32_t item)
     return menu && item >= 1 && static_cast<size_t>(item) <= menu->items.size();
 }
 
+namespace sysmenu_local {
 void renumber(t_jmenu *menu)
 {
     for (size_t i = 0; i < menu->items.size(); ++i)
         menu->items[i]->position = static_cast<int32_t>(i + 1);
 }
+}  // namespace sysmenu_local
 
 // Cut to at most limit bytes, never inside a character.
+namespace sysmenu_local {
 void cut(std::string &text, size_t limit)
 {
     if (text.size() <= limit) return;
@@ -52,6 +55,7 @@ void cut(std::string &text, size_t limit)
     while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
     text.resize(n);
 }
+}  // namespace sysmenu_local
 
 // A new plain item at index (0-based, clamped), numbered with the rest.
 t_jmenuitem *insert_at(t_jmenu *menu, size_t index, std::string text)
@@ -61,7 +65,7 @@ t_jmenuitem *insert_at(t_jmenu *menu, size_t index, std::string text)
     item->text = std::move(text);
     index = std::min(index, menu->items.size());
     menu->items.insert(menu->items.begin() + static_cast<std::ptrdiff_t>(index), item);
-    renumber(menu);
+    sysmenu_local::renumber(menu);
     return item;
 }
 
@@ -128,7 +132,7 @@ const char *sysmenu_gettitle(t_jmenu *menu, char *out, size_t size) noexcept
         out[0] = '\0';
         if (r) {
             std::string title = r->title;
-            cut(title, size - 1);
+            sysmenu_local::cut(title, size - 1);
             std::memcpy(out, title.c_str(), title.size() + 1);
         }
     }
@@ -179,7 +183,7 @@ t_zol_err sysmenu_settext(t_jmenu *menu, int32_t item, const char *text) noexcep
             if (*p == '&') doubled += '&';
             doubled += *p;
         }
-        cut(doubled, SYSMENU_TEXT_SIZE - 1);
+        sysmenu_local::cut(doubled, SYSMENU_TEXT_SIZE - 1);
         // A cut between the two of a doubled '&' would leave a marker before nothing.
         size_t run = 0;
         while (run < doubled.size() && doubled[doubled.size() - 1 - run] == '&') ++run;
@@ -205,7 +209,7 @@ int32_t sysmenu_gettext(t_jmenu *menu, int32_t item, char *out, size_t size) noe
     const std::string &text = menu->items[static_cast<size_t>(item) - 1]->text;
     size_t n = std::min(text.size(), size - 1);
     while (n > 0 && n < text.size() && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)
-        --n;  // never cut a character in two
+        --n;  // never sysmenu_local::cut a character in two
     std::memcpy(out, text.data(), n);
     out[n] = '\0';
     return static_cast<int32_t>(n);
@@ -216,7 +220,7 @@ void sysmenu_appendrawitem(t_jmenu *menu, const char *text) noexcept
     if (!menu) return;
     try {
         std::string raw = text ? text : "";
-        cut(raw, SYSMENU_TEXT_SIZE - 1);
+        sysmenu_local::cut(raw, SYSMENU_TEXT_SIZE - 1);
         insert_at(menu, menu->items.size(), std::move(raw));
     } catch (const std::bad_alloc &) {
     }
@@ -282,7 +286,7 @@ void sysmenu_deleteitem(t_jmenu *menu, int32_t item) noexcept
     if (tabled(gone)) return;
     menu->items.erase(menu->items.begin() + (item - 1));
     delete gone;
-    renumber(menu);
+    sysmenu_local::renumber(menu);
 }
 
 void sysmenu_deleteallitems(t_jmenu *menu) noexcept

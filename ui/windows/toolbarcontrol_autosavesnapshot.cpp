@@ -14,10 +14,12 @@ namespace {
 
 t_class *autosave_class = nullptr;
 
+namespace toolbarcontrol_autosavesnapshot_local {
 ToolbarAutosavesnapshotComponent *componentOf(toolbarautosavesnapshot *x)
 {
     return dynamic_cast<ToolbarAutosavesnapshotComponent *>(x->base.component);
 }
+}  // namespace toolbarcontrol_autosavesnapshot_local
 
 void bindOwner(toolbarautosavesnapshot *x, t_object *v)
 {
@@ -104,7 +106,7 @@ void toolbarautosavesnapshot_refresh(toolbarautosavesnapshot *x) noexcept
     if (!x || !x->owner) return;
     const bool on = zgetfn(x->owner, gensym("getautosavesnapshotstate")) &&
                     object_method(x->owner, gensym("getautosavesnapshotstate")) != nullptr;
-    if (ToolbarAutosavesnapshotComponent *c = componentOf(x))
+    if (ToolbarAutosavesnapshotComponent *c = toolbarcontrol_autosavesnapshot_local::componentOf(x))
         c->getButton().setToggleState(on, juce::dontSendNotification);
 }
 

@@ -17,15 +17,19 @@ namespace {
 
 t_class *export_class = nullptr;
 
+namespace toolbarcontrol_exporttarget_local {
 t_object *application()
 {
     return gensym("zol")->s_thing;
 }
+}  // namespace toolbarcontrol_exporttarget_local
 
+namespace toolbarcontrol_exporttarget_local {
 ToolbarWexoTargetMenuComponent *componentOf(wexotargetmenu *x)
 {
     return dynamic_cast<ToolbarWexoTargetMenuComponent *>(x->base.component);
 }
+}  // namespace toolbarcontrol_exporttarget_local
 
 t_object *ownerOf(t_object *view)
 {
@@ -42,6 +46,7 @@ void detachFrom(t_object *client, t_object *x)
     if (x) object_detach_byptr(client, x);
 }
 
+namespace toolbarcontrol_exporttarget_local {
 void bindOwner(wexotargetmenu *x, t_object *o)
 {
     if (o == x->exportPatcher) return;
@@ -52,10 +57,11 @@ void bindOwner(wexotargetmenu *x, t_object *o)
         x->exportPatcher = o;
     }
 }
+}  // namespace toolbarcontrol_exporttarget_local
 
 void updateSelection(wexotargetmenu *x)
 {
-    ToolbarWexoTargetMenuComponent *c = componentOf(x);
+    ToolbarWexoTargetMenuComponent *c = toolbarcontrol_exporttarget_local::componentOf(x);
     if (!c) return;
     c->setSelectedIndex(wexotargetmenu_targetindex(x) + 1);
 }
@@ -68,8 +74,8 @@ void *export_new(PatcherToolbarItemComponent *item, jcontrol *control) noexcept
     x->targets = nullptr;
     x->view = toolbarcontrol_currentview(item);
     attachTo(&x->base.ob, x->view);
-    bindOwner(x, ownerOf(x->view));
-    x->application = application();
+    toolbarcontrol_exporttarget_local::bindOwner(x, ownerOf(x->view));
+    x->application = toolbarcontrol_exporttarget_local::application();
     attachTo(&x->base.ob, x->application);
     return x;
 }
@@ -79,7 +85,7 @@ void export_free(wexotargetmenu *x) noexcept
 {
     detachFrom(&x->base.ob, x->view);
     detachFrom(&x->base.ob, x->application);
-    bindOwner(x, nullptr);
+    toolbarcontrol_exporttarget_local::bindOwner(x, nullptr);
     if (x->targets) object_free(x->targets);
     x->targets = nullptr;
 }
@@ -130,7 +136,7 @@ void *export_notify(wexotargetmenu *x, t_symbol *, t_symbol *msg, void *sender, 
     if (name == gensym("remotetarget")) {
         updateSelection(x);
     } else if (name == gensym("owner") && sender && sender == x->view) {
-        bindOwner(x, ownerOf(x->view));
+        toolbarcontrol_exporttarget_local::bindOwner(x, ownerOf(x->view));
     } else if (name == gensym("activewindow") && x->application && sender == x->application &&
                object_attr_getobj(x->application, gensym("activewindow"))) {
         t_object *view2 = toolbarcontrol_currentview(x->base.item);
@@ -138,7 +144,7 @@ void *export_notify(wexotargetmenu *x, t_symbol *, t_symbol *msg, void *sender, 
         detachFrom(&x->base.ob, x->view);
         attachTo(&x->base.ob, view2);
         x->view = view2;
-        bindOwner(x, ownerOf(view2));
+        toolbarcontrol_exporttarget_local::bindOwner(x, ownerOf(view2));
     }
     return nullptr;
 }

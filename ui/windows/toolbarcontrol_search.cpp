@@ -26,21 +26,26 @@ method realSearch(t_object *owner)
     return m == as_method(method_false) ? nullptr : m;
 }
 
+namespace toolbarcontrol_search_local {
 t_object *ownerOf(toolbarsearchbar *x)
 {
     t_object *view = toolbarcontrol_frameview(x->base.item);
     return view ? static_cast<t_object *>(object_attr_getobj(view, gensym("owner"))) : nullptr;
 }
+}  // namespace toolbarcontrol_search_local
 
+namespace toolbarcontrol_search_local {
 ToolbarSearchBarComponent *componentOf(toolbarsearchbar *x)
 {
     return dynamic_cast<ToolbarSearchBarComponent *>(x->base.component);
 }
+}  // namespace toolbarcontrol_search_local
 
 t_zol_err search_setdummycolor(toolbarsearchbar *x, t_object *, int32_t ac, t_atom *av) noexcept
 {
     for (int i = 0; i < 4 && i < ac; ++i) x->dummycolor[i] = atom_getfloat(av + i);
-    if (ToolbarSearchBarComponent *c = componentOf(x)) c->refreshColours();
+    if (ToolbarSearchBarComponent *c = toolbarcontrol_search_local::componentOf(x))
+        c->refreshColours();
     return ZOL_ERR_NONE;
 }
 
@@ -65,7 +70,7 @@ void *search_createcomponent(toolbarsearchbar *x, juce::Component **out) noexcep
 void *search_perform(toolbarsearchbar *x, const char *text) noexcept
 {
     if (!text) text = "";
-    t_object *owner = ownerOf(x);
+    t_object *owner = toolbarcontrol_search_local::ownerOf(x);
     if (method m = realSearch(owner)) {
         as_function<void *(*)(t_object *, const char *)>(m)(owner, text);
         return nullptr;
@@ -87,7 +92,7 @@ void *search_perform(toolbarsearchbar *x, const char *text) noexcept
 
 void *search_wantslivesearch(toolbarsearchbar *x, t_object **object, method *function) noexcept
 {
-    t_object *owner = ownerOf(x);
+    t_object *owner = toolbarcontrol_search_local::ownerOf(x);
     if (object) *object = owner;
     if (function) *function = realSearch(owner);
     return nullptr;
@@ -95,7 +100,7 @@ void *search_wantslivesearch(toolbarsearchbar *x, t_object **object, method *fun
 
 void *search_setsearchtext(toolbarsearchbar *x, const char *text) noexcept
 {
-    if (ToolbarSearchBarComponent *c = componentOf(x))
+    if (ToolbarSearchBarComponent *c = toolbarcontrol_search_local::componentOf(x))
         c->insertText(juce::String::fromUTF8(text ? text : ""));
     return nullptr;
 }

@@ -13,10 +13,12 @@ namespace {
 
 t_class *transport_class = nullptr;
 
+namespace toolbarcontrol_transport_local {
 void repaint_task(toolbartransport *x) noexcept
 {
     if (x->base.component) x->base.component->repaint();
 }
+}  // namespace toolbarcontrol_transport_local
 
 void *transport_new(PatcherToolbarItemComponent *item, jcontrol *control) noexcept
 {
@@ -24,7 +26,7 @@ void *transport_new(PatcherToolbarItemComponent *item, jcontrol *control) noexce
     if (!x) return nullptr;
     x->clock = clock_new_withscheduler(x, as_method(toolbartransport_tick),
                                        scheduler_fromobject(&x->base.ob));
-    x->repaintQelem = qelem_new(x, as_method(repaint_task));
+    x->repaintQelem = qelem_new(x, as_method(toolbarcontrol_transport_local::repaint_task));
     t_object *view = toolbarcontrol_currentview(item);
     t_object *patcher =
         view ? static_cast<t_object *>(object_attr_getobj(view, gensym("patcher"))) : nullptr;
@@ -99,12 +101,14 @@ void *transport_setstate(toolbartransport *x, t_ptr_int on) noexcept
     return nullptr;
 }
 
+namespace toolbarcontrol_transport_local {
 t_atom_long ask(t_object *o, const char *message)
 {
     t_atom_long answer = 0;
     if (o) object_method(o, gensym(message), &answer);
     return answer;
 }
+}  // namespace toolbarcontrol_transport_local
 
 }  // namespace
 
@@ -125,7 +129,8 @@ void toolbartransport_tick(toolbartransport *x) noexcept
 void ToolbarTransportComponent::paint(juce::Graphics &g)
 {
     const float cx = getWidth() * 0.5f, cy = getHeight() * 0.5f;
-    const t_atom_long n = std::max<t_atom_long>(1, ask(itemObject, "getnum"));
+    const t_atom_long n =
+        std::max<t_atom_long>(1, toolbarcontrol_transport_local::ask(itemObject, "getnum"));
     const juce::Colour track(getDisabledColour()), ticks(getBackgroundColour());
     const juce::Colour mark(toolbarcontrol_colour(hasEnabledLook() ? "toolbar_enabled_off"
                                                                     : "toolbar_disabled_inactive"));
@@ -136,9 +141,9 @@ void ToolbarTransportComponent::paint(juce::Graphics &g)
     ring.addCentredArc(cx, cy, 9.5f, 9.5f, 0.0f, 0.0f, twoPi, true);
     g.setColour(track);
     g.strokePath(ring, stroke);
-    const bool running = ask(itemObject, "getstate") != 0;
+    const bool running = toolbarcontrol_transport_local::ask(itemObject, "getstate") != 0;
     if (running) {
-        const t_atom_long beat = ask(itemObject, "getbeat");
+        const t_atom_long beat = toolbarcontrol_transport_local::ask(itemObject, "getbeat");
         juce::Path lit;
         lit.addCentredArc(cx, cy, 9.5f, 9.5f, 0.0f, (beat - 1) * twoPi / n, beat * twoPi / n, true);
         g.setColour(mark);
@@ -163,7 +168,7 @@ void ToolbarTransportComponent::paint(juce::Graphics &g)
 void ToolbarTransportComponent::mouseDown(const juce::MouseEvent &e)
 {
     if (e.mods.isRightButtonDown() || e.mods.isAltDown()) return;
-    const t_atom_long running = ask(itemObject, "getstate");
+    const t_atom_long running = toolbarcontrol_transport_local::ask(itemObject, "getstate");
     object_method(itemObject, gensym("setstate"), reinterpret_cast<void *>(running ? 0 : 1));
     repaint();
 }

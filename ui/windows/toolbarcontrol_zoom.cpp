@@ -13,43 +13,51 @@ namespace {
 
 t_class *zoom_class = nullptr;
 
+namespace toolbarcontrol_zoom_local {
 t_object *application()
 {
     return gensym("zol")->s_thing;
 }
+}  // namespace toolbarcontrol_zoom_local
 
+namespace toolbarcontrol_zoom_local {
 ToolbarViewZoomMenuComponent *componentOf(viewzoommenu *x)
 {
     return dynamic_cast<ToolbarViewZoomMenuComponent *>(x->base.component);
 }
+}  // namespace toolbarcontrol_zoom_local
 
+namespace toolbarcontrol_zoom_local {
 void attachTo(t_object *client, t_object *x)
 {
     if (x) object_attach_byptr_register(client, x, gensym("nobox"));
 }
+}  // namespace toolbarcontrol_zoom_local
 
+namespace toolbarcontrol_zoom_local {
 void detachFrom(t_object *client, t_object *x)
 {
     if (x) object_detach_byptr(client, x);
 }
+}  // namespace toolbarcontrol_zoom_local
 
 void *zoom_new(PatcherToolbarItemComponent *item, jcontrol *control) noexcept
 {
     auto *x = toolbarcontrol_alloc<viewzoommenu>(zoom_class, item, control);
     if (!x) return nullptr;
     x->view = toolbarcontrol_currentview(item);
-    attachTo(&x->base.ob, x->view);
+    toolbarcontrol_zoom_local::attachTo(&x->base.ob, x->view);
     x->zoom = x->view ? object_attr_getfloat(x->view, gensym("zoomfactor")) : 0;
-    x->application = application();
-    attachTo(&x->base.ob, x->application);  // to hear "activewindow"
+    x->application = toolbarcontrol_zoom_local::application();
+    toolbarcontrol_zoom_local::attachTo(&x->base.ob, x->application);  // to hear "activewindow"
     return x;
 }
 
 // Detaches from all it attached to, so no notification reaches a freed menu.
 void zoom_free(viewzoommenu *x) noexcept
 {
-    detachFrom(&x->base.ob, x->view);
-    detachFrom(&x->base.ob, x->application);
+    toolbarcontrol_zoom_local::detachFrom(&x->base.ob, x->view);
+    toolbarcontrol_zoom_local::detachFrom(&x->base.ob, x->application);
 }
 
 void *zoom_createcomponent(viewzoommenu *x, juce::Component **out) noexcept
@@ -74,7 +82,8 @@ void *zoom_notify(viewzoommenu *x, t_symbol *, t_symbol *msg, void *sender, void
     auto *name = static_cast<t_symbol *>(object_method(data, gensym("getname")));
     if (name == gensym("zoomfactor")) {
         x->zoom = object_attr_getfloat(sender, gensym("zoomfactor"));
-        if (ToolbarViewZoomMenuComponent *c = componentOf(x)) c->showZoom(x->zoom);
+        if (ToolbarViewZoomMenuComponent *c = toolbarcontrol_zoom_local::componentOf(x))
+            c->showZoom(x->zoom);
         return nullptr;
     }
     t_object *app = x->application;
@@ -83,11 +92,12 @@ void *zoom_notify(viewzoommenu *x, t_symbol *, t_symbol *msg, void *sender, void
         return nullptr;
     t_object *view2 = toolbarcontrol_currentview(x->base.item);
     if (view2 == x->view) return nullptr;
-    detachFrom(&x->base.ob, x->view);
-    attachTo(&x->base.ob, view2);
+    toolbarcontrol_zoom_local::detachFrom(&x->base.ob, x->view);
+    toolbarcontrol_zoom_local::attachTo(&x->base.ob, view2);
     x->view = view2;
     x->zoom = view2 ? object_attr_getfloat(view2, gensym("zoomfactor")) : 0;
-    if (ToolbarViewZoomMenuComponent *c = componentOf(x)) c->showZoom(x->zoom);
+    if (ToolbarViewZoomMenuComponent *c = toolbarcontrol_zoom_local::componentOf(x))
+        c->showZoom(x->zoom);
     return nullptr;
 }
 

@@ -35,12 +35,14 @@ struct Table {
     }
 };
 
+namespace toolbardefs_local {
 template <typename Record>
 Table<Record> &table()
 {
     static auto *all = new Table<Record>;  // outlives every quit-time caller
     return *all;
 }
+}  // namespace toolbardefs_local
 
 int32_t to_int32(t_atom_long n)
 {
@@ -75,7 +77,7 @@ t_jcontrol *jcontrol_fromdictionary(t_dictionary *entry) noexcept
         c->enabler = interfacekey_symbol(entry, "enabler", gensym(""));
         c->colorname = interfacekey_symbol(entry, "color", nullptr);
         c->flags = to_int32(interfacekey_integer(entry, "flags", 0));
-        return table<t_jcontrol>().enter(std::move(c));
+        return toolbardefs_local::table<t_jcontrol>().enter(std::move(c));
     } catch (const std::bad_alloc &) {
         return nullptr;
     }
@@ -92,7 +94,7 @@ t_jcommandgroup *jcommandgroup_fromdictionary(t_dictionary *entry) noexcept
         interfacekey_atoms(entry, "commands", names);
         for (const t_atom &a : names)
             g->commands.push_back(atom_gettype(&a) == atomtype_sym ? atom_getsym(&a) : gensym(""));
-        return table<t_jcommandgroup>().enter(std::move(g));
+        return toolbardefs_local::table<t_jcommandgroup>().enter(std::move(g));
     } catch (const std::bad_alloc &) {
         return nullptr;
     }
@@ -109,7 +111,7 @@ t_toolbar *toolbar_fromdictionary(t_dictionary *entry) noexcept
         for (const t_atom &a : names)
             toolbar_appenditem(t.get(), atom_gettype(&a) == atomtype_sym ? atom_getsym(&a)
                                                                        : gensym(""));
-        return table<t_toolbar>().enter(std::move(t));
+        return toolbardefs_local::table<t_toolbar>().enter(std::move(t));
     } catch (const std::bad_alloc &) {
         return nullptr;
     }
@@ -124,7 +126,7 @@ t_toolbargroup *toolbargroup_fromdictionary(t_dictionary *entry) noexcept
         g->name = name;
         const char *keys[4] = {"toolbar", "toptoolbar", "lefttoolbar", "righttoolbar"};
         for (int i = 0; i < 4; ++i) g->toolbars[i] = interfacekey_symbol(entry, keys[i], nullptr);
-        return table<t_toolbargroup>().enter(std::move(g));
+        return toolbardefs_local::table<t_toolbargroup>().enter(std::move(g));
     } catch (const std::bad_alloc &) {
         return nullptr;
     }
@@ -132,22 +134,22 @@ t_toolbargroup *toolbargroup_fromdictionary(t_dictionary *entry) noexcept
 
 t_jcontrol *jcontrol_lookup(t_symbol *name) noexcept
 {
-    return table<t_jcontrol>().find(name);
+    return toolbardefs_local::table<t_jcontrol>().find(name);
 }
 
 t_jcommandgroup *jcommandgroup_lookup(t_symbol *name) noexcept
 {
-    return table<t_jcommandgroup>().find(name);
+    return toolbardefs_local::table<t_jcommandgroup>().find(name);
 }
 
 t_toolbar *toolbar_lookup(t_symbol *name) noexcept
 {
-    return table<t_toolbar>().find(name);
+    return toolbardefs_local::table<t_toolbar>().find(name);
 }
 
 t_toolbargroup *toolbargroup_lookup(t_symbol *name) noexcept
 {
-    return table<t_toolbargroup>().find(name);
+    return toolbardefs_local::table<t_toolbargroup>().find(name);
 }
 
 bool jcommandgroup_contains(t_symbol *group, t_symbol *command) noexcept

@@ -18,52 +18,64 @@
 
 namespace {
 
+namespace windowclose_local {
 bool live(t_object *x)
 {
     return x && liveobject_check(x);
 }
+}  // namespace windowclose_local
 
+namespace windowclose_local {
 t_object *application()
 {
     t_object *app = gensym("zol")->s_thing;
     return live(app) ? app : nullptr;
 }
+}  // namespace windowclose_local
 
 t_jwind *jwind_of(t_object *window)
 {
-    if (!live(window) || object_classname(window) != gensym("jwind")) return nullptr;
+    if (!windowclose_local::live(window) || object_classname(window) != gensym("jwind"))
+        return nullptr;
     return reinterpret_cast<t_jwind *>(window);
 }
 
+namespace windowclose_local {
 t_atom_long ask(t_object *owner, const char *what)
 {
     t_symbol *s = gensym(what);
     if (!live(owner) || !zgetfn(owner, s)) return 0;
     return reinterpret_cast<t_ptr_int>(object_method(owner, s));
 }
+}  // namespace windowclose_local
 
+namespace windowclose_local {
 bool named(t_symbol *s)
 {
     return s && s->s_name[0];
 }
+}  // namespace windowclose_local
 
 t_symbol *document_name(t_object *owner)
 {
     for (const char *attribute : {"filename", "name", "title"}) {
         t_symbol *s = object_attr_getsym(owner, gensym(attribute));
-        if (named(s)) return s;
+        if (windowclose_local::named(s)) return s;
     }
     return gensym("");
 }
 
+namespace windowclose_local {
 t_object *patcher_of(t_object *owner)
 {
     if (!live(owner)) return nullptr;
     auto *p = static_cast<t_object *>(object_attr_getobj(owner, gensym("patcher")));
     return live(p) ? p : nullptr;
 }
+}  // namespace windowclose_local
 
 // patcher is inside (or is) outer, through its chain of parents.
+namespace windowclose_local {
 bool inside(t_object *patcher, t_object *outer)
 {
     for (int depth = 0; patcher && depth < 4096; ++depth) {
@@ -72,6 +84,7 @@ bool inside(t_object *patcher, t_object *outer)
     }
     return false;
 }
+}  // namespace windowclose_local
 
 // The dirty windows of this window's patcher or of patchers inside it, last entry first.
 int32_t close_dependents(t_object *window, t_object *patcher)
@@ -81,9 +94,9 @@ int32_t close_dependents(t_object *window, t_object *patcher)
         if (i >= jwind_getcount()) continue;
         t_object *other = jwind_getat(i);
         t_jwind *o = jwind_of(other);
-        if (!o || other == window || !live(o->owner)) continue;
+        if (!o || other == window || !windowclose_local::live(o->owner)) continue;
         if (object_attr_getlong(o->owner, gensym("dirty")) != 1) continue;
-        if (!inside(patcher_of(o->owner), patcher)) continue;
+        if (!windowclose_local::inside(windowclose_local::patcher_of(o->owner), patcher)) continue;
         if (jwind_close(other) != 0) return -1;
     }
     return 0;
@@ -103,17 +116,17 @@ Prompt ask_to_save(t_object *window, t_object *owner)
     if (zgetfn(owner, okclose)) {
         int16_t answer = 0;
         object_method(owner, okclose, prompt, &answer);
-        if (!live(owner) || !jwind_of(window)) return Prompt::cancel;
+        if (!windowclose_local::live(owner) || !jwind_of(window)) return Prompt::cancel;
         if (answer == 2) return Prompt::straightclean;
         if (answer == 3) return Prompt::straight;
         if (answer == 4) return Prompt::cancel;
     }
     int32_t pressed = wind_advise(window, "%s", prompt);
-    if (!live(owner) || !jwind_of(window) || jwind_of(window)->owner != owner)
+    if (!windowclose_local::live(owner) || !jwind_of(window) || jwind_of(window)->owner != owner)
         return Prompt::cancel;
     if (pressed == 1) {
         auto saved = reinterpret_cast<t_ptr_int>(object_method(window, gensym("save")));
-        if (!live(owner) || !jwind_of(window)) return Prompt::cancel;
+        if (!windowclose_local::live(owner) || !jwind_of(window)) return Prompt::cancel;
         return saved != 0 ? Prompt::cancel : Prompt::close;
     }
     if (pressed == 2) return Prompt::closeclean;
@@ -122,7 +135,7 @@ Prompt ask_to_save(t_object *window, t_object *owner)
 
 void set_clean(t_object *owner)
 {
-    if (live(owner)) object_attr_setlong(owner, gensym("dirty"), 0);
+    if (windowclose_local::live(owner)) object_attr_setlong(owner, gensym("dirty"), 0);
 }
 
 bool another_ordinary_window_shows(t_object *window)
@@ -138,7 +151,7 @@ bool another_ordinary_window_shows(t_object *window)
 
 void quit_when_last(t_object *window)
 {
-    t_object *app = application();
+    t_object *app = windowclose_local::application();
     if (!app || object_attr_getlong(app, gensym("quitting")) != 0) return;
     if (another_ordinary_window_shows(window)) return;
     object_method_typed(app, gensym("quitnow"), 0, nullptr, nullptr);
@@ -146,7 +159,7 @@ void quit_when_last(t_object *window)
 
 int32_t really_close(t_object *window, t_object *owner)
 {
-    if (ask(owner, "forbidclose") != 0) return -1;
+    if (windowclose_local::ask(owner, "forbidclose") != 0) return -1;
     bool clean = false;
     bool dependents = true;
     if (object_attr_getlong(owner, gensym("dirty")) == 1) {
@@ -158,8 +171,9 @@ int32_t really_close(t_object *window, t_object *owner)
         case Prompt::straight: dependents = false; break;
         }
     }
-    if (dependents && close_dependents(window, patcher_of(owner)) != 0) return -1;
-    if (!live(owner) || !jwind_of(window)) return -1;
+    if (dependents && close_dependents(window, windowclose_local::patcher_of(owner)) != 0)
+        return -1;
+    if (!windowclose_local::live(owner) || !jwind_of(window)) return -1;
     if (clean) set_clean(owner);
     object_method(owner, gensym("close"));
     return 0;
@@ -171,7 +185,7 @@ void disablequit(t_atom_long flag) noexcept
     if (flag != 0) return;
     for (int32_t i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
         if (juce::TopLevelWindow::getTopLevelWindow(i)->isVisible()) return;
-    if (t_object *app = application())
+    if (t_object *app = windowclose_local::application())
         object_method_typed(app, gensym("quitnow"), 0, nullptr, nullptr);
 }
 
@@ -201,12 +215,12 @@ int32_t jwind_close(t_object *window) noexcept
     t_jwind *x = jwind_of(window);
     if (!x) return -1;
     t_object *owner = x->owner;
-    bool override = ask(owner, "refcountoverride") != 0;
+    bool override = windowclose_local::ask(owner, "refcountoverride") != 0;
     if (override || x->refcount == 0) {
-        if (!live(owner)) return -1;
+        if (!windowclose_local::live(owner)) return -1;
         if (really_close(window, owner) != 0) return -1;
     } else if (x->component) {
-        if (live(owner) && zgetfn(owner, gensym("hidewindow")))
+        if (windowclose_local::live(owner) && zgetfn(owner, gensym("hidewindow")))
             object_method(owner, gensym("hidewindow"));
         else if (jwind_of(window))
             object_method(window, gensym("invis"));

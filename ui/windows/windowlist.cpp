@@ -17,33 +17,41 @@
 
 namespace {
 
+namespace windowlist_local {
 bool live(t_object *x)
 {
     return x && liveobject_check(x);
 }
+}  // namespace windowlist_local
 
+namespace windowlist_local {
 t_object *application()
 {
     t_object *app = gensym("zol")->s_thing;
     return live(app) ? app : nullptr;
 }
+}  // namespace windowlist_local
 
+namespace windowlist_local {
 t_object *window_of(juce::Component *c)
 {
     auto *w = dynamic_cast<ZolTopLevelWindow *>(c);
     t_object *x = w ? w->getWindowObject() : nullptr;
     return live(x) ? x : nullptr;
 }
+}  // namespace windowlist_local
 
+namespace windowlist_local {
 ZolTopLevelWindow *component_of(t_object *window)
 {
     if (!live(window) || object_classname(window) != gensym("jwind")) return nullptr;
     return reinterpret_cast<t_jwind *>(window)->component;
 }
+}  // namespace windowlist_local
 
 void *handle_of(t_object *window)
 {
-    ZolTopLevelWindow *c = component_of(window);
+    ZolTopLevelWindow *c = windowlist_local::component_of(window);
     juce::ComponentPeer *peer = c ? c->getPeer() : nullptr;
     return peer ? peer->getNativeHandle() : nullptr;
 }
@@ -59,7 +67,7 @@ int desktop_index(juce::Component *c)
 // The window's place in the z-order, -1 without a native window.
 int z_index(t_object *window)
 {
-    ZolTopLevelWindow *c = component_of(window);
+    ZolTopLevelWindow *c = windowlist_local::component_of(window);
     if (!c || !c->getPeer()) return -1;
     return desktop_index(c);
 }
@@ -70,7 +78,7 @@ t_object *step(t_object *window, int direction)
     if (at < 0) return nullptr;
     juce::Desktop &desktop = juce::Desktop::getInstance();
     for (int i = at + direction; i >= 0 && i < desktop.getNumComponents(); i += direction)
-        if (t_object *x = window_of(desktop.getComponent(i))) return x;
+        if (t_object *x = windowlist_local::window_of(desktop.getComponent(i))) return x;
     return nullptr;
 }
 
@@ -88,7 +96,7 @@ t_object *farthest(int direction)
 
 void front_with_focus(t_object *window)
 {
-    if (ZolTopLevelWindow *c = component_of(window)) c->toFront(true);
+    if (ZolTopLevelWindow *c = windowlist_local::component_of(window)) c->toFront(true);
 }
 
 // The toolkit moves a native window behind another without changing its desktop order, which
@@ -119,7 +127,7 @@ void *list_iterate(t_jwind *, t_iterator function, void *argument) noexcept
     for (int32_t i = jwind_getcount(); --i >= 0;) {
         t_object *w = jwind_getat(i);
         t_object *owner = w ? reinterpret_cast<t_jwind *>(w)->owner : nullptr;
-        if (!live(owner)) continue;
+        if (!windowlist_local::live(owner)) continue;
         if (t_atom_long result = function(owner, argument, w))
             return reinterpret_cast<void *>(static_cast<t_ptr_int>(result));
     }
@@ -135,7 +143,7 @@ void *list_withnativehandle(t_jwind *, void *handle) noexcept
         if (!w) continue;
         t_object *owner = reinterpret_cast<t_jwind *>(w)->owner;
         void *compared = handle_of(w);
-        if (live(owner) && zgetfn(owner, ask)) {
+        if (windowlist_local::live(owner) && zgetfn(owner, ask)) {
             compared = nullptr;
             object_method(owner, ask, &compared);
         }
@@ -155,11 +163,11 @@ void *list_previouswindow(t_jwind *x, t_symbol *, int32_t, t_atom *) noexcept
 void *list_sendwindowtoback(t_jwind *x, t_symbol *, int32_t ac, t_atom *av) noexcept
 {
     t_object *lowest = farthest(-1);
-    t_object *app = application();
+    t_object *app = windowlist_local::application();
     if (app && object_attr_getobj(app, gensym("activewindow")) == &x->ob)
         front_with_focus(jwind_getbelow(&x->ob));
-    ZolTopLevelWindow *c = component_of(&x->ob);
-    ZolTopLevelWindow *back = component_of(lowest);
+    ZolTopLevelWindow *c = windowlist_local::component_of(&x->ob);
+    ZolTopLevelWindow *back = windowlist_local::component_of(lowest);
     if (c && back && back != c) place_behind(c, back);
     menubar_windowmenuindex_fromargs(ac, av);
     return nullptr;
@@ -184,12 +192,12 @@ int32_t jwind_getcount(void) noexcept
 t_object *jwind_getat(int32_t index) noexcept
 {
     if (index < 0 || index >= jwind_getcount()) return nullptr;
-    return window_of(juce::TopLevelWindow::getTopLevelWindow(index));
+    return windowlist_local::window_of(juce::TopLevelWindow::getTopLevelWindow(index));
 }
 
 t_object *jwind_getactive(void) noexcept
 {
-    return window_of(juce::TopLevelWindow::getActiveTopLevelWindow());
+    return windowlist_local::window_of(juce::TopLevelWindow::getActiveTopLevelWindow());
 }
 
 t_symbol *jwind_nextuntitled(void) noexcept
@@ -220,7 +228,7 @@ t_object *jwind_getbelow(t_object *window) noexcept
 
 void jwind_clearactive(t_object *window) noexcept
 {
-    t_object *app = application();
+    t_object *app = windowlist_local::application();
     if (app && window && object_attr_getobj(app, gensym("activewindow")) == window) {
         t_atom none;
         atom_setobj(&none, nullptr);
@@ -230,12 +238,12 @@ void jwind_clearactive(t_object *window) noexcept
 
 void jwind_activation(t_object *window, bool active) noexcept
 {
-    if (!live(window) || object_classname(window) != gensym("jwind")) return;
+    if (!windowlist_local::live(window) || object_classname(window) != gensym("jwind")) return;
     auto *x = reinterpret_cast<t_jwind *>(window);
     x->active = active ? 1 : 0;
-    t_object *app = application();
+    t_object *app = windowlist_local::application();
     if (active && app) object_attr_setobj(app, gensym("activewindow"), window);
-    if (live(x->commandtarget))
+    if (windowlist_local::live(x->commandtarget))
         object_method(x->commandtarget, gensym("activate"),
                       reinterpret_cast<void *>(static_cast<t_ptr_int>(active ? -1 : 0)));
     if (active && app && x->component && !x->component->isFloatingWindow())

@@ -31,15 +31,19 @@
 
 namespace {
 
+namespace windowmessages_local {
 bool live(t_object *x)
 {
     return x && liveobject_check(x);
 }
+}  // namespace windowmessages_local
 
+namespace windowmessages_local {
 void item_id(int32_t ac, t_atom *av)
 {
     menubar_windowmenuindex_fromargs(ac, av);
 }
+}  // namespace windowmessages_local
 
 // The runtime's top-level windows the desktop shows, from the front backwards.
 std::vector<juce::Component *> shown_front_first()
@@ -78,7 +82,7 @@ void *window_bringalltofront(t_object *, t_symbol *, int32_t ac, t_atom *av) noe
     } catch (const std::bad_alloc &) {
         return nullptr;  // as when the stack cannot take a window: nothing more
     }
-    item_id(ac, av);
+    windowmessages_local::item_id(ac, av);
     return nullptr;
 }
 
@@ -109,11 +113,11 @@ void send_to_visible(bool from_lowest, const char *selector, int32_t ac, t_atom 
     try {
         t_symbol *s = gensym(selector);
         for (t_object *w : visible_walk(from_lowest))
-            if (live(w)) object_method_typed(w, s, 0, nullptr, nullptr);
+            if (windowmessages_local::live(w)) object_method_typed(w, s, 0, nullptr, nullptr);
     } catch (const std::bad_alloc &) {
         return;
     }
-    item_id(ac, av);
+    windowmessages_local::item_id(ac, av);
 }
 
 void *window_restoreall(t_object *, t_symbol *, int32_t ac, t_atom *av) noexcept
@@ -133,20 +137,20 @@ void *window_closeall(t_object *, t_symbol *, int32_t ac, t_atom *av) noexcept
     t_class *windows = class_findbyname(gensym("nobox"), gensym("jwind"));
     method closeall = windows ? class_method(windows, gensym("closeall")) : nullptr;
     if (closeall) as_function<int32_t (*)(void)>(closeall)();
-    item_id(ac, av);
+    windowmessages_local::item_id(ac, av);
     return nullptr;
 }
 
 void *window_showclue(t_object *, t_symbol *, int32_t ac, t_atom *av) noexcept
 {
     jclue_show();
-    item_id(ac, av);
+    windowmessages_local::item_id(ac, av);
     return nullptr;
 }
 
 void *window_hidesubs(t_object *, t_symbol *, int32_t ac, t_atom *av) noexcept
 {
-    item_id(ac, av);
+    windowmessages_local::item_id(ac, av);
     return nullptr;
 }
 
@@ -155,7 +159,7 @@ void *window_zolwindow(t_object *, t_symbol *, int32_t ac, t_atom *av) noexcept
 {
     console_open(nullptr, nullptr);
     preferences_setchar("zolatstartup", 1);
-    item_id(ac, av);
+    windowmessages_local::item_id(ac, av);
     return nullptr;
 }
 
@@ -166,10 +170,10 @@ t_zol_err window_select(t_object *, t_symbol *, int32_t ac, t_atom *av, t_atom *
     const t_atom_long id = atom_getlong(av + 1);
     t_jmenuitem *item = jmenu_itembyid(static_cast<int32_t>(id));
     auto *carried = item ? reinterpret_cast<t_object *>(item->data) : nullptr;
-    t_object *window = live(carried) && zgetfn(carried, gensym("getwind"))
+    t_object *window = windowmessages_local::live(carried) && zgetfn(carried, gensym("getwind"))
                            ? static_cast<t_object *>(object_method(carried, gensym("getwind")))
                            : nullptr;
-    if (live(window)) {
+    if (windowmessages_local::live(window)) {
         if (OptionKeyDown()) object_method(window, gensym("movetomainscreen"));
         object_method(window, gensym("bringtofront"));
     }
@@ -200,7 +204,8 @@ void refresh_now(t_object *, t_symbol *, int16_t, t_atom *) noexcept
         t_object *w = jwind_getat(i);
         t_object *owner = w ? static_cast<t_object *>(object_method(w, gensym("getowner")))
                             : nullptr;
-        if (live(owner)) object_method_typed(owner, refresh, 0, nullptr, nullptr);
+        if (windowmessages_local::live(owner))
+            object_method_typed(owner, refresh, 0, nullptr, nullptr);
     }
 }
 
@@ -227,10 +232,11 @@ void *window_updatemenu(t_object *x, void *nativemenu) noexcept
     clippings_menu_refresh(static_cast<t_jmenu *>(nativemenu));
     if (ZolTopLevelWindow::isRenaming()) return nullptr;
     auto *window = static_cast<t_object *>(object_attr_getobj(x, gensym("activewindow")));
-    windowmenu_updatecommands(live(window) ? window : nullptr, nativemenu);
+    windowmenu_updatecommands(windowmessages_local::live(window) ? window : nullptr, nativemenu);
     return nullptr;
 }
 
+namespace windowmessages_local {
 const struct {
     const char *name;
     method function;
@@ -251,13 +257,14 @@ const struct {
     {"refreshmenu", as_method(window_refreshmenu)},
     {"updatemenu", as_method(window_updatemenu)},
 };
+}  // namespace windowmessages_local
 
 }  // namespace
 
 method receiver_window_handler(const char *name) noexcept
 {
     if (!name) return nullptr;
-    for (const auto &entry : handlers)
+    for (const auto &entry : windowmessages_local::handlers)
         if (std::strcmp(entry.name, name) == 0) return entry.function;
     return contentmenus_handler(name);
 }
@@ -274,7 +281,8 @@ void windowmenu_updatecommands(t_object *window, void *nativemenu) noexcept
 {
     auto *menu = static_cast<t_jmenu *>(nativemenu);
     if (!menu) return;
-    if (t_object *context = menustate_contextwindow(); live(context)) window = context;
+    if (t_object *context = menustate_contextwindow(); windowmessages_local::live(context))
+        window = context;
     t_symbol *owner = gensym("owner");
     t_symbol *windowtarget = gensym("window");
     t_object *assoc = nullptr;
@@ -295,7 +303,7 @@ void windowmenu_updatecommands(t_object *window, void *nativemenu) noexcept
         jmenu_command_enableall_fortarget(owner, 0);
         jmenu_command_enableall_fortarget(windowtarget, 0);
     }
-    jmenu_update(menu, live(assoc) ? assoc : nullptr);
+    jmenu_update(menu, windowmessages_local::live(assoc) ? assoc : nullptr);
     if ((menu->name == gensym("windowmenu") || menu->name == gensym("windowsubmenu")) &&
         !menustate_baractive())
         command_reenumerate(windowtarget);

@@ -25,10 +25,12 @@
 
 namespace {
 
+namespace windowsave_local {
 bool live(t_object *x)
 {
     return x && liveobject_check(x);
 }
+}  // namespace windowsave_local
 
 t_ptr_int as_long(void *v)
 {
@@ -80,7 +82,8 @@ t_atom_long save_in(t_jwind *x, int16_t path, const char *file, t_atom_long mark
     }
     if (!file[0]) return jwind_saveas(x);
     t_atom_long result = saveto(x->owner, file, path, mark);
-    if (result != 0 && live(&x->ob) && live(x->owner)) return jwind_saveas(x);
+    if (result != 0 && windowsave_local::live(&x->ob) && windowsave_local::live(x->owner))
+        return jwind_saveas(x);
     return result;
 }
 
@@ -101,7 +104,7 @@ std::string proposed_name(t_object *owner, const t_fourcc *types, int16_t count,
 t_atom_long jwind_save(t_jwind *x) noexcept
 {
     t_object *owner = x->owner;
-    if (!live(owner)) return -1;
+    if (!windowsave_local::live(owner)) return -1;
     t_symbol *raw = gensym("rawsave");
     if (zgetfn(owner, raw)) {
         t_atom_long flag = 0;
@@ -122,7 +125,7 @@ t_atom_long jwind_save(t_jwind *x) noexcept
     if (path) return save_in(x, path, name, mark);
     t_object *project = project_hooks.project_fromcontext ? project_hooks.project_fromcontext()
                                                           : nullptr;
-    if (!live(project) || object_attr_getlong(project, gensym("readonly")) != 0) {
+    if (!windowsave_local::live(project) || object_attr_getlong(project, gensym("readonly")) != 0) {
         return jwind_saveas(x);
     }
     auto volume = static_cast<int16_t>(object_attr_getlong(project, gensym("pluginvol")));
@@ -133,7 +136,7 @@ t_atom_long jwind_save(t_jwind *x) noexcept
 t_atom_long jwind_saveas(t_jwind *x) noexcept
 {
     t_object *owner = x->owner;
-    if (!live(owner)) return -1;
+    if (!windowsave_local::live(owner)) return -1;
     t_fourcc deftype = 0;
     object_method(owner, gensym("getdeftype"), &deftype);
     int16_t count = 0;
@@ -168,6 +171,6 @@ t_atom_long jwind_saveas(t_jwind *x) noexcept
         saveasdialog_extended(name, &path, &type, types, types ? count : 0);
     if (types) sysmem_freeptr(types);
     if (cancelled) return -1;
-    if (!live(owner)) return -1;
+    if (!windowsave_local::live(owner)) return -1;
     return saveto(owner, name, path, 0);
 }
