@@ -17,8 +17,6 @@ namespace {
 
 namespace jsvg_cache_local {
 t_hashtab *cache = nullptr;       // name -> t_jsvg *, stored as plain data
-}  // namespace jsvg_cache_local
-namespace jsvg_cache_local {
 std::vector<t_jsvg *> retired;    // forgotten by name, still held by callers
 }  // namespace jsvg_cache_local
 

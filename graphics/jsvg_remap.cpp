@@ -21,9 +21,7 @@ uint32_t packed(const t_jrgba *c)
 {
     return jrgba_to_pixel(c->red, c->green, c->blue, c->alpha);
 }
-}  // namespace jsvg_remap_local
 
-namespace jsvg_remap_local {
 t_colorremap *record_of(t_jsvg_remap *remap)
 {
     return remap ? remap->record : nullptr;

@@ -15,8 +15,6 @@ namespace {
 
 namespace sketch_image_local {
 constexpr int32_t default_side = 32;
-}  // namespace sketch_image_local
-namespace sketch_image_local {
 constexpr size_t name_bytes = 2048;
 }  // namespace sketch_image_local
 

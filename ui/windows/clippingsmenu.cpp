@@ -77,9 +77,7 @@ Kind kinds[] = {
     {"dsp.qub", "patchercontextmenu_dsp.qub", "pastefrom_dsp.qub", keep_audio, {}},
     {"vyx.qub", "patchercontextmenu_vyx.qub", "pastefrom_vyx.qub", keep_video, {}},
 };
-}  // namespace clippingsmenu_local
 
-namespace clippingsmenu_local {
 Kind *kind_of(t_symbol *name)
 {
     if (!name) return nullptr;

@@ -49,9 +49,7 @@ t_object *application()
     t_object *app = gensym("zol")->s_thing;
     return app && liveobject_check(app) ? app : nullptr;
 }
-}  // namespace clue_local
 
-namespace clue_local {
 juce::Colour colour_of(const double c[4])
 {
     return juce::Colour::fromFloatRGBA(static_cast<float>(c[0]), static_cast<float>(c[1]),

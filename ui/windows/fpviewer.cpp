@@ -33,9 +33,7 @@ bool is(t_symbol *s, const char *name)
 {
     return s == gensym(name);
 }
-}  // namespace fpviewer_local
 
-namespace fpviewer_local {
 filepreferences *controller_of(fpviewer *x)
 {
     return x->owner && object_classname(x->owner) == gensym("filepreferences")

@@ -32,17 +32,13 @@ bool live(t_object *x)
 {
     return x && liveobject_check(x);
 }
-}  // namespace jwind_local
 
-namespace jwind_local {
 t_object *application()
 {
     t_object *app = gensym("zol")->s_thing;
     return live(app) ? app : nullptr;
 }
-}  // namespace jwind_local
 
-namespace jwind_local {
 void *answer(t_atom_long value)
 {
     return reinterpret_cast<void *>(static_cast<t_ptr_int>(value));
@@ -129,9 +125,7 @@ t_zol_err give_long(t_atom_long value, int32_t *ac, t_atom **av)
     atom_setlong(*av, value);
     return ZOL_ERR_NONE;
 }
-}  // namespace jwind_local
 
-namespace jwind_local {
 t_zol_err give_object(void *value, int32_t *ac, t_atom **av)
 {
     char alloc = 0;
@@ -140,9 +134,7 @@ t_zol_err give_object(void *value, int32_t *ac, t_atom **av)
     atom_setobj(*av, value);
     return ZOL_ERR_NONE;
 }
-}  // namespace jwind_local
 
-namespace jwind_local {
 t_zol_err give_doubles(const double *values, int32_t count, int32_t *ac, t_atom **av)
 {
     t_atom atoms[4];
@@ -328,9 +320,7 @@ t_zol_err rect_get(t_jwind *x, t_object *, int32_t *ac, t_atom **av) noexcept
     jwind_contentrect(x, rect);
     return give_doubles(rect, 4, ac, av);
 }
-}  // namespace jwind_local
 
-namespace jwind_local {
 t_zol_err rect_set(t_jwind *x, t_object *, int32_t ac, t_atom *av) noexcept
 {
     if (ac < 4 || !av) return ZOL_ERR_GENERIC;

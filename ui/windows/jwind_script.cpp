@@ -44,9 +44,7 @@ t_atom sym(const char *name)
     atom_setsym(&a, gensym(name));
     return a;
 }
-}  // namespace jwind_script_local
 
-namespace jwind_script_local {
 t_atom number(t_atom_long n)
 {
     t_atom a;

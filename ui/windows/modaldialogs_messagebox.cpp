@@ -40,9 +40,7 @@ juce::Colour theme_colour(const char *name)
     if (jcolor_getcolor(gensym(name), c, nullptr) != ZOL_ERR_NONE) return {};
     return juce::Colour::fromFloatRGBA(float(c[0]), float(c[1]), float(c[2]), float(c[3]));
 }
-}  // namespace modaldialogs_messagebox_local
 
-namespace modaldialogs_messagebox_local {
 bool can_draw()
 {
     auto *messages = juce::MessageManager::getInstanceWithoutCreating();

@@ -30,9 +30,7 @@ juce::Colour theme_colour(const char *name, juce::Colour absent)
     if (jcolor_getcolor(gensym(name), c, nullptr) != ZOL_ERR_NONE) return absent;
     return juce::Colour::fromFloatRGBA(float(c[0]), float(c[1]), float(c[2]), float(c[3]));
 }
-}  // namespace nameandpassword_local
 
-namespace nameandpassword_local {
 bool can_draw()
 {
     auto *messages = juce::MessageManager::getInstanceWithoutCreating();

@@ -338,9 +338,7 @@ void add(t_class *c, F f, const char *name)
 {
     class_addcodemethod(c, as_method(f), name);
 }
-}  // namespace rcviewer_local
 
-namespace rcviewer_local {
 void add_colour(t_class *c, const Colour &k)
 {
     class_addattr(c, attr_offset_array_new(k.name, gensym("float64"), 4, 0, nullptr,

@@ -121,9 +121,7 @@ t_object *make_patcher(t_resolveconflicts *x)
     strnformat_tr(title, sizeof title, "%s Conflicts", name ? name->s_name : "");
     return windowpatcher_new(text, gensym(title));
 }
-}  // namespace resolveconflicts_local
 
-namespace resolveconflicts_local {
 void build(t_resolveconflicts *x)
 {
     t_object *patcher = make_patcher(x);
@@ -288,9 +286,7 @@ void *enabled_always(t_resolveconflicts *, t_symbol *) noexcept
 {
     return as_word(1);
 }
-}  // namespace resolveconflicts_local
 
-namespace resolveconflicts_local {
 void *enabled_selected(t_resolveconflicts *x, t_symbol *) noexcept
 {
     t_object *table = rcviewer_table(x->viewer);

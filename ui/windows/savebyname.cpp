@@ -20,9 +20,7 @@ juce::Colour theme_colour(const char *name)
     jcolor_getcolor_argb(gensym(name), &argb);
     return juce::Colour(argb);
 }
-}  // namespace savebyname_local
 
-namespace savebyname_local {
 juce::String translated(const char *text)
 {
     return juce::String::fromUTF8(str_tr(text));

@@ -37,9 +37,7 @@ t_atom_long ask(t_object *o, const char *message)
 {
     return zgetfn(o, gensym(message)) ? answerOf(object_method(o, gensym(message))) : 0;
 }
-}  // namespace snapshotmenu_local
 
-namespace snapshotmenu_local {
 void rebuild(toolbarsnapshotmenu *x)
 {
     t_object *o = x->snapshotObject;

@@ -18,9 +18,7 @@ void *word(t_atom_long v)
 {
     return reinterpret_cast<void *>(static_cast<t_ptr_int>(v));
 }
-}  // namespace snapshotwindow_commands_local
 
-namespace snapshotwindow_commands_local {
 t_atom_long ask(t_object *o, const char *message, void *arg = nullptr)
 {
     if (!o || !zgetfn(o, gensym(message))) return 0;
@@ -185,9 +183,7 @@ void *undo(W *x, t_symbol *) noexcept
     if (t_object *c = controller(x)) object_method(c, gensym("undo"));
     return nullptr;
 }
-}  // namespace snapshotwindow_commands_local
 
-namespace snapshotwindow_commands_local {
 void *redo(W *x, t_symbol *) noexcept
 {
     if (t_object *c = controller(x)) object_method(c, gensym("redo"));

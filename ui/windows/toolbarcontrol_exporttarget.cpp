@@ -22,9 +22,7 @@ t_object *application()
 {
     return gensym("zol")->s_thing;
 }
-}  // namespace toolbarcontrol_exporttarget_local
 
-namespace toolbarcontrol_exporttarget_local {
 ToolbarWexoTargetMenuComponent *componentOf(wexotargetmenu *x)
 {
     return dynamic_cast<ToolbarWexoTargetMenuComponent *>(x->base.component);

@@ -32,9 +32,7 @@ t_object *ownerOf(toolbarsearchbar *x)
     t_object *view = toolbarcontrol_frameview(x->base.item);
     return view ? static_cast<t_object *>(object_attr_getobj(view, gensym("owner"))) : nullptr;
 }
-}  // namespace toolbarcontrol_search_local
 
-namespace toolbarcontrol_search_local {
 ToolbarSearchBarComponent *componentOf(toolbarsearchbar *x)
 {
     return dynamic_cast<ToolbarSearchBarComponent *>(x->base.component);

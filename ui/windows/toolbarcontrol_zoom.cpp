@@ -18,23 +18,17 @@ t_object *application()
 {
     return gensym("zol")->s_thing;
 }
-}  // namespace toolbarcontrol_zoom_local
 
-namespace toolbarcontrol_zoom_local {
 ToolbarViewZoomMenuComponent *componentOf(viewzoommenu *x)
 {
     return dynamic_cast<ToolbarViewZoomMenuComponent *>(x->base.component);
 }
-}  // namespace toolbarcontrol_zoom_local
 
-namespace toolbarcontrol_zoom_local {
 void attachTo(t_object *client, t_object *x)
 {
     if (x) object_attach_byptr_register(client, x, gensym("nobox"));
 }
-}  // namespace toolbarcontrol_zoom_local
 
-namespace toolbarcontrol_zoom_local {
 void detachFrom(t_object *client, t_object *x)
 {
     if (x) object_detach_byptr(client, x);

@@ -23,9 +23,7 @@ bool live(t_object *x)
 {
     return x && liveobject_check(x);
 }
-}  // namespace windowclose_local
 
-namespace windowclose_local {
 t_object *application()
 {
     t_object *app = gensym("zol")->s_thing;
@@ -47,9 +45,7 @@ t_atom_long ask(t_object *owner, const char *what)
     if (!live(owner) || !zgetfn(owner, s)) return 0;
     return reinterpret_cast<t_ptr_int>(object_method(owner, s));
 }
-}  // namespace windowclose_local
 
-namespace windowclose_local {
 bool named(t_symbol *s)
 {
     return s && s->s_name[0];

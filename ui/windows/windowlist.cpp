@@ -22,26 +22,20 @@ bool live(t_object *x)
 {
     return x && liveobject_check(x);
 }
-}  // namespace windowlist_local
 
-namespace windowlist_local {
 t_object *application()
 {
     t_object *app = gensym("zol")->s_thing;
     return live(app) ? app : nullptr;
 }
-}  // namespace windowlist_local
 
-namespace windowlist_local {
 t_object *window_of(juce::Component *c)
 {
     auto *w = dynamic_cast<ZolTopLevelWindow *>(c);
     t_object *x = w ? w->getWindowObject() : nullptr;
     return live(x) ? x : nullptr;
 }
-}  // namespace windowlist_local
 
-namespace windowlist_local {
 ZolTopLevelWindow *component_of(t_object *window)
 {
     if (!live(window) || object_classname(window) != gensym("jwind")) return nullptr;

@@ -36,9 +36,7 @@ bool live(t_object *x)
 {
     return x && liveobject_check(x);
 }
-}  // namespace windowmessages_local
 
-namespace windowmessages_local {
 void item_id(int32_t ac, t_atom *av)
 {
     menubar_windowmenuindex_fromargs(ac, av);
