@@ -160,7 +160,7 @@ t_atom_long jwind_saveas(t_jwind *x) noexcept
         // Examples stay where they are: the dialog offers the user's own folder instead.
         // Either start folder is taken only while the "setdlgtofilepath" setting is on.
         saveasdialog_pathset(inside_examples(path) ? path_userzolfolder() : path, 0);
-        if (filename[0]) std::strncpy(name, filename, sizeof name - 1);
+        if (filename[0]) std::memcpy(name, filename, sizeof name);  // both a path buffer
     } else {
         std::string proposed = proposed_name(owner, types, count, ext);
         std::strncpy(name, proposed.c_str(), sizeof name - 1);
