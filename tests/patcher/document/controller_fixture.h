@@ -105,6 +105,11 @@ protected:
     {
         return static_cast<const char *>(object_method(controller, gensym(question)));
     }
+    // An answer given as a symbol ("topundocategory").
+    std::string ask_symbol(const char *question)
+    {
+        return static_cast<t_symbol *>(object_method(controller, gensym(question)))->s_name;
+    }
     // One "setboxrect" that opens its own step, as a drag does per mouse move.
     t_atom_long move(t_object *box, double x, double y, int32_t flags = 1)
     {

@@ -82,10 +82,7 @@ TEST_F(SnapshotEdits, UndoOfDeleteBringsTheSnapshotBackInPlaceAndRedoDeletesIt)
     EXPECT_EQ(0, call("deletesnapshot", {sym_atom("obj-s"), sym_atom(id->s_name), long_atom(1)}));
     EXPECT_EQ((std::vector<std::string>{"one", "three"}), names());
     EXPECT_EQ("deletesnapshot", ask_text("topundoname"));
-    EXPECT_EQ(
-        "snapshotlist",
-        std::string(
-            static_cast<t_symbol *>(object_method(controller, gensym("topundocategory")))->s_name));
+    EXPECT_EQ("snapshotlist", ask_symbol("topundocategory"));
     ask("undo");
     EXPECT_EQ((std::vector<std::string>{"one", "two", "three"}), names());
     ask("redo");
@@ -116,10 +113,7 @@ TEST_F(SnapshotEdits, TheAutosaveSwitchIsSetAsOneStepThatUndoAndRedoTurn)
     EXPECT_EQ(1, state());
     EXPECT_EQ(1, undos());
     EXPECT_EQ("autosavesnapshot", ask_text("topundoname"));
-    EXPECT_EQ(
-        "snapshotlist",
-        std::string(
-            static_cast<t_symbol *>(object_method(controller, gensym("topundocategory")))->s_name));
+    EXPECT_EQ("snapshotlist", ask_symbol("topundocategory"));
     ask("undo");
     EXPECT_EQ(0, state());
     ask("redo");
@@ -244,10 +238,7 @@ TEST_F(SnapshotEdits, MappingStepsCarryTheirCategoryAndUpdateNeedsTwo)
     t_dictionary *m = dictionary_new();
     dictionary_appendsym(m, gensym("target"), gensym("gain"));
     EXPECT_EQ(0, call("mapping_create", {obj_atom(m)}));
-    EXPECT_EQ(
-        "parameter_map",
-        std::string(
-            static_cast<t_symbol *>(object_method(controller, gensym("topundocategory")))->s_name));
+    EXPECT_EQ("parameter_map", ask_symbol("topundocategory"));
     EXPECT_EQ(-1, call("mapping_update", {obj_atom(m)}));
     EXPECT_EQ(-1, call("mapping_update", {}));
     EXPECT_EQ(-1, call("mapping_state", {}));
@@ -288,9 +279,7 @@ TEST_F(SnapshotEdits, MappingCallsRecordAlwaysAndChangeOnlyWhenAskedTo)
     t_dictionary *state = dictionary_new();
     EXPECT_EQ(0, jpatchercontroller_mapping_state(controller, state));
     EXPECT_EQ(5, undos());
-    EXPECT_EQ("parameter_map",
-              std::string(static_cast<t_symbol *>(
-                              object_method(controller, gensym("topundocategory")))->s_name));
+    EXPECT_EQ("parameter_map", ask_symbol("topundocategory"));
     ask("undo");
     ask("undo");
     EXPECT_EQ(1, mappings());
