@@ -12,6 +12,7 @@ namespace {
 
 std::string home;
 pid_t home_owner = 0;
+std::string runtime_folder;  // the process's XDG_RUNTIME_DIR, made with the home
 
 void remove_home()
 {
@@ -45,10 +46,20 @@ void test_home_make()
     std::string config = home + "/config";
     if (!std::getenv("XDG_CONFIG_HOME") && std::filesystem::create_directory(config, ignored))
         setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-    // And a runtime folder, private as the system's is: without one the sockets and pipes
+    // And a runtime folder, private as the system's is, even where the user has one: the local
+    // sockets live there under fixed names (the remote-object server's pipe among them), so two
+    // runs listening in one folder would take each other's sockets, and without any folder they
     // would go to the shared fallback in /tmp and stay after the run.
     std::string runtime = home + "/run";
-    if (!std::getenv("XDG_RUNTIME_DIR") && std::filesystem::create_directory(runtime, ignored) &&
-        chmod(runtime.c_str(), 0700) == 0)
+    if (std::filesystem::create_directory(runtime, ignored) && chmod(runtime.c_str(), 0700) == 0) {
+        runtime_folder = runtime;
         setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    }
+}
+
+std::string test_home_runtimefolder()
+{
+    if (!runtime_folder.empty()) return runtime_folder;
+    const char *inherited = std::getenv("XDG_RUNTIME_DIR");  // a death test's re-run child
+    return home.empty() && inherited ? inherited : "";
 }

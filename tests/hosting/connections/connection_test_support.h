@@ -22,7 +22,7 @@
 #include "hosting/connections/connections_internal.h"
 #include "platform/localsocket_os.h"
 #include "platform/tcpsocket_os.h"
-#include "support/private_runtime_folder.h"
+#include "support/test_home.h"
 #include "zol_atom.h"
 #include "zol_sysmem.h"
 #include "zol_systhread.h"
@@ -30,9 +30,6 @@
 namespace connection_test {
 
 constexpr auto hang_guard = std::chrono::seconds(20);
-
-/* Each process's pipes live in a runtime folder of its own (see private_runtime_folder.h). */
-using ::use_private_runtime_folder;
 
 template <class T>
 void *word(T value)

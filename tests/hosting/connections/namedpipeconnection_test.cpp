@@ -35,7 +35,7 @@ class NamedPipeConnection : public testing::Test {
 protected:
     void SetUp() override
     {
-        folder = use_private_runtime_folder();
+        folder = test_home_runtimefolder();
         ASSERT_FALSE(folder.empty());
         server = make_server(record);
         listener = make("namedpipeconnection");

@@ -23,7 +23,7 @@ class NamedPipeWrapper : public testing::Test {
 protected:
     void SetUp() override
     {
-        folder = use_private_runtime_folder();
+        folder = test_home_runtimefolder();
         ASSERT_FALSE(folder.empty());
         server = make("namedpipewrapper");
         client = make("namedpipewrapper");

@@ -22,7 +22,7 @@
 #include "kernel/object/liveobject.h"
 #include "kernel/sched/critical_internal.h"
 #include "support/console_capture.h"
-#include "support/private_runtime_folder.h"
+#include "support/test_home.h"
 #include "zol_attr.h"
 #include "zol_dictionary.h"
 #include "zol_remote.h"
@@ -296,7 +296,7 @@ namespace {
    fixed, so the socket lives in this run's own runtime folder. */
 TEST(ClientPipe, CallsReachTheServerOverTheLocalSocket)
 {
-    ASSERT_FALSE(use_private_runtime_folder().empty());
+    ASSERT_FALSE(test_home_runtimefolder().empty());
     target_class();
     t_object *server = zolserver_new();
     zolserver_start(server, 0, nullptr);

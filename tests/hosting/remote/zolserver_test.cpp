@@ -15,7 +15,7 @@
 #include "kernel/sched/critical_internal.h"
 #include "support/atoms.h"
 #include "support/console_capture.h"
-#include "support/private_runtime_folder.h"
+#include "support/test_home.h"
 #include "zol_attr.h"
 #include "zol_dictionary.h"
 #include "zol_remote.h"
@@ -445,7 +445,7 @@ protected:
     void SetUp() override
     {
         // The pipe's name is fixed: its socket goes to this run's own runtime folder.
-        ASSERT_FALSE(use_private_runtime_folder().empty());
+        ASSERT_FALSE(test_home_runtimefolder().empty());
         saved = gensym("zol")->s_thing;
         app = static_cast<t_object *>(object_alloc(app_class()));
         gensym("zol")->s_thing = app;
