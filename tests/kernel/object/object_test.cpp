@@ -180,23 +180,31 @@ void grandparent_free(Generation *)
     freed.push_back("grandparent destructor");
 }
 
-TEST_F(ObjectTest, SuperConstructionMakesTheSubclassAtEveryLevel)
+// Made once for the program: a repeated run finds the names taken, and a refused class would
+// be left unfreed.
+void make_generations()
 {
+    if (grandparent_class) return;
     grandparent_class = class_new("objecttest_grandparent",
                                   reinterpret_cast<method>(grandparent_new),
                                   reinterpret_cast<method>(grandparent_free), sizeof(Generation),
                                   nullptr, ZOL_ARG_LONG, 0);
-    class_register(gensym("nobox"), grandparent_class);
+    ASSERT_EQ(ZOL_ERR_NONE, class_register(gensym("nobox"), grandparent_class));
     parent_class = class_new("objecttest_parent", reinterpret_cast<method>(parent_new),
                              reinterpret_cast<method>(generation_free), sizeof(Generation),
                              nullptr, ZOL_ARG_LONG, 0);
     class_subclass(grandparent_class, parent_class);
-    class_register(gensym("nobox"), parent_class);
+    ASSERT_EQ(ZOL_ERR_NONE, class_register(gensym("nobox"), parent_class));
     child_class = class_new("objecttest_child", reinterpret_cast<method>(child_new),
                             reinterpret_cast<method>(generation_free), sizeof(Generation),
                             nullptr, ZOL_ARG_LONG, 0);
     class_subclass(parent_class, child_class);
-    class_register(gensym("nobox"), child_class);
+    ASSERT_EQ(ZOL_ERR_NONE, class_register(gensym("nobox"), child_class));
+}
+
+TEST_F(ObjectTest, SuperConstructionMakesTheSubclassAtEveryLevel)
+{
+    ASSERT_NO_FATAL_FAILURE(make_generations());
 
     auto *child = static_cast<Generation *>(object_new(gensym("nobox"),
                                                        gensym("objecttest_child"), 7));
@@ -243,9 +251,11 @@ void *gimme_new(t_symbol *s, int32_t ac, t_atom *av)
 
 TEST_F(ObjectTest, TypedConstructionPassesTheWholeMessage)
 {
-    gimme_class = class_new("objecttest_gimme", reinterpret_cast<method>(gimme_new), nullptr,
-                            sizeof(Gimme), nullptr, ZOL_ARG_GIMME, 0);
-    class_register(gensym("nobox"), gimme_class);
+    if (!gimme_class) {  // once for the program, as make_generations
+        gimme_class = class_new("objecttest_gimme", reinterpret_cast<method>(gimme_new), nullptr,
+                                sizeof(Gimme), nullptr, ZOL_ARG_GIMME, 0);
+        ASSERT_EQ(ZOL_ERR_NONE, class_register(gensym("nobox"), gimme_class));
+    }
     t_atom args[2];
     atom_setlong(args, 12);
     atom_setsym(args + 1, gensym("x"));
