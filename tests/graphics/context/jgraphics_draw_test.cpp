@@ -10,7 +10,7 @@
 
 #include "graphics/context/jgraphics_internal.h"
 #include "zol_jgraphics.h"
-#include "graphics/surface_canvas.h"
+#include "tests/graphics/surfaces/surface_canvas.h"
 
 namespace {
 namespace jgraphics_draw_test {

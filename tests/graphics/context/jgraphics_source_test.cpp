@@ -12,7 +12,7 @@
 #include "graphics/context/jpattern_internal.h"
 #include "graphics/surfaces/jsurface_internal.h"
 #include "zol_jgraphics.h"
-#include "graphics/surface_canvas.h"
+#include "tests/graphics/surfaces/surface_canvas.h"
 
 namespace {
 namespace jgraphics_source_test {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "desktop_names.h"
+#include "tests/graphics/desktop/desktop_names.h"
 #include "graphics/desktop/jdesktopui_internal.h"
 #include "kernel/object/method_cast.h"
 #include "support/test_class.h"

@@ -10,7 +10,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "cursor_view.h"
+#include "tests/graphics/desktop/cursor_view.h"
 #include "patcher/document/patcher_fixture.h"
 #include "zol_jdisplay.h"
 #include "zol_attr.h"

@@ -10,7 +10,7 @@
 #include "graphics/context/jgraphics_internal.h"
 #include "support/font_caches.h"
 #include "zol_jfont.h"
-#include "graphics/surface_canvas.h"
+#include "tests/graphics/surfaces/surface_canvas.h"
 
 namespace {
 namespace jfont_text_test {

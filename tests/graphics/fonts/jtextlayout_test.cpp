@@ -13,7 +13,7 @@
 #include "graphics/fonts/jtextlayout_internal.h"
 #include "support/font_caches.h"
 #include "zol_jfont.h"
-#include "graphics/surface_canvas.h"
+#include "tests/graphics/surfaces/surface_canvas.h"
 
 namespace {
 namespace jtextlayout_test {

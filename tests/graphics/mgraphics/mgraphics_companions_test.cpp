@@ -3,8 +3,8 @@
    text or files and what failures post and leave, colour remaps and the drawings they draw,
    pattern types, extend modes and matrices, and empty objects. */
 #include "graphics/svg/jsvg_internal.h"
-#include "mgraphics_files.h"
-#include "mgraphics_fixture.h"
+#include "tests/graphics/mgraphics/mgraphics_files.h"
+#include "tests/graphics/mgraphics/mgraphics_fixture.h"
 
 namespace {
 namespace mgraphics_companions_test {

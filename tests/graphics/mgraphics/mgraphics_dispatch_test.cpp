@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "mgraphics_fixture.h"
+#include "tests/graphics/mgraphics/mgraphics_fixture.h"
 
 namespace {
 namespace mgraphics_dispatch_test {

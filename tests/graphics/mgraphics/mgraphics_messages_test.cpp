@@ -7,8 +7,8 @@
 
 #include "graphics/context/jgraphics_internal.h"
 #include "graphics/surfaces/jsurface_internal.h"
-#include "mgraphics_files.h"
-#include "mgraphics_fixture.h"
+#include "tests/graphics/mgraphics/mgraphics_files.h"
+#include "tests/graphics/mgraphics/mgraphics_fixture.h"
 #include "support/test_class.h"
 
 namespace {

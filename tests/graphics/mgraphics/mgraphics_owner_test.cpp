@@ -9,9 +9,9 @@
 #include <cstddef>
 #include <filesystem>
 
-#include "graphics/jgraphics_tester_fixture.h"
-#include "mgraphics_fixture.h"
-#include "mgraphics_painter.h"
+#include "tests/graphics/tester/jgraphics_tester_fixture.h"
+#include "tests/graphics/mgraphics/mgraphics_fixture.h"
+#include "tests/graphics/mgraphics/mgraphics_painter.h"
 #include "support/attr_room.h"
 #include "support/test_class.h"
 #include "zol_dictionary.h"

@@ -2,7 +2,7 @@
 /* Relative coordinates of the scriptable drawing object on a 200 by 100 object: where points,
    vectors, lengths and translations land in pixels, what the queries answer back, how "size"
    changes the mapping and the cleared area but not the surface, and a height of 0. */
-#include "mgraphics_fixture.h"
+#include "tests/graphics/mgraphics/mgraphics_fixture.h"
 
 namespace {
 namespace mgraphics_relative_test {

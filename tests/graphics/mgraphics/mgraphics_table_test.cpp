@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "graphics/context/jgraphics_toolkit.h"
-#include "mgraphics_fixture.h"
+#include "tests/graphics/mgraphics/mgraphics_fixture.h"
 #include "zol_jfont.h"
 
 namespace {

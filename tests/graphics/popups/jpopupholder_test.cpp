@@ -14,7 +14,7 @@
 #include <memory>
 #include <vector>
 
-#include "desktop_names.h"
+#include "tests/graphics/desktop/desktop_names.h"
 #include "graphics/popups/jpopupholder_internal.h"
 #include "kernel/object/method_cast.h"
 #include "support/test_class.h"

@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "qd_canvas.h"
+#include "tests/graphics/qd/qd_canvas.h"
 
 namespace {
 namespace qd_drawing_test {

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "graphics/context/jgraphics_internal.h"
-#include "qd_canvas.h"
+#include "tests/graphics/qd/qd_canvas.h"
 
 namespace {
 namespace qd_record_test {

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "qd_canvas.h"
+#include "tests/graphics/qd/qd_canvas.h"
 
 namespace {
 namespace qd_recording_test {

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "qd_canvas.h"
+#include "tests/graphics/qd/qd_canvas.h"
 
 namespace {
 namespace qd_values_test {

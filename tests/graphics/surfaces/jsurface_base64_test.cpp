@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "graphics/jsurface_fixture.h"
+#include "tests/graphics/surfaces/jsurface_fixture.h"
 #include "zol_base64.h"
 #include "zol_sysmem.h"
 

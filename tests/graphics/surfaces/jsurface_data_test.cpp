@@ -11,7 +11,7 @@
 
 #include "graphics/surfaces/jsurface_rawimage_internal.h"
 #include "support/temp_folder.h"
-#include "graphics/jsurface_fixture.h"
+#include "tests/graphics/surfaces/jsurface_fixture.h"
 
 namespace {
 namespace jsurface_data_test {

@@ -13,9 +13,9 @@
 
 #include "graphics/context/jgraphics_internal.h"
 #include "graphics/context/jgraphics_toolkit.h"
-#include "graphics/jsurface_fixture.h"
+#include "tests/graphics/surfaces/jsurface_fixture.h"
 #include "zol_sysmem.h"
-#include "graphics/surface_canvas.h"
+#include "tests/graphics/surfaces/surface_canvas.h"
 
 namespace {
 namespace jsurface_draw_test {

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "graphics/jsurface_fixture.h"
+#include "tests/graphics/surfaces/jsurface_fixture.h"
 #include "support/console_capture.h"
 #include "support/path_ids.h"
 #include "support/temp_folder.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "graphics/jsurface_fixture.h"
+#include "tests/graphics/surfaces/jsurface_fixture.h"
 #include "support/path_ids.h"
 #include "support/temp_folder.h"
 #include "support/test_class.h"

@@ -11,7 +11,7 @@
 
 #include "graphics/context/jgraphics_internal.h"
 #include "graphics/context/jpath_internal.h"
-#include "graphics/jsurface_fixture.h"
+#include "tests/graphics/surfaces/jsurface_fixture.h"
 
 namespace {
 namespace jsurface_pixels_test {

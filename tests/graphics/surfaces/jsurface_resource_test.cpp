@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "graphics/jsurface_fixture.h"
+#include "tests/graphics/surfaces/jsurface_fixture.h"
 
 namespace {
 namespace jsurface_resource_test {

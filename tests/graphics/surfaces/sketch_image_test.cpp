@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The image class drawing objects make images through: its size and opaque black when blank,
    an image file found on the search path, a file it cannot find, and "read". */
-#include "mgraphics_files.h"
-#include "mgraphics_fixture.h"
+#include "tests/graphics/mgraphics/mgraphics_files.h"
+#include "tests/graphics/mgraphics/mgraphics_fixture.h"
 
 namespace {
 namespace sketch_image_test {

@@ -24,7 +24,7 @@
 #include "zol_jsvg.h"
 #include "zol_path.h"
 #include "zol_sysmem.h"
-#include "graphics/surface_canvas.h"
+#include "tests/graphics/surfaces/surface_canvas.h"
 
 namespace {
 namespace jsvg_test {

@@ -2,7 +2,7 @@
 /* One drawing test box painted with each of its 31 routines into a grid of cells, each
    labelled with its number: every routine inks its own cell and no other. With
    ZOL_TESTER_GALLERY_PNG set, the snapshot is also written there as a PNG to look at. */
-#include "graphics/jgraphics_tester_fixture.h"
+#include "tests/graphics/tester/jgraphics_tester_fixture.h"
 
 #include <cstdlib>
 #include <string>

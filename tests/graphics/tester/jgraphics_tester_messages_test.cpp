@@ -2,7 +2,7 @@
 /* The drawing test box's messages: the routine choice, the pattern and its colour stops, the
    transforms, autoscale, size, text and parameters, each read back from the record or from the
    painted pixels, and the redraw every change asks for. */
-#include "graphics/jgraphics_tester_fixture.h"
+#include "tests/graphics/tester/jgraphics_tester_fixture.h"
 
 #include <cstring>
 #include <string>

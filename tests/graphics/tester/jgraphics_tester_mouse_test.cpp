@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The drawing test box's cursor on mouse entry, read back from its component in a stand-in
    view, and the circle image of cursor -2; and "read" of an SVG drawing. */
-#include "graphics/jgraphics_tester_fixture.h"
+#include "tests/graphics/tester/jgraphics_tester_fixture.h"
 
 #include <cstdlib>
 #include <memory>
 #include <vector>
 
-#include "graphics/cursor_view.h"
+#include "tests/graphics/desktop/cursor_view.h"
 #include "kernel/files/pathlist_internal.h"
 #include "kernel/sched/queue_internal.h"
 #include "support/temp_folder.h"

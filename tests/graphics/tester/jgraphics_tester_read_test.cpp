@@ -2,7 +2,7 @@
 /* The drawing test box's files: "read" loads an image (or, by its name, an SVG drawing) found
    on the search path or chosen in the open-file dialog, at low priority, and the two routines
    that need "prototypes1.png" draw it when a folder on the search path holds one. */
-#include "graphics/jgraphics_tester_fixture.h"
+#include "tests/graphics/tester/jgraphics_tester_fixture.h"
 
 #include <string>
 #include <vector>

@@ -2,7 +2,7 @@
 /* The drawing test box's routines as a component paints them: pixels of the 128 by 128 box
    read at places each routine's drawing decides, with routines compared where one is the
    other with a single call changed (open and closed paths, dashes, arc directions). */
-#include "graphics/jgraphics_tester_fixture.h"
+#include "tests/graphics/tester/jgraphics_tester_fixture.h"
 
 #include <cstdlib>
 #include <functional>
