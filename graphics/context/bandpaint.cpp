@@ -12,9 +12,9 @@
 #include <cmath>
 #include <vector>
 
-#include "graphics/surfaces/inkstrips.h"
 #include "graphics/context/jgraphics_internal.h"
 #include "graphics/context/jpath_internal.h"
+#include "graphics/surfaces/inkstrips.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "graphics/desktop/jdisplay_toolkit.h"
 #include "graphics/desktop/jmouse_cursor_images_internal.h"
 #include "graphics/surfaces/jsurface_internal.h"
-#include "zol_jdisplay.h"
 #include "zol_jbox.h"
+#include "zol_jdisplay.h"
 #include "zol_patcheraccess.h"
 
 namespace {

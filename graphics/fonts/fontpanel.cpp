@@ -9,13 +9,13 @@
 
 #include "graphics/fonts/fontpanel_state.h"
 #include "graphics/fonts/fontpanel_window.h"
+#include "graphics/lookandfeel/uitext.h"
 #include "kernel/object/method_cast.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
 #include "zol_jfont.h"
 #include "zol_patcheraccess.h"
 #include "zol_sysmem.h"
-#include "graphics/lookandfeel/uitext.h"
 
 namespace {
 

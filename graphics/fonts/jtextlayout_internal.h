@@ -5,8 +5,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-#include "graphics/fonts/jfont_internal.h"
 #include "graphics/context/jgraphics_internal.h"
+#include "graphics/fonts/jfont_internal.h"
 #include "platform/internal_api.h"
 
 struct jtextlayout {

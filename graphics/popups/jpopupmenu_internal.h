@@ -9,8 +9,8 @@
 
 #include <memory>
 
-#include "platform/internal_api.h"
 #include "graphics/lookandfeel/ZolLookAndFeel.h"
+#include "platform/internal_api.h"
 #include "zol_jpopupmenu.h"
 
 class ZOL_INTERNAL JPopupMenuLookAndFeel : public ZolLookAndFeel {

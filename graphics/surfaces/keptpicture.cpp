@@ -17,9 +17,9 @@
 #include <memory>
 #include <vector>
 
-#include "graphics/surfaces/inkstrips.h"
 #include "graphics/context/jgraphics_internal.h"
 #include "graphics/context/jgraphics_toolkit.h"
+#include "graphics/surfaces/inkstrips.h"
 #include "graphics/surfaces/keptpicture.h"
 
 struct jgraphics_keptpicture {

@@ -6,8 +6,8 @@
    the original and earlier copies keep their colours. Main thread. */
 #include <memory>
 
-#include "graphics/svg/jsvg_internal.h"
 #include "graphics/svg/colorremap.h"
+#include "graphics/svg/jsvg_internal.h"
 #include "zol_sysmem.h"
 
 struct jsvg_remap {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "graphics/context/jgraphics_internal.h"
-#include "zol_jgraphics.h"
 #include "tests/graphics/surfaces/surface_canvas.h"
+#include "zol_jgraphics.h"
 
 namespace {
 namespace jgraphics_draw_test {

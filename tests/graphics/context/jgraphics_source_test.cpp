@@ -11,8 +11,8 @@
 #include "graphics/context/jgraphics_shared_internal.h"
 #include "graphics/context/jpattern_internal.h"
 #include "graphics/surfaces/jsurface_internal.h"
-#include "zol_jgraphics.h"
 #include "tests/graphics/surfaces/surface_canvas.h"
+#include "zol_jgraphics.h"
 
 namespace {
 namespace jgraphics_source_test {

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/graphics/desktop/desktop_names.h"
 #include "graphics/desktop/jdesktopui_internal.h"
 #include "kernel/object/method_cast.h"
 #include "support/test_class.h"
+#include "tests/graphics/desktop/desktop_names.h"
 #include "zol_jdesktopui.h"
 #include "zol_jgraphics.h"
 

@@ -10,10 +10,10 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "tests/graphics/desktop/cursor_view.h"
 #include "patcher/document/patcher_fixture.h"
-#include "zol_jdisplay.h"
+#include "tests/graphics/desktop/cursor_view.h"
 #include "zol_attr.h"
+#include "zol_jdisplay.h"
 #include "zol_patcheraccess.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "graphics/fonts/jfont_internal.h"
 #include "graphics/context/jgraphics_internal.h"
+#include "graphics/fonts/jfont_internal.h"
 #include "support/font_caches.h"
 #include "support/test_class.h"
 #include "zol_attr.h"

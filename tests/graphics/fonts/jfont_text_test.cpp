@@ -9,8 +9,8 @@
 
 #include "graphics/context/jgraphics_internal.h"
 #include "support/font_caches.h"
-#include "zol_jfont.h"
 #include "tests/graphics/surfaces/surface_canvas.h"
+#include "zol_jfont.h"
 
 namespace {
 namespace jfont_text_test {

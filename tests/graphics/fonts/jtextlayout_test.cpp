@@ -12,8 +12,8 @@
 #include "graphics/context/jpath_internal.h"
 #include "graphics/fonts/jtextlayout_internal.h"
 #include "support/font_caches.h"
-#include "zol_jfont.h"
 #include "tests/graphics/surfaces/surface_canvas.h"
+#include "zol_jfont.h"
 
 namespace {
 namespace jtextlayout_test {

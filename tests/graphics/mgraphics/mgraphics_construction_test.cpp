@@ -2,8 +2,8 @@
 /* Making the scriptable drawing object: the four classes it registers, its surface and size
    from the arguments, owner-bound objects without a surface, the attributes' defaults and who
    may read them, "init", and the start-up step that registers the classes. */
-#include "tests/graphics/mgraphics/mgraphics_fixture.h"
 #include "patcher/document/jpatcher_initclasses_internal.h"
+#include "tests/graphics/mgraphics/mgraphics_fixture.h"
 
 namespace {
 namespace mgraphics_construction_test {

@@ -7,9 +7,9 @@
 
 #include "graphics/context/jgraphics_internal.h"
 #include "graphics/surfaces/jsurface_internal.h"
+#include "support/test_class.h"
 #include "tests/graphics/mgraphics/mgraphics_files.h"
 #include "tests/graphics/mgraphics/mgraphics_fixture.h"
-#include "support/test_class.h"
 
 namespace {
 namespace mgraphics_messages_test {

@@ -9,11 +9,11 @@
 #include <cstddef>
 #include <filesystem>
 
-#include "tests/graphics/tester/jgraphics_tester_fixture.h"
-#include "tests/graphics/mgraphics/mgraphics_fixture.h"
-#include "tests/graphics/mgraphics/mgraphics_painter.h"
 #include "support/attr_room.h"
 #include "support/test_class.h"
+#include "tests/graphics/mgraphics/mgraphics_fixture.h"
+#include "tests/graphics/mgraphics/mgraphics_painter.h"
+#include "tests/graphics/tester/jgraphics_tester_fixture.h"
 #include "zol_dictionary.h"
 #include "zol_jbox.h"
 #include "zol_patcheraccess.h"

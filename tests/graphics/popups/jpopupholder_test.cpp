@@ -14,10 +14,10 @@
 #include <memory>
 #include <vector>
 
-#include "tests/graphics/desktop/desktop_names.h"
 #include "graphics/popups/jpopupholder_internal.h"
 #include "kernel/object/method_cast.h"
 #include "support/test_class.h"
+#include "tests/graphics/desktop/desktop_names.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
 #include "zol_dictionary.h"

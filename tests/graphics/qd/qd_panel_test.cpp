@@ -12,10 +12,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "graphics/surfaces/bitwrap_internal.h"
 #include "graphics/context/jgraphics_toolkit.h"
-#include "graphics/surfaces/jsurface_internal.h"
 #include "graphics/qd/qd_internal.h"
+#include "graphics/surfaces/bitwrap_internal.h"
+#include "graphics/surfaces/jsurface_internal.h"
 #include "zol_jgraphics.h"
 
 namespace {

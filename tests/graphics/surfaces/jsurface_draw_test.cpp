@@ -14,8 +14,8 @@
 #include "graphics/context/jgraphics_internal.h"
 #include "graphics/context/jgraphics_toolkit.h"
 #include "tests/graphics/surfaces/jsurface_fixture.h"
-#include "zol_sysmem.h"
 #include "tests/graphics/surfaces/surface_canvas.h"
+#include "zol_sysmem.h"
 
 namespace {
 namespace jsurface_draw_test {

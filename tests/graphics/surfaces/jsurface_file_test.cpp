@@ -8,10 +8,10 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/graphics/surfaces/jsurface_fixture.h"
 #include "support/console_capture.h"
 #include "support/path_ids.h"
 #include "support/temp_folder.h"
+#include "tests/graphics/surfaces/jsurface_fixture.h"
 
 namespace {
 namespace jsurface_file_test {

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/graphics/surfaces/jsurface_fixture.h"
 #include "support/path_ids.h"
 #include "support/temp_folder.h"
 #include "support/test_class.h"
+#include "tests/graphics/surfaces/jsurface_fixture.h"
 #include "zol_attr.h"
 
 namespace {

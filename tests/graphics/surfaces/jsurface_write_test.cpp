@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/graphics/surfaces/jsurface_fixture.h"
 #include "support/path_ids.h"
 #include "support/temp_folder.h"
+#include "tests/graphics/surfaces/jsurface_fixture.h"
 #include "zol_fileformat.h"
 #include "zol_sysmem.h"
 

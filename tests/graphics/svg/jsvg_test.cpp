@@ -20,11 +20,11 @@
 #include "support/console_capture.h"
 #include "support/path_ids.h"
 #include "support/temp_folder.h"
+#include "tests/graphics/surfaces/surface_canvas.h"
 #include "zol_fileformat.h"
 #include "zol_jsvg.h"
 #include "zol_path.h"
 #include "zol_sysmem.h"
-#include "tests/graphics/surfaces/surface_canvas.h"
 
 namespace {
 namespace jsvg_test {

@@ -10,8 +10,8 @@
 #include <cmath>
 #include <vector>
 
-#include "graphics/tester/jgraphics_tester_internal.h"
 #include "graphics/context/jgraphics_toolkit.h"
+#include "graphics/tester/jgraphics_tester_internal.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "support/atoms.h"
 #include "support/patcher_new.h"

@@ -7,10 +7,10 @@
 #include <memory>
 #include <vector>
 
-#include "tests/graphics/desktop/cursor_view.h"
 #include "kernel/files/pathlist_internal.h"
 #include "kernel/sched/queue_internal.h"
 #include "support/temp_folder.h"
+#include "tests/graphics/desktop/cursor_view.h"
 #include "zol_jdisplay.h"
 #include "zol_path.h"
 
