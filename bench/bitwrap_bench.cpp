@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "graphics/bitwrap_internal.h"
+#include "graphics/surfaces/bitwrap_internal.h"
 #include "support/bench_target.h"
 
 namespace {

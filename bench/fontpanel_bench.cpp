@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <vector>
 
-#include "graphics/fontpanel_internal.h"
-#include "graphics/fontpanel_window.h"
+#include "graphics/fonts/fontpanel_internal.h"
+#include "graphics/fonts/fontpanel_window.h"
 #include "support/bench_patcher.h"
 #include "support/bench_target.h"
 #include "zol_atom.h"

@@ -12,7 +12,7 @@
 
 #include <cmath>
 
-#include "graphics/jgraphics_toolkit.h"
+#include "graphics/context/jgraphics_toolkit.h"
 #include "support/bench_target.h"
 #include "support/counting_malloc.h"
 #include "zol_jgraphics.h"

@@ -8,8 +8,8 @@
 
 #include <string>
 
-#include "graphics/jgraphics_tester_internal.h"
-#include "graphics/jgraphics_toolkit.h"
+#include "graphics/context/jgraphics_toolkit.h"
+#include "graphics/tester/jgraphics_tester_internal.h"
 #include "support/bench_target.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-#include "graphics/jgraphics_toolkit.h"
+#include "graphics/context/jgraphics_toolkit.h"
 #include "support/bench_target.h"
 #include "support/counting_malloc.h"
 #include "zol_jgraphics.h"

@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "graphics/jpopupmenu_internal.h"
+#include "graphics/popups/jpopupmenu_internal.h"
 #include "support/bench_target.h"
 
 namespace {

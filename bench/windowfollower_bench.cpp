@@ -5,7 +5,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "graphics/windowfollower.h"
+#include "graphics/popups/windowfollower.h"
 #include "support/bench_target.h"
 
 namespace {

@@ -2,19 +2,23 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Fails when a source file includes a header of a higher layer, or when a folder above the
 # runtime core includes another folder's internal header, naming the file and line.
-# Usage: check_layers.sh [--public-only "<folders>"] <source dir> <layer> <layer> ..., bottom
-# layer first, each layer a quoted list of its top folders ("app patcher outside").
+# Usage: check_layers.sh [--public-only "<folders>"] [--below "<lower>:<upper> ..."] <source dir>
+# <layer> <layer> ..., bottom layer first, each layer a quoted list of its top folders
+# ("app patcher outside").
 # A folder may include its own layer's folders, the layers below and include/ (plain names);
 # include/ itself only include/. A path that climbs out with "../" is refused everywhere, since
 # it would step around the check.
 # The --public-only folders ("hosting browser ... modules") include, of every other top folder,
 # only public headers: never a "_internal.h", nor a public header that brings one in.
+# A --below pair "graphics:ui" puts the first folder under the second within their layer: the
+# first includes nothing of the second, though the second may include the first.
 set -euo pipefail
 public_only=""
-if [ "${1:-}" = --public-only ]; then
-    public_only=$2
+below=""
+while [ "${1:-}" = --public-only ] || [ "${1:-}" = --below ]; do
+    if [ "$1" = --public-only ]; then public_only=$2; else below=$2; fi
     shift 2
-fi
+done
 source_dir=$1
 shift
 
@@ -27,7 +31,7 @@ done
 known="${!rank[*]} $public_only include"
 
 # One awk pass per folder: every quoted include whose first path part is a known folder of a
-# higher rank, or any "../", is reported as file:line.
+# higher rank, or a folder its --below pairs put above it, or any "../", is reported as file:line.
 order_report() {
     for folder in "${!rank[@]}" include; do
         [ -d "$source_dir/$folder" ] || continue
@@ -38,11 +42,16 @@ order_report() {
                 allowed+=" $other"
             fi
         done
+        above=""
+        for pair in $below; do
+            if [ "${pair%%:*}" = "$folder" ]; then above+=" ${pair#*:}"; fi
+        done
         find "$source_dir/$folder" -type f \( -name '*.c' -o -name '*.cpp' -o -name '*.h' \) \
-            -print0 | xargs -0 -r awk -v allowed="$allowed" -v known="${!rank[*]}" \
-                -v root="$source_dir/" '
+            -print0 | xargs -0 -r awk -v allowed="$allowed" -v above="$above" \
+                -v known="${!rank[*]}" -v root="$source_dir/" '
             BEGIN {
                 n = split(allowed, a, " "); for (i = 1; i <= n; i++) ok[a[i]] = 1
+                n = split(above, u, " "); for (i = 1; i <= n; i++) over[u[i]] = 1
                 n = split(known, k, " "); for (i = 1; i <= n; i++) layer[k[i]] = 1
             }
             /^[ \t]*#[ \t]*include[ \t]*"/ {
@@ -54,6 +63,9 @@ order_report() {
                     printf "%s:%d: climbs out of its folder: %s\n", file, FNR, line
                 else if (line ~ /\// && (top in layer) && !(top in ok))
                     printf "%s:%d: includes a higher layer: %s\n", file, FNR, line
+                else if (line ~ /\// && (top in over))
+                    printf "%s:%d: includes a folder above its own in its layer: %s\n", file,
+                        FNR, line
             }'
     done
 }

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "graphics/jpopupmenu_items.h"
+#include "graphics/popups/jpopupmenu_items.h"
 #include "patcher/document/jpatcher_accessors.h"
 #include "ui/patcherview/boxmenu_objectitems.h"
 #include "ui/patcherview/canvas.h"

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "graphics/jgraphics_toolkit.h"
+#include "graphics/context/jgraphics_toolkit.h"
 #include "patcher/boxes/jbox_drawing.h"
 #include "patcher/boxes/jbox_hittest.h"
 #include "ui/patcherview/canvas.h"

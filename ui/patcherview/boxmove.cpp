@@ -12,7 +12,7 @@
 #include "patcher/document/jpatcher_services.h"
 #include "ui/patcherview/boxmove_rules.h"
 #include "ui/patcherview/canvas.h"
-#include "ui/widgets/uitext.h"
+#include "graphics/lookandfeel/uitext.h"
 #include "zol_attr.h"
 #include "zol_patcher.h"
 #include "zol_patcheraccess.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "graphics/jdisplay_toolkit.h"
+#include "graphics/desktop/jdisplay_toolkit.h"
 #include "ui/patcherview/canvas.h"
 #include "ui/patcherview/patchcord_component.h"
 #include "zol_attr.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/patcherview/dragover_badge.h"
 
-#include "graphics/jgraphics_toolkit.h"
+#include "graphics/context/jgraphics_toolkit.h"
 
 #include "ui/patcherview/canvas_items.h"
 #include "ui/patcherview/viewtransform.h"

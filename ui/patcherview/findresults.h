@@ -8,7 +8,7 @@
 
 #include "platform/internal_api.h"
 #include "ui/patcherview/patcherview_object.h"
-#include "ui/widgets/ZolLookAndFeel.h"
+#include "graphics/lookandfeel/ZolLookAndFeel.h"
 
 // The look of the results menu, shared, made on first use and deleted at shutdown: the
 // interface's default font at 11.5, dark text on a pale green ground.

@@ -3,7 +3,7 @@
    patcher units through the view's matrix, for the length of one "paint" message. */
 #include <cmath>
 
-#include "graphics/jgraphics_toolkit.h"
+#include "graphics/context/jgraphics_toolkit.h"
 #include "kernel/object/liveobject.h"
 #include "ui/patcherview/canvas.h"
 #include "ui/patcherview/patchcord_component.h"

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-#include "graphics/jgraphics_toolkit.h"
+#include "graphics/context/jgraphics_toolkit.h"
 #include "kernel/object/method_cast.h"
 #include "ui/patcherview/canvas.h"
 #include "ui/patcherview/patcher_viewport.h"

@@ -2,7 +2,7 @@
 /* The signal probe: its bubble, the visualizer calls and the listener that opens and closes it. */
 #include <cmath>
 
-#include "graphics/jgraphics_toolkit.h"
+#include "graphics/context/jgraphics_toolkit.h"
 #include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
 #include "ui/patcherview/canvas.h"

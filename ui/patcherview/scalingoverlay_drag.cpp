@@ -12,7 +12,7 @@
 #include "ui/patcherview/scalingoverlay.h"
 #include "ui/patcherview/sizinghandle.h"
 #include "ui/patcherview/viewtransform.h"
-#include "ui/widgets/uitext.h"
+#include "graphics/lookandfeel/uitext.h"
 #include "zol_attr.h"
 #include "zol_patcher.h"
 #include "zol_patcheraccess.h"

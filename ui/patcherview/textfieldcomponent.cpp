@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "graphics/jgraphics_toolkit.h"
+#include "graphics/context/jgraphics_toolkit.h"
 #include "patcher/boxes/jbox_hittest.h"
 #include "patcher/document/editing/jpatchercontroller_calls.h"
 #include "ui/patcherview/autocompletion.h"

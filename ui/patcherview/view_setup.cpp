@@ -5,10 +5,10 @@
 #include <memory>
 
 #include "app/shell/quit_hooks.h"
-#include "graphics/fontfolders.h"
-#include "graphics/systemfontname.h"
+#include "graphics/fonts/fontfolders.h"
+#include "graphics/fonts/systemfontname.h"
 #include "ui/patcherview/viewsingletons_internal.h"
-#include "ui/widgets/ZolLookAndFeel.h"
+#include "graphics/lookandfeel/ZolLookAndFeel.h"
 #include "ui/widgets/ZolTooltipWindow.h"
 #include "zol_jgraphics.h"
 #include "zol_post.h"

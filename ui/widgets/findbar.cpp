@@ -7,7 +7,7 @@
 
 #include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
-#include "ui/widgets/ZolLookAndFeel.h"
+#include "graphics/lookandfeel/ZolLookAndFeel.h"
 #include "zol_fontinfo.h"
 #include "zol_jfont.h"
 #include "zol_jpopupmenu.h"

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "platform/internal_api.h"
-#include "ui/widgets/ZolLookAndFeel.h"
+#include "graphics/lookandfeel/ZolLookAndFeel.h"
 #include "ui/windows/menu_internal.h"
 #include "zol_object.h"
 

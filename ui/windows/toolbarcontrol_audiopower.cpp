@@ -4,7 +4,7 @@
    owner (no engine, or a patcher it does not serve) it shows the not-started colours and its
    clicks do nothing; the owner is looked up again at every use until one is found. */
 #include "kernel/object/method_cast.h"
-#include "ui/widgets/colorremap.h"
+#include "graphics/svg/colorremap.h"
 #include "ui/windows/toolbarcontrol_status.h"
 #include "ui/windows/toolbaritem.h"
 #include "zol_attr.h"

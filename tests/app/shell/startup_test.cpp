@@ -19,7 +19,7 @@
 #include "app/shell/receiver/receiver_internal.h"
 #include "app/shell/startup.h"
 #include "browser/database/classinfo_internal.h"
-#include "graphics/bitwrap_internal.h"
+#include "graphics/surfaces/bitwrap_internal.h"
 #include "kernel/files/fileformat_internal.h"
 #include "kernel/object/method_cast.h"
 #include "kernel/files/pathlist_internal.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "forwarder_double.h"
-#include "graphics/fontmap_internal.h"
+#include "graphics/fonts/fontmap_internal.h"
 #include "kernel/object/view_hooks.h"
 #include "kernel/sched/queue_internal.h"
 #include "patcher/document/jpatcher_record.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "graphics/colorregistry_internal.h"
+#include "graphics/colors/colorregistry_internal.h"
 #include "kernel/files/specialfolders_internal.h"
 #include "patcher/objects/themecolor.h"
 #include "support/message_fixture.h"

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "graphics/jgraphics_toolkit.h"
+#include "graphics/context/jgraphics_toolkit.h"
 #include "textfield_fixture.h"
 #include "zol_jgraphics.h"
 #include "zol_patcherview.h"

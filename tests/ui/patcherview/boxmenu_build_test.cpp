@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "graphics/jpopupmenu_internal.h"
+#include "graphics/popups/jpopupmenu_internal.h"
 #include "kernel/object/post_internal.h"
 #include "ui/windows/menu_internal.h"
 #include "zol_atomarray.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "graphics/jpopupmenu_internal.h"
+#include "graphics/popups/jpopupmenu_internal.h"
 #include "popup_menu_wait.h"
 #include "support/held_focus.h"
 #include "ui/patcherview/boxmenu_default.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "graphics/colorregistry_internal.h"
+#include "graphics/colors/colorregistry_internal.h"
 #include "ui/patcherview/alignmentguide.h"
 #include "ui/patcherview/boxsnap_listener.h"
 #include "ui/widgets/MyBubbleMessageComponent.h"

@@ -6,7 +6,7 @@
 #include "canvas_fixture.h"
 #include "cordbadge_double.h"
 
-#include "graphics/colorregistry_internal.h"
+#include "graphics/colors/colorregistry_internal.h"
 #include "ui/patcherview/cordbadge.h"
 #include "ui/patcherview/patchcord_component.h"
 #include "zol_jcolor.h"

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "graphics/jfont_internal.h"
-#include "graphics/jpopupmenu_internal.h"
+#include "graphics/fonts/jfont_internal.h"
+#include "graphics/popups/jpopupmenu_internal.h"
 #include "patcher/document/jpatcher_services.h"
 #include "zol_fontinfo.h"
 #include "zol_jpopupmenu.h"

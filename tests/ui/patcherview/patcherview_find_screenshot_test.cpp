@@ -13,7 +13,7 @@
 #include "patcher/document/patcher_fixture.h"
 #include "ui/patcherview/canvas.h"
 #include "ui/patcherview/patcherview_object.h"
-#include "ui/widgets/ZolLookAndFeel.h"
+#include "graphics/lookandfeel/ZolLookAndFeel.h"
 #include "ui/widgets/findbar.h"
 #include "ui/windows/jwind_internal.h"
 #include "ui/windows/patcherframe.h"

@@ -11,15 +11,15 @@
 #include <string>
 
 #include "app/shell/quit_hooks.h"
-#include "graphics/colorregistry_internal.h"
-#include "graphics/systemfontname.h"
+#include "graphics/colors/colorregistry_internal.h"
+#include "graphics/fonts/systemfontname.h"
 #include "kernel/object/method_cast.h"
 #include "support/console_capture.h"
 #include "support/path_ids.h"
 #include "support/temp_folder.h"
 #include "ui/patcherview/eventcontext_hook.h"
 #include "ui/patcherview/view_setup.h"
-#include "ui/widgets/ZolLookAndFeel.h"
+#include "graphics/lookandfeel/ZolLookAndFeel.h"
 #include "ui/widgets/ZolTooltipWindow.h"
 #include "zol_atom.h"
 #include "zol_eventcontext.h"

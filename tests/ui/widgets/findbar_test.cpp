@@ -15,7 +15,7 @@
 
 #include "kernel/object/method_cast.h"
 #include "support/test_class.h"
-#include "ui/widgets/ZolLookAndFeel.h"
+#include "graphics/lookandfeel/ZolLookAndFeel.h"
 #include "ui/widgets/findbar.h"
 #include "ui/windows/window_manager_names.h"
 #include "zol_jcolor.h"

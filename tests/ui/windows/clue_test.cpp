@@ -11,7 +11,7 @@
 #include <functional>
 #include <string>
 
-#include "graphics/colorregistry_internal.h"
+#include "graphics/colors/colorregistry_internal.h"
 #include "kernel/object/method_cast.h"
 #include "kernel/object/view_hooks.h"
 #include "support/path_ids.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/prefs/translation_internal.h"
-#include "graphics/defaultstyle_internal.h"
+#include "graphics/colors/defaultstyle_internal.h"
 #include "support/console_capture.h"
 #include "support/path_ids.h"
 #include "support/temp_folder.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "graphics/jpopupmenu_internal.h"
+#include "graphics/popups/jpopupmenu_internal.h"
 #include "ui/windows/jmenuitem_popup.h"
 #include "ui/windows/menu_internal.h"
 #include "ui/windows/sysmenu_internal.h"

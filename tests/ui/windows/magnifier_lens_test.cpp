@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "graphics/jpopupmenu_internal.h"
+#include "graphics/popups/jpopupmenu_internal.h"
 #include "tests/ui/windows/hang_guard.h"
 #include "zol_jpopupmenu.h"
 #include "zol_patcheraccess.h"

@@ -18,7 +18,7 @@
 #include "support/test_class.h"
 #include "tests/ui/windows/view_attrs.h"
 #include "tests/ui/windows/window_owner.h"
-#include "ui/widgets/ZolLookAndFeel.h"
+#include "graphics/lookandfeel/ZolLookAndFeel.h"
 #include "ui/widgets/findbar.h"
 #include "ui/widgets/messagebar.h"
 #include "ui/windows/patcherframe.h"

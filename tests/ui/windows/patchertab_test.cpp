@@ -26,7 +26,7 @@
 #include "tests/ui/windows/hang_guard.h"
 #include "tests/ui/windows/tab_records.h"
 #include "tests/ui/windows/window_manager_names.h"
-#include "ui/widgets/ZolLookAndFeel.h"
+#include "graphics/lookandfeel/ZolLookAndFeel.h"
 #include "ui/windows/patchertab.h"
 #include "zol_attr.h"
 #include "zol_jcolor.h"

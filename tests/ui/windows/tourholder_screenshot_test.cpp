@@ -12,7 +12,7 @@
 
 #include "tests/ui/windows/toolbarcontrol_fixture.h"
 
-#include "graphics/jpopupholder_internal.h"
+#include "graphics/popups/jpopupholder_internal.h"
 #include "ui/windows/tourholder.h"
 
 namespace {

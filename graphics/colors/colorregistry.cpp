@@ -1,0 +1,215 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The colour table: one hash table from name to a "jcolor" object, which carries the t_jcolor
+   record readers take their values from in place, on every draw. A redefinition writes into
+   the record already there, so a record once handed out stays valid for the process. The table
+   starts with the colours the runtime's own drawing asks for, at their built-in values, so
+   boxes paint before any theme is read. Notifications come from one registered object, the
+   registry, to whose clients "color_modified" goes with the colour's name. Main thread. */
+#include "graphics/colors/colorregistry_internal.h"
+
+#include <cstring>
+
+#include "zol_atom.h"
+#include "zol_hashtab.h"
+#include "zol_jcolor.h"
+#include "zol_linklist.h"
+#include "zol_sysmem.h"
+
+namespace {
+
+struct BuiltIn {
+    const char *name;
+    double rgba[4];
+    double second[4] = {0.0, 0.0, 0.0, 0.0};  /* alpha 0: a single colour */
+};
+
+// The colours code asks for by name, at their built-in values. A theme that lacks one leaves
+// it here, so these are also what a box paints with under such a theme.
+constexpr BuiltIn built_in[] = {
+    {"inspector_background", {0.22, 0.22, 0.22, 1.0}},
+    {"inspector_selectedrow", {0.35, 0.45, 0.6, 1.0}},
+    {"inspector_header_background", {0.28, 0.28, 0.28, 1.0}},
+    {"inspector_headerline", {0.4, 0.4, 0.4, 1.0}},
+    {"refbar_stripe2", {0.25, 0.25, 0.25, 1.0}},
+    {"zolwindow_posttext", {0.9, 0.9, 0.9, 1.0}},
+    {"toolbar_background_active", {0.3, 0.3, 0.3, 1.0}},
+    // A placeholder's fill, then its bars and hatching: a muted red that reads on light and
+    // dark patchers alike.
+    {"object_bogus_color", {0.84, 0.52, 0.52, 1.0}, {0.62, 0.18, 0.18, 1.0}},
+    {"patcher_cool_inlet", {0.27, 0.56, 0.76, 1.0}},
+};
+
+typedef struct jcolor_object {
+    t_object ob;
+    t_jcolor colour;
+} t_jcolor_object;
+
+t_class *colour_class = nullptr;
+t_class *registry_class = nullptr;
+t_object *registry = nullptr;  // kept for the process
+namespace colorregistry_local {
+t_hashtab *table = nullptr;    // kept for the process; owns its jcolor objects
+}  // namespace colorregistry_local
+
+// Records taken out of the table by the test resets: freed never, as readers may hold them.
+t_linklist *retired = nullptr;
+
+void define_builtin(const BuiltIn &b)
+{
+    jcolor_define(gensym(b.name), b.rgba, b.second[3] == 0.0 ? nullptr : b.second, 0, nullptr,
+                  nullptr);
+}
+
+t_hashtab *colours()
+{
+    if (colorregistry_local::table) return colorregistry_local::table;
+    if (!colour_class) {
+        colour_class = class_new("jcolor", nullptr, nullptr, sizeof(t_jcolor_object), nullptr,
+                                 0);
+        if (!colour_class) return nullptr;
+        class_register(gensym("nobox"), colour_class);
+    }
+    colorregistry_local::table = hashtab_new(0);
+    if (!colorregistry_local::table) return nullptr;
+    // Read on every draw and changed only by definitions, all on the main thread: no locks.
+    hashtab_readonly(colorregistry_local::table, 1);
+    gensym("jcolor_id2color")->s_thing = reinterpret_cast<t_object *>(colorregistry_local::table);
+    for (const BuiltIn &b : built_in) define_builtin(b);
+    return colorregistry_local::table;
+}
+
+t_jcolor *record_of(t_object *o)
+{
+    return o ? &reinterpret_cast<t_jcolor_object *>(o)->colour : nullptr;
+}
+
+}  // namespace
+
+t_object *jcolor_registry(void) noexcept
+{
+    if (registry) return registry;
+    if (!registry_class) {
+        registry_class = class_new("jcolor_registry", nullptr, nullptr, sizeof(t_object),
+                                   nullptr, 0);
+        if (!registry_class) return nullptr;
+        class_register(gensym("nobox"), registry_class);
+    }
+    registry = static_cast<t_object *>(object_alloc(registry_class));
+    if (registry) object_register(gensym("nobox"), gensym("jcolor_registry"), registry);
+    return registry;
+}
+
+void jcolor_notify(t_symbol *name) noexcept
+{
+    if (t_object *r = jcolor_registry()) object_notify(r, gensym("color_modified"), name);
+}
+
+t_jcolor *jcolor_lookup(t_symbol *name) noexcept
+{
+    t_hashtab *t = colorregistry_local::table ? colorregistry_local::table : colours();
+    t_object *found = nullptr;
+    if (!name || !t || hashtab_lookup(t, name, &found) != ZOL_ERR_NONE) return nullptr;
+    return record_of(found);
+}
+
+t_jcolor *jcolor_define(t_symbol *name, const double *oncolor, const double *offcolor,
+                        int32_t flags, t_symbol *label, t_symbol *category) noexcept
+{
+    if (!name || !oncolor) return nullptr;
+    t_hashtab *t = colours();
+    if (!t) return nullptr;
+    t_jcolor *c = jcolor_lookup(name);
+    if (!c) {
+        auto *made = static_cast<t_jcolor_object *>(object_alloc(colour_class));
+        if (!made) return nullptr;
+        if (hashtab_store(t, name, &made->ob) != ZOL_ERR_NONE) {
+            object_free(made);
+            return nullptr;
+        }
+        c = &made->colour;
+        c->name = name;
+    }
+    if (!offcolor) flags |= ZOL_JCOLOR_SINGLE;
+    c->flags = flags;
+    c->single = flags & ZOL_JCOLOR_SINGLE;
+    std::memcpy(c->oncolor, oncolor, sizeof c->oncolor);
+    // A single colour's second value is its first, for readers that take either.
+    std::memcpy(c->offcolor, c->single ? oncolor : offcolor, sizeof c->offcolor);
+    c->label = label;
+    c->category = category;
+    return c;
+}
+
+t_zol_err jcolor_getcolor(t_symbol *name, double *oncolor, double *offcolor) noexcept
+{
+    const t_jcolor *c = jcolor_lookup(name);
+    if (!c) return ZOL_ERR_GENERIC;
+    if (oncolor) std::memcpy(oncolor, c->oncolor, sizeof c->oncolor);
+    if (offcolor && !(c->flags & ZOL_JCOLOR_SINGLE))
+        std::memcpy(offcolor, c->offcolor, sizeof c->offcolor);
+    return ZOL_ERR_NONE;
+}
+
+t_zol_err jcolor_setoncolor(t_symbol *name, const double *oncolor) noexcept
+{
+    t_jcolor *c = jcolor_lookup(name);
+    if (!c) return ZOL_ERR_GENERIC;
+    if (oncolor) {
+        std::memcpy(c->oncolor, oncolor, sizeof c->oncolor);
+        if (c->single) std::memcpy(c->offcolor, oncolor, sizeof c->offcolor);
+    }
+    jcolor_notify(c->name);
+    return ZOL_ERR_NONE;
+}
+
+t_zol_err jcolor_getnames(t_atom_long *count, t_symbol ***names) noexcept
+{
+    if (!count || !names) return ZOL_ERR_INVALID_PTR;
+    *count = 0;
+    *names = nullptr;
+    t_hashtab *t = colours();
+    if (!t) return ZOL_ERR_GENERIC;
+    return hashtab_getkeys(t, count, names);
+}
+
+namespace {
+
+bool is_builtin(t_symbol *name)
+{
+    for (const BuiltIn &b : built_in) {
+        if (name == gensym(b.name)) return true;
+    }
+    return false;
+}
+
+// Takes the colours out of the table (the built-in ones too unless keep_builtin).
+void retire(bool keep_builtin)
+{
+    t_hashtab *t = colours();
+    if (!t) return;
+    if (!retired) retired = linklist_new();
+    t_atom_long count = 0;
+    t_symbol **names = nullptr;
+    if (!retired || hashtab_getkeys(t, &count, &names) != ZOL_ERR_NONE) return;
+    for (t_atom_long i = 0; i < count; ++i) {
+        t_object *found = nullptr;
+        if ((keep_builtin && is_builtin(names[i])) ||
+            hashtab_lookup(t, names[i], &found) != ZOL_ERR_NONE)
+            continue;
+        if (linklist_append(retired, found) >= 0) hashtab_chuckkey(t, names[i]);
+    }
+    if (names) sysmem_freeptr(names);
+}
+
+}  // namespace
+
+void jcolor_reset(void) noexcept
+{
+    retire(true);
+    for (const BuiltIn &b : built_in) define_builtin(b);
+}
+
+void jcolor_clear(void) noexcept
+{
+    retire(false);
+}

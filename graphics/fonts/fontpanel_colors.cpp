@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The font chooser's theme colours, read by name on each refresh so a theme change shows the
+   next time the chooser refreshes. */
+#include "graphics/fonts/fontpanel_colors.h"
+
+#include "zol_jcolor.h"
+
+namespace {
+
+constexpr const char *colour_names[FontPanelColorProvider::colourCount] = {
+    "toolbar_background_active", "refbar_stripe2", "zolwindow_posttext", "inspector_selectedrow"};
+
+}  // namespace
+
+FontPanelColorProvider::FontPanelColorProvider()
+{
+    refreshColours();
+}
+
+// Out of line, so the leak detector counts in the library that counted the construction.
+FontPanelColorProvider::~FontPanelColorProvider() = default;
+
+void FontPanelColorProvider::refreshColours()
+{
+    for (size_t i = 0; i < colours.size(); ++i) {
+        double rgba[4];
+        if (jcolor_getcolor(gensym(colour_names[i]), rgba, nullptr) != ZOL_ERR_NONE) continue;
+        colours[i] = juce::Colour::fromFloatRGBA(static_cast<float>(rgba[0]),
+                                                 static_cast<float>(rgba[1]),
+                                                 static_cast<float>(rgba[2]),
+                                                 static_cast<float>(rgba[3]));
+    }
+}
+
+juce::uint32 FontPanelColorProvider::getARGB(int index) const
+{
+    if (index < 0 || index >= colourCount) return 0;
+    return colours[static_cast<size_t>(index)].getARGB();
+}

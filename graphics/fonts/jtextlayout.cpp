@@ -1,0 +1,134 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* Laid-out text: the glyphs of a text in one font placed once in a box, then drawn and measured
+   many times. The justification bits are the toolkit's own and pass through unchanged.
+   Without a vertical bit (and not a single cut line justified other than left) the first
+   baseline is one ascent below the top of the box and nothing moves afterwards; otherwise the
+   whole block is placed in the box once its lines are made. Main thread. */
+#include "graphics/fonts/jtextlayout_internal.h"
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+constexpr int32_t no_wrap = 1;
+constexpr int32_t with_ellipsis = 2;
+constexpr int vertical_bits = 16 | 32 | 64;
+
+namespace jtextlayout_local {
+float rounded(double v)
+{
+    return static_cast<float>(std::round(v + 1.5e-8));
+}
+}  // namespace jtextlayout_local
+
+// Moves every glyph so that their bounding box sits in the box as j says; with no vertical
+// bit at its top (the toolkit's own placing would centre it).
+void place_block(juce::GlyphArrangement &glyphs, int j, float x, float y, double width,
+                 double height)
+{
+    const juce::Rectangle<float> box = glyphs.getBoundingBox(0, -1, true);
+    double dx = x - box.getX(), dy = y - box.getY();
+    if (j & juce::Justification::horizontallyCentred) dx += (width - box.getWidth()) / 2;
+    else if (j & juce::Justification::right) dx += width - box.getWidth();
+    if (j & juce::Justification::verticallyCentred) dy += (height - box.getHeight()) / 2;
+    else if (j & juce::Justification::bottom) dy += height - box.getHeight();
+    glyphs.moveRangeOfGlyphs(0, -1, static_cast<float>(dx), static_cast<float>(dy));
+}
+
+}  // namespace
+
+void jtextlayout_line(juce::GlyphArrangement &glyphs, const juce::Font &font,
+                      const juce::String &text, float x, float y, float width, bool ellipsis)
+{
+    glyphs.addCurtailedLineOfText(font, text, x, y, width, ellipsis);
+}
+
+t_jtextlayout *jtextlayout_create(void) noexcept
+{
+    return jtextlayout_withbgcolor(nullptr, nullptr);
+}
+
+t_jtextlayout *jtextlayout_withbgcolor(t_jgraphics *, const t_jrgba *) noexcept
+{
+    try {
+        return std::make_unique<t_jtextlayout>().release();
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+void jtextlayout_destroy(t_jtextlayout *layout) noexcept
+{
+    std::unique_ptr<t_jtextlayout> gone(layout);
+}
+
+void jtextlayout_set(t_jtextlayout *layout, const char *utf8, t_jfont *font, double x, double y,
+                     double width, double height, int32_t justification, int32_t flags) noexcept
+{
+    if (!layout) return;
+    layout->glyphs = juce::GlyphArrangement();
+    if (!font || width == 0.0 || height == 0.0) return;
+    try {
+        const juce::String text = jfont_text(utf8);
+        if (text.isEmpty()) return;
+        const int j = justification & 127;
+        bool vertical = (j & vertical_bits) != 0;
+        const float left = jtextlayout_local::rounded(x);
+        const float baseline =
+            vertical ? 0.0f : jtextlayout_local::rounded(y + font->font.getAscent());
+        if (flags & no_wrap) {
+            jtextlayout_line(layout->glyphs, font->font, text, left, baseline,
+                             static_cast<float>(width), (flags & with_ellipsis) != 0);
+            vertical = vertical || j > 1;
+        } else {
+            layout->glyphs.addJustifiedText(font->font, text, left, baseline,
+                                            static_cast<float>(width), juce::Justification(j));
+        }
+        if (vertical)
+            place_block(layout->glyphs, j, jtextlayout_local::rounded(x),
+                        jtextlayout_local::rounded(y), width, height);
+    } catch (...) {
+        layout->glyphs = juce::GlyphArrangement();
+    }
+}
+
+void jtextlayout_settext(t_jtextlayout *layout, const char *utf8, t_jfont *font) noexcept
+{
+    if (!layout) return;
+    layout->glyphs = juce::GlyphArrangement();
+    if (!font) return;
+    try {
+        jtextlayout_line(layout->glyphs, font->font, jfont_text(utf8), 0.0f, 0.0f, 1e10f, false);
+    } catch (...) {
+        layout->glyphs = juce::GlyphArrangement();
+    }
+}
+
+void jtextlayout_settextcolor(t_jtextlayout *layout, const double *rgba) noexcept
+{
+    if (layout && rgba) layout->colour = t_jrgba{rgba[0], rgba[1], rgba[2], rgba[3]};
+}
+
+void jtextlayout_draw_glyphs(const juce::GlyphArrangement &glyphs, t_jgraphics *g)
+{
+    juce::Graphics *toolkit = jgraphics_toolkit(g);
+    if (!toolkit || glyphs.getNumGlyphs() == 0) return;
+    glyphs.draw(*toolkit, jgraphics_full_transform(g));
+}
+
+void jtextlayout_draw(t_jtextlayout *layout, t_jgraphics *g) noexcept
+{
+    if (!layout || !g) return;
+    jgraphics_save(g);
+    try {
+        const t_jrgba &c = layout->colour;
+        jgraphics_set_source_rgba(g, c.red, c.green, c.blue, c.alpha);
+        if (juce::Graphics *toolkit = jgraphics_toolkit(g)) {
+            toolkit->setColour(juce::Colour(g->state->source_colour));
+            jtextlayout_draw_glyphs(layout->glyphs, g);
+        }
+    } catch (...) {
+    }
+    jgraphics_restore(g);
+}

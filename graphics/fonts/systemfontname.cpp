@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "graphics/fonts/systemfontname.h"
+
+#include <cstring>
+
+namespace {
+
+char system_font_name[128] = "";  // main thread
+
+}  // namespace
+
+void jgraphics_copysystemfontname(const char *toolkit_sans) noexcept
+{
+    if (!toolkit_sans) return;
+    std::strncpy(system_font_name, toolkit_sans, sizeof system_font_name - 1);
+    system_font_name[sizeof system_font_name - 1] = '\0';
+}
+
+const char *jgraphics_systemfontname(void) noexcept
+{
+    return system_font_name;
+}

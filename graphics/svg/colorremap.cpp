@@ -1,0 +1,133 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* Colour remapping. The table's keys are the packed colours themselves (integers cast to keys),
+   its values fill descriptions in the dictionary form every fill attribute uses, so a colour
+   reads back with the byte precision it went in with. The walk changes a shape's fill only
+   when the new one differs, so an unchanged shape is not repainted. Main thread. */
+#include "graphics/svg/colorremap.h"
+
+#include <cstdint>
+
+#include "zol_atom.h"
+#include "zol_dictionary.h"
+
+namespace {
+
+t_symbol *key_of(uint32_t argb)
+{
+    return reinterpret_cast<t_symbol *>(static_cast<uintptr_t>(argb));
+}
+
+// The colour of a fill description; false for any other kind of fill.
+namespace colorremap_local {
+bool colour_of(t_dictionary *description, juce::Colour *colour)
+{
+    t_symbol *type = nullptr;
+    if (dictionary_getsym(description, gensym("type"), &type) != ZOL_ERR_NONE ||
+        type != gensym("color"))
+        return false;
+    int32_t count = 0;
+    t_atom *atoms = nullptr;
+    if (dictionary_getatoms(description, gensym("color"), &count, &atoms) != ZOL_ERR_NONE ||
+        count < 4)
+        return false;
+    *colour = juce::Colour::fromFloatRGBA(float(atom_getfloat(&atoms[0])),
+                                          float(atom_getfloat(&atoms[1])),
+                                          float(atom_getfloat(&atoms[2])),
+                                          float(atom_getfloat(&atoms[3])));
+    return true;
+}
+}  // namespace colorremap_local
+
+// The fill a plain colour should become, or false to leave it.
+bool replacement(const t_colorremap *x, const juce::FillType &fill, juce::FillType *out)
+{
+    if (!fill.isColour()) return false;  // gradients and images are never changed
+    const juce::Colour colour = fill.colour;
+    if (x->single && colour.getAlpha() != 0) {
+        *out = juce::FillType(juce::Colour(x->single_colour));
+        return true;
+    }
+    t_object *found = nullptr;
+    if (!x->table || hashtab_lookup(x->table, key_of(colour.getARGB()), &found) != ZOL_ERR_NONE)
+        return false;
+    juce::Colour mapped;
+    if (!colorremap_local::colour_of(reinterpret_cast<t_dictionary *>(found), &mapped))
+        return false;
+    *out = juce::FillType(mapped);
+    return true;
+}
+
+void recolour_children(const t_colorremap *x, juce::Component &parent)
+{
+    for (juce::Component *child : parent.getChildren()) {
+        if (auto *shape = dynamic_cast<juce::DrawableShape *>(child)) {
+            bool changed = false;
+            juce::FillType next;
+            if (replacement(x, shape->getFill(), &next) && next != shape->getFill()) {
+                shape->setFill(next);
+                changed = true;
+            }
+            if (replacement(x, shape->getStrokeFill(), &next) && next != shape->getStrokeFill()) {
+                shape->setStrokeFill(next);
+                changed = true;
+            }
+            if (changed) shape->repaint();
+        } else if (child->getNumChildComponents() > 0) {
+            recolour_children(x, *child);
+        }
+    }
+}
+
+}  // namespace
+
+int32_t colorremap_init(t_colorremap *x, juce::Drawable *drawable) noexcept
+{
+    if (!x) return ZOL_ERR_INVALID_PTR;
+    x->drawable = drawable;
+    x->single = 0;
+    x->single_colour = 0;
+    x->table = hashtab_new(0);
+    return x->table ? ZOL_ERR_NONE : ZOL_ERR_OUT_OF_MEMORY;
+}
+
+void colorremap_add(t_colorremap *x, uint32_t source, uint32_t target) noexcept
+{
+    if (!x || !x->table) return;
+    t_dictionary *description = dictionary_new();
+    if (!description) return;
+    t_atom channels[4];
+    atom_setfloat(&channels[0], double((target >> 16) & 0xFF) / 255.0);
+    atom_setfloat(&channels[1], double((target >> 8) & 0xFF) / 255.0);
+    atom_setfloat(&channels[2], double(target & 0xFF) / 255.0);
+    atom_setfloat(&channels[3], double(target >> 24) / 255.0);
+    dictionary_appendatoms(description, gensym("color"), 4, channels);
+    dictionary_appendsym(description, gensym("type"), gensym("color"));
+    // The table frees the description it replaces.
+    if (hashtab_store(x->table, key_of(source), reinterpret_cast<t_object *>(description)) !=
+        ZOL_ERR_NONE)
+        object_free(description);
+}
+
+void colorremap_setsinglecolor(t_colorremap *x, uint32_t argb) noexcept
+{
+    if (!x) return;
+    x->single = 1;
+    x->single_colour = argb;
+}
+
+void svg_drawable_recolour(const t_colorremap *x, juce::Drawable *drawable) noexcept
+{
+    if (!x || !drawable) return;
+    try {
+        recolour_children(x, *drawable);
+    } catch (...) {
+    }
+}
+
+void colorremap_free(t_colorremap *x) noexcept
+{
+    if (!x || !x->table) return;
+    hashtab_clear(x->table);  // frees the descriptions
+    hashtab_chuck(x->table);
+    x->table = nullptr;
+}
