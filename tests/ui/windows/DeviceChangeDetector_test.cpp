@@ -19,7 +19,7 @@
 #include "zol_atom.h"
 
 namespace {
-namespace devicechange_test {
+namespace DeviceChangeDetector_test {
 
 std::vector<std::string> &heard()
 {
@@ -119,5 +119,5 @@ TEST_F(DeviceChange, ThreeEventsAHundredMillisecondsApartOnTheRealTimer)
     EXPECT_FALSE(detector->isTimerRunning());
 }
 
-}  // namespace devicechange_test
+}  // namespace DeviceChangeDetector_test
 }  // namespace

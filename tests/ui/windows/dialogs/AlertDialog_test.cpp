@@ -22,7 +22,7 @@
 #include "zol_app.h"
 
 namespace {
-namespace alertwindow_test {
+namespace AlertDialog_test {
 
 class Alert : public testing::Test {
 protected:
@@ -266,5 +266,5 @@ TEST_F(ShellAlert, TheSaveQuestionAndExplainedAlertsOfferTheirLabels)
     EXPECT_FALSE(seen[1].messageAlone);
 }
 
-}  // namespace alertwindow_test
+}  // namespace AlertDialog_test
 }  // namespace

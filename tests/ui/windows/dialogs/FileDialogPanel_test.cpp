@@ -18,7 +18,7 @@
 #include "zol_fileformat.h"
 
 namespace {
-namespace filedialogpanel_test {
+namespace FileDialogPanel_test {
 
 // Runs the message loop until done holds; false when a long deadline passes first (a hang
 // guard, not a timing).
@@ -210,6 +210,6 @@ TEST_F(FileDialogPanelTest, TheMenuDrawsTheRowItShows)
     EXPECT_NE(before, after);
 }
 
-}  // namespace filedialogpanel_test
+}  // namespace FileDialogPanel_test
 }  // namespace
 

@@ -14,7 +14,7 @@
 #include "zol_jcolor.h"
 
 namespace {
-namespace modaleditor_test {
+namespace ModalEditorWindow_test {
 
 // Counts how often the window it hears was brought to the front.
 struct FrontCounter : juce::ComponentListener {
@@ -192,5 +192,5 @@ TEST_F(ModalEditor, ARunEndedByOkLeavesTheEditedText)
     EXPECT_EQ(juce::String("line one\nline two!"), content->getText());
 }
 
-}  // namespace modaleditor_test
+}  // namespace ModalEditorWindow_test
 }  // namespace

@@ -16,7 +16,7 @@
 #include "ui/windows/dialogs/NameAndPasswordContentComponent.h"
 
 namespace {
-namespace nameandpassword_test {
+namespace NameAndPasswordContentComponent_test {
 
 using Prompt = int32_t (*)(char *, char *);
 using PromptRemember = int32_t (*)(char *, char *, char *);
@@ -182,5 +182,5 @@ TEST(NameAndPasswordCopy, LongEntriesAreCutAtACharacterBoundary)
     }
 }
 
-}  // namespace nameandpassword_test
+}  // namespace NameAndPasswordContentComponent_test
 }  // namespace

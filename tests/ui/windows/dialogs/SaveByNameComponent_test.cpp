@@ -39,7 +39,7 @@
 #include "zol_windows.h"
 
 namespace {
-namespace savebyname_test {
+namespace SaveByNameComponent_test {
 
 struct StandInView {
     t_object ob;
@@ -863,5 +863,5 @@ TEST_F(SaveByName, DestroyingTheFrameFirstCleansUpTheDelegate)
     EXPECT_EQ(0, state);
 }
 
-}  // namespace savebyname_test
+}  // namespace SaveByNameComponent_test
 }  // namespace

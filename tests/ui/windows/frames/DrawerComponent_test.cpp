@@ -12,7 +12,7 @@
 #include "zol_prefs.h"
 
 namespace {
-namespace drawer_test {
+namespace DrawerComponent_test {
 
 using drawer_view::DrawerTest;
 using drawer_view::View;
@@ -216,5 +216,5 @@ TEST_F(DrawerTest, TheContentFillsTheDrawerAndLeavesItWhenReplaced)
     EXPECT_EQ(0, drawer.getNumChildComponents());
 }
 
-}  // namespace drawer_test
+}  // namespace DrawerComponent_test
 }  // namespace

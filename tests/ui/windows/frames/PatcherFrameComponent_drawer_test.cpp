@@ -13,7 +13,7 @@
 #include "ui/windows/frames/PatcherFrameComponent.h"
 
 namespace {
-namespace patcherframe_drawer_test {
+namespace PatcherFrameComponent_drawer_test {
 
 using Rect = juce::Rectangle<int>;
 using drawer_view::View;
@@ -265,5 +265,5 @@ TEST_F(FrameDrawerTest, ADrawerInsideTheWindowScrollsToTheSelectionAndClosingScr
     }
 }
 
-}  // namespace patcherframe_drawer_test
+}  // namespace PatcherFrameComponent_drawer_test
 }  // namespace

@@ -18,7 +18,7 @@
 #include "ui/windows/frames/PatcherFrameComponent.h"
 
 namespace {
-namespace patcherframe_focus_test {
+namespace PatcherFrameComponent_focus_test {
 
 // Runs the message loop until done holds; false when a long deadline passes first.
 using window_owner::waitFor;
@@ -99,5 +99,5 @@ TEST_F(FrameFocus, WithNoLastFocusedChildTheFocusGoesToTheInBoxEditorElseToTheCa
     }
 }
 
-}  // namespace patcherframe_focus_test
+}  // namespace PatcherFrameComponent_focus_test
 }  // namespace

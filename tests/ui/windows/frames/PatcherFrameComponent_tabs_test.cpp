@@ -34,7 +34,7 @@
 #include "zol_patcheraccess.h"
 
 namespace {
-namespace patcherframe_tabs_test {
+namespace PatcherFrameComponent_tabs_test {
 
 // An application with an active window.
 struct App {
@@ -245,5 +245,5 @@ TEST_F(FrameTabs, AFramedWindowShowsItsBarsAboveThreeTabs)
     jcolor_reset();
 }
 
-}  // namespace patcherframe_tabs_test
+}  // namespace PatcherFrameComponent_tabs_test
 }  // namespace

@@ -30,7 +30,7 @@
 #include "zol_prefs.h"
 
 namespace {
-namespace patcherframe_test {
+namespace PatcherFrameComponent_test {
 
 using Rect = juce::Rectangle<int>;
 
@@ -795,5 +795,5 @@ TEST_F(FrameTest, EveryOperationToleratesAMissingViewPatcherAndDrawer)
     }
 }
 
-}  // namespace patcherframe_test
+}  // namespace PatcherFrameComponent_test
 }  // namespace

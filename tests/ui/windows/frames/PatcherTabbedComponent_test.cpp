@@ -34,7 +34,7 @@
 #include "zol_patcheraccess.h"
 
 namespace {
-namespace patchertab_test {
+namespace PatcherTabbedComponent_test {
 
 // What views and the root view's clients heard, while a test listens.
 struct Heard {
@@ -834,5 +834,5 @@ TEST_F(Tabs, RealSubpatcherTabsFollowTheirBoxesAfterTheRootTab)
     EXPECT_EQ(right, patcherview_get_patcher(tabs.getPatcherViewAt(tabs.getCurrentTabIndex())));
 }
 
-}  // namespace patchertab_test
+}  // namespace PatcherTabbedComponent_test
 }  // namespace

@@ -18,7 +18,7 @@
 #include "kernel/object/method_cast.h"
 #include "support/test_class.h"
 #include "ui/windows/frames/StageDeviceComponent.h"
-#include "window_manager_names.h"
+#include "tests/ui/windows/window_manager_names.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
 #include "zol_geometry.h"

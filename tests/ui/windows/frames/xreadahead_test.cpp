@@ -16,7 +16,7 @@
 
 #include <juce_events/native/juce_linux_EventLoopInternal.h>
 
-#include "window_manager_names.h"
+#include "tests/ui/windows/window_manager_names.h"
 
 namespace {
 namespace xreadahead_test {

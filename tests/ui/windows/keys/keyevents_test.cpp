@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "ui/windows/keys/KeyRepeatMark.h"
-#include "window_manager_names.h"
+#include "tests/ui/windows/window_manager_names.h"
 #include "zol_jdisplay.h"
 
 namespace {

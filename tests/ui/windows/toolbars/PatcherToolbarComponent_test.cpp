@@ -37,7 +37,7 @@
 #include "zol_windows.h"
 
 namespace {
-namespace patchertoolbar_test {
+namespace PatcherToolbarComponent_test {
 
 struct StandInView {
     t_object ob;
@@ -1316,5 +1316,5 @@ TEST_F(ToolbarTest, AWindowShowsItsToolbarsAndACaption)
     }
 }
 
-}  // namespace patchertoolbar_test
+}  // namespace PatcherToolbarComponent_test
 }  // namespace

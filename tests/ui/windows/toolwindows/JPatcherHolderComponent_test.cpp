@@ -3,7 +3,7 @@
    owner's options and resize limits; its rectangles; its rounded fill; its desktop style; and
    how it shows, hides and closes by a click outside or by losing the focus. */
 #include "clickscreen_fixture.h"
-#include "window_owner.h"
+#include "tests/ui/windows/window_owner.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include "zol_patcheraccess.h"
 
 namespace {
-namespace viewholder_test {
+namespace JPatcherHolderComponent_test {
 
 using namespace clickscreen_fixture;
 
@@ -316,5 +316,5 @@ TEST_F(ViewHolder, LosingTheFocusToAnotherWindowClosesItAndTellsBoth)
     EXPECT_EQ(1, owner->count("invisaction"));
 }
 
-}  // namespace viewholder_test
+}  // namespace JPatcherHolderComponent_test
 }  // namespace

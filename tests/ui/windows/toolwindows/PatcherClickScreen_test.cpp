@@ -18,7 +18,7 @@
 #include "zol_windows.h"
 
 namespace {
-namespace clickscreen_test {
+namespace PatcherClickScreen_test {
 
 using namespace clickscreen_fixture;
 
@@ -441,5 +441,5 @@ TEST_F(ClickScreen, WithoutAnOwnerHoveringStillHighlightsAndNothingCloses)
     EXPECT_EQ(0, owner->count("trackaction"));
 }
 
-}  // namespace clickscreen_test
+}  // namespace PatcherClickScreen_test
 }  // namespace

@@ -14,7 +14,7 @@
 #include "zol_patcheraccess.h"
 
 namespace {
-namespace magnifier_targets_test {
+namespace PatcherMagnifierComponent_targets_test {
 
 using magnifier_fixture::OwnerKind;
 using magnifier_fixture::Shown;
@@ -263,5 +263,5 @@ TEST_F(MagnifierTargets, HidingTheWindowLetsGoAndRemembersWhereItWas)
     EXPECT_EQ(juce::Point<int>(650, 500), lens->getScreenPosition());
 }
 
-}  // namespace magnifier_targets_test
+}  // namespace PatcherMagnifierComponent_targets_test
 }  // namespace

@@ -19,7 +19,7 @@
 #include "zol_windows.h"
 
 namespace {
-namespace magnifier_lens_test {
+namespace PatcherMagnifierComponent_test {
 
 using magnifier_fixture::Shown;
 
@@ -238,5 +238,5 @@ TEST_F(MagnifierLens, TheApplicationsToggleShowsTheOneMagnifierThenHidesIt)
     EXPECT_EQ(one, magnifier_component(magnifier_shared()));
 }
 
-}  // namespace magnifier_lens_test
+}  // namespace PatcherMagnifierComponent_test
 }  // namespace

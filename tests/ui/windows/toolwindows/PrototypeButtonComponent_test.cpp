@@ -17,7 +17,7 @@
 #include "zol_windows.h"
 
 namespace {
-namespace countbadge_test {
+namespace PrototypeButtonComponent_test {
 
 using namespace canvas_fixture;
 using patcher_fixture::make_box;
@@ -197,5 +197,5 @@ TEST_F(CountBadge, AClickReachesTheClickScreenADragDoesNot)
     EXPECT_EQ(nullptr, screen->getPrototypeButton());  // the click takes it away
 }
 
-}  // namespace countbadge_test
+}  // namespace PrototypeButtonComponent_test
 }  // namespace

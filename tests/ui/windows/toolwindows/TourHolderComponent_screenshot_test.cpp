@@ -16,7 +16,7 @@
 #include "ui/windows/toolwindows/TourHolderComponent.h"
 
 namespace {
-namespace tourholder_screenshot_test {
+namespace TourHolderComponent_screenshot_test {
 
 using namespace toolbarcontrol_fixture;
 
@@ -168,5 +168,5 @@ TEST_F(TourScreenshot, DimmedWindowAndAPopupWithItsArrow)
     EXPECT_TRUE(juce::PNGImageFormat().writeImageToStream(picture, stream));
 }
 
-}  // namespace tourholder_screenshot_test
+}  // namespace TourHolderComponent_screenshot_test
 }  // namespace

@@ -19,12 +19,12 @@
 #include "ui/windows/frames/PatcherFrameComponent.h"
 #include "ui/windows/toolbars/toolbarcontrol.h"
 #include "ui/windows/toolwindows/TourHolderComponent.h"
-#include "window_manager_names.h"
+#include "tests/ui/windows/window_manager_names.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
 
 namespace {
-namespace tourholder_test {
+namespace TourHolderComponent_test {
 
 std::vector<std::string> &heard()
 {
@@ -397,5 +397,5 @@ TEST(TourHolderEdge, NarrowedToOnePixelAtEitherEdge)
     EXPECT_EQ(juce::Rectangle<int>(10, 20, 1, 200), tourholder_edge(b, false));
 }
 
-}  // namespace tourholder_test
+}  // namespace TourHolderComponent_test
 }  // namespace

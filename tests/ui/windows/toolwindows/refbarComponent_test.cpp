@@ -15,7 +15,7 @@
 #include "ui/windows/toolwindows/refbarComponent.h"
 
 namespace {
-namespace refbarlist_test {
+namespace refbarComponent_test {
 
 using drawer_view::define_colour;
 using drawer_view::pixel;
@@ -411,5 +411,5 @@ TEST_F(ListTest, TheDrawerShowsTheReferenceListBesideTheCanvas)
     }
 }
 
-}  // namespace refbarlist_test
+}  // namespace refbarComponent_test
 }  // namespace
