@@ -23,7 +23,7 @@ juce::String bounded(const char *buffer)
     return juce::String::fromUTF8(buffer, static_cast<int>(strnlen(buffer, nameandpassword_size - 1)));
 }
 
-namespace nameandpassword_local {
+namespace NameAndPasswordContentComponent_local {
 juce::Colour theme_colour(const char *name, juce::Colour absent)
 {
     double c[4];
@@ -37,11 +37,12 @@ bool can_draw()
     return messages && messages->isThisTheMessageThread() &&
            juce::Desktop::getInstance().getDisplays().displays.size() > 0;
 }
-}  // namespace nameandpassword_local
+}  // namespace NameAndPasswordContentComponent_local
 
 int32_t prompt(char *name, char *password, char *remember) noexcept
 {
-    if (!name || !password || dialog_getsuppressed() || !nameandpassword_local::can_draw())
+    if (!name || !password || dialog_getsuppressed()
+        || !NameAndPasswordContentComponent_local::can_draw())
         return 0;
     try {
         bool flag = remember && *remember;
@@ -52,7 +53,7 @@ int32_t prompt(char *name, char *password, char *remember) noexcept
         juce::DialogWindow::LaunchOptions options;
         options.content.setOwned(content);
         options.dialogTitle = tr("enter name and password");
-        options.dialogBackgroundColour = nameandpassword_local::theme_colour(
+        options.dialogBackgroundColour = NameAndPasswordContentComponent_local::theme_colour(
             "projectwindow_background", juce::Colours::lightgrey);
         options.escapeKeyTriggersCloseButton = true;
         options.useNativeTitleBar = false;  // the content keeps its size on every display
@@ -107,8 +108,8 @@ void NameAndPasswordContentComponent::finish(int result)
 
 void NameAndPasswordContentComponent::paint(juce::Graphics &g)
 {
-    g.fillAll(
-        nameandpassword_local::theme_colour("projectwindow_background", juce::Colours::lightgrey));
+    g.fillAll(NameAndPasswordContentComponent_local::theme_colour("projectwindow_background",
+                                                                  juce::Colours::lightgrey));
 }
 
 void NameAndPasswordContentComponent::resized()

@@ -13,7 +13,7 @@
 
 namespace {
 
-namespace savebyname_local {
+namespace SaveByNameComponent_local {
 juce::Colour theme_colour(const char *name)
 {
     uint32_t argb = 0;
@@ -25,7 +25,7 @@ juce::String translated(const char *text)
 {
     return juce::String::fromUTF8(str_tr(text));
 }
-}  // namespace savebyname_local
+}  // namespace SaveByNameComponent_local
 
 juce::Font strip_font(const char *style)
 {
@@ -49,11 +49,11 @@ SaveByNameComponent::SaveByNameComponent(PatcherFrameComponent *frame) : frame(f
     editor->updateClearButton();
     addAndMakeVisible(editor.get());
     auto button = std::make_unique<juce::HyperlinkButton>(
-        savebyname_local::translated("View in Browser"), juce::URL());
+        SaveByNameComponent_local::translated("View in Browser"), juce::URL());
     button->setFont(strip_font("Bold"), false, juce::Justification::centredLeft);
     button->changeWidthToFitText();
     button->setColour(juce::HyperlinkButton::textColourId,
-                      savebyname_local::theme_colour("favicolor"));
+                      SaveByNameComponent_local::theme_colour("favicolor"));
     browserButton = std::move(button);
     browserButton->addListener(this);
     addAndMakeVisible(browserButton.get());
@@ -103,9 +103,10 @@ void SaveByNameComponent::setEditing(bool editing)
     if (frame && getParentComponent() != frame) frame->addChildComponent(this);
     setVisible(true);
     toFront(false);
-    editor->setBackgroundColour(savebyname_local::theme_colour("toolbar_searchbar_background"));
-    editor->setTextColour(savebyname_local::theme_colour("toolbar_searchbar_text"));
-    editor->setHighlightColour(savebyname_local::theme_colour("toolbar_searchbar_hilite"));
+    editor->setBackgroundColour(
+        SaveByNameComponent_local::theme_colour("toolbar_searchbar_background"));
+    editor->setTextColour(SaveByNameComponent_local::theme_colour("toolbar_searchbar_text"));
+    editor->setHighlightColour(SaveByNameComponent_local::theme_colour("toolbar_searchbar_hilite"));
     const char *text = nullptr;
     if (delegate) object_method(delegate, gensym("gettext"), &text);
     juce::TextEditor &field = editor->getEditor();
@@ -246,7 +247,7 @@ void SaveByNameComponent::refreshMessage()
     if (!done) {
         messageText = delegateText("savebynamedescriptionstring");
     } else if (cancelled) {
-        messageText = savebyname_local::translated("Save cancelled");
+        messageText = SaveByNameComponent_local::translated("Save cancelled");
     } else {
         messageText = delegateText("savebynamesuccessstring");
     }
@@ -255,8 +256,8 @@ void SaveByNameComponent::refreshMessage()
 
 void SaveByNameComponent::paint(juce::Graphics &g)
 {
-    g.fillAll(savebyname_local::theme_colour("toolbar_overlay_background"));
-    g.setColour(savebyname_local::theme_colour("zolwindow_posttext"));
+    g.fillAll(SaveByNameComponent_local::theme_colour("toolbar_overlay_background"));
+    g.setColour(SaveByNameComponent_local::theme_colour("zolwindow_posttext"));
     g.setFont(strip_font("Regular"));
     g.drawText(messageText, juce::Rectangle<int>(labelX, 0, 100, getHeight()),
                juce::Justification::centredLeft, true);

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The text entry and the popup menu, drawn with the toolkit's alert window and popup menu (the
-   alert is alertwindow.cpp). The window is made, run in a modal loop and read here; whether a dialog may be asked at all is the shell's decision (sysdialog),
+   alert is AlertDialog.cpp). The window is made, run in a modal loop and read here; whether a dialog may be asked at all is the shell's decision (sysdialog),
    whether one can be drawn is ours: only the windowed application, on its message thread,
    has somewhere to show it. */
 #include "ui/windows/dialogs/modaldialogs_internal.h"

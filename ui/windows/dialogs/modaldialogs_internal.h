@@ -40,7 +40,7 @@ ZOL_INTERNAL int32_t modaldialog_textanswer(juce::AlertWindow &window, int32_t r
                                             char *out, size_t size);
 
 /* The hooks the shell calls (dialog_hooks.sysdialog_modal and dialog_hooks.jdialog_show); the
-   first shows the alert (alertwindow.h). */
+   first shows the alert (AlertDialog.h). */
 ZOL_INTERNAL int32_t modaldialog_question(void *parent, const char *message,
                                           const char *explanation,
                                           const char *const *labels) noexcept;

@@ -9,19 +9,19 @@
 namespace {
 
 // The view's controller, read as an object attribute; null when the view has none.
-namespace drawer_local {
+namespace DrawerComponent_local {
 t_object *controller_of(PatcherFrameComponent *frame)
 {
     t_object *view = frame ? frame->getPatcherView() : nullptr;
     return view ? static_cast<t_object *>(object_attr_getobj(view, gensym("drawercontroller")))
                 : nullptr;
 }
-}  // namespace drawer_local
+}  // namespace DrawerComponent_local
 
 }  // namespace
 
 DrawerComponent::DrawerComponent(PatcherFrameComponent *f)
-    : frame(f), controller(drawer_local::controller_of(f))
+    : frame(f), controller(DrawerComponent_local::controller_of(f))
 {
     // A missing controller reads as 0: the frame then gives the drawer its width.
     storedWidth = controller ? static_cast<int>(object_attr_getlong(controller, gensym("drawerwidth")))

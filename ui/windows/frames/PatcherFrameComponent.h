@@ -136,10 +136,10 @@ public:
     PatcherFrameComponentFocusContainer *getFocusContainer() const { return focusContainer.get(); }
 
     // Puts the tab bar in the canvas's place when the patcher has tabs, and the canvas back
-    // when it has none (patcherframe_tabs.cpp).
+    // when it has none (PatcherFrameComponent_tabs.cpp).
     void updateTabbedComponent();
     // The view of the selected tab, null without tabs or when the tab has none
-    // (patcherframe_tabs.cpp).
+    // (PatcherFrameComponent_tabs.cpp).
     t_object *getSelectedTabView() const;
     juce::Component *getTabbedComponent() const { return tabbedComponent.getComponent(); }
 
@@ -187,8 +187,8 @@ public:
     }
     bool barHasKeyboardFocus() const;
 
-    // The save-by-name strip (savebyname.cpp); startSaveByName makes delegate its delegate and
-    // starts editing, as a delegate made with a frame does.
+    // The save-by-name strip (SaveByNameComponent.cpp); startSaveByName makes delegate its
+    // delegate and starts editing, as a delegate made with a frame does.
     SaveByNameComponent *getSaveByNameComponent() const { return saveByNameComponent.get(); }
     void startSaveByName(t_object *delegate);
 

@@ -16,12 +16,12 @@
 
 namespace {
 
-namespace patchertab_local {
+namespace PatcherTabbedComponent_local {
 t_object *application()
 {
     return static_cast<t_object *>(gensym("zol")->s_thing);
 }
-}  // namespace patchertab_local
+}  // namespace PatcherTabbedComponent_local
 
 // The window that holds view: its answer to "getholder", else the window it shows in.
 t_object *holder_of(t_object *view)
@@ -34,12 +34,12 @@ t_object *holder_of(t_object *view)
 
 
 // Sends a message the view may not understand yet; nothing when it does not.
-namespace patchertab_local {
+namespace PatcherTabbedComponent_local {
 void tell(t_object *view, const char *message, void *argument = nullptr)
 {
     if (view && zgetfn(view, gensym(message))) object_method(view, gensym(message), argument);
 }
-}  // namespace patchertab_local
+}  // namespace PatcherTabbedComponent_local
 
 t_object *new_tab_view(t_object *ownerView, t_object *tabPatcher)
 {
@@ -49,7 +49,7 @@ t_object *new_tab_view(t_object *ownerView, t_object *tabPatcher)
     atom_setobj(&args[2], holder_of(ownerView));
     auto *view = static_cast<t_object *>(
         object_new_typed(gensym("nobox"), gensym("patcherview"), 3, args));
-    if (view && patcherview_get_visible(ownerView)) patchertab_local::tell(view, "vis");
+    if (view && patcherview_get_visible(ownerView)) PatcherTabbedComponent_local::tell(view, "vis");
     return view;
 }
 
@@ -203,11 +203,11 @@ void PatcherTabbedComponent::currentTabChanged(int, const juce::String &)
     // A tab without a live canvas of its own stands for the root view.
     t_object *view = entry && entry->liveView() ? entry->liveView() : ownerView;
     if (view) {
-        patchertab_local::tell(view, "activate",
+        PatcherTabbedComponent_local::tell(view, "activate",
                                reinterpret_cast<void *>(static_cast<t_ptr_int>(1)));
-        if (t_object *app = patchertab_local::application())
+        if (t_object *app = PatcherTabbedComponent_local::application())
             object_attr_setobj(app, gensym("activewindow"), holderWindow);
-        patchertab_local::tell(view, "refreshtoolbars");
+        PatcherTabbedComponent_local::tell(view, "refreshtoolbars");
         if (ownerView) object_notify(ownerView, gensym("activetabviewchanged"), view);
     }
     if (entry && entry->lastFocused && entry->lastFocused->isShowing())

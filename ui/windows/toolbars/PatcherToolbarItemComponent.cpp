@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* Toolbar item buttons: what they are made of, their sizes, states and captions. The mouse
-   and painting live in toolbaritem_mouse.cpp and toolbaritem_paint.cpp. */
+   and painting live in PatcherToolbarItemComponent_mouse.cpp and
+   PatcherToolbarItemComponent_paint.cpp. */
 #include "ui/windows/toolbars/PatcherToolbarItemComponent.h"
 
 #include "ui/windows/keys/command_internal.h"

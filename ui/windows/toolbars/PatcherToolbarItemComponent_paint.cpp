@@ -6,14 +6,14 @@
 #include "ui/windows/toolbars/PatcherToolbarItemComponent.h"
 #include "zol_jpopupmenu.h"
 
-namespace toolbaritem_paint_local {
+namespace PatcherToolbarItemComponent_paint_local {
 static juce::Colour themeColour(const char *name)
 {
     uint32_t argb = 0;
     jcolor_getcolor_argb(gensym(name), &argb);
     return juce::Colour(argb);
 }
-}  // namespace toolbaritem_paint_local
+}  // namespace PatcherToolbarItemComponent_paint_local
 
 void PatcherToolbarItemComponent::paintButtonArea(juce::Graphics &g, int w, int h, bool, bool)
 {
@@ -22,13 +22,13 @@ void PatcherToolbarItemComponent::paintButtonArea(juce::Graphics &g, int w, int 
     juce::Drawable *image = on && downIcon ? downIcon.get() : icon.get();
     const bool highlight = on && !downIcon;
     const bool active = isInActiveWindow(toolbar ? static_cast<juce::Component *>(toolbar) : this);
-    const juce::Colour background = toolbaritem_paint_local::themeColour(
+    const juce::Colour background = PatcherToolbarItemComponent_paint_local::themeColour(
         active ? "toolbar_background_active" : "toolbar_background_inactive");
     const bool enabled = enabledWithParent();
     const juce::Colour c =
         enabled ? juce::Colour(getStateColour(highlight))
-                : toolbaritem_paint_local::themeColour(active ? "toolbar_disabled_active"
-                                                              : "toolbar_disabled_inactive");
+                : PatcherToolbarItemComponent_paint_local::themeColour(
+                      active ? "toolbar_disabled_active" : "toolbar_disabled_inactive");
     std::unique_ptr<juce::Drawable> tinted = image->createCopy();
     // Through a neutral colour so that black and white do not swap.
     const juce::Colour spare(0x01020304u);
@@ -45,7 +45,8 @@ void PatcherToolbarItemComponent::paintButtonArea(juce::Graphics &g, int w, int 
             og.addTransform(juce::AffineTransform::scale(scale));
             tinted->drawWithin(og, bounds, juce::RectanglePlacement::centred, 1.0f);
         }
-        juce::Colour glowColour = toolbaritem_paint_local::themeColour("toolbar_enabled_on");
+        juce::Colour glowColour =
+            PatcherToolbarItemComponent_paint_local::themeColour("toolbar_enabled_on");
         if (command->colorname && *command->colorname->s_name) {
             uint32_t named = 0;
             if (jcolor_getcolor_argb(command->colorname, &named)) glowColour = juce::Colour(named);
@@ -91,6 +92,6 @@ void toolbar_paintbadge(juce::Graphics &g, int w, int h, t_symbol *colourName)
     if (colourName) jcolor_getcolor_argb(colourName, &fill);
     g.setColour(juce::Colour(fill));
     g.fillEllipse(badge);
-    g.setColour(toolbaritem_paint_local::themeColour("toolbar_background_active"));
+    g.setColour(PatcherToolbarItemComponent_paint_local::themeColour("toolbar_background_active"));
     g.drawEllipse(badge, 1.0f);
 }

@@ -12,14 +12,14 @@ namespace {
 // The screen rectangle of the last hidden magnifier; 0 until the first hide.
 double remembered[4] = {0, 0, 0, 0};
 
-namespace magnifier_lens_local {
+namespace PatcherMagnifierComponent_local {
 juce::Colour theme_colour(const char *name)
 {
     uint32_t argb = 0;
     jcolor_getcolor_argb(gensym(name), &argb);
     return juce::Colour(argb);
 }
-}  // namespace magnifier_lens_local
+}  // namespace PatcherMagnifierComponent_local
 
 }  // namespace
 
@@ -71,7 +71,7 @@ void PatcherMagnifierComponent::resized()
 
 void PatcherMagnifierComponent::paint(juce::Graphics &g)
 {
-    g.setColour(magnifier_lens_local::theme_colour("formatpalette_background"));
+    g.setColour(PatcherMagnifierComponent_local::theme_colour("formatpalette_background"));
     g.strokePath(lensPath, juce::PathStrokeType(ringThickness));
     g.fillPath(cornerPath);
     g.strokePath(cornerPath, juce::PathStrokeType(ringThickness));

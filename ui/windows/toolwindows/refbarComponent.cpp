@@ -12,14 +12,14 @@ t_refbar_section *as_section(void *s)
     return static_cast<t_refbar_section *>(s);
 }
 
-namespace refbarlist_local {
+namespace refbarComponent_local {
 juce::Colour theme(const char *name)
 {
     uint32_t argb = 0;
     jcolor_getcolor_argb(gensym(name), &argb);
     return juce::Colour(argb);
 }
-}  // namespace refbarlist_local
+}  // namespace refbarComponent_local
 
 }  // namespace
 
@@ -130,22 +130,23 @@ void refbar::paintEntryRow(void *s, int row, juce::Graphics &g, int width, int h
                            bool selected)
 {
     const juce::Colour fill =
-        selected ? refbarlist_local::theme("inspector_selectedrow")
-                 : refbarlist_local::theme(row % 2 ? "inspector_background" : "refbar_stripe2");
+        selected ? refbarComponent_local::theme("inspector_selectedrow")
+                 : refbarComponent_local::theme(row % 2 ? "inspector_background"
+                                                        : "refbar_stripe2");
     const RefbarEntryTexts texts = getEntryTexts(s, row);
     // No file-kind icons exist yet: the row keeps the icon's room empty.
     paint_listrow_text(g, width, height, fill, nullptr, texts.main,
-                       refbarlist_local::theme("zolwindow_text"), texts.secondary,
-                       refbarlist_local::theme("zolwindow_posttext"), getRegularFont());
+                       refbarComponent_local::theme("zolwindow_text"), texts.secondary,
+                       refbarComponent_local::theme("zolwindow_posttext"), getRegularFont());
 }
 
 void refbar::paintSectionHeader(void *s, juce::Graphics &g, int width, int height, bool open)
 {
-    g.setColour(refbarlist_local::theme("inspector_header_background"));
+    g.setColour(refbarComponent_local::theme("inspector_header_background"));
     g.fillRect(0, 0, width, height);
-    g.setColour(refbarlist_local::theme("inspector_headerline"));
+    g.setColour(refbarComponent_local::theme("inspector_headerline"));
     g.fillRect(0, 0, width, 1);
-    const juce::Colour text = refbarlist_local::theme("zolwindow_posttext");
+    const juce::Colour text = refbarComponent_local::theme("zolwindow_posttext");
     drawDisclosureTriangle(g, height, open, text);
     if (width <= titleLeft) return;
     g.setFont(getHeaderFont());
@@ -156,7 +157,7 @@ void refbar::paintSectionHeader(void *s, juce::Graphics &g, int width, int heigh
 
 juce::Colour refbar::getHeaderLineColour()
 {
-    return refbarlist_local::theme("refbar_headerline");
+    return refbarComponent_local::theme("refbar_headerline");
 }
 
 juce::var refbar::getDragDescription(void *s, const juce::SparseSet<int> &rows)
