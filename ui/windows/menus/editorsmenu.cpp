@@ -19,6 +19,7 @@ namespace {
 
 constexpr int32_t listing = JMENU_ENUM_SUBFOLDERS | JMENU_ENUM_STRIPSUFFIX;
 
+namespace editorsmenu_local {
 struct Menus {
     bool editors_found = false;
     int16_t editors = 0;
@@ -30,6 +31,7 @@ Menus &menus()
     static auto *all = new Menus;  // outlives every quit-time caller
     return *all;
 }
+}  // namespace editorsmenu_local
 
 long leave_audio_status(t_fourcc, const char *name, int16_t)
 {
@@ -40,7 +42,7 @@ long leave_audio_status(t_fourcc, const char *name, int16_t)
 
 void prefeditors_listmenu(t_jmenu *menu, t_jcommand *command) noexcept
 {
-    Menus &m = menus();
+    editorsmenu_local::Menus &m = editorsmenu_local::menus();
     if (!m.editors_found) {
         m.editors_found = true;
         if (nameinpath("preference-editors", &m.editors) != 0) m.editors = 0;
@@ -58,8 +60,8 @@ void prefeditors_openbyid(int32_t id) noexcept
     char name[ZOL_PATH_MAX] = "";
     int16_t path = 0;
     t_fourcc type = 0;
-    if (jmenu_enumerate_getfile(&menus().editors_table, id, &type, name, &path, nullptr) != 0)
-        return;
+    t_jenum_table *table = &editorsmenu_local::menus().editors_table;
+    if (jmenu_enumerate_getfile(table, id, &type, name, &path, nullptr) != 0) return;
     path_setdefault(path, 0);
     // The loader gives the patcher of a window that shows the file already.
     contentfolders_openshown(name, path, type);
@@ -74,7 +76,7 @@ void templates_listmenu(t_jmenu *menu, t_jcommand *command) noexcept
         return;
     }
     if (folders.empty() || !menu || !command) return;
-    Menus &m = menus();
+    editorsmenu_local::Menus &m = editorsmenu_local::menus();
     m.templates_table = t_jenum_table();
     int32_t flags = listing;
     for (int16_t folder : folders) {
@@ -129,5 +131,5 @@ method editors_handler(const char *name) noexcept
 
 void editors_forget(void) noexcept
 {
-    menus() = Menus();
+    editorsmenu_local::menus() = editorsmenu_local::Menus();
 }
