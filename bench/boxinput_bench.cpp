@@ -13,7 +13,7 @@
 #include "support/bench_target.h"
 #include "ui/patcherview/canvas.h"
 #include "kernel/object/method_cast.h"
-#include "ui/windows/menu_internal.h"
+#include "ui/windows/menus/menu_internal.h"
 #include "zol_attr.h"
 #include "zol_atomarray.h"
 #include "zol_sysmem.h"

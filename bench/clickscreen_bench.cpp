@@ -9,7 +9,7 @@
 #include "support/bench_canvas.h"
 #include "support/bench_target.h"
 #include "ui/patcherview/canvas_items.h"
-#include "ui/windows/clickscreen.h"
+#include "ui/windows/toolwindows/PatcherClickScreen.h"
 #include "zol_atom.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "app/shell/receiver/contentfolders.h"
 #include "kernel/files/specialfolders_internal.h"
 #include "support/bench_target.h"
-#include "ui/windows/contentmenus_internal.h"
+#include "ui/windows/menus/contentmenus_internal.h"
 #include "zol_windows.h"
 
 namespace {

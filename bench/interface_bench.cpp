@@ -12,8 +12,8 @@
 #include <unistd.h>
 
 #include "support/bench_target.h"
-#include "ui/windows/interfacefile_internal.h"
-#include "ui/windows/menuenum_internal.h"
+#include "ui/windows/keys/interfacefile_internal.h"
+#include "ui/windows/menus/menuenum_internal.h"
 #include "zol_path.h"
 
 namespace {

@@ -9,8 +9,8 @@
 
 #include "kernel/object/method_cast.h"
 #include "support/bench_target.h"
-#include "ui/windows/accelerators_internal.h"
-#include "ui/windows/menu_internal.h"
+#include "ui/windows/keys/accelerators_internal.h"
+#include "ui/windows/menus/menu_internal.h"
 
 namespace {
 

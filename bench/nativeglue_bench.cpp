@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "support/bench_target.h"
-#include "ui/windows/accelerators_internal.h"
-#include "ui/windows/menu_internal.h"
-#include "ui/windows/menubar_internal.h"
-#include "ui/windows/nativeglue_internal.h"
+#include "ui/windows/keys/accelerators_internal.h"
+#include "ui/windows/menus/menu_internal.h"
+#include "ui/windows/menus/WindowMenuBar.h"
+#include "ui/windows/frames/nativeglue_internal.h"
 
 namespace {
 

@@ -15,10 +15,10 @@
 
 #include "kernel/object/method_cast.h"
 #include "support/bench_target.h"
-#include "ui/windows/interfacefile_internal.h"
-#include "ui/windows/menu_internal.h"
-#include "ui/windows/patcherframe.h"
-#include "ui/windows/patchertoolbar.h"
+#include "ui/windows/keys/interfacefile_internal.h"
+#include "ui/windows/menus/menu_internal.h"
+#include "ui/windows/frames/PatcherFrameComponent.h"
+#include "ui/windows/toolbars/PatcherToolbarComponent.h"
 #include "zol_attr.h"
 #include "zol_path.h"
 

@@ -14,7 +14,7 @@
 #include "support/bench_target.h"
 #include "support/window_manager_names.h"
 #include "ui/patcherview/patcherview_object.h"
-#include "ui/windows/jwind_internal.h"
+#include "ui/windows/frames/jwind_internal.h"
 #include "zol_attr.h"
 
 namespace {

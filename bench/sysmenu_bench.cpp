@@ -15,8 +15,8 @@
 
 #include "support/bench_target.h"
 #include "support/window_manager_names.h"
-#include "ui/windows/jwind_internal.h"
-#include "ui/windows/sysmenu_internal.h"
+#include "ui/windows/frames/jwind_internal.h"
+#include "ui/windows/menus/sysmenu_internal.h"
 #include "zol_object.h"
 
 namespace {

@@ -16,12 +16,12 @@
 
 #include "outside/mixer_internal.h"
 #include "support/bench_target.h"
-#include "ui/windows/interfacefile_internal.h"
-#include "ui/windows/menu_internal.h"
-#include "ui/windows/patcherframe.h"
-#include "ui/windows/patchertoolbar.h"
-#include "ui/windows/toolbarcontrol_status.h"
-#include "ui/windows/toolbaritem.h"
+#include "ui/windows/keys/interfacefile_internal.h"
+#include "ui/windows/menus/menu_internal.h"
+#include "ui/windows/frames/PatcherFrameComponent.h"
+#include "ui/windows/toolbars/PatcherToolbarComponent.h"
+#include "ui/windows/toolbars/toolbarcontrol_status.h"
+#include "ui/windows/toolbars/PatcherToolbarItemComponent.h"
 #include "zol_attr.h"
 #include "zol_path.h"
 

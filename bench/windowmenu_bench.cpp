@@ -17,9 +17,9 @@
 #include "kernel/object/method_cast.h"
 #include "support/bench_target.h"
 #include "support/window_manager_names.h"
-#include "ui/windows/jwind_internal.h"
-#include "ui/windows/menu_internal.h"
-#include "ui/windows/windowmenu_internal.h"
+#include "ui/windows/frames/jwind_internal.h"
+#include "ui/windows/menus/menu_internal.h"
+#include "ui/windows/menus/windowmenu_internal.h"
 #include "zol_attr.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include <cstdio>
 
 #include "kernel/object/liveobject.h"
-#include "ui/windows/ZolTopLevelWindow.h"
-#include "ui/windows/windowpatcher.h"
+#include "ui/windows/frames/ZolTopLevelWindow.h"
+#include "ui/windows/frames/windowpatcher.h"
 #include "zol_attr.h"
 #include "zol_dictionary.h"
 #include "zol_sysmem.h"

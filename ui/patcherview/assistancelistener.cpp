@@ -2,7 +2,7 @@
 #include "ui/patcherview/assistancelistener.h"
 
 #include "ui/patcherview/canvas.h"
-#include "ui/windows/clue_internal.h"
+#include "ui/windows/toolwindows/clue_internal.h"
 #include "zol_translation.h"
 #include "zol_windows.h"
 

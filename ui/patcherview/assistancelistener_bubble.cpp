@@ -8,7 +8,7 @@
 #include "patcher/boxes/jbox_letqueries.h"
 #include "ui/patcherview/assistancelistener.h"
 #include "ui/patcherview/canvas.h"
-#include "ui/windows/clue_internal.h"
+#include "ui/windows/toolwindows/clue_internal.h"
 #include "zol_attr.h"
 #include "zol_inout.h"
 #include "zol_jbox.h"

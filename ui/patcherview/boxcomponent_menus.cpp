@@ -15,7 +15,7 @@
 #include "ui/patcherview/boxmenu_objectitems.h"
 #include "ui/patcherview/canvas.h"
 #include "ui/patcherview/textfieldcomponent.h"
-#include "ui/windows/menu_internal.h"
+#include "ui/windows/menus/menu_internal.h"
 #include "zol_atomarray.h"
 #include "zol_attr.h"
 #include "zol_hashtab.h"

@@ -4,7 +4,7 @@
 #include "patcher/document/jpatcher_accessors.h"
 #include "ui/patcherview/canvas.h"
 #include "ui/patcherview/viewtransform.h"
-#include "ui/windows/clue_internal.h"
+#include "ui/windows/toolwindows/clue_internal.h"
 #include "zol_jcolor.h"
 #include "zol_windows.h"
 

@@ -12,7 +12,7 @@
 #include "ui/patcherview/canvas.h"
 #include "ui/patcherview/canvas_content.h"
 #include "ui/patcherview/patcherview_object.h"
-#include "ui/windows/patcherframe.h"
+#include "ui/windows/frames/PatcherFrameComponent.h"
 #include "zol_attr.h"
 #include "zol_jbox.h"
 #include "zol_linklist.h"

@@ -11,8 +11,8 @@
 #include "ui/patcherview/canvas.h"
 #include "ui/patcherview/canvas_content.h"
 #include "ui/patcherview/patcherview_object.h"
-#include "ui/windows/menupopup_internal.h"
-#include "ui/windows/patcherframe.h"
+#include "ui/windows/menus/menupopup_internal.h"
+#include "ui/windows/frames/PatcherFrameComponent.h"
 
 namespace {
 

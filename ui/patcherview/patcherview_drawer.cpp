@@ -12,8 +12,8 @@
 #include "kernel/object/method_cast.h"
 #include "ui/patcherview/canvas.h"
 #include "ui/patcherview/patcherview_object.h"
-#include "ui/windows/drawercontroller_internal.h"
-#include "ui/windows/patcherframe.h"
+#include "ui/windows/frames/drawercontroller_internal.h"
+#include "ui/windows/frames/PatcherFrameComponent.h"
 #include "zol_attr.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "ui/patcherview/patcherview_commands.h"
-#include "ui/windows/drawercontroller_internal.h"
-#include "ui/windows/patcherframe.h"
+#include "ui/windows/frames/drawercontroller_internal.h"
+#include "ui/windows/frames/PatcherFrameComponent.h"
 #include "zol_attr.h"
 #include "zol_translation.h"
 

@@ -19,7 +19,7 @@
 #include "ui/patcherview/canvas_items.h"
 #include "ui/patcherview/textfield_editor.h"
 #include "ui/patcherview/textfieldcomponent.h"
-#include "ui/windows/patcherframe.h"
+#include "ui/windows/frames/PatcherFrameComponent.h"
 #include "zol_attr.h"
 #include "zol_eventcontext.h"
 #include "zol_jbox.h"

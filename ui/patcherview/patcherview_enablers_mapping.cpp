@@ -10,7 +10,7 @@
 #include "patcher/document/jpatcher_services.h"
 #include "ui/patcherview/canvas.h"
 #include "ui/patcherview/canvas_items.h"
-#include "ui/windows/command_internal.h"
+#include "ui/windows/keys/command_internal.h"
 #include "zol_attr.h"
 #include "zol_jbox.h"
 #include "zol_translation.h"

@@ -19,7 +19,7 @@
 #include "ui/patcherview/canvas_content.h"
 #include "ui/patcherview/patcherview_object.h"
 #include "ui/widgets/findbar.h"
-#include "ui/windows/patcherframe.h"
+#include "ui/windows/frames/PatcherFrameComponent.h"
 #include "zol_attr.h"
 #include "zol_jbox.h"
 #include "zol_patcher.h"

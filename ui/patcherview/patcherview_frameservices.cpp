@@ -4,9 +4,9 @@
    field. Both go through the window's root view, which holds the frame, its tab bar and its
    toolbars. Main thread. */
 #include "ui/patcherview/patcherview_object.h"
-#include "ui/windows/patcherframe.h"
-#include "ui/windows/patchertab.h"
-#include "ui/windows/toolbaritem.h"
+#include "ui/windows/frames/PatcherFrameComponent.h"
+#include "ui/windows/frames/PatcherTabbedComponent.h"
+#include "ui/windows/toolbars/PatcherToolbarItemComponent.h"
 #include "zol_attr.h"
 #include "zol_patcherview.h"
 

@@ -9,7 +9,7 @@
 
 #include "ui/patcherview/canvas.h"
 #include "ui/patcherview/patcherview_object.h"
-#include "ui/windows/patcherframe.h"
+#include "ui/windows/frames/PatcherFrameComponent.h"
 #include "zol_attr.h"
 #include "zol_sysmem.h"
 

@@ -16,9 +16,9 @@
 #include "kernel/object/method_cast.h"
 #include "patcher/document/jpatcher_kinds.h"
 #include "ui/patcherview/patcherview_object.h"
-#include "ui/windows/patcherframe.h"
-#include "ui/windows/patchertoolbar.h"
-#include "ui/windows/toolbardefs_internal.h"
+#include "ui/windows/frames/PatcherFrameComponent.h"
+#include "ui/windows/toolbars/PatcherToolbarComponent.h"
+#include "ui/windows/toolbars/toolbardefs_internal.h"
 #include "zol_attr.h"
 
 namespace {

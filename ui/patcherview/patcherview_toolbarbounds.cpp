@@ -11,9 +11,9 @@
 #include "kernel/object/method_cast.h"
 #include "ui/patcherview/canvas.h"
 #include "ui/patcherview/patcherview_object.h"
-#include "ui/windows/patcherframe.h"
-#include "ui/windows/patchertoolbar.h"
-#include "ui/windows/toolbaritem.h"
+#include "ui/windows/frames/PatcherFrameComponent.h"
+#include "ui/windows/toolbars/PatcherToolbarComponent.h"
+#include "ui/windows/toolbars/PatcherToolbarItemComponent.h"
 #include "zol_geometry.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "patcher/document/jpatcher_boxqueries.h"
 #include "ui/patcherview/canvas.h"
 #include "ui/patcherview/viewtransform.h"
-#include "ui/windows/clue_internal.h"
+#include "ui/windows/toolwindows/clue_internal.h"
 #include "zol_attr.h"
 #include "zol_prefs.h"
 #include "zol_windows.h"

@@ -13,7 +13,7 @@
 
 #include "app/shell/application.h"
 #include "kernel/object/method_cast.h"
-#include "ui/windows/modaldialogs_internal.h"
+#include "ui/windows/dialogs/modaldialogs_internal.h"
 #include "zol_attr.h"
 #include "zol_charset.h"
 #include "zol_sysmem.h"

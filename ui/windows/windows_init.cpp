@@ -4,19 +4,19 @@
 
 #include <juce_events/juce_events.h>
 
-#include "ui/windows/clue_internal.h"
-#include "ui/windows/devicechange.h"
-#include "ui/windows/magnifier.h"
-#include "ui/windows/menubarobject.h"
-#include "ui/windows/nameandpassword.h"
-#include "ui/windows/resolveconflicts_internal.h"
-#include "ui/windows/snapshotmenu.h"
-#include "ui/windows/filepreferences.h"
-#include "ui/windows/jwind_internal.h"
-#include "ui/windows/snapshotwindow.h"
-#include "ui/windows/stagewind.h"
-#include "ui/windows/tourholder.h"
-#include "ui/windows/viewholder.h"
+#include "ui/windows/toolwindows/clue_internal.h"
+#include "ui/windows/DeviceChangeDetector.h"
+#include "ui/windows/toolwindows/PatcherMagnifierComponent.h"
+#include "ui/windows/menus/menubarobject.h"
+#include "ui/windows/dialogs/NameAndPasswordContentComponent.h"
+#include "ui/windows/toolwindows/resolveconflicts_internal.h"
+#include "ui/windows/toolbars/snapshotmenu.h"
+#include "ui/windows/toolwindows/filepreferences.h"
+#include "ui/windows/frames/jwind_internal.h"
+#include "ui/windows/toolwindows/snapshotwindow.h"
+#include "ui/windows/frames/StageDeviceComponent.h"
+#include "ui/windows/toolwindows/TourHolderComponent.h"
+#include "ui/windows/toolwindows/JPatcherHolderComponent.h"
 
 void windows_initclasses(void) noexcept
 {

@@ -21,7 +21,7 @@
 #include "tests/support/console_capture.h"
 #include "tests/support/dialog_standin.h"
 #include "tests/support/test_class.h"
-#include "ui/windows/command_internal.h"
+#include "ui/windows/keys/command_internal.h"
 #include "zol_attr.h"
 #include "zol_dictionary.h"
 #include "zol_linklist.h"

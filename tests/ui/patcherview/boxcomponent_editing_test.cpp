@@ -12,7 +12,7 @@
 #include "textfield_fixture.h"
 #include "ui/patcherview/autocompletion.h"
 #include "ui/patcherview/canvas_items.h"
-#include "ui/windows/clue_internal.h"
+#include "ui/windows/toolwindows/clue_internal.h"
 #include "zol_windows.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "ui/patcherview/canvas_content.h"
 #include "ui/patcherview/canvas_items.h"
 #include "ui/patcherview/view_setup.h"
-#include "ui/windows/clue_internal.h"
+#include "ui/windows/toolwindows/clue_internal.h"
 #include "ui/widgets/ZolTooltipWindow.h"
 #include "zol_windows.h"
 

@@ -12,7 +12,7 @@
 
 #include "graphics/popups/jpopupmenu_internal.h"
 #include "kernel/object/post_internal.h"
-#include "ui/windows/menu_internal.h"
+#include "ui/windows/menus/menu_internal.h"
 #include "zol_atomarray.h"
 #include "zol_jcolor.h"
 #include "zol_jsvg.h"

@@ -18,7 +18,7 @@
 #include "patcher/document/jpatcher_record.h"
 #include "support/temp_folder.h"
 #include "ui/patcherview/canvas_items.h"
-#include "ui/windows/menu_internal.h"
+#include "ui/windows/menus/menu_internal.h"
 #include "zol_linklist.h"
 #include "zol_path.h"
 #include "zol_sysmem.h"

@@ -13,7 +13,7 @@
 #include "ui/patcherview/alignmentguide.h"
 #include "ui/patcherview/boxsnap_listener.h"
 #include "ui/widgets/MyBubbleMessageComponent.h"
-#include "ui/windows/clue_internal.h"
+#include "ui/windows/toolwindows/clue_internal.h"
 #include "zol_attr.h"
 #include "zol_jcolor.h"
 #include "zol_prefs.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ui/patcherview/boxsnap_listener.h"
-#include "ui/windows/clue_internal.h"
+#include "ui/windows/toolwindows/clue_internal.h"
 #include "zol_attr.h"
 #include "zol_prefs.h"
 #include "zol_windows.h"

@@ -24,7 +24,7 @@
 #include "ui/patcherview/patcherview_object.h"
 #include "ui/patcherview/textfieldcomponent.h"
 #include "ui/patcherview/viewholderbox.h"
-#include "ui/windows/clue_internal.h"
+#include "ui/windows/toolwindows/clue_internal.h"
 #include "zol_attr.h"
 #include "zol_dictionary.h"
 #include "zol_windows.h"

@@ -15,7 +15,7 @@
 #include "kernel/object/outlet_internal.h"
 #include "kernel/sched/queue_internal.h"
 #include "patcher/document/patcher_fixture.h"
-#include "ui/windows/jwind_internal.h"
+#include "ui/windows/frames/jwind_internal.h"
 #include "ui/windows/window_manager_names.h"
 #include "zol_attr.h"
 #include "zol_inout.h"

@@ -20,7 +20,7 @@
 #include "ui/patcherview/canvas.h"
 #include "ui/patcherview/cord_canvas_fixture.h"
 #include "ui/patcherview/patcherview_object.h"
-#include "ui/windows/jwind_internal.h"
+#include "ui/windows/frames/jwind_internal.h"
 #include "ui/windows/window_manager_names.h"
 #include "zol_attr.h"
 #include "zol_inout.h"

@@ -12,8 +12,8 @@
 #include <string>
 
 #include "ui/patcherview/patcherview_enablers.h"
-#include "ui/windows/command_internal.h"
-#include "ui/windows/menu_internal.h"
+#include "ui/windows/keys/command_internal.h"
+#include "ui/windows/menus/menu_internal.h"
 #include "zol_eventcontext.h"
 #include "zol_windows.h"
 

@@ -9,7 +9,7 @@
 #include "app/shell/application.h"
 #include "patcher/document/patcher_fixture.h"
 #include "ui/patcherview/view_setup.h"
-#include "ui/windows/jwind_internal.h"
+#include "ui/windows/frames/jwind_internal.h"
 #include "zol_attr.h"
 #include "zol_patcher.h"
 

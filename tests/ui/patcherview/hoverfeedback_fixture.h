@@ -14,7 +14,7 @@
 #include "ui/patcherview/assistancelistener.h"
 #include "ui/patcherview/boxiolistener.h"
 #include "ui/patcherview/canvas_items.h"
-#include "ui/windows/clue_internal.h"
+#include "ui/windows/toolwindows/clue_internal.h"
 #include "zol_inout.h"
 #include "zol_jcolor.h"
 #include "zol_prefs.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "ui/patcherview/inspectorbutton.h"
-#include "ui/windows/clue_internal.h"
+#include "ui/windows/toolwindows/clue_internal.h"
 #include "zol_windows.h"
 
 namespace {

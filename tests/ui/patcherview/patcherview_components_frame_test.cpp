@@ -10,7 +10,7 @@
 #include "recording_owner.h"
 #include "support/atoms.h"
 #include "ui/patcherview/patcherview_object.h"
-#include "ui/windows/patcherframe.h"
+#include "ui/windows/frames/PatcherFrameComponent.h"
 
 namespace {
 

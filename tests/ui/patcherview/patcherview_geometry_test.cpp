@@ -24,7 +24,7 @@
 #include "ui/patcherview/patcher_viewport.h"
 #include "ui/patcherview/patcherview_newobject.h"
 #include "ui/patcherview/patcherview_object.h"
-#include "ui/windows/patcherframe.h"
+#include "ui/windows/frames/PatcherFrameComponent.h"
 #include "zol_attr.h"
 #include "zol_geometry.h"
 #include "zol_patcheraccess.h"

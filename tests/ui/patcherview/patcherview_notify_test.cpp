@@ -15,8 +15,8 @@
 #include "kernel/sched/queue_internal.h"
 #include "patcher/document/jpatcher_services.h"
 #include "patcher/document/jpatcher_tabs.h"
-#include "tests/ui/windows/tab_records.h"
-#include "ui/windows/patcherframe.h"
+#include "tests/ui/windows/frames/tab_records.h"
+#include "ui/windows/frames/PatcherFrameComponent.h"
 #include "zol_jbox.h"
 #include "zol_sched.h"
 

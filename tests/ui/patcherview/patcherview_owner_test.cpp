@@ -15,7 +15,7 @@
 #include "support/patcher_new.h"
 #include "ui/patcherview/canvas.h"
 #include "ui/patcherview/patcherview_object.h"
-#include "ui/windows/patcherframe.h"
+#include "ui/windows/frames/PatcherFrameComponent.h"
 #include "zol_attr.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "support/patcher_new.h"
 #include "ui/patcherview/canvas.h"
 #include "ui/patcherview/patcherview_object.h"
-#include "ui/windows/jwind_internal.h"
+#include "ui/windows/frames/jwind_internal.h"
 #include "zol_attr.h"
 #include "zol_dictionary.h"
 #include "zol_linklist.h"

@@ -16,7 +16,7 @@
 #include "support/console_capture.h"
 #include "ui/patcherview/scalingoverlay.h"
 #include "ui/patcherview/sizinghandle.h"
-#include "ui/windows/clue_internal.h"
+#include "ui/windows/toolwindows/clue_internal.h"
 #include "zol_attr.h"
 #include "zol_jbox.h"
 #include "zol_patcher.h"

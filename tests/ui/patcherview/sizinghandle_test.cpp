@@ -13,7 +13,7 @@
 #include "patcher/document/jpatcher_boxqueries.h"
 #include "ui/patcherview/scalingoverlay.h"
 #include "ui/patcherview/sizinghandle.h"
-#include "ui/windows/clue_internal.h"
+#include "ui/windows/toolwindows/clue_internal.h"
 #include "zol_attr.h"
 #include "zol_jbox.h"
 #include "zol_prefs.h"

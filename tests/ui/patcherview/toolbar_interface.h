@@ -9,7 +9,7 @@
 
 #include "support/path_ids.h"
 #include "support/temp_folder.h"
-#include "ui/windows/interfacefile_internal.h"
+#include "ui/windows/keys/interfacefile_internal.h"
 
 namespace toolbar_interface {
 

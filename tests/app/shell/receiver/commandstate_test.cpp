@@ -17,7 +17,7 @@
 #include "kernel/object/view_hooks.h"
 #include "kernel/sched/scheduler_internal.h"
 #include "support/test_class.h"
-#include "ui/windows/command_internal.h"
+#include "ui/windows/keys/command_internal.h"
 #include "zol_app.h"
 #include "zol_attr.h"
 #include "zol_prefs.h"

@@ -8,7 +8,7 @@
 
 #include "app/shell/receiver/receiver_internal.h"
 #include "support/atoms.h"
-#include "ui/windows/clue_internal.h"
+#include "ui/windows/toolwindows/clue_internal.h"
 #include "zol_atom.h"
 #include "zol_windows.h"
 

@@ -7,7 +7,7 @@
 #include "app/shell/receiver/receiver_internal.h"
 #include "kernel/object/method_cast.h"
 #include "support/test_class.h"
-#include "ui/windows/menu_internal.h"
+#include "ui/windows/menus/menu_internal.h"
 #include "zol_attr.h"
 
 namespace {

@@ -5,7 +5,7 @@
    scheduler messages accepted and ignored. */
 #include "app/shell/receiver/receiver_replies.h"
 #include "support/console_capture.h"
-#include "ui/windows/command_internal.h"
+#include "ui/windows/keys/command_internal.h"
 #include "zol_systimer.h"
 #include "zol_windows.h"
 

@@ -1,0 +1,224 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The snapshot panel held by a real patcher window: its view goes into that window's drawer
+   ("setdocwindowview"), a view without frame shows no drawer, with nothing selected in the
+   window it shows the window's patcher once that patcher can snapshot, and the drawer as
+   painted shows the list and the panel's autosave check box. With ZOL_SCREENSHOT_DIR set, the
+   window as it paints itself is written there as w12_snapshot_drawer.png. */
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "browser/widgets/CheckBoxToggleButton.h"
+#include "patcher/document/jpatcher_services.h"
+#include "patcher/document/patcher_fixture.h"
+#include "support/temp_folder.h"
+#include "support/test_class.h"
+#include "tests/ui/windows/toolwindows/snapshot_keeper.h"
+#include "tests/ui/windows/window_manager_names.h"
+#include "ui/patcherview/canvas.h"
+#include "ui/patcherview/patcherview_object.h"
+#include "ui/windows/keys/interfacefile_internal.h"
+#include "ui/windows/frames/jwind_internal.h"
+#include "ui/windows/menus/menu_internal.h"
+#include "ui/windows/frames/PatcherFrameComponent.h"
+#include "ui/windows/toolbars/snapshotmenu.h"
+#include "ui/windows/toolwindows/snapshotwindow.h"
+#include "zol_attr.h"
+#include "zol_dictionary.h"
+#include "zol_patcher.h"
+#include "zol_path.h"
+
+namespace {
+namespace snapshotdrawer_test {
+
+// An application whose active window the panel follows.
+struct App {
+    t_object ob;
+    t_object *activewindow;
+};
+
+t_class *app_class()
+{
+    static t_class *c = test_class_new("w12_drawer_app", sizeof(App), [](t_class *k) {
+        class_addattr(k, attr_offset_new("activewindow", gensym("object"), 0, nullptr, nullptr,
+                                         offsetof(App, activewindow)));
+    });
+    return c;
+}
+
+// The panel's toolbar set: the autosave check box on top.
+const char *interface_text()
+{
+    return R"({"interface": {
+    "controls": [{"id": "w12_autosave", "classname": "toolbarautosavesnapshot", "length": 170}],
+    "toolbars": [{"id": "w12_top", "commands": ["w12_autosave"]},
+                 {"id": "w12_bottom", "commands": []}],
+    "toolbargroups": [{"id": "snapshots", "toolbar": "w12_bottom", "toptoolbar": "w12_top"}],
+    "colors": [{"id": "zolwindow_posttext", "oncolor": [250, 120, 0, 255]}]
+}})";
+}
+
+template <class C>
+C *find_in(juce::Component *c)
+{
+    if (!c) return nullptr;
+    if (auto *found = dynamic_cast<C *>(c)) return found;
+    for (juce::Component *child : c->getChildren())
+        if (C *found = find_in<C>(child)) return found;
+    return nullptr;
+}
+
+class W12DrawerPanel : public patcher_fixture::PatcherTest {
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv("DISPLAY") || !window_owner::display_names_made())
+            GTEST_SKIP() << "needs a display (run under xvfb-run)";
+        PatcherTest::SetUp();
+        jwind_initclass();
+        root = patcher();
+        app = static_cast<App *>(object_alloc(app_class()));
+        app->activewindow = nullptr;
+        savedApp = gensym("zol")->s_thing;
+        gensym("zol")->s_thing = &app->ob;
+    }
+    void TearDown() override
+    {
+        if (!root) return;
+        if (panel) object_free(panel);
+        for (auto it = views.rbegin(); it != views.rend(); ++it) object_free(*it);
+        gensym("zol")->s_thing = savedApp;
+        object_free(app);
+        if (!snapshotwindow_showpatchersnapshots()) snapshotwindow_toggleshowpatcher();  // shared
+        PatcherTest::TearDown();
+    }
+    // The framed view of the root patcher, in a window of its own.
+    void make_view()
+    {
+        view = jpatcher_newview(root, nullptr);
+        ASSERT_NE(nullptr, view);
+        views.push_back(view);
+        frame = reinterpret_cast<PatcherView *>(view)->patcherframe;
+        ASSERT_NE(nullptr, frame);
+    }
+    snapshotwindow *open(t_object *ref, t_object *holder)
+    {
+        panel = reinterpret_cast<snapshotwindow *>(snapshotwindow_new(ref, holder));
+        return panel;
+    }
+    juce::Component *drawn()
+    {
+        return frame && frame->getDrawer() ? frame->getDrawer()->getContent() : nullptr;
+    }
+    t_object *window_of(t_object *v) { return reinterpret_cast<PatcherView *>(v)->window; }
+
+    juce::ScopedJuceInitialiser_GUI toolkit;
+    t_object *root = nullptr, *view = nullptr, *savedApp = nullptr;
+    App *app = nullptr;
+    PatcherFrameComponent *frame = nullptr;
+    snapshotwindow *panel = nullptr;
+    std::vector<t_object *> views;
+};
+
+TEST_F(W12DrawerPanel, HeldByAPatcherWindowThePanelShowsInItsDrawer)
+{
+    make_view();
+    snapshot_keeper::Made keeper(3, 1);
+    ASSERT_NE(nullptr, open(keeper.object(), view));
+    ASSERT_NE(nullptr, panel->view);
+    EXPECT_TRUE(frame->isDrawerOpen());
+    auto *shown = reinterpret_cast<PatcherView *>(panel->view);
+    ASSERT_NE(nullptr, drawn());
+    EXPECT_EQ(shown->patcherframe, drawn());
+    EXPECT_EQ(1, object_attr_getlong(panel->view, gensym("visible")));
+    EXPECT_EQ(frame->getTopLevelComponent(), drawn()->getTopLevelComponent());
+    auto *list = find_in<SnapshotListComponent>(drawn());
+    ASSERT_NE(nullptr, list);
+    EXPECT_EQ(4, list->rowCount());  // the heading and three snapshots
+}
+
+TEST_F(W12DrawerPanel, AHolderWithoutFrameOpensNoDrawer)
+{
+    t_object *frameless = jpatcher_newview(patcher(), nullptr, gensym(""));
+    ASSERT_NE(nullptr, frameless);
+    views.push_back(frameless);
+    snapshot_keeper::Made keeper(3, 1);
+    ASSERT_NE(nullptr, open(keeper.object(), frameless));
+    EXPECT_EQ(nullptr, reinterpret_cast<PatcherView *>(frameless)->patcherframe);
+    EXPECT_EQ(0, object_attr_getlong(frameless, gensym("patcherdraweropen")));
+}
+
+TEST_F(W12DrawerPanel, WithNothingSelectedItShowsTheWindowsPatcherThatCanSnapshot)
+{
+    make_view();
+    auto *hub = static_cast<t_object *>(object_method(root, gensym("gethub"), reinterpret_cast<void *>(1)));
+    ASSERT_NE(nullptr, hub);
+    t_dictionary *saved = dictionary_fromjsontext(R"({"obj-1":["level","lvl",0]})");
+    object_method(hub, gensym("restorefromdictionary"), saved);
+    object_free(saved);
+    app->activewindow = window_of(view);
+    ASSERT_NE(nullptr, open(nullptr, view));
+    EXPECT_EQ(root, panel->refObject);
+    EXPECT_EQ(gensym("patcher snapshots"), object_attr_getsym(panel->patcher, gensym("title")));
+    // The patcher's answer decides what the add command offers.
+    EXPECT_EQ(1, object_commandenabled(panel, gensym("snapshotwindowaddsnapshot")));
+    t_dictionary *none = dictionary_fromjsontext(R"({"parameterbanks":{}})");
+    object_method(hub, gensym("restorefromdictionary"), none);
+    object_free(none);
+    EXPECT_EQ(0, object_commandenabled(panel, gensym("snapshotwindowaddsnapshot")));
+}
+
+TEST_F(W12DrawerPanel, TheDrawerPaintsTheListAndTheAutosaveCheckBox)
+{
+    TempFolder folder;
+    folder.addFile("zolinterface_w12.json", interface_text());
+    int16_t path = 0;
+    ASSERT_EQ(0, path_frompathname(folder.path().c_str(), &path, nullptr));
+    jmenu_init();
+    ASSERT_EQ(0, jmenu_interface_fromfile("zolinterface_w12.json", path));
+    make_view();
+    snapshot_keeper::Made keeper(3, 1);
+    keeper->autosavesnapshot = 1;
+    ASSERT_NE(nullptr, open(keeper.object(), view));
+    object_attr_setlong(panel->listBox, gensym("selectedsnapshot"), 1);
+    juce::Component *top = frame->getTopLevelComponent();
+    top->setSize(900, 600);
+    juce::Desktop::getInstance().getAnimator().cancelAllAnimations(true);
+    frame->relayout(280);
+    auto *list = find_in<SnapshotListComponent>(drawn());
+    ASSERT_NE(nullptr, list);
+    auto *check = find_in<ToolbarAutosavesnapshotComponent>(drawn());
+    ASSERT_NE(nullptr, check);
+    EXPECT_TRUE(check->getButton().getToggleState());  // the keeper's state, through the panel
+
+    juce::Image picture = top->createComponentSnapshot(top->getLocalBounds());
+    const juce::Point<int> at = top->getLocalPoint(list, juce::Point<int>());
+    const int h = SnapshotListComponent::rowHeight;
+    const int x = at.x + list->getWidth() - 3;
+    const juce::Colour heading = picture.getPixelAt(x, at.y + 3);
+    const juce::Colour plain = picture.getPixelAt(x, at.y + h + 3);
+    const juce::Colour selected = picture.getPixelAt(x, at.y + 2 * h + 3);
+    EXPECT_NE(heading, plain);
+    EXPECT_NE(selected, plain);
+    EXPECT_GT(selected.getBlue(), selected.getRed());
+    auto &button = dynamic_cast<CheckBoxToggleButton &>(check->getButton());
+    const juce::Point<int> box = top->getLocalPoint(&button, button.getBoxArea().getCentre());
+    const juce::Colour tick = picture.getPixelAt(box.x, box.y);
+    EXPECT_NEAR(250, tick.getRed(), 12);
+    EXPECT_NEAR(120, tick.getGreen(), 12);
+
+    if (const char *dir = std::getenv("ZOL_SCREENSHOT_DIR")) {
+        juce::File out = juce::File(dir).getChildFile("w12_snapshot_drawer.png");
+        out.deleteFile();
+        juce::FileOutputStream stream(out);
+        ASSERT_TRUE(stream.openedOk());
+        EXPECT_TRUE(juce::PNGImageFormat().writeImageToStream(picture, stream));
+    }
+}
+
+}  // namespace snapshotdrawer_test
+}  // namespace

@@ -1,0 +1,154 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The find bar, and the message bar that shows the first error the patcher queued for its
+   window. A link in the message bar may come from any object, so it only runs through the
+   application's allow-list of "zol:" actions. */
+#include "ui/windows/frames/PatcherFrameComponent.h"
+
+#include "kernel/object/liveobject.h"
+#include "kernel/object/view_hooks.h"
+#include "ui/widgets/findbar.h"
+#include "zol_attr.h"
+#include "zol_dictionary.h"
+#include "zol_patcher.h"
+#include "zol_prefs.h"
+
+namespace {
+
+constexpr int findMilliseconds = 150;
+constexpr int messageMilliseconds = 250;
+
+t_object *view_patcher(t_object *view)
+{
+    return view ? static_cast<t_object *>(object_attr_getobj(view, gensym("patcher"))) : nullptr;
+}
+
+// The first queued error of the view's patcher, freed with the holder.
+struct FirstError {
+    explicit FirstError(t_object *patcher) : d(patcher ? jpatcher_get_obtrusive_error(patcher) : nullptr) {}
+    ~FirstError()
+    {
+        if (d) object_free(d);
+    }
+    FirstError(const FirstError &) = delete;
+    FirstError &operator=(const FirstError &) = delete;
+
+    // The entry's object when it is a live one.
+    t_object *object(const char *key) const
+    {
+        t_object *o = nullptr;
+        if (!d || dictionary_getobject(d, gensym(key), &o) != ZOL_ERR_NONE || !o) return nullptr;
+        return liveobject_check(o) ? o : nullptr;
+    }
+    juce::String string(const char *key) const
+    {
+        const char *s = nullptr;
+        if (!d || dictionary_getstring(d, gensym(key), &s) != ZOL_ERR_NONE || !s) return {};
+        return juce::String::fromUTF8(s);
+    }
+    t_symbol *symbol(const char *key) const
+    {
+        t_symbol *s = nullptr;
+        if (!d || dictionary_getsym(d, gensym(key), &s) != ZOL_ERR_NONE) return nullptr;
+        return s;
+    }
+
+    t_dictionary *d;
+};
+
+// Views tinge boxes: the object's box when it has one.
+void tinge(t_object *view, t_object *object)
+{
+    static t_symbol *const selector = gensym("tinge");
+    if (!view || !liveobject_check(view) || !zgetfn(view, selector)) return;
+    t_object *box = nullptr;
+    object_obex_lookup(object, gensym("#B"), &box);
+    t_atom atom;
+    atom_setobj(&atom, box ? box : object);
+    // count 1, no per-box data; not scrolled, animated, not kept
+    auto word = [](t_ptr_int n) { return reinterpret_cast<void *>(n); };
+    object_method(view, selector, word(1), &atom, nullptr, word(0), word(1), word(0));
+}
+
+bool suppressed(t_symbol *dontshowid)
+{
+    if (!dontshowid || dontshowid == gensym("")) return false;
+    t_dictionary *prefs = simpleprefs_dictionary();
+    if (!prefs || !dictionary_hasentry(prefs, dontshowid)) return false;
+    t_atom_long value = 0;
+    return dictionary_getlong(prefs, dontshowid, &value) == ZOL_ERR_NONE && value != 0;
+}
+
+}  // namespace
+
+void PatcherFrameComponent::showFindBar(bool show, bool extraOptions)
+{
+    if (!findBar) return;
+    juce::Component *focused = juce::Component::getCurrentlyFocusedComponent();
+    const bool hadFocus = focused && (focused == findBar.get() || findBar->isParentOf(focused));
+    findBar->setShowSelectAll(extraOptions);
+    findBar->setVisible(true);
+    findBar->selectSearchText(show);
+    if (findBarContainer) findBarContainer->setShown(show, findMilliseconds);
+    if (hadFocus && !show)
+        if (juce::Component *canvas = getCurrentPatcherComponent()) canvas->grabKeyboardFocus();
+    relayout(0);
+}
+
+void PatcherFrameComponent::updateMessageBar()
+{
+    t_object *patcher = view_patcher(patcherView);
+    if (!patcher || !messageBar) return;
+    {
+        FirstError error(patcher);
+        t_object *object = error.object("object");
+        const juce::String text = error.string("message");
+        const juce::String linkText = error.string("linktext");
+        const juce::String hyperlink = error.string("hyperlink");
+        t_symbol *dontShow = error.symbol("dontshowid");
+        t_symbol *cls = object ? object_classname(object) : nullptr;
+        messageBar->setMessage(cls ? juce::String::fromUTF8(cls->s_name) : juce::String(), text);
+        const bool hidden = text.isEmpty() || suppressed(dontShow);
+        if (hidden) {
+            messageBar->clear();
+        } else {
+            messageBar->setDontShowId(dontShow);
+            if (linkText.isNotEmpty() || hyperlink.isNotEmpty()) messageBar->setLink(linkText, hyperlink);
+        }
+        messageBar->repaint();
+        if (messageBar->getHeight() > 0 && messageBarContainer)
+            messageBarContainer->setShown(!hidden, messageMilliseconds);
+    }
+    relayout(0);
+}
+
+void PatcherFrameComponent::messageBarClicked()
+{
+    t_object *patcher = view_patcher(patcherView);
+    if (!patcher) return;
+    FirstError error(patcher);
+    t_object *object = error.object("object");
+    if (!object) return;
+    t_object *own = nullptr;
+    object_obex_lookup(object, gensym("#P"), &own);
+    if (!own) return;
+    t_object *view = patcherView;
+    if (own != patcher) {
+        // Its patcher's window comes up; the object is tinged in that view.
+        if (view_hooks.object_reveal) view_hooks.object_reveal(object, 1);
+        view = static_cast<t_object *>(object_attr_getobj(own, gensym("firstview")));
+    }
+    tinge(view, object);
+}
+
+void PatcherFrameComponent::messageBarDismissed()
+{
+    if (t_object *patcher = view_patcher(patcherView)) jpatcher_dismiss_obtrusive_error(patcher);
+}
+
+void PatcherFrameComponent::messageBarLinkClicked(juce::Button *button)
+{
+    auto *link = dynamic_cast<juce::HyperlinkButton *>(button);
+    if (!link) return;
+    const juce::String url = link->getURL().toString(false);
+    if (url.startsWith("zol:")) jpatcher_runlink(url.toRawUTF8());
+}

@@ -1,0 +1,183 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/windows/toolwindows/refbarComponent.h"
+
+#include "zol_atom.h"
+#include "zol_attr.h"
+#include "zol_jpopupmenu.h"
+
+namespace {
+
+t_refbar_section *as_section(void *s)
+{
+    return static_cast<t_refbar_section *>(s);
+}
+
+namespace refbarComponent_local {
+juce::Colour theme(const char *name)
+{
+    uint32_t argb = 0;
+    jcolor_getcolor_argb(gensym(name), &argb);
+    return juce::Colour(argb);
+}
+}  // namespace refbarComponent_local
+
+}  // namespace
+
+int refbar::getNumSections()
+{
+    int32_t count = 0;
+    t_refbar_section *sections = nullptr;
+    if (refbarObject) object_method(refbarObject, gensym("getsections"), &count, &sections);
+    return sections ? count : 0;
+}
+
+void *refbar::getSection(int index)
+{
+    int32_t count = 0;
+    t_refbar_section *sections = nullptr;
+    if (refbarObject) object_method(refbarObject, gensym("getsections"), &count, &sections);
+    return sections && index >= 0 && index < count ? sections + index : nullptr;
+}
+
+bool refbar::isSectionOpen(void *s)
+{
+    return s && as_section(s)->open;
+}
+
+void refbar::setSectionOpen(void *s, bool open)
+{
+    if (s) as_section(s)->open = open ? 1 : 0;
+}
+
+bool refbar::isShowingAll(void *s)
+{
+    return s && as_section(s)->showall;
+}
+
+void refbar::setShowingAll(void *s, bool all)
+{
+    if (s) as_section(s)->showall = all ? 1 : 0;
+}
+
+bool refbar::sectionHasEntries(void *s)
+{
+    return s && as_section(s)->visiblecount != 0;
+}
+
+int refbar::getNumEntries(void *s)
+{
+    return s ? as_section(s)->visiblecount : 0;
+}
+
+juce::String refbar::getSectionTitle(void *s)
+{
+    return s && as_section(s)->title ? juce::String::fromUTF8(as_section(s)->title->s_name)
+                                     : juce::String();
+}
+
+juce::Font refbar::getHeaderFont()
+{
+    return juce::Font(juce::Font::getDefaultSansSerifFontName(), 14.0f, juce::Font::bold);
+}
+
+t_refbar_entry *refbar::entryAt(const t_refbar_section *section, int n)
+{
+    if (!section || n < 0) return nullptr;
+    for (t_refbar_entry *e = section->entries; e; e = e->next) {
+        if (!e->flags) continue;
+        if (n-- == 0) return e;
+    }
+    return nullptr;
+}
+
+RefbarEntryTexts refbar::getEntryTexts(void *s, int n)
+{
+    RefbarEntryTexts texts{{}, {}, nullptr};
+    const t_refbar_entry *e = entryAt(as_section(s), n);
+    if (!e) return texts;
+    auto text = [](t_symbol *sym) { return juce::String::fromUTF8(sym->s_name); };
+    t_symbol *kind = e->kind;
+    if (kind == gensym("vignette") || kind == gensym("tutorial") || kind == gensym("topic")) {
+        texts.main = text(e->title ? e->title : e->displayname ? e->displayname : e->name);
+    } else {
+        texts.main = text(e->displayname ? e->displayname : e->name);
+        if (e->title) texts.secondary = text(e->title);
+    }
+    if (kind == gensym("pfft_patcher") || kind == gensym("poly_patcher")) kind = gensym("patcher");
+    texts.iconKind = kind;
+    return texts;
+}
+
+void refbar::entryDoubleClicked(void *s, int n)
+{
+    t_refbar_entry *e = entryAt(as_section(s), n);
+    if (!e || !refbarObject) return;
+    t_symbol *action = e->action ? e->action : gensym("box");
+    if (action == gensym("box")) object_method(refbarObject, gensym("linkopen"), e);
+}
+
+void refbar::selectionMovedToEntry(void *s, int n)
+{
+    const t_refbar_entry *e = entryAt(as_section(s), n);
+    if (!e || !refbarObject) return;
+    object_attr_setsym(refbarObject, gensym("selectedname"), e->name);
+    t_symbol *item[2] = {as_section(s)->id, e->name};
+    object_attr_setsym_array(refbarObject, gensym("selecteditem"), 2, item);
+}
+
+// Rows count within their section, so every section starts on the same stripe.
+void refbar::paintEntryRow(void *s, int row, juce::Graphics &g, int width, int height,
+                           bool selected)
+{
+    const juce::Colour fill =
+        selected ? refbarComponent_local::theme("inspector_selectedrow")
+                 : refbarComponent_local::theme(row % 2 ? "inspector_background"
+                                                        : "refbar_stripe2");
+    const RefbarEntryTexts texts = getEntryTexts(s, row);
+    // No file-kind icons exist yet: the row keeps the icon's room empty.
+    paint_listrow_text(g, width, height, fill, nullptr, texts.main,
+                       refbarComponent_local::theme("zolwindow_text"), texts.secondary,
+                       refbarComponent_local::theme("zolwindow_posttext"), getRegularFont());
+}
+
+void refbar::paintSectionHeader(void *s, juce::Graphics &g, int width, int height, bool open)
+{
+    g.setColour(refbarComponent_local::theme("inspector_header_background"));
+    g.fillRect(0, 0, width, height);
+    g.setColour(refbarComponent_local::theme("inspector_headerline"));
+    g.fillRect(0, 0, width, 1);
+    const juce::Colour text = refbarComponent_local::theme("zolwindow_posttext");
+    drawDisclosureTriangle(g, height, open, text);
+    if (width <= titleLeft) return;
+    g.setFont(getHeaderFont());
+    g.setColour(text);
+    g.drawText(getSectionTitle(s), titleLeft, 0, width - titleLeft, height - 1,
+               juce::Justification::centredLeft, true);
+}
+
+juce::Colour refbar::getHeaderLineColour()
+{
+    return refbarComponent_local::theme("refbar_headerline");
+}
+
+juce::var refbar::getDragDescription(void *s, const juce::SparseSet<int> &rows)
+{
+    if (!s || rows.isEmpty()) return juce::String();
+    t_refbar_entry *e = entryAt(as_section(s), rows[0]);
+    ListDragObject &drag = ListDragObject::get();
+    drag.reset();
+    drag.append({e, 0, 1});
+    return drag.describe();
+}
+
+refbarComponent::refbarComponent(t_object *object)
+    : refbarObject(object), list(juce::String(), new refbar(object))
+{
+    list.setColour(juce::ListBox::backgroundColourId, juce::Colour(0u));
+    addAndMakeVisible(list);
+}
+
+void refbarComponent::resized()
+{
+    list.setBounds(getLocalBounds());
+}
