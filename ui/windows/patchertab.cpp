@@ -6,7 +6,7 @@
 
 #include "kernel/object/liveobject.h"
 #include "patcher/document/jpatcher_tabs.h"
-#include "ui/patcherview/patcherview_object.h"
+#include "ui/patcherview/view/patcherview_object.h"
 #include "ui/widgets/ZolLookAndFeel.h"
 #include "ui/windows/viewcanvas.h"
 #include "zol_atom.h"

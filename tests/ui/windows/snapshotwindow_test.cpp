@@ -5,7 +5,7 @@
 #include "tests/ui/windows/toolbarcontrol_fixture.h"
 
 #include "tests/ui/windows/snapshot_keeper.h"
-#include "ui/patcherview/patcherview_object.h"
+#include "ui/patcherview/view/patcherview_object.h"
 #include "ui/windows/snapshotmenu.h"
 #include "ui/windows/snapshotwindow.h"
 #include "zol_geometry.h"
