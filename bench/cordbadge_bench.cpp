@@ -86,7 +86,7 @@ void BM_AnimationTick(benchmark::State &state)
     c->pulsate = 1;
     CordComponent *component = f.canvas->findCordComponent(&c->ob);
     component->updatePulsate();
-    auto *dot = static_cast<PatchlineMessageAnimation *>(component->getAnimation());
+    auto *dot = static_cast<CordMessageAnimation *>(component->getAnimation());
     for (auto _ : state) dot->tick();
 }
 ZOL_BENCH_TARGET(BM_AnimationTick, "under 0.3 ms");

@@ -27,7 +27,7 @@ class ZOL_INTERNAL BoxComponent : public SelectableComponent,
                                   public TooltipQueries,
                                   public DragRecipient {
 public:
-    // A drop target for its box, in its canvas's view (boxcomponent_drop.cpp).
+    // A drop target for its box, in its canvas's view (BoxComponent_drop.cpp).
     t_object *getRecipientObject() override;
     t_object *getRecipientView() override;
     juce::Point<int> recipientPoint(t_object *drag, juce::Point<int> p) override;
@@ -48,7 +48,7 @@ public:
     void setHovered(bool on) { hovered = on; }
     bool isHovered() const { return hovered; }
     // Input is offered to the canvas first; the box acts only on what the canvas gives it
-    // (boxmouse_component.cpp).
+    // (BoxComponent_mouse.cpp).
     void mouseDown(const juce::MouseEvent &e) override;
     void mouseDrag(const juce::MouseEvent &e) override;
     void mouseUp(const juce::MouseEvent &e) override;
@@ -58,14 +58,14 @@ public:
     void mouseDoubleClick(const juce::MouseEvent &e) override;
     bool keyPressed(const juce::KeyPress &key) override;
     void mouseWheelMove(const juce::MouseEvent &e, const juce::MouseWheelDetails &w) override;
-    // Held keys: "keyup" for every key no longer down, newest first (boxcomponent_keys.cpp).
+    // Held keys: "keyup" for every key no longer down, newest first (BoxComponent_keys.cpp).
     bool keyStateChanged(bool isKeyDown) override;
     void focusLost(FocusChangeType cause) override;
     void focusOfChildComponentChanged(FocusChangeType cause) override;
     // Its own focus: "focuslost" for a loss while the object was told of the focus (which it
     // stays), "focusgained" for a gain by this very component in an autolocking view.
     void focusNotify(bool lost) override;
-    // Sends a pointer message to the box's object (boxcomponent_dispatch.cpp): a multitouch
+    // Sends a pointer message to the box's object (BoxComponent_dispatch.cpp): a multitouch
     // class gets the "mt_" form with the pointer record; any other class gets (view, point,
     // modifiers), one pointer source at a time. The method's answer; 0 when nothing was sent.
     t_ptr_int sendMouseMessage(const juce::MouseEvent &e, t_symbol *selector);
@@ -77,7 +77,7 @@ public:
     // The component that receives the press and its drag and release in place of the box.
     juce::Component *getForwardTarget() const { return forwardTarget.getComponent(); }
     bool hasFocusGiven() const { return focusGiven; }
-    // The box's menus (boxcomponent_menus.cpp): the context menu beside the box and the inlet
+    // The box's menus (BoxComponent_menus.cpp): the context menu beside the box and the inlet
     // menu above it, from the interface menus "modifymenu" and "boxinletmenu".
     void showContextMenu(PatcherComponent *canvas);
     // The context menu built and not yet shown: it ends in-box editing and selects the box
@@ -107,7 +107,7 @@ public:
     // The screen-rect watcher, made only for an object that asks for it; null otherwise.
     MyComponentMovementWatcher *getMovementWatcher() const { return movementWatcher.get(); }
 
-    // In-box text editing (textfieldcomponent_box.cpp). The text field component exists for a
+    // In-box text editing (BoxComponent_textfield.cpp). The text field component exists for a
     // box with a text field.
     TextfieldComponent *getTextfieldComponent() const { return textfieldComponent.get(); }
     // press: the mouse press that began the edit, or null; a press puts the caret where it
@@ -141,7 +141,7 @@ public:
     juce::Component *getContainedComponent() const;
     juce::Component *getProgressBar() const;
 
-    // Geometry and painting (canvas_items.cpp, boxcomponent_paint*.cpp, boxlayer_table.cpp).
+    // Geometry and painting (BoxComponent.cpp, BoxComponent_paint*.cpp, BoxComponent_layers.cpp).
     // The box's rectangle in the view's mode, grown by the margin (patcher units).
     juce::Rectangle<double> getCanvasBounds() const;
     static constexpr double getMarginSize() { return 7.0; }
@@ -172,8 +172,8 @@ public:
     // "#framelayer" and "#bglayer", then a repaint.
     void invalidateLayers();
 
-    // Editing, lock and life cycle (boxcomponent_lifecycle.cpp, boxcomponent_editing.cpp,
-    // boxcomponent_contained.cpp).
+    // Editing, lock and life cycle (BoxComponent_lifecycle.cpp, BoxComponent_editing.cpp,
+    // BoxComponent_contained.cpp).
     // The view was locked or unlocked: the keyboard-focus wish, the layers, the object, the
     // contained component's clicks and an open edit follow.
     void lockChanged(bool locked);
@@ -203,7 +203,7 @@ public:
     // Sends "mousedownonchar" (index, then extra) to the box, then refreshes a shown
     // completion list.
     void mouseDownOnChar(long index, long extra);
-    // Tooltip and clue (boxcomponent_hints.cpp). The tooltip is the box's hint, or, for a box
+    // Tooltip and clue (BoxComponent_hints.cpp). The tooltip is the box's hint, or, for a box
     // of class "hint", the one of what lies under the pointer; its delay comes from the box's
     // "gethintdelay"; it shows centred under the component.
     juce::String getTooltip() override;

@@ -142,7 +142,7 @@ t_symbol *atomSymbolAt(t_object *values, int32_t index)
 }
 
 // A theme colour; transparent black when the theme has none of the name.
-namespace boxcomponent_menus_local {
+namespace BoxComponent_menus_local {
 t_jrgba themeColour(const std::string &name, bool *found = nullptr)
 {
     double rgba[4] = {0, 0, 0, 0};
@@ -150,7 +150,7 @@ t_jrgba themeColour(const std::string &name, bool *found = nullptr)
     if (found) *found = there;
     return {rgba[0], rgba[1], rgba[2], rgba[3]};
 }
-}  // namespace boxcomponent_menus_local
+}  // namespace BoxComponent_menus_local
 
 // The header colour last set in one popup; none was until themed.
 struct HeaderColour {
@@ -161,7 +161,7 @@ struct HeaderColour {
     void apply(t_jpopupmenu *menu, const t_jcommand *command)
     {
         bool found = false;
-        const t_jrgba own = boxcomponent_menus_local::themeColour(
+        const t_jrgba own = BoxComponent_menus_local::themeColour(
             std::string(command->name->s_name) + "_header", &found);
         if (found) last = own;
         themed = themed || found;
@@ -323,7 +323,7 @@ BoxComponent::BuiltMenuPtr BoxComponent::buildContextMenu(PatcherComponent *c)
     t_jpopupmenu *menu = state.menu = jpopupmenu_create();
     // Without the theme colour the look's own header colour stays, so the title shows.
     HeaderColour header;
-    header.last = boxcomponent_menus_local::themeColour("patcher_circle_fill", &header.themed);
+    header.last = BoxComponent_menus_local::themeColour("patcher_circle_fill", &header.themed);
     if (header.themed) jpopupmenu_setheadercolor(menu, header.last);
     jpopupmenu_settitle(menu, menuClassName(box)->s_name);
     // The patcher owns the box: the view only names it.

@@ -30,19 +30,19 @@ juce::Colour theme_colour(const char *name, uint32_t fallback, bool second)
     return juce::Colour(second && other ? other : first);
 }
 
-namespace boxcomponent_paintframe_local {
+namespace BoxComponent_paintframe_local {
 void set_source(t_jgraphics *g, juce::Colour c)
 {
     jgraphics_set_source_rgba(g, c.getFloatRed(), c.getFloatGreen(), c.getFloatBlue(),
                               c.getFloatAlpha());
 }
-}  // namespace boxcomponent_paintframe_local
+}  // namespace BoxComponent_paintframe_local
 
 void fill_circle(t_jgraphics *g, double x, double y, double d, juce::Colour c)
 {
     jgraphics_new_path(g);
     jgraphics_ellipse(g, x, y, d, d);
-    boxcomponent_paintframe_local::set_source(g, c);
+    BoxComponent_paintframe_local::set_source(g, c);
     jgraphics_fill(g);
 }
 
@@ -53,7 +53,7 @@ void fill_half(t_jgraphics *g, double cx, double cy, double radius, bool upper, 
     const double from = upper ? half_turn : 0.0;
     jgraphics_arc(g, cx, cy, radius, from, from + half_turn);
     jgraphics_close_path(g);
-    boxcomponent_paintframe_local::set_source(g, c);
+    BoxComponent_paintframe_local::set_source(g, c);
     jgraphics_fill(g);
 }
 
@@ -93,7 +93,7 @@ void BoxComponent::paintFrame(t_jgraphics *g, float cornersize, float thickness,
     if (!locked && !isSelected() && b->b_presentation) {
         jgraphics_new_path(g);
         jgraphics_rectangle_rounded(g, 0, 0, w, h, cornersize, cornersize);
-        boxcomponent_paintframe_local::set_source(g, theme_colour("presentation_frame", 0, false));
+        BoxComponent_paintframe_local::set_source(g, theme_colour("presentation_frame", 0, false));
         jgraphics_set_line_width(g, 5);
         jgraphics_stroke(g);
     }

@@ -5,12 +5,12 @@
 
 namespace {
 
-namespace boxiolistener_local {
+namespace BoxIOComponentListener_local {
 bool ctrlHeld()
 {
     return juce::ModifierKeys::getCurrentModifiers().isCtrlDown();
 }
-}  // namespace boxiolistener_local
+}  // namespace BoxIOComponentListener_local
 
 // Marks (or clears, with -1) the let on the box under the mouse.
 void markLet(PatcherComponent *canvas, bool outlet, long index)
@@ -25,7 +25,7 @@ void markLet(PatcherComponent *canvas, bool outlet, long index)
 
 void BoxIOComponentListener::outletEntered(PatcherComponent *canvas)
 {
-    if (!boxiolistener_local::ctrlHeld()) markLet(canvas, true, canvas->getHoverIndex());
+    if (!BoxIOComponentListener_local::ctrlHeld()) markLet(canvas, true, canvas->getHoverIndex());
 }
 
 void BoxIOComponentListener::outletLeft(PatcherComponent *canvas)
@@ -35,7 +35,7 @@ void BoxIOComponentListener::outletLeft(PatcherComponent *canvas)
 
 void BoxIOComponentListener::inletEntered(PatcherComponent *canvas)
 {
-    if (!boxiolistener_local::ctrlHeld()) markLet(canvas, false, canvas->getHoverIndex());
+    if (!BoxIOComponentListener_local::ctrlHeld()) markLet(canvas, false, canvas->getHoverIndex());
 }
 
 void BoxIOComponentListener::inletLeft(PatcherComponent *canvas)
@@ -45,7 +45,7 @@ void BoxIOComponentListener::inletLeft(PatcherComponent *canvas)
 
 void BoxIOComponentListener::boxEntered(PatcherComponent *canvas)
 {
-    if (boxiolistener_local::ctrlHeld()) return;
+    if (BoxIOComponentListener_local::ctrlHeld()) return;
     BoxComponent *box = canvas->getHoverBox();
     if (!box) return;
     box->setHovered(true);

@@ -9,13 +9,13 @@
 
 namespace {
 
-namespace movementwatcher_local {
+namespace MyComponentMovementWatcher_local {
 t_object *objectOf(t_object *box)
 {
     t_object *o = box ? jbox_get_object(box) : nullptr;
     return o ? o : box;
 }
-}  // namespace movementwatcher_local
+}  // namespace MyComponentMovementWatcher_local
 
 }  // namespace
 
@@ -47,7 +47,7 @@ void MyComponentMovementWatcher::componentVisibilityChanged()
 
 void MyComponentMovementWatcher::call(const char *selector, bool withShowing)
 {
-    t_object *object = movementwatcher_local::objectOf(box->getObject());
+    t_object *object = MyComponentMovementWatcher_local::objectOf(box->getObject());
     if (!object) return;
     // Looked up each time: a damaged object makes the lookup report it and answer nothing.
     method m = zgetfn(object, gensym(selector));

@@ -21,10 +21,10 @@
 
 namespace {
 
-namespace boxsnap_listener_local {
+namespace SizingPatcherComponentListener_local {
 const juce::Identifier startX("start_x"), startY("start_y"), startWidth("start_width"),
     startHeight("start_height"), startFontsize("start_fontsize");
-}  // namespace boxsnap_listener_local
+}  // namespace SizingPatcherComponentListener_local
 
 bool bubblesOn()
 {
@@ -81,7 +81,7 @@ void apply(PatcherComponent *canvas, const boxsnap::Result &r, t_symbol *which)
                           : object_attr_getlong(box, gensym("growy"))    ? boxsnap::Grow::aspect
                                                                          : boxsnap::Grow::width;
         boxsnap::grow(rule, r.dx2 - r.dx1, r.dy2 - r.dy1, rect[2], rect[3]);
-        if (c->getProperties().contains(boxsnap_listener_local::startFontsize) && controller)
+        if (c->getProperties().contains(SizingPatcherComponentListener_local::startFontsize) && controller)
             jpatchercontroller_setboxrect_values(controller, box, which, rect, 2);
         else
             object_attr_setdouble_array(box, which, 4, rect);
@@ -255,8 +255,8 @@ void SizingPatcherComponentListener::boxesMoved(PatcherComponent *c)
     t_symbol *which = boxsnap::rectAttribute(view);
     const auto now = rectOf(anchor, which);
     const auto &props = ac->getProperties();
-    const int dx = int(now.getX() - double(props[boxsnap_listener_local::startX]));
-    const int dy = int(now.getY() - double(props[boxsnap_listener_local::startY]));
+    const int dx = int(now.getX() - double(props[SizingPatcherComponentListener_local::startX]));
+    const int dy = int(now.getY() - double(props[SizingPatcherComponentListener_local::startY]));
     const long count = long(dragged.size());
     const char *description = object_attr_getsym(anchor, gensym("description"))
                                   ? object_attr_getsym(anchor, gensym("description"))->s_name
@@ -283,8 +283,8 @@ void SizingPatcherComponentListener::boxesSized(PatcherComponent *c)
     step(c, boxsnap::edgeFlags(c->getSizingHandle()), anchor);
     const auto now = rectOf(anchor, boxsnap::rectAttribute(view));
     const auto &props = ac->getProperties();
-    const int dw = int(now.getWidth() - double(props[boxsnap_listener_local::startWidth]));
-    const int dh = int(now.getHeight() - double(props[boxsnap_listener_local::startHeight]));
+    const int dw = int(now.getWidth() - double(props[SizingPatcherComponentListener_local::startWidth]));
+    const int dh = int(now.getHeight() - double(props[SizingPatcherComponentListener_local::startHeight]));
     const long count = long(dragged.size());
     t_symbol *d = object_attr_getsym(anchor, gensym("description"));
     const bool growboth = object_attr_getlong(anchor, gensym("growboth")) != 0;

@@ -45,14 +45,14 @@ t_zol_err snapmargin_set(void *, t_object *, int32_t ac, t_atom *av) noexcept
     return ZOL_ERR_NONE;
 }
 
-namespace canvas_local {
+namespace PatcherComponent_local {
 juce::Colour theme_colour(const char *name)
 {
     double c[4] = {0, 0, 0, 0};
     if (jcolor_getcolor(gensym(name), c, nullptr) != ZOL_ERR_NONE) return {};
     return juce::Colour::fromFloatRGBA(float(c[0]), float(c[1]), float(c[2]), float(c[3]));
 }
-}  // namespace canvas_local
+}  // namespace PatcherComponent_local
 
 // What the first canvas of the process sets up for all of them.
 void first_canvas_setup()
@@ -60,7 +60,7 @@ void first_canvas_setup()
     static bool done = false;
     if (done) return;
     done = true;
-    selection_background = canvas_local::theme_colour("box_selection_background");
+    selection_background = PatcherComponent_local::theme_colour("box_selection_background");
     preferences_define("patcher_boxsnapmargin", "long", "Box Snap Margin", nullptr, "Patching", 0,
                        as_method(snapmargin_get), as_method(snapmargin_set), 0);
 }
@@ -86,7 +86,7 @@ PatcherComponent::PatcherComponent(t_object *p, t_object *v) : patcher(p), view(
     badgeLayer = layers[5];
     disableScreen = std::make_unique<PatcherComponentDisableScreen>(this, juce::Colour(0xB3F5F5F5u));
     freezeScreen = std::make_unique<PatcherComponentDisableScreen>(
-        this, canvas_local::theme_colour("freeze_color").withAlpha(juce::uint8(100)));
+        this, PatcherComponent_local::theme_colour("freeze_color").withAlpha(juce::uint8(100)));
     addChildComponent(disableScreen.get());
     addChildComponent(freezeScreen.get());
     cordLayer->setLayerCaching(true);
@@ -103,7 +103,7 @@ PatcherComponent::PatcherComponent(t_object *p, t_object *v) : patcher(p), view(
     addListener(new AssistancePatcherComponentListener());
     addListener(new SizingPatcherComponentListener());
     addListener(new SignalProbePatcherComponentListener());
-    addListener(new PatchlinePatcherComponentListener());
+    addListener(new CordPatcherComponentListener());
     addListener(new BoxIOComponentListener());
     addListener(new EventProbePatcherComponentListener());
 

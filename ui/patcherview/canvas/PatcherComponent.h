@@ -23,7 +23,7 @@
 #include "zol_sched.h"
 
 class PatcherContentComponent;
-class PatchlineHandleComponent;
+class CordHandleComponent;
 class BoxScalingComponent;
 class BoxSizingComponent;
 class TingeComponent;
@@ -59,7 +59,8 @@ public:
     BoxComponent *findBoxComponent(t_object *box) const;
     CordComponent *findCordComponent(t_object *cord) const;
     void rebuildImageCaches();
-    // The patcher's notices about one box or cord, relayed by the view (canvas_model_events.cpp).
+    // The patcher's notices about one box or cord, relayed by the view
+    // (PatcherComponent_model_events.cpp).
     void boxNotify(t_object *box, t_symbol *kind);
     void cordNotify(t_object *cord, t_symbol *kind);
     // Milliseconds a removed box or cord fades; a snapshot without animation sets 0.
@@ -128,8 +129,8 @@ public:
     // Cord overlays: boxes being moved paint cords unselected; the handle under a drag and the
     // one under the pointer; handles stay hidden while a cord end is dragged.
     bool boxesMoving = false;
-    PatchlineHandleComponent *draggedHandle = nullptr;
-    PatchlineHandleComponent *hoveredCordHandle = nullptr;
+    CordHandleComponent *draggedHandle = nullptr;
+    CordHandleComponent *hoveredCordHandle = nullptr;
     bool cordHandlesHidden = false;
     // In a locked view with "lockededit": a deleter button on the cord under the pointer.
     void showCordDeleter(const juce::MouseEvent &e);
@@ -380,7 +381,7 @@ public:
     // Components for boxes and cords the patcher has and the canvas does not show yet.
     void addNewBoxComponents();
     // The clipboard commands while a box's text is edited act on its editor; false when no
-    // editor took the command (canvas_commands_text.cpp).
+    // editor took the command (PatcherComponent_commands_text.cpp).
     enum class EditorCommand { cut, copy, paste, clear };
     bool editorCommand(EditorCommand command);
     bool openEditedClassReference();
@@ -392,11 +393,11 @@ public:
     // The view's text edit of a box: nothing in a debugger halt; both selections clear, and a
     // text given is typed in.
     void editBoxText(BoxComponent *box, const char *text);
-    // Counts of the selection by what the view's command states ask (selection_summary.cpp).
+    // Counts of the selection by what the view's command states ask (SelectionSummary.cpp).
     SelectionSummary summariseSelection();
     // An image of the content: the whole of it, or the patcher area (zoomed to pixels at
     // scale 1); only the selection shows when asked, and nothing fades meanwhile without
-    // animation (canvas_snapshot.cpp).
+    // animation (PatcherComponent_snapshot.cpp).
     juce::Image snapshot(juce::Rectangle<double> area, bool onlySelection, bool noAnimation);
     // Pops the named interface menu for a box ("modifymenu", "boxinletmenu"); replaceable so
     // that tests can watch it.
@@ -437,7 +438,7 @@ public:
     PatcherLayerComponent *badgeLayer = nullptr;
 
     // A drop target: items dragged over an unlocked view snap like boxes, under guides; the
-    // patcher hears the drag at patcher points, with the view (canvas_drop.cpp).
+    // patcher hears the drag at patcher points, with the view (PatcherComponent_drop.cpp).
     void adjustDropPosition(const SourceDetails &details, juce::Point<int> &position);
     void adjustDropPoint(t_object *drag, juce::Point<int> &position);
     juce::Point<int> recipientPoint(t_object *drag, juce::Point<int> p) override;

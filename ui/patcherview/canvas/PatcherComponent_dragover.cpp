@@ -35,7 +35,7 @@ bool takes(BoxComponent *target, BoxComponent *dragged)
 }
 
 // The box's rectangle in the view's mode: components follow their boxes only later.
-namespace canvas_dragover_local {
+namespace PatcherComponent_dragover_local {
 juce::Rectangle<double> rectOf(BoxComponent *c, bool presentation)
 {
     double r[4] = {0, 0, 0, 0};
@@ -43,7 +43,7 @@ juce::Rectangle<double> rectOf(BoxComponent *c, bool presentation)
                                 gensym(presentation ? "presentation_rect" : "patching_rect"), 4, r);
     return {r[0], r[1], r[2], r[3]};
 }
-}  // namespace canvas_dragover_local
+}  // namespace PatcherComponent_dragover_local
 
 juce::String badgeName(BoxComponent *c)
 {
@@ -97,8 +97,8 @@ void PatcherComponent::updateDragoverFeedback(bool finished)
         if (answersTest(c)) targets.push_back(c);
     const bool presentation = viewFlag("presentation");
     auto meet = [presentation](BoxComponent *x, BoxComponent *y) {
-        return canvas_dragover_local::rectOf(x, presentation)
-            .intersects(canvas_dragover_local::rectOf(y, presentation));
+        return PatcherComponent_dragover_local::rectOf(x, presentation)
+            .intersects(PatcherComponent_dragover_local::rectOf(y, presentation));
     };
     std::vector<BoxComponent *> remembered, kept;
     for (BoxComponent *dragged : mouseEdit.draggedBoxes) {

@@ -18,14 +18,14 @@ namespace {
 
 constexpr double alignThreshold = 3.0;
 
-namespace canvas_drop_local {
+namespace PatcherComponent_drop_local {
 juce::Rectangle<double> rectOf(t_object *box, t_symbol *which)
 {
     double r[4] = {};
     object_attr_getdouble_array(box, which, 4, r);
     return {r[0], r[1], r[2], r[3]};
 }
-}  // namespace canvas_drop_local
+}  // namespace PatcherComponent_drop_local
 
 t_object *align(t_object *patcher, t_object *view, int mode, double *x, double *y)
 {
@@ -64,13 +64,13 @@ void PatcherComponent::adjustDropPoint(t_object *drag, juce::Point<int> &positio
         t_object *h = align(patcher, view, 2, &hx, &hy);
         if (v) {
             x = vx;
-            const double top = canvas_drop_local::rectOf(v, which).getY();
+            const double top = PatcherComponent_drop_local::rectOf(v, which).getY();
             alignmentGuideReplace(alignmentGuides[1], this, x, std::min(top, y), x,
                                   std::max(top, y));
         }
         if (h) {
             y = hy;
-            const double left = canvas_drop_local::rectOf(h, which).getX();
+            const double left = PatcherComponent_drop_local::rectOf(h, which).getX();
             alignmentGuideReplace(alignmentGuides[0], this, std::min(left, x), y,
                                   std::max(left, x), y);
         }

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* Every key that reaches a patcher view: the order of the parameter-mapping keys, the keys
-   while cords are drawn, the patching keys of an unlocked view (canvas_keys_patching.cpp),
-   the key delegate, and the report of presses and releases to the application with the list
-   of held keys. The toolkit gives no repeat mark: a press of a key that is in the held list
-   and still held is the system's repeat. Main thread. */
+   while cords are drawn, the patching keys of an unlocked view
+   (PatcherComponent_keys_patching.cpp), the key delegate, and the report of presses and
+   releases to the application with the list of held keys. The toolkit gives no repeat mark: a
+   press of a key that is in the held list and still held is the system's repeat. Main thread. */
 #include "ui/patcherview/canvas/canvas_keys.h"
 
 #include "app/shell/keydispatch.h"

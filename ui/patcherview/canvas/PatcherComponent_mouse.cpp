@@ -43,12 +43,12 @@ void PatcherComponent::pushMouseTrail(juce::Point<int> pixel)
     if (trail.size() > 10) trail.resize(10);
 }
 
-namespace canvas_mouse_local {
+namespace PatcherComponent_mouse_local {
 static bool sameSource(const juce::MouseEvent &e, int type, int index)
 {
     return static_cast<int>(e.source.getType()) == type && e.source.getIndex() == index;
 }
-}  // namespace canvas_mouse_local
+}  // namespace PatcherComponent_mouse_local
 
 void PatcherComponent::mouseDown(const juce::MouseEvent &e)
 {
@@ -116,7 +116,7 @@ void PatcherComponent::mouseDrag(const juce::MouseEvent &e)
 {
     const juce::Point<int> at = hostPixel(e);
     if (!pressIsTracked ||
-        !canvas_mouse_local::sameSource(e, mouseEdit.pressSourceType, pressSourceIndex))
+        !PatcherComponent_mouse_local::sameSource(e, mouseEdit.pressSourceType, pressSourceIndex))
         return;
     if (auto *modal = juce::Component::getCurrentlyModalComponent())
         if (modal != this && !modal->isParentOf(this) && !isParentOf(modal) &&
@@ -244,7 +244,7 @@ void PatcherComponent::mouseUp(const juce::MouseEvent &e)
 {
     const juce::Point<int> at = hostPixel(e);
     if (!pressIsTracked ||
-        !canvas_mouse_local::sameSource(e, mouseEdit.pressSourceType, pressSourceIndex))
+        !PatcherComponent_mouse_local::sameSource(e, mouseEdit.pressSourceType, pressSourceIndex))
         return;
     const auto &mods = e.mods;
     if (mouseEdit.clickedInLockedView) {

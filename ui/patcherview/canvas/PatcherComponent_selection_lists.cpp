@@ -80,14 +80,14 @@ void set_hidden(const std::vector<t_object *> &all, t_object *patcher, long coun
     for (t_object *o : all) object_attr_setlong(o, gensym("hidden"), listed.count(o) ? 1 : 0);
 }
 
-namespace canvas_selection_lists_local {
+namespace PatcherComponent_selection_lists_local {
 std::vector<t_object *> boxes_of(t_object *patcher)
 {
     std::vector<t_object *> out;
     for (t_object *b = jpatcher_get_firstobject(patcher); b; b = jbox_get_nextobject(b)) out.push_back(b);
     return out;
 }
-}  // namespace canvas_selection_lists_local
+}  // namespace PatcherComponent_selection_lists_local
 
 std::vector<t_object *> cords_of(t_object *patcher)
 {
@@ -139,7 +139,7 @@ long PatcherComponent::getSelectedCords(long *count, t_atom **atoms)
 
 long PatcherComponent::getHiddenBoxes(long *count, t_atom **atoms)
 {
-    return hidden_of(canvas_selection_lists_local::boxes_of(patcher), count, atoms);
+    return hidden_of(PatcherComponent_selection_lists_local::boxes_of(patcher), count, atoms);
 }
 
 long PatcherComponent::getHiddenCords(long *count, t_atom **atoms)
@@ -149,7 +149,7 @@ long PatcherComponent::getHiddenCords(long *count, t_atom **atoms)
 
 void PatcherComponent::setHiddenBoxes(long count, t_atom *atoms)
 {
-    set_hidden(canvas_selection_lists_local::boxes_of(patcher), patcher, count, atoms);
+    set_hidden(PatcherComponent_selection_lists_local::boxes_of(patcher), patcher, count, atoms);
 }
 
 void PatcherComponent::setHiddenCords(long count, t_atom *atoms)

@@ -13,20 +13,20 @@
 
 namespace {
 
-namespace canvas_services_local {
+namespace PatcherComponent_services_local {
 bool flag(t_object *o, const char *name)
 {
     return o && object_attr_getlong(o, gensym(name)) != 0;
 }
-}  // namespace canvas_services_local
+}  // namespace PatcherComponent_services_local
 
 // The next box after box in the patcher's order that stacks in the same layer, or null.
 t_object *stacking_reference(t_object *box)
 {
     t_object *next = jbox_get_nextobject(box);
-    if (canvas_services_local::flag(box, "background"))
-        return next && canvas_services_local::flag(next, "background") ? next : nullptr;
-    while (next && canvas_services_local::flag(next, "background"))
+    if (PatcherComponent_services_local::flag(box, "background"))
+        return next && PatcherComponent_services_local::flag(next, "background") ? next : nullptr;
+    while (next && PatcherComponent_services_local::flag(next, "background"))
         next = jbox_get_nextobject(next);
     return next;
 }
@@ -57,7 +57,7 @@ void PatcherComponent::addBoxToLayer(t_object *box)
     BoxComponent *c = findBoxComponent(box);
     if (!c) return;
     PatcherLayerComponent *layer =
-        canvas_services_local::flag(box, "background") ? backgroundBoxLayer : boxLayer;
+        PatcherComponent_services_local::flag(box, "background") ? backgroundBoxLayer : boxLayer;
     t_object *reference = stacking_reference(box);
     if (c->getParentComponent() != layer) {
         layer->addChildComponent(c);
@@ -69,8 +69,8 @@ void PatcherComponent::addBoxToLayer(t_object *box)
     else
         c->toFront(false);
     const bool invisible =
-        (canvas_services_local::flag(box, "hidden") && viewFlag("locked")) ||
-        (!canvas_services_local::flag(box, "presentation") && viewFlag("presentation"));
+        (PatcherComponent_services_local::flag(box, "hidden") && viewFlag("locked")) ||
+        (!PatcherComponent_services_local::flag(box, "presentation") && viewFlag("presentation"));
     if (!invisible) c->setVisible(true);
 }
 
@@ -144,7 +144,7 @@ void PatcherComponent::selectionChanged(SelectedComponentSet &, t_symbol *)
 
 bool PatcherComponent::isLockedEdit() const
 {
-    return canvas_services_local::flag(patcher, "lockededit");
+    return PatcherComponent_services_local::flag(patcher, "lockededit");
 }
 
 void PatcherComponent::setChildrenVisible(juce::Component *parent, bool visible)

@@ -16,22 +16,22 @@
 
 namespace {
 
-namespace canvas_sizing_local {
+namespace PatcherComponent_sizing_local {
 const juce::Identifier startX("start_x"), startY("start_y"), startWidth("start_width"),
     startHeight("start_height"), startFontsize("start_fontsize");
-}  // namespace canvas_sizing_local
+}  // namespace PatcherComponent_sizing_local
 
 t_symbol *rectName(bool presentation)
 {
     return gensym(presentation ? "presentation_rect" : "patching_rect");
 }
 
-namespace canvas_sizing_local {
+namespace PatcherComponent_sizing_local {
 bool readRect(t_object *box, t_symbol *which, double r[4])
 {
     return object_attr_getdouble_array(box, which, 4, r) == 4;
 }
-}  // namespace canvas_sizing_local
+}  // namespace PatcherComponent_sizing_local
 
 bool hasAttribute(t_object *box, const char *name)
 {
@@ -118,12 +118,12 @@ void PatcherComponent::beginSizing(const std::vector<t_object *> &boxes, int han
     for (auto it = boxes.rbegin(); it != boxes.rend(); ++it) {
         BoxComponent *c = findBoxComponent(*it);
         double r[4];
-        if (!c || !canvas_sizing_local::readRect(*it, rectName(presentation), r)) continue;
+        if (!c || !PatcherComponent_sizing_local::readRect(*it, rectName(presentation), r)) continue;
         auto &props = c->getProperties();
-        props.set(canvas_sizing_local::startX, r[0]);
-        props.set(canvas_sizing_local::startY, r[1]);
-        props.set(canvas_sizing_local::startWidth, r[2]);
-        props.set(canvas_sizing_local::startHeight, r[3]);
+        props.set(PatcherComponent_sizing_local::startX, r[0]);
+        props.set(PatcherComponent_sizing_local::startY, r[1]);
+        props.set(PatcherComponent_sizing_local::startWidth, r[2]);
+        props.set(PatcherComponent_sizing_local::startHeight, r[3]);
         mouseEdit.draggedBoxes.push_back(c);
         c->repaint();
     }
@@ -156,10 +156,10 @@ void PatcherComponent::sizeStep(double dx, double dy)
         if (!liveobject_check(box)) continue;
         if (object_attr_getlong(box, gensym("nogrow"))) continue;
         const auto &props = c->getProperties();
-        if (!props.contains(canvas_sizing_local::startX)) continue;
+        if (!props.contains(PatcherComponent_sizing_local::startX)) continue;
         const juce::Rectangle<double> start(
-            props[canvas_sizing_local::startX], props[canvas_sizing_local::startY],
-            props[canvas_sizing_local::startWidth], props[canvas_sizing_local::startHeight]);
+            props[PatcherComponent_sizing_local::startX], props[PatcherComponent_sizing_local::startY],
+            props[PatcherComponent_sizing_local::startWidth], props[PatcherComponent_sizing_local::startHeight]);
         const bool growboth = object_attr_getlong(box, gensym("growboth")) != 0;
         const bool growy = object_attr_getlong(box, gensym("growy")) != 0;
         const bool proportional = shift || (growy && !growboth);
@@ -178,16 +178,16 @@ void PatcherComponent::sizeStep(double dx, double dy)
         double r[4] = {e.left, e.top, e.right - e.left, e.bottom - e.top};
         auto &mutableProps = c->getProperties();
         if (scales) {
-            if (!mutableProps.contains(canvas_sizing_local::startFontsize))
-                mutableProps.set(canvas_sizing_local::startFontsize,
+            if (!mutableProps.contains(PatcherComponent_sizing_local::startFontsize))
+                mutableProps.set(PatcherComponent_sizing_local::startFontsize,
                                  object_attr_getfloat(box, gensym("fontsize")));
-            const double startFont = mutableProps[canvas_sizing_local::startFontsize];
+            const double startFont = mutableProps[PatcherComponent_sizing_local::startFontsize];
             if (start.getHeight() > 0)
                 object_attr_setfloat(box, gensym("fontsize"),
                                      startFont * r[3] / start.getHeight());
-        } else if (mutableProps.contains(canvas_sizing_local::startFontsize)) {
+        } else if (mutableProps.contains(PatcherComponent_sizing_local::startFontsize)) {
             object_attr_setfloat(box, gensym("fontsize"),
-                                 double(mutableProps[canvas_sizing_local::startFontsize]));
+                                 double(mutableProps[PatcherComponent_sizing_local::startFontsize]));
         }
         object_attr_setdouble_array(box, which, 4, r);
     }
@@ -220,23 +220,23 @@ void PatcherComponent::finishBoxDrag()
         auto &props = bc->getProperties();
         double now[4];
         if (liveobject_check(box) &&
-            canvas_sizing_local::readRect(box, rectName(presentation), now)) {
+            PatcherComponent_sizing_local::readRect(box, rectName(presentation), now)) {
             const juce::Rectangle<double> r(now[0], now[1], now[2], now[3]);
             bounds = bounds.isEmpty() ? r : bounds.getUnion(r);
-            if (c && props.contains(canvas_sizing_local::startX)) {
-                const double before[4] = {props[canvas_sizing_local::startX],
-                                          props[canvas_sizing_local::startY],
-                                          props[canvas_sizing_local::startWidth],
-                                          props[canvas_sizing_local::startHeight]};
-                const double font = props.contains(canvas_sizing_local::startFontsize)
-                                        ? double(props[canvas_sizing_local::startFontsize])
+            if (c && props.contains(PatcherComponent_sizing_local::startX)) {
+                const double before[4] = {props[PatcherComponent_sizing_local::startX],
+                                          props[PatcherComponent_sizing_local::startY],
+                                          props[PatcherComponent_sizing_local::startWidth],
+                                          props[PatcherComponent_sizing_local::startHeight]};
+                const double font = props.contains(PatcherComponent_sizing_local::startFontsize)
+                                        ? double(props[PatcherComponent_sizing_local::startFontsize])
                                         : object_attr_getfloat(box, gensym("fontsize"));
                 jpatchercontroller_recordresize(c, box, rectName(presentation), before, font);
             }
         }
-        for (const auto &key : {canvas_sizing_local::startX, canvas_sizing_local::startY,
-                                canvas_sizing_local::startWidth, canvas_sizing_local::startHeight,
-                                canvas_sizing_local::startFontsize})
+        for (const auto &key : {PatcherComponent_sizing_local::startX, PatcherComponent_sizing_local::startY,
+                                PatcherComponent_sizing_local::startWidth, PatcherComponent_sizing_local::startHeight,
+                                PatcherComponent_sizing_local::startFontsize})
             props.remove(key);
         bc->repaint();
     }

@@ -11,12 +11,12 @@ namespace {
 
 constexpr int fade_milliseconds = 200;
 
-namespace canvas_viewmode_local {
+namespace PatcherComponent_viewmode_local {
 bool flag(t_object *o, const char *name)
 {
     return o && object_attr_getlong(o, gensym(name)) != 0;
 }
-}  // namespace canvas_viewmode_local
+}  // namespace PatcherComponent_viewmode_local
 
 void tell(t_object *view, const char *message)
 {
@@ -33,8 +33,8 @@ juce::ComponentAnimator &animator()
 bool PatcherComponent::showsBox(t_object *box) const
 {
     const bool locked = viewFlag("locked"), presentation = viewFlag("presentation");
-    return (!presentation || canvas_viewmode_local::flag(box, "presentation")) &&
-           !(locked && canvas_viewmode_local::flag(box, "hidden"));
+    return (!presentation || PatcherComponent_viewmode_local::flag(box, "presentation")) &&
+           !(locked && PatcherComponent_viewmode_local::flag(box, "hidden"));
 }
 
 void PatcherComponent::applyModeToBox(BoxComponent *c, int time)
@@ -55,7 +55,7 @@ void PatcherComponent::applyModeToBox(BoxComponent *c, int time)
         c->setVisible(shown);
     }
     c->repaint();
-    const bool clicks = !(locked && canvas_viewmode_local::flag(box, "ignoreclick"));
+    const bool clicks = !(locked && PatcherComponent_viewmode_local::flag(box, "ignoreclick"));
     c->setInterceptsMouseClicks(clicks, clicks);
     // Last: locking may end the box's edit, which may replace the box.
     if (locked != c->isViewLocked()) c->lockChanged(locked);
@@ -65,7 +65,7 @@ void PatcherComponent::applyModeToCord(CordComponent *c, int time)
 {
     const bool hidden =
         viewFlag("presentation") ||
-        (viewFlag("locked") && canvas_viewmode_local::flag(c->getObject(), "hidden"));
+        (viewFlag("locked") && PatcherComponent_viewmode_local::flag(c->getObject(), "hidden"));
     const bool animated = time > 0 && c->isShowing();
     if (hidden) {
         if (animated)
@@ -117,7 +117,7 @@ void PatcherComponent::applyViewMode(bool animate)
     cordLayer->setVisible(true);
     badgeLayer->setVisible(!presentation);
     backgroundBoxLayer->setInterceptsMouseClicks(
-        false, locked || !canvas_viewmode_local::flag(patcher, "bglocked"));
+        false, locked || !PatcherComponent_viewmode_local::flag(patcher, "bglocked"));
 
     if (locked || presentation) {
         deleteInspectorButton();

@@ -12,7 +12,7 @@
 
 namespace {
 
-namespace canvas_content_local {
+namespace PatcherContentComponent_local {
 juce::Colour colour_of(t_object *o, const char *name, juce::Colour otherwise)
 {
     double c[4] = {-1, -1, -1, -1};
@@ -20,7 +20,7 @@ juce::Colour colour_of(t_object *o, const char *name, juce::Colour otherwise)
         return otherwise;
     return juce::Colour::fromFloatRGBA(float(c[0]), float(c[1]), float(c[2]), float(c[3]));
 }
-}  // namespace canvas_content_local
+}  // namespace PatcherContentComponent_local
 
 }  // namespace
 
@@ -47,7 +47,7 @@ void PatcherContentComponent::paint(juce::Graphics &g)
     auto fill = [opaque](juce::Colour c) { return opaque ? c.withAlpha(1.0f) : c; };
     if (canvas->viewFlag("locked")) {
         juce::Colour colour =
-            canvas_content_local::colour_of(p, "locked_bgcolor", juce::Colours::white);
+            PatcherContentComponent_local::colour_of(p, "locked_bgcolor", juce::Colours::white);
         t_jrgba inBox;
         if (!windowed && p && jpatcher_get_bpatcher_bgcolor(p, &inBox) == ZOL_ERR_NONE)
             colour = juce::Colour::fromFloatRGBA(float(inBox.red), float(inBox.green),
@@ -56,7 +56,7 @@ void PatcherContentComponent::paint(juce::Graphics &g)
         return;
     }
     const juce::Colour base =
-        canvas_content_local::colour_of(p, "editing_bgcolor", juce::Colours::white);
+        PatcherContentComponent_local::colour_of(p, "editing_bgcolor", juce::Colours::white);
     const juce::Colour background = fill(base);
     g.fillAll(background);
 

@@ -23,13 +23,13 @@ struct Names {
     t_symbol *jpatcher = gensym("jpatcher"), *qub = gensym("qub");
 };
 
-namespace selection_summary_local {
+namespace SelectionSummary_local {
 const Names &names()
 {
     static const Names made;
     return made;
 }
-}  // namespace selection_summary_local
+}  // namespace SelectionSummary_local
 
 bool on(t_object *o, t_symbol *attribute)
 {
@@ -45,7 +45,7 @@ t_object *inside(t_object *box)
 
 void count_box(SelectionSummary &s, t_object *box, t_symbol *subpatcherClass)
 {
-    const Names &n = selection_summary_local::names();
+    const Names &n = SelectionSummary_local::names();
     t_object *o = inside(box);
     if (on(box, n.hidden)) ++s.hiddenBoxes;
     if (!on(box, n.ignoreclick)) ++s.clickableBoxes;
@@ -62,7 +62,7 @@ void count_box(SelectionSummary &s, t_object *box, t_symbol *subpatcherClass)
 
 void count_cord(SelectionSummary &s, t_object *cord)
 {
-    const Names &n = selection_summary_local::names();
+    const Names &n = SelectionSummary_local::names();
     if (on(cord, n.hidden)) ++s.hiddenCords;
     if (auto *tap = static_cast<t_object *>(object_attr_getobj(cord, n.wiretap))) {
         ++s.tappedCords;
@@ -80,7 +80,7 @@ void count_cord(SelectionSummary &s, t_object *cord)
 
 SelectionSummary PatcherComponent::summariseSelection()
 {
-    const Names &n = selection_summary_local::names();
+    const Names &n = SelectionSummary_local::names();
     SelectionSummary s;
     s.boxCount = selectedBoxes.getNumSelected();
     s.cordCount = selectedCords.getNumSelected();

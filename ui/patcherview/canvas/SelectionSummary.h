@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* What the view's command states need to know about a canvas's selection, counted in one walk
-   over the selected boxes and cords (selection_summary.cpp). Main thread. */
+   over the selected boxes and cords (SelectionSummary.cpp). Main thread. */
 #pragma once
 
 struct SelectionSummary {

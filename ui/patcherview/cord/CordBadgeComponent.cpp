@@ -13,13 +13,13 @@ namespace {
 
 constexpr float tolerance = 0.6f;
 
-namespace cordbadge_local {
+namespace CordBadgeComponent_local {
 juce::Colour theme_colour(const char *name, juce::uint32 fallback)
 {
     uint32_t argb = 0;
     return juce::Colour(jcolor_getcolor_argb(gensym(name), &argb) ? argb : fallback);
 }
-}  // namespace cordbadge_local
+}  // namespace CordBadgeComponent_local
 
 }  // namespace
 
@@ -52,25 +52,25 @@ bool cordbadge_tracemode()
     return msg_stack_getflag(ZOL_TRACE_TRACING) != 0;
 }
 
-PatchlineBadgeComponent::PatchlineBadgeComponent(CordComponent *c)
+CordBadgeComponent::CordBadgeComponent(CordComponent *c)
     : ZoomableComponent(c->viewTransform()), cord(c)
 {
     repaint();
     cord->addChangeListener(this);
     setInterceptsMouseClicks(false, false);
     // Fallbacks for a theme without badge colours.
-    colours[monitorColour] = cordbadge_local::theme_colour("patchline_badge_monitor", 0xFF39A64A);
-    colours[disabledColour] = cordbadge_local::theme_colour("patchline_badge_disabled", 0xFF7F7F7F);
-    colours[breakColour] = cordbadge_local::theme_colour("patchline_badge_break", 0xFFD43C3C);
-    colours[postColour] = cordbadge_local::theme_colour("patchline_badge_post", 0xFF3C7FD4);
+    colours[monitorColour] = CordBadgeComponent_local::theme_colour("patchline_badge_monitor", 0xFF39A64A);
+    colours[disabledColour] = CordBadgeComponent_local::theme_colour("patchline_badge_disabled", 0xFF7F7F7F);
+    colours[breakColour] = CordBadgeComponent_local::theme_colour("patchline_badge_break", 0xFFD43C3C);
+    colours[postColour] = CordBadgeComponent_local::theme_colour("patchline_badge_post", 0xFF3C7FD4);
 }
 
-PatchlineBadgeComponent::~PatchlineBadgeComponent()
+CordBadgeComponent::~CordBadgeComponent()
 {
     cord->removeChangeListener(this);
 }
 
-void PatchlineBadgeComponent::paintShadow(juce::Graphics &g, const juce::Path &shape)
+void CordBadgeComponent::paintShadow(juce::Graphics &g, const juce::Path &shape)
 {
     // A blur per paint of each of many badges costs more than all the rest of their drawing.
     if (shadow.getWidth() != getWidth() || shadow.getHeight() != getHeight()) {
@@ -81,7 +81,7 @@ void PatchlineBadgeComponent::paintShadow(juce::Graphics &g, const juce::Path &s
     g.drawImageAt(shadow, 0, 0);
 }
 
-const juce::Font &PatchlineBadgeComponent::fontOf(float height)
+const juce::Font &CordBadgeComponent::fontOf(float height)
 {
     // A typeface lookup per paint would cost more than the drawing.
     if (height != fontHeight) {
@@ -91,7 +91,7 @@ const juce::Font &PatchlineBadgeComponent::fontOf(float height)
     return font;
 }
 
-juce::Rectangle<double> PatchlineBadgeComponent::canvasTarget() const
+juce::Rectangle<double> CordBadgeComponent::canvasTarget() const
 {
     double x1, y1, x2, y2;
     cord->longestSegment(&x1, &y1, &x2, &y2);
@@ -99,7 +99,7 @@ juce::Rectangle<double> PatchlineBadgeComponent::canvasTarget() const
     return {(x1 + x2) / 2.0 - half, (y1 + y2) / 2.0 - half, diameter + 2.0, diameter + 2.0};
 }
 
-void PatchlineBadgeComponent::moveToTarget()
+void CordBadgeComponent::moveToTarget()
 {
     const juce::Rectangle<double> r = canvasTarget();
     const double zoom = viewTransform() ? viewTransform()->getZoom() : 1.0;
@@ -111,14 +111,14 @@ void PatchlineBadgeComponent::moveToTarget()
     distance = path.isEmpty() ? 0.0f : path.getNearestPoint(middle, nearest, {}, tolerance);
 }
 
-bool PatchlineBadgeComponent::hiddenInLockedView() const
+bool CordBadgeComponent::hiddenInLockedView() const
 {
     t_object *c = cord->getObject();
     return cord->getCanvas()->viewFlag("locked") && c && liveobject_check(c) &&
            object_attr_getlong(c, gensym("hidden"));
 }
 
-PatchlineBadgeComponent::Look PatchlineBadgeComponent::look() const
+CordBadgeComponent::Look CordBadgeComponent::look() const
 {
     Look l;
     t_object *c = cord->getObject();
@@ -158,7 +158,7 @@ PatchlineBadgeComponent::Look PatchlineBadgeComponent::look() const
     return l;
 }
 
-void PatchlineBadgeComponent::paintZoomed(juce::Graphics &g, const juce::AffineTransform &m)
+void CordBadgeComponent::paintZoomed(juce::Graphics &g, const juce::AffineTransform &m)
 {
     const Look l = look();
     if (!l.shown) return;
@@ -180,7 +180,7 @@ void PatchlineBadgeComponent::paintZoomed(juce::Graphics &g, const juce::AffineT
     g.drawText(l.text, juce::Rectangle<float>(0.0f, 0.0f, d, d), juce::Justification::centred, false);
 }
 
-PatchlineBadgeComponent::Look PatchlineInfoBadgeComponent::look() const
+CordBadgeComponent::Look CordInfoBadgeComponent::look() const
 {
     Look l;
     t_object *c = cord->getObject();
@@ -209,7 +209,7 @@ PatchlineBadgeComponent::Look PatchlineInfoBadgeComponent::look() const
     return l;
 }
 
-void PatchlineInfoBadgeComponent::paintZoomed(juce::Graphics &g, const juce::AffineTransform &m)
+void CordInfoBadgeComponent::paintZoomed(juce::Graphics &g, const juce::AffineTransform &m)
 {
     const Look l = look();
     if (!l.shown) return;

@@ -12,15 +12,15 @@
 
 class CordComponent;
 
-class ZOL_INTERNAL PatchlineBadgeComponent : public ZoomableComponent,
-                                             public juce::ChangeListener {
+class ZOL_INTERNAL CordBadgeComponent : public ZoomableComponent,
+                                        public juce::ChangeListener {
 public:
     static constexpr float diameter = 16.0f;  // canvas units
     // The theme colours read at construction, in the order of the table.
     enum { monitorColour, disabledColour, breakColour, postColour };
 
-    explicit PatchlineBadgeComponent(CordComponent *cord);
-    ~PatchlineBadgeComponent() override;
+    explicit CordBadgeComponent(CordComponent *cord);
+    ~CordBadgeComponent() override;
 
     // (M.x - 8, M.y - 8, 18, 18) around the midpoint M of the cord's longest segment.
     juce::Rectangle<double> canvasTarget() const;
@@ -54,12 +54,12 @@ protected:
     juce::Font font;
     float fontHeight = 0.0f;
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PatchlineBadgeComponent)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(CordBadgeComponent)
 };
 
-class ZOL_INTERNAL PatchlineInfoBadgeComponent : public PatchlineBadgeComponent {
+class ZOL_INTERNAL CordInfoBadgeComponent : public CordBadgeComponent {
 public:
-    using PatchlineBadgeComponent::PatchlineBadgeComponent;
+    using CordBadgeComponent::CordBadgeComponent;
     Look look() const override;
     void paintZoomed(juce::Graphics &g, const juce::AffineTransform &m) override;
 };

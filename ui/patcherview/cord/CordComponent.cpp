@@ -84,10 +84,10 @@ void CordComponent::updateBadge()
         return;
     }
     if (!badge) {
-        badge = std::make_unique<PatchlineBadgeComponent>(this);
+        badge = std::make_unique<CordBadgeComponent>(this);
         canvas->badgeLayer->addAndMakeVisible(badge.get());
     }
-    static_cast<PatchlineBadgeComponent *>(badge.get())->moveToTarget();
+    static_cast<CordBadgeComponent *>(badge.get())->moveToTarget();
     badge->repaint();
 }
 
@@ -132,12 +132,12 @@ void CordComponent::reposition()
     sendChangeMessage();
 }
 
-void CordComponent::moveHandleTo(PatchlineHandleComponent *handle)
+void CordComponent::moveHandleTo(CordHandleComponent *handle)
 {
     if (!handle) return;
     CordComponent *from = handle->getCord();
     if (from == this) return;
-    std::unique_ptr<PatchlineHandleComponent> held;
+    std::unique_ptr<CordHandleComponent> held;
     if (from)
         for (auto it = from->handles.begin(); it != from->handles.end(); ++it)
             if (it->get() == handle) {
@@ -146,6 +146,6 @@ void CordComponent::moveHandleTo(PatchlineHandleComponent *handle)
                 break;
             }
     handle->setCord(this);
-    handles.push_back(held ? std::move(held) : std::unique_ptr<PatchlineHandleComponent>(handle));
+    handles.push_back(held ? std::move(held) : std::unique_ptr<CordHandleComponent>(handle));
     handle->moveToTarget();
 }

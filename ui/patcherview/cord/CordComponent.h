@@ -12,7 +12,7 @@
 #include "ui/patcherview/canvas/ZoomableComponent.h"
 
 class PatcherComponent;
-class PatchlineHandleComponent;
+class CordHandleComponent;
 
 class ZOL_INTERNAL CordComponent : public SelectableComponent, public juce::ChangeBroadcaster {
 public:
@@ -50,8 +50,8 @@ public:
     void showEndNumbers(bool on);
     void reposition();
     // Takes a handle over from the cord component that holds it now.
-    void moveHandleTo(PatchlineHandleComponent *handle);
-    const std::vector<std::unique_ptr<PatchlineHandleComponent>> &getHandles() const
+    void moveHandleTo(CordHandleComponent *handle);
+    const std::vector<std::unique_ptr<CordHandleComponent>> &getHandles() const
     {
         return handles;
     }
@@ -62,7 +62,7 @@ private:
     PatcherComponent *canvas;
     t_object *cord;
     char highlighted = 0;
-    std::vector<std::unique_ptr<PatchlineHandleComponent>> handles;
+    std::vector<std::unique_ptr<CordHandleComponent>> handles;
     std::unique_ptr<juce::Component> badge;
     std::unique_ptr<juce::Component> animation;
     std::unique_ptr<juce::Component> watchpointDisplay;

@@ -12,13 +12,13 @@
 void CordComponent::updatePulsate()
 {
     const bool on = cord && liveobject_check(cord) && object_attr_getlong(cord, gensym("pulsate"));
-    auto *dot = static_cast<PatchlineMessageAnimation *>(animation.get());
+    auto *dot = static_cast<CordMessageAnimation *>(animation.get());
     if (on) {
         if (!dot) {
-            animation = std::make_unique<PatchlineMessageAnimation>(
-                this, static_cast<PatchlineBadgeComponent *>(badge.get()));
+            animation = std::make_unique<CordMessageAnimation>(
+                this, static_cast<CordBadgeComponent *>(badge.get()));
             canvas->badgeLayer->addAndMakeVisible(animation.get());
-            dot = static_cast<PatchlineMessageAnimation *>(animation.get());
+            dot = static_cast<CordMessageAnimation *>(animation.get());
         }
         dot->startLooping();
     } else if (dot) {

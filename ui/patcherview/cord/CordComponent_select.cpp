@@ -8,11 +8,11 @@ void CordComponent::selectionChanged(bool selected)
 {
     if (selected) {
         const int n = static_cast<int>(allPoints().size());
-        handles.push_back(std::make_unique<PatchlineHandleComponent>(canvas, this, 0));
-        handles.push_back(std::make_unique<PatchlineHandleComponent>(canvas, this, n - 1));
+        handles.push_back(std::make_unique<CordHandleComponent>(canvas, this, 0));
+        handles.push_back(std::make_unique<CordHandleComponent>(canvas, this, n - 1));
         return;
     }
-    std::unique_ptr<PatchlineHandleComponent> kept;
+    std::unique_ptr<CordHandleComponent> kept;
     for (auto &h : handles)
         if (h.get() == canvas->draggedHandle) kept = std::move(h);
     handles.clear();

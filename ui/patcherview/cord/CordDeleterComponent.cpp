@@ -4,13 +4,13 @@
 #include "kernel/object/liveobject.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 
-PatchlineDeleterComponent::PatchlineDeleterComponent(PatcherComponent *c, CordComponent *cordComponent,
-                                                     juce::Point<double> topLeft)
+CordDeleterComponent::CordDeleterComponent(PatcherComponent *c, CordComponent *cordComponent,
+                                           juce::Point<double> topLeft)
     : ZoomableComponent(c->transform()), canvas(c), cord(cordComponent), at(topLeft)
 {
 }
 
-void PatchlineDeleterComponent::paintZoomed(juce::Graphics &g, const juce::AffineTransform &m)
+void CordDeleterComponent::paintZoomed(juce::Graphics &g, const juce::AffineTransform &m)
 {
     const float s = static_cast<float>(size);
     juce::Path disc;
@@ -33,13 +33,13 @@ void PatchlineDeleterComponent::paintZoomed(juce::Graphics &g, const juce::Affin
     g.strokePath(cross, juce::PathStrokeType(1.0f));
 }
 
-void PatchlineDeleterComponent::mouseDown(const juce::MouseEvent &)
+void CordDeleterComponent::mouseDown(const juce::MouseEvent &)
 {
     pressed = true;
     repaint();
 }
 
-void PatchlineDeleterComponent::mouseUp(const juce::MouseEvent &)
+void CordDeleterComponent::mouseUp(const juce::MouseEvent &)
 {
     // Read the cord before the button goes: the canvas owns the button.
     CordComponent *c = cord.getComponent();
@@ -49,7 +49,7 @@ void PatchlineDeleterComponent::mouseUp(const juce::MouseEvent &)
     if (object && liveobject_check(object)) object_free(object);
 }
 
-void PatchlineDeleterComponent::mouseExit(const juce::MouseEvent &)
+void CordDeleterComponent::mouseExit(const juce::MouseEvent &)
 {
     canvas->dropCordDeleter();
 }
@@ -65,7 +65,7 @@ void PatcherComponent::showCordDeleter(const juce::MouseEvent &e)
     if (!found) return;
     const juce::Point<int> topLeft = e.getPosition() - juce::Point<int>(8, 8);
     const juce::Point<double> at = mapToPatcher(layerHost->getLocalPoint(this, topLeft));
-    cordDeleter = std::make_unique<PatchlineDeleterComponent>(this, found, at);
+    cordDeleter = std::make_unique<CordDeleterComponent>(this, found, at);
     addAndMakeVisible(cordDeleter.get());
     cordDeleter->setBounds(topLeft.x, topLeft.y, 16, 16);
 }

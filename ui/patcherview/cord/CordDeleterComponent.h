@@ -6,10 +6,10 @@
 #include "platform/internal_api.h"
 #include "ui/patcherview/cord/CordComponent.h"
 
-class ZOL_INTERNAL PatchlineDeleterComponent : public ZoomableComponent {
+class ZOL_INTERNAL CordDeleterComponent : public ZoomableComponent {
 public:
     static constexpr double size = 13.0;  // patcher units
-    PatchlineDeleterComponent(PatcherComponent *canvas, CordComponent *cord, juce::Point<double> at);
+    CordDeleterComponent(PatcherComponent *canvas, CordComponent *cord, juce::Point<double> at);
     CordComponent *getCord() const { return cord.getComponent(); }
     bool isPressed() const { return pressed; }
     juce::Rectangle<double> canvasBounds() const { return {at.x, at.y, size, size}; }

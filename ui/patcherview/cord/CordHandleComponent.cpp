@@ -28,8 +28,8 @@ juce::Path polyline(const std::vector<juce::Point<double>> &points)
 
 }  // namespace
 
-PatchlineHandleComponent::PatchlineHandleComponent(PatcherComponent *c, CordComponent *cordComponent,
-                                                   int index)
+CordHandleComponent::CordHandleComponent(PatcherComponent *c, CordComponent *cordComponent,
+                                         int index)
     : ZoomableComponent(c->transform()), canvas(c), cord(cordComponent), pointIndex(index)
 {
     setWantsKeyboardFocus(false);
@@ -39,7 +39,7 @@ PatchlineHandleComponent::PatchlineHandleComponent(PatcherComponent *c, CordComp
     moveToTarget();
 }
 
-PatchlineHandleComponent::~PatchlineHandleComponent()
+CordHandleComponent::~CordHandleComponent()
 {
     if (canvas->draggedHandle == this) canvas->draggedHandle = nullptr;
     if (pressed || hovered) {
@@ -59,25 +59,25 @@ PatchlineHandleComponent::~PatchlineHandleComponent()
     if (canvas->hoveredCordHandle == this) canvas->hoveredCordHandle = nullptr;
 }
 
-t_object *PatchlineHandleComponent::cordObject() const
+t_object *CordHandleComponent::cordObject() const
 {
     return cord ? cord->getObject() : nullptr;
 }
 
-long PatchlineHandleComponent::letNumber() const
+long CordHandleComponent::letNumber() const
 {
     t_object *c = cordObject();
     if (!c) return -1;
     return static_cast<long>(object_attr_getlong(c, gensym(isOutletEnd() ? "outletnum" : "inletnum")));
 }
 
-t_object *PatchlineHandleComponent::endBox() const
+t_object *CordHandleComponent::endBox() const
 {
     t_object *c = cordObject();
     return c ? static_cast<t_object *>(object_attr_getobj(c, gensym(isOutletEnd() ? "box1" : "box2"))) : nullptr;
 }
 
-juce::Rectangle<double> PatchlineHandleComponent::canvasBounds()
+juce::Rectangle<double> CordHandleComponent::canvasBounds()
 {
     const auto points = cord ? cord->allPoints() : std::vector<juce::Point<double>>();
     const int n = static_cast<int>(points.size());
@@ -103,7 +103,7 @@ juce::Rectangle<double> PatchlineHandleComponent::canvasBounds()
     return {centre.x - 6.0, centre.y - 6.0, 12.0, 12.0};
 }
 
-void PatchlineHandleComponent::moveToTarget()
+void CordHandleComponent::moveToTarget()
 {
     const juce::Rectangle<double> r = canvasBounds();
     if (r.isEmpty()) {
@@ -116,25 +116,25 @@ void PatchlineHandleComponent::moveToTarget()
     setBounds(juce::Rectangle<int>(from, to));
 }
 
-void PatchlineHandleComponent::visibilityChanged()
+void CordHandleComponent::visibilityChanged()
 {
     if (isVisible()) moveToTarget();
 }
 
-juce::Point<int> PatchlineHandleComponent::canvasOrigin() const
+juce::Point<int> CordHandleComponent::canvasOrigin() const
 {
     // This component's top-left in the layer host's pixels.
     juce::Component *host = viewTransform()->host();
     return host ? host->getLocalPoint(this, juce::Point<int>()) : getPosition();
 }
 
-bool PatchlineHandleComponent::hitTest(int x, int y)
+bool CordHandleComponent::hitTest(int x, int y)
 {
     const juce::Point<double> p = viewTransform()->mapToPatcher(canvasOrigin() + juce::Point<int>(x, y));
     return p.toFloat().getDistanceFrom(centre) <= radius;
 }
 
-void PatchlineHandleComponent::paintZoomed(juce::Graphics &g, const juce::AffineTransform &m)
+void CordHandleComponent::paintZoomed(juce::Graphics &g, const juce::AffineTransform &m)
 {
     if (pressed) return;
     const juce::Point<int> origin = viewTransform()->mapFromPatcher({0.0, 0.0});
@@ -148,7 +148,7 @@ void PatchlineHandleComponent::paintZoomed(juce::Graphics &g, const juce::Affine
     g.strokePath(circle, juce::PathStrokeType(1.0f));
 }
 
-void PatchlineHandleComponent::chooseCursor()
+void CordHandleComponent::chooseCursor()
 {
     constexpr int32_t copying = 5;
     setMouseCursor(juce::ModifierKeys::getCurrentModifiers().isAltDown()
@@ -156,7 +156,7 @@ void PatchlineHandleComponent::chooseCursor()
                        : juce::MouseCursor());
 }
 
-void PatchlineHandleComponent::mouseEnter(const juce::MouseEvent &)
+void CordHandleComponent::mouseEnter(const juce::MouseEvent &)
 {
     hovered = true;
     chooseCursor();
@@ -164,20 +164,20 @@ void PatchlineHandleComponent::mouseEnter(const juce::MouseEvent &)
     repaint();
 }
 
-void PatchlineHandleComponent::mouseMove(const juce::MouseEvent &e)
+void CordHandleComponent::mouseMove(const juce::MouseEvent &e)
 {
     chooseCursor();
     canvas->mouseMove(e.getEventRelativeTo(canvas));
 }
 
-void PatchlineHandleComponent::mouseExit(const juce::MouseEvent &)
+void CordHandleComponent::mouseExit(const juce::MouseEvent &)
 {
     if (canvas->hoveredCordHandle == this) canvas->hoveredCordHandle = nullptr;
     hovered = false;
     repaint();
 }
 
-void PatchlineHandleComponent::mouseDown(const juce::MouseEvent &e)
+void CordHandleComponent::mouseDown(const juce::MouseEvent &e)
 {
     pressed = true;
     mouseDownTime = e.eventTime.toMilliseconds();
@@ -187,12 +187,12 @@ void PatchlineHandleComponent::mouseDown(const juce::MouseEvent &e)
     static_cast<juce::Component *>(canvas)->mouseDown(e.getEventRelativeTo(canvas));
 }
 
-void PatchlineHandleComponent::mouseDrag(const juce::MouseEvent &e)
+void CordHandleComponent::mouseDrag(const juce::MouseEvent &e)
 {
     canvas->mouseDrag(e.getEventRelativeTo(canvas));
 }
 
-void PatchlineHandleComponent::mouseUp(const juce::MouseEvent &e)
+void CordHandleComponent::mouseUp(const juce::MouseEvent &e)
 {
     canvas->mouseUp(e.getEventRelativeTo(canvas));
     if (canvas->draggedHandle == this) canvas->draggedHandle = nullptr;

@@ -10,10 +10,10 @@
 class PatcherComponent;
 class CordComponent;
 
-class ZOL_INTERNAL PatchlineHandleComponent : public ZoomableComponent {
+class ZOL_INTERNAL CordHandleComponent : public ZoomableComponent {
 public:
-    PatchlineHandleComponent(PatcherComponent *canvas, CordComponent *cord, int pointIndex);
-    ~PatchlineHandleComponent() override;
+    CordHandleComponent(PatcherComponent *canvas, CordComponent *cord, int pointIndex);
+    ~CordHandleComponent() override;
 
     CordComponent *getCord() const { return cord; }
     void setCord(CordComponent *c) { cord = c; }

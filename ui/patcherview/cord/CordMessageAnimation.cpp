@@ -5,9 +5,9 @@
 #include "ui/patcherview/cord/CordComponent.h"
 #include "ui/patcherview/canvas/PatcherViewTransform.h"
 
-PatchlineMessageAnimation::Clock PatchlineMessageAnimation::now = &juce::Time::getMillisecondCounter;
+CordMessageAnimation::Clock CordMessageAnimation::now = &juce::Time::getMillisecondCounter;
 
-PatchlineMessageAnimation::PatchlineMessageAnimation(CordComponent *c, PatchlineBadgeComponent *b)
+CordMessageAnimation::CordMessageAnimation(CordComponent *c, CordBadgeComponent *b)
     : ZoomableComponent(c->viewTransform()), cord(c), badge(b)
 {
     path.setUsingNonZeroWinding(true);
@@ -15,24 +15,24 @@ PatchlineMessageAnimation::PatchlineMessageAnimation(CordComponent *c, Patchline
     cord->addChangeListener(this);
 }
 
-PatchlineMessageAnimation::~PatchlineMessageAnimation()
+CordMessageAnimation::~CordMessageAnimation()
 {
     stopTimer();
     cord->removeChangeListener(this);
 }
 
-void PatchlineMessageAnimation::refreshPath()
+void CordMessageAnimation::refreshPath()
 {
     path = cordbadge_path(cord);
 }
 
-float PatchlineMessageAnimation::badgeDistance() const
+float CordMessageAnimation::badgeDistance() const
 {
-    if (auto *b = dynamic_cast<PatchlineBadgeComponent *>(badge.getComponent())) return b->getDistance();
+    if (auto *b = dynamic_cast<CordBadgeComponent *>(badge.getComponent())) return b->getDistance();
     return cordbadge_length(path) / 2.0f;
 }
 
-void PatchlineMessageAnimation::startLooping()
+void CordMessageAnimation::startLooping()
 {
     refreshPath();
     start = 0.0f;
@@ -44,7 +44,7 @@ void PatchlineMessageAnimation::startLooping()
     moveToTarget();
 }
 
-void PatchlineMessageAnimation::finish()
+void CordMessageAnimation::finish()
 {
     refreshPath();
     start = badgeDistance();
@@ -57,7 +57,7 @@ void PatchlineMessageAnimation::finish()
     moveToTarget();
 }
 
-void PatchlineMessageAnimation::tick()
+void CordMessageAnimation::tick()
 {
     juce::uint32 elapsed;
     if (holding) {
@@ -82,12 +82,12 @@ void PatchlineMessageAnimation::tick()
     moveToTarget();
 }
 
-void PatchlineMessageAnimation::changeListenerCallback(juce::ChangeBroadcaster *)
+void CordMessageAnimation::changeListenerCallback(juce::ChangeBroadcaster *)
 {
     refreshPath();
     if (looping) {
         // The badge may hear the change after this object: let it move first.
-        if (auto *b = dynamic_cast<PatchlineBadgeComponent *>(badge.getComponent())) b->moveToTarget();
+        if (auto *b = dynamic_cast<CordBadgeComponent *>(badge.getComponent())) b->moveToTarget();
         end = badgeDistance();
         if (holding) {
             current = end;
@@ -98,7 +98,7 @@ void PatchlineMessageAnimation::changeListenerCallback(juce::ChangeBroadcaster *
     }
 }
 
-void PatchlineMessageAnimation::moveToTarget()
+void CordMessageAnimation::moveToTarget()
 {
     const juce::Point<float> p = cordbadge_pointat(path, current);
     const double zoom = viewTransform() ? viewTransform()->getZoom() : 1.0;
@@ -107,7 +107,7 @@ void PatchlineMessageAnimation::moveToTarget()
     setBounds(at.x, at.y, side, side);
 }
 
-void PatchlineMessageAnimation::paintZoomed(juce::Graphics &g, const juce::AffineTransform &m)
+void CordMessageAnimation::paintZoomed(juce::Graphics &g, const juce::AffineTransform &m)
 {
     g.addTransform(m);
     g.setColour(juce::Colour(dotARGB));

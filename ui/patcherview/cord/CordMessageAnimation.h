@@ -11,11 +11,11 @@
 #include "ui/patcherview/canvas/ZoomableComponent.h"
 
 class CordComponent;
-class PatchlineBadgeComponent;
+class CordBadgeComponent;
 
-class ZOL_INTERNAL PatchlineMessageAnimation : public ZoomableComponent,
-                                               public juce::ChangeListener,
-                                               private juce::Timer {
+class ZOL_INTERNAL CordMessageAnimation : public ZoomableComponent,
+                                          public juce::ChangeListener,
+                                          private juce::Timer {
 public:
     static constexpr int holdTime = 500, frameInterval = 20, travelTime = 250;  // ms
     static constexpr float dotSize = 14.0f;
@@ -24,8 +24,8 @@ public:
     using Clock = juce::uint32 (*)();
     static Clock now;
 
-    PatchlineMessageAnimation(CordComponent *cord, PatchlineBadgeComponent *badge);
-    ~PatchlineMessageAnimation() override;
+    CordMessageAnimation(CordComponent *cord, CordBadgeComponent *badge);
+    ~CordMessageAnimation() override;
     void startLooping();
     void finish();
     // One timer step. A finished run that is not looping has the cord delete this object.
@@ -55,5 +55,5 @@ private:
     bool holding = false;
     float current = 0.0f;
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PatchlineMessageAnimation)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(CordMessageAnimation)
 };

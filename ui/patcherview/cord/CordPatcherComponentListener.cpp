@@ -26,7 +26,7 @@ bool segment_cursor(t_object *cord, int i, juce::MouseCursor *cursor)
 
 }  // namespace
 
-void PatchlinePatcherComponentListener::reset(PatcherComponent *canvas)
+void CordPatcherComponentListener::reset(PatcherComponent *canvas)
 {
     if (CordComponent *c = hovered.getComponent()) {
         c->setHighlighted(false);
@@ -37,7 +37,7 @@ void PatchlinePatcherComponentListener::reset(PatcherComponent *canvas)
     stopTimer();
 }
 
-void PatchlinePatcherComponentListener::cordEntered(PatcherComponent *canvas)
+void CordPatcherComponentListener::cordEntered(PatcherComponent *canvas)
 {
     owner = canvas;
     reset(canvas);
@@ -50,12 +50,12 @@ void PatchlinePatcherComponentListener::cordEntered(PatcherComponent *canvas)
         canvas->getContent()->setMouseCursor(cursor);
 }
 
-void PatchlinePatcherComponentListener::cordLeft(PatcherComponent *canvas)
+void CordPatcherComponentListener::cordLeft(PatcherComponent *canvas)
 {
     if (hovered.getComponent()) reset(canvas);
 }
 
-void PatchlinePatcherComponentListener::cordComponentRemoved(PatcherComponent *canvas, CordComponent *cord)
+void CordPatcherComponentListener::cordComponentRemoved(PatcherComponent *canvas, CordComponent *cord)
 {
     // The component is on its way out: forget it without touching it.
     if (hovered.getComponent() != cord) return;

@@ -9,8 +9,8 @@
 #include "ui/patcherview/canvas/PatcherComponentListener.h"
 #include "ui/patcherview/cord/CordComponent.h"
 
-class ZOL_INTERNAL PatchlinePatcherComponentListener : public PatcherComponentListener,
-                                                       private juce::Timer {
+class ZOL_INTERNAL CordPatcherComponentListener : public PatcherComponentListener,
+                                                  private juce::Timer {
 public:
     void cordEntered(PatcherComponent *canvas) override;
     void cordLeft(PatcherComponent *canvas) override;

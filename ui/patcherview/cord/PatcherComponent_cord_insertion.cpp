@@ -14,21 +14,21 @@
 
 namespace {
 
-namespace cord_insertion_local {
+namespace PatcherComponent_cord_insertion_local {
 t_symbol *sym(const char *s)
 {
     return gensym(s);
 }
-}  // namespace cord_insertion_local
+}  // namespace PatcherComponent_cord_insertion_local
 
 t_object *end(t_object *cord, const char *which)
 {
-    return static_cast<t_object *>(object_attr_getobj(cord, cord_insertion_local::sym(which)));
+    return static_cast<t_object *>(object_attr_getobj(cord, PatcherComponent_cord_insertion_local::sym(which)));
 }
 
 long number(t_object *cord, const char *which)
 {
-    return long(object_attr_getlong(cord, cord_insertion_local::sym(which)));
+    return long(object_attr_getlong(cord, PatcherComponent_cord_insertion_local::sym(which)));
 }
 
 t_object *findCord(t_object *patcher, t_object *from, long outlet, t_object *to, long inlet)
@@ -44,7 +44,7 @@ std::vector<double> doubles(t_object *o, const char *attribute)
 {
     int32_t n = 0;
     t_atom *av = nullptr;
-    object_attr_getvalueof(o, cord_insertion_local::sym(attribute), &n, &av);
+    object_attr_getvalueof(o, PatcherComponent_cord_insertion_local::sym(attribute), &n, &av);
     std::vector<double> v;
     for (long i = 0; i < n; ++i) v.push_back(atom_getfloat(av + i));
     if (av) sysmem_freeptr(av);
@@ -55,7 +55,7 @@ void setDoubles(t_object *o, const char *attribute, const double *v, size_t n)
 {
     std::vector<t_atom> atoms(n);
     for (size_t i = 0; i < n; ++i) atom_setfloat(&atoms[i], v[i]);
-    object_attr_setvalueof(o, cord_insertion_local::sym(attribute), int32_t(n), atoms.data());
+    object_attr_setvalueof(o, PatcherComponent_cord_insertion_local::sym(attribute), int32_t(n), atoms.data());
 }
 
 }  // namespace
@@ -82,7 +82,7 @@ void PatcherComponent::highlightInsertionCord()
         t_object *cord = c->getObject();
         t_atom reply;
         atom_setlong(&reply, -1);
-        if (object_method_typed(cord, cord_insertion_local::sym("hittest"), 4, square, &reply) !=
+        if (object_method_typed(cord, PatcherComponent_cord_insertion_local::sym("hittest"), 4, square, &reply) !=
             ZOL_ERR_NONE)
             continue;
         const long segment = long(atom_getlong(&reply));
@@ -125,7 +125,7 @@ void PatcherComponent::insertBoxIntoCord()
     const std::vector<double> mids = doubles(cord, "midpoints");
     const std::vector<double> colour = doubles(cord, "patchlinecolor");
     const bool ownColour = reinterpret_cast<t_ptr_int>(
-                               object_method(cord, cord_insertion_local::sym("defaultattr"))) == 0;
+                               object_method(cord, PatcherComponent_cord_insertion_local::sym("defaultattr"))) == 0;
     clearInsertionCord();
     t_object *c = controller();
     if (!box || !from || !to || !c) return;
@@ -133,7 +133,7 @@ void PatcherComponent::insertBoxIntoCord()
     t_atom a;
     atom_setobj(&a, cord);
     t_atom result;
-    object_method_typed(c, cord_insertion_local::sym("removelines"), 1, &a, &result);
+    object_method_typed(c, PatcherComponent_cord_insertion_local::sym("removelines"), 1, &a, &result);
     jpatchercontroller_connectobjects(c, from, outlet, box, 0, nullptr);
     jpatchercontroller_connectobjects(c, box, 0, to, inlet, nullptr);
     t_object *first = findCord(patcher, from, outlet, box, 0);
@@ -144,7 +144,7 @@ void PatcherComponent::insertBoxIntoCord()
         if (colour.size() == 4) {
             setDoubles(made, "patchlinecolor", colour.data(), 4);
             if (!ownColour)
-                object_method(made, cord_insertion_local::sym("setdefaultattr"),
+                object_method(made, PatcherComponent_cord_insertion_local::sym("setdefaultattr"),
                               reinterpret_cast<void *>(t_ptr_int(1)),
                               reinterpret_cast<void *>(t_ptr_int(1)));
         }

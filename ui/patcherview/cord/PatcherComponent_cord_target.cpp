@@ -18,12 +18,12 @@ constexpr double segmentedSearchSide = 2.0;
 constexpr double trailMinimumSquared = 16.0;
 constexpr double aheadDistance = 200.0;
 
-namespace cord_target_local {
+namespace PatcherComponent_cord_target_local {
 t_symbol *sym(const char *s)
 {
     return gensym(s);
 }
-}  // namespace cord_target_local
+}  // namespace PatcherComponent_cord_target_local
 
 struct BoxSet {
     t_atom_long count = 0;
@@ -69,16 +69,16 @@ void PatcherComponent::chooseCordTarget(double x, double y)
     auto endOf = [this](t_object *cord, long *port) {
         if (port)
             *port = long(object_attr_getlong(
-                cord, cord_target_local::sym(dragFromOutlet ? "outletnum" : "inletnum")));
+                cord, PatcherComponent_cord_target_local::sym(dragFromOutlet ? "outletnum" : "inletnum")));
         return static_cast<t_object *>(
-            object_attr_getobj(cord, cord_target_local::sym(dragFromOutlet ? "box1" : "box2")));
+            object_attr_getobj(cord, PatcherComponent_cord_target_local::sym(dragFromOutlet ? "box1" : "box2")));
     };
     long fixedPort = -1;
     t_object *fixedBox = endOf(first, &fixedPort);
     t_pt point{x, y};
     int32_t part = 0, extra = 0;
     t_object *under = nullptr;
-    object_method(patcher, cord_target_local::sym("hittest"), view, &point, &part, &under, &extra);
+    object_method(patcher, PatcherComponent_cord_target_local::sym("hittest"), view, &point, &part, &under, &extra);
     if (under && under == fixedBox) {
         setHoverPart(hoverBox, findBoxComponent(fixedBox), 0);
         return;
@@ -89,7 +89,7 @@ void PatcherComponent::chooseCordTarget(double x, double y)
     BoxSet set;
     jpatcher_allboxes(patcher, &set.count, &set.av);
     jpatcher_filterboxes_inrect(&set.count, set.av, square,
-                                cord_target_local::sym("patching_rect"));
+                                PatcherComponent_cord_target_local::sym("patching_rect"));
     juce::Point<double> n, a;
     if (set.count > 0 && fixedBox && trailDirection(&n, &a)) {
         juce::Point<double> d = a - n;
@@ -113,10 +113,10 @@ void PatcherComponent::chooseCordTarget(double x, double y)
     }
     for (const DragCord &dc : dragCords)
         if (t_object *b = endOf(dc.cord, nullptr)) set.remove(patcher, b);
-    if (object_attr_getlong(patcher, cord_target_local::sym("bglocked"))) {
+    if (object_attr_getlong(patcher, PatcherComponent_cord_target_local::sym("bglocked"))) {
         t_atom zero;
         atom_setlong(&zero, 0);
-        t_jpatcher_attrquery foreground{cord_target_local::sym("background"), 0, 0, 1, &zero};
+        t_jpatcher_attrquery foreground{PatcherComponent_cord_target_local::sym("background"), 0, 0, 1, &zero};
         jpatcher_filterboxes_byquery(&set.count, set.av, &foreground);
     }
     for (const DragCord &dc : dragCords) {

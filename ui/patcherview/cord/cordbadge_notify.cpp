@@ -19,7 +19,7 @@ void cordbadge_cordnotify(PatcherComponent *canvas, t_object *cord, t_symbol *ki
     } else if (kind == pulsate) {
         c->updatePulsate();
     } else if (kind == gotmessage) {
-        if (auto *badge = dynamic_cast<PatchlineBadgeComponent *>(c->getBadge())) badge->recordMessage();
+        if (auto *badge = dynamic_cast<CordBadgeComponent *>(c->getBadge())) badge->recordMessage();
         c->updateWatchpointDisplay();
         canvas->callListeners([canvas, c](PatcherComponentListener &l) { l.cordWatchpointMessage(canvas, c); });
     }

@@ -24,10 +24,10 @@
 
 namespace {
 
-namespace scalingoverlay_drag_local {
+namespace BoxScalingComponent_drag_local {
 const juce::Identifier startX("start_x"), startY("start_y"), startWidth("start_width"),
     startHeight("start_height"), startFontsize("start_fontsize");
-}  // namespace scalingoverlay_drag_local
+}  // namespace BoxScalingComponent_drag_local
 
 bool flagOf(t_object *box, const char *name)
 {
@@ -187,13 +187,13 @@ void BoxScalingComponent::scaleStep(const juce::MouseEvent &e)
         BoxComponent *bc = liveobject_check(box) ? canvas->findBoxComponent(box) : nullptr;
         if (!bc) continue;
         auto &props = bc->getProperties();
-        if (!props.contains(scalingoverlay_drag_local::startX)) continue;
-        const juce::Rectangle<double> start(props[scalingoverlay_drag_local::startX],
-                                            props[scalingoverlay_drag_local::startY],
-                                            props[scalingoverlay_drag_local::startWidth],
-                                            props[scalingoverlay_drag_local::startHeight]);
-        const double startFont = props.contains(scalingoverlay_drag_local::startFontsize)
-                                     ? double(props[scalingoverlay_drag_local::startFontsize])
+        if (!props.contains(BoxScalingComponent_drag_local::startX)) continue;
+        const juce::Rectangle<double> start(props[BoxScalingComponent_drag_local::startX],
+                                            props[BoxScalingComponent_drag_local::startY],
+                                            props[BoxScalingComponent_drag_local::startWidth],
+                                            props[BoxScalingComponent_drag_local::startHeight]);
+        const double startFont = props.contains(BoxScalingComponent_drag_local::startFontsize)
+                                     ? double(props[BoxScalingComponent_drag_local::startFontsize])
                                      : 0.0;
         const bool growy = flagOf(box, "growy"), growboth = flagOf(box, "growboth");
         const bool boxSizes = sizes && !flagOf(box, "nogrow");
@@ -201,7 +201,7 @@ void BoxScalingComponent::scaleStep(const juce::MouseEvent &e)
             // The end of the drag records this start size with the rectangle, so that undo
             // puts the font back before the rectangle whose height it would change again.
             if (startFont == 0)
-                props.set(scalingoverlay_drag_local::startFontsize,
+                props.set(BoxScalingComponent_drag_local::startFontsize,
                           object_attr_getfloat(box, gensym("fontsize")));
         } else if (startFont > 0) {
             object_attr_setfloat(box, gensym("fontsize"), startFont);

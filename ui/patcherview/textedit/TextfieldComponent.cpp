@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The text field component: idle painting, the editor's life, its settings, and the commit.
-   Key routing lives with the editor (textfield_editor.cpp); the box component's side of an
+   Key routing lives with the editor (TextfieldTextEditor.cpp); the box component's side of an
    edit in textfieldcomponent_box.cpp. Main thread. */
 #include "ui/patcherview/textedit/TextfieldComponent.h"
 
@@ -29,13 +29,13 @@ long field_long(t_object *field, const char *name)
     return field ? long(object_attr_getlong(field, gensym(name))) : 0;
 }
 
-namespace textfieldcomponent_local {
+namespace TextfieldComponent_local {
 juce::Colour colour_of(const double *rgba)
 {
     return juce::Colour::fromFloatRGBA(float(rgba[0]), float(rgba[1]), float(rgba[2]),
                                        float(rgba[3]));
 }
-}  // namespace textfieldcomponent_local
+}  // namespace TextfieldComponent_local
 
 // The object inside the box, which answers "enter", "entertext" and the colour questions.
 t_object *inner_object(t_object *box)
@@ -44,12 +44,12 @@ t_object *inner_object(t_object *box)
 }
 
 // A method of its own, not the stub every box object answers with nothing.
-namespace textfieldcomponent_local {
+namespace TextfieldComponent_local {
 bool understands(t_object *box, const char *selector)
 {
     return box && jbox_objecthasmethod(box, gensym(selector));
 }
-}  // namespace textfieldcomponent_local
+}  // namespace TextfieldComponent_local
 
 }  // namespace
 
@@ -243,16 +243,16 @@ void TextfieldComponent::updateColours()
     t_object *b = box->getObject();
     t_object *inner = inner_object(b);
     double rgba[4] = {0, 0, 0, 1};
-    if (textfieldcomponent_local::understands(b, "gettextdisplaycolor"))
+    if (TextfieldComponent_local::understands(b, "gettextdisplaycolor"))
         object_method(inner, gensym("gettextdisplaycolor"), rgba);
     else
         object_attr_getdouble_array(b, gensym("textcolor"), 4, rgba);
-    const juce::Colour text = textfieldcomponent_local::colour_of(rgba);
+    const juce::Colour text = TextfieldComponent_local::colour_of(rgba);
     juce::Colour caret = text;
-    if (textfieldcomponent_local::understands(b, "getcaretcolor")) {
+    if (TextfieldComponent_local::understands(b, "getcaretcolor")) {
         double c[4] = {rgba[0], rgba[1], rgba[2], rgba[3]};
         object_method(inner, gensym("getcaretcolor"), c);
-        caret = textfieldcomponent_local::colour_of(c);
+        caret = TextfieldComponent_local::colour_of(c);
     }
     uint32_t highlight = 0xff3d6dccu;
     jcolor_getcolor_argb(gensym(text.getBrightness() > 0.6f ? "patcher_box_selection"
@@ -329,7 +329,7 @@ void TextfieldComponent::commitEdit()
     t_object *inner = inner_object(b);
     t_object *v = view();
     if (!changed) {
-        if (textfieldcomponent_local::understands(b, "entertext"))
+        if (TextfieldComponent_local::understands(b, "entertext"))
             object_method(inner, gensym("entertext"));
         return;
     }
@@ -346,7 +346,7 @@ void TextfieldComponent::commitEdit()
             jpatchercontroller_entertext(c, &a, fit ? 1 : 0);
             object_method(c, gensym("setpatcherview"), nullptr);
         }
-    } else if (textfieldcomponent_local::understands(b, "enter")) {
+    } else if (TextfieldComponent_local::understands(b, "enter")) {
         if (v) object_method(v, gensym("keymessage_begin"), inner);
         object_method(inner, gensym("enter"));
         if (v) object_method(v, gensym("keymessage_end"), inner);

@@ -14,12 +14,12 @@
 
 namespace {
 
-namespace textfield_editor_local {
+namespace TextfieldTextEditor_local {
 bool plain(const juce::ModifierKeys &m)
 {
     return !m.isShiftDown() && !m.isCtrlDown() && !m.isAltDown();
 }
-}  // namespace textfield_editor_local
+}  // namespace TextfieldTextEditor_local
 
 bool field_flag(TextfieldComponent *f, const char *name)
 {
@@ -63,7 +63,7 @@ bool TextfieldTextEditor::routeKey(const juce::KeyPress &pressed)
     juce::Component::SafePointer<TextfieldTextEditor> alive(this);
     juce::KeyPress key = pressed;
     AutoCompletionComponent *popup = field->getCompletionPopup();
-    const bool bare = textfield_editor_local::plain(key.getModifiers());
+    const bool bare = TextfieldTextEditor_local::plain(key.getModifiers());
     if (popup && bare && key.getKeyCode() == juce::KeyPress::spaceKey &&
         key.getTextCharacter() == ' ' && popup->isActive() && popup->isShowing()) {
         popup->collapseSelection();
@@ -92,9 +92,9 @@ bool TextfieldTextEditor::routeKey(const juce::KeyPress &pressed)
         key = juce::KeyPress(juce::KeyPress::returnKey, juce::ModifierKeys(), key.getTextCharacter());
         if (object_classname(box->getObject()) != gensym("newobj")) wantsReturn = !wantsReturn;
     }
-    const bool plainReturn = isReturn && textfield_editor_local::plain(key.getModifiers());
+    const bool plainReturn = isReturn && TextfieldTextEditor_local::plain(key.getModifiers());
     const bool plainTab = key.getKeyCode() == juce::KeyPress::tabKey &&
-                          textfield_editor_local::plain(key.getModifiers());
+                          TextfieldTextEditor_local::plain(key.getModifiers());
     if (!(plainReturn && !wantsReturn) && !(plainTab && !wantsTab)) {
         ++nestingCount;
         const bool took = juce::TextEditor::keyPressed(key);

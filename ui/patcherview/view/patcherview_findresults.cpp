@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* The view's results in nested patchers (see findresults.h): a press on the find bar's second
-   label opens the one patcher with matches at once, or offers several in a menu shown under
-   the label; a cancelled menu does nothing. The menu's answer comes later: it finds the view
-   again through its canvas, which goes with the view, and the patcher through its key, which
-   leaves the registry with the patcher. */
+/* The view's results in nested patchers (see patcherview_findresults.h): a press on the find
+   bar's second label opens the one patcher with matches at once, or offers several in a menu
+   shown under the label; a cancelled menu does nothing. The menu's answer comes later: it finds
+   the view again through its canvas, which goes with the view, and the patcher through its key,
+   which leaves the registry with the patcher. */
 #include "ui/patcherview/view/patcherview_findresults.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* What a patcher view does when its patcher tells it about one of its boxes ("boxnotify":
-   kind, box). Adding, removing and the property changes of a component are the canvas's own
-   answers (canvas_model_events.cpp), handed to it as they come; this file adds what only the
+/* What a patcher view does when its patcher tells it about one of its boxes ("boxnotify": kind,
+   box). Adding, removing and the property changes of a component are the canvas's own answers
+   (PatcherComponent_model_events.cpp), handed to it as they come; this file adds what only the
    view knows: the box's place and stacking, its text field, the clients attached to the view,
    the find and command updates, and boxes that show a view of their own. Main thread: the
    patcher moves notices from other threads here first. */

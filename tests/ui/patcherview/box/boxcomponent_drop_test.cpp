@@ -6,7 +6,7 @@
    becomes a box at the drop point, and real sound, picture and script files become the boxes
    their kinds ask for. With ZOL_DROP_SHOT set the picture of a drag in progress
    beside boxes made by earlier drops is written to that PNG file. */
-#include "textfield_fixture.h"
+#include "tests/ui/patcherview/textedit/textfield_fixture.h"
 
 #include <algorithm>
 #include <cstdlib>

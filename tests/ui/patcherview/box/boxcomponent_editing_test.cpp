@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "textfield_fixture.h"
+#include "tests/ui/patcherview/textedit/textfield_fixture.h"
 #include "ui/patcherview/textedit/AutoCompletionComponent.h"
 #include "ui/patcherview/box/BoxComponent.h"
 #include "ui/windows/clue_internal.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "patcher/boxes/jbox_internal.h"
-#include "textfield_fixture.h"
+#include "tests/ui/patcherview/textedit/textfield_fixture.h"
 #include "zol_prefs.h"
 
 namespace {

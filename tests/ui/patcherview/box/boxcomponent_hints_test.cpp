@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "textfield_fixture.h"
+#include "tests/ui/patcherview/textedit/textfield_fixture.h"
 #include "ui/patcherview/canvas/PatcherContentComponent.h"
 #include "ui/patcherview/box/BoxComponent.h"
 #include "ui/patcherview/setup/view_setup.h"

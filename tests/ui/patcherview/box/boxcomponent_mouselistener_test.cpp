@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Box listeners of a patcher hear the mouse over its boxes through a window, at box-local points.
-#include "canvas_fixture.h"
+#include "tests/ui/patcherview/canvas/canvas_fixture.h"
 
 #include "kernel/object/method_cast.h"
 #include "ui/patcherview/box/BoxComponentMouseListener.h"

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "textfield_fixture.h"
+#include "tests/ui/patcherview/textedit/textfield_fixture.h"
 #include "ui/patcherview/box/BoxComponent.h"
 #include "zol_jdisplay.h"
 

@@ -13,7 +13,7 @@
 #include "patcher/boxes/jbox_drawing.h"
 #include "patcher/boxes/jbox_letqueries.h"
 #include "patcher/document/jpatcher_internal.h"
-#include "textfield_fixture.h"
+#include "tests/ui/patcherview/textedit/textfield_fixture.h"
 #include "ui/patcherview/box/contrasting_colour.h"
 #include "zol_jcolor.h"
 

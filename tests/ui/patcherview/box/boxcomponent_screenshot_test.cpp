@@ -3,7 +3,7 @@
    layers: a selected box, a selected cord whose ends show enlarged, a box under a drag and a
    bordered box. The pixels are checked at named places on the boxes; each picture is also
    written to the PNG <prefix><zoom>.png when ZOL_BOXCOMPONENT_SHOT names a prefix. */
-#include "textfield_fixture.h"
+#include "tests/ui/patcherview/textedit/textfield_fixture.h"
 
 #include <cmath>
 #include <cstdlib>

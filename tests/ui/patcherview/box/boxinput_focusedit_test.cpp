@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "textfield_fixture.h"
+#include "tests/ui/patcherview/textedit/textfield_fixture.h"
 #include "ui/patcherview/box/BoxComponent.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "hoverfeedback_fixture.h"
+#include "tests/ui/patcherview/overlays/hoverfeedback_fixture.h"
 
 #include <cmath>
 #include <cstdio>

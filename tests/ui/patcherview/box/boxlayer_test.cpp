@@ -8,7 +8,7 @@
 #include <string>
 
 #include "graphics/jgraphics_toolkit.h"
-#include "textfield_fixture.h"
+#include "tests/ui/patcherview/textedit/textfield_fixture.h"
 #include "zol_jgraphics.h"
 #include "zol_patcherview.h"
 

@@ -2,7 +2,7 @@
 /* A box's own items in its context menu: a bpatcher box adds "Open Original" or "New Patcher
    With Contents of", then "New View of", and each chosen item does what it says. A person,
    played by key presses posted to the real popup's loop, picks the item. */
-#include "canvas_fixture.h"
+#include "tests/ui/patcherview/canvas/canvas_fixture.h"
 
 #include <algorithm>
 #include <functional>

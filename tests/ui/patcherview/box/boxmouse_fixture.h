@@ -6,7 +6,7 @@
    menus the canvas pops; a second pointer source. */
 #pragma once
 
-#include "cord_connect_fixture.h"
+#include "tests/ui/patcherview/cord/cord_connect_fixture.h"
 
 #include <string>
 #include <vector>

@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "cord_double.h"
+#include "tests/ui/patcherview/cord/cord_double.h"
 #include "ui/patcherview/overlays/InspectorButtonComponent.h"
 #include "ui/patcherview/canvas/PatcherViewTransform.h"
 #include "zol_jcolor.h"

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "cord_double.h"
+#include "tests/ui/patcherview/cord/cord_double.h"
 #include "patcher/document/editing/jpatchercontroller_calls.h"
 #include "zol_patcheraccess.h"
 

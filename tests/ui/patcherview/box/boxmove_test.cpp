@@ -2,7 +2,7 @@
 /* Moving boxes on a real canvas: the Shift axis lock, the undo step's name, the bends of cords
    between moving boxes, both rectangles of a duplicate, the overlay children, the listeners
    and the view's notices; lifting a box out of its cords; patcher points and screen pixels. */
-#include "canvas_fixture.h"
+#include "tests/ui/patcherview/canvas/canvas_fixture.h"
 
 #include <array>
 #include <cmath>

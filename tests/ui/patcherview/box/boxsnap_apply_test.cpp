@@ -2,7 +2,7 @@
 /* A box sized by mouse on its handle and snapped beside a neighbour: the snap's correction
    keeps what the sizing did. A box sized with Shift keeps its font scaled to its height
    through the edit controller; a "growy" box keeps its proportions through the correction. */
-#include "canvas_fixture.h"
+#include "tests/ui/patcherview/canvas/canvas_fixture.h"
 
 #include <array>
 

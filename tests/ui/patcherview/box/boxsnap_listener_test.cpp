@@ -3,7 +3,7 @@
    painted on the decoration layer and the layout bubble; the switches; a keyboard nudge that
    moves nothing but shows exact alignments and lets them linger; the clue window's reports
    of moves, sizes and the initial window. */
-#include "canvas_fixture.h"
+#include "tests/ui/patcherview/canvas/canvas_fixture.h"
 
 #include <cstdlib>
 #include <string>

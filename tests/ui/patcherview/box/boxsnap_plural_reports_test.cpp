@@ -2,7 +2,7 @@
 /* Moving or sizing several boxes by mouse with layout bubbles off: the clue window names the
    gesture in the plural and gives only the change, without a description or a position; a
    keyboard move of several boxes reports nothing. */
-#include "canvas_fixture.h"
+#include "tests/ui/patcherview/canvas/canvas_fixture.h"
 
 #include <string>
 #include <vector>

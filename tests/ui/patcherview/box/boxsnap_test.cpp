@@ -2,7 +2,7 @@
 /* Snapping a moved or sized box: the edge flags of the handles, the object rules (edges,
    centres, the neighbour margin, straight cords) and the grid worked out on a real patcher,
    the growing rules of the boxes, and the report texts. */
-#include "canvas_fixture.h"
+#include "tests/ui/patcherview/canvas/canvas_fixture.h"
 
 #include <array>
 #include <cmath>

@@ -2,7 +2,7 @@
 /* The control box for a message, made on a real patcher view: the new message box holds the
    name and placeholders and opens for typing with the placeholders selected; a message without
    arguments holds the name alone and does not open. */
-#include "textfield_fixture.h"
+#include "tests/ui/patcherview/textedit/textfield_fixture.h"
 
 #include <algorithm>
 #include <string>

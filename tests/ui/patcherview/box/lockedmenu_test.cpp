@@ -5,7 +5,7 @@
    object that added it. The parameter system is a stand-in given through the parameter hooks.
    Colours and font are read off the open menu's window and its pixels. With
    ZOL_SCREENSHOT_DIR set, a picture of a locked patcher with such a menu open is written. */
-#include "textfield_fixture.h"
+#include "tests/ui/patcherview/textedit/textfield_fixture.h"
 
 #include <cstdlib>
 #include <functional>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The screen-rect watcher of a box: made only for objects that ask, told of moves and visibility.
-#include "canvas_fixture.h"
+#include "tests/ui/patcherview/canvas/canvas_fixture.h"
 
 #include "kernel/object/method_cast.h"
 #include "support/console_capture.h"

@@ -3,7 +3,7 @@
    cords as one step, nothing removed while mapping, the clipboard commands of a box that keeps
    the keyboard, paste at the press point or the default place, the reference command, reveal
    and the mapping box. */
-#include "boxmouse_fixture.h"
+#include "tests/ui/patcherview/box/boxmouse_fixture.h"
 
 #include <string>
 #include <vector>

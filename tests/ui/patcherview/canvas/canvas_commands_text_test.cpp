@@ -3,7 +3,7 @@
    paste and clear act on the editor and leave the patcher alone, reference opens the page of
    the edited class, the view places the caret, a command's text edit clears the selections and
    types its text (nothing in a debugger halt), and duplicate ends the edit first. */
-#include "textfield_fixture.h"
+#include "tests/ui/patcherview/textedit/textfield_fixture.h"
 
 #include "patcher/document/editing/undo_internal.h"
 #include "ui/patcherview/textedit/TextfieldTextEditor.h"

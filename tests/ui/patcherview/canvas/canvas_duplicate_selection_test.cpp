@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* What a duplicate starts from: the selected boxes only. A selected cord is let go before the
    copies are made; nothing selected, or a view in parameter-mapping mode, copies nothing. */
-#include "boxmouse_fixture.h"
+#include "tests/ui/patcherview/box/boxmouse_fixture.h"
 
 #include <string>
 #include <vector>

@@ -2,7 +2,7 @@
 /* Duplicating from the canvas: copies become the selection, a move of the copies becomes the
    offset of the next duplicate, "constrainduplicates" refuses an offset that leaves the view,
    and nothing happens in a locked view. */
-#include "boxmouse_fixture.h"
+#include "tests/ui/patcherview/box/boxmouse_fixture.h"
 
 #include <cstdlib>
 

@@ -3,7 +3,7 @@
    take clicks in each mode, removed components fading (not while a workspace restore runs),
    a removed pressed box ending its press as a release, a removed hovered cord leaving the
    hover first, notices without a component, and a real view relaying the document's notices. */
-#include "boxmouse_fixture.h"
+#include "tests/ui/patcherview/box/boxmouse_fixture.h"
 
 #include "hosting/workspace/zolworkspace_internal.h"
 #include "kernel/sched/queue_internal.h"

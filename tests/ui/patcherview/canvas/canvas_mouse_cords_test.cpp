@@ -4,7 +4,7 @@
    a held cord handle keeps its cord, and a background press lets the hovered box and the
    mapping box go. Synthesised toolkit mouse events on the real content component. */
 #include "canvas_fixture.h"
-#include "cord_double.h"
+#include "tests/ui/patcherview/cord/cord_double.h"
 
 #include <string>
 #include <vector>
@@ -277,7 +277,7 @@ TEST_F(CordMouse, AHeldHandleKeepsItsCordAndItsDragBeginsReconnecting)
     CordComponent *c = addCord(-1);
     canvas->getSelectedCords().addToSelection(c);
     ASSERT_EQ(c->getHandles().size(), 2u);
-    PatchlineHandleComponent *handle = c->getHandles().front().get();
+    CordHandleComponent *handle = c->getHandles().front().get();
     canvas->draggedHandle = handle;
     long segment = 7;
     // The cord's own test says no, the held handle's cord is still hit.

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The selection summary over one fixture selection of boxes and cords of every kind it counts,
    in both kinds of patcher, and the canvas snapshot: of only the selection, of an area. */
-#include "boxmouse_fixture.h"
+#include "tests/ui/patcherview/box/boxmouse_fixture.h"
 
-#include "cordbadge_double.h"
+#include "tests/ui/patcherview/cord/cordbadge_double.h"
 #include "ui/patcherview/canvas/PatcherContentComponent.h"
 #include "ui/patcherview/canvas/SelectionSummary.h"
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Cord components: painting through the cord, hit tests, selection and badges.
-#include "canvas_fixture.h"
+#include "tests/ui/patcherview/canvas/canvas_fixture.h"
 #include "cord_double.h"
 
 #include <cmath>
@@ -11,7 +11,7 @@
 #include "zol_patcherview.h"
 
 namespace {
-namespace patchcord_component_test {
+namespace cord_component_test {
 
 using namespace canvas_fixture;
 using cord_double::Cord;
@@ -181,7 +181,7 @@ TEST_F(CordTest, SelectingAddsEndHandlesAndADraggedOneOutlivesTheDeselection)
             EXPECT_EQ(!row.hidden, h->isVisible());
             EXPECT_EQ(canvas->cordOverlayLayer, h->getParentComponent());
         }
-        PatchlineHandleComponent *kept = row.dragged < 0 ? nullptr : c->getHandles()[size_t(row.dragged)].get();
+        CordHandleComponent *kept = row.dragged < 0 ? nullptr : c->getHandles()[size_t(row.dragged)].get();
         canvas->draggedHandle = kept;
         canvas->getSelectedCords().deselectAll();
         EXPECT_EQ(kept ? 1u : 0u, c->getHandles().size());
@@ -271,5 +271,5 @@ TEST_F(CordTest, RepositionPlacesTheComponentAndPostsAChange)
     c->removeChangeListener(&heard);
 }
 
-}  // namespace patchcord_component_test
+}  // namespace cord_component_test
 }  // namespace

@@ -5,7 +5,7 @@
    their ends and the undo steps of its controller. */
 #pragma once
 
-#include "canvas_fixture.h"
+#include "tests/ui/patcherview/canvas/canvas_fixture.h"
 
 #include <string>
 #include <vector>

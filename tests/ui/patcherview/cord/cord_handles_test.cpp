@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Cord end handles: where they sit, how they look, what they hit and where their events go.
-#include "canvas_fixture.h"
+#include "tests/ui/patcherview/canvas/canvas_fixture.h"
 #include "cord_double.h"
 
 #include <cmath>
@@ -107,7 +107,7 @@ TEST_F(HandleTest, TooFewPointsGiveEmptyBounds)
         cords.push_back(cord);
         canvas->addCordComponent(&cord->ob);
         CordComponent *c = canvas->findCordComponent(&cord->ob);
-        PatchlineHandleComponent h(canvas.get(), c, row.index);
+        CordHandleComponent h(canvas.get(), c, row.index);
         EXPECT_TRUE(h.canvasBounds().isEmpty());
         EXPECT_TRUE(h.getBounds().isEmpty());
         canvas->removeCordComponent(&cord->ob);
@@ -126,7 +126,7 @@ TEST_F(HandleTest, ColoursHoverAndPressShowInThePixels)
                 {0, false, true, 0xFF90EE90u, 0}};
     for (const Row &row : rows) {
         CordComponent *c = selected(make_cord({50, 20, 50, 80}));
-        PatchlineHandleComponent *h = c->getHandles()[size_t(row.end)].get();
+        CordHandleComponent *h = c->getHandles()[size_t(row.end)].get();
         EXPECT_EQ(row.end == 0 ? 0xFF006400u : 0xFF8B0000u, h->getOutlineColour());
         EXPECT_EQ(juce::Colour(row.colour).withAlpha(juce::uint8(76)).getARGB(), h->getFillColour());
         const juce::Point<int> centre = pixelOf(h->getCentre(), h);
@@ -149,7 +149,7 @@ TEST_F(HandleTest, ColoursHoverAndPressShowInThePixels)
 TEST_F(HandleTest, OnlyTheCircleHitsAndAltShowsTheCopyingCursor)
 {
     CordComponent *c = selected(make_cord({50, 20, 50, 80}));
-    PatchlineHandleComponent *h = c->getHandles()[0].get();
+    CordHandleComponent *h = c->getHandles()[0].get();
     const juce::Point<float> centre = h->getCentre();
     struct Row {
         float dx, dy;
@@ -173,7 +173,7 @@ TEST_F(HandleTest, OnlyTheCircleHitsAndAltShowsTheCopyingCursor)
 TEST_F(HandleTest, EventsGoOnToTheCanvasInItsPixels)
 {
     CordComponent *c = selected(make_cord({50, 20, 50, 80}));
-    PatchlineHandleComponent *h = c->getHandles()[1].get();
+    CordHandleComponent *h = c->getHandles()[1].get();
     const juce::Point<int> at = pixelOf(h->getCentre(), h);
     const std::string where = canvas->getLocalPoint(h, at).toString().toStdString();
     h->mouseEnter(event(h, at));
@@ -199,7 +199,7 @@ TEST_F(HandleTest, AHandleGoneWhilePressedOrHoveredLetsTheCanvasGo)
                 {true, true, {"up", "exit"}}};
     for (const Row &row : rows) {
         CordComponent *c = selected(make_cord({50, 20, 50, 80}));
-        PatchlineHandleComponent *h = c->getHandles()[0].get();
+        CordHandleComponent *h = c->getHandles()[0].get();
         const juce::Point<int> at = pixelOf(h->getCentre(), h);
         const std::string where = canvas->getLocalPoint(h, at).toString().toStdString();
         if (row.hovered) h->mouseEnter(event(h, at));
@@ -232,7 +232,7 @@ TEST_F(HandleTest, EachEndNamesItsLetAndBoxAndCanMoveToAnotherCord)
         t_object *box;
     } rows[] = {{0, true, 3, &cord->ob}, {1, false, 1, nullptr}};
     for (const Row &row : rows) {
-        PatchlineHandleComponent *h = c->getHandles()[row.handle].get();
+        CordHandleComponent *h = c->getHandles()[row.handle].get();
         EXPECT_EQ(row.outlet, h->isOutletEnd());
         EXPECT_EQ(row.let, h->letNumber());
         EXPECT_EQ(row.box, h->endBox());
@@ -244,7 +244,7 @@ TEST_F(HandleTest, EachEndNamesItsLetAndBoxAndCanMoveToAnotherCord)
     canvas->addCordComponent(&second->ob);
     CordComponent *other = canvas->findCordComponent(&second->ob);
     other->reposition();
-    PatchlineHandleComponent *moving = c->getHandles()[1].get();
+    CordHandleComponent *moving = c->getHandles()[1].get();
     other->moveHandleTo(moving);
     EXPECT_EQ(1u, c->getHandles().size());
     ASSERT_EQ(1u, other->getHandles().size());

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The cord under the pointer: its highlight, the segment cursor, and the deleter of a locked view.
-#include "canvas_fixture.h"
+#include "tests/ui/patcherview/canvas/canvas_fixture.h"
 #include "cord_double.h"
 
 #include "kernel/object/liveobject.h"
@@ -11,7 +11,7 @@
 #include <cstdlib>
 
 namespace {
-namespace patchcord_hover_test {
+namespace cord_hover_test {
 
 using namespace canvas_fixture;
 using cord_double::Cord;
@@ -137,7 +137,7 @@ TEST_F(DeleterTest, APointerOverACordGetsADeleterOnlyInALockedEditingView)
         view->locked = row.locked;
         object_attr_setlong(p, gensym("lockededit"), row.lockededit);
         moveTo({100, row.y});
-        auto *deleter = dynamic_cast<PatchlineDeleterComponent *>(canvas->getCordDeleter());
+        auto *deleter = dynamic_cast<CordDeleterComponent *>(canvas->getCordDeleter());
         ASSERT_EQ(row.shown, deleter != nullptr) << int(row.locked) << int(row.lockededit) << " " << row.y;
         if (!deleter) continue;
         const juce::Point<int> at = canvas->transform()->mapToComponent({100.0, 50.0}, canvas.get());
@@ -150,7 +150,7 @@ TEST_F(DeleterTest, APointerOverACordGetsADeleterOnlyInALockedEditingView)
 TEST_F(DeleterTest, TheDeleterIsARedDiscWithAWhiteCrossDarkerWhilePressed)
 {
     moveTo({100, 50});
-    auto *deleter = dynamic_cast<PatchlineDeleterComponent *>(canvas->getCordDeleter());
+    auto *deleter = dynamic_cast<CordDeleterComponent *>(canvas->getCordDeleter());
     ASSERT_NE(nullptr, deleter);
     // The disc sits over its own shadow: pressing scales its colour, not its coverage.
     juce::Colour seen[2];
@@ -182,7 +182,7 @@ TEST_F(DeleterTest, AClickRemovesTheCordAndLeavingFirstKeepsIt)
             component = add(cord);
         }
         moveTo({100, 50});
-        auto *deleter = dynamic_cast<PatchlineDeleterComponent *>(canvas->getCordDeleter());
+        auto *deleter = dynamic_cast<CordDeleterComponent *>(canvas->getCordDeleter());
         ASSERT_NE(nullptr, deleter);
         deleter->mouseDown(event(deleter, {6, 6}));
         if (row.leaveFirst) {
@@ -256,5 +256,5 @@ TEST_F(HoverTest, CordsInARealViewShowHandlesShadowAndDeleter)
     object_free(realView);
 }
 
-}  // namespace patchcord_hover_test
+}  // namespace cord_hover_test
 }  // namespace

@@ -20,36 +20,36 @@ protected:
     void SetUp() override
     {
         CordBadgeTest::SetUp();
-        saved = PatchlineMessageAnimation::now;
-        PatchlineMessageAnimation::now = steppedClock;
+        saved = CordMessageAnimation::now;
+        CordMessageAnimation::now = steppedClock;
         clockNow = 1000;
     }
     void TearDown() override
     {
-        PatchlineMessageAnimation::now = saved;
+        CordMessageAnimation::now = saved;
         CordBadgeTest::TearDown();
     }
-    PatchlineMessageAnimation *pulse(Cord *c, CordComponent *component, bool on)
+    CordMessageAnimation *pulse(Cord *c, CordComponent *component, bool on)
     {
         c->pulsate = on;
         cordbadge_cordnotify(canvas.get(), &c->ob, gensym("pulsate"));
-        return static_cast<PatchlineMessageAnimation *>(component->getAnimation());
+        return static_cast<CordMessageAnimation *>(component->getAnimation());
     }
     // Where the dot's centre is, in canvas units.
-    juce::Point<double> dotCentre(PatchlineMessageAnimation *dot)
+    juce::Point<double> dotCentre(CordMessageAnimation *dot)
     {
         const juce::Point<int> origin = canvas->transform()->mapToComponent({0, 0}, dot->getParentComponent());
         const double zoom = canvas->transform()->getZoom();
         return {(dot->getX() - origin.x) / zoom + 7.0, (dot->getY() - origin.y) / zoom + 7.0};
     }
-    PatchlineMessageAnimation::Clock saved = nullptr;
+    CordMessageAnimation::Clock saved = nullptr;
 };
 
 TEST_F(CordAnimationTest, LoopsFromTheStartToHalfWayWithoutABadgeAndHolds)
 {
     Cord *c = cord({0, 0, 100, 0});
     CordComponent *component = add(c);
-    PatchlineMessageAnimation *dot = pulse(c, component, true);
+    CordMessageAnimation *dot = pulse(c, component, true);
     ASSERT_NE(nullptr, dot);
     EXPECT_EQ(canvas->badgeLayer, dot->getParentComponent());
     EXPECT_TRUE(dot->isLooping());
@@ -79,7 +79,7 @@ TEST_F(CordAnimationTest, RunsToTheBadgeAndFinishesFromItToTheEndThenGoes)
     Cord *c = cord({0, 0, 0, 20, 100, 20});
     c->disabled = 1;
     CordComponent *component = add(c);
-    PatchlineMessageAnimation *dot = pulse(c, component, true);
+    CordMessageAnimation *dot = pulse(c, component, true);
     ASSERT_NE(nullptr, dot);
     EXPECT_NEAR(70, dot->getEnd(), 0.7);
     clockNow += 100;
@@ -105,7 +105,7 @@ TEST_F(CordAnimationTest, ACordChangeRecopiesThePathAndMovesAHeldDot)
 {
     Cord *c = cord({0, 0, 100, 0});
     CordComponent *component = add(c);
-    PatchlineMessageAnimation *dot = pulse(c, component, true);
+    CordMessageAnimation *dot = pulse(c, component, true);
     clockNow += 250;
     dot->tick();
     ASSERT_TRUE(dot->isHolding());
@@ -128,11 +128,11 @@ TEST_F(CordAnimationTest, PaintsATranslucentGreenDot)
     for (double zoom : {1.0, 2.0}) {
         SCOPED_TRACE(zoom);
         canvas->setZoom(zoom);
-        PatchlineMessageAnimation *dot = pulse(c, component, true);
+        CordMessageAnimation *dot = pulse(c, component, true);
         ASSERT_EQ(juce::roundToInt(16 * zoom), dot->getWidth());
         const juce::Image image = dot->createComponentSnapshot(dot->getLocalBounds(), false, 1.0f);
         const juce::Colour centre = image.getPixelAt(juce::roundToInt(7 * zoom), juce::roundToInt(7 * zoom));
-        const juce::Colour want(PatchlineMessageAnimation::dotARGB);
+        const juce::Colour want(CordMessageAnimation::dotARGB);
         EXPECT_NEAR(want.getAlpha(), centre.getAlpha(), 2);
         EXPECT_NEAR(want.getGreen(), centre.getGreen(), 3);
         EXPECT_NEAR(want.getRed(), centre.getRed(), 3);

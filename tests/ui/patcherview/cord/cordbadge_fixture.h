@@ -3,7 +3,7 @@
    the theme and the trace mode off; everything made is freed in TearDown. */
 #pragma once
 
-#include "canvas_fixture.h"
+#include "tests/ui/patcherview/canvas/canvas_fixture.h"
 #include "cordbadge_double.h"
 
 #include "graphics/colorregistry_internal.h"

@@ -51,9 +51,9 @@ TEST_F(CordBadgeTest, ShowsTheWatchpointOrDisabledStateByFlagsLockAndTrace)
         view->locked = row.locked;
         msg_stack_setflag(ZOL_TRACE_TRACING, row.trace ? 1 : 0);
         CordComponent *component = add(c);
-        auto *badge = dynamic_cast<PatchlineBadgeComponent *>(component->getBadge());
+        auto *badge = dynamic_cast<CordBadgeComponent *>(component->getBadge());
         ASSERT_NE(nullptr, badge);
-        const PatchlineBadgeComponent::Look l = badge->look();
+        const CordBadgeComponent::Look l = badge->look();
         EXPECT_EQ(row.shown, l.shown);
         if (!row.shown) {
             const juce::Image image = badge->createComponentSnapshot(badge->getLocalBounds(), false);
@@ -133,7 +133,7 @@ TEST_F(CordBadgeTest, SitsOnTheLongestSegmentAndFollowsTheCordsChanges)
     Cord *c = cord({10, 10, 10, 30, 110, 30});
     c->disabled = 1;
     CordComponent *component = add(c);
-    auto *badge = dynamic_cast<PatchlineBadgeComponent *>(component->getBadge());
+    auto *badge = dynamic_cast<CordBadgeComponent *>(component->getBadge());
     ASSERT_NE(nullptr, badge);
     bool self = true, children = true;
     badge->getInterceptsMouseClicks(self, children);
@@ -209,11 +209,11 @@ TEST_F(CordBadgeTest, InfoBadgeShowsTheChannelCountOnTheDarkenedCordColour)
         c->hidden = row.hidden;
         view->locked = row.locked;
         CordComponent *component = add(c);
-        auto held = std::make_unique<PatchlineInfoBadgeComponent>(component);
-        PatchlineInfoBadgeComponent &badge = *held;
+        auto held = std::make_unique<CordInfoBadgeComponent>(component);
+        CordInfoBadgeComponent &badge = *held;
         canvas->badgeLayer->addAndMakeVisible(badge);
         badge.moveToTarget();
-        const PatchlineBadgeComponent::Look l = badge.look();
+        const CordBadgeComponent::Look l = badge.look();
         EXPECT_EQ(row.shown, l.shown);
         EXPECT_EQ(juce::String(row.text), l.text);
         const juce::Image image = badge.createComponentSnapshot(badge.getLocalBounds(), false, 1.0f);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The drag-over badge draws the drawing its target names, stretched into its circle; a target
    that names nothing (or a missing file) leaves the badge empty. Pixels of real snapshots. */
-#include "canvas_fixture.h"
+#include "tests/ui/patcherview/canvas/canvas_fixture.h"
 
 #include <fstream>
 #include <string>

@@ -6,7 +6,7 @@
    window's last texts. */
 #pragma once
 
-#include "cord_connect_fixture.h"
+#include "tests/ui/patcherview/cord/cord_connect_fixture.h"
 
 #include <cstdio>
 #include <string>

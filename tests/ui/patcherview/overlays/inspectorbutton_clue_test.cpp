@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The inspector button tells the clue window what it does while the pointer rests on it, and
    empties it when the pointer leaves. */
-#include "boxmouse_fixture.h"
+#include "tests/ui/patcherview/box/boxmouse_fixture.h"
 
 #include <string>
 

@@ -3,7 +3,7 @@
    its bounds, handles and hit test; toolkit mouse events on it move the boxes or scale their
    positions, sizes and the bends of the cords between them as one undo step; the drag values
    in the bubble or the clue window; failed allocations. */
-#include "canvas_fixture.h"
+#include "tests/ui/patcherview/canvas/canvas_fixture.h"
 
 #include <array>
 #include <cstdlib>

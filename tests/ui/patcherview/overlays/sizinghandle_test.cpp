@@ -3,7 +3,7 @@
    flags, their size and place on the border, their pixels, their cursor and hint, their
    presses handed to the canvas's sizing, and when a box has none (a scaling frame exists, a
    grouped box not clicked alone). */
-#include "canvas_fixture.h"
+#include "tests/ui/patcherview/canvas/canvas_fixture.h"
 
 #include <string>
 #include <utility>

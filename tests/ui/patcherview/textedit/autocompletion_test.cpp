@@ -2,7 +2,7 @@
 // The completion popup: its list and keys, its content's layout and paint, and its description.
 #include <cstdlib>
 
-#include "canvas_fixture.h"
+#include "tests/ui/patcherview/canvas/canvas_fixture.h"
 
 #include "kernel/object/method_cast.h"
 #include "ui/patcherview/textedit/AutoCompletionComponent.h"

@@ -5,7 +5,7 @@
    object records "keyfilter", "enter" and "entertext" and may refuse keys. */
 #pragma once
 
-#include "canvas_fixture.h"
+#include "tests/ui/patcherview/canvas/canvas_fixture.h"
 
 #include <string>
 #include <vector>

@@ -2,7 +2,7 @@
 /* Shift+Return in an object box with "patchingmechanics" on: after the commit the canvas's key
    handling gets a Shift+'N' press, which the key command table turns into the view's
    "insertobj". Recorded on the key tests' stand-in view and application. */
-#include "canvas_keys_fixture.h"
+#include "tests/ui/patcherview/canvas/canvas_keys_fixture.h"
 
 #include "ui/patcherview/textedit/TextfieldTextEditor.h"
 #include "ui/patcherview/textedit/TextfieldComponent.h"

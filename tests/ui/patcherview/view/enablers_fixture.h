@@ -6,7 +6,7 @@
    a command, whose item text and check mark tell what an enabler set. */
 #pragma once
 
-#include "textfield_fixture.h"
+#include "tests/ui/patcherview/textedit/textfield_fixture.h"
 
 #include <cstring>
 #include <string>

@@ -4,7 +4,7 @@
    the canvas; a box without a component in the view answers null or -1. */
 #include <gtest/gtest.h>
 
-#include "textfield_fixture.h"
+#include "tests/ui/patcherview/textedit/textfield_fixture.h"
 #include "ui/patcherview/canvas/PatcherContentComponent.h"
 
 namespace {

@@ -5,7 +5,7 @@
    the owner, showing the tab of a view, the selection by reference, the sidebar search field's
    text, and a new object box that first ends the text edit under way. */
 #include "commands_fixture.h"
-#include "textfield_fixture.h"
+#include "tests/ui/patcherview/textedit/textfield_fixture.h"
 #include "toolbar_interface.h"
 
 #include <algorithm>

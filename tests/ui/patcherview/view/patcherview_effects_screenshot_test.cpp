@@ -2,7 +2,7 @@
 /* Two patcher views side by side on one screen: the left one with a kept tinge over two boxes,
    the right one under its device-freeze screen. The pixels are checked at named places; the
    picture is also written to the PNG named by ZOL_VIEWEFFECTS_SHOT when that is set. */
-#include "textfield_fixture.h"
+#include "tests/ui/patcherview/textedit/textfield_fixture.h"
 
 #include <cstdlib>
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "patcher/document/jpatcher_internal.h"
-#include "textfield_fixture.h"
+#include "tests/ui/patcherview/textedit/textfield_fixture.h"
 #include "ui/patcherview/overlays/TingeComponent.h"
 #include "zol_jcolor.h"
 

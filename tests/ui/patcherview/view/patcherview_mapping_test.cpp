@@ -3,7 +3,7 @@
    only while mapping, and answers the messages it keeps without work with nothing. */
 #include <gtest/gtest.h>
 
-#include "textfield_fixture.h"
+#include "tests/ui/patcherview/textedit/textfield_fixture.h"
 
 namespace {
 

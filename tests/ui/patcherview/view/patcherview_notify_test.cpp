@@ -5,7 +5,7 @@
    its cords' (connections told to the clients), the kernel's notifications to the view (the
    explorer target freed, selection changes, the console badge) and notices too short or of
    the wrong types, which change nothing. */
-#include "textfield_fixture.h"
+#include "tests/ui/patcherview/textedit/textfield_fixture.h"
 
 #include <algorithm>
 #include <string>
