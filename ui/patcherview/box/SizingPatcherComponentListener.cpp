@@ -81,7 +81,8 @@ void apply(PatcherComponent *canvas, const boxsnap::Result &r, t_symbol *which)
                           : object_attr_getlong(box, gensym("growy"))    ? boxsnap::Grow::aspect
                                                                          : boxsnap::Grow::width;
         boxsnap::grow(rule, r.dx2 - r.dx1, r.dy2 - r.dy1, rect[2], rect[3]);
-        if (c->getProperties().contains(SizingPatcherComponentListener_local::startFontsize) && controller)
+        if (c->getProperties().contains(SizingPatcherComponentListener_local::startFontsize) &&
+            controller)
             jpatchercontroller_setboxrect_values(controller, box, which, rect, 2);
         else
             object_attr_setdouble_array(box, which, 4, rect);
@@ -283,8 +284,10 @@ void SizingPatcherComponentListener::boxesSized(PatcherComponent *c)
     step(c, boxsnap::edgeFlags(c->getSizingHandle()), anchor);
     const auto now = rectOf(anchor, boxsnap::rectAttribute(view));
     const auto &props = ac->getProperties();
-    const int dw = int(now.getWidth() - double(props[SizingPatcherComponentListener_local::startWidth]));
-    const int dh = int(now.getHeight() - double(props[SizingPatcherComponentListener_local::startHeight]));
+    const int dw =
+        int(now.getWidth() - double(props[SizingPatcherComponentListener_local::startWidth]));
+    const int dh =
+        int(now.getHeight() - double(props[SizingPatcherComponentListener_local::startHeight]));
     const long count = long(dragged.size());
     t_symbol *d = object_attr_getsym(anchor, gensym("description"));
     const bool growboth = object_attr_getlong(anchor, gensym("growboth")) != 0;

@@ -118,7 +118,8 @@ void PatcherComponent::beginSizing(const std::vector<t_object *> &boxes, int han
     for (auto it = boxes.rbegin(); it != boxes.rend(); ++it) {
         BoxComponent *c = findBoxComponent(*it);
         double r[4];
-        if (!c || !PatcherComponent_sizing_local::readRect(*it, rectName(presentation), r)) continue;
+        if (!c || !PatcherComponent_sizing_local::readRect(*it, rectName(presentation), r))
+            continue;
         auto &props = c->getProperties();
         props.set(PatcherComponent_sizing_local::startX, r[0]);
         props.set(PatcherComponent_sizing_local::startY, r[1]);
@@ -158,8 +159,10 @@ void PatcherComponent::sizeStep(double dx, double dy)
         const auto &props = c->getProperties();
         if (!props.contains(PatcherComponent_sizing_local::startX)) continue;
         const juce::Rectangle<double> start(
-            props[PatcherComponent_sizing_local::startX], props[PatcherComponent_sizing_local::startY],
-            props[PatcherComponent_sizing_local::startWidth], props[PatcherComponent_sizing_local::startHeight]);
+            props[PatcherComponent_sizing_local::startX],
+            props[PatcherComponent_sizing_local::startY],
+            props[PatcherComponent_sizing_local::startWidth],
+            props[PatcherComponent_sizing_local::startHeight]);
         const bool growboth = object_attr_getlong(box, gensym("growboth")) != 0;
         const bool growy = object_attr_getlong(box, gensym("growy")) != 0;
         const bool proportional = shift || (growy && !growboth);
@@ -186,8 +189,9 @@ void PatcherComponent::sizeStep(double dx, double dy)
                 object_attr_setfloat(box, gensym("fontsize"),
                                      startFont * r[3] / start.getHeight());
         } else if (mutableProps.contains(PatcherComponent_sizing_local::startFontsize)) {
-            object_attr_setfloat(box, gensym("fontsize"),
-                                 double(mutableProps[PatcherComponent_sizing_local::startFontsize]));
+            object_attr_setfloat(
+                box, gensym("fontsize"),
+                double(mutableProps[PatcherComponent_sizing_local::startFontsize]));
         }
         object_attr_setdouble_array(box, which, 4, r);
     }
@@ -228,15 +232,17 @@ void PatcherComponent::finishBoxDrag()
                                           props[PatcherComponent_sizing_local::startY],
                                           props[PatcherComponent_sizing_local::startWidth],
                                           props[PatcherComponent_sizing_local::startHeight]};
-                const double font = props.contains(PatcherComponent_sizing_local::startFontsize)
-                                        ? double(props[PatcherComponent_sizing_local::startFontsize])
-                                        : object_attr_getfloat(box, gensym("fontsize"));
+                const double font =
+                    props.contains(PatcherComponent_sizing_local::startFontsize)
+                        ? double(props[PatcherComponent_sizing_local::startFontsize])
+                        : object_attr_getfloat(box, gensym("fontsize"));
                 jpatchercontroller_recordresize(c, box, rectName(presentation), before, font);
             }
         }
-        for (const auto &key : {PatcherComponent_sizing_local::startX, PatcherComponent_sizing_local::startY,
-                                PatcherComponent_sizing_local::startWidth, PatcherComponent_sizing_local::startHeight,
-                                PatcherComponent_sizing_local::startFontsize})
+        for (const auto &key :
+             {PatcherComponent_sizing_local::startX, PatcherComponent_sizing_local::startY,
+              PatcherComponent_sizing_local::startWidth, PatcherComponent_sizing_local::startHeight,
+              PatcherComponent_sizing_local::startFontsize})
             props.remove(key);
         bc->repaint();
     }

@@ -59,10 +59,14 @@ CordBadgeComponent::CordBadgeComponent(CordComponent *c)
     cord->addChangeListener(this);
     setInterceptsMouseClicks(false, false);
     // Fallbacks for a theme without badge colours.
-    colours[monitorColour] = CordBadgeComponent_local::theme_colour("patchline_badge_monitor", 0xFF39A64A);
-    colours[disabledColour] = CordBadgeComponent_local::theme_colour("patchline_badge_disabled", 0xFF7F7F7F);
-    colours[breakColour] = CordBadgeComponent_local::theme_colour("patchline_badge_break", 0xFFD43C3C);
-    colours[postColour] = CordBadgeComponent_local::theme_colour("patchline_badge_post", 0xFF3C7FD4);
+    colours[monitorColour] =
+        CordBadgeComponent_local::theme_colour("patchline_badge_monitor", 0xFF39A64A);
+    colours[disabledColour] =
+        CordBadgeComponent_local::theme_colour("patchline_badge_disabled", 0xFF7F7F7F);
+    colours[breakColour] =
+        CordBadgeComponent_local::theme_colour("patchline_badge_break", 0xFFD43C3C);
+    colours[postColour] =
+        CordBadgeComponent_local::theme_colour("patchline_badge_post", 0xFF3C7FD4);
 }
 
 CordBadgeComponent::~CordBadgeComponent()

@@ -55,7 +55,8 @@ void CordPatcherComponentListener::cordLeft(PatcherComponent *canvas)
     if (hovered.getComponent()) reset(canvas);
 }
 
-void CordPatcherComponentListener::cordComponentRemoved(PatcherComponent *canvas, CordComponent *cord)
+void CordPatcherComponentListener::cordComponentRemoved(PatcherComponent *canvas,
+                                                        CordComponent *cord)
 {
     // The component is on its way out: forget it without touching it.
     if (hovered.getComponent() != cord) return;

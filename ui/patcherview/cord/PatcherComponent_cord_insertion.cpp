@@ -23,7 +23,8 @@ t_symbol *sym(const char *s)
 
 t_object *end(t_object *cord, const char *which)
 {
-    return static_cast<t_object *>(object_attr_getobj(cord, PatcherComponent_cord_insertion_local::sym(which)));
+    return static_cast<t_object *>(
+        object_attr_getobj(cord, PatcherComponent_cord_insertion_local::sym(which)));
 }
 
 long number(t_object *cord, const char *which)
@@ -55,7 +56,8 @@ void setDoubles(t_object *o, const char *attribute, const double *v, size_t n)
 {
     std::vector<t_atom> atoms(n);
     for (size_t i = 0; i < n; ++i) atom_setfloat(&atoms[i], v[i]);
-    object_attr_setvalueof(o, PatcherComponent_cord_insertion_local::sym(attribute), int32_t(n), atoms.data());
+    object_attr_setvalueof(o, PatcherComponent_cord_insertion_local::sym(attribute), int32_t(n),
+                           atoms.data());
 }
 
 }  // namespace
@@ -82,8 +84,8 @@ void PatcherComponent::highlightInsertionCord()
         t_object *cord = c->getObject();
         t_atom reply;
         atom_setlong(&reply, -1);
-        if (object_method_typed(cord, PatcherComponent_cord_insertion_local::sym("hittest"), 4, square, &reply) !=
-            ZOL_ERR_NONE)
+        if (object_method_typed(cord, PatcherComponent_cord_insertion_local::sym("hittest"), 4,
+                                square, &reply) != ZOL_ERR_NONE)
             continue;
         const long segment = long(atom_getlong(&reply));
         if (segment < 0) continue;
@@ -124,8 +126,9 @@ void PatcherComponent::insertBoxIntoCord()
     const long outlet = number(cord, "outletnum"), inlet = number(cord, "inletnum");
     const std::vector<double> mids = doubles(cord, "midpoints");
     const std::vector<double> colour = doubles(cord, "patchlinecolor");
-    const bool ownColour = reinterpret_cast<t_ptr_int>(
-                               object_method(cord, PatcherComponent_cord_insertion_local::sym("defaultattr"))) == 0;
+    const bool ownColour =
+        reinterpret_cast<t_ptr_int>(
+            object_method(cord, PatcherComponent_cord_insertion_local::sym("defaultattr"))) == 0;
     clearInsertionCord();
     t_object *c = controller();
     if (!box || !from || !to || !c) return;
@@ -133,7 +136,8 @@ void PatcherComponent::insertBoxIntoCord()
     t_atom a;
     atom_setobj(&a, cord);
     t_atom result;
-    object_method_typed(c, PatcherComponent_cord_insertion_local::sym("removelines"), 1, &a, &result);
+    object_method_typed(c, PatcherComponent_cord_insertion_local::sym("removelines"), 1, &a,
+                        &result);
     jpatchercontroller_connectobjects(c, from, outlet, box, 0, nullptr);
     jpatchercontroller_connectobjects(c, box, 0, to, inlet, nullptr);
     t_object *first = findCord(patcher, from, outlet, box, 0);

@@ -24,11 +24,13 @@ t_symbol *sym(const char *s)
 // the mouse point as the new free end.
 void copyCord(t_object *from, t_object *to, bool freeEndLast, juce::Point<double> mouse)
 {
-    object_attr_setsym(to, PatcherComponent_cord_reconnect_local::sym("defpaintmethod"),
-                       object_attr_getsym(from, PatcherComponent_cord_reconnect_local::sym("defpaintmethod")));
+    object_attr_setsym(
+        to, PatcherComponent_cord_reconnect_local::sym("defpaintmethod"),
+        object_attr_getsym(from, PatcherComponent_cord_reconnect_local::sym("defpaintmethod")));
     int32_t n = 0;
     t_atom *mids = nullptr;
-    object_attr_getvalueof(from, PatcherComponent_cord_reconnect_local::sym("midpoints"), &n, &mids);
+    object_attr_getvalueof(from, PatcherComponent_cord_reconnect_local::sym("midpoints"), &n,
+                           &mids);
     std::vector<t_atom> points;
     t_atom mx, my;
     atom_setfloat(&mx, mouse.x);
@@ -37,18 +39,19 @@ void copyCord(t_object *from, t_object *to, bool freeEndLast, juce::Point<double
     for (long i = 0; i < n; ++i) points.push_back(mids[i]);
     if (freeEndLast) points.insert(points.end(), {mx, my});
     if (mids) sysmem_freeptr(mids);
-    object_attr_setvalueof(to, PatcherComponent_cord_reconnect_local::sym("midpoints"), int32_t(points.size()),
-                           points.data());
+    object_attr_setvalueof(to, PatcherComponent_cord_reconnect_local::sym("midpoints"),
+                           int32_t(points.size()), points.data());
     if (t_dictionary *settings = jpatchline_getsettings(from)) {
         jpatchline_setsettings(to, settings);
         object_free(settings);
     }
     int32_t count = 0;
     t_atom *info = nullptr;
-    if (object_attr_getvalueof(from, PatcherComponent_cord_reconnect_local::sym("wiretap_info"), &count, &info) ==
-            ZOL_ERR_NONE &&
+    if (object_attr_getvalueof(from, PatcherComponent_cord_reconnect_local::sym("wiretap_info"),
+                               &count, &info) == ZOL_ERR_NONE &&
         count >= 2)
-        object_attr_setvalueof(to, PatcherComponent_cord_reconnect_local::sym("wiretap_info"), count, info);
+        object_attr_setvalueof(to, PatcherComponent_cord_reconnect_local::sym("wiretap_info"),
+                               count, info);
     if (info) sysmem_freeptr(info);
 }
 
@@ -80,14 +83,17 @@ void PatcherComponent::beginReconnect(const juce::MouseEvent &e)
         for (CordComponent *c : chosen) {
             t_object *cord = c->getObject();
             const char *draggedEnd = fromOutlet ? "box2" : "box1";
-            if (object_attr_getobj(cord, PatcherComponent_cord_reconnect_local::sym(draggedEnd)) != dragSourceBox)
+            if (object_attr_getobj(cord, PatcherComponent_cord_reconnect_local::sym(draggedEnd)) !=
+                dragSourceBox)
                 continue;
-            auto *otherBox = static_cast<t_object *>(
-                object_attr_getobj(cord, PatcherComponent_cord_reconnect_local::sym(fromOutlet ? "box1" : "box2")));
+            auto *otherBox = static_cast<t_object *>(object_attr_getobj(
+                cord, PatcherComponent_cord_reconnect_local::sym(fromOutlet ? "box1" : "box2")));
             const long otherPort = long(object_attr_getlong(
-                cord, PatcherComponent_cord_reconnect_local::sym(fromOutlet ? "outletnum" : "inletnum")));
+                cord,
+                PatcherComponent_cord_reconnect_local::sym(fromOutlet ? "outletnum" : "inletnum")));
             const long reconnectIndex = long(object_attr_getlong(
-                cord, PatcherComponent_cord_reconnect_local::sym(fromOutlet ? "inletnum" : "outletnum")));
+                cord,
+                PatcherComponent_cord_reconnect_local::sym(fromOutlet ? "inletnum" : "outletnum")));
             t_object *made = beginCord(otherBox, otherPort, fromOutlet);
             if (!made) continue;
             dragCords.back().reconnectIndex = reconnectIndex;
@@ -115,8 +121,8 @@ void PatcherComponent::beginReconnect(const juce::MouseEvent &e)
         }
         t_atom result;
         if (t_object *c = controller())
-            object_method_typed(c, PatcherComponent_cord_reconnect_local::sym("removelines"), long(atoms.size()),
-                                atoms.data(), &result);
+            object_method_typed(c, PatcherComponent_cord_reconnect_local::sym("removelines"),
+                                long(atoms.size()), atoms.data(), &result);
     }
     updateDragCords(pixel);
 }

@@ -69,16 +69,18 @@ void PatcherComponent::chooseCordTarget(double x, double y)
     auto endOf = [this](t_object *cord, long *port) {
         if (port)
             *port = long(object_attr_getlong(
-                cord, PatcherComponent_cord_target_local::sym(dragFromOutlet ? "outletnum" : "inletnum")));
-        return static_cast<t_object *>(
-            object_attr_getobj(cord, PatcherComponent_cord_target_local::sym(dragFromOutlet ? "box1" : "box2")));
+                cord, PatcherComponent_cord_target_local::sym(
+                          dragFromOutlet ? "outletnum" : "inletnum")));
+        return static_cast<t_object *>(object_attr_getobj(
+            cord, PatcherComponent_cord_target_local::sym(dragFromOutlet ? "box1" : "box2")));
     };
     long fixedPort = -1;
     t_object *fixedBox = endOf(first, &fixedPort);
     t_pt point{x, y};
     int32_t part = 0, extra = 0;
     t_object *under = nullptr;
-    object_method(patcher, PatcherComponent_cord_target_local::sym("hittest"), view, &point, &part, &under, &extra);
+    object_method(patcher, PatcherComponent_cord_target_local::sym("hittest"), view, &point, &part,
+                  &under, &extra);
     if (under && under == fixedBox) {
         setHoverPart(hoverBox, findBoxComponent(fixedBox), 0);
         return;
@@ -116,7 +118,8 @@ void PatcherComponent::chooseCordTarget(double x, double y)
     if (object_attr_getlong(patcher, PatcherComponent_cord_target_local::sym("bglocked"))) {
         t_atom zero;
         atom_setlong(&zero, 0);
-        t_jpatcher_attrquery foreground{PatcherComponent_cord_target_local::sym("background"), 0, 0, 1, &zero};
+        t_jpatcher_attrquery foreground{
+            PatcherComponent_cord_target_local::sym("background"), 0, 0, 1, &zero};
         jpatcher_filterboxes_byquery(&set.count, set.av, &foreground);
     }
     for (const DragCord &dc : dragCords) {

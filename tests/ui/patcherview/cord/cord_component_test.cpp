@@ -181,7 +181,8 @@ TEST_F(CordTest, SelectingAddsEndHandlesAndADraggedOneOutlivesTheDeselection)
             EXPECT_EQ(!row.hidden, h->isVisible());
             EXPECT_EQ(canvas->cordOverlayLayer, h->getParentComponent());
         }
-        CordHandleComponent *kept = row.dragged < 0 ? nullptr : c->getHandles()[size_t(row.dragged)].get();
+        CordHandleComponent *kept =
+            row.dragged < 0 ? nullptr : c->getHandles()[size_t(row.dragged)].get();
         canvas->draggedHandle = kept;
         canvas->getSelectedCords().deselectAll();
         EXPECT_EQ(kept ? 1u : 0u, c->getHandles().size());
