@@ -10,7 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "ui/patcherview/cord_canvas_fixture.h"
+#include "ui/patcherview/cord/cord_canvas_fixture.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/patcherview/view/patcherview_object.h"
 #include "ui/windows/window_manager_names.h"

@@ -17,7 +17,7 @@
 #include "kernel/sched/queue_internal.h"
 #include "patcher/document/patcher_fixture.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
-#include "ui/patcherview/cord_canvas_fixture.h"
+#include "ui/patcherview/cord/cord_canvas_fixture.h"
 #include "ui/patcherview/view/patcherview_object.h"
 #include "ui/windows/jwind_internal.h"
 #include "ui/windows/window_manager_names.h"
