@@ -1,4 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+/* Looking a patcher view up from outside its messages: the view whose canvas lies under a
+   screen point, and the context of the view's paint pass in progress, which the box, cord and
+   text components set around their painting. Main thread. */
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/patcherview/view/patcherview_object.h"
 #include "zol_patcherview.h"
