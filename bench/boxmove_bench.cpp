@@ -11,8 +11,8 @@
 
 #include "support/bench_canvas.h"
 #include "support/bench_target.h"
-#include "ui/patcherview/canvas.h"
-#include "ui/patcherview/scalingoverlay.h"
+#include "ui/patcherview/canvas/PatcherComponent.h"
+#include "ui/patcherview/overlays/BoxScalingComponent.h"
 #include "zol_attr.h"
 #include "zol_patcheraccess.h"
 

@@ -10,8 +10,8 @@
 
 #include "support/bench_patcher.h"
 #include "support/bench_target.h"
-#include "ui/patcherview/canvas.h"
-#include "ui/patcherview/patcherview_object.h"
+#include "ui/patcherview/canvas/PatcherComponent.h"
+#include "ui/patcherview/view/patcherview_object.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
 #include "zol_jbox.h"

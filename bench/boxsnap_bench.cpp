@@ -9,8 +9,8 @@
 
 #include "support/bench_canvas.h"
 #include "support/bench_target.h"
-#include "ui/patcherview/boxsnap.h"
-#include "ui/patcherview/canvas.h"
+#include "ui/patcherview/box/boxsnap.h"
+#include "ui/patcherview/canvas/PatcherComponent.h"
 
 namespace {
 

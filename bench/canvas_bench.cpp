@@ -15,8 +15,8 @@
 #include "patcher/document/jpatcher_internal.h"
 #include "support/bench_patcher.h"
 #include "support/bench_target.h"
-#include "ui/patcherview/canvas.h"
-#include "ui/patcherview/canvas_content.h"
+#include "ui/patcherview/canvas/PatcherComponent.h"
+#include "ui/patcherview/canvas/PatcherContentComponent.h"
 #include "zol_attr.h"
 #include "zol_linklist.h"
 

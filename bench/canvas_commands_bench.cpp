@@ -8,8 +8,8 @@
 
 #include "support/bench_canvas.h"
 #include "support/bench_target.h"
-#include "ui/patcherview/canvas.h"
-#include "ui/patcherview/selection_summary.h"
+#include "ui/patcherview/canvas/PatcherComponent.h"
+#include "ui/patcherview/canvas/SelectionSummary.h"
 #include "zol_patcher.h"
 #include "zol_patcheraccess.h"
 

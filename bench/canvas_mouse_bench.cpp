@@ -11,7 +11,7 @@
 
 #include "support/bench_canvas.h"
 #include "support/bench_target.h"
-#include "ui/patcherview/canvas.h"
+#include "ui/patcherview/canvas/PatcherComponent.h"
 #include "zol_attr.h"
 #include "zol_patcheraccess.h"
 

@@ -8,7 +8,7 @@
 #include "kernel/object/method_cast.h"
 #include "support/bench_canvas.h"
 #include "support/bench_target.h"
-#include "ui/patcherview/canvas_items.h"
+#include "ui/patcherview/box/BoxComponent.h"
 #include "ui/windows/toolwindows/PatcherClickScreen.h"
 #include "zol_atom.h"
 

@@ -11,10 +11,10 @@
 
 #include "support/bench_canvas.h"
 #include "support/bench_target.h"
-#include "ui/patcherview/canvas.h"
-#include "ui/patcherview/canvas_content.h"
-#include "ui/patcherview/cord_handles.h"
-#include "ui/patcherview/patchcord_component.h"
+#include "ui/patcherview/canvas/PatcherComponent.h"
+#include "ui/patcherview/canvas/PatcherContentComponent.h"
+#include "ui/patcherview/cord/CordHandleComponent.h"
+#include "ui/patcherview/cord/CordComponent.h"
 #include "zol_attr.h"
 #include "zol_patcheraccess.h"
 

@@ -13,11 +13,11 @@
 #include "support/bench_patcher.h"
 #include "support/bench_target.h"
 #include "kernel/object/method_cast.h"
-#include "ui/patcherview/canvas.h"
-#include "ui/patcherview/cordanimation.h"
-#include "ui/patcherview/patchcord_component.h"
-#include "ui/patcherview/patcherview_object.h"
-#include "ui/patcherview/probe.h"
+#include "ui/patcherview/canvas/PatcherComponent.h"
+#include "ui/patcherview/cord/CordMessageAnimation.h"
+#include "ui/patcherview/cord/CordComponent.h"
+#include "ui/patcherview/view/patcherview_object.h"
+#include "ui/patcherview/cord/probe.h"
 #include "zol_attr.h"
 #include "zol_linklist.h"
 
@@ -86,7 +86,7 @@ void BM_AnimationTick(benchmark::State &state)
     c->pulsate = 1;
     CordComponent *component = f.canvas->findCordComponent(&c->ob);
     component->updatePulsate();
-    auto *dot = static_cast<PatchlineMessageAnimation *>(component->getAnimation());
+    auto *dot = static_cast<CordMessageAnimation *>(component->getAnimation());
     for (auto _ : state) dot->tick();
 }
 ZOL_BENCH_TARGET(BM_AnimationTick, "under 0.3 ms");

@@ -8,8 +8,8 @@
 
 #include "support/bench_canvas.h"
 #include "support/bench_target.h"
-#include "ui/patcherview/palettetarget.h"
-#include "ui/patcherview/tinge.h"
+#include "ui/patcherview/overlays/PaletteTargetComponent.h"
+#include "ui/patcherview/overlays/TingeComponent.h"
 
 namespace {
 

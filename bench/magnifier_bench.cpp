@@ -11,7 +11,7 @@
 #include "support/bench_patcher.h"
 #include "support/bench_target.h"
 #include "support/window_manager_names.h"
-#include "ui/patcherview/canvas.h"
+#include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/windows/toolwindows/PatcherMagnifierComponent.h"
 #include "zol_atom.h"
 #include "zol_attr.h"

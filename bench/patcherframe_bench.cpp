@@ -18,7 +18,7 @@
 #include "support/bench_patcher.h"
 #include "support/bench_target.h"
 #include "support/window_manager_names.h"
-#include "ui/patcherview/patcherview_object.h"
+#include "ui/patcherview/view/patcherview_object.h"
 #include "ui/windows/frames/jwind_internal.h"
 #include "ui/windows/frames/PatcherFrameComponent.h"
 #include "ui/windows/frames/PatcherTabbedComponent.h"

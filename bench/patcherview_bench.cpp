@@ -8,9 +8,9 @@
 
 #include "support/bench_patcher.h"
 #include "support/bench_target.h"
-#include "ui/patcherview/eventcontext_hook.h"
-#include "ui/patcherview/patcherview_object.h"
-#include "ui/patcherview/view_setup.h"
+#include "ui/patcherview/setup/PatcherviewEventContextListener.h"
+#include "ui/patcherview/view/patcherview_object.h"
+#include "ui/patcherview/setup/view_setup.h"
 #include "zol_atom.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "bench_patcher.h"
-#include "ui/patcherview/canvas.h"
+#include "ui/patcherview/canvas/PatcherComponent.h"
 #include "zol_attr.h"
 #include "zol_patcheraccess.h"
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "bench_patcher.h"
-#include "ui/patcherview/canvas.h"
-#include "ui/patcherview/patchcord_component.h"
-#include "ui/patcherview/patcherview_object.h"
+#include "ui/patcherview/canvas/PatcherComponent.h"
+#include "ui/patcherview/cord/CordComponent.h"
+#include "ui/patcherview/view/patcherview_object.h"
 #include "zol_atom.h"
 
 template <typename Cord>

@@ -4,7 +4,7 @@
    sight; closing it scrolls back unless the user scrolled meanwhile. */
 #include "ui/windows/frames/PatcherFrameComponent.h"
 
-#include "ui/patcherview/canvas.h"
+#include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/windows/toolbars/PatcherToolbarComponent.h"
 #include "zol_atom.h"
 #include "zol_attr.h"

@@ -4,8 +4,8 @@
    activates that view. */
 #include "ui/windows/frames/PatcherFrameComponent.h"
 
-#include "ui/patcherview/canvas.h"
-#include "ui/patcherview/canvas_items.h"
+#include "ui/patcherview/canvas/PatcherComponent.h"
+#include "ui/patcherview/box/BoxComponent.h"
 #include "zol_attr.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "ui/windows/frames/PatcherFrameComponent.h"
 
 #include "patcher/document/jpatcher_tabs.h"
-#include "ui/patcherview/canvas.h"
+#include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/windows/frames/PatcherTabbedComponent.h"
 #include "zol_linklist.h"
 

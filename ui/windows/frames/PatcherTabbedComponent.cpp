@@ -6,7 +6,7 @@
 
 #include "kernel/object/liveobject.h"
 #include "patcher/document/jpatcher_tabs.h"
-#include "ui/patcherview/patcherview_object.h"
+#include "ui/patcherview/view/patcherview_object.h"
 #include "graphics/lookandfeel/ZolLookAndFeel.h"
 #include "ui/windows/frames/viewcanvas.h"
 #include "zol_atom.h"

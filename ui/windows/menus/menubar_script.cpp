@@ -8,7 +8,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "ui/patcherview/canvas.h"
+#include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/widgets/modaleditorcomponent.h"
 #include "ui/windows/dialogs/ModalEditorWindow.h"
 #include "zol_jbox.h"

@@ -5,8 +5,8 @@
 
 #include <cstdio>
 
-#include "ui/patcherview/canvas.h"
-#include "ui/patcherview/canvas_items.h"
+#include "ui/patcherview/canvas/PatcherComponent.h"
+#include "ui/patcherview/box/BoxComponent.h"
 #include "ui/windows/toolwindows/PrototypeButtonComponent.h"
 #include "zol_atom.h"
 #include "zol_post.h"

@@ -3,7 +3,7 @@
    label below it; and the screen keeping the canvas's size. */
 #include <cmath>
 
-#include "ui/patcherview/canvas.h"
+#include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/windows/toolwindows/PatcherClickScreen.h"
 #include "zol_atom.h"
 #include "zol_patcheraccess.h"

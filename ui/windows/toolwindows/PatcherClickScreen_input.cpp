@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The click screen's mouse and keys. Every answer of the owner may run any code, so the screen
    checks it still exists after each question before it goes on. */
-#include "ui/patcherview/canvas_items.h"
+#include "ui/patcherview/box/BoxComponent.h"
 #include "ui/windows/toolwindows/PatcherClickScreen.h"
 #include "ui/windows/toolwindows/PrototypeButtonComponent.h"
 #include "zol_atom.h"

@@ -6,8 +6,8 @@
    and scrolled so that the point sits in the lens centre at twice the size. The four settings
    the two views share are copied between them, guarded against the copy's own notice.
    Main thread. */
-#include "ui/patcherview/canvas.h"
-#include "ui/patcherview/patcher_viewport.h"
+#include "ui/patcherview/canvas/PatcherComponent.h"
+#include "ui/patcherview/canvas/PatcherViewport.h"
 #include "ui/windows/toolwindows/PatcherMagnifierComponent.h"
 #include "zol_atom.h"
 #include "zol_attr.h"

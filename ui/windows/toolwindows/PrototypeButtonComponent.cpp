@@ -7,9 +7,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "ui/patcherview/canvas.h"
-#include "ui/patcherview/canvas_items.h"
-#include "ui/patcherview/viewtransform.h"
+#include "ui/patcherview/canvas/PatcherComponent.h"
+#include "ui/patcherview/box/BoxComponent.h"
+#include "ui/patcherview/canvas/PatcherViewTransform.h"
 #include "ui/windows/toolwindows/clue_internal.h"
 #include "ui/windows/toolwindows/PatcherClickScreen.h"
 #include "zol_windows.h"

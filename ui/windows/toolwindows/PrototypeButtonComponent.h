@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "platform/internal_api.h"
-#include "ui/patcherview/zoomable.h"
+#include "ui/patcherview/canvas/ZoomableComponent.h"
 #include "zol_object.h"
 
 class BoxComponent;

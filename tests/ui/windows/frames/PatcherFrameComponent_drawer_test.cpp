@@ -6,8 +6,8 @@
 
 #include "tests/ui/windows/frames/drawer_view.h"
 
-#include "tests/ui/patcherview/canvas_fixture.h"
-#include "ui/patcherview/patcher_viewport.h"
+#include "tests/ui/patcherview/canvas/canvas_fixture.h"
+#include "ui/patcherview/canvas/PatcherViewport.h"
 
 #include "ui/windows/frames/DrawerComponent.h"
 #include "ui/windows/frames/PatcherFrameComponent.h"

@@ -11,9 +11,9 @@
 #include "patcher/document/jpatcher_services.h"
 #include "patcher/document/patcher_fixture.h"
 #include "tests/ui/windows/window_manager_names.h"
-#include "ui/patcherview/canvas.h"
-#include "ui/patcherview/canvas_items.h"
-#include "ui/patcherview/patcherview_object.h"
+#include "ui/patcherview/canvas/PatcherComponent.h"
+#include "ui/patcherview/box/BoxComponent.h"
+#include "ui/patcherview/view/patcherview_object.h"
 #include "ui/windows/frames/jwind_internal.h"
 #include "ui/windows/frames/PatcherFrameComponent.h"
 

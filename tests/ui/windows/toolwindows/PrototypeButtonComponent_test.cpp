@@ -7,9 +7,9 @@
 #include <memory>
 #include <vector>
 
-#include "ui/patcherview/canvas_fixture.h"
-#include "ui/patcherview/canvas_items.h"
-#include "ui/patcherview/recording_owner.h"
+#include "ui/patcherview/canvas/canvas_fixture.h"
+#include "ui/patcherview/box/BoxComponent.h"
+#include "ui/patcherview/view/recording_owner.h"
 #include "ui/windows/toolwindows/clue_internal.h"
 #include "ui/windows/toolwindows/PrototypeButtonComponent.h"
 #include "ui/windows/toolwindows/PatcherClickScreen.h"

@@ -6,7 +6,7 @@
    would send them. Main thread. */
 #pragma once
 
-#include "ui/patcherview/canvas_fixture.h"
+#include "ui/patcherview/canvas/canvas_fixture.h"
 
 #include <cstddef>
 #include <map>
@@ -16,8 +16,8 @@
 
 #include "support/test_class.h"
 #include "tests/ui/windows/window_manager_names.h"
-#include "ui/patcherview/canvas_items.h"
-#include "ui/patcherview/recording_owner.h"
+#include "ui/patcherview/box/BoxComponent.h"
+#include "ui/patcherview/view/recording_owner.h"
 #include "ui/windows/toolwindows/PatcherClickScreen.h"
 #include "ui/windows/toolwindows/JPatcherHolderComponent.h"
 #include "zol_atom.h"

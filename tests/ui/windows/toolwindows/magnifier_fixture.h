@@ -16,7 +16,7 @@
 #include "kernel/object/method_cast.h"
 #include "patcher/document/patcher_fixture.h"
 #include "tests/ui/windows/window_manager_names.h"
-#include "ui/patcherview/canvas.h"
+#include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/windows/toolwindows/PatcherMagnifierComponent.h"
 #include "zol_attr.h"
 #include "zol_jcolor.h"

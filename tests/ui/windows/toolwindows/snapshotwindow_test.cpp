@@ -5,7 +5,7 @@
 #include "tests/ui/windows/toolbars/toolbarcontrol_fixture.h"
 
 #include "tests/ui/windows/toolwindows/snapshot_keeper.h"
-#include "ui/patcherview/patcherview_object.h"
+#include "ui/patcherview/view/patcherview_object.h"
 #include "ui/windows/toolbars/snapshotmenu.h"
 #include "ui/windows/toolwindows/snapshotwindow.h"
 #include "zol_geometry.h"

@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* A real click on the completion popup of a box in edit: the popup takes no keyboard focus, so
+   the editor keeps it and the edit goes on (losing the focus would commit it). */
+#include "textfield_fixture.h"
+
+#include "ui/patcherview/textedit/AutoCompletionComponent.h"
+
+namespace {
+namespace autocompletion_click_test {
+
+using namespace textfield_fixture;
+
+TEST_F(TextfieldTest, AClickOnTheCompletionListLeavesTheFocusWithTheEditor)
+{
+    t_object *b = boxOf("newobj", "zptest a");
+    object_attr_setlong(jbox_get_textfield(b), gensym("selectallonedit"), 1);
+    ASSERT_TRUE(comp(b)->beginEditingText(nullptr));
+    type(b, "zptes");
+    AutoCompletionComponent *popup = field(b)->getCompletionPopup();
+    ASSERT_NE(nullptr, popup);
+    ASSERT_TRUE(popup->isShowing());
+    TextfieldTextEditor *e = editorOf(b);
+    ASSERT_TRUE(e->hasKeyboardFocus(false));
+    juce::Component *list = popup->getContent()->getList();
+    ASSERT_TRUE(list->isShowing());
+    juce::ComponentPeer *peer = canvas->getPeer();
+    ASSERT_NE(nullptr, peer);
+    const juce::Point<int> global = list->localPointToGlobal(juce::Point<int>(20, 5));
+    juce::Component *hit = top->getComponentAt(top->getLocalPoint(nullptr, global));
+    ASSERT_TRUE(hit == list || list->isParentOf(hit)) << "the click lands on the list";
+    const juce::Point<float> at = peer->globalToLocal(global.toFloat());
+    static juce::int64 time = 1000000;
+    const juce::ModifierKeys left(juce::ModifierKeys::leftButtonModifier);
+    for (const juce::ModifierKeys &mods : {left, juce::ModifierKeys()}) {
+        time += 20;
+        peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, at, mods,
+                               juce::MouseInputSource::defaultPressure,
+                               juce::MouseInputSource::defaultOrientation, time);
+    }
+    EXPECT_EQ(e, editorOf(b)) << "the edit goes on";
+    EXPECT_TRUE(e->hasKeyboardFocus(false));
+    EXPECT_EQ(comp(b), canvas->getEditingBox());
+    // The pointer leaves the window, so no later test starts over the popup.
+    time += 20;
+    peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse,
+                           peer->globalToLocal(juce::Point<float>(5, 5)), {},
+                           juce::MouseInputSource::defaultPressure,
+                           juce::MouseInputSource::defaultOrientation, time);
+    comp(b)->endEditingText();
+}
+
+}  // namespace autocompletion_click_test
+}  // namespace

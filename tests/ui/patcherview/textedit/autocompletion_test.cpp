@@ -1,0 +1,325 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The completion popup: its list and keys, its content's layout and paint, and its description.
+#include <cstdlib>
+
+#include "tests/ui/patcherview/canvas/canvas_fixture.h"
+
+#include "kernel/object/method_cast.h"
+#include "ui/patcherview/textedit/AutoCompletionComponent.h"
+#include "ui/patcherview/box/BoxComponent.h"
+#include "ui/widgets/markup.h"
+#include "zol_fontinfo.h"
+#include "zol_jcolor.h"
+#include "zol_jgraphics.h"
+#include "zol_jpopupmenu.h"
+
+namespace {
+namespace autocompletion_test {
+
+using canvas_fixture::CanvasTest;
+
+juce::Colour theme(const char *name)
+{
+    uint32_t argb = 0;
+    jcolor_getcolor_argb(gensym(name), &argb);
+    return juce::Colour(argb);
+}
+
+AutoCompletionComponent::Source fixed(juce::StringArray items)
+{
+    return [items](const juce::String &typed) {
+        juce::StringArray out;
+        for (const auto &i : items)
+            if (i.startsWith(typed)) out.add(i);
+        return out;
+    };
+}
+
+class CompletionTest : public CanvasTest {
+protected:
+    void SetUp() override
+    {
+        CanvasTest::SetUp();
+        // The colours the description asks for, defined when the theme lacks them.
+        const double text[4] = {0.9, 0.8, 0.1, 1.0}, link[4] = {0.2, 0.9, 0.9, 1.0};
+        if (!jcolor_lookup(gensym("toolbar_enabled_off")))
+            jcolor_define(gensym("toolbar_enabled_off"), text, nullptr, ZOL_JCOLOR_SINGLE, nullptr, nullptr);
+        if (!jcolor_lookup(gensym("iceice")))
+            jcolor_define(gensym("iceice"), link, nullptr, ZOL_JCOLOR_SINGLE, nullptr, nullptr);
+        editor.setText("m");
+        popup = std::make_unique<AutoCompletionComponent>(nullptr, &editor, fixed({"metro", "mtof", "midiin", "line"}), 2);
+    }
+    void TearDown() override
+    {
+        popup.reset();
+        CanvasTest::TearDown();
+    }
+    juce::TextEditor editor;
+    std::unique_ptr<AutoCompletionComponent> popup;
+};
+
+TEST_F(CompletionTest, TheListFollowsTheTypedTextAndHidesWhenEmpty)
+{
+    popup->updateCompletions();
+    EXPECT_TRUE(popup->isShowing());
+    ASSERT_EQ(3, popup->rowCount());
+    EXPECT_EQ("metro", popup->getSelectedText());
+    EXPECT_EQ("metro", popup->getCompletedText());
+    editor.setText("x");
+    popup->updateCompletions();
+    EXPECT_FALSE(popup->isShowing());
+    EXPECT_FALSE(popup->isActive());
+    EXPECT_EQ("", popup->getCompletedText());
+    EXPECT_FALSE(popup->accept());
+}
+
+TEST_F(CompletionTest, UpDownAndTabMoveTheSelectionOnlyWhileTheListShows)
+{
+    using K = juce::KeyPress;
+    EXPECT_FALSE(popup->keyPressed(K(K::downKey)));
+    popup->updateCompletions();
+    const struct {
+        K key;
+        bool taken;
+        int row;
+    } rows[] = {{K(K::downKey), true, 1},
+                {K(K::tabKey), true, 2},
+                {K(K::downKey), true, 0},  // wraps
+                {K(K::upKey), true, 2},    // wraps back
+                {K(K::tabKey, juce::ModifierKeys::shiftModifier, 0), true, 1},
+                {K(K::returnKey), false, 1},
+                {K('a'), false, 1}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.key.getTextDescription());
+        EXPECT_EQ(row.taken, popup->keyPressed(row.key));
+        EXPECT_EQ(row.row, popup->getSelectedRow());
+        EXPECT_EQ(row.row, popup->getListBox()->getSelectedRow());
+    }
+    popup->hide();
+    EXPECT_FALSE(popup->keyPressed(K(K::downKey)));
+    EXPECT_EQ(1, popup->getSelectedRow());
+}
+
+TEST_F(CompletionTest, AcceptingKeepsTheChosenTextDismissingDropsIt)
+{
+    popup->updateCompletions();
+    popup->selectNext();
+    popup->collapseSelection();
+    EXPECT_FALSE(popup->isShowing());
+    EXPECT_TRUE(popup->isActive());
+    EXPECT_EQ("mtof", popup->getCompletedText());
+    popup->dismiss();
+    EXPECT_FALSE(popup->isActive());
+    EXPECT_EQ("", popup->getCompletedText());
+}
+
+TEST_F(CompletionTest, WithoutASourceTheBoxClassNamesComplete)
+{
+    patcher_fixture::make_box(p, "zptest");  // registers "zptest" as a box class
+    AutoCompletionComponent names(nullptr, &editor, nullptr, 0);
+    editor.setText("zpte");
+    names.updateCompletions();
+    EXPECT_TRUE(names.isShowing());
+    EXPECT_TRUE(names.getListBox()->getModel() != nullptr);
+    bool found = false;
+    for (int i = 0; i < names.rowCount(); ++i) {
+        EXPECT_TRUE(names.getRowText(i).startsWith("zpte")) << names.getRowText(i);
+        found = found || names.getRowText(i) == "zptest";
+    }
+    EXPECT_TRUE(found);
+    // Once arguments are typed there is nothing to complete.
+    editor.setText("zptest 1");
+    names.updateCompletions();
+    EXPECT_FALSE(names.isShowing());
+}
+
+TEST_F(CompletionTest, ThePopupSitsUnderItsBoxOnTheCanvas)
+{
+    t_object *b = patcher_fixture::make_box(p, "zptest", 40, 30);
+    canvas->addBoxComponent(b);
+    BoxComponent *bc = canvas->findBoxComponent(b);
+    ASSERT_NE(nullptr, bc);
+    AutoCompletionComponent under(bc, &editor, fixed({"metro", "mtof"}), 3);
+    under.updateCompletions();
+    AutoCompletionContentComp *content = under.getContent();
+    EXPECT_EQ(bc->getParentComponent(), content->getParentComponent());
+    EXPECT_EQ(bc->getX(), content->getX());
+    EXPECT_EQ(bc->getBottom() + 3, content->getY());
+    EXPECT_EQ(2 * 16, content->getHeight());
+    EXPECT_TRUE(content->isVisible());
+    under.hide();
+    EXPECT_FALSE(content->isVisible());
+}
+
+TEST_F(CompletionTest, TheDescriptionTakesTheBottomSixtyPixelsWhenShown)
+{
+    AutoCompletionContentComp *content = popup->getContent();
+    const struct {
+        bool shown;
+        int w, h;
+        juce::Rectangle<int> list, description;
+    } rows[] = {{false, 160, 120, {0, 0, 160, 120}, {0, 130, 10, 10}},
+                {true, 160, 120, {0, 0, 160, 60}, {0, 61, 160, 59}},
+                {true, 200, 90, {0, 0, 200, 30}, {0, 31, 200, 59}},
+                {true, 160, 40, {0, 0, 160, 0}, {0, -19, 160, 59}}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(testing::Message() << row.shown << " " << row.w << "x" << row.h);
+        content->showDescription(row.shown);
+        content->setSize(row.w, row.h);
+        content->resized();
+        EXPECT_EQ(row.list, content->getList()->getBounds());
+        EXPECT_EQ(row.description, content->getDescription()->getBounds());
+        EXPECT_EQ(row.shown, content->getDescription()->isVisible());
+    }
+}
+
+TEST_F(CompletionTest, ThePaintOfTheDescriptionArea)
+{
+    const juce::Colour active = theme("toolbar_background_active");
+    ASSERT_NE(0u, active.getARGB()) << "the theme names the colour";
+    AutoCompletionContentComp *content = popup->getContent();
+    popup->updateCompletions();
+    // Under 60 high: everything in the description colour, the list's rows included.
+    content->showDescription(true);
+    content->setSize(160, 40);
+    juce::Image low = content->createComponentSnapshot(content->getLocalBounds(), false);
+    for (auto at : {juce::Point<int>(1, 1), juce::Point<int>(80, 20), juce::Point<int>(158, 38)}) {
+        SCOPED_TRACE(at.toString());
+        EXPECT_EQ(active.getARGB(), low.getPixelAt(at.x, at.y).getARGB());
+    }
+    // Taller: the bottom 60 rows in it, the list's first row above not.
+    content->setSize(160, 120);
+    juce::Image tall = content->createComponentSnapshot(content->getLocalBounds(), false);
+    EXPECT_EQ(active.getARGB(), tall.getPixelAt(1, 119).getARGB());
+    EXPECT_EQ(active.getARGB(), tall.getPixelAt(158, 62).getARGB());
+    EXPECT_NE(active.getARGB(), tall.getPixelAt(150, 8).getARGB());
+    // Switched off: the bottom is the list's again.
+    content->showDescription(false);
+    juce::Image off = content->createComponentSnapshot(content->getLocalBounds(), false);
+    EXPECT_NE(active.getARGB(), off.getPixelAt(1, 119).getARGB());
+}
+
+TEST_F(CompletionTest, TheDescriptionIsParsedWithItsElementTableOnlyWhileShown)
+{
+    ASSERT_NE(theme("toolbar_enabled_off").getARGB(), theme("iceice").getARGB());
+    AutoCompletionContentComp *content = popup->getContent();
+    content->setSize(200, 120);
+    content->setDescription("ignored while hidden");
+    EXPECT_EQ("", content->getDescription()->getPlainText());
+    content->showDescription(true);
+    content->setDescription("Bangs like <o>metro</o>, <b>not</b> <o>open");
+    MarkupComponent *d = content->getDescription();
+    const std::vector<MarkupComponent::Run> &runs = d->getRuns();
+    ASSERT_EQ(3u, runs.size());
+    EXPECT_EQ("Bangs like ", runs[0].text);
+    EXPECT_EQ("", runs[0].link);
+    EXPECT_EQ("metro", runs[1].text);
+    EXPECT_EQ("object metro", runs[1].link);
+    // An unknown tag and an unclosed one stay as text.
+    EXPECT_EQ(", <b>not</b> <o>open", runs[2].text);
+    EXPECT_EQ(11.0f, d->getFont().getHeight());
+    EXPECT_EQ(juce::String::fromUTF8(fontname_default()->s_name), d->getFont().getTypefaceName());
+    EXPECT_EQ(1, d->getLinkStyle());
+    EXPECT_EQ(theme("toolbar_enabled_off").getARGB(), d->getColour().getARGB());
+    EXPECT_EQ(theme("iceice").getARGB(), d->getLinkColour().getARGB());
+    EXPECT_EQ(1, d->getLayoutFlag());
+    EXPECT_EQ(juce::Point<int>(5, 5), d->getViewMargins());
+    EXPECT_EQ(5, d->getMargin());
+    // A new text replaces the old.
+    content->setDescription("plain");
+    ASSERT_EQ(1u, d->getRuns().size());
+    EXPECT_EQ("plain", d->getPlainText());
+}
+
+// A link target that records what its links send.
+struct Target {
+    t_object ob;
+};
+std::vector<std::string> &sent()
+{
+    static std::vector<std::string> list;
+    return list;
+}
+void *target_object(Target *, t_symbol *, int32_t ac, t_atom *av) noexcept
+{
+    sent().push_back(ac > 0 && atom_getsym(av) ? atom_getsym(av)->s_name : "?");
+    return nullptr;
+}
+t_object *make_target()
+{
+    static t_class *c = [] {
+        t_class *made = class_new("zolmarkuptarget", nullptr, nullptr, sizeof(Target), nullptr, 0, 0);
+        class_addmethod(made, as_method(target_object), "object", ZOL_ARG_GIMME, 0);
+        class_register(gensym("nobox"), made);
+        return made;
+    }();
+    return static_cast<t_object *>(object_alloc(c));
+}
+
+TEST_F(CompletionTest, ClickingALinkSendsItsTextToTheTarget)
+{
+    t_object *target = make_target();
+    sent().clear();
+    {
+        MarkupComponent markup(target);
+        markup.setSize(300, 40);
+        markup.setMargin(5);
+        markup.setInitialFont(juce::Font(20.0f), juce::Colours::black);
+        markup.addRun({"see ", {}});
+        markup.addRun({"metro", "object metro"});
+        markup.addRun({" here", "nosuchmethod x"});
+        markup.relayout();
+        EXPECT_EQ("", markup.linkAt({8, 18}));  // over "see"
+        juce::String over;
+        float x = 0;
+        for (; x < 200 && over.isEmpty(); x += 1) over = markup.linkAt({x, 18});
+        ASSERT_EQ("object metro", over);
+        const juce::MouseEvent up(juce::Desktop::getInstance().getMainMouseSource(), {x, 18}, {}, 0, 0, 0, 0, 0,
+                                  &markup, &markup, juce::Time::getCurrentTime(), {x, 18},
+                                  juce::Time::getCurrentTime(), 1, false);
+        markup.mouseUp(up);
+        EXPECT_EQ(std::vector<std::string>{"metro"}, sent());
+        EXPECT_FALSE(markup.followLink("nosuchmethod x"));
+        EXPECT_FALSE(markup.followLink(""));
+    }
+    object_free(target);
+}
+
+TEST_F(CompletionTest, ScreenshotOfThePopupWithItsDescription)
+{
+    popup->updateCompletions();
+    AutoCompletionContentComp *content = popup->getContent();
+    content->showDescription(true);
+    content->setSize(220, 3 * 16 + 60);
+    content->setDescription("Output a bang at a regular interval. See also <o>clocker</o>.");
+    const juce::Image shot = content->createComponentSnapshot(content->getLocalBounds(), false, 2.0f);
+    ASSERT_TRUE(shot.isValid());
+    // The picture is kept for a person only where one asks for it: a run leaves no file behind.
+    if (const char *folder = std::getenv("ZOL_SCREENSHOT_DIR")) {
+        const juce::File out = juce::File(folder).getChildFile("zol_completion_popup.png");
+        out.deleteFile();
+        juce::FileOutputStream stream(out);
+        ASSERT_TRUE(stream.openedOk());
+        EXPECT_TRUE(juce::PNGImageFormat().writeImageToStream(shot, stream));
+    }
+    // Some text drawn over the description's ground.
+    const juce::Colour ground = theme("toolbar_background_active");
+    int inked = 0;
+    for (int y = 2 * (content->getHeight() - 59); y < shot.getHeight(); ++y)
+        for (int x = 0; x < shot.getWidth(); ++x) inked += shot.getPixelAt(x, y).getARGB() != ground.getARGB();
+    EXPECT_GT(inked, 50);
+    // The link is underlined: a long straight run of pixels tinted by the link colour (far more
+    // blue than red), where letters give only short ones.
+    ASSERT_GT(int(theme("iceice").getBlue()), int(theme("iceice").getRed()) + 100);
+    int longest = 0;
+    for (int y = 2 * (content->getHeight() - 59); y < shot.getHeight(); ++y)
+        for (int x = 0, run = 0; x < shot.getWidth(); ++x) {
+            const juce::Colour c = shot.getPixelAt(x, y);
+            run = int(c.getBlue()) > int(c.getRed()) + 40 ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+    EXPECT_GT(longest, 40);
+}
+
+}  // namespace autocompletion_test
+}  // namespace

@@ -1,0 +1,158 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* A box's frame: its border, then, outside presentation, its inlets and outlets and the mark
+   of a box included in presentation. A let with a cord is drawn in its theme colour around a
+   dot; one without, only where lets are shown in full, in the unconnected colour or faded
+   against the box's colour; a highlighted let (the end of a selected cord) is drawn enlarged
+   whatever the lock. An inlet the held object calls cold ("inletinfo", through jbox_assist)
+   is drawn in the cool colour; a box that holds no object has hot inlets. Theme colours a
+   theme lacks fall back to the colours below. Main thread. */
+#include <cmath>
+#include <vector>
+
+#include "patcher/boxes/jbox_letqueries.h"
+#include "ui/patcherview/canvas/PatcherComponent.h"
+#include "ui/patcherview/box/contrasting_colour.h"
+#include "zol_attr.h"
+#include "zol_jbox.h"
+#include "zol_jpopupmenu.h"
+#include "zol_patcheraccess.h"
+
+namespace {
+
+constexpr double half_turn = 3.14159265358979323846;
+
+// The first colour of a theme colour, or fallback; with second, its second colour where it
+// has one, else its first.
+juce::Colour theme_colour(const char *name, uint32_t fallback, bool second)
+{
+    uint32_t first = fallback, other = 0;
+    jcolor_getcolors_argb(gensym(name), &first, &other);
+    return juce::Colour(second && other ? other : first);
+}
+
+namespace BoxComponent_paintframe_local {
+void set_source(t_jgraphics *g, juce::Colour c)
+{
+    jgraphics_set_source_rgba(g, c.getFloatRed(), c.getFloatGreen(), c.getFloatBlue(),
+                              c.getFloatAlpha());
+}
+}  // namespace BoxComponent_paintframe_local
+
+void fill_circle(t_jgraphics *g, double x, double y, double d, juce::Colour c)
+{
+    jgraphics_new_path(g);
+    jgraphics_ellipse(g, x, y, d, d);
+    BoxComponent_paintframe_local::set_source(g, c);
+    jgraphics_fill(g);
+}
+
+// The lower half (inlets) or the upper half (outlets) of a circle.
+void fill_half(t_jgraphics *g, double cx, double cy, double radius, bool upper, juce::Colour c)
+{
+    jgraphics_new_path(g);
+    const double from = upper ? half_turn : 0.0;
+    jgraphics_arc(g, cx, cy, radius, from, from + half_turn);
+    jgraphics_close_path(g);
+    BoxComponent_paintframe_local::set_source(g, c);
+    jgraphics_fill(g);
+}
+
+}  // namespace
+
+void BoxComponent::paintFrame(t_jgraphics *g, float cornersize, float thickness,
+                              const double *bordercolor)
+{
+    const juce::Rectangle<double> r = getCanvasBounds().reduced(getMarginSize());
+    const double w = r.getWidth(), h = r.getHeight();
+    if (thickness > 0 && bordercolor[3] > 0) {
+        jgraphics_new_path(g);
+        jgraphics_rectangle_rounded(g, thickness / 2.0, thickness / 2.0, w - thickness,
+                                    h - thickness, cornersize, cornersize);
+        jgraphics_set_source_rgba(g, bordercolor[0], bordercolor[1], bordercolor[2],
+                                  bordercolor[3]);
+        jgraphics_set_line_width(g, std::fabs(thickness));
+        jgraphics_stroke(g);
+    }
+    if (canvas->viewFlag("presentation")) return;
+
+    const auto *b = reinterpret_cast<const t_jbox *>(box);
+    const bool locked = canvas->viewFlag("locked");
+    const bool anyHighlight = highlightedInlet >= 0 || highlightedOutlet >= 0;
+    bool draw = !(locked && !b->b_drawiolocked);
+    if (draw && canvas->autoLocksBox(this) && !isSelected() && !hovered && !inspectorButtonShown &&
+        highlightedInlet < 0)
+        draw = highlightedOutlet >= 0;
+    const bool expanded = inletsExpanded && !canvas->cordHandlesHidden &&
+                          !canvas->draggedHandle && !canvas->boxesMoving &&
+                          !canvas->autoLocksBox(nullptr);
+    if (draw || anyHighlight) {
+        paintLets(g, false, draw, expanded);
+        paintLets(g, true, draw, expanded);
+    }
+
+    if (!locked && !isSelected() && b->b_presentation) {
+        jgraphics_new_path(g);
+        jgraphics_rectangle_rounded(g, 0, 0, w, h, cornersize, cornersize);
+        BoxComponent_paintframe_local::set_source(g, theme_colour("presentation_frame", 0, false));
+        jgraphics_set_line_width(g, 5);
+        jgraphics_stroke(g);
+    }
+}
+
+void BoxComponent::paintLets(t_jgraphics *g, bool outlets, bool draw, bool expanded)
+{
+    const auto *b = reinterpret_cast<const t_jbox *>(box);
+    const long highlighted = outlets ? highlightedOutlet : highlightedInlet;
+    const bool anyHighlight = highlightedInlet >= 0 || highlightedOutlet >= 0;
+    const bool full = expanded || anyHighlight;
+    const bool small = !(viewTransform() && viewTransform()->getZoom() > 1.5);
+    const char *letName = outlets ? "patcher_outlet" : "patcher_hot_inlet";
+    const uint32_t letFallback = outlets ? 0xff4f86c6u : 0xffd9a441u;
+    const juce::Colour hot = theme_colour(letName, letFallback, false);
+    const juce::Colour hotEnlarged = theme_colour(letName, letFallback, true);
+    const juce::Colour cool = theme_colour("patcher_cool_inlet", 0xff458fc2u, false);
+    const juce::Colour coolEnlarged = theme_colour("patcher_cool_inlet", 0xff458fc2u, true);
+    const juce::Colour dot = theme_colour("toolbar_background_active", 0xffe8e8e8u, false);
+    theme_colour("patcher_io_connected_inside", 0, false);  // named by themes, drawn by none
+    juce::Colour unconnected = theme_colour("patcher_io_unconnected", 0xff9a9a9au, false);
+    if (!(expanded || b->b_drawiolocked || anyHighlight)) {
+        double bg[4] = {0, 0, 0, 1};
+        object_attr_getdouble_array(box, gensym("bgcolor"), 4, bg);
+        unconnected = contrastingColour(juce::Colour::fromFloatRGBA(float(bg[0]), float(bg[1]),
+                                                                    float(bg[2]), float(bg[3])),
+                                        0.21f);
+    }
+    const int32_t count = jbox_letcount(box, outlets ? 1 : 0);
+    std::vector<char> connected(size_t(std::max(count, 0)), 0);
+    jbox_connectedlets(box, outlets ? 1 : 0, connected.data(), count);
+    char assistance[ZOL_ASSIST_SIZE];
+    for (int32_t k = 0; k < count; ++k) {
+        double rect[4] = {0, 0, 0, 0};
+        if (jbox_letrect(box, k, outlets ? 1 : 0, rect) != ZOL_ERR_NONE) continue;
+        const double x = rect[0], y = rect[1];
+        char cold = 0;
+        if (!outlets && b->b_firstin)
+            jbox_assist(box, ZOL_ASSIST_INLET, k, assistance, &cold, b->b_firstin);
+        const juce::Colour let = cold ? cool : hot;
+        const juce::Colour enlarged = cold ? coolEnlarged : hotEnlarged;
+        if (k == highlighted) {
+            const double d = small ? 11.0 : 7.0, inset = small ? 2.0 : 1.0;
+            const double ox = small ? x - 2 : x, oy = small ? y - 1.5 : y + 0.5;
+            fill_circle(g, ox, oy, d, enlarged);
+            fill_circle(g, ox + inset, oy + inset, d - 2 * inset, dot);
+        } else if (connected[size_t(k)]) {
+            if (full) {
+                fill_circle(g, x, y + 0.5, 7, let);
+                fill_circle(g, x + 1, y + 1.5, 5, dot);
+            } else {
+                fill_half(g, x + 3.5, y + 4, 3.5, outlets, let);
+                fill_half(g, x + 3.5, y + 4, 2.5, outlets, dot);
+            }
+        } else if (draw) {
+            if (full)
+                fill_circle(g, x, y + 0.5, 7, unconnected);
+            else
+                fill_half(g, x + 3.5, y + 4, 3.5, outlets, unconnected);
+        }
+    }
+}

@@ -1,0 +1,89 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/patcherview/box/BoxPicture.h"
+
+#include <algorithm>
+
+BoxPicture::BoxPicture(juce::Component &o) : owner(o) {}
+
+void BoxPicture::paint(juce::Graphics &g)
+{
+    scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const juce::Rectangle<int> bounds = owner.getLocalBounds();
+    const juce::Rectangle<int> pixels = bounds * scale;
+    if (!image.isValid() || image.getBounds() != pixels) {
+        image = juce::Image(owner.isOpaque() ? juce::Image::RGB : juce::Image::ARGB,
+                            std::max(1, pixels.getWidth()), std::max(1, pixels.getHeight()),
+                            !owner.isOpaque());
+        valid.clear();
+    }
+    if (!valid.containsRectangle(bounds)) {
+        {
+            juce::Graphics ig(image);
+            juce::LowLevelGraphicsContext &context = ig.getInternalContext();
+            context.addTransform(juce::AffineTransform::scale(scale));
+            for (const juce::Rectangle<int> &r : valid) context.excludeClipRectangle(r);
+            if (!owner.isOpaque()) {
+                context.setFill(juce::Colours::transparentBlack);
+                context.fillRect(bounds, true);
+                context.setFill(juce::Colours::black);
+            }
+            owner.paintEntireComponent(ig, true);
+        }
+        findDrawnArea();
+    }
+    valid = bounds;
+    g.setColour(juce::Colours::black.withAlpha(owner.getAlpha()));
+    if (pixels == bounds) {
+        if (!drawn.isEmpty()) g.drawImageAt(shown, drawn.getX(), drawn.getY());
+        return;
+    }
+    g.drawImageTransformed(image,
+                           juce::AffineTransform::scale(
+                               float(bounds.getWidth()) / float(image.getWidth()),
+                               float(bounds.getHeight()) / float(image.getHeight())),
+                           false);
+}
+
+// The smallest rectangle holding every pixel that is not clear; the whole picture of an
+// opaque box.
+void BoxPicture::findDrawnArea()
+{
+    drawn = image.getBounds();
+    if (image.getFormat() == juce::Image::ARGB) {
+        const juce::Image::BitmapData data(image, juce::Image::BitmapData::readOnly);
+        int left = data.width, right = -1, top = data.height, bottom = -1;
+        for (int y = 0; y < data.height; ++y) {
+            const auto *row = reinterpret_cast<const juce::PixelARGB *>(data.getLinePointer(y));
+            for (int x = 0; x < data.width; ++x)
+                if (row[x].getAlpha() != 0) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = y;
+                }
+        }
+        drawn = right < 0 ? juce::Rectangle<int>()
+                          : juce::Rectangle<int>::leftTopRightBottom(left, top, right + 1,
+                                                                     bottom + 1);
+    }
+    shown = drawn.isEmpty() ? juce::Image() : image.getClippedImage(drawn);
+}
+
+bool BoxPicture::invalidateAll()
+{
+    valid.clear();
+    return true;
+}
+
+bool BoxPicture::invalidate(const juce::Rectangle<int> &area)
+{
+    valid.subtract(area);
+    return true;
+}
+
+void BoxPicture::releaseResources()
+{
+    image = juce::Image();
+    shown = juce::Image();
+    drawn = {};
+}

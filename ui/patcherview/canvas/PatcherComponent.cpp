@@ -1,0 +1,467 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/patcherview/canvas/PatcherComponent.h"
+#include "ui/patcherview/overlays/InspectorButtonComponent.h"
+#include "ui/patcherview/overlays/BoxScalingComponent.h"
+#include "ui/patcherview/overlays/BoxSizingComponent.h"
+#include "ui/patcherview/cord/CordPatcherComponentListener.h"
+#include "ui/patcherview/box/SizingPatcherComponentListener.h"
+#include "ui/patcherview/overlays/AssistancePatcherComponentListener.h"
+#include "ui/patcherview/box/BoxIOComponentListener.h"
+#include "ui/patcherview/overlays/PaletteTargetComponent.h"
+#include "ui/patcherview/overlays/TingeComponent.h"
+#include "ui/patcherview/box/ViewHolderBoxComponent.h"
+
+#include <algorithm>
+
+#include "kernel/object/method_cast.h"
+#include "ui/patcherview/canvas/PatcherContentComponent.h"
+#include "ui/patcherview/cord/probe.h"
+#include "kernel/object/liveobject.h"
+#include "ui/patcherview/canvas/PatcherLookAndFeel.h"
+#include "ui/patcherview/canvas/PatcherViewport.h"
+#include "zol_attr.h"
+#include "patcher/boxes/jbox_views.h"
+#include "zol_jbox.h"
+#include "zol_jcolor.h"
+#include "zol_prefs.h"
+
+namespace {
+
+long box_snap_margin = 2;
+juce::Colour selection_background;
+
+t_zol_err snapmargin_get(void *, t_object *, int32_t *ac, t_atom **av) noexcept
+{
+    char alloc = 0;
+    if (!ac || !av || atom_alloc(ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
+    atom_setlong(*av, box_snap_margin);
+    *ac = 1;
+    return ZOL_ERR_NONE;
+}
+
+t_zol_err snapmargin_set(void *, t_object *, int32_t ac, t_atom *av) noexcept
+{
+    if (ac >= 1 && av) box_snap_margin = std::max<long>(0, static_cast<long>(atom_getlong(av)));
+    return ZOL_ERR_NONE;
+}
+
+namespace PatcherComponent_local {
+juce::Colour theme_colour(const char *name)
+{
+    double c[4] = {0, 0, 0, 0};
+    if (jcolor_getcolor(gensym(name), c, nullptr) != ZOL_ERR_NONE) return {};
+    return juce::Colour::fromFloatRGBA(float(c[0]), float(c[1]), float(c[2]), float(c[3]));
+}
+}  // namespace PatcherComponent_local
+
+// What the first canvas of the process sets up for all of them.
+void first_canvas_setup()
+{
+    static bool done = false;
+    if (done) return;
+    done = true;
+    selection_background = PatcherComponent_local::theme_colour("box_selection_background");
+    preferences_define("patcher_boxsnapmargin", "long", "Box Snap Margin", nullptr, "Patching", 0,
+                       as_method(snapmargin_get), as_method(snapmargin_set), 0);
+}
+
+void run_canvas_size(PatcherComponent *canvas) noexcept
+{
+    canvas->updateCanvasSize();
+}
+
+}  // namespace
+
+PatcherComponent::PatcherComponent(t_object *p, t_object *v) : patcher(p), view(v)
+{
+    first_canvas_setup();
+    content = std::make_unique<PatcherContentComponent>(this);
+    layerHost = std::make_unique<juce::Component>();
+    for (int i = 0; i < 6; ++i) layers[i] = ownedLayers.add(new PatcherLayerComponent());
+    backgroundBoxLayer = layers[0];
+    boxLayer = layers[1];
+    cordLayer = layers[2];
+    decorationLayer = layers[3];
+    cordOverlayLayer = layers[4];
+    badgeLayer = layers[5];
+    disableScreen = std::make_unique<PatcherComponentDisableScreen>(this, juce::Colour(0xB3F5F5F5u));
+    freezeScreen = std::make_unique<PatcherComponentDisableScreen>(
+        this, PatcherComponent_local::theme_colour("freeze_color").withAlpha(juce::uint8(100)));
+    addChildComponent(disableScreen.get());
+    addChildComponent(freezeScreen.get());
+    cordLayer->setLayerCaching(true);
+    layerHost->setInterceptsMouseClicks(false, true);
+    boxLayer->setInterceptsMouseClicks(false, true);
+    backgroundBoxLayer->setInterceptsMouseClicks(false, true);
+    cordLayer->setInterceptsMouseClicks(false, false);
+    // The overlay layers span the canvas: only what they hold takes clicks, not the layer itself.
+    for (auto *overlay : {decorationLayer, cordOverlayLayer, badgeLayer}) overlay->setInterceptsMouseClicks(false, true);
+
+    viewTransform = std::make_unique<PatcherViewTransform>(layerHost.get());
+    selectedBoxes.setCanvas(this);
+    selectedCords.setCanvas(this);
+    addListener(new AssistancePatcherComponentListener());
+    addListener(new SizingPatcherComponentListener());
+    addListener(new SignalProbePatcherComponentListener());
+    addListener(new CordPatcherComponentListener());
+    addListener(new BoxIOComponentListener());
+    addListener(new EventProbePatcherComponentListener());
+
+    content->addAndMakeVisible(layerHost.get());
+    for (auto *layer : layers) layerHost->addAndMakeVisible(layer);
+    viewport = std::make_unique<PatcherViewport>(this);
+    addAndMakeVisible(viewport.get());
+    viewport->setLookAndFeel(&PatcherLookAndFeel::get());
+    viewport->setViewedComponent(content.get(), false);
+
+    layerHost->setBounds(-hostSize / 2, -hostSize / 2, hostSize, hostSize);
+    for (auto *layer : layers) layer->setBounds(0, 0, hostSize, hostSize);
+    rebuildImageCaches();
+    canvasSizeQelem = qelem_new(this, as_method(run_canvas_size));
+}
+
+PatcherComponent::~PatcherComponent()
+{
+    if (canvasSizeQelem) qelem_free(canvasSizeQelem);
+    canvasSizeQelem = nullptr;
+    inspectorButton.reset();
+    scalingOverlay.reset();
+    sizingHandles.clear();
+    paletteTarget.reset();
+    deleteTinges();
+    if (badgeLayer) removeDragoverBadges();
+    juce::Component::beginDragAutoRepeat(0);
+    // An outer canvas forgets this one as its editing canvas.
+    for (auto *outer = this; outer; outer = outer->findParentComponentOfClass<PatcherComponent>())
+        if (outer->editingCanvas == this) outer->editingCanvas = nullptr;
+    // Cords still drawn go with the canvas; released ones finish retracting on their own.
+    for (const DragCord &d : std::vector<DragCord>(dragCords)) {
+        removeCordComponent(d.cord);
+        if (liveobject_check(d.cord)) object_free(d.cord);
+    }
+    dragCords.clear();
+    selectedCords.deselectAll();
+    selectedBoxes.deselectAll();
+    // Last made first: each leaves its layer from the end of the layer's child list, where no
+    // other child has to move up after it (first made first, closing thousands of cords moves
+    // the rest of the list up for each one).
+    for (auto c = cordComponents.rbegin(); c != cordComponents.rend(); ++c) delete *c;
+    for (auto b = boxComponents.rbegin(); b != boxComponents.rend(); ++b) delete *b;
+    cordComponents.clear();
+    boxComponents.clear();
+    disableScreen.reset();
+    freezeScreen.reset();
+    viewport->setLookAndFeel(nullptr);
+    viewport.reset();
+    boxTable.clear();
+    cordTable.clear();
+    listeners.clear();
+    ownedLayers.clear();
+    layerHost.reset();
+    content.reset();
+    viewTransform.reset();
+}
+
+void PatcherComponent::addListener(PatcherComponentListener *listener)
+{
+    if (listener) listeners.emplace_back(listener);
+}
+
+juce::Point<double> PatcherComponent::mapToPatcher(juce::Point<int> pixel) const
+{
+    return viewTransform->mapToPatcher(pixel);
+}
+
+juce::Point<int> PatcherComponent::mapFromPatcher(juce::Point<double> point) const
+{
+    return viewTransform->mapFromPatcher(point);
+}
+
+juce::Point<int> PatcherComponent::mapToScreen(juce::Point<int> pixel) const
+{
+    return layerHost->localPointToGlobal(pixel);
+}
+
+juce::Point<int> PatcherComponent::mapFromScreen(juce::Point<int> screen) const
+{
+    return layerHost->getLocalPoint(nullptr, screen);
+}
+
+void PatcherComponent::addBoxComponent(t_object *box)
+{
+    if (!box || boxTable.count(box)) return;
+    const bool holds = jbox_candisplayview(box) &&
+                       object_attr_getlong(box, gensym("viewvisibility")) != 0;
+    if (holds) jboxview_applysize(box);
+    BoxComponent *c = holds ? new ViewHolderBoxComponent(this, box) : new BoxComponent(this, box);
+    boxTable[box] = c;
+    boxComponents.push_back(c);
+    applyCanHilite(c);
+    addBoxToLayer(box);
+    requestCanvasSize();
+    applyModeToBox(c, 0);
+    if (!c->isVisible()) selectedBoxes.deselect(c);
+    // A box that shows a view of its own hears of this one.
+    static t_symbol *const newview = gensym("newpatcherview"),
+                           *const internalview = gensym("internalnewpatcherview"),
+                           *const vis = gensym("patcherview_vis");
+    if (zgetfn(box, newview))
+        object_method(box, newview, view);
+    else if (zgetfn(box, internalview))
+        object_method(box, internalview, view);
+    if (zgetfn(box, vis)) object_method(box, vis, view);
+    requestCanvasSize();
+}
+
+void PatcherComponent::removeBoxComponent(t_object *box)
+{
+    auto found = boxTable.find(box);
+    if (found == boxTable.end()) return;
+    BoxComponent *c = found->second;
+    juce::Component::SafePointer<BoxComponent> alive(c);
+    auto &dragged = mouseEdit.draggedBoxes;
+    dragged.erase(std::remove(dragged.begin(), dragged.end(), c), dragged.end());
+    if (auto *button = dynamic_cast<InspectorButtonComponent *>(inspectorButton.get()))
+        if (button->getBox() == c) deleteInspectorButton();
+    if (pressedComponent == c) endPressOfRemovedBox(c);
+    if (!alive || boxTable.find(box) == boxTable.end()) return;
+    if (hoverComponent == c) setHoverPart(hoverNone, nullptr, 0);
+    c->repaint();
+    fadeOutRemoved(c);
+    if (editingBox == c) setEditingBox(nullptr);
+    selectedBoxes.deselect(c);
+    removeSizingHandles(c);
+    if (singlyClickedGroupMember == c) singlyClickedGroupMember = nullptr;
+    if (mouseEdit.mappingBox == c) mouseEdit.mappingBox = nullptr;
+    if (focusBox == c) focusBox = nullptr;
+    removeDragoverBadge(c);
+    boxTable.erase(box);
+    boxComponents.erase(std::find(boxComponents.begin(), boxComponents.end(), c));
+    delete c;
+    requestCanvasSize();
+}
+
+void PatcherComponent::addCordComponent(t_object *cord)
+{
+    if (!cord || cordTable.count(cord)) return;
+    auto *c = new CordComponent(this, cord);
+    cordTable[cord] = c;
+    cordComponents.push_back(c);
+    cordLayer->addAndMakeVisible(c);
+    applyCordHidden(c);
+    // The ends now show a connected let.
+    for (const char *end : {"box1", "box2"})
+        if (BoxComponent *b = findBoxComponent(static_cast<t_object *>(
+                object_attr_getobj(cord, gensym(end)))))
+            b->invalidateLayers();
+    requestCanvasSize();
+}
+
+void PatcherComponent::removeCordComponent(t_object *cord)
+{
+    dragCords.erase(std::remove_if(dragCords.begin(), dragCords.end(),
+                                   [cord](const DragCord &d) { return d.cord == cord; }),
+                    dragCords.end());
+    auto found = cordTable.find(cord);
+    if (found == cordTable.end()) {
+        requestCanvasSize();
+        return;
+    }
+    CordComponent *c = found->second;
+    if (hoverComponent == c) setHoverPart(hoverNone, nullptr, 0);
+    if (pressedComponent == c) releasePress();
+    if (mouseEdit.clickedCord == c) mouseEdit.clickedCord = nullptr;
+    if (insertionCord == c) insertionCord = nullptr;
+    callListeners([this, c](PatcherComponentListener &l) { l.cordComponentRemoved(this, c); });
+    fadeOutRemoved(c);
+    selectedCords.deselect(c);
+    cordTable.erase(found);
+    cordComponents.erase(std::find(cordComponents.begin(), cordComponents.end(), c));
+    // The ends show their cords' lets: their frames are drawn afresh without this one.
+    if (liveobject_check(cord))
+        for (const char *end : {"box1", "box2"})
+            if (BoxComponent *b = findBoxComponent(static_cast<t_object *>(
+                    object_attr_getobj(cord, gensym(end)))))
+                b->invalidateLayers();
+    delete c;
+    requestCanvasSize();
+}
+
+// The pressed component lets go where it was pressed, as if the mouse came up there.
+void PatcherComponent::releasePress()
+{
+    juce::Component *c = pressedComponent;
+    pressedComponent = nullptr;
+    pressIsTracked = false;
+    pressSourceIndex = -1;
+    // Drags stop repeating with the press that made the canvas scroll.
+    juce::Component::beginDragAutoRepeat(0);
+    if (!c || c == this) return;
+    const juce::Point<float> at = c->getLocalPoint(layerHost.get(), pressPosition).toFloat();
+    auto source = juce::Desktop::getInstance().getMainMouseSource();
+    const auto now = juce::Time::getCurrentTime();
+    c->mouseUp(juce::MouseEvent(source, at, juce::ModifierKeys(), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                                c, c, now, at, now, 1, false));
+}
+
+void PatcherComponent::setPressedComponent(juce::Component *c, juce::Point<int> at)
+{
+    pressedComponent = c;
+    pressPosition = at;
+    pressIsTracked = c != nullptr;
+}
+
+BoxComponent *PatcherComponent::findBoxComponent(t_object *box) const
+{
+    auto found = boxTable.find(box);
+    return found == boxTable.end() ? nullptr : found->second;
+}
+
+CordComponent *PatcherComponent::findCordComponent(t_object *cord) const
+{
+    auto found = cordTable.find(cord);
+    return found == cordTable.end() ? nullptr : found->second;
+}
+
+void PatcherComponent::rebuildImageCaches()
+{
+    for (BoxComponent *c : boxComponents) {
+        c->setCachedComponentImage(nullptr);
+        c->applyImageBuffer();
+    }
+    if (viewport) viewport->setBufferedToImage(false);
+}
+
+void PatcherComponent::setHoverPart(int kind, juce::Component *component, int index)
+{
+    if (kind == hoverKind && component == hoverComponent && index == hoverIndex) return;
+    const int old = hoverKind;
+    auto tell = [this](void (PatcherComponentListener::*event)(PatcherComponent *)) {
+        callListeners([this, event](PatcherComponentListener &l) { (l.*event)(this); });
+    };
+    switch (old) {
+    case hoverBox: tell(&PatcherComponentListener::boxLeft); break;
+    case hoverInlet: tell(&PatcherComponentListener::inletLeft); break;
+    case hoverOutlet: tell(&PatcherComponentListener::outletLeft); break;
+    case hoverCord: tell(&PatcherComponentListener::cordLeft); break;
+    case hoverLockedCord: tell(&PatcherComponentListener::lockedCordLeft); break;
+    default: break;
+    }
+    hoverKind = kind;
+    hoverComponent = component;
+    hoverIndex = index;
+    switch (kind) {
+    case hoverBox: tell(&PatcherComponentListener::boxEntered); break;
+    case hoverInlet: tell(&PatcherComponentListener::inletEntered); break;
+    case hoverOutlet: tell(&PatcherComponentListener::outletEntered); break;
+    case hoverCord: tell(&PatcherComponentListener::cordEntered); break;
+    case hoverLockedCord: tell(&PatcherComponentListener::lockedCordEntered); break;
+    default: break;
+    }
+}
+
+BoxComponent *PatcherComponent::getHoverBox() const
+{
+    return dynamic_cast<BoxComponent *>(hoverComponent);
+}
+
+CordComponent *PatcherComponent::getHoverCord() const
+{
+    return dynamic_cast<CordComponent *>(hoverComponent);
+}
+
+bool PatcherComponent::viewFlag(const char *attribute) const
+{
+    return view && object_attr_getlong(view, gensym(attribute)) != 0;
+}
+
+bool PatcherComponent::unlockedInteraction() const
+{
+    return viewFlag("unlockedinteraction");
+}
+
+void PatcherComponent::setLasso(juce::Rectangle<int> hostArea)
+{
+    lasso = hostArea;
+    content->repaint();
+}
+
+void PatcherComponent::setDropHighlight(bool on)
+{
+    dropHighlight = on;
+    content->repaint();
+}
+
+juce::Colour PatcherComponent::selectionBackground() const
+{
+    return selection_background;
+}
+
+BoxComponent *PatcherComponent::tooltipBoxUnderMouse(juce::Point<int> contentPoint) const
+{
+    if (!viewFlag("locked")) return nullptr;
+    for (PatcherLayerComponent *layer : {boxLayer, backgroundBoxLayer}) {
+        const auto &children = layer->getChildren();
+        for (int i = children.size(); --i >= 0;) {
+            auto *c = dynamic_cast<BoxComponent *>(children[i]);
+            if (!c) continue;
+            const juce::Point<int> at = c->getLocalPoint(content.get(), contentPoint);
+            if (!c->getLocalBounds().contains(at)) continue;
+            t_symbol *hint = object_attr_getsym(c->getObject(), gensym("hint"));
+            if (hint && *hint->s_name) return c;
+        }
+    }
+    return nullptr;
+}
+
+void PatcherComponent::setViewEnabled(bool enabled)
+{
+    // Cords being drawn cannot be finished on a disabled view: they go at once.
+    if (!enabled && drawingCords()) releaseCords(true);
+    disableScreen->setVisible(!enabled);
+    repaint();
+}
+
+void PatcherComponent::setFrozen(bool frozen)
+{
+    freezeScreen->setVisible(frozen);
+}
+
+bool PatcherComponent::hitTest(int x, int y)
+{
+    if (auto *holder = dynamic_cast<ViewHolderBoxComponent *>(getParentComponent()))
+        if (viewFlag("locked") && holder->takesDragScroll()) return false;
+    return juce::Component::hitTest(x, y);
+}
+
+void PatcherComponent::resized()
+{
+    if (viewport) viewport->setBounds(getLocalBounds());
+    if (content && content->getWidth() == 0) content->setSize(getWidth(), getHeight());
+    updateCanvasSize(true);
+    if (view) object_method(view, gensym("resizenotify"));
+}
+
+// No longer showing: nothing is under the mouse, and the box images are made afresh.
+void PatcherComponent::visibilityChanged()
+{
+    if (isShowing()) return;
+    setHoverPart(hoverNone, nullptr, 0);
+    rebuildImageCaches();
+}
+
+void PatcherComponent::parentHierarchyChanged()
+{
+    visibilityChanged();
+}
+
+void PatcherComponent::lookAndFeelChanged()
+{
+    if (view) object_method(view, gensym("updatelookandfeel"));
+}
+
+void PatcherComponent::focusGained(FocusChangeType)
+{
+    if (content) content->grabKeyboardFocus();
+}
+

@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* Zooming the canvas about the selection's centre, or else about the visible centre. Main
+   thread. */
+#include <cmath>
+
+#include "ui/patcherview/canvas/PatcherComponent.h"
+#include "ui/patcherview/canvas/PatcherContentComponent.h"
+#include "ui/patcherview/canvas/PatcherViewport.h"
+#include "zol_attr.h"
+
+namespace {
+
+// The centre of the selected boxes' rectangles in the view's mode; false with none.
+bool selection_centre(PatcherComponent &canvas, juce::Point<double> *centre)
+{
+    SelectedComponentSet &set = canvas.getSelectedBoxes();
+    if (set.getNumSelected() == 0) return false;
+    t_symbol *which = gensym(canvas.viewFlag("presentation") ? "presentation_rect" : "patching_rect");
+    juce::Rectangle<double> all;
+    bool any = false;
+    for (int i = 0; i < set.getNumSelected(); ++i) {
+        double r[4] = {0, 0, 0, 0};
+        if (object_attr_getdouble_array(set.getSelectedItem(i)->getObject(), which, 4, r) < 4) continue;
+        const juce::Rectangle<double> one(r[0], r[1], r[2], r[3]);
+        all = any ? all.getUnion(one) : one;
+        any = true;
+    }
+    if (any) *centre = all.getCentre();
+    return any;
+}
+
+}  // namespace
+
+bool PatcherComponent::setZoom(double zoom)
+{
+    // A zoom of zero, below or not a number would leave no inverse: refused.
+    if (!std::isfinite(zoom) || zoom <= 0.0) return false;
+    if (zoom > 0.995 && zoom < 1.005) zoom = 1.0;
+    if (std::fabs(zoom - viewTransform->getZoom()) < 0.001) return false;
+
+    juce::Point<double> anchor;
+    if (viewFlag("ismappingenabled") || !selection_centre(*this, &anchor))
+        anchor = visiblePatcherArea().getCentre();
+
+    viewTransform->setZoom(zoom);
+    viewport->setPosition(0, 0);
+    for (BoxComponent *c : boxComponents) c->updateBounds();
+    updateCanvasSize();
+    const juce::Point<int> centre = contentPixel(anchor);
+    viewport->setPosition(centre.x - viewport->getViewWidth() / 2,
+                          centre.y - viewport->getViewHeight() / 2);
+
+    for (BoxComponent *c : boxComponents) c->repaint();
+    repaint();
+    if (view) {
+        object_attr_touch(view, gensym("zoomfactor"));
+        if (zgetfn(view, gensym("commandupdate"))) object_method(view, gensym("commandupdate"));
+    }
+    return true;
+}

@@ -1,0 +1,176 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/patcherview/canvas/PatcherViewport.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "ui/patcherview/canvas/PatcherComponent.h"
+#include "zol_attr.h"
+#include "zol_object.h"
+
+namespace {
+
+uint32_t toolkit_clock()
+{
+    return juce::Time::getMillisecondCounter();
+}
+
+PatcherViewport::Clock clock_now = toolkit_clock;
+
+// The small bias sends exact halves upward whatever their sign.
+int nearest(double v)
+{
+    return static_cast<int>(std::floor(v + 1.5e-8 + 0.5));
+}
+
+juce::Colour patcher_colour(t_object *patcher, const char *name)
+{
+    double c[4] = {0, 0, 0, 1};
+    if (patcher) object_attr_getdouble_array(patcher, gensym(name), 4, c);
+    return juce::Colour::fromFloatRGBA(float(c[0]), float(c[1]), float(c[2]), float(c[3]));
+}
+
+}  // namespace
+
+ParameterMappingOverlay::ParameterMappingOverlay(PatcherComponent *c) : canvas(c)
+{
+    setInterceptsMouseClicks(false, false);
+    (void)canvas;
+}
+
+void PatcherViewport::setClock(Clock clock)
+{
+    clock_now = clock ? clock : toolkit_clock;
+}
+
+uint32_t PatcherViewport::now()
+{
+    return clock_now();
+}
+
+PatcherViewport::PatcherViewport(PatcherComponent *c) : juce::Viewport(juce::String()), canvas(c)
+{
+    setWantsKeyboardFocus(false);
+    setRepaintsOnMouseActivity(true);
+    overlay = std::make_unique<ParameterMappingOverlay>(c);
+    addAndMakeVisible(overlay.get());
+    overlay->toBack();
+}
+
+PatcherViewport::~PatcherViewport()
+{
+    setViewedComponent(nullptr, false);
+    overlay.reset();
+    stopTimer();
+}
+
+void PatcherViewport::stop()
+{
+    stopTimer();
+    endTime = 0;
+}
+
+void PatcherViewport::scrollTo(int x, int y, int durationMs)
+{
+    stop();
+    if (durationMs <= 0) {
+        setViewPosition(x, y);
+        return;
+    }
+    // 0 means idle, so an end that lands on 0 moves by one.
+    endTime = now() + static_cast<uint32_t>(durationMs);
+    if (endTime == 0) endTime = 1;
+    targetX = x;
+    targetY = y;
+    startTimer(tickMilliseconds);
+}
+
+void PatcherViewport::setPosition(int x, int y)
+{
+    if (!isAnimating()) {
+        setViewPosition(x, y);
+        return;
+    }
+    targetX = x;
+    targetY = y;
+}
+
+int PatcherViewport::positionX() const
+{
+    return isAnimating() ? targetX : getViewPositionX();
+}
+
+int PatcherViewport::positionY() const
+{
+    return isAnimating() ? targetY : getViewPositionY();
+}
+
+void PatcherViewport::clampToContent()
+{
+    if (!clampOnResize || !getViewedComponent()) return;
+    const int limitX = std::max(0, getViewedComponent()->getWidth() - getMaximumVisibleWidth());
+    const int limitY = std::max(0, getViewedComponent()->getHeight() - getMaximumVisibleHeight());
+    const int x = positionX(), y = positionY();
+    const int cx = std::clamp(x, 0, limitX), cy = std::clamp(y, 0, limitY);
+    if (cx == x && cy == y) return;
+    setPosition(cx, cy);
+}
+
+void PatcherViewport::timerCallback()
+{
+    const double steps = static_cast<double>(static_cast<int32_t>(endTime - now()) / tickMilliseconds);
+    if (steps < 1) {
+        setViewPosition(targetX, targetY);
+        stop();
+        return;
+    }
+    const int dx = nearest((targetX - getViewPositionX()) / steps);
+    const int dy = nearest((targetY - getViewPositionY()) / steps);
+    if (dx != 0 || dy != 0) {
+        setViewPosition(getViewPositionX() + dx, getViewPositionY() + dy);
+        return;
+    }
+    setViewPosition(targetX, targetY);
+    stop();
+}
+
+void PatcherViewport::mouseWheelMove(const juce::MouseEvent &e, const juce::MouseWheelDetails &wheel)
+{
+    // The toolkit viewport decides whether it can use the wheel; otherwise the parent has it.
+    juce::Viewport::mouseWheelMove(e, wheel);
+}
+
+void PatcherViewport::paint(juce::Graphics &g)
+{
+    t_object *patcher = canvas ? canvas->getPatcher() : nullptr;
+    const bool locked = canvas && canvas->viewFlag("locked");
+    g.setColour(patcher_colour(patcher, locked ? "locked_bgcolor" : "editing_bgcolor"));
+    const int w = getMaximumVisibleWidth(), h = getMaximumVisibleHeight();
+    if (getWidth() > w) g.fillRect(w, 0, getWidth() - w, getHeight());
+    if (getHeight() > h) g.fillRect(0, h, getWidth(), getHeight() - h);
+}
+
+bool PatcherViewport::keyPressed(const juce::KeyPress &key)
+{
+    t_object *settings = gensym("zol")->s_thing;
+    if (!settings || !object_attr_getlong(settings, gensym("arrowkeysscrollpatcher"))) return false;
+    return juce::Viewport::keyPressed(key);
+}
+
+void PatcherViewport::visibleAreaChanged(const juce::Rectangle<int> &)
+{
+    overlay->setBounds(0, 0, getWidth(), getHeight());
+    if (canvas && canvas->getView()) {
+        t_object *view = canvas->getView();
+        if (zgetfn(view, gensym("visiblecanvasrectnotify")))
+            object_method(view, gensym("visiblecanvasrectnotify"));
+    }
+    if (getViewedComponent()) getViewedComponent()->repaint();
+}
+
+void PatcherViewport::resized()
+{
+    juce::Viewport::resized();
+    overlay->setBounds(0, 0, getWidth(), getHeight());
+    clampToContent();
+}

@@ -1,0 +1,125 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/patcherview/canvas/SelectedComponentSet.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "patcher/document/jbox_group.h"
+#include "ui/patcherview/canvas/PatcherComponent.h"
+#include "ui/patcherview/overlays/BoxSizingComponent.h"
+#include "zol_attr.h"
+#include "zol_sysmem.h"
+
+namespace {
+
+// Cords come to the front; the view hears which selection changed; handles follow.
+void notify_selection(PatcherComponent *canvas, SelectedComponentSet &set,
+                      SelectableComponent *item)
+{
+    const bool box = item->getKind() == gensym("box");
+    if (!box) item->toFront(false);
+    if (canvas && canvas->getView())
+        object_attr_touch(canvas->getView(), gensym(box ? "selectedboxes" : "selectedlines"));
+    set.refreshSizingHandles(item);
+    if (canvas) canvas->selectionChanged(set, item->getKind());
+}
+
+}  // namespace
+
+void SelectedComponentSet::itemSelected(SelectableComponent *item)
+{
+    if (!item->isSelectable()) {
+        deselect(item);
+        return;
+    }
+    item->getProperties().set("selected", true);
+    item->selectionChanged(true);
+    item->repaint();
+    notify_selection(canvas, *this, item);
+}
+
+void SelectedComponentSet::itemDeselected(SelectableComponent *item)
+{
+    item->getProperties().set("selected", false);
+    item->selectionChanged(false);
+    item->repaint();
+    notify_selection(canvas, *this, item);
+}
+
+void SelectedComponentSet::setSelection(const std::vector<SelectableComponent *> &list)
+{
+    const std::unordered_set<SelectableComponent *> wanted(list.begin(), list.end());
+    for (int i = 0; i < getNumSelected();) {
+        SelectableComponent *item = getSelectedItem(i);
+        if (!wanted.count(item))
+            deselect(item);
+        else
+            ++i;
+    }
+    // Adding a member already there does nothing (and tells nobody).
+    for (SelectableComponent *item : list) addToSelection(item);
+}
+
+long SelectedComponentSet::getSelectedObjects(long *count, t_atom **atoms) const
+{
+    if (!count || !atoms) return -1;
+    const long n = getNumSelected();
+    if (*count == 0) {
+        *atoms = reinterpret_cast<t_atom *>(sysmem_newptr(static_cast<t_ptr_size>(n > 0 ? n : 1) *
+                                                     sizeof(t_atom)));
+        if (!*atoms) return -1;
+        *count = n;
+    } else if (*count < n || !*atoms) {
+        return -1;
+    }
+    for (long i = 0; i < n; ++i) atom_setobj(*atoms + i, getSelectedItem(int(i))->getObject());
+    return 0;
+}
+
+void SelectedComponentSet::refreshAll()
+{
+    if (canvas && canvas->viewFlag("locked")) {
+        deselectAll();
+        return;
+    }
+    if (canvas && canvas->viewFlag("presentation"))
+        for (int i = getNumSelected(); --i >= 0;) {
+            SelectableComponent *item = getSelectedItem(i);
+            if (item->getKind() != gensym("box") ||
+                !object_attr_getlong(item->getObject(), gensym("presentation")))
+                deselect(item);
+        }
+    for (int i = getNumSelected(); --i >= 0;) refreshSizingHandles(getSelectedItem(i));
+}
+
+// A refresh replaces a box's handles, so that they never stack.
+void SelectedComponentSet::refreshSizingHandles(SelectableComponent *item)
+{
+    auto *box = dynamic_cast<BoxComponent *>(item);
+    if (!box || !canvas) return;
+    canvas->removeSizingHandles(box);
+    t_object *object = box->getObject();
+    t_atom_long members = 0;
+    t_object **group = nullptr;
+    const bool grouped = jbox_getboxgroup(object, &members, &group) == ZOL_ERR_NONE;
+    if (group) sysmem_freeptr(group);
+    if (!box->isSelected() || canvas->getScalingOverlay() ||
+        (grouped && canvas->singlyClickedGroupMember != box))
+        return;
+    const auto handles = sizing_rules::handlesFor(
+        canvas->viewFlag("presentation"), object_attr_getlong(object, gensym("growy")) != 0,
+        object_attr_getlong(object, gensym("growboth")) != 0);
+    for (const auto &[behaviour, position] : handles)
+        canvas->addSizingHandle(box, behaviour, position);
+}
+
+std::vector<t_atom> SelectedComponentSet::objectAtoms() const
+{
+    std::vector<t_atom> atoms;
+    for (SelectableComponent *s : getItemArray()) {
+        t_atom a;
+        atom_setobj(&a, s->getObject());
+        atoms.push_back(a);
+    }
+    return atoms;
+}

@@ -1,0 +1,151 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/patcherview/cord/CordComponent.h"
+
+#include "kernel/object/liveobject.h"
+#include "ui/patcherview/canvas/PatcherComponent.h"
+#include "ui/patcherview/cord/CordHandleComponent.h"
+#include "ui/patcherview/cord/CordBadgeComponent.h"
+#include "zol_attr.h"
+#include "zol_sysmem.h"
+
+CordComponent::CordComponent(PatcherComponent *c, t_object *cordObject)
+    : SelectableComponent(c->transform()), canvas(c), cord(cordObject)
+{
+    getProperties().set("PatchlineComponent", true);
+    getProperties().set("selected", false);
+    setInterceptsMouseClicks(false, false);
+    updateBadge();
+}
+
+CordComponent::~CordComponent()
+{
+    if (canvas->draggedHandle && canvas->draggedHandle->getCord() == this)
+        canvas->draggedHandle = nullptr;
+    handles.clear();
+    watchpointDisplay.reset();
+    animation.reset();
+    badge.reset();
+    removeAllChangeListeners();
+}
+
+t_symbol *CordComponent::getKind() const
+{
+    return gensym("patchline");
+}
+
+juce::Rectangle<double> CordComponent::canvasBounds() const
+{
+    double r[4] = {0, 0, 0, 0};
+    if (cord && liveobject_check(cord)) object_method(cord, gensym("getbounds"), r);
+    return {r[0], r[1], r[2], r[3]};
+}
+
+juce::Rectangle<int> CordComponent::targetBounds() const
+{
+    const juce::Rectangle<double> r = canvasBounds();
+    const juce::Point<int> from = viewTransform()->mapToComponent(r.getTopLeft(), getParentComponent());
+    const juce::Point<int> to = viewTransform()->mapToComponent(r.getBottomRight(), getParentComponent());
+    return juce::Rectangle<int>(from, to);
+}
+
+std::vector<juce::Point<double>> CordComponent::allPoints() const
+{
+    std::vector<juce::Point<double>> points;
+    if (!cord || !liveobject_check(cord)) return points;
+    int32_t ac = 0;
+    t_atom *av = nullptr;
+    if (object_attr_getvalueof(cord, gensym("allpoints"), &ac, &av) != ZOL_ERR_NONE) return points;
+    for (long i = 0; i + 1 < ac; i += 2)
+        points.push_back({atom_getfloat(av + i), atom_getfloat(av + i + 1)});
+    if (av) sysmem_freeptr(av);
+    return points;
+}
+
+void CordComponent::resized()
+{
+    for (auto &h : handles)
+        if (h->isVisible() && h->isShowing()) h->moveToTarget();
+}
+
+void CordComponent::setHighlighted(bool on)
+{
+    highlighted = on ? 1 : 0;
+    updateBadge();
+    repaint();
+}
+
+void CordComponent::updateBadge()
+{
+    const bool marked = cord && liveobject_check(cord) &&
+                        (object_attr_getobj(cord, gensym("wiretap")) ||
+                         object_attr_getlong(cord, gensym("disabled")));
+    if (!marked) {
+        badge.reset();
+        return;
+    }
+    if (!badge) {
+        badge = std::make_unique<CordBadgeComponent>(this);
+        canvas->badgeLayer->addAndMakeVisible(badge.get());
+    }
+    static_cast<CordBadgeComponent *>(badge.get())->moveToTarget();
+    badge->repaint();
+}
+
+void CordComponent::longestSegment(double *x1, double *y1, double *x2, double *y2) const
+{
+    *x1 = *y1 = *x2 = *y2 = 0.0;
+    const auto points = allPoints();
+    double longest = 0.0;
+    for (size_t i = 1; i < points.size(); ++i) {
+        const double d = points[i - 1].getDistanceSquaredFrom(points[i]);
+        if (d > longest) {
+            longest = d;
+            *x1 = points[i - 1].x;
+            *y1 = points[i - 1].y;
+            *x2 = points[i].x;
+            *y2 = points[i].y;
+        }
+    }
+}
+
+void CordComponent::showEndNumbers(bool on)
+{
+    if (!cord || !liveobject_check(cord)) return;
+    const struct {
+        const char *box, *number;
+        bool outlet;
+    } ends[] = {{"box1", "outletnum", true}, {"box2", "inletnum", false}};
+    for (const auto &end : ends) {
+        BoxComponent *c = canvas->findBoxComponent(static_cast<t_object *>(object_attr_getobj(cord, gensym(end.box))));
+        if (!c) continue;
+        c->setHighlightedLet(end.outlet,
+                             on ? object_attr_getlong(cord, gensym(end.number)) : -1);
+        c->repaint();
+    }
+}
+
+void CordComponent::reposition()
+{
+    setBounds(targetBounds());
+    repaint();
+    updateBadge();
+    sendChangeMessage();
+}
+
+void CordComponent::moveHandleTo(CordHandleComponent *handle)
+{
+    if (!handle) return;
+    CordComponent *from = handle->getCord();
+    if (from == this) return;
+    std::unique_ptr<CordHandleComponent> held;
+    if (from)
+        for (auto it = from->handles.begin(); it != from->handles.end(); ++it)
+            if (it->get() == handle) {
+                held = std::move(*it);
+                from->handles.erase(it);
+                break;
+            }
+    handle->setCord(this);
+    handles.push_back(held ? std::move(held) : std::unique_ptr<CordHandleComponent>(handle));
+    handle->moveToTarget();
+}

@@ -1,0 +1,92 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/patcherview/overlays/TingeComponent.h"
+
+#include <algorithm>
+
+#include "ui/patcherview/canvas/PatcherComponent.h"
+#include "zol_jpopupmenu.h"
+
+TingeComponent::TingeComponent(PatcherComponent *c, juce::Rectangle<double> a)
+    : ZoomableComponent(c->transform()), canvas(c), area(a)
+{
+    setInterceptsMouseClicks(false, false);
+}
+
+void TingeComponent::moveToTarget()
+{
+    const auto r = getCanvasBounds();
+    setBounds(juce::Rectangle<int>(canvas->mapFromPatcher(r.getTopLeft()),
+                                   canvas->mapFromPatcher(r.getBottomRight())));
+}
+
+void TingeComponent::show(bool persistent)
+{
+    canvas->decorationLayer->addAndMakeVisible(this);
+    moveToTarget();
+    fading = false;
+    opacity = 0.5;
+    uint32_t argb = 0;
+    jcolor_getcolor_argb(gensym("patcher_tinge_object"), &argb);
+    colour = juce::Colour(argb);
+    if (!persistent) startTimer(1000);
+}
+
+void TingeComponent::fadeOut()
+{
+    fading = true;
+    startTimer(100);
+}
+
+void TingeComponent::timerCallback()
+{
+    if (!fading) {
+        startTimer(100);
+        fading = true;
+    }
+    repaint();
+    if (opacity > 0.05) {
+        opacity -= 0.05;
+        return;
+    }
+    delete this;
+}
+
+void TingeComponent::paintZoomed(juce::Graphics &g, const juce::AffineTransform &)
+{
+    const double zoom = viewTransform() ? viewTransform()->getZoom() : 1.0;
+    const double alpha = std::clamp(opacity, 0.0, 1.0) * 255.996;
+    g.setColour(colour.withAlpha(juce::uint8(alpha)));
+    g.fillRoundedRectangle(getLocalBounds().toFloat(), float(9.0 * zoom));
+}
+
+TingeComponent *PatcherComponent::addTinge(juce::Rectangle<double> rect, bool scroll,
+                                           bool animate, bool keep)
+{
+    if (scroll && viewport && viewport->isVerticalScrollBarShown() &&
+        viewport->isHorizontalScrollBarShown())
+        scrollRectToVisible(rect, animate);
+    auto *tinge = new TingeComponent(this, rect);
+    tinge->show(keep);
+    if (!keep) return nullptr;
+    tinges.push_back(tinge);
+    return tinge;
+}
+
+void PatcherComponent::fadeTinge(TingeComponent *tinge, double time)
+{
+    auto it = std::find(tinges.begin(), tinges.end(), tinge);
+    if (it == tinges.end()) return;
+    tinges.erase(it);
+    if (time < 0)
+        delete tinge;
+    else
+        tinge->fadeOut();
+}
+
+void PatcherComponent::deleteTinges()
+{
+    tinges.clear();
+    if (!decorationLayer) return;
+    for (int i = decorationLayer->getNumChildComponents(); --i >= 0;)
+        if (auto *t = dynamic_cast<TingeComponent *>(decorationLayer->getChildComponent(i))) delete t;
+}

@@ -1,0 +1,197 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* Key routing of the in-box text editor and the insertion of typed text as keys. Any step may
+   end the edit and so delete this editor: each checks a weak reference before it goes on. */
+#include "ui/patcherview/textedit/TextfieldTextEditor.h"
+
+#include "ui/patcherview/textedit/AutoCompletionComponent.h"
+#include "ui/patcherview/canvas/PatcherComponent.h"
+#include "ui/patcherview/textedit/TextfieldComponent.h"
+#include "zol_attr.h"
+#include "zol_eventcontext.h"
+#include "zol_jbox.h"
+#include "zol_patcher.h"
+#include "zol_prefs.h"
+
+namespace {
+
+namespace TextfieldTextEditor_local {
+bool plain(const juce::ModifierKeys &m)
+{
+    return !m.isShiftDown() && !m.isCtrlDown() && !m.isAltDown();
+}
+}  // namespace TextfieldTextEditor_local
+
+bool field_flag(TextfieldComponent *f, const char *name)
+{
+    t_object *field = f->getTextfield();
+    return field && object_attr_getlong(field, gensym(name)) != 0;
+}
+
+}  // namespace
+
+TextfieldTextEditor::TextfieldTextEditor(BoxComponent *b, TextfieldComponent *f)
+    : box(b), field(f)
+{
+}
+
+void TextfieldTextEditor::noteChanges()
+{
+    const bool empty = getHighlightedRegion().isEmpty();
+    juce::Component::SafePointer<TextfieldTextEditor> alive(this);
+    if (empty != selectionWasEmpty) {
+        selectionWasEmpty = empty;
+        field->selectionEmptinessChanged();
+    }
+    if (!alive) return;
+    const juce::String now = getText();
+    if (now != lastText) {
+        lastText = now;
+        field->textEdited(this);
+    }
+}
+
+bool TextfieldTextEditor::keyPressed(const juce::KeyPress &pressed)
+{
+    juce::Component::SafePointer<TextfieldTextEditor> alive(this);
+    const bool answer = routeKey(pressed);
+    if (alive) noteChanges();
+    return answer;
+}
+
+bool TextfieldTextEditor::routeKey(const juce::KeyPress &pressed)
+{
+    juce::Component::SafePointer<TextfieldTextEditor> alive(this);
+    juce::KeyPress key = pressed;
+    AutoCompletionComponent *popup = field->getCompletionPopup();
+    const bool bare = TextfieldTextEditor_local::plain(key.getModifiers());
+    if (popup && bare && key.getKeyCode() == juce::KeyPress::spaceKey &&
+        key.getTextCharacter() == ' ' && popup->isActive() && popup->isShowing()) {
+        popup->collapseSelection();
+        // The taken completion goes into the text, as typing, and the space lands after it.
+        const juce::String taken = popup->getCompletedText();
+        if (taken.isNotEmpty() && taken != getText()) {
+            setText(taken, false);
+            moveCaretToEnd();
+            noteChanges();
+            if (!alive) return true;
+        }
+    }
+    const int code = key.getKeyCode();
+    if (popup && popup->isShowing() &&
+        (code == juce::KeyPress::upKey || code == juce::KeyPress::downKey ||
+         code == juce::KeyPress::tabKey)) {
+        popup->keyPressed(key);
+        return true;
+    }
+    if (!box->filterKey(key) || !alive) return true;
+    bool wantsReturn = field_flag(field, "wantsreturn");
+    const bool wantsTab = field_flag(field, "wantstab");
+    const bool isReturn = key.getKeyCode() == juce::KeyPress::returnKey;
+    if (isReturn && key.getModifiers().isShiftDown() && !key.getModifiers().isCtrlDown() &&
+        !key.getModifiers().isAltDown()) {
+        key = juce::KeyPress(juce::KeyPress::returnKey, juce::ModifierKeys(), key.getTextCharacter());
+        if (object_classname(box->getObject()) != gensym("newobj")) wantsReturn = !wantsReturn;
+    }
+    const bool plainReturn = isReturn && TextfieldTextEditor_local::plain(key.getModifiers());
+    const bool plainTab = key.getKeyCode() == juce::KeyPress::tabKey &&
+                          TextfieldTextEditor_local::plain(key.getModifiers());
+    if (!(plainReturn && !wantsReturn) && !(plainTab && !wantsTab)) {
+        ++nestingCount;
+        const bool took = juce::TextEditor::keyPressed(key);
+        if (!alive) return took;
+        --nestingCount;
+        if (!plainTab) box->handOverTyping(key);
+        return took;
+    }
+    return endOnKey(pressed, plainReturn);
+}
+
+bool TextfieldTextEditor::endOnKey(const juce::KeyPress &asPressed, bool plainReturn)
+{
+    PatcherComponent *canvas = box->getCanvas();
+    t_object *object = box->getObject();
+    t_symbol *cls = object_classname(object);
+    const bool textBox = cls == gensym("newobj") || cls == gensym("message") ||
+                         cls == gensym("comment");
+    if (canvas->viewFlag("locked") || !textBox) {
+        box->endEditingText();
+        return true;
+    }
+    juce::Component::SafePointer<PatcherComponent> canvasAlive(canvas);
+    t_object *patcher = canvas->getPatcher();
+    // Kept by id: the commit may replace the box's object, and its box with it.
+    t_symbol *id = object_attr_getsym(object, gensym("id"));
+    // Read before the edit ends: the editor holding the focus goes with it, and the toolkit
+    // hands the focus to nobody.
+    juce::Component *focused = juce::Component::getCurrentlyFocusedComponent();
+    const bool focusInside = focused && focused != canvas && canvas->isParentOf(focused);
+    box->endEditingText();  // this editor is gone from here on
+    if (!canvasAlive) return true;
+    t_object *after = id && *id->s_name ? jpatcher_getboxfromid(patcher, id) : nullptr;
+    // A box the commit made has no component yet, whichever key ended the edit.
+    if (after && !canvas->findBoxComponent(after)) canvas->addBoxComponent(after);
+    if (plainReturn && after) {
+        t_atom a;
+        atom_setobj(&a, after);
+        canvas->setBoxSelection(1, &a);
+    }
+    if (preferences_getlong("patchingmechanics") && !canvas->viewFlag("presentation") &&
+        cls == gensym("newobj") && asPressed.getModifiers().isShiftDown()) {
+        canvas->keyPressed(PatcherComponent::keyEventOf(
+            juce::KeyPress('N', juce::ModifierKeys::shiftModifier, 'N')));
+        return true;
+    }
+    if (focusInside && !canvas->hasKeyboardFocus(false)) canvas->grabFocus();
+    return true;
+}
+
+void TextfieldTextEditor::insertTextAtCaret(const juce::String &text)
+{
+    const t_eventcontext *context = eventcontext_get();
+    const bool keyboard = context && context->kind == ZOL_EVENT_UI &&
+                          context->variant == ZOL_EVENT_VARIANT_KEYBOARD;
+    // An empty insertion is a deletion (a cut): there are no keys to turn it into.
+    if (nestingCount == 0 && keyboard && text.isNotEmpty()) {
+        juce::Component::SafePointer<TextfieldTextEditor> alive(this);
+        for (const juce::juce_wchar c : text) {
+            int code = c == '\t' ? 9 : c == ' ' ? 32 : (c == '\n' || c == '\r') ? 13
+                                                   : int(juce::CharacterFunctions::toUpperCase(c));
+            keyPressed(juce::KeyPress(code, juce::ModifierKeys(), c));
+            if (!alive) return;
+        }
+        return;
+    }
+    ++nestingCount;
+    juce::TextEditor::insertTextAtCaret(text);
+    --nestingCount;
+    // Outside our own key handling (a paste from a menu) nothing else notes the change, and
+    // the commit would drop it.
+    if (nestingCount == 0) noteChanges();
+}
+
+void TextfieldTextEditor::mouseDown(const juce::MouseEvent &e)
+{
+    juce::TextEditor::mouseDown(e);
+    noteChanges();
+}
+
+void TextfieldTextEditor::mouseDrag(const juce::MouseEvent &e)
+{
+    juce::TextEditor::mouseDrag(e);
+    noteChanges();
+}
+
+void TextfieldTextEditor::mouseUp(const juce::MouseEvent &e)
+{
+    juce::Component::SafePointer<TextfieldTextEditor> alive(this);
+    juce::TextEditor::mouseUp(e);
+    if (alive) noteChanges();
+}
+
+void TextfieldTextEditor::focusLost(FocusChangeType cause)
+{
+    juce::TextEditor::focusLost(cause);
+    // Losing the focus ends the edit at once; the toolkit's own notice comes later and finds
+    // no editor.
+    field->textEditorFocusLost(*this);
+}

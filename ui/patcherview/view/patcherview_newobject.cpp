@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* A new object box at a point of a patcher view: the text edit under way ends first (its text
+   is entered), the edit controller makes an empty object box there as one undoable step, and
+   the new box's text opens for typing. The box is described in attribute arguments
+   ("@patching_position x y ..."), read into its dictionary as a box's own arguments are. Main
+   thread. */
+#include "ui/patcherview/view/patcherview_newobject.h"
+
+#include "ui/patcherview/canvas/PatcherComponent.h"
+#include "ui/patcherview/canvas/canvas_mouse_rules.h"
+#include "ui/patcherview/view/patcherview_object.h"
+#include "zol_attr.h"
+#include "zol_dictionary.h"
+#include "zol_jdisplay.h"
+#include "zol_patcher.h"
+#include "zol_patcheraccess.h"
+#include "zol_prefs.h"
+#include "zol_sysmem.h"
+
+namespace {
+
+// The box's dictionary from its attribute arguments; null when none can be had.
+t_dictionary *box_dictionary(const juce::String &text)
+{
+    int32_t ac = 0;
+    t_atom *av = nullptr;
+    if (atom_setparse(&ac, &av, text.toRawUTF8()) != ZOL_ERR_NONE || ac <= 0) {
+        sysmem_freeptr(av);
+        return nullptr;
+    }
+    t_dictionary *d = dictionary_new();
+    if (d) attr_args_dictionary(d, static_cast<int16_t>(ac), av);
+    sysmem_freeptr(av);
+    return d;
+}
+
+}  // namespace
+
+t_object *patcherview_newobjectatpoint(t_object *view, double x, double y) noexcept
+{
+    PatcherView *v = patcherview_cast(view);
+    if (!v || !v->patcher) return nullptr;
+    if (v->canvas) v->canvas->finishBoxEditing();
+    t_object *controller = jpatcher_get_controller(v->patcher);
+    if (!controller) return nullptr;
+    t_dictionary *d = box_dictionary(canvas_mouse_rules::newObjectText({x, y}));
+    if (!d) return nullptr;
+    const long flags = canvas_mouse_rules::newObjectFlags(
+        preferences_getlong("patchingmechanics") != 0,
+        object_attr_getlong(view, gensym("presentation")) != 0, jkeyboard_getcurrentmodifiers());
+    t_object *box = jpatchercontroller_createobject(controller, d, flags);
+    object_free(d);
+    // "insertboxtext" takes machine words, the box and its text.
+    static char empty[] = "";
+    if (box) object_method(view, gensym("insertboxtext"), box, empty);
+    return box;
+}
+
+// The canvas makes its double-click box here unless a test put another maker in place.
+static t_object *makeAt(t_object *view, double x, double y)
+{
+    return patcherview_newobjectatpoint(view, x, y);
+}
+
+PatcherComponent::NewObjectAt PatcherComponent::newObjectAt = makeAt;
