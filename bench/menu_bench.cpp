@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "support/bench_target.h"
 #include "ui/windows/accelerators_internal.h"
 #include "ui/windows/menu_internal.h"

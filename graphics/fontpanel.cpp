@@ -9,7 +9,7 @@
 
 #include "graphics/fontpanel_state.h"
 #include "graphics/fontpanel_window.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
 #include "zol_jfont.h"

@@ -9,7 +9,7 @@
 #include "graphics/jfill_internal.h"
 #include "graphics/mgraphics_internal.h"
 #include "graphics/sketch_image_internal.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "zol_attr.h"
 #include "zol_jbox.h"
 #include "zol_patcheraccess.h"

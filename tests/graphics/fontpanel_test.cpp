@@ -15,7 +15,7 @@
 #include "graphics/fontpanel_internal.h"
 #include "graphics/fontpanel_state.h"
 #include "graphics/fontpanel_window.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "support/test_class.h"
 #include "zol_atom.h"
 #include "zol_attr.h"

@@ -14,7 +14,7 @@
 
 #include "desktop_names.h"
 #include "graphics/jdesktopui_internal.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "support/test_class.h"
 #include "zol_jdesktopui.h"
 #include "zol_jgraphics.h"

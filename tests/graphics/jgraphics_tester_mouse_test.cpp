@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "graphics/cursor_view.h"
-#include "kernel/files/pathlist_internal.h"
+#include "kernel/files/search/pathlist_internal.h"
 #include "kernel/sched/queue_internal.h"
 #include "support/temp_folder.h"
 #include "zol_jdisplay.h"

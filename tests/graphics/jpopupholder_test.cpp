@@ -16,7 +16,7 @@
 
 #include "desktop_names.h"
 #include "graphics/jpopupholder_internal.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "support/test_class.h"
 #include "zol_atom.h"
 #include "zol_attr.h"

@@ -10,7 +10,7 @@
 
 #include <cstdio>
 
-#include "kernel/object/liveobject.h"
+#include "kernel/object/objects/liveobject.h"
 #include "ui/windows/ZolTopLevelWindow.h"
 #include "ui/windows/windowpatcher.h"
 #include "zol_attr.h"

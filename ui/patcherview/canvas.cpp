@@ -13,10 +13,10 @@
 
 #include <algorithm>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "ui/patcherview/canvas_content.h"
 #include "ui/patcherview/probe.h"
-#include "kernel/object/liveobject.h"
+#include "kernel/object/objects/liveobject.h"
 #include "ui/patcherview/patcher_lookandfeel.h"
 #include "ui/patcherview/patcher_viewport.h"
 #include "zol_attr.h"

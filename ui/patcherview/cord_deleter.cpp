@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/patcherview/cord_deleter.h"
 
-#include "kernel/object/liveobject.h"
+#include "kernel/object/objects/liveobject.h"
 #include "ui/patcherview/canvas.h"
 
 PatchlineDeleterComponent::PatchlineDeleterComponent(PatcherComponent *c, CordComponent *cordComponent,

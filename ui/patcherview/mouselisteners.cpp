@@ -4,8 +4,8 @@
 #include <cmath>
 #include <memory>
 
-#include "kernel/object/liveobject.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/classes/method_cast.h"
 #include "ui/patcherview/canvas.h"
 #include "ui/patcherview/canvas_content.h"
 #include "ui/patcherview/patcherview_object.h"

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/patcherview/movementwatcher.h"
 
-#include "kernel/object/liveobject.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/classes/method_cast.h"
 #include "ui/patcherview/canvas.h"
 #include "ui/patcherview/canvas_items.h"
 #include "zol_jbox.h"

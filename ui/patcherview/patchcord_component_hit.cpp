@@ -3,7 +3,7 @@
    touches its bounds without covering them. */
 #include <cmath>
 
-#include "kernel/object/liveobject.h"
+#include "kernel/object/objects/liveobject.h"
 #include "ui/patcherview/canvas.h"
 #include "ui/patcherview/patchcord_component.h"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "graphics/jgraphics_toolkit.h"
-#include "kernel/object/liveobject.h"
+#include "kernel/object/objects/liveobject.h"
 #include "ui/patcherview/canvas.h"
 #include "ui/patcherview/patchcord_component.h"
 #include "zol_patcherview.h"

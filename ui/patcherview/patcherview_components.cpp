@@ -7,7 +7,7 @@
    answer is asked for. Main thread. */
 #include <array>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "ui/patcherview/canvas.h"
 #include "ui/patcherview/canvas_content.h"
 #include "ui/patcherview/patcherview_object.h"

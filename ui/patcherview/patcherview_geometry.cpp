@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "ui/patcherview/canvas.h"
 #include "ui/patcherview/canvas_content.h"
 #include "ui/patcherview/patcher_viewport.h"

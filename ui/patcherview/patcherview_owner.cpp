@@ -5,7 +5,7 @@
    "activeview" names the view. Main thread. */
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "ui/patcherview/canvas.h"
 #include "ui/patcherview/patcherview_object.h"
 #include "ui/windows/patcherframe.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "graphics/jgraphics_toolkit.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "ui/patcherview/canvas.h"
 #include "ui/patcherview/patcher_viewport.h"
 #include "ui/patcherview/patcherview_object.h"

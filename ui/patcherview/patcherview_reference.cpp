@@ -7,7 +7,7 @@
    page), else its class name. Main thread. */
 #include <cstdio>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "ui/patcherview/canvas.h"
 #include "ui/patcherview/canvas_items.h"
 #include "ui/windows/command_internal.h"

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The event probe: the last message a cord passed, in a bubble at the pointer. */
-#include "kernel/object/liveobject.h"
+#include "kernel/object/objects/liveobject.h"
 #include "ui/patcherview/canvas.h"
 #include "ui/patcherview/patchcord_component.h"
 #include "ui/patcherview/probe.h"

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "graphics/jgraphics_toolkit.h"
-#include "kernel/object/liveobject.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/classes/method_cast.h"
 #include "ui/patcherview/canvas.h"
 #include "ui/patcherview/patchcord_component.h"
 #include "ui/patcherview/probe.h"

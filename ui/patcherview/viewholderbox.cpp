@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "ui/patcherview/canvas.h"
 #include "ui/patcherview/textfieldcomponent.h"
 #include "zol_attr.h"

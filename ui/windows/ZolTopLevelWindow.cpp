@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "kernel/object/liveobject.h"
+#include "kernel/object/objects/liveobject.h"
 #include "ui/windows/jwind_internal.h"
 #include "ui/windows/menubar_internal.h"
 #include "ui/windows/nativeglue_internal.h"

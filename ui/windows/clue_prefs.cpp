@@ -5,7 +5,7 @@
 #include "ui/windows/clue_internal.h"
 #include "ui/windows/clue_state.h"
 #include "ui/windows/clue_window.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "zol_jcolor.h"
 #include "zol_prefs.h"
 

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "kernel/object/liveobject.h"
+#include "kernel/object/objects/liveobject.h"
 #include "ui/windows/ZolTopLevelWindow.h"
 #include "ui/windows/menupopup_internal.h"
 #include "ui/windows/menustate_internal.h"

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <new>
 
-#include "kernel/object/liveobject.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/classes/method_cast.h"
 #include "ui/windows/accelerators_internal.h"
 #include "ui/windows/menubar_script.h"
 #include "ui/windows/menubarobject_internal.h"

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "kernel/object/liveobject.h"
+#include "kernel/object/objects/liveobject.h"
 #include "ui/windows/ZolTopLevelWindow.h"
 #include "ui/windows/clue_internal.h"
 #include "ui/windows/command_internal.h"

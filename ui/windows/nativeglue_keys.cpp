@@ -6,7 +6,7 @@
    without glue, the key goes where the toolkit sends it. Main thread. */
 #include <cctype>
 
-#include "kernel/object/liveobject.h"
+#include "kernel/object/objects/liveobject.h"
 #include "ui/windows/ZolTopLevelWindow.h"
 #include "ui/windows/accelerators_internal.h"
 #include "ui/windows/nativeglue_internal.h"

@@ -4,7 +4,7 @@
    remembers and the painting of the tab area. Main thread. */
 #include "ui/windows/patchertab.h"
 
-#include "kernel/object/liveobject.h"
+#include "kernel/object/objects/liveobject.h"
 #include "patcher/document/jpatcher_tabs.h"
 #include "ui/patcherview/patcherview_object.h"
 #include "ui/widgets/ZolLookAndFeel.h"

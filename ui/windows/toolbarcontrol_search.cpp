@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "ui/windows/toolbardefs_internal.h"
 #include "ui/windows/toolbarcontrol_kinds.h"
 #include "zol_atom.h"

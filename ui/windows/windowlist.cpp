@@ -6,8 +6,8 @@
    Main thread. */
 #include "ui/windows/windowlist_internal.h"
 
-#include "kernel/object/liveobject.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/classes/method_cast.h"
 #include "ui/windows/ZolTopLevelWindow.h"
 #include "ui/windows/jwind_internal.h"
 #include "ui/windows/windowmenuindex_internal.h"

@@ -4,7 +4,7 @@
    objects. Main thread. */
 #include "ui/windows/windowmenuindex_internal.h"
 
-#include "kernel/object/liveobject.h"
+#include "kernel/object/objects/liveobject.h"
 #include "ui/windows/menu_internal.h"
 #include "zol_atom.h"
 

@@ -4,7 +4,7 @@
 
 #include "canvas_fixture.h"
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "ui/patcherview/autocompletion.h"
 #include "ui/patcherview/canvas_items.h"
 #include "ui/widgets/markup.h"

@@ -2,7 +2,7 @@
 // Box listeners of a patcher hear the mouse over its boxes through a window, at box-local points.
 #include "canvas_fixture.h"
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "ui/patcherview/boxcomponent_mouselistener.h"
 #include "ui/patcherview/canvas_items.h"
 #include "ui/patcherview/patcherview_object.h"

@@ -2,7 +2,7 @@
 // The screen-rect watcher of a box: made only for objects that ask, told of moves and visibility.
 #include "canvas_fixture.h"
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "support/console_capture.h"
 #include "ui/patcherview/canvas_items.h"
 #include "ui/patcherview/movementwatcher.h"

@@ -3,7 +3,7 @@
 #include "canvas_fixture.h"
 #include "cord_double.h"
 
-#include "kernel/object/liveobject.h"
+#include "kernel/object/objects/liveobject.h"
 #include "ui/patcherview/cord_deleter.h"
 #include "ui/patcherview/cord_handles.h"
 #include "ui/patcherview/patcherview_object.h"

@@ -10,7 +10,7 @@
 #include <map>
 #include <string>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "support/test_class.h"
 #include "ui/windows/magnifier.h"
 #include "zol_atom.h"
