@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "binbuf_support.h"
-#include "counted_object.h"
+#include "kernel/data/binbuf_support.h"
+#include "kernel/data/counted_object.h"
 #include "support/console_capture.h"
 #include "zol_string.h"
 #include "zol_sysmem.h"

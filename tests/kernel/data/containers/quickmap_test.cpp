@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "counted_object.h"
+#include "kernel/data/counted_object.h"
 
 namespace {
 namespace quickmap_test {

@@ -6,12 +6,12 @@
 #include <cstring>
 #include <string>
 
-#include "dict_support.h"
+#include "kernel/data/dict_support.h"
 #include "support/console_capture.h"
+#include "support/false_restrict.h"
 #include "zol_compression.h"
 #include "zol_dictobj.h"
 #include "zol_sysmem.h"
-#include "support/false_restrict.h"
 
 namespace {
 namespace dictobj_syntax_test {

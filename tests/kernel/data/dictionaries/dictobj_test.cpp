@@ -8,7 +8,7 @@
 
 #include <cstring>
 
-#include "dict_support.h"
+#include "kernel/data/dict_support.h"
 #include "kernel/object/objects/liveobject.h"
 #include "support/console_capture.h"
 #include "zol_dictobj.h"

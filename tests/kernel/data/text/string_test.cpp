@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "binbuf_support.h"
+#include "kernel/data/binbuf_support.h"
 #include "kernel/data/text/string_internal.h"
 #include "zol_atom.h"
 #include "zol_sysmem.h"

@@ -12,7 +12,7 @@
 
 #include "kernel/files/paths/path_internal.h"
 #include "kernel/files/search/pathinit_internal.h"
-#include "kernel/files/path_sync_recorder.h"
+#include "kernel/files/search/path_sync_recorder.h"
 #include "kernel/files/search/pathlist_internal.h"
 #include "kernel/files/paths/specialfolders_internal.h"
 #include "kernel/object/classes/method_cast.h"

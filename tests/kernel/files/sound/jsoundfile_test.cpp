@@ -20,7 +20,7 @@
 #include "kernel/files/sound/audioformat_writer.h"
 #include "kernel/files/folder_fixtures.h"
 #include "kernel/files/sound/jsoundfile_internal.h"
-#include "kernel/files/sound_bytes.h"
+#include "kernel/files/sound/sound_bytes.h"
 #include "support/console_capture.h"
 #include "zol_atom.h"
 #include "zol_attr.h"

@@ -10,7 +10,7 @@
 
 #include "kernel/files/types/fileformat_internal.h"
 #include "kernel/files/folder_fixtures.h"
-#include "kernel/files/sound_bytes.h"
+#include "kernel/files/sound/sound_bytes.h"
 #include "support/console_capture.h"
 #include "zol_sndfile.h"
 #include "zol_sysmem.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "attr_support.h"
+#include "kernel/object/attr_support.h"
 #include "support/console_capture.h"
 #include "zol_binbuf.h"
 

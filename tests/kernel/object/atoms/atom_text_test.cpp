@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "attr_support.h"
+#include "kernel/object/attr_support.h"
 
 namespace {
 namespace atom_text_test {

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <thread>
 
-#include "attr_support.h"
+#include "kernel/object/attr_support.h"
 #include "support/console_capture.h"
 #include "support/queue_fixture.h"
 #include "zol_binbuf.h"

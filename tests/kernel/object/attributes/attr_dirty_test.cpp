@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "attr_support.h"
+#include "kernel/object/attr_support.h"
 #include "kernel/object/attributes/attr_dirty_internal.h"
 #include "support/temp_folder.h"
 #include "zol_dictionary.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "attr_support.h"
+#include "kernel/object/attr_support.h"
 #include "kernel/object/classes/class_internal.h"
 #include "support/console_capture.h"
 #include "support/test_class.h"

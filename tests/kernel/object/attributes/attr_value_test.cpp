@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-#include "attr_support.h"
+#include "kernel/object/attr_support.h"
 #include "support/console_capture.h"
 #include "zol_post.h"
 

@@ -5,7 +5,7 @@
 
 #include <thread>
 
-#include "kernel/object/inout_fixture.h"
+#include "kernel/object/messages/inout_fixture.h"
 #include "zol_systhread.h"
 #include "kernel/sched/scheduler_internal.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/prefs/eventprobing_internal.h"
-#include "kernel/object/inout_fixture.h"
+#include "kernel/object/messages/inout_fixture.h"
 #include "zol_sysmem.h"
 #include "zol_trace.h"
 

@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "kernel/object/classes/class_internal.h"
+#include "kernel/object/listener.h"
 #include "kernel/object/registry/registry_internal.h"
 #include "kernel/sched/thread_gates.h"
-#include "listener.h"
 #include "support/console_capture.h"
 #include "zol_hashtab.h"
 #include "zol_sysmem.h"
