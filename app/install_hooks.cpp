@@ -13,10 +13,10 @@
 #include "app/shell/loading/loader.h"
 #include "app/shell/loading/moduleprops_internal.h"
 #include "app/shell/tracecommand_internal.h"
-#include "kernel/files/collective_hooks.h"
-#include "kernel/files/prefs_hooks.h"
-#include "kernel/object/debugger_hooks.h"
-#include "kernel/object/loader_hooks.h"
+#include "kernel/files/hooks/collective_hooks.h"
+#include "kernel/files/hooks/prefs_hooks.h"
+#include "kernel/object/hooks/debugger_hooks.h"
+#include "kernel/object/hooks/loader_hooks.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "support/bench_canvas.h"
 #include "support/bench_target.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "ui/windows/menus/menu_internal.h"
 #include "zol_attr.h"
 #include "zol_atomarray.h"

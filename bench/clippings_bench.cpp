@@ -12,7 +12,7 @@
 #include <string>
 
 #include "app/shell/receiver/contentfolders.h"
-#include "kernel/files/specialfolders_internal.h"
+#include "kernel/files/paths/specialfolders_internal.h"
 #include "support/bench_target.h"
 #include "ui/windows/menus/contentmenus_internal.h"
 #include "zol_windows.h"

@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "kernel/sched/scheduler_internal.h"
 #include "support/bench_target.h"
 

@@ -16,7 +16,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "kernel/object/post_internal.h"
+#include "kernel/object/console/post_internal.h"
 #include "patcher/objects/setclock_internal.h"
 #include "support/bench_target.h"
 #include "zol_clock.h"

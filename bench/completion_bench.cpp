@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/files/userdb_hooks.h"
+#include "kernel/files/hooks/userdb_hooks.h"
 #include "support/bench_patcher.h"
 #include "support/bench_target.h"
 #include "zol_attr.h"

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "kernel/sched/scheduler_internal.h"
 #include "patcher/document/jpatchline_internal.h"
 #include "patcher/document/jpatchline_record.h"

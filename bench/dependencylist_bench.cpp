@@ -14,7 +14,7 @@
 
 #include "app/prefs/dependencylist_internal.h"
 #include "app/shell/loading/loaddoc_internal.h"
-#include "kernel/files/specialfolders_internal.h"
+#include "kernel/files/paths/specialfolders_internal.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "support/bench_target.h"
 #include "zol_path.h"

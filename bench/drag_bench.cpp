@@ -7,7 +7,7 @@
 
 #include <cstddef>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/document/jdrag.h"
 #include "support/bench_patcher.h"
 #include "support/bench_target.h"

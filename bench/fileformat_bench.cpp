@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "kernel/files/fileformat_internal.h"
+#include "kernel/files/types/fileformat_internal.h"
 #include "support/bench_target.h"
 #include "zol_path.h"
 

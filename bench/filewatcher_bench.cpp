@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "kernel/files/folderwatcher_internal.h"
+#include "kernel/files/folders/folderwatcher_internal.h"
 #include "platform/watch_os.h"
 #include "support/bench_target.h"
 #include "zol_filewatcher.h"

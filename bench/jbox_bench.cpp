@@ -8,8 +8,8 @@
 #include <random>
 #include <vector>
 
-#include "kernel/object/made_objects.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/objects/made_objects.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "support/bench_patcher.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "support/bench_patcher.h"
 #include "zol_attr.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/boxes/jbox_internal.h"
 #include "support/bench_patcher.h"
 #include "zol_atom.h"

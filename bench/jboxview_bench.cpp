@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "support/bench_patcher.h"
 #include "support/bench_target.h"
 #include "zol_atom.h"

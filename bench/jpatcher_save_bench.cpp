@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/document/files/jpatcher_filewatch_internal.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "support/bench_patcher.h"

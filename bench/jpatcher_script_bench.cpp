@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "support/bench_patcher.h"
 #include "zol_atom.h"
 #include "zol_attr.h"

@@ -12,7 +12,7 @@
 
 #include <string>
 
-#include "kernel/object/object_heap.h"
+#include "kernel/object/objects/object_heap.h"
 #include "support/bench_target.h"
 #include "support/patcher_document.h"
 #include "zol_dictionary.h"

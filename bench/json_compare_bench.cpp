@@ -16,7 +16,7 @@
 
 #include <rapidjson/document.h>
 
-#include "kernel/object/object_heap.h"
+#include "kernel/object/objects/object_heap.h"
 #include "support/side_by_side.h"
 #include "support/bench_target.h"
 #include "support/patcher_document.h"

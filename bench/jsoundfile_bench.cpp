@@ -10,7 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "kernel/files/jsoundfile_internal.h"
+#include "kernel/files/sound/jsoundfile_internal.h"
 #include "support/bench_target.h"
 
 namespace {

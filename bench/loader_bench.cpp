@@ -11,7 +11,7 @@
 
 #include "app/shell/loading/loader.h"
 #include "app/shell/receiver/receiver_internal.h"
-#include "kernel/files/specialfolders_internal.h"
+#include "kernel/files/paths/specialfolders_internal.h"
 #include "zol_path.h"
 
 namespace {

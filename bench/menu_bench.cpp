@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "support/bench_target.h"
 #include "ui/windows/keys/accelerators_internal.h"
 #include "ui/windows/menus/menu_internal.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "kernel/files/obfile_internal.h"
+#include "kernel/files/io/obfile_internal.h"
 #include "support/bench_target.h"
 #include "zol_atomarray.h"
 #include "zol_attr.h"

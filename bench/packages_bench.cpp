@@ -9,8 +9,8 @@
 #include <string>
 
 #include "app/prefs/packages_internal.h"
-#include "kernel/files/pathlist_internal.h"
-#include "kernel/files/specialfolders_internal.h"
+#include "kernel/files/search/pathlist_internal.h"
+#include "kernel/files/paths/specialfolders_internal.h"
 #include "support/bench_target.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "support/bench_cordview.h"
 #include "support/bench_patcher.h"
 #include "support/bench_target.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/patcherview/view/patcherview_object.h"
 #include "zol_attr.h"

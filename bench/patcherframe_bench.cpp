@@ -12,7 +12,7 @@
 #include <cstddef>
 #include <memory>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/document/jpatcher_services.h"
 #include "patcher/document/jpatcher_tabs.h"
 #include "support/bench_patcher.h"

@@ -13,7 +13,7 @@
 
 #include <unistd.h>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "support/bench_target.h"
 #include "ui/windows/keys/interfacefile_internal.h"
 #include "ui/windows/menus/menu_internal.h"

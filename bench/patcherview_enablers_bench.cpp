@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "support/bench_patcher.h"
 #include "support/bench_target.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/files/pathcache_internal.h"
+#include "kernel/files/search/pathcache_internal.h"
 #include "support/bench_target.h"
 #include "support/heap_bytes.h"
 #include "zol_filewatcher.h"

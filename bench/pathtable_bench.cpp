@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "kernel/files/path_internal.h"
+#include "kernel/files/paths/path_internal.h"
 #include "support/bench_target.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include <string>
 #include <thread>
 
-#include "kernel/files/specialfolders_internal.h"
+#include "kernel/files/paths/specialfolders_internal.h"
 #include "support/bench_target.h"
 #include "zol_atom.h"
 #include "zol_object.h"

@@ -7,7 +7,7 @@
 #include <atomic>
 #include <string>
 
-#include "kernel/object/post_internal.h"
+#include "kernel/object/console/post_internal.h"
 #include "support/bench_target.h"
 #include "zol_atom.h"
 

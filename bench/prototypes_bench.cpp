@@ -10,7 +10,7 @@
 #include <string>
 
 #include "app/prefs/defaults_internal.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/document/jpatcher_boxtext_internal.h"
 #include "support/bench_patcher.h"
 #include "support/bench_target.h"

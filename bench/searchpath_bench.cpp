@@ -13,8 +13,8 @@
 #include <fstream>
 #include <string>
 
-#include "kernel/files/pathcache_internal.h"
-#include "kernel/files/specialfolders_internal.h"
+#include "kernel/files/search/pathcache_internal.h"
+#include "kernel/files/paths/specialfolders_internal.h"
 #include "support/bench_target.h"
 #include "support/heap_bytes.h"
 #include "zol_path.h"

@@ -6,7 +6,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "support/bench_canvas.h"
 #include "support/bench_target.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"

@@ -14,7 +14,7 @@
 #include "app/shell/receiver/commandstate.h"
 #include "app/shell/windowlist.h"
 #include "app/shell/receiver/receiver_internal.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "support/bench_target.h"
 #include "support/window_manager_names.h"
 #include "ui/windows/frames/jwind_internal.h"

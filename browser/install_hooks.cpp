@@ -17,8 +17,8 @@
 #include "browser/search/objectcollection_internal.h"
 #include "browser/search/snippetlibrary_internal.h"
 #include "browser/search/unibrowser.h"
-#include "kernel/files/project_hooks.h"
-#include "kernel/files/userdb_hooks.h"
+#include "kernel/files/hooks/project_hooks.h"
+#include "kernel/files/hooks/userdb_hooks.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "hosting/connections/connection_readline.h"
 #include "hosting/remote/zolremote_client_internal.h"
 #include "hosting/remote/zolremote_internal.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "zol_sysmem.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "fuzz/support/fuzz_scratch.h"
 #include "fuzz/support/fuzz_start.h"
-#include "kernel/data/dictionary_internal.h"
+#include "kernel/data/dictionaries/dictionary_internal.h"
 #include "zol_dictionary.h"
 #include "zol_path.h"
 #include "zol_sysmem.h"

@@ -11,7 +11,7 @@
 #include "hosting/connections/connections_internal.h"
 #include "hosting/remote/zolserver_internal.h"
 #include "hosting/workspace/zolworkspace_internal.h"
-#include "kernel/files/audioformat_hooks.h"
+#include "kernel/files/hooks/audioformat_hooks.h"
 #include "patcher/document/workspace_hooks.h"
 
 namespace {

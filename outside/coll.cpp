@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "kernel/object/liveobject.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/objects/dict_box_internal.h"
 #include "zol_atom.h"
 

@@ -2,7 +2,7 @@
 /* The least "pattr": a box holding one value that it gives and takes through the value
    protocol ("getvalueof", "setvalueof"). Autostate objects recognise it by class name and
    leave it alone. */
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "outside/pattr_internal.h"
 #include "zol_atom.h"
 #include "zol_object.h"

@@ -4,8 +4,8 @@
    patcher and name, for as long as they live. */
 #include <vector>
 
-#include "kernel/object/liveobject.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/classes/method_cast.h"
 #include "outside/pattr_internal.h"
 #include "zol_jbox.h"
 #include "zol_object.h"

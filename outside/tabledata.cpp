@@ -6,7 +6,7 @@
    the notification "modified". Made with a name and a size ("nobox" namespace). */
 #include "outside/tabledata_internal.h"
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "zol_sysmem.h"
 
 namespace {

@@ -20,9 +20,9 @@
 
 #include "outside/yaml_internal.h"
 
-#include "kernel/data/dictionary_internal.h"
-#include "kernel/data/json_internal.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/data/dictionaries/dictionary_internal.h"
+#include "kernel/data/json/json_internal.h"
+#include "kernel/object/classes/method_cast.h"
 #include "zol_atomarray.h"
 #include "zol_path.h"
 #include "zol_post.h"

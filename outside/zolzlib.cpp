@@ -18,7 +18,7 @@
 #include <system_error>
 #include <vector>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "zol_atomarray.h"
 #include "zol_path.h"
 #include "zol_string.h"

@@ -6,7 +6,7 @@
    Main thread. */
 #include "params/param_hub_internal.h"
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/document/jpatcher_services.h"
 #include "zol_atomarray.h"
 #include "zol_dictionary.h"

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "app/prefs/packages_subpaths.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "zol_fileformat.h"
 #include "zol_path.h"
 

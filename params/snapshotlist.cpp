@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/document/jpatcher_services.h"
 #include "zol_atom.h"
 #include "zol_dictionary.h"

@@ -8,7 +8,7 @@
    their arguments copied. */
 #include <cstdio>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "params/snapshot_format_internal.h"
 #include "params/snapshotlist_record.h"
 #include "zol_atom.h"

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "params/snapshot_format_internal.h"
 #include "zol_atomarray.h"
 #include "zol_path.h"

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "params/snapshot_format_internal.h"
 #include "zol_path.h"
 

@@ -2,8 +2,8 @@
 /* What the patcher layer gives the kernel below it: the patcher document behind an object or a
    cord, and the error subscribers that hear console errors. Installed when the library loads,
    before start-up runs. */
-#include "kernel/object/console_hooks.h"
-#include "kernel/object/document_hooks.h"
+#include "kernel/object/hooks/console_hooks.h"
+#include "kernel/object/hooks/document_hooks.h"
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "patcher/objects/errorsubscribe_internal.h"

@@ -4,7 +4,7 @@
    user put on the search path. */
 #include "app/prefs/appfolders_internal.h"
 
-#include "kernel/files/specialfolders_internal.h"
+#include "kernel/files/paths/specialfolders_internal.h"
 #include "zol_path.h"
 
 int16_t appfolders_subfolder(int16_t path, const char *name) noexcept

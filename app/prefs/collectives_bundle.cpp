@@ -12,8 +12,8 @@
 #include <system_error>
 
 #include "app/prefs/collectives_state_internal.h"
-#include "kernel/files/specialfolders_internal.h"
-#include "kernel/files/path_internal.h"
+#include "kernel/files/paths/specialfolders_internal.h"
+#include "kernel/files/paths/path_internal.h"
 #include "zol_path.h"
 #include "zol_post.h"
 

@@ -11,7 +11,7 @@
 
 #include <cstring>
 
-#include "kernel/data/unicode_internal.h"
+#include "kernel/data/text/unicode_internal.h"
 #include "zol_sysmem.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "app/prefs/collectives_object_internal.h"
 #include "app/prefs/collectives_state_internal.h"
-#include "kernel/object/liveobject.h"
+#include "kernel/object/objects/liveobject.h"
 #include "zol_attr.h"
 #include "zol_path.h"
 #include "zol_post.h"

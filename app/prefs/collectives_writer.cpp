@@ -11,7 +11,7 @@
 #include <limits>
 
 #include "app/prefs/collectives_state_internal.h"
-#include "kernel/files/path_sysfile_internal.h"
+#include "kernel/files/io/path_sysfile_internal.h"
 #include "zol_path.h"
 #include "zol_post.h"
 #include "zol_sysmem.h"

@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "app/prefs/defaults_messages_internal.h"
-#include "kernel/object/attr_internal.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/attributes/attr_internal.h"
+#include "kernel/object/classes/method_cast.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
 #include "zol_dictionary.h"

@@ -15,7 +15,7 @@
 #include "app/prefs/defaults_messages_internal.h"
 #include "app/prefs/packages_internal.h"
 #include "app/prefs/preferences_internal.h"
-#include "kernel/files/specialfolders_internal.h"
+#include "kernel/files/paths/specialfolders_internal.h"
 #include "zol_dictionary.h"
 #include "zol_fileformat.h"
 #include "zol_path.h"

@@ -5,7 +5,7 @@
 #include "app/prefs/defaults_messages_internal.h"
 
 #include "app/prefs/defaults_internal.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "zol_attr.h"
 #include "zol_translation.h"
 

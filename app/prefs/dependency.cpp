@@ -8,7 +8,7 @@
 #include <cstring>
 #include <strings.h>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "zol_attr.h"
 #include "zol_path.h"
 

@@ -8,7 +8,7 @@
 
 #include "app/prefs/collectives_object_internal.h"
 #include "app/shell/loading/moduleprops_internal.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "zol_path.h"
 #include "zol_post.h"
 #include "zol_sysfile.h"

@@ -12,8 +12,8 @@
 #include <cstring>
 #include <set>
 
-#include "kernel/files/project_hooks.h"
-#include "kernel/files/userdb_hooks.h"
+#include "kernel/files/hooks/project_hooks.h"
+#include "kernel/files/hooks/userdb_hooks.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "patcher/document/jpatcher_record.h"
 #include "zol_attr.h"

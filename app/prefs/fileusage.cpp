@@ -11,8 +11,8 @@
 
 #include "app/prefs/collectives_internal.h"
 #include "app/prefs/packages_internal.h"
-#include "kernel/data/unicode_internal.h"
-#include "kernel/files/project_hooks.h"
+#include "kernel/data/text/unicode_internal.h"
+#include "kernel/files/hooks/project_hooks.h"
 #include "zol_path.h"
 #include "zol_post.h"
 #include "zol_string.h"

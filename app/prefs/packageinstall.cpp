@@ -19,7 +19,7 @@
 #include "app/prefs/packageinstall_pending_internal.h"
 #include "app/prefs/packages_internal.h"
 #include "app/prefs/packages_roots_internal.h"
-#include "kernel/files/specialfolders_internal.h"
+#include "kernel/files/paths/specialfolders_internal.h"
 #include "zol_atomarray.h"
 #include "zol_path.h"
 #include "zol_post.h"

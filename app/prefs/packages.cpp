@@ -21,9 +21,9 @@
 
 #include "app/prefs/packages_roots_internal.h"
 #include "app/shell/startup.h"
-#include "kernel/files/path_internal.h"
-#include "kernel/files/pathlist_internal.h"
-#include "kernel/files/specialfolders_internal.h"
+#include "kernel/files/paths/path_internal.h"
+#include "kernel/files/search/pathlist_internal.h"
+#include "kernel/files/paths/specialfolders_internal.h"
 #include "platform/file_os.h"
 #include "zol_path.h"
 #include "zol_post.h"

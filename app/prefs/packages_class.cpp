@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/prefs/packages_roots_internal.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "zol_atomarray.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <strings.h>
 
 #include "app/prefs/packages_roots_internal.h"
-#include "kernel/files/specialfolders_internal.h"
+#include "kernel/files/paths/specialfolders_internal.h"
 #include "zol_path.h"
 #include "zol_post.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/prefs/packages_roots_internal.h"
-#include "kernel/files/specialfolders_internal.h"
+#include "kernel/files/paths/specialfolders_internal.h"
 #include "zol_loader.h"
 #include "zol_path.h"
 

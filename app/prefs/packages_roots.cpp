@@ -7,8 +7,8 @@
 #include "app/prefs/packages_roots_internal.h"
 
 
-#include "kernel/files/path_internal.h"
-#include "kernel/files/specialfolders_internal.h"
+#include "kernel/files/paths/path_internal.h"
+#include "kernel/files/paths/specialfolders_internal.h"
 #include "platform/file_os.h"
 
 std::string packages_foldername(int16_t path)

@@ -13,7 +13,7 @@
 
 #include "app/prefs/packages_roots_internal.h"
 #include "app/shell/startup.h"
-#include "kernel/files/specialfolders_internal.h"
+#include "kernel/files/paths/specialfolders_internal.h"
 #include "platform/file_os.h"
 #include "zol_fileformat.h"
 #include "zol_path.h"

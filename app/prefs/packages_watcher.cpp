@@ -11,7 +11,7 @@
 #include <algorithm>
 
 #include "app/prefs/packages_roots_internal.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "zol_filewatcher.h"
 #include "zol_path.h"
 #include "zol_sched.h"

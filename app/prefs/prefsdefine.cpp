@@ -11,7 +11,7 @@
 
 #include "app/prefs/translation_internal.h"
 #include "app/shell/receiver/receiver_internal.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "zol_attr.h"
 #include "zol_sysmem.h"
 

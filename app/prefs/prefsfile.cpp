@@ -21,8 +21,8 @@
 
 #include "app/prefs/prefsvalues_internal.h"
 #include "app/shell/receiver/receiver_internal.h"
-#include "kernel/files/path_internal.h"
-#include "kernel/files/specialfolders_internal.h"
+#include "kernel/files/paths/path_internal.h"
+#include "kernel/files/paths/specialfolders_internal.h"
 #include "platform/file_os.h"
 #include "zol_attr.h"
 #include "zol_json.h"

@@ -8,8 +8,8 @@
 #include "app/prefs/preferences_internal.h"
 
 #include "app/prefs/prefsfile_internal.h"
-#include "kernel/data/dictionary_internal.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/data/dictionaries/dictionary_internal.h"
+#include "kernel/object/classes/method_cast.h"
 #include "zol_dictionary.h"
 #include "zol_linklist.h"
 #include "zol_sched.h"

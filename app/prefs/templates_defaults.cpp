@@ -11,7 +11,7 @@
 
 #include "app/prefs/packages_internal.h"
 #include "app/prefs/packages_roots_internal.h"
-#include "kernel/files/specialfolders_internal.h"
+#include "kernel/files/paths/specialfolders_internal.h"
 #include "platform/file_os.h"
 #include "zol_attr.h"
 #include "zol_dictionary.h"

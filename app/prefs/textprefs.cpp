@@ -11,7 +11,7 @@
 #include <cstring>
 #include <string>
 
-#include "kernel/files/path_internal.h"
+#include "kernel/files/paths/path_internal.h"
 #include "platform/file_os.h"
 #include "zol_binbuf.h"
 #include "zol_post.h"

@@ -12,7 +12,7 @@
 
 #include "app/prefs/preferences_internal.h"
 #include "app/prefs/prefsfile_internal.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "zol_dictionary.h"
 #include "zol_sysmem.h"
 

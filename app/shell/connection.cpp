@@ -8,7 +8,7 @@
    never close the chain into a loop. Main thread; no lock. */
 #include <cstring>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "zol_connection.h"
 
 namespace {

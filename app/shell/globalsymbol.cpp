@@ -13,7 +13,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "zol_post.h"
 
 namespace {

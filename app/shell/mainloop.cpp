@@ -14,7 +14,7 @@
 
 #include "app/shell/mainpump.h"
 #include "app/shell/receiver/receiver_internal.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "zol_attr.h"
 
 namespace {

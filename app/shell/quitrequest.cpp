@@ -8,7 +8,7 @@
 #include "app/shell/debugger_hooks_internal.h"
 #include "app/shell/receiver/receiver_internal.h"
 #include "app/shell/system/sysdialog_internal.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/document/workspace_hooks.h"
 #include "zol_attr.h"
 #include "zol_trace.h"

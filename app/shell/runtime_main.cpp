@@ -32,7 +32,7 @@
 #include "app/shell/receiver/receiver_internal.h"
 #include "app/shell/startup.h"
 #include "app/shell/startup_hooks.h"
-#include "kernel/data/unicode_internal.h"
+#include "kernel/data/text/unicode_internal.h"
 #include "kernel/sched/queue_internal.h"
 #include "kernel/sched/scheduler_internal.h"
 #include "platform/linktables_os.h"

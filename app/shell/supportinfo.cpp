@@ -13,7 +13,7 @@
 #include "app/shell/receiver/receiver_internal.h"
 #include "app/shell/system/clipboard_hooks.h"
 #include "app/shell/version_internal.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "kernel/sched/scheduler_internal.h"
 #include "zol_attr.h"
 #include "zol_dictionary.h"

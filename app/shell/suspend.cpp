@@ -7,8 +7,8 @@
 #include <atomic>
 
 #include "app/shell/system/keystate_internal.h"
-#include "kernel/object/method_cast.h"
-#include "kernel/object/registry_internal.h"
+#include "kernel/object/classes/method_cast.h"
+#include "kernel/object/registry/registry_internal.h"
 #include "kernel/sched/queue_internal.h"
 #include "kernel/sched/scheduler_internal.h"
 #include "zol_post.h"

@@ -6,7 +6,7 @@
 #include "app/shell/sysabout_internal.h"
 
 #include "app/shell/version_internal.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
 #include "zol_dictionary.h"

@@ -6,7 +6,7 @@
 #include "app/shell/tracecommand_internal.h"
 
 #include "app/shell/receiver/receiver_internal.h"
-#include "kernel/object/view_hooks.h"
+#include "kernel/object/hooks/view_hooks.h"
 #include "kernel/sched/scheduler_internal.h"
 #include "zol_attr.h"
 #include "zol_trace.h"

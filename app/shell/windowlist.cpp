@@ -8,8 +8,8 @@
 
 #include <cstring>
 
-#include "kernel/data/strutil_internal.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/data/text/strutil_internal.h"
+#include "kernel/object/classes/method_cast.h"
 #include "zol_attr.h"
 
 namespace {

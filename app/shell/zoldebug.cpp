@@ -6,7 +6,7 @@
 #include <cstdarg>
 #include <cstddef>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "zol_attr.h"
 #include "zol_sysmem.h"
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/files/specialfolders_internal.h"
+#include "kernel/files/paths/specialfolders_internal.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "bench/support/bench_target.h"
 #include "bench/support/run_program.h"

@@ -12,7 +12,7 @@
 
 #include "app/shell/startup.h"
 #include "bench_target.h"
-#include "kernel/object/post_internal.h"
+#include "kernel/object/console/post_internal.h"
 
 namespace {
 

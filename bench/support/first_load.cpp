@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "app/shell/startup.h"
-#include "kernel/files/specialfolders_internal.h"
-#include "kernel/object/object_heap.h"
-#include "kernel/object/post_internal.h"
+#include "kernel/files/paths/specialfolders_internal.h"
+#include "kernel/object/objects/object_heap.h"
+#include "kernel/object/console/post_internal.h"
 #include "zol_loader.h"
 #include "zol_object.h"
 #include "zol_path.h"

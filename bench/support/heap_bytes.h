@@ -9,7 +9,7 @@
 
 #include <cstddef>
 
-#include "kernel/object/object_heap.h"
+#include "kernel/object/objects/object_heap.h"
 
 inline size_t heap_bytes()
 {

@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "app/shell/startup.h"
-#include "kernel/object/post_internal.h"
+#include "kernel/object/console/post_internal.h"
 
 int main()
 {

@@ -3,7 +3,7 @@
    empty cache of class descriptions, which the reference pages will fill. Main thread. */
 #include "browser/database/classinfo_internal.h"
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "zol_hashtab.h"
 
 namespace {

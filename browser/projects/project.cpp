@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "browser/projects/openprojects_internal.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "zol_attr.h"
 #include "zol_hashtab.h"
 #include "zol_path.h"

@@ -3,7 +3,7 @@
    program runs, and a missing one must not be remembered as missing. Main thread. */
 #include "browser/projects/projectfolders_internal.h"
 
-#include "kernel/files/specialfolders.h"
+#include "kernel/files/paths/specialfolders.h"
 #include "zol_path.h"
 
 namespace {

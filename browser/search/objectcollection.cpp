@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "zol_hashtab.h"
 #include "zol_sched.h"
 

@@ -2,7 +2,7 @@
 /* The object browser's least form: one open browser and the location it shows. */
 #include "browser/search/unibrowser.h"
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "zol_atom.h"
 
 namespace {

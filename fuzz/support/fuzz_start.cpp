@@ -9,7 +9,7 @@
 #include <juce_events/juce_events.h>
 
 #include "app/shell/startup.h"
-#include "kernel/object/post_internal.h"
+#include "kernel/object/console/post_internal.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
    each colour name to the set of attribute names bound to it; both tables are changed and read
    on the main thread only, so they take no locks. Main thread. */
 #include "graphics/colors/colorregistry_internal.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
 #include "zol_hashtab.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/prefs/packages_subpaths.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/objects/themecolor.h"
 #include "zol_atom.h"
 #include "zol_attr.h"

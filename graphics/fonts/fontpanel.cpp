@@ -10,7 +10,7 @@
 #include "graphics/fonts/fontpanel_state.h"
 #include "graphics/fonts/fontpanel_window.h"
 #include "graphics/lookandfeel/uitext.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
 #include "zol_jfont.h"

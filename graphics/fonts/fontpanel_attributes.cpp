@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "graphics/fonts/fontpanel_internal.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
 #include "zol_dictionary.h"

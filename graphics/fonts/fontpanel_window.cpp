@@ -2,7 +2,7 @@
 /* The font panel's window in its least form (see fontpanel_window.h). */
 #include "graphics/fonts/fontpanel_window.h"
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "app/shell/receiver/receiver_handler_table.h"
 #include "graphics/fonts/fontinfo_internal.h"
 #include "graphics/fonts/fontmap_internal.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 
 namespace {
 

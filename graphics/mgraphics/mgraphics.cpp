@@ -9,7 +9,7 @@
 #include "graphics/context/jfill_internal.h"
 #include "graphics/mgraphics/mgraphics_internal.h"
 #include "graphics/surfaces/sketch_image_internal.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "zol_attr.h"
 #include "zol_jbox.h"
 #include "zol_patcheraccess.h"

@@ -2,7 +2,7 @@
 /* The scriptable drawing object's messages with methods of their own: font selection, paths,
    images and SVG drawings. Each does nothing without a context. Main thread. */
 #include "graphics/mgraphics/mgraphics_internal.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "zol_attr.h"
 #include "zol_jfont.h"
 #include "zol_jsvg.h"

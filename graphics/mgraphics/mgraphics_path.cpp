@@ -3,7 +3,7 @@
    empty and filled by the drawing object's "copy_path". No messages of its own. Main
    thread. */
 #include "graphics/mgraphics/mgraphics_internal.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 
 namespace {
 

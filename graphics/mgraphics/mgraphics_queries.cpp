@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "graphics/mgraphics/mgraphics_internal.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "zol_jfont.h"
 #include "zol_post.h"
 #include "zol_sysmem.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "graphics/mgraphics/mgraphics_internal.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "zol_attr.h"
 #include "zol_jsvg.h"
 #include "zol_path.h"

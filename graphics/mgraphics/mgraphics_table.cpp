@@ -8,7 +8,7 @@
 
 #include "graphics/context/jgraphics_toolkit.h"
 #include "graphics/mgraphics/mgraphics_internal.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "zol_hashtab.h"
 #include "zol_jfont.h"
 #include "zol_linklist.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "graphics/qd/qd_internal.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "zol_jsurface.h"
 #include "zol_path.h"
 #include "zol_post.h"

@@ -3,7 +3,7 @@
    into a 32 by 32 image with its hot spot at the centre. Main thread. */
 #include "graphics/tester/jgraphics_tester_internal.h"
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "zol_jdisplay.h"
 
 namespace {

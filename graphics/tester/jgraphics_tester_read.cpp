@@ -9,7 +9,7 @@
 #include <cstring>
 #include <strings.h>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "zol_atom.h"
 #include "zol_jsurface.h"
 #include "zol_path.h"

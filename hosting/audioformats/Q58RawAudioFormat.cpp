@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "kernel/files/sndfile_samples.h"
+#include "kernel/files/sound/sndfile_samples.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "zol_post.h"
 
 namespace {

@@ -16,7 +16,7 @@
 
 #include "hosting/connections/connection_listen.h"
 #include "hosting/connections/connection_readline.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "platform/localsocket_os.h"
 #include "platform/tcpsocket_os.h"
 #include "zol_sysmem.h"

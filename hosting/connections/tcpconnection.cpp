@@ -14,7 +14,7 @@
 #include "hosting/connections/connection_listen.h"
 #include "hosting/connections/connection_readline.h"
 #include "hosting/remote/zolremote_internal.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "kernel/sched/critical.h"
 #include "platform/localsocket_os.h"
 #include "platform/tcpsocket_os.h"

@@ -6,7 +6,7 @@
 
 #include "app/shell/receiver/receiver_handler_table.h"
 #include "hosting/remote/zolremote_internal.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "zol_post.h"
 
 namespace {

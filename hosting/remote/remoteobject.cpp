@@ -7,7 +7,7 @@
 
 #include "hosting/remote/zolremote_client_internal.h"
 #include "hosting/remote/zolremote_internal.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "zol_remote.h"
 #include "zol_sysmem.h"
 

@@ -5,8 +5,8 @@
    records, so deleting an id frees the record and, for owned ones, the object. Main thread. */
 #include "hosting/remote/zolserver_internal.h"
 
-#include "kernel/object/liveobject.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/classes/method_cast.h"
 
 namespace {
 

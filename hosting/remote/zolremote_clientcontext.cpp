@@ -8,7 +8,7 @@
 #include "hosting/remote/zolremote_client_internal.h"
 
 #include "hosting/remote/zolserver_internal.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "kernel/sched/critical.h"
 
 namespace {

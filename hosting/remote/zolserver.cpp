@@ -15,8 +15,8 @@
 #include <mutex>
 
 #include "hosting/remote/zolremote_internal.h"
-#include "kernel/object/liveobject.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/classes/method_cast.h"
 #include "kernel/sched/critical.h"
 #include "zol_attr.h"
 #include "zol_hashtab.h"

@@ -8,9 +8,9 @@
 
 #include "hosting/remote/zolremote_internal.h"
 #include "hosting/remote/zolservercontext_internal.h"
-#include "kernel/object/liveobject.h"
-#include "kernel/object/made_objects.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/objects/made_objects.h"
+#include "kernel/object/classes/method_cast.h"
 #include "zol_attr.h"
 #include "zol_oldclass.h"
 #include "zol_post.h"

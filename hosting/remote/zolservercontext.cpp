@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "hosting/remote/zolremote_internal.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "kernel/sched/critical.h"
 #include "zol_remote.h"
 #include "zol_sched.h"

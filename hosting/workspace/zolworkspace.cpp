@@ -12,7 +12,7 @@
 
 #include <string>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 
 namespace {
 

@@ -17,11 +17,11 @@
 #include <cstring>
 #include <mutex>
 
-#include "kernel/object/class_internal.h"
-#include "kernel/object/eventcontext_internal.h"
-#include "kernel/object/method_cast.h"
-#include "kernel/object/obex_internal.h"
-#include "kernel/object/sendstate_internal.h"
+#include "kernel/object/classes/class_internal.h"
+#include "kernel/object/messages/eventcontext_internal.h"
+#include "kernel/object/classes/method_cast.h"
+#include "kernel/object/objects/obex_internal.h"
+#include "kernel/object/messages/sendstate_internal.h"
 #include "kernel/sched/critical_internal.h"
 #include "kernel/sched/scheduler_internal.h"
 #include "zol_eventcontext.h"

@@ -6,8 +6,8 @@
    else frees it. */
 #include <cstring>
 
-#include "kernel/object/class_internal.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/class_internal.h"
+#include "kernel/object/classes/method_cast.h"
 #include "kernel/sched/queue_internal.h"
 #include "zol_eventcontext.h"
 #include "zol_sysmem.h"

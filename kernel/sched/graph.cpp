@@ -8,7 +8,7 @@
    member node's degrees. */
 #include <new>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "kernel/sched/graph_internal.h"
 #include "zol_sysmem.h"
 

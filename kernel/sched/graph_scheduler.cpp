@@ -12,7 +12,7 @@
 #include <new>
 #include <vector>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "kernel/sched/critical_internal.h"
 #include "kernel/sched/graph_internal.h"
 #include "zol_sysmem.h"

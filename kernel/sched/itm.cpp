@@ -8,8 +8,8 @@
 #include <atomic>
 #include <cmath>
 
-#include "kernel/object/method_cast.h"
-#include "kernel/object/post_internal.h"
+#include "kernel/object/classes/method_cast.h"
+#include "kernel/object/console/post_internal.h"
 #include "kernel/sched/itm_internal.h"
 #include "kernel/sched/scheduler_internal.h"
 #include "kernel/sched/time_internal.h"

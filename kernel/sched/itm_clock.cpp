@@ -7,8 +7,8 @@
    list lock held and may set, unset or seek. */
 #include <cmath>
 
-#include "kernel/object/method_cast.h"
-#include "kernel/object/post_internal.h"
+#include "kernel/object/classes/method_cast.h"
+#include "kernel/object/console/post_internal.h"
 #include "kernel/sched/itm_internal.h"
 #include "zol_eventcontext.h"
 #include "zol_post.h"

@@ -4,7 +4,7 @@
    the first folder of the search path. Constant answers stay for modules that still ask. */
 #include <cmath>
 
-#include "kernel/files/pathlist_internal.h"
+#include "kernel/files/search/pathlist_internal.h"
 #include "zol_clock.h"
 #include "zol_eventcontext.h"
 #include "zol_oldclass.h"

@@ -8,8 +8,8 @@
 #include <atomic>
 #include <mutex>
 
-#include "kernel/object/class_internal.h"
-#include "kernel/object/obex_internal.h"
+#include "kernel/object/classes/class_internal.h"
+#include "kernel/object/objects/obex_internal.h"
 #include "kernel/sched/queue_internal.h"
 #include "zol_eventcontext.h"
 #include "zol_systhread.h"

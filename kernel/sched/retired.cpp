@@ -4,7 +4,7 @@
    Older modules still import them and must link, so each stays and either tells the user it
    is not available, does nothing, or forwards to the call that replaced it. The texts are
    kept as modules have always seen them, misspellings included. Any thread. */
-#include "kernel/object/post_internal.h"
+#include "kernel/object/console/post_internal.h"
 #include "zol_clock.h"
 #include "zol_oldclass.h"
 #include "zol_post.h"

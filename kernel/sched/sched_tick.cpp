@@ -8,7 +8,7 @@
    engine drives the tick through, and the scheduler layer's start and quit. */
 #include <atomic>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "kernel/sched/critical_internal.h"
 #include "kernel/sched/queue_internal.h"
 #include "kernel/sched/sched_midi_internal.h"

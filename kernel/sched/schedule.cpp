@@ -9,8 +9,8 @@
 #include <cstring>
 #include <mutex>
 
-#include "kernel/object/class_internal.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/class_internal.h"
+#include "kernel/object/classes/method_cast.h"
 #include "kernel/sched/lockfreequeue_internal.h"
 #include "kernel/sched/scheduler_internal.h"
 #include "zol_sched.h"

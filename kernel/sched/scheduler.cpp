@@ -12,10 +12,10 @@
 #include <utility>
 #include <vector>
 
-#include "kernel/object/class_internal.h"
-#include "kernel/object/liveobject.h"
-#include "kernel/object/method_cast.h"
-#include "kernel/object/obex_internal.h"
+#include "kernel/object/classes/class_internal.h"
+#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/classes/method_cast.h"
+#include "kernel/object/objects/obex_internal.h"
 #include "kernel/sched/critical_internal.h"
 #include "kernel/sched/scheduler_internal.h"
 #include "kernel/sched/systhread_internal.h"

@@ -12,8 +12,8 @@
 #include <atomic>
 #include <cstring>
 
-#include "kernel/object/post_internal.h"
-#include "kernel/object/registry_internal.h"
+#include "kernel/object/console/post_internal.h"
+#include "kernel/object/registry/registry_internal.h"
 #include "kernel/sched/critical_internal.h"
 #include "kernel/sched/sysmidi_internal.h"
 #include "kernel/sched/systimer_internal.h"

@@ -8,7 +8,7 @@
 #include <atomic>
 #include <chrono>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "kernel/sched/critical_internal.h"
 #include "kernel/sched/queue_internal.h"
 #include "zol_eventcontext.h"

@@ -6,7 +6,7 @@
    keeper. */
 #include <cmath>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "kernel/sched/itm_internal.h"
 #include "kernel/sched/time_internal.h"
 #include "zol_attr.h"

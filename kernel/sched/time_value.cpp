@@ -11,7 +11,7 @@
 #include <new>
 #include <vector>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "kernel/sched/itm_internal.h"
 #include "kernel/sched/scheduler_internal.h"
 #include "kernel/sched/time_internal.h"

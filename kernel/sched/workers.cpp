@@ -17,7 +17,7 @@
 #include <mutex>
 #include <thread>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "kernel/sched/critical_internal.h"
 #include "platform/thread_os.h"
 #include "zol_atom.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "app/prefs/translation_internal.h"
-#include "kernel/object/class_internal.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/class_internal.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/boxes/bpatcher_internal.h"
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/boxes/jbox_views.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* A patcher or help file dragged onto a bpatcher in an unlocked patcher: the box offers to show
    it instead of its own file, as one undoable change of its "name". Main thread. */
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/boxes/bpatcher_internal.h"
 #include "patcher/document/editing/jpatchercontroller_calls.h"
 #include "patcher/document/editing/undo_internal.h"

@@ -8,8 +8,8 @@
 
 #include "app/prefs/collectives_internal.h"
 #include "app/shell/loading/loaddoc_internal.h"
-#include "kernel/object/inlet_internal.h"
-#include "kernel/object/outlet_internal.h"
+#include "kernel/object/messages/inlet_internal.h"
+#include "kernel/object/messages/outlet_internal.h"
 #include "patcher/boxes/bpatcher_internal.h"
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/document/editing/jpatchercontroller_edits.h"

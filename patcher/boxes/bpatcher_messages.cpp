@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/boxes/bpatcher_internal.h"
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/document/editing/jpatchercontroller_calls.h"

@@ -7,7 +7,7 @@
    gives its "editing_bgcolor" and opaque black. Main thread. */
 #include <cstring>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/boxes/jbox_paint_internal.h"
 #include "zol_attr.h"

@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "kernel/files/userdb_hooks.h"
-#include "kernel/object/class_internal.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/files/hooks/userdb_hooks.h"
+#include "kernel/object/classes/class_internal.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/boxes/jbox_internal.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <cstring>
 #include <string>
 
-#include "kernel/object/class_internal.h"
-#include "kernel/object/inlet_internal.h"
-#include "kernel/object/outlet_internal.h"
+#include "kernel/object/classes/class_internal.h"
+#include "kernel/object/messages/inlet_internal.h"
+#include "kernel/object/messages/outlet_internal.h"
 #include "patcher/boxes/jbox_internal.h"
 #include "zol_attr.h"
 #include "zol_jbox.h"

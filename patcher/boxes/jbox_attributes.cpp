@@ -11,11 +11,11 @@
 #include <string>
 
 #include "app/prefs/translation_internal.h"
-#include "kernel/files/userdb_hooks.h"
-#include "kernel/object/attr_internal.h"
-#include "kernel/object/class_internal.h"
-#include "kernel/object/method_cast.h"
-#include "kernel/object/outlet_internal.h"
+#include "kernel/files/hooks/userdb_hooks.h"
+#include "kernel/object/attributes/attr_internal.h"
+#include "kernel/object/classes/class_internal.h"
+#include "kernel/object/classes/method_cast.h"
+#include "kernel/object/messages/outlet_internal.h"
 #include "patcher/boxes/jbox_drawing.h"
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/boxes/jbox_views.h"

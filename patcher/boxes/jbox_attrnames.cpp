@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "kernel/data/hashtab_internal.h"
-#include "kernel/object/attr_internal.h"
+#include "kernel/data/containers/hashtab_internal.h"
+#include "kernel/object/attributes/attr_internal.h"
 #include "patcher/boxes/jbox_save_internal.h"
 
 namespace {

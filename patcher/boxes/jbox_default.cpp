@@ -7,9 +7,9 @@
    for both the test and the write, through the attribute's getter into room of the reader's
    own (a value too long for it is read again into a block of the getter's). Main thread. */
 #include "app/prefs/defaults_internal.h"
-#include "kernel/object/attr_internal.h"
-#include "kernel/object/class_internal.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/attributes/attr_internal.h"
+#include "kernel/object/classes/class_internal.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/boxes/jbox_save_internal.h"
 #include "zol_attr.h"
 #include "zol_jbox.h"

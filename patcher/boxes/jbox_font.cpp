@@ -12,8 +12,8 @@
 #include <new>
 #include <string>
 
-#include "kernel/data/binbuf_internal.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/data/atoms/binbuf_internal.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "zol_attr.h"

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "zol_attr.h"
 #include "zol_eventcontext.h"
 #include "zol_jbox.h"

@@ -9,7 +9,7 @@
 
 #include "patcher/boxes/jbox_hittest.h"
 #include "patcher/boxes/jbox_internal.h"
-#include "kernel/object/view_hooks.h"
+#include "kernel/object/hooks/view_hooks.h"
 #include "zol_attr.h"
 #include "zol_jbox.h"
 #include "zol_prefs.h"

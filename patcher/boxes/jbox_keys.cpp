@@ -5,8 +5,8 @@
 
 #include <cstring>
 
-#include "kernel/object/method_cast.h"
-#include "kernel/object/object_dictionary_internal.h"
+#include "kernel/object/classes/method_cast.h"
+#include "kernel/object/objects/object_dictionary_internal.h"
 
 // The key list costs less than a walk that calls back for every entry.
 JboxKeys::JboxKeys(t_dictionary *d) noexcept

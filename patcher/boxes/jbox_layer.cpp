@@ -7,7 +7,7 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/boxes/jbox_drawing.h"
 #include "patcher/boxes/jbox_internal.h"
 #include "zol_attr.h"

@@ -6,8 +6,8 @@
    attributes (or the caller forces it). Main thread. */
 #include "zol_jbox.h"
 
-#include "kernel/object/class_internal.h"
-#include "kernel/object/object_dictionary_internal.h"
+#include "kernel/object/classes/class_internal.h"
+#include "kernel/object/objects/object_dictionary_internal.h"
 #include "zol_attr.h"
 #include "zol_dictionary.h"
 #include "zol_hashtab.h"

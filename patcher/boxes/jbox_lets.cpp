@@ -9,10 +9,10 @@
    region. */
 #include <algorithm>
 
-#include "kernel/object/class_internal.h"
-#include "kernel/object/inlet_internal.h"
-#include "kernel/object/liveobject.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/class_internal.h"
+#include "kernel/object/messages/inlet_internal.h"
+#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "zol_attr.h"

@@ -9,7 +9,7 @@
    among its own, from 1. */
 #include <algorithm>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/document/jpatcher_services.h"
 #include "zol_attr.h"

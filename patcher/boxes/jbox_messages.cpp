@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "zol_attr.h"
 #include "zol_patcher.h"

@@ -8,7 +8,7 @@
    asked for an exact place. Main thread. */
 #include "patcher/boxes/jbox_internal.h"
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "zol_attr.h"
 #include "zol_linklist.h"

@@ -5,7 +5,7 @@
    itself up the first time a scripting object is made, so a box that wants a painter first has
    one made and freed when the module has not done so, out of any box being made. Main
    thread. */
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/boxes/jbox_internal.h"
 #include "zol_attr.h"
 #include "zol_hashtab.h"

@@ -6,9 +6,9 @@
    what their atoms give and keep the rest. Main thread. */
 #include <cstring>
 
-#include "kernel/object/class_internal.h"
-#include "kernel/object/method_cast.h"
-#include "kernel/object/outlet_internal.h"
+#include "kernel/object/classes/class_internal.h"
+#include "kernel/object/classes/method_cast.h"
+#include "kernel/object/messages/outlet_internal.h"
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "zol_attr.h"

@@ -7,9 +7,9 @@
    classes are missing loses nothing when saved. Main thread. */
 #include "patcher/boxes/jbox_save_internal.h"
 
-#include "kernel/data/dictionary_internal.h"
-#include "kernel/object/attr_internal.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/data/dictionaries/dictionary_internal.h"
+#include "kernel/object/attributes/attr_internal.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/boxes/jbox_views.h"
 #include "patcher/document/jpatcher_internal.h"

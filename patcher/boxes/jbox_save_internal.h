@@ -30,7 +30,7 @@ ZOL_EXTERN_C_END
 #include <memory>
 #include <vector>
 
-#include "kernel/data/dictionary_internal.h"
+#include "kernel/data/dictionaries/dictionary_internal.h"
 #include "zol_atom.h"
 #include "zol_sysmem.h"
 

@@ -9,7 +9,7 @@
    so an entry is written the same way each time. Main thread. */
 #include <vector>
 
-#include "kernel/data/dictionary_internal.h"
+#include "kernel/data/dictionaries/dictionary_internal.h"
 #include "patcher/boxes/jbox_save_internal.h"
 #include "patcher/document/jpatcher_record.h"
 #include "zol_atom.h"

@@ -9,7 +9,7 @@
    leaves it whole. Main thread. */
 #include <unordered_map>
 
-#include "kernel/object/attr_internal.h"
+#include "kernel/object/attributes/attr_internal.h"
 #include "patcher/boxes/jbox_save_internal.h"
 #include "zol_attr.h"
 #include "zol_hashtab.h"

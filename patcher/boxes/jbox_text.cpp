@@ -11,7 +11,7 @@
 #include <cmath>
 #include <vector>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/boxes/jbox_views.h"
 #include "patcher/document/jpatcher_internal.h"

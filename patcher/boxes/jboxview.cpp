@@ -9,7 +9,7 @@
 
 #include <new>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/boxes/jbox_views.h"
 #include "zol_attr.h"

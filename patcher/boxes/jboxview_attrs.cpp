@@ -6,7 +6,7 @@
    thread. */
 #include "patcher/boxes/jboxview_internal.h"
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/boxes/jbox_views.h"
 #include "zol_attr.h"
 #include "zol_translation.h"

@@ -8,7 +8,7 @@
 
 #include <cstdio>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/boxes/jbox_views.h"
 #include "zol_attr.h"

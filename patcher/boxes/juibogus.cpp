@@ -7,7 +7,7 @@
    box stays legible as a hatched frame. Main thread. */
 #include <cstdio>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/boxes/jbox_paint_internal.h"
 #include "zol_attr.h"

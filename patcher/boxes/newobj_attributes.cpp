@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <initializer_list>
 
-#include "kernel/object/attr_internal.h"
-#include "kernel/object/class_internal.h"
+#include "kernel/object/attributes/attr_internal.h"
+#include "kernel/object/classes/class_internal.h"
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/boxes/jbox_paint_internal.h"
 #include "zol_attr.h"

@@ -10,11 +10,11 @@
 #include <initializer_list>
 
 #include "app/shell/loading/loader.h"
-#include "kernel/object/class_internal.h"
-#include "kernel/object/liveobject.h"
-#include "kernel/object/method_cast.h"
-#include "kernel/object/object_dictionary_internal.h"
-#include "kernel/object/object_internal.h"
+#include "kernel/object/classes/class_internal.h"
+#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/classes/method_cast.h"
+#include "kernel/object/objects/object_dictionary_internal.h"
+#include "kernel/object/objects/object_internal.h"
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/boxes/jbox_paint_internal.h"
 #include "patcher/boxes/jbox_save_internal.h"

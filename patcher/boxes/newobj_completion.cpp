@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "app/prefs/userhistory_internal.h"
-#include "kernel/files/userdb_hooks.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/files/hooks/userdb_hooks.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/boxes/newobj_internal.h"
 #include "zol_attr.h"
 #include "zol_filekind.h"

@@ -13,8 +13,8 @@
 #include <string>
 
 #include "app/prefs/userhistory_internal.h"
-#include "kernel/files/userdb_hooks.h"
-#include "kernel/object/class_internal.h"
+#include "kernel/files/hooks/userdb_hooks.h"
+#include "kernel/object/classes/class_internal.h"
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/boxes/jbox_views.h"
 #include "patcher/boxes/newobj_internal.h"

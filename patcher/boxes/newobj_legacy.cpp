@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "kernel/data/binbuf_internal.h"
-#include "kernel/data/textutil_internal.h"
+#include "kernel/data/atoms/binbuf_internal.h"
+#include "kernel/data/atoms/textutil_internal.h"
 #include "patcher/boxes/newobj_internal.h"
 #include "zol_atom.h"
 #include "zol_binbuf.h"

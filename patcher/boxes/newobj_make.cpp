@@ -13,12 +13,12 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "kernel/data/binbuf_internal.h"
-#include "kernel/object/attr_internal.h"
-#include "kernel/object/class_internal.h"
-#include "kernel/object/creator_internal.h"
-#include "kernel/object/method_cast.h"
-#include "kernel/object/object_dictionary_internal.h"
+#include "kernel/data/atoms/binbuf_internal.h"
+#include "kernel/object/attributes/attr_internal.h"
+#include "kernel/object/classes/class_internal.h"
+#include "kernel/object/classes/creator_internal.h"
+#include "kernel/object/classes/method_cast.h"
+#include "kernel/object/objects/object_dictionary_internal.h"
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/boxes/jbox_keys.h"
 #include "patcher/boxes/jbox_paint_internal.h"

@@ -6,8 +6,8 @@
    without the theme colour at all the box paints as any other. Main thread. */
 #include <cstddef>
 
-#include "kernel/object/attr_internal.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/attributes/attr_internal.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/boxes/jbox_paint_internal.h"
 #include "patcher/boxes/newobj_internal.h"

@@ -2,8 +2,8 @@
 /* What the object box passes on to the object it holds: double clicks and the object's own
    items of the box's context menu; and the reload an abstraction's changed file asks for,
    which makes the box anew from the text as written. Main thread. */
-#include "kernel/object/attr_internal.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/attributes/attr_internal.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/boxes/newobj_internal.h"
 #include "zol_attr.h"

@@ -10,9 +10,9 @@
 #include <cstring>
 #include <vector>
 
-#include "kernel/object/class_internal.h"
-#include "kernel/object/liveobject.h"
-#include "kernel/object/object_internal.h"
+#include "kernel/object/classes/class_internal.h"
+#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/objects/object_internal.h"
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/boxes/jbox_save_internal.h"
 #include "patcher/boxes/newobj_internal.h"

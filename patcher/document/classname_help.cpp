@@ -6,8 +6,8 @@
 
 #include <cstdio>
 
-#include "kernel/files/userdb_hooks.h"
-#include "kernel/object/class_internal.h"
+#include "kernel/files/hooks/userdb_hooks.h"
+#include "kernel/object/classes/class_internal.h"
 #include "zol_post.h"
 
 namespace {

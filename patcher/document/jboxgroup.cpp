@@ -9,7 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "zol_jbox.h"
 #include "zol_post.h"
 #include "zol_sysmem.h"

@@ -13,9 +13,9 @@
 #include <utility>
 #include <vector>
 
-#include "kernel/object/liveobject.h"
-#include "kernel/object/method_cast.h"
-#include "kernel/object/object_internal.h"
+#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/classes/method_cast.h"
+#include "kernel/object/objects/object_internal.h"
 #include "zol_attr.h"
 #include "zol_linklist.h"
 #include "zol_sysmem.h"

@@ -8,8 +8,8 @@
 #include <cinttypes>
 #include <cstdio>
 
-#include "kernel/object/liveobject.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/document/jpatcher_record.h"
 #include "patcher/document/jpatcher_syms_internal.h"
 #include "zol_atom.h"

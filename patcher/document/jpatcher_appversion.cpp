@@ -5,7 +5,7 @@
    answer 0, and so take the classes' older defaults. Main thread. */
 #include "zol_patcher.h"
 
-#include "kernel/object/liveobject.h"
+#include "kernel/object/objects/liveobject.h"
 #include "zol_dictionary.h"
 
 t_dictionary *appversion_default_new(void) noexcept

@@ -10,9 +10,9 @@
 #include <cstring>
 #include <string_view>
 
-#include "kernel/object/attr_internal.h"
-#include "kernel/object/liveobject.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/attributes/attr_internal.h"
+#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/document/jpatcher_tabs.h"
 #include "patcher/document/workspace_hooks.h"
 #include "zol_attr.h"

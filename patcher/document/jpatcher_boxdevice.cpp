@@ -6,8 +6,8 @@
 
 #include "app/prefs/collectives_internal.h"
 #include "app/prefs/collectives_object_internal.h"
-#include "kernel/object/liveobject.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/boxes/jbox_views.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "zol_atom.h"

@@ -9,7 +9,7 @@
 
 #include <cstring>
 
-#include "kernel/object/liveobject.h"
+#include "kernel/object/objects/liveobject.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
 #include "zol_patcher.h"

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "app/prefs/templates_internal.h"
-#include "kernel/object/attr_internal.h"
-#include "kernel/object/class_internal.h"
+#include "kernel/object/attributes/attr_internal.h"
+#include "kernel/object/classes/class_internal.h"
 #include "patcher/document/jpatcher_attrs_internal.h"
 #include "zol_attr.h"
 #include "zol_sysmem.h"

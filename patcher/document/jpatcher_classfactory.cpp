@@ -12,8 +12,8 @@
 #include <cstddef>
 #include <utility>
 
-#include "kernel/object/liveobject.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/classes/method_cast.h"
 #include "zol_attr.h"
 
 t_object *classfactory_lastobject = nullptr;

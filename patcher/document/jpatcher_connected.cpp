@@ -10,8 +10,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "kernel/object/liveobject.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/document/jpatchline_internal.h"
 #include "zol_jbox.h"
 #include "zol_sysmem.h"

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "zol_atom.h"
-#include "kernel/object/liveobject.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/document/jpatchline_internal.h"
 #include "zol_attr.h"

@@ -8,7 +8,7 @@
 #include <new>
 #include <vector>
 
-#include "kernel/object/liveobject.h"
+#include "kernel/object/objects/liveobject.h"
 #include "patcher/document/jpatchline_internal.h"
 #include "zol_attr.h"
 #include "zol_post.h"

@@ -19,11 +19,11 @@
 #include <vector>
 
 #include "zol_atom.h"
-#include "kernel/data/linklist_internal.h"
-#include "kernel/object/class_internal.h"
-#include "kernel/object/liveobject.h"
-#include "kernel/object/method_cast.h"
-#include "kernel/object/object_internal.h"
+#include "kernel/data/containers/linklist_internal.h"
+#include "kernel/object/classes/class_internal.h"
+#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/classes/method_cast.h"
+#include "kernel/object/objects/object_internal.h"
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/boxes/jbox_save_internal.h"
 #include "patcher/boxes/newobj_internal.h"

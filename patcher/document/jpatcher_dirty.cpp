@@ -7,7 +7,7 @@
 #include "patcher/document/jpatcher_dirty_internal.h"
 #include "patcher/document/jpatcher_record.h"
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/document/editing/undo_internal.h"
 #include "zol_attr.h"
 

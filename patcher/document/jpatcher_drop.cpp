@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/boxes/jbox_views.h"
 #include "patcher/document/jdrag.h"
 #include "patcher/document/jpatcher_drop_internal.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <utility>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/document/editing/jpatchercontroller_calls.h"
 #include "patcher/document/jdrag.h"
 #include "patcher/document/jpatcher_drop_internal.h"

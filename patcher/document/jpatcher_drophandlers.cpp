@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "kernel/object/class_internal.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/class_internal.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/document/editing/jpatchercontroller_calls.h"
 #include "patcher/document/editing/jpatchercontroller_edits.h"
 #include "patcher/document/editing/undo_internal.h"

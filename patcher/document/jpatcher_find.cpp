@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/boxes/jbox_internal.h"
 #include "zol_jbox.h"
 #include "zol_sysmem.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/prefs/defaults_internal.h"
-#include "kernel/object/liveobject.h"
+#include "kernel/object/objects/liveobject.h"
 #include "zol_attr.h"
 
 namespace {

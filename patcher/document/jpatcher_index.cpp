@@ -19,8 +19,8 @@
 #include <new>
 #include <vector>
 
-#include "kernel/data/linklist_internal.h"
-#include "kernel/object/obex_internal.h"
+#include "kernel/data/containers/linklist_internal.h"
+#include "kernel/object/objects/obex_internal.h"
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/document/jpatchline_internal.h"
 #include "zol_jbox.h"

@@ -11,7 +11,7 @@
 
 #include "app/prefs/dependencylist_internal.h"
 #include "app/shell/startup_hooks.h"
-#include "kernel/files/jsoundfile_internal.h"
+#include "kernel/files/sound/jsoundfile_internal.h"
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/document/editing/clipboard_internal.h"
 #include "patcher/document/editing/undo_internal.h"

@@ -3,7 +3,7 @@
    "includetoolbaritem" and "excludetoolbaritem" keep. */
 #include "patcher/document/jpatcher_kinds.h"
 
-#include "kernel/object/liveobject.h"
+#include "kernel/object/objects/liveobject.h"
 #include "patcher/document/jpatcher_record.h"
 #include "patcher/document/jpatcher_services.h"
 #include "zol_linklist.h"

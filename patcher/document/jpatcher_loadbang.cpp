@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "app/prefs/templates_internal.h"
-#include "kernel/object/liveobject.h"
-#include "kernel/object/method_cast.h"
-#include "kernel/object/object_internal.h"
+#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/classes/method_cast.h"
+#include "kernel/object/objects/object_internal.h"
 #include "zol_attr.h"
 #include "zol_eventcontext.h"
 #include "zol_jbox.h"

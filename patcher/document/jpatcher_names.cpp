@@ -10,9 +10,9 @@
 #include "patcher/document/jpatcher_record.h"
 
 #include "app/shell/receiver/receiver_links.h"
-#include "kernel/data/linklist_internal.h"
-#include "kernel/object/liveobject.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/data/containers/linklist_internal.h"
+#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/classes/method_cast.h"
 #include "zol_attr.h"
 #include "zol_clock.h"
 #include "zol_jbox.h"

@@ -15,8 +15,8 @@
 #include <cstring>
 #include <vector>
 
-#include "kernel/object/liveobject.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/classes/method_cast.h"
 #include "zol_atomarray.h"
 #include "zol_attr.h"
 #include "zol_jbox.h"

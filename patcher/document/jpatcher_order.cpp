@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/document/jpatchline_internal.h"
 #include "zol_attr.h"

@@ -8,7 +8,7 @@
 #include "patcher/document/jpatcher_internal.h"
 #include "patcher/document/jpatcher_record.h"
 
-#include "kernel/object/liveobject.h"
+#include "kernel/object/objects/liveobject.h"
 #include "zol_attr.h"
 #include "zol_binbuf.h"
 #include "zol_sysmem.h"

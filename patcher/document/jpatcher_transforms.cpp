@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/boxes/jbox_internal.h"
 #include "zol_atom.h"
 #include "zol_attr.h"

@@ -14,12 +14,12 @@
 #include <cstddef>
 #include <initializer_list>
 
-#include "kernel/data/linklist_internal.h"
-#include "kernel/object/attr_internal.h"
-#include "kernel/object/liveobject.h"
-#include "kernel/object/method_cast.h"
-#include "kernel/object/obex_internal.h"
-#include "kernel/object/object_internal.h"
+#include "kernel/data/containers/linklist_internal.h"
+#include "kernel/object/attributes/attr_internal.h"
+#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/classes/method_cast.h"
+#include "kernel/object/objects/obex_internal.h"
+#include "kernel/object/objects/object_internal.h"
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/document/jpatcher_record.h"
 #include "zol_attr.h"

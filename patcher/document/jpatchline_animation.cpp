@@ -15,9 +15,9 @@
 #include <new>
 #include <vector>
 
-#include "kernel/object/liveobject.h"
-#include "kernel/object/method_cast.h"
-#include "kernel/object/view_hooks.h"
+#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/classes/method_cast.h"
+#include "kernel/object/hooks/view_hooks.h"
 #include "kernel/sched/scheduler_internal.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "zol_attr.h"

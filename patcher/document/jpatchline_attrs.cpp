@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "zol_attr.h"
 #include "zol_jbox.h"

@@ -9,8 +9,8 @@
 
 #include <vector>
 
-#include "kernel/object/liveobject.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/document/jpatcher_record.h"
 #include "zol_attr.h"
 #include "zol_inout.h"

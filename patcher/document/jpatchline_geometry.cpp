@@ -10,7 +10,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/document/jpatcher_record.h"
 #include "zol_jbox.h"

@@ -12,8 +12,8 @@
 #include <new>
 #include <unordered_map>
 
-#include "kernel/object/method_cast.h"
-#include "kernel/object/inlet_internal.h"
+#include "kernel/object/classes/method_cast.h"
+#include "kernel/object/messages/inlet_internal.h"
 #include "patcher/document/jpatcher_record.h"
 #include "patcher/document/jpatchline_hooks.h"
 #include "zol_attr.h"

@@ -11,7 +11,7 @@
 #include <atomic>
 #include <cmath>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/document/jpatcher_record.h"
 #include "patcher/document/jpatchline_hooks.h"
 

@@ -9,7 +9,7 @@
 
 #include <cstdio>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "zol_sysmem.h"
 #include "zol_trace.h"
 

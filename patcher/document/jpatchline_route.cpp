@@ -15,7 +15,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "zol_astar.h"
 #include "zol_attr.h"

@@ -5,9 +5,9 @@
    relays again), so that a probe can try each source in turn. Main thread. */
 #include "patcher/document/jpatchline_record.h"
 
-#include "kernel/object/dll_internal.h"
-#include "kernel/object/inlet_internal.h"
-#include "kernel/object/outlet_internal.h"
+#include "kernel/object/messages/dll_internal.h"
+#include "kernel/object/messages/inlet_internal.h"
+#include "kernel/object/messages/outlet_internal.h"
 #include "patcher/boxes/jbox_internal.h"
 
 namespace {

@@ -7,9 +7,9 @@
    of a message heard, which comes on the sending thread. */
 #include "patcher/document/jpatchline_record.h"
 
-#include "kernel/object/inlet_internal.h"
-#include "kernel/object/liveobject.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/messages/inlet_internal.h"
+#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/classes/method_cast.h"
 #include "zol_attr.h"
 #include "zol_jbox.h"
 

@@ -5,7 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "kernel/object/liveobject.h"
+#include "kernel/object/objects/liveobject.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "zol_jbox.h"
 #include "zol_post.h"

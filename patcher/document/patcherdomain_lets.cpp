@@ -6,7 +6,7 @@
    proxies to the array. Main thread. */
 #include "zol_patcherdomain.h"
 
-#include "kernel/object/class_internal.h"
+#include "kernel/object/classes/class_internal.h"
 #include "patcher/document/jpatcher_classfactory_internal.h"
 #include "zol_sysmem.h"
 

@@ -3,7 +3,7 @@
    loses the focus is what tells it. */
 #include <cstdio>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/objects/routing/small_classes_internal.h"
 #include "zol_inout.h"
 

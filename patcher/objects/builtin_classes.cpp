@@ -9,9 +9,9 @@
 #include <iterator>
 #include <vector>
 
-#include "kernel/files/toolfile_internal.h"
-#include "kernel/object/class_internal.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/files/io/toolfile_internal.h"
+#include "kernel/object/classes/class_internal.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/objects/console_classes_internal.h"
 #include "patcher/objects/expressions/expr_internal.h"
 #include "patcher/objects/routing/message_classes_internal.h"

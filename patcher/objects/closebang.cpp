@@ -3,7 +3,7 @@
    "closebang"), and again on "bang" or a double-click ("Retrigger"). */
 #include <cstdio>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/objects/builtin_classes_internal.h"
 #include "patcher/objects/routing/small_classes_internal.h"
 #include "zol_inout.h"

@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "zol_atom.h"
-#include "kernel/data/dictionary_internal.h"
-#include "kernel/data/dictobj_internal.h"
-#include "kernel/object/liveobject.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/data/dictionaries/dictionary_internal.h"
+#include "kernel/data/dictionaries/dictobj_internal.h"
+#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/document/jpatcher_dirty_internal.h"
 #include "patcher/objects/dict_box_internal.h"
 #include "zol_atomarray.h"

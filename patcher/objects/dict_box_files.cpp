@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "zol_atom.h"
-#include "kernel/data/dictionary_internal.h"
-#include "kernel/object/liveobject.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/data/dictionaries/dictionary_internal.h"
+#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/objects/dict_box_internal.h"
 #include "zol_dictobj.h"
 #include "zol_filewatcher.h"

@@ -6,9 +6,9 @@
    string stays the dictwrap's. A method that needs the dictionary gives -1 without one. */
 #include <vector>
 
-#include "kernel/data/dictobj_internal.h"
-#include "kernel/object/liveobject.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/data/dictionaries/dictobj_internal.h"
+#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/objects/dict_box_internal.h"
 #include "zol_atomarray.h"
 #include "zol_attr.h"

@@ -4,8 +4,8 @@
    removes that one entry; it leaves the list when freed. */
 #include <cstdio>
 
-#include "kernel/data/truncate_to_long.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/data/atoms/truncate_to_long.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/objects/console_classes_internal.h"
 #include "zol_inout.h"
 #include "zol_post.h"

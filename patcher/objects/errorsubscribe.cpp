@@ -13,8 +13,8 @@
 #include <mutex>
 #include <vector>
 
-#include "kernel/object/liveobject.h"
-#include "kernel/object/post_internal.h"
+#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/console/post_internal.h"
 #include "zol_atom.h"
 #include "zol_post.h"
 #include "zol_sysmem.h"

@@ -5,7 +5,7 @@
    are "<none>"; a patcher without a file or project gives the "untitled" names. */
 #include "patcher/objects/eventreporter_internal.h"
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "zol_attr.h"
 #include "zol_eventcontext.h"
 #include "zol_inout.h"

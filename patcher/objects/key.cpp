@@ -5,8 +5,8 @@
    The relays are sent right to left: keycode, modifiers, platform code, ASCII code. */
 #include <cstdio>
 
-#include "kernel/object/class_internal.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/class_internal.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/objects/patcher_classes_internal.h"
 #include "zol_attr.h"
 #include "zol_inout.h"

@@ -5,7 +5,7 @@
    unless the application's no-loadbang-disable option is on. */
 #include <cstdio>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/objects/builtin_classes_internal.h"
 #include "patcher/objects/patcher_classes_internal.h"
 #include "zol_app.h"

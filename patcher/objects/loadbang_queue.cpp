@@ -7,8 +7,8 @@
 
 #include "zol_loader.h"
 
-#include "kernel/object/liveobject.h"
-#include "kernel/object/registry_internal.h"
+#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/registry/registry_internal.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "zol_eventcontext.h"
 #include "zol_post.h"

@@ -5,7 +5,7 @@
    hub's objects that the hub's double-click shows. Main thread unless a call says otherwise. */
 #pragma once
 
-#include "kernel/object/through_internal.h"
+#include "kernel/object/messages/through_internal.h"
 #include "platform/internal_api.h"
 #include "zol_clock.h"
 #include "zol_inout.h"

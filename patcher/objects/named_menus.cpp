@@ -7,9 +7,9 @@
 #include <cstring>
 #include <memory>
 
-#include "kernel/files/dialog_hooks.h"
-#include "kernel/object/method_cast.h"
-#include "kernel/object/view_hooks.h"
+#include "kernel/files/hooks/dialog_hooks.h"
+#include "kernel/object/classes/method_cast.h"
+#include "kernel/object/hooks/view_hooks.h"
 #include "patcher/objects/builtin_classes_internal.h"
 #include "patcher/objects/named_internal.h"
 #include "zol_attr.h"

@@ -12,8 +12,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "kernel/object/classbuilder_internal.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/classbuilder_internal.h"
+#include "kernel/object/classes/method_cast.h"
 #include "zol_fileformat.h"
 #include "zol_inout.h"
 #include "zol_loader.h"

@@ -5,7 +5,7 @@
    skipped. All work moves to the main thread, since windows and loading live there. */
 #include <cstdio>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/objects/patcher_classes_internal.h"
 #include "zol_inout.h"
 #include "zol_loader.h"

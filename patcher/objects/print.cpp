@@ -10,9 +10,9 @@
 #include <cstdio>
 #include <string>
 
-#include "kernel/object/console_hooks.h"
-#include "kernel/object/method_cast.h"
-#include "kernel/object/post_internal.h"
+#include "kernel/object/hooks/console_hooks.h"
+#include "kernel/object/classes/method_cast.h"
+#include "kernel/object/console/post_internal.h"
 #include "patcher/objects/console_classes_internal.h"
 #include "zol_attr.h"
 #include "zol_clock.h"

@@ -8,9 +8,9 @@
    when the pvar goes first. Main thread. */
 #include <cstdio>
 
-#include "kernel/object/liveobject.h"
-#include "kernel/object/method_cast.h"
-#include "kernel/object/registry_internal.h"
+#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/classes/method_cast.h"
+#include "kernel/object/registry/registry_internal.h"
 #include "patcher/objects/patcher_classes_internal.h"
 #include "zol_inout.h"
 #include "zol_jbox.h"

@@ -5,8 +5,8 @@
    gets. A hub whose peer list is busy is tried once more from the main thread. */
 #include <cstdio>
 
-#include "kernel/object/class_internal.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/class_internal.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/objects/builtin_classes_internal.h"
 #include "patcher/objects/named_internal.h"
 #include "zol_inout.h"

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "kernel/object/method_cast.h"
-#include "kernel/object/through_internal.h"
+#include "kernel/object/classes/method_cast.h"
+#include "kernel/object/messages/through_internal.h"
 #include "patcher/objects/builtin_classes_internal.h"
 #include "patcher/objects/named_internal.h"
 #include "patcher/objects/preset_buffer_internal.h"

@@ -17,9 +17,9 @@
 #include <cstdio>
 #include <mutex>
 
-#include "kernel/object/classbuilder_internal.h"
-#include "kernel/object/liveobject.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/classbuilder_internal.h"
+#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/classes/method_cast.h"
 #include "kernel/sched/critical_internal.h"
 #include "kernel/sched/scheduler_internal.h"
 #include "zol_inout.h"

@@ -6,8 +6,8 @@
    leave its outlets. */
 #include <cstdio>
 
-#include "kernel/object/liveobject.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/document/jpatcher_window_internal.h"
 #include "patcher/objects/patcher_classes_internal.h"
 #include "zol_attr.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "kernel/object/liveobject.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/classes/method_cast.h"
 #include "params/snapshotlist_internal.h"
 #include "support/patcher_new.h"
 #include "support/test_class.h"

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "kernel/files/specialfolders_internal.h"
+#include "kernel/files/paths/specialfolders_internal.h"
 #include "zol_path.h"
 
 class AsApplicationFolder {

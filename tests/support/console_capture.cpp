@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "kernel/object/post_internal.h"
+#include "kernel/object/console/post_internal.h"
 
 ConsoleCapture::ConsoleCapture()
 {

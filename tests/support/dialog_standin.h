@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/files/dialog_hooks.h"
+#include "kernel/files/hooks/dialog_hooks.h"
 
 class DialogStandIn {
 public:

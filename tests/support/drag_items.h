@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/document/jdrag.h"
 #include "zol_attr.h"
 #include "zol_sysmem.h"

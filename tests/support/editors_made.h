@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "kernel/object/view_hooks.h"
+#include "kernel/object/hooks/view_hooks.h"
 
 class EditorsMade {
 public:

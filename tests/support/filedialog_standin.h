@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "kernel/files/dialog_hooks.h"
+#include "kernel/files/hooks/dialog_hooks.h"
 #include "zol_path.h"
 
 class FileDialogStandIn {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/object/post_internal.h"
+#include "kernel/object/console/post_internal.h"
 
 class HeldDebugOutput {
 public:

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/document/patcher_fixture.h"
 #include "support/test_class.h"
 #include "zol_binbuf.h"

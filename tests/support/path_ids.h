@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <string>
 
-#include "kernel/files/path_internal.h"
-#include "kernel/files/pathcache_internal.h"
+#include "kernel/files/paths/path_internal.h"
+#include "kernel/files/search/pathcache_internal.h"
 
 inline int16_t id_of(const std::string &fullname)
 {

@@ -3,7 +3,7 @@
    RecordingView that owns the object. */
 #include "support/recording_view.h"
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "zol_atom.h"
 #include "zol_attr.h"

@@ -17,7 +17,7 @@
 #include <cstdlib>
 
 #include "app/shell/startup.h"
-#include "kernel/object/post_internal.h"
+#include "kernel/object/console/post_internal.h"
 #include "platform/window_os.h"
 #include "support/held_debug_output.h"
 #include "support/test_home.h"

@@ -8,7 +8,7 @@
 
 #include <atomic>
 
-#include "kernel/files/folderwatcher_internal.h"
+#include "kernel/files/folders/folderwatcher_internal.h"
 #include "kernel/sched/queue_internal.h"
 #include "kernel/sched/scheduler_internal.h"
 #include "kernel/sched/systimer_internal.h"

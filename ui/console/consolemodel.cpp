@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/console/consolemodel_internal.h"
 
-#include "kernel/data/held_dictionary.h"
+#include "kernel/data/dictionaries/held_dictionary.h"
 #include "ui/console/consolering_internal.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <new>
 #include <vector>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "zol_attr.h"
 #include "zol_inout.h"
 #include "zol_sysmem.h"

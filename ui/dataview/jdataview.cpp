@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "ui/dataview/DataViewComponent.h"
 #include "zol_atom.h"
 #include "zol_attr.h"

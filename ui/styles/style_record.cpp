@@ -5,7 +5,7 @@
    record, so it is freed with the object. Main thread. */
 #include "zol_style.h"
 
-#include "kernel/data/hashtab_kept.h"
+#include "kernel/data/containers/hashtab_kept.h"
 
 #include "zol_attr.h"
 #include "zol_dictionary.h"

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <string>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/document/jpatcher_services.h"
 #include "zol_hashtab.h"
 #include "zol_json.h"

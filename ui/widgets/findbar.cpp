@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "kernel/object/liveobject.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/classes/method_cast.h"
 #include "graphics/lookandfeel/ZolLookAndFeel.h"
 #include "zol_fontinfo.h"
 #include "zol_jfont.h"

@@ -12,7 +12,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "app/shell/application.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "ui/windows/dialogs/modaldialogs_internal.h"
 #include "zol_attr.h"
 #include "zol_charset.h"

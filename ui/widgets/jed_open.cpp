@@ -5,7 +5,7 @@
    text one. Main thread. */
 #include "ui/widgets/jed_internal.h"
 
-#include "kernel/object/view_hooks.h"
+#include "kernel/object/hooks/view_hooks.h"
 #include "zol_attr.h"
 #include "zol_binbuf.h"
 #include "zol_charset.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "zol_atom.h"
 #include "zol_sysmem.h"
 

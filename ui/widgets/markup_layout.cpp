@@ -6,7 +6,7 @@
    text stays as it is. Main thread. */
 #include <string>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "ui/widgets/markup.h"
 #include "zol_geometry.h"
 #include "zol_hashtab.h"

@@ -10,9 +10,9 @@
 #include <cstring>
 #include <string>
 
-#include "kernel/object/getmethod_kept.h"
-#include "kernel/object/liveobject.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/getmethod_kept.h"
+#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/classes/method_cast.h"
 #include "zol_attr.h"
 #include "zol_jbox.h"
 #include "zol_jfont.h"

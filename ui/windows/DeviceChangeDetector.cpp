@@ -3,7 +3,7 @@
    client. */
 #include "ui/windows/DeviceChangeDetector.h"
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "platform/devicewatch_os.h"
 #include "zol_atom.h"
 

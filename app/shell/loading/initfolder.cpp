@@ -13,9 +13,9 @@
 #include "app/shell/loading/loaddoc_internal.h"
 #include "app/shell/loading/loader.h"
 #include "app/shell/receiver/receiver_internal.h"
-#include "kernel/files/fileformat_internal.h"
-#include "kernel/object/liveobject.h"
-#include "kernel/object/post_internal.h"
+#include "kernel/files/types/fileformat_internal.h"
+#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/console/post_internal.h"
 #include "zol_fileformat.h"
 #include "zol_path.h"
 

@@ -15,7 +15,7 @@
 
 #include "app/shell/loading/loaddoc_internal.h"
 #include "app/shell/receiver/receiver_internal.h"
-#include "kernel/files/file_holds.h"
+#include "kernel/files/io/file_holds.h"
 #include "zol_eventcontext.h"
 #include "zol_json.h"
 #include "zol_loader.h"

@@ -14,7 +14,7 @@
 #include "app/prefs/collectives_object_internal.h"
 #include "app/shell/loading/loaddoc_internal.h"
 #include "app/shell/loading/moduleprops_internal.h"
-#include "kernel/files/userdb_hooks.h"
+#include "kernel/files/hooks/userdb_hooks.h"
 
 #include <algorithm>
 #include <atomic>
@@ -23,10 +23,10 @@
 #include <unordered_set>
 #include <vector>
 
-#include "kernel/files/fileformat_internal.h"
-#include "kernel/object/class_internal.h"
-#include "kernel/object/classbuilder_internal.h"
-#include "kernel/object/creator_internal.h"
+#include "kernel/files/types/fileformat_internal.h"
+#include "kernel/object/classes/class_internal.h"
+#include "kernel/object/classes/classbuilder_internal.h"
+#include "kernel/object/classes/creator_internal.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "patcher/objects/opened_internal.h"
 #include "platform/module_os.h"

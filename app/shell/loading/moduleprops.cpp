@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/shell/system/elfsection_internal.h"
-#include "kernel/files/fileformat_internal.h"
+#include "kernel/files/types/fileformat_internal.h"
 #include "zol_dictionary.h"
 #include "zol_json.h"
 #include "zol_path.h"

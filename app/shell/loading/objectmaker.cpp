@@ -8,9 +8,9 @@
 #include "app/shell/loading/objectmaker_internal.h"
 
 #include "app/shell/loading/loader.h"
-#include "kernel/object/class_internal.h"
-#include "kernel/object/creator_internal.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/class_internal.h"
+#include "kernel/object/classes/creator_internal.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/objects/builtin_classes_internal.h"
 #include "patcher/objects/expressions/number_classes_internal.h"
 #include "patcher/objects/routing/routing_classes_internal.h"

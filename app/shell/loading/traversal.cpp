@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "zol_atom.h"
 #include "zol_attr.h"

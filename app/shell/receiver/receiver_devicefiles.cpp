@@ -14,8 +14,8 @@
 
 #include "app/shell/receiver/receiver_handler_table.h"
 #include "app/shell/receiver/receiver_handlers_internal.h"
-#include "kernel/files/file_holds.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/files/io/file_holds.h"
+#include "kernel/object/classes/method_cast.h"
 #include "platform/file_os.h"
 #include "zol_atom.h"
 #include "zol_attr.h"

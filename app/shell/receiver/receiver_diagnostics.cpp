@@ -9,8 +9,8 @@
 
 #include "app/shell/system/keystate_internal.h"
 #include "app/shell/system/sysdialog_internal.h"
-#include "kernel/object/getbytes_internal.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/objects/getbytes_internal.h"
+#include "kernel/object/classes/method_cast.h"
 #include "kernel/sched/sysmem_internal.h"
 #include "zol_clock.h"
 #include "zol_post.h"

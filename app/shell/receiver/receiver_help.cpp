@@ -14,7 +14,7 @@
 #include "app/shell/receiver/receiver_handler_table.h"
 #include "app/shell/receiver/receiver_internal.h"
 #include "app/shell/sysabout_internal.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
 #include "zol_charset.h"

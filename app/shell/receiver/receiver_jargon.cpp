@@ -3,7 +3,7 @@
    stores a text under a key, "jargon" shows it, "killjargon" forgets them all. Main thread. */
 #include "app/shell/receiver/receiver_handlers_internal.h"
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "zol_dictionary.h"
 #include "zol_post.h"
 #include "zol_sysmem.h"

@@ -7,9 +7,9 @@
 
 #include <cstdint>
 
-#include "kernel/object/method_cast.h"
-#include "kernel/object/object_internal.h"
-#include "kernel/object/registry_internal.h"
+#include "kernel/object/classes/method_cast.h"
+#include "kernel/object/objects/object_internal.h"
+#include "kernel/object/registry/registry_internal.h"
 #include "zol_post.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include "app/shell/keydispatch.h"
 #include "app/shell/receiver/receiver_handlers_internal.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "zol_atom.h"
 #include "zol_string.h"
 #include "zol_sysmem.h"

@@ -10,10 +10,10 @@
 #include <string>
 
 #include "app/shell/loading/moduleprops_internal.h"
-#include "kernel/files/pathlist_internal.h"
-#include "kernel/files/specialfolders_internal.h"
-#include "kernel/object/class_internal.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/files/search/pathlist_internal.h"
+#include "kernel/files/paths/specialfolders_internal.h"
+#include "kernel/object/classes/class_internal.h"
+#include "kernel/object/classes/method_cast.h"
 #include "zol_fileformat.h"
 #include "zol_path.h"
 #include "zol_post.h"

@@ -11,8 +11,8 @@
 
 #include "app/shell/receiver/membench_internal.h"
 
-#include "kernel/data/random_internal.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/data/algorithms/random_internal.h"
+#include "kernel/object/classes/method_cast.h"
 #include "kernel/sched/scheduler_internal.h"
 #include "kernel/sched/systimer_internal.h"
 #include "zol_clock.h"

@@ -12,9 +12,9 @@
 
 #include "app/shell/loading/loaddoc_internal.h"
 #include "patcher/document/jpatcher_internal.h"
-#include "kernel/object/method_cast.h"
-#include "kernel/object/post_internal.h"
-#include "kernel/object/view_hooks.h"
+#include "kernel/object/classes/method_cast.h"
+#include "kernel/object/console/post_internal.h"
+#include "kernel/object/hooks/view_hooks.h"
 #include "zol_attr.h"
 #include "zol_eventcontext.h"
 

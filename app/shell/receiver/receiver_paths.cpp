@@ -6,12 +6,12 @@
 
 #include <cstring>
 
-#include "kernel/files/locatefile_internal.h"
-#include "kernel/files/pathcache_internal.h"
-#include "kernel/files/pathslots_internal.h"
-#include "kernel/files/specialfolders_internal.h"
-#include "kernel/object/liveobject.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/files/search/locatefile_internal.h"
+#include "kernel/files/search/pathcache_internal.h"
+#include "kernel/files/search/pathslots_internal.h"
+#include "kernel/files/paths/specialfolders_internal.h"
+#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/classes/method_cast.h"
 #include "zol_path.h"
 #include "zol_post.h"
 

@@ -16,8 +16,8 @@
 
 #include "app/shell/system/keystate_internal.h"
 #include "app/shell/version_internal.h"
-#include "kernel/files/fileformat_internal.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/files/types/fileformat_internal.h"
+#include "kernel/object/classes/method_cast.h"
 #include "kernel/sched/systime_internal.h"
 #include "zol_atom.h"
 #include "zol_attr.h"

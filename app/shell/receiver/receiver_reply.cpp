@@ -6,7 +6,7 @@
    binding is never dereferenced. Main thread. */
 #include "app/shell/receiver/receiver_handlers_internal.h"
 
-#include "kernel/object/liveobject.h"
+#include "kernel/object/objects/liveobject.h"
 #include "zol_atom.h"
 
 namespace {

@@ -12,7 +12,7 @@
 
 #include "app/shell/receiver/receiver_handlers_internal.h"
 #include "app/shell/receiver/receiver_internal.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "kernel/sched/queue_internal.h"
 #include "kernel/sched/scheduler_internal.h"
 #include "kernel/sched/systimer_internal.h"

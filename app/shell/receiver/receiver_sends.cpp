@@ -8,8 +8,8 @@
 
 
 #include "app/shell/loading/finder_internal.h"
-#include "kernel/object/liveobject.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/classes/method_cast.h"
 #include "zol_hashtab.h"
 #include "zol_linklist.h"
 #include "zol_loader.h"

@@ -11,8 +11,8 @@
 
 #include "app/shell/receiver/receiver_handler_table.h"
 #include "app/shell/receiver/receiver_handlers_internal.h"
-#include "kernel/files/specialfolders_internal.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/files/paths/specialfolders_internal.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/document/files/jpatcher_filewatch_internal.h"
 #include "zol_fileformat.h"
 #include "zol_loader.h"

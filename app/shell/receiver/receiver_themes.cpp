@@ -11,7 +11,7 @@
 #include "app/shell/receiver/receiver_handlers_internal.h"
 #include "app/shell/receiver/receiver_internal.h"
 #include "app/shell/receiver/style_hooks.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "zol_atom.h"
 #include "zol_dictionary.h"
 #include "zol_path.h"

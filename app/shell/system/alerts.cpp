@@ -11,8 +11,8 @@
 #include <cstdarg>
 
 #include "app/shell/system/sysdialog_internal.h"
-#include "kernel/data/strutil_internal.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/data/text/strutil_internal.h"
+#include "kernel/object/classes/method_cast.h"
 #include "zol_app.h"
 #include "zol_sched.h"
 #include "zol_strutil.h"

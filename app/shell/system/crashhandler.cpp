@@ -22,7 +22,7 @@
 #include <ctime>
 
 #include "app/shell/version_internal.h"
-#include "kernel/files/specialfolders_internal.h"
+#include "kernel/files/paths/specialfolders_internal.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The runtime's start-up of the crypto library (Base64 through its filter is in
-   kernel/data/base64_internal.h). */
+   kernel/data/encoding/base64_internal.h). */
 #pragma once
 
 #include "platform/internal_api.h"

@@ -4,7 +4,7 @@
    to it like to any registered object and hear its notifications. Main thread. */
 #include "app/shell/system/keystate_internal.h"
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
    Items leave the list unlinked and are never freed: they belong to the caller. Main thread. */
 #include "app/shell/system/fifo_internal.h"
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "zol_linklist.h"
 #include "zol_string.h"
 #include "zol_sysmem.h"

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <strings.h>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "platform/spawn_os.h"
 #include "zol_post.h"
 #include "zol_sched.h"

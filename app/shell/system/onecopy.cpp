@@ -5,7 +5,7 @@
 #include "app/shell/system/onecopy_internal.h"
 
 #include "app/shell/loading/loaddoc_internal.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "zol_patcher.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "kernel/files/specialfolders_internal.h"
+#include "kernel/files/paths/specialfolders_internal.h"
 #include "platform/spawn_os.h"
 #include "zol_app.h"
 #include "zol_path.h"

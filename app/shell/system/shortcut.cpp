@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/object/liveobject.h"
+#include "kernel/object/objects/liveobject.h"
 #include "zol_object.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include <cstring>
 
 #include "app/shell/application.h"
-#include "kernel/data/strutil_internal.h"
-#include "kernel/files/dialog_hooks.h"
-#include "kernel/files/dialogsettings_internal.h"
+#include "kernel/data/text/strutil_internal.h"
+#include "kernel/files/hooks/dialog_hooks.h"
+#include "kernel/files/dialogs/dialogsettings_internal.h"
 #include "zol_app.h"
 #include "zol_systhread.h"
 

@@ -14,7 +14,7 @@
 
 #include "app/shell/application.h"
 #include "app/shell/system/sysinfo_internal.h"
-#include "kernel/files/specialfolders_internal.h"
+#include "kernel/files/paths/specialfolders_internal.h"
 #include "platform/sysinfo_os.h"
 #include "zol_atom.h"
 #include "zol_post.h"

@@ -16,7 +16,7 @@
 #include <mutex>
 #include <thread>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "platform/process_os.h"
 #include "zol_attr.h"
 #include "zol_sysprocess.h"

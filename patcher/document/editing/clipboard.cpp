@@ -11,9 +11,9 @@
 #include <string_view>
 
 #include "app/prefs/templates_internal.h"
-#include "kernel/object/class_internal.h"
-#include "kernel/object/method_cast.h"
-#include "kernel/object/view_hooks.h"
+#include "kernel/object/classes/class_internal.h"
+#include "kernel/object/classes/method_cast.h"
+#include "kernel/object/hooks/view_hooks.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "patcher/document/jpatcher_record.h"
 #include "patcher/document/editing/undo_internal.h"

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "patcher/document/editing/jpatchercontroller_state.h"
 #include "patcher/document/jpatcher_record.h"

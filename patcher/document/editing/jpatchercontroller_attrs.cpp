@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/document/jpatcher_parameter_lookup.h"
 #include "zol_jbox.h"
 #include "zol_post.h"

@@ -10,9 +10,9 @@
 #include <unordered_set>
 #include <vector>
 
-#include "kernel/files/userdb_hooks.h"
-#include "kernel/object/method_cast.h"
-#include "kernel/object/view_hooks.h"
+#include "kernel/files/hooks/userdb_hooks.h"
+#include "kernel/object/classes/method_cast.h"
+#include "kernel/object/hooks/view_hooks.h"
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/boxes/jbox_stamp.h"
 #include "patcher/document/jpatcher_record.h"

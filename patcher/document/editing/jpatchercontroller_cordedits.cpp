@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/document/editing/jpatchercontroller_edits.h"
 #include "patcher/document/jpatcher_internal.h"

@@ -6,7 +6,7 @@
    transaction open for the whole drag. Main thread. */
 #include <initializer_list>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/document/editing/jpatchercontroller_edits.h"
 #include "patcher/document/jpatchline_internal.h"
 

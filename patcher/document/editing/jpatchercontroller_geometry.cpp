@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/boxes/jbox_internal.h"
 #include "zol_post.h"
 

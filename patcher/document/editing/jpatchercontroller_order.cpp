@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "zol_jbox.h"
 
 using namespace controller_edits;

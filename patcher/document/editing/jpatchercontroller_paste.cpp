@@ -8,8 +8,8 @@
 #include <cstring>
 #include <vector>
 
-#include "kernel/object/method_cast.h"
-#include "kernel/object/view_hooks.h"
+#include "kernel/object/classes/method_cast.h"
+#include "kernel/object/hooks/view_hooks.h"
 #include "patcher/document/editing/clipboard_internal.h"
 #include "patcher/document/jpatcher_record.h"
 #include "patcher/document/editing/jpatchercontroller_calls.h"

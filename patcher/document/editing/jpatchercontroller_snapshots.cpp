@@ -5,7 +5,7 @@
    for their own steps alone. The dependency messages are kept as refusals. Main thread. */
 #include <vector>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/document/editing/jpatchercontroller_calls.h"
 #include "patcher/document/editing/jpatchercontroller_edits.h"
 #include "zol_jbox.h"

@@ -16,8 +16,8 @@
 #include <ctime>
 #include <string>
 
-#include "kernel/files/path_sysfile_internal.h"
-#include "kernel/files/specialfolders_internal.h"
+#include "kernel/files/io/path_sysfile_internal.h"
+#include "kernel/files/paths/specialfolders_internal.h"
 #include "patcher/document/jpatcher_dirty_internal.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "platform/file_os.h"

@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "kernel/object/liveobject.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/classes/method_cast.h"
 #include "zol_atomarray.h"
 #include "zol_hashtab.h"
 #include "zol_linklist.h"

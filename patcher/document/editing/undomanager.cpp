@@ -8,7 +8,7 @@
    names only the steps between the saved state and the current one. Main thread. */
 #include "patcher/document/editing/undo_internal.h"
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "zol_linklist.h"
 #include "zol_sched.h"
 

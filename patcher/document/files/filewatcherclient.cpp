@@ -13,8 +13,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "kernel/object/liveobject.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/classes/method_cast.h"
 #include "zol_filewatcher.h"
 #include "zol_hashtab.h"
 #include "zol_linklist.h"

@@ -13,8 +13,8 @@
 #include <string>
 
 #include "app/shell/loading/moduleprops_internal.h"
-#include "kernel/object/liveobject.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/classes/method_cast.h"
 #include "zol_atomarray.h"
 #include "zol_fileformat.h"
 #include "zol_jbox.h"

@@ -14,7 +14,7 @@
 #include "app/prefs/collectives_object_internal.h"
 #include "app/prefs/dependencylist_internal.h"
 #include "patcher/document/jpatcher_dirty_internal.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "zol_fileformat.h"
 #include "zol_path.h"
 #include "zol_post.h"

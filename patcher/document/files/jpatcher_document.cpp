@@ -8,9 +8,9 @@
 
 #include <cstring>
 
-#include "kernel/object/liveobject.h"
-#include "kernel/object/method_cast.h"
-#include "kernel/object/view_hooks.h"
+#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/classes/method_cast.h"
+#include "kernel/object/hooks/view_hooks.h"
 #include "patcher/document/jpatcher_tabs.h"
 #include "zol_attr.h"
 #include "zol_inout.h"

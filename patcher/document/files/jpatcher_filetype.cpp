@@ -9,7 +9,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/document/files/jpatcher_filewatch_internal.h"
 #include "zol_attr.h"
 #include "zol_fileformat.h"

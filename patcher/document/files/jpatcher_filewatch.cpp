@@ -10,8 +10,8 @@
 #include <cstring>
 #include <vector>
 
-#include "kernel/object/liveobject.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/document/files/filewatcherclient_internal.h"
 #include "patcher/document/jpatcher_window_internal.h"
 #include "zol_attr.h"

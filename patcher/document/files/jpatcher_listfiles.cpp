@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "kernel/object/method_cast.h"
-#include "kernel/object/view_hooks.h"
+#include "kernel/object/classes/method_cast.h"
+#include "kernel/object/hooks/view_hooks.h"
 #include "zol_attr.h"
 #include "zol_path.h"
 #include "zol_patcher.h"

@@ -11,7 +11,7 @@
 
 #include <cstring>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "zol_attr.h"
 #include "zol_binbuf.h"
 #include "zol_path.h"

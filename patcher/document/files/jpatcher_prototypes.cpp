@@ -6,10 +6,10 @@
    the next patcher made. Main thread. */
 #include "patcher/document/jpatcher_record.h"
 
-#include "kernel/data/hashtab_internal.h"
-#include "kernel/object/liveobject.h"
-#include "kernel/object/method_cast.h"
-#include "kernel/object/obex_internal.h"
+#include "kernel/data/containers/hashtab_internal.h"
+#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/classes/method_cast.h"
+#include "kernel/object/objects/obex_internal.h"
 #include "zol_dictionary.h"
 #include "zol_hashtab.h"
 #include "zol_patcher.h"

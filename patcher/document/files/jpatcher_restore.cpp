@@ -23,12 +23,12 @@
 #include <cstring>
 #include <vector>
 
-#include "kernel/object/class_internal.h"
-#include "kernel/object/liveobject.h"
-#include "kernel/object/object_heap.h"
-#include "kernel/object/method_cast.h"
-#include "kernel/object/object_internal.h"
-#include "kernel/object/object_dictionary_internal.h"
+#include "kernel/object/classes/class_internal.h"
+#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/objects/object_heap.h"
+#include "kernel/object/classes/method_cast.h"
+#include "kernel/object/objects/object_internal.h"
+#include "kernel/object/objects/object_dictionary_internal.h"
 #include "zol_atomarray.h"
 #include "zol_attr.h"
 #include "zol_post.h"

@@ -13,10 +13,10 @@
 #include <cstring>
 #include <memory>
 
-#include "kernel/files/path_sysfile_internal.h"
-#include "kernel/files/project_hooks.h"
-#include "kernel/object/liveobject.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/files/io/path_sysfile_internal.h"
+#include "kernel/files/hooks/project_hooks.h"
+#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/document/files/filewatcherclient_internal.h"
 #include "patcher/document/editing/undo_internal.h"
 #include "zol_attr.h"

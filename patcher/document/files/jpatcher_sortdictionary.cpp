@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "kernel/object/liveobject.h"
+#include "kernel/object/objects/liveobject.h"
 #include "zol_atomarray.h"
 
 namespace {

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "app/shell/loading/loaddoc_internal.h"
-#include "kernel/files/project_hooks.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/files/hooks/project_hooks.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/document/jpatcher_dirty_internal.h"
 #include "patcher/document/jpatcher_window_internal.h"
 #include "patcher/document/editing/undo_internal.h"

@@ -14,9 +14,9 @@
 #include <cstring>
 #include <vector>
 
-#include "kernel/data/dictionary_internal.h"
-#include "kernel/object/liveobject.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/data/dictionaries/dictionary_internal.h"
+#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/document/jpatchline_internal.h"
 #include "zol_atomarray.h"
 #include "zol_attr.h"

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "kernel/object/class_internal.h"
-#include "kernel/object/creator_internal.h"
-#include "kernel/object/liveobject.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/class_internal.h"
+#include "kernel/object/classes/creator_internal.h"
+#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/document/editing/undo_internal.h"
 #include "zol_attr.h"

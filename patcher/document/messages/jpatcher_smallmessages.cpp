@@ -13,8 +13,8 @@
 #include <cstring>
 #include <string>
 
-#include "kernel/object/liveobject.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/document/jpatchline_internal.h"
 #include "patcher/document/editing/undo_internal.h"
 #include "patcher/document/jpatcher_window_internal.h"

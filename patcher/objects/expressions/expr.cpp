@@ -7,8 +7,8 @@
 #include <cstring>
 #include <utility>
 
-#include "kernel/data/truncate_to_long.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/data/atoms/truncate_to_long.h"
+#include "kernel/object/classes/method_cast.h"
 #include "outside/tabledata_internal.h"
 #include "patcher/objects/expressions/expr_internal.h"
 #include "patcher/objects/expressions/slot_methods.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "kernel/data/truncate_to_long.h"
+#include "kernel/data/atoms/truncate_to_long.h"
 #include "patcher/objects/expressions/expr_internal.h"
 #include "zol_expr.h"
 #include "zol_post.h"

@@ -8,9 +8,9 @@
 #include <cstring>
 #include <iterator>
 
-#include "kernel/data/random_internal.h"
-#include "kernel/data/truncate_to_long.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/data/algorithms/random_internal.h"
+#include "kernel/data/atoms/truncate_to_long.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/objects/expressions/expr_internal.h"
 #include "zol_expr.h"
 #include "zol_post.h"

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "kernel/data/truncate_to_long.h"
+#include "kernel/data/atoms/truncate_to_long.h"
 
 #include "platform/internal_api.h"
 #include "zol_atom.h"

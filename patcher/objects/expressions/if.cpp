@@ -9,8 +9,8 @@
 #include <cstring>
 #include <utility>
 
-#include "kernel/data/truncate_to_long.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/data/atoms/truncate_to_long.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/objects/expressions/expr_internal.h"
 #include "patcher/objects/expressions/slot_methods.h"
 #include "patcher/objects/expressions/number_classes_internal.h"

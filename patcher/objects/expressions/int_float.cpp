@@ -5,10 +5,10 @@
    through the older class interface the first time the object maker asks for one. */
 #include <cstdio>
 
-#include "kernel/data/truncate_to_long.h"
-#include "kernel/object/classbuilder_internal.h"
-#include "kernel/object/method_cast.h"
-#include "kernel/object/outlet_internal.h"
+#include "kernel/data/atoms/truncate_to_long.h"
+#include "kernel/object/classes/classbuilder_internal.h"
+#include "kernel/object/classes/method_cast.h"
+#include "kernel/object/messages/outlet_internal.h"
 #include "patcher/objects/expressions/number_classes_internal.h"
 #include "zol_inout.h"
 #include "zol_oldclass.h"

@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "kernel/data/truncate_to_long.h"
-#include "kernel/object/method_cast.h"
-#include "kernel/object/outlet_internal.h"
+#include "kernel/data/atoms/truncate_to_long.h"
+#include "kernel/object/classes/method_cast.h"
+#include "kernel/object/messages/outlet_internal.h"
 #include "platform/internal_api.h"
 #include "zol_inout.h"
 

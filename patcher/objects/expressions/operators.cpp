@@ -6,8 +6,8 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "kernel/files/userdb_hooks.h"
-#include "kernel/object/class_internal.h"
+#include "kernel/files/hooks/userdb_hooks.h"
+#include "kernel/object/classes/class_internal.h"
 #include "patcher/objects/expressions/operator_family.h"
 #include "zol_inout.h"
 #include "zol_post.h"

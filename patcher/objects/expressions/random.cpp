@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "kernel/data/random_internal.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/data/algorithms/random_internal.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/objects/expressions/number_classes_internal.h"
 #include "zol_inout.h"
 #include "zol_systime.h"

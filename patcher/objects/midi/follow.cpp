@@ -9,8 +9,8 @@
    remembered, so a late one played after the match is absorbed instead of moving on. */
 #include <cstdio>
 
-#include "kernel/data/truncate_to_long.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/data/atoms/truncate_to_long.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/objects/midi/jmidifile_internal.h"
 #include "patcher/objects/midi/seq_internal.h"
 #include "zol_inout.h"

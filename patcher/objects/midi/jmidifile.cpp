@@ -9,7 +9,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "zol_post.h"
 #include "zol_sysmem.h"
 

@@ -5,8 +5,8 @@
    pitch-bend inlet reads its value. */
 #include <cstdio>
 
-#include "kernel/data/truncate_to_long.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/data/atoms/truncate_to_long.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/objects/midi/midi_classes_internal.h"
 #include "zol_attr.h"
 #include "zol_inout.h"

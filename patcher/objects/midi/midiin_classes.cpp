@@ -11,7 +11,7 @@
    hubs deliver on each object's own scheduler. */
 #include <cstring>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "kernel/sched/sched_midi_internal.h"
 #include "patcher/objects/midi/midi_classes_internal.h"
 #include "patcher/objects/midi/midiport_internal.h"

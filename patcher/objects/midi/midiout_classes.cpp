@@ -6,8 +6,8 @@
    to 32 go to the port at channel offset 16, and so on. Drivers take sends from any thread. */
 #include <cstring>
 
-#include "kernel/data/truncate_to_long.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/data/atoms/truncate_to_long.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/objects/midi/midi_classes_internal.h"
 #include "patcher/objects/midi/midiport_internal.h"
 #include "patcher/objects/midi/sysmidi_ports_internal.h"

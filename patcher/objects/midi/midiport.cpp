@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "kernel/files/dialog_hooks.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/files/hooks/dialog_hooks.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/objects/midi/sysmidi_ports_internal.h"
 #include "patcher/objects/midi/sysmidi_registry_internal.h"
 #include "zol_attr.h"

@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "kernel/data/truncate_to_long.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/data/atoms/truncate_to_long.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/objects/midi/jmidifile_internal.h"
 #include "zol_inout.h"
 #include "zol_post.h"

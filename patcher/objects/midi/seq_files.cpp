@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "kernel/object/method_cast.h"
-#include "kernel/object/view_hooks.h"
+#include "kernel/object/classes/method_cast.h"
+#include "kernel/object/hooks/view_hooks.h"
 #include "patcher/objects/midi/jmidifile_internal.h"
 #include "patcher/objects/midi/seq_internal.h"
 #include "zol_binbuf.h"

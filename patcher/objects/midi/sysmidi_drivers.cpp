@@ -10,9 +10,9 @@
 #include <cstring>
 #include <strings.h>
 
-#include "kernel/files/specialfolders_internal.h"
-#include "kernel/object/creator_internal.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/files/paths/specialfolders_internal.h"
+#include "kernel/object/classes/creator_internal.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/objects/midi/sysmidi_ports_internal.h"
 #include "patcher/objects/midi/sysmidi_registry_internal.h"
 #include "zol_attr.h"

@@ -8,8 +8,8 @@
 
 #include <initializer_list>
 
-#include "kernel/object/method_cast.h"
-#include "kernel/object/view_hooks.h"
+#include "kernel/object/classes/method_cast.h"
+#include "kernel/object/hooks/view_hooks.h"
 #include "kernel/sched/sysmidi_internal.h"
 #include "patcher/objects/midi/midiport_internal.h"
 #include "patcher/objects/midi/sysmidi_ports_internal.h"

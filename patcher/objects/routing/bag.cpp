@@ -4,8 +4,8 @@
    is removed. Each item is its own small block, owned by the list. */
 #include <cstdio>
 
-#include "kernel/data/truncate_to_long.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/data/atoms/truncate_to_long.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/objects/routing/small_classes_internal.h"
 #include "zol_inout.h"
 #include "zol_linklist.h"

@@ -2,7 +2,7 @@
 /* "bangbang" ("b"): any message becomes one bang out of every outlet, rightmost first. */
 #include <cstdio>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/objects/routing/small_classes_internal.h"
 #include "zol_inout.h"
 #include "zol_sysmem.h"

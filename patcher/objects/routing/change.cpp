@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "kernel/data/truncate_to_long.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/data/atoms/truncate_to_long.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/objects/routing/small_classes_internal.h"
 #include "zol_inout.h"
 

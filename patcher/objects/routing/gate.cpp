@@ -4,8 +4,8 @@
    the gate; opening another outlet re-points it, closing points it at nothing. */
 #include <cstdio>
 
-#include "kernel/data/truncate_to_long.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/data/atoms/truncate_to_long.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/objects/routing/routing_classes_internal.h"
 #include "zol_inout.h"
 #include "zol_sysmem.h"

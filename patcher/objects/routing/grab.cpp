@@ -6,9 +6,9 @@
    name, the objects connected after its receivers. An unbound name does nothing. */
 #include <cstdio>
 
-#include "kernel/object/method_cast.h"
-#include "kernel/object/outlet_internal.h"
-#include "kernel/object/through_internal.h"
+#include "kernel/object/classes/method_cast.h"
+#include "kernel/object/messages/outlet_internal.h"
+#include "kernel/object/messages/through_internal.h"
 #include "patcher/objects/routing/routing_classes_internal.h"
 #include "zol_clock.h"
 #include "zol_inout.h"

@@ -5,7 +5,7 @@
    reject outlet. */
 #include <cstdio>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/objects/routing/routing_classes_internal.h"
 #include "zol_inout.h"
 

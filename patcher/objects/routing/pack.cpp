@@ -8,11 +8,11 @@
 #include <cstdio>
 #include <vector>
 
-#include "kernel/object/delivery_edition_internal.h"
-#include "kernel/object/method_cast.h"
-#include "kernel/object/outlet_internal.h"
-#include "kernel/object/proxy_internal.h"
-#include "kernel/object/sendstate_internal.h"
+#include "kernel/object/messages/delivery_edition_internal.h"
+#include "kernel/object/classes/method_cast.h"
+#include "kernel/object/messages/outlet_internal.h"
+#include "kernel/object/messages/proxy_internal.h"
+#include "kernel/object/messages/sendstate_internal.h"
 #include "patcher/objects/routing/message_atoms.h"
 #include "patcher/objects/routing/message_classes_internal.h"
 #include "patcher/objects/preset_buffer_internal.h"

@@ -6,7 +6,7 @@
    number also fits a match of the other type that is the same number. */
 #include <cstdio>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/objects/routing/routing_classes_internal.h"
 #include "zol_inout.h"
 #include "zol_sysmem.h"

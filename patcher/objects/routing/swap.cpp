@@ -5,9 +5,9 @@
    and the right value takes the type of the argument. */
 #include <cstdio>
 
-#include "kernel/data/truncate_to_long.h"
-#include "kernel/object/classbuilder_internal.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/data/atoms/truncate_to_long.h"
+#include "kernel/object/classes/classbuilder_internal.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/objects/routing/small_classes_internal.h"
 #include "zol_inout.h"
 #include "zol_oldclass.h"

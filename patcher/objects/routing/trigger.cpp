@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "kernel/object/method_cast.h"
-#include "kernel/object/outlet_internal.h"
+#include "kernel/object/classes/method_cast.h"
+#include "kernel/object/messages/outlet_internal.h"
 #include "patcher/objects/routing/message_atoms.h"
 #include "patcher/objects/routing/message_classes_internal.h"
 #include "zol_inout.h"

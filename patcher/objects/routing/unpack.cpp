@@ -7,10 +7,10 @@
    delivery edition), and asked again before each element, as a delivery may change them. */
 #include <cstdio>
 
-#include "kernel/object/delivery_edition_internal.h"
-#include "kernel/object/method_cast.h"
-#include "kernel/object/outlet_internal.h"
-#include "kernel/object/sendstate_internal.h"
+#include "kernel/object/messages/delivery_edition_internal.h"
+#include "kernel/object/classes/method_cast.h"
+#include "kernel/object/messages/outlet_internal.h"
+#include "kernel/object/messages/sendstate_internal.h"
 #include "patcher/objects/routing/message_atoms.h"
 #include "patcher/objects/routing/message_classes_internal.h"
 #include "zol_inout.h"

@@ -13,7 +13,7 @@
 #include "app/prefs/prefs_fixture.h"
 #include "app/shell/system/launchbrowser_internal.h"
 #include "app/shell/receiver/receiver_internal.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "tests/app/shell/receiver/receiver_standin.h"
 #include "tests/support/dialog_standin.h"
 #include "kernel/sched/scheduler_internal.h"

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "app/prefs/collectives_internal.h"
-#include "kernel/files/path_internal.h"
-#include "kernel/files/specialfolders_internal.h"
+#include "kernel/files/paths/path_internal.h"
+#include "kernel/files/paths/specialfolders_internal.h"
 #include "support/temp_folder.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "app/prefs/defaults_messages_internal.h"
 #include "app/prefs/preferences_internal.h"
 #include "kernel/files/folder_fixtures.h"
-#include "kernel/files/dialogsettings_internal.h"
+#include "kernel/files/dialogs/dialogsettings_internal.h"
 #include "support/atoms.h"
 #include "tests/support/console_capture.h"
 #include "tests/support/dialog_standin.h"

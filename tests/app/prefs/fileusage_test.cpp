@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/prefs/packages_internal.h"
-#include "kernel/files/pathlist_internal.h"
+#include "kernel/files/search/pathlist_internal.h"
 #include "prefs_fixture.h"
 #include "support/application_folder.h"
 #include "support/console_capture.h"

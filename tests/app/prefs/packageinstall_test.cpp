@@ -22,7 +22,7 @@
 #include "app/prefs/packages_internal.h"
 #include "app/prefs/packages_roots_internal.h"
 #include "app/shell/startup.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "outside/zolzlib_internal.h"
 #include "prefs_fixture.h"
 #include "support/application_folder.h"

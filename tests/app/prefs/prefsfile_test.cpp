@@ -15,8 +15,8 @@
 #include "app/prefs/preferences_internal.h"
 #include "app/prefs/prefsfile_internal.h"
 #include "kernel/files/folder_fixtures.h"
-#include "kernel/files/path_internal.h"
-#include "kernel/files/specialfolders_internal.h"
+#include "kernel/files/paths/path_internal.h"
+#include "kernel/files/paths/specialfolders_internal.h"
 #include "support/atoms.h"
 #include "tests/support/console_capture.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/prefs/prototypes_internal.h"
-#include "kernel/files/specialfolders_internal.h"
+#include "kernel/files/paths/specialfolders_internal.h"
 #include "zol_path.h"
 
 namespace {

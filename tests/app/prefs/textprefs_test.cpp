@@ -11,7 +11,7 @@
 
 #include "app/prefs/textprefs_internal.h"
 #include "kernel/files/folder_fixtures.h"
-#include "kernel/files/specialfolders_internal.h"
+#include "kernel/files/paths/specialfolders_internal.h"
 #include "tests/support/console_capture.h"
 #include "zol_path.h"
 #include "zol_prefs.h"

@@ -12,7 +12,7 @@
 #include "app/prefs/prefs_fixture.h"
 #include "app/prefs/userhistory_internal.h"
 #include "kernel/files/folder_fixtures.h"
-#include "kernel/files/specialfolders_internal.h"
+#include "kernel/files/paths/specialfolders_internal.h"
 #include "support/console_capture.h"
 #include "zol_sysmem.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "support/console_capture.h"
 #include "support/test_class.h"
 #include "zol_connection.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/shell/globalsymbol_internal.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "tests/support/console_capture.h"
 
 namespace {

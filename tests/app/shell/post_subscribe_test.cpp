@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "kernel/object/method_cast.h"
-#include "kernel/object/post_internal.h"
+#include "kernel/object/classes/method_cast.h"
+#include "kernel/object/console/post_internal.h"
 #include "tests/support/console_capture.h"
 #include "zol_dictionary.h"
 #include "zol_post.h"

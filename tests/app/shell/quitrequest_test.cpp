@@ -11,7 +11,7 @@
 #include "app/shell/debugger_hooks_internal.h"
 #include "app/shell/receiver/receiver_internal.h"
 #include "app/shell/window_standin.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/document/workspace_hooks.h"
 #include "support/dialog_standin.h"
 #include "zol_attr.h"

@@ -8,7 +8,7 @@
 
 #include "app/shell/system/keystate_internal.h"
 #include "app/shell/suspend_internal.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "kernel/sched/queue_internal.h"
 #include "zol_prefs.h"
 #include "zol_sched.h"

@@ -8,7 +8,7 @@
 
 #include "app/prefs/translation_internal.h"
 #include "app/shell/translationfile_internal.h"
-#include "kernel/data/safe_format_internal.h"
+#include "kernel/data/text/safe_format_internal.h"
 
 namespace {
 namespace translationfile_test {

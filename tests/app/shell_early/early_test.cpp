@@ -12,7 +12,7 @@
 
 #include "app/shell/system/onecopy_internal.h"
 #include "app/shell/startup.h"
-#include "kernel/object/post_internal.h"
+#include "kernel/object/console/post_internal.h"
 #include "support/held_debug_output.h"
 #include "support/toolkit_faults.h"
 #include "zol_patcher.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "browser/database/database_internal.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "zol_object.h"
 
 namespace {

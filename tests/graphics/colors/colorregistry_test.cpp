@@ -13,8 +13,8 @@
 
 #include "graphics/colors/colorregistry_internal.h"
 #include "graphics/colors/defaultstyle_internal.h"
-#include "kernel/files/specialfolders_internal.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/files/paths/specialfolders_internal.h"
+#include "kernel/object/classes/method_cast.h"
 #include "support/temp_folder.h"
 #include "support/test_class.h"
 #include "zol_atom.h"

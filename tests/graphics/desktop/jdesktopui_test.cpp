@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "graphics/desktop/jdesktopui_internal.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "support/test_class.h"
 #include "tests/graphics/desktop/desktop_names.h"
 #include "zol_jdesktopui.h"

@@ -15,7 +15,7 @@
 #include "graphics/fonts/fontpanel_internal.h"
 #include "graphics/fonts/fontpanel_state.h"
 #include "graphics/fonts/fontpanel_window.h"
-#include "kernel/files/specialfolders_internal.h"
+#include "kernel/files/paths/specialfolders_internal.h"
 #include "support/scoped_env.h"
 #include "support/test_class.h"
 #include "zol_atom.h"

@@ -15,7 +15,7 @@
 #include "graphics/fonts/fontpanel_internal.h"
 #include "graphics/fonts/fontpanel_state.h"
 #include "graphics/fonts/fontpanel_window.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "support/test_class.h"
 #include "zol_atom.h"
 #include "zol_attr.h"

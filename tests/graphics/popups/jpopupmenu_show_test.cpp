@@ -17,7 +17,7 @@
 
 #include "graphics/colors/colorregistry_internal.h"
 #include "graphics/popups/jpopupmenu_internal.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/document/patcher_fixture.h"
 #include "zol_attr.h"
 #include "zol_jcolor.h"

@@ -13,7 +13,7 @@
 
 #include "graphics/desktop/jdesktopui_internal.h"
 #include "graphics/popups/jpopupholder_internal.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "support/test_class.h"
 #include "zol_attr.h"
 #include "zol_jgraphics.h"

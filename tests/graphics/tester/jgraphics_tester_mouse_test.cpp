@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "kernel/files/pathlist_internal.h"
+#include "kernel/files/search/pathlist_internal.h"
 #include "kernel/sched/queue_internal.h"
 #include "support/temp_folder.h"
 #include "tests/graphics/desktop/cursor_view.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/files/pathlist_internal.h"
+#include "kernel/files/search/pathlist_internal.h"
 #include "kernel/sched/queue_internal.h"
 #include "support/console_capture.h"
 #include "support/filedialog_standin.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "hosting/audioformats/Q58RawAudioFormat.h"
-#include "kernel/files/audioformat_writer.h"
+#include "kernel/files/sound/audioformat_writer.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "hosting/connections/ipcwrapper_internal.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "tests/hosting/connections/connection_test_support.h"
 #include "support/test_class.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "hosting/remote/zolserver_internal.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "zol_attr.h"
 #include "zol_dictionary.h"
 #include "zol_remote.h"

@@ -19,7 +19,7 @@
 #include "hosting/remote/remote_test_target.h"
 #include "hosting/remote/zolremote_internal.h"
 #include "hosting/remote/zolserver_internal.h"
-#include "kernel/object/liveobject.h"
+#include "kernel/object/objects/liveobject.h"
 #include "kernel/sched/critical_internal.h"
 #include "support/console_capture.h"
 #include "support/test_home.h"

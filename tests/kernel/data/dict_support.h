@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "dictionary_support.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "support/atoms.h"
 #include "zol_atom.h"
 #include "zol_inout.h"

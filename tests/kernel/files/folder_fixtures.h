@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "kernel/files/specialfolders_internal.h"
+#include "kernel/files/paths/specialfolders_internal.h"
 #include "support/scoped_env.h"
 #include "support/temp_folder.h"
 #include "zol_path.h"

@@ -10,7 +10,7 @@
 #include <mutex>
 #include <vector>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "zol_object.h"
 
 namespace listener {

@@ -3,11 +3,11 @@
    threads and symbols only, so the tests see the kernel as early start-up code does. */
 #include <gtest/gtest.h>
 
-#include "kernel/object/class_internal.h"
-#include "kernel/object/obex_init.h"
-#include "kernel/object/object_internal.h"
-#include "kernel/object/post_internal.h"
-#include "kernel/object/symbol_internal.h"
+#include "kernel/object/classes/class_internal.h"
+#include "kernel/object/objects/obex_init.h"
+#include "kernel/object/objects/object_internal.h"
+#include "kernel/object/console/post_internal.h"
+#include "kernel/object/symbols/symbol_internal.h"
 #include "kernel/sched/systhread_internal.h"
 #include "support/console_capture.h"
 #include "support/toolkit_faults.h"

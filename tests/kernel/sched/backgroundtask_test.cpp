@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "kernel/sched/async_internal.h"
 #include "kernel/sched/thread_gates.h"
 #include "support/test_class.h"

@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "kernel/object/class_internal.h"
-#include "kernel/object/object_heap.h"
+#include "kernel/object/classes/class_internal.h"
+#include "kernel/object/objects/object_heap.h"
 #include "support/clock_fixture.h"
 #include "support/queue_fixture.h"
 #include "support/side_by_side.h"

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "kernel/sched/itm_internal.h"
 #include "support/test_class.h"
 #include "zol_itm.h"

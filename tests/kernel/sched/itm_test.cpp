@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "kernel/sched/itm_internal.h"
 #include "support/clock_fixture.h"
 #include "support/console_capture.h"

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "kernel/object/class_internal.h"
+#include "kernel/object/classes/class_internal.h"
 #include "kernel/sched/queue_internal.h"
 #include "kernel/sched/sched_midi_internal.h"
 #include "kernel/sched/sysmidi_internal.h"

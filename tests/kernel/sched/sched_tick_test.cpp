@@ -9,7 +9,7 @@
 #include <memory>
 #include <thread>
 
-#include "kernel/object/class_internal.h"
+#include "kernel/object/classes/class_internal.h"
 #include "kernel/sched/systimer_internal.h"
 #include "support/clock_fixture.h"
 #include "support/console_capture.h"

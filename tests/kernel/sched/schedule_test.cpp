@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/object/class_internal.h"
+#include "kernel/object/classes/class_internal.h"
 #include "support/clock_fixture.h"
 #include "support/queue_fixture.h"
 #include "support/test_class.h"

@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "kernel/object/class_internal.h"
+#include "kernel/object/classes/class_internal.h"
 #include "kernel/sched/critical_internal.h"
 #include "kernel/sched/thread_gates.h"
 #include "support/clock_fixture.h"

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "kernel/object/class_internal.h"
-#include "kernel/object/method_cast.h"
-#include "kernel/object/object_heap.h"
+#include "kernel/object/classes/class_internal.h"
+#include "kernel/object/classes/method_cast.h"
+#include "kernel/object/objects/object_heap.h"
 #include "kernel/sched/itm_internal.h"
 #include "support/atoms.h"
 #include "support/attr_room.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/object/class_internal.h"
+#include "kernel/object/classes/class_internal.h"
 #include "kernel/sched/queue_internal.h"
 #include "support/console_capture.h"
 #include "support/message_fixture.h"

@@ -15,7 +15,7 @@
 
 #include "app/shell/loading/initfolder_internal.h"
 #include "browser/database/nametab_internal.h"
-#include "kernel/files/specialfolders_internal.h"
+#include "kernel/files/paths/specialfolders_internal.h"
 #include "support/console_capture.h"
 #include "support/message_fixture.h"
 #include "zol_attr.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "kernel/files/collective_hooks.h"
-#include "kernel/files/pathlist_internal.h"
+#include "kernel/files/hooks/collective_hooks.h"
+#include "kernel/files/search/pathlist_internal.h"
 #include "support/console_capture.h"
 #include "support/message_fixture.h"
 #include "support/temp_folder.h"

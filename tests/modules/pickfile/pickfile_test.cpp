@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "kernel/files/dialogsettings_internal.h"
+#include "kernel/files/dialogs/dialogsettings_internal.h"
 #include "kernel/sched/queue_internal.h"
 #include "support/filedialog_standin.h"
 #include "support/message_fixture.h"

@@ -9,7 +9,7 @@
 #include <filesystem>
 
 #include "support/atoms.h"
-#include "kernel/object/registry_internal.h"
+#include "kernel/object/registry/registry_internal.h"
 #include "support/console_capture.h"
 #include "tests/modules/pluginpaths/pluginpaths_fixture.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/files/userdb_hooks.h"
+#include "kernel/files/hooks/userdb_hooks.h"
 #include "modules/timed_box_fixture.h"
 #include "zol_attr.h"
 #include "support/false_restrict.h"

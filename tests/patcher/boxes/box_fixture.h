@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "kernel/object/class_internal.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/class_internal.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "patcher/boxes/fixed_textfield.h"

@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-#include "kernel/object/view_hooks.h"
+#include "kernel/object/hooks/view_hooks.h"
 #include "patcher/boxes/box_fixture.h"
 #include "patcher/boxes/jbox_paint_internal.h"
 #include "patcher/boxes/newobj_internal.h"

@@ -9,9 +9,9 @@
 
 #include "app/prefs/userhistory_internal.h"
 #include "app/shell/loading/loaddoc_internal.h"
-#include "kernel/files/collective_hooks.h"
-#include "kernel/files/project_hooks.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/files/hooks/collective_hooks.h"
+#include "kernel/files/hooks/project_hooks.h"
+#include "kernel/object/classes/method_cast.h"
 
 namespace {
 namespace bpatcherload {

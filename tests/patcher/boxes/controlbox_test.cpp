@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "box_fixture.h"
 #include "patcher/document/editing/undo_internal.h"
 #include "patcher/document/patcher_fixture.h"

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "kernel/object/object_dictionary_internal.h"
+#include "kernel/object/objects/object_dictionary_internal.h"
 #include "patcher/boxes/box_fixture.h"
 #include "zol_patcheraccess.h"
 #include "zol_style.h"

@@ -13,7 +13,7 @@
 
 #include "app/prefs/translation_internal.h"
 #include "browser/database/nametab_internal.h"
-#include "kernel/object/obex_internal.h"
+#include "kernel/object/objects/obex_internal.h"
 #include "patcher/boxes/box_fixture.h"
 #include "patcher/document/jpatcher_window_internal.h"
 #include "support/console_capture.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "app/prefs/userhistory_internal.h"
-#include "kernel/files/userdb_hooks.h"
-#include "kernel/object/loader_hooks.h"
+#include "kernel/files/hooks/userdb_hooks.h"
+#include "kernel/object/hooks/loader_hooks.h"
 #include "patcher/boxes/box_fixture.h"
 #include "zol_attr.h"
 #include "zol_filekind.h"

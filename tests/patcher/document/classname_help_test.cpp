@@ -8,10 +8,10 @@
 #include <string>
 #include <utility>
 
-#include "kernel/files/userdb_hooks.h"
+#include "kernel/files/hooks/userdb_hooks.h"
 #include "patcher/boxes/box_fixture.h"
 #include "zol_eventcontext.h"
-#include "kernel/object/class_internal.h"
+#include "kernel/object/classes/class_internal.h"
 #include "support/console_capture.h"
 #include "zol_patcher.h"
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/document/jpatcher_record.h"
 #include "patcher/document/jpatchline_internal.h"
 #include "patcher/document/jpatchline_record.h"

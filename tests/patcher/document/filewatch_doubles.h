@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/document/files/filewatcherclient_internal.h"
 #include "patcher/document/jpatcher_record.h"
 #include "support/temp_folder.h"

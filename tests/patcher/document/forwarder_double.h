@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "patcher/document/jpatcher_window_internal.h"
 #include "support/atoms.h"

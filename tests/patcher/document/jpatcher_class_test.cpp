@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "app/prefs/templates_internal.h"
-#include "kernel/object/attr_internal.h"
-#include "kernel/object/class_internal.h"
-#include "kernel/object/symbol_internal.h"
+#include "kernel/object/attributes/attr_internal.h"
+#include "kernel/object/classes/class_internal.h"
+#include "kernel/object/symbols/symbol_internal.h"
 #include "patcher_fixture.h"
 #include "zol_sysmem.h"
 #include "support/false_restrict.h"

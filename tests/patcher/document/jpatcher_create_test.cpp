@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/object/class_internal.h"
+#include "kernel/object/classes/class_internal.h"
 #include "support/queue_fixture.h"
 #include "patcher/document/patcher_fixture.h"
 #include "patcher/objects/loadbang_queue_internal.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/prefs/defaults_internal.h"
-#include "kernel/object/class_internal.h"
+#include "kernel/object/classes/class_internal.h"
 #include "patcher_fixture.h"
 #include "zol_attr.h"
 #include "zol_hashtab.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/files/specialfolders_internal.h"
+#include "kernel/files/paths/specialfolders_internal.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "support/patcher_text.h"
 #include "support/temp_folder.h"

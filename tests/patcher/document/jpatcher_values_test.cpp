@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "support/atoms.h"
 #include "zol_attr.h"
 #include "zol_patcher.h"

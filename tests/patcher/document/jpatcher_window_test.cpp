@@ -10,7 +10,7 @@
 
 #include "forwarder_double.h"
 #include "graphics/fonts/fontmap_internal.h"
-#include "kernel/object/view_hooks.h"
+#include "kernel/object/hooks/view_hooks.h"
 #include "kernel/sched/queue_internal.h"
 #include "patcher/document/jpatcher_record.h"
 #include "patcher/document/jpatcher_window_internal.h"

@@ -6,8 +6,8 @@
    the views. */
 #include "cord_paint_fixture.h"
 
-#include "kernel/object/liveobject.h"
-#include "kernel/object/view_hooks.h"
+#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/hooks/view_hooks.h"
 #include "kernel/sched/queue_internal.h"
 #include "support/recording_view.h"
 #include "zol_eventcontext.h"

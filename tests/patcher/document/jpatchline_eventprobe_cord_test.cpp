@@ -5,7 +5,7 @@
    many messages went before. Also what a cord answers when no source answers its probes. */
 #include "cord_paint_fixture.h"
 
-#include "kernel/object/outlet_internal.h"
+#include "kernel/object/messages/outlet_internal.h"
 #include "support/recording_view.h"
 #include "zol_trace.h"
 

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "kernel/data/gridpath_internal.h"
+#include "kernel/data/algorithms/gridpath_internal.h"
 #include "patcher/document/jpatchline_internal.h"
 #include "patcher/document/jpatchline_record.h"
 #include "patcher_fixture.h"

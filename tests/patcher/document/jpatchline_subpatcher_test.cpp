@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "kernel/object/dll_internal.h"
-#include "kernel/object/inlet_internal.h"
-#include "kernel/object/outlet_internal.h"
+#include "kernel/object/messages/dll_internal.h"
+#include "kernel/object/messages/inlet_internal.h"
+#include "kernel/object/messages/outlet_internal.h"
 
 namespace {
 namespace jpatchline_subpatcher_test {

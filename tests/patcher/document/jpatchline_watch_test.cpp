@@ -5,8 +5,8 @@
    Also the cord's type test. */
 #include "cord_paint_fixture.h"
 
-#include "kernel/object/liveobject.h"
-#include "kernel/object/view_hooks.h"
+#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/hooks/view_hooks.h"
 #include "support/recording_view.h"
 #include "zol_trace.h"
 

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "kernel/object/class_internal.h"
+#include "kernel/object/classes/class_internal.h"
 #include "patcher/document/patcher_fixture.h"
 #include "zol_attr.h"
 #include "zol_jbox.h"

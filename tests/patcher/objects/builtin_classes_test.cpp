@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "kernel/files/toolfile_internal.h"
-#include "kernel/object/creator_internal.h"
+#include "kernel/files/io/toolfile_internal.h"
+#include "kernel/object/classes/creator_internal.h"
 #include "patcher/objects/builtin_classes_internal.h"
 #include "patcher/objects/console_classes_internal.h"
 #include "patcher/objects/expressions/expr_internal.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "kernel/data/dict_support.h"
-#include "kernel/object/liveobject.h"
+#include "kernel/object/objects/liveobject.h"
 #include "patcher/objects/dict_box_internal.h"
 #include "support/console_capture.h"
 #include "support/filedialog_standin.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/objects/eventreporter_internal.h"
 #include "support/atoms.h"
 #include "support/console_capture.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "kernel/object/method_cast.h"
-#include "kernel/object/registry_internal.h"
+#include "kernel/object/classes/method_cast.h"
+#include "kernel/object/registry/registry_internal.h"
 #include "support/console_capture.h"
 #include "zol_eventcontext.h"
 #include "zol_loader.h"

@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "kernel/files/dialog_hooks.h"
-#include "kernel/object/through_internal.h"
+#include "kernel/files/hooks/dialog_hooks.h"
+#include "kernel/object/messages/through_internal.h"
 #include "kernel/sched/queue_internal.h"
 #include "kernel/sched/scheduler_internal.h"
 #include "patcher/document/jpatcher_internal.h"

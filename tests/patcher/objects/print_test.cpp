@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "clocked_fixture.h"
-#include "kernel/object/console_hooks.h"
-#include "kernel/object/post_internal.h"
+#include "kernel/object/hooks/console_hooks.h"
+#include "kernel/object/console/post_internal.h"
 #include "support/console_capture.h"
 #include "zol_dictobj.h"
 

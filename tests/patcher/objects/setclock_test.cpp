@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "clocked_fixture.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "support/console_capture.h"
 #include "zol_setclock.h"
 #include "zol_time.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/object/outlet_internal.h"
+#include "kernel/object/messages/outlet_internal.h"
 #include "support/console_capture.h"
 #include "support/message_fixture.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "graphics/colors/colorregistry_internal.h"
-#include "kernel/files/specialfolders_internal.h"
+#include "kernel/files/paths/specialfolders_internal.h"
 #include "patcher/objects/themecolor.h"
 #include "support/message_fixture.h"
 #include "support/temp_folder.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "support/test_class.h"
 #include "tests/ui/windows/window_manager_names.h"
 #include "ui/dataview/DataViewComponent.h"

@@ -4,7 +4,7 @@
    one mark per name, and a missing attribute or null argument is refused. */
 #include <gtest/gtest.h>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "zol_attr.h"
 #include "zol_style.h"
 

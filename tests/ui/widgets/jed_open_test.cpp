@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "kernel/files/dialogpaths_internal.h"
-#include "kernel/files/specialfolders_internal.h"
+#include "kernel/files/dialogs/dialogpaths_internal.h"
+#include "kernel/files/paths/specialfolders_internal.h"
 #include "support/console_capture.h"
 #include "support/editors_made.h"
 #include "support/filedialog_standin.h"

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "support/font_caches.h"
 #include "support/patcher_new.h"
 #include "ui/widgets/textfield_internal.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "support/test_class.h"
 #include "ui/windows/DeviceChangeDetector.h"
 #include "zol_atom.h"

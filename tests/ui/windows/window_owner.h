@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/document/jpatcher_services.h"
 #include "support/message_fixture.h"
 #include "ui/windows/frames/ZolTopLevelWindow.h"

@@ -5,7 +5,7 @@
    the first press to the last release is one live user gesture. Main thread. */
 #include <algorithm>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "ui/patcherview/box/BoxComponentMouseListener.h"
 #include "ui/patcherview/box/boxcomponent_pointer.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"

@@ -6,7 +6,7 @@
    the box: the handlers hold a weak reference across every call out. Main thread. */
 #include <algorithm>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/boxes/jbox_hittest.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/patcherview/textedit/TextfieldComponent.h"

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/patcherview/textedit/TextfieldComponent.h"
 #include "zol_attr.h"

@@ -13,10 +13,10 @@
 
 #include <algorithm>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "ui/patcherview/canvas/PatcherContentComponent.h"
 #include "ui/patcherview/cord/probe.h"
-#include "kernel/object/liveobject.h"
+#include "kernel/object/objects/liveobject.h"
 #include "ui/patcherview/canvas/PatcherLookAndFeel.h"
 #include "ui/patcherview/canvas/PatcherViewport.h"
 #include "zol_attr.h"

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "graphics/context/jgraphics_toolkit.h"
-#include "kernel/object/liveobject.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/classes/method_cast.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/patcherview/cord/CordComponent.h"
 #include "ui/patcherview/cord/probe.h"

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "ui/patcherview/box/BoxComponent.h"
 #include "ui/widgets/markup.h"
 #include "zol_fontinfo.h"

@@ -12,8 +12,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "kernel/object/liveobject.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/document/jpatcher_boxqueries.h"
 #include "patcher/document/jpatcher_services.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"

@@ -10,8 +10,8 @@
    Main thread. */
 #include <cstdio>
 
-#include "kernel/object/liveobject.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/document/editing/jpatchercontroller_calls.h"
 #include "ui/patcherview/view/patcherview_commands.h"
 #include "zol_atom.h"

@@ -6,8 +6,8 @@
 #include <iterator>
 #include <vector>
 
-#include "kernel/object/liveobject.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/document/editing/jpatchercontroller_calls.h"
 #include "patcher/document/editing/transformtable.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"

@@ -7,7 +7,7 @@
    answer is asked for. Main thread. */
 #include <array>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/patcherview/canvas/PatcherContentComponent.h"
 #include "ui/patcherview/view/patcherview_object.h"

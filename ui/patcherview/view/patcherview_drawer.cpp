@@ -9,7 +9,7 @@
    hidden by message get their "active" and "visible" attributes set instead. Main thread. */
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/patcherview/view/patcherview_object.h"
 #include "ui/windows/frames/drawercontroller_internal.h"

@@ -3,7 +3,7 @@
    owner's method of the same name, with the view, the point, the drag's kind and its data. A
    view without an owner is interested in no file drag. The point travels as two doubles, so
    these methods are called through their function, not by message words. Main thread. */
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "ui/patcherview/view/patcherview_object.h"
 
 namespace {

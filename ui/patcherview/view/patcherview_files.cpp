@@ -5,7 +5,7 @@
    so it gets the help suffix. Main thread. */
 #include <cstring>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "ui/patcherview/view/patcherview_object.h"
 #include "zol_attr.h"
 #include "zol_fileformat.h"

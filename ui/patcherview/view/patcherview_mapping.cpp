@@ -4,7 +4,7 @@
    answers with nothing (callers probe them, no work belongs to them here). The learning focus
    is the canvas's chosen mapping box, so a background press that lets the choice go also
    clears it. Main thread. */
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/patcherview/view/patcherview_object.h"
 #include "zol_attr.h"

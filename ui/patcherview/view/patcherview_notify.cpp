@@ -6,7 +6,7 @@
    is ignored. Main thread: the patcher moves notices from other threads here first. */
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/document/jpatcher_services.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/patcherview/canvas/PatcherContentComponent.h"

@@ -10,7 +10,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "app/prefs/packages_updates.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "ui/patcherview/view/patcherview_object.h"
 #include "ui/windows/keys/command_internal.h"
 #include "ui/windows/frames/PatcherFrameComponent.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/document/jpatcher_services.h"
 #include "ui/patcherview/view/patcherview_object.h"
 #include "ui/windows/menus/menu_internal.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "graphics/context/jgraphics_toolkit.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/patcherview/canvas/PatcherViewport.h"
 #include "ui/patcherview/view/patcherview_object.h"

@@ -7,7 +7,7 @@
    page), else its class name. Main thread. */
 #include <cstdio>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/patcherview/box/BoxComponent.h"
 #include "ui/windows/keys/command_internal.h"

@@ -3,7 +3,7 @@
    reference dictionary), ending the edit, placing the caret, selecting a range and inserting
    text. While the debugger holds message processing at a breakpoint no editor opens: the box
    is only answered, so that nothing runs the edited text meanwhile. Main thread. */
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/document/jpatcher_services.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/patcherview/view/patcherview_object.h"

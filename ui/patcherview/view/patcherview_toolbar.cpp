@@ -13,7 +13,7 @@
 
 #include <cstdio>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/document/jpatcher_kinds.h"
 #include "ui/patcherview/view/patcherview_object.h"
 #include "ui/windows/frames/PatcherFrameComponent.h"

@@ -5,7 +5,7 @@
    the messages passed on to the window or the patcher. Main thread. */
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/document/jpatcher_debuggerbusy.h"
 #include "patcher/document/jpatcher_services.h"
 #include "patcher/document/workspace_hooks.h"

@@ -3,7 +3,7 @@
    palette drop mark there (flag 0, or no arguments, removes it); "fadetinge" tinge time fades
    a kept tinge, or removes it at once for a negative time. A tinge the canvas does not list is
    left alone, so a stale answer is never followed. Main thread. */
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/patcherview/view/patcherview_object.h"
 

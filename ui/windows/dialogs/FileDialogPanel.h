@@ -10,7 +10,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "kernel/files/dialog_hooks.h"
+#include "kernel/files/hooks/dialog_hooks.h"
 #include "platform/internal_api.h"
 
 class ZOL_INTERNAL FileDialogPanel : public juce::Component, private juce::FileBrowserListener {

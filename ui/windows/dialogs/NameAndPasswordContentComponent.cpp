@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "kernel/files/dialogsuppress.h"
+#include "kernel/files/dialogs/dialogsuppress.h"
 #include "zol_jcolor.h"
 #include "zol_translation.h"
 

@@ -12,7 +12,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "kernel/files/dialog_hooks.h"
+#include "kernel/files/hooks/dialog_hooks.h"
 #include "platform/internal_api.h"
 #include "zol_fileformat.h"
 

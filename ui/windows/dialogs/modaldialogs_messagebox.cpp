@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "kernel/files/dialogsuppress.h"
+#include "kernel/files/dialogs/dialogsuppress.h"
 #include "zol_jcolor.h"
 #include "zol_translation.h"
 #include "zol_windows.h"

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <string>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "ui/windows/frames/PatcherFrameComponent.h"
 #include "zol_atom.h"
 #include "zol_attr.h"

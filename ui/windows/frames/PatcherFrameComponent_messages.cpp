@@ -4,8 +4,8 @@
    application's allow-list of "zol:" actions. */
 #include "ui/windows/frames/PatcherFrameComponent.h"
 
-#include "kernel/object/liveobject.h"
-#include "kernel/object/view_hooks.h"
+#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/hooks/view_hooks.h"
 #include "ui/widgets/findbar.h"
 #include "zol_attr.h"
 #include "zol_dictionary.h"

@@ -10,8 +10,8 @@
 #include <cmath>
 #include <cstddef>
 
-#include "kernel/object/liveobject.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/classes/method_cast.h"
 #include "ui/windows/frames/ZolTopLevelWindow.h"
 #include "ui/windows/keys/command_internal.h"
 #include "ui/windows/frames/windowdisplay_internal.h"

@@ -11,8 +11,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "kernel/object/liveobject.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/document/jpatcher_services.h"
 #include "ui/windows/frames/ZolTopLevelWindow.h"
 #include "zol_attr.h"

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "ui/windows/frames/StageDeviceComponent.h"
 #include "zol_atom.h"
 #include "zol_attr.h"

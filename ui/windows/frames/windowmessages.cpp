@@ -12,8 +12,8 @@
 #include <cstring>
 #include <vector>
 
-#include "kernel/object/liveobject.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/classes/method_cast.h"
 #include "ui/console/consoleopen_internal.h"
 #include "ui/windows/frames/ZolTopLevelWindow.h"
 #include "ui/windows/menus/contentmenus_internal.h"

@@ -10,11 +10,11 @@
 #include <cstring>
 #include <string>
 
-#include "kernel/files/project_hooks.h"
-#include "kernel/files/savedialog.h"
-#include "kernel/files/specialfolders.h"
-#include "kernel/object/liveobject.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/files/hooks/project_hooks.h"
+#include "kernel/files/dialogs/savedialog.h"
+#include "kernel/files/paths/specialfolders.h"
+#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/classes/method_cast.h"
 #include "ui/windows/frames/jwind_internal.h"
 #include "zol_attr.h"
 #include "zol_fileformat.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/shell/receiver/contentfolders.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "zol_path.h"
 #include "zol_post.h"
 #include "zol_typelist.h"

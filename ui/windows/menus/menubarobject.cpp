@@ -8,8 +8,8 @@
 #include <cstring>
 #include <new>
 
-#include "kernel/object/liveobject.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/classes/method_cast.h"
 #include "ui/windows/keys/accelerators_internal.h"
 #include "ui/windows/menus/menubar_script.h"
 #include "ui/windows/menus/menubarobject_internal.h"

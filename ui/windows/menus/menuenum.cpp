@@ -12,8 +12,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "kernel/object/liveobject.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/classes/method_cast.h"
 #include "ui/windows/menus/menupopup_internal.h"
 #include "zol_attr.h"
 #include "zol_filewatcher.h"

@@ -4,7 +4,7 @@
    menu's from then on; its click chooses the row itself, so the menu is told not to. */
 #include "ui/windows/menus/palettelistentry_internal.h"
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "ui/widgets/DeleteableItemComponent.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "app/shell/receiver/recentlist.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
    and off for the window's patcher through the mixer owner the engine keeps there. Without an
    owner (no engine, or a patcher it does not serve) it shows the not-started colours and its
    clicks do nothing; the owner is looked up again at every use until one is found. */
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "graphics/svg/colorremap.h"
 #include "ui/windows/toolbars/toolbarcontrol_status.h"
 #include "ui/windows/toolbars/PatcherToolbarItemComponent.h"

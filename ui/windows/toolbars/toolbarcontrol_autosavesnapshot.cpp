@@ -2,7 +2,7 @@
 /* The autosave check box: it shows and sets the autosave state of whatever the owner of the
    window's current view works on. The state is read from the owner each time, never kept. */
 #include "browser/widgets/CheckBoxToggleButton.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "ui/windows/toolbars/snapshotmenu.h"
 #include "zol_atom.h"
 #include "zol_attr.h"

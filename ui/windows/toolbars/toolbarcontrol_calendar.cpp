@@ -5,7 +5,7 @@
 #include <ctime>
 
 #include "browser/database/calendar.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "ui/windows/toolbars/toolbarcontrol_status.h"
 #include "zol_sysdateformat.h"
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "ui/windows/toolbars/toolbarcontrol_status.h"
 #include "zol_atom.h"
 #include "zol_attr.h"

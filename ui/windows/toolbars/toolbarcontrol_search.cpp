@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "ui/windows/toolbars/toolbardefs_internal.h"
 #include "ui/windows/toolbars/toolbarcontrol_kinds.h"
 #include "zol_atom.h"

@@ -4,7 +4,7 @@
    other views' titles show at the next repaint for any reason. */
 #include <cmath>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "ui/windows/toolbars/toolbarcontrol_kinds.h"
 #include "zol_attr.h"
 #include "zol_fontinfo.h"

@@ -5,7 +5,7 @@
    on the scheduler thread. */
 #include <cmath>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "ui/windows/toolbars/toolbarcontrol_status.h"
 #include "zol_attr.h"
 

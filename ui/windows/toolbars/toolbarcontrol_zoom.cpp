@@ -5,7 +5,7 @@
    associated with the window of the view current at that moment. */
 #include <cmath>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "ui/windows/toolbars/toolbarcontrol_kinds.h"
 #include "zol_attr.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <utility>
 
-#include "kernel/object/liveobject.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/classes/method_cast.h"
 #include "ui/windows/toolwindows/ClueState.h"
 #include "ui/windows/toolwindows/ClueWindow.h"
 #include "zol_attr.h"

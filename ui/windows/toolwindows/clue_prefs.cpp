@@ -5,7 +5,7 @@
 #include "ui/windows/toolwindows/clue_internal.h"
 #include "ui/windows/toolwindows/ClueState.h"
 #include "ui/windows/toolwindows/ClueWindow.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "zol_jcolor.h"
 #include "zol_prefs.h"
 

@@ -9,8 +9,8 @@
 #include <cstring>
 #include <string>
 
-#include "kernel/object/method_cast.h"
-#include "kernel/object/view_hooks.h"
+#include "kernel/object/classes/method_cast.h"
+#include "kernel/object/hooks/view_hooks.h"
 #include "ui/dataview/jdataview.h"
 #include "ui/windows/frames/windowpatcher.h"
 #include "zol_atom.h"

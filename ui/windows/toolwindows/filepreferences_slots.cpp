@@ -2,7 +2,7 @@
 /* The file preferences window's slot source: each call is the owner's "pathslot_" message
    with machine-word arguments when there is an owner, else the user's search-path slots of
    the path layer. Main thread. */
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "ui/windows/toolwindows/filepreferences.h"
 #include "zol_path.h"
 

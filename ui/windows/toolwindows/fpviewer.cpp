@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "ui/dataview/jdataview.h"
 #include "ui/windows/toolwindows/filepreferences.h"
 #include "zol_atom.h"

@@ -7,7 +7,7 @@
 
 #include <cstddef>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
 #include "zol_windows.h"

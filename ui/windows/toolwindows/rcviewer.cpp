@@ -15,7 +15,7 @@
 #include <string>
 
 #include "app/prefs/collectives_merge.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/document/jpatcher_services.h"
 #include "ui/dataview/jdataview.h"
 #include "zol_atom.h"

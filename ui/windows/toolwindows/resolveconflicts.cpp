@@ -13,8 +13,8 @@
 #include <cstdio>
 
 #include "app/prefs/collectives_merge.h"
-#include "kernel/object/liveobject.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/classes/method_cast.h"
 #include "ui/dataview/jdataview.h"
 #include "ui/windows/frames/windowpatcher.h"
 #include "zol_atom.h"

@@ -4,7 +4,7 @@
    click selects a row, a double click restores it. The list's actions go to the box's owner. */
 #include <algorithm>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "ui/windows/menus/BasicMenu.h"
 #include "ui/windows/toolwindows/snapshotwindow.h"
 #include "zol_atom.h"

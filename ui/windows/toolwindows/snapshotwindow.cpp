@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/document/editing/jpatchercontroller_calls.h"
 #include "ui/windows/toolwindows/snapshotwindow.h"
 #include "zol_atom.h"

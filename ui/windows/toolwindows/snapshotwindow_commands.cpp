@@ -2,7 +2,7 @@
 /* The snapshot panel's commands and their enablers: each acts on the reference object and the
    list's selected snapshot, and does nothing without them. Edits of the list run inside a user
    event context naming the reference object, as a click in the list does. */
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "ui/windows/toolwindows/snapshotwindow.h"
 #include "zol_atom.h"
 #include "zol_attr.h"

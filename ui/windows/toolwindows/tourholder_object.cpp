@@ -4,7 +4,7 @@
    moves it with the tour. Main thread. */
 #include <cstddef>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "ui/windows/toolwindows/TourHolderComponent.h"
 #include "zol_atom.h"
 #include "zol_attr.h"

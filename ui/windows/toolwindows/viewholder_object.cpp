@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The "jpatcherholder" object: the window object of a view shown in a holder window. It owns
    the holder component and answers the window messages a view sends. Main thread. */
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "ui/windows/toolwindows/JPatcherHolderComponent.h"
 #include "zol_atom.h"
 #include "zol_attr.h"

@@ -11,8 +11,8 @@
 
 #include "app/shell/loading/loaddoc_internal.h"
 #include "app/shell/loading/loader.h"
-#include "kernel/files/specialfolders_internal.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/files/paths/specialfolders_internal.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "app/shell/receiver/receiver_standin.h"
 #include "support/console_capture.h"

@@ -15,7 +15,7 @@
 #include "app/shell/system/elfsection_internal.h"
 #include "app/shell/loading/loader.h"
 #include "app/shell/loading/moduleprops_internal.h"
-#include "kernel/files/specialfolders_internal.h"
+#include "kernel/files/paths/specialfolders_internal.h"
 #include "support/box_classes_freed.h"
 #include "support/console_capture.h"
 #include "zol_path.h"

@@ -8,7 +8,7 @@
 #include <map>
 #include <vector>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "support/console_capture.h"
 #include "support/patcher_new.h"

@@ -16,9 +16,9 @@
 
 #include "app/shell/receiver/receiver_internal.h"
 #include "app/shell/receiver/receiver_replies.h"
-#include "kernel/files/dialogsettings_internal.h"
-#include "kernel/files/specialfolders_internal.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/files/dialogs/dialogsettings_internal.h"
+#include "kernel/files/paths/specialfolders_internal.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "support/atoms.h"
 #include "support/console_capture.h"

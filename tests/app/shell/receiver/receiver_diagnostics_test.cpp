@@ -6,8 +6,8 @@
 #include "receiver_replies.h"
 
 #include "app/shell/system/keystate_internal.h"
-#include "kernel/data/hashtab_internal.h"
-#include "kernel/object/getbytes_internal.h"
+#include "kernel/data/containers/hashtab_internal.h"
+#include "kernel/object/objects/getbytes_internal.h"
 #include "kernel/sched/sysmem_internal.h"
 #include "app/shell/shell_clock_test.h"
 #include "support/dialog_standin.h"

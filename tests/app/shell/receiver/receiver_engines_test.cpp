@@ -12,7 +12,7 @@
 #include "app/prefs/textprefs_internal.h"
 #include "app/shell/receiver/receiver_replies.h"
 #include "browser/database/nametab_internal.h"
-#include "kernel/files/fileformat_internal.h"
+#include "kernel/files/types/fileformat_internal.h"
 #include "kernel/files/folder_fixtures.h"
 #include "patcher/boxes/substitution_internal.h"
 #include "support/console_capture.h"

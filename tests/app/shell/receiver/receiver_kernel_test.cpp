@@ -6,8 +6,8 @@
 #include <string>
 
 #include "app/shell/receiver/receiver_internal.h"
-#include "kernel/object/class_internal.h"
-#include "kernel/object/registry_internal.h"
+#include "kernel/object/classes/class_internal.h"
+#include "kernel/object/registry/registry_internal.h"
 #include "support/console_capture.h"
 #include "zol_atom.h"
 

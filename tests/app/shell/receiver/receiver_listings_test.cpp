@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "kernel/files/pathlist_internal.h"
-#include "kernel/files/specialfolders_internal.h"
+#include "kernel/files/search/pathlist_internal.h"
+#include "kernel/files/paths/specialfolders_internal.h"
 #include "support/temp_folder.h"
 #include "zol_path.h"
 

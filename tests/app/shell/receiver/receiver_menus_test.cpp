@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/shell/receiver/receiver_internal.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "support/test_class.h"
 #include "ui/windows/menus/menu_internal.h"
 #include "zol_attr.h"

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "app/shell/receiver/receiver_internal.h"
-#include "kernel/files/project_hooks.h"
-#include "kernel/files/specialfolders.h"
-#include "kernel/files/specialfolders_internal.h"
+#include "kernel/files/hooks/project_hooks.h"
+#include "kernel/files/paths/specialfolders.h"
+#include "kernel/files/paths/specialfolders_internal.h"
 #include "zol_attr.h"
 #include "zol_path.h"
 

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "app/shell/receiver/receiver_internal.h"
-#include "kernel/files/locatefile_internal.h"
-#include "kernel/files/path_internal.h"
-#include "kernel/files/pathlist_internal.h"
-#include "kernel/files/pathslots_internal.h"
-#include "kernel/files/specialfolders_internal.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/files/search/locatefile_internal.h"
+#include "kernel/files/paths/path_internal.h"
+#include "kernel/files/search/pathlist_internal.h"
+#include "kernel/files/search/pathslots_internal.h"
+#include "kernel/files/paths/specialfolders_internal.h"
+#include "kernel/object/classes/method_cast.h"
 #include "support/atoms.h"
 #include "support/console_capture.h"
 #include "support/temp_folder.h"

@@ -11,7 +11,7 @@
 #include <regex>
 
 #include "app/shell/system/keystate_internal.h"
-#include "kernel/files/fileformat_internal.h"
+#include "kernel/files/types/fileformat_internal.h"
 #include "support/scoped_env.h"
 #include "zol_post.h"
 

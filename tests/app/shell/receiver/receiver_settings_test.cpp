@@ -8,7 +8,7 @@
 
 #include "app/shell/receiver/receiver_replies.h"
 #include "browser/database/classinfo_internal.h"
-#include "kernel/files/pathcache_internal.h"
+#include "kernel/files/search/pathcache_internal.h"
 #include "support/console_capture.h"
 #include "support/temp_folder.h"
 #include "zol_hashtab.h"

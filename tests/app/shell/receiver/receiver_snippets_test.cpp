@@ -14,7 +14,7 @@
 
 #include "app/shell/receiver/receiver_internal.h"
 #include "app/shell/receiver/receiver_replies.h"
-#include "kernel/files/specialfolders_internal.h"
+#include "kernel/files/paths/specialfolders_internal.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "support/filedialog_standin.h"
 #include "support/scoped_env.h"

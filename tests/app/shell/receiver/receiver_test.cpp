@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/shell/receiver/receiver_internal.h"
-#include "kernel/files/specialfolders_internal.h"
+#include "kernel/files/paths/specialfolders_internal.h"
 #include "kernel/sched/scheduler_internal.h"
 #include "support/console_capture.h"
 #include "support/patcher_new.h"

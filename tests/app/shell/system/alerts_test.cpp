@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "kernel/sched/queue_internal.h"
 #include "support/dialog_standin.h"
 #include "zol_app.h"

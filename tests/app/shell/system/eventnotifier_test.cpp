@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/shell/system/keystate_internal.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 
 namespace {
 namespace eventnotifier_test {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/shell/keydispatch.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/objects/patcher_classes_internal.h"
 #include "support/message_fixture.h"
 #include "zol_atom.h"

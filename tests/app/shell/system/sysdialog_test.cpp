@@ -13,7 +13,7 @@
 
 #include "app/shell/application.h"
 #include "app/shell/system/sysdialog_internal.h"
-#include "kernel/files/dialogsettings_internal.h"
+#include "kernel/files/dialogs/dialogsettings_internal.h"
 #include "support/dialog_standin.h"
 #include "zol_app.h"
 

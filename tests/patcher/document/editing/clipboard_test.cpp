@@ -11,8 +11,8 @@
 
 #include "app/prefs/packages_internal.h"
 #include "app/prefs/templates_internal.h"
-#include "kernel/data/compression_internal.h"
-#include "kernel/object/view_hooks.h"
+#include "kernel/data/encoding/compression_internal.h"
+#include "kernel/object/hooks/view_hooks.h"
 #include "patcher/document/editing/clipboard_internal.h"
 #include "patcher/document/patcher_fixture.h"
 #include "support/application_folder.h"

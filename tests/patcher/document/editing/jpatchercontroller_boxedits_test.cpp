@@ -10,10 +10,10 @@
 #include <string>
 
 #include "app/prefs/userhistory_internal.h"
-#include "kernel/object/view_hooks.h"
+#include "kernel/object/hooks/view_hooks.h"
 #include "patcher/document/controller_fixture.h"
 #include "patcher/document/edit_view.h"
-#include "kernel/object/class_internal.h"
+#include "kernel/object/classes/class_internal.h"
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/boxes/jbox_stamp.h"
 #include "patcher/document/editing/jpatchercontroller_edits.h"

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "kernel/files/specialfolders_internal.h"
+#include "kernel/files/paths/specialfolders_internal.h"
 #include "patcher/document/editing/undo_internal.h"
 #include "patcher/document/patcher_fixture.h"
 #include "zol_prefs.h"

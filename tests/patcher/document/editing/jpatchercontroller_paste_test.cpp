@@ -12,7 +12,7 @@
 #include <set>
 #include <string>
 
-#include "kernel/object/view_hooks.h"
+#include "kernel/object/hooks/view_hooks.h"
 #include "patcher/boxes/jbox_style.h"
 #include "patcher/document/controller_fixture.h"
 #include "patcher/document/edit_view.h"

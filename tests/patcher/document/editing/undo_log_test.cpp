@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/files/specialfolders_internal.h"
+#include "kernel/files/paths/specialfolders_internal.h"
 #include "patcher/document/jpatcher_record.h"
 #include "patcher/document/editing/undo_internal.h"
 #include "patcher/document/patcher_fixture.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/document/jpatcher_record.h"
 #include "kernel/sched/scheduler_internal.h"
 #include "patcher/document/editing/undo_internal.h"

@@ -12,7 +12,7 @@
 #include "app/prefs/collectives_object_internal.h"
 #include "app/prefs/dependencylist_internal.h"
 #include "patcher/document/jpatcher_dirty_internal.h"
-#include "kernel/files/specialfolders_internal.h"
+#include "kernel/files/paths/specialfolders_internal.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "patcher/document/jpatcher_record.h"
 #include "support/atoms.h"

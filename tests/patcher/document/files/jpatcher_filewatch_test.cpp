@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "patcher/document/filewatch_doubles.h"
-#include "kernel/files/folderwatcher_internal.h"
-#include "kernel/files/path_internal.h"
+#include "kernel/files/folders/folderwatcher_internal.h"
+#include "kernel/files/paths/path_internal.h"
 #include "kernel/sched/queue_internal.h"
 #include "kernel/sched/scheduler_internal.h"
 #include "kernel/sched/systimer_internal.h"

@@ -7,7 +7,7 @@
 #include <cstddef>
 
 #include "kernel/data/binbuf_support.h"
-#include "kernel/data/dictionary_internal.h"
+#include "kernel/data/dictionaries/dictionary_internal.h"
 #include "patcher/document/patcher_fixture.h"
 
 namespace {

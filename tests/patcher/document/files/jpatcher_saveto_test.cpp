@@ -21,8 +21,8 @@
 #include <unistd.h>
 
 #include "patcher/document/filewatch_doubles.h"
-#include "kernel/files/pathcache_internal.h"
-#include "kernel/files/specialfolders_internal.h"
+#include "kernel/files/search/pathcache_internal.h"
+#include "kernel/files/paths/specialfolders_internal.h"
 #include "patcher/document/jpatcher_dirty_internal.h"
 #include "patcher/document/files/jpatcher_filewatch_internal.h"
 #include "patcher/document/editing/undo_internal.h"

@@ -18,7 +18,7 @@
 #include "patcher/document/jpatcher_services.h"
 #include "patcher/document/controller_fixture.h"
 #include "hosting/workspace/zolworkspace_internal.h"
-#include "kernel/files/specialfolders_internal.h"
+#include "kernel/files/paths/specialfolders_internal.h"
 #include "patcher/document/jpatcher_boxpath_internal.h"
 #include "patcher/document/jpatcher_dirty_internal.h"
 #include "patcher/document/jpatcher_record.h"

@@ -12,8 +12,8 @@
 #include "patcher/document/script_doubles.h"
 #include "support/console_capture.h"
 #include "support/recording_view.h"
-#include "kernel/object/class_internal.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/class_internal.h"
+#include "kernel/object/classes/method_cast.h"
 #include "zol_binbuf.h"
 #include "zol_sysmem.h"
 

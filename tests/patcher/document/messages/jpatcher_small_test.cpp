@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "browser/search/unibrowser.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/document/jpatcher_record.h"
 #include "patcher/document/messages/jpatcher_small_internal.h"

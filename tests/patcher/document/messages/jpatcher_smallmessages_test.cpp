@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/object/object_heap.h"
+#include "kernel/object/objects/object_heap.h"
 #include "kernel/sched/sysmem_internal.h"
 #include "patcher/document/jbox_group.h"
 #include "patcher/document/jpatcher_record.h"

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/objects/expressions/expr_internal.h"
 #include "support/console_capture.h"
 #include "support/message_fixture.h"

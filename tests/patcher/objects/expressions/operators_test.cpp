@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "kernel/files/userdb_hooks.h"
-#include "kernel/object/class_internal.h"
-#include "kernel/object/outlet_internal.h"
+#include "kernel/files/hooks/userdb_hooks.h"
+#include "kernel/object/classes/class_internal.h"
+#include "kernel/object/messages/outlet_internal.h"
 #include "support/console_capture.h"
 #include "support/message_fixture.h"
 

@@ -5,7 +5,7 @@
    first: letters a and b, channel offsets 0 and 16. */
 #include <algorithm>
 
-#include "kernel/files/dialog_hooks.h"
+#include "kernel/files/hooks/dialog_hooks.h"
 #include "patcher/objects/midi/midi_fixture.h"
 #include "patcher/objects/midi/midiport_internal.h"
 #include "support/attr_room.h"

@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "kernel/object/method_cast.h"
-#include "kernel/object/registry_internal.h"
-#include "kernel/object/view_hooks.h"
+#include "kernel/object/classes/method_cast.h"
+#include "kernel/object/registry/registry_internal.h"
+#include "kernel/object/hooks/view_hooks.h"
 #include "kernel/sched/queue_internal.h"
 #include "kernel/sched/sysmidi_internal.h"
 #include "patcher/objects/midi/midi_fixture.h"

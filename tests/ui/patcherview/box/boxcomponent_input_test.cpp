@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/object/class_internal.h"
+#include "kernel/object/classes/class_internal.h"
 #include "ui/patcherview/box/boxcomponent_pointer.h"
 #include "zol_jbox.h"
 

@@ -2,7 +2,7 @@
 // Box listeners of a patcher hear the mouse over its boxes through a window, at box-local points.
 #include "tests/ui/patcherview/canvas/canvas_fixture.h"
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "ui/patcherview/box/BoxComponentMouseListener.h"
 #include "ui/patcherview/box/BoxComponent.h"
 #include "ui/patcherview/view/patcherview_object.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "graphics/popups/jpopupmenu_internal.h"
-#include "kernel/object/post_internal.h"
+#include "kernel/object/console/post_internal.h"
 #include "ui/windows/menus/menu_internal.h"
 #include "zol_atomarray.h"
 #include "zol_jcolor.h"

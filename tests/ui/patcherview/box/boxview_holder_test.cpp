@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "app/prefs/userhistory_internal.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/document/patcher_fixture.h"
 #include "support/atoms.h"
 #include "support/recording_view.h"

@@ -2,7 +2,7 @@
 // The screen-rect watcher of a box: made only for objects that ask, told of moves and visibility.
 #include "tests/ui/patcherview/canvas/canvas_fixture.h"
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "support/console_capture.h"
 #include "ui/patcherview/box/BoxComponent.h"
 #include "ui/patcherview/box/MyComponentMovementWatcher.h"

@@ -21,7 +21,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "app/prefs/userhistory_internal.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/document/patcher_fixture.h"
 #include "support/atoms.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"

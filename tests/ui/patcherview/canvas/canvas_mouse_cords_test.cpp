@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/object/liveobject.h"
+#include "kernel/object/objects/liveobject.h"
 #include "ui/patcherview/cord/CordHandleComponent.h"
 
 namespace {

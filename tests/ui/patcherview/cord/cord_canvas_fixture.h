@@ -11,8 +11,8 @@
 
 #include <memory>
 
-#include "kernel/object/method_cast.h"
-#include "kernel/object/outlet_internal.h"
+#include "kernel/object/classes/method_cast.h"
+#include "kernel/object/messages/outlet_internal.h"
 #include "kernel/sched/queue_internal.h"
 #include "patcher/document/patcher_fixture.h"
 #include "ui/windows/frames/jwind_internal.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/object/liveobject.h"
+#include "kernel/object/objects/liveobject.h"
 #include "patcher/boxes/jbox_letqueries.h"
 #include "patcher/document/editing/undo_internal.h"
 #include "patcher/document/jpatcher_internal.h"

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/document/jpatcher_boxqueries.h"
 #include "patcher/document/jpatcher_services.h"
 #include "patcher/document/jpatchline_internal.h"

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "zol_attr.h"
 #include "zol_jgraphics.h"
 #include "zol_patcherview.h"

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "kernel/object/liveobject.h"
+#include "kernel/object/objects/liveobject.h"
 #include "ui/patcherview/cord/CordHandleComponent.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "tests/ui/patcherview/canvas/canvas_fixture.h"
 #include "cord_double.h"
 
-#include "kernel/object/liveobject.h"
+#include "kernel/object/objects/liveobject.h"
 #include "ui/patcherview/cord/CordDeleterComponent.h"
 #include "ui/patcherview/cord/CordHandleComponent.h"
 #include "ui/patcherview/view/patcherview_object.h"

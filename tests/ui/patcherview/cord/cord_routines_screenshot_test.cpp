@@ -12,8 +12,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "kernel/object/method_cast.h"
-#include "kernel/object/outlet_internal.h"
+#include "kernel/object/classes/method_cast.h"
+#include "kernel/object/messages/outlet_internal.h"
 #include "kernel/sched/queue_internal.h"
 #include "patcher/document/patcher_fixture.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <vector>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "kernel/sched/queue_internal.h"
 #include "patcher/document/jpatchline_internal.h"
 #include "patcher/document/jpatchline_record.h"

@@ -4,7 +4,7 @@
 #include "hoverfeedback_fixture.h"
 
 #include "app/prefs/translation_internal.h"
-#include "kernel/files/specialfolders_internal.h"
+#include "kernel/files/paths/specialfolders_internal.h"
 #include "support/scoped_env.h"
 #include "support/temp_folder.h"
 #include "zol_path.h"

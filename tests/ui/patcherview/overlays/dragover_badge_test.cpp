@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "support/path_ids.h"
 #include "support/temp_folder.h"
 #include "ui/patcherview/overlays/DragoverFeedbackBadgeComponent.h"

@@ -13,7 +13,7 @@
 #include "app/shell/quit_hooks.h"
 #include "graphics/colors/colorregistry_internal.h"
 #include "graphics/fonts/systemfontname.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "support/console_capture.h"
 #include "support/path_ids.h"
 #include "support/temp_folder.h"

@@ -4,7 +4,7 @@
 
 #include "tests/ui/patcherview/canvas/canvas_fixture.h"
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "ui/patcherview/textedit/AutoCompletionComponent.h"
 #include "ui/patcherview/box/BoxComponent.h"
 #include "ui/widgets/markup.h"

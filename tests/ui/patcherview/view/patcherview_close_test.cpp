@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "kernel/object/liveobject.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/classes/method_cast.h"
 #include "kernel/sched/scheduler_internal.h"
 #include "patcher/document/jpatcher_record.h"
 #include "patcher/document/jpatcher_services.h"

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "kernel/object/liveobject.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/classes/method_cast.h"
 #include "app/prefs/translation_internal.h"
-#include "kernel/files/specialfolders_internal.h"
+#include "kernel/files/paths/specialfolders_internal.h"
 #include "kernel/sched/queue_internal.h"
 #include "patcher/document/patcher_fixture.h"
 #include "support/scoped_env.h"

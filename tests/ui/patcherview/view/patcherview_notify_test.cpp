@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/object/liveobject.h"
+#include "kernel/object/objects/liveobject.h"
 #include "kernel/sched/queue_internal.h"
 #include "patcher/document/jpatcher_services.h"
 #include "patcher/document/jpatcher_tabs.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/prefs/packages_updates.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/document/jpatcher_services.h"
 #include "patcher/document/patcher_fixture.h"
 #include "recording_owner.h"

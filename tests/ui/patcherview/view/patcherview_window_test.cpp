@@ -11,7 +11,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "kernel/object/liveobject.h"
+#include "kernel/object/objects/liveobject.h"
 #include "patcher/document/jpatcher_record.h"
 #include "patcher/document/jpatcher_services.h"
 #include "patcher/document/patcher_fixture.h"

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/files/dialog_hooks.h"
+#include "kernel/files/hooks/dialog_hooks.h"
 #include "tests/ui/windows/hang_guard.h"
 #include "tests/ui/windows/window_owner.h"
 #include "ui/windows/dialogs/AlertDialog.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/files/dialog_hooks.h"
+#include "kernel/files/hooks/dialog_hooks.h"
 #include "support/temp_folder.h"
 #include "ui/windows/dialogs/FileDialogPanel.h"
 #include "zol_fileformat.h"

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "support/console_capture.h"
 #include "support/patcher_new.h"
 #include "support/path_ids.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/files/dialogsettings_internal.h"
+#include "kernel/files/dialogs/dialogsettings_internal.h"
 #include "tests/ui/windows/hang_guard.h"
 #include "tests/ui/windows/window_manager_names.h"
 #include "ui/windows/dialogs/modaldialogs_internal.h"

@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "kernel/object/liveobject.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/document/jpatcher_services.h"
 #include "patcher/document/jpatcher_tabs.h"
 #include "patcher/document/patcher_fixture.h"

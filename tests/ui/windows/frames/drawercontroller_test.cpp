@@ -6,7 +6,7 @@
    window and the mapping editor are recording stand-ins. */
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 
-#include "kernel/object/registry_internal.h"
+#include "kernel/object/registry/registry_internal.h"
 #include "support/attr_room.h"
 #include "support/console_capture.h"
 #include "tests/ui/windows/frames/drawer_view.h"

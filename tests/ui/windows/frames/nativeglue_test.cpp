@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/object/registry_internal.h"
+#include "kernel/object/registry/registry_internal.h"
 #include "support/console_capture.h"
 #include "tests/ui/windows/window_owner.h"
 #include "ui/windows/keys/accelerators_internal.h"

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "host_window.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "support/test_class.h"
 #include "ui/windows/frames/StageDeviceComponent.h"
 #include "tests/ui/windows/window_manager_names.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "tests/ui/windows/frames/close_owner.h"
 #include "tests/ui/windows/window_owner.h"
 #include "ui/windows/keys/command_internal.h"

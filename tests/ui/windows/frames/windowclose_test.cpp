@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/files/dialog_hooks.h"
+#include "kernel/files/hooks/dialog_hooks.h"
 #include "patcher/document/jpatcher_record.h"
 #include "support/dialog_standin.h"
 #include "support/patcher_new.h"

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "kernel/files/specialfolders_internal.h"
+#include "kernel/files/paths/specialfolders_internal.h"
 #include "outside/workspace_internal.h"
 #include "support/temp_folder.h"
 #include "tests/ui/windows/frames/close_owner.h"

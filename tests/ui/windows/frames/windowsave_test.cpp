@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "kernel/files/dialogpaths_internal.h"
-#include "kernel/files/dialogsettings_internal.h"
-#include "kernel/files/project_hooks.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/files/dialogs/dialogpaths_internal.h"
+#include "kernel/files/dialogs/dialogsettings_internal.h"
+#include "kernel/files/hooks/project_hooks.h"
+#include "kernel/object/classes/method_cast.h"
 #include "support/filedialog_standin.h"
 #include "support/temp_folder.h"
 #include "tests/ui/windows/frames/close_owner.h"

@@ -10,7 +10,7 @@
 
 #include "caps_lock_switch.h"
 
-#include "kernel/object/view_hooks.h"
+#include "kernel/object/hooks/view_hooks.h"
 #include "ui/windows/keys/mousekeys_internal.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "app/prefs/packages_internal.h"
 #include "app/shell/loading/loaddoc_internal.h"
 #include "app/shell/receiver/recentlist.h"
-#include "kernel/files/specialfolders_internal.h"
+#include "kernel/files/paths/specialfolders_internal.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "support/application_folder.h"
 #include "support/scoped_env.h"

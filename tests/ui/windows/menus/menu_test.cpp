@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "support/console_capture.h"
 #include "support/message_fixture.h"
 #include "ui/windows/menus/menu_internal.h"

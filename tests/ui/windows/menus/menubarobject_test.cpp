@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "kernel/sched/queue_internal.h"
 #include "support/console_capture.h"
 #include "ui/windows/menus/menu_internal.h"

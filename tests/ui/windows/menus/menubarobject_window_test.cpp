@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/document/jpatcher_services.h"
 #include "patcher/document/patcher_fixture.h"
 #include "support/path_ids.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "support/console_capture.h"
 #include "support/path_ids.h"
 #include "support/temp_folder.h"

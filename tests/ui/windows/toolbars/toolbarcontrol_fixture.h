@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "browser/search/unibrowser.h"
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "support/held_focus.h"
 #include "support/path_ids.h"
 #include "support/temp_folder.h"

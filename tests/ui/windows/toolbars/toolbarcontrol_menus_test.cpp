@@ -10,7 +10,7 @@
 
 #include <cstdio>
 
-#include "kernel/object/registry_internal.h"
+#include "kernel/object/registry/registry_internal.h"
 #include "support/console_capture.h"
 #include "tests/ui/windows/toolbars/toolbarcontrol_fixture.h"
 #include "zol_atom.h"

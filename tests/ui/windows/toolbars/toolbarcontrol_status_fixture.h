@@ -11,7 +11,7 @@
 #include <string>
 
 #include "browser/database/calendar.h"
-#include "kernel/object/registry_internal.h"
+#include "kernel/object/registry/registry_internal.h"
 #include "support/console_capture.h"
 #include "outside/mixer_internal.h"
 #include "tests/ui/windows/toolbars/toolbarcontrol_fixture.h"

@@ -10,7 +10,7 @@
 
 #include <cmath>
 
-#include "kernel/object/liveobject.h"
+#include "kernel/object/objects/liveobject.h"
 #include "zol_patcheraccess.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "support/test_class.h"
 #include "tests/ui/windows/frames/drawer_view.h"
 #include "ui/windows/frames/PatcherFrameComponent.h"

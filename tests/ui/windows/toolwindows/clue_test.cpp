@@ -12,8 +12,8 @@
 #include <string>
 
 #include "graphics/colors/colorregistry_internal.h"
-#include "kernel/object/method_cast.h"
-#include "kernel/object/view_hooks.h"
+#include "kernel/object/classes/method_cast.h"
+#include "kernel/object/hooks/view_hooks.h"
 #include "support/path_ids.h"
 #include "support/temp_folder.h"
 #include "support/test_class.h"

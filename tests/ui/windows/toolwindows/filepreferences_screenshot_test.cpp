@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "kernel/files/pathslots_internal.h"
-#include "kernel/object/view_hooks.h"
+#include "kernel/files/search/pathslots_internal.h"
+#include "kernel/object/hooks/view_hooks.h"
 #include "support/path_ids.h"
 #include "support/temp_folder.h"
 #include "tests/ui/windows/window_manager_names.h"

@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "kernel/files/pathlist_internal.h"
-#include "kernel/files/pathslots_internal.h"
-#include "kernel/object/class_namespace_internal.h"
-#include "kernel/object/method_cast.h"
-#include "kernel/object/view_hooks.h"
+#include "kernel/files/search/pathlist_internal.h"
+#include "kernel/files/search/pathslots_internal.h"
+#include "kernel/object/classes/class_namespace_internal.h"
+#include "kernel/object/classes/method_cast.h"
+#include "kernel/object/hooks/view_hooks.h"
 #include "support/console_capture.h"
 #include "support/path_ids.h"
 #include "support/temp_folder.h"

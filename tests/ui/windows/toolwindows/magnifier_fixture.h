@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "patcher/document/patcher_fixture.h"
 #include "tests/ui/windows/window_manager_names.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"

@@ -10,7 +10,7 @@
 #include <map>
 #include <string>
 
-#include "kernel/object/method_cast.h"
+#include "kernel/object/classes/method_cast.h"
 #include "support/test_class.h"
 #include "ui/windows/toolwindows/PatcherMagnifierComponent.h"
 #include "zol_atom.h"

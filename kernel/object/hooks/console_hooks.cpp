@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The console's hooks with the plain answers when nothing above is there: errors reach no
+   subscriber, no window opens, no popup is made. The table is constant-initialised, so it holds
+   these before any static initialiser runs. */
+#include "kernel/object/hooks/console_hooks.h"
+
+namespace {
+
+void no_error_dispatch(t_object *, const char *) {}
+void nothing() {}
+void no_console_open(t_object *, t_object *) {}
+void *no_popup(t_object *) { return nullptr; }
+void no_popup_post(void *, t_object *, const char *) {}
+void no_popup_free(void *) {}
+
+}  // namespace
+
+constinit t_console_hooks console_hooks = {
+    .error_dispatch = no_error_dispatch,
+    .zolwindow_openatstartup = nothing,
+    .console_open = no_console_open,
+    .popup_new = no_popup,
+    .popup_post = no_popup_post,
+    .popup_free = no_popup_free,
+};
