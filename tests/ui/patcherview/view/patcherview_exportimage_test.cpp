@@ -28,7 +28,7 @@
 #include "zol_prefs.h"
 
 namespace {
-namespace c15export {
+namespace patcherview_exportimage_test {
 
 using commands_fixture::CommandsTest;
 
@@ -101,7 +101,7 @@ juce::Image decoded(const std::string &fullname)
     return juce::ImageFileFormat::loadFrom(juce::File(juce::String::fromUTF8(fullname.c_str())));
 }
 
-class C15ExportTest : public CommandsTest {
+class ExportImageTest : public CommandsTest {
 protected:
     void SetUp() override
     {
@@ -205,7 +205,7 @@ struct Watching {
     ChangeWatch *w = nullptr;
 };
 
-TEST_F(C15ExportTest, PicturesDrawAtTheirZoomAndLeaveTheViewAsItWas)
+TEST_F(ExportImageTest, PicturesDrawAtTheirZoomAndLeaveTheViewAsItWas)
 {
     place("a", 40, 80);
     t_object *far = place("far", 300, 400);
@@ -242,7 +242,7 @@ TEST_F(C15ExportTest, PicturesDrawAtTheirZoomAndLeaveTheViewAsItWas)
     }
 }
 
-TEST_F(C15ExportTest, ABoxPictureIsTheBoxAtZoomFourTakenWithoutItsSelection)
+TEST_F(ExportImageTest, ABoxPictureIsTheBoxAtZoomFourTakenWithoutItsSelection)
 {
     t_object *a = place("a", 40, 80);
     t_object *other = place("o", 200, 80);
@@ -305,7 +305,7 @@ TEST_F(C15ExportTest, ABoxPictureIsTheBoxAtZoomFourTakenWithoutItsSelection)
     expect_kept(before, {zoom(), scroll(), x->canvas->getSelectedBoxes().objectAtoms()});
 }
 
-TEST_F(C15ExportTest, TheResolutionSetsTheZoomAndBelowOneThePreferenceDoes)
+TEST_F(ExportImageTest, TheResolutionSetsTheZoomAndBelowOneThePreferenceDoes)
 {
     place("a", 40, 80);
     ASSERT_EQ(ZOL_ERR_NONE, preferences_setlong("export_dpi", 150));
@@ -330,7 +330,7 @@ TEST_F(C15ExportTest, TheResolutionSetsTheZoomAndBelowOneThePreferenceDoes)
     }
 }
 
-TEST_F(C15ExportTest, AnEmptyRectangleTakesTheSelectedBoxesSpanElseTheWholeCanvas)
+TEST_F(ExportImageTest, AnEmptyRectangleTakesTheSelectedBoxesSpanElseTheWholeCanvas)
 {
     t_object *a = place("a", 40, 80);
     t_object *b = place("b", 200, 150);
@@ -362,7 +362,7 @@ TEST_F(C15ExportTest, AnEmptyRectangleTakesTheSelectedBoxesSpanElseTheWholeCanva
     }
 }
 
-TEST_F(C15ExportTest, AnEmptyPatcherIsToldAndNothingIsWrittenNorAsked)
+TEST_F(ExportImageTest, AnEmptyPatcherIsToldAndNothingIsWrittenNorAsked)
 {
     t_object *empty = patcher();
     t_object *emptyView = viewOf({obj_atom(empty)});
@@ -384,7 +384,7 @@ TEST_F(C15ExportTest, AnEmptyPatcherIsToldAndNothingIsWrittenNorAsked)
     EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
 }
 
-TEST_F(C15ExportTest, WithoutANameTheSaveDialogOffersThePatchersNameAsPng)
+TEST_F(ExportImageTest, WithoutANameTheSaveDialogOffersThePatchersNameAsPng)
 {
     place("a", 40, 80);
     TempFolder first, second;
@@ -416,7 +416,7 @@ TEST_F(C15ExportTest, WithoutANameTheSaveDialogOffersThePatchersNameAsPng)
                                std::filesystem::directory_iterator()));
 }
 
-TEST_F(C15ExportTest, ANameLongerThan511CharactersIsRefusedWhole)
+TEST_F(ExportImageTest, ANameLongerThan511CharactersIsRefusedWhole)
 {
     place("a", 40, 80);
     TempFolder folder;
@@ -446,7 +446,7 @@ TEST_F(C15ExportTest, ANameLongerThan511CharactersIsRefusedWhole)
     }
 }
 
-TEST_F(C15ExportTest, AFolderThatCannotBeFoundLeavesTheDefaultPath)
+TEST_F(ExportImageTest, AFolderThatCannotBeFoundLeavesTheDefaultPath)
 {
     place("a", 40, 80);
     TempFolder defaults, target;
@@ -470,7 +470,7 @@ TEST_F(C15ExportTest, AFolderThatCannotBeFoundLeavesTheDefaultPath)
     EXPECT_FALSE(std::filesystem::exists("/zol-no-such-folder"));
 }
 
-TEST_F(C15ExportTest, TheExportSurfaceTakesTheBoxesGivenOrTheSelection)
+TEST_F(ExportImageTest, TheExportSurfaceTakesTheBoxesGivenOrTheSelection)
 {
     t_object *a = place("a", 40, 80);
     t_object *b = place("b", 40, 160);
@@ -512,7 +512,7 @@ TEST_F(C15ExportTest, TheExportSurfaceTakesTheBoxesGivenOrTheSelection)
 
 // The application's "exportimage": the patcher bound to a symbol, then a file, a resolution
 // and a rectangle, each optional in turn.
-TEST_F(C15ExportTest, TheApplicationsMessageExportsThePatchersFirstView)
+TEST_F(ExportImageTest, TheApplicationsMessageExportsThePatchersFirstView)
 {
     place("a", 40, 80);
     t_symbol *bound = gensym("zpc15exportme");
@@ -558,7 +558,7 @@ TEST_F(C15ExportTest, TheApplicationsMessageExportsThePatchersFirstView)
 }
 
 // Three boxes exported at 144 dots per inch, written where ZOL_EXPORT_SHOT says, to be looked at.
-TEST_F(C15ExportTest, ScreenshotOfASmallPatcherAt144Dpi)
+TEST_F(ExportImageTest, ScreenshotOfASmallPatcherAt144Dpi)
 {
     const char *shot = std::getenv("ZOL_EXPORT_SHOT");
     place("osc", 30, 30);
@@ -575,5 +575,5 @@ TEST_F(C15ExportTest, ScreenshotOfASmallPatcherAt144Dpi)
     expect_grid(pixels_of(image), rect, 1.5);
 }
 
-}  // namespace c15export
+}  // namespace patcherview_exportimage_test
 }  // namespace
