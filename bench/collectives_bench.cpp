@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/prefs/collectives_object_internal.h"
+#include "app/prefs/collectives/collectives_object_internal.h"
 #include "support/bench_target.h"
 #include "zol_sysfile.h"
 

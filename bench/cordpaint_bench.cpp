@@ -9,8 +9,8 @@
 
 #include "kernel/object/method_cast.h"
 #include "kernel/sched/scheduler_internal.h"
-#include "patcher/document/jpatchline_internal.h"
-#include "patcher/document/jpatchline_record.h"
+#include "patcher/document/cords/jpatchline_internal.h"
+#include "patcher/document/cords/jpatchline_record.h"
 #include "support/bench_patcher.h"
 #include "support/bench_target.h"
 #include "zol_attr.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/prefs/dependencylist_internal.h"
+#include "app/prefs/dependencies/dependencylist_internal.h"
 #include "app/shell/loading/loaddoc_internal.h"
 #include "kernel/files/specialfolders_internal.h"
 #include "patcher/document/jpatcher_internal.h"

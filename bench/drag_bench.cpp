@@ -8,7 +8,7 @@
 #include <cstddef>
 
 #include "kernel/object/method_cast.h"
-#include "patcher/document/jdrag.h"
+#include "patcher/document/drag/jdrag.h"
 #include "support/bench_patcher.h"
 #include "support/bench_target.h"
 #include "zol_attr.h"

@@ -13,7 +13,7 @@
 #include "support/bench_target.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
-#include "patcher/boxes/jbox_views.h"
+#include "patcher/boxes/views/jbox_views.h"
 #include "zol_jbox.h"
 #include "zol_patcher.h"
 

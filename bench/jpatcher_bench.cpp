@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "patcher/document/jpatcher_boxqueries.h"
+#include "patcher/document/queries/jpatcher_boxqueries.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "support/bench_patcher.h"
 #include "support/bench_target.h"

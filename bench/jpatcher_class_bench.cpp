@@ -5,10 +5,10 @@
    target under 5 ms. */
 #include <benchmark/benchmark.h>
 
-#include "patcher/document/jpatcher_class_internal.h"
+#include "patcher/document/attributes/jpatcher_class_internal.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "patcher/document/jpatcher_record.h"
-#include "patcher/document/jpatcher_window_internal.h"
+#include "patcher/document/views/jpatcher_window_internal.h"
 #include "support/bench_target.h"
 #include "zol_object.h"
 

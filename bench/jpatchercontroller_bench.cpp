@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "patcher/document/jpatcher_boxqueries.h"
+#include "patcher/document/queries/jpatcher_boxqueries.h"
 #include "patcher/document/editing/undo_internal.h"
 #include "support/bench_patcher.h"
 #include "support/bench_target.h"

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "app/prefs/packages_internal.h"
+#include "app/prefs/packages/packages_internal.h"
 #include "kernel/files/pathlist_internal.h"
 #include "kernel/files/specialfolders_internal.h"
 #include "support/bench_target.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "patcher/document/jpatcher_tabs.h"
+#include "patcher/document/views/jpatcher_tabs.h"
 #include "support/bench_patcher.h"
 #include "support/bench_target.h"
 #include "zol_attr.h"

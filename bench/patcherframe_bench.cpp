@@ -14,7 +14,7 @@
 
 #include "kernel/object/method_cast.h"
 #include "patcher/document/jpatcher_services.h"
-#include "patcher/document/jpatcher_tabs.h"
+#include "patcher/document/views/jpatcher_tabs.h"
 #include "support/bench_patcher.h"
 #include "support/bench_target.h"
 #include "support/window_manager_names.h"

@@ -9,9 +9,9 @@
 #include <cstring>
 #include <string>
 
-#include "app/prefs/defaults_internal.h"
+#include "app/prefs/defaults/defaults_internal.h"
 #include "kernel/object/method_cast.h"
-#include "patcher/document/jpatcher_boxtext_internal.h"
+#include "patcher/document/boxes/jpatcher_boxtext_internal.h"
 #include "support/bench_patcher.h"
 #include "support/bench_target.h"
 #include "zol_attr.h"

@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "app/prefs/defaults_internal.h"
+#include "app/prefs/defaults/defaults_internal.h"
 #include "zol_attr.h"
 #include "zol_fontinfo.h"
 #include "zol_translation.h"

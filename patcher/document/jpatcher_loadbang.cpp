@@ -16,7 +16,7 @@
 #include <exception>
 #include <vector>
 
-#include "app/prefs/templates_internal.h"
+#include "app/prefs/templates/templates_internal.h"
 #include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
 #include "kernel/object/object_internal.h"

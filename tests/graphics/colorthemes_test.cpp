@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/prefs/packages_internal.h"
+#include "app/prefs/packages/packages_internal.h"
 #include "graphics/colorregistry_internal.h"
 #include "graphics/defaultstyle_internal.h"
 #include "graphics/fontpanel_colors.h"

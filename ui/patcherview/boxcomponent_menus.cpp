@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "graphics/jpopupmenu_items.h"
-#include "patcher/document/jpatcher_accessors.h"
+#include "patcher/document/attributes/jpatcher_accessors.h"
 #include "ui/patcherview/boxmenu_objectitems.h"
 #include "ui/patcherview/canvas.h"
 #include "ui/patcherview/textfieldcomponent.h"

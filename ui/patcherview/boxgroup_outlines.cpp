@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "kernel/object/liveobject.h"
-#include "patcher/document/jbox_group.h"
+#include "patcher/document/groups/jbox_group.h"
 #include "ui/patcherview/boxgroupcomponent.h"
 #include "ui/patcherview/canvas.h"
 #include "ui/patcherview/patcherview_object.h"

@@ -4,7 +4,7 @@
    the old cords are removed in the same undo step. Main thread. */
 #include <vector>
 
-#include "patcher/document/jpatchline_settings.h"
+#include "patcher/document/cords/jpatchline_settings.h"
 #include "ui/patcherview/canvas.h"
 #include "ui/patcherview/cord_handles.h"
 #include "ui/patcherview/patchcord_component.h"

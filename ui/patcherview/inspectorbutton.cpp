@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/patcherview/inspectorbutton.h"
 
-#include "patcher/document/jpatcher_accessors.h"
+#include "patcher/document/attributes/jpatcher_accessors.h"
 #include "ui/patcherview/canvas.h"
 #include "ui/patcherview/viewtransform.h"
 #include "ui/windows/clue_internal.h"

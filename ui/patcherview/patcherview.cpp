@@ -14,7 +14,7 @@
 
 #include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
-#include "patcher/document/jpatcher_boxqueries.h"
+#include "patcher/document/queries/jpatcher_boxqueries.h"
 #include "patcher/document/jpatcher_services.h"
 #include "ui/patcherview/canvas.h"
 #include "ui/patcherview/eventcontext_hook.h"

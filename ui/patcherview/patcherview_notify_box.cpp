@@ -11,7 +11,7 @@
 #include "ui/patcherview/boxgroup_outlines.h"
 #include "ui/patcherview/patcherview_object.h"
 #include "ui/patcherview/textfieldcomponent.h"
-#include "patcher/boxes/jbox_views.h"
+#include "patcher/boxes/views/jbox_views.h"
 #include "zol_jbox.h"
 #include "zol_sched.h"
 

@@ -9,7 +9,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "app/prefs/packages_updates.h"
+#include "app/prefs/packages/packages_updates.h"
 #include "kernel/object/method_cast.h"
 #include "ui/patcherview/patcherview_object.h"
 #include "ui/windows/command_internal.h"

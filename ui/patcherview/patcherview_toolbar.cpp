@@ -14,7 +14,7 @@
 #include <cstdio>
 
 #include "kernel/object/method_cast.h"
-#include "patcher/document/jpatcher_kinds.h"
+#include "patcher/document/views/jpatcher_kinds.h"
 #include "ui/patcherview/patcherview_object.h"
 #include "ui/windows/patcherframe.h"
 #include "ui/windows/patchertoolbar.h"

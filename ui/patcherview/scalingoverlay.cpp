@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "kernel/object/liveobject.h"
-#include "patcher/document/jpatcher_boxqueries.h"
+#include "patcher/document/queries/jpatcher_boxqueries.h"
 #include "ui/patcherview/canvas.h"
 #include "ui/patcherview/viewtransform.h"
 #include "zol_attr.h"

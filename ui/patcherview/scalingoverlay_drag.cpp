@@ -6,7 +6,7 @@
 
 #include "kernel/object/liveobject.h"
 #include "patcher/document/editing/jpatchercontroller_calls.h"
-#include "patcher/document/jpatcher_boxqueries.h"
+#include "patcher/document/queries/jpatcher_boxqueries.h"
 #include "ui/patcherview/canvas.h"
 #include "ui/patcherview/canvas_mouse_rules.h"
 #include "ui/patcherview/scalingoverlay.h"

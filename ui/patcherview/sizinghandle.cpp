@@ -3,7 +3,7 @@
    presses it hands to the canvas's sizing. Main thread. */
 #include "ui/patcherview/sizinghandle.h"
 
-#include "patcher/document/jpatcher_boxqueries.h"
+#include "patcher/document/queries/jpatcher_boxqueries.h"
 #include "ui/patcherview/canvas.h"
 #include "ui/patcherview/viewtransform.h"
 #include "ui/windows/clue_internal.h"

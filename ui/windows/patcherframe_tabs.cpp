@@ -4,7 +4,7 @@
    goes back. Main thread. */
 #include "ui/windows/patcherframe.h"
 
-#include "patcher/document/jpatcher_tabs.h"
+#include "patcher/document/views/jpatcher_tabs.h"
 #include "ui/patcherview/canvas.h"
 #include "ui/windows/patchertab.h"
 #include "zol_linklist.h"

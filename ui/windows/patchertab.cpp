@@ -5,7 +5,7 @@
 #include "ui/windows/patchertab.h"
 
 #include "kernel/object/liveobject.h"
-#include "patcher/document/jpatcher_tabs.h"
+#include "patcher/document/views/jpatcher_tabs.h"
 #include "ui/patcherview/patcherview_object.h"
 #include "ui/widgets/ZolLookAndFeel.h"
 #include "ui/windows/viewcanvas.h"

@@ -12,7 +12,7 @@
 
 #include <cstdio>
 
-#include "app/prefs/collectives_merge.h"
+#include "app/prefs/collectives/collectives_merge.h"
 #include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
 #include "ui/dataview/jdataview.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/prefs/templates_internal.h"
+#include "app/prefs/templates/templates_internal.h"
 #include "kernel/object/class_internal.h"
 #include "kernel/object/method_cast.h"
 #include "kernel/object/view_hooks.h"

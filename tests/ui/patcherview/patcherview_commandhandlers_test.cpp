@@ -14,7 +14,7 @@
 #include "params/param_hub_internal.h"
 #include "patcher/document/editing/transformtable.h"
 #include "patcher/document/editing/undo_internal.h"
-#include "patcher/document/jpatcher_tabs.h"
+#include "patcher/document/views/jpatcher_tabs.h"
 #include "tests/ui/windows/tab_records.h"
 #include "ui/windows/drawercontroller_internal.h"
 #include "ui/windows/jwind_internal.h"

@@ -14,7 +14,7 @@
 #include "kernel/object/liveobject.h"
 #include "kernel/sched/queue_internal.h"
 #include "patcher/document/jpatcher_services.h"
-#include "patcher/document/jpatcher_tabs.h"
+#include "patcher/document/views/jpatcher_tabs.h"
 #include "tests/ui/windows/tab_records.h"
 #include "ui/windows/patcherframe.h"
 #include "zol_jbox.h"

@@ -9,8 +9,8 @@
 #include <cstring>
 #include <string>
 
-#include "app/prefs/packages_internal.h"
-#include "app/prefs/templates_internal.h"
+#include "app/prefs/packages/packages_internal.h"
+#include "app/prefs/templates/templates_internal.h"
 #include "kernel/data/compression_internal.h"
 #include "kernel/object/view_hooks.h"
 #include "patcher/document/editing/clipboard_internal.h"
