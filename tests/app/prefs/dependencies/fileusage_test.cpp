@@ -11,7 +11,7 @@
 
 #include "app/prefs/packages/packages_internal.h"
 #include "kernel/files/pathlist_internal.h"
-#include "prefs_fixture.h"
+#include "app/prefs/prefs_fixture.h"
 #include "support/application_folder.h"
 #include "support/console_capture.h"
 #include "zol_atomarray.h"

@@ -24,7 +24,7 @@
 #include "app/shell/startup.h"
 #include "kernel/object/method_cast.h"
 #include "outside/zolzlib_internal.h"
-#include "prefs_fixture.h"
+#include "app/prefs/prefs_fixture.h"
 #include "support/application_folder.h"
 #include "support/console_capture.h"
 #include "zol_path.h"

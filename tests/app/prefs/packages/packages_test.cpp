@@ -19,7 +19,7 @@
 #include "kernel/files/pathlist_internal.h"
 #include "kernel/object/method_cast.h"
 #include "kernel/files/specialfolders_internal.h"
-#include "prefs_fixture.h"
+#include "app/prefs/prefs_fixture.h"
 #include "support/application_folder.h"
 #include "support/console_capture.h"
 #include "zol_atomarray.h"

@@ -10,7 +10,7 @@
 #include "app/prefs/packages/packages_internal.h"
 #include "app/prefs/templates/templates_internal.h"
 #include "patcher/document/jpatcher_internal.h"
-#include "prefs_fixture.h"
+#include "app/prefs/prefs_fixture.h"
 #include "support/application_folder.h"
 #include "support/console_capture.h"
 #include "support/patcher_new.h"

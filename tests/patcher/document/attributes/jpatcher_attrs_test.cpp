@@ -11,7 +11,7 @@
 #include "patcher/document/jpatcher_dirty_internal.h"
 #include "patcher/document/jpatcher_record.h"
 #include "patcher/document/editing/undo_internal.h"
-#include "patcher_fixture.h"
+#include "patcher/document/patcher_fixture.h"
 #include "support/recording_view.h"
 #include "zol_patcheraccess.h"
 #include "zol_path.h"

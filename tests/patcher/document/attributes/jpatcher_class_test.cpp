@@ -13,7 +13,7 @@
 #include "kernel/object/attr_internal.h"
 #include "kernel/object/class_internal.h"
 #include "kernel/object/symbol_internal.h"
-#include "patcher_fixture.h"
+#include "patcher/document/patcher_fixture.h"
 #include "zol_sysmem.h"
 #include "support/false_restrict.h"
 

@@ -11,7 +11,7 @@
 
 #include "app/prefs/defaults/defaults_internal.h"
 #include "kernel/object/class_internal.h"
-#include "patcher_fixture.h"
+#include "patcher/document/patcher_fixture.h"
 #include "zol_attr.h"
 #include "zol_hashtab.h"
 #include "zol_jbox.h"

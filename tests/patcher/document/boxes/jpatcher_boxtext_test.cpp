@@ -12,7 +12,7 @@
 
 #include "kernel/data/binbuf_support.h"
 #include "patcher/document/boxes/jpatcher_boxtext_internal.h"
-#include "patcher_fixture.h"
+#include "patcher/document/patcher_fixture.h"
 #include "support/console_capture.h"
 #include "zol_sysmem.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "patcher/document/boxes/jpatcher_classfactory_internal.h"
-#include "patcher_fixture.h"
+#include "patcher/document/patcher_fixture.h"
 #include "support/console_capture.h"
 #include "zol_hashtab.h"
 #include "zol_patcherdomain.h"

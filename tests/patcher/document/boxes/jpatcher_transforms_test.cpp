@@ -9,7 +9,7 @@
 
 #include "kernel/sched/sysmem_internal.h"
 #include "patcher/boxes/jbox_internal.h"
-#include "patcher_fixture.h"
+#include "patcher/document/patcher_fixture.h"
 #include "zol_atomarray.h"
 #include "zol_sysmem.h"
 

@@ -17,7 +17,7 @@
 #include "patcher/document/jpatcher_record.h"
 #include "patcher/document/cords/jpatchline_internal.h"
 #include "patcher/document/cords/jpatchline_record.h"
-#include "patcher_fixture.h"
+#include "patcher/document/patcher_fixture.h"
 #include "support/cord_animation_clock.h"
 #include "zol_attr.h"
 #include "zol_inout.h"

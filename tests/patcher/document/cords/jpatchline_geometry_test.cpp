@@ -10,7 +10,7 @@
 #include "kernel/data/gridpath_internal.h"
 #include "patcher/document/cords/jpatchline_internal.h"
 #include "patcher/document/cords/jpatchline_record.h"
-#include "patcher_fixture.h"
+#include "patcher/document/patcher_fixture.h"
 #include "support/cord_points.h"
 
 namespace {

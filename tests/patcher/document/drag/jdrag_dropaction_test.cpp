@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "patcher/document/drag/jdrag.h"
-#include "patcher_fixture.h"
+#include "patcher/document/patcher_fixture.h"
 #include "support/drag_items.h"
 #include "zol_jdrag.h"
 

@@ -13,7 +13,7 @@
 
 #include "patcher/document/jpatcher_record.h"
 #include "patcher/document/cords/jpatchline_internal.h"
-#include "patcher_fixture.h"
+#include "patcher/document/patcher_fixture.h"
 #include "support/console_capture.h"
 #include "zol_atomarray.h"
 #include "zol_eventcontext.h"

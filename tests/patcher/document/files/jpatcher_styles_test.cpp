@@ -13,7 +13,7 @@
 
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/document/jpatcher_record.h"
-#include "patcher_fixture.h"
+#include "patcher/document/patcher_fixture.h"
 #include "zol_atomarray.h"
 #include "zol_json.h"
 #include "zol_style.h"

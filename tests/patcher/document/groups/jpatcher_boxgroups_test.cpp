@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "patcher/document/jpatcher_record.h"
-#include "patcher_fixture.h"
+#include "patcher/document/patcher_fixture.h"
 #include "zol_atomarray.h"
 #include "zol_sysmem.h"
 #include "support/false_restrict.h"

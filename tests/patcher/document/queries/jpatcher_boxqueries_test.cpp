@@ -10,7 +10,7 @@
 
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/document/queries/jpatcher_boxqueries.h"
-#include "patcher_fixture.h"
+#include "patcher/document/patcher_fixture.h"
 #include "support/console_capture.h"
 #include "support/false_restrict.h"
 

@@ -9,7 +9,7 @@
 
 #include "kernel/sched/scheduler_internal.h"
 #include "patcher/document/views/jpatcher_debuggerbusy.h"
-#include "patcher_fixture.h"
+#include "patcher/document/patcher_fixture.h"
 #include "support/console_capture.h"
 #include "zol_inout.h"
 #include "zol_trace.h"

@@ -11,7 +11,7 @@
 
 #include "patcher/boxes/box_fixture.h"
 #include "patcher/document/jpatcher_record.h"
-#include "patcher_fixture.h"
+#include "patcher/document/patcher_fixture.h"
 #include "support/console_capture.h"
 #include "support/queue_fixture.h"
 #include "support/recording_view.h"

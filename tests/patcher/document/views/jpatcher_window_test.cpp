@@ -15,7 +15,7 @@
 #include "patcher/document/jpatcher_record.h"
 #include "patcher/document/views/jpatcher_window_internal.h"
 #include "patcher/document/workspace_hooks.h"
-#include "patcher_fixture.h"
+#include "patcher/document/patcher_fixture.h"
 #include "support/console_capture.h"
 #include "support/recording_view.h"
 #include "zol_fontinfo.h"

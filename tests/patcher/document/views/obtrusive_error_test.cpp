@@ -7,7 +7,7 @@
 #include <string>
 
 #include "patcher/document/jpatcher_internal.h"
-#include "patcher_fixture.h"
+#include "patcher/document/patcher_fixture.h"
 #include "support/console_capture.h"
 #include "zol_patcher.h"
 #include "zol_post.h"
