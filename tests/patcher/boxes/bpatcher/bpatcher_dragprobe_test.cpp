@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* Probing whether a locked patcher would take a drag once unlocked: a patcher whose bpatcher
    box shows its view never would; with the box's view hidden it answers as any patcher. */
-#include "patcher/boxes/bpatcher_fixture.h"
+#include "patcher/boxes/bpatcher/bpatcher_fixture.h"
 #include "support/drag_items.h"
 #include "zol_jdrag.h"
 

@@ -2,7 +2,7 @@
 /* A patcher or help file dragged onto a bpatcher: the box offers "Set Patcher" for those roles
    alone, and dropping it shows the dragged file as one undoable step, whether the action is
    run directly or through a drop on the box. */
-#include "patcher/boxes/bpatcher_fixture.h"
+#include "patcher/boxes/bpatcher/bpatcher_fixture.h"
 #include "patcher/document/editing/undo_internal.h"
 #include "support/drag_items.h"
 #include "support/recording_view.h"

@@ -4,7 +4,7 @@
    reloads, "extract" showing an
    inner embedded patcher (the file's cords to the inner box dropped), "args" of an embedded box, the cords kept through a change of
    patcher, what the box's clients hear, the old-format chain and records. */
-#include "patcher/boxes/bpatcher_fixture.h"
+#include "patcher/boxes/bpatcher/bpatcher_fixture.h"
 
 #include "patcher/document/editing/jpatchercontroller_calls.h"
 #include "patcher/document/editing/undo_internal.h"

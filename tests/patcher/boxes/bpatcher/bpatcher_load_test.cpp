@@ -5,7 +5,7 @@
    patcher is attached, a moved file's new folder, where a name is looked for (the collective,
    the project, the search path, then the name less its suffix), and the failures (missing, corrupt, not a
    patcher, an over-long name, a file holding itself, a bad "patcherdictionary"). */
-#include "patcher/boxes/bpatcher_fixture.h"
+#include "patcher/boxes/bpatcher/bpatcher_fixture.h"
 
 #include "app/prefs/userhistory_internal.h"
 #include "app/shell/loading/loaddoc_internal.h"

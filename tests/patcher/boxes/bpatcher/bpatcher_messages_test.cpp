@@ -3,7 +3,7 @@
    to an object box, a reload after its file changed (the old patcher told first), clicks
    through it, its box views and the file browser's query, what the shown patcher learns of its
    file, and the background mode following the box colour. */
-#include "patcher/boxes/bpatcher_fixture.h"
+#include "patcher/boxes/bpatcher/bpatcher_fixture.h"
 #include "patcher/document/jpatcher_dirty_internal.h"
 
 #include "support/method_standin.h"

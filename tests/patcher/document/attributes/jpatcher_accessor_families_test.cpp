@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "patcher/document/attributes/jpatcher_syms_internal.h"
-#include "patcher/document/given_attribute.h"
+#include "patcher/document/attributes/given_attribute.h"
 #include "patcher/document/patcher_fixture.h"
 #include "support/console_capture.h"
 #include "support/recording_view.h"

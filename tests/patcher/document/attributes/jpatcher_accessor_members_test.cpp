@@ -12,7 +12,7 @@
 #include "patcher/document/attributes/jpatcher_accessors.h"
 #include "patcher/document/queries/jpatcher_boxpath_internal.h"
 #include "patcher/document/jpatcher_record.h"
-#include "patcher/document/given_attribute.h"
+#include "patcher/document/attributes/given_attribute.h"
 #include "patcher/document/patcher_fixture.h"
 #include "patcher/document/script_doubles.h"
 #include "support/console_capture.h"

@@ -12,7 +12,7 @@
 #include "app/prefs/collectives/collectives_object_internal.h"
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/document/files/jpatcher_filewatch_internal.h"
-#include "patcher/document/filewatch_doubles.h"
+#include "patcher/document/files/filewatch_doubles.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "patcher/document/jpatcher_record.h"
 #include "patcher/document/patcher_fixture.h"

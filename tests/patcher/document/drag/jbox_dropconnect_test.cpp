@@ -3,7 +3,7 @@
    makes one message box of the selector and each dragged item's name, and
    "drag_generic_connectmessage" one of the selector and atoms given; each lands 40 above the
    box, feeds its inlet 0 and goes back with undo. */
-#include "patcher/document/drop_fixture.h"
+#include "patcher/document/drag/drop_fixture.h"
 
 namespace {
 namespace jbox_dropconnect_test {

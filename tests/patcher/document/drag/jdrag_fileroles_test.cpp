@@ -4,7 +4,7 @@
    a patcher offers what that kind asks for; a file of no known kind is a "file", a folder a
    "folder". The name a dropped file goes by keeps the suffix of a script or an image and loses
    that of a text document. */
-#include "patcher/document/drop_fixture.h"
+#include "patcher/document/drag/drop_fixture.h"
 
 #include "support/temp_folder.h"
 

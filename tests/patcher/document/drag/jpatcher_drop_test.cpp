@@ -3,7 +3,7 @@
    lock state, in order and with the texts the user sees; the probe of a locked patcher; the
    messages its views send while a drag passes (the view marked active, unlocked with Alt); and
    the drop in progress, which exists only while a drop runs. */
-#include "patcher/document/drop_fixture.h"
+#include "patcher/document/drag/drop_fixture.h"
 
 #include "app/shell/system/keystate_internal.h"
 #include "support/temp_folder.h"

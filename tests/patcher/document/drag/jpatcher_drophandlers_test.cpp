@@ -3,7 +3,7 @@
    classes this program does not have, so placeholders that keep what they were made from),
    where it lands, what it sends, the edits it makes as one step, and bad input: no owner, no
    registered dictionary, an unusable prototype file, names longer than the item buffer. */
-#include "patcher/document/drop_fixture.h"
+#include "patcher/document/drag/drop_fixture.h"
 
 #include <algorithm>
 #include <cstring>
