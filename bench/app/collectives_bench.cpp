@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/prefs/collectives/collectives_object_internal.h"
-#include "support/bench_target.h"
+#include "bench/support/bench_target.h"
 #include "zol_sysfile.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "app/shell/loading/loaddoc_internal.h"
 #include "kernel/files/specialfolders_internal.h"
 #include "patcher/document/jpatcher_internal.h"
-#include "support/bench_target.h"
+#include "bench/support/bench_target.h"
 #include "zol_path.h"
 
 namespace {

@@ -6,8 +6,8 @@
    boxes in under 15 ms, and the time per box the same from 5,000 to 40,000 boxes. */
 #include <benchmark/benchmark.h>
 
-#include "support/bench_target.h"
-#include "support/patcher_document.h"
+#include "bench/support/bench_target.h"
+#include "bench/support/patcher_document.h"
 #include "zol_loader.h"
 
 namespace {

@@ -3,7 +3,7 @@
    keeps alive (so the pair neither makes nor frees it). Target: under 2 µs a pair. */
 #include <benchmark/benchmark.h>
 
-#include "support/bench_target.h"
+#include "bench/support/bench_target.h"
 #include "zol_globalsymbol.h"
 
 namespace {

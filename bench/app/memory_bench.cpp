@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <string>
 
-#include "support/bench_target.h"
-#include "support/run_program.h"
+#include "bench/support/bench_target.h"
+#include "bench/support/run_program.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "app/prefs/packages/packages_internal.h"
 #include "kernel/files/pathlist_internal.h"
 #include "kernel/files/specialfolders_internal.h"
-#include "support/bench_target.h"
+#include "bench/support/bench_target.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "app/prefs/defaults/defaults_internal.h"
 #include "kernel/object/method_cast.h"
 #include "patcher/document/boxes/jpatcher_boxtext_internal.h"
-#include "support/bench_patcher.h"
-#include "support/bench_target.h"
+#include "bench/support/bench_patcher.h"
+#include "bench/support/bench_target.h"
 #include "zol_attr.h"
 #include "zol_dictionary.h"
 

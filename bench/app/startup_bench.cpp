@@ -4,7 +4,7 @@
    quit sequence). Start-up to the main loop is a part of it, so this is its upper bound. */
 #include <benchmark/benchmark.h>
 
-#include "support/bench_target.h"
+#include "bench/support/bench_target.h"
 
 #include <fcntl.h>
 #include <spawn.h>

@@ -7,7 +7,7 @@
 #include <signal.h>
 #include <vector>
 
-#include "support/bench_target.h"
+#include "bench/support/bench_target.h"
 #include "zol_sysprocess.h"
 
 namespace {

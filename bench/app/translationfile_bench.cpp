@@ -8,7 +8,7 @@
 
 #include "app/prefs/translation/translation_internal.h"
 #include "app/shell/translationfile_internal.h"
-#include "support/bench_target.h"
+#include "bench/support/bench_target.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "graphics/bitwrap_internal.h"
-#include "support/bench_target.h"
+#include "bench/support/bench_target.h"
 
 namespace {
 

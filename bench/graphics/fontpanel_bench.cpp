@@ -8,8 +8,8 @@
 
 #include "graphics/fontpanel_internal.h"
 #include "graphics/fontpanel_window.h"
-#include "support/bench_patcher.h"
-#include "support/bench_target.h"
+#include "bench/support/bench_patcher.h"
+#include "bench/support/bench_target.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
 

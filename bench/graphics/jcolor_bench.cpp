@@ -8,8 +8,8 @@
 #include <cstddef>
 #include <vector>
 
-#include "support/bench_target.h"
-#include "support/counting_malloc.h"
+#include "bench/support/bench_target.h"
+#include "bench/support/counting_malloc.h"
 #include "zol_attr.h"
 #include "zol_jcolor.h"
 #include "zol_object.h"

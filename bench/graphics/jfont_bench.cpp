@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "support/bench_target.h"
+#include "bench/support/bench_target.h"
 #include "zol_jfont.h"
 #include "zol_sysmem.h"
 

@@ -10,7 +10,7 @@
 
 #include "graphics/jgraphics_tester_internal.h"
 #include "graphics/jgraphics_toolkit.h"
-#include "support/bench_target.h"
+#include "bench/support/bench_target.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "support/bench_target.h"
+#include "bench/support/bench_target.h"
 #include "zol_jdisplay.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include "graphics/jgraphics_toolkit.h"
-#include "support/bench_target.h"
-#include "support/counting_malloc.h"
+#include "bench/support/bench_target.h"
+#include "bench/support/counting_malloc.h"
 #include "zol_jgraphics.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "graphics/jpopupmenu_internal.h"
-#include "support/bench_target.h"
+#include "bench/support/bench_target.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <string>
 
-#include "support/bench_target.h"
+#include "bench/support/bench_target.h"
 #include "zol_jsurface.h"
 #include "zol_path.h"
 #include "zol_sysmem.h"

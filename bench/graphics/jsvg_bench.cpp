@@ -12,7 +12,7 @@
 #include <fstream>
 #include <string>
 
-#include "support/bench_target.h"
+#include "bench/support/bench_target.h"
 #include "zol_fileformat.h"
 #include "zol_jsvg.h"
 #include "zol_path.h"

@@ -5,8 +5,8 @@
    counted is the messages', not a path growing without end. */
 #include <benchmark/benchmark.h>
 
-#include "support/bench_target.h"
-#include "support/counting_malloc.h"
+#include "bench/support/bench_target.h"
+#include "bench/support/counting_malloc.h"
 #include "zol_atom.h"
 #include "zol_object.h"
 

@@ -3,7 +3,7 @@
    calls on a 1024 x 768 surface (under 20 ms). */
 #include <benchmark/benchmark.h>
 
-#include "support/bench_target.h"
+#include "bench/support/bench_target.h"
 #include "zol_jgraphics.h"
 #include "zol_qd.h"
 

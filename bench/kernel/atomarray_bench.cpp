@@ -6,7 +6,7 @@
    comparison. */
 #include <benchmark/benchmark.h>
 
-#include "support/bench_target.h"
+#include "bench/support/bench_target.h"
 #include "zol_atomarray.h"
 #include "zol_string.h"
 

@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-#include "support/bench_target.h"
+#include "bench/support/bench_target.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
 #include "zol_object.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "support/bench_target.h"
+#include "bench/support/bench_target.h"
 #include "zol_binbuf.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include "kernel/object/method_cast.h"
 #include "kernel/sched/scheduler_internal.h"
-#include "support/bench_target.h"
+#include "bench/support/bench_target.h"
 
 namespace {
 

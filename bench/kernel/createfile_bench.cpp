@@ -14,7 +14,7 @@
 #include <filesystem>
 #include <string>
 
-#include "support/bench_target.h"
+#include "bench/support/bench_target.h"
 #include "zol_path.h"
 #include "zol_sysfile.h"
 

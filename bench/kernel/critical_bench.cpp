@@ -3,7 +3,7 @@
    pays when nobody else wants the lock. Target: an own region's enter and exit pair under 30 ns. */
 #include <benchmark/benchmark.h>
 
-#include "support/bench_target.h"
+#include "bench/support/bench_target.h"
 #include "zol_systhread.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "support/patcher_document.h"
+#include "bench/support/patcher_document.h"
 #include "zol_dictionary.h"
 #include "zol_string.h"
 #include "zol_sysmem.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "support/bench_target.h"
+#include "bench/support/bench_target.h"
 #include "zol_atom.h"
 #include "zol_object.h"
 

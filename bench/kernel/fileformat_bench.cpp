@@ -10,7 +10,7 @@
 #include <string>
 
 #include "kernel/files/fileformat_internal.h"
-#include "support/bench_target.h"
+#include "bench/support/bench_target.h"
 #include "zol_path.h"
 
 namespace {

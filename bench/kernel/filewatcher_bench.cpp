@@ -17,7 +17,7 @@
 
 #include "kernel/files/folderwatcher_internal.h"
 #include "platform/watch_os.h"
-#include "support/bench_target.h"
+#include "bench/support/bench_target.h"
 #include "zol_filewatcher.h"
 #include "zol_path.h"
 

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "support/bench_target.h"
+#include "bench/support/bench_target.h"
 #include "zol_path.h"
 
 namespace {

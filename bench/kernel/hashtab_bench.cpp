@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "support/bench_target.h"
+#include "bench/support/bench_target.h"
 #include "zol_hashtab.h"
 #include "zol_linklist.h"
 

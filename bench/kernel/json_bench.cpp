@@ -13,8 +13,8 @@
 #include <string>
 
 #include "kernel/object/object_heap.h"
-#include "support/bench_target.h"
-#include "support/patcher_document.h"
+#include "bench/support/bench_target.h"
+#include "bench/support/patcher_document.h"
 #include "zol_dictionary.h"
 #include "zol_json.h"
 #include "zol_string.h"

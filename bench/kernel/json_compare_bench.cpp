@@ -17,9 +17,9 @@
 #include <rapidjson/document.h>
 
 #include "kernel/object/object_heap.h"
-#include "support/side_by_side.h"
-#include "support/bench_target.h"
-#include "support/patcher_document.h"
+#include "bench/support/side_by_side.h"
+#include "bench/support/bench_target.h"
+#include "bench/support/patcher_document.h"
 #include "zol_dictionary.h"
 #include "zol_json.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "kernel/files/jsoundfile_internal.h"
-#include "support/bench_target.h"
+#include "bench/support/bench_target.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "kernel/sched/sched_midi_internal.h"
 #include "kernel/sched/sysmidi_internal.h"
 #include "patcher/objects/midi/sysmidi_ports_internal.h"
-#include "support/bench_target.h"
+#include "bench/support/bench_target.h"
 #include "zol_sysmem.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "kernel/files/obfile_internal.h"
-#include "support/bench_target.h"
+#include "bench/support/bench_target.h"
 #include "zol_atomarray.h"
 #include "zol_attr.h"
 

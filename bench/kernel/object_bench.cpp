@@ -3,7 +3,7 @@
    object of 64 bytes made and freed under 1 us. */
 #include <benchmark/benchmark.h>
 
-#include "support/bench_target.h"
+#include "bench/support/bench_target.h"
 #include "zol_object.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include <cstddef>
 #include <vector>
 
-#include "support/side_by_side.h"
-#include "support/bench_target.h"
-#include "support/counting_malloc.h"
+#include "bench/support/side_by_side.h"
+#include "bench/support/bench_target.h"
+#include "bench/support/counting_malloc.h"
 #include "zol_inout.h"
 
 namespace {

@@ -4,7 +4,7 @@
    without "." and ".." components. */
 #include <benchmark/benchmark.h>
 
-#include "support/bench_target.h"
+#include "bench/support/bench_target.h"
 #include "zol_path.h"
 
 namespace {

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "kernel/files/pathcache_internal.h"
-#include "support/bench_target.h"
-#include "support/heap_bytes.h"
+#include "bench/support/bench_target.h"
+#include "bench/support/heap_bytes.h"
 #include "zol_filewatcher.h"
 #include "zol_path.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "kernel/files/path_internal.h"
-#include "support/bench_target.h"
+#include "bench/support/bench_target.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "kernel/object/post_internal.h"
-#include "support/bench_target.h"
+#include "bench/support/bench_target.h"
 #include "zol_atom.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "kernel/sched/queue_internal.h"
-#include "support/bench_target.h"
+#include "bench/support/bench_target.h"
 
 namespace {
 

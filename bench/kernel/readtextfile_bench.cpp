@@ -9,7 +9,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "support/bench_target.h"
+#include "bench/support/bench_target.h"
 #include "zol_charset.h"
 #include "zol_path.h"
 #include "zol_sysfile.h"

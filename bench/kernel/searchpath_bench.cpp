@@ -15,8 +15,8 @@
 
 #include "kernel/files/pathcache_internal.h"
 #include "kernel/files/specialfolders_internal.h"
-#include "support/bench_target.h"
-#include "support/heap_bytes.h"
+#include "bench/support/bench_target.h"
+#include "bench/support/heap_bytes.h"
 #include "zol_path.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "support/bench_target.h"
+#include "bench/support/bench_target.h"
 #include "zol_sndfile.h"
 
 namespace {

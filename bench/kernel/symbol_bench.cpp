@@ -4,7 +4,7 @@
    the target for a hit is well under 50 ns. */
 #include <benchmark/benchmark.h>
 
-#include "support/bench_target.h"
+#include "bench/support/bench_target.h"
 #include "zol_object.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "support/side_by_side.h"
-#include "support/bench_target.h"
+#include "bench/support/side_by_side.h"
+#include "bench/support/bench_target.h"
 #include "zol_sysmem.h"
 
 static void BM_MallocFree(benchmark::State &state)

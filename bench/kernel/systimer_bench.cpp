@@ -27,9 +27,9 @@
 #include "kernel/sched/scheduler_internal.h"
 #include "kernel/sched/systimer_internal.h"
 #include "platform/thread_os.h"
-#include "support/side_by_side.h"
-#include "support/sleep_floor.h"
-#include "support/bench_target.h"
+#include "bench/support/side_by_side.h"
+#include "bench/support/sleep_floor.h"
+#include "bench/support/bench_target.h"
 
 namespace {
 

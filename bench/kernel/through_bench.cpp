@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "support/bench_target.h"
+#include "bench/support/bench_target.h"
 #include "zol_through.h"
 
 namespace {

@@ -3,7 +3,7 @@
    then reading it in ms (time_setvalue + time_getms) under 2 us. */
 #include <benchmark/benchmark.h>
 
-#include "support/bench_target.h"
+#include "bench/support/bench_target.h"
 #include "zol_itm.h"
 #include "zol_time.h"
 

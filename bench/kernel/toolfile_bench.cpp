@@ -11,7 +11,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "support/bench_target.h"
+#include "bench/support/bench_target.h"
 #include "zol_path.h"
 #include "zol_toolfile.h"
 

@@ -5,7 +5,7 @@
    send (a stack entry pushed and popped) is measured for reference. */
 #include <benchmark/benchmark.h>
 
-#include "support/bench_target.h"
+#include "bench/support/bench_target.h"
 #include "zol_inout.h"
 #include "zol_trace.h"
 

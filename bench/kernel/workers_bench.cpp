@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "support/bench_target.h"
+#include "bench/support/bench_target.h"
 #include "zol_workers.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "kernel/sched/queue_internal.h"
-#include "support/bench_target.h"
+#include "bench/support/bench_target.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
 #include "zol_dictionary.h"

@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "support/bench_target.h"
-#include "support/object_chain.h"
+#include "bench/support/bench_target.h"
+#include "bench/support/object_chain.h"
 #include "zol_inout.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "support/bench_patcher.h"
-#include "support/bench_target.h"
+#include "bench/support/bench_patcher.h"
+#include "bench/support/bench_target.h"
 #include "zol_jbox.h"
 #include "zol_patcher.h"
 

@@ -18,7 +18,7 @@
 #include <thread>
 
 #include "kernel/files/specialfolders_internal.h"
-#include "support/bench_target.h"
+#include "bench/support/bench_target.h"
 #include "zol_atom.h"
 #include "zol_object.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "support/bench_target.h"
-#include "support/object_chain.h"
+#include "bench/support/bench_target.h"
+#include "bench/support/object_chain.h"
 #include "zol_inout.h"
 
 namespace {

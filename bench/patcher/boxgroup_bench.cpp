@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "patcher/document/jpatcher_internal.h"
-#include "support/bench_patcher.h"
-#include "support/bench_target.h"
+#include "bench/support/bench_patcher.h"
+#include "bench/support/bench_target.h"
 #include "zol_atomarray.h"
 #include "zol_attr.h"
 #include "zol_patcheraccess.h"

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "app/shell/loading/loaddoc_internal.h"
-#include "support/bench_target.h"
+#include "bench/support/bench_target.h"
 #include "zol_loader.h"
 #include "zol_path.h"
 

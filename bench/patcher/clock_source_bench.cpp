@@ -18,7 +18,7 @@
 
 #include "kernel/object/post_internal.h"
 #include "patcher/objects/setclock_internal.h"
-#include "support/bench_target.h"
+#include "bench/support/bench_target.h"
 #include "zol_clock.h"
 #include "zol_post.h"
 #include "zol_setclock.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "kernel/files/userdb_hooks.h"
-#include "support/bench_patcher.h"
-#include "support/bench_target.h"
+#include "bench/support/bench_patcher.h"
+#include "bench/support/bench_target.h"
 #include "zol_attr.h"
 #include "zol_hashtab.h"
 #include "zol_jbox.h"

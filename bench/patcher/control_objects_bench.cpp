@@ -12,9 +12,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "support/bench_target.h"
-#include "support/object_chain.h"
-#include "support/side_by_side.h"
+#include "bench/support/bench_target.h"
+#include "bench/support/object_chain.h"
+#include "bench/support/side_by_side.h"
 #include "zol_inout.h"
 
 namespace {

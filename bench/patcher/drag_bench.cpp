@@ -9,8 +9,8 @@
 
 #include "kernel/object/method_cast.h"
 #include "patcher/document/drag/jdrag.h"
-#include "support/bench_patcher.h"
-#include "support/bench_target.h"
+#include "bench/support/bench_patcher.h"
+#include "bench/support/bench_target.h"
 #include "zol_attr.h"
 #include "zol_jbox.h"
 

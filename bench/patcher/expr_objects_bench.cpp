@@ -10,9 +10,9 @@
 
 #include "kernel/sched/queue_internal.h"
 #include "patcher/objects/patcher_classes_internal.h"
-#include "support/bench_patcher.h"
-#include "support/bench_target.h"
-#include "support/object_chain.h"
+#include "bench/support/bench_patcher.h"
+#include "bench/support/bench_target.h"
+#include "bench/support/object_chain.h"
 #include "zol_expr.h"
 #include "zol_loader.h"
 #include "zol_patcher.h"

@@ -12,7 +12,7 @@
 #include "kernel/object/method_cast.h"
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/document/jpatcher_internal.h"
-#include "support/bench_patcher.h"
+#include "bench/support/bench_patcher.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
 #include "zol_dictionary.h"

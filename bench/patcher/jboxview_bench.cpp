@@ -9,8 +9,8 @@
 #include <string>
 
 #include "kernel/object/method_cast.h"
-#include "support/bench_patcher.h"
-#include "support/bench_target.h"
+#include "bench/support/bench_patcher.h"
+#include "bench/support/bench_target.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
 #include "patcher/boxes/views/jbox_views.h"

@@ -9,10 +9,10 @@
 
 #include <cstddef>
 
-#include "support/bench_patcher.h"
-#include "support/bench_target.h"
-#include "support/counting_malloc.h"
-#include "support/run_program.h"
+#include "bench/support/bench_patcher.h"
+#include "bench/support/bench_target.h"
+#include "bench/support/counting_malloc.h"
+#include "bench/support/run_program.h"
 #include "zol_attr.h"
 #include "zol_patcher.h"
 #include "zol_patcheraccess.h"

@@ -17,9 +17,9 @@
 
 #include "patcher/document/queries/jpatcher_boxqueries.h"
 #include "patcher/document/jpatcher_internal.h"
-#include "support/bench_patcher.h"
-#include "support/bench_target.h"
-#include "support/side_by_side.h"
+#include "bench/support/bench_patcher.h"
+#include "bench/support/bench_target.h"
+#include "bench/support/side_by_side.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
 #include "zol_dictionary.h"

@@ -9,7 +9,7 @@
 #include "patcher/document/jpatcher_internal.h"
 #include "patcher/document/jpatcher_record.h"
 #include "patcher/document/views/jpatcher_window_internal.h"
-#include "support/bench_target.h"
+#include "bench/support/bench_target.h"
 #include "zol_object.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "kernel/object/method_cast.h"
-#include "support/bench_patcher.h"
+#include "bench/support/bench_patcher.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
 #include "zol_jbox.h"

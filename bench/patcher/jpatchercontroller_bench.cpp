@@ -8,8 +8,8 @@
 
 #include "patcher/document/queries/jpatcher_boxqueries.h"
 #include "patcher/document/editing/undo_internal.h"
-#include "support/bench_patcher.h"
-#include "support/bench_target.h"
+#include "bench/support/bench_patcher.h"
+#include "bench/support/bench_target.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
 #include "zol_geometry.h"

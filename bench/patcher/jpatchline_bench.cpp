@@ -13,7 +13,7 @@
 #include "kernel/sched/queue_internal.h"
 #include "patcher/document/jpatcher_record.h"
 #include "patcher/document/editing/undo_internal.h"
-#include "support/bench_patcher.h"
+#include "bench/support/bench_patcher.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
 #include "zol_dictionary.h"

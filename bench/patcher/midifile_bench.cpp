@@ -20,8 +20,8 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include "patcher/objects/midi/jmidifile_internal.h"
-#include "support/bench_target.h"
-#include "support/counting_malloc.h"
+#include "bench/support/bench_target.h"
+#include "bench/support/counting_malloc.h"
 #include "zol_atom.h"
 #include "zol_object.h"
 

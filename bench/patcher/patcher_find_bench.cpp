@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "patcher/document/views/jpatcher_tabs.h"
-#include "support/bench_patcher.h"
-#include "support/bench_target.h"
+#include "bench/support/bench_patcher.h"
+#include "bench/support/bench_target.h"
 #include "zol_attr.h"
 #include "zol_jbox.h"
 #include "zol_linklist.h"

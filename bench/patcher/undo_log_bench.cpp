@@ -9,8 +9,8 @@
 
 #include "kernel/sched/queue_internal.h"
 #include "patcher/document/editing/undo_internal.h"
-#include "support/bench_patcher.h"
-#include "support/bench_target.h"
+#include "bench/support/bench_patcher.h"
+#include "bench/support/bench_target.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
 #include "zol_prefs.h"

@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "support/bench_canvas.h"
-#include "support/bench_target.h"
+#include "bench/support/bench_canvas.h"
+#include "bench/support/bench_target.h"
 #include "ui/patcherview/canvas.h"
 #include "ui/patcherview/scalingoverlay.h"
 #include "zol_attr.h"

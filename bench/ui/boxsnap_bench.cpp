@@ -7,8 +7,8 @@
 
 #include <vector>
 
-#include "support/bench_canvas.h"
-#include "support/bench_target.h"
+#include "bench/support/bench_canvas.h"
+#include "bench/support/bench_target.h"
 #include "ui/patcherview/boxsnap.h"
 #include "ui/patcherview/canvas.h"
 

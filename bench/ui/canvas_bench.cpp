@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "patcher/document/jpatcher_internal.h"
-#include "support/bench_patcher.h"
-#include "support/bench_target.h"
+#include "bench/support/bench_patcher.h"
+#include "bench/support/bench_target.h"
 #include "ui/patcherview/canvas.h"
 #include "ui/patcherview/canvas_content.h"
 #include "zol_attr.h"

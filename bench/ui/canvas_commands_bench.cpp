@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "support/bench_canvas.h"
-#include "support/bench_target.h"
+#include "bench/support/bench_canvas.h"
+#include "bench/support/bench_target.h"
 #include "ui/patcherview/canvas.h"
 #include "ui/patcherview/selection_summary.h"
 #include "zol_patcher.h"

@@ -6,8 +6,8 @@
    one entry long. Under 20 us. */
 #include <benchmark/benchmark.h>
 
-#include "support/bench_canvas.h"
-#include "support/bench_target.h"
+#include "bench/support/bench_canvas.h"
+#include "bench/support/bench_target.h"
 #include "ui/patcherview/canvas.h"
 #include "zol_attr.h"
 

@@ -13,7 +13,7 @@
 
 #include "app/shell/receiver/contentfolders.h"
 #include "kernel/files/specialfolders_internal.h"
-#include "support/bench_target.h"
+#include "bench/support/bench_target.h"
 #include "ui/windows/contentmenus_internal.h"
 #include "zol_windows.h"
 

@@ -11,7 +11,7 @@
 
 #include <unistd.h>
 
-#include "support/bench_target.h"
+#include "bench/support/bench_target.h"
 #include "ui/windows/interfacefile_internal.h"
 #include "ui/windows/menuenum_internal.h"
 #include "zol_path.h"

@@ -8,9 +8,9 @@
 
 #include <cstdlib>
 
-#include "support/bench_patcher.h"
-#include "support/bench_target.h"
-#include "support/window_manager_names.h"
+#include "bench/support/bench_patcher.h"
+#include "bench/support/bench_target.h"
+#include "bench/support/window_manager_names.h"
 #include "ui/patcherview/canvas.h"
 #include "ui/windows/magnifier.h"
 #include "zol_atom.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "kernel/object/method_cast.h"
-#include "support/bench_target.h"
+#include "bench/support/bench_target.h"
 #include "ui/windows/accelerators_internal.h"
 #include "ui/windows/menu_internal.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "support/bench_target.h"
+#include "bench/support/bench_target.h"
 #include "ui/windows/accelerators_internal.h"
 #include "ui/windows/menu_internal.h"
 #include "ui/windows/menubar_internal.h"

@@ -10,9 +10,9 @@
 #include <memory>
 #include <vector>
 
-#include "support/bench_cordview.h"
-#include "support/bench_patcher.h"
-#include "support/bench_target.h"
+#include "bench/support/bench_cordview.h"
+#include "bench/support/bench_patcher.h"
+#include "bench/support/bench_target.h"
 #include "kernel/object/method_cast.h"
 #include "ui/patcherview/canvas.h"
 #include "ui/patcherview/patcherview_object.h"

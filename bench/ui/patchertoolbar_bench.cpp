@@ -14,7 +14,7 @@
 #include <unistd.h>
 
 #include "kernel/object/method_cast.h"
-#include "support/bench_target.h"
+#include "bench/support/bench_target.h"
 #include "ui/windows/interfacefile_internal.h"
 #include "ui/windows/menu_internal.h"
 #include "ui/windows/patcherframe.h"

@@ -6,8 +6,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "support/bench_patcher.h"
-#include "support/bench_target.h"
+#include "bench/support/bench_patcher.h"
+#include "bench/support/bench_target.h"
 #include "ui/patcherview/eventcontext_hook.h"
 #include "ui/patcherview/patcherview_object.h"
 #include "ui/patcherview/view_setup.h"

@@ -8,8 +8,8 @@
 
 #include "kernel/object/method_cast.h"
 #include "kernel/sched/queue_internal.h"
-#include "support/bench_patcher.h"
-#include "support/bench_target.h"
+#include "bench/support/bench_patcher.h"
+#include "bench/support/bench_target.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "kernel/object/method_cast.h"
-#include "support/bench_patcher.h"
-#include "support/bench_target.h"
+#include "bench/support/bench_patcher.h"
+#include "bench/support/bench_target.h"
 #include "ui/patcherview/canvas.h"
 #include "ui/patcherview/patcherview_object.h"
 #include "zol_atom.h"

@@ -10,8 +10,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "support/bench_patcher.h"
-#include "support/bench_target.h"
+#include "bench/support/bench_patcher.h"
+#include "bench/support/bench_target.h"
 #include "zol_atom.h"
 #include "zol_jgraphics.h"
 #include "zol_patcherview.h"

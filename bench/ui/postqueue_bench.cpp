@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "support/bench_target.h"
+#include "bench/support/bench_target.h"
 #include "ui/console/postqueue_internal.h"
 #include "zol_prefs.h"
 #include "zol_sysmem.h"

@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "patcher/document/jpatcher_services.h"
-#include "support/bench_canvas.h"
-#include "support/bench_patcher.h"
-#include "support/bench_target.h"
-#include "support/window_manager_names.h"
+#include "bench/support/bench_canvas.h"
+#include "bench/support/bench_patcher.h"
+#include "bench/support/bench_target.h"
+#include "bench/support/window_manager_names.h"
 #include "ui/patcherview/patcherview_object.h"
 #include "ui/windows/jwind_internal.h"
 #include "zol_object.h"

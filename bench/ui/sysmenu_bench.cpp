@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "support/bench_target.h"
-#include "support/window_manager_names.h"
+#include "bench/support/bench_target.h"
+#include "bench/support/window_manager_names.h"
 #include "ui/windows/jwind_internal.h"
 #include "ui/windows/sysmenu_internal.h"
 #include "zol_object.h"

@@ -7,8 +7,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "kernel/object/method_cast.h"
-#include "support/bench_canvas.h"
-#include "support/bench_target.h"
+#include "bench/support/bench_canvas.h"
+#include "bench/support/bench_target.h"
 #include "ui/patcherview/canvas.h"
 #include "ui/patcherview/textfield_editor.h"
 #include "ui/patcherview/textfieldcomponent.h"

@@ -15,7 +15,7 @@
 #include <unistd.h>
 
 #include "outside/mixer_internal.h"
-#include "support/bench_target.h"
+#include "bench/support/bench_target.h"
 #include "ui/windows/interfacefile_internal.h"
 #include "ui/windows/menu_internal.h"
 #include "ui/windows/patcherframe.h"
