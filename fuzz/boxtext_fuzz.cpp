@@ -10,7 +10,7 @@
 #include <string>
 
 #include "fuzz/support/fuzz_start.h"
-#include "patcher/document/jpatcher_boxtext_internal.h"
+#include "patcher/document/boxes/jpatcher_boxtext_internal.h"
 #include "zol_object.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)

@@ -6,7 +6,7 @@
 #include "app/shell/quit_hooks.h"
 #include "app/shell/receiver/style_hooks.h"
 #include "app/shell/startup_hooks.h"
-#include "patcher/document/jpatchline_hooks.h"
+#include "patcher/document/cords/jpatchline_hooks.h"
 #include "graphics/context/bandpaint.h"
 #include "graphics/surfaces/bitwrap_internal.h"
 #include "graphics/colors/colorregistry_internal.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/prefs/packages_subpaths.h"
+#include "app/prefs/packages/packages_subpaths.h"
 #include "kernel/object/classes/method_cast.h"
 #include "zol_fileformat.h"
 #include "zol_path.h"

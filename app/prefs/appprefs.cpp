@@ -16,9 +16,9 @@
 #include <string>
 
 #include "app/prefs/consolequeue_hooks.h"
-#include "app/prefs/packages_internal.h"
-#include "app/prefs/templates_internal.h"
-#include "app/prefs/translation_internal.h"
+#include "app/prefs/packages/packages_internal.h"
+#include "app/prefs/templates/templates_internal.h"
+#include "app/prefs/translation/translation_internal.h"
 #include "app/shell/system/launchbrowser_internal.h"
 #include "app/shell/system/sysdialog_internal.h"
 #include "app/shell/receiver/receiver_internal.h"

@@ -11,7 +11,7 @@
 #include "app/prefs/preferences_internal.h"
 
 #include "app/prefs/prefsfile_internal.h"
-#include "app/prefs/translation_internal.h"
+#include "app/prefs/translation/translation_internal.h"
 #include "app/shell/receiver/receiver_internal.h"
 #include "kernel/object/classes/method_cast.h"
 #include "platform/file_os.h"

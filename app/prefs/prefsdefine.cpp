@@ -9,7 +9,7 @@
    "notifier". Definitions are made on the main thread; values may be read from any thread. */
 #include "app/prefs/preferences_internal.h"
 
-#include "app/prefs/translation_internal.h"
+#include "app/prefs/translation/translation_internal.h"
 #include "app/shell/receiver/receiver_internal.h"
 #include "kernel/object/classes/method_cast.h"
 #include "zol_attr.h"

@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "app/prefs/collectives_internal.h"
-#include "app/prefs/packageinstall_internal.h"
-#include "app/prefs/packages_internal.h"
+#include "app/prefs/collectives/collectives_internal.h"
+#include "app/prefs/packages/packageinstall_internal.h"
+#include "app/prefs/packages/packages_internal.h"
 #include "app/prefs/preferences_internal.h"
-#include "app/prefs/prototypes_internal.h"
+#include "app/prefs/packages/prototypes_internal.h"
 #include "app/prefs/textprefs_internal.h"
-#include "app/prefs/translation_internal.h"
+#include "app/prefs/translation/translation_internal.h"
 #include "app/prefs/userhistory_internal.h"
 #include "app/shell/application.h"
 #include "app/shell/common_symbols_internal.h"

@@ -8,7 +8,7 @@
 
 #include <cstring>
 
-#include "app/prefs/packages_internal.h"
+#include "app/prefs/packages/packages_internal.h"
 #include "app/shell/receiver/receiver_handlers_internal.h"
 #include "app/shell/receiver/receiver_internal.h"
 #include "app/shell/system/clipboard_hooks.h"

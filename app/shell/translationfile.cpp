@@ -11,7 +11,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/prefs/translation_internal.h"
+#include "app/prefs/translation/translation_internal.h"
 
 namespace {
 

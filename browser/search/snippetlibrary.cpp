@@ -8,7 +8,7 @@
 #include <cstdio>
 
 #include "app/shell/receiver/contentfolders.h"
-#include "patcher/document/jdrag.h"
+#include "patcher/document/drag/jdrag.h"
 #include "zol_attr.h"
 #include "zol_patcher.h"
 #include "zol_path.h"

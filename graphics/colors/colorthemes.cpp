@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/prefs/packages_subpaths.h"
+#include "app/prefs/packages/packages_subpaths.h"
 #include "kernel/object/classes/method_cast.h"
 #include "patcher/objects/themecolor.h"
 #include "zol_atom.h"

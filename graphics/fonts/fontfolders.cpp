@@ -6,7 +6,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-#include "app/prefs/packages_subpaths.h"
+#include "app/prefs/packages/packages_subpaths.h"
 #include "graphics/fonts/fontmap_internal.h"
 #include "zol_path.h"
 

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/prefs/translation_internal.h"
+#include "app/prefs/translation/translation_internal.h"
 #include "app/shell/loading/objectmaker_internal.h"
 #include "kernel/object/classes/class_internal.h"
 #include "kernel/object/messages/inlet_internal.h"
@@ -18,7 +18,7 @@
 #include "kernel/object/messages/outlet_internal.h"
 #include "kernel/object/hooks/view_hooks.h"
 #include "patcher/boxes/jbox_internal.h"
-#include "patcher/boxes/jbox_paint_internal.h"
+#include "patcher/boxes/painting/jbox_paint_internal.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "patcher/objects/builtin_classes_internal.h"
 #include "patcher/document/jpatcher_record.h"

@@ -9,7 +9,7 @@
 
 #include "kernel/object/classes/method_cast.h"
 #include "patcher/boxes/jbox_internal.h"
-#include "patcher/boxes/jbox_paint_internal.h"
+#include "patcher/boxes/painting/jbox_paint_internal.h"
 #include "zol_attr.h"
 
 namespace {

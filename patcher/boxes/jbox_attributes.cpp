@@ -10,23 +10,23 @@
 #include <new>
 #include <string>
 
-#include "app/prefs/translation_internal.h"
+#include "app/prefs/translation/translation_internal.h"
 #include "kernel/files/hooks/userdb_hooks.h"
 #include "kernel/object/attributes/attr_internal.h"
 #include "kernel/object/classes/class_internal.h"
 #include "kernel/object/classes/method_cast.h"
 #include "kernel/object/messages/outlet_internal.h"
-#include "patcher/boxes/jbox_drawing.h"
+#include "patcher/boxes/painting/jbox_drawing.h"
 #include "patcher/boxes/jbox_internal.h"
-#include "patcher/boxes/jbox_views.h"
-#include "patcher/document/jpatcher_accessors.h"
+#include "patcher/boxes/views/jbox_views.h"
+#include "patcher/document/attributes/jpatcher_accessors.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "zol_attr.h"
 #include "zol_binbuf.h"
 #include "zol_dictionary.h"
 #include "zol_linklist.h"
 #include "zol_sysmem.h"
-#include "patcher/boxes/jbox_save_internal.h"
+#include "patcher/boxes/files/jbox_save_internal.h"
 
 namespace {
 

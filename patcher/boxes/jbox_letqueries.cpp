@@ -7,7 +7,7 @@
 
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/document/jpatcher_record.h"
-#include "patcher/document/jpatchline_internal.h"
+#include "patcher/document/cords/jpatchline_internal.h"
 #include "zol_attr.h"
 #include "zol_inout.h"
 

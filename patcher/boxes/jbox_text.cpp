@@ -13,7 +13,7 @@
 
 #include "kernel/object/classes/method_cast.h"
 #include "patcher/boxes/jbox_internal.h"
-#include "patcher/boxes/jbox_views.h"
+#include "patcher/boxes/views/jbox_views.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "zol_atomarray.h"
 #include "zol_attr.h"

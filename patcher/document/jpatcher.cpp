@@ -9,10 +9,10 @@
    dictionary's boxes of a class known in the patcher's namespace and its cords are made; other
    boxes wait for their classes. Main thread, except the outlets-disabled mark. */
 #include "patcher/document/jpatcher_internal.h"
-#include "patcher/document/jpatcher_syms_internal.h"
-#include "patcher/document/jpatcher_boxqueries.h"
+#include "patcher/document/attributes/jpatcher_syms_internal.h"
+#include "patcher/document/queries/jpatcher_boxqueries.h"
 #include "patcher/document/jpatcher_record.h"
-#include "patcher/document/jpatcher_tabs.h"
+#include "patcher/document/views/jpatcher_tabs.h"
 
 #include <algorithm>
 #include <atomic>
@@ -20,22 +20,22 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/prefs/defaults_internal.h"
-#include "app/prefs/templates_internal.h"
+#include "app/prefs/defaults/defaults_internal.h"
+#include "app/prefs/templates/templates_internal.h"
 #include "kernel/data/containers/linklist_internal.h"
 #include "kernel/object/objects/liveobject.h"
 #include "kernel/object/classes/method_cast.h"
 #include "kernel/object/objects/object_internal.h"
 #include "patcher/boxes/jbox_internal.h"
-#include "patcher/document/jpatcher_class_internal.h"
-#include "patcher/document/jpatcher_classfactory_internal.h"
-#include "patcher/document/jdrag.h"
+#include "patcher/document/attributes/jpatcher_class_internal.h"
+#include "patcher/document/boxes/jpatcher_classfactory_internal.h"
+#include "patcher/document/drag/jdrag.h"
 #include "patcher/document/jpatcher_dirty_internal.h"
-#include "patcher/document/jpatcher_drop_internal.h"
+#include "patcher/document/drag/jpatcher_drop_internal.h"
 #include "patcher/document/files/jpatcher_filewatch_internal.h"
-#include "patcher/document/jpatcher_window_internal.h"
+#include "patcher/document/views/jpatcher_window_internal.h"
 #include "patcher/document/files/jpatcher_workspace_internal.h"
-#include "patcher/document/jpatchline_internal.h"
+#include "patcher/document/cords/jpatchline_internal.h"
 #include "patcher/document/editing/undo_internal.h"
 #include "platform/file_os.h"
 #include "zol_atomarray.h"

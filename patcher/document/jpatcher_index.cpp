@@ -22,7 +22,7 @@
 #include "kernel/data/containers/linklist_internal.h"
 #include "kernel/object/objects/obex_internal.h"
 #include "patcher/boxes/jbox_internal.h"
-#include "patcher/document/jpatchline_internal.h"
+#include "patcher/document/cords/jpatchline_internal.h"
 #include "zol_jbox.h"
 
 namespace {

@@ -9,15 +9,15 @@
 
 #include <iterator>
 
-#include "app/prefs/dependencylist_internal.h"
+#include "app/prefs/dependencies/dependencylist_internal.h"
 #include "app/shell/startup_hooks.h"
 #include "kernel/files/sound/jsoundfile_internal.h"
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/document/editing/clipboard_internal.h"
 #include "patcher/document/editing/undo_internal.h"
 #include "patcher/document/jpatcher_internal.h"
-#include "patcher/document/jpatcher_syms_internal.h"
-#include "patcher/document/jpatchline_internal.h"
+#include "patcher/document/attributes/jpatcher_syms_internal.h"
+#include "patcher/document/cords/jpatchline_internal.h"
 #include "patcher/objects/midi/jmidifile_internal.h"
 #include "zol_atom.h"
 

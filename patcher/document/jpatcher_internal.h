@@ -5,7 +5,7 @@
    a call says otherwise. */
 #pragma once
 
-#include "patcher/document/jbox_group.h"
+#include "patcher/document/groups/jbox_group.h"
 #include "patcher/document/jpatcher_services.h"
 #include "platform/internal_api.h"
 #include "zol_atom.h"

@@ -16,7 +16,7 @@
 #include <exception>
 #include <vector>
 
-#include "app/prefs/templates_internal.h"
+#include "app/prefs/templates/templates_internal.h"
 #include "kernel/object/objects/liveobject.h"
 #include "kernel/object/classes/method_cast.h"
 #include "kernel/object/objects/object_internal.h"

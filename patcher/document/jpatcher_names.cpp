@@ -6,7 +6,7 @@
    let it go frees it, or, when the collective has a delayed-free clock, only re-arms that
    clock. Main thread. */
 #include "patcher/document/jpatcher_internal.h"
-#include "patcher/document/jpatcher_boxpath_internal.h"
+#include "patcher/document/queries/jpatcher_boxpath_internal.h"
 #include "patcher/document/jpatcher_record.h"
 
 #include "app/shell/receiver/receiver_links.h"

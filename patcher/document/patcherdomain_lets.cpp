@@ -7,7 +7,7 @@
 #include "zol_patcherdomain.h"
 
 #include "kernel/object/classes/class_internal.h"
-#include "patcher/document/jpatcher_classfactory_internal.h"
+#include "patcher/document/boxes/jpatcher_classfactory_internal.h"
 #include "zol_sysmem.h"
 
 namespace {

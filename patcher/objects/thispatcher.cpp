@@ -8,7 +8,7 @@
 
 #include "kernel/object/objects/liveobject.h"
 #include "kernel/object/classes/method_cast.h"
-#include "patcher/document/jpatcher_window_internal.h"
+#include "patcher/document/views/jpatcher_window_internal.h"
 #include "patcher/objects/patcher_classes_internal.h"
 #include "zol_attr.h"
 #include "zol_binbuf.h"

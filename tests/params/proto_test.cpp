@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "app/prefs/packages_internal.h"
+#include "app/prefs/packages/packages_internal.h"
 #include "kernel/files/folder_fixtures.h"
 #include "params/proto_internal.h"
 #include "support/application_folder.h"

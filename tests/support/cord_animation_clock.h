@@ -6,7 +6,7 @@
 
 #include "kernel/sched/queue_internal.h"
 #include "kernel/sched/scheduler_internal.h"
-#include "patcher/document/jpatchline_internal.h"
+#include "patcher/document/cords/jpatchline_internal.h"
 #include "zol_clock.h"
 
 namespace cord_animation_clock {

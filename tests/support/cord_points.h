@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "patcher/document/jpatchline_internal.h"
+#include "patcher/document/cords/jpatchline_internal.h"
 #include "support/atoms.h"
 #include "zol_attr.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "kernel/object/classes/method_cast.h"
-#include "patcher/document/jdrag.h"
+#include "patcher/document/drag/jdrag.h"
 #include "zol_attr.h"
 #include "zol_sysmem.h"
 

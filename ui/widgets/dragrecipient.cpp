@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "patcher/document/jdrag.h"
+#include "patcher/document/drag/jdrag.h"
 #include "zol_jdisplay.h"
 
 namespace {

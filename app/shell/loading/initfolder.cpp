@@ -9,7 +9,7 @@
 
 #include <cstring>
 
-#include "app/prefs/packages_internal.h"
+#include "app/prefs/packages/packages_internal.h"
 #include "app/shell/loading/loaddoc_internal.h"
 #include "app/shell/loading/loader.h"
 #include "app/shell/receiver/receiver_internal.h"

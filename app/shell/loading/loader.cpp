@@ -11,7 +11,7 @@
    thread. */
 #include "app/shell/loading/loader.h"
 
-#include "app/prefs/collectives_object_internal.h"
+#include "app/prefs/collectives/collectives_object_internal.h"
 #include "app/shell/loading/loaddoc_internal.h"
 #include "app/shell/loading/moduleprops_internal.h"
 #include "kernel/files/hooks/userdb_hooks.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <unordered_map>
 
-#include "app/prefs/packages_subpaths.h"
-#include "app/prefs/templates_internal.h"
+#include "app/prefs/packages/packages_subpaths.h"
+#include "app/prefs/templates/templates_internal.h"
 #include "app/shell/loading/loaddoc_internal.h"
 #include "kernel/files/folders/folderlist_internal.h"
 #include "kernel/files/paths/specialfolders_internal.h"

@@ -15,7 +15,7 @@
 #include "kernel/object/classes/method_cast.h"
 #include "kernel/object/console/post_internal.h"
 #include "kernel/object/hooks/view_hooks.h"
-#include "patcher/boxes/substitution_internal.h"
+#include "patcher/boxes/objectbox/substitution_internal.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
 #include "zol_fileformat.h"

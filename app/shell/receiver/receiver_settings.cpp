@@ -7,7 +7,7 @@
    out of range are ignored without a word. Main thread. */
 #include <cstring>
 
-#include "app/prefs/translation_internal.h"
+#include "app/prefs/translation/translation_internal.h"
 #include "app/shell/appsettings_internal.h"
 #include "app/shell/receiver/receiver_handlers_internal.h"
 #include "app/shell/receiver/receiver_internal.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/prefs/packages_internal.h"
+#include "app/prefs/packages/packages_internal.h"
 #include "app/shell/receiver/receiver_handlers_internal.h"
 #include "app/shell/receiver/receiver_internal.h"
 #include "app/shell/receiver/style_hooks.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/prefs/templates_internal.h"
+#include "app/prefs/templates/templates_internal.h"
 #include "kernel/object/classes/class_internal.h"
 #include "kernel/object/classes/method_cast.h"
 #include "kernel/object/hooks/view_hooks.h"

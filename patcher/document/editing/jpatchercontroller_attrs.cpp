@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "kernel/object/classes/method_cast.h"
-#include "patcher/document/jpatcher_parameter_lookup.h"
+#include "patcher/document/parameters/jpatcher_parameter_lookup.h"
 #include "zol_jbox.h"
 #include "zol_post.h"
 #include "zol_style.h"

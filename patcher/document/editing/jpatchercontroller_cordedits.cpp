@@ -13,7 +13,7 @@
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/document/editing/jpatchercontroller_edits.h"
 #include "patcher/document/jpatcher_internal.h"
-#include "patcher/document/jpatchline_internal.h"
+#include "patcher/document/cords/jpatchline_internal.h"
 #include "zol_linklist.h"
 #include "zol_inout.h"
 #include "zol_jbox.h"

@@ -8,7 +8,7 @@
 
 #include "kernel/object/classes/method_cast.h"
 #include "patcher/document/editing/jpatchercontroller_edits.h"
-#include "patcher/document/jpatchline_internal.h"
+#include "patcher/document/cords/jpatchline_internal.h"
 
 using namespace controller_edits;
 

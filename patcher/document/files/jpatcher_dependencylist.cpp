@@ -11,8 +11,8 @@
 #include <ctime>
 #include <string>
 
-#include "app/prefs/collectives_object_internal.h"
-#include "app/prefs/dependencylist_internal.h"
+#include "app/prefs/collectives/collectives_object_internal.h"
+#include "app/prefs/dependencies/dependencylist_internal.h"
 #include "patcher/document/jpatcher_dirty_internal.h"
 #include "kernel/object/classes/method_cast.h"
 #include "zol_fileformat.h"

@@ -3,7 +3,7 @@
    writes that belong to the saving code, freeing it (or its box) later, the folder of its top
    patcher, putting it into a box, and opening an enclosing abstraction for editing. Main
    thread. */
-#include "patcher/document/jpatcher_window_internal.h"
+#include "patcher/document/views/jpatcher_window_internal.h"
 #include "patcher/document/jpatcher_record.h"
 
 #include <cstring>
@@ -11,7 +11,7 @@
 #include "kernel/object/objects/liveobject.h"
 #include "kernel/object/classes/method_cast.h"
 #include "kernel/object/hooks/view_hooks.h"
-#include "patcher/document/jpatcher_tabs.h"
+#include "patcher/document/views/jpatcher_tabs.h"
 #include "zol_attr.h"
 #include "zol_inout.h"
 #include "zol_jbox.h"

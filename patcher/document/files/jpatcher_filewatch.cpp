@@ -13,7 +13,7 @@
 #include "kernel/object/objects/liveobject.h"
 #include "kernel/object/classes/method_cast.h"
 #include "patcher/document/files/filewatcherclient_internal.h"
-#include "patcher/document/jpatcher_window_internal.h"
+#include "patcher/document/views/jpatcher_window_internal.h"
 #include "zol_attr.h"
 #include "zol_eventcontext.h"
 #include "zol_jbox.h"

@@ -12,7 +12,7 @@
    thread. */
 #include "patcher/document/jpatcher_internal.h"
 #include "patcher/document/jpatcher_record.h"
-#include "patcher/document/jpatcher_tabs.h"
+#include "patcher/document/views/jpatcher_tabs.h"
 #include "patcher/document/messages/jpatcher_small_internal.h"
 #include "patcher/document/files/jpatcher_restorereport.h"
 #include "patcher/document/files/jpatcher_savedkeys.h"

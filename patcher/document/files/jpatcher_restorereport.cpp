@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "patcher/boxes/jbox_internal.h"
-#include "patcher/document/jpatchline_record.h"
+#include "patcher/document/cords/jpatchline_record.h"
 #include "zol_dictionary.h"
 #include "zol_post.h"
 

@@ -21,7 +21,7 @@
 #include "kernel/files/hooks/project_hooks.h"
 #include "kernel/object/classes/method_cast.h"
 #include "patcher/document/jpatcher_dirty_internal.h"
-#include "patcher/document/jpatcher_window_internal.h"
+#include "patcher/document/views/jpatcher_window_internal.h"
 #include "patcher/document/editing/undo_internal.h"
 #include "patcher/document/workspace_hooks.h"
 #include "zol_attr.h"

@@ -17,7 +17,7 @@
 #include "kernel/data/dictionaries/dictionary_internal.h"
 #include "kernel/object/objects/liveobject.h"
 #include "kernel/object/classes/method_cast.h"
-#include "patcher/document/jpatchline_internal.h"
+#include "patcher/document/cords/jpatchline_internal.h"
 #include "zol_atomarray.h"
 #include "zol_attr.h"
 #include "zol_jbox.h"

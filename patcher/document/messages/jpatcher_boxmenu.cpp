@@ -11,7 +11,7 @@
 #include "kernel/object/classes/method_cast.h"
 #include "patcher/document/editing/jpatchercontroller_edits.h"
 #include "patcher/document/editing/undo_internal.h"
-#include "patcher/document/jboxgroup.h"
+#include "patcher/document/groups/jboxgroup.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "patcher/document/jpatcher_services.h"
 #include "zol_translation.h"

@@ -5,7 +5,7 @@
    whose arguments do not match, an unknown sub-command and a first atom that is no symbol are
    ignored without a word, so patches that animate with it pay only for a table lookup. A
    leading "hidden" makes what the command builds hidden. Main thread. */
-#include "patcher/document/jpatcher_boxpath_internal.h"
+#include "patcher/document/queries/jpatcher_boxpath_internal.h"
 #include "patcher/document/jpatcher_record.h"
 
 #include <cstring>

@@ -15,9 +15,9 @@
 
 #include "kernel/object/objects/liveobject.h"
 #include "kernel/object/classes/method_cast.h"
-#include "patcher/document/jpatchline_internal.h"
+#include "patcher/document/cords/jpatchline_internal.h"
 #include "patcher/document/editing/undo_internal.h"
-#include "patcher/document/jpatcher_window_internal.h"
+#include "patcher/document/views/jpatcher_window_internal.h"
 #include "zol_atomarray.h"
 #include "zol_attr.h"
 #include "zol_dictionary.h"

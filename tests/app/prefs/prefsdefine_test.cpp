@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/prefs/prefs_fixture.h"
-#include "app/prefs/translation_internal.h"
+#include "app/prefs/translation/translation_internal.h"
 #include "app/shell/receiver/receiver_internal.h"
 #include "kernel/object/attributes/attr_internal.h"
 #include "kernel/object/classes/method_cast.h"

@@ -4,13 +4,13 @@
    plain answers. */
 #include <gtest/gtest.h>
 
-#include "app/prefs/collectives_internal.h"
+#include "app/prefs/collectives/collectives_internal.h"
 #include "app/prefs/consolequeue_hooks.h"
-#include "app/prefs/collectives_object_internal.h"
-#include "app/prefs/defaults_internal.h"
-#include "app/prefs/packages_internal.h"
+#include "app/prefs/collectives/collectives_object_internal.h"
+#include "app/prefs/defaults/defaults_internal.h"
+#include "app/prefs/packages/packages_internal.h"
 #include "app/prefs/textprefs_internal.h"
-#include "app/prefs/translation_internal.h"
+#include "app/prefs/translation/translation_internal.h"
 #include "app/shell/debugger_hooks_internal.h"
 #include "app/shell/loading/loader.h"
 #include "app/shell/loading/moduleprops_internal.h"

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "app/prefs/collectives_internal.h"
+#include "app/prefs/collectives/collectives_internal.h"
 #include "app/prefs/textprefs_internal.h"
-#include "app/prefs/translation_internal.h"
+#include "app/prefs/translation/translation_internal.h"
 #include "app/shell/application.h"
 #include "app/shell/system/keystate_internal.h"
 #include "app/shell/system/sysinfo_internal.h"

@@ -13,7 +13,7 @@
 #include "app/shell/receiver/receiver_internal.h"
 #include "app/shell/sysabout_internal.h"
 #include "kernel/object/classes/method_cast.h"
-#include "patcher/boxes/jbox_save_internal.h"
+#include "patcher/boxes/files/jbox_save_internal.h"
 #include "support/class_standin.h"
 #include "support/console_capture.h"
 #include "support/method_standin.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "app/prefs/translation_internal.h"
+#include "app/prefs/translation/translation_internal.h"
 #include "app/shell/translationfile_internal.h"
 #include "kernel/data/text/safe_format_internal.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "browser/search/snippetlibrary_internal.h"
-#include "patcher/document/jdrag.h"
+#include "patcher/document/drag/jdrag.h"
 #include "support/drag_items.h"
 #include "support/patcher_new.h"
 #include "support/recording_view.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/prefs/packages_internal.h"
+#include "app/prefs/packages/packages_internal.h"
 #include "graphics/colors/colorregistry_internal.h"
 #include "graphics/colors/defaultstyle_internal.h"
 #include "graphics/fonts/fontpanel_colors.h"

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "app/prefs/packages_internal.h"
+#include "app/prefs/packages/packages_internal.h"
 #include "graphics/fonts/fontfolders.h"
 #include "graphics/fonts/fontmap_internal.h"
 #include "kernel/files/folder_fixtures.h"

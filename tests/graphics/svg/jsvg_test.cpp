@@ -15,7 +15,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "app/prefs/collectives_object_internal.h"
+#include "app/prefs/collectives/collectives_object_internal.h"
 #include "graphics/svg/jsvg_internal.h"
 #include "support/console_capture.h"
 #include "support/path_ids.h"

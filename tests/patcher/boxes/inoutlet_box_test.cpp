@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "patcher/boxes/box_fixture.h"
-#include "patcher/document/jpatchline_internal.h"
+#include "patcher/document/cords/jpatchline_internal.h"
 #include "support/attr_room.h"
 #include "zol_hashtab.h"
 #include "zol_inout.h"

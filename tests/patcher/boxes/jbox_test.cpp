@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "app/prefs/translation_internal.h"
+#include "app/prefs/translation/translation_internal.h"
 #include "browser/database/nametab_internal.h"
 #include "kernel/object/objects/obex_internal.h"
 #include "patcher/boxes/box_fixture.h"
-#include "patcher/document/jpatcher_window_internal.h"
+#include "patcher/document/views/jpatcher_window_internal.h"
 #include "support/console_capture.h"
 #include "support/test_class.h"
 #include "zol_jgraphics.h"

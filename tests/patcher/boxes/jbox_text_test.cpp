@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "patcher/boxes/box_fixture.h"
-#include "patcher/boxes/jbox_views.h"
+#include "patcher/boxes/views/jbox_views.h"
 #include "zol_patcheraccess.h"
 #include "zol_prefs.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "patcher/document/jpatchline_internal.h"
+#include "patcher/document/cords/jpatchline_internal.h"
 #include "patcher/document/patcher_fixture.h"
 #include "support/false_restrict.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "patcher/document/jpatcher_initclasses_internal.h"
-#include "patcher/document/jpatcher_syms_internal.h"
+#include "patcher/document/attributes/jpatcher_syms_internal.h"
 #include "patcher/document/patcher_fixture.h"
 #include "zol_atom.h"
 #include "zol_dictionary.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "patcher/document/jpatcher_classfactory_internal.h"
-#include "patcher/document/jpatchline_internal.h"
+#include "patcher/document/boxes/jpatcher_classfactory_internal.h"
+#include "patcher/document/cords/jpatchline_internal.h"
 #include "patcher_fixture.h"
 #include "support/console_capture.h"
 #include "zol_patcherdomain.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "graphics/popups/jpopupmenu_items.h"
-#include "patcher/document/jpatcher_accessors.h"
+#include "patcher/document/attributes/jpatcher_accessors.h"
 #include "ui/patcherview/box/boxmenu_objectitems.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/patcherview/textedit/TextfieldComponent.h"

@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "graphics/context/jgraphics_toolkit.h"
-#include "patcher/boxes/jbox_drawing.h"
+#include "patcher/boxes/painting/jbox_drawing.h"
 #include "patcher/boxes/jbox_hittest.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "zol_attr.h"

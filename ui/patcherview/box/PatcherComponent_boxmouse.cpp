@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "patcher/boxes/jbox_hittest.h"
-#include "patcher/document/jbox_group.h"
+#include "patcher/document/groups/jbox_group.h"
 #include "patcher/document/editing/jpatchercontroller_calls.h"
-#include "patcher/document/jpatcher_accessors.h"
+#include "patcher/document/attributes/jpatcher_accessors.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "zol_attr.h"
 #include "zol_jbox.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "patcher/document/jpatcher_accessors.h"
+#include "patcher/document/attributes/jpatcher_accessors.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "zol_attr.h"
 #include "zol_patcher.h"

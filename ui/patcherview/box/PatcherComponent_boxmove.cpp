@@ -8,7 +8,7 @@
 
 #include "kernel/object/objects/liveobject.h"
 #include "patcher/document/editing/jpatchercontroller_calls.h"
-#include "patcher/document/jpatcher_boxqueries.h"
+#include "patcher/document/queries/jpatcher_boxqueries.h"
 #include "patcher/document/jpatcher_services.h"
 #include "ui/patcherview/box/boxmove_rules.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "patcher/document/editing/jpatchercontroller_calls.h"
-#include "patcher/document/jpatcher_boxqueries.h"
+#include "patcher/document/queries/jpatcher_boxqueries.h"
 #include "ui/patcherview/overlays/AlignmentGuideComponent.h"
 #include "ui/patcherview/box/boxsnap.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"

@@ -8,7 +8,7 @@
 #include "ui/patcherview/textedit/TextfieldComponent.h"
 #include "zol_attr.h"
 #include "zol_geometry.h"
-#include "patcher/boxes/jbox_views.h"
+#include "patcher/boxes/views/jbox_views.h"
 #include "zol_jbox.h"
 #include "zol_jdisplay.h"
 

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-#include "patcher/document/jpatcher_boxqueries.h"
+#include "patcher/document/queries/jpatcher_boxqueries.h"
 #include "zol_attr.h"
 #include "zol_prefs.h"
 #include "zol_sysmem.h"

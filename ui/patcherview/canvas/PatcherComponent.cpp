@@ -20,7 +20,7 @@
 #include "ui/patcherview/canvas/PatcherLookAndFeel.h"
 #include "ui/patcherview/canvas/PatcherViewport.h"
 #include "zol_attr.h"
-#include "patcher/boxes/jbox_views.h"
+#include "patcher/boxes/views/jbox_views.h"
 #include "zol_jbox.h"
 #include "zol_jcolor.h"
 #include "zol_prefs.h"

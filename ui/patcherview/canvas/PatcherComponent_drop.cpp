@@ -5,8 +5,8 @@
    thread. */
 #include <cmath>
 
-#include "patcher/document/jdrag.h"
-#include "patcher/document/jpatcher_boxqueries.h"
+#include "patcher/document/drag/jdrag.h"
+#include "patcher/document/queries/jpatcher_boxqueries.h"
 #include "ui/patcherview/overlays/AlignmentGuideComponent.h"
 #include "ui/patcherview/box/boxsnap.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "app/shell/keydispatch.h"
-#include "patcher/document/jpatcher_boxqueries.h"
-#include "patcher/document/jpatcher_neighbour.h"
+#include "patcher/document/queries/jpatcher_boxqueries.h"
+#include "patcher/document/queries/jpatcher_neighbour.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "zol_atom.h"
 #include "zol_attr.h"

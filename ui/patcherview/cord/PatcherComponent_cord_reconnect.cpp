@@ -4,7 +4,7 @@
    the old cords are removed in the same undo step. Main thread. */
 #include <vector>
 
-#include "patcher/document/jpatchline_settings.h"
+#include "patcher/document/cords/jpatchline_settings.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/patcherview/cord/CordHandleComponent.h"
 #include "ui/patcherview/cord/CordComponent.h"

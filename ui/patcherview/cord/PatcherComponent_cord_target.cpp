@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "patcher/boxes/jbox_letqueries.h"
-#include "patcher/document/jpatcher_boxqueries.h"
+#include "patcher/document/queries/jpatcher_boxqueries.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "zol_attr.h"
 #include "zol_patcheraccess.h"

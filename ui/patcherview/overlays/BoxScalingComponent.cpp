@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "kernel/object/objects/liveobject.h"
-#include "patcher/document/jpatcher_boxqueries.h"
+#include "patcher/document/queries/jpatcher_boxqueries.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/patcherview/canvas/PatcherViewTransform.h"
 #include "zol_attr.h"

@@ -6,7 +6,7 @@
 
 #include "kernel/object/objects/liveobject.h"
 #include "patcher/document/editing/jpatchercontroller_calls.h"
-#include "patcher/document/jpatcher_boxqueries.h"
+#include "patcher/document/queries/jpatcher_boxqueries.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/patcherview/canvas/canvas_mouse_rules.h"
 #include "ui/patcherview/overlays/BoxScalingComponent.h"

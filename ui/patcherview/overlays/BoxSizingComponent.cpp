@@ -3,7 +3,7 @@
    presses it hands to the canvas's sizing. Main thread. */
 #include "ui/patcherview/overlays/BoxSizingComponent.h"
 
-#include "patcher/document/jpatcher_boxqueries.h"
+#include "patcher/document/queries/jpatcher_boxqueries.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/patcherview/canvas/PatcherViewTransform.h"
 #include "ui/windows/toolwindows/clue_internal.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/patcherview/overlays/InspectorButtonComponent.h"
 
-#include "patcher/document/jpatcher_accessors.h"
+#include "patcher/document/attributes/jpatcher_accessors.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/patcherview/canvas/PatcherViewTransform.h"
 #include "ui/windows/toolwindows/clue_internal.h"

@@ -14,7 +14,7 @@
 
 #include "kernel/object/objects/liveobject.h"
 #include "kernel/object/classes/method_cast.h"
-#include "patcher/document/jpatcher_boxqueries.h"
+#include "patcher/document/queries/jpatcher_boxqueries.h"
 #include "patcher/document/jpatcher_services.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/patcherview/setup/PatcherviewEventContextListener.h"

@@ -13,7 +13,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "kernel/object/classes/method_cast.h"
-#include "patcher/document/jpatcher_accessors.h"
+#include "patcher/document/attributes/jpatcher_accessors.h"
 #include "patcher/document/jpatcher_services.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/patcherview/box/BoxComponent.h"

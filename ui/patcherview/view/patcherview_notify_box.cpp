@@ -11,7 +11,7 @@
 #include "ui/patcherview/overlays/BoxGroupOutlines.h"
 #include "ui/patcherview/view/patcherview_object.h"
 #include "ui/patcherview/textedit/TextfieldComponent.h"
-#include "patcher/boxes/jbox_views.h"
+#include "patcher/boxes/views/jbox_views.h"
 #include "zol_jbox.h"
 #include "zol_sched.h"
 

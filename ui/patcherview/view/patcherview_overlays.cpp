@@ -9,7 +9,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "app/prefs/packages_updates.h"
+#include "app/prefs/packages/packages_updates.h"
 #include "kernel/object/classes/method_cast.h"
 #include "ui/patcherview/view/patcherview_object.h"
 #include "ui/windows/keys/command_internal.h"

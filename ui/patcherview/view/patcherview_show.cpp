@@ -10,7 +10,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "kernel/object/objects/liveobject.h"
-#include "patcher/boxes/jbox_views.h"
+#include "patcher/boxes/views/jbox_views.h"
 #include "patcher/document/jpatcher_services.h"
 #include "ui/console/consolemodel_internal.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"

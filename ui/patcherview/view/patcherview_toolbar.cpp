@@ -14,7 +14,7 @@
 #include <cstdio>
 
 #include "kernel/object/classes/method_cast.h"
-#include "patcher/document/jpatcher_kinds.h"
+#include "patcher/document/views/jpatcher_kinds.h"
 #include "ui/patcherview/view/patcherview_object.h"
 #include "ui/windows/frames/PatcherFrameComponent.h"
 #include "ui/windows/toolbars/PatcherToolbarComponent.h"

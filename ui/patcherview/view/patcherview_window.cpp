@@ -6,7 +6,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "kernel/object/classes/method_cast.h"
-#include "patcher/document/jpatcher_debuggerbusy.h"
+#include "patcher/document/views/jpatcher_debuggerbusy.h"
 #include "patcher/document/jpatcher_services.h"
 #include "patcher/document/workspace_hooks.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"

@@ -4,7 +4,7 @@
    goes back. Main thread. */
 #include "ui/windows/frames/PatcherFrameComponent.h"
 
-#include "patcher/document/jpatcher_tabs.h"
+#include "patcher/document/views/jpatcher_tabs.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/windows/frames/PatcherTabbedComponent.h"
 #include "zol_linklist.h"

@@ -5,7 +5,7 @@
 #include "ui/windows/frames/PatcherTabbedComponent.h"
 
 #include "kernel/object/objects/liveobject.h"
-#include "patcher/document/jpatcher_tabs.h"
+#include "patcher/document/views/jpatcher_tabs.h"
 #include "ui/patcherview/view/patcherview_object.h"
 #include "graphics/lookandfeel/ZolLookAndFeel.h"
 #include "ui/windows/frames/viewcanvas.h"

@@ -10,7 +10,7 @@
 #include <new>
 #include <vector>
 
-#include "app/prefs/packages_subpaths.h"
+#include "app/prefs/packages/packages_subpaths.h"
 #include "app/shell/receiver/contentfolders.h"
 #include "kernel/files/paths/specialfolders.h"
 #include "kernel/object/objects/liveobject.h"

@@ -14,7 +14,7 @@
 #include <ctime>
 #include <string>
 
-#include "app/prefs/collectives_merge.h"
+#include "app/prefs/collectives/collectives_merge.h"
 #include "kernel/object/classes/method_cast.h"
 #include "patcher/document/jpatcher_services.h"
 #include "ui/dataview/jdataview.h"

@@ -12,7 +12,7 @@
 
 #include <cstdio>
 
-#include "app/prefs/collectives_merge.h"
+#include "app/prefs/collectives/collectives_merge.h"
 #include "kernel/object/objects/liveobject.h"
 #include "kernel/object/classes/method_cast.h"
 #include "ui/dataview/jdataview.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/prefs/packages_internal.h"
+#include "app/prefs/packages/packages_internal.h"
 #include "app/shell/loading/initfolder_internal.h"
 #include "app/shell/system/keystate_internal.h"
 #include "app/shell/receiver/receiver_internal.h"

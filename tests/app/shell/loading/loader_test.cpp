@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/prefs/collectives_internal.h"
-#include "app/prefs/collectives_object_internal.h"
+#include "app/prefs/collectives/collectives_internal.h"
+#include "app/prefs/collectives/collectives_object_internal.h"
 #include "app/shell/loading/loader.h"
 #include "kernel/files/paths/specialfolders_internal.h"
 #include "kernel/files/hooks/userdb_hooks.h"

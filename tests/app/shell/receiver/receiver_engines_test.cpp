@@ -14,7 +14,7 @@
 #include "browser/database/nametab_internal.h"
 #include "kernel/files/types/fileformat_internal.h"
 #include "kernel/files/folder_fixtures.h"
-#include "patcher/boxes/substitution_internal.h"
+#include "patcher/boxes/objectbox/substitution_internal.h"
 #include "support/console_capture.h"
 #include "support/temp_folder.h"
 #include "zol_fileformat.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/prefs/translation_internal.h"
+#include "app/prefs/translation/translation_internal.h"
 #include "app/shell/appsettings_internal.h"
 #include "kernel/object/console/post_internal.h"
 #include "app/shell/receiver/receiver_internal.h"

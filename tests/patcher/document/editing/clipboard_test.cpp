@@ -9,8 +9,8 @@
 #include <cstring>
 #include <string>
 
-#include "app/prefs/packages_internal.h"
-#include "app/prefs/templates_internal.h"
+#include "app/prefs/packages/packages_internal.h"
+#include "app/prefs/templates/templates_internal.h"
 #include "kernel/data/encoding/compression_internal.h"
 #include "kernel/object/hooks/view_hooks.h"
 #include "patcher/document/editing/clipboard_internal.h"

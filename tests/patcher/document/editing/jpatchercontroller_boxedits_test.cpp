@@ -12,7 +12,7 @@
 #include "app/prefs/userhistory_internal.h"
 #include "kernel/object/hooks/view_hooks.h"
 #include "patcher/document/controller_fixture.h"
-#include "patcher/document/edit_view.h"
+#include "patcher/document/editing/edit_view.h"
 #include "kernel/object/classes/class_internal.h"
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/boxes/jbox_stamp.h"

@@ -12,7 +12,7 @@
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/document/editing/jpatchercontroller_edits.h"
 #include "patcher/document/editing/jpatchercontroller_state.h"
-#include "patcher/document/jpatchline_internal.h"
+#include "patcher/document/cords/jpatchline_internal.h"
 
 namespace {
 namespace jpatchercontroller_cordedits_test {

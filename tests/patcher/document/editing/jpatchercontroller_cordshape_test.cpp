@@ -8,7 +8,7 @@
 
 #include "patcher/document/controller_fixture.h"
 #include "patcher/document/editing/jpatchercontroller_edits.h"
-#include "patcher/document/jpatchline_internal.h"
+#include "patcher/document/cords/jpatchline_internal.h"
 #include "support/cord_points.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "kernel/object/hooks/view_hooks.h"
 #include "patcher/boxes/jbox_style.h"
 #include "patcher/document/controller_fixture.h"
-#include "patcher/document/edit_view.h"
+#include "patcher/document/editing/edit_view.h"
 #include "patcher/document/editing/clipboard_internal.h"
 #include "patcher/document/editing/jpatchercontroller_calls.h"
 #include "patcher/document/editing/jpatchercontroller_edits.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "app/prefs/packages_internal.h"
+#include "app/prefs/packages/packages_internal.h"
 #include "patcher/document/controller_fixture.h"
 #include "params/proto_internal.h"
 #include "patcher/document/editing/jpatchercontroller_edits.h"

@@ -9,7 +9,7 @@
 #include "patcher/document/controller_fixture.h"
 #include "patcher/document/editing/jpatchercontroller_calls.h"
 #include "patcher/document/editing/jpatchercontroller_edits.h"
-#include "patcher/document/given_attribute.h"
+#include "patcher/document/attributes/given_attribute.h"
 #include "support/false_restrict.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/prefs/collectives_object_internal.h"
-#include "app/prefs/dependencylist_internal.h"
+#include "app/prefs/collectives/collectives_object_internal.h"
+#include "app/prefs/dependencies/dependencylist_internal.h"
 #include "patcher/document/jpatcher_dirty_internal.h"
 #include "kernel/files/paths/specialfolders_internal.h"
 #include "patcher/document/jpatcher_internal.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "patcher/document/filewatch_doubles.h"
+#include "patcher/document/files/filewatch_doubles.h"
 #include "kernel/files/folders/folderwatcher_internal.h"
 #include "kernel/files/paths/path_internal.h"
 #include "kernel/sched/queue_internal.h"

@@ -20,7 +20,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include "patcher/document/filewatch_doubles.h"
+#include "patcher/document/files/filewatch_doubles.h"
 #include "kernel/files/search/pathcache_internal.h"
 #include "kernel/files/paths/specialfolders_internal.h"
 #include "patcher/document/jpatcher_dirty_internal.h"

@@ -19,7 +19,7 @@
 #include "patcher/document/controller_fixture.h"
 #include "hosting/workspace/zolworkspace_internal.h"
 #include "kernel/files/paths/specialfolders_internal.h"
-#include "patcher/document/jpatcher_boxpath_internal.h"
+#include "patcher/document/queries/jpatcher_boxpath_internal.h"
 #include "patcher/document/jpatcher_dirty_internal.h"
 #include "patcher/document/jpatcher_record.h"
 #include "patcher/document/files/jpatcher_workspace_internal.h"

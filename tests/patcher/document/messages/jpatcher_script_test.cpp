@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "patcher/document/jpatcher_boxpath_internal.h"
+#include "patcher/document/queries/jpatcher_boxpath_internal.h"
 #include "patcher/document/script_doubles.h"
 #include "support/console_capture.h"
 #include "support/recording_view.h"

@@ -9,10 +9,10 @@
 
 #include "kernel/object/objects/object_heap.h"
 #include "kernel/sched/sysmem_internal.h"
-#include "patcher/document/jbox_group.h"
+#include "patcher/document/groups/jbox_group.h"
 #include "patcher/document/jpatcher_record.h"
-#include "patcher/document/jpatchline_internal.h"
-#include "patcher/document/jpatcher_window_internal.h"
+#include "patcher/document/cords/jpatchline_internal.h"
+#include "patcher/document/views/jpatcher_window_internal.h"
 #include "patcher/document/editing/undo_internal.h"
 #include "patcher/document/patcher_fixture.h"
 #include "support/temp_folder.h"

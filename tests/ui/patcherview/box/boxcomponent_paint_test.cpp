@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "patcher/boxes/jbox_drawing.h"
+#include "patcher/boxes/painting/jbox_drawing.h"
 #include "patcher/boxes/jbox_letqueries.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "tests/ui/patcherview/textedit/textfield_fixture.h"

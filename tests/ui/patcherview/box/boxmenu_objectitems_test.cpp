@@ -12,7 +12,7 @@
 
 #include "popup_menu_wait.h"
 #include "graphics/popups/jpopupmenu_internal.h"
-#include "patcher/boxes/bpatcher_internal.h"
+#include "patcher/boxes/bpatcher/bpatcher_internal.h"
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "patcher/document/jpatcher_record.h"

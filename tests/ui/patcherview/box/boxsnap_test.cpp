@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "patcher/document/editing/jpatchercontroller_calls.h"
-#include "patcher/document/jpatcher_boxqueries.h"
+#include "patcher/document/queries/jpatcher_boxqueries.h"
 #include "ui/patcherview/box/boxsnap.h"
 #include "ui/patcherview/box/layoutreport.h"
 #include "zol_attr.h"

@@ -28,7 +28,7 @@
 #include "zol_attr.h"
 #include "zol_dictionary.h"
 #include "zol_windows.h"
-#include "patcher/boxes/jbox_views.h"
+#include "patcher/boxes/views/jbox_views.h"
 #include "zol_jbox.h"
 #include "zol_patcher.h"
 #include "zol_windows.h"

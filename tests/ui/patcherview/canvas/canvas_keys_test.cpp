@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "canvas_fixture.h"
-#include "patcher/document/jpatcher_boxqueries.h"
+#include "patcher/document/queries/jpatcher_boxqueries.h"
 #include "zol_prefs.h"
 #include "patcher/document/editing/jpatchercontroller_calls.h"
 #include "patcher/document/editing/undo_internal.h"

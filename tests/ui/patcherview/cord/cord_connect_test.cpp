@@ -7,9 +7,9 @@
 #include <cmath>
 
 #include "kernel/object/classes/method_cast.h"
-#include "patcher/document/jpatcher_boxqueries.h"
+#include "patcher/document/queries/jpatcher_boxqueries.h"
 #include "patcher/document/jpatcher_services.h"
-#include "patcher/document/jpatchline_internal.h"
+#include "patcher/document/cords/jpatchline_internal.h"
 
 namespace {
 namespace cord_connect_test {

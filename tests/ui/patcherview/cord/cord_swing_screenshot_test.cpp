@@ -13,8 +13,8 @@
 
 #include "kernel/object/classes/method_cast.h"
 #include "kernel/sched/queue_internal.h"
-#include "patcher/document/jpatchline_internal.h"
-#include "patcher/document/jpatchline_record.h"
+#include "patcher/document/cords/jpatchline_internal.h"
+#include "patcher/document/cords/jpatchline_record.h"
 #include "patcher/document/patcher_fixture.h"
 #include "support/cord_animation_clock.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"

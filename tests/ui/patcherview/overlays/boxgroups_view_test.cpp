@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "kernel/sched/queue_internal.h"
-#include "patcher/document/jbox_group.h"
+#include "patcher/document/groups/jbox_group.h"
 #include "patcher/document/patcher_fixture.h"
 #include "ui/patcherview/overlays/BoxGroupOutlines.h"
 #include "ui/patcherview/overlays/BoxGroupComponent.h"

@@ -3,7 +3,7 @@
    that language, for outlets and inlets, with and without a cord being drawn. */
 #include "hoverfeedback_fixture.h"
 
-#include "app/prefs/translation_internal.h"
+#include "app/prefs/translation/translation_internal.h"
 #include "kernel/files/paths/specialfolders_internal.h"
 #include "support/scoped_env.h"
 #include "support/temp_folder.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "patcher/document/editing/jpatchercontroller_calls.h"
-#include "patcher/document/jpatcher_boxqueries.h"
+#include "patcher/document/queries/jpatcher_boxqueries.h"
 #include "ui/patcherview/overlays/BoxScalingComponent.h"
 #include "ui/patcherview/overlays/BoxSizingComponent.h"
 #include "ui/windows/toolwindows/clue_internal.h"

@@ -14,7 +14,7 @@
 #include "params/param_hub_internal.h"
 #include "patcher/document/editing/transformtable.h"
 #include "patcher/document/editing/undo_internal.h"
-#include "patcher/document/jpatcher_tabs.h"
+#include "patcher/document/views/jpatcher_tabs.h"
 #include "tests/ui/windows/frames/tab_records.h"
 #include "ui/windows/frames/drawercontroller_internal.h"
 #include "ui/windows/frames/jwind_internal.h"

@@ -16,7 +16,7 @@
 
 #include "params/param_hub_internal.h"
 #include "patcher/document/jpatcher_services.h"
-#include "patcher/document/jpatcher_tabs.h"
+#include "patcher/document/views/jpatcher_tabs.h"
 #include "support/test_class.h"
 #include "tests/ui/windows/frames/tab_records.h"
 #include "ui/patcherview/cord/CordComponent.h"

@@ -14,7 +14,7 @@
 
 #include "kernel/object/objects/liveobject.h"
 #include "kernel/object/classes/method_cast.h"
-#include "app/prefs/translation_internal.h"
+#include "app/prefs/translation/translation_internal.h"
 #include "kernel/files/paths/specialfolders_internal.h"
 #include "kernel/sched/queue_internal.h"
 #include "patcher/document/patcher_fixture.h"
@@ -31,7 +31,7 @@
 #include "ui/windows/frames/PatcherFrameComponent.h"
 #include "ui/windows/frames/PatcherTabbedComponent.h"
 #include "tests/ui/windows/frames/tab_records.h"
-#include "patcher/document/jpatcher_tabs.h"
+#include "patcher/document/views/jpatcher_tabs.h"
 #include "ui/windows/window_manager_names.h"
 #include "zol_attr.h"
 #include "zol_jbox.h"

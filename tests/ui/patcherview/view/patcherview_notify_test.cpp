@@ -14,7 +14,7 @@
 #include "kernel/object/objects/liveobject.h"
 #include "kernel/sched/queue_internal.h"
 #include "patcher/document/jpatcher_services.h"
-#include "patcher/document/jpatcher_tabs.h"
+#include "patcher/document/views/jpatcher_tabs.h"
 #include "tests/ui/windows/frames/tab_records.h"
 #include "ui/windows/frames/PatcherFrameComponent.h"
 #include "zol_jbox.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/prefs/packages_updates.h"
+#include "app/prefs/packages/packages_updates.h"
 #include "kernel/object/classes/method_cast.h"
 #include "patcher/document/jpatcher_services.h"
 #include "patcher/document/patcher_fixture.h"

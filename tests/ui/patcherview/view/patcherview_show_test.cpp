@@ -20,7 +20,7 @@
 #include "patcher/document/jpatcher_internal.h"
 #include "patcher/document/jpatcher_record.h"
 #include "patcher/document/jpatcher_services.h"
-#include "patcher/document/jpatcher_tabs.h"
+#include "patcher/document/views/jpatcher_tabs.h"
 #include "patcher/document/patcher_fixture.h"
 #include "recording_owner.h"
 #include "tests/ui/windows/frames/tab_records.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "patcher/document/jpatcher_kinds.h"
+#include "patcher/document/views/jpatcher_kinds.h"
 #include "patcher/document/jpatcher_services.h"
 #include "patcher/document/patcher_fixture.h"
 #include "recording_owner.h"

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "patcher/document/jpatcher_services.h"
-#include "patcher/document/jpatcher_tabs.h"
+#include "patcher/document/views/jpatcher_tabs.h"
 #include "patcher/document/patcher_fixture.h"
 #include "tests/ui/windows/frames/tab_records.h"
 #include "tests/ui/windows/window_manager_names.h"

@@ -21,7 +21,7 @@
 #include "kernel/object/objects/liveobject.h"
 #include "kernel/object/classes/method_cast.h"
 #include "patcher/document/jpatcher_services.h"
-#include "patcher/document/jpatcher_tabs.h"
+#include "patcher/document/views/jpatcher_tabs.h"
 #include "patcher/document/patcher_fixture.h"
 #include "tests/ui/windows/hang_guard.h"
 #include "tests/ui/windows/frames/tab_records.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "kernel/sched/queue_internal.h"
-#include "patcher/document/jpatcher_window_internal.h"
+#include "patcher/document/views/jpatcher_window_internal.h"
 #include "support/console_capture.h"
 #include "support/patcher_new.h"
 #include "tests/ui/windows/window_owner.h"

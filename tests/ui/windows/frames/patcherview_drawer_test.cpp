@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "patcher/document/jpatcher_services.h"
-#include "patcher/document/jpatcher_tabs.h"
+#include "patcher/document/views/jpatcher_tabs.h"
 #include "patcher/document/patcher_fixture.h"
 #include "support/attr_room.h"
 #include "support/test_class.h"

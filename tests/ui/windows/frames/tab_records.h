@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-#include "patcher/document/jpatcher_tabs.h"
+#include "patcher/document/views/jpatcher_tabs.h"
 #include "zol_attr.h"
 #include "zol_object.h"
 

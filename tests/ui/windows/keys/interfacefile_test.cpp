@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/prefs/translation_internal.h"
+#include "app/prefs/translation/translation_internal.h"
 #include "graphics/colors/defaultstyle_internal.h"
 #include "support/console_capture.h"
 #include "support/path_ids.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/prefs/packages_internal.h"
+#include "app/prefs/packages/packages_internal.h"
 #include "app/shell/loading/loaddoc_internal.h"
 #include "app/shell/receiver/recentlist.h"
 #include "kernel/files/paths/specialfolders_internal.h"

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "app/prefs/packages_internal.h"
-#include "app/prefs/translation_internal.h"
+#include "app/prefs/packages/packages_internal.h"
+#include "app/prefs/translation/translation_internal.h"
 #include "app/shell/loading/loaddoc_internal.h"
 #include "app/shell/receiver/recentlist.h"
 #include "kernel/files/folder_fixtures.h"

@@ -15,7 +15,7 @@
 
 #include "support/class_standin.h"
 #include "support/patcher_new.h"
-#include "tests/app/prefs/collectives_merge_fixture.h"
+#include "tests/app/prefs/collectives/collectives_merge_fixture.h"
 #include "tests/ui/windows/hang_guard.h"
 #include "tests/ui/windows/window_manager_names.h"
 #include "ui/dataview/DataViewComponent.h"

@@ -1,0 +1,111 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* Popup menus: a 500-item menu built and its window made and painted (target under 50 ms; run
+   under xvfb-run, as it needs a display), and one item with a shortcut added (target under
+   5 us). */
+#include <benchmark/benchmark.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <dlfcn.h>
+
+#include <string>
+
+#include "graphics/popups/jpopupmenu_internal.h"
+#include "bench/support/bench_target.h"
+
+namespace {
+
+/* A display without a window manager lacks names the toolkit only looks up, never makes; one
+   connection of this program's own makes them before the toolkit starts and stays open. */
+bool make_window_manager_names()
+{
+    void *library = dlopen("libX11.so.6", RTLD_NOW | RTLD_GLOBAL);
+    if (!library) return false;
+    using Open = void *(*)(const char *);
+    using Intern = unsigned long (*)(void *, const char *, int);
+    using Sync = int (*)(void *, int);
+    auto open = reinterpret_cast<Open>(dlsym(library, "XOpenDisplay"));
+    auto intern = reinterpret_cast<Intern>(dlsym(library, "XInternAtom"));
+    auto sync = reinterpret_cast<Sync>(dlsym(library, "XSync"));
+    static void *display = nullptr;
+    display = open && intern && sync ? open(nullptr) : nullptr;
+    if (!display) return false;
+    for (const char *name : {"WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING",
+                             "WM_CHANGE_STATE", "WM_STATE", "_NET_WM_WINDOW_TYPE",
+                             "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_STATE",
+                             "_NET_WM_STATE_HIDDEN", "_NET_WM_STATE_ABOVE",
+                             "_NET_FRAME_EXTENTS", "_MOTIF_WM_HINTS", "_NET_WM_ICON",
+                             "_NET_WM_PID", "_NET_WM_WINDOW_OPACITY", "XdndAware"})
+        intern(display, name, 0);
+    sync(display, 0);
+    return true;
+}
+
+const bool names_made = make_window_manager_names();
+
+juce::Component *menu_window()
+{
+    juce::Desktop &desktop = juce::Desktop::getInstance();
+    for (int i = desktop.getNumComponents(); --i >= 0;) {
+        juce::Component *c = desktop.getComponent(i);
+        if (c && c->getName() == "menu" && c->isShowing()) return c;
+    }
+    return nullptr;
+}
+
+void BM_PopupMenu500BuiltAndPainted(benchmark::State &state)
+{
+    juce::ScopedJuceInitialiser_GUI toolkit;
+    if (!names_made || juce::Desktop::getInstance().getDisplays().displays.size() == 0) {
+        state.SkipWithError("needs a display (run under xvfb-run)");
+        return;
+    }
+    for (auto _ : state) {
+        t_jpopupmenu *menu = jpopupmenu_create();
+        jpopupmenu_setstandardstyle(menu, 1, 0, 0);
+        for (int i = 1; i <= 500; ++i) {
+            std::string text = "Item number " + std::to_string(i);
+            jpopupmenu_additemwithshortcut(menu, i, text.c_str(), nullptr, i % 7 == 0, i % 11 == 0,
+                                           nullptr, nullptr, i % 5 == 0 ? "k" : nullptr);
+        }
+        menu->menu.showMenuAsync(
+            juce::PopupMenu::Options().withTargetScreenArea({100, 100, 1, 1}));
+        juce::Component *window = menu_window();
+        if (window) {
+            juce::Image picture = window->createComponentSnapshot(window->getLocalBounds());
+            benchmark::DoNotOptimize(picture);
+        }
+        state.PauseTiming();
+        juce::PopupMenu::dismissAllActiveMenus();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(1);
+        jpopupmenu_destroy(menu);
+        state.ResumeTiming();
+        if (!window) {
+            state.SkipWithError("no menu window");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_PopupMenu500BuiltAndPainted)->Unit(benchmark::kMillisecond);
+ZOL_BENCH_TARGET(BM_PopupMenu500BuiltAndPainted, "< 50 ms");
+
+void BM_PopupMenuAddItemWithShortcut(benchmark::State &state)
+{
+    juce::ScopedJuceInitialiser_GUI toolkit;
+    t_jpopupmenu *menu = jpopupmenu_create();
+    int id = 0;
+    for (auto _ : state) {
+        jpopupmenu_additemwithshortcut(menu, ++id, "Copy &Selection", nullptr, 0, 0, nullptr,
+                                       nullptr, "c");
+        if (id == 10000) {
+            state.PauseTiming();
+            jpopupmenu_clear(menu);
+            id = 0;
+            state.ResumeTiming();
+        }
+    }
+    jpopupmenu_destroy(menu);
+}
+BENCHMARK(BM_PopupMenuAddItemWithShortcut)->Unit(benchmark::kMicrosecond);
+ZOL_BENCH_TARGET(BM_PopupMenuAddItemWithShortcut, "< 5 us");
+
+}  // namespace
