@@ -10,7 +10,6 @@
 #include <dlfcn.h>
 
 #include <cstdlib>
-#include <functional>
 #include <memory>
 
 namespace window_owner {
@@ -62,17 +61,6 @@ inline WindowManagerNames &display_names()
 inline bool display_names_made()
 {
     return display_names().open();
-}
-
-// Runs the message loop until done holds; false when a long deadline passes first.
-inline bool waitFor(const std::function<bool()> &done)
-{
-    const juce::uint32 end = juce::Time::getMillisecondCounter() + 20000;
-    while (!done()) {
-        if (juce::Time::getMillisecondCounter() > end) return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
-    }
-    return true;
 }
 
 // A bare top-level window at (60, 60) showing content (not owned), brought to the front; the

@@ -15,6 +15,8 @@
 
 #include "graphics/popups/jpopupmenu_internal.h"
 #include "popup_menu_wait.h"
+#include "support/gui/mouse_events.h"
+#include "support/gui/wait_for.h"
 #include "support/held_focus.h"
 #include "ui/patcherview/box/boxmenu_default.h"
 #include "ui/patcherview/overlays/InspectorButtonComponent.h"
@@ -32,7 +34,7 @@ using namespace boxmouse_fixture;
 const juce::ModifierKeys rightButton(juce::ModifierKeys::rightButtonModifier);
 
 using popup_menu_wait::menuWindow;
-using popup_menu_wait::waitFor;
+using gui_wait::waitFor;
 
 void pressKey(juce::Component *window, int key)
 {
@@ -199,10 +201,9 @@ protected:
         comp(box)->mouseMove(on(box, 145, 30, {}));
         auto *button = dynamic_cast<InspectorButtonComponent *>(canvas->getInspectorButton());
         ASSERT_NE(nullptr, button);
-        button->mouseDown(juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(),
-                                           {9, 9}, juce::ModifierKeys::leftButtonModifier, 0, 0,
-                                           0, 0, 0, button, button, clock, {9, 9}, clock, 1,
-                                           false));
+        button->mouseDown(gui_events::still_event(button, {9, 9},
+                                                  juce::ModifierKeys::leftButtonModifier, 0.0f,
+                                                  clock, 1));
     }
 };
 

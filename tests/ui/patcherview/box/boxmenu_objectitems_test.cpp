@@ -2,6 +2,7 @@
 /* A box's own items in its context menu: a bpatcher box adds "Open Original" or "New Patcher
    With Contents of", then "New View of", and each chosen item does what it says. A person,
    played by key presses posted to the real popup's loop, picks the item. */
+#include "support/gui/wait_for.h"
 #include "tests/ui/patcherview/canvas/canvas_fixture.h"
 
 #include <algorithm>
@@ -29,7 +30,7 @@ namespace boxmenu_objectitems_test {
 using namespace canvas_fixture;
 
 using popup_menu_wait::menuWindow;
-using popup_menu_wait::waitFor;
+using gui_wait::waitFor;
 
 // The texts of a built menu's items, titles and separators left out.
 std::vector<std::string> itemsOf(const BoxComponent::BuiltMenu &built)

@@ -2,6 +2,7 @@
 /* A box sized by mouse on its handle and snapped beside a neighbour: the snap's correction
    keeps what the sizing did. A box sized with Shift keeps its font scaled to its height
    through the edit controller; a "growy" box keeps its proportions through the correction. */
+#include "support/gui/mouse_events.h"
 #include "tests/ui/patcherview/canvas/canvas_fixture.h"
 
 #include <array>
@@ -68,10 +69,8 @@ protected:
     juce::MouseEvent event(juce::Component *on, juce::Point<int> at, juce::ModifierKeys mods,
                            bool dragged)
     {
-        const auto src = juce::Desktop::getInstance().getMainMouseSource();
-        return juce::MouseEvent(src, at.toFloat(), mods, 0, 0, 0, 0, 0, on, on,
-                                juce::Time(2000000), juce::Point<float>(2, 2),
-                                juce::Time(1999000), 1, dragged);
+        return gui_events::mouse_event(on, at.toFloat(), mods, 0.0f, juce::Time(2000000),
+                                       juce::Point<float>(2, 2), juce::Time(1999000), 1, dragged);
     }
     // Press on the handle, drag it dx pixels right, release: one gesture.
     void drag(BoxSizingComponent *h, int dx, juce::ModifierKeys keys)

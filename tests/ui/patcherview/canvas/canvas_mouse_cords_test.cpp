@@ -4,6 +4,7 @@
    a held cord handle keeps its cord, and a background press lets the hovered box and the
    mapping box go. Synthesised toolkit mouse events on the real content component. */
 #include "canvas_fixture.h"
+#include "support/gui/mouse_events.h"
 #include "tests/ui/patcherview/cord/cord_double.h"
 
 #include <string>
@@ -70,9 +71,8 @@ protected:
     juce::MouseEvent event(juce::Point<int> pixel, juce::ModifierKeys mods)
     {
         juce::Component *on = canvas->getContent();
-        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), pixel.toFloat(),
-                                mods, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, on, on, clock,
-                                pressAt.toFloat(), clock, 1, false);
+        return gui_events::mouse_event(on, pixel.toFloat(), mods, 0.0f, clock, pressAt.toFloat(),
+                                       clock, 1, false);
     }
     void press(juce::Point<int> pixel, juce::ModifierKeys mods = {})
     {

@@ -5,6 +5,7 @@
    their ends and the undo steps of its controller. */
 #pragma once
 
+#include "support/gui/mouse_events.h"
 #include "tests/ui/patcherview/canvas/canvas_fixture.h"
 
 #include <string>
@@ -160,8 +161,7 @@ protected:
         juce::Component *on = canvas->getContent();
         const juce::Point<float> at =
             on->getLocalPoint(canvas->getLayerHost(), hostPixel).toFloat();
-        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at, mods, 0.0f,
-                                0.0f, 0.0f, 0.0f, 0.0f, on, on, clock, at, clock, 1, false);
+        return gui_events::still_event(on, at, mods, 0.0f, clock, 1);
     }
     void press(double x, double y, juce::ModifierKeys mods = {})
     {

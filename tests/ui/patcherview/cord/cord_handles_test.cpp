@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Cord end handles: where they sit, how they look, what they hit and where their events go.
+#include "support/gui/mouse_events.h"
 #include "tests/ui/patcherview/canvas/canvas_fixture.h"
 #include "cord_double.h"
 
@@ -60,9 +61,7 @@ protected:
     }
     juce::MouseEvent event(juce::Component *on, juce::Point<int> at, juce::ModifierKeys mods = {})
     {
-        const auto now = juce::Time::getCurrentTime();
-        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at.toFloat(), mods,
-                                0.0f, 0.0f, 0.0f, 0.0f, 0.0f, on, on, now, at.toFloat(), now, 1, false);
+        return gui_events::still_event(on, at.toFloat(), mods, 0.0f, juce::Time::getCurrentTime(), 1);
     }
     juce::Point<int> pixelOf(juce::Point<float> patcherPoint, juce::Component *c)
     {

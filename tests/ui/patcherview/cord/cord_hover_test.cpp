@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The cord under the pointer: its highlight, the segment cursor, and the deleter of a locked view.
+#include "support/gui/mouse_events.h"
 #include "tests/ui/patcherview/canvas/canvas_fixture.h"
 #include "cord_double.h"
 
@@ -36,9 +37,7 @@ protected:
     }
     juce::MouseEvent event(juce::Component *on, juce::Point<int> at)
     {
-        const auto now = juce::Time::getCurrentTime();
-        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at.toFloat(), {},
-                                0.0f, 0.0f, 0.0f, 0.0f, 0.0f, on, on, now, at.toFloat(), now, 1, false);
+        return gui_events::still_event(on, at.toFloat(), {}, 0.0f, juce::Time::getCurrentTime(), 1);
     }
     juce::MouseCursor contentCursor() { return canvas->getContent()->getMouseCursor(); }
     std::vector<Cord *> cords;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The inspector button tells the clue window what it does while the pointer rests on it, and
    empties it when the pointer leaves. */
+#include "support/gui/mouse_events.h"
 #include "tests/ui/patcherview/box/boxmouse_fixture.h"
 
 #include <string>
@@ -36,8 +37,7 @@ protected:
     }
     juce::MouseEvent at(InspectorButtonComponent *button, juce::Point<float> p)
     {
-        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), p, {}, 0, 0,
-                                0, 0, 0, button, button, clock, p, clock, 0, false);
+        return gui_events::still_event(button, p, {}, 0.0f, clock, 0);
     }
 };
 

@@ -3,6 +3,7 @@
    its bounds, handles and hit test; toolkit mouse events on it move the boxes or scale their
    positions, sizes and the bends of the cords between them as one undo step; the drag values
    in the bubble or the clue window; failed allocations. */
+#include "support/gui/mouse_events.h"
 #include "tests/ui/patcherview/canvas/canvas_fixture.h"
 
 #include <array>
@@ -120,10 +121,9 @@ protected:
     juce::MouseEvent at(BoxScalingComponent *f, juce::Point<double> p, juce::ModifierKeys mods,
                         bool dragged)
     {
-        const auto src = juce::Desktop::getInstance().getMainMouseSource();
         const auto here = local(f, p.x, p.y), down = local(f, pressedAt.x, pressedAt.y);
-        return juce::MouseEvent(src, here.toFloat(), mods, 0, 0, 0, 0, 0, f, f, juce::Time(2000000),
-                                down.toFloat(), juce::Time(1999000), 1, dragged);
+        return gui_events::mouse_event(f, here.toFloat(), mods, 0.0f, juce::Time(2000000),
+                                       down.toFloat(), juce::Time(1999000), 1, dragged);
     }
     void press(BoxScalingComponent *f, juce::Point<double> p)
     {
@@ -164,11 +164,9 @@ TEST_F(Scaling, CtrlAtTheEndOfARubberBandShowsTheFrameOverTheBandsBoxes)
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
         const auto from = pixel(10, 10), to = pixel(k.toX, k.toY);
-        const auto src = juce::Desktop::getInstance().getMainMouseSource();
         auto ev = [&](juce::Point<int> p, juce::ModifierKeys m) {
-            return juce::MouseEvent(src, p.toFloat(), m, 0, 0, 0, 0, 0, content, content,
-                                    juce::Time(3000000), from.toFloat(), juce::Time(2999000), 1,
-                                    p != from);
+            return gui_events::mouse_event(content, p.toFloat(), m, 0.0f, juce::Time(3000000),
+                                           from.toFloat(), juce::Time(2999000), 1, p != from);
         };
         const auto left = juce::ModifierKeys::leftButtonModifier;
         content->mouseDown(ev(from, k.mods.withFlags(left)));

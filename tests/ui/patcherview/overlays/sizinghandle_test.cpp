@@ -3,6 +3,7 @@
    flags, their size and place on the border, their pixels, their cursor and hint, their
    presses handed to the canvas's sizing, and when a box has none (a scaling frame exists, a
    grouped box not clicked alone). */
+#include "support/gui/mouse_events.h"
 #include "tests/ui/patcherview/canvas/canvas_fixture.h"
 
 #include <string>
@@ -58,9 +59,8 @@ protected:
     juce::MouseEvent event(juce::Component *on, juce::Point<int> at, juce::ModifierKeys mods,
                            bool dragged)
     {
-        const auto src = juce::Desktop::getInstance().getMainMouseSource();
-        return juce::MouseEvent(src, at.toFloat(), mods, 0, 0, 0, 0, 0, on, on, juce::Time(2000000),
-                                juce::Point<float>(2, 2), juce::Time(1999000), 1, dragged);
+        return gui_events::mouse_event(on, at.toFloat(), mods, 0.0f, juce::Time(2000000),
+                                       juce::Point<float>(2, 2), juce::Time(1999000), 1, dragged);
     }
     t_object *a = nullptr, *b = nullptr;
     int8_t savedBubbles = 0;

@@ -2,6 +2,7 @@
 /* In-box text editing on a real canvas: how an edit starts, which keys end it, what typed and
    inserted text becomes, what the commit sends and records, the editor's settings and the
    idle painting of the text. */
+#include "support/gui/mouse_events.h"
 #include "textfield_fixture.h"
 
 #include <cmath>
@@ -19,10 +20,7 @@ using namespace textfield_fixture;
 
 juce::MouseEvent mouseAt(juce::Component *c, juce::Point<float> at, int clicks = 1)
 {
-    juce::MouseInputSource source = juce::Desktop::getInstance().getMainMouseSource();
-    return juce::MouseEvent(source, at, juce::ModifierKeys(), 0, 0, 0, 0, 0, c, c,
-                            juce::Time::getCurrentTime(), at, juce::Time::getCurrentTime(),
-                            clicks, false);
+    return gui_events::still_event(c, at, {}, 0.0f, juce::Time::getCurrentTime(), clicks);
 }
 
 TEST_F(TextfieldTest, TypedKeyThatStartsAnEditLandsInTheText)

@@ -11,6 +11,7 @@
 
 #include "kernel/sched/queue_internal.h"
 #include "patcher/document/patcher_fixture.h"
+#include "support/gui/wait_for.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/patcherview/view/patcherview_object.h"
 #include "graphics/lookandfeel/ZolLookAndFeel.h"
@@ -90,7 +91,7 @@ TEST_F(C15FindPicture, TheSecondOfThreeMatchesIsSelectedUnderTheFindBar)
     ASSERT_TRUE(x && x->patcherframe);
     object_attr_setlong(view, gensym("locked"), 0);
     object_method(view, gensym("vis"));
-    ASSERT_TRUE(window_owner::waitFor([x] { return x->canvas->isShowing(); }));
+    ASSERT_TRUE(gui_wait::waitFor([x] { return x->canvas->isShowing(); }));
     object_method(view, gensym("executefind"), "osc");
     drain();
     object_method(view, gensym("findnextclicked"));
@@ -98,7 +99,7 @@ TEST_F(C15FindPicture, TheSecondOfThreeMatchesIsSelectedUnderTheFindBar)
     juce::Desktop::getInstance().getAnimator().cancelAllAnimations(true);
     PatcherFrameComponent *frame = x->patcherframe;
     FindComponent *bar = frame->getFindBar();
-    ASSERT_TRUE(window_owner::waitFor(
+    ASSERT_TRUE(gui_wait::waitFor(
         [frame] { return frame->getFindBarContainer()->isBarShown(); }));
     EXPECT_EQ("3 matches", bar->getResultsLabel().getText().toStdString());
 

@@ -23,6 +23,7 @@
 #include "patcher/document/jpatcher_tabs.h"
 #include "patcher/document/patcher_fixture.h"
 #include "recording_owner.h"
+#include "support/gui/wait_for.h"
 #include "tests/ui/windows/frames/tab_records.h"
 #include "ui/console/consolemodel_internal.h"
 #include "ui/patcherview/canvas/PatcherContentComponent.h"
@@ -667,7 +668,7 @@ TEST_F(C15ShowWindows, TheOwnersIconBecomesTheWindows)
         ASSERT_NE(nullptr, v);
         auto *x = reinterpret_cast<PatcherView *>(v);
         object_method(v, gensym("vis"));
-        ASSERT_TRUE(window_owner::waitFor([x] { return x->patcherframe->getPeer() != nullptr; }));
+        ASSERT_TRUE(gui_wait::waitFor([x] { return x->patcherframe->getPeer() != nullptr; }));
         EXPECT_EQ(c.hook ? 1 : 0, owner->count("geticon"));
         const std::vector<unsigned long> icon = icon_of(x->patcherframe);
         if (c.fills) {
@@ -703,7 +704,7 @@ TEST_F(C15ShowWindows, TheOtherTabsShowWithTheRootView)
     EXPECT_EQ(0, object_attr_getlong(other, gensym("visible")));
     object_method(root, gensym("vis"));
     EXPECT_EQ(1, object_attr_getlong(other, gensym("visible")));
-    ASSERT_TRUE(window_owner::waitFor([tabs] { return tabs->isShowing(); }));
+    ASSERT_TRUE(gui_wait::waitFor([tabs] { return tabs->isShowing(); }));
 
     double r[4] = {0, 0, 0, 0};
     object_attr_getdouble_array(root, gensym("rect"), 4, r);

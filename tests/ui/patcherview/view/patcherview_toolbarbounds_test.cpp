@@ -17,6 +17,7 @@
 #include "patcher/document/patcher_fixture.h"
 #include "recording_owner.h"
 #include "support/atoms.h"
+#include "support/gui/wait_for.h"
 #include "toolbar_interface.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/patcherview/view/patcherview_object.h"
@@ -55,7 +56,7 @@ protected:
         ASSERT_NE(nullptr, x->window);
         ASSERT_NE(nullptr, x->patcherframe);
         object_method(x->window, gensym("vis"));
-        ASSERT_TRUE(window_owner::waitFor([this] { return x->canvas->isShowing(); }));
+        ASSERT_TRUE(gui_wait::waitFor([this] { return x->canvas->isShowing(); }));
     }
     void TearDown() override
     {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "kernel/files/dialogs/dialogsettings_internal.h"
+#include "support/gui/wait_for.h"
 #include "tests/ui/windows/hang_guard.h"
 #include "tests/ui/windows/window_manager_names.h"
 #include "ui/windows/dialogs/modaldialogs_internal.h"
@@ -192,9 +193,7 @@ TEST_F(MessageBox, SuppressedDialogsAnswerNothingWithoutAWindow)
     const char *out = "stale";
     EXPECT_EQ(0, jdialog_showtext("Name it", "hello", 0, &out));
     EXPECT_EQ(nullptr, out);
-    const juce::uint32 end = juce::Time::getMillisecondCounter() + 20000;
-    while (!looked && juce::Time::getMillisecondCounter() < end)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+    gui_wait::waitFor([&looked] { return looked; });
     EXPECT_TRUE(looked);
     EXPECT_FALSE(seen.shown);
 }

@@ -5,6 +5,7 @@
    snapshots. */
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 
+#include "support/gui/wait_for.h"
 #include "tests/ui/windows/frames/drawer_view.h"
 
 #include "ui/windows/frames/DrawerComponent.h"
@@ -150,7 +151,7 @@ TEST_F(DrawerTest, TheDividerPaintsTheActiveColourInTheActiveWindowAndTheInactiv
     window.setTopLeftPosition(80, 80);
     window.setVisible(true);
     window.toFront(true);
-    ASSERT_TRUE(window_owner::waitFor([&] { return window.isActiveWindow(); }));
+    ASSERT_TRUE(gui_wait::waitFor([&] { return window.isActiveWindow(); }));
     EXPECT_EQ(active, drawer_view::pixel(divider, 0, 10));
     EXPECT_EQ(active, drawer_view::pixel(divider, 2, 39));
     window.clearContentComponent();

@@ -10,6 +10,7 @@
 
 #include "patcher/document/jpatcher_services.h"
 #include "patcher/document/patcher_fixture.h"
+#include "support/gui/wait_for.h"
 #include "tests/ui/windows/window_manager_names.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/patcherview/box/BoxComponent.h"
@@ -21,7 +22,7 @@ namespace {
 namespace PatcherFrameComponent_focus_test {
 
 // Runs the message loop until done holds; false when a long deadline passes first.
-using window_owner::waitFor;
+using gui_wait::waitFor;
 
 class FrameFocus : public patcher_fixture::PatcherTest {
 protected:

@@ -17,6 +17,7 @@
 #include "patcher/document/jpatcher_services.h"
 #include "patcher/document/jpatcher_tabs.h"
 #include "patcher/document/patcher_fixture.h"
+#include "support/gui/wait_for.h"
 #include "tests/ui/windows/frames/tab_records.h"
 #include "tests/ui/windows/window_manager_names.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
@@ -192,7 +193,7 @@ TEST_F(FrameTabs, AViewOfAPatcherWithTabsShowsThemHeldByItsWindow)
 }
 
 // Runs the message loop until done holds; false when a long deadline passes first.
-using window_owner::waitFor;
+using gui_wait::waitFor;
 
 /* The whole window: find bar, message bar and three tabs. The tab area shows through the
    frame in the theme's colours below the bars. With ZOL_TABS_SCREENSHOT_FILE set the picture

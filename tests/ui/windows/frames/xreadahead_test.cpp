@@ -16,6 +16,7 @@
 
 #include <juce_events/native/juce_linux_EventLoopInternal.h>
 
+#include "support/gui/wait_for.h"
 #include "tests/ui/windows/window_manager_names.h"
 
 namespace {
@@ -103,7 +104,7 @@ TEST_F(XReadAhead, KeyReadAheadByARoundTripReachesItsWindow)
     ASSERT_EQ(0, target->keys);
 
     // Nothing more comes on the socket: only the loop's look into the queue finds the key.
-    EXPECT_TRUE(window_owner::waitFor([&] { return target->keys > 0; }));
+    EXPECT_TRUE(gui_wait::waitFor([&] { return target->keys > 0; }));
     EXPECT_EQ(1, target->keys);
 }
 

@@ -14,6 +14,7 @@
 
 #include "patcher/document/jpatcher_services.h"
 #include "patcher/document/patcher_fixture.h"
+#include "support/gui/wait_for.h"
 #include "tests/ui/windows/hang_guard.h"
 #include "tests/ui/windows/window_manager_names.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
@@ -26,7 +27,7 @@
 namespace {
 namespace menubar_script_test {
 
-using window_owner::waitFor;
+using gui_wait::waitFor;
 
 using HangGuard = ModalHangGuard;
 

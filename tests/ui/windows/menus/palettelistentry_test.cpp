@@ -16,6 +16,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "kernel/object/classes/method_cast.h"
+#include "support/gui/mouse_events.h"
 #include "support/test_class.h"
 #include "tests/ui/windows/hang_guard.h"
 #include "tests/ui/windows/window_manager_names.h"
@@ -194,11 +195,7 @@ TEST_F(PaletteListEntry, ClassIsRegisteredBeforeAnyMenu)
 /* A mouse event of the main mouse source at a point of the row. */
 juce::MouseEvent mouse_at(DeleteableItemComponent &row, juce::Point<int> at)
 {
-    auto position = at.toFloat();
-    auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), position, {},
-                            0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &row, &row, now, position, now, 0,
-                            false);
+    return gui_events::still_event(&row, at.toFloat(), {}, 0.0f, juce::Time::getCurrentTime(), 0);
 }
 
 TEST_F(PaletteListEntry, TheMarkLightsWhileTheMouseIsOverIt)
@@ -237,13 +234,8 @@ void click(juce::Component *popup, DeleteableItemComponent *row, juce::Point<int
 {
     juce::ComponentPeer *peer = popup ? popup->getPeer() : nullptr;
     if (!peer) return;
-    auto where = popup->getLocalPoint(row, at).toFloat();
-    auto source = juce::MouseInputSource::InputSourceType::mouse;
-    auto left = juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier);
-    auto time = juce::Time::currentTimeMillis();
-    peer->handleMouseEvent(source, where, {}, 0.0f, 0.0f, time);
-    peer->handleMouseEvent(source, where, left, 1.0f, 0.0f, time + 1);
-    peer->handleMouseEvent(source, where, {}, 0.0f, 0.0f, time + 2);
+    gui_events::send_click(*peer, popup->getLocalPoint(row, at).toFloat(),
+                           juce::ModifierKeys::leftButtonModifier, juce::Time::currentTimeMillis());
 }
 
 TEST_F(PaletteListEntry, StylePopupRowsChooseAndTellDeletions)

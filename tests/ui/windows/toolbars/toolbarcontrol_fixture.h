@@ -20,6 +20,8 @@
 
 #include "browser/search/unibrowser.h"
 #include "kernel/object/classes/method_cast.h"
+#include "support/gui/mouse_events.h"
+#include "support/gui/wait_for.h"
 #include "support/held_focus.h"
 #include "support/path_ids.h"
 #include "support/temp_folder.h"
@@ -256,11 +258,11 @@ inline std::vector<Heard> walkPopup(const std::function<void()> &open, int downs
     auto heard = std::make_shared<std::vector<Heard>>();
     jpopupmenu_sethighlightcallback(hear, heard.get());
     juce::MessageManager::callAsync([heard, downs, last] {
-        window_owner::waitFor([] { return menu_window() != nullptr; });
+        gui_wait::waitFor([] { return menu_window() != nullptr; });
         for (int i = 0; i < downs; ++i) {
             const size_t before = heard->size();
             press(menu_window(), juce::KeyPress::downKey);
-            window_owner::waitFor([&] { return heard->size() > before; });
+            gui_wait::waitFor([&] { return heard->size() > before; });
         }
         press(menu_window(), last);
     });
@@ -277,16 +279,14 @@ inline void flushMessages()
 {
     auto done = std::make_shared<bool>(false);
     juce::MessageManager::callAsync([done] { *done = true; });
-    window_owner::waitFor([done] { return *done; });
+    gui_wait::waitFor([done] { return *done; });
 }
 
 inline juce::MouseEvent mouseEventOn(juce::Component &c, juce::ModifierKeys mods = {})
 {
-    juce::MouseInputSource source = juce::Desktop::getInstance().getMainMouseSource();
-    const juce::Point<float> centre = c.getLocalBounds().getCentre().toFloat();
-    return juce::MouseEvent(source, centre, mods, juce::MouseInputSource::defaultPressure, 0.0f,
-                            0.0f, 0.0f, 0.0f, &c, &c, juce::Time::getCurrentTime(), centre,
-                            juce::Time::getCurrentTime(), 1, false);
+    return gui_events::still_event(&c, c.getLocalBounds().getCentre().toFloat(), mods,
+                                   juce::MouseInputSource::defaultPressure,
+                                   juce::Time::getCurrentTime(), 1);
 }
 
 class ControlTest : public testing::Test {
@@ -350,7 +350,7 @@ protected:
     bool activeWindow()
     {
         window = window_owner::frontWindow("controls", *frame);
-        const bool active = window_owner::waitFor([this] { return windowHasTheKeyboard(); });
+        const bool active = gui_wait::waitFor([this] { return windowHasTheKeyboard(); });
         // The focus events the display sends with the activation (and for windows gone
         // before) are handled before the test puts the focus anywhere, so that none takes the
         // focus back afterwards: a round trip brings in all the display has sent so far.

@@ -5,6 +5,7 @@
    and a new choice that retargets at once. Popup menus are worked by a person played by calls
    posted to the menu's own loop. */
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+#include "support/gui/wait_for.h"
 #include "tests/ui/windows/toolwindows/magnifier_fixture.h"
 
 #include <cstdlib>
@@ -65,7 +66,7 @@ void with_menu(const std::function<void()> &show, std::function<void(juce::Compo
     });
     MenuHangGuard guard;
     show();
-    window_owner::waitFor([ran] { return *ran; });
+    gui_wait::waitFor([ran] { return *ran; });
 }
 
 class MagnifierLens : public magnifier_fixture::MagnifierWindow {

@@ -6,6 +6,7 @@
    would send them. Main thread. */
 #pragma once
 
+#include "support/gui/mouse_events.h"
 #include "ui/patcherview/canvas/canvas_fixture.h"
 
 #include <cstddef>
@@ -176,9 +177,8 @@ protected:
         eventTime += after;
         const juce::ModifierKeys mods =
             down ? juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier) : juce::ModifierKeys();
-        holder->getPeer()->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse,
-                                            at.toFloat(), mods, down ? 1.0f : 0.0f, 0.0f,
-                                            eventTime);
+        gui_events::send_mouse(*holder->getPeer(), at.toFloat(), mods, down ? 1.0f : 0.0f,
+                               eventTime);
     }
     void moveTo(juce::Point<int> at) { mouse(at, false); }
     void click(juce::Point<int> at)

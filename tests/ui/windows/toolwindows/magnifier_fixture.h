@@ -15,6 +15,7 @@
 
 #include "kernel/object/classes/method_cast.h"
 #include "patcher/document/patcher_fixture.h"
+#include "support/gui/mouse_events.h"
 #include "tests/ui/windows/window_manager_names.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/windows/toolwindows/PatcherMagnifierComponent.h"
@@ -142,8 +143,7 @@ protected:
         // The toolkit reads the keys held from its own record, as a key press leaves it.
         const juce::ModifierKeys held = juce::ModifierKeys::currentModifiers;
         juce::ModifierKeys::currentModifiers = mods.withoutMouseButtons();
-        peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, at, mods,
-                               mods.isAnyMouseButtonDown() ? 1.0f : 0.0f, 0.0f, ++clock);
+        gui_events::send_mouse(*peer, at, mods, mods.isAnyMouseButtonDown() ? 1.0f : 0.0f, ++clock);
         juce::ModifierKeys::currentModifiers = held.withoutMouseButtons();
     }
     static juce::ModifierKeys left() { return juce::ModifierKeys::leftButtonModifier; }

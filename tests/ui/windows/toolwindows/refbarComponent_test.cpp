@@ -6,6 +6,7 @@
    ZOL_SCREENSHOT_DIR set, the drawer test also saves what it drew there. */
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 
+#include "support/gui/wait_for.h"
 #include "tests/ui/windows/frames/drawer_view.h"
 
 #include <deque>
@@ -394,7 +395,7 @@ TEST_F(ListTest, TheDrawerShowsTheReferenceListBesideTheCanvas)
     frame.setVisible(true);
     refbarComponent list(bar.object());
     frame.openDrawer(&list);
-    ASSERT_TRUE(window_owner::waitFor([&] { return !frame.isWindowAnimating() && !frame.isContentAnimating(); }));
+    ASSERT_TRUE(gui_wait::waitFor([&] { return !frame.isWindowAnimating() && !frame.isContentAnimating(); }));
     list.getList().selectRow(2);
     const int h = list.getList().getRowHeight();
     const juce::Image shot = frame.createComponentSnapshot(frame.getLocalBounds(), true, 1.0f);
