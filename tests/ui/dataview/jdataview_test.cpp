@@ -16,7 +16,7 @@
 #include "support/gui/mouse_events.h"
 #include "support/gui/wait_for.h"
 #include "support/test_class.h"
-#include "tests/ui/windows/window_manager_names.h"
+#include "support/gui/window_manager_names.h"
 #include "ui/dataview/DataViewComponent.h"
 #include "ui/dataview/jdataview.h"
 #include "zol_atom.h"
@@ -150,7 +150,7 @@ class DataViewTable : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (const char *why = window_owner::start_on_display(toolkit)) GTEST_SKIP() << why;
+        if (const char *why = window_manager_names::start_on_display(toolkit)) GTEST_SKIP() << why;
         client = static_cast<Client *>(object_alloc(client_class()));
         client->flags = &flags;
         client->heard = &heard;

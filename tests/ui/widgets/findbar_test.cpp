@@ -19,7 +19,7 @@
 #include "support/test_class.h"
 #include "graphics/lookandfeel/ZolLookAndFeel.h"
 #include "ui/widgets/findbar.h"
-#include "ui/windows/window_manager_names.h"
+#include "support/gui/window_manager_names.h"
 #include "zol_jcolor.h"
 
 namespace {
@@ -121,7 +121,7 @@ protected:
     }
 
     // Made before the toolkit's first connection, which then finds the window-manager names.
-    bool names = std::getenv("DISPLAY") && window_owner::display_names_made();
+    bool names = std::getenv("DISPLAY") && window_manager_names::display_names_made();
     juce::ScopedJuceInitialiser_GUI toolkit;
     juce::Component window;
     FindComponent bar{true};

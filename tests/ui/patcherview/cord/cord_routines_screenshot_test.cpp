@@ -21,7 +21,7 @@
 #include "ui/patcherview/cord/cord_canvas_fixture.h"
 #include "ui/patcherview/view/patcherview_object.h"
 #include "ui/windows/frames/jwind_internal.h"
-#include "ui/windows/window_manager_names.h"
+#include "support/gui/window_manager_names.h"
 #include "zol_attr.h"
 #include "zol_inout.h"
 #include "zol_jgraphics.h"

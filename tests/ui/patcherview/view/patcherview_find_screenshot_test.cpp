@@ -18,7 +18,7 @@
 #include "ui/widgets/findbar.h"
 #include "ui/windows/frames/jwind_internal.h"
 #include "ui/windows/frames/PatcherFrameComponent.h"
-#include "ui/windows/window_manager_names.h"
+#include "support/gui/window_manager_names.h"
 #include "zol_attr.h"
 #include "zol_jbox.h"
 #include "zol_jcolor.h"
@@ -37,7 +37,7 @@ class C15FindPicture : public patcher_fixture::PatcherTest {
 protected:
     void SetUp() override
     {
-        if (const char *why = window_owner::start_on_display(toolkit)) GTEST_SKIP() << why;
+        if (const char *why = window_manager_names::start_on_display(toolkit)) GTEST_SKIP() << why;
         PatcherTest::SetUp();
         jwind_initclass();
         // The interface colours the bar is made with (no interface file is read here).

@@ -33,7 +33,7 @@
 #include "ui/windows/frames/PatcherTabbedComponent.h"
 #include "tests/ui/windows/frames/tab_records.h"
 #include "patcher/document/jpatcher_tabs.h"
-#include "ui/windows/window_manager_names.h"
+#include "support/gui/window_manager_names.h"
 #include "zol_attr.h"
 #include "zol_jbox.h"
 #include "zol_patcheraccess.h"
@@ -142,7 +142,7 @@ class C15FindTest : public patcher_fixture::PatcherTest {
 protected:
     void SetUp() override
     {
-        if (const char *why = window_owner::start_on_display(toolkit)) GTEST_SKIP() << why;
+        if (const char *why = window_manager_names::start_on_display(toolkit)) GTEST_SKIP() << why;
         PatcherTest::SetUp();
         jwind_initclass();
         counted_class();
@@ -659,7 +659,7 @@ TEST_F(C15FindTranslated, TheLabelsSpeakTheChosenLanguage)
 TEST(C15FindBadInput, FindMessagesWithoutAFrameDoNothing)
 {
     std::unique_ptr<juce::ScopedJuceInitialiser_GUI> toolkit;
-    if (const char *why = window_owner::start_on_display(toolkit)) GTEST_SKIP() << why;
+    if (const char *why = window_manager_names::start_on_display(toolkit)) GTEST_SKIP() << why;
     patcher_fixture::test_class();
     t_object *p = patcher_new_empty();
     ASSERT_NE(nullptr, p);

@@ -34,7 +34,7 @@
 #include "ui/windows/frames/PatcherTabbedComponent.h"
 #include "ui/windows/toolbars/PatcherToolbarComponent.h"
 #include "ui/windows/frames/StageDeviceComponent.h"
-#include "ui/windows/window_manager_names.h"
+#include "support/gui/window_manager_names.h"
 #include "toolbar_interface.h"
 #include "zol_attr.h"
 #include "zol_jbox.h"
@@ -566,7 +566,7 @@ class C15ShowWindows : public patcher_fixture::PatcherTest {
 protected:
     void SetUp() override
     {
-        if (const char *why = window_owner::start_on_display(toolkit)) GTEST_SKIP() << why;
+        if (const char *why = window_manager_names::start_on_display(toolkit)) GTEST_SKIP() << why;
         PatcherTest::SetUp();
         jwind_initclass();
         p = patcher();
@@ -614,7 +614,7 @@ protected:
     {
         std::vector<unsigned long> out;
         juce::ComponentPeer *peer = c ? c->getPeer() : nullptr;
-        ::Display *display = window_owner::display_names().connection();
+        ::Display *display = window_manager_names::display_names().connection();
         if (!peer || !display) return out;
         juce::X11Symbols *xs = juce::X11Symbols::getInstance();
         const ::Atom name = xs->xInternAtom(display, "_NET_WM_ICON", False);

@@ -25,7 +25,7 @@
 #include "ui/windows/frames/PatcherFrameComponent.h"
 #include "ui/windows/toolbars/PatcherToolbarComponent.h"
 #include "ui/windows/toolbars/PatcherToolbarItemComponent.h"
-#include "ui/windows/window_manager_names.h"
+#include "support/gui/window_manager_names.h"
 #include "zol_attr.h"
 #include "zol_geometry.h"
 
@@ -41,7 +41,7 @@ class ToolbarBounds : public patcher_fixture::PatcherTest {
 protected:
     void SetUp() override
     {
-        if (const char *why = window_owner::start_on_display(toolkit)) GTEST_SKIP() << why;
+        if (const char *why = window_manager_names::start_on_display(toolkit)) GTEST_SKIP() << why;
         PatcherTest::SetUp();
         jwind_initclass();
         ASSERT_TRUE(toolbar_interface::load());

@@ -28,7 +28,7 @@ class Alert : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (const char *why = window_owner::start_on_display(toolkit)) GTEST_SKIP() << why;
+        if (const char *why = window_manager_names::start_on_display(toolkit)) GTEST_SKIP() << why;
     }
     std::unique_ptr<juce::ScopedJuceInitialiser_GUI> toolkit;
 };

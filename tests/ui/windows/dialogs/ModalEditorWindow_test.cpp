@@ -28,7 +28,7 @@ class ModalEditor : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (!std::getenv("DISPLAY") || !window_owner::display_names_made())
+        if (!std::getenv("DISPLAY") || !window_manager_names::display_names_made())
             GTEST_SKIP() << "needs a display (run under xvfb-run)";
         toolkit = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
         const juce::Displays::Display *main =

@@ -22,6 +22,7 @@
 #include "support/path_ids.h"
 #include "support/temp_folder.h"
 #include "support/test_class.h"
+#include "tests/ui/windows/front_window.h"
 #include "tests/ui/windows/view_attrs.h"
 #include "tests/ui/windows/window_owner.h"
 #include "browser/widgets/ClearableTextEditor.h"
@@ -276,7 +277,7 @@ class SaveByName : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (const char *why = window_owner::start_on_display(toolkit)) GTEST_SKIP() << why;
+        if (const char *why = window_manager_names::start_on_display(toolkit)) GTEST_SKIP() << why;
         jmenu_init();
         savebyname_initclasses();
         savebyname_resetguards();
@@ -314,7 +315,7 @@ protected:
     // The frame inside a top-level window brought to the front, waited on until it is active.
     void showWindow()
     {
-        window = window_owner::frontWindow("save", *frame);
+        window = front_window::show("save", *frame, {60, 60});
         ASSERT_TRUE(gui_wait::waitFor([this] { return window->isActiveWindow(); }));
     }
     SaveByNameComponent &strip() { return *frame->getSaveByNameComponent(); }

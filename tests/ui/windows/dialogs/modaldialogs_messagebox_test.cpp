@@ -14,7 +14,7 @@
 #include "kernel/files/dialogs/dialogsettings_internal.h"
 #include "support/gui/wait_for.h"
 #include "tests/ui/windows/hang_guard.h"
-#include "tests/ui/windows/window_manager_names.h"
+#include "support/gui/window_manager_names.h"
 #include "ui/windows/dialogs/modaldialogs_internal.h"
 #include "zol_windows.h"
 
@@ -23,7 +23,7 @@ namespace modaldialogs_messagebox_test {
 
 bool have_display()
 {
-    return window_owner::display_names_made() &&
+    return window_manager_names::display_names_made() &&
            juce::Desktop::getInstance().getDisplays().displays.size() > 0;
 }
 

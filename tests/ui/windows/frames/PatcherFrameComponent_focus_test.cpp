@@ -11,7 +11,7 @@
 #include "patcher/document/jpatcher_services.h"
 #include "patcher/document/patcher_fixture.h"
 #include "support/gui/wait_for.h"
-#include "tests/ui/windows/window_manager_names.h"
+#include "support/gui/window_manager_names.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/patcherview/box/BoxComponent.h"
 #include "ui/patcherview/view/patcherview_object.h"
@@ -28,7 +28,7 @@ class FrameFocus : public patcher_fixture::PatcherTest {
 protected:
     void SetUp() override
     {
-        if (!std::getenv("DISPLAY") || !window_owner::display_names_made())
+        if (!std::getenv("DISPLAY") || !window_manager_names::display_names_made())
             GTEST_SKIP() << "needs a display (run under xvfb-run)";
         PatcherTest::SetUp();
         jwind_initclass();

@@ -19,7 +19,7 @@
 #include "patcher/document/patcher_fixture.h"
 #include "support/gui/wait_for.h"
 #include "tests/ui/windows/frames/tab_records.h"
-#include "tests/ui/windows/window_manager_names.h"
+#include "support/gui/window_manager_names.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/patcherview/view/patcherview_object.h"
 #include "ui/patcherview/setup/view_setup.h"
@@ -59,7 +59,7 @@ class FrameTabs : public patcher_fixture::PatcherTest {
 protected:
     void SetUp() override
     {
-        if (!std::getenv("DISPLAY") || !window_owner::display_names_made())
+        if (!std::getenv("DISPLAY") || !window_manager_names::display_names_made())
             GTEST_SKIP() << "needs a display (run under xvfb-run)";
         PatcherTest::SetUp();
         jwind_initclass();

@@ -141,7 +141,7 @@ class FrameTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (const char *why = window_owner::start_on_display(toolkit)) GTEST_SKIP() << why;
+        if (const char *why = window_manager_names::start_on_display(toolkit)) GTEST_SKIP() << why;
     }
     void TearDown() override
     {

@@ -27,7 +27,7 @@
 #include "support/gui/wait_for.h"
 #include "tests/ui/windows/hang_guard.h"
 #include "tests/ui/windows/frames/tab_records.h"
-#include "tests/ui/windows/window_manager_names.h"
+#include "support/gui/window_manager_names.h"
 #include "graphics/lookandfeel/ZolLookAndFeel.h"
 #include "ui/windows/frames/PatcherTabbedComponent.h"
 #include "zol_attr.h"
@@ -189,7 +189,7 @@ class Tabs : public patcher_fixture::PatcherTest {
 protected:
     void SetUp() override
     {
-        if (!std::getenv("DISPLAY") || !window_owner::display_names_made())
+        if (!std::getenv("DISPLAY") || !window_manager_names::display_names_made())
             GTEST_SKIP() << "needs a display (run under xvfb-run)";
         PatcherTest::SetUp();
         root = patcher();

@@ -57,7 +57,7 @@ class HelpWindows : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (const char *why = window_owner::start_on_display(toolkit)) GTEST_SKIP() << why;
+        if (const char *why = window_manager_names::start_on_display(toolkit)) GTEST_SKIP() << why;
         jwind_initclass();  // as a windowed run's start-up makes it
     }
     void TearDown() override

@@ -17,7 +17,7 @@
 #include <juce_events/native/juce_linux_EventLoopInternal.h>
 
 #include "support/gui/wait_for.h"
-#include "tests/ui/windows/window_manager_names.h"
+#include "support/gui/window_manager_names.h"
 
 namespace {
 namespace xreadahead_test {
@@ -54,8 +54,8 @@ class XReadAhead : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (const char *why = window_owner::start_on_display(toolkit)) GTEST_SKIP() << why;
-        sender = window_owner::display_names().connection();
+        if (const char *why = window_manager_names::start_on_display(toolkit)) GTEST_SKIP() << why;
+        sender = window_manager_names::display_names().connection();
         target = std::make_unique<KeyTarget>();
         target->setBounds(10, 10, 40, 40);
         target->setWantsKeyboardFocus(true);

@@ -13,7 +13,7 @@
 
 #include "support/gui/mouse_events.h"
 #include "ui/windows/keys/KeyRepeatMark.h"
-#include "tests/ui/windows/window_manager_names.h"
+#include "support/gui/window_manager_names.h"
 #include "zol_jdisplay.h"
 
 namespace {
@@ -48,7 +48,7 @@ class KeyEvents : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (!std::getenv("DISPLAY") || !window_owner::display_names_made())
+        if (!std::getenv("DISPLAY") || !window_manager_names::display_names_made())
             GTEST_SKIP() << "needs a display (run under xvfb-run)";
         toolkit = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
         target = std::make_unique<EventTarget>();

@@ -16,7 +16,7 @@
 #include "patcher/document/patcher_fixture.h"
 #include "support/gui/wait_for.h"
 #include "tests/ui/windows/hang_guard.h"
-#include "tests/ui/windows/window_manager_names.h"
+#include "support/gui/window_manager_names.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/patcherview/view/patcherview_object.h"
 #include "ui/widgets/modaleditorcomponent.h"
@@ -65,7 +65,7 @@ class MenubarScript : public patcher_fixture::PatcherTest {
 protected:
     void SetUp() override
     {
-        if (!std::getenv("DISPLAY") || !window_owner::display_names_made())
+        if (!std::getenv("DISPLAY") || !window_manager_names::display_names_made())
             GTEST_SKIP() << "needs a display (run under xvfb-run)";
         PatcherTest::SetUp();
         jwind_initclass();

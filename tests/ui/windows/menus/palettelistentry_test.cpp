@@ -19,7 +19,7 @@
 #include "support/gui/mouse_events.h"
 #include "support/test_class.h"
 #include "tests/ui/windows/hang_guard.h"
-#include "tests/ui/windows/window_manager_names.h"
+#include "support/gui/window_manager_names.h"
 #include "ui/widgets/DeleteableItemComponent.h"
 #include "ui/windows/menus/palettelistentry_internal.h"
 #include "zol_jpopupmenu.h"
@@ -59,7 +59,7 @@ protected:
     void SetUp() override
     {
         // A display without a window manager lacks names a popup window needs.
-        if (std::getenv("DISPLAY")) window_owner::display_names_made();
+        if (std::getenv("DISPLAY")) window_manager_names::display_names_made();
         toolkit = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
     }
 
@@ -240,7 +240,7 @@ void click(juce::Component *popup, DeleteableItemComponent *row, juce::Point<int
 
 TEST_F(PaletteListEntry, StylePopupRowsChooseAndTellDeletions)
 {
-    if (!std::getenv("DISPLAY") || !window_owner::display_names_made())
+    if (!std::getenv("DISPLAY") || !window_manager_names::display_names_made())
         GTEST_SKIP() << "needs a display (run under xvfb-run)";
     std::vector<std::string> heard;
     Object owner(static_cast<t_object *>(object_alloc(owner_class())));

@@ -19,6 +19,7 @@
 #include "support/path_ids.h"
 #include "support/temp_folder.h"
 #include "support/test_class.h"
+#include "tests/ui/windows/front_window.h"
 #include "tests/ui/windows/hang_guard.h"
 #include "tests/ui/windows/view_attrs.h"
 #include "tests/ui/windows/window_owner.h"
@@ -280,7 +281,7 @@ class ToolbarTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (const char *why = window_owner::start_on_display(toolkit)) GTEST_SKIP() << why;
+        if (const char *why = window_manager_names::start_on_display(toolkit)) GTEST_SKIP() << why;
         jmenu_init();
         folder.addFile("zolinterface.json", interface_text);
         folder.addFile("zp_tb_icon.svg", icon_svg);
@@ -307,7 +308,7 @@ protected:
     // The frame inside a top-level window brought to the front, waited on until it is active.
     bool activeWindow()
     {
-        window = window_owner::frontWindow("toolbars", *frame);
+        window = front_window::show("toolbars", *frame, {60, 60});
         return gui_wait::waitFor([this] { return window->isActiveWindow(); });
     }
     t_object *patcher()

@@ -26,6 +26,7 @@
 #include "support/path_ids.h"
 #include "support/temp_folder.h"
 #include "support/test_class.h"
+#include "tests/ui/windows/front_window.h"
 #include "tests/ui/windows/hang_guard.h"
 #include "tests/ui/windows/view_attrs.h"
 #include "tests/ui/windows/window_owner.h"
@@ -293,7 +294,7 @@ class ControlTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (const char *why = window_owner::start_on_display(toolkit)) GTEST_SKIP() << why;
+        if (const char *why = window_manager_names::start_on_display(toolkit)) GTEST_SKIP() << why;
         jmenu_init();
         folder.addFile("zolinterface.json", interface_text());
         path = id_of(folder.path());
@@ -349,7 +350,7 @@ protected:
     // The frame inside a top-level window brought to the front, waited on until it is active.
     bool activeWindow()
     {
-        window = window_owner::frontWindow("controls", *frame);
+        window = front_window::show("controls", *frame, {60, 60});
         const bool active = gui_wait::waitFor([this] { return windowHasTheKeyboard(); });
         // The focus events the display sends with the activation (and for windows gone
         // before) are handled before the test puts the focus anywhere, so that none takes the

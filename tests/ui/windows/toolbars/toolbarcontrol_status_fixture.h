@@ -65,7 +65,7 @@ class StatusTest : public ControlTest {
 protected:
     void SetUp() override
     {
-        if (const char *why = window_owner::start_on_display(toolkit)) GTEST_SKIP() << why;
+        if (const char *why = window_manager_names::start_on_display(toolkit)) GTEST_SKIP() << why;
         jmenu_init();
         folder.addFile("zolinterface.json", status_interface());
         folder.addFile("audiopower.svg", power_icon());

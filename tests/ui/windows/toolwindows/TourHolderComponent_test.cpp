@@ -21,7 +21,7 @@
 #include "ui/windows/frames/PatcherFrameComponent.h"
 #include "ui/windows/toolbars/toolbarcontrol.h"
 #include "ui/windows/toolwindows/TourHolderComponent.h"
-#include "tests/ui/windows/window_manager_names.h"
+#include "support/gui/window_manager_names.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
 
@@ -110,7 +110,7 @@ class TourHolder : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (const char *why = window_owner::start_on_display(toolkit)) GTEST_SKIP() << why;
+        if (const char *why = window_manager_names::start_on_display(toolkit)) GTEST_SKIP() << why;
         tourguide_initclass();
         tourholder_initclass();
         heard().clear();

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "support/test_class.h"
-#include "tests/ui/windows/window_manager_names.h"
+#include "support/gui/window_manager_names.h"
 #include "ui/patcherview/box/BoxComponent.h"
 #include "ui/patcherview/view/recording_owner.h"
 #include "ui/windows/toolwindows/PatcherClickScreen.h"
@@ -108,7 +108,7 @@ class HolderTest : public patcher_fixture::PatcherTest {
 protected:
     void SetUp() override
     {
-        if (const char *why = window_owner::start_on_display(toolkit)) GTEST_SKIP() << why;
+        if (const char *why = window_manager_names::start_on_display(toolkit)) GTEST_SKIP() << why;
         PatcherTest::SetUp();
         started = true;
         savedClock = PatcherClickScreen::clock;

@@ -18,7 +18,7 @@
 #include "support/path_ids.h"
 #include "support/temp_folder.h"
 #include "support/test_class.h"
-#include "tests/ui/windows/window_manager_names.h"
+#include "support/gui/window_manager_names.h"
 #include "ui/windows/toolwindows/clue_internal.h"
 #include "ui/windows/toolwindows/ClueState.h"
 #include "ui/windows/toolwindows/ClueWindow.h"
@@ -161,7 +161,7 @@ class ClueWindowTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (!window_owner::display_names_made() ||
+        if (!window_manager_names::display_names_made() ||
             juce::Desktop::getInstance().getDisplays().displays.size() == 0)
             GTEST_SKIP() << "needs a display (run under xvfb-run)";
         jclue_initclass();

@@ -15,7 +15,7 @@
 #include "support/gui/wait_for.h"
 #include "support/path_ids.h"
 #include "support/temp_folder.h"
-#include "tests/ui/windows/window_manager_names.h"
+#include "support/gui/window_manager_names.h"
 #include "ui/dataview/DataViewComponent.h"
 #include "ui/dataview/jdataview.h"
 #include "ui/widgets/jed_internal.h"
@@ -60,7 +60,7 @@ bool desktop_empty()
 TEST(FilePreferencesScreenshot, TheWindowShowsTheReadOnlyRowAndAnAddedRow)
 {
     std::unique_ptr<juce::ScopedJuceInitialiser_GUI> toolkit;
-    if (const char *why = window_owner::start_on_display(toolkit)) GTEST_SKIP() << why;
+    if (const char *why = window_manager_names::start_on_display(toolkit)) GTEST_SKIP() << why;
     pathslots_reset();
     TempFolder tree;
     tree.addFolder("music/loops");

@@ -24,7 +24,7 @@
 #include "support/path_ids.h"
 #include "support/temp_folder.h"
 #include "support/test_class.h"
-#include "tests/ui/windows/window_manager_names.h"
+#include "support/gui/window_manager_names.h"
 #include "outside/workspace_internal.h"
 #include "ui/dataview/DataViewComponent.h"
 #include "ui/dataview/jdataview.h"
@@ -52,7 +52,7 @@ class FilePreferencesWindow : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (const char *why = window_owner::start_on_display(toolkit)) GTEST_SKIP() << why;
+        if (const char *why = window_manager_names::start_on_display(toolkit)) GTEST_SKIP() << why;
         pathslots_reset();
         for (const char *f : {"a/sub", "b/sub"}) tree.addFolder(f);
         jwind_initclass();

@@ -16,7 +16,7 @@
 #include "kernel/object/classes/method_cast.h"
 #include "patcher/document/patcher_fixture.h"
 #include "support/gui/mouse_events.h"
-#include "tests/ui/windows/window_manager_names.h"
+#include "support/gui/window_manager_names.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/windows/toolwindows/PatcherMagnifierComponent.h"
 #include "zol_attr.h"
@@ -73,7 +73,7 @@ class MagnifierWindow : public patcher_fixture::PatcherTest {
 protected:
     void SetUp() override
     {
-        if (const char *why = window_owner::start_on_display(toolkit)) GTEST_SKIP() << why;
+        if (const char *why = window_manager_names::start_on_display(toolkit)) GTEST_SKIP() << why;
         PatcherTest::SetUp();
         patcher_fixture::test_class();
         // Plain colours of the lens's own, so that its pixels can be told apart.

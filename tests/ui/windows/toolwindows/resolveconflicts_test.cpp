@@ -19,7 +19,7 @@
 #include "support/patcher_new.h"
 #include "tests/app/prefs/collectives_merge_fixture.h"
 #include "tests/ui/windows/hang_guard.h"
-#include "tests/ui/windows/window_manager_names.h"
+#include "support/gui/window_manager_names.h"
 #include "ui/dataview/DataViewComponent.h"
 #include "ui/dataview/jdataview.h"
 #include "patcher/document/jpatcher_internal.h"
@@ -171,7 +171,7 @@ protected:
     void SetUp() override
     {
         MergeTest::SetUp();
-        if (const char *why = window_owner::start_on_display(toolkit)) GTEST_SKIP() << why;
+        if (const char *why = window_manager_names::start_on_display(toolkit)) GTEST_SKIP() << why;
         jwind_initclass();
         resolveconflicts_initclass();
     }
