@@ -15,6 +15,7 @@
 
 #include "graphics/popups/jpopupmenu_internal.h"
 #include "popup_menu_wait.h"
+#include "support/gui/hang_guard.h"
 #include "support/gui/mouse_events.h"
 #include "support/gui/wait_for.h"
 #include "support/held_focus.h"
@@ -43,14 +44,7 @@ void pressKey(juce::Component *window, int key)
 }
 
 // Dismisses a popup no one answered within a long deadline: a hang guard, not a timing.
-class HangGuard : private juce::Timer {
-public:
-    HangGuard() { startTimer(60000); }
-    ~HangGuard() override { stopTimer(); }
-
-private:
-    void timerCallback() override { juce::PopupMenu::dismissAllActiveMenus(); }
-};
+using HangGuard = MenuHangGuard;
 
 // What a person saw of a popup: where its window stood and the items highlighted in turn.
 struct Seen {

@@ -2,7 +2,6 @@
 /* A box's own items in its context menu: a bpatcher box adds "Open Original" or "New Patcher
    With Contents of", then "New View of", and each chosen item does what it says. A person,
    played by key presses posted to the real popup's loop, picks the item. */
-#include "support/gui/wait_for.h"
 #include "tests/ui/patcherview/canvas/canvas_fixture.h"
 
 #include <algorithm>
@@ -17,6 +16,8 @@
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "patcher/document/jpatcher_record.h"
+#include "support/gui/hang_guard.h"
+#include "support/gui/wait_for.h"
 #include "support/temp_folder.h"
 #include "ui/patcherview/box/BoxComponent.h"
 #include "ui/windows/menus/menu_internal.h"
@@ -50,14 +51,7 @@ void pressKey(juce::Component *window, int key)
 }
 
 // Dismisses a popup no one answered within a long deadline: a hang guard, not a timing.
-class HangGuard : private juce::Timer {
-public:
-    HangGuard() { startTimer(60000); }
-    ~HangGuard() override { stopTimer(); }
-
-private:
-    void timerCallback() override { juce::PopupMenu::dismissAllActiveMenus(); }
-};
+using HangGuard = MenuHangGuard;
 
 std::string patcherFile(const std::vector<std::string> &texts)
 {

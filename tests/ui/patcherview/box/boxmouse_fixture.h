@@ -6,13 +6,13 @@
    menus the canvas pops; a second pointer source. */
 #pragma once
 
-#include "support/gui/mouse_events.h"
 #include "tests/ui/patcherview/cord/cord_connect_fixture.h"
 
 #include <string>
 #include <vector>
 
 #include "patcher/boxes/jbox_hittest.h"
+#include "support/gui/mouse_events.h"
 #include "ui/patcherview/box/BoxComponent.h"
 #include "zol_attr.h"
 #include "zol_jbox.h"

@@ -2,12 +2,12 @@
 /* A box sized by mouse on its handle and snapped beside a neighbour: the snap's correction
    keeps what the sizing did. A box sized with Shift keeps its font scaled to its height
    through the edit controller; a "growy" box keeps its proportions through the correction. */
-#include "support/gui/mouse_events.h"
 #include "tests/ui/patcherview/canvas/canvas_fixture.h"
 
 #include <array>
 
 #include "patcher/document/editing/jpatchercontroller_calls.h"
+#include "support/gui/mouse_events.h"
 #include "ui/patcherview/overlays/BoxSizingComponent.h"
 #include "zol_attr.h"
 #include "zol_jbox.h"

@@ -4,13 +4,13 @@
    a held cord handle keeps its cord, and a background press lets the hovered box and the
    mapping box go. Synthesised toolkit mouse events on the real content component. */
 #include "canvas_fixture.h"
-#include "support/gui/mouse_events.h"
 #include "tests/ui/patcherview/cord/cord_double.h"
 
 #include <string>
 #include <vector>
 
 #include "kernel/object/objects/liveobject.h"
+#include "support/gui/mouse_events.h"
 #include "ui/patcherview/cord/CordHandleComponent.h"
 
 namespace {

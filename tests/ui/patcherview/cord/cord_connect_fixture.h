@@ -5,7 +5,6 @@
    their ends and the undo steps of its controller. */
 #pragma once
 
-#include "support/gui/mouse_events.h"
 #include "tests/ui/patcherview/canvas/canvas_fixture.h"
 
 #include <string>
@@ -16,6 +15,7 @@
 #include "patcher/document/editing/undo_internal.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "support/cord_animation_clock.h"
+#include "support/gui/mouse_events.h"
 #include "ui/patcherview/cord/CordComponent.h"
 #include "zol_attr.h"
 #include "zol_patcher.h"

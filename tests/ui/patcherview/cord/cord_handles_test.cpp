@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Cord end handles: where they sit, how they look, what they hit and where their events go.
-#include "support/gui/mouse_events.h"
 #include "tests/ui/patcherview/canvas/canvas_fixture.h"
 #include "cord_double.h"
 
 #include <cmath>
 
 #include "kernel/object/objects/liveobject.h"
+#include "support/gui/mouse_events.h"
 #include "ui/patcherview/cord/CordHandleComponent.h"
 
 namespace {

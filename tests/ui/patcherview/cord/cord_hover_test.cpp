@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The cord under the pointer: its highlight, the segment cursor, and the deleter of a locked view.
-#include "support/gui/mouse_events.h"
 #include "tests/ui/patcherview/canvas/canvas_fixture.h"
 #include "cord_double.h"
 
 #include "kernel/object/objects/liveobject.h"
+#include "support/gui/mouse_events.h"
 #include "ui/patcherview/cord/CordDeleterComponent.h"
 #include "ui/patcherview/cord/CordHandleComponent.h"
 #include "ui/patcherview/view/patcherview_object.h"

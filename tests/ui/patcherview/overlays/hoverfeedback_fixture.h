@@ -6,12 +6,12 @@
    window's last texts. */
 #pragma once
 
-#include "support/gui/mouse_events.h"
 #include "tests/ui/patcherview/cord/cord_connect_fixture.h"
 
 #include <cstdio>
 #include <string>
 
+#include "support/gui/mouse_events.h"
 #include "ui/patcherview/overlays/AssistancePatcherComponentListener.h"
 #include "ui/patcherview/box/BoxIOComponentListener.h"
 #include "ui/patcherview/box/BoxComponent.h"

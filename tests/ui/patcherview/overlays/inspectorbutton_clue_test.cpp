@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The inspector button tells the clue window what it does while the pointer rests on it, and
    empties it when the pointer leaves. */
-#include "support/gui/mouse_events.h"
 #include "tests/ui/patcherview/box/boxmouse_fixture.h"
 
 #include <string>
 
+#include "support/gui/mouse_events.h"
 #include "ui/patcherview/overlays/InspectorButtonComponent.h"
 #include "ui/windows/toolwindows/clue_internal.h"
 #include "zol_windows.h"

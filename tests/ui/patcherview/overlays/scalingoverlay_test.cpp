@@ -3,7 +3,6 @@
    its bounds, handles and hit test; toolkit mouse events on it move the boxes or scale their
    positions, sizes and the bends of the cords between them as one undo step; the drag values
    in the bubble or the clue window; failed allocations. */
-#include "support/gui/mouse_events.h"
 #include "tests/ui/patcherview/canvas/canvas_fixture.h"
 
 #include <array>
@@ -15,6 +14,7 @@
 #include "patcher/document/editing/jpatchercontroller_calls.h"
 #include "patcher/document/editing/undo_internal.h"
 #include "support/console_capture.h"
+#include "support/gui/mouse_events.h"
 #include "ui/patcherview/overlays/BoxScalingComponent.h"
 #include "ui/patcherview/overlays/BoxSizingComponent.h"
 #include "ui/windows/toolwindows/clue_internal.h"

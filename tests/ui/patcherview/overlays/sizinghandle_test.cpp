@@ -3,7 +3,6 @@
    flags, their size and place on the border, their pixels, their cursor and hint, their
    presses handed to the canvas's sizing, and when a box has none (a scaling frame exists, a
    grouped box not clicked alone). */
-#include "support/gui/mouse_events.h"
 #include "tests/ui/patcherview/canvas/canvas_fixture.h"
 
 #include <string>
@@ -12,6 +11,7 @@
 
 #include "patcher/document/editing/jpatchercontroller_calls.h"
 #include "patcher/document/jpatcher_boxqueries.h"
+#include "support/gui/mouse_events.h"
 #include "ui/patcherview/overlays/BoxScalingComponent.h"
 #include "ui/patcherview/overlays/BoxSizingComponent.h"
 #include "ui/windows/toolwindows/clue_internal.h"

@@ -2,11 +2,11 @@
 /* In-box text editing on a real canvas: how an edit starts, which keys end it, what typed and
    inserted text becomes, what the commit sends and records, the editor's settings and the
    idle painting of the text. */
-#include "support/gui/mouse_events.h"
 #include "textfield_fixture.h"
 
 #include <cmath>
 
+#include "support/gui/mouse_events.h"
 #include "ui/patcherview/textedit/AutoCompletionComponent.h"
 #include "ui/patcherview/textedit/MouseHider.h"
 #include "zol_jcolor.h"

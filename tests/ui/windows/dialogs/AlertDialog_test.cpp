@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "kernel/files/hooks/dialog_hooks.h"
-#include "tests/ui/windows/hang_guard.h"
+#include "support/gui/hang_guard.h"
 #include "tests/ui/windows/window_owner.h"
 #include "ui/windows/dialogs/AlertDialog.h"
 #include "zol_app.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "kernel/files/dialogs/dialogsettings_internal.h"
-#include "tests/ui/windows/hang_guard.h"
+#include "support/gui/hang_guard.h"
 #include "support/gui/window_manager_names.h"
 #include "ui/windows/dialogs/NameAndPasswordContentComponent.h"
 

@@ -13,7 +13,7 @@
 
 #include "kernel/files/dialogs/dialogsettings_internal.h"
 #include "support/gui/wait_for.h"
-#include "tests/ui/windows/hang_guard.h"
+#include "support/gui/hang_guard.h"
 #include "support/gui/window_manager_names.h"
 #include "ui/windows/dialogs/modaldialogs_internal.h"
 #include "zol_windows.h"

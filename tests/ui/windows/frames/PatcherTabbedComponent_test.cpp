@@ -25,7 +25,7 @@
 #include "patcher/document/patcher_fixture.h"
 #include "support/gui/mouse_events.h"
 #include "support/gui/wait_for.h"
-#include "tests/ui/windows/hang_guard.h"
+#include "support/gui/hang_guard.h"
 #include "tests/ui/windows/frames/tab_records.h"
 #include "support/gui/window_manager_names.h"
 #include "graphics/lookandfeel/ZolLookAndFeel.h"

@@ -20,6 +20,7 @@
 #include "kernel/object/classes/method_cast.h"
 #include "patcher/document/jpatcher_services.h"
 #include "patcher/document/patcher_fixture.h"
+#include "support/gui/hang_guard.h"
 #include "support/gui/wait_for.h"
 #include "support/path_ids.h"
 #include "support/temp_folder.h"
@@ -43,17 +44,7 @@ namespace {
 namespace menubarobject_window_test {
 
 // Ends a modal loop nobody answers, so a broken run fails instead of hanging.
-class HangGuard : private juce::Timer {
-public:
-    HangGuard() { startTimer(60000); }
-    ~HangGuard() override { stopTimer(); }
-
-private:
-    void timerCallback() override
-    {
-        if (auto *modal = juce::Component::getCurrentlyModalComponent()) modal->exitModalState(-99);
-    }
-};
+using HangGuard = ModalHangGuard;
 
 juce::Component *menu_window()
 {

@@ -18,7 +18,7 @@
 #include "kernel/object/classes/method_cast.h"
 #include "support/gui/mouse_events.h"
 #include "support/test_class.h"
-#include "tests/ui/windows/hang_guard.h"
+#include "support/gui/hang_guard.h"
 #include "support/gui/window_manager_names.h"
 #include "ui/widgets/DeleteableItemComponent.h"
 #include "ui/windows/menus/palettelistentry_internal.h"

@@ -27,7 +27,7 @@
 #include "support/temp_folder.h"
 #include "support/test_class.h"
 #include "tests/ui/windows/front_window.h"
-#include "tests/ui/windows/hang_guard.h"
+#include "support/gui/hang_guard.h"
 #include "tests/ui/windows/view_attrs.h"
 #include "tests/ui/windows/window_owner.h"
 #include "ui/windows/keys/interfacefile_internal.h"

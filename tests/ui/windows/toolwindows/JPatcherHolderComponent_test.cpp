@@ -3,8 +3,6 @@
    owner's options and resize limits; its rectangles; its rounded fill; its desktop style; and
    how it shows, hides and closes by a click outside or by losing the focus. */
 #include "clickscreen_fixture.h"
-#include "support/gui/mouse_events.h"
-#include "support/gui/wait_for.h"
 #include "tests/ui/windows/window_owner.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +10,8 @@
 #include <array>
 #include <cmath>
 
+#include "support/gui/mouse_events.h"
+#include "support/gui/wait_for.h"
 #include "zol_jgraphics.h"
 #include "zol_patcheraccess.h"
 

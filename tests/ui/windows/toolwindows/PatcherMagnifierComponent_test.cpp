@@ -5,7 +5,6 @@
    and a new choice that retargets at once. Popup menus are worked by a person played by calls
    posted to the menu's own loop. */
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
-#include "support/gui/wait_for.h"
 #include "tests/ui/windows/toolwindows/magnifier_fixture.h"
 
 #include <cstdlib>
@@ -14,7 +13,8 @@
 #include <string>
 
 #include "graphics/popups/jpopupmenu_internal.h"
-#include "tests/ui/windows/hang_guard.h"
+#include "support/gui/hang_guard.h"
+#include "support/gui/wait_for.h"
 #include "zol_jpopupmenu.h"
 #include "zol_patcheraccess.h"
 #include "zol_windows.h"

@@ -6,7 +6,6 @@
    would send them. Main thread. */
 #pragma once
 
-#include "support/gui/mouse_events.h"
 #include "ui/patcherview/canvas/canvas_fixture.h"
 
 #include <cstddef>
@@ -15,8 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "support/test_class.h"
+#include "support/gui/mouse_events.h"
 #include "support/gui/window_manager_names.h"
+#include "support/test_class.h"
 #include "ui/patcherview/box/BoxComponent.h"
 #include "ui/patcherview/view/recording_owner.h"
 #include "ui/windows/toolwindows/PatcherClickScreen.h"

@@ -6,11 +6,11 @@
    ZOL_SCREENSHOT_DIR set, the drawer test also saves what it drew there. */
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 
-#include "support/gui/wait_for.h"
 #include "tests/ui/windows/frames/drawer_view.h"
 
 #include <deque>
 
+#include "support/gui/wait_for.h"
 #include "ui/windows/frames/DrawerComponent.h"
 #include "ui/windows/frames/PatcherFrameComponent.h"
 #include "ui/windows/toolwindows/refbarComponent.h"

@@ -18,7 +18,7 @@
 #include "support/gui/wait_for.h"
 #include "support/patcher_new.h"
 #include "tests/app/prefs/collectives_merge_fixture.h"
-#include "tests/ui/windows/hang_guard.h"
+#include "support/gui/hang_guard.h"
 #include "support/gui/window_manager_names.h"
 #include "ui/dataview/DataViewComponent.h"
 #include "ui/dataview/jdataview.h"
