@@ -14,6 +14,7 @@
 
 #include "graphics/desktop/jdesktopui_internal.h"
 #include "kernel/object/classes/method_cast.h"
+#include "support/gui/mouse_events.h"
 #include "support/test_class.h"
 #include "tests/graphics/desktop/desktop_names.h"
 #include "zol_jdesktopui.h"
@@ -356,11 +357,9 @@ TEST_F(DesktopWindow, MouseEventsReachTheOwnerWithWindowPointsAndModifiers)
 {
     make(full_owner_class());
     DesktopUIComponent *c = component();
-    auto source = juce::Desktop::getInstance().getMainMouseSource();
     const auto now = juce::Time::getCurrentTime();
     auto event = [&](float x, float y, juce::ModifierKeys mods) {
-        return juce::MouseEvent(source, {x, y}, mods, 0, 0, 0, 0, 0, c, c, now, {x, y}, now, 1,
-                                false);
+        return gui_events::still_event(c, {x, y}, mods, 0.0f, now, 1);
     };
     const juce::ModifierKeys none;
     const juce::ModifierKeys shift_left(juce::ModifierKeys::shiftModifier |
@@ -387,10 +386,8 @@ TEST_F(DesktopWindow, AnOwnerWithoutMouseMethodsHearsNothing)
 {
     make(bare_owner_class());
     DesktopUIComponent *c = component();
-    auto source = juce::Desktop::getInstance().getMainMouseSource();
     const auto now = juce::Time::getCurrentTime();
-    c->mouseDown(juce::MouseEvent(source, {1, 1}, {}, 0, 0, 0, 0, 0, c, c, now, {1, 1}, now, 1,
-                                  false));
+    c->mouseDown(gui_events::still_event(c, {1, 1}, {}, 0.0f, now, 1));
     EXPECT_TRUE(heard.empty());
 }
 

@@ -16,6 +16,7 @@
 
 #include "graphics/popups/jpopupholder_internal.h"
 #include "kernel/object/classes/method_cast.h"
+#include "support/gui/mouse_events.h"
 #include "support/test_class.h"
 #include "tests/graphics/desktop/desktop_names.h"
 #include "zol_atom.h"
@@ -450,11 +451,9 @@ TEST_F(PopupHolder, PressingTheBackgroundBringsTheFollowedWindowForward)
         return -1;
     };
     ASSERT_GT(order(&other), order(window.get()));
-    auto source = juce::Desktop::getInstance().getMainMouseSource();
     const auto now = juce::Time::getCurrentTime();
     juce::Component *c = content_component.get();
-    holder->mouseDown(juce::MouseEvent(source, {5, 5}, {}, 0, 0, 0, 0, 0, c, c, now, {5, 5},
-                                       now, 1, false));
+    holder->mouseDown(gui_events::still_event(c, {5, 5}, {}, 0.0f, now, 1));
     EXPECT_GT(order(window.get()), order(&other));
     EXPECT_GT(order(holder.get()), order(window.get()));
     holder->close();
@@ -536,11 +535,10 @@ TEST_F(PopupHolder, ClickScreenCatchesClicksOnlyWhileBlocking)
 TEST_F(PopupHolder, DraggingTheBackgroundMovesThePopupWhenAllowed)
 {
     holder->setContentRect({100, 120, 200, 150});
-    auto source = juce::Desktop::getInstance().getMainMouseSource();
     const auto now = juce::Time::getCurrentTime();
     juce::Component *c = content_component.get();
     auto event = [&](juce::Point<float> at, juce::Point<float> down) {
-        return juce::MouseEvent(source, at, {}, 0, 0, 0, 0, 0, c, c, now, down, now, 1, true);
+        return gui_events::mouse_event(c, at, {}, 0.0f, now, down, now, 1, true);
     };
     for (bool allowed : {false, true}) {
         SCOPED_TRACE(allowed);

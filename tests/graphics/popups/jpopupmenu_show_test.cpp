@@ -19,6 +19,7 @@
 #include "graphics/popups/jpopupmenu_internal.h"
 #include "kernel/object/classes/method_cast.h"
 #include "patcher/document/patcher_fixture.h"
+#include "support/gui/hang_guard.h"
 #include "zol_attr.h"
 #include "zol_jcolor.h"
 
@@ -63,14 +64,7 @@ struct MenuFree {
 using Menu = std::unique_ptr<t_jpopupmenu, MenuFree>;
 
 // Dismisses a menu no one answered within a long deadline: a hang guard, not a timing.
-class HangGuard : private juce::Timer {
-public:
-    HangGuard() { startTimer(60000); }
-    ~HangGuard() override { stopTimer(); }
-
-private:
-    void timerCallback() override { juce::PopupMenu::dismissAllActiveMenus(); }
-};
+using HangGuard = MenuHangGuard;
 
 // The open menu's window: the showing desktop component the toolkit names "menu".
 juce::Component *menu_window()

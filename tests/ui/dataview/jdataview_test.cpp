@@ -13,8 +13,10 @@
 #include <vector>
 
 #include "kernel/object/classes/method_cast.h"
+#include "support/gui/mouse_events.h"
+#include "support/gui/wait_for.h"
 #include "support/test_class.h"
-#include "tests/ui/windows/window_manager_names.h"
+#include "support/gui/window_manager_names.h"
 #include "ui/dataview/DataViewComponent.h"
 #include "ui/dataview/jdataview.h"
 #include "zol_atom.h"
@@ -138,20 +140,17 @@ t_rowref rowref(t_ptr_int n)
 
 juce::MouseEvent pressAt(juce::Component &c, juce::Point<int> at, juce::ModifierKeys mods = {})
 {
-    juce::MouseInputSource source = juce::Desktop::getInstance().getMainMouseSource();
-    const juce::Point<float> p = at.toFloat();
-    return juce::MouseEvent(source, p, mods, juce::MouseInputSource::defaultPressure, 0.0f, 0.0f,
-                            0.0f, 0.0f, &c, &c, juce::Time::getCurrentTime(), p,
-                            juce::Time::getCurrentTime(), 1, false);
+    return gui_events::still_event(&c, at.toFloat(), mods, juce::MouseInputSource::defaultPressure,
+                                   juce::Time::getCurrentTime(), 1);
 }
 
-using window_owner::waitFor;
+using gui_wait::waitFor;
 
 class DataViewTable : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (const char *why = window_owner::start_on_display(toolkit)) GTEST_SKIP() << why;
+        if (const char *why = window_manager_names::start_on_display(toolkit)) GTEST_SKIP() << why;
         client = static_cast<Client *>(object_alloc(client_class()));
         client->flags = &flags;
         client->heard = &heard;

@@ -14,10 +14,12 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "kernel/object/classes/method_cast.h"
+#include "support/gui/mouse_events.h"
+#include "support/gui/wait_for.h"
 #include "support/test_class.h"
 #include "graphics/lookandfeel/ZolLookAndFeel.h"
 #include "ui/widgets/findbar.h"
-#include "ui/windows/window_manager_names.h"
+#include "support/gui/window_manager_names.h"
 #include "zol_jcolor.h"
 
 namespace {
@@ -91,20 +93,15 @@ protected:
         ASSERT_NE(nullptr, peer);
         const juce::Point<float> where =
             window.getLocalPoint(&c, c.getLocalBounds().getCentre()).toFloat();
-        const auto source = juce::MouseInputSource::InputSourceType::mouse;
-        const juce::int64 time = juce::Time::currentTimeMillis();
-        peer->handleMouseEvent(source, where, {}, 0.0f, 0.0f, time);
-        peer->handleMouseEvent(source, where,
-                               juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier), 1.0f,
-                               0.0f, time + 1);
-        peer->handleMouseEvent(source, where, {}, 0.0f, 0.0f, time + 2);
+        gui_events::send_click(*peer, where, juce::ModifierKeys::leftButtonModifier,
+                               juce::Time::currentTimeMillis());
     }
     // A key typed into the focused search field, through the window as the display sends it.
     void key(int code)
     {
         bar.getEditor().grabKeyboardFocus();
         ASSERT_TRUE(
-            window_owner::waitFor([this] { return bar.getEditor().hasKeyboardFocus(false); }));
+            gui_wait::waitFor([this] { return bar.getEditor().hasKeyboardFocus(false); }));
         juce::ComponentPeer *peer = window.getPeer();
         ASSERT_NE(nullptr, peer);
         peer->handleKeyPress(code, 0);
@@ -114,7 +111,7 @@ protected:
     {
         bool done = false;
         juce::MessageManager::callAsync([&done] { done = true; });
-        ASSERT_TRUE(window_owner::waitFor([&done] { return done; }));
+        ASSERT_TRUE(gui_wait::waitFor([&done] { return done; }));
     }
     std::vector<std::string> messages() const
     {
@@ -124,7 +121,7 @@ protected:
     }
 
     // Made before the toolkit's first connection, which then finds the window-manager names.
-    bool names = std::getenv("DISPLAY") && window_owner::display_names_made();
+    bool names = std::getenv("DISPLAY") && window_manager_names::display_names_made();
     juce::ScopedJuceInitialiser_GUI toolkit;
     juce::Component window;
     FindComponent bar{true};

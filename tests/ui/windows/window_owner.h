@@ -25,7 +25,7 @@
 #include "ui/windows/frames/ZolTopLevelWindow.h"
 #include "ui/windows/frames/jwind_internal.h"
 #include "ui/windows/menus/menu_internal.h"
-#include "tests/ui/windows/window_manager_names.h"
+#include "support/gui/window_manager_names.h"
 #include "zol_attr.h"
 #include "zol_binbuf.h"
 
@@ -297,7 +297,7 @@ class WindowTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (const char *why = start_on_display(toolkit)) GTEST_SKIP() << why;
+        if (const char *why = window_manager_names::start_on_display(toolkit)) GTEST_SKIP() << why;
         jwind_initclass();
         savedBar = jmenubar_swapapplication({});
         barSaved = true;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/gui/mouse_events.h"
 #include "tests/ui/patcherview/textedit/textfield_fixture.h"
 #include "ui/patcherview/textedit/AutoCompletionComponent.h"
 #include "ui/patcherview/box/BoxComponent.h"
@@ -247,9 +248,8 @@ TEST_F(BoxEditing, APressThatBeginsAnEditPutsTheCaretWhereItFell)
         const juce::Rectangle<int> r = field->getBoundsInParent();
         const juce::Point<int> at = k.atEnd ? juce::Point<int>(r.getRight() - 1, r.getCentreY())
                                             : juce::Point<int>(r.getX(), r.getCentreY());
-        const juce::MouseEvent e(juce::Desktop::getInstance().getMainMouseSource(), at.toFloat(),
-                                 {}, 0, 0, 0, 0, 0, comp(b), comp(b), juce::Time::getCurrentTime(),
-                                 at.toFloat(), juce::Time::getCurrentTime(), 1, false);
+        const juce::MouseEvent e =
+            gui_events::still_event(comp(b), at.toFloat(), {}, 0.0f, juce::Time::getCurrentTime(), 1);
         ASSERT_TRUE(comp(b)->beginEditingText(&e));
         TextfieldTextEditor *editor = editorOf(b);
         ASSERT_NE(nullptr, editor);
@@ -365,9 +365,8 @@ TEST_F(BoxEditing, DoubleClicksGoToObjectsThatAskForThem)
         // exactly when the box wants it.
         object_attr_setlong(view, gensym("autolockunselected"), 1);
         const juce::Point<int> at = comp(b)->getLocalBounds().getCentre();
-        const juce::MouseEvent e(juce::Desktop::getInstance().getMainMouseSource(), at.toFloat(),
-                                 {}, 0, 0, 0, 0, 0, comp(b), comp(b), juce::Time::getCurrentTime(),
-                                 at.toFloat(), juce::Time::getCurrentTime(), 2, false);
+        const juce::MouseEvent e =
+            gui_events::still_event(comp(b), at.toFloat(), {}, 0.0f, juce::Time::getCurrentTime(), 2);
         EXPECT_EQ(k.wants, canvas->boxMouseDoubleClick(e, comp(b)));
         object_attr_setlong(view, gensym("autolockunselected"), 0);
     }

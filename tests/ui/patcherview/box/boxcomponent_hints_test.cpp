@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "support/gui/mouse_events.h"
 #include "tests/ui/patcherview/textedit/textfield_fixture.h"
 #include "ui/patcherview/canvas/PatcherContentComponent.h"
 #include "ui/patcherview/box/BoxComponent.h"
@@ -336,9 +337,7 @@ TEST_F(BoxHints, EnteringShowsTheClueAndLeavingEmptiesIt)
     lock(true);
     const auto at = [](BoxComponent *c) {
         const juce::Point<float> p = c->getLocalBounds().getCentre().toFloat();
-        const juce::Time now = juce::Time::getCurrentTime();
-        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), p, {}, 0, 0,
-                                0, 0, 0, c, c, now, p, now, 0, false);
+        return gui_events::still_event(c, p, {}, 0.0f, juce::Time::getCurrentTime(), 0);
     };
     comp(quiet)->mouseEnter(at(comp(quiet)));
     EXPECT_EQ("before", text(jclue_text())) << "no annotation leaves the clue";

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "kernel/object/classes/class_internal.h"
+#include "support/gui/mouse_events.h"
 #include "ui/patcherview/box/boxcomponent_pointer.h"
 #include "zol_jbox.h"
 
@@ -165,9 +166,8 @@ protected:
         auto local = [&](double px, double py) {
             return bc->getLocalPoint(canvas->getLayerHost(), host(px, py)).toFloat();
         };
-        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), local(x, y),
-                                mods, 0, 0, 0, 0, 0, bc, bc, clock, local(from.x, from.y), clock,
-                                1, moved);
+        return gui_events::mouse_event(bc, local(x, y), mods, 0.0f, clock, local(from.x, from.y),
+                                       clock, 1, moved);
     }
     t_object *box = nullptr;
     t_atom_long savedHelp = 0;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Box listeners of a patcher hear the mouse over its boxes through a window, at box-local points.
+#include "support/gui/mouse_events.h"
 #include "tests/ui/patcherview/canvas/canvas_fixture.h"
 
 #include "kernel/object/classes/method_cast.h"
@@ -100,18 +101,14 @@ protected:
         const int m = comp()->marginPixels();
         const juce::Point<float> at =
             peer->globalToLocal(comp()->localPointToGlobal(local + juce::Point<int>(m, m)).toFloat());
-        peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, at, mods,
-                               juce::MouseInputSource::defaultPressure,
-                               juce::MouseInputSource::defaultOrientation, time);
+        gui_events::send_mouse(*peer, at, mods, juce::MouseInputSource::defaultPressure, time);
     }
     void leaveWindow()
     {
         juce::ComponentPeer *peer = canvas->getPeer();
         const juce::Point<float> far = peer->globalToLocal(juce::Point<float>(5, 5));
         time += 10;
-        peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, far, {},
-                               juce::MouseInputSource::defaultPressure,
-                               juce::MouseInputSource::defaultOrientation, time);
+        gui_events::send_mouse(*peer, far, {}, juce::MouseInputSource::defaultPressure, time);
     }
     std::vector<std::string> selectors() const
     {

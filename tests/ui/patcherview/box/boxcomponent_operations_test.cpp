@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/gui/mouse_events.h"
 #include "tests/ui/patcherview/textedit/textfield_fixture.h"
 #include "ui/patcherview/box/BoxComponent.h"
 #include "zol_jdisplay.h"
@@ -111,10 +112,7 @@ protected:
     {
         const juce::Point<int> pixel = canvas->mapFromPatcher(patcherPoint);
         const juce::Point<float> at = c->getLocalPoint(canvas->getLayerHost(), pixel).toFloat();
-        const auto now = juce::Time::getCurrentTime();
-        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at,
-                                juce::ModifierKeys(), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, c, c, now, at,
-                                now, 1, false);
+        return gui_events::still_event(c, at, {}, 0.0f, juce::Time::getCurrentTime(), 1);
     }
     TextfieldTextEditor *openEditor(t_object *b)
     {

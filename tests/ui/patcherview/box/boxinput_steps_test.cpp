@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/shell/system/keystate_internal.h"
+#include "support/gui/mouse_events.h"
 #include "ui/patcherview/overlays/InspectorButtonComponent.h"
 #include "zol_jcolor.h"
 #include "zol_usergesture.h"
@@ -475,8 +476,7 @@ TEST_F(BoxInputSteps, TheInspectorTriangleDarkensWhileHovered)
     const Case cases[] = {{"hovered", true, scale}, {"left", false, 1.0f}};
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
-        const juce::MouseEvent e(juce::Desktop::getInstance().getMainMouseSource(), {9, 9}, {},
-                                 0, 0, 0, 0, 0, button, button, clock, {9, 9}, clock, 0, false);
+        const juce::MouseEvent e = gui_events::still_event(button, {9, 9}, {}, 0.0f, clock, 0);
         if (k.enter)
             button->mouseEnter(e);
         else

@@ -15,6 +15,9 @@
 
 #include "graphics/popups/jpopupmenu_internal.h"
 #include "popup_menu_wait.h"
+#include "support/gui/hang_guard.h"
+#include "support/gui/mouse_events.h"
+#include "support/gui/wait_for.h"
 #include "support/held_focus.h"
 #include "ui/patcherview/box/boxmenu_default.h"
 #include "ui/patcherview/overlays/InspectorButtonComponent.h"
@@ -32,7 +35,7 @@ using namespace boxmouse_fixture;
 const juce::ModifierKeys rightButton(juce::ModifierKeys::rightButtonModifier);
 
 using popup_menu_wait::menuWindow;
-using popup_menu_wait::waitFor;
+using gui_wait::waitFor;
 
 void pressKey(juce::Component *window, int key)
 {
@@ -41,14 +44,7 @@ void pressKey(juce::Component *window, int key)
 }
 
 // Dismisses a popup no one answered within a long deadline: a hang guard, not a timing.
-class HangGuard : private juce::Timer {
-public:
-    HangGuard() { startTimer(60000); }
-    ~HangGuard() override { stopTimer(); }
-
-private:
-    void timerCallback() override { juce::PopupMenu::dismissAllActiveMenus(); }
-};
+using HangGuard = MenuHangGuard;
 
 // What a person saw of a popup: where its window stood and the items highlighted in turn.
 struct Seen {
@@ -199,10 +195,9 @@ protected:
         comp(box)->mouseMove(on(box, 145, 30, {}));
         auto *button = dynamic_cast<InspectorButtonComponent *>(canvas->getInspectorButton());
         ASSERT_NE(nullptr, button);
-        button->mouseDown(juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(),
-                                           {9, 9}, juce::ModifierKeys::leftButtonModifier, 0, 0,
-                                           0, 0, 0, button, button, clock, {9, 9}, clock, 1,
-                                           false));
+        button->mouseDown(gui_events::still_event(button, {9, 9},
+                                                  juce::ModifierKeys::leftButtonModifier, 0.0f,
+                                                  clock, 1));
     }
 };
 

@@ -16,6 +16,8 @@
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "patcher/document/jpatcher_record.h"
+#include "support/gui/hang_guard.h"
+#include "support/gui/wait_for.h"
 #include "support/temp_folder.h"
 #include "ui/patcherview/box/BoxComponent.h"
 #include "ui/windows/menus/menu_internal.h"
@@ -29,7 +31,7 @@ namespace boxmenu_objectitems_test {
 using namespace canvas_fixture;
 
 using popup_menu_wait::menuWindow;
-using popup_menu_wait::waitFor;
+using gui_wait::waitFor;
 
 // The texts of a built menu's items, titles and separators left out.
 std::vector<std::string> itemsOf(const BoxComponent::BuiltMenu &built)
@@ -49,14 +51,7 @@ void pressKey(juce::Component *window, int key)
 }
 
 // Dismisses a popup no one answered within a long deadline: a hang guard, not a timing.
-class HangGuard : private juce::Timer {
-public:
-    HangGuard() { startTimer(60000); }
-    ~HangGuard() override { stopTimer(); }
-
-private:
-    void timerCallback() override { juce::PopupMenu::dismissAllActiveMenus(); }
-};
+using HangGuard = MenuHangGuard;
 
 std::string patcherFile(const std::vector<std::string> &texts)
 {

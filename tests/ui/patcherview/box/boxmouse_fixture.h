@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "patcher/boxes/jbox_hittest.h"
+#include "support/gui/mouse_events.h"
 #include "ui/patcherview/box/BoxComponent.h"
 #include "zol_attr.h"
 #include "zol_jbox.h"
@@ -194,8 +195,7 @@ protected:
             bc->getLocalPoint(canvas->getLayerHost(), host(x, y)).toFloat();
         const juce::MouseInputSource src =
             source ? *source : juce::Desktop::getInstance().getMainMouseSource();
-        return juce::MouseEvent(src, at, mods, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, bc, bc, clock,
-                                at, clock, clicks, false);
+        return gui_events::mouse_event(src, bc, at, mods, 0.0f, clock, at, clock, clicks, false);
     }
     void pressOn(t_object *box, double x, double y, juce::ModifierKeys mods = {}, int clicks = 1)
     {
@@ -210,9 +210,9 @@ protected:
         const juce::MouseEvent e = on(box, x, y, mods.withFlags(juce::ModifierKeys::leftButtonModifier));
         const juce::Point<float> from =
             comp(box)->getLocalPoint(canvas->getLayerHost(), host(pressedAt.x, pressedAt.y)).toFloat();
-        comp(box)->mouseDrag(juce::MouseEvent(e.source, e.position, e.mods, 0.0f, 0.0f, 0.0f, 0.0f,
-                                              0.0f, e.eventComponent, e.originalComponent,
-                                              e.eventTime, from, e.mouseDownTime, 1, true));
+        comp(box)->mouseDrag(gui_events::mouse_event(e.source, e.eventComponent, e.position, e.mods,
+                                                     0.0f, e.eventTime, from, e.mouseDownTime, 1,
+                                                     true));
     }
     void releaseOn(t_object *box, double x, double y, juce::ModifierKeys mods = {})
     {

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "support/gui/mouse_events.h"
 #include "tests/ui/patcherview/cord/cord_double.h"
 #include "ui/patcherview/overlays/InspectorButtonComponent.h"
 #include "ui/patcherview/canvas/PatcherViewTransform.h"
@@ -286,9 +287,8 @@ TEST_F(InspectorButton, PressDragOffAndReleaseLeavesItUnpressed)
     canvas->setInspectorButton(std::make_unique<InspectorButtonComponent>(comp(b)));
     auto *button = static_cast<InspectorButtonComponent *>(canvas->getInspectorButton());
     auto event = [&](juce::Point<float> at) {
-        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at,
-                                juce::ModifierKeys::leftButtonModifier, 0, 0, 0, 0, 0, button,
-                                button, clock, {9, 9}, clock, 1, false);
+        return gui_events::mouse_event(button, at, juce::ModifierKeys::leftButtonModifier, 0.0f,
+                                       clock, {9, 9}, clock, 1, false);
     };
     button->mouseDown(event({9, 9}));
     EXPECT_TRUE(button->isPressed());
@@ -307,9 +307,9 @@ TEST_F(InspectorButton, APressPopsTheModifyMenuAndDeletesTheButton)
     comp(b)->mouseMove(on(b, 145, 30, {}));
     auto *button = dynamic_cast<InspectorButtonComponent *>(canvas->getInspectorButton());
     ASSERT_NE(nullptr, button);
-    button->mouseDown(juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(),
-                                       {9, 9}, juce::ModifierKeys::leftButtonModifier, 0, 0, 0,
-                                       0, 0, button, button, clock, {9, 9}, clock, 1, false));
+    button->mouseDown(gui_events::still_event(button, {9, 9},
+                                              juce::ModifierKeys::leftButtonModifier, 0.0f, clock,
+                                              1));
     ASSERT_EQ(1u, popped().size());
     EXPECT_EQ("modifymenu", popped()[0].menu);
     EXPECT_EQ(comp(b), popped()[0].box);

@@ -7,6 +7,7 @@
 #include <array>
 
 #include "patcher/document/editing/jpatchercontroller_calls.h"
+#include "support/gui/mouse_events.h"
 #include "ui/patcherview/overlays/BoxSizingComponent.h"
 #include "zol_attr.h"
 #include "zol_jbox.h"
@@ -68,10 +69,8 @@ protected:
     juce::MouseEvent event(juce::Component *on, juce::Point<int> at, juce::ModifierKeys mods,
                            bool dragged)
     {
-        const auto src = juce::Desktop::getInstance().getMainMouseSource();
-        return juce::MouseEvent(src, at.toFloat(), mods, 0, 0, 0, 0, 0, on, on,
-                                juce::Time(2000000), juce::Point<float>(2, 2),
-                                juce::Time(1999000), 1, dragged);
+        return gui_events::mouse_event(on, at.toFloat(), mods, 0.0f, juce::Time(2000000),
+                                       juce::Point<float>(2, 2), juce::Time(1999000), 1, dragged);
     }
     // Press on the handle, drag it dx pixels right, release: one gesture.
     void drag(BoxSizingComponent *h, int dx, juce::ModifierKeys keys)

@@ -16,6 +16,7 @@
 #include "graphics/fonts/jfont_internal.h"
 #include "graphics/popups/jpopupmenu_internal.h"
 #include "patcher/document/jpatcher_services.h"
+#include "support/gui/hang_guard.h"
 #include "zol_fontinfo.h"
 #include "zol_jpopupmenu.h"
 
@@ -202,14 +203,6 @@ void lockedPaint(juce::Component *window)
 }
 
 // Dismisses a popup no one answered within a long deadline: a hang guard, not a timing.
-class LockedMenuHangGuard : private juce::Timer {
-public:
-    LockedMenuHangGuard() { startTimer(60000); }
-    ~LockedMenuHangGuard() override { stopTimer(); }
-
-private:
-    void timerCallback() override { juce::PopupMenu::dismissAllActiveMenus(); }
-};
 
 struct LockedHeard {
     std::string text;
@@ -258,7 +251,7 @@ protected:
     t_ptr_int openMenu(t_object *which, std::function<void(juce::Component *)> act)
     {
         juce::MessageManager::callAsync([act] { act(lockedMenuWindow()); });
-        LockedMenuHangGuard guard;
+        MenuHangGuard guard;
         juce::Point<int> at;
         return reinterpret_cast<t_ptr_int>(
             object_method(which, gensym("boxcontextmenu"), view, &at, nullptr));

@@ -10,7 +10,7 @@
 
 #include "kernel/sched/queue_internal.h"
 #include "support/atoms.h"
-#include "ui/windows/window_manager_names.h"
+#include "support/gui/window_manager_names.h"
 #include "zol_sched.h"
 
 namespace {
@@ -19,7 +19,7 @@ namespace canvas_geometry_test {
 using namespace canvas_fixture;
 using patcher_fixture::make_box;
 
-const bool window_names = std::getenv("DISPLAY") && window_owner::display_names_made();
+const bool window_names = std::getenv("DISPLAY") && window_manager_names::display_names_made();
 
 uint32_t test_now = 1000;
 uint32_t test_clock()

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "canvas_fixture.h"
+#include "support/gui/mouse_events.h"
 
 namespace {
 namespace canvas_keys_press_test {
@@ -21,10 +22,8 @@ protected:
     juce::MouseEvent event(juce::Point<int> pixel, juce::ModifierKeys mods)
     {
         juce::Component *on = canvas->getContent();
-        const juce::Time now = juce::Time::getCurrentTime();
-        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), pixel.toFloat(),
-                                mods, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, on, on, now, pixel.toFloat(), now, 1,
-                                false);
+        return gui_events::still_event(on, pixel.toFloat(), mods, 0.0f,
+                                       juce::Time::getCurrentTime(), 1);
     }
     void pressEmptyCanvas()
     {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "kernel/object/objects/liveobject.h"
+#include "support/gui/mouse_events.h"
 #include "ui/patcherview/cord/CordHandleComponent.h"
 
 namespace {
@@ -70,9 +71,8 @@ protected:
     juce::MouseEvent event(juce::Point<int> pixel, juce::ModifierKeys mods)
     {
         juce::Component *on = canvas->getContent();
-        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), pixel.toFloat(),
-                                mods, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, on, on, clock,
-                                pressAt.toFloat(), clock, 1, false);
+        return gui_events::mouse_event(on, pixel.toFloat(), mods, 0.0f, clock, pressAt.toFloat(),
+                                       clock, 1, false);
     }
     void press(juce::Point<int> pixel, juce::ModifierKeys mods = {})
     {

@@ -11,6 +11,7 @@
 
 #include "patcher/document/editing/undo_internal.h"
 #include "patcher/document/jpatcher_internal.h"
+#include "support/gui/mouse_events.h"
 #include "ui/patcherview/canvas/canvas_mouse_rules.h"
 #include "zol_attr.h"
 #include "zol_jbox.h"
@@ -82,8 +83,8 @@ protected:
         const juce::MouseInputSource src =
             source ? *source : juce::Desktop::getInstance().getMainMouseSource();
         const juce::Time now = clock + juce::RelativeTime::milliseconds(heldMs);
-        return juce::MouseEvent(src, pixel.toFloat(), mods, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, on, on, now,
-                                pressAt.toFloat(), clock, clicks, false);
+        return gui_events::mouse_event(src, on, pixel.toFloat(), mods, 0.0f, now, pressAt.toFloat(),
+                                       clock, clicks, false);
     }
     void press(juce::Point<int> pixel, juce::ModifierKeys mods = {}, int clicks = 1)
     {
@@ -653,9 +654,8 @@ TEST_F(Mouse, ACanvasInABoxTellsTheOuterPatchersBoxListeners)
     t_object *watcher = box_watcher();
     jpatcher_addboxlistener(p, watcher);
     box_heard().clear();
-    auto source = juce::Desktop::getInstance().getMainMouseSource();
     juce::Component *on = innerCanvas->getContent();
-    const juce::MouseEvent e(source, {1, 1}, {}, 0, 0, 0, 0, 0, on, on, clock, {1, 1}, clock, 0, false);
+    const juce::MouseEvent e = gui_events::still_event(on, {1, 1}, {}, 0.0f, clock, 0);
     on->mouseEnter(e);
     on->mouseExit(e);
     EXPECT_EQ((std::vector<std::string>{"boxmouseenter box", "boxmouseleave box"}), box_heard());

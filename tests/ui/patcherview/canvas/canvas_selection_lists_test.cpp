@@ -8,7 +8,7 @@
 #include <set>
 
 #include "support/atoms.h"
-#include "ui/windows/window_manager_names.h"
+#include "support/gui/window_manager_names.h"
 #include "zol_dictionary.h"
 #include "zol_patcheraccess.h"
 #include "zol_sysmem.h"
@@ -21,7 +21,7 @@ using patcher_fixture::id_of;
 using patcher_fixture::make_box;
 using patcher_fixture::send_typed;
 
-const bool window_names = std::getenv("DISPLAY") && window_owner::display_names_made();
+const bool window_names = std::getenv("DISPLAY") && window_manager_names::display_names_made();
 
 void *no_memory(t_ptr_size)
 {

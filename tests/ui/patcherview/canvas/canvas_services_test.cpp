@@ -9,7 +9,7 @@
 
 #include "ui/patcherview/box/ViewHolderBoxComponent.h"
 #include "ui/patcherview/canvas/PatcherLookAndFeel.h"
-#include "ui/windows/window_manager_names.h"
+#include "support/gui/window_manager_names.h"
 #include "zol_attr.h"
 #include "zol_patcher.h"
 #include "zol_prefs.h"
@@ -21,7 +21,7 @@ using namespace canvas_fixture;
 using patcher_fixture::make_box;
 
 // Made before any test opens the display, so that a test window can be put on the desktop.
-const bool window_names = std::getenv("DISPLAY") && window_owner::display_names_made();
+const bool window_names = std::getenv("DISPLAY") && window_manager_names::display_names_made();
 
 class Services : public CanvasTest {
 protected:

@@ -9,6 +9,7 @@
 
 #include "patcher/document/jpatcher_internal.h"
 #include "support/atoms.h"
+#include "support/gui/mouse_events.h"
 #include "zol_prefs.h"
 
 namespace {
@@ -340,11 +341,9 @@ TEST_F(CanvasItems, HidingOrAMouseExitResetsTheHover)
     const Case cases[] = {
         {"hidden", [&] { canvas->setVisible(false); }},
         {"mouse exit", [&] {
-             auto source = juce::Desktop::getInstance().getMainMouseSource();
-             const auto now = juce::Time::getCurrentTime();
              juce::Component *content = canvas->getContent();
-             content->mouseExit(juce::MouseEvent(source, {-1, -1}, {}, 0, 0, 0, 0, 0, content,
-                                                 content, now, {-1, -1}, now, 0, false));
+             content->mouseExit(gui_events::still_event(content, {-1, -1}, {}, 0.0f,
+                                                        juce::Time::getCurrentTime(), 0));
          }},
     };
     for (const Case &c : cases) {

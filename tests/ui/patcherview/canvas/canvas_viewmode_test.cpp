@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "support/atoms.h"
-#include "ui/windows/window_manager_names.h"
+#include "support/gui/window_manager_names.h"
 #include "zol_patcheraccess.h"
 
 namespace {
@@ -18,7 +18,7 @@ using namespace canvas_fixture;
 using patcher_fixture::make_box;
 using patcher_fixture::send_typed;
 
-const bool window_names = std::getenv("DISPLAY") && window_owner::display_names_made();
+const bool window_names = std::getenv("DISPLAY") && window_manager_names::display_names_made();
 
 class Modes : public CanvasTest {
 protected:

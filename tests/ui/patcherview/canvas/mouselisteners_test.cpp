@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "support/gui/mouse_events.h"
 #include "ui/patcherview/canvas/PatcherviewMouseListener.h"
 #include "ui/patcherview/view/patcherview_object.h"
 #include "zol_geometry.h"
@@ -103,9 +104,7 @@ protected:
         ASSERT_NE(nullptr, peer);
         const juce::Point<int> screen = canvas->canvasToScreenPoint(x, y);
         const juce::Point<float> at = peer->globalToLocal(screen.toFloat());
-        peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, at, mods,
-                               juce::MouseInputSource::defaultPressure,
-                               juce::MouseInputSource::defaultOrientation, time);
+        gui_events::send_mouse(*peer, at, mods, juce::MouseInputSource::defaultPressure, time);
     }
     void wheel(double x, double y, float dx, float dy)
     {

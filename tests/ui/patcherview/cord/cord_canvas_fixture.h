@@ -16,7 +16,7 @@
 #include "kernel/sched/queue_internal.h"
 #include "patcher/document/patcher_fixture.h"
 #include "ui/windows/frames/jwind_internal.h"
-#include "ui/windows/window_manager_names.h"
+#include "support/gui/window_manager_names.h"
 #include "zol_attr.h"
 #include "zol_inout.h"
 
@@ -71,7 +71,7 @@ class CordCanvasTest : public patcher_fixture::PatcherTest {
 protected:
     void SetUp() override
     {
-        if (const char *why = window_owner::start_on_display(toolkit)) GTEST_SKIP() << why;
+        if (const char *why = window_manager_names::start_on_display(toolkit)) GTEST_SKIP() << why;
         PatcherTest::SetUp();
         jwind_initclass();
         source_class();

@@ -15,6 +15,7 @@
 #include "patcher/document/editing/undo_internal.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "support/cord_animation_clock.h"
+#include "support/gui/mouse_events.h"
 #include "ui/patcherview/cord/CordComponent.h"
 #include "zol_attr.h"
 #include "zol_patcher.h"
@@ -160,8 +161,7 @@ protected:
         juce::Component *on = canvas->getContent();
         const juce::Point<float> at =
             on->getLocalPoint(canvas->getLayerHost(), hostPixel).toFloat();
-        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at, mods, 0.0f,
-                                0.0f, 0.0f, 0.0f, 0.0f, on, on, clock, at, clock, 1, false);
+        return gui_events::still_event(on, at, mods, 0.0f, clock, 1);
     }
     void press(double x, double y, juce::ModifierKeys mods = {})
     {

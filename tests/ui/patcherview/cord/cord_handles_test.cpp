@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "kernel/object/objects/liveobject.h"
+#include "support/gui/mouse_events.h"
 #include "ui/patcherview/cord/CordHandleComponent.h"
 
 namespace {
@@ -60,9 +61,7 @@ protected:
     }
     juce::MouseEvent event(juce::Component *on, juce::Point<int> at, juce::ModifierKeys mods = {})
     {
-        const auto now = juce::Time::getCurrentTime();
-        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at.toFloat(), mods,
-                                0.0f, 0.0f, 0.0f, 0.0f, 0.0f, on, on, now, at.toFloat(), now, 1, false);
+        return gui_events::still_event(on, at.toFloat(), mods, 0.0f, juce::Time::getCurrentTime(), 1);
     }
     juce::Point<int> pixelOf(juce::Point<float> patcherPoint, juce::Component *c)
     {

@@ -4,6 +4,7 @@
 #include "cord_double.h"
 
 #include "kernel/object/objects/liveobject.h"
+#include "support/gui/mouse_events.h"
 #include "ui/patcherview/cord/CordDeleterComponent.h"
 #include "ui/patcherview/cord/CordHandleComponent.h"
 #include "ui/patcherview/view/patcherview_object.h"
@@ -36,9 +37,7 @@ protected:
     }
     juce::MouseEvent event(juce::Component *on, juce::Point<int> at)
     {
-        const auto now = juce::Time::getCurrentTime();
-        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at.toFloat(), {},
-                                0.0f, 0.0f, 0.0f, 0.0f, 0.0f, on, on, now, at.toFloat(), now, 1, false);
+        return gui_events::still_event(on, at.toFloat(), {}, 0.0f, juce::Time::getCurrentTime(), 1);
     }
     juce::MouseCursor contentCursor() { return canvas->getContent()->getMouseCursor(); }
     std::vector<Cord *> cords;

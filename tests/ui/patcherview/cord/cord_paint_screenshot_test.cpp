@@ -10,10 +10,11 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "support/gui/wait_for.h"
 #include "ui/patcherview/cord/cord_canvas_fixture.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/patcherview/view/patcherview_object.h"
-#include "ui/windows/window_manager_names.h"
+#include "support/gui/window_manager_names.h"
 #include "zol_attr.h"
 #include "zol_inout.h"
 #include "zol_patcheraccess.h"
@@ -70,7 +71,7 @@ TEST_F(CordPicture, StraightCurvedSignalSelectedAndPendingCords)
     ASSERT_TRUE(x && x->canvas);
     object_attr_setlong(view, gensym("locked"), 0);
     object_method(view, gensym("vis"));
-    ASSERT_TRUE(window_owner::waitFor([x] { return x->canvas->isShowing(); }));
+    ASSERT_TRUE(gui_wait::waitFor([x] { return x->canvas->isShowing(); }));
     if (!x->canvas->findCordComponent(loose)) x->canvas->addCordComponent(loose);
     patcherview_selectlinebyref(view, selected);
     drain();

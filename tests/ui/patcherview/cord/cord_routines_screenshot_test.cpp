@@ -16,11 +16,12 @@
 #include "kernel/object/messages/outlet_internal.h"
 #include "kernel/sched/queue_internal.h"
 #include "patcher/document/patcher_fixture.h"
+#include "support/gui/wait_for.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/patcherview/cord/cord_canvas_fixture.h"
 #include "ui/patcherview/view/patcherview_object.h"
 #include "ui/windows/frames/jwind_internal.h"
-#include "ui/windows/window_manager_names.h"
+#include "support/gui/window_manager_names.h"
 #include "zol_attr.h"
 #include "zol_inout.h"
 #include "zol_jgraphics.h"
@@ -150,7 +151,7 @@ TEST_F(CordRoutinesOnCanvas, EachKindOfCordShowsItsRoutine)
     ASSERT_TRUE(v && v->canvas);
     object_attr_setlong(view, gensym("locked"), 0);
     object_method(view, gensym("vis"));
-    ASSERT_TRUE(window_owner::waitFor([v] { return v->canvas->isShowing(); }));
+    ASSERT_TRUE(gui_wait::waitFor([v] { return v->canvas->isShowing(); }));
     drain();
     juce::Desktop::getInstance().getAnimator().cancelAllAnimations(true);
     PatcherComponent *canvas = v->canvas;

@@ -17,11 +17,12 @@
 #include "patcher/document/cords/jpatchline_record.h"
 #include "patcher/document/patcher_fixture.h"
 #include "support/cord_animation_clock.h"
+#include "support/gui/wait_for.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/patcherview/cord/cord_canvas_fixture.h"
 #include "ui/patcherview/view/patcherview_object.h"
 #include "ui/windows/frames/jwind_internal.h"
-#include "ui/windows/window_manager_names.h"
+#include "support/gui/window_manager_names.h"
 #include "zol_attr.h"
 #include "zol_inout.h"
 #include "zol_patcheraccess.h"
@@ -100,7 +101,7 @@ TEST_F(CordSwing, CordsAreDrawnAlongTheirPathOfTheFrame)
     ASSERT_TRUE(x && x->canvas);
     object_attr_setlong(view, gensym("locked"), 0);
     object_method(view, gensym("vis"));
-    ASSERT_TRUE(window_owner::waitFor([x] { return x->canvas->isShowing(); }));
+    ASSERT_TRUE(gui_wait::waitFor([x] { return x->canvas->isShowing(); }));
     drain();
     juce::Desktop::getInstance().getAnimator().cancelAllAnimations(true);
     PatcherComponent *canvas = x->canvas;

@@ -2,6 +2,7 @@
 // The watchpoint's message bubble beside a cord's badge.
 #include "cordbadge_fixture.h"
 
+#include "support/gui/mouse_events.h"
 #include "ui/patcherview/cord/WatchpointDisplayComponent.h"
 
 namespace {
@@ -88,9 +89,8 @@ TEST_F(WatchpointDisplayTest, HidesAfterThePointerLeavesAndShowsAgainOnTheNextMe
     got(c);
     auto *display = static_cast<WatchpointDisplayComponent *>(component->getWatchpointDisplay());
     ASSERT_NE(nullptr, display);
-    const juce::MouseEvent e(juce::Desktop::getInstance().getMainMouseSource(), {1.0f, 1.0f},
-                             juce::ModifierKeys(), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, display, display,
-                             juce::Time::getCurrentTime(), {1.0f, 1.0f}, juce::Time::getCurrentTime(), 1, false);
+    const juce::MouseEvent e =
+        gui_events::still_event(display, {1.0f, 1.0f}, {}, 0.0f, juce::Time::getCurrentTime(), 1);
     display->mouseExit(e);
     EXPECT_TRUE(display->hideScheduled());
     display->mouseEnter(e);

@@ -15,6 +15,7 @@
 #include "kernel/sched/queue_internal.h"
 #include "patcher/document/groups/jbox_group.h"
 #include "patcher/document/patcher_fixture.h"
+#include "support/gui/mouse_events.h"
 #include "ui/patcherview/overlays/BoxGroupOutlines.h"
 #include "ui/patcherview/overlays/BoxGroupComponent.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
@@ -242,12 +243,10 @@ TEST_F(GrpOutlines, OnlyTheHandlesTakeTheMouseAndADragScalesTheMembers)
         place(a, 40, 40);
         place(b, 140, 100);
         GrpHeldKeys held(k.ctrl ? juce::ModifierKeys::ctrlModifier : juce::ModifierKeys());
-        const auto src = juce::Desktop::getInstance().getMainMouseSource();
         const auto down = local(190, 120);
         auto ev = [&](juce::Point<int> at, juce::ModifierKeys m, bool dragged) {
-            return juce::MouseEvent(src, at.toFloat(), m, 0, 0, 0, 0, 0, o, o,
-                                    juce::Time(2000000), down.toFloat(), juce::Time(1999000), 1,
-                                    dragged);
+            return gui_events::mouse_event(o, at.toFloat(), m, 0.0f, juce::Time(2000000),
+                                           down.toFloat(), juce::Time(1999000), 1, dragged);
         };
         const auto left = juce::ModifierKeys::leftButtonModifier;
         o->mouseDown(ev(down, left, false));

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <string>
 
+#include "support/gui/mouse_events.h"
 #include "ui/patcherview/overlays/AssistancePatcherComponentListener.h"
 #include "ui/patcherview/box/BoxIOComponentListener.h"
 #include "ui/patcherview/box/BoxComponent.h"
@@ -138,9 +139,7 @@ protected:
     {
         BoxComponent *bc = comp(box);
         const juce::Point<float> local = bc->getLocalPoint(canvas->getLayerHost(), host(at.x, at.y)).toFloat();
-        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), local, mods,
-                                0.0f, 0.0f, 0.0f, 0.0f, 0.0f, bc, bc, clock, local, clock, 0,
-                                false);
+        return gui_events::still_event(bc, local, mods, 0.0f, clock, 0);
     }
     // The mouse moves onto a let's centre, or the middle of the box's body.
     void overLet(t_object *box, int n, bool outlet, juce::ModifierKeys mods = {})

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "support/gui/mouse_events.h"
 #include "ui/patcherview/overlays/InspectorButtonComponent.h"
 #include "ui/windows/toolwindows/clue_internal.h"
 #include "zol_windows.h"
@@ -36,8 +37,7 @@ protected:
     }
     juce::MouseEvent at(InspectorButtonComponent *button, juce::Point<float> p)
     {
-        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), p, {}, 0, 0,
-                                0, 0, 0, button, button, clock, p, clock, 0, false);
+        return gui_events::still_event(button, p, {}, 0.0f, clock, 0);
     }
 };
 

@@ -14,6 +14,7 @@
 #include "patcher/document/editing/jpatchercontroller_calls.h"
 #include "patcher/document/editing/undo_internal.h"
 #include "support/console_capture.h"
+#include "support/gui/mouse_events.h"
 #include "ui/patcherview/overlays/BoxScalingComponent.h"
 #include "ui/patcherview/overlays/BoxSizingComponent.h"
 #include "ui/windows/toolwindows/clue_internal.h"
@@ -120,10 +121,9 @@ protected:
     juce::MouseEvent at(BoxScalingComponent *f, juce::Point<double> p, juce::ModifierKeys mods,
                         bool dragged)
     {
-        const auto src = juce::Desktop::getInstance().getMainMouseSource();
         const auto here = local(f, p.x, p.y), down = local(f, pressedAt.x, pressedAt.y);
-        return juce::MouseEvent(src, here.toFloat(), mods, 0, 0, 0, 0, 0, f, f, juce::Time(2000000),
-                                down.toFloat(), juce::Time(1999000), 1, dragged);
+        return gui_events::mouse_event(f, here.toFloat(), mods, 0.0f, juce::Time(2000000),
+                                       down.toFloat(), juce::Time(1999000), 1, dragged);
     }
     void press(BoxScalingComponent *f, juce::Point<double> p)
     {
@@ -164,11 +164,9 @@ TEST_F(Scaling, CtrlAtTheEndOfARubberBandShowsTheFrameOverTheBandsBoxes)
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
         const auto from = pixel(10, 10), to = pixel(k.toX, k.toY);
-        const auto src = juce::Desktop::getInstance().getMainMouseSource();
         auto ev = [&](juce::Point<int> p, juce::ModifierKeys m) {
-            return juce::MouseEvent(src, p.toFloat(), m, 0, 0, 0, 0, 0, content, content,
-                                    juce::Time(3000000), from.toFloat(), juce::Time(2999000), 1,
-                                    p != from);
+            return gui_events::mouse_event(content, p.toFloat(), m, 0.0f, juce::Time(3000000),
+                                           from.toFloat(), juce::Time(2999000), 1, p != from);
         };
         const auto left = juce::ModifierKeys::leftButtonModifier;
         content->mouseDown(ev(from, k.mods.withFlags(left)));

@@ -11,6 +11,7 @@
 
 #include "patcher/document/editing/jpatchercontroller_calls.h"
 #include "patcher/document/queries/jpatcher_boxqueries.h"
+#include "support/gui/mouse_events.h"
 #include "ui/patcherview/overlays/BoxScalingComponent.h"
 #include "ui/patcherview/overlays/BoxSizingComponent.h"
 #include "ui/windows/toolwindows/clue_internal.h"
@@ -58,9 +59,8 @@ protected:
     juce::MouseEvent event(juce::Component *on, juce::Point<int> at, juce::ModifierKeys mods,
                            bool dragged)
     {
-        const auto src = juce::Desktop::getInstance().getMainMouseSource();
-        return juce::MouseEvent(src, at.toFloat(), mods, 0, 0, 0, 0, 0, on, on, juce::Time(2000000),
-                                juce::Point<float>(2, 2), juce::Time(1999000), 1, dragged);
+        return gui_events::mouse_event(on, at.toFloat(), mods, 0.0f, juce::Time(2000000),
+                                       juce::Point<float>(2, 2), juce::Time(1999000), 1, dragged);
     }
     t_object *a = nullptr, *b = nullptr;
     int8_t savedBubbles = 0;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* A real click on the completion popup of a box in edit: the popup takes no keyboard focus, so
    the editor keeps it and the edit goes on (losing the focus would commit it). */
+#include "support/gui/mouse_events.h"
 #include "textfield_fixture.h"
 
 #include "ui/patcherview/textedit/AutoCompletionComponent.h"
@@ -33,19 +34,15 @@ TEST_F(TextfieldTest, AClickOnTheCompletionListLeavesTheFocusWithTheEditor)
     const juce::ModifierKeys left(juce::ModifierKeys::leftButtonModifier);
     for (const juce::ModifierKeys &mods : {left, juce::ModifierKeys()}) {
         time += 20;
-        peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, at, mods,
-                               juce::MouseInputSource::defaultPressure,
-                               juce::MouseInputSource::defaultOrientation, time);
+        gui_events::send_mouse(*peer, at, mods, juce::MouseInputSource::defaultPressure, time);
     }
     EXPECT_EQ(e, editorOf(b)) << "the edit goes on";
     EXPECT_TRUE(e->hasKeyboardFocus(false));
     EXPECT_EQ(comp(b), canvas->getEditingBox());
     // The pointer leaves the window, so no later test starts over the popup.
     time += 20;
-    peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse,
-                           peer->globalToLocal(juce::Point<float>(5, 5)), {},
-                           juce::MouseInputSource::defaultPressure,
-                           juce::MouseInputSource::defaultOrientation, time);
+    gui_events::send_mouse(*peer, peer->globalToLocal(juce::Point<float>(5, 5)), {},
+                           juce::MouseInputSource::defaultPressure, time);
     comp(b)->endEditingText();
 }
 

@@ -2,6 +2,7 @@
 // The completion popup: its list and keys, its content's layout and paint, and its description.
 #include <cstdlib>
 
+#include "support/gui/mouse_events.h"
 #include "tests/ui/patcherview/canvas/canvas_fixture.h"
 
 #include "kernel/object/classes/method_cast.h"
@@ -274,9 +275,8 @@ TEST_F(CompletionTest, ClickingALinkSendsItsTextToTheTarget)
         float x = 0;
         for (; x < 200 && over.isEmpty(); x += 1) over = markup.linkAt({x, 18});
         ASSERT_EQ("object metro", over);
-        const juce::MouseEvent up(juce::Desktop::getInstance().getMainMouseSource(), {x, 18}, {}, 0, 0, 0, 0, 0,
-                                  &markup, &markup, juce::Time::getCurrentTime(), {x, 18},
-                                  juce::Time::getCurrentTime(), 1, false);
+        const juce::MouseEvent up =
+            gui_events::still_event(&markup, {x, 18}, {}, 0.0f, juce::Time::getCurrentTime(), 1);
         markup.mouseUp(up);
         EXPECT_EQ(std::vector<std::string>{"metro"}, sent());
         EXPECT_FALSE(markup.followLink("nosuchmethod x"));

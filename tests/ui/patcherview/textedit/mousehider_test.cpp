@@ -4,6 +4,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "support/gui/mouse_events.h"
 #include "ui/patcherview/textedit/MouseHider.h"
 
 namespace {
@@ -33,9 +34,8 @@ protected:
             ownsWindow = true;
         }
         time += 10;
-        window.getPeer()->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, at, mods,
-                                           juce::MouseInputSource::defaultPressure,
-                                           juce::MouseInputSource::defaultOrientation, time);
+        gui_events::send_mouse(*window.getPeer(), at, mods, juce::MouseInputSource::defaultPressure,
+                               time);
     }
     juce::ScopedJuceInitialiser_GUI toolkit;
     MouseHider *hider = nullptr;

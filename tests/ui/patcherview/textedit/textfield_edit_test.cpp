@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "support/gui/mouse_events.h"
 #include "ui/patcherview/textedit/AutoCompletionComponent.h"
 #include "ui/patcherview/textedit/MouseHider.h"
 #include "zol_jcolor.h"
@@ -19,10 +20,7 @@ using namespace textfield_fixture;
 
 juce::MouseEvent mouseAt(juce::Component *c, juce::Point<float> at, int clicks = 1)
 {
-    juce::MouseInputSource source = juce::Desktop::getInstance().getMainMouseSource();
-    return juce::MouseEvent(source, at, juce::ModifierKeys(), 0, 0, 0, 0, 0, c, c,
-                            juce::Time::getCurrentTime(), at, juce::Time::getCurrentTime(),
-                            clicks, false);
+    return gui_events::still_event(c, at, {}, 0.0f, juce::Time::getCurrentTime(), clicks);
 }
 
 TEST_F(TextfieldTest, TypedKeyThatStartsAnEditLandsInTheText)

@@ -2,6 +2,7 @@
 /* The text field's press while editing and its idle paint: a press in the editor brings the
    completion list up to date with the text, and the graphics context lent to the view for the
    idle paint is taken back afterwards. */
+#include "support/gui/mouse_events.h"
 #include "textfield_fixture.h"
 
 #include "ui/patcherview/textedit/AutoCompletionComponent.h"
@@ -15,10 +16,7 @@ using namespace textfield_fixture;
 
 juce::MouseEvent pressAt(juce::Component *c, juce::Point<float> at)
 {
-    juce::MouseInputSource source = juce::Desktop::getInstance().getMainMouseSource();
-    return juce::MouseEvent(source, at, juce::ModifierKeys(), 0, 0, 0, 0, 0, c, c,
-                            juce::Time::getCurrentTime(), at, juce::Time::getCurrentTime(), 1,
-                            false);
+    return gui_events::still_event(c, at, {}, 0.0f, juce::Time::getCurrentTime(), 1);
 }
 
 TEST_F(TextfieldTest, APressInTheEditorBringsTheCompletionListUpToDate)

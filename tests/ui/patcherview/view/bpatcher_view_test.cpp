@@ -16,6 +16,7 @@
 #include "patcher/document/jpatcher_record.h"
 #include "patcher/document/patcher_fixture.h"
 #include "support/atoms.h"
+#include "support/gui/mouse_events.h"
 #include "support/temp_folder.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/patcherview/view/patcherview_object.h"
@@ -182,11 +183,10 @@ TEST_F(BpatcherViewTest, ADoubleClickOfTheMouseOnAnEmptySpotOpensAWindowView)
         const t_atom_long before = view_count(shown);
         const juce::Point<float> at = window->getLocalPoint(holder, c.at).toFloat();
         const juce::ModifierKeys left(juce::ModifierKeys::leftButtonModifier);
-        using Source = juce::MouseInputSource::InputSourceType;
-        peer->handleMouseEvent(Source::mouse, at, {}, 0.0f, 0.0f, now);
+        gui_events::send_mouse(*peer, at, {}, 0.0f, now);
         for (int click = 0; click < 2; ++click) {
-            peer->handleMouseEvent(Source::mouse, at, left, 1.0f, 0.0f, now += 20);
-            peer->handleMouseEvent(Source::mouse, at, {}, 0.0f, 0.0f, now += 20);
+            gui_events::send_mouse(*peer, at, left, 1.0f, now += 20);
+            gui_events::send_mouse(*peer, at, {}, 0.0f, now += 20);
         }
         now += 2000;  // the next case's first press starts a new count
         EXPECT_EQ(before + (c.opens ? 1 : 0), view_count(shown));

@@ -29,7 +29,7 @@
 #include "ui/patcherview/view/patcherview_object.h"
 #include "ui/windows/frames/jwind_internal.h"
 #include "ui/windows/frames/PatcherFrameComponent.h"
-#include "ui/windows/window_manager_names.h"
+#include "support/gui/window_manager_names.h"
 #include "zol_attr.h"
 #include "zol_inout.h"
 #include "zol_jbox.h"
@@ -303,7 +303,7 @@ class C15ActivationWindows : public patcher_fixture::PatcherTest {
 protected:
     void SetUp() override
     {
-        if (const char *why = window_owner::start_on_display(toolkit)) GTEST_SKIP() << why;
+        if (const char *why = window_manager_names::start_on_display(toolkit)) GTEST_SKIP() << why;
         PatcherTest::SetUp();
         jwind_initclass();
         p = patcher();

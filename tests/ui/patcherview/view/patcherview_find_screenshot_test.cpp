@@ -11,13 +11,14 @@
 
 #include "kernel/sched/queue_internal.h"
 #include "patcher/document/patcher_fixture.h"
+#include "support/gui/wait_for.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/patcherview/view/patcherview_object.h"
 #include "graphics/lookandfeel/ZolLookAndFeel.h"
 #include "ui/widgets/findbar.h"
 #include "ui/windows/frames/jwind_internal.h"
 #include "ui/windows/frames/PatcherFrameComponent.h"
-#include "ui/windows/window_manager_names.h"
+#include "support/gui/window_manager_names.h"
 #include "zol_attr.h"
 #include "zol_jbox.h"
 #include "zol_jcolor.h"
@@ -36,7 +37,7 @@ class C15FindPicture : public patcher_fixture::PatcherTest {
 protected:
     void SetUp() override
     {
-        if (const char *why = window_owner::start_on_display(toolkit)) GTEST_SKIP() << why;
+        if (const char *why = window_manager_names::start_on_display(toolkit)) GTEST_SKIP() << why;
         PatcherTest::SetUp();
         jwind_initclass();
         // The interface colours the bar is made with (no interface file is read here).
@@ -90,7 +91,7 @@ TEST_F(C15FindPicture, TheSecondOfThreeMatchesIsSelectedUnderTheFindBar)
     ASSERT_TRUE(x && x->patcherframe);
     object_attr_setlong(view, gensym("locked"), 0);
     object_method(view, gensym("vis"));
-    ASSERT_TRUE(window_owner::waitFor([x] { return x->canvas->isShowing(); }));
+    ASSERT_TRUE(gui_wait::waitFor([x] { return x->canvas->isShowing(); }));
     object_method(view, gensym("executefind"), "osc");
     drain();
     object_method(view, gensym("findnextclicked"));
@@ -98,7 +99,7 @@ TEST_F(C15FindPicture, TheSecondOfThreeMatchesIsSelectedUnderTheFindBar)
     juce::Desktop::getInstance().getAnimator().cancelAllAnimations(true);
     PatcherFrameComponent *frame = x->patcherframe;
     FindComponent *bar = frame->getFindBar();
-    ASSERT_TRUE(window_owner::waitFor(
+    ASSERT_TRUE(gui_wait::waitFor(
         [frame] { return frame->getFindBarContainer()->isBarShown(); }));
     EXPECT_EQ("3 matches", bar->getResultsLabel().getText().toStdString());
 

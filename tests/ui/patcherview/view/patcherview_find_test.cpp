@@ -18,6 +18,7 @@
 #include "kernel/files/paths/specialfolders_internal.h"
 #include "kernel/sched/queue_internal.h"
 #include "patcher/document/patcher_fixture.h"
+#include "support/gui/wait_for.h"
 #include "support/scoped_env.h"
 #include "support/temp_folder.h"
 #include "support/test_class.h"
@@ -32,7 +33,7 @@
 #include "ui/windows/frames/PatcherTabbedComponent.h"
 #include "tests/ui/windows/frames/tab_records.h"
 #include "patcher/document/views/jpatcher_tabs.h"
-#include "ui/windows/window_manager_names.h"
+#include "support/gui/window_manager_names.h"
 #include "zol_attr.h"
 #include "zol_jbox.h"
 #include "zol_patcheraccess.h"
@@ -141,7 +142,7 @@ class C15FindTest : public patcher_fixture::PatcherTest {
 protected:
     void SetUp() override
     {
-        if (const char *why = window_owner::start_on_display(toolkit)) GTEST_SKIP() << why;
+        if (const char *why = window_manager_names::start_on_display(toolkit)) GTEST_SKIP() << why;
         PatcherTest::SetUp();
         jwind_initclass();
         counted_class();
@@ -180,7 +181,7 @@ protected:
     void show()
     {
         object_method(view, gensym("vis"));
-        ASSERT_TRUE(window_owner::waitFor([this] { return x->canvas->isShowing(); }));
+        ASSERT_TRUE(gui_wait::waitFor([this] { return x->canvas->isShowing(); }));
     }
     void search(const char *text)
     {
@@ -323,7 +324,7 @@ TEST_F(C15FindTest, NextAndPreviousWrapRoundTheMatchesAndShowThem)
         EXPECT_EQ(c.to, x->findindex);
         EXPECT_EQ(std::vector<t_object *>{order[size_t(c.to)]}, selected());
         EXPECT_TRUE(x->canvas->hasKeyboardFocus(true));
-        EXPECT_TRUE(window_owner::waitFor([&] { return inView(order[size_t(c.to)]); }))
+        EXPECT_TRUE(gui_wait::waitFor([&] { return inView(order[size_t(c.to)]); }))
             << "scrolled into view";
     }
 }
@@ -447,7 +448,7 @@ TEST_F(C15FindTest, LockedTheFindMasterSearchesAndDoneClearsBothBytes)
     m->showfind = 1;
     patcherview_showfindbar(x);
     bar->getNextButton().triggerClick();
-    EXPECT_TRUE(window_owner::waitFor([m] { return m->nexts == 1; }));
+    EXPECT_TRUE(gui_wait::waitFor([m] { return m->nexts == 1; }));
 }
 
 TEST_F(C15FindTest, OneNestedPatcherOpensAtOnceUnlockedAndSearching)
@@ -506,7 +507,7 @@ TEST_F(C15FindTest, SeveralNestedPatchersAreOfferedInAMenuOfItsOwnLook)
         method clicked = object_method_direct_getmethod(view, gensym("findresults2clicked"));
         using t_call = void *(*)(void *, double, double);
         as_function<t_call>(clicked)(view, 300.4, 200.6);
-        ASSERT_TRUE(window_owner::waitFor([] { return results_menu_window() != nullptr; }));
+        ASSERT_TRUE(gui_wait::waitFor([] { return results_menu_window() != nullptr; }));
         juce::Component *window = results_menu_window();
         EXPECT_EQ(&FindResultsLookAndFeel::get(), &window->getLookAndFeel());
         // Its ground, right of the first item's text.
@@ -517,7 +518,7 @@ TEST_F(C15FindTest, SeveralNestedPatchersAreOfferedInAMenuOfItsOwnLook)
         EXPECT_EQ(juce::Colour(244, 251, 215).getARGB(), ground.getARGB());
         EXPECT_NEAR(300, window->getScreenX(), 2);
         for (int key : c.keys) window->getPeer()->handleKeyPress(key, 0);
-        ASSERT_TRUE(window_owner::waitFor([] { return results_menu_window() == nullptr; }));
+        ASSERT_TRUE(gui_wait::waitFor([] { return results_menu_window() == nullptr; }));
         drain();
         t_object *a = jpatcher_get_firstview(one), *b = jpatcher_get_firstview(two);
         EXPECT_EQ(c.opens == one, a != nullptr);
@@ -658,7 +659,7 @@ TEST_F(C15FindTranslated, TheLabelsSpeakTheChosenLanguage)
 TEST(C15FindBadInput, FindMessagesWithoutAFrameDoNothing)
 {
     std::unique_ptr<juce::ScopedJuceInitialiser_GUI> toolkit;
-    if (const char *why = window_owner::start_on_display(toolkit)) GTEST_SKIP() << why;
+    if (const char *why = window_manager_names::start_on_display(toolkit)) GTEST_SKIP() << why;
     patcher_fixture::test_class();
     t_object *p = patcher_new_empty();
     ASSERT_NE(nullptr, p);

@@ -24,7 +24,7 @@
 #include "ui/windows/keys/command_internal.h"
 #include "ui/windows/frames/jwind_internal.h"
 #include "ui/windows/frames/PatcherFrameComponent.h"
-#include "ui/windows/window_manager_names.h"
+#include "support/gui/window_manager_names.h"
 #include "zol_attr.h"
 #include "zol_jcolor.h"
 #include "zol_translation.h"
@@ -106,7 +106,7 @@ class Overlays : public patcher_fixture::PatcherTest {
 protected:
     void SetUp() override
     {
-        if (const char *why = window_owner::start_on_display(toolkit)) GTEST_SKIP() << why;
+        if (const char *why = window_manager_names::start_on_display(toolkit)) GTEST_SKIP() << why;
         PatcherTest::SetUp();
         jwind_initclass();
         ASSERT_TRUE(toolbar_interface::load());

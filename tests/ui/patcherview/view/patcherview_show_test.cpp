@@ -23,6 +23,7 @@
 #include "patcher/document/views/jpatcher_tabs.h"
 #include "patcher/document/patcher_fixture.h"
 #include "recording_owner.h"
+#include "support/gui/wait_for.h"
 #include "tests/ui/windows/frames/tab_records.h"
 #include "ui/console/consolemodel_internal.h"
 #include "ui/patcherview/canvas/PatcherContentComponent.h"
@@ -33,7 +34,7 @@
 #include "ui/windows/frames/PatcherTabbedComponent.h"
 #include "ui/windows/toolbars/PatcherToolbarComponent.h"
 #include "ui/windows/frames/StageDeviceComponent.h"
-#include "ui/windows/window_manager_names.h"
+#include "support/gui/window_manager_names.h"
 #include "toolbar_interface.h"
 #include "zol_attr.h"
 #include "zol_jbox.h"
@@ -565,7 +566,7 @@ class C15ShowWindows : public patcher_fixture::PatcherTest {
 protected:
     void SetUp() override
     {
-        if (const char *why = window_owner::start_on_display(toolkit)) GTEST_SKIP() << why;
+        if (const char *why = window_manager_names::start_on_display(toolkit)) GTEST_SKIP() << why;
         PatcherTest::SetUp();
         jwind_initclass();
         p = patcher();
@@ -613,7 +614,7 @@ protected:
     {
         std::vector<unsigned long> out;
         juce::ComponentPeer *peer = c ? c->getPeer() : nullptr;
-        ::Display *display = window_owner::display_names().connection();
+        ::Display *display = window_manager_names::display_names().connection();
         if (!peer || !display) return out;
         juce::X11Symbols *xs = juce::X11Symbols::getInstance();
         const ::Atom name = xs->xInternAtom(display, "_NET_WM_ICON", False);
@@ -667,7 +668,7 @@ TEST_F(C15ShowWindows, TheOwnersIconBecomesTheWindows)
         ASSERT_NE(nullptr, v);
         auto *x = reinterpret_cast<PatcherView *>(v);
         object_method(v, gensym("vis"));
-        ASSERT_TRUE(window_owner::waitFor([x] { return x->patcherframe->getPeer() != nullptr; }));
+        ASSERT_TRUE(gui_wait::waitFor([x] { return x->patcherframe->getPeer() != nullptr; }));
         EXPECT_EQ(c.hook ? 1 : 0, owner->count("geticon"));
         const std::vector<unsigned long> icon = icon_of(x->patcherframe);
         if (c.fills) {
@@ -703,7 +704,7 @@ TEST_F(C15ShowWindows, TheOtherTabsShowWithTheRootView)
     EXPECT_EQ(0, object_attr_getlong(other, gensym("visible")));
     object_method(root, gensym("vis"));
     EXPECT_EQ(1, object_attr_getlong(other, gensym("visible")));
-    ASSERT_TRUE(window_owner::waitFor([tabs] { return tabs->isShowing(); }));
+    ASSERT_TRUE(gui_wait::waitFor([tabs] { return tabs->isShowing(); }));
 
     double r[4] = {0, 0, 0, 0};
     object_attr_getdouble_array(root, gensym("rect"), 4, r);

@@ -17,6 +17,7 @@
 #include "patcher/document/patcher_fixture.h"
 #include "recording_owner.h"
 #include "support/atoms.h"
+#include "support/gui/wait_for.h"
 #include "toolbar_interface.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/patcherview/view/patcherview_object.h"
@@ -24,7 +25,7 @@
 #include "ui/windows/frames/PatcherFrameComponent.h"
 #include "ui/windows/toolbars/PatcherToolbarComponent.h"
 #include "ui/windows/toolbars/PatcherToolbarItemComponent.h"
-#include "ui/windows/window_manager_names.h"
+#include "support/gui/window_manager_names.h"
 #include "zol_attr.h"
 #include "zol_geometry.h"
 
@@ -40,7 +41,7 @@ class ToolbarBounds : public patcher_fixture::PatcherTest {
 protected:
     void SetUp() override
     {
-        if (const char *why = window_owner::start_on_display(toolkit)) GTEST_SKIP() << why;
+        if (const char *why = window_manager_names::start_on_display(toolkit)) GTEST_SKIP() << why;
         PatcherTest::SetUp();
         jwind_initclass();
         ASSERT_TRUE(toolbar_interface::load());
@@ -55,7 +56,7 @@ protected:
         ASSERT_NE(nullptr, x->window);
         ASSERT_NE(nullptr, x->patcherframe);
         object_method(x->window, gensym("vis"));
-        ASSERT_TRUE(window_owner::waitFor([this] { return x->canvas->isShowing(); }));
+        ASSERT_TRUE(gui_wait::waitFor([this] { return x->canvas->isShowing(); }));
     }
     void TearDown() override
     {

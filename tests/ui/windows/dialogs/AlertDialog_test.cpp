@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "kernel/files/hooks/dialog_hooks.h"
-#include "tests/ui/windows/hang_guard.h"
+#include "support/gui/hang_guard.h"
 #include "tests/ui/windows/window_owner.h"
 #include "ui/windows/dialogs/AlertDialog.h"
 #include "zol_app.h"
@@ -28,7 +28,7 @@ class Alert : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (const char *why = window_owner::start_on_display(toolkit)) GTEST_SKIP() << why;
+        if (const char *why = window_manager_names::start_on_display(toolkit)) GTEST_SKIP() << why;
     }
     std::unique_ptr<juce::ScopedJuceInitialiser_GUI> toolkit;
 };

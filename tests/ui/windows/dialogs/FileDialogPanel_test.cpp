@@ -13,24 +13,13 @@
 #include <vector>
 
 #include "kernel/files/hooks/dialog_hooks.h"
+#include "support/gui/wait_for.h"
 #include "support/temp_folder.h"
 #include "ui/windows/dialogs/FileDialogPanel.h"
 #include "zol_fileformat.h"
 
 namespace {
 namespace FileDialogPanel_test {
-
-// Runs the message loop until done holds; false when a long deadline passes first (a hang
-// guard, not a timing).
-bool waitUntil(const std::function<bool()> &done)
-{
-    const juce::uint32 end = juce::Time::getMillisecondCounter() + 20000;
-    while (!done()) {
-        if (juce::Time::getMillisecondCounter() > end) return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
-    }
-    return true;
-}
 
 juce::TextEditor *nameFieldOf(FileDialogPanel &panel)
 {
@@ -136,7 +125,7 @@ TEST_F(FileDialogPanelTest, ATypeChangeFiltersTheFilesAndRenamesTheTypedName)
             ASSERT_EQ(was + step, panel.typeMenu.getSelectedId());
             // The menu tells of the change from the message loop; wait for the row's filter.
             const juce::File probe = probeFor(filter, was + step);
-            ASSERT_TRUE(waitUntil([&] { return panel.browser.isFileSuitable(probe); }));
+            ASSERT_TRUE(gui_wait::waitFor([&] { return panel.browser.isFileSuitable(probe); }));
         }
         EXPECT_EQ(c.row, panel.typeMenu.getSelectedId());
         EXPECT_EQ(juce::String(c.shown), field->getText());

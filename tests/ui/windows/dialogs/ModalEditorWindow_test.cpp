@@ -8,6 +8,8 @@
 
 #include <memory>
 
+#include "support/gui/mouse_events.h"
+#include "support/gui/wait_for.h"
 #include "tests/ui/windows/window_owner.h"
 #include "ui/widgets/modaleditorcomponent.h"
 #include "ui/windows/dialogs/ModalEditorWindow.h"
@@ -26,7 +28,7 @@ class ModalEditor : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (!std::getenv("DISPLAY") || !window_owner::display_names_made())
+        if (!std::getenv("DISPLAY") || !window_manager_names::display_names_made())
             GTEST_SKIP() << "needs a display (run under xvfb-run)";
         toolkit = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
         const juce::Displays::Display *main =
@@ -48,11 +50,11 @@ protected:
         host->setBounds(x, y, 200, 150);
         host->addToDesktop(0);
         host->setVisible(true);
-        ASSERT_TRUE(window_owner::waitFor([this] { return host->isShowing(); }));
+        ASSERT_TRUE(gui_wait::waitFor([this] { return host->isShowing(); }));
         editor = std::make_unique<ModalEditorWindow>(&anchor, "line one\nline two",
                                                      "menubar script", 0);
         editor->setVisible(true);
-        ASSERT_TRUE(window_owner::waitFor([this] { return editor->isShowing(); }));
+        ASSERT_TRUE(gui_wait::waitFor([this] { return editor->isShowing(); }));
     }
 
     std::unique_ptr<juce::ScopedJuceInitialiser_GUI> toolkit;
@@ -133,7 +135,7 @@ TEST_F(ModalEditor, FollowsTheAnchorsWindowButNotAResize)
     EXPECT_EQ(juce::Point<int>(at.x + 25, at.y + 25), editor->getScreenPosition());
     EXPECT_EQ(before.getWidth(), editor->getWidth());
     EXPECT_EQ(before.getHeight(), editor->getHeight());
-    EXPECT_TRUE(window_owner::waitFor([&] { return fronts.count > 0; }));
+    EXPECT_TRUE(gui_wait::waitFor([&] { return fronts.count > 0; }));
 
     // Again: each move of the window counts, not only the first one heard.
     host->setTopLeftPosition(area.getX() + 240, area.getY() + 210);
@@ -172,7 +174,7 @@ TEST_F(ModalEditor, ARunEndedByOkLeavesTheEditedText)
     editor->enterModalState(false, juce::ModalCallbackFunction::create([&](int r) { result = r; }));
     juce::TextEditor &text = content->getEditor();
     text.grabKeyboardFocus();
-    ASSERT_TRUE(window_owner::waitFor([&] { return text.hasKeyboardFocus(false); }));
+    ASSERT_TRUE(gui_wait::waitFor([&] { return text.hasKeyboardFocus(false); }));
     text.moveCaretToEnd();
     juce::ComponentPeer *peer = editor->getPeer();
     ASSERT_NE(nullptr, peer);
@@ -180,14 +182,9 @@ TEST_F(ModalEditor, ARunEndedByOkLeavesTheEditedText)
 
     juce::Button &ok = content->getOkButton();
     const juce::Point<float> where = editor->getLocalPoint(&ok, ok.getLocalBounds().getCentre()).toFloat();
-    const auto source = juce::MouseInputSource::InputSourceType::mouse;
-    const juce::int64 time = juce::Time::currentTimeMillis();
-    peer->handleMouseEvent(source, where, {}, 0.0f, 0.0f, time);
-    peer->handleMouseEvent(source, where,
-                           juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier), 1.0f,
-                           0.0f, time + 1);
-    peer->handleMouseEvent(source, where, {}, 0.0f, 0.0f, time + 2);
-    EXPECT_TRUE(window_owner::waitFor([&] { return result != -1; }));
+    gui_events::send_click(*peer, where, juce::ModifierKeys::leftButtonModifier,
+                           juce::Time::currentTimeMillis());
+    EXPECT_TRUE(gui_wait::waitFor([&] { return result != -1; }));
     EXPECT_EQ(1, result);
     EXPECT_EQ(juce::String("line one\nline two!"), content->getText());
 }

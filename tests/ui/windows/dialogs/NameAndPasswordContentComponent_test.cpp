@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "kernel/files/dialogs/dialogsettings_internal.h"
-#include "tests/ui/windows/hang_guard.h"
-#include "tests/ui/windows/window_manager_names.h"
+#include "support/gui/hang_guard.h"
+#include "support/gui/window_manager_names.h"
 #include "ui/windows/dialogs/NameAndPasswordContentComponent.h"
 
 namespace {
@@ -23,7 +23,7 @@ using PromptRemember = int32_t (*)(char *, char *, char *);
 
 bool have_display()
 {
-    return window_owner::display_names_made() &&
+    return window_manager_names::display_names_made() &&
            juce::Desktop::getInstance().getDisplays().displays.size() > 0;
 }
 

@@ -16,10 +16,13 @@
 
 #include "kernel/object/classes/method_cast.h"
 #include "support/console_capture.h"
+#include "support/gui/mouse_events.h"
+#include "support/gui/wait_for.h"
 #include "support/patcher_new.h"
 #include "support/path_ids.h"
 #include "support/temp_folder.h"
 #include "support/test_class.h"
+#include "tests/ui/windows/front_window.h"
 #include "tests/ui/windows/view_attrs.h"
 #include "tests/ui/windows/window_owner.h"
 #include "browser/widgets/ClearableTextEditor.h"
@@ -274,7 +277,7 @@ class SaveByName : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (const char *why = window_owner::start_on_display(toolkit)) GTEST_SKIP() << why;
+        if (const char *why = window_manager_names::start_on_display(toolkit)) GTEST_SKIP() << why;
         jmenu_init();
         savebyname_initclasses();
         savebyname_resetguards();
@@ -312,8 +315,8 @@ protected:
     // The frame inside a top-level window brought to the front, waited on until it is active.
     void showWindow()
     {
-        window = window_owner::frontWindow("save", *frame);
-        ASSERT_TRUE(window_owner::waitFor([this] { return window->isActiveWindow(); }));
+        window = front_window::show("save", *frame, {60, 60});
+        ASSERT_TRUE(gui_wait::waitFor([this] { return window->isActiveWindow(); }));
     }
     SaveByNameComponent &strip() { return *frame->getSaveByNameComponent(); }
     juce::TextEditor &field() { return strip().getEditor()->getEditor(); }
@@ -356,23 +359,17 @@ protected:
         juce::ComponentPeer *peer = window->getPeer();
         ASSERT_NE(nullptr, peer);
         const juce::Point<float> where = window->getLocalPoint(&c, at).toFloat();
-        peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, where, {}, 0.0f,
-                               0.0f, juce::Time::currentTimeMillis());
+        gui_events::send_mouse(*peer, where, {}, 0.0f, juce::Time::currentTimeMillis());
     }
     void click(juce::Component &c, juce::Point<int> at)
     {
         juce::ComponentPeer *peer = window->getPeer();
         ASSERT_NE(nullptr, peer);
         const juce::Point<float> where = window->getLocalPoint(&c, at).toFloat();
-        const auto source = juce::MouseInputSource::InputSourceType::mouse;
-        const juce::int64 time = juce::Time::currentTimeMillis();
-        peer->handleMouseEvent(source, where, {}, 0.0f, 0.0f, time);
-        peer->handleMouseEvent(source, where,
-                               juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier), 1.0f,
-                               0.0f, time + 1);
-        peer->handleMouseEvent(source, where, {}, 0.0f, 0.0f, time + 2);
+        gui_events::send_click(*peer, where, juce::ModifierKeys::leftButtonModifier,
+                               juce::Time::currentTimeMillis());
     }
-    bool waitDone() { return window_owner::waitFor([this] { return strip().isDone(); }); }
+    bool waitDone() { return gui_wait::waitFor([this] { return strip().isDone(); }); }
 
     std::unique_ptr<juce::ScopedJuceInitialiser_GUI> toolkit;
     TempFolder folder;
@@ -444,7 +441,7 @@ TEST_F(SaveByName, EditingLaysOutTheFieldWithTheProposedNameSelected)
     EXPECT_FALSE(strip().getBrowserButton()->isVisible());
     EXPECT_EQ(juce::String("proposed name"), field().getText());
     EXPECT_EQ(juce::Range<int>(0, 13), field().getHighlightedRegion());
-    EXPECT_TRUE(window_owner::waitFor([this] { return field().hasKeyboardFocus(false); }));
+    EXPECT_TRUE(gui_wait::waitFor([this] { return field().hasKeyboardFocus(false); }));
     EXPECT_EQ(juce::String("Do it"), strip().getMessageText());
     EXPECT_FALSE(strip().getEditor()->isClearButtonOn());
     EXPECT_EQ(juce::Colour(240, 240, 0), strip().getEditor()->backgroundColour);
@@ -462,12 +459,12 @@ TEST_F(SaveByName, ReturnSavesOnceAndTheFocusLossAfterDoesNotCancel)
     Recording &r = record();
     r.command = gensym("zp_sbn_save");
     frame->startSaveByName(&recording(r)->ob);
-    ASSERT_TRUE(window_owner::waitFor([this] { return field().hasKeyboardFocus(false); }));
+    ASSERT_TRUE(gui_wait::waitFor([this] { return field().hasKeyboardFocus(false); }));
     typeText("mine");
     key(juce::KeyPress::returnKey);
     ASSERT_TRUE(waitDone());
     // Hiding the field takes its focus; that loss arrives later and must change nothing.
-    ASSERT_TRUE(window_owner::waitFor([&] {
+    ASSERT_TRUE(gui_wait::waitFor([&] {
         return std::find(r.heard.begin(), r.heard.end(), "savebynamefocuslost mine") != r.heard.end();
     }));
     EXPECT_EQ(1, std::count(r.heard.begin(), r.heard.end(), "savebynamereturnkey mine"));
@@ -489,7 +486,7 @@ TEST_F(SaveByName, EscapeOrAClickElsewhereCancelsForOneSecond)
         r.command = gensym("zp_sbn_save");
         r.count = 2;
         frame->startSaveByName(&recording(r)->ob);
-        ASSERT_TRUE(window_owner::waitFor([this] { return field().hasKeyboardFocus(false); }));
+        ASSERT_TRUE(gui_wait::waitFor([this] { return field().hasKeyboardFocus(false); }));
         if (std::string(how) == "escape") {
             key(juce::KeyPress::escapeKey);
         } else {
@@ -517,7 +514,7 @@ TEST_F(SaveByName, ARefusedNameEndsAsCancelled)
     r.refuse = true;
     r.count = 2;
     frame->startSaveByName(&recording(r)->ob);
-    ASSERT_TRUE(window_owner::waitFor([this] { return field().hasKeyboardFocus(false); }));
+    ASSERT_TRUE(gui_wait::waitFor([this] { return field().hasKeyboardFocus(false); }));
     key(juce::KeyPress::returnKey);
     ASSERT_TRUE(waitDone());
     EXPECT_TRUE(strip().isCancelled());
@@ -538,7 +535,7 @@ TEST_F(SaveByName, ViewInBrowserFollowsASaveWithACountOfTwoOrMore)
         r.count = count;
         frame->startSaveByName(&recording(r)->ob);
         EXPECT_EQ(count, strip().getCount());
-        ASSERT_TRUE(window_owner::waitFor([this] { return field().hasKeyboardFocus(false); }));
+        ASSERT_TRUE(gui_wait::waitFor([this] { return field().hasKeyboardFocus(false); }));
         key(juce::KeyPress::returnKey);
         ASSERT_TRUE(waitDone());
         juce::Button *button = strip().getBrowserButton();
@@ -548,7 +545,7 @@ TEST_F(SaveByName, ViewInBrowserFollowsASaveWithACountOfTwoOrMore)
             EXPECT_EQ(juce::Rectangle<int>(w / 3 + 50, 6, w - w / 3 - 18, h - 12), button->getBounds());
             EXPECT_EQ(juce::String("View in Browser"), button->getButtonText());
             click(*button, button->getLocalBounds().getCentre());
-            EXPECT_TRUE(window_owner::waitFor([&] { return r.cleaned; }));
+            EXPECT_TRUE(gui_wait::waitFor([&] { return r.cleaned; }));
             EXPECT_EQ(1, std::count(r.heard.begin(), r.heard.end(), "editclicked"));
             EXPECT_EQ(nullptr, strip().getDelegate());
         } else {
@@ -563,7 +560,7 @@ TEST_F(SaveByName, TheResultStaysWhileTheMouseRestsOnTheStripThenFades)
     Recording &r = record();
     r.command = gensym("zp_sbn_save");
     frame->startSaveByName(&recording(r)->ob);
-    ASSERT_TRUE(window_owner::waitFor([this] { return field().hasKeyboardFocus(false); }));
+    ASSERT_TRUE(gui_wait::waitFor([this] { return field().hasKeyboardFocus(false); }));
     key(juce::KeyPress::returnKey);
     ASSERT_TRUE(waitDone());
     moveMouse(strip(), {5, 5});
@@ -667,7 +664,7 @@ TEST_F(SaveByName, FavoriteSaveShowsTheStripAndSavesASnippet)
     EXPECT_EQ(d, strip().getDelegate());
     EXPECT_EQ(juce::String("snippet-007"), field().getText());
     EXPECT_EQ(juce::String("Save Snippet"), strip().getMessageText());
-    ASSERT_TRUE(window_owner::waitFor([this] { return field().hasKeyboardFocus(false); }));
+    ASSERT_TRUE(gui_wait::waitFor([this] { return field().hasKeyboardFocus(false); }));
     key(juce::KeyPress::returnKey);
     ASSERT_TRUE(waitDone());
     EXPECT_EQ(8, favoritesave_getcounter());
@@ -776,7 +773,7 @@ TEST_F(SaveByName, ProjectSaveRefusalOnTheStripShowsCancelledNeverTheSuccess)
     ASSERT_NE(nullptr, d);
     EXPECT_EQ(juce::String("Demo Copy 1"), field().getText());
     EXPECT_EQ(juce::String("Duplicate Project"), strip().getMessageText());
-    ASSERT_TRUE(window_owner::waitFor([this] { return field().hasKeyboardFocus(false); }));
+    ASSERT_TRUE(gui_wait::waitFor([this] { return field().hasKeyboardFocus(false); }));
     ConsoleCapture console;
     typeText("Demo Copy");
     key(juce::KeyPress::returnKey);
@@ -789,7 +786,7 @@ TEST_F(SaveByName, ProjectSaveRefusalOnTheStripShowsCancelledNeverTheSuccess)
 
     savebyname_resetguards();
     ASSERT_NE(nullptr, duplicate(project));
-    ASSERT_TRUE(window_owner::waitFor([this] { return field().hasKeyboardFocus(false); }));
+    ASSERT_TRUE(gui_wait::waitFor([this] { return field().hasKeyboardFocus(false); }));
     key(juce::KeyPress::returnKey);
     ASSERT_TRUE(waitDone());
     ASSERT_EQ(1u, calls.clones.size());
@@ -824,7 +821,7 @@ TEST_F(SaveByName, AFinishedStripGuardsItsClass)
 {
     showWindow();
     ASSERT_NE(nullptr, favorite(1));
-    ASSERT_TRUE(window_owner::waitFor([this] { return field().hasKeyboardFocus(false); }));
+    ASSERT_TRUE(gui_wait::waitFor([this] { return field().hasKeyboardFocus(false); }));
     key(juce::KeyPress::escapeKey);
     ASSERT_TRUE(waitDone());
     strip().timerCallback();
@@ -837,7 +834,7 @@ TEST_F(SaveByName, ANewDelegateCleansUpTheOneStillShowingItsResult)
     showWindow();
     jmenu_command_setstate(gensym("zp_sbn_save"), 1);
     ASSERT_NE(nullptr, favorite(1));
-    ASSERT_TRUE(window_owner::waitFor([this] { return field().hasKeyboardFocus(false); }));
+    ASSERT_TRUE(gui_wait::waitFor([this] { return field().hasKeyboardFocus(false); }));
     key(juce::KeyPress::returnKey);
     ASSERT_TRUE(waitDone());
     Recording &r = record();

@@ -12,8 +12,9 @@
 #include <vector>
 
 #include "kernel/files/dialogs/dialogsettings_internal.h"
-#include "tests/ui/windows/hang_guard.h"
-#include "tests/ui/windows/window_manager_names.h"
+#include "support/gui/wait_for.h"
+#include "support/gui/hang_guard.h"
+#include "support/gui/window_manager_names.h"
 #include "ui/windows/dialogs/modaldialogs_internal.h"
 #include "zol_windows.h"
 
@@ -22,7 +23,7 @@ namespace modaldialogs_messagebox_test {
 
 bool have_display()
 {
-    return window_owner::display_names_made() &&
+    return window_manager_names::display_names_made() &&
            juce::Desktop::getInstance().getDisplays().displays.size() > 0;
 }
 
@@ -192,9 +193,7 @@ TEST_F(MessageBox, SuppressedDialogsAnswerNothingWithoutAWindow)
     const char *out = "stale";
     EXPECT_EQ(0, jdialog_showtext("Name it", "hello", 0, &out));
     EXPECT_EQ(nullptr, out);
-    const juce::uint32 end = juce::Time::getMillisecondCounter() + 20000;
-    while (!looked && juce::Time::getMillisecondCounter() < end)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+    gui_wait::waitFor([&looked] { return looked; });
     EXPECT_TRUE(looked);
     EXPECT_FALSE(seen.shown);
 }

@@ -13,14 +13,14 @@
 #include <vector>
 
 #include "ui/windows/dialogs/modaldialogs_internal.h"
-#include "tests/ui/windows/window_manager_names.h"
+#include "support/gui/window_manager_names.h"
 
 namespace {
 namespace modaldialogs_test {
 
 bool have_display()
 {
-    return window_owner::display_names_made() &&
+    return window_manager_names::display_names_made() &&
            juce::Desktop::getInstance().getDisplays().displays.size() > 0;
 }
 

@@ -5,8 +5,10 @@
    snapshots. */
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 
+#include "support/gui/wait_for.h"
 #include "tests/ui/windows/frames/drawer_view.h"
 
+#include "tests/ui/windows/front_window.h"
 #include "ui/windows/frames/DrawerComponent.h"
 #include "ui/windows/frames/PatcherFrameComponent.h"
 #include "zol_prefs.h"
@@ -140,20 +142,14 @@ TEST_F(DrawerTest, TheDividerPaintsTheActiveColourInTheActiveWindowAndTheInactiv
     divider.setSize(3, 40);
     EXPECT_EQ(inactive, drawer_view::pixel(divider, 1, 20));  // in no window
 
-    juce::DocumentWindow window("divider", juce::Colours::black, 0);
-    window.setUsingNativeTitleBar(false);
-    window.setTitleBarHeight(0);
     juce::Component holder;
     holder.setSize(60, 40);
     holder.addAndMakeVisible(divider);
-    window.setContentNonOwned(&holder, true);
-    window.setTopLeftPosition(80, 80);
-    window.setVisible(true);
-    window.toFront(true);
-    ASSERT_TRUE(window_owner::waitFor([&] { return window.isActiveWindow(); }));
+    const auto window = front_window::show("divider", holder, {80, 80});
+    ASSERT_TRUE(gui_wait::waitFor([&] { return window->isActiveWindow(); }));
     EXPECT_EQ(active, drawer_view::pixel(divider, 0, 10));
     EXPECT_EQ(active, drawer_view::pixel(divider, 2, 39));
-    window.clearContentComponent();
+    window->clearContentComponent();
 }
 
 TEST_F(DrawerTest, TheDrawerOpensWithItsControllersWidthAndStoresItsOwnBack)

@@ -4,6 +4,7 @@
    edge, the divider's drags and releases, and a resize by the user with and without Ctrl. */
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 
+#include "support/gui/wait_for.h"
 #include "tests/ui/windows/frames/drawer_view.h"
 
 #include "tests/ui/patcherview/canvas/canvas_fixture.h"
@@ -39,8 +40,8 @@ protected:
     }
     bool settled()
     {
-        return window_owner::waitFor([] { return !juce::Desktop::getInstance().getAnimator().isAnimating(); }) &&
-               window_owner::waitFor([this] { return !frame->isWindowAnimating() && !frame->isContentAnimating(); });
+        return gui_wait::waitFor([] { return !juce::Desktop::getInstance().getAnimator().isAnimating(); }) &&
+               gui_wait::waitFor([this] { return !frame->isWindowAnimating() && !frame->isContentAnimating(); });
     }
     Rect area() const
     {

@@ -10,7 +10,8 @@
 
 #include "patcher/document/jpatcher_services.h"
 #include "patcher/document/patcher_fixture.h"
-#include "tests/ui/windows/window_manager_names.h"
+#include "support/gui/wait_for.h"
+#include "support/gui/window_manager_names.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/patcherview/box/BoxComponent.h"
 #include "ui/patcherview/view/patcherview_object.h"
@@ -21,13 +22,13 @@ namespace {
 namespace PatcherFrameComponent_focus_test {
 
 // Runs the message loop until done holds; false when a long deadline passes first.
-using window_owner::waitFor;
+using gui_wait::waitFor;
 
 class FrameFocus : public patcher_fixture::PatcherTest {
 protected:
     void SetUp() override
     {
-        if (!std::getenv("DISPLAY") || !window_owner::display_names_made())
+        if (!std::getenv("DISPLAY") || !window_manager_names::display_names_made())
             GTEST_SKIP() << "needs a display (run under xvfb-run)";
         PatcherTest::SetUp();
         jwind_initclass();

@@ -17,8 +17,9 @@
 #include "patcher/document/jpatcher_services.h"
 #include "patcher/document/views/jpatcher_tabs.h"
 #include "patcher/document/patcher_fixture.h"
+#include "support/gui/wait_for.h"
 #include "tests/ui/windows/frames/tab_records.h"
-#include "tests/ui/windows/window_manager_names.h"
+#include "support/gui/window_manager_names.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/patcherview/view/patcherview_object.h"
 #include "ui/patcherview/setup/view_setup.h"
@@ -58,7 +59,7 @@ class FrameTabs : public patcher_fixture::PatcherTest {
 protected:
     void SetUp() override
     {
-        if (!std::getenv("DISPLAY") || !window_owner::display_names_made())
+        if (!std::getenv("DISPLAY") || !window_manager_names::display_names_made())
             GTEST_SKIP() << "needs a display (run under xvfb-run)";
         PatcherTest::SetUp();
         jwind_initclass();
@@ -192,7 +193,7 @@ TEST_F(FrameTabs, AViewOfAPatcherWithTabsShowsThemHeldByItsWindow)
 }
 
 // Runs the message loop until done holds; false when a long deadline passes first.
-using window_owner::waitFor;
+using gui_wait::waitFor;
 
 /* The whole window: find bar, message bar and three tabs. The tab area shows through the
    frame in the theme's colours below the bars. With ZOL_TABS_SCREENSHOT_FILE set the picture

@@ -14,6 +14,8 @@
 
 #include "patcher/document/patcher_fixture.h"
 #include "support/console_capture.h"
+#include "support/gui/mouse_events.h"
+#include "support/gui/wait_for.h"
 #include "support/recording_view.h"
 #include "support/test_class.h"
 #include "tests/ui/windows/view_attrs.h"
@@ -122,29 +124,24 @@ void finish_all()
 
 bool animations_end()
 {
-    return window_owner::waitFor(
+    return gui_wait::waitFor(
         [] { return !juce::Desktop::getInstance().getAnimator().isAnimating(); });
 }
 
 // A press and release at the middle of c, through the component's own mouse handlers.
 void click(juce::Component &c)
 {
-    juce::MouseInputSource source = juce::Desktop::getInstance().getMainMouseSource();
     const juce::Point<float> at = c.getLocalBounds().getCentre().toFloat();
     const juce::Time now = juce::Time::getCurrentTime();
-    juce::MouseEvent down(source, at, juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier),
-                          1.0f, 0, 0, 0, 0, &c, &c, now, at, now, 1, false);
-    c.mouseDown(down);
-    juce::MouseEvent up(source, at, juce::ModifierKeys(), 1.0f, 0, 0, 0, 0, &c, &c, now, at, now,
-                        1, false);
-    c.mouseUp(up);
+    c.mouseDown(gui_events::still_event(&c, at, juce::ModifierKeys::leftButtonModifier, 1.0f, now, 1));
+    c.mouseUp(gui_events::still_event(&c, at, {}, 1.0f, now, 1));
 }
 
 class FrameTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (const char *why = window_owner::start_on_display(toolkit)) GTEST_SKIP() << why;
+        if (const char *why = window_manager_names::start_on_display(toolkit)) GTEST_SKIP() << why;
     }
     void TearDown() override
     {
@@ -282,12 +279,12 @@ TEST_F(FrameTest, ShowingAPinnedLeftToolbarGrowsTheWindowLeftAndKeepsTheCanvasSt
     EXPECT_TRUE(f.isWindowAnimating());
     // Every step of the slide keeps the canvas where it was.
     bool stayed = true;
-    window_owner::waitFor([&] {
+    gui_wait::waitFor([&] {
         stayed = stayed && view.canvas.getScreenPosition() == canvasAt;
         return !juce::Desktop::getInstance().getAnimator().isAnimating(&f);
     });
     EXPECT_TRUE(stayed);
-    window_owner::waitFor([&] { return !f.isWindowAnimating(); });
+    gui_wait::waitFor([&] { return !f.isWindowAnimating(); });
     EXPECT_EQ(Rect(area.getX() + 266, area.getY() + 200, 434, 300), f.getBounds());
     EXPECT_EQ(canvasAt, view.canvas.getScreenPosition());
     EXPECT_EQ(Rect(34, 0, 400, 300), view.canvas.getBounds());
@@ -324,7 +321,7 @@ TEST_F(FrameTest, SlidesEndWithTheirBarsAtTheirPlaces)
     f.updateMessageBar();
     f.showFindBar(true, false);
     ASSERT_TRUE(animations_end());
-    window_owner::waitFor([&] {
+    gui_wait::waitFor([&] {
         return f.getMessageBarContainer()->getY() == f.getFindBarContainer()->getBottom();
     });
     const Rect findAt = f.getFindBarContainer()->getBounds();
@@ -553,7 +550,7 @@ TEST_F(FrameTest, DismissingDropsTheFirstErrorAndTheBarShowsTheNext)
     f.updateMessageBar();
     EXPECT_EQ(juce::String("first"), f.getMessageBar()->getText());
     f.getMessageBar()->getDismissButton()->triggerClick();
-    ASSERT_TRUE(window_owner::waitFor([&] {
+    ASSERT_TRUE(gui_wait::waitFor([&] {
         t_dictionary *d = jpatcher_get_obtrusive_error(p);
         const char *text = nullptr;
         bool second = d && dictionary_getstring(d, gensym("message"), &text) == ZOL_ERR_NONE &&
@@ -645,7 +642,7 @@ TEST_F(FrameTest, FocusComesBackToTheLastFocusedChildElseToTheCanvas)
     EXPECT_TRUE(view.canvas.hasKeyboardFocus(false));
     f.showFindBar(true, false);
     ASSERT_TRUE(f.getFindBar()->getEditor().hasKeyboardFocus(false));
-    ASSERT_TRUE(window_owner::waitFor(
+    ASSERT_TRUE(gui_wait::waitFor(
         [&] { return container->getLastFocused() == &f.getFindBar()->getEditor(); }));
     container->grabKeyboardFocus();
     EXPECT_TRUE(f.getFindBar()->getEditor().hasKeyboardFocus(false));

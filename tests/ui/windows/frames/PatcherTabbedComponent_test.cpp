@@ -23,9 +23,11 @@
 #include "patcher/document/jpatcher_services.h"
 #include "patcher/document/views/jpatcher_tabs.h"
 #include "patcher/document/patcher_fixture.h"
-#include "tests/ui/windows/hang_guard.h"
+#include "support/gui/mouse_events.h"
+#include "support/gui/wait_for.h"
+#include "support/gui/hang_guard.h"
 #include "tests/ui/windows/frames/tab_records.h"
-#include "tests/ui/windows/window_manager_names.h"
+#include "support/gui/window_manager_names.h"
 #include "graphics/lookandfeel/ZolLookAndFeel.h"
 #include "ui/windows/frames/PatcherTabbedComponent.h"
 #include "zol_attr.h"
@@ -177,9 +179,7 @@ void showing(const std::function<void()> &show, std::function<void(juce::Compone
     });
     HangGuard guard;
     show();
-    const juce::uint32 end = juce::Time::getMillisecondCounter() + 20000;
-    while (!*ran && juce::Time::getMillisecondCounter() < end)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+    gui_wait::waitFor([ran] { return *ran; });
 }
 
 // Which kind of patcher a record shows.
@@ -189,7 +189,7 @@ class Tabs : public patcher_fixture::PatcherTest {
 protected:
     void SetUp() override
     {
-        if (!std::getenv("DISPLAY") || !window_owner::display_names_made())
+        if (!std::getenv("DISPLAY") || !window_manager_names::display_names_made())
             GTEST_SKIP() << "needs a display (run under xvfb-run)";
         PatcherTest::SetUp();
         root = patcher();
@@ -289,12 +289,8 @@ protected:
     {
         juce::ComponentPeer *peer = host.getPeer();
         ASSERT_NE(nullptr, peer);
-        auto where = host.getLocalPoint(&c, at).toFloat();
-        auto source = juce::MouseInputSource::InputSourceType::mouse;
-        auto time = juce::Time::currentTimeMillis();
-        peer->handleMouseEvent(source, where, {}, 0.0f, 0.0f, time);
-        peer->handleMouseEvent(source, where, button, 1.0f, 0.0f, time + 1);
-        peer->handleMouseEvent(source, where, {}, 0.0f, 0.0f, time + 2);
+        gui_events::send_click(*peer, host.getLocalPoint(&c, at).toFloat(), button,
+                               juce::Time::currentTimeMillis());
     }
 
     juce::ScopedJuceInitialiser_GUI toolkit;
@@ -500,12 +496,10 @@ TEST_F(Tabs, TheMenuTabOpensTheRootViewsMenuOnMouseDownAndSelectsNothing)
                 juce::ComponentPeer *peer = host.getPeer();
                 ASSERT_NE(nullptr, peer);
                 auto where = host.getLocalPoint(button, button->getLocalBounds().getCentre());
-                auto source = juce::MouseInputSource::InputSourceType::mouse;
                 auto time = juce::Time::currentTimeMillis();
-                peer->handleMouseEvent(source, where.toFloat(), {}, 0.0f, 0.0f, time);
-                peer->handleMouseEvent(source, where.toFloat(),
-                                       juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier),
-                                       1.0f, 0.0f, time + 1);
+                gui_events::send_mouse(*peer, where.toFloat(), {}, 0.0f, time);
+                gui_events::send_mouse(*peer, where.toFloat(),
+                                       juce::ModifierKeys::leftButtonModifier, 1.0f, time + 1);
             },
             [&](juce::Component *window) {
                 shown = window != nullptr;
@@ -515,10 +509,10 @@ TEST_F(Tabs, TheMenuTabOpensTheRootViewsMenuOnMouseDownAndSelectsNothing)
                 for (int key : person.keys) press(window, key);
             });
         juce::ComponentPeer *peer = host.getPeer();
-        peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse,
+        gui_events::send_mouse(*peer,
                                host.getLocalPoint(button, button->getLocalBounds().getCentre())
                                    .toFloat(),
-                               {}, 0.0f, 0.0f, juce::Time::currentTimeMillis() + 5);
+                               {}, 0.0f, juce::Time::currentTimeMillis() + 5);
         EXPECT_TRUE(shown);
         EXPECT_TRUE(showingFlag);
         EXPECT_EQ(1u, menusAsked);
@@ -685,7 +679,7 @@ TEST_F(Tabs, TheTabAreaTakesTheThemesTabColoursWithTheInterfacesLookAndFeel)
 }
 
 // Runs the message loop until done holds; false when a long deadline passes first.
-using window_owner::waitFor;
+using gui_wait::waitFor;
 
 TEST_F(Tabs, ATabGivesTheFocusBackToWhatLastHadItInside)
 {

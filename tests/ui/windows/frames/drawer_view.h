@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "support/gui/mouse_events.h"
 #include "support/test_class.h"
 #include "tests/ui/windows/view_attrs.h"
 #include "tests/ui/windows/window_owner.h"
@@ -182,7 +183,7 @@ class DrawerTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (const char *why = window_owner::start_on_display(toolkit)) GTEST_SKIP() << why;
+        if (const char *why = window_manager_names::start_on_display(toolkit)) GTEST_SKIP() << why;
         reset_default_width();
     }
     void TearDown() override
@@ -199,10 +200,8 @@ protected:
 inline juce::MouseEvent mouse(juce::Component &c, juce::Point<float> at, juce::Point<float> press,
                               juce::ModifierKeys mods)
 {
-    juce::MouseInputSource source = juce::Desktop::getInstance().getMainMouseSource();
     const juce::Time now = juce::Time::getCurrentTime();
-    return juce::MouseEvent(source, at, mods, 1.0f, 0, 0, 0, 0, &c, &c, now, press, now, 1,
-                            at != press);
+    return gui_events::mouse_event(&c, at, mods, 1.0f, now, press, now, 1, at != press);
 }
 
 // Drags c from its middle by dx pixels, through its own mouse handlers; release says whether

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 
+#include "support/gui/wait_for.h"
 #include "tests/ui/windows/window_owner.h"
 
 #include "app/shell/sysabout_internal.h"
@@ -56,7 +57,7 @@ class HelpWindows : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (const char *why = window_owner::start_on_display(toolkit)) GTEST_SKIP() << why;
+        if (const char *why = window_manager_names::start_on_display(toolkit)) GTEST_SKIP() << why;
         jwind_initclass();  // as a windowed run's start-up makes it
     }
     void TearDown() override
@@ -84,7 +85,7 @@ TEST_F(HelpWindows, AboutAndWebPageWindowsOnTheDisplay)
     juce::Component *web_canvas = canvas_of(web_patcher);
     ASSERT_NE(nullptr, about_canvas);
     ASSERT_NE(nullptr, web_canvas);
-    ASSERT_TRUE(window_owner::waitFor(
+    ASSERT_TRUE(gui_wait::waitFor(
         [&] { return about_canvas->isShowing() && web_canvas->isShowing(); }));
 
     juce::Component *web_window = web_canvas->getTopLevelComponent();

@@ -19,6 +19,7 @@
 
 #include "kernel/object/registry/registry_internal.h"
 #include "support/console_capture.h"
+#include "support/gui/wait_for.h"
 #include "tests/ui/windows/window_owner.h"
 #include "ui/windows/keys/accelerators_internal.h"
 #include "ui/windows/toolwindows/clue_internal.h"
@@ -32,6 +33,7 @@ namespace {
 namespace nativeglue_test {
 
 using namespace window_owner;
+using gui_wait::waitFor;
 using Lines = std::vector<std::string>;
 
 // The receiver of the commands and the application's stand-in: records what it hears,

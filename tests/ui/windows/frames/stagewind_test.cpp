@@ -18,7 +18,7 @@
 #include "kernel/object/classes/method_cast.h"
 #include "support/test_class.h"
 #include "ui/windows/frames/StageDeviceComponent.h"
-#include "tests/ui/windows/window_manager_names.h"
+#include "support/gui/window_manager_names.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
 #include "zol_geometry.h"
@@ -82,7 +82,7 @@ class Stagewind : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (const char *why = window_owner::start_on_display(toolkit)) GTEST_SKIP() << why;
+        if (const char *why = window_manager_names::start_on_display(toolkit)) GTEST_SKIP() << why;
         stagewind_initclass();
         content = std::make_unique<juce::Component>();
         content->setWantsKeyboardFocus(true);

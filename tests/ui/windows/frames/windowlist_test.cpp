@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/gui/wait_for.h"
 #include "tests/ui/windows/frames/close_owner.h"
 #include "tests/ui/windows/window_owner.h"
 #include "ui/windows/frames/windowlist_internal.h"
@@ -22,7 +23,7 @@ namespace windowlist_test {
 using namespace close_owner;
 using Lines = std::vector<std::string>;
 
-using window_owner::waitFor;
+using gui_wait::waitFor;
 
 // Moves the X focus as a window manager would (the display has none).
 class FocusMover {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "kernel/sched/queue_internal.h"
+#include "support/gui/wait_for.h"
 #include "ui/console/consolemodel_internal.h"
 #include "tests/ui/windows/window_owner.h"
 #include "ui/windows/menus/menuenum_internal.h"
@@ -381,7 +382,7 @@ TEST_F(WindowMessages, BringAllToFrontRestacksVisibleWindowsAndActivatesOneWithA
         t_object *wh = shown(h, "h");
         ASSERT_TRUE(wa && wb && wc && wh);
         if (k.withbar) {
-            ASSERT_TRUE(window_owner::waitFor(
+            ASSERT_TRUE(gui_wait::waitFor(
                 [&] { return component_of(wb)->getMenuBarComponent() != nullptr; }));
         }
         component_of(wh)->setVisible(false);  // on the desktop, not shown
@@ -404,7 +405,7 @@ TEST_F(WindowMessages, RefreshFromAnotherThreadRunsOnTheMainThread)
         [this] { object_method_typed(app, gensym("refresh"), 0, nullptr, nullptr); });
     worker.join();
     EXPECT_EQ(0u, a.count("refresh"));  // not on the worker
-    ASSERT_TRUE(window_owner::waitFor([&] {
+    ASSERT_TRUE(gui_wait::waitFor([&] {
         sched_dequeue();
         return a.count("refresh") > 0;
     }));

@@ -16,7 +16,8 @@
 
 #include <juce_events/native/juce_linux_EventLoopInternal.h>
 
-#include "tests/ui/windows/window_manager_names.h"
+#include "support/gui/wait_for.h"
+#include "support/gui/window_manager_names.h"
 
 namespace {
 namespace xreadahead_test {
@@ -53,8 +54,8 @@ class XReadAhead : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (const char *why = window_owner::start_on_display(toolkit)) GTEST_SKIP() << why;
-        sender = window_owner::display_names().connection();
+        if (const char *why = window_manager_names::start_on_display(toolkit)) GTEST_SKIP() << why;
+        sender = window_manager_names::display_names().connection();
         target = std::make_unique<KeyTarget>();
         target->setBounds(10, 10, 40, 40);
         target->setWantsKeyboardFocus(true);
@@ -103,7 +104,7 @@ TEST_F(XReadAhead, KeyReadAheadByARoundTripReachesItsWindow)
     ASSERT_EQ(0, target->keys);
 
     // Nothing more comes on the socket: only the loop's look into the queue finds the key.
-    EXPECT_TRUE(window_owner::waitFor([&] { return target->keys > 0; }));
+    EXPECT_TRUE(gui_wait::waitFor([&] { return target->keys > 0; }));
     EXPECT_EQ(1, target->keys);
 }
 

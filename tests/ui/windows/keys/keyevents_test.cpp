@@ -11,8 +11,9 @@
 #include <memory>
 #include <vector>
 
+#include "support/gui/mouse_events.h"
 #include "ui/windows/keys/KeyRepeatMark.h"
-#include "tests/ui/windows/window_manager_names.h"
+#include "support/gui/window_manager_names.h"
 #include "zol_jdisplay.h"
 
 namespace {
@@ -47,7 +48,7 @@ class KeyEvents : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (!std::getenv("DISPLAY") || !window_owner::display_names_made())
+        if (!std::getenv("DISPLAY") || !window_manager_names::display_names_made())
             GTEST_SKIP() << "needs a display (run under xvfb-run)";
         toolkit = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
         target = std::make_unique<EventTarget>();
@@ -149,9 +150,8 @@ TEST_F(KeyEvents, MouseEventsGiveTheirModifierBits)
         target->bits.clear();
         x += 3.0f;  // a move each time
         M::currentModifiers = M(c.modifiers);  // as the display's event reports them
-        peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, {x, 5.0f},
-                               M(c.modifiers), juce::MouseInputSource::defaultPressure,
-                               juce::MouseInputSource::defaultOrientation,
+        gui_events::send_mouse(*peer, {x, 5.0f}, M(c.modifiers),
+                               juce::MouseInputSource::defaultPressure,
                                juce::Time::currentTimeMillis());
         EXPECT_EQ(std::vector<int32_t>{c.want}, target->bits);
     }

@@ -22,7 +22,7 @@
 #include "support/application_folder.h"
 #include "support/scoped_env.h"
 #include "support/temp_folder.h"
-#include "tests/ui/windows/hang_guard.h"
+#include "support/gui/hang_guard.h"
 #include "tests/ui/windows/window_owner.h"
 #include "ui/windows/menus/contentmenus_internal.h"
 #include "ui/windows/menus/menupopup_internal.h"

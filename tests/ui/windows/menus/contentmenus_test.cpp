@@ -24,7 +24,7 @@
 #include "patcher/document/jpatcher_internal.h"
 #include "support/application_folder.h"
 #include "support/console_capture.h"
-#include "tests/ui/windows/window_manager_names.h"
+#include "support/gui/window_manager_names.h"
 #include "ui/windows/menus/contentmenus_internal.h"
 #include "ui/windows/menus/menutext_internal.h"
 #include "zol_attr.h"
@@ -87,7 +87,7 @@ protected:
     // Opened items show windows: the toolkit runs while they live.
     void SetUp() override
     {
-        if (const char *why = window_owner::start_on_display(toolkit)) GTEST_SKIP() << why;
+        if (const char *why = window_manager_names::start_on_display(toolkit)) GTEST_SKIP() << why;
         TempHomeTest::SetUp();
         ASSERT_NE(nullptr, gensym("zol")->s_thing);
         packages_forgetregistry();

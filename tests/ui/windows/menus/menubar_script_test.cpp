@@ -14,8 +14,9 @@
 
 #include "patcher/document/jpatcher_services.h"
 #include "patcher/document/patcher_fixture.h"
-#include "tests/ui/windows/hang_guard.h"
-#include "tests/ui/windows/window_manager_names.h"
+#include "support/gui/wait_for.h"
+#include "support/gui/hang_guard.h"
+#include "support/gui/window_manager_names.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/patcherview/view/patcherview_object.h"
 #include "ui/widgets/modaleditorcomponent.h"
@@ -26,7 +27,7 @@
 namespace {
 namespace menubar_script_test {
 
-using window_owner::waitFor;
+using gui_wait::waitFor;
 
 using HangGuard = ModalHangGuard;
 
@@ -64,7 +65,7 @@ class MenubarScript : public patcher_fixture::PatcherTest {
 protected:
     void SetUp() override
     {
-        if (!std::getenv("DISPLAY") || !window_owner::display_names_made())
+        if (!std::getenv("DISPLAY") || !window_manager_names::display_names_made())
             GTEST_SKIP() << "needs a display (run under xvfb-run)";
         PatcherTest::SetUp();
         jwind_initclass();

@@ -20,9 +20,11 @@
 #include "kernel/object/classes/method_cast.h"
 #include "patcher/document/jpatcher_services.h"
 #include "patcher/document/patcher_fixture.h"
+#include "support/gui/hang_guard.h"
+#include "support/gui/wait_for.h"
 #include "support/path_ids.h"
 #include "support/temp_folder.h"
-#include "tests/ui/windows/window_manager_names.h"
+#include "support/gui/window_manager_names.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/patcherview/view/patcherview_object.h"
 #include "ui/widgets/modaleditorcomponent.h"
@@ -41,28 +43,8 @@
 namespace {
 namespace menubarobject_window_test {
 
-bool wait_for(const std::function<bool()> &done)
-{
-    const juce::uint32 end = juce::Time::getMillisecondCounter() + 20000;
-    while (!done()) {
-        if (juce::Time::getMillisecondCounter() > end) return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
-    }
-    return true;
-}
-
 // Ends a modal loop nobody answers, so a broken run fails instead of hanging.
-class HangGuard : private juce::Timer {
-public:
-    HangGuard() { startTimer(60000); }
-    ~HangGuard() override { stopTimer(); }
-
-private:
-    void timerCallback() override
-    {
-        if (auto *modal = juce::Component::getCurrentlyModalComponent()) modal->exitModalState(-99);
-    }
-};
+using HangGuard = ModalHangGuard;
 
 juce::Component *menu_window()
 {
@@ -144,7 +126,7 @@ class MenubarWindow : public patcher_fixture::PatcherTest {
 protected:
     void SetUp() override
     {
-        if (!std::getenv("DISPLAY") || !window_owner::display_names_made())
+        if (!std::getenv("DISPLAY") || !window_manager_names::display_names_made())
             GTEST_SKIP() << "needs a display (run under xvfb-run)";
         PatcherTest::SetUp();
         jwind_initclass();
@@ -188,7 +170,7 @@ protected:
         ASSERT_NE(nullptr, window);
         component = reinterpret_cast<t_jwind *>(window)->component;
         object_method(window, gensym("vis"));
-        ASSERT_TRUE(wait_for([this] { return canvas->isShowing(); }));
+        ASSERT_TRUE(gui_wait::waitFor([this] { return canvas->isShowing(); }));
     }
     void listen(int index)
     {
@@ -214,7 +196,7 @@ TEST_F(MenubarWindow, TheToolsMenuOpensWithRunAndItsShortcutAndStopGreyed)
     show_view();
     listen(4);
     switch_to(x, 1);
-    ASSERT_TRUE(wait_for([this] { return component->getMenuBarComponent() != nullptr; }));
+    ASSERT_TRUE(gui_wait::waitFor([this] { return component->getMenuBarComponent() != nullptr; }));
     EXPECT_EQ((std::vector<std::string>{"File", "Edit", "Tools", "Window", "Help"}),
               shown_bar(component));
     // The about text is the about command's label now.
@@ -228,13 +210,13 @@ TEST_F(MenubarWindow, TheToolsMenuOpensWithRunAndItsShortcutAndStopGreyed)
         HangGuard guard;
         auto *mb = static_cast<juce::MenuBarComponent *>(component->getMenuBarComponent());
         // The bar takes its new items on its next update.
-        ASSERT_TRUE(wait_for([mb] { return mb->getNumChildComponents() == 5; }));
+        ASSERT_TRUE(gui_wait::waitFor([mb] { return mb->getNumChildComponents() == 5; }));
         juce::MessageManager::callAsync([picture, popupImage, shown, mb, barFile, barTools] {
-            wait_for([] { return menu_window() != nullptr; });
+            gui_wait::waitFor([] { return menu_window() != nullptr; });
             juce::Component *popup = menu_window();
             if (!popup) return;
             // Laid out for its two items once it shows.
-            wait_for([popup] { return popup->isShowing(); });
+            gui_wait::waitFor([popup] { return popup->isShowing(); });
             const juce::Rectangle<int> a = shown->getScreenBounds(), b = popup->getScreenBounds();
             const juce::Rectangle<int> all = a.getUnion(b);
             *popupImage = popup->createComponentSnapshot(popup->getLocalBounds());
@@ -254,7 +236,7 @@ TEST_F(MenubarWindow, TheToolsMenuOpensWithRunAndItsShortcutAndStopGreyed)
             press(popup, juce::KeyPress::returnKey);
         });
         mb->showMenu(2);
-        EXPECT_TRUE(wait_for([this] { return !heard.empty(); }));
+        EXPECT_TRUE(gui_wait::waitFor([this] { return !heard.empty(); }));
     }
     EXPECT_EQ((std::vector<t_atom_long>{1}), heard);
     ASSERT_TRUE(popupImage->isValid());

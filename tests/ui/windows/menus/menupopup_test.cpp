@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/ui/windows/hang_guard.h"
+#include "support/gui/hang_guard.h"
 #include "tests/ui/windows/window_owner.h"
 #include "ui/windows/menus/menupopup_internal.h"
 

@@ -16,9 +16,10 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "kernel/object/classes/method_cast.h"
+#include "support/gui/mouse_events.h"
 #include "support/test_class.h"
-#include "tests/ui/windows/hang_guard.h"
-#include "tests/ui/windows/window_manager_names.h"
+#include "support/gui/hang_guard.h"
+#include "support/gui/window_manager_names.h"
 #include "ui/widgets/DeleteableItemComponent.h"
 #include "ui/windows/menus/palettelistentry_internal.h"
 #include "zol_jpopupmenu.h"
@@ -58,7 +59,7 @@ protected:
     void SetUp() override
     {
         // A display without a window manager lacks names a popup window needs.
-        if (std::getenv("DISPLAY")) window_owner::display_names_made();
+        if (std::getenv("DISPLAY")) window_manager_names::display_names_made();
         toolkit = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
     }
 
@@ -194,11 +195,7 @@ TEST_F(PaletteListEntry, ClassIsRegisteredBeforeAnyMenu)
 /* A mouse event of the main mouse source at a point of the row. */
 juce::MouseEvent mouse_at(DeleteableItemComponent &row, juce::Point<int> at)
 {
-    auto position = at.toFloat();
-    auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), position, {},
-                            0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &row, &row, now, position, now, 0,
-                            false);
+    return gui_events::still_event(&row, at.toFloat(), {}, 0.0f, juce::Time::getCurrentTime(), 0);
 }
 
 TEST_F(PaletteListEntry, TheMarkLightsWhileTheMouseIsOverIt)
@@ -237,18 +234,13 @@ void click(juce::Component *popup, DeleteableItemComponent *row, juce::Point<int
 {
     juce::ComponentPeer *peer = popup ? popup->getPeer() : nullptr;
     if (!peer) return;
-    auto where = popup->getLocalPoint(row, at).toFloat();
-    auto source = juce::MouseInputSource::InputSourceType::mouse;
-    auto left = juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier);
-    auto time = juce::Time::currentTimeMillis();
-    peer->handleMouseEvent(source, where, {}, 0.0f, 0.0f, time);
-    peer->handleMouseEvent(source, where, left, 1.0f, 0.0f, time + 1);
-    peer->handleMouseEvent(source, where, {}, 0.0f, 0.0f, time + 2);
+    gui_events::send_click(*peer, popup->getLocalPoint(row, at).toFloat(),
+                           juce::ModifierKeys::leftButtonModifier, juce::Time::currentTimeMillis());
 }
 
 TEST_F(PaletteListEntry, StylePopupRowsChooseAndTellDeletions)
 {
-    if (!std::getenv("DISPLAY") || !window_owner::display_names_made())
+    if (!std::getenv("DISPLAY") || !window_manager_names::display_names_made())
         GTEST_SKIP() << "needs a display (run under xvfb-run)";
     std::vector<std::string> heard;
     Object owner(static_cast<t_object *>(object_alloc(owner_class())));

@@ -18,7 +18,7 @@
 #include "support/path_ids.h"
 #include "support/temp_folder.h"
 #include "support/test_class.h"
-#include "tests/ui/windows/hang_guard.h"
+#include "support/gui/hang_guard.h"
 #include "tests/ui/windows/window_owner.h"
 #include "ui/windows/menus/menuenum_internal.h"
 #include "ui/windows/menus/menupopup_internal.h"

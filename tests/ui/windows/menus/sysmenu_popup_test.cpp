@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/gui/hang_guard.h"
 #include "tests/ui/windows/window_owner.h"
 #include "ui/windows/menus/sysmenu_internal.h"
 
@@ -22,14 +23,7 @@ namespace sysmenu_popup_test {
 using namespace window_owner;
 
 // Dismisses a popup no one answered within a long deadline: a hang guard, not a timing.
-class HangGuard : private juce::Timer {
-public:
-    HangGuard() { startTimer(60000); }
-    ~HangGuard() override { stopTimer(); }
-
-private:
-    void timerCallback() override { juce::PopupMenu::dismissAllActiveMenus(); }
-};
+using HangGuard = MenuHangGuard;
 
 juce::ComponentPeer *peer_of(juce::Component *popup)
 {

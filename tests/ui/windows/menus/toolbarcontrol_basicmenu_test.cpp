@@ -6,6 +6,7 @@
    and style put it (pixels). */
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 
+#include "support/gui/wait_for.h"
 #include "tests/ui/windows/toolbars/toolbarcontrol_fixture.h"
 #include "zol_atom.h"
 
@@ -131,7 +132,7 @@ TEST_F(Menus, ARightButtonPressOpensNothing)
         menu->showPopup(mouseEventOn(*menu, juce::ModifierKeys::rightButtonModifier));
     }
     EXPECT_FALSE(*ran);  // returned before any message ran: no popup loop
-    window_owner::waitFor([ran] { return *ran; });
+    gui_wait::waitFor([ran] { return *ran; });
     EXPECT_FALSE(*sawPopup);
     EXPECT_TRUE(menu->chosen.empty());
 }

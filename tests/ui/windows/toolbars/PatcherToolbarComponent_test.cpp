@@ -13,11 +13,14 @@
 
 #include "kernel/object/classes/method_cast.h"
 #include "support/console_capture.h"
+#include "support/gui/mouse_events.h"
+#include "support/gui/wait_for.h"
 #include "support/message_fixture.h"
 #include "support/path_ids.h"
 #include "support/temp_folder.h"
 #include "support/test_class.h"
-#include "tests/ui/windows/hang_guard.h"
+#include "tests/ui/windows/front_window.h"
+#include "support/gui/hang_guard.h"
 #include "tests/ui/windows/view_attrs.h"
 #include "tests/ui/windows/window_owner.h"
 #include "ui/windows/keys/command_internal.h"
@@ -278,7 +281,7 @@ class ToolbarTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (const char *why = window_owner::start_on_display(toolkit)) GTEST_SKIP() << why;
+        if (const char *why = window_manager_names::start_on_display(toolkit)) GTEST_SKIP() << why;
         jmenu_init();
         folder.addFile("zolinterface.json", interface_text);
         folder.addFile("zp_tb_icon.svg", icon_svg);
@@ -305,8 +308,8 @@ protected:
     // The frame inside a top-level window brought to the front, waited on until it is active.
     bool activeWindow()
     {
-        window = window_owner::frontWindow("toolbars", *frame);
-        return window_owner::waitFor([this] { return window->isActiveWindow(); });
+        window = front_window::show("toolbars", *frame, {60, 60});
+        return gui_wait::waitFor([this] { return window->isActiveWindow(); });
     }
     t_object *patcher()
     {
@@ -541,13 +544,10 @@ TEST_F(ToolbarTest, TheInitialPinComesFromThePatcher)
 void pressPin(PatcherToolbarComponent *t, bool alt)
 {
     PatcherToolbarPinComponent *pin = t->getPin();
-    juce::MouseInputSource source = juce::Desktop::getInstance().getMainMouseSource();
     const juce::Point<float> at = pin->getLocalBounds().getCentre().toFloat();
-    const juce::Time now = juce::Time::getCurrentTime();
     const int mods = juce::ModifierKeys::leftButtonModifier | (alt ? juce::ModifierKeys::altModifier : 0);
-    juce::MouseEvent down(source, at, juce::ModifierKeys(mods), 1.0f, 0, 0, 0, 0, pin, pin, now,
-                          at, now, 1, false);
-    pin->mouseDown(down);
+    pin->mouseDown(gui_events::still_event(pin, at, juce::ModifierKeys(mods), 1.0f,
+                                           juce::Time::getCurrentTime(), 1));
 }
 
 TEST_F(ToolbarTest, AltOnThePinUnpinsAllAndPinsAllAgain)
@@ -594,10 +594,8 @@ TEST_F(ToolbarTest, ThePinCaptionSaysWhatAClickDoes)
     frame->relayout(0);
     PatcherToolbarComponent *top = frame->getToolbar(1);
     PatcherToolbarPinComponent *pin = top->getPin();
-    juce::MouseInputSource source = juce::Desktop::getInstance().getMainMouseSource();
-    const juce::Time now = juce::Time::getCurrentTime();
-    juce::MouseEvent enter(source, {1, 1}, juce::ModifierKeys(), 1.0f, 0, 0, 0, 0, pin, pin, now,
-                           {1, 1}, now, 0, false);
+    const juce::MouseEvent enter =
+        gui_events::still_event(pin, {1, 1}, {}, 1.0f, juce::Time::getCurrentTime(), 0);
     for (const char *expected : {"Unpin toolbar", "Pin toolbar"}) {
         pin->mouseEnter(enter);
         ASSERT_NE(nullptr, pin->getCaption());
@@ -666,7 +664,7 @@ TEST_F(ToolbarTest, TheRevealZoneWaitsAndRefusesAHeldButton)
     listener->trackMouse(zone.getBottomRight() + juce::Point<int>(50, 50), false);
     EXPECT_TRUE(listener->isTimerRunning());
     EXPECT_FALSE(listener->isRevealPending());
-    EXPECT_TRUE(window_owner::waitFor([left] { return !left->isShown(); }));
+    EXPECT_TRUE(gui_wait::waitFor([left] { return !left->isShown(); }));
     // A hold keeps a shown toolbar on screen.
     juce::Desktop::getInstance().getAnimator().cancelAllAnimations(true);
     left->slideIn();
@@ -758,14 +756,10 @@ TEST_F(ToolbarTest, TheCustomisationMenuTellsThePatcherAndRebuilds)
 
 void clickItem(juce::Component *c)
 {
-    juce::MouseInputSource source = juce::Desktop::getInstance().getMainMouseSource();
     const juce::Point<float> at = c->getLocalBounds().getCentre().toFloat();
     const juce::Time now = juce::Time::getCurrentTime();
-    juce::MouseEvent down(source, at, juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier),
-                          1.0f, 0, 0, 0, 0, c, c, now, at, now, 1, false);
-    c->mouseDown(down);
-    juce::MouseEvent up(source, at, juce::ModifierKeys(), 1.0f, 0, 0, 0, 0, c, c, now, at, now, 1, false);
-    c->mouseUp(up);
+    c->mouseDown(gui_events::still_event(c, at, juce::ModifierKeys::leftButtonModifier, 1.0f, now, 1));
+    c->mouseUp(gui_events::still_event(c, at, {}, 1.0f, now, 1));
 }
 
 TEST_F(ToolbarTest, AClickRunsTheCommandOrSaysThereIsNone)
@@ -916,12 +910,10 @@ TEST_F(ToolbarTest, AMenuItemOpensOnPressRefreshedForTheViewAndRunsTheChoice)
 // A left press on the item, or its release.
 void pressItem(juce::Component *c, bool down)
 {
-    juce::MouseInputSource source = juce::Desktop::getInstance().getMainMouseSource();
     const juce::Point<float> at = c->getLocalBounds().getCentre().toFloat();
-    const juce::Time now = juce::Time::getCurrentTime();
-    juce::MouseEvent e(source, at,
-                       juce::ModifierKeys(down ? juce::ModifierKeys::leftButtonModifier : 0), 1.0f,
-                       0, 0, 0, 0, c, c, now, at, now, 1, false);
+    const juce::MouseEvent e = gui_events::still_event(
+        c, at, juce::ModifierKeys(down ? juce::ModifierKeys::leftButtonModifier : 0), 1.0f,
+        juce::Time::getCurrentTime(), 1);
     if (down) c->mouseDown(e);
     else c->mouseUp(e);
 }
@@ -1017,9 +1009,7 @@ TEST_F(ToolbarTest, DraggingADraggableItemStartsADragWithASmallImageOfIt)
     auto mouse = [peer](juce::Point<float> at, bool down) {
         const auto mods = juce::ModifierKeys(down ? juce::ModifierKeys::leftButtonModifier : 0);
         juce::ModifierKeys::currentModifiers = mods;
-        peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, at, mods,
-                               juce::MouseInputSource::defaultPressure,
-                               juce::MouseInputSource::defaultOrientation,
+        gui_events::send_mouse(*peer, at, mods, juce::MouseInputSource::defaultPressure,
                                juce::Time::currentTimeMillis());
     };
     mouse(start, false);
@@ -1041,7 +1031,7 @@ TEST_F(ToolbarTest, DraggingADraggableItemStartsADragWithASmallImageOfIt)
     EXPECT_NEAR(0.9f * 255.0f, corner.getAlpha(), 3.0f);
     // Dropped outside the icon: the release clicks nothing.
     mouse(away, false);
-    EXPECT_TRUE(window_owner::waitFor([container] { return !container->isDragAndDropActive(); }));
+    EXPECT_TRUE(gui_wait::waitFor([container] { return !container->isDragAndDropActive(); }));
     EXPECT_TRUE(recorder.heard.empty());
 }
 
@@ -1139,11 +1129,7 @@ TEST_F(ToolbarTest, ACaptionRightAfterAnotherShowsAtOnce)
     }
     // Disabled: no caption.
     a->setEnabled(false);
-    juce::MouseInputSource source = juce::Desktop::getInstance().getMainMouseSource();
-    const juce::Time now = juce::Time::getCurrentTime();
-    juce::MouseEvent enter(source, {1, 1}, juce::ModifierKeys(), 1.0f, 0, 0, 0, 0, a, a, now,
-                           {1, 1}, now, 0, false);
-    a->mouseEnter(enter);
+    a->mouseEnter(gui_events::still_event(a, {1, 1}, {}, 1.0f, juce::Time::getCurrentTime(), 0));
     EXPECT_EQ(nullptr, a->getCaption());
 }
 

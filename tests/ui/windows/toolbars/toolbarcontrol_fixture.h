@@ -20,11 +20,14 @@
 
 #include "browser/search/unibrowser.h"
 #include "kernel/object/classes/method_cast.h"
+#include "support/gui/mouse_events.h"
+#include "support/gui/wait_for.h"
 #include "support/held_focus.h"
 #include "support/path_ids.h"
 #include "support/temp_folder.h"
 #include "support/test_class.h"
-#include "tests/ui/windows/hang_guard.h"
+#include "tests/ui/windows/front_window.h"
+#include "support/gui/hang_guard.h"
 #include "tests/ui/windows/view_attrs.h"
 #include "tests/ui/windows/window_owner.h"
 #include "ui/windows/keys/interfacefile_internal.h"
@@ -256,11 +259,11 @@ inline std::vector<Heard> walkPopup(const std::function<void()> &open, int downs
     auto heard = std::make_shared<std::vector<Heard>>();
     jpopupmenu_sethighlightcallback(hear, heard.get());
     juce::MessageManager::callAsync([heard, downs, last] {
-        window_owner::waitFor([] { return menu_window() != nullptr; });
+        gui_wait::waitFor([] { return menu_window() != nullptr; });
         for (int i = 0; i < downs; ++i) {
             const size_t before = heard->size();
             press(menu_window(), juce::KeyPress::downKey);
-            window_owner::waitFor([&] { return heard->size() > before; });
+            gui_wait::waitFor([&] { return heard->size() > before; });
         }
         press(menu_window(), last);
     });
@@ -277,23 +280,21 @@ inline void flushMessages()
 {
     auto done = std::make_shared<bool>(false);
     juce::MessageManager::callAsync([done] { *done = true; });
-    window_owner::waitFor([done] { return *done; });
+    gui_wait::waitFor([done] { return *done; });
 }
 
 inline juce::MouseEvent mouseEventOn(juce::Component &c, juce::ModifierKeys mods = {})
 {
-    juce::MouseInputSource source = juce::Desktop::getInstance().getMainMouseSource();
-    const juce::Point<float> centre = c.getLocalBounds().getCentre().toFloat();
-    return juce::MouseEvent(source, centre, mods, juce::MouseInputSource::defaultPressure, 0.0f,
-                            0.0f, 0.0f, 0.0f, &c, &c, juce::Time::getCurrentTime(), centre,
-                            juce::Time::getCurrentTime(), 1, false);
+    return gui_events::still_event(&c, c.getLocalBounds().getCentre().toFloat(), mods,
+                                   juce::MouseInputSource::defaultPressure,
+                                   juce::Time::getCurrentTime(), 1);
 }
 
 class ControlTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (const char *why = window_owner::start_on_display(toolkit)) GTEST_SKIP() << why;
+        if (const char *why = window_manager_names::start_on_display(toolkit)) GTEST_SKIP() << why;
         jmenu_init();
         folder.addFile("zolinterface.json", interface_text());
         path = id_of(folder.path());
@@ -349,8 +350,8 @@ protected:
     // The frame inside a top-level window brought to the front, waited on until it is active.
     bool activeWindow()
     {
-        window = window_owner::frontWindow("controls", *frame);
-        const bool active = window_owner::waitFor([this] { return windowHasTheKeyboard(); });
+        window = front_window::show("controls", *frame, {60, 60});
+        const bool active = gui_wait::waitFor([this] { return windowHasTheKeyboard(); });
         // The focus events the display sends with the activation (and for windows gone
         // before) are handled before the test puts the focus anywhere, so that none takes the
         // focus back afterwards: a round trip brings in all the display has sent so far.

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "support/gui/wait_for.h"
 #include "tests/ui/windows/toolbars/toolbarcontrol_fixture.h"
 
 namespace {
@@ -41,9 +42,9 @@ TEST_F(Screenshot, TitleSearchAndAnOpenZoomPopup)
     auto popupBounds = std::make_shared<juce::Rectangle<int>>();
     juce::DocumentWindow *shown = window.get();
     juce::MessageManager::callAsync([picture, popupBounds, shown] {
-        window_owner::waitFor([] { return menu_window() != nullptr; });
+        gui_wait::waitFor([] { return menu_window() != nullptr; });
         if (juce::Component *popup = menu_window()) {
-            window_owner::waitFor([popup] { return popup->isShowing(); });
+            gui_wait::waitFor([popup] { return popup->isShowing(); });
             const juce::Rectangle<int> a = shown->getScreenBounds(), b = popup->getScreenBounds();
             const juce::Rectangle<int> all = a.getUnion(b);
             *popupBounds = b;

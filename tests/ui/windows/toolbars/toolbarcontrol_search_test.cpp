@@ -7,6 +7,8 @@
    place and the colours, refreshed by enablement and by theme changes. */
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 
+#include "support/gui/mouse_events.h"
+#include "support/gui/wait_for.h"
 #include "tests/ui/windows/toolbars/toolbarcontrol_fixture.h"
 #include "zol_jcolor.h"
 
@@ -70,11 +72,10 @@ protected:
         const juce::Point<float> at =
             window->getLocalPoint(&inner(c), inner(c).getLocalBounds().getCentre()).toFloat();
         const auto left = juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier);
-        const auto source = juce::MouseInputSource::InputSourceType::mouse;
         const float pressure = juce::MouseInputSource::defaultPressure;
-        peer->handleMouseEvent(source, at, {}, pressure, 0.0f, juce::Time::currentTimeMillis());
-        peer->handleMouseEvent(source, at, left, pressure, 0.0f, juce::Time::currentTimeMillis());
-        peer->handleMouseEvent(source, at, {}, pressure, 0.0f, juce::Time::currentTimeMillis());
+        gui_events::send_mouse(*peer, at, {}, pressure, juce::Time::currentTimeMillis());
+        gui_events::send_mouse(*peer, at, left, pressure, juce::Time::currentTimeMillis());
+        gui_events::send_mouse(*peer, at, {}, pressure, juce::Time::currentTimeMillis());
         flushMessages();
         return inner(c).hasKeyboardFocus(false);
     }
@@ -133,7 +134,7 @@ TEST_F(Search, WithoutASearchingOwnerOnlyReturnOpensTheBrowser)
         // The browser the last Return opened took the keyboard: the window gets it back as a
         // person gives it, by a click into the field.
         window->toFront(true);
-        ASSERT_TRUE(window_owner::waitFor([this] { return windowHasTheKeyboard(); }));
+        ASSERT_TRUE(gui_wait::waitFor([this] { return windowHasTheKeyboard(); }));
         ASSERT_TRUE(clickInto(c));
         inner(c).clear();
         typeText("x y~");

@@ -14,6 +14,7 @@
 #include "kernel/object/registry/registry_internal.h"
 #include "support/console_capture.h"
 #include "outside/mixer_internal.h"
+#include "support/gui/mouse_events.h"
 #include "tests/ui/windows/toolbars/toolbarcontrol_fixture.h"
 #include "ui/windows/toolbars/toolbarcontrol_status.h"
 
@@ -64,7 +65,7 @@ class StatusTest : public ControlTest {
 protected:
     void SetUp() override
     {
-        if (const char *why = window_owner::start_on_display(toolkit)) GTEST_SKIP() << why;
+        if (const char *why = window_manager_names::start_on_display(toolkit)) GTEST_SKIP() << why;
         jmenu_init();
         folder.addFile("zolinterface.json", status_interface());
         folder.addFile("audiopower.svg", power_icon());
@@ -123,10 +124,8 @@ protected:
 inline juce::MouseEvent pressAt(juce::Component &c, juce::Point<float> at, int clicks = 1,
                                 juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier)
 {
-    juce::MouseInputSource source = juce::Desktop::getInstance().getMainMouseSource();
-    return juce::MouseEvent(source, at, mods, juce::MouseInputSource::defaultPressure, 0.0f, 0.0f,
-                            0.0f, 0.0f, &c, &c, juce::Time::getCurrentTime(), at,
-                            juce::Time::getCurrentTime(), clicks, false);
+    return gui_events::still_event(&c, at, mods, juce::MouseInputSource::defaultPressure,
+                                   juce::Time::getCurrentTime(), clicks);
 }
 
 // Runs free while the registry names any client freed still attached: whether it named object.

@@ -8,6 +8,8 @@
 
 #include "patcher/document/jpatcher_initclasses_internal.h"
 #include "support/console_capture.h"
+#include "support/gui/mouse_events.h"
+#include "support/gui/wait_for.h"
 #include "tests/ui/windows/toolbars/toolbarcontrol_fixture.h"
 #include "tests/ui/windows/toolbars/toolbarcontrol_status_fixture.h"
 
@@ -286,7 +288,7 @@ TEST_F(Controls, TheEnabledLookNeedsAnActiveWindowAndAnEnabledControl)
     other.setBounds(700, 500, 100, 100);
     other.setVisible(true);
     other.toFront(true);
-    ASSERT_TRUE(window_owner::waitFor([&] { return !window->isActiveWindow(); }));
+    ASSERT_TRUE(gui_wait::waitFor([&] { return !window->isActiveWindow(); }));
     frame->getToolbar(1)->updateItemStates();
     EXPECT_FALSE(title->isEnabled());
     l = look();
@@ -331,9 +333,9 @@ TEST_F(Controls, TheItemShowsItsHoverLookWhileThePointerIsOverItsControl)
     juce::ComponentPeer *peer = window->getPeer();
     ASSERT_NE(nullptr, peer);
     auto moveTo = [&](juce::Point<int> windowPoint) {
-        peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse,
-                               windowPoint.toFloat(), {}, juce::MouseInputSource::defaultPressure,
-                               0.0f, juce::Time::currentTimeMillis());
+        gui_events::send_mouse(*peer, windowPoint.toFloat(), {},
+                               juce::MouseInputSource::defaultPressure,
+                               juce::Time::currentTimeMillis());
     };
     const juce::Point<int> centre = window->getLocalPoint(zoom, zoom->getLocalBounds().getCentre());
     moveTo(centre);
@@ -354,7 +356,7 @@ TEST_F(Controls, AMenuPressClearsTheHoverLookBeforeThePopupOpens)
     ASSERT_EQ(juce::Button::buttonOver, zoomItem->getState());
     auto stateWhileOpen = std::make_shared<int>(-1);
     juce::MessageManager::callAsync([stateWhileOpen, zoomItem] {
-        window_owner::waitFor([] { return menu_window() != nullptr; });
+        gui_wait::waitFor([] { return menu_window() != nullptr; });
         *stateWhileOpen = zoomItem->getState();
         press(menu_window(), juce::KeyPress::escapeKey);
     });

@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "support/gui/wait_for.h"
 #include "tests/ui/windows/toolbars/toolbarcontrol_fixture.h"
 
 namespace {
@@ -152,11 +153,11 @@ TEST_F(Titles, ATitleChangeOfTheWatchedPatcherRepaints)
     auto *x = reinterpret_cast<toolbartitle *>(t->getItemObject());
     EXPECT_EQ(p, x->watched);
     ASSERT_TRUE(activeWindow());
-    ASSERT_TRUE(window_owner::waitFor([&] { return view->focusAsked > 0; }));  // painted once
+    ASSERT_TRUE(gui_wait::waitFor([&] { return view->focusAsked > 0; }));  // painted once
     flushMessages();
     const int before = view->focusAsked;
     object_attr_setsym(p, gensym("title"), gensym("Renamed"));
-    EXPECT_TRUE(window_owner::waitFor([&] { return view->focusAsked > before; }));
+    EXPECT_TRUE(gui_wait::waitFor([&] { return view->focusAsked > before; }));
     frame.reset();  // the control detached: a later change reaches nobody
     object_attr_setsym(p, gensym("title"), gensym("Again"));
 }

@@ -10,6 +10,8 @@
 #include <array>
 #include <cmath>
 
+#include "support/gui/mouse_events.h"
+#include "support/gui/wait_for.h"
 #include "zol_jgraphics.h"
 #include "zol_patcheraccess.h"
 
@@ -275,10 +277,8 @@ TEST_F(ViewHolder, AClickOutsideClosesItAndTellsOnlyTheTarget)
     other.setVisible(true);
     const int64_t now = juce::Time::currentTimeMillis();
     const juce::ModifierKeys left(juce::ModifierKeys::leftButtonModifier);
-    other.getPeer()->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, {20, 20},
-                                      left, 1.0f, 0.0f, now);
-    other.getPeer()->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, {20, 20},
-                                      {}, 0.0f, 0.0f, now + 10);
+    gui_events::send_mouse(*other.getPeer(), {20, 20}, left, 1.0f, now);
+    gui_events::send_mouse(*other.getPeer(), {20, 20}, {}, 0.0f, now + 10);
     EXPECT_FALSE(holder->isVisible());
     EXPECT_FALSE(holder->isOnDesktop());
     EXPECT_FALSE(holder->isCurrentlyModal(false));
@@ -291,7 +291,7 @@ TEST_F(ViewHolder, AClickOutsideClosesItAndTellsOnlyTheTarget)
 TEST_F(ViewHolder, LosingTheFocusToAnotherWindowClosesItAndTellsBoth)
 {
     shown();
-    ASSERT_TRUE(window_owner::waitFor([this] {
+    ASSERT_TRUE(gui_wait::waitFor([this] {
         if (!holder->hasKeyboardFocus(true)) holder->grabKeyboardFocus();
         return holder->hasKeyboardFocus(true);
     }));
@@ -306,7 +306,7 @@ TEST_F(ViewHolder, LosingTheFocusToAnotherWindowClosesItAndTellsBoth)
     other.setWantsKeyboardFocus(true);
     other.addToDesktop(0);
     other.setVisible(true);
-    ASSERT_TRUE(window_owner::waitFor([this, &other] {
+    ASSERT_TRUE(gui_wait::waitFor([this, &other] {
         if (!other.hasKeyboardFocus(false)) other.grabKeyboardFocus();
         return !holder->isVisible();
     }));

@@ -13,7 +13,8 @@
 #include <string>
 
 #include "graphics/popups/jpopupmenu_internal.h"
-#include "tests/ui/windows/hang_guard.h"
+#include "support/gui/hang_guard.h"
+#include "support/gui/wait_for.h"
 #include "zol_jpopupmenu.h"
 #include "zol_patcheraccess.h"
 #include "zol_windows.h"
@@ -65,7 +66,7 @@ void with_menu(const std::function<void()> &show, std::function<void(juce::Compo
     });
     MenuHangGuard guard;
     show();
-    window_owner::waitFor([ran] { return *ran; });
+    gui_wait::waitFor([ran] { return *ran; });
 }
 
 class MagnifierLens : public magnifier_fixture::MagnifierWindow {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "support/gui/mouse_events.h"
 #include "ui/patcherview/canvas/canvas_fixture.h"
 #include "ui/patcherview/box/BoxComponent.h"
 #include "ui/patcherview/view/recording_owner.h"
@@ -67,9 +68,8 @@ protected:
     juce::MouseEvent event(juce::Component *on, bool dragged)
     {
         const juce::Point<float> at(3.0f, 3.0f);
-        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at,
-                                juce::ModifierKeys::leftButtonModifier, 0.0f, 0.0f, 0.0f, 0.0f,
-                                0.0f, on, on, juce::Time(), at, juce::Time(), 1, dragged);
+        return gui_events::mouse_event(on, at, juce::ModifierKeys::leftButtonModifier, 0.0f,
+                                       juce::Time(), at, juce::Time(), 1, dragged);
     }
 
     t_object *box = nullptr;

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "support/gui/wait_for.h"
 #include "tests/ui/windows/toolbars/toolbarcontrol_fixture.h"
 
 #include "graphics/popups/jpopupholder_internal.h"
@@ -130,7 +131,7 @@ TEST_F(TourScreenshot, DimmedWindowAndAPopupWithItsArrow)
     popup->setContentRect({0, 0, 180, 60});
     popup->placeAtToolbarItem();
     popup->show(false);
-    ASSERT_TRUE(window_owner::waitFor([this] { return popup->isShowing(); }));
+    ASSERT_TRUE(gui_wait::waitFor([this] { return popup->isShowing(); }));
 
     // The highlighted title shows through; elsewhere the window is dimmed.
     juce::Image dimmed = holder->createComponentSnapshot(holder->getLocalBounds(), true, 1.0f);

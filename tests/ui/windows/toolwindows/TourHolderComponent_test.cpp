@@ -14,12 +14,14 @@
 #include <vector>
 
 #include "kernel/object/classes/method_cast.h"
+#include "support/gui/mouse_events.h"
+#include "support/gui/wait_for.h"
 #include "support/test_class.h"
 #include "tests/ui/windows/frames/drawer_view.h"
 #include "ui/windows/frames/PatcherFrameComponent.h"
 #include "ui/windows/toolbars/toolbarcontrol.h"
 #include "ui/windows/toolwindows/TourHolderComponent.h"
-#include "tests/ui/windows/window_manager_names.h"
+#include "support/gui/window_manager_names.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
 
@@ -108,7 +110,7 @@ class TourHolder : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (const char *why = window_owner::start_on_display(toolkit)) GTEST_SKIP() << why;
+        if (const char *why = window_manager_names::start_on_display(toolkit)) GTEST_SKIP() << why;
         tourguide_initclass();
         tourholder_initclass();
         heard().clear();
@@ -171,13 +173,12 @@ protected:
     juce::MouseEvent at(TourHolderComponent *h, int x, int y)
     {
         const juce::Point<float> p{static_cast<float>(x), static_cast<float>(y)};
-        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), p,
-                                juce::ModifierKeys::leftButtonModifier, 0.0f, 0.0f, 0.0f, 0.0f,
-                                0.0f, h, h, juce::Time(), p, juce::Time(), 1, false);
+        return gui_events::still_event(h, p, juce::ModifierKeys::leftButtonModifier, 0.0f,
+                                       juce::Time(), 1);
     }
     bool settled()
     {
-        return window_owner::waitFor(
+        return gui_wait::waitFor(
             [] { return !juce::Desktop::getInstance().getAnimator().isAnimating(); });
     }
 
@@ -373,7 +374,7 @@ TEST_F(TourHolder, SlidesInAndOutByTheDirection)
         EXPECT_EQ(0, tourView->visible);
         EXPECT_TRUE(juce::Desktop::getInstance().getAnimator().isAnimating());  // the proxy
         // Hidden once the proxy has slid, and so it stays.
-        ASSERT_TRUE(window_owner::waitFor([h] {
+        ASSERT_TRUE(gui_wait::waitFor([h] {
             return !juce::Desktop::getInstance().getAnimator().isAnimating() && !h->isVisible();
         }));
         EXPECT_EQ(juce::Rectangle<int>(0, 0, 400, 300), h->getBounds());  // ready to come back

@@ -14,8 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "support/gui/mouse_events.h"
+#include "support/gui/window_manager_names.h"
 #include "support/test_class.h"
-#include "tests/ui/windows/window_manager_names.h"
 #include "ui/patcherview/box/BoxComponent.h"
 #include "ui/patcherview/view/recording_owner.h"
 #include "ui/windows/toolwindows/PatcherClickScreen.h"
@@ -107,7 +108,7 @@ class HolderTest : public patcher_fixture::PatcherTest {
 protected:
     void SetUp() override
     {
-        if (const char *why = window_owner::start_on_display(toolkit)) GTEST_SKIP() << why;
+        if (const char *why = window_manager_names::start_on_display(toolkit)) GTEST_SKIP() << why;
         PatcherTest::SetUp();
         started = true;
         savedClock = PatcherClickScreen::clock;
@@ -176,9 +177,8 @@ protected:
         eventTime += after;
         const juce::ModifierKeys mods =
             down ? juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier) : juce::ModifierKeys();
-        holder->getPeer()->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse,
-                                            at.toFloat(), mods, down ? 1.0f : 0.0f, 0.0f,
-                                            eventTime);
+        gui_events::send_mouse(*holder->getPeer(), at.toFloat(), mods, down ? 1.0f : 0.0f,
+                               eventTime);
     }
     void moveTo(juce::Point<int> at) { mouse(at, false); }
     void click(juce::Point<int> at)

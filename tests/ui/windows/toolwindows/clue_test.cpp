@@ -14,10 +14,11 @@
 #include "graphics/colors/colorregistry_internal.h"
 #include "kernel/object/classes/method_cast.h"
 #include "kernel/object/hooks/view_hooks.h"
+#include "support/gui/wait_for.h"
 #include "support/path_ids.h"
 #include "support/temp_folder.h"
 #include "support/test_class.h"
-#include "tests/ui/windows/window_manager_names.h"
+#include "support/gui/window_manager_names.h"
 #include "ui/windows/toolwindows/clue_internal.h"
 #include "ui/windows/toolwindows/ClueState.h"
 #include "ui/windows/toolwindows/ClueWindow.h"
@@ -160,7 +161,7 @@ class ClueWindowTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (!window_owner::display_names_made() ||
+        if (!window_manager_names::display_names_made() ||
             juce::Desktop::getInstance().getDisplays().displays.size() == 0)
             GTEST_SKIP() << "needs a display (run under xvfb-run)";
         jclue_initclass();
@@ -415,16 +416,6 @@ TEST_F(ClueWindowTest, UpdatecommandAnswersNoEnablerAsDisabled)
     EXPECT_EQ(1, handled);
 }
 
-bool wait_until(const std::function<bool()> &done)
-{
-    const juce::uint32 end = juce::Time::getMillisecondCounter() + 20000;
-    while (!done()) {
-        if (juce::Time::getMillisecondCounter() > end) return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
-    }
-    return true;
-}
-
 // The clue window beside an open menu, as the user sees them: both drawn at their places on
 // the screen into one picture (saved to $ZOL_CLUE_SCREENSHOT_FILE when set).
 TEST_F(ClueWindowTest, BesideAnOpenMenu)
@@ -440,7 +431,7 @@ TEST_F(ClueWindowTest, BesideAnOpenMenu)
     menu.addItem(2, "Open...");
     menu.addItem(3, "Close");
     menu.showMenuAsync(juce::PopupMenu::Options().withTargetScreenArea({120, 100, 1, 1}));
-    ASSERT_TRUE(wait_until([] { return juce::Component::getCurrentlyModalComponent() != nullptr; }));
+    ASSERT_TRUE(gui_wait::waitFor([] { return juce::Component::getCurrentlyModalComponent() != nullptr; }));
     juce::Component *popup = juce::Component::getCurrentlyModalComponent();
     ClueWindow *w = jclue_window();
     ASSERT_NE(nullptr, w);
@@ -470,7 +461,7 @@ TEST_F(ClueWindowTest, BesideAnOpenMenu)
         EXPECT_TRUE(stream.openedOk() && png.writeImageToStream(picture, stream));
     }
     juce::PopupMenu::dismissAllActiveMenus();
-    EXPECT_TRUE(wait_until([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }));
+    EXPECT_TRUE(gui_wait::waitFor([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }));
 }
 
 }  // namespace clue_test

@@ -12,9 +12,10 @@
 
 #include "kernel/files/search/pathslots_internal.h"
 #include "kernel/object/hooks/view_hooks.h"
+#include "support/gui/wait_for.h"
 #include "support/path_ids.h"
 #include "support/temp_folder.h"
-#include "tests/ui/windows/window_manager_names.h"
+#include "support/gui/window_manager_names.h"
 #include "ui/dataview/DataViewComponent.h"
 #include "ui/dataview/jdataview.h"
 #include "ui/widgets/jed_internal.h"
@@ -59,7 +60,7 @@ bool desktop_empty()
 TEST(FilePreferencesScreenshot, TheWindowShowsTheReadOnlyRowAndAnAddedRow)
 {
     std::unique_ptr<juce::ScopedJuceInitialiser_GUI> toolkit;
-    if (const char *why = window_owner::start_on_display(toolkit)) GTEST_SKIP() << why;
+    if (const char *why = window_manager_names::start_on_display(toolkit)) GTEST_SKIP() << why;
     pathslots_reset();
     TempFolder tree;
     tree.addFolder("music/loops");
@@ -78,14 +79,14 @@ TEST(FilePreferencesScreenshot, TheWindowShowsTheReadOnlyRowAndAnAddedRow)
     DataViewComponent *view = nullptr;
     juce::Component *window = nullptr;
     auto &desktop = juce::Desktop::getInstance();
-    ASSERT_TRUE(window_owner::waitFor([&] {
+    ASSERT_TRUE(gui_wait::waitFor([&] {
         for (int i = 0; i < desktop.getNumComponents() && !view; ++i) {
             view = find_view(*desktop.getComponent(i));
             if (view) window = desktop.getComponent(i);
         }
         return view != nullptr;
     }));
-    ASSERT_TRUE(window_owner::waitFor([view] { return view->isShowing(); }));
+    ASSERT_TRUE(gui_wait::waitFor([view] { return view->isShowing(); }));
     juce::Image picture = window->createComponentSnapshot(window->getLocalBounds());
     const juce::Point<int> at = view->getScreenPosition() - window->getScreenPosition();
     // Named places: the header band right of its labels, the first (read-only) row and the
@@ -132,7 +133,7 @@ TEST(FilePreferencesScreenshot, TheWindowShowsTheReadOnlyRowAndAnAddedRow)
     object_free(last_editor);
     last_editor = nullptr;
     object_free(controller);
-    EXPECT_TRUE(window_owner::waitFor([] { return desktop_empty(); }));
+    EXPECT_TRUE(gui_wait::waitFor([] { return desktop_empty(); }));
     path_removepath(id_of(tree.at("music")));
     pathslots_reset();
 }

@@ -19,10 +19,12 @@
 #include "kernel/object/classes/method_cast.h"
 #include "kernel/object/hooks/view_hooks.h"
 #include "support/console_capture.h"
+#include "support/gui/mouse_events.h"
+#include "support/gui/wait_for.h"
 #include "support/path_ids.h"
 #include "support/temp_folder.h"
 #include "support/test_class.h"
-#include "tests/ui/windows/window_manager_names.h"
+#include "support/gui/window_manager_names.h"
 #include "outside/workspace_internal.h"
 #include "ui/dataview/DataViewComponent.h"
 #include "ui/dataview/jdataview.h"
@@ -50,7 +52,7 @@ class FilePreferencesWindow : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (const char *why = window_owner::start_on_display(toolkit)) GTEST_SKIP() << why;
+        if (const char *why = window_manager_names::start_on_display(toolkit)) GTEST_SKIP() << why;
         pathslots_reset();
         for (const char *f : {"a/sub", "b/sub"}) tree.addFolder(f);
         jwind_initclass();
@@ -61,7 +63,7 @@ protected:
         if (controller) object_free(controller);
         controller = nullptr;
         // The window goes through the message loop.
-        EXPECT_TRUE(window_owner::waitFor(
+        EXPECT_TRUE(gui_wait::waitFor(
             [] { return juce::Desktop::getInstance().getNumComponents() == 0; }));
         for (const char *f : {"a", "b"}) path_removepath(id_of(tree.at(f)));
         pathslots_reset();
@@ -86,7 +88,7 @@ protected:
     void show()
     {
         filepreferences_open(controller);
-        ASSERT_TRUE(window_owner::waitFor([this] { return component() != nullptr; }));
+        ASSERT_TRUE(gui_wait::waitFor([this] { return component() != nullptr; }));
     }
     DataViewComponent *component()
     {
@@ -143,7 +145,7 @@ protected:
     void type(juce::TextEditor &e, const std::string &text)
     {
         e.grabKeyboardFocus();
-        ASSERT_TRUE(window_owner::waitFor([&e] { return e.hasKeyboardFocus(false); }));
+        ASSERT_TRUE(gui_wait::waitFor([&e] { return e.hasKeyboardFocus(false); }));
         e.selectAll();
         e.insertTextAtCaret(juce::String::fromUTF8(text.c_str()));
         e.giveAwayKeyboardFocus();
@@ -155,11 +157,8 @@ protected:
     }
     static juce::MouseEvent click(juce::Component &c, juce::Point<int> at)
     {
-        juce::MouseInputSource source = juce::Desktop::getInstance().getMainMouseSource();
-        const juce::Point<float> p = at.toFloat();
-        return juce::MouseEvent(source, p, {}, juce::MouseInputSource::defaultPressure, 0.0f,
-                                0.0f, 0.0f, 0.0f, &c, &c, juce::Time::getCurrentTime(), p,
-                                juce::Time::getCurrentTime(), 1, false);
+        return gui_events::still_event(&c, at.toFloat(), {}, juce::MouseInputSource::defaultPressure,
+                                       juce::Time::getCurrentTime(), 1);
     }
     std::unique_ptr<juce::ScopedJuceInitialiser_GUI> toolkit;
     TempFolder tree;
@@ -263,7 +262,7 @@ TEST_F(FilePreferencesWindow, TypingAPathAndClickingSubfoldersMoveTheFolder)
     juce::TextEditor *path = editor("path", 5);
     ASSERT_NE(nullptr, path);
     type(*path, tree.at("a"));
-    ASSERT_TRUE(window_owner::waitFor([this] { return cell_text("path", 5) == tree.at("a"); }));
+    ASSERT_TRUE(gui_wait::waitFor([this] { return cell_text("path", 5) == tree.at("a"); }));
     EXPECT_TRUE(listed("a"));
     EXPECT_TRUE(listed("a/sub"));
 
@@ -272,12 +271,12 @@ TEST_F(FilePreferencesWindow, TypingAPathAndClickingSubfoldersMoveTheFolder)
     ASSERT_NE(nullptr, check);
     EXPECT_TRUE(check->getToggleState());
     check->triggerClick();
-    ASSERT_TRUE(window_owner::waitFor([this] { return cell_value("recursive", 5) == 0; }));
+    ASSERT_TRUE(gui_wait::waitFor([this] { return cell_value("recursive", 5) == 0; }));
     EXPECT_TRUE(listed("a"));
     EXPECT_FALSE(listed("a/sub"));
 
     type(*editor("path", 5), tree.at("b"));
-    ASSERT_TRUE(window_owner::waitFor([this] { return cell_text("path", 5) == tree.at("b"); }));
+    ASSERT_TRUE(gui_wait::waitFor([this] { return cell_text("path", 5) == tree.at("b"); }));
     EXPECT_FALSE(listed("a"));
     EXPECT_TRUE(listed("b"));
     EXPECT_FALSE(listed("b/sub"));

@@ -15,7 +15,8 @@
 
 #include "kernel/object/classes/method_cast.h"
 #include "patcher/document/patcher_fixture.h"
-#include "tests/ui/windows/window_manager_names.h"
+#include "support/gui/mouse_events.h"
+#include "support/gui/window_manager_names.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/windows/toolwindows/PatcherMagnifierComponent.h"
 #include "zol_attr.h"
@@ -72,7 +73,7 @@ class MagnifierWindow : public patcher_fixture::PatcherTest {
 protected:
     void SetUp() override
     {
-        if (const char *why = window_owner::start_on_display(toolkit)) GTEST_SKIP() << why;
+        if (const char *why = window_manager_names::start_on_display(toolkit)) GTEST_SKIP() << why;
         PatcherTest::SetUp();
         patcher_fixture::test_class();
         // Plain colours of the lens's own, so that its pixels can be told apart.
@@ -142,8 +143,7 @@ protected:
         // The toolkit reads the keys held from its own record, as a key press leaves it.
         const juce::ModifierKeys held = juce::ModifierKeys::currentModifiers;
         juce::ModifierKeys::currentModifiers = mods.withoutMouseButtons();
-        peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, at, mods,
-                               mods.isAnyMouseButtonDown() ? 1.0f : 0.0f, 0.0f, ++clock);
+        gui_events::send_mouse(*peer, at, mods, mods.isAnyMouseButtonDown() ? 1.0f : 0.0f, ++clock);
         juce::ModifierKeys::currentModifiers = held.withoutMouseButtons();
     }
     static juce::ModifierKeys left() { return juce::ModifierKeys::leftButtonModifier; }

@@ -10,6 +10,7 @@
 
 #include <deque>
 
+#include "support/gui/wait_for.h"
 #include "ui/windows/frames/DrawerComponent.h"
 #include "ui/windows/frames/PatcherFrameComponent.h"
 #include "ui/windows/toolwindows/refbarComponent.h"
@@ -394,7 +395,7 @@ TEST_F(ListTest, TheDrawerShowsTheReferenceListBesideTheCanvas)
     frame.setVisible(true);
     refbarComponent list(bar.object());
     frame.openDrawer(&list);
-    ASSERT_TRUE(window_owner::waitFor([&] { return !frame.isWindowAnimating() && !frame.isContentAnimating(); }));
+    ASSERT_TRUE(gui_wait::waitFor([&] { return !frame.isWindowAnimating() && !frame.isContentAnimating(); }));
     list.getList().selectRow(2);
     const int h = list.getList().getRowHeight();
     const juce::Image shot = frame.createComponentSnapshot(frame.getLocalBounds(), true, 1.0f);

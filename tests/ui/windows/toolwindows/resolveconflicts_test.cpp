@@ -14,10 +14,12 @@
 #include <ctime>
 
 #include "support/class_standin.h"
+#include "support/gui/mouse_events.h"
+#include "support/gui/wait_for.h"
 #include "support/patcher_new.h"
 #include "tests/app/prefs/collectives/collectives_merge_fixture.h"
-#include "tests/ui/windows/hang_guard.h"
-#include "tests/ui/windows/window_manager_names.h"
+#include "support/gui/hang_guard.h"
+#include "support/gui/window_manager_names.h"
 #include "ui/dataview/DataViewComponent.h"
 #include "ui/dataview/jdataview.h"
 #include "patcher/document/jpatcher_internal.h"
@@ -38,7 +40,7 @@ namespace {
 namespace resolveconflicts_test {
 
 using namespace merge_fixture;
-using window_owner::waitFor;
+using gui_wait::waitFor;
 
 uint32_t now_1904()
 {
@@ -47,11 +49,8 @@ uint32_t now_1904()
 
 juce::MouseEvent pressAt(juce::Component &c, juce::Point<int> at, int clicks = 1)
 {
-    juce::MouseInputSource source = juce::Desktop::getInstance().getMainMouseSource();
-    const juce::Point<float> p = at.toFloat();
-    return juce::MouseEvent(source, p, {}, juce::MouseInputSource::defaultPressure, 0.0f, 0.0f,
-                            0.0f, 0.0f, &c, &c, juce::Time::getCurrentTime(), p,
-                            juce::Time::getCurrentTime(), clicks, false);
+    return gui_events::still_event(&c, at.toFloat(), {}, juce::MouseInputSource::defaultPressure,
+                                   juce::Time::getCurrentTime(), clicks);
 }
 
 // A popup menu on the desktop: a shown one, or with hidden_too one not yet deleted.
@@ -112,14 +111,10 @@ t_class *workspace_class()
 // A press and release of the left button in the middle of c.
 void clickAtCentre(juce::Component &c)
 {
-    juce::MouseInputSource source = juce::Desktop::getInstance().getMainMouseSource();
     const juce::Point<float> at = c.getLocalBounds().getCentre().toFloat();
     const juce::Time now = juce::Time::getCurrentTime();
-    c.mouseDown(juce::MouseEvent(source, at,
-                                 juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier),
-                                 1.0f, 0, 0, 0, 0, &c, &c, now, at, now, 1, false));
-    c.mouseUp(juce::MouseEvent(source, at, juce::ModifierKeys(), 1.0f, 0, 0, 0, 0, &c, &c, now,
-                               at, now, 1, false));
+    c.mouseDown(gui_events::still_event(&c, at, juce::ModifierKeys::leftButtonModifier, 1.0f, now, 1));
+    c.mouseUp(gui_events::still_event(&c, at, {}, 1.0f, now, 1));
 }
 
 // The conflicts window's toolbar and the commands it names, as the program's own interface
@@ -176,7 +171,7 @@ protected:
     void SetUp() override
     {
         MergeTest::SetUp();
-        if (const char *why = window_owner::start_on_display(toolkit)) GTEST_SKIP() << why;
+        if (const char *why = window_manager_names::start_on_display(toolkit)) GTEST_SKIP() << why;
         jwind_initclass();
         resolveconflicts_initclass();
     }

@@ -18,7 +18,7 @@
 #include "support/temp_folder.h"
 #include "support/test_class.h"
 #include "tests/ui/windows/toolwindows/snapshot_keeper.h"
-#include "tests/ui/windows/window_manager_names.h"
+#include "support/gui/window_manager_names.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/patcherview/view/patcherview_object.h"
 #include "ui/windows/keys/interfacefile_internal.h"
@@ -76,7 +76,7 @@ class W12DrawerPanel : public patcher_fixture::PatcherTest {
 protected:
     void SetUp() override
     {
-        if (!std::getenv("DISPLAY") || !window_owner::display_names_made())
+        if (!std::getenv("DISPLAY") || !window_manager_names::display_names_made())
             GTEST_SKIP() << "needs a display (run under xvfb-run)";
         PatcherTest::SetUp();
         jwind_initclass();

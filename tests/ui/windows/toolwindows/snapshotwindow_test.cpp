@@ -2,6 +2,7 @@
 /* The snapshot panel: the patcher it builds, the reference object it chooses from the tracked
    view's selection, its title, its commands on that object and their enablers, and its list. */
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+#include "support/gui/mouse_events.h"
 #include "tests/ui/windows/toolbars/toolbarcontrol_fixture.h"
 
 #include "tests/ui/windows/toolwindows/snapshot_keeper.h"
@@ -663,12 +664,10 @@ TEST_F(SnapshotPanel, TheListsClicksUpdateAndRestore)
     SnapshotListComponent list(box);
     list.setSize(250, 200);
     const int y = SnapshotListComponent::rowHeight * 2 + 5;  // the second snapshot
-    juce::MouseInputSource source = juce::Desktop::getInstance().getMainMouseSource();
     const juce::Point<float> at(20.0f, static_cast<float>(y));
-    const juce::MouseEvent e(source, at, juce::ModifierKeys::leftButtonModifier,
-                             juce::MouseInputSource::defaultPressure, 0, 0, 0, 0, &list, &list,
-                             juce::Time::getCurrentTime(), at, juce::Time::getCurrentTime(), 1,
-                             false);
+    const juce::MouseEvent e = gui_events::still_event(
+        &list, at, juce::ModifierKeys::leftButtonModifier, juce::MouseInputSource::defaultPressure,
+        juce::Time::getCurrentTime(), 1);
     list.mouseDown(e);
     EXPECT_EQ(1, object_attr_getlong(panel->listBox, gensym("selectedsnapshot")));
     ASSERT_EQ(1u, keeper.of("snapshot").size());  // a selection updates, it does not restore

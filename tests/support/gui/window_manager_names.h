@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The window-manager names a display without a window manager lacks, made once for the whole
    test program by one connection of its own, and the display check with the toolkit's start
-   that window tests begin with. Main thread.
+   that window tests begin with. Used by the user-interface test programs. Main thread.
    A file including this defines JUCE_GUI_BASICS_INCLUDE_XHEADERS before any include. */
 #pragma once
 
@@ -10,10 +10,9 @@
 #include <dlfcn.h>
 
 #include <cstdlib>
-#include <functional>
 #include <memory>
 
-namespace window_owner {
+namespace window_manager_names {
 
 // A display with no window manager lacks the window-manager names the toolkit only looks up,
 // never makes; this connection makes them and stays open for the whole run, so the server
@@ -64,31 +63,6 @@ inline bool display_names_made()
     return display_names().open();
 }
 
-// Runs the message loop until done holds; false when a long deadline passes first.
-inline bool waitFor(const std::function<bool()> &done)
-{
-    const juce::uint32 end = juce::Time::getMillisecondCounter() + 20000;
-    while (!done()) {
-        if (juce::Time::getMillisecondCounter() > end) return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
-    }
-    return true;
-}
-
-// A bare top-level window at (60, 60) showing content (not owned), brought to the front; the
-// caller waits for it to become active.
-inline std::unique_ptr<juce::DocumentWindow> frontWindow(const char *name, juce::Component &content)
-{
-    auto window = std::make_unique<juce::DocumentWindow>(name, juce::Colours::black, 0);
-    window->setUsingNativeTitleBar(false);
-    window->setTitleBarHeight(0);
-    window->setContentNonOwned(&content, true);
-    window->setTopLeftPosition(60, 60);
-    window->setVisible(true);
-    window->toFront(true);
-    return window;
-}
-
 // Starts the toolkit into toolkit for a test of windows on the display; answers why the test
 // cannot run here, or null.
 inline const char *start_on_display(std::unique_ptr<juce::ScopedJuceInitialiser_GUI> &toolkit)
@@ -100,4 +74,4 @@ inline const char *start_on_display(std::unique_ptr<juce::ScopedJuceInitialiser_
     return nullptr;
 }
 
-}  // namespace window_owner
+}  // namespace window_manager_names
