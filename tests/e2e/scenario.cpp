@@ -264,8 +264,7 @@ juce::Image Scenario::shot(const std::string &name)
 bool Scenario::window(const std::string &title, bool patcher)
 {
     std::string id, geometry;
-    if (!x.xdotool({"search", "--sync", "--onlyvisible", "--name", "^" + title + "$"}, &id))
-        return false;
+    if (!x.find_window("^" + title + "$", &id)) return false;
     id = id.substr(0, id.find('\n'));
     if (!x.xdotool({"getwindowgeometry", "--shell", id}, &geometry)) return false;
     std::map<std::string, int> values;

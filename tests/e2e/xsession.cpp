@@ -138,6 +138,25 @@ bool XSession::xdotool(const std::vector<std::string> &arguments, std::string *o
     return run(argv, out) == 0;
 }
 
+bool XSession::find_window(const std::string &pattern, std::string *ids) const
+{
+    // xdotool walks every window of the screen; one destroyed during the walk (a popup, a
+    // window the toolkit makes and drops while a dialog opens) ends its search with an X error
+    // at once, before any window matched. Such a search starts again: only the hang guard, or
+    // the guard's own time-out (exit 124), ends the wait.
+    const auto end = std::chrono::steady_clock::now() + hang_guard;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::seconds>(
+            end - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return false;
+        const int code = run({"timeout", std::to_string(left.count()), "xdotool", "search",
+                              "--sync", "--onlyvisible", "--name", pattern},
+                             ids);
+        if (code == 0) return true;
+        if (code == 124 || code == -1) return false;
+    }
+}
+
 juce::Image XSession::screenshot(const std::string &path) const
 {
     if (run({"timeout", guard_seconds(), "import", "-window", "root", path}) != 0) return {};

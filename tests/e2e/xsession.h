@@ -33,6 +33,9 @@ public:
     int run(const std::vector<std::string> &argv, std::string *out = nullptr) const;
     /* xdotool with these arguments; its output in out. True for exit code 0. */
     bool xdotool(const std::vector<std::string> &arguments, std::string *out = nullptr) const;
+    /* Waits for a visible window whose name matches the pattern; the ids found in ids. False
+       when none shows within the hang guard. */
+    bool find_window(const std::string &pattern, std::string *ids) const;
     /* The whole screen, read back from a PNG that import wrote to path. Invalid on failure. */
     juce::Image screenshot(const std::string &path) const;
 
