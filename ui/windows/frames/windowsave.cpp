@@ -13,7 +13,7 @@
 #include "kernel/files/hooks/project_hooks.h"
 #include "kernel/files/dialogs/savedialog.h"
 #include "kernel/files/paths/specialfolders.h"
-#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/objects/liveobject_check.h"
 #include "kernel/object/classes/method_cast.h"
 #include "ui/windows/frames/jwind_internal.h"
 #include "zol_attr.h"
