@@ -18,6 +18,10 @@ ZOL_API char *strncpy_zero(char *dst, const char *src, int32_t size) ZOL_NOEXCEP
 /* Appends at most size - strlen(dst) - 1 bytes of src and always terminates; dst, or null
    (nothing written) when an argument is null, size is 0 or less, or dst has no room left. */
 ZOL_API char *strncat_zero(char *dst, const char *src, int32_t size) ZOL_NOEXCEPT;
+/* Copies text (null: empty) into out (size bytes, always terminated when size > 0), cut so
+   that no UTF-8 character is split: a text that does not fit is cut, never refused. The bytes
+   written before the terminator; 0 and nothing written when out is null or size is 0. */
+ZOL_API size_t string_copywhole(char *out, size_t size, const char *text) ZOL_NOEXCEPT;
 /* The C library's bounded print: the whole text's length even when cut, -1 on a formatting
    error; the buffer always ends in a zero byte. Size 0 writes nothing and gives 0. */
 ZOL_API int32_t snprintf_zero(char *buffer, size_t size, const char *format, ...) ZOL_NOEXCEPT

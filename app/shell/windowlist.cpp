@@ -8,9 +8,9 @@
 
 #include <cstring>
 
-#include "kernel/data/text/strutil_internal.h"
 #include "kernel/object/classes/method_cast.h"
 #include "zol_attr.h"
+#include "zol_strutil.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "graphics/fonts/systemfontname.h"
 
-#include <cstring>
+#include "zol_strutil.h"
 
 namespace {
 
@@ -12,8 +12,7 @@ char system_font_name[128] = "";  // main thread
 void jgraphics_copysystemfontname(const char *toolkit_sans) noexcept
 {
     if (!toolkit_sans) return;
-    std::strncpy(system_font_name, toolkit_sans, sizeof system_font_name - 1);
-    system_font_name[sizeof system_font_name - 1] = '\0';
+    string_copywhole(system_font_name, sizeof system_font_name, toolkit_sans);
 }
 
 const char *jgraphics_systemfontname(void) noexcept

@@ -9,8 +9,8 @@
 ZOL_EXTERN_C_BEGIN
 
 /* Copies toolkit_sans (the name the set-up gave the toolkit as its default sans-serif typeface;
-   the toolkit keeps no readable copy of it) into the 128-character buffer, cut to 127 characters;
-   null copies nothing. */
+   the toolkit keeps no readable copy of it) into the 128-byte buffer, cut to at most 127 bytes
+   without splitting a character; null copies nothing. */
 ZOL_INTERNAL void jgraphics_copysystemfontname(const char *toolkit_sans) ZOL_NOEXCEPT;
 /* The buffer; empty until the first copy. */
 ZOL_INTERNAL const char *jgraphics_systemfontname(void) ZOL_NOEXCEPT;

@@ -11,6 +11,7 @@
 #include "zol_jsvg.h"
 #include "zol_path.h"
 #include "zol_post.h"
+#include "zol_strutil.h"
 #include "zol_sysmem.h"
 
 namespace {
@@ -44,8 +45,7 @@ void drop_drawing(t_mgraphics_svg *x)
 t_jsvg *from_file(const char *text)
 {
     char name[name_bytes];
-    std::strncpy(name, text, name_bytes - 1);
-    name[name_bytes - 1] = '\0';
+    string_copywhole(name, name_bytes, text);
     int16_t path = 0;
     t_fourcc type = 0;
     if (locatefile_extended(name, &path, &type, nullptr, 0) != 0) {

@@ -5,12 +5,11 @@
    to the movie-object fallback (jsurface_movie.cpp), except while that fallback runs: a load
    it starts itself must not start it again. The outside importer hooks are not bound in this
    build, so that step is passed over. Main thread. */
-#include <cstring>
-
 #include "graphics/surfaces/jsurface_internal.h"
 #include "zol_jsurface.h"
 #include "zol_path.h"
 #include "zol_post.h"
+#include "zol_strutil.h"
 
 namespace {
 
@@ -47,8 +46,7 @@ t_jsurface *jgraphics_image_surface_create_from_file(const char *name, int16_t p
 {
     if (path == 0 || !name) return nullptr;
     char file[ZOL_PATH_MAX];
-    std::strncpy(file, name, sizeof file - 1);
-    file[sizeof file - 1] = 0;
+    string_copywhole(file, sizeof file, name);
     jsurface_file_local::TemporaryCopy copy;
     if (path > 0) {
         if (path_copytotempfile(path, file, &copy.path, copy.name) != 0) {
@@ -58,7 +56,7 @@ t_jsurface *jgraphics_image_surface_create_from_file(const char *name, int16_t p
         }
         copy.made = true;
         path = copy.path;
-        std::memcpy(file, copy.name, sizeof file);
+        string_copywhole(file, sizeof file, copy.name);
     }
     char found[ZOL_PATH_MAX], fullname[ZOL_PATH_MAX];
     if (path_topotentialname(path, file, found, 0) != 0 ||

@@ -4,12 +4,11 @@
    cannot be read. Main thread. */
 #include "graphics/surfaces/sketch_image_internal.h"
 
-#include <cstring>
-
 #include "kernel/object/classes/method_cast.h"
 #include "zol_jsurface.h"
 #include "zol_path.h"
 #include "zol_post.h"
+#include "zol_strutil.h"
 
 namespace {
 
@@ -54,8 +53,7 @@ void blank(t_sketch_image *x, int32_t w, int32_t h)
 bool read_file(t_sketch_image *x, const char *given)
 {
     char name[sketch_image_local::name_bytes];
-    std::strncpy(name, given, sketch_image_local::name_bytes - 1);
-    name[sketch_image_local::name_bytes - 1] = '\0';
+    string_copywhole(name, sketch_image_local::name_bytes, given);
     int16_t path = 0;
     t_fourcc type = 0;
     if (locatefile_extended(name, &path, &type, nullptr, 0) != 0) {

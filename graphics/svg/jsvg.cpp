@@ -14,6 +14,7 @@
 #include "zol_jsurface.h"
 #include "zol_path.h"
 #include "zol_post.h"
+#include "zol_strutil.h"
 #include "zol_sysmem.h"
 
 namespace {
@@ -121,8 +122,7 @@ t_jsvg *jsvg_create_from_file(const char *name, int16_t path) noexcept
 {
     if (!name) return nullptr;
     char file[ZOL_PATH_MAX];
-    std::strncpy(file, name, sizeof file - 1);  // a longer name is cut
-    file[sizeof file - 1] = 0;
+    string_copywhole(file, sizeof file, name);  // a longer name is cut
     TemporaryCopy copy;
     if (path > 0) {  // inside a collective: no file of its own on disk
         if (path_copytotempfile(path, file, &copy.path, copy.name) != 0) {
@@ -131,7 +131,7 @@ t_jsvg *jsvg_create_from_file(const char *name, int16_t path) noexcept
         }
         copy.made = true;
         path = copy.path;
-        std::memcpy(file, copy.name, sizeof file);
+        string_copywhole(file, sizeof file, copy.name);
     }
     char found[ZOL_PATH_MAX], fullname[ZOL_PATH_MAX];
     if (path_topathname(path, file, found) != 0 ||

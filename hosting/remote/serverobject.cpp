@@ -5,7 +5,7 @@
    records, so deleting an id frees the record and, for owned ones, the object. Main thread. */
 #include "hosting/remote/zolserver_internal.h"
 
-#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/objects/liveobject_check.h"
 #include "kernel/object/classes/method_cast.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include <mutex>
 
 #include "hosting/remote/zolremote_internal.h"
-#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/objects/liveobject_check.h"
 #include "kernel/object/classes/method_cast.h"
 #include "kernel/sched/critical.h"
 #include "zol_attr.h"

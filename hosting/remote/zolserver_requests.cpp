@@ -8,7 +8,7 @@
 
 #include "hosting/remote/zolremote_internal.h"
 #include "hosting/remote/zolservercontext_internal.h"
-#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/objects/liveobject_check.h"
 #include "kernel/object/objects/made_objects.h"
 #include "kernel/object/classes/method_cast.h"
 #include "zol_attr.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "hosting/remote/zolserver_internal.h"
-#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/objects/liveobject_check.h"
 #include "kernel/object/atoms/thread_buffer.h"
 #include "zol_binbuf.h"
 #include "zol_remote.h"

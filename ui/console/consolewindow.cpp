@@ -10,7 +10,7 @@
 
 #include <cstdio>
 
-#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/objects/liveobject_check.h"
 #include "ui/windows/frames/ZolTopLevelWindow.h"
 #include "ui/windows/frames/windowpatcher.h"
 #include "zol_attr.h"

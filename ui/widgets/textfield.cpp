@@ -11,7 +11,7 @@
 #include <string>
 
 #include "kernel/object/classes/getmethod_kept.h"
-#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/objects/liveobject_check.h"
 #include "kernel/object/classes/method_cast.h"
 #include "zol_attr.h"
 #include "zol_jbox.h"

@@ -11,7 +11,6 @@
 #include <cstdarg>
 
 #include "app/shell/system/sysdialog_internal.h"
-#include "kernel/data/text/strutil_internal.h"
 #include "kernel/object/classes/method_cast.h"
 #include "zol_app.h"
 #include "zol_sched.h"

@@ -10,10 +10,10 @@
 #include <cstring>
 
 #include "app/shell/application.h"
-#include "kernel/data/text/strutil_internal.h"
 #include "kernel/files/hooks/dialog_hooks.h"
 #include "kernel/files/dialogs/dialogsettings_internal.h"
 #include "zol_app.h"
+#include "zol_strutil.h"
 #include "zol_systhread.h"
 
 namespace {

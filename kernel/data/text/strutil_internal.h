@@ -13,9 +13,6 @@ enum { QUOTE_BUFFER_SIZE = 2048 };
 /* A new block holding a copy of text and its terminator; null for a null text or when memory
    is short. The caller frees it with sysmem_freeptr. */
 ZOL_INTERNAL char *string_dup(const char *text) ZOL_NOEXCEPT;
-/* Copies text (null: empty) into out (size bytes, always terminated when size > 0), cut so
-   that no UTF-8 character is split; the bytes written before the terminator. */
-ZOL_INTERNAL size_t string_copywhole(char *out, size_t size, const char *text) ZOL_NOEXCEPT;
 /* Writes text into the shared quoting buffer and returns the buffer: unchanged when it holds no
    white space and flag is 0; in double quotes when it holds white space or flag is set; in
    escaped quotes inside quotes ("\"text\"") when both. A text too long is cut so the closing

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The live-object registry: every object made by object_alloc and not yet freed. A pointer
    that is not in it is never dereferenced, so checks on outside pointers read no freed or
-   foreign memory. Any thread. */
+   foreign memory. The check on its own is in liveobject_check.h, the one part of the registry
+   the layers above include. Any thread. */
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 
+#include "kernel/object/objects/liveobject_check.h"
 #include "kernel/object/objects/object_heap.h"
 #include "platform/internal_api.h"
 #include "zol_object.h"
@@ -24,8 +26,6 @@ ZOL_INTERNAL void liveobject_release(void *x) ZOL_NOEXCEPT;
 /* Entering and leaving the registry for memory the object heap does not own. */
 ZOL_INTERNAL void liveobject_add(const void *x) ZOL_NOEXCEPT;
 ZOL_INTERNAL void liveobject_remove(const void *x) ZOL_NOEXCEPT;
-/* liveobject_check for an x this thread does not remember: the full look-up. */
-ZOL_INTERNAL int32_t liveobject_check_unknown(const void *x) ZOL_NOEXCEPT;
 /* liveobject_release for an object only its container ever held, freed inside that
    container's own free: no other thread can know it, so its slot is turned without a locked
    exchange, and the container's release (which follows) counts the frees for it. where is
@@ -73,35 +73,6 @@ inline void liveobject_count_free()
     liveobject_count_free_outside();
 }
 #endif
-
-/* Heap slots this thread checked or made last, each with its slot's state byte. A slot never
-   moves, so its state byte and magic answer as the full look-up would, however many objects were
-   freed or made since. Checks come in runs on the same few objects (a box, its patcher, its
-   text field and their records), so the remembered answer is read where it is asked. Listed
-   objects are not kept: their blocks go back to the system when freed. */
-struct LiveObjectKnown {
-    const void *object;
-    const uint8_t *state;
-};
-constexpr size_t liveobject_known_count = 128;
-ZOL_INTERNAL extern __attribute__((tls_model("initial-exec"))) thread_local constinit
-    LiveObjectKnown liveobject_known[liveobject_known_count];
-
-inline LiveObjectKnown &liveobject_known_slot(const void *x) noexcept
-{
-    static_assert(liveobject_known_count == 128);  // the top 7 bits of the product pick the entry
-    const auto bits = reinterpret_cast<uintptr_t>(x) * 0x9E3779B97F4A7C15ull;
-    return liveobject_known[bits >> 57];
-}
-
-/* Nonzero when x was made by object_alloc, is not freed and still carries the object magic. */
-inline int32_t liveobject_check(const void *x) noexcept
-{
-    if (!x) return 0;
-    const LiveObjectKnown &known = liveobject_known_slot(x);
-    if (known.object != x) return liveobject_check_unknown(x);
-    return objectheap_still_live(known.state, x, ZOL_OBJECT_MAGIC) ? 1 : 0;
-}
 
 /* liveobject_check telling where a live object sits: where is 0 not live, 1 a heap slot, 2 a
    listed block; state is the heap slot's state byte (null for other memory). It lets

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* The drawing layer's system-font name: what a copy keeps, cut to its 128-character buffer. */
+/* The drawing layer's system-font name: what a copy keeps, cut to its 128-byte buffer
+   without splitting a character. */
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,6 +13,8 @@ namespace systemfontname_test {
 TEST(SystemFontName, ACopyKeepsTheNameCutToTheBuffer)
 {
     const std::string longest(127, 'a'), too_long(200, 'b');
+    // 126 bytes, then a two-byte character that would end past the last byte kept.
+    const std::string split_character = std::string(126, 'c') + "\xC3\xA9";
     const struct {
         const char *name;
         const char *given;  // null: no name
@@ -21,6 +24,7 @@ TEST(SystemFontName, ACopyKeepsTheNameCutToTheBuffer)
         {"empty", "", ""},
         {"the longest that fits", longest.c_str(), longest},
         {"longer", too_long.c_str(), std::string(127, 'b')},
+        {"a character across the end goes whole", split_character.c_str(), std::string(126, 'c')},
         {"a shorter one after a long one", "Arial", "Arial"},
         {"null keeps the last", nullptr, "Arial"},
     };

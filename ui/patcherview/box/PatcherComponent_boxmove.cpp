@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/objects/liveobject_check.h"
 #include "patcher/document/editing/jpatchercontroller_calls.h"
 #include "patcher/document/queries/jpatcher_boxqueries.h"
 #include "patcher/document/jpatcher_services.h"

@@ -16,7 +16,7 @@
 #include "kernel/object/classes/method_cast.h"
 #include "ui/patcherview/canvas/PatcherContentComponent.h"
 #include "ui/patcherview/cord/probe.h"
-#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/objects/liveobject_check.h"
 #include "ui/patcherview/canvas/PatcherLookAndFeel.h"
 #include "ui/patcherview/canvas/PatcherViewport.h"
 #include "zol_attr.h"

@@ -5,7 +5,7 @@
    layer's cache is dropped around the image so that the cords are drawn into it. Main thread. */
 #include <vector>
 
-#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/objects/liveobject_check.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/patcherview/canvas/PatcherContentComponent.h"
 #include "zol_attr.h"

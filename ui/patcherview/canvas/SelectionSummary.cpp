@@ -4,7 +4,7 @@
    the "box" namespace, a "qub" in any other. Main thread. */
 #include "ui/patcherview/canvas/SelectionSummary.h"
 
-#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/objects/liveobject_check.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "zol_attr.h"
 #include "zol_jbox.h"

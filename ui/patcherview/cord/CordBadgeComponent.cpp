@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/patcherview/cord/CordBadgeComponent.h"
 
-#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/objects/liveobject_check.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/patcherview/cord/CordComponent.h"
 #include "zol_attr.h"

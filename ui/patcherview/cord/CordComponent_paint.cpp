@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "graphics/context/jgraphics_toolkit.h"
-#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/objects/liveobject_check.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/patcherview/cord/CordComponent.h"
 #include "zol_patcherview.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The cord component's debugging companions beyond the badge: the travelling dot of a pulsing
    cord and the watchpoint's message bubble. */
-#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/objects/liveobject_check.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/patcherview/cord/CordMessageAnimation.h"
 #include "ui/patcherview/cord/CordBadgeComponent.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/patcherview/cord/CordDeleterComponent.h"
 
-#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/objects/liveobject_check.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 
 CordDeleterComponent::CordDeleterComponent(PatcherComponent *c, CordComponent *cordComponent,

@@ -5,7 +5,7 @@
    Main thread. */
 #include <algorithm>
 
-#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/objects/liveobject_check.h"
 #include "patcher/boxes/jbox_letqueries.h"
 #include "patcher/document/editing/jpatchercontroller_calls.h"
 #include "patcher/document/cords/jpatchline_release.h"

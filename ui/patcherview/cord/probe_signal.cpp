@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "graphics/context/jgraphics_toolkit.h"
-#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/objects/liveobject_check.h"
 #include "kernel/object/classes/method_cast.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/patcherview/cord/CordComponent.h"

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/objects/liveobject_check.h"
 #include "patcher/document/groups/jbox_group.h"
 #include "ui/patcherview/overlays/BoxGroupComponent.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"

@@ -4,7 +4,7 @@
    press, and the drag values in a bubble or the clue window. Main thread. */
 #include <cmath>
 
-#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/objects/liveobject_check.h"
 #include "patcher/document/editing/jpatchercontroller_calls.h"
 #include "patcher/document/queries/jpatcher_boxqueries.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"

@@ -10,7 +10,7 @@
    Main thread. */
 #include <cstdio>
 
-#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/objects/liveobject_check.h"
 #include "kernel/object/classes/method_cast.h"
 #include "patcher/document/editing/jpatchercontroller_calls.h"
 #include "ui/patcherview/view/patcherview_commands.h"

@@ -6,7 +6,7 @@
 #include <iterator>
 #include <vector>
 
-#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/objects/liveobject_check.h"
 #include "kernel/object/classes/method_cast.h"
 #include "patcher/document/editing/jpatchercontroller_calls.h"
 #include "patcher/document/editing/transformtable.h"

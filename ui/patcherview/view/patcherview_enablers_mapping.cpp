@@ -6,7 +6,7 @@
    whether a mapping exists has none. Main thread. */
 #include "ui/patcherview/view/patcherview_enablers.h"
 
-#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/objects/liveobject_check.h"
 #include "patcher/document/jpatcher_services.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/patcherview/box/BoxComponent.h"

@@ -10,6 +10,7 @@
 #include "zol_attr.h"
 #include "zol_fileformat.h"
 #include "zol_patcher.h"
+#include "zol_strutil.h"
 #include "zol_sysmem.h"
 
 namespace {
@@ -63,8 +64,7 @@ void *view_getdefext(PatcherView *x, char *out) noexcept
     if (registered && *registered->s_name) suffix = registered->s_name;
     if (unsaved(x) && ends_in_help(object_attr_getsym(x->patcher, gensym("filename"))))
         suffix = ".zolhelp";
-    std::strncpy(out, suffix, suffix_max - 1);
-    out[suffix_max - 1] = '\0';
+    string_copywhole(out, suffix_max, suffix);
     return nullptr;
 }
 

@@ -9,7 +9,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/objects/liveobject_check.h"
 #include "patcher/boxes/views/jbox_views.h"
 #include "patcher/document/jpatcher_services.h"
 #include "ui/console/consolemodel_internal.h"

@@ -8,6 +8,7 @@
 
 #include "kernel/files/dialogs/dialogsuppress.h"
 #include "zol_jcolor.h"
+#include "zol_strutil.h"
 #include "zol_translation.h"
 
 namespace {
@@ -126,15 +127,7 @@ void NameAndPasswordContentComponent::resized()
 
 void nameandpassword_copy(char *out, const char *text) noexcept
 {
-    if (!out) return;
-    const char *from = text ? text : "";
-    size_t length = std::strlen(from);
-    if (length > nameandpassword_size - 1) {
-        length = nameandpassword_size - 1;
-        while (length > 0 && (static_cast<unsigned char>(from[length]) & 0xC0) == 0x80) --length;
-    }
-    std::memcpy(out, from, length);
-    out[length] = '\0';
+    string_copywhole(out, nameandpassword_size, text);
 }
 
 int32_t nameandpassword_prompt(char *name, char *password) noexcept

@@ -5,10 +5,10 @@
    has somewhere to show it. */
 #include "ui/windows/dialogs/modaldialogs_internal.h"
 
-#include <cstring>
 #include <string>
 
 #include "zol_jpopupmenu.h"
+#include "zol_strutil.h"
 #include "zol_translation.h"
 
 bool modaldialog_candraw()
@@ -67,14 +67,7 @@ int32_t modaldialog_textanswer(juce::AlertWindow &window, int32_t result, char *
     out[0] = '\0';
     if (result != 1) return 0;
     juce::String text = window.getTextEditorContents(modaldialog_editorname);
-    const char *utf8 = text.toRawUTF8();
-    size_t length = std::strlen(utf8);
-    if (length >= size) {
-        length = size - 1;
-        while (length > 0 && (static_cast<unsigned char>(utf8[length]) & 0xC0) == 0x80) --length;
-    }
-    std::memcpy(out, utf8, length);
-    out[length] = '\0';
+    string_copywhole(out, size, text.toRawUTF8());
     return 1;
 }
 

@@ -4,7 +4,7 @@
    application's allow-list of "zol:" actions. */
 #include "ui/windows/frames/PatcherFrameComponent.h"
 
-#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/objects/liveobject_check.h"
 #include "kernel/object/hooks/view_hooks.h"
 #include "ui/widgets/findbar.h"
 #include "zol_attr.h"

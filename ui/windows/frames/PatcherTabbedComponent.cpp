@@ -4,7 +4,7 @@
    remembers and the painting of the tab area. Main thread. */
 #include "ui/windows/frames/PatcherTabbedComponent.h"
 
-#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/objects/liveobject_check.h"
 #include "patcher/document/views/jpatcher_tabs.h"
 #include "ui/patcherview/view/patcherview_object.h"
 #include "graphics/lookandfeel/ZolLookAndFeel.h"

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/objects/liveobject_check.h"
 #include "ui/windows/frames/jwind_internal.h"
 #include "ui/windows/menus/WindowMenuBar.h"
 #include "ui/windows/frames/nativeglue_internal.h"

@@ -10,7 +10,7 @@
 #include <cmath>
 #include <cstddef>
 
-#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/objects/liveobject_check.h"
 #include "kernel/object/classes/method_cast.h"
 #include "ui/windows/frames/ZolTopLevelWindow.h"
 #include "ui/windows/keys/command_internal.h"

@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/objects/liveobject_check.h"
 #include "kernel/object/classes/method_cast.h"
 #include "patcher/document/jpatcher_services.h"
 #include "ui/windows/frames/ZolTopLevelWindow.h"

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/objects/liveobject_check.h"
 #include "ui/windows/frames/ZolTopLevelWindow.h"
 #include "ui/windows/toolwindows/clue_internal.h"
 #include "ui/windows/keys/command_internal.h"

@@ -6,7 +6,6 @@
    without glue, the key goes where the toolkit sends it. Main thread. */
 #include <cctype>
 
-#include "kernel/object/objects/liveobject.h"
 #include "ui/windows/frames/ZolTopLevelWindow.h"
 #include "ui/windows/keys/accelerators_internal.h"
 #include "ui/windows/frames/nativeglue_internal.h"

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/objects/liveobject_check.h"
 #include "zol_attr.h"
 #include "zol_path.h"
 #include "zol_prefs.h"

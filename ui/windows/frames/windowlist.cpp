@@ -6,7 +6,7 @@
    Main thread. */
 #include "ui/windows/frames/windowlist_internal.h"
 
-#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/objects/liveobject_check.h"
 #include "kernel/object/classes/method_cast.h"
 #include "ui/windows/frames/ZolTopLevelWindow.h"
 #include "ui/windows/frames/jwind_internal.h"

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <vector>
 
-#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/objects/liveobject_check.h"
 #include "kernel/object/classes/method_cast.h"
 #include "ui/console/consoleopen_internal.h"
 #include "ui/windows/frames/ZolTopLevelWindow.h"

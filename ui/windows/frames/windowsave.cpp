@@ -13,13 +13,14 @@
 #include "kernel/files/hooks/project_hooks.h"
 #include "kernel/files/dialogs/savedialog.h"
 #include "kernel/files/paths/specialfolders.h"
-#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/objects/liveobject_check.h"
 #include "kernel/object/classes/method_cast.h"
 #include "ui/windows/frames/jwind_internal.h"
 #include "zol_attr.h"
 #include "zol_fileformat.h"
 #include "zol_path.h"
 #include "zol_post.h"
+#include "zol_strutil.h"
 #include "zol_sysmem.h"
 #include "zol_translation.h"
 
@@ -160,10 +161,10 @@ t_atom_long jwind_saveas(t_jwind *x) noexcept
         // Examples stay where they are: the dialog offers the user's own folder instead.
         // Either start folder is taken only while the "setdlgtofilepath" setting is on.
         saveasdialog_pathset(inside_examples(path) ? path_userzolfolder() : path, 0);
-        if (filename[0]) std::memcpy(name, filename, sizeof name);  // both a path buffer
+        if (filename[0]) string_copywhole(name, sizeof name, filename);
     } else {
         std::string proposed = proposed_name(owner, types, count, ext);
-        std::strncpy(name, proposed.c_str(), sizeof name - 1);
+        string_copywhole(name, sizeof name, proposed.c_str());
     }
     path = 0;  // the dialog's own start unless one was set above
     t_fourcc type = deftype;

@@ -10,7 +10,7 @@
 
 #include <vector>
 
-#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/objects/liveobject_check.h"
 #include "zol_atom.h"
 #include "zol_eventcontext.h"
 #include "zol_post.h"

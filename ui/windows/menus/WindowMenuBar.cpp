@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "kernel/object/objects/liveobject.h"
 #include "ui/windows/frames/ZolTopLevelWindow.h"
 #include "ui/windows/menus/menupopup_internal.h"
 #include "ui/windows/menus/menustate_internal.h"

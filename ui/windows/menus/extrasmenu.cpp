@@ -13,7 +13,7 @@
 #include "app/prefs/packages/packages_subpaths.h"
 #include "app/shell/receiver/contentfolders.h"
 #include "kernel/files/paths/specialfolders.h"
-#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/objects/liveobject_check.h"
 #include "kernel/object/classes/method_cast.h"
 #include "zol_attr.h"
 #include "zol_path.h"

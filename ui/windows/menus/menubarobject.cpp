@@ -8,7 +8,7 @@
 #include <cstring>
 #include <new>
 
-#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/objects/liveobject_check.h"
 #include "kernel/object/classes/method_cast.h"
 #include "ui/windows/keys/accelerators_internal.h"
 #include "ui/windows/menus/menubar_script.h"

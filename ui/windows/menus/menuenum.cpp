@@ -12,7 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/objects/liveobject_check.h"
 #include "kernel/object/classes/method_cast.h"
 #include "ui/windows/menus/menupopup_internal.h"
 #include "zol_attr.h"

@@ -4,7 +4,7 @@
    modal showing, which may have refreshed it. */
 #include "ui/windows/menus/namedmenu_popup.h"
 
-#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/objects/liveobject_check.h"
 #include "ui/windows/menus/jmenuitem_popup.h"
 #include "ui/windows/menus/menu_internal.h"
 

@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "zol_post.h"
+#include "zol_strutil.h"
 
 namespace {
 
@@ -128,14 +129,7 @@ int16_t sysmenu_getid(t_jmenu *menu) noexcept
 const char *sysmenu_gettitle(t_jmenu *menu, char *out, size_t size) noexcept
 {
     Owned *r = record(menu);
-    if (out && size > 0) {
-        out[0] = '\0';
-        if (r) {
-            std::string title = r->title;
-            sysmenu_local::cut(title, size - 1);
-            std::memcpy(out, title.c_str(), title.size() + 1);
-        }
-    }
+    string_copywhole(out, size, r ? r->title.c_str() : nullptr);
     return r ? r->data.title : nullptr;
 }
 
@@ -207,12 +201,7 @@ int32_t sysmenu_gettext(t_jmenu *menu, int32_t item, char *out, size_t size) noe
     out[0] = '\0';
     if (!has_item(menu, item)) return 0;
     const std::string &text = menu->items[static_cast<size_t>(item) - 1]->text;
-    size_t n = std::min(text.size(), size - 1);
-    while (n > 0 && n < text.size() && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)
-        --n;  // never sysmenu_local::cut a character in two
-    std::memcpy(out, text.data(), n);
-    out[n] = '\0';
-    return static_cast<int32_t>(n);
+    return static_cast<int32_t>(string_copywhole(out, size, text.c_str()));
 }
 
 void sysmenu_appendrawitem(t_jmenu *menu, const char *text) noexcept

@@ -4,7 +4,7 @@
    objects. Main thread. */
 #include "ui/windows/menus/windowmenuindex_internal.h"
 
-#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/objects/liveobject_check.h"
 #include "ui/windows/menus/menu_internal.h"
 #include "zol_atom.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/objects/liveobject_check.h"
 #include "kernel/object/classes/method_cast.h"
 #include "ui/windows/toolwindows/ClueState.h"
 #include "ui/windows/toolwindows/ClueWindow.h"

@@ -13,7 +13,7 @@
 #include <cstdio>
 
 #include "app/prefs/collectives/collectives_merge.h"
-#include "kernel/object/objects/liveobject.h"
+#include "kernel/object/objects/liveobject_check.h"
 #include "kernel/object/classes/method_cast.h"
 #include "ui/dataview/jdataview.h"
 #include "ui/windows/frames/windowpatcher.h"

@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* Bounded copies never write past their size and always terminate; quoting wraps exactly the
-   texts that hold white space and stays within its 2,048-byte buffer; LIKE patterns come out
-   literal. */
+/* Bounded copies never write past their size and always terminate, and whole-character copies
+   never split a UTF-8 character; quoting wraps exactly the texts that hold white space and
+   stays within its 2,048-byte buffer; LIKE patterns come out literal. */
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
 #include "kernel/data/text/strutil_internal.h"
+#include "zol_strutil.h"
 #include "zol_sysmem.h"
 #include "support/false_restrict.h"
 
@@ -59,6 +60,42 @@ TEST(StrUtil, StrncpyZeroRefusals)
     EXPECT_EQ(nullptr, strncpy_zero(out.bytes, nullptr, 10));
     EXPECT_EQ(nullptr, strncpy_zero(nullptr, "abc", 10));
     EXPECT_STREQ("keep", out.bytes);
+}
+
+// string_copywhole is the exported one (zol_strutil.h): the layers above copy with it.
+TEST(StrUtil, StringCopywholeCutsAtWholeCharacters)
+{
+    struct Case { const char *name; const char *text; size_t size; const char *want; };
+    const Case cases[] = {
+        {"fits", "abc", 8, "abc"},
+        {"exactly full", "abcdefg", 8, "abcdefg"},
+        {"one byte too long", "abcdefgh", 8, "abcdefg"},
+        {"too long", "abcdefghijk", 8, "abcdefg"},
+        {"empty", "", 8, ""},
+        {"null text is empty", nullptr, 8, ""},
+        {"room for the terminator only", "abc", 1, ""},
+        {"a two-byte character across the end", "abcdef\xC3\xA9", 8, "abcdef"},
+        {"a three-byte character across the end", "abcde\xE2\x82\xAC", 8, "abcde"},
+        {"a character starting at the end", "abcdefg\xC3\xA9", 8, "abcdefg"},
+        {"a last character exactly full", "abcdef\xC3\xA9", 9, "abcdef\xC3\xA9"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Guarded out;
+        std::memset(out.bytes, guard, sizeof out.bytes);  // so the terminator must be written
+        EXPECT_EQ(std::strlen(c.want), string_copywhole(out.bytes, c.size, c.text));
+        EXPECT_STREQ(c.want, out.bytes);
+        EXPECT_TRUE(out.untouchedFrom(std::strlen(c.want) + 1));
+    }
+}
+
+TEST(StrUtil, StringCopywholeWritesNothingWithoutRoom)
+{
+    Guarded out("keep");
+    EXPECT_EQ(0u, string_copywhole(out.bytes, 0, "abc"));
+    EXPECT_STREQ("keep", out.bytes);
+    EXPECT_EQ(0u, string_copywhole(nullptr, 8, "abc"));
+    EXPECT_EQ(0u, string_copywhole(nullptr, 0, nullptr));
 }
 
 TEST(StrUtil, StrncatZeroLimits)
