@@ -10,6 +10,8 @@
 
 #include <cstdlib>
 
+#include "tests/support/gui/window_manager_atoms.h"
+
 inline bool window_manager_names_made()
 {
     static ::Display *connection = nullptr;  // kept, so it is never taken for a leak
@@ -20,13 +22,7 @@ inline bool window_manager_names_made()
         if (!x || !x->loadAllSymbols()) return false;
         ::Display *display = connection = x->xOpenDisplay(nullptr);
         if (!display) return false;
-        for (const char *name : {"WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW",
-                                 "_NET_WM_PING", "WM_CHANGE_STATE", "WM_STATE",
-                                 "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL",
-                                 "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN", "_NET_WM_STATE_ABOVE",
-                                 "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ",
-                                 "_NET_FRAME_EXTENTS", "_MOTIF_WM_HINTS", "_NET_WM_ICON",
-                                 "_NET_WM_PID", "_NET_WM_WINDOW_OPACITY", "XdndAware"})
+        for (const char *name : window_manager_atoms::names)
             x->xInternAtom(display, name, False);
         x->xSync(display, False);
         return true;

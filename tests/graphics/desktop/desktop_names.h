@@ -6,6 +6,8 @@
 
 #include <dlfcn.h>
 
+#include "tests/support/gui/window_manager_atoms.h"
+
 namespace desktop_names {
 
 inline bool made()
@@ -22,15 +24,7 @@ inline bool made()
         if (!open || !intern || !sync) return false;
         void *display = open(nullptr);
         if (!display) return false;
-        for (const char *name : {"WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW",
-                                 "_NET_WM_PING", "WM_CHANGE_STATE", "WM_STATE",
-                                 "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL",
-                                 "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN", "_NET_WM_STATE_ABOVE",
-                                 "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ",
-                                 "_NET_FRAME_EXTENTS", "_MOTIF_WM_HINTS", "_NET_WM_ICON",
-                                 "_NET_WM_PID", "_NET_WM_WINDOW_OPACITY", "XdndAware",
-                                 "_NET_WM_WINDOW_TYPE_COMBO", "_NET_WM_WINDOW_TYPE_TOOLTIP",
-                                 "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_MODAL"})
+        for (const char *name : window_manager_atoms::names)
             intern(display, name, 0);
         sync(display, 0);
         return true;

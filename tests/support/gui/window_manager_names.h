@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "tests/support/gui/window_manager_atoms.h"
+
 namespace window_manager_names {
 
 // A display with no window manager lacks the window-manager names the toolkit only looks up,
@@ -28,13 +30,7 @@ public:
             juce::X11Symbols::deleteInstance();
             return;
         }
-        for (const char *name : {"WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW",
-                                 "_NET_WM_PING", "WM_CHANGE_STATE", "WM_STATE",
-                                 "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL",
-                                 "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN", "_NET_WM_STATE_ABOVE",
-                                 "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ",
-                                 "_NET_FRAME_EXTENTS", "_MOTIF_WM_HINTS", "_NET_WM_ICON",
-                                 "_NET_WM_PID", "_NET_WM_WINDOW_OPACITY", "XdndAware"})
+        for (const char *name : window_manager_atoms::names)
             x->xInternAtom(display, name, False);
         x->xSync(display, False);
     }
