@@ -2,7 +2,8 @@
 /* The scoped edit step: it opens one step of the patcher's controller and ends it once when it
    goes, does nothing without a controller, hands its step over when moved, renames and cancels
    the step it holds; and a box drag whose press is ended half-way by the box going still ends
-   its step. Each nests inside an outer step where closing twice would show. */
+   its step, with the moves recorded so far. Most nest inside an outer step, where ending
+   twice would show. */
 #include "tests/ui/patcherview/box/boxmouse_fixture.h"
 
 #include <optional>
@@ -128,7 +129,10 @@ TEST_F(EditTransactionTest, AGestureHeldAcrossEventsEndsWhenItsHolderLetsGo)
 
 TEST_F(EditTransactionTest, ABoxDragEndedHalfWayByTheBoxGoingStillEndsItsStep)
 {
+    // Two boxes move; the one that goes leaves the other's move to be recorded.
+    selectBoxes({a, b});
     const t_atom_long steps = undoCount();
+    const auto before = rectOf(b);
     pressOn(a, 25, 25);
     dragOn(a, 45, 55);
     ASSERT_TRUE(canvas->mouseEdit.transaction.has_value());
@@ -138,6 +142,8 @@ TEST_F(EditTransactionTest, ABoxDragEndedHalfWayByTheBoxGoingStillEndsItsStep)
     EXPECT_EQ(nullptr, openStep());
     EXPECT_EQ(steps + 1, undoCount());
     EXPECT_FALSE(endOuter());
+    object_method(controller(), gensym("undo"));
+    EXPECT_EQ(before, rectOf(b));
 }
 
 }  // namespace edittransaction_test
