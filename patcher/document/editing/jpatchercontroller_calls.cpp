@@ -274,11 +274,12 @@ t_zol_err jpatchercontroller_transform(t_object *controller, t_object *box,
     return err;
 }
 
-void jpatchercontroller_begintransaction_key_ifnotreplaying(t_object *controller,
-                                                            const char *key) noexcept
+int32_t jpatchercontroller_begintransaction_key_ifnotreplaying(t_object *controller,
+                                                               const char *key) noexcept
 {
-    if (controller && !jpatchercontroller_isreplaying(controller))
-        jpatchercontroller_begintransaction_key(controller, key);
+    if (!controller || jpatchercontroller_isreplaying(controller)) return 0;
+    jpatchercontroller_begintransaction_key(controller, key);
+    return 1;
 }
 
 t_zol_err jpatchercontroller_renametransaction(t_object *controller, const char *key) noexcept

@@ -102,8 +102,8 @@ ZOL_INTERNAL t_zol_err jpatchercontroller_entertext(t_object *controller, t_atom
 /* Transactions. Begins one named after the label of the interface command. */
 ZOL_INTERNAL void jpatchercontroller_begintransaction_command(t_object *controller,
                                                               const char *command) ZOL_NOEXCEPT;
-/* Transactions. Begins one named by key unless replaying. */
-ZOL_INTERNAL void jpatchercontroller_begintransaction_key_ifnotreplaying(
+/* Transactions. Begins one named by key unless replaying; answers whether it began one. */
+ZOL_INTERNAL int32_t jpatchercontroller_begintransaction_key_ifnotreplaying(
     t_object *controller, const char *key) ZOL_NOEXCEPT;
 /* The open step takes the name of key; -1 when none is open. */
 ZOL_INTERNAL t_zol_err jpatchercontroller_renametransaction(t_object *controller,

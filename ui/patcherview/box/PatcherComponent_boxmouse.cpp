@@ -231,11 +231,8 @@ bool PatcherComponent::boxMouseDrag(const juce::MouseEvent &e, BoxComponent *box
         const auto &mods = mouseEdit.pressModifiers;
         if (mods.isAltDown() && !duplicatedInDrag) {
             duplicatedInDrag = mouseEdit.altUsedByDuplicate = true;
-            if (!mouseEdit.transactionOpen) {
-                if (t_object *c = controller())
-                    jpatchercontroller_begintransaction_command(c, "dup");
-                mouseEdit.transactionOpen = true;
-            }
+            if (!mouseEdit.transaction)
+                mouseEdit.transaction = EditTransaction::forCommand(controller(), "dup");
             // Copies made by a drag stay where they were copied from until they move.
             t_object *c = controller();
             void *const inPlace = reinterpret_cast<void *>(t_ptr_int(1));
@@ -245,11 +242,11 @@ bool PatcherComponent::boxMouseDrag(const juce::MouseEvent &e, BoxComponent *box
             lastDuplicateRect.setSize(0, 0);
             duplicateCommand();
             if (c) object_method(c, gensym("disableoffset"), reinterpret_cast<void *>(was));
-        } else if (selectedBoxes.getNumSelected() == 1 && !mouseEdit.transactionOpen &&
+        } else if (selectedBoxes.getNumSelected() == 1 && !mouseEdit.transaction &&
                    mods.isShiftDown()) {
             t_object *only = selectedBoxes.getSelectedItem(0)->getObject();
             if (canExtractBox(patcher, only)) {
-                beginTransaction("extract box");
+                mouseEdit.transaction.emplace(controller(), "extract box");
                 extractBox(patcher, only);
             }
         }
@@ -334,7 +331,7 @@ bool PatcherComponent::boxMouseUp(const juce::MouseEvent &e, BoxComponent *box)
     }
     if (mouseEdit.sizing) endSizing();
     if (boxesMoving) endMoveBoxes();
-    if (mouseEdit.transactionOpen) endTransaction();
+    mouseEdit.transaction.reset();
     if (!drawn) callListeners([this](PatcherComponentListener &l) { l.boxReleased(this); });
     object_method(view, gensym("enddrag"));
     release();

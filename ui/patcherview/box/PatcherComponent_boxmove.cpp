@@ -85,12 +85,9 @@ void PatcherComponent::beginMoveBoxes(long count, t_atom *atoms, const char *ver
         endMoveBoxes();
         return;
     }
-    if (!mouseEdit.transactionOpen) {
-        if (t_object *c = controller()) {
-            const std::string name = boxmove_rules::transactionName(verb, count);
-            object_method(c, gensym("begintransaction"), name.c_str());
-        }
-        mouseEdit.transactionOpen = true;
+    if (!mouseEdit.transaction) {
+        const std::string name = boxmove_rules::transactionName(verb, count);
+        mouseEdit.transaction.emplace(controller(), name.c_str());
     }
     t_symbol *which = gensym(viewFlag("presentation") ? "presentation_rect" : "patching_rect");
     for (long i = count; --i >= 0;) {

@@ -97,7 +97,7 @@ void PatcherComponent::extractBox(t_object *p, t_object *box)
     t_object *c = p ? jpatcher_get_controller(p) : nullptr;
     if (!c || !box) return;
     const BoxCords cords = cordsOf(p, box);
-    object_method(c, gensym("begintransaction"), "extract box");
+    const EditTransaction step(c, "extract box");
     for (t_object *in : cords.in) {
         t_object *source = jpatchline_get_box1(in);
         const long outlet = outletOf(in);
@@ -127,5 +127,4 @@ void PatcherComponent::extractBox(t_object *p, t_object *box)
     }
     removeCords(c, cords.in);
     removeCords(c, cords.out);
-    object_method(c, gensym("endtransaction"));
 }

@@ -122,6 +122,9 @@ PatcherComponent::PatcherComponent(t_object *p, t_object *v) : patcher(p), view(
 
 PatcherComponent::~PatcherComponent()
 {
+    // Torn down in the middle of a gesture, its step is left open: the view that owns this
+    // canvas is being freed, and the closing notice would reach it half-gone.
+    if (mouseEdit.transaction) mouseEdit.transaction->abandon();
     if (canvasSizeQelem) qelem_free(canvasSizeQelem);
     canvasSizeQelem = nullptr;
     inspectorButton.reset();

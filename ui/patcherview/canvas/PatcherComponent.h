@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -12,6 +13,7 @@
 
 #include "platform/internal_api.h"
 #include "ui/patcherview/box/BoxComponent.h"
+#include "ui/patcherview/canvas/EditTransaction.h"
 #include "ui/patcherview/canvas/PatcherLayerComponent.h"
 #include "ui/patcherview/canvas/PatcherComponentListener.h"
 #include "ui/patcherview/canvas/PatcherViewport.h"
@@ -322,7 +324,10 @@ public:
         bool openRectRight = false, openRectBottom = false, openRectDevice = false;
         double openRectAtPress[4] = {};
         std::vector<BoxComponent *> draggedBoxes;
-        bool sizing = false, transactionOpen = false, movingBoxes = false;
+        bool sizing = false, movingBoxes = false;
+        // The step of the gesture, held from the press until its release ends it; present
+        // even when no controller could open one, so later steps of the gesture open none.
+        std::optional<EditTransaction> transaction;
         t_object *groupEntryBox = nullptr;
         bool rightClickToggle = false, clickedInLockedView = false, altUsedByDuplicate = false;
         int pressKind = 0, lastPressKind = -1;
@@ -455,8 +460,6 @@ private:
     void scrollByHand(const juce::MouseEvent &e);
     bool hitOpenRectEdge(juce::Point<int> hostPixel);
     void dragOpenRectEdge(juce::Point<int> at);
-    void beginTransaction(const char *key);
-    void endTransaction();
     t_object *controller() const;
     void offsetCordsBetweenMovedBoxes(double dx, double dy);
     BoxComponent *continuousFocusBox() const;

@@ -81,17 +81,13 @@ void PatcherComponent::deleteSelection()
     const int boxes = selectedBoxes.getNumSelected(), cords = selectedCords.getNumSelected();
     if (boxes == 0 && cords == 0) return;
     t_object *c = controller();
-    bool open = false;
-    if (boxes > 0 && cords > 0 && c) {
-        jpatchercontroller_begintransaction_key_ifnotreplaying(c, "delete");
-        open = true;
-    }
+    std::optional<EditTransaction> step;
+    if (boxes > 0 && cords > 0 && c) step.emplace(c, "delete");
     if (!mapping) {
-        if (boxes == 1 && !open && c && juce::ModifierKeys::getCurrentModifiers().isShiftDown()) {
+        if (boxes == 1 && !step && c && juce::ModifierKeys::getCurrentModifiers().isShiftDown()) {
             t_object *only = selectedBoxes.getSelectedItem(0)->getObject();
             if (canExtractBox(patcher, only)) {
-                jpatchercontroller_begintransaction_key_ifnotreplaying(c, "extract");
-                open = true;
+                step.emplace(c, "extract");
                 extractBox(patcher, only);
             }
         }
@@ -100,7 +96,6 @@ void PatcherComponent::deleteSelection()
         atoms = selectedCords.objectAtoms();
         send_controller(c, "removelines", atoms);
     }
-    if (open && c) object_method(c, gensym("endtransaction"));
 }
 
 void PatcherComponent::cutCommand()

@@ -275,8 +275,8 @@ void PatcherComponent::mouseUp(const juce::MouseEvent &e)
     }
     // Ctrl at the end of a rubber band brings the scaling frame, or takes it away.
     if (hadBand && mods.isCtrlDown()) toggleScalingOverlay();
-    if (mouseEdit.transactionOpen) {
-        endTransaction();
+    if (mouseEdit.transaction) {
+        mouseEdit.transaction.reset();
     } else if (!hadBand && onlyPlain(mods) && mouseEdit.pressKind == 0 &&
                mouseEdit.lastPressKind == 0 && e.getNumberOfClicks() >= 2 &&
                (e.eventTime - mouseEdit.pressTime).inMilliseconds() < doubleClickLimitMs) {

@@ -63,7 +63,7 @@ void PatcherComponent::pressCord(const juce::MouseEvent &e, CordComponent *cord,
     if (segment > 0 && segment < object_attr_getlong(cord->getObject(), gensym("nummidpoints"))) {
         mouseEdit.clickedCord = cord;
         mouseEdit.clickedCordSegment = segment;
-        if (!mouseEdit.transactionOpen) beginTransaction("movesegment");
+        if (!mouseEdit.transaction) mouseEdit.transaction.emplace(controller(), "movesegment");
         mouseEdit.clickedCordFirstStep = true;
     }
 }

@@ -45,19 +45,6 @@ t_object *PatcherComponent::controller() const
     return patcher ? jpatcher_get_controller(patcher) : nullptr;
 }
 
-void PatcherComponent::beginTransaction(const char *key)
-{
-    if (t_object *c = controller()) jpatchercontroller_begintransaction_key_ifnotreplaying(c, key);
-    mouseEdit.transactionOpen = true;
-}
-
-void PatcherComponent::endTransaction()
-{
-    if (!mouseEdit.transactionOpen) return;
-    mouseEdit.transactionOpen = false;
-    if (t_object *c = controller()) object_method(c, gensym("endtransaction"));
-}
-
 bool PatcherComponent::hitOpenRectEdge(juce::Point<int> pixel)
 {
     long answers[2] = {1, 1};
@@ -82,7 +69,8 @@ bool PatcherComponent::hitOpenRectEdge(juce::Point<int> pixel)
     mouseEdit.openRectDevice = device;
     object_attr_getdouble_array(patcher, gensym("openrect"), 4, mouseEdit.openRectAtPress);
     if (device) mouseEdit.openRectAtPress[2] = w;
-    beginTransaction(device ? "Change Device Width" : "Change Initial Window Position");
+    mouseEdit.transaction.emplace(controller(), device ? "Change Device Width"
+                                                       : "Change Initial Window Position");
     callListeners([this](PatcherComponentListener &l) { l.openRectDragBegun(this); });
     return true;
 }
@@ -114,7 +102,8 @@ void PatcherComponent::beginSizing(const std::vector<t_object *> &boxes, int han
 {
     if (mouseEdit.sizing) endSizing();
     const bool presentation = viewFlag("presentation");
-    if (!mouseEdit.transactionOpen) beginTransaction(boxes.size() == 1 ? "sizebox" : "sizeboxes");
+    if (!mouseEdit.transaction)
+        mouseEdit.transaction.emplace(controller(), boxes.size() == 1 ? "sizebox" : "sizeboxes");
     for (auto it = boxes.rbegin(); it != boxes.rend(); ++it) {
         BoxComponent *c = findBoxComponent(*it);
         double r[4];
@@ -248,7 +237,7 @@ void PatcherComponent::finishBoxDrag()
     }
     const bool any = !dragged.empty();
     dragged.clear();
-    endTransaction();
+    mouseEdit.transaction.reset();
     canvasSizeFrozen = false;
     if (!any) return;
     if (bounds.getWidth() > 0 && bounds.getHeight() > 0 && bounds.intersects(visibleCanvasRect()))

@@ -180,11 +180,11 @@ void PatcherComponent::completeCords(const juce::MouseEvent &e)
         const bool direct = mouseEdit.reconnectingCords && removeReconnectedCords &&
                             draggedHandle &&
                             target == dragSourceBox && hoverIndex == dragSourceIndex;
-        if (direct && mouseEdit.transactionOpen) {
+        if (direct && mouseEdit.transaction) {
             // Back to exactly the old port: the removal is dropped unrecorded, so the old
             // connection is made once and no undo step is left.
-            if (t_object *c = controller()) object_method(c, sym("canceltransaction"), nullptr);
-            mouseEdit.transactionOpen = false;
+            mouseEdit.transaction->cancel(false);
+            mouseEdit.transaction.reset();
         }
         if (e.mods.isShiftDown()) {
             t_object *first = dragCords.front().cord;
@@ -208,8 +208,8 @@ void PatcherComponent::completeCords(const juce::MouseEvent &e)
             if (component) component->reposition();
         }
     }
-    if ((!overPort || !anyMade) && mouseEdit.transactionOpen)
-        if (t_object *c = controller()) jpatchercontroller_renametransaction(c, "removeline");
+    if ((!overPort || !anyMade) && mouseEdit.transaction)
+        mouseEdit.transaction->rename("removeline");
     releaseCords(false);
     if (continueBox) {
         const bool outlet = dragFromOutlet;
@@ -235,18 +235,14 @@ void PatcherComponent::releaseCords(bool immediately)
         jpatchline_release(d.cord, delay);  // the cord shrinks back and frees itself
     }
     callListeners([this](PatcherComponentListener &l) { l.cordDrawingFinished(this); });
-    if (mouseEdit.transactionOpen) {
-        t_object *c = controller();
-        if (c) object_method(c, sym("setpatcherview"), view);
+    if (mouseEdit.transaction) {
+        if (t_object *c = controller()) object_method(c, sym("setpatcherview"), view);
         if (released && mouseEdit.reconnectingCords && removeReconnectedCords && immediately) {
             // The old cords come back: the recorded removal is undone.
-            if (c)
-                object_method(c, sym("canceltransaction"), reinterpret_cast<void *>(t_ptr_int(1)));
+            mouseEdit.transaction->cancel(true);
             addMissingCordComponents();
-        } else if (c) {
-            object_method(c, sym("endtransaction"));
         }
-        mouseEdit.transactionOpen = false;
+        mouseEdit.transaction.reset();
     }
     setChildrenVisible(cordOverlayLayer, true);
     mouseEdit.reconnectingCords = false;

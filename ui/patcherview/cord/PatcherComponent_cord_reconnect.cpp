@@ -70,8 +70,9 @@ void PatcherComponent::beginReconnect(const juce::MouseEvent &e)
     removeReconnectedCords = !e.mods.isAltDown();
     portSpacing = 0;
     segmentedCordDrawing = false;
-    if (!mouseEdit.transactionOpen)
-        beginTransaction(removeReconnectedCords ? "movelines" : "dupconnection");
+    if (!mouseEdit.transaction)
+        mouseEdit.transaction.emplace(controller(),
+                                      removeReconnectedCords ? "movelines" : "dupconnection");
     const juce::Point<int> pixel = hostPixel(e);
     const juce::Point<double> mouse = mapToPatcher(pixel);
     std::vector<t_object *> old;

@@ -4,12 +4,14 @@
    transform from the process-wide transform table to each selected box through the edit
    controller. None of them edits while the view maps parameters. Main thread. */
 #include <iterator>
+#include <optional>
 #include <vector>
 
 #include "kernel/object/objects/liveobject_check.h"
 #include "kernel/object/classes/method_cast.h"
 #include "patcher/document/editing/jpatchercontroller_calls.h"
 #include "patcher/document/editing/transformtable.h"
+#include "ui/patcherview/canvas/EditTransaction.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/patcherview/view/patcherview_commands.h"
 #include "zol_patcheraccess.h"
@@ -84,11 +86,11 @@ void *transform_object(PatcherView *x, t_symbol *s, t_ptr_int ac, t_atom *av, vo
     } catch (...) {
         return nullptr;
     }
-    const bool outer = boxes.size() > 1;
-    if (outer) jpatchercontroller_begintransaction_command(controller, s->s_name);
+    // Several transforms are one step; one alone is its own.
+    std::optional<EditTransaction> step;
+    if (boxes.size() > 1) step = EditTransaction::forCommand(controller, s->s_name);
     for (t_object *box : boxes)
         if (liveobject_check(box)) jpatchercontroller_transform(controller, box, transform);
-    if (outer) object_method(controller, gensym("endtransaction"));
     return nullptr;
 }
 

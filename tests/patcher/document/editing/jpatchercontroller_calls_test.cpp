@@ -167,7 +167,8 @@ TEST_F(ControllerCalls, AttributeCallsSetValuesAsSteps)
 TEST_F(ControllerCalls, TransactionsBeginUnlessReplayingAndTakeANewName)
 {
     EXPECT_EQ(ZOL_ERR_GENERIC, jpatchercontroller_renametransaction(controller, "none open"));
-    jpatchercontroller_begintransaction_key_ifnotreplaying(controller, "first");
+    EXPECT_EQ(0, jpatchercontroller_begintransaction_key_ifnotreplaying(nullptr, "nowhere"));
+    EXPECT_EQ(1, jpatchercontroller_begintransaction_key_ifnotreplaying(controller, "first"));
     ASSERT_NE(nullptr, jpatchercontroller_getopenstep(controller));
     EXPECT_EQ(0, jpatchercontroller_renametransaction(controller, "second"));
     move(a, 40, 40, 0);

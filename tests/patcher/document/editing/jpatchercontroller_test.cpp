@@ -23,13 +23,15 @@ class Transactions : public ControllerTest {};
 struct Probe {
     t_object ob;
     t_object *controller;
+    int32_t began_while_replaying;  // the begin's answer; -1 until the probe runs
     bool opened_while_replaying;
     bool ended_while_replaying;
 };
 
 void *probe_run(Probe *x, t_symbol *, int32_t, t_atom *) noexcept
 {
-    jpatchercontroller_begintransaction_key_ifnotreplaying(x->controller, "inner");
+    x->began_while_replaying =
+        jpatchercontroller_begintransaction_key_ifnotreplaying(x->controller, "inner");
     x->opened_while_replaying = jpatchercontroller_getopenstep(x->controller) != nullptr;
     jpatchercontroller_begintransaction(x->controller, "held");
     jpatchercontroller_endorcanceltransaction(x->controller, 0);
@@ -129,6 +131,7 @@ TEST_F(Transactions, WhileReplayingNoStepIsBegunEndedOrCancelledByTheEditCode)
     auto *probe = static_cast<Probe *>(object_alloc(probe_class()));
     ASSERT_NE(nullptr, probe);
     probe->controller = controller;
+    probe->began_while_replaying = -1;
     jpatchercontroller_begintransaction(controller, "Probe");
     move(a, 30, 10);
     jpatchercontroller_record(controller, 1, invocation_new(&probe->ob, gensym("run"), 0, nullptr),
@@ -136,6 +139,7 @@ TEST_F(Transactions, WhileReplayingNoStepIsBegunEndedOrCancelledByTheEditCode)
     jpatchercontroller_endtransaction(controller);
     ASSERT_EQ(1, undos());
     ask("undo");
+    EXPECT_EQ(0, probe->began_while_replaying);
     EXPECT_FALSE(probe->opened_while_replaying);
     EXPECT_FALSE(probe->ended_while_replaying);
     EXPECT_EQ(nullptr, jpatchercontroller_getopenstep(controller));

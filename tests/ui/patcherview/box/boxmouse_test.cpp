@@ -242,7 +242,7 @@ TEST_F(BoxPress, AltDragDuplicatesOncePerPressAndTheCopiesMove)
     EXPECT_NEAR(40, r[0], 0.01);
     EXPECT_NEAR(80, r[1], 0.01);
     EXPECT_EQ(steps + 1, undoCount());
-    EXPECT_FALSE(canvas->mouseEdit.transactionOpen);
+    EXPECT_FALSE(canvas->mouseEdit.transaction.has_value());
 }
 
 TEST_F(BoxPress, ShiftDragOfAnInsertedBoxExtractsAndMovesItInOneStep)

@@ -156,14 +156,14 @@ TEST_F(CordMouse, APressOnAnInnerSegmentHoldsTheCordUntilTheRelease)
         press(at(60, 60));
         EXPECT_EQ(canvas->mouseEdit.clickedCord, k.held ? c : nullptr);
         EXPECT_EQ(canvas->mouseEdit.clickedCordSegment, k.held ? k.segment : 0);
-        EXPECT_EQ(canvas->mouseEdit.transactionOpen, k.held);
+        EXPECT_EQ(canvas->mouseEdit.transaction.has_value(), k.held);
         const long sizesBefore = canvas->canvasSizeUpdates();
         drag(at(70, 70));
         // A held cord is not a rubber band.
         EXPECT_FALSE(canvas->mouseEdit.rubberBandActive);
         release(at(70, 70));
         EXPECT_EQ(canvas->mouseEdit.clickedCord, nullptr);
-        EXPECT_FALSE(canvas->mouseEdit.transactionOpen);
+        EXPECT_FALSE(canvas->mouseEdit.transaction.has_value());
         EXPECT_EQ(canvas->canvasSizeUpdates() > sizesBefore, k.held);
         canvas->removeCordComponent(c->getObject());
     }

@@ -822,7 +822,7 @@ TEST_F(Mouse, SizingIsOneUndoStepThatPutsTheRectanglesBack)
         canvas->sizeStep(15, 10);
         canvas->sizeStep(30, 20);
         canvas->endSizing();
-        EXPECT_FALSE(canvas->mouseEdit.transactionOpen);
+        EXPECT_FALSE(canvas->mouseEdit.transaction.has_value());
         ASSERT_EQ(count + 1, undomanager_count(manager, 0));
         EXPECT_STREQ(k.step, undomanager_topname(manager, 0));
         t_object *step = nullptr;

@@ -146,7 +146,7 @@ TEST_F(CordPress, AnInnerSegmentFollowsTheDragAsOneStep)
     canvas->mouseEdit.lastMousePosition = host(200, 200);
     canvas->pressCord(event(host(200, 200), {}), c, 2);
     ASSERT_EQ(c, canvas->mouseEdit.clickedCord);
-    ASSERT_TRUE(canvas->mouseEdit.transactionOpen);
+    ASSERT_TRUE(canvas->mouseEdit.transaction.has_value());
     dragTo(230, 210);
     EXPECT_TRUE(canvas->canvasSizeFrozen);
     dragTo(250, 180);
@@ -233,14 +233,14 @@ TEST_F(Reconnect, TheOldCordGoesAndEscapeBringsItBack)
     t_object *drawn = canvas->getDragCords().front().cord;
     EXPECT_EQ(a, endBox(drawn, true));
     EXPECT_EQ(juce::Point<double>(250, 200), freeEnd(drawn));
-    EXPECT_TRUE(canvas->mouseEdit.transactionOpen);
+    EXPECT_TRUE(canvas->mouseEdit.transaction.has_value());
     canvas->releaseCords(true);
     EXPECT_EQ(1u, cordsBetween(a, 0, b, 0).size());
     EXPECT_NE(nullptr, canvas->findCordComponent(cordsBetween(a, 0, b, 0).front()));
     cord_animation_clock::advance(1);  // let go at once: freed at the animators' next tick
     EXPECT_FALSE(liveobject_check(drawn));
     EXPECT_EQ(steps, undoCount());
-    EXPECT_FALSE(canvas->mouseEdit.transactionOpen);
+    EXPECT_FALSE(canvas->mouseEdit.transaction.has_value());
     EXPECT_FALSE(canvas->mouseEdit.reconnectingCords);
 }
 
@@ -355,7 +355,7 @@ TEST_F(Reconnect, BackToTheOldPortMakesOneCordAndNoStep)
     release(in.x, in.y - 2);
     EXPECT_EQ(1u, cordsBetween(a, 0, b, 0).size());
     EXPECT_EQ(steps, undoCount());
-    EXPECT_FALSE(canvas->mouseEdit.transactionOpen);
+    EXPECT_FALSE(canvas->mouseEdit.transaction.has_value());
     EXPECT_TRUE(canvas->getDragCords().empty());
 }
 

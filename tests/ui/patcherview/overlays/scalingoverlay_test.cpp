@@ -231,7 +231,7 @@ TEST_F(Scaling, APressAndReleaseWithoutMovementChangesNothing)
     }
     EXPECT_EQ(steps, undomanager_count(manager, 0));
     EXPECT_EQ(before, rectOf(a));
-    EXPECT_FALSE(canvas->mouseEdit.transactionOpen);
+    EXPECT_FALSE(canvas->mouseEdit.transaction.has_value());
 }
 
 TEST_F(Scaling, ADragInsideTheFrameMovesTheBoxesAsOneStep)
