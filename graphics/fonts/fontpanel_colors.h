@@ -2,16 +2,17 @@
 /* The font chooser's look and feel, which takes its colours from the interface theme: the
    background, stripe, text and selected-row colours, in that order, from the theme colours
    toolbar_background_active, refbar_stripe2, zolwindow_posttext and inspector_selectedrow.
-   Main thread. */
+   A ZolLookAndFeel, so what the interface's look draws reaches the chooser too. Main thread. */
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
 
+#include "graphics/lookandfeel/ZolLookAndFeel.h"
 #include "platform/internal_api.h"
 
-class ZOL_INTERNAL FontPanelColorProvider : public juce::LookAndFeel_V4 {
+class ZOL_INTERNAL FontPanelColorProvider : public ZolLookAndFeel {
 public:
     enum { colourCount = 4 };
 

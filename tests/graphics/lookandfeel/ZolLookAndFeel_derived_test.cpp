@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The drawing layer's look-and-feel classes stand on the interface's own, ZolLookAndFeel, so
+   what it draws from the theme reaches them: the font chooser's and the popup menus'. The
+   root itself is the measure. */
+#include <gtest/gtest.h>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "graphics/fonts/fontpanel_colors.h"
+#include "graphics/popups/jpopupmenu_internal.h"
+#include "support/lookandfeel_theme.h"
+
+namespace {
+namespace ZolLookAndFeel_derived_test {
+
+using lookandfeel_theme::as_zol;
+using lookandfeel_theme::expect_follows_theme;
+
+class DrawingLooks : public testing::Test {
+protected:
+    juce::ScopedJuceInitialiser_GUI toolkit;
+};
+
+TEST_F(DrawingLooks, TheRootFollowsTheThemeInItsTabArea)
+{
+    ZolLookAndFeel root;
+    expect_follows_theme(root);
+}
+
+TEST_F(DrawingLooks, TheFontChoosersLookIsTheInterfacesLook)
+{
+    FontPanelColorProvider look;
+    ZolLookAndFeel *zol = as_zol(look);
+    ASSERT_NE(nullptr, zol);
+    expect_follows_theme(*zol);
+}
+
+TEST_F(DrawingLooks, ThePopupMenusLookIsTheInterfacesLook)
+{
+    JPopupMenuLookAndFeel look;
+    ZolLookAndFeel *zol = as_zol(look);
+    ASSERT_NE(nullptr, zol);
+    expect_follows_theme(*zol);
+}
+
+TEST_F(DrawingLooks, ThePlainToolkitLookIsNot)
+{
+    juce::LookAndFeel_V4 plain;
+    EXPECT_EQ(nullptr, as_zol(plain));
+}
+
+}  // namespace ZolLookAndFeel_derived_test
+}  // namespace
