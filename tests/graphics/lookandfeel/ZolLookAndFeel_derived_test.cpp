@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The drawing layer's look-and-feel classes stand on the interface's own, ZolLookAndFeel, so
-   what it draws from the theme reaches them: the font chooser's and the popup menus'. The
-   root itself is the measure. */
+   what it draws from the theme reaches them: the font chooser's and the popup menus', beside
+   the root's own. */
 #include <gtest/gtest.h>
 
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
 
 #include "graphics/fonts/fontpanel_colors.h"
 #include "graphics/popups/jpopupmenu_internal.h"
@@ -21,26 +24,24 @@ protected:
     juce::ScopedJuceInitialiser_GUI toolkit;
 };
 
-TEST_F(DrawingLooks, TheRootFollowsTheThemeInItsTabArea)
+TEST_F(DrawingLooks, EachIsTheInterfacesLookAndFollowsTheTheme)
 {
-    ZolLookAndFeel root;
-    expect_follows_theme(root);
-}
-
-TEST_F(DrawingLooks, TheFontChoosersLookIsTheInterfacesLook)
-{
-    FontPanelColorProvider look;
-    ZolLookAndFeel *zol = as_zol(look);
-    ASSERT_NE(nullptr, zol);
-    expect_follows_theme(*zol);
-}
-
-TEST_F(DrawingLooks, ThePopupMenusLookIsTheInterfacesLook)
-{
-    JPopupMenuLookAndFeel look;
-    ZolLookAndFeel *zol = as_zol(look);
-    ASSERT_NE(nullptr, zol);
-    expect_follows_theme(*zol);
+    struct Case {
+        const char *name;
+        std::function<std::unique_ptr<juce::LookAndFeel>()> make;
+    };
+    const Case cases[] = {
+        {"the root", [] { return std::make_unique<ZolLookAndFeel>(); }},
+        {"the font chooser's", [] { return std::make_unique<FontPanelColorProvider>(); }},
+        {"the popup menus'", [] { return std::make_unique<JPopupMenuLookAndFeel>(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<juce::LookAndFeel> look = c.make();
+        ZolLookAndFeel *zol = as_zol(*look);
+        ASSERT_NE(nullptr, zol);
+        expect_follows_theme(*zol);
+    }
 }
 
 TEST_F(DrawingLooks, ThePlainToolkitLookIsNot)
