@@ -101,6 +101,7 @@ t_object *jcolor_registry(void) noexcept
 
 void jcolor_notify(t_symbol *name) noexcept
 {
+    jcolor_themecolour_forget();
     if (t_object *r = jcolor_registry()) object_notify(r, gensym("color_modified"), name);
 }
 
@@ -129,6 +130,8 @@ t_jcolor *jcolor_define(t_symbol *name, const double *oncolor, const double *off
         c = &made->colour;
         c->name = name;
     }
+    // A definition tells nobody, yet cached answers must not outlive it.
+    jcolor_themecolour_forget();
     if (!offcolor) flags |= ZOL_JCOLOR_SINGLE;
     c->flags = flags;
     c->single = flags & ZOL_JCOLOR_SINGLE;
@@ -187,6 +190,7 @@ void retire(bool keep_builtin)
 {
     t_hashtab *t = colours();
     if (!t) return;
+    jcolor_themecolour_forget();
     if (!retired) retired = linklist_new();
     t_atom_long count = 0;
     t_symbol **names = nullptr;

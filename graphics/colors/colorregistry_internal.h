@@ -20,5 +20,8 @@ ZOL_INTERNAL void jcolor_notify(t_symbol *name) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jcolor_reset(void) ZOL_NOEXCEPT;
 /* Forgets every colour, the built-in ones too, until jcolor_reset (tests). */
 ZOL_INTERNAL void jcolor_clear(void) ZOL_NOEXCEPT;
+/* Empties the cache of jcolor_themecolour (graphics/colors/themecolour.h); the table calls it
+   on every change of a colour, told or not. */
+ZOL_INTERNAL void jcolor_themecolour_forget(void) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

@@ -8,16 +8,10 @@
 #include <cmath>
 
 #include "graphics/context/jgraphics_toolkit.h"
+#include "graphics/desktop/ui_clock.h"
 #include "zol_jdisplay.h"
 
 namespace {
-
-juce::uint32 toolkit_clock()
-{
-    return juce::Time::getMillisecondCounter();
-}
-
-DesktopUIComponent::Clock fade_clock = toolkit_clock;
 
 namespace jdesktopui_local {
 t_symbol *sym(const char *name)
@@ -27,11 +21,6 @@ t_symbol *sym(const char *name)
 }  // namespace jdesktopui_local
 
 }  // namespace
-
-void DesktopUIComponent::setClock(Clock clock) noexcept
-{
-    fade_clock = clock ? clock : toolkit_clock;
-}
 
 DesktopUIComponent::DesktopUIComponent(t_object *owner, int32_t style)
     : owner(owner), style(style)
@@ -52,7 +41,7 @@ void DesktopUIComponent::setFadeTimes(int32_t in_ms, int32_t out_ms)
 
 void DesktopUIComponent::setVisibleFading(bool visible)
 {
-    juce::uint32 now = fade_clock();
+    juce::uint32 now = ui_clock::now();
     if (visible) {
         if (fade_in == 0) {
             setVisible(true);
@@ -85,7 +74,7 @@ void DesktopUIComponent::setVisibleFading(bool visible)
 void DesktopUIComponent::timerCallback()
 {
     // Signed difference, so a late tick past the end reads as none left.
-    auto left = static_cast<int32_t>(fade_end - fade_clock());
+    auto left = static_cast<int32_t>(fade_end - ui_clock::now());
     double remaining = std::max(0, left);
     if (fading_in) {
         alpha = fade_in > 0 ? static_cast<float>(1.0 - remaining / fade_in) : 1.0f;

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The desktop window behind t_jdesktopui, for the calls and for tests that drive its fade
-   clock and timer by hand. Main thread. */
+   timer by hand (the fades read ui_clock). Main thread. */
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -24,11 +24,6 @@ public:
     bool isTicking() const { return isTimerRunning(); }
     /* One step of the fade, as the timer takes it. */
     void tick() { timerCallback(); }
-
-    /* The clock the fades read, in milliseconds; the toolkit's counter unless a test sets its
-       own (null restores the counter). */
-    using Clock = juce::uint32 (*)();
-    static void setClock(Clock clock) noexcept;
 
     void mouseMove(const juce::MouseEvent &e) override;
     void mouseEnter(const juce::MouseEvent &e) override;

@@ -4,24 +4,11 @@
    again in front of the tabs behind the front one. */
 #include "graphics/lookandfeel/ZolLookAndFeel.h"
 
-#include "zol_jpopupmenu.h"
-
-namespace {
-
-namespace ZolLookAndFeel_tabs_local {
-juce::Colour theme_colour(const char *name)
-{
-    uint32_t argb = 0;
-    jcolor_getcolor_argb(gensym(name), &argb);
-    return juce::Colour(argb);
-}
-}  // namespace ZolLookAndFeel_tabs_local
-
-}  // namespace
+#include "graphics/colors/themecolour.h"
 
 void ZolLookAndFeel::drawPatcherTabArea(juce::Graphics &g, int w, int h)
 {
-    g.setColour(ZolLookAndFeel_tabs_local::theme_colour("patcher_inactive_tab"));
+    g.setColour(jcolor_themecolour("patcher_inactive_tab", juce::Colour()));
     g.fillRect(0, 0, w, h);
     drawTabAreaLines(g, w, h);
 }
@@ -35,8 +22,8 @@ void ZolLookAndFeel::drawTabAreaBehindFrontButton(juce::TabbedButtonBar &, juce:
 void ZolLookAndFeel::drawTabAreaLines(juce::Graphics &g, int w, int h)
 {
     if (h < 2) return;
-    g.setColour(ZolLookAndFeel_tabs_local::theme_colour("patcher_tab_top_line"));
+    g.setColour(jcolor_themecolour("patcher_tab_top_line", juce::Colour()));
     g.fillRect(0, 1, w, 1);
-    g.setColour(ZolLookAndFeel_tabs_local::theme_colour("patcher_tab_bottom_line"));
+    g.setColour(jcolor_themecolour("patcher_tab_bottom_line", juce::Colour()));
     g.fillRect(0, h - 1, w, 1);
 }

@@ -3,19 +3,12 @@
    effect fills only the outline with that image before stroking the outline 5 pixels wide. */
 #include "ui/widgets/ClippedToPathComponent.h"
 
-#include "zol_jpopupmenu.h"
+#include "graphics/colors/themecolour.h"
 #include "zol_object.h"
 
 namespace {
 
 constexpr float outlineThickness = 5.0f;
-
-juce::Colour outline_colour()
-{
-    uint32_t argb = 0;
-    jcolor_getcolor_argb(gensym("formatpalette_background"), &argb);
-    return juce::Colour(argb);
-}
 
 }  // namespace
 
@@ -66,7 +59,9 @@ void ClippedToPathComponent::OutlineEffect::applyEffect(juce::Image &image, juce
         g.setOpacity(alpha);
         g.drawImageAt(image, 0, 0);
     }
-    g.setColour(outline_colour().withMultipliedAlpha(alpha));
+    const juce::Colour outlineColour =
+        jcolor_themecolour("formatpalette_background", juce::Colour());
+    g.setColour(outlineColour.withMultipliedAlpha(alpha));
     g.strokePath(outline, juce::PathStrokeType(outlineThickness * scaleFactor,
                                                juce::PathStrokeType::mitered,
                                                juce::PathStrokeType::butt));

@@ -5,22 +5,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "graphics/colors/themecolour.h"
 #include "kernel/object/objects/liveobject_check.h"
 #include "kernel/object/classes/method_cast.h"
 #include "graphics/lookandfeel/ZolLookAndFeel.h"
 #include "zol_fontinfo.h"
 #include "zol_jfont.h"
-#include "zol_jpopupmenu.h"
 #include "zol_translation.h"
 
 namespace {
-
-juce::Colour interface_colour(const char *name)
-{
-    uint32_t argb = 0;
-    jcolor_getcolor_argb(gensym(name), &argb);
-    return juce::Colour(argb);
-}
 
 juce::String translated(const char *text)
 {
@@ -39,7 +32,8 @@ juce::Font interface_font(int style)
 
 UnderlinedButton::UnderlinedButton(const juce::String &text) : juce::HyperlinkButton(text, {})
 {
-    setColour(juce::HyperlinkButton::textColourId, interface_colour("toolbar_searchbar_text"));
+    setColour(juce::HyperlinkButton::textColourId,
+              jcolor_themecolour("toolbar_searchbar_text", juce::Colour()));
 }
 
 FindComponentLabel::FindComponentLabel(const juce::String &name, const juce::String &text,
@@ -47,7 +41,7 @@ FindComponentLabel::FindComponentLabel(const juce::String &name, const juce::Str
     : juce::Label(name, text), bar(owner)
 {
     setFont(interface_font(juce::Font::plain));
-    setColour(juce::Label::textColourId, interface_colour("zolwindow_posttext"));
+    setColour(juce::Label::textColourId, jcolor_themecolour("zolwindow_posttext", juce::Colour()));
 }
 
 void FindComponentLabel::mouseDown(const juce::MouseEvent &)
@@ -72,12 +66,14 @@ FindComponent::FindComponent(bool selectAll)
       resultsLabel(translated("TopResults"), {}, *this),
       subpatcherResultsLabel(translated("SubpatcherResults"), {}, *this)
 {
-    const juce::Colour hilite = interface_colour("toolbar_searchbar_hilite");
-    searchField.setBackgroundColour(interface_colour("toolbar_searchbar_background"));
-    searchField.setTextColour(interface_colour("toolbar_searchbar_text"));
+    const juce::Colour hilite = jcolor_themecolour("toolbar_searchbar_hilite", juce::Colour());
+    searchField.setBackgroundColour(
+        jcolor_themecolour("toolbar_searchbar_background", juce::Colour()));
+    searchField.setTextColour(jcolor_themecolour("toolbar_searchbar_text", juce::Colour()));
     searchField.setHighlightColour(hilite);
     searchField.getEditor().setColour(juce::TextEditor::highlightColourId, hilite);
-    searchField.setEmptyTextColour(interface_colour("toolbar_searchbar_emptytext"));
+    searchField.setEmptyTextColour(
+        jcolor_themecolour("toolbar_searchbar_emptytext", juce::Colour()));
     searchField.updateClearButton();
     searchField.getEditor().addListener(this);
     searchField.getEditor().setIndents(5, 1);

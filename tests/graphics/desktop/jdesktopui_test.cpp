@@ -9,10 +9,12 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "graphics/desktop/jdesktopui_internal.h"
+#include "graphics/desktop/ui_clock.h"
 #include "kernel/object/classes/method_cast.h"
 #include "support/gui/mouse_events.h"
 #include "support/test_class.h"
@@ -102,13 +104,13 @@ protected:
         if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
             GTEST_SKIP() << "no display";
         now_ms = 100000;
-        DesktopUIComponent::setClock(test_clock);
+        uiClock.emplace(test_clock);
     }
     void TearDown() override
     {
         jdesktopui_destroy(window);
         if (owner) object_free(owner);
-        DesktopUIComponent::setClock(nullptr);
+        uiClock.reset();
     }
     void make(t_class *c, t_rect rect = {40.4, 50.5, 60.0, 30.0})
     {
@@ -134,6 +136,7 @@ protected:
     Owner *owner = nullptr;
     t_jdesktopui *window = nullptr;
     std::vector<std::string> heard;
+    std::optional<ui_clock::ScopedOverride> uiClock;
 };
 
 TEST_F(DesktopWindow, MadeHiddenOnTheDesktopWithRoundedBounds)

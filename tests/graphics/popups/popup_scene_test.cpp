@@ -10,8 +10,10 @@
 #include <cstddef>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 #include "graphics/desktop/jdesktopui_internal.h"
+#include "graphics/desktop/ui_clock.h"
 #include "graphics/popups/jpopupholder_internal.h"
 #include "kernel/object/classes/method_cast.h"
 #include "support/test_class.h"
@@ -81,9 +83,10 @@ public:
     }
 };
 
-juce::uint32 half_way()
+juce::uint32 scene_now = 0;
+juce::uint32 scene_clock()
 {
-    return 1000;
+    return scene_now;
 }
 
 TEST(PopupScene, ToolbarPopupAndFadingWindow)
@@ -105,17 +108,18 @@ TEST(PopupScene, ToolbarPopupAndFadingWindow)
     holder.placeAtToolbarItem();
     scene.addAndMakeVisible(holder);
 
-    DesktopUIComponent::setClock([] { return juce::uint32(0); });
+    scene_now = 0;
+    std::optional<ui_clock::ScopedOverride> uiClock(std::in_place, scene_clock);
     DesktopUIComponent window(&owner->ob, 0);
     window.setBounds(290, 120, 160, 80);
     window.setFadeTimes(2000, 0);
     window.setVisibleFading(true);
-    DesktopUIComponent::setClock(half_way);
+    scene_now = 1000;  // half way through the fade in
     window.tick();
     scene.addAndMakeVisible(window);
 
     juce::Image shot = scene.createComponentSnapshot(scene.getLocalBounds(), true, 1.0f);
-    DesktopUIComponent::setClock(nullptr);
+    uiClock.reset();
     // The arrow's tip touches the item's lower edge at its middle.
     const juce::Point<int> tip = holder.getArrowTip();
     EXPECT_EQ(juce::Point<int>(80, 40), tip);

@@ -7,13 +7,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "graphics/colors/themecolour.h"
 #include "graphics/context/jgraphics_toolkit.h"
 #include "patcher/boxes/painting/jbox_drawing.h"
 #include "patcher/boxes/jbox_hittest.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "zol_attr.h"
 #include "zol_jbox.h"
-#include "zol_jpopupmenu.h"
 #include "zol_patcherview.h"
 
 namespace {
@@ -241,8 +241,8 @@ void BoxComponent::paintSelection(t_jgraphics *, double width, double height, do
                                           float(height + w), c);
         selectionKey = key;
     }
-    uint32_t argb = 0xff3d6dccu;  // without a theme colour: the editor's selection blue
-    jcolor_getcolor_argb(names().selection, &argb);
-    passGraphics->setColour(juce::Colour(argb).withAlpha(alpha));
+    // Without a theme colour: the editor's selection blue.
+    const juce::Colour selection = jcolor_themecolour(names().selection, juce::Colour(0xff3d6dccu));
+    passGraphics->setColour(selection.withAlpha(alpha));
     passGraphics->strokePath(selectionPath, juce::PathStrokeType(float(w)), passTransform);
 }

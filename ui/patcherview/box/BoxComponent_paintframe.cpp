@@ -9,6 +9,7 @@
 #include <cmath>
 #include <vector>
 
+#include "graphics/colors/themecolour.h"
 #include "patcher/boxes/jbox_letqueries.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/patcherview/box/contrasting_colour.h"
@@ -21,13 +22,13 @@ namespace {
 
 constexpr double half_turn = 3.14159265358979323846;
 
-// The first colour of a theme colour, or fallback; with second, its second colour where it
-// has one, else its first.
-juce::Colour theme_colour(const char *name, uint32_t fallback, bool second)
+// The second colour of a theme colour where it has one, else first (its first colour, as the
+// theme colour call gives it).
+juce::Colour second_colour(const char *name, juce::Colour first)
 {
-    uint32_t first = fallback, other = 0;
-    jcolor_getcolors_argb(gensym(name), &first, &other);
-    return juce::Colour(second && other ? other : first);
+    uint32_t other = 0;
+    jcolor_getcolors_argb(gensym(name), nullptr, &other);
+    return other ? juce::Colour(other) : first;
 }
 
 namespace BoxComponent_paintframe_local {
@@ -93,7 +94,8 @@ void BoxComponent::paintFrame(t_jgraphics *g, float cornersize, float thickness,
     if (!locked && !isSelected() && b->b_presentation) {
         jgraphics_new_path(g);
         jgraphics_rectangle_rounded(g, 0, 0, w, h, cornersize, cornersize);
-        BoxComponent_paintframe_local::set_source(g, theme_colour("presentation_frame", 0, false));
+        BoxComponent_paintframe_local::set_source(
+            g, jcolor_themecolour("presentation_frame", juce::Colour()));
         jgraphics_set_line_width(g, 5);
         jgraphics_stroke(g);
     }
@@ -108,13 +110,16 @@ void BoxComponent::paintLets(t_jgraphics *g, bool outlets, bool draw, bool expan
     const bool small = !(viewTransform() && viewTransform()->getZoom() > 1.5);
     const char *letName = outlets ? "patcher_outlet" : "patcher_hot_inlet";
     const uint32_t letFallback = outlets ? 0xff4f86c6u : 0xffd9a441u;
-    const juce::Colour hot = theme_colour(letName, letFallback, false);
-    const juce::Colour hotEnlarged = theme_colour(letName, letFallback, true);
-    const juce::Colour cool = theme_colour("patcher_cool_inlet", 0xff458fc2u, false);
-    const juce::Colour coolEnlarged = theme_colour("patcher_cool_inlet", 0xff458fc2u, true);
-    const juce::Colour dot = theme_colour("toolbar_background_active", 0xffe8e8e8u, false);
-    theme_colour("patcher_io_connected_inside", 0, false);  // named by themes, drawn by none
-    juce::Colour unconnected = theme_colour("patcher_io_unconnected", 0xff9a9a9au, false);
+    const juce::Colour hot = jcolor_themecolour(letName, juce::Colour(letFallback));
+    const juce::Colour hotEnlarged = second_colour(letName, hot);
+    const juce::Colour cool = jcolor_themecolour("patcher_cool_inlet", juce::Colour(0xff458fc2u));
+    const juce::Colour coolEnlarged = second_colour("patcher_cool_inlet", cool);
+    const juce::Colour dot =
+        jcolor_themecolour("toolbar_background_active", juce::Colour(0xffe8e8e8u));
+    // Named by themes, drawn by none.
+    jcolor_themecolour("patcher_io_connected_inside", juce::Colour());
+    juce::Colour unconnected =
+        jcolor_themecolour("patcher_io_unconnected", juce::Colour(0xff9a9a9au));
     if (!(expanded || b->b_drawiolocked || anyHighlight)) {
         double bg[4] = {0, 0, 0, 1};
         object_attr_getdouble_array(box, gensym("bgcolor"), 4, bg);

@@ -4,18 +4,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "graphics/desktop/ui_clock.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "zol_attr.h"
 #include "zol_object.h"
 
 namespace {
-
-uint32_t toolkit_clock()
-{
-    return juce::Time::getMillisecondCounter();
-}
-
-PatcherViewport::Clock clock_now = toolkit_clock;
 
 // The small bias sends exact halves upward whatever their sign.
 int nearest(double v)
@@ -36,16 +30,6 @@ ParameterMappingOverlay::ParameterMappingOverlay(PatcherComponent *c) : canvas(c
 {
     setInterceptsMouseClicks(false, false);
     (void)canvas;
-}
-
-void PatcherViewport::setClock(Clock clock)
-{
-    clock_now = clock ? clock : toolkit_clock;
-}
-
-uint32_t PatcherViewport::now()
-{
-    return clock_now();
 }
 
 PatcherViewport::PatcherViewport(PatcherComponent *c) : juce::Viewport(juce::String()), canvas(c)
@@ -78,7 +62,7 @@ void PatcherViewport::scrollTo(int x, int y, int durationMs)
         return;
     }
     // 0 means idle, so an end that lands on 0 moves by one.
-    endTime = now() + static_cast<uint32_t>(durationMs);
+    endTime = ui_clock::now() + static_cast<uint32_t>(durationMs);
     if (endTime == 0) endTime = 1;
     targetX = x;
     targetY = y;
@@ -118,7 +102,8 @@ void PatcherViewport::clampToContent()
 
 void PatcherViewport::timerCallback()
 {
-    const double steps = static_cast<double>(static_cast<int32_t>(endTime - now()) / tickMilliseconds);
+    const int32_t left = static_cast<int32_t>(endTime - ui_clock::now());
+    const double steps = static_cast<double>(left / tickMilliseconds);
     if (steps < 1) {
         setViewPosition(targetX, targetY);
         stop();

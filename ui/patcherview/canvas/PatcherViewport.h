@@ -25,10 +25,6 @@ private:
 class ZOL_INTERNAL PatcherViewport : public juce::Viewport, private juce::Timer {
 public:
     static constexpr int tickMilliseconds = 33;
-    // The millisecond counter the animation reads; tests put their own in.
-    using Clock = uint32_t (*)();
-    static void setClock(Clock clock);
-    static uint32_t now();
 
     explicit PatcherViewport(PatcherComponent *canvas);
     ~PatcherViewport() override;

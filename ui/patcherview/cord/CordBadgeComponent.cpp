@@ -1,25 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/patcherview/cord/CordBadgeComponent.h"
 
+#include "graphics/colors/themecolour.h"
 #include "kernel/object/objects/liveobject_check.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/patcherview/cord/CordComponent.h"
 #include "zol_attr.h"
-#include "zol_jpopupmenu.h"
 #include "zol_sysmem.h"
 #include "zol_trace.h"
 
 namespace {
 
 constexpr float tolerance = 0.6f;
-
-namespace CordBadgeComponent_local {
-juce::Colour theme_colour(const char *name, juce::uint32 fallback)
-{
-    uint32_t argb = 0;
-    return juce::Colour(jcolor_getcolor_argb(gensym(name), &argb) ? argb : fallback);
-}
-}  // namespace CordBadgeComponent_local
 
 }  // namespace
 
@@ -60,13 +52,11 @@ CordBadgeComponent::CordBadgeComponent(CordComponent *c)
     setInterceptsMouseClicks(false, false);
     // Fallbacks for a theme without badge colours.
     colours[monitorColour] =
-        CordBadgeComponent_local::theme_colour("patchline_badge_monitor", 0xFF39A64A);
+        jcolor_themecolour("patchline_badge_monitor", juce::Colour(0xFF39A64Au));
     colours[disabledColour] =
-        CordBadgeComponent_local::theme_colour("patchline_badge_disabled", 0xFF7F7F7F);
-    colours[breakColour] =
-        CordBadgeComponent_local::theme_colour("patchline_badge_break", 0xFFD43C3C);
-    colours[postColour] =
-        CordBadgeComponent_local::theme_colour("patchline_badge_post", 0xFF3C7FD4);
+        jcolor_themecolour("patchline_badge_disabled", juce::Colour(0xFF7F7F7Fu));
+    colours[breakColour] = jcolor_themecolour("patchline_badge_break", juce::Colour(0xFFD43C3Cu));
+    colours[postColour] = jcolor_themecolour("patchline_badge_post", juce::Colour(0xFF3C7FD4u));
 }
 
 CordBadgeComponent::~CordBadgeComponent()

@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/patcherview/cord/CordMessageAnimation.h"
 
+#include "graphics/desktop/ui_clock.h"
 #include "ui/patcherview/cord/CordBadgeComponent.h"
 #include "ui/patcherview/cord/CordComponent.h"
 #include "ui/patcherview/canvas/PatcherViewTransform.h"
-
-CordMessageAnimation::Clock CordMessageAnimation::now = &juce::Time::getMillisecondCounter;
 
 CordMessageAnimation::CordMessageAnimation(CordComponent *c, CordBadgeComponent *b)
     : ZoomableComponent(c->viewTransform()), cord(c), badge(b)
@@ -37,7 +36,7 @@ void CordMessageAnimation::startLooping()
     refreshPath();
     start = 0.0f;
     end = badgeDistance();
-    startTime = now();
+    startTime = ui_clock::now();
     current = start;
     looping = true;
     startTimer(frameInterval);
@@ -49,7 +48,7 @@ void CordMessageAnimation::finish()
     refreshPath();
     start = badgeDistance();
     end = cordbadge_length(path);
-    startTime = now();
+    startTime = ui_clock::now();
     current = start;
     looping = false;
     holding = false;
@@ -63,11 +62,11 @@ void CordMessageAnimation::tick()
     if (holding) {
         holding = false;
         current = start;
-        startTime = now();
+        startTime = ui_clock::now();
         startTimer(frameInterval);
         elapsed = 0;
     } else {
-        elapsed = now() - startTime;
+        elapsed = ui_clock::now() - startTime;
     }
     if (elapsed < static_cast<juce::uint32>(travelTime)) {
         current = static_cast<float>(elapsed) / travelTime * (end - start) + start;

@@ -20,9 +20,6 @@ public:
     static constexpr int holdTime = 500, frameInterval = 20, travelTime = 250;  // ms
     static constexpr float dotSize = 14.0f;
     static constexpr juce::uint32 dotARGB = 0xC53BB699;
-    // The millisecond counter shared by all animations; replaceable so that tests step it.
-    using Clock = juce::uint32 (*)();
-    static Clock now;
 
     CordMessageAnimation(CordComponent *cord, CordBadgeComponent *badge);
     ~CordMessageAnimation() override;

@@ -2,6 +2,7 @@
 /* The signal probe: its bubble, the visualizer calls and the listener that opens and closes it. */
 #include <cmath>
 
+#include "graphics/colors/themecolour.h"
 #include "graphics/context/jgraphics_toolkit.h"
 #include "kernel/object/objects/liveobject_check.h"
 #include "kernel/object/classes/method_cast.h"
@@ -9,7 +10,6 @@
 #include "ui/patcherview/cord/CordComponent.h"
 #include "ui/patcherview/cord/probe.h"
 #include "zol_dictionary.h"
-#include "zol_jpopupmenu.h"
 #include "zol_linklist.h"
 #include "zol_patcher.h"
 #include "zol_prefs.h"
@@ -37,10 +37,9 @@ long visualizer_index = -1;  // read from the preferences with the first bubble
 // The last text colour found: a theme without one keeps the previous.
 juce::Colour text_colour()
 {
-    static juce::uint32 last = 0xFFE6E6E6;
-    uint32_t argb = 0;
-    if (jcolor_getcolor_argb(gensym("zolwindow_posttext"), &argb)) last = argb;
-    return juce::Colour(last);
+    static juce::Colour last(0xFFE6E6E6u);
+    last = jcolor_themecolour("zolwindow_posttext", last);
+    return last;
 }
 
 }  // namespace
@@ -176,8 +175,7 @@ void SignalBubbleComponent::paint(juce::Graphics &g)
     const juce::Colour text = text_colour();
     const long rows = channelsPerPage + (paging() ? 3 : 1);
     if (auto paintChannels = bound<probe_visualizers::PaintChannels>("visualizers_paintchannels")) {
-        uint32_t argb = 0;
-        const juce::Colour audio(jcolor_getcolor_argb(gensym("audiocolor"), &argb) ? argb : 0xFF000000);
+        const juce::Colour audio = jcolor_themecolour("audiocolor", juce::Colours::black);
         const double height = double(line) * double(rows);
         t_jgraphics *context = jgraphics_create_for_graphics(g, nullptr, width, height);
         if (context) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "graphics/colors/themecolour.h"
 #include "patcher/boxes/jbox_letqueries.h"
 #include "ui/patcherview/overlays/AssistancePatcherComponentListener.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
@@ -12,7 +13,6 @@
 #include "zol_attr.h"
 #include "zol_inout.h"
 #include "zol_jbox.h"
-#include "zol_jpopupmenu.h"
 #include "zol_prefs.h"
 #include "zol_windows.h"
 
@@ -26,14 +26,6 @@ constexpr int bubbleWindowStyle = 1030;
 juce::Component *bubbleHost(PatcherComponent *canvas)
 {
     return canvas ? canvas->getTopLevelComponent() : nullptr;
-}
-
-// A theme colour, 0 (transparent black) when the theme has no such colour.
-juce::Colour theme(const char *name)
-{
-    uint32_t argb = 0;
-    jcolor_getcolor_argb(gensym(name), &argb);
-    return juce::Colour(argb);
 }
 
 juce::Rectangle<double> patchingRect(t_object *box)
@@ -149,9 +141,12 @@ void AssistanceComponent::show()
     jbox_assist(b, outlet ? ZOL_ASSIST_OUTLET : ZOL_ASSIST_INLET, n, text, &cold, jbox_get_object(b));
     const bool coldInlet = !outlet && cold;
     const juce::Colour letColour =
-        theme(outlet ? "patcher_outlet" : coldInlet ? "patcher_cool_inlet" : "patcher_hot_inlet");
-    const juce::Colour background = theme("assistance_background");
-    const juce::Colour textColour = theme("assistance_text");
+        jcolor_themecolour(outlet      ? "patcher_outlet"
+                           : coldInlet ? "patcher_cool_inlet"
+                                       : "patcher_hot_inlet",
+                           juce::Colour());
+    const juce::Colour background = jcolor_themecolour("assistance_background", juce::Colour());
+    const juce::Colour textColour = jcolor_themecolour("assistance_text", juce::Colour());
     const juce::Point<int> pointing = canvas->canvasToScreenPoint(centre.x, centre.y);
 
     if (!bubble) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/patcherview/overlays/AssistancePatcherComponentListener.h"
 
+#include "graphics/desktop/ui_clock.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/windows/toolwindows/clue_internal.h"
 #include "zol_translation.h"
@@ -8,19 +9,12 @@
 
 namespace {
 
-juce::uint32 toolkitClock()
-{
-    return juce::Time::getMillisecondCounter();
-}
-
 bool ctrlHeld()
 {
     return juce::ModifierKeys::getCurrentModifiers().isCtrlDown();
 }
 
 }  // namespace
-
-AssistancePatcherComponentListener::Clock AssistancePatcherComponentListener::clock = toolkitClock;
 
 AssistancePatcherComponentListener::~AssistancePatcherComponentListener()
 {
@@ -44,7 +38,7 @@ const char *AssistancePatcherComponentListener::hintFor(bool outlet) const
 void AssistancePatcherComponentListener::entered(PatcherComponent *canvas, bool outlet)
 {
     if (ctrlHeld()) return;
-    const juce::uint32 now = clock();
+    const juce::uint32 now = ui_clock::now();
     const juce::Component *box = canvas->getHoverBox();
     const juce::uint32 window = outlet ? 1000 : 2000;
     const bool quick = hovered && box == lastBox && now - lastHover < window;

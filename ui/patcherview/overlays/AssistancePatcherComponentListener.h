@@ -61,9 +61,6 @@ private:
 class ZOL_INTERNAL AssistancePatcherComponentListener : public PatcherComponentListener,
                                                          public juce::Timer {
 public:
-    // The millisecond counter the delays are measured on; replaceable so that tests can step it.
-    using Clock = juce::uint32 (*)();
-    static Clock clock;
     ~AssistancePatcherComponentListener() override;
     void outletEntered(PatcherComponent *canvas) override;
     void inletEntered(PatcherComponent *canvas) override;

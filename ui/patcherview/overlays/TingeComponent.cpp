@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
+#include "graphics/colors/themecolour.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
-#include "zol_jpopupmenu.h"
 
 TingeComponent::TingeComponent(PatcherComponent *c, juce::Rectangle<double> a)
     : ZoomableComponent(c->transform()), canvas(c), area(a)
@@ -25,9 +25,7 @@ void TingeComponent::show(bool persistent)
     moveToTarget();
     fading = false;
     opacity = 0.5;
-    uint32_t argb = 0;
-    jcolor_getcolor_argb(gensym("patcher_tinge_object"), &argb);
-    colour = juce::Colour(argb);
+    colour = jcolor_themecolour("patcher_tinge_object", juce::Colour());
     if (!persistent) startTimer(1000);
 }
 

@@ -3,12 +3,12 @@
 
 #include <algorithm>
 
+#include "graphics/colors/themecolour.h"
 #include "kernel/object/classes/method_cast.h"
 #include "ui/patcherview/box/BoxComponent.h"
 #include "ui/widgets/markup.h"
 #include "zol_fontinfo.h"
 #include "zol_geometry.h"
-#include "zol_jpopupmenu.h"
 #include "zol_sysmem.h"
 
 namespace {
@@ -16,13 +16,6 @@ namespace {
 constexpr int rowHeight = 16;
 constexpr int mostRows = 8;
 constexpr int descriptionHeight = 60;
-
-juce::Colour themeColour(const char *name, juce::Colour absent)
-{
-    uint32_t argb = 0;
-    if (!jcolor_getcolor_argb(gensym(name), &argb)) return absent;
-    return juce::Colour(argb);
-}
 
 t_jrgba rgbaOf(juce::Colour c)
 {
@@ -90,7 +83,8 @@ AutoCompletionContentComp::AutoCompletionContentComp(juce::Component *l, AutoCom
     description->setMargin(5);
     description->relayout();
     description->repaint();
-    description->setBackground(themeColour("toolbar_background_active", juce::Colours::darkgrey));
+    description->setBackground(
+        jcolor_themecolour("toolbar_background_active", juce::Colours::darkgrey));
     elements = hashtab_new(0);
     if (elements)
         if (t_markup_element *o = markup_element_new(gensym("o"), "object %s", 1, 0, 0, 1))
@@ -116,8 +110,9 @@ void AutoCompletionContentComp::setDescription(const juce::String &text)
     layout_initclass();
     auto *layout = static_cast<t_object *>(object_new(gensym("nobox"), gensym("layout")));
     if (!layout) return;
-    const t_jrgba text_colour = rgbaOf(themeColour("toolbar_enabled_off", juce::Colours::white));
-    const t_jrgba link_colour = rgbaOf(themeColour("iceice", juce::Colours::lightblue));
+    const t_jrgba text_colour =
+        rgbaOf(jcolor_themecolour("toolbar_enabled_off", juce::Colours::white));
+    const t_jrgba link_colour = rgbaOf(jcolor_themecolour("iceice", juce::Colours::lightblue));
     const double size = 11.0;
     object_method(layout, gensym("setcomponent"), description.get());
     object_method(layout, gensym("setjustification"), nullptr);
@@ -141,7 +136,7 @@ void AutoCompletionContentComp::resized()
 void AutoCompletionContentComp::paint(juce::Graphics &g)
 {
     if (!descriptionShown) return;
-    g.setColour(themeColour("toolbar_background_active", juce::Colours::darkgrey));
+    g.setColour(jcolor_themecolour("toolbar_background_active", juce::Colours::darkgrey));
     const int w = getWidth(), h = getHeight();
     if (h < descriptionHeight)
         g.fillAll();
@@ -269,7 +264,8 @@ void AutoCompletionComponent::dismiss()
 
 void AutoCompletionComponent::paintListBoxItem(int row, juce::Graphics &g, int w, int h, bool selectedRow)
 {
-    g.fillAll(selectedRow ? themeColour("patcher_box_selection", juce::Colour(0xff3f7fbfu)) : juce::Colours::white);
+    g.fillAll(selectedRow ? jcolor_themecolour("patcher_box_selection", juce::Colour(0xff3f7fbfu))
+                          : juce::Colours::white);
     g.setColour(selectedRow ? juce::Colours::white : juce::Colours::black);
     g.setFont(juce::Font(juce::String::fromUTF8(fontname_default()->s_name), 12.0f, juce::Font::plain));
     g.drawText(items[row], 4, 0, w - 8, h, juce::Justification::centredLeft, true);

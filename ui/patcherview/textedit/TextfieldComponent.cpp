@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "graphics/colors/themecolour.h"
 #include "graphics/context/jgraphics_toolkit.h"
 #include "patcher/boxes/jbox_hittest.h"
 #include "patcher/document/editing/jpatchercontroller_calls.h"
@@ -15,7 +16,6 @@
 #include "ui/patcherview/textedit/TextfieldTextEditor.h"
 #include "zol_attr.h"
 #include "zol_jfont.h"
-#include "zol_jpopupmenu.h"
 #include "zol_patcheraccess.h"
 #include "zol_patcherview.h"
 #include "zol_jbox.h"
@@ -254,13 +254,12 @@ void TextfieldComponent::updateColours()
         object_method(inner, gensym("getcaretcolor"), c);
         caret = TextfieldComponent_local::colour_of(c);
     }
-    uint32_t highlight = 0xff3d6dccu;
-    jcolor_getcolor_argb(gensym(text.getBrightness() > 0.6f ? "patcher_box_selection"
-                                                            : "text_editingcolor"),
-                         &highlight);
+    const juce::Colour highlight = jcolor_themecolour(
+        text.getBrightness() > 0.6f ? "patcher_box_selection" : "text_editingcolor",
+        juce::Colour(0xff3d6dccu));
     editor->setColour(juce::TextEditor::textColourId, text);
     editor->setColour(juce::CaretComponent::caretColourId, caret);
-    editor->setColour(juce::TextEditor::highlightColourId, juce::Colour(highlight));
+    editor->setColour(juce::TextEditor::highlightColourId, highlight);
     editor->setColour(juce::TextEditor::highlightedTextColourId, text);
     editor->setColour(juce::TextEditor::backgroundColourId, juce::Colours::transparentBlack);
     editor->setColour(juce::TextEditor::outlineColourId, juce::Colours::transparentBlack);

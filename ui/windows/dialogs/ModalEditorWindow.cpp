@@ -5,8 +5,8 @@
    anchor's screen position on every move it hears of. */
 #include "ui/windows/dialogs/ModalEditorWindow.h"
 
+#include "graphics/colors/themecolour.h"
 #include "ui/widgets/modaleditorcomponent.h"
-#include "zol_jpopupmenu.h"
 
 ModalEditorWindow::ModalEditorWindow(juce::Component *anchor, const juce::String &text,
                                      const juce::String &title, int32_t option)
@@ -41,9 +41,7 @@ juce::Rectangle<int> ModalEditorWindow::placeFor(juce::Point<int> p)
 
 void ModalEditorWindow::paint(juce::Graphics &g)
 {
-    uint32_t argb = 0;
-    jcolor_getcolor_argb(gensym("projectwindow_background"), &argb);
-    g.fillAll(juce::Colour(argb));
+    g.fillAll(jcolor_themecolour("projectwindow_background", juce::Colour()));
 }
 
 void ModalEditorWindow::componentMovedOrResized(juce::Component &component, bool wasMoved,

@@ -6,21 +6,14 @@
 #include "ui/windows/dialogs/SaveByNameComponent.h"
 
 #include "browser/widgets/ClearableTextEditor.h"
+#include "graphics/colors/themecolour.h"
 #include "ui/windows/frames/PatcherFrameComponent.h"
-#include "zol_jpopupmenu.h"
 #include "zol_systime.h"
 #include "zol_translation.h"
 
 namespace {
 
 namespace SaveByNameComponent_local {
-juce::Colour theme_colour(const char *name)
-{
-    uint32_t argb = 0;
-    jcolor_getcolor_argb(gensym(name), &argb);
-    return juce::Colour(argb);
-}
-
 juce::String translated(const char *text)
 {
     return juce::String::fromUTF8(str_tr(text));
@@ -53,7 +46,7 @@ SaveByNameComponent::SaveByNameComponent(PatcherFrameComponent *frame) : frame(f
     button->setFont(strip_font("Bold"), false, juce::Justification::centredLeft);
     button->changeWidthToFitText();
     button->setColour(juce::HyperlinkButton::textColourId,
-                      SaveByNameComponent_local::theme_colour("favicolor"));
+                      jcolor_themecolour("favicolor", juce::Colour()));
     browserButton = std::move(button);
     browserButton->addListener(this);
     addAndMakeVisible(browserButton.get());
@@ -104,9 +97,9 @@ void SaveByNameComponent::setEditing(bool editing)
     setVisible(true);
     toFront(false);
     editor->setBackgroundColour(
-        SaveByNameComponent_local::theme_colour("toolbar_searchbar_background"));
-    editor->setTextColour(SaveByNameComponent_local::theme_colour("toolbar_searchbar_text"));
-    editor->setHighlightColour(SaveByNameComponent_local::theme_colour("toolbar_searchbar_hilite"));
+        jcolor_themecolour("toolbar_searchbar_background", juce::Colour()));
+    editor->setTextColour(jcolor_themecolour("toolbar_searchbar_text", juce::Colour()));
+    editor->setHighlightColour(jcolor_themecolour("toolbar_searchbar_hilite", juce::Colour()));
     const char *text = nullptr;
     if (delegate) object_method(delegate, gensym("gettext"), &text);
     juce::TextEditor &field = editor->getEditor();
@@ -256,8 +249,8 @@ void SaveByNameComponent::refreshMessage()
 
 void SaveByNameComponent::paint(juce::Graphics &g)
 {
-    g.fillAll(SaveByNameComponent_local::theme_colour("toolbar_overlay_background"));
-    g.setColour(SaveByNameComponent_local::theme_colour("zolwindow_posttext"));
+    g.fillAll(jcolor_themecolour("toolbar_overlay_background", juce::Colour()));
+    g.setColour(jcolor_themecolour("zolwindow_posttext", juce::Colour()));
     g.setFont(strip_font("Regular"));
     g.drawText(messageText, juce::Rectangle<int>(labelX, 0, 100, getHeight()),
                juce::Justification::centredLeft, true);

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/windows/frames/DrawerComponent.h"
 
+#include "graphics/colors/themecolour.h"
 #include "ui/windows/frames/PatcherFrameComponent.h"
 #include "ui/windows/toolbars/PatcherToolbarComponent.h"
 #include "zol_attr.h"
-#include "zol_jpopupmenu.h"
 
 namespace {
 
@@ -92,9 +92,7 @@ void DividerComponent::mouseUp(const juce::MouseEvent &)
 
 void DividerComponent::paint(juce::Graphics &g)
 {
-    uint32_t argb = 0;
-    jcolor_getcolor_argb(gensym(isInActiveWindow(this) ? "toolbar_divider_active"
-                                                       : "toolbar_divider_inactive"),
-                         &argb);
-    g.fillAll(juce::Colour(argb));
+    g.fillAll(jcolor_themecolour(
+        isInActiveWindow(this) ? "toolbar_divider_active" : "toolbar_divider_inactive",
+        juce::Colour()));
 }

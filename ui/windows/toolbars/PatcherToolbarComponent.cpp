@@ -3,6 +3,7 @@
    or hidden, and its background. */
 #include "ui/windows/toolbars/PatcherToolbarComponent.h"
 
+#include "graphics/colors/themecolour.h"
 #include "patcher/document/editing/jpatchercontroller_calls.h"
 
 #include "ui/windows/frames/ZolTopLevelWindow.h"
@@ -10,7 +11,6 @@
 #include "ui/windows/toolbars/toolbardefs_internal.h"
 #include "ui/windows/toolbars/PatcherToolbarItemComponent.h"
 #include "zol_attr.h"
-#include "zol_jpopupmenu.h"
 #include "zol_patcheraccess.h"
 
 bool isInActiveWindow(const juce::Component *c)
@@ -240,8 +240,6 @@ void PatcherToolbarComponent::paint(juce::Graphics &g)
         updateVisibility();
         updateItemStates();
     }
-    uint32_t colour = 0;
-    jcolor_getcolor_argb(gensym(active ? "toolbar_background_active" : "toolbar_background_inactive"),
-                         &colour);
-    g.fillAll(juce::Colour(colour));
+    g.fillAll(jcolor_themecolour(
+        active ? "toolbar_background_active" : "toolbar_background_inactive", juce::Colour()));
 }

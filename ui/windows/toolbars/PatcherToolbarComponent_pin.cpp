@@ -1,16 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The pin on the patcher side of a toolbar: where it sits, its triangle, and the clicks that
    pin or unpin one toolbar (Alt: all four). */
+#include "graphics/colors/themecolour.h"
 #include "ui/windows/frames/PatcherFrameComponent.h"
 #include "ui/windows/toolbars/PatcherToolbarComponent.h"
-#include "zol_jpopupmenu.h"
-
-static juce::Colour pinColour(const char *name)
-{
-    uint32_t argb = 0;
-    jcolor_getcolor_argb(gensym(name), &argb);
-    return juce::Colour(argb);
-}
 
 juce::Point<int> PatcherToolbarComponent::getPinPosition()
 {
@@ -63,9 +56,9 @@ void PatcherToolbarPinComponent::paint(juce::Graphics &g)
     case 3: p.addTriangle(w, h / 2, 0, 0, 0, h); break;
     default: p.addTriangle(w / 2, h, 0, 0, w, 0); break;
     }
-    juce::Colour c = pinColour("yellowpin");
+    juce::Colour c = jcolor_themecolour("yellowpin", juce::Colour());
     if (!isMouseOver()) {
-        const juce::Colour b = pinColour("toolbar_background_active");
+        const juce::Colour b = jcolor_themecolour("toolbar_background_active", juce::Colour());
         auto lighten = [](juce::uint8 v) { return static_cast<juce::uint8>(255 - (255 - v) * 0.8); };
         c = juce::Colour(lighten(b.getRed()), lighten(b.getGreen()), lighten(b.getBlue()), b.getAlpha());
     }
@@ -89,9 +82,9 @@ void PatcherToolbarPinComponent::mouseEnter(const juce::MouseEvent &)
 {
     PatcherFrameComponent *frame = toolbar->getFrame();
     if (!frame || frame->getToolbarMode() != 2) return;
-    uint32_t text = 0, background = 0;
-    jcolor_getcolor_argb(gensym("yellowpin"), &text);
-    jcolor_getcolor_argb(gensym("toolbar_background_active"), &background);
+    const uint32_t text = jcolor_themecolour("yellowpin", juce::Colour()).getARGB();
+    const uint32_t background =
+        jcolor_themecolour("toolbar_background_active", juce::Colour()).getARGB();
     auto caption = std::make_unique<ToolbarCaptionComponent>(
         this, toolbar->isPinned() ? "Unpin toolbar" : "Pin toolbar", getScreenBounds(),
         toolbar->getEdge(), frame->getScreenBounds(), text, background, toolbar->captionNeedsBorder());

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* Toolbar item buttons under the mouse: clicks, menus, press and hold, dragging out, and the
    hover caption. */
+#include "graphics/colors/themecolour.h"
 #include "ui/windows/keys/command_internal.h"
 #include "ui/windows/menus/menu_internal.h"
 #include "ui/windows/menus/menuenum_internal.h"
@@ -152,8 +153,8 @@ void PatcherToolbarItemComponent::showCaption()
         textColour = 0xffffffffu;
         jcolor_getcolor_argb(gensym("zolwindow_posttext"), &textColour);
     }
-    uint32_t background = 0;
-    jcolor_getcolor_argb(gensym("toolbar_background_active"), &background);
+    const uint32_t background =
+        jcolor_themecolour("toolbar_background_active", juce::Colour()).getARGB();
     PatcherFrameComponent *frame = toolbar->getFrame();
     const juce::Rectangle<int> frameBounds = frame ? frame->getScreenBounds() : toolbar->getScreenBounds();
     auto c = std::make_unique<ToolbarCaptionComponent>(

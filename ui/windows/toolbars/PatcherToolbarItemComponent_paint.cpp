@@ -1,19 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* Painting toolbar item buttons: the icon recoloured to the item's state, the glow, the menu
    arrow and what the view paints over the icon; the overlay painters. */
+#include "graphics/colors/themecolour.h"
 #include "ui/windows/keys/command_internal.h"
 #include "ui/windows/toolbars/PatcherToolbarComponent.h"
 #include "ui/windows/toolbars/PatcherToolbarItemComponent.h"
-#include "zol_jpopupmenu.h"
-
-namespace PatcherToolbarItemComponent_paint_local {
-static juce::Colour themeColour(const char *name)
-{
-    uint32_t argb = 0;
-    jcolor_getcolor_argb(gensym(name), &argb);
-    return juce::Colour(argb);
-}
-}  // namespace PatcherToolbarItemComponent_paint_local
 
 void PatcherToolbarItemComponent::paintButtonArea(juce::Graphics &g, int w, int h, bool, bool)
 {
@@ -22,13 +13,14 @@ void PatcherToolbarItemComponent::paintButtonArea(juce::Graphics &g, int w, int 
     juce::Drawable *image = on && downIcon ? downIcon.get() : icon.get();
     const bool highlight = on && !downIcon;
     const bool active = isInActiveWindow(toolbar ? static_cast<juce::Component *>(toolbar) : this);
-    const juce::Colour background = PatcherToolbarItemComponent_paint_local::themeColour(
-        active ? "toolbar_background_active" : "toolbar_background_inactive");
+    const juce::Colour background = jcolor_themecolour(
+        active ? "toolbar_background_active" : "toolbar_background_inactive", juce::Colour());
     const bool enabled = enabledWithParent();
     const juce::Colour c =
         enabled ? juce::Colour(getStateColour(highlight))
-                : PatcherToolbarItemComponent_paint_local::themeColour(
-                      active ? "toolbar_disabled_active" : "toolbar_disabled_inactive");
+                : jcolor_themecolour(
+                      active ? "toolbar_disabled_active" : "toolbar_disabled_inactive",
+                      juce::Colour());
     std::unique_ptr<juce::Drawable> tinted = image->createCopy();
     // Through a neutral colour so that black and white do not swap.
     const juce::Colour spare(0x01020304u);
@@ -45,12 +37,9 @@ void PatcherToolbarItemComponent::paintButtonArea(juce::Graphics &g, int w, int 
             og.addTransform(juce::AffineTransform::scale(scale));
             tinted->drawWithin(og, bounds, juce::RectanglePlacement::centred, 1.0f);
         }
-        juce::Colour glowColour =
-            PatcherToolbarItemComponent_paint_local::themeColour("toolbar_enabled_on");
-        if (command->colorname && *command->colorname->s_name) {
-            uint32_t named = 0;
-            if (jcolor_getcolor_argb(command->colorname, &named)) glowColour = juce::Colour(named);
-        }
+        juce::Colour glowColour = jcolor_themecolour("toolbar_enabled_on", juce::Colour());
+        if (command->colorname && *command->colorname->s_name)
+            glowColour = jcolor_themecolour(command->colorname, glowColour);
         juce::GlowEffect effect;
         effect.setGlowProperties(3.9f, glowColour);
         {
@@ -88,10 +77,8 @@ void toolbar_paintprogress(juce::Graphics &g, int w, int h, double percent)
 void toolbar_paintbadge(juce::Graphics &g, int w, int h, t_symbol *colourName)
 {
     const juce::Rectangle<float> badge(w * 0.6f, h * 0.1f, w * 0.33f, w * 0.33f);
-    uint32_t fill = 0;
-    if (colourName) jcolor_getcolor_argb(colourName, &fill);
-    g.setColour(juce::Colour(fill));
+    g.setColour(jcolor_themecolour(colourName, juce::Colour()));
     g.fillEllipse(badge);
-    g.setColour(PatcherToolbarItemComponent_paint_local::themeColour("toolbar_background_active"));
+    g.setColour(jcolor_themecolour("toolbar_background_active", juce::Colour()));
     g.drawEllipse(badge, 1.0f);
 }

@@ -3,17 +3,15 @@
    their item: its frame's views, the theme colours, the hit test. */
 #include "ui/windows/toolbars/toolbarcontrol.h"
 
+#include "graphics/colors/themecolour.h"
 #include "ui/windows/frames/PatcherFrameComponent.h"
 #include "ui/windows/toolbars/PatcherToolbarComponent.h"
 #include "ui/windows/toolbars/toolbardefs_internal.h"
 #include "ui/windows/toolbars/PatcherToolbarItemComponent.h"
-#include "zol_jpopupmenu.h"
 
 uint32_t toolbarcontrol_colour(const char *name) noexcept
 {
-    uint32_t colour = 0;
-    jcolor_getcolor_argb(gensym(name), &colour);
-    return colour;
+    return jcolor_themecolour(name, juce::Colour()).getARGB();
 }
 
 static PatcherFrameComponent *frameOf(const PatcherToolbarItemComponent *item)

@@ -46,10 +46,6 @@ public:
     juce::Rectangle<float> frameArea() const;
     /* The caption font. */
     static juce::Font captionFont();
-    /* Milliseconds, for the quiet time after a key; replaceable so that tests can set it. */
-    using Clock = juce::uint32 (*)();
-    static Clock clock;
-
     void mouseMove(const juce::MouseEvent &e) override;
     void mouseDown(const juce::MouseEvent &e) override;
     void mouseDrag(const juce::MouseEvent &e) override;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The click screen's mouse and keys. Every answer of the owner may run any code, so the screen
    checks it still exists after each question before it goes on. */
+#include "graphics/desktop/ui_clock.h"
 #include "ui/patcherview/box/BoxComponent.h"
 #include "ui/windows/toolwindows/PatcherClickScreen.h"
 #include "ui/windows/toolwindows/PrototypeButtonComponent.h"
@@ -15,8 +16,6 @@ namespace {
 constexpr juce::uint32 clickscreen_keyQuiet = 100;
 
 }  // namespace
-
-PatcherClickScreen::Clock PatcherClickScreen::clock = [] { return juce::Time::getMillisecondCounter(); };
 
 BoxComponent *PatcherClickScreen::boxUnderMouse(const juce::MouseEvent &e)
 {
@@ -51,7 +50,7 @@ void PatcherClickScreen::closeFromScreen(bool byClick)
 
 void PatcherClickScreen::mouseMove(const juce::MouseEvent &e)
 {
-    const juce::uint32 now = clock();
+    const juce::uint32 now = ui_clock::now();
     const juce::Point<int> at = e.getEventRelativeTo(this).getPosition();
     if (at == lastMousePosition) return;
     lastMousePosition = at;
@@ -148,7 +147,7 @@ void PatcherClickScreen::mouseDoubleClick(const juce::MouseEvent &e)
 
 bool PatcherClickScreen::keyPressed(const juce::KeyPress &key)
 {
-    lastKeyTime = clock();
+    lastKeyTime = ui_clock::now();
     keyPressedOnce = true;
     const bool tab = key.getKeyCode() == juce::KeyPress::tabKey;
     if (tab) prototypeButton.reset();

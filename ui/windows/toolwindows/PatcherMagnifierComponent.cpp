@@ -4,22 +4,13 @@
    The window's place is remembered at each hide for the next show. Main thread. */
 #include <cmath>
 
+#include "graphics/colors/themecolour.h"
 #include "ui/windows/toolwindows/PatcherMagnifierComponent.h"
-#include "zol_jpopupmenu.h"
 
 namespace {
 
 // The screen rectangle of the last hidden magnifier; 0 until the first hide.
 double remembered[4] = {0, 0, 0, 0};
-
-namespace PatcherMagnifierComponent_local {
-juce::Colour theme_colour(const char *name)
-{
-    uint32_t argb = 0;
-    jcolor_getcolor_argb(gensym(name), &argb);
-    return juce::Colour(argb);
-}
-}  // namespace PatcherMagnifierComponent_local
 
 }  // namespace
 
@@ -71,7 +62,7 @@ void PatcherMagnifierComponent::resized()
 
 void PatcherMagnifierComponent::paint(juce::Graphics &g)
 {
-    g.setColour(PatcherMagnifierComponent_local::theme_colour("formatpalette_background"));
+    g.setColour(jcolor_themecolour("formatpalette_background", juce::Colour()));
     g.strokePath(lensPath, juce::PathStrokeType(ringThickness));
     g.fillPath(cornerPath);
     g.strokePath(cornerPath, juce::PathStrokeType(ringThickness));

@@ -2,6 +2,7 @@
 /* The magnifier's settings button and its mode menu: a triangle that, pressed, shows the three
    modes below itself with the current one ticked; a new choice becomes the mode and the lens
    retargets at once. Main thread. */
+#include "graphics/colors/themecolour.h"
 #include "ui/windows/toolwindows/PatcherMagnifierComponent.h"
 #include "zol_jpopupmenu.h"
 #include "zol_translation.h"
@@ -15,9 +16,7 @@ void SettingsButtonComponent::paint(juce::Graphics &g)
     const float w = float(getWidth()), h = float(getHeight());
     juce::Path triangle;
     triangle.addTriangle(0.2f * w, 0.3f * h, 0.8f * w, 0.3f * h, 0.5f * w, 0.7f * h);
-    uint32_t argb = 0;
-    jcolor_getcolor_argb(gensym("toolbar_enabled_off"), &argb);
-    g.setColour(juce::Colour(argb));
+    g.setColour(jcolor_themecolour("toolbar_enabled_off", juce::Colour()));
     g.fillPath(triangle);
 }
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/windows/toolwindows/refbarComponent.h"
 
+#include "graphics/colors/themecolour.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
-#include "zol_jpopupmenu.h"
 
 namespace {
 
@@ -11,15 +11,6 @@ t_refbar_section *as_section(void *s)
 {
     return static_cast<t_refbar_section *>(s);
 }
-
-namespace refbarComponent_local {
-juce::Colour theme(const char *name)
-{
-    uint32_t argb = 0;
-    jcolor_getcolor_argb(gensym(name), &argb);
-    return juce::Colour(argb);
-}
-}  // namespace refbarComponent_local
 
 }  // namespace
 
@@ -130,23 +121,23 @@ void refbar::paintEntryRow(void *s, int row, juce::Graphics &g, int width, int h
                            bool selected)
 {
     const juce::Colour fill =
-        selected ? refbarComponent_local::theme("inspector_selectedrow")
-                 : refbarComponent_local::theme(row % 2 ? "inspector_background"
-                                                        : "refbar_stripe2");
+        selected ? jcolor_themecolour("inspector_selectedrow", juce::Colour())
+                 : jcolor_themecolour(row % 2 ? "inspector_background" : "refbar_stripe2",
+                                      juce::Colour());
     const RefbarEntryTexts texts = getEntryTexts(s, row);
     // No file-kind icons exist yet: the row keeps the icon's room empty.
     paint_listrow_text(g, width, height, fill, nullptr, texts.main,
-                       refbarComponent_local::theme("zolwindow_text"), texts.secondary,
-                       refbarComponent_local::theme("zolwindow_posttext"), getRegularFont());
+                       jcolor_themecolour("zolwindow_text", juce::Colour()), texts.secondary,
+                       jcolor_themecolour("zolwindow_posttext", juce::Colour()), getRegularFont());
 }
 
 void refbar::paintSectionHeader(void *s, juce::Graphics &g, int width, int height, bool open)
 {
-    g.setColour(refbarComponent_local::theme("inspector_header_background"));
+    g.setColour(jcolor_themecolour("inspector_header_background", juce::Colour()));
     g.fillRect(0, 0, width, height);
-    g.setColour(refbarComponent_local::theme("inspector_headerline"));
+    g.setColour(jcolor_themecolour("inspector_headerline", juce::Colour()));
     g.fillRect(0, 0, width, 1);
-    const juce::Colour text = refbarComponent_local::theme("zolwindow_posttext");
+    const juce::Colour text = jcolor_themecolour("zolwindow_posttext", juce::Colour());
     drawDisclosureTriangle(g, height, open, text);
     if (width <= titleLeft) return;
     g.setFont(getHeaderFont());
@@ -157,7 +148,7 @@ void refbar::paintSectionHeader(void *s, juce::Graphics &g, int width, int heigh
 
 juce::Colour refbar::getHeaderLineColour()
 {
-    return refbarComponent_local::theme("refbar_headerline");
+    return jcolor_themecolour("refbar_headerline", juce::Colour());
 }
 
 juce::var refbar::getDragDescription(void *s, const juce::SparseSet<int> &rows)

@@ -7,7 +7,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 
+#include "graphics/desktop/ui_clock.h"
 #include "kernel/sched/queue_internal.h"
 #include "support/atoms.h"
 #include "support/gui/window_manager_names.h"
@@ -43,12 +45,12 @@ protected:
     void SetUp() override
     {
         CanvasTest::SetUp();
-        PatcherViewport::setClock(test_clock);
+        uiClock.emplace(test_clock);
         canvas->getViewport()->setScrollBarsShown(true, true);
     }
     void TearDown() override
     {
-        PatcherViewport::setClock(nullptr);
+        uiClock.reset();
         CanvasTest::TearDown();
     }
     t_object *box(double x, double y, double w = 40, double h = 20)
@@ -79,6 +81,7 @@ protected:
         }
         return ticks;
     }
+    std::optional<ui_clock::ScopedOverride> uiClock;
 };
 
 TEST_F(Geometry, TheContentCoversBoxesViewSpanAndVisibleArea)

@@ -2,6 +2,9 @@
 // The dot of a pulsing cord: its runs, holds, finish and the cord's changes, on a stepped clock.
 #include "cordbadge_fixture.h"
 
+#include <optional>
+
+#include "graphics/desktop/ui_clock.h"
 #include "ui/patcherview/cord/CordMessageAnimation.h"
 
 namespace {
@@ -20,13 +23,12 @@ protected:
     void SetUp() override
     {
         CordBadgeTest::SetUp();
-        saved = CordMessageAnimation::now;
-        CordMessageAnimation::now = steppedClock;
+        uiClock.emplace(steppedClock);
         clockNow = 1000;
     }
     void TearDown() override
     {
-        CordMessageAnimation::now = saved;
+        uiClock.reset();
         CordBadgeTest::TearDown();
     }
     CordMessageAnimation *pulse(Cord *c, CordComponent *component, bool on)
@@ -42,7 +44,7 @@ protected:
         const double zoom = canvas->transform()->getZoom();
         return {(dot->getX() - origin.x) / zoom + 7.0, (dot->getY() - origin.y) / zoom + 7.0};
     }
-    CordMessageAnimation::Clock saved = nullptr;
+    std::optional<ui_clock::ScopedOverride> uiClock;
 };
 
 TEST_F(CordAnimationTest, LoopsFromTheStartToHalfWayWithoutABadgeAndHolds)

@@ -9,8 +9,10 @@
 #include "tests/ui/patcherview/cord/cord_connect_fixture.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
+#include "graphics/desktop/ui_clock.h"
 #include "support/gui/mouse_events.h"
 #include "ui/patcherview/overlays/AssistancePatcherComponentListener.h"
 #include "ui/patcherview/box/BoxIOComponentListener.h"
@@ -106,8 +108,7 @@ protected:
     {
         ConnectTest::SetUp();
         assist_class();
-        savedClock = AssistancePatcherComponentListener::clock;
-        AssistancePatcherComponentListener::clock = steppedMs;
+        uiClock.emplace(steppedMs);
         savedAssistance = preferences_getchar("assistance");
         preferences_setchar("assistance", 1);
         for (int i = 0; i < canvas->listenerCount(); ++i) {
@@ -123,7 +124,7 @@ protected:
     {
         if (canvas) canvas->releaseCords(true);
         canvas.reset();
-        AssistancePatcherComponentListener::clock = savedClock;
+        uiClock.reset();
         preferences_setchar("assistance", savedAssistance);
         jclue_settext(-1, "", "");
         ConnectTest::TearDown();
@@ -159,7 +160,7 @@ protected:
     AssistancePatcherComponentListener *assistance = nullptr;
     BoxIOComponentListener *marks = nullptr;
     t_object *a = nullptr, *b = nullptr;
-    AssistancePatcherComponentListener::Clock savedClock = nullptr;
+    std::optional<ui_clock::ScopedOverride> uiClock;
     int8_t savedAssistance = 1;
 };
 

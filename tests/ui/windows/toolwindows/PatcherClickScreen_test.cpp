@@ -45,7 +45,7 @@ protected:
         HolderTest::SetUp();
         if (IsSkipped()) return;
         fakeNow() = 100000;
-        PatcherClickScreen::clock = fakeClock;
+        uiClock.emplace(fakeClock);
     }
     t_symbol *taken(t_object *box) const { return comp(box)->lastTakenEvent(); }
     void expectQuestion(const std::vector<t_atom> &atoms, t_object *box)

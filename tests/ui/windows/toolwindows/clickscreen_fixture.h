@@ -11,9 +11,11 @@
 #include <cstddef>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "graphics/desktop/ui_clock.h"
 #include "support/gui/mouse_events.h"
 #include "support/gui/window_manager_names.h"
 #include "support/test_class.h"
@@ -111,7 +113,6 @@ protected:
         if (const char *why = window_manager_names::start_on_display(toolkit)) GTEST_SKIP() << why;
         PatcherTest::SetUp();
         started = true;
-        savedClock = PatcherClickScreen::clock;
         p = patcher();
         testView = canvas_fixture::make_view();
         testView->locked = 1;
@@ -131,7 +132,7 @@ protected:
     void TearDown() override
     {
         if (!started) return;
-        PatcherClickScreen::clock = savedClock;
+        uiClock.reset();
         holder.reset();
         canvas.reset();
         object_free(held);
@@ -207,7 +208,7 @@ protected:
 
     std::unique_ptr<juce::ScopedJuceInitialiser_GUI> toolkit;
     bool started = false;
-    PatcherClickScreen::Clock savedClock = nullptr;
+    std::optional<ui_clock::ScopedOverride> uiClock;  // a test that steps time puts its own in
     t_object *p = nullptr, *a = nullptr, *b = nullptr;
     canvas_fixture::TestView *testView = nullptr;
     std::unique_ptr<PatcherComponent> canvas;

@@ -1,0 +1,14 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The one way the interface turns a theme colour name into a colour. The answer is packed as
+   jcolor_getcolor_argb packs it (zol_jpopupmenu.h) and kept per name until the colour table
+   changes, so a paint only draws. Main thread. */
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include "platform/internal_api.h"
+#include "zol_object.h"
+
+/* The colour name has in the current theme, or otherwise when the theme has no such name. */
+ZOL_INTERNAL juce::Colour jcolor_themecolour(t_symbol *name, juce::Colour otherwise) noexcept;
+ZOL_INTERNAL juce::Colour jcolor_themecolour(const char *name, juce::Colour otherwise) noexcept;

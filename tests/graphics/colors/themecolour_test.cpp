@@ -1,0 +1,116 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The theme colour call: a name the theme has, a name it lacks (the caller's default), and the
+   cached answer following each kind of change of the colour table: a theme read, a colour set,
+   a definition that tells nobody and the table's reset. */
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "graphics/colors/colorregistry_internal.h"
+#include "graphics/colors/defaultstyle_internal.h"
+#include "graphics/colors/themecolour.h"
+#include "support/temp_folder.h"
+#include "zol_jcolor.h"
+#include "zol_jpopupmenu.h"
+#include "zol_path.h"
+
+namespace {
+namespace themecolour_test {
+
+const juce::Colour unset(0x12345678u);  // a default no theme colour here has
+
+class ThemeColour : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        jcolor_reset();
+        themes = path_folderid(folder.path().c_str(), 0);
+        ASSERT_NE(0, themes);
+    }
+    void TearDown() override
+    {
+        jcolor_reset();
+        style_makedefaults();
+    }
+    // Reads a theme of the one colour name with the integer components rgb; a new file each
+    // time, as switching themes reads another file.
+    void read_theme(const char *name, const char *rgb)
+    {
+        const std::string file = "t" + std::to_string(++files) + ".zoltheme";
+        folder.addFile(file, std::string("{ \"colors\" : [ {\"id\": \"") + name +
+                                 "\", \"oncolor\": [" + rgb + "]} ] }");
+        jcolor_theme_read(file.c_str(), themes);
+    }
+    TempFolder folder;
+    int16_t themes = 0;
+    int files = 0;
+};
+
+TEST_F(ThemeColour, KnownNameGivesTheThemeColour)
+{
+    const double red[4] = {1.0, 0.0, 0.0, 1.0};
+    ASSERT_NE(nullptr, jcolor_define(gensym("tst_tc_red"), red, nullptr, 0, nullptr, nullptr));
+    EXPECT_EQ(0xFFFF0000u, jcolor_themecolour("tst_tc_red", unset).getARGB());
+    EXPECT_EQ(0xFFFF0000u, jcolor_themecolour(gensym("tst_tc_red"), unset).getARGB());
+    // As packed for the exported call, a built-in colour included.
+    uint32_t argb = 0;
+    ASSERT_NE(0u, jcolor_getcolor_argb(gensym("zolwindow_posttext"), &argb));
+    EXPECT_EQ(argb, jcolor_themecolour("zolwindow_posttext", unset).getARGB());
+}
+
+TEST_F(ThemeColour, UnknownNameGivesTheDefault)
+{
+    EXPECT_EQ(unset, jcolor_themecolour("tst_tc_nowhere", unset));
+    // Asked again, from the cache: still the default, and each caller's own.
+    EXPECT_EQ(unset, jcolor_themecolour("tst_tc_nowhere", unset));
+    EXPECT_EQ(juce::Colours::white, jcolor_themecolour("tst_tc_nowhere", juce::Colours::white));
+    EXPECT_EQ(unset, jcolor_themecolour(static_cast<t_symbol *>(nullptr), unset));
+    EXPECT_EQ(unset, jcolor_themecolour(static_cast<const char *>(nullptr), unset));
+}
+
+TEST_F(ThemeColour, ThemeChangeRefreshesTheCachedAnswer)
+{
+    read_theme("tst_tc_swap", "255, 0, 0");
+    EXPECT_EQ(0xFFFF0000u, jcolor_themecolour("tst_tc_swap", unset).getARGB());
+    read_theme("tst_tc_swap", "0, 0, 255");
+    EXPECT_EQ(0xFF0000FFu, jcolor_themecolour("tst_tc_swap", unset).getARGB());
+}
+
+TEST_F(ThemeColour, NameAThemeAddsLaterIsFound)
+{
+    EXPECT_EQ(unset, jcolor_themecolour("tst_tc_later", unset));
+    read_theme("tst_tc_later", "0, 255, 0");
+    EXPECT_EQ(0xFF00FF00u, jcolor_themecolour("tst_tc_later", unset).getARGB());
+}
+
+TEST_F(ThemeColour, SetColourRefreshesTheCachedAnswer)
+{
+    const double red[4] = {1.0, 0.0, 0.0, 1.0};
+    const double green[4] = {0.0, 1.0, 0.0, 1.0};
+    ASSERT_NE(nullptr, jcolor_define(gensym("tst_tc_set"), red, nullptr, 0, nullptr, nullptr));
+    EXPECT_EQ(0xFFFF0000u, jcolor_themecolour("tst_tc_set", unset).getARGB());
+    ASSERT_EQ(ZOL_ERR_NONE, jcolor_setoncolor(gensym("tst_tc_set"), green));
+    EXPECT_EQ(0xFF00FF00u, jcolor_themecolour("tst_tc_set", unset).getARGB());
+}
+
+TEST_F(ThemeColour, UntoldDefinitionRefreshesTheCachedAnswer)
+{
+    const double red[4] = {1.0, 0.0, 0.0, 1.0};
+    const double blue[4] = {0.0, 0.0, 1.0, 1.0};
+    ASSERT_NE(nullptr, jcolor_define(gensym("tst_tc_quiet"), red, nullptr, 0, nullptr, nullptr));
+    EXPECT_EQ(0xFFFF0000u, jcolor_themecolour("tst_tc_quiet", unset).getARGB());
+    ASSERT_NE(nullptr, jcolor_define(gensym("tst_tc_quiet"), blue, nullptr, 0, nullptr, nullptr));
+    EXPECT_EQ(0xFF0000FFu, jcolor_themecolour("tst_tc_quiet", unset).getARGB());
+}
+
+TEST_F(ThemeColour, ResetForgetsTheCachedAnswer)
+{
+    const double red[4] = {1.0, 0.0, 0.0, 1.0};
+    ASSERT_NE(nullptr, jcolor_define(gensym("tst_tc_gone"), red, nullptr, 0, nullptr, nullptr));
+    EXPECT_EQ(0xFFFF0000u, jcolor_themecolour("tst_tc_gone", unset).getARGB());
+    jcolor_reset();
+    EXPECT_EQ(unset, jcolor_themecolour("tst_tc_gone", unset));
+}
+
+}  // namespace themecolour_test
+}  // namespace
