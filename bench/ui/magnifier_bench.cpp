@@ -10,7 +10,7 @@
 
 #include "bench/support/bench_patcher.h"
 #include "bench/support/bench_target.h"
-#include "bench/support/window_manager_names.h"
+#include "tests/support/gui/window_manager_connection.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/windows/toolwindows/PatcherMagnifierComponent.h"
 #include "zol_atom.h"
@@ -20,7 +20,7 @@ namespace {
 
 void BM_MagnifierMoveSameTarget(benchmark::State &state)
 {
-    if (!std::getenv("DISPLAY") || !window_manager_names_made()) {
+    if (!std::getenv("DISPLAY") || !window_manager_connection::made()) {
         state.SkipWithError("needs a display (run under xvfb-run)");
         return;
     }

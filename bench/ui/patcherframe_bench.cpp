@@ -17,7 +17,7 @@
 #include "patcher/document/views/jpatcher_tabs.h"
 #include "bench/support/bench_patcher.h"
 #include "bench/support/bench_target.h"
-#include "bench/support/window_manager_names.h"
+#include "tests/support/gui/window_manager_connection.h"
 #include "ui/patcherview/view/patcherview_object.h"
 #include "ui/windows/frames/jwind_internal.h"
 #include "ui/windows/frames/PatcherFrameComponent.h"
@@ -179,7 +179,7 @@ struct TabsFixture {
 
 void BM_FrameRelayoutWithTabs(benchmark::State &state)
 {
-    if (!window_manager_names_made()) {
+    if (!window_manager_connection::made()) {
         state.SkipWithError("needs a display (run under xvfb-run)");
         return;
     }

@@ -12,7 +12,7 @@
 #include "patcher/document/jpatcher_services.h"
 #include "bench/support/bench_patcher.h"
 #include "bench/support/bench_target.h"
-#include "bench/support/window_manager_names.h"
+#include "tests/support/gui/window_manager_connection.h"
 #include "ui/patcherview/view/patcherview_object.h"
 #include "ui/windows/frames/jwind_internal.h"
 #include "zol_attr.h"
@@ -46,7 +46,7 @@ struct FindFixture {
 
 void run_updates(benchmark::State &state, const char *text)
 {
-    if (!window_manager_names_made()) {
+    if (!window_manager_connection::made()) {
         state.SkipWithError("needs a display (run under xvfb-run)");
         return;
     }

@@ -19,7 +19,7 @@
 #include "bench/support/bench_canvas.h"
 #include "bench/support/bench_patcher.h"
 #include "bench/support/bench_target.h"
-#include "bench/support/window_manager_names.h"
+#include "tests/support/gui/window_manager_connection.h"
 #include "ui/patcherview/view/patcherview_object.h"
 #include "ui/windows/frames/jwind_internal.h"
 #include "zol_object.h"
@@ -96,7 +96,7 @@ void paint_asked(juce::Component *canvas, juce::Image &image, const juce::Rectan
 void BM_OpenWindowToFirstPaint(benchmark::State &state)
 {
     juce::ScopedJuceInitialiser_GUI toolkit;
-    if (!window_manager_names_made()) {
+    if (!window_manager_connection::made()) {
         state.SkipWithError("no display");
         return;
     }
@@ -174,7 +174,7 @@ BENCHMARK(BM_FullRepaint)->ArgName("redrawn")->Arg(0)->Arg(1)->Unit(benchmark::k
 void BM_MoveOneBoxRepaint(benchmark::State &state)
 {
     juce::ScopedJuceInitialiser_GUI toolkit;
-    if (!window_manager_names_made()) {
+    if (!window_manager_connection::made()) {
         state.SkipWithError("no display");
         return;
     }
@@ -216,7 +216,7 @@ BENCHMARK(BM_MoveOneBoxRepaint)->Unit(benchmark::kMillisecond);
 void BM_DragHundredSelected(benchmark::State &state)
 {
     juce::ScopedJuceInitialiser_GUI toolkit;
-    if (!window_manager_names_made()) {
+    if (!window_manager_connection::made()) {
         state.SkipWithError("no display");
         return;
     }

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "bench/support/bench_target.h"
-#include "bench/support/window_manager_names.h"
+#include "tests/support/gui/window_manager_connection.h"
 #include "ui/windows/frames/jwind_internal.h"
 #include "ui/windows/menus/sysmenu_internal.h"
 #include "zol_object.h"
@@ -77,7 +77,7 @@ private:
 
 bool has_display(benchmark::State &state)
 {
-    if (window_manager_names_made()) return true;
+    if (window_manager_connection::made()) return true;
     state.SkipWithError("needs a display (run under xvfb-run)");
     return false;
 }

@@ -16,7 +16,7 @@
 #include "app/shell/receiver/receiver_internal.h"
 #include "kernel/object/classes/method_cast.h"
 #include "bench/support/bench_target.h"
-#include "bench/support/window_manager_names.h"
+#include "tests/support/gui/window_manager_connection.h"
 #include "ui/windows/frames/jwind_internal.h"
 #include "ui/windows/menus/menu_internal.h"
 #include "ui/windows/menus/windowmenu_internal.h"
@@ -97,7 +97,7 @@ struct TwoHundredWindows {
 
 void BM_WindowMenuFill200(benchmark::State &state)
 {
-    if (!window_manager_names_made()) {
+    if (!window_manager_connection::made()) {
         state.SkipWithError("needs a display (run under xvfb-run)");
         return;
     }
@@ -118,7 +118,7 @@ BENCHMARK(BM_WindowMenuFill200)->Unit(benchmark::kMillisecond);
 // The part of the fill that walks and sorts the windows.
 void BM_WindowListCollect200(benchmark::State &state)
 {
-    if (!window_manager_names_made()) {
+    if (!window_manager_connection::made()) {
         state.SkipWithError("needs a display (run under xvfb-run)");
         return;
     }

@@ -18,7 +18,7 @@
 #include "kernel/object/classes/method_cast.h"
 #include "support/gui/mouse_events.h"
 #include "support/test_class.h"
-#include "tests/graphics/desktop/desktop_names.h"
+#include "tests/support/gui/window_manager_connection.h"
 #include "zol_jdesktopui.h"
 #include "zol_jgraphics.h"
 
@@ -98,7 +98,7 @@ class DesktopWindow : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (!std::getenv("DISPLAY") || !desktop_names::made())
+        if (!std::getenv("DISPLAY") || !window_manager_connection::made())
             GTEST_SKIP() << "needs a display (run under xvfb-run)";
         toolkit = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
         if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())

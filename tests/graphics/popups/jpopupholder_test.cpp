@@ -18,7 +18,7 @@
 #include "kernel/object/classes/method_cast.h"
 #include "support/gui/mouse_events.h"
 #include "support/test_class.h"
-#include "tests/graphics/desktop/desktop_names.h"
+#include "tests/support/gui/window_manager_connection.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
 #include "zol_dictionary.h"
@@ -200,7 +200,7 @@ class PopupHolder : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (!std::getenv("DISPLAY") || !desktop_names::made())
+        if (!std::getenv("DISPLAY") || !window_manager_connection::made())
             GTEST_SKIP() << "needs a display (run under xvfb-run)";
         toolkit = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
         if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())

@@ -614,7 +614,7 @@ protected:
     {
         std::vector<unsigned long> out;
         juce::ComponentPeer *peer = c ? c->getPeer() : nullptr;
-        ::Display *display = window_manager_names::display_names().connection();
+        ::Display *display = window_manager_names::names_connection();
         if (!peer || !display) return out;
         juce::X11Symbols *xs = juce::X11Symbols::getInstance();
         const ::Atom name = xs->xInternAtom(display, "_NET_WM_ICON", False);

@@ -55,7 +55,7 @@ protected:
     void SetUp() override
     {
         if (const char *why = window_manager_names::start_on_display(toolkit)) GTEST_SKIP() << why;
-        sender = window_manager_names::display_names().connection();
+        sender = window_manager_names::names_connection();
         target = std::make_unique<KeyTarget>();
         target->setBounds(10, 10, 40, 40);
         target->setWantsKeyboardFocus(true);
