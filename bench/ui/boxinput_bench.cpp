@@ -11,6 +11,7 @@
 
 #include "bench/support/bench_canvas.h"
 #include "bench/support/bench_target.h"
+#include "tests/support/gui/mouse_events.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "kernel/object/classes/method_cast.h"
 #include "ui/windows/menus/menu_internal.h"
@@ -25,8 +26,7 @@ juce::MouseEvent moveOn(BenchCanvas &f, BoxComponent *box, juce::Point<double> a
     const juce::Point<float> local =
         box->getLocalPoint(f.canvas->getLayerHost(), f.canvas->mapFromPatcher(at)).toFloat();
     const juce::Time now = juce::Time::getCurrentTime();
-    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), local, {}, 0, 0,
-                            0, 0, 0, box, box, now, local, now, 1, false);
+    return gui_events::still_event(box, local, {}, 0.0f, now, 1);
 }
 
 void BM_LockedMoveDispatch(benchmark::State &state)

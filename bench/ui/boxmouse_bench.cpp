@@ -10,6 +10,7 @@
 
 #include "bench/support/bench_canvas.h"
 #include "bench/support/bench_target.h"
+#include "tests/support/gui/mouse_events.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "zol_attr.h"
 
@@ -21,8 +22,7 @@ juce::MouseEvent eventOn(BenchCanvas &f, BoxComponent *box, juce::Point<double> 
     const juce::Point<float> local =
         box->getLocalPoint(f.canvas->getLayerHost(), f.canvas->mapFromPatcher(at)).toFloat();
     const juce::Time now = juce::Time::getCurrentTime();
-    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), local, mods, 0, 0,
-                            0, 0, 0, box, box, now, local, now, 1, false);
+    return gui_events::still_event(box, local, mods, 0.0f, now, 1);
 }
 
 juce::Point<double> middleOf(t_object *box)

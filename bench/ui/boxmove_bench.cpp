@@ -11,6 +11,7 @@
 
 #include "bench/support/bench_canvas.h"
 #include "bench/support/bench_target.h"
+#include "tests/support/gui/mouse_events.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/patcherview/overlays/BoxScalingComponent.h"
 #include "zol_attr.h"
@@ -57,9 +58,10 @@ void BM_ScaleDragEvent(benchmark::State &state)
     const auto src = juce::Desktop::getInstance().getMainMouseSource();
     const auto corner = frame->getLocalBounds().getBottomRight() - juce::Point<int>(4, 4);
     auto event = [&](juce::Point<int> at, bool dragged) {
-        return juce::MouseEvent(src, at.toFloat(), juce::ModifierKeys::leftButtonModifier, 0, 0, 0,
-                                0, 0, frame, frame, juce::Time(2000000), corner.toFloat(),
-                                juce::Time(1999000), 1, dragged);
+        return gui_events::mouse_event(src, frame, at.toFloat(),
+                                       juce::ModifierKeys::leftButtonModifier, 0.0f,
+                                       juce::Time(2000000), corner.toFloat(), juce::Time(1999000),
+                                       1, dragged);
     };
     frame->mouseDown(event(corner, false));
     int d = 0;

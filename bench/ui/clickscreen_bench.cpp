@@ -8,6 +8,7 @@
 #include "kernel/object/classes/method_cast.h"
 #include "bench/support/bench_canvas.h"
 #include "bench/support/bench_target.h"
+#include "tests/support/gui/mouse_events.h"
 #include "ui/patcherview/box/BoxComponent.h"
 #include "ui/windows/toolwindows/PatcherClickScreen.h"
 #include "zol_atom.h"
@@ -35,8 +36,7 @@ t_class *owner_class()
 juce::MouseEvent move_event(juce::Component *on, juce::Point<int> at)
 {
     const juce::Point<float> p = at.toFloat();
-    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), p, {}, 0.0f, 0.0f,
-                            0.0f, 0.0f, 0.0f, on, on, juce::Time(), p, juce::Time(), 0, false);
+    return gui_events::still_event(on, p, {}, 0.0f, juce::Time(), 0);
 }
 
 // The mouse goes back and forth between the middles of two boxes.

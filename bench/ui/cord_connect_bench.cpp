@@ -11,6 +11,7 @@
 
 #include "bench/support/bench_canvas.h"
 #include "bench/support/bench_target.h"
+#include "tests/support/gui/mouse_events.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/patcherview/canvas/PatcherContentComponent.h"
 #include "ui/patcherview/cord/CordHandleComponent.h"
@@ -53,9 +54,7 @@ struct Fixture : BenchCanvas {
         juce::Component *on = canvas->getContent();
         const auto at = on->getLocalPoint(canvas->getLayerHost(), hostPixel).toFloat();
         const auto now = juce::Time::getCurrentTime();
-        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at,
-                                juce::ModifierKeys(), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, on, on, now, at,
-                                now, 1, false);
+        return gui_events::still_event(on, at, juce::ModifierKeys(), 0.0f, now, 1);
     }
     PatcherComponent::ScreenMouse saved = nullptr;
 };
