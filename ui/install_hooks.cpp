@@ -93,7 +93,7 @@ namespace {
     consolequeue_hooks.queuesize_changed = console_ring_queuesize_changed;
     quit_hooks.patcherview_singletons_free = patcherview_ui_quit;
     processactive_broadcast_hook = jwind_broadcast_processactive;
-    PatcherComponent::popupBoxMenu = boxmenu_popup;
+    PatcherComponent::seams().popupBoxMenu = boxmenu_popup;
     return true;
 }();
 

@@ -36,14 +36,14 @@ juce::Point<int> placedMouse()
 struct Fixture : BenchCanvas {
     explicit Fixture(int count) : BenchCanvas(count, 50)
     {
-        saved = PatcherComponent::screenMouse;
-        PatcherComponent::screenMouse = placedMouse;
+        saved = PatcherComponent::seams().screenMouse;
+        PatcherComponent::seams().screenMouse = placedMouse;
     }
     ~Fixture()
     {
         canvas->releaseCords(true);
         canvas.reset();
-        PatcherComponent::screenMouse = saved;
+        PatcherComponent::seams().screenMouse = saved;
     }
     void place(double x, double y)
     {

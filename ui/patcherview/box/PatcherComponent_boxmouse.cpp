@@ -16,9 +16,6 @@
 #include "zol_patcher.h"
 #include "zol_prefs.h"
 
-PatcherComponent::BoxMenu PatcherComponent::popupBoxMenu = nullptr;
-PatcherComponent::DebuggerHalted PatcherComponent::debuggerHalted = nullptr;
-
 namespace {
 
 bool sameSource(const juce::MouseEvent &e, int type, int index)
@@ -131,7 +128,7 @@ bool PatcherComponent::pressBoxPart(const juce::MouseEvent &e, BoxComponent *box
         return true;
     }
     if (kind == 2 && mods.isRightButtonDown() && boxClassNamespace(patcher)) {
-        if (popupBoxMenu) popupBoxMenu(this, box, gensym("boxinletmenu"));
+        if (seams().popupBoxMenu) seams().popupBoxMenu(this, box, gensym("boxinletmenu"));
         return true;
     }
     if (kind == 0) return true;
@@ -299,7 +296,8 @@ bool PatcherComponent::boxMouseUp(const juce::MouseEvent &e, BoxComponent *box)
             if (mods.isShiftDown()) {
                 if (pressed && !boxPress.shiftSelectedOnPress) selectedBoxes.deselect(pressed);
             } else if (!mods.isAltDown() && !mods.isRightButtonDown() && pressed &&
-                       boxPress.editTextOnRelease && !(debuggerHalted && debuggerHalted())) {
+                       boxPress.editTextOnRelease &&
+                       !(seams().debuggerHalted && seams().debuggerHalted())) {
                 editBoxText(pressed);
             }
         }

@@ -40,7 +40,7 @@ BoxComponent *PatcherComponent::finishBoxEditing()
 void PatcherComponent::inspectorButtonClicked(BoxComponent *box)
 {
     juce::Component::SafePointer<PatcherComponent> self(this);
-    if (popupBoxMenu && box) popupBoxMenu(this, box, gensym("modifymenu"));
+    if (seams().popupBoxMenu && box) seams().popupBoxMenu(this, box, gensym("modifymenu"));
     if (!self) return;
     deleteInspectorButton();
     juce::Desktop::getInstance().getMainMouseSource().triggerFakeMove();

@@ -23,7 +23,9 @@
 #include "patcher/boxes/views/jbox_views.h"
 #include "zol_jbox.h"
 #include "zol_jcolor.h"
+#include "zol_patcher.h"
 #include "zol_prefs.h"
+#include "ui/patcherview/view/patcherview_newobject.h"
 
 namespace {
 
@@ -468,3 +470,35 @@ void PatcherComponent::focusGained(FocusChangeType)
     if (content) content->grabKeyboardFocus();
 }
 
+// The replaceable hooks and the product's own choice for each. The table is made on first use,
+// so a startup installer may set a member before any canvas exists.
+namespace {
+namespace PatcherComponent_local {
+
+bool toolkitKeyHeld(int keyCode)
+{
+    return juce::KeyPress::isKeyCurrentlyDown(keyCode);
+}
+
+juce::Point<int> desktopMouse()
+{
+    return juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().roundToInt();
+}
+
+t_object *newObjectAt(t_object *view, double x, double y)
+{
+    return patcherview_newobjectatpoint(view, x, y);
+}
+
+}  // namespace PatcherComponent_local
+}  // namespace
+
+PatcherComponent::Seams &PatcherComponent::seams()
+{
+    namespace local = PatcherComponent_local;
+    // Null members: the system's allocator, a box mappable by its own parameter flag, no menu
+    // until the interface installs one, never halted.
+    static Seams table{nullptr, local::toolkitKeyHeld, local::newObjectAt, local::desktopMouse,
+                       nullptr, classname_openrefpage, nullptr, nullptr};
+    return table;
+}

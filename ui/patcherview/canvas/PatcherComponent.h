@@ -107,7 +107,6 @@ public:
     void setHiddenCords(long count, t_atom *atoms);
     // Where the hidden-flag lists take their atoms; null: the system's allocator.
     using AtomAllocator = void *(*)(t_ptr_size bytes);
-    static AtomAllocator atomAllocator;
     void setEditingBox(BoxComponent *box);
     BoxComponent *getEditingBox() const { return editingBox; }
     PatcherComponent *getEditingCanvas() const { return editingCanvas; }
@@ -194,7 +193,6 @@ public:
     bool keyStateChanged(bool isKeyDown) override;
     // Whether a toolkit key code is held now; replaceable so that tests can hold keys.
     using KeyHeld = bool (*)(int keyCode);
-    static KeyHeld keyHeld;
     // What the patching keys of an unlocked view did: an answer now, or go on to the key
     // delegate and the report.
     enum class PatchingKey { unused, used, goOn };
@@ -235,7 +233,6 @@ public:
     juce::Point<int> hostPixel(const juce::MouseEvent &e) const;
     // Where a double-click makes its box; replaceable so that tests can watch it.
     using NewObjectAt = t_object *(*)(t_object *view, double x, double y);
-    static NewObjectAt newObjectAt;
     void newObjectByDoubleClick(juce::Point<int> hostPixel);
 
     // Presses on cords: the cord under a pixel (a dragged handle's cord first, then selected
@@ -263,7 +260,6 @@ public:
     const std::vector<DragCord> &getDragCords() const { return dragCords; }
     // Where the mouse is on screen when a cord begins; replaceable so that tests can place it.
     using ScreenMouse = juce::Point<int> (*)();
-    static ScreenMouse screenMouse;
     bool dragFromOutlet = true;
     t_object *dragSourceBox = nullptr;
     long dragSourceIndex = -1;
@@ -379,7 +375,6 @@ public:
     BoxComponent *getMappingBox() const { return mouseEdit.mappingBox.getComponent(); }
     // Whether a box can be mapped to a parameter; replaceable so that tests can choose.
     using MappableTest = bool (*)(t_object *patcher, t_object *box);
-    static MappableTest boxIsMappable;
     bool boxCanBeMapped(t_object *box) const;
     bool mappingEnabled() const;
     juce::Rectangle<double> selectedBoxesBounds();
@@ -392,7 +387,6 @@ public:
     bool openEditedClassReference();
     // Opens a class's reference page; replaceable so that tests can watch it.
     using ReferenceOpener = void (*)(const char *className);
-    static ReferenceOpener openReferencePage;
     // Moves the caret of the box text being edited, selecting nothing.
     void setEditCaretPosition(int position);
     // The view's text edit of a box: nothing in a debugger halt; both selections clear, and a
@@ -407,10 +401,21 @@ public:
     // Pops the named interface menu for a box ("modifymenu", "boxinletmenu"); replaceable so
     // that tests can watch it.
     using BoxMenu = void (*)(PatcherComponent *canvas, BoxComponent *box, t_symbol *menu);
-    static BoxMenu popupBoxMenu;
     // Whether the message debugger holds execution at a breakpoint; replaceable for tests.
     using DebuggerHalted = bool (*)();
-    static DebuggerHalted debuggerHalted;
+    // The replaceable hooks above, one table (PatcherComponent.cpp); each starts as the
+    // product's own choice, tests swap members and put the whole table back.
+    struct Seams {
+        AtomAllocator atomAllocator;
+        KeyHeld keyHeld;
+        NewObjectAt newObjectAt;
+        ScreenMouse screenMouse;
+        MappableTest boxIsMappable;
+        ReferenceOpener openReferencePage;
+        BoxMenu popupBoxMenu;
+        DebuggerHalted debuggerHalted;
+    };
+    static Seams &seams();
     struct BoxPress {
         int pressIndex = 0;
         bool editTextOnRelease = false, shiftSelectedOnPress = false, cordDragPending = false;

@@ -38,8 +38,6 @@ t_object *object_of(t_object *box)
 
 }  // namespace
 
-PatcherComponent::MappableTest PatcherComponent::boxIsMappable = nullptr;
-
 bool PatcherComponent::mappingEnabled() const
 {
     return viewFlag("ismappingenabled");
@@ -212,7 +210,7 @@ void PatcherComponent::setMappingMode(bool on)
 
 bool PatcherComponent::boxCanBeMapped(t_object *box) const
 {
-    if (boxIsMappable) return boxIsMappable(patcher, box);
+    if (seams().boxIsMappable) return seams().boxIsMappable(patcher, box);
     t_object *o = object_of(box);
     return o && object_attr_getlong(o, gensym("parameter_enable")) != 0;
 }

@@ -18,8 +18,6 @@ juce::TextEditor *editor_of(BoxComponent *box)
 
 }  // namespace
 
-PatcherComponent::ReferenceOpener PatcherComponent::openReferencePage = classname_openrefpage;
-
 bool PatcherComponent::editorCommand(EditorCommand command)
 {
     juce::TextEditor *editor = editor_of(editingBox);
@@ -45,7 +43,7 @@ bool PatcherComponent::openEditedClassReference()
     const juce::String name =
         editor->getText().trimStart().upToFirstOccurrenceOf(" ", false, false).trim();
     if (name.isEmpty()) return false;
-    if (openReferencePage) openReferencePage(name.toRawUTF8());
+    if (seams().openReferencePage) seams().openReferencePage(name.toRawUTF8());
     return true;
 }
 
@@ -56,7 +54,7 @@ void PatcherComponent::setEditCaretPosition(int position)
 
 void PatcherComponent::editBoxText(BoxComponent *box, const char *text)
 {
-    if (!box || (debuggerHalted && debuggerHalted())) return;
+    if (!box || (seams().debuggerHalted && seams().debuggerHalted())) return;
     selectedBoxes.deselectAll();
     selectedCords.deselectAll();
     editBoxText(box);

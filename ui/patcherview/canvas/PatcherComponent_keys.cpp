@@ -14,11 +14,6 @@
 
 namespace {
 
-bool toolkitKeyHeld(int keyCode)
-{
-    return juce::KeyPress::isKeyCurrentlyDown(keyCode);
-}
-
 bool anyRepeatOf(int keyCode)
 {
     for (const canvas_keys::HeldKey &k : canvas_keys::heldKeys())
@@ -43,8 +38,6 @@ int32_t applicationModifiers(int flags)
 
 }  // namespace canvas_keys
 
-PatcherComponent::KeyHeld PatcherComponent::keyHeld = toolkitKeyHeld;
-
 juce::KeyPress PatcherComponent::KeyEvent::press() const
 {
     return juce::KeyPress(keyCode, juce::ModifierKeys(modifiers), textCharacter);
@@ -60,7 +53,7 @@ PatcherComponent::KeyEvent PatcherComponent::keyEventOf(const juce::KeyPress &ke
     e.textCharacter = key.getTextCharacter();
     // The platform's code is the one the toolkit keeps: Linux gives the toolkit no other.
     e.nativeKeyCode = e.keyCode;
-    e.repeat = anyRepeatOf(e.keyCode) && keyHeld && keyHeld(e.keyCode);
+    e.repeat = anyRepeatOf(e.keyCode) && seams().keyHeld && seams().keyHeld(e.keyCode);
     return e;
 }
 
@@ -100,7 +93,8 @@ bool PatcherComponent::keyPressed(const KeyEvent &e)
         if (delegate && sendKeyToBox(delegate, key, gensym("key"))) used = true;
     }
 
-    if (!(debuggerHalted && debuggerHalted())) reportKeyDown(e, character, modifiers, value);
+    if (!(seams().debuggerHalted && seams().debuggerHalted()))
+        reportKeyDown(e, character, modifiers, value);
 
     if (used) {
         if (auto *peer = getPeer()) peer->performAnyPendingRepaintsNow();
@@ -139,7 +133,7 @@ bool PatcherComponent::keyStateChanged(bool)
     for (size_t i = held.size(); i-- > 0;) {
         if (i >= held.size()) continue;  // a listener below may have changed the list
         const canvas_keys::HeldKey k = held[i];
-        if (keyHeld && keyHeld(k.keyCode)) continue;
+        if (seams().keyHeld && seams().keyHeld(k.keyCode)) continue;
         held.erase(held.begin() + std::ptrdiff_t(i));
         keyup_dispatch(k.character, k.nativeKeyCode, canvas_keys::applicationModifiers(k.modifiers),
                        jkeyboard_convert_keycode(k.keyCode));

@@ -124,7 +124,7 @@ PatcherComponent::PatchingKey PatcherComponent::patchingKey(const KeyEvent &e, b
     }
     if ((e.keyCode == KeyPress::deleteKey || e.keyCode == KeyPress::backspaceKey) &&
         (selectedBoxes.getNumSelected() > 0 || selectedCords.getNumSelected() > 0)) {
-        if (!(debuggerHalted && debuggerHalted())) deleteSelection();
+        if (!(seams().debuggerHalted && seams().debuggerHalted())) deleteSelection();
         used = true;
     }
     if (!used) used = otherPatchingKey(e, ctrl, alt);
@@ -209,7 +209,7 @@ bool PatcherComponent::otherPatchingKey(const KeyEvent &e, bool ctrl, bool alt)
     if (boxes == 1 && e.keyCode != KeyPress::escapeKey &&
         (preferences_getchar("autoboxedit_patching") || e.keyCode == KeyPress::returnKey) &&
         selectedCords.getNumSelected() == 0 && !ctrl && !alt &&
-        !(debuggerHalted && debuggerHalted())) {
+        !(seams().debuggerHalted && seams().debuggerHalted())) {
         auto *box = dynamic_cast<BoxComponent *>(selectedBoxes.getItemArray().getFirst());
         if (box && startTextEditByKey(box, e)) {
             selectedBoxes.deselectAll();
@@ -239,7 +239,7 @@ bool PatcherComponent::runKeyCommand(const KeyEvent &e)
     const t_atom_long count = std::max<t_atom_long>(0, atom_getlong(block));
     if (selector == gensym("nothing")) return false;
 
-    const juce::Point<double> at = mapToPatcher(mapFromScreen(screenMouse()));
+    const juce::Point<double> at = mapToPatcher(mapFromScreen(seams().screenMouse()));
     t_pt position{at.x, at.y};
     if (viewFlag("gridsnap")) jpatcher_snappoint_togrid(patcher, &position.x, &position.y);
 

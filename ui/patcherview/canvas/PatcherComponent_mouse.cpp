@@ -339,7 +339,7 @@ void PatcherComponent::newObjectByDoubleClick(juce::Point<int> pixel)
     }
     // The origin itself stands for "no place given": the middle of what the view shows.
     if (p.isOrigin()) p = visiblePatcherArea().getCentre();
-    if (newObjectAt) newObjectAt(view, p.x, p.y);
+    if (seams().newObjectAt) seams().newObjectAt(view, p.x, p.y);
 }
 
 PatcherComponent::Snap PatcherComponent::snapModes()

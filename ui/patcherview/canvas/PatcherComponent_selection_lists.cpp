@@ -14,8 +14,6 @@
 #include "zol_patcheraccess.h"
 #include "zol_sysmem.h"
 
-PatcherComponent::AtomAllocator PatcherComponent::atomAllocator = nullptr;
-
 namespace {
 
 // The box or cord an atom names; freed objects and other atoms name nothing.
@@ -49,8 +47,8 @@ std::vector<SelectableComponent *> components_of(t_object *patcher, long count, 
 t_atom *new_atoms(long n)
 {
     const t_ptr_size bytes = static_cast<t_ptr_size>(n > 0 ? n : 1) * sizeof(t_atom);
-    void *p = PatcherComponent::atomAllocator ? PatcherComponent::atomAllocator(bytes)
-                                              : sysmem_newptr(bytes);
+    const PatcherComponent::AtomAllocator allocate = PatcherComponent::seams().atomAllocator;
+    void *p = allocate ? allocate(bytes) : sysmem_newptr(bytes);
     return static_cast<t_atom *>(p);
 }
 

@@ -25,11 +25,6 @@ constexpr double segmentedThreshold = 5.0;
 constexpr double releaseDelayMs = 125.0;
 constexpr double shiftReleaseDelayMs = 2000.0;
 
-juce::Point<int> desktopMouse()
-{
-    return juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().roundToInt();
-}
-
 t_symbol *sym(const char *s)
 {
     return gensym(s);
@@ -47,8 +42,6 @@ double letSpacing(t_object *box, t_object *view, bool outlets)
 }
 
 }  // namespace
-
-PatcherComponent::ScreenMouse PatcherComponent::screenMouse = desktopMouse;
 
 void PatcherComponent::pruneDragCords()
 {
@@ -89,7 +82,7 @@ t_object *PatcherComponent::beginCord(t_object *box, long index, bool fromOutlet
     callListeners([this](PatcherComponentListener &l) { l.cordDrawingBegun(this); });
     object_attr_setfloat(cord, sym("straightthresh"),
                          segmentedCordDrawing ? segmentedThreshold : 0.0);
-    const juce::Point<int> pixel = mapFromScreen(screenMouse());
+    const juce::Point<int> pixel = mapFromScreen(seams().screenMouse());
     const juce::Point<double> at = mapToPatcher(pixel);
     t_atom point[3];
     atom_setlong(point, fromOutlet ? -1 : 0);

@@ -92,7 +92,7 @@ void EventProbePatcherComponentListener::show()
     bubble->minimumWidth = 20;
     bubble->addToDesktop(1030);
     bubble->setText(text);
-    const juce::Point<int> at = PatcherComponent::screenMouse();
+    const juce::Point<int> at = PatcherComponent::seams().screenMouse();
     bubble->showForRect({at.x - 4, at.y - 4, 8, 8});
     bubble->appear();
     postIfAlt(text);

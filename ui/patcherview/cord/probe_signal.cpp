@@ -254,7 +254,7 @@ void SignalProbePatcherComponentListener::start(PatcherComponent *canvas)
     bubble = std::make_unique<SignalBubbleComponent>(static_cast<long>(channels));
     probe_visualizers::activate(SignalBubbleComponent::visualizerIndex(), 0, bubble->shown());
     bubble->addToDesktop(1030);
-    bubble->showAt(PatcherComponent::screenMouse());
+    bubble->showAt(PatcherComponent::seams().screenMouse());
     bubble->setVisible(true);
     juce::Component *focused = juce::Component::getCurrentlyFocusedComponent();
     keySource = focused ? focused : canvas;

@@ -30,7 +30,7 @@ namespace {
 
 bool debugger_halted()
 {
-    return PatcherComponent::debuggerHalted && PatcherComponent::debuggerHalted();
+    return PatcherComponent::seams().debuggerHalted && PatcherComponent::seams().debuggerHalted();
 }
 
 namespace patcherview_enablers_local {

@@ -56,10 +56,3 @@ t_object *patcherview_newobjectatpoint(t_object *view, double x, double y) noexc
     return box;
 }
 
-// The canvas makes its double-click box here unless a test put another maker in place.
-static t_object *makeAt(t_object *view, double x, double y)
-{
-    return patcherview_newobjectatpoint(view, x, y);
-}
-
-PatcherComponent::NewObjectAt PatcherComponent::newObjectAt = makeAt;

@@ -15,7 +15,7 @@ namespace {
 
 bool halted()
 {
-    return PatcherComponent::debuggerHalted && PatcherComponent::debuggerHalted();
+    return PatcherComponent::seams().debuggerHalted && PatcherComponent::seams().debuggerHalted();
 }
 
 t_object *box_of(PatcherView *x, const t_atom *a)

@@ -146,7 +146,7 @@ protected:
         received().clear();
         tracked().clear();
         // The box menu the start-up installed, not the fixture's recorder.
-        PatcherComponent::popupBoxMenu = savedMenu;
+        PatcherComponent::seams().popupBoxMenu = seamsKept.kept().popupBoxMenu;
         commands();
         makeMenu("modifymenu", {"zp_bm_inspect", "-", "zp_bm_help"});
         makeMenu("boxinletmenu", {"zp_bm_inlet"});
@@ -203,7 +203,7 @@ protected:
 
 TEST_F(BoxMenuDefault, TheStartUpInstallsTheNamedMenusAsTheBoxMenu)
 {
-    EXPECT_EQ(&boxmenu_popup, savedMenu);
+    EXPECT_EQ(&boxmenu_popup, seamsKept.kept().popupBoxMenu);
 }
 
 TEST_F(BoxMenuDefault, AnInspectorButtonPressShowsTheModifyMenuBesideTheBox)

@@ -13,6 +13,7 @@
 
 #include "patcher/boxes/jbox_hittest.h"
 #include "support/gui/mouse_events.h"
+#include "support/patchercomponent_seams.h"
 #include "ui/patcherview/box/BoxComponent.h"
 #include "zol_attr.h"
 #include "zol_jbox.h"
@@ -157,10 +158,9 @@ protected:
         answers() = {};
         popped().clear();
         halted() = false;
-        savedMenu = PatcherComponent::popupBoxMenu;
-        savedHalted = PatcherComponent::debuggerHalted;
-        PatcherComponent::popupBoxMenu = recordMenu;
-        PatcherComponent::debuggerHalted = debuggerHalted;
+        seamsKept.keep();
+        PatcherComponent::seams().popupBoxMenu = recordMenu;
+        PatcherComponent::seams().debuggerHalted = debuggerHalted;
         savedSegmented = preferences_getlong("segpatchcords");
         savedSelectText = preferences_getlong("selecttextonclick_patching");
         preferences_setlong("segpatchcords", 0);
@@ -173,8 +173,7 @@ protected:
     void TearDown() override
     {
         if (canvas) canvas->releaseCords(true);
-        PatcherComponent::popupBoxMenu = savedMenu;
-        PatcherComponent::debuggerHalted = savedHalted;
+        seamsKept.restore();
         preferences_setlong("segpatchcords", int32_t(savedSegmented));
         preferences_setlong("selecttextonclick_patching", int32_t(savedSelectText));
         ConnectTest::TearDown();
@@ -229,8 +228,7 @@ protected:
     std::vector<std::string> log;
     juce::Point<double> pressedAt;
     t_object *a = nullptr, *b = nullptr, *c = nullptr;
-    PatcherComponent::BoxMenu savedMenu = nullptr;
-    PatcherComponent::DebuggerHalted savedHalted = nullptr;
+    PatcherComponentSeams::Scoped seamsKept;
     t_atom_long savedSegmented = 0, savedSelectText = 0;
 };
 

@@ -10,6 +10,7 @@
 
 #include "patcher/document/editing/undo_internal.h"
 #include "support/console_capture.h"
+#include "support/patchercomponent_seams.h"
 #include "ui/patcherview/canvas/PatcherViewport.h"
 #include "zol_patcher.h"
 
@@ -298,8 +299,8 @@ bool only_mappable(t_object *, t_object *box)
 
 TEST_F(Commands, MappingTakesTheFirstMappableSelectedBoxAndClearsTheSelections)
 {
-    const auto saved = PatcherComponent::boxIsMappable;
-    PatcherComponent::boxIsMappable = only_mappable;
+    PatcherComponentSeams::Scoped seamsKept;
+    PatcherComponent::seams().boxIsMappable = only_mappable;
     t_object *mapped = patcher_fixture::make_box(p, "zptest mapped", 20, 300);
     mappable_box = mapped;
     canvas->addBoxComponent(mapped);
@@ -314,7 +315,7 @@ TEST_F(Commands, MappingTakesTheFirstMappableSelectedBoxAndClearsTheSelections)
     canvas->setMappingMode(false);
     EXPECT_EQ(nullptr, canvas->getMappingBox());
     EXPECT_FALSE(canvas->getViewport()->getOverlay()->isVisible());
-    PatcherComponent::boxIsMappable = saved;
+    seamsKept.restore();
 }
 
 }  // namespace canvas_commands_test

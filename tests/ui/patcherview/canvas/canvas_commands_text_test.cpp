@@ -6,6 +6,7 @@
 #include "tests/ui/patcherview/textedit/textfield_fixture.h"
 
 #include "patcher/document/editing/undo_internal.h"
+#include "support/patchercomponent_seams.h"
 #include "ui/patcherview/textedit/TextfieldTextEditor.h"
 
 namespace {
@@ -36,17 +37,15 @@ protected:
     void SetUp() override
     {
         TextfieldTest::SetUp();
-        savedOpener = PatcherComponent::openReferencePage;
-        savedHalted = PatcherComponent::debuggerHalted;
-        PatcherComponent::openReferencePage = recordOpened;
-        PatcherComponent::debuggerHalted = haltedNow;
+        seamsKept.keep();
+        PatcherComponent::seams().openReferencePage = recordOpened;
+        PatcherComponent::seams().debuggerHalted = haltedNow;
         opened().clear();
         halted = false;
     }
     void TearDown() override
     {
-        PatcherComponent::openReferencePage = savedOpener;
-        PatcherComponent::debuggerHalted = savedHalted;
+        seamsKept.restore();
         TextfieldTest::TearDown();
     }
     t_atom_long steps() const
@@ -61,8 +60,7 @@ protected:
         ASSERT_TRUE(comp(b)->beginEditingText(nullptr));
         ASSERT_NE(nullptr, editorOf(b));
     }
-    PatcherComponent::ReferenceOpener savedOpener = nullptr;
-    PatcherComponent::DebuggerHalted savedHalted = nullptr;
+    PatcherComponentSeams::Scoped seamsKept;
 };
 
 TEST_F(TextCommands, ClipboardCommandsActOnTheEditorNotThePatcher)

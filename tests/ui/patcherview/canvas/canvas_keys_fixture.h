@@ -24,6 +24,7 @@
 #include "kernel/object/classes/method_cast.h"
 #include "patcher/document/patcher_fixture.h"
 #include "support/atoms.h"
+#include "support/patchercomponent_seams.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/patcherview/canvas/PatcherContentComponent.h"
 #include "ui/patcherview/canvas/canvas_keys.h"
@@ -237,11 +238,9 @@ protected:
         log().clear();
         commands().clear();
         canvas_keys::heldKeys().clear();
-        savedHeld = PatcherComponent::keyHeld;
-        PatcherComponent::keyHeld = [](int) { return false; };
-        savedHalted = PatcherComponent::debuggerHalted;
-        PatcherComponent::debuggerHalted = nullptr;
-        savedMouse = PatcherComponent::screenMouse;
+        seamsKept.keep();
+        PatcherComponent::seams().keyHeld = [](int) { return false; };
+        PatcherComponent::seams().debuggerHalted = nullptr;
         p = patcher();
         view = static_cast<KeysView *>(object_alloc(keysview_class()));
         app = static_cast<App *>(object_alloc(app_class()));
@@ -264,9 +263,7 @@ protected:
         object_free(view);
         canvas_keys::heldKeys().clear();
         commands().clear();
-        PatcherComponent::keyHeld = savedHeld;
-        PatcherComponent::debuggerHalted = savedHalted;
-        PatcherComponent::screenMouse = savedMouse;
+        seamsKept.restore();
         PatcherTest::TearDown();
     }
     t_object *box(const char *name, double x, double y)
@@ -324,9 +321,7 @@ protected:
     Listener *listener = nullptr;
     Delegate *delegate = nullptr;
     t_object *savedApp = nullptr;
-    PatcherComponent::KeyHeld savedHeld = nullptr;
-    PatcherComponent::DebuggerHalted savedHalted = nullptr;
-    PatcherComponent::ScreenMouse savedMouse = nullptr;
+    PatcherComponentSeams::Scoped seamsKept;
     std::unique_ptr<PatcherComponent> canvas;
 };
 

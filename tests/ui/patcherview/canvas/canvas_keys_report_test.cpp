@@ -10,6 +10,7 @@
 
 #include "canvas_fixture.h"
 #include "params/param_hub_internal.h"
+#include "support/patchercomponent_seams.h"
 
 namespace {
 namespace canvas_keys_report_test {
@@ -125,10 +126,10 @@ TEST_F(Locked, ReleasesReachTheApplicationWithOrWithoutADelegate)
             ASSERT_EQ(1u, canvas_keys::heldKeys().size());
             log().clear();
             // Still held: nothing happens.
-            PatcherComponent::keyHeld = [](int) { return true; };
+            PatcherComponent::seams().keyHeld = [](int) { return true; };
             EXPECT_FALSE(canvas->keyStateChanged(false));
             EXPECT_TRUE(log().empty());
-            PatcherComponent::keyHeld = [](int) { return false; };
+            PatcherComponent::seams().keyHeld = [](int) { return false; };
             EXPECT_FALSE(canvas->keyStateChanged(false));
             std::string want = c.notify;
             if (want.find('?') != std::string::npos)
@@ -146,7 +147,7 @@ TEST_F(Locked, OnlyTheKeysNoLongerHeldAreReleased)
     canvas->keyPressed(key('B', 0, 'b'));
     canvas->keyPressed(key('C', 0, 'c'));
     log().clear();
-    PatcherComponent::keyHeld = [](int code) { return code == 'B'; };
+    PatcherComponent::seams().keyHeld = [](int code) { return code == 'B'; };
     canvas->keyStateChanged(false);
     EXPECT_EQ((std::vector<std::string>{"notify keyup 99 67 0 99", "notify keyup 97 65 0 97"}),
               linesOf("notify"));
@@ -156,7 +157,7 @@ TEST_F(Locked, OnlyTheKeysNoLongerHeldAreReleased)
 
 TEST_F(Locked, NothingIsReportedWhileTheDebuggerHalts)
 {
-    PatcherComponent::debuggerHalted = [] { return true; };
+    PatcherComponent::seams().debuggerHalted = [] { return true; };
     canvas->keyPressed(key('A', 0, 'a'));
     EXPECT_TRUE(linesOf("notify").empty());
     EXPECT_TRUE(canvas_keys::heldKeys().empty());
@@ -188,9 +189,9 @@ protected:
     void SetUp() override
     {
         KeysTest::SetUp();
-        savedMappable = PatcherComponent::boxIsMappable;
+        seamsKept.keep();
         // Every box but "plain" can be mapped.
-        PatcherComponent::boxIsMappable = [](t_object *, t_object *box) {
+        PatcherComponent::seams().boxIsMappable = [](t_object *, t_object *box) {
             return jbox_get_object(box) && object_attr_getsym(box, gensym("varname")) != gensym("plain");
         };
         // Top to bottom, then left to right on an equal top: m1 m2 m3 m4.
@@ -204,7 +205,7 @@ protected:
     }
     void TearDown() override
     {
-        PatcherComponent::boxIsMappable = savedMappable;
+        seamsKept.restore();
         KeysTest::TearDown();
     }
     t_object *mappingBox() const
@@ -212,7 +213,7 @@ protected:
         BoxComponent *b = canvas->getMappingBox();
         return b ? b->getObject() : nullptr;
     }
-    PatcherComponent::MappableTest savedMappable = nullptr;
+    PatcherComponentSeams::Scoped seamsKept;
     t_object *m1 = nullptr, *m2 = nullptr, *m3 = nullptr, *m4 = nullptr;
 };
 
@@ -243,7 +244,7 @@ TEST_F(Mapping, ShiftTabWithNoMappingBoxStartsAtTheLast)
 TEST_F(Mapping, AMappingBoxThatCannotBeMappedStaysChosen)
 {
     canvas->setMappingBox(canvas->findBoxComponent(m2), false);
-    PatcherComponent::boxIsMappable = [](t_object *, t_object *) { return false; };
+    PatcherComponent::seams().boxIsMappable = [](t_object *, t_object *) { return false; };
     EXPECT_TRUE(canvas->keyPressed(key(KeyPress::tabKey)));
     EXPECT_EQ(m2, mappingBox());
 }
@@ -317,12 +318,12 @@ TEST_F(ThroughTheToolkit, APressOfAListedKeyStillHeldIsTheSystemsRepeat)
 {
     if (!peer) GTEST_SKIP() << "needs a display (run under xvfb-run)";
     view->locked = 1;
-    PatcherComponent::keyHeld = [](int) { return true; };
+    PatcherComponent::seams().keyHeld = [](int) { return true; };
     peer->handleKeyPress('A', 'a');
     peer->handleKeyPress('A', 'a');
     EXPECT_EQ(std::vector<std::string>{"notify key 97 65 0 97"}, linesOf("notify"));
     // Not held any more: its release went elsewhere, this is a new press.
-    PatcherComponent::keyHeld = [](int) { return false; };
+    PatcherComponent::seams().keyHeld = [](int) { return false; };
     log().clear();
     peer->handleKeyPress('A', 'a');
     EXPECT_EQ((std::vector<std::string>{"notify keyup 97 65 0 97", "notify key 97 65 0 97"}),

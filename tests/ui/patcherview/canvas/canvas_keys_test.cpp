@@ -267,11 +267,11 @@ TEST_F(CordKeys, DeleteAndBackspaceDeleteTheSelectionUnlessTheDebuggerHalts)
         for (t_object *cord = jpatcher_get_firstline(p); cord; cord = jpatchline_get_nextline(cord)) ++n;
         return n;
     };
-    PatcherComponent::debuggerHalted = [] { return true; };
+    PatcherComponent::seams().debuggerHalted = [] { return true; };
     select({b});
     EXPECT_TRUE(canvas->keyPressed(key(KeyPress::deleteKey)));  // used, but nothing deleted
     EXPECT_EQ(4, boxCount());
-    PatcherComponent::debuggerHalted = nullptr;
+    PatcherComponent::seams().debuggerHalted = nullptr;
 
     select({b});
     EXPECT_TRUE(canvas->keyPressed(key(KeyPress::deleteKey)));
@@ -344,7 +344,7 @@ protected:
     void SetUp() override
     {
         Keys::SetUp();
-        PatcherComponent::screenMouse = [] { return juce::Point<int>(0, 0); };
+        PatcherComponent::seams().screenMouse = [] { return juce::Point<int>(0, 0); };
         defineCommand("n", "insertobj", {"zptest"});
     }
     // Where the mouse is in patcher units: the stand-in mouse is at the screen origin.
@@ -381,7 +381,7 @@ TEST_F(KeyCommands, UpperCaseFallsBackToLowerCaseUnlessItHasItsOwn)
 
 TEST_F(KeyCommands, TheMouseSnapsToTheGridWithGridsnap)
 {
-    PatcherComponent::screenMouse = [] { return juce::Point<int>(0, 0); };
+    PatcherComponent::seams().screenMouse = [] { return juce::Point<int>(0, 0); };
     view->gridsnap = 1;
     canvas->keyPressed(key('N', 0, 'n'));
     double x = mouse().x, y = mouse().y;
@@ -467,9 +467,9 @@ TEST_F(KeyCommands, TypingOnOneBoxEditsOnlyWhenItShould)
         canvas->getSelectedCords().deselectAll();
         if (c.cordToo) canvas->getSelectedCords().addToSelection(canvas->findCordComponent(connect(a, 0, target, 0)));
         preferences_setchar("autoboxedit_patching", c.autoedit ? 1 : 0);
-        if (c.halted) PatcherComponent::debuggerHalted = [] { return true; };
+        if (c.halted) PatcherComponent::seams().debuggerHalted = [] { return true; };
         canvas->keyPressed(c.key);
-        PatcherComponent::debuggerHalted = nullptr;
+        PatcherComponent::seams().debuggerHalted = nullptr;
         EXPECT_EQ(c.edits ? canvas->findBoxComponent(a) : nullptr, canvas->getEditingBox());
         EXPECT_EQ(c.edits, canvas->findBoxComponent(a)->isEditingText());
         EXPECT_EQ(c.edits, selectedBoxes().empty());

@@ -11,6 +11,7 @@
 #include "app/shell/keydispatch.h"
 #include "patcher/document/jpatcher_services.h"
 #include "support/patcher_new.h"
+#include "support/patchercomponent_seams.h"
 #include "ui/patcherview/view/patcherview_object.h"
 #include "zol_jbox.h"
 #include "support/message_fixture.h"
@@ -28,7 +29,7 @@ protected:
     {
         keycommand_clear();
         canvas_keys::heldKeys().clear();
-        savedMouse = PatcherComponent::screenMouse;
+        seamsKept.keep();
         patcher = patcher_new_empty();
         ASSERT_NE(nullptr, patcher);
         view = jpatcher_newview(patcher, nullptr);
@@ -42,13 +43,13 @@ protected:
         if (patcher) object_free(patcher);  // takes its view along
         keycommand_clear();
         canvas_keys::heldKeys().clear();
-        PatcherComponent::screenMouse = savedMouse;
+        seamsKept.restore();
     }
     juce::ScopedJuceInitialiser_GUI toolkit;
     t_object *patcher = nullptr;
     t_object *view = nullptr;
     PatcherComponent *canvas = nullptr;
-    PatcherComponent::ScreenMouse savedMouse = nullptr;
+    PatcherComponentSeams::Scoped seamsKept;
 };
 
 TEST_F(RealView, ADefinedKeyInsertsItsObjectAtTheMouse)
@@ -63,7 +64,7 @@ TEST_F(RealView, ADefinedKeyInsertsItsObjectAtTheMouse)
     object_method_typed(gensym("zol")->s_thing, gensym("definecommand"), 6, define, nullptr);
     static juce::Point<int> mouse;
     mouse = canvas->getLayerHost()->localPointToGlobal(canvas->mapFromPatcher({140, 70}));
-    PatcherComponent::screenMouse = [] { return mouse; };
+    PatcherComponent::seams().screenMouse = [] { return mouse; };
 
     EXPECT_TRUE(canvas->keyPressed(key('N', 0, 'n')));
     ASSERT_EQ(1, linklist_getsize(jpatcher_boxlist(patcher)));
@@ -94,7 +95,7 @@ TEST_F(RealView, TypedKeysRunTheirCommandOrReachTheKeyObjects)
     heard.listen(jbox_get_object(keys));
     static juce::Point<int> mouse;
     mouse = canvas->getLayerHost()->localPointToGlobal(canvas->mapFromPatcher({120, 90}));
-    PatcherComponent::screenMouse = [] { return mouse; };
+    PatcherComponent::seams().screenMouse = [] { return mouse; };
     using Lines = std::vector<std::string>;
     struct Case {
         const char *what;

@@ -12,6 +12,7 @@
 #include "patcher/document/editing/undo_internal.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "support/gui/mouse_events.h"
+#include "support/patchercomponent_seams.h"
 #include "ui/patcherview/canvas/canvas_mouse_rules.h"
 #include "zol_attr.h"
 #include "zol_jbox.h"
@@ -55,8 +56,8 @@ protected:
     void SetUp() override
     {
         CanvasTest::SetUp();
-        saved = PatcherComponent::newObjectAt;
-        PatcherComponent::newObjectAt = record_new_object;
+        seamsKept.keep();
+        PatcherComponent::seams().newObjectAt = record_new_object;
         made_at().clear();
         a = make_box(p, "zptest a", 20, 20);
         b = make_box(p, "zptest b", 120, 20);
@@ -67,7 +68,7 @@ protected:
     }
     void TearDown() override
     {
-        PatcherComponent::newObjectAt = saved;
+        seamsKept.restore();
         CanvasTest::TearDown();
     }
     // The content pixel of a patcher point.
@@ -116,7 +117,7 @@ protected:
         return out;
     }
     std::vector<std::string> &messages() { return *view->messages; }
-    PatcherComponent::NewObjectAt saved = nullptr;
+    PatcherComponentSeams::Scoped seamsKept;
     t_object *a = nullptr, *b = nullptr, *c = nullptr;
     juce::Time clock = juce::Time(1000000);
     juce::Point<int> pressAt;

@@ -192,12 +192,12 @@ TEST_F(Lists, HiddenFlagsRoundTrip)
 
 TEST_F(Lists, HiddenFlagGettersFailWithoutMemory)
 {
-    PatcherComponent::atomAllocator = no_memory;
+    PatcherComponent::seams().atomAllocator = no_memory;
     long n = 5;
     t_atom *atoms = nullptr;
     const long boxes = canvas->getHiddenBoxes(&n, &atoms);
     const long lines = canvas->getHiddenCords(&n, &atoms);
-    PatcherComponent::atomAllocator = nullptr;
+    PatcherComponent::seams().atomAllocator = nullptr;
     EXPECT_EQ(-1, boxes);
     EXPECT_EQ(-1, lines);
     EXPECT_EQ(nullptr, atoms);

@@ -16,6 +16,7 @@
 #include "patcher/document/jpatcher_internal.h"
 #include "support/cord_animation_clock.h"
 #include "support/gui/mouse_events.h"
+#include "support/patchercomponent_seams.h"
 #include "ui/patcherview/cord/CordComponent.h"
 #include "zol_attr.h"
 #include "zol_patcher.h"
@@ -92,8 +93,8 @@ protected:
     void SetUp() override
     {
         CanvasTest::SetUp();
-        savedMouse = PatcherComponent::screenMouse;
-        PatcherComponent::screenMouse = placedMouse;
+        seamsKept.keep();
+        PatcherComponent::seams().screenMouse = placedMouse;
         cord_animation_clock::hold();
         canvas->addListener(new DrawingEvents(&events));
         t_object *c = jpatcher_get_controller(p);
@@ -102,7 +103,7 @@ protected:
     void TearDown() override
     {
         canvas.reset();
-        PatcherComponent::screenMouse = savedMouse;
+        seamsKept.restore();
         CanvasTest::TearDown();
     }
     t_object *box(double x, double y)
@@ -188,7 +189,7 @@ protected:
     std::vector<std::string> events;
     t_object *manager = nullptr;
     juce::Time clock = juce::Time(3000000);
-    PatcherComponent::ScreenMouse savedMouse = nullptr;
+    PatcherComponentSeams::Scoped seamsKept;
 };
 
 }  // namespace cord_connect_fixture

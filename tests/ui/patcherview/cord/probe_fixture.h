@@ -5,6 +5,7 @@
 
 #include "cordbadge_fixture.h"
 
+#include "support/patchercomponent_seams.h"
 #include "ui/patcherview/cord/probe.h"
 #include "zol_dictionary.h"
 #include "zol_linklist.h"
@@ -64,8 +65,8 @@ protected:
     {
         CordBadgeTest::SetUp();
         calls = &recorded;
-        savedPointer = PatcherComponent::screenMouse;
-        PatcherComponent::screenMouse = pointer;
+        seamsKept.keep();
+        PatcherComponent::seams().screenMouse = pointer;
         preferences_setchar("probeenable", 1);
         outlet_eventprobe_enable(1);
         SignalBubbleComponent::setVisualizerIndex(0);
@@ -76,7 +77,7 @@ protected:
         canvas.reset();
         preferences_setchar("probeenable", 0);
         outlet_eventprobe_enable(0);
-        PatcherComponent::screenMouse = savedPointer;
+        seamsKept.restore();
         juce::ModifierKeys::currentModifiers = juce::ModifierKeys();
         calls = nullptr;
         CordBadgeTest::TearDown();
@@ -118,7 +119,7 @@ protected:
     }
     VisualizerCalls recorded;
     t_object *list = nullptr;
-    PatcherComponent::ScreenMouse savedPointer = nullptr;
+    PatcherComponentSeams::Scoped seamsKept;
 };
 
 }  // namespace probe_fixture

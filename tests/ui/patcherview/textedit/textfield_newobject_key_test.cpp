@@ -21,7 +21,7 @@ protected:
     {
         KeysTest::SetUp();
         savedMechanics = preferences_getlong("patchingmechanics");
-        PatcherComponent::screenMouse = [] { return juce::Point<int>(0, 0); };
+        PatcherComponent::seams().screenMouse = [] { return juce::Point<int>(0, 0); };
         defineCommand("n", "insertobj", {"zptest"});
     }
     void TearDown() override

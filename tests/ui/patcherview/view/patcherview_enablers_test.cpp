@@ -8,6 +8,7 @@
 
 #include "patcher/document/editing/clipboard_internal.h"
 #include "patcher/document/jpatcher_internal.h"
+#include "support/patchercomponent_seams.h"
 
 namespace {
 namespace patcherview_enablers_test {
@@ -93,17 +94,17 @@ protected:
     {
         EnablersTest::SetUp();
         usedSystem = clipboard_usesystem(0);
-        savedHalt = PatcherComponent::debuggerHalted;
+        seamsKept.keep();
     }
     void TearDown() override
     {
-        PatcherComponent::debuggerHalted = savedHalt;
+        seamsKept.restore();
         clipboard_usesystem(usedSystem);
         EnablersTest::TearDown();
     }
     int on(const char *command) { return ask(command) != 0 ? 1 : 0; }
     int32_t usedSystem = 0;
-    PatcherComponent::DebuggerHalted savedHalt = nullptr;
+    PatcherComponentSeams::Scoped seamsKept;
 };
 
 TEST_F(EditEnablers, EveryCaseGivesTheStatesOfTheEditCommands)
@@ -153,7 +154,7 @@ TEST_F(EditEnablers, EveryCaseGivesTheStatesOfTheEditCommands)
             modal.setVisible(true);
             modal.enterModalState(false);
         }
-        if (c.halted) PatcherComponent::debuggerHalted = halted_now;
+        if (c.halted) PatcherComponent::seams().debuggerHalted = halted_now;
         {
             ToolkitEvent event;
             const Want got = {on("cut"), on("copy"), on("copycompressed"), on("paste"),
@@ -165,7 +166,7 @@ TEST_F(EditEnablers, EveryCaseGivesTheStatesOfTheEditCommands)
             EXPECT_EQ(c.want.clr, got.clr);
             EXPECT_EQ(c.want.dup, got.dup);
         }
-        PatcherComponent::debuggerHalted = savedHalt;
+        seamsKept.restore();
         if (c.keys == Keys::modal) {
             modal.exitModalState(0);
             modal.removeFromDesktop();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "patcher/document/jpatcher_internal.h"
+#include "support/patchercomponent_seams.h"
 #include "tests/ui/patcherview/textedit/textfield_fixture.h"
 #include "zol_dictionary.h"
 
@@ -23,14 +24,14 @@ protected:
     void SetUp() override
     {
         TextfieldTest::SetUp();
-        saved = PatcherComponent::debuggerHalted;
-        PatcherComponent::debuggerHalted = halted_for_test;
+        seamsKept.keep();
+        PatcherComponent::seams().debuggerHalted = halted_for_test;
         halted_now = false;
         lock(true);
     }
     void TearDown() override
     {
-        PatcherComponent::debuggerHalted = saved;
+        seamsKept.restore();
         TextfieldTest::TearDown();
     }
     t_atom begin(t_atom which)
@@ -45,7 +46,7 @@ protected:
         t_atom rv;
         return object_method_typed(view, gensym(name), int32_t(args.size()), args.data(), &rv);
     }
-    PatcherComponent::DebuggerHalted saved = nullptr;
+    PatcherComponentSeams::Scoped seamsKept;
 };
 
 TEST_F(TextEditMessages, BeginByIdOrReferenceOpensTheText)
