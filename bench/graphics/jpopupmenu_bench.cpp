@@ -5,42 +5,15 @@
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <dlfcn.h>
-
 #include <string>
 
 #include "graphics/popups/jpopupmenu_internal.h"
 #include "bench/support/bench_target.h"
+#include "tests/support/gui/window_manager_connection.h"
 
 namespace {
 
-/* A display without a window manager lacks names the toolkit only looks up, never makes; one
-   connection of this program's own makes them before the toolkit starts and stays open. */
-bool make_window_manager_names()
-{
-    void *library = dlopen("libX11.so.6", RTLD_NOW | RTLD_GLOBAL);
-    if (!library) return false;
-    using Open = void *(*)(const char *);
-    using Intern = unsigned long (*)(void *, const char *, int);
-    using Sync = int (*)(void *, int);
-    auto open = reinterpret_cast<Open>(dlsym(library, "XOpenDisplay"));
-    auto intern = reinterpret_cast<Intern>(dlsym(library, "XInternAtom"));
-    auto sync = reinterpret_cast<Sync>(dlsym(library, "XSync"));
-    static void *display = nullptr;
-    display = open && intern && sync ? open(nullptr) : nullptr;
-    if (!display) return false;
-    for (const char *name : {"WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING",
-                             "WM_CHANGE_STATE", "WM_STATE", "_NET_WM_WINDOW_TYPE",
-                             "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_STATE",
-                             "_NET_WM_STATE_HIDDEN", "_NET_WM_STATE_ABOVE",
-                             "_NET_FRAME_EXTENTS", "_MOTIF_WM_HINTS", "_NET_WM_ICON",
-                             "_NET_WM_PID", "_NET_WM_WINDOW_OPACITY", "XdndAware"})
-        intern(display, name, 0);
-    sync(display, 0);
-    return true;
-}
-
-const bool names_made = make_window_manager_names();
+const bool names_made = window_manager_connection::made();
 
 juce::Component *menu_window()
 {

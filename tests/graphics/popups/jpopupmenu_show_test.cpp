@@ -7,8 +7,6 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <dlfcn.h>
-
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -20,6 +18,7 @@
 #include "kernel/object/classes/method_cast.h"
 #include "patcher/document/patcher_fixture.h"
 #include "support/gui/hang_guard.h"
+#include "tests/support/gui/window_manager_connection.h"
 #include "zol_attr.h"
 #include "zol_jcolor.h"
 
@@ -28,35 +27,7 @@ namespace jpopupmenu_show_test {
 
 using namespace patcher_fixture;
 
-/* A display without a window manager lacks names the toolkit only looks up, never makes; one
-   connection of this program's own makes them before any test runs and stays open, so the
-   server keeps them. Through the X library's own calls, loaded by name. */
-bool make_window_manager_names()
-{
-    void *library = dlopen("libX11.so.6", RTLD_NOW | RTLD_GLOBAL);
-    if (!library) return false;
-    using Open = void *(*)(const char *);
-    using Intern = unsigned long (*)(void *, const char *, int);
-    using Sync = int (*)(void *, int);
-    auto open = reinterpret_cast<Open>(dlsym(library, "XOpenDisplay"));
-    auto intern = reinterpret_cast<Intern>(dlsym(library, "XInternAtom"));
-    auto sync = reinterpret_cast<Sync>(dlsym(library, "XSync"));
-    static void *display = nullptr;  // kept open to the end: see above
-    display = open && intern && sync ? open(nullptr) : nullptr;
-    if (!display) return false;
-    for (const char *name : {"WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING",
-                             "WM_CHANGE_STATE", "WM_STATE", "_NET_WM_WINDOW_TYPE",
-                             "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_STATE",
-                             "_NET_WM_STATE_HIDDEN", "_NET_WM_STATE_ABOVE",
-                             "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ",
-                             "_NET_FRAME_EXTENTS", "_MOTIF_WM_HINTS", "_NET_WM_ICON",
-                             "_NET_WM_PID", "_NET_WM_WINDOW_OPACITY", "XdndAware"})
-        intern(display, name, 0);
-    sync(display, 0);
-    return true;
-}
-
-const bool names_made = make_window_manager_names();
+const bool names_made = window_manager_connection::made();
 
 struct MenuFree {
     void operator()(t_jpopupmenu *menu) const { jpopupmenu_destroy(menu); }
