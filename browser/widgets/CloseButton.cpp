@@ -2,18 +2,7 @@
 /* The round close button. */
 #include "browser/widgets/CloseButton.h"
 
-#include "zol_jpopupmenu.h"
-
-namespace {
-
-juce::Colour interface_colour(const char *name)
-{
-    uint32_t argb = 0;
-    jcolor_getcolor_argb(gensym(name), &argb);
-    return juce::Colour(argb);
-}
-
-}  // namespace
+#include "graphics/colors/themecolour.h"
 
 CloseButton::CloseButton(const juce::String &name) : juce::Button(name)
 {
@@ -25,9 +14,9 @@ void CloseButton::paintButton(juce::Graphics &g, bool, bool)
 {
     const float w = static_cast<float>(getWidth()), h = static_cast<float>(getHeight());
     const float inset = 0.3f * w;
-    g.setColour(interface_colour("toolbar_enabled_off"));
+    g.setColour(jcolor_themecolour("toolbar_enabled_off", juce::Colour()));
     g.fillEllipse(0.0f, 0.0f, w, h);
-    g.setColour(interface_colour("toolbar_background_active"));
+    g.setColour(jcolor_themecolour("toolbar_background_active", juce::Colour()));
     g.drawLine(inset, inset, w - inset, h - inset, 1.0f);
     g.drawLine(w - inset, inset, inset, h - inset, 1.0f);
 }

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* Theme colours by name, cached. The cache maps a name to its packed colour, or to nothing
+/* Theme colours by name, cached. The cache maps a name to its packed colours, or to nothing
    when the theme lacks it, and the colour table empties it on every change of a colour, so a
    cached answer is always the table's own. Main thread: no locks. */
 #include "graphics/colors/themecolour.h"
@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "graphics/colors/colorregistry_internal.h"
+#include "zol_jcolor.h"
 #include "zol_jpopupmenu.h"
 
 namespace {
@@ -14,7 +15,9 @@ namespace themecolour_local {
 
 struct Answer {
     bool found;
+    bool two;        /* the colour has a second colour */
     uint32_t argb;
+    uint32_t second; /* packed like argb; meaningful when two */
 };
 
 std::unordered_map<t_symbol *, Answer> cache;
@@ -22,10 +25,23 @@ std::unordered_map<t_symbol *, Answer> cache;
 // The table's own answer.
 Answer looked_up(t_symbol *name)
 {
-    uint32_t argb = 0;
-    const bool found = jcolor_lookup(name) != nullptr;
-    if (found) jcolor_getcolor_argb(name, &argb);
-    return {found, argb};
+    const t_jcolor *c = jcolor_lookup(name);
+    if (!c) return {false, false, 0, 0};
+    uint32_t argb = 0, second = 0;
+    jcolor_getcolors_argb(name, &argb, &second);
+    return {true, !(c->flags & ZOL_JCOLOR_SINGLE), argb, second};
+}
+
+Answer answer_for(t_symbol *name)
+{
+    if (auto at = cache.find(name); at != cache.end()) return at->second;
+    const Answer answer = looked_up(name);
+    try {
+        cache.emplace(name, answer);
+    } catch (...) {
+        // No room to keep it: the next call asks the table again.
+    }
+    return answer;
 }
 
 }  // namespace themecolour_local
@@ -34,24 +50,25 @@ Answer looked_up(t_symbol *name)
 juce::Colour jcolor_themecolour(t_symbol *name, juce::Colour otherwise) noexcept
 {
     if (!name) return otherwise;
-    using namespace themecolour_local;
-    Answer answer{};
-    if (auto at = cache.find(name); at != cache.end()) {
-        answer = at->second;
-    } else {
-        answer = looked_up(name);
-        try {
-            cache.emplace(name, answer);
-        } catch (...) {
-            // No room to keep it: the next call asks the table again.
-        }
-    }
+    const themecolour_local::Answer answer = themecolour_local::answer_for(name);
     return answer.found ? juce::Colour(answer.argb) : otherwise;
 }
 
 juce::Colour jcolor_themecolour(const char *name, juce::Colour otherwise) noexcept
 {
     return name ? jcolor_themecolour(gensym(name), otherwise) : otherwise;
+}
+
+juce::Colour jcolor_themecolour_second(t_symbol *name, juce::Colour otherwise) noexcept
+{
+    if (!name) return otherwise;
+    const themecolour_local::Answer answer = themecolour_local::answer_for(name);
+    return answer.found && answer.two ? juce::Colour(answer.second) : otherwise;
+}
+
+juce::Colour jcolor_themecolour_second(const char *name, juce::Colour otherwise) noexcept
+{
+    return name ? jcolor_themecolour_second(gensym(name), otherwise) : otherwise;
 }
 
 void jcolor_themecolour_forget(void) noexcept

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The one way the interface turns a theme colour name into a colour. The answer is packed as
-   jcolor_getcolor_argb packs it (zol_jpopupmenu.h) and kept per name until the colour table
+   jcolor_getcolors_argb packs it (zol_jpopupmenu.h) and kept per name until the colour table
    changes, so a paint only draws. Main thread. */
 #pragma once
 
@@ -12,3 +12,9 @@
 /* The colour name has in the current theme, or otherwise when the theme has no such name. */
 ZOL_INTERNAL juce::Colour jcolor_themecolour(t_symbol *name, juce::Colour otherwise) noexcept;
 ZOL_INTERNAL juce::Colour jcolor_themecolour(const char *name, juce::Colour otherwise) noexcept;
+/* The second colour of a two-state theme colour name, or otherwise when the theme has no such
+   name or it is a single colour. Cached alike. */
+ZOL_INTERNAL juce::Colour jcolor_themecolour_second(t_symbol *name,
+                                                    juce::Colour otherwise) noexcept;
+ZOL_INTERNAL juce::Colour jcolor_themecolour_second(const char *name,
+                                                    juce::Colour otherwise) noexcept;

@@ -3,7 +3,7 @@
    next time the chooser refreshes. */
 #include "graphics/fonts/fontpanel_colors.h"
 
-#include "zol_jcolor.h"
+#include "graphics/colors/themecolour.h"
 
 namespace {
 
@@ -23,12 +23,8 @@ FontPanelColorProvider::~FontPanelColorProvider() = default;
 void FontPanelColorProvider::refreshColours()
 {
     for (size_t i = 0; i < colours.size(); ++i) {
-        double rgba[4];
-        if (jcolor_getcolor(gensym(colour_names[i]), rgba, nullptr) != ZOL_ERR_NONE) continue;
-        colours[i] = juce::Colour::fromFloatRGBA(static_cast<float>(rgba[0]),
-                                                 static_cast<float>(rgba[1]),
-                                                 static_cast<float>(rgba[2]),
-                                                 static_cast<float>(rgba[3]));
+        // A missing colour keeps what the chooser had.
+        colours[i] = jcolor_themecolour(colour_names[i], colours[i]);
     }
 }
 

@@ -26,9 +26,8 @@ constexpr double half_turn = 3.14159265358979323846;
 // theme colour call gives it).
 juce::Colour second_colour(const char *name, juce::Colour first)
 {
-    uint32_t other = 0;
-    jcolor_getcolors_argb(gensym(name), nullptr, &other);
-    return other ? juce::Colour(other) : first;
+    const juce::Colour other = jcolor_themecolour_second(name, juce::Colour());
+    return other.getARGB() ? other : first;
 }
 
 namespace BoxComponent_paintframe_local {

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 
+#include "graphics/colors/themecolour.h"
 #include "kernel/object/classes/method_cast.h"
 #include "ui/patcherview/canvas/PatcherContentComponent.h"
 #include "ui/patcherview/cord/probe.h"
@@ -22,7 +23,6 @@
 #include "zol_attr.h"
 #include "patcher/boxes/views/jbox_views.h"
 #include "zol_jbox.h"
-#include "zol_jcolor.h"
 #include "zol_patcher.h"
 #include "zol_prefs.h"
 #include "ui/patcherview/view/patcherview_newobject.h"
@@ -47,22 +47,13 @@ t_zol_err snapmargin_set(void *, t_object *, int32_t ac, t_atom *av) noexcept
     return ZOL_ERR_NONE;
 }
 
-namespace PatcherComponent_local {
-juce::Colour theme_colour(const char *name)
-{
-    double c[4] = {0, 0, 0, 0};
-    if (jcolor_getcolor(gensym(name), c, nullptr) != ZOL_ERR_NONE) return {};
-    return juce::Colour::fromFloatRGBA(float(c[0]), float(c[1]), float(c[2]), float(c[3]));
-}
-}  // namespace PatcherComponent_local
-
 // What the first canvas of the process sets up for all of them.
 void first_canvas_setup()
 {
     static bool done = false;
     if (done) return;
     done = true;
-    selection_background = PatcherComponent_local::theme_colour("box_selection_background");
+    selection_background = jcolor_themecolour("box_selection_background", juce::Colour());
     preferences_define("patcher_boxsnapmargin", "long", "Box Snap Margin", nullptr, "Patching", 0,
                        as_method(snapmargin_get), as_method(snapmargin_set), 0);
 }
@@ -88,7 +79,7 @@ PatcherComponent::PatcherComponent(t_object *p, t_object *v) : patcher(p), view(
     badgeLayer = layers[5];
     disableScreen = std::make_unique<PatcherComponentDisableScreen>(this, juce::Colour(0xB3F5F5F5u));
     freezeScreen = std::make_unique<PatcherComponentDisableScreen>(
-        this, PatcherComponent_local::theme_colour("freeze_color").withAlpha(juce::uint8(100)));
+        this, jcolor_themecolour("freeze_color", juce::Colour()).withAlpha(juce::uint8(100)));
     addChildComponent(disableScreen.get());
     addChildComponent(freezeScreen.get());
     cordLayer->setLayerCaching(true);

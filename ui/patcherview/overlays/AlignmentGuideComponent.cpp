@@ -4,28 +4,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "graphics/colors/themecolour.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/patcherview/canvas/PatcherViewTransform.h"
 #include "zol_jgraphics.h"
 
-namespace {
-
-juce::uint8 channel(double v, double scale)
-{
-    if (!(v > 0.0)) return 0;
-    if (v >= 1.0) return juce::uint8(std::min(255.0, scale));
-    return juce::uint8(v * scale);
-}
-
-}  // namespace
-
 juce::Colour alignmentGuideColour()
 {
-    t_jcolor *c = jcolor_lookup(gensym("alignmentguide"));
-    if (!c) return juce::Colour(0u);
-    const double *rgba = c->oncolor;
-    return juce::Colour(channel(rgba[0], 255.0), channel(rgba[1], 255.0), channel(rgba[2], 255.0),
-                        channel(rgba[3], 255.996));
+    return jcolor_themecolour("alignmentguide", juce::Colour(0u));
 }
 
 AlignmentGuideComponent::AlignmentGuideComponent(PatcherViewTransform *transform, double ax1,

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/patcherview/overlays/InspectorButtonComponent.h"
 
+#include "graphics/colors/themecolour.h"
 #include "patcher/document/attributes/jpatcher_accessors.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/patcherview/canvas/PatcherViewTransform.h"
 #include "ui/windows/toolwindows/clue_internal.h"
-#include "zol_jcolor.h"
 #include "zol_windows.h"
 
 namespace {
@@ -58,20 +58,11 @@ void InspectorButtonComponent::moveToTarget()
     setBounds(at.x, at.y, juce::roundToInt(pixelSize), juce::roundToInt(pixelSize));
 }
 
-// A theme colour; transparent black when the theme has none of the name.
-static juce::Colour buttonColour(const char *name)
-{
-    double rgba[4] = {0, 0, 0, 0};
-    jcolor_getcolor(gensym(name), rgba, nullptr);
-    return juce::Colour::fromFloatRGBA(float(rgba[0]), float(rgba[1]), float(rgba[2]),
-                                       float(rgba[3]));
-}
-
 void InspectorButtonComponent::paintZoomed(juce::Graphics &g, const juce::AffineTransform &)
 {
-    g.setColour(buttonColour("patcher_circle_fill"));
+    g.setColour(jcolor_themecolour("patcher_circle_fill", juce::Colour()));
     g.fillEllipse(2.0f, 2.0f, 14.0f, 14.0f);
-    juce::Colour arrow = buttonColour("patcher_circle_outline");
+    juce::Colour arrow = jcolor_themecolour("patcher_circle_outline", juce::Colour());
     // Darker while the pointer is over it, or pressed with the pointer outside.
     if (hovered || pressed) {
         constexpr float scale = 150.0f / 255.0f;

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/shell/quit_hooks.h"
+#include "graphics/colors/themecolour.h"
 #include "graphics/fonts/fontfolders.h"
 #include "graphics/fonts/systemfontname.h"
 #include "ui/patcherview/setup/viewsingletons_internal.h"
@@ -40,24 +41,9 @@ int32_t font_fallback = 1;
 uint32_t console_text = 0;
 uint32_t toolbar_background = 0;
 
-namespace view_setup_local {
-uint32_t channel(double v, double scale)
-{
-    if (!(v > 0.0)) return 0;
-    if (v >= 1.0) return 255;
-    return static_cast<uint32_t>(v * scale);
-}
-}  // namespace view_setup_local
-
 uint32_t cached_colour(const char *name, uint32_t *last)
 {
-    t_jcolor *c = jcolor_lookup(gensym(name));
-    if (!c) return *last;
-    const double *rgba = c->oncolor;
-    *last = view_setup_local::channel(rgba[3], 255.996) << 24 |
-            view_setup_local::channel(rgba[0], 255.0) << 16 |
-            view_setup_local::channel(rgba[1], 255.0) << 8 |
-            view_setup_local::channel(rgba[2], 255.0);
+    *last = jcolor_themecolour(name, juce::Colour(*last)).getARGB();
     return *last;
 }
 

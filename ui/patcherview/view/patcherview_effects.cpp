@@ -6,13 +6,13 @@
    Main thread. */
 #include <vector>
 
+#include "graphics/colors/themecolour.h"
 #include "kernel/object/classes/method_cast.h"
 #include "patcher/document/jpatcher_services.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/patcherview/view/patcherview_object.h"
 #include "zol_geometry.h"
 #include "zol_jbox.h"
-#include "zol_jcolor.h"
 #include "zol_patcher.h"
 
 namespace {
@@ -36,10 +36,9 @@ void *view_colors_changed(PatcherView *x) noexcept
 {
     PatcherComponentDisableScreen *screen = x->canvas ? x->canvas->getFreezeScreen() : nullptr;
     if (!screen) return nullptr;
-    double c[4] = {0, 0, 0, 0};
-    if (jcolor_getcolor(gensym("freeze_color"), c, nullptr) != ZOL_ERR_NONE) return nullptr;
-    screen->setColour(juce::Colour::fromFloatRGBA(float(c[0]), float(c[1]), float(c[2]), 1.0f)
-                          .withAlpha(juce::uint8(freeze_alpha)));
+    // A theme without the colour leaves the screen's own.
+    const juce::Colour freeze = jcolor_themecolour("freeze_color", screen->getColour());
+    screen->setColour(freeze.withAlpha(juce::uint8(freeze_alpha)));
     return nullptr;
 }
 

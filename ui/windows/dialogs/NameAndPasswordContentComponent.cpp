@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include "graphics/colors/themecolour.h"
 #include "kernel/files/dialogs/dialogsuppress.h"
-#include "zol_jcolor.h"
 #include "zol_strutil.h"
 #include "zol_translation.h"
 
@@ -25,13 +25,6 @@ juce::String bounded(const char *buffer)
 }
 
 namespace NameAndPasswordContentComponent_local {
-juce::Colour theme_colour(const char *name, juce::Colour absent)
-{
-    double c[4];
-    if (jcolor_getcolor(gensym(name), c, nullptr) != ZOL_ERR_NONE) return absent;
-    return juce::Colour::fromFloatRGBA(float(c[0]), float(c[1]), float(c[2]), float(c[3]));
-}
-
 bool can_draw()
 {
     auto *messages = juce::MessageManager::getInstanceWithoutCreating();
@@ -54,8 +47,8 @@ int32_t prompt(char *name, char *password, char *remember) noexcept
         juce::DialogWindow::LaunchOptions options;
         options.content.setOwned(content);
         options.dialogTitle = tr("enter name and password");
-        options.dialogBackgroundColour = NameAndPasswordContentComponent_local::theme_colour(
-            "projectwindow_background", juce::Colours::lightgrey);
+        options.dialogBackgroundColour =
+            jcolor_themecolour("projectwindow_background", juce::Colours::lightgrey);
         options.escapeKeyTriggersCloseButton = true;
         options.useNativeTitleBar = false;  // the content keeps its size on every display
         options.resizable = false;
@@ -109,8 +102,7 @@ void NameAndPasswordContentComponent::finish(int result)
 
 void NameAndPasswordContentComponent::paint(juce::Graphics &g)
 {
-    g.fillAll(NameAndPasswordContentComponent_local::theme_colour("projectwindow_background",
-                                                                  juce::Colours::lightgrey));
+    g.fillAll(jcolor_themecolour("projectwindow_background", juce::Colours::lightgrey));
 }
 
 void NameAndPasswordContentComponent::resized()

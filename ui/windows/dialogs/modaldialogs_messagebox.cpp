@@ -7,8 +7,8 @@
 
 #include <string>
 
+#include "graphics/colors/themecolour.h"
 #include "kernel/files/dialogs/dialogsuppress.h"
-#include "zol_jcolor.h"
 #include "zol_translation.h"
 #include "zol_windows.h"
 
@@ -32,15 +32,7 @@ juce::String label(const char *text)
     return modaldialogs_messagebox_local::text_of(symbol_tr(gensym(text))->s_name);
 }
 
-// A missing colour is transparent black.
 namespace modaldialogs_messagebox_local {
-juce::Colour theme_colour(const char *name)
-{
-    double c[4] = {0, 0, 0, 0};
-    if (jcolor_getcolor(gensym(name), c, nullptr) != ZOL_ERR_NONE) return {};
-    return juce::Colour::fromFloatRGBA(float(c[0]), float(c[1]), float(c[2]), float(c[3]));
-}
-
 bool can_draw()
 {
     auto *messages = juce::MessageManager::getInstanceWithoutCreating();
@@ -63,9 +55,9 @@ std::unique_ptr<juce::AlertWindow> modaldialog_makemessagebox(const char *messag
     auto window = std::make_unique<juce::AlertWindow>(title, shown,
                                                       juce::MessageBoxIconType::NoIcon);
     window->setColour(juce::AlertWindow::backgroundColourId,
-                      modaldialogs_messagebox_local::theme_colour("projectwindow_background"));
+                      jcolor_themecolour("projectwindow_background", juce::Colour()));
     window->setColour(juce::AlertWindow::textColourId,
-                      modaldialogs_messagebox_local::theme_colour("menu_text"));
+                      jcolor_themecolour("menu_text", juce::Colour()));
     const juce::KeyPress escape(juce::KeyPress::escapeKey);
     const juce::KeyPress enter(juce::KeyPress::returnKey);
     if (flags & JDIALOG_FLAG_YESNO) {

@@ -4,6 +4,7 @@
    PatcherToolbarItemComponent_paint.cpp. */
 #include "ui/windows/toolbars/PatcherToolbarItemComponent.h"
 
+#include "graphics/colors/themecolour.h"
 #include "ui/windows/keys/command_internal.h"
 #include "ui/windows/menus/menu_internal.h"
 #include "ui/windows/menus/menutext_internal.h"
@@ -110,17 +111,16 @@ void PatcherToolbarItemComponent::setCheckState(int state)
 
 uint32_t PatcherToolbarItemComponent::getStateColour(bool on) const
 {
-    uint32_t colour = 0;
-    jcolor_getcolor_argb(gensym(on ? "toolbar_enabled_on" : "toolbar_enabled_off"), &colour);
+    juce::Colour colour =
+        jcolor_themecolour(on ? "toolbar_enabled_on" : "toolbar_enabled_off", juce::Colour());
     if (command && command->colorname && *command->colorname->s_name) {
-        uint32_t first = 0, second = 0;
-        uint32_t found = jcolor_getcolor_argb(command->colorname, &first);
-        if (found) {
-            jcolor_getcolors_argb(command->colorname, &first, &second);
-            colour = on ? first : second;
-        }
+        // A command's own colour counts where it is not transparent black; its off state is the
+        // second colour, transparent black for a single colour.
+        const juce::Colour first = jcolor_themecolour(command->colorname, juce::Colour());
+        if (first.getARGB())
+            colour = on ? first : jcolor_themecolour_second(command->colorname, juce::Colour());
     }
-    return colour;
+    return colour.getARGB();
 }
 
 static juce::String withShortcut(t_symbol *label, const std::string &shortcut)

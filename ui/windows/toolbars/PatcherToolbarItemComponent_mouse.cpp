@@ -145,13 +145,15 @@ void PatcherToolbarItemComponent::mouseUp(const juce::MouseEvent &e)
 void PatcherToolbarItemComponent::showCaption()
 {
     if (!toolbar) return;
-    uint32_t textColour = 0xffffffffu;
+    uint32_t textColour = 0;
     if (command) {
         textColour = getStateColour(command->state == 1 && !downIcon);
-    } else if (control && control->colorname && jcolor_getcolor_argb(control->colorname, &textColour)) {
     } else {
-        textColour = 0xffffffffu;
-        jcolor_getcolor_argb(gensym("zolwindow_posttext"), &textColour);
+        // A control's own colour where it has one that is not transparent black.
+        if (control && control->colorname)
+            textColour = jcolor_themecolour(control->colorname, juce::Colour()).getARGB();
+        if (!textColour)
+            textColour = jcolor_themecolour("zolwindow_posttext", juce::Colours::white).getARGB();
     }
     const uint32_t background =
         jcolor_themecolour("toolbar_background_active", juce::Colour()).getARGB();
