@@ -23,6 +23,15 @@ struct BuiltIn {
     double second[4] = {0.0, 0.0, 0.0, 0.0};  /* alpha 0: a single colour */
 };
 
+// A single colour from the packed 0xAARRGGBB value the interface code falls back on: each
+// byte over 255 packs back to that byte, so the default theme paints what the fall-back does.
+constexpr BuiltIn packed(const char *name, uint32_t argb)
+{
+    return {name,
+            {double((argb >> 16) & 0xFFu) / 255.0, double((argb >> 8) & 0xFFu) / 255.0,
+             double(argb & 0xFFu) / 255.0, double(argb >> 24) / 255.0}};
+}
+
 // The colours code asks for by name, at their built-in values. A theme that lacks one leaves
 // it here, so these are also what a box paints with under such a theme.
 constexpr BuiltIn built_in[] = {
@@ -37,6 +46,22 @@ constexpr BuiltIn built_in[] = {
     // dark patchers alike.
     {"object_bogus_color", {0.84, 0.52, 0.52, 1.0}, {0.62, 0.18, 0.18, 1.0}},
     {"patcher_cool_inlet", {0.27, 0.56, 0.76, 1.0}},
+    // Interface colours that were fixed in the drawing code, at the values it drew with.
+    packed("snapshotlist_background", 0xff2b2b2bu),
+    packed("snapshotlist_heading", 0xff3c3c3cu),
+    packed("snapshotlist_selectedrow", 0xff3f6fb5u),
+    packed("snapshotlist_text", 0xffe0e0e0u),
+    packed("autocompletion_background", 0xffffffffu),
+    packed("autocompletion_text", 0xff000000u),
+    packed("autocompletion_selectedtext", 0xffffffffu),
+    packed("palettetarget_highlight", 0xffff0000u),
+    packed("toolbar_progress_track", 0xcc87ceebu),
+    packed("toolbar_progress_bar", 0xe600ffffu),
+    packed("dataview_background", 0xffffffffu),
+    packed("viewholder_border", 0xff000000u),
+    packed("viewholder_frame", 0xffadd8e6u),
+    packed("patcher_lasso_frame", 0xffffffffu),
+    packed("patcher_drop_highlight", 0xff0000cdu),
 };
 
 typedef struct jcolor_object {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "graphics/colors/themecolour.h"
 #include "zol_atom.h"
 #include "zol_path.h"
 #include "zol_sysmem.h"
@@ -371,7 +372,7 @@ void DataViewComponent::resized()
 
 void DataViewComponent::paint(juce::Graphics &g)
 {
-    g.fillAll(juce::Colours::white);
+    g.fillAll(jcolor_themecolour("dataview_background", juce::Colours::white));
     if (!table) return;
     const juce::Colour header = colour_of(jdataview_getcolor(table, gensym("headerbgcolor")));
     const juce::Colour headerText = colour_of(jdataview_getcolor(table, gensym("headertextcolor")));

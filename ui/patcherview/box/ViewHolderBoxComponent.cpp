@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "graphics/colors/themecolour.h"
 #include "kernel/object/classes/method_cast.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/patcherview/textedit/TextfieldComponent.h"
@@ -98,10 +99,10 @@ void ViewHolderBoxComponent::paintDecorations(juce::Graphics &g, const juce::Aff
         const int d = int(std::floor(7 * viewTransform()->getZoom() + 0.5));
         const ViewRecord &r = getViewRecord();
         if (r.viewvisibility && r.border) {
-            g.setColour(juce::Colours::black);
+            g.setColour(jcolor_themecolour("viewholder_border", juce::Colours::black));
             g.drawRect(getLocalBounds().reduced(d), 1);
         } else if (!getCanvas()->viewFlag("locked")) {
-            g.setColour(juce::Colour(0xffadd8e6u));
+            g.setColour(jcolor_themecolour("viewholder_frame", juce::Colour(0xffadd8e6u)));
             g.drawRect(getLocalBounds().reduced(d), 1);
         }
     }

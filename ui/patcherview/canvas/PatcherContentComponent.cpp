@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "graphics/colors/themecolour.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "zol_attr.h"
 #include "zol_geometry.h"
@@ -122,7 +123,7 @@ void PatcherContentComponent::paintOverChildren(juce::Graphics &g)
     const juce::Rectangle<int> lasso = canvas->getLasso();
     if (!lasso.isEmpty()) {
         const juce::Rectangle<int> area = getLocalArea(canvas->getLayerHost(), lasso);
-        g.setColour(juce::Colours::white);
+        g.setColour(jcolor_themecolour("patcher_lasso_frame", juce::Colours::white));
         g.drawRect(area, 1);
         g.setColour(canvas->selectionBackground());
         g.fillRect(area);
@@ -140,7 +141,8 @@ void PatcherContentComponent::paintOverChildren(juce::Graphics &g)
                     getLocalPoint(host, canvas->mapFromPatcher({visible.x + visible.width,
                                                                 visible.y + visible.height})));
             }
-        g.setColour(juce::Colour(0xFF0000CDu).withAlpha(juce::uint8(63)));
+        g.setColour(jcolor_themecolour("patcher_drop_highlight", juce::Colour(0xFF0000CDu))
+                        .withAlpha(juce::uint8(63)));
         g.drawRect(area, 6);
     }
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "graphics/colors/themecolour.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 
 PaletteTargetComponent::PaletteTargetComponent(PatcherComponent *c, double px, double py)
@@ -35,7 +36,8 @@ void PaletteTargetComponent::paintZoomed(juce::Graphics &g, const juce::AffineTr
     const auto scale = juce::AffineTransform::scale(float(zoom));
     const float w = float(size), h = float(size);
     const double alpha = std::clamp(opacity, 0.0, 1.0) * 255.996;
-    g.setColour(juce::Colour(0xFFFF0000u).withAlpha(juce::uint8(alpha)));
+    g.setColour(jcolor_themecolour("palettetarget_highlight", juce::Colour(0xFFFF0000u))
+                    .withAlpha(juce::uint8(alpha)));
     juce::Path frame, dot;
     frame.addRoundedRectangle(2.0f, 2.0f, w - 4.0f, h - 4.0f, 6.0f);
     g.strokePath(frame, juce::PathStrokeType(4.0f), scale);

@@ -265,8 +265,10 @@ void AutoCompletionComponent::dismiss()
 void AutoCompletionComponent::paintListBoxItem(int row, juce::Graphics &g, int w, int h, bool selectedRow)
 {
     g.fillAll(selectedRow ? jcolor_themecolour("patcher_box_selection", juce::Colour(0xff3f7fbfu))
-                          : juce::Colours::white);
-    g.setColour(selectedRow ? juce::Colours::white : juce::Colours::black);
+                          : jcolor_themecolour("autocompletion_background", juce::Colours::white));
+    g.setColour(selectedRow
+                    ? jcolor_themecolour("autocompletion_selectedtext", juce::Colours::white)
+                    : jcolor_themecolour("autocompletion_text", juce::Colours::black));
     g.setFont(juce::Font(juce::String::fromUTF8(fontname_default()->s_name), 12.0f, juce::Font::plain));
     g.drawText(items[row], 4, 0, w - 8, h, juce::Justification::centredLeft, true);
 }

@@ -68,9 +68,9 @@ void PatcherToolbarItemComponent::paintButtonArea(juce::Graphics &g, int w, int 
 void toolbar_paintprogress(juce::Graphics &g, int w, int h, double percent)
 {
     const juce::Rectangle<float> bar(w * 0.1f, h * 0.725f, w * 0.8f, 4.0f);
-    g.setColour(juce::Colour(0xcc87ceebu));
+    g.setColour(jcolor_themecolour("toolbar_progress_track", juce::Colour(0xcc87ceebu)));
     g.fillRoundedRectangle(bar, 2.0f);
-    g.setColour(juce::Colour(0xe600ffffu));
+    g.setColour(jcolor_themecolour("toolbar_progress_bar", juce::Colour(0xe600ffffu)));
     g.fillRoundedRectangle(bar.withWidth(static_cast<float>(percent / 100.0 * (w * 0.8))), 2.0f);
 }
 

@@ -4,6 +4,7 @@
    click selects a row, a double click restores it. The list's actions go to the box's owner. */
 #include <algorithm>
 
+#include "graphics/colors/themecolour.h"
 #include "kernel/object/classes/method_cast.h"
 #include "ui/windows/menus/BasicMenu.h"
 #include "ui/windows/toolwindows/snapshotwindow.h"
@@ -197,7 +198,7 @@ int SnapshotListComponent::rowAt(int y) const
 
 void SnapshotListComponent::paint(juce::Graphics &g)
 {
-    g.fillAll(juce::Colour(0xff2b2b2bu));
+    g.fillAll(jcolor_themecolour("snapshotlist_background", juce::Colour(0xff2b2b2bu)));
     if (!box || !box->refobject) return;
     const int rows = rowCount();
     g.setFont(BasicMenu::menuFont().withHeight(13.0f));
@@ -205,12 +206,13 @@ void SnapshotListComponent::paint(juce::Graphics &g)
         const juce::Rectangle<int> area(0, row * rowHeight, getWidth(), rowHeight);
         juce::String text;
         if (row == 0) {
-            g.setColour(juce::Colour(0xff3c3c3cu));
+            g.setColour(jcolor_themecolour("snapshotlist_heading", juce::Colour(0xff3c3c3cu)));
             g.fillRect(area);
             text = juce::String::fromUTF8(str_tr("Snapshots"));
         } else {
             if (row == box->selectedRow) {
-                g.setColour(juce::Colour(0xff3f6fb5u));
+                g.setColour(
+                    jcolor_themecolour("snapshotlist_selectedrow", juce::Colour(0xff3f6fb5u)));
                 g.fillRect(area);
             }
             auto *name = zgetfn(box->refobject, gensym("getsnapshotname"))
@@ -220,7 +222,7 @@ void SnapshotListComponent::paint(juce::Graphics &g)
                              : nullptr;
             text = juce::String::fromUTF8(name ? name->s_name : "");
         }
-        g.setColour(juce::Colour(0xffe0e0e0u));
+        g.setColour(jcolor_themecolour("snapshotlist_text", juce::Colour(0xffe0e0e0u)));
         g.drawText(text, area.reduced(6, 0), juce::Justification::centredLeft, true);
     }
 }
