@@ -62,6 +62,11 @@ constexpr BuiltIn built_in[] = {
     packed("viewholder_frame", 0xffadd8e6u),
     packed("patcher_lasso_frame", 0xffffffffu),
     packed("patcher_drop_highlight", 0xff0000cdu),
+    packed("patchline_badge_text", 0xffffffffu),
+    packed("patchline_badge_idletext", 0xff555555u),
+    packed("patchline_deleter", 0xffff0000u),
+    packed("patchline_deleter_cross", 0xffffffffu),
+    packed("patcher_disable_screen", 0xb3f5f5f5u),
 };
 
 typedef struct jcolor_object {

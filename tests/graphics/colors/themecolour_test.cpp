@@ -112,5 +112,36 @@ TEST_F(ThemeColour, ResetForgetsTheCachedAnswer)
     EXPECT_EQ(unset, jcolor_themecolour("tst_tc_gone", unset));
 }
 
+TEST_F(ThemeColour, SecondColourOnlyOfATwoStateColour)
+{
+    const double red[4] = {1.0, 0.0, 0.0, 1.0}, blue[4] = {0.0, 0.0, 1.0, 1.0};
+    ASSERT_NE(nullptr, jcolor_define(gensym("tst_tc_pair"), red, blue, 0, nullptr, nullptr));
+    ASSERT_NE(nullptr, jcolor_define(gensym("tst_tc_lone"), red, nullptr, 0, nullptr, nullptr));
+    ASSERT_NE(nullptr, jcolor_define(gensym("tst_tc_flagged"), red, blue, ZOL_JCOLOR_SINGLE,
+                                     nullptr, nullptr));
+    struct Case {
+        const char *name;
+        juce::Colour second;
+    };
+    const Case cases[] = {
+        {"tst_tc_pair", juce::Colour(0xFF0000FFu)},
+        {"tst_tc_lone", unset},
+        {"tst_tc_flagged", unset},
+        {"tst_tc_nowhere", unset},
+        {nullptr, unset},
+    };
+    for (int pass = 0; pass < 2; ++pass) {  // the table's answer, then the cached one
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.name ? c.name : "(null)");
+            EXPECT_EQ(c.second, jcolor_themecolour_second(c.name, unset));
+        }
+    }
+    // The first colour stays the first, and a redefinition reaches the second.
+    EXPECT_EQ(0xFFFF0000u, jcolor_themecolour("tst_tc_pair", unset).getARGB());
+    ASSERT_NE(nullptr, jcolor_define(gensym("tst_tc_pair"), blue, red, 0, nullptr, nullptr));
+    EXPECT_EQ(0xFFFF0000u, jcolor_themecolour_second(gensym("tst_tc_pair"), unset).getARGB());
+    EXPECT_EQ(0xFF0000FFu, jcolor_themecolour("tst_tc_pair", unset).getARGB());
+}
+
 }  // namespace themecolour_test
 }  // namespace

@@ -15,6 +15,7 @@
 #include "kernel/object/classes/method_cast.h"
 #include "support/gui/mouse_events.h"
 #include "support/gui/wait_for.h"
+#include "support/held_theme_colour.h"
 #include "support/test_class.h"
 #include "support/gui/window_manager_names.h"
 #include "ui/dataview/DataViewComponent.h"
@@ -351,6 +352,21 @@ TEST_F(DataViewTable, StripesSelectionAndHeaderArePaintedInTheTablesColours)
         SCOPED_TRACE(c.where);
         EXPECT_TRUE(near(c.want, c.got)) << c.got.toString() << " " << c.want.toString();
     }
+}
+
+// Where no table covers it, a view shows the theme's ground: white under the built-in colours,
+// and a colour set in the table on the next paint.
+TEST_F(DataViewTable, AViewWithoutATableShowsTheThemesGround)
+{
+    DataViewComponent bare(nullptr, nullptr);
+    bare.setBounds(0, 0, 40, 30);
+    auto ground = [&bare] {
+        return bare.createComponentSnapshot(bare.getLocalBounds()).getPixelAt(20, 15);
+    };
+    EXPECT_EQ(juce::Colours::white, ground());
+    HeldThemeColour held("dataview_background");
+    held.set(juce::Colour(0xff336699u));
+    EXPECT_EQ(juce::Colour(0xff336699u), ground());
 }
 
 }  // namespace

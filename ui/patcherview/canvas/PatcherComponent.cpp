@@ -77,7 +77,8 @@ PatcherComponent::PatcherComponent(t_object *p, t_object *v) : patcher(p), view(
     decorationLayer = layers[3];
     cordOverlayLayer = layers[4];
     badgeLayer = layers[5];
-    disableScreen = std::make_unique<PatcherComponentDisableScreen>(this, juce::Colour(0xB3F5F5F5u));
+    disableScreen = std::make_unique<PatcherComponentDisableScreen>(
+        this, jcolor_themecolour("patcher_disable_screen", juce::Colour(0xB3F5F5F5u)));
     freezeScreen = std::make_unique<PatcherComponentDisableScreen>(
         this, jcolor_themecolour("freeze_color", juce::Colour()).withAlpha(juce::uint8(100)));
     addChildComponent(disableScreen.get());

@@ -148,7 +148,10 @@ CordBadgeComponent::Look CordBadgeComponent::look() const
     }
     l.disk = l.disk.withAlpha(alpha);
     if (!l.centre.isTransparent()) l.centre = l.centre.withAlpha(alpha);
-    l.textColour = (disabled || flags != 0 ? juce::Colours::white : juce::Colour(0xFF555555)).withAlpha(alpha);
+    l.textColour = (disabled || flags != 0
+                        ? jcolor_themecolour("patchline_badge_text", juce::Colours::white)
+                        : jcolor_themecolour("patchline_badge_idletext", juce::Colour(0xFF555555u)))
+                       .withAlpha(alpha);
     return l;
 }
 

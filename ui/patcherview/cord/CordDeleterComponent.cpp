@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/patcherview/cord/CordDeleterComponent.h"
 
+#include "graphics/colors/themecolour.h"
 #include "kernel/object/objects/liveobject_check.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 
@@ -17,13 +18,13 @@ void CordDeleterComponent::paintZoomed(juce::Graphics &g, const juce::AffineTran
     disc.addEllipse(0, 0, s, s);
     disc.applyTransform(m);
     juce::DropShadow(juce::Colours::black.withAlpha(juce::uint8(0x99)), 2, {0, 0}).drawForPath(g, disc);
-    juce::Colour red(0xFFFF0000u);
+    juce::Colour red = jcolor_themecolour("patchline_deleter", juce::Colour(0xFFFF0000u));
     if (pressed)
         red = juce::Colour(juce::uint8(red.getRed() * 0.8f), juce::uint8(red.getGreen() * 0.8f),
                            juce::uint8(red.getBlue() * 0.8f));
     g.setColour(red.withAlpha(juce::uint8(0xD9)));
     g.fillPath(disc);
-    g.setColour(juce::Colours::white);
+    g.setColour(jcolor_themecolour("patchline_deleter_cross", juce::Colours::white));
     juce::Path cross;
     cross.startNewSubPath(4, 4);
     cross.lineTo(s - 4, s - 4);

@@ -32,11 +32,14 @@ void *view_devicestate(PatcherView *x, t_ptr_int kind, t_ptr_int state) noexcept
     return nullptr;
 }
 
+// A theme without a screen's colour leaves the screen's own.
 void *view_colors_changed(PatcherView *x) noexcept
 {
-    PatcherComponentDisableScreen *screen = x->canvas ? x->canvas->getFreezeScreen() : nullptr;
+    if (!x->canvas) return nullptr;
+    if (PatcherComponentDisableScreen *screen = x->canvas->getDisableScreen())
+        screen->setColour(jcolor_themecolour("patcher_disable_screen", screen->getColour()));
+    PatcherComponentDisableScreen *screen = x->canvas->getFreezeScreen();
     if (!screen) return nullptr;
-    // A theme without the colour leaves the screen's own.
     const juce::Colour freeze = jcolor_themecolour("freeze_color", screen->getColour());
     screen->setColour(freeze.withAlpha(juce::uint8(freeze_alpha)));
     return nullptr;

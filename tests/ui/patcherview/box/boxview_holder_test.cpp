@@ -19,6 +19,7 @@
 #include "kernel/object/classes/method_cast.h"
 #include "patcher/document/patcher_fixture.h"
 #include "support/atoms.h"
+#include "support/held_theme_colour.h"
 #include "support/recording_view.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/patcherview/view/patcherview_object.h"
@@ -581,6 +582,30 @@ TEST_F(BvBoxViewTest, TheHolderDrawsABlackBorderOrALightBlueFrame)
         } else {
             EXPECT_EQ(outside.getARGB(), edge.getARGB());
         }
+    }
+}
+
+// Both edges are theme colours: one set in the table shows on the next paint.
+TEST_F(BvBoxViewTest, TheHoldersEdgesFollowTheTheme)
+{
+    t_object *box = make_holder_box(p, "bvvholder", 0, 0, 200, 150);
+    t_object *v = make_view(p);
+    auto *holder = dynamic_cast<ViewHolderBoxComponent *>(canvas_of(v)->findBoxComponent(box));
+    ASSERT_NE(nullptr, holder);
+    holder->setBounds(0, 0, 200, 150);
+    struct Case {
+        const char *colour;
+        bool locked, border;
+    };
+    const Case cases[] = {{"viewholder_border", true, true}, {"viewholder_frame", false, false}};
+    const juce::Colour themed(0xffc04000u);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.colour);
+        object_attr_setlong(v, gensym("locked"), c.locked);
+        object_attr_setlong(box, gensym("border"), c.border);
+        HeldThemeColour held(c.colour);
+        held.set(themed);
+        EXPECT_EQ(themed.getARGB(), pixel(*holder, 7, 75).getARGB());
     }
 }
 

@@ -5,6 +5,7 @@
 #include "canvas_fixture.h"
 
 #include "patcher/boxes/jbox_internal.h"
+#include "support/held_theme_colour.h"
 #include "zol_jbox.h"
 
 #include <cmath>
@@ -190,6 +191,42 @@ TEST_F(Paint, LassoAndDropHighlightOverTheBoxes)
         canvas->getContent()->getLocalBounds(), false);
     EXPECT_EQ(ground, plain.getPixelAt(50, 60));
     EXPECT_EQ(ground, plain.getPixelAt(2, 150));
+}
+
+// The lasso's outline and the drop frame are theme colours: each set in the table shows at its
+// place on the next paint, through the same band and alpha.
+TEST_F(Paint, TheLassoOutlineAndDropFrameFollowTheTheme)
+{
+    view->grid = 1;
+    set_pair(p, "gridsize", 1000, 1000);
+    object_attr_setlong(p, gensym("openinpresentation"), 1);  // no frame
+    const juce::Colour ground(juce::uint8(230), juce::uint8(230), juce::uint8(230));
+    canvas->setLasso({32768 + 50, 32768 + 50, 40, 30});
+    canvas->setDropHighlight(true);
+    const juce::Colour themed(0xff00c000u);
+    struct Case {
+        const char *colour;
+        juce::Point<int> at;
+        juce::Colour want;
+    };
+    const Case cases[] = {
+        {"patcher_lasso_frame", {50, 60}, themed.overlaidWith(canvas->selectionBackground())},
+        {"patcher_drop_highlight", {2, 150}, ground.overlaidWith(themed.withAlpha(juce::uint8(63)))},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.colour);
+        HeldThemeColour held(c.colour);
+        held.set(themed);
+        const juce::Colour got = canvas->getContent()
+                                     ->createComponentSnapshot(
+                                         canvas->getContent()->getLocalBounds(), false)
+                                     .getPixelAt(c.at.x, c.at.y);
+        EXPECT_NEAR(c.want.getRed(), got.getRed(), 2);
+        EXPECT_NEAR(c.want.getGreen(), got.getGreen(), 2);
+        EXPECT_NEAR(c.want.getBlue(), got.getBlue(), 2);
+    }
+    canvas->setLasso({});
+    canvas->setDropHighlight(false);
 }
 
 // A child that notes the clip of each paint.

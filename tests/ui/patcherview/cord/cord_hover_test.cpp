@@ -5,6 +5,7 @@
 
 #include "kernel/object/objects/liveobject.h"
 #include "support/gui/mouse_events.h"
+#include "support/held_theme_colour.h"
 #include "ui/patcherview/cord/CordDeleterComponent.h"
 #include "ui/patcherview/cord/CordHandleComponent.h"
 #include "ui/patcherview/view/patcherview_object.h"
@@ -166,6 +167,28 @@ TEST_F(DeleterTest, TheDeleterIsARedDiscWithAWhiteCrossDarkerWhilePressed)
     EXPECT_GE(seen[0].getAlpha(), 0xD9);
     EXPECT_EQ(seen[0].getAlpha(), seen[1].getAlpha());
     EXPECT_NEAR(0.8, double(seen[1].getRed()) / seen[0].getRed(), 0.02);
+}
+
+// The disc and its cross are theme colours: each set in the table shows on the next paint.
+TEST_F(DeleterTest, TheDiscAndCrossFollowTheTheme)
+{
+    moveTo({100, 50});
+    auto *deleter = dynamic_cast<CordDeleterComponent *>(canvas->getCordDeleter());
+    ASSERT_NE(nullptr, deleter);
+    struct Case {
+        const char *colour;
+        int x, y;  // on the disc away from the cross; the cross's middle
+    };
+    const Case cases[] = {{"patchline_deleter", 6, 2}, {"patchline_deleter_cross", 6, 6}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.colour);
+        HeldThemeColour held(c.colour);
+        held.set(juce::Colour(0xff0000ffu));
+        const juce::Colour seen =
+            pixel(deleter->createComponentSnapshot(deleter->getLocalBounds()), c.x, c.y);
+        EXPECT_GT(seen.getBlue(), 150);
+        EXPECT_LT(seen.getRed(), 100);
+    }
 }
 
 TEST_F(DeleterTest, AClickRemovesTheCordAndLeavingFirstKeepsIt)

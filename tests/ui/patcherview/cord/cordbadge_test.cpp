@@ -2,6 +2,8 @@
 // Cord badges: what they show for watchpoints, disabled cords, lock and trace; where they sit.
 #include "cordbadge_fixture.h"
 
+#include "support/held_theme_colour.h"
+
 namespace {
 namespace cordbadge_test {
 
@@ -124,6 +126,28 @@ TEST_F(CordBadgeTest, DrawsTheNumberWhiteOnFlagsAndGreyWithout)
         else { EXPECT_EQ(0, textPixels(image, 0xFFFFFF)); }
         if (row.grey) { EXPECT_LE(row.grey, textPixels(image, 0x555555)); }
         else { EXPECT_EQ(0, textPixels(image, 0x555555)); }
+        canvas->removeCordComponent(&c->ob);
+    }
+}
+
+// Both text colours are the theme's: one set in the table shows in the next paint's number.
+TEST_F(CordBadgeTest, TheNumbersColoursFollowTheTheme)
+{
+    msg_stack_setflag(ZOL_TRACE_TRACING, 1);
+    struct Row {
+        const char *colour;
+        t_atom_long flags;
+    } rows[] = {{"patchline_badge_text", 1}, {"patchline_badge_idletext", 0}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.colour);
+        HeldThemeColour held(row.colour);
+        held.set(juce::Colour(0xffff8000u));
+        Cord *c = cord({10, 10, 90, 10});
+        c->wiretap = &wiretap(8, row.flags)->ob;
+        CordComponent *component = add(c);
+        juce::Component *badge = component->getBadge();
+        const juce::Image image = badge->createComponentSnapshot(badge->getLocalBounds(), false, 1.0f);
+        EXPECT_LE(4, textPixels(image, 0xFF8000));
         canvas->removeCordComponent(&c->ob);
     }
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "hoverfeedback_fixture.h"
 
+#include "support/held_theme_colour.h"
 #include "ui/patcherview/overlays/PaletteTargetComponent.h"
 
 using namespace hover_fixture;
@@ -82,6 +83,22 @@ TEST_F(PaletteTarget, DrawsARedRoundedFrameWithACentreDot)
             EXPECT_EQ(0, c.getAlpha());
         }
     }
+}
+
+// The marker's colour is the theme's: the built-in one is the red above, and a colour set in
+// the table shows at the centre dot on the next paint, at the marker's own opacity.
+TEST_F(PaletteTarget, TheMarkersColourFollowsTheTheme)
+{
+    canvas->showPaletteTarget(true, 10, 10);
+    PaletteTargetComponent *t = canvas->getPaletteTarget();
+    ASSERT_NE(nullptr, t);
+    for (int i = 0; i < 6; ++i) t->timerCallback();  // opacity 0.8
+    HeldThemeColour held("palettetarget_highlight");
+    held.set(juce::Colour(0xff00ff00u));
+    const juce::Colour dot = pixel(t->createComponentSnapshot(t->getLocalBounds()), 10, 10);
+    EXPECT_EQ(204, dot.getAlpha());
+    EXPECT_EQ(0, dot.getRed());
+    EXPECT_GE(dot.getGreen(), 250) << "rounded through premultiplying";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "support/gui/mouse_events.h"
+#include "support/held_theme_colour.h"
 #include "tests/ui/patcherview/canvas/canvas_fixture.h"
 
 #include "kernel/object/classes/method_cast.h"
@@ -283,6 +284,54 @@ TEST_F(CompletionTest, ClickingALinkSendsItsTextToTheTarget)
         EXPECT_FALSE(markup.followLink(""));
     }
     object_free(target);
+}
+
+// The rows' ground and text colours are the theme's: the built-in ones paint as before, and a
+// colour set in the table shows on the next paint.
+TEST_F(CompletionTest, TheRowsColoursFollowTheTheme)
+{
+    AutoCompletionContentComp *content = popup->getContent();
+    popup->updateCompletions();
+    content->showDescription(false);
+    content->setSize(160, 120);
+    ASSERT_EQ(0, popup->getSelectedRow());
+    auto shot = [content] {
+        return content->createComponentSnapshot(content->getLocalBounds(), false);
+    };
+    // Right of the second row's short text: its ground alone.
+    const juce::Point<int> ground(150, 24);
+    EXPECT_EQ(juce::Colours::white, shot().getPixelAt(ground.x, ground.y));
+    const juce::Colour themedGround(0xff204060u);
+    {
+        HeldThemeColour held("autocompletion_background");
+        held.set(themedGround);
+        EXPECT_EQ(themedGround, shot().getPixelAt(ground.x, ground.y));
+    }
+    struct Case {
+        const char *colour;
+        juce::Rectangle<int> row;  // the text's part of the row
+    };
+    const Case cases[] = {
+        {"autocompletion_selectedtext", {0, 0, 80, 16}},
+        {"autocompletion_text", {0, 16, 80, 16}},
+    };
+    const juce::Colour ink(0xffff8000u);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.colour);
+        auto inked = [&](const juce::Image &image) {
+            int n = 0;
+            for (int y = c.row.getY(); y < c.row.getBottom(); ++y)
+                for (int x = c.row.getX(); x < c.row.getRight(); ++x) {
+                    const juce::Colour p = image.getPixelAt(x, y);
+                    n += p.getRed() > 200 && p.getBlue() < 90 && p.getGreen() > 60 ? 1 : 0;
+                }
+            return n;
+        };
+        EXPECT_EQ(0, inked(shot()));
+        HeldThemeColour held(c.colour);
+        held.set(ink);
+        EXPECT_GT(inked(shot()), 5);
+    }
 }
 
 TEST_F(CompletionTest, ScreenshotOfThePopupWithItsDescription)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "patcher/document/jpatcher_internal.h"
+#include "support/held_theme_colour.h"
 #include "tests/ui/patcherview/textedit/textfield_fixture.h"
 #include "ui/patcherview/overlays/TingeComponent.h"
 #include "zol_jcolor.h"
@@ -104,6 +105,19 @@ TEST_F(Effects, ColorsChangedTakesTheFreezeColourAtLowAlpha)
     EXPECT_GT(shown.getRed(), shown.getGreen() + 40) << "the freeze screen tints the canvas red";
     send("devicestate", 2, 0);
     if (had) jcolor_define(gensym("freeze_color"), saved, nullptr, 0, nullptr, nullptr);
+}
+
+TEST_F(Effects, ColorsChangedTakesTheDisableScreensColour)
+{
+    EXPECT_EQ(juce::Colour(0xB3F5F5F5u), canvas->getDisableScreen()->getColour());
+    HeldThemeColour held("patcher_disable_screen");
+    held.set(juce::Colour(0xC0FF0000u));
+    send("colors_changed");
+    EXPECT_EQ(juce::Colour(0xC0FF0000u), canvas->getDisableScreen()->getColour());
+    canvas->setViewEnabled(false);
+    const juce::Colour shown = pixel(300, 300);
+    EXPECT_GT(shown.getRed(), shown.getGreen() + 40) << "the disable screen tints the canvas red";
+    canvas->setViewEnabled(true);
 }
 
 TEST_F(Effects, TingeIsAnsweredOnlyWhenKept)

@@ -15,6 +15,7 @@
 #include "support/console_capture.h"
 #include "support/gui/mouse_events.h"
 #include "support/gui/wait_for.h"
+#include "support/held_theme_colour.h"
 #include "support/message_fixture.h"
 #include "support/path_ids.h"
 #include "support/temp_folder.h"
@@ -1257,6 +1258,36 @@ TEST_F(ToolbarTest, OverlayPaintersPutTheirColoursInPlace)
     const int cx = static_cast<int>(w * 0.6 + w * 0.165), cy = static_cast<int>(h * 0.1 + w * 0.165);
     EXPECT_EQ(rgb(0, 250, 0).getARGB(), badge.getPixelAt(cx, cy).getARGB());
     EXPECT_EQ(0, badge.getPixelAt(2, 2).getAlpha());
+}
+
+// The progress bar's track and fill are theme colours: each set in the table shows where only
+// it is painted, at its own alpha.
+TEST_F(ToolbarTest, TheProgressColoursFollowTheTheme)
+{
+    const int w = 40, h = 40, y = static_cast<int>(h * 0.725) + 2;
+    auto painted = [&](juce::Point<int> at) {
+        juce::Image image(juce::Image::ARGB, w, h, true);
+        {
+            juce::Graphics g(image);
+            toolbar_paintprogress(g, w, h, 50.0);
+        }
+        return image.getPixelAt(at.x, at.y);
+    };
+    struct Case {
+        const char *colour;
+        juce::Point<int> at;  // the track alone at the right, the fill over it at the left
+        juce::Colour themed;
+    };
+    const Case cases[] = {
+        {"toolbar_progress_track", {static_cast<int>(w * 0.85), y}, juce::Colour(0xff00c000u)},
+        {"toolbar_progress_bar", {static_cast<int>(w * 0.1) + 4, y}, juce::Colour(0xffc00000u)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.colour);
+        HeldThemeColour held(c.colour);
+        held.set(c.themed);
+        EXPECT_EQ(c.themed, painted(c.at));
+    }
 }
 
 // A window with its top and left toolbars, one item on, one disabled and a caption showing;

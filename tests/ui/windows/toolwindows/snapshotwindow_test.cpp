@@ -3,6 +3,7 @@
    view's selection, its title, its commands on that object and their enablers, and its list. */
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include "support/gui/mouse_events.h"
+#include "support/held_theme_colour.h"
 #include "tests/ui/windows/toolbars/toolbarcontrol_fixture.h"
 
 #include "tests/ui/windows/toolwindows/snapshot_keeper.h"
@@ -683,6 +684,45 @@ TEST_F(SnapshotPanel, TheListsClicksUpdateAndRestore)
     EXPECT_NE(heading, plain);
     EXPECT_NE(chosen, plain);
     EXPECT_GT(chosen.getBlue(), chosen.getRed());
+}
+
+// The list's colours are the theme's: under the built-in colours it paints as it always has,
+// and each named colour set in the table shows at its place on the next paint.
+TEST_F(SnapshotPanel, TheListsColoursFollowTheTheme)
+{
+    snapshot_keeper::Made keeper(3, 0);
+    ASSERT_NE(nullptr, open(keeper.object()));
+    auto *box = reinterpret_cast<snapshotlistview *>(panel->listBox);
+    setSelection(1);
+    SnapshotListComponent list(box);
+    list.setSize(250, 200);
+    const int h = SnapshotListComponent::rowHeight;
+    struct Case {
+        const char *colour;
+        juce::Point<int> at;       // a place painted with it and nothing else
+        juce::Colour builtIn;      // what the list painted there before it had a name
+    };
+    const Case cases[] = {
+        {"snapshotlist_background", {240, 4 * h + 5}, argb(0xff2b2b2bu)},
+        {"snapshotlist_heading", {240, 3}, argb(0xff3c3c3cu)},
+        {"snapshotlist_selectedrow", {240, 2 * h + 3}, argb(0xff3f6fb5u)},
+    };
+    const juce::Colour themed = argb(0xff1e8c50u);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.colour);
+        EXPECT_EQ(c.builtIn, list.createComponentSnapshot(list.getLocalBounds(), false, 1.0f)
+                                 .getPixelAt(c.at.x, c.at.y));
+        HeldThemeColour held(c.colour);
+        held.set(themed);
+        EXPECT_EQ(themed, list.createComponentSnapshot(list.getLocalBounds(), false, 1.0f)
+                              .getPixelAt(c.at.x, c.at.y));
+    }
+    // The text of every row, heading included.
+    HeldThemeColour text("snapshotlist_text");
+    text.set(argb(0xffff8000u));
+    const juce::Image image = list.createComponentSnapshot(list.getLocalBounds(), false, 1.0f);
+    for (int row = 0; row < 4; ++row)
+        EXPECT_GT(countNear(image, argb(0xffff8000u), {0, row * h, 120, h}, 60), 5) << "row " << row;
 }
 
 }  // namespace snapshotwindow_test
