@@ -67,6 +67,12 @@ constexpr BuiltIn built_in[] = {
     packed("patchline_deleter", 0xffff0000u),
     packed("patchline_deleter_cross", 0xffffffffu),
     packed("patcher_disable_screen", 0xb3f5f5f5u),
+    packed("box_sizing_handle", 0xb3ffffffu),
+    packed("box_sizing_outline", 0xff000000u),
+    packed("clickscreen_frame", 0xffffffffu),
+    packed("clickscreen_caption_background", 0xbf000000u),
+    packed("clickscreen_caption_text", 0xffffffffu),
+    packed("countbadge_text", 0xffffffffu),
 };
 
 typedef struct jcolor_object {

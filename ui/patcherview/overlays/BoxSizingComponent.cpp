@@ -3,6 +3,7 @@
    presses it hands to the canvas's sizing. Main thread. */
 #include "ui/patcherview/overlays/BoxSizingComponent.h"
 
+#include "graphics/colors/themecolour.h"
 #include "patcher/document/queries/jpatcher_boxqueries.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/patcherview/canvas/PatcherViewTransform.h"
@@ -113,10 +114,11 @@ void BoxSizingComponent::paintZoomed(juce::Graphics &g, const juce::AffineTransf
     const auto scale = juce::AffineTransform::scale(float(zoom));
     juce::Path p;
     p.addRectangle(square);
-    g.setColour(juce::Colours::white.withAlpha(juce::uint8(0xB3)));
+    g.setColour(jcolor_themecolour("box_sizing_handle", juce::Colour(0xB3FFFFFFu)));
     g.fillPath(p, scale);
     const bool presentation = canvas->viewFlag("presentation");
-    g.setColour(juce::Colours::black.withAlpha(juce::uint8(presentation ? 0xFF : 0x7F)));
+    g.setColour(jcolor_themecolour("box_sizing_outline", juce::Colours::black)
+                    .withAlpha(juce::uint8(presentation ? 0xFF : 0x7F)));
     g.strokePath(p, juce::PathStrokeType(1.0f), scale);
 }
 

@@ -3,6 +3,7 @@
    label below it; and the screen keeping the canvas's size. */
 #include <cmath>
 
+#include "graphics/colors/themecolour.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/windows/toolwindows/PatcherClickScreen.h"
 #include "zol_atom.h"
@@ -44,15 +45,15 @@ void PatcherClickScreen::paint(juce::Graphics &g)
 {
     const juce::Rectangle<float> frame = frameArea();
     if (frame.isEmpty()) return;
-    g.setColour(juce::Colours::white);
+    g.setColour(jcolor_themecolour("clickscreen_frame", juce::Colours::white));
     g.drawRoundedRectangle(frame, 4.0f, 2.0f);
     const juce::Rectangle<float> label = captionArea();
     if (label.isEmpty()) return;
-    g.setColour(juce::Colours::black.withAlpha(juce::uint8(191)));
+    g.setColour(jcolor_themecolour("clickscreen_caption_background", juce::Colour(0xBF000000u)));
     g.fillRoundedRectangle(label, 4.0f);
     const float w = label.getWidth() - 10.0f, cx = label.getX() + 3.0f;
     const float bottom = frame.getBottom();
-    g.setColour(juce::Colours::white);
+    g.setColour(jcolor_themecolour("clickscreen_caption_text", juce::Colours::white));
     g.setFont(captionFont());
     g.drawText(juce::String::fromUTF8(caption->s_name),
                juce::Rectangle<int>(juce::roundToInt(cx + 2.0f), juce::roundToInt(bottom + 4.0f),

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "graphics/colors/themecolour.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/patcherview/box/BoxComponent.h"
 #include "ui/patcherview/canvas/PatcherViewTransform.h"
@@ -101,7 +102,7 @@ void PrototypeButtonComponent::paintZoomed(juce::Graphics &g, const juce::Affine
     if (pressed) area.translate(1.0f, 1.0f);
     g.setColour(juce::Colour(fillColour()));
     g.fillRoundedRectangle(area, area.getHeight() / 2.0f);
-    g.setColour(juce::Colours::white);
+    g.setColour(jcolor_themecolour("countbadge_text", juce::Colours::white));
     g.setFont(badgeFont());
     g.drawText(countbadge_text(count), area, juce::Justification::centred, false);
 }

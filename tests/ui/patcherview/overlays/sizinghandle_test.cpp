@@ -12,6 +12,7 @@
 #include "patcher/document/editing/jpatchercontroller_calls.h"
 #include "patcher/document/queries/jpatcher_boxqueries.h"
 #include "support/gui/mouse_events.h"
+#include "support/held_theme_colour.h"
 #include "ui/patcherview/overlays/BoxScalingComponent.h"
 #include "ui/patcherview/overlays/BoxSizingComponent.h"
 #include "ui/windows/toolwindows/clue_internal.h"
@@ -163,6 +164,34 @@ TEST_F(Sizing, TheSquareIsTranslucentWhiteOutlinedBlackByMode)
         EXPECT_LT(edge.getRed(), 0x80);
     }
     view->presentation = 0;
+}
+
+// The square and its outline are theme colours: each set in the table shows on the next paint,
+// bluer than the grey the built-in colours give there.
+TEST_F(Sizing, TheSquaresColoursFollowTheTheme)
+{
+    select({a});
+    auto handles = canvas->sizingHandlesOf(canvas->findBoxComponent(a));
+    ASSERT_FALSE(handles.empty());
+    BoxSizingComponent *h = handles.front();
+    auto blueness = [h](juce::Point<int> at) {
+        const juce::Image image = h->createComponentSnapshot(h->getLocalBounds(), true, 1.0f);
+        const juce::Colour c = pixel(image, at.x, at.y);
+        return int(c.getBlue()) - int(c.getRed());
+    };
+    struct Case {
+        const char *colour;
+        juce::Point<int> at;  // inside; on the edge
+    };
+    const Case cases[] = {{"box_sizing_handle", {4, 4}}, {"box_sizing_outline", {0, 4}}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.colour);
+        const int before = blueness(c.at);
+        EXPECT_NEAR(0, before, 2);
+        HeldThemeColour held(c.colour);
+        held.set(juce::Colour(0xff0000ffu));
+        EXPECT_GT(blueness(c.at), before + 60);
+    }
 }
 
 TEST_F(Sizing, TheCursorFollowsTheBehaviourCode)

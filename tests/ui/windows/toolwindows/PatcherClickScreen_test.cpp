@@ -11,6 +11,7 @@
 #include <string>
 
 #include "support/console_capture.h"
+#include "support/held_theme_colour.h"
 #include "ui/windows/toolwindows/clue_internal.h"
 #include "ui/windows/toolwindows/PrototypeButtonComponent.h"
 #include "zol_jdisplay.h"
@@ -360,6 +361,47 @@ TEST_F(ClickScreen, TheSpecialBoxIsFramedWithItsCaptionBelow)
     canvas->removeBoxComponent(a);
     EXPECT_TRUE(screen->frameArea().isEmpty());
     EXPECT_TRUE(screen->captionArea().isEmpty());
+}
+
+// The frame and the caption are theme colours: each set in the table shows on the next paint.
+TEST_F(ClickScreen, TheFrameAndCaptionFollowTheTheme)
+{
+    answerFor("trackaction", a, sym("tst_caption_text"));
+    shown();
+    moveTo(middleOf(a));
+    const juce::Rectangle<float> frame = screen->frameArea(), label = screen->captionArea();
+    ASSERT_FALSE(label.isEmpty());
+    auto shot = [this] {
+        return screen->createComponentSnapshot(screen->getLocalBounds(), true, 1.0f);
+    };
+    const juce::Colour themed(0xff0000ffu);
+    struct Case {
+        const char *colour;
+        juce::Point<float> at;  // the frame's left edge; the caption's ground left of its text
+    };
+    const Case cases[] = {
+        {"clickscreen_frame", {frame.getX() + 0.5f, frame.getCentreY()}},
+        {"clickscreen_caption_background", {label.getX() + 1.5f, label.getCentreY()}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.colour);
+        HeldThemeColour held(c.colour);
+        held.set(themed);
+        const juce::Colour seen = shot().getPixelAt(int(c.at.x), int(c.at.y));
+        EXPECT_GT(seen.getBlue(), 200);
+        EXPECT_LT(seen.getRed(), 60);
+    }
+    // The letters in the caption's text colour: blue where they were white.
+    HeldThemeColour text("clickscreen_caption_text");
+    text.set(themed);
+    const juce::Image image = shot();
+    int blue = 0;
+    for (int x = int(label.getX()) + 5; x < int(label.getRight()) - 5; ++x)
+        for (int y = int(label.getY()) + 2; y < int(label.getBottom()) - 2; ++y) {
+            const juce::Colour p = image.getPixelAt(x, y);
+            blue += p.getBlue() > 200 && p.getRed() < 60 && p.getAlpha() > 0xc0 ? 1 : 0;
+        }
+    EXPECT_GT(blue, 20);
 }
 
 TEST_F(ClickScreen, ACountPutsABadgeOverTheSpecialBoxThatReportsItsClick)

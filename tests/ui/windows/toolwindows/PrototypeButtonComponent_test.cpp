@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/gui/mouse_events.h"
+#include "support/held_theme_colour.h"
 #include "ui/patcherview/canvas/canvas_fixture.h"
 #include "ui/patcherview/box/BoxComponent.h"
 #include "ui/patcherview/view/recording_owner.h"
@@ -160,6 +161,24 @@ TEST_F(CountBadge, FilledGreenDarkerWhileHoveredWithWhiteDigits)
         EXPECT_GT(white, 10);  // the digits
         EXPECT_EQ(0u, shot.getPixelAt(0, 0).getAlpha() > 0x80 ? 1u : 0u);  // a rounded corner
     }
+}
+
+// The digits are in the theme's colour: one set in the table shows on the next paint.
+TEST_F(CountBadge, TheDigitsFollowTheTheme)
+{
+    ASSERT_NE(nullptr, boxComponent);
+    PrototypeButtonComponent *b = badge(12);
+    ASSERT_NE(nullptr, b);
+    HeldThemeColour held("countbadge_text");
+    held.set(juce::Colour(0xff0000ffu));
+    juce::Image shot = b->createComponentSnapshot(b->getLocalBounds(), true, 1.0f);
+    int blue = 0;
+    for (int x = 7; x < b->getWidth() - 7; ++x)
+        for (int y = 3; y < b->getHeight() - 3; ++y) {
+            const juce::Colour p = shot.getPixelAt(x, y);
+            blue += p.getBlue() > 200 && p.getRed() < 60 ? 1 : 0;
+        }
+    EXPECT_GT(blue, 10);
 }
 
 TEST_F(CountBadge, HoverShowsItsClueAndLeavingClearsIt)
