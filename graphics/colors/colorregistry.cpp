@@ -73,6 +73,9 @@ constexpr BuiltIn built_in[] = {
     packed("clickscreen_caption_background", 0xbf000000u),
     packed("clickscreen_caption_text", 0xffffffffu),
     packed("countbadge_text", 0xffffffffu),
+    packed("assistance_accent", 0xffff0000u),
+    packed("assistance_accent_cold", 0xff0000ffu),
+    packed("assistance_activity_dark", 0xff282828u),
 };
 
 typedef struct jcolor_object {

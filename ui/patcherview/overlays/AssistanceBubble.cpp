@@ -161,13 +161,15 @@ void AssistanceComponent::show()
     const double zoom = canvas->transform()->getZoom();
     look.markerSize = float(3.0 * zoom);
     look.outletMarker = outlet;
-    look.accent = juce::Colour(coldInlet ? 0xFF0000FFu : 0xFFFF0000u).withAlpha(juce::uint8(0x4C));
+    look.accent = (coldInlet ? jcolor_themecolour("assistance_accent_cold", juce::Colour(0xFF0000FFu))
+                             : jcolor_themecolour("assistance_accent", juce::Colour(0xFFFF0000u)))
+                      .withAlpha(juce::uint8(0x4C));
     look.sidePreference = side;
     look.background = background;
     look.outline = juce::Colour::fromRGBA(juce::uint8(background.getRed() * 0.8695652),
                                           juce::uint8(background.getGreen() * 0.8695652),
                                           juce::uint8(background.getBlue() * 0.8695652), 255);
-    look.activityDark = juce::Colour(0xFF282828u);
+    look.activityDark = jcolor_themecolour("assistance_activity_dark", juce::Colour(0xFF282828u));
     look.activityLet = letColour;
     look.text = textColour;
     bubble->cornerSize = 4.0f;

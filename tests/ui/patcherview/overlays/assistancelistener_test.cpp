@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "hoverfeedback_fixture.h"
 
+#include "support/held_theme_colour.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -108,6 +110,31 @@ TEST_F(Assistance, HintsFollowTheCordBeingDrawnAndTheButtons)
         overBody(b);
         if (k.state) finish();
         EXPECT_FALSE(assistance->isCordDragging());
+    }
+}
+
+// The accents and the activity's dark colour are theme colours: each set in the table is what
+// the next bubble paints with, the accents still at their own alpha.
+TEST_F(Assistance, TheBubblesAccentsAndActivityColourFollowTheTheme)
+{
+    struct Case {
+        const char *colour;
+        int n;
+        bool outlet;
+        juce::uint32 accent, activityDark;
+    } cases[] = {{"assistance_accent", 0, true, 0x4C00C000u, 0xFF282828u},
+                 {"assistance_accent_cold", 1, false, 0x4C00C000u, 0xFF282828u},
+                 {"assistance_activity_dark", 0, true, 0x4CFF0000u, 0xFF00C000u}};
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.colour);
+        HeldThemeColour held(k.colour);
+        held.set(juce::Colour(0xFF00C000u));
+        overLet(a, k.n, k.outlet);
+        AssistanceBubble *bubble = fire();
+        ASSERT_NE(nullptr, bubble);
+        EXPECT_EQ(k.accent, bubble->look.accent.getARGB());
+        EXPECT_EQ(k.activityDark, bubble->look.activityDark.getARGB());
+        overBody(a);
     }
 }
 
