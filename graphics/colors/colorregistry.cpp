@@ -76,6 +76,10 @@ constexpr BuiltIn built_in[] = {
     packed("assistance_accent", 0xffff0000u),
     packed("assistance_accent_cold", 0xff0000ffu),
     packed("assistance_activity_dark", 0xff282828u),
+    packed("patchline_handle_outlet", 0xff90ee90u),
+    packed("patchline_handle_inlet", 0xffff0000u),
+    packed("patchline_handle_outlet_outline", 0xff006400u),
+    packed("patchline_handle_inlet_outline", 0xff8b0000u),
 };
 
 typedef struct jcolor_object {

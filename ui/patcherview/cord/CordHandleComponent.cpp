@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "graphics/colors/themecolour.h"
 #include "graphics/desktop/jdisplay_toolkit.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/patcherview/cord/CordComponent.h"
@@ -86,8 +87,14 @@ juce::Rectangle<double> CordHandleComponent::canvasBounds()
     const float length = path.getLength();
     const float d = length >= 17.4f ? 3.6f : std::max(-3.0f, (length - 12.0f) * 0.5f);
     const bool outletEnd = isOutletEnd();
-    outline = outletEnd ? 0xFF006400u : 0xFF8B0000u;
-    fill = juce::Colour(outletEnd ? 0xFF90EE90u : 0xFFFF0000u).withAlpha(juce::uint8(76)).getARGB();
+    const juce::Colour edge =
+        outletEnd ? jcolor_themecolour("patchline_handle_outlet_outline", juce::Colour(0xFF006400u))
+                  : jcolor_themecolour("patchline_handle_inlet_outline", juce::Colour(0xFF8B0000u));
+    const juce::Colour inside =
+        outletEnd ? jcolor_themecolour("patchline_handle_outlet", juce::Colour(0xFF90EE90u))
+                  : jcolor_themecolour("patchline_handle_inlet", juce::Colour(0xFFFF0000u));
+    outline = edge.getARGB();
+    fill = inside.withAlpha(juce::uint8(76)).getARGB();
     const float s = outletEnd ? std::max(0.0f, d) : (d >= 0 ? length - d - span : length);
     if (d >= 0) {
         segmentStart = path.getPointAlongPath(s, {}, 0.6f);

@@ -7,6 +7,7 @@
 
 #include "kernel/object/objects/liveobject.h"
 #include "support/gui/mouse_events.h"
+#include "support/held_theme_colour.h"
 #include "ui/patcherview/cord/CordHandleComponent.h"
 
 namespace {
@@ -140,6 +141,42 @@ TEST_F(HandleTest, ColoursHoverAndPressShowInThePixels)
         }
         if (row.pressed) h->mouseUp(event(h, centre));
         if (row.hovered) h->mouseExit(event(h, centre));
+        canvas->getSelectedCords().deselectAll();
+        canvas->removeCordComponent(c->getObject());
+    }
+}
+
+// Each end's fill and outline are theme colours: one set in the table is what the next handle
+// made paints with, the fill still at its own alpha.
+TEST_F(HandleTest, TheEndsColoursFollowTheTheme)
+{
+    struct Row {
+        const char *colour;
+        int end;
+        bool isFill;
+    } rows[] = {{"patchline_handle_outlet", 0, true},
+                {"patchline_handle_inlet", 1, true},
+                {"patchline_handle_outlet_outline", 0, false},
+                {"patchline_handle_inlet_outline", 1, false}};
+    const juce::Colour themed(0xFF0000FFu);
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.colour);
+        HeldThemeColour held(row.colour);
+        held.set(themed);
+        CordComponent *c = selected(make_cord({50, 20, 50, 80}));
+        CordHandleComponent *h = c->getHandles()[size_t(row.end)].get();
+        if (row.isFill) {
+            EXPECT_EQ(themed.withAlpha(juce::uint8(76)).getARGB(), h->getFillColour());
+            const juce::Point<int> centre = pixelOf(h->getCentre(), h);
+            h->mouseEnter(event(h, centre));  // hovered: the fill drawn opaque
+            const juce::Colour px =
+                pixel(h->createComponentSnapshot(h->getLocalBounds()), centre.x, centre.y);
+            EXPECT_NEAR(255, px.getBlue(), 3);
+            EXPECT_NEAR(0, px.getRed(), 3);
+            h->mouseExit(event(h, centre));
+        } else {
+            EXPECT_EQ(themed.getARGB(), h->getOutlineColour());
+        }
         canvas->getSelectedCords().deselectAll();
         canvas->removeCordComponent(c->getObject());
     }
