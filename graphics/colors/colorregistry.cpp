@@ -80,6 +80,7 @@ constexpr BuiltIn built_in[] = {
     packed("patchline_handle_inlet", 0xffff0000u),
     packed("patchline_handle_outlet_outline", 0xff006400u),
     packed("patchline_handle_inlet_outline", 0xff8b0000u),
+    packed("magnifier_empty_lens", 0x66000000u),
 };
 
 typedef struct jcolor_object {

@@ -67,7 +67,7 @@ void PatcherMagnifierComponent::paint(juce::Graphics &g)
     g.fillPath(cornerPath);
     g.strokePath(cornerPath, juce::PathStrokeType(ringThickness));
     if (!target) {
-        g.setColour(juce::Colours::black.withAlpha(juce::uint8(0x66)));
+        g.setColour(jcolor_themecolour("magnifier_empty_lens", juce::Colour(0x66000000u)));
         g.fillPath(lensPath);
     }
 }

@@ -14,6 +14,7 @@
 
 #include "graphics/popups/jpopupmenu_internal.h"
 #include "support/gui/hang_guard.h"
+#include "support/held_theme_colour.h"
 #include "support/gui/wait_for.h"
 #include "zol_jpopupmenu.h"
 #include "zol_patcheraccess.h"
@@ -94,6 +95,15 @@ TEST_F(MagnifierLens, OnlyTheLensAndItsCornerTakeTheMouse)
     }
     lens->setVisible(true);
     EXPECT_EQ(&lens->getSettingsButton(), lens->getComponentAt(178, 178));
+}
+
+// The empty lens is a theme colour: one set in the table shows at the centre on the next paint.
+TEST_F(MagnifierLens, TheEmptyLensFollowsTheTheme)
+{
+    HeldThemeColour held("magnifier_empty_lens");
+    held.set(juce::Colour(0x990000ffu));
+    const juce::Colour got = snapshot().getPixelAt(100, 100);
+    EXPECT_TRUE(near(got, juce::Colour(0x990000ffu))) << describe(got);
 }
 
 TEST_F(MagnifierLens, WithoutATargetTheLensIsADarkDisk)
