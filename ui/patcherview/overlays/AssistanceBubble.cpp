@@ -161,9 +161,10 @@ void AssistanceComponent::show()
     const double zoom = canvas->transform()->getZoom();
     look.markerSize = float(3.0 * zoom);
     look.outletMarker = outlet;
-    look.accent = (coldInlet ? jcolor_themecolour("assistance_accent_cold", juce::Colour(0xFF0000FFu))
-                             : jcolor_themecolour("assistance_accent", juce::Colour(0xFFFF0000u)))
-                      .withAlpha(juce::uint8(0x4C));
+    const juce::Colour accent =
+        coldInlet ? jcolor_themecolour("assistance_accent_cold", juce::Colour(0xFF0000FFu))
+                  : jcolor_themecolour("assistance_accent", juce::Colour(0xFFFF0000u));
+    look.accent = accent.withAlpha(juce::uint8(0x4C));
     look.sidePreference = side;
     look.background = background;
     look.outline = juce::Colour::fromRGBA(juce::uint8(background.getRed() * 0.8695652),

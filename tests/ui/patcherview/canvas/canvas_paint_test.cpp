@@ -211,7 +211,8 @@ TEST_F(Paint, TheLassoOutlineAndDropFrameFollowTheTheme)
     };
     const Case cases[] = {
         {"patcher_lasso_frame", {50, 60}, themed.overlaidWith(canvas->selectionBackground())},
-        {"patcher_drop_highlight", {2, 150}, ground.overlaidWith(themed.withAlpha(juce::uint8(63)))},
+        {"patcher_drop_highlight", {2, 150},
+         ground.overlaidWith(themed.withAlpha(juce::uint8(63)))},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.colour);

@@ -146,7 +146,8 @@ TEST_F(CordBadgeTest, TheNumbersColoursFollowTheTheme)
         c->wiretap = &wiretap(8, row.flags)->ob;
         CordComponent *component = add(c);
         juce::Component *badge = component->getBadge();
-        const juce::Image image = badge->createComponentSnapshot(badge->getLocalBounds(), false, 1.0f);
+        const juce::Image image =
+            badge->createComponentSnapshot(badge->getLocalBounds(), false, 1.0f);
         EXPECT_LE(4, textPixels(image, 0xFF8000));
         canvas->removeCordComponent(&c->ob);
     }

@@ -722,7 +722,8 @@ TEST_F(SnapshotPanel, TheListsColoursFollowTheTheme)
     text.set(argb(0xffff8000u));
     const juce::Image image = list.createComponentSnapshot(list.getLocalBounds(), false, 1.0f);
     for (int row = 0; row < 4; ++row)
-        EXPECT_GT(countNear(image, argb(0xffff8000u), {0, row * h, 120, h}, 60), 5) << "row " << row;
+        EXPECT_GT(countNear(image, argb(0xffff8000u), {0, row * h, 120, h}, 60), 5)
+            << "row " << row;
 }
 
 }  // namespace snapshotwindow_test
