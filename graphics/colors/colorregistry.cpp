@@ -81,6 +81,8 @@ constexpr BuiltIn built_in[] = {
     packed("patchline_handle_outlet_outline", 0xff006400u),
     packed("patchline_handle_inlet_outline", 0xff8b0000u),
     packed("magnifier_empty_lens", 0x66000000u),
+    packed("patchline_infobadge", 0xff000000u),
+    packed("patchline_infobadge_text", 0xffffffffu),
 };
 
 typedef struct jcolor_object {

@@ -191,7 +191,7 @@ CordBadgeComponent::Look CordInfoBadgeComponent::look() const
     l.fontHeight = l.text.length() < 2 ? 14.0f : l.text.length() == 2 ? 12.0f : 10.0f;
     ac = 0;
     av = nullptr;
-    l.disk = juce::Colours::black;
+    l.disk = jcolor_themecolour("patchline_infobadge", juce::Colours::black);
     if (object_attr_getvalueof(c, gensym("paintcolor"), &ac, &av) == ZOL_ERR_NONE && ac >= 3 && av) {
         // Each of red, green and blue darkened to five sixths, truncated; alpha kept.
         auto channel = [&](int i) {
@@ -202,7 +202,7 @@ CordBadgeComponent::Look CordInfoBadgeComponent::look() const
                               static_cast<juce::uint8>(juce::jlimit(0.0, 255.0, a * 255.0 + 0.5)));
     }
     if (av) sysmem_freeptr(av);
-    l.textColour = juce::Colours::white;
+    l.textColour = jcolor_themecolour("patchline_infobadge_text", juce::Colours::white);
     return l;
 }
 

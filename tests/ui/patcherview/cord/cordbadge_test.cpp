@@ -256,5 +256,37 @@ TEST_F(CordBadgeTest, InfoBadgeShowsTheChannelCountOnTheDarkenedCordColour)
     }
 }
 
+// The info badge's disk, where the cord has no colour of its own, and its number are theme
+// colours: each set in the table shows on the next paint.
+TEST_F(CordBadgeTest, TheInfoBadgesColoursFollowTheTheme)
+{
+    struct Row {
+        const char *colour;
+        juce::Point<int> at;  // on the disk's rim; 0, 0: the number, counted
+    } rows[] = {{"patchline_infobadge", {8, 1}}, {"patchline_infobadge_text", {0, 0}}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.colour);
+        HeldThemeColour held(row.colour);
+        held.set(juce::Colour(0xffff8000u));
+        Cord *c = cord({10, 10, 90, 10});
+        t_atom a;
+        atom_setlong(&a, 4);
+        c->channels->push_back(a);
+        CordComponent *component = add(c);
+        auto badge = std::make_unique<CordInfoBadgeComponent>(component);
+        canvas->badgeLayer->addAndMakeVisible(*badge);
+        badge->moveToTarget();
+        const juce::Image image =
+            badge->createComponentSnapshot(badge->getLocalBounds(), false, 1.0f);
+        if (row.at.x) {
+            EXPECT_EQ(0xffff8000u, image.getPixelAt(row.at.x, row.at.y).getARGB());
+        } else {
+            EXPECT_LE(4, textPixels(image, 0xFF8000));
+        }
+        badge.reset();
+        canvas->removeCordComponent(&c->ob);
+    }
+}
+
 }  // namespace cordbadge_test
 }  // namespace
