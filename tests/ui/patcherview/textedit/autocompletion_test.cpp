@@ -309,7 +309,7 @@ TEST_F(CompletionTest, TheRowsColoursFollowTheTheme)
     }
     struct Case {
         const char *colour;
-        juce::Rectangle<int> row;  // the text's part of the row
+        juce::Rectangle<int> row;  // where the row's text lies
     };
     const Case cases[] = {
         {"autocompletion_selectedtext", {0, 0, 80, 16}},
