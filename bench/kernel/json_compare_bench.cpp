@@ -17,7 +17,7 @@
 #include <rapidjson/document.h>
 
 #include "kernel/object/objects/object_heap.h"
-#include "bench/support/side_by_side.h"
+#include "bench/support/bench_turns.h"
 #include "bench/support/bench_target.h"
 #include "bench/support/patcher_document.h"
 #include "zol_dictionary.h"

@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "bench/support/side_by_side.h"
+#include "bench/support/bench_turns.h"
 #include "bench/support/bench_target.h"
 #include "bench/support/counting_malloc.h"
 #include "zol_inout.h"

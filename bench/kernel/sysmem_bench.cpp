@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "bench/support/side_by_side.h"
+#include "bench/support/bench_turns.h"
 #include "bench/support/bench_target.h"
 #include "zol_sysmem.h"
 

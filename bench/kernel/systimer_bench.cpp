@@ -27,7 +27,7 @@
 #include "kernel/sched/scheduler_internal.h"
 #include "kernel/sched/systimer_internal.h"
 #include "platform/thread_os.h"
-#include "bench/support/side_by_side.h"
+#include "bench/support/bench_turns.h"
 #include "bench/support/sleep_floor.h"
 #include "bench/support/bench_target.h"
 

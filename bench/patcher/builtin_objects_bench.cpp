@@ -14,7 +14,7 @@
 
 #include "bench/support/bench_target.h"
 #include "bench/support/object_chain.h"
-#include "bench/support/side_by_side.h"
+#include "bench/support/bench_turns.h"
 #include "zol_inout.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "patcher/document/jpatcher_internal.h"
 #include "bench/support/bench_patcher.h"
 #include "bench/support/bench_target.h"
-#include "bench/support/side_by_side.h"
+#include "bench/support/bench_turns.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
 #include "zol_dictionary.h"

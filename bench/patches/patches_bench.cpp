@@ -19,7 +19,7 @@
 #include "patcher/document/jpatcher_internal.h"
 #include "bench/support/bench_target.h"
 #include "bench/support/run_program.h"
-#include "bench/support/side_by_side.h"
+#include "bench/support/bench_turns.h"
 #include "zol_binbuf.h"
 #include "zol_jbox.h"
 #include "zol_linklist.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/thread_os.h"
-#include "side_by_side.h"
+#include "bench_turns.h"
 
 /* Reorders nothing: takes its own copy. fraction in (0, 1]. */
 inline double bench_percentile(std::vector<double> values, double fraction)

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <new>
 
-#include "graphics/desktop/jdesktopui_internal.h"
+#include "graphics/desktop/DesktopUIComponent.h"
 
 namespace {
 

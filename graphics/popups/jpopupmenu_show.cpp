@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "graphics/popups/jpopupmenu_internal.h"
+#include "graphics/popups/popupmenu_show.h"
 #include "zol_patcher.h"
 #include "zol_patcheraccess.h"
 
@@ -86,7 +87,7 @@ int32_t show(t_jpopupmenu *menu, juce::Rectangle<int> target, int mode, int32_t 
             options = options.withTargetComponent(scaled.get())
                           .withTargetScreenArea(options.getTargetScreenArea());
         }
-        return menu->menu.showMenu(options);
+        return popupmenu_run(menu->menu, options, &menu->lookandfeel);
     } catch (...) {
         return 0;
     }

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "graphics/surfaces/jsurface_internal.h"
-#include "graphics/surfaces/jsurface_rawimage_internal.h"
+#include "graphics/surfaces/RawImage.h"
 
 namespace {
 

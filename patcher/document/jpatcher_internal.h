@@ -5,7 +5,7 @@
    a call says otherwise. */
 #pragma once
 
-#include "patcher/document/groups/jbox_group.h"
+#include "patcher/document/groups/jpatcher_boxgroups.h"
 #include "patcher/document/jpatcher_services.h"
 #include "platform/internal_api.h"
 #include "zol_atom.h"
@@ -432,7 +432,7 @@ ZOL_INTERNAL void jpatcher_boxgroups_fromdictionary(t_object *patcher,
                                                     t_dictionary *p) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jpatcher_boxgroups_todictionary(t_object *patcher,
                                                   t_dictionary *p) ZOL_NOEXCEPT;
-/* Group edits by boxes (object atoms; the group list's reading calls are in jbox_group.h): a
+/* Group edits by boxes (object atoms; the list's reading calls are in jpatcher_boxgroups.h): a
    new group (-1 for fewer than two boxes or a box already grouped); every group holding one of
    the boxes removed (-1 when none); the boxes taken out of their groups (a group left with one
    box goes). Each change tells the views "boxgroups". */

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "graphics/colors/themecolour.h"
+#include "graphics/popups/popupmenu_show.h"
 #include "zol_atom.h"
 #include "zol_path.h"
 #include "zol_sysmem.h"
@@ -169,10 +170,10 @@ public:
     void mouseDown(const juce::MouseEvent &) override
     {
         juce::Component::SafePointer<MenuCell> alive(this);
-        menu().showMenuAsync(juce::PopupMenu::Options().withTargetComponent(this),
-                             [alive](int result) {
-                                 if (alive && result > 0) alive->choose(result - 1);
-                             });
+        popupmenu_show(menu(), juce::PopupMenu::Options().withTargetComponent(this), nullptr,
+                       [alive](int result) {
+                           if (alive && result > 0) alive->choose(result - 1);
+                       });
     }
     // The client's items, numbered from 1 as the menu returns them.
     juce::PopupMenu menu() const

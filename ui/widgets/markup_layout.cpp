@@ -7,7 +7,7 @@
 #include <string>
 
 #include "kernel/object/classes/method_cast.h"
-#include "ui/widgets/markup.h"
+#include "ui/widgets/MarkupComponent.h"
 #include "zol_geometry.h"
 #include "zol_hashtab.h"
 

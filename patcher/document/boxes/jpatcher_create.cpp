@@ -27,7 +27,7 @@
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/boxes/files/jbox_save_internal.h"
 #include "patcher/boxes/objectbox/newobj_internal.h"
-#include "patcher/document/groups/jbox_group.h"
+#include "patcher/document/groups/jpatcher_boxgroups.h"
 #include "patcher/document/queries/jpatcher_boxpath_internal.h"
 #include "patcher/document/cords/jpatchline_internal.h"
 #include "patcher/document/files/jpatcher_workspace_internal.h"

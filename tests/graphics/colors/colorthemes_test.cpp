@@ -12,7 +12,7 @@
 #include "app/prefs/packages/packages_internal.h"
 #include "graphics/colors/colorregistry_internal.h"
 #include "graphics/colors/defaultstyle_internal.h"
-#include "graphics/fonts/fontpanel_colors.h"
+#include "graphics/fonts/FontPanelColorProvider.h"
 #include "kernel/files/folder_fixtures.h"
 #include "support/application_folder.h"
 #include "support/temp_folder.h"

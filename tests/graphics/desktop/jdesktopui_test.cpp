@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "graphics/desktop/jdesktopui_internal.h"
+#include "graphics/desktop/DesktopUIComponent.h"
 #include "graphics/desktop/ui_clock.h"
 #include "kernel/object/classes/method_cast.h"
 #include "support/gui/mouse_events.h"

@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 
-#include "graphics/fonts/fontpanel_colors.h"
+#include "graphics/fonts/FontPanelColorProvider.h"
 #include "graphics/popups/jpopupmenu_internal.h"
 #include "support/lookandfeel_theme.h"
 

@@ -12,7 +12,7 @@
 #include <memory>
 #include <optional>
 
-#include "graphics/desktop/jdesktopui_internal.h"
+#include "graphics/desktop/DesktopUIComponent.h"
 #include "graphics/desktop/ui_clock.h"
 #include "graphics/popups/jpopupholder_internal.h"
 #include "kernel/object/classes/method_cast.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "graphics/surfaces/jsurface_rawimage_internal.h"
+#include "graphics/surfaces/RawImage.h"
 #include "support/temp_folder.h"
 #include "tests/graphics/surfaces/jsurface_fixture.h"
 

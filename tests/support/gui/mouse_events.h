@@ -38,13 +38,23 @@ inline juce::MouseEvent still_event(juce::Component *on, juce::Point<float> at,
     return mouse_event(on, at, mods, pressure, time, at, time, clicks, false);
 }
 
-// A move, press, drag or release of the mouse at a point of the peer's window, as the display
-// sends it: which it is follows from the buttons in mods and the state before.
+// A move, press, drag or release of a pointer of kind (the mouse, a pen, finger touch of a
+// touch screen) at a point of the peer's window, as the display sends it: which it is follows
+// from the buttons in mods and the state before.
+inline void send_pointer(juce::ComponentPeer &peer, juce::MouseInputSource::InputSourceType kind,
+                         juce::Point<float> at, juce::ModifierKeys mods, float pressure,
+                         juce::int64 time, int touch)
+{
+    peer.handleMouseEvent(kind, at, mods, pressure, juce::MouseInputSource::defaultOrientation,
+                          time, {}, touch);
+}
+
+// The same of the mouse.
 inline void send_mouse(juce::ComponentPeer &peer, juce::Point<float> at, juce::ModifierKeys mods,
                        float pressure, juce::int64 time)
 {
-    peer.handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, at, mods, pressure,
-                          juce::MouseInputSource::defaultOrientation, time);
+    send_pointer(peer, juce::MouseInputSource::InputSourceType::mouse, at, mods, pressure, time,
+                 0);
 }
 
 // A click of button at a point of the peer's window, a millisecond apart: the mouse moves

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "patcher/boxes/jbox_hittest.h"
-#include "patcher/document/groups/jbox_group.h"
+#include "patcher/document/groups/jpatcher_boxgroups.h"
 #include "patcher/document/attributes/jpatcher_accessors.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/patcherview/overlays/InspectorButtonComponent.h"

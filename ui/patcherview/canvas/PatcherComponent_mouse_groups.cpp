@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "patcher/document/groups/jbox_group.h"
+#include "patcher/document/groups/jpatcher_boxgroups.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "zol_sysmem.h"
 

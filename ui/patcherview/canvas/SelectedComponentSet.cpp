@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "patcher/document/groups/jbox_group.h"
+#include "patcher/document/groups/jpatcher_boxgroups.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/patcherview/overlays/BoxSizingComponent.h"
 #include "zol_attr.h"

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "kernel/object/objects/liveobject_check.h"
-#include "patcher/document/groups/jbox_group.h"
+#include "patcher/document/groups/jpatcher_boxgroups.h"
 #include "ui/patcherview/overlays/BoxGroupComponent.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/patcherview/view/patcherview_object.h"

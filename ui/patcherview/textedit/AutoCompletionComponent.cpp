@@ -6,7 +6,7 @@
 #include "graphics/colors/themecolour.h"
 #include "kernel/object/classes/method_cast.h"
 #include "ui/patcherview/box/BoxComponent.h"
-#include "ui/widgets/markup.h"
+#include "ui/widgets/MarkupComponent.h"
 #include "zol_fontinfo.h"
 #include "zol_geometry.h"
 #include "zol_sysmem.h"

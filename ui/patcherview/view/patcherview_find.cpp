@@ -18,7 +18,7 @@
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/patcherview/canvas/PatcherContentComponent.h"
 #include "ui/patcherview/view/patcherview_object.h"
-#include "ui/widgets/findbar.h"
+#include "ui/widgets/FindComponent.h"
 #include "ui/windows/frames/PatcherFrameComponent.h"
 #include "zol_attr.h"
 #include "zol_jbox.h"

@@ -10,8 +10,10 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "graphics/popups/popupmenu_show.h"
 #include "kernel/object/classes/method_cast.h"
 #include "patcher/document/jpatcher_services.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
@@ -67,14 +69,13 @@ void *view_findresults2clicked(PatcherView *x, double screenx, double screeny) n
         const juce::Rectangle<int> under(static_cast<int>(std::lround(screenx)),
                                          static_cast<int>(std::lround(screeny)), 1, 1);
         juce::Component::SafePointer<PatcherComponent> canvas(x->canvas);
-        menu.showMenuAsync(juce::PopupMenu::Options().withTargetScreenArea(under),
-                           [canvas, keys](int chosen) {
-                               if (!canvas || chosen < 1 ||
-                                   static_cast<size_t>(chosen) > keys.size())
-                                   return;
-                               auto *view = reinterpret_cast<PatcherView *>(canvas->getView());
-                               patcherview_openfindresult(view, keys[size_t(chosen) - 1]);
-                           });
+        popupmenu_show(std::move(menu), juce::PopupMenu::Options().withTargetScreenArea(under),
+                       &FindResultsLookAndFeel::get(), [canvas, keys](int chosen) {
+                           if (!canvas || chosen < 1 || static_cast<size_t>(chosen) > keys.size())
+                               return;
+                           auto *view = reinterpret_cast<PatcherView *>(canvas->getView());
+                           patcherview_openfindresult(view, keys[size_t(chosen) - 1]);
+                       });
     } catch (...) {
     }
     return nullptr;
@@ -127,7 +128,6 @@ juce::Font FindResultsLookAndFeel::getPopupMenuFont()
 juce::PopupMenu patcherview_findresultsmenu(PatcherView *x)
 {
     juce::PopupMenu menu;
-    menu.setLookAndFeel(&FindResultsLookAndFeel::get());
     for (int32_t i = 0; x && x->findsubpatchers && i < x->findsubcount; ++i) {
         const t_atom *pair = &x->findsubpatchers[2 * i];
         menu.addItem(i + 1, juce::String::fromUTF8(

@@ -3,7 +3,7 @@
    hands on to its toolbars. */
 #include "ui/windows/frames/PatcherFrameComponent.h"
 
-#include "ui/widgets/findbar.h"
+#include "ui/widgets/FindComponent.h"
 #include "ui/windows/toolbars/PatcherToolbarComponent.h"
 #include "ui/windows/toolbars/PatcherToolbarItemComponent.h"
 #include "ui/windows/dialogs/SaveByNameComponent.h"

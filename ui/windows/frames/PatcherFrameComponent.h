@@ -14,7 +14,7 @@
 #include <memory>
 
 #include "platform/internal_api.h"
-#include "ui/widgets/messagebar.h"
+#include "ui/widgets/MessageBarComponent.h"
 #include "ui/windows/frames/DrawerComponent.h"
 #include "zol_object.h"
 

@@ -6,7 +6,7 @@
 
 #include "kernel/object/objects/liveobject_check.h"
 #include "kernel/object/hooks/view_hooks.h"
-#include "ui/widgets/findbar.h"
+#include "ui/widgets/FindComponent.h"
 #include "zol_attr.h"
 #include "zol_dictionary.h"
 #include "zol_patcher.h"

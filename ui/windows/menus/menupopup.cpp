@@ -8,6 +8,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "graphics/popups/popupmenu_show.h"
 #include "kernel/object/objects/liveobject_check.h"
 #include "ui/windows/menus/contentmenus_internal.h"
 
@@ -64,9 +65,10 @@ int32_t jmenu_popup(t_jmenu *menu, t_object *window, int32_t x, int32_t y) noexc
     jmenu_update(menu, popup_object);
     int chosen = 0;
     try {
-        juce::PopupMenu popup = jmenu_toolkitmenu(menu);
-        chosen = popup.showMenu(juce::PopupMenu::Options().withTargetScreenArea(
-            juce::Rectangle<int>(x, y, 1, 1)));
+        chosen = popupmenu_run(
+            jmenu_toolkitmenu(menu),
+            juce::PopupMenu::Options().withTargetScreenArea(juce::Rectangle<int>(x, y, 1, 1)),
+            nullptr);
     } catch (...) {
         chosen = 0;
     }

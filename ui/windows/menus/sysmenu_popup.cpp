@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "graphics/popups/popupmenu_show.h"
 #include "ui/windows/menus/menupopup_internal.h"
 
 namespace {
@@ -70,12 +71,12 @@ int32_t sysmenu_cmdid_popup(t_jmenu *menu, int16_t v, int16_t h) noexcept
         std::vector<juce::Component *> before;
         auto &desktop = juce::Desktop::getInstance();
         for (int i = 0; i < desktop.getNumComponents(); ++i) before.push_back(desktop.getComponent(i));
-        juce::PopupMenu popup = jmenu_toolkitmenu(menu);
-        popup.showMenuAsync(
-            juce::PopupMenu::Options().withTargetScreenArea(juce::Rectangle<int>(h, v, 1, 1)));
+        juce::Component *shown = popupmenu_show(
+            jmenu_toolkitmenu(menu),
+            juce::PopupMenu::Options().withTargetScreenArea(juce::Rectangle<int>(h, v, 1, 1)),
+            nullptr, nullptr);
         // The popup's window is there and modal now: watched for the time of its loop.
-        juce::Component *shown = juce::Component::getCurrentlyModalComponent();
-        if (!shown || std::find(before.begin(), before.end(), shown) != before.end()) return 0;
+        if (!shown) return 0;
         watch.watchNewWindows(before);
         chosen = shown->runModalLoop();
         watch.unwatch();

@@ -2,6 +2,7 @@
 /* Toolbar item buttons under the mouse: clicks, menus, press and hold, dragging out, and the
    hover caption. */
 #include "graphics/colors/themecolour.h"
+#include "graphics/popups/popupmenu_show.h"
 #include "ui/windows/keys/command_internal.h"
 #include "ui/windows/menus/menu_internal.h"
 #include "ui/windows/menus/menuenum_internal.h"
@@ -58,7 +59,9 @@ void PatcherToolbarItemComponent::showMenu(t_object *view)
     jmenu_command_setstate(own, 1);
     if (bar) bar->updateItemStates();
     // Below the item on the top toolbar; elsewhere the toolkit keeps it on the display.
-    const int result = popup.showMenu(juce::PopupMenu::Options().withTargetScreenArea(rect));
+    const int result =
+        popupmenu_run(std::move(popup), juce::PopupMenu::Options().withTargetScreenArea(rect),
+                      nullptr);
     jmenu_command_setstate(own, 0);
     if (!alive) return;
     if (bar) bar->updateItemStates();

@@ -9,7 +9,7 @@
 
 #include "app/prefs/userhistory_internal.h"
 #include "patcher/document/controller_fixture.h"
-#include "patcher/document/groups/jbox_group.h"
+#include "patcher/document/groups/jpatcher_boxgroups.h"
 #include "patcher/document/groups/jboxgroup.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "zol_atomarray.h"

@@ -12,7 +12,7 @@
 #include "patcher/document/editing/clipboard_internal.h"
 #include "patcher/document/editing/jpatchercontroller_edits.h"
 #include "patcher/document/editing/undo_internal.h"
-#include "patcher/document/groups/jbox_group.h"
+#include "patcher/document/groups/jpatcher_boxgroups.h"
 #include "zol_atomarray.h"
 #include "zol_sysmem.h"
 

@@ -9,7 +9,7 @@
 
 #include "kernel/object/objects/object_heap.h"
 #include "kernel/sched/sysmem_internal.h"
-#include "patcher/document/groups/jbox_group.h"
+#include "patcher/document/groups/jpatcher_boxgroups.h"
 #include "patcher/document/jpatcher_record.h"
 #include "patcher/document/cords/jpatchline_internal.h"
 #include "patcher/document/views/jpatcher_window_internal.h"

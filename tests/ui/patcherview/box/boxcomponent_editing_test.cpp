@@ -387,8 +387,8 @@ TEST_F(BoxEditing, APointerIsDownOnTheBoxOnlyWhilePressedThere)
     using Kind = juce::MouseInputSource::InputSourceType;
     auto send = [&](Kind kind, juce::Point<float> at, bool down, int touch) {
         time += 100;
-        peer->handleMouseEvent(kind, at, down ? left : juce::ModifierKeys(), down ? 1.0f : 0.0f,
-                               0.0f, time, {}, touch);
+        gui_events::send_pointer(*peer, kind, at, down ? left : juce::ModifierKeys(),
+                                 down ? 1.0f : 0.0f, time, touch);
     };
     struct Case {
         const char *name;

@@ -143,7 +143,7 @@ inline juce::MouseInputSource *penSource()
     if (juce::ComponentPeer *peer = window.getPeer()) {
         const juce::int64 now = juce::Time::currentTimeMillis();
         const auto pen = juce::MouseInputSource::InputSourceType::pen;
-        peer->handleMouseEvent(pen, {5, 5}, {}, 0.0f, 0.0f, now, {}, 0);
+        gui_events::send_pointer(*peer, pen, {5, 5}, {}, 0.0f, now, 0);
     }
     window.removeFromDesktop();
     return find();

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "kernel/sched/queue_internal.h"
-#include "patcher/document/groups/jbox_group.h"
+#include "patcher/document/groups/jpatcher_boxgroups.h"
 #include "patcher/document/patcher_fixture.h"
 #include "support/gui/mouse_events.h"
 #include "ui/patcherview/overlays/BoxGroupOutlines.h"

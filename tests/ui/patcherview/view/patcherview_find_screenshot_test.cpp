@@ -15,7 +15,7 @@
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/patcherview/view/patcherview_object.h"
 #include "graphics/lookandfeel/ZolLookAndFeel.h"
-#include "ui/widgets/findbar.h"
+#include "ui/widgets/FindComponent.h"
 #include "ui/windows/frames/jwind_internal.h"
 #include "ui/windows/frames/PatcherFrameComponent.h"
 #include "support/gui/window_manager_names.h"

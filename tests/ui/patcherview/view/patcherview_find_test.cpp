@@ -27,7 +27,7 @@
 #include "ui/patcherview/view/patcherview_findresults.h"
 #include "ui/patcherview/view/patcherview_object.h"
 #include "ui/patcherview/overlays/TingeComponent.h"
-#include "ui/widgets/findbar.h"
+#include "ui/widgets/FindComponent.h"
 #include "ui/windows/frames/jwind_internal.h"
 #include "ui/windows/frames/PatcherFrameComponent.h"
 #include "ui/windows/frames/PatcherTabbedComponent.h"

@@ -17,13 +17,13 @@
 #include "kernel/object/classes/method_cast.h"
 #include "support/console_capture.h"
 #include "support/gui/mouse_events.h"
+#include "support/gui/standin_view.h"
 #include "support/gui/wait_for.h"
 #include "support/patcher_new.h"
 #include "support/path_ids.h"
 #include "support/temp_folder.h"
 #include "support/test_class.h"
 #include "tests/ui/windows/front_window.h"
-#include "tests/ui/windows/view_attrs.h"
 #include "tests/ui/windows/window_owner.h"
 #include "browser/widgets/ClearableTextEditor.h"
 #include "ui/windows/keys/interfacefile_internal.h"
@@ -44,44 +44,8 @@
 namespace {
 namespace SaveByNameComponent_test {
 
-struct StandInView {
-    t_object ob;
-    t_object *patcher;
-    t_symbol *toolbarid;
-    char toolbarvisible;
-    t_object *captionowner;
-    t_object *owner;
-    juce::Component *canvas;
-};
-
-void *view_canvas(StandInView *x) noexcept
-{
-    return x->canvas;
-}
-
-void *view_visible(StandInView *, t_symbol *, t_ptr_int) noexcept
-{
-    return reinterpret_cast<void *>(1);
-}
-
-void *view_getwind(StandInView *) noexcept
-{
-    return nullptr;
-}
-
-t_class *view_class()
-{
-    static t_class *c = test_class_new("savebynameview_standin", sizeof(StandInView), [](t_class *k) {
-        class_addcodemethod(k, as_method(view_visible), "toolbarcommandvisible");
-        class_addcodemethod(k, as_method(view_getwind), "getwind");
-        class_addcodemethod(k, as_method(view_canvas), "patchercomponent");
-        add_field_attr(k, "patcher", "object", offsetof(StandInView, patcher));
-        add_toolbar_attrs<StandInView>(k);
-        add_field_attr(k, "captionowner", "object", offsetof(StandInView, captionowner));
-        add_field_attr(k, "owner", "object", offsetof(StandInView, owner));
-    });
-    return c;
-}
+using standin_view::StandInView;
+using standin_view::view_class;
 
 // The object that asked for the strip: counts "commandupdate".
 struct Owner {

@@ -15,14 +15,13 @@
 #include "patcher/document/patcher_fixture.h"
 #include "support/console_capture.h"
 #include "support/gui/mouse_events.h"
+#include "support/gui/standin_view.h"
 #include "support/gui/wait_for.h"
 #include "support/recording_view.h"
-#include "support/test_class.h"
-#include "tests/ui/windows/view_attrs.h"
 #include "tests/ui/windows/window_owner.h"
 #include "graphics/lookandfeel/ZolLookAndFeel.h"
-#include "ui/widgets/findbar.h"
-#include "ui/widgets/messagebar.h"
+#include "ui/widgets/FindComponent.h"
+#include "ui/widgets/MessageBarComponent.h"
 #include "ui/windows/frames/PatcherFrameComponent.h"
 #include "ui/windows/toolbars/PatcherToolbarComponent.h"
 #include "zol_dictionary.h"
@@ -36,78 +35,13 @@ namespace PatcherFrameComponent_test {
 
 using Rect = juce::Rectangle<int>;
 
-struct StandInView {
-    t_object ob;
-    t_object *patcher;
-    t_symbol *toolbarid;
-    char toolbarvisible;
-    char active;
-    juce::Component *canvas;
-    std::vector<std::string> *notes;
-    t_object *tinged;
-};
-
-void *view_canvas(StandInView *x) noexcept
-{
-    return x->canvas;
-}
-
-void *view_activate(StandInView *x, t_ptr_int on) noexcept
-{
-    x->notes->push_back("activate " + std::to_string(on));
-    return nullptr;
-}
-
-void *view_tinge(StandInView *x, t_ptr_int ac, t_atom *av, t_ptr_int) noexcept
-{
-    x->tinged = ac > 0 ? static_cast<t_object *>(atom_getobj(av)) : nullptr;
-    x->notes->push_back("tinge");
-    return nullptr;
-}
-
-void *view_clickinscreen(StandInView *x) noexcept
-{
-    x->notes->push_back("clickinscreen");
-    return nullptr;
-}
-
-t_class *view_class()
-{
-    static t_class *c = test_class_new("frameview_standin", sizeof(StandInView), [](t_class *k) {
-        class_addcodemethod(k, as_method(view_canvas), "patchercomponent");
-        class_addcodemethod(k, as_method(view_activate), "activate");
-        class_addcodemethod(k, as_method(view_tinge), "tinge");
-        class_addcodemethod(k, as_method(view_clickinscreen), "clickinscreen");
-        add_field_attr(k, "patcher", "object", offsetof(StandInView, patcher));
-        add_toolbar_attrs<StandInView>(k);
-        add_field_attr(k, "active", "char", offsetof(StandInView, active));
-    });
-    return c;
-}
-
 // A stand-in view over a canvas that takes the keyboard focus.
-struct View {
-    View(bool toolbars = false, const char *set = "patchereditor")
+struct View : standin_view::View {
+    explicit View(bool toolbars = false, const char *set = "patchereditor")
+        : standin_view::View(set, toolbars)
     {
         canvas.setWantsKeyboardFocus(true);
-        canvas.setSize(400, 300);
-        x = static_cast<StandInView *>(object_alloc(view_class()));
-        x->patcher = nullptr;
-        x->toolbarid = gensym(set);
-        x->toolbarvisible = toolbars ? 1 : 0;
-        x->active = 0;
-        x->canvas = &canvas;
-        x->notes = &notes;
-        x->tinged = nullptr;
     }
-    ~View() { object_free(x); }
-    View(const View &) = delete;
-    View &operator=(const View &) = delete;
-    t_object *object() { return &x->ob; }
-
-    juce::Component canvas;
-    std::vector<std::string> notes;
-    StandInView *x;
 };
 
 // A patcher box whose object is of the test class "zptest".

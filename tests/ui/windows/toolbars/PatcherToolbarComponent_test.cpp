@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "kernel/object/classes/method_cast.h"
 #include "support/console_capture.h"
 #include "support/gui/mouse_events.h"
+#include "support/gui/standin_view.h"
 #include "support/gui/wait_for.h"
 #include "support/held_theme_colour.h"
 #include "support/message_fixture.h"
@@ -22,7 +24,6 @@
 #include "support/test_class.h"
 #include "tests/ui/windows/front_window.h"
 #include "support/gui/hang_guard.h"
-#include "tests/ui/windows/view_attrs.h"
 #include "tests/ui/windows/window_owner.h"
 #include "ui/windows/keys/command_internal.h"
 #include "ui/windows/keys/interfacefile_internal.h"
@@ -43,48 +44,22 @@
 namespace {
 namespace PatcherToolbarComponent_test {
 
-struct StandInView {
-    t_object ob;
-    t_object *patcher;
-    t_symbol *toolbarid;
-    char toolbarvisible;
-    t_object *captionowner;
-    t_object *owner;
-    t_object *window;
-    std::vector<std::string> *hidden;  // entry names reported not visible
-    int fills;                         // times asked to fill an enumerating command's menu
-};
-
-void *view_visible(StandInView *x, t_symbol *name, t_ptr_int withExclusions) noexcept
-{
-    for (const std::string &h : *x->hidden)
-        if (withExclusions && h == name->s_name) return nullptr;
-    return reinterpret_cast<void *>(1);
-}
-
-void *view_getwind(StandInView *x) noexcept
-{
-    return x->window;
-}
+using standin_view::StandInView;
 
 // Fills the enumerating command's menu with one item that tells how often it was asked.
 void *view_fill(StandInView *x, t_jmenu *menu, t_jcommand *command) noexcept
 {
-    ++x->fills;
-    jmenu_addenum(menu, command, ("Fill " + std::to_string(x->fills)).c_str());
+    x->notes->push_back("fill");
+    const auto fills = std::count(x->notes->begin(), x->notes->end(), "fill");
+    jmenu_addenum(menu, command, ("Fill " + std::to_string(fills)).c_str());
     return nullptr;
 }
 
 t_class *view_class()
 {
     static t_class *c = test_class_new("toolbarview_standin", sizeof(StandInView), [](t_class *k) {
-        class_addcodemethod(k, as_method(view_visible), "toolbarcommandvisible");
-        class_addcodemethod(k, as_method(view_getwind), "getwind");
+        standin_view::add_view_messages(k, true);
         class_addcodemethod(k, as_method(view_fill), "zp_tb_fill");
-        add_field_attr(k, "patcher", "object", offsetof(StandInView, patcher));
-        add_toolbar_attrs<StandInView>(k);
-        add_field_attr(k, "captionowner", "object", offsetof(StandInView, captionowner));
-        add_field_attr(k, "owner", "object", offsetof(StandInView, owner));
     });
     return c;
 }
@@ -93,11 +68,7 @@ t_class *view_class()
 t_class *quiet_view_class()
 {
     static t_class *c = test_class_new("toolbarview_quiet", sizeof(StandInView), [](t_class *k) {
-        class_addcodemethod(k, as_method(view_getwind), "getwind");
-        add_field_attr(k, "patcher", "object", offsetof(StandInView, patcher));
-        add_toolbar_attrs<StandInView>(k);
-        add_field_attr(k, "captionowner", "object", offsetof(StandInView, captionowner));
-        add_field_attr(k, "owner", "object", offsetof(StandInView, owner));
+        standin_view::add_view_messages(k, false);
     });
     return c;
 }
@@ -122,28 +93,15 @@ t_class *captionowner_class()
     return c;
 }
 
-struct View {
+// The toolbar tests' frames hold no canvas.
+struct View : standin_view::View {
     explicit View(const char *set, bool toolbars = true, t_class *kind = view_class())
+        : standin_view::View(set, toolbars, kind)
     {
-        canvas.setSize(400, 300);
-        x = static_cast<StandInView *>(object_alloc(kind));
-        x->patcher = nullptr;
-        x->toolbarid = gensym(set);
-        x->toolbarvisible = toolbars ? 1 : 0;
-        x->captionowner = nullptr;
-        x->owner = nullptr;
-        x->window = nullptr;
-        x->hidden = &hidden;
-        x->fills = 0;
+        x->canvas = nullptr;
     }
-    ~View() { object_free(x); }
-    View(const View &) = delete;
-    View &operator=(const View &) = delete;
-    t_object *object() { return &x->ob; }
-
-    juce::Component canvas;
-    std::vector<std::string> hidden;
-    StandInView *x;
+    // Times the view was asked to fill an enumerating command's menu.
+    int fills() const { return static_cast<int>(std::count(notes.begin(), notes.end(), "fill")); }
 };
 
 // Records what the commands' receiver is sent.
@@ -876,7 +834,7 @@ TEST_F(ToolbarTest, AMenuItemOpensOnPressRefreshedForTheViewAndRunsTheChoice)
         SCOPED_TRACE(c.name);
         recorder.heard.clear();
         button->setEnabled(true);
-        const int fillsBefore = view.x->fills;
+        const int fillsBefore = view.fills();
         SeenOpen seen;
         auto armed = std::make_shared<bool>(true);
         whenOpen(button, armed, seen, c.keys);
@@ -890,8 +848,8 @@ TEST_F(ToolbarTest, AMenuItemOpensOnPressRefreshedForTheViewAndRunsTheChoice)
         EXPECT_TRUE(seen.buttonOn);  // shows on while open
         EXPECT_EQ(1, seen.commandState);
         // Filled again for this opening only, with Beta greyed for the view.
-        EXPECT_EQ(fillsBefore + 1, view.x->fills);
-        const std::vector<std::string> shown = {"Alpha", "~Beta", "Fill " + std::to_string(view.x->fills)};
+        EXPECT_EQ(fillsBefore + 1, view.fills());
+        const std::vector<std::string> shown = {"Alpha", "~Beta", "Fill " + std::to_string(view.fills())};
         EXPECT_EQ(shown, seen.texts);
         // Closed: off again, and only the choice ran, once, with its own item.
         EXPECT_FALSE(button->isMenuOpen());

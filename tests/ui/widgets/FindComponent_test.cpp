@@ -18,12 +18,12 @@
 #include "support/gui/wait_for.h"
 #include "support/test_class.h"
 #include "graphics/lookandfeel/ZolLookAndFeel.h"
-#include "ui/widgets/findbar.h"
+#include "ui/widgets/FindComponent.h"
 #include "support/gui/window_manager_names.h"
 #include "zol_jcolor.h"
 
 namespace {
-namespace findbar_test {
+namespace FindComponent_test {
 
 struct Heard {
     std::string message;
@@ -294,5 +294,5 @@ TEST_F(FindBarTest, PaintsTheTabAreaOnlyInTheInterfacesLook)
     EXPECT_EQ(0, plain.getPixelAt(empty.x, empty.y).getAlpha());
 }
 
-}  // namespace findbar_test
+}  // namespace FindComponent_test
 }  // namespace

@@ -2,7 +2,7 @@
 /* The desktop window: paints through its owner's "paint" with a context around the paint's
    Graphics, forwards hit tests and mouse events to the owner, and fades by a 30 Hz timer that
    recomputes the opacity from the time left. Main thread. */
-#include "graphics/desktop/jdesktopui_internal.h"
+#include "graphics/desktop/DesktopUIComponent.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,12 +13,12 @@
 
 namespace {
 
-namespace jdesktopui_local {
+namespace DesktopUIComponent_local {
 t_symbol *sym(const char *name)
 {
     return gensym(name);
 }
-}  // namespace jdesktopui_local
+}  // namespace DesktopUIComponent_local
 
 }  // namespace
 
@@ -100,7 +100,7 @@ void DesktopUIComponent::paint(juce::Graphics &g)
     t_jgraphics *made = jgraphics_create_for_graphics(g, nullptr, getWidth(), getHeight());
     if (!made) return;
     context = made;
-    if (method m = zgetfn(owner, jdesktopui_local::sym("paint"))) {
+    if (method m = zgetfn(owner, DesktopUIComponent_local::sym("paint"))) {
         // An opacity on the Graphics alone would last only until the owner's first colour;
         // a transparency layer fades everything the owner paints.
         const bool faded = alpha < 1.0f;
@@ -114,7 +114,7 @@ void DesktopUIComponent::paint(juce::Graphics &g)
 
 bool DesktopUIComponent::hitTest(int x, int y)
 {
-    method m = zgetfn(owner, jdesktopui_local::sym("hittest"));
+    method m = zgetfn(owner, DesktopUIComponent_local::sym("hittest"));
     if (!m) return juce::Component::hitTest(x, y);
     using HitTest = t_atom_long (*)(t_object *, t_jdesktopui *, t_atom_long, t_atom_long);
     return reinterpret_cast<HitTest>(m)(owner, jdesktopui_handle(this), x, y) != 0;
@@ -122,7 +122,7 @@ bool DesktopUIComponent::hitTest(int x, int y)
 
 void DesktopUIComponent::forwardMouse(const char *name, const juce::MouseEvent &e)
 {
-    method m = zgetfn(owner, jdesktopui_local::sym(name));
+    method m = zgetfn(owner, DesktopUIComponent_local::sym(name));
     if (!m) return;
     juce::MouseEvent here = e.getEventRelativeTo(this);
     t_pt pt{here.position.x, here.position.y};
@@ -163,7 +163,7 @@ void DesktopUIComponent::mouseDoubleClick(const juce::MouseEvent &e)
 void DesktopUIComponent::mouseWheelMove(const juce::MouseEvent &e,
                                         const juce::MouseWheelDetails &w)
 {
-    method m = zgetfn(owner, jdesktopui_local::sym("mousewheel"));
+    method m = zgetfn(owner, DesktopUIComponent_local::sym("mousewheel"));
     if (!m) return;
     juce::MouseEvent here = e.getEventRelativeTo(this);
     t_pt pt{here.position.x, here.position.y};

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/widgets/messagebar.h"
+#include "ui/widgets/MessageBarComponent.h"
 
 // Tells the bar's listeners instead of opening its URL: the frame decides what a link may do.
 class MessageBarComponent::Link : public juce::HyperlinkButton {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The font chooser's theme colours, read by name on each refresh so a theme change shows the
    next time the chooser refreshes. */
-#include "graphics/fonts/fontpanel_colors.h"
+#include "graphics/fonts/FontPanelColorProvider.h"
 
 #include "graphics/colors/themecolour.h"
 

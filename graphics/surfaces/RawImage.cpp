@@ -2,7 +2,7 @@
 /* Toolkit image data over caller memory (RawImage) and the image type that makes it over new
    memory (RawImageType). Writes through a lock or a renderer tell the image's listeners first,
    as the toolkit's own images do, so cached copies of the picture are refreshed. */
-#include "graphics/surfaces/jsurface_rawimage_internal.h"
+#include "graphics/surfaces/RawImage.h"
 
 #include <cstdlib>
 #include <cstring>

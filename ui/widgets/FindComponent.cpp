@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* The find bar (see findbar.h): its parts, its layout and the messages it sends. */
-#include "ui/widgets/findbar.h"
+/* The find bar (see FindComponent.h): its parts, its layout and the messages it sends. */
+#include "ui/widgets/FindComponent.h"
 
 #include <algorithm>
 #include <cmath>
