@@ -46,7 +46,7 @@ t_dictionary *patcher_snapshot(const char *name, const char *type = "patcher")
     return out;
 }
 
-TEST(W12FileFormat, AReaderTakesOnlyDictionariesThatKeepTheRules)
+TEST(SnapshotFileFormat, AReaderTakesOnlyDictionariesThatKeepTheRules)
 {
     struct Case {
         const char *json;
@@ -78,7 +78,7 @@ TEST(W12FileFormat, AReaderTakesOnlyDictionariesThatKeepTheRules)
     }
 }
 
-TEST(W12FileFormat, AWrittenFileHoldsTheKeysInOrderAndNoFileReference)
+TEST(SnapshotFileFormat, AWrittenFileHoldsTheKeysInOrderAndNoFileReference)
 {
     TempFolder folder;
     int16_t path = 0;
@@ -128,7 +128,7 @@ TEST(W12FileFormat, AWrittenFileHoldsTheKeysInOrderAndNoFileReference)
     object_free(w);
 }
 
-TEST(W12FileFormat, WritersNeedAKindAndIdentitiesFollowTheOrigin)
+TEST(SnapshotFileFormat, WritersNeedAKindAndIdentitiesFollowTheOrigin)
 {
     EXPECT_EQ(nullptr, snapshotwriter_new(gensym("a"), gensym("o"), nullptr, "Undefined", 0));
     EXPECT_EQ(nullptr, snapshotwriter_new(gensym("a"), gensym("o"), "patcher", nullptr, 0));
@@ -138,7 +138,7 @@ TEST(W12FileFormat, WritersNeedAKindAndIdentitiesFollowTheOrigin)
     EXPECT_NE(one, snapshot_makefileid("a.zolsnap", 0, gensym("first"), 0));
 }
 
-TEST(W12FileFormat, AListFitsWhenEveryEntryFits)
+TEST(SnapshotFileFormat, AListFitsWhenEveryEntryFits)
 {
     t_symbol *types[1] = {gensym("patcher")};
     struct Case {
@@ -178,7 +178,7 @@ TEST(W12FileFormat, AListFitsWhenEveryEntryFits)
     }
 }
 
-TEST(W12FileFormat, APayloadComesFromTheSnapshotElseFromItsFileElseNowhere)
+TEST(SnapshotFileFormat, APayloadComesFromTheSnapshotElseFromItsFileElseNowhere)
 {
     TempFolder folder;
     t_snapshotwriter *w = snapshotwriter_new(gensym("f"), gensym("o"), "patcher", "Undefined", 0);
@@ -214,7 +214,7 @@ TEST(W12FileFormat, APayloadComesFromTheSnapshotElseFromItsFileElseNowhere)
     object_free(d);
 }
 
-TEST(W12FileFormat, ANameIsTriedAsGivenThenWithTheExtensionUnlessItHasADot)
+TEST(SnapshotFileFormat, ANameIsTriedAsGivenThenWithTheExtensionUnlessItHasADot)
 {
     TempFolder folder;
     t_dictionary *d = patcher_snapshot("Snap");
@@ -240,7 +240,7 @@ TEST(W12FileFormat, ANameIsTriedAsGivenThenWithTheExtensionUnlessItHasADot)
 }
 
 // A patcher's snapshot list, its entries made as the edit controller makes them.
-class W12FileList : public testing::Test {
+class SnapshotFileList : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -293,7 +293,7 @@ protected:
     t_object *list = nullptr;
 };
 
-TEST_F(W12FileList, AnExportedSnapshotComesBackInPlaceOfItsOwnFileOrAtTheIndexGiven)
+TEST_F(SnapshotFileList, AnExportedSnapshotComesBackInPlaceOfItsOwnFileOrAtTheIndexGiven)
 {
     for (const char *n : {"a", "b", "c"}) add(n);
     const std::string file = folder.at("b.zolsnap");
@@ -318,7 +318,7 @@ TEST_F(W12FileList, AnExportedSnapshotComesBackInPlaceOfItsOwnFileOrAtTheIndexGi
     }
 }
 
-TEST_F(W12FileList, AWholeListGoesToOneFileAndComesBackWithItsCurrentSnapshot)
+TEST_F(SnapshotFileList, AWholeListGoesToOneFileAndComesBackWithItsCurrentSnapshot)
 {
     for (const char *n : {"a", "b", "c"}) add(n);
     object_method(list, gensym("setcurrentsnapshot"), reinterpret_cast<void *>(2));
@@ -346,7 +346,7 @@ TEST_F(W12FileList, AWholeListGoesToOneFileAndComesBackWithItsCurrentSnapshot)
     object_free(empty);
 }
 
-TEST_F(W12FileList, BadPositionsAndUnreadableFilesArePostedAndChangeNothing)
+TEST_F(SnapshotFileList, BadPositionsAndUnreadableFilesArePostedAndChangeNothing)
 {
     add("a");
     add("j", "jit");
@@ -378,7 +378,7 @@ TEST_F(W12FileList, BadPositionsAndUnreadableFilesArePostedAndChangeNothing)
     }
 }
 
-TEST_F(W12FileList, WithoutAFileNameTheDialogsAsk)
+TEST_F(SnapshotFileList, WithoutAFileNameTheDialogsAsk)
 {
     add("take.one");
     FileDialogStandIn dialogs;
@@ -401,7 +401,7 @@ TEST_F(W12FileList, WithoutAFileNameTheDialogsAsk)
     EXPECT_EQ(2, count());
 }
 
-TEST_F(W12FileList, SentFromAnotherThreadTheStepsRunLaterOnTheMainThread)
+TEST_F(SnapshotFileList, SentFromAnotherThreadTheStepsRunLaterOnTheMainThread)
 {
     add("a");
     const std::string file = folder.at("later.zolsnap");
@@ -417,7 +417,7 @@ TEST_F(W12FileList, SentFromAnotherThreadTheStepsRunLaterOnTheMainThread)
     EXPECT_EQ((std::vector<std::string>{"a", "a"}), payloads());
 }
 
-TEST(W12Hub, APatcherCanSnapshotWhenItsOwnHubHoldsParameters)
+TEST(SnapshotHub, APatcherCanSnapshotWhenItsOwnHubHoldsParameters)
 {
     t_object *patcher = patcher_new_empty();
     ASSERT_NE(nullptr, patcher);

@@ -72,12 +72,12 @@ struct WorkspaceCount {
     t_object *(*saved)(void);
 };
 
-class C15CloseFixture : public patcher_fixture::PatcherTest {
+class ViewCloseFixture : public patcher_fixture::PatcherTest {
 protected:
     juce::ScopedJuceInitialiser_GUI toolkit;
 };
 
-TEST_F(C15CloseFixture, CloseFreesThePatcherOnlyWhenNothingElseKeepsIt)
+TEST_F(ViewCloseFixture, CloseFreesThePatcherOnlyWhenNothingElseKeepsIt)
 {
     Owner *holder = recording_owner::make({});
     struct Case {
@@ -125,7 +125,7 @@ TEST_F(C15CloseFixture, CloseFreesThePatcherOnlyWhenNothingElseKeepsIt)
 
 // "okclose": the owner's code when it gives one, else 0 for fewer than two window views (the
 // answer is their number), else 3.
-TEST_F(C15CloseFixture, OkcloseAnswersByTheWindowViews)
+TEST_F(ViewCloseFixture, OkcloseAnswersByTheWindowViews)
 {
     jwind_initclass();
     struct Case {
@@ -166,7 +166,7 @@ TEST_F(C15CloseFixture, OkcloseAnswersByTheWindowViews)
 }
 
 // An object that asks a view "forbidclose" while a message reaches it.
-struct C15BusyProbe {
+struct ViewBusyProbe {
     t_object ob;
 };
 
@@ -176,7 +176,7 @@ std::function<void()> &while_probed()
     return step;
 }
 
-void *busyprobe_int(C15BusyProbe *, t_atom_long) noexcept
+void *busyprobe_int(ViewBusyProbe *, t_atom_long) noexcept
 {
     if (while_probed()) while_probed()();
     return nullptr;
@@ -193,7 +193,7 @@ t_class *busyprobe_class()
 {
     static t_class *c = [] {
         t_class *made = class_new("c15busyprobe", as_method(busyprobe_new), nullptr,
-                                  sizeof(C15BusyProbe), nullptr, ZOL_ARG_GIMME, 0);
+                                  sizeof(ViewBusyProbe), nullptr, ZOL_ARG_GIMME, 0);
         class_addmethod(made, as_method(busyprobe_int), "int", ZOL_ARG_LONG, 0);
         class_register(gensym("box"), made);
         return made;
@@ -201,21 +201,21 @@ t_class *busyprobe_class()
     return c;
 }
 
-struct C15Sender {
+struct ViewSender {
     t_object ob;
     t_outlet *out;
 };
 
-TEST_F(C15CloseFixture, ForbidcloseEndsTheEditAndRefusesWhileTheDebuggerHoldsAnObject)
+TEST_F(ViewCloseFixture, ForbidcloseEndsTheEditAndRefusesWhileTheDebuggerHoldsAnObject)
 {
     const char *const busy = "patcher cannot be closed because objects are in use by debugger";
     busyprobe_class();
     static t_class *sender_class = [] {
-        t_class *made = class_new("c15busysender", nullptr, nullptr, sizeof(C15Sender), nullptr, 0);
+        t_class *made = class_new("c15busysender", nullptr, nullptr, sizeof(ViewSender), nullptr, 0);
         class_register(gensym("nobox"), made);
         return made;
     }();
-    auto *sender = static_cast<C15Sender *>(object_alloc(sender_class));
+    auto *sender = static_cast<ViewSender *>(object_alloc(sender_class));
     sender->out = outlet_new(sender, nullptr);
     const int32_t overdrive = sched_getoverdrive();
     sched_setoverdrive(0);
@@ -266,7 +266,7 @@ TEST_F(C15CloseFixture, ForbidcloseEndsTheEditAndRefusesWhileTheDebuggerHoldsAnO
     object_free(sender);
 }
 
-TEST_F(C15CloseFixture, OnlyThePatchersOwnActiveObjectsHearTheState)
+TEST_F(ViewCloseFixture, OnlyThePatchersOwnActiveObjectsHearTheState)
 {
     active_setup();
     t_object *p = patcher();
@@ -299,7 +299,7 @@ TEST_F(C15CloseFixture, OnlyThePatchersOwnActiveObjectsHearTheState)
 }
 
 // Real windows: a root view owning its window and a second view shown in that window.
-class C15ActivationWindows : public patcher_fixture::PatcherTest {
+class ViewActivationWindows : public patcher_fixture::PatcherTest {
 protected:
     void SetUp() override
     {
@@ -352,7 +352,7 @@ protected:
     std::vector<t_object *> own;
 };
 
-TEST_F(C15ActivationWindows, ActivatingHandsTheWindowsCommandTargetOver)
+TEST_F(ViewActivationWindows, ActivatingHandsTheWindowsCommandTargetOver)
 {
     ASSERT_EQ(root, object_attr_getobj(window, gensym("assoc")));
     struct Step {
@@ -378,7 +378,7 @@ TEST_F(C15ActivationWindows, ActivatingHandsTheWindowsCommandTargetOver)
     }
 }
 
-TEST_F(C15ActivationWindows, AnOpenDrawerInTheRootUpdatesTheOtherViewsCommands)
+TEST_F(ViewActivationWindows, AnOpenDrawerInTheRootUpdatesTheOtherViewsCommands)
 {
     PatcherFrameComponent *frame = reinterpret_cast<PatcherView *>(root)->patcherframe;
     ASSERT_NE(nullptr, frame);

@@ -63,7 +63,7 @@ t_class *watcher_class()
     return c;
 }
 
-class C15DrawerTest : public CommandsTest {
+class ViewDrawerTest : public CommandsTest {
 protected:
     void SetUp() override
     {
@@ -127,7 +127,7 @@ protected:
     std::vector<std::unique_ptr<std::vector<Notice>>> notices;
 };
 
-TEST_F(C15DrawerTest, TabCommandsNeedAFramedWindowThatGrowsAndTickTheTabShown)
+TEST_F(ViewDrawerTest, TabCommandsNeedAFramedWindowThatGrowsAndTickTheTabShown)
 {
     juce::Component shown;
     struct Case {
@@ -180,7 +180,7 @@ TEST_F(C15DrawerTest, TabCommandsNeedAFramedWindowThatGrowsAndTickTheTabShown)
     frame->getDrawer()->setContent(nullptr);
 }
 
-TEST_F(C15DrawerTest, AViewPutIntoTheDrawerTellsItsWatchersWhoseDrawerItIs)
+TEST_F(ViewDrawerTest, AViewPutIntoTheDrawerTellsItsWatchersWhoseDrawerItIs)
 {
     t_object *panel = frameless();
     ASSERT_NE(nullptr, panel);
@@ -205,7 +205,7 @@ TEST_F(C15DrawerTest, AViewPutIntoTheDrawerTellsItsWatchersWhoseDrawerItIs)
     frame->getDrawer()->setContent(nullptr);
 }
 
-TEST_F(C15DrawerTest, GetdrawerwidthIsTheOpenDrawersWidthElseZero)
+TEST_F(ViewDrawerTest, GetdrawerwidthIsTheOpenDrawersWidthElseZero)
 {
     auto width_of = [](t_object *v) {
         int32_t width = -1;
@@ -226,7 +226,7 @@ TEST_F(C15DrawerTest, GetdrawerwidthIsTheOpenDrawersWidthElseZero)
     frame->getDrawer()->setContent(nullptr);
 }
 
-TEST_F(C15DrawerTest, TheDrawerWidthAskedForIsTheStoredOneOnlyWhileTheWindowGrows)
+TEST_F(ViewDrawerTest, TheDrawerWidthAskedForIsTheStoredOneOnlyWhileTheWindowGrows)
 {
     // Else the room the display leaves right of the view, less 40.
     auto room = [](t_object *v) {
@@ -301,7 +301,7 @@ t_class *drag_owner_class()
 
 using ViewDrag = void *(*)(t_object *view, double x, double y, void *kind, void *data);
 
-class C15FileDragTest : public CommandsTest {
+class ViewFileDragTest : public CommandsTest {
 protected:
     void TearDown() override
     {
@@ -330,7 +330,7 @@ protected:
     std::vector<DragOwner *> made;
 };
 
-TEST_F(C15FileDragTest, EachStepReachesTheOwnersMethodOfTheSameName)
+TEST_F(ViewFileDragTest, EachStepReachesTheOwnersMethodOfTheSameName)
 {
     owner<0>();
     int kind = 0, data = 0;
@@ -356,7 +356,7 @@ TEST_F(C15FileDragTest, EachStepReachesTheOwnersMethodOfTheSameName)
     EXPECT_TRUE(calls.empty());
 }
 
-TEST_F(C15FileDragTest, InterestIsTheOwnersAnswerElseWhetherItTakesDrops)
+TEST_F(ViewFileDragTest, InterestIsTheOwnersAnswerElseWhetherItTakesDrops)
 {
     struct Case {
         const char *name;
@@ -390,7 +390,7 @@ TEST_F(C15FileDragTest, InterestIsTheOwnersAnswerElseWhetherItTakesDrops)
 
 /* Tabs */
 
-class C15ShowTabTest : public C15DrawerTest {
+class ViewShowTabTest : public ViewDrawerTest {
 protected:
     void TearDown() override
     {
@@ -406,13 +406,13 @@ protected:
             object_free(r);
         }
         records.clear();
-        C15DrawerTest::TearDown();
+        ViewDrawerTest::TearDown();
     }
     t_object *root = nullptr;
     std::vector<t_object *> records;
 };
 
-TEST_F(C15ShowTabTest, TheTabShowingTheViewComesToTheFrontElseMinusOne)
+TEST_F(ViewShowTabTest, TheTabShowingTheViewComesToTheFrontElseMinusOne)
 {
     // Without a tab bar, without a window, or not a view at all.
     EXPECT_EQ(ZOL_ERR_GENERIC, patcherview_showtab(view));
@@ -447,7 +447,7 @@ TEST_F(C15ShowTabTest, TheTabShowingTheViewComesToTheFrontElseMinusOne)
 
 /* Selection by reference */
 
-TEST_F(C15DrawerTest, ReferencesSelectTheBoxesAndCordsTheyName)
+TEST_F(ViewDrawerTest, ReferencesSelectTheBoxesAndCordsTheyName)
 {
     t_object *a = box("a", 20, 20);
     t_object *b = box("b", 20, 100);
@@ -509,7 +509,7 @@ TEST_F(C15DrawerTest, ReferencesSelectTheBoxesAndCordsTheyName)
 
 /* The sidebar search field */
 
-class C15SearchTextTest : public CommandsTest {
+class ViewSearchTextTest : public CommandsTest {
 protected:
     void SetUp() override
     {
@@ -528,7 +528,7 @@ protected:
     }
 };
 
-TEST_F(C15SearchTextTest, TheTextGoesIntoTheToolbarsSidebarSearchField)
+TEST_F(ViewSearchTextTest, TheTextGoesIntoTheToolbarsSidebarSearchField)
 {
     t_object *searching = framedWith("zpv_tb_search");
     ASSERT_NE(nullptr, searching);
@@ -556,9 +556,9 @@ TEST_F(C15SearchTextTest, TheTextGoesIntoTheToolbarsSidebarSearchField)
 
 /* A new object box */
 
-class C15NewObjectTest : public textfield_fixture::TextfieldTest {};
+class ViewNewObjectTest : public textfield_fixture::TextfieldTest {};
 
-TEST_F(C15NewObjectTest, ANewBoxFirstEndsTheTextEditUnderWay)
+TEST_F(ViewNewObjectTest, ANewBoxFirstEndsTheTextEditUnderWay)
 {
     t_object *edited = boxOf("newobj", "zptest a", 20, 20);
     ASSERT_NE(nullptr, edited);

@@ -33,7 +33,7 @@ void drain()
     for (int pass = 0; pass < 100; ++pass) sched_dequeue();
 }
 
-class C15FindPicture : public patcher_fixture::PatcherTest {
+class ViewFindPicture : public patcher_fixture::PatcherTest {
 protected:
     void SetUp() override
     {
@@ -71,7 +71,7 @@ protected:
     std::unique_ptr<juce::ScopedJuceInitialiser_GUI> toolkit;
 };
 
-TEST_F(C15FindPicture, TheSecondOfThreeMatchesIsSelectedUnderTheFindBar)
+TEST_F(ViewFindPicture, TheSecondOfThreeMatchesIsSelectedUnderTheFindBar)
 {
     t_object *p = patcher();
     const struct {

@@ -138,7 +138,7 @@ void drain()
 
 // The top patcher: three "osc" boxes (the first made far down), one "lfo", [p one] holding
 // four "deep" boxes and one "both", [p two] holding one "both".
-class C15FindTest : public patcher_fixture::PatcherTest {
+class FindTest : public patcher_fixture::PatcherTest {
 protected:
     void SetUp() override
     {
@@ -241,7 +241,7 @@ protected:
     t_object *master = nullptr;
 };
 
-TEST_F(C15FindTest, TheUpdateWritesTheResultLabelsAndEnablesTheButtons)
+TEST_F(FindTest, TheUpdateWritesTheResultLabelsAndEnablesTheButtons)
 {
     struct Case {
         const char *text;
@@ -281,7 +281,7 @@ TEST_F(C15FindTest, TheUpdateWritesTheResultLabelsAndEnablesTheButtons)
     EXPECT_EQ(1, flags);
 }
 
-TEST_F(C15FindTest, ManyRequestsBeforeIdleRunOneSearch)
+TEST_F(FindTest, ManyRequestsBeforeIdleRunOneSearch)
 {
     make_box(p, "zpfindcount", 300, 300);
     search("osc");
@@ -299,7 +299,7 @@ TEST_F(C15FindTest, ManyRequestsBeforeIdleRunOneSearch)
     EXPECT_EQ(3, x->findcount);
 }
 
-TEST_F(C15FindTest, NextAndPreviousWrapRoundTheMatchesAndShowThem)
+TEST_F(FindTest, NextAndPreviousWrapRoundTheMatchesAndShowThem)
 {
     show();
     search("osc");
@@ -329,7 +329,7 @@ TEST_F(C15FindTest, NextAndPreviousWrapRoundTheMatchesAndShowThem)
     }
 }
 
-TEST_F(C15FindTest, SelectAllSelectsEveryMatchAndReturnTingesEachOne)
+TEST_F(FindTest, SelectAllSelectsEveryMatchAndReturnTingesEachOne)
 {
     show();
     search("osc");
@@ -360,7 +360,7 @@ TEST_F(C15FindTest, SelectAllSelectsEveryMatchAndReturnTingesEachOne)
     EXPECT_TRUE(selected().empty());
 }
 
-TEST_F(C15FindTest, AFreedMatchIsPassedOverUntilTheNextUpdate)
+TEST_F(FindTest, AFreedMatchIsPassedOverUntilTheNextUpdate)
 {
     search("osc");
     const std::vector<t_object *> order = oscs();
@@ -375,7 +375,7 @@ TEST_F(C15FindTest, AFreedMatchIsPassedOverUntilTheNextUpdate)
     EXPECT_EQ("2 matches", bar->getResultsLabel().getText().toStdString());
 }
 
-TEST_F(C15FindTest, ExecutefindShowsTheBarOnlyOnAnUnlockedView)
+TEST_F(FindTest, ExecutefindShowsTheBarOnlyOnAnUnlockedView)
 {
     struct Case {
         bool locked;
@@ -407,7 +407,7 @@ TEST_F(C15FindTest, ExecutefindShowsTheBarOnlyOnAnUnlockedView)
     EXPECT_EQ(0, x->findactive);
 }
 
-TEST_F(C15FindTest, LockedTheFindMasterSearchesAndDoneClearsBothBytes)
+TEST_F(FindTest, LockedTheFindMasterSearchesAndDoneClearsBothBytes)
 {
     master = static_cast<t_object *>(object_alloc(master_class()));
     auto *m = reinterpret_cast<Master *>(master);
@@ -451,7 +451,7 @@ TEST_F(C15FindTest, LockedTheFindMasterSearchesAndDoneClearsBothBytes)
     EXPECT_TRUE(gui_wait::waitFor([m] { return m->nexts == 1; }));
 }
 
-TEST_F(C15FindTest, OneNestedPatcherOpensAtOnceUnlockedAndSearching)
+TEST_F(FindTest, OneNestedPatcherOpensAtOnceUnlockedAndSearching)
 {
     object_method(view, gensym("executefind"), "deep");
     drain();
@@ -475,7 +475,7 @@ TEST_F(C15FindTest, OneNestedPatcherOpensAtOnceUnlockedAndSearching)
     EXPECT_EQ(4, y->findcount);
 }
 
-TEST_F(C15FindTest, SeveralNestedPatchersAreOfferedInAMenuOfItsOwnLook)
+TEST_F(FindTest, SeveralNestedPatchersAreOfferedInAMenuOfItsOwnLook)
 {
     object_method(view, gensym("executefind"), "both");
     drain();
@@ -527,7 +527,7 @@ TEST_F(C15FindTest, SeveralNestedPatchersAreOfferedInAMenuOfItsOwnLook)
 }
 
 // The window's own tab showing the nested patcher is chosen instead of a window of its own.
-TEST_F(C15FindTest, ANestedPatcherShownInATabOfThisWindowIsSelectedThere)
+TEST_F(FindTest, ANestedPatcherShownInATabOfThisWindowIsSelectedThere)
 {
     struct Tabs {
         t_object *patcher;
@@ -565,7 +565,7 @@ TEST_F(C15FindTest, ANestedPatcherShownInATabOfThisWindowIsSelectedThere)
     EXPECT_EQ(4, reinterpret_cast<PatcherView *>(tabView)->findcount);
 }
 
-TEST_F(C15FindTest, ResultsOfAPatcherGoneOpenNothing)
+TEST_F(FindTest, ResultsOfAPatcherGoneOpenNothing)
 {
     object_method(view, gensym("executefind"), "deep");
     drain();
@@ -584,7 +584,7 @@ TEST_F(C15FindTest, ResultsOfAPatcherGoneOpenNothing)
 
 // With a translation chosen, the words and the formats of the labels are the translated ones.
 // Activation shows the bar again for the view and searches anew, only while the bar is shown.
-TEST_F(C15FindTest, ActivationShowsTheBarAgainOnlyWhileItIsShown)
+TEST_F(FindTest, ActivationShowsTheBarAgainOnlyWhileItIsShown)
 {
     for (bool shown : {true, false}) {
         SCOPED_TRACE(shown ? "bar shown" : "bar done");
@@ -603,11 +603,11 @@ TEST_F(C15FindTest, ActivationShowsTheBarAgainOnlyWhileItIsShown)
     }
 }
 
-class C15FindTranslated : public C15FindTest {
+class FindTranslated : public FindTest {
 protected:
     void SetUp() override
     {
-        C15FindTest::SetUp();
+        FindTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
         env.set("ZOL_HOME", home.path().c_str());
         specialfolders_forget();
@@ -628,14 +628,14 @@ protected:
         if (translation_on()) translation_initfrom(0);  // back to English
         env.restore();
         specialfolders_forget();
-        C15FindTest::TearDown();
+        FindTest::TearDown();
     }
     TempFolder home;
     TempFolder translations;
     ScopedEnv env;
 };
 
-TEST_F(C15FindTranslated, TheLabelsSpeakTheChosenLanguage)
+TEST_F(FindTranslated, TheLabelsSpeakTheChosenLanguage)
 {
     struct Case {
         const char *text;
@@ -656,7 +656,7 @@ TEST_F(C15FindTranslated, TheLabelsSpeakTheChosenLanguage)
 }
 
 // Without a frame every find message does nothing, and getters leave their outputs alone.
-TEST(C15FindBadInput, FindMessagesWithoutAFrameDoNothing)
+TEST(FindBadInput, FindMessagesWithoutAFrameDoNothing)
 {
     std::unique_ptr<juce::ScopedJuceInitialiser_GUI> toolkit;
     if (const char *why = window_manager_names::start_on_display(toolkit)) GTEST_SKIP() << why;

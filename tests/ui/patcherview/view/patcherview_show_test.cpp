@@ -166,7 +166,7 @@ bool hears_console(t_object *view)
     return reached;
 }
 
-class C15ShowFixture : public patcher_fixture::PatcherTest {
+class ViewShowFixture : public patcher_fixture::PatcherTest {
 protected:
     void SetUp() override
     {
@@ -237,7 +237,7 @@ protected:
 };
 
 // Without a window: the state, the count, the boxes and the notices follow each message.
-TEST_F(C15ShowFixture, VisibleStateCountBoxesAndNoticesFollowEachMessage)
+TEST_F(ViewShowFixture, VisibleStateCountBoxesAndNoticesFollowEachMessage)
 {
     struct Step {
         const char *message;  // or "visible 1" / "visible 0" for the attribute
@@ -294,7 +294,7 @@ TEST_F(C15ShowFixture, VisibleStateCountBoxesAndNoticesFollowEachMessage)
     }
 }
 
-TEST_F(C15ShowFixture, EveryShownViewCountsAndAFreedOneNoLonger)
+TEST_F(ViewShowFixture, EveryShownViewCountsAndAFreedOneNoLonger)
 {
     t_object *a = view();
     t_object *b = view();
@@ -312,7 +312,7 @@ TEST_F(C15ShowFixture, EveryShownViewCountsAndAFreedOneNoLonger)
     EXPECT_EQ(0, visviews());
 }
 
-TEST_F(C15ShowFixture, ShowingCompletesTheLayoutTheBoxesPutOff)
+TEST_F(ViewShowFixture, ShowingCompletesTheLayoutTheBoxesPutOff)
 {
     for (const char *message : {"vis", "makevisible"}) {
         SCOPED_TRACE(message);
@@ -332,7 +332,7 @@ TEST_F(C15ShowFixture, ShowingCompletesTheLayoutTheBoxesPutOff)
 }
 
 // A shown view hears the console and has its commands updated; a hidden one neither.
-TEST_F(C15ShowFixture, AShownViewHearsTheConsoleAndUpdatesItsCommands)
+TEST_F(ViewShowFixture, AShownViewHearsTheConsoleAndUpdatesItsCommands)
 {
     t_object *v = view();
     ASSERT_NE(nullptr, v);
@@ -351,7 +351,7 @@ TEST_F(C15ShowFixture, AShownViewHearsTheConsoleAndUpdatesItsCommands)
 }
 
 // Hiding: "closebang" unless the window is a stage or the view holds it back; the owner too.
-TEST_F(C15ShowFixture, HidingSaysClosebangUnlessHeldBack)
+TEST_F(ViewShowFixture, HidingSaysClosebangUnlessHeldBack)
 {
     ASSERT_NE(nullptr, patcher_fixture::make_box(p, "c15closeobject"));
     struct Case {
@@ -380,7 +380,7 @@ TEST_F(C15ShowFixture, HidingSaysClosebangUnlessHeldBack)
     }
 }
 
-TEST_F(C15ShowFixture, AStageWindowGetsNoClosebangAndTakesNoFocus)
+TEST_F(ViewShowFixture, AStageWindowGetsNoClosebangAndTakesNoFocus)
 {
     stagewind_initclass();
     ASSERT_NE(nullptr, patcher_fixture::make_box(p, "c15closeobject"));
@@ -412,7 +412,7 @@ TEST_F(C15ShowFixture, AStageWindowGetsNoClosebangAndTakesNoFocus)
 
 // The focus on "vis": what the window names, else (when it takes focus on showing) the canvas,
 // or the box the patcher names, by scripting name or id, through what the box holds.
-TEST_F(C15ShowFixture, TheFocusGoesWhereTheWindowOrThePatcherSays)
+TEST_F(ViewShowFixture, TheFocusGoesWhereTheWindowOrThePatcherSays)
 {
     t_object *named = ui_box(p, 10, 10);
     t_object *byid = ui_box(p, 100, 10);
@@ -504,7 +504,7 @@ TEST_F(C15ShowFixture, TheFocusGoesWhereTheWindowOrThePatcherSays)
 }
 
 // A window the view owns hides; its top-level component stays where it was.
-TEST_F(C15ShowFixture, HidingGivesTheTopLevelComponentItsBoundsBack)
+TEST_F(ViewShowFixture, HidingGivesTheTopLevelComponentItsBoundsBack)
 {
     Owner *w = recording_owner::make({"vis", "invis"});
     t_object *v = view(w);
@@ -529,7 +529,7 @@ TEST_F(C15ShowFixture, HidingGivesTheTopLevelComponentItsBoundsBack)
 }
 
 // A view that sets nothing else: the rectangle of the one window view goes to "defrect".
-TEST_F(C15ShowFixture, OnlyTheOneWindowViewSavesItsRectangle)
+TEST_F(ViewShowFixture, OnlyTheOneWindowViewSavesItsRectangle)
 {
     jwind_initclass();
     for (int windows : {1, 2}) {
@@ -562,7 +562,7 @@ TEST_F(C15ShowFixture, OnlyTheOneWindowViewSavesItsRectangle)
 }
 
 // Real windows on the display.
-class C15ShowWindows : public patcher_fixture::PatcherTest {
+class ViewShowWindows : public patcher_fixture::PatcherTest {
 protected:
     void SetUp() override
     {
@@ -641,7 +641,7 @@ protected:
     std::vector<Owner *> owners;
 };
 
-TEST_F(C15ShowWindows, TheOwnersIconBecomesTheWindows)
+TEST_F(ViewShowWindows, TheOwnersIconBecomesTheWindows)
 {
     const juce::Colour red = juce::Colour::fromRGB(200, 30, 40);
     struct Case {
@@ -685,7 +685,7 @@ TEST_F(C15ShowWindows, TheOwnersIconBecomesTheWindows)
 }
 
 // The root view shows the views of its other tabs; its rectangle is its tab bar's then.
-TEST_F(C15ShowWindows, TheOtherTabsShowWithTheRootView)
+TEST_F(ViewShowWindows, TheOtherTabsShowWithTheRootView)
 {
     t_object *root = keepView(jpatcher_newview(p, nullptr));
     ASSERT_NE(nullptr, root);
@@ -717,7 +717,7 @@ TEST_F(C15ShowWindows, TheOtherTabsShowWithTheRootView)
 }
 
 // The pins of the frame's toolbars are kept for saving: a bit for each one not pinned.
-TEST_F(C15ShowWindows, HidingKeepsWhichToolbarsAreUnpinned)
+TEST_F(ViewShowWindows, HidingKeepsWhichToolbarsAreUnpinned)
 {
     ASSERT_TRUE(toolbar_interface::load());
     object_attr_setlong(p, gensym("toolbarvisible"), 1);

@@ -72,7 +72,7 @@ C *find_in(juce::Component *c)
     return nullptr;
 }
 
-class W12DrawerPanel : public patcher_fixture::PatcherTest {
+class SnapshotDrawerPanel : public patcher_fixture::PatcherTest {
 protected:
     void SetUp() override
     {
@@ -124,7 +124,7 @@ protected:
     std::vector<t_object *> views;
 };
 
-TEST_F(W12DrawerPanel, HeldByAPatcherWindowThePanelShowsInItsDrawer)
+TEST_F(SnapshotDrawerPanel, HeldByAPatcherWindowThePanelShowsInItsDrawer)
 {
     make_view();
     snapshot_keeper::Made keeper(3, 1);
@@ -141,7 +141,7 @@ TEST_F(W12DrawerPanel, HeldByAPatcherWindowThePanelShowsInItsDrawer)
     EXPECT_EQ(4, list->rowCount());  // the heading and three snapshots
 }
 
-TEST_F(W12DrawerPanel, AHolderWithoutFrameOpensNoDrawer)
+TEST_F(SnapshotDrawerPanel, AHolderWithoutFrameOpensNoDrawer)
 {
     t_object *frameless = jpatcher_newview(patcher(), nullptr, gensym(""));
     ASSERT_NE(nullptr, frameless);
@@ -152,7 +152,7 @@ TEST_F(W12DrawerPanel, AHolderWithoutFrameOpensNoDrawer)
     EXPECT_EQ(0, object_attr_getlong(frameless, gensym("patcherdraweropen")));
 }
 
-TEST_F(W12DrawerPanel, WithNothingSelectedItShowsTheWindowsPatcherThatCanSnapshot)
+TEST_F(SnapshotDrawerPanel, WithNothingSelectedItShowsTheWindowsPatcherThatCanSnapshot)
 {
     make_view();
     auto *hub = static_cast<t_object *>(object_method(root, gensym("gethub"), reinterpret_cast<void *>(1)));
@@ -172,7 +172,7 @@ TEST_F(W12DrawerPanel, WithNothingSelectedItShowsTheWindowsPatcherThatCanSnapsho
     EXPECT_EQ(0, object_commandenabled(panel, gensym("snapshotwindowaddsnapshot")));
 }
 
-TEST_F(W12DrawerPanel, TheDrawerPaintsTheListAndTheAutosaveCheckBox)
+TEST_F(SnapshotDrawerPanel, TheDrawerPaintsTheListAndTheAutosaveCheckBox)
 {
     TempFolder folder;
     folder.addFile("zolinterface_w12.json", interface_text());
