@@ -6,6 +6,7 @@
 #include "platform/file_os.h"
 
 #include "platform/folder_names_os.h"
+#include "platform/sysfile_os.h"
 
 #include <sys/stat.h>
 #include <cstring>
@@ -60,6 +61,13 @@ int32_t os_file_kind(const char *fullname) noexcept
     return S_ISDIR(status.st_mode) ? OS_FILE_FOLDER : OS_FILE_FILE;
 }
 
+int32_t os_file_isregular(const char *fullname) noexcept
+{
+    struct stat status;
+    return fullname && *fullname && stat(fullname, &status) == 0 && S_ISREG(status.st_mode) ? 1
+                                                                                            : 0;
+}
+
 int32_t os_folder_findname(const char *folder, const char *name, char *out, size_t size) noexcept
 {
     if (!folder || !name || !out || !size || !plain_name(name)) return -1;
@@ -86,8 +94,9 @@ int32_t os_file_readinto(const char *fullname, void *buffer, size_t size, size_t
 {
     if (!fullname || !got || (size && !buffer)) return EINVAL;
     *got = 0;
-    DescriptorClose file{open(fullname, O_RDONLY | O_CLOEXEC)};
-    if (file.descriptor < 0) return errno;
+    int32_t descriptor = -1;
+    if (int32_t failed = os_sysfile_open(fullname, OS_OPEN_READ, &descriptor)) return failed;
+    DescriptorClose file{descriptor};
     auto *bytes = static_cast<char *>(buffer);
     while (*got < size) {
         ssize_t n = read(file.descriptor, bytes + *got, size - *got);

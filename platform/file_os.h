@@ -18,6 +18,10 @@ enum e_os_file_kind { OS_FILE_NONE = 0, OS_FILE_FILE = 1, OS_FILE_FOLDER = 2 };
 /* What the full name names, following symbolic links: OS_FILE_ kind. Anything that exists and
    is not a folder counts as a file. */
 ZOL_INTERNAL int32_t os_file_kind(const char *fullname) ZOL_NOEXCEPT;
+/* 1 when the full name names a regular file (following symbolic links), else 0: a FIFO, a
+   socket or a device named where a settings or definition file belongs would block a reader
+   or never end, so such readers refuse it by name first. */
+ZOL_INTERNAL int32_t os_file_isregular(const char *fullname) ZOL_NOEXCEPT;
 
 /* Finds the item name in folder: the exact name first, then the entry whose name equals it
    ignoring ASCII case (the first such in byte order when several do). 0 with the name as stored
@@ -45,7 +49,8 @@ ZOL_INTERNAL int32_t os_file_move(const char *source, const char *destination) Z
 /* The size in bytes of the file fullname: 0, or the system error code (errno). */
 ZOL_INTERNAL int32_t os_file_size(const char *fullname, int64_t *size) ZOL_NOEXCEPT;
 /* Reads at most size bytes from the start of fullname into buffer; *got receives the count read
-   (less than size when the file is shorter). 0, or the system error code. */
+   (less than size when the file is shorter). 0, or the system error code; ENXIO for anything
+   but a regular file, refused without waiting (a FIFO with no writer). */
 ZOL_INTERNAL int32_t os_file_readinto(const char *fullname, void *buffer, size_t size,
                                       size_t *got) ZOL_NOEXCEPT;
 /* 1 when fullname is a file of exactly these size bytes, else 0 (also when it can't be read):

@@ -20,12 +20,16 @@ int32_t os_sysfile_open(const char *fullname, int32_t how, int32_t *descriptor) 
     case OS_OPEN_READWRITE: flags |= O_RDWR; break;
     case OS_OPEN_CREATE: flags |= O_RDWR | O_CREAT; break;
     case OS_OPEN_CREATENEW: flags |= O_RDWR | O_CREAT | O_EXCL; break;
-    default: flags |= O_RDONLY; break;
+    default: flags |= O_RDONLY | O_NONBLOCK; break;  // a FIFO's open then does not wait
     }
     int fd = open(fullname, flags, 0666);
     if (fd < 0) return errno;
     struct stat status;
     int32_t failed = fstat(fd, &status) != 0 ? errno : S_ISDIR(status.st_mode) ? EISDIR : 0;
+    if (!failed && (flags & O_NONBLOCK)) {
+        if (!S_ISREG(status.st_mode)) failed = ENXIO;
+        else if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) failed = errno;
+    }
     if (failed) {
         close(fd);
         return failed;

@@ -21,7 +21,9 @@ enum e_os_open {
     OS_OPEN_CREATENEW = 5,  /* reading and writing, a new file: EEXIST when the name exists */
 };
 
-/* Opens fullname; the descriptor goes to *descriptor. Folders are refused (EISDIR). */
+/* Opens fullname; the descriptor goes to *descriptor. Folders are refused (EISDIR); for
+   OS_OPEN_READ so is anything else that is not a regular file (ENXIO), at once: opening a FIFO
+   that no one writes, or reading a device, would wait for ever. */
 ZOL_INTERNAL int32_t os_sysfile_open(const char *fullname, int32_t how,
                                      int32_t *descriptor) ZOL_NOEXCEPT;
 ZOL_INTERNAL int32_t os_sysfile_close(int32_t descriptor) ZOL_NOEXCEPT;

@@ -85,7 +85,7 @@ namespace {
     startup_hooks.toolbaraudiopower_initclass = toolbaraudiopower_initclass;
     menu_hooks.accelerators_table = jmenu_accelerators;
     menu_hooks.jmenu_init = jmenu_init;
-    menu_hooks.jmenu_interface_fromfile = jmenu_interface_fromfile;
+    menu_hooks.jmenu_interface_load = jmenu_interface_load;
     menu_hooks.receiver_window_handler = receiver_window_handler;
     menu_hooks.command_reenumerate = command_reenumerate;
     menu_hooks.extras_refreshpackages = extras_refreshpackages;

@@ -134,6 +134,15 @@ int32_t preferences_subpath(const char *name, int16_t parent, int32_t create,
     return 0;
 }
 
+int32_t prefsfile_refusespecial(const char *name, int16_t path) noexcept
+{
+    char fullname[ZOL_PATH_MAX];
+    if (!name || path_topathname(path, name, fullname) != 0) return 0;
+    if (os_file_kind(fullname) != OS_FILE_FILE || os_file_isregular(fullname)) return 0;
+    object_warn(nullptr, "%s is not a regular file; it is not read", name);
+    return 1;
+}
+
 t_zol_err preferences_readdictionary(const char *name, t_dictionary **out) noexcept
 {
     if (!out) return ZOL_ERR_INVALID_PTR;
@@ -141,6 +150,7 @@ t_zol_err preferences_readdictionary(const char *name, t_dictionary **out) noexc
     int16_t folder = 0;
     if (!name || !plain_name(name) || preferences_path("", 1, &folder) != 0)
         return ZOL_ERR_GENERIC;
+    if (prefsfile_refusespecial(name, folder)) return ZOL_ERR_GENERIC;
     return dictionary_read(name, folder, out);
 }
 
@@ -349,6 +359,8 @@ t_zol_err prefs_readattributes(t_object *x, const char *name, t_symbol *key, int
     if (file) *file = nullptr;
     if (values) *values = nullptr;
     if (!x || !name || !key) return ZOL_ERR_GENERIC;
+    // Not moved aside: a FIFO or device holds nothing to keep, and the next save replaces it.
+    if (prefsfile_refusespecial(name, path)) return ZOL_ERR_GENERIC;
     t_dictionary *top = nullptr;
     if (too_big(name, path) || dictionary_read(name, path, &top) != ZOL_ERR_NONE || !top) {
         prefsfile_keepunreadable(name, path);

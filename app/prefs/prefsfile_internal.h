@@ -23,6 +23,9 @@ ZOL_INTERNAL int32_t prefs_isplainname(const char *name) ZOL_NOEXCEPT;
    with one console warning naming both, so the next save starts a fresh file. 1 when it was
    kept; 0 when the file does not exist or could not be moved. */
 ZOL_INTERNAL int32_t prefsfile_keepunreadable(const char *name, int16_t path) ZOL_NOEXCEPT;
+/* 1, with one warning naming it, when the file name of path exists and is not a regular file
+   (a FIFO, socket or device, whose reading would wait for ever): it is not read. Else 0. */
+ZOL_INTERNAL int32_t prefsfile_refusespecial(const char *name, int16_t path) ZOL_NOEXCEPT;
 /* Reads the JSON file name of path into a new dictionary without a word in the console: 0,
    or ZOL_ERR_GENERIC when it is missing, bigger than PREFS_FILE_MAX or no JSON object. */
 ZOL_INTERNAL t_zol_err prefsfile_readquietly(const char *name, int16_t path,

@@ -17,7 +17,7 @@ void no_refresh() {}
 constinit t_menu_hooks menu_hooks = {
     .accelerators_table = no_table,
     .jmenu_init = no_init,
-    .jmenu_interface_fromfile = no_interface,
+    .jmenu_interface_load = no_interface,
     .receiver_window_handler = no_handler,
     .command_reenumerate = no_reenumerate,
     .extras_refreshpackages = no_refresh,

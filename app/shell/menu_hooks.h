@@ -17,9 +17,10 @@ typedef struct menu_hooks {
        null when there is none. */
     const void *(*accelerators_table)(void);
     /* Start-up, once the interfaces folder is found: the interface definitions' classes, then
-       the interface definition file name of folder path read and built (0, or an error). */
+       the interface definition file name of folder path read and built, or the program's own
+       definitions when it cannot serve (0, or an error). */
     void (*jmenu_init)(void);
-    t_zol_err (*jmenu_interface_fromfile)(const char *name, int16_t path);
+    t_zol_err (*jmenu_interface_load)(const char *name, int16_t path);
     /* The handler of one of the receiver's window messages; null for a name it does not
        handle (the receiver keeps its least form). */
     method (*receiver_window_handler)(const char *name);

@@ -6,8 +6,11 @@
    touched, and the single-instance lock is not taken, so scripted runs never stand in each
    other's way; with nothing left to do (no pending queue work, no clock) the run quits through
    the quitting check as a user would, and fails when it could open none of the documents it
-   was given. Windowed runs keep one running process per executable path: the toolkit's lock is
-   keyed on it; without a display such a run says so and fails at once. Main thread. */
+   was given. A windowed run hands its documents to a running one of the same program, user,
+   display and home folder (the instance link) and ends; any other runs on its own. The
+   toolkit's own lock is not used: it covers every launch of the program file on the machine,
+   whatever its display or home. Without a display such a run says so and fails at once. Main
+   thread. */
 #include "app/shell/application.h"
 
 #include <cstdio>
@@ -110,8 +113,9 @@ public:
 
     const juce::String getApplicationVersion() override { return "6.0"; }
 
-    // The toolkit's lock keeps a second windowed launch from running; this hands its command
-    // line over first, which the toolkit cannot do on Linux.
+    // Stage 1 runs here, the first call the toolkit makes. Whether this launch runs is the
+    // instance link's answer alone: a launch that handed its command line over ends in
+    // initialise; the toolkit's machine-wide lock is never taken.
     bool moreThanOneInstanceAllowed() override
     {
         application_setdlldirectory();
@@ -129,7 +133,7 @@ public:
         } catch (...) {
             handedOver = false;
         }
-        return false;
+        return true;
     }
 
     void initialise(const juce::String &) override

@@ -164,10 +164,12 @@ juce::Image XSession::screenshot(const std::string &path) const
 }
 
 ZolrtRun::ZolrtRun(const XSession &s, const std::string &f, const std::vector<std::string> &arguments,
-                   const std::string &program)
+                   const std::string &program, const std::string &home)
     : session(s), folder(f)
 {
-    std::filesystem::create_directories(folder + "/home");
+    const std::string zolHome = home.empty() ? folder + "/home" : home;
+    std::filesystem::create_directories(folder);
+    std::filesystem::create_directories(zolHome);
     std::vector<std::string> argv{program.empty() ? std::string(ZOLRT_PATH) : program};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     posix_spawn_file_actions_t actions;
@@ -176,7 +178,7 @@ ZolrtRun::ZolrtRun(const XSession &s, const std::string &f, const std::vector<st
                                      O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, (folder + "/zolrt.err").c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid = spawn(argv, environment_with({"DISPLAY=" + session.display, "ZOL_HOME=" + folder + "/home"}),
+    pid = spawn(argv, environment_with({"DISPLAY=" + session.display, "ZOL_HOME=" + zolHome}),
                 &actions);
     posix_spawn_file_actions_destroy(&actions);
 }

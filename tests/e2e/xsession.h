@@ -45,13 +45,15 @@ private:
     pid_t server = -1;
 };
 
-/* A zolrt run on an X session: started with the arguments and a fresh ZOL_HOME under folder;
-   stdout and stderr go to folder/zolrt.out and folder/zolrt.err. A program given in place of
-   zolrt (a script that starts it) is run with these arguments instead. */
+/* A zolrt run on an X session: started with the arguments and a fresh ZOL_HOME under folder
+   (or the home folder given, which another run may share); stdout and stderr go to
+   folder/zolrt.out and folder/zolrt.err. A program given in place of zolrt (a script that
+   starts it) is run with these arguments instead. */
 class ZolrtRun {
 public:
     ZolrtRun(const XSession &session, const std::string &folder,
-             const std::vector<std::string> &arguments, const std::string &program = "");
+             const std::vector<std::string> &arguments, const std::string &program = "",
+             const std::string &home = "");
     ~ZolrtRun();
     ZolrtRun(const ZolrtRun &) = delete;
     ZolrtRun &operator=(const ZolrtRun &) = delete;

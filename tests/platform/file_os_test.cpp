@@ -3,6 +3,8 @@
    systems are refused before any system call, and copies and moves replace their target whole. */
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +12,7 @@
 #include <string>
 
 #include "platform/file_os.h"
+#include "platform/sysfile_os.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -109,6 +112,42 @@ TEST_F(FileOs, HoldsOnlyTheSameBytes)
     }
     EXPECT_EQ(0, os_file_holds(nullptr, "x", 1));
     EXPECT_EQ(0, os_file_holds(at("text").c_str(), nullptr, 3));
+}
+
+// Readers refuse what is not a regular file at once: a FIFO no one writes would hold the open
+// for ever, and a device never ends. Folders keep their own answer.
+TEST_F(FileOs, ReadersRefuseWhatIsNoRegularFileWithoutWaiting)
+{
+    write("plain.json", "{}");
+    ASSERT_EQ(0, mkfifo(at("fifo.json").c_str(), 0600));
+    std::filesystem::create_directory(at("folder"));
+    struct Case {
+        std::string name;
+        int32_t regular, opened;
+    };
+    const Case cases[] = {{at("plain.json"), 1, 0},
+                          {at("fifo.json"), 0, ENXIO},
+                          {"/dev/zero", 0, ENXIO},
+                          {at("folder"), 0, EISDIR},
+                          {at("missing.json"), 0, ENOENT}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.regular, os_file_isregular(c.name.c_str()));
+        int32_t descriptor = -1;
+        EXPECT_EQ(c.opened, os_sysfile_open(c.name.c_str(), OS_OPEN_READ, &descriptor));
+        if (c.opened == 0) {
+            char byte[4];
+            size_t got = 0;
+            EXPECT_EQ(0, os_sysfile_read(descriptor, byte, sizeof byte, &got));  // blocking again
+            EXPECT_EQ(2u, got);
+            os_sysfile_close(descriptor);
+        } else {
+            EXPECT_EQ(-1, descriptor);
+        }
+        char buffer[4];
+        size_t got = 0;
+        EXPECT_EQ(c.opened, os_file_readinto(c.name.c_str(), buffer, sizeof buffer, &got));
+    }
 }
 
 }  // namespace file_os_test

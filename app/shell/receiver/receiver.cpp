@@ -341,6 +341,6 @@ void interface_load(void) noexcept
         return;
     }
     menu_hooks.jmenu_init();
-    menu_hooks.jmenu_interface_fromfile("zolinterface.json", interfaces);
+    menu_hooks.jmenu_interface_load("zolinterface.json", interfaces);
     style_hooks.jcolor_themes_init(interfaces);
 }

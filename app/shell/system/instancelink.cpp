@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* A second windowed launch hands its command line to the running instance. The toolkit keeps
-   one instance per executable with a lock but cannot pass the command line on Linux, so the
-   running instance listens on a Unix socket of its own in the user's private runtime folder.
+/* A second windowed launch hands its command line to the running instance of the same
+   program, user, display and home folder, and only to that one: the running instance listens
+   on a Unix socket of its own in the user's private runtime folder, named for the rest.
    A message is a 32-bit length and that many bytes of UTF-8; longer messages and silent peers
    are dropped, and only processes of the same user are heard (the folder and the peer's
    credentials both say so). The listener thread only reads: what it gets goes to the

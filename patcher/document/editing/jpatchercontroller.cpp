@@ -238,6 +238,11 @@ void jpatchercontroller_begintransaction(t_object *controller, const char *name)
     tell_views(x, true);
 }
 
+void jpatchercontroller_noreopen(t_object *controller) noexcept
+{
+    if (t_jpatchercontroller *x = as_controller(controller)) x->lastend = -1.0;
+}
+
 t_zol_err jpatchercontroller_endtransaction(t_object *controller) noexcept
 {
     t_jpatchercontroller *x = as_controller(controller);

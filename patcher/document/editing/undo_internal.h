@@ -143,6 +143,10 @@ ZOL_INTERNAL void jpatchercontroller_begintransaction(t_object *controller,
 ZOL_INTERNAL t_zol_err jpatchercontroller_endtransaction(t_object *controller) ZOL_NOEXCEPT;
 ZOL_INTERNAL t_zol_err jpatchercontroller_canceltransaction(t_object *controller,
                                                             int32_t undo) ZOL_NOEXCEPT;
+/* The next transaction starts a step of its own, whatever the top's name and age: a save,
+   done or failed, stands between the edits before it and those after, so undoing a later edit
+   never takes back an earlier one with it. */
+ZOL_INTERNAL void jpatchercontroller_noreopen(t_object *controller) ZOL_NOEXCEPT;
 /* Nothing while replaying; else ends, or with cancel drops without replaying. */
 ZOL_INTERNAL void jpatchercontroller_endorcanceltransaction(t_object *controller,
                                                             int32_t cancel) ZOL_NOEXCEPT;

@@ -5,8 +5,9 @@
    folder and saved state: only a written file makes it take the file's name, count as saved
    (which empties its crash log) and register a device with the application. While it writes
    its own file the patcher's shared watch is stopped, so the save is not taken for an outside
-   change; afterwards every other patcher using the file reloads it, this one not. Main
-   thread. */
+   change; afterwards every other patcher using the file reloads it, this one not. Any save,
+   done or failed, ends the joining of quick same-named edits, so an undo after it never takes
+   back the edits before it too. Main thread. */
 #include "patcher/document/files/jpatcher_filewatch_internal.h"
 #include "patcher/document/jpatcher_record.h"
 
@@ -154,6 +155,7 @@ t_zol_err jpatcher_saveto(t_object *patcher, void *, const char *name, int16_t p
     t_jpatcher *x = jpatcher_record(patcher);
     if (!x || !name || !*name || std::strlen(name) >= ZOL_PATH_MAX) return ZOL_ERR_GENERIC;
     x->savingview = nullptr;
+    if (x->controller) jpatchercontroller_noreopen(x->controller);
     if (x->saver && liveobject_check(x->saver) && zgetfn(x->saver, gensym("goandsave"))) {
         char done = 0;
         object_method(x->saver, gensym("goandsave"), patcher, nullptr, &done);

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -394,6 +395,28 @@ TEST_F(Preferences, AFileTooBigIsRefusedAndKeptAside)
     EXPECT_EQ(big.size(), std::filesystem::file_size(home.at(kept[0])));
     EXPECT_LT(text("zolpreferences.zolpref").size(), 100000u);
     preferences_sethighdpi(was);
+}
+
+// A FIFO (or any other file that is not a regular file) in place of the file would hold start-up
+// for ever: both reads refuse it at once, one warning says so, the defaults apply, nothing is
+// kept aside and the next write puts a regular file in its place.
+TEST_F(Preferences, AFileThatIsNoRegularFileIsRefusedAtOnce)
+{
+    const std::string name = home.at("zolpreferences.zolpref");
+    ASSERT_EQ(0, mkfifo(name.c_str(), 0600)) << std::strerror(errno);
+    preferences_free();
+    ConsoleCapture capture;
+    preferences_readearly();
+    preferences_read();
+    EXPECT_EQ(350, preferences_getlong("wiggletime"));
+    EXPECT_EQ(1u, capture.count("zolpreferences.zolpref is not a regular file; it is not read"))
+        << capture.joined();
+    EXPECT_EQ(1u, lines_starting(capture, "zolpreferences.zolpref")) << capture.joined();
+    EXPECT_TRUE(kept_aside(home, "zolpreferences.zolpref").empty());
+    preferences_setlong("wiggletime", 351);
+    preferences_write();
+    EXPECT_TRUE(std::filesystem::is_regular_file(name));
+    ASSERT_NE(nullptr, saved());
 }
 
 bool reported_error(const ConsoleCapture &capture)

@@ -5,6 +5,7 @@
    its own through ZOL_HOME. */
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -111,6 +112,25 @@ TEST_F(PrefsStore, UnreadableFilesLeaveTheStoreAlone)
     }
     Store missing(prefstore_new("absent.json", "things"));
     EXPECT_EQ(ZOL_ERR_GENERIC, prefstore_read(missing.get(), nullptr));
+}
+
+// A FIFO named as a settings file is refused by name, at once, with one warning; the quiet
+// reader refuses it without a word and without waiting for a writer.
+TEST_F(PrefsStore, AFileThatIsNoRegularFileIsRefusedWithoutWaiting)
+{
+    ASSERT_EQ(0, mkfifo(home.at("fifo.json").c_str(), 0600));
+    Store store(prefstore_new("fifo.json", "things"));
+    ConsoleCapture console;
+    EXPECT_EQ(ZOL_ERR_GENERIC, prefstore_read(store.get(), nullptr));
+    EXPECT_EQ(1u, console.count("fifo.json is not a regular file; it is not read"))
+        << console.joined();
+    int16_t folder = 0;
+    ASSERT_EQ(0, preferences_path("", 1, &folder));
+    console.clear();
+    t_dictionary *read = nullptr;
+    EXPECT_EQ(ZOL_ERR_GENERIC, prefsfile_readquietly("fifo.json", folder, &read));
+    EXPECT_EQ(nullptr, read);
+    EXPECT_TRUE(console.lines().empty()) << console.joined();
 }
 
 TEST_F(PrefsStore, FailedWriteKeepsTheChangeAndTheOldFile)

@@ -1,15 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The system clipboard's text: refused without text or without a display to hold it; with one,
-   the bytes given (and only those) come back from the clipboard as the same characters. */
+   the bytes given (and only those) come back from the clipboard as the same characters. Text
+   another program holds comes whole, also past the toolkit's first piece and when it is sent
+   in pieces; more than a paste may take is refused with a word. */
 #include <gtest/gtest.h>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include "hosting/clipboard/selection_owner.h"
 #include "hosting/clipboard/sysclipboard_internal.h"
+#include "platform/selection_os.h"
+#include "support/console_capture.h"
 #include "support/scoped_env.h"
+#include "zol_sysmem.h"
 
 namespace {
 
@@ -42,6 +49,74 @@ TEST(SysClipboard, TheTextComesBack)
         ASSERT_EQ(0, sysclipboard_setsystemtext(c.text, c.length));
         EXPECT_EQ(juce::String::fromUTF8(c.want), juce::SystemClipboard::getTextFromClipboard());
     }
+}
+
+// A text of the given size whose every line differs, so a lost or doubled piece shows.
+std::string numbered_text(size_t size)
+{
+    std::string text;
+    for (size_t line = 0; text.size() < size; ++line) text += "line " + std::to_string(line) + "\n";
+    text.resize(size);
+    return text;
+}
+
+TEST(SysClipboard, AnotherProgramsTextComesWholeAlsoInPieces)
+{
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    juce::ScopedJuceInitialiser_GUI toolkit;
+    struct Case {
+        const char *name;
+        size_t size, piece;
+        int incremental;  // transfers in pieces expected to end
+    };
+    const Case cases[] = {{"small, one property", 40, 1 << 20, 0},
+                          {"past the toolkit's piece, one property", 600000, 1 << 20, 0},
+                          {"in pieces", 1500000, 65536, 1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string text = numbered_text(c.size);
+        SelectionOwner owner(text, c.piece);
+        ASSERT_TRUE(owner.ready());
+        char *got = nullptr;
+        t_ptr_size length = 0;
+        ASSERT_EQ(0, sysclipboard_getsystemtext(&got, &length));
+        ASSERT_NE(nullptr, got);
+        EXPECT_EQ(text.size(), length);
+        EXPECT_TRUE(text == std::string(got, length));
+        sysmem_freeptr(got);
+        EXPECT_EQ(c.incremental, owner.incrementalDone.load());
+    }
+    // What the runtime put itself still comes back through the toolkit.
+    ASSERT_EQ(0, sysclipboard_setsystemtext("own text", 8));
+    char *own = nullptr;
+    t_ptr_size length = 0;
+    ASSERT_EQ(0, sysclipboard_getsystemtext(&own, &length));
+    EXPECT_EQ("own text", std::string(own, length));
+    sysmem_freeptr(own);
+}
+
+TEST(SysClipboard, ASelectionLargerThanAllowedIsRefusedAndAnAbsentOneIsNone)
+{
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    const std::string text = numbered_text(300000);
+    for (size_t piece : {size_t(1) << 20, size_t(65536)}) {
+        SCOPED_TRACE(piece);
+        SelectionOwner owner(text, piece);
+        ASSERT_TRUE(owner.ready());
+        char *got = nullptr;
+        size_t length = 0;
+        EXPECT_EQ(OS_SELECTION_TOOLARGE,
+                  os_selection_readtext("CLIPBOARD", 100000, 5000, &got, &length));
+        EXPECT_EQ(nullptr, got);
+        EXPECT_EQ(OS_SELECTION_READ,
+                  os_selection_readtext("CLIPBOARD", text.size(), 5000, &got, &length));
+        EXPECT_EQ(text.size(), length);
+        std::free(got);
+    }
+    char *got = nullptr;
+    size_t length = 0;
+    EXPECT_EQ(OS_SELECTION_NONE,
+              os_selection_readtext("ZOL_NO_SUCH_SELECTION", 100, 5000, &got, &length));
 }
 
 }  // namespace

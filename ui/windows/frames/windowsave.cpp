@@ -2,7 +2,8 @@
 /* Saving from a window: the owner saves itself ("rawsave") or is told where ("saveto"); a
    document without a writable place of its own (no file, a folder the runtime does not know
    outside a writable project, the shared Examples folder, a failed save) goes through the
-   save-as dialog, which proposes the document's name with its type's extension. Main
+   save-as dialog, which proposes the document's name with its type's extension. A save that
+   fails is told in an alert naming the file and the reason before anything else. Main
    thread. */
 #include "ui/windows/frames/windowsave_internal.h"
 
@@ -16,6 +17,7 @@
 #include "kernel/object/objects/liveobject_check.h"
 #include "kernel/object/classes/method_cast.h"
 #include "ui/windows/frames/jwind_internal.h"
+#include "zol_app.h"
 #include "zol_attr.h"
 #include "zol_fileformat.h"
 #include "zol_path.h"
@@ -68,11 +70,25 @@ void split(const std::string &full, char *folder, char *file)
     std::snprintf(file, ZOL_PATH_MAX, "%s", n.c_str());
 }
 
-t_atom_long saveto(t_object *owner, const char *name, int16_t path, t_atom_long mark)
+// A failed save is shown, not only posted: the person must know the edits are not on disk.
+// A positive error is the system's error number.
+void tell_failure(t_jwind *x, const char *name, t_atom_long error)
 {
-    return as_long(object_method(owner, gensym("saveto"), const_cast<char *>(name),
-                                 reinterpret_cast<void *>(static_cast<t_ptr_int>(path)),
-                                 reinterpret_cast<void *>(static_cast<t_ptr_int>(mark))));
+    char message[512];
+    strnformat_tr(message, sizeof message, "The document %s could not be saved.", name);
+    const char *reason = error > 0 && error < 4096 ? std::strerror(static_cast<int>(error))
+                                                   : str_tr("It could not be written.");
+    wind_advise_explain(&x->ob, message, reason, "OK", nullptr, nullptr);
+}
+
+t_atom_long saveto(t_jwind *x, const char *name, int16_t path, t_atom_long mark)
+{
+    void *folder = reinterpret_cast<void *>(static_cast<t_ptr_int>(path));
+    void *marked = reinterpret_cast<void *>(static_cast<t_ptr_int>(mark));
+    t_atom_long result = as_long(
+        object_method(x->owner, gensym("saveto"), const_cast<char *>(name), folder, marked));
+    if (result != 0 && windowsave_local::live(&x->ob)) tell_failure(x, name, result);
+    return result;
 }
 
 t_atom_long save_in(t_jwind *x, int16_t path, const char *file, t_atom_long mark)
@@ -82,7 +98,7 @@ t_atom_long save_in(t_jwind *x, int16_t path, const char *file, t_atom_long mark
         return jwind_saveas(x);
     }
     if (!file[0]) return jwind_saveas(x);
-    t_atom_long result = saveto(x->owner, file, path, mark);
+    t_atom_long result = saveto(x, file, path, mark);
     if (result != 0 && windowsave_local::live(&x->ob) && windowsave_local::live(x->owner))
         return jwind_saveas(x);
     return result;
@@ -173,5 +189,5 @@ t_atom_long jwind_saveas(t_jwind *x) noexcept
     if (types) sysmem_freeptr(types);
     if (cancelled) return -1;
     if (!windowsave_local::live(owner)) return -1;
-    return saveto(owner, name, path, 0);
+    return saveto(x, name, path, 0);
 }

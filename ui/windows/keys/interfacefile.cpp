@@ -2,7 +2,10 @@
 /* Reading and building the interface definition file. Commands come before the menus that show
    them and menus before the menus and bar that hold them, so the file's sections are built in
    one fixed order whatever order they are written in. Entries of the wrong kind are passed
-   over without a word. Main thread. */
+   over without a word; a "commands" or "menus" section that is not a list is reported. At
+   start-up a file that is missing, is no regular file, cannot be read or lacks either list is
+   reported once and the program's own definitions are built in its place, so the menus and key
+   commands never go with it. Main thread. */
 #include "ui/windows/keys/interfacefile_internal.h"
 
 #include <memory>
@@ -10,10 +13,12 @@
 #include <vector>
 
 #include "app/shell/receiver/style_hooks.h"
+#include "platform/file_os.h"
 #include "ui/windows/keys/accelerators_internal.h"
 #include "ui/windows/keys/interfacekeys_internal.h"
 #include "ui/windows/menus/menu_internal.h"
 #include "ui/windows/menus/menuenum_internal.h"
+#include "ui/windows/menus/sysmenu_internal.h"
 #include "ui/windows/toolbars/toolbardefs_internal.h"
 #include "zol_jcolor.h"
 #include "zol_path.h"
@@ -52,6 +57,15 @@ void each_entry(t_dictionary *interface, const char *key, Step step)
     interfacekey_atoms(interface, key, entries);
     for (const t_atom &a : entries)
         if (t_dictionary *entry = interfacekey_dictionary(&a)) step(entry);
+}
+
+// The sections without which no menu or key command would be made.
+constexpr const char *list_sections[] = {"commands", "menus"};
+
+bool present_but_no_list(t_dictionary *interface, const char *key)
+{
+    return dictionary_hasentry(interface, gensym(key)) &&
+           !dictionary_entryisatomarray(interface, gensym(key));
 }
 
 t_dictionary *section_object(t_dictionary *interface, const char *key)
@@ -149,6 +163,10 @@ void jmenu_init(void) noexcept
 void jmenu_interface_build(t_dictionary *interface) noexcept
 {
     if (!interface) return;
+    for (const char *key : list_sections)
+        if (present_but_no_list(interface, key))
+            error("interface definitions: \"%s\" is not a list; it is passed over", key);
+    sysmenu_holdidrefusals();  // a file of thousands of items is told once, not once each
     try {
         each_entry(interface, "colors", [](t_dictionary *e) { jcolor_fromdictionary(e); });
         if (t_dictionary *style = section_object(interface, "styledefaults"))
@@ -165,34 +183,100 @@ void jmenu_interface_build(t_dictionary *interface) noexcept
     } catch (const std::bad_alloc &) {
         // What was built stays; the shortcut table follows it.
     }
+    sysmenu_releaseidrefusals();
     jmenu_buildaccelerators();
 }
 
-t_zol_err jmenu_interface_fromfile(const char *name, int16_t path) noexcept
+namespace {
+
+// The "interface" object of root, taken out of it; root is freed. Null when it has none.
+t_dictionary *take_interface(t_dictionary *root)
 {
-    char file[512];
-    strncpy_zero(file, name ? name : "", sizeof file);
+    if (!root) return nullptr;
+    t_object *found = nullptr;
+    t_symbol *key = gensym("interface");
+    if (!dictionary_entryisdictionary(root, key) ||
+        dictionary_getdictionary(root, key, &found) != ZOL_ERR_NONE || !found) {
+        object_free(root);
+        return nullptr;
+    }
+    dictionary_chuckentry(root, key);
+    object_free(root);
+    return reinterpret_cast<t_dictionary *>(found);
+}
+
+// Builds interface and keeps it as the last one read.
+void build_and_keep(t_dictionary *interface)
+{
+    jmenu_interface_build(interface);
+    t_dictionary *earlier = interfacefile_local::kept;
+    interfacefile_local::kept = interface;
+    if (earlier) object_free(earlier);
+}
+
+// The file's "interface" object into *out: 0, -1 when the file is missing, else the reader's
+// error or -1 for a file without "interface"; 0 with *out null for a file of another type.
+t_zol_err read_interface(const char *file, int16_t path, t_dictionary **out)
+{
+    *out = nullptr;
     t_extfileinfo info = {};
     if (!*file || path_fileinfo(file, path, &info) != 0) return -1;
     if (info.type != json_type && info.type != text_type) return ZOL_ERR_NONE;
     t_dictionary *root = nullptr;
     t_zol_err read = dictionary_read(file, path, &root);
     if (read != ZOL_ERR_NONE) return read;
-    if (!root) return ZOL_ERR_GENERIC;
-    t_object *found = nullptr;
-    t_symbol *key = gensym("interface");
-    if (!dictionary_entryisdictionary(root, key) ||
-        dictionary_getdictionary(root, key, &found) != ZOL_ERR_NONE || !found) {
-        object_free(root);
-        return ZOL_ERR_GENERIC;
+    *out = take_interface(root);
+    return *out ? ZOL_ERR_NONE : ZOL_ERR_GENERIC;
+}
+
+// What keeps the named file from serving at start-up, in words; null when nothing does.
+const char *load_problem(const char *file, int16_t path, t_dictionary **interface)
+{
+    *interface = nullptr;
+    char fullname[ZOL_PATH_MAX];
+    if (!path) return "no interfaces folder was found";
+    if (!*file || path_topathname(path, file, fullname) != 0 ||
+        os_file_kind(fullname) == OS_FILE_NONE)
+        return "the file is missing";
+    if (!os_file_isregular(fullname)) return "it is not a regular file";
+    if (read_interface(file, path, interface) != ZOL_ERR_NONE || !*interface)
+        return "it holds no readable \"interface\" object";
+    for (const char *key : list_sections) {
+        if (dictionary_entryisatomarray(*interface, gensym(key))) continue;
+        object_free(*interface);
+        *interface = nullptr;
+        return key == list_sections[0] ? "its \"commands\" is missing or not a list"
+                                        : "its \"menus\" is missing or not a list";
     }
-    auto *interface = reinterpret_cast<t_dictionary *>(found);
-    jmenu_interface_build(interface);
-    dictionary_chuckentry(root, key);
-    object_free(root);
-    t_dictionary *earlier = interfacefile_local::kept;
-    interfacefile_local::kept = interface;
-    if (earlier) object_free(earlier);
+    return nullptr;
+}
+
+}  // namespace
+
+t_zol_err jmenu_interface_fromfile(const char *name, int16_t path) noexcept
+{
+    char file[512];
+    strncpy_zero(file, name ? name : "", sizeof file);
+    t_dictionary *interface = nullptr;
+    t_zol_err read = read_interface(file, path, &interface);
+    if (read == ZOL_ERR_NONE && interface) build_and_keep(interface);
+    return read;
+}
+
+t_zol_err jmenu_interface_load(const char *name, int16_t path) noexcept
+{
+    char file[512];
+    strncpy_zero(file, name ? name : "", sizeof file);
+    t_dictionary *interface = nullptr;
+    const char *problem = load_problem(file, path, &interface);
+    if (!problem) {
+        build_and_keep(interface);
+        return ZOL_ERR_NONE;
+    }
+    error("%s: %s; the program's own interface definitions are used", file, problem);
+    interface = take_interface(dictionary_fromjsontext(jmenu_interface_shippedtext()));
+    if (!interface) return ZOL_ERR_GENERIC;
+    build_and_keep(interface);
     return ZOL_ERR_NONE;
 }
 

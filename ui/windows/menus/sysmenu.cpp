@@ -34,6 +34,10 @@ Owned *record(const t_jmenu *menu)
     return found == owned().end() ? nullptr : found->second.get();
 }
 
+// Refusals while a batch is held are counted and said once when it ends.
+int32_t refusal_depth = 0;
+int32_t refusals = 0;
+
 bool has_item(const t_jmenu *menu, int32_t item)
 {
     return menu && item >= 1 && static_cast<size_t>(item) <= menu->items.size();
@@ -313,12 +317,27 @@ void sysmenu_setitem(t_jmenu *menu, int32_t item, int32_t flag) noexcept
 t_zol_err sysmenu_cmdid_set(t_jmenu *menu, int32_t item, int32_t id) noexcept
 {
     if (id > 65535) {
-        error("sysmenu_cmdid_set: id out of range");
+        if (refusal_depth > 0) ++refusals;
+        else error("sysmenu_cmdid_set: id out of range");
         return ZOL_ERR_GENERIC;
     }
     if (!has_item(menu, item)) return ZOL_ERR_GENERIC;
     menu->items[static_cast<size_t>(item) - 1]->nativeid = id;
     return ZOL_ERR_NONE;
+}
+
+void sysmenu_holdidrefusals(void) noexcept
+{
+    ++refusal_depth;
+}
+
+void sysmenu_releaseidrefusals(void) noexcept
+{
+    if (refusal_depth == 0 || --refusal_depth > 0) return;
+    if (refusals == 1) error("sysmenu_cmdid_set: id out of range");
+    else if (refusals > 1)
+        error("sysmenu_cmdid_set: id out of range (%d menu items)", static_cast<int>(refusals));
+    refusals = 0;
 }
 
 void sysmenu_assignsubmenu(t_jmenu *menu, int32_t item, t_jmenu *submenu) noexcept

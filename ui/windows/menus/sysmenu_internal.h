@@ -77,6 +77,10 @@ ZOL_INTERNAL void sysmenu_setitem(t_jmenu *menu, int32_t item, int32_t flag) ZOL
    fit a native menu: the error "sysmenu_cmdid_set: id out of range" is posted and nothing
    changes. ZOL_ERR_GENERIC then, or when the menu has no such item. */
 ZOL_INTERNAL t_zol_err sysmenu_cmdid_set(t_jmenu *menu, int32_t item, int32_t id) ZOL_NOEXCEPT;
+/* Between a hold and its release, refused identifiers are counted, not posted one by one: the
+   release of the outermost hold posts the error once, with the count when more than one. */
+ZOL_INTERNAL void sysmenu_holdidrefusals(void) ZOL_NOEXCEPT;
+ZOL_INTERNAL void sysmenu_releaseidrefusals(void) ZOL_NOEXCEPT;
 /* The item opens submenu (null: none). */
 ZOL_INTERNAL void sysmenu_assignsubmenu(t_jmenu *menu, int32_t item, t_jmenu *submenu) ZOL_NOEXCEPT;
 /* Accepted; nothing to do. */

@@ -12,8 +12,12 @@
 #include "patcher/document/jpatcher_record.h"
 #include "kernel/sched/scheduler_internal.h"
 #include "patcher/document/editing/undo_internal.h"
+#include "patcher/document/jpatcher_dirty_internal.h"
 #include "patcher/document/patcher_fixture.h"
 #include "support/console_capture.h"
+#include "support/path_ids.h"
+#include "support/temp_folder.h"
+#include "zol_patcher.h"
 #include "zol_sysmem.h"
 #include "support/false_restrict.h"
 
@@ -288,6 +292,41 @@ TEST_F(Undo, AnEmptyTransactionBetweenKeepsTheStepOpen)
         fake_now += c.after_empty;
         edit("Drag", "x", 2, 1);
         EXPECT_EQ(before + c.steps, undomanager_count(manager, 0));
+        fake_now += 1000;
+    }
+}
+
+// A save stands between the edits before it and after it, done or failed: an edit soon after
+// it is a step of its own, so its undo leaves the earlier edit, and after a failed save the
+// patcher then still counts as changed (the save question still comes at quit).
+TEST_F(Undo, ASaveDoneOrFailedEndsTheJoiningOfSameNamedEdits)
+{
+    TempFolder folder;
+    const int16_t root = id_of(folder.path());
+    ASSERT_NE(0, root);
+    struct Case {
+        const char *name;
+        const char *file;
+        t_zol_err saved;   // ZOL_ERR_NONE or any error
+        int32_t dirty;     // after the later edit's undo
+    };
+    const Case cases[] = {{"failed save", "no/such/folder.zolpat", ZOL_ERR_GENERIC, 1},
+                          {"save", "saved.zolpat", ZOL_ERR_NONE, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        t_atom_long before = undomanager_count(manager, 0);
+        edit("Move", "x", 1, 0);
+        fake_now += 50;
+        ConsoleCapture console;
+        t_zol_err result = jpatcher_saveto(p, nullptr, c.file, root);
+        if (c.saved == ZOL_ERR_NONE) EXPECT_EQ(ZOL_ERR_NONE, result);
+        else EXPECT_NE(ZOL_ERR_NONE, result);
+        fake_now += 50;
+        edit("Move", "x", 2, 1);
+        EXPECT_EQ(before + 2, undomanager_count(manager, 0));
+        ASSERT_EQ(ZOL_ERR_NONE, undomanager_undo(manager));
+        EXPECT_EQ(before + 1, undomanager_count(manager, 0));
+        EXPECT_EQ(c.dirty, jpatcher_isdirty(p));
         fake_now += 1000;
     }
 }

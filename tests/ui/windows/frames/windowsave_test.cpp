@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "kernel/files/dialogs/dialogsettings_internal.h"
 #include "kernel/files/hooks/project_hooks.h"
 #include "kernel/object/classes/method_cast.h"
+#include "support/dialog_standin.h"
 #include "support/filedialog_standin.h"
 #include "support/temp_folder.h"
 #include "tests/ui/windows/frames/close_owner.h"
@@ -91,6 +94,8 @@ TEST_F(WindowSave, AFileInAKnownFolderIsSavedThereElseTheDialogAsks)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         FileDialogStandIn person;  // cancels
+        DialogStandIn alerts;
+        alerts.button = 1;
         CloseOwner owner(false);
         ASSERT_NE(nullptr, owner.open());
         owner->filepath = gensym(c.filepath.c_str());
@@ -100,7 +105,51 @@ TEST_F(WindowSave, AFileInAKnownFolderIsSavedThereElseTheDialogAsks)
         EXPECT_EQ(want, save(owner.window()));
         EXPECT_EQ(c.heard, owner.take());
         EXPECT_EQ(c.dialogs, person.asked.size());
+        EXPECT_EQ(c.savetoresult ? 1u : 0u, alerts.asked.size());  // only a failed save tells
     }
+}
+
+// A failed save is shown before anything else: an alert with only "OK" names the file and
+// gives the reason, the system's words for an error number; the save-as dialog follows.
+TEST_F(WindowSave, AFailedSaveIsShownNamingTheFileAndTheReason)
+{
+    TempFolder folder;
+    folder.addFile("doc.zolpat", "{}");
+    struct Case {
+        t_atom_long result;
+        std::string reason;
+    };
+    const Case cases[] = {{EFBIG, std::strerror(EFBIG)},
+                          {EACCES, std::strerror(EACCES)},
+                          {-1, "It could not be written."}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.reason);
+        FileDialogStandIn person;  // cancels
+        DialogStandIn alerts;
+        alerts.button = 1;
+        CloseOwner owner(false);
+        ASSERT_NE(nullptr, owner.open());
+        owner->filepath = gensym(folder.at("doc.zolpat").c_str());
+        owner->savetoresult = c.result;
+        EXPECT_EQ(-1, save(owner.window()));
+        ASSERT_EQ(1u, alerts.asked.size());
+        EXPECT_EQ("The document doc.zolpat could not be saved.", alerts.asked[0].message);
+        EXPECT_EQ(c.reason, alerts.asked[0].explanation);
+        EXPECT_EQ(std::vector<std::string>{"OK"}, alerts.asked[0].buttons);
+        EXPECT_EQ(1u, person.asked.size());
+    }
+    // A save-as to a place that fails is told the same way, with the chosen name.
+    FileDialogStandIn person;
+    person.chosen = folder.at("chosen.zolpat");
+    DialogStandIn alerts;
+    alerts.button = 1;
+    CloseOwner owner(false);
+    ASSERT_NE(nullptr, owner.open());
+    owner->savetoresult = ENOSPC;
+    EXPECT_EQ(ENOSPC, save(owner.window(), "saveas"));
+    ASSERT_EQ(1u, alerts.asked.size());
+    EXPECT_EQ("The document chosen.zolpat could not be saved.", alerts.asked[0].message);
+    EXPECT_EQ(std::strerror(ENOSPC), alerts.asked[0].explanation);
 }
 
 // Stands in for the project of the call context: writable or not, with a volume or not.

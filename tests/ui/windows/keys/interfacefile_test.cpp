@@ -4,10 +4,13 @@
    reading a file twice, bad input, and the toolbar definitions it makes. */
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/prefs/translation/translation_internal.h"
@@ -17,6 +20,7 @@
 #include "support/temp_folder.h"
 #include "ui/windows/keys/accelerators_internal.h"
 #include "ui/windows/keys/interfacefile_internal.h"
+#include "ui/windows/keys/interfacekeys_internal.h"
 #include "ui/windows/menus/menu_internal.h"
 #include "ui/windows/menus/menuenum_internal.h"
 #include "ui/windows/toolbars/toolbardefs_internal.h"
@@ -310,7 +314,9 @@ TEST(InterfaceFile, ReadingAFileTwiceReplacesCommandsAndShowsTheBarTwice)
               titles);
 }
 
-TEST(InterfaceFile, EntriesOfTheWrongKindArePassedOverQuietly)
+// Entries of the wrong kind are passed over without a word; a "menus" or "commands" section
+// that is no list at all is said, since none of its menus or key commands will exist.
+TEST(InterfaceFile, EntriesOfTheWrongKindArePassedOverAndAWrongSectionIsSaid)
 {
     Fixture f(interface(R"(
         "commands": [5, "text", {"label": "no message"}, {"message": "zp_if_kind_ok"}],
@@ -322,8 +328,94 @@ TEST(InterfaceFile, EntriesOfTheWrongKindArePassedOverQuietly)
     ASSERT_EQ(0, f.read());
     EXPECT_NE(nullptr, jcommand_lookup(gensym("zp_if_kind_ok")));
     EXPECT_EQ(nullptr, jmenu_lookup(gensym("zp_if_kind_notarray")));
-    EXPECT_TRUE(console.lines().empty());
+    ASSERT_EQ(1u, console.lines().size()) << console.joined();
+    EXPECT_EQ(1u, console.count(
+                      "interface definitions: \"menus\" is not a list; it is passed over"));
     EXPECT_EQ(1u, console.debugCount("jmenu: a command without a message is skipped\n"));
+    Fixture commands(interface(R"("commands": {"message": "zp_if_kind_object"}, "menus": [])"));
+    console.clear();
+    ASSERT_EQ(0, commands.read());
+    EXPECT_EQ(nullptr, jcommand_lookup(gensym("zp_if_kind_object")));
+    EXPECT_EQ(1u, console.count(
+                      "interface definitions: \"commands\" is not a list; it is passed over"))
+        << console.joined();
+}
+
+// How many command entries the kept interface object holds, and whether one is "quit".
+std::pair<size_t, bool> kept_commands()
+{
+    t_dictionary *kept = jmenu_interface_get();
+    std::vector<t_atom> entries;
+    if (kept) interfacekey_atoms(kept, "commands", entries);
+    bool quit = false;
+    for (const t_atom &a : entries)
+        if (t_dictionary *entry = interfacekey_dictionary(&a))
+            quit = quit || interfacekey_symbol(entry, "message", nullptr) == gensym("quit");
+    return {entries.size(), quit};
+}
+
+// At start-up a file that cannot serve is said in one line naming it and why, and the program's
+// own definitions (with the quit key command) are built in its place; a sound file is built
+// without a word.
+TEST(InterfaceFile, StartUpFallsBackToTheProgramsOwnDefinitions)
+{
+    // The shipped definitions as the program holds them: their count of commands.
+    size_t count = 0;
+    {
+        t_dictionary *root = dictionary_fromjsontext(jmenu_interface_shippedtext());
+        ASSERT_NE(nullptr, root);
+        t_object *inner = nullptr;
+        std::vector<t_atom> entries;
+        if (dictionary_getdictionary(root, gensym("interface"), &inner) == ZOL_ERR_NONE)
+            interfacekey_atoms(reinterpret_cast<t_dictionary *>(inner), "commands", entries);
+        count = entries.size();
+        object_free(root);
+    }
+    ASSERT_GT(count, 1u);
+    Fixture sound(interface(R"("commands": [{"message": "zp_if_load_sound"}], "menus": [])"));
+    ConsoleCapture console;
+    ASSERT_EQ(0, jmenu_interface_load(sound.file.c_str(), sound.path));
+    EXPECT_TRUE(console.lines().empty()) << console.joined();
+    EXPECT_EQ((std::pair<size_t, bool>{1u, false}), kept_commands());
+    EXPECT_NE(nullptr, jcommand_lookup(gensym("zp_if_load_sound")));
+    struct Case {
+        const char *name;
+        std::string text;  // "" for none, "fifo" for a FIFO
+        const char *problem;
+    };
+    const Case cases[] = {
+        {"missing", "", "the file is missing"},
+        {"a FIFO", "fifo", "it is not a regular file"},
+        {"not JSON", "{\"interface\": {\"commands\": [",
+         "it holds no readable \"interface\" object"},
+        {"no interface", R"({"commands": [], "menus": []})",
+         "it holds no readable \"interface\" object"},
+        {"menus of the wrong type", interface(R"("commands": [], "menus": {"id": "m"})"),
+         "its \"menus\" is missing or not a list"},
+        {"commands of the wrong type", interface(R"("commands": "quit", "menus": [])"),
+         "its \"commands\" is missing or not a list"},
+        {"no commands", interface(R"("menus": [])"), "its \"commands\" is missing or not a list"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        if (c.text == "fifo") {
+            ASSERT_EQ(0, mkfifo(folder.at("zolinterface.json").c_str(), 0600));
+        } else if (!c.text.empty()) {
+            folder.addFile("zolinterface.json", c.text);
+        }
+        ASSERT_EQ(0, sound.read());  // the last one read is a small file again
+        console.clear();
+        EXPECT_EQ(0, jmenu_interface_load("zolinterface.json", id_of(folder.path())));
+        EXPECT_EQ(1u, console.count(std::string("zolinterface.json: ") + c.problem +
+                                    "; the program's own interface definitions are used"))
+            << console.joined();
+        size_t told = 0;
+        for (const CapturedLine &line : console.lines())
+            told += line.text.find("zolinterface.json") != std::string::npos ? 1 : 0;
+        EXPECT_EQ(1u, told) << console.joined();
+        EXPECT_EQ((std::pair<size_t, bool>{count, true}), kept_commands());
+    }
 }
 
 TEST(InterfaceFile, ToolbarDefinitionsComeFromTheFile)

@@ -166,6 +166,45 @@ TEST(SysMenuItems, IdentifierAboveTheNativeRangeIsRefusedAndKept)
     EXPECT_TRUE(console.lines().empty()) << console.joined();
 }
 
+// A batch of refusals (an interface file of thousands of items) is told in one line, when the
+// outermost hold ends; the items keep their identifiers as when refused one by one.
+TEST(SysMenuItems, RefusalsWhileHeldAreToldOnceWithTheirCount)
+{
+    struct Case {
+        int32_t refused;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {{0, {}},
+                          {1, {"sysmenu_cmdid_set: id out of range"}},
+                          {5, {"sysmenu_cmdid_set: id out of range (5 menu items)"}}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.refused);
+        Menu menu;
+        sysmenu_appenditem(menu, "Item");
+        ASSERT_EQ(ZOL_ERR_NONE, sysmenu_cmdid_set(menu, 1, 12));
+        ConsoleCapture console;
+        sysmenu_holdidrefusals();
+        sysmenu_holdidrefusals();  // nested: only the outermost release tells
+        for (int32_t i = 0; i < c.refused; ++i)
+            EXPECT_EQ(ZOL_ERR_GENERIC, sysmenu_cmdid_set(menu, 1, 70000 + i));
+        sysmenu_releaseidrefusals();
+        EXPECT_TRUE(console.lines().empty()) << console.joined();
+        sysmenu_releaseidrefusals();
+        sysmenu_releaseidrefusals();  // one release too many changes nothing
+        std::vector<std::string> told;
+        for (const CapturedLine &line : console.lines()) told.push_back(line.text);
+        EXPECT_EQ(c.lines, told);
+        EXPECT_EQ(12, menu.menu->items[0]->nativeid);
+    }
+    // Released, refusals are told one by one again.
+    Menu menu;
+    sysmenu_appenditem(menu, "Item");
+    ConsoleCapture console;
+    sysmenu_cmdid_set(menu, 1, 70000);
+    sysmenu_cmdid_set(menu, 1, 70001);
+    EXPECT_EQ(2u, console.count("sysmenu_cmdid_set: id out of range"));
+}
+
 TEST(SysMenuItems, InsertPutsTheItemAfterTheNumberGiven)
 {
     struct Case {
