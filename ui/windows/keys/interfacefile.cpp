@@ -3,9 +3,9 @@
    them and menus before the menus and bar that hold them, so the file's sections are built in
    one fixed order whatever order they are written in. Entries of the wrong kind are passed
    over without a word; a "commands" or "menus" section that is not a list is reported. At
-   start-up a file that is missing, is no regular file, cannot be read or lacks either list is
-   reported once and the program's own definitions are built in its place, so the menus and key
-   commands never go with it. Main thread. */
+   start-up a file that is missing, is no regular file, cannot be read or has either section of
+   the wrong type is reported once and the program's own definitions are built in its place, so
+   the menus and key commands never go with it. Main thread. */
 #include "ui/windows/keys/interfacefile_internal.h"
 
 #include <memory>
@@ -242,11 +242,11 @@ const char *load_problem(const char *file, int16_t path, t_dictionary **interfac
     if (read_interface(file, path, interface) != ZOL_ERR_NONE || !*interface)
         return "it holds no readable \"interface\" object";
     for (const char *key : list_sections) {
-        if (dictionary_entryisatomarray(*interface, gensym(key))) continue;
+        if (!present_but_no_list(*interface, key)) continue;
         object_free(*interface);
         *interface = nullptr;
-        return key == list_sections[0] ? "its \"commands\" is missing or not a list"
-                                        : "its \"menus\" is missing or not a list";
+        return key == list_sections[0] ? "its \"commands\" is not a list"
+                                        : "its \"menus\" is not a list";
     }
     return nullptr;
 }

@@ -18,8 +18,8 @@ ZOL_INTERNAL void jmenu_init(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL t_zol_err jmenu_interface_fromfile(const char *name, int16_t path) ZOL_NOEXCEPT;
 /* Start-up's read of the interface definition file name of folder path (0: none found): as
    jmenu_interface_fromfile, except that a file that is missing, not a regular file, unreadable,
-   without "interface" or without the "commands" and "menus" lists is reported in one error and
-   the program's own definitions are built instead. 0 when either was built. */
+   without "interface" or with a "commands" or "menus" that is not a list is reported in one
+   error and the program's own definitions are built instead. 0 when either was built. */
 ZOL_INTERNAL t_zol_err jmenu_interface_load(const char *name, int16_t path) ZOL_NOEXCEPT;
 /* The text of the program's own interface definition file, built in. */
 ZOL_INTERNAL const char *jmenu_interface_shippedtext(void) ZOL_NOEXCEPT;

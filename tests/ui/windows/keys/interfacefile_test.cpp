@@ -391,10 +391,9 @@ TEST(InterfaceFile, StartUpFallsBackToTheProgramsOwnDefinitions)
         {"no interface", R"({"commands": [], "menus": []})",
          "it holds no readable \"interface\" object"},
         {"menus of the wrong type", interface(R"("commands": [], "menus": {"id": "m"})"),
-         "its \"menus\" is missing or not a list"},
+         "its \"menus\" is not a list"},
         {"commands of the wrong type", interface(R"("commands": "quit", "menus": [])"),
-         "its \"commands\" is missing or not a list"},
-        {"no commands", interface(R"("menus": [])"), "its \"commands\" is missing or not a list"},
+         "its \"commands\" is not a list"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -416,6 +415,12 @@ TEST(InterfaceFile, StartUpFallsBackToTheProgramsOwnDefinitions)
         EXPECT_EQ(1u, told) << console.joined();
         EXPECT_EQ((std::pair<size_t, bool>{count, true}), kept_commands());
     }
+    // A file that leaves a section out is the file's choice: it is built as it is.
+    Fixture partial(interface(R"("commands": [{"message": "zp_if_load_partial"}])"));
+    console.clear();
+    ASSERT_EQ(0, jmenu_interface_load(partial.file.c_str(), partial.path));
+    EXPECT_TRUE(console.lines().empty()) << console.joined();
+    EXPECT_EQ((std::pair<size_t, bool>{1u, false}), kept_commands());
 }
 
 TEST(InterfaceFile, ToolbarDefinitionsComeFromTheFile)
