@@ -6,6 +6,8 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iterator>
 #include <memory>
@@ -339,6 +341,41 @@ TEST(InterfaceFile, EntriesOfTheWrongKindArePassedOverAndAWrongSectionIsSaid)
     EXPECT_EQ(1u, console.count(
                       "interface definitions: \"commands\" is not a list; it is passed over"))
         << console.joined();
+}
+
+// A file of thousands of menus gives more items than native menus can number: the refusals
+// are told in one line with their count, not once each. The identifiers run out for good, so
+// the file is read in a child process.
+TEST(InterfaceFileDeathTest, ThousandsOfMenusTellTheRefusedIdentifiersOnce)
+{
+    testing::FLAGS_gtest_death_test_style = "threadsafe";
+    auto read_and_count = [] {
+        std::string commands, names;
+        for (int i = 0; i < 40; ++i) {
+            const std::string name = "zp_if_many_" + std::to_string(i);
+            commands += std::string(i ? "," : "") + "{\"message\": \"" + name + "\"}";
+            names += std::string(i ? "," : "") + "\"" + name + "\"";
+        }
+        std::string menus;
+        for (int i = 0; i < 2000; ++i)
+            menus += std::string(i ? "," : "") + "{\"id\": \"zp_if_many_menu" + std::to_string(i) +
+                     "\", \"commands\": [" + names + "]}";
+        Fixture f(interface("\"commands\": [" + commands + "], \"menus\": [" + menus + "]"));
+        ConsoleCapture console;
+        const t_zol_err read = f.read();
+        size_t told = 0;
+        bool counted = false;
+        const std::string said = "sysmenu_cmdid_set: id out of range";
+        for (const CapturedLine &line : console.lines()) {
+            if (line.text.rfind(said, 0) != 0) continue;
+            ++told;
+            counted = line.text.rfind(said + " (", 0) == 0 && line.text.back() == ')' &&
+                      std::atoi(line.text.c_str() + said.size() + 2) > 10000;
+        }
+        std::fprintf(stderr, "refusals told in %zu lines\n", told);
+        std::_Exit(read == 0 && told == 1 && counted ? 0 : 1);
+    };
+    EXPECT_EXIT(read_and_count(), testing::ExitedWithCode(0), "refusals told in 1 lines");
 }
 
 // How many command entries the kept interface object holds, and whether one is "quit".
