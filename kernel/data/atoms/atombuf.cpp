@@ -2,10 +2,11 @@
 /* Box text: an atombuf is one sysmem block holding a 32-bit count and, 8 bytes on, the atoms
    (room for at least one even when empty). It is not an object; whoever holds the pointer owns
    the block, and calls that change the number of atoms take its address and replace it. Object
-   atoms inside are references. Parsing keeps text of any length whole, in batches of 4096
-   atoms, and the atoms share the binbuf's conversions, text writer and evaluator. */
+   atoms inside are references. Parsing keeps text of any length whole, read in batches of
+   4096 atoms into a block that doubles, and the atoms share the binbuf's conversions, text writer and evaluator. */
 #include "kernel/data/atoms/binbuf_internal.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -32,6 +33,19 @@ t_atombuf *make(t_atom_long n)
         sysmem_newptrclear(offsetof(t_atombuf, a_atoms) + room * sizeof(t_atom)));
     if (ab) ab->a_count = static_cast<int32_t>(n);
     return ab;
+}
+
+/* The block with room for n atoms, its count kept; freed (null back) when it cannot grow, or
+   when n is past what the count can hold (a failed resize frees the old block itself). */
+t_atombuf *grow(t_atombuf *ab, t_atom_long n)
+{
+    if (n > INT32_MAX) {
+        atombuf_free(ab);
+        return nullptr;
+    }
+    const t_ptr_size room = static_cast<t_ptr_size>(n > 0 ? n : 1);
+    return reinterpret_cast<t_atombuf *>(
+        sysmem_resizeptr(ab, offsetof(t_atombuf, a_atoms) + room * sizeof(t_atom)));
 }
 
 /* A new block of old's atoms and n more, the new ones converted, before or after them. */
@@ -132,8 +146,11 @@ t_zol_err atombuf_parsetext(t_atombuf **ab, char **text, t_atom_long length,
     const char *source = text ? *text : nullptr;
     t_atom batch[BINBUF_BATCH];
     t_atom_long position = 0;
-    // Made with the first batch: a box text, nearly always one batch, takes one block.
+    // Made with the first batch: a box text, nearly always one batch, takes one block of its
+    // size. A longer text doubles its room as it grows, so each atom is copied a bounded
+    // number of times, and the block is cut to the count at the end.
     t_atombuf *whole = nullptr;
+    t_atom_long room = 0;
     for (;;) {
         int32_t n = 0;
         while (n < BINBUF_BATCH &&
@@ -141,23 +158,21 @@ t_zol_err atombuf_parsetext(t_atombuf **ab, char **text, t_atom_long length,
             n++;
         }
         if (n == 0) break;
-        // Every batch joins the text read so far: a long box text stays whole.
-        const int32_t before = whole ? whole->a_count : 0;
-        t_atombuf *grown = make(t_atom_long{before} + n);
-        if (!grown) {
-            atombuf_free(whole);
-            return ZOL_ERR_OUT_OF_MEMORY;
+        const t_atom_long before = whole ? whole->a_count : 0;
+        if (!whole) {
+            whole = make(n);
+            room = n;
+        } else if (before + n > room) {
+            room = std::min<t_atom_long>(std::max(before + n, 2 * room), INT32_MAX);
+            whole = grow(whole, room);
         }
-        if (whole) {
-            std::memcpy(grown->a_atoms, whole->a_atoms,
-                        sizeof(t_atom) * static_cast<size_t>(before));
-        }
-        std::memcpy(grown->a_atoms + before, batch, sizeof(t_atom) * n);
-        atombuf_free(whole);
-        whole = grown;
+        if (!whole) return ZOL_ERR_OUT_OF_MEMORY;
+        std::memcpy(whole->a_atoms + before, batch, sizeof(t_atom) * n);
+        whole->a_count = static_cast<int32_t>(before + n);
         if (n < BINBUF_BATCH) break;
     }
-    if (!whole) whole = make(0);
+    if (whole && room > whole->a_count) whole = grow(whole, whole->a_count);
+    else if (!whole) whole = make(0);
     if (!whole) return ZOL_ERR_OUT_OF_MEMORY;
     *ab = whole;
     return ZOL_ERR_NONE;

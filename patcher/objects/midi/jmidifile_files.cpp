@@ -172,6 +172,25 @@ bool writable(const juce::MidiMessage &m)
     return true;
 }
 
+// The message as the writer must be handed it. The toolkit writes a sysex (0xF0) with its
+// length, but an escape (0xF7) as its bare bytes, which a reader then takes the first data byte
+// of for the length, or, for an empty escape, the next event's time: the escape gets its
+// length here.
+juce::MidiMessage stored_form(const juce::MidiMessage &m)
+{
+    const int size = m.getRawDataSize();
+    const juce::uint8 *d = m.getRawData();
+    if (d[0] != 0xF7) return m;
+    std::vector<juce::uint8> escaped = {0xF7};
+    const auto length = static_cast<uint32_t>(size - 1);
+    for (int shift = 21; shift > 0; shift -= 7)
+        if (length >> shift)
+            escaped.push_back(static_cast<juce::uint8>(0x80 | ((length >> shift) & 0x7F)));
+    escaped.push_back(static_cast<juce::uint8>(length & 0x7F));
+    escaped.insert(escaped.end(), d + 1, d + size);
+    return juce::MidiMessage(escaped.data(), static_cast<int>(escaped.size()), m.getTimeStamp());
+}
+
 // Seconds to ticks: each interval between events is converted with the tempo in force at its
 // later event, that is, with every tempo event strictly before that event applied.
 juce::MidiMessageSequence to_ticks(const juce::MidiMessageSequence &track,
@@ -179,7 +198,7 @@ juce::MidiMessageSequence to_ticks(const juce::MidiMessageSequence &track,
 {
     juce::MidiMessageSequence out;
     for (const juce::MidiMessageSequence::MidiEventHolder *e : track)
-        if (writable(e->message)) out.addEvent(e->message);
+        if (writable(e->message)) out.addEvent(stored_form(e->message));
     double ms_per_tick = 500.0 / ticks_per_quarter;
     double previous = 0.0, ticks = 0.0;
     size_t next_tempo = 0;

@@ -116,7 +116,8 @@ TEST(Atombuf, TextReplacesTheOldAtombuf)
 
 TEST(Atombuf, LongTextsStayWhole)
 {
-    for (int n : {4095, 4096, 4100, 9000}) {
+    // Past one batch and past each doubling of the block that gathers them.
+    for (int n : {4095, 4096, 4100, 8192, 9000, 12289, 40000}) {
         SCOPED_TRACE(n);
         std::string text;
         for (int i = 0; i < n; i++) text += std::to_string(i) + " ";
@@ -125,7 +126,9 @@ TEST(Atombuf, LongTextsStayWhole)
         ASSERT_EQ(n, atombuf_count(ab.get()));
         EXPECT_TRUE(console.lines().empty()) << console.joined();
         std::vector<t_atom> atoms = atoms_of(ab.get());
-        for (int i = 0; i < n; i += 511) EXPECT_EQ(i, atoms[static_cast<size_t>(i)].a_w.w_long);
+        int wrong = 0;
+        for (int i = 0; i < n; i++) wrong += atoms[static_cast<size_t>(i)].a_w.w_long != i;
+        EXPECT_EQ(0, wrong);
         EXPECT_EQ(n - 1, atoms.back().a_w.w_long);
     }
 }

@@ -310,6 +310,55 @@ TEST_F(Jmidifile, BrokenStreamsStillWriteAReadableFile)
               w.tracks[0]);
 }
 
+// An escape (0xF7) is stored with its length, as a sysex is: empty, short, and long enough
+// for a two-byte length; the file written reads back with the same events.
+TEST_F(Jmidifile, EscapesAreWrittenWithTheirLengthAndReadBack)
+{
+    Bytes long_escape = {0x00, 0xF7, 0x81, 0x00};
+    for (int i = 0; i < 128; ++i) long_escape.push_back(static_cast<uint8_t>(i));
+    std::string long_hex = "0: F7";
+    for (int i = 0; i < 128; ++i) {
+        char hex[4];
+        std::snprintf(hex, sizeof hex, " %02X", i);
+        long_hex += hex;
+    }
+    struct Case {
+        const char *name;
+        Bytes track;
+        std::string event;
+    } cases[] = {
+        {"empty escape", {0x00, 0xF7, 0x00}, "0: F7"},
+        {"escape of two bytes", {0x00, 0xF7, 0x02, 0x43, 0x12}, "0: F7 43 12"},
+        {"escape of 128 bytes", long_escape, long_hex},
+    };
+    const Bytes note = {0x00, 0x90, 0x3C, 0x40};
+    const std::string end = "0: FF 2F 00";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        jmidifile_clear(x);
+        const std::string source = save("escape.mid", smf(1, 480, {c.track, note}));
+        ASSERT_EQ(0, jmidifile_read(x, source.c_str(), 0));
+        const std::vector<std::string> read = events();
+        ASSERT_EQ((std::vector<std::string>{c.event, "0: 90 3C 40"}), read);
+        const std::vector<std::vector<std::string>> written[] = {
+            {{c.event, "0: 90 3C 40", end}}, {{c.event, end}, {"0: 90 3C 40", end}}};
+        for (int32_t multitrack = 0; multitrack <= 1; ++multitrack) {
+            SCOPED_TRACE(multitrack ? "multitrack" : "one track");
+            const std::string name = (folder() / "escape-out.mid").string();
+            ASSERT_EQ(0, jmidifile_write(x, name.c_str(), 0, multitrack));
+            EXPECT_EQ(written[multitrack], read_back(name).tracks);
+            t_object *y = jmidifile_new();
+            ASSERT_NE(nullptr, y);
+            EXPECT_EQ(0, jmidifile_read(y, name.c_str(), 0));
+            EXPECT_EQ(2, jmidifile_getnumevents(y));
+            t_jmidifile_event e;
+            ASSERT_EQ(0, jmidifile_getevent(y, 0, &e));
+            EXPECT_EQ(c.event, hex_event(e));
+            object_free(y);
+        }
+    }
+}
+
 TEST_F(Jmidifile, WriteRefusesTimesTooFarOutToCountInTicks)
 {
     const std::string name = (folder() / "far.mid").string();
