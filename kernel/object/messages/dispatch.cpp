@@ -383,6 +383,12 @@ void *typedmess_call(t_object *x, t_messlist *entry, t_symbol *selector, int32_t
     void *result = nullptr;
     if (entry->m_type[0] == ZOL_ARG_GIMME) {
         result = call_whole_message(entry->m_fun, receiver, selector, ac, av, nullptr, false);
+    } else if (entry->m_type[0] == ZOL_ARG_GIMMEBACK) {
+        // A message (a line of text, a message box) has no one to hand the result to: the
+        // method gets a result atom of its own, and its error code is no object to return.
+        t_atom unused;
+        atom_setlong(&unused, 0);
+        call_whole_message(entry->m_fun, receiver, selector, ac, av, &unused, true);
     } else {
         Arguments arguments;
         bool extra = false;

@@ -92,6 +92,7 @@ void *m_words(Receiver *, void *a, void *b)
 void *m_square(Receiver *, t_symbol *, int32_t ac, t_atom *av, t_atom *rv)
 {
     atom_setlong(rv, ac ? atom_getlong(av) * atom_getlong(av) : -1);
+    calls.push_back("square " + text(atom_getlong(rv)));
     return reinterpret_cast<void *>(5);
 }
 void *m_decorator(Receiver *x, t_symbol *) { return x->delegate; }
@@ -168,6 +169,8 @@ TEST_F(Dispatch, ConversionTable)
         {"seven", atom_list({1, 2, 3, 4, 5, 6, 7}), {"seven 1234567"}, ""},
         {"fourf", atom_list({0.5, 1, 1.5, 2}), {"fourf 0.5 1 1.5 2"}, ""},
         {"fivef", atom_list({1, 2, 3, 4, 5.5}), {}, "fivef: 135441: unknown argument combination"},
+        // A method with a result, reached by a message: it runs, and its result goes nowhere.
+        {"square", atom_list({3}), {"square 9"}, ""},
         {"nosuch", atom_list({1, 2}), {"anything nosuch 2"}, ""},
         {"cant", {}, {}, "missing arguments for message \"cant\""},
         {"mixed", atom_list({1.5, 2, 3}), {}, "bad arguments for message \"mixed\""},

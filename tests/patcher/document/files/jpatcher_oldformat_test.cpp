@@ -5,6 +5,7 @@
    with its show flag. */
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "support/console_capture.h"
 #include "support/recording_view.h"
 #include "zol_binbuf.h"
+#include "zol_patcheraccess.h"
 
 namespace {
 namespace jpatcher_oldformat_test {
@@ -137,6 +139,31 @@ TEST_F(OldFormat, FastenMidpointsAndLcolor)
         object_method(p, gensym("lcolor"), reinterpret_cast<void *>(c.index));
         EXPECT_EQ(c.want, color(cord));
     }
+}
+
+// "connect" names the boxes by their place counted from the one made last, as "fasten" does,
+// and makes its cord without a word on the console.
+TEST_F(OldFormat, ConnectMakesItsCords)
+{
+    t_object *p = patcher();
+    ConsoleCapture console;
+    evaluate(p, "#N vpatcher 0 0 100 100;\n"
+                "#P newex 10 10 50 196617 zptest a;\n"
+                "#P newex 10 40 50 196617 zptest b;\n"
+                "#P newex 10 70 50 196617 zptest c;\n"
+                "#P connect 2 0 1 0;\n"
+                "#P connect 1 0 0 0;\n");
+    EXPECT_TRUE(console.lines().empty()) << console.joined();
+    std::vector<std::string> cords;
+    t_linklist *list = jpatcher_cordlist(p);
+    ASSERT_NE(nullptr, list);
+    for (t_atom_long i = 0; i < linklist_getsize(list); ++i) {
+        auto *cord = static_cast<t_object *>(linklist_getindex(list, i));
+        cords.push_back(std::string(object_of(jpatchline_get_box1(cord))->name->s_name) + ">" +
+                        object_of(jpatchline_get_box2(cord))->name->s_name);
+    }
+    std::sort(cords.begin(), cords.end());
+    EXPECT_EQ((std::vector<std::string>{"a>b", "b>c"}), cords);
 }
 
 TEST_F(OldFormat, LcolorBeforeFastenDoesNothing)
