@@ -7,7 +7,8 @@
    atom array as an object atom the caller then owns, and answer 0 or -1; "errorstring"
    (reader, const char *ignored, char *buffer) describes the last error with its line and
    column ("error: none" after a success) in a buffer of at least 256 bytes; the text is cut
-   to fit that.
+   to fit that; "nulcount" (reader) answers, as an integer in the pointer, how many \u0000
+   escapes the last parse read: each ends the string it is in, whose rest is lost.
 
    "jsonwriter": "writedictionary" (writer, dictionary), "writeatomarray" (writer, atom
    array) and "writeatom" (writer, const t_atom *) append JSON text in the layout of the

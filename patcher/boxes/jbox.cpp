@@ -35,6 +35,7 @@
 #include "patcher/boxes/objectbox/newobj_internal.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "patcher/document/jpatcher_record.h"
+#include "patcher/document/files/jpatcher_restorereport.h"
 #include "zol_atomarray.h"
 #include "zol_attr.h"
 #include "zol_binbuf.h"
@@ -259,13 +260,26 @@ t_atom_long read_long(const Source *source, t_symbol *key)
 }
 
 // The text of the box: "text", else the "text" of the "textfield" sub-dictionary.
+// Whether the entry is a text. Read as a text, anything else reads as "", so only an empty
+// text is looked at again.
+bool holds_text(t_dictionary *d, t_symbol *key)
+{
+    if (dictionary_entryisstring(d, key)) return true;
+    if (dictionary_entryisatomarray(d, key) || dictionary_entryisdictionary(d, key)) return false;
+    t_atom a;
+    return dictionary_getatom(d, key, &a) == ZOL_ERR_NONE && a.a_type == atomtype_sym;
+}
+
 const char *find_text(const Source &source)
 {
     const Names &k = names();
     const char *text = nullptr;
     if (source.has(k.text) &&
-        dictionary_getstring(source.of(k.text), k.text, &text) == ZOL_ERR_NONE && text)
-        return text;
+        dictionary_getstring(source.of(k.text), k.text, &text) == ZOL_ERR_NONE && text) {
+        if (*text || holds_text(source.of(k.text), k.text)) return text;
+        jpatcher_restorereport_textnotstring();
+        return nullptr;
+    }
     t_dictionary *field = nullptr;
     if (source.has(k.textfield) &&
         dictionary_getdictionary(source.of(k.textfield), k.textfield,
@@ -514,13 +528,16 @@ void make_style(t_jbox *b, const Source &source)
 
 void choose_id(t_jbox *b, t_symbol *wanted)
 {
-    if (wanted && !jpatcher_getboxfromid(b->b_patcher, wanted)) {
+    t_object *holder = wanted ? jpatcher_getboxfromid(b->b_patcher, wanted) : nullptr;
+    if (wanted && !holder) {
         b->b_id = wanted;
         return;
     }
     b->b_id = jpatcher_newboxid(b->b_patcher);
-    // Cords restored afterwards still name the old id: the renaming tells them the new one.
+    // Cords restored afterwards still name the old id: the renaming tells them the new one,
+    // unless an earlier box of the same document has the id: the document means that one.
     t_dictionary *renaming = wanted ? jpatcher_getidrenaming(b->b_patcher) : nullptr;
+    if (jpatcher_restorereport_newid(b->b_patcher, renaming, wanted, holder, b->b_id)) return;
     if (renaming && b->b_id) dictionary_appendsym(renaming, wanted, b->b_id);
 }
 

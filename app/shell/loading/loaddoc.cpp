@@ -166,6 +166,32 @@ bool read_into_pages(t_sysfile *file, t_ptr_size size, DocumentText &text)
     return true;
 }
 
+// The file's bytes into h as UTF-8 text. Text that is no UTF-8 is read again and converted
+// from the encoding it looks like, which is said once: characters other than ASCII may not be
+// the ones its author wrote. Text that cannot be converted is kept as read.
+void read_as_utf8(const char *name, t_sysfile *file, t_handle h)
+{
+    if (sysfile_readtextfile(file, h, 0, ZOL_TEXT_KEEP_ENCODING) != ZOL_ERR_NONE) return;
+    const t_ptr_size length = sysmem_handlesize(h);
+    t_symbol *encoding =
+        charset_detect(*h, static_cast<int32_t>(std::min<t_ptr_size>(length, INT32_MAX)));
+    if (encoding == gensym("binary")) return;
+    if (encoding == gensym("utf-8")) {
+        if (length >= 3 && std::memcmp(*h, "\xEF\xBB\xBF", 3) == 0) {
+            std::memmove(*h, *h + 3, length - 3);
+            sysmem_resizehandle(h, length - 3);
+        }
+        return;
+    }
+    // Text of ASCII alone (one with a NUL byte inside, say) reads the same in any encoding.
+    const auto *bytes = reinterpret_cast<const unsigned char *>(*h);
+    if (std::all_of(bytes, bytes + length, [](unsigned char c) { return c < 0x80; })) return;
+    if (sysfile_setpos(file, ZOL_SYSFILE_FROMSTART, 0) != 0 ||
+        sysfile_readtextfile(file, h, 0, 0) != ZOL_ERR_NONE)
+        return;
+    object_warn(nullptr, "%s: not UTF-8 text: read as %s", name, encoding->s_name);
+}
+
 // The whole file as UTF-8 text (its encoding detected and converted, a byte order mark
 // dropped); an empty record after posting why not. Text that cannot be
 // converted is kept as read, for the parser to refuse. The text is parsed where it was read: a
@@ -197,7 +223,7 @@ DocumentText read_text(const char *name, int16_t path)
     // Read again from the start as text, which turns other encodings into UTF-8.
     if (ok && size >= text_in_pages) ok = sysfile_setpos(file, ZOL_SYSFILE_FROMSTART, 0) == 0;
     t_handle bytes = ok ? sysmem_newhandle(0) : nullptr;
-    if (bytes) sysfile_readtextfile(file, bytes, 0, 0);
+    if (bytes) read_as_utf8(name, file, bytes);
     sysfile_close(file);
     if (!bytes) {
         error("can't load patcher: error %d opening %s", -1, name);
@@ -672,8 +698,14 @@ t_dictionary *parse_document(const char *name, const char *text, t_ptr_size leng
         error("%s", message);
         return nullptr;
     }
+    const auto nuls = reinterpret_cast<t_ptr_int>(object_method(reader, gensym("nulcount")));
     object_free(reader);
     if (!top) return nullptr;
+    if (nuls > 0)
+        object_warn(nullptr,
+                    "%s: %lld %s cut short at a NUL character (\\u0000): the rest of %s is lost",
+                    name ? name : "patcher", static_cast<long long>(nuls),
+                    nuls == 1 ? "text" : "texts", nuls == 1 ? "it" : "each");
     if (!object_classname_compare(top, gensym("dictionary"))) {
         object_free(top);
         error("patcher file %s missing patcher!", name ? name : "");

@@ -3,7 +3,8 @@
    (room for at least one even when empty). It is not an object; whoever holds the pointer owns
    the block, and calls that change the number of atoms take its address and replace it. Object
    atoms inside are references. Parsing keeps text of any length whole, read in batches of
-   4096 atoms into a block that doubles, and the atoms share the binbuf's conversions, text writer and evaluator. */
+   4096 atoms into a block that doubles, and the atoms share the binbuf's conversions, text
+   writer and evaluator. */
 #include "kernel/data/atoms/binbuf_internal.h"
 
 #include <algorithm>

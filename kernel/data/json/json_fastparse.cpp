@@ -435,6 +435,7 @@ size_t FastReader::escapes(size_t at)
                 token_end_hex(p);
             } else {
                 p.escaped = true;
+                if (!code) ++p.nuls;
                 used += utf8_put(block + used, code);
             }
             at += 6;

@@ -193,6 +193,7 @@ void token_add(Parse &p, unsigned char c)
 
 void token_add_code_point(Parse &p, uint32_t code)
 {
+    if (!code) ++p.nuls;
     char bytes[4];
     p.token.append(bytes, utf8_put(bytes, code));
 }
@@ -911,6 +912,7 @@ void reset(Parse &p, const char *text, size_t length)
     p.column = 1;
     p.final_kind = -1;
     p.escaped = false;
+    p.nuls = 0;
     p.hex = 0;
     p.high = 0;
     p.containers = 0;
@@ -1014,6 +1016,7 @@ t_zol_err parse_text(Parse &p, const char *text, size_t length, t_atom *result) 
             return ZOL_ERR_NONE;
         }
         if (!p.prescanned) prescan(p);
+        p.nuls = 0;  // read again from the start
         Parser(p).run();
     } catch (const std::bad_alloc &) {
         p.state = F_MEMORY;
@@ -1037,6 +1040,11 @@ t_zol_err parse_text(Parse &p, const char *text, size_t length, t_atom *result) 
     p.depth = 0;
     p.text = nullptr;
     return ZOL_ERR_NONE;
+}
+
+size_t parse_nuls(const Parse &p) noexcept
+{
+    return p.nuls;
 }
 
 void parse_errorstring(const Parse &p, char *buffer) noexcept

@@ -24,6 +24,10 @@ void parse_free(Parse *p) noexcept;
    ZOL_ERR_GENERIC is returned. The text is not kept past the call. */
 t_zol_err parse_text(Parse &p, const char *text, size_t length, t_atom *result) noexcept;
 
+/* The \u0000 escapes the last parse read. Text is kept as C strings, so each cuts the string
+   it is in there: what follows it is lost. */
+size_t parse_nuls(const Parse &p) noexcept;
+
 /* The last parse's error text, at most 256 bytes with its NUL ("error: none" after a success). */
 void parse_errorstring(const Parse &p, char *buffer) noexcept;
 

@@ -133,6 +133,7 @@ struct Parse {
     int32_t final_kind = -1;
     std::string token;
     bool escaped = false;                   /* the string held a \u escape */
+    size_t nuls = 0;                        /* \u0000 escapes read: each ends its string */
     bool presize_done = false;
     bool prescanned = false;                /* the look-ahead ran for this text */
     std::vector<struct PresizeRecord> presizes;  /* of a long text, made before the parse */

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* The JSON reader class ("jsonreader"): its messages "parse", "parse_len" and "errorstring",
-   made and registered once in "nobox". The parse itself, with its stack entries and error
-   texts, is json_parse.cpp; here are only the checks at the edge and the object around it. */
+/* The JSON reader class ("jsonreader"): its messages "parse", "parse_len", "errorstring" and
+   "nulcount", made and registered once in "nobox". The parse itself, with its stack entries
+   and error texts, is json_parse.cpp; here are only the checks at the edge and the object
+   around it. */
 #include <cstring>
 #include <mutex>
 
@@ -49,6 +50,13 @@ t_zol_err jsonreader_errorstring(t_jsonreader *x, const char *, char *buffer) no
     return ZOL_ERR_NONE;
 }
 
+/* The \u0000 escapes of the last parse, each of which cut its string short. */
+void *jsonreader_nulcount(t_jsonreader *x) noexcept
+{
+    const size_t nuls = x && x->parse ? json::parse_nuls(*x->parse) : 0;
+    return reinterpret_cast<void *>(static_cast<t_ptr_int>(nuls));
+}
+
 void jsonreader_free(t_jsonreader *x) noexcept
 {
     json::parse_free(x->parse);
@@ -65,6 +73,7 @@ void make_classes()
     class_addcodemethod(readers, as_method(jsonreader_parse), "parse");
     class_addcodemethod(readers, as_method(jsonreader_parse_len), "parse_len");
     class_addcodemethod(readers, as_method(jsonreader_errorstring), "errorstring");
+    class_addcodemethod(readers, as_method(jsonreader_nulcount), "nulcount");
     t_symbol *nobox = gensym("nobox");
     class_register(nobox, readers);
     class_register(nobox, entries);

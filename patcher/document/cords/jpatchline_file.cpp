@@ -25,7 +25,8 @@ t_symbol *box_id(t_object *box)
     return id ? id : gensym("");
 }
 
-// An end left out is no fault; one naming no box of the patcher is.
+// An end left out is no fault; one naming no box of the patcher is, and so is one that is
+// no list of a box and a number (else the cord would be made with that end loose).
 bool read_end(t_jpatcher *patcher, t_dictionary *d, t_symbol *key, t_object **box,
               t_atom_long *number)
 {
@@ -33,7 +34,7 @@ bool read_end(t_jpatcher *patcher, t_dictionary *d, t_symbol *key, t_object **bo
     t_atom *atoms = nullptr;
     if (dictionary_getatoms(d, key, &count, &atoms) != ZOL_ERR_NONE || count < 2 ||
         !atoms)
-        return true;
+        return !dictionary_hasentry(d, key);
     *box = jpatchline_resolvebox(patcher, &atoms[0]);
     if (*box) {
         const t_atom &n = atoms[1];

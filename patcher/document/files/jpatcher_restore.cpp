@@ -329,6 +329,7 @@ void make_boxes(t_jpatcher *x, t_dictionary *p, t_dictionary *renames)
         return;
     }
     t_atom_long count = atomarray_getsize(boxes);
+    const bool followed = jpatcher_restorereport_boxesbegin(x);
     for (t_atom_long i = 0; i < count; ++i) {
         t_atom element;
         // Read one by one: a box's making may not keep a pointer into the array alive.
@@ -338,12 +339,15 @@ void make_boxes(t_jpatcher *x, t_dictionary *p, t_dictionary *renames)
             continue;
         }
         t_object *wrapper = element.a_w.w_obj;
+        if (followed) jpatcher_restorereport_boxat(i);
         t_object *box =
             newobject_fromdictionary(&x->ob, reinterpret_cast<t_dictionary *>(wrapper));
         if (!box) jpatcher_restorereport_box(i, wrapper);
+        if (followed) jpatcher_restorereport_boxmade(box);
         if (renames && box) jpatcher_styles_remapbox(box, renames);
         if (box) consume(boxes, i, wrapper);
     }
+    if (followed) jpatcher_restorereport_boxesend();
 }
 
 void make_cords(t_jpatcher *x, t_dictionary *p)

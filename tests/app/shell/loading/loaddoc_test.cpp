@@ -320,11 +320,11 @@ TEST_F(DocumentLoader, LargeDocumentsAreReadAsUtf8WhateverTheFileHolds)
     std::string roman = utf8;
     for (size_t at = 0; (at = roman.find("\xC3\xA9", at)) != std::string::npos;)
         roman.replace(at, 2, "\x8E");
-    struct Case { const char *file; std::string text; };
+    struct Case { const char *file; std::string text; std::vector<std::string> lines; };
     const Case cases[] = {
-        {"zol_big_utf8.zolpat", utf8},
-        {"zol_big_bom.zolpat", "\xEF\xBB\xBF" + utf8},
-        {"zol_big_roman.zolpat", roman},
+        {"zol_big_utf8.zolpat", utf8, {}},
+        {"zol_big_bom.zolpat", "\xEF\xBB\xBF" + utf8, {}},
+        {"zol_big_roman.zolpat", roman, {"zol_big_roman.zolpat: not UTF-8 text: read as macroman"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file);
@@ -333,7 +333,9 @@ TEST_F(DocumentLoader, LargeDocumentsAreReadAsUtf8WhateverTheFileHolds)
         ConsoleCapture console;
         t_object *loaded = jpatcher_load(c.file, path, 0, nullptr);
         ASSERT_NE(nullptr, loaded);
-        EXPECT_TRUE(console.lines().empty()) << console.joined();
+        std::vector<std::string> lines;
+        for (const CapturedLine &line : console.lines()) lines.push_back(line.text);
+        EXPECT_EQ(c.lines, lines);
         EXPECT_EQ(3, jpatcher_boxcount(loaded));
         EXPECT_EQ(2, cord_count(loaded));
         int accented = 0;
@@ -393,19 +395,31 @@ TEST_F(DocumentLoader, FilesThatAreNoDocumentAreRefusedWithOneError)
 }
 
 // Patcher text is read as UTF-8 whatever its file's encoding: a byte order mark goes, and
-// text in the older Mac Roman encoding is converted.
+// text in the older Mac Roman encoding is converted, which is said once (the characters may
+// not be the ones written); ASCII with a NUL byte in it is no other encoding.
 TEST_F(DocumentLoader, TextIsReadAsUtf8WhateverTheFileHolds)
 {
     write("zol_bom.zolpat", "\xEF\xBB\xBF{ \"patcher\" : { \"title\" : \"bom\" } }");
     write("zol_roman.zolpat", "{ \"patcher\" : { \"title\" : \"caf\x8E\" } }");
-    struct Case { const char *file; const char *title; };
-    const Case cases[] = {{"zol_bom.zolpat", "bom"}, {"zol_roman.zolpat", "caf\xC3\xA9"}};
+    write("zol_twice.zolpat", "{ \"patcher\" : { \"title\" : \"\x8E\x8E\", \"x\" : \"\xA5\" } }");
+    write("zol_nul.zolpat", std::string("{ \"patcher\" : { \"title\" : \"n\" } }\0\n", 35));
+    struct Case { const char *file; const char *title; std::vector<std::string> lines; };
+    const Case cases[] = {
+        {"zol_bom.zolpat", "bom", {}},
+        {"zol_roman.zolpat", "caf\xC3\xA9",
+         {"zol_roman.zolpat: not UTF-8 text: read as macroman"}},
+        {"zol_twice.zolpat", "\xC3\xA9\xC3\xA9",
+         {"zol_twice.zolpat: not UTF-8 text: read as macroman"}},
+        {"zol_nul.zolpat", "n", {}},
+    };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file);
         ConsoleCapture console;
         t_object *patcher = jpatcher_load(c.file, path, 0, nullptr);
         ASSERT_NE(nullptr, patcher);
-        EXPECT_TRUE(console.lines().empty()) << console.joined();
+        std::vector<std::string> lines;
+        for (const CapturedLine &line : console.lines()) lines.push_back(line.text);
+        EXPECT_EQ(c.lines, lines);
         t_symbol *title = object_attr_getsym(patcher, gensym("title"));
         ASSERT_NE(nullptr, title);
         EXPECT_STREQ(c.title, title->s_name);

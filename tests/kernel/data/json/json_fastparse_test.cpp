@@ -177,6 +177,39 @@ TEST(JsonDirectPath, SameOutcomeAsTheAutomaton)
     object_free(reader);
 }
 
+// Each \u0000 escape ends its string there; both readers count them, so a loader can say
+// that texts were cut. A new parse counts afresh; a NUL that is no escape ends the text.
+TEST(JsonDirectPath, CountsTheNulEscapesThatCutTheirStrings)
+{
+    struct Case {
+        std::string text;
+        t_ptr_int nuls;
+        std::string value;  // the value as read; empty: not compared
+    };
+    const Case cases[] = {
+        {R"(["a\u0000b"])", 1, "[str:a]"},
+        {R"(["\u0000","b"])", 1, "[str: str:b]"},
+        {R"({"k\u0000ey":"x\u0000y","z":["\u0000","\u0041\u0000"]})", 4, ""},
+        {R"(["a\u0001b","\\u0000"])", 0, ""},
+        {R"(["none"])", 0, "[str:none]"},
+    };
+    t_jsonreader *reader = jsonreader_new();
+    ASSERT_NE(nullptr, reader);
+    for (const bool direct : {true, false}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(visible(c.text) + (direct ? " direct" : " automaton"));
+            const Outcome read = read_with(reader, c.text, direct);
+            ASSERT_EQ(ZOL_ERR_NONE, read.result) << read.error;
+            EXPECT_EQ(c.nuls,
+                      reinterpret_cast<t_ptr_int>(object_method(reader, gensym("nulcount"))));
+            if (!c.value.empty()) {
+                EXPECT_EQ(c.value, read.value);
+            }
+        }
+    }
+    object_free(reader);
+}
+
 TEST(JsonDirectPath, NestingAtAndPastTheLimit)
 {
     t_jsonreader *reader = jsonreader_new();

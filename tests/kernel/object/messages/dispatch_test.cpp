@@ -359,7 +359,7 @@ TEST_F(Dispatch, TypedMethodWithResult)
     atom_setsym(message, gensym("int"));
     atom_setlong(message + 1, 12);
     EXPECT_EQ(ZOL_ERR_NONE, object_method_typed(x, nullptr, 2, message, nullptr));
-    EXPECT_EQ(std::vector<std::string>{"int 12"}, calls);
+    EXPECT_EQ((std::vector<std::string>{"square 49", "int 12"}), calls);
 }
 
 TEST_F(Dispatch, GetmethodAnswers)

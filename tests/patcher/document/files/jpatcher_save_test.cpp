@@ -492,6 +492,28 @@ TEST_F(PatcherSave, MalformedElementsAreSkipped)
          "{\"patchline\":{\"source\":[5,0],\"destination\":[\"a\",0]}}]}",
          1, 0,
          "patcher: skipped 0 boxes and 5 cords (first: cord 1 has a missing box \"zz\")"},
+        // an end that is no list is a fault, even beside a sound one (the cord would be loose)
+        {"{\"boxes\":[{\"box\":{\"id\":\"a\",\"zolclass\":\"newobj\",\"text\":\"zptest a\"}}],"
+         "\"lines\":[{\"patchline\":{\"source\":\"a\",\"destination\":[\"a\",0]}},"
+         "{\"patchline\":{\"source\":[\"a\",0],\"destination\":{\"x\":1}}},"
+         "{\"patchline\":{\"source\":[\"a\"],\"destination\":[\"a\",1]}}]}",
+         1, 0,
+         "patcher: skipped 0 boxes and 3 cords (first: cord 1 has a source that is no list of a "
+         "box id and a number)"},
+        // a cord the document holds twice is made once
+        {"{\"boxes\":[{\"box\":{\"id\":\"a\",\"zolclass\":\"newobj\",\"text\":\"zptest a\"}}],"
+         "\"lines\":[{\"patchline\":{\"source\":[\"a\",0],\"destination\":[\"a\",1]}},"
+         "{\"patchline\":{\"source\":[\"a\",0],\"destination\":[\"a\",1]}}]}",
+         1, 1, "patcher: skipped 0 boxes and 1 cord (first: cord 1 repeats a cord)"},
+        // a "text" that is no string: the box is made without it, and that is said
+        {"{\"boxes\":[{\"box\":{\"id\":\"a\",\"zolclass\":\"newobj\",\"text\":\"zptest a\"}},"
+         "{\"box\":{\"id\":\"b\",\"zolclass\":\"newobj\",\"text\":5}},"
+         "{\"box\":{\"id\":\"c\",\"zolclass\":\"newobj\",\"text\":[\"zptest\",\"c\"]}}]}",
+         3, 0,
+         "patcher: 2 faults (first: box 2 has a \"text\" that is no string: made without it)"},
+        {"{\"boxes\":[7,{\"box\":{\"id\":\"a\",\"zolclass\":\"newobj\",\"text\":{\"t\":1}}}]}",
+         1, 0,
+         "patcher: skipped 1 box and 0 cords, 1 more fault (first: box 1 is no dictionary)"},
         // the embedded patcher's skipped cord is counted with the outer document's box
         {"{\"boxes\":[7,{\"box\":{\"id\":\"s\",\"zolclass\":\"newobj\",\"text\":\"p\","
          "\"patcher\":{\"boxes\":[],\"lines\":[{\"patchline\":{\"source\":[\"q\",0],"
@@ -511,7 +533,73 @@ TEST_F(PatcherSave, MalformedElementsAreSkipped)
         EXPECT_EQ(c.cords, static_cast<size_t>(linklist_getsize(jpatcher_cordlist(p))));
         std::vector<std::string> warnings;
         for (const CapturedLine &line : console.lines())
-            if (line.text.find("skipped") != std::string::npos) warnings.push_back(line.text);
+            if (line.text.rfind("patcher: ", 0) == 0) warnings.push_back(line.text);
+        EXPECT_EQ(*c.warning ? std::vector<std::string>{c.warning} : std::vector<std::string>{},
+                  warnings);
+    }
+}
+
+// Two boxes of one document with one id: the first keeps it and the cords naming it, the
+// later one gets an id of its own, and that is said once. Read into a patcher that already
+// holds the id (a paste), the document's first box is still the one its cords mean; a box
+// that only took an id left free by a renaming does not stand for the document's own box.
+TEST_F(PatcherSave, RepeatedIdsKeepTheirCordsOnTheFirstBox)
+{
+    const std::string two_a =
+        "{\"boxes\":[{\"box\":{\"id\":\"a\",\"zolclass\":\"newobj\",\"text\":\"zptest first\"}},"
+        "{\"box\":{\"id\":\"a\",\"zolclass\":\"newobj\",\"text\":\"zptest second\"}},"
+        "{\"box\":{\"id\":\"b\",\"zolclass\":\"newobj\",\"text\":\"zptest b\"}}],"
+        "\"lines\":[{\"patchline\":{\"source\":[\"a\",0],\"destination\":[\"b\",0]}},"
+        "{\"patchline\":{\"source\":[\"b\",1],\"destination\":[\"a\",1]}}]}";
+    // obj-1 is taken by the box there before: the first "a" gets obj-2, which the document
+    // gives to its last box too.
+    const std::string renamed_onto =
+        "{\"boxes\":[{\"box\":{\"id\":\"obj-1\",\"zolclass\":\"newobj\",\"text\":\"zptest x\"}},"
+        "{\"box\":{\"id\":\"obj-2\",\"zolclass\":\"newobj\",\"text\":\"zptest y\"}}],"
+        "\"lines\":[{\"patchline\":{\"source\":[\"obj-1\",0],\"destination\":[\"obj-2\",0]}}]}";
+    struct Case {
+        const char *name;
+        std::string text;
+        bool into_used;  // read into a patcher holding a box "obj-1" and a box "a"
+        std::vector<std::string> cords;
+        const char *warning;  // empty: none
+    };
+    const Case cases[] = {
+        {"a document", two_a, false, {"b>first", "first>b"},
+         "patcher: 1 fault (first: box 2 repeats the id \"a\" of an earlier box: it is now "
+         "\"obj-1\")"},
+        {"a paste", two_a, true, {"b>first", "first>b"},
+         "patcher: 1 fault (first: box 2 repeats the id \"a\" of an earlier box: it is now "
+         "\"obj-3\")"},
+        {"an id freed by a renaming", renamed_onto, true, {"x>y"}, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Dict d(dictionary_fromjsontext(c.text.c_str()));
+        ASSERT_NE(nullptr, d);
+        t_object *p = nullptr;
+        ConsoleCapture console;
+        if (c.into_used) {
+            p = patcher();
+            make_box(p, "zptest old", 0, 0, "obj-1");
+            make_box(p, "zptest older", 0, 0, "a");
+            ASSERT_EQ(ZOL_ERR_NONE, jpatcher_restorecontent(p, d.get()));
+        } else {
+            p = keep(patcher_new_from(reinterpret_cast<t_object *>(d.get())));
+        }
+        ASSERT_NE(nullptr, p);
+        std::vector<std::string> cords;
+        t_linklist *list = jpatcher_cordlist(p);
+        for (t_atom_long i = 0; list && i < linklist_getsize(list); ++i) {
+            auto *cord = static_cast<t_object *>(linklist_getindex(list, i));
+            cords.push_back(name_of(object_of(jpatchline_box1_of(cord))) + ">" +
+                            name_of(object_of(jpatchline_box2_of(cord))));
+        }
+        std::sort(cords.begin(), cords.end());
+        EXPECT_EQ(c.cords, cords);
+        std::vector<std::string> warnings;
+        for (const CapturedLine &line : console.lines())
+            if (line.text.rfind("patcher: ", 0) == 0) warnings.push_back(line.text);
         EXPECT_EQ(*c.warning ? std::vector<std::string>{c.warning} : std::vector<std::string>{},
                   warnings);
     }
