@@ -5,6 +5,7 @@
    "doc1", or the next free number, never over someone else's file) and renames it over the
    target only when all of it reached the disk, so a failed save leaves the old file whole.
    Every message names the file. Main thread only. */
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -19,6 +20,7 @@
 #include "kernel/files/io/sysfile_internal.h"
 #include "kernel/files/io/toolfile_internal.h"
 #include "kernel/object/console/post_internal.h"
+#include "zol_charset.h"
 #include "zol_path.h"
 #include "zol_post.h"
 
@@ -67,6 +69,12 @@ int32_t read_text(t_binbuf *b, const char *name, int16_t path)
     }
     f.reset();
     auto length = static_cast<t_atom_long>(sysmem_handlesize(text.get()));
+    // The parse reads text that is no UTF-8 as Mac Roman: the characters may not be the ones
+    // written, which is said once for the file. ASCII (with a NUL, say) reads the same.
+    const auto *bytes = reinterpret_cast<const unsigned char *>(*text);
+    if (!charset_isvalidutf8(*text, length, nullptr) &&
+        std::any_of(bytes, bytes + length, [](unsigned char c) { return c >= 0x80; }))
+        post_warning_formatted("%s: not UTF-8 text: read as macroman", name);
     if (binbuf_parsetext(b, *text, length, 1) != 0) {
         error("%s: can't load, out of memory", name);
         return -1;

@@ -309,11 +309,25 @@ TEST_F(BinbufFile, NamesWithAFolderAreWrittenUnderThatName)
     }
 }
 
+// Read as Mac Roman, which is said once for the file (its characters may not be the ones
+// written); UTF-8, and ASCII with a NUL in it, are read without a word.
 TEST_F(BinbufFile, MacRomanTextFilesReadAsUtf8)
 {
     folder.addFile("old.txt", "caf\x8E \xD4quoted words\xD5;\r\nnext 1");
+    folder.addFile("utf8.txt", "caf\xC3\xA9 1");
+    folder.addFile("nul.txt", std::string("plain\0 1", 8));
+    for (const char *quiet : {"utf8.txt", "nul.txt"}) {
+        SCOPED_TRACE(quiet);
+        BinbufPtr b(binbuf_new());
+        ConsoleCapture console;
+        ASSERT_EQ(0, binbuf_read(b.get(), quiet, path, 0));
+        EXPECT_TRUE(console.lines().empty()) << console.joined();
+    }
     BinbufPtr b(binbuf_new());
+    ConsoleCapture console;
     ASSERT_EQ(0, binbuf_read(b.get(), "old.txt", path, 0));
+    ASSERT_EQ(1u, console.lines().size());
+    EXPECT_EQ("old.txt: not UTF-8 text: read as macroman", console.lines()[0].text);
     EXPECT_EQ("s:caf\xC3\xA9 s:quoted words ; s:next i:1", typed_text(contents(b.get())));
     ASSERT_EQ(0, binbuf_write(b.get(), "new.txt", path, 0));
     EXPECT_EQ("caf\xC3\xA9 \"quoted words\";\r\nnext 1", file_contents(folder.at("new.txt")));
