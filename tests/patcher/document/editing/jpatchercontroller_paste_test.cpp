@@ -405,6 +405,28 @@ TEST_F(Paste, OlderTextPastesOnlyItsPatcherLines)
     EXPECT_EQ(0u, added().size());
 }
 
+// A "connect" line counts boxes from the one made last, as in a document, and makes its cord
+// with the boxes, in the paste's one step.
+TEST_F(Paste, OlderTextConnectsTheBoxesItPastes)
+{
+    put("#P newex 40 40 50 196617 zptest one;\r#P newex 40 90 50 196617 zptest two;\r"
+        "#P connect 1 0 0 1;\r");
+    ConsoleCapture console;
+    EXPECT_EQ(0, call("paste", {}));
+    EXPECT_TRUE(console.lines().empty()) << console.joined();
+    t_object *one = nullptr, *two = nullptr;
+    for (t_object *box : added()) {
+        const std::string name = object_of(box)->name->s_name;
+        if (name == "one") one = box;
+        if (name == "two") two = box;
+    }
+    ASSERT_NE(nullptr, one);
+    ASSERT_NE(nullptr, two);
+    EXPECT_NE(nullptr, jpatcher_findcord(p, one, 0, two, 1));
+    ask("undo");
+    EXPECT_EQ(0u, added().size());
+}
+
 TEST_F(Paste, PastereplaceSwapsTheBoxForTheClipboardsAndUndoBringsItBack)
 {
     ASSERT_NE(nullptr, jpatcher_connectboxes(p, b, 0, c, 0));
