@@ -67,6 +67,7 @@ namespace {
 
     t_console_hooks &c = console_hooks;
     c.line_post = zolwindow_postline;
+    c.zolwindow_clear = zolwindow_clear;
     c.console_open = console_open;
     c.popup_new = popup_new;
     c.popup_post = popup_post;

@@ -19,6 +19,7 @@ void no_popup_free(void *) {}
 constinit t_console_hooks console_hooks = {
     .line_post = no_line_post,
     .error_dispatch = no_error_dispatch,
+    .zolwindow_clear = nothing,
     .zolwindow_openatstartup = nothing,
     .console_open = no_console_open,
     .popup_new = no_popup,

@@ -17,6 +17,8 @@ typedef struct console_hooks {
     void (*line_post)(t_object *source, int32_t kind, int32_t flags, const char *text);
     /* Console errors to the objects that subscribed to them (posting). */
     void (*error_dispatch)(t_object *source, const char *text);
+    /* Empties the console model; from any thread (the model does it on the main thread). */
+    void (*zolwindow_clear)(void);
     /* The receiver's option that shows the console window at start-up. */
     void (*zolwindow_openatstartup)(void);
     /* Opens the console: its window for a null patcher, else the sidebar of the patcher's

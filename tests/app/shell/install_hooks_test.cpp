@@ -209,6 +209,7 @@ TEST(InstallHooks, EveryEntryIsTheUpperLayersCall)
         ENTRY(dialog_hooks, jdialog_show, jdialog_show),
         ENTRY(dialog_hooks, popupmenu_choose, modaldialog_popupmenu),
         ENTRY(console_hooks, line_post, zolwindow_postline),
+        ENTRY(console_hooks, zolwindow_clear, zolwindow_clear),
         ENTRY(console_hooks, console_open, console_open),
         ENTRY(console_hooks, popup_new, popup_new),
         ENTRY(console_hooks, popup_post, popup_post),

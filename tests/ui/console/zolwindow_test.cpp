@@ -543,6 +543,15 @@ TEST_F(Zolwindow, ClearFromAnotherThreadRunsOnTheMainThread)
     EXPECT_EQ(0, getsize());
 }
 
+TEST_F(Zolwindow, TheApplicationsClearMessageClearsTheModel)
+{
+    object_post(nullptr, "one");
+    pass();
+    ASSERT_EQ(1, getsize());
+    object_method(gensym("zol")->s_thing, gensym("clearzolwindow"));
+    EXPECT_EQ(0, getsize());
+}
+
 TEST_F(Zolwindow, AFullRingReportsOnceAndAgainWhenItFillsAgain)
 {
     struct Case { int32_t queuesize; const char *report; };
