@@ -9,8 +9,10 @@
    the pending line and the list belong to the main thread. */
 #include "ui/console/zolwindow_internal.h"
 
+#include <atomic>
 #include <cstring>
 #include <mutex>
+#include <shared_mutex>
 #include <unordered_set>
 
 #include "kernel/object/classes/method_cast.h"
@@ -32,8 +34,9 @@ namespace {
 enum : int32_t { flag_end = 1, flag_part = 2, flag_show = 4, flag_source = 8 };
 constexpr int32_t kind_watchpoint = 4;
 
+// Looked up on every post and every line taken, entered once per object: readers share.
 struct KnownObjects {
-    std::mutex lock;
+    std::shared_mutex lock;
     std::unordered_set<t_object *> objects;
 };
 
@@ -177,9 +180,15 @@ t_object *zolwindow_knownobject(t_object *object, int32_t reg) noexcept
 {
     if (!object) return nullptr;
     KnownObjects &table = known();
+    {
+        std::shared_lock reading(table.lock);
+        const bool found = table.objects.count(object) != 0;
+        if (found && liveobject_check(object)) return object;
+        if (!found && !reg) return nullptr;
+    }
     bool entered = false;
     {
-        std::scoped_lock guard(table.lock);
+        std::scoped_lock writing(table.lock);
         auto found = table.objects.find(object);
         if (found != table.objects.end()) {
             if (liveobject_check(object)) return object;
@@ -246,11 +255,18 @@ t_object *zolwindow_getdevice(t_object *object) noexcept
     return device && liveobject_check(device) ? device : nullptr;
 }
 
+// One wake at a time: setting the two elements takes the queue's lock, which every posting
+// thread would otherwise contend for on every line. The dequeue clears the mark before it pops,
+// so a line pushed after that pop finds the mark clear and wakes again.
 void zolwindow_refresh(t_zolwindow *x) noexcept
 {
-    if (!x) return;
-    if (msg_stack_getflag(ZOL_TRACE_TRACING)) {
-        if (x->sysqelem) object_method(x->sysqelem, gensym("set"));
+    if (!x || !x->state) return;
+    const bool tracing = msg_stack_getflag(ZOL_TRACE_TRACING) != 0;
+    if (tracing && !x->sysqelem) return;
+    // seq_cst: ordered after the push's store of the write index, against the dequeue's clear
+    if (x->state->woken.exchange(true, std::memory_order_seq_cst)) return;
+    if (tracing) {
+        object_method(x->sysqelem, gensym("set"));
         return;
     }
     qelem_set(x->dequeue_element);
@@ -259,7 +275,9 @@ void zolwindow_refresh(t_zolwindow *x) noexcept
 
 void zolwindow_dequeue(t_zolwindow *x) noexcept
 {
-    if (!x || !x->ring) return;
+    if (!x || !x->ring || !x->state) return;
+    x->state->woken.store(false, std::memory_order_seq_cst);
+    std::atomic_thread_fence(std::memory_order_seq_cst);  // the clear before the pop's read
     void **block = nullptr;
     int32_t n = postqueue_pop(x->ring, &block);
     if (n == 0) return;

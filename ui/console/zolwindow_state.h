@@ -22,6 +22,7 @@ struct ZolwindowState {
     std::atomic<int32_t> errors{0};                   /* any thread adds: relaxed, a count */
     int32_t notified_lines = 0;
     int32_t notified_errors = 0;
+    std::atomic<bool> woken{false};                   /* a wake is on its way: posts skip it */
     std::atomic<bool> overflow_scheduled{false};      /* one report at a time */
     std::atomic<t_object *> overflow_object{nullptr}; /* read by the report's task */
 };

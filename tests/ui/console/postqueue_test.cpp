@@ -216,18 +216,20 @@ TEST_F(Postqueue, DrainWithoutMemoryLeavesTheEntries)
     EXPECT_EQ(run_of(0, 10), drain(ring.x));
 }
 
-TEST_F(Postqueue, SizePreferencesRefuseSmallValues)
+TEST_F(Postqueue, SizePreferencesRefuseSmallValuesAndKeepTheOldOne)
 {
-    struct Case { const char *name; int32_t set; t_atom_long want; };
+    struct Case { const char *name; int32_t before; int32_t set; t_atom_long want; };
     const Case cases[] = {
-        {"zolwindow_queuesize", 9999, 10000}, {"zolwindow_queuesize", 0, 10000},
-        {"zolwindow_queuesize", -5, 10000},   {"zolwindow_queuesize", 20000, 20000},
-        {"zolwindow_dequeuesize", 127, 128},  {"zolwindow_dequeuesize", 1, 128},
-        {"zolwindow_dequeuesize", 129, 129},
+        {"zolwindow_queuesize", 10000, 9999, 10000},  {"zolwindow_queuesize", 10000, 0, 10000},
+        {"zolwindow_queuesize", 10000, -5, 10000},    {"zolwindow_queuesize", 10000, 20000, 20000},
+        {"zolwindow_queuesize", 20000, 9999, 20000},  {"zolwindow_dequeuesize", 128, 127, 128},
+        {"zolwindow_dequeuesize", 128, 1, 128},       {"zolwindow_dequeuesize", 128, 129, 129},
+        {"zolwindow_dequeuesize", 200, 127, 200},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << c.name << " " << c.set);
+        SCOPED_TRACE(testing::Message() << c.name << " " << c.before << " then " << c.set);
         defaults();
+        preferences_setlong(c.name, c.before);
         preferences_setlong(c.name, c.set);
         EXPECT_EQ(c.want, preferences_getlong(c.name));
     }
