@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <thread>
@@ -16,6 +17,8 @@
 #include "support/queue_fixture.h"
 #include "ui/console/consolemodel_internal.h"
 #include "ui/console/zolwindow_internal.h"
+#include "zol_attr.h"
+#include "zol_linklist.h"
 #include "zol_post.h"
 #include "zol_prefs.h"
 #include "zol_sysmem.h"
@@ -88,6 +91,32 @@ t_class *named_class()
         return made;
     }();
     return c;
+}
+
+// A stand-in for a named patcher and for a host's device: an object with a "name".
+struct Place {
+    t_object ob;
+    t_symbol *name;
+};
+
+t_class *place_class()
+{
+    static t_class *c = [] {
+        t_class *made = class_new("tst_zolwindow_place", nullptr, nullptr, sizeof(Place),
+                                  nullptr, 0);
+        class_addattr(made, attr_offset_new("name", gensym("symbol"), 0, nullptr, nullptr,
+                                            int32_t(offsetof(Place, name))));
+        class_register(gensym("nobox"), made);
+        return made;
+    }();
+    return c;
+}
+
+Place *place(const char *name)
+{
+    auto *x = static_cast<Place *>(object_alloc(place_class()));
+    x->name = gensym(name);
+    return x;
 }
 
 // A client of the model: records what it is told, and the "error" messages it receives.
@@ -421,6 +450,44 @@ TEST_F(Zolwindow, DeletingLinesTakesAKeyOutOnlyWithItsLastLine)
         EXPECT_EQ(s.classes, zolwindow_classcount(model(), name));
     }
     EXPECT_EQ(3u, count_heard("clear"));
+}
+
+TEST_F(Zolwindow, LinesKnowThePatcherAndDeviceOfTheirObject)
+{
+    struct Case { const char *patcher_name; int32_t listed; };
+    const Case cases[] = {{"host", 1}, {"", 0}};  // only named patchers are listed
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.patcher_name);
+        console_model_free();
+        Owned poster = plain();
+        Place *patcher = place(c.patcher_name);
+        Place *device = place("dev");
+        object_obex_storeflags(patcher, gensym("##plugdevice##"), &device->ob, ZOL_OBJ_FLAG_REF);
+        object_obex_store(poster.get(), gensym("#P"), &patcher->ob);
+        object_post(poster.get(), "one");
+        object_post(poster.get(), "two");
+        pass();
+        ASSERT_EQ(2, getsize());
+        t_zolwindow_line *first = getdata(0).line;
+        EXPECT_EQ(&device->ob, first->device);
+        EXPECT_EQ(gensym("dev"), first->devicename);
+        EXPECT_EQ(c.listed, zolwindow_haspatcher(model(), &patcher->ob));
+        EXPECT_EQ(2, zolwindow_devicecount(model(), &device->ob));
+        t_zolwindow_line *set[] = {first};
+        zolwindow_deletelines(model(), set, 1);
+        EXPECT_EQ(1, zolwindow_devicecount(model(), &device->ob));
+        object_obex_store(poster.get(), gensym("#P"), nullptr);
+        object_obex_storeflags(patcher, gensym("##plugdevice##"), nullptr, ZOL_OBJ_FLAG_REF);
+        object_free(patcher);  // the model hears it go
+        EXPECT_EQ(0, zolwindow_haspatcher(model(), &patcher->ob));
+        object_free(device);
+    }
+    // Without a patcher there is no device, and the device name is empty.
+    Owned alone = plain();
+    object_post(alone.get(), "alone");
+    pass();
+    EXPECT_EQ(nullptr, getdata(getsize() - 1).line->device);
+    EXPECT_EQ(gensym(""), getdata(getsize() - 1).line->devicename);
 }
 
 TEST_F(Zolwindow, AllTextNamesOnlyLinesWithAName)
