@@ -28,7 +28,7 @@ typedef struct zolwindow_line {
     char *text;            /* owned sysmem block: the text without trailing CR and LF */
     t_object *loop;        /* the model's "loop" when the line was made */
     int8_t kind;           /* 0 post, 1 error, 2 warning, 3 bug */
-    int8_t flags;          /* 1 ends a line, 2 is a part, 4 shows at once, 8 checks the source */
+    uint8_t flags;         /* 1 ends a line, 2 is a part, 4 shows at once, 8 checks the source */
     int8_t shown;          /* 1 once the pending line was put into the list */
     int32_t badge;         /* a watchpoint's number, 0 for none */
     double time;           /* ms, scheduler time when made */

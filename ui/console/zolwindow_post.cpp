@@ -42,8 +42,8 @@ struct KnownObjects {
 
 KnownObjects &known()
 {
-    static KnownObjects *table = new KnownObjects;  // kept to the end: frees may come late
-    return *table;
+    static KnownObjects table;
+    return table;
 }
 
 t_symbol *nobox()
@@ -156,7 +156,7 @@ t_zolwindow_line *zolwindow_newline(t_object *object, int32_t kind, int32_t flag
     line->object = zolwindow_knownobject(object, 1);
     line->postname = shown_name(line->object);
     line->kind = static_cast<int8_t>(kind);
-    line->flags = static_cast<int8_t>(flags);
+    line->flags = static_cast<uint8_t>(flags);
     line->device = zolwindow_getdevice(line->object);
     line->devicename = device_name(line->device);
     line->badge = badge;
