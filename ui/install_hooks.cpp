@@ -5,7 +5,8 @@
    keeps every posted line, the console and print's popup presenter, the menus' shortcut table,
    the receiver's window messages, the text field and patcher view classes at start-up, the
    menus the canvas pops for a box, the quit steps of the console model and the patcher view,
-   and the resize of the console's ring when its queue-size preference changes. Installed when the library loads, before start-up runs. */
+   and the resize of the console's ring when its queue-size preference changes. Installed when
+   the library loads, before start-up runs. */
 #include "app/prefs/consolequeue_hooks.h"
 #include "app/shell/menu_hooks.h"
 #include "app/shell/processactive.h"
