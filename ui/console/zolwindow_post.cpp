@@ -40,7 +40,7 @@ struct KnownObjects {
     std::unordered_set<t_object *> objects;
 };
 
-KnownObjects &known()
+KnownObjects &zolwindow_knownobjects()
 {
     static KnownObjects table;
     return table;
@@ -179,7 +179,7 @@ void zolwindow_freeline(t_zolwindow_line *line) noexcept
 t_object *zolwindow_knownobject(t_object *object, int32_t reg) noexcept
 {
     if (!object) return nullptr;
-    KnownObjects &table = known();
+    KnownObjects &table = zolwindow_knownobjects();
     {
         std::shared_lock reading(table.lock);
         const bool found = table.objects.count(object) != 0;
@@ -211,7 +211,7 @@ t_object *zolwindow_knownobject(t_object *object, int32_t reg) noexcept
 void zolwindow_forgetobject(t_object *object) noexcept
 {
     if (!object) return;
-    KnownObjects &table = known();
+    KnownObjects &table = zolwindow_knownobjects();
     std::scoped_lock guard(table.lock);
     table.objects.erase(object);
 }
@@ -220,7 +220,7 @@ void zolwindow_forgetall(t_zolwindow *x) noexcept
 {
     std::unordered_set<t_object *> taken;
     {
-        KnownObjects &table = known();
+        KnownObjects &table = zolwindow_knownobjects();
         std::scoped_lock guard(table.lock);
         taken.swap(table.objects);
     }
