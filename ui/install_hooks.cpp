@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* What the user interface gives the layers below it: its views and windows (revealing an
    object, the trace's watch points, the clue window's texts, the text editor, the mouse
-   position and the held modifier keys), its dialogs and popup menu, the console and print's
-   popup presenter, the menus' shortcut table, the receiver's window messages, the text field
-   and patcher view classes at start-up, the menus the canvas pops for a box, the quit steps of
-   the console model and the patcher view, and the resize of the console's ring when its
-   queue-size preference changes. Installed when the library loads, before start-up runs. */
+   position and the held modifier keys), its dialogs and popup menu, the console model that
+   keeps every posted line, the console and print's popup presenter, the menus' shortcut table,
+   the receiver's window messages, the text field and patcher view classes at start-up, the
+   menus the canvas pops for a box, the quit steps of the console model and the patcher view,
+   and the resize of the console's ring when its queue-size preference changes. Installed when
+   the library loads, before start-up runs. */
 #include "app/prefs/consolequeue_hooks.h"
 #include "app/shell/menu_hooks.h"
 #include "app/shell/processactive.h"
@@ -14,12 +15,12 @@
 #include "kernel/files/hooks/dialog_hooks.h"
 #include "kernel/object/hooks/console_hooks.h"
 #include "kernel/object/hooks/view_hooks.h"
-#include "ui/console/consolemodel_internal.h"
 #include "ui/console/consoleopen_internal.h"
 #include "ui/console/consolewindow_internal.h"
 #include "ui/console/consolering_internal.h"
 #include "ui/console/reveal_internal.h"
 #include "ui/console/wiretap_internal.h"
+#include "ui/console/zolwindow_internal.h"
 #include "ui/patcherview/box/boxmenu_default.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/patcherview/view/patcherview_internal.h"
@@ -66,6 +67,8 @@ namespace {
     d.popupmenu_choose = modaldialog_popupmenu;
 
     t_console_hooks &c = console_hooks;
+    c.line_post = zolwindow_postline;
+    c.zolwindow_clear = zolwindow_clear;
     c.console_open = console_open;
     c.popup_new = popup_new;
     c.popup_post = popup_post;
@@ -89,7 +92,7 @@ namespace {
     menu_hooks.receiver_window_handler = receiver_window_handler;
     menu_hooks.command_reenumerate = command_reenumerate;
     menu_hooks.extras_refreshpackages = extras_refreshpackages;
-    quit_hooks.console_model_free = console_model_free;
+    quit_hooks.console_model_free = zolwindow_quit;
     consolequeue_hooks.queuesize_changed = console_ring_queuesize_changed;
     quit_hooks.patcherview_singletons_free = patcherview_ui_quit;
     processactive_broadcast_hook = jwind_broadcast_processactive;

@@ -1,15 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* Posting into a capture sink (the console hook, standard output off): formatting into the
    2048-byte line and handing it on. The target is at least 200,000 lines a second from one
-   thread (5 us a line), long lines included, so a chatty patch never waits on its posts. */
+   thread (5 us a line), long lines included, so a chatty patch never waits on its posts. And
+   one post through the whole path into the console model (record, ring, wake) from an object
+   that has posted before: at most 2 us; the model is emptied between runs, untimed. */
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 
 #include "kernel/object/console/post_internal.h"
 #include "bench/support/bench_target.h"
+#include "ui/console/zolwindow_internal.h"
 #include "zol_atom.h"
+#include "zol_dictionary.h"
 
 namespace {
 
@@ -76,5 +81,39 @@ void BM_PostatomSymbol(benchmark::State &state)
     for (auto _ : state) postatom(&a);
 }
 BENCHMARK(BM_PostatomSymbol);
+
+// Empties the model's ring into its list, then the list.
+void empty_model(t_zolwindow *model)
+{
+    while (postqueue_count(model->ring) > 0) zolwindow_dequeue(model);
+    object_method(model, gensym("clear"));
+}
+
+void BM_PostIntoTheConsoleModel(benchmark::State &state)
+{
+    using Clock = std::chrono::steady_clock;
+    constexpr int run = 5000;  // fits the ring: nothing is discarded
+    auto *poster = reinterpret_cast<t_object *>(dictionary_new());  // any object posts
+    object_poststring(poster, 0, 7, "known from now on");
+    t_zolwindow *model = zolwindow_peek();
+    if (!model || !poster) {
+        state.SkipWithError("no console model");
+        return;
+    }
+    empty_model(model);
+    double timed = 0.0;
+    for (auto _ : state) {
+        Clock::time_point start = Clock::now();
+        for (int i = 0; i < run; ++i) object_poststring(poster, 0, 7, "metro: tick");
+        double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(elapsed);
+        timed += elapsed;
+        empty_model(model);
+    }
+    object_free(poster);
+    state.counters["us/post"] = timed * 1e6 / (double(state.iterations()) * run);
+}
+ZOL_BENCH_TARGET(BM_PostIntoTheConsoleModel, "<= 2 us a post (us/post)");
+BENCHMARK(BM_PostIntoTheConsoleModel)->UseManualTime();
 
 }  // namespace

@@ -2,7 +2,10 @@
 /* The console's ring of pending lines, which every line posted from another thread passes: a
    push with no other poster (target under 50 ns), a drain of one default chunk of 128 entries
    (under 2 us), and one million pushes from four threads while the consumer drains (under
-   1 s, nothing lost). Filling and emptying around the measured part is not timed. */
+   1 s, nothing lost). Through the console model: eight threads posting while the main thread
+   takes the lines (at least 1,000,000 posts a second), and one pass taking a chunk of 128
+   lines into the list (at most 100 us). Filling and emptying around the measured part is not
+   timed. */
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -13,6 +16,9 @@
 
 #include "bench/support/bench_target.h"
 #include "ui/console/postqueue_internal.h"
+#include "ui/console/zolwindow_internal.h"
+#include "zol_dictionary.h"
+#include "zol_post.h"
 #include "zol_prefs.h"
 #include "zol_sysmem.h"
 
@@ -40,7 +46,7 @@ struct Ring {
         int64_t taken = 0;
         for (;;) {
             void **block = nullptr;
-            int32_t n = postqueue_drain(x, &block);
+            int32_t n = postqueue_pop(x, &block);
             sysmem_freeptr(block);
             if (n == 0) return taken;
             taken += n;
@@ -86,7 +92,7 @@ void BM_PostqueueDrain128(benchmark::State &state)
         for (int i = 0; i < 128; ++i) postqueue_push(ring.x, token(uintptr_t(i)));
         void **block = nullptr;
         Clock::time_point start = Clock::now();
-        int32_t n = postqueue_drain(ring.x, &block);
+        int32_t n = postqueue_pop(ring.x, &block);
         benchmark::DoNotOptimize(block);
         double elapsed = seconds_since(start);
         state.SetIterationTime(elapsed);
@@ -122,7 +128,7 @@ void BM_PostqueueMillionFromFourThreads(benchmark::State &state)
         for (;;) {
             bool all_done = finished.load(std::memory_order_acquire) == producers;
             void **block = nullptr;
-            int32_t n = postqueue_drain(ring.x, &block);
+            int32_t n = postqueue_pop(ring.x, &block);
             sysmem_freeptr(block);
             received += n;
             if (n == 0 && all_done) break;
@@ -135,5 +141,88 @@ void BM_PostqueueMillionFromFourThreads(benchmark::State &state)
 }
 ZOL_BENCH_TARGET(BM_PostqueueMillionFromFourThreads, "< 1 s for 1,000,000, nothing lost");
 BENCHMARK(BM_PostqueueMillionFromFourThreads)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The singleton with nothing pending or listed; null when it cannot be made.
+t_zolwindow *empty_model()
+{
+    object_poststring(nullptr, 0, 7, "");
+    t_zolwindow *model = zolwindow_peek();
+    if (!model) return nullptr;
+    while (postqueue_count(model->ring) > 0) zolwindow_dequeue(model);
+    object_method(model, gensym("clear"));
+    return model;
+}
+
+// Eight threads post 125,000 lines each; this thread takes them into the list meanwhile and
+// clears it now and then. Lines a full ring discards are counted, not waited for.
+void BM_ConsoleEightPostingThreads(benchmark::State &state)
+{
+    constexpr int posters = 8;
+    constexpr int per_poster = 125000;
+    t_zolwindow *model = empty_model();
+    if (!model) {
+        state.SkipWithError("no console model");
+        return;
+    }
+    std::vector<t_object *> objects;
+    for (int p = 0; p < posters; ++p)
+        objects.push_back(reinterpret_cast<t_object *>(dictionary_new()));
+    int64_t listed = 0;
+    for (auto _ : state) {
+        std::atomic<int> finished{0};
+        Clock::time_point start = Clock::now();
+        std::vector<std::thread> threads;
+        for (int p = 0; p < posters; ++p) {
+            threads.emplace_back([&finished, x = objects[size_t(p)]] {
+                for (int i = 0; i < per_poster; ++i) object_poststring(x, 0, 7, "line");
+                finished.fetch_add(1, std::memory_order_release);
+            });
+        }
+        while (finished.load(std::memory_order_acquire) < posters ||
+               postqueue_count(model->ring) > 0) {
+            zolwindow_dequeue(model);
+            if (zolwindow_linecount(model) > 100000) {
+                listed += zolwindow_linecount(model);
+                object_method(model, gensym("clear"));
+            }
+        }
+        state.SetIterationTime(seconds_since(start));
+        for (std::thread &t : threads) t.join();
+        listed += zolwindow_linecount(model);
+        object_method(model, gensym("clear"));
+    }
+    for (t_object *x : objects) object_free(x);
+    double posts = double(state.iterations()) * posters * per_poster;
+    state.counters["posts/s"] = benchmark::Counter(posts, benchmark::Counter::kIsRate);
+    state.counters["discarded"] = posts - double(listed);
+}
+ZOL_BENCH_TARGET(BM_ConsoleEightPostingThreads, ">= 1,000,000 posts/s (posts/s)");
+BENCHMARK(BM_ConsoleEightPostingThreads)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_ConsoleDequeue128(benchmark::State &state)
+{
+    preferences_setlong("zolwindow_dequeuesize", 128);
+    t_zolwindow *model = empty_model();
+    if (!model) {
+        state.SkipWithError("no console model");
+        return;
+    }
+    int64_t wrong = 0;
+    double timed = 0.0;
+    for (auto _ : state) {
+        for (int i = 0; i < 128; ++i) object_poststring(nullptr, 0, 7, "a line of the chunk");
+        Clock::time_point start = Clock::now();
+        zolwindow_dequeue(model);
+        double elapsed = seconds_since(start);
+        state.SetIterationTime(elapsed);
+        timed += elapsed;
+        wrong += zolwindow_linecount(model) != 128;
+        object_method(model, gensym("clear"));
+    }
+    if (wrong != 0) state.SkipWithError("a pass took another count than 128");
+    state.counters["us/pass"] = timed * 1e6 / double(state.iterations());
+}
+ZOL_BENCH_TARGET(BM_ConsoleDequeue128, "<= 100 us a pass of 128 lines (us/pass)");
+BENCHMARK(BM_ConsoleDequeue128)->UseManualTime();
 
 }  // namespace

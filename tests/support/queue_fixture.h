@@ -1,15 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* A fixture for the queue tests: counts the pump's wake-ups, drives passes explicitly on the
-   test's main thread, and leaves the queue empty and its settings as found. */
+/* A fixture for the queue tests: counts the pump's wake-ups (from any thread), drives passes
+   explicitly on the test's main thread, and leaves the queue empty and its settings as
+   found. */
 #pragma once
 
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 #include "kernel/sched/queue_internal.h"
 
 namespace queue_fixture {
 
-inline int wakes[2] = {0, 0};
+// Counted on whichever thread sets a queue element, so atomic.
+inline std::atomic<int> wakes[2] = {0, 0};
 inline void wake_queue()
 {
     ++wakes[SCHED_WAKE_QUEUE];

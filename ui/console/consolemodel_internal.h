@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* The console window's model object: the dictionary the console window reads its settings and state from, made when first asked for and freed at quit. Main thread. */
+/* The console model as the rest of the user interface sees it: the "zolwindow" singleton that
+   holds every console line and tells its clients of them, and the settings the console window
+   reads when it opens, which the model carries until the window does. Main thread. */
 #pragma once
 
 #include "platform/internal_api.h"
@@ -7,14 +9,12 @@
 
 ZOL_EXTERN_C_BEGIN
 
-/* The console window's model; null only when memory is short. */
-ZOL_INTERNAL t_dictionary *console_model_get(void) ZOL_NOEXCEPT;
-/* Frees the console window's model and its ring of pending lines; a later get makes them
-   anew. */
+/* The console model (the object bound to "__zolwindow__"), made when missing; null only when
+   memory is short. */
+ZOL_INTERNAL t_object *console_model_get(void) ZOL_NOEXCEPT;
+/* The console window's settings: where it opens and whose lines it shows. */
+ZOL_INTERNAL t_dictionary *console_model_settings(void) ZOL_NOEXCEPT;
+/* Frees the model, its lines and its ring; a later get makes them anew. */
 ZOL_INTERNAL void console_model_free(void) ZOL_NOEXCEPT;
-/* Makes client a client of the model (once however often asked), so that the model's
-   notifications ("zolwindow_updated") reach it, and lets it go again. */
-ZOL_INTERNAL void console_model_attach(t_object *client) ZOL_NOEXCEPT;
-ZOL_INTERNAL void console_model_detach(t_object *client) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

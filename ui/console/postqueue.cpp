@@ -2,8 +2,8 @@
 /* The console's ring of pending lines. Producers write only the write index and the consumer
    only the read index, each with a sequentially consistent store made after the slots are
    copied, so a pointer is never taken before it was stored nor overwritten before it was
-   taken. The resize holds the lock the drain never takes, so it runs on the consumer's own
-   thread, between drains. */
+   taken. The resize holds the lock the pop never takes, so it runs on the consumer's own
+   thread, between pops, and carries the pending pointers over into the new slots. */
 #include "ui/console/postqueue_internal.h"
 
 #include <new>
@@ -35,9 +35,14 @@ void **new_slots(int32_t count)
 
 t_postqueue *postqueue_init(void *memory) noexcept
 {
+    return postqueue_initcapacity(memory,
+                                  count_preference("zolwindow_queuesize", default_queue_size));
+}
+
+t_postqueue *postqueue_initcapacity(void *memory, int32_t capacity) noexcept
+{
     if (!memory) return nullptr;
     auto *x = ::new (memory) t_postqueue{};
-    int32_t capacity = count_preference("zolwindow_queuesize", default_queue_size);
     x->slots = new_slots(capacity);
     x->capacity = x->slots ? capacity : 0;  // without slots nothing is stored anywhere
     x->allocated = x->capacity;
@@ -52,6 +57,28 @@ void postqueue_destroy(t_postqueue *x) noexcept
     sysmem_freeptr(x->slots);
     x->slots = nullptr;
     x->~t_postqueue();
+}
+
+t_postqueue *postqueue_new(int32_t capacity) noexcept
+{
+    void *memory = sysmem_newptr(sizeof(t_postqueue));
+    if (!memory) return nullptr;
+    return postqueue_initcapacity(memory, capacity);
+}
+
+void postqueue_free(t_postqueue *x) noexcept
+{
+    if (!x) return;
+    postqueue_destroy(x);
+    sysmem_freeptr(x);
+}
+
+int32_t postqueue_count(t_postqueue *x) noexcept
+{
+    if (!x) return 0;
+    int32_t r = x->read.load(std::memory_order_relaxed);   // only the consumer stores it
+    int32_t w = x->write.load(std::memory_order_acquire);  // the slots below it are written
+    return w >= r ? w - r : x->capacity - r + w;
 }
 
 int32_t postqueue_push(t_postqueue *x, void *entry) noexcept
@@ -70,7 +97,7 @@ int32_t postqueue_push(t_postqueue *x, void *entry) noexcept
     return 0;
 }
 
-int32_t postqueue_drain(t_postqueue *x, void ***block) noexcept
+int32_t postqueue_pop(t_postqueue *x, void ***block) noexcept
 {
     if (!block) return 0;
     *block = nullptr;
@@ -106,16 +133,18 @@ void postqueue_resize(t_postqueue *x, int32_t count) noexcept
     if (!x || count < 0) return;
     const std::scoped_lock held(x->lock);
     if (count == x->allocated) return;
-    x->read.store(0, std::memory_order_seq_cst);
-    x->write.store(0, std::memory_order_seq_cst);
-    if (count == 0) {
-        sysmem_freeptr(x->slots);
-        x->slots = nullptr;
-    } else {
-        // The old block goes even when the new one cannot be had: the ring then holds nothing.
-        x->slots = reinterpret_cast<void **>(
-            sysmem_resizeptr(x->slots, static_cast<t_ptr_size>(count) * sizeof(void *)));
-    }
-    x->capacity = x->slots ? count : 0;
+    int32_t r = x->read.load(std::memory_order_relaxed);
+    int32_t w = x->write.load(std::memory_order_relaxed);
+    int32_t pending = w >= r ? w - r : x->capacity - r + w;
+    // The pending pointers own lines: a ring too small for them keeps room for all of them.
+    if (pending > 0 && count < pending + 1) count = pending + 1;
+    void **slots = new_slots(count);
+    if (count > 0 && !slots) return;  // the old ring stays as it was; a later resize tries again
+    for (int32_t i = 0; i < pending; ++i) slots[i] = x->slots[(r + i) % x->capacity];
+    sysmem_freeptr(x->slots);
+    x->slots = slots;
+    x->capacity = slots ? count : 0;
     x->allocated = x->capacity;
+    x->read.store(0, std::memory_order_seq_cst);
+    x->write.store(x->capacity ? pending : 0, std::memory_order_seq_cst);
 }

@@ -17,7 +17,7 @@ struct t_postqueue {
     int32_t capacity;            /* slots */
     std::atomic<int32_t> read;   /* next slot to take; stored by the consumer and the resize */
     std::atomic<int32_t> write;  /* next slot to fill; stored under the lock */
-    std::mutex lock;             /* every push and the resize; never the drain. A plain mutex:
+    std::mutex lock;             /* every push and the resize; never the pop. A plain mutex:
                                     the toolkit's critical section here inherits priority,
                                     and then every contended push enters the kernel */
     void **slots;                /* sysmem block of capacity pointers; null when capacity is 0 */
@@ -28,8 +28,16 @@ struct t_postqueue {
    capacity the preference "zolwindow_queuesize" has now; answers the record. Without memory
    for the slots the capacity is 0 and every push answers full. */
 ZOL_INTERNAL t_postqueue *postqueue_init(void *memory) noexcept;
+/* As postqueue_init with capacity slots. */
+ZOL_INTERNAL t_postqueue *postqueue_initcapacity(void *memory, int32_t capacity) noexcept;
+/* A ring of capacity slots in a sysmem block of its own, freed with postqueue_free; null when
+   memory is short. */
+ZOL_INTERNAL t_postqueue *postqueue_new(int32_t capacity) noexcept;
+ZOL_INTERNAL void postqueue_free(t_postqueue *x) noexcept;
+/* How many pointers wait; the consumer's thread. */
+ZOL_INTERNAL int32_t postqueue_count(t_postqueue *x) noexcept;
 /* Frees the slots and ends the record's life; the owner frees the memory. Nothing may push
-   or drain any more. */
+   or pop any more. */
 ZOL_INTERNAL void postqueue_destroy(t_postqueue *x) noexcept;
 /* Stores one pointer: 0 when stored, 1 when the ring was full and nothing was stored. Any
    thread. */
@@ -38,8 +46,9 @@ ZOL_INTERNAL int32_t postqueue_push(t_postqueue *x, void *entry) noexcept;
    in push order, into a new block at *block that the caller frees with sysmem_freeptr; answers
    their count. 0 leaves *block null and allocates nothing; so does a block that cannot be had,
    and the entries stay. The one consumer only; never while a resize runs. */
-ZOL_INTERNAL int32_t postqueue_drain(t_postqueue *x, void ***block) noexcept;
-/* Gives the ring count slots, under the lock, dropping what is pending, when count differs
-   from the count the slots were made for. When the slots cannot be had the capacity is 0 (a
-   later resize tries again). The consumer's thread, never during a drain. */
+ZOL_INTERNAL int32_t postqueue_pop(t_postqueue *x, void ***block) noexcept;
+/* Gives the ring count slots, under the lock, when count differs from the count the slots were
+   made for; the pending pointers move over in order, and a count too small for them grows to
+   hold them all. When the new slots cannot be had the ring stays as it was (a later resize
+   tries again). The consumer's thread, never during a pop. */
 ZOL_INTERNAL void postqueue_resize(t_postqueue *x, int32_t count) noexcept;

@@ -26,6 +26,7 @@
 #include "kernel/files/types/fileformat_internal.h"
 #include "kernel/files/types/filekind_internal.h"
 #include "kernel/object/classes/method_cast.h"
+#include "kernel/object/hooks/console_hooks.h"
 #include "kernel/object/hooks/view_hooks.h"
 #include "kernel/object/console/post_internal.h"
 #include "kernel/sched/scheduler_internal.h"
@@ -278,6 +279,11 @@ void receiver_setmirrortoconsole(t_object *, t_atom_long on) noexcept
     console_setmirror(on != 0);
 }
 
+void receiver_clearzolwindow(t_object *) noexcept
+{
+    console_hooks.zolwindow_clear();
+}
+
 // The views' process-wide settings live with the views.
 void receiver_setmaxdeferredpaintrects(t_object *, t_atom_long n) noexcept
 {
@@ -309,6 +315,7 @@ const receiver_handler handlers[] = {
     {"oblist", as_method(receiver_oblist)},
     {"findertest", as_method(receiver_findertest)},
     {"setmirrortoconsole", as_method(receiver_setmirrortoconsole)},
+    {"clearzolwindow", as_method(receiver_clearzolwindow)},
     {"launchbrowser", as_method(receiver_launchbrowser)},
     {"launch_browser", as_method(receiver_launchbrowser)},
     {"setmaxdeferredpaintrects", as_method(receiver_setmaxdeferredpaintrects)},

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* Console posting: formats each line into 2048 bytes and hands it to the console sink with its
-   kind, display flags and source, shown under the source's "postname" answer or class name.
-   The sink writes the line to standard output (one line, flushed, so a pipe sees it while the
-   run goes on) and passes it to the test hook. Only the main thread writes: lines posted on
-   other threads (the scheduler's) wait, without a lock, in posting order, until the main
-   thread writes a line of its own, its next pass, or quit, so a slow pipe never holds up the
-   scheduler and a run that prints and quits loses nothing. cpost is the
-   debugger-output channel: standard error, silenced for the whole run when ZOL_LOGGING is
-   "disabled" at its first use, or the test hook alone while one is set. Console lines
-   mirrored to the debugger output go there whatever ZOL_LOGGING says. */
+/* Console posting: formats each line into 2048 bytes and hands it to the console model (through
+   its hook) and to the console sink with its kind, display flags and source, shown under the
+   source's "postname" answer or class name. The sink writes the line to standard output (one
+   line, flushed, so a pipe sees it while the run goes on) and passes it to the test hook. Only
+   the main thread writes: lines posted on other threads (the scheduler's) wait, without a
+   lock, in posting order, until the main thread writes a line of its own, its next pass, or
+   quit, so a slow pipe never holds up the scheduler and a run that prints and quits loses
+   nothing. cpost is the debugger-output channel: standard error, silenced for the whole run
+   when ZOL_LOGGING is "disabled" at its first use, or the test hook alone while one is set.
+   Console lines mirrored to the debugger output go there whatever ZOL_LOGGING says. */
 #include "kernel/object/console/post_internal.h"
 
 #include <atomic>
@@ -179,6 +179,7 @@ t_symbol *object_postname(t_object *x) noexcept
 void console_postline(t_object *source, int32_t kind, int32_t flags, const char *text) noexcept
 {
     if (!text) text = "";
+    console_hooks.line_post(source, kind, flags, text);
     const char *name = object_postname(source)->s_name;
 
     if (echo_stdout.load(std::memory_order_relaxed)) {

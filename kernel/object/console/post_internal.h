@@ -5,6 +5,7 @@
    goes to standard error and its own hook. */
 #pragma once
 
+#include "kernel/object/console/postname.h"
 #include "platform/internal_api.h"
 #include "zol_post.h"
 
@@ -26,9 +27,6 @@ ZOL_INTERNAL void object_postdictionary(t_object *x, struct dictionary *d) ZOL_N
    subscribers of errors too. */
 ZOL_INTERNAL void console_postline(t_object *source, int32_t kind, int32_t flags,
                                    const char *text) ZOL_NOEXCEPT;
-/* The name the console shows for x: its "postname" answer, else its class name; empty for
-   null or a dead object. */
-ZOL_INTERNAL t_symbol *object_postname(t_object *x) ZOL_NOEXCEPT;
 
 typedef void (*t_console_hook)(void *context, t_object *source, int32_t kind, int32_t flags,
                                const char *text);

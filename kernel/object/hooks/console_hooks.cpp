@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* The console's hooks with the plain answers when nothing above is there: errors reach no
-   subscriber, no window opens, no popup is made. The table is constant-initialised, so it holds
-   these before any static initialiser runs. */
+/* The console's hooks with the plain answers when nothing above is there: no model keeps the
+   lines, errors reach no subscriber, no window opens, no popup is made. The table is
+   constant-initialised, so it holds these before any static initialiser runs. */
 #include "kernel/object/hooks/console_hooks.h"
 
 namespace {
 
+void no_line_post(t_object *, int32_t, int32_t, const char *) {}
 void no_error_dispatch(t_object *, const char *) {}
 void nothing() {}
 void no_console_open(t_object *, t_object *) {}
@@ -16,7 +17,9 @@ void no_popup_free(void *) {}
 }  // namespace
 
 constinit t_console_hooks console_hooks = {
+    .line_post = no_line_post,
     .error_dispatch = no_error_dispatch,
+    .zolwindow_clear = nothing,
     .zolwindow_openatstartup = nothing,
     .console_open = no_console_open,
     .popup_new = no_popup,

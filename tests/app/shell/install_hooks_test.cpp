@@ -70,6 +70,7 @@
 #include "ui/console/consolering_internal.h"
 #include "ui/console/reveal_internal.h"
 #include "ui/console/wiretap_internal.h"
+#include "ui/console/zolwindow_internal.h"
 #include "ui/patcherview/view/patcherview_internal.h"
 #include "ui/patcherview/setup/view_setup.h"
 #include "ui/patcherview/setup/viewsingletons_internal.h"
@@ -207,6 +208,8 @@ TEST(InstallHooks, EveryEntryIsTheUpperLayersCall)
         ENTRY(dialog_hooks, sysdialog_modal, modaldialog_question),
         ENTRY(dialog_hooks, jdialog_show, jdialog_show),
         ENTRY(dialog_hooks, popupmenu_choose, modaldialog_popupmenu),
+        ENTRY(console_hooks, line_post, zolwindow_postline),
+        ENTRY(console_hooks, zolwindow_clear, zolwindow_clear),
         ENTRY(console_hooks, console_open, console_open),
         ENTRY(console_hooks, popup_new, popup_new),
         ENTRY(console_hooks, popup_post, popup_post),
@@ -225,7 +228,7 @@ TEST(InstallHooks, EveryEntryIsTheUpperLayersCall)
         ENTRY(menu_hooks, receiver_window_handler, receiver_window_handler),
         ENTRY(menu_hooks, command_reenumerate, command_reenumerate),
         ENTRY(menu_hooks, extras_refreshpackages, extras_refreshpackages),
-        ENTRY(quit_hooks, console_model_free, console_model_free),
+        ENTRY(quit_hooks, console_model_free, zolwindow_quit),
         ENTRY(quit_hooks, patcherview_singletons_free, patcherview_ui_quit),
         ENTRY(consolequeue_hooks, queuesize_changed, console_ring_queuesize_changed),
         {"processactive_broadcast_hook", address(processactive_broadcast_hook),

@@ -36,7 +36,7 @@ TEST(ConsoleOpen, RecordsWhereAndWhoseLines)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.filter);
         console_open(c.patcher, c.only);
-        t_dictionary *model = console_model_get();
+        t_dictionary *model = console_model_settings();
         ASSERT_NE(nullptr, model);
         t_atom_long open = 0, sidebar = -1;
         t_symbol *filter = nullptr;

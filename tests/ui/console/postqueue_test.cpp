@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The console's ring of pending lines: capacity and chunk from the two console preferences,
    push order kept across the end of the slots, a full ring, memory running out, the resize
-   when the queue size changes, and posting threads racing one consumer. */
+   that carries what is pending when the queue size changes, and posting threads racing one
+   consumer. */
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -41,7 +42,7 @@ struct Ring {
 std::vector<uintptr_t> drain(t_postqueue *x)
 {
     void **block = nullptr;
-    int32_t n = postqueue_drain(x, &block);
+    int32_t n = postqueue_pop(x, &block);
     std::vector<uintptr_t> taken;
     for (int32_t i = 0; i < n; ++i) taken.push_back(number(block[i]));
     sysmem_freeptr(block);
@@ -81,7 +82,7 @@ protected:
     void TearDown() override
     {
         defaults();
-        console_ring_free();
+        console_model_free();
     }
     static void defaults()
     {
@@ -96,7 +97,7 @@ TEST_F(Postqueue, EmptyRingDrainsNothingAndAllocatesNothing)
     void *before = token(7);
     void **block = &before;  // must come back null
     sysmem_refuseallocations(0, 1);  // the next allocation of this thread fails
-    EXPECT_EQ(0, postqueue_drain(ring.x, &block));
+    EXPECT_EQ(0, postqueue_pop(ring.x, &block));
     EXPECT_EQ(nullptr, block);
     void *probe = sysmem_newptr(16);  // still refused: the drain took no allocation
     sysmem_refuseallocations(0, 0);
@@ -209,59 +210,98 @@ TEST_F(Postqueue, DrainWithoutMemoryLeavesTheEntries)
     ASSERT_EQ(10, push_run(ring.x, 0, 10));
     void **block = nullptr;
     sysmem_refuseallocations(0, 1);
-    EXPECT_EQ(0, postqueue_drain(ring.x, &block));
+    EXPECT_EQ(0, postqueue_pop(ring.x, &block));
     sysmem_refuseallocations(0, 0);
     EXPECT_EQ(nullptr, block);
     EXPECT_EQ(run_of(0, 10), drain(ring.x));
 }
 
-TEST_F(Postqueue, SizePreferencesRefuseSmallValues)
+TEST_F(Postqueue, SizePreferencesRefuseSmallValuesAndKeepTheOldOne)
 {
-    struct Case { const char *name; int32_t set; t_atom_long want; };
+    struct Case { const char *name; int32_t before; int32_t set; t_atom_long want; };
     const Case cases[] = {
-        {"zolwindow_queuesize", 9999, 10000}, {"zolwindow_queuesize", 0, 10000},
-        {"zolwindow_queuesize", -5, 10000},   {"zolwindow_queuesize", 20000, 20000},
-        {"zolwindow_dequeuesize", 127, 128},  {"zolwindow_dequeuesize", 1, 128},
-        {"zolwindow_dequeuesize", 129, 129},
+        {"zolwindow_queuesize", 10000, 9999, 10000},  {"zolwindow_queuesize", 10000, 0, 10000},
+        {"zolwindow_queuesize", 10000, -5, 10000},    {"zolwindow_queuesize", 10000, 20000, 20000},
+        {"zolwindow_queuesize", 20000, 9999, 20000},  {"zolwindow_dequeuesize", 128, 127, 128},
+        {"zolwindow_dequeuesize", 128, 1, 128},       {"zolwindow_dequeuesize", 128, 129, 129},
+        {"zolwindow_dequeuesize", 200, 127, 200},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << c.name << " " << c.set);
+        SCOPED_TRACE(testing::Message() << c.name << " " << c.before << " then " << c.set);
         defaults();
+        preferences_setlong(c.name, c.before);
         preferences_setlong(c.name, c.set);
         EXPECT_EQ(c.want, preferences_getlong(c.name));
     }
 }
 
-TEST_F(Postqueue, QueueSizeChangeResizesTheConsoleRingAndDropsPending)
+TEST_F(Postqueue, ResizeCarriesPendingEntriesInOrder)
 {
-    struct Case { int32_t set; int32_t capacity; bool dropped; };
+    struct Case {
+        int32_t capacity;  // of the ring before
+        int32_t start;     // entries pushed and taken first, so the indices sit there
+        int32_t pending;   // entries waiting at the resize
+        int32_t set;       // the new count
+        int32_t want;      // the capacity after
+    };
     const Case cases[] = {
-        {12000, 12000, true},   // another count
-        {10000, 10000, false},  // the same count: nothing happens
-        {5000, 10000, false},   // refused
-        {10001, 10001, true},
+        {10000, 128, 172, 12000, 12000},    // indices away from 0
+        {10000, 9990, 500, 10001, 10001},   // the pending run wraps over the end
+        {10000, 0, 0, 20000, 20000},        // nothing pending
+        {20000, 0, 15000, 10000, 15001},    // too small: grows to hold them all
+        {10000, 3, 9999, 10000, 10000},     // the same count: nothing happens
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.capacity << " -> " << c.set);
+        preferences_setlong("zolwindow_queuesize", c.capacity);
+        preferences_setlong("zolwindow_dequeuesize", 100000);
+        Ring ring;
+        ASSERT_EQ(c.start, push_run(ring.x, 0, c.start));
+        ASSERT_EQ(size_t(c.start), drain_all(ring.x).size());
+        ASSERT_EQ(c.pending, push_run(ring.x, 1000000, c.pending));
+        postqueue_resize(ring.x, c.set);
+        EXPECT_EQ(c.want, ring.x->capacity);
+        EXPECT_EQ(c.want, ring.x->allocated);
+        EXPECT_EQ(c.pending, postqueue_count(ring.x));
+        // Every new slot but one takes an entry, after those carried over.
+        EXPECT_EQ(c.want - 1 - c.pending, push_run(ring.x, 2000000, c.want));
+        std::vector<uintptr_t> want = run_of(1000000, size_t(c.pending));
+        std::vector<uintptr_t> more = run_of(2000000, size_t(c.want - 1 - c.pending));
+        want.insert(want.end(), more.begin(), more.end());
+        EXPECT_EQ(want, drain_all(ring.x));
+    }
+}
+
+TEST_F(Postqueue, ResizeWithoutMemoryKeepsTheRing)
+{
+    Ring ring;
+    ASSERT_EQ(10, push_run(ring.x, 0, 10));
+    sysmem_refuseallocations(0, 1);
+    postqueue_resize(ring.x, 12000);
+    sysmem_refuseallocations(0, 0);
+    EXPECT_EQ(10000, ring.x->capacity);
+    EXPECT_EQ(run_of(0, 10), drain(ring.x));
+    postqueue_resize(ring.x, 12000);  // a later resize tries again
+    EXPECT_EQ(12000, ring.x->capacity);
+}
+
+TEST_F(Postqueue, QueueSizePreferenceResizesTheConsoleRing)
+{
+    struct Case { int32_t set; int32_t capacity; };
+    const Case cases[] = {
+        {12000, 12000},  // another count
+        {10000, 10000},  // back
+        {5000, 10000},   // refused: the old value stays
+        {10001, 10001},
+    };
+    console_model_free();
+    t_postqueue *ring = console_ring_get();
+    ASSERT_NE(nullptr, ring);
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.set);
-        defaults();
-        console_ring_free();
-        t_postqueue *ring = console_ring_get();
-        ASSERT_NE(nullptr, ring);
-        ASSERT_EQ(10000, ring->capacity);
-        ASSERT_EQ(300, push_run(ring, 0, 300));
-        ASSERT_EQ(128u, drain(ring).size());  // indices away from 0
         preferences_setlong("zolwindow_queuesize", c.set);
         EXPECT_EQ(c.capacity, ring->capacity);
         EXPECT_EQ(c.capacity, ring->allocated);
-        if (c.dropped) {
-            EXPECT_EQ(0, ring->read.load());
-            EXPECT_EQ(0, ring->write.load());
-            EXPECT_TRUE(drain(ring).empty());
-            // The new slots all take entries: capacity - 1 of them.
-            EXPECT_EQ(c.capacity - 1, push_run(ring, 0, c.capacity));
-        } else {
-            EXPECT_EQ(run_of(128, 128), drain(ring));
-        }
     }
 }
 
@@ -282,7 +322,7 @@ TEST_F(Postqueue, TheRingIsMadeWithTheConsoleModel)
 
 TEST_F(Postqueue, QueueSizeChangeBeforeTheRingOnlyStores)
 {
-    console_ring_free();
+    console_model_free();
     preferences_setlong("zolwindow_queuesize", 15000);
     t_postqueue *ring = console_ring_get();
     ASSERT_NE(nullptr, ring);

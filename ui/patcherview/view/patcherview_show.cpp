@@ -12,7 +12,7 @@
 #include "kernel/object/objects/liveobject_check.h"
 #include "patcher/boxes/views/jbox_views.h"
 #include "patcher/document/jpatcher_services.h"
-#include "ui/console/consolemodel_internal.h"
+#include "ui/console/zolwindow_internal.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/patcherview/view/patcherview_object.h"
 #include "ui/patcherview/textedit/TextfieldTextEditor.h"
@@ -197,7 +197,7 @@ void patcherview_show(PatcherView *x, bool front) noexcept
     if (x->canvas) x->canvas->updateCanvasSize(true);
     if (w && front && !give_focus(x, candidate)) return;
     notify_visible(x);
-    console_model_attach(&x->ob);
+    zolwindow_attachclient(&x->ob);
     workspace_changed(x);
     patcherview_commandupdate(x);
 }
@@ -222,7 +222,7 @@ void patcherview_hide(PatcherView *x) noexcept
         linklist_chuck(reinterpret_cast<t_linklist *>(x->tempwindows));
         x->tempwindows = nullptr;
     }
-    console_model_detach(&x->ob);
+    zolwindow_detachclient(&x->ob);
     if (x->patcherframe && x->patcher)
         object_attr_setlong(x->patcher, gensym("toolbars_unpinned_last_save"),
                             unpinned_toolbars(x->patcherframe));

@@ -689,7 +689,7 @@ TEST_F(WindowMessages, CloseAllAsksTheWindowClassAndTellsTheMenuBar)
 
 TEST_F(WindowMessages, TheConsoleWindowOpensAndStaysOpenAtStartUp)
 {
-    t_dictionary *model = console_model_get();
+    t_dictionary *model = console_model_settings();
     ASSERT_NE(nullptr, model);
     const char saved = preferences_getchar("zolatstartup");
     preferences_setchar("zolatstartup", 0);
