@@ -55,7 +55,7 @@ void BoxComponent::updateBounds()
 juce::Rectangle<double> BoxComponent::getCanvasBounds() const
 {
     const bool presentation =
-        canvas->viewFlag("presentation") && object_attr_getlong(box, gensym("presentation"));
+        canvas->mode().presentation && object_attr_getlong(box, gensym("presentation"));
     double r[4] = {0, 0, 0, 0};
     object_attr_getdouble_array(box, gensym(presentation ? "presentation_rect" : "patching_rect"),
                                 4, r);

@@ -39,7 +39,8 @@ public:
     // Places the component at its box's rectangle in the view's mode, grown by the margin.
     void updateBounds();
     juce::Rectangle<int> targetBounds() const;
-    bool isViewLocked() const { return viewLocked; }
+    // The canvas's lock, which every box follows.
+    bool isViewLocked() const;
     virtual bool holdsView() const { return false; }
     // The inlet or outlet shown highlighted (a selected cord's ends); -1 for none.
     void setHighlightedLet(bool outlet, long index);
@@ -175,8 +176,8 @@ public:
     // Editing, lock and life cycle (BoxComponent_lifecycle.cpp, BoxComponent_editing.cpp,
     // BoxComponent_contained.cpp).
     // The view was locked or unlocked: the keyboard-focus wish, the layers, the object, the
-    // contained component's clicks and an open edit follow.
-    void lockChanged(bool locked);
+    // contained component's clicks and an open edit follow the canvas's mode.
+    void lockChanged();
     // Whether the component wants keyboard focus in the view's lock state.
     void updateKeyboardFocusWish();
     // The view switched between patching and presentation.
@@ -267,7 +268,6 @@ private:
     bool inspectorButtonShown = false;
     PatcherComponent *canvas;
     t_object *box;
-    bool viewLocked = false;
     bool hovered = false;
     long highlightedOutlet = -1, highlightedInlet = -1;
     std::unique_ptr<BoxComponentMouseListener> boxMouseListener;

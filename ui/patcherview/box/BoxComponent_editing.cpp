@@ -111,7 +111,7 @@ void BoxComponent::updateEditFlags()
 
 void BoxComponent::refreshCompletions()
 {
-    if (!textfieldComponent || suppressesInBoxEditing() || canvas->viewFlag("locked")) return;
+    if (!textfieldComponent || suppressesInBoxEditing() || canvas->mode().locked) return;
     if (AutoCompletionComponent *popup = textfieldComponent->getCompletionPopup())
         popup->updateCompletions();
 }

@@ -29,7 +29,7 @@ bool lending = false;
 juce::Component *BoxComponent::tooltipOwner()
 {
     if (!box) return nullptr;
-    const bool locked = canvas->viewFlag("locked");
+    const bool locked = canvas->mode().locked;
     if (canvas->autoLocksBox(this)) {
         juce::Component *host = canvas->getLayerHost();
         const juce::Point<int> pixel =

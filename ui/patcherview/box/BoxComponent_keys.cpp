@@ -122,7 +122,7 @@ void BoxComponent::gainFocusStep()
 {
     juce::Component::SafePointer<BoxComponent> self(this);
     const bool notified = std::exchange(focusNotified, nullptr) == gensym("focusgained");
-    const bool told = canvas->viewFlag("unlockedinteraction") || canvas->viewFlag("locked") ||
+    const bool told = canvas->mode().unlockedInteraction || canvas->mode().locked ||
                       (canvas->autoLocksBox(this) && !isSelected());
     if (!told) {
         repaint();

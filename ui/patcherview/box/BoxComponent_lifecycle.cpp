@@ -31,7 +31,12 @@ void invalidate_own_layers(BoxComponent *c)
 
 void BoxComponent::joinView()
 {
-    lockChanged(canvas->viewFlag("locked"));
+    lockChanged();
+}
+
+bool BoxComponent::isViewLocked() const
+{
+    return canvas->mode().locked;
 }
 
 void BoxComponent::leaveView()
@@ -47,14 +52,14 @@ void BoxComponent::leaveView()
 void BoxComponent::updateKeyboardFocusWish()
 {
     const bool wants =
-        !viewLocked || (box && object_attr_getlong(box, gensym("canhilite")) != 0);
+        !isViewLocked() || (box && object_attr_getlong(box, gensym("canhilite")) != 0);
     setWantsKeyboardFocus(wants);
     setMouseClickGrabsKeyboardFocus(wants);
 }
 
-void BoxComponent::lockChanged(bool locked)
+void BoxComponent::lockChanged()
 {
-    viewLocked = locked;
+    const bool locked = isViewLocked();
     updateKeyboardFocusWish();
     invalidate_own_layers(this);
     static t_symbol *const notify = gensym("patcherview_notify_locked");

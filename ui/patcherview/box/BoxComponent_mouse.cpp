@@ -38,7 +38,7 @@ void BoxComponent::took(const char *event)
 void BoxComponent::endUnlockedInteraction()
 {
     forwardTarget = nullptr;
-    object_attr_setlong(canvas->getView(), gensym("unlockedinteraction"), 0);
+    canvas->setUnlockedInteraction(false);
     if (canvas->getHoverComponent() == this) canvas->setHoverPart(0, nullptr, 0);
     applyContainedClicks();
 }
@@ -51,7 +51,7 @@ void BoxComponent::mouseDown(const juce::MouseEvent &e)
     int32_t part = 0, index = 0;
     jbox_hittest_box(getObject(), c->getView(), p.x, p.y,
                      jkeyboard_convert_modifiers(e.mods.getRawFlags(), 0), &part, &index);
-    const bool locked = c->viewFlag("locked");
+    const bool locked = c->mode().locked;
     bool claimed = false, interacting = false;
     if (!locked && !c->drawingCords()) {
         claimed = sendMouseMessage(e, gensym("wantsunlockedinteraction")) != 0;
@@ -171,7 +171,7 @@ void BoxComponent::mouseMove(const juce::MouseEvent &e)
     // In an unlocked view the box marks itself hovered over its own part or with Shift held.
     // Over its object part the mark is the canvas's box-entered listener's, raised within this
     // very move: left as it set it, or the listener's mark would never show.
-    if (!self || c->viewFlag("locked")) return;
+    if (!self || c->mode().locked) return;
     const bool mine = !forwardTarget && c->getHoverComponent() == this;
     const bool over = !forwardTarget && ((mine && c->getHoverKind() == PatcherComponent::hoverFrame) ||
                                          e.mods.isShiftDown());
@@ -228,7 +228,7 @@ void BoxComponent::mouseWheelMove(const juce::MouseEvent &e, const juce::MouseWh
                               double(w.deltaX), double(w.deltaY));
         return true;
     };
-    if (c->viewFlag("locked")) {
+    if (c->mode().locked) {
         if (wheel(gensym("mousewheel"))) return;
     } else if (!c->drawingCords()) {
         const bool wants = sendMouseMessage(e, gensym("wantsunlockedinteraction")) != 0;

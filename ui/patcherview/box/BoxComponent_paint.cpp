@@ -163,10 +163,10 @@ void BoxComponent::paintOverContent(t_jgraphics *g)
 
     // The frame layer also shows the lets, whose look follows the lock, the selection, the
     // highlights and the mode: any change of those redraws it too.
-    const bool locked = canvas->viewFlag("locked");
+    const bool locked = canvas->mode().locked;
     const long letState = (locked ? 1 : 0) | (isSelected() ? 2 : 0) | (hovered ? 4 : 0) |
                           (inspectorButtonShown ? 8 : 0) | (inletsExpanded ? 16 : 0) |
-                          (canvas->viewFlag("presentation") ? 32 : 0) |
+                          (canvas->mode().presentation ? 32 : 0) |
                           (canvas->boxesMoving ? 64 : 0) |
                           (canvas->autoLocksBox(nullptr) ? 128 : 0) |
                           (viewTransform() && viewTransform()->getZoom() > 1.5 ? 256 : 0) |
@@ -204,7 +204,7 @@ void BoxComponent::paintOverContent(t_jgraphics *g)
     if (b->b_hilitedragging)
         stroke_rounded(g, 3, 3, w - 6, h - 6, cornersize, 6, juce::Colour(juce::uint8(0), juce::uint8(0), juce::uint8(205), juce::uint8(63)));
     if (!locked) {
-        if (canvas->getHoverComponent() == this && canvas->viewFlag("unlockedinteraction"))
+        if (canvas->getHoverComponent() == this && canvas->mode().unlockedInteraction)
             stroke_rounded(g, 0, 0, w, h, cornersize, 7,
                            juce::Colour::fromFloatRGBA(0.03f, 0.86f, 0.24f, 0.15f));
         if (b->b_annotation && *b->b_annotation) {

@@ -73,10 +73,10 @@ void BoxComponent::paintFrame(t_jgraphics *g, float cornersize, float thickness,
         jgraphics_set_line_width(g, std::fabs(thickness));
         jgraphics_stroke(g);
     }
-    if (canvas->viewFlag("presentation")) return;
+    if (canvas->mode().presentation) return;
 
     const auto *b = reinterpret_cast<const t_jbox *>(box);
-    const bool locked = canvas->viewFlag("locked");
+    const bool locked = canvas->mode().locked;
     const bool anyHighlight = highlightedInlet >= 0 || highlightedOutlet >= 0;
     bool draw = !(locked && !b->b_drawiolocked);
     if (draw && canvas->autoLocksBox(this) && !isSelected() && !hovered && !inspectorButtonShown &&

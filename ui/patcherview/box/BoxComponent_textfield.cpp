@@ -15,7 +15,7 @@ bool BoxComponent::canBeginEditing() const
 {
     if (!textfieldComponent || suppressesInBoxEditing()) return false;
     t_object *field = textfieldComponent->getTextfield();
-    if (canvas->viewFlag("locked")) return true;
+    if (canvas->mode().locked) return true;
     if (field && object_attr_getlong(field, gensym("editwhenunlocked"))) return true;
     return !isSelected() && canvas->autoLocksBox(const_cast<BoxComponent *>(this));
 }
@@ -44,7 +44,7 @@ bool BoxComponent::startEditing(const juce::KeyPress *key)
     t_object *field = textfieldComponent->getTextfield();
     textfieldComponent->setDefinitionEdit(
         field && object_attr_getlong(field, gensym("editwhenunlocked")) &&
-        !canvas->viewFlag("locked"));
+        !canvas->mode().locked);
     textfieldComponent->startEditing(key);
     repaint();
     MouseHider::instance()->hide();

@@ -34,13 +34,13 @@ bool boxClassNamespace(t_object *patcher)
 static bool boxTakesPress(PatcherComponent *canvas, BoxComponent *box, int part,
                           const juce::ModifierKeys &mods, bool claimed)
 {
-    if (canvas->viewFlag("locked")) return true;
+    if (canvas->mode().locked) return true;
     if (canvas->drawingCords() || part == 4) return false;
     if ((mods.isCtrlDown() || claimed) && !jbox_ignoresclicks(box->getObject())) return true;
     if (part == 7 || part == 2 || part == 3) return false;
     if (box == canvas->getFocusBox()) return true;
     if (canvas->autoLocksBox(box) && part == 1) {
-        if (!canvas->viewFlag("operateselected") && box->isSelected()) return false;
+        if (!canvas->mode().operateSelected && box->isSelected()) return false;
         return !mods.isShiftDown() && !mods.isAltDown();
     }
     return false;
@@ -52,7 +52,7 @@ bool PatcherComponent::boxMouseDown(const juce::MouseEvent &e, BoxComponent *box
     juce::Component::SafePointer<BoxComponent> alive(box);
     if (!box) return false;
     const juce::Point<int> at = hostPixel(e);
-    const bool locked = viewFlag("locked");
+    const bool locked = mode().locked;
     if (pressIsTracked) return locked || autoLocksBox(box);
     capturePress(e, box);
     mouseEdit.clickedInLockedView = locked;
@@ -65,7 +65,7 @@ bool PatcherComponent::boxMouseDown(const juce::MouseEvent &e, BoxComponent *box
     long segment = -1;
     CordComponent *cord = locked ? nullptr : hitCord(at, &segment);
     if (!cord && boxHandles) {
-        object_attr_setlong(view, gensym("unlockedinteraction"), 1);
+        setUnlockedInteraction(true);
         boxPress.boxTookPress = true;
     }
     if (!alive) return false;
@@ -209,8 +209,8 @@ bool PatcherComponent::boxMouseDrag(const juce::MouseEvent &e, BoxComponent *box
             !modal->canModalEventBeSentToComponent(this))
             return false;
     if (!pressIsTracked || !sameSource(e, mouseEdit.pressSourceType, pressSourceIndex))
-        return viewFlag("locked") || autoLocksBox(box);
-    if (viewFlag("unlockedinteraction")) return true;
+        return mode().locked || autoLocksBox(box);
+    if (mode().unlockedInteraction) return true;
     const juce::Point<int> at = hostPixel(e);
     autoscroll(e);
     if (at == mouseEdit.lastMousePosition) return false;
@@ -271,14 +271,14 @@ bool PatcherComponent::boxMouseUp(const juce::MouseEvent &e, BoxComponent *box)
     juce::Component::SafePointer<BoxComponent> alive(box);
     // Another pointer's release goes to the box as its press did.
     if (!pressIsTracked || !sameSource(e, mouseEdit.pressSourceType, pressSourceIndex))
-        return viewFlag("locked") || autoLocksBox(box);
+        return mode().locked || autoLocksBox(box);
     // The box is handling this very release: it gets no second one made at the press point.
     const auto release = [this, box] {
         if (box && pressedComponent == box) pressedComponent = nullptr;
         releasePress();
     };
-    if (viewFlag("unlockedinteraction")) {
-        object_attr_setlong(view, gensym("unlockedinteraction"), 0);
+    if (mode().unlockedInteraction) {
+        setUnlockedInteraction(false);
         boxPress.boxTookPress = false;
         object_method(view, gensym("enddrag"));
         release();
@@ -291,7 +291,7 @@ bool PatcherComponent::boxMouseUp(const juce::MouseEvent &e, BoxComponent *box)
         if (insertionCord) {
             insertBoxIntoCord();
         } else if (pressedComponent && (kind == 1 || kind == 7) && !boxesMoving &&
-                   !mouseEdit.sizing && !duplicatedInDrag && !viewFlag("locked")) {
+                   !mouseEdit.sizing && !duplicatedInDrag && !mode().locked) {
             auto *pressed = dynamic_cast<BoxComponent *>(pressedComponent);
             if (mods.isShiftDown()) {
                 if (pressed && !boxPress.shiftSelectedOnPress) selectedBoxes.deselect(pressed);

@@ -51,7 +51,7 @@ static bool wantsInspectorButton(PatcherComponent *canvas, BoxComponent *box, in
 {
     t_object *b = box->getObject();
     if (!jbox_get_object(b) && !zgetfn(b, gensym("dragtarget"))) return false;
-    if (canvas->viewFlag("presentation")) return false;
+    if (canvas->mode().presentation) return false;
     if (canvas->getEditingBox() == box && object_classname(b) == gensym("newobj")) return false;
     if (part != 1 && part != 7) return false;
     if (!plain(mods)) return false;
@@ -63,12 +63,12 @@ static bool wantsInspectorButton(PatcherComponent *canvas, BoxComponent *box, in
 
 bool PatcherComponent::boxMouseMove(const juce::MouseEvent &e, BoxComponent *box)
 {
-    if (pressIsTracked) return viewFlag("locked");
+    if (pressIsTracked) return mode().locked;
     if (drawingCords()) {
         updateDragCords(hostPixel(e));
         return false;
     }
-    if (viewFlag("locked")) return true;
+    if (mode().locked) return true;
     if (!box) return false;
     const juce::Point<int> at = hostPixel(e);
     const juce::Point<double> p = mapToPatcher(at);
@@ -97,14 +97,14 @@ bool PatcherComponent::boxMouseMove(const juce::MouseEvent &e, BoxComponent *box
 
 bool PatcherComponent::boxMouseEnter(BoxComponent *box)
 {
-    if (viewFlag("locked") || (autoLocksBox(box) && box && !box->isSelected())) return true;
+    if (mode().locked || (autoLocksBox(box) && box && !box->isSelected())) return true;
     if (!pressIsTracked) callListeners([this](PatcherComponentListener &l) { l.boxEntered(this); });
     return false;
 }
 
 bool PatcherComponent::boxMouseExit(const juce::MouseEvent &e, BoxComponent *box)
 {
-    if (pressIsTracked) return viewFlag("locked");
+    if (pressIsTracked) return mode().locked;
     if (!e.source.isTouch() && (hoverKind != hoverNone || hoverComponent)) {
         const int kind = hoverKind;
         callListeners([this, kind](PatcherComponentListener &l) {
@@ -122,14 +122,14 @@ bool PatcherComponent::boxMouseExit(const juce::MouseEvent &e, BoxComponent *box
         hoverComponent = nullptr;
         hoverIndex = 0;
     }
-    if (viewFlag("unlockedinteraction") || autoLocksBox(box) || viewFlag("locked")) return true;
+    if (mode().unlockedInteraction || autoLocksBox(box) || mode().locked) return true;
     if (box) box->setMouseCursor(juce::MouseCursor::NormalCursor);
     return false;
 }
 
 bool PatcherComponent::boxMouseDoubleClick(const juce::MouseEvent &e, BoxComponent *box)
 {
-    const bool locked = viewFlag("locked");
+    const bool locked = mode().locked;
     if (e.source.isTouch() || e.source.isPen()) return locked;
     if (!box) return locked;
     if (!locked && !e.mods.isCtrlDown()) {
@@ -152,10 +152,10 @@ bool PatcherComponent::boxMouseDoubleClick(const juce::MouseEvent &e, BoxCompone
 
 bool PatcherComponent::boxTakesKeys(const juce::KeyPress &, BoxComponent *box)
 {
-    if (!viewFlag("unlockedinteraction") && !viewFlag("locked") &&
+    if (!mode().unlockedInteraction && !mode().locked &&
         (!autoLocksBox(box) || (box && box->isSelected())))
         return false;
-    return !viewFlag("ismappingenabled");
+    return !mode().mappingEnabled;
 }
 
 bool PatcherComponent::sendKeyToBox(t_object *object, const juce::KeyPress &key,

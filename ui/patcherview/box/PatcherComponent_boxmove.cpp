@@ -69,7 +69,7 @@ juce::Point<double> lockAxis(double dx, double dy, bool shift, bool ctrl)
 
 void PatcherComponent::moveSelection(int mode)
 {
-    if (viewFlag("ismappingenabled")) return;
+    if (viewMode.mappingEnabled) return;  // the argument hides mode()
     std::vector<t_atom> atoms;
     for (SelectableComponent *c : selectedBoxes.getItemArray()) {
         t_atom a;
@@ -89,7 +89,7 @@ void PatcherComponent::beginMoveBoxes(long count, t_atom *atoms, const char *ver
         const std::string name = boxmove_rules::transactionName(verb, count);
         mouseEdit.transaction.emplace(controller(), name.c_str());
     }
-    t_symbol *which = gensym(viewFlag("presentation") ? "presentation_rect" : "patching_rect");
+    t_symbol *which = gensym(mode().presentation ? "presentation_rect" : "patching_rect");
     for (long i = count; --i >= 0;) {
         t_object *box = atoms ? namedBox(patcher, atoms + i) : nullptr;
         BoxComponent *c = box ? findBoxComponent(box) : nullptr;
@@ -114,7 +114,7 @@ void PatcherComponent::moveBoxesBy(double dx, double dy)
 {
     auto &dragged = mouseEdit.draggedBoxes;
     if (!boxesMoving || dragged.empty()) return;
-    const bool presentation = viewFlag("presentation");
+    const bool presentation = mode().presentation;
     const bool patching = duplicatedInDrag || !presentation;
     const bool shown = duplicatedInDrag || presentation;
     const auto mods = juce::ModifierKeys::getCurrentModifiers();

@@ -63,7 +63,7 @@ const ViewHolderBoxComponent::ViewRecord &ViewHolderBoxComponent::getViewRecord(
 bool ViewHolderBoxComponent::takesDragScroll() const
 {
     const juce::ModifierKeys keys = juce::ModifierKeys::getCurrentModifiers();
-    return getCanvas()->viewFlag("locked") && getViewRecord().lockeddragscroll &&
+    return getCanvas()->mode().locked && getViewRecord().lockeddragscroll &&
            keys.isCtrlDown() && keys.isShiftDown();
 }
 
@@ -86,7 +86,7 @@ bool ViewHolderBoxComponent::heldBoxAt(juce::Point<int> point) const
 
 bool ViewHolderBoxComponent::hitTest(int x, int y)
 {
-    if (!getCanvas()->viewFlag("locked")) return BoxComponent::hitTest(x, y);
+    if (!getCanvas()->mode().locked) return BoxComponent::hitTest(x, y);
     if (takesDragScroll()) return true;
     if (getViewRecord().clickthrough && getNumChildComponents() > 0 && !heldBoxAt({x, y}))
         return false;
@@ -101,7 +101,7 @@ void ViewHolderBoxComponent::paintDecorations(juce::Graphics &g, const juce::Aff
         if (r.viewvisibility && r.border) {
             g.setColour(jcolor_themecolour("viewholder_border", juce::Colours::black));
             g.drawRect(getLocalBounds().reduced(d), 1);
-        } else if (!getCanvas()->viewFlag("locked")) {
+        } else if (!getCanvas()->mode().locked) {
             g.setColour(jcolor_themecolour("viewholder_frame", juce::Colour(0xffadd8e6u)));
             g.drawRect(getLocalBounds().reduced(d), 1);
         }

@@ -68,6 +68,9 @@ void run_canvas_size(PatcherComponent *canvas) noexcept
 PatcherComponent::PatcherComponent(t_object *p, t_object *v) : patcher(p), view(v)
 {
     first_canvas_setup();
+    // A view made while locked or presenting: its boxes join in that mode.
+    refreshMode();
+    lockApplied = viewMode.locked;
     content = std::make_unique<PatcherContentComponent>(this);
     layerHost = std::make_unique<juce::Component>();
     for (int i = 0; i < 6; ++i) layers[i] = ownedLayers.add(new PatcherLayerComponent());
@@ -367,14 +370,21 @@ CordComponent *PatcherComponent::getHoverCord() const
     return dynamic_cast<CordComponent *>(hoverComponent);
 }
 
-bool PatcherComponent::viewFlag(const char *attribute) const
+void PatcherComponent::refreshMode()
 {
-    return view && object_attr_getlong(view, gensym(attribute)) != 0;
+    viewMode = ViewMode::of(view);
+}
+
+void PatcherComponent::setUnlockedInteraction(bool on)
+{
+    // The view hears its own attribute and refreshes the mode; a view that does not is read here.
+    if (view) object_attr_setlong(view, gensym("unlockedinteraction"), on ? 1 : 0);
+    refreshMode();
 }
 
 bool PatcherComponent::unlockedInteraction() const
 {
-    return viewFlag("unlockedinteraction");
+    return viewMode.unlockedInteraction;
 }
 
 void PatcherComponent::setLasso(juce::Rectangle<int> hostArea)
@@ -396,7 +406,7 @@ juce::Colour PatcherComponent::selectionBackground() const
 
 BoxComponent *PatcherComponent::tooltipBoxUnderMouse(juce::Point<int> contentPoint) const
 {
-    if (!viewFlag("locked")) return nullptr;
+    if (!mode().locked) return nullptr;
     for (PatcherLayerComponent *layer : {boxLayer, backgroundBoxLayer}) {
         const auto &children = layer->getChildren();
         for (int i = children.size(); --i >= 0;) {
@@ -427,7 +437,7 @@ void PatcherComponent::setFrozen(bool frozen)
 bool PatcherComponent::hitTest(int x, int y)
 {
     if (auto *holder = dynamic_cast<ViewHolderBoxComponent *>(getParentComponent()))
-        if (viewFlag("locked") && holder->takesDragScroll()) return false;
+        if (mode().locked && holder->takesDragScroll()) return false;
     return juce::Component::hitTest(x, y);
 }
 

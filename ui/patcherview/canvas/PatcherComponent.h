@@ -19,6 +19,7 @@
 #include "ui/patcherview/canvas/PatcherViewport.h"
 #include "ui/patcherview/canvas/SelectedComponentSet.h"
 #include "ui/patcherview/canvas/PatcherViewTransform.h"
+#include "ui/patcherview/canvas/ViewMode.h"
 #include "ui/widgets/dragrecipient.h"
 #include "zol_geometry.h"
 #include "zol_object.h"
@@ -151,7 +152,13 @@ public:
     bool boxLayerVisible() const { return boxLayer->isVisible(); }
     bool backgroundBoxLayerVisible() const { return backgroundBoxLayer->isVisible(); }
     bool unlockedInteraction() const;
-    bool viewFlag(const char *attribute) const;
+    // The view's mode, as last read from the view; every reader of the mode asks here.
+    const ViewMode &mode() const { return viewMode; }
+    // Reads the mode from the view again: the view calls it when a mode attribute changes,
+    // and applyViewMode begins with it.
+    void refreshMode();
+    // Sets the view's "unlockedinteraction" for a box's press, and reads the mode again.
+    void setUnlockedInteraction(bool on);
 
     // Lasso and drop highlight, drawn over the boxes by the content component.
     void setLasso(juce::Rectangle<int> hostArea);
@@ -530,6 +537,9 @@ private:
     juce::Rectangle<int> lasso;
     bool dropHighlight = false;
     juce::Component::SafePointer<BoxComponent> focusBox;
+    ViewMode viewMode;
+    // The lock the boxes last heard of: a mode applied with another one tells them.
+    bool lockApplied = false;
     bool pressBoxPart(const juce::MouseEvent &e, BoxComponent *box, int part, int index,
                       bool fromBox, CordComponent *cord, long segment);
     void selectByPlainPress(const juce::MouseEvent &e, BoxComponent *box, bool fromBox);

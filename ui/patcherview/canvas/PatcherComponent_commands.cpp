@@ -40,14 +40,14 @@ t_object *object_of(t_object *box)
 
 bool PatcherComponent::mappingEnabled() const
 {
-    return viewFlag("ismappingenabled");
+    return mode().mappingEnabled;
 }
 
 // The box holding the keyboard focus when its object keeps the focus between clicks in an
 // unlocked view; null otherwise.
 BoxComponent *PatcherComponent::continuousFocusBox() const
 {
-    if (viewFlag("locked")) return nullptr;
+    if (mode().locked) return nullptr;
     juce::Component *focused = juce::Component::getCurrentlyFocusedComponent();
     auto *box = dynamic_cast<BoxComponent *>(focused);
     if (!box && focused) box = focused->findParentComponentOfClass<BoxComponent>();
@@ -168,7 +168,7 @@ void PatcherComponent::referenceCommand()
 
 juce::Rectangle<double> PatcherComponent::selectedBoxesBounds()
 {
-    t_symbol *which = gensym(viewFlag("presentation") ? "presentation_rect" : "patching_rect");
+    t_symbol *which = gensym(mode().presentation ? "presentation_rect" : "patching_rect");
     juce::Rectangle<double> bounds;
     bool first = true;
     for (SelectableComponent *s : selectedBoxes.getItemArray()) {

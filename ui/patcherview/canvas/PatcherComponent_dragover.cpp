@@ -95,7 +95,7 @@ void PatcherComponent::updateDragoverFeedback(bool finished)
     std::vector<BoxComponent *> targets;
     for (BoxComponent *c : boxComponents)
         if (answersTest(c)) targets.push_back(c);
-    const bool presentation = viewFlag("presentation");
+    const bool presentation = mode().presentation;
     auto meet = [presentation](BoxComponent *x, BoxComponent *y) {
         return PatcherComponent_dragover_local::rectOf(x, presentation)
             .intersects(PatcherComponent_dragover_local::rectOf(y, presentation));

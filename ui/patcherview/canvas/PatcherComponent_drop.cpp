@@ -52,7 +52,7 @@ void PatcherComponent::adjustDropPoint(t_object *drag, juce::Point<int> &positio
 {
     if (drag && jdrag_matchdragrole(drag, gensym("color"), 1)) return;
     deleteAlignmentGuides();
-    if (viewFlag("locked")) return;
+    if (mode().locked) return;
     const auto start = mapToPatcher(layerHost->getLocalPoint(this, position));
     double x = start.x, y = start.y;
     const Snap snap = snapModes();

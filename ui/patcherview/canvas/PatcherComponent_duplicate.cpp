@@ -41,7 +41,7 @@ juce::Rectangle<double> PatcherComponent::visibleCanvasRectOfView() const
 
 void PatcherComponent::duplicateCommand()
 {
-    if (mappingEnabled() || viewFlag("locked")) return;
+    if (mappingEnabled() || mode().locked) return;
     if (editingBox) {
         BoxComponent *edited = finishBoxEditing();
         if (edited) selectedBoxes.selectOnly(edited);

@@ -71,7 +71,7 @@ bool PatcherComponent::keyPressed(const KeyEvent &e)
     const int32_t modifiers = jkeyboard_convert_modifiers(e.modifiers, e.repeat ? 1 : 0);
     const int32_t value = jkeyboard_convert_keycode(e.keyCode);
 
-    if (viewFlag("ismappingenabled")) return mappingKey(e, character, modifiers, value);
+    if (mode().mappingEnabled) return mappingKey(e, character, modifiers, value);
 
     if (!dragCords.empty()) {
         if (e.keyCode == juce::KeyPress::escapeKey) {
@@ -82,7 +82,7 @@ bool PatcherComponent::keyPressed(const KeyEvent &e)
     }
 
     bool used = false;
-    if (!viewFlag("locked") && (!pressIsTracked || passesWhileDrawing(e))) {
+    if (!mode().locked && (!pressIsTracked || passesWhileDrawing(e))) {
         const PatchingKey answer = patchingKey(e, used);
         if (answer == PatchingKey::unused) return false;
         if (answer == PatchingKey::used) return true;

@@ -31,7 +31,7 @@ bool PatcherComponent::mappingKey(const KeyEvent &e, int32_t character, int32_t 
         keydown_dispatch(character, e.nativeKeyCode, modifiers, value, 1);
         return true;
     }
-    t_symbol *rect = gensym(viewFlag("presentation") ? "presentation_rect" : "patching_rect");
+    t_symbol *rect = gensym(mode().presentation ? "presentation_rect" : "patching_rect");
     std::vector<Mappable> boxes;
     for (BoxComponent *c : boxComponents) {
         double r[4] = {};

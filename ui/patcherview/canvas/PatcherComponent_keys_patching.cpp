@@ -110,7 +110,7 @@ PatcherComponent::PatchingKey PatcherComponent::patchingKey(const KeyEvent &e, b
     const int direction = arrowDirection(e.keyCode);
 
     if (ctrl) return direction && selectNeighbourBox(direction) ? PatchingKey::used : PatchingKey::unused;
-    if (alt && direction && !viewFlag("presentation") && walkCords(direction)) return PatchingKey::used;
+    if (alt && direction && !mode().presentation && walkCords(direction)) return PatchingKey::used;
     if (e.keyCode == KeyPress::tabKey) {
         selectedBoxes.deselectAll();
         selectedCords.deselectAll();
@@ -187,7 +187,8 @@ bool PatcherComponent::walkCords(int direction)
 void PatcherComponent::nudgeSelection(int direction, bool shift)
 {
     double stepX = 1, stepY = 1;
-    if (viewFlag("gridsnap") != shift) jpatcher_get_gridsize(patcher, &stepX, &stepY);
+    if ((object_attr_getlong(view, gensym("gridsnap")) != 0) != shift)
+        jpatcher_get_gridsize(patcher, &stepX, &stepY);
     const double dx = direction == 3 ? -stepX : direction == 4 ? stepX : 0;
     const double dy = direction == 1 ? -stepY : direction == 2 ? stepY : 0;
     moveSelection(0);
@@ -241,7 +242,8 @@ bool PatcherComponent::runKeyCommand(const KeyEvent &e)
 
     const juce::Point<double> at = mapToPatcher(mapFromScreen(seams().screenMouse()));
     t_pt position{at.x, at.y};
-    if (viewFlag("gridsnap")) jpatcher_snappoint_togrid(patcher, &position.x, &position.y);
+    if (object_attr_getlong(view, gensym("gridsnap")))
+        jpatcher_snappoint_togrid(patcher, &position.x, &position.y);
 
     t_symbol *space = object_attr_getsym(patcher, gensym("classnamespace"));
     if (!keycommand_applies(block, space)) return false;

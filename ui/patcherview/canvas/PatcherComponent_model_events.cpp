@@ -107,14 +107,14 @@ void PatcherComponent::cordNotify(t_object *cord, t_symbol *kind)
 // A locked view highlights boxes only when they ask for it; an unlocked one always may.
 void PatcherComponent::applyCanHilite(BoxComponent *c)
 {
-    const bool may = !viewFlag("locked") || flag(c->getObject(), "canhilite");
+    const bool may = !mode().locked || flag(c->getObject(), "canhilite");
     c->getProperties().set("canhilite", may);
     c->updateKeyboardFocusWish();
 }
 
 void PatcherComponent::applyIgnoreClick(BoxComponent *c)
 {
-    if (!viewFlag("locked")) return;
+    if (!mode().locked) return;
     const bool clicks = !flag(c->getObject(), "ignoreclick");
     c->setInterceptsMouseClicks(clicks, clicks);
 }
@@ -122,7 +122,7 @@ void PatcherComponent::applyIgnoreClick(BoxComponent *c)
 void PatcherComponent::applyCordHidden(CordComponent *c)
 {
     const bool hidden =
-        viewFlag("presentation") || (viewFlag("locked") && flag(c->getObject(), "hidden"));
+        mode().presentation || (mode().locked && flag(c->getObject(), "hidden"));
     if (hidden) {
         c->setVisible(false);
         return;

@@ -79,7 +79,7 @@ void PatcherComponent::mouseDown(const juce::MouseEvent &e)
     mouseEdit.mappingBox = nullptr;
     const auto &mods = e.mods;
     const bool handScroll = mods.isShiftDown() && mods.isCtrlDown();
-    if (viewFlag("locked")) {
+    if (mode().locked) {
         mouseEdit.clickedInLockedView = true;
         if (handScroll) {
             mouseEdit.scrollDragActive = true;
@@ -126,7 +126,7 @@ void PatcherComponent::mouseDrag(const juce::MouseEvent &e)
         scrollByHand(e);
         return;
     }
-    if (viewFlag("locked") || viewFlag("ismappingenabled")) return;
+    if (mode().locked || mode().mappingEnabled) return;
     dragging = true;
     autoscroll(e);
     if (at != mouseEdit.lastMousePosition) {
@@ -203,8 +203,8 @@ static bool wasSelectedAtStart(juce::Component *c)
 
 void PatcherComponent::rubberBandSelect(bool withCords, juce::Rectangle<int> band, bool toggle)
 {
-    if (viewFlag("locked")) return;
-    const bool presentation = viewFlag("presentation");
+    if (mode().locked) return;
+    const bool presentation = mode().presentation;
     const bool backgroundShown =
         backgroundBoxLayer->isVisible() && !object_attr_getlong(patcher, gensym("bglocked"));
     const int m = juce::roundToInt(7.0 * viewTransform->getZoom());
@@ -332,7 +332,7 @@ void PatcherComponent::mouseUp(const juce::MouseEvent &e)
 void PatcherComponent::newObjectByDoubleClick(juce::Point<int> pixel)
 {
     juce::Point<double> p = mapToPatcher(pixel);
-    if (viewFlag("gridsnap")) {
+    if (object_attr_getlong(view, gensym("gridsnap"))) {
         double grid[2] = {0, 0};
         object_attr_getdouble_array(patcher, gensym("gridsize"), 2, grid);
         p = canvas_mouse_rules::snapToGrid(p, grid[0], grid[1]);
@@ -347,8 +347,8 @@ PatcherComponent::Snap PatcherComponent::snapModes()
     const auto mods = juce::ModifierKeys::getCurrentModifiersRealtime();
     if (mouseEdit.altUsedByDuplicate && !mods.isAltDown()) mouseEdit.altUsedByDuplicate = false;
     canvas_mouse_rules::SnapKeys keys{};
-    keys.gridAttribute = viewFlag("gridsnap");
-    keys.objectAttribute = viewFlag("snaptoobjects");
+    keys.gridAttribute = object_attr_getlong(view, gensym("gridsnap")) != 0;
+    keys.objectAttribute = object_attr_getlong(view, gensym("snaptoobjects")) != 0;
     keys.shift = mods.isShiftDown();
     keys.ctrl = mods.isCtrlDown();
     keys.alt = mods.isAltDown() && !mouseEdit.altUsedByDuplicate;

@@ -20,7 +20,7 @@ void PatcherComponent::mouseMove(const juce::MouseEvent &e)
         updateDragCords(at);
         return;
     }
-    const bool locked = viewFlag("locked");
+    const bool locked = mode().locked;
     long segment = -1;
     if (CordComponent *cord = hitCord(at, &segment)) {
         setHoverPart(locked ? hoverLockedCord : hoverCord, cord, int(segment));
@@ -62,7 +62,7 @@ void PatcherComponent::mouseEnter(const juce::MouseEvent &e)
     PatcherComponent *outer = nullptr;
     if (BoxComponent *box = holdingBox(this, &outer)) {
         tellBoxListeners(outer, box, "boxmouseenter");
-        if (outer->viewFlag("locked")) box->getProperties().set("mouseover", true);
+        if (outer->mode().locked) box->getProperties().set("mouseover", true);
     }
 }
 

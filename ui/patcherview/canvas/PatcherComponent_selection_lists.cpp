@@ -98,20 +98,20 @@ std::vector<t_object *> cords_of(t_object *patcher)
 
 void PatcherComponent::setBoxSelection(long count, t_atom *atoms)
 {
-    selectedBoxes.setSelection(components_of(patcher, count, atoms, viewFlag("presentation"),
+    selectedBoxes.setSelection(components_of(patcher, count, atoms, mode().presentation,
                                              [this](t_object *o) { return findBoxComponent(o); }));
 }
 
 void PatcherComponent::setCordSelection(long count, t_atom *atoms)
 {
-    if (viewFlag("presentation")) return;
+    if (mode().presentation) return;
     selectedCords.setSelection(components_of(patcher, count, atoms, false,
                                              [this](t_object *o) { return findCordComponent(o); }));
 }
 
 void PatcherComponent::selectBoxes(long count, t_atom *atoms)
 {
-    for (SelectableComponent *c : components_of(patcher, count, atoms, viewFlag("presentation"),
+    for (SelectableComponent *c : components_of(patcher, count, atoms, mode().presentation,
                                                 [this](t_object *o) { return findBoxComponent(o); }))
         selectedBoxes.addToSelection(c);
 }
@@ -125,13 +125,13 @@ void PatcherComponent::selectLines(long count, t_atom *atoms)
 
 long PatcherComponent::getSelectedBoxes(long *count, t_atom **atoms)
 {
-    if (viewFlag("ismappingenabled")) return -1;
+    if (mode().mappingEnabled) return -1;
     return selectedBoxes.getSelectedObjects(count, atoms);
 }
 
 long PatcherComponent::getSelectedCords(long *count, t_atom **atoms)
 {
-    if (viewFlag("ismappingenabled")) return -1;
+    if (mode().mappingEnabled) return -1;
     return selectedCords.getSelectedObjects(count, atoms);
 }
 

@@ -69,8 +69,8 @@ void PatcherComponent::addBoxToLayer(t_object *box)
     else
         c->toFront(false);
     const bool invisible =
-        (PatcherComponent_services_local::flag(box, "hidden") && viewFlag("locked")) ||
-        (!PatcherComponent_services_local::flag(box, "presentation") && viewFlag("presentation"));
+        (PatcherComponent_services_local::flag(box, "hidden") && mode().locked) ||
+        (!PatcherComponent_services_local::flag(box, "presentation") && mode().presentation);
     if (!invisible) c->setVisible(true);
 }
 
@@ -118,7 +118,7 @@ void PatcherComponent::setViewOffset(double x, double y)
 
 long PatcherComponent::selectionColour(double rgba[4])
 {
-    if (viewFlag("ismappingenabled")) return 0;
+    if (mode().mappingEnabled) return 0;
     SelectableComponent *first = nullptr;
     if (selectedCords.getNumSelected() > 0)
         first = selectedCords.getSelectedItem(0);

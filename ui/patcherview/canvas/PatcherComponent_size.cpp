@@ -73,9 +73,9 @@ void PatcherComponent::updateCanvasSize(bool spanKept)
     ++sizeUpdates;
     const juce::Rectangle<double> shown = visiblePatcherArea();
     // Measuring the span reads every box and cord: a window resized in steps keeps it.
-    const int mode = (viewFlag("locked") ? 1 : 0) | (viewFlag("presentation") ? 2 : 0);
-    if (!spanKept || boxSpanMode != mode) boxSpan = box_span(patcher, view);
-    boxSpanMode = mode;
+    const int modeBits = (mode().locked ? 1 : 0) | (mode().presentation ? 2 : 0);
+    if (!spanKept || boxSpanMode != modeBits) boxSpan = box_span(patcher, view);
+    boxSpanMode = modeBits;
     const t_rect span = boxSpan;
     double x0 = std::min(0.0, span.x), y0 = std::min(0.0, span.y);
     double x1 = std::max<double>(getWidth(), span.x + span.width);

@@ -101,7 +101,7 @@ void PatcherComponent::dragOpenRectEdge(juce::Point<int> at)
 void PatcherComponent::beginSizing(const std::vector<t_object *> &boxes, int handle)
 {
     if (mouseEdit.sizing) endSizing();
-    const bool presentation = viewFlag("presentation");
+    const bool presentation = mode().presentation;
     if (!mouseEdit.transaction)
         mouseEdit.transaction.emplace(controller(), boxes.size() == 1 ? "sizebox" : "sizeboxes");
     for (auto it = boxes.rbegin(); it != boxes.rend(); ++it) {
@@ -126,7 +126,7 @@ void PatcherComponent::beginSizing(const std::vector<t_object *> &boxes, int han
 
 void PatcherComponent::sizeSelection(int handle)
 {
-    if (viewFlag("ismappingenabled")) return;
+    if (mode().mappingEnabled) return;
     std::vector<t_object *> boxes;
     for (SelectableComponent *c : selectedBoxes.getItemArray()) boxes.push_back(c->getObject());
     beginSizing(boxes, handle);
@@ -139,7 +139,7 @@ void PatcherComponent::sizeStep(double dx, double dy)
     const bool moveLeft = h == 0 || h == 6 || h == 7, moveRight = h >= 2 && h <= 4;
     const bool moveTop = h >= 0 && h <= 2, moveBottom = h >= 4 && h <= 6;
     const bool shift = juce::ModifierKeys::getCurrentModifiersRealtime().isShiftDown();
-    t_symbol *which = rectName(viewFlag("presentation"));
+    t_symbol *which = rectName(mode().presentation);
     jpatcher_beginmovebatch(patcher);
     for (BoxComponent *c : mouseEdit.draggedBoxes) {
         t_object *box = c->getObject();
@@ -203,7 +203,7 @@ void PatcherComponent::endSizing()
 
 void PatcherComponent::finishBoxDrag()
 {
-    const bool presentation = viewFlag("presentation");
+    const bool presentation = mode().presentation;
     juce::Rectangle<double> bounds;
     t_object *c = controller();
     auto &dragged = mouseEdit.draggedBoxes;

@@ -32,14 +32,14 @@ juce::ComponentAnimator &animator()
 
 bool PatcherComponent::showsBox(t_object *box) const
 {
-    const bool locked = viewFlag("locked"), presentation = viewFlag("presentation");
+    const bool locked = mode().locked, presentation = mode().presentation;
     return (!presentation || PatcherComponent_viewmode_local::flag(box, "presentation")) &&
            !(locked && PatcherComponent_viewmode_local::flag(box, "hidden"));
 }
 
 void PatcherComponent::applyModeToBox(BoxComponent *c, int time)
 {
-    const bool locked = viewFlag("locked");
+    const bool locked = mode().locked;
     t_object *box = c->getObject();
     const bool shown = showsBox(box);
     const juce::Rectangle<int> target = c->targetBounds();
@@ -57,15 +57,13 @@ void PatcherComponent::applyModeToBox(BoxComponent *c, int time)
     c->repaint();
     const bool clicks = !(locked && PatcherComponent_viewmode_local::flag(box, "ignoreclick"));
     c->setInterceptsMouseClicks(clicks, clicks);
-    // Last: locking may end the box's edit, which may replace the box.
-    if (locked != c->isViewLocked()) c->lockChanged(locked);
 }
 
 void PatcherComponent::applyModeToCord(CordComponent *c, int time)
 {
     const bool hidden =
-        viewFlag("presentation") ||
-        (viewFlag("locked") && PatcherComponent_viewmode_local::flag(c->getObject(), "hidden"));
+        mode().presentation ||
+        (mode().locked && PatcherComponent_viewmode_local::flag(c->getObject(), "hidden"));
     const bool animated = time > 0 && c->isShowing();
     if (hidden) {
         if (animated)
@@ -85,7 +83,10 @@ void PatcherComponent::applyModeToCord(CordComponent *c, int time)
 
 void PatcherComponent::applyViewMode(bool animate)
 {
-    const bool locked = viewFlag("locked"), presentation = viewFlag("presentation");
+    refreshMode();
+    const bool locked = mode().locked, presentation = mode().presentation;
+    const bool lockFlipped = locked != lockApplied;
+    lockApplied = locked;
     const juce::Point<double> keep = visiblePatcherArea().getPosition();
     int time = 0;
     if (isShowing()) {
@@ -103,8 +104,11 @@ void PatcherComponent::applyViewMode(bool animate)
     if (animate) viewTransform->animationTime = time;
     std::vector<juce::Component::SafePointer<BoxComponent>> boxes(boxComponents.begin(),
                                                                   boxComponents.end());
-    for (auto &c : boxes)
+    for (auto &c : boxes) {
         if (c) applyModeToBox(c, time);
+        // Last: locking may end the box's edit, which may replace the box.
+        if (c && lockFlipped) c->lockChanged();
+    }
     viewTransform->animationTime = 0;
     for (CordComponent *c : cordComponents) applyModeToCord(c, time);
 
@@ -127,7 +131,7 @@ void PatcherComponent::applyViewMode(bool animate)
         if (pressedComponent) releasePress();
         content->setMouseCursor(juce::MouseCursor::NormalCursor);
     }
-    viewport->getOverlay()->setVisible(viewFlag("ismappingenabled"));
+    viewport->getOverlay()->setVisible(mode().mappingEnabled);
 
     updateCanvasSize(true);
     scrollToPoint(keep, false);

@@ -15,7 +15,7 @@ bool selection_centre(PatcherComponent &canvas, juce::Point<double> *centre)
 {
     SelectedComponentSet &set = canvas.getSelectedBoxes();
     if (set.getNumSelected() == 0) return false;
-    t_symbol *which = gensym(canvas.viewFlag("presentation") ? "presentation_rect" : "patching_rect");
+    t_symbol *which = gensym(canvas.mode().presentation ? "presentation_rect" : "patching_rect");
     juce::Rectangle<double> all;
     bool any = false;
     for (int i = 0; i < set.getNumSelected(); ++i) {
@@ -39,7 +39,7 @@ bool PatcherComponent::setZoom(double zoom)
     if (std::fabs(zoom - viewTransform->getZoom()) < 0.001) return false;
 
     juce::Point<double> anchor;
-    if (viewFlag("ismappingenabled") || !selection_centre(*this, &anchor))
+    if (mode().mappingEnabled || !selection_centre(*this, &anchor))
         anchor = visiblePatcherArea().getCentre();
 
     viewTransform->setZoom(zoom);

@@ -43,10 +43,10 @@ void PatcherContentComponent::paint(juce::Graphics &g)
 {
     t_object *p = canvas->getPatcher();
     // A view shown inside a box is never the canvas its window shows: its colours keep alpha.
-    const bool windowed = canvas->viewFlag("viewownswindow");
+    const bool windowed = object_attr_getlong(canvas->getView(), gensym("viewownswindow")) != 0;
     const bool opaque = windowed && getTopLevelComponent() && getTopLevelComponent()->isOpaque();
     auto fill = [opaque](juce::Colour c) { return opaque ? c.withAlpha(1.0f) : c; };
-    if (canvas->viewFlag("locked")) {
+    if (canvas->mode().locked) {
         juce::Colour colour =
             PatcherContentComponent_local::colour_of(p, "locked_bgcolor", juce::Colours::white);
         t_jrgba inBox;
@@ -61,7 +61,7 @@ void PatcherContentComponent::paint(juce::Graphics &g)
     const juce::Colour background = fill(base);
     g.fillAll(background);
 
-    const bool framed = canvas->viewFlag("presentation") ==
+    const bool framed = canvas->mode().presentation ==
                         (p && object_attr_getlong(p, gensym("openinpresentation")) != 0);
     juce::Rectangle<int> frame;
     if (framed) {
@@ -83,7 +83,7 @@ void PatcherContentComponent::paint(juce::Graphics &g)
         g.setColour(patcher_contrasted(background, 0.05f));
         g.fillRectList(outside);
     }
-    const t_atom_long lines = canvas->viewFlag("grid");
+    const t_atom_long lines = object_attr_getlong(canvas->getView(), gensym("grid"));
     double grid[2] = {0, 0};
     if (p) object_attr_getdouble_array(p, gensym("gridsize"), 2, grid);
     const double zoom = canvas->transform()->getZoom();
@@ -149,7 +149,7 @@ void PatcherContentComponent::paintOverChildren(juce::Graphics &g)
 
 void PatcherContentComponent::mouseMove(const juce::MouseEvent &e)
 {
-    if (canvas->viewFlag("locked") && canvas->isLockedEdit())
+    if (canvas->mode().locked && canvas->isLockedEdit())
         canvas->showCordDeleter(e.getEventRelativeTo(canvas));
     canvas->mouseMove(e.getEventRelativeTo(canvas));
 }
@@ -207,7 +207,7 @@ juce::Component *PatcherKeyboardFocusTraverser::follow(juce::Component *current,
                                                        const char *attribute,
                                                        juce::Component *otherwise)
 {
-    if (!canvas->viewFlag("locked")) return canvas->getContent();
+    if (!canvas->mode().locked) return canvas->getContent();
     auto *boxc = dynamic_cast<BoxComponent *>(current);
     if (!boxc) return otherwise;
     t_symbol *name = object_attr_getsym(boxc->getObject(), gensym(attribute));

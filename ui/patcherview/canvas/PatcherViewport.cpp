@@ -128,7 +128,7 @@ void PatcherViewport::mouseWheelMove(const juce::MouseEvent &e, const juce::Mous
 void PatcherViewport::paint(juce::Graphics &g)
 {
     t_object *patcher = canvas ? canvas->getPatcher() : nullptr;
-    const bool locked = canvas && canvas->viewFlag("locked");
+    const bool locked = canvas && canvas->mode().locked;
     g.setColour(patcher_colour(patcher, locked ? "locked_bgcolor" : "editing_bgcolor"));
     const int w = getMaximumVisibleWidth(), h = getMaximumVisibleHeight();
     if (getWidth() > w) g.fillRect(w, 0, getWidth() - w, getHeight());

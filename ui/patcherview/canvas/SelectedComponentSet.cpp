@@ -78,11 +78,11 @@ long SelectedComponentSet::getSelectedObjects(long *count, t_atom **atoms) const
 
 void SelectedComponentSet::refreshAll()
 {
-    if (canvas && canvas->viewFlag("locked")) {
+    if (canvas && canvas->mode().locked) {
         deselectAll();
         return;
     }
-    if (canvas && canvas->viewFlag("presentation"))
+    if (canvas && canvas->mode().presentation)
         for (int i = getNumSelected(); --i >= 0;) {
             SelectableComponent *item = getSelectedItem(i);
             if (item->getKind() != gensym("box") ||
@@ -107,7 +107,7 @@ void SelectedComponentSet::refreshSizingHandles(SelectableComponent *item)
         (grouped && canvas->singlyClickedGroupMember != box))
         return;
     const auto handles = sizing_rules::handlesFor(
-        canvas->viewFlag("presentation"), object_attr_getlong(object, gensym("growy")) != 0,
+        canvas->mode().presentation, object_attr_getlong(object, gensym("growy")) != 0,
         object_attr_getlong(object, gensym("growboth")) != 0);
     for (const auto &[behaviour, position] : handles)
         canvas->addSizingHandle(box, behaviour, position);

@@ -108,7 +108,7 @@ void CordBadgeComponent::moveToTarget()
 bool CordBadgeComponent::hiddenInLockedView() const
 {
     t_object *c = cord->getObject();
-    return cord->getCanvas()->viewFlag("locked") && c && liveobject_check(c) &&
+    return cord->getCanvas()->mode().locked && c && liveobject_check(c) &&
            object_attr_getlong(c, gensym("hidden"));
 }
 
@@ -121,7 +121,7 @@ CordBadgeComponent::Look CordBadgeComponent::look() const
                            *const flagsName = gensym("flags"), *const idName = gensym("id");
     const bool trace = cordbadge_tracemode();
     const bool disabled = object_attr_getlong(c, disabledName) != 0;
-    if (!trace && !disabled && cord->getCanvas()->viewFlag("locked")) return l;
+    if (!trace && !disabled && cord->getCanvas()->mode().locked) return l;
     l.shown = true;
     const float alpha = trace ? 1.0f : 0.4f;
     auto *wiretap = static_cast<t_object *>(object_attr_getobj(c, wiretapName));

@@ -66,7 +66,7 @@ void PatcherComponent::highlightInsertionCord()
 {
     clearInsertionCord();
     const bool shift = juce::ModifierKeys::getCurrentModifiers().isShiftDown();
-    if (!shift || viewFlag("presentation")) return;
+    if (!shift || mode().presentation) return;
     if (selectedBoxes.getNumSelected() != 1) return;
     auto *boxComponent = dynamic_cast<BoxComponent *>(selectedBoxes.getSelectedItem(0));
     t_object *box = boxComponent ? boxComponent->getObject() : nullptr;

@@ -76,7 +76,7 @@ void PatcherComponent::beginReconnect(const juce::MouseEvent &e)
     const juce::Point<int> pixel = hostPixel(e);
     const juce::Point<double> mouse = mapToPatcher(pixel);
     std::vector<t_object *> old;
-    if (!viewFlag("ismappingenabled")) {
+    if (!mode().mappingEnabled) {
         std::vector<CordComponent *> chosen;
         for (int i = 0; i < selectedCords.getNumSelected(); ++i)
             if (auto *c = dynamic_cast<CordComponent *>(selectedCords.getSelectedItem(i)))

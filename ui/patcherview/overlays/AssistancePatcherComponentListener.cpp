@@ -93,7 +93,7 @@ void AssistancePatcherComponentListener::timerCallback()
 {
     stopTimer();
     PatcherComponent *canvas = pending.getComponent();
-    if (!canvas || canvas->viewFlag("presentation")) {
+    if (!canvas || canvas->mode().presentation) {
         dropAssistance();
         return;
     }

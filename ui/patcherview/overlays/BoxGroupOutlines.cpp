@@ -20,7 +20,7 @@ namespace {
 bool spans(PatcherComponent *canvas, long count, const t_atom *atoms)
 {
     t_symbol *which =
-        gensym(canvas->viewFlag("presentation") ? "presentation_rect" : "patching_rect");
+        gensym(canvas->mode().presentation ? "presentation_rect" : "patching_rect");
     juce::Rectangle<double> span;
     bool any = false;
     for (long i = 0; i < count; ++i) {
@@ -62,7 +62,7 @@ BoxGroupComponent *BoxGroupOutlines::outlineOf(t_object *group) const
 
 void BoxGroupOutlines::refresh(BoxGroupComponent &outline)
 {
-    if (canvas->viewFlag("locked")) outline.hide();
+    if (canvas->mode().locked) outline.hide();
     else outline.show();
 }
 

@@ -116,7 +116,7 @@ BoxScalingComponent::BoxScalingComponent(PatcherComponent *c, int m, long count,
     setMouseClickGrabsKeyboardFocus(false);
     if (count > 0 && atoms) {
         setBoxes(count, atoms);
-    } else if (!canvas->viewFlag("ismappingenabled")) {
+    } else if (!canvas->mode().mappingEnabled) {
         std::vector<t_atom> selected;
         for (SelectableComponent *s : canvas->getSelectedBoxes().getItemArray()) {
             t_atom a;
@@ -177,7 +177,7 @@ void BoxScalingComponent::setHandlesVisible(bool visible)
 
 juce::Rectangle<double> BoxScalingComponent::getCanvasBounds()
 {
-    const bool presentation = canvas->viewFlag("presentation");
+    const bool presentation = canvas->mode().presentation;
     t_symbol *which = gensym(presentation ? "presentation_rect" : "patching_rect");
     juce::Rectangle<double> span;
     bool any = false;

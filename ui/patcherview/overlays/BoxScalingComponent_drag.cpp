@@ -153,7 +153,7 @@ void BoxScalingComponent::freeMidpoints()
 void BoxScalingComponent::scaleStep(const juce::MouseEvent &e)
 {
     t_object *patcher = canvas->getPatcher();
-    const bool presentation = canvas->viewFlag("presentation");
+    const bool presentation = canvas->mode().presentation;
     t_symbol *which = gensym(presentation ? "presentation_rect" : "patching_rect");
     auto *content = reinterpret_cast<juce::Component *>(canvas->getContent());
     const auto downPixel = content->getLocalPoint(this, e.getMouseDownPosition().toFloat());

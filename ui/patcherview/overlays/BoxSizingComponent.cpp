@@ -83,7 +83,7 @@ juce::Rectangle<double> BoxSizingComponent::getCanvasBounds() const
 {
     PatcherComponent *canvas = box->getCanvas();
     const double b = sizing_rules::squareSize(canvas->transform()->getZoom());
-    const bool presentation = canvas->viewFlag("presentation");
+    const bool presentation = canvas->mode().presentation;
     double r[4] = {};
     object_attr_getdouble_array(box->getObject(),
                                 gensym(presentation ? "presentation_rect" : "patching_rect"), 4, r);
@@ -116,7 +116,7 @@ void BoxSizingComponent::paintZoomed(juce::Graphics &g, const juce::AffineTransf
     p.addRectangle(square);
     g.setColour(jcolor_themecolour("box_sizing_handle", juce::Colour(0xB3FFFFFFu)));
     g.fillPath(p, scale);
-    const bool presentation = canvas->viewFlag("presentation");
+    const bool presentation = canvas->mode().presentation;
     g.setColour(jcolor_themecolour("box_sizing_outline", juce::Colours::black)
                     .withAlpha(juce::uint8(presentation ? 0xFF : 0x7F)));
     g.strokePath(p, juce::PathStrokeType(1.0f), scale);

@@ -111,7 +111,7 @@ juce::Rectangle<double> TextfieldComponent::canvasBounds() const
 
 void TextfieldComponent::updateEditFlags()
 {
-    editableByClick = field_long(textfield, "editonclick") && box->getCanvas()->viewFlag("locked");
+    editableByClick = field_long(textfield, "editonclick") && box->getCanvas()->mode().locked;
     const bool takes = editor || editableByClick;
     setInterceptsMouseClicks(takes, takes);
 }
@@ -333,7 +333,7 @@ void TextfieldComponent::commitEdit()
         return;
     }
     changed = 0;
-    bool fit = !canvas->viewFlag("locked") && preferences_getlong("autofixwidth") != 0 &&
+    bool fit = !canvas->mode().locked && preferences_getlong("autofixwidth") != 0 &&
                field_long(textfield, "autofixwidth") != 0;
     if (juce::ModifierKeys::getCurrentModifiers().isAltDown()) fit = !fit;
     juce::Component::SafePointer<TextfieldComponent> alive(this);

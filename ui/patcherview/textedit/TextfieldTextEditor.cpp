@@ -113,7 +113,7 @@ bool TextfieldTextEditor::endOnKey(const juce::KeyPress &asPressed, bool plainRe
     t_symbol *cls = object_classname(object);
     const bool textBox = cls == gensym("newobj") || cls == gensym("message") ||
                          cls == gensym("comment");
-    if (canvas->viewFlag("locked") || !textBox) {
+    if (canvas->mode().locked || !textBox) {
         box->endEditingText();
         return true;
     }
@@ -135,7 +135,7 @@ bool TextfieldTextEditor::endOnKey(const juce::KeyPress &asPressed, bool plainRe
         atom_setobj(&a, after);
         canvas->setBoxSelection(1, &a);
     }
-    if (preferences_getlong("patchingmechanics") && !canvas->viewFlag("presentation") &&
+    if (preferences_getlong("patchingmechanics") && !canvas->mode().presentation &&
         cls == gensym("newobj") && asPressed.getModifiers().isShiftDown()) {
         canvas->keyPressed(PatcherComponent::keyEventOf(
             juce::KeyPress('N', juce::ModifierKeys::shiftModifier, 'N')));

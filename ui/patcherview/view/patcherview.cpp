@@ -190,6 +190,7 @@ void *view_new(t_symbol *, int32_t ac, t_atom *av) noexcept
     x->patcher = patcher;
     x->owner = owner;
     read_patcher_state(x);
+    x->operateselected = 1;
 
     x->canvas = new PatcherComponent(patcher, &x->ob);
     // Sized once its boxes are in: each size update measures every box and cord.
@@ -200,7 +201,6 @@ void *view_new(t_symbol *, int32_t ac, t_atom *av) noexcept
         x->commandupdater = static_cast<t_object *>(object_new(
             gensym("nobox"), gensym("sysqelem"), x, as_method(command_update), nullptr, nullptr));
     x->autolockunselected = autolock_preference() ? 1 : 0;
-    x->operateselected = 1;
     x->canvas->setBounds(initial_bounds(patcher));
     object_attr_getdouble_array(patcher, gensym("defrect"), 4, x->rect);
 

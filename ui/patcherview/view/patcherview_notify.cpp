@@ -146,6 +146,8 @@ t_zol_err view_notify(PatcherView *x, t_symbol *, t_symbol *msg, void *sender, v
         if (is(msg, "endtransaction")) patcherview_commandupdate(x);
     } else if (is(msg, "attr_modified") && data) {
         auto *name = static_cast<t_symbol *>(object_method(data, gensym("getname")));
+        // First: what hears of the change below reads the mode from the canvas.
+        if (x->canvas && ViewMode::isModeAttribute(name)) x->canvas->refreshMode();
         if (is(name, "selectedboxes") || is(name, "selectedlines")) patcherview_commandupdate(x);
         patcherview_boxgroupsnotify(&x->ob, name);
     } else if (is(msg, "zolwindow_updated")) {

@@ -148,6 +148,7 @@ protected:
         box = patcher_fixture::make_box(p, "zpinput", 300, 100);
         canvas->addBoxComponent(box);
         view->locked = 1;
+        canvas->refreshMode();
         // Keys other tests left held are let go first: the list is the process's.
         comp(box)->focusLost(juce::Component::focusChangedDirectly);
         inputLog().heard.clear();
@@ -155,6 +156,7 @@ protected:
     void TearDown() override
     {
         view->locked = 0;
+        canvas->refreshMode();
         view->autolockunselected = 0;
         preferences_setlong("helpinlockedpatchers", int32_t(savedHelp));
         BoxMouseTest::TearDown();
@@ -348,6 +350,7 @@ TEST_F(BoxInput, AMultitouchBoxThatAutolocksHearsTheReleaseOfEveryPointer)
     t_object *touch = patcher_fixture::make_box(p, "zpinputmt", 300, 200);
     canvas->addBoxComponent(touch);
     view->locked = 0;
+    canvas->refreshMode();
     view->autolockunselected = 1;
     const juce::ModifierKeys left(juce::ModifierKeys::leftButtonModifier);
     struct Step {

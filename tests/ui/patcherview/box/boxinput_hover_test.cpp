@@ -60,6 +60,7 @@ protected:
     void TearDown() override
     {
         view->locked = 0;
+        canvas->refreshMode();
         BoxMouseTest::TearDown();
     }
     // Moves onto the point from outside the box, so that no mark is left from before.
@@ -99,6 +100,7 @@ TEST_F(BoxHoverMark, TheBoxsOwnPartOrShiftMarksItInAnUnlockedViewOnly)
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
         view->locked = k.locked ? 1 : 0;
+        canvas->refreshMode();
         view->autolockunselected = k.autolock ? 1 : 0;
         EXPECT_EQ(k.hovered, hoveredAfterMove(box, k.at, k.mods));
         if (k.part >= 0) {

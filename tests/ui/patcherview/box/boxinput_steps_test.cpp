@@ -160,11 +160,13 @@ protected:
         box = patcher_fixture::make_box(p, "zpsteps", 300, 100);
         canvas->addBoxComponent(box);
         view->locked = 1;
+        canvas->refreshMode();
     }
     void TearDown() override
     {
         keystate_settestmask(-1);
         view->locked = 0;
+        canvas->refreshMode();
         view->autolockunselected = 0;
         BoxMouseTest::TearDown();
     }
@@ -229,6 +231,7 @@ TEST_F(BoxInputSteps, TheWheelByTheViewsState)
         WheelCatcher parent;
         parent.addChildComponent(*canvas);
         view->locked = k.locked ? 1 : 0;
+        canvas->refreshMode();
         stepsLog().heard.clear();
         stepsLog().wants = k.wants;
         const std::array<double, 4> r = rectOf(k.box);
@@ -276,6 +279,7 @@ TEST_F(BoxInputSteps, EveryListedPressHearsItsReleaseAndLeavesNoPointerBehind)
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
         view->locked = k.locked ? 1 : 0;
+        canvas->refreshMode();
         view->autolockunselected = k.autolock ? 1 : 0;
         selectBoxes({});
         stepsLog().wants = k.wants;
@@ -406,6 +410,7 @@ TEST_F(BoxInputFocus, GainingTheFocusTellsTheObjectInALockedView)
         SCOPED_TRACE(k.name);
         canvas->grabFocus();
         view->locked = k.locked ? 1 : 0;
+        canvas->refreshMode();
         selectBoxes({box});
         stepsLog().heard.clear();
         bc->grabKeyboardFocus();
@@ -423,6 +428,7 @@ TEST_F(BoxInputFocus, AnAutolockingBoxHearsItsOwnFocusOnceEachWay)
     bc->setWantsKeyboardFocus(true);
     canvas->grabFocus();
     view->locked = 0;
+    canvas->refreshMode();
     view->autolockunselected = 1;
     selectBoxes({});
     struct Step {
@@ -463,6 +469,7 @@ TEST_F(BoxInputSteps, TheInspectorTriangleDarkensWhileHovered)
     jcolor_define(gensym("patcher_circle_outline"), arrow, nullptr, ZOL_JCOLOR_SINGLE, nullptr,
                   nullptr);
     view->locked = 0;
+    canvas->refreshMode();
     canvas->setSize(400, 300);
     canvas->setInspectorButton(std::make_unique<InspectorButtonComponent>(comp(box)));
     auto *button = static_cast<InspectorButtonComponent *>(canvas->getInspectorButton());

@@ -83,11 +83,13 @@ TEST_F(BoxMarks, LockingLeavesTheLetUnderTheMouse)
     for (bool outlet : {false, true}) {
         SCOPED_TRACE(outlet ? "outlet" : "inlet");
         view->locked = 0;
+        canvas->refreshMode();
         canvas->applyViewMode(false);
         overLet(a, 0, outlet);
         ASSERT_EQ(0, comp(a)->getHighlightedLet(outlet));
         const auto ring = circle(a, 0, outlet).second;
         view->locked = 1;
+        canvas->refreshMode();
         canvas->applyViewMode(false);
         EXPECT_EQ(PatcherComponent::hoverNone, canvas->getHoverKind());
         EXPECT_EQ(-1, comp(a)->getHighlightedLet(outlet));

@@ -55,6 +55,7 @@ TEST_F(BoxHover, TheInspectorButtonIsOfferedOnlyWhereItBelongs)
         SCOPED_TRACE(k.name);
         canvas->deleteInspectorButton();
         view->presentation = k.presentation;
+        canvas->refreshMode();
         object_attr_setlong(b, gensym("presentation"), 1);
         object_attr_setsym(p, gensym("classnamespace"), gensym(k.wexo ? "wexo" : "box"));
         selectBoxes(k.twoSelected ? std::vector<t_object *>{a, c} : std::vector<t_object *>{});
@@ -62,6 +63,7 @@ TEST_F(BoxHover, TheInspectorButtonIsOfferedOnlyWhereItBelongs)
         EXPECT_EQ(k.shown, canvas->getInspectorButton() != nullptr);
     }
     view->presentation = 0;
+    canvas->refreshMode();
 }
 
 TEST_F(BoxHover, ALetUnderThePointerIsTheHoverPartAndACordOverTheBodyWins)
@@ -98,6 +100,7 @@ TEST_F(BoxHover, AMoveGoesToAnAutolockedBoxOnlyWhenItsObjectHearsMoves)
     comp(b)->mouseMove(on(b, 145, 30, {}));
     EXPECT_EQ(nullptr, comp(b)->lastTakenEvent());
     view->locked = 1;
+    canvas->refreshMode();
     comp(b)->mouseMove(on(b, 145, 30, {}));
     EXPECT_EQ(gensym("mousemove"), comp(b)->lastTakenEvent());
 }
@@ -120,6 +123,7 @@ TEST_F(BoxHover, EnteringTellsTheListenersUnlessTheBoxTakesItOrAPressIsOn)
         SCOPED_TRACE(k.name);
         log.clear();
         view->locked = k.locked;
+        canvas->refreshMode();
         view->autolockunselected = k.autolock;
         selectBoxes(k.selected ? std::vector<t_object *>{m} : std::vector<t_object *>{});
         if (k.pressing) canvas->capturePress(on(a, 45, 30, {}), comp(a));
@@ -170,6 +174,7 @@ TEST_F(BoxHover, ADoubleClickEntersAGroupOrGoesToTheBoxWhenItShould)
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
         view->locked = k.locked;
+        canvas->refreshMode();
         view->autolockunselected = k.autolock;
         canvas->setFocusBox(k.focus ? comp(m) : nullptr);
         const auto e = on(m, 45, 110, k.ctrl ? ctrl : none, 2);
@@ -180,6 +185,7 @@ TEST_F(BoxHover, ADoubleClickEntersAGroupOrGoesToTheBoxWhenItShould)
     }
     // A box whose object takes no double clicks is not autolocked into taking one.
     view->locked = 0;
+    canvas->refreshMode();
     canvas->setFocusBox(nullptr);
     EXPECT_FALSE(canvas->boxMouseDoubleClick(on(c, 245, 30, {}, 2), comp(c)));
 }
@@ -200,9 +206,12 @@ TEST_F(BoxHover, KeysGoToTheBoxOnlyInInteractionOrLockedAndNeverWhileMapping)
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
         view->unlockedinteraction = k.interaction;
+        canvas->refreshMode();
         view->locked = k.locked;
+        canvas->refreshMode();
         view->autolockunselected = k.autolock;
         view->ismappingenabled = k.mapping;
+        canvas->refreshMode();
         selectBoxes(k.selected ? std::vector<t_object *>{b} : std::vector<t_object *>{});
         EXPECT_EQ(k.box, canvas->boxTakesKeys(juce::KeyPress('a'), comp(b)));
     }
@@ -224,9 +233,11 @@ TEST_F(BoxHover, AKeyMessageIsBracketedForTheViewAndAnswersTheMethod)
     EXPECT_TRUE(view->messages->empty());
     // Through the box component: a locked view hands the key to the object.
     view->locked = 1;
+    canvas->refreshMode();
     answers().key = 1;
     EXPECT_TRUE(comp(m)->keyPressed(juce::KeyPress('r')));
     view->locked = 0;
+    canvas->refreshMode();
     EXPECT_FALSE(comp(m)->keyPressed(juce::KeyPress('r')));
 }
 

@@ -52,8 +52,10 @@ TEST_F(BoxPress, TheDecisionTableNamesWhoTakesThePress)
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
         view->locked = k.has('L');
+        canvas->refreshMode();
         view->autolockunselected = k.has('A');
         view->operateselected = k.has('O');
+        canvas->refreshMode();
         object_attr_setlong(b, gensym("ignoreclick"), k.has('I'));
         canvas->setFocusBox(k.has('F') ? comp(b) : nullptr);
         selectBoxes(k.has('S') ? std::vector<t_object *>{b} : std::vector<t_object *>{});
@@ -71,6 +73,7 @@ TEST_F(BoxPress, TheDecisionTableNamesWhoTakesThePress)
         EXPECT_FALSE(canvas->pressTracked());
         canvas->releaseCords(true);
         view->locked = 0;
+        canvas->refreshMode();
     }
 }
 
@@ -388,11 +391,13 @@ TEST_F(BoxPress, ASecondPointerReachesTheBoxOnlyWhenLockedOrAutolocked)
     };
     for (const Case &k : {Case{0, 0, false}, Case{1, 0, true}, Case{0, 1, true}}) {
         view->locked = k.locked;
+        canvas->refreshMode();
         view->autolockunselected = k.autolock;
         const auto e = on(b, 145, 30, juce::ModifierKeys::leftButtonModifier);
         EXPECT_EQ(k.box, canvas->boxMouseDown(e, comp(b), 1, 0, true, false));
     }
     view->locked = view->autolockunselected = 0;
+    canvas->refreshMode();
     EXPECT_EQ(comp(a), canvas->getPressedComponent());
     // A release from another source type leaves the press tracked.
     canvas->mouseEdit.pressSourceType = int(juce::MouseInputSource::InputSourceType::touch);

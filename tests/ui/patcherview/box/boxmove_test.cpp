@@ -252,6 +252,7 @@ TEST_F(BoxMove, MoveSelectionMovesTheSelectedBoxesUnlessMappingParameters)
     for (char mapping : {0, 1}) {
         SCOPED_TRACE(int(mapping));
         view->ismappingenabled = mapping;
+        canvas->refreshMode();
         auto atoms = atomsOf({b, c});
         canvas->setBoxSelection(2, atoms.data());
         canvas->moveSelection(0);
@@ -259,6 +260,7 @@ TEST_F(BoxMove, MoveSelectionMovesTheSelectedBoxesUnlessMappingParameters)
         canvas->endMoveBoxes();
     }
     view->ismappingenabled = 0;
+    canvas->refreshMode();
 }
 
 // Extracting.

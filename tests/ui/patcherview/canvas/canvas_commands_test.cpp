@@ -160,6 +160,7 @@ TEST_F(Commands, WhileMappingTheControllersCommandsAreSkipped)
 {
     t_object *cord = connect(b, 0, c, 0);
     view->ismappingenabled = 1;
+    canvas->refreshMode();
     const size_t boxes = patcher_fixture::boxes_of(p).size();
     const t_atom_long before = steps();
     selectBoxes({a});
@@ -172,6 +173,7 @@ TEST_F(Commands, WhileMappingTheControllersCommandsAreSkipped)
     EXPECT_EQ(boxes, patcher_fixture::boxes_of(p).size());
     EXPECT_EQ(before, steps());
     view->ismappingenabled = 0;
+    canvas->refreshMode();
 }
 
 TEST_F(Commands, NothingSelectedDoesNothing)
@@ -210,10 +212,12 @@ TEST_F(Commands, ABoxKeepingTheKeyboardGetsTheClipboardCommandsWithTheView)
     EXPECT_EQ(before, steps());
     // Locked, the box keeps the keyboard for its own use: the canvas deletes as usual.
     view->locked = 1;
+    canvas->refreshMode();
     focusHeard() = {};
     canvas->clearCommand();
     EXPECT_TRUE(focusHeard().messages.empty());
     view->locked = 0;
+    canvas->refreshMode();
     canvas->removeFromDesktop();
 }
 
@@ -284,10 +288,12 @@ TEST_F(Commands, RevealScrollsTheSelectionWithItsMarginIntoView)
     EXPECT_LE(shown.getX(), r[0]);
     // While mapping the view stays.
     view->ismappingenabled = 1;
+    canvas->refreshMode();
     selectBoxes({a});
     canvas->revealSelection(false);
     EXPECT_EQ(shown, canvas->visiblePatcherArea());
     view->ismappingenabled = 0;
+    canvas->refreshMode();
 }
 
 t_object *mappable_box = nullptr;

@@ -137,6 +137,7 @@ TEST_F(CanvasDrop, PositionsLeftAlone)
         SCOPED_TRACE(c.name);
         role(c.role);
         view->locked = c.locked;
+        canvas->refreshMode();
         view->snaptoobjects = c.object;
         view->gridsnap = c.grid;
         EXPECT_EQ(pixelOf(102, 101), adjusted(102, 101, description));

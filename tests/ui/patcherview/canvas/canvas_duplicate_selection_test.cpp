@@ -24,6 +24,7 @@ protected:
     void TearDown() override
     {
         view->ismappingenabled = 0;
+        canvas->refreshMode();
         preferences_setlong("constrainduplicates", int32_t(saved));
         BoxMouseTest::TearDown();
     }
@@ -63,6 +64,7 @@ TEST_F(DuplicateSelection, NothingIsCopiedWithoutBoxesOrWhileMapping)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         view->ismappingenabled = c.mapping ? 1 : 0;
+        canvas->refreshMode();
         selectBoxes(c.boxes);
         if (c.cord) { selectCords({ab}); } else { selectCords({}); }
         const size_t before = patcher_fixture::boxes_of(p).size();

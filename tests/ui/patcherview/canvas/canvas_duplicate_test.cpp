@@ -99,11 +99,13 @@ TEST_F(Duplicate, KeepingCopiesInViewRefusesAnOffsetThatLeavesIt)
 TEST_F(Duplicate, ALockedViewDuplicatesNothing)
 {
     view->locked = 1;
+    canvas->refreshMode();
     selectBoxes({a});
     const size_t before = patcher_fixture::boxes_of(p).size();
     canvas->duplicateCommand();
     EXPECT_EQ(before, patcher_fixture::boxes_of(p).size());
     view->locked = 0;
+    canvas->refreshMode();
 }
 
 // Three generations of copies, each 30 right and 40 down from the one before. Box components

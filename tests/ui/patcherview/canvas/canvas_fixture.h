@@ -55,11 +55,13 @@ inline void *view_updatelookandfeel(TestView *x) noexcept
     return nullptr;
 }
 
+// As a patcher view does, the canvas reads the mode again when a mode attribute changes.
 inline t_zol_err view_notify(TestView *x, t_symbol *, t_symbol *msg, void *, void *data) noexcept
 {
-    if (msg == gensym("attr_modified") && data && x->heard)
-        if (auto *name = static_cast<t_symbol *>(object_method(data, gensym("getname"))))
-            x->heard->push_back(name->s_name);
+    if (msg != gensym("attr_modified") || !data) return ZOL_ERR_NONE;
+    auto *name = static_cast<t_symbol *>(object_method(data, gensym("getname")));
+    if (x->canvas && ViewMode::isModeAttribute(name)) x->canvas->refreshMode();
+    if (name && x->heard) x->heard->push_back(name->s_name);
     return ZOL_ERR_NONE;
 }
 

@@ -403,6 +403,7 @@ TEST_F(Geometry, TheCornerBetweenTheScrollBarsShowsTheModesBackground)
     for (char lock : {0, 1}) {
         SCOPED_TRACE(int(lock));
         view->locked = lock;
+        canvas->refreshMode();
         const double *c = lock ? locked : editing;
         const juce::Colour want = juce::Colour::fromFloatRGBA(float(c[0]), float(c[1]), float(c[2]), 1.0f);
         const juce::Image image = canvas->createComponentSnapshot(canvas->getLocalBounds());

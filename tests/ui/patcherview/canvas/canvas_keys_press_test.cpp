@@ -161,6 +161,7 @@ TEST_F(TabFocus, InALockedViewTabIsNotAPatchingKey)
     t_object *a = box("a", 100, 100);
     select({a});
     view->locked = 1;
+    canvas->refreshMode();
     EXPECT_FALSE(canvas->keyPressed(key(KeyPress::tabKey, 0, '\t')));
     EXPECT_TRUE(other.hasKeyboardFocus(false));
     EXPECT_EQ(std::vector<t_object *>{a}, selectedBoxes());

@@ -25,6 +25,7 @@ protected:
         KeysTest::SetUp();
         a = box("a", 100, 100);
         view->locked = 1;
+        canvas->refreshMode();
     }
     t_object *a = nullptr;
 };
@@ -202,6 +203,7 @@ protected:
         t_object *plain = box("plain", 5, 5);
         object_attr_setsym(plain, gensym("varname"), gensym("plain"));
         view->ismappingenabled = 1;
+        canvas->refreshMode();
     }
     void TearDown() override
     {
@@ -304,6 +306,7 @@ TEST_F(ThroughTheToolkit, AKeyForTheFocusedContentIsHandledOnce)
 
     // Not used by the canvas: reported once, and left for the window.
     view->locked = 1;
+    canvas->refreshMode();
     log().clear();
     EXPECT_FALSE(peer->handleKeyPress('X', 'x'));
     EXPECT_EQ(std::vector<std::string>{"notify key 120 88 0 120"}, linesOf("notify key "));
@@ -318,6 +321,7 @@ TEST_F(ThroughTheToolkit, APressOfAListedKeyStillHeldIsTheSystemsRepeat)
 {
     if (!peer) GTEST_SKIP() << "needs a display (run under xvfb-run)";
     view->locked = 1;
+    canvas->refreshMode();
     PatcherComponent::seams().keyHeld = [](int) { return true; };
     peer->handleKeyPress('A', 'a');
     peer->handleKeyPress('A', 'a');

@@ -237,6 +237,7 @@ TEST_F(CordKeys, AltUpOnOneBoxSelectsItsFirstIncomingCord)
 TEST_F(CordKeys, AltArrowsInPresentationNudgeInstead)
 {
     view->presentation = 1;
+    canvas->refreshMode();
     object_attr_setlong(a, gensym("presentation"), 1);
     select({a});
     const auto before = canvas_fixture::rectOf(a, "presentation_rect");
@@ -419,6 +420,7 @@ TEST_F(KeyCommands, NeverOnARepeatOrInALockedView)
     EXPECT_FALSE(canvas->keyPressed(key('N', 0, 'n', true)));
     EXPECT_TRUE(linesOf("app lookupcommand").empty());
     view->locked = 1;
+    canvas->refreshMode();
     EXPECT_FALSE(canvas->keyPressed(key('N', 0, 'n')));
     EXPECT_TRUE(linesOf("view insertobj").empty());
 }

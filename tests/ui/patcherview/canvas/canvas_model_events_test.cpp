@@ -21,7 +21,9 @@ protected:
     void setMode(bool locked, bool presentation)
     {
         view->locked = locked;
+        canvas->refreshMode();
         view->presentation = presentation;
+        canvas->refreshMode();
     }
     void runQueue()
     {

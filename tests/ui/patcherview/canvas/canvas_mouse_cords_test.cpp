@@ -229,6 +229,7 @@ TEST_F(CordMouse, MovingOverACordMakesItTheHoverPart)
         SCOPED_TRACE(k.name);
         events.clear();
         view->locked = k.locked;
+        canvas->refreshMode();
         CordComponent *c = addCord(k.answer);
         move(at(60, 60));
         EXPECT_EQ(canvas->getHoverKind(), k.kind);
@@ -239,6 +240,7 @@ TEST_F(CordMouse, MovingOverACordMakesItTheHoverPart)
         EXPECT_EQ(std::count(events.begin(), events.end(), "moved over"), k.heard ? 1 : 0);
         canvas->removeCordComponent(c->getObject());
         view->locked = false;
+        canvas->refreshMode();
     }
 }
 

@@ -148,8 +148,10 @@ TEST_F(Mouse, BackgroundPressesTellTheViewAndClearTheSelection)
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
         view->locked = 0;
+        canvas->refreshMode();
         select({a, b});
         view->locked = k.locked;
+        canvas->refreshMode();
         messages().clear();
         press(at(300, 200), k.mods);
         release(at(300, 200), k.mods);
@@ -272,11 +274,13 @@ TEST_F(Mouse, OnlyBoxesOfVisibleLayersAndThePresentationAreTaken)
 {
     object_attr_setlong(b, gensym("presentation"), 1);
     view->presentation = 1;
+    canvas->refreshMode();
     press(at(5, 5));
     drag(at(290, 30));
     EXPECT_EQ(std::vector<t_object *>{b}, selected());
     release(at(290, 30));
     view->presentation = 0;
+    canvas->refreshMode();
     canvas->boxLayer->setVisible(false);
     press(at(5, 5));
     drag(at(290, 30));
@@ -313,6 +317,7 @@ TEST_F(Mouse, CtrlShiftScrollsByHandLockedOrNot)
     for (char locked : {0, 1}) {
         SCOPED_TRACE(int(locked));
         view->locked = locked;
+        canvas->refreshMode();
         canvas->getViewport()->setViewPosition(500, 500);
         const juce::Point<int> start = canvas->getViewport()->getViewPosition();
         const juce::Point<int> from = at(start.x + 100, start.y + 100);
@@ -327,6 +332,7 @@ TEST_F(Mouse, CtrlShiftScrollsByHandLockedOrNot)
 TEST_F(Mouse, ALockedCtrlReleaseWithoutScrollingAsksForTheEditCommand)
 {
     view->locked = 1;
+    canvas->refreshMode();
     struct Case {
         const char *name;
         juce::ModifierKeys mods;
@@ -476,8 +482,10 @@ TEST_F(Mouse, SizingTheSelectionTakesItsBoxesUnlessMapping)
     for (char mapping : {0, 1}) {
         SCOPED_TRACE(int(mapping));
         view->ismappingenabled = 0;
+        canvas->refreshMode();
         select({a, c});
         view->ismappingenabled = mapping;
+        canvas->refreshMode();
         canvas->sizeSelection(4);
         long count = 0;
         t_atom *atoms = nullptr;

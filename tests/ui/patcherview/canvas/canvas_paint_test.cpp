@@ -101,8 +101,10 @@ TEST_F(Paint, BackgroundGridAndFrame)
         set_colour(p, "editing_bgcolor", c.background);
         set_pair(p, "gridsize", c.gridX, 15);
         view->locked = c.locked;
+        canvas->refreshMode();
         view->grid = c.lines;
         view->presentation = c.presentation;
+        canvas->refreshMode();
         for (const Place &place : c.places) {
             SCOPED_TRACE(place.name);
             EXPECT_NEAR(place.grey, grey_at(place.x, place.y), 2);
@@ -514,6 +516,7 @@ TEST_F(Paint, UnlockedAndLockedSideBySide)
     juce::Image both(juce::Image::RGB, 820, 300, true);
     for (char locked : {char(0), char(1)}) {
         view->locked = locked;
+        canvas->refreshMode();
         const juce::Image image = canvas->getContent()->createComponentSnapshot(
             canvas->getContent()->getLocalBounds(), false);
         for (int y = 0; y < image.getHeight(); ++y)

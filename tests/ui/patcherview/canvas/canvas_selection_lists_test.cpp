@@ -106,9 +106,11 @@ TEST_F(Lists, SelectionsFromMixedAtoms)
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
         view->presentation = 0;
+        canvas->refreshMode();
         canvas->getSelectedBoxes().setSelection({canvas->findBoxComponent(a)});
         canvas->getSelectedCords().setSelection({canvas->findCordComponent(cords[0])});
         view->presentation = k.presentation;
+        canvas->refreshMode();
         std::vector<t_atom> boxAtoms = mixed_boxes(), cordAtoms = mixed_cords();
         if (k.add) {
             canvas->selectBoxes(long(boxAtoms.size()), boxAtoms.data());
@@ -136,6 +138,7 @@ TEST_F(Lists, TheSelectionReadBackExceptWhileMapping)
     for (const Case &k : {Case{0, 0}, Case{1, -1}}) {
         SCOPED_TRACE(int(k.mapping));
         view->ismappingenabled = k.mapping;
+        canvas->refreshMode();
         long n = 0;
         t_atom *atoms = nullptr;
         EXPECT_EQ(k.result, canvas->getSelectedBoxes(&n, &atoms));
@@ -244,12 +247,14 @@ TEST_F(Lists, TheSelectionColourFollowsColorattrnameThenColor)
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
         view->ismappingenabled = k.mapping;
+        canvas->refreshMode();
         canvas->getSelectedBoxes().setSelection({canvas->findBoxComponent(k.box)});
         double rgba[4] = {-1, -1, -1, -1};
         EXPECT_EQ(k.found, canvas->selectionColour(rgba));
         if (k.found) { EXPECT_DOUBLE_EQ(k.blueness, rgba[2]); }
     }
     view->ismappingenabled = 0;
+    canvas->refreshMode();
 }
 
 // The view offset of a box that shows a patcher: its minimum span and the visible top-left.

@@ -54,6 +54,7 @@ TEST_F(Services, TooltipsAreTheHintsOfLockedBoxes)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         view->locked = c.locked;
+        canvas->refreshMode();
         BoxComponent *box = canvas->tooltipBoxUnderMouse({c.x, c.y});
         EXPECT_EQ(juce::String(c.want), box ? box->getTooltip() : juce::String());
     }
@@ -95,6 +96,7 @@ TEST_F(Services, FocusFollowsNextfocusInALockedView)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         view->locked = c.locked;
+        canvas->refreshMode();
         to->setWantsKeyboardFocus(c.wants);
         EXPECT_EQ(c.next, focus->getNextComponent(c.current));
         EXPECT_EQ(c.previous, focus->getPreviousComponent(c.current));
@@ -114,6 +116,7 @@ TEST_F(Services, TabKeysMoveTheFocusThroughTheWindow)
         ASSERT_EQ(ZOL_ERR_NONE, object_addattr(a, attribute_new_atoms(name, gensym("symbol"), 0, 1, &bee)));
     }
     view->locked = 1;
+    canvas->refreshMode();
     BoxComponent *from = canvas->findBoxComponent(a);
     BoxComponent *to = canvas->findBoxComponent(b);
     juce::Component *content = canvas->getContent();
@@ -176,6 +179,7 @@ TEST_F(Services, AHolderBoxTakesCtrlShiftPressesFromItsLockedView)
     using K = juce::ModifierKeys;
     const K kept = K::currentModifiers;
     view->locked = 1;
+    canvas->refreshMode();
     auto *holder = new ViewHolderBoxComponent(canvas.get(), a);
     std::unique_ptr<ViewHolderBoxComponent> owned(holder);
     holder->setSize(200, 150);

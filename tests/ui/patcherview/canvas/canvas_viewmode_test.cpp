@@ -44,7 +44,9 @@ protected:
     void set_mode(char locked, char presentation)
     {
         view->locked = locked;
+        canvas->refreshMode();
         view->presentation = presentation;
+        canvas->refreshMode();
         canvas->applyViewMode(false);
     }
     bool shows(t_object *b) { return canvas->findBoxComponent(b)->isVisible(); }
@@ -138,7 +140,9 @@ TEST_F(Modes, LockingOrPresentingEndsEditsAndClearsTheSelectionBetweenDragNotice
         canvas->setPressedComponent(canvas->findBoxComponent(plain), {30, 30});
         heard().clear();
         view->locked = c.locked;
+        canvas->refreshMode();
         view->presentation = c.presentation;
+        canvas->refreshMode();
         canvas->applyViewMode(false);
         EXPECT_EQ(c.heard, heard());
         EXPECT_EQ(c.ends, canvas->getInspectorButton() == nullptr);
@@ -190,6 +194,7 @@ TEST_F(Modes, SwitchingAnimatesForTheBoxAnimateTimeOnlyWhenShowing)
         }
         K::currentModifiers = K(c.modifiers);
         view->presentation = 1;
+        canvas->refreshMode();
         canvas->applyViewMode(c.animate);
         K::currentModifiers = kept;
         EXPECT_EQ(c.time, canvas->lastModeAnimationTime());
@@ -203,6 +208,7 @@ TEST_F(Modes, SwitchingAnimatesForTheBoxAnimateTimeOnlyWhenShowing)
         EXPECT_FALSE(shows(plain));
         canvas->removeFromDesktop();
         view->presentation = 0;
+        canvas->refreshMode();
     }
 }
 
@@ -278,7 +284,9 @@ TEST_F(Layers, BoxesInvisibleInTheViewStayHidden)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         view->locked = c.locked;
+        canvas->refreshMode();
         view->presentation = c.presentation;
+        canvas->refreshMode();
         object_attr_setlong(b, gensym("hidden"), c.hiddenAttr);
         object_attr_setlong(b, gensym("presentation"), c.presentationAttr);
         canvas->findBoxComponent(b)->setVisible(false);

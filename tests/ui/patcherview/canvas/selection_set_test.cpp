@@ -157,7 +157,9 @@ TEST_F(Selection, RefreshingFollowsTheViewMode)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         view->locked = c.locked;
+        canvas->refreshMode();
         view->presentation = c.presentation;
+        canvas->refreshMode();
         set.setSelection({box(0), box(1), box(2)});
         set.refreshAll();
         EXPECT_EQ(c.left, size_t(set.getNumSelected()));
@@ -166,6 +168,7 @@ TEST_F(Selection, RefreshingFollowsTheViewMode)
         }
     }
     view->locked = view->presentation = 0;
+    canvas->refreshMode();
 }
 
 TEST_F(Selection, SelectedObjectsAsAtoms)

@@ -111,6 +111,7 @@ protected:
         HoverTest::SetUp();
         object_attr_setlong(p, gensym("lockededit"), 1);
         view->locked = 1;
+        canvas->refreshMode();
         cord = make_cord({20, 50, 200, 50});
         cord->hitAnswer = 0;
         component = add(cord);
@@ -135,6 +136,7 @@ TEST_F(DeleterTest, APointerOverACordGetsADeleterOnlyInALockedEditingView)
     for (const Row &row : rows) {
         canvas->dropCordDeleter();
         view->locked = row.locked;
+        canvas->refreshMode();
         object_attr_setlong(p, gensym("lockededit"), row.lockededit);
         moveTo({100, row.y});
         auto *deleter = dynamic_cast<CordDeleterComponent *>(canvas->getCordDeleter());

@@ -570,6 +570,7 @@ TEST_F(Insertion, OnlyAShiftDragOfOneFreeBoxOverACordHighlightsIt)
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
         view->presentation = k.presentation;
+        canvas->refreshMode();
         over->hitAnswer = k.hits ? 1 : -1;
         t_object *attached = k.attached ? connect(m, 1, b, 1) : nullptr;
         {
@@ -600,6 +601,7 @@ TEST_F(Insertion, OnlyAShiftDragOfOneFreeBoxOverACordHighlightsIt)
         }
     }
     view->presentation = 0;
+    canvas->refreshMode();
     canvas->removeCordComponent(&over->ob);
     object_free(&over->ob);
 }

@@ -51,6 +51,7 @@ TEST_F(CordBadgeTest, ShowsTheWatchpointOrDisabledStateByFlagsLockAndTrace)
         c->hidden = row.hidden;
         if (row.tapped) c->wiretap = &wiretap(row.id, row.flags)->ob;
         view->locked = row.locked;
+        canvas->refreshMode();
         msg_stack_setflag(ZOL_TRACE_TRACING, row.trace ? 1 : 0);
         CordComponent *component = add(c);
         auto *badge = dynamic_cast<CordBadgeComponent *>(component->getBadge());
@@ -233,6 +234,7 @@ TEST_F(CordBadgeTest, InfoBadgeShowsTheChannelCountOnTheDarkenedCordColour)
         }
         c->hidden = row.hidden;
         view->locked = row.locked;
+        canvas->refreshMode();
         CordComponent *component = add(c);
         auto held = std::make_unique<CordInfoBadgeComponent>(component);
         CordInfoBadgeComponent &badge = *held;

@@ -214,9 +214,11 @@ TEST_F(Assistance, NoBubbleInPresentation)
 {
     overLet(a, 0, true);
     view->presentation = 1;
+    canvas->refreshMode();
     EXPECT_EQ(nullptr, fire());
     EXPECT_EQ(nullptr, assistance->getAssistance());
     view->presentation = 0;
+    canvas->refreshMode();
 }
 
 TEST_F(Assistance, WithBubblesOffTheTextGoesToTheClueWindow)

@@ -87,6 +87,7 @@ TEST_F(Sizing, HandlesFollowTheViewModeAndTheGrowthFlags)
         SCOPED_TRACE(std::to_string(k.presentation) + std::to_string(k.growy) + std::to_string(k.growboth));
         select({});
         view->presentation = k.presentation;
+        canvas->refreshMode();
         reinterpret_cast<t_jbox *>(a)->b_growy = k.growy;
         reinterpret_cast<t_jbox *>(a)->b_growboth = k.growboth;
         select({a});
@@ -95,6 +96,7 @@ TEST_F(Sizing, HandlesFollowTheViewModeAndTheGrowthFlags)
         EXPECT_TRUE(handlesOf(a).empty());
     }
     view->presentation = 0;
+    canvas->refreshMode();
 }
 
 TEST_F(Sizing, ARefreshReplacesTheHandlesNeverStacksThem)
@@ -150,6 +152,7 @@ TEST_F(Sizing, TheSquareIsTranslucentWhiteOutlinedBlackByMode)
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
         view->presentation = k.presentation;
+        canvas->refreshMode();
         select({});
         select({a});
         auto handles = canvas->sizingHandlesOf(canvas->findBoxComponent(a));
@@ -164,6 +167,7 @@ TEST_F(Sizing, TheSquareIsTranslucentWhiteOutlinedBlackByMode)
         EXPECT_LT(edge.getRed(), 0x80);
     }
     view->presentation = 0;
+    canvas->refreshMode();
 }
 
 // The square and its outline are theme colours: each set in the table shows on the next paint,

@@ -215,6 +215,7 @@ protected:
         textfield_fixture::heard() = {};
         textfield_fixture::heard().also = view->messages;
         view->locked = 1;
+        canvas->refreshMode();
     }
     void TearDown() override
     {

@@ -56,6 +56,7 @@ TEST_F(NewObjectKey, ShiftReturnHandsTheCanvasAShiftN)
         log().clear();
         preferences_setlong("patchingmechanics", c.mechanics);
         view->presentation = 0;
+        canvas->refreshMode();
         t_object *b = box("a", 20, y);
         y += 40;
         t_symbol *id = object_attr_getsym(b, gensym("id"));
@@ -68,8 +69,10 @@ TEST_F(NewObjectKey, ShiftReturnHandsTheCanvasAShiftN)
         ASSERT_NE(nullptr, e);
         e->insertTextAtCaret("zptest b");  // no keyboard event: goes in as it is
         view->presentation = c.presentation;
+        canvas->refreshMode();
         EXPECT_TRUE(e->keyPressed(c.key));
         view->presentation = 0;
+        canvas->refreshMode();
         t_object *after = jpatcher_getboxfromid(p, id);
         ASSERT_NE(nullptr, after);
         EXPECT_STREQ("zptest b",

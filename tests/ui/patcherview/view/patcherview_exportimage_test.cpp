@@ -286,6 +286,7 @@ TEST_F(ExportImageTest, ABoxPictureIsTheBoxAtZoomFourTakenWithoutItsSelection)
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
         x->ismappingenabled = k.mapping;
+        x->canvas->refreshMode();
         select(k.selection);
         sizes.clear();
         const Kept before{zoom(), scroll(), x->canvas->getSelectedBoxes().objectAtoms()};
@@ -296,6 +297,7 @@ TEST_F(ExportImageTest, ABoxPictureIsTheBoxAtZoomFourTakenWithoutItsSelection)
         expect_kept(before, {zoom(), scroll(), x->canvas->getSelectedBoxes().objectAtoms()});
     }
     x->ismappingenabled = 0;
+    x->canvas->refreshMode();
 
     // No such box on this canvas: nothing, and the view as it was.
     t_object *elsewhere = patcher_fixture::make_box(patcher(), "zptest e", 10, 10);

@@ -222,6 +222,7 @@ TEST_F(ViewGeometry, TheSelectionAttributesGoThroughTheCanvas)
     for (const Case &c : {Case{0, ZOL_ERR_NONE, 2}, Case{1, t_zol_err(-1), 0}}) {
         SCOPED_TRACE(int(c.mapping));
         x->ismappingenabled = c.mapping;
+        x->canvas->refreshMode();
         int32_t ac = 0;
         t_atom *av = nullptr;
         EXPECT_EQ(c.result, object_attr_getvalueof(view, gensym("selectedboxes"), &ac, &av));
@@ -229,6 +230,7 @@ TEST_F(ViewGeometry, TheSelectionAttributesGoThroughTheCanvas)
         if (av) sysmem_freeptr(av);
     }
     x->ismappingenabled = 0;
+    x->canvas->refreshMode();
 }
 
 std::vector<double> four(t_object *view, const char *attribute)

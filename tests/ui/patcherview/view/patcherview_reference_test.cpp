@@ -179,6 +179,7 @@ TEST_F(Reference, TheMessageReachesEverySelectedBoxButNotWhileMapping)
         select({});
         for (t_object *o : c.boxes) canvas->getSelectedBoxes().addToSelection(comp(o));
         pv->ismappingenabled = c.mapping ? 1 : 0;
+        pv->canvas->refreshMode();
         heard().clear();
         object_method(view, gensym("reference"));
         std::vector<t_object *> got = heard(), want = c.want;
@@ -187,6 +188,7 @@ TEST_F(Reference, TheMessageReachesEverySelectedBoxButNotWhileMapping)
         EXPECT_EQ(want, got);
     }
     pv->ismappingenabled = 0;
+    pv->canvas->refreshMode();
     // Without a canvas, as while the view is freed, nobody hears it.
     select({one});
     PatcherComponent *canvasKept = pv->canvas;
