@@ -3,7 +3,7 @@
    2^63, not a number); the toolkit keeps pixels in int and paths in float and asserts or
    overflows far below that. Every number read from outside passes through here on its way to
    the toolkit: window rectangles, box rectangles, the canvas size, zoom, font sizes and the
-   size of a box's buffered picture. Stored values stay as read; only what is drawn is brought
+   size of a box's buffered picture and the length of a text laid out. Stored values stay as read; only what is drawn is brought
    in. Main thread or any: these are plain functions of their arguments. */
 #pragma once
 
@@ -22,6 +22,9 @@ inline constexpr double fontSizeLeast = 0.1, fontSizeMost = 1000.0;  // points
 inline constexpr int windowPlaceLimit = 16384, windowSizeMost = 16384;
 /* A box's buffered picture: past this many pixels the box draws straight onto the canvas. */
 inline constexpr int64_t picturePixelsMost = int64_t(4096) * 4096;
+
+/* Characters of one text laid out for drawing; the rest of a longer text is not drawn. */
+inline constexpr int laidOutCharactersMost = 1 << 16;
 
 /* v within +-coordinateLimit; not a number is 0. */
 ZOL_INTERNAL double coordinate(double v) noexcept;

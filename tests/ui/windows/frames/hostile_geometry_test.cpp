@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "graphics/desktop/drawable_range.h"
 #include "support/console_capture.h"
 #include "support/gui/wait_for.h"
 #include "tests/ui/windows/window_owner.h"
@@ -249,6 +250,28 @@ TEST_F(HostileGeometry, PastedBoxesWithHostileNumbersAreDrawnAndKeepTheirNumbers
         object_free(patcher);
         patcher = nullptr;
     }
+}
+
+// A box of one 5 MB word is far wider than any picture may be: it keeps none and is drawn
+// straight onto the canvas, only the part of its text that shows.
+TEST_F(HostileGeometry, AOneWordBoxOfFiveMegabytesIsDrawnWithoutAPictureOfItsWholeSize)
+{
+    const std::string word(5 << 20, 'w');
+    const std::string text = "{ \"patcher\" : { \"rect\" : [ 100, 100, 400, 300 ], \"boxes\" : [ "
+                             "{ \"box\" : { \"zolclass\" : \"newobj\", \"text\" : \"" +
+                             word + "\", \"id\" : \"obj-1\", \"patching_rect\" : [ 20, 20, 60, 22 ] } } ] } }";
+    patcher = jpatcher_load_frombuffer("longword.zolpat", 0, text.data(), text.size(), 0, nullptr);
+    ASSERT_NE(nullptr, patcher);
+    PatcherComponent *c = show();
+    ASSERT_NE(nullptr, c);
+    expectBoxesSane(c);
+    t_object *b = jpatcher_get_firstobject(patcher);
+    ASSERT_NE(nullptr, b);
+    BoxComponent *box = c->findBoxComponent(b);
+    ASSERT_NE(nullptr, box);
+    ASSERT_FALSE(drawable_range::picture_fits(box->getWidth(), box->getHeight()))
+        << box->getBounds().toString();
+    EXPECT_EQ(nullptr, box->getCachedComponentImage());
 }
 
 }  // namespace hostile_geometry_test
