@@ -68,10 +68,15 @@ juce::Rectangle<int> window_rect(const double r[4], juce::Point<int> fallbackSiz
                                  bool *usable) noexcept
 {
     const auto size_fits = [](double v) { return v >= 1.0 && v <= windowSizeMost; };
+    // A place past the limit would put the window off every screen: the origin lets the
+    // window choose its own place.
+    const auto place = [](double v) {
+        return v >= -windowPlaceLimit && v <= windowPlaceLimit ? window_place(v) : 0;
+    };
     const bool fits = size_fits(r[2]) && size_fits(r[3]);
     if (usable) *usable = fits;
-    if (!fits) return {window_place(r[0]), window_place(r[1]), fallbackSize.x, fallbackSize.y};
-    return {window_place(r[0]), window_place(r[1]), window_size(r[2]), window_size(r[3])};
+    if (!fits) return {place(r[0]), place(r[1]), fallbackSize.x, fallbackSize.y};
+    return {place(r[0]), place(r[1]), window_size(r[2]), window_size(r[3])};
 }
 
 juce::Rectangle<int> window_bounds(const double r[4]) noexcept

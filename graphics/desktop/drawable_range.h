@@ -41,7 +41,7 @@ ZOL_INTERNAL int pixel(double v) noexcept;
 
 /* A window's place and size from a document's four numbers: a size of zero, below zero, not a
    number or past what a window can be gives fallback's size, and *usable is false so the
-   caller can warn once; the place is kept within range either way. */
+   caller can warn once; a place out of range is the origin, where the window picks its own. */
 ZOL_INTERNAL juce::Rectangle<int> window_rect(const double r[4], juce::Point<int> fallbackSize,
                                               bool *usable) noexcept;
 

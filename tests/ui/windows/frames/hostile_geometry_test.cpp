@@ -148,6 +148,11 @@ TEST_F(HostileGeometry, AWindowSizeNoWindowCanHaveOpensAtTheDefaultSizeWithOneWa
         EXPECT_TRUE(sane(window->getBounds())) << window->getBounds().toString();
         EXPECT_GT(window->getWidth(), 50);
         EXPECT_GT(window->getHeight(), 50);
+        // On the screen: its top left corner is on a display.
+        const juce::Rectangle<int> screen =
+            juce::Desktop::getInstance().getDisplays().getTotalBounds(true);
+        EXPECT_TRUE(screen.contains(window->getScreenPosition()))
+            << window->getScreenBounds().toString() << " on " << screen.toString();
         if (k.shown) {
             EXPECT_EQ(juce::Point<int>(400, 300), juce::Point<int>(c->getWidth(), c->getHeight()));
             EXPECT_EQ(0u, warnings_of_size(capture)) << capture.joined();
