@@ -2,9 +2,9 @@
 /* The ranges the toolkit can draw. Documents, pastes and messages may hold any number (1e308,
    2^63, not a number); the toolkit keeps pixels in int and paths in float and asserts or
    overflows far below that. Every number read from outside passes through here on its way to
-   the toolkit: window rectangles, box rectangles, the canvas size, zoom, font sizes and the
-   size of a box's buffered picture and the length of a text laid out. Stored values stay as read; only what is drawn is brought
-   in. Main thread or any: these are plain functions of their arguments. */
+   the toolkit: window rectangles, box rectangles, the canvas size, zoom, font sizes, the size
+   of a box's buffered picture and the length of a text laid out. Stored values stay as read;
+   only what is drawn is brought in. Any thread: plain functions of their arguments. */
 #pragma once
 
 #include <juce_graphics/juce_graphics.h>

@@ -279,4 +279,28 @@ TEST_F(HostileGeometry, AOneWordBoxOfFiveMegabytesIsDrawnWithoutAPictureOfItsWho
     EXPECT_EQ(nullptr, box->getCachedComponentImage());
 }
 
+// Messages may carry what no document can (not a number): the view's "rect" and "windowrect"
+// still leave a window the toolkit can place.
+TEST_F(HostileGeometry, HostileRectMessagesLeaveAWindowTheToolkitCanPlace)
+{
+    const double nan = std::nan(""), huge = 1e308, twoTo63 = 9223372036854775808.0;
+    const double values[] = {nan, huge, -huge, twoTo63, 0.0, -400.0, 1e9};
+    ASSERT_NE(nullptr, load("plain.zolpat"));
+    PatcherComponent *c = show();
+    ASSERT_NE(nullptr, c);
+    auto *view = static_cast<t_object *>(
+        object_method(patcher, gensym("getnthview"), reinterpret_cast<void *>(t_ptr_int{0})));
+    ASSERT_NE(nullptr, view);
+    juce::Component *window = c->getTopLevelComponent();
+    for (const char *attribute : {"rect", "windowrect"})
+        for (double v : values) {
+            SCOPED_TRACE(std::string(attribute) + " " + std::to_string(v));
+            t_atom av[4];
+            for (t_atom &a : av) atom_setfloat(&a, v);
+            object_attr_setvalueof(view, gensym(attribute), 4, av);
+            EXPECT_TRUE(sane(window->getBounds())) << window->getBounds().toString();
+            EXPECT_TRUE(window->createComponentSnapshot(window->getLocalBounds()).isValid());
+        }
+}
+
 }  // namespace hostile_geometry_test
