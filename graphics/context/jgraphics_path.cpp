@@ -12,15 +12,18 @@
 
 #include "graphics/context/jgraphics_internal.h"
 #include "graphics/context/jpath_internal.h"
+#include "graphics/desktop/drawable_range.h"
 
 namespace {
 
 constexpr float quarter_turn = juce::MathConstants<float>::halfPi;
 constexpr double full_turn = juce::MathConstants<double>::twoPi;
 
+// Points may come from documents (a cord between boxes at 1e308): kept where a path can be.
 juce::Point<float> context_point(const t_jgraphics *g, double x, double y)
 {
-    auto px = static_cast<float>(x), py = static_cast<float>(y);
+    auto px = static_cast<float>(drawable_range::coordinate(x));
+    auto py = static_cast<float>(drawable_range::coordinate(y));
     g->state->user.transformPoint(px, py);
     return {px, py};
 }
@@ -133,6 +136,8 @@ void jgraphics_close_path(t_jgraphics *g) noexcept
 
 void jgraphics_rectangle(t_jgraphics *g, double x, double y, double width, double height) noexcept
 {
+    x = drawable_range::coordinate(x), y = drawable_range::coordinate(y);
+    width = drawable_range::coordinate(width), height = drawable_range::coordinate(height);
     jgraphics_path_local::guarded(g, [&] {
         auto left = static_cast<float>(std::min(x, x + width));
         auto right = static_cast<float>(std::max(x, x + width));

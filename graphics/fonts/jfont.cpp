@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "graphics/context/jgraphics_shared_internal.h"
+#include "graphics/desktop/drawable_range.h"
 #include "zol_fontinfo.h"
 
 namespace {
@@ -34,6 +35,8 @@ double jfont_points_of(const juce::Font &font)
 
 void jfont_set_points(juce::Font &font, double points)
 {
+    // Sizes come from documents and messages; the toolkit lays text out in float pixels.
+    points = drawable_range::font_size(points);
     font.setHeight(static_cast<float>(points * jgraphics_get_font_scale() /
                                       jfont_points_factor(font)));
 }

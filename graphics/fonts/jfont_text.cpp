@@ -35,7 +35,7 @@ void with_line(t_jgraphics *g, const char *utf8, Use use) noexcept
     try {
         const juce::Point<float> start = user_point(g);
         juce::GlyphArrangement glyphs;
-        jtextlayout_line(glyphs, g->state->font.font, jfont_text(utf8), start.x, start.y,
+        jtextlayout_line(glyphs, g->state->font.font, jtextlayout_text(utf8), start.x, start.y,
                          unlimited, false);
         use(glyphs);
         move_past(g, glyphs, start);

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <memory>
 
+#include "graphics/desktop/drawable_range.h"
+
 namespace {
 
 constexpr int32_t no_wrap = 1;
@@ -37,6 +39,15 @@ void place_block(juce::GlyphArrangement &glyphs, int j, float x, float y, double
 }
 
 }  // namespace
+
+juce::String jtextlayout_text(const char *utf8)
+{
+    juce::String text = jfont_text(utf8);
+    const int most = drawable_range::laidOutCharactersMost;
+    if (text.getCharPointer().lengthUpTo(size_t(most) + 1) > size_t(most))
+        text = text.substring(0, most);
+    return text;
+}
 
 void jtextlayout_line(juce::GlyphArrangement &glyphs, const juce::Font &font,
                       const juce::String &text, float x, float y, float width, bool ellipsis)
@@ -70,7 +81,7 @@ void jtextlayout_set(t_jtextlayout *layout, const char *utf8, t_jfont *font, dou
     layout->glyphs = juce::GlyphArrangement();
     if (!font || width == 0.0 || height == 0.0) return;
     try {
-        const juce::String text = jfont_text(utf8);
+        const juce::String text = jtextlayout_text(utf8);
         if (text.isEmpty()) return;
         const int j = justification & 127;
         bool vertical = (j & vertical_bits) != 0;
@@ -99,7 +110,8 @@ void jtextlayout_settext(t_jtextlayout *layout, const char *utf8, t_jfont *font)
     layout->glyphs = juce::GlyphArrangement();
     if (!font) return;
     try {
-        jtextlayout_line(layout->glyphs, font->font, jfont_text(utf8), 0.0f, 0.0f, 1e10f, false);
+        jtextlayout_line(layout->glyphs, font->font, jtextlayout_text(utf8), 0.0f, 0.0f, 1e10f,
+                         false);
     } catch (...) {
         layout->glyphs = juce::GlyphArrangement();
     }
@@ -114,7 +126,18 @@ void jtextlayout_draw_glyphs(const juce::GlyphArrangement &glyphs, t_jgraphics *
 {
     juce::Graphics *toolkit = jgraphics_toolkit(g);
     if (!toolkit || glyphs.getNumGlyphs() == 0) return;
-    glyphs.draw(*toolkit, jgraphics_full_transform(g));
+    const juce::AffineTransform transform = jgraphics_full_transform(g);
+    // The toolkit draws every glyph whatever the clip: of many, those outside it are left out.
+    constexpr int many = 1024;
+    if (glyphs.getNumGlyphs() <= many) {
+        glyphs.draw(*toolkit, transform);
+        return;
+    }
+    const juce::Rectangle<float> clip = toolkit->getClipBounds().toFloat();
+    juce::GlyphArrangement shown;
+    for (const juce::PositionedGlyph &glyph : glyphs)
+        if (glyph.getBounds().transformedBy(transform).intersects(clip)) shown.addGlyph(glyph);
+    shown.draw(*toolkit, transform);
 }
 
 void jtextlayout_draw(t_jtextlayout *layout, t_jgraphics *g) noexcept

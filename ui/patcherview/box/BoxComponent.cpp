@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/patcherview/box/BoxComponent.h"
 
+#include "graphics/desktop/drawable_range.h"
 #include "patcher/boxes/jbox_hittest.h"
 #include "ui/patcherview/box/BoxComponentMouseListener.h"
 #include "ui/patcherview/box/BoxComponentServices.h"
@@ -59,7 +60,7 @@ juce::Rectangle<double> BoxComponent::getCanvasBounds() const
     double r[4] = {0, 0, 0, 0};
     object_attr_getdouble_array(box, gensym(presentation ? "presentation_rect" : "patching_rect"),
                                 4, r);
-    return juce::Rectangle<double>(r[0], r[1], r[2], r[3]).expanded(getMarginSize());
+    return drawable_range::rectangle(r[0], r[1], r[2], r[3]).expanded(getMarginSize());
 }
 
 int BoxComponent::marginPixels() const
@@ -83,7 +84,8 @@ void BoxComponent::applyImageBuffer()
     const double zoom = viewTransform() ? viewTransform()->getZoom() : 1.0;
     auto *record = jbox_is(box) ? reinterpret_cast<t_jbox *>(box) : nullptr;
     // Past zoom 4 the buffered picture would be too large to be worth keeping.
-    const bool wanted = record && record->b_useimagebuffer && zoom <= 4.0;
+    const bool wanted = record && record->b_useimagebuffer && zoom <= 4.0 &&
+                        drawable_range::picture_fits(getWidth(), getHeight());
     if (wanted == (getCachedComponentImage() != nullptr)) return;
     if (wanted) setCachedComponentImage(new BoxPicture(*this));
     else setCachedComponentImage(nullptr);

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "graphics/desktop/drawable_range.h"
+
 BoxPicture::BoxPicture(juce::Component &o) : owner(o) {}
 
 void BoxPicture::paint(juce::Graphics &g)
@@ -10,6 +12,14 @@ void BoxPicture::paint(juce::Graphics &g)
     scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     const juce::Rectangle<int> bounds = owner.getLocalBounds();
     const juce::Rectangle<int> pixels = bounds * scale;
+    // A box as large as the canvas is drawn straight onto it: a picture of it could not be had.
+    if (!drawable_range::picture_fits(pixels.getWidth(), pixels.getHeight())) {
+        image = shown = {};
+        valid.clear();
+        drawn = {};
+        owner.paintEntireComponent(g, true);
+        return;
+    }
     if (!image.isValid() || image.getBounds() != pixels) {
         image = juce::Image(owner.isOpaque() ? juce::Image::RGB : juce::Image::ARGB,
                             std::max(1, pixels.getWidth()), std::max(1, pixels.getHeight()),

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "graphics/desktop/drawable_range.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/patcherview/canvas/PatcherContentComponent.h"
 #include "ui/patcherview/canvas/PatcherViewport.h"
@@ -13,18 +14,25 @@
 
 namespace {
 
-// The bounding rectangle of the boxes this view shows; empty with none.
+// The bounding rectangle of the boxes this view shows, within what can be drawn; empty with
+// none.
 t_rect box_span(t_object *patcher, t_object *view)
 {
     t_rect span = {0, 0, 0, 0};
     if (patcher) object_method(patcher, gensym("boxspan"), view, nullptr, nullptr, &span);
-    return span;
+    const juce::Rectangle<double> r =
+        drawable_range::rectangle(span.x, span.y, span.width, span.height);
+    return {r.getX(), r.getY(), r.getWidth(), r.getHeight()};
 }
 
 bool minimum_span(t_object *view, double r[4])
 {
     if (!view || !object_attr_get(view, gensym("minimumviewspan"))) return false;
-    return object_attr_getdouble_array(view, gensym("minimumviewspan"), 4, r) >= 4;
+    if (object_attr_getdouble_array(view, gensym("minimumviewspan"), 4, r) < 4) return false;
+    const juce::Rectangle<double> drawable = drawable_range::rectangle(r[0], r[1], r[2], r[3]);
+    r[0] = drawable.getX(), r[1] = drawable.getY();
+    r[2] = drawable.getWidth(), r[3] = drawable.getHeight();
+    return true;
 }
 
 double whole(double v)

@@ -3,6 +3,7 @@
    thread. */
 #include <cmath>
 
+#include "graphics/desktop/drawable_range.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/patcherview/canvas/PatcherContentComponent.h"
 #include "ui/patcherview/canvas/PatcherViewport.h"
@@ -35,6 +36,7 @@ bool PatcherComponent::setZoom(double zoom)
 {
     // A zoom of zero, below or not a number would leave no inverse: refused.
     if (!std::isfinite(zoom) || zoom <= 0.0) return false;
+    zoom = drawable_range::zoom(zoom);
     if (zoom > 0.995 && zoom < 1.005) zoom = 1.0;
     if (std::fabs(zoom - viewTransform->getZoom()) < 0.001) return false;
 

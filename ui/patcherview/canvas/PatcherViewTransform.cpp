@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "graphics/desktop/drawable_range.h"
 #include "ui/patcherview/canvas/ZoomableComponent.h"
 
 PatcherViewTransform::PatcherViewTransform(juce::Component *host) : layerHost(host) {}
@@ -24,6 +25,8 @@ int round_pixel(double v)
 
 juce::Point<int> PatcherViewTransform::mapFromPatcher(juce::Point<double> p) const
 {
+    // Points read from documents may be anything: the pixel must fit an int.
+    p = {drawable_range::coordinate(p.x), drawable_range::coordinate(p.y)};
     const auto &m = forwardMatrix;
     double x = double(m.mat00) * p.x + double(m.mat01) * p.y + double(m.mat02);
     double y = double(m.mat10) * p.x + double(m.mat11) * p.y + double(m.mat12);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/patcherview/cord/CordComponent.h"
 
+#include "graphics/desktop/drawable_range.h"
 #include "kernel/object/objects/liveobject_check.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/patcherview/cord/CordHandleComponent.h"
@@ -37,7 +38,7 @@ juce::Rectangle<double> CordComponent::canvasBounds() const
 {
     double r[4] = {0, 0, 0, 0};
     if (cord && liveobject_check(cord)) object_method(cord, gensym("getbounds"), r);
-    return {r[0], r[1], r[2], r[3]};
+    return drawable_range::rectangle(r[0], r[1], r[2], r[3]);
 }
 
 juce::Rectangle<int> CordComponent::targetBounds() const
@@ -56,7 +57,8 @@ std::vector<juce::Point<double>> CordComponent::allPoints() const
     t_atom *av = nullptr;
     if (object_attr_getvalueof(cord, gensym("allpoints"), &ac, &av) != ZOL_ERR_NONE) return points;
     for (long i = 0; i + 1 < ac; i += 2)
-        points.push_back({atom_getfloat(av + i), atom_getfloat(av + i + 1)});
+        points.push_back({drawable_range::coordinate(atom_getfloat(av + i)),
+                          drawable_range::coordinate(atom_getfloat(av + i + 1))});
     if (av) sysmem_freeptr(av);
     return points;
 }

@@ -12,6 +12,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "graphics/desktop/drawable_range.h"
 #include "kernel/object/objects/liveobject_check.h"
 #include "kernel/object/classes/method_cast.h"
 #include "patcher/document/queries/jpatcher_boxqueries.h"
@@ -32,6 +33,7 @@
 #include "zol_linklist.h"
 #include "zol_patcher.h"
 #include "zol_patcheraccess.h"
+#include "zol_post.h"
 #include "zol_prefs.h"
 
 namespace {
@@ -83,8 +85,9 @@ void read_patcher_state(PatcherView *x)
     x->toolbarid = object_attr_getsym(p, gensym("toolbarid"));
 }
 
-// The canvas at the patcher's "defrect"; a help file opens near the screen's corner.
-juce::Rectangle<int> initial_bounds(t_object *patcher)
+// The canvas at the patcher's "defrect"; a help file opens near the screen's corner. A size no
+// window can have opens at the default size, said once for a view that gets a window.
+juce::Rectangle<int> initial_bounds(t_object *patcher, bool windowed)
 {
     double r[4] = {0, 0, 0, 0};
     object_attr_getdouble_array(patcher, gensym("defrect"), 4, r);
@@ -92,8 +95,13 @@ juce::Rectangle<int> initial_bounds(t_object *patcher)
         r[0] = std::min(r[0], 100.0);
         r[1] = std::min(r[1], 100.0);
     }
-    auto whole = [](double v) { return static_cast<int>(std::lround(v)); };
-    return {whole(r[0]), whole(r[1]), whole(r[2]), whole(r[3])};
+    const juce::Point<int> fallback(640, 480);
+    bool usable = true;
+    const juce::Rectangle<int> bounds = drawable_range::window_rect(r, fallback, &usable);
+    if (!usable && windowed)
+        object_warn(patcher, "window size %g x %g can't be shown: opened at %d x %d", r[2], r[3],
+                    fallback.x, fallback.y);
+    return bounds;
 }
 
 void make_frame(PatcherView *x)
@@ -201,7 +209,7 @@ void *view_new(t_symbol *, int32_t ac, t_atom *av) noexcept
         x->commandupdater = static_cast<t_object *>(object_new(
             gensym("nobox"), gensym("sysqelem"), x, as_method(command_update), nullptr, nullptr));
     x->autolockunselected = autolock_preference() ? 1 : 0;
-    x->canvas->setBounds(initial_bounds(patcher));
+    x->canvas->setBounds(initial_bounds(patcher, !owner && windowclass != gensym("")));
     object_attr_getdouble_array(patcher, gensym("defrect"), 4, x->rect);
 
     const bool framed = (windowclass == gensym("jwind") && windowargs == 0) ||

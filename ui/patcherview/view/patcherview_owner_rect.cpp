@@ -7,6 +7,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "graphics/desktop/drawable_range.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/patcherview/view/patcherview_object.h"
 #include "ui/windows/frames/PatcherFrameComponent.h"
@@ -74,8 +75,7 @@ t_zol_err patcherview_rect_set(PatcherView *x, t_object *, int32_t ac, t_atom *a
     if (!x->window || !zgetfn(x->window, gensym("setrect"))) return ZOL_ERR_NONE;
     if (x->patcherframe) {
         // The rectangle is the frame's content area: the window gets the whole frame.
-        auto whole = [](double v) { return static_cast<int>(std::lround(v)); };
-        const juce::Rectangle<int> content(whole(r[0]), whole(r[1]), whole(r[2]), whole(r[3]));
+        const juce::Rectangle<int> content = drawable_range::window_bounds(r);
         from_bounds(x->patcherframe->getFrameBoundsForContent(content), r);
     }
     object_method(x->window, gensym("setrect"), r);
@@ -106,8 +106,7 @@ t_zol_err patcherview_windowrect_set(PatcherView *x, t_object *, int32_t ac, t_a
     juce::Component *shown = x->patcherframe;
     if (!shown) shown = x->canvas;
     juce::ComponentPeer *peer = shown ? shown->getPeer() : nullptr;
-    auto whole = [](double v) { return static_cast<int>(std::lround(v)); };
-    if (peer) peer->setBounds({whole(r[0]), whole(r[1]), whole(r[2]), whole(r[3])}, false);
+    if (peer) peer->setBounds(drawable_range::window_bounds(r), false);
     else if (w && zgetfn(w, gensym("setrect"))) object_method(w, gensym("setrect"), r);
     if (w && zgetfn(w, gensym("didsetwindowrect"))) object_method(w, gensym("didsetwindowrect"));
     return ZOL_ERR_NONE;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "graphics/desktop/drawable_range.h"
 #include "kernel/object/objects/liveobject_check.h"
 #include "ui/windows/frames/jwind_internal.h"
 #include "ui/windows/menus/WindowMenuBar.h"
@@ -88,10 +89,8 @@ ZolTopLevelWindow::ZolTopLevelWindow(t_object *window, t_object *owner)
         rect[0] = area.getX() + 25 + 25 * slot;
         rect[1] = area.getY() + 73 + 25 * slot;
     }
-    juce::Rectangle<int> content(static_cast<int>(std::lround(rect[0])),
-                                 static_cast<int>(std::lround(rect[1])),
-                                 static_cast<int>(std::lround(rect[2])),
-                                 static_cast<int>(std::lround(rect[3])));
+    // The view has already said when its document's size could not be shown.
+    const juce::Rectangle<int> content = drawable_range::window_rect(rect, {640, 480}, nullptr);
     setBounds(getWindowBoundsForContent(content));
     // Counted only now, so the first placement does not give the slot back.
     if (slot != no_slot) {

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "graphics/desktop/drawable_range.h"
 #include "kernel/object/objects/liveobject_check.h"
 #include "kernel/object/classes/method_cast.h"
 #include "ui/windows/frames/ZolTopLevelWindow.h"
@@ -288,10 +289,7 @@ t_zol_err style_set(t_jwind *x, t_object *attribute, int32_t ac, t_atom *av) noe
 void set_content_rect(t_jwind *x, const double rect[4])
 {
     if (!x->component) return;
-    juce::Rectangle<int> content(static_cast<int>(std::lround(rect[0])),
-                                 static_cast<int>(std::lround(rect[1])),
-                                 static_cast<int>(std::lround(rect[2])),
-                                 static_cast<int>(std::lround(rect[3])));
+    const juce::Rectangle<int> content = drawable_range::window_bounds(rect);
     x->component->setBounds(x->component->getWindowBoundsForContent(content));
 }
 
