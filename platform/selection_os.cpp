@@ -142,3 +142,11 @@ int os_selection_readtext(const char *selection, size_t max, int timeout_ms, cha
         return OS_SELECTION_NONE;  // out of memory for the text
     }
 }
+
+unsigned long os_selection_owner(const char *selection) noexcept
+{
+    if (!selection) return 0;
+    std::unique_ptr<Display, DisplayClose> display(XOpenDisplay(nullptr));
+    if (!display) return 0;
+    return XGetSelectionOwner(display.get(), XInternAtom(display.get(), selection, False));
+}

@@ -20,3 +20,7 @@ enum {
    owner lasts at most timeout_ms. An OS_SELECTION_ answer. */
 ZOL_INTERNAL int os_selection_readtext(const char *selection, size_t max, int timeout_ms,
                                        char **out, size_t *length) noexcept;
+
+/* The window that owns the selection named now, or 0 when none does or there is no display.
+   The same number for as long as one owner keeps it. */
+ZOL_INTERNAL unsigned long os_selection_owner(const char *selection) noexcept;

@@ -2,7 +2,8 @@
 /* The system clipboard's text: refused without text or without a display to hold it; with one,
    the bytes given (and only those) come back from the clipboard as the same characters. Text
    another program holds comes whole, also past the toolkit's first piece and when it is sent
-   in pieces; more than a paste may take is refused with a word. */
+   in pieces; more than a paste may take is refused with a word; bytes that are no UTF-8 are
+   read as Mac Roman, said once. */
 #include <gtest/gtest.h>
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -120,3 +121,54 @@ TEST(SysClipboard, ASelectionLargerThanAllowedIsRefusedAndAnAbsentOneIsNone)
 }
 
 }  // namespace
+
+TEST(SysClipboard, AnotherProgramsTextThatIsNoUtf8IsReadAsMacRomanAndSaidOnce)
+{
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    juce::ScopedJuceInitialiser_GUI toolkit;
+    struct Case {
+        const char *name, *held, *pasted;
+        size_t warnings;
+    };
+    const Case cases[] = {{"a stray high byte", "caf\xe9 au lait", "caf\xc3\x88 au lait", 1},
+                          {"a cut sequence", "ab\xe2\x82", "ab\xe2\x80\x9a\xc3\x87", 1},
+                          {"well-formed text", "caf\xc3\xa9", "caf\xc3\xa9", 0}};
+    const std::string said = "paste: the clipboard text is not UTF-8: read as macroman";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SelectionOwner owner(c.held, 1 << 20);
+        ASSERT_TRUE(owner.ready());
+        ConsoleCapture console;
+        char *got = nullptr;
+        t_ptr_size length = 0;
+        ASSERT_EQ(0, sysclipboard_getsystemtext(&got, &length));
+        ASSERT_NE(nullptr, got);
+        EXPECT_EQ(std::string(c.pasted), std::string(got, length));
+        sysmem_freeptr(got);
+        EXPECT_EQ(c.warnings, console.count(said)) << console.joined();
+    }
+}
+
+TEST(SysClipboard, OwnTextPutAfterAnotherProgramsComesBackFromTheToolkit)
+{
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    juce::ScopedJuceInitialiser_GUI toolkit;
+    {
+        SelectionOwner other("theirs", 1 << 20);
+        ASSERT_TRUE(other.ready());
+        ASSERT_EQ(0, sysclipboard_setsystemtext("ours \xc3\xa9", 7));
+        char *got = nullptr;
+        t_ptr_size length = 0;
+        ASSERT_EQ(0, sysclipboard_getsystemtext(&got, &length));
+        EXPECT_EQ("ours \xc3\xa9", std::string(got, length));
+        sysmem_freeptr(got);
+    }
+    // Another program taking the clipboard back is read again on our own connection.
+    SelectionOwner again("theirs again", 1 << 20);
+    ASSERT_TRUE(again.ready());
+    char *got = nullptr;
+    t_ptr_size length = 0;
+    ASSERT_EQ(0, sysclipboard_getsystemtext(&got, &length));
+    EXPECT_EQ("theirs again", std::string(got, length));
+    sysmem_freeptr(got);
+}
