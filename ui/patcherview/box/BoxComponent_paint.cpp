@@ -12,6 +12,7 @@
 #include "patcher/boxes/painting/jbox_drawing.h"
 #include "patcher/boxes/jbox_hittest.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
+#include "ui/patcherview/cord/CordHandleComponent.h"
 #include "zol_attr.h"
 #include "zol_jbox.h"
 #include "zol_patcherview.h"

@@ -12,6 +12,7 @@
 #include "graphics/colors/themecolour.h"
 #include "patcher/boxes/jbox_letqueries.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
+#include "ui/patcherview/cord/CordHandleComponent.h"
 #include "ui/patcherview/box/contrasting_colour.h"
 #include "zol_attr.h"
 #include "zol_jbox.h"

@@ -292,7 +292,7 @@ bool PatcherComponent::boxMouseUp(const juce::MouseEvent &e, BoxComponent *box)
             insertBoxIntoCord();
         } else if (pressedComponent && (kind == 1 || kind == 7) && !boxesMoving &&
                    !mouseEdit.sizing && !duplicatedInDrag && !viewFlag("locked")) {
-            auto *pressed = dynamic_cast<BoxComponent *>(pressedComponent);
+            auto *pressed = dynamic_cast<BoxComponent *>(pressedComponent.getComponent());
             if (mods.isShiftDown()) {
                 if (pressed && !boxPress.shiftSelectedOnPress) selectedBoxes.deselect(pressed);
             } else if (!mods.isAltDown() && !mods.isRightButtonDown() && pressed &&

@@ -29,6 +29,7 @@ class CordHandleComponent;
 class BoxScalingComponent;
 class BoxSizingComponent;
 class TingeComponent;
+class DragoverFeedbackBadgeComponent;
 class PaletteTargetComponent;
 struct SelectionSummary;
 
@@ -108,8 +109,8 @@ public:
     // Where the hidden-flag lists take their atoms; null: the system's allocator.
     using AtomAllocator = void *(*)(t_ptr_size bytes);
     void setEditingBox(BoxComponent *box);
-    BoxComponent *getEditingBox() const { return editingBox; }
-    PatcherComponent *getEditingCanvas() const { return editingCanvas; }
+    BoxComponent *getEditingBox() const { return editingBox.getComponent(); }
+    PatcherComponent *getEditingCanvas() const { return editingCanvas.getComponent(); }
     void grabFocus();
     PatcherComponent *topPatcherComponent();
     void setViewOffset(double x, double y);
@@ -121,6 +122,8 @@ public:
     TingeComponent *addTinge(juce::Rectangle<double> rect, bool scroll, bool animate, bool keep);
     void fadeTinge(TingeComponent *tinge, double time);
     const std::vector<TingeComponent *> &getTinges() const { return tinges; }
+    // Deletes a tinge whose fade has ended.
+    void dropTinge(TingeComponent *tinge);
     void showPaletteTarget(bool show, double x, double y);
     PaletteTargetComponent *getPaletteTarget() const { return paletteTarget.get(); }
     void setChildrenVisible(juce::Component *parent, bool visible);
@@ -130,8 +133,8 @@ public:
     // Cord overlays: boxes being moved paint cords unselected; the handle under a drag and the
     // one under the pointer; handles stay hidden while a cord end is dragged.
     bool boxesMoving = false;
-    CordHandleComponent *draggedHandle = nullptr;
-    CordHandleComponent *hoveredCordHandle = nullptr;
+    juce::Component::SafePointer<CordHandleComponent> draggedHandle;
+    juce::Component::SafePointer<CordHandleComponent> hoveredCordHandle;
     bool cordHandlesHidden = false;
     // In a locked view with "lockededit": a deleter button on the cord under the pointer.
     void showCordDeleter(const juce::MouseEvent &e);
@@ -141,12 +144,12 @@ public:
 
     void setHoverPart(int kind, juce::Component *component, int index);
     int getHoverKind() const { return hoverKind; }
-    juce::Component *getHoverComponent() const { return hoverComponent; }
+    juce::Component *getHoverComponent() const { return hoverComponent.getComponent(); }
     int getHoverIndex() const { return hoverIndex; }
     BoxComponent *getHoverBox() const;
     CordComponent *getHoverCord() const;
     void setPressedComponent(juce::Component *c, juce::Point<int> at);
-    juce::Component *getPressedComponent() const { return pressedComponent; }
+    juce::Component *getPressedComponent() const { return pressedComponent.getComponent(); }
 
     bool boxLayerVisible() const { return boxLayer->isVisible(); }
     bool backgroundBoxLayerVisible() const { return backgroundBoxLayer->isVisible(); }
@@ -271,7 +274,7 @@ public:
     void highlightInsertionCord();
     void clearInsertionCord();
     void insertBoxIntoCord();
-    CordComponent *insertionCord = nullptr;
+    juce::Component::SafePointer<CordComponent> insertionCord;
     long insertionSegment = -1;
 
     // Sizing boxes by a handle; dragged boxes.
@@ -304,7 +307,7 @@ public:
     void removeSizingHandles(BoxComponent *box);
     std::vector<BoxSizingComponent *> sizingHandlesOf(const BoxComponent *box) const;
     // The grouped box last clicked alone, which alone of its group shows sizing handles.
-    BoxComponent *singlyClickedGroupMember = nullptr;
+    juce::Component::SafePointer<BoxComponent> singlyClickedGroupMember;
     void updateDragoverFeedback(bool finished);
     void removeDragoverBadges();
 
@@ -329,7 +332,7 @@ public:
         int pressKind = 0, lastPressKind = -1;
         juce::Time pressTime;
         juce::ModifierKeys pressModifiers;
-        CordComponent *clickedCord = nullptr;
+        juce::Component::SafePointer<CordComponent> clickedCord;
         long clickedCordSegment = 0;
         bool clickedCordFirstStep = false, cordSelectedOnPress = false, reconnectingCords = false;
         // The box chosen for parameter mapping; a background press lets it go.
@@ -492,8 +495,9 @@ private:
     std::unique_ptr<PatcherComponentDisableScreen> disableScreen;
     std::unique_ptr<PatcherComponentDisableScreen> freezeScreen;
     std::unique_ptr<PatcherViewTransform> viewTransform;
-    std::unordered_map<t_object *, BoxComponent *> boxTable;
-    std::unordered_map<t_object *, CordComponent *> cordTable;
+    // The tables own the components; the lists are views of them in the order they were made.
+    std::unordered_map<t_object *, std::unique_ptr<BoxComponent>> boxTable;
+    std::unordered_map<t_object *, std::unique_ptr<CordComponent>> cordTable;
     std::vector<BoxComponent *> boxComponents;
     std::vector<CordComponent *> cordComponents;
     std::vector<std::unique_ptr<PatcherComponentListener>> listeners;
@@ -508,21 +512,23 @@ private:
     std::unique_ptr<juce::Component> inspectorButton;
     std::unique_ptr<juce::Component> cordDeleter;
     std::unique_ptr<BoxScalingComponent> scalingOverlay;
-    std::vector<TingeComponent *> tinges;
+    std::vector<TingeComponent *> tinges;  // the kept ones, a view of ownedTinges
+    std::vector<std::unique_ptr<TingeComponent>> ownedTinges;
     std::unique_ptr<PaletteTargetComponent> paletteTarget;
     void deleteTinges();
     std::unordered_map<const BoxComponent *, std::vector<std::unique_ptr<BoxSizingComponent>>> sizingHandles;
+    std::unordered_map<const BoxComponent *, std::unique_ptr<DragoverFeedbackBadgeComponent>> dragoverBadges;
     std::vector<DragCord> dragCords;
     void pruneDragCords();
     void pressWhileDrawing(const juce::MouseEvent &e, juce::Point<int> at);
     bool completeOne(const DragCord &d, t_object *box, long port, bool direct);
     void addMissingCordComponents();
-    BoxComponent *editingBox = nullptr;
-    PatcherComponent *editingCanvas = nullptr;
+    juce::Component::SafePointer<BoxComponent> editingBox;
+    juce::Component::SafePointer<PatcherComponent> editingCanvas;
     int hoverKind = hoverNone;
-    juce::Component *hoverComponent = nullptr;
+    juce::Component::SafePointer<juce::Component> hoverComponent;
     int hoverIndex = 0;
-    juce::Component *pressedComponent = nullptr;
+    juce::Component::SafePointer<juce::Component> pressedComponent;
     juce::Point<int> pressPosition;
     bool pressIsTracked = false;
     int sizingHandle = 9;

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "ui/patcherview/canvas/PatcherComponent.h"
+#include "ui/patcherview/cord/CordHandleComponent.h"
 #include "ui/patcherview/canvas/PatcherContentComponent.h"
 #include "ui/patcherview/canvas/canvas_mouse_rules.h"
 #include "zol_attr.h"
@@ -285,7 +286,7 @@ void PatcherComponent::mouseUp(const juce::MouseEvent &e)
     // A Shift press on a cord that was selected already lets it go.
     if (mouseEdit.pressKind == 5 && mouseEdit.pressModifiers.isShiftDown() &&
         !mouseEdit.cordSelectedOnPress)
-        if (auto *cord = dynamic_cast<CordComponent *>(pressedComponent); cord && cord->isSelected())
+        if (auto *cord = dynamic_cast<CordComponent *>(pressedComponent.getComponent()); cord && cord->isSelected())
             selectedCords.deselect(cord);
     // Hover rules: a Ctrl release leaves the hover part alone; a right click alternates.
     bool hoverStays = false, toggleAtEnd = false;

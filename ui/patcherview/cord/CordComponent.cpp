@@ -19,8 +19,6 @@ CordComponent::CordComponent(PatcherComponent *c, t_object *cordObject)
 
 CordComponent::~CordComponent()
 {
-    if (canvas->draggedHandle && canvas->draggedHandle->getCord() == this)
-        canvas->draggedHandle = nullptr;
     handles.clear();
     watchpointDisplay.reset();
     animation.reset();

@@ -57,7 +57,6 @@ CordHandleComponent::~CordHandleComponent()
         if (pressed) canvas->mouseUp(e);
         if (hovered) canvas->mouseExit(e);
     }
-    if (canvas->hoveredCordHandle == this) canvas->hoveredCordHandle = nullptr;
 }
 
 t_object *CordHandleComponent::cordObject() const

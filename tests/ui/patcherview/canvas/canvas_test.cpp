@@ -10,6 +10,8 @@
 #include "patcher/document/jpatcher_internal.h"
 #include "support/atoms.h"
 #include "support/gui/mouse_events.h"
+#include "ui/patcherview/cord/CordHandleComponent.h"
+#include "ui/patcherview/overlays/BoxSizingComponent.h"
 #include "zol_prefs.h"
 
 namespace {
@@ -247,6 +249,121 @@ TEST_F(CanvasItems, ScreenPointsAndBack)
         const juce::Point<int> screen = canvas->mapToScreen(pixel);
         EXPECT_EQ(pixel - juce::Point<int>(32768, 32768) + juce::Point<int>(30, 40), screen);
         EXPECT_EQ(pixel, canvas->mapFromScreen(screen));
+    }
+}
+
+// Every pointer the canvas keeps to a box, cord or handle under a gesture; all null when idle.
+std::vector<const juce::Component *> gesturePointers(PatcherComponent &canvas)
+{
+    std::vector<const juce::Component *> held = {
+        canvas.getHoverComponent(), canvas.getPressedComponent(), canvas.getEditingBox(),
+        canvas.getFocusBox(), canvas.singlyClickedGroupMember, canvas.mouseEdit.clickedCord,
+        canvas.insertionCord, canvas.draggedHandle, canvas.hoveredCordHandle};
+    for (BoxComponent *dragged : canvas.mouseEdit.draggedBoxes) held.push_back(dragged);
+    return held;
+}
+
+TEST_F(CanvasItems, RemovingAComponentMidGestureLeavesNoPointerToIt)
+{
+    using Arrange = std::function<void(PatcherComponent &, juce::Component *)>;
+    struct Case {
+        const char *name;
+        bool box;
+        Arrange arrange;
+    };
+    const auto asBox = [](juce::Component *c) { return dynamic_cast<BoxComponent *>(c); };
+    const auto asCord = [](juce::Component *c) { return dynamic_cast<CordComponent *>(c); };
+    const auto handleOf = [asCord](PatcherComponent &canvas, juce::Component *c) {
+        canvas.getSelectedCords().selectOnly(asCord(c));
+        return asCord(c)->getHandles().at(0).get();
+    };
+    const Case cases[] = {
+        {"hovered box", true, [](PatcherComponent &canvas, juce::Component *c) {
+             canvas.setHoverPart(PatcherComponent::hoverBox, c, 0);
+         }},
+        {"dragged box", true, [asBox](PatcherComponent &canvas, juce::Component *c) {
+             canvas.mouseEdit.draggedBoxes.push_back(asBox(c));
+         }},
+        {"box being sized", true, [asBox](PatcherComponent &canvas, juce::Component *c) {
+             canvas.addSizingHandle(asBox(c), 0, 4);
+             canvas.mouseEdit.draggedBoxes.push_back(asBox(c));
+         }},
+        {"group member clicked alone", true, [asBox](PatcherComponent &canvas, juce::Component *c) {
+             canvas.singlyClickedGroupMember = asBox(c);
+         }},
+        {"edited box", true, [asBox](PatcherComponent &canvas, juce::Component *c) {
+             canvas.setEditingBox(asBox(c));
+         }},
+        {"focused box", true, [asBox](PatcherComponent &canvas, juce::Component *c) {
+             canvas.setFocusBox(asBox(c));
+         }},
+        {"pressed box", true, [](PatcherComponent &canvas, juce::Component *c) {
+             canvas.setPressedComponent(c, {32790, 32780});
+         }},
+        {"hovered cord", false, [](PatcherComponent &canvas, juce::Component *c) {
+             canvas.setHoverPart(PatcherComponent::hoverCord, c, 0);
+         }},
+        {"clicked cord", false, [asCord](PatcherComponent &canvas, juce::Component *c) {
+             canvas.mouseEdit.clickedCord = asCord(c);
+         }},
+        {"cord a box would go into", false, [asCord](PatcherComponent &canvas, juce::Component *c) {
+             canvas.insertionCord = asCord(c);
+         }},
+        {"pressed cord", false, [](PatcherComponent &canvas, juce::Component *c) {
+             canvas.setPressedComponent(c, {32790, 32780});
+         }},
+        {"cord with a dragged handle", false, [handleOf](PatcherComponent &canvas, juce::Component *c) {
+             canvas.draggedHandle = handleOf(canvas, c);
+         }},
+        {"cord with a hovered handle", false, [handleOf](PatcherComponent &canvas, juce::Component *c) {
+             canvas.hoveredCordHandle = handleOf(canvas, c);
+         }},
+    };
+    int made = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // A fresh pair of boxes and their cord for each case, one row further down.
+        const double y = 100.0 + 40 * made++;
+        t_object *from = make_box(p, "zptest f" + std::to_string(made), 40, y);
+        t_object *to = make_box(p, "zptest t" + std::to_string(made), 140, y + 20);
+        send_typed(p, "connect", {obj_atom(from), long_atom(0), obj_atom(to), long_atom(0)});
+        t_object *cord = jpatcher_findcord(p, from, 0, to, 0);
+        ASSERT_NE(nullptr, cord);
+        canvas->addBoxComponent(from);
+        canvas->addBoxComponent(to);
+        canvas->addCordComponent(cord);
+        juce::Component *target = c.box ? static_cast<juce::Component *>(canvas->findBoxComponent(from))
+                                        : canvas->findCordComponent(cord);
+        ASSERT_NE(nullptr, target);
+        c.arrange(*canvas, target);
+        const auto before = gesturePointers(*canvas);
+        ASSERT_TRUE(std::any_of(before.begin(), before.end(),
+                                [](const juce::Component *held) { return held != nullptr; }))
+            << "arranged";
+        if (c.box)
+            canvas->removeBoxComponent(from);
+        else
+            canvas->removeCordComponent(cord);
+        for (const juce::Component *held : gesturePointers(*canvas)) EXPECT_EQ(nullptr, held);
+        for (int i = 0; i < 6; ++i)
+            for (juce::Component *child : canvas->getLayer(i)->getChildren())
+                EXPECT_EQ(nullptr, dynamic_cast<BoxSizingComponent *>(child)) << "layer " << i;
+        // The next events over where it was are handled.
+        const juce::Point<float> at =
+            canvas->getLocalPoint(canvas->getLayerHost(), canvas->mapFromPatcher({45, y + 5}))
+                .toFloat();
+        const auto now = juce::Time::getCurrentTime();
+        canvas->mouseMove(gui_events::still_event(canvas.get(), at, {}, 0.0f, now, 0));
+        canvas->mouseDown(gui_events::still_event(canvas.get(), at,
+                                                  juce::ModifierKeys::leftButtonModifier, 1.0f,
+                                                  now, 1));
+        canvas->mouseUp(gui_events::still_event(canvas.get(), at, {}, 0.0f, now, 1));
+        EXPECT_EQ(nullptr, canvas->getPressedComponent());
+        canvas->removeCordComponent(cord);
+        canvas->removeBoxComponent(to);
+        canvas->removeBoxComponent(from);
+        EXPECT_EQ(3u, canvas->getBoxComponents().size());
+        EXPECT_EQ(2u, canvas->getCordComponents().size());
     }
 }
 
