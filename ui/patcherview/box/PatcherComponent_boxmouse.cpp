@@ -98,7 +98,7 @@ bool PatcherComponent::pressBoxPart(const juce::MouseEvent &e, BoxComponent *box
     const auto &mods = e.mods;
     t_object *object = box->getObject();
     int kind = part;
-    if (!cordLayer->isVisible() && (kind == 2 || kind == 3)) kind = 1;
+    if (!cordLayer()->isVisible() && (kind == 2 || kind == 3)) kind = 1;
     mouseEdit.pressKind = kind;
     if (cord && kind != 2 && kind != 3 && kind != 4) {
         pressCord(e, cord, segment);

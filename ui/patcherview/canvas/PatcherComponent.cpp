@@ -72,25 +72,20 @@ PatcherComponent::PatcherComponent(t_object *p, t_object *v) : patcher(p), view(
     content = std::make_unique<PatcherContentComponent>(this);
     layerHost = std::make_unique<juce::Component>();
     for (int i = 0; i < 6; ++i) layers[i] = ownedLayers.add(new PatcherLayerComponent());
-    backgroundBoxLayer = layers[0];
-    boxLayer = layers[1];
-    cordLayer = layers[2];
-    decorationLayer = layers[3];
-    cordOverlayLayer = layers[4];
-    badgeLayer = layers[5];
     disableScreen = std::make_unique<PatcherComponentDisableScreen>(
         this, jcolor_themecolour("patcher_disable_screen", juce::Colour(0xB3F5F5F5u)));
     freezeScreen = std::make_unique<PatcherComponentDisableScreen>(
         this, jcolor_themecolour("freeze_color", juce::Colour()).withAlpha(juce::uint8(100)));
     addChildComponent(disableScreen.get());
     addChildComponent(freezeScreen.get());
-    cordLayer->setLayerCaching(true);
+    cordLayer()->setLayerCaching(true);
     layerHost->setInterceptsMouseClicks(false, true);
-    boxLayer->setInterceptsMouseClicks(false, true);
-    backgroundBoxLayer->setInterceptsMouseClicks(false, true);
-    cordLayer->setInterceptsMouseClicks(false, false);
+    boxLayer()->setInterceptsMouseClicks(false, true);
+    backgroundBoxLayer()->setInterceptsMouseClicks(false, true);
+    cordLayer()->setInterceptsMouseClicks(false, false);
     // The overlay layers span the canvas: only what they hold takes clicks, not the layer itself.
-    for (auto *overlay : {decorationLayer, cordOverlayLayer, badgeLayer}) overlay->setInterceptsMouseClicks(false, true);
+    for (auto *overlay : {decorationLayer(), cordOverlayLayer(), badgeLayer()})
+        overlay->setInterceptsMouseClicks(false, true);
 
     viewTransform = std::make_unique<PatcherViewTransform>(layerHost.get());
     selectedBoxes.setCanvas(this);
@@ -127,7 +122,7 @@ PatcherComponent::~PatcherComponent()
     sizingHandles.clear();
     paletteTarget.reset();
     deleteTinges();
-    if (badgeLayer) removeDragoverBadges();
+    if (badgeLayer()) removeDragoverBadges();
     juce::Component::beginDragAutoRepeat(0);
     // An outer canvas forgets this one as its editing canvas.
     for (auto *outer = this; outer; outer = outer->findParentComponentOfClass<PatcherComponent>())
@@ -253,7 +248,7 @@ void PatcherComponent::addCordComponent(t_object *cord)
     owned = std::make_unique<CordComponent>(this, cord);
     CordComponent *c = owned.get();
     cordComponents.push_back(c);
-    cordLayer->addAndMakeVisible(c);
+    cordLayer()->addAndMakeVisible(c);
     applyCordHidden(c);
     // The ends now show a connected let.
     for (const char *end : {"box1", "box2"})
@@ -405,7 +400,7 @@ juce::Colour PatcherComponent::selectionBackground() const
 BoxComponent *PatcherComponent::tooltipBoxUnderMouse(juce::Point<int> contentPoint) const
 {
     if (!viewFlag("locked")) return nullptr;
-    for (PatcherLayerComponent *layer : {boxLayer, backgroundBoxLayer}) {
+    for (PatcherLayerComponent *layer : {boxLayer(), backgroundBoxLayer()}) {
         const auto &children = layer->getChildren();
         for (int i = children.size(); --i >= 0;) {
             auto *c = dynamic_cast<BoxComponent *>(children[i]);

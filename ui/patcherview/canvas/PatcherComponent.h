@@ -66,8 +66,6 @@ public:
     // (PatcherComponent_model_events.cpp).
     void boxNotify(t_object *box, t_symbol *kind);
     void cordNotify(t_object *cord, t_symbol *kind);
-    // Milliseconds a removed box or cord fades; a snapshot without animation sets 0.
-    int fadeTime = 200;
     int currentFadeTime() const;
 
     // Geometry: the content's size, zoom, scrolling and the view's mode. With spanKept the
@@ -77,7 +75,8 @@ public:
     // Asks for one canvas-size update on the next queue pass.
     void requestCanvasSize();
     long canvasSizeUpdates() const { return sizeUpdates; }
-    bool canvasSizeFrozen = false;
+    // A frozen canvas keeps its size while its view is being built.
+    void freezeCanvasSize(bool frozen) { canvasSizeFrozen = frozen; }
     // Refuses a zoom that is not a positive finite number; false when nothing changed.
     bool setZoom(double zoom);
     void scrollRectToVisible(juce::Rectangle<double> rect, bool animate);
@@ -127,15 +126,18 @@ public:
     void showPaletteTarget(bool show, double x, double y);
     PaletteTargetComponent *getPaletteTarget() const { return paletteTarget.get(); }
     void setChildrenVisible(juce::Component *parent, bool visible);
-    juce::Rectangle<double> lastDuplicateRect;
-    bool dragging = false;
-    bool cordDrawingEnded = false;
     // Cord overlays: boxes being moved paint cords unselected; the handle under a drag and the
     // one under the pointer; handles stay hidden while a cord end is dragged.
-    bool boxesMoving = false;
-    juce::Component::SafePointer<CordHandleComponent> draggedHandle;
-    juce::Component::SafePointer<CordHandleComponent> hoveredCordHandle;
-    bool cordHandlesHidden = false;
+    bool boxesAreMoving() const { return boxesMoving; }
+    CordHandleComponent *getDraggedHandle() const;
+    CordHandleComponent *getHoveredCordHandle() const;
+    bool cordHandlesAreHidden() const { return cordHandlesHidden; }
+    // A handle's press and release, and the pointer entering and leaving it; a release or leave
+    // of another handle than the one recorded changes nothing.
+    void cordHandlePressed(CordHandleComponent *handle);
+    void cordHandleReleased(CordHandleComponent *handle);
+    void cordHandleEntered(CordHandleComponent *handle);
+    void cordHandleLeft(CordHandleComponent *handle);
     // In a locked view with "lockededit": a deleter button on the cord under the pointer.
     void showCordDeleter(const juce::MouseEvent &e);
     juce::Component *getCordDeleter() const { return cordDeleter.get(); }
@@ -151,8 +153,8 @@ public:
     void setPressedComponent(juce::Component *c, juce::Point<int> at);
     juce::Component *getPressedComponent() const { return pressedComponent.getComponent(); }
 
-    bool boxLayerVisible() const { return boxLayer->isVisible(); }
-    bool backgroundBoxLayerVisible() const { return backgroundBoxLayer->isVisible(); }
+    bool boxLayerVisible() const { return boxLayer()->isVisible(); }
+    bool backgroundBoxLayerVisible() const { return backgroundBoxLayer()->isVisible(); }
     bool unlockedInteraction() const;
     bool viewFlag(const char *attribute) const;
 
@@ -263,19 +265,10 @@ public:
     const std::vector<DragCord> &getDragCords() const { return dragCords; }
     // Where the mouse is on screen when a cord begins; replaceable so that tests can place it.
     using ScreenMouse = juce::Point<int> (*)();
-    bool dragFromOutlet = true;
-    t_object *dragSourceBox = nullptr;
-    long dragSourceIndex = -1;
-    double portSpacing = 0;
-    bool removeReconnectedCords = false;
-    bool segmentedCordDrawing = false;
-    bool continuedCordDrawing = false;
     // A dragged box over a cord (Shift): the cord it would be put into.
     void highlightInsertionCord();
     void clearInsertionCord();
     void insertBoxIntoCord();
-    juce::Component::SafePointer<CordComponent> insertionCord;
-    long insertionSegment = -1;
 
     // Sizing boxes by a handle; dragged boxes.
     void beginSizing(const std::vector<t_object *> &boxes, int handle);
@@ -291,8 +284,6 @@ public:
     void beginMoveBoxes(long count, t_atom *atoms, const char *verb, int byte);
     void moveBoxesBy(double dx, double dy);
     void endMoveBoxes();
-    bool moveBegun = false;
-    bool duplicatedInDrag = false;
     // Lifting a box out of the cords it sits in, joining its sources to its destinations.
     bool canExtractBox(t_object *patcher, t_object *box);
     void extractBox(t_object *patcher, t_object *box);
@@ -307,7 +298,10 @@ public:
     void removeSizingHandles(BoxComponent *box);
     std::vector<BoxSizingComponent *> sizingHandlesOf(const BoxComponent *box) const;
     // The grouped box last clicked alone, which alone of its group shows sizing handles.
-    juce::Component::SafePointer<BoxComponent> singlyClickedGroupMember;
+    BoxComponent *getSinglyClickedGroupMember() const
+    {
+        return singlyClickedGroupMember.getComponent();
+    }
     void updateDragoverFeedback(bool finished);
     void removeDragoverBadges();
 
@@ -337,7 +331,8 @@ public:
         bool clickedCordFirstStep = false, cordSelectedOnPress = false, reconnectingCords = false;
         // The box chosen for parameter mapping; a background press lets it go.
         juce::Component::SafePointer<BoxComponent> mappingBox;
-    } mouseEdit;
+    };
+    const MouseEdit &getMouseEdit() const { return mouseEdit; }
     int getSizingHandle() const { return sizingHandle; }
 
     // Mouse and key events on a box are offered here first: true, the box takes the event for
@@ -375,6 +370,8 @@ public:
     // selections clear; off, the mapping box goes. Reveal sends the view "reveal" with the box.
     void setMappingMode(bool on);
     void setMappingBox(BoxComponent *box, bool reveal);
+    // The box the view's parameter learning follows, repainted as it changes; null lets it go.
+    void setLearningFocusBox(BoxComponent *box);
     BoxComponent *getMappingBox() const { return mouseEdit.mappingBox.getComponent(); }
     // Whether a box can be mapped to a parameter; replaceable so that tests can choose.
     using MappableTest = bool (*)(t_object *patcher, t_object *box);
@@ -423,7 +420,7 @@ public:
         int pressIndex = 0;
         bool editTextOnRelease = false, shiftSelectedOnPress = false, cordDragPending = false;
         bool boxTookPress = false;
-    } boxPress;
+    };
 
     PatcherViewTransform *transform() const { return viewTransform.get(); }
     PatcherContentComponent *getContent() const { return content.get(); }
@@ -443,12 +440,12 @@ public:
     PatcherComponentListener *listenerAt(int index) const { return listeners.at(size_t(index)).get(); }
 
     // Layers from the bottom up.
-    PatcherLayerComponent *backgroundBoxLayer = nullptr;
-    PatcherLayerComponent *boxLayer = nullptr;
-    PatcherLayerComponent *cordLayer = nullptr;
-    PatcherLayerComponent *decorationLayer = nullptr;
-    PatcherLayerComponent *cordOverlayLayer = nullptr;
-    PatcherLayerComponent *badgeLayer = nullptr;
+    PatcherLayerComponent *backgroundBoxLayer() const { return layers[0]; }
+    PatcherLayerComponent *boxLayer() const { return layers[1]; }
+    PatcherLayerComponent *cordLayer() const { return layers[2]; }
+    PatcherLayerComponent *decorationLayer() const { return layers[3]; }
+    PatcherLayerComponent *cordOverlayLayer() const { return layers[4]; }
+    PatcherLayerComponent *badgeLayer() const { return layers[5]; }
 
     // A drop target: items dragged over an unlocked view snap like boxes, under guides; the
     // patcher hears the drag at patcher points, with the view (PatcherComponent_drop.cpp).
@@ -460,10 +457,12 @@ public:
     t_object *getRecipientObject() override;
     t_object *getRecipientView() override { return view; }
     void deleteAlignmentGuides();
-    // The horizontal guide, then the vertical one.
-    std::unique_ptr<juce::Component> alignmentGuides[2];
 
 private:
+    // What tests read and set past the methods (tests/support/patchercomponent_access.h).
+    friend struct PatcherComponentTestAccess;
+    // The horizontal guide, then the vertical one.
+    std::unique_ptr<juce::Component> alignmentGuides[2];
     void dragRubberBand(juce::Point<int> at, const juce::ModifierKeys &mods);
     void scrollByHand(const juce::MouseEvent &e);
     bool hitOpenRectEdge(juce::Point<int> hostPixel);
@@ -541,4 +540,29 @@ private:
     void selectByPlainPress(const juce::MouseEvent &e, BoxComponent *box, bool fromBox);
     void addToSelectionByShiftPress(BoxComponent *box);
     void pressBoxWhileDrawing(const juce::MouseEvent &e, BoxComponent *box, juce::Point<int> at);
+    // Milliseconds a removed box or cord fades; a snapshot without animation sets 0.
+    int fadeTime = 200;
+    bool canvasSizeFrozen = false;
+    juce::Rectangle<double> lastDuplicateRect;
+    bool dragging = false;
+    bool cordDrawingEnded = false;
+    bool boxesMoving = false;
+    juce::Component::SafePointer<CordHandleComponent> draggedHandle;
+    juce::Component::SafePointer<CordHandleComponent> hoveredCordHandle;
+    bool cordHandlesHidden = false;
+    // Cords being drawn: from where, and how.
+    bool dragFromOutlet = true;
+    t_object *dragSourceBox = nullptr;
+    long dragSourceIndex = -1;
+    double portSpacing = 0;
+    bool removeReconnectedCords = false;
+    bool segmentedCordDrawing = false;
+    bool continuedCordDrawing = false;
+    juce::Component::SafePointer<CordComponent> insertionCord;
+    long insertionSegment = -1;
+    bool moveBegun = false;
+    bool duplicatedInDrag = false;
+    juce::Component::SafePointer<BoxComponent> singlyClickedGroupMember;
+    MouseEdit mouseEdit;
+    BoxPress boxPress;
 };

@@ -72,7 +72,7 @@ void PatcherComponent::showDragoverBadge(BoxComponent *on, t_object *target)
     badge.reset();
     badge = std::make_unique<DragoverFeedbackBadgeComponent>(on, target);
     badge->setName(badgeName(on));
-    badgeLayer->addAndMakeVisible(badge.get());
+    badgeLayer()->addAndMakeVisible(badge.get());
 }
 
 void PatcherComponent::removeDragoverBadge(BoxComponent *on)

@@ -207,13 +207,13 @@ void PatcherComponent::rubberBandSelect(bool withCords, juce::Rectangle<int> ban
     if (viewFlag("locked")) return;
     const bool presentation = viewFlag("presentation");
     const bool backgroundShown =
-        backgroundBoxLayer->isVisible() && !object_attr_getlong(patcher, gensym("bglocked"));
+        backgroundBoxLayer()->isVisible() && !object_attr_getlong(patcher, gensym("bglocked"));
     const int m = juce::roundToInt(7.0 * viewTransform->getZoom());
     std::vector<t_object *> chosen;
     for (BoxComponent *c : boxComponents) {
         t_object *box = c->getObject();
         const bool background = object_attr_getlong(box, gensym("background")) != 0;
-        if (background ? !backgroundShown : !boxLayer->isVisible()) continue;
+        if (background ? !backgroundShown : !boxLayer()->isVisible()) continue;
         if (presentation && !object_attr_getlong(box, gensym("presentation"))) continue;
         const juce::Rectangle<int> bounds =
             layerHost->getLocalArea(c->getParentComponent(), c->getBounds()).reduced(m);
@@ -228,7 +228,7 @@ void PatcherComponent::rubberBandSelect(bool withCords, juce::Rectangle<int> ban
     std::vector<t_atom> atoms(chosen.size());
     for (size_t i = 0; i < chosen.size(); ++i) atom_setobj(&atoms[i], chosen[i]);
     setBoxSelection(long(atoms.size()), atoms.data());
-    if (!withCords || presentation || !cordLayer->isVisible()) return;
+    if (!withCords || presentation || !cordLayer()->isVisible()) return;
     std::vector<t_atom> cords;
     for (CordComponent *c : cordComponents) {
         const bool hits = c->cordHitsRect(c->getParentComponent()->getLocalArea(layerHost.get(), band));

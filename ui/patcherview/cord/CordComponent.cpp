@@ -83,7 +83,7 @@ void CordComponent::updateBadge()
     }
     if (!badge) {
         badge = std::make_unique<CordBadgeComponent>(this);
-        canvas->badgeLayer->addAndMakeVisible(badge.get());
+        canvas->badgeLayer()->addAndMakeVisible(badge.get());
     }
     static_cast<CordBadgeComponent *>(badge.get())->moveToTarget();
     badge->repaint();

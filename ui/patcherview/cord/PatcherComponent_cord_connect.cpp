@@ -238,7 +238,7 @@ void PatcherComponent::releaseCords(bool immediately)
         }
         mouseEdit.transaction.reset();
     }
-    setChildrenVisible(cordOverlayLayer, true);
+    setChildrenVisible(cordOverlayLayer(), true);
     mouseEdit.reconnectingCords = false;
     removeReconnectedCords = false;
     continuedCordDrawing = false;

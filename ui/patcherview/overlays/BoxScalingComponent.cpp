@@ -125,9 +125,9 @@ BoxScalingComponent::BoxScalingComponent(PatcherComponent *c, int m, long count,
         }
         setBoxes(long(selected.size()), selected.data());
     }
-    if (attach && canvas->cordOverlayLayer) {
+    if (attach && canvas->cordOverlayLayer()) {
         setVisible(true);
-        canvas->cordOverlayLayer->addChildComponent(this, -1);
+        canvas->cordOverlayLayer()->addChildComponent(this, -1);
         moveToTargetBounds();
     }
 }
@@ -239,7 +239,7 @@ void BoxScalingComponent::paintZoomed(juce::Graphics &g, const juce::AffineTrans
         stroke.createStrokedPath(outline, p);
         g.fillPath(outline, toCanvas);
     };
-    const bool onlyActive = dragging && getParentComponent() == canvas->cordOverlayLayer;
+    const bool onlyActive = dragging && getParentComponent() == canvas->cordOverlayLayer();
     if (handlesVisible)
         for (int code = 0; code < 8; ++code)
             if (!onlyActive || code == activeHandle)

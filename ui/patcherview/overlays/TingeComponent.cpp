@@ -21,7 +21,7 @@ void TingeComponent::moveToTarget()
 
 void TingeComponent::show(bool persistent)
 {
-    canvas->decorationLayer->addAndMakeVisible(this);
+    canvas->decorationLayer()->addAndMakeVisible(this);
     moveToTarget();
     fading = false;
     opacity = 0.5;

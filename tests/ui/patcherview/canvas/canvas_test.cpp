@@ -10,6 +10,7 @@
 #include "patcher/document/jpatcher_internal.h"
 #include "support/atoms.h"
 #include "support/gui/mouse_events.h"
+#include "support/patchercomponent_access.h"
 #include "ui/patcherview/cord/CordHandleComponent.h"
 #include "ui/patcherview/overlays/BoxSizingComponent.h"
 #include "zol_prefs.h"
@@ -28,18 +29,18 @@ TEST_F(Canvas, LayersStackInDrawingOrderInAFixedHost)
     juce::Component *host = canvas->getLayerHost();
     EXPECT_EQ(juce::Rectangle<int>(-32768, -32768, 65536, 65536), host->getBounds());
     EXPECT_EQ(canvas->getContent(), host->getParentComponent());
-    const PatcherLayerComponent *order[] = {canvas->backgroundBoxLayer, canvas->boxLayer,
-                                            canvas->cordLayer, canvas->decorationLayer,
-                                            canvas->cordOverlayLayer, canvas->badgeLayer};
+    const PatcherLayerComponent *order[] = {canvas->backgroundBoxLayer(), canvas->boxLayer(),
+                                            canvas->cordLayer(), canvas->decorationLayer(),
+                                            canvas->cordOverlayLayer(), canvas->badgeLayer()};
     ASSERT_EQ(6, host->getNumChildComponents());
     for (int i = 0; i < 6; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(order[i], host->getChildComponent(i));
         EXPECT_EQ(juce::Rectangle<int>(0, 0, 65536, 65536), order[i]->getBounds());
     }
-    EXPECT_NE(nullptr,
-              dynamic_cast<PatcherLayerComponentImage *>(canvas->cordLayer->getCachedComponentImage()));
-    EXPECT_EQ(nullptr, canvas->boxLayer->getCachedComponentImage());
+    EXPECT_NE(nullptr, dynamic_cast<PatcherLayerComponentImage *>(
+                           canvas->cordLayer()->getCachedComponentImage()));
+    EXPECT_EQ(nullptr, canvas->boxLayer()->getCachedComponentImage());
 }
 
 TEST_F(Canvas, WhoTakesClicks)
@@ -51,9 +52,9 @@ TEST_F(Canvas, WhoTakesClicks)
     };
     const Case cases[] = {
         {"layer host", canvas->getLayerHost(), false, true},
-        {"box layer", canvas->boxLayer, false, true},
-        {"background box layer", canvas->backgroundBoxLayer, false, true},
-        {"cord layer", canvas->cordLayer, false, false},
+        {"box layer", canvas->boxLayer(), false, true},
+        {"background box layer", canvas->backgroundBoxLayer(), false, true},
+        {"cord layer", canvas->cordLayer(), false, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -142,13 +143,13 @@ TEST_F(CanvasItems, OneComponentPerBoxAndCord)
         BoxComponent *c = canvas->findBoxComponent(b);
         ASSERT_NE(nullptr, c);
         EXPECT_EQ(b, c->getObject());
-        EXPECT_EQ(canvas->boxLayer, c->getParentComponent());
+        EXPECT_EQ(canvas->boxLayer(), c->getParentComponent());
         seen.push_back(c);
     }
     for (t_object *cord : cords) {
         CordComponent *c = canvas->findCordComponent(cord);
         ASSERT_NE(nullptr, c);
-        EXPECT_EQ(canvas->cordLayer, c->getParentComponent());
+        EXPECT_EQ(canvas->cordLayer(), c->getParentComponent());
         seen.push_back(c);
     }
     std::sort(seen.begin(), seen.end());
@@ -178,7 +179,7 @@ TEST_F(CanvasItems, FreeRemovesOnlyItsComponent)
             canvas->removeCordComponent(cords[size_t(c.index)]);
         EXPECT_EQ(c.boxesLeft, canvas->getBoxComponents().size());
         EXPECT_EQ(c.cordsLeft, canvas->getCordComponents().size());
-        EXPECT_EQ(int(c.boxesLeft), canvas->boxLayer->getNumChildComponents());
+        EXPECT_EQ(int(c.boxesLeft), canvas->boxLayer()->getNumChildComponents());
     }
     EXPECT_EQ(nullptr, canvas->findBoxComponent(boxes[2]));
     EXPECT_EQ(nullptr, canvas->findCordComponent(cords[1]));
@@ -255,11 +256,13 @@ TEST_F(CanvasItems, ScreenPointsAndBack)
 // Every pointer the canvas keeps to a box, cord or handle under a gesture; all null when idle.
 std::vector<const juce::Component *> gesturePointers(PatcherComponent &canvas)
 {
+    using Access = PatcherComponentTestAccess;
     std::vector<const juce::Component *> held = {
         canvas.getHoverComponent(), canvas.getPressedComponent(), canvas.getEditingBox(),
-        canvas.getFocusBox(), canvas.singlyClickedGroupMember, canvas.mouseEdit.clickedCord,
-        canvas.insertionCord, canvas.draggedHandle, canvas.hoveredCordHandle};
-    for (BoxComponent *dragged : canvas.mouseEdit.draggedBoxes) held.push_back(dragged);
+        canvas.getFocusBox(), canvas.getSinglyClickedGroupMember(),
+        Access::mouseEdit(canvas).clickedCord, Access::insertionCord(canvas),
+        canvas.getDraggedHandle(), canvas.getHoveredCordHandle()};
+    for (BoxComponent *dragged : canvas.getMouseEdit().draggedBoxes) held.push_back(dragged);
     return held;
 }
 
@@ -282,14 +285,14 @@ TEST_F(CanvasItems, RemovingAComponentMidGestureLeavesNoPointerToIt)
              canvas.setHoverPart(PatcherComponent::hoverBox, c, 0);
          }},
         {"dragged box", true, [asBox](PatcherComponent &canvas, juce::Component *c) {
-             canvas.mouseEdit.draggedBoxes.push_back(asBox(c));
+             PatcherComponentTestAccess::mouseEdit(canvas).draggedBoxes.push_back(asBox(c));
          }},
         {"box being sized", true, [asBox](PatcherComponent &canvas, juce::Component *c) {
              canvas.addSizingHandle(asBox(c), 0, 4);
-             canvas.mouseEdit.draggedBoxes.push_back(asBox(c));
+             PatcherComponentTestAccess::mouseEdit(canvas).draggedBoxes.push_back(asBox(c));
          }},
         {"group member clicked alone", true, [asBox](PatcherComponent &canvas, juce::Component *c) {
-             canvas.singlyClickedGroupMember = asBox(c);
+             PatcherComponentTestAccess::singlyClickedGroupMember(canvas) = asBox(c);
          }},
         {"edited box", true, [asBox](PatcherComponent &canvas, juce::Component *c) {
              canvas.setEditingBox(asBox(c));
@@ -304,19 +307,19 @@ TEST_F(CanvasItems, RemovingAComponentMidGestureLeavesNoPointerToIt)
              canvas.setHoverPart(PatcherComponent::hoverCord, c, 0);
          }},
         {"clicked cord", false, [asCord](PatcherComponent &canvas, juce::Component *c) {
-             canvas.mouseEdit.clickedCord = asCord(c);
+             PatcherComponentTestAccess::mouseEdit(canvas).clickedCord = asCord(c);
          }},
         {"cord a box would go into", false, [asCord](PatcherComponent &canvas, juce::Component *c) {
-             canvas.insertionCord = asCord(c);
+             PatcherComponentTestAccess::insertionCord(canvas) = asCord(c);
          }},
         {"pressed cord", false, [](PatcherComponent &canvas, juce::Component *c) {
              canvas.setPressedComponent(c, {32790, 32780});
          }},
         {"cord with a dragged handle", false, [handleOf](PatcherComponent &canvas, juce::Component *c) {
-             canvas.draggedHandle = handleOf(canvas, c);
+             PatcherComponentTestAccess::draggedHandle(canvas) = handleOf(canvas, c);
          }},
         {"cord with a hovered handle", false, [handleOf](PatcherComponent &canvas, juce::Component *c) {
-             canvas.hoveredCordHandle = handleOf(canvas, c);
+             PatcherComponentTestAccess::hoveredCordHandle(canvas) = handleOf(canvas, c);
          }},
     };
     int made = 0;

@@ -4,6 +4,7 @@
    positions, sizes and the bends of the cords between them as one undo step; the drag values
    in the bubble or the clue window; failed allocations. */
 #include "tests/ui/patcherview/canvas/canvas_fixture.h"
+#include "support/patchercomponent_access.h"
 
 #include <array>
 #include <cstdlib>
@@ -177,7 +178,7 @@ TEST_F(Scaling, CtrlAtTheEndOfARubberBandShowsTheFrameOverTheBandsBoxes)
         if (!frame) continue;
         EXPECT_EQ(0, frame->getMode());
         EXPECT_EQ(k.boxes, frame->boxCount());
-        EXPECT_EQ(canvas->cordOverlayLayer, frame->getParentComponent());
+        EXPECT_EQ(canvas->cordOverlayLayer(), frame->getParentComponent());
     }
 }
 
@@ -231,7 +232,7 @@ TEST_F(Scaling, APressAndReleaseWithoutMovementChangesNothing)
     }
     EXPECT_EQ(steps, undomanager_count(manager, 0));
     EXPECT_EQ(before, rectOf(a));
-    EXPECT_FALSE(canvas->mouseEdit.transaction.has_value());
+    EXPECT_FALSE(PatcherComponentTestAccess::mouseEdit(*canvas).transaction.has_value());
 }
 
 TEST_F(Scaling, ADragInsideTheFrameMovesTheBoxesAsOneStep)
