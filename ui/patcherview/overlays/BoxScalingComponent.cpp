@@ -96,14 +96,17 @@ std::string valuesText(int code, juce::Rectangle<double> r, juce::Rectangle<doub
 
 }  // namespace scaling_rules
 
-BoxScalingComponent::Allocator BoxScalingComponent::allocator = nullptr;
+BoxScalingComponent::Seams &BoxScalingComponent::seams()
+{
+    static Seams table{[](t_ptr_size bytes) -> void * { return sysmem_newptr(bytes); }};
+    return table;
+}
 
 namespace {
 
 void *allocate(t_ptr_size bytes)
 {
-    return BoxScalingComponent::allocator ? BoxScalingComponent::allocator(bytes)
-                                          : sysmem_newptr(bytes);
+    return BoxScalingComponent::seams().allocator(bytes);
 }
 
 }  // namespace

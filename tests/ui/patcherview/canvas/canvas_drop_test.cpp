@@ -67,8 +67,8 @@ protected:
     {
         CanvasTest::SetUp();
         heardMessages().clear();
-        realSend() = DragRecipient::send;
-        DragRecipient::send = record;
+        realSend() = DragRecipient::seams().send;
+        DragRecipient::seams().send = record;
         view->snaptoobjects = 1;
         box = make_box(p, "zptest a", 100, 100);
         const double r[4] = {100, 100, 50, 20};
@@ -80,7 +80,7 @@ protected:
     void TearDown() override
     {
         drag_items::finish();
-        DragRecipient::send = realSend();
+        DragRecipient::seams().send = realSend();
         CanvasTest::TearDown();
     }
     void role(const char *name)

@@ -93,13 +93,15 @@ protected:
         b = make_box(p, "zptest b", 140, 100);
         c = make_box(p, "zptest c", 260, 60);
         for (t_object *box : {a, b, c}) canvas->addBoxComponent(box);
+        hooks = BoxScalingComponent::seams();
     }
     void TearDown() override
     {
-        BoxScalingComponent::allocator = nullptr;
+        BoxScalingComponent::seams() = hooks;
         preferences_setchar("layoutbubbles", savedBubbles);
         CanvasTest::TearDown();
     }
+    BoxScalingComponent::Seams hooks{};
     t_object *controller() { return jpatcher_get_controller(p); }
     void select(std::vector<t_object *> boxes)
     {
@@ -425,7 +427,7 @@ TEST_F(Scaling, TheDragValuesGoToTheBubbleOrTheClueWindow)
 TEST_F(Scaling, AFailedCopyOfTheBoxListLeavesItEmptyAndSaysSo)
 {
     ConsoleCapture console;
-    BoxScalingComponent::allocator = failingAllocator;
+    BoxScalingComponent::seams().allocator = failingAllocator;
     BoxScalingComponent *f = frameOver({a, b});
     ASSERT_NE(nullptr, f);
     EXPECT_EQ(0, f->boxCount());
@@ -446,7 +448,7 @@ TEST_F(Scaling, AFailedBendArraySkipsTheBendsButScalesTheBoxes)
     BoxScalingComponent *f = frameOver({a, b});
     ASSERT_EQ(1, f->cordCount());
     ConsoleCapture console;
-    BoxScalingComponent::allocator = failingAllocator;
+    BoxScalingComponent::seams().allocator = failingAllocator;
     const auto b0 = rectOf(b);
     press(f, {190, 120});
     drag(f, {340, 200});
