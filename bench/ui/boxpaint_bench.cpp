@@ -69,7 +69,7 @@ struct BoxCanvas {
 void BM_RepaintBoxesWithValidLayers(benchmark::State &state)
 {
     BoxCanvas f;
-    juce::Component *layer = f.canvas->boxLayer;
+    juce::Component *layer = f.canvas->boxLayer();
     benchmark::DoNotOptimize(layer->createComponentSnapshot(f.area));  // makes the layers
     for (auto _ : state) {
         juce::Image shot = layer->createComponentSnapshot(f.area);

@@ -102,7 +102,7 @@ void BM_UpdateDragCords(benchmark::State &state)
     auto *firstCord = static_cast<t_object *>(atom_getobj(&cords[0]));
     CordComponent *first = f.canvas->findCordComponent(firstCord);
     for (const auto &h : first->getHandles())
-        if (!h->isOutletEnd()) f.canvas->draggedHandle = h.get();
+        if (!h->isOutletEnd()) f.canvas->cordHandlePressed(h.get());
     const juce::Point<int> start = f.canvas->mapFromPatcher({900, 500});
     f.place(900, 500);
     f.canvas->beginReconnect(f.event(start));
@@ -114,7 +114,7 @@ void BM_UpdateDragCords(benchmark::State &state)
     }
     state.counters["cords"] = double(f.canvas->getDragCords().size());
     f.canvas->releaseCords(true);
-    f.canvas->draggedHandle = nullptr;
+    f.canvas->cordHandleReleased(f.canvas->getDraggedHandle());
 }
 ZOL_BENCH_TARGET(BM_UpdateDragCords, "under 2 ms");
 BENCHMARK(BM_UpdateDragCords)->Unit(benchmark::kMillisecond);

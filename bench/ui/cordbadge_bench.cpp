@@ -96,7 +96,7 @@ BENCHMARK(BM_AnimationTick)->Unit(benchmark::kMicrosecond);
 void BM_RepaintBadges(benchmark::State &state)
 {
     Fixture f(1000);
-    juce::Component *layer = f.canvas->badgeLayer;
+    juce::Component *layer = f.canvas->badgeLayer();
     juce::Rectangle<int> area;
     int badges = 0;
     for (CordComponent *c : f.canvas->getCordComponents())

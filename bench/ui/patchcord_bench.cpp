@@ -91,7 +91,7 @@ void BM_HitTestAt(benchmark::State &state)
 {
     Fixture f(5000);
     const auto &components = f.canvas->getCordComponents();
-    juce::Component *layer = f.canvas->cordLayer;
+    juce::Component *layer = f.canvas->cordLayer();
     int step = 0;
     long hits = 0;
     for (auto _ : state) {
@@ -111,7 +111,7 @@ BENCHMARK(BM_HitTestAt)->Unit(benchmark::kMillisecond);
 void BM_RepaintCords(benchmark::State &state)
 {
     Fixture f(1000);
-    juce::Component *layer = f.canvas->cordLayer;
+    juce::Component *layer = f.canvas->cordLayer();
     juce::Rectangle<int> area;
     for (CordComponent *c : f.canvas->getCordComponents()) area = area.getUnion(c->getBounds());
     for (auto _ : state) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/widgets/MyBubbleMessageComponent.h"
 
+#include "graphics/desktop/ui_clock.h"
 #include "zol_patcher.h"
 
 // The interface's default font name; "Arial" before the views' set-up chose one.
@@ -72,13 +73,13 @@ void MyBubbleMessageComponent::dismiss()
         setVisible(false);
         return;
     }
-    fadeStart = juce::Time::getMillisecondCounter();
+    fadeStart = ui_clock::now();
     startTimer(20);
 }
 
 void MyBubbleMessageComponent::timerCallback()
 {
-    const float done = float(juce::Time::getMillisecondCounter() - fadeStart) / float(fadeOutTime);
+    const float done = float(ui_clock::now() - fadeStart) / float(fadeOutTime);
     if (done >= 1.0f)
         endFade();
     else

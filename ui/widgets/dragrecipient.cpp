@@ -33,7 +33,21 @@ bool answers(t_object *recipient, const char *message)
 
 }  // namespace
 
-DragRecipient::Send DragRecipient::send = sendToRecipient;
+DragRecipient::Seams &DragRecipient::seams()
+{
+    static Seams table{sendToRecipient};
+    return table;
+}
+
+namespace {
+
+t_ptr_int send(t_object *recipient, t_symbol *message, t_object *drag, t_object *view,
+               void *word, int x, int y, int32_t *flag)
+{
+    return DragRecipient::seams().send(recipient, message, drag, view, word, x, y, flag);
+}
+
+}  // namespace
 
 DragRecipient::~DragRecipient()
 {

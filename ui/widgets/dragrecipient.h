@@ -52,7 +52,12 @@ public:
     // source component while a drag moves, the modifier bits on a drop.
     using Send = t_ptr_int (*)(t_object *recipient, t_symbol *message, t_object *drag,
                                t_object *view, void *word, int x, int y, int32_t *flag);
-    static Send send;
+    // The replaceable hooks, one table; each starts as the product's own choice, tests swap
+    // members and put the whole table back.
+    struct Seams {
+        Send send;
+    };
+    static Seams &seams();
     // The drag object of a toolkit drag's description, or null.
     static t_object *dragOf(const juce::var &description);
     bool isPolling() const { return isTimerRunning(); }

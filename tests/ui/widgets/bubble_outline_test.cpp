@@ -10,7 +10,10 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "graphics/desktop/ui_clock.h"
+#include "support/gui/wait_for.h"
 #include "ui/widgets/MyBubbleComponent.h"
+#include "ui/widgets/MyBubbleMessageComponent.h"
 
 namespace {
 namespace bubble_outline_test {
@@ -207,6 +210,30 @@ TEST_F(BubbleOutline, PictureOfABubbleWithArrowAndCircle)
     juce::FileOutputStream stream(out);
     ASSERT_TRUE(stream.openedOk());
     EXPECT_TRUE(juce::PNGImageFormat().writeImageToStream(picture, stream));
+}
+
+// The bubble's fade steps on the interface clock: a quarter of the way its alpha is down a
+// quarter, and at the end it hides with its alpha back to whole.
+uint32_t bubbleClock = 0;
+
+TEST_F(BubbleOutline, ADismissedMessageFadesOnTheInterfaceClock)
+{
+    bubbleClock = 1000;
+    ui_clock::ScopedOverride clock([]() -> uint32_t { return bubbleClock; });
+    MyBubbleMessageComponent bubble;
+    bubble.fadeOutTime = 200;
+    bubble.setText("fading");
+    bubble.appear();
+    bubble.dismiss();
+    ASSERT_TRUE(bubble.isFading());
+    bubbleClock += 50;
+    EXPECT_TRUE(gui_wait::waitFor([&] { return bubble.getAlpha() < 1.0f; }));
+    EXPECT_NEAR(0.75f, bubble.getAlpha(), 0.01f);
+    EXPECT_TRUE(bubble.isVisible());
+    bubbleClock += 150;
+    EXPECT_TRUE(gui_wait::waitFor([&] { return !bubble.isVisible(); }));
+    EXPECT_FALSE(bubble.isFading());
+    EXPECT_EQ(1.0f, bubble.getAlpha());
 }
 
 }  // namespace bubble_outline_test

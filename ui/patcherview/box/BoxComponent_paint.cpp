@@ -167,10 +167,10 @@ void BoxComponent::paintOverContent(t_jgraphics *g)
     const long letState = (locked ? 1 : 0) | (isSelected() ? 2 : 0) | (hovered ? 4 : 0) |
                           (inspectorButtonShown ? 8 : 0) | (inletsExpanded ? 16 : 0) |
                           (canvas->mode().presentation ? 32 : 0) |
-                          (canvas->boxesMoving ? 64 : 0) |
+                          (canvas->boxesAreMoving() ? 64 : 0) |
                           (canvas->autoLocksBox(nullptr) ? 128 : 0) |
                           (viewTransform() && viewTransform()->getZoom() > 1.5 ? 256 : 0) |
-                          (canvas->draggedHandle || canvas->cordHandlesHidden ? 512 : 0) |
+                          (canvas->getDraggedHandle() || canvas->cordHandlesAreHidden() ? 512 : 0) |
                           ((highlightedInlet + 1) << 10) | ((highlightedOutlet + 1) << 20);
     if (frameKey.corner != p.cornersize || frameKey.thickness != p.borderthickness ||
         !same(frameKey.colour, p.bordercolor)) {
@@ -227,7 +227,7 @@ void BoxComponent::paintSelection(t_jgraphics *, double width, double height, do
         !(view && zgetfn(view, names().paletteTarget) &&
           object_method(view, names().paletteTarget, box)))
         return;
-    if (canvas->boxesMoving || canvas->mouseEdit.sizing || isEditingText()) return;
+    if (canvas->boxesAreMoving() || canvas->getMouseEdit().sizing || isEditingText()) return;
     const bool S = isSelected(), A = canvas->autoLocksBox(nullptr), H = hovered,
                I = inspectorButtonShown;
     if (!(S || (A && (S != H || S != I)))) return;

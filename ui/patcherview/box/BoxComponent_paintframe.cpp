@@ -82,8 +82,8 @@ void BoxComponent::paintFrame(t_jgraphics *g, float cornersize, float thickness,
     if (draw && canvas->autoLocksBox(this) && !isSelected() && !hovered && !inspectorButtonShown &&
         highlightedInlet < 0)
         draw = highlightedOutlet >= 0;
-    const bool expanded = inletsExpanded && !canvas->cordHandlesHidden &&
-                          !canvas->draggedHandle && !canvas->boxesMoving &&
+    const bool expanded = inletsExpanded && !canvas->cordHandlesAreHidden() &&
+                          !canvas->getDraggedHandle() && !canvas->boxesAreMoving() &&
                           !canvas->autoLocksBox(nullptr);
     if (draw || anyHighlight) {
         paintLets(g, false, draw, expanded);

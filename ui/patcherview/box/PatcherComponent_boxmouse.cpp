@@ -98,7 +98,7 @@ bool PatcherComponent::pressBoxPart(const juce::MouseEvent &e, BoxComponent *box
     const auto &mods = e.mods;
     t_object *object = box->getObject();
     int kind = part;
-    if (!cordLayer->isVisible() && (kind == 2 || kind == 3)) kind = 1;
+    if (!cordLayer()->isVisible() && (kind == 2 || kind == 3)) kind = 1;
     mouseEdit.pressKind = kind;
     if (cord && kind != 2 && kind != 3 && kind != 4) {
         pressCord(e, cord, segment);
@@ -292,7 +292,7 @@ bool PatcherComponent::boxMouseUp(const juce::MouseEvent &e, BoxComponent *box)
             insertBoxIntoCord();
         } else if (pressedComponent && (kind == 1 || kind == 7) && !boxesMoving &&
                    !mouseEdit.sizing && !duplicatedInDrag && !mode().locked) {
-            auto *pressed = dynamic_cast<BoxComponent *>(pressedComponent);
+            auto *pressed = dynamic_cast<BoxComponent *>(pressedComponent.getComponent());
             if (mods.isShiftDown()) {
                 if (pressed && !boxPress.shiftSelectedOnPress) selectedBoxes.deselect(pressed);
             } else if (!mods.isAltDown() && !mods.isRightButtonDown() && pressed &&

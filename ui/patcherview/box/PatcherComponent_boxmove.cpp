@@ -104,7 +104,7 @@ void PatcherComponent::beginMoveBoxes(long count, t_atom *atoms, const char *ver
         c->repaint();
     }
     boxesMoving = moveBegun = mouseEdit.movingBoxes = true;
-    setChildrenVisible(cordOverlayLayer, false);
+    setChildrenVisible(cordOverlayLayer(), false);
     callListeners([this, byte](PatcherComponentListener &l) { l.boxMoveBegun(this, byte); });
     object_method(view, gensym("startmoveboxes"));
     canvasSizeFrozen = true;
@@ -182,6 +182,6 @@ void PatcherComponent::endMoveBoxes()
     object_method(view, gensym("endmoveboxes"));
     updateDragoverFeedback(true);
     finishBoxDrag();
-    setChildrenVisible(cordOverlayLayer, true);
+    setChildrenVisible(cordOverlayLayer(), true);
     for (SelectableComponent *c : selectedCords.getItemArray()) c->repaint();
 }

@@ -62,7 +62,7 @@ BoxComponent *componentOf(PatcherComponent *canvas, t_object *box)
 
 bool isDragged(PatcherComponent *canvas, BoxComponent *c)
 {
-    for (BoxComponent *d : canvas->mouseEdit.draggedBoxes)
+    for (BoxComponent *d : canvas->getMouseEdit().draggedBoxes)
         if (d == c) return true;
     return false;
 }
@@ -72,7 +72,7 @@ void apply(PatcherComponent *canvas, const boxsnap::Result &r, t_symbol *which)
     t_object *patcher = canvas->getPatcher();
     t_object *controller = jpatcher_get_controller(patcher);
     jpatcher_beginmovebatch(patcher);
-    for (BoxComponent *c : canvas->mouseEdit.draggedBoxes) {
+    for (BoxComponent *c : canvas->getMouseEdit().draggedBoxes) {
         t_object *box = c->getObject();
         const auto now = rectOf(box, which);
         double rect[4] = {now.getX() + r.dx1, now.getY() + r.dy1, now.getWidth(), now.getHeight()};
@@ -200,7 +200,7 @@ bool SizingPatcherComponentListener::step(PatcherComponent *c, int flags, t_obje
         deleteGuides();
         return false;
     }
-    auto atoms = atomsOf(c->mouseEdit.draggedBoxes);
+    auto atoms = atomsOf(c->getMouseEdit().draggedBoxes);
     boxsnap::Step s;
     s.patcher = c->getPatcher();
     s.view = c->getView();
@@ -227,7 +227,7 @@ bool SizingPatcherComponentListener::step(PatcherComponent *c, int flags, t_obje
 
 void SizingPatcherComponentListener::boxesMoved(PatcherComponent *c)
 {
-    auto &dragged = c->mouseEdit.draggedBoxes;
+    auto &dragged = c->getMouseEdit().draggedBoxes;
     if (dragged.empty()) return;
     t_object *patcher = c->getPatcher();
     t_object *view = c->getView();
@@ -269,7 +269,7 @@ void SizingPatcherComponentListener::boxesMoved(PatcherComponent *c)
 
 void SizingPatcherComponentListener::boxesSized(PatcherComponent *c)
 {
-    auto &dragged = c->mouseEdit.draggedBoxes;
+    auto &dragged = c->getMouseEdit().draggedBoxes;
     if (dragged.empty()) return;
     BoxComponent *ac = nullptr;
     auto *under = juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse();
@@ -305,7 +305,7 @@ void SizingPatcherComponentListener::openRectDragBegun(PatcherComponent *c)
 
 void SizingPatcherComponentListener::openRectDragged(PatcherComponent *c)
 {
-    const auto &e = c->mouseEdit;
+    const auto &e = c->getMouseEdit();
     double w = 0, h = 0;
     double r[4] = {};
     object_attr_getdouble_array(c->getPatcher(), gensym("openrect"), 4, r);

@@ -3,7 +3,7 @@
    for the box, beside it ("modifymenu") or above it ("boxinletmenu"). */
 #include "ui/patcherview/box/boxmenu_default.h"
 
-#include "ui/patcherview/canvas/PatcherComponent.h"
+#include "ui/patcherview/box/BoxComponent.h"
 
 void boxmenu_popup(PatcherComponent *canvas, BoxComponent *box, t_symbol *menu)
 {

@@ -9,6 +9,7 @@
 #include "ui/patcherview/box/BoxIOComponentListener.h"
 #include "ui/patcherview/overlays/PaletteTargetComponent.h"
 #include "ui/patcherview/overlays/TingeComponent.h"
+#include "ui/patcherview/overlays/DragoverFeedbackBadgeComponent.h"
 #include "ui/patcherview/box/ViewHolderBoxComponent.h"
 
 #include <algorithm>
@@ -74,25 +75,20 @@ PatcherComponent::PatcherComponent(t_object *p, t_object *v) : patcher(p), view(
     content = std::make_unique<PatcherContentComponent>(this);
     layerHost = std::make_unique<juce::Component>();
     for (int i = 0; i < 6; ++i) layers[i] = ownedLayers.add(new PatcherLayerComponent());
-    backgroundBoxLayer = layers[0];
-    boxLayer = layers[1];
-    cordLayer = layers[2];
-    decorationLayer = layers[3];
-    cordOverlayLayer = layers[4];
-    badgeLayer = layers[5];
     disableScreen = std::make_unique<PatcherComponentDisableScreen>(
         this, jcolor_themecolour("patcher_disable_screen", juce::Colour(0xB3F5F5F5u)));
     freezeScreen = std::make_unique<PatcherComponentDisableScreen>(
         this, jcolor_themecolour("freeze_color", juce::Colour()).withAlpha(juce::uint8(100)));
     addChildComponent(disableScreen.get());
     addChildComponent(freezeScreen.get());
-    cordLayer->setLayerCaching(true);
+    cordLayer()->setLayerCaching(true);
     layerHost->setInterceptsMouseClicks(false, true);
-    boxLayer->setInterceptsMouseClicks(false, true);
-    backgroundBoxLayer->setInterceptsMouseClicks(false, true);
-    cordLayer->setInterceptsMouseClicks(false, false);
+    boxLayer()->setInterceptsMouseClicks(false, true);
+    backgroundBoxLayer()->setInterceptsMouseClicks(false, true);
+    cordLayer()->setInterceptsMouseClicks(false, false);
     // The overlay layers span the canvas: only what they hold takes clicks, not the layer itself.
-    for (auto *overlay : {decorationLayer, cordOverlayLayer, badgeLayer}) overlay->setInterceptsMouseClicks(false, true);
+    for (auto *overlay : {decorationLayer(), cordOverlayLayer(), badgeLayer()})
+        overlay->setInterceptsMouseClicks(false, true);
 
     viewTransform = std::make_unique<PatcherViewTransform>(layerHost.get());
     selectedBoxes.setCanvas(this);
@@ -129,7 +125,7 @@ PatcherComponent::~PatcherComponent()
     sizingHandles.clear();
     paletteTarget.reset();
     deleteTinges();
-    if (badgeLayer) removeDragoverBadges();
+    if (badgeLayer()) removeDragoverBadges();
     juce::Component::beginDragAutoRepeat(0);
     // An outer canvas forgets this one as its editing canvas.
     for (auto *outer = this; outer; outer = outer->findParentComponentOfClass<PatcherComponent>())
@@ -145,10 +141,14 @@ PatcherComponent::~PatcherComponent()
     // Last made first: each leaves its layer from the end of the layer's child list, where no
     // other child has to move up after it (first made first, closing thousands of cords moves
     // the rest of the list up for each one).
-    for (auto c = cordComponents.rbegin(); c != cordComponents.rend(); ++c) delete *c;
-    for (auto b = boxComponents.rbegin(); b != boxComponents.rend(); ++b) delete *b;
-    cordComponents.clear();
-    boxComponents.clear();
+    while (!cordComponents.empty()) {
+        auto owned = std::move(cordTable[cordComponents.back()->getObject()]);
+        cordComponents.pop_back();
+    }
+    while (!boxComponents.empty()) {
+        auto owned = std::move(boxTable[boxComponents.back()->getObject()]);
+        boxComponents.pop_back();
+    }
     disableScreen.reset();
     freezeScreen.reset();
     viewport->setLookAndFeel(nullptr);
@@ -193,8 +193,12 @@ void PatcherComponent::addBoxComponent(t_object *box)
     const bool holds = jbox_candisplayview(box) &&
                        object_attr_getlong(box, gensym("viewvisibility")) != 0;
     if (holds) jboxview_applysize(box);
-    BoxComponent *c = holds ? new ViewHolderBoxComponent(this, box) : new BoxComponent(this, box);
-    boxTable[box] = c;
+    auto &owned = boxTable[box];
+    if (holds)
+        owned = std::make_unique<ViewHolderBoxComponent>(this, box);
+    else
+        owned = std::make_unique<BoxComponent>(this, box);
+    BoxComponent *c = owned.get();
     boxComponents.push_back(c);
     applyCanHilite(c);
     addBoxToLayer(box);
@@ -217,7 +221,7 @@ void PatcherComponent::removeBoxComponent(t_object *box)
 {
     auto found = boxTable.find(box);
     if (found == boxTable.end()) return;
-    BoxComponent *c = found->second;
+    BoxComponent *c = found->second.get();
     juce::Component::SafePointer<BoxComponent> alive(c);
     auto &dragged = mouseEdit.draggedBoxes;
     dragged.erase(std::remove(dragged.begin(), dragged.end(), c), dragged.end());
@@ -231,23 +235,23 @@ void PatcherComponent::removeBoxComponent(t_object *box)
     if (editingBox == c) setEditingBox(nullptr);
     selectedBoxes.deselect(c);
     removeSizingHandles(c);
-    if (singlyClickedGroupMember == c) singlyClickedGroupMember = nullptr;
-    if (mouseEdit.mappingBox == c) mouseEdit.mappingBox = nullptr;
-    if (focusBox == c) focusBox = nullptr;
     removeDragoverBadge(c);
+    // Out of the table and the list before it goes, so that its own teardown no longer finds it.
+    auto owned = std::move(boxTable[box]);
     boxTable.erase(box);
     boxComponents.erase(std::find(boxComponents.begin(), boxComponents.end(), c));
-    delete c;
+    owned.reset();
     requestCanvasSize();
 }
 
 void PatcherComponent::addCordComponent(t_object *cord)
 {
     if (!cord || cordTable.count(cord)) return;
-    auto *c = new CordComponent(this, cord);
-    cordTable[cord] = c;
+    auto &owned = cordTable[cord];
+    owned = std::make_unique<CordComponent>(this, cord);
+    CordComponent *c = owned.get();
     cordComponents.push_back(c);
-    cordLayer->addAndMakeVisible(c);
+    cordLayer()->addAndMakeVisible(c);
     applyCordHidden(c);
     // The ends now show a connected let.
     for (const char *end : {"box1", "box2"})
@@ -267,14 +271,13 @@ void PatcherComponent::removeCordComponent(t_object *cord)
         requestCanvasSize();
         return;
     }
-    CordComponent *c = found->second;
+    CordComponent *c = found->second.get();
     if (hoverComponent == c) setHoverPart(hoverNone, nullptr, 0);
     if (pressedComponent == c) releasePress();
-    if (mouseEdit.clickedCord == c) mouseEdit.clickedCord = nullptr;
-    if (insertionCord == c) insertionCord = nullptr;
     callListeners([this, c](PatcherComponentListener &l) { l.cordComponentRemoved(this, c); });
     fadeOutRemoved(c);
     selectedCords.deselect(c);
+    auto owned = std::move(found->second);
     cordTable.erase(found);
     cordComponents.erase(std::find(cordComponents.begin(), cordComponents.end(), c));
     // The ends show their cords' lets: their frames are drawn afresh without this one.
@@ -283,14 +286,14 @@ void PatcherComponent::removeCordComponent(t_object *cord)
             if (BoxComponent *b = findBoxComponent(static_cast<t_object *>(
                     object_attr_getobj(cord, gensym(end)))))
                 b->invalidateLayers();
-    delete c;
+    owned.reset();
     requestCanvasSize();
 }
 
 // The pressed component lets go where it was pressed, as if the mouse came up there.
 void PatcherComponent::releasePress()
 {
-    juce::Component *c = pressedComponent;
+    juce::Component *c = pressedComponent.getComponent();
     pressedComponent = nullptr;
     pressIsTracked = false;
     pressSourceIndex = -1;
@@ -314,13 +317,13 @@ void PatcherComponent::setPressedComponent(juce::Component *c, juce::Point<int> 
 BoxComponent *PatcherComponent::findBoxComponent(t_object *box) const
 {
     auto found = boxTable.find(box);
-    return found == boxTable.end() ? nullptr : found->second;
+    return found == boxTable.end() ? nullptr : found->second.get();
 }
 
 CordComponent *PatcherComponent::findCordComponent(t_object *cord) const
 {
     auto found = cordTable.find(cord);
-    return found == cordTable.end() ? nullptr : found->second;
+    return found == cordTable.end() ? nullptr : found->second.get();
 }
 
 void PatcherComponent::rebuildImageCaches()
@@ -362,12 +365,12 @@ void PatcherComponent::setHoverPart(int kind, juce::Component *component, int in
 
 BoxComponent *PatcherComponent::getHoverBox() const
 {
-    return dynamic_cast<BoxComponent *>(hoverComponent);
+    return dynamic_cast<BoxComponent *>(hoverComponent.getComponent());
 }
 
 CordComponent *PatcherComponent::getHoverCord() const
 {
-    return dynamic_cast<CordComponent *>(hoverComponent);
+    return dynamic_cast<CordComponent *>(hoverComponent.getComponent());
 }
 
 void PatcherComponent::refreshMode()
@@ -407,7 +410,7 @@ juce::Colour PatcherComponent::selectionBackground() const
 BoxComponent *PatcherComponent::tooltipBoxUnderMouse(juce::Point<int> contentPoint) const
 {
     if (!mode().locked) return nullptr;
-    for (PatcherLayerComponent *layer : {boxLayer, backgroundBoxLayer}) {
+    for (PatcherLayerComponent *layer : {boxLayer(), backgroundBoxLayer()}) {
         const auto &children = layer->getChildren();
         for (int i = children.size(); --i >= 0;) {
             auto *c = dynamic_cast<BoxComponent *>(children[i]);

@@ -30,6 +30,7 @@ class CordHandleComponent;
 class BoxScalingComponent;
 class BoxSizingComponent;
 class TingeComponent;
+class DragoverFeedbackBadgeComponent;
 class PaletteTargetComponent;
 struct SelectionSummary;
 
@@ -66,8 +67,6 @@ public:
     // (PatcherComponent_model_events.cpp).
     void boxNotify(t_object *box, t_symbol *kind);
     void cordNotify(t_object *cord, t_symbol *kind);
-    // Milliseconds a removed box or cord fades; a snapshot without animation sets 0.
-    int fadeTime = 200;
     int currentFadeTime() const;
 
     // Geometry: the content's size, zoom, scrolling and the view's mode. With spanKept the
@@ -77,7 +76,8 @@ public:
     // Asks for one canvas-size update on the next queue pass.
     void requestCanvasSize();
     long canvasSizeUpdates() const { return sizeUpdates; }
-    bool canvasSizeFrozen = false;
+    // A frozen canvas keeps its size while its view is being built.
+    void freezeCanvasSize(bool frozen) { canvasSizeFrozen = frozen; }
     // Refuses a zoom that is not a positive finite number; false when nothing changed.
     bool setZoom(double zoom);
     void scrollRectToVisible(juce::Rectangle<double> rect, bool animate);
@@ -109,8 +109,8 @@ public:
     // Where the hidden-flag lists take their atoms; null: the system's allocator.
     using AtomAllocator = void *(*)(t_ptr_size bytes);
     void setEditingBox(BoxComponent *box);
-    BoxComponent *getEditingBox() const { return editingBox; }
-    PatcherComponent *getEditingCanvas() const { return editingCanvas; }
+    BoxComponent *getEditingBox() const { return editingBox.getComponent(); }
+    PatcherComponent *getEditingCanvas() const { return editingCanvas.getComponent(); }
     void grabFocus();
     PatcherComponent *topPatcherComponent();
     void setViewOffset(double x, double y);
@@ -122,18 +122,23 @@ public:
     TingeComponent *addTinge(juce::Rectangle<double> rect, bool scroll, bool animate, bool keep);
     void fadeTinge(TingeComponent *tinge, double time);
     const std::vector<TingeComponent *> &getTinges() const { return tinges; }
+    // Deletes a tinge whose fade has ended.
+    void dropTinge(TingeComponent *tinge);
     void showPaletteTarget(bool show, double x, double y);
     PaletteTargetComponent *getPaletteTarget() const { return paletteTarget.get(); }
     void setChildrenVisible(juce::Component *parent, bool visible);
-    juce::Rectangle<double> lastDuplicateRect;
-    bool dragging = false;
-    bool cordDrawingEnded = false;
     // Cord overlays: boxes being moved paint cords unselected; the handle under a drag and the
     // one under the pointer; handles stay hidden while a cord end is dragged.
-    bool boxesMoving = false;
-    CordHandleComponent *draggedHandle = nullptr;
-    CordHandleComponent *hoveredCordHandle = nullptr;
-    bool cordHandlesHidden = false;
+    bool boxesAreMoving() const { return boxesMoving; }
+    CordHandleComponent *getDraggedHandle() const;
+    CordHandleComponent *getHoveredCordHandle() const;
+    bool cordHandlesAreHidden() const { return cordHandlesHidden; }
+    // A handle's press and release, and the pointer entering and leaving it; a release or leave
+    // of another handle than the one recorded changes nothing.
+    void cordHandlePressed(CordHandleComponent *handle);
+    void cordHandleReleased(CordHandleComponent *handle);
+    void cordHandleEntered(CordHandleComponent *handle);
+    void cordHandleLeft(CordHandleComponent *handle);
     // In a locked view with "lockededit": a deleter button on the cord under the pointer.
     void showCordDeleter(const juce::MouseEvent &e);
     juce::Component *getCordDeleter() const { return cordDeleter.get(); }
@@ -142,15 +147,15 @@ public:
 
     void setHoverPart(int kind, juce::Component *component, int index);
     int getHoverKind() const { return hoverKind; }
-    juce::Component *getHoverComponent() const { return hoverComponent; }
+    juce::Component *getHoverComponent() const { return hoverComponent.getComponent(); }
     int getHoverIndex() const { return hoverIndex; }
     BoxComponent *getHoverBox() const;
     CordComponent *getHoverCord() const;
     void setPressedComponent(juce::Component *c, juce::Point<int> at);
-    juce::Component *getPressedComponent() const { return pressedComponent; }
+    juce::Component *getPressedComponent() const { return pressedComponent.getComponent(); }
 
-    bool boxLayerVisible() const { return boxLayer->isVisible(); }
-    bool backgroundBoxLayerVisible() const { return backgroundBoxLayer->isVisible(); }
+    bool boxLayerVisible() const { return boxLayer()->isVisible(); }
+    bool backgroundBoxLayerVisible() const { return backgroundBoxLayer()->isVisible(); }
     bool unlockedInteraction() const;
     // The view's mode, as last read from the view; every reader of the mode asks here.
     const ViewMode &mode() const { return viewMode; }
@@ -267,19 +272,10 @@ public:
     const std::vector<DragCord> &getDragCords() const { return dragCords; }
     // Where the mouse is on screen when a cord begins; replaceable so that tests can place it.
     using ScreenMouse = juce::Point<int> (*)();
-    bool dragFromOutlet = true;
-    t_object *dragSourceBox = nullptr;
-    long dragSourceIndex = -1;
-    double portSpacing = 0;
-    bool removeReconnectedCords = false;
-    bool segmentedCordDrawing = false;
-    bool continuedCordDrawing = false;
     // A dragged box over a cord (Shift): the cord it would be put into.
     void highlightInsertionCord();
     void clearInsertionCord();
     void insertBoxIntoCord();
-    CordComponent *insertionCord = nullptr;
-    long insertionSegment = -1;
 
     // Sizing boxes by a handle; dragged boxes.
     void beginSizing(const std::vector<t_object *> &boxes, int handle);
@@ -295,8 +291,6 @@ public:
     void beginMoveBoxes(long count, t_atom *atoms, const char *verb, int byte);
     void moveBoxesBy(double dx, double dy);
     void endMoveBoxes();
-    bool moveBegun = false;
-    bool duplicatedInDrag = false;
     // Lifting a box out of the cords it sits in, joining its sources to its destinations.
     bool canExtractBox(t_object *patcher, t_object *box);
     void extractBox(t_object *patcher, t_object *box);
@@ -311,7 +305,10 @@ public:
     void removeSizingHandles(BoxComponent *box);
     std::vector<BoxSizingComponent *> sizingHandlesOf(const BoxComponent *box) const;
     // The grouped box last clicked alone, which alone of its group shows sizing handles.
-    BoxComponent *singlyClickedGroupMember = nullptr;
+    BoxComponent *getSinglyClickedGroupMember() const
+    {
+        return singlyClickedGroupMember.getComponent();
+    }
     void updateDragoverFeedback(bool finished);
     void removeDragoverBadges();
 
@@ -336,12 +333,13 @@ public:
         int pressKind = 0, lastPressKind = -1;
         juce::Time pressTime;
         juce::ModifierKeys pressModifiers;
-        CordComponent *clickedCord = nullptr;
+        juce::Component::SafePointer<CordComponent> clickedCord;
         long clickedCordSegment = 0;
         bool clickedCordFirstStep = false, cordSelectedOnPress = false, reconnectingCords = false;
         // The box chosen for parameter mapping; a background press lets it go.
         juce::Component::SafePointer<BoxComponent> mappingBox;
-    } mouseEdit;
+    };
+    const MouseEdit &getMouseEdit() const { return mouseEdit; }
     int getSizingHandle() const { return sizingHandle; }
 
     // Mouse and key events on a box are offered here first: true, the box takes the event for
@@ -379,6 +377,8 @@ public:
     // selections clear; off, the mapping box goes. Reveal sends the view "reveal" with the box.
     void setMappingMode(bool on);
     void setMappingBox(BoxComponent *box, bool reveal);
+    // The box the view's parameter learning follows, repainted as it changes; null lets it go.
+    void setLearningFocusBox(BoxComponent *box);
     BoxComponent *getMappingBox() const { return mouseEdit.mappingBox.getComponent(); }
     // Whether a box can be mapped to a parameter; replaceable so that tests can choose.
     using MappableTest = bool (*)(t_object *patcher, t_object *box);
@@ -427,7 +427,7 @@ public:
         int pressIndex = 0;
         bool editTextOnRelease = false, shiftSelectedOnPress = false, cordDragPending = false;
         bool boxTookPress = false;
-    } boxPress;
+    };
 
     PatcherViewTransform *transform() const { return viewTransform.get(); }
     PatcherContentComponent *getContent() const { return content.get(); }
@@ -447,12 +447,12 @@ public:
     PatcherComponentListener *listenerAt(int index) const { return listeners.at(size_t(index)).get(); }
 
     // Layers from the bottom up.
-    PatcherLayerComponent *backgroundBoxLayer = nullptr;
-    PatcherLayerComponent *boxLayer = nullptr;
-    PatcherLayerComponent *cordLayer = nullptr;
-    PatcherLayerComponent *decorationLayer = nullptr;
-    PatcherLayerComponent *cordOverlayLayer = nullptr;
-    PatcherLayerComponent *badgeLayer = nullptr;
+    PatcherLayerComponent *backgroundBoxLayer() const { return layers[0]; }
+    PatcherLayerComponent *boxLayer() const { return layers[1]; }
+    PatcherLayerComponent *cordLayer() const { return layers[2]; }
+    PatcherLayerComponent *decorationLayer() const { return layers[3]; }
+    PatcherLayerComponent *cordOverlayLayer() const { return layers[4]; }
+    PatcherLayerComponent *badgeLayer() const { return layers[5]; }
 
     // A drop target: items dragged over an unlocked view snap like boxes, under guides; the
     // patcher hears the drag at patcher points, with the view (PatcherComponent_drop.cpp).
@@ -464,10 +464,12 @@ public:
     t_object *getRecipientObject() override;
     t_object *getRecipientView() override { return view; }
     void deleteAlignmentGuides();
-    // The horizontal guide, then the vertical one.
-    std::unique_ptr<juce::Component> alignmentGuides[2];
 
 private:
+    // What tests read and set past the methods (tests/support/patchercomponent_access.h).
+    friend struct PatcherComponentTestAccess;
+    // The horizontal guide, then the vertical one.
+    std::unique_ptr<juce::Component> alignmentGuides[2];
     void dragRubberBand(juce::Point<int> at, const juce::ModifierKeys &mods);
     void scrollByHand(const juce::MouseEvent &e);
     bool hitOpenRectEdge(juce::Point<int> hostPixel);
@@ -499,8 +501,9 @@ private:
     std::unique_ptr<PatcherComponentDisableScreen> disableScreen;
     std::unique_ptr<PatcherComponentDisableScreen> freezeScreen;
     std::unique_ptr<PatcherViewTransform> viewTransform;
-    std::unordered_map<t_object *, BoxComponent *> boxTable;
-    std::unordered_map<t_object *, CordComponent *> cordTable;
+    // The tables own the components; the lists are views of them in the order they were made.
+    std::unordered_map<t_object *, std::unique_ptr<BoxComponent>> boxTable;
+    std::unordered_map<t_object *, std::unique_ptr<CordComponent>> cordTable;
     std::vector<BoxComponent *> boxComponents;
     std::vector<CordComponent *> cordComponents;
     std::vector<std::unique_ptr<PatcherComponentListener>> listeners;
@@ -515,21 +518,23 @@ private:
     std::unique_ptr<juce::Component> inspectorButton;
     std::unique_ptr<juce::Component> cordDeleter;
     std::unique_ptr<BoxScalingComponent> scalingOverlay;
-    std::vector<TingeComponent *> tinges;
+    std::vector<TingeComponent *> tinges;  // the kept ones, a view of ownedTinges
+    std::vector<std::unique_ptr<TingeComponent>> ownedTinges;
     std::unique_ptr<PaletteTargetComponent> paletteTarget;
     void deleteTinges();
     std::unordered_map<const BoxComponent *, std::vector<std::unique_ptr<BoxSizingComponent>>> sizingHandles;
+    std::unordered_map<const BoxComponent *, std::unique_ptr<DragoverFeedbackBadgeComponent>> dragoverBadges;
     std::vector<DragCord> dragCords;
     void pruneDragCords();
     void pressWhileDrawing(const juce::MouseEvent &e, juce::Point<int> at);
     bool completeOne(const DragCord &d, t_object *box, long port, bool direct);
     void addMissingCordComponents();
-    BoxComponent *editingBox = nullptr;
-    PatcherComponent *editingCanvas = nullptr;
+    juce::Component::SafePointer<BoxComponent> editingBox;
+    juce::Component::SafePointer<PatcherComponent> editingCanvas;
     int hoverKind = hoverNone;
-    juce::Component *hoverComponent = nullptr;
+    juce::Component::SafePointer<juce::Component> hoverComponent;
     int hoverIndex = 0;
-    juce::Component *pressedComponent = nullptr;
+    juce::Component::SafePointer<juce::Component> pressedComponent;
     juce::Point<int> pressPosition;
     bool pressIsTracked = false;
     int sizingHandle = 9;
@@ -545,4 +550,29 @@ private:
     void selectByPlainPress(const juce::MouseEvent &e, BoxComponent *box, bool fromBox);
     void addToSelectionByShiftPress(BoxComponent *box);
     void pressBoxWhileDrawing(const juce::MouseEvent &e, BoxComponent *box, juce::Point<int> at);
+    // Milliseconds a removed box or cord fades; a snapshot without animation sets 0.
+    int fadeTime = 200;
+    bool canvasSizeFrozen = false;
+    juce::Rectangle<double> lastDuplicateRect;
+    bool dragging = false;
+    bool cordDrawingEnded = false;
+    bool boxesMoving = false;
+    juce::Component::SafePointer<CordHandleComponent> draggedHandle;
+    juce::Component::SafePointer<CordHandleComponent> hoveredCordHandle;
+    bool cordHandlesHidden = false;
+    // Cords being drawn: from where, and how.
+    bool dragFromOutlet = true;
+    t_object *dragSourceBox = nullptr;
+    long dragSourceIndex = -1;
+    double portSpacing = 0;
+    bool removeReconnectedCords = false;
+    bool segmentedCordDrawing = false;
+    bool continuedCordDrawing = false;
+    juce::Component::SafePointer<CordComponent> insertionCord;
+    long insertionSegment = -1;
+    bool moveBegun = false;
+    bool duplicatedInDrag = false;
+    juce::Component::SafePointer<BoxComponent> singlyClickedGroupMember;
+    MouseEdit mouseEdit;
+    BoxPress boxPress;
 };

@@ -215,6 +215,14 @@ bool PatcherComponent::boxCanBeMapped(t_object *box) const
     return o && object_attr_getlong(o, gensym("parameter_enable")) != 0;
 }
 
+void PatcherComponent::setLearningFocusBox(BoxComponent *box)
+{
+    BoxComponent *old = mouseEdit.mappingBox.getComponent();
+    mouseEdit.mappingBox = box;
+    if (old) old->repaint();
+    if (box) box->repaint();
+}
+
 void PatcherComponent::setMappingBox(BoxComponent *box, bool reveal)
 {
     mouseEdit.mappingBox = box;

@@ -53,40 +53,31 @@ juce::String badgeName(BoxComponent *c)
 }
 
 // The boxes the last update badged, across canvases, as the feedback is one drag at a time.
-std::vector<BoxComponent *> &badgedBoxes()
+std::vector<juce::Component::SafePointer<BoxComponent>> &badgedBoxes()
 {
-    static std::vector<BoxComponent *> list;
+    static std::vector<juce::Component::SafePointer<BoxComponent>> list;
     return list;
 }
 
 }  // namespace
 
-static DragoverFeedbackBadgeComponent *findBadge(juce::Component *layer, const juce::String &name)
-{
-    for (juce::Component *child : layer->getChildren())
-        if (child->getName() == name) return dynamic_cast<DragoverFeedbackBadgeComponent *>(child);
-    return nullptr;
-}
-
 void PatcherComponent::showDragoverBadge(BoxComponent *on, t_object *target)
 {
-    const juce::String name = badgeName(on);
-    if (auto *badge = findBadge(badgeLayer, name)) {
-        if (badge->getTarget() == target) {
-            badge->place();
-            badge->repaint();
-            return;
-        }
-        delete badge;
+    auto &badge = dragoverBadges[on];
+    if (badge && badge->getTarget() == target) {
+        badge->place();
+        badge->repaint();
+        return;
     }
-    auto *badge = new DragoverFeedbackBadgeComponent(on, target);
-    badge->setName(name);
-    badgeLayer->addAndMakeVisible(badge);
+    badge.reset();
+    badge = std::make_unique<DragoverFeedbackBadgeComponent>(on, target);
+    badge->setName(badgeName(on));
+    badgeLayer()->addAndMakeVisible(badge.get());
 }
 
 void PatcherComponent::removeDragoverBadge(BoxComponent *on)
 {
-    delete findBadge(badgeLayer, badgeName(on));
+    dragoverBadges.erase(on);
 }
 
 void PatcherComponent::updateDragoverFeedback(bool finished)
@@ -100,7 +91,8 @@ void PatcherComponent::updateDragoverFeedback(bool finished)
         return PatcherComponent_dragover_local::rectOf(x, presentation)
             .intersects(PatcherComponent_dragover_local::rectOf(y, presentation));
     };
-    std::vector<BoxComponent *> remembered, kept;
+    std::vector<BoxComponent *> remembered;
+    std::vector<juce::Component::SafePointer<BoxComponent>> kept;
     for (BoxComponent *dragged : mouseEdit.draggedBoxes) {
         bool positive = false;
         for (BoxComponent *t : targets) {
@@ -125,7 +117,7 @@ void PatcherComponent::updateDragoverFeedback(bool finished)
                 kept.push_back(other);
             }
     for (BoxComponent *before : badgedBoxes())
-        if (std::find(kept.begin(), kept.end(), before) == kept.end() &&
+        if (before && std::find(kept.begin(), kept.end(), before) == kept.end() &&
             std::find(boxComponents.begin(), boxComponents.end(), before) != boxComponents.end())
             removeDragoverBadge(before);
     badgedBoxes() = kept;
@@ -133,14 +125,13 @@ void PatcherComponent::updateDragoverFeedback(bool finished)
 
 void PatcherComponent::removeDragoverBadges()
 {
-    for (int i = badgeLayer->getNumChildComponents(); --i >= 0;)
-        if (auto *badge = dynamic_cast<DragoverFeedbackBadgeComponent *>(badgeLayer->getChildComponent(i)))
-            delete badge;
+    dragoverBadges.clear();
     auto &list = badgedBoxes();
     list.erase(std::remove_if(list.begin(), list.end(),
-                              [this](BoxComponent *b) {
-                                  return std::find(boxComponents.begin(), boxComponents.end(), b) !=
-                                         boxComponents.end();
+                              [this](const juce::Component::SafePointer<BoxComponent> &b) {
+                                  return !b || std::find(boxComponents.begin(),
+                                                         boxComponents.end(),
+                                                         b.getComponent()) != boxComponents.end();
                               }),
                list.end());
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "ui/patcherview/canvas/PatcherComponent.h"
+#include "ui/patcherview/cord/CordHandleComponent.h"
 #include "ui/patcherview/canvas/PatcherContentComponent.h"
 #include "ui/patcherview/canvas/canvas_mouse_rules.h"
 #include "zol_attr.h"
@@ -206,13 +207,13 @@ void PatcherComponent::rubberBandSelect(bool withCords, juce::Rectangle<int> ban
     if (mode().locked) return;
     const bool presentation = mode().presentation;
     const bool backgroundShown =
-        backgroundBoxLayer->isVisible() && !object_attr_getlong(patcher, gensym("bglocked"));
+        backgroundBoxLayer()->isVisible() && !object_attr_getlong(patcher, gensym("bglocked"));
     const int m = juce::roundToInt(7.0 * viewTransform->getZoom());
     std::vector<t_object *> chosen;
     for (BoxComponent *c : boxComponents) {
         t_object *box = c->getObject();
         const bool background = object_attr_getlong(box, gensym("background")) != 0;
-        if (background ? !backgroundShown : !boxLayer->isVisible()) continue;
+        if (background ? !backgroundShown : !boxLayer()->isVisible()) continue;
         if (presentation && !object_attr_getlong(box, gensym("presentation"))) continue;
         const juce::Rectangle<int> bounds =
             layerHost->getLocalArea(c->getParentComponent(), c->getBounds()).reduced(m);
@@ -227,7 +228,7 @@ void PatcherComponent::rubberBandSelect(bool withCords, juce::Rectangle<int> ban
     std::vector<t_atom> atoms(chosen.size());
     for (size_t i = 0; i < chosen.size(); ++i) atom_setobj(&atoms[i], chosen[i]);
     setBoxSelection(long(atoms.size()), atoms.data());
-    if (!withCords || presentation || !cordLayer->isVisible()) return;
+    if (!withCords || presentation || !cordLayer()->isVisible()) return;
     std::vector<t_atom> cords;
     for (CordComponent *c : cordComponents) {
         const bool hits = c->cordHitsRect(c->getParentComponent()->getLocalArea(layerHost.get(), band));
@@ -285,7 +286,7 @@ void PatcherComponent::mouseUp(const juce::MouseEvent &e)
     // A Shift press on a cord that was selected already lets it go.
     if (mouseEdit.pressKind == 5 && mouseEdit.pressModifiers.isShiftDown() &&
         !mouseEdit.cordSelectedOnPress)
-        if (auto *cord = dynamic_cast<CordComponent *>(pressedComponent); cord && cord->isSelected())
+        if (auto *cord = dynamic_cast<CordComponent *>(pressedComponent.getComponent()); cord && cord->isSelected())
             selectedCords.deselect(cord);
     // Hover rules: a Ctrl release leaves the hover part alone; a right click alternates.
     bool hoverStays = false, toggleAtEnd = false;

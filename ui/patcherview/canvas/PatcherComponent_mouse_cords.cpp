@@ -5,6 +5,36 @@
 #include "ui/patcherview/cord/CordHandleComponent.h"
 #include "zol_attr.h"
 
+CordHandleComponent *PatcherComponent::getDraggedHandle() const
+{
+    return draggedHandle.getComponent();
+}
+
+CordHandleComponent *PatcherComponent::getHoveredCordHandle() const
+{
+    return hoveredCordHandle.getComponent();
+}
+
+void PatcherComponent::cordHandlePressed(CordHandleComponent *handle)
+{
+    draggedHandle = handle;
+}
+
+void PatcherComponent::cordHandleReleased(CordHandleComponent *handle)
+{
+    if (draggedHandle == handle) draggedHandle = nullptr;
+}
+
+void PatcherComponent::cordHandleEntered(CordHandleComponent *handle)
+{
+    hoveredCordHandle = handle;
+}
+
+void PatcherComponent::cordHandleLeft(CordHandleComponent *handle)
+{
+    if (hoveredCordHandle == handle) hoveredCordHandle = nullptr;
+}
+
 CordComponent *PatcherComponent::hitCord(juce::Point<int> pixel, long *segment)
 {
     long ignored = -1;
@@ -12,7 +42,7 @@ CordComponent *PatcherComponent::hitCord(juce::Point<int> pixel, long *segment)
     hit = -1;
     // A held handle keeps its cord under the mouse wherever the mouse goes.
     if (draggedHandle && draggedHandle->getCord()) return draggedHandle->getCord();
-    if (!cordLayer->isVisible()) return nullptr;
+    if (!cordLayer()->isVisible()) return nullptr;
     auto accepts = [&](CordComponent *c) {
         if (!c->isVisible()) return false;
         const juce::Point<int> local = c->getLocalPoint(layerHost.get(), pixel);

@@ -56,8 +56,9 @@ void PatcherComponent::addBoxToLayer(t_object *box)
 {
     BoxComponent *c = findBoxComponent(box);
     if (!c) return;
-    PatcherLayerComponent *layer =
-        PatcherComponent_services_local::flag(box, "background") ? backgroundBoxLayer : boxLayer;
+    PatcherLayerComponent *layer = PatcherComponent_services_local::flag(box, "background")
+                                       ? backgroundBoxLayer()
+                                       : boxLayer();
     t_object *reference = stacking_reference(box);
     if (c->getParentComponent() != layer) {
         layer->addChildComponent(c);

@@ -120,7 +120,7 @@ void PatcherComponent::beginSizing(const std::vector<t_object *> &boxes, int han
     mouseEdit.sizing = true;
     sizingHandle = handle;
     canvasSizeFrozen = true;
-    setChildrenVisible(cordOverlayLayer, false);
+    setChildrenVisible(cordOverlayLayer(), false);
     callListeners([this](PatcherComponentListener &l) { l.boxSizingBegun(this, 1); });
 }
 
@@ -196,7 +196,7 @@ void PatcherComponent::endSizing()
         mouseEdit.sizing = false;
         sizingHandle = 9;
     }
-    setChildrenVisible(cordOverlayLayer, true);
+    setChildrenVisible(cordOverlayLayer(), true);
     removeDragoverBadges();
     finishBoxDrag();
 }

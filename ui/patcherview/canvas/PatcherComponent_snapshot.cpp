@@ -53,9 +53,9 @@ juce::Image PatcherComponent::snapshot(juce::Rectangle<double> area, bool onlySe
     }
     const int keptFade = fadeTime;
     if (noAnimation) fadeTime = 0;
-    cordLayer->setLayerCaching(false);
+    cordLayer()->setLayerCaching(false);
     juce::Image image = content->createComponentSnapshot(pixels, true, snapshot_scale);
-    cordLayer->setLayerCaching(true);
+    cordLayer()->setLayerCaching(true);
     fadeTime = keptFade;
     if (!mapping) {
         setBoxSelection(long(boxes.size()), boxes.data());

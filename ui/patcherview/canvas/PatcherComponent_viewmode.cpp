@@ -117,10 +117,10 @@ void PatcherComponent::applyViewMode(bool animate)
     selectedCords.refreshAll();
     tell(view, "enddrag");
 
-    cordLayer->toBehind(locked ? boxLayer : decorationLayer);
-    cordLayer->setVisible(true);
-    badgeLayer->setVisible(!presentation);
-    backgroundBoxLayer->setInterceptsMouseClicks(
+    cordLayer()->toBehind(locked ? boxLayer() : decorationLayer());
+    cordLayer()->setVisible(true);
+    badgeLayer()->setVisible(!presentation);
+    backgroundBoxLayer()->setInterceptsMouseClicks(
         false, locked || !PatcherComponent_viewmode_local::flag(patcher, "bglocked"));
 
     if (locked || presentation) {
@@ -141,7 +141,7 @@ void PatcherComponent::applyViewMode(bool animate)
 void PatcherComponent::setInspectorButton(std::unique_ptr<juce::Component> button)
 {
     inspectorButton = std::move(button);
-    if (inspectorButton) decorationLayer->addAndMakeVisible(inspectorButton.get());
+    if (inspectorButton) decorationLayer()->addAndMakeVisible(inspectorButton.get());
 }
 
 void PatcherComponent::deleteInspectorButton()

@@ -104,7 +104,7 @@ void SelectedComponentSet::refreshSizingHandles(SelectableComponent *item)
     const bool grouped = jbox_getboxgroup(object, &members, &group) == ZOL_ERR_NONE;
     if (group) sysmem_freeptr(group);
     if (!box->isSelected() || canvas->getScalingOverlay() ||
-        (grouped && canvas->singlyClickedGroupMember != box))
+        (grouped && canvas->getSinglyClickedGroupMember() != box))
         return;
     const auto handles = sizing_rules::handlesFor(
         canvas->mode().presentation, object_attr_getlong(object, gensym("growy")) != 0,

@@ -20,8 +20,6 @@ CordComponent::CordComponent(PatcherComponent *c, t_object *cordObject)
 
 CordComponent::~CordComponent()
 {
-    if (canvas->draggedHandle && canvas->draggedHandle->getCord() == this)
-        canvas->draggedHandle = nullptr;
     handles.clear();
     watchpointDisplay.reset();
     animation.reset();
@@ -87,7 +85,7 @@ void CordComponent::updateBadge()
     }
     if (!badge) {
         badge = std::make_unique<CordBadgeComponent>(this);
-        canvas->badgeLayer->addAndMakeVisible(badge.get());
+        canvas->badgeLayer()->addAndMakeVisible(badge.get());
     }
     static_cast<CordBadgeComponent *>(badge.get())->moveToTarget();
     badge->repaint();

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "kernel/object/objects/liveobject_check.h"
-#include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/patcherview/cord/CordComponent.h"
 
 bool CordComponent::cordHitsRect(juce::Rectangle<int> r, long *segment)

@@ -49,7 +49,7 @@ void CordComponent::paintZoomed(juce::Graphics &g, const juce::AffineTransform &
     if (!context) return;
     t_object *view = canvas->getView();
     if (view) patcherview_set_jgraphics(view, context);
-    const long selected = isSelected() && !canvas->boxesMoving ? 1 : 0;
+    const long selected = isSelected() && !canvas->boxesAreMoving() ? 1 : 0;
     if (cord && liveobject_check(cord))
         object_method(cord, gensym("paint"), view, reinterpret_cast<void *>(selected),
                       reinterpret_cast<void *>(static_cast<long>(highlighted)));

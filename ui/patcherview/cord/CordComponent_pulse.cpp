@@ -17,7 +17,7 @@ void CordComponent::updatePulsate()
         if (!dot) {
             animation = std::make_unique<CordMessageAnimation>(
                 this, static_cast<CordBadgeComponent *>(badge.get()));
-            canvas->badgeLayer->addAndMakeVisible(animation.get());
+            canvas->badgeLayer()->addAndMakeVisible(animation.get());
             dot = static_cast<CordMessageAnimation *>(animation.get());
         }
         dot->startLooping();

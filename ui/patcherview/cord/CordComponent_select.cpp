@@ -14,7 +14,7 @@ void CordComponent::selectionChanged(bool selected)
     }
     std::unique_ptr<CordHandleComponent> kept;
     for (auto &h : handles)
-        if (h.get() == canvas->draggedHandle) kept = std::move(h);
+        if (h.get() == canvas->getDraggedHandle()) kept = std::move(h);
     handles.clear();
     handles.shrink_to_fit();
     if (kept) handles.push_back(std::move(kept));

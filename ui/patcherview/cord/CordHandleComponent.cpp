@@ -35,14 +35,14 @@ CordHandleComponent::CordHandleComponent(PatcherComponent *c, CordComponent *cor
 {
     setWantsKeyboardFocus(false);
     setMouseClickGrabsKeyboardFocus(false);
-    canvas->cordOverlayLayer->addChildComponent(this, 0);
-    setVisible(!canvas->cordHandlesHidden);
+    canvas->cordOverlayLayer()->addChildComponent(this, 0);
+    setVisible(!canvas->cordHandlesAreHidden());
     moveToTarget();
 }
 
 CordHandleComponent::~CordHandleComponent()
 {
-    if (canvas->draggedHandle == this) canvas->draggedHandle = nullptr;
+    canvas->cordHandleReleased(this);
     if (pressed || hovered) {
         // The canvas must not keep a half-finished drag or hover on a handle that is gone.
         const juce::Point<float> at = getLocalPoint(
@@ -57,7 +57,6 @@ CordHandleComponent::~CordHandleComponent()
         if (pressed) canvas->mouseUp(e);
         if (hovered) canvas->mouseExit(e);
     }
-    if (canvas->hoveredCordHandle == this) canvas->hoveredCordHandle = nullptr;
 }
 
 t_object *CordHandleComponent::cordObject() const
@@ -167,7 +166,7 @@ void CordHandleComponent::mouseEnter(const juce::MouseEvent &)
 {
     hovered = true;
     chooseCursor();
-    canvas->hoveredCordHandle = this;
+    canvas->cordHandleEntered(this);
     repaint();
 }
 
@@ -179,7 +178,7 @@ void CordHandleComponent::mouseMove(const juce::MouseEvent &e)
 
 void CordHandleComponent::mouseExit(const juce::MouseEvent &)
 {
-    if (canvas->hoveredCordHandle == this) canvas->hoveredCordHandle = nullptr;
+    canvas->cordHandleLeft(this);
     hovered = false;
     repaint();
 }
@@ -190,7 +189,7 @@ void CordHandleComponent::mouseDown(const juce::MouseEvent &e)
     mouseDownTime = e.eventTime.toMilliseconds();
     repaint();
     // The held handle keeps its cord under the mouse; its drag reconnects the cord's end.
-    canvas->draggedHandle = this;
+    canvas->cordHandlePressed(this);
     static_cast<juce::Component *>(canvas)->mouseDown(e.getEventRelativeTo(canvas));
 }
 
@@ -202,7 +201,7 @@ void CordHandleComponent::mouseDrag(const juce::MouseEvent &e)
 void CordHandleComponent::mouseUp(const juce::MouseEvent &e)
 {
     canvas->mouseUp(e.getEventRelativeTo(canvas));
-    if (canvas->draggedHandle == this) canvas->draggedHandle = nullptr;
+    canvas->cordHandleReleased(this);
     pressed = false;
     repaint();
 }

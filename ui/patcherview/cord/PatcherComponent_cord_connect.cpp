@@ -11,6 +11,7 @@
 #include "patcher/document/cords/jpatchline_release.h"
 #include "patcher/document/cords/jpatchline_settings.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
+#include "ui/patcherview/cord/CordHandleComponent.h"
 #include "ui/patcherview/cord/CordComponent.h"
 #include "zol_attr.h"
 #include "zol_inout.h"
@@ -237,7 +238,7 @@ void PatcherComponent::releaseCords(bool immediately)
         }
         mouseEdit.transaction.reset();
     }
-    setChildrenVisible(cordOverlayLayer, true);
+    setChildrenVisible(cordOverlayLayer(), true);
     mouseEdit.reconnectingCords = false;
     removeReconnectedCords = false;
     continuedCordDrawing = false;

@@ -61,7 +61,7 @@ void PatcherComponent::beginReconnect(const juce::MouseEvent &e)
 {
     CordHandleComponent *handle = draggedHandle;
     if (!handle) return;
-    setChildrenVisible(cordOverlayLayer, false);
+    setChildrenVisible(cordOverlayLayer(), false);
     // A handle at the inlet end lets the cords be drawn again from their outlets.
     const bool fromOutlet = !handle->isOutletEnd();
     dragSourceBox = handle->endBox();

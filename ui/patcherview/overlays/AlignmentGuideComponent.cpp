@@ -55,6 +55,6 @@ void alignmentGuideReplace(std::unique_ptr<juce::Component> &slot, PatcherCompon
     slot.reset();
     if (!canvas) return;
     auto guide = std::make_unique<AlignmentGuideComponent>(canvas->transform(), x1, y1, x2, y2);
-    canvas->decorationLayer->addAndMakeVisible(guide.get());
+    canvas->decorationLayer()->addAndMakeVisible(guide.get());
     slot = std::move(guide);
 }

@@ -59,7 +59,7 @@ void BoxGroupComponent::joinLayer()
 {
     PatcherComponent *canvas = owner.getComponent();
     if (!canvas) return;
-    juce::Component *layer = highlighted ? canvas->cordOverlayLayer : canvas->decorationLayer;
+    juce::Component *layer = highlighted ? canvas->cordOverlayLayer() : canvas->decorationLayer();
     if (!layer) return;
     if (getParentComponent() != layer) layer->addChildComponent(this, 0);
     else toBack();
@@ -107,9 +107,9 @@ void BoxGroupComponent::setHighlighted(bool on)
     PatcherComponent *canvas = owner.getComponent();
     // A member clicked alone keeps its own handles; the group's stay hidden.
     bool memberAlone = false;
-    if (on && canvas && canvas->singlyClickedGroupMember)
+    if (on && canvas && canvas->getSinglyClickedGroupMember())
         for (const BoxComponent *c : canvas->getBoxComponents())
-            if (c == canvas->singlyClickedGroupMember) memberAlone = hasMember(c->getObject());
+            if (c == canvas->getSinglyClickedGroupMember()) memberAlone = hasMember(c->getObject());
     setHandlesVisible(on && !memberAlone);
     refreshColour();
     if (getParentComponent()) joinLayer();

@@ -96,14 +96,17 @@ std::string valuesText(int code, juce::Rectangle<double> r, juce::Rectangle<doub
 
 }  // namespace scaling_rules
 
-BoxScalingComponent::Allocator BoxScalingComponent::allocator = nullptr;
+BoxScalingComponent::Seams &BoxScalingComponent::seams()
+{
+    static Seams table{[](t_ptr_size bytes) -> void * { return sysmem_newptr(bytes); }};
+    return table;
+}
 
 namespace {
 
 void *allocate(t_ptr_size bytes)
 {
-    return BoxScalingComponent::allocator ? BoxScalingComponent::allocator(bytes)
-                                          : sysmem_newptr(bytes);
+    return BoxScalingComponent::seams().allocator(bytes);
 }
 
 }  // namespace
@@ -125,9 +128,9 @@ BoxScalingComponent::BoxScalingComponent(PatcherComponent *c, int m, long count,
         }
         setBoxes(long(selected.size()), selected.data());
     }
-    if (attach && canvas->cordOverlayLayer) {
+    if (attach && canvas->cordOverlayLayer()) {
         setVisible(true);
-        canvas->cordOverlayLayer->addChildComponent(this, -1);
+        canvas->cordOverlayLayer()->addChildComponent(this, -1);
         moveToTargetBounds();
     }
 }
@@ -239,7 +242,7 @@ void BoxScalingComponent::paintZoomed(juce::Graphics &g, const juce::AffineTrans
         stroke.createStrokedPath(outline, p);
         g.fillPath(outline, toCanvas);
     };
-    const bool onlyActive = dragging && getParentComponent() == canvas->cordOverlayLayer;
+    const bool onlyActive = dragging && getParentComponent() == canvas->cordOverlayLayer();
     if (handlesVisible)
         for (int code = 0; code < 8; ++code)
             if (!onlyActive || code == activeHandle)

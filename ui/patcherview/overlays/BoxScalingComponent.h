@@ -79,9 +79,14 @@ public:
     // The text the drag values last showed ("label: values"), and the bubble showing it.
     const juce::String &getBubbleText() const { return bubbleText; }
     juce::Component *getBubble() const { return bubble.get(); }
-    // Where the box list and the bend scratch array come from; tests make it fail.
+    // Where the box list and the bend scratch array come from; tests make it fail. The
+    // replaceable hooks, one table; each starts as the product's own choice, tests swap
+    // members and put the whole table back.
     using Allocator = void *(*)(t_ptr_size bytes);
-    static Allocator allocator;
+    struct Seams {
+        Allocator allocator;
+    };
+    static Seams &seams();
 
 protected:
     // The frame is drawn in this colour from now on.

@@ -131,7 +131,7 @@ void BoxScalingComponent::loadMidpoints()
     }
     if (largest <= 0) return;
     const t_ptr_size bytes = t_ptr_size(largest) * sizeof(t_atom);
-    void *block = allocator ? allocator(bytes) : sysmem_newptr(bytes);
+    void *block = seams().allocator(bytes);
     if (!block) {
         error("sysmem_newptr: unable to allocate block of size %d!", int(bytes));
         midpoints.clear();

@@ -67,7 +67,7 @@ BoxSizingComponent::BoxSizingComponent(BoxComponent *b, int behaviourCode, int p
     setMouseClickGrabsKeyboardFocus(false);
     box->addComponentListener(this);
     setMouseCursor(sizing_rules::sizingCursor(behaviour));
-    if (auto *layer = box->getCanvas()->cordOverlayLayer) {
+    if (auto *layer = box->getCanvas()->cordOverlayLayer()) {
         setVisible(true);
         layer->addChildComponent(this, -1);
         moveToTargetBounds();

@@ -50,6 +50,6 @@ void PatcherComponent::showPaletteTarget(bool show, double px, double py)
     paletteTarget.reset();
     if (!show) return;
     paletteTarget = std::make_unique<PaletteTargetComponent>(this, px, py);
-    decorationLayer->addAndMakeVisible(paletteTarget.get());
+    decorationLayer()->addAndMakeVisible(paletteTarget.get());
     paletteTarget->moveToTarget();
 }

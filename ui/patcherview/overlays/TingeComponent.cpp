@@ -21,7 +21,7 @@ void TingeComponent::moveToTarget()
 
 void TingeComponent::show(bool persistent)
 {
-    canvas->decorationLayer->addAndMakeVisible(this);
+    canvas->decorationLayer()->addAndMakeVisible(this);
     moveToTarget();
     fading = false;
     opacity = 0.5;
@@ -46,7 +46,7 @@ void TingeComponent::timerCallback()
         opacity -= 0.05;
         return;
     }
-    delete this;
+    canvas->dropTinge(this);  // deletes this: nothing may follow
 }
 
 void TingeComponent::paintZoomed(juce::Graphics &g, const juce::AffineTransform &)
@@ -63,7 +63,8 @@ TingeComponent *PatcherComponent::addTinge(juce::Rectangle<double> rect, bool sc
     if (scroll && viewport && viewport->isVerticalScrollBarShown() &&
         viewport->isHorizontalScrollBarShown())
         scrollRectToVisible(rect, animate);
-    auto *tinge = new TingeComponent(this, rect);
+    ownedTinges.push_back(std::make_unique<TingeComponent>(this, rect));
+    TingeComponent *tinge = ownedTinges.back().get();
     tinge->show(keep);
     if (!keep) return nullptr;
     tinges.push_back(tinge);
@@ -76,15 +77,23 @@ void PatcherComponent::fadeTinge(TingeComponent *tinge, double time)
     if (it == tinges.end()) return;
     tinges.erase(it);
     if (time < 0)
-        delete tinge;
+        dropTinge(tinge);
     else
         tinge->fadeOut();
+}
+
+void PatcherComponent::dropTinge(TingeComponent *tinge)
+{
+    auto it = std::find_if(ownedTinges.begin(), ownedTinges.end(),
+                           [tinge](const auto &owned) { return owned.get() == tinge; });
+    if (it == ownedTinges.end()) return;
+    auto gone = std::move(*it);
+    ownedTinges.erase(it);
 }
 
 void PatcherComponent::deleteTinges()
 {
     tinges.clear();
-    if (!decorationLayer) return;
-    for (int i = decorationLayer->getNumChildComponents(); --i >= 0;)
-        if (auto *t = dynamic_cast<TingeComponent *>(decorationLayer->getChildComponent(i))) delete t;
+    // Last made first, as they leave the decoration layer's child list from its end.
+    while (!ownedTinges.empty()) ownedTinges.pop_back();
 }

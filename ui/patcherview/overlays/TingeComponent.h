@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* A tinted rounded rectangle over an area of the canvas (found or revealed boxes). One that is
-   not kept holds for a second, fades in ten steps and deletes itself; a kept one holds until
-   the canvas fades it. It takes no clicks. Main thread. */
+   not kept holds for a second, fades in ten steps and then has the canvas, which owns every
+   tinge, delete it; a kept one holds until the canvas fades it. It takes no clicks. Main thread. */
 #pragma once
 
 #include "platform/internal_api.h"

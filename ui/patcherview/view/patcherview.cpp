@@ -166,8 +166,8 @@ void populate(PatcherView *x)
         canvas->addCordComponent(l);
     // The background passes clicks to its boxes when they can be clicked.
     const bool through = x->locked || !object_attr_getlong(x->patcher, gensym("bglocked"));
-    canvas->backgroundBoxLayer->setInterceptsMouseClicks(false, through);
-    canvas->canvasSizeFrozen = false;
+    canvas->backgroundBoxLayer()->setInterceptsMouseClicks(false, through);
+    canvas->freezeCanvasSize(false);
     canvas->resized();
     canvas->updateCanvasSize(true);
 }
@@ -202,7 +202,7 @@ void *view_new(t_symbol *, int32_t ac, t_atom *av) noexcept
 
     x->canvas = new PatcherComponent(patcher, &x->ob);
     // Sized once its boxes are in: each size update measures every box and cord.
-    x->canvas->canvasSizeFrozen = true;
+    x->canvas->freezeCanvasSize(true);
     x->canvas->getViewport()->setScrollBarsShown(x->enablevscroll, x->enablehscroll);
     patcherview_initfind(x);
     if (class_findbyname(gensym("nobox"), gensym("sysqelem")))

@@ -25,7 +25,7 @@ void *view_mappingenabled(PatcherView *x, t_ptr_int flag, t_symbol *mode, void *
     if (byte == x->ismappingenabled) return nullptr;
     x->ismappingenabled = byte;
     if (x->canvas) {
-        if (!byte) x->canvas->mouseEdit.mappingBox = nullptr;
+        if (!byte) x->canvas->setLearningFocusBox(nullptr);
         x->canvas->applyViewMode(false);
     }
     object_attr_touch(&x->ob, gensym("ismappingenabled"));
@@ -36,26 +36,23 @@ void *view_mappingenabled(PatcherView *x, t_ptr_int flag, t_symbol *mode, void *
 void *view_getlearningfocusbox(PatcherView *x) noexcept
 {
     if (!mapping(x)) return nullptr;
-    BoxComponent *c = x->canvas->mouseEdit.mappingBox.getComponent();
+    BoxComponent *c = x->canvas->getMappingBox();
     return c ? c->getObject() : nullptr;
 }
 
 void *view_setlearningfocusbox(PatcherView *x, t_object *box) noexcept
 {
     if (!mapping(x)) return reinterpret_cast<void *>(t_ptr_int(-1));
-    BoxComponent *old = x->canvas->mouseEdit.mappingBox.getComponent();
     BoxComponent *c = box ? x->canvas->findBoxComponent(box) : nullptr;
     if (box && !c) return reinterpret_cast<void *>(t_ptr_int(-1));
-    x->canvas->mouseEdit.mappingBox = c;
-    if (old) old->repaint();
-    if (c) c->repaint();
+    x->canvas->setLearningFocusBox(c);
     return nullptr;
 }
 
 void *view_repaintlearningfocusbox(PatcherView *x) noexcept
 {
     if (x->canvas)
-        if (BoxComponent *c = x->canvas->mouseEdit.mappingBox.getComponent()) c->repaint();
+        if (BoxComponent *c = x->canvas->getMappingBox()) c->repaint();
     return nullptr;
 }
 

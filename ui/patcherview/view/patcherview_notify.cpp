@@ -61,7 +61,7 @@ void background_clicks(PatcherView *x)
 {
     if (!x->canvas || !x->patcher) return;
     const bool through = x->locked || !object_attr_getlong(x->patcher, gensym("bglocked"));
-    x->canvas->backgroundBoxLayer->setInterceptsMouseClicks(false, through);
+    x->canvas->backgroundBoxLayer()->setInterceptsMouseClicks(false, through);
 }
 
 void patcher_freed(PatcherView *x)

@@ -116,8 +116,14 @@ public:
     PatcherFrameComponent(const PatcherFrameComponent &) = delete;
     PatcherFrameComponent &operator=(const PatcherFrameComponent &) = delete;
 
-    // Tests: 1 the window is in a resize by the user, 0 it is not, -1 ask the mouse.
-    static void setResizeLoopForTests(int state);
+    // Whether the frame's window is being resized by the user; replaceable so that tests can
+    // say. The replaceable hooks, one table; each starts as the product's own choice, tests
+    // swap members and put the whole table back.
+    using InResizeLoop = bool (*)(const juce::Component *frame);
+    struct Seams {
+        InResizeLoop inResizeLoop;
+    };
+    static Seams &seams();
     // Layout. A drawerWidth of 0 keeps the drawer's width.
     void relayout(int drawerWidth);
     void paint(juce::Graphics &) override {}

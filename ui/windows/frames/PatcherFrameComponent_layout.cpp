@@ -17,11 +17,9 @@ juce::ComponentPeer *peer_of(const juce::Component *frame)
 
 // Linux has no interactive resize loop to ask about: the window counts as in one while a mouse
 // button is held and the press is not on something inside the frame (the divider's drag, say).
-int resizeLoopOverride = -1;
-
+// The mouse is down outside the frame's own components: on the window's edge.
 bool in_resize_loop(const juce::Component *frame)
 {
-    if (resizeLoopOverride >= 0) return resizeLoopOverride != 0;
     if (!juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown()) return false;
     juce::Component *under = juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse();
     return !under || (under != frame && !frame->isParentOf(under));
@@ -29,9 +27,10 @@ bool in_resize_loop(const juce::Component *frame)
 
 }  // namespace
 
-void PatcherFrameComponent::setResizeLoopForTests(int state)
+PatcherFrameComponent::Seams &PatcherFrameComponent::seams()
 {
-    resizeLoopOverride = state;
+    static Seams table{in_resize_loop};
+    return table;
 }
 
 void PatcherFrameComponent::resized()
@@ -70,7 +69,7 @@ void PatcherFrameComponent::relayout(int drawerWidth)
     if (kiosk) T = L = R = Bo = 0;
 
     bool keepContent = contentAnimating, storeWidth = false;
-    if (peer && open && in_resize_loop(this) &&
+    if (peer && open && seams().inResizeLoop(this) &&
         juce::ModifierKeys::currentModifiers.isCtrlDown())
         keepContent = storeWidth = true;
 

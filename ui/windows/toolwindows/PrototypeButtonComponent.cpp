@@ -46,7 +46,7 @@ PrototypeButtonComponent::PrototypeButtonComponent(BoxComponent *b, t_atom_long 
     // Over a click screen it must be the screen's child, or the screen would take its clicks.
     if (screen) screen->addAndMakeVisible(this);
     else if (PatcherComponent *canvas = b->getCanvas())
-        if (canvas->decorationLayer) canvas->decorationLayer->addAndMakeVisible(this);
+        if (canvas->decorationLayer()) canvas->decorationLayer()->addAndMakeVisible(this);
     moveToTarget();
 }
 
@@ -82,7 +82,7 @@ void PrototypeButtonComponent::moveToTarget()
     const juce::Point<int> to = canvas->mapFromPatcher(r.getBottomRight());
     juce::Rectangle<int> bounds(from, to);
     juce::Component *parent = getParentComponent();
-    if (parent && parent != canvas->decorationLayer)
+    if (parent && parent != canvas->decorationLayer())
         bounds = parent->getLocalArea(canvas->getLayerHost(), bounds);
     setBounds(bounds);
 }

@@ -2,6 +2,7 @@
 /* The pointer over boxes (hover, entering and leaving), double-clicks, keys on a focused box
    and the inspector button: placed, followed, painted, pressed and clicked. */
 #include "boxmouse_fixture.h"
+#include "support/patchercomponent_access.h"
 
 #include <cstdlib>
 
@@ -28,7 +29,7 @@ TEST_F(BoxHover, TheBodyBecomesTheHoverPartWithAnInspectorButton)
     ASSERT_NE(nullptr, button);
     EXPECT_EQ(comp(b), button->getBox());
     EXPECT_TRUE(comp(b)->hasInspectorButton());
-    EXPECT_EQ(canvas->decorationLayer, button->getParentComponent());
+    EXPECT_EQ(canvas->decorationLayer(), button->getParentComponent());
     // The same box keeps its button; a modifier takes it away and clears the box's flag.
     comp(b)->mouseMove(on(b, 146, 31, {}));
     EXPECT_EQ(button, canvas->getInspectorButton());
@@ -157,7 +158,7 @@ TEST_F(BoxHover, ADoubleClickEntersAGroupOrGoesToTheBoxWhenItShould)
     ASSERT_EQ(ZOL_ERR_NONE, jpatchercontroller_boxgroup_create(controller, 2, grouped));
     selectBoxes({a, b});
     EXPECT_FALSE(canvas->boxMouseDoubleClick(on(b, 145, 30, {}, 2), comp(b)));
-    EXPECT_EQ(b, canvas->mouseEdit.groupEntryBox);
+    EXPECT_EQ(b, PatcherComponentTestAccess::mouseEdit(*canvas).groupEntryBox);
     EXPECT_TRUE(isSelected(b));
     EXPECT_FALSE(isSelected(a));
     t_object *m = mouseBox(20, 100);
@@ -180,7 +181,7 @@ TEST_F(BoxHover, ADoubleClickEntersAGroupOrGoesToTheBoxWhenItShould)
         const auto e = on(m, 45, 110, k.ctrl ? ctrl : none, 2);
         EXPECT_EQ(k.taken, canvas->boxMouseDoubleClick(e, comp(m)));
         if (!k.locked && !k.ctrl) {
-            EXPECT_EQ(nullptr, canvas->mouseEdit.groupEntryBox);
+            EXPECT_EQ(nullptr, PatcherComponentTestAccess::mouseEdit(*canvas).groupEntryBox);
         }
     }
     // A box whose object takes no double clicks is not autolocked into taking one.

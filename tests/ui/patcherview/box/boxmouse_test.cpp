@@ -3,6 +3,7 @@
    by box presses, duplicating, extracting and sizing by drags, selection and text editing by
    clicks, and the handling of a box that goes away or a second pointer. */
 #include "boxmouse_fixture.h"
+#include "support/patchercomponent_access.h"
 
 #include <algorithm>
 #include <cstring>
@@ -139,7 +140,7 @@ TEST_F(BoxPress, AnOutletPressClearsTheSelectionsAndDrawsACordInTheModeShiftInve
         placeMouse(out.x, out.y);
         pressOn(a, out.x, out.y, k.shift ? shift : none);
         ASSERT_EQ(1u, canvas->getDragCords().size());
-        EXPECT_EQ(k.segmented, canvas->segmentedCordDrawing);
+        EXPECT_EQ(k.segmented, PatcherComponentTestAccess::segmentedCordDrawing(*canvas));
         EXPECT_EQ(0, canvas->getSelectedBoxes().getNumSelected());
         EXPECT_EQ(a, endBox(canvas->getDragCords().front().cord, true));
         releaseOn(a, out.x, out.y);
@@ -203,13 +204,13 @@ TEST_F(BoxPress, ACordUnderTheBodyTakesThePressUnlessTheCordLayerIsHidden)
     canvas->addCordComponent(&cord->ob);
     canvas->findCordComponent(&cord->ob)->reposition();
     pressOn(b, 145, 30);
-    EXPECT_EQ(5, canvas->mouseEdit.pressKind);
+    EXPECT_EQ(5, PatcherComponentTestAccess::mouseEdit(*canvas).pressKind);
     EXPECT_EQ(1, canvas->getSelectedCords().getNumSelected());
     EXPECT_FALSE(isSelected(b));
     releaseOn(b, 145, 30);
-    canvas->cordLayer->setVisible(false);
+    canvas->cordLayer()->setVisible(false);
     pressOn(b, 145, 30);
-    EXPECT_EQ(7, canvas->mouseEdit.pressKind);
+    EXPECT_EQ(7, PatcherComponentTestAccess::mouseEdit(*canvas).pressKind);
     EXPECT_TRUE(isSelected(b));
     releaseOn(b, 145, 30);
     canvas->removeCordComponent(&cord->ob);
@@ -218,11 +219,11 @@ TEST_F(BoxPress, ACordUnderTheBodyTakesThePressUnlessTheCordLayerIsHidden)
 
 TEST_F(BoxPress, WithTheCordLayerHiddenALetPressCountsAsABodyPress)
 {
-    canvas->cordLayer->setVisible(false);
+    canvas->cordLayer()->setVisible(false);
     const auto out = let(a, 0, true);
     pressOn(a, out.x, out.y);
     EXPECT_TRUE(canvas->getDragCords().empty());
-    EXPECT_EQ(1, canvas->mouseEdit.pressKind);
+    EXPECT_EQ(1, PatcherComponentTestAccess::mouseEdit(*canvas).pressKind);
     EXPECT_TRUE(isSelected(a));
     releaseOn(a, out.x, out.y);
 }
@@ -245,7 +246,7 @@ TEST_F(BoxPress, AltDragDuplicatesOncePerPressAndTheCopiesMove)
     EXPECT_NEAR(40, r[0], 0.01);
     EXPECT_NEAR(80, r[1], 0.01);
     EXPECT_EQ(steps + 1, undoCount());
-    EXPECT_FALSE(canvas->mouseEdit.transaction.has_value());
+    EXPECT_FALSE(PatcherComponentTestAccess::mouseEdit(*canvas).transaction.has_value());
 }
 
 TEST_F(BoxPress, ShiftDragOfAnInsertedBoxExtractsAndMovesItInOneStep)
@@ -346,13 +347,13 @@ TEST_F(BoxPress, ARightClickOnABodyLeavesTheToggleForTheNextClick)
     pressOn(b, 145, 30, rightButton);
     EXPECT_TRUE(isSelected(b));
     releaseOn(b, 145, 30, rightButton);
-    EXPECT_TRUE(canvas->mouseEdit.rightClickToggle);
+    EXPECT_TRUE(PatcherComponentTestAccess::mouseEdit(*canvas).rightClickToggle);
     EXPECT_EQ((std::vector<std::string>{"pressedWithoutDrag", "released"}), log);
     // A left click clears it at the press.
     pressOn(b, 145, 30);
-    EXPECT_FALSE(canvas->mouseEdit.rightClickToggle);
+    EXPECT_FALSE(PatcherComponentTestAccess::mouseEdit(*canvas).rightClickToggle);
     releaseOn(b, 145, 30);
-    EXPECT_FALSE(canvas->mouseEdit.rightClickToggle);
+    EXPECT_FALSE(PatcherComponentTestAccess::mouseEdit(*canvas).rightClickToggle);
 }
 
 TEST_F(BoxPress, StartAndEndOfThePressReachTheView)
@@ -400,10 +401,12 @@ TEST_F(BoxPress, ASecondPointerReachesTheBoxOnlyWhenLockedOrAutolocked)
     canvas->refreshMode();
     EXPECT_EQ(comp(a), canvas->getPressedComponent());
     // A release from another source type leaves the press tracked.
-    canvas->mouseEdit.pressSourceType = int(juce::MouseInputSource::InputSourceType::touch);
+    PatcherComponentTestAccess::mouseEdit(*canvas).pressSourceType =
+        int(juce::MouseInputSource::InputSourceType::touch);
     EXPECT_FALSE(canvas->boxMouseUp(on(a, 45, 30, {}), comp(a)));
     EXPECT_TRUE(canvas->pressTracked());
-    canvas->mouseEdit.pressSourceType = int(juce::MouseInputSource::InputSourceType::mouse);
+    PatcherComponentTestAccess::mouseEdit(*canvas).pressSourceType =
+        int(juce::MouseInputSource::InputSourceType::mouse);
     releaseOn(a, 45, 30);
     EXPECT_FALSE(canvas->pressTracked());
 }

@@ -3,6 +3,7 @@
    between moving boxes, both rectangles of a duplicate, the overlay children, the listeners
    and the view's notices; lifting a box out of its cords; patcher points and screen pixels. */
 #include "tests/ui/patcherview/canvas/canvas_fixture.h"
+#include "support/patchercomponent_access.h"
 
 #include <array>
 #include <cmath>
@@ -187,7 +188,7 @@ TEST_F(BoxMove, ADuplicateInTheDragMovesBothRectangles)
     } cases[] = {{false, false}, {true, true}};
     for (const Case &k : cases) {
         SCOPED_TRACE(k.duplicated);
-        canvas->duplicatedInDrag = k.duplicated;
+        PatcherComponentTestAccess::duplicatedInDrag(*canvas) = k.duplicated;
         const auto patching = rectOf(a), presentation = rectOf(a, "presentation_rect");
         move({a}, 11, 5);
         EXPECT_DOUBLE_EQ(patching[0] + 11, rectOf(a)[0]);
@@ -196,28 +197,28 @@ TEST_F(BoxMove, ADuplicateInTheDragMovesBothRectangles)
                          rectOf(a, "presentation_rect")[0]);
         EXPECT_DOUBLE_EQ(presentation[2], rectOf(a, "presentation_rect")[2]);
     }
-    canvas->duplicatedInDrag = false;
+    PatcherComponentTestAccess::duplicatedInDrag(*canvas) = false;
 }
 
 TEST_F(BoxMove, ListenersAndTheViewHearTheMoveAndOverlayChildrenHideDuringIt)
 {
     juce::Component child;
-    canvas->cordOverlayLayer->addAndMakeVisible(child);
+    canvas->cordOverlayLayer()->addAndMakeVisible(child);
     view->messages->clear();
     auto atoms = atomsOf({a, b});
     canvas->beginMoveBoxes(2, atoms.data(), "Move", 3);
     EXPECT_FALSE(child.isVisible());
-    EXPECT_TRUE(canvas->boxesMoving);
+    EXPECT_TRUE(PatcherComponentTestAccess::boxesMoving(*canvas));
     canvas->moveBoxesBy(4, 4);
     canvas->endMoveBoxes();
     EXPECT_TRUE(child.isVisible());
-    EXPECT_FALSE(canvas->boxesMoving);
+    EXPECT_FALSE(PatcherComponentTestAccess::boxesMoving(*canvas));
     EXPECT_EQ((std::vector<std::string>{"begun 3", "moved", "ended"}), events);
     std::vector<std::string> notices;
     for (const auto &m : *view->messages)
         if (m.find("moveboxes") != std::string::npos) notices.push_back(m);
     EXPECT_EQ((std::vector<std::string>{"startmoveboxes", "endmoveboxes"}), notices);
-    canvas->cordOverlayLayer->removeChildComponent(&child);
+    canvas->cordOverlayLayer()->removeChildComponent(&child);
 }
 
 TEST_F(BoxMove, ABeginWhileMovingEndsTheMove)
@@ -225,8 +226,8 @@ TEST_F(BoxMove, ABeginWhileMovingEndsTheMove)
     auto atoms = atomsOf({a});
     canvas->beginMoveBoxes(1, atoms.data(), "Move", 0);
     canvas->beginMoveBoxes(1, atoms.data(), "Move", 0);
-    EXPECT_FALSE(canvas->boxesMoving);
-    EXPECT_TRUE(canvas->mouseEdit.draggedBoxes.empty());
+    EXPECT_FALSE(PatcherComponentTestAccess::boxesMoving(*canvas));
+    EXPECT_TRUE(PatcherComponentTestAccess::mouseEdit(*canvas).draggedBoxes.empty());
     EXPECT_EQ((std::vector<std::string>{"begun 0", "ended"}), events);
 }
 
@@ -240,7 +241,7 @@ TEST_F(BoxMove, OnlyResolvableBoxesWithComponentsAreMoved)
     atom_setobj(&atoms[3], loose);
     atom_setsym(&atoms[4], jbox_get_id(b));
     canvas->beginMoveBoxes(long(atoms.size()), atoms.data(), "Move", 0);
-    ASSERT_EQ(2u, canvas->mouseEdit.draggedBoxes.size());
+    ASSERT_EQ(2u, PatcherComponentTestAccess::mouseEdit(*canvas).draggedBoxes.size());
     const auto looseBefore = rectOf(loose);
     canvas->moveBoxesBy(5, 5);
     canvas->endMoveBoxes();
@@ -256,7 +257,8 @@ TEST_F(BoxMove, MoveSelectionMovesTheSelectedBoxesUnlessMappingParameters)
         auto atoms = atomsOf({b, c});
         canvas->setBoxSelection(2, atoms.data());
         canvas->moveSelection(0);
-        EXPECT_EQ(mapping ? 0u : 2u, canvas->mouseEdit.draggedBoxes.size());
+        EXPECT_EQ(mapping ? 0u : 2u,
+                  PatcherComponentTestAccess::mouseEdit(*canvas).draggedBoxes.size());
         canvas->endMoveBoxes();
     }
     view->ismappingenabled = 0;

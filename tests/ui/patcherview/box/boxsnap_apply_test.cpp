@@ -3,6 +3,7 @@
    keeps what the sizing did. A box sized with Shift keeps its font scaled to its height
    through the edit controller; a "growy" box keeps its proportions through the correction. */
 #include "tests/ui/patcherview/canvas/canvas_fixture.h"
+#include "support/patchercomponent_access.h"
 
 #include <array>
 
@@ -99,7 +100,7 @@ TEST_F(SnapApply, ShiftSizingScalesTheFontAndTheSnapKeepsIt)
         // controller, which scales the font by the height it leaves alone.
         drag(right, 9, shift);
     }
-    EXPECT_FALSE(canvas->mouseEdit.sizing);
+    EXPECT_FALSE(PatcherComponentTestAccess::mouseEdit(*canvas).sizing);
     const auto r = rectOf(b);
     EXPECT_DOUBLE_EQ(90, r[2]) << "snapped to the neighbour's right edge";
     EXPECT_DOUBLE_EQ(198.875, r[1]);

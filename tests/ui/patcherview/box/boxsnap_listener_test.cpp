@@ -4,6 +4,7 @@
    moves nothing but shows exact alignments and lets them linger; the clue window's reports
    of moves, sizes and the initial window. */
 #include "tests/ui/patcherview/canvas/canvas_fixture.h"
+#include "support/patchercomponent_access.h"
 
 #include <cstdlib>
 #include <string>
@@ -101,7 +102,7 @@ TEST_F(SnapListener, MouseMoveLandsBesideANeighbourWithGuideAndBubble)
     EXPECT_DOUBLE_EQ(105, rectOf(b)[1]);
     auto *guide = dynamic_cast<AlignmentGuideComponent *>(sizing->verticalGuide());
     ASSERT_NE(nullptr, guide);
-    EXPECT_EQ(canvas->decorationLayer, guide->getParentComponent());
+    EXPECT_EQ(canvas->decorationLayer(), guide->getParentComponent());
     EXPECT_TRUE(guide->isVisible());
     EXPECT_EQ(juce::Rectangle<double>(150, 100, 1, 25), guide->canvasBounds());
     EXPECT_EQ(canvas->mapFromPatcher({150, 100}), guide->getPosition());
@@ -288,7 +289,7 @@ TEST_F(SnapListener, InitialWindowSizeReport)
 {
     const double rect[4] = {0, 0, 640, 480};
     object_attr_setdouble_array(p, gensym("openrect"), 4, rect);
-    auto &e = canvas->mouseEdit;
+    auto &e = PatcherComponentTestAccess::mouseEdit(*canvas);
     e.openRectRight = true;
     e.openRectBottom = false;
     e.openRectDevice = false;

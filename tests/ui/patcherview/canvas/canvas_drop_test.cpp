@@ -5,6 +5,7 @@
    drag without a drag object is ignored; files from the desktop become file items of one
    drag, and a drop the patcher does not take fails. */
 #include "canvas_fixture.h"
+#include "support/patchercomponent_access.h"
 
 #include <string>
 #include <vector>
@@ -66,8 +67,8 @@ protected:
     {
         CanvasTest::SetUp();
         heardMessages().clear();
-        realSend() = DragRecipient::send;
-        DragRecipient::send = record;
+        realSend() = DragRecipient::seams().send;
+        DragRecipient::seams().send = record;
         view->snaptoobjects = 1;
         box = make_box(p, "zptest a", 100, 100);
         const double r[4] = {100, 100, 50, 20};
@@ -79,7 +80,7 @@ protected:
     void TearDown() override
     {
         drag_items::finish();
-        DragRecipient::send = realSend();
+        DragRecipient::seams().send = realSend();
         CanvasTest::TearDown();
     }
     void role(const char *name)
@@ -112,13 +113,14 @@ TEST_F(CanvasDrop, ItemNearALeftEdgeLinesUpUnderAVerticalGuideUntilItLeaves)
     const auto at = adjusted(102, 200, description);
     EXPECT_EQ(pixelOf(100, 200), at);
     EXPECT_EQ(juce::Point<double>(100, 200), pointOf(at));
-    auto *guide = dynamic_cast<AlignmentGuideComponent *>(canvas->alignmentGuides[1].get());
+    auto *guide = dynamic_cast<AlignmentGuideComponent *>(
+        PatcherComponentTestAccess::alignmentGuides(*canvas)[1].get());
     ASSERT_NE(nullptr, guide);
     EXPECT_EQ(juce::Rectangle<double>(100, 100, 1, 100), guide->canvasBounds());
-    EXPECT_EQ(canvas->decorationLayer, guide->getParentComponent());
-    EXPECT_EQ(nullptr, canvas->alignmentGuides[0]);
+    EXPECT_EQ(canvas->decorationLayer(), guide->getParentComponent());
+    EXPECT_EQ(nullptr, PatcherComponentTestAccess::alignmentGuides(*canvas)[0]);
     canvas->itemDragExit({description, nullptr, at});
-    EXPECT_EQ(nullptr, canvas->alignmentGuides[1]);
+    EXPECT_EQ(nullptr, PatcherComponentTestAccess::alignmentGuides(*canvas)[1]);
 }
 
 TEST_F(CanvasDrop, PositionsLeftAlone)
@@ -141,8 +143,8 @@ TEST_F(CanvasDrop, PositionsLeftAlone)
         view->snaptoobjects = c.object;
         view->gridsnap = c.grid;
         EXPECT_EQ(pixelOf(102, 101), adjusted(102, 101, description));
-        EXPECT_EQ(nullptr, canvas->alignmentGuides[0]);
-        EXPECT_EQ(nullptr, canvas->alignmentGuides[1]);
+        EXPECT_EQ(nullptr, PatcherComponentTestAccess::alignmentGuides(*canvas)[0]);
+        EXPECT_EQ(nullptr, PatcherComponentTestAccess::alignmentGuides(*canvas)[1]);
     }
 }
 
@@ -150,8 +152,8 @@ TEST_F(CanvasDrop, BothDirectionsAndTheGrid)
 {
     const auto at = adjusted(102, 101.5, description);
     EXPECT_EQ(juce::Point<double>(100, 100), pointOf(at));
-    ASSERT_NE(nullptr, canvas->alignmentGuides[0]);
-    ASSERT_NE(nullptr, canvas->alignmentGuides[1]);
+    ASSERT_NE(nullptr, PatcherComponentTestAccess::alignmentGuides(*canvas)[0]);
+    ASSERT_NE(nullptr, PatcherComponentTestAccess::alignmentGuides(*canvas)[1]);
     const double grid[2] = {20, 20};
     object_attr_setdouble_array(p, gensym("gridsize"), 2, grid);
     view->gridsnap = 1;
@@ -160,7 +162,7 @@ TEST_F(CanvasDrop, BothDirectionsAndTheGrid)
     view->snaptoobjects = 0;
     EXPECT_EQ(juce::Point<double>(100, 100), pointOf(adjusted(102, 101.5, description)))
         << "grid alone";
-    EXPECT_EQ(nullptr, canvas->alignmentGuides[1]);
+    EXPECT_EQ(nullptr, PatcherComponentTestAccess::alignmentGuides(*canvas)[1]);
 }
 
 TEST_F(CanvasDrop, DropArrivesAtThePatcherPointWithTheViewCurrent)
@@ -188,7 +190,8 @@ TEST_F(CanvasDrop, DropArrivesAtThePatcherPointWithTheViewCurrent)
     const auto screen = canvas->localPointToGlobal(pixelOf(102, 200));
     EXPECT_EQ(screen.x, gx);
     EXPECT_EQ(screen.y, gy);
-    EXPECT_EQ(nullptr, canvas->alignmentGuides[1]) << "guides go with the drop";
+    EXPECT_EQ(nullptr, PatcherComponentTestAccess::alignmentGuides(*canvas)[1])
+        << "guides go with the drop";
 }
 
 // Only the address of a live drag object names one: other text is never taken as a pointer.

@@ -3,6 +3,7 @@
    centre, scrolling a rectangle into view, and the viewport's animated scrolling driven by a
    test clock, its arrow keys, its overlay and the background beside the visible area. */
 #include "canvas_fixture.h"
+#include "support/patchercomponent_access.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -161,14 +162,14 @@ TEST_F(Geometry, ManyRequestsRunOneUpdateAndAFrozenCanvasKeepsItsSize)
     run_queue();
     EXPECT_EQ(before + 1, canvas->canvasSizeUpdates());
 
-    canvas->canvasSizeFrozen = true;
+    PatcherComponentTestAccess::canvasSizeFrozen(*canvas) = true;
     const juce::Rectangle<int> size = canvas->getContent()->getBounds();
     box(2000, 2000);
     canvas->updateCanvasSize();
     run_queue();
     EXPECT_EQ(before + 1, canvas->canvasSizeUpdates());
     EXPECT_EQ(size, canvas->getContent()->getBounds());
-    canvas->canvasSizeFrozen = false;
+    PatcherComponentTestAccess::canvasSizeFrozen(*canvas) = false;
     canvas->updateCanvasSize();
     EXPECT_GE(covered().getRight(), 2040);
 }

@@ -4,6 +4,7 @@
    unused), and Tab, which hands the keyboard focus back to the canvas from wherever it was
    and forgets the group entry box. */
 #include "canvas_keys_fixture.h"
+#include "support/patchercomponent_access.h"
 
 #include <string>
 #include <vector>
@@ -147,11 +148,11 @@ TEST_F(TabFocus, TabGivesTheCanvasTheFocusAndForgetsTheGroupEntryBox)
     if (!shown) GTEST_SKIP() << "needs a display that gives focus (run under xvfb-run)";
     t_object *a = box("a", 100, 100);
     select({a});
-    canvas->mouseEdit.groupEntryBox = a;
+    PatcherComponentTestAccess::mouseEdit(*canvas).groupEntryBox = a;
     EXPECT_TRUE(canvas->keyPressed(key(KeyPress::tabKey, 0, '\t')));
     EXPECT_TRUE(canvas->getContent()->hasKeyboardFocus(false));
     EXPECT_FALSE(other.hasKeyboardFocus(false));
-    EXPECT_EQ(nullptr, canvas->mouseEdit.groupEntryBox);
+    EXPECT_EQ(nullptr, PatcherComponentTestAccess::mouseEdit(*canvas).groupEntryBox);
     EXPECT_TRUE(selectedBoxes().empty());
 }
 

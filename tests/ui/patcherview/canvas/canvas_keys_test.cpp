@@ -3,6 +3,7 @@
    one move, walking from box to box and along the cords, Tab, Delete, F1, Escape while cords
    are drawn, and one-key commands from the application's table. */
 #include "canvas_keys_fixture.h"
+#include "support/patchercomponent_access.h"
 
 #include <array>
 #include <string>
@@ -64,7 +65,7 @@ TEST_F(Keys, ArrowsNudgeByAUnitOrAGridStep)
         // One move per key: begun and ended once, the box stays selected.
         EXPECT_EQ(1u, linesOf("view startmoveboxes").size());
         EXPECT_EQ(1u, linesOf("view endmoveboxes").size());
-        EXPECT_FALSE(canvas->boxesMoving);
+        EXPECT_FALSE(PatcherComponentTestAccess::boxesMoving(*canvas));
         EXPECT_EQ(std::vector<t_object *>{a}, selectedBoxes());
     }
 }
@@ -102,9 +103,9 @@ TEST_F(Keys, NoNudgeWithNothingSelectedOrWhileBoxesMove)
     t_object *a = box("a", 100, 100);
     EXPECT_FALSE(canvas->keyPressed(key(KeyPress::rightKey)));
     select({a});
-    canvas->boxesMoving = true;
+    PatcherComponentTestAccess::boxesMoving(*canvas) = true;
     EXPECT_FALSE(canvas->keyPressed(key(KeyPress::rightKey)));
-    canvas->boxesMoving = false;
+    PatcherComponentTestAccess::boxesMoving(*canvas) = false;
     EXPECT_DOUBLE_EQ(100, rect(a)[0]);
     EXPECT_TRUE(linesOf("view startmoveboxes").empty());
 }

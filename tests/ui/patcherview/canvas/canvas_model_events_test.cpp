@@ -4,6 +4,7 @@
    a removed pressed box ending its press as a release, a removed hovered cord leaving the
    hover first, notices without a component, and a real view relaying the document's notices. */
 #include "tests/ui/patcherview/box/boxmouse_fixture.h"
+#include "support/patchercomponent_access.h"
 
 #include "hosting/workspace/zolworkspace_internal.h"
 #include "kernel/sched/queue_internal.h"
@@ -145,7 +146,7 @@ TEST_F(ModelEvents, RemovingThePressedBoxEndsThePressAsAReleaseAtThePressPoint)
 {
     pressOn(a, 25, 25, juce::ModifierKeys::shiftModifier);
     ASSERT_EQ(comp(a), canvas->getPressedComponent());
-    const int kind = canvas->mouseEdit.pressKind;
+    const int kind = PatcherComponentTestAccess::mouseEdit(*canvas).pressKind;
     ASSERT_NE(0, kind);
     log.clear();
     canvas->boxNotify(a, gensym("free"));
@@ -153,8 +154,8 @@ TEST_F(ModelEvents, RemovingThePressedBoxEndsThePressAsAReleaseAtThePressPoint)
     EXPECT_EQ(nullptr, canvas->getPressedComponent());
     EXPECT_FALSE(canvas->pressTracked());
     EXPECT_EQ(std::vector<std::string>{"released"}, log);
-    EXPECT_EQ(kind, canvas->mouseEdit.lastPressKind);
-    EXPECT_EQ(0, canvas->mouseEdit.pressKind);
+    EXPECT_EQ(kind, PatcherComponentTestAccess::mouseEdit(*canvas).lastPressKind);
+    EXPECT_EQ(0, PatcherComponentTestAccess::mouseEdit(*canvas).pressKind);
     // The next press starts afresh.
     pressOn(b, 125, 25);
     EXPECT_EQ(comp(b), canvas->getPressedComponent());

@@ -4,6 +4,7 @@
    a held cord handle keeps its cord, and a background press lets the hovered box and the
    mapping box go. Synthesised toolkit mouse events on the real content component. */
 #include "canvas_fixture.h"
+#include "support/patchercomponent_access.h"
 #include "tests/ui/patcherview/cord/cord_double.h"
 
 #include <string>
@@ -129,7 +130,7 @@ TEST_F(CordMouse, APressOnACordSelectsItAndShiftTogglesIt)
         if (k.cordBefore) canvas->getSelectedCords().addToSelection(c);
         press(at(60, 60), k.mods);
         EXPECT_EQ(canvas->getPressedComponent(), c);
-        EXPECT_EQ(canvas->mouseEdit.rightClickToggle, k.toggle);
+        EXPECT_EQ(PatcherComponentTestAccess::mouseEdit(*canvas).rightClickToggle, k.toggle);
         release(at(60, 60), k.mods);
         EXPECT_EQ(c->isSelected(), k.cordAfter);
         EXPECT_EQ(boxSelected(), k.boxAfter);
@@ -154,16 +155,17 @@ TEST_F(CordMouse, APressOnAnInnerSegmentHoldsTheCordUntilTheRelease)
         SCOPED_TRACE(k.name);
         CordComponent *c = addCord(k.segment, {40, 30, 40, 90});
         press(at(60, 60));
-        EXPECT_EQ(canvas->mouseEdit.clickedCord, k.held ? c : nullptr);
-        EXPECT_EQ(canvas->mouseEdit.clickedCordSegment, k.held ? k.segment : 0);
-        EXPECT_EQ(canvas->mouseEdit.transaction.has_value(), k.held);
+        EXPECT_EQ(PatcherComponentTestAccess::mouseEdit(*canvas).clickedCord, k.held ? c : nullptr);
+        EXPECT_EQ(PatcherComponentTestAccess::mouseEdit(*canvas).clickedCordSegment,
+                  k.held ? k.segment : 0);
+        EXPECT_EQ(PatcherComponentTestAccess::mouseEdit(*canvas).transaction.has_value(), k.held);
         const long sizesBefore = canvas->canvasSizeUpdates();
         drag(at(70, 70));
         // A held cord is not a rubber band.
-        EXPECT_FALSE(canvas->mouseEdit.rubberBandActive);
+        EXPECT_FALSE(PatcherComponentTestAccess::mouseEdit(*canvas).rubberBandActive);
         release(at(70, 70));
-        EXPECT_EQ(canvas->mouseEdit.clickedCord, nullptr);
-        EXPECT_FALSE(canvas->mouseEdit.transaction.has_value());
+        EXPECT_EQ(PatcherComponentTestAccess::mouseEdit(*canvas).clickedCord, nullptr);
+        EXPECT_FALSE(PatcherComponentTestAccess::mouseEdit(*canvas).transaction.has_value());
         EXPECT_EQ(canvas->canvasSizeUpdates() > sizesBefore, k.held);
         canvas->removeCordComponent(c->getObject());
     }
@@ -198,7 +200,7 @@ TEST_F(CordMouse, AltAddsTheCordsTheBandMeetsByTheirOwnHitTest)
             // The cord was asked about the band's rectangle in patcher units.
             const auto *args = reinterpret_cast<Cord *>(c->getObject())->hitArgs;
             ASSERT_EQ(args->size(), 4u);
-            const auto band = canvas->mouseEdit.rubberBand;
+            const auto band = PatcherComponentTestAccess::mouseEdit(*canvas).rubberBand;
             const auto origin = canvas->mapToPatcher(band.getPosition());
             const auto corner = canvas->mapToPatcher(band.getBottomRight());
             EXPECT_DOUBLE_EQ((*args)[0], origin.x);
@@ -263,13 +265,13 @@ TEST_F(CordMouse, TheReleaseChoosesTheHoverPart)
         // Off the cord for the press, over it at the release.
         CordComponent *c = addCord(-1);
         press(at(150, 150), k.mods);
-        canvas->mouseEdit.rightClickToggle = k.toggleBefore;
+        PatcherComponentTestAccess::mouseEdit(*canvas).rightClickToggle = k.toggleBefore;
         reinterpret_cast<Cord *>(c->getObject())->hitAnswer = 0;
         release(at(60, 60), k.mods);
         EXPECT_EQ(canvas->getHoverCord(), k.hoverChanges ? c : nullptr);
         EXPECT_EQ(std::count(events.begin(), events.end(), "released over"), k.hoverChanges ? 1 : 0);
-        EXPECT_EQ(canvas->mouseEdit.rightClickToggle, k.toggleAfter);
-        canvas->mouseEdit.rightClickToggle = false;
+        EXPECT_EQ(PatcherComponentTestAccess::mouseEdit(*canvas).rightClickToggle, k.toggleAfter);
+        PatcherComponentTestAccess::mouseEdit(*canvas).rightClickToggle = false;
         canvas->removeCordComponent(c->getObject());
     }
 }
@@ -280,18 +282,18 @@ TEST_F(CordMouse, AHeldHandleKeepsItsCordAndItsDragBeginsReconnecting)
     canvas->getSelectedCords().addToSelection(c);
     ASSERT_EQ(c->getHandles().size(), 2u);
     CordHandleComponent *handle = c->getHandles().front().get();
-    canvas->draggedHandle = handle;
+    PatcherComponentTestAccess::draggedHandle(*canvas) = handle;
     long segment = 7;
     // The cord's own test says no, the held handle's cord is still hit.
     EXPECT_EQ(canvas->hitCord(host(300, 250), &segment), c);
     press(at(300, 250));
     EXPECT_EQ(canvas->getPressedComponent(), c);
     drag(at(310, 260));
-    EXPECT_TRUE(canvas->mouseEdit.reconnectingCords);
-    EXPECT_FALSE(canvas->mouseEdit.rubberBandActive);
+    EXPECT_TRUE(PatcherComponentTestAccess::mouseEdit(*canvas).reconnectingCords);
+    EXPECT_FALSE(PatcherComponentTestAccess::mouseEdit(*canvas).rubberBandActive);
     release(at(310, 260));
-    EXPECT_FALSE(canvas->mouseEdit.reconnectingCords);
-    canvas->draggedHandle = nullptr;
+    EXPECT_FALSE(PatcherComponentTestAccess::mouseEdit(*canvas).reconnectingCords);
+    PatcherComponentTestAccess::draggedHandle(*canvas) = nullptr;
     EXPECT_EQ(canvas->hitCord(host(300, 250), &segment), nullptr);
     EXPECT_EQ(segment, -1);
 }
@@ -304,9 +306,9 @@ TEST_F(CordMouse, SelectedCordsAreHitFirstAndHiddenCordLayersNotAtAll)
     EXPECT_EQ(canvas->hitCord(host(60, 60), &segment), first);
     canvas->getSelectedCords().addToSelection(second);
     EXPECT_EQ(canvas->hitCord(host(60, 60), &segment), second);
-    canvas->cordLayer->setVisible(false);
+    canvas->cordLayer()->setVisible(false);
     EXPECT_EQ(canvas->hitCord(host(60, 60), &segment), nullptr);
-    canvas->cordLayer->setVisible(true);
+    canvas->cordLayer()->setVisible(true);
 }
 
 TEST_F(CordMouse, ABackgroundPressLetsTheHoveredBoxAndTheMappingBoxGo)
@@ -325,10 +327,11 @@ TEST_F(CordMouse, ABackgroundPressLetsTheHoveredBoxAndTheMappingBoxGo)
         SCOPED_TRACE(k.name);
         BoxComponent *b = canvas->findBoxComponent(box);
         canvas->setHoverPart(k.kind, b, 0);
-        canvas->mouseEdit.mappingBox = b;
+        PatcherComponentTestAccess::mouseEdit(*canvas).mappingBox = b;
         press(at(150, 150));
         EXPECT_EQ(canvas->getHoverKind(), k.cleared ? PatcherComponent::hoverNone : k.kind);
-        EXPECT_EQ(canvas->mouseEdit.mappingBox.getComponent(), nullptr);
+        EXPECT_EQ(PatcherComponentTestAccess::mouseEdit(*canvas).mappingBox.getComponent(),
+                  nullptr);
         release(at(150, 150), ctrl);  // Ctrl: the release leaves the hover part alone
         canvas->setHoverPart(PatcherComponent::hoverNone, nullptr, 0);
     }

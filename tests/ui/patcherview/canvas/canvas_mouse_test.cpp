@@ -3,6 +3,7 @@
    real content component: press tracking, selection by presses and rubber bands, groups, hand
    scrolling, autoscroll, the double-click box, the initial window's edges and sizing. */
 #include "canvas_fixture.h"
+#include "support/patchercomponent_access.h"
 
 #include <algorithm>
 #include <array>
@@ -187,7 +188,8 @@ TEST_F(Mouse, ADoubleClickOnTheBackgroundMakesOneBox)
         view->gridsnap = k.gridsnap;
         press(at(k.x, k.y), k.mods);
         release(at(k.x, k.y), k.mods);
-        if (k.firstOnBox) canvas->mouseEdit.lastPressKind = 1;  // what a box press leaves
+        if (k.firstOnBox)  // what a box press leaves
+            PatcherComponentTestAccess::mouseEdit(*canvas).lastPressKind = 1;
         press(at(k.x, k.y), k.mods, 2);
         release(at(k.x, k.y), k.mods, 2, k.heldMs);
         ASSERT_EQ(size_t(k.boxes), made_at().size());
@@ -245,8 +247,8 @@ TEST_F(Mouse, AZeroRubberBandIsOnePixelSquare)
     press(at(300, 200));
     drag(at(310, 210));
     drag(at(300, 200));
-    EXPECT_EQ(1, canvas->mouseEdit.rubberBand.getWidth());
-    EXPECT_EQ(1, canvas->mouseEdit.rubberBand.getHeight());
+    EXPECT_EQ(1, PatcherComponentTestAccess::mouseEdit(*canvas).rubberBand.getWidth());
+    EXPECT_EQ(1, PatcherComponentTestAccess::mouseEdit(*canvas).rubberBand.getHeight());
     release(at(300, 200));
 }
 
@@ -281,7 +283,7 @@ TEST_F(Mouse, OnlyBoxesOfVisibleLayersAndThePresentationAreTaken)
     release(at(290, 30));
     view->presentation = 0;
     canvas->refreshMode();
-    canvas->boxLayer->setVisible(false);
+    canvas->boxLayer()->setVisible(false);
     press(at(5, 5));
     drag(at(290, 30));
     EXPECT_TRUE(selected().empty());
@@ -387,7 +389,7 @@ TEST_F(Mouse, TheInitialWindowsRightEdgeDragsToNoLessThanFive)
     object_attr_setdouble_array(p, gensym("openrect"), 4, rect);
     press(at(50, 10));
     EXPECT_EQ(std::vector<std::string>{"begun"}, events);
-    EXPECT_TRUE(canvas->mouseEdit.openRectRight);
+    EXPECT_TRUE(PatcherComponentTestAccess::mouseEdit(*canvas).openRectRight);
     drag(at(-50, 10));
     release(at(-50, 10));
     double now[4] = {};
@@ -410,7 +412,7 @@ TEST_F(Mouse, ASecondPressAndOtherSourcesAreIgnoredWhileAPressIsTracked)
     drag(at(5, 5));
     EXPECT_TRUE(canvas->pressTracked());
     // The second press did not move the press point: the band starts at the first.
-    EXPECT_EQ(canvas->mouseEdit.rubberBand.getBottomRight(),
+    EXPECT_EQ(PatcherComponentTestAccess::mouseEdit(*canvas).rubberBand.getBottomRight(),
               canvas->getLayerHost()->getLocalPoint(canvas->getContent(), first) +
                   juce::Point<int>(1, 1));
     release(at(5, 5));
@@ -425,7 +427,7 @@ TEST_F(Mouse, SizingByTheLeftHandleMovesOnlyTheLeftEdge)
     reinterpret_cast<t_jbox *>(c)->b_nogrow = 1;
     canvas->beginSizing({a, b, c}, 7);
     EXPECT_EQ(7, canvas->getSizingHandle());
-    EXPECT_TRUE(canvas->canvasSizeFrozen);
+    EXPECT_TRUE(PatcherComponentTestAccess::canvasSizeFrozen(*canvas));
     canvas->sizeStep(-10, 5);
     double r[4];
     object_attr_getdouble_array(a, gensym("patching_rect"), 4, r);
@@ -442,7 +444,7 @@ TEST_F(Mouse, SizingByTheLeftHandleMovesOnlyTheLeftEdge)
     EXPECT_EQ(3, count);
     sysmem_freeptr(atoms);
     canvas->endSizing();
-    EXPECT_FALSE(canvas->canvasSizeFrozen);
+    EXPECT_FALSE(PatcherComponentTestAccess::canvasSizeFrozen(*canvas));
     EXPECT_EQ(9, canvas->getSizingHandle());
     EXPECT_EQ((std::vector<std::string>{"sizing begun", "sized", "sizing ended"}), events);
     count = 0;
@@ -589,7 +591,7 @@ juce::Component *badge_of(PatcherComponent &canvas, t_object *box)
 {
     char name[64];
     std::snprintf(name, sizeof name, "%p_dofbadge", static_cast<void *>(box));
-    for (juce::Component *child : canvas.badgeLayer->getChildren())
+    for (juce::Component *child : canvas.badgeLayer()->getChildren())
         if (child->getName() == name) return child;
     return nullptr;
 }
@@ -622,7 +624,7 @@ TEST_F(Mouse, ABoxDraggedOverATakerShowsABadgeUntilTheAnswerStops)
     EXPECT_NE(nullptr, badge_of(*canvas, a));
     canvas->endSizing();
     EXPECT_EQ(nullptr, badge_of(*canvas, a));
-    EXPECT_EQ(0, canvas->badgeLayer->getNumChildComponents());
+    EXPECT_EQ(0, canvas->badgeLayer()->getNumChildComponents());
 }
 
 // Hears the box mouse messages of a patcher, as "message box".
@@ -685,13 +687,14 @@ TEST_F(Mouse, AReleaseFromAnotherSourceLeavesThePressTracked)
     // The toolkit here has one input source, the mouse: the press stands for a touch's, so
     // that the mouse's release comes from another source.
     press(at(300, 200));
-    const int mouseType = canvas->mouseEdit.pressSourceType;
-    canvas->mouseEdit.pressSourceType = int(juce::MouseInputSource::InputSourceType::touch);
+    const int mouseType = PatcherComponentTestAccess::mouseEdit(*canvas).pressSourceType;
+    PatcherComponentTestAccess::mouseEdit(*canvas).pressSourceType =
+        int(juce::MouseInputSource::InputSourceType::touch);
     messages().clear();
     release(at(300, 200));
     EXPECT_TRUE(canvas->pressTracked());
     EXPECT_TRUE(messages().empty());
-    canvas->mouseEdit.pressSourceType = mouseType;
+    PatcherComponentTestAccess::mouseEdit(*canvas).pressSourceType = mouseType;
     release(at(300, 200));
     EXPECT_FALSE(canvas->pressTracked());
     EXPECT_EQ(std::vector<std::string>{"enddrag"}, messages());
@@ -763,7 +766,7 @@ TEST_F(Mouse, AnOwnerRefusingTheHeightLetsOnlyTheDeviceWidthBeDragged)
         events.clear();
         press(at(k.x, k.y));
         EXPECT_EQ(k.hit, !events.empty());
-        EXPECT_EQ(k.device, canvas->mouseEdit.openRectDevice);
+        EXPECT_EQ(k.device, PatcherComponentTestAccess::mouseEdit(*canvas).openRectDevice);
         drag(at(k.x - 100, k.y - 100));
         release(at(k.x - 100, k.y - 100));
         double now[4] = {};
@@ -831,7 +834,7 @@ TEST_F(Mouse, SizingIsOneUndoStepThatPutsTheRectanglesBack)
         canvas->sizeStep(15, 10);
         canvas->sizeStep(30, 20);
         canvas->endSizing();
-        EXPECT_FALSE(canvas->mouseEdit.transaction.has_value());
+        EXPECT_FALSE(PatcherComponentTestAccess::mouseEdit(*canvas).transaction.has_value());
         ASSERT_EQ(count + 1, undomanager_count(manager, 0));
         EXPECT_STREQ(k.step, undomanager_topname(manager, 0));
         t_object *step = nullptr;
@@ -860,12 +863,12 @@ TEST_F(Mouse, AltThatStartedADuplicateDoesNotSnapUntilItIsLetGo)
         {"Alt let go once", {}, false, false},
         {"Alt pressed again", alt, true, false},
     };
-    canvas->mouseEdit.altUsedByDuplicate = true;
+    PatcherComponentTestAccess::mouseEdit(*canvas).altUsedByDuplicate = true;
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
         HeldKeys held(k.keys);
         EXPECT_EQ(k.grid, canvas->snapModes().grid);
-        EXPECT_EQ(k.usedAfter, canvas->mouseEdit.altUsedByDuplicate);
+        EXPECT_EQ(k.usedAfter, PatcherComponentTestAccess::mouseEdit(*canvas).altUsedByDuplicate);
     }
 }
 
@@ -893,7 +896,7 @@ TEST_F(Mouse, ADraggedBoxThatTakesOthersBadgesTheBoxesItMeets)
     EXPECT_EQ(nullptr, badge_of(*canvas, a));
     takes_drops() = true;
     canvas->endSizing();
-    EXPECT_EQ(0, canvas->badgeLayer->getNumChildComponents());
+    EXPECT_EQ(0, canvas->badgeLayer()->getNumChildComponents());
 }
 
 }  // namespace canvas_mouse_test

@@ -3,6 +3,7 @@
    editing box along nested canvases, the keyboard focus, the view offset and the selection's
    colour. */
 #include "canvas_fixture.h"
+#include "support/patchercomponent_access.h"
 
 #include <cstdlib>
 #include <set>
@@ -211,12 +212,12 @@ TEST_F(Lists, ASelectionChangeClearsTheLastDuplicateRect)
 {
     for (bool select : {true, false}) {
         SCOPED_TRACE(select);
-        canvas->lastDuplicateRect = {10, 10, 30, 20};
+        PatcherComponentTestAccess::lastDuplicateRect(*canvas) = {10, 10, 30, 20};
         if (select)
             canvas->getSelectedBoxes().addToSelection(canvas->findBoxComponent(a));
         else
             canvas->getSelectedBoxes().deselect(canvas->findBoxComponent(a));
-        EXPECT_TRUE(canvas->lastDuplicateRect.isEmpty());
+        EXPECT_TRUE(PatcherComponentTestAccess::lastDuplicateRect(*canvas).isEmpty());
     }
 }
 
@@ -332,8 +333,9 @@ TEST_F(Lists, SmallQueries)
     // No mouse button is down: every child takes the visibility.
     for (bool visible : {false, true}) {
         SCOPED_TRACE(visible);
-        canvas->setChildrenVisible(canvas->boxLayer, visible);
-        for (juce::Component *child : canvas->boxLayer->getChildren()) EXPECT_EQ(visible, child->isVisible());
+        canvas->setChildrenVisible(canvas->boxLayer(), visible);
+        for (juce::Component *child : canvas->boxLayer()->getChildren())
+            EXPECT_EQ(visible, child->isVisible());
     }
 }
 

@@ -10,6 +10,9 @@
 #include "patcher/document/jpatcher_internal.h"
 #include "support/atoms.h"
 #include "support/gui/mouse_events.h"
+#include "support/patchercomponent_access.h"
+#include "ui/patcherview/cord/CordHandleComponent.h"
+#include "ui/patcherview/overlays/BoxSizingComponent.h"
 #include "zol_prefs.h"
 
 namespace {
@@ -26,18 +29,18 @@ TEST_F(Canvas, LayersStackInDrawingOrderInAFixedHost)
     juce::Component *host = canvas->getLayerHost();
     EXPECT_EQ(juce::Rectangle<int>(-32768, -32768, 65536, 65536), host->getBounds());
     EXPECT_EQ(canvas->getContent(), host->getParentComponent());
-    const PatcherLayerComponent *order[] = {canvas->backgroundBoxLayer, canvas->boxLayer,
-                                            canvas->cordLayer, canvas->decorationLayer,
-                                            canvas->cordOverlayLayer, canvas->badgeLayer};
+    const PatcherLayerComponent *order[] = {canvas->backgroundBoxLayer(), canvas->boxLayer(),
+                                            canvas->cordLayer(), canvas->decorationLayer(),
+                                            canvas->cordOverlayLayer(), canvas->badgeLayer()};
     ASSERT_EQ(6, host->getNumChildComponents());
     for (int i = 0; i < 6; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(order[i], host->getChildComponent(i));
         EXPECT_EQ(juce::Rectangle<int>(0, 0, 65536, 65536), order[i]->getBounds());
     }
-    EXPECT_NE(nullptr,
-              dynamic_cast<PatcherLayerComponentImage *>(canvas->cordLayer->getCachedComponentImage()));
-    EXPECT_EQ(nullptr, canvas->boxLayer->getCachedComponentImage());
+    EXPECT_NE(nullptr, dynamic_cast<PatcherLayerComponentImage *>(
+                           canvas->cordLayer()->getCachedComponentImage()));
+    EXPECT_EQ(nullptr, canvas->boxLayer()->getCachedComponentImage());
 }
 
 TEST_F(Canvas, WhoTakesClicks)
@@ -49,9 +52,9 @@ TEST_F(Canvas, WhoTakesClicks)
     };
     const Case cases[] = {
         {"layer host", canvas->getLayerHost(), false, true},
-        {"box layer", canvas->boxLayer, false, true},
-        {"background box layer", canvas->backgroundBoxLayer, false, true},
-        {"cord layer", canvas->cordLayer, false, false},
+        {"box layer", canvas->boxLayer(), false, true},
+        {"background box layer", canvas->backgroundBoxLayer(), false, true},
+        {"cord layer", canvas->cordLayer(), false, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -140,13 +143,13 @@ TEST_F(CanvasItems, OneComponentPerBoxAndCord)
         BoxComponent *c = canvas->findBoxComponent(b);
         ASSERT_NE(nullptr, c);
         EXPECT_EQ(b, c->getObject());
-        EXPECT_EQ(canvas->boxLayer, c->getParentComponent());
+        EXPECT_EQ(canvas->boxLayer(), c->getParentComponent());
         seen.push_back(c);
     }
     for (t_object *cord : cords) {
         CordComponent *c = canvas->findCordComponent(cord);
         ASSERT_NE(nullptr, c);
-        EXPECT_EQ(canvas->cordLayer, c->getParentComponent());
+        EXPECT_EQ(canvas->cordLayer(), c->getParentComponent());
         seen.push_back(c);
     }
     std::sort(seen.begin(), seen.end());
@@ -176,7 +179,7 @@ TEST_F(CanvasItems, FreeRemovesOnlyItsComponent)
             canvas->removeCordComponent(cords[size_t(c.index)]);
         EXPECT_EQ(c.boxesLeft, canvas->getBoxComponents().size());
         EXPECT_EQ(c.cordsLeft, canvas->getCordComponents().size());
-        EXPECT_EQ(int(c.boxesLeft), canvas->boxLayer->getNumChildComponents());
+        EXPECT_EQ(int(c.boxesLeft), canvas->boxLayer()->getNumChildComponents());
     }
     EXPECT_EQ(nullptr, canvas->findBoxComponent(boxes[2]));
     EXPECT_EQ(nullptr, canvas->findCordComponent(cords[1]));
@@ -247,6 +250,123 @@ TEST_F(CanvasItems, ScreenPointsAndBack)
         const juce::Point<int> screen = canvas->mapToScreen(pixel);
         EXPECT_EQ(pixel - juce::Point<int>(32768, 32768) + juce::Point<int>(30, 40), screen);
         EXPECT_EQ(pixel, canvas->mapFromScreen(screen));
+    }
+}
+
+// Every pointer the canvas keeps to a box, cord or handle under a gesture; all null when idle.
+std::vector<const juce::Component *> gesturePointers(PatcherComponent &canvas)
+{
+    using Access = PatcherComponentTestAccess;
+    std::vector<const juce::Component *> held = {
+        canvas.getHoverComponent(), canvas.getPressedComponent(), canvas.getEditingBox(),
+        canvas.getFocusBox(), canvas.getSinglyClickedGroupMember(),
+        Access::mouseEdit(canvas).clickedCord, Access::insertionCord(canvas),
+        canvas.getDraggedHandle(), canvas.getHoveredCordHandle()};
+    for (BoxComponent *dragged : canvas.getMouseEdit().draggedBoxes) held.push_back(dragged);
+    return held;
+}
+
+TEST_F(CanvasItems, RemovingAComponentMidGestureLeavesNoPointerToIt)
+{
+    using Arrange = std::function<void(PatcherComponent &, juce::Component *)>;
+    struct Case {
+        const char *name;
+        bool box;
+        Arrange arrange;
+    };
+    const auto asBox = [](juce::Component *c) { return dynamic_cast<BoxComponent *>(c); };
+    const auto asCord = [](juce::Component *c) { return dynamic_cast<CordComponent *>(c); };
+    const auto handleOf = [asCord](PatcherComponent &canvas, juce::Component *c) {
+        canvas.getSelectedCords().selectOnly(asCord(c));
+        return asCord(c)->getHandles().at(0).get();
+    };
+    const Case cases[] = {
+        {"hovered box", true, [](PatcherComponent &canvas, juce::Component *c) {
+             canvas.setHoverPart(PatcherComponent::hoverBox, c, 0);
+         }},
+        {"dragged box", true, [asBox](PatcherComponent &canvas, juce::Component *c) {
+             PatcherComponentTestAccess::mouseEdit(canvas).draggedBoxes.push_back(asBox(c));
+         }},
+        {"box being sized", true, [asBox](PatcherComponent &canvas, juce::Component *c) {
+             canvas.addSizingHandle(asBox(c), 0, 4);
+             PatcherComponentTestAccess::mouseEdit(canvas).draggedBoxes.push_back(asBox(c));
+         }},
+        {"group member clicked alone", true, [asBox](PatcherComponent &canvas, juce::Component *c) {
+             PatcherComponentTestAccess::singlyClickedGroupMember(canvas) = asBox(c);
+         }},
+        {"edited box", true, [asBox](PatcherComponent &canvas, juce::Component *c) {
+             canvas.setEditingBox(asBox(c));
+         }},
+        {"focused box", true, [asBox](PatcherComponent &canvas, juce::Component *c) {
+             canvas.setFocusBox(asBox(c));
+         }},
+        {"pressed box", true, [](PatcherComponent &canvas, juce::Component *c) {
+             canvas.setPressedComponent(c, {32790, 32780});
+         }},
+        {"hovered cord", false, [](PatcherComponent &canvas, juce::Component *c) {
+             canvas.setHoverPart(PatcherComponent::hoverCord, c, 0);
+         }},
+        {"clicked cord", false, [asCord](PatcherComponent &canvas, juce::Component *c) {
+             PatcherComponentTestAccess::mouseEdit(canvas).clickedCord = asCord(c);
+         }},
+        {"cord a box would go into", false, [asCord](PatcherComponent &canvas, juce::Component *c) {
+             PatcherComponentTestAccess::insertionCord(canvas) = asCord(c);
+         }},
+        {"pressed cord", false, [](PatcherComponent &canvas, juce::Component *c) {
+             canvas.setPressedComponent(c, {32790, 32780});
+         }},
+        {"cord with a dragged handle", false, [handleOf](PatcherComponent &canvas, juce::Component *c) {
+             PatcherComponentTestAccess::draggedHandle(canvas) = handleOf(canvas, c);
+         }},
+        {"cord with a hovered handle", false, [handleOf](PatcherComponent &canvas, juce::Component *c) {
+             PatcherComponentTestAccess::hoveredCordHandle(canvas) = handleOf(canvas, c);
+         }},
+    };
+    int made = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // A fresh pair of boxes and their cord for each case, one row further down.
+        const double y = 100.0 + 40 * made++;
+        t_object *from = make_box(p, "zptest f" + std::to_string(made), 40, y);
+        t_object *to = make_box(p, "zptest t" + std::to_string(made), 140, y + 20);
+        send_typed(p, "connect", {obj_atom(from), long_atom(0), obj_atom(to), long_atom(0)});
+        t_object *cord = jpatcher_findcord(p, from, 0, to, 0);
+        ASSERT_NE(nullptr, cord);
+        canvas->addBoxComponent(from);
+        canvas->addBoxComponent(to);
+        canvas->addCordComponent(cord);
+        juce::Component *target = c.box ? static_cast<juce::Component *>(canvas->findBoxComponent(from))
+                                        : canvas->findCordComponent(cord);
+        ASSERT_NE(nullptr, target);
+        c.arrange(*canvas, target);
+        const auto before = gesturePointers(*canvas);
+        ASSERT_TRUE(std::any_of(before.begin(), before.end(),
+                                [](const juce::Component *held) { return held != nullptr; }))
+            << "arranged";
+        if (c.box)
+            canvas->removeBoxComponent(from);
+        else
+            canvas->removeCordComponent(cord);
+        for (const juce::Component *held : gesturePointers(*canvas)) EXPECT_EQ(nullptr, held);
+        for (int i = 0; i < 6; ++i)
+            for (juce::Component *child : canvas->getLayer(i)->getChildren())
+                EXPECT_EQ(nullptr, dynamic_cast<BoxSizingComponent *>(child)) << "layer " << i;
+        // The next events over where it was are handled.
+        const juce::Point<float> at =
+            canvas->getLocalPoint(canvas->getLayerHost(), canvas->mapFromPatcher({45, y + 5}))
+                .toFloat();
+        const auto now = juce::Time::getCurrentTime();
+        canvas->mouseMove(gui_events::still_event(canvas.get(), at, {}, 0.0f, now, 0));
+        canvas->mouseDown(gui_events::still_event(canvas.get(), at,
+                                                  juce::ModifierKeys::leftButtonModifier, 1.0f,
+                                                  now, 1));
+        canvas->mouseUp(gui_events::still_event(canvas.get(), at, {}, 0.0f, now, 1));
+        EXPECT_EQ(nullptr, canvas->getPressedComponent());
+        canvas->removeCordComponent(cord);
+        canvas->removeBoxComponent(to);
+        canvas->removeBoxComponent(from);
+        EXPECT_EQ(3u, canvas->getBoxComponents().size());
+        EXPECT_EQ(2u, canvas->getCordComponents().size());
     }
 }
 

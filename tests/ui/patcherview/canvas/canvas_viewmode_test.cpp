@@ -89,11 +89,12 @@ TEST_F(Modes, WhatEachModeShowsAndWhoTakesClicks)
         EXPECT_EQ(c.cord, canvas->findCordComponent(cord)->isVisible());
         EXPECT_EQ(c.hiddenCord, canvas->findCordComponent(hiddenCord)->isVisible());
         EXPECT_EQ(bool(c.locked), canvas->findBoxComponent(plain)->isViewLocked());
-        const int cords = index_in_host(canvas->cordLayer);
-        const int above = index_in_host(c.cordsAboveAllBoxes ? canvas->decorationLayer : canvas->boxLayer);
+        const int cords = index_in_host(canvas->cordLayer());
+        const int above =
+            index_in_host(c.cordsAboveAllBoxes ? canvas->decorationLayer() : canvas->boxLayer());
         EXPECT_EQ(above - 1, cords);
-        EXPECT_TRUE(canvas->cordLayer->isVisible());
-        EXPECT_EQ(c.badges, canvas->badgeLayer->isVisible());
+        EXPECT_TRUE(canvas->cordLayer()->isVisible());
+        EXPECT_EQ(c.badges, canvas->badgeLayer()->isVisible());
     }
 }
 
@@ -109,7 +110,7 @@ TEST_F(Modes, BackgroundBoxesTakeClicksWhenLockedOrNotBackgroundLocked)
         object_attr_setlong(p, gensym("bglocked"), c.bglocked);
         set_mode(c.locked, 0);
         bool self = true, children = false;
-        canvas->backgroundBoxLayer->getInterceptsMouseClicks(self, children);
+        canvas->backgroundBoxLayer()->getInterceptsMouseClicks(self, children);
         EXPECT_FALSE(self);
         EXPECT_EQ(c.through, children);
     }
@@ -238,8 +239,8 @@ TEST_F(Layers, ABoxStacksBehindTheNextBoxOfItsOwnLayer)
         BoxComponent *comp = canvas->findBoxComponent(b);
         return comp->getParentComponent()->getIndexOfChildComponent(comp);
     };
-    EXPECT_EQ(canvas->boxLayer, canvas->findBoxComponent(a)->getParentComponent());
-    EXPECT_EQ(canvas->backgroundBoxLayer, canvas->findBoxComponent(bg1)->getParentComponent());
+    EXPECT_EQ(canvas->boxLayer(), canvas->findBoxComponent(a)->getParentComponent());
+    EXPECT_EQ(canvas->backgroundBoxLayer(), canvas->findBoxComponent(bg1)->getParentComponent());
     EXPECT_LT(index(a), index(c));
     EXPECT_LT(index(bg2), index(bg3));
     EXPECT_GT(index(bg3), index(bg1));
@@ -256,12 +257,12 @@ TEST_F(Layers, ABoxMovedIntoAHiddenLayerIsNotLeftSelected)
         t_object *b = make_box(p, "zptest b", 0, 0);
         canvas->addBoxComponent(b);
         canvas->getSelectedBoxes().addToSelection(canvas->findBoxComponent(b));
-        canvas->backgroundBoxLayer->setVisible(c.layerVisible);
+        canvas->backgroundBoxLayer()->setVisible(c.layerVisible);
         object_attr_setlong(b, gensym("background"), 1);
         canvas->addBoxToLayer(b);
-        EXPECT_EQ(canvas->backgroundBoxLayer, canvas->findBoxComponent(b)->getParentComponent());
+        EXPECT_EQ(canvas->backgroundBoxLayer(), canvas->findBoxComponent(b)->getParentComponent());
         EXPECT_EQ(c.selected, canvas->getSelectedBoxes().isSelected(canvas->findBoxComponent(b)));
-        canvas->backgroundBoxLayer->setVisible(true);
+        canvas->backgroundBoxLayer()->setVisible(true);
     }
 }
 

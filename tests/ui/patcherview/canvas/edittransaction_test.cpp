@@ -5,6 +5,7 @@
    its step, with the moves recorded so far. Most nest inside an outer step, where ending
    twice would show. */
 #include "tests/ui/patcherview/box/boxmouse_fixture.h"
+#include "support/patchercomponent_access.h"
 
 #include <optional>
 #include <utility>
@@ -135,10 +136,10 @@ TEST_F(EditTransactionTest, ABoxDragEndedHalfWayByTheBoxGoingStillEndsItsStep)
     const auto before = rectOf(b);
     pressOn(a, 25, 25);
     dragOn(a, 45, 55);
-    ASSERT_TRUE(canvas->mouseEdit.transaction.has_value());
+    ASSERT_TRUE(PatcherComponentTestAccess::mouseEdit(*canvas).transaction.has_value());
     ASSERT_NE(nullptr, openStep());
     canvas->boxNotify(a, gensym("free"));
-    EXPECT_FALSE(canvas->mouseEdit.transaction.has_value());
+    EXPECT_FALSE(PatcherComponentTestAccess::mouseEdit(*canvas).transaction.has_value());
     EXPECT_EQ(nullptr, openStep());
     EXPECT_EQ(steps + 1, undoCount());
     EXPECT_FALSE(endOuter());

@@ -124,7 +124,7 @@ TEST_F(Selection, SettingTheSelection)
 
 TEST_F(Selection, ACordSelectedOrDeselectedComesToTheFront)
 {
-    juce::Component *layer = canvas->cordLayer;
+    juce::Component *layer = canvas->cordLayer();
     SelectedComponentSet &set = canvas->getSelectedCords();
     struct Case {
         const char *name;

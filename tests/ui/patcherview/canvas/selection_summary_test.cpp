@@ -2,6 +2,7 @@
 /* The selection summary over one fixture selection of boxes and cords of every kind it counts,
    in both kinds of patcher, and the canvas snapshot: of only the selection, of an area. */
 #include "tests/ui/patcherview/box/boxmouse_fixture.h"
+#include "support/patchercomponent_access.h"
 
 #include "tests/ui/patcherview/cord/cordbadge_double.h"
 #include "ui/patcherview/canvas/PatcherContentComponent.h"
@@ -199,7 +200,7 @@ TEST_F(Summary, ASnapshotOfOnlyTheSelectionLeavesEveryHiddenAsItWas)
     }
     EXPECT_EQ(boxes, canvas->getSelectedBoxes().getNumSelected());
     EXPECT_EQ(cords, canvas->getSelectedCords().getNumSelected());
-    EXPECT_EQ(200, canvas->fadeTime);
+    EXPECT_EQ(200, PatcherComponentTestAccess::fadeTime(*canvas));
 }
 
 TEST_F(Summary, AnAreaSnapshotAtZoomOneHasTheAreasSizeAndShowsNoSelection)

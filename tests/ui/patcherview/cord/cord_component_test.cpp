@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Cord components: painting through the cord, hit tests, selection and badges.
 #include "tests/ui/patcherview/canvas/canvas_fixture.h"
+#include "support/patchercomponent_access.h"
 #include "cord_double.h"
 
 #include <cmath>
@@ -54,7 +55,7 @@ TEST_F(CordTest, PaintingLendsTheCordAContextOnlyWhileItPaints)
         Cord *cord = make_cord({20, 20, 60, 80});
         CordComponent *c = add(cord, onView);
         if (row.selected) onView->getSelectedCords().selectOnly(c);
-        onView->boxesMoving = row.boxesMoving;
+        PatcherComponentTestAccess::boxesMoving(*onView) = row.boxesMoving;
         c->setHighlighted(row.highlighted);
         (void)c->createComponentSnapshot(c->getLocalBounds());
         EXPECT_EQ(1, cord->paints);
@@ -66,7 +67,7 @@ TEST_F(CordTest, PaintingLendsTheCordAContextOnlyWhileItPaints)
         onView->getSelectedCords().deselectAll();
         onView->removeCordComponent(&cord->ob);
     }
-    onView->boxesMoving = false;
+    PatcherComponentTestAccess::boxesMoving(*onView) = false;
     object_free(view);
 }
 
@@ -170,7 +171,7 @@ TEST_F(CordTest, SelectingAddsEndHandlesAndADraggedOneOutlivesTheDeselection)
         int dragged;  // -1 none, else the handle under a drag
     } rows[] = {{false, -1}, {true, -1}, {false, 0}, {false, 1}};
     for (const Row &row : rows) {
-        canvas->cordHandlesHidden = row.hidden;
+        PatcherComponentTestAccess::cordHandlesHidden(*canvas) = row.hidden;
         Cord *cord = make_cord({20, 20, 40, 60, 100, 60});
         CordComponent *c = add(cord);
         canvas->getSelectedCords().selectOnly(c);
@@ -179,18 +180,18 @@ TEST_F(CordTest, SelectingAddsEndHandlesAndADraggedOneOutlivesTheDeselection)
         EXPECT_FALSE(c->getHandles()[1]->isOutletEnd());
         for (auto &h : c->getHandles()) {
             EXPECT_EQ(!row.hidden, h->isVisible());
-            EXPECT_EQ(canvas->cordOverlayLayer, h->getParentComponent());
+            EXPECT_EQ(canvas->cordOverlayLayer(), h->getParentComponent());
         }
         CordHandleComponent *kept =
             row.dragged < 0 ? nullptr : c->getHandles()[size_t(row.dragged)].get();
-        canvas->draggedHandle = kept;
+        PatcherComponentTestAccess::draggedHandle(*canvas) = kept;
         canvas->getSelectedCords().deselectAll();
         EXPECT_EQ(kept ? 1u : 0u, c->getHandles().size());
         if (kept) { EXPECT_EQ(kept, c->getHandles()[0].get()); }
-        canvas->draggedHandle = nullptr;
+        PatcherComponentTestAccess::draggedHandle(*canvas) = nullptr;
         canvas->removeCordComponent(&cord->ob);
     }
-    canvas->cordHandlesHidden = false;
+    PatcherComponentTestAccess::cordHandlesHidden(*canvas) = false;
 }
 
 TEST_F(CordTest, ADisabledOrWiretappedCordHasOneBadge)
@@ -207,10 +208,10 @@ TEST_F(CordTest, ADisabledOrWiretappedCordHasOneBadge)
         CordComponent *c = add(cord);
         c->updateBadge();
         c->setHighlighted(true);
-        EXPECT_EQ(row.badges, canvas->badgeLayer->getNumChildComponents());
+        EXPECT_EQ(row.badges, canvas->badgeLayer()->getNumChildComponents());
         EXPECT_EQ(row.badges == 1, c->getBadge() != nullptr);
         canvas->removeCordComponent(&cord->ob);
-        EXPECT_EQ(0, canvas->badgeLayer->getNumChildComponents());
+        EXPECT_EQ(0, canvas->badgeLayer()->getNumChildComponents());
     }
 }
 

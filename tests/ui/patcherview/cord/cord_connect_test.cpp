@@ -2,6 +2,7 @@
 /* Drawing a cord: beginning it at the mouse, the port it would join as the mouse moves,
    completing it at a port and letting it go. Real cords of a real patcher on a real canvas. */
 #include "cord_connect_fixture.h"
+#include "support/patchercomponent_access.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,7 +35,7 @@ TEST_F(Begin, TheFreeEndSitsAtTheMouseWithTheThresholdOfTheDrawingMode)
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
         events.clear();
-        canvas->segmentedCordDrawing = k.segmented;
+        PatcherComponentTestAccess::segmentedCordDrawing(*canvas) = k.segmented;
         placeMouse(260, 240);
         t_object *cord = canvas->beginCord(a, 1, k.fromOutlet);
         ASSERT_NE(nullptr, cord);
@@ -46,7 +47,7 @@ TEST_F(Begin, TheFreeEndSitsAtTheMouseWithTheThresholdOfTheDrawingMode)
         EXPECT_EQ(juce::Point<double>(260, 240), freeEnd(cord));
         EXPECT_NE(nullptr, canvas->findCordComponent(cord));
         ASSERT_EQ(1u, canvas->getDragCords().size());
-        EXPECT_EQ(k.fromOutlet, canvas->dragFromOutlet);
+        EXPECT_EQ(k.fromOutlet, PatcherComponentTestAccess::dragFromOutlet(*canvas));
         canvas->releaseCords(true);
         cord_animation_clock::advance(1);  // freed at the animators' next tick
         EXPECT_FALSE(liveobject_check(cord));
@@ -73,7 +74,7 @@ TEST_F(Begin, AFreeEndNearItsNeighbourLinesUpOnlyInSegmentedDrawing)
     const double whole = std::floor(outlet.x);
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
-        canvas->segmentedCordDrawing = k.segmented;
+        PatcherComponentTestAccess::segmentedCordDrawing(*canvas) = k.segmented;
         placeMouse(whole + 1 + k.dx, outlet.y + 100);
         t_object *cord = canvas->beginCord(a, 0, true);
         ASSERT_NE(nullptr, cord);
@@ -309,7 +310,7 @@ TEST_F(Target, SegmentedDrawingSearchesOnlyRightAtTheMouse)
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
-        canvas->segmentedCordDrawing = k.segmented;
+        PatcherComponentTestAccess::segmentedCordDrawing(*canvas) = k.segmented;
         drawTo(in.x, 200 - k.above);
         EXPECT_EQ(k.target ? component(b) : nullptr, canvas->getHoverComponent());
         canvas->releaseCords(true);
@@ -380,7 +381,7 @@ TEST_F(Complete, ShiftGoesOnDrawingFromTheSameOutletWithTheOldCordsLook)
     EXPECT_EQ(a, endBox(next, true));
     EXPECT_EQ(1, endPort(next, true));
     EXPECT_EQ(red, doubles(next, "patchlinecolor"));
-    EXPECT_TRUE(canvas->continuedCordDrawing);
+    EXPECT_TRUE(PatcherComponentTestAccess::continuedCordDrawing(*canvas));
     // A release while drawing goes on leaves the cord drawing; the next press over a port
     // completes it.
     release(let(b, 1, false).x, let(b, 1, false).y - 5);
@@ -481,9 +482,9 @@ TEST_F(Release, TheCordsRetractOverTheirDelayThenGo)
         placeMouse(300, 300);
         t_object *one = canvas->beginCord(a, 0, true);
         t_object *two = canvas->beginCord(a, 1, true);
-        canvas->setChildrenVisible(canvas->cordOverlayLayer, false);
+        canvas->setChildrenVisible(canvas->cordOverlayLayer(), false);
         auto probe = std::make_unique<juce::Component>();
-        canvas->cordOverlayLayer->addChildComponent(probe.get());
+        canvas->cordOverlayLayer()->addChildComponent(probe.get());
         events.clear();
         {
             HeldKeys held(k.held);
@@ -492,7 +493,7 @@ TEST_F(Release, TheCordsRetractOverTheirDelayThenGo)
         EXPECT_EQ(std::vector<std::string>{"finished"}, events);
         EXPECT_TRUE(canvas->getDragCords().empty());
         EXPECT_TRUE(probe->isVisible());
-        EXPECT_TRUE(canvas->cordDrawingEnded);
+        EXPECT_TRUE(PatcherComponentTestAccess::cordDrawingEnded(*canvas));
         // Each cord shrinks back on its own animation; its component follows its bounds.
         ASSERT_TRUE(liveobject_check(one));
         ASSERT_TRUE(liveobject_check(two));
@@ -511,7 +512,7 @@ TEST_F(Release, TheCordsRetractOverTheirDelayThenGo)
         EXPECT_FALSE(liveobject_check(one));
         EXPECT_FALSE(liveobject_check(two));
         EXPECT_TRUE(canvas->getCordComponents().empty());
-        canvas->cordOverlayLayer->removeChildComponent(probe.get());
+        canvas->cordOverlayLayer()->removeChildComponent(probe.get());
     }
 }
 

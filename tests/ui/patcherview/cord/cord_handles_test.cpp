@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Cord end handles: where they sit, how they look, what they hit and where their events go.
 #include "tests/ui/patcherview/canvas/canvas_fixture.h"
+#include "support/patchercomponent_access.h"
 #include "cord_double.h"
 
 #include <cmath>
@@ -213,7 +214,7 @@ TEST_F(HandleTest, EventsGoOnToTheCanvasInItsPixels)
     const juce::Point<int> at = pixelOf(h->getCentre(), h);
     const std::string where = canvas->getLocalPoint(h, at).toString().toStdString();
     h->mouseEnter(event(h, at));
-    EXPECT_EQ(h, canvas->hoveredCordHandle);
+    EXPECT_EQ(h, PatcherComponentTestAccess::hoveredCordHandle(*canvas));
     h->mouseMove(event(h, at));
     h->mouseDown(event(h, at));
     EXPECT_TRUE(h->isPressed());
@@ -221,7 +222,7 @@ TEST_F(HandleTest, EventsGoOnToTheCanvasInItsPixels)
     h->mouseUp(event(h, at));
     EXPECT_FALSE(h->isPressed());
     h->mouseExit(event(h, at));
-    EXPECT_EQ(nullptr, canvas->hoveredCordHandle);
+    EXPECT_EQ(nullptr, PatcherComponentTestAccess::hoveredCordHandle(*canvas));
     EXPECT_EQ((std::vector<std::string>{"move " + where, "down " + where, "drag " + where, "up " + where}),
               recording->heard);
 }
@@ -241,7 +242,7 @@ TEST_F(HandleTest, AHandleGoneWhilePressedOrHoveredLetsTheCanvasGo)
         if (row.hovered) h->mouseEnter(event(h, at));
         if (row.pressed) {
             h->mouseDown(event(h, at));
-            canvas->draggedHandle = h;
+            PatcherComponentTestAccess::draggedHandle(*canvas) = h;
         }
         recording->heard.clear();
         // The cord goes while its handle is held: the handle goes with it.
@@ -249,8 +250,8 @@ TEST_F(HandleTest, AHandleGoneWhilePressedOrHoveredLetsTheCanvasGo)
         std::vector<std::string> expected;
         for (const std::string &kind : row.kinds) expected.push_back(kind + " " + where);
         EXPECT_EQ(expected, recording->heard);
-        EXPECT_EQ(nullptr, canvas->draggedHandle);
-        EXPECT_EQ(nullptr, canvas->hoveredCordHandle);
+        EXPECT_EQ(nullptr, PatcherComponentTestAccess::draggedHandle(*canvas));
+        EXPECT_EQ(nullptr, PatcherComponentTestAccess::hoveredCordHandle(*canvas));
     }
 }
 

@@ -2,6 +2,7 @@
 /* Segmented cord drawing, presses on cords (corner removal, segment drags), reconnecting cord
    ends by their handles and putting a dragged box into a cord. Real cords of a real patcher. */
 #include "cord_connect_fixture.h"
+#include "support/patchercomponent_access.h"
 #include "cord_double.h"
 
 #include "ui/patcherview/cord/CordHandleComponent.h"
@@ -22,7 +23,7 @@ protected:
         ConnectTest::SetUp();
         a = box(100, 100);
         b = box(100, 300);
-        canvas->segmentedCordDrawing = true;
+        PatcherComponentTestAccess::segmentedCordDrawing(*canvas) = true;
         placeMouse(300, 150);
         press(let(a, 0, true).x, let(a, 0, true).y);
         cord = canvas->beginCord(a, 0, true);
@@ -143,17 +144,17 @@ TEST_F(CordPress, AnInnerSegmentFollowsTheDragAsOneStep)
     CordComponent *c = canvas->findCordComponent(cord);
     // Segment 2 runs from (200, 160) down to (200, 250): it moves across only.
     canvas->capturePress(event(host(200, 200), {}), canvas.get());
-    canvas->mouseEdit.lastMousePosition = host(200, 200);
+    PatcherComponentTestAccess::mouseEdit(*canvas).lastMousePosition = host(200, 200);
     canvas->pressCord(event(host(200, 200), {}), c, 2);
-    ASSERT_EQ(c, canvas->mouseEdit.clickedCord);
-    ASSERT_TRUE(canvas->mouseEdit.transaction.has_value());
+    ASSERT_EQ(c, PatcherComponentTestAccess::mouseEdit(*canvas).clickedCord);
+    ASSERT_TRUE(PatcherComponentTestAccess::mouseEdit(*canvas).transaction.has_value());
     dragTo(230, 210);
-    EXPECT_TRUE(canvas->canvasSizeFrozen);
+    EXPECT_TRUE(PatcherComponentTestAccess::canvasSizeFrozen(*canvas));
     dragTo(250, 180);
     EXPECT_EQ((std::vector<double>{150, 150, 250, 160, 250, 250, 250, 260}),
               doubles(cord, "midpoints"));
     release(250, 180);
-    EXPECT_FALSE(canvas->canvasSizeFrozen);
+    EXPECT_FALSE(PatcherComponentTestAccess::canvasSizeFrozen(*canvas));
     EXPECT_EQ(steps + 1, undoCount());
     EXPECT_EQ("movesegment", topUndo());
     ASSERT_EQ(ZOL_ERR_NONE, undomanager_undo(manager));
@@ -173,11 +174,12 @@ TEST_F(CordPress, DeselectingOneKindLeavesTheOther)
         atom_setobj(&one, a);
         canvas->setBoxSelection(1, &one);
         selectCords({cord});
-        canvas->mouseEdit.groupEntryBox = a;
+        PatcherComponentTestAccess::mouseEdit(*canvas).groupEntryBox = a;
         canvas->deselectAllOfKind(k.kind);
         EXPECT_EQ(k.boxAfter, canvas->findBoxComponent(a)->isSelected());
         EXPECT_EQ(k.cordAfter, canvas->findCordComponent(cord)->isSelected());
-        EXPECT_EQ(k.kind == 1 ? nullptr : a, canvas->mouseEdit.groupEntryBox);
+        EXPECT_EQ(k.kind == 1 ? nullptr : a,
+                  PatcherComponentTestAccess::mouseEdit(*canvas).groupEntryBox);
     }
 }
 
@@ -196,7 +198,8 @@ protected:
         ASSERT_NE(nullptr, component);
         ASSERT_FALSE(component->getHandles().empty());
         for (const auto &h : component->getHandles())
-            if (h->isOutletEnd() != inletEnd) canvas->draggedHandle = h.get();
+            if (h->isOutletEnd() != inletEnd)
+                PatcherComponentTestAccess::draggedHandle(*canvas) = h.get();
     }
     // Holds the handle of cord's inlet end (or outlet end) and begins reconnecting at (x, y).
     void dragHandle(t_object *cord, bool inletEnd, double x, double y, juce::ModifierKeys mods = {})
@@ -216,7 +219,7 @@ protected:
     }
     void TearDown() override
     {
-        canvas->draggedHandle = nullptr;
+        PatcherComponentTestAccess::draggedHandle(*canvas) = nullptr;
         ConnectTest::TearDown();
     }
     t_object *a = nullptr, *b = nullptr, *c = nullptr;
@@ -233,15 +236,15 @@ TEST_F(Reconnect, TheOldCordGoesAndEscapeBringsItBack)
     t_object *drawn = canvas->getDragCords().front().cord;
     EXPECT_EQ(a, endBox(drawn, true));
     EXPECT_EQ(juce::Point<double>(250, 200), freeEnd(drawn));
-    EXPECT_TRUE(canvas->mouseEdit.transaction.has_value());
+    EXPECT_TRUE(PatcherComponentTestAccess::mouseEdit(*canvas).transaction.has_value());
     canvas->releaseCords(true);
     EXPECT_EQ(1u, cordsBetween(a, 0, b, 0).size());
     EXPECT_NE(nullptr, canvas->findCordComponent(cordsBetween(a, 0, b, 0).front()));
     cord_animation_clock::advance(1);  // let go at once: freed at the animators' next tick
     EXPECT_FALSE(liveobject_check(drawn));
     EXPECT_EQ(steps, undoCount());
-    EXPECT_FALSE(canvas->mouseEdit.transaction.has_value());
-    EXPECT_FALSE(canvas->mouseEdit.reconnectingCords);
+    EXPECT_FALSE(PatcherComponentTestAccess::mouseEdit(*canvas).transaction.has_value());
+    EXPECT_FALSE(PatcherComponentTestAccess::mouseEdit(*canvas).reconnectingCords);
 }
 
 TEST_F(Reconnect, LettingGoAwayFromAPortKeepsTheOldCordRemovedInOneStep)
@@ -260,9 +263,9 @@ TEST_F(Reconnect, LettingGoAwayFromAPortKeepsTheOldCordRemovedInOneStep)
         selectCords({old});
         const t_atom_long steps = undoCount();
         grabAndDrag(old, 400, 100);
-        ASSERT_TRUE(canvas->mouseEdit.reconnectingCords);
+        ASSERT_TRUE(PatcherComponentTestAccess::mouseEdit(*canvas).reconnectingCords);
         release(400, 100, k.mods);
-        canvas->draggedHandle = nullptr;
+        PatcherComponentTestAccess::draggedHandle(*canvas) = nullptr;
         EXPECT_TRUE(canvas->getDragCords().empty());
         EXPECT_TRUE(cordsBetween(a, 0, b, 0).empty());
         EXPECT_EQ(steps + 1, undoCount());
@@ -355,7 +358,7 @@ TEST_F(Reconnect, BackToTheOldPortMakesOneCordAndNoStep)
     release(in.x, in.y - 2);
     EXPECT_EQ(1u, cordsBetween(a, 0, b, 0).size());
     EXPECT_EQ(steps, undoCount());
-    EXPECT_FALSE(canvas->mouseEdit.transaction.has_value());
+    EXPECT_FALSE(PatcherComponentTestAccess::mouseEdit(*canvas).transaction.has_value());
     EXPECT_TRUE(canvas->getDragCords().empty());
 }
 
@@ -455,7 +458,7 @@ TEST_F(Reconnect, PictureOfASegmentedCordAndAReconnection)
 {
     canvas->setSize(600, 400);
     // Left: a segmented cord from a with two corners, its free end near c's inlet.
-    canvas->segmentedCordDrawing = true;
+    PatcherComponentTestAccess::segmentedCordDrawing(*canvas) = true;
     placeMouse(300, 150);
     press(let(a, 0, true).x, let(a, 0, true).y);
     t_object *segmented = canvas->beginCord(a, 0, true);
@@ -471,7 +474,7 @@ TEST_F(Reconnect, PictureOfASegmentedCordAndAReconnection)
     const char *file = std::getenv("ZOL_SCREENSHOT");  // to look at by hand
     const juce::Image first = file ? sketch(*canvas, p) : juce::Image();
     canvas->releaseCords(true);
-    canvas->segmentedCordDrawing = false;
+    PatcherComponentTestAccess::segmentedCordDrawing(*canvas) = false;
     // Right: a reconnection of b's cord in progress, the old cord gone.
     t_object *old = connect(a, 1, b, 1);
     selectCords({old});
@@ -526,8 +529,8 @@ TEST_F(Insertion, ADroppedBoxSplitsTheCordAndItsShapeAtTheSegment)
         object_attr_setfloat(cord, gensym("straightthresh"), 0.0);
         setDoubles(cord, "midpoints", {150, 200, 330, 210, 330, 300, 160, 310});
         setDoubles(cord, "patchlinecolor", {0, 1, 0, 1});
-        canvas->insertionCord = canvas->findCordComponent(cord);
-        canvas->insertionSegment = k.segment;
+        PatcherComponentTestAccess::insertionCord(*canvas) = canvas->findCordComponent(cord);
+        PatcherComponentTestAccess::insertionSegment(*canvas) = k.segment;
         canvas->insertBoxIntoCord();
         EXPECT_TRUE(cordsBetween(a, 0, b, 0).empty());
         auto one = cordsBetween(a, 0, m, 0), two = cordsBetween(m, 0, b, 0);
@@ -537,7 +540,7 @@ TEST_F(Insertion, ADroppedBoxSplitsTheCordAndItsShapeAtTheSegment)
         EXPECT_EQ(k.second, doubles(two.front(), "midpoints"));
         EXPECT_EQ((std::vector<double>{0, 1, 0, 1}), doubles(one.front(), "patchlinecolor"));
         EXPECT_EQ((std::vector<double>{0, 1, 0, 1}), doubles(two.front(), "patchlinecolor"));
-        EXPECT_EQ(nullptr, canvas->insertionCord);
+        EXPECT_EQ(nullptr, PatcherComponentTestAccess::insertionCord(*canvas));
         for (t_object *l : {one.front(), two.front()}) {
             canvas->removeCordComponent(l);
             object_free(l);
@@ -578,8 +581,8 @@ TEST_F(Insertion, OnlyAShiftDragOfOneFreeBoxOverACordHighlightsIt)
             canvas->highlightInsertionCord();
         }
         if (k.highlighted) {
-            EXPECT_EQ(overComponent, canvas->insertionCord);
-            EXPECT_EQ(1, canvas->insertionSegment);
+            EXPECT_EQ(overComponent, PatcherComponentTestAccess::insertionCord(*canvas));
+            EXPECT_EQ(1, PatcherComponentTestAccess::insertionSegment(*canvas));
             EXPECT_TRUE(overComponent->isHighlighted());
             EXPECT_EQ(0, moved->getHighlightedLet(false));
             EXPECT_EQ(0, moved->getHighlightedLet(true));
@@ -589,7 +592,7 @@ TEST_F(Insertion, OnlyAShiftDragOfOneFreeBoxOverACordHighlightsIt)
             EXPECT_DOUBLE_EQ(250 - 2.5, (*over->hitArgs)[1]);
             EXPECT_DOUBLE_EQ(5, (*over->hitArgs)[2]);
         } else {
-            EXPECT_EQ(nullptr, canvas->insertionCord);
+            EXPECT_EQ(nullptr, PatcherComponentTestAccess::insertionCord(*canvas));
             EXPECT_EQ(-1, moved->getHighlightedLet(false));
         }
         canvas->clearInsertionCord();

@@ -53,7 +53,7 @@ TEST_F(CordAnimationTest, LoopsFromTheStartToHalfWayWithoutABadgeAndHolds)
     CordComponent *component = add(c);
     CordMessageAnimation *dot = pulse(c, component, true);
     ASSERT_NE(nullptr, dot);
-    EXPECT_EQ(canvas->badgeLayer, dot->getParentComponent());
+    EXPECT_EQ(canvas->badgeLayer(), dot->getParentComponent());
     EXPECT_TRUE(dot->isLooping());
     EXPECT_EQ(20, dot->getInterval());
     EXPECT_EQ(juce::Point<double>(0, 0), dotCentre(dot));
@@ -100,7 +100,7 @@ TEST_F(CordAnimationTest, RunsToTheBadgeAndFinishesFromItToTheEndThenGoes)
     clockNow += 125;
     dot->tick();
     EXPECT_EQ(nullptr, component->getAnimation());
-    EXPECT_EQ(0, canvas->badgeLayer->getNumChildComponents() - 1) << "only the badge is left";
+    EXPECT_EQ(0, canvas->badgeLayer()->getNumChildComponents() - 1) << "only the badge is left";
 }
 
 TEST_F(CordAnimationTest, ACordChangeRecopiesThePathAndMovesAHeldDot)

@@ -189,7 +189,7 @@ TEST_F(CordBadgeTest, ComesWithAWatchpointOrTheDisabledFlagAndGoesWithBoth)
     c->wiretap = &wiretap(1, 1)->ob;
     component->updateBadge();
     ASSERT_NE(nullptr, component->getBadge());
-    EXPECT_EQ(canvas->badgeLayer, component->getBadge()->getParentComponent());
+    EXPECT_EQ(canvas->badgeLayer(), component->getBadge()->getParentComponent());
     c->wiretap = nullptr;
     c->disabled = 1;
     component->updateBadge();
@@ -197,7 +197,7 @@ TEST_F(CordBadgeTest, ComesWithAWatchpointOrTheDisabledFlagAndGoesWithBoth)
     c->disabled = 0;
     component->updateBadge();
     EXPECT_EQ(nullptr, component->getBadge());
-    EXPECT_EQ(0, canvas->badgeLayer->getNumChildComponents());
+    EXPECT_EQ(0, canvas->badgeLayer()->getNumChildComponents());
 }
 
 TEST_F(CordBadgeTest, InfoBadgeShowsTheChannelCountOnTheDarkenedCordColour)
@@ -238,7 +238,7 @@ TEST_F(CordBadgeTest, InfoBadgeShowsTheChannelCountOnTheDarkenedCordColour)
         CordComponent *component = add(c);
         auto held = std::make_unique<CordInfoBadgeComponent>(component);
         CordInfoBadgeComponent &badge = *held;
-        canvas->badgeLayer->addAndMakeVisible(badge);
+        canvas->badgeLayer()->addAndMakeVisible(badge);
         badge.moveToTarget();
         const CordBadgeComponent::Look l = badge.look();
         EXPECT_EQ(row.shown, l.shown);
@@ -276,7 +276,7 @@ TEST_F(CordBadgeTest, TheInfoBadgesColoursFollowTheTheme)
         c->channels->push_back(a);
         CordComponent *component = add(c);
         auto badge = std::make_unique<CordInfoBadgeComponent>(component);
-        canvas->badgeLayer->addAndMakeVisible(*badge);
+        canvas->badgeLayer()->addAndMakeVisible(*badge);
         badge->moveToTarget();
         const juce::Image image =
             badge->createComponentSnapshot(badge->getLocalBounds(), false, 1.0f);

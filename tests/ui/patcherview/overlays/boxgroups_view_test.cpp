@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "kernel/sched/queue_internal.h"
+#include "support/patchercomponent_access.h"
 #include "patcher/document/groups/jpatcher_boxgroups.h"
 #include "patcher/document/patcher_fixture.h"
 #include "support/gui/mouse_events.h"
@@ -75,7 +76,7 @@ protected:
             object_new_typed(gensym("nobox"), gensym("patcherview"), 1, &at));
         if (v) views.push_back(v);
         if (!v) return nullptr;
-        canvas_of(v)->fadeTime = 0;
+        PatcherComponentTestAccess::fadeTime(*canvas_of(v)) = 0;
         // A patcher opens locked; editing unlocks it.
         if (object_attr_getlong(v, gensym("locked"))) {
             for (BoxGroupComponent *o : outlines(v)) EXPECT_FALSE(shown(o));
@@ -129,7 +130,7 @@ TEST_F(GrpOutlines, AViewGetsAnOutlineForEveryGroupAroundItsMembers)
     ASSERT_EQ(1u, made.size());
     BoxGroupComponent *o = made[0];
     EXPECT_TRUE(shown(o));
-    EXPECT_EQ(canvas_of(v)->decorationLayer, o->getParentComponent());
+    EXPECT_EQ(canvas_of(v)->decorationLayer(), o->getParentComponent());
     EXPECT_FALSE(o->isHighlighted());
     EXPECT_EQ(juce::Rectangle<double>(40, 40, 150, 80), frame(v, o));
     // A group made while the view stands shows there highlighted, and the group's going takes
@@ -140,7 +141,7 @@ TEST_F(GrpOutlines, AViewGetsAnOutlineForEveryGroupAroundItsMembers)
     made = outlines(v);
     ASSERT_EQ(2u, made.size());
     EXPECT_TRUE(made[1]->isHighlighted());
-    EXPECT_EQ(canvas_of(v)->cordOverlayLayer, made[1]->getParentComponent());
+    EXPECT_EQ(canvas_of(v)->cordOverlayLayer(), made[1]->getParentComponent());
     t_atom one;
     atom_setobj(&one, d);
     ASSERT_EQ(0, patcher_fixture::send_typed(jpatcher_get_controller(p), "boxgroup_delete",
@@ -210,15 +211,16 @@ TEST_F(GrpOutlines, ASelectedMemberHighlightsWithHandlesUnlessClickedAlone)
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
-        canvas->singlyClickedGroupMember = k.alone ? canvas->findBoxComponent(a) : nullptr;
+        PatcherComponentTestAccess::singlyClickedGroupMember(*canvas) =
+            k.alone ? canvas->findBoxComponent(a) : nullptr;
         select(v, {});
         select(v, k.selected);
         EXPECT_EQ(k.highlighted, o->isHighlighted());
         EXPECT_EQ(k.handles, o->handlesVisible());
-        EXPECT_EQ(k.highlighted ? canvas->cordOverlayLayer : canvas->decorationLayer,
+        EXPECT_EQ(k.highlighted ? canvas->cordOverlayLayer() : canvas->decorationLayer(),
                   o->getParentComponent());
     }
-    canvas->singlyClickedGroupMember = nullptr;
+    PatcherComponentTestAccess::singlyClickedGroupMember(*canvas) = nullptr;
 }
 
 TEST_F(GrpOutlines, OnlyTheHandlesTakeTheMouseAndADragScalesTheMembers)

@@ -13,7 +13,7 @@ protected:
     int markers() const
     {
         int n = 0;
-        for (juce::Component *c : canvas->decorationLayer->getChildren())
+        for (juce::Component *c : canvas->decorationLayer()->getChildren())
             n += dynamic_cast<PaletteTargetComponent *>(c) != nullptr;
         return n;
     }

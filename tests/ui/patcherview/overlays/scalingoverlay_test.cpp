@@ -4,6 +4,7 @@
    positions, sizes and the bends of the cords between them as one undo step; the drag values
    in the bubble or the clue window; failed allocations. */
 #include "tests/ui/patcherview/canvas/canvas_fixture.h"
+#include "support/patchercomponent_access.h"
 
 #include <array>
 #include <cstdlib>
@@ -92,13 +93,15 @@ protected:
         b = make_box(p, "zptest b", 140, 100);
         c = make_box(p, "zptest c", 260, 60);
         for (t_object *box : {a, b, c}) canvas->addBoxComponent(box);
+        hooks = BoxScalingComponent::seams();
     }
     void TearDown() override
     {
-        BoxScalingComponent::allocator = nullptr;
+        BoxScalingComponent::seams() = hooks;
         preferences_setchar("layoutbubbles", savedBubbles);
         CanvasTest::TearDown();
     }
+    BoxScalingComponent::Seams hooks{};
     t_object *controller() { return jpatcher_get_controller(p); }
     void select(std::vector<t_object *> boxes)
     {
@@ -177,7 +180,7 @@ TEST_F(Scaling, CtrlAtTheEndOfARubberBandShowsTheFrameOverTheBandsBoxes)
         if (!frame) continue;
         EXPECT_EQ(0, frame->getMode());
         EXPECT_EQ(k.boxes, frame->boxCount());
-        EXPECT_EQ(canvas->cordOverlayLayer, frame->getParentComponent());
+        EXPECT_EQ(canvas->cordOverlayLayer(), frame->getParentComponent());
     }
 }
 
@@ -231,7 +234,7 @@ TEST_F(Scaling, APressAndReleaseWithoutMovementChangesNothing)
     }
     EXPECT_EQ(steps, undomanager_count(manager, 0));
     EXPECT_EQ(before, rectOf(a));
-    EXPECT_FALSE(canvas->mouseEdit.transaction.has_value());
+    EXPECT_FALSE(PatcherComponentTestAccess::mouseEdit(*canvas).transaction.has_value());
 }
 
 TEST_F(Scaling, ADragInsideTheFrameMovesTheBoxesAsOneStep)
@@ -424,7 +427,7 @@ TEST_F(Scaling, TheDragValuesGoToTheBubbleOrTheClueWindow)
 TEST_F(Scaling, AFailedCopyOfTheBoxListLeavesItEmptyAndSaysSo)
 {
     ConsoleCapture console;
-    BoxScalingComponent::allocator = failingAllocator;
+    BoxScalingComponent::seams().allocator = failingAllocator;
     BoxScalingComponent *f = frameOver({a, b});
     ASSERT_NE(nullptr, f);
     EXPECT_EQ(0, f->boxCount());
@@ -445,7 +448,7 @@ TEST_F(Scaling, AFailedBendArraySkipsTheBendsButScalesTheBoxes)
     BoxScalingComponent *f = frameOver({a, b});
     ASSERT_EQ(1, f->cordCount());
     ConsoleCapture console;
-    BoxScalingComponent::allocator = failingAllocator;
+    BoxScalingComponent::seams().allocator = failingAllocator;
     const auto b0 = rectOf(b);
     press(f, {190, 120});
     drag(f, {340, 200});

@@ -4,6 +4,7 @@
    presses handed to the canvas's sizing, and when a box has none (a scaling frame exists, a
    grouped box not clicked alone). */
 #include "tests/ui/patcherview/canvas/canvas_fixture.h"
+#include "support/patchercomponent_access.h"
 
 #include <string>
 #include <utility>
@@ -108,7 +109,7 @@ TEST_F(Sizing, ARefreshReplacesTheHandlesNeverStacksThem)
     canvas->getSelectedBoxes().refreshSizingHandles(component);
     canvas->getSelectedBoxes().refreshAll();
     EXPECT_EQ(n, handlesOf(a).size());
-    EXPECT_EQ(n, size_t(canvas->cordOverlayLayer->getNumChildComponents()));
+    EXPECT_EQ(n, size_t(canvas->cordOverlayLayer()->getNumChildComponents()));
 }
 
 TEST_F(Sizing, TheSquareIsEightUnitsOrTwoPixelsAndSitsOnTheMiddleOfTheBorder)
@@ -228,7 +229,7 @@ TEST_F(Sizing, PressDragAndReleaseGoToTheCanvasSizing)
     EXPECT_EQ(3, right->getBehaviour());
     const auto left = juce::ModifierKeys::leftButtonModifier;
     right->mouseDown(event(right, {2, 2}, left, false));
-    EXPECT_TRUE(canvas->mouseEdit.sizing);
+    EXPECT_TRUE(PatcherComponentTestAccess::mouseEdit(*canvas).sizing);
     EXPECT_EQ(3, canvas->getSizingHandle());
     right->mouseDrag(event(right, {14, 2}, left, true));
     double during[4];
@@ -236,7 +237,7 @@ TEST_F(Sizing, PressDragAndReleaseGoToTheCanvasSizing)
     EXPECT_DOUBLE_EQ(before[2] + 12, during[2]);
     EXPECT_DOUBLE_EQ(before[0], during[0]);
     right->mouseUp(event(right, {14, 2}, {}, true));
-    EXPECT_FALSE(canvas->mouseEdit.sizing);
+    EXPECT_FALSE(PatcherComponentTestAccess::mouseEdit(*canvas).sizing);
 }
 
 TEST_F(Sizing, HoveringShowsTheGrowboxClueOnlyWithLayoutBubbles)
@@ -283,7 +284,7 @@ TEST_F(Sizing, AGroupedBoxHasHandlesOnlyWhenClickedAlone)
     ASSERT_TRUE(canvas->selectGroupOf(ca, nullptr));
     EXPECT_TRUE(handlesOf(a).empty());
     ASSERT_TRUE(canvas->selectGroupOf(ca, nullptr));
-    EXPECT_EQ(ca, canvas->singlyClickedGroupMember);
+    EXPECT_EQ(ca, PatcherComponentTestAccess::singlyClickedGroupMember(*canvas));
     EXPECT_EQ(4u, handlesOf(a).size());
     EXPECT_TRUE(handlesOf(b).empty());
 }

@@ -20,7 +20,7 @@ protected:
     std::vector<TingeComponent *> shown() const
     {
         std::vector<TingeComponent *> found;
-        for (juce::Component *c : canvas->decorationLayer->getChildren())
+        for (juce::Component *c : canvas->decorationLayer()->getChildren())
             if (auto *t = dynamic_cast<TingeComponent *>(c)) found.push_back(t);
         return found;
     }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/ui/patcherview/textedit/textfield_fixture.h"
+#include "support/patchercomponent_access.h"
 #include "ui/patcherview/canvas/PatcherContentComponent.h"
 
 namespace {
@@ -76,10 +77,10 @@ TEST_F(ComponentMessages, AContainedComponentGoesWithItsBoxComponent)
     juce::Component::SafePointer<juce::Component> handed(new juce::Component());
     EXPECT_EQ(0, answer(send("setcontainedcomponent", box, handed.getComponent())));
     ASSERT_NE(nullptr, handed.getComponent());
-    const int fade = canvas->fadeTime;
-    canvas->fadeTime = 0;  // the box component goes at once
+    const int fade = PatcherComponentTestAccess::fadeTime(*canvas);
+    PatcherComponentTestAccess::fadeTime(*canvas) = 0;  // the box component goes at once
     object_free(box);
-    canvas->fadeTime = fade;
+    PatcherComponentTestAccess::fadeTime(*canvas) = fade;
     EXPECT_EQ(nullptr, handed.getComponent());
 }
 

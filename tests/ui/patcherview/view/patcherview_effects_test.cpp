@@ -132,9 +132,9 @@ TEST_F(Effects, TingeIsAnsweredOnlyWhenKept)
     EXPECT_GE(area.getRight(), 300.0) << "the tinge spans both boxes";
     EXPECT_GE(area.getBottom(), 140.0);
 
-    int before = canvas->decorationLayer->getNumChildComponents();
+    int before = canvas->decorationLayer()->getNumChildComponents();
     EXPECT_EQ(nullptr, tinge({id_atom(a)}, false));
-    EXPECT_EQ(before + 1, canvas->decorationLayer->getNumChildComponents())
+    EXPECT_EQ(before + 1, canvas->decorationLayer()->getNumChildComponents())
         << "a tinge was shown though none is answered";
     EXPECT_EQ(1u, canvas->getTinges().size());
     // A reference dictionary names a box as its id does.

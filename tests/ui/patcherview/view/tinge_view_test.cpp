@@ -54,7 +54,7 @@ TEST_F(OverlayMessages, ShowtargetPlacesReplacesAndRemovesTheMark)
     ASSERT_NE(nullptr, canvas->getPaletteTarget());
     EXPECT_EQ(juce::Rectangle<double>(100, 70, 20, 20), canvas->getPaletteTarget()->getCanvasBounds());
     int marks = 0;
-    for (juce::Component *c : canvas->decorationLayer->getChildren())
+    for (juce::Component *c : canvas->decorationLayer()->getChildren())
         marks += dynamic_cast<PaletteTargetComponent *>(c) != nullptr;
     EXPECT_EQ(1, marks);
     showtarget({long_atom(0), float_atom(0), float_atom(0)});

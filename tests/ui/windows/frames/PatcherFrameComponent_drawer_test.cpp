@@ -21,12 +21,20 @@ using drawer_view::View;
 
 class FrameDrawerTest : public drawer_view::DrawerTest {
 protected:
+    void SetUp() override
+    {
+        drawer_view::DrawerTest::SetUp();
+        hooks = PatcherFrameComponent::seams();
+    }
     void TearDown() override
     {
-        PatcherFrameComponent::setResizeLoopForTests(-1);
+        PatcherFrameComponent::seams() = hooks;
         drawer_view::DrawerTest::TearDown();
         frame.reset();
     }
+    PatcherFrameComponent::Seams hooks{};
+    static bool in_a_resize(const juce::Component *) { return true; }
+    static bool in_no_resize(const juce::Component *) { return false; }
     // The frame as a window of its own at these screen bounds, its drawer showing content.
     PatcherFrameComponent &openAt(View &view, Rect bounds)
     {
@@ -169,7 +177,7 @@ TEST_F(FrameDrawerTest, ResizedByTheUserWithCtrlTheDrawerTakesTheChangeWithoutIt
         View view;
         PatcherFrameComponent &f = openAt(view, {60, 100, 500, 300});
         ASSERT_EQ(903, f.getWidth());
-        PatcherFrameComponent::setResizeLoopForTests(c.loop);
+        PatcherFrameComponent::seams().inResizeLoop = c.loop ? in_a_resize : in_no_resize;
         juce::ModifierKeys::currentModifiers =
             c.ctrl ? juce::ModifierKeys(juce::ModifierKeys::ctrlModifier) : juce::ModifierKeys();
         f.setSize(1003, 300);
@@ -178,7 +186,7 @@ TEST_F(FrameDrawerTest, ResizedByTheUserWithCtrlTheDrawerTakesTheChangeWithoutIt
         EXPECT_EQ(1003, f.getDrawer()->getRight());
         EXPECT_EQ(c.defaultAfter, drawercontroller_defaultwidth());
         juce::ModifierKeys::currentModifiers = juce::ModifierKeys();
-        PatcherFrameComponent::setResizeLoopForTests(-1);
+        PatcherFrameComponent::seams() = hooks;
         frame.reset();
     }
 }
