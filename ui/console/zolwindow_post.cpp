@@ -93,6 +93,13 @@ t_atom_long queue_size()
     return preferences_getlong("zolwindow_queuesize");
 }
 
+// The slots of the ring that filled: a resize may have grown it past the preference, and a
+// private model keeps the size it was made with. Main thread, where the resize runs too.
+t_atom_long ring_size(t_zolwindow *x)
+{
+    return x->ring ? x->ring->capacity : queue_size();
+}
+
 void report_task(t_zolwindow *x, t_symbol *, int16_t, t_atom *) noexcept
 {
     if (!x->state) return;
@@ -102,7 +109,7 @@ void report_task(t_zolwindow *x, t_symbol *, int16_t, t_atom *) noexcept
         strnformat_tr(text, sizeof text,
                       "Too many lines (more than %ld) were posted to the Zol Console at once; "
                       "output truncated.",
-                      static_cast<long>(queue_size()));
+                      static_cast<long>(ring_size(x)));
         object_error_obtrusive(object, "%s", text);
     }
     x->state->overflow_scheduled.store(false, std::memory_order_release);

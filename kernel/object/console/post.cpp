@@ -154,7 +154,7 @@ void post_kind(t_object *source, int32_t kind, const char *format, va_list args)
 {
     char text[POST_TEXT_SIZE];
     format_into(text, format, args);
-    console_postline(source, kind, POST_FLAGS_LINE, text);
+    object_poststring(source, kind, POST_FLAGS_LINE, text);  // line breaks at the end go
 }
 
 using PostnameMethod = void *(*)(t_object *, t_symbol **);
@@ -330,7 +330,7 @@ void poststring(const char *text) noexcept
 {
     char copy[POST_TEXT_SIZE];
     std::snprintf(copy, sizeof copy, "%s", text ? text : "");
-    console_postline(nullptr, POST_KIND_POST, POST_FLAGS_LINE, copy);
+    object_poststring(nullptr, POST_KIND_POST, POST_FLAGS_LINE, copy);
 }
 
 void cpost(const char *format, ...) noexcept

@@ -16,6 +16,7 @@
 #include "support/console_capture.h"
 #include "support/queue_fixture.h"
 #include "ui/console/consolemodel_internal.h"
+#include "ui/console/consolering_internal.h"
 #include "ui/console/zolwindow_internal.h"
 #include "zol_attr.h"
 #include "zol_linklist.h"
@@ -293,6 +294,36 @@ TEST_F(Zolwindow, MirroringWritesTheStrippedTextAndOneLineFeed)
     object_poststring(nullptr, 0, 7, "unmirrored");
     EXPECT_EQ(1u, capture.debugCount("abc\n"));
     EXPECT_EQ(0u, capture.debugCount("unmirrored\n"));
+}
+
+TEST_F(Zolwindow, FormattedPostsLoseTheirTrailingLineBreaksBeforeAnyoneSeesThem)
+{
+    Owned x = plain();
+    struct Case {
+        const char *name;
+        void (*send)(t_object *);
+        int32_t kind;
+    };
+    const Case cases[] = {
+        {"object_post", [](t_object *o) { object_post(o, "said %d\r\n", 1); }, 0},
+        {"object_error", [](t_object *o) { object_error(o, "said %d\n\n", 1); }, 1},
+        {"post", [](t_object *) { post("said %d\n", 1); }, 0},
+        {"poststring", [](t_object *) { poststring("said 1\n"); }, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        console_model_free();
+        ConsoleCapture capture;
+        set_mirror(1);
+        c.send(x.get());
+        set_mirror(0);
+        pass();
+        ASSERT_EQ(1, getsize());
+        EXPECT_STREQ("said 1", getdata(0).text);
+        EXPECT_EQ(c.kind, getdata(0).kind);
+        EXPECT_EQ(1u, capture.debugCount("said 1\n"));
+        EXPECT_EQ(1u, capture.count("said 1")) << capture.joined();
+    }
 }
 
 TEST_F(Zolwindow, AWatchpointPrintBecomesAPostOfTheWatchedObject)
@@ -649,6 +680,30 @@ TEST_F(Zolwindow, AFullRingReportsOnceAndAgainWhenItFillsAgain)
         // Each burst kept all but the slot that stays free, and each report is listed.
         EXPECT_EQ(2 * (c.queuesize - 1) + 2, getsize());
     }
+}
+
+TEST_F(Zolwindow, TheReportNamesTheSizeOfTheRingThatFilled)
+{
+    Owned x = plain();
+    console_model_free();
+    preferences_setlong("zolwindow_queuesize", 12000);
+    preferences_setlong("zolwindow_dequeuesize", 1000);
+    object_post(nullptr, "made");
+    queue_fixture::drain();
+    object_method(model(), gensym("clear"));
+    // Pending lines keep the ring larger than the smaller size asked for meanwhile.
+    std::thread([&x] {
+        for (int i = 0; i < 11000; ++i) object_post(x.get(), "burst");
+    }).join();
+    preferences_setlong("zolwindow_queuesize", 10000);
+    const int32_t slots = console_ring_get()->capacity;
+    ASSERT_EQ(11001, slots);
+    ConsoleCapture capture;
+    std::thread([&x] { object_post(x.get(), "one too many"); }).join();
+    queue_fixture::drain();
+    EXPECT_EQ(1u, capture.count("Too many lines (more than 11001) were posted to the Zol "
+                                "Console at once; output truncated."))
+        << capture.joined();
 }
 
 TEST_F(Zolwindow, EightPostingThreadsLoseNothing)
