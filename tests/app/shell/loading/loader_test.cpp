@@ -198,7 +198,7 @@ TEST_F(Loader, PatchersNeverLoadAModule)
 TEST_F(Loader, ModuleWithoutEntryPointFailsOncePerPass)
 {
     const std::string message =
-        "invalid external zol_loadtest_broken, undefined ext_main or main\n";
+        "invalid external zol_loadtest_broken, undefined ext_main or main";
     struct Step { bool new_pass; size_t messages; };
     const Step steps[] = {{false, 1}, {false, 1}, {true, 2}, {false, 2}};
     ConsoleCapture console;
@@ -250,7 +250,7 @@ TEST_F(Loader, UnloadableFileReportsTheSystemError)
         EXPECT_EQ(POST_KIND_ERROR, lines[0].kind);
         EXPECT_TRUE(std::regex_match(
             lines[0].text, std::regex(std::string("Error [1-9][0-9]* loading external ") +
-                                      c.name + "\n")))
+                                      c.name)))
             << lines[0].text;
         EXPECT_EQ(POST_KIND_ERROR, lines[1].kind);
         EXPECT_NE(std::string::npos, lines[1].text.find(file)) << lines[1].text;
@@ -268,7 +268,7 @@ TEST_F(Loader, FailedModuleIsTriedAgainAfterTheQueuePass)
     std::ofstream(pattern + "/zol_retry.zxt64") << "not a library";
     int16_t folder = folder_id(pattern);
     path_addpath(folder, 0, 0);
-    const std::string loading = "Error [1-9][0-9]* loading external zol_retry\n";
+    const std::string loading = "Error [1-9][0-9]* loading external zol_retry";
     const std::string none = "zol_retry: No such object";
     struct Step { bool pass_first; size_t load_errors; size_t none_lines; };
     const Step steps[] = {{false, 1, 1}, {false, 1, 2}, {true, 2, 3}, {false, 2, 4}};

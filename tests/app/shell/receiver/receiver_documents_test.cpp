@@ -218,7 +218,7 @@ TEST_F(ReceiverDocuments, ExportimageNamesWhatIsMissing)
         const char *error;
     };
     const Case cases[] = {
-        {{}, "exportimage: missing arguments\n"},
+        {{}, "exportimage: missing arguments"},
         {{"zrd_c"}, "exportimage: no patcher associated with zrd_c"},
         {{"zrd_b", "out.png"}, "exportimage: no patcher associated with zrd_b"},
         {{"zrd_a", "out.png"}, "exportimage: no patcherview for patcher"},

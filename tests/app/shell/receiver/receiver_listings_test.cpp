@@ -197,9 +197,9 @@ TEST_F(ReceiverListings, ReportNonFactoryExternals)
     path_removepath(found_sub);
 
     std::sort(lines.begin(), lines.end());
-    EXPECT_EQ((std::vector<std::string> {"tstnfx_nested.zxt64: non-factory external\n",
-                                         "tstnfx_numberflag.zxt64: non-factory external\n",
-                                         "tstnfx_third.zxt64: non-factory external\n"}),
+    EXPECT_EQ((std::vector<std::string> {"tstnfx_nested.zxt64: non-factory external",
+                                         "tstnfx_numberflag.zxt64: non-factory external",
+                                         "tstnfx_third.zxt64: non-factory external"}),
               lines);
 }
 

@@ -119,7 +119,7 @@ TEST(Regexp, TooFewGroupsKeepsTheReference)
     Regex::Result r = re.execute("1-2 3-4");
     EXPECT_EQ(0, r.rc);
     EXPECT_EQ("<3x> <3x>", r.substituted);
-    EXPECT_EQ(2u, console.count("only 2 backreferences in result\n"));
+    EXPECT_EQ(2u, console.count("only 2 backreferences in result"));
 }
 
 TEST(Regexp, NoMatchNoTemplateAndLongPieces)

@@ -195,7 +195,7 @@ TEST_F(Expr, CompileErrorsPostTheirTextAndMakeNothing)
         {"$x1", "syntax error $x1 "},
         {"$i1.5", "syntax error $i1.5 "},
         {"1 = 2", " ="},
-        {"1 ; 2", "expr: ';' not implemented\n"},
+        {"1 ; 2", "expr: ';' not implemented"},
         {"@", "syntax error @ "},
         {"$s1 + 1", "tables need left bracket"},
         {"2 !", "missing operand"},
@@ -509,7 +509,7 @@ TEST_F(Expr, BoxSlotsRefuseWhatTheyCannotHoldAndDescribeThemselves)
     t_object *signal = object_from(p, "expr $i1 + $~2");
     ASSERT_NE(nullptr, signal);
     EXPECT_EQ(1, inlet_count(signal));  // the signal slot gets no inlet
-    EXPECT_EQ(1u, console.count("bad type (14) inlet = 1\n")) << console.joined();
+    EXPECT_EQ(1u, console.count("bad type (14) inlet = 1")) << console.joined();
 }
 
 TEST_F(Expr, AtomsOfOtherTypesAreLeftOutOfTheText)
