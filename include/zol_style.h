@@ -106,6 +106,10 @@ ZOL_API t_zol_err styleattr_get(void *x, t_object *attribute, int32_t *count,
                                 t_atom **atoms) ZOL_NOEXCEPT;
 ZOL_API t_zol_err styleattr_set(void *x, t_object *attribute, int32_t count,
                                 t_atom *atoms) ZOL_NOEXCEPT;
+/* Makes the patcher class's style keys ("bgcolor", "textcolor", "fontname", ...) take part in
+   styles: setting one to a value that differs marks it local to the patcher, so its boxes take
+   it before the patcher's style and the default style. The class's own accessors stay. */
+ZOL_API void style_patcherkeys_declare(t_class *c) ZOL_NOEXCEPT;
 /* The attribute's "stylemap" key, or null. */
 ZOL_API t_symbol *object_attr_stylemapname(t_object *x, t_symbol *name) ZOL_NOEXCEPT;
 /* The attribute x's class maps key to, or key itself. */

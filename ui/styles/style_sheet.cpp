@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -319,13 +320,15 @@ bool classentries_equal(t_style *a, t_style *b, t_symbol *key)
     t_object *ea = nullptr, *eb = nullptr;
     dictionary_getdictionary(a->values, key, &ea);
     dictionary_getdictionary(b->values, key, &eb);
-    Keys ka(reinterpret_cast<t_dictionary *>(ea)), kb(reinterpret_cast<t_dictionary *>(eb));
+    auto *da = reinterpret_cast<t_dictionary *>(ea), *db = reinterpret_cast<t_dictionary *>(eb);
+    Keys ka(da), kb(db);
     if (ka.count != kb.count) return false;
     for (int32_t i = 0; i < ka.count; ++i) {
+        // Each side's entries in name order, read as they are held.
         int32_t na = 0, nb = 0;
         t_atom *va = nullptr, *vb = nullptr;
-        const bool ha = entry_atoms(a, key, ka.keys[i], &na, &va);
-        const bool hb = entry_atoms(b, key, kb.keys[i], &nb, &vb);
+        const bool ha = dictionary_getatoms(da, ka.keys[i], &na, &va) == ZOL_ERR_NONE;
+        const bool hb = dictionary_getatoms(db, kb.keys[i], &nb, &vb) == ZOL_ERR_NONE;
         if (ha != hb || (ha && !values_equal(na, va, nb, vb, 0))) return false;
     }
     return true;
@@ -418,14 +421,39 @@ t_zol_err style_getvalue(t_object *style, t_symbol *key, t_symbol *attrname, t_s
     return atom_copytooutarray(n, av, count, atoms);
 }
 
+namespace {
+
+// The key's text depends on the two pointers alone, so a remembered key stays right even when
+// a patcher's address is reused. Getters run on any thread: one memory per thread.
+t_symbol *patcher_key(t_object *owner, t_symbol *name)
+{
+    struct Hash {
+        size_t operator()(const std::pair<t_object *, t_symbol *> &k) const
+        {
+            return std::hash<void *>()(k.first) * 31 + std::hash<void *>()(k.second);
+        }
+    };
+    thread_local std::unordered_map<std::pair<t_object *, t_symbol *>, t_symbol *, Hash> known;
+    try {
+        auto [at, made] = known.try_emplace({owner, name}, nullptr);
+        if (!made) return at->second;
+        char text[1024];
+        std::snprintf(text, sizeof text, "%p|||%s", static_cast<void *>(owner), name->s_name);
+        return at->second = gensym(text);
+    } catch (...) {
+        char text[1024];
+        std::snprintf(text, sizeof text, "%p|||%s", static_cast<void *>(owner), name->s_name);
+        return gensym(text);
+    }
+}
+
+}  // namespace
+
 t_symbol *style_tablekey(t_object *object, t_symbol *name) noexcept
 {
     if (!name) return nullptr;
     t_object *owner = owner_of(object);
-    if (!owner) return name;
-    char text[1024];
-    std::snprintf(text, sizeof text, "%p|||%s", static_cast<void *>(owner), name->s_name);
-    return gensym(text);
+    return owner ? patcher_key(owner, name) : name;
 }
 
 t_object *style_find(t_object *object, t_symbol *name) noexcept
@@ -433,7 +461,13 @@ t_object *style_find(t_object *object, t_symbol *name) noexcept
     if (!name) return nullptr;
     t_object *owner = owner_of(object);
     t_hashtab *own = own_table(owner, false);
-    t_object *found = lookup(own ? own : global_table(0), style_tablekey(object, name));
+    // An owner without a table: the library holds plain names only, so step one finds nothing.
+    t_object *found = nullptr;
+    if (own) {
+        found = lookup(own, patcher_key(owner, name));
+    } else if (!owner) {
+        found = lookup(global_table(0), name);
+    }
     if (!found) found = lookup(global_table(1), name);
     if (!found) found = lookup(global_table(2), name);
     return found;

@@ -36,6 +36,7 @@ struct AttrNames {
     t_symbol *fill = gensym("fill");
     t_symbol *empty = gensym("");
     t_symbol *getname = gensym("getname");
+    t_symbol *getmethod = gensym("getmethod");
     t_symbol *getparent = gensym("style_getparent");
     t_symbol *attr_modified = gensym("attr_modified");
     t_symbol *patcher = gensym("#P");
@@ -77,6 +78,10 @@ t_zol_err value_from(t_object *candidate, t_object *object, t_symbol *key, t_sym
         return style_getvalue(candidate, key, name, object_classname(object), ac, av, object);
     if (object_attr_getfill(candidate, key)) return inheritab_getfill(candidate, key, ac, av);
     t_object *attribute = object_attr_get(candidate, key);
+    // A candidate whose attribute keeps its own getter (a patcher's key) answers through it.
+    if (object_method(attribute, attr_names().getmethod, attr_names().get) !=
+        reinterpret_cast<void *>(styleattr_get))
+        return object_attr_getvalueof(candidate, key, ac, av);
     method fn = kept_accessor(candidate, key, attribute, true);
     if (!fn || fn == reinterpret_cast<method>(styleattr_get)) return ZOL_ERR_GENERIC;
     return as_function<t_attr_getter>(fn)(candidate, attribute, ac, av);
@@ -416,4 +421,20 @@ void style_refreshpatcher(t_object *patcher) noexcept
     for (t_object *line = jpatcher_get_firstline(patcher); line;
          line = jpatchline_get_nextline(line))
         object_notify(line, gensym("linechanged"), nullptr);
+}
+
+void style_patcherkeys_declare(t_class *c) noexcept
+{
+    static const char *const keys[] = {
+        "bgcolor", "color", "elementcolor", "selectioncolor", "accentcolor",
+        "stripecolor", "textcolor", "textcolor_inverse", "darkcolor", "lightcolor",
+        "patchlinecolor", "clearcolor", "locked_bgcolor", "editing_bgcolor",
+        "textjustification", "fontname", "fontface", "fontsize"};
+    if (!c) return;
+    for (const char *key : keys) {
+        t_object *attribute = class_attr_get(c, gensym(key));
+        if (!attribute) continue;
+        class_attr_saveaccessor(c, key, "set");
+        object_method(attribute, gensym("setmethod"), attr_names().set, as_method(styleattr_set));
+    }
 }

@@ -58,6 +58,8 @@ t_class *thing_class()
         class_attr_setstyle(made, "fontsize");
         class_attr_stylemap(made, "shade", "bgfillcolor");
         class_attr_stylemap(made, "border", "bordercolor");
+        class_attr_style_alias(made, "bgcolor", "oldbg", 1);
+        class_attr_addattr_parse(made, "oldbg", "setlegacyonly", gensym("long"), 0, "1");
         class_register(gensym("nobox"), made);
         return made;
     }();
@@ -429,6 +431,66 @@ TEST_F(StyleSheet, ASetterOnAWorkerThreadActsLaterOnTheMainThread)
     std::async(std::launch::async, [&] { set_colour(gone.get(), "bgcolor", 0, 1, 0); }).get();
     gone.reset();
     queue_fixture::drain();  // the sanitizer build fails on a touch of the freed thing
+}
+
+TEST_F(StyleSheet, APatchersOwnValueComesBeforeTheDefaultStyle)
+{
+    library_style("zspatched", 0.75);
+    Owned p(patcher_new_empty());
+    t_symbol *name = gensym("zspatched");
+    ASSERT_EQ(ZOL_ERR_NONE, style_importlibrary(p.get(), &name));
+    Owned x = thing_in(p.get());
+    const std::vector<double> fallback = {74 / 255.0, 79 / 255.0, 77 / 255.0, 1};
+    EXPECT_EQ(fallback, numbers(x.get(), "bgcolor"));
+    set_colour(p.get(), "bgcolor", 0.5, 0.5, 0.5);
+    EXPECT_EQ(1, object_attr_islocal(p.get(), gensym("bgcolor")));
+    EXPECT_EQ((std::vector<double>{0.5, 0.5, 0.5, 1}), numbers(x.get(), "bgcolor"));
+    EXPECT_EQ((std::vector<double>{0.5, 0.5, 0.5, 1}), numbers(p.get(), "bgcolor"));
+    set_style(x.get(), "zspatched");  // the box's own style comes first
+    EXPECT_EQ((std::vector<double>{0.75, 0, 0, 1}), numbers(x.get(), "bgcolor"));
+    let_go(x);
+}
+
+// The legacy alias takes a value only while a document from before the modern interface loads.
+TEST_F(StyleSheet, ALegacyAliasForwardsOnlyWhileAnOlderDocumentLoads)
+{
+    Owned x = thing_in(nullptr);
+    t_symbol *loading = gensym("#PD");
+    t_object *before = loading->s_thing;
+    struct Case {
+        const char *name;
+        bool bound, appversion, has_modernui;
+        t_atom_long modernui;
+        bool forwards;
+    };
+    const Case cases[] = {
+        {"nothing loading", false, false, false, 0, false},
+        {"no appversion", true, false, false, 0, true},
+        {"no modernui", true, true, false, 0, true},
+        {"modernui 0", true, true, true, 0, true},
+        {"modernui 1", true, true, true, 1, false},
+    };
+    double shade = 0.1;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Dict document(dictionary_new());
+        if (c.appversion) {
+            t_dictionary *version = dictionary_new();
+            if (c.has_modernui) dictionary_appendlong(version, gensym("modernui"), c.modernui);
+            dictionary_appenddictionary(document.get(), gensym("appversion"),
+                                        reinterpret_cast<t_object *>(version));
+        }
+        loading->s_thing = c.bound ? reinterpret_cast<t_object *>(document.get()) : nullptr;
+        std::vector<double> was = numbers(x.get(), "bgcolor");
+        shade += 0.1;
+        set_colour(x.get(), "oldbg", shade, 0, 0);
+        loading->s_thing = before;
+        if (c.forwards) {
+            EXPECT_EQ((std::vector<double>{shade, 0, 0, 1}), numbers(x.get(), "bgcolor"));
+        } else {
+            EXPECT_EQ(was, numbers(x.get(), "bgcolor"));
+        }
+    }
 }
 
 TEST_F(StyleSheet, ALocalFillWithoutADictionaryHasNoValue)
