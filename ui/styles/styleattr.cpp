@@ -18,6 +18,7 @@
 #include "zol_patcher.h"
 #include "zol_patcheraccess.h"
 #include "zol_sched.h"
+#include "zol_string.h"
 #include "zol_style.h"
 #include "zol_sysmem.h"
 #include "zol_systhread.h"
@@ -179,12 +180,18 @@ t_zol_err style_set(t_object *x, t_object *, int32_t ac, t_atom *av) noexcept
 {
     t_symbol *name = attr_names().empty;
     if (ac > 0 && av && atom_gettype(av) == atomtype_sym) name = atom_getsym(av);
+    if (ac > 0 && av && atom_gettype(av) == atomtype_obj) {  // a string stands for its text
+        auto *o = static_cast<t_object *>(atom_getobj(av));
+        if (o && object_classname(o) == gensym("string"))
+            name = gensym(string_getptr(reinterpret_cast<t_string *>(o)));
+    }
     t_symbol *now = nullptr;
     object_obex_lookupsym(x, attr_names().style, &now);
     if (name == attr_names().empty && (!now || now == attr_names().empty)) return ZOL_ERR_NONE;
     object_obex_storesym(x, attr_names().style, name);
     style_applied(x, name);
-    object_attr_setinherited(x, attr_names().style, 0, 1);
+    // Local, told once: the attribute layer sends "attr_modified" for "style" after this set.
+    object_attr_markinherited(x, attr_names().style, 1);
     if (jpatcher_is(x)) style_refreshpatcher(x);
     return ZOL_ERR_NONE;
 }

@@ -451,6 +451,44 @@ TEST_F(StyleSheet, APatchersOwnValueComesBeforeTheDefaultStyle)
     let_go(x);
 }
 
+// A client that counts the attributes it is told were modified.
+struct Listener {
+    t_object ob;
+    t_atom_long modified;
+};
+
+void *listener_notify(Listener *x, t_symbol *, t_symbol *message, void *, void *) noexcept
+{
+    if (message == gensym("attr_modified")) ++x->modified;
+    return nullptr;
+}
+
+TEST_F(StyleSheet, ChoosingAStyleTellsEveryStyledAttribute)
+{
+    static t_class *listener = [] {
+        t_class *made = class_new("zsstylelistener", nullptr, nullptr, sizeof(Listener), nullptr,
+                                  0);
+        class_addcodemethod(made, as_method(listener_notify), "notify");
+        class_register(gensym("nobox"), made);
+        return made;
+    }();
+    library_style("zstold", 0.5);
+    Owned x = thing_in(nullptr);
+    ASSERT_NE(nullptr, object_register(gensym("nobox"), symbol_unique(), x.get()));
+    Owned client(static_cast<t_object *>(object_alloc(listener)));
+    ASSERT_EQ(ZOL_ERR_NONE, object_attach_byptr(client.get(), x.get()));
+    set_colour(x.get(), "bgcolor", 0, 1, 0);
+    auto *counts = reinterpret_cast<Listener *>(client.get());
+    counts->modified = 0;
+    set_style(x.get(), "zstold");
+    // bgcolor, border, fontsize, shade made inherited, then "style" itself.
+    EXPECT_EQ(5, counts->modified);
+    EXPECT_EQ(0, object_attr_islocal(x.get(), gensym("bgcolor")));
+    EXPECT_EQ(1, object_attr_islocal(x.get(), gensym("style")));
+    object_detach_byptr(client.get(), x.get());
+    object_unregister(x.get());
+}
+
 // The legacy alias takes a value only while a document from before the modern interface loads.
 TEST_F(StyleSheet, ALegacyAliasForwardsOnlyWhileAnOlderDocumentLoads)
 {
