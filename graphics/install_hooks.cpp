@@ -37,6 +37,7 @@ namespace {
     s.receiver_font_handler = receiver_font_handler;
     s.jcolor_themes_init = jcolor_themes_init;
     s.style_setdefaults = style_setdefaults;
+    s.style_getdefaults = style_getdefaults;
 
     startup_hooks.fontmap_init = fontmap_init;
     startup_hooks.bitwrap_init = bitwrap_init;

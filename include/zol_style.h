@@ -28,6 +28,112 @@ ZOL_API int32_t object_attr_islocal(t_object *x, t_symbol *name) ZOL_NOEXCEPT;
    (flag 0). Nothing without a style record. */
 ZOL_API void object_attr_markinherited(t_object *x, t_symbol *name, int32_t flag) ZOL_NOEXCEPT;
 
+/* Style sheets. A style (class "style") names values for the style keys ("fontname",
+   "bgcolor", ...), per class entry ("default" for a single-class style); objects name one in
+   their "style" attribute and inherit from it, its parents, their patcher and last the default
+   style "global", which lies in no table. A patcher keeps its own styles under "__styletab__";
+   the library, factory and greenroom tables are process-wide. Main thread, unless stated. */
+
+/* A new style of that name: single-class, no parent, no values. The caller owns it until it
+   is stored in a table. Null without memory. */
+ZOL_API t_object *style_new(t_symbol *name) ZOL_NOEXCEPT;
+/* Stores count atoms under key for classname ("default" for a single-class style); one object
+   atom is stored as a clone of that dictionary. The key is not flagged as defined. */
+ZOL_API t_zol_err style_setvalue(t_object *style, t_symbol *key, t_symbol *classname,
+                                 int32_t count, t_atom *atoms) ZOL_NOEXCEPT;
+/* The value style holds for an object of classname (object may be null); with *count and
+   *atoms set, at most *count atoms go into the caller's array, else a new block the caller
+   frees with sysmem_freeptr. A fill for a plain colour attribute (or a buffer of 4) gives its
+   "color". -1 when the style has no value. */
+ZOL_API t_zol_err style_getvalue(t_object *style, t_symbol *key, t_symbol *attrname,
+                                 t_symbol *classname, int32_t *count, t_atom **atoms,
+                                 t_object *object) ZOL_NOEXCEPT;
+/* The style name means as seen from object (null: the library): the object's patcher table,
+   or the library table without one, then the factory and greenroom tables. Null for none. */
+ZOL_API t_object *style_find(t_object *object, t_symbol *name) ZOL_NOEXCEPT;
+/* The table key of name as seen from object: "%p|||%s" with its owning patcher, else name. */
+ZOL_API t_symbol *style_tablekey(t_object *object, t_symbol *name) ZOL_NOEXCEPT;
+/* Stores style (the table then owns it) under style_tablekey(object, name) in object's own
+   table (a patcher; made when missing), or in the library table for a null object. */
+ZOL_API t_zol_err style_addtotable(t_object *object, t_symbol *name,
+                                   t_object *style) ZOL_NOEXCEPT;
+/* The names of the local styles of object's owning patcher (the library's for null), sorted:
+   *names a new block of *count symbols freed with sysmem_freeptr (null with 0 for none). */
+ZOL_API t_zol_err style_listnames(t_object *object, t_atom_long *count,
+                                  t_symbol ***names) ZOL_NOEXCEPT;
+/* The first of "name-1", "name-2" ... under which object's own table (the library's when it
+   holds none) has no style. */
+ZOL_API t_symbol *style_uniquename(t_object *object, t_symbol *name) ZOL_NOEXCEPT;
+/* 1 when the two styles hold equal values (colours compared at 8 bits, fills by content);
+   names and parents are not compared. */
+ZOL_API int32_t style_equal(t_object *a, t_object *b) ZOL_NOEXCEPT;
+/* A new style read from the dictionary form ("name", "parentstyle", "multi", one dictionary
+   per class entry); without a symbol "name" it gets a fresh unique one. Owned by the caller. */
+ZOL_API t_object *style_fromdictionary(t_dictionary *d) ZOL_NOEXCEPT;
+/* Makes the library style *name local to object's patcher; *name becomes the local name
+   (a copy under style_uniquename when a different style of that name is visible). */
+ZOL_API t_zol_err style_importlibrary(t_object *object, t_symbol **name) ZOL_NOEXCEPT;
+/* A document's style definition d for patcher: kept unless a style of its name is visible;
+   *conflict 1 when that style differs from it. */
+ZOL_API t_zol_err style_keepdefinition(t_object *patcher, t_dictionary *d,
+                                       int32_t *conflict) ZOL_NOEXCEPT;
+/* Gives object, whose style stylename differs from the document's definition d, the values
+   in which d differs from the kept style as its own local values. */
+ZOL_API t_zol_err style_applyaslocal(t_object *patcher, t_object *object, t_symbol *stylename,
+                                     t_dictionary *d) ZOL_NOEXCEPT;
+/* The default style "global" (made on first use; never freed). */
+ZOL_API t_object *style_default(void) ZOL_NOEXCEPT;
+/* Frees the library, factory and greenroom tables' styles (tests start clean with it). */
+ZOL_API void style_cleartables(void) ZOL_NOEXCEPT;
+/* Which process-wide table style_addtotable's null object means: 0 library, 1 factory,
+   2 greenroom (styles read from the runtime's own folders). */
+ZOL_API t_zol_err style_addtoglobal(int32_t table, t_symbol *name, t_object *style) ZOL_NOEXCEPT;
+
+/* Styled attributes. */
+
+/* Adds "style" and "parentstyle" and the style methods to c (once). */
+ZOL_API t_zol_err class_addstyleattr(t_class *c) ZOL_NOEXCEPT;
+/* Keeps c's own getter ("get") or setter ("set") of attribute name in a flag of that name
+   before the styled accessors replace it; nothing for a missing attribute. */
+ZOL_API void class_attr_saveaccessor(t_class *c, const char *name,
+                                     const char *which) ZOL_NOEXCEPT;
+/* Adds the alias attribute aliasname forwarding to targetname; legacy marks it "aliaslegacy". */
+ZOL_API t_zol_err class_attr_style_alias(t_class *c, const char *targetname,
+                                         const char *aliasname, int32_t legacy) ZOL_NOEXCEPT;
+/* The styled getter and setter (t_attr_getter, t_attr_setter). The setter, called off the
+   main thread, acts later on the main thread and answers 0 at once. */
+ZOL_API t_zol_err styleattr_get(void *x, t_object *attribute, int32_t *count,
+                                t_atom **atoms) ZOL_NOEXCEPT;
+ZOL_API t_zol_err styleattr_set(void *x, t_object *attribute, int32_t count,
+                                t_atom *atoms) ZOL_NOEXCEPT;
+/* Makes the patcher class's style keys ("bgcolor", "textcolor", "fontname", ...) take part in
+   styles: setting one to a value that differs marks it local to the patcher, so its boxes take
+   it before the patcher's style and the default style. The class's own accessors stay. */
+ZOL_API void style_patcherkeys_declare(t_class *c) ZOL_NOEXCEPT;
+/* The attribute's "stylemap" key, or null. */
+ZOL_API t_symbol *object_attr_stylemapname(t_object *x, t_symbol *name) ZOL_NOEXCEPT;
+/* The attribute x's class maps key to, or key itself. */
+ZOL_API t_symbol *object_attr_attrname_forstylemap(t_object *x, t_symbol *key) ZOL_NOEXCEPT;
+/* Marks name inherited (or local) and, with notify, sends "attr_modified". */
+ZOL_API void object_attr_setinherited(t_object *x, t_symbol *name, int32_t inherited,
+                                      int32_t notify) ZOL_NOEXCEPT;
+/* 1 when name is not local to x. */
+ZOL_API int32_t object_attr_getinherited(t_object *x, t_symbol *name) ZOL_NOEXCEPT;
+/* The attribute's "fill" flag (0 when absent). */
+ZOL_API t_atom_long object_attr_getfill(t_object *x, t_symbol *name) ZOL_NOEXCEPT;
+/* 1 unless name's current value is count atoms equal to atoms. */
+ZOL_API int32_t object_attr_valuediffers(t_object *x, t_symbol *name, int32_t count,
+                                         t_atom *atoms) ZOL_NOEXCEPT;
+/* Gives x an inheritance table when its class has a "style" attribute. */
+ZOL_API t_zol_err object_style_attachtable(t_object *x) ZOL_NOEXCEPT;
+/* Keeps d (a clone when clone is non-zero) as x's own fill for name. */
+ZOL_API t_zol_err inheritab_storefill(t_object *x, t_symbol *name, t_dictionary *d,
+                                      int32_t clone) ZOL_NOEXCEPT;
+/* x's kept fill for name: its "color" into a buffer of 4, else one object atom (the table's).
+   "no fill dictionary" on the console and -1 without one. */
+ZOL_API t_zol_err inheritab_getfill(t_object *x, t_symbol *name, int32_t *count,
+                                    t_atom **atoms) ZOL_NOEXCEPT;
+
 /* Styles by name: a style is an object (class "style") holding a set of attribute values that
    boxes take by naming it in their "style". A patcher keeps the styles registered for it, each
    under its name; they are freed with the patcher. */

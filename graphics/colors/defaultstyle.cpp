@@ -37,6 +37,7 @@ t_dictionary *gradient(int32_t ac, t_atom *av)
     dictionary_appendsym(fill, gensym("type"), gensym("gradient"));
     dictionary_appendatoms(fill, gensym("color1"), 4, av + 1);
     dictionary_appendatoms(fill, gensym("color2"), 4, av + 5);
+    dictionary_appendatoms(fill, gensym("color"), 4, av + 5);  // a plain colour's reading
     dictionary_appendfloat(fill, gensym("angle"), ac > 9 ? atom_getfloat(av + 9) : default_angle);
     dictionary_appendfloat(fill, gensym("proportion"),
                            ac > 10 ? atom_getfloat(av + 10) : default_proportion);
@@ -46,6 +47,12 @@ t_dictionary *gradient(int32_t ac, t_atom *av)
 
 }  // namespace
 
+// Colours as 8-bit values where the table has them, so a comparison at 8 bits is exact.
+static void append_bytes(t_dictionary *d, const char *key, int r, int g, int b)
+{
+    append_colour(d, key, r / 255.0, g / 255.0, b / 255.0, 1.0);
+}
+
 void style_makedefaults(void) noexcept
 {
     t_dictionary *d = dictionary_new();
@@ -53,9 +60,29 @@ void style_makedefaults(void) noexcept
     dictionary_appendsym(d, gensym("fontname"), gensym("Arial"));
     dictionary_appendfloat(d, gensym("fontsize"), 12.0);
     dictionary_appendlong(d, gensym("fontface"), 0);
-    append_colour(d, "bgcolor", 0.2, 0.2, 0.2, 1.0);
-    append_colour(d, "textcolor", 0.93, 0.93, 0.93, 1.0);
-    append_colour(d, "color", 0.66, 0.66, 0.66, 1.0);
+    dictionary_appendlong(d, gensym("textjustification"), 0);
+    dictionary_appendlong(d, gensym("centerjust"), 1);
+    append_bytes(d, "color", 205, 229, 232);
+    append_bytes(d, "bgcolor", 74, 79, 77);
+    t_atom gradient[9];
+    atom_setsym(gradient, gensym("gradient"));
+    const double stops[8] = {96 / 255.0, 98 / 255.0, 102 / 255.0, 1.0,
+                             74 / 255.0, 79 / 255.0, 77 / 255.0, 1.0};
+    for (int i = 0; i < 8; ++i) atom_setfloat(gradient + 1 + i, stops[i]);
+    if (t_dictionary *fill = defaultstyle_local::gradient(9, gradient))
+        dictionary_appenddictionary(d, gensym("bgfillcolor"), reinterpret_cast<t_object *>(fill));
+    append_colour(d, "textcolor", 0, 0, 0, 1.0);
+    append_bytes(d, "textcolor_inverse", 235, 234, 238);
+    append_bytes(d, "elementcolor", 96, 98, 102);
+    append_bytes(d, "selectioncolor", 208, 219, 89);
+    append_bytes(d, "accentcolor", 125, 127, 132);
+    append_colour(d, "patchlinecolor", 0.65, 0.65, 0.65, 0.9);
+    append_colour(d, "clearcolor", 1, 1, 1, 0);
+    append_colour(d, "locked_bgcolor", 0.88, 0.88, 0.86, 1.0);
+    append_colour(d, "editing_bgcolor", 0.88, 0.88, 0.86, 1.0);
+    append_colour(d, "darkcolor", 0, 0, 0, 1.0);
+    append_bytes(d, "lightcolor", 235, 234, 238);
+    append_bytes(d, "stripecolor", 79, 81, 79);
     replace(d);
 }
 

@@ -38,6 +38,7 @@
 #include "patcher/document/cords/jpatchline_internal.h"
 #include "patcher/document/editing/undo_internal.h"
 #include "platform/file_os.h"
+#include "zol_style.h"
 #include "zol_atomarray.h"
 #include "zol_attr.h"
 #include "zol_clock.h"
@@ -307,6 +308,7 @@ void *patcher_new(t_symbol *, int32_t ac, t_atom *av) noexcept
         object_free(x);
         return nullptr;
     }
+    object_style_new(&x->ob);  // which of its style keys the patcher sets itself
     t_symbol *patcher_binding = gensym("#P");
     t_symbol *box_binding = gensym("#B");
     x->loadparent = patcher_binding->s_thing;
@@ -852,6 +854,7 @@ void jpatcher_initclass(void) noexcept
     jpatcher_drophandlers_addmethods(c);
     jpatcher_dropfilehandlers_addmethods(c);
     jpatcher_class_complete(c);
+    style_patcherkeys_declare(c);  // a patcher's own format reaches its boxes
     patchertabimpl_initclass();
     patcherid_table = hashtab_new(497);
     if (patcherid_table) {

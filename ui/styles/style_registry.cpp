@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* Styles by name. A style ("style", nobox) owns a dictionary of its values, never holding
-   "name": the name is the key it is registered under. Each patcher keeps its styles in a hash
-   table in its own table, made on first registration; freeing the patcher frees the table,
-   which frees its styles. Two styles of one name are the same when their values write the same
+/* Styles a document brings, by name. A saved style ("savedstyle", nobox) owns a dictionary of
+   its values, never holding "name": the name is the key it is registered under. Each patcher
+   keeps its styles in a hash table in its own table, made on first registration; freeing the
+   patcher frees the table, which frees its styles. Two styles of one name are the same when their values write the same
    JSON text. Main thread. */
 #include "zol_style.h"
 
@@ -17,12 +17,12 @@
 
 namespace {
 
-struct t_style {
+struct t_savedstyle {
     t_object ob;
     t_dictionary *values;
 };
 
-t_class *style_class = nullptr;
+t_class *savedstyle_class = nullptr;
 
 t_symbol *table_key()
 {
@@ -30,13 +30,13 @@ t_symbol *table_key()
     return key;
 }
 
-void style_free(t_style *x) noexcept
+void savedstyle_free(t_savedstyle *x) noexcept
 {
     if (x->values) object_free(x->values);
 }
 
 // Keys already in d (its "name") stay: the writer puts the name first.
-void *style_appendtodictionary(t_style *x, t_dictionary *d) noexcept
+void *style_appendtodictionary(t_savedstyle *x, t_dictionary *d) noexcept
 {
     if (d && x->values) dictionary_copyunique(d, x->values);
     return nullptr;
@@ -44,20 +44,20 @@ void *style_appendtodictionary(t_style *x, t_dictionary *d) noexcept
 
 t_class *class_get()
 {
-    if (style_class) return style_class;
-    t_class *c = class_new("style", nullptr, as_method(style_free), sizeof(t_style), nullptr,
-                           ZOL_ARG_CANT, 0);
+    if (savedstyle_class) return savedstyle_class;
+    t_class *c = class_new("savedstyle", nullptr, as_method(savedstyle_free), sizeof(t_savedstyle),
+                           nullptr, ZOL_ARG_CANT, 0);
     if (!c) return nullptr;
     class_addcodemethod(c, as_method(style_appendtodictionary), "appendtodictionary");
-    if (class_register(gensym("nobox"), c) == ZOL_ERR_NONE) style_class = c;
-    return style_class;
+    if (class_register(gensym("nobox"), c) == ZOL_ERR_NONE) savedstyle_class = c;
+    return savedstyle_class;
 }
 
 // A style holding a copy of d without its "name".
-t_style *style_new(t_dictionary *d)
+t_savedstyle *savedstyle_new(t_dictionary *d)
 {
     t_class *c = class_get();
-    auto *x = c ? static_cast<t_style *>(object_alloc(c)) : nullptr;
+    auto *x = c ? static_cast<t_savedstyle *>(object_alloc(c)) : nullptr;
     if (!x) return nullptr;
     x->values = dictionary_clone(d);
     if (!x->values) {
@@ -102,17 +102,17 @@ std::string content_of(t_dictionary *d)
     return text;
 }
 
-t_style *registered(t_hashtab *table, t_symbol *name)
+t_savedstyle *registered(t_hashtab *table, t_symbol *name)
 {
     t_object *known = nullptr;
     if (!table || hashtab_lookup(table, name, &known) != ZOL_ERR_NONE) return nullptr;
-    return reinterpret_cast<t_style *>(known);
+    return reinterpret_cast<t_savedstyle *>(known);
 }
 
 namespace style_registry_local {
 bool store(t_hashtab *table, t_symbol *name, t_dictionary *d)
 {
-    t_style *style = style_new(d);
+    t_savedstyle *style = savedstyle_new(d);
     if (!style) return false;
     if (hashtab_store(table, name, &style->ob) == ZOL_ERR_NONE) return true;
     object_free(style);
@@ -129,7 +129,7 @@ int32_t style_register(t_object *patcher, t_dictionary *d) noexcept
     if (dictionary_getsym(d, gensym("name"), &name) != ZOL_ERR_NONE || !name) name = gensym("");
     t_hashtab *table = styles_of(patcher, true);
     if (!table) return -1;
-    t_style *known = registered(table, name);
+    t_savedstyle *known = registered(table, name);
     if (!known) return style_registry_local::store(table, name, d) ? 0 : -1;
     try {
         return content_of(known->values) == content_of(d) ? 0 : 1;
@@ -149,7 +149,7 @@ t_symbol *style_register_renamed(t_object *patcher, t_symbol *name, t_dictionary
             char text[512];
             std::snprintf(text, sizeof text, "%s[%d]", name->s_name, n);
             t_symbol *candidate = gensym(text);
-            t_style *known = registered(table, candidate);
+            t_savedstyle *known = registered(table, candidate);
             if (!known)
                 return style_registry_local::store(table, candidate, d) ? candidate : nullptr;
             if (content_of(known->values) == wanted) return candidate;
@@ -163,6 +163,6 @@ t_symbol *style_register_renamed(t_object *patcher, t_symbol *name, t_dictionary
 t_object *style_lookup(t_object *patcher, t_symbol *name) noexcept
 {
     if (!name || !jpatcher_is(patcher)) return nullptr;
-    t_style *style = registered(styles_of(patcher, false), name);
+    t_savedstyle *style = registered(styles_of(patcher, false), name);
     return style ? &style->ob : nullptr;
 }

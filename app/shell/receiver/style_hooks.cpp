@@ -31,4 +31,5 @@ constinit t_style_hooks style_hooks = {
     .receiver_font_handler = no_handler,
     .jcolor_themes_init = no_themes,
     .style_setdefaults = no_defaults,
+    .style_getdefaults = no_dictionary,
 };

@@ -30,6 +30,9 @@ typedef struct style_hooks {
     /* The interface definition file's "styledefaults": takes the dictionary (and frees it when
        there is no style system). */
     void (*style_setdefaults)(t_dictionary *replacement);
+    /* The default style's dictionary (key to value atoms), kept by the drawing layer; null
+       without one. */
+    t_dictionary *(*style_getdefaults)(void);
 } t_style_hooks;
 
 ZOL_INTERNAL extern t_style_hooks style_hooks;

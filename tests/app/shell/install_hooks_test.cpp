@@ -167,6 +167,7 @@ TEST(InstallHooks, EveryEntryIsTheUpperLayersCall)
         ENTRY(style_hooks, receiver_font_handler, receiver_font_handler),
         ENTRY(style_hooks, jcolor_themes_init, jcolor_themes_init),
         ENTRY(style_hooks, style_setdefaults, style_setdefaults),
+        ENTRY(style_hooks, style_getdefaults, style_getdefaults),
         ENTRY(startup_hooks, fontmap_init, fontmap_init),
         ENTRY(startup_hooks, bitwrap_init, bitwrap_init),
         ENTRY(startup_hooks, jgraphics_tester_initclass, jgraphics_tester_initclass),

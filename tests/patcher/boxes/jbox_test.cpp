@@ -657,9 +657,10 @@ void styled_attributes(t_class *c)
     class_attr_stylemap(c, "fontname", "font");
 }
 
+// Marked styleable by hand: making it styled would give the class its "style" attribute.
 void styleable_without_style(t_class *c)
 {
-    class_attr_setstyle(c, "fontsize");
+    class_attr_addattr_parse(c, "fontsize", "styleable", gensym("long"), 0, "1");
 }
 
 TEST_F(Box, StyleRecordsMarkWhatTheBoxSetsItself)
