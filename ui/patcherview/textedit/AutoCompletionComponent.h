@@ -43,6 +43,20 @@ private:
     JUCE_DECLARE_NON_COPYABLE(AutoCompletionContentComp)
 };
 
+// One section's candidates: names and their parallel kinds, blocks that the client made with
+// the block allocator; the list frees them when replaced or destroyed.
+struct ZOL_INTERNAL CompletionCandidates {
+    t_symbol **names = nullptr;
+    t_symbol **kinds = nullptr;
+    t_atom_long count = 0;
+
+    CompletionCandidates() = default;
+    ~CompletionCandidates() { replace(nullptr, nullptr, 0); }
+    void replace(t_symbol **names, t_symbol **kinds, t_atom_long count);
+    CompletionCandidates(const CompletionCandidates &) = delete;
+    CompletionCandidates &operator=(const CompletionCandidates &) = delete;
+};
+
 class ZOL_INTERNAL AutoCompletionComponent : private juce::ListBoxModel {
 public:
     // The completions for a typed text.
@@ -79,6 +93,25 @@ public:
     // The chosen completion text (the selected row until accepted); empty when none or dismissed.
     juce::String getCompletedText() const { return active ? completed : juce::String(); }
 
+    // Reads the preferred names of "winners.json" in the "interfaces" folder, once per process.
+    static void loadWinners();
+    // Reads the winners of "winners.json" in folder, replacing those read before; false (and
+    // no winners) when the file is missing or is not a dictionary.
+    static bool loadWinnersFrom(int16_t folder);
+    static bool isWinner(t_symbol *name);
+    // Puts names in the order shown: the exact match (ignoring case), then weighted names
+    // starting with word, weighted others, plain names starting with word, plain others; a
+    // winner among the plain names may lead. weights: name to usage weight, or null.
+    static void rankCandidates(const char *word, t_symbol **names, t_atom_long count,
+                               t_hashtab *weights);
+    // Asks the client for both candidate lists of the token's first word and ranks them.
+    void queryCompletions(const juce::String &token);
+    const CompletionCandidates &getTextCompletions() const { return textCompletionList; }
+    const CompletionCandidates &getDescriptionCandidates() const { return descriptionsList; }
+    // The object asked for candidates: the box's object when it answers "autocompletion".
+    t_object *getClient() const { return client; }
+    void setClient(t_object *c) { client = c; }
+
     AutoCompletionContentComp *getContent() const { return content.get(); }
     juce::ListBox *getListBox() const { return list.get(); }
 
@@ -86,7 +119,10 @@ private:
     int getNumRows() override { return items.size(); }
     void paintListBoxItem(int row, juce::Graphics &g, int w, int h, bool selectedRow) override;
     void place();
+    void queryInto(CompletionCandidates &into, const juce::String &word, int kind);
     BoxComponent *box;
+    t_object *client = nullptr;
+    CompletionCandidates textCompletionList, descriptionsList;
     juce::TextEditor *editor;
     Source source;
     int bottomMargin;

@@ -3,7 +3,10 @@
    end the edit and so delete this editor: each checks a weak reference before it goes on. */
 #include "ui/patcherview/textedit/TextfieldTextEditor.h"
 
+#include <cwctype>
+
 #include "ui/patcherview/textedit/AutoCompletionComponent.h"
+#include "ui/patcherview/box/BoxComponent.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/patcherview/textedit/TextfieldComponent.h"
 #include "zol_attr.h"
@@ -169,10 +172,29 @@ void TextfieldTextEditor::insertTextAtCaret(const juce::String &text)
     if (nestingCount == 0) noteChanges();
 }
 
+TextfieldTextEditor::CaretWord TextfieldTextEditor::caretWordAt(const juce::String &text, int caret)
+{
+    const int length = text.length();
+    caret = juce::jlimit(0, length, caret);
+    CaretWord r{caret, length == 0 ? 0 : text[caret < length ? caret : length - 1], {}};
+    auto alnum = [&](int i) { return std::iswalnum(static_cast<wint_t>(text[i])) != 0; };
+    int end = caret;
+    while (end < length && alnum(end)) ++end;
+    int start = end;
+    while (start > 0 && alnum(start - 1)) --start;
+    r.word = text.substring(start, end);
+    return r;
+}
+
 void TextfieldTextEditor::mouseDown(const juce::MouseEvent &e)
 {
+    juce::Component::SafePointer<TextfieldTextEditor> alive(this);
     juce::TextEditor::mouseDown(e);
+    if (!alive) return;
     noteChanges();
+    if (!alive || getText().isEmpty()) return;
+    lastPress = caretWordAt(getText(), getCaretPosition());
+    if (box) box->mouseDownOnChar(lastPress->caret, static_cast<long>(lastPress->character));
 }
 
 void TextfieldTextEditor::mouseDrag(const juce::MouseEvent &e)
