@@ -3,7 +3,10 @@
    end the edit and so delete this editor: each checks a weak reference before it goes on. */
 #include "ui/patcherview/textedit/TextfieldTextEditor.h"
 
+#include <clocale>
 #include <cwctype>
+#include <locale.h>
+#include <wctype.h>
 
 #include "ui/patcherview/textedit/AutoCompletionComponent.h"
 #include "ui/patcherview/box/BoxComponent.h"
@@ -23,6 +26,14 @@ bool plain(const juce::ModifierKeys &m)
     return !m.isShiftDown() && !m.isCtrlDown() && !m.isAltDown();
 }
 }  // namespace TextfieldTextEditor_local
+
+// Wide-character classification of any letter, whatever the process's own locale.
+bool is_letter_or_digit(juce::juce_wchar c)
+{
+    static const locale_t unicode = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(nullptr));
+    const auto w = static_cast<wint_t>(c);
+    return (unicode ? iswalnum_l(w, unicode) : std::iswalnum(w)) != 0;
+}
 
 bool field_flag(TextfieldComponent *f, const char *name)
 {
@@ -177,7 +188,7 @@ TextfieldTextEditor::CaretWord TextfieldTextEditor::caretWordAt(const juce::Stri
     const int length = text.length();
     caret = juce::jlimit(0, length, caret);
     CaretWord r{caret, length == 0 ? 0 : text[caret < length ? caret : length - 1], {}};
-    auto alnum = [&](int i) { return std::iswalnum(static_cast<wint_t>(text[i])) != 0; };
+    auto alnum = [&](int i) { return is_letter_or_digit(text[i]); };
     int end = caret;
     while (end < length && alnum(end)) ++end;
     int start = end;

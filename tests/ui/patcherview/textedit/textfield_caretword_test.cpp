@@ -37,13 +37,6 @@ TEST(TextfieldCaretWord, TheCharacterAndTheWordAtTheCaret)
     }
 }
 
-// The first x of the editor's middle line whose press puts the caret at index.
-int x_of_index(TextfieldTextEditor &e, int index)
-{
-    for (int x = 0; x < e.getWidth(); ++x)
-        if (e.getTextIndexAt(x, e.getHeight() / 2) == index) return x;
-    return -1;
-}
 
 TEST_F(TextfieldTest, APressReportsTheCharacterAndWordUnderTheCaret)
 {
@@ -73,9 +66,9 @@ TEST_F(TextfieldTest, APressReportsTheCharacterAndWordUnderTheCaret)
         e->setText(c.text, false);
         // Painted once offscreen, as the view would, so the layout is current.
         EXPECT_FALSE(e->createComponentSnapshot(e->getLocalBounds()).isNull());
-        const int x = c.index < 0 ? e->getWidth() - 2 : x_of_index(*e, c.index);
-        ASSERT_GE(x, 0);
-        const juce::Point<float> at(static_cast<float>(x), e->getHeight() / 2.0f);
+        const juce::Rectangle<int> caret = e->getCaretRectangleForCharIndex(std::max(0, c.index));
+        const int x = c.index < 0 ? e->getWidth() - 2 : caret.getCentreX();
+        const juce::Point<float> at(static_cast<float>(x), static_cast<float>(caret.getCentreY()));
         const juce::Time now = juce::Time::getCurrentTime();
         const juce::ModifierKeys left(juce::ModifierKeys::leftButtonModifier);
         e->mouseDown(gui_events::still_event(e, at, left, 1.0f, now, 1));
