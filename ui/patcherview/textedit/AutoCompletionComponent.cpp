@@ -2,6 +2,7 @@
 #include "ui/patcherview/textedit/AutoCompletionComponent.h"
 
 #include <algorithm>
+#include <cctype>
 #include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
@@ -48,22 +49,37 @@ t_hashtab *winners = nullptr;
 t_hashtab *losers = nullptr;
 bool winnersLooked = false;
 
+// Text compared ignoring case: bytes below 128 directly, the rest by code point.
+int compareIgnoringCase(const char *text, const char *word, bool prefixOnly)
+{
+    for (;;) {
+        const auto t = static_cast<unsigned char>(*text), w = static_cast<unsigned char>(*word);
+        if (w == 0) return prefixOnly || t == 0 ? 0 : 1;
+        if (t >= 0x80 || w >= 0x80) break;
+        if (t == 0) return -1;
+        if (t != w && std::tolower(t) != std::tolower(w)) return 1;
+        ++text;
+        ++word;
+    }
+    juce::CharPointer_UTF8 tp(text), wp(word);
+    while (!wp.isEmpty()) {
+        if (tp.isEmpty()) return -1;
+        if (juce::CharacterFunctions::toLowerCase(tp.getAndAdvance()) !=
+            juce::CharacterFunctions::toLowerCase(wp.getAndAdvance()))
+            return 1;
+    }
+    return prefixOnly || tp.isEmpty() ? 0 : 1;
+}
+
 // Whether text starts with word, ignoring case, compared over the word's characters.
 bool startsWithIgnoringCase(const char *text, const char *word)
 {
-    juce::CharPointer_UTF8 t(text), w(word);
-    while (!w.isEmpty()) {
-        if (t.isEmpty()) return false;
-        if (juce::CharacterFunctions::toLowerCase(t.getAndAdvance()) !=
-            juce::CharacterFunctions::toLowerCase(w.getAndAdvance()))
-            return false;
-    }
-    return true;
+    return compareIgnoringCase(text, word, true) == 0;
 }
 
 bool equalsIgnoringCase(const char *text, const char *word)
 {
-    return juce::CharPointer_UTF8(text).compareIgnoreCase(juce::CharPointer_UTF8(word)) == 0;
+    return compareIgnoringCase(text, word, false) == 0;
 }
 
 const char *nameOf(t_symbol *s)
@@ -71,12 +87,41 @@ const char *nameOf(t_symbol *s)
     return s ? s->s_name : "";
 }
 
-t_atom_long weightOf(t_hashtab *weights, t_symbol *name)
-{
-    t_atom_long w = 0;
-    if (weights && name && hashtab_lookuplong(weights, name, &w) != ZOL_ERR_NONE) w = 0;
-    return w;
-}
+// The usage weights of a query: read once when the table is smaller than the name list, so
+// that each name costs one lookup in an ordinary map.
+class Weights {
+public:
+    Weights(t_hashtab *table, t_atom_long names) : table(table)
+    {
+        if (!table || hashtab_getsize(table) >= names) return;
+        t_atom_long n = 0;
+        t_symbol **keys = nullptr;
+        if (hashtab_getkeys(table, &n, &keys) != ZOL_ERR_NONE) return;
+        copied.reserve(static_cast<size_t>(std::max<t_atom_long>(n, 0)));
+        for (t_atom_long i = 0; keys && i < n; ++i) {
+            t_atom_long w = 0;
+            if (keys[i] && hashtab_lookuplong(table, keys[i], &w) == ZOL_ERR_NONE && w)
+                copied.emplace(keys[i], w);
+        }
+        sysmem_freeptr(keys);
+        useCopy = true;
+    }
+    t_atom_long of(t_symbol *name) const
+    {
+        if (!table || !name) return 0;
+        if (useCopy) {
+            const auto it = copied.find(name);
+            return it == copied.end() ? 0 : it->second;
+        }
+        t_atom_long w = 0;
+        return hashtab_lookuplong(table, name, &w) == ZOL_ERR_NONE ? w : 0;
+    }
+
+private:
+    t_hashtab *table;
+    bool useCopy = false;
+    std::unordered_map<t_symbol *, t_atom_long> copied;
+};
 
 void addNames(t_hashtab *set, t_dictionary *entry, t_symbol *key)
 {
@@ -289,8 +334,11 @@ void AutoCompletionComponent::rankCandidates(const char *word, t_symbol **names,
     };
     std::vector<t_symbol *> plainPrefix, plainOther;
     std::vector<Weighted> weightedPrefix, weightedOther;
+    plainPrefix.reserve(static_cast<size_t>(count));
+    plainOther.reserve(static_cast<size_t>(count));
     t_symbol *exact = nullptr;
     bool exactFound = false;
+    const Weights weightOf(weights, count);
     for (t_atom_long i = 0; i < count; ++i) {
         t_symbol *name = names[i];
         if (!exactFound && equalsIgnoringCase(nameOf(name), word)) {
@@ -299,7 +347,7 @@ void AutoCompletionComponent::rankCandidates(const char *word, t_symbol **names,
             continue;
         }
         const bool prefix = startsWithIgnoringCase(nameOf(name), word);
-        if (const t_atom_long w = weightOf(weights, name))
+        if (const t_atom_long w = weightOf.of(name))
             (prefix ? weightedPrefix : weightedOther).push_back({name, w});
         else
             (prefix ? plainPrefix : plainOther).push_back(name);
