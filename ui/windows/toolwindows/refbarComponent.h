@@ -59,6 +59,8 @@ public:
     int getItemLimit(void *) override { return entryLimit; }
     bool showsMoreAsRow(void *) override { return true; }
     juce::Font getHeaderFont(void *section) override;
+    juce::Font getFont(void *, int) override { return juce::Font(12.0f); }
+    int getRowHeight() override { return 22; }
     // A click anywhere on a header opens or closes its section.
     bool headerClicked(void *section, const juce::MouseEvent &) override;
     void subRowDoubleClicked(void *section, int n, const juce::MouseEvent &) override;
