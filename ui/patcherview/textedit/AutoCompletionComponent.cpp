@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
@@ -385,6 +386,23 @@ void AutoCompletionComponent::rankCandidates(const char *word, t_symbol **names,
     for (t_symbol *n : plainPrefix) names[at++] = n;
     for (t_symbol *n : plainOther) names[at++] = n;
     if (at < count) cpost("we lost %d entries along the way\n", static_cast<int>(count - at));
+}
+
+juce::String AutoCompletionComponent::argumentSecondaryText(const ArgumentInfo &a)
+{
+    if (!a.type) return {};
+    const juce::String type = juce::String::fromUTF8(a.type);
+    return a.optional ? "(" + type + ")" : "(" + type + ", " + TRANS("required") + ")";
+}
+
+juce::String AutoCompletionComponent::attributeSecondaryText(const AttributeInfo &a)
+{
+    if (!a.type) return {};
+    const juce::String type = juce::String::fromUTF8(a.type);
+    juce::String t = a.count < 2 ? type : juce::String(a.count) + " " + type + "s";
+    if (a.qualifier) t << ": " << juce::String::fromUTF8(a.qualifier);
+    const bool labelled = a.label && std::strcmp(a.label, "TEXT_HERE") != 0;
+    return "(" + t + ")" + (labelled ? " - " + juce::String::fromUTF8(a.label) : juce::String());
 }
 
 void AutoCompletionComponent::queryInto(CompletionCandidates &into, const juce::String &word, int kind)

@@ -43,6 +43,28 @@ private:
     JUCE_DECLARE_NON_COPYABLE(AutoCompletionContentComp)
 };
 
+// One argument of a class as the client describes it; the fields after optional are the
+// client's own.
+struct ZOL_INTERNAL ArgumentInfo {
+    t_symbol *name;
+    void *reserved1;
+    const char *type;  // may be null
+    void *reserved2;
+    const char *description;  // may be null
+    int32_t optional;  // non-zero: may be left out
+};
+
+// One attribute of a class as the client describes it.
+struct ZOL_INTERNAL AttributeInfo {
+    t_symbol *name;
+    const char *type;         // such as "long"; may be null
+    const char *description;  // may be null
+    const char *label;        // may be null; "TEXT_HERE" counts as none
+    char visible;             // written by the popup's filter
+    int32_t count;            // values the attribute takes
+    const char *qualifier;    // may be null
+};
+
 // One section's candidates: names and their parallel kinds, blocks that the client made with
 // the block allocator; the list frees them when replaced or destroyed.
 struct ZOL_INTERNAL CompletionCandidates {
@@ -104,6 +126,12 @@ public:
     // winner among the plain names may lead. weights: name to usage weight, or null.
     static void rankCandidates(const char *word, t_symbol **names, t_atom_long count,
                                t_hashtab *weights);
+    // The text after an argument's name: "(type)" when optional, "(type, required)" otherwise;
+    // empty without a type.
+    static juce::String argumentSecondaryText(const ArgumentInfo &argument);
+    // The text after "@name": "(type)", or "(3 floats)" for several values, with ": qualifier"
+    // inside and " - label" after; empty without a type.
+    static juce::String attributeSecondaryText(const AttributeInfo &attribute);
     // Asks the client for both candidate lists of the token's first word and ranks them.
     void queryCompletions(const juce::String &token);
     const CompletionCandidates &getTextCompletions() const { return textCompletionList; }

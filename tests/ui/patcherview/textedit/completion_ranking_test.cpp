@@ -214,5 +214,45 @@ TEST_F(CompletionRankingTest, EachKeystrokeAsksBothListsAndKindsFollowTheirNames
     }
 }
 
+TEST(CompletionRowTexts, ArgumentsAndAttributesShowTheirTypes)
+{
+    struct Attribute {
+        const char *type;
+        int32_t count;
+        const char *qualifier;
+        const char *label;
+        const char *want;
+    };
+    const Attribute attributes[] = {
+        {"float", 3, nullptr, nullptr, "(3 floats)"},
+        {"float", 3, nullptr, "TEXT_HERE", "(3 floats)"},
+        {"long", 1, nullptr, "Active", "(long) - Active"},
+        {"long", 0, nullptr, nullptr, "(long)"},
+        {"symbol", 1, "enum", nullptr, "(symbol: enum)"},
+        {"atom", 2, "list", "Range", "(2 atoms: list) - Range"},
+        {nullptr, 3, "enum", "Label", ""},
+    };
+    for (const Attribute &c : attributes) {
+        SCOPED_TRACE(c.want);
+        const AttributeInfo info{gensym("a"), c.type, nullptr, c.label, 1, c.count, c.qualifier};
+        EXPECT_EQ(juce::String(c.want), AutoCompletionComponent::attributeSecondaryText(info));
+    }
+    struct Argument {
+        const char *type;
+        int32_t optional;
+        const char *want;
+    };
+    const Argument arguments[] = {
+        {"int", 1, "(int)"},
+        {"float", 0, "(float, required)"},
+        {nullptr, 0, ""},
+    };
+    for (const Argument &c : arguments) {
+        SCOPED_TRACE(c.want);
+        const ArgumentInfo info{gensym("interval"), nullptr, c.type, nullptr, nullptr, c.optional};
+        EXPECT_EQ(juce::String(c.want), AutoCompletionComponent::argumentSecondaryText(info));
+    }
+}
+
 }  // namespace completion_ranking_test
 }  // namespace
