@@ -405,6 +405,21 @@ juce::String AutoCompletionComponent::attributeSecondaryText(const AttributeInfo
     return "(" + t + ")" + (labelled ? " - " + juce::String::fromUTF8(a.label) : juce::String());
 }
 
+int AutoCompletionComponent::getTokenMode(const juce::String &text, int caret, juce::String &token) const
+{
+    token = text;
+    if (!client || !object_getmethod(client, gensym("tokenmode"))) return 0;
+    t_atom_long start = 0;
+    // The client counts bytes of the UTF-8 text, the editor characters.
+    const char *utf8 = text.toRawUTF8();
+    const auto caretByte = static_cast<t_ptr_int>(text.substring(0, caret).getNumBytesAsUTF8());
+    void *answer = object_method(client, gensym("tokenmode"), utf8, reinterpret_cast<void *>(caretByte), &start);
+    const auto bytes = static_cast<t_atom_long>(std::strlen(utf8));
+    if (start > 0 && start <= bytes) token = juce::String::fromUTF8(utf8 + start);
+    const auto mode = reinterpret_cast<t_ptr_int>(answer);
+    return mode == 1 || mode == 2 ? static_cast<int>(mode) : 0;
+}
+
 void AutoCompletionComponent::queryInto(CompletionCandidates &into, const juce::String &word, int kind)
 {
     t_atom_long count = 0;
@@ -446,9 +461,12 @@ void AutoCompletionComponent::updateCompletions()
         items = source(typed);
     } else if (client) {
         items.clear();
-        const juce::String word = typed.trimStart();
-        if (word.isNotEmpty() && !word.containsAnyOf(" \t\r\n")) {
-            queryCompletions(word);
+        juce::String token;
+        // The list offers the whole text's completions, so the mode is asked for the caret at
+        // the end; arguments and attributes have no rows yet: only the first word completes.
+        const int mode = getTokenMode(typed, typed.length(), token);
+        if (mode == 0 && token.trim().isNotEmpty()) {
+            queryCompletions(token);
             std::unordered_set<t_symbol *> shown;
             for (const CompletionCandidates *list : {&textCompletionList, &descriptionsList})
                 for (t_atom_long i = 0; i < list->count; ++i)

@@ -132,6 +132,10 @@ public:
     // The text after "@name": "(type)", or "(3 floats)" for several values, with ": qualifier"
     // inside and " - label" after; empty without a type.
     static juce::String attributeSecondaryText(const AttributeInfo &attribute);
+    // The client's answer to "tokenmode" for text with the caret at caret: 0 while the first
+    // word is typed, 1 for arguments, 2 for attributes; any other answer, or none, is 0. token
+    // becomes the text from where the client says the token starts.
+    int getTokenMode(const juce::String &text, int caret, juce::String &token) const;
     // Asks the client for both candidate lists of the token's first word and ranks them.
     void queryCompletions(const juce::String &token);
     const CompletionCandidates &getTextCompletions() const { return textCompletionList; }

@@ -163,6 +163,72 @@ t_class *client_class()
     return c;
 }
 
+// A client whose "tokenmode" gives a fixed answer and token start.
+struct ModeClient {
+    t_object ob;
+    t_ptr_int mode;
+    t_atom_long start;
+    std::string *heard;
+};
+
+void *modeclient_tokenmode(ModeClient *x, const char *text, t_ptr_int caret, t_atom_long *start) noexcept
+{
+    *x->heard = std::string(text) + "|" + std::to_string(caret);
+    *start = x->start;
+    return reinterpret_cast<void *>(x->mode);
+}
+
+t_class *modeclient_class()
+{
+    static t_class *c = test_class_new("completion_ranking_modeclient", sizeof(ModeClient), [](t_class *k) {
+        class_addcodemethod(k, as_method(modeclient_tokenmode), "tokenmode");
+    });
+    return c;
+}
+
+TEST_F(CompletionRankingTest, TheTokenModeIsTheClientsAnswerAndAnyOtherIsZero)
+{
+    struct Case {
+        const char *name;
+        bool answers;
+        t_ptr_int mode;
+        t_atom_long start;
+        int want;
+        const char *token;
+    };
+    const Case cases[] = {
+        {"arguments", true, 1, 0, 1, "metro 100"},
+        {"attributes from the start given", true, 2, 2, 2, "tro 100"},
+        {"name", true, 0, 0, 0, "metro 100"},
+        {"an unknown mode", true, 7, 0, 0, "metro 100"},
+        {"a negative mode", true, -1, 0, 0, "metro 100"},
+        {"a start past the end", true, 1, 99, 1, "metro 100"},
+        {"no tokenmode method", false, 1, 0, 0, "metro 100"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string heard;
+        t_object *client = nullptr;
+        if (c.answers) {
+            auto *x = static_cast<ModeClient *>(object_alloc(modeclient_class()));
+            x->mode = c.mode;
+            x->start = c.start;
+            x->heard = &heard;
+            client = &x->ob;
+        } else {
+            client = static_cast<t_object *>(object_alloc(client_class()));
+        }
+        juce::TextEditor editor;
+        AutoCompletionComponent popup(nullptr, &editor, nullptr, 0);
+        popup.setClient(client);
+        juce::String token;
+        EXPECT_EQ(c.want, popup.getTokenMode("metro 100", 5, token));
+        EXPECT_EQ(juce::String(c.token), token);
+        if (c.answers) { EXPECT_EQ("metro 100|5", heard); }
+        object_free(client);
+    }
+}
+
 std::vector<std::string> names_of(const CompletionCandidates &list)
 {
     std::vector<std::string> out;
