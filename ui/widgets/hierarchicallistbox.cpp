@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/widgets/hierarchicallistbox.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -37,96 +38,392 @@ void paint_listrow_text(juce::Graphics &g, int width, int height, juce::Colour f
                juce::Justification::centredLeft, true);
 }
 
+bool HierarchicalListBoxModel::hasMoreThanLimit(void *item)
+{
+    const int limit = getItemLimit(item);
+    return limit != 0 && limit < getNumSubRows(item);
+}
+
+juce::String HierarchicalListBoxModel::getShowMoreText(void *item)
+{
+    return TRANS(isShowingAll(item) ? "Show Less" : "Show More");
+}
+
+juce::Font HierarchicalListBoxModel::getHeaderFont(void *)
+{
+    return juce::Font(juce::Font::getDefaultSansSerifFontName(), 13.0f, juce::Font::bold);
+}
+
+juce::Font HierarchicalListBoxModel::getFont(void *, int)
+{
+    return juce::Font(juce::Font::getDefaultSansSerifFontName(), 13.0f, juce::Font::plain);
+}
+
+void HierarchicalListBoxModel::getSubRowContent(void *, int, juce::Image &icon, void *,
+                                                juce::String &text, juce::String &secondary)
+{
+    icon = {};
+    text.clear();
+    secondary.clear();
+}
+
+void HierarchicalListBoxModel::paintDisclosureTriangle(void *item, juce::Graphics &g, int,
+                                                       int height, bool open, bool selected)
+{
+    const float h = static_cast<float>(height);
+    juce::Path p;
+    if (open) p.addTriangle(9.0f, h / 2 - 4, 13.5f, h / 2 + 4, 18.0f, h / 2 - 4);
+    else p.addTriangle(10.0f, h / 2 - 4.5f, 17.0f, h / 2, 10.0f, h / 2 + 4.5f);
+    g.setColour(getHeaderTextColour(item, selected));
+    g.fillPath(p);
+}
+
+void HierarchicalListBoxModel::paintShowMore(void *item, juce::Graphics &g, int width, int height)
+{
+    const juce::String text = getShowMoreText(item);
+    const int w = g.getCurrentFont().getStringWidth(text);
+    g.drawText(text, width - w - 5, 0, w + 5, height, juce::Justification::centredLeft, true);
+}
+
+juce::Component *HierarchicalListBoxModel::refreshSubRowComponent(void *, int, bool,
+                                                                  juce::Component *existing)
+{
+    delete existing;
+    return nullptr;
+}
+
+juce::Colour HierarchicalListBoxModel::getHeaderBackgroundColour(void *, bool selected)
+{
+    return selected ? juce::Colour(0xff5a7fa8u) : juce::Colour(0xffd8d8d8u);
+}
+
+juce::Colour HierarchicalListBoxModel::getHeaderTextColour(void *, bool selected)
+{
+    return selected ? juce::Colours::white : juce::Colour(0xff303030u);
+}
+
+juce::Colour HierarchicalListBoxModel::getSubRowTextColour(void *, int, bool selected)
+{
+    return selected ? juce::Colours::white : juce::Colours::black;
+}
+
+juce::Colour HierarchicalListBoxModel::getSubRowBackgroundColour(void *, int index, bool selected)
+{
+    if (selected) return juce::Colour(0xff3f7fbfu);
+    return index % 2 ? juce::Colour(0xffeeeeeeu) : juce::Colours::white;
+}
+
 HierarchicalListBox::HierarchicalListBox(const juce::String &name, HierarchicalListBoxModel *m)
     : juce::ListBox(name, nullptr), model(m)
 {
     setModel(this);
+    if (!model) return;
+    setRowHeight(std::max(1, model->getRowHeight()));
+    getViewport()->setSingleStepSizes(20, getRowHeight());
     refresh();
 }
 
 HierarchicalListBox::~HierarchicalListBox()
 {
     setModel(nullptr);
-    delete model;
+}
+
+int HierarchicalListBox::rowsOf(void *item) const
+{
+    const int h = model->hasHeader(item) ? 1 : 0;
+    if (!model->isItemOpen(item)) return h;
+    const int n = model->getNumSubRows(item), limit = model->getItemLimit(item);
+    const bool cut = limit != 0 && !model->isShowingAll(item) && limit < n;
+    const bool moreRow = cut && model->showsMoreAsRow(item);
+    return h + (cut ? limit : std::max(0, n)) + (moreRow ? 1 : 0);
+}
+
+void HierarchicalListBox::rebuildRows()
+{
+    rows.clear();
+    if (!model) return;
+    for (int i = 0; i < model->getNumItems(); ++i) {
+        void *item = model->getItem(i);
+        const int count = rowsOf(item);
+        const bool header = model->hasHeader(item);
+        if (header) rows.push_back({HierarchicalListRow::headerRow, item, -1});
+        const bool moreRow = model->isItemOpen(item) && model->showsMoreAsRow(item) &&
+                             !model->isShowingAll(item) && model->hasMoreThanLimit(item);
+        const int subRows = count - (header ? 1 : 0) - (moreRow ? 1 : 0);
+        for (int n = 0; n < subRows; ++n) rows.push_back({HierarchicalListRow::entryRow, item, n});
+        if (moreRow) rows.push_back({HierarchicalListRow::showMoreRow, item, subRows});
+    }
+}
+
+int HierarchicalListBox::getNumRows()
+{
+    rebuildRows();
+    return static_cast<int>(rows.size());
 }
 
 void HierarchicalListBox::refresh()
 {
-    rows.clear();
-    if (model) {
-        const int limit = model->getEntryLimit();
-        for (int s = 0; s < model->getNumSections(); ++s) {
-            void *section = model->getSection(s);
-            rows.push_back({HierarchicalListRow::headerRow, section, -1});
-            if (!model->isSectionOpen(section) || !model->sectionHasEntries(section)) continue;
-            const int count = model->getNumEntries(section);
-            const bool cut = limit > 0 && count > limit && !model->isShowingAll(section);
-            for (int n = 0; n < (cut ? limit : count); ++n)
-                rows.push_back({HierarchicalListRow::entryRow, section, n});
-            if (cut) rows.push_back({HierarchicalListRow::showMoreRow, section, -1});
-        }
-    }
     updateContent();
     repaint();
+}
+
+HierarchicalListBox::Place HierarchicalListBox::rowToItem(int row) const
+{
+    if (row < 0 || row >= static_cast<int>(rows.size())) return {nullptr, 0, false};
+    const HierarchicalListRow &r = rows[static_cast<size_t>(row)];
+    return {r.item, r.index, r.kind == HierarchicalListRow::headerRow};
+}
+
+int HierarchicalListBox::rowForSubRow(void *item, int index) const
+{
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].item == item && rows[i].index == index &&
+            rows[i].kind != HierarchicalListRow::showMoreRow)
+            return static_cast<int>(i);
+    return -1;
+}
+
+void HierarchicalListBox::setItemOpenness(void *item, bool open)
+{
+    if (!model) return;
+    model->setItemOpen(item, open);
+    model->itemOpennessChanged(item);
+    refresh();
+}
+
+void HierarchicalListBox::toggleOpenness(void *item)
+{
+    if (model) setItemOpenness(item, !model->isItemOpen(item));
+}
+
+void HierarchicalListBox::toggleShowingAll(void *item)
+{
+    if (!model) return;
+    model->setShowingAll(item, !model->isShowingAll(item));
+    model->showingAllChanged(item);
+    refresh();
+}
+
+bool HierarchicalListBox::isSelectable(int row) const
+{
+    if (row < 0 || row >= static_cast<int>(rows.size())) return false;
+    const HierarchicalListRow &r = rows[static_cast<size_t>(row)];
+    if (r.kind == HierarchicalListRow::showMoreRow) return false;
+    return r.kind == HierarchicalListRow::entryRow || model->isHeaderSelectable(r.item);
+}
+
+void HierarchicalListBox::selectNextSelectableRow()
+{
+    if (!model) return;
+    const int c = getSelectedRow(), n = getNumRows();
+    if (n == 0) return;
+    bool wrapped = false;
+    for (int i = c + 1;; ++i) {
+        if (i >= n) {
+            if (!model->navigatesPastEnds()) return;
+            if (model->leavesListAtEnds()) {
+                deselectAllRows();
+                model->selectionLeftList();
+                return;
+            }
+            if (wrapped) return;
+            wrapped = true;
+            i = 0;
+        }
+        if (i == c) return;
+        if (isSelectable(i)) {
+            selectRow(i);
+            return;
+        }
+    }
+}
+
+void HierarchicalListBox::selectPreviousSelectableRow()
+{
+    if (!model) return;
+    const int c = getSelectedRow(), n = getNumRows();
+    if (n == 0) return;
+    if (c < 0 && !model->navigatesPastEnds()) return;
+    // The top: above row 0, or up from row 1 under a header that cannot be selected.
+    auto atTop = [this](int from) { return from == 0 || (from == 1 && rowToItem(0).header && !isSelectable(0)); };
+    bool wrapped = false;
+    int i = c < 0 ? n : c;
+    for (;;) {
+        if (atTop(i)) {
+            if (model->leavesListAtEnds()) {
+                deselectAllRows();
+                model->selectionLeftList();
+                return;
+            }
+            if (!model->navigatesPastEnds() || wrapped) return;
+            wrapped = true;
+            i = n;
+            continue;
+        }
+        --i;
+        if (i == c) return;
+        if (isSelectable(i)) {
+            selectRow(i);
+            return;
+        }
+    }
+}
+
+bool HierarchicalListBox::handleKey(const juce::KeyPress &key)
+{
+    if (key.isKeyCode(juce::KeyPress::upKey)) {
+        selectPreviousSelectableRow();
+        return true;
+    }
+    if (key.isKeyCode(juce::KeyPress::downKey)) {
+        selectNextSelectableRow();
+        return true;
+    }
+    return model && model->keyPressed(key);
+}
+
+void HierarchicalListBox::scrollToItem(void *item)
+{
+    juce::Viewport *view = getViewport();
+    const int r = getNumRows(), v = view->getHeight() / std::max(1, getRowHeight());
+    const int d = r - v;
+    if (d <= 0) {
+        view->setViewPosition(view->getViewPositionX(), 0);
+        return;
+    }
+    int p = rowForSubRow(item, -1);
+    if (p < 0) p = rowForSubRow(item, 0);
+    if (p < 0) return;
+    const int span = view->getViewedComponent()
+                         ? view->getViewedComponent()->getHeight() - view->getHeight() : 0;
+    const int y = std::max(0, juce::roundToInt(static_cast<double>(p) / d * span));
+    view->setViewPosition(view->getViewPositionX(), y);
 }
 
 void HierarchicalListBox::paintListBoxItem(int row, juce::Graphics &g, int width, int height,
                                            bool selected)
 {
-    if (!model || row < 0 || row >= getNumRows()) return;
+    if (!model || row < 0 || row >= static_cast<int>(rows.size())) return;
     const HierarchicalListRow &r = rows[static_cast<size_t>(row)];
     if (r.kind == HierarchicalListRow::headerRow) {
-        model->paintSectionHeader(r.section, g, width, height, model->isSectionOpen(r.section));
+        paintHeaderRow(r.item, g, width, height, selected);
     } else if (r.kind == HierarchicalListRow::entryRow) {
-        model->paintEntryRow(r.section, r.index, g, width, height, selected);
+        if (!model->paintSubRow(r.item, r.index, g, width, height, selected))
+            paintSubRowDefault(r.item, r.index, g, width, height, selected);
     } else {
         g.setColour(findColour(juce::ListBox::textColourId));
-        g.setFont(model->getRegularFont());
-        g.drawText(showMoreText, 26, 0, width - 26, height, juce::Justification::centredLeft, true);
+        g.setFont(model->getFont(r.item, r.index));
+        g.drawText(model->getShowMoreText(r.item), 26, 0, width - 26, height,
+                   juce::Justification::centredLeft, true);
     }
 }
 
-void HierarchicalListBox::listBoxItemClicked(int row, const juce::MouseEvent &)
+void HierarchicalListBox::paintHeaderRow(void *item, juce::Graphics &g, int width, int height,
+                                         bool selected)
 {
-    if (!model || row < 0 || row >= getNumRows()) return;
+    if (model->paintHeader(item, g, width, height, selected)) return;
+    const bool shownSelected = selected && model->isHeaderSelectable(item);
+    g.fillAll(model->getHeaderBackgroundColour(item, shownSelected));
+    const bool open = model->isItemOpen(item);
+    model->paintDisclosureTriangle(item, g, width, height, open, shownSelected);
+    g.setFont(model->getHeaderFont(item));
+    g.setColour(model->getHeaderTextColour(item, shownSelected));
+    juce::String title = model->getItemTitle(item);
+    if (model->titleShowsCount(item)) title << " (" << model->getNumSubRows(item) << ")";
+    g.drawText(title, 26, 0, width - 26, height, juce::Justification::centredLeft, true);
+    if (!open || !model->hasMoreThanLimit(item) || model->showsMoreAsRow(item)) return;
+    const juce::Font font = g.getCurrentFont();
+    if (font.getStringWidth(model->getShowMoreText(item)) < width - font.getStringWidth(title) - 26)
+        model->paintShowMore(item, g, width, height);
+}
+
+void HierarchicalListBox::paintSubRowDefault(void *item, int index, juce::Graphics &g, int width,
+                                             int height, bool selected)
+{
+    g.fillAll(model->getSubRowBackgroundColour(item, index, selected));
+    const juce::Font font = model->getFont(item, index);
+    juce::Image icon;
+    juce::String text, secondary;
+    model->getSubRowContent(item, index, icon, nullptr, text, secondary);
+    if (icon.isValid()) g.drawImageAt(icon, 16, 4);
+    g.setColour(model->getSubRowTextColour(item, index, selected));
+    const juce::Font bold = font.boldened();
+    g.setFont(bold);
+    g.drawText(text, 36, 0, std::max(0, width - 36), height, juce::Justification::centredLeft, true);
+    if (secondary.isEmpty()) return;
+    const int x = 36 + bold.getStringWidth(text);
+    g.setFont(font);
+    g.drawText(" " + secondary, x, 0, std::max(0, width - x), height,
+               juce::Justification::centredLeft, true);
+}
+
+juce::Component *HierarchicalListBox::refreshComponentForRow(int row, bool selected,
+                                                             juce::Component *existing)
+{
+    const Place p = rowToItem(row);
+    if (!model || !p.item || p.header) {
+        delete existing;
+        return nullptr;
+    }
+    return model->refreshSubRowComponent(p.item, p.index, selected, existing);
+}
+
+void HierarchicalListBox::listBoxItemClicked(int row, const juce::MouseEvent &e)
+{
+    if (!model || row < 0 || row >= static_cast<int>(rows.size())) return;
     const HierarchicalListRow r = rows[static_cast<size_t>(row)];
-    if (r.kind == HierarchicalListRow::headerRow) {
-        model->setSectionOpen(r.section, !model->isSectionOpen(r.section));
-        refresh();
-    } else if (r.kind == HierarchicalListRow::showMoreRow) {
-        model->setShowingAll(r.section, true);
-        refresh();
+    if (r.kind == HierarchicalListRow::showMoreRow) {
+        toggleShowingAll(r.item);
+    } else if (r.kind == HierarchicalListRow::headerRow) {
+        if (model->headerClicked(r.item, e)) refresh();
+        else if (e.x < triangleWidth) toggleOpenness(r.item);
+        else if (model->hasMoreThanLimit(r.item)) toggleShowingAll(r.item);
+    } else {
+        model->subRowClicked(r.item, r.index, e);
     }
 }
 
-void HierarchicalListBox::listBoxItemDoubleClicked(int row, const juce::MouseEvent &)
+void HierarchicalListBox::listBoxItemDoubleClicked(int row, const juce::MouseEvent &e)
 {
-    if (!model || row < 0 || row >= getNumRows()) return;
-    const HierarchicalListRow &r = rows[static_cast<size_t>(row)];
-    if (r.kind == HierarchicalListRow::entryRow) model->entryDoubleClicked(r.section, r.index);
+    if (!model || row < 0 || row >= static_cast<int>(rows.size())) return;
+    const HierarchicalListRow r = rows[static_cast<size_t>(row)];
+    if (r.kind == HierarchicalListRow::headerRow) toggleOpenness(r.item);
+    else if (r.kind == HierarchicalListRow::entryRow) model->subRowDoubleClicked(r.item, r.index, e);
 }
 
 void HierarchicalListBox::selectedRowsChanged(int last)
 {
-    if (!model || last < 0 || last >= getNumRows()) return;
+    if (!model || last < 0 || last >= static_cast<int>(rows.size())) return;
     const HierarchicalListRow &r = rows[static_cast<size_t>(last)];
-    if (r.kind == HierarchicalListRow::entryRow) model->selectionMovedToEntry(r.section, r.index);
+    if (r.kind == HierarchicalListRow::entryRow) model->subRowSelected(r.item, r.index);
+}
+
+void HierarchicalListBox::deleteKeyPressed(int last)
+{
+    const Place p = rowToItem(last);
+    if (model) model->deleteKeyPressed(p.item, p.index);
+}
+
+void HierarchicalListBox::returnKeyPressed(int last)
+{
+    const Place p = rowToItem(last);
+    if (model) model->returnKeyPressed(p.item, p.index);
 }
 
 juce::var HierarchicalListBox::getDragSourceDescription(const juce::SparseSet<int> &selected)
 {
     if (!model) return {};
-    juce::SparseSet<int> entries;
-    void *section = nullptr;
-    for (int i = 0; i < selected.size(); ++i) {
-        const int row = selected[i];
-        if (row < 0 || row >= getNumRows()) continue;
-        const HierarchicalListRow &r = rows[static_cast<size_t>(row)];
-        if (r.kind != HierarchicalListRow::entryRow || (section && r.section != section)) continue;
-        section = r.section;
-        entries.addRange({r.index, r.index + 1});
+    juce::SparseSet<int> indexes;
+    void *item = nullptr;
+    for (int i = 0; i < selected.getNumRanges(); ++i) {
+        const juce::Range<int> range = selected.getRange(i);
+        if (range.isEmpty()) continue;
+        const Place p = rowToItem(range.getStart());
+        if (!p.item) continue;
+        item = p.item;
+        indexes.addRange({p.index, p.index + range.getLength()});
     }
-    return model->getDragDescription(section, entries);
+    return model->getDragDescription(item, indexes, nullptr);
 }
 
 ListDragObject &ListDragObject::get()

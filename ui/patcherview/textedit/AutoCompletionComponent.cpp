@@ -2,13 +2,23 @@
 #include "ui/patcherview/textedit/AutoCompletionComponent.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <type_traits>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "graphics/colors/themecolour.h"
 #include "kernel/object/classes/method_cast.h"
 #include "ui/patcherview/box/BoxComponent.h"
 #include "ui/widgets/MarkupComponent.h"
+#include "zol_atomarray.h"
+#include "zol_dictionary.h"
 #include "zol_fontinfo.h"
 #include "zol_geometry.h"
+#include "zol_post.h"
+#include "zol_translation.h"
 #include "zol_sysmem.h"
 
 namespace {
@@ -33,6 +43,105 @@ void *actant_object(t_actant *, t_symbol *, int32_t, t_atom *) noexcept
 }
 
 t_object *theActant = nullptr;
+
+// The preferred names; null until "winners.json" was read. The losers are read alongside and
+// kept for their later users; ranking asks only the winners.
+t_hashtab *winners = nullptr;
+t_hashtab *losers = nullptr;
+bool winnersLooked = false;
+
+// Text compared ignoring case: bytes below 128 directly, the rest by code point.
+int compareIgnoringCase(const char *text, const char *word, bool prefixOnly)
+{
+    for (;;) {
+        const auto t = static_cast<unsigned char>(*text), w = static_cast<unsigned char>(*word);
+        if (w == 0) return prefixOnly || t == 0 ? 0 : 1;
+        if (t >= 0x80 || w >= 0x80) break;
+        if (t == 0) return -1;
+        if (t != w && std::tolower(t) != std::tolower(w)) return 1;
+        ++text;
+        ++word;
+    }
+    juce::CharPointer_UTF8 tp(text), wp(word);
+    while (!wp.isEmpty()) {
+        if (tp.isEmpty()) return -1;
+        if (juce::CharacterFunctions::toLowerCase(tp.getAndAdvance()) !=
+            juce::CharacterFunctions::toLowerCase(wp.getAndAdvance()))
+            return 1;
+    }
+    return prefixOnly || tp.isEmpty() ? 0 : 1;
+}
+
+// Whether text starts with word, ignoring case, compared over the word's characters.
+bool startsWithIgnoringCase(const char *text, const char *word)
+{
+    return compareIgnoringCase(text, word, true) == 0;
+}
+
+bool equalsIgnoringCase(const char *text, const char *word)
+{
+    return compareIgnoringCase(text, word, false) == 0;
+}
+
+const char *nameOf(t_symbol *s)
+{
+    return s ? s->s_name : "";
+}
+
+// The usage weights of a query: read once when the table is smaller than the name list, so
+// that each name costs one lookup in an ordinary map.
+class Weights {
+public:
+    Weights(t_hashtab *table, t_atom_long names) : table(table)
+    {
+        if (!table || hashtab_getsize(table) >= names) return;
+        t_atom_long n = 0;
+        t_symbol **keys = nullptr;
+        if (hashtab_getkeys(table, &n, &keys) != ZOL_ERR_NONE) return;
+        copied.reserve(static_cast<size_t>(std::max<t_atom_long>(n, 0)));
+        for (t_atom_long i = 0; keys && i < n; ++i) {
+            t_atom_long w = 0;
+            if (keys[i] && hashtab_lookuplong(table, keys[i], &w) == ZOL_ERR_NONE && w)
+                copied.emplace(keys[i], w);
+        }
+        sysmem_freeptr(keys);
+        useCopy = true;
+    }
+    t_atom_long of(t_symbol *name) const
+    {
+        if (!table || !name) return 0;
+        if (useCopy) {
+            const auto it = copied.find(name);
+            return it == copied.end() ? 0 : it->second;
+        }
+        t_atom_long w = 0;
+        return hashtab_lookuplong(table, name, &w) == ZOL_ERR_NONE ? w : 0;
+    }
+
+private:
+    t_hashtab *table;
+    bool useCopy = false;
+    std::unordered_map<t_symbol *, t_atom_long> copied;
+};
+
+void addNames(t_hashtab *set, t_dictionary *entry, t_symbol *key)
+{
+    t_object *array = nullptr;
+    if (dictionary_getatomarray(entry, key, &array) != ZOL_ERR_NONE || !array) return;
+    t_atom_long count = 0;
+    t_atom *atoms = nullptr;
+    if (atomarray_getatoms(reinterpret_cast<t_atomarray *>(array), &count, &atoms) != ZOL_ERR_NONE)
+        return;
+    for (t_atom_long i = 0; atoms && i < count; ++i)
+        if (atom_gettype(atoms + i) == atomtype_sym) hashtab_storelong(set, atom_getsym(atoms + i), 1);
+}
+
+void forgetWinners()
+{
+    if (winners) object_free(winners);
+    if (losers) object_free(losers);
+    winners = losers = nullptr;
+}
 
 // The class names of the box namespace that start with the first word typed.
 juce::StringArray classNamesStartingWith(const juce::String &typed)
@@ -147,6 +256,13 @@ void AutoCompletionContentComp::paint(juce::Graphics &g)
 AutoCompletionComponent::AutoCompletionComponent(BoxComponent *b, juce::TextEditor *e, Source s, int margin)
     : box(b), editor(e), source(std::move(s)), bottomMargin(margin)
 {
+    loadWinners();
+    t_object *object = box ? box->getObject() : nullptr;
+    if (!source && object && object_getmethod(object, gensym("autocompletion"))) {
+        void *answer = nullptr;
+        object_method(object, gensym("autocompletion"), &answer);
+        client = static_cast<t_object *>(answer);
+    }
     juce::ListBoxModel *model = this;
     list = std::make_unique<juce::ListBox>("completions", model);
     list->setRowHeight(rowHeight);
@@ -162,10 +278,204 @@ AutoCompletionComponent::~AutoCompletionComponent()
     list.reset();
 }
 
+void CompletionCandidates::replace(t_symbol **n, t_symbol **k, t_atom_long c)
+{
+    if (names && names != n) sysmem_freeptr(names);
+    if (kinds && kinds != k) sysmem_freeptr(kinds);
+    names = n;
+    kinds = k;
+    count = n ? std::max<t_atom_long>(0, c) : 0;
+}
+
+void AutoCompletionComponent::loadWinners()
+{
+    if (winners || winnersLooked) return;
+    winnersLooked = true;
+    int16_t folder = 0;
+    if (translation_getinterfacepath("winners.json", &folder) == 0) loadWinnersFrom(folder);
+}
+
+bool AutoCompletionComponent::loadWinnersFrom(int16_t folder)
+{
+    forgetWinners();
+    winnersLooked = true;
+    t_dictionary *file = nullptr;
+    if (dictionary_read("winners.json", folder, &file) != ZOL_ERR_NONE || !file) return false;
+    winners = hashtab_new(10);
+    losers = hashtab_new(10);
+    int32_t count = 0;
+    t_symbol **keys = nullptr;
+    if (winners && losers && dictionary_getkeys(file, &count, &keys) == ZOL_ERR_NONE) {
+        for (int32_t i = 0; i < count; ++i) {
+            t_object *entry = nullptr;
+            if (dictionary_getdictionary(file, keys[i], &entry) != ZOL_ERR_NONE || !entry) continue;
+            addNames(winners, reinterpret_cast<t_dictionary *>(entry), gensym("winners"));
+            addNames(losers, reinterpret_cast<t_dictionary *>(entry), gensym("losers"));
+        }
+        dictionary_freekeys(file, count, keys);
+    }
+    object_free(file);
+    return winners != nullptr;
+}
+
+bool AutoCompletionComponent::isWinner(t_symbol *name)
+{
+    t_atom_long v = 0;
+    return winners && name && hashtab_lookuplong(winners, name, &v) == ZOL_ERR_NONE;
+}
+
+void AutoCompletionComponent::rankCandidates(const char *word, t_symbol **names, t_atom_long count,
+                                             t_hashtab *weights)
+{
+    if (!names || count <= 0) return;
+    if (!word) word = "";
+    struct Weighted {
+        t_symbol *name;
+        t_atom_long weight;
+    };
+    std::vector<t_symbol *> plainPrefix, plainOther;
+    std::vector<Weighted> weightedPrefix, weightedOther;
+    plainPrefix.reserve(static_cast<size_t>(count));
+    plainOther.reserve(static_cast<size_t>(count));
+    t_symbol *exact = nullptr;
+    bool exactFound = false;
+    const Weights weightOf(weights, count);
+    for (t_atom_long i = 0; i < count; ++i) {
+        t_symbol *name = names[i];
+        if (!exactFound && equalsIgnoringCase(nameOf(name), word)) {
+            exact = name;
+            exactFound = true;
+            continue;
+        }
+        const bool prefix = startsWithIgnoringCase(nameOf(name), word);
+        if (const t_atom_long w = weightOf.of(name))
+            (prefix ? weightedPrefix : weightedOther).push_back({name, w});
+        else
+            (prefix ? plainPrefix : plainOther).push_back(name);
+    }
+    auto heavier = [](const Weighted &a, const Weighted &b) { return a.weight > b.weight; };
+    std::stable_sort(weightedPrefix.begin(), weightedPrefix.end(), heavier);
+    std::stable_sort(weightedOther.begin(), weightedOther.end(), heavier);
+
+    // The leading name, taken out of its group.
+    auto takeWinner = [](std::vector<t_symbol *> &group, t_symbol *&lead) {
+        for (auto it = group.begin(); it != group.end(); ++it)
+            if (isWinner(*it)) {
+                lead = *it;
+                group.erase(it);
+                return true;
+            }
+        return false;
+    };
+    auto takeFirst = [](auto &group, t_symbol *&lead) {
+        if (group.empty()) return false;
+        if constexpr (std::is_same_v<std::decay_t<decltype(group.front())>, Weighted>) lead = group.front().name;
+        else lead = group.front();
+        group.erase(group.begin());
+        return true;
+    };
+    t_symbol *lead = exact;
+    const bool led = exactFound || takeFirst(weightedPrefix, lead) || takeWinner(plainPrefix, lead) ||
+                     takeFirst(plainPrefix, lead) || takeFirst(weightedOther, lead) ||
+                     takeWinner(plainOther, lead) || takeFirst(plainOther, lead);
+
+    t_atom_long at = 0;
+    if (led) names[at++] = lead;
+    for (const Weighted &w : weightedPrefix) names[at++] = w.name;
+    for (const Weighted &w : weightedOther) names[at++] = w.name;
+    for (t_symbol *n : plainPrefix) names[at++] = n;
+    for (t_symbol *n : plainOther) names[at++] = n;
+    if (at < count) cpost("we lost %d entries along the way\n", static_cast<int>(count - at));
+}
+
+juce::String AutoCompletionComponent::argumentSecondaryText(const ArgumentInfo &a)
+{
+    if (!a.type) return {};
+    const juce::String type = juce::String::fromUTF8(a.type);
+    return a.optional ? "(" + type + ")" : "(" + type + ", " + TRANS("required") + ")";
+}
+
+juce::String AutoCompletionComponent::attributeSecondaryText(const AttributeInfo &a)
+{
+    if (!a.type) return {};
+    const juce::String type = juce::String::fromUTF8(a.type);
+    juce::String t = a.count < 2 ? type : juce::String(a.count) + " " + type + "s";
+    if (a.qualifier) t << ": " << juce::String::fromUTF8(a.qualifier);
+    const bool labelled = a.label && std::strcmp(a.label, "TEXT_HERE") != 0;
+    return "(" + t + ")" + (labelled ? " - " + juce::String::fromUTF8(a.label) : juce::String());
+}
+
+int AutoCompletionComponent::getTokenMode(const juce::String &text, int caret, juce::String &token) const
+{
+    token = text;
+    if (!client || !object_getmethod(client, gensym("tokenmode"))) return 0;
+    t_atom_long start = 0;
+    // The client counts bytes of the UTF-8 text, the editor characters.
+    const char *utf8 = text.toRawUTF8();
+    const auto caretByte = static_cast<t_ptr_int>(text.substring(0, caret).getNumBytesAsUTF8());
+    void *answer = object_method(client, gensym("tokenmode"), utf8, reinterpret_cast<void *>(caretByte), &start);
+    const auto bytes = static_cast<t_atom_long>(std::strlen(utf8));
+    if (start > 0 && start <= bytes) token = juce::String::fromUTF8(utf8 + start);
+    const auto mode = reinterpret_cast<t_ptr_int>(answer);
+    return mode == 1 || mode == 2 ? static_cast<int>(mode) : 0;
+}
+
+void AutoCompletionComponent::queryInto(CompletionCandidates &into, const juce::String &word, int kind)
+{
+    t_atom_long count = 0;
+    t_symbol **names = nullptr, **kinds = nullptr;
+    t_hashtab *weights = nullptr;
+    if (client && object_getmethod(client, gensym("autocompletion_query")))
+        object_method(client, gensym("autocompletion_query"), word.toRawUTF8(),
+                      reinterpret_cast<void *>(static_cast<t_ptr_int>(kind)), &count, &names,
+                      &kinds, &weights);
+    if (count > 0 && names) {
+        std::unordered_map<t_symbol *, t_symbol *> kindOf;
+        if (kinds)
+            for (t_atom_long i = 0; i < count; ++i) kindOf.emplace(names[i], kinds[i]);
+        rankCandidates(word.toRawUTF8(), names, count, weights);
+        if (kinds)
+            for (t_atom_long i = 0; i < count; ++i) kinds[i] = kindOf[names[i]];
+    }
+    if (weights) object_free(weights);
+    if (count <= 0 || !names) {
+        if (names) sysmem_freeptr(names);
+        if (kinds) sysmem_freeptr(kinds);
+        names = kinds = nullptr;
+        count = 0;
+    }
+    into.replace(names, kinds, count);
+}
+
+void AutoCompletionComponent::queryCompletions(const juce::String &token)
+{
+    const juce::String word = token.upToFirstOccurrenceOf(" ", false, false);
+    queryInto(textCompletionList, word, 0);
+    queryInto(descriptionsList, word, word.length() < 3 ? 1 : 2);
+}
+
 void AutoCompletionComponent::updateCompletions()
 {
     const juce::String typed = editor ? editor->getText() : juce::String();
-    items = source ? source(typed) : classNamesStartingWith(typed);
+    if (source) {
+        items = source(typed);
+    } else if (client) {
+        items.clear();
+        juce::String token;
+        // The list offers the whole text's completions, so the mode is asked for the caret at
+        // the end; arguments and attributes have no rows yet: only the first word completes.
+        const int mode = getTokenMode(typed, typed.length(), token);
+        if (mode == 0 && token.trim().isNotEmpty()) {
+            queryCompletions(token);
+            std::unordered_set<t_symbol *> shown;
+            for (const CompletionCandidates *list : {&textCompletionList, &descriptionsList})
+                for (t_atom_long i = 0; i < list->count; ++i)
+                    if (list->names[i] && shown.insert(list->names[i]).second)
+                        items.add(juce::String::fromUTF8(list->names[i]->s_name));
+        }
+    } else {
+        items = classNamesStartingWith(typed);
+    }
     selected = items.isEmpty() ? -1 : 0;
     active = !items.isEmpty();
     completed = active ? items[0] : juce::String();

@@ -43,6 +43,42 @@ private:
     JUCE_DECLARE_NON_COPYABLE(AutoCompletionContentComp)
 };
 
+// One argument of a class as the client describes it; the fields after optional are the
+// client's own.
+struct ZOL_INTERNAL ArgumentInfo {
+    t_symbol *name;
+    void *reserved1;
+    const char *type;  // may be null
+    void *reserved2;
+    const char *description;  // may be null
+    int32_t optional;  // non-zero: may be left out
+};
+
+// One attribute of a class as the client describes it.
+struct ZOL_INTERNAL AttributeInfo {
+    t_symbol *name;
+    const char *type;         // such as "long"; may be null
+    const char *description;  // may be null
+    const char *label;        // may be null; "TEXT_HERE" counts as none
+    char visible;             // written by the popup's filter
+    int32_t count;            // values the attribute takes
+    const char *qualifier;    // may be null
+};
+
+// One section's candidates: names and their parallel kinds, blocks that the client made with
+// the block allocator; the list frees them when replaced or destroyed.
+struct ZOL_INTERNAL CompletionCandidates {
+    t_symbol **names = nullptr;
+    t_symbol **kinds = nullptr;
+    t_atom_long count = 0;
+
+    CompletionCandidates() = default;
+    ~CompletionCandidates() { replace(nullptr, nullptr, 0); }
+    void replace(t_symbol **names, t_symbol **kinds, t_atom_long count);
+    CompletionCandidates(const CompletionCandidates &) = delete;
+    CompletionCandidates &operator=(const CompletionCandidates &) = delete;
+};
+
 class ZOL_INTERNAL AutoCompletionComponent : private juce::ListBoxModel {
 public:
     // The completions for a typed text.
@@ -79,6 +115,35 @@ public:
     // The chosen completion text (the selected row until accepted); empty when none or dismissed.
     juce::String getCompletedText() const { return active ? completed : juce::String(); }
 
+    // Reads the preferred names of "winners.json" in the "interfaces" folder, once per process.
+    static void loadWinners();
+    // Reads the winners of "winners.json" in folder, replacing those read before; false (and
+    // no winners) when the file is missing or is not a dictionary.
+    static bool loadWinnersFrom(int16_t folder);
+    static bool isWinner(t_symbol *name);
+    // Puts names in the order shown: the exact match (ignoring case), then weighted names
+    // starting with word, weighted others, plain names starting with word, plain others; a
+    // winner among the plain names may lead. weights: name to usage weight, or null.
+    static void rankCandidates(const char *word, t_symbol **names, t_atom_long count,
+                               t_hashtab *weights);
+    // The text after an argument's name: "(type)" when optional, "(type, required)" otherwise;
+    // empty without a type.
+    static juce::String argumentSecondaryText(const ArgumentInfo &argument);
+    // The text after "@name": "(type)", or "(3 floats)" for several values, with ": qualifier"
+    // inside and " - label" after; empty without a type.
+    static juce::String attributeSecondaryText(const AttributeInfo &attribute);
+    // The client's answer to "tokenmode" for text with the caret at caret: 0 while the first
+    // word is typed, 1 for arguments, 2 for attributes; any other answer, or none, is 0. token
+    // becomes the text from where the client says the token starts.
+    int getTokenMode(const juce::String &text, int caret, juce::String &token) const;
+    // Asks the client for both candidate lists of the token's first word and ranks them.
+    void queryCompletions(const juce::String &token);
+    const CompletionCandidates &getTextCompletions() const { return textCompletionList; }
+    const CompletionCandidates &getDescriptionCandidates() const { return descriptionsList; }
+    // The object asked for candidates: the box's object when it answers "autocompletion".
+    t_object *getClient() const { return client; }
+    void setClient(t_object *c) { client = c; }
+
     AutoCompletionContentComp *getContent() const { return content.get(); }
     juce::ListBox *getListBox() const { return list.get(); }
 
@@ -86,7 +151,10 @@ private:
     int getNumRows() override { return items.size(); }
     void paintListBoxItem(int row, juce::Graphics &g, int w, int h, bool selectedRow) override;
     void place();
+    void queryInto(CompletionCandidates &into, const juce::String &word, int kind);
     BoxComponent *box;
+    t_object *client = nullptr;
+    CompletionCandidates textCompletionList, descriptionsList;
     juce::TextEditor *editor;
     Source source;
     int bottomMargin;

@@ -3,7 +3,13 @@
    end the edit and so delete this editor: each checks a weak reference before it goes on. */
 #include "ui/patcherview/textedit/TextfieldTextEditor.h"
 
+#include <clocale>
+#include <cwctype>
+#include <locale.h>
+#include <wctype.h>
+
 #include "ui/patcherview/textedit/AutoCompletionComponent.h"
+#include "ui/patcherview/box/BoxComponent.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/patcherview/textedit/TextfieldComponent.h"
 #include "zol_attr.h"
@@ -20,6 +26,14 @@ bool plain(const juce::ModifierKeys &m)
     return !m.isShiftDown() && !m.isCtrlDown() && !m.isAltDown();
 }
 }  // namespace TextfieldTextEditor_local
+
+// Wide-character classification of any letter, whatever the process's own locale.
+bool is_letter_or_digit(juce::juce_wchar c)
+{
+    static const locale_t unicode = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(nullptr));
+    const auto w = static_cast<wint_t>(c);
+    return (unicode ? iswalnum_l(w, unicode) : std::iswalnum(w)) != 0;
+}
 
 bool field_flag(TextfieldComponent *f, const char *name)
 {
@@ -169,10 +183,29 @@ void TextfieldTextEditor::insertTextAtCaret(const juce::String &text)
     if (nestingCount == 0) noteChanges();
 }
 
+TextfieldTextEditor::CaretWord TextfieldTextEditor::caretWordAt(const juce::String &text, int caret)
+{
+    const int length = text.length();
+    caret = juce::jlimit(0, length, caret);
+    CaretWord r{caret, length == 0 ? 0 : text[caret < length ? caret : length - 1], {}};
+    auto alnum = [&](int i) { return is_letter_or_digit(text[i]); };
+    int end = caret;
+    while (end < length && alnum(end)) ++end;
+    int start = end;
+    while (start > 0 && alnum(start - 1)) --start;
+    r.word = text.substring(start, end);
+    return r;
+}
+
 void TextfieldTextEditor::mouseDown(const juce::MouseEvent &e)
 {
+    juce::Component::SafePointer<TextfieldTextEditor> alive(this);
     juce::TextEditor::mouseDown(e);
+    if (!alive) return;
     noteChanges();
+    if (!alive || getText().isEmpty()) return;
+    lastPress = caretWordAt(getText(), getCaretPosition());
+    if (box) box->mouseDownOnChar(lastPress->caret, static_cast<long>(lastPress->character));
 }
 
 void TextfieldTextEditor::mouseDrag(const juce::MouseEvent &e)

@@ -10,6 +10,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <optional>
+
 #include "platform/internal_api.h"
 
 class BoxComponent;
@@ -30,6 +32,17 @@ public:
     void noteChanges();
     void forgetText() { lastText = getText(); }
 
+    // What a press reports to the box: the caret, the character at it (the last one when the
+    // caret is at the end) and the letters and digits around it.
+    struct CaretWord {
+        int caret;
+        juce::juce_wchar character;
+        juce::String word;
+    };
+    static CaretWord caretWordAt(const juce::String &text, int caret);
+    // The report of the last press in a text that was not empty.
+    const std::optional<CaretWord> &getLastPress() const { return lastPress; }
+
 private:
     bool routeKey(const juce::KeyPress &key);
     bool endOnKey(const juce::KeyPress &asPressed, bool plainReturn);
@@ -38,4 +51,5 @@ private:
     int nestingCount = 0;
     bool selectionWasEmpty = true;
     juce::String lastText;
+    std::optional<CaretWord> lastPress;
 };

@@ -14,7 +14,7 @@ t_refbar_section *as_section(void *s)
 
 }  // namespace
 
-int refbar::getNumSections()
+int refbar::getNumItems()
 {
     int32_t count = 0;
     t_refbar_section *sections = nullptr;
@@ -22,7 +22,7 @@ int refbar::getNumSections()
     return sections ? count : 0;
 }
 
-void *refbar::getSection(int index)
+void *refbar::getItem(int index)
 {
     int32_t count = 0;
     t_refbar_section *sections = nullptr;
@@ -30,12 +30,12 @@ void *refbar::getSection(int index)
     return sections && index >= 0 && index < count ? sections + index : nullptr;
 }
 
-bool refbar::isSectionOpen(void *s)
+bool refbar::isItemOpen(void *s)
 {
     return s && as_section(s)->open;
 }
 
-void refbar::setSectionOpen(void *s, bool open)
+void refbar::setItemOpen(void *s, bool open)
 {
     if (s) as_section(s)->open = open ? 1 : 0;
 }
@@ -50,23 +50,18 @@ void refbar::setShowingAll(void *s, bool all)
     if (s) as_section(s)->showall = all ? 1 : 0;
 }
 
-bool refbar::sectionHasEntries(void *s)
-{
-    return s && as_section(s)->visiblecount != 0;
-}
-
-int refbar::getNumEntries(void *s)
+int refbar::getNumSubRows(void *s)
 {
     return s ? as_section(s)->visiblecount : 0;
 }
 
-juce::String refbar::getSectionTitle(void *s)
+juce::String refbar::getItemTitle(void *s)
 {
     return s && as_section(s)->title ? juce::String::fromUTF8(as_section(s)->title->s_name)
                                      : juce::String();
 }
 
-juce::Font refbar::getHeaderFont()
+juce::Font refbar::getHeaderFont(void *)
 {
     return juce::Font(juce::Font::getDefaultSansSerifFontName(), 14.0f, juce::Font::bold);
 }
@@ -99,7 +94,7 @@ RefbarEntryTexts refbar::getEntryTexts(void *s, int n)
     return texts;
 }
 
-void refbar::entryDoubleClicked(void *s, int n)
+void refbar::subRowDoubleClicked(void *s, int n, const juce::MouseEvent &)
 {
     t_refbar_entry *e = entryAt(as_section(s), n);
     if (!e || !refbarObject) return;
@@ -107,7 +102,7 @@ void refbar::entryDoubleClicked(void *s, int n)
     if (action == gensym("box")) object_method(refbarObject, gensym("linkopen"), e);
 }
 
-void refbar::selectionMovedToEntry(void *s, int n)
+void refbar::subRowSelected(void *s, int n)
 {
     const t_refbar_entry *e = entryAt(as_section(s), n);
     if (!e || !refbarObject) return;
@@ -117,8 +112,8 @@ void refbar::selectionMovedToEntry(void *s, int n)
 }
 
 // Rows count within their section, so every section starts on the same stripe.
-void refbar::paintEntryRow(void *s, int row, juce::Graphics &g, int width, int height,
-                           bool selected)
+bool refbar::paintSubRow(void *s, int row, juce::Graphics &g, int width, int height,
+                         bool selected)
 {
     const juce::Colour fill =
         selected ? jcolor_themecolour("inspector_selectedrow", juce::Colour())
@@ -128,22 +123,31 @@ void refbar::paintEntryRow(void *s, int row, juce::Graphics &g, int width, int h
     // No file-kind icons exist yet: the row keeps the icon's room empty.
     paint_listrow_text(g, width, height, fill, nullptr, texts.main,
                        jcolor_themecolour("zolwindow_text", juce::Colour()), texts.secondary,
-                       jcolor_themecolour("zolwindow_posttext", juce::Colour()), getRegularFont());
+                       jcolor_themecolour("zolwindow_posttext", juce::Colour()), getFont(s, row));
+    return true;
 }
 
-void refbar::paintSectionHeader(void *s, juce::Graphics &g, int width, int height, bool open)
+bool refbar::headerClicked(void *s, const juce::MouseEvent &)
 {
+    setItemOpen(s, !isItemOpen(s));
+    return true;
+}
+
+bool refbar::paintHeader(void *s, juce::Graphics &g, int width, int height, bool)
+{
+    const bool open = isItemOpen(s);
     g.setColour(jcolor_themecolour("inspector_header_background", juce::Colour()));
     g.fillRect(0, 0, width, height);
     g.setColour(jcolor_themecolour("inspector_headerline", juce::Colour()));
     g.fillRect(0, 0, width, 1);
     const juce::Colour text = jcolor_themecolour("zolwindow_posttext", juce::Colour());
     drawDisclosureTriangle(g, height, open, text);
-    if (width <= titleLeft) return;
-    g.setFont(getHeaderFont());
+    if (width <= titleLeft) return true;
+    g.setFont(getHeaderFont(s));
     g.setColour(text);
-    g.drawText(getSectionTitle(s), titleLeft, 0, width - titleLeft, height - 1,
+    g.drawText(getItemTitle(s), titleLeft, 0, width - titleLeft, height - 1,
                juce::Justification::centredLeft, true);
+    return true;
 }
 
 juce::Colour refbar::getHeaderLineColour()
@@ -151,7 +155,7 @@ juce::Colour refbar::getHeaderLineColour()
     return jcolor_themecolour("refbar_headerline", juce::Colour());
 }
 
-juce::var refbar::getDragDescription(void *s, const juce::SparseSet<int> &rows)
+juce::var refbar::getDragDescription(void *s, const juce::SparseSet<int> &rows, void *)
 {
     if (!s || rows.isEmpty()) return juce::String();
     t_refbar_entry *e = entryAt(as_section(s), rows[0]);
@@ -162,7 +166,7 @@ juce::var refbar::getDragDescription(void *s, const juce::SparseSet<int> &rows)
 }
 
 refbarComponent::refbarComponent(t_object *object)
-    : refbarObject(object), list(juce::String(), new refbar(object))
+    : refbarObject(object), model(object), list(juce::String(), &model)
 {
     list.setColour(juce::ListBox::backgroundColourId, juce::Colour(0u));
     addAndMakeVisible(list);

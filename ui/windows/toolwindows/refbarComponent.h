@@ -47,25 +47,29 @@ public:
 
     explicit refbar(t_object *refbarObject) : refbarObject(refbarObject) {}
 
-    int getNumSections() override;
-    void *getSection(int index) override;
-    bool isSectionOpen(void *section) override;
-    void setSectionOpen(void *section, bool open) override;
+    int getNumItems() override;
+    void *getItem(int index) override;
+    bool isItemOpen(void *section) override;
+    void setItemOpen(void *section, bool open) override;
     bool isShowingAll(void *section) override;
     void setShowingAll(void *section, bool all) override;
-    bool sectionHasEntries(void *section) override;
-    int getNumEntries(void *section) override;
-    juce::String getSectionTitle(void *section) override;
-    int getEntryLimit() override { return entryLimit; }
-    juce::Font getHeaderFont() override;
-    void entryDoubleClicked(void *section, int n) override;
-    void selectionMovedToEntry(void *section, int n) override;
-    void paintEntryRow(void *section, int row, juce::Graphics &g, int width, int height,
-                       bool selected) override;
-    void paintSectionHeader(void *section, juce::Graphics &g, int width, int height,
-                            bool open) override;
-    juce::Colour getHeaderLineColour() override;
-    juce::var getDragDescription(void *section, const juce::SparseSet<int> &rows) override;
+    bool hasHeader(void *) override { return true; }
+    int getNumSubRows(void *section) override;
+    juce::String getItemTitle(void *section) override;
+    int getItemLimit(void *) override { return entryLimit; }
+    bool showsMoreAsRow(void *) override { return true; }
+    juce::Font getHeaderFont(void *section) override;
+    juce::Font getFont(void *, int) override { return juce::Font(12.0f); }
+    int getRowHeight() override { return 22; }
+    // A click anywhere on a header opens or closes its section.
+    bool headerClicked(void *section, const juce::MouseEvent &) override;
+    void subRowDoubleClicked(void *section, int n, const juce::MouseEvent &) override;
+    void subRowSelected(void *section, int n) override;
+    bool paintSubRow(void *section, int row, juce::Graphics &g, int width, int height,
+                     bool selected) override;
+    bool paintHeader(void *section, juce::Graphics &g, int width, int height, bool selected) override;
+    juce::Colour getHeaderLineColour();
+    juce::var getDragDescription(void *section, const juce::SparseSet<int> &rows, void *) override;
 
     RefbarEntryTexts getEntryTexts(void *section, int n);
     // The n-th shown entry of a section, or null.
@@ -83,5 +87,6 @@ public:
 
 private:
     t_object *refbarObject;  // not owned
+    refbar model;
     HierarchicalListBox list;
 };
