@@ -8,20 +8,15 @@
 #include <memory>
 #include <string>
 
+#include "support/owned_object.h"
 #include "support/patcher_new.h"
 #include "zol_dictionary.h"
 #include "zol_style.h"
 
 namespace {
 
-struct Freer {
-    void operator()(void *x) const
-    {
-        if (x) object_free(x);
-    }
-};
-using Owned = std::unique_ptr<t_object, Freer>;
-using Dict = std::unique_ptr<t_dictionary, Freer>;
+using Owned = owned_object::Owned<>;
+using Dict = owned_object::Owned<t_dictionary>;
 
 Dict style_dict(const char *name, double size)
 {

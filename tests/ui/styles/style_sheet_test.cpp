@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "kernel/object/classes/method_cast.h"
+#include "support/owned_object.h"
 #include "support/patcher_new.h"
 #include "support/queue_fixture.h"
 #include "zol_attr.h"
@@ -23,14 +24,8 @@
 namespace style_sheet_test {
 namespace {
 
-struct Freer {
-    void operator()(void *x) const
-    {
-        if (x) object_free(x);
-    }
-};
-using Owned = std::unique_ptr<t_object, Freer>;
-using Dict = std::unique_ptr<t_dictionary, Freer>;
+using Owned = owned_object::Owned<>;
+using Dict = owned_object::Owned<t_dictionary>;
 
 // A styled object of its own class: "bgcolor" and "fontsize" styled, "shade" mapped to the
 // fill key "bgfillcolor", and "bordercolor" that only a style could give.
