@@ -83,6 +83,12 @@ constexpr BuiltIn built_in[] = {
     packed("magnifier_empty_lens", 0x66000000u),
     packed("patchline_infobadge", 0xff000000u),
     packed("patchline_infobadge_text", 0xffffffffu),
+    packed("popupmenu_background", 0xf3c6c6c6u),
+    packed("popupmenu_text", 0xff1a1a1au),
+    packed("alertdialog_background", 0xffd3d3d3u),
+    packed("texteditor_window_background", 0xffffffffu),
+    packed("patcher_tab_background", 0xffffffffu),
+    packed("toplevel_background", 0xffffffffu),
 };
 
 typedef struct jcolor_object {

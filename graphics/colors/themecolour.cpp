@@ -4,7 +4,9 @@
    cached answer is always the table's own. Main thread: no locks. */
 #include "graphics/colors/themecolour.h"
 
+#include <algorithm>
 #include <unordered_map>
+#include <vector>
 
 #include "graphics/colors/colorregistry_internal.h"
 #include "zol_jcolor.h"
@@ -21,6 +23,13 @@ struct Answer {
 };
 
 std::unordered_map<t_symbol *, Answer> cache;
+
+std::vector<ThemeColourWatch *> &watches()
+{
+    // Never destroyed: a watch may end after static destruction began.
+    static auto *all = new std::vector<ThemeColourWatch *>;
+    return *all;
+}
 
 // The table's own answer.
 Answer looked_up(t_symbol *name)
@@ -74,4 +83,24 @@ juce::Colour jcolor_themecolour_second(const char *name, juce::Colour otherwise)
 void jcolor_themecolour_forget(void) noexcept
 {
     themecolour_local::cache.clear();
+    try {
+        // A call may end another watch: each is told only while it still lives.
+        const std::vector<ThemeColourWatch *> told = themecolour_local::watches();
+        const auto &live = themecolour_local::watches();
+        for (ThemeColourWatch *watch : told)
+            if (std::find(live.begin(), live.end(), watch) != live.end()) watch->tell();
+    } catch (...) {
+        // No room for the copy, or a call failed: the cache is emptied all the same.
+    }
+}
+
+ThemeColourWatch::ThemeColourWatch(std::function<void()> call) : changed(std::move(call))
+{
+    themecolour_local::watches().push_back(this);
+}
+
+ThemeColourWatch::~ThemeColourWatch()
+{
+    auto &all = themecolour_local::watches();
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
 }

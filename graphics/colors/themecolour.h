@@ -6,6 +6,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <functional>
+
 #include "platform/internal_api.h"
 #include "zol_object.h"
 
@@ -18,3 +20,20 @@ ZOL_INTERNAL juce::Colour jcolor_themecolour_second(t_symbol *name,
                                                     juce::Colour otherwise) noexcept;
 ZOL_INTERNAL juce::Colour jcolor_themecolour_second(const char *name,
                                                     juce::Colour otherwise) noexcept;
+
+/* Runs its call each time the colour table changes, from within the change, for as long as it
+   lives: for what keeps a theme colour outside its paint, as a window's background does. A
+   watch made by a call hears the next change. Main thread. */
+class ZOL_INTERNAL ThemeColourWatch {
+public:
+    explicit ThemeColourWatch(std::function<void()> changed);
+    ~ThemeColourWatch();
+    ThemeColourWatch(const ThemeColourWatch &) = delete;
+    ThemeColourWatch &operator=(const ThemeColourWatch &) = delete;
+
+    // What the table runs on a change.
+    void tell() const { changed(); }
+
+private:
+    std::function<void()> changed;
+};

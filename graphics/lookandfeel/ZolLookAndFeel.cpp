@@ -5,23 +5,33 @@
 
 #include <cmath>
 
+#include "graphics/colors/themecolour.h"
 #include "zol_fontinfo.h"
 
 ZolLookAndFeel::ZolLookAndFeel()
 {
-    // Dark text on the light menu ground until a theme names both: the toolkit's own text
-    // colour is white, which vanished on this ground.
-    setColour(menuBackgroundColourId, juce::Colour(0xF3C6C6C6u));
-    setColour(juce::PopupMenu::textColourId, juce::Colour(0xFF1A1A1Au));
+    takeMenuColours();
 }
 
 ZolLookAndFeel::ZolLookAndFeel(const juce::String &sansSerif) : ZolLookAndFeel()
 {
+    // The application's look lives on; a menu's own is made for each showing.
+    themeWatch = std::make_unique<ThemeColourWatch>([this] { takeMenuColours(); });
     sansSerifName = sansSerif;
     setDefaultSansSerifTypefaceName(sansSerif);
 }
 
 ZolLookAndFeel::~ZolLookAndFeel() = default;
+
+void ZolLookAndFeel::takeMenuColours()
+{
+    // Dark text on the light menu ground by default: the toolkit's own text colour is white,
+    // which vanished on this ground.
+    setColour(menuBackgroundColourId,
+              jcolor_themecolour("popupmenu_background", juce::Colour(0xF3C6C6C6u)));
+    setColour(juce::PopupMenu::textColourId,
+              jcolor_themecolour("popupmenu_text", juce::Colour(0xFF1A1A1Au)));
+}
 
 juce::Font ZolLookAndFeel::getPopupMenuFont()
 {

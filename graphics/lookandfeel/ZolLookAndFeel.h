@@ -9,7 +9,11 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <memory>
+
 #include "platform/internal_api.h"
+
+class ThemeColourWatch;
 
 class ZOL_INTERNAL ZolLookAndFeel : public juce::LookAndFeel_V4 {
 public:
@@ -42,8 +46,11 @@ public:
 
 private:
     void drawTabAreaLines(juce::Graphics &g, int w, int h);
+    // The menu ground and text colours from the theme.
+    void takeMenuColours();
 
     juce::String sansSerifName;
+    std::unique_ptr<ThemeColourWatch> themeWatch;  // the application's look only
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ZolLookAndFeel)
 };

@@ -12,6 +12,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "app/shell/application.h"
+#include "graphics/colors/themecolour.h"
 #include "kernel/object/classes/method_cast.h"
 #include "ui/windows/dialogs/modaldialogs_internal.h"
 #include "zol_attr.h"
@@ -40,12 +41,18 @@ std::vector<t_jed *> &windowless()
     return *all;
 }
 
+juce::Colour editor_window_background()
+{
+    return jcolor_themecolour("texteditor_window_background", juce::Colours::white);
+}
+
 // Windows still open when the toolkit shuts down are deleted by it; their editors then stay.
 class EditorWindow : public juce::DocumentWindow, private juce::DeletedAtShutdown {
 public:
     explicit EditorWindow(t_jed *owner)
-        : juce::DocumentWindow("Untitled", juce::Colours::white, juce::DocumentWindow::allButtons),
-          owner(owner)
+        : juce::DocumentWindow("Untitled", editor_window_background(),
+                               juce::DocumentWindow::allButtons),
+          owner(owner), themeWatch([this] { setBackgroundColour(editor_window_background()); })
     {
         editor.setMultiLine(true, false);
         editor.setReturnKeyStartsNewLine(true);
@@ -80,6 +87,7 @@ public:
 
 private:
     t_jed *owner;
+    ThemeColourWatch themeWatch;
     juce::TextEditor editor;
 };
 

@@ -4,7 +4,9 @@
    a definition that tells nobody and the table's reset. */
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "graphics/colors/colorregistry_internal.h"
 #include "graphics/colors/defaultstyle_internal.h"
@@ -141,6 +143,34 @@ TEST_F(ThemeColour, SecondColourOnlyOfATwoStateColour)
     ASSERT_NE(nullptr, jcolor_define(gensym("tst_tc_pair"), blue, red, 0, nullptr, nullptr));
     EXPECT_EQ(0xFFFF0000u, jcolor_themecolour_second(gensym("tst_tc_pair"), unset).getARGB());
     EXPECT_EQ(0xFF0000FFu, jcolor_themecolour("tst_tc_pair", unset).getARGB());
+}
+
+// A watch hears every kind of change while it lives, each after the cache has the new answer,
+// and nothing once it has gone.
+TEST_F(ThemeColour, AWatchHearsEachChangeWhileItLives)
+{
+    const double red[4] = {1.0, 0.0, 0.0, 1.0}, green[4] = {0.0, 1.0, 0.0, 1.0};
+    ASSERT_NE(nullptr, jcolor_define(gensym("tst_tc_watched"), red, nullptr, 0, nullptr, nullptr));
+    std::vector<juce::uint32> heard;
+    int other = 0;
+    {
+        ThemeColourWatch watch([&] {
+            heard.push_back(jcolor_themecolour("tst_tc_watched", unset).getARGB());
+        });
+        ThemeColourWatch second([&] { ++other; });
+        ASSERT_EQ(ZOL_ERR_NONE, jcolor_setoncolor(gensym("tst_tc_watched"), green));
+        read_theme("tst_tc_watched", "0, 0, 255");
+        jcolor_reset();
+        ASSERT_LE(3u, heard.size());
+        EXPECT_EQ(0xFF00FF00u, heard.front());
+        EXPECT_NE(heard.end(), std::find(heard.begin(), heard.end(), 0xFF0000FFu));
+        EXPECT_EQ(unset.getARGB(), heard.back());
+        EXPECT_EQ(static_cast<int>(heard.size()), other);
+    }
+    const size_t was = heard.size();
+    jcolor_setoncolor(gensym("zolwindow_posttext"), red);
+    jcolor_reset();
+    EXPECT_EQ(was, heard.size());
 }
 
 }  // namespace themecolour_test

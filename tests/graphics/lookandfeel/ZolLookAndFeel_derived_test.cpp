@@ -11,6 +11,7 @@
 
 #include "graphics/fonts/FontPanelColorProvider.h"
 #include "graphics/popups/jpopupmenu_internal.h"
+#include "support/held_theme_colour.h"
 #include "support/lookandfeel_theme.h"
 
 namespace {
@@ -48,6 +49,51 @@ TEST_F(DrawingLooks, ThePlainToolkitLookIsNot)
 {
     juce::LookAndFeel_V4 plain;
     EXPECT_EQ(nullptr, as_zol(plain));
+}
+
+// The menu ground as drawn, at the middle of a small menu.
+juce::Colour menu_ground(ZolLookAndFeel &look)
+{
+    juce::Image image(juce::Image::ARGB, 20, 12, true);
+    {
+        juce::Graphics g(image);
+        look.drawPopupMenuBackground(g, image.getWidth(), image.getHeight());
+    }
+    return image.getPixelAt(10, 6);
+}
+
+// The default theme gives the old ground and text; a look made after a change, and the
+// application's look made before it, take the theme's.
+TEST_F(DrawingLooks, TheMenuGroundAndTextFollowTheTheme)
+{
+    {
+        ZolLookAndFeel look;
+        EXPECT_EQ(0xF3C6C6C6u, look.findColour(ZolLookAndFeel::menuBackgroundColourId).getARGB());
+        EXPECT_EQ(0xFF1A1A1Au, look.findColour(juce::PopupMenu::textColourId).getARGB());
+    }
+    struct Case {
+        const char *colour;
+        int colourId;
+    };
+    const Case cases[] = {{"popupmenu_background", ZolLookAndFeel::menuBackgroundColourId},
+                          {"popupmenu_text", juce::PopupMenu::textColourId}};
+    const juce::Colour themed(0xFF20A040u);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.colour);
+        ZolLookAndFeel application("Arial");
+        const juce::Colour before = application.findColour(c.colourId);
+        {
+            HeldThemeColour held(c.colour);
+            held.set(themed);
+            ZolLookAndFeel made;
+            EXPECT_EQ(themed, made.findColour(c.colourId));
+            EXPECT_EQ(themed, application.findColour(c.colourId));
+            if (c.colourId == ZolLookAndFeel::menuBackgroundColourId) {
+                EXPECT_EQ(themed, menu_ground(application));
+            }
+        }
+        EXPECT_EQ(before, application.findColour(c.colourId)) << "back with the table's";
+    }
 }
 
 }  // namespace ZolLookAndFeel_derived_test

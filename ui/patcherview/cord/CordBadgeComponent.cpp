@@ -13,6 +13,22 @@ namespace {
 
 constexpr float tolerance = 0.6f;
 
+// Read at paint time, so a theme change reaches badges already on screen; the fallbacks are
+// for a theme without badge colours.
+juce::Colour state_colour(int which)
+{
+    switch (which) {
+    case CordBadgeComponent::monitorColour:
+        return jcolor_themecolour("patchline_badge_monitor", juce::Colour(0xFF39A64Au));
+    case CordBadgeComponent::disabledColour:
+        return jcolor_themecolour("patchline_badge_disabled", juce::Colour(0xFF7F7F7Fu));
+    case CordBadgeComponent::breakColour:
+        return jcolor_themecolour("patchline_badge_break", juce::Colour(0xFFD43C3Cu));
+    default:
+        return jcolor_themecolour("patchline_badge_post", juce::Colour(0xFF3C7FD4u));
+    }
+}
+
 }  // namespace
 
 juce::Path cordbadge_path(const CordComponent *cord)
@@ -50,13 +66,6 @@ CordBadgeComponent::CordBadgeComponent(CordComponent *c)
     repaint();
     cord->addChangeListener(this);
     setInterceptsMouseClicks(false, false);
-    // Fallbacks for a theme without badge colours.
-    colours[monitorColour] =
-        jcolor_themecolour("patchline_badge_monitor", juce::Colour(0xFF39A64Au));
-    colours[disabledColour] =
-        jcolor_themecolour("patchline_badge_disabled", juce::Colour(0xFF7F7F7Fu));
-    colours[breakColour] = jcolor_themecolour("patchline_badge_break", juce::Colour(0xFFD43C3Cu));
-    colours[postColour] = jcolor_themecolour("patchline_badge_post", juce::Colour(0xFF3C7FD4u));
 }
 
 CordBadgeComponent::~CordBadgeComponent()
@@ -135,16 +144,16 @@ CordBadgeComponent::Look CordBadgeComponent::look() const
     }
     l.fontHeight = l.text.length() < 2 ? 14.0f : 12.0f;
     if (!disabled && flags == 3) {
-        l.disk = colours[monitorColour];
-        l.centre = colours[breakColour];
+        l.disk = state_colour(monitorColour);
+        l.centre = state_colour(breakColour);
     } else if (disabled || (flags & 2)) {
-        l.disk = colours[breakColour];
+        l.disk = state_colour(breakColour);
     } else if (!(flags & 1)) {
-        l.disk = colours[disabledColour];
+        l.disk = state_colour(disabledColour);
     } else if (flags & 4) {
-        l.disk = colours[postColour];
+        l.disk = state_colour(postColour);
     } else {
-        l.disk = colours[monitorColour];
+        l.disk = state_colour(monitorColour);
     }
     l.disk = l.disk.withAlpha(alpha);
     if (!l.centre.isTransparent()) l.centre = l.centre.withAlpha(alpha);

@@ -16,7 +16,7 @@ class ZOL_INTERNAL CordBadgeComponent : public ZoomableComponent,
                                         public juce::ChangeListener {
 public:
     static constexpr float diameter = 16.0f;  // canvas units
-    // The theme colours read at construction, in the order of the table.
+    // The four state colours a badge disk takes from the theme.
     enum { monitorColour, disabledColour, breakColour, postColour };
 
     explicit CordBadgeComponent(CordComponent *cord);
@@ -50,7 +50,6 @@ protected:
     void paintShadow(juce::Graphics &g, const juce::Path &shape);
     juce::Image shadow;
     float distance = 0.0f;
-    juce::Colour colours[4];
     juce::Font font;
     float fontHeight = 0.0f;
 

@@ -47,6 +47,11 @@ public:
     }
 };
 
+juce::Colour alert_background()
+{
+    return jcolor_themecolour("alertdialog_background", juce::Colours::lightgrey);
+}
+
 }  // namespace
 
 class AlertDialog::Content : public juce::Component {
@@ -113,8 +118,8 @@ juce::Rectangle<int> AlertDialog::toPixels(int x, int y, int width, int height)
 
 AlertDialog::AlertDialog(const char *message, const char *explanation,
                          const char *const *labels)
-    : juce::DocumentWindow("Zol", juce::Colours::lightgrey, juce::DocumentWindow::closeButton,
-                           true)
+    : juce::DocumentWindow("Zol", alert_background(), juce::DocumentWindow::closeButton, true),
+      themeWatch([this] { setBackgroundColour(alert_background()); })
 {
     setUsingNativeTitleBar(false);
     setResizable(false, false);

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "graphics/colors/themecolour.h"
 #include "platform/internal_api.h"
 
 class ZOL_INTERNAL AlertDialog : public juce::DocumentWindow {
@@ -45,6 +46,8 @@ public:
 private:
     class Content;
     Content *content = nullptr;  // owned by the window as its content
+    // The background follows the theme while the dialog is up.
+    ThemeColourWatch themeWatch;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(AlertDialog)
 };

@@ -53,6 +53,11 @@ t_object *new_tab_view(t_object *ownerView, t_object *tabPatcher)
     return view;
 }
 
+juce::Colour tab_background()
+{
+    return jcolor_themecolour("patcher_tab_background", juce::Colours::white);
+}
+
 }  // namespace
 
 PatcherTabEntry::PatcherTabEntry(t_object *owner, t_object *record, t_object *view)
@@ -75,7 +80,10 @@ PatcherTabEntry::~PatcherTabEntry()
 }
 
 PatcherTabbedComponent::PatcherTabbedComponent(t_object *owner)
-    : juce::TabbedComponent(juce::TabbedButtonBar::TabsAtTop), ownerView(owner)
+    : juce::TabbedComponent(juce::TabbedButtonBar::TabsAtTop), ownerView(owner),
+      themeWatch([this] {
+          for (int i = 0; i < getNumTabs(); ++i) setTabBackgroundColour(i, tab_background());
+      })
 {
     tabs.reset(new ButtonBar(*this));
     addAndMakeVisible(tabs.get());
@@ -145,7 +153,7 @@ void PatcherTabbedComponent::addTabFor(t_object *record, t_object *patcher)
         entry = entries.add(new PatcherTabEntry(ownerView, record, view));
     }
     entry->stale = 0;
-    addTab(juce::String::fromUTF8(name ? name->s_name : ""), juce::Colours::white,
+    addTab(juce::String::fromUTF8(name ? name->s_name : ""), tab_background(),
            entry->canvas.getComponent(), false);
     resized();
 }

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "graphics/colors/themecolour.h"
 #include "platform/internal_api.h"
 #include "zol_object.h"
 
@@ -91,6 +92,8 @@ private:
     std::unique_ptr<TabbedButtonBarMouseListener> mouseListener;
     bool menuShowing = false;
     juce::Component::SafePointer<juce::Component> shownContent;
+    // Every tab's background follows the theme.
+    ThemeColourWatch themeWatch;
 
     JUCE_DECLARE_NON_COPYABLE(PatcherTabbedComponent)
 };

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "graphics/desktop/drawable_range.h"
+#include "graphics/colors/themecolour.h"
 #include "kernel/object/objects/liveobject_check.h"
 #include "ui/windows/frames/jwind_internal.h"
 #include "ui/windows/menus/WindowMenuBar.h"
@@ -67,7 +68,8 @@ ZolTopLevelWindow::PatcherBoundsConstrainer::PatcherBoundsConstrainer(t_object *
 }
 
 ZolTopLevelWindow::ZolTopLevelWindow(t_object *window, t_object *owner)
-    : juce::DocumentWindow("", juce::Colours::white, juce::DocumentWindow::allButtons, false),
+    : juce::DocumentWindow("", jcolor_themecolour("toplevel_background", juce::Colours::white),
+                           juce::DocumentWindow::allButtons, false),
       window(window), owner(owner), constrainer(owner),
       windowMenu(std::make_unique<WindowMenuBar>(window))
 {
@@ -186,7 +188,7 @@ void ZolTopLevelWindow::updateDirtyMark()
 
 juce::Colour ZolTopLevelWindow::backgroundFromOwner() const
 {
-    juce::Colour colour = juce::Colours::white;
+    juce::Colour colour = jcolor_themecolour("toplevel_background", juce::Colours::white);
     double rgba[4] = {1.0, 1.0, 1.0, 1.0};
     if (live(owner) && object_attr_getdouble_array(owner, gensym("bgcolor"), 4, rgba) >= 4)
         colour = juce::Colour::fromFloatRGBA(static_cast<float>(rgba[0]),

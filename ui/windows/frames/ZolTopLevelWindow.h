@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "graphics/colors/themecolour.h"
 #include "platform/internal_api.h"
 #include "zol_object.h"
 
@@ -161,6 +162,9 @@ private:
     juce::Rectangle<int> boundsBeforeFullScreen;
     bool nativeTitleBeforeFullScreen = true;
     int titleHeightBeforeFullScreen = 0;
+    // An owner without a background of its own shows the theme's, followed on a later turn of
+    // the loop, as a change may make the native window anew.
+    ThemeColourWatch themeWatch{[this] { triggerAsyncUpdate(); }};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ZolTopLevelWindow)
 };

@@ -154,6 +154,44 @@ TEST_F(CordBadgeTest, TheNumbersColoursFollowTheTheme)
     }
 }
 
+// A badge already on screen takes a state colour changed in the table at its next paint.
+TEST_F(CordBadgeTest, ABadgeOnScreenTakesAChangedStateColour)
+{
+    msg_stack_setflag(ZOL_TRACE_TRACING, 1);
+    struct Row {
+        const char *colour;
+        t_atom_long flags;
+        bool disabled;
+    } rows[] = {{"patchline_badge_monitor", 1, false},
+                {"patchline_badge_disabled", 0, false},
+                {"patchline_badge_break", 2, false},
+                {"patchline_badge_break", 0, true},
+                {"patchline_badge_post", 5, false}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.colour);
+        Cord *c = cord({10, 10, 90, 10});
+        c->disabled = row.disabled;
+        if (!row.disabled) c->wiretap = &wiretap(-1, row.flags)->ob;
+        CordComponent *component = add(c);
+        juce::Component *badge = component->getBadge();
+        ASSERT_NE(nullptr, badge);
+        const auto ring = [&] {
+            return badge->createComponentSnapshot(badge->getLocalBounds(), false, 1.0f)
+                .getPixelAt(2, 8)
+                .getARGB();
+        };
+        const juce::uint32 before = ring();
+        EXPECT_NE(0xFF00A0B0u, before);
+        {
+            HeldThemeColour held(row.colour);
+            held.set(juce::Colour(0xFF00A0B0u));
+            EXPECT_EQ(0xFF00A0B0u, ring());
+        }
+        EXPECT_EQ(before, ring()) << "the earlier colour comes back with the table's";
+        canvas->removeCordComponent(&c->ob);
+    }
+}
+
 TEST_F(CordBadgeTest, SitsOnTheLongestSegmentAndFollowsTheCordsChanges)
 {
     Cord *c = cord({10, 10, 10, 30, 110, 30});

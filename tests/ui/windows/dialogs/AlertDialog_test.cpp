@@ -17,6 +17,7 @@
 
 #include "kernel/files/hooks/dialog_hooks.h"
 #include "support/gui/hang_guard.h"
+#include "support/held_theme_colour.h"
 #include "tests/ui/windows/window_owner.h"
 #include "ui/windows/dialogs/AlertDialog.h"
 #include "zol_app.h"
@@ -112,6 +113,20 @@ TEST_F(Alert, AnEmptyLabelHidesItsButtonAndTheRestKeepTheirPlaces)
                   press_key(d, juce::KeyPress::returnKey);
                   press_key(d, juce::KeyPress::escapeKey);
               }));
+}
+
+// The window's ground (under its content) is the theme's: light grey by default, and a colour
+// set while the dialog is up reaches it.
+TEST_F(Alert, TheBackgroundFollowsTheTheme)
+{
+    AlertDialog dialog("Message", "Explanation", yes_no_cancel);
+    EXPECT_EQ(juce::Colours::lightgrey, dialog.getBackgroundColour());
+    {
+        HeldThemeColour held("alertdialog_background");
+        held.set(juce::Colour(0xFF3070A0u));
+        EXPECT_EQ(juce::Colour(0xFF3070A0u), dialog.getBackgroundColour());
+    }
+    EXPECT_EQ(juce::Colours::lightgrey, dialog.getBackgroundColour());
 }
 
 TEST_F(Alert, AnEmptyExplanationGivesTheMessageBothAreas)

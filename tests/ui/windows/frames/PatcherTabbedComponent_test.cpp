@@ -26,6 +26,7 @@
 #include "support/gui/mouse_events.h"
 #include "support/gui/wait_for.h"
 #include "support/gui/hang_guard.h"
+#include "support/held_theme_colour.h"
 #include "tests/ui/windows/frames/tab_records.h"
 #include "support/gui/window_manager_names.h"
 #include "graphics/lookandfeel/ZolLookAndFeel.h"
@@ -348,6 +349,26 @@ TEST_F(Tabs, EachRecordGetsATabShowingItsPatchersCanvas)
         }
         EXPECT_EQ(-1, tabs.indexOfPatcherView(listener));
     }
+}
+
+// Each tab's background is the theme's: white by default, and a change reaches tabs made.
+TEST_F(Tabs, EachTabsBackgroundFollowsTheTheme)
+{
+    add_record("one", Shows::own);
+    add_record("two", Shows::own);
+    PatcherTabbedComponent &tabs = make_tabs();
+    ASSERT_EQ(2, tabs.getNumTabs());
+    const auto expect_all = [&](juce::Colour c) {
+        for (int i = 0; i < tabs.getNumTabs(); ++i)
+            EXPECT_EQ(c, tabs.getTabbedButtonBar().getTabBackgroundColour(i)) << i;
+    };
+    expect_all(juce::Colours::white);
+    {
+        HeldThemeColour held("patcher_tab_background");
+        held.set(juce::Colour(0xFF804020u));
+        expect_all(juce::Colour(0xFF804020u));
+    }
+    expect_all(juce::Colours::white);
 }
 
 TEST_F(Tabs, ARebuildKeepsTheSelectedViewElseSelectsTabZero)

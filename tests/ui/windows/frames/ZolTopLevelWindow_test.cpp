@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "support/gui/wait_for.h"
+#include "support/held_theme_colour.h"
 #include "tests/ui/windows/window_owner.h"
 
 namespace {
@@ -114,6 +116,24 @@ TEST_F(TopLevelWindow, AnOwnerWithoutDocumentStateGivesAnEmptyCleanWhiteWindow)
     EXPECT_EQ(juce::String(), c->getName());
     EXPECT_EQ(juce::Colours::white, c->getBackgroundColour());
     EXPECT_TRUE(c->isOpaque());
+}
+
+// Without a background of the owner's, the window's is the theme's and follows a change.
+TEST_F(TopLevelWindow, AnOwnersMissingBackgroundIsTheThemesAndFollowsIt)
+{
+    Owner bare(false);
+    t_object *w = open(bare);
+    ASSERT_NE(nullptr, w);
+    ZolTopLevelWindow *c = component_of(w);
+    {
+        HeldThemeColour held("toplevel_background");
+        held.set(juce::Colour(0xFF205080u));
+        EXPECT_TRUE(gui_wait::waitFor(
+            [&] { return c->getBackgroundColour() == juce::Colour(0xFF205080u); }));
+    }
+    EXPECT_TRUE(gui_wait::waitFor([&] { return c->getBackgroundColour() == juce::Colours::white; }));
+    EXPECT_TRUE(c->isOpaque());
+    close(w);
 }
 
 TEST_F(TopLevelWindow, HalfTransparentOnlyWithoutTitleBar)
