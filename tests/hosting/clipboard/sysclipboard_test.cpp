@@ -53,6 +53,17 @@ TEST(SysClipboard, TheTextComesBack)
 }
 
 // A text of the given size whose every line differs, so a lost or doubled piece shows.
+// The clipboard's text as a paste reads it; "(no text)" when the paste gets none.
+std::string pasted()
+{
+    char *got = nullptr;
+    t_ptr_size length = 0;
+    if (sysclipboard_getsystemtext(&got, &length) != 0 || !got) return "(no text)";
+    std::string text(got, length);
+    sysmem_freeptr(got);
+    return text;
+}
+
 std::string numbered_text(size_t size)
 {
     std::string text;
@@ -89,11 +100,7 @@ TEST(SysClipboard, AnotherProgramsTextComesWholeAlsoInPieces)
     }
     // What the runtime put itself still comes back through the toolkit.
     ASSERT_EQ(0, sysclipboard_setsystemtext("own text", 8));
-    char *own = nullptr;
-    t_ptr_size length = 0;
-    ASSERT_EQ(0, sysclipboard_getsystemtext(&own, &length));
-    EXPECT_EQ("own text", std::string(own, length));
-    sysmem_freeptr(own);
+    EXPECT_EQ("own text", pasted());
 }
 
 TEST(SysClipboard, ASelectionLargerThanAllowedIsRefusedAndAnAbsentOneIsNone)
@@ -157,18 +164,10 @@ TEST(SysClipboard, OwnTextPutAfterAnotherProgramsComesBackFromTheToolkit)
         SelectionOwner other("theirs", 1 << 20);
         ASSERT_TRUE(other.ready());
         ASSERT_EQ(0, sysclipboard_setsystemtext("ours \xc3\xa9", 7));
-        char *got = nullptr;
-        t_ptr_size length = 0;
-        ASSERT_EQ(0, sysclipboard_getsystemtext(&got, &length));
-        EXPECT_EQ("ours \xc3\xa9", std::string(got, length));
-        sysmem_freeptr(got);
+        EXPECT_EQ("ours \xc3\xa9", pasted());
     }
     // Another program taking the clipboard back is read again on our own connection.
     SelectionOwner again("theirs again", 1 << 20);
     ASSERT_TRUE(again.ready());
-    char *got = nullptr;
-    t_ptr_size length = 0;
-    ASSERT_EQ(0, sysclipboard_getsystemtext(&got, &length));
-    EXPECT_EQ("theirs again", std::string(got, length));
-    sysmem_freeptr(got);
+    EXPECT_EQ("theirs again", pasted());
 }
