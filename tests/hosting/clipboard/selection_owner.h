@@ -4,7 +4,9 @@
    while the text fits a piece, else in pieces of that size (the incremental transfer): it
    announces the size as INCR, then writes the next piece each time the requestor deletes the
    property, and an empty piece last. A requestor that never deletes (the toolkit, which does
-   not follow the transfer) is given up after a while, so the next one is served. */
+   not follow the transfer) is given up after a while, so the next one is served. A requestor
+   may destroy its window mid-transfer (a text refused as too large), so errors on the owner's
+   own connection are ignored rather than ending the process. */
 #pragma once
 
 #include <X11/Xatom.h>
@@ -25,6 +27,8 @@ public:
     {
         display = XOpenDisplay(nullptr);
         if (!display || pipe(wake) != 0) return;
+        ownerDisplay() = display;
+        previousHandler() = XSetErrorHandler(ignore_own_errors);
         window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
         clipboard = XInternAtom(display, "CLIPBOARD", False);
         utf8 = XInternAtom(display, "UTF8_STRING", False);
@@ -43,7 +47,12 @@ public:
         }
         if (wake[0] >= 0) close(wake[0]);
         if (wake[1] >= 0) close(wake[1]);
-        if (display) XCloseDisplay(display);
+        if (display) {
+            XSync(display, False);  // errors still on the way reach the handler below
+            XSetErrorHandler(previousHandler());
+            ownerDisplay() = nullptr;
+            XCloseDisplay(display);
+        }
     }
     SelectionOwner(const SelectionOwner &) = delete;
     SelectionOwner &operator=(const SelectionOwner &) = delete;
@@ -52,6 +61,22 @@ public:
     std::atomic<int> incrementalDone{0};  // transfers in pieces that reached their end
 
 private:
+    static Display *&ownerDisplay()
+    {
+        static Display *own = nullptr;
+        return own;
+    }
+    static XErrorHandler &previousHandler()
+    {
+        static XErrorHandler previous = nullptr;
+        return previous;
+    }
+    static int ignore_own_errors(Display *from, XErrorEvent *error)
+    {
+        if (from == ownerDisplay()) return 0;
+        return previousHandler() ? previousHandler()(from, error) : 0;
+    }
+
     // The next event of type for window (a property's deletion), keeping requests for later.
     bool next(int type, Window requestor, Atom property, std::chrono::milliseconds within)
     {
