@@ -201,12 +201,18 @@ void MainThreadEventHandler::service()
     inService = false;
     int32_t delay_ms = 0;
     Arrangement how = Arrangement::none;
-    if (pending[SCHED_WAKE_QUEUE] || pending[SCHED_WAKE_SYSQELEM] ||
-        pending[SCHED_WAKE_SCHEDULER]) {
-        how = scheduleNext(delay_ms);
-    }
+    const bool more = pending[SCHED_WAKE_QUEUE] || pending[SCHED_WAKE_SYSQELEM] ||
+                      pending[SCHED_WAKE_SCHEDULER];
+    if (more) how = scheduleNext(delay_ms);
     guard.unlock();
     arrange(how, delay_ms);
+    if (!more && afterIdlePass) afterIdlePass(afterIdleContext);
+}
+
+void MainThreadEventHandler::setAfterIdlePass(void (*call)(void *), void *context)
+{
+    afterIdlePass = call;
+    afterIdleContext = context;
 }
 
 bool MainThreadEventHandler::isIdle()

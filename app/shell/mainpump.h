@@ -50,6 +50,9 @@ public:
     void service();
     /* Nothing pending, arranged or running. */
     bool isIdle();
+    /* Called on the main thread at the end of every service pass that leaves nothing pending,
+       so a headless run can look whether anything is left without polling; null for none. */
+    void setAfterIdlePass(void (*call)(void *context), void *context);
 
 private:
     enum class Arrangement { none, post, timer };
@@ -69,6 +72,8 @@ private:
     double interval = 2.0;                    /* ms, queue and scheduler */
     double sysqelemInterval = 33.3333;        /* ms */
     double lastPass[3] = {0.0, 0.0, 0.0};     /* timer's time (ms) each pass last ended */
+    void (*afterIdlePass)(void *) = nullptr;  /* main thread */
+    void *afterIdleContext = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MainThreadEventHandler)
 };

@@ -49,7 +49,6 @@
 
 namespace {
 
-constexpr int idle_check_ms = 10;
 
 bool headless = false;
 std::vector<std::string> arguments;  // the process's arguments after the program name
@@ -76,30 +75,39 @@ std::string join_arguments()
 
 // Headless: once start-up's own work has run and no clock is waiting, nothing can happen any
 // more, so the run quits the way a user's quit would. The first check is a message posted behind
-// start-up's own, so an empty run neither waits out a check period nor starts the toolkit's timer
-// thread; later checks are spaced out.
-class HeadlessIdleQuit : private juce::AsyncUpdater, private juce::Timer {
+// start-up's own; later ones follow each pump pass that leaves nothing pending, so an idle run
+// is not woken to look (the system timer wakes the pump once when the last clock goes, from
+// whatever thread it was stopped on).
+class HeadlessIdleQuit : private juce::AsyncUpdater {
 public:
-    void start() { triggerAsyncUpdate(); }
+    ~HeadlessIdleQuit() override
+    {
+        if (watched && MainThreadEventHandler::current() == watched)
+            watched->setAfterIdlePass(nullptr, nullptr);
+    }
+
+    void start()
+    {
+        watched = MainThreadEventHandler::current();
+        if (watched) watched->setAfterIdlePass(afterIdlePass, this);
+        triggerAsyncUpdate();
+    }
 
 private:
-    void handleAsyncUpdate() override
+    static void afterIdlePass(void *self)
     {
-        if (!quitIfIdle()) startTimer(idle_check_ms);
+        static_cast<HeadlessIdleQuit *>(self)->triggerAsyncUpdate();
     }
 
-    void timerCallback() override
-    {
-        if (quitIfIdle()) stopTimer();
-    }
+    void handleAsyncUpdate() override { quitIfIdle(); }
 
     // Main thread.
-    static bool quitIfIdle()
+    static void quitIfIdle()
     {
-        if (!headless_nothingleft(MainThreadEventHandler::current())) return false;
-        zol_tryquit();
-        return true;
+        if (headless_nothingleft(MainThreadEventHandler::current())) zol_tryquit();
     }
+
+    MainThreadEventHandler *watched = nullptr;
 };
 
 class ZolApplication : public juce::JUCEApplication, public juce::FocusChangeListener {

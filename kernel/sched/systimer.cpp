@@ -47,6 +47,7 @@ std::atomic<double> tick_time{0.0};
 std::atomic<double> tick_offset{0.0};      // tick time = tick offset + the timer's time
 std::atomic<uint32_t> generation{0};       // release at stop, acquire on the timer thread
 std::atomic<int32_t> started{0};
+std::atomic<bool> clocks_seen{false};      // the timer thread's last look found a clock; relaxed
 
 // Raised by every early wake: the thread sleeps while it stays as it was read. Atomic access.
 uint32_t wake_word = 0;
@@ -92,14 +93,25 @@ bool run_period(uint32_t own_generation)
     double time = tick_offset.load(std::memory_order_relaxed) + systimer_gettime();
     tick_time.store(time, std::memory_order_relaxed);
     bool asked = false;
+    bool busy = false;
+    double next = -1.0;
     if (sched_getoverdrive()) {
         sched_tick(0, &time);
+        next = try_nexttime(&busy);
     } else {
-        double next = try_nexttime();
+        next = try_nexttime(&busy);
         if (midi_waiting || (next >= 0.0 && next - time <= 0.0)) {
             sched_wake(SCHED_WAKE_SCHEDULER);
             asked = true;
         }
+    }
+    // The list's last clock went (stopped, or fired and not set again): the main thread hears it
+    // once, so a headless run sees it has nothing left without polling for it.
+    if (!busy) {
+        const bool pending = next >= 0.0;
+        if (!pending && clocks_seen.exchange(false, std::memory_order_relaxed))
+            sched_wake(SCHED_WAKE_QUEUE);
+        else if (pending) clocks_seen.store(true, std::memory_order_relaxed);
     }
     double wanted = interval.load(std::memory_order_relaxed);
     if (wanted != armed_interval.load(std::memory_order_relaxed)) {

@@ -2,11 +2,13 @@
 /* The main-thread pump on a real toolkit message loop: wake-ups merged into one pass, the wait
    before each kind of pass, a clock due soon ticked on the main thread with overdrive off, no
    pass at all while nothing is due, overdrive leaving the ticks to the timer thread, and the
-   start-up hooks reaching the pump. Waits are bounded by a long deadline only as a hang guard;
+   start-up hooks reaching the pump, the call after a pass that leaves nothing pending, and the
+   timer waking the pump once when the last clock goes from another thread. Waits are bounded by a long deadline only as a hang guard;
    nothing here asserts how fast a pass comes. */
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <thread>
 
 #include "app/shell/mainpump.h"
 #include "kernel/sched/queue_internal.h"
@@ -238,6 +240,64 @@ TEST_F(PumpTest, StartUpArmsTheTimerAndTheHooksReachThePump)
     sched_wake(SCHED_WAKE_QUEUE);  // no pump: nothing happens
     runFor(20);
     EXPECT_EQ(0, passes_run[SCHED_WAKE_QUEUE]);
+}
+
+int idle_passes = 0;  // main thread
+void note_idle_pass(void *)
+{
+    ++idle_passes;
+}
+
+MainThreadEventHandler *rewaking_pump = nullptr;
+void queue_waking_once_more()
+{
+    if (++passes_run[SCHED_WAKE_QUEUE] == 1 && rewaking_pump) rewaking_pump->wake(SCHED_WAKE_QUEUE);
+}
+
+// Only a pass that leaves nothing pending is followed by the call: one for a wake, none for
+// the pass whose work woke the queue again, and none once the call is taken away.
+TEST_F(PumpTest, TheCallAfterAPassComesOnlyWhenNothingIsLeft)
+{
+    const MainThreadEventHandler::Passes rewaking = {queue_waking_once_more, count_sysqelem,
+                                                     count_scheduler};
+    MainThreadEventHandler pump(rewaking);
+    rewaking_pump = &pump;
+    idle_passes = 0;
+    pump.setAfterIdlePass(note_idle_pass, nullptr);
+    pump.wake(SCHED_WAKE_QUEUE);
+    ASSERT_TRUE(runUntil([] { return passes_run[SCHED_WAKE_QUEUE] == 2; }));
+    ASSERT_TRUE(runUntil([&] { return pump.isIdle(); }));
+    EXPECT_EQ(1, idle_passes);
+    pump.setAfterIdlePass(nullptr, nullptr);
+    pump.wake(SCHED_WAKE_QUEUE);
+    ASSERT_TRUE(runUntil([] { return passes_run[SCHED_WAKE_QUEUE] == 3; }));
+    EXPECT_EQ(1, idle_passes);
+    rewaking_pump = nullptr;
+}
+
+// A last clock stopped on a thread of its own, outside any pass: the timer's next look finds
+// the list empty and wakes the pump once, so a headless run learns it has nothing left.
+TEST_F(PumpTest, TheLastClockStoppedElsewhereWakesThePumpOnce)
+{
+    MainThreadEventHandler pump(counting);
+    systimer_arm();
+    idle_passes = 0;
+    pump.setAfterIdlePass(note_idle_pass, nullptr);
+    Fired fired;
+    t_clock *later = clock_new_withscheduler(&fired, reinterpret_cast<method>(note_fired),
+                                             scheduler_global());
+    clock_fset(later, systimer_getticktime() + 60000.0);
+    // Two of the timer's periods run after the set: it has seen the clock.
+    const uint64_t periods = systimer_wakes() - systimer_earlywakes();
+    ASSERT_TRUE(runUntil([&] { return systimer_wakes() - systimer_earlywakes() >= periods + 2; }));
+    const int queue_before = passes_run[SCHED_WAKE_QUEUE];
+    std::thread([later] { clock_unset(later); }).join();
+    ASSERT_TRUE(runUntil([] { return idle_passes > 0; }));
+    EXPECT_EQ(queue_before + 1, passes_run[SCHED_WAKE_QUEUE]);
+    runFor(50);
+    EXPECT_EQ(1, idle_passes);
+    EXPECT_EQ(0, fired.count.load(std::memory_order_acquire));
+    object_free(later);
 }
 
 }  // namespace mainpump_test
