@@ -13,6 +13,7 @@
 #include "patcher/document/queries/jpatcher_boxqueries.h"
 #include "zol_jbox.h"
 #include "zol_patcher.h"
+#include "zol_patcheraccess.h"
 
 namespace {
 

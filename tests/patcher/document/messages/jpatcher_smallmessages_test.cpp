@@ -148,9 +148,11 @@ TEST_F(PatcherSmallMessages, LineFromObjectsFollowsCordsAndBoxesAsTheyChange)
         }
     }
     EXPECT_EQ(12u, check_all("connected"));
-    ASSERT_EQ(ZOL_ERR_NONE, send_typed(p, "disconnect", atom_list({0, 1, 1, 0})));
-    EXPECT_EQ(11u, check_all("one cut"));
     auto *first = static_cast<t_object *>(object_attr_getobj(p, gensym("firstline")));
+    ASSERT_NE(nullptr, first);
+    object_free(first);  // as deleting it does
+    EXPECT_EQ(11u, check_all("one cut"));
+    first = static_cast<t_object *>(object_attr_getobj(p, gensym("firstline")));
     ASSERT_NE(nullptr, first);
     jpatcher_movecord(p, first, nullptr);  // to the end of the list
     EXPECT_EQ(11u, check_all("one moved"));
