@@ -18,6 +18,7 @@
 #include <mutex>
 
 #include "kernel/object/classes/class_internal.h"
+#include "kernel/sched/clock_owners_internal.h"
 #include "kernel/object/messages/eventcontext_internal.h"
 #include "kernel/object/classes/method_cast.h"
 #include "kernel/object/objects/obex_internal.h"
@@ -59,6 +60,7 @@ void clock_destroy(t_clock *c)
     if (clock_thisthread.quick == c) clock_thisthread.quick = nullptr;
     clock_unset(c);
     clock_setqueued(c, 0);
+    clock_owners_set(c, nullptr);
 }
 
 t_class *new_clock_class()
@@ -124,8 +126,8 @@ t_clock *make_clock(bool repeating, void *argument, method function, t_scheduler
     c->function = function ? function : as_method(call_nothing);
     c->scheduler = s;
     if (argument && !object_isnogood(argument)) {
-        c->owner = static_cast<t_object *>(argument);
-        mark_owner(c->owner);
+        clock_owners_set(c, static_cast<t_object *>(argument));
+        mark_owner(static_cast<t_object *>(argument));
     }
     return c;
 }
@@ -152,13 +154,13 @@ t_clock *clock_new(void *argument, method function) noexcept
 
 void clock_setowner(t_clock *c, t_object *owner) noexcept
 {
-    if (c) c->owner = owner;
+    clock_owners_set(c, owner);
 }
 
 void clock_setownermarked(t_clock *c, t_object *owner) noexcept
 {
     if (!c) return;
-    c->owner = owner;
+    clock_owners_set(c, owner);
     if (owner && !object_isnogood(owner)) mark_owner(owner);
 }
 

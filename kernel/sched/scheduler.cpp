@@ -16,6 +16,7 @@
 #include "kernel/object/objects/liveobject.h"
 #include "kernel/object/classes/method_cast.h"
 #include "kernel/object/objects/obex_internal.h"
+#include "kernel/sched/clock_owners_internal.h"
 #include "kernel/sched/critical_internal.h"
 #include "kernel/sched/scheduler_internal.h"
 #include "kernel/sched/systhread_internal.h"
@@ -35,21 +36,45 @@ int32_t chained(t_scheduler *s)
     return std::atomic_ref<int32_t>(s->chaintoglobal).load(std::memory_order_acquire);
 }
 
-// Takes the matching clocks off the root's list; the caller holds its list lock. With taken
-// given, the clocks off the list are chained there through their links.
-void unlink_all(t_scheduler *root, t_scheduler *only, t_object *owner, t_clock **taken = nullptr)
+// Takes the clocks of only (every clock, when null) off the root's list; the caller holds its
+// list lock.
+void unlink_all(t_scheduler *root, t_scheduler *only)
 {
     scheduler_settle(root);
     for (t_clock *c = root->clocks.first, *following; c; c = following) {
         following = c->link;
-        if ((only && c->scheduler != only) || (owner && c->owner != owner)) continue;
+        if (only && c->scheduler != only) continue;
         clocklist_unlink(c);  // no clock may point into a list it has left
         if (c->element) qelem_unset(c->element);
-        if (taken) {
-            c->link = *taken;
-            *taken = c;
-        }
     }
+}
+
+struct OwnedUnlink {
+    t_scheduler *root;
+    t_scheduler *only;
+    t_clock **taken;
+};
+
+void unlink_one_owned(t_clock *c, void *context)
+{
+    auto *walk = static_cast<OwnedUnlink *>(context);
+    // Only a clock on the root's list: the list lock held keeps it there.
+    if (c->scheduler != walk->only || std::atomic_ref<t_clocklist *>(c->list).load(
+                                          std::memory_order_acquire) != &walk->root->clocks)
+        return;
+    clocklist_unlink(c);
+    if (c->element) qelem_unset(c->element);
+    c->link = *walk->taken;
+    *walk->taken = c;
+}
+
+// Takes owner's clocks of only off the root's list, chained onto *taken through their links,
+// walking the owner's clocks rather than the whole list; the caller holds the list lock.
+void unlink_owned(t_scheduler *root, t_scheduler *only, t_object *owner, t_clock **taken)
+{
+    scheduler_settle(root);
+    OwnedUnlink walk{root, only, taken};
+    clock_owners_each(owner, unlink_one_owned, &walk);
 }
 
 t_scheduler *make_scheduler()
@@ -75,7 +100,7 @@ void scheduler_destroy(t_scheduler *s)
     }
     {
         RootListScope held(s);
-        unlink_all(held.root, s, nullptr);
+        unlink_all(held.root, s);
     }
     if (s != scheduler_globalone) critical_free(s->tick_lock);
     scheduler_total.fetch_sub(1, std::memory_order_relaxed);
@@ -303,7 +328,7 @@ void scheduler_emptylist(t_scheduler *root) noexcept
 {
     if (!root) return;
     std::scoped_lock guard(root->list_lock);
-    unlink_all(root, nullptr, nullptr);
+    unlink_all(root, nullptr);
 }
 
 void scheduler_dump(void) noexcept
@@ -331,7 +356,7 @@ void scheduler_purgeowner(t_scheduler *s, t_object *x) noexcept
     t_clock *taken = nullptr;
     {
         RootListScope held(s);
-        unlink_all(held.root, s, x, &taken);
+        unlink_owned(held.root, s, x, &taken);
     }
     // A scheduled call's record goes with its clock; freeing it frees the clock, which takes
     // the list lock again, so this waits until the lock is released.

@@ -49,7 +49,10 @@ struct clock {
     method function;          /* called as function(argument); never null */
     void *argument;
     t_qelem *element;         /* set instead of calling, when present */
-    void *after_run[2];       /* padding: the size */
+    /* The other clocks of the same owner (clock_owners), so that freeing an owner finds its
+       clocks without a walk of every list. Under that table's lock. */
+    struct clock *owner_next;
+    struct clock *owner_previous;
 };
 static_assert(sizeof(struct clock) == 128 && offsetof(struct clock, link) == 48,
               "the firing run's place assumes 128-byte clocks with the run 48 bytes in");

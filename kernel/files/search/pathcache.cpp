@@ -13,7 +13,9 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "kernel/files/folders/fileinfo_internal.h"
@@ -35,6 +37,13 @@ t_class *basename_class = nullptr;
 
 t_pathcache_fast *global_cache = nullptr;  // main thread
 t_hashtab *duplicates = nullptr;           // on-disk name -> list of path ids; global only
+// Each (name, path) pair the lists hold, so that noting one is not a walk of its name's list.
+// Never freed: the cache may be destroyed after static destructors ran.
+std::unordered_set<uint64_t> &duplicate_pairs()
+{
+    static auto *const pairs = new std::unordered_set<uint64_t>;
+    return *pairs;
+}
 
 bool skipped_name(const char *name)
 {
@@ -47,6 +56,14 @@ void free_duplicates()
     hashtab_clear(duplicates);  // the lists are owned values
     object_free(duplicates);
     duplicates = nullptr;
+    duplicate_pairs().clear();
+}
+
+uint64_t duplicate_pair(t_symbol *name, int16_t path)
+{
+    // Addresses take at most 48 bits.
+    return (static_cast<uint64_t>(reinterpret_cast<uintptr_t>(name)) << 16) |
+           static_cast<uint16_t>(path);
 }
 
 void *cache_new(t_atom_long slots) noexcept
@@ -141,6 +158,17 @@ void promote_duplicate(t_pathcache_fast *cache, t_pathcache_basename *record,
     }
 }
 
+// Takes x out of its base name's chain, which it is on.
+void unlink_withbase(t_pathcache_basename *record, t_pathcache_file *x)
+{
+    if (x->previouswithbase) x->previouswithbase->nextwithbase = x->nextwithbase;
+    else if (record->files == x) record->files = x->nextwithbase;
+    else return;  // not on this chain
+    if (x->nextwithbase) x->nextwithbase->previouswithbase = x->previouswithbase;
+    else record->lastfile = x->previouswithbase;
+    x->nextwithbase = x->previouswithbase = nullptr;
+}
+
 void file_free(t_pathcache_file *x) noexcept
 {
     t_pathcache_fast *cache = x->cache;
@@ -150,12 +178,7 @@ void file_free(t_pathcache_file *x) noexcept
     auto *record = static_cast<t_pathcache_basename *>(
         pathcache_index_find(cache->basenames, x->basename));
     if (!record) return;
-    for (t_pathcache_file **link = &record->files; *link; link = &(*link)->nextwithbase) {
-        if (*link == x) {
-            *link = x->nextwithbase;
-            break;
-        }
-    }
+    unlink_withbase(record, x);
     if (held) promote_duplicate(cache, record, x);
     if (!record->files) {
         pathcache_index_remove(cache->basenames, x->basename);
@@ -272,7 +295,12 @@ void record_duplicate(t_symbol *name, int16_t path)
         }
     }
     void *key = reinterpret_cast<void *>(static_cast<t_ptr_int>(path));
-    if (linklist_objptr2index(paths, key) < 0) linklist_append(paths, key);
+    try {
+        if (!duplicate_pairs().insert(duplicate_pair(name, path)).second) return;
+    } catch (const std::bad_alloc &) {
+        if (linklist_objptr2index(paths, key) >= 0) return;  // the walk, as a last resort
+    }
+    linklist_append(paths, key);
 }
 
 }  // namespace
@@ -434,9 +462,10 @@ t_object *pathcache_addentry(t_object *cache, t_object *folder, const char *name
         object_free(file);
         return nullptr;
     }
-    t_pathcache_file **link = &record->files;
-    while (*link) link = &(*link)->nextwithbase;
-    *link = file;
+    file->previouswithbase = record->lastfile;
+    if (record->lastfile) record->lastfile->nextwithbase = file;
+    else record->files = file;
+    record->lastfile = file;
     return &file->ob;
 }
 

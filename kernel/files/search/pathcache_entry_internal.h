@@ -49,6 +49,7 @@ typedef struct pathcache_file {
     t_pathcache_fast *cache;
     struct pathcache_file *nextinfolder;  /* the folder's next file, in listing order */
     struct pathcache_file *nextwithbase;  /* the next file of its base name, in order added */
+    struct pathcache_file *previouswithbase;  /* the one before it, null for the first */
 } t_pathcache_file;
 
 typedef struct pathcache_folder {
@@ -66,6 +67,7 @@ typedef struct pathcache_basename {
     t_object ob;
     t_symbol *basename;
     t_pathcache_file *files;  /* first file entry of this base name, in the order added */
+    t_pathcache_file *lastfile;  /* the last of them, where the next is appended */
 } t_pathcache_basename;
 
 /* The key of path in the folders table and the duplicate lists. */

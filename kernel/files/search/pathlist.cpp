@@ -5,14 +5,19 @@
    subfolders went away. The search list is mirrored by the fast cache and, for its top
    entries, by the remote path sync object; both are told here of every change. A walk below
    a folder leaves out virtual file systems and stops, with a warning naming the folder, at a
-   limit of folders and files, so a folder as big as the whole disk stays harmless. Main
-   thread: the lists take no lock. */
+   limit of folders and files, so a folder as big as the whole disk stays harmless. The
+   process-wide lists keep an index of their nodes by folder and their last node, so adding the
+   thousands of folders of a large tree costs what each addition touches. Main thread: the
+   lists take no lock. */
 #include "kernel/files/search/pathlist_internal.h"
 
 #include <sys/stat.h>
 
 #include <cstring>
+#include <iterator>
+#include <new>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -33,6 +38,68 @@ t_pathlist_node *help_list = nullptr;
 t_pathlist_node *standalone_list = nullptr;
 
 t_hashtab *excluded = nullptr;  // names the walks leave out while set
+
+// A process-wide list's nodes by folder and its last node; rebuilt from the list when not whole.
+struct ListIndex {
+    std::unordered_map<int16_t, t_pathlist_node *> nodes;
+    t_pathlist_node *last = nullptr;
+    bool whole = false;
+};
+
+// The index slot of a process-wide list, else null. Never freed: the lists outlive every
+// static destructor that might still read them.
+ListIndex *slot_of(t_pathlist_node **list)
+{
+    static ListIndex *const slots = new ListIndex[5];
+    t_pathlist_node **const lists[] = {&search_list, &default_list, &startup_list, &help_list,
+                                       &standalone_list};
+    for (size_t i = 0; i < std::size(lists); ++i) {
+        if (lists[i] == list) return &slots[i];
+    }
+    return nullptr;
+}
+
+// The index of a process-wide list, whole; null for any other list or when memory is short.
+ListIndex *index_of(t_pathlist_node **list)
+{
+    ListIndex *index = slot_of(list);
+    if (!index || index->whole) return index;
+    try {
+        index->nodes.clear();
+        index->last = nullptr;
+        for (t_pathlist_node *node = *list; node; node = node->next) {
+            index->nodes.emplace(node->id, node);  // the first of an id, as a walk finds it
+            index->last = node;
+        }
+        index->whole = true;
+        return index;
+    } catch (const std::bad_alloc &) {
+        index->nodes.clear();
+        return nullptr;
+    }
+}
+
+// The list changed other than by an append: its index is rebuilt when next asked for.
+void index_stale(t_pathlist_node **list)
+{
+    if (ListIndex *index = slot_of(list)) index->whole = false;
+}
+
+// Appends node to an indexed list (not holding its id); false when memory is short.
+bool index_append(ListIndex *index, t_pathlist_node **list, t_pathlist_node *node)
+{
+    try {
+        index->nodes.emplace(node->id, node);
+    } catch (const std::bad_alloc &) {
+        index->whole = false;
+        return false;
+    }
+    node->next = nullptr;
+    if (index->last) index->last->next = node;
+    else *list = node;
+    index->last = node;
+    return true;
+}
 
 const char *const never_walked = "node_modules";
 
@@ -69,6 +136,7 @@ void cache_forget(t_pathlist_node **list, int16_t id)
 template <typename Pick>
 void remove_nodes(t_pathlist_node **list, Pick pick)
 {
+    index_stale(list);
     for (t_pathlist_node **at = list; *at;) {
         t_pathlist_node *node = *at;
         if (pick(node)) {
@@ -79,6 +147,7 @@ void remove_nodes(t_pathlist_node **list, Pick pick)
             at = &node->next;
         }
     }
+    index_stale(list);  // and again, should a message sent above have added to it
 }
 
 // A folder's identity on disk, so a link back up to a folder being walked is seen.
@@ -225,6 +294,10 @@ t_pathlist_node *pathlist_newnode(int16_t id, int16_t root, int16_t parent,
 t_pathlist_node *pathlist_find(t_pathlist_node **list, int16_t id) noexcept
 {
     if (!list) return nullptr;
+    if (ListIndex *index = index_of(list)) {
+        auto it = index->nodes.find(id);
+        return it == index->nodes.end() ? nullptr : it->second;
+    }
     for (t_pathlist_node *node = *list; node; node = node->next) {
         if (node->id == id) return node;
     }
@@ -235,15 +308,26 @@ int32_t pathlist_add(t_pathlist_node **list, t_pathlist_node *node,
                      t_pathlist_node **found) noexcept
 {
     if (!list || !node) return 0;
-    t_pathlist_node **end = list;
-    for (; *end; end = &(*end)->next) {
-        if ((*end)->id == node->id) {
-            if (found) *found = *end;
+    ListIndex *index = index_of(list);
+    if (index) {
+        auto it = index->nodes.find(node->id);
+        if (it != index->nodes.end()) {
+            if (found) *found = it->second;
             return 0;
         }
     }
-    node->next = nullptr;
-    *end = node;
+    if (!index || !index_append(index, list, node)) {
+        t_pathlist_node **end = list;
+        for (; *end; end = &(*end)->next) {
+            if ((*end)->id == node->id) {
+                if (found) *found = *end;
+                return 0;
+            }
+        }
+        node->next = nullptr;
+        *end = node;
+        index_stale(list);
+    }
     if (is_search(list)) {
         if (t_object *cache = pathcache_global()) pathcache_addfolder(cache, node->id);
         if (node->root == node->id) notify("notifypathadded", node->id, node->recursive, true);
@@ -353,6 +437,7 @@ void pathlist_removepath(int16_t path, int32_t withchildren) noexcept
 void pathlist_clear(t_pathlist_node **list) noexcept
 {
     if (!list) return;
+    index_stale(list);
     while (t_pathlist_node *node = *list) {
         *list = node->next;
         sysmem_freeptr(node);

@@ -53,6 +53,8 @@ void dll_free(t_dll *x) noexcept
     if (x->prev) x->prev->next = x->next;
     if (x->next) x->next->prev = x->prev;
     x->next = x->prev = nullptr;
+    if (x->peer) x->peer->peer = nullptr;
+    x->peer = nullptr;
     if (x->obex) hashtab_chuck(x->obex);  // the values were never the node's
     x->obex = nullptr;
 }

@@ -22,6 +22,9 @@ struct dll {
     const t_messlist *cached_float;
     const t_messlist *cached_lists;
     uint64_t live_epoch; /* liveobject_epoch() when the receiver was last found live; atomic_ref */
+    /* A cord into an inlet: the outlet's node and the inlet's source entry name each other, so
+       the cord leaves the inlet without a search; the first of the two freed clears the other's. */
+    struct dll *peer;
 };
 
 #define DLL_FLAG_MONITOR ((uint32_t)ZOL_DLL_FLAG_MONITOR)

@@ -11,34 +11,57 @@
    seldom in the cache, and a free that finds its count at zero takes no lock at all. Counts go
    down as cords are cut, so a receiver whose cords the patcher cut before freeing it finds zero
    too. A count that reached its top stays there until the shard is rebuilt or emptied, so a count
-   above zero may be stale, never a zero. */
+   above zero may be stale, never a zero. A receiver has one entry however many cords it has:
+   the second cord turns the entry's outlet into a group counting the cords by outlet, so that
+   noting, cutting and taking one of ten thousand cords into one object costs what one does. */
 #include "kernel/object/messages/incoming_cords.h"
 
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <new>
+#include <unordered_map>
 #include <vector>
 
 #include "kernel/object/objects/pointer_shards.h"
 
 namespace {
 
+// The cords into one receiver beyond the first, by outlet (an outlet may hold more than one).
+struct Group {
+    std::unordered_map<t_outlet *, uint32_t> cords;
+    size_t total = 0;
+};
+
+// One entry per receiver: its outlet, or (low bit set) the group of its cords.
 struct Cord {
     const void *receiver = nullptr;  // null: an empty entry
-    t_outlet *from = nullptr;
+    uintptr_t from = 0;
+
+    bool grouped() const { return (from & 1u) != 0; }
+    Group *group() const { return reinterpret_cast<Group *>(from & ~uintptr_t{1}); }
+    t_outlet *outlet() const { return reinterpret_cast<t_outlet *>(from); }
 };
 
 class Shard {
 public:
     std::mutex lock;
 
+    Shard() = default;
+    Shard(const Shard &) = delete;
+    Shard &operator=(const Shard &) = delete;
+    ~Shard()
+    {
+        for (const Cord &cord : entries) {
+            if (cord.receiver && cord.grouped()) delete cord.group();
+        }
+    }
+
     bool add(const void *receiver, t_outlet *from)
     {
-        if ((used + 1) * 4 > entries.size() * 3 && !grow()) return false;
-        size_t i = home(receiver);
-        while (entries[i].receiver) i = next(i);
-        entries[i] = Cord{receiver, from};
-        ++used;
+        const ptrdiff_t at = find(receiver);
+        if (at >= 0 ? !join(entries[static_cast<size_t>(at)], from) : !insert(receiver, from))
+            return false;
         std::atomic<uint8_t> &count = filter[filter_slot(receiver)];
         const uint8_t now = count.load(std::memory_order_relaxed);
         if (now < count_top) count.store(now + 1, std::memory_order_relaxed);
@@ -53,23 +76,92 @@ public:
         return filter[filter_slot(receiver)].load(std::memory_order_relaxed) != 0;
     }
 
-    // The place of the first cord into receiver (from the given outlet, unless null), or -1.
-    ptrdiff_t find(const void *receiver, const t_outlet *from) const
+    // The place of receiver's entry, or -1.
+    ptrdiff_t find(const void *receiver) const
     {
         if (used == 0) return -1;
         for (size_t i = home(receiver); entries[i].receiver; i = next(i)) {
-            if (entries[i].receiver == receiver && (!from || entries[i].from == from))
-                return static_cast<ptrdiff_t>(i);
+            if (entries[i].receiver == receiver) return static_cast<ptrdiff_t>(i);
         }
         return -1;
     }
 
-    t_outlet *remove_at(size_t i)
+    /* Takes one cord into receiver (from the given outlet, unless null) and answers its outlet;
+       null when there is none. */
+    t_outlet *take(const void *receiver, t_outlet *from)
     {
-        t_outlet *from = entries[i].from;
-        std::atomic<uint8_t> &count = filter[filter_slot(entries[i].receiver)];
+        const ptrdiff_t at = find(receiver);
+        if (at < 0) return nullptr;
+        const size_t i = static_cast<size_t>(at);
+        t_outlet *taken = nullptr;
+        if (!entries[i].grouped()) {
+            if (from && entries[i].outlet() != from) return nullptr;
+            taken = entries[i].outlet();
+            remove_at(i);
+        } else {
+            taken = leave(entries[i], from);
+            if (!taken) return nullptr;
+        }
+        std::atomic<uint8_t> &count = filter[filter_slot(receiver)];
         const uint8_t now = count.load(std::memory_order_relaxed);
         if (now < count_top) count.store(now - 1, std::memory_order_relaxed);
+        // Only a count at its top can be left above zero once the last cord went.
+        if (used == 0 && saturated) clear_filter();
+        return taken;
+    }
+
+private:
+    bool insert(const void *receiver, t_outlet *from)
+    {
+        if ((used + 1) * 4 > entries.size() * 3 && !grow()) return false;
+        size_t i = home(receiver);
+        while (entries[i].receiver) i = next(i);
+        entries[i] = Cord{receiver, reinterpret_cast<uintptr_t>(from)};
+        ++used;
+        return true;
+    }
+
+    // A further cord into the entry's receiver.
+    static bool join(Cord &cord, t_outlet *from)
+    {
+        try {
+            if (!cord.grouped()) {
+                auto *group = new Group;
+                try {
+                    group->cords[cord.outlet()] = 1;
+                } catch (...) {
+                    delete group;
+                    throw;
+                }
+                group->total = 1;
+                cord.from = reinterpret_cast<uintptr_t>(group) | 1u;
+            }
+            Group *group = cord.group();
+            ++group->cords[from];
+            ++group->total;
+            return true;
+        } catch (...) {
+            return false;
+        }
+    }
+
+    // One cord out of a group (from the given outlet, unless null); back to a plain entry at one.
+    static t_outlet *leave(Cord &cord, t_outlet *from)
+    {
+        Group *group = cord.group();
+        auto it = from ? group->cords.find(from) : group->cords.begin();
+        if (it == group->cords.end()) return nullptr;
+        t_outlet *taken = it->first;
+        if (--it->second == 0) group->cords.erase(it);
+        if (--group->total == 1) {
+            cord.from = reinterpret_cast<uintptr_t>(group->cords.begin()->first);
+            delete group;
+        }
+        return taken;
+    }
+
+    void remove_at(size_t i)
+    {
         // Backward shift: later entries of the run move into the hole when their home allows.
         for (size_t j = next(i); entries[j].receiver; j = next(j)) {
             const size_t h = home(entries[j].receiver);
@@ -80,12 +172,9 @@ public:
             }
         }
         entries[i] = Cord{};
-        // Only a count at its top can be left above zero once the last cord went.
-        if (--used == 0 && saturated) clear_filter();
-        return from;
+        --used;
     }
 
-private:
     static constexpr size_t filter_slots = 4096;
     static constexpr uint8_t count_top = 255;
 
@@ -122,9 +211,21 @@ private:
         }
         shift = 64 - static_cast<unsigned>(__builtin_ctzll(entries.size()));
         used = 0;
-        clear_filter();  // counts at their top go; the entries count again
+        clear_filter();  // counts at their top go; the cords count again
         for (const Cord &cord : old) {
-            if (cord.receiver) add(cord.receiver, cord.from);  // room made above: cannot fail
+            if (!cord.receiver) continue;
+            size_t i = home(cord.receiver);  // room made above
+            while (entries[i].receiver) i = next(i);
+            entries[i] = cord;
+            ++used;
+            const size_t cords = cord.grouped() ? cord.group()->total : 1;
+            std::atomic<uint8_t> &count = filter[filter_slot(cord.receiver)];
+            const size_t now = count.load(std::memory_order_relaxed) + cords;
+            if (now < count_top) count.store(static_cast<uint8_t>(now), std::memory_order_relaxed);
+            else {
+                count.store(count_top, std::memory_order_relaxed);
+                saturated = true;
+            }
         }
         return true;
     }
@@ -162,10 +263,7 @@ void incoming_cords_forget(const void *receiver, t_outlet *x) noexcept
     if (!receiver || !x) return;
     Shard &shard = shard_for(receiver);
     std::scoped_lock guard(shard.lock);
-    const ptrdiff_t at = shard.find(receiver, x);
-    if (at < 0) return;
-    shard.remove_at(static_cast<size_t>(at));
-    noted.fetch_sub(1, std::memory_order_relaxed);
+    if (shard.take(receiver, x)) noted.fetch_sub(1, std::memory_order_relaxed);
 }
 
 t_outlet *incoming_cords_take(const void *receiver) noexcept
@@ -175,8 +273,7 @@ t_outlet *incoming_cords_take(const void *receiver) noexcept
     Shard &shard = shard_for(receiver);
     if (!shard.may_hold(receiver)) return nullptr;
     std::scoped_lock guard(shard.lock);
-    const ptrdiff_t at = shard.find(receiver, nullptr);
-    if (at < 0) return nullptr;
-    noted.fetch_sub(1, std::memory_order_relaxed);
-    return shard.remove_at(static_cast<size_t>(at));
+    t_outlet *from = shard.take(receiver, nullptr);
+    if (from) noted.fetch_sub(1, std::memory_order_relaxed);
+    return from;
 }

@@ -622,11 +622,26 @@ void inlet_notify(t_inlet *x, t_outlet *outlet, t_dll *node) noexcept
                 break;
             }
         }
+    }
+    inlet_notecord(x, outlet, node, 0);
+}
+
+void inlet_notecord(t_inlet *x, t_outlet *outlet, t_dll *node, int32_t cut) noexcept
+{
+    if (node && !cut) {
         t_dll *entry = dll_new(x->sources);
         if (!entry) return;
         entry->fun = reinterpret_cast<method>(outlet);
         entry->receiver = &node->ob;
+        entry->peer = node;
+        if (node->peer) node->peer->peer = nullptr;  // one entry per node
+        node->peer = entry;
         x->sources = entry;
+        return;
+    }
+    t_dll *entry = node ? node->peer : nullptr;
+    if (entry && entry->fun == reinterpret_cast<method>(outlet)) {
+        dll_remove(&x->sources, entry);
         return;
     }
     if (!inlet_removesource(x, outlet)) {

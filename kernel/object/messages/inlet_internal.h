@@ -37,6 +37,9 @@ ZOL_INTERNAL t_dll *inlet_sources(t_inlet *x) ZOL_NOEXCEPT;
 ZOL_INTERNAL void inlet_addsource(t_inlet *x, t_outlet *outlet) ZOL_NOEXCEPT;
 /* Removes outlet's first entry from the sources; 0 when there was none. */
 ZOL_INTERNAL int32_t inlet_removesource(t_inlet *x, t_outlet *outlet) ZOL_NOEXCEPT;
+/* inlet_notify for a cord the outlet has just made (node) or is cutting (node, with cut set),
+   the outlet having refused a second cord to x: no walk of the sources either way. */
+ZOL_INTERNAL void inlet_notecord(t_inlet *x, t_outlet *outlet, t_dll *node, int32_t cut) ZOL_NOEXCEPT;
 /* Makes x a relay inlet: connections to it go to the receivers of its receiver outlet. */
 ZOL_INTERNAL void inlet_setrelay(t_inlet *x, int32_t on) ZOL_NOEXCEPT;
 ZOL_INTERNAL int32_t inlet_isrelay(void *x) ZOL_NOEXCEPT;

@@ -267,7 +267,7 @@ int32_t add_connection(t_outlet *x, t_object *receiver, bool to_inlet, method fu
         std::atomic_ref<uint32_t>(node->flags).fetch_or(DLL_FLAG_INCOMING);
     x->connections = node;
     refresh_lone(x);
-    if (to_inlet) inlet_notify(reinterpret_cast<t_inlet *>(receiver), x, node);
+    if (to_inlet) inlet_notecord(reinterpret_cast<t_inlet *>(receiver), x, node, 0);
     return 0;
 }
 
@@ -278,7 +278,7 @@ int32_t remove_connection(t_outlet *x, t_object *receiver, bool to_inlet)
         post_bug_formatted("outlet_rm: wasn't in table");
         return 0;
     }
-    if (to_inlet) inlet_notify(reinterpret_cast<t_inlet *>(receiver), x, nullptr);
+    if (to_inlet) inlet_notecord(reinterpret_cast<t_inlet *>(receiver), x, node, 1);
     unlink_node(x, node);
     return 0;
 }

@@ -10,6 +10,7 @@
 
 #include "kernel/object/objects/liveobject.h"
 #include "patcher/document/cords/jpatchline_internal.h"
+#include "patcher/document/queries/jpatcher_boxqueries.h"
 #include "zol_attr.h"
 #include "zol_post.h"
 #include "zol_sysmem.h"
@@ -152,6 +153,13 @@ t_zol_err jpatcher_cords_touching(t_object *patcher, t_atom_long count, t_atom *
                                   t_atom_long *ac, t_atom **av) noexcept
 {
     return collect_marked(patcher, count, boxes, Qualify::touching, ac, av);
+}
+
+t_zol_err jpatcher_box_cords(t_object *patcher, t_object *box, t_atom_long *ac,
+                             t_atom **av) noexcept
+{
+    if (!ac || !av) return ZOL_ERR_GENERIC;
+    return collect_one(patcher, box, Qualify::touching, ac, av);
 }
 
 t_zol_err jpatcher_cords_within(t_object *patcher, t_atom_long *ac, t_atom **av) noexcept

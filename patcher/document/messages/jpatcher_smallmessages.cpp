@@ -11,10 +11,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
+#include <vector>
 
 #include "kernel/object/objects/liveobject.h"
 #include "kernel/object/classes/method_cast.h"
+#include "patcher/boxes/jbox_internal.h"
 #include "patcher/document/cords/jpatchline_internal.h"
 #include "patcher/document/editing/undo_internal.h"
 #include "patcher/document/views/jpatcher_window_internal.h"
@@ -386,18 +389,41 @@ t_object *object_or_box(t_object *box)
     return inside ? inside : box;
 }
 
+// The box that stands for x at a cord's end: x itself when it is a box, else the box holding
+// it; null when neither is known.
+t_object *standing_box(t_object *x)
+{
+    if (jbox_record(x)) return x;
+    t_object *box = nullptr;
+    if (object_obex_lookup(x, gensym("#B"), &box) != ZOL_ERR_NONE || !box || !jbox_record(box))
+        return nullptr;
+    return jbox_get_object(box) == x ? box : nullptr;
+}
+
 // The first cord from source's outlet to destination's inlet; boxes stand for their objects.
+// Only the cords of source's box are read when that box is known.
 void *patcher_linefromobjects(t_jpatcher *x, t_object *source, t_object *destination,
                               t_atom_long outlet, t_atom_long inlet) noexcept
 {
-    t_object *found = nullptr;
-    jpatcher_list_each(x->cordlist, [&](t_object *cord) {
+    auto matches = [&](t_object *cord) {
         t_object *from = jpatchline_box1_of(cord);
         t_object *to = jpatchline_box2_of(cord);
-        if (!from || !to || object_or_box(from) != source || object_or_box(to) != destination)
-            return false;
-        if (jpatchline_outletnum_of(cord) != outlet || jpatchline_inletnum_of(cord) != inlet)
-            return false;
+        return from && to && object_or_box(from) == source && object_or_box(to) == destination &&
+               jpatchline_outletnum_of(cord) == outlet && jpatchline_inletnum_of(cord) == inlet;
+    };
+    if (t_object *box = source && liveobject_check(source) ? standing_box(source) : nullptr) {
+        try {
+            std::vector<t_object *> cords;
+            jpatcher_index_cordsof(x, box, cords);  // in the order of the cord list
+            auto it = std::find_if(cords.begin(), cords.end(), matches);
+            return it == cords.end() ? nullptr : *it;
+        } catch (const std::bad_alloc &) {
+            // short of memory: the walk below needs none
+        }
+    }
+    t_object *found = nullptr;
+    jpatcher_list_each(x->cordlist, [&](t_object *cord) {
+        if (!matches(cord)) return false;
         found = cord;
         return true;
     });

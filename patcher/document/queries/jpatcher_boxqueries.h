@@ -45,6 +45,11 @@ ZOL_INTERNAL t_zol_err jpatcher_filterboxes_connectableoutlet(t_atom_long *count
                                                               int32_t outlet) ZOL_NOEXCEPT;/* Whether outlet of source may be joined to inlet of destination; 0 for anything not a box. */
 ZOL_INTERNAL int32_t jpatcher_box_canconnect(t_object *source, int32_t outlet,
                                              t_object *destination, int32_t inlet) ZOL_NOEXCEPT;
+/* The cords that leave or enter box (a cord from the box to itself once), in the order of the
+   patcher's cord list: the box's own cords are read, not every cord of the patcher. *av is an
+   array of *ac object atoms to free with sysmem_freeptr (null when there is none). */
+ZOL_INTERNAL t_zol_err jpatcher_box_cords(t_object *patcher, t_object *box, t_atom_long *ac,
+                                          t_atom **av) ZOL_NOEXCEPT;
 /* The numbers of the box's inlets and outlets, as its hit test counts them; 0 for a non-box. */
 ZOL_INTERNAL void jpatcher_box_countlets(t_object *box, int32_t *inlets,
                                          int32_t *outlets) ZOL_NOEXCEPT;
@@ -147,3 +152,21 @@ ZOL_INTERNAL int32_t jpatcher_findstraightcord(t_object *patcher, t_object *box,
 ZOL_INTERNAL void jpatcher_hittest_addmethods(t_class *c) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END
+
+#ifdef __cplusplus
+#include <vector>
+
+#include "zol_sysmem.h"
+
+/* jpatcher_box_cords as a list (empty when memory is short). */
+inline std::vector<t_object *> jpatcher_box_cordlist(t_object *patcher, t_object *box)
+{
+    t_atom_long ac = 0;
+    t_atom *av = nullptr;
+    std::vector<t_object *> cords;
+    if (jpatcher_box_cords(patcher, box, &ac, &av) != ZOL_ERR_NONE) return cords;
+    for (t_atom_long i = 0; i < ac; ++i) cords.push_back(static_cast<t_object *>(atom_getobj(av + i)));
+    if (av) sysmem_freeptr(av);
+    return cords;
+}
+#endif

@@ -295,6 +295,70 @@ TEST_F(ClockTest, FreeingTheOwnerTakesItsClockOff)
     EXPECT_TRUE(calls.empty());
 }
 
+// Many owners with clocks set, some clocks handed to another owner or to none, some freed
+// before their owner: freeing each owner takes exactly the clocks it owns at that moment off
+// the list, and the rest stay, in their order.
+TEST_F(ClockTest, FreeingOwnersTakesExactlyTheirClocksAsOwnershipChanges)
+{
+    constexpr int owners = 60;
+    constexpr int per_owner = 3;
+    struct Made {
+        Clock clock;
+        int owner;  // index of its owner now; -1: none
+        bool freed;
+    };
+    std::vector<t_owner *> owner_of(owners);
+    for (t_owner *&o : owner_of) {
+        o = static_cast<t_owner *>(object_alloc(owner_class()));
+        ASSERT_NE(nullptr, o);
+    }
+    std::vector<Made> made;
+    for (int i = 0; i < owners * per_owner; ++i) {
+        const int o = i % owners;
+        made.push_back({Clock(clock_new(owner_of[o], reinterpret_cast<method>(
+                                                         clock_fixture::record))),
+                        o, false});
+        clock_fset(made.back().clock.get(), base + 10.0 + i);
+    }
+    std::mt19937 random(11);
+    for (size_t i = 0; i < made.size(); i += 5) {  // handed on, or every other one let go
+        const int to = i % 10 == 0 ? -1 : static_cast<int>(random() % owners);
+        clock_setowner(made[i].clock.get(), to < 0 ? nullptr : &owner_of[to]->ob);
+        made[i].owner = to;
+    }
+    for (size_t i = 2; i < made.size(); i += 7) {  // freed while its owner lives
+        made[i].clock.reset();
+        made[i].freed = true;
+    }
+    std::vector<int> order(owners);
+    for (int o = 0; o < owners; ++o) order[o] = o;
+    std::shuffle(order.begin(), order.end(), random);
+    std::vector<bool> gone(owners, false);
+    for (int o : order) {
+        object_free(owner_of[o]);
+        gone[o] = true;
+        size_t expected = 0;
+        for (const Made &m : made) {
+            if (m.freed) continue;
+            const bool owned_by_gone = m.owner >= 0 && gone[m.owner];
+            EXPECT_EQ(owned_by_gone, m.clock->list == nullptr);
+            expected += owned_by_gone ? 0 : 1;
+        }
+        size_t listed = 0;
+        double previous = -1.0;
+        for (t_clock *c = scheduler_global()->clocks.first; c; c = c->link, ++listed) {
+            EXPECT_LT(previous, c->key);
+            previous = c->key;
+        }
+        EXPECT_EQ(expected, listed);
+    }
+    size_t standing = 0;
+    for (const Made &m : made) standing += !m.freed && m.owner < 0 ? 1 : 0;
+    ASSERT_GT(standing, 0u);
+    tick(base + 10.0 + owners * per_owner);
+    EXPECT_EQ(standing, calls.size());
+}
+
 TEST_F(ClockTest, ClockCallRunsInAClockContext)
 {
     static int32_t kind_seen = -1;

@@ -22,8 +22,7 @@ struct BoxCords {
 BoxCords cordsOf(t_object *patcher, t_object *box)
 {
     BoxCords found;
-    for (t_object *cord = jpatcher_get_firstline(patcher); cord;
-         cord = jpatchline_get_nextline(cord)) {
+    for (t_object *cord : jpatcher_box_cordlist(patcher, box)) {
         if (jpatchline_get_box2(cord) == box) found.in.push_back(cord);
         if (jpatchline_get_box1(cord) == box) found.out.push_back(cord);
     }
@@ -54,8 +53,7 @@ std::vector<double> midpointsOf(t_object *cord)
 
 t_object *cordBetween(t_object *patcher, t_object *from, long outlet, t_object *to, long inlet)
 {
-    for (t_object *cord = jpatcher_get_firstline(patcher); cord;
-         cord = jpatchline_get_nextline(cord))
+    for (t_object *cord : jpatcher_box_cordlist(patcher, from))
         if (jpatchline_get_box1(cord) == from && jpatchline_get_box2(cord) == to &&
             outletOf(cord) == outlet && inletOf(cord) == inlet)
             return cord;

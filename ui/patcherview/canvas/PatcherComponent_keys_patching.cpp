@@ -52,14 +52,14 @@ void sortLeftToRight(std::vector<t_object *> &cords)
                      [&](t_object *a, t_object *b) { return left(a) < left(b); });
 }
 
-// Cords whose source (or destination, with entering) is one of the boxes, each once.
-std::vector<t_object *> cordsAt(t_object *patcher, const std::vector<t_object *> &boxes,
-                                bool entering)
+// Cords whose source (or destination, with entering) is the box, in the order of the cord list:
+// the box's own cords are read, not every cord of the patcher.
+std::vector<t_object *> cordsAt(t_object *patcher, t_object *box, bool entering)
 {
     std::vector<t_object *> out;
-    for (t_object *cord = jpatcher_get_firstline(patcher); cord; cord = jpatchline_get_nextline(cord)) {
+    for (t_object *cord : jpatcher_box_cordlist(patcher, box)) {
         t_object *end = entering ? jpatchline_get_box2(cord) : jpatchline_get_box1(cord);
-        if (std::find(boxes.begin(), boxes.end(), end) != boxes.end()) out.push_back(cord);
+        if (end == box) out.push_back(cord);
     }
     return out;
 }
@@ -158,8 +158,8 @@ bool PatcherComponent::walkCords(int direction)
             if (t_object *box = direction == 1 ? from : to) selectOnly(*this, box, false);
             return true;
         }
-        std::vector<t_object *> walk = cordsAt(patcher, {from}, false);
-        for (t_object *c : cordsAt(patcher, {to}, true))
+        std::vector<t_object *> walk = cordsAt(patcher, from, false);
+        for (t_object *c : cordsAt(patcher, to, true))
             if (std::find(walk.begin(), walk.end(), c) == walk.end()) walk.push_back(c);
         sortLeftToRight(walk);
         const auto at = std::find(walk.begin(), walk.end(), cord);
@@ -171,9 +171,8 @@ bool PatcherComponent::walkCords(int direction)
     }
     if (boxes == 1) {
         if (!vertical) return true;
-        std::vector<t_object *> selected;
-        for (SelectableComponent *c : selectedBoxes.getItemArray()) selected.push_back(c->getObject());
-        std::vector<t_object *> found = cordsAt(patcher, selected, direction == 1);
+        std::vector<t_object *> found =
+            cordsAt(patcher, firstObjectOf(selectedBoxes), direction == 1);
         if (found.empty()) return true;
         sortLeftToRight(found);
         selectedBoxes.deselectAll();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "patcher/boxes/jbox_letqueries.h"
+#include "patcher/document/queries/jpatcher_boxqueries.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/patcherview/cord/CordComponent.h"
 #include "zol_attr.h"
@@ -34,7 +35,7 @@ long number(t_object *cord, const char *which)
 
 t_object *findCord(t_object *patcher, t_object *from, long outlet, t_object *to, long inlet)
 {
-    for (t_object *l = jpatcher_get_firstline(patcher); l; l = jpatchline_get_nextline(l))
+    for (t_object *l : jpatcher_box_cordlist(patcher, from))
         if (end(l, "box1") == from && end(l, "box2") == to && number(l, "outletnum") == outlet &&
             number(l, "inletnum") == inlet)
             return l;
@@ -71,8 +72,7 @@ void PatcherComponent::highlightInsertionCord()
     auto *boxComponent = dynamic_cast<BoxComponent *>(selectedBoxes.getSelectedItem(0));
     t_object *box = boxComponent ? boxComponent->getObject() : nullptr;
     if (!box || jbox_letcount(box, 0) < 1 || jbox_letcount(box, 1) < 1) return;
-    for (t_object *l = jpatcher_get_firstline(patcher); l; l = jpatchline_get_nextline(l))
-        if (end(l, "box1") == box || end(l, "box2") == box) return;
+    if (!jpatcher_box_cordlist(patcher, box).empty()) return;
     t_rect r{};
     jbox_get_rect_for_view(box, view, &r);
     t_atom square[4];

@@ -11,6 +11,7 @@
 #include <ctime>
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -442,6 +443,99 @@ TEST(PathCache, DropsOneFile)
     hit = lookup(cache, "both.txt", {});
     EXPECT_EQ(0, hit.result);
     EXPECT_EQ(second_path, hit.path);
+}
+
+// Many files of one base name, entered and then freed in a shuffled order: the chain of the
+// base name keeps the order they came in, both ways, and the name stays found while one is left.
+TEST(PathCache, ManyFilesOfOneBaseNameKeepTheirOrderAsTheyGo)
+{
+    TempFolder folder;
+    std::vector<int16_t> paths;
+    for (int i = 0; i < 8; ++i) {
+        const std::string name = "f" + std::to_string(i);
+        folder.addFolder(name);
+        folder.addFile(name + "/ManyBase.json");  // on disk: a look-up forgets what is not
+        paths.push_back(folder_id(folder.at(name)));
+    }
+    Cache cache = new_cache();
+    auto *fast = reinterpret_cast<t_pathcache_fast *>(cache.get());
+    std::vector<t_object *> entered;
+    for (int i = 0; i < 120; ++i) {
+        const char *name = "ManyBase.json";
+        t_object *entry = pathcache_addentry(cache.get(), nullptr, name, paths[i % paths.size()],
+                                             nullptr);
+        ASSERT_NE(nullptr, entry);
+        entered.push_back(entry);
+    }
+    t_symbol *basename = reinterpret_cast<t_pathcache_file *>(entered[0])->basename;
+    auto check_chain = [&](const std::vector<t_object *> &expected) {
+        const auto *record = static_cast<const t_pathcache_basename *>(
+            pathcache_index_find(fast->basenames, basename));
+        if (expected.empty()) {
+            EXPECT_EQ(nullptr, record);
+            return;
+        }
+        ASSERT_NE(nullptr, record);
+        std::vector<t_object *> forward;
+        const t_pathcache_file *previous = nullptr;
+        for (t_pathcache_file *f = record->files; f; f = f->nextwithbase) {
+            EXPECT_EQ(previous, f->previouswithbase);
+            previous = f;
+            forward.push_back(&f->ob);
+        }
+        EXPECT_EQ(previous, record->lastfile);
+        EXPECT_EQ(expected, forward);
+    };
+    check_chain(entered);
+    std::vector<size_t> order(entered.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::mt19937 random(5);
+    std::shuffle(order.begin(), order.end(), random);
+    std::vector<t_object *> left = entered;
+    for (size_t k = 0; k < order.size(); ++k) {
+        t_object *going = entered[order[k]];
+        object_free(going);
+        left.erase(std::find(left.begin(), left.end(), going));
+        if (k % 17 == 0 || left.size() < 3) check_chain(left);
+        ConsoleCapture quiet;  // the duplicate warning
+        EXPECT_EQ(left.empty() ? -1 : 0, lookup(cache.get(), "manybase.json", {}).result);
+    }
+    check_chain({});
+}
+
+// Reading the folders of one name again and again notes each folder once among the name's
+// other places.
+TEST(PathCache, EachFolderOfADuplicateIsNotedOnce)
+{
+    std::vector<std::unique_ptr<TempFolder>> folders;
+    SearchFolders search;
+    std::vector<int16_t> paths;
+    for (int i = 0; i < 4; ++i) {
+        folders.push_back(std::make_unique<TempFolder>());
+        folders.back()->addFile("notedonce.txt");
+        paths.push_back(search.add(folders.back()->path()));
+    }
+    t_object *cache = pathcache_global();
+    ASSERT_NE(nullptr, cache);
+    for (int round = 0; round < 3; ++round) {
+        for (int16_t path : paths) ASSERT_EQ(0, pathcache_addfolder(cache, path));
+    }
+    t_linklist *others = pathcache_duplicates(gensym("notedonce.txt"));
+    ASSERT_NE(nullptr, others);
+    std::vector<int16_t> noted;
+    for (void *next = linklist_getindex(others, 0); next; linklist_next(others, next, &next)) {
+        const auto path = static_cast<int16_t>(reinterpret_cast<t_ptr_int>(next));
+        // The folders of an earlier run of the test stay noted, as folders gone from the path do.
+        if (std::find(paths.begin(), paths.end(), path) != paths.end()) noted.push_back(path);
+    }
+    // Read first, the first folder held the name and the others were noted, in order; read
+    // again, the folders' files trade places, and a folder is never noted twice.
+    ASSERT_GE(noted.size(), 3u);
+    EXPECT_EQ(std::vector<int16_t>(paths.begin() + 1, paths.end()),
+              std::vector<int16_t>(noted.begin(), noted.begin() + 3));
+    std::vector<int16_t> sorted = noted;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted.end(), std::adjacent_find(sorted.begin(), sorted.end()));
 }
 
 TEST(PathCache, SingleFilesGoWithTheCache)

@@ -375,6 +375,67 @@ TEST(PathList, PrintedFormsListEveryFolderInOrder)
     path_removepath(root);
 }
 
+// The ids of list, in order.
+std::vector<int16_t> ids_of(t_pathlist_node *list)
+{
+    std::vector<int16_t> ids;
+    for (t_pathlist_node *node = list; node; node = node->next) ids.push_back(node->id);
+    return ids;
+}
+
+// A process-wide list finds its folders through an index of its own: it stays the same list as
+// a local one given the same additions, removals, repeats and clearing.
+TEST(PathList, AProcessWideListKeepsTheOrderAndFindsOfALocalOne)
+{
+    TempFolder tree;
+    for (int i = 0; i < 40; ++i) tree.addFolder("t/f" + std::to_string(100 + i) + "/inner");
+    TempFolder other;
+    other.addFolder("o/x");
+    const int16_t top = id_of(tree.at("t"));
+    const int16_t second = id_of(other.at("o"));
+    t_pathlist_node **shared = pathlist_helplist();
+    const std::vector<int16_t> before = ids_of(*shared);
+    LocalList local;
+    auto same = [&](const char *step) {
+        SCOPED_TRACE(step);
+        std::vector<int16_t> listed = ids_of(*shared);
+        // What the list held before the test stays in front.
+        ASSERT_GE(listed.size(), before.size());
+        EXPECT_EQ(before, std::vector<int16_t>(listed.begin(), listed.begin() +
+                                                   static_cast<ptrdiff_t>(before.size())));
+        listed.erase(listed.begin(), listed.begin() + static_cast<ptrdiff_t>(before.size()));
+        EXPECT_EQ(ids_of(local.head), listed);
+        for (int16_t id : ids_of(local.head)) {
+            const t_pathlist_node *found = pathlist_find(shared, id);
+            ASSERT_NE(nullptr, found);
+            EXPECT_EQ(id, found->id);
+        }
+    };
+    for (t_pathlist_node **list : {shared, &local.head}) path_build(list, top, 1);
+    same("built");
+    EXPECT_EQ(81u, ids_of(local.head).size());
+    for (t_pathlist_node **list : {shared, &local.head}) path_build(list, top, 1);  // again
+    same("built again");
+    for (t_pathlist_node **list : {shared, &local.head}) {
+        pathlist_removechildren(list, id_of(tree.at("t/f105")));
+        path_build(list, second, 1);
+    }
+    same("a subtree out, another tree in");
+    EXPECT_EQ(nullptr, pathlist_find(shared, id_of(tree.at("t/f105/inner"))));
+    for (t_pathlist_node **list : {shared, &local.head}) {
+        path_removefromlist(list, top);
+        path_build(list, top, 0);
+    }
+    same("the first tree out and its top back alone");
+    for (t_pathlist_node **list : {shared, &local.head}) {
+        path_removefromlist(list, top);
+        path_removefromlist(list, second);
+    }
+    same("emptied");
+    EXPECT_EQ(before, ids_of(*shared));
+    EXPECT_EQ(nullptr, pathlist_find(shared, top));
+}
+
 }  // namespace
 
 }  // namespace pathlist_test

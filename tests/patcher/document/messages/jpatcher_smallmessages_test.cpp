@@ -100,6 +100,77 @@ TEST_F(PatcherSmallMessages, LineFromObjectsMatchesEveryEnd)
     }
 }
 
+// The cord between two objects, asked for every pair of ends, lets and boxes while cords are
+// made, cut, moved in the list and boxes deleted: always the first such cord of the list.
+TEST_F(PatcherSmallMessages, LineFromObjectsFollowsCordsAndBoxesAsTheyChange)
+{
+    t_object *p = patcher();
+    std::vector<t_object *> boxes;
+    for (int i = 0; i < 4; ++i)
+        boxes.push_back(make_box(p, "zptest " + std::to_string(i), 0, 50.0 * i));
+    auto first_listed = [&](t_object *from, t_object *to, t_atom_long outlet,
+                            t_atom_long inlet) -> void * {
+        for (auto *cord = static_cast<t_object *>(object_attr_getobj(p, gensym("firstline")));
+             cord; cord = static_cast<t_object *>(object_attr_getobj(cord, gensym("nextline")))) {
+            if (jbox_get_object(jpatchline_box1_of(cord)) == from &&
+                jbox_get_object(jpatchline_box2_of(cord)) == to &&
+                jpatchline_outletnum_of(cord) == outlet && jpatchline_inletnum_of(cord) == inlet)
+                return cord;
+        }
+        return nullptr;
+    };
+    auto check_all = [&](const char *step) {
+        SCOPED_TRACE(step);
+        size_t found = 0;
+        for (t_object *a : boxes) {
+            for (t_object *b : boxes) {
+                for (t_atom_long outlet : {0, 1}) {
+                    for (t_atom_long inlet : {0, 1}) {
+                        t_object *from = a ? jbox_get_object(a) : nullptr;
+                        t_object *to = b ? jbox_get_object(b) : nullptr;
+                        if (!from || !to) continue;
+                        void *want = first_listed(from, to, outlet, inlet);
+                        EXPECT_EQ(want, object_method(p, gensym("linefromobjects"), from, to,
+                                                      outlet, inlet));
+                        found += want ? 1 : 0;
+                    }
+                }
+            }
+        }
+        return found;
+    };
+    // Box numbers of "connect" count as the box list does; every pair of lets, both ways.
+    for (int from = 0; from < 4; ++from) {
+        for (int to = 0; to < 4; ++to) {
+            if (from == to) continue;
+            const t_atom_long outlet = (from + to) % 2, inlet = from % 2;
+            ASSERT_EQ(ZOL_ERR_NONE, send_typed(p, "connect", atom_list({from, outlet, to, inlet})));
+        }
+    }
+    EXPECT_EQ(12u, check_all("connected"));
+    auto *first = static_cast<t_object *>(object_attr_getobj(p, gensym("firstline")));
+    ASSERT_NE(nullptr, first);
+    object_free(first);  // as deleting it does
+    EXPECT_EQ(11u, check_all("one cut"));
+    first = static_cast<t_object *>(object_attr_getobj(p, gensym("firstline")));
+    ASSERT_NE(nullptr, first);
+    jpatcher_movecord(p, first, nullptr);  // to the end of the list
+    EXPECT_EQ(11u, check_all("one moved"));
+    object_free(boxes[2]);
+    boxes[2] = nullptr;
+    size_t listed = 0;
+    for (auto *cord = static_cast<t_object *>(object_attr_getobj(p, gensym("firstline"))); cord;
+         cord = static_cast<t_object *>(object_attr_getobj(cord, gensym("nextline"))))
+        ++listed;
+    EXPECT_LT(listed, 11u);  // its cords went with it
+    EXPECT_EQ(listed, check_all("a box deleted"));
+    // An object that is not in any box, and a box given for its object, find nothing.
+    EXPECT_EQ(nullptr, object_method(p, gensym("linefromobjects"), p, jbox_get_object(boxes[1]),
+                                     t_atom_long{0}, t_atom_long{0}));
+    EXPECT_EQ(nullptr, object_method(p, gensym("linefromobjects"), boxes[0],
+                                     jbox_get_object(boxes[1]), t_atom_long{0}, t_atom_long{0}));
+}
+
 TEST_F(PatcherSmallMessages, DeviceHostQueriesReadTheHubHoldersDevice)
 {
     struct Case {
