@@ -3,7 +3,8 @@
    double-click makes a box, "p" opens the class-name list, " inner" is typed on with the list
    open and Return enters it; the save key command saves the file, which holds "p inner" as
    typed. Then the zoom keys (Ctrl+=, Ctrl+0, Ctrl+-) change how large the box shows on the
-   screen, and Actual Size brings it back. */
+   screen, the sideways wheel scrolls the zoomed view sideways, and Actual Size brings it
+   back. */
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -24,6 +25,15 @@ int dark_pixels(const juce::Image &screen, juce::Rectangle<int> area)
         for (int x = area.getX(); x < area.getRight(); ++x)
             n += screen.getPixelAt(x, y).getBrightness() < 0.35f ? 1 : 0;
     return n;
+}
+
+// The left edge of the dark pixels of the area, or -1 with none.
+int leftmost_dark(const juce::Image &screen, juce::Rectangle<int> area)
+{
+    for (int x = area.getX(); x < area.getRight(); ++x)
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            if (screen.getPixelAt(x, y).getBrightness() < 0.35f) return x;
+    return -1;
 }
 
 TEST(Desktop, TypedSubPatcherBoxKeepsItsTextAndTheZoomKeysScaleTheView)
@@ -66,8 +76,9 @@ TEST(Desktop, TypedSubPatcherBoxKeepsItsTextAndTheZoomKeysScaleTheView)
     // The new sub-patcher opens a window of its own; the keys go back to the document's.
     std::string inner;
     ASSERT_TRUE(s.step("the sub-patcher's window opens", s.x.find_window("inner|sub patch", &inner)));
-    ASSERT_TRUE(s.step("focus the document's window",
-                       s.x.xdotool({"windowfocus", "--sync", mainWindow})));
+    ASSERT_TRUE(s.step("the document's window on top with the keys",
+                       s.x.xdotool({"windowraise", mainWindow}) &&
+                           s.x.xdotool({"windowfocus", "--sync", mainWindow})));
 
     const ino_t before = e2e::inode_of(file);
     ASSERT_TRUE(s.step("save key command", s.key("ctrl+s") && e2e::folder_until(s.folder, [&] {
@@ -88,6 +99,17 @@ TEST(Desktop, TypedSubPatcherBoxKeepsItsTextAndTheZoomKeysScaleTheView)
     ASSERT_TRUE(s.until("zoomed in to twice the size", [&](const juce::Image &shown) {
         return dark_pixels(shown, canvasArea) > 3 * actual;
     }));
+    // X gives a sideways wheel as buttons 6 (left) and 7 (right): the view moves right, the box
+    // left on the screen.
+    const int left = leftmost_dark(s.shot("zoomed in"), canvasArea);
+    const juce::Point<int> middle = s.screen_of({200, 150});
+    ASSERT_TRUE(s.step("sideways wheel to the right",
+                       s.x.xdotool({"mousemove", "--sync", std::to_string(middle.x),
+                                    std::to_string(middle.y), "click", "7"})));
+    ASSERT_TRUE(s.until("the view scrolled sideways", [&](const juce::Image &shown) {
+        const int now = leftmost_dark(shown, canvasArea);
+        return now >= 0 && now < left;
+    }));
     ASSERT_TRUE(s.step("actual size key", s.key("ctrl+0")));
     ASSERT_TRUE(s.until("back at actual size", [&](const juce::Image &shown) {
         const int n = dark_pixels(shown, canvasArea);
@@ -98,6 +120,14 @@ TEST(Desktop, TypedSubPatcherBoxKeepsItsTextAndTheZoomKeysScaleTheView)
         const int n = dark_pixels(shown, canvasArea);
         return n > 0 && n < actual / 2;
     }));
+    // The view is smaller than the window's canvas area now: no black band is left beside or
+    // below it.
+    juce::Image zoomedOut = s.shot("zoomed out");
+    int black = 0;
+    for (int y = canvasArea.getY(); y < canvasArea.getBottom(); ++y)
+        for (int x = canvasArea.getX(); x < canvasArea.getRight(); ++x)
+            black += e2e::near(zoomedOut.getPixelAt(x, y), juce::Colours::black, 4) ? 1 : 0;
+    s.step("no black band on the zoomed-out canvas", black < 20, std::to_string(black) + " black pixels");
     s.quit(run);
 }
 

@@ -158,9 +158,16 @@ void PatcherViewport::paint(juce::Graphics &g)
     t_object *patcher = canvas ? canvas->getPatcher() : nullptr;
     const bool locked = canvas && canvas->mode().locked;
     g.setColour(patcher_colour(patcher, locked ? "locked_bgcolor" : "editing_bgcolor"));
-    const int w = getMaximumVisibleWidth(), h = getMaximumVisibleHeight();
+    // Beside and below what the content covers: the scroll bars' room, and the strip a
+    // content shorter or narrower than the view leaves (zoomed out, with a scroll bar's room
+    // taken off the content), which nothing else paints.
+    int w = getMaximumVisibleWidth(), h = getMaximumVisibleHeight();
+    if (const juce::Component *content = getViewedComponent()) {
+        w = juce::jlimit(0, w, content->getRight());
+        h = juce::jlimit(0, h, content->getBottom());
+    }
     if (getWidth() > w) g.fillRect(w, 0, getWidth() - w, getHeight());
-    if (getHeight() > h) g.fillRect(0, h, getWidth(), getHeight() - h);
+    if (getHeight() > h) g.fillRect(0, h, w, getHeight() - h);
 }
 
 bool PatcherViewport::keyPressed(const juce::KeyPress &key)
