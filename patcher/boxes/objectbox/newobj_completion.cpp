@@ -15,6 +15,7 @@
 
 #include "app/prefs/userhistory_internal.h"
 #include "kernel/files/hooks/userdb_hooks.h"
+#include "kernel/object/classes/creator_internal.h"
 #include "kernel/object/classes/method_cast.h"
 #include "patcher/boxes/objectbox/newobj_internal.h"
 #include "zol_attr.h"
@@ -130,6 +131,28 @@ std::vector<t_symbol *> table_names(const char *pattern, t_ptr_int mode)
     return kept;
 }
 
+// Whether a box of this namespace makes something from word as it stands: a class or alias
+// already registered, a name the object creator makes, a sub-patcher word or, in "box", a
+// name of the object name table. No module is loaded to find out.
+bool makes_word(t_symbol *space, t_symbol *word)
+{
+    if (class_getifloaded(space, word)) return true;
+    if (space != gensym("box")) return false;
+    if (creator_findentry(word) || newobj_is_subpatcher_word(word)) return true;
+    return userdb_hooks.nametab_lookup &&
+           userdb_hooks.nametab_lookup(word, nullptr, nullptr, nullptr) == 0;
+}
+
+// The typed word among the names when it makes a box by itself, so that ranking can keep it
+// first: the lists below leave out short words and names no class is registered under.
+void add_typed_word(std::vector<t_symbol *> &names, t_symbol *space, const char *pattern)
+{
+    if (!*pattern) return;
+    t_symbol *word = gensym(pattern);
+    if (std::find(names.begin(), names.end(), word) != names.end()) return;
+    if (makes_word(space, word)) names.insert(names.begin(), word);
+}
+
 // The user's typed class names containing pattern, each with its recency; null for none.
 t_hashtab *history_table(const char *pattern)
 {
@@ -161,11 +184,11 @@ void *completion_query(t_jbox *x, const char *pattern, t_ptr_int mode, t_atom_lo
     if (!pattern || !count || !names || !kinds) return nullptr;
     try {
         t_symbol *space = box_namespace(x);
-        if (space != gensym("box")) {
-            hand_out(namespace_names(space, pattern, mode), count, names, kinds);
-            return nullptr;
-        }
-        hand_out(table_names(pattern, mode), count, names, kinds);
+        std::vector<t_symbol *> found = space != gensym("box") ? namespace_names(space, pattern, mode)
+                                                               : table_names(pattern, mode);
+        if (mode == mode_prefix) add_typed_word(found, space, pattern);
+        hand_out(found, count, names, kinds);
+        if (space != gensym("box")) return nullptr;
         if (history) *history = history_table(pattern);
     } catch (...) {
         // Out of memory: no candidates.

@@ -6,8 +6,11 @@
 
 #include "graphics/desktop/ui_clock.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
+#include "ui/patcherview/canvas/zoomsteps.h"
+#include "zol_atom.h"
 #include "zol_attr.h"
 #include "zol_object.h"
+#include "zol_prefs.h"
 
 namespace {
 
@@ -119,9 +122,34 @@ void PatcherViewport::timerCallback()
     stop();
 }
 
+double PatcherViewport::wheelZoom(double zoom, float delta)
+{
+    // The preference is the percentage a wheel distance of 1 changes the zoom by.
+    double sensitivity = 75.0;  // its default, for a program without preferences
+    t_atom value;
+    t_atom *atoms = &value;
+    int32_t count = 1;
+    if (preferences_getatoms("wheelzoomfactor", &count, &atoms) == ZOL_ERR_NONE && count > 0)
+        sensitivity = atom_getfloat(&value);
+    if (!std::isfinite(sensitivity) || sensitivity < 0) sensitivity = 0;
+    sensitivity /= 100.0;
+    const double step = 1.0 + std::fabs(delta) * sensitivity;
+    return zoomsteps::within(delta > 0 ? zoom * step : zoom / step);
+}
+
 void PatcherViewport::mouseWheelMove(const juce::MouseEvent &e, const juce::MouseWheelDetails &wheel)
 {
-    // The toolkit viewport decides whether it can use the wheel; otherwise the parent has it.
+    // Ctrl with the wheel zooms the canvas; otherwise the toolkit viewport scrolls (sideways
+    // for a sideways wheel) when it can, and the parent has the wheel when it cannot.
+    if (e.mods.isCtrlDown() && wheel.deltaY != 0.0f && canvas) {
+        const double zoom = canvas->transform()->getZoom();
+        const double to = wheelZoom(zoom, wheel.isReversed ? -wheel.deltaY : wheel.deltaY);
+        if (t_object *view = canvas->getView())
+            object_attr_setfloat(view, gensym("zoomfactor"), to);
+        else
+            canvas->setZoom(to);
+        return;
+    }
     juce::Viewport::mouseWheelMove(e, wheel);
 }
 
@@ -130,9 +158,16 @@ void PatcherViewport::paint(juce::Graphics &g)
     t_object *patcher = canvas ? canvas->getPatcher() : nullptr;
     const bool locked = canvas && canvas->mode().locked;
     g.setColour(patcher_colour(patcher, locked ? "locked_bgcolor" : "editing_bgcolor"));
-    const int w = getMaximumVisibleWidth(), h = getMaximumVisibleHeight();
+    // Beside and below what the content covers: the scroll bars' room, and the strip a
+    // content shorter or narrower than the view leaves (zoomed out, with a scroll bar's room
+    // taken off the content), which nothing else paints.
+    int w = getMaximumVisibleWidth(), h = getMaximumVisibleHeight();
+    if (const juce::Component *content = getViewedComponent()) {
+        w = juce::jlimit(0, w, content->getRight());
+        h = juce::jlimit(0, h, content->getBottom());
+    }
     if (getWidth() > w) g.fillRect(w, 0, getWidth() - w, getHeight());
-    if (getHeight() > h) g.fillRect(0, h, getWidth(), getHeight() - h);
+    if (getHeight() > h) g.fillRect(0, h, w, getHeight() - h);
 }
 
 bool PatcherViewport::keyPressed(const juce::KeyPress &key)

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The scrolling viewport of a patcher view: a toolkit viewport around the canvas's content with
    animated scrolling in 33 ms steps, the background colour beside and below the visible area,
-   arrow-key scrolling behind a global setting, and the parameter-mapping overlay that always
-   covers it. Main thread. */
+   arrow-key scrolling behind a global setting, zooming by Ctrl with the mouse wheel, and the
+   parameter-mapping overlay that always covers it. Main thread. */
 #pragma once
 
 #include <cstdint>
@@ -41,6 +41,9 @@ public:
     // One step of the animation; the timer calls it every 33 ms.
     void timerCallback() override;
     void mouseWheelMove(const juce::MouseEvent &e, const juce::MouseWheelDetails &wheel) override;
+    // The zoom a Ctrl+wheel step of delta (the toolkit's wheel distance, up positive) gives
+    // from zoom, under the "wheelzoomfactor" preference, within the zoom steps' range.
+    static double wheelZoom(double zoom, float delta);
     void paint(juce::Graphics &g) override;
     bool keyPressed(const juce::KeyPress &key) override;
     void visibleAreaChanged(const juce::Rectangle<int> &area) override;

@@ -18,6 +18,7 @@
 #include "zol_fontinfo.h"
 #include "zol_geometry.h"
 #include "zol_post.h"
+#include "zol_prefs.h"
 #include "zol_translation.h"
 #include "zol_sysmem.h"
 
@@ -143,7 +144,8 @@ void forgetWinners()
     winners = losers = nullptr;
 }
 
-// The class names of the box namespace that start with the first word typed.
+// The class names of the box namespace that start with the first word typed, in the order
+// the list shows candidates.
 juce::StringArray classNamesStartingWith(const juce::String &typed)
 {
     juce::StringArray out;
@@ -152,11 +154,16 @@ juce::StringArray classNamesStartingWith(const juce::String &typed)
     int32_t count = 0;
     t_symbol **names = nullptr;
     if (class_namespace_getclassnames(gensym("box"), &count, &names) != ZOL_ERR_NONE || !names) return out;
+    std::vector<t_symbol *> found;
     for (int32_t i = 0; i < count; ++i)
         if (names[i] && juce::String::fromUTF8(names[i]->s_name).startsWith(word))
-            out.add(juce::String::fromUTF8(names[i]->s_name));
+            found.push_back(names[i]);
     sysmem_freeptr(names);
-    out.sort(false);
+    std::sort(found.begin(), found.end(),
+              [](t_symbol *a, t_symbol *b) { return std::strcmp(a->s_name, b->s_name) < 0; });
+    AutoCompletionComponent::rankCandidates(word.toRawUTF8(), found.data(),
+                                            static_cast<t_atom_long>(found.size()), nullptr);
+    for (t_symbol *name : found) out.add(juce::String::fromUTF8(name->s_name));
     return out;
 }
 
@@ -254,7 +261,8 @@ void AutoCompletionContentComp::paint(juce::Graphics &g)
 }
 
 AutoCompletionComponent::AutoCompletionComponent(BoxComponent *b, juce::TextEditor *e, Source s, int margin)
-    : box(b), editor(e), source(std::move(s)), bottomMargin(margin)
+    : box(b), editor(e), source(std::move(s)), bottomMargin(margin),
+      acceptOnSpace(preferences_getlong("autocompletionspace") != 0)
 {
     loadWinners();
     t_object *object = box ? box->getObject() : nullptr;

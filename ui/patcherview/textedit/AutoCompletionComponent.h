@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The completion popup of an object box's text editor, in its least form: a list of completions
-   for the typed text shown under the box, one row selected, moved with Up and Down (Tab moves
-   down), accepted into the chosen completion text; with a description area below the list. The
-   popup component sits on the box's canvas. Main thread. */
+   for the typed text shown under the box, ranked with the typed name itself first, one row
+   selected, moved with Up and Down (Tab moves down), accepted into the chosen completion text
+   (by Return, or Space as the preference says) or dismissed by Escape; with a description
+   area below the list. The popup component sits on the box's canvas. Main thread. */
 #pragma once
 
 #include <functional>
@@ -94,6 +95,9 @@ public:
     bool keyPressed(const juce::KeyPress &key);
     // Accepts the selected row (the chosen completion text) and stops the pending auto-fill.
     void collapseSelection();
+    // A plain Space takes the chosen completion: the "autocompletionspace" preference as it was
+    // when the popup was made.
+    bool acceptsOnSpace() const { return acceptOnSpace; }
 
     void show();
     void hide();
@@ -158,6 +162,7 @@ private:
     juce::TextEditor *editor;
     Source source;
     int bottomMargin;
+    bool acceptOnSpace;
     juce::StringArray items;
     int selected = -1;
     bool active = false;

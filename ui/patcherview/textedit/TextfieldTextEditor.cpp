@@ -78,8 +78,14 @@ bool TextfieldTextEditor::routeKey(const juce::KeyPress &pressed)
     juce::KeyPress key = pressed;
     AutoCompletionComponent *popup = field->getCompletionPopup();
     const bool bare = TextfieldTextEditor_local::plain(key.getModifiers());
+    // Escape closes the list and leaves the text as typed; nothing else sees it.
+    if (popup && popup->isShowing() && key.getKeyCode() == juce::KeyPress::escapeKey) {
+        popup->dismiss();
+        return true;
+    }
     if (popup && bare && key.getKeyCode() == juce::KeyPress::spaceKey &&
-        key.getTextCharacter() == ' ' && popup->isActive() && popup->isShowing()) {
+        key.getTextCharacter() == ' ' && popup->acceptsOnSpace() && popup->isActive() &&
+        popup->isShowing()) {
         popup->collapseSelection();
         // The taken completion goes into the text, as typing, and the space lands after it.
         const juce::String taken = popup->getCompletedText();

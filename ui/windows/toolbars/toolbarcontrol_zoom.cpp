@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "kernel/object/classes/method_cast.h"
+#include "ui/patcherview/canvas/zoomsteps.h"
 #include "ui/windows/toolbars/toolbarcontrol_kinds.h"
 #include "zol_attr.h"
 
@@ -101,8 +102,8 @@ ToolbarViewZoomMenuComponent::ToolbarViewZoomMenuComponent(PatcherToolbarItemCom
                                                            t_object *o, jcontrol *c)
     : ToolbarMenuComponent(i, o, c)
 {
-    for (int percent : {25, 50, 75, 100, 125, 150, 200, 300, 400})
-        addItem(std::to_string(percent) + "%", percent / 100.0);
+    for (double step : zoomsteps::steps)
+        addItem(std::to_string(static_cast<int>(step * 100 + 0.5)) + "%", step);
     selectByValue(1.0);
 }
 

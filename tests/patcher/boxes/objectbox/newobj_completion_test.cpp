@@ -228,6 +228,43 @@ TEST_F(ObjectBoxCompletion, TheBoxNamespaceOffersTheNameTableOnceEachWithRecentN
     }
 }
 
+// A typed word that makes a box as it stands is a candidate of its own, however short, so the
+// list can keep it first; a word that makes nothing, or a search inside names, adds nothing.
+TEST_F(ObjectBoxCompletion, ATypedWordThatMakesABoxIsACandidate)
+{
+    static t_class *aliased = [] {
+        t_class *c = class_new("zcaliased", nullptr, nullptr, sizeof(t_object), nullptr, 0);
+        class_register(gensym("box"), c);
+        class_alias(c, gensym("Q"));
+        return c;
+    }();
+    ASSERT_NE(nullptr, aliased);
+    using Names = std::vector<std::string>;
+    struct Case {
+        const char *space;
+        const char *pattern;
+        t_ptr_int mode;
+        Names want;
+    } cases[] = {
+        {"", "p", 0, {"p"}},
+        {"", "Q", 0, {"Q"}},
+        {"", "p", 1, {}},
+        {"", "q", 0, {}},
+        {"", "zq", 0, {}},
+        {"zcspace", "zcbeta", 0, {"zcbeta", "zcbetalpha"}},
+        // Another namespace has no sub-patcher words.
+        {"zcspace", "p", 0, {}},
+    };
+    test_space();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.space) + " " + c.pattern + " mode " + std::to_string(c.mode));
+        use_namespace(gensym(c.space));
+        Answer a = query(c.pattern, c.mode);
+        EXPECT_EQ(c.want, a.names);
+        EXPECT_EQ(Names(c.want.size(), "object"), a.kinds);
+    }
+}
+
 TEST_F(ObjectBoxCompletion, RecentNamesContainingThePatternAreRankedByRecency)
 {
     t_symbol *history = gensym("newobj"), *object = gensym("object"), *none = gensym("");
