@@ -10,7 +10,8 @@
 
 ZOL_EXTERN_C_BEGIN
 
-/* Start-up: makes the box classes "newobj", "jbogus" and "juibogus" of "box". */
+/* Start-up: makes the box classes "newobj", "jbogus" and "juibogus" of "box", and with them
+   the small user-interface boxes a patcher makes by name (outside/boxes). */
 ZOL_INTERNAL void jbox_initclasses(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jbogus_initclass(void) ZOL_NOEXCEPT;
 /* "int", "float", "bang", "list" and "anything" that do nothing, for the placeholders. */

@@ -44,3 +44,16 @@ private:
     t_object *original = nullptr;
     OwnedClass recording;
 };
+
+/* Registers a test's class for the rest of the program even where the runtime filed a class of
+   the same name ("message", "toggle"): that class is taken out of the table (it stays made,
+   its maker keeps it) and the test's is filed in its place. For stand-ins made once per
+   process in a function-local static. */
+inline t_zol_err class_register_over(const char *space, t_class *made)
+{
+    t_hashtab *table = class_namespace_fromsym(gensym(space));
+    t_object *filed = nullptr;
+    if (table && hashtab_lookup(table, class_nameget(made), &filed) == ZOL_ERR_NONE && filed)
+        hashtab_chuckkey(table, class_nameget(made));
+    return class_register(gensym(space), made);
+}

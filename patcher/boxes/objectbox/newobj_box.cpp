@@ -15,6 +15,7 @@
 #include "kernel/object/classes/method_cast.h"
 #include "kernel/object/objects/object_dictionary_internal.h"
 #include "kernel/object/objects/object_internal.h"
+#include "outside/boxes/uibox_internal.h"
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/boxes/painting/jbox_paint_internal.h"
 #include "patcher/boxes/files/jbox_save_internal.h"
@@ -244,6 +245,7 @@ void jbox_initclasses(void) noexcept
     jbogus_initclass();
     inoutlet_initclasses();
     bpatcher_initclass();
+    uiboxes_initclasses();
 
     c = class_new("juibogus", as_method(bogus_new), as_method(bogus_free), sizeof(t_jbogus),
                   nullptr, ZOL_ARG_OBJ, 0);

@@ -16,6 +16,7 @@
 #include "patcher/document/jpatcher_internal.h"
 #include "patcher/boxes/fixed_textfield.h"
 #include "patcher/document/patcher_fixture.h"
+#include "support/class_standin.h"
 #include "support/recording_view.h"
 #include "support/test_class.h"
 #include "zol_attr.h"
@@ -87,7 +88,7 @@ inline t_class *box_class(const std::string &name, int32_t classflags, int32_t n
     c->c_flags |= ZOL_CLASS_FLAG_NEWDICTIONARY;
     jbox_initclass(c, classflags);
     if (extra) extra(c);
-    class_register(gensym("box"), c);
+    class_register_over("box", c);
     specs()[name] = {c, newflags};
     return c;
 }

@@ -14,6 +14,7 @@
 #include "box_fixture.h"
 #include "patcher/document/editing/undo_internal.h"
 #include "patcher/document/patcher_fixture.h"
+#include "support/class_standin.h"
 #include "support/console_capture.h"
 #include "support/test_class.h"
 #include "zol_attr.h"
@@ -74,7 +75,7 @@ void make_control_class()
                            0);
     c->c_flags |= ZOL_CLASS_FLAG_NEWDICTIONARY;
     jbox_initclass(c, 0);
-    class_register(gensym("box"), c);
+    class_register_over("box", c);
     control_class_slot(Which) = c;
 }
 

@@ -9,6 +9,7 @@
 
 #include "kernel/object/classes/class_internal.h"
 #include "patcher/document/patcher_fixture.h"
+#include "support/class_standin.h"
 #include "zol_attr.h"
 #include "zol_jbox.h"
 
@@ -120,7 +121,7 @@ inline t_class *toggle_class()
         made->c_flags |= ZOL_CLASS_FLAG_NEWDICTIONARY;
         jbox_initclass(made, 0);
         class_addmethod(made, as_method(toggle_int), "int", ZOL_ARG_LONG, 0);
-        class_register(gensym("box"), made);
+        class_register_over("box", made);
         return made;
     }();
     return c;

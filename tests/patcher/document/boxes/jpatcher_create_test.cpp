@@ -13,6 +13,7 @@
 #include "patcher/document/patcher_fixture.h"
 #include "patcher/objects/loadbang_queue_internal.h"
 #include "support/attr_room.h"
+#include "support/class_standin.h"
 #include "support/console_capture.h"
 #include "support/recording_view.h"
 #include "support/temp_folder.h"
@@ -93,7 +94,7 @@ void register_recorders()
         for (const char *name : {"comment", "stillimage"}) {
             t_class *made = class_new(name, as_method(recorder_new), nullptr, sizeof(t_object),
                                       nullptr, ZOL_ARG_GIMME, 0);
-            class_register(gensym("box"), made);
+            class_register_over("box", made);
         }
         return true;
     }();

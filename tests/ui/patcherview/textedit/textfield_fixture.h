@@ -13,6 +13,7 @@
 #include "app/prefs/userhistory_internal.h"
 #include "patcher/document/editing/undo_internal.h"
 #include "patcher/document/jpatcher_services.h"
+#include "support/class_standin.h"
 #include "ui/patcherview/textedit/MouseHider.h"
 #include "ui/patcherview/view/patcherview_object.h"
 #include "ui/patcherview/textedit/TextfieldTextEditor.h"
@@ -93,7 +94,7 @@ inline t_class *textbox_class()
         class_addmethod(made, as_method(textbox_keyfilter), "keyfilter", ZOL_ARG_CANT, 0);
         class_addmethod(made, as_method(textbox_enter), "enter", ZOL_ARG_CANT, 0);
         class_addmethod(made, as_method(textbox_entertext), "entertext", ZOL_ARG_CANT, 0);
-        class_register(gensym("box"), made);
+        class_register_over("box", made);
         return made;
     }();
     return c;

@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The comment ("comment" of "box"): text shown in a patcher, with no inlet and no outlet. Its
+   text is the box's text atoms, edited through its text field and saved as the box's "text";
+   its ground is clear unless "bgcolor" gives one. Main thread. */
+#include <algorithm>
+#include <cstddef>
+
+#include "kernel/object/classes/method_cast.h"
+#include "outside/boxes/uibox_internal.h"
+#include "patcher/boxes/painting/jbox_paint_internal.h"
+#include "zol_geometry.h"
+
+namespace {
+
+constexpr int32_t comment_new_flags = ZOL_JBOX_NODRAWBOX | ZOL_JBOX_TEXTFIELD | ZOL_JBOX_BINBUF;
+constexpr int32_t comment_class_flags =
+    ZOL_JBOX_TEXTFIELD | ZOL_JBOX_FIXWIDTH | ZOL_JBOX_TEXTJUSTIFICATIONATTR;
+constexpr double text_margin = 2.0;
+
+typedef struct comment_box {
+    t_jbox box;
+    double bgcolor[4];  /* red, green, blue, alpha; clear by default */
+} t_comment_box;
+
+t_class *comment_class = nullptr;
+
+void *comment_new(t_dictionary *d) noexcept
+{
+    auto *x = static_cast<t_comment_box *>(object_alloc(comment_class));
+    if (!x) return nullptr;
+    if (uibox_start(&x->box, comment_new_flags, d) != ZOL_ERR_NONE) {
+        object_free(x);
+        return nullptr;
+    }
+    uibox_setupfield(&x->box, text_margin);
+    uibox_finish(&x->box, d);
+    return x;
+}
+
+void comment_free(t_comment_box *x) noexcept
+{
+    jbox_free(&x->box);
+}
+
+void *comment_paint(t_comment_box *x, t_object *view) noexcept
+{
+    double rect[4];
+    t_jgraphics *g = jbox_paint_context(&x->box, view, rect);
+    if (g && x->bgcolor[3] > 0.0) uibox_fill(g, x->bgcolor, rect[2], rect[3]);
+    return nullptr;
+}
+
+// A click on a comment in a locked view does nothing.
+void *comment_mousedown(t_comment_box *, t_object *, t_pt, long) noexcept
+{
+    return nullptr;
+}
+
+}  // namespace
+
+void comment_box_initclass(void) noexcept
+{
+    if (comment_class) return;
+    t_class *c = uibox_class_new("comment", as_method(comment_new), as_method(comment_free),
+                                 sizeof(t_comment_box), comment_class_flags);
+    if (!c) return;
+    class_addcodemethod(c, as_method(uibox_enter), "enter");
+    class_addcodemethod(c, as_method(comment_paint), "paint");
+    class_addcodemethod(c, as_method(comment_mousedown), "mousedown");
+    uibox_addcolor(c, "bgcolor", "\"Background Color\"", offsetof(t_comment_box, bgcolor));
+    class_register(gensym("box"), c);
+    comment_class = c;
+}

@@ -1,0 +1,182 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The message box in a patch: the messages its text makes from what comes in ($1 to $9, commas,
+   an empty text), "set", "append" and "prepend", messages after a semicolon reaching a
+   "receive" of their name in the same patch (and a name nobody receives said so), a print box
+   behind it, and its text saved and read back. */
+#include "tests/outside/boxes/uibox_fixture.h"
+
+namespace {
+namespace message_box_test {
+
+using message_fixture::Listener;
+using uibox_fixture::document;
+
+class MessageBox : public uibox_fixture::UIBoxTest {
+protected:
+    t_object *message(const std::string &text)
+    {
+        const std::string members = text.empty() ? "" : R"("text": ")" + text + "\"";
+        t_object *p = from_text(document({{"obj-1", "message", members}}));
+        return p ? box(p, "obj-1") : nullptr;
+    }
+};
+
+TEST_F(MessageBox, WhatComesInFillsTheTextAndWhatGoesOut)
+{
+    struct Case {
+        const char *text;
+        std::vector<std::string> in, out;
+    };
+    const Case cases[] = {
+        {"hello world", {"bang"}, {"hello world"}},
+        {"5", {"bang"}, {"int 5"}},
+        {"2.5", {"bang"}, {"float 2.5"}},
+        {"1 2 3", {"bang"}, {"list 1 2 3"}},
+        {"$1", {"4"}, {"int 4"}},
+        {"freq $1", {"440.5"}, {"freq 440.5"}},
+        {"set $2 $1", {"7 8"}, {"set 8 7"}},
+        {"x $3", {"1"}, {"x 0"}},                   // an argument not given is 0
+        {"got $1 $2", {"foo bar"}, {"got foo bar"}},  // a message: its selector is $1
+        {"a, b 2", {"bang"}, {"a", "b 2"}},
+        {"$1 $2 $3 $4 $5 $6 $7 $8 $9", {"1 2 3 4 5 6 7 8 9 10"}, {"list 1 2 3 4 5 6 7 8 9"}},
+        {"", {"bang", "3"}, {"bang", "bang"}},        // an empty box passes a bang on
+        {"twice", {"bang", "bang"}, {"twice", "twice"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        t_object *b = message(c.text);
+        ASSERT_NE(nullptr, b);
+        Listener heard;
+        heard.listen(b, 0, -1);
+        message_fixture::feed(b, c.in);
+        EXPECT_EQ(c.out, heard.take());
+    }
+}
+
+TEST_F(MessageBox, SetAppendAndPrependChangeTheTextWithoutSending)
+{
+    struct Case {
+        const char *text;
+        std::string change;
+        std::vector<std::string> out;  // of a bang after the change
+    };
+    const Case cases[] = {
+        {"old", "set new words", {"new words"}},
+        {"old", "set", {"bang"}},
+        {"middle", "append end 3", {"middle end 3"}},
+        {"middle", "prepend start", {"start middle"}},
+        {"old", "set 1 2", {"list 1 2"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.change);
+        t_object *b = message(c.text);
+        ASSERT_NE(nullptr, b);
+        Listener heard;
+        heard.listen(b, 0, -1);
+        message_fixture::send_text(b, c.change.c_str());
+        EXPECT_TRUE(heard.take().empty());
+        message_fixture::send_text(b, "bang");
+        EXPECT_EQ(c.out, heard.take());
+    }
+}
+
+TEST_F(MessageBox, AfterASemicolonEachMessageGoesToTheReceiverItNames)
+{
+    t_object *p = from_text(document({
+        {"obj-1", "message", R"("text": "out $1; zpmbdest in $1, again; zpmbother 5")"},
+        {"obj-2", "newobj", R"("text": "receive zpmbdest")"},
+        {"obj-3", "newobj", R"("text": "receive zpmbother")"},
+    }));
+    ASSERT_NE(nullptr, p);
+    Listener out, dest, other;
+    out.listen(box(p, "obj-1"), 0, -1);
+    dest.listen(jbox_get_object(box(p, "obj-2")), 0, -1);
+    other.listen(jbox_get_object(box(p, "obj-3")), 0, -1);
+    message_fixture::send_text(box(p, "obj-1"), "9");
+    EXPECT_EQ(std::vector<std::string>{"out 9"}, out.take());
+    EXPECT_EQ((std::vector<std::string>{"in 9", "again"}), dest.take());
+    EXPECT_EQ(std::vector<std::string>{"int 5"}, other.take());
+
+    // A name nobody receives is said so; the rest still goes out.
+    t_object *lone = message("first; zpmbnobody hello");
+    ASSERT_NE(nullptr, lone);
+    Listener first;
+    first.listen(lone, 0, -1);
+    ConsoleCapture console;
+    message_fixture::send_text(lone, "bang");
+    EXPECT_EQ(std::vector<std::string>{"first"}, first.take());
+    EXPECT_EQ(1u, console.count("zpmbnobody: no such object")) << console.joined();
+}
+
+TEST_F(MessageBox, AClickedOrBangedBoxPrintsThroughAPrintBox)
+{
+    t_object *p = from_text(document(
+        {{"obj-1", "message", R"("text": "hello $1")"}, {"obj-2", "newobj", R"("text": "print")"}},
+        {"obj-1 0 obj-2 0"}));
+    ASSERT_NE(nullptr, p);
+    ConsoleCapture console;
+    message_fixture::send_text(box(p, "obj-1"), "bang");
+    message_fixture::send_text(box(p, "obj-1"), "world");
+    std::vector<std::string> printed;
+    for (const CapturedLine &line : console.lines())
+        if (line.source == jbox_get_object(box(p, "obj-2"))) printed.push_back(line.text);
+    EXPECT_EQ((std::vector<std::string>{"hello 0", "hello world"}), printed) << console.joined();
+}
+
+TEST_F(MessageBox, ItsTextIsSavedAndReadBackAsTyped)
+{
+    struct Case {
+        const char *text, *saved;
+    };
+    // The writer starts a line after each semicolon, as the box shows the text.
+    const Case cases[] = {{"hello $1, bye; zpmbdest x", "hello $1, bye;\r\nzpmbdest x"},
+                          {"1 2.5 three", "1 2.5 three"},
+                          {"set $2 $1", "set $2 $1"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        t_object *b = message(c.text);
+        ASSERT_NE(nullptr, b);
+        t_object *again = saved_and_read(jbox_get_patcher(b));
+        ASSERT_NE(nullptr, again);
+        EXPECT_EQ("message", saved_value("obj-1", "zolclass"));
+        EXPECT_EQ(c.saved, saved_value("obj-1", "text"));
+        t_object *read = box(again, "obj-1");
+        ASSERT_NE(nullptr, read);
+        EXPECT_EQ(gensym("message"), object_classname(read));
+        Listener before, after;
+        before.listen(b, 0, -1);
+        after.listen(read, 0, -1);
+        message_fixture::send_text(b, "3 4");
+        message_fixture::send_text(read, "3 4");
+        EXPECT_EQ(before.take(), after.take());
+    }
+}
+
+TEST_F(MessageBox, HostileTextAndInputLoseNothingAndCrashNothing)
+{
+    struct Case {
+        const char *text;
+        const char *in;
+        std::vector<std::string> out;
+    };
+    const Case cases[] = {
+        {";", "bang", {}},                    // nothing before or after the semicolon
+        {",,,", "bang", {}},                  // only separators
+        {"$0", "bang", {"int 0"}},
+        {"$1-name", "zp", {"zp-name"}},       // a joined name
+        {"; $1 go", "zpmbnobody2", {}},       // the receiver's name from an argument
+    };
+    ConsoleCapture console;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        t_object *b = message(c.text);
+        ASSERT_NE(nullptr, b);
+        Listener heard;
+        heard.listen(b, 0, -1);
+        message_fixture::send_text(b, c.in);
+        EXPECT_EQ(c.out, heard.take());
+    }
+}
+
+}  // namespace message_box_test
+}  // namespace
