@@ -174,7 +174,7 @@ void button_box_initclasses(void) noexcept
 {
     if (button_class) return;
     t_class *c = uibox_class_new("button", as_method(button_new), as_method(button_free),
-                                 sizeof(t_button_box), button_class_flags);
+                                 sizeof(t_button_box), button_class_flags, 24.0, 24.0);
     if (!c) return;
     class_addmethod(c, as_method(button_bang), "bang", 0);
     class_addmethod(c, as_method(button_anything), "anything", ZOL_ARG_GIMME, 0);
@@ -188,7 +188,7 @@ void button_box_initclasses(void) noexcept
     button_class = c;
 
     c = uibox_class_new("textbutton", as_method(textbutton_new), as_method(textbutton_free),
-                        sizeof(t_textbutton_box), textbutton_class_flags);
+                        sizeof(t_textbutton_box), textbutton_class_flags, 100.0, 20.0);
     if (!c) return;
     class_addmethod(c, as_method(textbutton_bang), "bang", 0);
     class_addcodemethod(c, as_method(textbutton_mousedown), "mousedown");

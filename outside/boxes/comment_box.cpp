@@ -32,7 +32,7 @@ void *comment_new(t_dictionary *d) noexcept
         object_free(x);
         return nullptr;
     }
-    uibox_setupfield(&x->box, text_margin);
+    uibox_setupfield(&x->box, text_margin, d);
     uibox_finish(&x->box, d);
     return x;
 }
@@ -62,7 +62,7 @@ void comment_box_initclass(void) noexcept
 {
     if (comment_class) return;
     t_class *c = uibox_class_new("comment", as_method(comment_new), as_method(comment_free),
-                                 sizeof(t_comment_box), comment_class_flags);
+                                 sizeof(t_comment_box), comment_class_flags, 100.0, 20.0);
     if (!c) return;
     class_addcodemethod(c, as_method(uibox_enter), "enter");
     class_addcodemethod(c, as_method(comment_paint), "paint");

@@ -130,7 +130,7 @@ void *message_new(t_dictionary *d) noexcept
     }
     x->out = outlet_new(x, nullptr);
     std::copy(ground, ground + 4, x->bgcolor);
-    uibox_setupfield(&x->box, text_margin);
+    uibox_setupfield(&x->box, text_margin, d);
     uibox_finish(&x->box, d);
     return x;
 }
@@ -235,7 +235,7 @@ void message_box_initclass(void) noexcept
 {
     if (message_class) return;
     t_class *c = uibox_class_new("message", as_method(message_new), as_method(message_free),
-                                 sizeof(t_message_box), message_class_flags);
+                                 sizeof(t_message_box), message_class_flags, 50.0, 22.0);
     if (!c) return;
     class_addmethod(c, as_method(message_bang), "bang", 0);
     class_addmethod(c, as_method(message_int), "int", ZOL_ARG_LONG, 0);

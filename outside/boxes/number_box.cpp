@@ -232,7 +232,7 @@ void *number_assist(t_number_box *x, void *, t_atom_long kind, t_atom_long, char
 t_class *make_class(const char *name, method constructor)
 {
     t_class *c = uibox_class_new(name, constructor, as_method(number_free),
-                                 sizeof(t_number_box), number_class_flags);
+                                 sizeof(t_number_box), number_class_flags, 50.0, 22.0);
     if (!c) return nullptr;
     class_addmethod(c, as_method(number_int), "int", ZOL_ARG_LONG, 0);
     class_addmethod(c, as_method(number_float), "float", ZOL_ARG_FLOAT, 0);

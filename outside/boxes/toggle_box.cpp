@@ -116,7 +116,7 @@ void toggle_box_initclass(void) noexcept
 {
     if (toggle_class) return;
     t_class *c = uibox_class_new("toggle", as_method(toggle_new), as_method(toggle_free),
-                                 sizeof(t_toggle_box), toggle_class_flags);
+                                 sizeof(t_toggle_box), toggle_class_flags, 24.0, 24.0);
     if (!c) return;
     class_addmethod(c, as_method(toggle_int), "int", ZOL_ARG_LONG, 0);
     class_addmethod(c, as_method(toggle_float), "float", ZOL_ARG_FLOAT, 0);

@@ -5,6 +5,8 @@
    after start-up finds them. Main thread. */
 #include "outside/boxes/uibox_internal.h"
 
+#include <cstdio>
+
 #include "kernel/object/classes/class_internal.h"
 #include "kernel/object/classes/method_cast.h"
 #include "patcher/boxes/jbox_internal.h"
@@ -22,13 +24,16 @@ void uiboxes_initclasses(void) noexcept
 }
 
 t_class *uibox_class_new(const char *name, method constructor, method destructor, size_t size,
-                         int32_t flags) noexcept
+                         int32_t flags, double width, double height) noexcept
 {
     t_class *c = class_new(name, constructor, destructor, static_cast<int32_t>(size), nullptr,
                            ZOL_ARG_OBJ, 0);
     if (!c) return nullptr;
     c->c_flags |= ZOL_CLASS_FLAG_NEWDICTIONARY;
     jbox_initclass(c, flags);
+    char rect[64];
+    std::snprintf(rect, sizeof rect, "0. 0. %.1f %.1f", width, height);
+    class_attr_addattr_parse(c, "patching_rect", "default", gensym("atom"), 0, rect);
     return c;
 }
 
@@ -91,14 +96,15 @@ void uibox_text(t_jbox *b, t_jgraphics *g, const char *text, const double *rgba,
     if (font) jfont_destroy(font);
 }
 
-void uibox_setupfield(t_jbox *b, double margin) noexcept
+void uibox_setupfield(t_jbox *b, double margin, t_dictionary *d) noexcept
 {
     static const double light[4] = {235.0 / 255.0, 234.0 / 255.0, 238.0 / 255.0, 1.0};
     t_object *field = b ? jbox_textfield(b) : nullptr;
     if (!field) return;
     const double margins[4] = {margin, margin, margin, margin};
     object_attr_setdouble_array(field, gensym("textmargins"), 4, margins);
-    object_attr_setdouble_array(field, gensym("textcolor"), 4, light);
+    if (!d || !dictionary_hasentry(d, gensym("textcolor")))
+        object_attr_setdouble_array(field, gensym("textcolor"), 4, light);
 }
 
 void *uibox_enter(t_jbox *b) noexcept

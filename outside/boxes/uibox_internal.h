@@ -22,9 +22,11 @@ ZOL_INTERNAL void button_box_initclasses(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL void toggle_box_initclass(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL void number_box_initclasses(void) ZOL_NOEXCEPT;
 
-/* A box class made from a box dictionary, with the common box attributes of flags. */
+/* A box class made from a box dictionary, with the common box attributes of flags; a box
+   given only a position takes width by height. */
 ZOL_INTERNAL t_class *uibox_class_new(const char *name, method constructor, method destructor,
-                                      size_t size, int32_t flags) ZOL_NOEXCEPT;
+                                      size_t size, int32_t flags, double width,
+                                      double height) ZOL_NOEXCEPT;
 /* Starts a freshly allocated box of d (its "#P" the patcher) with the creation flags, as its
    own object; 0, or -1 when there is no patcher (the box is then freed by the caller). */
 ZOL_INTERNAL t_zol_err uibox_start(t_jbox *b, int32_t flags, t_dictionary *d) ZOL_NOEXCEPT;
@@ -43,8 +45,9 @@ ZOL_INTERNAL void uibox_frame(t_jgraphics *g, const double *rgba, double width,
 ZOL_INTERNAL void uibox_text(t_jbox *b, t_jgraphics *g, const char *text, const double *rgba,
                              double x, double y, double width, double height,
                              int32_t justification) ZOL_NOEXCEPT;
-/* Gives a text box's field its margins and light text on the box's dark ground. */
-ZOL_INTERNAL void uibox_setupfield(t_jbox *b, double margin) ZOL_NOEXCEPT;
+/* Gives a text box's field its margins, and light text on the box's dark ground unless its
+   dictionary d names a text colour of its own. */
+ZOL_INTERNAL void uibox_setupfield(t_jbox *b, double margin, t_dictionary *d) ZOL_NOEXCEPT;
 /* "enter" of a text box: its text atoms are read again from its edited field. */
 ZOL_INTERNAL void *uibox_enter(t_jbox *b) ZOL_NOEXCEPT;
 

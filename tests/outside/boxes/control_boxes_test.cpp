@@ -104,6 +104,13 @@ TEST_F(ControlBoxes, TheOlderBoxMessagesAndTheControlRequestMakeRealBoxes)
         EXPECT_EQ(0, reinterpret_cast<t_jbox *>(made)->b_placeholder);
         EXPECT_EQ(gensym(name[0] == 'b' ? "button" : name[0] == 'i' ? "number" : "flonum"),
                   object_classname(made));
+        // 30 above the box it drives, at its class's own size.
+        double r[4] = {};
+        object_attr_getdouble_array(made, gensym("patching_rect"), 4, r);
+        EXPECT_EQ((std::vector<double>{20, -10}), (std::vector<double>{r[0], r[1]}));
+        const std::vector<double> size =
+            name[0] == 'b' ? std::vector<double>{24, 24} : std::vector<double>{50, 22};
+        EXPECT_EQ(size, (std::vector<double>{r[2], r[3]}));
         if (name[0] != 'i') continue;
         patcher_fixture::events().clear();
         message_fixture::send_text(made, "7");
@@ -114,7 +121,8 @@ TEST_F(ControlBoxes, TheOlderBoxMessagesAndTheControlRequestMakeRealBoxes)
 TEST_F(ControlBoxes, SettingsAreSavedAndReadBackAndValuesAreNot)
 {
     t_object *p = from_text(document({
-        {"obj-1", "comment", R"("text": "A note, with a comma; and more")"},
+        {"obj-1", "comment",
+         R"("text": "A note, with a comma; and more", "textcolor": [0.8, 0.8, 0.8, 1.0])"},
         {"obj-2", "toggle", R"("bgcolor": [0.1, 0.2, 0.3, 1.0])"},
         {"obj-3", "textbutton", R"("text": "Press me", "selectioncolor": [0.5, 0.5, 0.5, 1.0])"},
         {"obj-4", "number", R"("bgcolor": [0.0, 0.0, 0.5, 1.0])"},
@@ -132,6 +140,7 @@ TEST_F(ControlBoxes, SettingsAreSavedAndReadBackAndValuesAreNot)
     const Case cases[] = {
         {"obj-1", "zolclass", "comment"},
         {"obj-1", "text", "A note, with a comma;\r\nand more"},  // the writer's line break
+        {"obj-1", "textcolor", "0.8 0.8 0.8 1."},
         {"obj-2", "zolclass", "toggle"},
         {"obj-2", "bgcolor", "0.1 0.2 0.3 1."},
         {"obj-3", "text", "Press me"},

@@ -2,11 +2,19 @@
 /* The message box in a patch: the messages its text makes from what comes in ($1 to $9, commas,
    an empty text), "set", "append" and "prepend", messages after a semicolon reaching a
    "receive" of their name in the same patch (and a name nobody receives said so), a print box
-   behind it, and its text saved and read back. */
+   behind it, text typed into its field, and its text saved and read back. */
 #include "tests/outside/boxes/uibox_fixture.h"
+
+#include "patcher/document/editing/jpatchercontroller_calls.h"
+#include "support/toolkit_for_each_test.h"
+#include "zol_binbuf.h"
+#include "zol_patcheraccess.h"
 
 namespace {
 namespace message_box_test {
+
+// Text boxes measure their text, which makes the toolkit's desktop: each test gets a toolkit.
+[[maybe_unused]] const bool installed = toolkit_for_each_test::install();
 
 using message_fixture::Listener;
 using uibox_fixture::document;
@@ -149,6 +157,43 @@ TEST_F(MessageBox, ItsTextIsSavedAndReadBackAsTyped)
         message_fixture::send_text(b, "3 4");
         message_fixture::send_text(read, "3 4");
         EXPECT_EQ(before.take(), after.take());
+    }
+}
+
+TEST_F(MessageBox, TextTypedIntoItsFieldIsWhatItSends)
+{
+    struct Case {
+        const char *zolclass, *typed;
+    };
+    for (const Case &c : {Case{"message", "bye $1; zpmbnone x"}, Case{"comment", "new note"}}) {
+        SCOPED_TRACE(c.zolclass);
+        t_object *p = from_text(document({{"obj-1", c.zolclass, R"("text": "old text")"}}));
+        ASSERT_NE(nullptr, p);
+        t_object *b = box(p, "obj-1");
+        t_object *controller = jpatcher_get_controller(p);
+        ASSERT_NE(nullptr, controller);
+        // As a finished edit ends: the field holds the typed text, the controller enters it.
+        object_method(b, gensym("settext"), c.typed);
+        t_atom a;
+        atom_setobj(&a, b);
+        EXPECT_EQ(ZOL_ERR_NONE, jpatchercontroller_entertext(controller, &a, 0));
+        b = box(p, "obj-1");
+        ASSERT_NE(nullptr, b);
+        t_atom_long size = 0;
+        char *text = nullptr;
+        auto *record = reinterpret_cast<t_jbox *>(b);
+        atom_gettext(atombuf_count(record->b_binbuf), atombuf_atoms(record->b_binbuf), &size,
+                     &text, 0);
+        const std::string now = text ? text : "";
+        sysmem_freeptr(text);
+        EXPECT_NE(std::string::npos, now.find(c.zolclass[0] == 'm' ? "bye" : "new note")) << now;
+        if (c.zolclass[0] == 'm') {
+            Listener heard;
+            heard.listen(b, 0, -1);
+            ConsoleCapture console;  // zpmbnone receives nothing
+            message_fixture::send_text(b, "5");
+            EXPECT_EQ(std::vector<std::string>{"bye 5"}, heard.take());
+        }
     }
 }
 

@@ -1,0 +1,67 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* A person clicks a message box in the real zolrt: a small patcher holds a message box whose
+   cord leads to a "print" box; once the window is open and drawn, the lock key command locks
+   it, a click on the message box sends its text, and the print box's line shows in the
+   program's output. A second click prints it again; a click on the empty canvas prints
+   nothing. The quit key command ends the run cleanly. */
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "e2e/scenario.h"
+
+namespace {
+
+size_t count_of(const std::string &text, const std::string &line)
+{
+    size_t n = 0;
+    for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++n;
+    return n;
+}
+
+TEST(Desktop, AClickOnAMessageBoxInALockedPatcherPrintsIt)
+{
+    e2e::Scenario s("message_click");
+    ASSERT_TRUE(s.step("start X server", s.x.ready()));
+    const std::string file = s.folder + "/message.zolpat";
+    std::ofstream(file)
+        << R"({"patcher": {"fileversion": 1, "appversion": {"modernui": 1},)"
+        << R"( "rect": [200.0, 200.0, 400.0, 300.0], "boxes": [)"
+        << R"({"box": {"id": "obj-1", "zolclass": "message", "text": "hello from a click",)"
+        << R"( "patching_rect": [60.0, 60.0, 140.0, 22.0]}},)"
+        << R"({"box": {"id": "obj-2", "zolclass": "newobj", "text": "print",)"
+        << R"( "patching_rect": [60.0, 160.0, 40.0, 22.0]}}],)"
+        << R"( "lines": [{"patchline": {"source": ["obj-1", 0], "destination": ["obj-2", 0]}}]}})";
+    ZolrtRun run(s.x, s.folder, {file});
+    ASSERT_TRUE(s.step("start zolrt", run.started()));
+    ASSERT_TRUE(s.step("window titled by the file", s.window("message")));
+    const juce::Rectangle<int> messageRect(60, 60, 140, 22);
+    ASSERT_TRUE(s.until("message box drawn", [&](const juce::Image &shown) {
+        return e2e::drawn_over(shown, messageRect + s.canvasOrigin, s.canvas);
+    }));
+    s.step("nothing printed before the click",
+           count_of(run.output(), "print: hello from a click") == 0u, run.output());
+
+    ASSERT_TRUE(s.step("focus the window", s.click({300, 250})));
+    ASSERT_TRUE(s.step("lock key command", s.key("ctrl+e")));
+    ASSERT_TRUE(s.until("locked: no inlet handles", [&](const juce::Image &shown) {
+        return e2e::handle_pixels(shown, juce::Rectangle<int>(60, 160, 30, 20) +
+                                             s.canvasOrigin) == 0;
+    }));
+    ASSERT_TRUE(s.step("click the message box", s.click(messageRect.getCentre())));
+    ASSERT_TRUE(s.step("its text is printed", e2e::folder_until(s.folder, [&] {
+        return count_of(run.output(), "print: hello from a click\n") == 1u;
+    }), run.output()));
+    s.shot("after the click");
+    ASSERT_TRUE(s.step("click it again", s.click(messageRect.getCentre())));
+    ASSERT_TRUE(s.step("printed once more", e2e::folder_until(s.folder, [&] {
+        return count_of(run.output(), "print: hello from a click\n") == 2u;
+    }), run.output()));
+    ASSERT_TRUE(s.step("click the empty canvas", s.click({300, 250})));
+    s.quit(run);
+    s.step("the empty canvas printed nothing",
+           count_of(run.output(), "print: hello from a click\n") == 2u, run.output());
+}
+
+}  // namespace
