@@ -101,8 +101,10 @@ void uibox_setupfield(t_jbox *b, double margin, t_dictionary *d) noexcept
     static const double light[4] = {235.0 / 255.0, 234.0 / 255.0, 238.0 / 255.0, 1.0};
     t_object *field = b ? jbox_textfield(b) : nullptr;
     if (!field) return;
+    // As an object box's field: edited only once the view is unlocked (a click in a locked
+    // view is the box's), its width fixed by the text, and the margins.
     const double margins[4] = {margin, margin, margin, margin};
-    object_attr_setdouble_array(field, gensym("textmargins"), 4, margins);
+    jbox_fieldmethod(field, gensym("objectboxsetup"), margins);
     if (!d || !dictionary_hasentry(d, gensym("textcolor")))
         object_attr_setdouble_array(field, gensym("textcolor"), 4, light);
 }

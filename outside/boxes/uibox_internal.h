@@ -45,8 +45,8 @@ ZOL_INTERNAL void uibox_frame(t_jgraphics *g, const double *rgba, double width,
 ZOL_INTERNAL void uibox_text(t_jbox *b, t_jgraphics *g, const char *text, const double *rgba,
                              double x, double y, double width, double height,
                              int32_t justification) ZOL_NOEXCEPT;
-/* Gives a text box's field its margins, and light text on the box's dark ground unless its
-   dictionary d names a text colour of its own. */
+/* Gives a text box's field an object box's set-up (edited once unlocked, its margins), and
+   light text on the box's dark ground unless its dictionary d names a text colour of its own. */
 ZOL_INTERNAL void uibox_setupfield(t_jbox *b, double margin, t_dictionary *d) ZOL_NOEXCEPT;
 /* "enter" of a text box: its text atoms are read again from its edited field. */
 ZOL_INTERNAL void *uibox_enter(t_jbox *b) ZOL_NOEXCEPT;

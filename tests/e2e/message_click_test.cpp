@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* A person clicks a message box in the real zolrt: a small patcher holds a message box whose
-   cord leads to a "print" box; once the window is open and drawn, the lock key command locks
-   it, a click on the message box sends its text, and the print box's line shows in the
-   program's output. A second click prints it again; a click on the empty canvas prints
-   nothing. The quit key command ends the run cleanly. */
+   cord leads to a "print" box; once the window is open and drawn, the lock key command unlocks
+   and locks it again, a click on the message box sends its text, and the print box's line shows in the
+   program's output, and the box stays closed to typing: after a click on the empty canvas a
+   second click prints it again. The quit key command ends the run cleanly. */
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -43,24 +43,33 @@ TEST(Desktop, AClickOnAMessageBoxInALockedPatcherPrintsIt)
     s.step("nothing printed before the click",
            count_of(run.output(), "print: hello from a click") == 0u, run.output());
 
+    // A document opens locked; the lock key command unlocks it and locks it again, as a
+    // person who has just edited it does.
+    const juce::Rectangle<int> printRect(60, 160, 30, 20);
+    auto handles = [&](const juce::Image &shown) {
+        return e2e::handle_pixels(shown, printRect + s.canvasOrigin);
+    };
     ASSERT_TRUE(s.step("focus the window", s.click({300, 250})));
+    ASSERT_TRUE(s.step("unlock key command", s.key("ctrl+e")));
+    ASSERT_TRUE(s.until("unlocked: inlet handles show",
+                        [&](const juce::Image &shown) { return handles(shown) > 0; }));
     ASSERT_TRUE(s.step("lock key command", s.key("ctrl+e")));
-    ASSERT_TRUE(s.until("locked: no inlet handles", [&](const juce::Image &shown) {
-        return e2e::handle_pixels(shown, juce::Rectangle<int>(60, 160, 30, 20) +
-                                             s.canvasOrigin) == 0;
-    }));
+    ASSERT_TRUE(s.until("locked: no inlet handles",
+                        [&](const juce::Image &shown) { return handles(shown) == 0; }));
     ASSERT_TRUE(s.step("click the message box", s.click(messageRect.getCentre())));
     ASSERT_TRUE(s.step("its text is printed", e2e::folder_until(s.folder, [&] {
         return count_of(run.output(), "print: hello from a click\n") == 1u;
     }), run.output()));
     s.shot("after the click");
+    // Between two clicks on the box, one on the empty canvas: it prints nothing, and the
+    // pointer moves away, as a hand does.
+    ASSERT_TRUE(s.step("click the empty canvas", s.click({300, 250})));
     ASSERT_TRUE(s.step("click it again", s.click(messageRect.getCentre())));
     ASSERT_TRUE(s.step("printed once more", e2e::folder_until(s.folder, [&] {
         return count_of(run.output(), "print: hello from a click\n") == 2u;
     }), run.output()));
-    ASSERT_TRUE(s.step("click the empty canvas", s.click({300, 250})));
     s.quit(run);
-    s.step("the empty canvas printed nothing",
+    s.step("printed twice in all",
            count_of(run.output(), "print: hello from a click\n") == 2u, run.output());
 }
 
