@@ -33,6 +33,7 @@ typedef struct textbutton_box {
     t_symbol *text;            /* shown; the empty symbol when none */
     double bgcolor[4];
     double selectioncolor[4];  /* the ground while held */
+    double textcolor[4];
     char lit;
 } t_textbutton_box;
 
@@ -125,6 +126,7 @@ void *textbutton_new(t_dictionary *d) noexcept
     x->text = gensym("Button");
     std::copy(ground, ground + 4, x->bgcolor);
     std::copy(blink, blink + 4, x->selectioncolor);
+    std::copy(light_text, light_text + 4, x->textcolor);
     uibox_finish(&x->box, d);
     return x;
 }
@@ -164,7 +166,7 @@ void *textbutton_paint(t_textbutton_box *x, t_object *view) noexcept
     uibox_fill(g, x->lit ? x->selectioncolor : x->bgcolor, w, h);
     uibox_frame(g, x->box.b_color, w, h);
     const char *text = x->text ? x->text->s_name : "";
-    uibox_text(&x->box, g, text, light_text, 2.0, 0.0, std::max(0.0, w - 4.0), h, 1);
+    uibox_text(&x->box, g, text, x->textcolor, 2.0, 0.0, std::max(0.0, w - 4.0), h, 1);
     return nullptr;
 }
 
@@ -202,6 +204,8 @@ void button_box_initclasses(void) noexcept
     uibox_addcolor(c, "bgcolor", "\"Background Color\"", offsetof(t_textbutton_box, bgcolor));
     uibox_addcolor(c, "selectioncolor", "\"Selection Color\"",
                    offsetof(t_textbutton_box, selectioncolor));
+    // Its own, in place of the font attributes' one, which lives in a text field it lacks.
+    uibox_addcolor(c, "textcolor", "\"Text Color\"", offsetof(t_textbutton_box, textcolor));
     class_register(gensym("box"), c);
     textbutton_class = c;
 }

@@ -245,7 +245,8 @@ t_class *make_class(const char *name, method constructor)
     class_addcodemethod(c, as_method(number_paint), "paint");
     class_addcodemethod(c, as_method(number_assist), "assist");
     uibox_addcolor(c, "bgcolor", "\"Background Color\"", offsetof(t_number_box, bgcolor));
-    uibox_addcolor(c, "numbercolor", "\"Number Color\"", offsetof(t_number_box, textcolor));
+    // Its own, in place of the font attributes' one, which lives in a text field it lacks.
+    uibox_addcolor(c, "textcolor", "\"Text Color\"", offsetof(t_number_box, textcolor));
     class_register(gensym("box"), c);
     return c;
 }

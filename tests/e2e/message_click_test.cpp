@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* A person clicks a message box in the real zolrt: a small patcher holds a message box whose
    cord leads to a "print" box; once the window is open and drawn, the lock key command unlocks
-   and locks it again, a click on the message box sends its text, and the print box's line shows in the
-   program's output, and the box stays closed to typing: after a click on the empty canvas a
-   second click prints it again. The quit key command ends the run cleanly. */
+   and locks it again, a click on the message box sends its text, and the print box's line
+   shows in the program's output, and the box stays closed to typing: after a click on the
+   empty canvas a second click prints it again. The quit key command ends the run cleanly. */
 #include <gtest/gtest.h>
 
 #include <fstream>

@@ -91,6 +91,43 @@ protected:
     }
     static void about() { typedmess(zol_receiver(), gensym("about"), 0, nullptr); }
     // The box whose patching rectangle is rect, or null.
+    /* What a box says of itself: a placeholder the dictionary it keeps, a box of a class
+       that exists the entry it writes of itself. */
+    struct Described {
+        explicit Described(t_object *box) : placeholder(jbox_placeholder_saved(box) != nullptr)
+        {
+            if (placeholder) {
+                d = dictionary_clone(jbox_placeholder_saved(box));
+            } else if ((d = dictionary_new())) {
+                object_method(box, gensym("appendtodictionary"), d);
+            }
+        }
+        Described(Described &&other) noexcept : placeholder(other.placeholder), d(other.d)
+        {
+            other.d = nullptr;
+        }
+        ~Described()
+        {
+            if (d) object_free(d);
+        }
+        bool placeholder;
+        t_dictionary *d = nullptr;
+    };
+    /* The box of that class at the rectangle: a placeholder keeps the rectangle whole, a text
+       box fits its size to its text where the rectangle puts it. */
+    static t_object *box_placed(t_object *patcher, const char *zolclass,
+                                const std::vector<double> &rect)
+    {
+        if (t_object *whole = box_at(patcher, rect)) return whole;
+        for (t_object *box : boxes(patcher)) {
+            t_rect r{};
+            jbox_get_patching_rect(box, &r);
+            if (object_classname(box) == gensym(zolclass) && !jbox_placeholder_saved(box) &&
+                r.x == rect[0] && r.y == rect[1])
+                return box;
+        }
+        return nullptr;
+    }
     static t_object *box_at(t_object *patcher, const std::vector<double> &rect)
     {
         for (t_object *box : boxes(patcher)) {
@@ -186,26 +223,34 @@ TEST_F(SysAbout, TheFiveBoxesAsTheirDictionariesSayThem)
          {{"draggable", {0}}, {"freesize", {1}}}},
     };
     EXPECT_EQ(std::size(cases), boxes(patcher).size());
+    std::vector<Described> kept;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.zolclass);
-        t_object *box = box_at(patcher, c.rect);
+        t_object *box = box_placed(patcher, c.zolclass, c.rect);
         ASSERT_NE(nullptr, box);
-        t_dictionary *d = jbox_placeholder_saved(box);
-        ASSERT_NE(nullptr, d) << "a class of this name exists now: check the box itself";
+        kept.emplace_back(box);
+        t_dictionary *d = kept.back().d;
+        ASSERT_NE(nullptr, d);
         EXPECT_EQ(c.zolclass, text_of(d, "zolclass"));
-        for (const auto &[key, value] : c.texts) EXPECT_EQ(value, text_of(d, key)) << key;
+        for (const auto &[key, value] : c.texts) {
+            // A made box writes its text as the text writer does: a line after a semicolon.
+            std::string got = text_of(d, key);
+            for (size_t at; (at = got.find(";\r\n")) != std::string::npos;) got.erase(at + 1, 2);
+            EXPECT_EQ(value, got) << key;
+        }
         for (const auto &[key, values] : c.numbers) {
+            // A request of the layout, not a setting: a made text box has fitted its width.
+            if (!kept.back().placeholder && std::string(key) == "fixwidth") continue;
             std::vector<double> got = numbers_of(d, key);
             ASSERT_EQ(values.size(), got.size()) << key;
             for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(values[i], got[i], 1e-9) << key;
         }
     }
-    std::string line = text_of(jbox_placeholder_saved(box_at(patcher, {17, 0, 220, 12})), "text");
+    std::string line = text_of(kept[0].d, "text");
     EXPECT_EQ(0u, line.find("Version ")) << line;
     ASSERT_GT(line.size(), std::strlen("(64-bit linux)"));
     EXPECT_EQ(line.size() - std::strlen("(64-bit linux)"), line.rfind("(64-bit linux)"));
-    std::string notice = text_of(jbox_placeholder_saved(box_at(patcher, {24, 364, 464, 60})),
-                                 "text");
+    std::string notice = text_of(kept[3].d, "text");
     EXPECT_EQ(438u, notice.size());
 }
 

@@ -124,8 +124,10 @@ TEST_F(ControlBoxes, SettingsAreSavedAndReadBackAndValuesAreNot)
         {"obj-1", "comment",
          R"("text": "A note, with a comma; and more", "textcolor": [0.8, 0.8, 0.8, 1.0])"},
         {"obj-2", "toggle", R"("bgcolor": [0.1, 0.2, 0.3, 1.0])"},
-        {"obj-3", "textbutton", R"("text": "Press me", "selectioncolor": [0.5, 0.5, 0.5, 1.0])"},
-        {"obj-4", "number", R"("bgcolor": [0.0, 0.0, 0.5, 1.0])"},
+        {"obj-3", "textbutton",
+         R"("text": "Press me", "selectioncolor": [0.5, 0.5, 0.5, 1.0],)"
+         R"( "textcolor": [1, 0, 0, 1])"},
+        {"obj-4", "number", R"("bgcolor": [0.0, 0.0, 0.5, 1.0], "textcolor": [0, 1, 0, 1])"},
         {"obj-5", "flonum", ""},
         {"obj-6", "button", R"("blinkcolor": [1.0, 0.0, 0.0, 1.0])"},
     }));
@@ -145,7 +147,9 @@ TEST_F(ControlBoxes, SettingsAreSavedAndReadBackAndValuesAreNot)
         {"obj-2", "bgcolor", "0.1 0.2 0.3 1."},
         {"obj-3", "text", "Press me"},
         {"obj-3", "selectioncolor", "0.5 0.5 0.5 1."},
+        {"obj-3", "textcolor", "1. 0. 0. 1."},
         {"obj-4", "bgcolor", "0. 0. 0.5 1."},
+        {"obj-4", "textcolor", "0. 1. 0. 1."},
         {"obj-5", "zolclass", "flonum"},
         {"obj-6", "blinkcolor", "1. 0. 0. 1."},
     };

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -480,23 +481,23 @@ TEST_F(DocumentLoader, ByNameAlongTheSearchPath)
     EXPECT_EQ(gensym("given"), atom_getsym(&args[0]));
 }
 
-// A box's text names an object only in an object box; comments and other interface boxes wait
-// for their classes and say nothing, and a box that names no class makes nothing, which the
-// document's one warning of what it skipped tells.
+// A box's text names an object only in an object box; interface boxes whose classes are
+// missing wait for them and say nothing, and a box that names no class makes nothing, which
+// the document's one warning of what it skipped tells.
 TEST_F(DocumentLoader, OnlyObjectBoxesMakeObjectsFromTheirText)
 {
     const std::string text =
         "{ \"patcher\" : { \"boxes\" : ["
-        "{ \"box\" : { \"zolclass\" : \"comment\", \"text\" : \"zol_abs says hello\" } }, "
-        "{ \"box\" : { \"zolclass\" : \"message\", \"text\" : \"nosuchclass 1\" } }, "
+        "{ \"box\" : { \"zolclass\" : \"zpnosuchui\", \"text\" : \"zol_abs says hello\" } }, "
+        "{ \"box\" : { \"zolclass\" : \"zpnosuchui2\", \"text\" : \"nosuchclass 1\" } }, "
         "{ \"box\" : { \"zolclass\" : \"newobj\", \"text\" : \"zol_abs 7\" } }, "
         "{ \"box\" : { \"text\" : \"zol_abs\" } } ] } }";
     ConsoleCapture console;
     t_object *patcher = lowload_jpatcher_frombuffer(text.c_str(), text.size());
     ASSERT_NE(nullptr, patcher);
     // Classes that are not there stand as placeholders; their texts make nothing.
-    EXPECT_EQ(1u, console.count("comment: no such object"));
-    EXPECT_EQ(1u, console.count("message: no such object"));
+    EXPECT_EQ(1u, console.count("zpnosuchui: no such object"));
+    EXPECT_EQ(1u, console.count("zpnosuchui2: no such object"));
     EXPECT_EQ(1u,
               console.count("patcher: skipped 1 box and 0 cords (first: box 4 names no class)"));
     EXPECT_EQ(3u, console.lines().size());
@@ -505,6 +506,25 @@ TEST_F(DocumentLoader, OnlyObjectBoxesMakeObjectsFromTheirText)
     ASSERT_EQ(10u, args.size());
     EXPECT_EQ(7, atom_getlong(&args[1]));
     EXPECT_EQ(nullptr, jpatcher_boxobject(patcher, 1));
+    object_free(patcher);
+}
+
+// A comment and a message box are boxes of their own: their texts make no object either.
+TEST_F(DocumentLoader, CommentAndMessageTextsMakeNoObjects)
+{
+    const std::string text =
+        "{ \"patcher\" : { \"boxes\" : ["
+        "{ \"box\" : { \"zolclass\" : \"comment\", \"text\" : \"zol_abs says hello\" } }, "
+        "{ \"box\" : { \"zolclass\" : \"message\", \"text\" : \"zol_abs 1\" } } ] } }";
+    ConsoleCapture console;
+    t_object *patcher = lowload_jpatcher_frombuffer(text.c_str(), text.size());
+    ASSERT_NE(nullptr, patcher);
+    EXPECT_TRUE(console.lines().empty()) << console.joined();
+    std::vector<std::string> classes;
+    for (t_object *box = jpatcher_get_firstobject(patcher); box; box = jbox_get_nextobject(box))
+        classes.push_back(object_classname(jbox_get_object(box))->s_name);
+    std::sort(classes.begin(), classes.end());
+    EXPECT_EQ((std::vector<std::string>{"comment", "message"}), classes);
     object_free(patcher);
 }
 
