@@ -42,9 +42,9 @@ constexpr BuiltIn built_in[] = {
     {"refbar_stripe2", {0.25, 0.25, 0.25, 1.0}},
     {"zolwindow_posttext", {0.9, 0.9, 0.9, 1.0}},
     {"toolbar_background_active", {0.3, 0.3, 0.3, 1.0}},
-    // A placeholder's fill, then its bars and hatching: a muted red that reads on light and
-    // dark patchers alike.
-    {"object_bogus_color", {0.84, 0.52, 0.52, 1.0}, {0.62, 0.18, 0.18, 1.0}},
+    // A placeholder's fill, then its bars and hatching: a red that reads on light and dark
+    // patchers alike, dark enough that an object box's light text stands out on it.
+    {"object_bogus_color", {0.62, 0.18, 0.18, 1.0}, {0.42, 0.1, 0.1, 1.0}},
     {"patcher_cool_inlet", {0.27, 0.56, 0.76, 1.0}},
     // Interface colours that were fixed in the drawing code, at the values it drew with.
     packed("snapshotlist_background", 0xff2b2b2bu),
