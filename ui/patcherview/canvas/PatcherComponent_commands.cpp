@@ -140,8 +140,7 @@ void PatcherComponent::addNewBoxComponents()
 {
     for (t_object *b = jpatcher_get_firstobject(patcher); b; b = jbox_get_nextobject(b))
         if (!findBoxComponent(b)) addBoxComponent(b);
-    for (t_object *l = jpatcher_get_firstline(patcher); l; l = jpatchline_get_nextline(l))
-        if (!findCordComponent(l)) addCordComponent(l);
+    addMissingCordComponents();
 }
 
 void PatcherComponent::referenceCommand()

@@ -4,6 +4,7 @@
    are real patch cords with one end; undoable changes go through the edit controller.
    Main thread. */
 #include <algorithm>
+#include <vector>
 
 #include "kernel/object/objects/liveobject_check.h"
 #include "patcher/boxes/jbox_letqueries.h"
@@ -59,10 +60,14 @@ bool PatcherComponent::drawingCords()
     return !dragCords.empty();
 }
 
+// The patcher lists the newest cord first and a cord made later lies over the older ones:
+// added from the oldest, a reopened or pasted patch stacks its cords as they were drawn.
 void PatcherComponent::addMissingCordComponents()
 {
+    std::vector<t_object *> missing;
     for (t_object *l = jpatcher_get_firstline(patcher); l; l = jpatchline_get_nextline(l))
-        if (!findCordComponent(l)) addCordComponent(l);
+        if (!findCordComponent(l)) missing.push_back(l);
+    for (auto l = missing.rbegin(); l != missing.rend(); ++l) addCordComponent(*l);
 }
 
 t_object *PatcherComponent::beginCord(t_object *box, long index, bool fromOutlet)

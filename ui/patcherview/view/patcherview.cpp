@@ -162,8 +162,12 @@ void populate(PatcherView *x)
     PatcherComponent *canvas = x->canvas;
     for (t_object *b : patcherview_boxes(x->patcher))
         if (liveobject_check(b)) canvas->addBoxComponent(b);
+    // Oldest first, as the canvas adds cords it lacks: a reopened patcher stacks its cords as
+    // they were drawn when made (the list holds the newest first).
+    std::vector<t_object *> cords;
     for (t_object *l = jpatcher_get_firstline(x->patcher); l; l = jpatchline_get_nextline(l))
-        canvas->addCordComponent(l);
+        cords.push_back(l);
+    for (auto l = cords.rbegin(); l != cords.rend(); ++l) canvas->addCordComponent(*l);
     // The background passes clicks to its boxes when they can be clicked.
     const bool through = x->locked || !object_attr_getlong(x->patcher, gensym("bglocked"));
     canvas->backgroundBoxLayer()->setInterceptsMouseClicks(false, through);
