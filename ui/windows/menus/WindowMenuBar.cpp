@@ -180,7 +180,13 @@ juce::PopupMenu WindowMenuBar::popupOf(const t_menubarentry &entry)
         return popup;
     }
     if (!entry.menu) return popup;
+    // Each window has a bar of its own: its menus show this window's states (check marks,
+    // greyed edit commands), even while the application still counts another one active, as
+    // it does until the click that opened this bar has activated its window.
+    t_object *context = menustate_contextwindow();
+    menustate_setcontextwindow(window);
     jwind_windowproc(window, JWND_INITMENUPOPUP, reinterpret_cast<t_ptr_int>(entry.menu));
+    menustate_setcontextwindow(context);
     return jmenu_toolkitmenu(entry.menu, jmenubar_leftout(entry.menu));
 }
 
