@@ -28,6 +28,7 @@
 #include "app/shell/remote_hooks.h"
 #include "app/shell/system/instancelink_internal.h"
 #include "app/shell/system/sysinfo_internal.h"
+#include "app/shell/version_internal.h"
 #include "app/shell/mainloop_internal.h"
 #include "app/shell/mainpump.h"
 #include "app/shell/processactive.h"
@@ -114,12 +115,16 @@ class ZolApplication : public juce::JUCEApplication, public juce::FocusChangeLis
 public:
     ZolApplication() = default;
 
+    // The toolkit names the windows' class after it, which desktops group windows by: the
+    // program's file name, not where it was started from.
     const juce::String getApplicationName() override
     {
-        return juce::String::fromUTF8(main_get_appfilename()).toLowerCase();
+        const juce::String name =
+            juce::String::fromUTF8(main_get_appfilename()).fromLastOccurrenceOf("/", false, false);
+        return name.isEmpty() ? juce::String("zolrt") : name;
     }
 
-    const juce::String getApplicationVersion() override { return "6.0"; }
+    const juce::String getApplicationVersion() override { return zol_releaseversion(); }
 
     // Stage 1 runs here, the first call the toolkit makes. Whether this launch runs is the
     // instance link's answer alone: a launch that handed its command line over ends in

@@ -34,6 +34,8 @@ ZOL_INTERNAL int32_t semver_compare(const char *x, const char *y) ZOL_NOEXCEPT;
 /* Writes the runtime's version text, "Version <release> (<revision>) (64-bit linux)",
    into out (at least VERSION_STRING_MIN bytes). */
 ZOL_INTERNAL void zol_versionstring(char *out) ZOL_NOEXCEPT;
+/* The release alone, "major.minor.patch", as the build names the project. */
+ZOL_INTERNAL const char *zol_releaseversion(void) ZOL_NOEXCEPT;
 /* The processor the runtime was built for, as queries and reports name it: "x64" or
    "arm64". */
 ZOL_INTERNAL const char *zol_architecture(void) ZOL_NOEXCEPT;

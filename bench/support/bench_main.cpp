@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/shell/receiver/receiver_internal.h"
 #include "app/shell/startup.h"
 #include "bench_target.h"
 #include "kernel/object/console/post_internal.h"
@@ -66,6 +67,7 @@ const char *bench_target_of(const char *function)
 int main(int argc, char **argv)
 {
     console_setechostdout(0);
+    interface_setexpected(0);  // started without the program's interfaces folder
     zol_startup_early();
     zol_startup_main();
     const bool own_format = format_asked(argc, argv);

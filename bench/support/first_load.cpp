@@ -19,6 +19,7 @@
 #include <set>
 #include <vector>
 
+#include "app/shell/receiver/receiver_internal.h"
 #include "app/shell/startup.h"
 #include "kernel/files/paths/specialfolders_internal.h"
 #include "kernel/object/objects/object_heap.h"
@@ -67,6 +68,7 @@ int main(int argc, char **argv)
     if ((argc >= 4 && !resident) || (argc == 5 && !small_pages)) return 1;
     if (small_pages && prctl(PR_SET_THP_DISABLE, 1, 0, 0, 0) != 0) return 1;
     console_setechostdout(0);
+    interface_setexpected(0);  // started without the program's interfaces folder
     zol_startup_early();
     zol_startup_main();
     const int16_t folder = path_folderid(argv[1], 0);

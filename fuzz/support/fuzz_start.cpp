@@ -8,6 +8,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include "app/shell/receiver/receiver_internal.h"
 #include "app/shell/startup.h"
 #include "kernel/object/console/post_internal.h"
 
@@ -24,6 +25,7 @@ void fuzz_start_kernel()
     static const bool started = [] {
         console_setechostdout(0);
         debugout_sethook(drop_startup_text, nullptr);
+        interface_setexpected(0);  // started without the program's interfaces folder
         zol_startup_early();
         zol_startup_main();
         debugout_sethook(nullptr, nullptr);

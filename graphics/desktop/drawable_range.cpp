@@ -3,6 +3,7 @@
    number fails them and falls to the default. */
 #include "graphics/desktop/drawable_range.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -82,6 +83,17 @@ juce::Rectangle<int> window_rect(const double r[4], juce::Point<int> fallbackSiz
 juce::Rectangle<int> window_bounds(const double r[4]) noexcept
 {
     return {window_place(r[0]), window_place(r[1]), window_size(r[2]), window_size(r[3])};
+}
+
+juce::Rectangle<int> inside_area(juce::Rectangle<int> frame, juce::Rectangle<int> area) noexcept
+{
+    if (area.isEmpty()) return frame;
+    frame.setSize(std::min(frame.getWidth(), area.getWidth()),
+                  std::min(frame.getHeight(), area.getHeight()));
+    frame.setX(std::max(area.getX(), std::min(frame.getX(), area.getRight() - frame.getWidth())));
+    frame.setY(
+        std::max(area.getY(), std::min(frame.getY(), area.getBottom() - frame.getHeight())));
+    return frame;
 }
 
 bool picture_fits(int64_t width, int64_t height) noexcept

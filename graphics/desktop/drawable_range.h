@@ -49,6 +49,12 @@ ZOL_INTERNAL juce::Rectangle<int> window_rect(const double r[4], juce::Point<int
    can take (not a number is 0); the window's own size limits do the rest. */
 ZOL_INTERNAL juce::Rectangle<int> window_bounds(const double r[4]) noexcept;
 
+/* A window's frame moved into area, the usable part of the screen it opens on: shrunk to the
+   area where it is larger, then moved left and up until its far edges are inside, and right and
+   down until its near ones are. A frame already inside is kept as it is. */
+ZOL_INTERNAL juce::Rectangle<int> inside_area(juce::Rectangle<int> frame,
+                                              juce::Rectangle<int> area) noexcept;
+
 /* Whether a picture of this many pixels may be made. */
 ZOL_INTERNAL bool picture_fits(int64_t width, int64_t height) noexcept;
 

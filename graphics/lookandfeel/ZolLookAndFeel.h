@@ -4,7 +4,7 @@
    at height 14, bold), the ideal size of a menu item, and the menu background (colour
    menuBackgroundColourId, a rectangle with corners of radius 3 in style 1, plain in style 2,
    where the window also has no drop shadow), and the default sans-serif typeface name the
-   patcher views' set-up chooses. Main thread. */
+   patcher views' set-up chooses, and the rows of the file dialogs' list. Main thread. */
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -33,6 +33,13 @@ public:
                                    int &idealHeight) override;
     void drawPopupMenuBackground(juce::Graphics &g, int width, int height) override;
     int getMenuWindowFlags() override;
+    // A row of a file dialog's list, its size and date in the row's text colour.
+    void drawFileBrowserRow(juce::Graphics &g, int width, int height, const juce::File &file,
+                            const juce::String &filename, juce::Image *icon,
+                            const juce::String &fileSizeDescription,
+                            const juce::String &fileTimeDescription, bool isDirectory,
+                            bool isItemSelected, int itemIndex,
+                            juce::DirectoryContentsDisplayComponent &list) override;
     // The area of a patcher window's tab bar, w by h: the theme's inactive tab colour with its
     // two lines; the tabs stand on it.
     void drawPatcherTabArea(juce::Graphics &g, int w, int h);

@@ -112,11 +112,17 @@ void *alsa_info(t_mididrv_alsa *x) noexcept
     x->header.name = gensym("ALSA");
     x->header.usable = 0;
     Alsa *alsa = x->alsa;
+    if (!alsa) return nullptr;
     // Without the sequencer's device the library is not even asked: it would only complain.
-    if (!alsa || access("/dev/snd/seq", R_OK | W_OK) != 0) return nullptr;
+    // A machine without one (no sound card, a container) is usual, not a fault.
+    if (access("/dev/snd/seq", R_OK | W_OK) != 0) {
+        post("MIDI is off: no ALSA sequencer was found");
+        return nullptr;
+    }
     alsa->asked = true;
-    if (snd_seq_open(&alsa->seq, "default", SND_SEQ_OPEN_DUPLEX, 0) < 0) {
+    if (int failed = snd_seq_open(&alsa->seq, "default", SND_SEQ_OPEN_DUPLEX, 0); failed < 0) {
         alsa->seq = nullptr;
+        error("MIDI is off: the ALSA sequencer could not be opened (%s)", snd_strerror(failed));
         return nullptr;
     }
     snd_seq_nonblock(alsa->seq, 1);  // the input thread waits in poll, never in a read

@@ -69,16 +69,15 @@ TEST(Desktop, NewPatcherIsBuiltWiredLockedSavedAndRuns)
     ASSERT_TRUE(s.until("print box drawn where clicked", box_at(printAt)));
 
     // Saved once through the save dialog, typed into like a person does: the dialog's name
-    // field sits above its type menu and buttons; a full name typed there opens its folder at
-    // the first Return and saves at the second. The file gives the boxes' sizes, which follow
-    // their text.
+    // field sits above its type menu and buttons; a full name typed there saves at one Return.
+    // The file gives the boxes' sizes, which follow their text.
     const std::string saved = s.folder + "/built.zolpat";
     ASSERT_TRUE(s.step("save key command", s.key("ctrl+s")));
     ASSERT_TRUE(s.step("save dialog opens", s.window("Save As", false)));
     const juce::Point<int> field{s.windowBounds.getWidth() / 2, s.windowBounds.getHeight() - 89};
     ASSERT_TRUE(s.step("type the file's name", s.x.xdotool({"mousemove", "--sync",
         std::to_string(s.windowBounds.getX() + field.x), std::to_string(s.windowBounds.getY() + field.y),
-        "click", "1"}) && s.key("ctrl+a") && s.type(saved) && s.key("Return") && s.key("Return")));
+        "click", "1"}) && s.key("ctrl+a") && s.type(saved) && s.key("Return")));
     ASSERT_TRUE(s.step("file written", e2e::folder_until(s.folder, [&] {
         return std::filesystem::exists(saved) && e2e::boxes_of(saved).size() == 2u;
     })));

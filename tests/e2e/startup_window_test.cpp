@@ -1,14 +1,28 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The real zolrt started without a document shows a window with the menu bar, the console's,
-   titled "Zol Runtime", from which the key command for a new patcher opens one; what it
-   writes while it starts names no missing Documents folder. */
+   titled "Zol Runtime", wholly on the screen and of the program's window class, from which the
+   key command for a new patcher opens one and the File menu's Examples submenu opens a bundled
+   example; what it writes while it starts names no missing Documents folder and no missing
+   MIDI driver. */
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "e2e/scenario.h"
 
 namespace {
+
+// A window title pattern for any of the bundled examples, which open titled by their names.
+std::string any_example()
+{
+    std::string names;
+    for (const auto &entry : std::filesystem::directory_iterator(ZOL_EXAMPLES_DIR)) {
+        if (entry.path().extension() != ".zolpat") continue;
+        names += (names.empty() ? "" : "|") + entry.path().stem().string();
+    }
+    return "(" + names + ")";
+}
 
 TEST(Desktop, StartedWithoutADocumentItShowsTheConsoleWindow)
 {
@@ -19,6 +33,13 @@ TEST(Desktop, StartedWithoutADocumentItShowsTheConsoleWindow)
     // Where the console's window opens it may reach past a small screen's right edge: it is
     // found by its title and clicked well inside its left part.
     ASSERT_TRUE(s.step("console window shows", s.window("Zol Runtime", false)));
+    const juce::Rectangle<int> screen(0, 0, 1280, 1024);  // the session's screen
+    s.step("console window wholly on the screen", screen.contains(s.windowBounds),
+           s.windowBounds.toString().toStdString());
+    std::string windowClass;
+    s.x.run({"xprop", "-id", s.windowId, "WM_CLASS"}, &windowClass);
+    s.step("window class is the program's name",
+           windowClass.find("\"zolrt\", \"zolrt\"") != std::string::npos, windowClass);
     const juce::Point<int> inside = s.windowBounds.getPosition() + juce::Point<int>(60, 120);
     ASSERT_TRUE(s.step("focus the console window",
                        s.x.xdotool({"mousemove", "--sync", std::to_string(inside.x),
@@ -26,10 +47,25 @@ TEST(Desktop, StartedWithoutADocumentItShowsTheConsoleWindow)
     ASSERT_TRUE(s.step("new patcher key command", s.key("ctrl+n")));
     ASSERT_TRUE(s.step("untitled window opens", s.window("Untitled1")));
     s.shot("new patcher over the console");
+    // The File menu's third item holds the examples the program brings; the keys walk to it,
+    // open it and choose its first example.
+    const juce::Point<int> file = s.windowBounds.getPosition() + juce::Point<int>(18, 10);
+    ASSERT_TRUE(s.step("open the File menu",
+                       s.x.xdotool({"mousemove", "--sync", std::to_string(file.x),
+                                    std::to_string(file.y), "click", "1"})));
+    ASSERT_TRUE(s.step("walk to the Examples submenu",
+                       s.key("Down") && s.key("Down") && s.key("Down") && s.key("Right")));
+    s.shot("the Examples submenu");
+    ASSERT_TRUE(s.step("choose the first example", s.key("Return")));
+    std::string ids;
+    s.step("an example opens", s.x.find_window("^" + any_example() + "$", &ids));
+    s.shot("an example opened from the menu");
     s.quit(run);
     const std::string out = run.output();
     s.step("no missing Documents folder reported",
            out.find("user-domain Documents folder") == std::string::npos, out);
+    s.step("no missing MIDI driver reported",
+           out.find("No midi driver folder") == std::string::npos, out);
 }
 
 }  // namespace

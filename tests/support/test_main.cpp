@@ -7,7 +7,8 @@
    the default path start-up left, so no test sees where the one before it opened a file. The
    toolkit's singletons go at the end, as its shutdown in zolrt frees them. What start-up and
    quit write to the debugger output is what zolrt would say of its own run (a test program
-   has no interfaces folder, for one): it is shown only when a test fails, after the results;
+   starts without the program's interfaces folder on purpose, and says so before start-up, so
+   that is not reported): it is shown only when a test fails, after the results;
    the tests of start-up read those lines themselves. On a display the window-manager names
    are made first, as zolrt makes them before the toolkit connects: the toolkit only looks
    them up, and keeps what it found for every later test of the program. */
@@ -16,6 +17,7 @@
 
 #include <cstdlib>
 
+#include "app/shell/receiver/receiver_internal.h"
 #include "app/shell/startup.h"
 #include "kernel/object/console/post_internal.h"
 #include "platform/window_os.h"
@@ -47,6 +49,7 @@ int main(int argc, char **argv)
     console_setechostdout(0);
     HeldDebugOutput own_run;
     own_run.hold();
+    interface_setexpected(0);
     zol_startup_early();
     zol_startup_main();
     own_run.release();

@@ -314,15 +314,15 @@ int16_t subfolder(int16_t path, const char *name)
 }
 
 int32_t snap_to_grid = 0;  // the window commands' snap-to-grid flag
+bool interface_expected = true;  // set before start-up, main thread
 
 }  // namespace
 
 int16_t interface_findfolder(void) noexcept
 {
     const char *name = "interfaces";
+    if (int16_t found = path_programsubfolder(name)) return found;
     int16_t resources = path_getsupportpath();
-    if (int16_t found = subfolder(resources, name)) return found;
-    if (int16_t found = subfolder(path_getapppath(), name)) return found;
     int16_t found = 0;
     if (int16_t support = subfolder(resources, "support")) {
         if (path_nameinpath(name, support, &found) == 0 && found) return found;
@@ -331,13 +331,18 @@ int16_t interface_findfolder(void) noexcept
     return 0;
 }
 
+void interface_setexpected(int32_t expected) noexcept
+{
+    interface_expected = expected != 0;
+}
+
 void interface_load(void) noexcept
 {
     gensym("g_zol_snaptogrid")->s_thing = reinterpret_cast<t_object *>(&snap_to_grid);
     commandsymbols_init();
     int16_t interfaces = interface_findfolder();
     if (interfaces == 0) {
-        cpost("no interfaces folder, you are in serious trouble!\n");
+        if (interface_expected) cpost("no interfaces folder, you are in serious trouble!\n");
         return;
     }
     menu_hooks.jmenu_init();

@@ -32,6 +32,10 @@ ZOL_INTERNAL int32_t zol_tryquit(void) ZOL_NOEXCEPT;
    and says so on the debugger output; with it, sets up the colour themes. Binds
    "g_zol_snaptogrid" first. */
 ZOL_INTERNAL void interface_load(void) ZOL_NOEXCEPT;
+/* Whether this run brings the program's interfaces folder: a program does (the default), a
+   test program that starts without it on purpose says 0 before start-up, so a missing folder
+   is not reported as the fault it is for a program. */
+ZOL_INTERNAL void interface_setexpected(int32_t expected) ZOL_NOEXCEPT;
 /* Interns once the selectors the command-state query compares with. */
 ZOL_INTERNAL void commandsymbols_init(void) ZOL_NOEXCEPT;
 

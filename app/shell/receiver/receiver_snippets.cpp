@@ -18,6 +18,7 @@
 #include "zol_loader.h"
 #include "zol_object.h"
 #include "zol_path.h"
+#include "zol_strutil.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ int16_t folder_of(int16_t parent, const char *name)
 void convert_patcher(int16_t source, const char *name, int16_t destination)
 {
     char renamed[snippet_name_max];
-    std::snprintf(renamed, sizeof renamed, "%s", name);
+    string_copywhole(renamed, sizeof renamed, name);  // a longer name is cut, as the snippet is
     const t_fourcc json = ZOL_FILETYPE_JSON;
     fileformat_stripsuffix_fortypes(renamed, &json, 1, 0);
     std::string snippet = std::string(renamed) + ".zolsnip";

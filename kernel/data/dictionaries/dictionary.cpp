@@ -535,11 +535,13 @@ void dictionary_readonly(t_dictionary *d, int32_t readonly) noexcept
 {
     if (!d) return;
     DictionaryLock lock(d);
+    // One exchange either way: the compiler, splitting this function, took the two bit
+    // operations for writes past the record.
     std::atomic_ref<uintptr_t> state(d->state);
-    if (readonly) {
-        state.fetch_and(~dictionary_locking, std::memory_order_relaxed);
-    } else {
-        state.fetch_or(dictionary_locking, std::memory_order_relaxed);
+    uintptr_t was = state.load(std::memory_order_relaxed);
+    while (!state.compare_exchange_weak(was, readonly ? was & ~dictionary_locking
+                                                      : was | dictionary_locking,
+                                        std::memory_order_relaxed)) {
     }
 }
 

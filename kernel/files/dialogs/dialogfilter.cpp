@@ -5,6 +5,7 @@
    that does not fit is left out with every row after it. Main thread. */
 #include "kernel/files/dialogs/dialogfilter.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -38,7 +39,9 @@ std::vector<std::string> suffixes_of(t_fourcc type)
         const t_fileformat_entry *entry = fileformat_getentry(i);
         if (fileformat_entry_type(entry) != type) continue;
         t_symbol *suffix = fileformat_entry_suffix(entry);
-        if (suffix && *suffix->s_name) found.emplace_back(suffix->s_name);
+        if (suffix && *suffix->s_name &&
+            std::find(found.begin(), found.end(), suffix->s_name) == found.end())
+            found.emplace_back(suffix->s_name);
     }
     return found;
 }
@@ -77,8 +80,12 @@ std::vector<Row> rows_for(const t_fourcc *types, int16_t count, bool open, t_fou
     *selected = 1;
     if (open && count > 1) {
         Row all{"All Documents (*", ""};
+        // A suffix two of the types share (".pat" of text and binary patchers) is listed once.
+        std::vector<std::string> listed;
         for (int16_t i = 0; i < count; ++i) {
             for (const std::string &suffix : suffixes_of(types[i])) {
+                if (std::find(listed.begin(), listed.end(), suffix) != listed.end()) continue;
+                listed.push_back(suffix);
                 all.description += suffix + ", ";
                 if (!all.pattern.empty()) all.pattern += ';';
                 all.pattern += "*" + suffix;

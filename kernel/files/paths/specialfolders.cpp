@@ -85,6 +85,32 @@ std::string user_folder(const char *variable, const char *fallback)
     return base + "/Zol";
 }
 
+// The folder a user's folder file ($XDG_CONFIG_HOME/user-dirs.dirs, else
+// $HOME/.config/user-dirs.dirs) gives for variable: its lines read VARIABLE="$HOME/Name" or
+// VARIABLE="/full/name". Empty when there is no such file or line.
+std::string user_dirs_entry(const char *variable, const std::string &home)
+{
+    std::string config = environment("XDG_CONFIG_HOME");
+    if (config.empty() && !home.empty()) config = home + "/.config";
+    if (config.empty()) return {};
+    FILE *file = std::fopen((config + "/user-dirs.dirs").c_str(), "r");
+    if (!file) return {};
+    const std::string prefix = std::string(variable) + "=\"";
+    std::string found;
+    char line[ZOL_PATH_MAX];
+    while (found.empty() && std::fgets(line, sizeof line, file)) {
+        std::string text = line;
+        if (text.compare(0, prefix.size(), prefix) != 0) continue;
+        size_t end = text.find('"', prefix.size());
+        if (end == std::string::npos) continue;
+        text = text.substr(prefix.size(), end - prefix.size());
+        if (text.compare(0, 6, "$HOME/") == 0 && !home.empty()) text = home + text.substr(5);
+        if (!text.empty() && text[0] == '/') found = text;
+    }
+    std::fclose(file);
+    return found;
+}
+
 void name_folders(Folders &kept)
 {
     if (kept.named) return;
@@ -226,13 +252,11 @@ int16_t path_gethomepath(void) noexcept
 int16_t path_getdesktoppath(void) noexcept
 {
     try {
+        std::string home = environment("HOME");
         std::string desktop = environment("XDG_DESKTOP_DIR");
-        if (desktop.empty()) {
-            std::string home = environment("HOME");
-            if (home.empty()) return 0;
-            desktop = home + "/Desktop";
-        }
-        return path_folderid(desktop.c_str(), 0);
+        if (desktop.empty()) desktop = user_dirs_entry("XDG_DESKTOP_DIR", home);
+        if (desktop.empty() && !home.empty()) desktop = home + "/Desktop";
+        return desktop.empty() ? 0 : path_folderid(desktop.c_str(), 0);
     } catch (...) {
         return 0;
     }
@@ -435,7 +459,9 @@ int16_t path_userdocfolder(void) noexcept
                 return 0;
             }
             // A home without a Documents folder keeps the user's documents in itself.
-            const int16_t id = path_folderid((home + "/Documents").c_str(), 0);
+            std::string named = user_dirs_entry("XDG_DOCUMENTS_DIR", home);
+            int16_t id = named.empty() ? 0 : path_folderid(named.c_str(), 0);
+            if (!id) id = path_folderid((home + "/Documents").c_str(), 0);
             return id ? id : path_folderid(home.c_str(), 0);
         }
         int16_t id = path_folderid(documents.c_str(), 0);
@@ -462,6 +488,9 @@ int16_t path_userprofilefolder(void) noexcept
 int16_t path_desktopfolder(void) noexcept
 {
     int16_t id = path_getdesktoppath();
+    // A user without a Desktop folder keeps such files in the home folder itself, as the
+    // desktop's own folder rules do: only a user without either is told.
+    if (!id) id = path_gethomepath();
     if (!id) cpost("Zol cannot find the Desktop directory!\n");
     return id;
 }
@@ -554,9 +583,26 @@ int16_t path_sharedfolder(void) noexcept
     return found;
 }
 
+int16_t path_programsubfolder(const char *name) noexcept
+{
+    if (!name || !*name) return 0;
+    try {
+        for (int16_t folder : {path_getsupportpath(), path_getapppath()}) {
+            const t_pathrecord *record = folder ? path_indexlookup(folder) : nullptr;
+            if (!record) continue;
+            std::string fullname = std::string(record->name) + "/" + name;
+            if (os_file_kind(fullname.c_str()) == OS_FILE_FOLDER)
+                return path_folderid(fullname.c_str(), 0);
+        }
+    } catch (...) {
+        return 0;
+    }
+    return 0;
+}
+
 int16_t path_examplesfolder(void) noexcept
 {
-    return 0;
+    return path_programsubfolder("examples");
 }
 
 int32_t path_isspecialfolder(int16_t path) noexcept

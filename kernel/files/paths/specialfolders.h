@@ -12,7 +12,8 @@ ZOL_EXTERN_C_BEGIN
 /* The user's runtime folder (the user data folder: "$ZOL_HOME", else "$XDG_DATA_HOME/Zol", else
    "$HOME/.local/share/Zol"), registered; 0 when it does not exist. Not made here. */
 ZOL_INTERNAL int16_t path_userzolfolder(void) ZOL_NOEXCEPT;
-/* The shared Examples folder, registered; 0 when there is none. */
+/* The Examples folder the program brings ("examples" in its support folder, else beside it),
+   registered; 0 when there is none. */
 ZOL_INTERNAL int16_t path_examplesfolder(void) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

@@ -21,12 +21,15 @@ ZOL_INTERNAL const char *path_userdataname(void) ZOL_NOEXCEPT;
    the application folder itself), registered on first use; 0 when they cannot be had. */
 ZOL_INTERNAL int16_t path_getapppath(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL int16_t path_getsupportpath(void) ZOL_NOEXCEPT;
+/* The folder named name that the program brings: in the support folder, else beside the
+   executable; registered, or 0 when neither holds one. */
+ZOL_INTERNAL int16_t path_programsubfolder(const char *name) ZOL_NOEXCEPT;
 /* The support folder's own name into out (ZOL_PATH_MAX bytes), at most 511 bytes; "resources"
    when it cannot be taken. */
 ZOL_INTERNAL void path_supportfoldername(char *out) ZOL_NOEXCEPT;
-/* The user's home folder ($HOME), Desktop folder ($XDG_DESKTOP_DIR, else "Desktop" in the
-   home folder) and data folder (path_userdataname), registered on first use; 0 when the
-   folder does not exist. Any thread. */
+/* The user's home folder ($HOME), Desktop folder ($XDG_DESKTOP_DIR, else the one the user's
+   folder file names, else "Desktop" in the home folder) and data folder (path_userdataname),
+   registered on first use; 0 when the folder does not exist. Any thread. */
 ZOL_INTERNAL int16_t path_gethomepath(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL int16_t path_getdesktoppath(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL int16_t path_getuserdatapath(void) ZOL_NOEXCEPT;
@@ -59,14 +62,15 @@ ZOL_INTERNAL void path_appfoldername(char *out) ZOL_NOEXCEPT;
 
 /* Folders by role, registered; 0 when the folder does not exist (none of them is made, except
    the configuration folder that holds the maker's folder):
-   - the Documents folder ($XDG_DOCUMENTS_DIR, else "Documents" in $HOME), posting an error
-     when it is missing;
+   - the Documents folder ($XDG_DOCUMENTS_DIR, else the one the user's folder file names,
+     else "Documents" in $HOME, else $HOME), posting an error when it is missing;
    - the user's runtime folder (path_userzolfolder, in specialfolders.h);
-   - the profile ($HOME) and the Desktop, with a debugger line when missing;
+   - the profile ($HOME), with a debugger line when missing, and the Desktop, the profile in
+     its place when the user has none, with a debugger line when both are missing;
    - the maker's folder "Orvane" in $XDG_CONFIG_HOME (else $HOME/.config);
    - the program data folder: the first of $XDG_DATA_DIRS, else /usr/local/share;
    - the shared folder: the application folder name inside it, the first answer kept;
-   - the examples folder: none in this system. */
+   - the examples folder: the one the program brings (path_examplesfolder). */
 /* The maker's folder's full name ("Orvane" in $XDG_CONFIG_HOME, else in $HOME/.config) into
    out, at most size - 1 bytes; 0, or -1 with an empty out when it cannot be formed. Neither
    made nor registered: any thread, and before the kernel starts. */

@@ -26,6 +26,7 @@
 namespace {
 
 std::atomic<bool> opening{false};  // one "openports" pass at a time, from any thread
+bool driver_answered = false;  // a driver module answered, usable or not (main thread)
 
 t_sysmidi_driverheader *header_of(t_object *driver)
 {
@@ -77,6 +78,7 @@ void load_driver(const char *filename, int16_t path)
         return;
     }
     object_method(driver, gensym("mididriverinfo"));
+    driver_answered = true;
     if (!header_of(driver)->usable) {
         object_free(driver);
         return;
@@ -176,11 +178,13 @@ void sysmidi_loadfolder(int16_t path) noexcept
 void sysmidi_loaddrivers(void) noexcept
 {
     if (!sysmidi_registry()) return;
+    driver_answered = false;
     if (int16_t folder = drivers_folder()) sysmidi_loadfolder(folder);
     if (!has_drivers()) {
         if (int16_t folder = default_driver_folder()) sysmidi_loadfolder(folder);
     }
-    if (!has_drivers()) error("No midi driver folder or default driver");
+    // A driver that was found but could not open its device has said why itself.
+    if (!has_drivers() && !driver_answered) error("No midi driver folder or default driver");
 }
 
 void sysmidi_adddriver(t_object *driver) noexcept

@@ -32,7 +32,8 @@ ZOL_INTERNAL void sysmidi_init(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL t_object *sysmidi_registry(void) ZOL_NOEXCEPT;
 
 /* Looks for the "mididrivers" folder and loads every driver module in it; posts "No midi driver
-   folder or default driver" when no usable driver was found. */
+   folder or default driver" when no driver module was found at all (one that was found but
+   could not open its device says why itself). */
 ZOL_INTERNAL void sysmidi_loaddrivers(void) ZOL_NOEXCEPT;
 /* Loads every module file of folder path as a driver, in listing order. */
 ZOL_INTERNAL void sysmidi_loadfolder(int16_t path) ZOL_NOEXCEPT;

@@ -81,13 +81,14 @@ TEST(Zolrt, HeadlessRunOfTheExampleStartsAndQuitsInOrder)
     EXPECT_EQ("Zol is quitting", debug.back());
     EXPECT_EQ(1u, count_lines(run.out, "unable to load libZolAudio.so!"));
     EXPECT_EQ(0u, count_lines(run.err, "Zol: unable to open " ZOL_EXAMPLES_DIR "/hello.zolpat"));
-    // Without a sequencer device the MIDI driver is unusable, and start-up says so once.
-    const std::string no_midi = "error: No midi driver folder or default driver";
+    // Without a sequencer device the MIDI driver is unusable, and start-up says so once, as a
+    // notice: the driver is there, so nothing is missing.
+    const std::string no_midi = "MIDI is off: no ALSA sequencer was found";
     bool sequencer = std::filesystem::exists("/dev/snd/seq");
     EXPECT_EQ(sequencer ? 0u : 1u, count_lines(run.out, no_midi));
+    EXPECT_EQ(0u, count_lines(run.out, "error: No midi driver folder or default driver"));
     // The bundled example only uses classes that exist: loading it posts no error.
     for (const std::string &line : lines_of(run.out)) {
-        if (line == no_midi) continue;
         EXPECT_NE(0u, line.rfind("error:", 0)) << line;
     }
 }
@@ -429,7 +430,7 @@ TEST_P(ZolrtGolden, PrintsExactlyTheExpectedLines)
     EXPECT_EQ("Zol is quitting", debug.back());
     std::vector<std::string> printed;
     for (const std::string &line : lines_of(run.out))
-        if (line != "error: No midi driver folder or default driver") printed.push_back(line);
+        if (line != "MIDI is off: no ALSA sequencer was found") printed.push_back(line);
     const std::string difference = first_difference(lines_of(file_contents(c.expected)), printed);
     EXPECT_EQ("", difference) << "whole output:\n" << run.out;
 }

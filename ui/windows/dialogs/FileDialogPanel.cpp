@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* The file dialogs' content. The browser is made over an initial folder and the starting row's
+/* The file dialogs' content. The browser is made over an initial folder (the request's, else
+   the one the last dialog ended in, else the user's documents folder) and the starting row's
    filter; the filter object it looks at is replaced only after the browser is told of the new
    one, so it never reads a freed filter. Main thread. */
 #include "ui/windows/dialogs/FileDialogPanel.h"
@@ -20,12 +21,26 @@ int browser_flags(const t_filedialog_request &request)
     return flags;
 }
 
+// Where the last dialog ended with a choice; empty before any (main thread).
+juce::File &last_folder()
+{
+    static juce::File folder;
+    return folder;
+}
+
+// The request's folder, else where the last dialog ended, else the user's documents folder
+// (the desktop's own, from its folder file); never the folder the program was started from.
 juce::File start_of(const t_filedialog_request &request)
 {
-    juce::File folder = juce::File::getCurrentWorkingDirectory();
     if (request.folder && *request.folder && juce::File::isAbsolutePath(request.folder))
-        folder = juce::File(juce::String::fromUTF8(request.folder));
-    return folder;
+        return juce::File(juce::String::fromUTF8(request.folder));
+    if (last_folder().isDirectory()) return last_folder();
+    const juce::File documents =
+        juce::File::getSpecialLocation(juce::File::userDocumentsDirectory);
+    // A home without a Documents folder keeps the user's documents in itself.
+    return documents.isDirectory()
+               ? documents
+               : juce::File::getSpecialLocation(juce::File::userHomeDirectory);
 }
 
 juce::String pattern_of(const t_dialogfilter *filter, int row)
@@ -54,21 +69,17 @@ FileDialogPanel::FileDialogPanel(const t_filedialog_request &r)
     cancelButton.setButtonText(TRANS("Cancel"));
     addAndMakeVisible(okButton);
     addAndMakeVisible(cancelButton);
-    okButton.onClick = [this] {
-        juce::File chosen = chosenFile();
-        if (chosen == juce::File()) return;
-        if (!request.save) {
-            if (chosen.existsAsFile()) finish(1);
-            return;
-        }
-        if (!chosen.exists() ||
-            juce::AlertWindow::showOkCancelBox(
-                juce::MessageBoxIconType::WarningIcon, TRANS("File already exists"),
-                TRANS("There's already a file called: FLNM").replace("FLNM", chosen.getFileName()) +
-                    "\n\n" + TRANS("Are you sure you want to overwrite it?"),
-                TRANS("Overwrite"), TRANS("Cancel"), this, nullptr))
-            finish(1);
-    };
+    okButton.onClick = [this] { accept(); };
+    // A full name typed into the field: the browser's own Return only moves to its folder and
+    // leaves the name for a second Return; one Return opens or saves it, as OK does. A folder
+    // typed so is still only moved to.
+    if (juce::TextEditor *field = nameField()) {
+        field->onReturnKey = [this, own = field->onReturnKey] {
+            const bool fullName = fileName().containsChar(juce::File::getSeparatorChar());
+            if (own) own();
+            if (fullName && chosenFile() != juce::File()) accept();
+        };
+    }
     cancelButton.onClick = [this] { finish(0); };
     const int first = request.filter && request.filter->rows > 0 ? request.filter->selected : 0;
     shown = std::make_unique<juce::WildcardFileFilter>(pattern_of(request.filter, first), "*",
@@ -157,13 +168,37 @@ juce::File FileDialogPanel::chosenFile() const
     return chosen;
 }
 
+void FileDialogPanel::accept()
+{
+    juce::File chosen = chosenFile();
+    if (chosen == juce::File()) return;
+    if (!request.save) {
+        if (chosen.existsAsFile()) finish(1);
+        return;
+    }
+    if (!chosen.exists() ||
+        juce::AlertWindow::showOkCancelBox(
+            juce::MessageBoxIconType::WarningIcon, TRANS("File already exists"),
+            TRANS("There's already a file called: FLNM").replace("FLNM", chosen.getFileName()) +
+                "\n\n" + TRANS("Are you sure you want to overwrite it?"),
+            TRANS("Overwrite"), TRANS("Cancel"), this, nullptr))
+        finish(1);
+}
+
 void FileDialogPanel::fileDoubleClicked(const juce::File &file)
 {
-    if (!file.isDirectory()) finish(1);
+    // Through OK's checks: a save over an existing file is asked about first.
+    if (!file.isDirectory()) accept();
+}
+
+void FileDialogPanel::forgetLastFolder()
+{
+    last_folder() = juce::File();
 }
 
 void FileDialogPanel::finish(int result)
 {
+    if (result == 1) last_folder() = chosenFile().getParentDirectory();
     if (auto *window = findParentComponentOfClass<juce::DialogWindow>())
         window->exitModalState(result);
     else if (isCurrentlyModal())

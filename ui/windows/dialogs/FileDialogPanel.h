@@ -25,6 +25,10 @@ public:
     /* The text of the file-name field. */
     juce::String fileName() const;
 
+    /* Forgets the folder the last dialog ended in, so the next starts in the documents
+       folder (tests). */
+    static void forgetLastFolder();
+
     juce::FileBrowserComponent browser;
     juce::Label typeLabel;
     juce::ComboBox typeMenu;
@@ -36,6 +40,9 @@ public:
 private:
     void showRow(int row);
     void showName(const juce::String &name);
+    // OK: an open dialog's existing file, or a save dialog's name once an existing file may
+    // be written over, ends the dialog with 1.
+    void accept();
     void finish(int result);
     juce::TextEditor *nameField() const;
     void selectionChanged() override {}

@@ -52,6 +52,14 @@ juce::Rectangle<int> main_user_area()
     return {};
 }
 
+// A stored or default place, made for another screen, opens inside the screen it falls on.
+juce::Rectangle<int> on_its_screen(juce::Rectangle<int> frame)
+{
+    const juce::Displays &displays = juce::Desktop::getInstance().getDisplays();
+    const juce::Displays::Display *display = displays.getDisplayForRect(frame);
+    return display ? drawable_range::inside_area(frame, display->userArea) : frame;
+}
+
 }  // namespace
 
 juce::Component *zoltoplevel_askcomponent(t_object *owner, t_symbol *selector)
@@ -93,7 +101,7 @@ ZolTopLevelWindow::ZolTopLevelWindow(t_object *window, t_object *owner)
     }
     // The view has already said when its document's size could not be shown.
     const juce::Rectangle<int> content = drawable_range::window_rect(rect, {640, 480}, nullptr);
-    setBounds(getWindowBoundsForContent(content));
+    setBounds(on_its_screen(getWindowBoundsForContent(content)));
     // Counted only now, so the first placement does not give the slot back.
     if (slot != no_slot) {
         ++cascade_counters[slot];

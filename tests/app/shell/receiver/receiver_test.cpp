@@ -324,9 +324,17 @@ TEST(Receiver, InterfacesFolderIsFoundInOrder)
     };
     EXPECT_EQ("", found());
     {
+        // A program without its folder is in trouble and says so; a test program that starts
+        // without one on purpose is not.
         ConsoleCapture console;
+        interface_setexpected(1);
         interface_load();
         EXPECT_EQ(1u, console.debugCount("no interfaces folder, you are in serious trouble!\n"));
+        EXPECT_TRUE(console.lines().empty()) << console.joined();
+        console.clear();
+        interface_setexpected(0);
+        interface_load();
+        EXPECT_TRUE(console.debugTexts().empty());
         EXPECT_TRUE(console.lines().empty()) << console.joined();
     }
     int16_t elsewhere_path = path_folderid(elsewhere.c_str(), 0);

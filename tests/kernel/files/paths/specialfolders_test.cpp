@@ -161,8 +161,13 @@ TEST(SpecialFolders, RoleFoldersFromTheEnvironment)
 {
     TempFolder home;
     for (const char *folder : {"Documents/MyTool", "Desktop", "docs2", "desk2", "config/Orvane",
-                               "share/MyTool", "emptyconfig", ".local/share/Zol", "data/Zol"})
+                               "share/MyTool", "emptyconfig", ".local/share/Zol", "data/Zol",
+                               "userdirs"})
         home.addFolder(folder);
+    home.addFile("userdirs/user-dirs.dirs", "# written by the desktop\n"
+                                            "XDG_DESKTOP_DIR=\"$HOME/desk2\"\n"
+                                            "XDG_DOCUMENTS_DIR=\"" +
+                                                home.at("docs2") + "\"\n");
     Executable program(home.at("install/MyTool.exe"));
     using Finder = int16_t (*)();
     struct Case {
@@ -200,7 +205,18 @@ TEST(SpecialFolders, RoleFoldersFromTheEnvironment)
         {"desktop", path_desktopfolder, {{"HOME", h}}, home.at("Desktop"), nullptr, nullptr},
         {"desktop xdg", path_desktopfolder, {{"HOME", h}, {"XDG_DESKTOP_DIR", home.at("desk2")}},
          home.at("desk2"), nullptr, nullptr},
-        {"desktop missing", path_desktopfolder, {{"HOME", home.at("docs2")}}, "", nullptr,
+        {"desktop missing: the home, quietly", path_desktopfolder, {{"HOME", home.at("docs2")}},
+         home.at("docs2"), nullptr, nullptr},
+        {"desktop xdg missing: the home", path_desktopfolder,
+         {{"HOME", home.at("docs2")}, {"XDG_DESKTOP_DIR", home.at("nothere")}}, home.at("docs2"),
+         nullptr, nullptr},
+        {"desktop from the user's folder file", path_desktopfolder,
+         {{"HOME", h}, {"XDG_CONFIG_HOME", home.at("userdirs")}}, home.at("desk2"), nullptr,
+         nullptr},
+        {"documents from the user's folder file", path_userdocfolder,
+         {{"HOME", h}, {"XDG_CONFIG_HOME", home.at("userdirs")}}, home.at("docs2"), nullptr,
+         nullptr},
+        {"desktop no home", path_desktopfolder, {}, "", nullptr,
          "Zol cannot find the Desktop directory!\n"},
         {"maker's folder", path_appdatafolder, {{"XDG_CONFIG_HOME", home.at("config")}},
          home.at("config/Orvane"), nullptr, nullptr},
@@ -245,6 +261,29 @@ TEST(SpecialFolders, RoleFoldersFromTheEnvironment)
     ConsoleCapture capture;
     EXPECT_EQ(standard, path_programdatafolder());
     EXPECT_EQ(standard ? 0u : 1u, capture.debugCount("Zol could not locate ProgramData folder\n"));
+}
+
+// The examples the program brings: in its support folder, else beside it; none is none.
+TEST(SpecialFolders, TheExamplesFolderIsTheProgramsOwn)
+{
+    TempFolder install;
+    struct Case {
+        const char *what;
+        std::vector<const char *> folders;
+        std::string want;  // "" for 0
+    };
+    const Case cases[] = {
+        {"none", {}, ""},
+        {"beside the program", {"examples"}, install.at("examples")},
+        {"in the support folder first", {"resources/examples"}, install.at("resources/examples")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char *folder : c.folders) install.addFolder(folder);
+        Executable program(install.at("zolrt"));
+        const int16_t got = path_examplesfolder();
+        EXPECT_EQ(c.want, got ? folder_name(got) : std::string());
+    }
 }
 
 TEST(SpecialFolders, SharedFolderKeepsItsFirstAnswer)

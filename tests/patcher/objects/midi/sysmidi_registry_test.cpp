@@ -17,6 +17,7 @@
 #include "support/console_capture.h"
 #include "support/temp_folder.h"
 #include "support/test_class.h"
+#include "zol_post.h"
 #include "zol_prefs.h"
 
 namespace {
@@ -350,7 +351,13 @@ TEST_F(SysmidiRegistry, WithoutDriversCountsAnswerOneAndSixteen)
     if (std::filesystem::exists("/dev/snd/seq")) return;  // the ALSA driver would be found
     ConsoleCapture console;
     sysmidi_loaddrivers();
-    EXPECT_EQ(1u, console.count("No midi driver folder or default driver"));
+    // The driver is there but finds no sequencer: one plain notice says MIDI is off, and no
+    // error claims the driver is missing.
+    EXPECT_EQ(0u, console.count("No midi driver folder or default driver"));
+    const std::vector<CapturedLine> lines = console.lines();
+    ASSERT_EQ(1u, lines.size()) << console.joined();
+    EXPECT_EQ("MIDI is off: no ALSA sequencer was found", lines[0].text);
+    EXPECT_EQ(POST_KIND_POST, lines[0].kind);
     EXPECT_EQ(nullptr, driver());
 }
 

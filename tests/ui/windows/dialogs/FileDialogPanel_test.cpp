@@ -12,8 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "graphics/lookandfeel/ZolLookAndFeel.h"
 #include "kernel/files/hooks/dialog_hooks.h"
 #include "support/gui/wait_for.h"
+#include "support/scoped_env.h"
 #include "support/temp_folder.h"
 #include "ui/windows/dialogs/FileDialogPanel.h"
 #include "zol_fileformat.h"
@@ -197,6 +199,143 @@ TEST_F(FileDialogPanelTest, TheMenuDrawsTheRowItShows)
     const std::vector<bool> after = inked(panel.createComponentSnapshot(panel.getLocalBounds()));
     EXPECT_GT(std::count(after.begin(), after.end(), true), 20);
     EXPECT_NE(before, after);
+}
+
+// A full name typed into the field and one Return: an open dialog opens the file, a save dialog
+// saves under the name, each ending the dialog with the file; a typed folder is only moved to.
+TEST_F(FileDialogPanelTest, OneReturnOnATypedFullNameEndsTheDialog)
+{
+    folder.addFolder("sub/inner");
+    folder.addFile("sub/song.zolpat", "{}");
+    std::vector<t_fourcc> types{ZOL_FILETYPE_TEXT, ZOL_FILETYPE_JSON};
+    struct Case {
+        const char *name;
+        bool save;
+        const char *typed;  // under the folder
+        bool ends;
+        const char *chosen;  // under the folder; the browser's folder when the dialog stays
+    };
+    const Case cases[] = {
+        {"open an existing file", false, "sub/song.zolpat", true, "sub/song.zolpat"},
+        {"save a new name", true, "sub/new.zolpat", true, "sub/new.zolpat"},
+        {"save a new name without extension", true, "sub/draft", true, "sub/draft.zolpat"},
+        {"open a folder", false, "sub/inner", false, "sub/inner"},
+        {"save into a folder", true, "sub/inner", false, "sub/inner"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        t_filedialog_request r = request(c.save, types, ZOL_FILETYPE_JSON, "", "zolpat");
+        FileDialogPanel panel(r);
+        juce::DialogWindow::LaunchOptions options;
+        options.content.setNonOwned(&panel);
+        options.dialogTitle = "dialog";
+        options.useNativeTitleBar = true;
+        std::unique_ptr<juce::DialogWindow> window(options.create());
+        window->setVisible(true);
+        int result = -1;
+        window->enterModalState(true, juce::ModalCallbackFunction::create(
+                                          [&result](int answer) { result = answer; }));
+        juce::TextEditor *field = nameFieldOf(panel);
+        ASSERT_NE(nullptr, field);
+        field->grabKeyboardFocus();
+        typeInto(*field, folder.at(c.typed));
+        field->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+        if (c.ends) {
+            ASSERT_TRUE(gui_wait::waitFor([&] { return result != -1; }));
+            EXPECT_EQ(1, result);
+            EXPECT_EQ(juce::File(folder.at(c.chosen)), panel.chosenFile());
+        } else {
+            const juce::File target(folder.at(c.chosen));
+            ASSERT_TRUE(gui_wait::waitFor([&] { return panel.browser.getRoot() == target; }));
+            EXPECT_EQ(-1, result);
+            EXPECT_TRUE(window->isCurrentlyModal());
+            window->exitModalState(0);
+            ASSERT_TRUE(gui_wait::waitFor([&] { return result != -1; }));
+        }
+    }
+}
+
+// A dialog the kernel names no folder for starts in the user's documents folder (the one the
+// desktop's folder file names, else Documents in the home folder, else the home folder), and
+// after a dialog ended with a choice, where that one ended; never in the working folder.
+TEST_F(FileDialogPanelTest, WithoutAFolderItStartsWhereTheLastEndedElseInTheDocuments)
+{
+    FileDialogPanel::forgetLastFolder();
+    TempFolder home;
+    ScopedEnv environment("HOME", home.path().c_str());
+    std::vector<t_fourcc> types{ZOL_FILETYPE_TEXT};
+    auto started = [&] {
+        t_filedialog_request r = request(false, types, 0, "", "");
+        r.folder = "";
+        FileDialogPanel panel(r);
+        return panel.browser.getRoot();
+    };
+    EXPECT_EQ(juce::File(home.path()), started()) << "no Documents folder: the home";
+    home.addFolder("Documents");
+    EXPECT_EQ(juce::File(home.at("Documents")), started());
+    home.addFolder("papers");
+    home.addFolder(".config");
+    home.addFile(".config/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"$HOME/papers\"\n");
+    EXPECT_EQ(juce::File(home.at("papers")), started()) << "the desktop's folder file";
+    EXPECT_NE(juce::File::getCurrentWorkingDirectory(), started());
+
+    // A dialog that ends with a choice in the test's folder: the next one starts there.
+    {
+        t_filedialog_request r = request(false, types, 0, "", "");
+        FileDialogPanel panel(r);
+        juce::DialogWindow::LaunchOptions options;
+        options.content.setNonOwned(&panel);
+        options.useNativeTitleBar = true;
+        std::unique_ptr<juce::DialogWindow> window(options.create());
+        window->setVisible(true);
+        int result = -1;
+        window->enterModalState(true, juce::ModalCallbackFunction::create(
+                                          [&result](int answer) { result = answer; }));
+        juce::TextEditor *field = nameFieldOf(panel);
+        ASSERT_NE(nullptr, field);
+        typeInto(*field, folder.at("notes.txt"));
+        field->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+        ASSERT_TRUE(gui_wait::waitFor([&] { return result != -1; }));
+        ASSERT_EQ(1, result);
+    }
+    EXPECT_EQ(juce::File(folder.path()), started());
+    FileDialogPanel::forgetLastFolder();
+    EXPECT_EQ(juce::File(home.at("papers")), started());
+}
+
+// A file's size and date stand out from the list as its name does, on the theme's list.
+TEST_F(FileDialogPanelTest, TheSizeAndDateColumnsAreReadable)
+{
+    ZolLookAndFeel look;
+    std::vector<t_fourcc> types{ZOL_FILETYPE_TEXT, ZOL_FILETYPE_JSON};
+    t_filedialog_request r = request(false, types, 0, "", "");
+    FileDialogPanel panel(r);
+    panel.setLookAndFeel(&look);
+    panel.typeMenu.setSelectedId(1, juce::sendNotificationSync);  // every file
+    auto *list = dynamic_cast<juce::ListBox *>(panel.browser.getDisplayComponent());
+    ASSERT_NE(nullptr, list);
+    ASSERT_TRUE(gui_wait::waitFor([&] { return list->getModel()->getNumRows() >= 3; }));
+    list->deselectAllRows();
+    const juce::Image image = panel.createComponentSnapshot(panel.getLocalBounds());
+    const juce::Rectangle<int> row =
+        panel.getLocalArea(list, list->getRowPosition(0, true));
+    ASSERT_GT(row.getWidth(), 450);  // wide enough for the toolkit to show the columns
+    const juce::Colour ground = image.getPixelAt(row.getRight() - 3, row.getY() + 1);
+    auto inked = [&](int from, int to) {
+        int count = 0;
+        for (int y = row.getY(); y < row.getBottom(); ++y) {
+            for (int x = from; x < to; ++x) {
+                const float contrast = std::abs(image.getPixelAt(x, y).getPerceivedBrightness() -
+                                                ground.getPerceivedBrightness());
+                count += contrast > 0.35f;
+            }
+        }
+        return count;
+    };
+    const int sizeX = row.getX() + juce::roundToInt(row.getWidth() * 0.7f);
+    EXPECT_GT(inked(row.getX() + 32, sizeX), 10) << "the name";
+    EXPECT_GT(inked(sizeX, row.getRight() - 8), 10) << "the size and date";
+    panel.setLookAndFeel(nullptr);
 }
 
 }  // namespace FileDialogPanel_test

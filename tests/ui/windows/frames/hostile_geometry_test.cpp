@@ -319,3 +319,32 @@ TEST_F(HostileGeometry, HostileRectMessagesLeaveAWindowTheToolkitCanPlace)
 }
 
 }  // namespace hostile_geometry_test
+
+// A stored or default window place made for another screen opens inside the one it falls on:
+// the console's default place on a screen 1280 wide, a window larger than the screen, one
+// above and left of it; one already inside keeps its place.
+TEST(WindowPlace, AFrameIsBroughtInsideTheScreenArea)
+{
+    const juce::Rectangle<int> screen(0, 0, 1280, 1024);
+    const juce::Rectangle<int> second(1280, 0, 640, 1024);  // a second screen to the right
+    struct Case {
+        const char *what;
+        juce::Rectangle<int> area, frame, want;
+    };
+    const Case cases[] = {
+        {"inside", screen, {100, 100, 640, 480}, {100, 100, 640, 480}},
+        {"past the right edge", screen, {730, 100, 575, 480}, {705, 100, 575, 480}},
+        {"past the bottom", screen, {100, 900, 400, 300}, {100, 724, 400, 300}},
+        {"left of and above", screen, {-300, -50, 400, 300}, {0, 0, 400, 300}},
+        {"larger than the screen", screen, {50, 50, 3000, 2000}, {0, 0, 1280, 1024}},
+        {"a screen not at the origin", second, {1900, 100, 575, 480}, {1345, 100, 575, 480}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const juce::Rectangle<int> got = drawable_range::inside_area(c.frame, c.area);
+        EXPECT_EQ(c.want, got) << got.toString();
+        EXPECT_TRUE(c.area.contains(got)) << got.toString();
+    }
+    EXPECT_EQ(juce::Rectangle<int>(5, 6, 7, 8),
+              drawable_range::inside_area({5, 6, 7, 8}, {}));  // no screen known: as it was
+}
