@@ -23,6 +23,11 @@ ZOL_INTERNAL t_jgraphics *jgraphics_create_for_graphics(juce::Graphics &graphics
    memory. The image's pixels are shared, not copied. */
 ZOL_INTERNAL t_jsurface *jsurface_create_for_image(const juce::Image &image) noexcept;
 
+/* The image in size bytes of a PNG, JPEG or GIF file, through the bounded readers; invalid for
+   a damaged file or one declaring too many pixels. Code above the drawing layer that holds
+   image file bytes decodes them here, never with the toolkit's own image readers. */
+ZOL_INTERNAL juce::Image jgraphics_image_decode(const void *data, size_t size) noexcept;
+
 /* Path measures and tests for the patch-cord and fill-demo code, in the path's own coordinates:
    the flattened length (tolerance 0.6), a new stroke outline (mitered; cap 0 butt, 1 round,
    else square) the caller frees with jgraphics_path_destroy, whether the path crosses a

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "graphics/context/jgraphics_toolkit.h"
 #include "graphics/surfaces/jsurface_internal.h"
 
 namespace {
@@ -115,4 +116,9 @@ juce::Image jsurface_decode(const void *data, size_t size) noexcept
     if (is_png(bytes)) return jsurface_decode_png(data, size);
     if (is_jpeg(bytes)) return jsurface_decode_jpeg(data, size);
     return jsurface_decode_gif(data, size);
+}
+
+juce::Image jgraphics_image_decode(const void *data, size_t size) noexcept
+{
+    return jsurface_decode(data, size);
 }

@@ -5,6 +5,7 @@
 #include "ui/windows/toolbars/PatcherToolbarItemComponent.h"
 
 #include "graphics/colors/themecolour.h"
+#include "graphics/context/jgraphics_toolkit.h"
 #include "ui/windows/keys/command_internal.h"
 #include "ui/windows/menus/menu_internal.h"
 #include "ui/windows/menus/menutext_internal.h"
@@ -75,7 +76,23 @@ std::unique_ptr<juce::Drawable> PatcherToolbarItemComponent::loadIcon(t_symbol *
     if (path_toabsolutesystempath(path, file, full) != 0) return nullptr;
     char native[ZOL_PATH_MAX];
     if (path_nameconform(full, native, 1, 0) != 0) return nullptr;  // native style
-    return juce::Drawable::createFromImageFile(juce::File(juce::CharPointer_UTF8(native)));
+    juce::MemoryBlock bytes;
+    if (!juce::File(juce::CharPointer_UTF8(native)).loadFileAsData(bytes)) return nullptr;
+    // Image files go through the bounded readers: the toolkit's own fail on damaged files.
+    juce::Image image = jgraphics_image_decode(bytes.getData(), bytes.getSize());
+    if (image.isValid()) {
+        auto drawable = std::make_unique<juce::DrawableImage>();
+        drawable->setImage(image);
+        return drawable;
+    }
+    // Anything else may be an SVG drawing, which is text.
+    const auto *text = static_cast<const char *>(bytes.getData());
+    const int size = static_cast<int>(bytes.getSize());
+    if (size <= 0 || !juce::CharPointer_UTF8::isValidString(text, size)) return nullptr;
+    if (std::unique_ptr<juce::XmlElement> svg =
+            juce::parseXMLIfTagMatches(juce::String::fromUTF8(text, size), "svg"))
+        return juce::Drawable::createFromSVG(*svg);
+    return nullptr;
 }
 
 bool PatcherToolbarItemComponent::getToolbarItemSizes(int, bool, int &preferred, int &minimum,

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -39,6 +40,7 @@
 #include "zol_patcheraccess.h"
 #include "zol_jcolor.h"
 #include "zol_path.h"
+#include "zol_strutil.h"
 #include "zol_windows.h"
 
 namespace {
@@ -296,6 +298,47 @@ protected:
 };
 
 // Factory.
+
+// Icon files are outside data: a damaged image gives no icon, never a crash; a sound image and
+// an SVG drawing give theirs.
+TEST_F(ToolbarTest, IconFilesAreReadByTheBoundedReaders)
+{
+    std::vector<std::filesystem::path> broken;
+    for (const auto &entry : std::filesystem::directory_iterator(ZOL_GRAPHICS_BROKEN_IMAGES))
+        broken.push_back(entry.path());
+    ASSERT_GE(broken.size(), 8u);
+    auto nameOf = [](const std::filesystem::path &file) {
+        return "zp_tb_broken_" + file.filename().string();
+    };
+    for (const std::filesystem::path &file : broken)
+        folder.addFile(nameOf(file), file_contents(file.string()));
+    juce::Image picture(juce::Image::ARGB, 6, 4, true);
+    picture.setPixelAt(1, 1, juce::Colours::red);
+    juce::MemoryOutputStream png;
+    ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(picture, png));
+    folder.addFile("zp_tb_sound.png", std::string(static_cast<const char *>(png.getData()),
+                                                  png.getDataSize()));
+    // The search list reads the folder again for the files written since it was added.
+    path_removepath(path);
+    path_addpath(path, 0, 0);
+    for (const std::filesystem::path &file : broken) {
+        SCOPED_TRACE(file.filename().string());
+        const std::string name = nameOf(file);
+        char found[ZOL_PATH_MAX];
+        string_copywhole(found, sizeof found, name.c_str());
+        int16_t at = 0;
+        t_fourcc type = 0;
+        ASSERT_EQ(0, locatefile_extended(found, &at, &type, nullptr, 0)) << "on the search list";
+        EXPECT_EQ(nullptr, PatcherToolbarItemComponent::loadIcon(gensym(name.c_str())));
+    }
+    std::unique_ptr<juce::Drawable> icon =
+        PatcherToolbarItemComponent::loadIcon(gensym("zp_tb_sound.png"));
+    auto *image = dynamic_cast<juce::DrawableImage *>(icon.get());
+    ASSERT_NE(nullptr, image);
+    EXPECT_EQ(6, image->getImage().getWidth());
+    EXPECT_EQ(juce::Colours::red.getARGB(), image->getImage().getPixelAt(1, 1).getARGB());
+    EXPECT_NE(nullptr, PatcherToolbarItemComponent::loadIcon(gensym("zp_tb_icon.svg")));
+}
 
 TEST_F(ToolbarTest, EachEdgeGetsTheToolbarItsGroupOrNameGives)
 {
