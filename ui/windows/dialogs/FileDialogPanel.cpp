@@ -69,6 +69,13 @@ FileDialogPanel::FileDialogPanel(const t_filedialog_request &r)
     cancelButton.setButtonText(TRANS("Cancel"));
     addAndMakeVisible(okButton);
     addAndMakeVisible(cancelButton);
+    confirmOverwrite = [this](const juce::File &chosen) {
+        return juce::AlertWindow::showOkCancelBox(
+            juce::MessageBoxIconType::WarningIcon, TRANS("File already exists"),
+            TRANS("There's already a file called: FLNM").replace("FLNM", chosen.getFileName()) +
+                "\n\n" + TRANS("Are you sure you want to overwrite it?"),
+            TRANS("Overwrite"), TRANS("Cancel"), this, nullptr);
+    };
     okButton.onClick = [this] { accept(); };
     // A full name typed into the field: the browser's own Return only moves to its folder and
     // leaves the name for a second Return; one Return opens or saves it, as OK does. A folder
@@ -176,13 +183,7 @@ void FileDialogPanel::accept()
         if (chosen.existsAsFile()) finish(1);
         return;
     }
-    if (!chosen.exists() ||
-        juce::AlertWindow::showOkCancelBox(
-            juce::MessageBoxIconType::WarningIcon, TRANS("File already exists"),
-            TRANS("There's already a file called: FLNM").replace("FLNM", chosen.getFileName()) +
-                "\n\n" + TRANS("Are you sure you want to overwrite it?"),
-            TRANS("Overwrite"), TRANS("Cancel"), this, nullptr))
-        finish(1);
+    if (!chosen.exists() || (confirmOverwrite && confirmOverwrite(chosen))) finish(1);
 }
 
 void FileDialogPanel::fileDoubleClicked(const juce::File &file)

@@ -5,6 +5,7 @@
    the panel runs in with 1 and 0. Main thread. */
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -34,6 +35,9 @@ public:
     juce::ComboBox typeMenu;
     juce::TextButton okButton;
     juce::TextButton cancelButton;
+    /* Asked before a save dialog ends on a file that exists; true overwrites it. By default
+       a modal question with Overwrite and Cancel. */
+    std::function<bool(const juce::File &)> confirmOverwrite;
 
     void resized() override;
 

@@ -173,6 +173,47 @@ TEST_F(FileDialogPanelTest, TheChosenFileTakesTheDefaultExtension)
     }
 }
 
+// A double-click on a file ends a save dialog as OK does: a file that exists is overwritten
+// only when the question says so.
+TEST_F(FileDialogPanelTest, ADoubleClickedFileThatExistsIsOverwrittenOnlyWhenConfirmed)
+{
+    std::vector<t_fourcc> types{ZOL_FILETYPE_TEXT, ZOL_FILETYPE_JSON};
+    struct Case {
+        const char *name;
+        const char *file;
+        bool answer;
+        int asked;
+        bool ends;
+    };
+    const Case cases[] = {
+        {"over a file, refused", "notes.txt", false, 1, false},
+        {"over a file, confirmed", "notes.txt", true, 1, true},
+        {"a new file", "fresh.txt", false, 0, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        t_filedialog_request r = request(true, types, ZOL_FILETYPE_TEXT, "", "txt");
+        FileDialogPanel panel(r);
+        std::vector<juce::File> asked;
+        panel.confirmOverwrite = [&](const juce::File &f) {
+            asked.push_back(f);
+            return c.answer;
+        };
+        const juce::File file(folder.at(c.file));
+        juce::TextEditor *field = nameFieldOf(panel);
+        ASSERT_NE(nullptr, field);
+        typeInto(*field, c.file);
+        ASSERT_EQ(file, panel.chosenFile());
+        panel.enterModalState(false);
+        ASSERT_TRUE(panel.isCurrentlyModal());
+        panel.browser.fileDoubleClicked(file);
+        ASSERT_EQ(static_cast<size_t>(c.asked), asked.size());
+        if (c.asked) { EXPECT_EQ(file, asked.front()); }
+        EXPECT_EQ(c.ends, !panel.isCurrentlyModal());
+        if (panel.isCurrentlyModal()) panel.exitModalState(0);
+    }
+}
+
 // The menu draws the row it shows: its text changes where the menu stands when the row does.
 TEST_F(FileDialogPanelTest, TheMenuDrawsTheRowItShows)
 {
