@@ -5,9 +5,11 @@
    Main thread. */
 #include "ui/windows/toolwindows/filepreferences.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "kernel/object/classes/method_cast.h"
 #include "kernel/object/hooks/view_hooks.h"
@@ -185,13 +187,19 @@ void *command_removepath(F *x, t_symbol *) noexcept
     t_atom_long count = 0;
     t_rowref *rows = nullptr;
     jdataview_getselectedrows(dv, &count, &rows);
-    const int32_t n = filepreferences_slotcount(x->owner);
-    for (t_atom_long i = 0; i < count; ++i) {
-        const int32_t slot = static_cast<int32_t>(reinterpret_cast<t_ptr_int>(rows[i]));
-        if (filepreferences_slotremove(x->owner, slot, n)) jdataview_deleterow(dv, rows[i]);
-        else jdataview_redrawrow(dv, rows[i]);
-    }
+    // Highest slot first: an owner that closes the gap renumbers only the slots after the
+    // removed one, so the numbers still to be sent stay right.
+    std::vector<t_rowref> order(rows, rows + (rows ? count : 0));
+    std::sort(order.begin(), order.end(), [](t_rowref a, t_rowref b) {
+        return reinterpret_cast<t_ptr_int>(a) > reinterpret_cast<t_ptr_int>(b);
+    });
     if (rows) sysmem_freeptr(rows);
+    const int32_t n = filepreferences_slotcount(x->owner);
+    for (t_rowref row : order) {
+        const int32_t slot = static_cast<int32_t>(reinterpret_cast<t_ptr_int>(row));
+        if (filepreferences_slotremove(x->owner, slot, n)) jdataview_deleterow(dv, row);
+        else jdataview_redrawrow(dv, row);
+    }
     if (x->owner) filepreferences_refresh(&x->ob);
     return nullptr;
 }

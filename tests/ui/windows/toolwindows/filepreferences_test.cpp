@@ -621,6 +621,34 @@ TEST_F(FilePreferencesWindow, AnOwnerAnswersEverySlotCallAndShowsEmbedded)
     object_free(project);
 }
 
+// An owner closes the gap a removed slot leaves: several selected slots go highest first, so
+// each number sent still names the slot that was selected.
+TEST_F(FilePreferencesWindow, RemovingSeveralSlotsOfAnOwnerRemovesTheSelectedOnes)
+{
+    std::vector<Project::Slot> slots = {{gensym("<none>"), gensym("project"), 1},
+                                        {gensym("/p/one"), gensym("one"), 0},
+                                        {gensym("/p/two"), gensym("two"), 0},
+                                        {gensym("/p/three"), gensym("three"), 0}};
+    std::vector<std::string> heard;
+    auto *project = static_cast<Project *>(object_alloc(project_class()));
+    project->slots = &slots;
+    project->heard = &heard;
+    open(&project->ob);
+    show();
+    ASSERT_EQ(4, jdataview_getnumrows(table()));
+    select({2, 3});
+    run("removepath");
+    const std::vector<std::string> want = {"removeslot 3", "removeslot 2"};
+    EXPECT_EQ(want, heard);
+    ASSERT_EQ(2u, slots.size());
+    EXPECT_STREQ("project", slots[0].label->s_name);
+    EXPECT_STREQ("three", slots[1].label->s_name);
+    EXPECT_EQ(2, jdataview_getnumrows(table()));
+    object_free(controller);
+    controller = nullptr;
+    object_free(project);
+}
+
 TEST_F(FilePreferencesWindow, ListingWithoutTextOrSlotsOpensNothing)
 {
     struct Case { const char *what; size_t slots; t_atom_long enabled; };
