@@ -61,14 +61,19 @@ int32_t xpcoll_unfreezedevice(t_object *collective, t_object *device, t_object *
     char folder_name[ZOL_PATH_MAX] = "";
     char full[ZOL_PATH_MAX] = "";
     int16_t parent = 0;
-    if (folder && path_topotentialname(folder, "", full, 0) == 0) {
-        xpcoll_unzipfolders(x, full);
-        path_getname(folder, folder_name, &parent);
+    if (!folder || path_topotentialname(folder, "", full, 0) != 0 ||
+        path_getname(folder, folder_name, &parent) != 0 || !*folder_name) {
+        // Nowhere to write: the device keeps its collective and stays unsaved.
+        t_symbol *name = object_attr_getsym(device, gensym("name"));
+        give_back(x);
+        error("%s cannot be unfrozen: its project has no folder", name ? name->s_name : "");
+        return -1;
     }
+    xpcoll_unzipfolders(x, full);
     object_method(device, gensym("setcoll"), nullptr);
     t_atom_long flags = 0x2;
     if (object_attr_getlong(project, gensym("devpathtype")) > 0) flags |= 0x4;
-    if (folder && *folder_name) xpcoll_merge(x, device, parent, gensym(folder_name), flags);
+    xpcoll_merge(x, device, parent, gensym(folder_name), flags);
     give_back(x);
     object_attr_setlong(device, gensym("cansave"), 1);
     post("unfreeze complete");

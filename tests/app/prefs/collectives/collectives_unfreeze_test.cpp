@@ -64,6 +64,28 @@ TEST_P(UnfreezeByPathType, WritesIntoTheProjectFolder)
 
 INSTANTIATE_TEST_SUITE_P(DevicePathTypes, UnfreezeByPathType, testing::Values(0, 1));
 
+// A project without a folder has nowhere to take the files: a failure, not a silent success.
+TEST_F(Unfreeze, AProjectWithoutAFolderRefusesAndTheDeviceKeepsItsCollective)
+{
+    project = static_cast<t_object *>(object_new(gensym("nobox"), gensym("project"),
+                                                 gensym("nowhere"), nullptr));
+    ASSERT_NE(nullptr, project);
+    current_project() = project;
+    project_hooks.project_fromcontext = project_of_context;
+    project_hooks.project_locatefile = project_search;
+    makeDevice("My Device");
+    t_xpcoll *x = collective({{"own.txt", text_type, "own", when, 0}});
+    ASSERT_NE(nullptr, x);
+    ConsoleCapture capture;
+    EXPECT_EQ(-1, xpcoll_unfreezedevice(as_object(x), device, project));
+    EXPECT_EQ(1u, posted(capture, POST_KIND_ERROR,
+                         "My Device cannot be unfrozen: its project has no folder"));
+    EXPECT_EQ(0u, posted(capture, POST_KIND_POST, "unfreeze complete"));
+    EXPECT_TRUE(device_log().empty());
+    EXPECT_EQ(0, reinterpret_cast<Device *>(device)->cansave);
+    EXPECT_TRUE(std::filesystem::is_empty(projects.path()));
+}
+
 TEST_F(Unfreeze, RefusesWhatIsNoCollective)
 {
     makeProject("proj");
