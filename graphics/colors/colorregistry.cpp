@@ -4,10 +4,16 @@
    the record already there, so a record once handed out stays valid for the process. The table
    starts with the colours the runtime's own drawing asks for, at their built-in values, so
    boxes paint before any theme is read. Notifications come from one registered object, the
-   registry, to whose clients "color_modified" goes with the colour's name. Main thread. */
+   registry, to whose clients "color_modified" goes with the colour's name. Drawing and
+   definitions happen on the main thread, but a call from another thread must not race them:
+   one reader-writer lock guards the table and the values copied in or out of its records;
+   notices go out with the lock released. */
 #include "graphics/colors/colorregistry_internal.h"
 
+#include <atomic>
 #include <cstring>
+#include <mutex>
+#include <shared_mutex>
 
 #include "zol_atom.h"
 #include "zol_hashtab.h"
@@ -100,7 +106,11 @@ t_class *colour_class = nullptr;
 t_class *registry_class = nullptr;
 t_object *registry = nullptr;  // kept for the process
 namespace colorregistry_local {
-t_hashtab *table = nullptr;    // kept for the process; owns its jcolor objects
+std::atomic<t_hashtab *> table{nullptr};  // kept for the process; owns its jcolor objects
+std::once_flag table_made;
+// Taken shared to look up and copy values out, exclusive to store or write them; released
+// before any notice goes out, so a listener may use the table again.
+std::shared_mutex table_lock;
 }  // namespace colorregistry_local
 
 // Records taken out of the table by the test resets: freed never, as readers may hold them.
@@ -112,22 +122,26 @@ void define_builtin(const BuiltIn &b)
                   nullptr);
 }
 
+void make_table()
+{
+    colour_class = class_new("jcolor", nullptr, nullptr, sizeof(t_jcolor_object), nullptr, 0);
+    if (!colour_class) return;
+    class_register(gensym("nobox"), colour_class);
+    t_hashtab *made = hashtab_new(0);
+    if (!made) return;
+    // The table's own lock guards it: the hash table's would be a second one.
+    hashtab_readonly(made, 1);
+    gensym("jcolor_id2color")->s_thing = reinterpret_cast<t_object *>(made);
+    // Published before the built-in colours go in: their definitions find it here.
+    colorregistry_local::table.store(made, std::memory_order_release);
+    for (const BuiltIn &b : built_in) define_builtin(b);
+}
+
 t_hashtab *colours()
 {
-    if (colorregistry_local::table) return colorregistry_local::table;
-    if (!colour_class) {
-        colour_class = class_new("jcolor", nullptr, nullptr, sizeof(t_jcolor_object), nullptr,
-                                 0);
-        if (!colour_class) return nullptr;
-        class_register(gensym("nobox"), colour_class);
-    }
-    colorregistry_local::table = hashtab_new(0);
-    if (!colorregistry_local::table) return nullptr;
-    // Read on every draw and changed only by definitions, all on the main thread: no locks.
-    hashtab_readonly(colorregistry_local::table, 1);
-    gensym("jcolor_id2color")->s_thing = reinterpret_cast<t_object *>(colorregistry_local::table);
-    for (const BuiltIn &b : built_in) define_builtin(b);
-    return colorregistry_local::table;
+    if (t_hashtab *t = colorregistry_local::table.load(std::memory_order_acquire)) return t;
+    std::call_once(colorregistry_local::table_made, make_table);
+    return colorregistry_local::table.load(std::memory_order_acquire);
 }
 
 t_jcolor *record_of(t_object *o)
@@ -157,12 +171,23 @@ void jcolor_notify(t_symbol *name) noexcept
     if (t_object *r = jcolor_registry()) object_notify(r, gensym("color_modified"), name);
 }
 
-t_jcolor *jcolor_lookup(t_symbol *name) noexcept
+namespace {
+
+// The record stored under name, or null; the caller holds the table lock.
+t_jcolor *lookup_locked(t_hashtab *t, t_symbol *name)
 {
-    t_hashtab *t = colorregistry_local::table ? colorregistry_local::table : colours();
     t_object *found = nullptr;
     if (!name || !t || hashtab_lookup(t, name, &found) != ZOL_ERR_NONE) return nullptr;
     return record_of(found);
+}
+
+}  // namespace
+
+t_jcolor *jcolor_lookup(t_symbol *name) noexcept
+{
+    t_hashtab *t = colours();
+    std::shared_lock<std::shared_mutex> held(colorregistry_local::table_lock);
+    return lookup_locked(t, name);
 }
 
 t_jcolor *jcolor_define(t_symbol *name, const double *oncolor, const double *offcolor,
@@ -171,33 +196,39 @@ t_jcolor *jcolor_define(t_symbol *name, const double *oncolor, const double *off
     if (!name || !oncolor) return nullptr;
     t_hashtab *t = colours();
     if (!t) return nullptr;
-    t_jcolor *c = jcolor_lookup(name);
-    if (!c) {
-        auto *made = static_cast<t_jcolor_object *>(object_alloc(colour_class));
-        if (!made) return nullptr;
-        if (hashtab_store(t, name, &made->ob) != ZOL_ERR_NONE) {
-            object_free(made);
-            return nullptr;
+    t_jcolor *c = nullptr;
+    {
+        std::unique_lock<std::shared_mutex> held(colorregistry_local::table_lock);
+        c = lookup_locked(t, name);
+        if (!c) {
+            auto *made = static_cast<t_jcolor_object *>(object_alloc(colour_class));
+            if (!made) return nullptr;
+            if (hashtab_store(t, name, &made->ob) != ZOL_ERR_NONE) {
+                object_free(made);
+                return nullptr;
+            }
+            c = &made->colour;
+            c->name = name;
         }
-        c = &made->colour;
-        c->name = name;
+        if (!offcolor) flags |= ZOL_JCOLOR_SINGLE;
+        c->flags = flags;
+        c->single = flags & ZOL_JCOLOR_SINGLE;
+        std::memcpy(c->oncolor, oncolor, sizeof c->oncolor);
+        // A single colour's second value is its first, for readers that take either.
+        std::memcpy(c->offcolor, c->single ? oncolor : offcolor, sizeof c->offcolor);
+        c->label = label;
+        c->category = category;
     }
     // A definition tells nobody, yet cached answers must not outlive it.
     jcolor_themecolour_forget();
-    if (!offcolor) flags |= ZOL_JCOLOR_SINGLE;
-    c->flags = flags;
-    c->single = flags & ZOL_JCOLOR_SINGLE;
-    std::memcpy(c->oncolor, oncolor, sizeof c->oncolor);
-    // A single colour's second value is its first, for readers that take either.
-    std::memcpy(c->offcolor, c->single ? oncolor : offcolor, sizeof c->offcolor);
-    c->label = label;
-    c->category = category;
     return c;
 }
 
 t_zol_err jcolor_getcolor(t_symbol *name, double *oncolor, double *offcolor) noexcept
 {
-    const t_jcolor *c = jcolor_lookup(name);
+    t_hashtab *t = colours();
+    std::shared_lock<std::shared_mutex> held(colorregistry_local::table_lock);
+    const t_jcolor *c = lookup_locked(t, name);
     if (!c) return ZOL_ERR_GENERIC;
     if (oncolor) std::memcpy(oncolor, c->oncolor, sizeof c->oncolor);
     if (offcolor && !(c->flags & ZOL_JCOLOR_SINGLE))
@@ -207,13 +238,19 @@ t_zol_err jcolor_getcolor(t_symbol *name, double *oncolor, double *offcolor) noe
 
 t_zol_err jcolor_setoncolor(t_symbol *name, const double *oncolor) noexcept
 {
-    t_jcolor *c = jcolor_lookup(name);
-    if (!c) return ZOL_ERR_GENERIC;
-    if (oncolor) {
-        std::memcpy(c->oncolor, oncolor, sizeof c->oncolor);
-        if (c->single) std::memcpy(c->offcolor, oncolor, sizeof c->offcolor);
+    t_hashtab *t = colours();
+    t_symbol *told = nullptr;
+    {
+        std::unique_lock<std::shared_mutex> held(colorregistry_local::table_lock);
+        t_jcolor *c = lookup_locked(t, name);
+        if (!c) return ZOL_ERR_GENERIC;
+        if (oncolor) {
+            std::memcpy(c->oncolor, oncolor, sizeof c->oncolor);
+            if (c->single) std::memcpy(c->offcolor, oncolor, sizeof c->offcolor);
+        }
+        told = c->name;
     }
-    jcolor_notify(c->name);
+    jcolor_notify(told);
     return ZOL_ERR_NONE;
 }
 
@@ -224,6 +261,7 @@ t_zol_err jcolor_getnames(t_atom_long *count, t_symbol ***names) noexcept
     *names = nullptr;
     t_hashtab *t = colours();
     if (!t) return ZOL_ERR_GENERIC;
+    std::shared_lock<std::shared_mutex> held(colorregistry_local::table_lock);
     return hashtab_getkeys(t, count, names);
 }
 
@@ -243,6 +281,7 @@ void retire(bool keep_builtin)
     t_hashtab *t = colours();
     if (!t) return;
     jcolor_themecolour_forget();
+    std::unique_lock<std::shared_mutex> held(colorregistry_local::table_lock);
     if (!retired) retired = linklist_new();
     t_atom_long count = 0;
     t_symbol **names = nullptr;

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* Theme colours by name, cached. The cache maps a name to its packed colours, or to nothing
    when the theme lacks it, and the colour table empties it on every change of a colour, so a
-   cached answer is always the table's own. Main thread: no locks. */
+   cached answer is always the table's own. Painting asks on the main thread; the cache has
+   its own lock so that a call from another thread cannot race it. Watches: main thread. */
 #include "graphics/colors/themecolour.h"
 
 #include <algorithm>
+#include <mutex>
 #include <unordered_map>
 #include <vector>
 
@@ -23,6 +25,7 @@ struct Answer {
 };
 
 std::unordered_map<t_symbol *, Answer> cache;
+std::mutex cache_lock;  // held only around the map itself
 
 std::vector<ThemeColourWatch *> &watches()
 {
@@ -43,9 +46,13 @@ Answer looked_up(t_symbol *name)
 
 Answer answer_for(t_symbol *name)
 {
-    if (auto at = cache.find(name); at != cache.end()) return at->second;
+    {
+        std::lock_guard<std::mutex> held(cache_lock);
+        if (auto at = cache.find(name); at != cache.end()) return at->second;
+    }
     const Answer answer = looked_up(name);
     try {
+        std::lock_guard<std::mutex> held(cache_lock);
         cache.emplace(name, answer);
     } catch (...) {
         // No room to keep it: the next call asks the table again.
@@ -82,7 +89,10 @@ juce::Colour jcolor_themecolour_second(const char *name, juce::Colour otherwise)
 
 void jcolor_themecolour_forget(void) noexcept
 {
-    themecolour_local::cache.clear();
+    {
+        std::lock_guard<std::mutex> held(themecolour_local::cache_lock);
+        themecolour_local::cache.clear();
+    }
     try {
         // A call may end another watch: each is told only while it still lives.
         const std::vector<ThemeColourWatch *> told = themecolour_local::watches();

@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "graphics/colors/colorregistry_internal.h"
@@ -199,6 +201,53 @@ TEST_F(ColourTable, EntriesFollowTheNumberRule)
         EXPECT_EQ(c.category ? gensym(c.category) : nullptr, got->category);
         EXPECT_EQ(std::vector<t_symbol *>{gensym(c.name)}, heard);
     }
+}
+
+// Another thread defines and changes colours while this one reads them: every read sees one
+// whole definition (its four channels written together), and new names never disturb the
+// lookups of the others.
+TEST_F(ColourTable, CallsFromAnotherThreadDoNotRaceTheReaders)
+{
+    t_symbol *shared = gensym("zt_threaded_colour");
+    const double start[4] = {0, 0, 0, 1};
+    ASSERT_NE(nullptr, jcolor_define(shared, start, start, 0, nullptr, nullptr));
+    constexpr int rounds = 4000;
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        for (int i = 1; i <= rounds; ++i) {
+            const double v = i / double(rounds);
+            const double on[4] = {v, v, v, 1};
+            const double off[4] = {v, v, v, v};
+            jcolor_define(shared, on, off, 0, nullptr, nullptr);
+            const double grey[4] = {v, v, v, 1};
+            jcolor_setoncolor(shared, grey);
+            if (i % 40 == 0) {
+                const std::string name = "zt_threaded_" + std::to_string(i);
+                jcolor_define(gensym(name.c_str()), on, nullptr, 0, nullptr, nullptr);
+            }
+        }
+        done = true;
+    });
+    int torn = 0, missing = 0, reads = 0;
+    while (!done || reads == 0) {
+        double on[4] = {-1, -1, -1, -1}, off[4] = {-1, -1, -1, -1};
+        if (jcolor_getcolor(shared, on, off) != ZOL_ERR_NONE) ++missing;
+        if (on[0] != on[1] || on[1] != on[2] || off[0] != off[1] || off[1] != off[2]) ++torn;
+        if (!jcolor_lookup(gensym("zt_threaded_colour"))) ++missing;
+        ++reads;
+    }
+    writer.join();
+    EXPECT_EQ(0, torn) << reads << " reads";
+    EXPECT_EQ(0, missing);
+    t_atom_long count = 0;
+    t_symbol **names = nullptr;
+    ASSERT_EQ(ZOL_ERR_NONE, jcolor_getnames(&count, &names));
+    int added = 0;
+    for (t_atom_long i = 0; i < count; ++i)
+        added += std::string(names[i]->s_name).rfind("zt_threaded_", 0) == 0 &&
+                 names[i] != shared;
+    sysmem_freeptr(names);
+    EXPECT_EQ(rounds / 40, added);
 }
 
 TEST_F(ColourTable, AnEntryWithoutAnIdIsSkipped)
