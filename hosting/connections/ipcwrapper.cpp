@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* "ipcwrapper" and its toolkit connection to a local host program. The connected flag is an
    atomic: the sending thread sets it from its connection attempts while the message thread's
-   connection-lost callback clears it. A send over a connection that broke before that
-   callback ran fails silently; the flag stays set until the callback. */
+   connection-lost callback clears it, unless a newer connection is open by then. A send over
+   a connection that broke before that callback ran fails silently; the flag stays set until
+   the callback. */
 #include "hosting/connections/ipcwrapper_internal.h"
 
 #include <cstring>
@@ -108,7 +109,9 @@ void WrapperInterprocessConnection::connectionMade()
 void WrapperInterprocessConnection::connectionLost()
 {
     cpost("ipcwrapper: connection to port %d lost\n", int(port));
-    connected.store(false, std::memory_order_release);
+    // The toolkit delivers the loss of a connection that a reconnect already replaced: it
+    // clears the flag only while nothing is open.
+    if (!isConnected()) connected.store(false, std::memory_order_release);
 }
 
 void WrapperInterprocessConnection::messageReceived(const juce::MemoryBlock &message)

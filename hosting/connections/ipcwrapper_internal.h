@@ -44,7 +44,8 @@ public:
     t_object *const receiver;  /* gets "handlemessage"; may be null */
     const int32_t port;
     /* Taken to be connected. Set by the attempts of the wrapper's making and of sendText on
-       the sending thread, cleared by the connection-lost callback on the message thread. */
+       the sending thread, cleared by the connection-lost callback on the message thread
+       when no connection is open then (a late loss of a replaced one clears nothing). */
     std::atomic<bool> connected{false};
     char flag = 0;             /* the wrapper's further flag byte; unused here */
 

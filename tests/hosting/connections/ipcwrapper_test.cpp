@@ -284,6 +284,42 @@ TEST_F(IpcWrapper, OnlyTheLostCallbackClearsTheFlag)
     c.disconnect();
 }
 
+// The loss of the first connection is told on the message thread after a reconnect already
+// opened the second: the flag of the open one stays set.
+TEST_F(IpcWrapper, ALateLossOfAReplacedConnectionLeavesTheFlag)
+{
+    Host host;
+    ASSERT_TRUE(host.ok());
+    WrapperInterprocessConnection c(nullptr, nullptr, host.getBoundPort());
+    c.sendText("one");
+    ASSERT_TRUE(c.connected.load());
+    HostConnection *first = host.connection(1);
+    ASSERT_NE(nullptr, first);
+    EXPECT_EQ(std::vector<std::string>{recorded("one")}, first->wait_for(1));
+
+    first->disconnect();
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(hang_guard_ms);
+    while (c.isConnected() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();  // the loss is noticed, its callback still queued
+    ASSERT_FALSE(c.isConnected());
+    c.connected.store(c.connectToLocalhost());  // as the wrapper's making does
+    ASSERT_TRUE(c.connected.load());
+    ASSERT_TRUE(c.isConnected());
+    // Everything queued before this marker (the loss, then the new connection) is delivered.
+    bool delivered = false;
+    juce::MessageManager::callAsync([&delivered] { delivered = true; });
+    ASSERT_TRUE(pump_until([&delivered] { return delivered; }));
+    EXPECT_TRUE(c.isConnected());
+    EXPECT_TRUE(c.connected.load());
+
+    c.sendText("two");  // over the open connection, no third one
+    HostConnection *second = host.connection(2);
+    ASSERT_NE(nullptr, second);
+    EXPECT_EQ(std::vector<std::string>{recorded("two")}, second->wait_for(1));
+    EXPECT_EQ(2u, host.count());
+    c.disconnect();
+}
+
 /* The receiver of the object: records every "handlemessage". */
 struct Receiver {
     t_object ob;
