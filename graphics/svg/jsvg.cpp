@@ -65,6 +65,9 @@ bool nesting_within_bounds(const char *text)
 std::unique_ptr<juce::XmlElement> parse(const juce::String &text)
 {
     if (!nesting_within_bounds(text.toRawUTF8())) return nullptr;
+    // The toolkit's reader hands back an element whose start tag the text cut off ("<svg"
+    // alone): a whole document ends with the close of its outer element.
+    if (!text.trimEnd().endsWithChar('>')) return nullptr;
     juce::XmlDocument document(text);
     return document.getDocumentElement();
 }

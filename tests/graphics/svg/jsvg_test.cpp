@@ -212,6 +212,8 @@ TEST_F(JsvgTest, TextThatIsNoDocumentOrNestsTooDeepGivesNothing)
         {"plain words", "not xml at all", false},
         {"empty", "", false},
         {"cut short", "<svg><rect", false},
+        {"a start tag cut short", "<svg", false},
+        {"a start tag cut in its attributes", "<svg width=\"10\"  \n", false},
         {"a small drawing", red_square, true},
         {"nested 255 deep", nested(255), true},
         {"nested 257 deep", nested(257), false},
@@ -224,6 +226,8 @@ TEST_F(JsvgTest, TextThatIsNoDocumentOrNestsTooDeepGivesNothing)
     }
     EXPECT_EQ(nullptr, jsvg_create_from_xmlstring(nullptr));
     jsvg_destroy(nullptr);
+    write_file(folder.at("cut.svg"), "<svg");
+    EXPECT_EQ(nullptr, jsvg_create_from_file("cut.svg", id_of(folder.path())));
 }
 
 TEST_F(JsvgTest, RemappedCopiesChangePlainColoursOnly)
