@@ -7,6 +7,7 @@
    filled or stroked, so jgraphics_in_fill sees a new rule after the next fill. Main thread. */
 #include <cmath>
 #include <memory>
+#include <utility>
 
 #include "graphics/context/jgraphics_internal.h"
 #include "graphics/context/jpath_internal.h"
@@ -169,6 +170,9 @@ int32_t jgraphics_clip(t_jgraphics *g, double x, double y, double width, double 
     auto x1 = static_cast<float>(x), y1 = static_cast<float>(y);
     auto x2 = static_cast<float>(x + width), y2 = static_cast<float>(y + height);
     full.transformPoints(x1, y1, x2, y2);
+    // A mirroring transform swaps the corners: the clip spans them whichever comes first.
+    if (x2 < x1) std::swap(x1, x2);
+    if (y2 < y1) std::swap(y1, y2);
     // Truncated towards zero; a rotation is not honoured: only the two corners count.
     int left = truncated(x1), top = truncated(y1), w = truncated(x2 - x1), h = truncated(y2 - y1);
     try {

@@ -193,6 +193,15 @@ void jgraphics_rectangle_rounded(t_jgraphics *g, double x, double y, double widt
                                  double ovalwidth, double ovalheight) noexcept
 {
     jgraphics_path_local::guarded(g, [&] {
+        // A negative size spans the other way, as for a plain rectangle.
+        if (width < 0) {
+            x += width;
+            width = -width;
+        }
+        if (height < 0) {
+            y += height;
+            height = -height;
+        }
         auto fx = static_cast<float>(x), fy = static_cast<float>(y);
         auto w = static_cast<float>(width), h = static_cast<float>(height);
         float rw = std::max(0.0f, std::min(w, static_cast<float>(ovalwidth)));

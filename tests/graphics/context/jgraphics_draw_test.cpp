@@ -162,6 +162,49 @@ TEST(JgraphicsDraw, ClipsNarrowToWholePixelsAndRestore)
     EXPECT_NEAR(127 / 255.0, half.alpha(3, 3), 1e-9);
 }
 
+// A mirroring transform gives the clip's corners in the other order: the clip still holds
+// the rectangle, mirrored.
+TEST(JgraphicsDraw, ClipsFollowAMirroringTransform)
+{
+    struct Case {
+        const char *name;
+        double tx, ty, sx, sy;
+        int row;
+        const char *want;
+    };
+    const Case cases[] = {
+        {"left to right", 12, 0, -1, 1, 3, "......####.."},
+        {"upside down", 0, 12, 1, -1, 7, "..####......"},
+        {"both", 12, 12, -1, -1, 7, "......####.."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Canvas canvas(12, 12);
+        jgraphics_translate(canvas.g, c.tx, c.ty);
+        jgraphics_scale(canvas.g, c.sx, c.sy);
+        EXPECT_NE(0, jgraphics_clip(canvas.g, 2, 2, 4, 4));  // device pixels 6 to 9 mirrored
+        jgraphics_paint(canvas.g);
+        EXPECT_EQ(c.want, canvas.row(c.row));
+        EXPECT_EQ("............", canvas.row(c.row == 3 ? 7 : 3));
+    }
+}
+
+// A rounded rectangle of negative width or height spans the other way, as a plain one does.
+TEST(JgraphicsDraw, RoundedRectanglesOfNegativeSizeSpanTheOtherWay)
+{
+    auto picture = [](double x, double y, double w, double h) {
+        Canvas canvas(30, 20);
+        jgraphics_rectangle_rounded(canvas.g, x, y, w, h, 6, 6);
+        jgraphics_fill(canvas.g);
+        return canvas.picture();
+    };
+    const std::string want = picture(4, 3, 20, 12);
+    EXPECT_NE(std::string::npos, want.find('#'));
+    EXPECT_EQ(want, picture(24, 3, -20, 12));
+    EXPECT_EQ(want, picture(4, 15, 20, -12));
+    EXPECT_EQ(want, picture(24, 15, -20, -12));
+}
+
 TEST(JgraphicsDraw, FastCallsRoundAndUseTheSourceColour)
 {
     struct Case {
