@@ -281,11 +281,13 @@ void *jsoundfile_searchmarkers(t_jsoundfile *x, int32_t identifier) noexcept
     std::memcpy(&count, block + 8, 2);
     size_t at = 10;
     for (uint16_t i = 0; i < count; ++i) {
-        int16_t id;
+        uint16_t id;
         uint32_t position;
         std::memcpy(&id, block + at, 2);
         std::memcpy(&position, block + at + 2, 4);
-        if (id == identifier) return word(position);
+        // The stored identifier is 16 bits: the argument's low 16 bits are what it can equal,
+        // so 65534 and -2 both find 0xFFFE.
+        if (id == static_cast<uint16_t>(identifier)) return word(position);
         const size_t text = 1 + static_cast<size_t>(block[at + 6]);
         at += 6 + text + (text & 1);
     }

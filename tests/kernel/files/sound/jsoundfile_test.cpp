@@ -508,7 +508,8 @@ TEST_F(JSoundfile, AiffInstrumentLoopsAndMarkers)
             EXPECT_EQ(f.want, ask(f.selector));
         }
         struct Marker { int32_t id; t_ptr_int position; };
-        const Marker markers[] = {{1, 100}, {2, 200}, {-2, 300}, {3, 0}, {0, 0}};
+        const Marker markers[] = {{1, 100}, {2, 200}, {-2, 300}, {0xFFFE, 300}, {3, 0},
+                                  {0, 0}};
         for (const Marker &m : markers) {
             SCOPED_TRACE(m.id);
             EXPECT_EQ(m.position, reinterpret_cast<t_ptr_int>(
