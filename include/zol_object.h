@@ -279,7 +279,9 @@ ZOL_API t_symbol *symbol_unique(void) ZOL_NOEXCEPT;
 ZOL_API t_zol_err symbolarray_sort(t_atom_long ac, t_symbol **av) ZOL_NOEXCEPT;
 /* The registered object, or null. */
 ZOL_API void *object_attach(t_symbol *name_space, t_symbol *name, void *client) ZOL_NOEXCEPT;
-/* 0, or -1 for a null client or when nothing is registered there or attached. */
+/* 0, or -1 for a null client, when nothing is registered there or when the registered object
+   has no clients at all. A client that was not among them answers 0 (and is posted about when
+   registry debugging is on): detaching twice is harmless. */
 ZOL_API t_zol_err object_detach(t_symbol *name_space, t_symbol *name, void *client) ZOL_NOEXCEPT;
 ZOL_API t_zol_err object_attach_byptr(void *client, void *registered) ZOL_NOEXCEPT;
 ZOL_API t_zol_err object_detach_byptr(void *client, void *registered) ZOL_NOEXCEPT;
