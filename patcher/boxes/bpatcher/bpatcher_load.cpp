@@ -393,7 +393,8 @@ void bpatcher_loadfile(t_bpatcher *x, t_symbol *name, bool undoable) noexcept
 
 void bpatcher_pupdate(t_bpatcher *x, t_object *patcher_binding, t_object *box_binding) noexcept
 {
-    if (x->embed) return;
+    // A box without a file has nothing to reload, and no load to report as failed.
+    if (x->embed || bpatcher_noname(x->name)) return;
     Suspension suspended;
     t_object *loaded = nullptr;
     {
@@ -401,9 +402,9 @@ void bpatcher_pupdate(t_bpatcher *x, t_object *patcher_binding, t_object *box_bi
         Binding b("#B", box_binding);
         t_object *old = x->outer ? x->outer : (x->loaded ? x->patcher : nullptr);
         if (old && zgetfn(old, gensym("preparetofree"))) object_method(old, gensym("preparetofree"));
-        if (!bpatcher_noname(x->name)) loaded = load(x, x->name->s_name, x->path, x->filetype);
+        loaded = load(x, x->name->s_name, x->path, x->filetype);
     }
-    if (!loaded) post_loaderror(x, x->name ? x->name->s_name : "");
+    if (!loaded) post_loaderror(x, x->name->s_name);
     if (x->loaded) tell(x, "freecontainedview");
     attach_loaded(x, loaded);
 }

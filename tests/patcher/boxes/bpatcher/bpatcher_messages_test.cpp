@@ -178,6 +178,23 @@ TEST_F(BpatcherMessagesTest, PupdateReloadsAFileBoxButNeverAnEmbeddedOne)
     EXPECT_EQ(std::vector<std::string>{"zptest a"}, texts(shown(embedded)));
 }
 
+// A box that names no file has nothing to reload: no failed load is reported, and what it
+// shows stays.
+TEST_F(BpatcherMessagesTest, PupdateOfABoxWithoutAFileReportsNothing)
+{
+    for (const char *entries : {"", "\"name\" : \"<none>\""}) {
+        SCOPED_TRACE(entries);
+        t_object *box = make(entries);
+        ASSERT_NE(nullptr, box);
+        t_object *before = shown(box);
+        ConsoleCapture console;
+        object_method(box, gensym("pupdate"), parent, box);
+        EXPECT_EQ(std::string::npos, console.joined().find("error loading patcher"))
+            << console.joined();
+        EXPECT_EQ(before, shown(box));
+    }
+}
+
 TEST_F(BpatcherMessagesTest, ClicksReachAnEmptyBoxUnlessItClicksThrough)
 {
     struct Case {
