@@ -7,15 +7,17 @@
 #include <algorithm>
 #include <limits>
 
+#include "patcher/boxes/jbox_internal.h"
 #include "zol_attr.h"
 #include "zol_geometry.h"
 #include "zol_patcheraccess.h"
 
 namespace {
 
-bool shown(t_object *box, bool presentation)
+// Shown in the view: in its mode's rectangle set, and not hidden while it is locked.
+bool shown(t_object *box, t_object *view)
 {
-    return !presentation || object_attr_getlong(box, gensym("presentation")) != 0;
+    return !view || !jbox_is_invisible_in_view(jbox_record(box), view);
 }
 
 // The distance between the spans [a0, a1] and [b0, b1]; 0 when they overlap.
@@ -33,7 +35,6 @@ t_zol_err jpatcher_findneighbourbox(t_object *patcher, t_object *view, t_object 
 {
     if (out) *out = nullptr;
     if (!patcher || !box || !out || direction < 1 || direction > 4) return ZOL_ERR_GENERIC;
-    const bool presentation = view && object_attr_getlong(view, gensym("presentation")) != 0;
     t_rect a{};
     if (jbox_get_rect_for_view(box, view, &a) != ZOL_ERR_NONE) return ZOL_ERR_GENERIC;
     const bool vertical = direction <= 2;
@@ -41,7 +42,7 @@ t_zol_err jpatcher_findneighbourbox(t_object *patcher, t_object *view, t_object 
     double bestAlong = bestGap;
     for (t_object *b = jpatcher_get_firstobject(patcher); b; b = jbox_get_nextobject(b)) {
         t_rect r{};
-        if (b == box || !shown(b, presentation) || jbox_get_rect_for_view(b, view, &r) != ZOL_ERR_NONE)
+        if (b == box || !shown(b, view) || jbox_get_rect_for_view(b, view, &r) != ZOL_ERR_NONE)
             continue;
         double along = 0;
         switch (direction) {

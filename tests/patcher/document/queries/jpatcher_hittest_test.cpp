@@ -10,6 +10,7 @@
 
 #include "patcher/boxes/box_fixture.h"
 #include "patcher/document/queries/jpatcher_boxqueries.h"
+#include "patcher/document/queries/jpatcher_neighbour.h"
 #include "patcher/document/jpatcher_record.h"
 
 namespace {
@@ -106,6 +107,40 @@ TEST_F(HitTest, SkipsWhatCannotBeClickedAndFallsThroughToTheBack)
         view.setPresentation(k.presentation);
         EXPECT_EQ(k.back_wins ? back : front, box_hit(p, view.object(), 110, 110));
         EXPECT_EQ(nullptr, box_hit(p, view.object(), 400, 400));
+    }
+}
+
+// The neighbour a key walk selects is a box the view shows: a hidden box is passed over while
+// the view is locked, a box not in presentation while it presents.
+TEST_F(HitTest, TheNeighbourIsABoxTheViewShows)
+{
+    struct Case {
+        const char *name;
+        bool locked;
+        bool presentation;
+        const char *want;
+    };
+    const Case cases[] = {
+        {"unlocked: the hidden box is next", false, false, "obj-hidden"},
+        {"locked: past the hidden box", true, false, "obj-far"},
+        {"presentation: past the box not presented", false, true, "obj-far"},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        p = patcher();
+        t_object *from = make_box(p, "zptest from", 100, 200, "obj-from");
+        t_object *hidden = make_box(p, "zptest hidden", 100, 100, "obj-hidden");
+        t_object *far = make_box(p, "zptest far", 100, 20, "obj-far");
+        ASSERT_TRUE(from && hidden && far);
+        object_attr_setlong(hidden, gensym("hidden"), 1);
+        for (t_object *b : {from, far}) object_attr_setlong(b, gensym("presentation"), 1);
+        RecordingView view(p);
+        view.setLocked(k.locked);
+        view.setPresentation(k.presentation);
+        t_object *found = nullptr;
+        ASSERT_EQ(ZOL_ERR_NONE, jpatcher_findneighbourbox(p, view.object(), from, 1, &found));
+        ASSERT_NE(nullptr, found);
+        EXPECT_EQ(gensym(k.want), object_attr_getsym(found, gensym("id")));
     }
 }
 
