@@ -7,6 +7,7 @@
 #include <string>
 
 #include "kernel/object/classes/method_cast.h"
+#include "kernel/object/objects/liveobject.h"
 #include "ui/windows/toolbars/toolbarcontrol_kinds.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
@@ -147,6 +148,20 @@ void *export_notify(wexotargetmenu *x, t_symbol *, t_symbol *msg, void *sender, 
     return nullptr;
 }
 
+// A target's name: its answer to "getname" when it has one; else the text the export package
+// keeps first after the object header. A pointer that is no live object gives no name.
+const char *targetName(void *item)
+{
+    auto *o = static_cast<t_object *>(item);
+    if (!o || !liveobject_check(o)) return nullptr;
+    static t_symbol *const getname = gensym("getname");
+    if (zgetfn(o, getname)) {
+        auto *name = static_cast<t_symbol *>(object_method(o, getname));
+        return name ? name->s_name : nullptr;
+    }
+    return reinterpret_cast<wexotarget *>(o)->name;
+}
+
 }  // namespace
 
 int wexotargetmenu_targetindex(wexotargetmenu *x) noexcept
@@ -156,9 +171,8 @@ int wexotargetmenu_targetindex(wexotargetmenu *x) noexcept
     if (!remote || !x->targets) return -1;
     const t_atom_long count = linklist_getsize(x->targets);
     for (t_atom_long i = 0; i < count; ++i) {
-        auto *target = static_cast<wexotarget *>(linklist_getindex(x->targets, i));
-        if (target && target->name && std::strcmp(target->name, remote->s_name) == 0)
-            return static_cast<int>(i);
+        const char *name = targetName(linklist_getindex(x->targets, i));
+        if (name && std::strcmp(name, remote->s_name) == 0) return static_cast<int>(i);
     }
     return -1;
 }
@@ -174,8 +188,8 @@ void ToolbarWexoTargetMenuComponent::fillEntries()
     addItem(none ? none->s_name : "no export target", 1);
     const t_atom_long count = linklist_getsize(targets);
     for (t_atom_long i = 0; i < count; ++i) {
-        auto *target = static_cast<wexotarget *>(linklist_getindex(targets, i));
-        addItem(target && target->name ? target->name : "", static_cast<double>(i + 2));
+        const char *name = targetName(linklist_getindex(targets, i));
+        addItem(name ? name : "", static_cast<double>(i + 2));
     }
     selectByValue(1);
 }

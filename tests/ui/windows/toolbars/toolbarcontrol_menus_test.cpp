@@ -28,12 +28,31 @@ t_class *target_class()
     return c;
 }
 
+// A target that says its name when asked and keeps other data first.
+struct NamedTarget {
+    t_object ob;
+    const char *other;  // not the name
+    t_symbol *name;
+};
+void *named_target_getname(NamedTarget *x) noexcept
+{
+    return x->name;
+}
+t_class *named_target_class()
+{
+    static t_class *c = test_class_new("zp_tc_namedtarget", sizeof(NamedTarget), [](t_class *k) {
+        class_addmethod(k, as_method(named_target_getname), "getname", ZOL_ARG_NOTHING, 0);
+    });
+    return c;
+}
+
 struct ExportPatcher {
     t_object ob;
     t_symbol *remotetarget;
     std::vector<std::string> *names;  // handed out; null: the list cannot be had
     int asked;                        // "gettargets" calls
     std::vector<std::string> *heard;  // "wexoremote" names
+    bool named;                       // targets that answer "getname"
 };
 
 void *export_gettargets(ExportPatcher *x, t_linklist **out) noexcept
@@ -42,6 +61,13 @@ void *export_gettargets(ExportPatcher *x, t_linklist **out) noexcept
     if (!x->names || !out) return nullptr;
     t_linklist *list = linklist_new();
     for (const std::string &name : *x->names) {
+        if (x->named) {
+            auto *target = static_cast<NamedTarget *>(object_alloc(named_target_class()));
+            target->other = "not the name";
+            target->name = gensym(name.c_str());
+            linklist_append(list, target);
+            continue;
+        }
         auto *target = static_cast<wexotarget *>(object_alloc(target_class()));
         target->name = gensym(name.c_str())->s_name;  // symbols live as long as the process
         linklist_append(list, target);
@@ -78,6 +104,7 @@ struct Exporter : Made<ExportPatcher> {
         x->names = targets;
         x->asked = 0;
         x->heard = &heard;
+        x->named = false;
     }
     std::vector<std::string> heard;
 };
@@ -265,6 +292,22 @@ TEST_F(Export, TheSelectionFollowsRemoteTarget)
         object_attr_setsym(owner.object(), gensym("remotetarget"), gensym(c.remote));
         EXPECT_EQ(c.index, menu->selectedIndex);
     }
+}
+
+// A target that answers "getname" is asked for its name, whatever it keeps first.
+TEST_F(Export, TargetsThatSayTheirNameAreAskedForIt)
+{
+    std::vector<std::string> targets = {"Desktop", "Web"};
+    Exporter owner(&targets);
+    owner->named = true;
+    View &view = newView();
+    view->owner = owner.object();
+    ToolbarWexoTargetMenuComponent *menu = exportOf(view);
+    ASSERT_NE(nullptr, menu);
+    paint(menu);
+    EXPECT_EQ(std::vector<std::string>({"no export target", "Desktop", "Web"}), texts(*menu));
+    object_attr_setsym(owner.object(), gensym("remotetarget"), gensym("Web"));
+    EXPECT_EQ(2, menu->selectedIndex);
 }
 
 TEST_F(Export, AChoiceTellsTheOwnerTheEntrysText)
