@@ -10,6 +10,7 @@
 #include "ui/patcherview/canvas/PatcherContentComponent.h"
 #include "ui/patcherview/view/patcherview_object.h"
 #include "zol_geometry.h"
+#include "zol_jdisplay.h"
 #include "zol_linklist.h"
 
 PatcherviewMouseListener::PatcherviewMouseListener(t_object *v, t_object *c, PatcherComponent *on)
@@ -25,14 +26,8 @@ PatcherviewMouseListener::~PatcherviewMouseListener()
 
 long PatcherviewMouseListener::modifierBits(const juce::ModifierKeys &m)
 {
-    long bits = 0;
-    if (m.isCtrlDown()) bits |= 1 | 4;
-    if (m.isShiftDown()) bits |= 2;
-    if (m.isAltDown()) bits |= 8;
-    if (m.isLeftButtonDown()) bits |= 16;
-    if (m.isRightButtonDown()) bits |= 32 | 128;
-    if (m.isMiddleButtonDown()) bits |= 64;
-    return bits;
+    // The one conversion every listener shares: Caps Lock comes from the display there.
+    return jkeyboard_convert_modifiers(m.getRawFlags(), 0);
 }
 
 juce::Point<double> PatcherviewMouseListener::canvasPoint(const juce::MouseEvent &e) const

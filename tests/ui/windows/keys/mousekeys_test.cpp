@@ -11,6 +11,8 @@
 #include "caps_lock_switch.h"
 
 #include "kernel/object/hooks/view_hooks.h"
+#include "ui/patcherview/box/BoxComponentMouseListener.h"
+#include "ui/patcherview/canvas/PatcherviewMouseListener.h"
 #include "ui/windows/keys/mousekeys_internal.h"
 
 namespace {
@@ -118,6 +120,10 @@ TEST(MouseKeys, CapsLockComesFromTheDisplay)
         lock(c.locked);
         EXPECT_EQ(c.want, jkeyboard_convert_modifiers(int32_t(c.flags), 0));
         EXPECT_EQ(c.locked ? 256 : 0, jkeyboard_getcurrentmodifiers() & 256);
+        // The mouse listeners of boxes and views hand out the same bits.
+        const juce::ModifierKeys mods(c.flags);
+        EXPECT_EQ(c.want, PatcherviewMouseListener::modifierBits(mods));
+        EXPECT_EQ(c.want, BoxComponentMouseListener::modifierBits(mods));
     }
     lock(false);
 }
