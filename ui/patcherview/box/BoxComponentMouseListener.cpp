@@ -40,7 +40,19 @@ juce::Point<double> BoxComponentMouseListener::boxPoint(BoxComponent *b, const j
 
 void BoxComponentMouseListener::forward(const char *selector, const juce::MouseEvent &e)
 {
+    tell(box.getComponent(), selector, e);
+}
+
+void BoxComponentMouseListener::forwardCrossing(const char *selector, const juce::MouseEvent &e)
+{
     BoxComponent *b = box.getComponent();
+    for (juce::Component *c = e.eventComponent; c && c != b; c = c->getParentComponent())
+        if (dynamic_cast<PatcherComponent *>(c)) return;
+    forward(selector, e);
+}
+
+void BoxComponentMouseListener::tell(BoxComponent *b, const char *selector, const juce::MouseEvent &e)
+{
     PatcherComponent *canvas = b ? b->getCanvas() : nullptr;
     if (!canvas) return;
     t_linklist *listeners = jpatcher_boxlisteners(canvas->getPatcher());

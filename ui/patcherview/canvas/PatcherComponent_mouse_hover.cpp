@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The mouse over the canvas without a press: hover and the initial window's edge cursors; and
    a canvas shown inside a box tells the outer patcher's box listeners when the mouse comes and
-   goes. Main thread. */
+   goes, and empties the clue window as it goes. Main thread. */
 #include "patcher/document/jpatcher_services.h"
+#include "ui/patcherview/box/BoxComponentMouseListener.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/patcherview/canvas/PatcherContentComponent.h"
 #include "ui/patcherview/canvas/canvas_mouse_rules.h"
 #include "zol_attr.h"
 #include "zol_linklist.h"
+#include "zol_windows.h"
 
 void PatcherComponent::mouseMove(const juce::MouseEvent &e)
 {
@@ -46,22 +48,13 @@ static BoxComponent *holdingBox(PatcherComponent *inner, PatcherComponent **oute
     return *outer ? box : nullptr;
 }
 
-static void tellBoxListeners(PatcherComponent *outer, BoxComponent *box, const char *message)
-{
-    t_linklist *listeners = jpatcher_boxlisteners(outer->getPatcher());
-    if (!listeners) return;
-    const t_atom_long n = linklist_getsize(listeners);
-    for (t_atom_long i = 0; i < n; ++i)
-        if (auto *listener = static_cast<t_object *>(linklist_getindex(listeners, i)))
-            object_method(listener, gensym(message), box->getObject(), outer->getView());
-}
-
 void PatcherComponent::mouseEnter(const juce::MouseEvent &e)
 {
     if (pressIsTracked || e.source.isTouch()) return;
     PatcherComponent *outer = nullptr;
     if (BoxComponent *box = holdingBox(this, &outer)) {
-        tellBoxListeners(outer, box, "boxmouseenter");
+        // With the point and modifiers, as the box's own listener tells every other event.
+        BoxComponentMouseListener::tell(box, "boxmouseenter", e);
         if (outer->mode().locked) box->getProperties().set("mouseover", true);
     }
 }
@@ -71,8 +64,10 @@ void PatcherComponent::mouseExit(const juce::MouseEvent &e)
     if (pressIsTracked || e.source.isTouch()) return;
     PatcherComponent *outer = nullptr;
     if (BoxComponent *box = holdingBox(this, &outer)) {
-        tellBoxListeners(outer, box, "boxmouseleave");
+        BoxComponentMouseListener::tell(box, "boxmouseleave", e);
         box->getProperties().remove("mouseover");
+        // What the clue window said about this canvas no longer stands once the mouse is out.
+        jclue_settext(-1, "", "");
     }
     setHoverPart(hoverNone, nullptr, 0);
 }

@@ -169,6 +169,42 @@ TEST_F(BoxListenerTest, ListenersHearEveryBoxEventAtBoxLocalPointsAtAnyZoom)
     }
 }
 
+// A box showing a canvas of its own: the mouse crossing into that canvas and out again is told
+// once each way, at the box point, as every other event.
+TEST_F(BoxListenerTest, ACanvasInsideTheBoxIsEnteredAndLeftOnce)
+{
+    t_object *inner = patcher();
+    t_atom a;
+    atom_setobj(&a, inner);
+    t_object *innerView =
+        static_cast<t_object *>(object_new_typed(gensym("nobox"), gensym("patcherview"), 1, &a));
+    ASSERT_NE(nullptr, innerView);
+    PatcherComponent *innerCanvas = reinterpret_cast<PatcherView *>(innerView)->canvas;
+    ASSERT_NE(nullptr, innerCanvas);
+    comp()->addAndMakeVisible(*innerCanvas);
+    innerCanvas->setBounds(comp()->getLocalBounds());
+    ASSERT_GE(jpatcher_addboxlistener(p, &listener->ob), 0);
+    leaveWindow();
+    listener->heard->clear();
+    send({10, 8}, {});
+    send({12, 9}, {});
+    leaveWindow();
+    std::vector<Heard> crossings;
+    for (const Heard &h : *listener->heard)
+        if (h.selector != "boxmousemove") crossings.push_back(h);
+    std::vector<std::string> names;
+    for (const Heard &h : crossings) names.push_back(h.selector);
+    EXPECT_EQ((std::vector<std::string>{"boxmouseenter", "boxmouseleave"}), names);
+    if (!crossings.empty()) {
+        EXPECT_EQ(box, crossings[0].box);
+        EXPECT_EQ(view, crossings[0].view);
+        EXPECT_NEAR(10.0, crossings[0].x, 1e-9);
+        EXPECT_NEAR(8.0, crossings[0].y, 1e-9);
+    }
+    jpatcher_removeboxlistener(p, &listener->ob);
+    object_free(innerView);
+}
+
 TEST_F(BoxListenerTest, NothingIsToldWithoutListenersOrAfterRemoval)
 {
     send({2, 2}, {});

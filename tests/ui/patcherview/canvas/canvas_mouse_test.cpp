@@ -15,10 +15,12 @@
 #include "support/gui/mouse_events.h"
 #include "support/patchercomponent_seams.h"
 #include "ui/patcherview/canvas/canvas_mouse_rules.h"
+#include "ui/windows/toolwindows/clue_internal.h"
 #include "zol_attr.h"
 #include "zol_jbox.h"
 #include "zol_patcher.h"
 #include "zol_sysmem.h"
+#include "zol_windows.h"
 
 namespace {
 namespace canvas_mouse_test {
@@ -667,9 +669,14 @@ TEST_F(Mouse, ACanvasInABoxTellsTheOuterPatchersBoxListeners)
     box_heard().clear();
     juce::Component *on = innerCanvas->getContent();
     const juce::MouseEvent e = gui_events::still_event(on, {1, 1}, {}, 0.0f, clock, 0);
+    jclue_settext(0, "about", "the inner canvas");
     on->mouseEnter(e);
+    EXPECT_EQ("the inner canvas", std::string(jclue_text()));
     on->mouseExit(e);
     EXPECT_EQ((std::vector<std::string>{"boxmouseenter box", "boxmouseleave box"}), box_heard());
+    // Leaving empties the clue window.
+    EXPECT_EQ("", std::string(jclue_headline()));
+    EXPECT_EQ("", std::string(jclue_text()));
     // While a press is tracked they are ignored.
     box_heard().clear();
     on->mouseDown(e.withNewPosition(juce::Point<float>(1, 1)));
