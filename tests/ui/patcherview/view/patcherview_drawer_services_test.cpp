@@ -24,6 +24,7 @@
 #include "ui/patcherview/view/patcherview_newobject.h"
 #include "ui/windows/keys/command_internal.h"
 #include "ui/windows/frames/jwind_internal.h"
+#include "ui/windows/frames/ZolTopLevelWindow.h"
 #include "ui/windows/menus/menu_internal.h"
 #include "ui/windows/frames/PatcherTabbedComponent.h"
 #include "ui/windows/toolbars/PatcherToolbarComponent.h"
@@ -601,6 +602,9 @@ TEST_F(ViewNewObjectTest, ANewBoxLeftEmptyGoesWithNothingToUndo)
     };
     const Case cases[] = {
         {"the edit ends (a click away, Return)", [&](t_object *made) { comp(made)->endEditingText(); }, 0},
+        {"Escape", [&](t_object *made) {
+             EXPECT_TRUE(editorOf(made)->keyPressed(juce::KeyPress(juce::KeyPress::escapeKey)));
+         }, 0},
         {"typed, then rubbed out", [&](t_object *made) {
              type(made, "ab");
              editorOf(made)->keyPressed(juce::KeyPress(juce::KeyPress::backspaceKey));
@@ -656,9 +660,10 @@ TEST_F(ViewNewObjectTest, UndoTakesANewBoxBackWithItsText)
 }
 
 // A sub-patcher made by typing into a new box, or by retyping a box's text, is titled by the
-// name its box gives it.
+// name its box gives it, in its view and in the title of a window already showing it.
 TEST_F(ViewNewObjectTest, ASubPatcherTypedIntoABoxIsTitledByItsBox)
 {
+    jwind_initclass();
     struct Case {
         const char *name, *first, *then, *title;
     };
@@ -679,8 +684,12 @@ TEST_F(ViewNewObjectTest, ASubPatcherTypedIntoABoxIsTitledByItsBox)
         ASSERT_NE(nullptr, box);
         t_object *sub = jbox_get_object(box);
         ASSERT_TRUE(jpatcher_is(sub));
-        t_object *shown = jpatcher_newview(sub, nullptr, gensym(""));
+        t_object *shown = jpatcher_newview(sub, nullptr);
         ASSERT_NE(nullptr, shown);
+        t_object *holder = nullptr;
+        object_method(shown, gensym("getholder"), &holder);
+        ASSERT_NE(nullptr, holder);
+        ASSERT_EQ(gensym("jwind"), object_classname(holder));
         if (c.then) {
             if (!comp(box)) canvas->addBoxComponent(box);
             ASSERT_TRUE(comp(box)->beginEditingText(nullptr));
@@ -690,6 +699,10 @@ TEST_F(ViewNewObjectTest, ASubPatcherTypedIntoABoxIsTitledByItsBox)
             ASSERT_EQ(sub, jbox_get_object(jpatcher_getboxfromid(p, id))) << "retyped in place";
         }
         EXPECT_STREQ(c.title, object_attr_getsym(shown, gensym("title"))->s_name);
+        // The edited patcher is dirty: its mark follows the title.
+        EXPECT_EQ(juce::String(c.title),
+                  reinterpret_cast<t_jwind *>(holder)->component->getName().trimCharactersAtEnd("*"))
+            << "the window's title";
         object_free(shown);
         object_free(jpatcher_getboxfromid(p, id));
     }
