@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <iterator>
 #include <vector>
 
 #include "app/prefs/translation/translation_internal.h"
@@ -35,9 +34,6 @@ namespace {
 
 constexpr int32_t inoutlet_box_class_flags = 0x80000;  // "bfixwidth"
 constexpr int32_t inoutlet_box_flags = 0x26;       // grows in y, drawn last, no border
-// The box has no border and the patcher's background: without a colour the triangle, and so
-// the box, would not show at all.
-constexpr double default_tricolor[4] = {0.55, 0.55, 0.55, 1.0};
 
 /* One record for both: an inlet box's let is the inlet it made on its patcher, an outlet
    box's the outlet. */
@@ -278,7 +274,6 @@ void *inoutlet_new(t_class *c, t_dictionary *d, bool outlet)
         }
         if (t_object *enclosing = enclosing_box(x)) inoutlet_imbed(x, enclosing);
     }
-    std::copy(std::begin(default_tricolor), std::end(default_tricolor), x->tricolor);
     attr_dictionary_process(x, d);
     jbox_ready(&x->box);
     return x;
@@ -339,7 +334,6 @@ constexpr Mark marks[] = {
     {"tricolor", "stylemap", "symbol", "color"},
     {"tricolor", "save", "long", "1"},
     {"tricolor", "preview", "symbol", "triangle_fill_270"},
-    {"tricolor", "default", "float64", "0.55 0.55 0.55 1."},
     {"tricolor", "introduced", "symbol", "7.0.0"},
     {"cool", "style", "symbol", "onoff"},
     {"cool", "label", "symbol", "\"Show as Cold\""},

@@ -361,9 +361,6 @@ t_zol_err name_set(t_jpatcher *x, t_object *, int32_t ac, t_atom *av) noexcept
 {
     if (!has_value(ac, av)) return ZOL_ERR_GENERIC;
     attr_element_write(ATTR_KIND_SYMBOL, &x->name, av, 0);
-    // An untitled patcher is titled by its name: its views show the new one.
-    notify(x, "title");
-    jpatcher_tab_titlechanged(&x->ob);
     return ZOL_ERR_NONE;
 }
 
