@@ -64,6 +64,12 @@ void newbox_step_end(PatcherComponent *canvas, t_symbol *id)
     else step.close();
 }
 
+void newbox_step_close(PatcherComponent *canvas, t_symbol *id)
+{
+    auto found = steps().find(canvas);
+    if (found != steps().end() && id && found->second.id == id) steps().erase(found);
+}
+
 void newbox_step_forget(PatcherComponent *canvas)
 {
     auto found = steps().find(canvas);

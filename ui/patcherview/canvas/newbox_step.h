@@ -21,5 +21,8 @@ ZOL_INTERNAL void newbox_step_made(PatcherComponent *canvas, t_object *box);
    any other ends the step. Nothing for another box or without a step. May free the box and
    its component. */
 ZOL_INTERNAL void newbox_step_end(PatcherComponent *canvas, t_symbol *id);
+/* The edit of the box with this id ended where the box must stay (the view was locked while
+   it was typed in): the step ends, the box kept. */
+ZOL_INTERNAL void newbox_step_close(PatcherComponent *canvas, t_symbol *id);
 /* The canvas goes: its step, if any, is let go of unclosed, as its other gestures are. */
 ZOL_INTERNAL void newbox_step_forget(PatcherComponent *canvas);

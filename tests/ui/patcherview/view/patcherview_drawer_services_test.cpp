@@ -659,6 +659,25 @@ TEST_F(ViewNewObjectTest, UndoTakesANewBoxBackWithItsText)
     EXPECT_EQ("zptest typed", textOf(back[0]));
 }
 
+// Locking the view while a new box is typed in ends the box's step there: the box keeps its
+// text, and one undo takes it away.
+TEST_F(ViewNewObjectTest, LockingWhileTypingEndsTheNewBoxsStep)
+{
+    t_object *controller = jpatcher_get_controller(p);
+    ASSERT_NE(nullptr, controller);
+    t_object *made = patcherview_newobjectatpoint(view, 150, 200);
+    ASSERT_NE(nullptr, made);
+    t_symbol *id = object_attr_getsym(made, gensym("id"));
+    type(made, "zptest locked");
+    lock(true);
+    t_object *typed = jpatcher_getboxfromid(p, id);
+    ASSERT_NE(nullptr, typed);
+    EXPECT_EQ("zptest locked", textOf(typed));
+    EXPECT_NE(nullptr, object_method(controller, gensym("canundo")));
+    object_method(controller, gensym("undo"));
+    EXPECT_TRUE(patcher_fixture::boxes_of(p).empty());
+}
+
 // A sub-patcher made by typing into a new box, or by retyping a box's text, is titled by the
 // name its box gives it, in its view and in the title of a window already showing it.
 TEST_F(ViewNewObjectTest, ASubPatcherTypedIntoABoxIsTitledByItsBox)
