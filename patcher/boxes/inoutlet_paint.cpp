@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The painting of the inlet and outlet boxes: the patcher's background, a triangle pointing
-   down (in the upper half of an outlet box, the lower half of an inlet box) in "tricolor", or
+   down (in the upper half of an outlet box, the lower half of an inlet box) in "tricolor" (grey
+   while it is unset, all zero), or
    for a cold inlet in the theme colour "patcher_cool_inlet", and the box's number above or
    below it ("i" or "o" in a patcher no box holds). Boxes under 14 wide show the triangle only.
    The colours are the patcher's "bgcolor" and "textcolor_inverse"; a patcher without them
@@ -17,6 +18,7 @@ namespace {
 constexpr double min_label_width = 14.0;
 constexpr int32_t centred = 0x24;
 constexpr size_t label_max = 32;
+constexpr double unset_triangle[4] = {0.55, 0.55, 0.55, 1.0};
 
 // The patcher's colour name into rgba, else the first of fallbacks it has, else black.
 void patcher_colour(t_object *patcher, const char *name, const char *fallback, double *rgba)
@@ -32,6 +34,10 @@ void patcher_colour(t_object *patcher, const char *name, const char *fallback, d
 void triangle_colour(t_jbox *x, bool outlet, double *rgba)
 {
     object_attr_getdouble_array(x, gensym("tricolor"), 4, rgba);
+    // Never given a colour: the box has no border and the patcher's background, so without
+    // one the box would not show at all. The saved value stays as it is.
+    if (rgba[0] == 0.0 && rgba[1] == 0.0 && rgba[2] == 0.0 && rgba[3] == 0.0)
+        std::memcpy(rgba, unset_triangle, sizeof unset_triangle);
     if (outlet || !object_attr_getlong(x, gensym("cool"))) return;
     if (t_jcolor *cool = jcolor_lookup(gensym("patcher_cool_inlet")))
         std::memcpy(rgba, cool->oncolor, 4 * sizeof(double));

@@ -26,6 +26,7 @@
 #include "patcher/document/boxes/jpatcher_classfactory_internal.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "patcher/document/jpatcher_record.h"
+#include "patcher/document/views/jpatcher_tabs.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
 #include "zol_binbuf.h"
@@ -427,6 +428,11 @@ void newobj_namesubpatcher(t_object *patcher, int32_t ac, t_atom *av) noexcept
     if (!patcher) return;
     t_symbol *name = ac > 0 && atom_gettype(av) == atomtype_sym ? atom_getsym(av) : gensym("");
     object_attr_setsym(patcher, gensym("name"), name);
+    // An untitled sub-patcher is titled by its name: a window already made for it shows it.
+    t_atom title;
+    atom_setsym(&title, gensym("title"));
+    jpatcher_patchernotify(patcher, 1, &title);
+    jpatcher_tab_titlechanged(patcher);
 }
 
 void newobj_handpatcher(t_dictionary *d, t_object *patcher) noexcept

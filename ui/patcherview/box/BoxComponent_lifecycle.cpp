@@ -5,6 +5,7 @@
    thread. */
 #include "patcher/boxes/jbox_hittest.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
+#include "ui/patcherview/canvas/newbox_step.h"
 #include "ui/patcherview/box/BoxComponent.h"
 #include "ui/patcherview/textedit/TextfieldComponent.h"
 #include "zol_attr.h"
@@ -68,7 +69,11 @@ void BoxComponent::lockChanged()
     if (!textfieldComponent || suppressesInBoxEditing()) return;
     if (locked && isEditingText()) {
         juce::Component::SafePointer<BoxComponent> alive(this);
+        PatcherComponent *owner = canvas;
+        t_symbol *id = object_attr_getsym(box, gensym("id"));
         textfieldComponent->commitEdit();
+        // The canvas is going through its boxes: this one stays, even left empty.
+        newbox_step_close(owner, id);
         if (!alive) return;
     }
     if (textfieldComponent) textfieldComponent->updateEditFlags();

@@ -6,6 +6,7 @@
 #include "patcher/boxes/jbox_hittest.h"
 #include "ui/patcherview/textedit/AutoCompletionComponent.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
+#include "ui/patcherview/canvas/newbox_step.h"
 #include "ui/patcherview/textedit/MouseHider.h"
 #include "ui/patcherview/textedit/TextfieldTextEditor.h"
 #include "ui/patcherview/textedit/TextfieldComponent.h"
@@ -56,16 +57,22 @@ void BoxComponent::endEditingText()
     if (!textfieldComponent || suppressesInBoxEditing()) return;
     updateKeyboardFocusWish();
     juce::Component::SafePointer<BoxComponent> alive(this);
+    // Kept apart from this component: the text may make a new box in place of this one.
+    juce::Component::SafePointer<PatcherComponent> owner(canvas);
+    t_symbol *id = object_attr_getsym(box, gensym("id"));
     textfieldComponent->commitEdit();
-    if (!alive) return;
-    repaint();
-    // Focus the user moved elsewhere meanwhile (the edit ends because the editor lost it)
-    // stays there; focus left with the editor goes back.
-    juce::Component *now = juce::Component::getCurrentlyFocusedComponent();
-    juce::Component *before = focusBeforeEditing.getComponent();
-    focusBeforeEditing = nullptr;
-    if (before && before->isShowing() && (!now || now == this || isParentOf(now)))
-        before->grabKeyboardFocus();
+    if (alive) {
+        repaint();
+        // Focus the user moved elsewhere meanwhile (the edit ends because the editor lost it)
+        // stays there; focus left with the editor goes back.
+        juce::Component *now = juce::Component::getCurrentlyFocusedComponent();
+        juce::Component *before = focusBeforeEditing.getComponent();
+        focusBeforeEditing = nullptr;
+        if (before && before->isShowing() && (!now || now == this || isParentOf(now)))
+            before->grabKeyboardFocus();
+    }
+    // Last: a new box left empty goes now, and this component with it.
+    if (owner) newbox_step_end(owner.getComponent(), id);
 }
 
 void BoxComponent::dismissEditor()
@@ -74,6 +81,8 @@ void BoxComponent::dismissEditor()
     focusBeforeEditing = nullptr;
     textfieldComponent->dismissEditor();
     updateKeyboardFocusWish();
+    if (PatcherComponent *owner = canvas)
+        newbox_step_end(owner, object_attr_getsym(box, gensym("id")));
 }
 
 bool BoxComponent::isEditingText() const

@@ -17,6 +17,7 @@
 #include "graphics/colors/themecolour.h"
 #include "kernel/object/classes/method_cast.h"
 #include "ui/patcherview/canvas/PatcherContentComponent.h"
+#include "ui/patcherview/canvas/newbox_step.h"
 #include "ui/patcherview/cord/probe.h"
 #include "kernel/object/objects/liveobject_check.h"
 #include "ui/patcherview/canvas/PatcherLookAndFeel.h"
@@ -118,6 +119,7 @@ PatcherComponent::~PatcherComponent()
     // Torn down in the middle of a gesture, its step is left open: the view that owns this
     // canvas is being freed, and the closing notice would reach it half-gone.
     if (mouseEdit.transaction) mouseEdit.transaction->abandon();
+    newbox_step_forget(this);
     if (canvasSizeQelem) qelem_free(canvasSizeQelem);
     canvasSizeQelem = nullptr;
     inspectorButton.reset();
@@ -136,6 +138,9 @@ PatcherComponent::~PatcherComponent()
         if (liveobject_check(d.cord)) object_free(d.cord);
     }
     dragCords.clear();
+    // The view is being freed: emptying the selections tells it nothing.
+    selectedCords.setCanvas(nullptr);
+    selectedBoxes.setCanvas(nullptr);
     selectedCords.deselectAll();
     selectedBoxes.deselectAll();
     // Last made first: each leaves its layer from the end of the layer's child list, where no

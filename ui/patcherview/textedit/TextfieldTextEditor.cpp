@@ -104,6 +104,10 @@ bool TextfieldTextEditor::routeKey(const juce::KeyPress &pressed)
         return true;
     }
     if (!box->filterKey(key) || !alive) return true;
+    // Escape leaves an object box's text in an unlocked view as a click away does.
+    if (code == juce::KeyPress::escapeKey && bare && !box->getCanvas()->mode().locked &&
+        object_classname(box->getObject()) == gensym("newobj"))
+        return endOnKey(pressed, false);
     bool wantsReturn = field_flag(field, "wantsreturn");
     const bool wantsTab = field_flag(field, "wantstab");
     const bool isReturn = key.getKeyCode() == juce::KeyPress::returnKey;

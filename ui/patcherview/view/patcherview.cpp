@@ -241,6 +241,7 @@ void view_free(PatcherView *x) noexcept
     if (x->drawercontroller) object_free(x->drawercontroller);
     patcherview_freefind(x);
     if (x->commandupdater) object_free(x->commandupdater);
+    x->commandupdater = nullptr;  // the canvas, freed below, may still ask for an update
     patcherview_freeboxgroups(&x->ob);
     delete x->canvas;
     x->canvas = nullptr;

@@ -2,7 +2,7 @@
 /* The patcher view's file queries: the type, suffix and type list a save dialog offers, and
    whether the owner saves the document raw, and the saving itself. An owner with a method of the same name answers
    instead of the view. A patcher never saved and named "....help" is a help file being made,
-   so it gets the help suffix. Main thread. */
+   so it gets the help suffix. A sub-patcher saves the document it lies in. Main thread. */
 #include <cstring>
 
 #include "kernel/object/classes/method_cast.h"
@@ -89,13 +89,30 @@ void *view_rawsave(PatcherView *x, t_ptr_int *flag) noexcept
     return object_method(x->owner, s, flag);
 }
 
+// The patcher whose file holds this one: a sub-patcher without a file of its own lives in its
+// parent's, and writing it alone there would lose the rest of that document.
+t_object *document_of(t_object *patcher)
+{
+    t_object *p = patcher;
+    for (int guard = 0; guard < 10000; ++guard) {
+        t_symbol *file = object_attr_getsym(p, gensym("filepath"));
+        if ((file && *file->s_name) || object_attr_getlong(p, gensym("editedabstraction")))
+            break;
+        t_object *parent =
+            object_attr_getobj(p, gensym("box")) ? jpatcher_get_parentpatcher(p) : nullptr;
+        if (!parent) break;
+        p = parent;
+    }
+    return p;
+}
+
 // The window saves the view's document here ("save", "saveas"): the patcher writes itself, so
 // a save the window reports as done has written the file. 0 on success, else the error.
 void *view_saveto(PatcherView *x, char *name, t_ptr_int path, t_ptr_int) noexcept
 {
     if (!x->patcher || !name) return reinterpret_cast<void *>(t_ptr_int(-1));
     return reinterpret_cast<void *>(static_cast<t_ptr_int>(
-        jpatcher_saveto(x->patcher, nullptr, name, static_cast<int16_t>(path))));
+        jpatcher_saveto(document_of(x->patcher), nullptr, name, static_cast<int16_t>(path))));
 }
 
 }  // namespace

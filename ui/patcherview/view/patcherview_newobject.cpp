@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* A new object box at a point of a patcher view: the text edit under way ends first (its text
    is entered), the edit controller makes an empty object box there as one undoable step, and
-   the new box's text opens for typing. The box is described in attribute arguments
+   the new box's text opens for typing; the box and its first text are one step, and a box
+   left empty goes with it (newbox_step.h). The box is described in attribute arguments
    ("@patching_position x y ..."), read into its dictionary as a box's own arguments are. Main
    thread. */
 #include "ui/patcherview/view/patcherview_newobject.h"
 
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/patcherview/canvas/canvas_mouse_rules.h"
+#include "ui/patcherview/canvas/newbox_step.h"
 #include "ui/patcherview/view/patcherview_object.h"
 #include "zol_attr.h"
 #include "zol_dictionary.h"
@@ -48,11 +50,17 @@ t_object *patcherview_newobjectatpoint(t_object *view, double x, double y) noexc
     const long flags = canvas_mouse_rules::newObjectFlags(
         preferences_getlong("patchingmechanics") != 0,
         object_attr_getlong(view, gensym("presentation")) != 0, jkeyboard_getcurrentmodifiers());
+    if (v->canvas) newbox_step_open(v->canvas, controller);
     t_object *box = jpatchercontroller_createobject(controller, d, flags);
     object_free(d);
     // "insertboxtext" takes machine words, the box and its text.
     static char empty[] = "";
     if (box) object_method(view, gensym("insertboxtext"), box, empty);
+    if (v->canvas) {
+        BoxComponent *edited = v->canvas->getEditingBox();
+        // A box not open for typing now ends its step at once.
+        newbox_step_made(v->canvas, box && edited && edited->getObject() == box ? box : nullptr);
+    }
     return box;
 }
 

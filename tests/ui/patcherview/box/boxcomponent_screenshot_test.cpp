@@ -10,7 +10,9 @@
 #include <string>
 
 #include "ui/patcherview/box/BoxComponent.h"
+#include "zol_jbox.h"
 #include "zol_patcher.h"
+#include "zol_patcheraccess.h"
 
 namespace {
 namespace boxcomponent_screenshot_test {
@@ -90,6 +92,68 @@ TEST_F(BoxComponentPicture, AnUnlockedPatcherWithItsMarksAtZoomOneAndTwo)
     }
     object_attr_setfloat(view, gensym("zoomfactor"), 1.0);
     canvas->getSelectedBoxes().deselectAll();
+}
+
+// Inlet and outlet boxes inside a sub-patcher, made there and read from a document, show
+// their triangles in the sub-patcher's own view, unlocked and locked: the inlet's low in its
+// box, the outlet's high, each apart from the box's ground. The picture goes to <prefix>lets.png when ZOL_BOXCOMPONENT_SHOT
+// names a prefix.
+TEST_F(BoxComponentPicture, InletAndOutletBoxesShowInsideASubPatcher)
+{
+    const std::string read = R"({"patcher": {"fileversion": 1, "rect": [0, 0, 300, 200], "boxes": [)"
+        R"({"box": {"id": "obj-1", "zolclass": "newobj", "text": "p read",)"
+        R"( "patching_rect": [20.0, 20.0, 60.0, 22.0], "patcher": {"fileversion": 1,)"
+        R"( "rect": [0, 0, 300, 200], "boxes": [)"
+        R"({"box": {"id": "obj-1", "zolclass": "inlet", "patching_rect": [40.0, 40.0, 30.0, 30.0]}},)"
+        R"({"box": {"id": "obj-2", "zolclass": "outlet", "patching_rect": [40.0, 120.0, 30.0, 30.0]}})"
+        R"(], "lines": []}}}], "lines": []}})";
+    t_object *fromFile = from_text(read);
+    ASSERT_NE(nullptr, fromFile);
+    t_object *madeBox = patcher_fixture::make_box(p, "p made", 20, 20);
+    ASSERT_NE(nullptr, madeBox);
+    t_object *made = jbox_get_object(madeBox);
+    for (const char *kind : {"inlet", "outlet"}) {
+        t_object *b = patcher_fixture::make_box(made, "", 40, kind[0] == 'i' ? 40 : 120, nullptr, kind);
+        ASSERT_NE(nullptr, b) << kind;
+        double r[4] = {40, kind[0] == 'i' ? 40.0 : 120.0, 30, 30};
+        object_attr_setdouble_array(b, gensym("patching_rect"), 4, r);
+    }
+    const char *prefix = std::getenv("ZOL_BOXCOMPONENT_SHOT");
+    for (t_object *sub : {made, jbox_get_object(jpatcher_get_firstobject(fromFile))}) {
+        SCOPED_TRACE(sub == made ? "made in the sub-patcher" : "read from a document");
+        ASSERT_TRUE(jpatcher_is(sub));
+        t_atom a[2];
+        atom_setobj(&a[0], sub);
+        atom_setsym(&a[1], gensym(""));
+        t_object *inner = static_cast<t_object *>(object_new_typed(gensym("nobox"), gensym("patcherview"), 2, a));
+        ASSERT_NE(nullptr, inner);
+        PatcherComponent *shown = reinterpret_cast<PatcherView *>(inner)->canvas;
+        for (const long locked : {0L, 1L}) {
+            SCOPED_TRACE(locked ? "locked" : "unlocked");
+            object_attr_setlong(inner, gensym("locked"), locked);
+            shown->setSize(300, 200);
+            for (BoxComponent *c : shown->getBoxComponents()) c->updateBounds();
+            const juce::Image image = shown->createComponentSnapshot(shown->getLocalBounds());
+            auto pixel = [&](double x, double y) {
+                const juce::Point<int> host = shown->mapFromPatcher({x, y});
+                const juce::Point<int> local = shown->getLocalPoint(shown->getLayerHost(), host);
+                return juce::Colours::white.overlaidWith(image.getPixelAt(local.x, local.y));
+            };
+            // Against the box's own corner, clear of the triangle and the number.
+            EXPECT_TRUE(differs(pixel(40 + 2, 40 + 2), pixel(40 + 15, 40 + 21)))
+                << "the inlet's triangle";
+            EXPECT_TRUE(differs(pixel(40 + 2, 120 + 27), pixel(40 + 15, 120 + 6)))
+                << "the outlet's triangle";
+            if (prefix && sub == made && !locked) {
+                juce::File file(juce::String::fromUTF8(prefix) + "lets.png");
+                file.deleteFile();
+                juce::FileOutputStream out(file);
+                ASSERT_TRUE(out.openedOk());
+                juce::PNGImageFormat().writeImageToStream(image, out);
+            }
+        }
+        object_free(inner);
+    }
 }
 
 }  // namespace boxcomponent_screenshot_test

@@ -11,12 +11,14 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <utility>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "kernel/object/objects/liveobject.h"
 #include "kernel/object/classes/method_cast.h"
+#include "kernel/sched/queue_internal.h"
 #include "kernel/sched/scheduler_internal.h"
 #include "patcher/document/jpatcher_record.h"
 #include "patcher/document/jpatcher_services.h"
@@ -25,6 +27,7 @@
 #include "patcher/objects/routing/small_classes_internal.h"
 #include "recording_owner.h"
 #include "support/console_capture.h"
+#include "support/temp_folder.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/patcherview/view/patcherview_object.h"
 #include "ui/windows/frames/jwind_internal.h"
@@ -33,6 +36,9 @@
 #include "zol_attr.h"
 #include "zol_inout.h"
 #include "zol_jbox.h"
+#include "zol_loader.h"
+#include "zol_path.h"
+#include "zol_post.h"
 #include "zol_patcheraccess.h"
 #include "zol_trace.h"
 
@@ -125,6 +131,68 @@ TEST_F(ViewCloseFixture, CloseFreesThePatcherOnlyWhenNothingElseKeepsIt)
 
 // "okclose": the owner's code when it gives one, else 0 for fewer than two window views (the
 // answer is their number), else 3.
+// Closing a view with boxes selected empties the selection as the canvas goes; the view,
+// half freed by then, hears nothing of it and nothing is posted as a fault. Both ways a view
+// ends: freed alone, and with its patcher.
+TEST_F(ViewCloseFixture, ClosingAViewWithASelectionPostsNoFault)
+{
+    sysqelem_initclass();  // the view's command updates ride on one
+    for (const bool withPatcher : {false, true}) {
+        SCOPED_TRACE(withPatcher ? "the patcher goes" : "the view goes");
+        t_object *patcher = patcher_new_empty();
+        ASSERT_NE(nullptr, patcher);
+        std::vector<t_object *> boxes;
+        for (int i = 0; i < 5; ++i)
+            boxes.push_back(patcher_fixture::make_box(patcher, "zptest sel", 10, 30.0 * i));
+        t_object *view = jpatcher_newview(patcher, nullptr);
+        ASSERT_NE(nullptr, view);
+        ASSERT_NE(nullptr, reinterpret_cast<PatcherView *>(view)->commandupdater);
+        std::vector<t_atom> selected(boxes.size());
+        for (size_t i = 0; i < boxes.size(); ++i) atom_setobj(&selected[i], boxes[i]);
+        ASSERT_EQ(ZOL_ERR_NONE, object_attr_setvalueof(view, gensym("selectedboxes"),
+                                                       int32_t(selected.size()), selected.data()));
+        ASSERT_EQ(boxes.size(), size_t(reinterpret_cast<PatcherView *>(view)
+                                           ->canvas->getSelectedBoxes().getNumSelected()));
+        ConsoleCapture console;
+        if (withPatcher) {
+            object_free(patcher);
+        } else {
+            object_free(view);
+            object_free(patcher);
+        }
+        for (const CapturedLine &line : console.lines())
+            EXPECT_NE(POST_KIND_BUG, line.kind) << console.joined();
+    }
+}
+
+// A document that cannot be opened posts its error and nothing of a fault, whatever it
+// broke on: the window made for it, if any, goes quietly.
+TEST_F(ViewCloseFixture, AFailedOpenOfACorruptFilePostsNoFault)
+{
+    sysqelem_initclass();
+    TempFolder folder;
+    int16_t path = 0;
+    ASSERT_EQ(0, path_frompathname(folder.path().c_str(), &path, nullptr));
+    const std::pair<const char *, std::string> files[] = {
+        {"cut_short.zolpat", R"({"patcher": {"fileversion": 1, "boxes": [{"box": {"id": "obj-1", )"},
+        {"not_json.zolpat", std::string("\x89PNG\r\n\x1a\n\0\0garbage", 17)},
+        {"patcher_not_a_dictionary.zolpat", R"({"patcher": 17})"},
+        {"boxes_not_a_list.zolpat", R"({"patcher": {"fileversion": 1, "boxes": "x", "lines": 3}})"},
+        {"box_entries_broken.zolpat",
+         R"({"patcher": {"fileversion": 1, "boxes": [17, {"box": 3}, {"box": {"zolclass": 5}}],)"
+         R"( "lines": [{"patchline": {"source": ["obj-9", 0], "destination": []}}]}})"},
+    };
+    for (const auto &[name, text] : files) {
+        SCOPED_TRACE(name);
+        folder.addFile(name, text);
+        ConsoleCapture console;
+        t_object *opened = fileload(name, path);
+        if (opened && jpatcher_is(opened)) object_free(opened);
+        for (const CapturedLine &line : console.lines())
+            EXPECT_NE(POST_KIND_BUG, line.kind) << console.joined();
+    }
+}
+
 TEST_F(ViewCloseFixture, OkcloseAnswersByTheWindowViews)
 {
     jwind_initclass();

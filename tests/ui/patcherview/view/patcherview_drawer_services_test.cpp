@@ -9,6 +9,7 @@
 #include "toolbar_interface.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -23,11 +24,14 @@
 #include "ui/patcherview/view/patcherview_newobject.h"
 #include "ui/windows/keys/command_internal.h"
 #include "ui/windows/frames/jwind_internal.h"
+#include "ui/windows/frames/ZolTopLevelWindow.h"
 #include "ui/windows/menus/menu_internal.h"
 #include "ui/windows/frames/PatcherTabbedComponent.h"
 #include "ui/windows/toolbars/PatcherToolbarComponent.h"
 #include "ui/windows/toolbars/toolbarcontrol_kinds.h"
 #include "ui/windows/toolbars/PatcherToolbarItemComponent.h"
+#include "zol_patcher.h"
+#include "zol_patcheraccess.h"
 #include "zol_patcherview.h"
 #include "zol_translation.h"
 #include "zol_windows.h"
@@ -583,6 +587,144 @@ TEST_F(ViewNewObjectTest, ANewBoxFirstEndsTheTextEditUnderWay)
     EXPECT_EQ(nullptr, patcherview_newobjectatpoint(p, 10, 10));
     EXPECT_EQ(nullptr, patcherview_newobjectatpoint(nullptr, 10, 10));
     EXPECT_EQ(boxes, patcher_fixture::boxes_of(p).size());
+}
+
+// Ways a new box's edit ends with nothing typed: the box goes, the patcher is as it was and
+// nothing is left to undo. A new box made meanwhile stays, open for typing.
+TEST_F(ViewNewObjectTest, ANewBoxLeftEmptyGoesWithNothingToUndo)
+{
+    t_object *controller = jpatcher_get_controller(p);
+    ASSERT_NE(nullptr, controller);
+    struct Case {
+        const char *name;
+        std::function<void(t_object *made)> end;
+        size_t left;  // boxes left of the ones made
+    };
+    const Case cases[] = {
+        {"the edit ends (a click away, Return)", [&](t_object *made) { comp(made)->endEditingText(); }, 0},
+        {"Escape", [&](t_object *made) {
+             EXPECT_TRUE(editorOf(made)->keyPressed(juce::KeyPress(juce::KeyPress::escapeKey)));
+         }, 0},
+        {"typed, then rubbed out", [&](t_object *made) {
+             type(made, "ab");
+             editorOf(made)->keyPressed(juce::KeyPress(juce::KeyPress::backspaceKey));
+             editorOf(made)->keyPressed(juce::KeyPress(juce::KeyPress::backspaceKey));
+             canvas->finishBoxEditing();
+         }, 0},
+        {"another new box", [&](t_object *) {
+             ASSERT_NE(nullptr, patcherview_newobjectatpoint(view, 300, 300));
+         }, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t boxes = patcher_fixture::boxes_of(p).size();
+        t_object *made = patcherview_newobjectatpoint(view, 150, 200);
+        ASSERT_NE(nullptr, made);
+        ASSERT_NE(nullptr, editorOf(made));
+        ASSERT_EQ(boxes + 1, patcher_fixture::boxes_of(p).size());
+        c.end(made);
+        const std::vector<t_object *> now = patcher_fixture::boxes_of(p);
+        EXPECT_EQ(boxes + c.left, now.size());
+        for (t_object *b : now) {
+            double r[4] = {0, 0, 0, 0};
+            object_attr_getdouble_array(b, gensym("patching_rect"), 4, r);
+            EXPECT_FALSE(r[0] == 150 && r[1] == 200) << "the empty box is still there";
+        }
+        canvas->finishBoxEditing();
+        for (t_object *b : patcher_fixture::boxes_of(p)) object_free(b);
+        EXPECT_EQ(nullptr, object_method(controller, gensym("canundo")));
+    }
+}
+
+// A new box and the text typed into it are one step: one undo takes the box away, one redo
+// brings it back with its text.
+TEST_F(ViewNewObjectTest, UndoTakesANewBoxBackWithItsText)
+{
+    t_object *controller = jpatcher_get_controller(p);
+    ASSERT_NE(nullptr, controller);
+    t_object *made = patcherview_newobjectatpoint(view, 150, 200);
+    ASSERT_NE(nullptr, made);
+    t_symbol *id = object_attr_getsym(made, gensym("id"));
+    type(made, "zptest typed");
+    canvas->finishBoxEditing();
+    t_object *typed = jpatcher_getboxfromid(p, id);
+    ASSERT_NE(nullptr, typed);
+    EXPECT_EQ("zptest typed", textOf(typed));
+    object_method(controller, gensym("undo"));
+    EXPECT_TRUE(patcher_fixture::boxes_of(p).empty());
+    EXPECT_EQ(nullptr, object_method(controller, gensym("canundo")));
+    object_method(controller, gensym("redo"));
+    const std::vector<t_object *> back = patcher_fixture::boxes_of(p);
+    ASSERT_EQ(1u, back.size());
+    EXPECT_EQ("zptest typed", textOf(back[0]));
+}
+
+// Locking the view while a new box is typed in ends the box's step there: the box keeps its
+// text, and one undo takes it away.
+TEST_F(ViewNewObjectTest, LockingWhileTypingEndsTheNewBoxsStep)
+{
+    t_object *controller = jpatcher_get_controller(p);
+    ASSERT_NE(nullptr, controller);
+    t_object *made = patcherview_newobjectatpoint(view, 150, 200);
+    ASSERT_NE(nullptr, made);
+    t_symbol *id = object_attr_getsym(made, gensym("id"));
+    type(made, "zptest locked");
+    lock(true);
+    t_object *typed = jpatcher_getboxfromid(p, id);
+    ASSERT_NE(nullptr, typed);
+    EXPECT_EQ("zptest locked", textOf(typed));
+    EXPECT_NE(nullptr, object_method(controller, gensym("canundo")));
+    object_method(controller, gensym("undo"));
+    EXPECT_TRUE(patcher_fixture::boxes_of(p).empty());
+}
+
+// A sub-patcher made by typing into a new box, or by retyping a box's text, is titled by the
+// name its box gives it, in its view and in the title of a window already showing it.
+TEST_F(ViewNewObjectTest, ASubPatcherTypedIntoABoxIsTitledByItsBox)
+{
+    jwind_initclass();
+    struct Case {
+        const char *name, *first, *then, *title;
+    };
+    const Case cases[] = {
+        {"typed at once", "p inner", nullptr, "[inner]"},
+        {"named later", "p", "p inner", "[inner]"},
+        {"renamed", "p inner", "p outer", "[outer]"},
+        {"unnamed", "patcher", nullptr, "[sub patch]"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        t_object *made = patcherview_newobjectatpoint(view, 150, 200);
+        ASSERT_NE(nullptr, made);
+        t_symbol *id = object_attr_getsym(made, gensym("id"));
+        type(made, c.first);
+        canvas->finishBoxEditing();
+        t_object *box = jpatcher_getboxfromid(p, id);
+        ASSERT_NE(nullptr, box);
+        t_object *sub = jbox_get_object(box);
+        ASSERT_TRUE(jpatcher_is(sub));
+        t_object *shown = jpatcher_newview(sub, nullptr);
+        ASSERT_NE(nullptr, shown);
+        t_object *holder = nullptr;
+        object_method(shown, gensym("getholder"), &holder);
+        ASSERT_NE(nullptr, holder);
+        ASSERT_EQ(gensym("jwind"), object_classname(holder));
+        if (c.then) {
+            if (!comp(box)) canvas->addBoxComponent(box);
+            ASSERT_TRUE(comp(box)->beginEditingText(nullptr));
+            editorOf(box)->selectAll();
+            type(box, c.then);
+            canvas->finishBoxEditing();
+            ASSERT_EQ(sub, jbox_get_object(jpatcher_getboxfromid(p, id))) << "retyped in place";
+        }
+        EXPECT_STREQ(c.title, object_attr_getsym(shown, gensym("title"))->s_name);
+        // The edited patcher is dirty: its mark follows the title.
+        EXPECT_EQ(juce::String(c.title),
+                  reinterpret_cast<t_jwind *>(holder)->component->getName().trimCharactersAtEnd("*"))
+            << "the window's title";
+        object_free(shown);
+        object_free(jpatcher_getboxfromid(p, id));
+    }
 }
 
 }  // namespace c15drawer

@@ -4,6 +4,8 @@
    of the same name answers instead. */
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -17,8 +19,12 @@
 #include "recording_owner.h"
 #include "patcher/document/patcher_fixture.h"
 #include "support/atoms.h"
+#include "support/filedialog_standin.h"
 #include "support/temp_folder.h"
 #include "ui/patcherview/view/patcherview_object.h"
+#include "ui/windows/frames/jwind_internal.h"
+#include "zol_jbox.h"
+#include "zol_patcher.h"
 #include "zol_attr.h"
 #include "zol_fileformat.h"
 #include "zol_path.h"
@@ -221,6 +227,69 @@ TEST_F(FileQueries, SavetoWritesThePatcherAndAnswersItsResult)
                                                            reinterpret_cast<void *>(t_ptr_int(path)),
                                                            nullptr)))
         << "a refused save answers its failure";
+}
+
+}  // namespace
+
+namespace {
+
+ino_t inode_of(const std::string &name)
+{
+    struct stat about {};
+    return ::stat(name.c_str(), &about) == 0 ? about.st_ino : 0;
+}
+
+std::string text_of_file(const std::string &name)
+{
+    std::ifstream in(name);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The window of a sub-patcher without a file of its own saves the document it lies in, whole:
+// the parent's boxes and cords and the sub-patcher inside them, never the sub-patcher alone.
+// So does a window two levels down.
+TEST_F(FileQueries, ASubPatchersWindowSavesTheWholeDocumentItLiesIn)
+{
+    jwind_initclass();
+    FileDialogStandIn person;  // any dialog asked is cancelled, and the test sees it asked
+    p = patcher();
+    t_object *first = patcher_fixture::make_box(p, "zptest top_one", 10, 10, "obj-1");
+    t_object *inner = patcher_fixture::make_box(p, "p inner", 10, 60, "obj-2");
+    t_object *last = patcher_fixture::make_box(p, "zptest top_two", 10, 110, "obj-3");
+    ASSERT_TRUE(first && inner && last);
+    EXPECT_EQ(ZOL_ERR_NONE, patcher_fixture::send_typed(p, "connect", {obj_atom(first), long_atom(0),
+                                                                         obj_atom(last), long_atom(0)}));
+    t_object *sub = jbox_get_object(inner);
+    ASSERT_TRUE(jpatcher_is(sub));
+    ASSERT_NE(nullptr, patcher_fixture::make_box(sub, "zptest inside_one", 10, 10));
+    t_object *deeper = patcher_fixture::make_box(sub, "p deeper", 10, 60);
+    ASSERT_NE(nullptr, deeper);
+    t_object *subsub = jbox_get_object(deeper);
+    ASSERT_NE(nullptr, patcher_fixture::make_box(subsub, "zptest deepest", 10, 10));
+
+    TempFolder folder;
+    int16_t path = 0;
+    ASSERT_EQ(0, path_frompathname(folder.path().c_str(), &path, nullptr));
+    ASSERT_EQ(ZOL_ERR_NONE, jpatcher_saveto(p, nullptr, "whole.zolpat", path));
+    const std::string file = folder.path() + "/whole.zolpat";
+    for (t_object *shown : {sub, subsub}) {
+        SCOPED_TRACE(shown == sub ? "one level down" : "two levels down");
+        const ino_t before = inode_of(file);
+        t_object *view = jpatcher_newview(shown, nullptr);
+        ASSERT_NE(nullptr, view);
+        t_object *window = nullptr;
+        object_method(view, gensym("getholder"), &window);
+        ASSERT_NE(nullptr, window);
+        EXPECT_EQ(0, reinterpret_cast<t_ptr_int>(object_method(window, gensym("save"))));
+        EXPECT_TRUE(person.asked.empty()) << "the parent's file is known: no dialog";
+        EXPECT_NE(before, inode_of(file)) << "a save writes a new file over the old";
+        object_free(view);
+        const std::string text = text_of_file(file);
+        for (const char *held : {"zptest top_one", "p inner", "zptest top_two", "patchline",
+                                 "zptest inside_one", "p deeper", "zptest deepest"})
+            EXPECT_NE(std::string::npos, text.find(held)) << held << " missing from:\n" << text;
+    }
+    EXPECT_STREQ("whole.zolpat", object_attr_getsym(p, gensym("filename"))->s_name);
 }
 
 }  // namespace
