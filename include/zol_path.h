@@ -304,6 +304,11 @@ ZOL_API int16_t path_deletefile(const char *name, int16_t path) ZOL_NOEXCEPT;
    error code. The type is not used. Main thread. */
 ZOL_API int16_t path_replacefile(const char *name, int16_t path, const char *tempname,
                                  t_fourcc type) ZOL_NOEXCEPT;
+/* Many files saved at once into few folders (thousands of small files written in one go):
+   between path_savebatch_begin and path_savebatch_end on one thread, each folder is read once
+   for the temporaries that cut-off saves left in it, not once per save. Pairs nest. */
+ZOL_API void path_savebatch_begin(void) ZOL_NOEXCEPT;
+ZOL_API void path_savebatch_end(void) ZOL_NOEXCEPT;
 
 /* A snapshot of a folder's items, sorted by name ignoring letter case; its layout is private. */
 typedef struct folderlist t_folderlist;

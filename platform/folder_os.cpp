@@ -49,7 +49,14 @@ int32_t os_file_status(const char *fullname, t_os_file_status *out) noexcept
 
 int32_t os_folder_read(const char *folder, t_os_folder_visit visit, void *context) noexcept
 {
-    if (!folder || !visit || folder[0] != '/') return EINVAL;
+    return os_folder_read_prefixed(folder, "", visit, context);
+}
+
+int32_t os_folder_read_prefixed(const char *folder, const char *prefix, t_os_folder_visit visit,
+                                void *context) noexcept
+{
+    if (!folder || !prefix || !visit || folder[0] != '/') return EINVAL;
+    const size_t prefix_length = std::strlen(prefix);
     DIR *listing = opendir(folder);
     if (!listing) return errno ? errno : EIO;
     int descriptor = dirfd(listing);
@@ -63,6 +70,7 @@ int32_t os_folder_read(const char *folder, t_os_folder_visit visit, void *contex
         }
         const char *name = item->d_name;
         if (name[0] == '.' && (!name[1] || (name[1] == '.' && !name[2]))) continue;
+        if (std::strncmp(name, prefix, prefix_length) != 0) continue;
         t_os_file_status status{};
         if (status_at(descriptor, name, &status) != 0) continue;  // gone, or a dangling link
         if (visit(context, name, &status)) break;

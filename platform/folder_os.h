@@ -35,6 +35,10 @@ typedef int32_t (*t_os_folder_visit)(void *context, const char *name,
    system error code (a visit that stops the reading is not an error). */
 ZOL_INTERNAL int32_t os_folder_read(const char *folder, t_os_folder_visit visit,
                                     void *context) ZOL_NOEXCEPT;
+/* As os_folder_read, for the items whose names begin with prefix only; the others are not
+   looked at, so a large folder costs a listing and no status per item. */
+ZOL_INTERNAL int32_t os_folder_read_prefixed(const char *folder, const char *prefix,
+                                             t_os_folder_visit visit, void *context) ZOL_NOEXCEPT;
 
 /* 1 when fullname is a folder of a virtual file system (the process, device and kernel
    tables: /proc, /sys, /dev and their kin), whose tree is no place to look for files; 0

@@ -11,6 +11,8 @@
 #                    two inlets, five pairs and a last pack (16 deliveries per bang)
 #   load_flat_N      a loadbang, N boxes of built-in objects and N cords
 #   load_nested_5000 the same 5,000 boxes and cords split into 50 sub-patchers of 100
+#   load_uses_5000   the same 5,000 boxes and cords as 50 uses of one patcher file of 100,
+#                    load_part_100
 #   empty            no boxes: what a process holds and spends before any box
 # With ZOL_PATCHES_SMALL_ONLY=1 only the delivery patches are written.
 set -euo pipefail
@@ -198,7 +200,33 @@ nested() {
     printf '}\n'
 } > "$out/empty.zolpat"
 
+# TOTAL boxes as uses of one file of PER boxes, each use a box of its own.
+uses() {
+    local total=$1 per=$2 p
+    {
+        printf '{"patcher": '
+        patcher_open
+        row_boxes "$per"
+        patcher_lines
+        row_cords "$per"
+        patcher_close
+        printf '}\n'
+    } > "$out/load_part_$per.zolpat"
+    {
+        printf '{"patcher": '
+        patcher_open
+        box obj-0 20 20 loadbang
+        for ((p = 1; p <= total / per; p++)); do
+            box "obj-$p" $((20 + p % 10 * 90)) $((60 + p / 10 * 30)) "load_part_$per"
+        done
+        patcher_lines
+        patcher_close
+        printf '}\n'
+    } > "$out/load_uses_$total.zolpat"
+}
+
 if [ "${ZOL_PATCHES_SMALL_ONLY:-0}" != 1 ]; then
     for count in 1000 5000 10000 40000; do flat "$count"; done
     nested 5000 50
+    uses 5000 100
 fi

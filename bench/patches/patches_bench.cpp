@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "kernel/files/paths/specialfolders_internal.h"
+#include "app/shell/loading/loaddoc_internal.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "bench/support/bench_target.h"
 #include "bench/support/run_program.h"
@@ -259,6 +260,34 @@ void BM_LoadNestedOverFlat(benchmark::State &state)
 }
 ZOL_BENCH_TARGET(BM_LoadNestedOverFlat, "nested_over_flat <= 1.2");
 BENCHMARK(BM_LoadNestedOverFlat)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+/* 50 uses of one 100-box patcher file against the flat file of the same 5,000 boxes, in turn
+   in each round; the file used is read and parsed once a load, so the uses parse a fiftieth
+   of the flat file's text. The time shown is the load of the uses; parses counts a load's. */
+void BM_LoadUsesOverFlat(benchmark::State &state)
+{
+    double uses = -1;
+    double flat = -1;
+    t_atom_long parses = 0;
+    for (auto _ : state) {
+        const t_atom_long before = loader_parsecount();
+        const double uses_now = warm_load_seconds("load_uses_5000.zolpat");
+        parses = (loader_parsecount() - before) / 4;
+        const double flat_now = warm_load_seconds("load_flat_5000.zolpat");
+        if (uses_now < 0 || flat_now < 0) {
+            state.SkipWithError("a patch did not load");
+            return;
+        }
+        lowest(uses, uses_now);
+        lowest(flat, flat_now);
+        state.SetIterationTime(uses_now);
+    }
+    state.counters["flat_ms"] = flat * 1e3;
+    state.counters["parses"] = static_cast<double>(parses);
+    state.counters["uses_over_flat"] = uses / flat;
+}
+ZOL_BENCH_TARGET(BM_LoadUsesOverFlat, "uses_over_flat <= 0.6; parses 2");
+BENCHMARK(BM_LoadUsesOverFlat)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Seconds of the file's load in a fresh process, or negative.
 double first_load_seconds(const std::string &file)

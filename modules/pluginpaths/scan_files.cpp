@@ -187,6 +187,14 @@ void convert_cache(PluginKind kind, int16_t preferences, const int16_t folders[2
     object_free(document);
 }
 
+// The saves of a conversion as one batch, ended however the conversion ends.
+struct SaveBatch {
+    SaveBatch() { path_savebatch_begin(); }
+    ~SaveBatch() { path_savebatch_end(); }
+    SaveBatch(const SaveBatch &) = delete;
+    SaveBatch &operator=(const SaveBatch &) = delete;
+};
+
 }  // namespace
 
 int16_t pluginfiles_folder(PluginKind kind)
@@ -267,6 +275,9 @@ void pluginpaths_convert(void)
     std::set<std::string> existing[2] = {pluginfiles_list(folders[0], PLUGIN_VST),
                                          pluginfiles_list(folders[1], PLUGIN_VST3)};
     std::set<std::string> present[2] = {existing[0], existing[1]};
+    // Thousands of small files go into two folders: each is looked at once for what cut-off
+    // saves left, not once per file.
+    SaveBatch batch;
     for (PluginKind kind : {PLUGIN_VST, PLUGIN_VST3}) {
         const PluginKindInfo &info = plugin_kinds[kind];
         if (!preferences || folders[kind] == 0) continue;

@@ -5,13 +5,16 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "platform/file_os.h"
+#include "platform/folder_os.h"
 #include "platform/sysfile_os.h"
 #include "support/temp_folder.h"
 
@@ -148,6 +151,41 @@ TEST_F(FileOs, ReadersRefuseWhatIsNoRegularFileWithoutWaiting)
         size_t got = 0;
         EXPECT_EQ(c.opened, os_file_readinto(c.name.c_str(), buffer, sizeof buffer, &got));
     }
+}
+
+int32_t collect_name(void *context, const char *name, const t_os_file_status *status)
+{
+    static_cast<std::vector<std::string> *>(context)->push_back(
+        std::string(name) + (status->kind == OS_FILE_FOLDER ? "/" : ""));
+    return 0;
+}
+
+// A prefixed listing visits the items whose names begin with it, with their status, and only
+// those; an empty prefix is the whole listing.
+TEST_F(FileOs, PrefixedListingsVisitOnlyTheNamesThatBeginWithIt)
+{
+    for (const char *name : {"doc.zolpat", "doc.zolpat.zolsave-1-1", "other", "do"})
+        write(name, "x");
+    std::filesystem::create_directory(at("doc.zolpat.zolsave-dir"));
+    struct Case { const char *prefix; std::vector<std::string> want; };
+    const Case cases[] = {
+        {"doc.zolpat.zolsave-", {"doc.zolpat.zolsave-1-1", "doc.zolpat.zolsave-dir/"}},
+        {"doc", {"doc.zolpat", "doc.zolpat.zolsave-1-1", "doc.zolpat.zolsave-dir/"}},
+        {"", {"do", "doc.zolpat", "doc.zolpat.zolsave-1-1", "doc.zolpat.zolsave-dir/", "other"}},
+        {"none", {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.prefix);
+        std::vector<std::string> names;
+        ASSERT_EQ(0, os_folder_read_prefixed(root.c_str(), c.prefix, collect_name, &names));
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(c.want, names);
+    }
+    std::vector<std::string> all;
+    ASSERT_EQ(0, os_folder_read(root.c_str(), collect_name, &all));
+    EXPECT_EQ(5u, all.size());
+    EXPECT_EQ(EINVAL, os_folder_read_prefixed(root.c_str(), nullptr, collect_name, &all));
+    EXPECT_EQ(ENOENT, os_folder_read_prefixed(at("missing").c_str(), "", collect_name, &all));
 }
 
 }  // namespace file_os_test

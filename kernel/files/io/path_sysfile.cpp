@@ -6,14 +6,17 @@
    path_savefile is that whole sequence for a writer that holds all its bytes at once. Its
    temporary file is named for the saving process ("doc.zolsave-<process>-<n>" beside "doc"),
    so the next save of a file removes what a save cut off by a kill left: the temporaries of
-   processes that no longer run, and this process's own that no save of it is writing. */
+   processes that no longer run, and this process's own that no save of it is writing. A batch
+   of saves looks at each folder once for them. */
 #include "kernel/files/io/path_sysfile_internal.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string>
@@ -156,6 +159,50 @@ int32_t writer_of(const std::string &name, size_t prefix)
     return static_cast<int32_t>(process);
 }
 
+// While a batch of saves is open on this thread: the files of each folder it saved into whose
+// names hold the save mark, read at the folder's first save.
+struct SaveBatch {
+    int32_t depth = 0;
+    std::map<std::string, std::vector<std::string>> marked;
+};
+thread_local SaveBatch batch;
+
+int32_t collect_marked(void *context, const char *name, const t_os_file_status *status)
+{
+    if (status->kind == OS_FILE_FILE && std::strstr(name, save_mark))
+        static_cast<std::vector<std::string> *>(context)->push_back(name);
+    return 0;
+}
+
+// The temporaries in folder named for found.prefix: from the batch's one reading of the
+// folder while a batch is open, else read now. False when the folder cannot be read.
+bool find_leftovers(const std::string &folder, Leftovers &found)
+{
+    // Only the names of target's temporaries are looked at: a save into a folder of
+    // thousands of files is not a status call for each of them.
+    if (batch.depth == 0)
+        return os_folder_read_prefixed(folder.c_str(), found.prefix.c_str(), collect_leftover,
+                                       &found) == 0;
+    auto listed = batch.marked.find(folder);
+    if (listed == batch.marked.end()) {
+        std::vector<std::string> names;
+        if (os_folder_read(folder.c_str(), collect_marked, &names) != 0) return false;
+        listed = batch.marked.emplace(folder, std::move(names)).first;
+    }
+    for (const std::string &name : listed->second)
+        if (name.compare(0, found.prefix.size(), found.prefix) == 0) found.names.push_back(name);
+    return true;
+}
+
+// A removed temporary is no longer in the batch's reading of its folder.
+void forget_leftover(const std::string &folder, const std::string &name)
+{
+    auto listed = batch.marked.find(folder);
+    if (listed == batch.marked.end()) return;
+    std::vector<std::string> &names = listed->second;
+    names.erase(std::remove(names.begin(), names.end(), name), names.end());
+}
+
 // Removes the temporaries of earlier saves of target (a full name) that were cut off.
 void remove_leftovers(const char *target)
 {
@@ -165,7 +212,7 @@ void remove_leftovers(const char *target)
         const std::string folder(target, slash == target ? 1 : static_cast<size_t>(slash - target));
         Leftovers found;
         found.prefix = std::string(slash + 1) + save_mark;
-        if (os_folder_read(folder.c_str(), collect_leftover, &found) != 0) return;
+        if (!find_leftovers(folder, found)) return;
         const int32_t self = os_process_self();
         for (const std::string &name : found.names) {
             const int32_t writer = writer_of(name, found.prefix.size());
@@ -173,7 +220,7 @@ void remove_leftovers(const char *target)
             const std::string full = (folder == "/" ? folder : folder + "/") + name;
             const bool stale = writer == self ? !being_saved(full)
                                               : !os_process_state(writer).running;
-            if (stale) os_sysfile_remove(full.c_str());
+            if (stale && os_sysfile_remove(full.c_str()) == 0) forget_leftover(folder, name);
         }
     } catch (...) {
     }
@@ -283,6 +330,17 @@ int16_t readtohandle(const char *name, int16_t path, t_handle *out, int32_t *siz
     *out = h;
     *size = static_cast<int32_t>(length);
     return 0;
+}
+
+void path_savebatch_begin(void) noexcept
+{
+    ++batch.depth;
+}
+
+void path_savebatch_end(void) noexcept
+{
+    if (batch.depth == 0) return;
+    if (--batch.depth == 0) batch.marked.clear();
 }
 
 int16_t path_savefile(const char *name, int16_t path, const char *bytes, size_t length,

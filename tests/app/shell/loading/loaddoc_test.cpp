@@ -247,6 +247,49 @@ TEST_F(DocumentLoader, ManyInstancesOfOneFileAreParsedOnce)
     if (second) object_free(second);
 }
 
+// A used file is read again by each load: a change on disk shows in the next one.
+TEST_F(DocumentLoader, AUsedFileChangedOnDiskIsReadAgainByTheNextLoad)
+{
+    for (int boxes : {1, 3, 2}) {
+        SCOPED_TRACE(boxes);
+        write("zol_abs.zolpat", patcher_with_boxes(std::vector<std::string>(boxes, "+ 1")));
+        const t_atom_long before = loader_parsecount();
+        t_object *outer = fileload("zol_outer.zolpat", path);
+        ASSERT_NE(nullptr, outer);
+        EXPECT_EQ(before + 2, loader_parsecount());  // the document and the file it uses
+        ASSERT_EQ(3, jpatcher_boxcount(outer));
+        for (int32_t i = 0; i < 3; ++i) {
+            t_object *instance = jpatcher_boxobject(outer, i);
+            ASSERT_TRUE(jpatcher_is(instance));
+            EXPECT_EQ(boxes, jpatcher_boxcount(instance));
+        }
+        jpatcher_closedocuments();
+    }
+}
+
+// A used file that cannot be parsed says so at each use, as one used once does, and is no
+// object; one that is missing is no object either; the rest of the document loads.
+TEST_F(DocumentLoader, BrokenOrMissingUsedFilesSayWhyAtEachUse)
+{
+    write("zol_usesbad.zolpat", patcher_with_boxes({"zol_bad", "zol_bad", "zol_gone", "zol_abs"}));
+    ConsoleCapture console;
+    t_object *outer = fileload("zol_usesbad.zolpat", path);
+    ASSERT_NE(nullptr, outer);
+    const std::vector<CapturedLine> lines = console.lines();
+    ASSERT_EQ(7u, lines.size()) << console.joined();
+    for (size_t use : {0u, 3u}) {
+        SCOPED_TRACE(use);
+        EXPECT_EQ("error parsing patcher file zol_bad.zolpat", lines[use].text);
+        EXPECT_EQ(POST_KIND_ERROR, lines[use].kind);
+        EXPECT_EQ(lines[1].text, lines[use + 1].text);  // the reader's own words, each time
+        EXPECT_EQ("zol_bad: No such object", lines[use + 2].text);
+    }
+    EXPECT_FALSE(lines[1].text.empty());
+    EXPECT_EQ("zol_gone: No such object", lines[6].text);
+    ASSERT_EQ(4, jpatcher_boxcount(outer));
+    EXPECT_TRUE(jpatcher_is(jpatcher_boxobject(outer, 0)));  // the last box, zol_abs
+}
+
 // A chain of count "+ 1" boxes joined by count - 1 cords (more boxes may stand before them),
 // with a megabyte of text besides: a document large enough to be parsed for one use.
 std::string large_chain(const std::vector<std::string> &before, int count)

@@ -5,6 +5,7 @@
    target in one step. Files live in a temporary folder of each test. */
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -407,6 +408,56 @@ TEST_F(Sysfile, SaveFileReplacesTheFileWholeOrLeavesItAsItWas)
     EXPECT_EQ(3u, items);  // doc, fresh and taken: no temporary file is left behind
     EXPECT_EQ(-1, path_savefile(nullptr, path, "x", 1, 0, nullptr));
     EXPECT_EQ(-1, path_savefile("", path, "x", 1, 0, nullptr));
+}
+
+// The names of the folder's items, sorted.
+std::vector<std::string> names_in(const std::string &folder)
+{
+    std::vector<std::string> names;
+    for (const auto &item : std::filesystem::directory_iterator(folder))
+        names.push_back(item.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A batch of saves removes what cut-off saves left just as saves one at a time do, the
+// leftovers put there before its first save and those of each file it saves, twice or once;
+// a temporary of a running process and other files' stay.
+TEST_F(Sysfile, SavesInABatchRemoveWhatCutOffSavesLeftAsSingleSavesDo)
+{
+    long pid_max = 4194304;
+    std::ifstream("/proc/sys/kernel/pid_max") >> pid_max;
+    const std::string gone = std::to_string(pid_max + 1);  // no process has this id
+    const std::string running = std::to_string(getppid());
+    const std::vector<std::string> left = {
+        "a.zolsave-" + gone + "-1", "a.zolsave-" + gone + "-2", "b.zolsave-" + gone + "-3",
+        "b.zolsave-" + running + "-4", "c.zolsave-" + gone + "-5"};
+    for (bool batched : {false, true}) {
+        SCOPED_TRACE(batched);
+        for (const std::string &name : left) folder.addFile(name, "partial");
+        if (batched) path_savebatch_begin();
+        for (const char *name : {"a", "b", "a"})
+            ASSERT_EQ(0, path_savefile(name, path, "x", 1, 0, nullptr)) << name;
+        if (batched) path_savebatch_end();
+        EXPECT_EQ((std::vector<std::string>{"a", "b", "b.zolsave-" + running + "-4",
+                                            "c.zolsave-" + gone + "-5"}),
+                  names_in(folder.path()));
+        for (const std::string &name : names_in(folder.path()))
+            std::filesystem::remove(folder.at(name));
+    }
+    // Ended, a batch forgets its readings: a leftover put there since is seen by the next.
+    path_savebatch_begin();
+    ASSERT_EQ(0, path_savefile("a", path, "x", 1, 0, nullptr));
+    path_savebatch_end();
+    folder.addFile("a.zolsave-" + gone + "-6", "partial");
+    path_savebatch_begin();
+    ASSERT_EQ(0, path_savefile("a", path, "y", 1, 0, nullptr));
+    path_savebatch_end();
+    EXPECT_EQ(std::vector<std::string>{"a"}, names_in(folder.path()));
+    path_savebatch_end();  // one end too many changes nothing
+    folder.addFile("a.zolsave-" + gone + "-7", "partial");
+    ASSERT_EQ(0, path_savefile("a", path, "z", 1, 0, nullptr));
+    EXPECT_EQ(std::vector<std::string>{"a"}, names_in(folder.path()));
 }
 
 TEST_F(Sysfile, TemporaryNamesSkipFilesThatExist)
