@@ -281,7 +281,6 @@ TEST_F(PumpTest, TheLastClockStoppedElsewhereWakesThePumpOnce)
 {
     MainThreadEventHandler pump(counting);
     systimer_arm();
-    idle_passes = 0;
     pump.setAfterIdlePass(note_idle_pass, nullptr);
     Fired fired;
     t_clock *later = clock_new_withscheduler(&fired, reinterpret_cast<method>(note_fired),
@@ -290,6 +289,9 @@ TEST_F(PumpTest, TheLastClockStoppedElsewhereWakesThePumpOnce)
     // Two of the timer's periods run after the set: it has seen the clock.
     const uint64_t periods = systimer_wakes() - systimer_earlywakes();
     ASSERT_TRUE(runUntil([&] { return systimer_wakes() - systimer_earlywakes() >= periods + 2; }));
+    // A wake for a list that an earlier test left empty has come by now: counted from here.
+    ASSERT_TRUE(runUntil([&] { return pump.isIdle(); }));
+    idle_passes = 0;
     const int queue_before = passes_run[SCHED_WAKE_QUEUE];
     std::thread([later] { clock_unset(later); }).join();
     ASSERT_TRUE(runUntil([] { return idle_passes > 0; }));
