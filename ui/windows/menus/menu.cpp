@@ -473,13 +473,28 @@ std::vector<t_symbol *> jmenu_names_holding(t_jcommand *command) noexcept
     return names;
 }
 
+namespace {
+
+// Every menu there is: those the table names and those kept unnamed, which a bar may still
+// show and whose items must follow their commands' states too.
+template <class Step>
+void each_menu(Step step)
+{
+    Menus &all = menu_local::menus();
+    for (auto &entry : all.by_name) step(entry.second.get());
+    for (auto &kept : all.unnamed) step(kept.get());
+}
+
+}  // namespace
+
 void jmenu_eachitem(t_jcommand *command, void (*step)(t_jmenuitem *, void *),
                     void *argument) noexcept
 {
     if (!command || !step) return;
-    for (auto &entry : menu_local::menus().by_name)
-        for (t_jmenuitem *item : entry.second->items)
+    each_menu([&](t_jmenu *menu) {
+        for (t_jmenuitem *item : menu->items)
             if (item->kind == JMENUITEM_COMMAND && item->command == command) step(item, argument);
+    });
 }
 
 void jmenu_eachshortcut(void (*step)(t_jmenuitem *, void *), void *argument) noexcept
@@ -495,10 +510,11 @@ void jmenu_eachshortcut(void (*step)(t_jmenuitem *, void *), void *argument) noe
 
 void jmenu_command_enableall_fortarget(t_symbol *target, int32_t state) noexcept
 {
-    for (auto &entry : menu_local::menus().by_name)
-        for (t_jmenuitem *item : entry.second->items)
+    each_menu([&](t_jmenu *menu) {
+        for (t_jmenuitem *item : menu->items)
             if (item->kind == JMENUITEM_COMMAND && item->command && item->command->target == target)
                 item->enabled = state != 0;
+    });
 }
 
 t_jmenubar *jmenubar_new(t_symbol *key, int32_t count, const t_atom *names) noexcept
