@@ -189,6 +189,11 @@ void jmenu_free(t_jmenu *menu) noexcept
     });
 }
 
+size_t jmenu_keptcount() noexcept
+{
+    return menu_local::menus().unnamed.size();
+}
+
 t_jmenu *jmenu_lookup(t_symbol *name) noexcept
 {
     Menus &all = menu_local::menus();
@@ -289,6 +294,8 @@ void jmenu_removecommand(t_jmenu *menu, t_jcommand *command) noexcept
     menu->items.swap(kept);
     renumber(menu);
     Menus &all = menu_local::menus();
+    std::sort(dropped.begin(), dropped.end());
+    dropped.erase(std::unique(dropped.begin(), dropped.end()), dropped.end());
     for (t_jmenu *sub : dropped) {
         auto named = all.by_name.find(sub->name);
         if (named != all.by_name.end() && named->second.get() == sub) {
@@ -296,6 +303,9 @@ void jmenu_removecommand(t_jmenu *menu, t_jcommand *command) noexcept
             all.by_name.erase(named);
         }
         jmenu_removecommand(sub, command);
+        // A submenu an enumeration made (a subfolder's) is made afresh by the next filling:
+        // kept, each refill would leave one more behind.
+        if (sub->flags & JMENU_FLAG_ENUMERATED) jmenu_free(sub);
     }
     for (t_jmenu *sub : freed) {
         int32_t flags = command->flags;
