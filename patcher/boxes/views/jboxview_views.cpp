@@ -66,6 +66,9 @@ void *box_internalnewpatcherview(t_jbox *b, t_object *view) noexcept
             object_free(contained);
             return nullptr;
         }
+        // Its patcher may free the held view first (a held patcher going takes its views):
+        // then the box view only forgets it.
+        object_attach_byptr_register(x, contained, gensym("nobox"));
     }
     object_attr_setlong(contained, gensym("locked"), 1);
     object_attr_setlong(contained, gensym("enablehscroll"), x->enablehscroll);
@@ -96,36 +99,38 @@ void *box_displaycontainingview(t_jbox *b) noexcept
     return answer(x ? x->viewvisibility : 0);
 }
 
-void *box_mousedown(t_jbox *b, t_object *view, t_pt *point, t_atom_long modifiers) noexcept
+// The pointer methods take what the box component gives every box: (view, point, modifiers),
+// the point by value in box coordinates.
+void *box_mousedown(t_jbox *b, t_object *view, t_pt point, long modifiers) noexcept
 {
     t_jboxview *x = jboxview_attached(&b->b_ob);
-    if (!x || !point || !jboxview_findview(x, view)) return nullptr;
+    if (!x || !jboxview_findview(x, view)) return nullptr;
     if ((modifiers & ctrl_and_shift) != ctrl_and_shift) return nullptr;
     if (object_attr_getlong(view, gensym("locked")) && !x->lockeddragscroll) return nullptr;
-    x->dragstart[0] = point->x;
-    x->dragstart[1] = point->y;
+    x->dragstart[0] = point.x;
+    x->dragstart[1] = point.y;
     x->dragging = 1;
     jmouse_setcursor(view, &b->b_ob, cursor_draghand);
     return nullptr;
 }
 
-void *box_mousedrag(t_jbox *b, t_object *view, t_pt *point) noexcept
+void *box_mousedrag(t_jbox *b, t_object *view, t_pt point, long) noexcept
 {
     t_jboxview *x = jboxview_attached(&b->b_ob);
-    if (!x || !point || !x->dragging || !jboxview_findview(x, view)) return nullptr;
-    double offset[2] = {point->x - x->dragstart[0] + x->offset[0],
-                        point->y - x->dragstart[1] + x->offset[1]};
+    if (!x || !x->dragging || !jboxview_findview(x, view)) return nullptr;
+    double offset[2] = {point.x - x->dragstart[0] + x->offset[0],
+                        point.y - x->dragstart[1] + x->offset[1]};
     object_attr_setdouble_array(&b->b_ob, gensym("offset"), 2, offset);
     char text[128];
     strnformat_tr(text, sizeof text, "X Offset %ld, Y Offset %ld", static_cast<long>(x->offset[0]),
                   static_cast<long>(x->offset[1]));
     jclue_settext(0, str_tr("Move bpatcher Contents"), text);
-    x->dragstart[0] = point->x;
-    x->dragstart[1] = point->y;
+    x->dragstart[0] = point.x;
+    x->dragstart[1] = point.y;
     return nullptr;
 }
 
-void *box_mouseup(t_jbox *b, t_object *view) noexcept
+void *box_mouseup(t_jbox *b, t_object *view, t_pt, long) noexcept
 {
     t_jboxview *x = jboxview_attached(&b->b_ob);
     if (!x || !x->dragging || !jboxview_findview(x, view)) return nullptr;
@@ -143,12 +148,27 @@ void *box_clearsizecache(t_jbox *b) noexcept
     return nullptr;
 }
 
+// A held view freed by another hand leaves the table unfreed; true when it was one.
+bool forget_held(t_jboxview *x, t_object *held)
+{
+    if (!x->views) return false;
+    for (auto it = x->views->begin(); it != x->views->end(); ++it) {
+        if (it->second != held) continue;
+        t_object *view = it->first;
+        x->views->erase(it);
+        object_detach_byptr(x, view);
+        return true;
+    }
+    return false;
+}
+
 // From the patcher views the box view is attached to: their zoom and presentation reach the
 // view held for them, and a view going away takes its held view with it.
 t_zol_err boxview_notify(t_jboxview *x, t_symbol *, t_symbol *msg, void *sender,
                          void *data) noexcept
 {
     auto *view = static_cast<t_object *>(sender);
+    if (msg == gensym("willfree") && forget_held(x, view)) return ZOL_ERR_NONE;
     t_object *contained = jboxview_findview(x, view);
     if (!contained) return ZOL_ERR_NONE;
     if (msg == gensym("willfree")) {
@@ -200,6 +220,7 @@ void jboxview_dropview(t_jboxview *x, t_object *view) noexcept
         if (zgetfn(contained, getholder)) object_method(contained, getholder, &holder);
         if (holder && zgetfn(holder, gensym("release"))) object_method(holder, gensym("release"));
         object_detach_byptr(x, view);
+        object_detach_byptr(x, contained);
         object_free(contained);
         return;
     }

@@ -441,7 +441,7 @@ void jpatcher_window_addmethods(t_class *c) noexcept
     class_addcodemethod(c, as_method(patcher_editobject), "editobject");
     class_addcodemethod(c, as_method(patcher_makeview), "makeview");
     class_addmethod(c, as_method(patcher_wclose), "wclose", ZOL_ARG_NOTHING);
-    class_addmethod(c, as_method(patcher_getnthview), "getnthview", ZOL_ARG_NOTHING);
+    class_addcodemethod(c, as_method(patcher_getnthview), "getnthview");
     class_addmethod(c, as_method(patcher_brgb), "brgb", ZOL_ARG_GIMME, 0);
     class_addmethod(c, as_method(patcher_brgba), "brgba", ZOL_ARG_GIMME, 0);
     class_addmethod(c, as_method(patcher_grabfocus), "grabfocus", ZOL_ARG_GIMME, 0);

@@ -16,8 +16,8 @@
 
 #include <cmath>
 
-BoxComponent::BoxComponent(PatcherComponent *c, t_object *b)
-    : SelectableComponent(c->transform()), canvas(c), box(b)
+BoxComponent::BoxComponent(PatcherComponent *c, t_object *b, bool holder)
+    : SelectableComponent(c->transform()), canvas(c), box(b), viewHolder(holder)
 {
     auto *record = jbox_is(b) ? reinterpret_cast<t_jbox *>(b) : nullptr;
     if (record && record->b_opaque) setOpaque(true);

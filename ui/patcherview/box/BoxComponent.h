@@ -31,7 +31,7 @@ public:
     t_object *getRecipientObject() override;
     t_object *getRecipientView() override;
     juce::Point<int> recipientPoint(t_object *drag, juce::Point<int> p) override;
-    BoxComponent(PatcherComponent *canvas, t_object *box);
+    BoxComponent(PatcherComponent *canvas, t_object *box) : BoxComponent(canvas, box, false) {}
     ~BoxComponent() override;
     t_object *getObject() const override { return box; }
     t_symbol *getKind() const override;
@@ -41,7 +41,8 @@ public:
     juce::Rectangle<int> targetBounds() const;
     // The canvas's lock, which every box follows.
     bool isViewLocked() const;
-    virtual bool holdsView() const { return false; }
+    // Fixed at construction, so the constructor's own steps already know it.
+    bool holdsView() const { return viewHolder; }
     // The inlet or outlet shown highlighted (a selected cord's ends); -1 for none.
     void setHighlightedLet(bool outlet, long index);
     long getHighlightedLet(bool outlet) const { return outlet ? highlightedOutlet : highlightedInlet; }
@@ -233,6 +234,10 @@ public:
     // Lays out the contained component and the progress bar.
     void moved() override;
 
+protected:
+    // viewHolder: the component shows a view the box holds (ViewHolderBoxComponent).
+    BoxComponent(PatcherComponent *canvas, t_object *box, bool viewHolder);
+
 private:
     // The steps of starting an edit; key: the key that opened it (typed unless Return).
     bool startEditing(const juce::KeyPress *key);
@@ -268,6 +273,7 @@ private:
     bool inspectorButtonShown = false;
     PatcherComponent *canvas;
     t_object *box;
+    const bool viewHolder;
     bool hovered = false;
     long highlightedOutlet = -1, highlightedInlet = -1;
     std::unique_ptr<BoxComponentMouseListener> boxMouseListener;

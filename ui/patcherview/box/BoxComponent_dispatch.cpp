@@ -74,6 +74,12 @@ t_ptr_int BoxComponent::callMouseMethod(t_symbol *selector, t_pt point, long mod
 {
     t_object *target = messageTarget();
     method m = target ? zgetfn(target, selector) : nullptr;
+    // A box showing a view of its own drags its contents itself: where the held object (a held
+    // patcher, say) has no method of that name, the box's own takes the message.
+    if (!m && holdsView() && box && target != box) {
+        target = box;
+        m = zgetfn(target, selector);
+    }
     if (!m) return 0;
     void *answer = as_function<void *(*)(t_object *, t_object *, t_pt, long)>(m)(
         target, canvas->getView(), point, modifiers);

@@ -3,6 +3,7 @@
    changes, follows the switch between patching and presentation, and on going tells the box's
    object that this view is gone and deletes the contained component it still holds. Main
    thread. */
+#include "kernel/object/objects/liveobject_check.h"
 #include "patcher/boxes/jbox_hittest.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/patcherview/canvas/newbox_step.h"
@@ -42,8 +43,14 @@ bool BoxComponent::isViewLocked() const
 
 void BoxComponent::leaveView()
 {
-    // Committing here would reach back into a box component being taken apart.
-    if (textfieldComponent) textfieldComponent->deleteEditor();
+    // Committing here would reach back into a box component being taken apart: the edit is
+    // dropped, and the field hears that no view edits it any more.
+    if (textfieldComponent && textfieldComponent->getEditor()) {
+        textfieldComponent->deleteEditor();
+        t_object *field = textfieldComponent->getTextfield();
+        if (field && liveobject_check(field))
+            object_method(field, gensym("seteditview"), nullptr);
+    }
     static t_symbol *const freepatcherview = gensym("freepatcherview");
     t_object *view = canvas->getView();
     if (view && box && zgetfn(box, freepatcherview)) object_method(box, freepatcherview, view);

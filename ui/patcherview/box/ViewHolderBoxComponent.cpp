@@ -14,7 +14,7 @@
 #include "zol_jdisplay.h"
 
 ViewHolderBoxComponent::ViewHolderBoxComponent(PatcherComponent *c, t_object *b)
-    : BoxComponent(c, b)
+    : BoxComponent(c, b, true)
 {
     jboxview_setgrowboth(b);
     setInterceptsMouseClicks(false, true);

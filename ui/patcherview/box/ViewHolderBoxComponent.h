@@ -17,7 +17,6 @@ public:
     ViewHolderBoxComponent(PatcherComponent *canvas, t_object *box);
     // The held canvas belongs to the held view, which the box frees: it is only let go here.
     ~ViewHolderBoxComponent() override;
-    bool holdsView() const override { return true; }
     // Read afresh from a box that has a view record; kept as set for one without.
     const ViewRecord &getViewRecord() const;
     void setViewRecord(const ViewRecord &r) { record = r; }

@@ -100,6 +100,16 @@ void *view_removemouselistener(PatcherView *x, t_object *client) noexcept
 
 }  // namespace
 
+void patcherview_freemouselisteners(t_object *list) noexcept
+{
+    auto *listeners = reinterpret_cast<t_linklist *>(list);
+    if (!listeners) return;
+    // The list holds plain pointers: chucking it alone would leave every listener behind.
+    for (t_atom_long i = linklist_getsize(listeners) - 1; i >= 0; --i)
+        delete static_cast<PatcherviewMouseListener *>(linklist_getindex(listeners, i));
+    linklist_chuck(listeners);
+}
+
 void patcherview_addmouselistenermessages(t_class *c) noexcept
 {
     class_addcodemethod(c, as_method(view_addmouselistener), "addmouselistener");

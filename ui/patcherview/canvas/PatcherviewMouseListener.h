@@ -39,3 +39,6 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PatcherviewMouseListener)
 };
+
+/* Frees a view's list of listeners ("addmouselistener") with every listener still in it. */
+ZOL_INTERNAL void patcherview_freemouselisteners(t_object *list) ZOL_NOEXCEPT;

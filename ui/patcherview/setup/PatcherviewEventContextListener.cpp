@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/patcherview/setup/PatcherviewEventContextListener.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -70,7 +71,30 @@ std::vector<PatcherviewEventContextListener *> &listeners()  // main thread
     return list;
 }
 
+// Per event in dispatch, innermost last: the contexts that listeners removed meanwhile had
+// opened for it, which its end still closes.
+std::vector<int> &orphans()  // main thread
+{
+    static std::vector<int> open;
+    return open;
+}
+
+void unhook_when_idle()
+{
+    if (!listeners().empty() || !orphans().empty()) return;
+    juce::eventContextBegin = nullptr;
+    juce::eventContextEnd = nullptr;
+}
+
 }  // namespace
+
+int PatcherviewEventContextListener::madeFor(int event, int events) const
+{
+    // Its brackets are those of the last events in dispatch: it may have joined after outer
+    // ones began.
+    const int first = events - int(opened.size());
+    return event >= first && opened[size_t(event - first)] ? 1 : 0;
+}
 
 void eventcontext_addlistener(PatcherviewEventContextListener *l) noexcept
 {
@@ -82,21 +106,33 @@ void eventcontext_addlistener(PatcherviewEventContextListener *l) noexcept
 
 void eventcontext_removelistener(PatcherviewEventContextListener *l) noexcept
 {
+    if (!l || std::find(listeners().begin(), listeners().end(), l) == listeners().end()) return;
     std::erase(listeners(), l);
-    if (!listeners().empty()) return;
-    juce::eventContextBegin = nullptr;
-    juce::eventContextEnd = nullptr;
+    // A listener leaving inside an event hands its open contexts to that event's end.
+    auto &open = orphans();
+    for (int i = 0; i < int(open.size()); ++i) open[size_t(i)] += l->madeFor(i, int(open.size()));
+    l->forgetOpened();
+    unhook_when_idle();
 }
 
 void eventcontext_dispatchbegin(int kind, void *peer) noexcept
 {
     t_object *window = patcherview_geteventcontextparam(peer);
+    try {
+        orphans().push_back(0);
+    } catch (...) {
+        return;  // without its record the event is not bracketed; its end finds none
+    }
     auto &list = listeners();
     for (auto it = list.rbegin(); it != list.rend(); ++it) (*it)->begin(kind, window);
 }
 
 void eventcontext_dispatchend(void) noexcept
 {
+    if (orphans().empty()) return;
     auto &list = listeners();
     for (auto it = list.rbegin(); it != list.rend(); ++it) (*it)->end();
+    for (int left = orphans().back(); left > 0; --left) eventcontext_end();
+    orphans().pop_back();
+    unhook_when_idle();
 }

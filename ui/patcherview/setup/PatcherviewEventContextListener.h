@@ -19,6 +19,9 @@ public:
     static int32_t variantFor(int kind);
     virtual void begin(int kind, void *data);
     virtual void end();
+    // 1 when its begin made a context for event (0 outermost) of the events in dispatch.
+    int madeFor(int event, int events) const;
+    void forgetOpened() { opened.clear(); }
 
 private:
     std::vector<bool> opened;  // whether each open begin made a context
@@ -32,7 +35,8 @@ ZOL_INTERNAL t_object *patcherview_geteventcontextparam(void *peer) ZOL_NOEXCEPT
 
 /* The toolkit's list of event-context listeners: the dispatcher brackets each event with
    begin (kind, the window recorded on the peer it came through) and end, telling every
-   listener, last added first. */
+   listener, last added first. A listener removed inside an event leaves the contexts it opened
+   for that event's end to close. */
 ZOL_INTERNAL void eventcontext_addlistener(PatcherviewEventContextListener *l) ZOL_NOEXCEPT;
 ZOL_INTERNAL void eventcontext_removelistener(PatcherviewEventContextListener *l) ZOL_NOEXCEPT;
 ZOL_INTERNAL void eventcontext_dispatchbegin(int kind, void *peer) ZOL_NOEXCEPT;

@@ -18,6 +18,7 @@
 #include "patcher/document/queries/jpatcher_boxqueries.h"
 #include "patcher/document/jpatcher_services.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
+#include "ui/patcherview/canvas/PatcherviewMouseListener.h"
 #include "ui/patcherview/setup/PatcherviewEventContextListener.h"
 #include "ui/patcherview/overlays/BoxGroupOutlines.h"
 #include "ui/patcherview/view/patcherview_object.h"
@@ -256,7 +257,8 @@ void view_free(PatcherView *x) noexcept
         object_free(x->window);
     }
     x->window = nullptr;
-    if (x->mouselisteners) linklist_chuck(reinterpret_cast<t_linklist *>(x->mouselisteners));
+    patcherview_freemouselisteners(x->mouselisteners);
+    x->mouselisteners = nullptr;
     --live_views;
     publish_instances();
     if (x->tempwindows) linklist_chuck(reinterpret_cast<t_linklist *>(x->tempwindows));

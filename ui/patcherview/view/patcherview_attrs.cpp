@@ -370,9 +370,17 @@ t_zol_err toolbarvisible_set(PatcherView *x, t_object *, int32_t ac, t_atom *av)
 t_zol_err explorertarget_set(PatcherView *x, t_object *, int32_t ac, t_atom *av) noexcept
 {
     t_object *previous = x->explorertarget;
-    x->explorertarget = ac > 0 ? patcherview_attrs_local::object_of(av) : nullptr;
+    t_object *target = ac > 0 ? patcherview_attrs_local::object_of(av) : nullptr;
+    if (target && !liveobject_check(target)) target = nullptr;
+    x->explorertarget = target;
+    // The view hears its target go (view_notify forgets it then), so a freed one is never kept.
+    if (target && target != previous && target != &x->ob)
+        object_attach_byptr_register(x, target, gensym("nobox"));
     // Only a pointer the registry still knows is redrawn; its memory is never read to check.
-    if (previous && liveobject_check(previous)) jbox_redraw(reinterpret_cast<t_jbox *>(previous));
+    if (previous && liveobject_check(previous)) {
+        if (previous != target && previous != &x->ob) object_detach_byptr(x, previous);
+        jbox_redraw(reinterpret_cast<t_jbox *>(previous));
+    }
     return ZOL_ERR_NONE;
 }
 

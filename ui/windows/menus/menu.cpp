@@ -189,6 +189,11 @@ void jmenu_free(t_jmenu *menu) noexcept
     });
 }
 
+size_t jmenu_keptcount() noexcept
+{
+    return menu_local::menus().unnamed.size();
+}
+
 t_jmenu *jmenu_lookup(t_symbol *name) noexcept
 {
     Menus &all = menu_local::menus();
@@ -289,6 +294,8 @@ void jmenu_removecommand(t_jmenu *menu, t_jcommand *command) noexcept
     menu->items.swap(kept);
     renumber(menu);
     Menus &all = menu_local::menus();
+    std::sort(dropped.begin(), dropped.end());
+    dropped.erase(std::unique(dropped.begin(), dropped.end()), dropped.end());
     for (t_jmenu *sub : dropped) {
         auto named = all.by_name.find(sub->name);
         if (named != all.by_name.end() && named->second.get() == sub) {
@@ -296,6 +303,9 @@ void jmenu_removecommand(t_jmenu *menu, t_jcommand *command) noexcept
             all.by_name.erase(named);
         }
         jmenu_removecommand(sub, command);
+        // A submenu an enumeration made (a subfolder's) is made afresh by the next filling:
+        // kept, each refill would leave one more behind.
+        if (sub->flags & JMENU_FLAG_ENUMERATED) jmenu_free(sub);
     }
     for (t_jmenu *sub : freed) {
         int32_t flags = command->flags;
@@ -473,13 +483,28 @@ std::vector<t_symbol *> jmenu_names_holding(t_jcommand *command) noexcept
     return names;
 }
 
+namespace {
+
+// Every menu there is: those the table names and those kept unnamed, which a bar may still
+// show and whose items must follow their commands' states too.
+template <class Step>
+void each_menu(Step step)
+{
+    Menus &all = menu_local::menus();
+    for (auto &entry : all.by_name) step(entry.second.get());
+    for (auto &kept : all.unnamed) step(kept.get());
+}
+
+}  // namespace
+
 void jmenu_eachitem(t_jcommand *command, void (*step)(t_jmenuitem *, void *),
                     void *argument) noexcept
 {
     if (!command || !step) return;
-    for (auto &entry : menu_local::menus().by_name)
-        for (t_jmenuitem *item : entry.second->items)
+    each_menu([&](t_jmenu *menu) {
+        for (t_jmenuitem *item : menu->items)
             if (item->kind == JMENUITEM_COMMAND && item->command == command) step(item, argument);
+    });
 }
 
 void jmenu_eachshortcut(void (*step)(t_jmenuitem *, void *), void *argument) noexcept
@@ -495,10 +520,11 @@ void jmenu_eachshortcut(void (*step)(t_jmenuitem *, void *), void *argument) noe
 
 void jmenu_command_enableall_fortarget(t_symbol *target, int32_t state) noexcept
 {
-    for (auto &entry : menu_local::menus().by_name)
-        for (t_jmenuitem *item : entry.second->items)
+    each_menu([&](t_jmenu *menu) {
+        for (t_jmenuitem *item : menu->items)
             if (item->kind == JMENUITEM_COMMAND && item->command && item->command->target == target)
                 item->enabled = state != 0;
+    });
 }
 
 t_jmenubar *jmenubar_new(t_symbol *key, int32_t count, const t_atom *names) noexcept

@@ -78,6 +78,9 @@ ZOL_INTERNAL void jmenu_appendnames(t_jmenu *menu, int32_t count, const t_atom *
 /* Frees a menu, named or kept unnamed, with its items: it leaves the table, the bar and every
    entry that showed it. */
 ZOL_INTERNAL void jmenu_free(t_jmenu *menu) ZOL_NOEXCEPT;
+/* How many menus are kept out of the table (made again while a bar showed them, or dropped
+   from the menu that held them). */
+ZOL_INTERNAL size_t jmenu_keptcount() ZOL_NOEXCEPT;
 /* The command whose "updatecommand" answer enables the menu's entry in other menus. */
 ZOL_INTERNAL void jmenu_setenabler(t_jmenu *menu, t_symbol *enabler) ZOL_NOEXCEPT;
 /* Appends a prepared item (its kind, command, submenu, identifier and enabled state set) with

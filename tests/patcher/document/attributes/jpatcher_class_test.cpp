@@ -266,7 +266,7 @@ const MessageRow messages[] = {
     {"saveattributes", "C"}, {"backtodefault", "s"}, {"transfprm_subpatcher_enable", "C"},
     {"vis", "C"}, {"ownervis", "C"}, {"wclose", ""}, {"front", ""}, {"frontnocheck", ""},
     {"select", ""}, {"window", "G"}, {"view", "G"}, {"savewindow", "C"}, {"topmost", "L"},
-    {"fullscreen", "L"}, {"makeview", "C"}, {"getnthview", ""}, {"candisplayview", "C"},
+    {"fullscreen", "L"}, {"makeview", "C"}, {"getnthview", "C"}, {"candisplayview", "C"},
     {"getboxview", "C"}, {"getdontshowsubpatcher", "C"}, {"setdontshowsubpatcher", "C"},
     {"inspector_rect", "C"}, {"inspector_color", "C"}, {"inspector_title", "C"},
     {"inspector_customize", "C"}, {"inspector_fontattr", "C"}, {"inspector_toolbarid", "C"},

@@ -82,6 +82,23 @@ TEST_F(PatcherWindow, ViewHeldValuesFollowTheViews)
     EXPECT_EQ(object_method(p, gensym("getnthview"), 0), view);
 }
 
+// The index comes with the call: a typed message has none to give, so it is refused.
+TEST_F(PatcherWindow, GetnthviewTakesTheIndexFromCodeOnly)
+{
+    t_object *p = patcher();
+    RecordingView first(p), second(p);
+    const struct {
+        t_ptr_int index;
+        t_object *want;
+    } rows[] = {{0, first.object()}, {1, second.object()}, {2, nullptr}, {-1, nullptr}};
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.index);
+        EXPECT_EQ(r.want, object_method(p, gensym("getnthview"), reinterpret_cast<void *>(r.index)));
+    }
+    EXPECT_EQ(ZOL_ERR_GENERIC, send_typed(p, "getnthview", {long_atom(1)}));
+    EXPECT_EQ(ZOL_ERR_GENERIC, send_typed(p, "getnthview", {}));
+}
+
 TEST_F(PatcherWindow, PendingWindowCommandsRunOnceAtTheFirstWindow)
 {
     t_object *p = patcher();

@@ -207,6 +207,30 @@ TEST_F(BoxEditing, ADismissedEditEndsWithoutEnteringTheText)
     lock(false);
 }
 
+// A component taken away mid-edit drops the edit: the field no longer counts as edited. The
+// canvas is hidden, so the editor never has the focus whose loss would end the edit first.
+TEST_F(BoxEditing, AComponentGoingMidEditLeavesItsFieldUnedited)
+{
+    lock(true);
+    canvas->setVisible(false);
+    t_object *b = boxOf("message", "hello");
+    BoxComponent *c = comp(b);
+    ASSERT_TRUE(c->beginEditingText(nullptr));
+    type(b, "xy");
+    t_object *field = jbox_get_textfield(b);
+    ASSERT_EQ(1, object_attr_getlong(field, gensym("isediting")));
+    textfield_fixture::heard() = {};
+    canvas->removeBoxComponent(b);
+    EXPECT_EQ(0, object_attr_getlong(field, gensym("isediting")));
+    EXPECT_EQ(std::vector<std::string>{}, textfield_fixture::heard().events) << "nothing is entered";
+    canvas->addBoxComponent(b);
+    ASSERT_TRUE(comp(b)->beginEditingText(nullptr)) << "a new component edits afresh";
+    comp(b)->dismissEditor();
+    object_free(b);
+    canvas->setVisible(true);
+    lock(false);
+}
+
 TEST_F(BoxEditing, BeginningAnEditBringsTheBoxToTheFront)
 {
     t_object *back = boxOf("zptextbox", "back", 20, 20);

@@ -19,6 +19,7 @@
 #include "kernel/object/classes/method_cast.h"
 #include "patcher/document/patcher_fixture.h"
 #include "support/atoms.h"
+#include "support/gui/mouse_events.h"
 #include "support/held_theme_colour.h"
 #include "support/recording_view.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
@@ -387,25 +388,32 @@ TEST_F(BvBoxViewTest, AnObjectGivingNoViewHasItsBoxFitItsText)
     EXPECT_LT(rect_of(box)[2], 300.0);  // the width fits the text again
 }
 
+// Pressed, dragged and released on the holder as the toolkit delivers a person's mouse: the
+// box component sends the box's own pointer methods what it sends every box.
 TEST_F(BvBoxViewTest, CtrlShiftDragMovesTheContents)
 {
     t_object *box = make_holder_box(p, "bvvholder", 0, 0, 200, 150);
     t_object *v = make_view(p);
     ASSERT_NE(nullptr, jboxview_getview(box, v));
+    auto *holder = dynamic_cast<ViewHolderBoxComponent *>(canvas_of(v)->findBoxComponent(box));
+    ASSERT_NE(nullptr, holder);
+    holder->setBounds(-7, -7, 214, 164);
+    using K = juce::ModifierKeys;
     struct Case {
         const char *name;
         bool locked;
         char dragscroll;
-        t_atom_long modifiers;
+        int keys;
         std::vector<double> want;
     };
     const Case cases[] = {
-        {"Ctrl and Shift", false, 0, 1 | 2, {15, 7}},
-        {"Ctrl only", false, 0, 1, {10, 10}},
-        {"Shift only", false, 0, 2, {10, 10}},
-        {"locked without drag-scrolling", true, 0, 1 | 2, {10, 10}},
-        {"locked with drag-scrolling", true, 1, 1 | 2, {15, 7}},
+        {"Ctrl and Shift", false, 0, K::ctrlModifier | K::shiftModifier, {15, 7}},
+        {"Ctrl only", false, 0, K::ctrlModifier, {10, 10}},
+        {"Shift only", false, 0, K::shiftModifier, {10, 10}},
+        {"locked without drag-scrolling", true, 0, K::ctrlModifier | K::shiftModifier, {10, 10}},
+        {"locked with drag-scrolling", true, 1, K::ctrlModifier | K::shiftModifier, {15, 7}},
     };
+    juce::Time clock = juce::Time::getCurrentTime();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         jclue_settext(0, "", "");
@@ -413,16 +421,33 @@ TEST_F(BvBoxViewTest, CtrlShiftDragMovesTheContents)
         object_attr_setdouble_array(box, gensym("offset"), 2, start);
         object_attr_setlong(v, gensym("locked"), c.locked);
         object_attr_setlong(box, gensym("lockeddragscroll"), c.dragscroll);
-        t_pt from{50, 50}, to{55, 47};
-        object_method(box, gensym("mousedown"), v, &from, reinterpret_cast<void *>(c.modifiers));
-        object_method(box, gensym("mousedrag"), v, &to);
-        object_method(box, gensym("mouseup"), v);
+        const K held = K(c.keys).withFlags(K::leftButtonModifier);
+        const juce::Point<float> from{57, 57}, to{62, 54};
+        clock = clock + juce::RelativeTime::seconds(1.0);
+        holder->mouseDown(gui_events::still_event(holder, from, held, 1.0f, clock, 1));
+        holder->mouseDrag(gui_events::mouse_event(holder, to, held, 1.0f, clock, from, clock, 1, true));
+        holder->mouseUp(gui_events::mouse_event(holder, to, K(c.keys), 0.0f, clock, from, clock, 1, true));
         EXPECT_EQ(c.want, offset_of(box));
         if (c.want[0] == 15) {
             EXPECT_STREQ("Move bpatcher Contents", jclue_headline());
             EXPECT_STREQ("X Offset 15, Y Offset 7", jclue_text());
         }
     }
+}
+
+// A held view may go first (its patcher takes its views along): the box view forgets it and
+// never frees it a second time when the showing view or the box goes.
+TEST_F(BvBoxViewTest, AHeldViewFreedElsewhereIsOnlyForgotten)
+{
+    t_object *box = make_holder_box(p, "bvvholder", 0, 0, 200, 150);
+    t_object *v = make_view(p);
+    t_object *held = jboxview_getview(box, v);
+    ASSERT_NE(nullptr, held);
+    object_free(held);
+    EXPECT_EQ(nullptr, jboxview_getview(box, v));
+    drop_view(v);
+    t_object *again = make_view(p);
+    EXPECT_NE(nullptr, jboxview_getview(box, again)) << "a new showing view gets a new held view";
 }
 
 TEST_F(BvBoxViewTest, HitTestMapsThroughTheOffsetAndNestedViews)

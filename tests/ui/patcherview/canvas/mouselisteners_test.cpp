@@ -216,5 +216,18 @@ TEST_F(MouseListenerTest, RemovingTakesOnlyThatClientsListenersOffTheCanvas)
     object_free(other);
 }
 
+// The view goes with listeners still on it (TearDown removes only the fixture's client's): it
+// deletes them, or the toolkit's leak report and the leak checker fail the program at exit.
+TEST_F(MouseListenerTest, AViewGoingTakesTheListenersLeftOnIt)
+{
+    auto *other = static_cast<Client *>(object_alloc(client_class()));
+    other->heard = new std::vector<Heard>();
+    ASSERT_EQ(0, add(&other->ob));
+    ASSERT_EQ(0, add(&other->ob));
+    send(100, 50, juce::ModifierKeys());
+    EXPECT_FALSE(other->heard->empty());
+    object_free(other);  // a listener outliving its client never calls it
+}
+
 }  // namespace mouselisteners_test
 }  // namespace

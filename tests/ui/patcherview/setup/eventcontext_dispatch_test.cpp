@@ -20,6 +20,11 @@
 #include "zol_eventcontext.h"
 #include "zol_object.h"
 
+namespace juce {
+// Added to the toolkit by its patch: the hook its dispatch calls after each event.
+extern void (*eventContextEnd)();
+}  // namespace juce
+
 namespace {
 namespace eventcontext_dispatch_test {
 
@@ -272,6 +277,37 @@ TEST(EventHookDispatch, AsynchronousCallsAndTimersRunInsideTheirEventContext)
         EXPECT_TRUE(recorder.open.empty());
         EXPECT_EQ(outside, eventcontext_get());
     }
+}
+
+// The only listener leaves while its event runs: the context it opened still ends with the
+// event, and the toolkit is unhooked only then.
+TEST(EventHookDispatch, AListenerLeavingInsideItsEventStillClosesTheContext)
+{
+    juce::ScopedJuceInitialiser_GUI toolkit;
+    patcherview_ui_quit();
+    patcherview_setup();
+    // Alone: the views' own listener steps aside meanwhile.
+    PatcherviewEventContextListener *views = patcherview_eventhook();
+    eventcontext_removelistener(views);
+    auto own = std::make_unique<PatcherviewEventContextListener>();
+    eventcontext_addlistener(own.get());
+    t_eventcontext *outside = eventcontext_get();
+    Handled handled;
+    bool hookedAfterLeaving = false;
+    juce::MessageManager::callAsync([&] {
+        handled.context.take();
+        eventcontext_removelistener(own.get());
+        own.reset();
+        hookedAfterLeaving = juce::eventContextEnd != nullptr;
+        handled.ran = true;
+    });
+    ASSERT_TRUE(run_until(handled));
+    EXPECT_EQ(ZOL_EVENT_UI, handled.context.kind);
+    EXPECT_TRUE(hookedAfterLeaving) << "the event under way keeps its end";
+    EXPECT_EQ(outside, eventcontext_get());
+    EXPECT_TRUE(juce::eventContextEnd == nullptr) << "no listener: the toolkit is unhooked";
+    if (own) eventcontext_removelistener(own.get());
+    eventcontext_addlistener(views);
 }
 
 }  // namespace eventcontext_dispatch_test

@@ -316,6 +316,34 @@ TEST_F(ViewTest, SettersAnswerAsTheirRulesSay)
     object_free(view);
 }
 
+// The view hears its explorer target go: a freed target is never handed out afterwards, and a
+// target let go no longer tells the view it went.
+TEST_F(ViewTest, AFreedExplorerTargetIsForgotten)
+{
+    t_object *view = new_view({obj(p), sym("")});
+    ASSERT_NE(nullptr, view);
+    t_object *kept = patcher_fixture::make_box(p, "zptest kept");
+    t_object *gone = patcher_fixture::make_box(p, "zptest gone");
+    ASSERT_NE(nullptr, kept);
+    ASSERT_NE(nullptr, gone);
+    t_atom target = obj(gone);
+    ASSERT_EQ(ZOL_ERR_NONE, object_attr_setvalueof(view, gensym("explorertarget"), 1, &target));
+    object_free(gone);
+    EXPECT_EQ(nullptr, object_attr_getobj(view, gensym("explorertarget")));
+    // Moved on from one target to another: the first one's going leaves the second in place.
+    t_object *first = patcher_fixture::make_box(p, "zptest first");
+    ASSERT_NE(nullptr, first);
+    target = obj(first);
+    object_attr_setvalueof(view, gensym("explorertarget"), 1, &target);
+    target = obj(kept);
+    object_attr_setvalueof(view, gensym("explorertarget"), 1, &target);
+    object_free(first);
+    EXPECT_EQ(kept, object_attr_getobj(view, gensym("explorertarget")));
+    object_free(kept);
+    EXPECT_EQ(nullptr, object_attr_getobj(view, gensym("explorertarget")));
+    object_free(view);
+}
+
 TEST_F(ViewTest, ComputedAttributes)
 {
     t_object *first = new_view({obj(p), sym("")});

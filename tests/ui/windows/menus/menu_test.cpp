@@ -376,6 +376,30 @@ TEST(Menu, ABarAddsItsMenusToTheApplicationsBarUnlessItsKeyIsHidden)
     EXPECT_EQ(1u, oldFile->items.size());
 }
 
+// A bar's menu made again is kept unnamed while the bar shows it: its items still follow their
+// command's state, enabling and target.
+TEST(Menu, AnUnnamedMenuTheBarStillShowsFollowsItsCommands)
+{
+    command("zp_menu_keptcmd", "zp_menu_kepttarget");
+    ASSERT_NE(nullptr, menu_of("zp_menu_kept", {"zp_menu_keptcmd"}));
+    t_atom name;
+    atom_setsym(&name, gensym("zp_menu_kept"));
+    t_jmenubar *bar = jmenubar_new(gensym("zp_menu_keptbar"), 1, &name);
+    ASSERT_NE(nullptr, bar);
+    jmenubar_free(bar);
+    t_jmenu *shown = jmenu_lookup(gensym("zp_menu_kept"));
+    ASSERT_NE(nullptr, menu_of("zp_menu_kept", {"zp_menu_keptcmd"}));
+    ASSERT_NE(shown, jmenu_lookup(gensym("zp_menu_kept")));
+    t_jmenuitem *item = shown->items.at(0);
+    t_symbol *kept = gensym("zp_menu_keptcmd");
+    jmenu_command_enable(kept, 0);
+    jmenu_command_setstate(kept, 1);
+    EXPECT_FALSE(item->enabled);
+    EXPECT_TRUE(item->checked);
+    jmenu_command_enableall_fortarget(gensym("zp_menu_kepttarget"), 1);
+    EXPECT_TRUE(item->enabled);
+}
+
 TEST(Menu, EnablingForATargetReachesEveryItemOfItsCommands)
 {
     command("zp_menu_t1", "zp_menu_targeted");

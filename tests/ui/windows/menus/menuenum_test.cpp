@@ -197,6 +197,35 @@ TEST(MenuEnum, AFolderListingBecomesItemsAndSubmenus)
     }
 }
 
+// Filling a folder menu again replaces its subfolders' submenus: the old ones go.
+TEST(MenuEnum, RefillingAFolderMenuKeepsNoOldSubmenus)
+{
+    t_jcommand *files = command("zp_enum_refilled");
+    ASSERT_NE(nullptr, files);
+    TempFolder folder;
+    folder.addFile("a.txt", "text");
+    folder.addFolder("sub/");
+    folder.addFile("sub/c.txt", "text");
+    folder.addFolder("other/");
+    folder.addFile("other/d.txt", "text");
+    const int16_t path = id_of(folder.path());
+    ASSERT_NE(0, path);
+    t_jmenu *menu = menu_of("zp_enum_refilledmenu", {});
+    ASSERT_NE(nullptr, menu);
+    ASSERT_EQ(0, jmenu_enumerate_path(menu, files, path, JMENU_ENUM_SUBFOLDERS, nullptr, 0,
+                                      nullptr, nullptr));
+    const std::string shown = describe(menu);
+    const size_t kept = jmenu_keptcount();
+    for (int pass = 0; pass < 3; ++pass) {
+        SCOPED_TRACE(pass);
+        ASSERT_EQ(0, jmenu_enumerate_path(menu, files, path, JMENU_ENUM_SUBFOLDERS, nullptr, 0,
+                                          nullptr, nullptr));
+        EXPECT_EQ(shown, describe(menu));
+        EXPECT_EQ(kept, jmenu_keptcount());
+    }
+    jmenu_free(menu);
+}
+
 long reject_sub(t_fourcc type, const char *name, int16_t)
 {
     return type == ZOL_FOURCC('f', 'o', 'l', 'd') && std::string(name) == "sub";
