@@ -313,6 +313,7 @@ TEST_F(Mouse, TheBandFindsTheBoxesUnderItAfterEveryChange)
          [&] {
              view->presentation = 0;
              canvas->refreshMode();
+             canvas->findBoxComponent(c)->updateBounds();
          },
          {5, 5}, {290, 30}, {}, [&] { return std::vector{a, b, c}; }},
     };

@@ -111,20 +111,23 @@ TEST(MouseKeys, TheCurrentModifiersTakeCapsLockFromTheDisplay)
     }
 }
 
-// A window that keeps the bits of the last key press or pointer motion it heard.
+// A window that keeps the bits of the last press of Q and of the last pointer motion it heard
+// (with where the motion went: the pointer's own events come too).
 struct BitsRecorder : juce::Component {
-    int heard = 0;
-    int32_t bits = -1;
-    void mouseMove(const juce::MouseEvent &e) override { hear(e.mods); }
+    int presses = 0;
+    int32_t pressBits = -1, moveBits = -1;
+    juce::Point<int> movedTo;
+    void mouseMove(const juce::MouseEvent &e) override
+    {
+        moveBits = jkeyboard_convert_modifiers(e.mods, 0);
+        movedTo = e.getPosition();
+    }
     bool keyPressed(const juce::KeyPress &key) override
     {
-        hear(key.getModifiers());
+        if (key.getTextCharacter() != 'q' && key.getTextCharacter() != 'Q') return false;
+        pressBits = jkeyboard_convert_modifiers(key.getModifiers(), 0);
+        ++presses;
         return true;
-    }
-    void hear(const juce::ModifierKeys &mods)
-    {
-        bits = jkeyboard_convert_modifiers(mods, 0);
-        ++heard;
     }
 };
 
@@ -136,6 +139,8 @@ TEST(MouseKeys, AnEventsCapsLockBitIsTheOneItsStateCarries)
     juce::ScopedJuceInitialiser_GUI toolkit;
     if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
         GTEST_SKIP() << "no display";
+    // The pointer stays away from the window, so only the events sent here reach it.
+    juce::Desktop::setMousePosition({900, 800});
     BitsRecorder window;
     window.setWantsKeyboardFocus(true);
     window.setBounds(40, 40, 300, 200);
@@ -160,11 +165,13 @@ TEST(MouseKeys, AnEventsCapsLockBitIsTheOneItsStateCarries)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(1, caps_lock_switch_set(c.keyboardLocked ? 1 : 0));
-        const int before = window.heard;
+        const int before = window.presses;
         x += 7;  // a motion to where the pointer already is tells nobody
         ASSERT_EQ(1, caps_lock_send_event(handle, c.kind, c.eventLocked ? 1 : 0, x, 50));
-        ASSERT_TRUE(gui_wait::waitFor([&] { return window.heard > before; }));
-        EXPECT_EQ(c.eventLocked ? 256 : 0, window.bits & 256);
+        ASSERT_TRUE(gui_wait::waitFor([&] {
+            return c.kind == 0 ? window.presses > before : window.movedTo == juce::Point<int>(x, 50);
+        }));
+        EXPECT_EQ(c.eventLocked ? 256 : 0, (c.kind == 0 ? window.pressBits : window.moveBits) & 256);
         // Bits converted after the event, while it is the last one, tell the same lock.
         const int32_t want = (c.eventLocked ? 256 : 0) | 5;
         EXPECT_EQ(want, jkeyboard_convert_modifiers(int32_t(juce::ModifierKeys::ctrlModifier), 0));
