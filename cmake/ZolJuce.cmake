@@ -46,14 +46,16 @@ endforeach()
 # on events a round trip already read into the connection's queue: copies of juce_events and
 # juce_gui_basics under the build folder, with the patches in their order (the one that brackets
 # each event's dispatch, then the one that dispatches events read ahead, then the one that turns
-# X's sideways wheel buttons, which JUCE drops, into horizontal wheel events), are compiled in place
+# X's sideways wheel buttons, which JUCE drops, into horizontal wheel events, then the one that
+# lets Caps Lock be read from the state the last X event carried), are compiled in place
 # of Debian's (only their unity files; every other user keeps Debian's identical headers).
 # Copied and patched once per version of the patches.
 set(zol_juce_patched_modules juce_events juce_gui_basics)
 set(zol_juce_patched "${CMAKE_BINARY_DIR}/juce-patched")
 set(zol_juce_patches "${CMAKE_SOURCE_DIR}/third_party/juce-patches/eventcontext.patch"
     "${CMAKE_SOURCE_DIR}/third_party/juce-patches/readahead.patch"
-    "${CMAKE_SOURCE_DIR}/third_party/juce-patches/sidewayswheel.patch")
+    "${CMAKE_SOURCE_DIR}/third_party/juce-patches/sidewayswheel.patch"
+    "${CMAKE_SOURCE_DIR}/third_party/juce-patches/capslockstate.patch")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${zol_juce_patches})
 set(zol_juce_patch_hashes "")
 foreach(zol_juce_patch IN LISTS zol_juce_patches)

@@ -3,15 +3,22 @@
    modifiers and buttons it last saw; without a window (headless, and before the first window
    exists) no key is ever seen held, which is the right answer for a run that nobody is typing
    into. The toolkit keeps no Caps Lock state on Linux, so Caps Lock comes from the display's
-   keyboard indicator (off without a display). A test mask
+   keyboard indicator (off without a display), or, for the bits of an event, from the state
+   the toolkit's last X event carried, which costs no round trip. A test mask
    stands in for the keyboard so the key checks can be driven. */
 #include "app/shell/system/keystate_internal.h"
+#include "app/shell/system/capslock_event.h"
 
 #include "platform/keyboard_os.h"
 
 #include <atomic>
 
 #include <juce_gui_basics/juce_gui_basics.h>
+
+namespace juce {
+// The X state of the toolkit's last key or mouse event (a patch to the toolkit keeps it).
+bool isCapsLockOnInLastEvent() noexcept;
+}  // namespace juce
 
 namespace {
 
@@ -63,6 +70,13 @@ int32_t keystate_capslockon(void) noexcept
     const int32_t mask = test_mask.load(std::memory_order_relaxed);
     if (mask >= 0) return (mask & KEYSTATE_CAPSLOCK) != 0 ? 1 : 0;
     return os_keyboard_capslock() ? 1 : 0;
+}
+
+int32_t keystate_capslockinlastevent(void) noexcept
+{
+    const int32_t mask = test_mask.load(std::memory_order_relaxed);
+    if (mask >= 0) return (mask & KEYSTATE_CAPSLOCK) != 0 ? 1 : 0;
+    return juce::isCapsLockOnInLastEvent() ? 1 : 0;
 }
 
 int16_t IsKeyDown(int16_t code) noexcept

@@ -21,7 +21,7 @@ enum {
 ZOL_INTERNAL int32_t eventnotifier_init(void) ZOL_NOEXCEPT;
 /* Nonzero while the period key is held (seen only through a window of the runtime). */
 ZOL_INTERNAL int32_t keystate_periodheld(void) ZOL_NOEXCEPT;
-/* 1 while Caps Lock is switched on. */
+/* 1 while Caps Lock is switched on (asks the display). */
 ZOL_INTERNAL int32_t keystate_capslockon(void) ZOL_NOEXCEPT;
 
 /* Where movecursor sends the pointer; the default moves the real pointer when a display is

@@ -97,6 +97,7 @@ juce::Component *BoxComponent::getProgressBar() const
 
 void BoxComponent::moved()
 {
+    if (canvas) canvas->boxGeometryChanged();
     if (!services) return;
     const double zoom = canvas && canvas->transform() ? canvas->transform()->getZoom() : 1.0;
     const int m = marginPixels();

@@ -205,6 +205,7 @@ void PatcherComponent::addBoxComponent(t_object *box)
         owned = std::make_unique<BoxComponent>(this, box);
     BoxComponent *c = owned.get();
     boxComponents.push_back(c);
+    boxGeometryChanged();
     applyCanHilite(c);
     addBoxToLayer(box);
     requestCanvasSize();
@@ -245,6 +246,7 @@ void PatcherComponent::removeBoxComponent(t_object *box)
     auto owned = std::move(boxTable[box]);
     boxTable.erase(box);
     boxComponents.erase(std::find(boxComponents.begin(), boxComponents.end(), c));
+    boxGeometryChanged();
     owned.reset();
     requestCanvasSize();
 }
@@ -395,10 +397,13 @@ bool PatcherComponent::unlockedInteraction() const
     return viewMode.unlockedInteraction;
 }
 
+// Only where the lasso was and where it is now are painted again (its frame included).
 void PatcherComponent::setLasso(juce::Rectangle<int> hostArea)
 {
+    if (hostArea == lasso) return;
+    for (const juce::Rectangle<int> area : {lasso, hostArea})
+        if (!area.isEmpty()) content->repaint(content->getLocalArea(layerHost.get(), area).expanded(2));
     lasso = hostArea;
-    content->repaint();
 }
 
 void PatcherComponent::setDropHighlight(bool on)

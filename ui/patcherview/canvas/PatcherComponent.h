@@ -13,6 +13,7 @@
 
 #include "platform/internal_api.h"
 #include "ui/patcherview/box/BoxComponent.h"
+#include "ui/patcherview/canvas/BoxRectIndex.h"
 #include "ui/patcherview/canvas/EditTransaction.h"
 #include "ui/patcherview/canvas/PatcherLayerComponent.h"
 #include "ui/patcherview/canvas/PatcherComponentListener.h"
@@ -303,6 +304,8 @@ public:
     BoxScalingComponent *getScalingOverlay() const { return scalingOverlay.get(); }
     void addSizingHandle(BoxComponent *box, int behaviour, int position);
     void removeSizingHandles(BoxComponent *box);
+    // A box moved, was sized or changed layers: the index of box rectangles is rebuilt.
+    void boxGeometryChanged() { ++boxGeometryGeneration; }
     std::vector<BoxSizingComponent *> sizingHandlesOf(const BoxComponent *box) const;
     // The grouped box last clicked alone, which alone of its group shows sizing handles.
     BoxComponent *getSinglyClickedGroupMember() const
@@ -338,6 +341,8 @@ public:
         bool clickedCordFirstStep = false, cordSelectedOnPress = false, reconnectingCords = false;
         // The box chosen for parameter mapping; a background press lets it go.
         juce::Component::SafePointer<BoxComponent> mappingBox;
+        // The boxes marked selected when the band began (a Shift band turns them over).
+        std::vector<juce::Component::SafePointer<BoxComponent>> bandStartSelected;
     };
     const MouseEdit &getMouseEdit() const { return mouseEdit; }
     int getSizingHandle() const { return sizingHandle; }
@@ -506,6 +511,10 @@ private:
     std::unordered_map<t_object *, std::unique_ptr<CordComponent>> cordTable;
     std::vector<BoxComponent *> boxComponents;
     std::vector<CordComponent *> cordComponents;
+    // The boxes' hit rectangles for the band; positions are those of boxComponents.
+    BoxRectIndex boxRectIndex;
+    uint64_t boxGeometryGeneration = 0;
+    const BoxRectIndex &currentBoxRectIndex(int margin);
     std::vector<std::unique_ptr<PatcherComponentListener>> listeners;
     std::unique_ptr<PatcherViewport> viewport;
     t_qelem *canvasSizeQelem = nullptr;

@@ -4,6 +4,7 @@
    Ctrl and Shift, scrolls when a drag leaves the viewport, drags the initial window's edges
    and makes a box on a quick double-click. Main thread. */
 #include <algorithm>
+#include <unordered_set>
 
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/patcherview/cord/CordHandleComponent.h"
@@ -179,7 +180,11 @@ void PatcherComponent::dragRubberBand(juce::Point<int> at, const juce::ModifierK
     static const juce::Identifier startMark("selected_at_drag_start");
     if (!mouseEdit.rubberBandActive) {
         mouseEdit.rubberBandActive = true;
-        for (auto *b : boxComponents) b->getProperties().set(startMark, b->isSelected());
+        mouseEdit.bandStartSelected.clear();
+        for (auto *b : boxComponents) {
+            b->getProperties().set(startMark, b->isSelected());
+            if (b->isSelected()) mouseEdit.bandStartSelected.emplace_back(b);
+        }
         for (auto *c : cordComponents) c->getProperties().set(startMark, c->isSelected());
     } else {
         repaintRubberBand();
@@ -199,7 +204,28 @@ void PatcherComponent::repaintRubberBand()
 
 static bool wasSelectedAtStart(juce::Component *c)
 {
-    return static_cast<bool>(c->getProperties()["selected_at_drag_start"]);
+    static const juce::Identifier startMark("selected_at_drag_start");
+    return static_cast<bool>(c->getProperties()[startMark]);
+}
+
+const BoxRectIndex &PatcherComponent::currentBoxRectIndex(int margin)
+{
+    BoxRectIndex::Key key;
+    key.generation = boxGeometryGeneration;
+    key.margin = margin;
+    // A layer moved or scaled in the host moves every box in it.
+    const juce::Rectangle<int> unit(0, 0, 1024, 1024);
+    for (juce::Component *layer : {static_cast<juce::Component *>(boxLayer()),
+                                   static_cast<juce::Component *>(backgroundBoxLayer())})
+        key.layerFrames.push_back(layer ? layerHost->getLocalArea(layer, unit) : juce::Rectangle<int>());
+    if (!boxRectIndex.holdsFor(key)) {
+        std::vector<juce::Rectangle<int>> rects;
+        rects.reserve(boxComponents.size());
+        for (BoxComponent *c : boxComponents)
+            rects.push_back(layerHost->getLocalArea(c->getParentComponent(), c->getBounds()).reduced(margin));
+        boxRectIndex.rebuild(key, boxComponents, rects);
+    }
+    return boxRectIndex;
 }
 
 void PatcherComponent::rubberBandSelect(bool withCords, juce::Rectangle<int> band, bool toggle)
@@ -209,21 +235,35 @@ void PatcherComponent::rubberBandSelect(bool withCords, juce::Rectangle<int> ban
     const bool backgroundShown =
         backgroundBoxLayer()->isVisible() && !object_attr_getlong(patcher, gensym("bglocked"));
     const int m = juce::roundToInt(7.0 * viewTransform->getZoom());
+    // The boxes under the band, and for a Shift band those it turns over, in the boxes' order.
+    const BoxRectIndex &index = currentBoxRectIndex(m);
+    std::vector<int> candidates = index.hits(band);
+    if (toggle) {
+        for (const auto &b : mouseEdit.bandStartSelected)
+            if (b && wasSelectedAtStart(b.getComponent()))
+                if (const int at = index.positionOf(b.getComponent()); at >= 0) candidates.push_back(at);
+        std::sort(candidates.begin(), candidates.end());
+        candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+    }
+    static t_symbol *const backgroundName = gensym("background"), *const presentationName = gensym("presentation");
     std::vector<t_object *> chosen;
-    for (BoxComponent *c : boxComponents) {
+    std::unordered_set<t_object *> taken;
+    for (int at : candidates) {
+        BoxComponent *c = boxComponents[size_t(at)];
         t_object *box = c->getObject();
-        const bool background = object_attr_getlong(box, gensym("background")) != 0;
+        const bool background = object_attr_getlong(box, backgroundName) != 0;
         if (background ? !backgroundShown : !boxLayer()->isVisible()) continue;
-        if (presentation && !object_attr_getlong(box, gensym("presentation"))) continue;
+        if (presentation && !object_attr_getlong(box, presentationName)) continue;
         const juce::Rectangle<int> bounds =
             layerHost->getLocalArea(c->getParentComponent(), c->getBounds()).reduced(m);
         const bool hits = !bounds.isEmpty() && band.getX() < bounds.getRight() &&
                           band.getY() < bounds.getBottom() && bounds.getX() < band.getRight() &&
                           bounds.getY() < band.getBottom();
         const bool pick = toggle ? hits != wasSelectedAtStart(c) : hits;
-        if (!pick) continue;
-        if (std::find(chosen.begin(), chosen.end(), box) != chosen.end()) continue;
+        if (!pick || taken.count(box)) continue;
+        const size_t before = chosen.size();
         if (!selectGroupOf(c, &chosen)) chosen.push_back(box);
+        for (size_t i = before; i < chosen.size(); ++i) taken.insert(chosen[i]);
     }
     std::vector<t_atom> atoms(chosen.size());
     for (size_t i = 0; i < chosen.size(); ++i) atom_setobj(&atoms[i], chosen[i]);

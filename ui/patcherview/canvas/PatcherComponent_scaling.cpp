@@ -31,9 +31,21 @@ void PatcherComponent::addSizingHandle(BoxComponent *box, int behaviour, int pos
     if (box) sizingHandles[box].push_back(std::make_unique<BoxSizingComponent>(box, behaviour, position));
 }
 
+// The handles are taken out of the overlay from its end, where the newest stand: a large
+// selection changed at once then costs no walk of every handle per handle.
 void PatcherComponent::removeSizingHandles(BoxComponent *box)
 {
-    sizingHandles.erase(box);
+    auto found = sizingHandles.find(box);
+    if (found == sizingHandles.end()) return;
+    for (auto h = found->second.rbegin(); h != found->second.rend(); ++h) {
+        juce::Component *parent = (*h)->getParentComponent();
+        for (int i = parent ? parent->getNumChildComponents() : 0; --i >= 0;)
+            if (parent->getChildComponent(i) == h->get()) {
+                parent->removeChildComponent(i);
+                break;
+            }
+    }
+    sizingHandles.erase(found);
 }
 
 std::vector<BoxSizingComponent *> PatcherComponent::sizingHandlesOf(const BoxComponent *box) const

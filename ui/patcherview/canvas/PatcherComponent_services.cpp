@@ -56,6 +56,7 @@ void PatcherComponent::addBoxToLayer(t_object *box)
 {
     BoxComponent *c = findBoxComponent(box);
     if (!c) return;
+    boxGeometryChanged();
     PatcherLayerComponent *layer = PatcherComponent_services_local::flag(box, "background")
                                        ? backgroundBoxLayer()
                                        : boxLayer();

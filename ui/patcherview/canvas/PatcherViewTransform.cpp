@@ -51,7 +51,8 @@ juce::Point<int> PatcherViewTransform::mapToComponent(juce::Point<double> p,
 
 ZoomableComponent::ZoomableComponent(PatcherViewTransform *t) : transform(t)
 {
-    getProperties().set("ZoomableComponent", true);
+    static const juce::Identifier mark("ZoomableComponent");  // pooled once, not per component
+    getProperties().set(mark, true);
 }
 
 void ZoomableComponent::paint(juce::Graphics &g)

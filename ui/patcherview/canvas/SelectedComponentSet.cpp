@@ -16,10 +16,11 @@ namespace {
 void notify_selection(PatcherComponent *canvas, SelectedComponentSet &set,
                       SelectableComponent *item)
 {
-    const bool box = item->getKind() == gensym("box");
+    static t_symbol *const boxKind = gensym("box"), *const boxes = gensym("selectedboxes"),
+                           *const lines = gensym("selectedlines");
+    const bool box = item->getKind() == boxKind;
     if (!box) item->toFront(false);
-    if (canvas && canvas->getView())
-        object_attr_touch(canvas->getView(), gensym(box ? "selectedboxes" : "selectedlines"));
+    if (canvas && canvas->getView()) object_attr_touch(canvas->getView(), box ? boxes : lines);
     set.refreshSizingHandles(item);
     if (canvas) canvas->selectionChanged(set, item->getKind());
 }
@@ -32,7 +33,7 @@ void SelectedComponentSet::itemSelected(SelectableComponent *item)
         deselect(item);
         return;
     }
-    item->getProperties().set("selected", true);
+    item->getProperties().set(SelectableComponent::selectedMark(), true);
     item->selectionChanged(true);
     item->repaint();
     notify_selection(canvas, *this, item);
@@ -40,7 +41,7 @@ void SelectedComponentSet::itemSelected(SelectableComponent *item)
 
 void SelectedComponentSet::itemDeselected(SelectableComponent *item)
 {
-    item->getProperties().set("selected", false);
+    item->getProperties().set(SelectableComponent::selectedMark(), false);
     item->selectionChanged(false);
     item->repaint();
     notify_selection(canvas, *this, item);
@@ -49,15 +50,16 @@ void SelectedComponentSet::itemDeselected(SelectableComponent *item)
 void SelectedComponentSet::setSelection(const std::vector<SelectableComponent *> &list)
 {
     const std::unordered_set<SelectableComponent *> wanted(list.begin(), list.end());
-    for (int i = 0; i < getNumSelected();) {
+    // From the end: the newest members (and their handles) go first, each from the end.
+    for (int i = getNumSelected(); --i >= 0;) {
         SelectableComponent *item = getSelectedItem(i);
-        if (!wanted.count(item))
-            deselect(item);
-        else
-            ++i;
+        if (!wanted.count(item)) deselect(item);
+        i = std::min(i, getNumSelected());
     }
     // Adding a member already there does nothing (and tells nobody).
-    for (SelectableComponent *item : list) addToSelection(item);
+    const std::unordered_set<SelectableComponent *> held(getItemArray().begin(), getItemArray().end());
+    for (SelectableComponent *item : list)
+        if (!held.count(item)) addToSelection(item);
 }
 
 long SelectedComponentSet::getSelectedObjects(long *count, t_atom **atoms) const
@@ -106,9 +108,10 @@ void SelectedComponentSet::refreshSizingHandles(SelectableComponent *item)
     if (!box->isSelected() || canvas->getScalingOverlay() ||
         (grouped && canvas->getSinglyClickedGroupMember() != box))
         return;
-    const auto handles = sizing_rules::handlesFor(
-        canvas->mode().presentation, object_attr_getlong(object, gensym("growy")) != 0,
-        object_attr_getlong(object, gensym("growboth")) != 0);
+    static t_symbol *const growy = gensym("growy"), *const growboth = gensym("growboth");
+    const auto handles = sizing_rules::handlesFor(canvas->mode().presentation,
+                                                  object_attr_getlong(object, growy) != 0,
+                                                  object_attr_getlong(object, growboth) != 0);
     for (const auto &[behaviour, position] : handles)
         canvas->addSizingHandle(box, behaviour, position);
 }

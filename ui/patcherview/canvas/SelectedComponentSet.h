@@ -21,7 +21,7 @@ public:
     void setCanvas(PatcherComponent *c) { canvas = c; }
     void itemSelected(SelectableComponent *item) override;
     void itemDeselected(SelectableComponent *item) override;
-    // Deselects members not in list (in set order), then adds the new ones (in list order).
+    // Deselects members not in list (from the last), then adds the new ones (in list order).
     void setSelection(const std::vector<SelectableComponent *> &list);
     // One object atom per member; count 0 allocates; -1 for missing or too small arrays.
     long getSelectedObjects(long *count, t_atom **atoms) const;

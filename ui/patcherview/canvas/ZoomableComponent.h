@@ -34,7 +34,13 @@ public:
     virtual t_symbol *getKind() const = 0;
     virtual bool isSelectable() const { return true; }
     virtual void selectionChanged(bool) {}
-    bool isSelected() const { return static_cast<bool>(getProperties()["selected"]); }
+    bool isSelected() const { return static_cast<bool>(getProperties()[selectedMark()]); }
+    // The property that marks a selected component, pooled once (asked on every change).
+    static const juce::Identifier &selectedMark()
+    {
+        static const juce::Identifier mark("selected");
+        return mark;
+    }
     // Told of this component's own keyboard focus: lost true when it went, and not to a child
     // (the toolkit moves the focus before it tells the one that lost it).
     virtual void focusNotify(bool /*lost*/) {}

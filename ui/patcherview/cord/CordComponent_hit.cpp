@@ -7,6 +7,7 @@
 #include "ui/patcherview/canvas/PatcherViewTransform.h"
 #include "ui/patcherview/cord/CordComponent.h"
 #include "zol_atom.h"
+#include "zol_object.h"
 
 bool CordComponent::cordHitsRect(juce::Rectangle<int> r, long *segment)
 {

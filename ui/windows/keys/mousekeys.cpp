@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The mouse position and the held modifiers, read from the toolkit at the moment of the call
    (not from the last event), since the edits that ask run from menus and key commands too.
-   The toolkit's flags carry no Caps Lock, so that bit is the key state's (the display's
-   keyboard indicator), read only where a display is in use, so a headless run answers the same bits for
-   the same flags. */
+   The toolkit's flags carry no Caps Lock: an event's bits take it from the state of the X
+   event being handled (no round trip per event), the current modifiers from the display's
+   keyboard indicator; both only where a display is in use, so a headless run answers the same
+   bits for the same flags. */
 #include "ui/windows/keys/mousekeys_internal.h"
 
 #include "app/shell/application.h"
+#include "app/shell/system/capslock_event.h"
 #include "zol_keys.h"
 
 namespace {
@@ -18,9 +20,7 @@ bool have_display()
            !juce::Desktop::getInstance().getDisplays().displays.isEmpty();
 }
 
-}  // namespace
-
-int32_t jkeyboard_convert_modifiers(int32_t raw, int32_t repeat) noexcept
+int32_t toolkit_bits(int32_t raw, int32_t repeat)
 {
     juce::ModifierKeys flags(raw);
     int32_t bits = 0;
@@ -32,11 +32,19 @@ int32_t jkeyboard_convert_modifiers(int32_t raw, int32_t repeat) noexcept
     if (flags.isRightButtonDown()) bits |= 32;
     if (flags.isMiddleButtonDown()) bits |= 64;
     if (flags.isPopupMenu()) bits |= 128;
+    if (repeat) bits |= 512;
+    return bits;
+}
+
+}  // namespace
+
+int32_t jkeyboard_convert_modifiers(int32_t raw, int32_t repeat) noexcept
+{
+    int32_t bits = toolkit_bits(raw, repeat);
     try {
-        if (have_display() && IsKeyDown(ZOL_KEYCODE_CAPSLOCK)) bits |= 256;
+        if (have_display() && keystate_capslockinlastevent()) bits |= 256;
     } catch (...) {
     }
-    if (repeat) bits |= 512;
     return bits;
 }
 
@@ -44,7 +52,9 @@ int32_t jkeyboard_getcurrentmodifiers() noexcept
 {
     try {
         if (!have_display()) return 0;
-        return jkeyboard_convert_modifiers(juce::ModifierKeys::getCurrentModifiersRealtime(), 0);
+        int32_t bits = toolkit_bits(juce::ModifierKeys::getCurrentModifiersRealtime().getRawFlags(), 0);
+        if (IsKeyDown(ZOL_KEYCODE_CAPSLOCK)) bits |= 256;
+        return bits;
     } catch (...) {
         return 0;
     }

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 #include "patcher/document/editing/undo_internal.h"
 #include "patcher/document/jpatcher_internal.h"
@@ -241,6 +242,88 @@ TEST_F(Mouse, ARubberBandSelectsTheBoxesItMeets)
         EXPECT_FALSE(canvas->getLasso().isEmpty());
         release(at(k.toX, k.toY), k.mods);
         EXPECT_TRUE(canvas->getLasso().isEmpty());
+    }
+}
+
+// The band finds what lies under it after the boxes changed just before: moved, added, taken
+// away, in another mode, in cells of the canvas far apart.
+TEST_F(Mouse, TheBandFindsTheBoxesUnderItAfterEveryChange)
+{
+    t_object *d = make_box(p, "zptest d", 1200, 900);
+    canvas->addBoxComponent(d);
+    t_object *e = nullptr;
+    auto place = [](t_object *box, const char *which, std::vector<double> r) {
+        object_attr_setdouble_array(box, gensym(which), 4, r.data());
+    };
+    auto taken = [&] {
+        std::vector<t_object *> out;
+        for (t_object *box : {a, b, c, d, e})
+            if (box && canvas->findBoxComponent(box) && canvas->findBoxComponent(box)->isSelected())
+                out.push_back(box);
+        return out;
+    };
+    struct Step {
+        const char *name;
+        std::function<void()> before;
+        juce::Point<double> from, to;
+        juce::ModifierKeys mods;
+        std::function<std::vector<t_object *>()> want;
+    };
+    const Step steps[] = {
+        {"the first row", [] {}, {5, 5}, {290, 30}, {}, [&] { return std::vector{a, b, c}; }},
+        {"a box far away", [] {}, {1190, 890}, {1260, 920}, {}, [&] { return std::vector{d}; }},
+        {"the far box moved into the first row's band",
+         [&] {
+             place(d, "patching_rect", {60, 50, 50, 20});
+             canvas->findBoxComponent(d)->updateBounds();
+         },
+         {5, 5}, {290, 80}, {}, [&] { return std::vector{a, b, c, d}; }},
+        {"where the moved box was", [] {}, {1190, 890}, {1260, 920}, {},
+         [] { return std::vector<t_object *>{}; }},
+        {"a box made just before",
+         [&] {
+             e = make_box(p, "zptest e", 150, 50);
+             canvas->addBoxComponent(e);
+         },
+         {5, 5}, {290, 80}, {}, [&] { return std::vector{a, b, c, d, e}; }},
+        {"the made box taken away again",
+         [&] {
+             canvas->removeBoxComponent(e);
+             object_free(e);
+             e = nullptr;
+         },
+         {5, 5}, {290, 80}, {}, [&] { return std::vector{a, b, c, d}; }},
+        {"a hidden box is taken in an unlocked view",
+         [&] { object_attr_setlong(b, gensym("hidden"), 1); },
+         {5, 5}, {290, 30}, {}, [&] { return std::vector{a, b, c}; }},
+        {"Shift turns over what the band meets, the rest stays",
+         [&] { select({d}); }, {5, 5}, {150, 30}, shift, [&] { return std::vector{a, b, d}; }},
+        {"in the presentation, at its place there",
+         [&] {
+             object_attr_setlong(c, gensym("presentation"), 1);
+             place(c, "presentation_rect", {400, 300, 50, 20});
+             view->presentation = 1;
+             canvas->refreshMode();
+             canvas->findBoxComponent(c)->updateBounds();
+         },
+         {390, 290}, {460, 330}, {}, [&] { return std::vector{c}; }},
+        {"in the presentation, not at its patching place", [] {}, {5, 5}, {290, 30}, {},
+         [] { return std::vector<t_object *>{}; }},
+        {"back in patching",
+         [&] {
+             view->presentation = 0;
+             canvas->refreshMode();
+             canvas->findBoxComponent(c)->updateBounds();
+         },
+         {5, 5}, {290, 30}, {}, [&] { return std::vector{a, b, c}; }},
+    };
+    for (const Step &k : steps) {
+        SCOPED_TRACE(k.name);
+        k.before();
+        press(at(k.from.x, k.from.y), k.mods);
+        drag(at(k.to.x, k.to.y), k.mods);
+        EXPECT_EQ(k.want(), taken());
+        release(at(k.to.x, k.to.y), k.mods);
     }
 }
 

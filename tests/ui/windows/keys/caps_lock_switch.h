@@ -11,6 +11,11 @@ extern "C" {
 /* 0 when there is no display to switch, else 1. */
 int caps_lock_switch_set(int locked);
 
+/* Sends window a key press and release of Q (kind 0) or a pointer motion to (x, y) (kind 1),
+   whose state says Caps Lock is on when lock is nonzero, whatever the keyboard's lock is.
+   0 when there is no display, else 1. */
+int caps_lock_send_event(unsigned long window, int kind, int lock, int x, int y);
+
 #ifdef __cplusplus
 }
 #endif
