@@ -13,7 +13,7 @@ export CCACHE_SLOPPINESS=time_macros,pch_defines CCACHE_BASEDIR="$PWD" CCACHE_NO
 jobs=$(nproc)
 build=build/test
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZOL_SANITIZE=ON
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZOL_SANITIZE=ON -DZOL_LINE_TABLES_ONLY=ON
 cmake --build "$build" -j "$jobs"
 
 cd "$build"
