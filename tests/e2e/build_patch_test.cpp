@@ -20,23 +20,13 @@
 
 namespace {
 
+using e2e::box_with;
+using e2e::count_of;
+
 using e2e::Box;
 using e2e::Cord;
 
-const Box *box_with(const std::vector<Box> &boxes, const std::string &text)
-{
-    auto found = std::find_if(boxes.begin(), boxes.end(), [&](const Box &b) { return b.text == text; });
-    return found == boxes.end() ? nullptr : &*found;
-}
-
 const std::string metroText = "metro 100 @active 1";
-
-size_t count_of(const std::string &text, const std::string &line)
-{
-    size_t n = 0;
-    for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++n;
-    return n;
-}
 
 TEST(Desktop, NewPatcherIsBuiltWiredLockedSavedAndRuns)
 {

@@ -18,13 +18,9 @@
 
 namespace {
 
-using e2e::Box;
+using e2e::box_with;
 
-const Box *box_with(const std::vector<Box> &boxes, const std::string &text)
-{
-    auto found = std::find_if(boxes.begin(), boxes.end(), [&](const Box &b) { return b.text == text; });
-    return found == boxes.end() ? nullptr : &*found;
-}
+using e2e::Box;
 
 TEST(Desktop, EditsUndoneSaveTheFileAsItWas)
 {

@@ -18,6 +18,8 @@
 
 namespace {
 
+using e2e::box_with;
+
 using e2e::Box;
 
 // A script that starts zolrt with writes past a few kilobytes refused (EFBIG, the signal
@@ -29,13 +31,6 @@ std::string limited_program(const std::string &folder)
                           << "' \"$@\"\n";
     std::filesystem::permissions(script, std::filesystem::perms::owner_all);
     return script;
-}
-
-const Box *box_with(const std::vector<Box> &boxes, const std::string &text)
-{
-    for (const Box &b : boxes)
-        if (b.text == text) return &b;
-    return nullptr;
 }
 
 TEST(Desktop, AFailedSaveKeepsTheEditsAndQuitStillAsks)

@@ -71,6 +71,19 @@ std::string text_of(const std::string &file)
     return text.str();
 }
 
+const Box *box_with(const std::vector<Box> &boxes, const std::string &text)
+{
+    auto found = std::find_if(boxes.begin(), boxes.end(), [&](const Box &b) { return b.text == text; });
+    return found == boxes.end() ? nullptr : &*found;
+}
+
+size_t count_of(const std::string &text, const std::string &part)
+{
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
 std::vector<Box> boxes_of(const std::string &file)
 {
     std::vector<Box> boxes;

@@ -36,6 +36,10 @@ struct Cord {
 std::vector<Box> boxes_of(const std::string &file);
 std::vector<Cord> cords_of(const std::string &file);
 std::string text_of(const std::string &file);
+/* The first box whose text is text, or null. */
+const Box *box_with(const std::vector<Box> &boxes, const std::string &text);
+/* How often part stands in text. */
+size_t count_of(const std::string &text, const std::string &part);
 
 bool near(juce::Colour a, juce::Colour b, int tolerance);
 
