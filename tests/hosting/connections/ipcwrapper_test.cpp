@@ -255,6 +255,15 @@ TEST_F(IpcWrapper, ConnectLeavesTheFlagSoTheNextTextConnectsAnew)
     c.disconnect();
 }
 
+// Whether the connection's own thread noticed the host went, within the hang guard; the lost
+// callback may still be queued for the message thread.
+bool noticed_the_end(WrapperInterprocessConnection &c)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(hang_guard_ms);
+    while (c.isConnected() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    return !c.isConnected();
+}
+
 TEST_F(IpcWrapper, OnlyTheLostCallbackClearsTheFlag)
 {
     Host host;
@@ -267,10 +276,7 @@ TEST_F(IpcWrapper, OnlyTheLostCallbackClearsTheFlag)
     EXPECT_EQ(std::vector<std::string>{recorded("one")}, first->wait_for(1));
 
     first->disconnect();  // the host goes away
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(hang_guard_ms);
-    while (c.isConnected() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::yield();  // the connection's own thread notices the end
-    ASSERT_FALSE(c.isConnected());
+    ASSERT_TRUE(noticed_the_end(c));
     c.sendText("into the void");  // the write fails; the flag stays until the callback
     EXPECT_TRUE(c.connected.load());
     EXPECT_EQ(1u, host.count());
@@ -298,10 +304,7 @@ TEST_F(IpcWrapper, ALateLossOfAReplacedConnectionLeavesTheFlag)
     EXPECT_EQ(std::vector<std::string>{recorded("one")}, first->wait_for(1));
 
     first->disconnect();
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(hang_guard_ms);
-    while (c.isConnected() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::yield();  // the loss is noticed, its callback still queued
-    ASSERT_FALSE(c.isConnected());
+    ASSERT_TRUE(noticed_the_end(c));  // its callback still queued
     c.connected.store(c.connectToLocalhost());  // as the wrapper's making does
     ASSERT_TRUE(c.connected.load());
     ASSERT_TRUE(c.isConnected());
