@@ -25,7 +25,7 @@ endif()
 target_include_directories(zol_layer_settings INTERFACE ${CMAKE_SOURCE_DIR}/include)
 target_link_libraries(zol_layer_settings INTERFACE zol_juce_api Threads::Threads
     OpenSSL::Crypto ZLIB::ZLIB PkgConfig::ZOL_EXPAT PkgConfig::ZOL_PCRE PkgConfig::ZOL_YAML
-    PkgConfig::ZOL_FONTCONFIG utf8proc)
+    PkgConfig::ZOL_FONTCONFIG PkgConfig::ZOL_FREETYPE utf8proc)
 
 function(zol_layer_folders)
     set(below "")

@@ -1,15 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* The font panel: showing the common font of 1,000 targets in the window (target under 20 ms)
-   and applying a family to 1,000 boxes of a patcher as one undoable change (under 50 ms). */
+/* The font panel: showing the common font of 1,000 targets in the window (target under 20 ms),
+   applying a family to 1,000 boxes of a patcher as one undoable change (under 50 ms), and the
+   chooser collecting the installed families with the fixed-width ones over 500 installed font
+   files (under 500 ms the first time; the faces read are kept, so later collections are
+   quicker). The window needs a display. */
 #include <benchmark/benchmark.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstddef>
 #include <vector>
 
+#include "graphics/fonts/fontmap_internal.h"
 #include "graphics/fonts/fontpanel_internal.h"
-#include "graphics/fonts/fontpanel_window.h"
+#include "graphics/fonts/jucefontpanel.h"
+#include "graphics/fonts/panel/FontPanelComponent.h"
+#include "graphics/fonts/typefacefacts.h"
 #include "bench/support/bench_patcher.h"
 #include "bench/support/bench_target.h"
+#include "ui/windows/frames/jwind_internal.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
 
@@ -46,8 +54,19 @@ void set_targets(t_fontpanel *panel, const std::vector<t_object *> &objects)
                   atoms.empty() ? nullptr : atoms.data(), nullptr);
 }
 
+bool has_display()
+{
+    return juce::Desktop::getInstance().getDisplays().displays.size() > 0;
+}
+
 void BM_FontPanelUpdateOver1000Targets(benchmark::State &state)
 {
+    juce::ScopedJuceInitialiser_GUI toolkit;
+    if (!has_display()) {
+        state.SkipWithError("no display to show the font panel on");
+        return;
+    }
+    jwind_initclass();
     std::vector<t_object *> targets;
     for (int i = 0; i < 1000; ++i) {
         auto *t = static_cast<Target *>(object_alloc(target_class()));
@@ -62,6 +81,7 @@ void BM_FontPanelUpdateOver1000Targets(benchmark::State &state)
     object_method(panel, gensym("hide"));
     set_targets(panel, {});
     for (t_object *o : targets) object_free(o);
+    jucefontpanel_quit();  // before the toolkit goes
 }
 BENCHMARK(BM_FontPanelUpdateOver1000Targets)->Unit(benchmark::kMillisecond);
 ZOL_BENCH_TARGET(BM_FontPanelUpdateOver1000Targets, "under 20 ms");
@@ -86,5 +106,64 @@ void BM_ApplyFamilyTo1000Boxes(benchmark::State &state)
 }
 BENCHMARK(BM_ApplyFamilyTo1000Boxes)->Unit(benchmark::kMillisecond);
 ZOL_BENCH_TARGET(BM_ApplyFamilyTo1000Boxes, "under 50 ms");
+
+// A folder of links to the installed font files, made over until it holds count of them.
+struct LinkedFonts {
+    explicit LinkedFonts(int count)
+    {
+        folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
+                     .getNonexistentChildFile("zol_bench_fonts", "");
+        folder.createDirectory();
+        juce::Array<juce::File> installed;
+        juce::File("/usr/share/fonts").findChildFiles(installed, juce::File::findFiles, true,
+                                                      "*.ttf;*.otf");
+        for (int i = 0; !installed.isEmpty() && made < count; ++i) {
+            const juce::File &font = installed.getReference(i % installed.size());
+            const juce::File link = folder.getChildFile(juce::String(i) + "_" + font.getFileName());
+            if (font.createSymbolicLink(link, true)) ++made;
+        }
+    }
+    ~LinkedFonts() { folder.deleteRecursively(); }
+    LinkedFonts(const LinkedFonts &) = delete;
+    LinkedFonts &operator=(const LinkedFonts &) = delete;
+    juce::File folder;
+    int made = 0;
+};
+
+void collect_families(benchmark::State &state, bool cached)
+{
+    juce::ScopedJuceInitialiser_GUI toolkit;
+    LinkedFonts fonts(500);
+    fontmap_addfolder(fonts.folder.getFullPathName().toRawUTF8());
+    typefacefacts_forget();
+    {
+        FontPanelComponent panel;
+        for (auto _ : state) {
+            if (!cached) {
+                state.PauseTiming();
+                typefacefacts_forget();
+                state.ResumeTiming();
+            }
+            panel.collectFamilies();
+            benchmark::DoNotOptimize(panel.getFixedWidthFamilies().size());
+        }
+        state.counters["fonts"] = typefacefacts_count();
+    }
+    typefacefacts_forget();
+}
+
+void BM_CollectFamiliesOver500Fonts(benchmark::State &state)
+{
+    collect_families(state, false);
+}
+BENCHMARK(BM_CollectFamiliesOver500Fonts)->Unit(benchmark::kMillisecond);
+ZOL_BENCH_TARGET(BM_CollectFamiliesOver500Fonts, "under 500 ms");
+
+void BM_CollectFamiliesOver500FontsCached(benchmark::State &state)
+{
+    collect_families(state, true);
+}
+BENCHMARK(BM_CollectFamiliesOver500FontsCached)->Unit(benchmark::kMillisecond);
+ZOL_BENCH_TARGET(BM_CollectFamiliesOver500FontsCached, "under 500 ms, less than uncached");
 
 }  // namespace

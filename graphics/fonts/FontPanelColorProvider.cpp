@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* The font chooser's theme colours, read by name on each refresh so a theme change shows the
-   next time the chooser refreshes. */
+/* The font chooser's theme colours, read by name on each update so a theme change shows the
+   next time the chooser updates. */
 #include "graphics/fonts/FontPanelColorProvider.h"
 
 #include "graphics/colors/themecolour.h"
@@ -10,17 +10,28 @@ namespace {
 constexpr const char *colour_names[FontPanelColorProvider::colourCount] = {
     "toolbar_background_active", "refbar_stripe2", "zolwindow_posttext", "inspector_selectedrow"};
 
+FontPanelColorProvider *shared_provider = nullptr;
+
 }  // namespace
+
+FontPanelColorProvider &FontPanelColorProvider::getInstance()
+{
+    if (!shared_provider) shared_provider = new FontPanelColorProvider;
+    return *shared_provider;
+}
 
 FontPanelColorProvider::FontPanelColorProvider()
 {
-    refreshColours();
+    updateColours();
 }
 
 // Out of line, so the leak detector counts in the library that counted the construction.
-FontPanelColorProvider::~FontPanelColorProvider() = default;
+FontPanelColorProvider::~FontPanelColorProvider()
+{
+    if (shared_provider == this) shared_provider = nullptr;
+}
 
-void FontPanelColorProvider::refreshColours()
+void FontPanelColorProvider::updateColours()
 {
     for (size_t i = 0; i < colours.size(); ++i) {
         // A missing colour keeps what the chooser had.

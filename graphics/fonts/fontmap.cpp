@@ -148,6 +148,18 @@ void fontmap_forgetfolders(void) noexcept
     kept.listed = false;
 }
 
+int32_t fontmap_foldercount(void) noexcept
+{
+    return static_cast<int32_t>(tables().folders.size());
+}
+
+const char *fontmap_folder(int32_t index) noexcept
+{
+    const std::vector<std::string> &folders = tables().folders;
+    if (index < 0 || static_cast<size_t>(index) >= folders.size()) return nullptr;
+    return folders[static_cast<size_t>(index)].c_str();
+}
+
 int32_t fontmap_familycount(void) noexcept
 {
     return static_cast<int32_t>(listed_tables().families.size());

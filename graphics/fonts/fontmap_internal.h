@@ -26,6 +26,10 @@ ZOL_INTERNAL int32_t fontmap_isinstalled(t_symbol *name) ZOL_NOEXCEPT;
 ZOL_INTERNAL void fontmap_addfolder(const char *folder) ZOL_NOEXCEPT;
 /* Forgets the added folders; the families are listed again on the next lookup (tests). */
 ZOL_INTERNAL void fontmap_forgetfolders(void) ZOL_NOEXCEPT;
+/* The added folders, in the order added: how many, and the full name at index (null past the
+   end). */
+ZOL_INTERNAL int32_t fontmap_foldercount(void) ZOL_NOEXCEPT;
+ZOL_INTERNAL const char *fontmap_folder(int32_t index) ZOL_NOEXCEPT;
 typedef struct fontmap_entry {
     t_symbol *from;
     t_symbol *to;

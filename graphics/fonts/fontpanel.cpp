@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "graphics/fonts/fontpanel_state.h"
-#include "graphics/fonts/fontpanel_window.h"
+#include "graphics/fonts/jucefontpanel.h"
 #include "graphics/lookandfeel/uitext.h"
 #include "kernel/object/classes/method_cast.h"
 #include "zol_atom.h"
@@ -344,7 +344,7 @@ int32_t fontpanel_apply(t_fontpanel *x, t_symbol *attribute, int32_t ac, t_atom 
 
 void fontpanel_updatewindow(t_fontpanel *x) noexcept
 {
-    t_object *window = jucefontpanel_get();
+    t_object *window = jucefontpanel_ifmade();
     if (!x || !window || !jucefontpanel_isvisible(window) || x->count == 0) return;
     t_object *first = x->targets[0];
     if (!first) return;

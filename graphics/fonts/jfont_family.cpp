@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* Which installed typeface a family name draws in. The toolkit knows families and their style
    names; a name such as "Lato Regular" (the interface's default) is a family followed by one of
-   its styles, so it is split at the blank that makes it one. Any other name is kept as given
-   by the font record and draws in the toolkit's fallback font, which is set once to the
-   toolkit's default sans-serif family. The fallback is named in the toolkit font itself: the
+   its styles, so it is split at the blank that makes it one; blanks after a name are not part
+   of it. Any other name is kept as given by the font record and draws in the toolkit's
+   fallback font, which is set once to the toolkit's default sans-serif family. The fallback is named in the toolkit font itself: the
    toolkit's own stand-in for a missing face has no metrics (its ascent is the whole height)
    and no glyphs until a fallback name is set. Resolutions are kept, as listing the styles of a
    family is slow. Main thread. */
@@ -48,8 +48,10 @@ Resolutions &resolutions()
     return kept;
 }
 
-Resolved resolve(Resolutions &kept, const juce::String &family)
+Resolved resolve(Resolutions &kept, const juce::String &given)
 {
+    // A family with an empty style is named with one blank after it ("Arial ").
+    const juce::String family = given.trimCharactersAtEnd(" ");
     if (kept.families.contains(family)) return {family, {}, true};
     for (int blank = family.lastIndexOfChar(' '); blank > 0;
          blank = family.substring(0, blank).lastIndexOfChar(' ')) {
@@ -58,7 +60,7 @@ Resolved resolve(Resolutions &kept, const juce::String &family)
             juce::Font::findAllTypefaceStyles(name).contains(style))
             return {name, style, true};
     }
-    return {family, {}, false};
+    return {given, {}, false};
 }
 
 }  // namespace

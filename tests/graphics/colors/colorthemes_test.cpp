@@ -229,7 +229,7 @@ TEST_F(ColourThemes, TheFontChooserTakesFourThemeColours)
     jcolor_clear();
     const double white[4] = {1, 1, 1, 1};
     jcolor_define(gensym("zolwindow_posttext"), white, nullptr, 0, nullptr, nullptr);
-    provider.refreshColours();
+    provider.updateColours();
     const juce::uint32 want[] = {0xFF336699, 0x33FF0000, 0xFFFFFFFF, 0x990000FF};
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(cases[i].colour);

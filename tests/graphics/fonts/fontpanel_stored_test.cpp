@@ -14,7 +14,8 @@
 
 #include "graphics/fonts/fontpanel_internal.h"
 #include "graphics/fonts/fontpanel_state.h"
-#include "graphics/fonts/fontpanel_window.h"
+#include "graphics/fonts/jucefontpanel.h"
+#include "ui/windows/frames/jwind_internal.h"
 #include "kernel/files/paths/specialfolders_internal.h"
 #include "support/scoped_env.h"
 #include "support/test_class.h"
@@ -67,6 +68,7 @@ protected:
     void TearDown() override
     {
         for (t_object *o : made) object_free(o);
+        jucefontpanel_quit();  // its window goes before this test's toolkit
     }
     t_object *make(t_class *c)
     {
@@ -169,6 +171,7 @@ TEST_F(FontStored, ThePanelShowsTheStoredFontOfClients)
     object_attr_setlong(a, gensym("fontpanel_isfixedwidth"), 1);
     t_fontpanel *panel = fontpanel_get();
     ASSERT_NE(nullptr, panel);
+    jwind_initclass();  // the panel's window, shown by "show"
     object_method(panel, gensym("show"));
     t_atom atoms[2];
     atom_setobj(&atoms[0], a);

@@ -14,9 +14,10 @@
 
 #include "graphics/fonts/fontpanel_internal.h"
 #include "graphics/fonts/fontpanel_state.h"
-#include "graphics/fonts/fontpanel_window.h"
+#include "graphics/fonts/jucefontpanel.h"
 #include "kernel/object/classes/method_cast.h"
 #include "support/test_class.h"
+#include "ui/windows/frames/jwind_internal.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
 #include "zol_dictionary.h"
@@ -99,6 +100,7 @@ class FontPanel : public testing::Test {
 protected:
     void SetUp() override
     {
+        jwind_initclass();  // the panel's window, shown by "show"
         panel = fontpanel_get();
         ASSERT_NE(nullptr, panel);
         set_targets({});
@@ -117,6 +119,7 @@ protected:
             fontpanel_clearrecent();
         }
         for (t_object *o : made) object_free(o);
+        jucefontpanel_quit();  // its window goes before this test's toolkit
     }
     Target *target(const char *font, double size, char face = 0)
     {

@@ -168,6 +168,8 @@ TEST(Jfont, FamilyNamesResolveToInstalledFamiliesAndStyles)
         {"Lato Heavy", "Lato", "Heavy", 1},
         {"Liberation Sans", "Liberation Sans", "Regular", 1},
         {"Liberation Sans Bold", "Liberation Sans", "Bold", 1},
+        {"Liberation Sans ", "Liberation Sans", "Regular", 1},  // a family and an empty style
+        {"Liberation Sans Bold  ", "Liberation Sans", "Bold", 1},
         {"Liberation Sans Wide", "Liberation Sans Wide", "", 0},
         {"Zq No Such Family", "Zq No Such Family", "", 0},
         {"lato regular", "lato regular", "", 0},  // exact names only
