@@ -10,14 +10,14 @@ namespace {
 constexpr const char *colour_names[FontPanelColorProvider::colourCount] = {
     "toolbar_background_active", "refbar_stripe2", "zolwindow_posttext", "inspector_selectedrow"};
 
-FontPanelColorProvider *shared_provider = nullptr;
+FontPanelColorProvider *shared_colour_provider = nullptr;
 
 }  // namespace
 
 FontPanelColorProvider &FontPanelColorProvider::getInstance()
 {
-    if (!shared_provider) shared_provider = new FontPanelColorProvider;
-    return *shared_provider;
+    if (!shared_colour_provider) shared_colour_provider = new FontPanelColorProvider;
+    return *shared_colour_provider;
 }
 
 FontPanelColorProvider::FontPanelColorProvider()
@@ -28,7 +28,7 @@ FontPanelColorProvider::FontPanelColorProvider()
 // Out of line, so the leak detector counts in the library that counted the construction.
 FontPanelColorProvider::~FontPanelColorProvider()
 {
-    if (shared_provider == this) shared_provider = nullptr;
+    if (shared_colour_provider == this) shared_colour_provider = nullptr;
 }
 
 void FontPanelColorProvider::updateColours()

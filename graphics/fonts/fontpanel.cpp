@@ -86,6 +86,8 @@ bool is_client_window(t_object *c)
 void follow(t_fontpanel *x, t_object *c, bool refresh)
 {
     if (c == x->followed) return;
+    // The panel's own window coming to the front keeps the targets the user is choosing for.
+    if (c && c == jucefontpanel_ifmade()) return;
     if (c) {
         int32_t ac = 0;
         t_atom *av = nullptr;

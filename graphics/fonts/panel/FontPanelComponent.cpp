@@ -11,6 +11,7 @@
 #include "graphics/fonts/typefacefacts.h"
 #include "zol_attr.h"
 #include "zol_fontinfo.h"
+#include "zol_translation.h"
 
 namespace {
 namespace FontPanelComponent_local {
@@ -23,6 +24,12 @@ juce::StringArray sizes()
     juce::StringArray all;
     for (const char *size : offered_sizes) all.add(size);
     return all;
+}
+
+// An interface text in the active translation.
+juce::String translated(const char *text)
+{
+    return juce::String::fromUTF8(str_tr(text));
 }
 
 juce::String identity(const juce::String &text)
@@ -49,8 +56,11 @@ t_object *application()
 }  // namespace
 
 FontPanelComponent::FontPanelComponent()
-    : familyHeader("Family", "Family"), familiesList("Family"), styleHeader("Typeface", "Typeface"),
-      stylesList("Typeface"), sizeHeader("Size", "Size"), sizesList("Size")
+    : familyHeader("Family", FontPanelComponent_local::translated("Family")),
+      familiesList("Family"),
+      styleHeader("Typeface", FontPanelComponent_local::translated("Typeface")),
+      stylesList("Typeface"), sizeHeader("Size", FontPanelComponent_local::translated("Size")),
+      sizesList("Size")
 {
     using namespace FontPanelComponent_local;
     panelFont = panel_font();

@@ -6,9 +6,11 @@
 #include "graphics/fonts/panel/StringArrayListBoxModel.h"
 
 namespace {
+namespace FontPanelListBox_local {
 
 constexpr juce::int64 typing_pause_ms = 1000;
 
+}  // namespace FontPanelListBox_local
 }  // namespace
 
 FontPanelListBox::FontPanelListBox(const juce::String &name)
@@ -39,7 +41,7 @@ void FontPanelListBox::setClock(Clock newClock)
 bool FontPanelListBox::keyPressed(const juce::KeyPress &key)
 {
     const juce::int64 now = clock();
-    if (now - lastKeyTime > typing_pause_ms) typed.clear();
+    if (now - lastKeyTime > FontPanelListBox_local::typing_pause_ms) typed.clear();
     lastKeyTime = now;
     const juce::juce_wchar c = key.getTextCharacter();
     if (!juce::CharacterFunctions::isPrintable(c)) return juce::ListBox::keyPressed(key);

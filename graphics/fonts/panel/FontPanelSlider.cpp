@@ -5,6 +5,7 @@
 #include "graphics/fonts/FontPanelColorProvider.h"
 
 namespace {
+namespace FontPanelSlider_local {
 
 // Up stops here; the slider's own range bounds it long before.
 constexpr double raise_limit = 244.0;
@@ -15,6 +16,7 @@ bool unmodified(const juce::KeyPress &key)
     return !mods.isShiftDown() && !mods.isCtrlDown() && !mods.isAltDown();
 }
 
+}  // namespace FontPanelSlider_local
 }  // namespace
 
 FontPanelSlider::FontPanelSlider()
@@ -42,6 +44,7 @@ void FontPanelSlider::paint(juce::Graphics &g)
 
 bool FontPanelSlider::keyPressed(const juce::KeyPress &key)
 {
+    using namespace FontPanelSlider_local;
     if (!unmodified(key)) return false;
     if (key.getKeyCode() == juce::KeyPress::downKey) {
         if (getValue() > 1.0) setValue(getValue() - 1.0, juce::sendNotificationAsync);

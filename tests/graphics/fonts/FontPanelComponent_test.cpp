@@ -74,9 +74,11 @@ void click_row(FontPanelListBox &list, int row)
 {
     ASSERT_GE(row, 0);
     list.scrollToEnsureRowIsOnscreen(row);
-    juce::Component *c = list.getComponentForRowNumber(row);
+    const juce::Point<int> centre = list.getRowPosition(row, true).getCentre();
+    juce::Component *c = list.getComponentAt(centre);
     ASSERT_NE(nullptr, c);
-    const juce::Point<float> at = c->getLocalBounds().getCentre().toFloat();
+    ASSERT_NE(&list, c);
+    const juce::Point<float> at = c->getLocalPoint(&list, centre).toFloat();
     const juce::Time now = juce::Time::getCurrentTime();
     c->mouseDown(gui_events::still_event(c, at, juce::ModifierKeys::leftButtonModifier, 1.0f,
                                          now, 1));

@@ -530,6 +530,25 @@ TEST_F(FontPanel, FollowsTheViewOfTheActiveWindow)
     EXPECT_EQ(&view->ob, fontpanel_followed(panel));
     EXPECT_EQ(1, fontpanel_targetcount(panel));  // reloaded from the view
     EXPECT_EQ(&a->ob, fontpanel_target(panel, 0));
+    // The font panel's own window in front keeps the view it follows; another window that
+    // shows no client is followed by nothing.
+    struct Case {
+        const char *what;
+        t_object *assoc;
+        t_object *followed;
+        int32_t targets;
+    };
+    const Case cases[] = {{"the font panel's window", jucefontpanel_getshared(), &view->ob, 1},
+                          {"a window of no client", &a->ob, nullptr, 1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        window->assoc = c.assoc;
+        gensym("zol")->s_thing = &app->ob;
+        notify("attr_modified", &app->ob, object_attr_get(&app->ob, gensym("activewindow")));
+        gensym("zol")->s_thing = real_app;
+        EXPECT_EQ(c.followed, fontpanel_followed(panel));
+        EXPECT_EQ(c.targets, fontpanel_targetcount(panel));
+    }
     notify("free", &view->ob);
 }
 

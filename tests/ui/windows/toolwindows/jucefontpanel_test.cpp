@@ -199,38 +199,43 @@ TEST_F(JuceFontPanel, AFontShownFromOutsideShowsWithoutBeingPublished)
     EXPECT_EQ(24.0, shown.size);
 }
 
-// Sets the application's colour theme to what it is, which tells its clients.
-void touch_colortheme()
-{
-    t_object *app = application();
-    int32_t ac = 0;
-    t_atom *av = nullptr;
-    ASSERT_EQ(ZOL_ERR_NONE, object_attr_getvalueof(app, gensym("colortheme"), &ac, &av));
-    object_attr_setvalueof(app, gensym("colortheme"), ac, av);
-    if (av) sysmem_freeptr(av);
-}
+// The application's notice that its colour theme changed, as it tells its clients; test
+// programs start without the themes, so the attribute is one of the test's own name.
+class ThemeNotice {
+public:
+    ThemeNotice() : attribute(attribute_new("colortheme", gensym("symbol"), 0, nullptr, nullptr))
+    {
+    }
+    ~ThemeNotice() { object_free(attribute); }
+    ThemeNotice(const ThemeNotice &) = delete;
+    ThemeNotice &operator=(const ThemeNotice &) = delete;
+    void send() const { object_notify(application(), gensym("attr_modified"), attribute); }
+    t_object *attribute;
+};
 
 TEST_F(JuceFontPanel, AThemeChangeRecoloursTheOpenPanelAtOnce)
 {
+    ThemeNotice theme;
     {
         HeldThemeColour background("toolbar_background_active");
         ASSERT_TRUE(show());
         const juce::Colour want(0xff345678);
         background.set(want);
-        touch_colortheme();
+        theme.send();
         const juce::Image shot = chooser().createComponentSnapshot(chooser().getLocalBounds());
         EXPECT_EQ(want, shot.getPixelAt(1, 10));
         EXPECT_EQ(want.getRed() / 255.0, floats_of(panel, "bgcolor").at(0));
     }
-    touch_colortheme();
+    theme.send();
 }
 
 TEST_F(JuceFontPanel, OnlyTheApplicationsColourThemeRecolours)
 {
     t_object *app = application();
-    t_object *theme = object_attr_get(app, gensym("colortheme"));
+    ThemeNotice notice;
+    t_object *theme = notice.attribute;
     t_object *fontname = object_attr_get(app, gensym("fontpanelfontname"));
-    ASSERT_NE(nullptr, theme);
+    ASSERT_NE(nullptr, fontname);
     struct Case {
         const char *what;
         t_object *sender;
@@ -261,7 +266,7 @@ TEST_F(JuceFontPanel, OnlyTheApplicationsColourThemeRecolours)
             next += 0x000a0a0a;
         }
     }
-    touch_colortheme();
+    notice.send();
 }
 
 TEST_F(JuceFontPanel, TheOpenPanelShowsAChosenFont)
