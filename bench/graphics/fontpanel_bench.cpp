@@ -17,6 +17,7 @@
 #include "graphics/fonts/typefacefacts.h"
 #include "bench/support/bench_patcher.h"
 #include "bench/support/bench_target.h"
+#include "tests/support/gui/window_manager_connection.h"
 #include "ui/windows/frames/jwind_internal.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
@@ -54,15 +55,10 @@ void set_targets(t_fontpanel *panel, const std::vector<t_object *> &objects)
                   atoms.empty() ? nullptr : atoms.data(), nullptr);
 }
 
-bool has_display()
-{
-    return juce::Desktop::getInstance().getDisplays().displays.size() > 0;
-}
-
 void BM_FontPanelUpdateOver1000Targets(benchmark::State &state)
 {
     juce::ScopedJuceInitialiser_GUI toolkit;
-    if (!has_display()) {
+    if (!window_manager_connection::made()) {
         state.SkipWithError("no display to show the font panel on");
         return;
     }
@@ -88,6 +84,9 @@ ZOL_BENCH_TARGET(BM_FontPanelUpdateOver1000Targets, "under 20 ms");
 
 void BM_ApplyFamilyTo1000Boxes(benchmark::State &state)
 {
+    // Boxes measure their text: each benchmark here runs the toolkit of its own, so no X
+    // connection outlives the loop it was made on.
+    juce::ScopedJuceInitialiser_GUI toolkit;
     t_object *patcher = benchpatcher_new();
     std::vector<t_object *> boxes;
     for (int i = 0; i < 1000; ++i) boxes.push_back(benchpatcher_addbox(patcher, i * 50.0));
