@@ -157,7 +157,8 @@ void *panel_show(t_fontpanel *x) noexcept
 
 void *panel_hide(t_fontpanel *) noexcept
 {
-    object_method(jucefontpanel_get(), sym("invis"));
+    // A panel never made is not made to be hidden.
+    if (t_object *window = jucefontpanel_ifmade()) object_method(window, sym("invis"));
     return nullptr;
 }
 

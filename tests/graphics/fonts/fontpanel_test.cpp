@@ -337,6 +337,18 @@ TEST_F(FontPanel, ShowsTheTargetsCommonFont)
     EXPECT_EQ(shown_before, jucefontpanel_lastshown(window).count);  // hidden: not shown
 }
 
+TEST_F(FontPanel, HidingAPanelNeverShownMakesNoWindow)
+{
+    jucefontpanel_quit();
+    object_method(panel, gensym("hide"));
+    EXPECT_EQ(nullptr, jucefontpanel_ifmade());
+    object_method(panel, gensym("show"));
+    ASSERT_NE(nullptr, jucefontpanel_ifmade());
+    EXPECT_EQ(1, jucefontpanel_isvisible(jucefontpanel_ifmade()));
+    object_method(panel, gensym("hide"));
+    EXPECT_EQ(0, jucefontpanel_isvisible(jucefontpanel_ifmade()));
+}
+
 TEST_F(FontPanel, TargetsOutsideAPatcherAreSetDirectly)
 {
     Target *a = target("Lato", 12);
