@@ -356,6 +356,10 @@ TEST_F(FileDialogPanelTest, TheSizeAndDateColumnsAreReadable)
     auto *list = dynamic_cast<juce::ListBox *>(panel.browser.getDisplayComponent());
     ASSERT_NE(nullptr, list);
     ASSERT_TRUE(gui_wait::waitFor([&] { return list->getModel()->getNumRows() >= 3; }));
+    // The list learns of the scanned files from a posted change message: under load the
+    // snapshot could come first and show no rows.
+    list->updateContent();
+    ASSERT_NE(nullptr, list->getComponentForRowNumber(0));
     list->deselectAllRows();
     const juce::Image image = panel.createComponentSnapshot(panel.getLocalBounds());
     const juce::Rectangle<int> row =
