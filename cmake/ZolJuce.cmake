@@ -95,6 +95,7 @@ target_link_libraries(zol_juce PRIVATE ${zol_juce_targets} PUBLIC zol_juce_api)
 # Debian's JUCE uses the system's image and audio codecs; the module targets do not link them.
 target_link_libraries(zol_juce PUBLIC jpeg png z FLAC vorbisenc vorbisfile vorbis ogg)
 set_target_properties(zol_juce PROPERTIES POSITION_INDEPENDENT_CODE ON)
+target_compile_options(zol_juce PRIVATE ${ZOL_SANITIZE_OUTSIDE_RUNTIME})
 if(ZOL_FUNCTION_SECTIONS)
     target_compile_options(zol_juce PRIVATE -ffunction-sections)
 endif()
