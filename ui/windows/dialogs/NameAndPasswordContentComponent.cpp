@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The name-and-password prompt. Callers reach it through the values of two symbols and give
-   buffers of nameandpassword_size bytes; what is typed is cut to fit them. Main thread. */
+   buffers of nameandpassword_size bytes; what is typed is cut to fit them and copied only when
+   the person connects. The prompt's own copies of the password are zeroed once read, and the
+   password field emptied before the window goes. Main thread. */
 #include "ui/windows/dialogs/NameAndPasswordContentComponent.h"
 
+#include <cmath>
 #include <cstring>
+#include <utility>
 #include <string>
 
 #include "graphics/colors/themecolour.h"
@@ -33,6 +37,14 @@ bool can_draw()
 }
 }  // namespace NameAndPasswordContentComponent_local
 
+// Copies the typed password out, then zeroes the copy the editor gave, which no one else
+// shares, so the text is not left in freed memory.
+void copy_and_wipe(char *out, juce::String typed)
+{
+    nameandpassword_copy(out, typed.toRawUTF8());
+    std::memset(const_cast<char *>(typed.toRawUTF8()), 0, typed.getNumBytesAsUTF8());
+}
+
 int32_t prompt(char *name, char *password, char *remember) noexcept
 {
     if (!name || !password || dialog_getsuppressed()
@@ -40,9 +52,10 @@ int32_t prompt(char *name, char *password, char *remember) noexcept
         return 0;
     try {
         bool flag = remember && *remember;
+        juce::String offered = bounded(password);
         auto *content = new NameAndPasswordContentComponent(
-            tr("enter name and password"), bounded(name), bounded(password),
-            remember ? &flag : nullptr);
+            tr("enter name and password"), bounded(name), offered, remember ? &flag : nullptr);
+        std::memset(const_cast<char *>(offered.toRawUTF8()), 0, offered.getNumBytesAsUTF8());
         juce::Component::SafePointer<NameAndPasswordContentComponent> alive(content);
         juce::DialogWindow::LaunchOptions options;
         options.content.setOwned(content);
@@ -55,11 +68,14 @@ int32_t prompt(char *name, char *password, char *remember) noexcept
         std::unique_ptr<juce::DialogWindow> window(options.create());
         window->setVisible(true);
         int result = window->runModalLoop();
-        if (result != 1 || !alive) return 0;
-        nameandpassword_copy(name, alive->name.getText().toRawUTF8());
-        nameandpassword_copy(password, alive->password.getText().toRawUTF8());
-        if (remember) *remember = alive->remember.getToggleState() ? 1 : 0;
-        return 1;
+        if (!alive) return 0;
+        if (result == 1) {
+            nameandpassword_copy(name, alive->name.getText().toRawUTF8());
+            copy_and_wipe(password, alive->password.getText());
+            if (remember) *remember = alive->remember.getToggleState() ? 1 : 0;
+        }
+        alive->password.clear();  // the typed password goes with the window
+        return result == 1 ? 1 : 0;
     } catch (...) {
         return 0;
     }
@@ -76,8 +92,13 @@ NameAndPasswordContentComponent::NameAndPasswordContentComponent(const juce::Str
     nameLabel.setText(tr("Name:"), juce::dontSendNotification);
     passwordLabel.setText(tr("Password:"), juce::dontSendNotification);
     name.setText(n, false);
+    password.setName("password");
     password.setPasswordCharacter(0x2022);
     password.setText(p, false);
+    for (juce::TextEditor *editor : {&name, &password}) {
+        editor->onReturnKey = [this] { finish(1); };
+        editor->onEscapeKey = [this] { finish(0); };
+    }
     remember.setButtonText(tr("Remember Me"));
     remember.setToggleState(r && *r, juce::dontSendNotification);
     cancel.setButtonText(tr("Cancel"));
@@ -87,8 +108,7 @@ NameAndPasswordContentComponent::NameAndPasswordContentComponent(const juce::Str
     for (juce::Component *c : std::initializer_list<juce::Component *>{
              &title, &nameLabel, &passwordLabel, &name, &password, &cancel, &connect})
         addAndMakeVisible(c);
-    addChildComponent(remember);
-    remember.setVisible(r != nullptr);
+    if (r) addAndMakeVisible(remember);  // no box without a flag to keep its state in
     setSize(width, height);
 }
 
@@ -107,14 +127,18 @@ void NameAndPasswordContentComponent::paint(juce::Graphics &g)
 
 void NameAndPasswordContentComponent::resized()
 {
-    title.setBounds(20, 14, getWidth() - 40, 24);
-    nameLabel.setBounds(20, 52, 90, 24);
-    name.setBounds(115, 52, getWidth() - 135, 24);
-    passwordLabel.setBounds(20, 88, 90, 24);
-    password.setBounds(115, 88, getWidth() - 135, 24);
-    remember.setBounds(115, 122, getWidth() - 135, 24);
-    connect.setBounds(getWidth() - 110, getHeight() - 44, 90, 26);
-    cancel.setBounds(getWidth() - 210, getHeight() - 44, 90, 26);
+    title.setBounds(50, 24, getWidth() - 100, 46);
+    // The labels end at x = 175, each as wide as its text.
+    for (auto [label, y] : {std::pair<juce::Label *, int>{&nameLabel, 75}, {&passwordLabel, 105}}) {
+        const int w = int(std::ceil(label->getFont().getStringWidthFloat(label->getText())));
+        label->setBounds(170 - w, y, w + 5, 25);
+        label->setJustificationType(juce::Justification::centredRight);
+    }
+    name.setBounds(180, 75, 230, 25);
+    password.setBounds(180, 105, 230, 25);
+    remember.setBounds(108, 140, 300, 18);
+    cancel.setBounds(237, 180, 79, 23);
+    connect.setBounds(330, 180, 79, 23);
 }
 
 void nameandpassword_copy(char *out, const char *text) noexcept
