@@ -3,8 +3,8 @@
    holding a message box, a double-click makes a "print @popup 1" box, a drag wires the
    message's outlet to its inlet, the lock key command locks the patcher, and a click on the
    message box prints its text: the line reaches the program's output and a bubble shows over
-   the canvas just below the print box, where there was none before. The quit key command
-   ends the run cleanly. */
+   the canvas just below the print box, where there was none before. The save key command
+   keeps the edit and the quit key command ends the run cleanly. */
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -77,6 +77,11 @@ TEST(Desktop, APrintBoxShowsWhatItPrintsInABubble)
         return marked_pixels(shown, below, s.canvas) > 400;
     }, &bubble));
     s.shot("the bubble");
+    // Saved in place, so quitting asks nothing: a new file renamed over the old one.
+    const ino_t saved = e2e::inode_of(file);
+    ASSERT_TRUE(s.step("save key command", s.key("ctrl+s") && e2e::folder_until(s.folder, [&] {
+        return e2e::inode_of(file) != saved;
+    })));
     s.quit(run);
 }
 

@@ -40,7 +40,11 @@ void MyBubbleComponent::TargetWatch::componentBeingDeleted(juce::Component &comp
 {
     component.removeComponentListener(this);
     bubble.targetComponent = nullptr;
-    bubble.setVisible(false);  // pointing at nothing
+    // Pointing at nothing, it leaves the window too: the window that held the target may be
+    // going, and a window must be empty of others' components when it goes.
+    bubble.setVisible(false);
+    if (juce::Component *parent = bubble.getParentComponent())
+        parent->removeChildComponent(&bubble);
 }
 
 void MyBubbleComponent::paint(juce::Graphics &g)

@@ -4,7 +4,8 @@
    body rectangle and a target point given in the parent's coordinates, then sizes and places
    the component so that they fit with the margin, and moves them into its own coordinates.
    A bubble may also be attached to a target component: it is placed next to it and placed again
-   when the target moves, and let go of when the target goes. Showing, fading and texts belong
+   when the target moves, and let go of when the target goes, when it also hides and leaves its
+   parent. Showing, fading and texts belong
    to the bubbles made on it. Main thread. */
 #pragma once
 

@@ -17,9 +17,10 @@ juce::String tr(const char *text)
     return juce::String::fromUTF8(str_tr(text));
 }
 
-juce::Colour theme(const char *name)
+// A colour of the theme; the toolkit's own where the theme has none, so nothing is invisible.
+juce::Colour theme(const char *name, juce::Colour otherwise)
 {
-    return jcolor_themecolour(name, juce::Colour());
+    return jcolor_themecolour(name, otherwise);
 }
 
 // The interface's default typeface; the toolkit's sans serif before the views chose one.
@@ -38,11 +39,14 @@ ModalEditorComponent::ModalEditorComponent(juce::Component *window, const juce::
 {
     addAndMakeVisible(editor);
     editor.setFont(juce::Font(interface_typeface(), "Regular", 14.0f));
-    editor.setColour(juce::TextEditor::backgroundColourId, theme("jed_background"));
-    editor.setColour(juce::TextEditor::textColourId, theme("jed_defaulttext"));
-    editor.setColour(juce::TextEditor::highlightedTextColourId, theme("jed_defaulttext"));
-    editor.setColour(juce::TextEditor::highlightColourId, theme("jed_hilite"));
-    setColour(juce::CaretComponent::caretColourId, theme("jed_defaulttext"));
+    const juce::Colour ink = theme("jed_defaulttext", juce::Colours::black);
+    editor.setColour(juce::TextEditor::backgroundColourId,
+                     theme("jed_background", juce::Colours::white));
+    editor.setColour(juce::TextEditor::textColourId, ink);
+    editor.setColour(juce::TextEditor::highlightedTextColourId, ink);
+    editor.setColour(juce::TextEditor::highlightColourId,
+                     theme("jed_hilite", juce::Colours::lightsteelblue));
+    setColour(juce::CaretComponent::caretColourId, ink);  // the caret looks up its parents
     editor.setMultiLine(true, true);
     editor.setScrollbarsShown(true);
     // No change message: the toolkit's would arrive after the first keys typed and put the
@@ -56,7 +60,8 @@ ModalEditorComponent::ModalEditorComponent(juce::Component *window, const juce::
         button->addListener(this);
     }
     caption.setText(title, juce::dontSendNotification);
-    caption.setColour(juce::Label::textColourId, theme("toolbar_enabled_off"));
+    caption.setColour(juce::Label::textColourId,
+                      theme("toolbar_enabled_off", juce::Colours::darkgrey));
     addAndMakeVisible(caption);
 }
 
@@ -69,7 +74,7 @@ ModalEditorComponent::~ModalEditorComponent()
 
 void ModalEditorComponent::paint(juce::Graphics &g)
 {
-    g.fillAll(theme("projectwindow_background"));
+    g.fillAll(theme("projectwindow_background", juce::Colours::lightgrey));
 }
 
 void ModalEditorComponent::resized()

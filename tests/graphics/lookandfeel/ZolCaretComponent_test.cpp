@@ -6,7 +6,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "graphics/lookandfeel/ZolCaretComponent.h"
 #include "graphics/lookandfeel/ZolLookAndFeel.h"
@@ -38,16 +40,17 @@ TEST_F(LookParts, TextEditorsGetACaretOnePixelWide)
     // The editor's own caret is one too, once it shows one.
     editor.setCaretVisible(true);
     editor.moveCaretToEnd();  // places the caret
-    int carets = 0;
-    for (juce::Component *child : editor.getChildren())
-        for (juce::Component *inner : child->getChildren())
-            if (auto *caret = dynamic_cast<ZolCaretComponent *>(inner)) {
-                ++carets;
-                EXPECT_EQ(1, caret->getWidth());
-            }
-    for (juce::Component *child : editor.getChildren())
-        if (dynamic_cast<ZolCaretComponent *>(child)) ++carets;
-    EXPECT_EQ(1, carets);
+    std::vector<ZolCaretComponent *> carets;
+    std::function<void(juce::Component &)> find = [&](juce::Component &in) {
+        for (juce::Component *child : in.getChildren()) {
+            if (auto *caret = dynamic_cast<ZolCaretComponent *>(child)) carets.push_back(caret);
+            find(*child);
+        }
+    };
+    find(editor);
+    ASSERT_EQ(1u, carets.size());
+    EXPECT_EQ(1, carets[0]->getWidth());
+    EXPECT_GT(carets[0]->getHeight(), 0);
     editor.setLookAndFeel(nullptr);
 }
 

@@ -162,6 +162,27 @@ TEST_F(PopperBubble, FreeingThePopperRemovesItsBubble)
     EXPECT_EQ(0, bubbles_in_window());
 }
 
+TEST_F(PopperBubble, ClosingTheViewTakesTheBubbleOutOfItsWindow)
+{
+    open_view();
+    show("shown");
+    PopupComponent *bubble = popper->getPopup();
+    ASSERT_NE(nullptr, bubble);
+    juce::Component::SafePointer<juce::Component> box_component(bubble->getBox());
+    ASSERT_NE(nullptr, box_component.getComponent());
+    // The box's component goes first, as when its window closes.
+    canvas->removeBoxComponent(box);
+    ASSERT_EQ(nullptr, box_component.getComponent());
+    EXPECT_EQ(nullptr, bubble->getParentComponent());
+    EXPECT_FALSE(bubble->isVisible());
+    EXPECT_EQ(nullptr, popper->getPopup());
+    object_free(view);
+    view = nullptr;
+    canvas = nullptr;
+    show("no view now");
+    EXPECT_EQ(nullptr, popper->getPopup());
+}
+
 TEST_F(PopperBubble, ItDismissesItself1500msAfterTheMouseLeavesAndFades)
 {
     ui_clock::ScopedOverride clock(fixed_clock);
