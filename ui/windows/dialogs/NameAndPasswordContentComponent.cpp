@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The name-and-password prompt. Callers reach it through the values of two symbols and give
    buffers of nameandpassword_size bytes; what is typed is cut to fit them and copied only when
-   the person connects. The prompt's own copies of the password are zeroed once read, and the
-   password field emptied before the window goes. Main thread. */
+   the person connects. The copy of the typed password read out of the field is zeroed once
+   copied, and the field emptied before the content goes. Main thread. */
 #include "ui/windows/dialogs/NameAndPasswordContentComponent.h"
 
 #include <cmath>
@@ -12,6 +12,7 @@
 
 #include "graphics/colors/themecolour.h"
 #include "kernel/files/dialogs/dialogsuppress.h"
+#include "ui/windows/dialogs/NativeDialogWindow.h"
 #include "zol_strutil.h"
 #include "zol_translation.h"
 
@@ -52,29 +53,16 @@ int32_t prompt(char *name, char *password, char *remember) noexcept
         return 0;
     try {
         bool flag = remember && *remember;
-        juce::String offered = bounded(password);
-        auto *content = new NameAndPasswordContentComponent(
-            tr("enter name and password"), bounded(name), offered, remember ? &flag : nullptr);
-        std::memset(const_cast<char *>(offered.toRawUTF8()), 0, offered.getNumBytesAsUTF8());
-        juce::Component::SafePointer<NameAndPasswordContentComponent> alive(content);
-        juce::DialogWindow::LaunchOptions options;
-        options.content.setOwned(content);
-        options.dialogTitle = tr("enter name and password");
-        options.dialogBackgroundColour =
-            jcolor_themecolour("projectwindow_background", juce::Colours::lightgrey);
-        options.escapeKeyTriggersCloseButton = true;
-        options.useNativeTitleBar = false;  // the content keeps its size on every display
-        options.resizable = false;
-        std::unique_ptr<juce::DialogWindow> window(options.create());
-        window->setVisible(true);
-        int result = window->runModalLoop();
-        if (!alive) return 0;
+        auto content = std::make_unique<NameAndPasswordContentComponent>(
+            tr("enter name and password"), bounded(name), bounded(password),
+            remember ? &flag : nullptr);
+        const int result = nativedialog_run(tr("enter name and password"), content.get());
         if (result == 1) {
-            nameandpassword_copy(name, alive->name.getText().toRawUTF8());
-            copy_and_wipe(password, alive->password.getText());
-            if (remember) *remember = alive->remember.getToggleState() ? 1 : 0;
+            nameandpassword_copy(name, content->name.getText().toRawUTF8());
+            copy_and_wipe(password, content->password.getText());
+            if (remember) *remember = content->remember.getToggleState() ? 1 : 0;
         }
-        alive->password.clear();  // the typed password goes with the window
+        content->password.clear();  // the typed password goes with the window
         return result == 1 ? 1 : 0;
     } catch (...) {
         return 0;

@@ -15,6 +15,7 @@
 #include "support/gui/hang_guard.h"
 #include "support/gui/window_manager_names.h"
 #include "ui/windows/dialogs/NameAndPasswordContentComponent.h"
+#include "ui/windows/dialogs/NativeDialogWindow.h"
 
 namespace {
 namespace NameAndPasswordContentComponent_test {
@@ -193,7 +194,9 @@ TEST_F(NameAndPassword, TheContentsLayoutAndItsBoxOnlyWithAFlag)
     }
 }
 
-TEST_F(NameAndPassword, ReturnConnectsAndEscapeCancels)
+// Return and Escape in a field, and the close button of the prompt's window, which has no
+// other title-bar button.
+TEST_F(NameAndPassword, ReturnConnectsAndEscapeOrClosingCancels)
 {
     auto plain = reinterpret_cast<Prompt>(gensym("name+password")->s_thing);
     ASSERT_NE(nullptr, plain);
@@ -204,18 +207,24 @@ TEST_F(NameAndPassword, ReturnConnectsAndEscapeCancels)
         const char *password;
     };
     const Case cases[] = {{"Return", juce::KeyPress::returnKey, 1, "typed"},
-                          {"Escape", juce::KeyPress::escapeKey, 0, "before"}};
+                          {"Escape", juce::KeyPress::escapeKey, 0, "before"},
+                          {"the close button", 0, 0, "before"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        bool typed = false;
-        juce::MessageManager::callAsync([&typed, key = c.key] {
+        bool typed = false, only_close = false;
+        juce::MessageManager::callAsync([&typed, &only_close, key = c.key] {
             NameAndPasswordContentComponent *content =
                 find_content(juce::Component::getCurrentlyModalComponent());
             if (!content) return;
             content->password.setText("typed", true);
             content->password.grabKeyboardFocus();
             typed = true;
-            if (juce::ComponentPeer *peer = content->getPeer())
+            auto *window = content->findParentComponentOfClass<NativeDialogWindow>();
+            only_close = window && window->getCloseButton() && !window->getMinimiseButton() &&
+                         !window->getMaximiseButton() && !window->isResizable();
+            if (key == 0 && window && window->getCloseButton())
+                window->getCloseButton()->triggerClick();
+            else if (juce::ComponentPeer *peer = content->getPeer())
                 peer->handleKeyPress(juce::KeyPress(key));
         });
         char name[nameandpassword_size] = "ada";
@@ -223,6 +232,7 @@ TEST_F(NameAndPassword, ReturnConnectsAndEscapeCancels)
         HangGuard guard;
         EXPECT_EQ(c.answer, plain(name, password));
         EXPECT_TRUE(typed);
+        EXPECT_TRUE(only_close);
         EXPECT_STREQ(c.password, password);
         EXPECT_STREQ("ada", name);
     }
