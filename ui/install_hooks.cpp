@@ -27,7 +27,7 @@
 #include "ui/patcherview/setup/view_setup.h"
 #include "ui/patcherview/setup/viewsingletons_internal.h"
 #include "ui/widgets/jed_internal.h"
-#include "ui/widgets/popper_internal.h"
+#include "zol_popup.h"
 #include "ui/widgets/textfield_internal.h"
 #include "ui/windows/keys/accelerators_internal.h"
 #include "ui/windows/toolwindows/clue_internal.h"
@@ -71,7 +71,7 @@ namespace {
     c.zolwindow_clear = zolwindow_clear;
     c.console_open = console_open;
     c.popup_new = popup_new;
-    c.popup_post = popup_post;
+    c.popup_show = popup_show;
     c.popup_free = popup_free;
 
     startup_hooks.textfield_initclass = textfield_initclass;

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "graphics/colors/themecolour.h"
+#include "graphics/lookandfeel/ZolCaretComponent.h"
 #include "zol_fontinfo.h"
 
 ZolLookAndFeel::ZolLookAndFeel()
@@ -67,6 +68,16 @@ void ZolLookAndFeel::drawPopupMenuBackground(juce::Graphics &g, int width, int h
         g.fillRoundedRectangle(0.0f, 0.0f, (float)width, (float)height, 3.0f);
     else
         g.fillRect(0, 0, width, height);
+}
+
+juce::CaretComponent *ZolLookAndFeel::createCaretComponent(juce::Component *keyFocusOwner)
+{
+    return new ZolCaretComponent(keyFocusOwner);  // the editor owns its caret
+}
+
+juce::Button *ZolLookAndFeel::createToolbarMissingItemsButton(juce::Toolbar &)
+{
+    return new DummyButton();  // the toolbar owns it
 }
 
 int ZolLookAndFeel::getMenuWindowFlags()

@@ -4,7 +4,8 @@
    at height 14, bold), the ideal size of a menu item, and the menu background (colour
    menuBackgroundColourId, a rectangle with corners of radius 3 in style 1, plain in style 2,
    where the window also has no drop shadow), and the default sans-serif typeface name the
-   patcher views' set-up chooses, and the rows of the file dialogs' list. Main thread. */
+   patcher views' set-up chooses, the rows of the file dialogs' list, the one-pixel caret of
+   text editors and the inert missing-items button of toolbars. Main thread. */
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -46,6 +47,11 @@ public:
     // The two lines alone, before every tab but the front one.
     void drawTabAreaBehindFrontButton(juce::TabbedButtonBar &bar, juce::Graphics &g, int w,
                                       int h) override;
+
+    // Text editors' carets, one pixel wide (ZolCaretComponent).
+    juce::CaretComponent *createCaretComponent(juce::Component *keyFocusOwner) override;
+    // Where a toolbar would show its missing-items button: an inert one (DummyButton).
+    juce::Button *createToolbarMissingItemsButton(juce::Toolbar &toolbar) override;
 
     int itemPadding = 0;            // pixels left and right of an item's text; 0: its height
     double itemHeightFactor = 1.5;  // an item's height over its font's

@@ -79,7 +79,7 @@ void print_text(t_print *x, const std::string &text)
         return;  // out of memory: the message is lost, as a cut line would be
     }
     object_poststring(&x->ob, POST_KIND_POST, POST_FLAGS_LINE, line.c_str());
-    if (x->popup && x->presenter) console_hooks.popup_post(x->presenter, &x->ob, text.c_str());
+    if (x->popup && x->presenter) console_hooks.popup_show(x->presenter, &x->ob, text.c_str());
 }
 
 void *print_bang(t_print *x) noexcept
@@ -197,7 +197,7 @@ t_zol_err popup_set(t_print *x, t_object *, int32_t ac, t_atom *av) noexcept
     if (on == (x->popup != 0)) return ZOL_ERR_NONE;
     x->popup = on;
     if (on) {
-        x->presenter = console_hooks.popup_new(&x->ob);
+        x->presenter = console_hooks.popup_new();
     } else if (x->presenter) {
         console_hooks.popup_free(x->presenter);
         x->presenter = nullptr;

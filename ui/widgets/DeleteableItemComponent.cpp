@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The deletable popup-menu row. The menu does not choose the row by itself on a click (the row
-   is made with automatic triggering off): the row tells its owner about a click on the mark
+   is made with automatic triggering off): the row tells its owner about a release on the cross
    first, then chooses itself, so the owner hears of the deletion before the menu closes. */
 #include "ui/widgets/DeleteableItemComponent.h"
 
+#include "graphics/colors/themecolour.h"
+
 namespace {
 
-constexpr int mark_size = 16;  // the square at the right end that holds the mark
+constexpr int cross_size = 7;
+constexpr int cross_room = 14;  // the cross's left edge from the row's right end
 
 }  // namespace
 
@@ -24,50 +27,70 @@ void DeleteableItemComponent::getIdealSize(int &idealWidth, int &idealHeight)
 {
     getLookAndFeel().getIdealPopupMenuItemSize(juce::String::fromUTF8(text), false, -1,
                                                idealWidth, idealHeight);
-    idealWidth += mark_size;
+    idealWidth += cross_room;
+}
+
+int DeleteableItemComponent::crossTop() const
+{
+    return int(double(getHeight()) * 0.5 - 3.5);
 }
 
 juce::Rectangle<int> DeleteableItemComponent::markArea() const
 {
-    auto row = getLocalBounds();
-    return row.removeFromRight(mark_size).withSizeKeepingCentre(mark_size, mark_size);
+    const int b = crossTop();
+    return {getWidth() - 17, b - 3, 13, 13};
 }
 
 void DeleteableItemComponent::paint(juce::Graphics &g)
 {
     auto &lf = getLookAndFeel();
-    auto row = getLocalBounds();
-    lf.drawPopupMenuItem(g, row, false, true, isItemHighlighted(), ticked, false,
-                         juce::String::fromUTF8(text), {}, nullptr, nullptr);
-    auto mark = markArea().reduced(5).toFloat();
-    const auto colourId = overMark ? juce::PopupMenu::highlightedTextColourId
-                                   : juce::PopupMenu::textColourId;
-    g.setColour(findColour(colourId).withMultipliedAlpha(overMark ? 1.0f : 0.6f));
-    g.drawLine({mark.getTopLeft(), mark.getBottomRight()}, 1.5f);
-    g.drawLine({mark.getBottomLeft(), mark.getTopRight()}, 1.5f);
+    lf.drawPopupMenuItem(g, getLocalBounds(), false, true, overRow || isItemHighlighted(), ticked,
+                         false, juce::String::fromUTF8(text), {}, nullptr, nullptr);
+    const juce::Colour colour =
+        overMark ? jcolor_themecolour("toolbar_enabled_on", juce::Colours::white)
+                 : jcolor_themecolour("menu_text", juce::Colours::black)
+                       .withAlpha(juce::uint8(overRow ? 255 : 230));
+    g.setColour(colour);
+    const float x = float(getWidth() - cross_room), b = float(crossTop());
+    const float s = float(cross_size);
+    g.drawLine(x, b + s, x + s, b, 1.0f);
+    g.drawLine(x, b, x + s, b + s, 1.0f);
 }
 
-void DeleteableItemComponent::setOverMark(bool over)
+void DeleteableItemComponent::updateHover(juce::Point<int> at, bool inside)
 {
-    if (over == overMark) return;
-    overMark = over;
-    repaint(markArea());
+    const bool mark = inside && markArea().contains(at);
+    const bool row = inside && getLocalBounds().contains(at);
+    if (mark == overMark && row == overRow) return;
+    overMark = mark;
+    overRow = row;
+    repaint();
 }
 
 void DeleteableItemComponent::mouseMove(const juce::MouseEvent &e)
 {
-    setOverMark(markArea().contains(e.getPosition()));
+    updateHover(e.getPosition(), true);
 }
 
-void DeleteableItemComponent::mouseExit(const juce::MouseEvent &)
+void DeleteableItemComponent::mouseEnter(const juce::MouseEvent &e)
 {
-    setOverMark(false);
+    updateHover(e.getPosition(), true);
+}
+
+void DeleteableItemComponent::mouseExit(const juce::MouseEvent &e)
+{
+    updateHover(e.getPosition(), false);
 }
 
 void DeleteableItemComponent::mouseUp(const juce::MouseEvent &e)
 {
-    if (markArea().contains(e.getPosition()) && owner)
-        object_method(owner, gensym("itemdeleted"),
-                      reinterpret_cast<void *>(static_cast<t_ptr_int>(itemId)), text, symbol);
-    triggerMenuItem();
+    updateHover(e.getPosition(), true);
+    if (overMark) {
+        if (owner)
+            object_method(owner, gensym("itemdeleted"),
+                          reinterpret_cast<void *>(static_cast<t_ptr_int>(itemId)), text, symbol);
+        triggerMenuItem();
+    } else if (overRow) {
+        triggerMenuItem();
+    }
 }

@@ -3,7 +3,10 @@
    target point and a small circle around that point. layoutBubble builds the outlines for a
    body rectangle and a target point given in the parent's coordinates, then sizes and places
    the component so that they fit with the margin, and moves them into its own coordinates.
-   Showing, fading and texts belong to the bubbles made on it. Main thread. */
+   A bubble may also be attached to a target component: it is placed next to it and placed again
+   when the target moves, and let go of when the target goes, when it also hides and leaves its
+   parent. Showing, fading and texts belong
+   to the bubbles made on it. Main thread. */
 #pragma once
 
 #include <cstdint>
@@ -19,6 +22,11 @@ public:
 
     void paint(juce::Graphics &g) override;
 
+    /* Attaches the bubble to target (not owned) and places it next to it: true then; false for
+       the target it already has or none, which leaves it where it is. */
+    bool setTarget(juce::Component *target);
+    juce::Component *getTargetComponent() const { return targetComponent.getComponent(); }
+
     juce::Rectangle<int> bodyBounds;  /* the body; in the component's coordinates after layout */
     juce::Path outline;               /* body and arrow */
     juce::Path targetCircle;          /* around the target point */
@@ -28,8 +36,28 @@ public:
     float cornerSize = 6.0f;          /* of the body's corners */
     int32_t extraHeight = 0;          /* added to the body's height under an arrow */
     bool hasArrow = false;
+    float arrowTipDistance = 10.0f;   /* pixels between the arrow's tip and the target */
+
+protected:
+    /* Places the bubble for the target's area, in the parent's coordinates (the screen's on
+       the desktop); the bubble made on this one knows its body. */
+    virtual void placeNextTo(juce::Rectangle<int> targetArea) { (void)targetArea; }
+    /* The attached target's area in the bubble's parent's (or the screen's) coordinates. */
+    juce::Rectangle<int> targetArea() const;
 
 private:
+    // Hears the target's moves and its end; a member, so bubbles made on this one may be
+    // component listeners of their own.
+    struct TargetWatch : juce::ComponentListener {
+        explicit TargetWatch(MyBubbleComponent &bubble) : bubble(bubble) {}
+        void componentMovedOrResized(juce::Component &, bool, bool) override;
+        void componentBeingDeleted(juce::Component &component) override;
+        MyBubbleComponent &bubble;
+    };
+
+    juce::Component::SafePointer<juce::Component> targetComponent;
+    TargetWatch watch{*this};
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MyBubbleComponent)
 };
 

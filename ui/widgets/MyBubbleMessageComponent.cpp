@@ -18,6 +18,39 @@ MyBubbleMessageComponent::MyBubbleMessageComponent() : font(interface_font_name(
     setInterceptsMouseClicks(false, false);
 }
 
+MyBubbleMessageComponent::~MyBubbleMessageComponent() = default;
+
+void MyBubbleMessageComponent::startActivityIndicator(juce::Colour fill, juce::Colour outline,
+                                                      uint8_t style)
+{
+    if (indicator) return;
+    indicator = std::make_unique<ActivityIndicator>(this, fill.getARGB(), outline.getARGB(), style);
+}
+
+// The dot takes the room before the text.
+int MyBubbleMessageComponent::textLeft() const
+{
+    return indicator ? 19 : horizontalMargin;
+}
+
+void MyBubbleMessageComponent::placeNextTo(juce::Rectangle<int> area)
+{
+    const int d = juce::roundToInt(arrowTipDistance);
+    showForRect(area.expanded(0, d));
+}
+
+void MyBubbleMessageComponent::mouseEnter(const juce::MouseEvent &)
+{
+    dismissAt = 0;  // held while the mouse is on it
+}
+
+void MyBubbleMessageComponent::mouseExit(const juce::MouseEvent &)
+{
+    if (autoDismissDelay <= 0 || dismissed) return;
+    dismissAt = juce::jmax(juce::uint32(1), ui_clock::now() + juce::uint32(autoDismissDelay));
+    startTimer(50);
+}
+
 void MyBubbleMessageComponent::setText(const juce::String &t)
 {
     text = t;
@@ -30,7 +63,8 @@ juce::Rectangle<int> MyBubbleMessageComponent::bodyFor(const juce::String &t) co
     lines.addLines(t);
     float widest = 0.0f;
     for (const auto &line : lines) widest = juce::jmax(widest, font.getStringWidthFloat(line));
-    const int w = juce::jmax(minimumWidth, juce::roundToInt(widest) + 2 * horizontalMargin);
+    const int w = juce::jmax(minimumWidth,
+                             juce::roundToInt(widest) + textLeft() + horizontalMargin);
     const int h = juce::roundToInt(font.getHeight()) * juce::jmax(1, lines.size()) +
                   2 * verticalMargin + extraHeight;
     return {w, h};
@@ -63,13 +97,21 @@ void MyBubbleMessageComponent::appear()
     stopTimer();
     setAlpha(1.0f);
     setVisible(true);
+    dismissAt = 0;
+    // The mouse is not on a bubble that has just appeared under it: the count starts now.
+    if (autoDismissDelay > 0 && !isMouseOver(true)) {
+        dismissAt = juce::jmax(juce::uint32(1), ui_clock::now() + juce::uint32(autoDismissDelay));
+        startTimer(50);
+    }
 }
 
 void MyBubbleMessageComponent::dismiss()
 {
     if (dismissed) return;
     dismissed = true;
+    dismissAt = 0;
     if (fadeOutTime <= 0 || !isVisible()) {
+        stopTimer();
         setVisible(false);
         return;
     }
@@ -79,6 +121,12 @@ void MyBubbleMessageComponent::dismiss()
 
 void MyBubbleMessageComponent::timerCallback()
 {
+    if (!dismissed) {
+        // Counting down to dismissal; the differences wrap as the clock does.
+        if (dismissAt != 0 && int32_t(ui_clock::now() - dismissAt) >= 0) dismiss();
+        else if (dismissAt == 0) stopTimer();
+        return;
+    }
     const float done = float(ui_clock::now() - fadeStart) / float(fadeOutTime);
     if (done >= 1.0f)
         endFade();
@@ -96,11 +144,23 @@ void MyBubbleMessageComponent::endFade()
 void MyBubbleMessageComponent::paint(juce::Graphics &g)
 {
     MyBubbleComponent::paint(g);
-    g.setColour(findColour(juce::TooltipWindow::textColourId));
     g.setFont(font);
     juce::StringArray lines;
     lines.addLines(text);
-    auto area = bodyBounds.reduced(horizontalMargin, verticalMargin).withTrimmedBottom(extraHeight);
+    if (indicator && indicator->style == 0) {
+        const auto body = bodyBounds.toFloat();
+        g.setColour(juce::Colour(indicator->lit ? indicator->fill : indicator->outline));
+        g.fillEllipse(ActivityIndicator::dotArea(body.getX(), body.getY(), body.getHeight()));
+    } else if (indicator) {
+        juce::Graphics::ScopedSaveState state(g);
+        g.setOrigin(bodyBounds.getPosition());
+        indicator->paint(g, bodyBounds.getWidth(), bodyBounds.getHeight());
+    }
+    g.setColour(findColour(juce::TooltipWindow::textColourId));
+    auto area = bodyBounds.withTrimmedLeft(textLeft())
+                    .withTrimmedRight(horizontalMargin)
+                    .reduced(0, verticalMargin)
+                    .withTrimmedBottom(extraHeight);
     const int lineHeight = lines.size() > 1 ? juce::roundToInt(font.getHeight()) : area.getHeight();
     for (const auto &line : lines)
         g.drawText(line, area.removeFromTop(lineHeight), juce::Justification::centredLeft, true);

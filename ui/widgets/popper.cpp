@@ -1,25 +1,33 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* The popup presenter, and the hooks through which "print" makes, tells and frees one. */
+/* The popper, and the exported calls through which objects ("print") make, feed and free one.
+   The lock is held only while the owner and text are read or written, never around the
+   toolkit. */
 #include "ui/widgets/popper.h"
 
-#include "ui/widgets/popper_internal.h"
+#include "ui/patcherview/box/BoxComponent.h"
+#include "ui/patcherview/canvas/PatcherComponent.h"
+#include "ui/widgets/PopupComponent.h"
+#include "zol_jbox.h"
+#include "zol_patcheraccess.h"
+#include "zol_popup.h"
 
-Popper::Popper(t_object *owner) : owner(owner) {}
+Popper::Popper() = default;
 
 Popper::~Popper()
 {
     cancelPendingUpdate();
 }
 
-void Popper::post(t_object *from, const char *text)
+void Popper::post(t_object *from, const char *posted)
 {
     {
         std::scoped_lock guard(lock);
         owner = from;
-        pending = text ? text : "";
-        posted = true;
+        text = posted ? posted : "";
+        fresh = true;
     }
     // Without a message loop, as in a headless run, no update could arrive: shownText runs it.
+    // A request the queue refuses is dropped by the toolkit, so the next post asks again.
     if (!juce::MessageManager::getInstanceWithoutCreating()) return;
     triggerAsyncUpdate();  // several posts before the update show the last once
 }
@@ -31,33 +39,64 @@ std::string Popper::shownText()
     return shown;
 }
 
-void Popper::handleAsyncUpdate()
+PopupComponent *Popper::getPopup() const
 {
-    std::scoped_lock guard(lock);
-    if (!posted) return;
-    shown = pending;
-    posted = false;
+    return popup && !popup->isFinished() ? popup.get() : nullptr;
 }
 
-void *popup_new(t_object *owner) noexcept
+juce::Component *Popper::boxComponentOf(t_object *from)
+{
+    t_object *box = nullptr;
+    if (!from || object_obex_lookup(from, gensym("#B"), &box) != ZOL_ERR_NONE || !box)
+        return nullptr;
+    t_object *patcher = jbox_get_patcher(box);
+    t_object *view = patcher ? jpatcher_get_firstview(patcher) : nullptr;
+    auto *canvas =
+        view ? static_cast<PatcherComponent *>(object_method(view, gensym("patchercomponent")))
+             : nullptr;
+    return canvas ? canvas->findBoxComponent(box) : nullptr;
+}
+
+void Popper::handleAsyncUpdate()
+{
+    t_object *from = nullptr;
+    {
+        std::scoped_lock guard(lock);
+        if (!fresh) return;
+        fresh = false;
+        from = owner;
+        shown = text;
+    }
+    ++updates;
+    if (!juce::MessageManager::getInstanceWithoutCreating()) return;  // no bubble without one
+    if (!getPopup()) {
+        popup.reset();
+        juce::Component *box = boxComponentOf(from);
+        if (!box) return;
+        popup = std::make_unique<PopupComponent>(box);
+    }
+    popup->showText(juce::String::fromUTF8(shown.c_str()));
+}
+
+void *popup_new(void) noexcept
 {
     try {
-        return new Popper(owner);
+        return new Popper();
     } catch (...) {
         return nullptr;
     }
 }
 
-void popup_post(void *presenter, t_object *owner, const char *text) noexcept
+void popup_show(void *popper, t_object *owner, const char *text) noexcept
 {
-    if (!presenter) return;
+    if (!popper) return;
     try {
-        static_cast<Popper *>(presenter)->post(owner, text);
+        static_cast<Popper *>(popper)->post(owner, text);
     } catch (...) {
     }
 }
 
-void popup_free(void *presenter) noexcept
+void popup_free(void *popper) noexcept
 {
-    delete static_cast<Popper *>(presenter);
+    delete static_cast<Popper *>(popper);
 }

@@ -1,36 +1,51 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* The popup presenter of a box: shows the latest text its owner posted next to the box. Any
-   thread may post; the text and its owner are kept under the presenter's own lock and shown
-   in one coalesced update on the main thread. Until boxes show popups, the update keeps the
-   shown text for the box view to read. Made and freed on the main thread. */
+/* The popper of an object: shows the latest text its owner posted in a bubble next to the
+   owner's box, in the first view of the box's patcher. Any thread may post; the text and its
+   owner are kept under the popper's own lock and shown in one coalesced update on the main
+   thread. A patcher with no view shows nothing; the next post after it opens one does. The
+   popper deletes its bubble when it goes; a bubble that dismissed itself is replaced by the
+   next post. Made and freed on the main thread. */
 #pragma once
 
+#include <memory>
 #include <mutex>
 #include <string>
 
-#include <juce_events/juce_events.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include "platform/internal_api.h"
 #include "zol_object.h"
 
+class PopupComponent;
+
 class ZOL_INTERNAL Popper : private juce::AsyncUpdater {
 public:
-    explicit Popper(t_object *owner);
+    Popper();
     ~Popper() override;
 
     /* Any thread. */
     void post(t_object *owner, const char *text);
-    /* Main thread: the text the popup shows, and runs a pending update first. */
+    /* Main thread: runs a pending update now; the text last shown (or to be shown). */
     std::string shownText();
+    /* Main thread: the bubble, while it is live. */
+    PopupComponent *getPopup() const;
+    /* Main thread: how many posted texts were taken up, each by one update. */
+    int getUpdateCount() const { return updates; }
+    /* Whether an update is waiting on the message queue. */
+    bool isPending() const { return isUpdatePending(); }
 
 private:
     void handleAsyncUpdate() override;
+    // The owner's box component in the first view of its patcher, or null.
+    static juce::Component *boxComponentOf(t_object *owner);
 
     std::mutex lock;
-    t_object *owner;         /* the print whose box the popup belongs to */
-    std::string pending;     /* under lock */
-    bool posted = false;     /* under lock */
-    std::string shown;       /* main thread */
+    t_object *owner = nullptr;  /* under lock; not owned */
+    std::string text;           /* under lock */
+    bool fresh = false;         /* under lock: posted since the last update */
+    std::string shown;          /* main thread */
+    int updates = 0;            /* main thread */
+    std::unique_ptr<PopupComponent> popup;  /* main thread */
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Popper)
 };

@@ -10,8 +10,8 @@ void no_line_post(t_object *, int32_t, int32_t, const char *) {}
 void no_error_dispatch(t_object *, const char *) {}
 void nothing() {}
 void no_console_open(t_object *, t_object *) {}
-void *no_popup(t_object *) { return nullptr; }
-void no_popup_post(void *, t_object *, const char *) {}
+void *no_popup() { return nullptr; }
+void no_popup_show(void *, t_object *, const char *) {}
 void no_popup_free(void *) {}
 
 }  // namespace
@@ -23,6 +23,6 @@ constinit t_console_hooks console_hooks = {
     .zolwindow_openatstartup = nothing,
     .console_open = no_console_open,
     .popup_new = no_popup,
-    .popup_post = no_popup_post,
+    .popup_show = no_popup_show,
     .popup_free = no_popup_free,
 };

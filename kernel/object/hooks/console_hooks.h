@@ -24,11 +24,12 @@ typedef struct console_hooks {
     /* Opens the console: its window for a null patcher, else the sidebar of the patcher's
        first view; a non-null only asks it to show that object's lines alone. Main thread. */
     void (*console_open)(t_object *patcher, t_object *only);
-    /* What "print" asks of the layers above. A popup presenter for the box of owner (null when
-       none can be made); posting stores owner and text under the presenter's lock and shows
-       them later on the main thread (any thread); freeing removes the popup (main thread). */
-    void *(*popup_new)(t_object *owner);
-    void (*popup_post)(void *presenter, t_object *owner, const char *text);
+    /* What "print" asks of the layers above. A popup presenter (null when none can be made);
+       showing stores owner and text under the presenter's lock and shows them later next to
+       the owner's box on the main thread (any thread); freeing removes the popup (main
+       thread). */
+    void *(*popup_new)(void);
+    void (*popup_show)(void *presenter, t_object *owner, const char *text);
     void (*popup_free)(void *presenter);
 } t_console_hooks;
 

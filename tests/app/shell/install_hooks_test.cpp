@@ -75,7 +75,7 @@
 #include "ui/patcherview/setup/view_setup.h"
 #include "ui/patcherview/setup/viewsingletons_internal.h"
 #include "ui/widgets/jed_internal.h"
-#include "ui/widgets/popper_internal.h"
+#include "zol_popup.h"
 #include "ui/windows/windows_init.h"
 #include "ui/windows/toolbars/toolbarcontrol_kinds.h"
 #include "ui/windows/toolbars/toolbarcontrol_status.h"
@@ -213,7 +213,7 @@ TEST(InstallHooks, EveryEntryIsTheUpperLayersCall)
         ENTRY(console_hooks, zolwindow_clear, zolwindow_clear),
         ENTRY(console_hooks, console_open, console_open),
         ENTRY(console_hooks, popup_new, popup_new),
-        ENTRY(console_hooks, popup_post, popup_post),
+        ENTRY(console_hooks, popup_show, popup_show),
         ENTRY(console_hooks, popup_free, popup_free),
         ENTRY(startup_hooks, textfield_initclass, textfield_initclass),
         ENTRY(startup_hooks, patcherview_initclass, patcherview_initclass),

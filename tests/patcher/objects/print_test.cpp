@@ -167,7 +167,7 @@ struct Presenters {
 Presenters presenters;
 int presenter_token;
 
-void *popup_made(t_object *)
+void *popup_made()
 {
     presenters.made += 1;
     return &presenter_token;
@@ -188,7 +188,7 @@ protected:
         PrintTest::SetUp();
         saved = console_hooks;
         console_hooks.popup_new = popup_made;
-        console_hooks.popup_post = popup_posted;
+        console_hooks.popup_show = popup_posted;
         console_hooks.popup_free = popup_freed;
         presenters = Presenters{};
     }

@@ -9,7 +9,7 @@
 #include <juce_events/juce_events.h>
 
 #include "ui/widgets/popper.h"
-#include "ui/widgets/popper_internal.h"
+#include "zol_popup.h"
 
 namespace {
 namespace popper_test {
@@ -28,10 +28,10 @@ TEST(Popper, ShowsTheLastPostOnTheMainThread)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.posts));
-        auto *presenter = static_cast<Popper *>(popup_new(nullptr));
+        auto *presenter = static_cast<Popper *>(popup_new());
         ASSERT_NE(nullptr, presenter);
         auto post_all = [&] {
-            for (const std::string &text : c.posts) popup_post(presenter, nullptr, text.c_str());
+            for (const std::string &text : c.posts) popup_show(presenter, nullptr, text.c_str());
         };
         if (c.from_thread) std::thread(post_all).join();
         else post_all();
@@ -42,10 +42,10 @@ TEST(Popper, ShowsTheLastPostOnTheMainThread)
 
 TEST(Popper, FreeingWithAPendingPostAndNullAreSafe)
 {
-    void *presenter = popup_new(nullptr);
-    popup_post(presenter, nullptr, "never shown");
+    void *presenter = popup_new();
+    popup_show(presenter, nullptr, "never shown");
     popup_free(presenter);
-    popup_post(nullptr, nullptr, "nowhere");
+    popup_show(nullptr, nullptr, "nowhere");
     popup_free(nullptr);
 }
 
@@ -55,9 +55,9 @@ TEST(Popper, PostsWithoutAMessageLoopLeaveTheToolkitAlone)
 {
     ASSERT_EQ(nullptr, juce::MessageManager::getInstanceWithoutCreating());
     testing::internal::CaptureStderr();
-    auto *presenter = static_cast<Popper *>(popup_new(nullptr));
-    popup_post(presenter, nullptr, "first");
-    std::thread([&] { popup_post(presenter, nullptr, "second"); }).join();
+    auto *presenter = static_cast<Popper *>(popup_new());
+    popup_show(presenter, nullptr, "first");
+    std::thread([&] { popup_show(presenter, nullptr, "second"); }).join();
     const std::string shown = presenter ? presenter->shownText() : "";
     popup_free(presenter);
     EXPECT_EQ("", testing::internal::GetCapturedStderr());

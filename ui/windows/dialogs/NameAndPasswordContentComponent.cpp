@@ -1,13 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The name-and-password prompt. Callers reach it through the values of two symbols and give
-   buffers of nameandpassword_size bytes; what is typed is cut to fit them. Main thread. */
+   buffers of nameandpassword_size bytes; what is typed is cut to fit them and copied only when
+   the person connects. The copy of the typed password read out of the field is zeroed once
+   copied, and the field emptied before the content goes. Main thread. */
 #include "ui/windows/dialogs/NameAndPasswordContentComponent.h"
 
+#include <cmath>
 #include <cstring>
+#include <utility>
 #include <string>
 
 #include "graphics/colors/themecolour.h"
 #include "kernel/files/dialogs/dialogsuppress.h"
+#include "ui/windows/dialogs/NativeDialogWindow.h"
 #include "zol_strutil.h"
 #include "zol_translation.h"
 
@@ -33,6 +38,14 @@ bool can_draw()
 }
 }  // namespace NameAndPasswordContentComponent_local
 
+// Copies the typed password out, then zeroes the copy the editor gave, which no one else
+// shares, so the text is not left in freed memory.
+void copy_and_wipe(char *out, juce::String typed)
+{
+    nameandpassword_copy(out, typed.toRawUTF8());
+    std::memset(const_cast<char *>(typed.toRawUTF8()), 0, typed.getNumBytesAsUTF8());
+}
+
 int32_t prompt(char *name, char *password, char *remember) noexcept
 {
     if (!name || !password || dialog_getsuppressed()
@@ -40,26 +53,17 @@ int32_t prompt(char *name, char *password, char *remember) noexcept
         return 0;
     try {
         bool flag = remember && *remember;
-        auto *content = new NameAndPasswordContentComponent(
+        auto content = std::make_unique<NameAndPasswordContentComponent>(
             tr("enter name and password"), bounded(name), bounded(password),
             remember ? &flag : nullptr);
-        juce::Component::SafePointer<NameAndPasswordContentComponent> alive(content);
-        juce::DialogWindow::LaunchOptions options;
-        options.content.setOwned(content);
-        options.dialogTitle = tr("enter name and password");
-        options.dialogBackgroundColour =
-            jcolor_themecolour("projectwindow_background", juce::Colours::lightgrey);
-        options.escapeKeyTriggersCloseButton = true;
-        options.useNativeTitleBar = false;  // the content keeps its size on every display
-        options.resizable = false;
-        std::unique_ptr<juce::DialogWindow> window(options.create());
-        window->setVisible(true);
-        int result = window->runModalLoop();
-        if (result != 1 || !alive) return 0;
-        nameandpassword_copy(name, alive->name.getText().toRawUTF8());
-        nameandpassword_copy(password, alive->password.getText().toRawUTF8());
-        if (remember) *remember = alive->remember.getToggleState() ? 1 : 0;
-        return 1;
+        const int result = nativedialog_run(tr("enter name and password"), content.get());
+        if (result == 1) {
+            nameandpassword_copy(name, content->name.getText().toRawUTF8());
+            copy_and_wipe(password, content->password.getText());
+            if (remember) *remember = content->remember.getToggleState() ? 1 : 0;
+        }
+        content->password.clear();  // the typed password goes with the window
+        return result == 1 ? 1 : 0;
     } catch (...) {
         return 0;
     }
@@ -76,8 +80,13 @@ NameAndPasswordContentComponent::NameAndPasswordContentComponent(const juce::Str
     nameLabel.setText(tr("Name:"), juce::dontSendNotification);
     passwordLabel.setText(tr("Password:"), juce::dontSendNotification);
     name.setText(n, false);
+    password.setName("password");
     password.setPasswordCharacter(0x2022);
     password.setText(p, false);
+    for (juce::TextEditor *editor : {&name, &password}) {
+        editor->onReturnKey = [this] { finish(1); };
+        editor->onEscapeKey = [this] { finish(0); };
+    }
     remember.setButtonText(tr("Remember Me"));
     remember.setToggleState(r && *r, juce::dontSendNotification);
     cancel.setButtonText(tr("Cancel"));
@@ -87,8 +96,7 @@ NameAndPasswordContentComponent::NameAndPasswordContentComponent(const juce::Str
     for (juce::Component *c : std::initializer_list<juce::Component *>{
              &title, &nameLabel, &passwordLabel, &name, &password, &cancel, &connect})
         addAndMakeVisible(c);
-    addChildComponent(remember);
-    remember.setVisible(r != nullptr);
+    if (r) addAndMakeVisible(remember);  // no box without a flag to keep its state in
     setSize(width, height);
 }
 
@@ -107,14 +115,18 @@ void NameAndPasswordContentComponent::paint(juce::Graphics &g)
 
 void NameAndPasswordContentComponent::resized()
 {
-    title.setBounds(20, 14, getWidth() - 40, 24);
-    nameLabel.setBounds(20, 52, 90, 24);
-    name.setBounds(115, 52, getWidth() - 135, 24);
-    passwordLabel.setBounds(20, 88, 90, 24);
-    password.setBounds(115, 88, getWidth() - 135, 24);
-    remember.setBounds(115, 122, getWidth() - 135, 24);
-    connect.setBounds(getWidth() - 110, getHeight() - 44, 90, 26);
-    cancel.setBounds(getWidth() - 210, getHeight() - 44, 90, 26);
+    title.setBounds(50, 24, getWidth() - 100, 46);
+    // The labels end at x = 175, each as wide as its text.
+    for (auto [label, y] : {std::pair<juce::Label *, int>{&nameLabel, 75}, {&passwordLabel, 105}}) {
+        const int w = int(std::ceil(label->getFont().getStringWidthFloat(label->getText())));
+        label->setBounds(170 - w, y, w + 5, 25);
+        label->setJustificationType(juce::Justification::centredRight);
+    }
+    name.setBounds(180, 75, 230, 25);
+    password.setBounds(180, 105, 230, 25);
+    remember.setBounds(108, 140, 300, 18);
+    cancel.setBounds(237, 180, 79, 23);
+    connect.setBounds(330, 180, 79, 23);
 }
 
 void nameandpassword_copy(char *out, const char *text) noexcept

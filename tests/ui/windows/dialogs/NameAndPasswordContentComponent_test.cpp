@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "support/gui/hang_guard.h"
 #include "support/gui/window_manager_names.h"
 #include "ui/windows/dialogs/NameAndPasswordContentComponent.h"
+#include "ui/windows/dialogs/NativeDialogWindow.h"
 
 namespace {
 namespace NameAndPasswordContentComponent_test {
@@ -155,6 +157,85 @@ TEST_F(NameAndPassword, SuppressedItAnswersNoWithoutAWindow)
     EXPECT_EQ(0, nameandpassword_prompt(name, password));
     EXPECT_STREQ("kept", name);
     dialog_setsuppressed(0);
+}
+
+TEST_F(NameAndPassword, TheContentsLayoutAndItsBoxOnlyWithAFlag)
+{
+    using Rect = juce::Rectangle<int>;
+    const bool on = true;
+    struct Case {
+        const char *name;
+        const bool *remember;
+        bool box;
+    };
+    const Case cases[] = {{"with a flag", &on, true}, {"without one", nullptr, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        NameAndPasswordContentComponent content("Log in", "ada", "secret", c.remember);
+        EXPECT_EQ(430, content.getWidth());
+        EXPECT_EQ(220, content.getHeight());
+        EXPECT_EQ(Rect(50, 24, 330, 46), content.title.getBounds());
+        EXPECT_EQ(Rect(180, 75, 230, 25), content.name.getBounds());
+        EXPECT_EQ(Rect(180, 105, 230, 25), content.password.getBounds());
+        EXPECT_EQ(Rect(237, 180, 79, 23), content.cancel.getBounds());
+        EXPECT_EQ(Rect(330, 180, 79, 23), content.connect.getBounds());
+        for (juce::Label *label : {&content.nameLabel, &content.passwordLabel}) {
+            EXPECT_EQ(175, label->getRight());  // right-aligned to the fields
+            const int w = int(std::ceil(label->getFont().getStringWidthFloat(label->getText())));
+            EXPECT_EQ(w + 5, label->getWidth());
+        }
+        EXPECT_EQ(juce::String("password"), content.password.getName());
+        EXPECT_EQ(juce::juce_wchar(0x2022), content.password.getPasswordCharacter());
+        EXPECT_EQ(c.box, content.remember.getParentComponent() == &content);
+        if (c.box) {
+            EXPECT_EQ(Rect(108, 140, 300, 18), content.remember.getBounds());
+            EXPECT_TRUE(content.remember.getToggleState());
+        }
+    }
+}
+
+// Return and Escape in a field, and the close button of the prompt's window, which has no
+// other title-bar button.
+TEST_F(NameAndPassword, ReturnConnectsAndEscapeOrClosingCancels)
+{
+    auto plain = reinterpret_cast<Prompt>(gensym("name+password")->s_thing);
+    ASSERT_NE(nullptr, plain);
+    struct Case {
+        const char *name;
+        int key;
+        int32_t answer;
+        const char *password;
+    };
+    const Case cases[] = {{"Return", juce::KeyPress::returnKey, 1, "typed"},
+                          {"Escape", juce::KeyPress::escapeKey, 0, "before"},
+                          {"the close button", 0, 0, "before"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        bool typed = false, only_close = false;
+        juce::MessageManager::callAsync([&typed, &only_close, key = c.key] {
+            NameAndPasswordContentComponent *content =
+                find_content(juce::Component::getCurrentlyModalComponent());
+            if (!content) return;
+            content->password.setText("typed", true);
+            content->password.grabKeyboardFocus();
+            typed = true;
+            auto *window = content->findParentComponentOfClass<NativeDialogWindow>();
+            only_close = window && window->getCloseButton() && !window->getMinimiseButton() &&
+                         !window->getMaximiseButton() && !window->isResizable();
+            if (key == 0 && window && window->getCloseButton())
+                window->getCloseButton()->triggerClick();
+            else if (juce::ComponentPeer *peer = content->getPeer())
+                peer->handleKeyPress(juce::KeyPress(key));
+        });
+        char name[nameandpassword_size] = "ada";
+        char password[nameandpassword_size] = "before";
+        HangGuard guard;
+        EXPECT_EQ(c.answer, plain(name, password));
+        EXPECT_TRUE(typed);
+        EXPECT_TRUE(only_close);
+        EXPECT_STREQ(c.password, password);
+        EXPECT_STREQ("ada", name);
+    }
 }
 
 TEST(NameAndPasswordCopy, LongEntriesAreCutAtACharacterBoundary)

@@ -205,6 +205,8 @@ TEST_F(PaletteListEntry, TheMarkLightsWhileTheMouseIsOverIt)
     auto row = make_row(x.get(), &trigger);
     ASSERT_NE(nullptr, row);
     const juce::Image dark = picture_of(*row);
+    // The row is highlighted while the pointer is on it, the cross lit only while it is on
+    // the cross: either way the picture changes.
     struct Case { const char *name; bool on_mark; bool lit; };
     const Case cases[] = {{"over the mark", true, true}, {"over the text", false, false}};
     for (const Case &c : cases) {
@@ -212,7 +214,13 @@ TEST_F(PaletteListEntry, TheMarkLightsWhileTheMouseIsOverIt)
         auto at = c.on_mark ? row->markArea().getCentre() : juce::Point<int>(30, 12);
         row->mouseMove(mouse_at(*row, at));
         EXPECT_EQ(c.lit, row->overMark);
-        EXPECT_EQ(!c.lit, same_pixels(dark, picture_of(*row)));
+        EXPECT_TRUE(row->overRow);
+        const juce::Image hovered = picture_of(*row);
+        EXPECT_FALSE(same_pixels(dark, hovered));
+        if (!c.lit) {
+            row->mouseMove(mouse_at(*row, row->markArea().getCentre()));
+            EXPECT_FALSE(same_pixels(hovered, picture_of(*row)));  // the cross lights
+        }
         row->mouseExit(mouse_at(*row, {0, 0}));
         EXPECT_FALSE(row->overMark);
         EXPECT_TRUE(same_pixels(dark, picture_of(*row)));
