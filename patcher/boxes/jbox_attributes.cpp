@@ -249,6 +249,7 @@ t_zol_err background_set(void *x, t_object *, int32_t ac, t_atom *av) noexcept
     char value = switch_of(ac, av);
     if (value == b->b_background) return ZOL_ERR_NONE;
     b->b_background = value;
+    jpatcher_boxbackgroundchanged(b->b_patcher, &b->b_ob);
     object_method(b, gensym("sendtoback"));
     tell(b, "background");
     return ZOL_ERR_NONE;

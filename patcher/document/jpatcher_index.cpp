@@ -236,6 +236,10 @@ struct PatcherIndex {
     bool places_whole = true;
     // The box that comes next in the list after the one freed last: only compared, never read.
     const t_object *next_in_list = nullptr;
+    // The listed boxes whose background switch is on, for "bgcount"; false once memory ran
+    // short, and the boxes are then counted by a walk.
+    ObjectTable<t_object *> background;
+    bool background_whole = true;
 };
 
 namespace {
@@ -383,6 +387,20 @@ t_object *jpatcher_getboxfromid(t_object *patcher, t_symbol *id) noexcept
     return x ? jpatcher_index_findbox(x, id) : nullptr;
 }
 
+void jpatcher_index_setbackground(t_jpatcher *x, t_object *box, bool background) noexcept
+{
+    if (!x->index || !box) return;
+    if (!background) x->index->background.erase(box, box);
+    else if (x->index->background.insert(box, box, true) != Stored::yes)
+        x->index->background_whole = false;
+}
+
+t_atom_long jpatcher_index_backgroundcount(t_jpatcher *x) noexcept
+{
+    if (!x->index || !x->index->background_whole) return -1;
+    return static_cast<t_atom_long>(x->index->background.size());
+}
+
 t_zol_err jpatcher_addcord(t_object *patcher, t_object *cord) noexcept
 {
     t_jpatcher *x = jpatcher_record(patcher);
@@ -401,7 +419,11 @@ t_zol_err jpatcher_index_addcord(t_jpatcher *x, t_object *cord, t_object *box1,
         if (stored != ZOL_ERR_NONE) return stored;
     }
     t_llelem *element = linklist_insertfirst(x->cordlist, cord);
-    if (!element) x->index->places_whole = false;  // not listed: found by search, as it is
+    if (!element) {
+        // Unlisted, nothing would ever free the cord: it is refused whole, key and all.
+        if (box1 && box2) jpatcher_index_dropcord(x, cord, box1, outlet, box2, inlet);
+        return ZOL_ERR_OUT_OF_MEMORY;
+    }
     t_jpatchline_place *place = jpatchline_place(cord);
     place_ends(x->index, place, box1, box2);
     if (place && x->index->places_whole) place->element = element;

@@ -257,6 +257,12 @@ ZOL_INTERNAL void jpatcher_index_reserve(t_jpatcher *x, t_atom_long boxes,
                                          t_atom_long cords) ZOL_NOEXCEPT;
 /* The box under an id, else null. */
 ZOL_INTERNAL t_object *jpatcher_index_findbox(t_jpatcher *x, t_symbol *id) ZOL_NOEXCEPT;
+/* The listed boxes whose background switch is on: a box joins when listed with it on or when
+   it is turned on while listed (jpatcher_boxbackgroundchanged), and leaves when turned off or
+   unlisted. Their number, or -1 when memory ran short once and they must be counted. */
+ZOL_INTERNAL void jpatcher_index_setbackground(t_jpatcher *x, t_object *box,
+                                               bool background) ZOL_NOEXCEPT;
+ZOL_INTERNAL t_atom_long jpatcher_index_backgroundcount(t_jpatcher *x) ZOL_NOEXCEPT;
 /* jpatcher_remapid for a patcher's own record, which the caller holds: both ends of every
    cord restored are looked up through it. */
 ZOL_INTERNAL t_symbol *jpatcher_remapid_of(t_jpatcher *x, t_symbol *id) ZOL_NOEXCEPT;
