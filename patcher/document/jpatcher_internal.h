@@ -74,6 +74,9 @@ ZOL_INTERNAL t_zol_err jpatcher_addbox(t_object *patcher, t_object *box,
 /* A listed box's background switch changed: the patcher's count of background boxes follows.
    Every change of the switch of a box in a patcher comes here ("background" does). */
 ZOL_INTERNAL void jpatcher_boxbackgroundchanged(t_object *patcher, t_object *box) ZOL_NOEXCEPT;
+/* A box's rectangle was stored: the patcher's alignment index follows. Every write of a box's
+   rectangle fields comes here (jbox_applyrect, the "presentation" switch clearing its own). */
+ZOL_INTERNAL void jpatcher_boxrectstored(t_object *patcher, t_object *box) ZOL_NOEXCEPT;
 /* Takes a box out of the list and the id table, unless the patcher is freeing its boxes. */
 ZOL_INTERNAL void jpatcher_forgetbox(t_object *patcher, t_object *box) ZOL_NOEXCEPT;
 /* A new cord joins the front of the list and the key index; -3 when the key is taken. */

@@ -782,7 +782,13 @@ t_zol_err jpatcher_addbox(t_object *patcher, t_object *box, t_dictionary *d) noe
     t_symbol *id = record ? record->b_id : object_attr_getsym(box, id_key);
     if (id && *id->s_name) jpatcher_index_storebox(x, id, box);
     if (record && record->b_background) jpatcher_index_setbackground(x, box, true);
+    jpatcher_index_alignboxchanged(x, box, JPATCHER_ALIGN_LISTED);
     return ZOL_ERR_NONE;
+}
+
+void jpatcher_boxrectstored(t_object *patcher, t_object *box) noexcept
+{
+    jpatcher_index_alignboxchanged(jpatcher_record(patcher), box, JPATCHER_ALIGN_MOVED);
 }
 
 void jpatcher_boxbackgroundchanged(t_object *patcher, t_object *box) noexcept
@@ -815,6 +821,7 @@ void jpatcher_forgetbox(t_object *patcher, t_object *box) noexcept
     }
     jpatcher_index_forgetbox(x, object_attr_getsym(box, gensym("id")), box);
     jpatcher_index_setbackground(x, box, false);
+    jpatcher_index_alignboxchanged(x, box, JPATCHER_ALIGN_GONE);
     // A box freed without being announced leaves no cord or name behind that points to it.
     jpatcher_freelinesofbox(patcher, box);
     t_symbol *name = jbox_get_varname(box);
