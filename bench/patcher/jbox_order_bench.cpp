@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* Box paths and drawing order: the path of a box 20 sub-patchers deep should take under 20 us;
-   "sendtoback" on a box of a 5,000-box patcher (100 of them in the background) under 1 ms. Each
-   benchmark's label states its target. */
+   "sendtoback" on a box of a 5,000-box patcher (100 of them in the background) under 1 ms;
+   reading the background count independent of the number of boxes. Each benchmark's label
+   states its target. */
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -83,5 +84,28 @@ void BM_SendToBack5000(benchmark::State &state)
     state.SetLabel("target: under 1 ms");
 }
 BENCHMARK(BM_SendToBack5000)->Unit(benchmark::kMicrosecond);
+
+// "bgcount" and "fgcount" of patchers of 1,000 and 10,000 boxes, one in 50 of them in the
+// background: the patcher keeps the count, so ten times the boxes take the same time.
+void BM_BackgroundCount(benchmark::State &state)
+{
+    const auto n = static_cast<size_t>(state.range(0));
+    t_object *p = benchpatcher_new();
+    std::vector<t_object *> boxes = benchpatcher_addrows(p, static_cast<int>(n), 100);
+    for (size_t i = 0; i < boxes.size(); i += 50)
+        object_attr_setlong(boxes[i], gensym("background"), 1);
+    t_symbol *bgcount = gensym("bgcount"), *fgcount = gensym("fgcount");
+    t_atom_long background = 0;
+    for (auto _ : state) {
+        background = object_attr_getlong(p, bgcount);
+        benchmark::DoNotOptimize(object_attr_getlong(p, fgcount));
+    }
+    if (background != static_cast<t_atom_long>((n + 49) / 50))
+        state.SkipWithError("the count is wrong");
+    object_free(p);
+    state.counters["boxes"] = static_cast<double>(n);
+    state.SetLabel("target: the same at 10x the boxes, under 1 us");
+}
+BENCHMARK(BM_BackgroundCount)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

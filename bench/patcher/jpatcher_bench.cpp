@@ -7,7 +7,9 @@
    or scattered over the list. The straight-cord question a box drag asks at every step costs
    the same among 40,000 boxes and cords as among 5,000 (within 2 times), and so does each step
    of a walk of every cord by "nextline", as views walk them at each box move; moving all N
-   boxes by one "moveboxes" takes time linear in N: 40,000 within 8 times 5,000. Each
+   boxes by one "moveboxes" takes time linear in N: 40,000 within 8 times 5,000. A drag step
+   with alignment guides (the box moved, then lined up with the others) takes the same time
+   among 10,000 boxes as among 1,000, under 20 us. Each
    benchmark's label or target line states its target; two runs without one show what the free
    ratio is made of (625 boxes, and 5,000 spread over the memory of 40,000). */
 #include <benchmark/benchmark.h>
@@ -354,5 +356,42 @@ BENCHMARK(BM_MoveBoxesRatio)
     ->Iterations(7)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// One step of a box drag with alignment guides: the dragged box moves, then its right edge is
+// lined up with the other boxes' right edges. Ten rows either way, so ten boxes line up.
+void BM_AlignmentStep(benchmark::State &state)
+{
+    const int n = static_cast<int>(state.range(0));
+    t_object *p = benchpatcher_new();
+    std::vector<t_object *> boxes = benchpatcher_addrows(p, n, n / 10);
+    if (boxes.size() != static_cast<size_t>(n)) {
+        state.SkipWithError("the patcher was not built");
+        object_free(p);
+        return;
+    }
+    t_object *dragged = boxes.back();
+    t_atom leave;
+    atom_setobj(&leave, dragged);
+    t_jpatcher_alignquery q{0, nullptr, 1, &leave, 3, 5.0};
+    // The right edge of the twentieth column, in every row.
+    const double edge = 20 * 60.0 + 50.0;
+    double rect[4] = {edge - 48.0, 500.0, 50.0, 20.0};
+    // The first search of a patcher files its boxes: that is the drag's start, not a step.
+    double x0 = edge, y0 = rect[1];
+    t_object *found = jpatcher_findalignmentboxes(p, nullptr, &x0, &y0, &q);
+    int step = 0;
+    for (auto _ : state) {
+        rect[0] = edge - 48.0 + (step++ % 2);
+        object_attr_setdouble_array(dragged, gensym("patching_rect"), 4, rect);
+        double x = rect[0] + rect[2], y = rect[1];
+        found = jpatcher_findalignmentboxes(p, nullptr, &x, &y, &q);
+        benchmark::DoNotOptimize(found);
+    }
+    if (!found) state.SkipWithError("nothing lined up");
+    state.counters["boxes"] = static_cast<double>(n);
+    object_free(p);
+    state.SetLabel("target: the same at 10x the boxes, under 20 us");
+}
+BENCHMARK(BM_AlignmentStep)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -720,8 +720,12 @@ t_zol_err jbox_new_keys(t_jbox *b, int32_t flags, int32_t argc, t_atom *argv,
 
     t_dictionary *order = nullptr;
     if (orderbefore || read_long(from, k.orderfront)) order = d;
-    jpatcher_addbox(patcher, &b->b_ob, order);
+    const t_zol_err listed = jpatcher_addbox(patcher, &b->b_ob, order);
     if (slot) *slot = newest;
+    if (listed == ZOL_ERR_OUT_OF_MEMORY) {
+        if (copy) object_free(copy);
+        return ZOL_ERR_OUT_OF_MEMORY;
+    }
 
     t_class *c = object_class_of(&b->b_ob);
     t_symbol *classname = c && c->c_sym ? c->c_sym : k.empty;

@@ -249,6 +249,7 @@ t_zol_err background_set(void *x, t_object *, int32_t ac, t_atom *av) noexcept
     char value = switch_of(ac, av);
     if (value == b->b_background) return ZOL_ERR_NONE;
     b->b_background = value;
+    jpatcher_boxbackgroundchanged(b->b_patcher, &b->b_ob);
     object_method(b, gensym("sendtoback"));
     tell(b, "background");
     return ZOL_ERR_NONE;
@@ -335,7 +336,10 @@ t_zol_err presentation_set(void *x, t_object *, int32_t ac, t_atom *av) noexcept
     b->b_presentation = value;
     const double *p = b->b_patching_rect;
     if (value) jbox_applyrect(b, gensym("presentation_rect"), p[0], p[1], p[2], p[3]);
-    else for (double &v : b->b_presentation_rect) v = 0.0;
+    else {
+        for (double &v : b->b_presentation_rect) v = 0.0;
+        if (b->b_patcher) jpatcher_boxrectstored(b->b_patcher, &b->b_ob);
+    }
     tell(b, "presentation");
     return ZOL_ERR_NONE;
 }

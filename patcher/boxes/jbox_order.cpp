@@ -82,8 +82,10 @@ void *box_bringtofront(t_jbox *b) noexcept
     t_linklist *list = list_of(b);
     if (!list) return refused;
     if (busy(list)) return later(b, "bringtofront");
+    // Counted with the box in: once it is out the background part ends one place earlier.
+    const t_atom_long background = b->b_background ? background_count(b) : 0;
     if (linklist_chuckobject(list, b) != ZOL_ERR_NONE) return refused;
-    if (b->b_background) linklist_insertindex(list, b, background_count(b));
+    if (b->b_background) linklist_insertindex(list, b, background - 1);
     else linklist_append(list, b);
     tell_zorder(b);
     return done;

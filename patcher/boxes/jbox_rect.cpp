@@ -262,6 +262,7 @@ void jbox_applyrect(t_jbox *b, t_symbol *which, double x, double y, double width
     if (!(b->b_state & ZOL_JBOX_STATE_DEFERLAYOUT)) jbox_constrainrect(b, which, rect);
     if (std::memcmp(rect, stored, sizeof rect) == 0) return;
     std::memcpy(stored, rect, sizeof rect);
+    if (b->b_patcher) jpatcher_boxrectstored(b->b_patcher, &b->b_ob);
     if (which == patching()) outlet_positions_changed();
     if (which == patching()) jbox_refreshlets(b);
     // An inlet or outlet box that moved puts its let in its new place.

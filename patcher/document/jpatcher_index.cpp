@@ -15,8 +15,12 @@
 #include "patcher/document/jpatcher_internal.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <set>
+#include <memory>
 #include <new>
+#include <unordered_map>
 #include <vector>
 
 #include "kernel/data/containers/linklist_internal.h"
@@ -227,6 +231,22 @@ private:
 
 }  // namespace
 
+/* Every listed box's edges and centres by value, per rectangle (patching, presentation) and per
+   alignment mode (1 left to 6 horizontal centre), so an alignment search reads the boxes lined
+   up with its point and no other. Each box keeps the values it was filed under, which find its
+   entries again when it moves or goes; a value and the box make one key, since many boxes share
+   a value (a row's top edge, the presentation rectangles of boxes not in presentation) and one
+   box's entry is found without a walk of its equals. A value that is not a number is not
+   filed: it lines up with nothing. */
+struct AlignIndex {
+    static constexpr int kinds = 2, modes = 6;
+    struct Filed {
+        double at[kinds][modes];
+    };
+    std::unordered_map<t_object *, Filed> filed;
+    std::set<std::pair<double, t_object *>> sorted[kinds][modes];
+};
+
 struct PatcherIndex {
     ObjectTable<t_symbol *> boxes;
     ObjectTable<CordKey> cords;
@@ -236,6 +256,12 @@ struct PatcherIndex {
     bool places_whole = true;
     // The box that comes next in the list after the one freed last: only compared, never read.
     const t_object *next_in_list = nullptr;
+    // The listed boxes whose background switch is on, for "bgcount"; false once memory ran
+    // short, and the boxes are then counted by a walk.
+    ObjectTable<t_object *> background;
+    bool background_whole = true;
+    // Made by the first alignment search; dropped when memory ran short, made again by the next.
+    std::unique_ptr<AlignIndex> align;
 };
 
 namespace {
@@ -383,6 +409,105 @@ t_object *jpatcher_getboxfromid(t_object *patcher, t_symbol *id) noexcept
     return x ? jpatcher_index_findbox(x, id) : nullptr;
 }
 
+void jpatcher_index_setbackground(t_jpatcher *x, t_object *box, bool background) noexcept
+{
+    if (!x->index || !box) return;
+    if (!background) x->index->background.erase(box, box);
+    else if (x->index->background.insert(box, box, true) != Stored::yes)
+        x->index->background_whole = false;
+}
+
+namespace {
+
+// The coordinate a mode compares: 1 left, 2 top, 3 right, 4 bottom, 5 vertical centre (a y),
+// 6 horizontal centre (an x).
+double align_value(const double *r, int mode)
+{
+    switch (mode) {
+    case 1: return r[0];
+    case 2: return r[1];
+    case 3: return r[0] + r[2];
+    case 4: return r[1] + r[3];
+    case 5: return r[1] + r[3] / 2;
+    default: return r[0] + r[2] / 2;
+    }
+}
+
+void unfile(AlignIndex &a, t_object *box)
+{
+    auto found = a.filed.find(box);
+    if (found == a.filed.end()) return;
+    for (int k = 0; k < AlignIndex::kinds; ++k) {
+        for (int m = 0; m < AlignIndex::modes; ++m) {
+            const double v = found->second.at[k][m];
+            if (!std::isnan(v)) a.sorted[k][m].erase({v, box});
+        }
+    }
+    a.filed.erase(found);
+}
+
+// Throws when memory runs short; the index is then dropped whole.
+void file(AlignIndex &a, t_object *box)
+{
+    const t_jbox *b = jbox_record(box);
+    if (!b) return;
+    AlignIndex::Filed values;
+    const double *rects[AlignIndex::kinds] = {b->b_patching_rect, b->b_presentation_rect};
+    for (int k = 0; k < AlignIndex::kinds; ++k)
+        for (int m = 0; m < AlignIndex::modes; ++m) values.at[k][m] = align_value(rects[k], m + 1);
+    a.filed.emplace(box, values);
+    for (int k = 0; k < AlignIndex::kinds; ++k)
+        for (int m = 0; m < AlignIndex::modes; ++m)
+            if (!std::isnan(values.at[k][m])) a.sorted[k][m].emplace(values.at[k][m], box);
+}
+
+}  // namespace
+
+void jpatcher_index_alignboxchanged(t_jpatcher *x, t_object *box, int32_t change) noexcept
+{
+    if (!x || !x->index || !x->index->align) return;
+    AlignIndex &a = *x->index->align;
+    // A box not yet listed stores its rectangles too: only a filed one is filed again.
+    if (change == JPATCHER_ALIGN_MOVED && !a.filed.count(box)) return;
+    try {
+        unfile(a, box);
+        if (change != JPATCHER_ALIGN_GONE) file(a, box);
+    } catch (...) {
+        x->index->align.reset();
+    }
+}
+
+bool jpatcher_index_alignfind(t_jpatcher *x, bool presentation, int32_t mode, double value,
+                              double tolerance, std::vector<t_object *> &out) noexcept
+{
+    if (!x->index || mode < 1 || mode > AlignIndex::modes || !x->boxlist) return false;
+    try {
+        if (!x->index->align) {
+            auto made = std::make_unique<AlignIndex>();
+            jpatcher_list_each(x->boxlist, [&](t_object *box) {
+                file(*made, box);
+                return false;
+            });
+            x->index->align = std::move(made);
+        }
+        const auto &sorted = x->index->align->sorted[presentation ? 1 : 0][mode - 1];
+        out.clear();
+        for (auto at = sorted.lower_bound({value - tolerance, nullptr});
+             at != sorted.end() && at->first <= value + tolerance; ++at)
+            out.push_back(at->second);
+        return true;
+    } catch (...) {
+        x->index->align.reset();
+        return false;
+    }
+}
+
+t_atom_long jpatcher_index_backgroundcount(t_jpatcher *x) noexcept
+{
+    if (!x->index || !x->index->background_whole) return -1;
+    return static_cast<t_atom_long>(x->index->background.size());
+}
+
 t_zol_err jpatcher_addcord(t_object *patcher, t_object *cord) noexcept
 {
     t_jpatcher *x = jpatcher_record(patcher);
@@ -401,7 +526,11 @@ t_zol_err jpatcher_index_addcord(t_jpatcher *x, t_object *cord, t_object *box1,
         if (stored != ZOL_ERR_NONE) return stored;
     }
     t_llelem *element = linklist_insertfirst(x->cordlist, cord);
-    if (!element) x->index->places_whole = false;  // not listed: found by search, as it is
+    if (!element) {
+        // Unlisted, nothing would ever free the cord: it is refused whole, key and all.
+        if (box1 && box2) jpatcher_index_dropcord(x, cord, box1, outlet, box2, inlet);
+        return ZOL_ERR_OUT_OF_MEMORY;
+    }
     t_jpatchline_place *place = jpatchline_place(cord);
     place_ends(x->index, place, box1, box2);
     if (place && x->index->places_whole) place->element = element;

@@ -67,8 +67,16 @@ ZOL_INTERNAL void jpatcher_setfilename(t_object *patcher, const char *name,
 ZOL_INTERNAL t_linklist *jpatcher_boxlist(t_object *patcher) ZOL_NOEXCEPT;
 ZOL_INTERNAL t_linklist *jpatcher_cordlist(t_object *patcher) ZOL_NOEXCEPT;
 /* Puts a new box into the list ("orderfront", "orderbefore" of d, else at the head) and the id
-   table. The box becomes the newest only when it is ready. */
-ZOL_INTERNAL void jpatcher_addbox(t_object *patcher, t_object *box, t_dictionary *d) ZOL_NOEXCEPT;
+   table. The box becomes the newest only when it is ready. -4 when the list had no room: the
+   box is then in neither. */
+ZOL_INTERNAL t_zol_err jpatcher_addbox(t_object *patcher, t_object *box,
+                                       t_dictionary *d) ZOL_NOEXCEPT;
+/* A listed box's background switch changed: the patcher's count of background boxes follows.
+   Every change of the switch of a box in a patcher comes here ("background" does). */
+ZOL_INTERNAL void jpatcher_boxbackgroundchanged(t_object *patcher, t_object *box) ZOL_NOEXCEPT;
+/* A box's rectangle was stored: the patcher's alignment index follows. Every write of a box's
+   rectangle fields comes here (jbox_applyrect, the "presentation" switch clearing its own). */
+ZOL_INTERNAL void jpatcher_boxrectstored(t_object *patcher, t_object *box) ZOL_NOEXCEPT;
 /* Takes a box out of the list and the id table, unless the patcher is freeing its boxes. */
 ZOL_INTERNAL void jpatcher_forgetbox(t_object *patcher, t_object *box) ZOL_NOEXCEPT;
 /* A new cord joins the front of the list and the key index; -3 when the key is taken. */

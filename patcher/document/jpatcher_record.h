@@ -257,6 +257,12 @@ ZOL_INTERNAL void jpatcher_index_reserve(t_jpatcher *x, t_atom_long boxes,
                                          t_atom_long cords) ZOL_NOEXCEPT;
 /* The box under an id, else null. */
 ZOL_INTERNAL t_object *jpatcher_index_findbox(t_jpatcher *x, t_symbol *id) ZOL_NOEXCEPT;
+/* The listed boxes whose background switch is on: a box joins when listed with it on or when
+   it is turned on while listed (jpatcher_boxbackgroundchanged), and leaves when turned off or
+   unlisted. Their number, or -1 when memory ran short once and they must be counted. */
+ZOL_INTERNAL void jpatcher_index_setbackground(t_jpatcher *x, t_object *box,
+                                               bool background) ZOL_NOEXCEPT;
+ZOL_INTERNAL t_atom_long jpatcher_index_backgroundcount(t_jpatcher *x) ZOL_NOEXCEPT;
 /* jpatcher_remapid for a patcher's own record, which the caller holds: both ends of every
    cord restored are looked up through it. */
 ZOL_INTERNAL t_symbol *jpatcher_remapid_of(t_jpatcher *x, t_symbol *id) ZOL_NOEXCEPT;
@@ -335,6 +341,15 @@ bool jpatcher_list_each(t_linklist *list, Step step)
 
 /* The cords with box at either end, newest first (the cord list's order), into out. */
 void jpatcher_index_cordsof(t_jpatcher *x, t_object *box, std::vector<t_object *> &out);
+/* The alignment index: the boxes whose edge or centre of the mode (1 to 6, as the alignment
+   search counts them) lies within tolerance of value, in the patching or presentation
+   rectangle; false when it cannot be had (no memory), and the caller walks the boxes. Made
+   from the listed boxes by the first search, it then follows every box listed or unlisted and
+   every rectangle stored (jbox_applyrect) through jpatcher_index_alignboxchanged. */
+bool jpatcher_index_alignfind(t_jpatcher *x, bool presentation, int32_t mode, double value,
+                              double tolerance, std::vector<t_object *> &out) noexcept;
+enum { JPATCHER_ALIGN_GONE = 0, JPATCHER_ALIGN_LISTED = 1, JPATCHER_ALIGN_MOVED = 2 };
+void jpatcher_index_alignboxchanged(t_jpatcher *x, t_object *box, int32_t change) noexcept;
 /* Starts bringing in what freeing these live cords one after the other will read, so that in
    a large patcher their waits on memory overlap instead of coming one by one. */
 void jpatcher_index_prefetchfree(t_jpatcher *x, const std::vector<t_object *> &cords) noexcept;

@@ -96,30 +96,41 @@ void each_view(t_jpatcher *x, Step step)
         if (auto *v = static_cast<t_object *>(linklist_getindex(x->viewlist, i))) step(v);
 }
 
-t_atom_long count_boxes(t_jpatcher *x, int background)
+t_atom_long count_background(t_jpatcher *x)
 {
     t_atom_long n = 0;
     jpatcher_list_each(x->boxlist, [&](t_object *box) {
-        char bg = reinterpret_cast<t_jbox *>(box)->b_background;
-        if (background < 0 || (bg != 0) == (background != 0)) ++n;
+        if (reinterpret_cast<t_jbox *>(box)->b_background) ++n;
         return false;
     });
     return n;
 }
 
+// Read on every move in the drawing order: the index's count, a walk only once memory ran out.
+t_atom_long background_boxes(t_jpatcher *x)
+{
+    const t_atom_long indexed = jpatcher_index_backgroundcount(x);
+    return indexed >= 0 ? indexed : count_background(x);
+}
+
+t_atom_long all_boxes(t_jpatcher *x)
+{
+    return x->boxlist ? linklist_getsize(x->boxlist) : 0;
+}
+
 t_zol_err count_get(t_jpatcher *x, t_object *, int32_t *ac, t_atom **av) noexcept
 {
-    return answer_long(ac, av, count_boxes(x, -1));
+    return answer_long(ac, av, all_boxes(x));
 }
 
 t_zol_err fgcount_get(t_jpatcher *x, t_object *, int32_t *ac, t_atom **av) noexcept
 {
-    return answer_long(ac, av, count_boxes(x, 0));
+    return answer_long(ac, av, all_boxes(x) - background_boxes(x));
 }
 
 t_zol_err bgcount_get(t_jpatcher *x, t_object *, int32_t *ac, t_atom **av) noexcept
 {
-    return answer_long(ac, av, count_boxes(x, 1));
+    return answer_long(ac, av, background_boxes(x));
 }
 
 t_zol_err numviews_get(t_jpatcher *x, t_object *, int32_t *ac, t_atom **av) noexcept

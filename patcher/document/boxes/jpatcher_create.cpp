@@ -757,10 +757,10 @@ t_symbol *jpatcher_newboxid(t_object *patcher) noexcept
     }
 }
 
-void jpatcher_addbox(t_object *patcher, t_object *box, t_dictionary *d) noexcept
+t_zol_err jpatcher_addbox(t_object *patcher, t_object *box, t_dictionary *d) noexcept
 {
     t_jpatcher *x = jpatcher_record(patcher);
-    if (!x || !box || !x->boxlist) return;
+    if (!x || !box || !x->boxlist) return ZOL_ERR_INVALID_PTR;
     static t_symbol *const orderfront = gensym("orderfront");  // every box added comes here
     static t_symbol *const orderbefore = gensym("orderbefore");
     static t_symbol *const id_key = gensym("id");
@@ -772,13 +772,35 @@ void jpatcher_addbox(t_object *patcher, t_object *box, t_dictionary *d) noexcept
         if (dictionary_getsym(d, orderbefore, &before) == ZOL_ERR_NONE && before)
             anchor = jpatcher_getboxfromid(patcher, before);
     }
-    if (anchor) linklist_insertbeforeobjptr(x->boxlist, box, anchor);
-    else if (front) linklist_append(x->boxlist, box);
-    else linklist_insertindex(x->boxlist, box, 0);
+    const bool listed = anchor  ? linklist_insertbeforeobjptr(x->boxlist, box, anchor) != nullptr
+                        : front ? linklist_append(x->boxlist, box) >= 0
+                                : linklist_insertindex(x->boxlist, box, 0) >= 0;
+    // An unlisted box would be freed by nobody: its maker frees it on this answer.
+    if (!listed) return ZOL_ERR_OUT_OF_MEMORY;
     // A box's "id" is its record's field, read-only: read there without the attribute call.
     const t_jbox *record = jbox_record(box);
     t_symbol *id = record ? record->b_id : object_attr_getsym(box, id_key);
     if (id && *id->s_name) jpatcher_index_storebox(x, id, box);
+    if (record && record->b_background) jpatcher_index_setbackground(x, box, true);
+    jpatcher_index_alignboxchanged(x, box, JPATCHER_ALIGN_LISTED);
+    return ZOL_ERR_NONE;
+}
+
+void jpatcher_boxrectstored(t_object *patcher, t_object *box) noexcept
+{
+    jpatcher_index_alignboxchanged(jpatcher_record(patcher), box, JPATCHER_ALIGN_MOVED);
+}
+
+void jpatcher_boxbackgroundchanged(t_object *patcher, t_object *box) noexcept
+{
+    t_jpatcher *x = jpatcher_record(patcher);
+    const t_jbox *record = jbox_record(box);
+    if (!x || !record || !x->boxlist) return;
+    // Only a listed box counts; its id finds it without a walk of the list.
+    t_symbol *id = record->b_id;
+    const bool listed = id && *id->s_name ? jpatcher_index_findbox(x, id) == box
+                                          : linklist_objptr2index(x->boxlist, box) >= 0;
+    if (listed) jpatcher_index_setbackground(x, box, record->b_background != 0);
 }
 
 void jpatcher_forgetbox(t_object *patcher, t_object *box) noexcept
@@ -798,6 +820,8 @@ void jpatcher_forgetbox(t_object *patcher, t_object *box) noexcept
                                          count);
     }
     jpatcher_index_forgetbox(x, object_attr_getsym(box, gensym("id")), box);
+    jpatcher_index_setbackground(x, box, false);
+    jpatcher_index_alignboxchanged(x, box, JPATCHER_ALIGN_GONE);
     // A box freed without being announced leaves no cord or name behind that points to it.
     jpatcher_freelinesofbox(patcher, box);
     t_symbol *name = jbox_get_varname(box);

@@ -212,8 +212,12 @@ t_zol_err jpatcher_corddictionaries(t_object *patcher, t_atom_long n, t_atom *re
             if (entry) object_free(entry);
             continue;
         }
-        dictionary_appenddictionary(wrapper, gensym("patchline"),
-                                    reinterpret_cast<t_object *>(entry));
+        if (dictionary_appenddictionary(wrapper, gensym("patchline"),
+                                        reinterpret_cast<t_object *>(entry)) != ZOL_ERR_NONE) {
+            object_free(wrapper);
+            object_free(entry);
+            continue;
+        }
         object_method(cord, gensym("appendtodictionary"), entry);
         atom_setobj(*out + i, wrapper);
     }

@@ -87,7 +87,7 @@ std::vector<t_object *> front_first(t_object *patcher, const std::vector<t_objec
 }
 
 // Names in d the box in front of box ("orderbefore"), or says it is in front of all, and puts d
-// into wrapper under "box".
+// into wrapper under "box"; frees both and answers null when d finds no place there.
 t_dictionary *wrapped_with_stacking(t_dictionary *wrapper, t_dictionary *d, t_object *box)
 {
     auto *next = static_cast<t_object *>(object_attr_getobj(box, gensym("nextobject")));
@@ -95,7 +95,12 @@ t_dictionary *wrapped_with_stacking(t_dictionary *wrapper, t_dictionary *d, t_ob
         dictionary_appendsym(d, gensym("orderbefore"), id_of(next));
     else
         dictionary_appendlong(d, gensym("orderfront"), 1);
-    dictionary_appenddictionary(wrapper, gensym("box"), reinterpret_cast<t_object *>(d));
+    if (dictionary_appenddictionary(wrapper, gensym("box"), reinterpret_cast<t_object *>(d)) !=
+        ZOL_ERR_NONE) {
+        object_free(d);
+        object_free(wrapper);
+        return nullptr;
+    }
     return wrapper;
 }
 

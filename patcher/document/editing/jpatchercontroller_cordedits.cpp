@@ -239,10 +239,12 @@ t_object *jpatchercontroller_newlinessend(t_object *x, t_atom_long n, t_atom *co
             t_dictionary *place = behind ? jpatcher_reference_todictionary(
                                                patcher_of(x), static_cast<t_object *>(behind))
                                          : nullptr;
-            if (place)
-                dictionary_appenddictionary(wrapper, gensym("before"),
-                                            reinterpret_cast<t_object *>(place));
-            else if (list)
+            if (place) {
+                if (dictionary_appenddictionary(wrapper, gensym("before"),
+                                                reinterpret_cast<t_object *>(place)) !=
+                    ZOL_ERR_NONE)
+                    object_free(place);
+            } else if (list)
                 dictionary_appendsym(wrapper, gensym("before"), gensym(""));
             entries.push_back(wrappers[i]);
         }

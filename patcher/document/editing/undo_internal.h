@@ -95,7 +95,7 @@ ZOL_INTERNAL t_atom_long undomanager_baseserialnumber(t_object *manager) ZOL_NOE
 /* Pushing closes a transaction: the step takes the next serial number, goes on top of the
    undo stack and the redo stack is freed. Undo and redo move the top step to the other stack
    after running its undo (do) list; -1 when the stack is empty. Every change sets the log
-   queue element. */
+   queue element. A step that finds no memory for its place is freed. */
 ZOL_INTERNAL void undomanager_push(t_object *manager, t_object *step) ZOL_NOEXCEPT;
 ZOL_INTERNAL t_zol_err undomanager_undo(t_object *manager) ZOL_NOEXCEPT;
 ZOL_INTERNAL t_zol_err undomanager_redo(t_object *manager) ZOL_NOEXCEPT;

@@ -374,8 +374,12 @@ t_zol_err undoable_command_add(t_object *step, int32_t undo, t_object *invocatio
         return ZOL_ERR_NONE;
     }
     t_linklist *list = list_of(x, undo);
-    if (undo) linklist_insertindex(list, invocation, 0);
-    else linklist_append(list, invocation);
+    const t_atom_long placed =
+        undo ? linklist_insertindex(list, invocation, 0) : linklist_append(list, invocation);
+    if (placed < 0) {
+        object_free(invocation);  // the step takes the message, kept or not
+        return ZOL_ERR_OUT_OF_MEMORY;
+    }
     if (key && *keys) hashtab_storeflags(*keys, key, invocation, ZOL_OBJ_FLAG_REF);
     return ZOL_ERR_NONE;
 }
@@ -403,7 +407,7 @@ void undoable_command_copyundo(t_object *step, t_object *other) noexcept
     for (t_atom_long i = count - 1; i >= 0; --i) {
         auto *send = static_cast<t_invocation *>(linklist_getindex(from->undolist, i));
         auto *copy = send ? static_cast<t_object *>(invocation_clone(send)) : nullptr;
-        if (copy) linklist_insertindex(x->undolist, copy, 0);
+        if (copy && linklist_insertindex(x->undolist, copy, 0) < 0) object_free(copy);
     }
 }
 

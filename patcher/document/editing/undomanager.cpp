@@ -218,7 +218,8 @@ void undomanager_push(t_object *manager, t_object *step) noexcept
     t_undomanager *x = as_manager(manager);
     if (!x || !step) return;
     undoable_command_setserialnumber(step, ++x->counter);
-    linklist_insertindex(x->undostack, step, 0);
+    // Without memory for its place on the stack the step is lost, not left to nobody.
+    if (linklist_insertindex(x->undostack, step, 0) < 0) object_free(step);
     linklist_clear(x->redostack);
     touched(x);
 }

@@ -194,6 +194,54 @@ double align_coordinate(int32_t mode, const double *r, bool *isx)
     }
 }
 
+// Whether two of the boxes are nearest to the point at one distance, as the near-point search
+// measures it: only then does their order decide.
+bool nearest_is_tied(t_object *view, const std::vector<t_object *> &boxes, double x, double y)
+{
+    t_symbol *which = shows_presentation(view) ? gensym("presentation_rect")
+                                               : gensym("patching_rect");
+    double nearest = HUGE_VAL;
+    int at_nearest = 0;
+    for (t_object *box : boxes) {
+        double r[4];
+        jbox_getstoredrect(box, which, r);
+        const double dx = x < r[0] ? r[0] - x : x > r[0] + r[2] ? x - (r[0] + r[2]) : 0.0;
+        const double dy = y < r[1] ? r[1] - y : y > r[1] + r[3] ? y - (r[1] + r[3]) : 0.0;
+        const double d = dx * dx + dy * dy;
+        if (d < nearest) {
+            nearest = d;
+            at_nearest = 1;
+        } else if (d == nearest) {
+            ++at_nearest;
+        }
+    }
+    return at_nearest > 1;
+}
+
+// Asked at every step of a drag: the boxes whose edge or centre lies within the tolerance, from
+// the patcher's index, back-most first where the nearest of them is a tie (the search takes the
+// first of equals). False when the index cannot answer, and every box is looked at.
+bool lined_up(t_object *patcher, t_object *view, const t_jpatcher_alignquery *q, double x,
+              double y, Block *out)
+{
+    t_jpatcher *p = jpatcher_record(patcher);
+    const bool isx = q->mode == 1 || q->mode == 3 || q->mode == 6;
+    std::vector<t_object *> found;
+    if (!p || !jpatcher_index_alignfind(p, shows_presentation(view), q->mode, isx ? x : y,
+                                        q->tolerance, found))
+        return false;
+    if (found.empty()) return true;
+    if (jpatcher_resizeatoms(&out->count, &out->av, static_cast<t_atom_long>(found.size())) !=
+        ZOL_ERR_NONE)
+        return false;
+    for (size_t i = 0; i < found.size(); ++i) atom_setobj(&out->av[i], found[i]);
+    if (found.size() > 1 && nearest_is_tied(view, found, x, y)) {
+        jpatcher_orderboxes_bydrawing(patcher, out->count, out->av);
+        std::reverse(out->av, out->av + out->count);
+    }
+    return true;
+}
+
 }  // namespace
 
 void jpatcher_beginmovebatch(t_object *patcher) noexcept
@@ -242,7 +290,8 @@ t_object *jpatcher_findalignmentboxes(t_object *patcher, t_object *view, double 
     if (!q || !x || !y || q->mode < 1 || q->mode > 6) return nullptr;
     Block candidates;
     if (q->count == 0) {
-        if (jpatcher_allboxes(patcher, &candidates.count, &candidates.av) != ZOL_ERR_NONE)
+        if (!lined_up(patcher, view, q, *x, *y, &candidates) &&
+            jpatcher_allboxes(patcher, &candidates.count, &candidates.av) != ZOL_ERR_NONE)
             return nullptr;
     } else {
         if (!q->boxes || jpatcher_resizeatoms(&candidates.count, &candidates.av, q->count) !=

@@ -34,7 +34,7 @@ public:
         for (const char *label : {"g0", "g1", "g2", "n0", "n1", "n2", "n3", "n4"}) {
             TestBox *made = make_ui(p, box_dictionary("zbplain"));
             ASSERT_NE(nullptr, made);
-            made->box.b_background = label[0] == 'g' ? 1 : 0;
+            object_attr_setlong(&made->box.b_ob, gensym("background"), label[0] == 'g');
             labels[&made->box.b_ob] = label;
             boxes[label] = &made->box.b_ob;
         }

@@ -5,6 +5,7 @@
    modified state of nested patchers. */
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,71 @@ TEST_F(PatcherAttrs, WritersClipRefuseAndKeep)
         t_object *p = patcher();
         EXPECT_EQ(set_atoms(p, c.attribute, c.value), c.result);
         EXPECT_EQ(read_floats(p, c.attribute), c.reads);
+    }
+}
+
+// "count", "bgcount" and "fgcount" after each step that adds a box, takes one away or turns a
+// box's background switch, checked against the boxes listed: a box made or restored with the
+// switch on counts, turning it twice changes nothing, and a freed box leaves the count.
+TEST_F(PatcherAttrs, TheBoxCountsFollowEveryBoxAndItsBackgroundSwitch)
+{
+    t_object *p = patcher();
+    std::vector<t_object *> boxes;
+    for (const char *name : {"zptest a", "zptest b", "zptest c"})
+        boxes.push_back(make_box(p, name));
+    auto background = [&](size_t i, t_atom_long on) {
+        return [&, i, on] { object_attr_setlong(boxes[i], gensym("background"), on); };
+    };
+    auto made_in_background = [&] {
+        Dict d(dictionary_fromjsontext("{ \"zolclass\" : \"newobj\", \"text\" : \"zptest d\", "
+                                       "\"patching_rect\" : [ 0, 0, 50, 20 ], "
+                                       "\"background\" : 1 }"));
+        boxes.push_back(newobject_fromdictionary(p, d.get()));
+    };
+    auto free_box = [&](size_t i) {
+        return [&, i] {
+            object_free(boxes[i]);
+            boxes[i] = nullptr;
+        };
+    };
+    auto restored = [&] {
+        t_dictionary *d = dictionary_new();
+        ASSERT_EQ(ZOL_ERR_NONE, jpatcher_writecontent(p, d));
+        t_object *copy = patcher();
+        EXPECT_EQ(ZOL_ERR_NONE, jpatcher_restorecontent(copy, d));
+        object_free(d);
+        EXPECT_EQ(object_attr_getlong(p, gensym("bgcount")),
+                  object_attr_getlong(copy, gensym("bgcount")));
+    };
+    struct Step {
+        const char *name;
+        std::function<void()> run;
+        t_atom_long count, bgcount;
+    };
+    const Step steps[] = {
+        {"three boxes", [] {}, 3, 0},
+        {"a into the background", background(0, 1), 3, 1},
+        {"a again", background(0, 1), 3, 1},
+        {"b too", background(1, 1), 3, 2},
+        {"a back out", background(0, 0), 3, 1},
+        {"a made in the background", made_in_background, 4, 2},
+        {"b freed", free_box(1), 3, 1},
+        {"a restored copy counts the same", restored, 3, 1},
+        {"the made one freed", free_box(3), 2, 0},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        step.run();
+        t_atom_long listed = 0, listed_background = 0;
+        for (t_object *box : boxes_of(p)) {
+            ++listed;
+            listed_background += object_attr_getlong(box, gensym("background")) != 0;
+        }
+        EXPECT_EQ(step.count, listed);
+        EXPECT_EQ(step.bgcount, listed_background);
+        EXPECT_EQ(step.count, object_attr_getlong(p, gensym("count")));
+        EXPECT_EQ(step.bgcount, object_attr_getlong(p, gensym("bgcount")));
+        EXPECT_EQ(step.count - step.bgcount, object_attr_getlong(p, gensym("fgcount")));
     }
 }
 

@@ -13,6 +13,8 @@
 #include <string>
 
 #include "kernel/object/hooks/view_hooks.h"
+#include "kernel/object/objects/object_heap.h"
+#include "kernel/sched/sysmem_internal.h"
 #include "patcher/boxes/jbox_style.h"
 #include "patcher/document/controller_fixture.h"
 #include "patcher/document/editing/edit_view.h"
@@ -101,6 +103,41 @@ TEST_F(Paste, CopyThenThreePastesStepBy15)
         advance(1000);
     }
     EXPECT_EQ(3, undos());
+}
+
+// Memory runs out at every step of a paste from the clipboard in turn, its restore and its
+// undo step included: a paste either makes both boxes and their cord or fails, and whatever a
+// failing one made is freed, by it or with what holds it: the sanitizer build's leak check
+// finds what was left over when the program ends.
+TEST_F(Paste, APasteThatRunsOutOfMemoryAnywhereLeavesNothingBehind)
+{
+    auto *cord = static_cast<t_object *>(jpatcher_connectboxes(p, b, 0, c, 0));
+    ASSERT_NE(nullptr, cord);
+    const double midpoint[2] = {40.0, 70.0}, colour[4] = {0.2, 0.4, 0.6, 1.0};
+    object_attr_setdouble_array(cord, gensym("midpoints"), 2, midpoint);
+    object_attr_setdouble_array(cord, gensym("patchlinecolor"), 4, colour);
+    ASSERT_EQ(0, call("copy", {sym_atom("obj-b"), sym_atom("obj-c")}));
+    int32_t failures = 0, whole_runs = 0;
+    for (int32_t passed = 0; passed < 8000 && whole_runs < 100; ++passed) {
+        const size_t cords_before = cord_count();
+        sysmem_refuseallocations(passed, 1);
+        const t_atom_long err = call("paste", {});
+        sysmem_refuseallocations(0, 0);
+        const std::vector<t_object *> made = added();
+        if (err == 0 && made.size() == 2 && cord_count() == cords_before + 1) {
+            ++whole_runs;
+        } else {
+            ++failures;
+            whole_runs = 0;
+        }
+        for (t_object *box : made) object_free(box);
+        advance(1000);
+    }
+    EXPECT_EQ(whole_runs, 100) << "no paste got through once memory was plenty";
+    // Objects and dictionary records from the object heap take no memory block of their own.
+    if (!objectheap_enabled()) {
+        EXPECT_GT(failures, 0);
+    }
 }
 
 TEST_F(Paste, CutThenPasteReturnsToTheOldPlaceAndTheNextPasteMoves15)

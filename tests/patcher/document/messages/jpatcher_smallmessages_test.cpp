@@ -433,6 +433,42 @@ TEST_F(PatcherSmallMessages, APasteWhoseCopyLostPartsFailsAndAddsNothing)
     }
 }
 
+// Memory runs out at every step of a paste in turn, the restore of what was copied included:
+// whatever a failing step made (boxes, cords and their settings) is freed, by it or with its
+// patcher. What was left over the sanitizer build's leak check finds when the program ends.
+TEST_F(PatcherSmallMessages, APasteThatRunsOutOfMemoryAnywhereLeavesNothingBehind)
+{
+    t_object *source = grouped_pair();
+    // The cord carries settings of its own: its midpoints and colour.
+    auto *cord = static_cast<t_object *>(object_attr_getobj(source, gensym("firstline")));
+    ASSERT_NE(cord, nullptr);
+    const double midpoint[2] = {40.0, 30.0}, colour[4] = {0.2, 0.4, 0.6, 1.0};
+    object_attr_setdouble_array(cord, gensym("midpoints"), 2, midpoint);
+    object_attr_setdouble_array(cord, gensym("patchlinecolor"), 4, colour);
+    int32_t failures = 0, whole_runs = 0;
+    for (int32_t passed = 0; passed < 8000 && whole_runs < 100; ++passed) {
+        t_object *target = patcher_new_empty();
+        ASSERT_NE(target, nullptr);
+        sysmem_refuseallocations(passed, 1);
+        const t_zol_err err = paste(target, source);
+        sysmem_refuseallocations(0, 0);
+        if (err == ZOL_ERR_NONE) {
+            EXPECT_EQ(2, object_attr_getlong(target, gensym("count"))) << passed;
+            EXPECT_EQ(1, linklist_getsize(jpatcher_cordlist(target))) << passed;
+            ++whole_runs;
+        } else {
+            ++failures;
+            whole_runs = 0;
+        }
+        object_free(target);
+    }
+    EXPECT_EQ(whole_runs, 100) << "no paste got through once memory was plenty";
+    // Objects and dictionary records from the object heap take no memory block of their own.
+    if (!objectheap_enabled()) {
+        EXPECT_GT(failures, 0);
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -222,6 +223,65 @@ TEST_F(HitTest, AlignmentSnapsWithinTheTolerance)
     t_jpatcher_alignquery without{0, nullptr, 1, &leave, 3, 5.0};
     double x = 96, y = 0;
     EXPECT_EQ(nullptr, jpatcher_findalignmentboxes(p, nullptr, &x, &y, &without));
+}
+
+// The search follows the boxes as they move, come and go between searches: each step's answer
+// is the one a look at every box gives (the box whose right edge is within 5 of x, the nearest
+// to the point, back-most of equals).
+TEST_F(HitTest, AlignmentFollowsBoxesMovedMadeAndFreed)
+{
+    std::vector<t_object *> boxes;
+    for (int i = 0; i < 4; ++i)
+        boxes.push_back(make_box(p, "zptest", 20.0 * i, 40.0 * i, nullptr));
+    auto move = [&](size_t i, double x, double y) {
+        double r[4] = {x, y, 50, 20};
+        object_attr_setdouble_array(boxes[i], gensym("patching_rect"), 4, r);
+    };
+    // What a look at every box answers, in the list's order.
+    auto expected = [&](double x, double y) -> t_object * {
+        t_object *best = nullptr;
+        double nearest = HUGE_VAL;
+        for (t_object *box : boxes_of(p)) {
+            double r[4];
+            object_attr_getdouble_array(box, gensym("patching_rect"), 4, r);
+            if (std::fabs(r[0] + r[2] - x) > 5.0) continue;
+            const double dx = x < r[0] ? r[0] - x : x > r[0] + r[2] ? x - (r[0] + r[2]) : 0.0;
+            const double dy = y < r[1] ? r[1] - y : y > r[1] + r[3] ? y - (r[1] + r[3]) : 0.0;
+            if (dx * dx + dy * dy < nearest) {
+                nearest = dx * dx + dy * dy;
+                best = box;
+            }
+        }
+        return best;
+    };
+    struct Step {
+        const char *name;
+        std::function<void()> run;
+        double x, y;
+    };
+    const Step steps[] = {
+        {"as made", [] {}, 72, 45},
+        {"box 3 moved onto 100", [&] { move(3, 50, 200); }, 98, 190},
+        {"box 3 moved away again", [&] { move(3, 300, 200); }, 98, 190},
+        {"a tie above and below", [&] { move(0, 50, 100); move(1, 50, 140); }, 100, 130},
+        {"a new box", [&] { boxes.push_back(make_box(p, "zptest", 60, 300, nullptr)); }, 111, 310},
+        {"box 1 freed", [&] { object_free(boxes[1]); boxes.erase(boxes.begin() + 1); }, 100, 150},
+        {"presentation rectangles are not patching ones",
+         [&] { object_attr_setlong(boxes[0], gensym("presentation"), 1); }, 100, 100},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        step.run();
+        double x = step.x, y = step.y;
+        t_jpatcher_alignquery q{0, nullptr, 0, nullptr, 3, 5.0};
+        t_object *want = expected(step.x, step.y);
+        EXPECT_EQ(want, jpatcher_findalignmentboxes(p, nullptr, &x, &y, &q));
+        if (want) {
+            double r[4];
+            object_attr_getdouble_array(want, gensym("patching_rect"), 4, r);
+            EXPECT_EQ(r[0] + r[2], x) << "the point moves onto the edge";
+        }
+    }
 }
 
 TEST_F(HitTest, LineFromObjectsNeedsTheRightLets)

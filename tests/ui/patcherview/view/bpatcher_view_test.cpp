@@ -194,6 +194,72 @@ TEST_F(BpatcherViewTest, ADoubleClickOfTheMouseOnAnEmptySpotOpensAWindowView)
     window->removeFromDesktop();
 }
 
+std::vector<double> offset_of(t_object *box)
+{
+    double xy[2] = {0, 0};
+    object_attr_getdouble_array(box, gensym("offset"), 2, xy);
+    return {xy[0], xy[1]};
+}
+
+// Ctrl and Shift held, the mouse pressed on an empty spot of the box, dragged by (5, -3) and
+// let go, as the display sends it to the window: the shown contents move by the drag in an
+// unlocked view, and in a locked one when the box allows drag-scrolling.
+TEST_F(BpatcherViewTest, ACtrlShiftDragOfTheMouseMovesTheContents)
+{
+    t_object *box = bpatcher("\"name\" : \"shown.zolpat\"", 40, 40);
+    ASSERT_NE(nullptr, box);
+    t_object *v = make_view(p);
+    PatcherComponent *canvas = canvas_of(v);
+    juce::Component *window = canvas->getTopLevelComponent();
+    window->setBounds(50, 50, 400, 300);
+    window->addToDesktop(0);
+    window->setVisible(true);
+    juce::ComponentPeer *peer = window->getPeer();
+    ASSERT_NE(nullptr, peer);
+    using K = juce::ModifierKeys;
+    const K kept = K::currentModifiers;
+    struct Case {
+        const char *label;
+        bool locked;
+        char dragscroll;
+        int keys;
+        std::vector<double> want;
+    };
+    const Case cases[] = {
+        {"unlocked, Ctrl and Shift", false, 0, K::ctrlModifier | K::shiftModifier, {15, 7}},
+        {"unlocked, Ctrl alone", false, 0, K::ctrlModifier, {10, 10}},
+        {"locked, drag-scrolling allowed", true, 1, K::ctrlModifier | K::shiftModifier, {15, 7}},
+    };
+    int64_t now = juce::Time::currentTimeMillis();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        const double start[2] = {10, 10};
+        object_attr_setdouble_array(box, gensym("offset"), 2, start);
+        object_attr_setlong(box, gensym("lockeddragscroll"), c.dragscroll);
+        object_attr_setlong(v, gensym("locked"), c.locked);
+        auto *holder = dynamic_cast<ViewHolderBoxComponent *>(canvas->findBoxComponent(box));
+        ASSERT_NE(nullptr, holder);
+        // An empty spot of the shown patcher, whose one box lies near its top left.
+        const juce::Point<float> from =
+            window->getLocalPoint(holder, juce::Point<int>(150, 100)).toFloat();
+        const juce::Point<float> to = from + juce::Point<float>(5, -3);
+        const K keys(c.keys), held = keys.withFlags(K::leftButtonModifier);
+        // The display's layer keeps the keys held before it hands the event on.
+        K::currentModifiers = keys;
+        gui_events::send_mouse(*peer, from, keys, 0.0f, now += 20);
+        K::currentModifiers = held;
+        gui_events::send_mouse(*peer, from, held, 1.0f, now += 20);
+        gui_events::send_mouse(*peer, to, held, 1.0f, now += 20);
+        K::currentModifiers = keys;
+        gui_events::send_mouse(*peer, to, keys, 0.0f, now += 20);
+        K::currentModifiers = kept;
+        now += 2000;
+        EXPECT_EQ(c.want, offset_of(box));
+    }
+    K::currentModifiers = kept;
+    window->removeFromDesktop();
+}
+
 TEST_F(BpatcherViewTest, TheBackgroundModeChoosesWhatAnEmptySpotOfTheBoxShows)
 {
     const juce::Colour parentColour(0xff2040c0u), shownColour(0xff20a040u),
