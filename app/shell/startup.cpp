@@ -84,12 +84,11 @@
 namespace {
 
 constexpr uint32_t runtime_option_bits = 6;  // bits 2 and 4; no step sets any other
-constexpr uint16_t version_word = 0x81A;
 constexpr uint16_t packaged_bit = 0x4000;
 const char *const audio_engine_name = "libZolAudio.so";
 
 std::atomic<uint32_t> runtime_options{0};
-std::atomic<uint16_t> version{version_word};  // lone value: relaxed
+std::atomic<uint16_t> version{zol_releaseword()};  // lone value: relaxed
 std::atomic<int32_t> safemode{0};
 bool packaged = false;      // set by the version step when the own collective is there
 bool stage_stopped = false;  // a step ended its stage early
@@ -218,7 +217,7 @@ void early_path_layer()
 void early_version()
 {
     packaged = zol_isstandalone() != 0;
-    zolversion_set(static_cast<uint16_t>(version_word | (packaged ? packaged_bit : 0)));
+    zolversion_set(static_cast<uint16_t>(zol_releaseword() | (packaged ? packaged_bit : 0)));
 }
 
 // The receiver carries the preferences, so their start-up defaults come with it.

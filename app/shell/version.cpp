@@ -224,6 +224,39 @@ int32_t versioncmp(const char *first, const char *second) noexcept
     return result;
 }
 
+namespace {
+
+struct Numbers {
+    int32_t major, minor, patch;
+};
+
+int32_t order_of(const Numbers &a, const Numbers &b)
+{
+    if (a.major != b.major) return a.major < b.major ? -1 : 1;
+    if (a.minor != b.minor) return a.minor < b.minor ? -1 : 1;
+    if (a.patch != b.patch) return a.patch < b.patch ? -1 : 1;
+    return 0;
+}
+
+// The earlier numbering's range and the release its last number stands for.
+constexpr Numbers earliest_earlier{5, 0, 0};
+constexpr Numbers last_earlier{8, 1, 10};
+constexpr Numbers last_earlier_now{0, 1, 0};
+
+}  // namespace
+
+int32_t zol_comparerelease(int32_t major, int32_t minor, int32_t patch) noexcept
+{
+    Numbers given{major, minor, patch};
+    if (order_of(given, earliest_earlier) >= 0 && order_of(given, last_earlier) <= 0) {
+        if (order_of(given, last_earlier) != 0) return -1;  // before the first release
+        given = last_earlier_now;
+    }
+    Numbers release{};
+    zol_releasenumbers(&release.major, &release.minor, &release.patch);
+    return order_of(given, release);
+}
+
 const char *zol_architecture(void) noexcept
 {
 #if defined(__aarch64__)

@@ -36,6 +36,18 @@ ZOL_INTERNAL int32_t semver_compare(const char *x, const char *y) ZOL_NOEXCEPT;
 ZOL_INTERNAL void zol_versionstring(char *out) ZOL_NOEXCEPT;
 /* The release alone, "major.minor.patch", as the build names the project. */
 ZOL_INTERNAL const char *zol_releaseversion(void) ZOL_NOEXCEPT;
+/* The release's three numbers (any pointer may be null). */
+ZOL_INTERNAL void zol_releasenumbers(int32_t *major, int32_t *minor,
+                                     int32_t *patch) ZOL_NOEXCEPT;
+/* The release packed as the version word packs it: major in bits 8 to 11, minor in bits 4 to 7,
+   patch in bits 0 to 3 (no packaged-application bit). */
+ZOL_INTERNAL uint16_t zol_releaseword(void) ZOL_NOEXCEPT;
+/* How a version another file carries (a document's "appversion", a module's "version") stands
+   to the release: -1 older, 0 the same, 1 newer. Versions 5.0.0 to 8.1.10 come from the earlier
+   numbering, which ended at 8.1.10, the first release under its earlier number: 8.1.10 counts
+   as 0.1.0 and the others as older than it. */
+ZOL_INTERNAL int32_t zol_comparerelease(int32_t major, int32_t minor,
+                                        int32_t patch) ZOL_NOEXCEPT;
 /* The processor the runtime was built for, as queries and reports name it: "x64" or
    "arm64". */
 ZOL_INTERNAL const char *zol_architecture(void) ZOL_NOEXCEPT;

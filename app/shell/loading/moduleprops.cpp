@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/shell/system/elfsection_internal.h"
+#include "app/shell/version_internal.h"
 #include "kernel/files/types/fileformat_internal.h"
 #include "zol_dictionary.h"
 #include "zol_json.h"
@@ -92,11 +93,6 @@ bool parse_version(const char *text, uint16_t out[3])
     if (*p) return false;
     for (int i = 0; i < 3; ++i) out[i] = static_cast<uint16_t>(parts[i]);
     return true;
-}
-
-uint32_t packed(uint16_t major, uint16_t minor, uint16_t patch)
-{
-    return (static_cast<uint32_t>(major) << 8) | (static_cast<uint32_t>(minor) << 4) | patch;
 }
 
 }  // namespace
@@ -184,15 +180,14 @@ int32_t module_checkfactoryversion(const char *name, int16_t path, const char *c
     if (module_getproperty(gensym(name), path, factory) != yes) return 0;
     uint16_t major = 0, minor = 0, patch = 0;
     module_readversion(name, path, &major, &minor, &patch);
-    uint32_t version = packed(major, minor, patch);
-    if (version == ZOL_MODULE_VERSION_PACKED) return 0;
-    bool newer = version > ZOL_MODULE_VERSION_PACKED;
+    const int32_t order = zol_comparerelease(major, minor, patch);
+    if (order == 0) return 0;
+    const bool newer = order > 0;
     if (warn) {
         object_bug(nullptr,
-                   "You are using %s version of '%s' (%d.%d.%d) than was shipped with Zol "
-                   "%d.%d.%d.",
+                   "You are using %s version of '%s' (%d.%d.%d) than was shipped with Zol %s.",
                    newer ? "a newer" : "an older", classname ? classname : "", major, minor,
-                   patch, 8, 1, 10);
+                   patch, zol_releaseversion());
         object_bug(nullptr, "Please verify your installation and your search paths.");
     }
     return newer ? 1 : -1;

@@ -10,9 +10,6 @@
 
 ZOL_EXTERN_C_BEGIN
 
-/* The runtime's version as modules are compared with it: 8.1.10, packed. */
-#define ZOL_MODULE_VERSION_PACKED 0x81Au
-
 /* The symbol value of key among the properties of module file name in folder path (path 0:
    the file is looked for along the search path), or null. A module's properties are read once;
    a file without them, or one that cannot be read, keeps an empty table. */
@@ -27,9 +24,10 @@ ZOL_INTERNAL int32_t module_readproperties(const char *name, int16_t path,
    properties (the numbers are then 0 as well). */
 ZOL_INTERNAL int32_t module_readversion(const char *name, int16_t path, uint16_t *major,
                                         uint16_t *minor, uint16_t *patch) ZOL_NOEXCEPT;
-/* Compares a factory module's version with the runtime's: 0 when there is nothing to report
-   (path 0, not a factory module, the same version), 1 when the module is newer, -1 when it is
-   older. With warn set a difference posts two bug lines naming classname. */
+/* Compares a factory module's version with the release (zol_comparerelease): 0 when there is
+   nothing to report (path 0, not a factory module, the same version), 1 when the module is
+   newer, -1 when it is older. With warn set a difference posts two bug lines naming
+   classname. */
 ZOL_INTERNAL int32_t module_checkfactoryversion(const char *name, int16_t path,
                                                 const char *classname,
                                                 int32_t warn) ZOL_NOEXCEPT;

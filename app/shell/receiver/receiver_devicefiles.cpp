@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The application receiver's device-file messages: "makeazod" wraps a patcher file into a
    device file beside it, "openazod" opens a device file's patcher as "testdevice", and
-   "checkpatcherversion" warns of a document made by a newer major version. A device file is
-   chunks of a tag and a 32-bit little-endian length: "ampf" with the kind, an optional "anno"
-   with a zero-ended text, then "ptch" with the patcher file's bytes. It is written whole to a
-   temporary file and renamed over the target, so a failed write leaves the old file as it
-   was. Main thread. */
+   "checkpatcherversion" warns of a document made by a newer major version than the release.
+   A device file is chunks of a tag and a 32-bit little-endian length: "ampf" with the kind, an
+   optional "anno" with a zero-ended text, then "ptch" with the patcher file's bytes. It is
+   written whole to a temporary file and renamed over the target, so a failed write leaves the
+   old file as it was. Main thread. */
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +14,7 @@
 
 #include "app/shell/receiver/receiver_handler_table.h"
 #include "app/shell/receiver/receiver_handlers_internal.h"
+#include "app/shell/version_internal.h"
 #include "kernel/files/io/file_holds.h"
 #include "kernel/object/classes/method_cast.h"
 #include "platform/file_os.h"
@@ -195,17 +196,26 @@ void receiver_openazod(t_object *, t_symbol *, int16_t ac, t_atom *av) noexcept
     sysmem_freehandle(data);
 }
 
+// Only the major number counts, so one of the earlier numbering is never newer.
+bool newer_major(t_ptr_int given)
+{
+    if (given < 0) return false;
+    if (given > INT32_MAX) return true;
+    return zol_comparerelease(static_cast<int32_t>(given), 0, 0) > 0;
+}
+
 // Code only: object_method(receiver, "checkpatcherversion", major, minor, revision).
 void *receiver_checkpatcherversion(t_object *, void *major, void *, void *) noexcept
 {
     const auto given = reinterpret_cast<t_ptr_int>(major);
-    const uint16_t word = zolversion();
-    const long runtime_major = (word >> 8) & 0xF;
-    if (given <= runtime_major) return nullptr;
+    if (!newer_major(given)) return nullptr;
+    int32_t release[3] = {0, 0, 0};
+    zol_releasenumbers(&release[0], &release[1], &release[2]);
     post("You are opening a patcher or device created with Zol %ld in an older",
          static_cast<long>(given));
-    post("version of the software (%ld.%ld.%ld). It's possible that everything", runtime_major,
-         static_cast<long>((word >> 4) & 0xF), static_cast<long>(word & 0xF));
+    post("version of the software (%ld.%ld.%ld). It's possible that everything",
+         static_cast<long>(release[0]), static_cast<long>(release[1]),
+         static_cast<long>(release[2]));
     post("will work just fine, but please be aware that some functionality");
     post("may not be backward-compatible. The newest version of the software");
     post("is available from https://zol-runtime.org");

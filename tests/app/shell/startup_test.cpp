@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -187,10 +188,20 @@ TEST(Startup, SecondRunOfAStageDoesNothing)
     EXPECT_EQ(before, step_log().size());
 }
 
+// The version word packed from the release the banner names: one version for both.
+uint16_t word_of_banner()
+{
+    unsigned major = 99, minor = 99, patch = 99;
+    if (std::sscanf(zol_versiontext(), "Version %u.%u.%u ", &major, &minor, &patch) != 3)
+        return 0;
+    return static_cast<uint16_t>(major << 8 | minor << 4 | patch);
+}
+
 TEST(Startup, FirstStageLeavesOptionsVersionAndReceiver)
 {
     EXPECT_EQ(6u, startup_runtimeoptions());
-    EXPECT_EQ(0x81A, zolversion());
+    EXPECT_NE(0, word_of_banner()) << zol_versiontext();
+    EXPECT_EQ(word_of_banner(), zolversion());
     ASSERT_NE(nullptr, zol_receiver());
     EXPECT_EQ(zol_receiver(), gensym("zol")->s_thing);
     EXPECT_STREQ("Zol", reinterpret_cast<const char *>(gensym("__#appname#__")->s_thing));

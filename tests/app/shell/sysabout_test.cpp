@@ -12,6 +12,7 @@
 
 #include "app/shell/receiver/receiver_internal.h"
 #include "app/shell/sysabout_internal.h"
+#include "app/shell/version_internal.h"
 #include "kernel/object/classes/method_cast.h"
 #include "patcher/boxes/files/jbox_save_internal.h"
 #include "support/class_standin.h"
@@ -247,7 +248,8 @@ TEST_F(SysAbout, TheFiveBoxesAsTheirDictionariesSayThem)
         }
     }
     std::string line = text_of(kept[0].d, "text");
-    EXPECT_EQ(0u, line.find("Version ")) << line;
+    // The one version: the release the build names, as every other version text says it.
+    EXPECT_EQ(0u, line.find(std::string("Version ") + zol_releaseversion() + " (")) << line;
     ASSERT_GT(line.size(), std::strlen("(64-bit linux)"));
     EXPECT_EQ(line.size() - std::strlen("(64-bit linux)"), line.rfind("(64-bit linux)"));
     std::string notice = text_of(kept[3].d, "text");

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* Version texts: what parses and into which numbers and texts, the ordering of prerelease
-   identifiers, and versioncmp's answer from the second text's point of view. */
+   identifiers, versioncmp's answer from the second text's point of view, and how versions
+   other files carry stand to the release. */
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -127,6 +128,46 @@ TEST(Version, VersioncmpTable)
 
 namespace {
 namespace version_test {
+
+// Documents and modules of the earlier numbering (5.0.0 to 8.1.10) rank below the release,
+// except 8.1.10, which ranks as 0.1.0; every other version is compared as it reads.
+TEST(Version, OtherVersionsAgainstTheRelease)
+{
+    int32_t r[3] = {-1, -1, -1};
+    zol_releasenumbers(&r[0], &r[1], &r[2]);
+    ASSERT_LT(r[0], 5);  // the rows are written for a release below the earlier numbering
+    struct Case { int32_t major, minor, patch; int32_t want; };
+    const Case cases[] = {
+        {r[0], r[1], r[2], 0},
+        {r[0], r[1], r[2] + 1, 1},
+        {r[0], r[1] + 1, 0, 1},
+        {r[0] + 1, 0, 0, 1},
+        {0, 0, 0, -1},                                      // a module without a version
+        {8, 1, 10, -versioncmp("0.1.0", zol_releaseversion())},
+        {8, 1, 9, -1}, {7, 3, 6, -1}, {5, 0, 0, -1}, {6, 0, 3, -1},
+        {8, 1, 11, 1}, {8, 2, 0, 1}, {9, 0, 0, 1},           // past the earlier numbering
+        {4, 15, 15, r[0] == 4 && r[1] == 15 && r[2] == 15 ? 0 : 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.major) + "." + std::to_string(c.minor) + "." +
+                     std::to_string(c.patch));
+        EXPECT_EQ(c.want, zol_comparerelease(c.major, c.minor, c.patch));
+    }
+}
+
+// One version: the banner names the release's numbers, and the word packs the same ones.
+TEST(Version, BannerWordAndNumbersAgree)
+{
+    int32_t r[3] = {-1, -1, -1};
+    zol_releasenumbers(&r[0], &r[1], &r[2]);
+    const std::string numbers =
+        std::to_string(r[0]) + "." + std::to_string(r[1]) + "." + std::to_string(r[2]);
+    EXPECT_EQ(numbers, zol_releaseversion());
+    char text[VERSION_STRING_MIN];
+    zol_versionstring(text);
+    EXPECT_EQ(0u, std::string(text).rfind("Version " + numbers + " (", 0)) << text;
+    EXPECT_EQ(r[0] << 8 | r[1] << 4 | r[2], zol_releaseword());
+}
 
 TEST(Version, VersionStringNamesReleaseRevisionAndPlatform)
 {

@@ -15,6 +15,7 @@
 #include "app/shell/system/elfsection_internal.h"
 #include "app/shell/loading/loader.h"
 #include "app/shell/loading/moduleprops_internal.h"
+#include "app/shell/version_internal.h"
 #include "kernel/files/paths/specialfolders_internal.h"
 #include "support/box_classes_freed.h"
 #include "support/console_capture.h"
@@ -72,8 +73,8 @@ TEST(ElfSection, ReadsTheNamedSectionOfAModule)
 {
     std::string text = read_section(module_folder + "/zol_props_same.zxt64");
     // The section holds the text and its terminating NUL.
-    EXPECT_EQ(std::string("{\"q58factoryexternal\" : \"yes\", \"version\" : \"8.1.10\"}") +
-                  std::string(1, '\0'),
+    EXPECT_EQ(std::string("{\"q58factoryexternal\" : \"yes\", \"version\" : \"") +
+                  zol_releaseversion() + "\"}" + std::string(1, '\0'),
               text);
     EXPECT_EQ("<none>", read_section(module_folder + "/zol_props_none.zxt64"));
     int32_t code = 0;
@@ -147,7 +148,8 @@ TEST_F(ModuleProperties, OnlySymbolValuesAreKept)
     struct Case { const char *file; const char *key; const char *want; };
     const Case cases[] = {
         {"zol_props_same.zxt64", "q58factoryexternal", "yes"},
-        {"zol_props_same.zxt64", "version", "8.1.10"},
+        {"zol_props_same.zxt64", "version", zol_releaseversion()},
+        {"zol_props_earlier.zxt64", "version", "8.1.10"},
         {"zol_props_noversion.zxt64", "maker", "us"},
         {"zol_props_number.zxt64", "q58factoryexternal", nullptr},  // a number
         {"zol_props_number.zxt64", "version", "9.0.0"},
@@ -186,18 +188,27 @@ TEST_F(ModuleProperties, ReadIntoATableLeavesOthersAlone)
     object_free(table);
 }
 
+// line with its "%s" replaced by the release's version text.
+std::string with_release(std::string line)
+{
+    const size_t at = line.find("%s");
+    if (at != std::string::npos) line.replace(at, 2, zol_releaseversion());
+    return line;
+}
+
 TEST_F(ModuleProperties, FactoryVersionIsComparedWithTheRuntimes)
 {
     struct Case { const char *file; int16_t path_kind; int32_t want; const char *line; };
     const char *const please = "Please verify your installation and your search paths.";
     const Case cases[] = {
         {"zol_props_same.zxt64", 1, 0, nullptr},
+        {"zol_props_earlier.zxt64", 1, 0, nullptr},  // the release's earlier number
         {"zol_props_newer.zxt64", 1, 1,
-         "You are using a newer version of 'cls' (8.2.0) than was shipped with Zol 8.1.10."},
+         "You are using a newer version of 'cls' (8.2.0) than was shipped with Zol %s."},
         {"zol_props_older.zxt64", 1, -1,
-         "You are using an older version of 'cls' (7.3.6) than was shipped with Zol 8.1.10."},
+         "You are using an older version of 'cls' (7.3.6) than was shipped with Zol %s."},
         {"zol_props_noversion.zxt64", 1, -1,
-         "You are using an older version of 'cls' (0.0.0) than was shipped with Zol 8.1.10."},
+         "You are using an older version of 'cls' (0.0.0) than was shipped with Zol %s."},
         {"zol_props_number.zxt64", 1, 0, nullptr},      // "q58factoryexternal" not "yes"
         {"zol_props_thirdparty.zxt64", 1, 0, nullptr},  // no such property
         {"zol_props_malformed.zxt64", 1, 0, nullptr},
@@ -216,7 +227,7 @@ TEST_F(ModuleProperties, FactoryVersionIsComparedWithTheRuntimes)
                 continue;
             }
             ASSERT_EQ(2u, lines.size());
-            EXPECT_EQ(c.line, lines[0].text);
+            EXPECT_EQ(with_release(c.line), lines[0].text);
             EXPECT_EQ(please, lines[1].text);
             for (const CapturedLine &line : lines) {
                 EXPECT_EQ(POST_KIND_BUG, line.kind);
@@ -234,8 +245,8 @@ TEST_F(ModuleProperties, NewerModuleLoadsAndWarnsAfterItsClassesExist)
     ASSERT_NE(nullptr, c);
     auto lines = console.lines();
     ASSERT_EQ(2u, lines.size());
-    EXPECT_EQ("You are using a newer version of 'zol_props_newer' (8.2.0) than was shipped with "
-              "Zol 8.1.10.",
+    EXPECT_EQ(with_release("You are using a newer version of 'zol_props_newer' (8.2.0) than was "
+                           "shipped with Zol %s."),
               lines[0].text);
     console.clear();
     ASSERT_NE(nullptr, class_findbyname(gensym("box"), gensym("zol_props_same")));

@@ -16,6 +16,7 @@
 
 #include "app/shell/receiver/receiver_internal.h"
 #include "app/shell/receiver/receiver_replies.h"
+#include "app/shell/version_internal.h"
 #include "kernel/files/dialogs/dialogsettings_internal.h"
 #include "kernel/files/paths/specialfolders_internal.h"
 #include "kernel/object/classes/method_cast.h"
@@ -269,21 +270,31 @@ TEST_F(ReceiverDeviceFiles, OpenBuildsTheDevicesPatcher)
     }
 }
 
+// Documents this program wrote before its numbering began again at 0.1.0 carry 8.1.10, older
+// ones 5 to 7: none of them is newer than the release.
 TEST_F(ReceiverDeviceFiles, CheckVersionWarnsOfANewerMajorVersionOnly)
 {
-    const std::vector<std::string> warning = {
-        "You are opening a patcher or device created with Zol 9 in an older",
-        "version of the software (8.1.10). It's possible that everything",
-        "will work just fine, but please be aware that some functionality",
-        "may not be backward-compatible. The newest version of the software",
-    };
+    int32_t release = -1;
+    zol_releasenumbers(&release, nullptr, nullptr);
+    ASSERT_LT(release, 5);  // the rows below are written for the numbering before major 5
     struct Case {
         t_ptr_int major;
         bool warned;
     };
-    const Case cases[] = {{5, false}, {8, false}, {9, true}};
+    const Case cases[] = {{release, false},     {release + 1, true}, {4, release < 4},
+                          {5, false},           {7, false},          {8, false},
+                          {9, true},            {15, true},          {-1, false},
+                          {t_ptr_int{1} << 40, true}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.major);
+        const std::vector<std::string> warning = {
+            "You are opening a patcher or device created with Zol " + std::to_string(c.major) +
+                " in an older",
+            std::string("version of the software (") + zol_releaseversion() +
+                "). It's possible that everything",
+            "will work just fine, but please be aware that some functionality",
+            "may not be backward-compatible. The newest version of the software",
+        };
         ConsoleCapture console;
         void *answer = object_method(zol_receiver(), gensym("checkpatcherversion"),
                                      reinterpret_cast<void *>(c.major),

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "app/shell/version_internal.h"
 #include "kernel/files/search/pathlist_internal.h"
 #include "kernel/files/paths/specialfolders_internal.h"
 #include "support/temp_folder.h"
@@ -144,22 +145,23 @@ TEST_F(ReceiverListings, PrintPropertyOfAClassModule)
 {
     struct Case {
         const char *classname, *key;
-        const char *want;  // null: nothing posted
+        std::string want;  // empty: nothing posted
     };
     const Case cases[] = {
-        {"zol_props_same", "version", "property version of zol_props_same is 8.1.10"},
+        {"zol_props_same", "version",
+         std::string("property version of zol_props_same is ") + zol_releaseversion()},
         {"zol_props_same", "q58factoryexternal", "property q58factoryexternal of zol_props_same is yes"},
         {"zol_props_thirdparty", "maker", "property maker of zol_props_thirdparty is them"},
-        {"zol_props_thirdparty", "q58factoryexternal", nullptr},  // the key is missing
-        {"zol_props_malformed", "q58factoryexternal", nullptr},  // unreadable properties
-        {"tst_listings_no_such_class", "version", nullptr},
+        {"zol_props_thirdparty", "q58factoryexternal", ""},  // the key is missing
+        {"zol_props_malformed", "q58factoryexternal", ""},  // unreadable properties
+        {"tst_listings_no_such_class", "version", ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.classname) + " " + c.key);
         ConsoleCapture console;
         send("printproperty", {sym_atom(c.classname), sym_atom(c.key)});
         auto lines = texts(console);
-        if (c.want) {
+        if (!c.want.empty()) {
             EXPECT_EQ(std::vector<std::string> {c.want}, lines);
         } else {
             EXPECT_TRUE(lines.empty());

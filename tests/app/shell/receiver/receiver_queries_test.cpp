@@ -6,6 +6,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <regex>
@@ -43,7 +44,9 @@ TEST_F(ReceiverQueries, WhatItRunsOn)
         SCOPED_TRACE(c.query);
         EXPECT_EQ(c.want, ask(c.query));
     }
-    EXPECT_EQ(0x81A, zolversion() & 0xFFF);
+    unsigned major = 99, minor = 99, patch = 99;  // the release the banner names
+    ASSERT_EQ(3, std::sscanf(zol_versiontext(), "Version %u.%u.%u ", &major, &minor, &patch));
+    EXPECT_EQ(major << 8 | minor << 4 | patch, zolversion() & 0xFFFu);
 }
 
 // A packaged application adds its bit to the version word, and the query answers it whole.

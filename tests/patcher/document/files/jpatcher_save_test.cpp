@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/shell/version_internal.h"
 #include "patcher/document/jpatcher_record.h"
 #include "patcher/document/cords/jpatchline_internal.h"
 #include "patcher/document/patcher_fixture.h"
@@ -120,6 +121,16 @@ TEST_F(PatcherSave, EmptyPatcherWritesTheEdgeDictionary)
     EXPECT_EQ((std::vector<std::string>{"major", "minor", "revision", "architecture",
                                         "modernui"}),
               keys_of(version));
+    // The release the program names in its banner, not a number of its own.
+    int32_t release[3] = {-1, -1, -1};
+    zol_releasenumbers(&release[0], &release[1], &release[2]);
+    const char *const parts[3] = {"major", "minor", "revision"};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(parts[i]);
+        t_atom_long number = -1;
+        dictionary_getlong(version, gensym(parts[i]), &number);
+        EXPECT_EQ(release[i], number);
+    }
     EXPECT_EQ("box", sym_of(saved, "classnamespace"));
     EXPECT_EQ((std::vector<double>{0, 0, 640, 480}), numbers(saved, "rect"));
     EXPECT_FALSE(dictionary_hasentry(saved, gensym("openrect")));
