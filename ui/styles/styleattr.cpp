@@ -109,7 +109,8 @@ t_zol_err parent_of(t_object *chain, t_object *object, t_object **out)
     // A patcher answers every message it does not know, so its own version is taken here.
     if (jpatcher_is(chain)) {
         fn = getparent_patcher;
-    } else if (method found = object_getmethod(chain, attr_names().getparent)) {
+    } else if (method found = object_getmethod(chain, attr_names().getparent);
+               found && found != reinterpret_cast<method>(method_false)) {
         fn = as_function<t_getparent>(found);
     } else {
         fn = getparent_box;  // a class that declared its "style" itself

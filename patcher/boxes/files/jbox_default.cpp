@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* Whether a saved entry may leave an attribute out because it is at its default. A value
    served by the style counts as default until it is set on the box itself, since the style
-   gives it back on load; an attribute whose default lives in the object-defaults store asks
-   that store; otherwise the value must equal the attribute's "default" atom by atom. An
-   attribute without any default is never at it, so it is always written. A value is read once,
-   for both the test and the write, through the attribute's getter into room of the reader's
-   own (a value too long for it is read again into a block of the getter's). Main thread. */
+   gives it back on load (a box without a style record asks its class, "styleinherited"); an
+   attribute whose default lives in the object-defaults store asks that store; otherwise the
+   value must equal the attribute's "default" atom by atom. An attribute without any default
+   is never at it, so it is always written. A value is read once, for both the test and the
+   write, through the attribute's getter into room of the reader's own (a value too long for it
+   is read again into a block of the getter's). Main thread. */
 #include "app/prefs/defaults/defaults_internal.h"
 #include "kernel/object/attributes/attr_internal.h"
 #include "kernel/object/classes/class_internal.h"
@@ -21,6 +22,8 @@ namespace {
 struct Names {
     t_symbol *style = gensym("style");
     t_symbol *parentstyle = gensym("parentstyle");
+    t_symbol *styleable = gensym("styleable");
+    t_symbol *styleinherited = gensym("styleinherited");
 };
 
 const Names &names()
@@ -29,11 +32,20 @@ const Names &names()
     return made;
 }
 
+// The class's "styleinherited", unless it is the kernel's stock false method.
+method inherited_method(t_object *x)
+{
+    method m = zgetfn(x, names().styleinherited);
+    return m == reinterpret_cast<method>(method_false) ? nullptr : m;
+}
+
 bool served_by_style(t_object *x, t_symbol *name)
 {
     const Names &k = names();
     if (name == k.style || name == k.parentstyle) return false;
-    return object_attr_isstylebound(x, name) && !object_attr_islocal(x, name);
+    if (object_attr_isstylebound(x, name)) return !object_attr_islocal(x, name);
+    return object_attr_attr_getlong(x, name, k.styleable) &&
+           jbox_styleinherited(x, name, inherited_method(x));
 }
 
 bool alias_not_local(t_object *x, const jbox_default_facts &f)
@@ -130,6 +142,7 @@ jbox_walk_facts jbox_walk_facts_of(t_object *x) noexcept
     jbox_walk_facts facts;
     t_class *c = x ? object_class(x) : nullptr;
     facts.own_target = c && !class_attr_gettarget(c);
+    facts.inherited = x ? inherited_method(x) : nullptr;
     return facts;
 }
 
@@ -153,14 +166,15 @@ bool step_atdefault(const Source &from, const jbox_save_step &step, jbox_attribu
     if (!step.may_be_default) return false;
     // Most values sit at their defaults: asked first, that spares the style record's lookup.
     if (facts_say_default(from, step.defaults, value)) return true;
-    if (!step.styleable || facts.no_style_record) return false;
-    if (!object_attr_isstylebound(from.x, step.name)) {
-        // The attribute is styleable, so the box has no style record: none of its values is
-        // served by a style, and the other steps need not look again.
+    if (!step.styleable) return false;
+    if (!facts.no_style_record) {
+        if (object_attr_isstylebound(from.x, step.name))
+            return !object_attr_islocal(from.x, step.name);
+        // The attribute is styleable, so the box has no style record: the other steps need
+        // not look for one again, and only the class can say it took the value from its style.
         facts.no_style_record = true;
-        return false;
     }
-    return !object_attr_islocal(from.x, step.name);
+    return jbox_styleinherited(from.x, step.name, facts.inherited);
 }
 
 }  // namespace
@@ -172,6 +186,12 @@ bool jbox_step_value(t_object *x, const jbox_save_step &step, bool imprint,
     if (!imprint && step_atdefault(from, step, value, facts)) return false;
     read_into(from, value);  // once for the test and the write
     return value.err == ZOL_ERR_NONE;
+}
+
+bool jbox_styleinherited(t_object *x, t_symbol *name, method inherited) noexcept
+{
+    using t_inherited = t_atom_long (*)(t_object *, t_symbol *);
+    return inherited && as_function<t_inherited>(inherited)(x, name) != 0;
 }
 
 int32_t jbox_isdefaultattribute(void *box, t_symbol *name) noexcept

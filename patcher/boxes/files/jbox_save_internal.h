@@ -124,12 +124,18 @@ struct jbox_save_plan {
 };
 ZOL_INTERNAL std::shared_ptr<const jbox_save_plan> jbox_save_plan_of(t_object *box) noexcept;
 /* What one entry's walk learns of its box once, for every step: whether its class reads every
-   attribute of the box itself (names no other target), and whether the box has no style
-   record, so no value of it is served by a style (learnt on the way). */
+   attribute of the box itself (names no other target), whether the box has no style
+   record, so no value of it is served by a style (learnt on the way), and the class's own
+   answer for a box without one (jbox_styleinherited). */
 struct jbox_walk_facts {
     bool own_target = false;
     bool no_style_record = false;
+    method inherited = nullptr;
 };
+/* A class whose boxes take a styleable attribute from their style chain without a style record
+   answers "styleinherited" (box, name): 1 while the box takes that value from the chain, 0
+   once it was set on the box itself. Through inherited, the class's method (or null: none). */
+ZOL_INTERNAL bool jbox_styleinherited(t_object *x, t_symbol *name, method inherited) noexcept;
 ZOL_INTERNAL jbox_walk_facts jbox_walk_facts_of(t_object *x) noexcept;
 /* For a step of a plan of x: true when its value is to be written, read into value; false
    when it is at its default (jbox_attribute_atdefault; never while imprinting) or cannot be

@@ -3,7 +3,8 @@
    draws the text over them. A placeholder box (its text made nothing) paints in the theme
    colour "object_bogus_color", its background in the first colour and its bars in the second;
    when the theme gives that colour only one value the bars keep the box's "color", and
-   without the theme colour at all the box paints as any other. Main thread. */
+   without the theme colour at all the box paints as any other. The bars of a box that never
+   had a colour of its own take the style's (newobj_bordercolour). Main thread. */
 #include <cstddef>
 
 #include "kernel/object/attributes/attr_internal.h"
@@ -37,7 +38,9 @@ void *newobj_paint(t_jbox *x, t_object *view) noexcept
     if (t_object *field = jbox_textfield(x))
         object_attr_getdouble_array(field, gensym("textmargins"), 4, margins);
     const double *background = reinterpret_cast<t_newobj *>(x)->bgcolor;
-    const double *bars = x->b_color;
+    double border[4];
+    newobj_bordercolour(x, border);
+    const double *bars = border;
     if (x->b_placeholder) {
         if (t_jcolor *bogus = jcolor_lookup(gensym("object_bogus_color"))) {
             background = bogus->oncolor;

@@ -19,14 +19,18 @@ ZOL_INTERNAL t_jgraphics *jbox_paint_context(t_jbox *b, t_object *view,
 
 /* The object box: "paint" (newobj_paint.cpp) and its class's own attributes, "bgcolor" among
    them (newobj_attributes.cpp). The record grows by the colour, which a new box takes from the
-   attribute's default. */
+   attribute's default, and by whether its border colour is its own. */
 typedef struct newobj {
     t_jbox box;
     double bgcolor[4];  /* red, green, blue, alpha */
+    char color_own;     /* "color" was set on the box; else it follows the style chain */
 } t_newobj;
 ZOL_INTERNAL void newobj_paint_addmethods(t_class *c) ZOL_NOEXCEPT;
 ZOL_INTERNAL void newobj_paint_init(t_jbox *x) ZOL_NOEXCEPT;
 ZOL_INTERNAL void newobj_addattributes(t_class *c) ZOL_NOEXCEPT;
+/* The colour the box's bars show, its "color": the box's own once set on it, else the style
+   chain's "accentcolor" (its patcher, the patcher's style, the default style of the theme). */
+ZOL_INTERNAL void newobj_bordercolour(t_jbox *x, double *rgba) ZOL_NOEXCEPT;
 
 /* The placeholder of a missing user-interface class: "paint", the ignored messages and its
    names (juibogus.cpp). */

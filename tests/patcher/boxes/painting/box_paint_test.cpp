@@ -1,15 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* What the stock boxes paint: the object box's background and margin bars (a placeholder's in
-   the theme's "object_bogus_color"), the hatched frame and fitted label of a missing
-   user-interface class, and the triangle and number of the inlet and outlet boxes. Boxes
-   paint into an image through the recording view, and the test reads the pixels. */
+   the theme's "object_bogus_color", a box without a colour of its own in the style's accent),
+   the hatched frame and fitted label of a missing user-interface class, and the triangle and
+   number of the inlet and outlet boxes. Boxes paint into an image through the recording view,
+   and the test reads the pixels. */
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "graphics/colors/defaultstyle_internal.h"
 #include "kernel/object/hooks/view_hooks.h"
 #include "patcher/boxes/box_fixture.h"
 #include "patcher/boxes/painting/jbox_paint_internal.h"
@@ -138,6 +142,91 @@ TEST_F(BoxPaint, SingleColouredBogusThemeKeepsTheBoxsBars)
     EXPECT_TRUE(near(canvas.at(30, 1), red, 1.0));
     EXPECT_TRUE(near(canvas.at(30, 15), bogus->oncolor, 1.0));
     *bogus = kept;
+}
+
+// The default style under a theme: its accent colour replaced, the rest as built in.
+struct ThemedAccent {
+    explicit ThemedAccent(const double *rgba)
+    {
+        t_atom atoms[4];
+        for (int i = 0; i < 4; ++i) atom_setfloat(&atoms[i], rgba[i]);
+        object_style_fillfromatoms(gensym("accentcolor"), 4, atoms);
+    }
+    ~ThemedAccent() { style_makedefaults(); }
+    ThemedAccent(const ThemedAccent &) = delete;
+    ThemedAccent &operator=(const ThemedAccent &) = delete;
+};
+
+// A box that never had a colour of its own paints its bars in the style chain's accent (the
+// theme's, or its patcher's own) and writes no colour; one set on the box is its own, kept
+// and written. What the bars show is what "color" reads.
+TEST_F(BoxPaint, BarsOfABoxWithoutAColourOfItsOwnFollowTheStyle)
+{
+    const double dark_accent[4] = {60 / 255.0, 62 / 255.0, 66 / 255.0, 1.0};
+    const double patcher_accent[4] = {0.5, 0.25, 0.0, 1.0};
+    struct Case {
+        const char *name;
+        const double *theme;       // the default style's accent, or null for the built-in one
+        const double *of_patcher;  // the patcher's own accent, or null
+        const double *of_box;      // the box's own colour, or null
+        const double *bars;        // what the bars show; null: the built-in accent
+    };
+    const Case cases[] = {
+        {"built-in style", nullptr, nullptr, nullptr, nullptr},
+        {"dark theme", dark_accent, nullptr, nullptr, dark_accent},
+        {"patcher's own accent", dark_accent, patcher_accent, nullptr, patcher_accent},
+        {"box's own colour", dark_accent, patcher_accent, red, red},
+        {"box's own white", dark_accent, nullptr, white, white},
+    };
+    const double built_in[4] = {125 / 255.0, 127 / 255.0, 132 / 255.0, 1.0};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<ThemedAccent> theme(c.theme ? new ThemedAccent(c.theme) : nullptr);
+        t_object *q = patcher();
+        if (c.of_patcher)
+            set_numbers(q, "accentcolor",
+                        {c.of_patcher[0], c.of_patcher[1], c.of_patcher[2], c.of_patcher[3]});
+        t_object *box = make_box(q, "zptest bars");
+        ASSERT_NE(nullptr, box);
+        set_numbers(box, "patching_rect", {0, 0, 60, 30});
+        if (c.of_box) set_numbers(box, "color", {c.of_box[0], c.of_box[1], c.of_box[2], 1.0});
+        Canvas canvas(q, 60, 30);
+        canvas.paint(box);
+        const double *bars = c.bars ? c.bars : built_in;
+        EXPECT_TRUE(near(canvas.at(30, 1), bars, 1.0));
+        EXPECT_TRUE(near(canvas.at(30, 28), bars, 1.0));
+        double color[4] = {-1, -1, -1, -1};
+        ASSERT_EQ(4, object_attr_getdouble_array(box, gensym("color"), 4, color));
+        EXPECT_TRUE(near({color[0], color[1], color[2], color[3]}, bars, 1.0))
+            << color[0] << " " << color[1] << " " << color[2] << " " << color[3];
+        EXPECT_EQ(c.of_box != nullptr,
+                  dictionary_hasentry(saved_entry(box).get(), gensym("color")) != 0);
+        EXPECT_EQ(c.of_box == nullptr, jbox_isdefaultattribute(box, gensym("color")) != 0);
+    }
+}
+
+// A document saved when every box wrote its colour keeps that colour as the box's own: it
+// looks as it did and is written back as it was read.
+TEST_F(BoxPaint, AColourReadFromAFileStaysTheBoxsOwn)
+{
+    const double dark_accent[4] = {60 / 255.0, 62 / 255.0, 66 / 255.0, 1.0};
+    ThemedAccent theme(dark_accent);
+    t_object *loaded = from_text(R"({"patcher":{"appversion":{"modernui":1},"rect":[0,0,200,200],)"
+                                 R"("boxes":[{"box":{"id":"obj-1","zolclass":"newobj",)"
+                                 R"("text":"zptest old","patching_rect":[0,0,60,30],)"
+                                 R"("color":[1.0,1.0,1.0,1.0]}}]}})");
+    ASSERT_NE(nullptr, loaded);
+    std::vector<t_object *> all = boxes_of(loaded);
+    ASSERT_EQ(1u, all.size());
+    Canvas canvas(loaded, 60, 30);
+    canvas.paint(all[0]);
+    EXPECT_TRUE(near(canvas.at(30, 1), white, 1.0));
+    Dict d = saved_entry(all[0]);
+    int32_t ac = 0;
+    t_atom *av = nullptr;
+    ASSERT_EQ(ZOL_ERR_NONE, dictionary_getatoms(d.get(), gensym("color"), &ac, &av));
+    ASSERT_EQ(4, ac);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(1.0, atom_getfloat(&av[i]));
 }
 
 TEST_F(BoxPaint, NewBoxTakesTheDefaultBackground)

@@ -1,14 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* A whole unlocked patcher at zoom 1 and 2, snapshot of the canvas with its box and cord
    layers: a selected box, a selected cord whose ends show enlarged, a box under a drag and a
-   bordered box. The pixels are checked at named places on the boxes; each picture is also
-   written to the PNG <prefix><zoom>.png when ZOL_BOXCOMPONENT_SHOT names a prefix. */
+   bordered box; object boxes' bands on a dark theme. The pixels are checked at named places on
+   the boxes; each picture is also written to a PNG named from the prefix
+   ZOL_BOXCOMPONENT_SHOT gives. */
 #include "tests/ui/patcherview/textedit/textfield_fixture.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <string>
 
+#include "graphics/colors/defaultstyle_internal.h"
 #include "ui/patcherview/box/BoxComponent.h"
 #include "zol_jbox.h"
 #include "zol_patcher.h"
@@ -154,6 +156,63 @@ TEST_F(BoxComponentPicture, InletAndOutletBoxesShowInsideASubPatcher)
         }
         object_free(inner);
     }
+}
+
+// On a dark theme an object box that never chose a colour shows the theme's accent in its two
+// bands, not white; a box whose colour was set to white keeps it. Both bands are read in the
+// middle of the box, clear of its lets, locked and unlocked. The picture goes to
+// <prefix>dark.png when ZOL_BOXCOMPONENT_SHOT names a prefix.
+TEST_F(BoxComponentPicture, ObjectBoxBandsTakeTheThemesAccent)
+{
+    const juce::Colour accent(60, 62, 66);
+    struct DarkTheme {
+        explicit DarkTheme(juce::Colour c)
+        {
+            t_atom atoms[4];
+            atom_setfloat(&atoms[0], c.getFloatRed());
+            atom_setfloat(&atoms[1], c.getFloatGreen());
+            atom_setfloat(&atoms[2], c.getFloatBlue());
+            atom_setfloat(&atoms[3], 1.0);
+            object_style_fillfromatoms(gensym("accentcolor"), 4, atoms);
+        }
+        ~DarkTheme() { style_makedefaults(); }  // the built-in style back for other tests
+    } theme(accent);
+    // The dark theme's patcher ground, so the picture shows the bands as a user sees them.
+    for (const char *ground : {"editing_bgcolor", "locked_bgcolor"}) {
+        const double dark[4] = {0.1, 0.1, 0.11, 1.0};
+        object_attr_setdouble_array(p, gensym(ground), 4, const_cast<double *>(dark));
+    }
+    t_object *themed = objectBox("zptest themed", 40, 40);
+    t_object *white = objectBox("zptest white", 40, 100);
+    const double own[4] = {1.0, 1.0, 1.0, 1.0};
+    object_attr_setdouble_array(white, gensym("color"), 4, const_cast<double *>(own));
+    const char *prefix = std::getenv("ZOL_BOXCOMPONENT_SHOT");
+    for (const long locked : {0L, 1L}) {
+        SCOPED_TRACE(locked ? "locked" : "unlocked");
+        lock(locked != 0);
+        canvas->setSize(300, 160);
+        for (BoxComponent *c : canvas->getBoxComponents()) {
+            c->updateBounds();
+            c->invalidateLayers();
+        }
+        const juce::Image image = canvas->createComponentSnapshot(canvas->getLocalBounds());
+        for (t_object *b : {themed, white}) {
+            const double *r = record(b)->b_patching_rect;
+            SCOPED_TRACE(b == themed ? "themed box" : "box with its own white");
+            const juce::Colour want = b == themed ? accent : juce::Colours::white;
+            const double middle = r[0] + r[2] / 2;
+            EXPECT_FALSE(differs(want, at(image, middle, r[1] + 1), 6)) << "top band";
+            EXPECT_FALSE(differs(want, at(image, middle, r[1] + r[3] - 2), 6)) << "bottom band";
+        }
+        if (prefix && !locked) {
+            juce::File file(juce::String::fromUTF8(prefix) + "dark.png");
+            file.deleteFile();
+            juce::FileOutputStream out(file);
+            ASSERT_TRUE(out.openedOk());
+            juce::PNGImageFormat().writeImageToStream(image, out);
+        }
+    }
+    lock(false);
 }
 
 }  // namespace boxcomponent_screenshot_test
