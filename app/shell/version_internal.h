@@ -43,9 +43,9 @@ ZOL_INTERNAL void zol_releasenumbers(int32_t *major, int32_t *minor,
    patch in bits 0 to 3 (no packaged-application bit). */
 ZOL_INTERNAL uint16_t zol_releaseword(void) ZOL_NOEXCEPT;
 /* How a version another file carries (a document's "appversion", a module's "version") stands
-   to the release: -1 older, 0 the same, 1 newer. Versions 5.0.0 to 8.1.10 come from the earlier
-   numbering, which ended at 8.1.10, the first release under its earlier number: 8.1.10 counts
-   as 0.1.0 and the others as older than it. */
+   to the release: -1 older, 0 the same, 1 newer. Versions 5.0.0 to 8.1.10 come from the
+   numbering used before this one, in which release 0.1.0 was 8.1.10: that one counts as 0.1.0,
+   the others as older. */
 ZOL_INTERNAL int32_t zol_comparerelease(int32_t major, int32_t minor,
                                         int32_t patch) ZOL_NOEXCEPT;
 /* The processor the runtime was built for, as queries and reports name it: "x64" or

@@ -39,9 +39,13 @@ TEST(Desktop, EditsUndoneSaveTheFileAsItWas)
     ASSERT_TRUE(s.step("focus the window", s.click({520, 320})));
 
     const juce::Rectangle<int> velOnScreen = vel->rect + s.canvasOrigin;
+    juce::Image locked;  // the lets as the locked view draws them
+    ASSERT_TRUE(s.until("locked view drawn", [&](const juce::Image &shown) {
+        return e2e::drawn_over(shown, velOnScreen, s.canvas);
+    }, &locked));
     ASSERT_TRUE(s.step("unlock key command", s.key("ctrl+e")));
     ASSERT_TRUE(s.until("unlocked: inlet handles show", [&](const juce::Image &shown) {
-        return e2e::handle_pixels(shown, velOnScreen) > 0;
+        return e2e::changed_pixels(shown, locked, e2e::inlet_rows(velOnScreen)) > 0;
     }));
 
     // Each save writes a new file and renames it over the old one; what it wrote is kept

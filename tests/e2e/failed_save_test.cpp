@@ -50,10 +50,14 @@ TEST(Desktop, AFailedSaveKeepsTheEditsAndQuitStillAsks)
     ASSERT_TRUE(s.step("start zolrt", run.started()));
     ASSERT_TRUE(s.step("window titled by the file", s.window("route_select")));
     ASSERT_TRUE(s.step("focus the window", s.click({520, 320})));
-    ASSERT_TRUE(s.step("unlock key command", s.key("ctrl+e")));
     const juce::Rectangle<int> velOnScreen = vel->rect + s.canvasOrigin;
+    juce::Image locked;  // the lets as the locked view draws them
+    ASSERT_TRUE(s.until("locked view drawn", [&](const juce::Image &shown) {
+        return e2e::drawn_over(shown, velOnScreen, s.canvas);
+    }, &locked));
+    ASSERT_TRUE(s.step("unlock key command", s.key("ctrl+e")));
     ASSERT_TRUE(s.until("unlocked: inlet handles show", [&](const juce::Image &shown) {
-        return e2e::handle_pixels(shown, velOnScreen) > 0;
+        return e2e::changed_pixels(shown, locked, e2e::inlet_rows(velOnScreen)) > 0;
     }));
     ASSERT_TRUE(s.step("rubber band", s.drag({other->rect.getRight() + 5, other->rect.getBottom() + 12},
                                              {vel->rect.getX() - 4, vel->rect.getY() - 8})));

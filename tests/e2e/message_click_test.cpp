@@ -41,10 +41,14 @@ TEST(Desktop, AClickOnAMessageBoxInALockedPatcherPrintsIt)
     // A document opens locked; the lock key command unlocks it and locks it again, as a
     // person who has just edited it does.
     const juce::Rectangle<int> printRect(60, 160, 30, 20);
-    auto handles = [&](const juce::Image &shown) {
-        return e2e::handle_pixels(shown, printRect + s.canvasOrigin);
-    };
     ASSERT_TRUE(s.step("focus the window", s.click({300, 250})));
+    juce::Image locked;  // the lets as the locked view draws them
+    ASSERT_TRUE(s.until("locked view drawn", [&](const juce::Image &shown) {
+        return e2e::drawn_over(shown, printRect + s.canvasOrigin, s.canvas);
+    }, &locked));
+    auto handles = [&](const juce::Image &shown) {
+        return e2e::changed_pixels(shown, locked, e2e::inlet_rows(printRect + s.canvasOrigin));
+    };
     ASSERT_TRUE(s.step("unlock key command", s.key("ctrl+e")));
     ASSERT_TRUE(s.until("unlocked: inlet handles show",
                         [&](const juce::Image &shown) { return handles(shown) > 0; }));

@@ -201,6 +201,26 @@ int outlet_pixels(const juce::Image &screen, juce::Rectangle<int> onScreen)
     return row_pixels(screen, onScreen, onScreen.getBottom() - 2);
 }
 
+int changed_pixels(const juce::Image &screen, const juce::Image &before, juce::Rectangle<int> area)
+{
+    area = area.getIntersection(screen.getBounds()).getIntersection(before.getBounds());
+    int changed = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            changed += !near(screen.getPixelAt(x, y), before.getPixelAt(x, y), 12);
+    return changed;
+}
+
+juce::Rectangle<int> inlet_rows(juce::Rectangle<int> onScreen)
+{
+    return {onScreen.getX(), onScreen.getY() - 2, onScreen.getWidth(), 9};
+}
+
+juce::Rectangle<int> outlet_rows(juce::Rectangle<int> onScreen)
+{
+    return {onScreen.getX(), onScreen.getBottom() - 5, onScreen.getWidth(), 9};
+}
+
 std::string first_fault(const std::string &errors)
 {
     std::istringstream lines(errors);

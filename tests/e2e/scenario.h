@@ -60,6 +60,16 @@ int handle_pixels(const juce::Image &screen, juce::Rectangle<int> onScreen);
 /* The same along its second row from the bottom, where an unlocked view draws the arrow tips
    of the cords leaving its outlets. */
 int outlet_pixels(const juce::Image &screen, juce::Rectangle<int> onScreen);
+/* The pixels of area that differ between two screenshots by more than rounding: 0 when the
+   area shows the same. With the locked view's screenshot as before, what unlocking a view
+   draws at a box's lets: the ends of the cords reaching down to its inlet handles, the arrow
+   tips of those leaving its outlets. Read so, against the view's own locked picture, the
+   handles show whatever colour the box's bands take from the theme. */
+int changed_pixels(const juce::Image &screen, const juce::Image &before, juce::Rectangle<int> area);
+/* The rows of a box on screen where its inlet handles and the ends of the cords into them are
+   drawn (from two above its top to its text), and those of its outlets (around its bottom). */
+juce::Rectangle<int> inlet_rows(juce::Rectangle<int> onScreen);
+juce::Rectangle<int> outlet_rows(juce::Rectangle<int> onScreen);
 
 /* The first line of a program's error output holding a sanitizer report, a toolkit assertion,
    an X error or an "ERROR", or "". */

@@ -48,9 +48,13 @@ TEST(Desktop, ASubPatchersWindowSavesItsParentsFileWhole)
     // A document opens locked; the lock key command unlocks it, and the arrow tips of the
     // cords leaving "t b b" show.
     const juce::Rectangle<int> triggerOnScreen = first[1].rect + s.canvasOrigin;
+    juce::Image locked;  // the lets as the locked view draws them
+    ASSERT_TRUE(s.until("locked view drawn", [&](const juce::Image &shown) {
+        return e2e::drawn_over(shown, triggerOnScreen, s.canvas);
+    }, &locked));
     ASSERT_TRUE(s.step("unlock key command", s.key("ctrl+e")));
     ASSERT_TRUE(s.until("unlocked: cord arrow tips show", [&](const juce::Image &shown) {
-        return e2e::outlet_pixels(shown, triggerOnScreen) > 0;
+        return e2e::changed_pixels(shown, locked, e2e::outlet_rows(triggerOnScreen)) > 0;
     }));
     ASSERT_TRUE(s.step("make the p inner box", s.make_box(innerAt, "p inner", away)));
     ASSERT_TRUE(s.until("p inner box drawn where clicked", [&](const juce::Image &shown) {
