@@ -388,8 +388,8 @@ ZOL_API t_zol_err object_enumenabled_append(void *x, t_symbol *key, int32_t ac,
 ZOL_API t_zol_err object_enumenabled_get(void *x, t_symbol *key, int32_t *ac,
                                          struct atom **av) ZOL_NOEXCEPT;
 
-/* The runtime's version word: 0x81A, plus 0x4000 in a packaged application. Set at start-up;
-   zolversion_set replaces it. Any thread. */
+/* The runtime's version word: the release in bits 8-11, 4-7, 0-3, plus 0x4000 in a packaged
+   application. Set at start-up; zolversion_set replaces it. Any thread. */
 ZOL_API uint16_t zolversion(void) ZOL_NOEXCEPT;
 ZOL_API void zolversion_set(uint16_t version) ZOL_NOEXCEPT;
 
