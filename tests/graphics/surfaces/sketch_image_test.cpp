@@ -393,6 +393,19 @@ TEST_F(SketchImage, NewImagesCopyOtherImagesOrReportTheClass)
     EXPECT_EQ(1u, console.count("sketch_image: can't copy from atomarray")) << console.joined();
 }
 
+TEST_F(SketchImage, NewImagesFromDrawingObjectsAreUnpremultiplied)
+{
+    t_mgraphics *drawing = make(atom_list({3, 1}));
+    ASSERT_NE(nullptr, drawing);
+    auto *target = static_cast<t_jsurface *>(object_method(drawing, gensym("get_surface_private")));
+    ASSERT_NE(nullptr, target);
+    // Half alpha: 65536 / 128 = 512, so each colour byte doubles, at most 255.
+    put(target, {64, 32, 200, 128, 10, 20, 30, 255, 5, 6, 7, 0});
+    t_object *x = image(atom_list({obj_atom(drawing)}));
+    EXPECT_EQ((std::vector<int>{3, 1}), size_of(x));
+    EXPECT_EQ(Bytes({128, 64, 255, 128, 10, 20, 30, 255, 5, 6, 7, 0}), bytes(x));
+}
+
 TEST_F(SketchImage, ChannelsAreCopiedOrBlendedOverTheCommonArea)
 {
     const Bytes source = {1, 2, 3, 0, 4, 5, 6, 100, 7, 8, 9, 200, 10, 11, 12, 255};
