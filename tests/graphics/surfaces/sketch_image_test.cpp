@@ -153,8 +153,9 @@ TEST_F(SketchImage, SizeRemakesTheImageWithinTheLimits)
         EXPECT_EQ(c.want[0], jgraphics_image_surface_get_width(surface_of(x)));
         EXPECT_EQ(c.refused ? 1u : 0u, console.count("sketch_image: could not create image"))
             << console.joined();
-        if (c.refused) EXPECT_EQ(fixture, bytes(x));
-        else EXPECT_EQ(Bytes({0, 0, 0, 255}), Bytes(bytes(x).begin(), bytes(x).begin() + 4));
+        const Bytes now = bytes(x);
+        if (c.refused) EXPECT_EQ(fixture, now);
+        else EXPECT_EQ(Bytes({0, 0, 0, 255}), Bytes(now.begin(), now.begin() + 4));
     }
     console.clear();
     t_object *huge = image(atom_list({20000, 20000}));
@@ -317,7 +318,7 @@ TEST_F(SketchImage, CopypixelsCopiesTheClippedOverlap)
     send(x, "copypixels", atom_list({obj_atom(x), 1, 0, 0, 0, 1, 2}));
     EXPECT_EQ(Bytes({10, 20, 30, 40, 10, 20, 30, 40, 90, 100, 110, 120, 90, 100, 110, 120}),
               bytes(x));
-    t_object *other = keep(object_new_typed(gensym("nobox"), gensym("atomarray"), 0, nullptr));
+    t_object *other = keep(object_alloc(matrix_class()));  // no image of any kind
     t_object *y = two_by_two(fixture);
     send(y, "copypixels", atom_list({obj_atom(other), 0, 0, 0, 0, 0, 0}));
     send(y, "copypixels", atom_list({3, 0, 0, 0, 0, 0, 0}));
@@ -385,12 +386,13 @@ TEST_F(SketchImage, NewImagesCopyOtherImagesOrReportTheClass)
     EXPECT_EQ((std::vector<int>{3, 1}), size_of(second));
     EXPECT_EQ(bytes(first), bytes(second));
     EXPECT_NE(surface_of(first), surface_of(second));
-    t_object *other = keep(object_new_typed(gensym("nobox"), gensym("atomarray"), 0, nullptr));
+    t_object *other = keep(object_alloc(matrix_class()));  // no image of any kind
     console.clear();
+    ASSERT_NE(nullptr, other);
     t_object *blank = image(atom_list({obj_atom(other), 2, 1}));
     EXPECT_EQ((std::vector<int>{2, 1}), size_of(blank));
     EXPECT_EQ(Bytes({0, 0, 0, 255, 0, 0, 0, 255}), bytes(blank));
-    EXPECT_EQ(1u, console.count("sketch_image: can't copy from atomarray")) << console.joined();
+    EXPECT_EQ(1u, console.count("sketch_image: can't copy from sketch_test_matrix")) << console.joined();
 }
 
 TEST_F(SketchImage, NewImagesFromDrawingObjectsAreUnpremultiplied)
