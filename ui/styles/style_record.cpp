@@ -146,9 +146,22 @@ int32_t object_attr_isstylebound(t_object *x, t_symbol *name) noexcept
     return object_attr_attr_getlong(x, name, gensym("styleable")) ? 1 : 0;
 }
 
+namespace {
+
+// An object without a table answers for an attribute flagged "defaultattr" itself.
+bool answers_itself(t_object *x, t_symbol *name)
+{
+    static t_symbol *const flag = gensym("defaultattr");
+    return x && name && object_attr_attr_get(x, name, flag);
+}
+
+}  // namespace
+
 int32_t object_attr_islocal(t_object *x, t_symbol *name) noexcept
 {
     t_inheritab *table = style_record_local::table_of(x);
+    if (!table && answers_itself(x, name))
+        return object_method(x, gensym("defaultattr"), name) ? 0 : 1;
     t_atom_long flags = 0;
     if (!table || !table->flags || !name) return 0;
     dictionary_getlong(table->flags, name, &flags);
@@ -158,6 +171,11 @@ int32_t object_attr_islocal(t_object *x, t_symbol *name) noexcept
 void object_attr_markinherited(t_object *x, t_symbol *name, int32_t flag) noexcept
 {
     t_inheritab *table = style_record_local::table_of(x);
+    if (!table && answers_itself(x, name)) {
+        object_method(x, gensym("setdefaultattr"), name,
+                      reinterpret_cast<void *>(static_cast<t_ptr_int>(flag ? 0 : 1)), nullptr);
+        return;
+    }
     if (!table || !name) return;
     if (flag) {
         if (!object_attr_islocal(x, name)) {

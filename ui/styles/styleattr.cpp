@@ -196,10 +196,38 @@ t_zol_err style_set(t_object *x, t_object *, int32_t ac, t_atom *av) noexcept
     return ZOL_ERR_NONE;
 }
 
+void fill_set(t_object *x, t_symbol *name, int32_t ac, t_atom *av);
+
+}  // namespace
+
 // The object's own fill for a fill attribute: a dictionary, a registered one, or a colour.
-void setfill(t_object *x, t_symbol *name, int32_t ac, t_atom *av)
+void object_style_setfill(t_object *x, t_symbol *name, int32_t ac, t_atom *av) noexcept
 {
     object_attr_markinherited(x, name, 1);
+    object_attr_lock(x);  // getters on other threads read the kept fill
+    fill_set(x, name, ac, av);
+    object_attr_unlock(x);
+}
+
+void styleattr_set_main(t_object *x, t_object *attribute, int32_t ac, t_atom *av) noexcept
+{
+    t_symbol *name = name_of(attribute);
+    if (!name) return;
+    if (object_attr_getfill(x, name)) {
+        object_style_setfill(x, name, ac, av);
+        return;
+    }
+    const bool mark = !object_attr_islocal(x, name) && object_attr_valuediffers(x, name, ac, av);
+    method fn = kept_accessor(x, name, attribute, false);
+    if (fn && fn != reinterpret_cast<method>(styleattr_set))
+        as_function<t_attr_setter>(fn)(x, attribute, ac, av);
+    if (mark) object_attr_markinherited(x, name, 1);
+}
+
+namespace {
+
+void fill_set(t_object *x, t_symbol *name, int32_t ac, t_atom *av)
+{
     if (ac == 1 && atom_gettype(av) == atomtype_obj) {
         inheritab_storefill(x, name, static_cast<t_dictionary *>(atom_getobj(av)), 1);
         return;
@@ -228,24 +256,9 @@ void setfill(t_object *x, t_symbol *name, int32_t ac, t_atom *av)
     dictionary_appendatoms(fill, gensym("color"), ac, av);
 }
 
-void set_main(t_object *x, t_object *attribute, int32_t ac, t_atom *av)
-{
-    t_symbol *name = name_of(attribute);
-    if (!name) return;
-    if (object_attr_getfill(x, name)) {
-        setfill(x, name, ac, av);
-        return;
-    }
-    const bool mark = !object_attr_islocal(x, name) && object_attr_valuediffers(x, name, ac, av);
-    method fn = kept_accessor(x, name, attribute, false);
-    if (fn && fn != reinterpret_cast<method>(styleattr_set))
-        as_function<t_attr_setter>(fn)(x, attribute, ac, av);
-    if (mark) object_attr_markinherited(x, name, 1);
-}
-
 void deferred_set(t_object *x, t_symbol *name, int16_t ac, t_atom *av) noexcept
 {
-    if (t_object *attribute = object_attr_get(x, name)) set_main(x, attribute, ac, av);
+    if (t_object *attribute = object_attr_get(x, name)) styleattr_set_main(x, attribute, ac, av);
 }
 
 t_zol_err alias_get(t_object *x, t_object *attribute, int32_t *ac, t_atom **av) noexcept
@@ -309,7 +322,7 @@ t_zol_err styleattr_set(void *target, t_object *attribute, int32_t ac, t_atom *a
     auto *x = static_cast<t_object *>(target);
     if (!x || !attribute || ac < 0 || (ac > 0 && !av)) return ZOL_ERR_INVALID_PTR;
     if (systhread_ismainthread()) {
-        set_main(x, attribute, ac, av);
+        styleattr_set_main(x, attribute, ac, av);
     } else {
         defer_low(x, as_method(deferred_set), name_of(attribute), static_cast<int16_t>(ac), av);
     }
@@ -327,12 +340,20 @@ t_zol_err class_addstyleattr(t_class *c) noexcept
     class_attr_addattr_parse(c, "style", "label", gensym("symbol"), 0, "Style");
     class_attr_addattr_parse(c, "style", "category", gensym("symbol"), 0, "Appearance");
     class_attr_addattr_parse(c, "style", "save", gensym("long"), 0, "1");
+    // No style is the default, so a box without one writes none.
+    class_attr_addattr_parse(c, "style", "default", gensym("symbol"), 0, "\"\"");
     class_addattr(c, attribute_new("parentstyle", gensym("symbol"), 0x302,
                                    as_method(parentstyle_get), nullptr));
     class_attr_addattr_parse(c, "parentstyle", "category", gensym("symbol"), 0, "Appearance");
     class_attr_addattr_parse(c, "parentstyle", "paint", gensym("long"), 0, "1");
     class_attr_addattr_parse(c, "parentstyle", "label", gensym("symbol"), 0, "Parent Style");
     const bool patcher = class_nameget(c) == gensym("jpatcher");
+    class_addmethod(c, as_method(style_dumpcolors), "dumpcolors", ZOL_ARG_DEFSYM, 0);
+    class_addmethod(c, as_method(style_dumpstyle), "dumpstyle", 0);
+    for (const char *dump : {"dumpcolors", "dumpstyle"}) {
+        if (t_object *m = class_getmethod_object(c, gensym(dump)))
+            object_addattr_parse(m, "undocumented", gensym("long"), 0, "1");
+    }
     class_addcodemethod(c, as_method(attrlookup), "style_attrlookup");
     class_addcodemethod(c, patcher ? as_method(getparent_patcher) : as_method(getparent_box),
                         "style_getparent");
@@ -425,9 +446,7 @@ void style_refreshpatcher(t_object *patcher) noexcept
             jbox_redraw(static_cast<t_jbox *>(atom_getobj(boxes + i)));
         sysmem_freeptr(boxes);
     }
-    for (t_object *line = jpatcher_get_firstline(patcher); line;
-         line = jpatchline_get_nextline(line))
-        object_notify(line, gensym("linechanged"), nullptr);
+    jpatcher_cordslookchanged(patcher);
 }
 
 void style_patcherkeys_declare(t_class *c) noexcept
@@ -438,6 +457,7 @@ void style_patcherkeys_declare(t_class *c) noexcept
         "patchlinecolor", "clearcolor", "locked_bgcolor", "editing_bgcolor",
         "textjustification", "fontname", "fontface", "fontsize"};
     if (!c) return;
+    class_addstyleattr(c);  // its own "style": every box redraws, every cord hears of it
     for (const char *key : keys) {
         t_object *attribute = class_attr_get(c, gensym(key));
         if (!attribute) continue;
