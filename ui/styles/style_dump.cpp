@@ -53,8 +53,9 @@ std::string colour_line(t_object *box, const std::vector<t_symbol *> &colours, b
     for (t_symbol *name : colours) {
         t_symbol *text = name;
         if (labels) {
-            text = object_attr_attr_get(box, name, label) ? object_attr_attr_getsym(box, name, label)
-                                                          : nullptr;
+            text = object_attr_attr_get(box, name, label)
+                       ? object_attr_attr_getsym(box, name, label)
+                       : nullptr;
         }
         line += ",";
         line += text ? text->s_name : "";

@@ -6,6 +6,7 @@
    styled here: the class's own accessors are kept in "get"/"set" flags and the styled ones
    installed. Main thread. */
 #include "zol_style.h"
+#include "ui/styles/style_sheet.h"
 
 #include "kernel/data/containers/hashtab_kept.h"
 #include "kernel/object/classes/method_cast.h"
@@ -215,13 +216,21 @@ t_zol_err inheritab_storefill(t_object *x, t_symbol *name, t_dictionary *d,
     return dictionary_appenddictionary(fills, name, reinterpret_cast<t_object *>(kept));
 }
 
-t_zol_err inheritab_getfill(t_object *x, t_symbol *name, int32_t *count, t_atom **atoms) noexcept
+t_dictionary *inheritab_findfill(t_object *x, t_symbol *name) noexcept
 {
-    if (!count || !atoms) return ZOL_ERR_INVALID_PTR;
     t_inheritab *table = style_record_local::table_of(x);
     t_object *fill = nullptr;
     if (!table || !table->fills || !name ||
-        dictionary_getdictionary(table->fills, name, &fill) != ZOL_ERR_NONE || !fill) {
+        dictionary_getdictionary(table->fills, name, &fill) != ZOL_ERR_NONE)
+        return nullptr;
+    return reinterpret_cast<t_dictionary *>(fill);
+}
+
+t_zol_err inheritab_getfill(t_object *x, t_symbol *name, int32_t *count, t_atom **atoms) noexcept
+{
+    if (!count || !atoms) return ZOL_ERR_INVALID_PTR;
+    t_dictionary *fill = inheritab_findfill(x, name);
+    if (!fill) {
         post("no fill dictionary\n");
         return ZOL_ERR_GENERIC;
     }

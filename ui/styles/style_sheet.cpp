@@ -343,6 +343,19 @@ t_object *style_owner(t_object *object) noexcept
     return jbox_get_patcher(object);
 }
 
+t_dictionary *style_defaultfill(void) noexcept
+{
+    int32_t n = 0;
+    t_atom *av = nullptr;
+    t_dictionary *d = hook_defaults();
+    if (d && dictionary_getatoms(d, gensym("bgfillcolor"), &n, &av) == ZOL_ERR_NONE && n == 1 &&
+        dictionary_of(av))
+        return dictionary_clone(dictionary_of(av));
+    t_dictionary *made = dictionary_new();
+    if (made) dictionary_appendsym(made, gensym("type"), gensym("gradient"));
+    return made;
+}
+
 t_symbol *style_getname(t_object *style) noexcept
 {
     t_style *x = as_style(style);
@@ -636,12 +649,14 @@ t_object *style_fromdictionary(t_dictionary *d) noexcept
     if (!d) return nullptr;
     t_symbol *name = nullptr;
     t_atom a;
-    if (dictionary_getatom(d, sheet_names().name, &a) == ZOL_ERR_NONE && atom_gettype(&a) == atomtype_sym)
+    if (dictionary_getatom(d, sheet_names().name, &a) == ZOL_ERR_NONE &&
+        atom_gettype(&a) == atomtype_sym)
         name = atom_getsym(&a);
     t_style *x = make(name ? name : symbol_unique());
     if (!x) return nullptr;
     t_atom_long multi = 0;
-    if (dictionary_getlong(d, sheet_names().multi, &multi) == ZOL_ERR_NONE) x->multi = multi ? 1 : 0;
+    if (dictionary_getlong(d, sheet_names().multi, &multi) == ZOL_ERR_NONE)
+        x->multi = multi ? 1 : 0;
     if (dictionary_getatom(d, sheet_names().parentstyle, &a) == ZOL_ERR_NONE &&
         atom_gettype(&a) == atomtype_sym)
         x->parentstyle = atom_getsym(&a);

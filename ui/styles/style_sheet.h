@@ -4,6 +4,7 @@
    parent as seen from an object. Main thread. */
 #pragma once
 
+#include "zol_dictionary.h"
 #include "zol_object.h"
 
 /* Whose table holds the styles object sees: a patcher itself, a box's patcher, none for a
@@ -28,5 +29,11 @@ void styleattr_set_main(t_object *x, t_object *attribute, int32_t ac, t_atom *av
 /* Keeps x's own fill for name, under x's attribute lock: one dictionary atom (cloned), a
    dictionary registered under the second atom's name, or a plain colour put into x's fill. */
 void object_style_setfill(t_object *x, t_symbol *name, int32_t ac, t_atom *av) noexcept;
+/* The fill x keeps for name (its inheritance table's), or null; says nothing when there is
+   none. */
+t_dictionary *inheritab_findfill(t_object *x, t_symbol *name) noexcept;
+/* A new fill dictionary holding the default style's gradient ("bgfillcolor"); the caller owns
+   it. Null without memory. */
+t_dictionary *style_defaultfill(void) noexcept;
 /* Redraws every box of patcher and tells every cord "linechanged". */
 void style_refreshpatcher(t_object *patcher) noexcept;

@@ -117,7 +117,8 @@ TEST_F(PatcherStyles, EveryLocalStyleIsWrittenInNameOrderLedByItsName)
         SCOPED_TRACE(c.trace);
         t_object *p = patcher();
         for (const auto &[name, size] : c.kept) keep_style(p, name, size);
-        for (const char *style : c.box_styles) jbox_set_style(make_box(p, "zptest g"), gensym(style));
+        for (const char *style : c.box_styles)
+            jbox_set_style(make_box(p, "zptest g"), gensym(style));
         EXPECT_EQ(c.want, written_styles(p));
     }
     // Each entry: the name first, then what the style writes.
