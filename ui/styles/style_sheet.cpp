@@ -773,9 +773,18 @@ t_zol_err style_applyaslocal(t_object *patcher, t_object *object, t_symbol *styl
     t_symbol **attributes = nullptr;
     style_stylenames(object, &count, &attributes);
     // Each setting of "style" makes every styled attribute inherited again, so the differing
-    // values are all read first and set afterwards.
-    std::vector<std::pair<t_symbol *, std::vector<t_atom>>> differing;
+    // values are all read first and set afterwards. Values the object held itself stay its
+    // own: they are read before and set again last.
+    std::vector<std::pair<t_symbol *, std::vector<t_atom>>> differing, own;
     try {
+        for (t_atom_long i = 0; i < count; ++i) {
+            if (!object_attr_islocal(object, attributes[i])) continue;
+            int32_t n = 0;
+            t_atom *av = nullptr;
+            if (object_attr_getvalueof(object, attributes[i], &n, &av) == ZOL_ERR_NONE && av)
+                own.emplace_back(attributes[i], std::vector<t_atom>(av, av + n));
+            sysmem_freeptr(av);
+        }
         for (t_atom_long i = 0; i < count; ++i) {
             int32_t na = 0, nb = 0;
             t_atom *va = nullptr, *vb = nullptr;
@@ -791,8 +800,11 @@ t_zol_err style_applyaslocal(t_object *patcher, t_object *object, t_symbol *styl
     } catch (...) {
         differing.clear();  // out of memory: the kept style alone
     }
-    for (auto &[name, value] : differing)
-        object_attr_setvalueof(object, name, static_cast<int32_t>(value.size()), value.data());
+    for (auto *values : {&differing, &own}) {
+        for (auto &[name, value] : *values)
+            object_attr_setvalueof(object, name, static_cast<int32_t>(value.size()),
+                                   value.data());
+    }
     sysmem_freeptr(attributes);
     hashtab_delete(table, key);
     return ZOL_ERR_NONE;

@@ -679,6 +679,7 @@ const Accessor accessors[] = {
     {"editing_bgcolor", nullptr, as_method(editing_bgcolor_set)},
     {"locked_iocolor", nullptr, as_method(iocolor_set)},
     {"unlocked_iocolor", nullptr, as_method(iocolor_set)},
+    {"patchlinecolor", nullptr, as_method(plcolor_set)},  // the style key: every cord hears
     {"default_plcolor", nullptr, as_method(plcolor_set)},
     {"default_sigplcolor", nullptr, as_method(plcolor_set)},
     {"default_matrixplcolor", nullptr, as_method(plcolor_set)},

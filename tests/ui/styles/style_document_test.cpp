@@ -188,7 +188,8 @@ TEST(DocumentStyles, AClashingDefinitionBecomesTheLocalValuesOfTheBoxesThatNameI
     ASSERT_NE(nullptr, kept);
     Dict paste(dictionary_fromjsontext(
         ("{\"patcher\":{\"styles\":[" + style_text("zdclash", 0.5) + "],\"boxes\":[" +
-         box_text("z", "zdclash") + "]}}")
+         box_text("z", "zdclash") + "," + box_text("y", "zdclash", "[0.0,1.0,0.0,1.0]") +
+         "]}}")
             .c_str()));
     ASSERT_EQ(ZOL_ERR_NONE, jpatcher_restorecontent(p.get(), paste.get()));
     EXPECT_EQ(kept, style_find(p.get(), gensym("zdclash")));
@@ -197,7 +198,9 @@ TEST(DocumentStyles, AClashingDefinitionBecomesTheLocalValuesOfTheBoxesThatNameI
         std::vector<double> bgcolor;
         int32_t bgcolor_local;
     };
-    const Case cases[] = {{"a", {1, 0, 0, 1}, 0}, {"z", {0.5, 0, 0, 1}, 1}};
+    const Case cases[] = {{"a", {1, 0, 0, 1}, 0},
+                          {"z", {0.5, 0, 0, 1}, 1},
+                          {"y", {0, 1, 0, 1}, 1}};  // its own value stays its own
     for (const Case &c : cases) {
         SCOPED_TRACE(c.id);
         t_object *box = box_of(p.get(), c.id);
@@ -249,6 +252,11 @@ TEST(DocumentStyles, APatchersOwnStyleRedrawsEveryBoxAndTellsEveryCord)
     EXPECT_EQ((std::vector<std::string>{"linechanged"}), view.kinds("linenotify"));
     EXPECT_EQ((std::vector<double>{74 / 255.0, 79 / 255.0, 77 / 255.0, 1}),
               numbers(box_of(p.get(), "s"), "bgcolor"));
+    // The patcher's cord colour tells them the same way.
+    view.clear();
+    double grey[4] = {0.5, 0.5, 0.5, 1};
+    object_attr_setdouble_array(p.get(), gensym("patchlinecolor"), 4, grey);
+    EXPECT_EQ((std::vector<std::string>{"linechanged"}), view.kinds("linenotify"));
 }
 
 TEST(DocumentStyles, TheDumpsNameTheStyleAndListTheColoursOfThePatchersBoxes)
