@@ -22,10 +22,13 @@ ZOL_API t_zol_err class_attr_stylemap(t_class *c, const char *name,
 ZOL_API t_zol_err object_style_new(t_object *x) ZOL_NOEXCEPT;
 /* 1 when x has a style record and its attribute name is styleable, else 0. */
 ZOL_API int32_t object_attr_isstylebound(t_object *x, t_symbol *name) ZOL_NOEXCEPT;
-/* 1 when the attribute name was set on x itself rather than taken from its style. */
+/* 1 when the attribute name was set on x itself rather than taken from its style. An object
+   without a style record answers for an attribute flagged "defaultattr" itself: its
+   "defaultattr" (name) answering 0 means local. */
 ZOL_API int32_t object_attr_islocal(t_object *x, t_symbol *name) ZOL_NOEXCEPT;
 /* Marks the attribute name as set on x itself (flag non-zero) or as taken from its style
-   (flag 0). Nothing without a style record. */
+   (flag 0). Without a style record, an attribute flagged "defaultattr" has the object sent
+   "setdefaultattr" (name, is-default, 0); others, nothing. */
 ZOL_API void object_attr_markinherited(t_object *x, t_symbol *name, int32_t flag) ZOL_NOEXCEPT;
 
 /* Style sheets. A style (class "style") names values for the style keys ("fontname",
@@ -81,6 +84,12 @@ ZOL_API t_zol_err style_keepdefinition(t_object *patcher, t_dictionary *d,
    in which d differs from the kept style as its own local values. */
 ZOL_API t_zol_err style_applyaslocal(t_object *patcher, t_object *object, t_symbol *stylename,
                                      t_dictionary *d) ZOL_NOEXCEPT;
+/* Registers the "style" class, makes the library, factory and greenroom tables and the default
+   style; once (a second call does nothing). Start-up, or the first style made. */
+ZOL_API void style_initclass(void) ZOL_NOEXCEPT;
+/* Makes the default style "global" once; its values are the drawing layer's default-style
+   table, so "setdefaultstylecolor" and "resetdefaultstyle" act on it there. */
+ZOL_API void style_initdefault(void) ZOL_NOEXCEPT;
 /* The default style "global" (made on first use; never freed). */
 ZOL_API t_object *style_default(void) ZOL_NOEXCEPT;
 /* Frees the library, factory and greenroom tables' styles (tests start clean with it). */
@@ -133,29 +142,6 @@ ZOL_API t_zol_err inheritab_storefill(t_object *x, t_symbol *name, t_dictionary 
    "no fill dictionary" on the console and -1 without one. */
 ZOL_API t_zol_err inheritab_getfill(t_object *x, t_symbol *name, int32_t *count,
                                     t_atom **atoms) ZOL_NOEXCEPT;
-
-/* Styles by name: a style is an object (class "style") holding a set of attribute values that
-   boxes take by naming it in their "style". A patcher keeps the styles registered for it, each
-   under its name; they are freed with the patcher. */
-
-/* Registers a style made from the style dictionary d (its "name", the empty symbol when it has
-   none; the values beside it) for patcher. 0 when registered, or when a style of that name
-   with the same values is registered already; 1 when the registered one differs, which stays
-   as it was; -1 for a null or non-patcher patcher or a null d, or without memory. */
-ZOL_API int32_t style_register(t_object *patcher, t_dictionary *d) ZOL_NOEXCEPT;
-/* Registers the values of d for patcher under the first of "name[1]", "name[2]" ... that is
-   free or already holds the same values, and answers that name; null when it cannot. */
-ZOL_API t_symbol *style_register_renamed(t_object *patcher, t_symbol *name,
-                                         t_dictionary *d) ZOL_NOEXCEPT;
-/* The style registered for patcher under name, or null. The patcher owns it. A style answers
-   "appendtodictionary" (dictionary): it adds its values, keeping entries already there. */
-ZOL_API t_object *style_lookup(t_object *patcher, t_symbol *name) ZOL_NOEXCEPT;
-/* The style names patcher's own boxes use (a subpatcher's boxes are its own patcher's), each
-   once, in the order of the patcher's box list: *names a new block of *count symbols the
-   caller frees with sysmem_freeptr, null with 0 when no box uses a style. -2 without outputs,
-   -1 for anything but a patcher, -4 without memory. */
-ZOL_API t_zol_err style_gathernames(t_object *patcher, t_atom_long *count,
-                                    t_symbol ***names) ZOL_NOEXCEPT;
 
 /* Adds a transform of boxes: the method name (code only; fn, or with fn null a default that
    answers the dictionary read from dictionarytext's attribute arguments), whose method object

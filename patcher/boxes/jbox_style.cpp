@@ -2,8 +2,7 @@
 /* The name of the style a box uses: the box's "style" attribute when its class has one,
    otherwise an entry in the box's own table, so boxes that use no style carry nothing. It is
    read from the box dictionary's "style" when the box is made and saved in the box entry only
-   when set. The patcher looks styles up by this name when it writes the styles its boxes use,
-   and renames it when a pasted style had to take another name. Main thread. */
+   when set. The document looks a clashing style definition up by this name. Main thread. */
 #include "patcher/boxes/jbox_internal.h"
 
 #include "zol_attr.h"

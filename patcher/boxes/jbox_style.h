@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* The name of the style a box uses, for the style service above the patcher, which gathers the
-   names a patcher's boxes use. Main thread. */
+/* The name of the style a box uses, for the document, which writes it with the box and gives a
+   box the differences of a clashing definition of its style. Main thread. */
 #pragma once
 
 #include "platform/internal_api.h"

@@ -451,13 +451,15 @@ ZOL_INTERNAL t_zol_err jpatcher_boxgroups_delete(t_object *patcher, int32_t ac,
 ZOL_INTERNAL void jpatcher_boxgroups_removeboxes(t_object *patcher, int32_t ac,
                                                  t_atom *av) ZOL_NOEXCEPT;
 
-/* The document's styles ("styles"), registered for the patcher under their names. Reading
-   answers a new dictionary of old name -> new name for the styles that had to take another
-   name (the caller frees it), or null when none did; boxes made by the same restore are then
-   renamed with jpatcher_styles_remapbox. Writing puts out the styles the boxes use. */
+/* The document's styles ("styles"), kept for the patcher unless it sees a style of that name
+   already. Reading answers a new dictionary of name -> the document's definition for the
+   styles whose kept namesake differs (the caller frees it), or null when none did; each box
+   made by the same restore is then given the differences as local values with
+   jpatcher_styles_applyconflict. Writing puts out the patcher's local styles. */
 ZOL_INTERNAL t_dictionary *jpatcher_styles_fromdictionary(t_object *patcher,
                                                           t_dictionary *p) ZOL_NOEXCEPT;
-ZOL_INTERNAL void jpatcher_styles_remapbox(t_object *box, t_dictionary *renames) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jpatcher_styles_applyconflict(t_object *patcher, t_object *box,
+                                                t_dictionary *conflicts) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jpatcher_styles_todictionary(t_object *patcher, t_dictionary *p) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

@@ -21,6 +21,9 @@ ZOL_INTERNAL int32_t jpatcher_is(t_object *x) ZOL_NOEXCEPT;
 /* Views: objects told "boxnotify", "linenotify" and "patchernotify"; not owned. */
 ZOL_INTERNAL t_zol_err jpatcher_addview(t_object *patcher, t_object *view) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jpatcher_removeview(t_object *patcher, t_object *view) ZOL_NOEXCEPT;
+/* Tells patcher's views "linechanged" for every cord: a look the cords take from the patcher
+   changed. */
+ZOL_INTERNAL void jpatcher_cordslookchanged(t_object *patcher) ZOL_NOEXCEPT;
 /* The view after view in patcher's list of views, or null. */
 ZOL_INTERNAL t_object *jpatcher_nextview(t_object *patcher, t_object *view) ZOL_NOEXCEPT;
 /* Adds delta to the count of patcher's visible views (a view shows: 1, hides: -1) and answers

@@ -6,6 +6,7 @@
    styled here: the class's own accessors are kept in "get"/"set" flags and the styled ones
    installed. Main thread. */
 #include "zol_style.h"
+#include "ui/styles/style_sheet.h"
 
 #include "kernel/data/containers/hashtab_kept.h"
 #include "kernel/object/classes/method_cast.h"
@@ -146,9 +147,22 @@ int32_t object_attr_isstylebound(t_object *x, t_symbol *name) noexcept
     return object_attr_attr_getlong(x, name, gensym("styleable")) ? 1 : 0;
 }
 
+namespace {
+
+// An object without a table answers for an attribute flagged "defaultattr" itself.
+bool answers_itself(t_object *x, t_symbol *name)
+{
+    static t_symbol *const flag = gensym("defaultattr");
+    return x && name && object_attr_attr_get(x, name, flag);
+}
+
+}  // namespace
+
 int32_t object_attr_islocal(t_object *x, t_symbol *name) noexcept
 {
     t_inheritab *table = style_record_local::table_of(x);
+    if (!table && answers_itself(x, name))
+        return object_method(x, gensym("defaultattr"), name) ? 0 : 1;
     t_atom_long flags = 0;
     if (!table || !table->flags || !name) return 0;
     dictionary_getlong(table->flags, name, &flags);
@@ -158,6 +172,11 @@ int32_t object_attr_islocal(t_object *x, t_symbol *name) noexcept
 void object_attr_markinherited(t_object *x, t_symbol *name, int32_t flag) noexcept
 {
     t_inheritab *table = style_record_local::table_of(x);
+    if (!table && answers_itself(x, name)) {
+        object_method(x, gensym("setdefaultattr"), name,
+                      reinterpret_cast<void *>(static_cast<t_ptr_int>(flag ? 0 : 1)), nullptr);
+        return;
+    }
     if (!table || !name) return;
     if (flag) {
         if (!object_attr_islocal(x, name)) {
@@ -197,13 +216,21 @@ t_zol_err inheritab_storefill(t_object *x, t_symbol *name, t_dictionary *d,
     return dictionary_appenddictionary(fills, name, reinterpret_cast<t_object *>(kept));
 }
 
-t_zol_err inheritab_getfill(t_object *x, t_symbol *name, int32_t *count, t_atom **atoms) noexcept
+t_dictionary *inheritab_findfill(t_object *x, t_symbol *name) noexcept
 {
-    if (!count || !atoms) return ZOL_ERR_INVALID_PTR;
     t_inheritab *table = style_record_local::table_of(x);
     t_object *fill = nullptr;
     if (!table || !table->fills || !name ||
-        dictionary_getdictionary(table->fills, name, &fill) != ZOL_ERR_NONE || !fill) {
+        dictionary_getdictionary(table->fills, name, &fill) != ZOL_ERR_NONE)
+        return nullptr;
+    return reinterpret_cast<t_dictionary *>(fill);
+}
+
+t_zol_err inheritab_getfill(t_object *x, t_symbol *name, int32_t *count, t_atom **atoms) noexcept
+{
+    if (!count || !atoms) return ZOL_ERR_INVALID_PTR;
+    t_dictionary *fill = inheritab_findfill(x, name);
+    if (!fill) {
         post("no fill dictionary\n");
         return ZOL_ERR_GENERIC;
     }

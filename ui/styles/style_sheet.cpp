@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <unordered_map>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -60,7 +61,11 @@ const SheetNames &sheet_names()
     return n;
 }
 
-const char *const colour_keys[] = {
+// Every key a style serves, in the order the class declares them: five plain keys, then the
+// colours.
+constexpr int plain_keys = 5;
+const char *const style_keys[] = {
+    "fontname", "fontsize", "fontface", "textjustification", "centerjust",
     "color", "bgcolor", "bgfillcolor", "accentcolor", "gradientcolor", "textcolor_inverse",
     "textcolor", "bordercolor", "elementcolor", "selectioncolor", "stripecolor",
     "patchlinecolor", "lightcolor", "darkcolor", "clearcolor", "locked_bgcolor",
@@ -160,9 +165,9 @@ void add_key(t_class *c, const char *name, const char *type)
                                    as_method(style_key_set)));
 }
 
-t_class *get_class()
+// The "style" class; its attributes are the keys a style can serve.
+t_class *style_makeclass()
 {
-    if (style_class) return style_class;
     t_class *c = class_new("style", nullptr, as_method(style_free), sizeof(t_style), nullptr,
                            ZOL_ARG_CANT, 0);
     if (!c) return nullptr;
@@ -171,7 +176,7 @@ t_class *get_class()
     add_key(c, "fontface", "char");
     add_key(c, "textjustification", "char");
     add_key(c, "centerjust", "char");
-    for (const char *key : colour_keys) add_key(c, key, "float64");
+    for (const char *key : std::span(style_keys).subspan(plain_keys)) add_key(c, key, "float64");
     class_addattr(c, attr_offset_new("parentstyle", gensym("symbol"), 0x200, nullptr, nullptr,
                                      offsetof(t_style, parentstyle)));
     class_addattr(c, attr_offset_new("style", gensym("symbol"), 0, nullptr, nullptr,
@@ -183,12 +188,14 @@ t_class *get_class()
     class_addcodemethod(c, as_method(style_getparent_method), "style_getparent");
     class_addcodemethod(c, as_method(style_setvalueof_method), "style_setvalueof");
     if (class_register(gensym("nobox"), c) != ZOL_ERR_NONE) return nullptr;
-    style_class = c;
     // After registering: the styled setter keeps the key setters above as the "set" flags.
-    const char *plain[] = {"fontname", "fontsize", "fontface", "textjustification",
-                           "centerjust"};
-    for (const char *key : plain) class_attr_setstyle(c, key);
-    for (const char *key : colour_keys) class_attr_setstyle(c, key);
+    for (const char *key : style_keys) class_attr_setstyle(c, key);
+    return c;
+}
+
+t_class *get_class()
+{
+    if (!style_class) style_initclass();
     return style_class;
 }
 
@@ -214,16 +221,6 @@ t_hashtab *ensure_global(int32_t which)
     t_hashtab *&table = global_table(which);
     if (!table) table = hashtab_new(0);
     return table;
-}
-
-t_object *owner_of(t_object *object)
-{
-    if (!object || style_is(object)) return nullptr;
-    if (object_classname(object) == sheet_names().jpatcher) return object;
-    t_object *patcher = nullptr;
-    if (object_obex_lookup(object, gensym("#P"), &patcher) == ZOL_ERR_NONE && patcher)
-        return patcher;
-    return jbox_get_patcher(object);
 }
 
 t_hashtab *own_table(t_object *object, bool create)
@@ -336,6 +333,35 @@ bool classentries_equal(t_style *a, t_style *b, t_symbol *key)
 
 }  // namespace
 
+t_object *style_owner(t_object *object) noexcept
+{
+    if (!object || style_is(object)) return nullptr;
+    if (object_classname(object) == sheet_names().jpatcher) return object;
+    t_object *patcher = nullptr;
+    if (object_obex_lookup(object, gensym("#P"), &patcher) == ZOL_ERR_NONE && patcher)
+        return patcher;
+    return jbox_get_patcher(object);
+}
+
+t_dictionary *style_defaultfill(void) noexcept
+{
+    int32_t n = 0;
+    t_atom *av = nullptr;
+    t_dictionary *d = hook_defaults();
+    if (d && dictionary_getatoms(d, gensym("bgfillcolor"), &n, &av) == ZOL_ERR_NONE && n == 1 &&
+        dictionary_of(av))
+        return dictionary_clone(dictionary_of(av));
+    t_dictionary *made = dictionary_new();
+    if (made) dictionary_appendsym(made, gensym("type"), gensym("gradient"));
+    return made;
+}
+
+t_symbol *style_getname(t_object *style) noexcept
+{
+    t_style *x = as_style(style);
+    return x && x->name ? x->name : sheet_names().empty;
+}
+
 int32_t style_is(t_object *x) noexcept
 {
     return x && style_class && object_class(x) == style_class ? 1 : 0;
@@ -360,12 +386,25 @@ t_object *style_new(t_symbol *name) noexcept
     return x ? &x->ob : nullptr;
 }
 
+void style_initclass(void) noexcept
+{
+    if (style_class) return;
+    style_class = style_makeclass();
+    if (!style_class) return;
+    for (int32_t which = 0; which < 3; ++which) ensure_global(which);
+    style_initdefault();
+}
+
+void style_initdefault(void) noexcept
+{
+    if (default_style) return;
+    default_style = make(sheet_names().global);
+    if (default_style) default_style->is_default = 1;
+}
+
 t_object *style_default(void) noexcept
 {
-    if (!default_style) {
-        default_style = make(sheet_names().global);
-        if (default_style) default_style->is_default = 1;
-    }
+    if (!default_style) style_initdefault();
     return default_style ? &default_style->ob : nullptr;
 }
 
@@ -452,14 +491,14 @@ t_symbol *patcher_key(t_object *owner, t_symbol *name)
 t_symbol *style_tablekey(t_object *object, t_symbol *name) noexcept
 {
     if (!name) return nullptr;
-    t_object *owner = owner_of(object);
+    t_object *owner = style_owner(object);
     return owner ? patcher_key(owner, name) : name;
 }
 
 t_object *style_find(t_object *object, t_symbol *name) noexcept
 {
     if (!name) return nullptr;
-    t_object *owner = owner_of(object);
+    t_object *owner = style_owner(object);
     t_hashtab *own = own_table(owner, false);
     // An owner without a table: the library holds plain names only, so step one finds nothing.
     t_object *found = nullptr;
@@ -502,7 +541,7 @@ t_zol_err style_listnames(t_object *object, t_atom_long *count, t_symbol ***name
     if (!count || !names_out) return ZOL_ERR_INVALID_PTR;
     *count = 0;
     *names_out = nullptr;
-    t_object *owner = owner_of(object);
+    t_object *owner = style_owner(object);
     t_hashtab *table = object ? own_table(owner, false) : global_table(0);
     if (!table) return ZOL_ERR_NONE;
     t_atom_long n = 0;
@@ -558,50 +597,47 @@ int32_t style_equal(t_object *a, t_object *b) noexcept
 
 namespace {
 
+// Each class entry's value of key into d[class entry][key]; a fill goes as a copy.
+void append_key(t_style *x, t_symbol *key, t_dictionary *d)
+{
+    t_object *entries = nullptr;
+    if (dictionary_getdictionary(x->values, key, &entries) != ZOL_ERR_NONE) return;
+    auto *classes = reinterpret_cast<t_dictionary *>(entries);
+    Keys k(classes);
+    for (int32_t j = 0; j < k.count; ++j) {
+        t_object *target = nullptr;
+        if (dictionary_getdictionary(d, k.keys[j], &target) != ZOL_ERR_NONE) {
+            t_dictionary *made = dictionary_new();
+            if (!made) continue;
+            dictionary_appenddictionary(d, k.keys[j], reinterpret_cast<t_object *>(made));
+            target = reinterpret_cast<t_object *>(made);
+        }
+        int32_t count = 0;
+        t_atom *av = nullptr;
+        dictionary_getatoms(classes, k.keys[j], &count, &av);
+        auto *into = reinterpret_cast<t_dictionary *>(target);
+        if (count == 1 && dictionary_of(av)) {
+            dictionary_appenddictionary(
+                into, key, reinterpret_cast<t_object *>(dictionary_clone(dictionary_of(av))));
+        } else if (count == 1) {
+            dictionary_appendatom(into, key, av);  // one value, written as a value
+        } else {
+            dictionary_appendatoms(into, key, count, av);
+        }
+    }
+}
+
+// The keys go in the order the class declares them, so a document saves the same bytes in
+// every run (the attribute table's own order follows symbol addresses).
 void *style_appendtodictionary_method(t_style *x, t_dictionary *d) noexcept
 {
     if (!d) return nullptr;
-    t_atom_long n = 0;
-    t_symbol **attributes = nullptr;
-    if (!x->is_default && object_attr_getnames(&x->ob, &n, &attributes) == ZOL_ERR_NONE) {
-        for (t_atom_long i = 0; i < n; ++i) {
-            t_symbol *key = attributes[i];
-            t_object *entries = nullptr;
-            if (std::strstr(key->s_name, "_dictionary") || key == sheet_names().style ||
-                key == sheet_names().parentstyle ||
-                dictionary_getdictionary(x->values, key, &entries) != ZOL_ERR_NONE)
-                continue;
-            auto *classes = reinterpret_cast<t_dictionary *>(entries);
-            Keys k(classes);
-            for (int32_t j = 0; j < k.count; ++j) {
-                t_object *target = nullptr;
-                if (dictionary_getdictionary(d, k.keys[j], &target) != ZOL_ERR_NONE) {
-                    t_dictionary *made = dictionary_new();
-                    if (!made) continue;
-                    dictionary_appenddictionary(d, k.keys[j], reinterpret_cast<t_object *>(made));
-                    target = reinterpret_cast<t_object *>(made);
-                }
-                int32_t count = 0;
-                t_atom *av = nullptr;
-                dictionary_getatoms(classes, k.keys[j], &count, &av);
-                auto *into = reinterpret_cast<t_dictionary *>(target);
-                dictionary_deleteentry(into, key);
-                if (count == 1 && dictionary_of(av)) {
-                    dictionary_appenddictionary(
-                        into, key,
-                        reinterpret_cast<t_object *>(dictionary_clone(dictionary_of(av))));
-                } else {
-                    dictionary_appendatoms(into, key, count, av);
-                }
-            }
-        }
-        sysmem_freeptr(attributes);
+    if (!x->is_default) {
+        for (const char *key : style_keys) append_key(x, gensym(key), d);
     }
-    dictionary_deleteentry(d, sheet_names().parentstyle);
+    // An entry already there keeps its place: a document's style is led by its "name".
     dictionary_appendsym(d, sheet_names().parentstyle, x->parentstyle);
-    dictionary_deleteentry(d, sheet_names().name);
     dictionary_appendsym(d, sheet_names().name, x->name);
-    dictionary_deleteentry(d, sheet_names().multi);
     dictionary_appendlong(d, sheet_names().multi, x->multi);
     return nullptr;
 }
@@ -613,12 +649,14 @@ t_object *style_fromdictionary(t_dictionary *d) noexcept
     if (!d) return nullptr;
     t_symbol *name = nullptr;
     t_atom a;
-    if (dictionary_getatom(d, sheet_names().name, &a) == ZOL_ERR_NONE && atom_gettype(&a) == atomtype_sym)
+    if (dictionary_getatom(d, sheet_names().name, &a) == ZOL_ERR_NONE &&
+        atom_gettype(&a) == atomtype_sym)
         name = atom_getsym(&a);
     t_style *x = make(name ? name : symbol_unique());
     if (!x) return nullptr;
     t_atom_long multi = 0;
-    if (dictionary_getlong(d, sheet_names().multi, &multi) == ZOL_ERR_NONE) x->multi = multi ? 1 : 0;
+    if (dictionary_getlong(d, sheet_names().multi, &multi) == ZOL_ERR_NONE)
+        x->multi = multi ? 1 : 0;
     if (dictionary_getatom(d, sheet_names().parentstyle, &a) == ZOL_ERR_NONE &&
         atom_gettype(&a) == atomtype_sym)
         x->parentstyle = atom_getsym(&a);
@@ -652,7 +690,7 @@ t_zol_err style_importlibrary(t_object *object, t_symbol **name) noexcept
 {
     if (!name || !*name) return ZOL_ERR_INVALID_PTR;
     t_style *library = as_style(style_find(nullptr, *name));
-    t_object *owner = owner_of(object);
+    t_object *owner = style_owner(object);
     if (!library || !owner) return ZOL_ERR_GENERIC;
     t_object *visible = style_find(object, *name);
     t_symbol *local = *name;
@@ -735,9 +773,18 @@ t_zol_err style_applyaslocal(t_object *patcher, t_object *object, t_symbol *styl
     t_symbol **attributes = nullptr;
     style_stylenames(object, &count, &attributes);
     // Each setting of "style" makes every styled attribute inherited again, so the differing
-    // values are all read first and set afterwards.
-    std::vector<std::pair<t_symbol *, std::vector<t_atom>>> differing;
+    // values are all read first and set afterwards. Values the object held itself stay its
+    // own: they are read before and set again last.
+    std::vector<std::pair<t_symbol *, std::vector<t_atom>>> differing, own;
     try {
+        for (t_atom_long i = 0; i < count; ++i) {
+            if (!object_attr_islocal(object, attributes[i])) continue;
+            int32_t n = 0;
+            t_atom *av = nullptr;
+            if (object_attr_getvalueof(object, attributes[i], &n, &av) == ZOL_ERR_NONE && av)
+                own.emplace_back(attributes[i], std::vector<t_atom>(av, av + n));
+            sysmem_freeptr(av);
+        }
         for (t_atom_long i = 0; i < count; ++i) {
             int32_t na = 0, nb = 0;
             t_atom *va = nullptr, *vb = nullptr;
@@ -753,8 +800,11 @@ t_zol_err style_applyaslocal(t_object *patcher, t_object *object, t_symbol *styl
     } catch (...) {
         differing.clear();  // out of memory: the kept style alone
     }
-    for (auto &[name, value] : differing)
-        object_attr_setvalueof(object, name, static_cast<int32_t>(value.size()), value.data());
+    for (auto *values : {&differing, &own}) {
+        for (auto &[name, value] : *values)
+            object_attr_setvalueof(object, name, static_cast<int32_t>(value.size()),
+                                   value.data());
+    }
     sysmem_freeptr(attributes);
     hashtab_delete(table, key);
     return ZOL_ERR_NONE;

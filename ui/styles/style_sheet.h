@@ -4,8 +4,18 @@
    parent as seen from an object. Main thread. */
 #pragma once
 
+#include "zol_dictionary.h"
 #include "zol_object.h"
 
+/* Whose table holds the styles object sees: a patcher itself, a box's patcher, none for a
+   style or null. */
+t_object *style_owner(t_object *object) noexcept;
+/* A style's name (the empty symbol for anything else). */
+t_symbol *style_getname(t_object *style) noexcept;
+/* The console dumps of every styled class: "dumpstyle" (no argument) and "dumpcolors"
+   (optional file name in the default folder; none: the console). */
+void *style_dumpstyle(t_object *x) noexcept;
+void *style_dumpcolors(t_object *x, t_symbol *filename) noexcept;
 /* 1 when x is a style object (the default style included). */
 int32_t style_is(t_object *x) noexcept;
 /* Whether candidate answers key for object: a style that defines it for object's class, the
@@ -13,5 +23,17 @@ int32_t style_is(t_object *x) noexcept;
 int32_t style_answers(t_object *candidate, t_object *object, t_symbol *key) noexcept;
 /* The names of the styled attributes of x's class, sorted, in a new sysmem block. */
 t_zol_err style_stylenames(t_object *x, t_atom_long *count, t_symbol ***names) noexcept;
+/* The styled setter's work, on the main thread: a value that differs from the inherited one
+   makes the attribute local; a fill attribute goes to object_style_setfill. */
+void styleattr_set_main(t_object *x, t_object *attribute, int32_t ac, t_atom *av) noexcept;
+/* Keeps x's own fill for name, under x's attribute lock: one dictionary atom (cloned), a
+   dictionary registered under the second atom's name, or a plain colour put into x's fill. */
+void object_style_setfill(t_object *x, t_symbol *name, int32_t ac, t_atom *av) noexcept;
+/* The fill x keeps for name (its inheritance table's), or null; says nothing when there is
+   none. */
+t_dictionary *inheritab_findfill(t_object *x, t_symbol *name) noexcept;
+/* A new fill dictionary holding the default style's gradient ("bgfillcolor"); the caller owns
+   it. Null without memory. */
+t_dictionary *style_defaultfill(void) noexcept;
 /* Redraws every box of patcher and tells every cord "linechanged". */
 void style_refreshpatcher(t_object *patcher) noexcept;

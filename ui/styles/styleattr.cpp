@@ -7,6 +7,7 @@
    Getters run on the caller's thread. */
 #include "ui/styles/style_sheet.h"
 
+#include <cstdio>
 #include <vector>
 
 #include "kernel/object/classes/method_cast.h"
@@ -144,16 +145,17 @@ void *attrlookup(t_object *x, t_symbol *name) noexcept
     return style && style != attr_names().empty ? style_find(x, style) : nullptr;
 }
 
-t_zol_err style_get(t_object *x, t_object *, int32_t *ac, t_atom **av) noexcept
+t_zol_err styleattr_style_get(t_object *x, t_object *, int32_t *ac, t_atom **av) noexcept
 {
     t_symbol *s = nullptr;
-    if (object_obex_lookupsym(x, attr_names().style, &s) != ZOL_ERR_NONE || !s) s = attr_names().empty;
+    if (object_obex_lookupsym(x, attr_names().style, &s) != ZOL_ERR_NONE || !s)
+        s = attr_names().empty;
     t_atom a;
     atom_setsym(&a, s);
     return atom_copytooutarray(1, &a, ac, av);
 }
 
-t_zol_err parentstyle_get(t_object *x, t_object *, int32_t *ac, t_atom **av) noexcept
+t_zol_err styleattr_parentstyle_get(t_object *x, t_object *, int32_t *ac, t_atom **av) noexcept
 {
     t_symbol *s = nullptr;
     object_obex_lookupsym(x, attr_names().style, &s);
@@ -167,7 +169,7 @@ t_zol_err parentstyle_get(t_object *x, t_object *, int32_t *ac, t_atom **av) noe
     return atom_copytooutarray(1, &a, ac, av);
 }
 
-void style_applied(t_object *x, t_symbol *name)
+void object_style_applied(t_object *x, t_symbol *name)
 {
     if (!style_find(x, name)) return;
     t_atom_long n = 0;
@@ -177,7 +179,7 @@ void style_applied(t_object *x, t_symbol *name)
     sysmem_freeptr(styled);
 }
 
-t_zol_err style_set(t_object *x, t_object *, int32_t ac, t_atom *av) noexcept
+t_zol_err styleattr_style_set(t_object *x, t_object *, int32_t ac, t_atom *av) noexcept
 {
     t_symbol *name = attr_names().empty;
     if (ac > 0 && av && atom_gettype(av) == atomtype_sym) name = atom_getsym(av);
@@ -190,17 +192,63 @@ t_zol_err style_set(t_object *x, t_object *, int32_t ac, t_atom *av) noexcept
     object_obex_lookupsym(x, attr_names().style, &now);
     if (name == attr_names().empty && (!now || now == attr_names().empty)) return ZOL_ERR_NONE;
     object_obex_storesym(x, attr_names().style, name);
-    style_applied(x, name);
+    object_style_applied(x, name);
     // Local, told once: the attribute layer sends "attr_modified" for "style" after this set.
     object_attr_markinherited(x, attr_names().style, 1);
     if (jpatcher_is(x)) style_refreshpatcher(x);
     return ZOL_ERR_NONE;
 }
 
+void fill_set(t_object *x, t_symbol *name, int32_t ac, t_atom *av);
+
+// The class's own setter kept in the "set" flag, else the attribute type's: it stores the value.
+void styleattr_callsetter(t_object *x, t_object *attribute, t_symbol *name, int32_t ac,
+                          t_atom *av)
+{
+    method fn = kept_accessor(x, name, attribute, false);
+    if (fn && fn != reinterpret_cast<method>(styleattr_set))
+        as_function<t_attr_setter>(fn)(x, attribute, ac, av);
+}
+
+}  // namespace
+
 // The object's own fill for a fill attribute: a dictionary, a registered one, or a colour.
-void setfill(t_object *x, t_symbol *name, int32_t ac, t_atom *av)
+void object_style_setfill(t_object *x, t_symbol *name, int32_t ac, t_atom *av) noexcept
 {
     object_attr_markinherited(x, name, 1);
+    object_attr_lock(x);  // getters on other threads read the kept fill
+    fill_set(x, name, ac, av);
+    object_attr_unlock(x);
+}
+
+void styleattr_set_main(t_object *x, t_object *attribute, int32_t ac, t_atom *av) noexcept
+{
+    t_symbol *name = name_of(attribute);
+    if (!name) return;
+    if (object_attr_getfill(x, name)) {
+        object_style_setfill(x, name, ac, av);
+        return;
+    }
+    const bool mark = !object_attr_islocal(x, name) && object_attr_valuediffers(x, name, ac, av);
+    styleattr_callsetter(x, attribute, name, ac, av);
+    if (mark) object_attr_markinherited(x, name, 1);
+}
+
+namespace {
+
+// A modern document that holds "<name>_dictionary" sets the fill through that entry: the plain
+// colour it also holds is left alone while it loads.
+bool fill_comes_later(t_symbol *name)
+{
+    auto *loading = reinterpret_cast<t_dictionary *>(gensym("#PD")->s_thing);
+    if (!loading || jpatcher_dictionary_modernui(nullptr) <= 0) return false;
+    char companion[512];
+    std::snprintf(companion, sizeof companion, "%s_dictionary", name->s_name);
+    return dictionary_hasentry(loading, gensym(companion)) != 0;
+}
+
+void fill_set(t_object *x, t_symbol *name, int32_t ac, t_atom *av)
+{
     if (ac == 1 && atom_gettype(av) == atomtype_obj) {
         inheritab_storefill(x, name, static_cast<t_dictionary *>(atom_getobj(av)), 1);
         return;
@@ -211,42 +259,20 @@ void setfill(t_object *x, t_symbol *name, int32_t ac, t_atom *av)
         if (d) inheritab_storefill(x, name, d, 1);
         return;
     }
-    int32_t n = 0;
-    t_atom *own = nullptr;
-    t_dictionary *fill = nullptr;
-    if (inheritab_getfill(x, name, &n, &own) == ZOL_ERR_NONE && n == 1)
-        fill = static_cast<t_dictionary *>(atom_getobj(own));
-    sysmem_freeptr(own);
+    if (fill_comes_later(name)) return;
+    t_dictionary *fill = inheritab_findfill(x, name);
     if (!fill) {
-        fill = dictionary_new();
+        fill = style_defaultfill();
         if (!fill) return;
-        dictionary_appendsym(fill, gensym("type"), gensym("color"));
         inheritab_storefill(x, name, fill, 0);
     }
-    dictionary_deleteentry(fill, gensym("type"));
     dictionary_appendsym(fill, gensym("type"), gensym("color"));
-    dictionary_deleteentry(fill, gensym("color"));
     dictionary_appendatoms(fill, gensym("color"), ac, av);
-}
-
-void set_main(t_object *x, t_object *attribute, int32_t ac, t_atom *av)
-{
-    t_symbol *name = name_of(attribute);
-    if (!name) return;
-    if (object_attr_getfill(x, name)) {
-        setfill(x, name, ac, av);
-        return;
-    }
-    const bool mark = !object_attr_islocal(x, name) && object_attr_valuediffers(x, name, ac, av);
-    method fn = kept_accessor(x, name, attribute, false);
-    if (fn && fn != reinterpret_cast<method>(styleattr_set))
-        as_function<t_attr_setter>(fn)(x, attribute, ac, av);
-    if (mark) object_attr_markinherited(x, name, 1);
 }
 
 void deferred_set(t_object *x, t_symbol *name, int16_t ac, t_atom *av) noexcept
 {
-    if (t_object *attribute = object_attr_get(x, name)) set_main(x, attribute, ac, av);
+    if (t_object *attribute = object_attr_get(x, name)) styleattr_set_main(x, attribute, ac, av);
 }
 
 t_zol_err alias_get(t_object *x, t_object *attribute, int32_t *ac, t_atom **av) noexcept
@@ -291,7 +317,8 @@ t_zol_err styleattr_get(void *target, t_object *attribute, int32_t *ac, t_atom *
         if (object_attr_get(candidate, asked) && style_answers(candidate, x, asked))
             return value_from(candidate, x, asked, name, ac, av);
         t_symbol *style = style_name_of(candidate);
-        t_object *found = style && style != attr_names().empty ? style_find(candidate, style) : nullptr;
+        t_object *found =
+            style && style != attr_names().empty ? style_find(candidate, style) : nullptr;
         if (found && found != candidate) {
             candidate = found;
             continue;
@@ -310,7 +337,7 @@ t_zol_err styleattr_set(void *target, t_object *attribute, int32_t ac, t_atom *a
     auto *x = static_cast<t_object *>(target);
     if (!x || !attribute || ac < 0 || (ac > 0 && !av)) return ZOL_ERR_INVALID_PTR;
     if (systhread_ismainthread()) {
-        set_main(x, attribute, ac, av);
+        styleattr_set_main(x, attribute, ac, av);
     } else {
         defer_low(x, as_method(deferred_set), name_of(attribute), static_cast<int16_t>(ac), av);
     }
@@ -321,19 +348,27 @@ t_zol_err class_addstyleattr(t_class *c) noexcept
 {
     if (!c) return ZOL_ERR_INVALID_PTR;
     if (class_attr_get(c, attr_names().style)) return ZOL_ERR_NONE;
-    class_addattr(c, attribute_new("style", gensym("symbol"), 0, as_method(style_get),
-                                   as_method(style_set)));
+    class_addattr(c, attribute_new("style", gensym("symbol"), 0, as_method(styleattr_style_get),
+                                   as_method(styleattr_style_set)));
     class_attr_addattr_parse(c, "style", "style", gensym("symbol"), 0, "style");
     class_attr_addattr_parse(c, "style", "paint", gensym("long"), 0, "1");
     class_attr_addattr_parse(c, "style", "label", gensym("symbol"), 0, "Style");
     class_attr_addattr_parse(c, "style", "category", gensym("symbol"), 0, "Appearance");
     class_attr_addattr_parse(c, "style", "save", gensym("long"), 0, "1");
+    // No style is the default, so a box without one writes none.
+    class_attr_addattr_parse(c, "style", "default", gensym("symbol"), 0, "\"\"");
     class_addattr(c, attribute_new("parentstyle", gensym("symbol"), 0x302,
-                                   as_method(parentstyle_get), nullptr));
+                                   as_method(styleattr_parentstyle_get), nullptr));
     class_attr_addattr_parse(c, "parentstyle", "category", gensym("symbol"), 0, "Appearance");
     class_attr_addattr_parse(c, "parentstyle", "paint", gensym("long"), 0, "1");
     class_attr_addattr_parse(c, "parentstyle", "label", gensym("symbol"), 0, "Parent Style");
     const bool patcher = class_nameget(c) == gensym("jpatcher");
+    class_addmethod(c, as_method(style_dumpcolors), "dumpcolors", ZOL_ARG_DEFSYM, 0);
+    class_addmethod(c, as_method(style_dumpstyle), "dumpstyle", 0);
+    for (const char *dump : {"dumpcolors", "dumpstyle"}) {
+        if (t_object *m = class_getmethod_object(c, gensym(dump)))
+            object_addattr_parse(m, "undocumented", gensym("long"), 0, "1");
+    }
     class_addcodemethod(c, as_method(attrlookup), "style_attrlookup");
     class_addcodemethod(c, patcher ? as_method(getparent_patcher) : as_method(getparent_box),
                         "style_getparent");
@@ -426,9 +461,7 @@ void style_refreshpatcher(t_object *patcher) noexcept
             jbox_redraw(static_cast<t_jbox *>(atom_getobj(boxes + i)));
         sysmem_freeptr(boxes);
     }
-    for (t_object *line = jpatcher_get_firstline(patcher); line;
-         line = jpatchline_get_nextline(line))
-        object_notify(line, gensym("linechanged"), nullptr);
+    jpatcher_cordslookchanged(patcher);
 }
 
 void style_patcherkeys_declare(t_class *c) noexcept
@@ -439,6 +472,8 @@ void style_patcherkeys_declare(t_class *c) noexcept
         "patchlinecolor", "clearcolor", "locked_bgcolor", "editing_bgcolor",
         "textjustification", "fontname", "fontface", "fontsize"};
     if (!c) return;
+    style_initclass();  // start-up: the style classes, tables and default style come first
+    class_addstyleattr(c);  // its own "style": every box redraws, every cord hears of it
     for (const char *key : keys) {
         t_object *attribute = class_attr_get(c, gensym(key));
         if (!attribute) continue;

@@ -585,12 +585,7 @@ t_jpatcher_color *cord_field(t_jpatcher *x, t_object *attribute)
 t_zol_err plcolor_set(t_jpatcher *x, t_object *attribute, int32_t ac, t_atom *av) noexcept
 {
     to_colour(ac, av, cord_field(x, attribute));
-    // As every cord notice: the kind and the cord as atoms.
-    t_symbol *linechanged = gensym("linechanged");
-    jpatcher_list_each(x->cordlist, [&](t_object *cord) {
-        jpatcher_tellline(x, cord, linechanged);
-        return false;
-    });
+    jpatcher_cordslookchanged(&x->ob);
     return ZOL_ERR_NONE;
 }
 
@@ -684,6 +679,7 @@ const Accessor accessors[] = {
     {"editing_bgcolor", nullptr, as_method(editing_bgcolor_set)},
     {"locked_iocolor", nullptr, as_method(iocolor_set)},
     {"unlocked_iocolor", nullptr, as_method(iocolor_set)},
+    {"patchlinecolor", nullptr, as_method(plcolor_set)},  // the style key: every cord hears
     {"default_plcolor", nullptr, as_method(plcolor_set)},
     {"default_sigplcolor", nullptr, as_method(plcolor_set)},
     {"default_matrixplcolor", nullptr, as_method(plcolor_set)},

@@ -422,6 +422,17 @@ void jpatcher_linenotify(t_object *patcher, t_object *cord, t_symbol *kind) noex
     if (t_jpatcher *x = jpatcher_record(patcher)) jpatcher_tellline(x, cord, kind);
 }
 
+void jpatcher_cordslookchanged(t_object *patcher) noexcept
+{
+    t_jpatcher *x = jpatcher_record(patcher);
+    if (!x) return;
+    static t_symbol *const linechanged = gensym("linechanged");
+    jpatcher_list_each(x->cordlist, [&](t_object *cord) {
+        jpatcher_tellline(x, cord, linechanged);
+        return false;
+    });
+}
+
 void jpatcher_tellline(t_jpatcher *x, t_object *cord, t_symbol *kind) noexcept
 {
     if (!x) return;

@@ -411,12 +411,15 @@ t_atom_long cord_completeconnection(t_jpatchline *x, t_object *box, t_atom_long 
     return complete(x, box, number);
 }
 
-t_atom_long cord_defaultattr(t_jpatchline *x) noexcept
+// The style layer's protocol for an attribute without a style record: the name comes first
+// (the cord's one such attribute is its colour).
+t_atom_long cord_defaultattr(t_jpatchline *x, t_symbol *) noexcept
 {
     return x->owncolor ? 0 : 1;
 }
 
-void *cord_setdefaultattr(t_jpatchline *x, t_atom_long flag, t_atom_long redraw) noexcept
+void *cord_setdefaultattr(t_jpatchline *x, t_symbol *, t_atom_long flag,
+                          t_atom_long redraw) noexcept
 {
     if (!flag && !x->owncolor) {
         // Its own colour from now on is the one it showed: the patcher's.

@@ -321,7 +321,7 @@ void consume(t_atomarray *array, t_atom_long index, t_object *wrapper)
     if (atomarray_setindex(array, index, &none) == ZOL_ERR_NONE) object_free(wrapper);
 }
 
-void make_boxes(t_jpatcher *x, t_dictionary *p, t_dictionary *renames)
+void make_boxes(t_jpatcher *x, t_dictionary *p, t_dictionary *conflicts)
 {
     t_atomarray *boxes = array_of(p, "boxes");
     if (!boxes) {
@@ -344,7 +344,7 @@ void make_boxes(t_jpatcher *x, t_dictionary *p, t_dictionary *renames)
             newobject_fromdictionary(&x->ob, reinterpret_cast<t_dictionary *>(wrapper));
         if (!box) jpatcher_restorereport_box(i, wrapper);
         if (followed) jpatcher_restorereport_boxmade(box);
-        if (renames && box) jpatcher_styles_remapbox(box, renames);
+        if (conflicts && box) jpatcher_styles_applyconflict(&x->ob, box, conflicts);
         if (box) consume(boxes, i, wrapper);
     }
     if (followed) jpatcher_restorereport_boxesend();
@@ -437,14 +437,14 @@ t_zol_err jpatcher_restorecontent(t_object *patcher, t_dictionary *d) noexcept
     binding->s_thing = reinterpret_cast<t_object *>(p);
     add_appversion(p);
     t_dictionary *outer_noted = object_dictionary_noterestore(p);
-    t_dictionary *renames = jpatcher_styles_fromdictionary(&x->ob, p);
+    t_dictionary *conflicts = jpatcher_styles_fromdictionary(&x->ob, p);
     jpatcher_parameters_fromdictionary(&x->ob, p);
     t_atomarray *boxes = array_of(p, "boxes");
     t_atomarray *lines = array_of(p, "lines");
     jpatcher_index_reserve(x, boxes ? atomarray_getsize(boxes) : 0,
                            lines ? atomarray_getsize(lines) : 0);
-    make_boxes(x, p, renames);
-    if (renames) object_free(renames);
+    make_boxes(x, p, conflicts);
+    if (conflicts) object_free(conflicts);
     make_cords(x, p);
     jpatcher_boxgroups_fromdictionary(&x->ob, p);
     object_dictionary_noterestore(outer_noted);

@@ -26,15 +26,6 @@ ZOL_INTERNAL t_symbol *jpatcher_remapboxid(t_object *patcher, t_symbol *id) ZOL_
 /* 1 when a sorts at or before b: bytes compared as signed values, then the shorter first. Any
    thread. */
 ZOL_INTERNAL int32_t string_lessorequal(const char *a, const char *b) ZOL_NOEXCEPT;
-/* The document's "styles" registered for the patcher; a style clashing with a registered one of
-   its name goes to the process-wide clashing-styles table and sets *clashed. */
-ZOL_INTERNAL void jpatcher_readstyles(t_object *patcher, t_dictionary *p,
-                                      int32_t *clashed) ZOL_NOEXCEPT;
-/* A box whose style is in the clashing-styles table gets that style, registered for its
-   patcher under a name of its own. */
-ZOL_INTERNAL void jbox_applyclashingstyle(t_object *patcher, t_object *box) ZOL_NOEXCEPT;
-/* The clashing style stored under name, or null; the table keeps it. */
-ZOL_INTERNAL t_dictionary *jpatcher_clashingstyle(t_symbol *name) ZOL_NOEXCEPT;
 /* "toolbaradditions" and "toolbarexclusions" of p appended to the patcher's lists. */
 ZOL_INTERNAL void jpatcher_readtoolbarlists(t_object *patcher, t_dictionary *p) ZOL_NOEXCEPT;
 /* Every patcher that answers "classupdate" gets it with filename. */

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "kernel/object/classes/method_cast.h"
+#include "support/console_capture.h"
 #include "support/owned_object.h"
 #include "support/patcher_new.h"
 #include "support/queue_fixture.h"
@@ -535,6 +536,86 @@ TEST_F(StyleSheet, ALocalFillWithoutADictionaryHasNoValue)
     class_attr_saveaccessor(thing_class(), "zsnosuchattribute", "get");  // nothing
     EXPECT_EQ(nullptr, class_attr_attr_get(thing_class(), gensym("zsnosuchattribute"),
                                            gensym("get")));
+}
+
+// A thing whose "bgfillcolor" is a fill attribute.
+struct Filled {
+    t_object ob;
+    double bgfillcolor[4];
+};
+
+t_class *filled_class()
+{
+    static t_class *c = [] {
+        t_class *made = class_new("zsfilled", nullptr, nullptr, sizeof(Filled), nullptr, 0);
+        class_addattr(made, attr_offset_array_new("bgfillcolor", gensym("float64"), 4, 0, nullptr,
+                                                  nullptr, 0, offsetof(Filled, bgfillcolor)));
+        class_attr_addattr_parse(made, "bgfillcolor", "fill", gensym("long"), 0, "1");
+        class_attr_setstyle(made, "bgfillcolor");
+        class_register(gensym("nobox"), made);
+        return made;
+    }();
+    return c;
+}
+
+TEST_F(StyleSheet, AColourOnAFillAttributeBecomesItsOwnFillUnlessAModernDocumentSetsIt)
+{
+    t_symbol *loading = gensym("#PD");
+    t_object *before = loading->s_thing;
+    struct Case {
+        const char *name;
+        bool bound;
+        t_atom_long modernui;
+        bool companion;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"nothing loading", false, 0, false, true},
+        {"a modern document with the companion", true, 1, true, false},
+        {"a modern document without it", true, 1, false, true},
+        {"an older document with the companion", true, 0, true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Owned x(static_cast<t_object *>(object_alloc(filled_class())));
+        object_style_attachtable(x.get());
+        Dict document(dictionary_new());
+        t_dictionary *version = dictionary_new();
+        dictionary_appendlong(version, gensym("modernui"), c.modernui);
+        dictionary_appenddictionary(document.get(), gensym("appversion"),
+                                    reinterpret_cast<t_object *>(version));
+        if (c.companion) dictionary_appendlong(document.get(), gensym("bgfillcolor_dictionary"), 1);
+        ConsoleCapture console;
+        loading->s_thing = c.bound ? reinterpret_cast<t_object *>(document.get()) : nullptr;
+        set_colour(x.get(), "bgfillcolor", 0.5, 0.25, 0);
+        loading->s_thing = before;
+        EXPECT_EQ("", console.joined());  // no complaint on the way
+        EXPECT_EQ(1, object_attr_islocal(x.get(), gensym("bgfillcolor")));
+        int32_t n = 0;
+        t_atom *av = nullptr;
+        const t_zol_err err = object_attr_getvalueof(x.get(), gensym("bgfillcolor"), &n, &av);
+        if (!c.kept) {
+            EXPECT_EQ(ZOL_ERR_GENERIC, err);
+            EXPECT_EQ(1u, console.count("no fill dictionary"));
+            sysmem_freeptr(av);
+            continue;
+        }
+        ASSERT_EQ(ZOL_ERR_NONE, err);
+        ASSERT_EQ(1, n);
+        auto *fill = static_cast<t_dictionary *>(atom_getobj(av));
+        sysmem_freeptr(av);
+        t_symbol *type = nullptr;
+        dictionary_getsym(fill, gensym("type"), &type);
+        EXPECT_EQ(gensym("color"), type);
+        int32_t count = 0;
+        t_atom *rgba = nullptr;
+        ASSERT_EQ(ZOL_ERR_NONE, dictionary_getatoms(fill, gensym("color"), &count, &rgba));
+        ASSERT_EQ(4, count);
+        EXPECT_EQ(0.25, atom_getfloat(rgba + 1));
+        double angle = 0;
+        dictionary_getfloat(fill, gensym("angle"), &angle);
+        EXPECT_EQ(270.0, angle);  // the rest of the default gradient stays
+    }
 }
 
 }  // namespace

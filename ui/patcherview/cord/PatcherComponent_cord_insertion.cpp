@@ -149,6 +149,7 @@ void PatcherComponent::insertBoxIntoCord()
             setDoubles(made, "patchlinecolor", colour.data(), 4);
             if (!ownColour)
                 object_method(made, PatcherComponent_cord_insertion_local::sym("setdefaultattr"),
+                              PatcherComponent_cord_insertion_local::sym("patchlinecolor"),
                               reinterpret_cast<void *>(t_ptr_int(1)),
                               reinterpret_cast<void *>(t_ptr_int(1)));
         }

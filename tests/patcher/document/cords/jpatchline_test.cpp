@@ -323,7 +323,8 @@ TEST_F(Cord, SavedEntryWritesOnlyWhatDiffers)
     object_attr_getdouble_array(lone, gensym("patchlinecolor"), 4, patcher_color);
     object_attr_setdouble_array(lone, gensym("patchlinecolor"), 4, patcher_color);
     EXPECT_FALSE(dictionary_hasentry(saved(lone).get(), gensym("color")));
-    EXPECT_EQ(1, reinterpret_cast<t_atom_long>(object_method(lone, gensym("defaultattr"))));
+    EXPECT_EQ(1, reinterpret_cast<t_atom_long>(
+                     object_method(lone, gensym("defaultattr"), gensym("patchlinecolor"))));
     const double red[4] = {1, 0, 0, 1};
     object_attr_setdouble_array(lone, gensym("patchlinecolor"), 4, red);
     Dict coloured = saved(lone);
@@ -706,7 +707,8 @@ TEST_F(Cord, OwnColourOnlyWhileItDiffersFromThePatchers)
         return std::vector<double>(rgba, rgba + 4);
     };
     auto is_default = [&] {
-        return reinterpret_cast<t_atom_long>(object_method(cord, gensym("defaultattr")));
+        return reinterpret_cast<t_atom_long>(
+            object_method(cord, gensym("defaultattr"), gensym("patchlinecolor")));
     };
     const double green[4] = {0.1, 0.7, 0.2, 1.0};
     const double blue[4] = {0.0, 0.0, 1.0, 1.0};
@@ -728,7 +730,8 @@ TEST_F(Cord, OwnColourOnlyWhileItDiffersFromThePatchers)
     EXPECT_EQ(std::vector<double>(grey, grey + 4), colour(cord));
 
     // Not default: the colour it shows becomes its own and stays when the patcher's changes.
-    object_method(cord, gensym("setdefaultattr"), reinterpret_cast<void *>(t_atom_long{0}),
+    object_method(cord, gensym("setdefaultattr"), gensym("patchlinecolor"),
+                  reinterpret_cast<void *>(t_atom_long{0}),
                   reinterpret_cast<void *>(t_atom_long{0}));
     EXPECT_EQ(0, is_default());
     object_attr_setdouble_array(p, gensym("patchlinecolor"), 4, green);
@@ -741,7 +744,8 @@ TEST_F(Cord, OwnColourOnlyWhileItDiffersFromThePatchers)
     EXPECT_EQ(0.5, atom_getfloat(&atoms[0]));
 
     // Default again: the patcher's colour.
-    object_method(cord, gensym("setdefaultattr"), reinterpret_cast<void *>(t_atom_long{1}),
+    object_method(cord, gensym("setdefaultattr"), gensym("patchlinecolor"),
+                  reinterpret_cast<void *>(t_atom_long{1}),
                   reinterpret_cast<void *>(t_atom_long{0}));
     EXPECT_EQ(colour(p), colour(cord));
     EXPECT_FALSE(dictionary_hasentry(saved(cord).get(), gensym("color")));

@@ -21,6 +21,7 @@
 #include "patcher/document/editing/clipboard_internal.h"
 #include "patcher/document/editing/jpatchercontroller_calls.h"
 #include "patcher/document/editing/jpatchercontroller_edits.h"
+#include "patcher/document/style_definitions.h"
 #include "support/console_capture.h"
 #include "zol_dictobj.h"
 #include "zol_jbox.h"
@@ -181,58 +182,40 @@ TEST_F(Paste, ACopyCarriesVersionStylesAndNamespace)
     EXPECT_EQ(0, undos());  // a copy makes no step
 }
 
-// The "fontsize" that the style of box writes; -1 when its patcher has no such style.
-double style_size(t_object *patcher, t_object *box)
+void keep_size_style(t_object *patcher, const char *name, double size)
 {
-    t_object *style = style_lookup(patcher, jbox_get_style(box));
-    if (!style) return -1;
-    Dict entry(dictionary_new());
-    object_method(style, gensym("appendtodictionary"), entry.get());
-    double size = -2;
-    dictionary_getfloat(entry.get(), gensym("fontsize"), &size);
-    return size;
+    Dict d(style_definitions::style_definition(name, size));
+    int32_t conflict = 0;
+    ASSERT_EQ(ZOL_ERR_NONE, style_keepdefinition(patcher, d.get(), &conflict));
 }
 
-Dict size_style(const char *name, double size)
+TEST_F(Paste, ACopyCarriesThePatchersStylesIntoThePatcherItLandsIn)
 {
-    Dict d(dictionary_new());
-    dictionary_appendsym(d.get(), gensym("name"), gensym(name));
-    dictionary_appendfloat(d.get(), gensym("fontsize"), size);
-    return d;
-}
-
-TEST_F(Paste, ACopyCarriesTheStylesItsBoxesUseIntoThePatcherItLandsIn)
-{
-    Dict warm = size_style("zcwarm", 14);
-    ASSERT_EQ(0, style_register(p, warm.get()));
+    keep_size_style(p, "zcwarm", 14);
     jbox_set_style(a, gensym("zcwarm"));
     EXPECT_EQ(0, call("copy", {sym_atom("obj-a")}));
     struct Case {
         const char *trace;
-        double there;         // the size of the style of that name already there; 0 none
-        const char *landed;   // the style the pasted box names
+        double there;  // the size of the style of that name already there; 0 none
+        double after;  // the size of the style the pasted box names
     };
     const Case cases[] = {
-        {"no style of the name", 0, "zcwarm"},
-        {"the same style", 14, "zcwarm"},
-        {"a different style", 9, "zcwarm[1]"},
+        {"no style of the name", 0, 14},
+        {"the same style", 14, 14},
+        {"a different style: the one there stays", 9, 9},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.trace);
         open(patcher());
         if (c.there) {
-            Dict there = size_style("zcwarm", c.there);
-            ASSERT_EQ(0, style_register(p, there.get()));
+            keep_size_style(p, "zcwarm", c.there);
             jbox_set_style(a, gensym("zcwarm"));
         }
         EXPECT_EQ(0, call("paste", {}));
         std::vector<t_object *> made = added();
         ASSERT_EQ(1u, made.size());
-        EXPECT_STREQ(c.landed, jbox_get_style(made[0])->s_name);
-        EXPECT_EQ(14, style_size(p, made[0]));
-        if (c.there) {
-            EXPECT_EQ(c.there, style_size(p, a));  // what was there stays
-        }
+        EXPECT_STREQ("zcwarm", jbox_get_style(made[0])->s_name);
+        EXPECT_EQ(c.after, style_definitions::style_size(p, jbox_get_style(made[0])));
         advance(1000);
     }
 }

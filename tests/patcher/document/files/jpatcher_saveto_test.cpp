@@ -27,6 +27,7 @@
 #include "patcher/document/files/jpatcher_filewatch_internal.h"
 #include "patcher/document/editing/undo_internal.h"
 #include "patcher/document/patcher_fixture.h"
+#include "patcher/document/style_definitions.h"
 #include "support/console_capture.h"
 #include "patcher/boxes/jbox_style.h"
 #include "zol_attr.h"
@@ -510,23 +511,11 @@ TEST_F(SaveTo, SaverThatSavesEndsTheCallAndRefusedArguments)
     EXPECT_EQ(nullptr, object_method(patcher(), gensym("savetohandle")));
 }
 
-// The "fontsize" the style named writes for patcher; -1 when it has no such style.
-double style_size(t_object *patcher, const char *name)
-{
-    t_object *style = style_lookup(patcher, gensym(name));
-    if (!style) return -1;
-    Dict entry(dictionary_new());
-    object_method(style, gensym("appendtodictionary"), entry.get());
-    double size = -2;
-    dictionary_getfloat(entry.get(), gensym("fontsize"), &size);
-    return size;
-}
-
 TEST_F(SaveTo, AStyledPatcherLoadsWithItsStylesAndSavesTheSameBytes)
 {
     t_object *made = from_text(
-        R"({"patcher":{"styles":[{"name":"zswarm","fontsize":14.0,"color":[1,0,0,1]},)"
-        R"({"name":"zscold","fontsize":9.0}],"boxes":[)"
+        R"({"patcher":{"styles":[{"name":"zswarm","default":{"fontsize":14.0,"color":[1,0,0,1]}},)"
+        R"({"name":"zscold","default":{"fontsize":9.0}}],"boxes":[)"
         R"({"box":{"id":"a","zolclass":"newobj","text":"zptest a","style":"zswarm"}},)"
         R"({"box":{"id":"b","zolclass":"newobj","text":"zptest b"}},)"
         R"({"box":{"id":"c","zolclass":"newobj","text":"zptest c","style":"zscold"}}]}})");
@@ -535,11 +524,11 @@ TEST_F(SaveTo, AStyledPatcherLoadsWithItsStylesAndSavesTheSameBytes)
 
     t_object *loaded = keep(jpatcher_load("first.zolpat", root, 0, nullptr));
     ASSERT_NE(nullptr, loaded);
-    EXPECT_EQ(14, style_size(loaded, "zswarm"));
-    EXPECT_EQ(9, style_size(loaded, "zscold"));
+    EXPECT_EQ(14, style_definitions::style_size(loaded, gensym("zswarm")));
+    EXPECT_EQ(9, style_definitions::style_size(loaded, gensym("zscold")));
     t_object *box = jpatcher_getboxfromid(loaded, gensym("a"));
     ASSERT_NE(nullptr, box);
-    EXPECT_EQ(14, style_size(loaded, jbox_get_style(box)->s_name));
+    EXPECT_EQ(14, style_definitions::style_size(loaded, jbox_get_style(box)));
     ASSERT_EQ(ZOL_ERR_NONE, jpatcher_saveto(loaded, nullptr, "second.zolpat", root));
 
     const std::string first = file_contents(folder.at("first.zolpat"));

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The small patcher calls: cord colour indices, the legacy palettes, string order, the
-   document version, the send context, id remapping, the box font, dependency records, clashing
-   styles, toolbar lists, the boxes as atoms, boxes of objects, "box" attributes, points from
+   document version, the send context, id remapping, the box font, dependency records,
+   toolbar lists, the boxes as atoms, boxes of objects, "box" attributes, points from
    dictionaries and the object browser's search. */
 #include <gtest/gtest.h>
 
@@ -18,7 +18,6 @@
 #include "patcher/document/script_doubles.h"
 #include "zol_fileformat.h"
 #include "zol_fontinfo.h"
-#include "zol_style.h"
 #include "zol_sysmem.h"
 
 namespace {
@@ -307,67 +306,6 @@ TEST_F(Small, DependencyRecords)
     EXPECT_EQ(type, folder);
     EXPECT_EQ(jpatcher_getdependency(top, 2, &name, &type), ZOL_ERR_GENERIC);
     EXPECT_EQ(jpatcher_getdependency(top, -1, &name, &type), ZOL_ERR_GENERIC);
-}
-
-Dict style_dictionary(const char *name, double value)
-{
-    Dict d(dictionary_new());
-    dictionary_appendsym(d.get(), gensym("name"), gensym(name));
-    dictionary_appendfloat(d.get(), gensym("fontsize"), value);
-    return d;
-}
-
-TEST_F(Small, ClashingStylesAreKeptAndApplied)
-{
-    Dict first = style_dictionary("zpclash", 10);
-    ASSERT_EQ(style_register(top, first.get()), 0);
-    Dict document(dictionary_new());
-    t_atomarray *styles = atomarray_new(0, nullptr);
-    atomarray_flags(styles, ZOL_ATOMARRAY_OWNS_OBJECTS);
-    for (auto [name, value] : {std::pair<const char *, double>{"zpclash", 14}, {"zpfresh", 9}}) {
-        t_atom a;
-        atom_setobj(&a, style_dictionary(name, value).release());
-        atomarray_appendatom(styles, &a);
-    }
-    dictionary_appendatomarray(document.get(), gensym("styles"),
-                               reinterpret_cast<t_object *>(styles));
-    int32_t clashed = 0;
-    jpatcher_readstyles(top, document.get(), &clashed);
-    EXPECT_EQ(clashed, 1);
-    t_dictionary *kept = jpatcher_clashingstyle(gensym("zpclash"));
-    ASSERT_NE(kept, nullptr);
-    double size = 0;
-    dictionary_getfloat(kept, gensym("fontsize"), &size);
-    EXPECT_EQ(size, 14);
-    EXPECT_EQ(jpatcher_clashingstyle(gensym("zpfresh")), nullptr);
-    Dict fresh = style_dictionary("zpfresh", 9);
-    EXPECT_EQ(style_register(top, fresh.get()), 0);  // registered alike
-
-    struct Case {
-        const char *style;
-        const char *want;
-    };
-    const Case cases[] = {{"zpclash", "zpclash[1]"}, {"zpclash", "zpclash[1]"},
-                          {"zpfresh", "zpfresh"}, {"", ""}};
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.style);
-        t_object *box = named_box(top, "zptest s", nullptr);
-        jbox_set_style(box, gensym(c.style));
-        jbox_applyclashingstyle(top, box);
-        EXPECT_STREQ(jbox_get_style(box)->s_name, c.want);
-    }
-    // The box's new name leads to the document's style.
-    t_object *kept_style = style_lookup(top, gensym("zpclash[1]"));
-    ASSERT_NE(kept_style, nullptr);
-    Dict written(dictionary_new());
-    object_method(kept_style, gensym("appendtodictionary"), written.get());
-    double written_size = 0;
-    dictionary_getfloat(written.get(), gensym("fontsize"), &written_size);
-    EXPECT_EQ(written_size, 14);
-    Dict renamed = style_dictionary("zpclash[1]", 14);
-    EXPECT_EQ(style_register(top, renamed.get()), 0);
-    Dict other = style_dictionary("zpclash[1]", 15);
-    EXPECT_EQ(style_register(top, other.get()), 1);
 }
 
 TEST_F(Small, ToolbarListsAreAppended)
