@@ -28,7 +28,15 @@ namespace {
 // Past this many names a namespace's completion stops: the list is for a popup.
 constexpr size_t most_names = 1024;
 
-enum CompletionMode : t_ptr_int { mode_prefix = 0, mode_inside = 1 };
+// What the popup asks for: names that begin with the word, or (for its Descriptions and Tags
+// section, kind 1 for words under 3 characters and 2 for longer ones) names that hold it
+// further in: no descriptions or tags are indexed, so both kinds search the names.
+enum CompletionMode : t_ptr_int { mode_prefix = 0, mode_inside = 1, mode_described = 2 };
+
+t_ptr_int search_mode(t_ptr_int kind)
+{
+    return kind == mode_described ? mode_inside : kind;
+}
 
 bool blank(char c)
 {
@@ -182,6 +190,7 @@ void *completion_query(t_jbox *x, const char *pattern, t_ptr_int mode, t_atom_lo
     if (kinds) *kinds = nullptr;
     if (history) *history = nullptr;
     if (!pattern || !count || !names || !kinds) return nullptr;
+    mode = search_mode(mode);
     try {
         t_symbol *space = box_namespace(x);
         std::vector<t_symbol *> found = space != gensym("box") ? namespace_names(space, pattern, mode)
@@ -196,12 +205,13 @@ void *completion_query(t_jbox *x, const char *pattern, t_ptr_int mode, t_atom_lo
     return nullptr;
 }
 
+// *token: the token's text, from the first word on, inside text.
 void *completion_tokenmode(t_jbox *, const char *text, t_ptr_int caret,
-                           t_atom_long *start) noexcept
+                           const char **token) noexcept
 {
     const std::string_view t(text ? text : "");
     const size_t first = skip_blanks(t, 0);
-    if (start) *start = t_atom_long(first);
+    if (token) *token = text ? text + first : nullptr;
     const size_t gap = skip_word(t, first);
     if (gap == t.size() || caret < t_ptr_int(gap)) return nullptr;
     for (size_t at = skip_blanks(t, gap); at < t.size(); at = skip_blanks(t, skip_word(t, at)))

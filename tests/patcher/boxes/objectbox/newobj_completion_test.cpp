@@ -115,11 +115,15 @@ TEST_F(ObjectBoxCompletion, TheTokenTheCaretIsIn)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.text ? c.text : "(null)") + " at " + std::to_string(c.caret));
-        t_atom_long start = -1;
+        const char *token = "unset";
         void *mode = object_method(box, gensym("tokenmode"), c.text,
-                                   reinterpret_cast<void *>(c.caret), &start);
+                                   reinterpret_cast<void *>(c.caret), &token);
         EXPECT_EQ(c.mode, reinterpret_cast<t_ptr_int>(mode));
-        EXPECT_EQ(c.start, start);
+        if (c.text) {
+            EXPECT_EQ(c.text + c.start, token) << "the token is the text from its first word";
+        } else {
+            EXPECT_EQ(nullptr, token);
+        }
     }
 }
 
@@ -164,7 +168,8 @@ TEST_F(ObjectBoxCompletion, AnotherNamespaceOffersItsOwnClassesSorted)
         {"alp", 1, {"zcalpha", "zcalphabet", "zcbetalpha"}},
         {"zcb", 1, {}},
         {"a", 1, {}},
-        {"alp", 2, {}},
+        {"alp", 2, {"zcalpha", "zcalphabet", "zcbetalpha"}},
+        {"zcb", 2, {}},
         {"alp", 3, {}},
         {"zcx", 0, {}},
     };
@@ -216,6 +221,7 @@ TEST_F(ObjectBoxCompletion, TheBoxNamespaceOffersTheNameTableOnceEachWithRecentN
         {"Tabled", 1, {"ZCTabled"}},
         {"abled", 1, {"ZCTabled", "zctabledbox", "zctabledist"}},
         {"z", 0, {}},
+        {"abled", 2, {"ZCTabled", "zctabledbox", "zctabledist"}},
         {"zctabled", 2, {}},
         {"zctabled", 3, {}},
     };
