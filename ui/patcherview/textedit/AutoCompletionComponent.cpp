@@ -43,30 +43,39 @@ ProcessState &process()
     return state;
 }
 
+// The four section ids, made by AutoCompletionComponent::initSectionIds.
+struct SectionIds {
+    t_symbol *textCompletion = nullptr, *descriptions = nullptr, *arguments = nullptr,
+             *attributes = nullptr;
+};
+
+SectionIds &sections()
+{
+    static SectionIds ids;
+    return ids;
+}
+
 t_symbol *textCompletionId()
 {
-    static t_symbol *const s = gensym("text_completion");
-    return s;
+    return sections().textCompletion;
 }
 t_symbol *descriptionsId()
 {
-    static t_symbol *const s = gensym("descriptions_tags");
-    return s;
+    return sections().descriptions;
 }
 t_symbol *argumentsId()
 {
-    static t_symbol *const s = gensym("arguments");
-    return s;
+    return sections().arguments;
 }
 t_symbol *attributesId()
 {
-    static t_symbol *const s = gensym("attributes");
-    return s;
+    return sections().attributes;
 }
 
 bool &openFlag(void *item)
 {
     static bool none = false;
+    if (!item) return none = false;
     t_symbol *const ids[4] = {textCompletionId(), descriptionsId(), argumentsId(), attributesId()};
     for (int i = 0; i < 4; ++i)
         if (item == ids[i]) return process().open[i];
@@ -480,6 +489,7 @@ AutoCompletionComponent::AutoCompletionComponent(BoxComponent *, juce::TextEdito
     const juce::Colour back = jcolor_themecolour("toolbar_background_active", juce::Colours::darkgrey);
     setBackgroundColour(back);
     setOpaque(back.isOpaque());
+    initSectionIds();
     loadWinners();
     if (editor) editor->addListener(this);
     done = std::make_unique<CloseButton>(TRANS("Done"));
@@ -498,6 +508,14 @@ AutoCompletionComponent::~AutoCompletionComponent()
     dismiss();
     freeClassInfo();
     done.reset();
+}
+
+void AutoCompletionComponent::initSectionIds()
+{
+    SectionIds &ids = sections();
+    if (ids.textCompletion) return;
+    ids = {gensym("text_completion"), gensym("descriptions_tags"), gensym("arguments"),
+           gensym("attributes")};
 }
 
 juce::Point<int> AutoCompletionComponent::getRememberedPopupSize()
@@ -659,6 +677,7 @@ void AutoCompletionComponent::cancel()
 
 void AutoCompletionComponent::editorTextChanged()
 {
+    if (!editor) return;
     if (!ignoreNextChange) {
         if (list) {
             list->deselectAllRows();
@@ -675,7 +694,7 @@ void AutoCompletionComponent::editorTextChanged()
         ignoreNextChange = false;
     }
     if (completionShown && editor->getHighlightedRegion().isEmpty()) completionShown = false;
-    if (editor) seenText = editor->getText();
+    seenText = editor->getText();
 }
 
 bool AutoCompletionComponent::keyPressed(const juce::KeyPress &key)

@@ -12,6 +12,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "patcher/boxes/objectbox/newobj_completion.h"
 #include "platform/internal_api.h"
 #include "ui/widgets/hierarchicallistbox.h"
 #include "zol_hashtab.h"
@@ -44,28 +45,6 @@ private:
     bool descriptionShown = false;
 
     JUCE_DECLARE_NON_COPYABLE(AutoCompletionContentComp)
-};
-
-// One argument of a class as the client describes it; the fields after optional are the
-// client's own.
-struct ZOL_INTERNAL ArgumentInfo {
-    t_symbol *name;
-    void *reserved1;
-    const char *type;  // may be null
-    void *reserved2;
-    const char *description;  // may be null
-    int32_t optional;  // non-zero: may be left out
-};
-
-// One attribute of a class as the client describes it.
-struct ZOL_INTERNAL AttributeInfo {
-    t_symbol *name;
-    const char *type;         // such as "long"; may be null
-    const char *description;  // may be null
-    const char *label;        // may be null; "TEXT_HERE" counts as none
-    char visible;             // written by the popup's filter
-    int32_t count;            // values the attribute takes
-    const char *qualifier;    // may be null
 };
 
 // One section's candidates: names and their parallel kinds, blocks that the client made with
@@ -205,6 +184,8 @@ public:
     int getDesktopWindowStyleFlags() const override;
 
 private:
+    // The symbols that name the four sections, made once.
+    static void initSectionIds();
     void queryInto(CompletionCandidates &into, const juce::String &word, int kind);
     void showList(const juce::String &token, bool anything);
     void createList();

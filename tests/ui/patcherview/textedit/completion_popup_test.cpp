@@ -47,6 +47,57 @@ std::vector<std::string> keys(const std::string &text, std::vector<std::string> 
     return out;
 }
 
+// A client that answers badly: an unknown token mode, duplicate names without kinds, counts
+// without arrays, no text back for a name.
+struct Hostile {
+    t_object ob;
+};
+
+void *hostile_tokenmode(Hostile *, const char *, t_ptr_int, const char **) noexcept
+{
+    return reinterpret_cast<void *>(t_ptr_int(7));
+}
+
+void *hostile_query(Hostile *, const char *, t_ptr_int kind, t_atom_long *count, t_symbol ***names,
+                    t_symbol ***, t_hashtab **) noexcept
+{
+    *count = 3;
+    if (kind != 0) return nullptr;  // a count and no names
+    *names = reinterpret_cast<t_symbol **>(sysmem_newptr(3 * sizeof(t_symbol *)));
+    (*names)[0] = (*names)[1] = gensym("mtof");
+    (*names)[2] = gensym("metro");
+    return nullptr;
+}
+
+void *hostile_replacename(Hostile *, const char *, const char *, void *, char **out, t_atom_long *,
+                          t_atom_long *end) noexcept
+{
+    *out = nullptr;
+    *end = 99;
+    return nullptr;
+}
+
+void *hostile_info(Hostile *, t_symbol *, t_atom_long *count, void **) noexcept
+{
+    *count = 5;
+    return nullptr;
+}
+
+t_class *hostile_class()
+{
+    static t_class *c = [] {
+        t_class *made = class_new("zcompletionhostile", nullptr, nullptr, sizeof(Hostile), nullptr, 0);
+        class_addcodemethod(made, as_method(hostile_tokenmode), "tokenmode");
+        class_addcodemethod(made, as_method(hostile_query), "autocompletion_query");
+        class_addcodemethod(made, as_method(hostile_replacename), "replacenametext");
+        class_addcodemethod(made, as_method(hostile_info), "getargumentinfo");
+        class_addcodemethod(made, as_method(hostile_info), "getattributeinfo");
+        class_register(gensym("nobox"), made);
+        return made;
+    }();
+    return c;
+}
+
 class CompletionPopup : public TextfieldTest {
 protected:
     void SetUp() override
@@ -348,6 +399,45 @@ TEST_F(CompletionPopup, ANamePutInIsOneUndoStep)
     EXPECT_EQ("metronome", editor()->getText());
     editor()->undo();
     EXPECT_EQ("metro", editor()->getText());
+}
+
+TEST_F(CompletionPopup, ABadlyAnsweringClientLosesNothingTyped)
+{
+    AutoCompletionComponent *popup = begin();
+    ASSERT_NE(nullptr, popup);
+    t_object *hostile = static_cast<t_object *>(object_alloc(hostile_class()));
+    popup->setClient(hostile);
+    press(keys("m"));
+    EXPECT_TRUE(popup->isShowing());
+    EXPECT_EQ("m", editor()->getText()) << "no text back: nothing filled in";
+    EXPECT_EQ(3, popup->rowCount()) << "duplicates are the client's to give";
+    EXPECT_EQ(0, popup->getDescriptionCandidates().count) << "a count without names is none";
+    press({"Down", "Tab"});
+    EXPECT_EQ("m", editor()->getText());
+    press(keys("etro 1"));
+    EXPECT_EQ(0, popup->getTokenMode()) << "an unknown mode is 0";
+    EXPECT_EQ("metro 1", editor()->getText());
+    field(edited)->dismissEditor();
+    object_free(hostile);
+}
+
+// A message box's names come without the Descriptions and Tags section.
+TEST_F(CompletionPopup, AMessageClientHasOneNameSection)
+{
+    t_object *message = boxOf("message", "", 200, 200);
+    ASSERT_NE(nullptr, message);
+    ASSERT_EQ(gensym("message"), object_classname(message));
+    AutoCompletionComponent *popup = begin();
+    ASSERT_NE(nullptr, popup);
+    EXPECT_EQ(2, popup->getNumItems());
+    popup->setClient(message);
+    EXPECT_EQ(1, popup->getNumItems());
+    EXPECT_EQ(gensym("text_completion"), popup->getItem(0));
+    popup->setClient(client);
+    press(keys("metro "));
+    EXPECT_EQ(2, popup->getNumItems()) << "arguments and attributes";
+    EXPECT_EQ(gensym("arguments"), popup->getItem(0));
+    EXPECT_EQ(gensym("attributes"), popup->getItem(1));
 }
 
 TEST_F(CompletionPopup, AClientAnsweringNothingShowsNothing)
