@@ -21,6 +21,7 @@
 #include "zol_eventcontext.h"
 #include "zol_fontinfo.h"
 #include "zol_geometry.h"
+#include "zol_jgraphics.h"
 #include "zol_post.h"
 #include "zol_prefs.h"
 #include "zol_translation.h"
@@ -471,6 +472,7 @@ void AutoCompletionComponent::queryInto(CompletionCandidates &into, const juce::
 void AutoCompletionComponent::queryCompletions(const juce::String &token)
 {
     const juce::String word = token.upToFirstOccurrenceOf(" ", false, false);
+    nameExtras.clear();
     queryInto(textCompletionList, word, 0);
     queryInto(descriptionsList, word, word.length() < 3 ? 1 : 2);
     showList(token, textCompletionList.count > 0 || descriptionsList.count > 0);
@@ -1030,7 +1032,7 @@ juce::String AutoCompletionComponent::getItemTitle(void *item)
     return title;
 }
 
-void AutoCompletionComponent::getSubRowContent(void *item, int index, juce::Image &, void *,
+void AutoCompletionComponent::getSubRowContent(void *item, int index, juce::Image &icon, void *,
                                                juce::String &text, juce::String &secondary)
 {
     text.clear();
@@ -1039,14 +1041,9 @@ void AutoCompletionComponent::getSubRowContent(void *item, int index, juce::Imag
         const CompletionCandidates &from = item == textCompletionId() ? textCompletionList : descriptionsList;
         if (index < 0 || index >= from.count || !from.names[index]) return;
         text = juce::String::fromUTF8(from.names[index]->s_name);
-        char *extra = nullptr;
-        t_jsurface *icon = nullptr;
-        if (client && object_getmethod(client, gensym("getnametextandicon")))
-            object_method(client, gensym("getnametextandicon"), from.names[index],
-                          from.kinds ? from.kinds[index] : nullptr, &extra, &icon);
-        if (extra && *extra) secondary = "- " + juce::String::fromUTF8(extra);
-        if (extra) sysmem_freeptr(extra);
-        if (icon) jgraphics_surface_destroy(icon);
+        const NameExtra &extra = extraOf(from.names[index], from.kinds ? from.kinds[index] : nullptr);
+        if (extra.text.isNotEmpty()) secondary = "- " + extra.text;
+        icon = extra.icon;
     } else if (item == argumentsId()) {
         if (index < 0 || index >= argumentCount) return;
         const ArgumentInfo &a = arguments[index];
@@ -1058,6 +1055,35 @@ void AutoCompletionComponent::getSubRowContent(void *item, int index, juce::Imag
         text = "@" + (a->name ? juce::String::fromUTF8(a->name->s_name) : juce::String());
         secondary = attributeSecondaryText(*a);
     }
+}
+
+// Icons are small pictures of a kind: larger ones are left out rather than copied per pixel.
+const AutoCompletionComponent::NameExtra &AutoCompletionComponent::extraOf(t_symbol *name, t_symbol *kind)
+{
+    const auto found = nameExtras.find(name);
+    if (found != nameExtras.end()) return found->second;
+    NameExtra &extra = nameExtras[name];
+    char *text = nullptr;
+    t_jsurface *surface = nullptr;
+    if (client && name && object_getmethod(client, gensym("getnametextandicon")))
+        object_method(client, gensym("getnametextandicon"), name, kind, &text, &surface);
+    if (text) {
+        extra.text = juce::String::fromUTF8(text);
+        sysmem_freeptr(text);
+    }
+    const int w = jgraphics_image_surface_get_width(surface), h = jgraphics_image_surface_get_height(surface);
+    if (w > 0 && h > 0 && w <= 128 && h <= 128) {
+        extra.icon = juce::Image(juce::Image::ARGB, w, h, true);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                double c[4] = {0, 0, 0, 0};
+                jgraphics_image_surface_get_pixel(surface, x, y, c);
+                extra.icon.setPixelAt(x, y, juce::Colour::fromFloatRGBA(float(c[0]), float(c[1]),
+                                                                        float(c[2]), float(c[3])));
+            }
+    }
+    if (surface) jgraphics_surface_destroy(surface);
+    return extra;
 }
 
 juce::Colour AutoCompletionComponent::getSubRowBackgroundColour(void *item, int index, bool selected)

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <memory>
+#include <unordered_map>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -204,6 +205,12 @@ private:
     // Replaces the editor's whole text as one undo step, selects range and tells the text field.
     void putText(const juce::String &text, juce::Range<int> range);
     const AttributeInfo *visibleAttribute(int index) const;
+    // What the client shows with a name (its icon and the text after it), asked once a list.
+    struct NameExtra {
+        juce::Image icon;
+        juce::String text;
+    };
+    const NameExtra &extraOf(t_symbol *name, t_symbol *kind);
     bool isNameSection(void *item) const;
 
     juce::TextEditor *editor;
@@ -224,6 +231,7 @@ private:
     int visibleAttributeCount = 0;
     juce::String attributePrefix;
     CompletionCandidates textCompletionList, descriptionsList;
+    std::unordered_map<t_symbol *, NameExtra> nameExtras;
     bool ignoreNextChange = false;
     bool completionShown = false;
     bool acceptOnSpace;

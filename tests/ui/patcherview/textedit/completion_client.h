@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "graphics/context/jgraphics_toolkit.h"
 #include "kernel/object/classes/method_cast.h"
 #include "ui/patcherview/textedit/AutoCompletionComponent.h"
 #include "zol_object.h"
@@ -136,11 +137,20 @@ inline void *client_description(Client *, t_symbol *name, t_symbol *, const char
     return nullptr;
 }
 
-inline void *client_nametext(Client *, t_symbol *name, t_symbol *, char **text, void **) noexcept
+// The colour of the icon "metronome" shows.
+inline juce::Colour icon_colour()
+{
+    return juce::Colour(0xff10c020u);
+}
+
+inline void *client_nametext(Client *, t_symbol *name, t_symbol *, char **text, t_jsurface **icon) noexcept
 {
     if (name != gensym("metronome")) return nullptr;
     *text = sysmem_newptr(8);
     std::memcpy(*text, "a clock", 8);
+    juce::Image picture(juce::Image::ARGB, 12, 12, true);
+    picture.clear(picture.getBounds(), icon_colour());
+    *icon = jsurface_create_for_image(picture);
     return nullptr;
 }
 

@@ -260,6 +260,13 @@ TEST_F(CompletionPopup, NamesComeInOneFlatListWithTheClientsTextAfterThem)
     juce::String text, secondary;
     popup->getSubRowContent(popup->getItem(0), 0, icon, nullptr, text, secondary);
     EXPECT_EQ("- a clock", secondary);
+    ASSERT_TRUE(icon.isValid());
+    EXPECT_EQ(completion_client::icon_colour(), icon.getPixelAt(5, 5));
+    // The row shows the icon at its left.
+    HierarchicalListBox *list = popup->getListBox();
+    const juce::Image rowsShot = list->createComponentSnapshot(list->getLocalBounds(), false);
+    EXPECT_EQ(completion_client::icon_colour(), rowsShot.getPixelAt(22, 10));
+    EXPECT_NE(completion_client::icon_colour(), rowsShot.getPixelAt(22, 30)) << "none for metroscope";
     press({"Escape", "Backspace", "Backspace", "Backspace"});
     ASSERT_EQ("", editor()->getText());
     press(keys("tem"));
