@@ -16,6 +16,7 @@
 #include "ui/patcherview/textedit/TextfieldTextEditor.h"
 #include "ui/widgets/MarkupComponent.h"
 #include "ui/widgets/hierarchicallistbox.h"
+#include "zol_atom.h"
 #include "zol_atomarray.h"
 #include "zol_dictionary.h"
 #include "zol_eventcontext.h"
@@ -102,6 +103,19 @@ struct t_actant {
 // What a link of the description opens belongs to the reference windows; the target takes it.
 void *actant_object(t_actant *, t_symbol *, int32_t, t_atom *) noexcept
 {
+    return nullptr;
+}
+
+// A link action given as text: read as atoms, an "object" link names its class; links in
+// descriptions open nothing, so that is all.
+void *actant_action(t_actant *, const char *text) noexcept
+{
+    int32_t ac = 0;
+    t_atom *av = nullptr;
+    if (!text || atom_setparse(&ac, &av, text) != ZOL_ERR_NONE) return nullptr;
+    t_symbol *named = ac >= 2 && av && atom_getsym(av) == gensym("object") ? atom_getsym(av + 1) : nullptr;
+    (void)named;
+    if (av) sysmem_freeptr(av);
     return nullptr;
 }
 
@@ -214,6 +228,7 @@ t_object *autocompletion_actant_initclass() noexcept
     static t_class *c = [] {
         t_class *made = class_new("autocompletion_actant", nullptr, nullptr, sizeof(t_actant), nullptr, 0, 0);
         class_addmethod(made, as_method(actant_object), "object", ZOL_ARG_GIMME, 0);
+        class_addmethod(made, as_method(actant_action), "action", ZOL_ARG_CANT, 0);
         class_register(gensym("nobox"), made);
         return made;
     }();

@@ -183,6 +183,21 @@ TEST_F(CompletionTest, ClickingALinkSendsItsTextToTheTarget)
     object_free(target);
 }
 
+// The description's link target takes link actions as text and opens nothing, whatever the text.
+TEST_F(CompletionTest, TheLinkTargetTakesActionsAndDoesNothing)
+{
+    t_object *actant = autocompletion_actant_initclass();
+    ASSERT_NE(nullptr, actant);
+    EXPECT_EQ(actant, autocompletion_actant_initclass()) << "one instance";
+    EXPECT_EQ(gensym("autocompletion_actant"), object_classname(actant));
+    ASSERT_NE(nullptr, zgetfn(actant, gensym("action")));
+    for (const char *text : {"object metro", "object", "object 12", "", "\"unclosed", "x y z"}) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(nullptr, object_method(actant, gensym("action"), text));
+    }
+    EXPECT_EQ(nullptr, object_method(actant, gensym("action"), nullptr));
+}
+
 TEST_F(CompletionTest, ScreenshotOfThePopupWithItsDescription)
 {
     content->showDescription(true);
