@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* Typing the first word of an object box: one keystroke (both candidate queries to a client
-   answering 2,000 names, ranking, the list updated) under 5 ms; ranking 5,000 names under
-   2 ms. */
+   answering 2,000 names, ranking, the popup's list updated) under 5 ms; ranking 5,000 names
+   under 2 ms. The keystroke shows the popup window, so it runs on a display. */
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -10,6 +10,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "bench/support/bench_target.h"
+#include "tests/support/gui/window_manager_connection.h"
 #include "kernel/object/classes/method_cast.h"
 #include "ui/patcherview/textedit/AutoCompletionComponent.h"
 #include "zol_hashtab.h"
@@ -90,6 +91,11 @@ t_class *client_class()
 
 void BM_CompletionKeystroke2000(benchmark::State &state)
 {
+    // The popup is a window of its own: the names a bare display lacks come first.
+    if (!window_manager_connection::made()) {
+        state.SkipWithError("no display");
+        return;
+    }
     juce::ScopedJuceInitialiser_GUI toolkit;
     auto *client = static_cast<t_object *>(object_alloc(client_class()));
     {

@@ -4,7 +4,8 @@
    open and Return enters it; the save key command saves the file, which holds "p inner" as
    typed. Then the zoom keys (Ctrl+=, Ctrl+0, Ctrl+-) change how large the box shows on the
    screen, the sideways wheel scrolls the zoomed view sideways, and Actual Size brings it
-   back. */
+   back. Last, a second box typed "metro 100 @act" takes "@active" from the list of the
+   class's attributes with Down and Tab. */
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -128,6 +129,26 @@ TEST(Desktop, TypedSubPatcherBoxKeepsItsTextAndTheZoomKeysScaleTheView)
         for (int x = canvasArea.getX(); x < canvasArea.getRight(); ++x)
             black += e2e::near(zoomedOut.getPixelAt(x, y), juce::Colours::black, 4) ? 1 : 0;
     s.step("no black band on the zoomed-out canvas", black < 20, std::to_string(black) + " black pixels");
+    // In the zoomed-out view, after a class name the list offers its attributes: "metro 100
+    // @act" lists those that begin with "act", Down puts the first in place of the typed word,
+    // Tab accepts it.
+    const juce::Point<int> second{100, 170};
+    ASSERT_TRUE(s.step("double-click the canvas for a second box", s.click(second, 2)));
+    ASSERT_TRUE(s.step("type metro 100 @act", s.type("metro 100 @act")));
+    ASSERT_TRUE(s.until("the attribute list opens under the box", [&](const juce::Image &shown) {
+        return e2e::drawn_over(shown,
+                               juce::Rectangle<int>(second.x + 2, second.y + 27, 40, 6) + s.canvasOrigin,
+                               s.canvas);
+    }));
+    ASSERT_TRUE(s.step("Down and Tab take the attribute", s.key("Down") && s.key("Tab")));
+    ASSERT_TRUE(s.step("a click away ends the edit", s.click(away)));
+    const ino_t beforeSecond = e2e::inode_of(file);
+    ASSERT_TRUE(s.step("save again", s.key("ctrl+s") && e2e::folder_until(s.folder, [&] {
+        return e2e::inode_of(file) != beforeSecond;
+    })));
+    const std::vector<Box> both = e2e::boxes_of(file);
+    s.step("the box holds the attribute taken from the list",
+           e2e::box_with(both, "metro 100 @active") != nullptr, e2e::text_of(file));
     s.quit(run);
 }
 

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* What the object box tells its text field while a class name is typed: which word the caret
    is in, the class names that fit what was typed (with the user's recent ones ranked), the
-   icon and information of a candidate, and the text with a candidate in place of the first
+   icon and information of a candidate (a class's attributes with their types and labels), and
+   the text with a candidate in place of the first
    word. A box in a patcher of another class namespace offers that namespace's classes; one in
    "box" offers the object name table's names. Blocks handed out come from sysmem_newptr and
    belong to the caller. Main thread. */
@@ -16,7 +17,9 @@
 #include "app/prefs/userhistory_internal.h"
 #include "kernel/files/hooks/userdb_hooks.h"
 #include "kernel/object/classes/creator_internal.h"
+#include "kernel/object/attributes/attr_internal.h"
 #include "kernel/object/classes/method_cast.h"
+#include "patcher/boxes/objectbox/newobj_completion.h"
 #include "patcher/boxes/objectbox/newobj_internal.h"
 #include "zol_attr.h"
 #include "zol_filekind.h"
@@ -28,7 +31,15 @@ namespace {
 // Past this many names a namespace's completion stops: the list is for a popup.
 constexpr size_t most_names = 1024;
 
-enum CompletionMode : t_ptr_int { mode_prefix = 0, mode_inside = 1 };
+// What the popup asks for: names that begin with the word, or (for its Descriptions and Tags
+// section, kind 1 for words under 3 characters and 2 for longer ones) names that hold it
+// further in: no descriptions or tags are indexed, so both kinds search the names.
+enum CompletionMode : t_ptr_int { mode_prefix = 0, mode_inside = 1, mode_described = 2 };
+
+t_ptr_int search_mode(t_ptr_int kind)
+{
+    return kind == mode_described ? mode_inside : kind;
+}
 
 bool blank(char c)
 {
@@ -182,6 +193,7 @@ void *completion_query(t_jbox *x, const char *pattern, t_ptr_int mode, t_atom_lo
     if (kinds) *kinds = nullptr;
     if (history) *history = nullptr;
     if (!pattern || !count || !names || !kinds) return nullptr;
+    mode = search_mode(mode);
     try {
         t_symbol *space = box_namespace(x);
         std::vector<t_symbol *> found = space != gensym("box") ? namespace_names(space, pattern, mode)
@@ -196,12 +208,13 @@ void *completion_query(t_jbox *x, const char *pattern, t_ptr_int mode, t_atom_lo
     return nullptr;
 }
 
+// *token: the token's text, from the first word on, inside text.
 void *completion_tokenmode(t_jbox *, const char *text, t_ptr_int caret,
-                           t_atom_long *start) noexcept
+                           const char **token) noexcept
 {
     const std::string_view t(text ? text : "");
     const size_t first = skip_blanks(t, 0);
-    if (start) *start = t_atom_long(first);
+    if (token) *token = text ? text + first : nullptr;
     const size_t gap = skip_word(t, first);
     if (gap == t.size() || caret < t_ptr_int(gap)) return nullptr;
     for (size_t at = skip_blanks(t, gap); at < t.size(); at = skip_blanks(t, skip_word(t, at)))
@@ -228,10 +241,53 @@ void *completion_replacename(t_jbox *, const char *name, const char *text, void 
     return block;
 }
 
-void *completion_attributeinfo(t_jbox *, t_symbol *, t_atom_long *count, void **list) noexcept
+// The text of a symbol-valued attribute of the attribute, or null.
+const char *attribute_text(t_class *c, t_symbol *name, const char *which)
+{
+    int32_t ac = 0;
+    t_atom *av = nullptr;
+    if (class_attr_attr_getvalueof(c, name, gensym(which), &ac, &av) != ZOL_ERR_NONE) return nullptr;
+    t_symbol *s = ac > 0 && av && atom_gettype(av) == atomtype_sym ? atom_getsym(av) : nullptr;
+    sysmem_freeptr(av);
+    return s && *s->s_name ? s->s_name : nullptr;
+}
+
+// The class's own attributes by name, each with its type, label and description.
+void *completion_attributeinfo(t_jbox *x, t_symbol *name, t_atom_long *count,
+                               AttributeInfo **list) noexcept
 {
     if (count) *count = 0;
     if (list) *list = nullptr;
+    if (!name || !count || !list) return nullptr;
+    t_class *c = class_findbyname_casefree(box_namespace(x), name);
+    if (!c) return nullptr;
+    constexpr int32_t most = 256;
+    t_symbol *keys[most];
+    t_object *values[most];
+    int32_t n = 0;
+    if (attr_class_gather(c, keys, values, most, 0, &n) < 0 || n <= 0) return nullptr;
+    auto *block = reinterpret_cast<AttributeInfo *>(sysmem_newptrclear(t_ptr_size(n) * sizeof(AttributeInfo)));
+    if (!block) return nullptr;
+    int32_t kept = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        if (!keys[i] || !values[i]) continue;
+        const auto *record = reinterpret_cast<const attr_record *>(values[i]);
+        AttributeInfo &a = block[kept++];
+        a.name = keys[i];
+        a.type = record->type && *record->type->s_name ? record->type->s_name : nullptr;
+        a.description = attribute_text(c, keys[i], "description");
+        a.label = attribute_text(c, keys[i], "label");
+        a.count = 1;
+    }
+    if (kept == 0) {
+        sysmem_freeptr(block);
+        return nullptr;
+    }
+    std::sort(block, block + kept, [](const AttributeInfo &a, const AttributeInfo &b) {
+        return std::strcmp(a.name->s_name, b.name->s_name) < 0;
+    });
+    *count = kept;
+    *list = block;
     return nullptr;
 }
 

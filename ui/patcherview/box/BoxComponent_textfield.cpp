@@ -109,10 +109,10 @@ bool BoxComponent::wantsDoubleClick() const
     return jbox_boxhasmethod(box, mousedoubleclick) != 0;
 }
 
-void BoxComponent::handOverTyping(const juce::KeyPress &)
+void BoxComponent::handOverTyping(const juce::KeyPress &key)
 {
     if (suppressesInBoxEditing() || !textfieldComponent || !textfieldComponent->getEditor()) return;
     if (!textfieldComponent->getCompletionPopup()) textfieldComponent->createCompletionPopup();
     if (AutoCompletionComponent *popup = textfieldComponent->getCompletionPopup())
-        popup->updateCompletions();
+        popup->keyPressed(key);
 }

@@ -12,11 +12,17 @@
 #include "graphics/colors/themecolour.h"
 #include "kernel/object/classes/method_cast.h"
 #include "ui/patcherview/box/BoxComponent.h"
+#include "browser/widgets/CloseButton.h"
+#include "ui/patcherview/textedit/TextfieldTextEditor.h"
 #include "ui/widgets/MarkupComponent.h"
+#include "ui/widgets/hierarchicallistbox.h"
+#include "zol_atom.h"
 #include "zol_atomarray.h"
 #include "zol_dictionary.h"
+#include "zol_eventcontext.h"
 #include "zol_fontinfo.h"
 #include "zol_geometry.h"
+#include "zol_jgraphics.h"
 #include "zol_post.h"
 #include "zol_prefs.h"
 #include "zol_translation.h"
@@ -24,9 +30,66 @@
 
 namespace {
 
-constexpr int rowHeight = 16;
-constexpr int mostRows = 8;
 constexpr int descriptionHeight = 60;
+constexpr int rowHeight = 20;
+
+// Kept for the life of the process, read and written on the main thread only.
+struct ProcessState {
+    bool open[4] = {true, true, true, true};  // text_completion, descriptions_tags, arguments, attributes
+    juce::Point<int> rememberedPopupSize;      // the list area; 0 by 0 until one was sized
+};
+
+ProcessState &process()
+{
+    static ProcessState state;
+    return state;
+}
+
+// The four section ids, made by AutoCompletionComponent::initSectionIds.
+struct SectionIds {
+    t_symbol *textCompletion = nullptr, *descriptions = nullptr, *arguments = nullptr,
+             *attributes = nullptr;
+};
+
+SectionIds &sections()
+{
+    static SectionIds ids;
+    return ids;
+}
+
+t_symbol *textCompletionId()
+{
+    return sections().textCompletion;
+}
+t_symbol *descriptionsId()
+{
+    return sections().descriptions;
+}
+t_symbol *argumentsId()
+{
+    return sections().arguments;
+}
+t_symbol *attributesId()
+{
+    return sections().attributes;
+}
+
+bool &openFlag(void *item)
+{
+    static bool none = false;
+    if (!item) return none = false;
+    t_symbol *const ids[4] = {textCompletionId(), descriptionsId(), argumentsId(), attributesId()};
+    for (int i = 0; i < 4; ++i)
+        if (item == ids[i]) return process().open[i];
+    none = false;
+    return none;
+}
+
+// A text the client gave, or empty for none.
+juce::String textOf(const char *text)
+{
+    return text ? juce::String::fromUTF8(text) : juce::String();
+}
 
 t_jrgba rgbaOf(juce::Colour c)
 {
@@ -40,6 +103,19 @@ struct t_actant {
 // What a link of the description opens belongs to the reference windows; the target takes it.
 void *actant_object(t_actant *, t_symbol *, int32_t, t_atom *) noexcept
 {
+    return nullptr;
+}
+
+// A link action given as text: read as atoms, an "object" link names its class; links in
+// descriptions open nothing, so that is all.
+void *actant_action(t_actant *, const char *text) noexcept
+{
+    int32_t ac = 0;
+    t_atom *av = nullptr;
+    if (!text || atom_setparse(&ac, &av, text) != ZOL_ERR_NONE) return nullptr;
+    t_symbol *named = ac >= 2 && av && atom_getsym(av) == gensym("object") ? atom_getsym(av + 1) : nullptr;
+    (void)named;
+    if (av) sysmem_freeptr(av);
     return nullptr;
 }
 
@@ -144,29 +220,6 @@ void forgetWinners()
     winners = losers = nullptr;
 }
 
-// The class names of the box namespace that start with the first word typed, in the order
-// the list shows candidates.
-juce::StringArray classNamesStartingWith(const juce::String &typed)
-{
-    juce::StringArray out;
-    const juce::String word = typed.trimStart();
-    if (word.isEmpty() || word.containsAnyOf(" \t\r\n")) return out;
-    int32_t count = 0;
-    t_symbol **names = nullptr;
-    if (class_namespace_getclassnames(gensym("box"), &count, &names) != ZOL_ERR_NONE || !names) return out;
-    std::vector<t_symbol *> found;
-    for (int32_t i = 0; i < count; ++i)
-        if (names[i] && juce::String::fromUTF8(names[i]->s_name).startsWith(word))
-            found.push_back(names[i]);
-    sysmem_freeptr(names);
-    std::sort(found.begin(), found.end(),
-              [](t_symbol *a, t_symbol *b) { return std::strcmp(a->s_name, b->s_name) < 0; });
-    AutoCompletionComponent::rankCandidates(word.toRawUTF8(), found.data(),
-                                            static_cast<t_atom_long>(found.size()), nullptr);
-    for (t_symbol *name : found) out.add(juce::String::fromUTF8(name->s_name));
-    return out;
-}
-
 }  // namespace
 
 t_object *autocompletion_actant_initclass() noexcept
@@ -175,6 +228,7 @@ t_object *autocompletion_actant_initclass() noexcept
     static t_class *c = [] {
         t_class *made = class_new("autocompletion_actant", nullptr, nullptr, sizeof(t_actant), nullptr, 0, 0);
         class_addmethod(made, as_method(actant_object), "object", ZOL_ARG_GIMME, 0);
+        class_addmethod(made, as_method(actant_action), "action", ZOL_ARG_CANT, 0);
         class_register(gensym("nobox"), made);
         return made;
     }();
@@ -258,32 +312,6 @@ void AutoCompletionContentComp::paint(juce::Graphics &g)
         g.fillAll();
     else
         g.fillRect(0, h - descriptionHeight, w, descriptionHeight);
-}
-
-AutoCompletionComponent::AutoCompletionComponent(BoxComponent *b, juce::TextEditor *e, Source s, int margin)
-    : box(b), editor(e), source(std::move(s)), bottomMargin(margin),
-      acceptOnSpace(preferences_getlong("autocompletionspace") != 0)
-{
-    loadWinners();
-    t_object *object = box ? box->getObject() : nullptr;
-    if (!source && object && object_getmethod(object, gensym("autocompletion"))) {
-        void *answer = nullptr;
-        object_method(object, gensym("autocompletion"), &answer);
-        client = static_cast<t_object *>(answer);
-    }
-    juce::ListBoxModel *model = this;
-    list = std::make_unique<juce::ListBox>("completions", model);
-    list->setRowHeight(rowHeight);
-    list->setWantsKeyboardFocus(false);
-    list->setMouseClickGrabsKeyboardFocus(false);
-    content = std::make_unique<AutoCompletionContentComp>(list.get(), this);
-    content->setVisible(false);
-}
-
-AutoCompletionComponent::~AutoCompletionComponent()
-{
-    content.reset();
-    list.reset();
 }
 
 void CompletionCandidates::replace(t_symbol **n, t_symbol **k, t_atom_long c)
@@ -417,13 +445,14 @@ int AutoCompletionComponent::getTokenMode(const juce::String &text, int caret, j
 {
     token = text;
     if (!client || !object_getmethod(client, gensym("tokenmode"))) return 0;
-    t_atom_long start = 0;
     // The client counts bytes of the UTF-8 text, the editor characters.
-    const char *utf8 = text.toRawUTF8();
+    const juce::String copy = text;
+    const char *utf8 = copy.toRawUTF8();
     const auto caretByte = static_cast<t_ptr_int>(text.substring(0, caret).getNumBytesAsUTF8());
-    void *answer = object_method(client, gensym("tokenmode"), utf8, reinterpret_cast<void *>(caretByte), &start);
-    const auto bytes = static_cast<t_atom_long>(std::strlen(utf8));
-    if (start > 0 && start <= bytes) token = juce::String::fromUTF8(utf8 + start);
+    const char *tokenText = nullptr;
+    void *answer = object_method(client, gensym("tokenmode"), utf8, reinterpret_cast<void *>(caretByte),
+                                 &tokenText);
+    if (tokenText) token = juce::String::fromUTF8(tokenText);
     const auto mode = reinterpret_cast<t_ptr_int>(answer);
     return mode == 1 || mode == 2 ? static_cast<int>(mode) : 0;
 }
@@ -458,135 +487,664 @@ void AutoCompletionComponent::queryInto(CompletionCandidates &into, const juce::
 void AutoCompletionComponent::queryCompletions(const juce::String &token)
 {
     const juce::String word = token.upToFirstOccurrenceOf(" ", false, false);
+    nameExtras.clear();
     queryInto(textCompletionList, word, 0);
     queryInto(descriptionsList, word, word.length() < 3 ? 1 : 2);
+    showList(token, textCompletionList.count > 0 || descriptionsList.count > 0);
 }
 
-void AutoCompletionComponent::updateCompletions()
+AutoCompletionComponent::AutoCompletionComponent(BoxComponent *, juce::TextEditor *e, t_object *c,
+                                                 int gap)
+    : juce::ResizableWindow({}, false), juce::ComponentMovementWatcher(e), editor(e), client(c),
+      verticalGap(gap), acceptOnSpace(preferences_getlong("autocompletionspace") != 0)
 {
-    const juce::String typed = editor ? editor->getText() : juce::String();
-    if (source) {
-        items = source(typed);
-    } else if (client) {
-        items.clear();
-        juce::String token;
-        // The list offers the whole text's completions, so the mode is asked for the caret at
-        // the end; arguments and attributes have no rows yet: only the first word completes.
-        const int mode = getTokenMode(typed, typed.length(), token);
-        if (mode == 0 && token.trim().isNotEmpty()) {
-            queryCompletions(token);
-            std::unordered_set<t_symbol *> shown;
-            for (const CompletionCandidates *list : {&textCompletionList, &descriptionsList})
-                for (t_atom_long i = 0; i < list->count; ++i)
-                    if (list->names[i] && shown.insert(list->names[i]).second)
-                        items.add(juce::String::fromUTF8(list->names[i]->s_name));
-        }
-    } else {
-        items = classNamesStartingWith(typed);
-    }
-    selected = items.isEmpty() ? -1 : 0;
-    active = !items.isEmpty();
-    completed = active ? items[0] : juce::String();
-    list->updateContent();
-    if (selected >= 0) list->selectRow(selected);
-    if (items.isEmpty())
-        hide();
-    else
-        show();
+    setResizeLimits(250, 150, 5000, 5000);
+    setResizable(true, true);
+    setWantsKeyboardFocus(false);
+    setMouseClickGrabsKeyboardFocus(false);
+    setBroughtToFrontOnMouseClick(false);
+    const juce::Colour back = jcolor_themecolour("toolbar_background_active", juce::Colours::darkgrey);
+    setBackgroundColour(back);
+    setOpaque(back.isOpaque());
+    initSectionIds();
+    loadWinners();
+    if (editor) editor->addListener(this);
+    done = std::make_unique<CloseButton>(TRANS("Done"));
+    done->setWantsKeyboardFocus(false);
+    done->setMouseClickGrabsKeyboardFocus(false);
+    done->addListener(this);
+    // Beside the content, in the bottom strip: a child of the window itself.
+    juce::Component::addAndMakeVisible(done.get());
+    for (juce::Component *child : getChildren()) child->setMouseClickGrabsKeyboardFocus(false);
 }
 
-bool AutoCompletionComponent::keyPressed(const juce::KeyPress &key)
+AutoCompletionComponent::~AutoCompletionComponent()
 {
-    if (!isShowing()) return false;
-    if (key.isKeyCode(juce::KeyPress::upKey) ||
-        (key.isKeyCode(juce::KeyPress::tabKey) && key.getModifiers().isShiftDown())) {
-        selectPrevious();
-        return true;
-    }
-    if (key.isKeyCode(juce::KeyPress::downKey) || key.isKeyCode(juce::KeyPress::tabKey)) {
-        selectNext();
-        return true;
-    }
-    return false;
+    done->removeListener(this);
+    if (editor) editor->removeListener(this);
+    dismiss();
+    freeClassInfo();
+    done.reset();
 }
 
-void AutoCompletionComponent::collapseSelection()
+void AutoCompletionComponent::initSectionIds()
 {
-    accept();
+    SectionIds &ids = sections();
+    if (ids.textCompletion) return;
+    ids = {gensym("text_completion"), gensym("descriptions_tags"), gensym("arguments"),
+           gensym("attributes")};
 }
 
-void AutoCompletionComponent::place()
+juce::Point<int> AutoCompletionComponent::getRememberedPopupSize()
 {
-    const int rows = std::min(items.size(), mostRows);
-    const int h = std::max(1, rows) * rowHeight + (content->isDescriptionShown() ? 60 : 0);
-    if (box && box->getParentComponent()) {
-        juce::Component *parent = box->getParentComponent();
-        if (content->getParentComponent() != parent) parent->addChildComponent(content.get());
-        content->setBounds(box->getX(), box->getBottom() + bottomMargin, std::max(box->getWidth(), 160), h);
-        content->toFront(false);
-    } else {
-        content->setSize(std::max(content->getWidth(), 160), h);
-    }
+    return process().rememberedPopupSize;
 }
 
-void AutoCompletionComponent::show()
+void AutoCompletionComponent::forgetProcessState()
 {
-    place();
-    content->setVisible(true);
-}
-
-void AutoCompletionComponent::hide()
-{
-    content->setVisible(false);
+    process() = ProcessState();
 }
 
 bool AutoCompletionComponent::isShowing() const
 {
-    return content->isVisible() && !items.isEmpty();
+    return list != nullptr && isOnDesktop();
 }
 
-void AutoCompletionComponent::selectRow(int row)
+void AutoCompletionComponent::updateCompletions(bool autoFill)
 {
-    if (items.isEmpty()) return;
-    selected = juce::jlimit(0, items.size() - 1, row);
-    completed = items[selected];
-    list->selectRow(selected);
-    list->scrollToEnsureRowIsOnscreen(selected);
+    const juce::String text = editor ? editor->getText() : juce::String();
+    if (text.isEmpty()) {
+        dismiss();
+        return;
+    }
+    juce::String token;
+    const int mode = getTokenMode(text, editor->getCaretPosition(), token);
+    const int oldMode = tokenMode;
+    if (mode != oldMode) {
+        tokenMode = mode;
+        if (oldMode == 0 && nonPrefixPick) {
+            editor->moveCaretToEnd();
+            token = editor->getText();
+        }
+        if (list) {
+            list->deselectAllRows();
+            content->setDescription({});
+            content->showDescription(mode != 0);
+        }
+    }
+    if (token.isEmpty()) {
+        dismiss();
+        return;
+    }
+    if (mode == 1) {
+        updateArgumentMode(token, oldMode);
+    } else if (mode == 2) {
+        updateAttributeMode(token, oldMode);
+    } else {
+        queryCompletions(token);
+        if (!autoFill) return;
+        if (textCompletionList.count == 0) {
+            nonPrefixPick = false;
+        } else if (list) {
+            const int row = fillInFirstCompletion(token);
+            if (row >= 0) {
+                list->selectRow(row);
+                list->scrollToEnsureRowIsOnscreen(row);
+            }
+        }
+    }
 }
 
-void AutoCompletionComponent::selectNext()
+int AutoCompletionComponent::fillInFirstCompletion(const juce::String &token)
 {
-    if (!items.isEmpty()) selectRow((selected + 1) % items.size());
+    if (!list) return -1;
+    const juce::String word = token.upToFirstOccurrenceOf(" ", false, false);
+    if (textCompletionList.count <= 0 || !textCompletionList.names[0]) return -1;
+    const juce::String name = juce::String::fromUTF8(textCompletionList.names[0]->s_name);
+    if (name.length() > word.length()) {
+        const int p = replaceNameText(name);
+        if (p >= 0) {
+            editor->setHighlightedRegion({p, p + name.length() - word.length()});
+            completionShown = true;
+        }
+    }
+    return 0;
 }
 
-void AutoCompletionComponent::selectPrevious()
+void AutoCompletionComponent::putText(const juce::String &text, juce::Range<int> range)
 {
-    if (!items.isEmpty()) selectRow((selected + items.size() - 1) % items.size());
+    ignoreNextChange = true;
+    if (auto *field = dynamic_cast<TextfieldTextEditor *>(editor)) {
+        field->replaceAllAsOneStep(text);
+        editor->setHighlightedRegion(range);
+        field->noteChanges();
+    } else {
+        editor->setHighlightedRegion({0, editor->getTotalNumChars()});
+        editor->insertTextAtCaret(text);
+        editor->setHighlightedRegion(range);
+    }
+    // A plain editor tells nobody as it happens: no change is coming to ignore.
+    ignoreNextChange = false;
 }
 
-bool AutoCompletionComponent::accept()
+int AutoCompletionComponent::replaceNameText(const juce::String &name)
 {
-    if (selected < 0 || selected >= items.size()) return false;
-    completed = items[selected];
-    active = true;
-    hide();
-    return true;
+    if (!editor) return -1;
+    const int s = editor->getHighlightedRegion().getStart();
+    const juce::String word = typedText.upToFirstOccurrenceOf(" ", false, false);
+    nonPrefixPick = !name.substring(0, word.length()).equalsIgnoreCase(word);
+    const juce::String now = editor->getText();
+    const int caret = editor->getCaretPosition();
+    char *fresh = nullptr;
+    t_atom_long unused = 0, end = 0;
+    if (client && object_getmethod(client, gensym("replacenametext"))) {
+        const juce::String nameCopy = name, textCopy = now;
+        const auto caretByte = static_cast<t_ptr_int>(now.substring(0, caret).getNumBytesAsUTF8());
+        object_method(client, gensym("replacenametext"), nameCopy.toRawUTF8(), textCopy.toRawUTF8(),
+                      reinterpret_cast<void *>(caretByte), &fresh, &unused, &end);
+    }
+    int result = -1;
+    if (fresh) {
+        const juce::String text = juce::String::fromUTF8(fresh);
+        // The client counts bytes, the editor characters.
+        const auto bytes = static_cast<size_t>(juce::jlimit<t_atom_long>(0, t_atom_long(std::strlen(fresh)), end));
+        const int endChar = juce::String(juce::CharPointer_UTF8(fresh), bytes).length();
+        if (text != now) {
+            result = caret;
+            putText(text, {s, std::max(s, endChar)});
+        } else {
+            editor->setHighlightedRegion({s, std::max(s, endChar)});
+        }
+        sysmem_freeptr(fresh);
+    }
+    return result;
+}
+
+void AutoCompletionComponent::replaceAttributeText(const juce::String &attribute)
+{
+    if (!editor) return;
+    const juce::String text = editor->getText();
+    const int a = text.lastIndexOfChar('@');
+    const juce::String head = a < 0 ? text : text.substring(0, a);
+    const juce::String tail = a < 0 ? juce::String() : text.substring(a);
+    const int space = tail.indexOfChar(' ');
+    const juce::String rest = space < 0 ? juce::String() : tail.substring(space);
+    const juce::String fresh = head + attribute + rest;
+    const int caret = a < 0 ? fresh.length() : a + attribute.length();
+    putText(fresh, {caret, caret});
+}
+
+void AutoCompletionComponent::collapseSelection()
+{
+    if (!editor) return;
+    const juce::Range<int> h = editor->getHighlightedRegion();
+    if (!h.isEmpty() && completionShown) editor->setCaretPosition(h.getEnd());
+}
+
+void AutoCompletionComponent::cancel()
+{
+    const bool filled = completionShown && editor && !editor->getHighlightedRegion().isEmpty();
+    dismiss();
+    completionShown = false;
+    if (!filled) return;
+    const juce::Range<int> h = editor->getHighlightedRegion();
+    const juce::String text = editor->getText();
+    putText(text.substring(0, h.getStart()) + text.substring(h.getEnd()), {h.getStart(), h.getStart()});
+}
+
+void AutoCompletionComponent::editorTextChanged()
+{
+    if (!editor) return;
+    if (!ignoreNextChange) {
+        if (list) {
+            list->deselectAllRows();
+            content->setDescription({});
+        }
+        const juce::Range<int> h = editor->getHighlightedRegion();
+        if (completionShown && deleting && !h.isEmpty() && editor->getCaretPosition() > 0)
+            editor->setHighlightedRegion({editor->getCaretPosition() - 1, editor->getCaretPosition()});
+        const bool fill = !deleting;
+        deleting = false;
+        seenText = editor->getText();
+        updateCompletions(fill);
+    } else {
+        ignoreNextChange = false;
+    }
+    if (completionShown && editor->getHighlightedRegion().isEmpty()) completionShown = false;
+    seenText = editor->getText();
+}
+
+bool AutoCompletionComponent::keyPressed(const juce::KeyPress &key)
+{
+    const int code = key.getKeyCode();
+    if (code == juce::KeyPress::escapeKey) {
+        dismiss();
+        return true;
+    }
+    if (code == juce::KeyPress::backspaceKey || code == juce::KeyPress::deleteKey) {
+        deleting = true;
+        return false;
+    }
+    if (code == juce::KeyPress::upKey || code == juce::KeyPress::downKey) {
+        if (!list) return false;
+        const bool up = code == juce::KeyPress::upKey || key.getModifiers().isShiftDown();
+        if (up && code == juce::KeyPress::upKey && list->getSelectedRow() == 0) return true;
+        if (up) list->selectPreviousSelectableRow();
+        else list->selectNextSelectableRow();
+        eventcontext_begin(ZOL_EVENT_UI, ZOL_EVENT_VARIANT_KEYBOARD, 0, nullptr);
+        applySelectedRow();
+        eventcontext_end();
+        return true;
+    }
+    if (code == juce::KeyPress::tabKey || code == juce::KeyPress::returnKey) {
+        collapseSelection();
+        return true;
+    }
+    if (code == juce::KeyPress::leftKey || code == juce::KeyPress::rightKey) return false;
+    // A typed character changes the text, and the change brings the list up to date; a key
+    // that changed nothing asks here.
+    if (!key.getModifiers().isCtrlDown() && key.getTextCharacter() >= ' ' && editor &&
+        editor->getText() == seenText)
+        updateCompletions(false);
+    return false;
+}
+
+void AutoCompletionComponent::showList(const juce::String &token, bool anything)
+{
+    if (!anything) {
+        dismiss();
+        return;
+    }
+    if (!list) createList();
+    typedText = token;
+    list->refresh();
+    if (tokenMode != 0) list->scrollToItem(argumentsId());
+    resizeToFit();
+}
+
+void AutoCompletionComponent::createList()
+{
+    list = std::make_unique<HierarchicalListBox>(juce::String(), this);
+    list->setColour(juce::ListBox::backgroundColourId, juce::Colours::transparentBlack);
+    list->setOpaque(false);
+    list->setWantsKeyboardFocus(false);
+    list->setMouseClickGrabsKeyboardFocus(false);
+    list->setRowHeight(rowHeight);
+    list->getViewport()->setSingleStepSizes(rowHeight, rowHeight);
+    content = std::make_unique<AutoCompletionContentComp>(list.get(), this);
+    content->showDescription(tokenMode != 0);
+    setContentNonOwned(content.get(), false);
+    if (!isOnDesktop()) {
+        reposition();
+        addToDesktop(getDesktopWindowStyleFlags());
+        setAlwaysOnTop(true);
+        setVisible(true);
+    }
+}
+
+// A temporary window that ignores key presses: the keyboard stays with the box's editor.
+int AutoCompletionComponent::getDesktopWindowStyleFlags() const
+{
+    const int flags = juce::ResizableWindow::getDesktopWindowStyleFlags() |
+                      juce::ComponentPeer::windowIsTemporary |
+                      juce::ComponentPeer::windowIgnoresKeyPresses;
+    return flags & ~juce::ComponentPeer::windowAppearsOnTaskbar;
+}
+
+void AutoCompletionComponent::reposition()
+{
+    if (!editor) return;
+    const juce::Point<int> at = editor->getScreenPosition();
+    setTopLeftPosition(at.x, at.y + verticalGap + editor->getHeight());
+    placedEditorHeight = editor->getHeight();
+}
+
+void AutoCompletionComponent::repositionIfResized()
+{
+    if (editor && isShowing() && editor->getHeight() != placedEditorHeight) reposition();
+}
+
+void AutoCompletionComponent::resizeToFit()
+{
+    const juce::Point<int> remembered = process().rememberedPopupSize;
+    if (remembered.x != 0 || remembered.y != 0) {
+        setContentComponentSize(remembered.x, remembered.y);
+        return;
+    }
+    const int rows = juce::jlimit(7, 10, list ? int(list->getRows().size()) : 0);
+    setContentComponentSize(350, rowHeight * rows);
+}
+
+void AutoCompletionComponent::resized()
+{
+    juce::ResizableWindow::resized();
+    if (done) done->setBounds(7, getHeight() - 15, 12, 12);
+    if (!content || !isOnDesktop()) return;
+    juce::Point<int> &remembered = process().rememberedPopupSize;
+    if (content->getWidth() != 0) remembered.x = content->getWidth();
+    if (content->getHeight() != 0) remembered.y = content->getHeight();
+}
+
+void AutoCompletionComponent::paint(juce::Graphics &g)
+{
+    g.fillAll(jcolor_themecolour("toolbar_background_active", juce::Colours::darkgrey));
 }
 
 void AutoCompletionComponent::dismiss()
 {
-    active = false;
-    completed.clear();
-    hide();
+    classInfoFound = false;
+    currentClassName.clear();
+    if (content) clearContentComponent();
+    content.reset();
+    list.reset();
+    if (isOnDesktop()) removeFromDesktop();
+    setVisible(false);
 }
 
-void AutoCompletionComponent::paintListBoxItem(int row, juce::Graphics &g, int w, int h, bool selectedRow)
+void AutoCompletionComponent::componentMovedOrResized(juce::Component &c, bool wasMoved, bool wasResized)
 {
-    g.fillAll(selectedRow ? jcolor_themecolour("patcher_box_selection", juce::Colour(0xff3f7fbfu))
-                          : jcolor_themecolour("autocompletion_background", juce::Colours::white));
-    g.setColour(selectedRow
-                    ? jcolor_themecolour("autocompletion_selectedtext", juce::Colours::white)
-                    : jcolor_themecolour("autocompletion_text", juce::Colours::black));
-    g.setFont(juce::Font(juce::String::fromUTF8(fontname_default()->s_name), 12.0f, juce::Font::plain));
-    g.drawText(items[row], 4, 0, w - 8, h, juce::Justification::centredLeft, true);
+    // The window that holds the editor moving takes the editor along on the screen.
+    if (wasMoved && editor && &c == editor->getTopLevelComponent() && &c != editor) {
+        dismiss();
+        return;
+    }
+    juce::ComponentMovementWatcher::componentMovedOrResized(c, wasMoved, wasResized);
+}
+
+void AutoCompletionComponent::componentMovedOrResized(bool wasMoved, bool)
+{
+    if (wasMoved) dismiss();
+}
+
+void AutoCompletionComponent::freeClassInfo()
+{
+    if (attributes) sysmem_freeptr(attributes);
+    if (arguments) sysmem_freeptr(arguments);
+    attributes = nullptr;
+    arguments = nullptr;
+    attributeCount = argumentCount = 0;
+    visibleAttributeCount = 0;
+}
+
+void AutoCompletionComponent::loadClassInfo(const juce::String &className)
+{
+    if (className == currentClassName) return;
+    freeClassInfo();
+    t_symbol *name = gensym(className.toRawUTF8());
+    if (client && object_getmethod(client, gensym("getargumentinfo")))
+        object_method(client, gensym("getargumentinfo"), name, &argumentCount, &arguments);
+    if (client && object_getmethod(client, gensym("getattributeinfo")))
+        object_method(client, gensym("getattributeinfo"), name, &attributeCount, &attributes);
+    if (!arguments) argumentCount = 0;
+    if (!attributes) attributeCount = 0;
+    argumentCount = std::max<t_atom_long>(0, argumentCount);
+    attributeCount = std::max<t_atom_long>(0, attributeCount);
+    currentClassName = className;
+    classInfoFound = argumentCount > 0 || attributeCount > 0;
+}
+
+void AutoCompletionComponent::filterAttributes()
+{
+    visibleAttributeCount = 0;
+    const juce::String prefix = attributePrefix;
+    for (t_atom_long i = 0; i < attributeCount; ++i) {
+        AttributeInfo &a = attributes[i];
+        const juce::String name = a.name ? juce::String::fromUTF8(a.name->s_name) : juce::String();
+        a.visible = name.startsWithIgnoreCase(prefix) ? 1 : 0;
+        visibleAttributeCount += a.visible;
+    }
+}
+
+const AttributeInfo *AutoCompletionComponent::visibleAttribute(int index) const
+{
+    for (t_atom_long i = 0; i < attributeCount; ++i)
+        if (attributes[i].visible && index-- == 0) return &attributes[i];
+    return nullptr;
+}
+
+void AutoCompletionComponent::updateArgumentMode(const juce::String &token, int oldMode)
+{
+    loadClassInfo(token.upToFirstOccurrenceOf(" ", false, false));
+    attributePrefix.clear();
+    filterAttributes();
+    showList(token, classInfoFound);
+    if (oldMode != 1 && list) {
+        list->setItemOpenness(argumentsId(), true);
+        list->setItemOpenness(attributesId(), false);
+    }
+}
+
+void AutoCompletionComponent::updateAttributeMode(const juce::String &token, int oldMode)
+{
+    loadClassInfo(token.upToFirstOccurrenceOf(" ", false, false));
+    const int at = token.lastIndexOfChar('@');
+    attributePrefix = (at < 0 ? token : token.substring(at + 1)).upToFirstOccurrenceOf(" ", false, false);
+    filterAttributes();
+    showList(token, classInfoFound);
+    if (visibleAttributeCount == 1)
+        if (const AttributeInfo *a = visibleAttribute(0)) showText(a->description);
+    if (oldMode != 2 && list) {
+        list->setItemOpenness(argumentsId(), false);
+        list->setItemOpenness(attributesId(), true);
+    }
+}
+
+void AutoCompletionComponent::showText(const char *text)
+{
+    if (content) content->setDescription(textOf(text));
+}
+
+void AutoCompletionComponent::showDescription(t_symbol *name, t_symbol *kind)
+{
+    const char *text = nullptr;
+    if (client && name && object_getmethod(client, gensym("getdescription")))
+        object_method(client, gensym("getdescription"), name, kind, &text);
+    showText(text);
+}
+
+void AutoCompletionComponent::chooseRow(void *item, int index, bool fromKeys)
+{
+    if (isNameSection(item)) {
+        const CompletionCandidates &from = item == textCompletionId() ? textCompletionList : descriptionsList;
+        if (index < 0 || index >= from.count || !from.names[index]) return;
+        if (fromKeys) completionShown = true;
+        replaceNameText(juce::String::fromUTF8(from.names[index]->s_name));
+        showDescription(from.names[index], from.kinds ? from.kinds[index] : nullptr);
+    } else if (item == attributesId()) {
+        const AttributeInfo *a = visibleAttribute(index);
+        if (!a || !a->name) return;
+        replaceAttributeText("@" + juce::String::fromUTF8(a->name->s_name));
+        showText(a->description);
+    } else if (item == argumentsId()) {
+        if (index >= 0 && index < argumentCount) showText(arguments[index].description);
+    }
+}
+
+void AutoCompletionComponent::applySelectedRow()
+{
+    if (!list) return;
+    const HierarchicalListBox::Place p = list->rowToItem(list->getSelectedRow());
+    if (!p.item || p.header) return;
+    chooseRow(p.item, p.index, true);
+}
+
+void AutoCompletionComponent::subRowClicked(void *item, int index, const juce::MouseEvent &)
+{
+    chooseRow(item, index, tokenMode != 0);
+}
+
+void AutoCompletionComponent::subRowDoubleClicked(void *item, int index, const juce::MouseEvent &)
+{
+    if (tokenMode != 0 || !isNameSection(item)) return;
+    const CompletionCandidates &from = item == textCompletionId() ? textCompletionList : descriptionsList;
+    if (index < 0 || index >= from.count || !from.names[index]) return;
+    replaceNameText(juce::String::fromUTF8(from.names[index]->s_name));
+    dismiss();
+    collapseSelection();
+}
+
+bool AutoCompletionComponent::isNameSection(void *item) const
+{
+    return item == textCompletionId() || item == descriptionsId();
+}
+
+int AutoCompletionComponent::getNumItems()
+{
+    if (tokenMode != 0) return 2;
+    return client && object_classname(client) == gensym("message") ? 1 : 2;
+}
+
+void *AutoCompletionComponent::getItem(int index)
+{
+    if (index < 0 || index > 1) return nullptr;
+    if (tokenMode != 0) return index == 0 ? argumentsId() : attributesId();
+    return index == 0 ? textCompletionId() : descriptionsId();
+}
+
+bool AutoCompletionComponent::isItemOpen(void *item)
+{
+    return openFlag(item);
+}
+
+void AutoCompletionComponent::setItemOpen(void *item, bool open)
+{
+    openFlag(item) = open;
+}
+
+bool AutoCompletionComponent::hasHeader(void *)
+{
+    return tokenMode != 0;
+}
+
+int AutoCompletionComponent::getNumSubRows(void *item)
+{
+    if (item == textCompletionId()) return int(textCompletionList.count);
+    if (item == descriptionsId()) return int(descriptionsList.count);
+    if (item == argumentsId()) return int(argumentCount);
+    if (item == attributesId()) return visibleAttributeCount;
+    return 0;
+}
+
+int AutoCompletionComponent::getItemLimit(void *item)
+{
+    return isNameSection(item) ? 5 : 0;
+}
+
+bool AutoCompletionComponent::titleShowsCount(void *item)
+{
+    return isNameSection(item);
+}
+
+juce::String AutoCompletionComponent::getItemTitle(void *item)
+{
+    if (item == textCompletionId()) return TRANS("Text Completion");
+    if (item == descriptionsId()) return TRANS("Descriptions and Tags");
+    const bool args = item == argumentsId();
+    juce::String title = classInfoFound ? currentClassName + " " : juce::String();
+    title << (args ? TRANS("Arguments") : TRANS("Attributes"));
+    const t_atom_long count = args ? argumentCount : attributeCount;
+    if (count > 0) title << " (" << juce::String(count) << ")";
+    return title;
+}
+
+void AutoCompletionComponent::getSubRowContent(void *item, int index, juce::Image &icon, void *,
+                                               juce::String &text, juce::String &secondary)
+{
+    text.clear();
+    secondary.clear();
+    if (isNameSection(item)) {
+        const CompletionCandidates &from = item == textCompletionId() ? textCompletionList : descriptionsList;
+        if (index < 0 || index >= from.count || !from.names[index]) return;
+        text = juce::String::fromUTF8(from.names[index]->s_name);
+        const NameExtra &extra = extraOf(from.names[index], from.kinds ? from.kinds[index] : nullptr);
+        if (extra.text.isNotEmpty()) secondary = "- " + extra.text;
+        icon = extra.icon;
+    } else if (item == argumentsId()) {
+        if (index < 0 || index >= argumentCount) return;
+        const ArgumentInfo &a = arguments[index];
+        text = a.name ? juce::String::fromUTF8(a.name->s_name) : juce::String();
+        secondary = argumentSecondaryText(a);
+    } else if (item == attributesId()) {
+        const AttributeInfo *a = visibleAttribute(index);
+        if (!a) return;
+        text = "@" + (a->name ? juce::String::fromUTF8(a->name->s_name) : juce::String());
+        secondary = attributeSecondaryText(*a);
+    }
+}
+
+// Icons are small pictures of a kind: larger ones are left out rather than copied per pixel.
+const AutoCompletionComponent::NameExtra &AutoCompletionComponent::extraOf(t_symbol *name, t_symbol *kind)
+{
+    const auto found = nameExtras.find(name);
+    if (found != nameExtras.end()) return found->second;
+    NameExtra &extra = nameExtras[name];
+    char *text = nullptr;
+    t_jsurface *surface = nullptr;
+    if (client && name && object_getmethod(client, gensym("getnametextandicon")))
+        object_method(client, gensym("getnametextandicon"), name, kind, &text, &surface);
+    if (text) {
+        extra.text = juce::String::fromUTF8(text);
+        sysmem_freeptr(text);
+    }
+    const int w = jgraphics_image_surface_get_width(surface), h = jgraphics_image_surface_get_height(surface);
+    if (w > 0 && h > 0 && w <= 128 && h <= 128) {
+        extra.icon = juce::Image(juce::Image::ARGB, w, h, true);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                double c[4] = {0, 0, 0, 0};
+                jgraphics_image_surface_get_pixel(surface, x, y, c);
+                extra.icon.setPixelAt(x, y, juce::Colour::fromFloatRGBA(float(c[0]), float(c[1]),
+                                                                        float(c[2]), float(c[3])));
+            }
+    }
+    if (surface) jgraphics_surface_destroy(surface);
+    return extra;
+}
+
+juce::Colour AutoCompletionComponent::getSubRowBackgroundColour(void *item, int index, bool selected)
+{
+    if (selected) return jcolor_themecolour("inspector_selectedrow", juce::Colour(0xff3f7fbfu));
+    const int row = list ? list->rowForSubRow(item, index) : index;
+    return row % 2 ? jcolor_themecolour("inspector_background", juce::Colour(0xff2b2b2bu))
+                   : jcolor_themecolour("refbar_stripe2", juce::Colour(0xff333333u));
+}
+
+juce::Colour AutoCompletionComponent::getSubRowTextColour(void *, int, bool)
+{
+    return jcolor_themecolour("toolbar_enabled_off", juce::Colours::white);
+}
+
+bool AutoCompletionComponent::paintHeader(void *item, juce::Graphics &g, int width, int height, bool)
+{
+    g.fillAll(jcolor_themecolour("inspector_header_background", juce::Colour(0xff444444u)));
+    g.setColour(jcolor_themecolour("inspector_headerline", juce::Colour(0xff666666u)));
+    g.fillRect(0, 0, width, 1);
+    const juce::Colour text = jcolor_themecolour("zolwindow_posttext", juce::Colours::white);
+    drawDisclosureTriangle(g, height, isItemOpen(item), text);
+    g.setColour(text);
+    g.setFont(getHeaderFont(item));
+    g.drawText(getItemTitle(item), 23, 0, std::max(0, width - 23), height,
+               juce::Justification::centredLeft, true);
+    return true;
+}
+
+int AutoCompletionComponent::rowCount() const
+{
+    return list ? int(list->getRows().size()) : 0;
+}
+
+juce::String AutoCompletionComponent::getRowText(int row) const
+{
+    if (!list) return {};
+    const HierarchicalListBox::Place p = list->rowToItem(row);
+    if (!p.item || p.header) return {};
+    juce::Image icon;
+    juce::String text, secondary;
+    const_cast<AutoCompletionComponent *>(this)->getSubRowContent(p.item, p.index, icon, nullptr, text, secondary);
+    return text;
+}
+
+int AutoCompletionComponent::getSelectedRow() const
+{
+    return list ? list->getSelectedRow() : -1;
 }

@@ -1,17 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* The completion popup of an object box's text editor, in its least form: a list of completions
-   for the typed text shown under the box, ranked with the typed name itself first, one row
-   selected, moved with Up and Down (Tab moves down), accepted into the chosen completion text
-   (by Return, or Space as the preference says) or dismissed by Escape; with a description
-   area below the list. The popup component sits on the box's canvas. Main thread. */
+/* The completion popup of an object box's text editor: a window of its own under the editor that
+   never takes the keyboard, listing what its client (the box's object) offers for the token the
+   caret is in. In the first word: matching class names in two sections, ranked, the first one's
+   untyped tail filled in after the caret and highlighted; after a class name: its arguments and
+   attributes under headers, with a description area. Everything shown comes from the client
+   through named messages; the list is a hierarchical list for which the popup is the model.
+   Main thread. */
 #pragma once
 
-#include <functional>
 #include <memory>
+#include <unordered_map>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "patcher/boxes/objectbox/newobj_completion.h"
 #include "platform/internal_api.h"
+#include "ui/widgets/hierarchicallistbox.h"
 #include "zol_hashtab.h"
 #include "zol_object.h"
 
@@ -44,28 +48,6 @@ private:
     JUCE_DECLARE_NON_COPYABLE(AutoCompletionContentComp)
 };
 
-// One argument of a class as the client describes it; the fields after optional are the
-// client's own.
-struct ZOL_INTERNAL ArgumentInfo {
-    t_symbol *name;
-    void *reserved1;
-    const char *type;  // may be null
-    void *reserved2;
-    const char *description;  // may be null
-    int32_t optional;  // non-zero: may be left out
-};
-
-// One attribute of a class as the client describes it.
-struct ZOL_INTERNAL AttributeInfo {
-    t_symbol *name;
-    const char *type;         // such as "long"; may be null
-    const char *description;  // may be null
-    const char *label;        // may be null; "TEXT_HERE" counts as none
-    char visible;             // written by the popup's filter
-    int32_t count;            // values the attribute takes
-    const char *qualifier;    // may be null
-};
-
 // One section's candidates: names and their parallel kinds, blocks that the client made with
 // the block allocator; the list frees them when replaced or destroyed.
 struct ZOL_INTERNAL CompletionCandidates {
@@ -80,44 +62,54 @@ struct ZOL_INTERNAL CompletionCandidates {
     CompletionCandidates &operator=(const CompletionCandidates &) = delete;
 };
 
-class ZOL_INTERNAL AutoCompletionComponent : private juce::ListBoxModel {
+class HierarchicalListBox;
+class CloseButton;
+
+class ZOL_INTERNAL AutoCompletionComponent : public juce::ResizableWindow,
+                                             public HierarchicalListBoxModel,
+                                             public juce::TextEditor::Listener,
+                                             public juce::ComponentMovementWatcher,
+                                             public juce::Button::Listener {
 public:
-    // The completions for a typed text.
-    using Source = std::function<juce::StringArray(const juce::String &typed)>;
-    // The source answers the completions; without one, the class names that start with the typed
-    // text. bottomMargin is the gap between the box and the popup.
-    AutoCompletionComponent(BoxComponent *box, juce::TextEditor *editor, Source source, int bottomMargin);
+    // box is not used further; client: the object asked for everything shown (the box's object
+    // when it answers "autocompletion"), may be null; verticalGap: between the editor's bottom
+    // and the window. The window stays hidden until there is something to show.
+    AutoCompletionComponent(BoxComponent *box, juce::TextEditor *editor, t_object *client,
+                            int verticalGap);
     ~AutoCompletionComponent() override;
 
-    // Asks the source for the editor's text; shows the list when it has rows, else hides it.
-    void updateCompletions();
-    // Up, Down and Tab while the list shows; true when taken.
-    bool keyPressed(const juce::KeyPress &key);
-    // Accepts the selected row (the chosen completion text) and stops the pending auto-fill.
+    // A key the box's editor has handled, or Up, Down and Tab instead of it; true when taken.
+    bool keyPressed(const juce::KeyPress &key) override;
+    // Asks the client for the editor's text and shows, refills or dismisses the list; autoFill
+    // puts the first name's untyped tail after the caret, highlighted.
+    void updateCompletions(bool autoFill = false);
+    // The box's editor changed its text (reported as it happens by the text field).
+    void editorTextChanged();
+    // Accepts a highlighted fill-in: the caret goes to its end.
     void collapseSelection();
-    // A plain Space takes the chosen completion: the "autocompletionspace" preference as it was
-    // when the popup was made.
+    // A plain Space accepts: the "autocompletionspace" preference as it was at construction.
     bool acceptsOnSpace() const { return acceptOnSpace; }
-
-    void show();
-    void hide();
-    // The list is showing.
-    bool isShowing() const;
-    // The popup has a chosen completion that was not dismissed.
-    bool isActive() const { return active; }
-    int rowCount() const { return items.size(); }
-    juce::String getRowText(int row) const { return items[row]; }
-    int getSelectedRow() const { return selected; }
-    void selectRow(int row);
-    void selectNext();
-    void selectPrevious();
-    juce::String getSelectedText() const { return items[selected]; }
-    // Makes the selected row the chosen completion and hides the list; false with no row.
-    bool accept();
-    // Stops offering: no chosen completion, list hidden.
+    bool isCompletionShown() const { return completionShown; }
+    void clearCompletionShown() { completionShown = false; }
+    // Dismisses and takes back a fill-in nobody accepted, leaving the text as typed.
+    void cancel();
     void dismiss();
-    // The chosen completion text (the selected row until accepted); empty when none or dismissed.
-    juce::String getCompletedText() const { return active ? completed : juce::String(); }
+    // The list exists and the window is on the desktop.
+    bool isShowing() const;
+    bool hasList() const { return list != nullptr; }
+    // Places the window again when the editor's height changed since the last placement.
+    void repositionIfResized();
+
+    int rowCount() const;
+    // The name (or "@name", or an argument's name) an entry row shows; empty for a header.
+    juce::String getRowText(int row) const;
+    int getSelectedRow() const;
+    int getTokenMode() const { return tokenMode; }
+    HierarchicalListBox *getListBox() const { return list.get(); }
+    AutoCompletionContentComp *getContent() const { return content.get(); }
+    CloseButton *getDoneButton() const { return done.get(); }
+    t_object *getClient() const { return client; }
+    void setClient(t_object *c) { client = c; }
 
     // Reads the preferred names of "winners.json" in the "interfaces" folder, once per process.
     static void loadWinners();
@@ -136,39 +128,117 @@ public:
     // The text after "@name": "(type)", or "(3 floats)" for several values, with ": qualifier"
     // inside and " - label" after; empty without a type.
     static juce::String attributeSecondaryText(const AttributeInfo &attribute);
+    // The list area every later popup of the process takes; 0 by 0 until one was sized.
+    static juce::Point<int> getRememberedPopupSize();
+    // Back to a fresh process: no size remembered, every section open.
+    static void forgetProcessState();
     // The client's answer to "tokenmode" for text with the caret at caret: 0 while the first
     // word is typed, 1 for arguments, 2 for attributes; any other answer, or none, is 0. token
-    // becomes the text from where the client says the token starts.
+    // becomes the client's token text (the whole text when it gives none).
     int getTokenMode(const juce::String &text, int caret, juce::String &token) const;
-    // Asks the client for both candidate lists of the token's first word and ranks them.
+    // Asks the client for both candidate lists of the token's first word, ranks them and
+    // shows or dismisses the list.
     void queryCompletions(const juce::String &token);
     const CompletionCandidates &getTextCompletions() const { return textCompletionList; }
     const CompletionCandidates &getDescriptionCandidates() const { return descriptionsList; }
-    // The object asked for candidates: the box's object when it answers "autocompletion".
-    t_object *getClient() const { return client; }
-    void setClient(t_object *c) { client = c; }
+    // Puts a name in place of the first word as one undo step; the highlight runs from its old
+    // start to where the client says the name ends. The caret it had, or -1 when nothing changed.
+    int replaceNameText(const juce::String &name);
+    // Puts "@name" in place of the attribute word being typed, keeping the text after it.
+    void replaceAttributeText(const juce::String &attribute);
 
-    AutoCompletionContentComp *getContent() const { return content.get(); }
-    juce::ListBox *getListBox() const { return list.get(); }
+    // The list model.
+    int getNumItems() override;
+    void *getItem(int index) override;
+    bool isItemOpen(void *item) override;
+    void setItemOpen(void *item, bool open) override;
+    bool isShowingAll(void *) override { return true; }
+    void setShowingAll(void *, bool) override {}
+    bool hasHeader(void *item) override;
+    int getNumSubRows(void *item) override;
+    int getItemLimit(void *item) override;
+    bool titleShowsCount(void *item) override;
+    juce::String getItemTitle(void *item) override;
+    void getSubRowContent(void *item, int index, juce::Image &icon, void *extra,
+                          juce::String &text, juce::String &secondary) override;
+    int getRowHeight() override { return 20; }
+    juce::Colour getSubRowBackgroundColour(void *item, int index, bool selected) override;
+    juce::Colour getSubRowTextColour(void *item, int index, bool selected) override;
+    bool paintHeader(void *item, juce::Graphics &g, int width, int height, bool selected) override;
+    void subRowClicked(void *item, int index, const juce::MouseEvent &e) override;
+    void subRowDoubleClicked(void *item, int index, const juce::MouseEvent &e) override;
+    bool navigatesPastEnds() override { return true; }
+    bool leavesListAtEnds() override { return false; }
+
+    void textEditorReturnKeyPressed(juce::TextEditor &) override { dismiss(); }
+    void textEditorEscapeKeyPressed(juce::TextEditor &) override { dismiss(); }
+    void buttonClicked(juce::Button *) override { dismiss(); }
+    using juce::ComponentMovementWatcher::componentMovedOrResized;
+    void componentMovedOrResized(juce::Component &c, bool wasMoved, bool wasResized) override;
+    void componentMovedOrResized(bool wasMoved, bool wasResized) override;
+    void componentPeerChanged() override {}
+    void componentVisibilityChanged() override {}
+
+    void paint(juce::Graphics &g) override;
+    void resized() override;
+    juce::BorderSize<int> getBorderThickness() override { return {0, 0, 20, 0}; }
+    int getDesktopWindowStyleFlags() const override;
 
 private:
-    int getNumRows() override { return items.size(); }
-    void paintListBoxItem(int row, juce::Graphics &g, int w, int h, bool selectedRow) override;
-    void place();
+    // The symbols that name the four sections, made once.
+    static void initSectionIds();
     void queryInto(CompletionCandidates &into, const juce::String &word, int kind);
-    BoxComponent *box;
-    t_object *client = nullptr;
-    CompletionCandidates textCompletionList, descriptionsList;
+    void showList(const juce::String &token, bool anything);
+    void createList();
+    void reposition();
+    void resizeToFit();
+    int fillInFirstCompletion(const juce::String &token);
+    void loadClassInfo(const juce::String &className);
+    void freeClassInfo();
+    void filterAttributes();
+    void updateArgumentMode(const juce::String &token, int oldMode);
+    void updateAttributeMode(const juce::String &token, int oldMode);
+    void applySelectedRow();
+    void chooseRow(void *item, int index, bool fromKeys);
+    void showDescription(t_symbol *name, t_symbol *kind);
+    void showText(const char *text);
+    // Replaces the editor's whole text as one undo step, selects range and tells the text field.
+    void putText(const juce::String &text, juce::Range<int> range);
+    const AttributeInfo *visibleAttribute(int index) const;
+    // What the client shows with a name (its icon and the text after it), asked once a list.
+    struct NameExtra {
+        juce::Image icon;
+        juce::String text;
+    };
+    const NameExtra &extraOf(t_symbol *name, t_symbol *kind);
+    bool isNameSection(void *item) const;
+
     juce::TextEditor *editor;
-    Source source;
-    int bottomMargin;
-    bool acceptOnSpace;
-    juce::StringArray items;
-    int selected = -1;
-    bool active = false;
-    juce::String completed;
-    std::unique_ptr<juce::ListBox> list;
+    t_object *client;
+    int verticalGap;
+    juce::String typedText;
+    juce::String seenText;  // the editor text the last change handling saw
+    std::unique_ptr<HierarchicalListBox> list;
     std::unique_ptr<AutoCompletionContentComp> content;
+    std::unique_ptr<CloseButton> done;
+    int tokenMode = 0;
+    bool classInfoFound = false;
+    juce::String currentClassName;
+    AttributeInfo *attributes = nullptr;
+    t_atom_long attributeCount = 0;
+    ArgumentInfo *arguments = nullptr;
+    t_atom_long argumentCount = 0;
+    int visibleAttributeCount = 0;
+    juce::String attributePrefix;
+    CompletionCandidates textCompletionList, descriptionsList;
+    std::unordered_map<t_symbol *, NameExtra> nameExtras;
+    bool ignoreNextChange = false;
+    bool completionShown = false;
+    bool acceptOnSpace;
+    bool deleting = false;
+    bool nonPrefixPick = false;
+    bool sizing = false;
+    int placedEditorHeight = -1;
 
     JUCE_DECLARE_NON_COPYABLE(AutoCompletionComponent)
 };

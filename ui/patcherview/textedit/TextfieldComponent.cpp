@@ -158,6 +158,7 @@ void TextfieldComponent::createEditor()
 void TextfieldComponent::deleteEditor()
 {
     if (!editor) return;
+    completion.reset();  // it watches the editor
     editor->removeListener(this);
     editor.reset();
 }
@@ -267,15 +268,21 @@ void TextfieldComponent::updateColours()
     editor->setColour(juce::TextEditor::focusedOutlineColourId, juce::Colours::transparentBlack);
 }
 
-// Object boxes complete class names; other boxes offer nothing until their object has a
-// completion source of its own.
+// The popup asks the client the box's object names when it answers "autocompletion" (an
+// object box answers with itself); other boxes get none.
 void TextfieldComponent::createCompletionPopup()
 {
     if (!editor) return;
-    AutoCompletionComponent::Source source;
-    if (object_classname(box->getObject()) != gensym("newobj"))
-        source = [](const juce::String &) { return juce::StringArray(); };
-    completion = std::make_unique<AutoCompletionComponent>(box, editor.get(), source, 0);
+    t_object *b = box->getObject();
+    if (!b || !object_getmethod(b, gensym("autocompletion"))) return;
+    void *client = nullptr;
+    object_method(b, gensym("autocompletion"), &client);
+    if (!client) return;
+    double m[4] = {0, 0, 0, 0};
+    if (textfield) object_attr_getdouble_array(textfield, gensym("textmargins"), 4, m);
+    const int gap = std::isfinite(m[3]) ? int(m[3]) : 0;
+    completion = std::make_unique<AutoCompletionComponent>(box, editor.get(),
+                                                           static_cast<t_object *>(client), gap);
 }
 
 bool TextfieldComponent::hasSelection() const
@@ -303,19 +310,12 @@ void TextfieldComponent::textEdited(TextfieldTextEditor *e)
         changed = 1;
     }
     box->setText(e->getText());
+    if (completion) completion->editorTextChanged();
 }
 
 void TextfieldComponent::commitEdit()
 {
     if (!editor) return;
-    if (completion) {
-        const juce::String done = completion->getCompletedText();
-        if (done.isNotEmpty() && done != editor->getText()) {
-            // As typing: the first change keeps the undo state.
-            editor->setText(done, false);
-            editor->noteChanges();
-        }
-    }
     completion.reset();
     if (!editor) return;
     deleteEditor();
@@ -411,6 +411,7 @@ void TextfieldComponent::resized()
     if (!editor) return;
     editor->setBounds(getLocalBounds());
     updateFont();
+    if (completion) completion->repositionIfResized();
 }
 
 void TextfieldComponent::mouseDown(const juce::MouseEvent &e)

@@ -80,24 +80,17 @@ bool TextfieldTextEditor::routeKey(const juce::KeyPress &pressed)
     const bool bare = TextfieldTextEditor_local::plain(key.getModifiers());
     // Escape closes the list and leaves the text as typed; nothing else sees it.
     if (popup && popup->isShowing() && key.getKeyCode() == juce::KeyPress::escapeKey) {
-        popup->dismiss();
+        popup->cancel();
         return true;
     }
+    // A plain Space accepts a shown fill-in; the space lands after it.
     if (popup && bare && key.getKeyCode() == juce::KeyPress::spaceKey &&
-        key.getTextCharacter() == ' ' && popup->acceptsOnSpace() && popup->isActive() &&
-        popup->isShowing()) {
+        key.getTextCharacter() == ' ' && popup->acceptsOnSpace() && popup->isShowing()) {
         popup->collapseSelection();
-        // The taken completion goes into the text, as typing, and the space lands after it.
-        const juce::String taken = popup->getCompletedText();
-        if (taken.isNotEmpty() && taken != getText()) {
-            setText(taken, false);
-            moveCaretToEnd();
-            noteChanges();
-            if (!alive) return true;
-        }
+        popup->clearCompletionShown();
     }
     const int code = key.getKeyCode();
-    if (popup && popup->isShowing() &&
+    if (popup && popup->hasList() &&
         (code == juce::KeyPress::upKey || code == juce::KeyPress::downKey ||
          code == juce::KeyPress::tabKey)) {
         popup->keyPressed(key);
@@ -191,6 +184,16 @@ void TextfieldTextEditor::insertTextAtCaret(const juce::String &text)
     // Outside our own key handling (a paste from a menu) nothing else notes the change, and
     // the commit would drop it.
     if (nestingCount == 0) noteChanges();
+}
+
+void TextfieldTextEditor::replaceAllAsOneStep(const juce::String &text)
+{
+    newTransaction();
+    ++nestingCount;
+    setHighlightedRegion({0, getTotalNumChars()});
+    juce::TextEditor::insertTextAtCaret(text);
+    --nestingCount;
+    newTransaction();
 }
 
 TextfieldTextEditor::CaretWord TextfieldTextEditor::caretWordAt(const juce::String &text, int caret)

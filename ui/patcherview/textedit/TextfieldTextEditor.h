@@ -31,6 +31,8 @@ public:
     // Tells the component of a text change or a change of selection emptiness since last asked.
     void noteChanges();
     void forgetText() { lastText = getText(); }
+    // Puts text in place of the whole text as one undo step of its own, not as keys.
+    void replaceAllAsOneStep(const juce::String &text);
 
     // What a press reports to the box: the caret, the character at it (the last one when the
     // caret is at the end) and the letters and digits around it.

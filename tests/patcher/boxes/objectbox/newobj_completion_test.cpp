@@ -4,6 +4,7 @@
    name table with the user's recent names, and the information about one candidate. */
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "kernel/files/hooks/userdb_hooks.h"
 #include "kernel/object/hooks/loader_hooks.h"
 #include "patcher/boxes/box_fixture.h"
+#include "patcher/boxes/objectbox/newobj_completion.h"
 #include "zol_attr.h"
 #include "zol_filekind.h"
 #include "zol_hashtab.h"
@@ -115,11 +117,15 @@ TEST_F(ObjectBoxCompletion, TheTokenTheCaretIsIn)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.text ? c.text : "(null)") + " at " + std::to_string(c.caret));
-        t_atom_long start = -1;
+        const char *token = "unset";
         void *mode = object_method(box, gensym("tokenmode"), c.text,
-                                   reinterpret_cast<void *>(c.caret), &start);
+                                   reinterpret_cast<void *>(c.caret), &token);
         EXPECT_EQ(c.mode, reinterpret_cast<t_ptr_int>(mode));
-        EXPECT_EQ(c.start, start);
+        if (c.text) {
+            EXPECT_EQ(c.text + c.start, token) << "the token is the text from its first word";
+        } else {
+            EXPECT_EQ(nullptr, token);
+        }
     }
 }
 
@@ -164,7 +170,8 @@ TEST_F(ObjectBoxCompletion, AnotherNamespaceOffersItsOwnClassesSorted)
         {"alp", 1, {"zcalpha", "zcalphabet", "zcbetalpha"}},
         {"zcb", 1, {}},
         {"a", 1, {}},
-        {"alp", 2, {}},
+        {"alp", 2, {"zcalpha", "zcalphabet", "zcbetalpha"}},
+        {"zcb", 2, {}},
         {"alp", 3, {}},
         {"zcx", 0, {}},
     };
@@ -216,7 +223,8 @@ TEST_F(ObjectBoxCompletion, TheBoxNamespaceOffersTheNameTableOnceEachWithRecentN
         {"Tabled", 1, {"ZCTabled"}},
         {"abled", 1, {"ZCTabled", "zctabledbox", "zctabledist"}},
         {"z", 0, {}},
-        {"zctabled", 2, {}},
+        {"abled", 2, {"ZCTabled", "zctabledbox", "zctabledist"}},
+        {"zctabled", 2, {"zctabled", "zctabledbox", "zctabledist"}},
         {"zctabled", 3, {}},
     };
     for (const Case &c : cases) {
@@ -322,6 +330,53 @@ TEST_F(ObjectBoxCompletion, WhatTheBoxSaysAboutACandidate)
         EXPECT_EQ(nullptr, list);
         t_symbol *expected = c.space[0] ? gensym(c.space) : gensym("box");
         EXPECT_EQ(expected, object_method(box, gensym("getdescription")));
+    }
+}
+
+struct Attributed {
+    t_object ob;
+    t_atom_long active;
+    double rate;
+};
+
+// The class's attributes by name, each with its type and label; a class without any, or an
+// unknown one, gives none.
+TEST_F(ObjectBoxCompletion, AttributeInfoListsTheClassesAttributes)
+{
+    static t_class *made = [] {
+        t_class *c = class_new("zcattributed", nullptr, nullptr, sizeof(Attributed), nullptr, 0);
+        class_addattr(c, attr_offset_new("rate", gensym("float64"), 0, nullptr, nullptr,
+                                         offsetof(Attributed, rate)));
+        class_addattr(c, attr_offset_new("active", gensym("long"), 0, nullptr, nullptr,
+                                         offsetof(Attributed, active)));
+        t_atom label;
+        atom_setsym(&label, gensym("Active"));
+        class_attr_addattr_atoms(c, "active", "label", gensym("symbol"), 0, 1, &label);
+        class_register(gensym("zcspace"), c);
+        return c;
+    }();
+    ASSERT_NE(nullptr, made);
+    use_namespace(test_space());
+    t_atom_long count = -1;
+    AttributeInfo *list = nullptr;
+    object_method(box, gensym("getattributeinfo"), gensym("zcattributed"), &count, &list);
+    ASSERT_EQ(2, count);
+    ASSERT_NE(nullptr, list);
+    EXPECT_EQ(gensym("active"), list[0].name);
+    EXPECT_STREQ("long", list[0].type);
+    EXPECT_STREQ("Active", list[0].label);
+    EXPECT_EQ(1, list[0].count);
+    EXPECT_EQ(gensym("rate"), list[1].name);
+    EXPECT_STREQ("float64", list[1].type);
+    EXPECT_EQ(nullptr, list[1].label);
+    sysmem_freeptr(list);
+    for (const char *none : {"zcbeta", "zcnosuchclass"}) {
+        SCOPED_TRACE(none);
+        count = -1;
+        list = reinterpret_cast<AttributeInfo *>(1);
+        object_method(box, gensym("getattributeinfo"), gensym(none), &count, &list);
+        EXPECT_EQ(0, count);
+        EXPECT_EQ(nullptr, list);
     }
 }
 

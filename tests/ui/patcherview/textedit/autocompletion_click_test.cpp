@@ -24,10 +24,12 @@ TEST_F(TextfieldTest, AClickOnTheCompletionListLeavesTheFocusWithTheEditor)
     ASSERT_TRUE(e->hasKeyboardFocus(false));
     juce::Component *list = popup->getContent()->getList();
     ASSERT_TRUE(list->isShowing());
-    juce::ComponentPeer *peer = canvas->getPeer();
+    // The popup is a window of its own.
+    juce::ComponentPeer *peer = popup->getPeer();
     ASSERT_NE(nullptr, peer);
+    ASSERT_NE(canvas->getPeer(), peer);
     const juce::Point<int> global = list->localPointToGlobal(juce::Point<int>(20, 5));
-    juce::Component *hit = top->getComponentAt(top->getLocalPoint(nullptr, global));
+    juce::Component *hit = popup->getComponentAt(popup->getLocalPoint(nullptr, global));
     ASSERT_TRUE(hit == list || list->isParentOf(hit)) << "the click lands on the list";
     const juce::Point<float> at = peer->globalToLocal(global.toFloat());
     static juce::int64 time = 1000000;
@@ -39,6 +41,7 @@ TEST_F(TextfieldTest, AClickOnTheCompletionListLeavesTheFocusWithTheEditor)
     EXPECT_EQ(e, editorOf(b)) << "the edit goes on";
     EXPECT_TRUE(e->hasKeyboardFocus(false));
     EXPECT_EQ(comp(b), canvas->getEditingBox());
+    EXPECT_TRUE(editorOf(b)->getText().startsWith("zptes")) << "the name clicked went in";
     // The pointer leaves the window, so no later test starts over the popup.
     time += 20;
     gui_events::send_mouse(*peer, peer->globalToLocal(juce::Point<float>(5, 5)), {},

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The completion popup: its list and keys, its content's layout and paint, and its description.
+// The completion popup's content: its layout and paint, its description and the description's links.
 #include <cstdlib>
 
 #include "support/gui/mouse_events.h"
@@ -27,15 +27,10 @@ juce::Colour theme(const char *name)
     return juce::Colour(argb);
 }
 
-AutoCompletionComponent::Source fixed(juce::StringArray items)
-{
-    return [items](const juce::String &typed) {
-        juce::StringArray out;
-        for (const auto &i : items)
-            if (i.startsWith(typed)) out.add(i);
-        return out;
-    };
-}
+// Where the popup's list goes: rows of white, as the list's own rows are not the description's.
+struct ListStandIn : juce::Component {
+    void paint(juce::Graphics &g) override { g.fillAll(juce::Colours::white); }
+};
 
 class CompletionTest : public CanvasTest {
 protected:
@@ -48,114 +43,19 @@ protected:
             jcolor_define(gensym("toolbar_enabled_off"), text, nullptr, ZOL_JCOLOR_SINGLE, nullptr, nullptr);
         if (!jcolor_lookup(gensym("iceice")))
             jcolor_define(gensym("iceice"), link, nullptr, ZOL_JCOLOR_SINGLE, nullptr, nullptr);
-        editor.setText("m");
-        popup = std::make_unique<AutoCompletionComponent>(nullptr, &editor, fixed({"metro", "mtof", "midiin", "line"}), 2);
+        content = std::make_unique<AutoCompletionContentComp>(&rows, nullptr);
     }
     void TearDown() override
     {
-        popup.reset();
+        content.reset();
         CanvasTest::TearDown();
     }
-    juce::TextEditor editor;
-    std::unique_ptr<AutoCompletionComponent> popup;
+    ListStandIn rows;
+    std::unique_ptr<AutoCompletionContentComp> content;
 };
-
-TEST_F(CompletionTest, TheListFollowsTheTypedTextAndHidesWhenEmpty)
-{
-    popup->updateCompletions();
-    EXPECT_TRUE(popup->isShowing());
-    ASSERT_EQ(3, popup->rowCount());
-    EXPECT_EQ("metro", popup->getSelectedText());
-    EXPECT_EQ("metro", popup->getCompletedText());
-    editor.setText("x");
-    popup->updateCompletions();
-    EXPECT_FALSE(popup->isShowing());
-    EXPECT_FALSE(popup->isActive());
-    EXPECT_EQ("", popup->getCompletedText());
-    EXPECT_FALSE(popup->accept());
-}
-
-TEST_F(CompletionTest, UpDownAndTabMoveTheSelectionOnlyWhileTheListShows)
-{
-    using K = juce::KeyPress;
-    EXPECT_FALSE(popup->keyPressed(K(K::downKey)));
-    popup->updateCompletions();
-    const struct {
-        K key;
-        bool taken;
-        int row;
-    } rows[] = {{K(K::downKey), true, 1},
-                {K(K::tabKey), true, 2},
-                {K(K::downKey), true, 0},  // wraps
-                {K(K::upKey), true, 2},    // wraps back
-                {K(K::tabKey, juce::ModifierKeys::shiftModifier, 0), true, 1},
-                {K(K::returnKey), false, 1},
-                {K('a'), false, 1}};
-    for (const auto &row : rows) {
-        SCOPED_TRACE(row.key.getTextDescription());
-        EXPECT_EQ(row.taken, popup->keyPressed(row.key));
-        EXPECT_EQ(row.row, popup->getSelectedRow());
-        EXPECT_EQ(row.row, popup->getListBox()->getSelectedRow());
-    }
-    popup->hide();
-    EXPECT_FALSE(popup->keyPressed(K(K::downKey)));
-    EXPECT_EQ(1, popup->getSelectedRow());
-}
-
-TEST_F(CompletionTest, AcceptingKeepsTheChosenTextDismissingDropsIt)
-{
-    popup->updateCompletions();
-    popup->selectNext();
-    popup->collapseSelection();
-    EXPECT_FALSE(popup->isShowing());
-    EXPECT_TRUE(popup->isActive());
-    EXPECT_EQ("mtof", popup->getCompletedText());
-    popup->dismiss();
-    EXPECT_FALSE(popup->isActive());
-    EXPECT_EQ("", popup->getCompletedText());
-}
-
-TEST_F(CompletionTest, WithoutASourceTheBoxClassNamesComplete)
-{
-    patcher_fixture::make_box(p, "zptest");  // registers "zptest" as a box class
-    AutoCompletionComponent names(nullptr, &editor, nullptr, 0);
-    editor.setText("zpte");
-    names.updateCompletions();
-    EXPECT_TRUE(names.isShowing());
-    EXPECT_TRUE(names.getListBox()->getModel() != nullptr);
-    bool found = false;
-    for (int i = 0; i < names.rowCount(); ++i) {
-        EXPECT_TRUE(names.getRowText(i).startsWith("zpte")) << names.getRowText(i);
-        found = found || names.getRowText(i) == "zptest";
-    }
-    EXPECT_TRUE(found);
-    // Once arguments are typed there is nothing to complete.
-    editor.setText("zptest 1");
-    names.updateCompletions();
-    EXPECT_FALSE(names.isShowing());
-}
-
-TEST_F(CompletionTest, ThePopupSitsUnderItsBoxOnTheCanvas)
-{
-    t_object *b = patcher_fixture::make_box(p, "zptest", 40, 30);
-    canvas->addBoxComponent(b);
-    BoxComponent *bc = canvas->findBoxComponent(b);
-    ASSERT_NE(nullptr, bc);
-    AutoCompletionComponent under(bc, &editor, fixed({"metro", "mtof"}), 3);
-    under.updateCompletions();
-    AutoCompletionContentComp *content = under.getContent();
-    EXPECT_EQ(bc->getParentComponent(), content->getParentComponent());
-    EXPECT_EQ(bc->getX(), content->getX());
-    EXPECT_EQ(bc->getBottom() + 3, content->getY());
-    EXPECT_EQ(2 * 16, content->getHeight());
-    EXPECT_TRUE(content->isVisible());
-    under.hide();
-    EXPECT_FALSE(content->isVisible());
-}
 
 TEST_F(CompletionTest, TheDescriptionTakesTheBottomSixtyPixelsWhenShown)
 {
-    AutoCompletionContentComp *content = popup->getContent();
     const struct {
         bool shown;
         int w, h;
@@ -179,8 +79,6 @@ TEST_F(CompletionTest, ThePaintOfTheDescriptionArea)
 {
     const juce::Colour active = theme("toolbar_background_active");
     ASSERT_NE(0u, active.getARGB()) << "the theme names the colour";
-    AutoCompletionContentComp *content = popup->getContent();
-    popup->updateCompletions();
     // Under 60 high: everything in the description colour, the list's rows included.
     content->showDescription(true);
     content->setSize(160, 40);
@@ -204,7 +102,6 @@ TEST_F(CompletionTest, ThePaintOfTheDescriptionArea)
 TEST_F(CompletionTest, TheDescriptionIsParsedWithItsElementTableOnlyWhileShown)
 {
     ASSERT_NE(theme("toolbar_enabled_off").getARGB(), theme("iceice").getARGB());
-    AutoCompletionContentComp *content = popup->getContent();
     content->setSize(200, 120);
     content->setDescription("ignored while hidden");
     EXPECT_EQ("", content->getDescription()->getPlainText());
@@ -286,58 +183,23 @@ TEST_F(CompletionTest, ClickingALinkSendsItsTextToTheTarget)
     object_free(target);
 }
 
-// The rows' ground and text colours are the theme's: the built-in ones paint as before, and a
-// colour set in the table shows on the next paint.
-TEST_F(CompletionTest, TheRowsColoursFollowTheTheme)
+// The description's link target takes link actions as text and opens nothing, whatever the text.
+TEST_F(CompletionTest, TheLinkTargetTakesActionsAndDoesNothing)
 {
-    AutoCompletionContentComp *content = popup->getContent();
-    popup->updateCompletions();
-    content->showDescription(false);
-    content->setSize(160, 120);
-    ASSERT_EQ(0, popup->getSelectedRow());
-    auto shot = [content] {
-        return content->createComponentSnapshot(content->getLocalBounds(), false);
-    };
-    // Right of the second row's short text: its ground alone.
-    const juce::Point<int> ground(150, 24);
-    EXPECT_EQ(juce::Colours::white, shot().getPixelAt(ground.x, ground.y));
-    const juce::Colour themedGround(0xff204060u);
-    {
-        HeldThemeColour held("autocompletion_background");
-        held.set(themedGround);
-        EXPECT_EQ(themedGround, shot().getPixelAt(ground.x, ground.y));
+    t_object *actant = autocompletion_actant_initclass();
+    ASSERT_NE(nullptr, actant);
+    EXPECT_EQ(actant, autocompletion_actant_initclass()) << "one instance";
+    EXPECT_EQ(gensym("autocompletion_actant"), object_classname(actant));
+    ASSERT_NE(nullptr, zgetfn(actant, gensym("action")));
+    for (const char *text : {"object metro", "object", "object 12", "", "\"unclosed", "x y z"}) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(nullptr, object_method(actant, gensym("action"), text));
     }
-    struct Case {
-        const char *colour;
-        juce::Rectangle<int> row;  // where the row's text lies
-    };
-    const Case cases[] = {
-        {"autocompletion_selectedtext", {0, 0, 80, 16}},
-        {"autocompletion_text", {0, 16, 80, 16}},
-    };
-    const juce::Colour ink(0xffff8000u);
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.colour);
-        auto inked = [&](const juce::Image &image) {
-            int n = 0;
-            for (int y = c.row.getY(); y < c.row.getBottom(); ++y)
-                for (int x = c.row.getX(); x < c.row.getRight(); ++x) {
-                    const juce::Colour p = image.getPixelAt(x, y);
-                    n += p.getRed() > 200 && p.getBlue() < 90 && p.getGreen() > 60 ? 1 : 0;
-                }
-            return n;
-        };
-        EXPECT_EQ(0, inked(shot()));
-        HeldThemeColour held(c.colour);
-        held.set(ink);
-        EXPECT_GT(inked(shot()), 5);
-    }
+    EXPECT_EQ(nullptr, object_method(actant, gensym("action"), nullptr));
 }
 
 TEST_F(CompletionTest, ScreenshotOfThePopupWithItsDescription)
 {
-    popup->updateCompletions();
-    AutoCompletionContentComp *content = popup->getContent();
     content->showDescription(true);
     content->setSize(220, 3 * 16 + 60);
     content->setDescription("Output a bang at a regular interval. See also <o>clocker</o>.");

@@ -2,8 +2,8 @@
 /* Keys typed into a new object box while the class-name list is open, on a real patcher view:
    a typed name that makes a box by itself (a class, an alias, a name the object creator
    makes, a sub-patcher word) leads the list and stays as typed when Space or Return takes the
-   list's choice; a longer name is taken only as the "autocompletionspace" preference says;
-   Escape closes the list and keeps the text. */
+   list's choice; a longer name is filled in and taken only as the "autocompletionspace"
+   preference says; Escape closes the list and keeps the text as typed. */
 #include "textfield_fixture.h"
 
 #include <string>
@@ -93,12 +93,12 @@ TEST_F(CompletionKeys, KeysGiveTheTextAndTheListAsAPersonExpects)
          false},
         {"Escape closes the list and keeps the text", chars("zkpa") + std::vector<std::string>{"Escape"},
          1, "zkpack", "zkpa", false},
-        {"typing after Escape opens the list again",
-         chars("zkpa") + std::vector<std::string>{"Escape", "c"}, 1, "", "zkpac", true},
+        {"typing after Escape opens the list again and fills in",
+         chars("zkpa") + std::vector<std::string>{"Escape", "c"}, 1, "", "zkpack", true},
         {"Escape then Space types a space", chars("zkpa") + std::vector<std::string>{"Escape", "Space"},
          1, "", "zkpa ", false},
-        {"the list stays open while a name is typed", chars("zkselec"), 1, "zkselect", "zkselec",
-         true},
+        {"the list stays open while a name is typed, the first name filled in", chars("zkselec"),
+         1, "zkselect", "zkselect", true},
     };
     double y = 20;
     for (const Case &c : cases) {

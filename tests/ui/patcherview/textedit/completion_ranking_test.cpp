@@ -163,7 +163,8 @@ t_class *client_class()
     return c;
 }
 
-// A client whose "tokenmode" gives a fixed answer and token start.
+// A client whose "tokenmode" gives a fixed answer and the token from a fixed start, or no
+// token for a negative start.
 struct ModeClient {
     t_object ob;
     t_ptr_int mode;
@@ -171,10 +172,10 @@ struct ModeClient {
     std::string *heard;
 };
 
-void *modeclient_tokenmode(ModeClient *x, const char *text, t_ptr_int caret, t_atom_long *start) noexcept
+void *modeclient_tokenmode(ModeClient *x, const char *text, t_ptr_int caret, const char **token) noexcept
 {
     *x->heard = std::string(text) + "|" + std::to_string(caret);
-    *start = x->start;
+    if (x->start >= 0) *token = text + x->start;
     return reinterpret_cast<void *>(x->mode);
 }
 
@@ -202,7 +203,7 @@ TEST_F(CompletionRankingTest, TheTokenModeIsTheClientsAnswerAndAnyOtherIsZero)
         {"name", true, 0, 0, 0, "metro 100"},
         {"an unknown mode", true, 7, 0, 0, "metro 100"},
         {"a negative mode", true, -1, 0, 0, "metro 100"},
-        {"a start past the end", true, 1, 99, 1, "metro 100"},
+        {"no token given", true, 1, -1, 1, "metro 100"},
         {"no tokenmode method", false, 1, 0, 0, "metro 100"},
     };
     for (const Case &c : cases) {

@@ -544,9 +544,11 @@ TEST_F(TextfieldTest, CompletionTakesItsKeysAndItsTextReplacesTheTyping)
     EXPECT_TRUE(editorOf(b)->keyPressed(juce::KeyPress(juce::KeyPress::downKey)));
     EXPECT_TRUE(editorOf(b)->keyPressed(tabKey()));
     ASSERT_NE(nullptr, editorOf(b)) << "Tab went to the list";
-    EXPECT_EQ("zptes", editorOf(b)->getText());
-    const juce::String chosen = popup->getCompletedText();
-    ASSERT_TRUE(chosen.startsWith("zptes"));
+    // The chosen name is in the box, the caret after it.
+    const juce::String chosen = editorOf(b)->getText();
+    ASSERT_TRUE(chosen.startsWith("zptes") && chosen != "zptes") << chosen;
+    EXPECT_EQ(chosen.length(), editorOf(b)->getCaretPosition());
+    EXPECT_TRUE(editorOf(b)->getHighlightedRegion().isEmpty());
     comp(b)->endEditingText();
     t_object *after = jpatcher_getboxfromid(p, id);
     ASSERT_NE(nullptr, after);

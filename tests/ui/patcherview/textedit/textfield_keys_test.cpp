@@ -148,8 +148,10 @@ TEST_F(TextfieldKeys, PlainSpaceTakesTheShownCompletionAndTypesAfterIt)
         AutoCompletionComponent *popup = field(b)->getCompletionPopup();
         ASSERT_NE(nullptr, popup);
         ASSERT_TRUE(popup->isShowing());
-        const juce::String shown = popup->getCompletedText();
+        // The first name is filled in, its untyped tail highlighted.
+        const juce::String shown = editorOf(b)->getText();
         ASSERT_TRUE(shown.startsWith("zptes") && shown != "zptes") << shown;
+        EXPECT_EQ(juce::Range<int>(5, shown.length()), editorOf(b)->getHighlightedRegion());
         ASSERT_TRUE(editorOf(b)->keyPressed(juce::KeyPress(juce::KeyPress::spaceKey, c.mods, ' ')));
         ASSERT_NE(nullptr, editorOf(b));
         const juce::String want = (c.accepts ? shown : juce::String("zptes")) + " ";

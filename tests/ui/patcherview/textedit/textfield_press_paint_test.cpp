@@ -24,12 +24,14 @@ TEST_F(TextfieldTest, APressInTheEditorBringsTheCompletionListUpToDate)
     struct Case {
         const char *name;
         const char *textNow;  // put in without a key, so the list has not seen it
+        bool atEnd;           // the press puts the caret at the end, else at the start
         bool shows;
     };
     const Case cases[] = {
-        {"no class starts so", "qqqq", false},
-        {"the first word is done", "zptest 1", false},
-        {"a class starts so", "zpt", true},
+        {"no class starts so", "qqqq", false, false},
+        {"the first word is done", "zptest 1", true, false},
+        {"the caret back in the first word", "zptest 1", false, true},
+        {"a class starts so", "zpt", false, true},
     };
     double y = 20;
     for (const Case &c : cases) {
@@ -43,8 +45,9 @@ TEST_F(TextfieldTest, APressInTheEditorBringsTheCompletionListUpToDate)
         ASSERT_NE(nullptr, popup);
         ASSERT_NE(c.shows, popup->isShowing());
         editorOf(b)->setText(c.textNow, false);
-        field(b)->mouseDown(pressAt(field(b), {3, 3}));
-        field(b)->mouseUp(pressAt(field(b), {3, 3}));
+        const juce::Point<float> at(c.atEnd ? float(field(b)->getWidth() - 2) : 3.0f, 3.0f);
+        field(b)->mouseDown(pressAt(field(b), at));
+        field(b)->mouseUp(pressAt(field(b), at));
         ASSERT_EQ(popup, field(b)->getCompletionPopup());
         EXPECT_EQ(c.shows, popup->isShowing());
         comp(b)->endEditingText();

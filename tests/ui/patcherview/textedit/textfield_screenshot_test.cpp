@@ -37,9 +37,7 @@ TEST_F(TextfieldPicture, ScreenshotOfAnObjectBoxInEdit)
     e->setHighlightedRegion({2, 5});  // "tes"
     AutoCompletionComponent *popup = field(b)->getCompletionPopup();
     ASSERT_NE(nullptr, popup);
-    popup->getContent()->showDescription(true);
-    popup->getContent()->setDescription("records the ints it receives");
-    popup->show();
+    ASSERT_TRUE(popup->isShowing());
     juce::Image shot(juce::Image::ARGB, 300, 260, true);
     {
         juce::Graphics g(shot);
@@ -52,11 +50,11 @@ TEST_F(TextfieldPicture, ScreenshotOfAnObjectBoxInEdit)
             g.setColour(juce::Colour(0xff555555));
             g.drawRect(r);
         }
-        // Each box and the popup as they paint themselves, at their places on the canvas.
+        // Each box and the popup window as they paint themselves, at their places.
         for (juce::Component *c : {static_cast<juce::Component *>(comp(idle)),
                                    static_cast<juce::Component *>(comp(b)),
-                                   static_cast<juce::Component *>(popup->getContent())}) {
-            const juce::Point<int> at = canvas->getLocalPoint(c->getParentComponent(), c->getPosition());
+                                   static_cast<juce::Component *>(popup)}) {
+            const juce::Point<int> at = canvas->getLocalPoint(nullptr, c->getScreenPosition());
             g.drawImageAt(c->createComponentSnapshot(c->getLocalBounds(), true, 1.0f), at.x, at.y);
         }
     }

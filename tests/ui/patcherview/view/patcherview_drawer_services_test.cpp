@@ -607,8 +607,10 @@ TEST_F(ViewNewObjectTest, ANewBoxLeftEmptyGoesWithNothingToUndo)
          }, 0},
         {"typed, then rubbed out", [&](t_object *made) {
              type(made, "ab");
-             editorOf(made)->keyPressed(juce::KeyPress(juce::KeyPress::backspaceKey));
-             editorOf(made)->keyPressed(juce::KeyPress(juce::KeyPress::backspaceKey));
+             // The first Backspace takes back a name the list filled in after "ab".
+             for (int i = 0; i < 4 && editorOf(made)->getText().isNotEmpty(); ++i)
+                 editorOf(made)->keyPressed(juce::KeyPress(juce::KeyPress::backspaceKey));
+             ASSERT_EQ("", editorOf(made)->getText());
              canvas->finishBoxEditing();
          }, 0},
         {"another new box", [&](t_object *) {
