@@ -43,7 +43,7 @@ void BM_HeadlessPeakMemory(benchmark::State &state)
     state.counters["per_box_KB"] = static_cast<double>(full - empty) / boxes;
 }
 ZOL_BENCH_TARGET(BM_HeadlessPeakMemory,
-                 "empty_MB <= 12; per_box_KB <= 2 (a box with its cord, 40,000 of each)");
+                 "empty_MB <= 11; per_box_KB <= 1.2 (a box with its cord, 40,000 of each)");
 BENCHMARK(BM_HeadlessPeakMemory)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* Headless start-up: the whole life of a `zolrt --headless` process with no document (program
    load, both start-up stages, the main-loop object, the first idle check that ends the run, the
-   quit sequence). Start-up to the main loop is a part of it, so this is its upper bound. And a
+   quit sequence), without and with the desktop program's interfaces folder. Start-up to the
+   main loop is a part of it, so this is its upper bound. And a
    headless run left idle on a patch whose only clock fires once a second: how often all its
    threads together wake. */
 #include <benchmark/benchmark.h>
@@ -12,6 +13,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,32 +29,55 @@ extern char **environ;
 
 namespace {
 
-void BM_HeadlessRunToQuit(benchmark::State &state)
+/* Runs program --headless to its exit, once an iteration; "cpu_ms" is the processor time of a
+   run (user and system, all threads), the mean over the iterations. */
+void headless_run_to_quit(benchmark::State &state, const char *path)
 {
-    char program[] = ZOLRT_PATH;
+    std::string program = path;
     char headless[] = "--headless";
-    char *argv[] = {program, headless, nullptr};
+    char *argv[] = {program.data(), headless, nullptr};
     posix_spawn_file_actions_t quiet;
     posix_spawn_file_actions_init(&quiet);
     posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+    double cpu_seconds = 0.0;
     for (auto _ : state) {
         pid_t child = 0;
-        if (posix_spawn(&child, program, &quiet, nullptr, argv, environ) != 0) {
+        if (posix_spawn(&child, program.c_str(), &quiet, nullptr, argv, environ) != 0) {
             state.SkipWithError("zolrt could not be started");
             break;
         }
         int status = 0;
-        waitpid(child, &status, 0);
+        struct rusage use {};
+        wait4(child, &status, 0, &use);
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
             state.SkipWithError("zolrt failed");
             break;
         }
+        cpu_seconds += static_cast<double>(use.ru_utime.tv_sec + use.ru_stime.tv_sec) +
+                       static_cast<double>(use.ru_utime.tv_usec + use.ru_stime.tv_usec) * 1e-6;
     }
     posix_spawn_file_actions_destroy(&quiet);
+    if (state.iterations() > 0)
+        state.counters["cpu_ms"] = cpu_seconds * 1e3 / static_cast<double>(state.iterations());
 }
-ZOL_BENCH_TARGET(BM_HeadlessRunToQuit, "< 40 ms on an idle machine (floor: BM_SpawnTrueFloor)");
+
+// The program of the build's bin folder, which has no interfaces folder beside it.
+void BM_HeadlessRunToQuit(benchmark::State &state)
+{
+    headless_run_to_quit(state, ZOLRT_PATH);
+}
+ZOL_BENCH_TARGET(BM_HeadlessRunToQuit,
+                 "< 20 ms, cpu_ms < 15 on an idle machine (floor: BM_SpawnTrueFloor)");
 BENCHMARK(BM_HeadlessRunToQuit)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The desktop program as it ships: its interfaces folder (menus, commands, themes) is read too.
+void BM_HeadlessRunToQuitWithInterfaces(benchmark::State &state)
+{
+    headless_run_to_quit(state, ZOL_PROGRAM_PATH);
+}
+ZOL_BENCH_TARGET(BM_HeadlessRunToQuitWithInterfaces, "< 30 ms on an idle machine");
+BENCHMARK(BM_HeadlessRunToQuitWithInterfaces)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 /* The machine's floor for the one above: starting and waiting for a program that does
    nothing. On a loaded machine this alone can take a good part of the target. */

@@ -1,13 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* Text layout in the installed fonts. Fitting a box to its text lays the same text out at many
    widths (a search may try a thousand), so the words are measured once per text and font and
-   kept: one entry, the last text laid out, which is the one a search asks about again. Each
-   layout after that only adds up widths. Main thread. */
+   kept, for the last few texts laid out: a search asks about its text again, and a patcher's
+   boxes laid out in a row repeat a handful of texts, each of which would otherwise make its
+   font again. Each layout after that only adds up widths. The font scale is part of what an
+   entry matches. Main thread. */
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
 #include "ui/widgets/textfield_internal.h"
+#include "zol_jfont.h"
 #include "zol_jgraphics.h"
 
 namespace {
@@ -18,17 +22,25 @@ struct Measured {
     std::string text;
     t_symbol *fontname = nullptr;
     double fontsize = 0.0;
-    int32_t fontface = -1;
+    double fontscale = 0.0;
+    int32_t fontface = -1;  // -1: the entry matches nothing
     std::vector<std::vector<double>> paragraphs;  // word widths, one list per line break
     double space = 0.0;
     double lineheight = 0.0;
     double widestword = 0.0;
 };
 
-Measured &kept()
+constexpr size_t kept_texts = 16;
+
+struct Kept {
+    std::array<Measured, kept_texts> entries;
+    size_t next = 0;  // the entry a miss replaces: the oldest one
+};
+
+Kept &kept()
 {
-    static Measured last;  // main thread
-    return last;
+    static Kept texts;  // main thread
+    return texts;
 }
 
 bool is_break(char c)
@@ -74,15 +86,20 @@ void measure_words(Measured &m, t_jfont *font)
 
 const Measured &measured(const t_textfield_layoutrequest *r)
 {
-    Measured &m = kept();
-    double size = r->fontsize > 0.0 ? r->fontsize : default_size;
-    if (m.fontname == r->fontname && m.fontsize == size && m.fontface == r->fontface &&
-        m.text == r->text)
-        return m;
+    Kept &k = kept();
+    const double size = r->fontsize > 0.0 ? r->fontsize : default_size;
+    const double scale = jgraphics_getfontscale();
+    for (const Measured &m : k.entries)
+        if (m.fontface == r->fontface && m.fontname == r->fontname && m.fontsize == size &&
+            m.fontscale == scale && m.text == r->text)
+            return m;
+    Measured &m = k.entries[k.next];
+    k.next = (k.next + 1) % kept_texts;
     m.fontface = -1;  // matches nothing until the words are measured
     m.text = r->text;
     m.fontname = r->fontname;
     m.fontsize = size;
+    m.fontscale = scale;
     t_jfont *font = jfont_create(r->fontname ? r->fontname->s_name : "", r->fontface & 2 ? 1 : 0,
                                  r->fontface & 1 ? 1 : 0, size);
     if (font) measure_words(m, font);

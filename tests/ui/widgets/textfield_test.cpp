@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "graphics/context/jgraphics_shared_internal.h"
 #include "kernel/object/classes/method_cast.h"
 #include "support/font_caches.h"
 #include "support/patcher_new.h"
@@ -94,6 +96,32 @@ TEST(TextfieldLayout, FaceSizeAndMissingFamilies)
     EXPECT_GT(laid_out("Wide words", 1000, 12, 0, "Zz No Such Family").width, 10.0);
     // No size: the field's default of 12.
     EXPECT_NEAR(regular, laid_out("Wide words", 1000, 0).width, 0.01);
+}
+
+// Texts measured in turn, more of them than the layout keeps, each against the font's own
+// measure; and a kept text measured again once the font scale moved.
+TEST(TextfieldLayout, KeptTextsMatchTextFontAndScale)
+{
+    std::vector<std::string> texts;
+    for (int i = 0; i < 40; ++i) texts.push_back("word" + std::string(size_t(i % 7 + 1), 'm'));
+    for (int round = 0; round < 3; ++round) {
+        for (size_t i = 0; i < texts.size(); ++i) {
+            const size_t n = round == 1 ? texts.size() - 1 - i : i;
+            SCOPED_TRACE(texts[n] + " in round " + std::to_string(round));
+            const double size = 10.0 + double(n % 3);
+            EXPECT_NEAR(width_of(texts[n].c_str(), size),
+                        laid_out(texts[n].c_str(), 1000, size).width, 0.01);
+            EXPECT_NEAR(width_of(texts[n].c_str(), size, 1),
+                        laid_out(texts[n].c_str(), 1000, size, 1).width, 0.01);
+        }
+    }
+    const double before = laid_out("Wide words", 1000).width;
+    jgraphics_set_font_scale(2.0);
+    const double scaled = laid_out("Wide words", 1000).width;
+    EXPECT_NEAR(width_of("Wide words"), scaled, 0.01);
+    EXPECT_NEAR(2.0 * before, scaled, 0.05 * before);
+    jgraphics_set_font_scale(1.0);
+    EXPECT_NEAR(before, laid_out("Wide words", 1000).width, 0.01);
 }
 
 /* A box class that counts the "textchanged" its field tells it. */

@@ -420,13 +420,21 @@ juce::Colour PatcherComponent::selectionBackground() const
 BoxComponent *PatcherComponent::tooltipBoxUnderMouse(juce::Point<int> contentPoint) const
 {
     if (!mode().locked) return nullptr;
+    // Asked by the tooltip window's timer whenever the mouse rests on the view: the point is
+    // brought into each layer once, so a box is passed over on its bounds alone, not through
+    // a walk of its parents for every one of thousands.
     for (PatcherLayerComponent *layer : {boxLayer(), backgroundBoxLayer()}) {
+        const juce::Point<int> inLayer = layer->getLocalPoint(content.get(), contentPoint);
         const auto &children = layer->getChildren();
         for (int i = children.size(); --i >= 0;) {
-            auto *c = dynamic_cast<BoxComponent *>(children[i]);
+            juce::Component *child = children[i];
+            const bool under = child->isTransformed()
+                                   ? child->getLocalBounds().contains(
+                                         child->getLocalPoint(content.get(), contentPoint))
+                                   : child->getBounds().contains(inLayer);
+            if (!under) continue;
+            auto *c = dynamic_cast<BoxComponent *>(child);
             if (!c) continue;
-            const juce::Point<int> at = c->getLocalPoint(content.get(), contentPoint);
-            if (!c->getLocalBounds().contains(at)) continue;
             t_symbol *hint = object_attr_getsym(c->getObject(), gensym("hint"));
             if (hint && *hint->s_name) return c;
         }

@@ -5,7 +5,10 @@
    the box's annotation in the clue window with its headline and kind. */
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "support/gui/mouse_events.h"
 #include "tests/ui/patcherview/textedit/textfield_fixture.h"
@@ -281,6 +284,49 @@ TEST_F(BoxHints, TheCanvasContentAsksTheBoxUnderThePointer)
     EXPECT_EQ(juce::String(), content->getTooltip());
     EXPECT_EQ(0, content->getTooltipDelay());
     EXPECT_EQ(tip, content->placeTooltip(tip, area));
+    lock(false);
+}
+
+// The box that answers for the tooltip at the pointer is the front-most hinted one whose
+// component holds the point as the toolkit maps it into that component, margins included, at
+// any zoom and among many boxes.
+TEST_F(BoxHints, TheCanvasFindsTheBoxAtItsEdges)
+{
+    t_object *back = box("zptipbox", 100, 120, "back");
+    t_object *front = box("zptipbox", 150, 120, "front");  // overlaps back's right half
+    for (int i = 0; i < 200; ++i) box("zptipbox", 400 + i % 20 * 5, 400 + i / 20 * 5);
+    lock(true);
+    PatcherContentComponent *content = canvas->getContent();
+    // The two in their layer's order, the one painted last first.
+    std::vector<BoxComponent *> frontFirst = {comp(front), comp(back)};
+    juce::Component *layer = comp(front)->getParentComponent();
+    ASSERT_EQ(layer, comp(back)->getParentComponent());
+    if (layer->getIndexOfChildComponent(comp(back)) > layer->getIndexOfChildComponent(comp(front)))
+        std::swap(frontFirst[0], frontFirst[1]);
+    for (const double zoom : {1.0, 2.0}) {
+        object_attr_setfloat(view, gensym("zoomfactor"), zoom);
+        std::map<BoxComponent *, int> found;
+        for (double y = 112; y <= 168; y += 2.5) {
+            for (double x = 92; x <= 258; x += 1.5) {
+                SCOPED_TRACE(testing::Message() << zoom << " at " << x << ", " << y);
+                pointAt(x, y);
+                const juce::Point<int> point = content->getMouseXYRelative();
+                BoxComponent *want = nullptr;
+                for (BoxComponent *c : frontFirst) {
+                    if (c->getLocalBounds().contains(c->getLocalPoint(content, point))) {
+                        want = c;
+                        break;
+                    }
+                }
+                ++found[want];
+                EXPECT_EQ(want, canvas->tooltipBoxUnderMouse(point));
+            }
+        }
+        EXPECT_GT(found[comp(front)], 0);
+        EXPECT_GT(found[comp(back)], 0);
+        EXPECT_GT(found[nullptr], 0);
+    }
+    object_attr_setfloat(view, gensym("zoomfactor"), 1.0);
     lock(false);
 }
 
