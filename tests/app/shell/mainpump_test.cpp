@@ -295,7 +295,10 @@ TEST_F(PumpTest, TheLastClockStoppedElsewhereWakesThePumpOnce)
     const int queue_before = passes_run[SCHED_WAKE_QUEUE];
     std::thread([later] { clock_unset(later); }).join();
     ASSERT_TRUE(runUntil([] { return idle_passes > 0; }));
-    EXPECT_EQ(queue_before + 1, passes_run[SCHED_WAKE_QUEUE]);
+    const t_clock *left = scheduler_global()->clocks.first;
+    EXPECT_EQ(queue_before + 1, passes_run[SCHED_WAKE_QUEUE])
+        << "a clock still in the list: " << (left ? reinterpret_cast<void *>(left->function) : nullptr) << " due at "
+        << (left ? left->key : 0.0) << " ms, now " << systimer_getticktime();
     runFor(50);
     EXPECT_EQ(1, idle_passes);
     EXPECT_EQ(0, fired.count.load(std::memory_order_acquire));
