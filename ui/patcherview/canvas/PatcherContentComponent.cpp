@@ -89,18 +89,28 @@ void PatcherContentComponent::paintLayer(juce::Graphics &g, juce::Component *lay
         layer->paintEntireComponent(g, false);
 }
 
-// Marked opaque where it paints so, the windows above it neither paint under it nor walk
-// every box and cord in it at each paint.
-void PatcherContentComponent::parentHierarchyChanged()
+// Marked opaque where it paints so, the window above it neither paints under it nor walks
+// every box and cord in it at each paint. The mark follows what a paint found, after the paint
+// (marking repaints), and reads nothing of the view at a time it may be half gone.
+void PatcherContentComponent::markOpaqueLater(bool opaque)
 {
-    setOpaque(paintsOpaque());
+    if (opaqueMarkPending) return;
+    opaqueMarkPending = true;
+    juce::MessageManager::callAsync(
+        [shown = juce::Component::SafePointer<PatcherContentComponent>(this), opaque] {
+            if (!shown) return;
+            shown->opaqueMarkPending = false;
+            shown->setOpaque(opaque);
+        });
 }
 
 void PatcherContentComponent::paint(juce::Graphics &g)
 {
     t_object *p = canvas->getPatcher();
     const bool windowed = object_attr_getlong(canvas->getView(), gensym("viewownswindow")) != 0;
-    const bool opaque = isOpaque() || paintsOpaque();
+    const bool painted = paintsOpaque();
+    if (painted != isOpaque()) markOpaqueLater(painted);
+    const bool opaque = painted || isOpaque();
     auto fill = [opaque](juce::Colour c) { return opaque ? c.withAlpha(1.0f) : c; };
     if (canvas->mode().locked) {
         juce::Colour colour =

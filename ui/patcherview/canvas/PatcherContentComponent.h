@@ -24,7 +24,6 @@ public:
     // All of the content with its layers, as paintEntireComponent draws it (its kept picture
     // paints through this).
     void paintWithLayers(juce::Graphics &g);
-    void parentHierarchyChanged() override;
     void paint(juce::Graphics &g) override;
     void paintOverChildren(juce::Graphics &g) override;
     void mouseMove(const juce::MouseEvent &e) override;
@@ -44,6 +43,8 @@ public:
     bool keyStateChanged(bool isKeyDown) override;
 
 private:
+    void markOpaqueLater(bool opaque);
+    bool opaqueMarkPending = false;
     static void paintLayer(juce::Graphics &g, juce::Component *layer);
     void paintGrid(juce::Graphics &g, juce::Colour base, double stepX, double stepY, bool lines);
     PatcherComponent *canvas;

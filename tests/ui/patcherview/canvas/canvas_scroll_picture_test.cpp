@@ -47,8 +47,9 @@ protected:
         object_method(view, gensym("vis"));
         ASSERT_TRUE(gui_wait::waitFor([this] { return canvas->isShowing(); }));
         canvas->getTopLevelComponent()->setBounds(40, 40, 640, 480);
-        drain();
-        juce::Desktop::getInstance().getAnimator().cancelAllAnimations(true);
+        shot();
+        // A window's canvas is marked opaque once it painted so.
+        ASSERT_TRUE(gui_wait::waitFor([this] { return canvas->getContent()->isOpaque(); }));
     }
     VisibleCanvasPicture *picture() const
     {
