@@ -45,9 +45,6 @@ struct OpenView {
         if (!canvas) return;
         window = canvas->getTopLevelComponent();
         window->setBounds(0, 0, width, height);
-        juce::Image first = window->createComponentSnapshot(window->getLocalBounds());
-        for (int pass = 0; pass < 5000 && !canvas->getContent()->isOpaque(); ++pass)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil(1);
         window->setVisible(true);
         juce::Image first = window->createComponentSnapshot(window->getLocalBounds());
     }
