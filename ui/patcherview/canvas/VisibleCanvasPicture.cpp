@@ -36,7 +36,7 @@ void VisibleCanvasPicture::moveTo(juce::Rectangle<int> area, float newScale)
     const juce::Rectangle<int> overlap = frame.getIntersection(area);
     if (!image.isValid() || newScale != scale || !whole || overlap.isEmpty()) {
         drop();
-        image = juce::Image(juce::Image::ARGB, w, h, false);
+        image = juce::Image(juce::Image::RGB, w, h, false);
         frame = area;
         scale = newScale;
         return;
@@ -49,7 +49,7 @@ void VisibleCanvasPicture::moveTo(juce::Rectangle<int> area, float newScale)
         image.moveImageSection(to.x, to.y, from.getX(), from.getY(), from.getWidth(),
                                from.getHeight());
     } else {
-        juce::Image next(juce::Image::ARGB, w, h, false);
+        juce::Image next(juce::Image::RGB, w, h, false);
         picture_pixels::copy(image, from, next, to);
         image = next;
     }

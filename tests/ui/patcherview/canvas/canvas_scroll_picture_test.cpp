@@ -37,7 +37,8 @@ protected:
         for (int row = 0; row < 12; ++row)
             for (int column = 0; column < 10; ++column) {
                 boxes.push_back(box(p, "zpuicordsource", 20 + column * 150, 20 + row * 100));
-                if (boxes.size() > 1) cords.push_back(connect(p, boxes[boxes.size() - 2], boxes.back()));
+                if (boxes.size() > 1)
+                    cords.push_back(connect(p, boxes[boxes.size() - 2], boxes.back()));
             }
         view = jpatcher_newview(p, nullptr);
         auto *x = reinterpret_cast<PatcherView *>(view);
