@@ -5,12 +5,14 @@
    1,000 cords under 16 ms (a frame at 60 Hz), once with the pictures the boxes and cords keep
    and once with every one of them drawn again; the area a window is asked to repaint after one
    box moves (only what changed); and one drag step of 100 selected boxes with the repaint of
-   what it changed under 4 ms. */
+   what it changed under 4 ms; a page of scrolling over 5,000 boxes under 10 ms, with only the
+   strips that came into view painted; a resize of that window under 30 ms, the first too. */
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include <benchmark/benchmark.h>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <vector>
@@ -20,6 +22,8 @@
 #include "bench/support/bench_patcher.h"
 #include "bench/support/bench_target.h"
 #include "tests/support/gui/window_manager_connection.h"
+#include "ui/patcherview/canvas/PatcherContentComponent.h"
+#include "ui/patcherview/canvas/VisibleCanvasPicture.h"
 #include "ui/patcherview/view/patcherview_object.h"
 #include "ui/windows/frames/jwind_internal.h"
 #include "zol_object.h"
@@ -248,5 +252,143 @@ void BM_DragHundredSelected(benchmark::State &state)
 }
 ZOL_BENCH_TARGET(BM_DragHundredSelected, "under 4 ms a mouse move");
 BENCHMARK(BM_DragHundredSelected)->Unit(benchmark::kMillisecond);
+
+// What a window's scroll or resize costs the main thread: the change, then the paint of every
+// area the window was asked to repaint, as its next paint does.
+struct WindowRepaint {
+    // Shown as the view shows it (in the window it makes), and on screen once the window
+    // system mapped it.
+    WindowRepaint(OpenView &f, int width, int height) : canvas(f.canvas)
+    {
+        object_method(f.view, gensym("vis"));
+        for (int pass = 0; pass < 5000 && !canvas->isShowing(); ++pass)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(1);
+        window = canvas->getTopLevelComponent();
+        window->setBounds(0, 0, width, height);
+        juce::Image first = window->createComponentSnapshot(window->getLocalBounds());
+        for (int pass = 0; pass < 5000 && !canvas->getContent()->isOpaque(); ++pass)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(1);
+        area = new RepaintArea(&asked);
+        window->setCachedComponentImage(area);  // owned by the window
+        picture = dynamic_cast<VisibleCanvasPicture *>(
+            canvas->getContent()->getCachedComponentImage());
+    }
+    ~WindowRepaint() { window->setCachedComponentImage(nullptr); }
+    WindowRepaint(const WindowRepaint &) = delete;
+    WindowRepaint &operator=(const WindowRepaint &) = delete;
+
+    // Paints what was asked into an image of the window's size; the pixels asked and those the
+    // canvas painted afresh (not copied from its picture) are summed.
+    void paint()
+    {
+        if (image.getWidth() != window->getWidth() || image.getHeight() != window->getHeight())
+            image = juce::Image(juce::Image::RGB, window->getWidth(), window->getHeight(), true);
+        const double before = picture ? picture->paintedPixels() : 0;
+        juce::Graphics g(image);
+        if (area->all) asked = juce::RectangleList<int>(window->getLocalBounds());
+        g.reduceClipRegion(asked);
+        window->paintEntireComponent(g, true);
+        askedPixels += pixels(asked);
+        paintedPixels += picture ? picture->paintedPixels() - before : pixels(asked);
+        asked.clear();
+        area->all = false;
+    }
+
+    PatcherComponent *canvas;
+    juce::Component *window = nullptr;
+    juce::RectangleList<int> asked;
+    RepaintArea *area = nullptr;
+    VisibleCanvasPicture *picture = nullptr;
+    juce::Image image;
+    double askedPixels = 0, paintedPixels = 0;
+};
+
+// A page of scrolling in a window of 1,024 by 768 over 5,000 boxes and cords in rows of 100
+// (6,000 by 2,000 units): the viewport's animated scroll moves it in six steps of a sixth of a
+// page, each followed by the window's paint; down a page, then up again. painted_px is what
+// the canvas painted afresh a page (the strips that came into view), beside view_px.
+void BM_ScrollOnePage(benchmark::State &state)
+{
+    juce::ScopedJuceInitialiser_GUI toolkit;
+    if (!window_manager_connection::made()) {
+        state.SkipWithError("no display");
+        return;
+    }
+    OpenView f(5000, 100, 1024, 768, true);
+    if (!f.canvas) {
+        state.SkipWithError("no window");
+        return;
+    }
+    WindowRepaint shown(f, 1024, 768);
+    if (!f.canvas->isShowing()) {
+        state.SkipWithError("the window did not show");
+        return;
+    }
+    PatcherViewport *viewport = f.canvas->getViewport();
+    const int page = viewport->getViewHeight();
+    const int x = viewport->getViewPositionX(), top = viewport->getViewPositionY();
+    viewport->setViewPosition(x, top);
+    shown.paint();
+    shown.askedPixels = shown.paintedPixels = 0;
+    bool down = true;
+    double pages = 0;
+    for (auto _ : state) {
+        for (int step = 1; step <= 6; ++step) {
+            const int y = down ? top + page * step / 6 : top + page - page * step / 6;
+            viewport->setViewPosition(x, y);
+            shown.paint();
+        }
+        down = !down;
+        pages += 1;
+    }
+    state.counters["painted_px"] = shown.paintedPixels / std::max(1.0, pages);
+    state.counters["asked_px"] = shown.askedPixels / std::max(1.0, pages);
+    state.counters["view_px"] = double(viewport->getViewWidth()) * page;
+    state.counters["boxes"] = double(f.boxes.size());
+}
+ZOL_BENCH_TARGET(BM_ScrollOnePage, "at most 10 ms a page; painted_px about one view_px");
+BENCHMARK(BM_ScrollOnePage)->Unit(benchmark::kMillisecond);
+
+// The window of 5,000 boxes and cords resized from 1,024 by 768 to 1,600 by 1,000 and back,
+// each with the window's paint; first_ms is the first resize to 1,600 by 1,000 of the run.
+void BM_ResizeWindow(benchmark::State &state)
+{
+    juce::ScopedJuceInitialiser_GUI toolkit;
+    if (!window_manager_connection::made()) {
+        state.SkipWithError("no display");
+        return;
+    }
+    OpenView f(5000, 100, 1024, 768, true);
+    if (!f.canvas) {
+        state.SkipWithError("no window");
+        return;
+    }
+    WindowRepaint shown(f, 1024, 768);
+    if (!f.canvas->isShowing()) {
+        state.SkipWithError("the window did not show");
+        return;
+    }
+    shown.paint();
+    shown.askedPixels = shown.paintedPixels = 0;
+    bool large = false;
+    double first = -1, resizes = 0;
+    for (auto _ : state) {
+        large = !large;
+        const auto start = std::chrono::steady_clock::now();
+        shown.window->setBounds(0, 0, large ? 1600 : 1024, large ? 1000 : 768);
+        shown.area->all = true;  // the window system's expose of the resized window
+        shown.paint();
+        if (first < 0)
+            first = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
+                                                              start)
+                        .count();
+        resizes += 1;
+    }
+    state.counters["first_ms"] = first;
+    state.counters["painted_px"] = shown.paintedPixels / std::max(1.0, resizes);
+    state.counters["boxes"] = double(f.boxes.size());
+}
+ZOL_BENCH_TARGET(BM_ResizeWindow, "at most 30 ms, first_ms too");
+BENCHMARK(BM_ResizeWindow)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -86,6 +86,9 @@ void BoxComponent::applyImageBuffer()
     // Past zoom 4 the buffered picture would be too large to be worth keeping.
     const bool wanted = record && record->b_useimagebuffer && zoom <= 4.0 &&
                         drawable_range::picture_fits(getWidth(), getHeight());
+    // A box painted through its picture stays inside its bounds: the layer paints it without
+    // walking the boxes above it.
+    setPaintingIsUnclipped(wanted);
     if (wanted == (getCachedComponentImage() != nullptr)) return;
     if (wanted) setCachedComponentImage(new BoxPicture(*this));
     else setCachedComponentImage(nullptr);

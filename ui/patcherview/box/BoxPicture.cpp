@@ -17,7 +17,8 @@ void BoxPicture::paint(juce::Graphics &g)
         image = shown = {};
         valid.clear();
         drawn = {};
-        owner.paintEntireComponent(g, true);
+        juce::Graphics::ScopedSaveState kept(g);
+        if (g.reduceClipRegion(bounds)) owner.paintEntireComponent(g, true);
         return;
     }
     if (!image.isValid() || image.getBounds() != pixels) {

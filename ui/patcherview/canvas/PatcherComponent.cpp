@@ -22,6 +22,7 @@
 #include "kernel/object/objects/liveobject_check.h"
 #include "ui/patcherview/canvas/PatcherLookAndFeel.h"
 #include "ui/patcherview/canvas/PatcherViewport.h"
+#include "ui/patcherview/canvas/VisibleCanvasPicture.h"
 #include "zol_attr.h"
 #include "patcher/boxes/views/jbox_views.h"
 #include "zol_jbox.h"
@@ -83,6 +84,7 @@ PatcherComponent::PatcherComponent(t_object *p, t_object *v) : patcher(p), view(
     addChildComponent(disableScreen.get());
     addChildComponent(freezeScreen.get());
     cordLayer()->setLayerCaching(true);
+    content->setCachedComponentImage(new VisibleCanvasPicture(*content));
     layerHost->setInterceptsMouseClicks(false, true);
     boxLayer()->setInterceptsMouseClicks(false, true);
     backgroundBoxLayer()->setInterceptsMouseClicks(false, true);

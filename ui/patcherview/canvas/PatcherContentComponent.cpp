@@ -39,12 +39,78 @@ PatcherContentComponent::PatcherContentComponent(PatcherComponent *c) : canvas(c
     setFocusContainerType(juce::Component::FocusContainerType::keyboardFocusContainer);
 }
 
+// A view shown inside a box is never the canvas its window shows: its colours keep alpha.
+bool PatcherContentComponent::paintsOpaque() const
+{
+    const bool windowed = object_attr_getlong(canvas->getView(), gensym("viewownswindow")) != 0;
+    return windowed && getTopLevelComponent() && getTopLevelComponent()->isOpaque();
+}
+
+// What paintEntireComponent draws, without the toolkit's walk of every box and cord (three
+// times) for opaque ones under which the content and the layer host would not paint: neither
+// paints anything under its layers. Anything else in the content takes the toolkit's way.
+void PatcherContentComponent::paintWithLayers(juce::Graphics &g)
+{
+    juce::Component *host = canvas->getLayerHost();
+    bool plain = getNumChildComponents() == 1 && getChildComponent(0) == host &&
+                 !host->isTransformed() && host->getAlpha() == 1.0f && !isTransformed() &&
+                 !getComponentEffect();
+    for (juce::Component *layer : host->getChildren()) plain = plain && !layer->isTransformed();
+    if (!plain) {
+        paintEntireComponent(g, true);
+        return;
+    }
+    {
+        juce::Graphics::ScopedSaveState kept(g);
+        paint(g);
+    }
+    if (host->isVisible()) {
+        juce::Graphics::ScopedSaveState kept(g);
+        if (g.reduceClipRegion(host->getBounds())) {
+            g.setOrigin(host->getPosition());
+            for (juce::Component *layer : host->getChildren()) {
+                if (!layer->isVisible()) continue;
+                juce::Graphics::ScopedSaveState one(g);
+                if (!g.reduceClipRegion(layer->getBounds())) continue;
+                g.setOrigin(layer->getPosition());
+                paintLayer(g, layer);
+            }
+        }
+    }
+    juce::Graphics::ScopedSaveState kept(g);
+    paintOverChildren(g);
+}
+
+void PatcherContentComponent::paintLayer(juce::Graphics &g, juce::Component *layer)
+{
+    if (juce::CachedComponentImage *picture = layer->getCachedComponentImage())
+        picture->paint(g);
+    else
+        layer->paintEntireComponent(g, false);
+}
+
+// Marked opaque where it paints so, the window above it neither paints under it nor walks
+// every box and cord in it at each paint. The mark follows what a paint found, after the paint
+// (marking repaints), and reads nothing of the view at a time it may be half gone.
+void PatcherContentComponent::markOpaqueLater(bool opaque)
+{
+    if (opaqueMarkPending) return;
+    opaqueMarkPending = true;
+    juce::MessageManager::callAsync(
+        [shown = juce::Component::SafePointer<PatcherContentComponent>(this), opaque] {
+            if (!shown) return;
+            shown->opaqueMarkPending = false;
+            shown->setOpaque(opaque);
+        });
+}
+
 void PatcherContentComponent::paint(juce::Graphics &g)
 {
     t_object *p = canvas->getPatcher();
-    // A view shown inside a box is never the canvas its window shows: its colours keep alpha.
     const bool windowed = object_attr_getlong(canvas->getView(), gensym("viewownswindow")) != 0;
-    const bool opaque = windowed && getTopLevelComponent() && getTopLevelComponent()->isOpaque();
+    const bool painted = paintsOpaque();
+    if (painted != isOpaque()) markOpaqueLater(painted);
+    const bool opaque = painted || isOpaque();
     auto fill = [opaque](juce::Colour c) { return opaque ? c.withAlpha(1.0f) : c; };
     if (canvas->mode().locked) {
         juce::Colour colour =

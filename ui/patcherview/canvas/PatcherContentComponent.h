@@ -19,6 +19,11 @@ class ZOL_INTERNAL PatcherContentComponent : public juce::Component,
                                              public TooltipQueries {
 public:
     explicit PatcherContentComponent(PatcherComponent *canvas);
+    // Whether paint covers all of the content with opaque colour (a window's canvas).
+    bool paintsOpaque() const;
+    // All of the content with its layers, as paintEntireComponent draws it (its kept picture
+    // paints through this).
+    void paintWithLayers(juce::Graphics &g);
     void paint(juce::Graphics &g) override;
     void paintOverChildren(juce::Graphics &g) override;
     void mouseMove(const juce::MouseEvent &e) override;
@@ -38,6 +43,9 @@ public:
     bool keyStateChanged(bool isKeyDown) override;
 
 private:
+    void markOpaqueLater(bool opaque);
+    bool opaqueMarkPending = false;
+    static void paintLayer(juce::Graphics &g, juce::Component *layer);
     void paintGrid(juce::Graphics &g, juce::Colour base, double stepX, double stepY, bool lines);
     PatcherComponent *canvas;
 };

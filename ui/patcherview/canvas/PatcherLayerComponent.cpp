@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/patcherview/canvas/VisibleCanvasPicture.h"
+
 void PatcherLayerComponent::setLayerCaching(bool on)
 {
     if (on) {
@@ -37,6 +39,10 @@ juce::Rectangle<int> PatcherLayerComponentImage::cachedArea() const
 
 void PatcherLayerComponentImage::paint(juce::Graphics &g)
 {
+    if (VisibleCanvasPicture::keptAbove(owner)) {
+        paintPart(g);
+        return;
+    }
     const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     const juce::Rectangle<int> visible = visibleArea();
     const juce::Rectangle<int> area = cachedArea();
@@ -97,6 +103,42 @@ void PatcherLayerComponentImage::paint(juce::Graphics &g)
     for (const juce::Rectangle<int> &r : drawn)  // never overlapping: each pixel blends once
         if (const juce::Rectangle<int> part = r.getIntersection(clip); !part.isEmpty())
             drawPart(g, frame, part, scale);
+}
+
+// Under the content's kept picture a kept image of the layer would be a second copy of the
+// same pixels, made again at every scroll. Only the part asked is drawn, into a clear image and
+// laid over as the kept image is, so that every pixel comes out as it would from that image.
+void PatcherLayerComponentImage::paintPart(juce::Graphics &g)
+{
+    if (image.isValid()) releaseResources();  // the scratch image stays
+    valid.clear();
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const juce::Rectangle<int> part = g.getClipBounds().getIntersection(cachedArea());
+    if (part.isEmpty()) return;
+    const int w = std::max(1, juce::roundToInt(part.getWidth() * scale));
+    const int h = std::max(1, juce::roundToInt(part.getHeight() * scale));
+    const juce::Image::PixelFormat format = owner.isOpaque() ? juce::Image::RGB : juce::Image::ARGB;
+    if (!scratch.isValid() || scratch.getFormat() != format || scratch.getWidth() < w ||
+        scratch.getHeight() < h)
+        scratch = juce::Image(format, std::max(w, scratch.getWidth()),
+                              std::max(h, scratch.getHeight()), true, juce::NativeImageType());
+    else if (!owner.isOpaque())
+        scratch.clear({0, 0, w, h});
+    const juce::Image drawnPart = scratch.getClippedImage({0, 0, w, h});
+    {
+        juce::Graphics ig(drawnPart);
+        ig.addTransform(juce::AffineTransform::scale(scale));
+        ig.setOrigin(-part.getPosition());
+        owner.paintEntireComponent(ig, true);
+    }
+    g.setColour(juce::Colours::black.withAlpha(owner.getAlpha()));
+    if (scale == 1.0f) {
+        g.drawImageAt(drawnPart, part.getX(), part.getY());
+        return;
+    }
+    g.drawImageTransformed(drawnPart, juce::AffineTransform::scale(1.0f / scale)
+                                          .translated(part.getPosition().toFloat()),
+                           false);
 }
 
 // The part of the image under part (of the layer), each blit no larger than its part.

@@ -35,6 +35,7 @@ private:
     // Room around the children's area, so that a child moving at its edge keeps the frame.
     static constexpr int frameMargin = 128;
     juce::Rectangle<int> visibleArea() const;
+    void paintPart(juce::Graphics &g);
     // Marks again the tiles under stale (image pixels) after they were painted.
     void markInk(const juce::RectangleList<int> &stale);
     // The marked tiles, in the layer's coordinates: where the image of area is not clear.
@@ -42,6 +43,7 @@ private:
     void drawPart(juce::Graphics &g, juce::Rectangle<int> area, juce::Rectangle<int> part,
                   float scale) const;
     juce::Image image;
+    juce::Image scratch;  // what paintPart draws into, kept for the next one
     juce::RectangleList<int> valid;
     juce::RectangleList<int> drawn;
     std::vector<unsigned char> inked;  // one flag a tile, rows of tilesAcross

@@ -55,13 +55,19 @@ ZoomableComponent::ZoomableComponent(PatcherViewTransform *t) : transform(t)
     getProperties().set(mark, true);
 }
 
+// A component whose parent leaves its painting unclipped (so that the thousands beside it are
+// not walked for each one painted) keeps to its own bounds here.
 void ZoomableComponent::paint(juce::Graphics &g)
 {
     painted = 1;
+    juce::Graphics::ScopedSaveState kept(g);
+    if (isPaintingUnclipped() && !g.reduceClipRegion(getLocalBounds())) return;
     paintZoomed(g, transform ? transform->forward() : juce::AffineTransform());
 }
 
 void ZoomableComponent::paintOverChildren(juce::Graphics &g)
 {
+    juce::Graphics::ScopedSaveState kept(g);
+    if (isPaintingUnclipped() && !g.reduceClipRegion(getLocalBounds())) return;
     paintDecorations(g, transform ? transform->forward() : juce::AffineTransform());
 }

@@ -185,7 +185,10 @@ void PatcherViewport::visibleAreaChanged(const juce::Rectangle<int> &)
         if (zgetfn(view, gensym("visiblecanvasrectnotify")))
             object_method(view, gensym("visiblecanvasrectnotify"));
     }
-    if (getViewedComponent()) getViewedComponent()->repaint();
+    // The content moved under the view and keeps its pixels; only the drop highlight, drawn
+    // around the visible area, moves with the view.
+    if (getViewedComponent() && canvas && canvas->showsDropHighlight())
+        getViewedComponent()->repaint();
 }
 
 void PatcherViewport::resized()

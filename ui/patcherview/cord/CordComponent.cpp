@@ -15,6 +15,9 @@ CordComponent::CordComponent(PatcherComponent *c, t_object *cordObject)
     getProperties().set("PatchlineComponent", true);
     getProperties().set("selected", false);
     setInterceptsMouseClicks(false, false);
+    // A cord has no children and clips itself (ZoomableComponent): the layer paints it
+    // without walking the cords above it.
+    setPaintingIsUnclipped(true);
     updateBadge();
 }
 
