@@ -173,5 +173,22 @@ TEST_F(ScrollPicture, ChangesUnderTheKeptPictureShowAfterAScroll)
     }
 }
 
+// A box moved while its window is hidden (or minimised) asks no repaint: the picture is
+// painted afresh once the window shows again.
+TEST_F(ScrollPicture, ABoxMovedWhileTheWindowIsHiddenShowsWhenItComesBack)
+{
+    juce::Component *window = canvas->getTopLevelComponent();
+    const juce::Image before = shot();
+    ASSERT_FALSE(picture()->heldArea().isEmpty());
+    window->setVisible(false);
+    ASSERT_FALSE(canvas->isShowing());
+    moveBox(boxes[12], 41, 29);
+    window->setVisible(true);
+    ASSERT_TRUE(gui_wait::waitFor([this] { return canvas->isShowing(); }));
+    const juce::Image kept = shot();
+    EXPECT_EQ(0, differing(kept, fresh()));
+    EXPECT_GT(differing(kept, before), 0) << "the move shows";
+}
+
 }  // namespace canvas_scroll_picture_test
 }  // namespace
