@@ -184,19 +184,6 @@ ZOL_API t_zol_err jbox_set_hintstring(t_object *box, const char *text) ZOL_NOEXC
 ZOL_API void jbox_updatetextfield(t_jbox *b) ZOL_NOEXCEPT;
 ZOL_API void jbox_updatetextfield_safe(t_jbox *b, int32_t lock) ZOL_NOEXCEPT;
 ZOL_API void jbox_updatetextfield_lockmutex(t_jbox *b, void *mutex) ZOL_NOEXCEPT;
-/* The text field of a box (class "textfield" of "nobox"), made with its owner box as the
-   first argument and, optionally, a dictionary whose "text" it starts with; null (and an
-   error) without an owner or without memory. */
-ZOL_API void *textfield_new(t_symbol *s, long ac, t_atom *av) ZOL_NOEXCEPT;
-/* Puts text into the field: 0, also for the text it holds already (then nothing is told);
-   -1 for a null field or text; -4 when no memory can be had (the old text stays). Once the
-   box is ready, the box is fitted to the text, the patcher's views hear "textchanged" and so
-   does the box. Main thread. */
-ZOL_API t_atom_long textfield_settext(t_object *field, const char *text) ZOL_NOEXCEPT;
-/* The field's "notify": before its box is ready only the measuring is forgotten; then the
-   field's own changes of its text attributes reach the patcher's views. */
-ZOL_API void textfield_notify(t_object *field, t_symbol *s, t_symbol *msg, void *sender,
-                              void *data) ZOL_NOEXCEPT;
 /* The assistance text of inlet (kind 1) or outlet (kind 2) index of box, asked of object (the
    held object; null asks none), written into text (ZOL_ASSIST_SIZE bytes). An object with
    "assist" writes its own text, behind the box's description prefix unless it is a patcher

@@ -199,8 +199,4 @@ ZOL_API void *jpatchercontroller_pastefileat(t_object *controller, const char *f
 ZOL_API void *jpatchercontroller_pastefileintoobject(void *ignored, t_object *object,
                                                      const char *filename) ZOL_NOEXCEPT;
 
-/* A box reports a change (kind "free", "varname_set", "patching_rect", "textchanged", ...) to
-   the patcher's views; deferred to the main thread when called on another. */
-ZOL_API void jpatcher_boxnotify(t_object *patcher, t_object *box, t_symbol *kind) ZOL_NOEXCEPT;
-
 ZOL_EXTERN_C_END

@@ -191,6 +191,10 @@ ZOL_INTERNAL t_zol_err jpatcher_connect_colorindex(t_object *patcher, t_object *
                                                    t_atom_long outlet, t_object *to,
                                                    t_atom_long inlet, int32_t colorindex,
                                                    int32_t hidden) ZOL_NOEXCEPT;
+/* A box reports a change (kind "free", "varname_set", "patching_rect", ...); deferred to the
+   main thread when called on another. */
+ZOL_INTERNAL void jpatcher_boxnotify(t_object *patcher, t_object *box,
+                                     t_symbol *kind) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jpatcher_boxnotify_impl(t_object *patcher, t_symbol *s, int32_t ac,
                                           t_atom *av) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jpatcher_updatelinesofbox(t_object *patcher, t_object *box) ZOL_NOEXCEPT;

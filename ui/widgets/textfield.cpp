@@ -19,12 +19,11 @@
 #include "zol_jfont.h"
 #include "zol_jgraphics.h"
 #include "zol_geometry.h"
-#include "zol_patcher.h"
 #include "zol_patcheraccess.h"
-#include "zol_patcherview.h"
 #include "zol_post.h"
 #include "zol_prefs.h"
 #include "zol_sysmem.h"
+#include "zol_textfield.h"
 
 namespace {
 
@@ -195,14 +194,14 @@ void fit_box(t_textfield *x)
     fit_rect(x, box, patching, r[2], automatic && !presentation ? limit : r[2]);
 }
 
-// Invalidates the measuring; once the box is ready and laid out, fits it to the text, tells
-// the patcher's views and the box (a box that does not answer it, nor its object, ignores it
-// quietly).
+// Invalidates the measuring; once the box is ready, fits it to the text (when its patcher has
+// laid it out: fit_box), tells the patcher's views and the box (a box that does not answer it,
+// nor its object, ignores it quietly).
 void text_changed(t_textfield *x) noexcept
 {
     invalidate(x);
     t_jbox *b = x->box;
-    if (!b || !x->ready || (b->b_state & ZOL_JBOX_STATE_DEFERLAYOUT)) return;
+    if (!b || !x->ready) return;
     t_object *box = &b->b_ob;
     if (!liveobject_check(box)) return;
     if (t_object *patcher = jbox_get_patcher(box)) {
@@ -321,7 +320,8 @@ void *field_seteditview(t_textfield *x, t_object *view) noexcept
 void *field_paint(t_textfield *x, t_object *view) noexcept
 {
     if (!view || view == x->editview) return nullptr;
-    t_jgraphics *g = patcherview_get_jgraphics(view);
+    static t_symbol *const getjgraphics = gensym("getjgraphics");  // as boxes ask it
+    auto *g = static_cast<t_jgraphics *>(object_method(view, getjgraphics));
     if (!g || !x->visible || !x->text) return nullptr;
     const bool empty = !*x->text;
     const char *shown = empty ? (x->emptytext ? x->emptytext->s_name : "") : x->text;
@@ -397,9 +397,8 @@ Measure measure(const t_textfield *x, double wrap)
     layout_method(&request, &got);
     m.lines = got.lines;
     m.width = got.width;
-    m.height = got.height;
+    m.height = std::max(got.height, x->lineheight) + breaks * x->lineheight;
     m.minwidth = got.minwidth;
-    m.height += breaks * x->lineheight;
     return m;
 }
 

@@ -8,7 +8,9 @@
    shows. */
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -27,7 +29,9 @@
 #include "zol_jbox.h"
 #include "zol_jgraphics.h"
 #include "zol_patcheraccess.h"
+#include "zol_prefs.h"
 #include "zol_sysmem.h"
+#include "zol_textfield.h"
 
 namespace {
 namespace textfield_test {
@@ -546,7 +550,8 @@ TEST_F(Textfield, LongTextsTakeABlockThatGrowsAndNeverShrinks)
     EXPECT_EQ(-4, result);
     EXPECT_EQ(s100, text());
     EXPECT_EQ(grown, pointer());
-    EXPECT_EQ(1u, console.count("textfield_settext: out of memory\n")) << console.joined();
+    // The console line drops the posted text's closing line break.
+    EXPECT_EQ(1u, console.count("textfield_settext: out of memory")) << console.joined();
     ASSERT_EQ(0, textfield_settext(field, s500.c_str()));
     EXPECT_EQ(s500, text());
 }
@@ -692,6 +697,77 @@ TEST_F(Painting, TextEmptyTextAndTheEditedView)
     EXPECT_EQ(0, painted(solid(black))) << "not in the text's colour";
     object_attr_setsym(field, gensym("emptytext"), gensym(""));
     EXPECT_EQ(0, painted(any)) << "an empty empty text shows nothing";
+}
+
+/* A view whose visible canvas is 300 units wide from 0, as a patcher view answers. */
+struct CanvasView {
+    t_object ob;
+    char presentation;
+};
+
+void *canvasview_visiblerect(CanvasView *, t_rect *r) noexcept
+{
+    *r = {0, 0, 300, 200};
+    return nullptr;
+}
+
+t_class *canvasview_class()
+{
+    static t_class *c = [] {
+        t_class *made = class_new("zwcanvasview", nullptr, nullptr, sizeof(CanvasView), nullptr,
+                                  0, 0);
+        class_addmethod(made, as_method(canvasview_visiblerect), "getvisiblecanvasrect",
+                        ZOL_ARG_CANT, 0);
+        class_addattr(made, attr_offset_new("presentation", gensym("char"), 0, nullptr, nullptr,
+                                            offsetof(CanvasView, presentation)));
+        class_register(gensym("nobox"), made);
+        return made;
+    }();
+    return c;
+}
+
+TEST_F(Textfield, AnEditedBoxGrowsToJustShortOfTheVisibleEdge)
+{
+    auto *view = static_cast<t_object *>(object_alloc(canvasview_class()));
+    ASSERT_NE(nullptr, view);
+    t_atom_long was = preferences_getlong("autofixwidth");
+    ASSERT_EQ(ZOL_ERR_NONE, preferences_setlong("autofixwidth", 1));
+    box->box.b_state &= static_cast<char>(~ZOL_JBOX_STATE_DEFERLAYOUT);  // laid out
+    object_attr_setlong(field, gensym("editwhenunlocked"), 1);
+    object_attr_setlong(field, gensym("autofixwidth"), 1);
+    object_method(field, gensym("seteditview"), view);
+    double start[4] = {50, 10, 40, 20};
+    object_attr_setdouble_array(&box->box.b_ob, gensym("patching_rect"), 4, start);
+    auto width = [this] {
+        double r[4] = {0, 0, 0, 0};
+        object_attr_getdouble_array(&box->box.b_ob, gensym("patching_rect"), 4, r);
+        return r[2];
+    };
+    const std::string words = "alpha beta gamma delta epsilon zeta eta theta iota kappa";
+    const double limit = 300 - 50 - 5;
+    ASSERT_EQ(0, textfield_settext(field, "ab"));
+    EXPECT_NEAR(40, width(), 0.01) << "a short text keeps the width";
+    ASSERT_EQ(0, textfield_settext(field, "alpha beta gamma"));
+    EXPECT_NEAR(width_of("alpha") + width_of("beta") + width_of("gamma") + 2 * width_of(" "),
+                width(), 0.01)
+        << "a longer one grows to fit";
+    ASSERT_EQ(0, textfield_settext(field, (words + " " + words).c_str()));
+    const double grown = width();
+    EXPECT_LE(grown, limit) << "a long one stops 5 short of the visible edge";
+    EXPECT_GT(grown, limit - 60) << "its lines fill the room";
+    ASSERT_EQ(0, textfield_settext(field, "ab"));
+    EXPECT_NEAR(grown, width(), 0.01) << "a short one again: no narrower";
+    // Not edited: the width stays, but for the widest word; the height follows the text.
+    object_method(field, gensym("seteditview"), nullptr);
+    object_attr_setdouble_array(&box->box.b_ob, gensym("patching_rect"), 4, start);
+    ASSERT_EQ(0, textfield_settext(field, words.c_str()));
+    double widest = 0;
+    for (const char *word : {"alpha", "beta", "gamma", "delta", "epsilon", "zeta", "eta",
+                             "theta", "iota", "kappa"})
+        widest = std::max(widest, width_of(word));
+    EXPECT_NEAR(std::max(40.0, widest), width(), 0.01);
+    preferences_setlong("autofixwidth", was);
+    object_free(view);
 }
 
 }  // namespace
