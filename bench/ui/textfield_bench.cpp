@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include <juce_gui_basics/juce_gui_basics.h>
+
 #include "bench/support/bench_patcher.h"
 #include "bench/support/bench_target.h"
 #include "kernel/object/classes/method_cast.h"
@@ -61,6 +63,7 @@ struct FieldOfABox {
         field = box ? jbox_get_textfield(box) : nullptr;
     }
     ~FieldOfABox() { object_free(patcher); }
+    juce::ScopedJuceInitialiser_GUI toolkit;  // the fonts measured with
     void measure(double width)
     {
         double height = 0, textwidth = 0, textheight = 0, minwidth = 0;

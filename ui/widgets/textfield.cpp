@@ -410,7 +410,7 @@ void measure_em(t_textfield *x)
     request.fontname = x->box->b_fontname;
     request.fontsize = x->box->b_fontsize;
     request.fontface = x->box->b_fontface;
-    request.width = 1e9;
+    request.width = 0.0;  // one letter: nothing to wrap
     t_textfield_layoutresult got = {};
     layout_method(&request, &got);
     x->emwidth = got.width;
