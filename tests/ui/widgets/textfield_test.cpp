@@ -245,6 +245,39 @@ TEST_F(Textfield, TheBoxHearsOnlyRealChanges)
     }
 }
 
+TEST_F(Textfield, ABoxLoadedFromADocumentHoldsItsText)
+{
+    struct Case {
+        const char *name;
+        const char *json;  // the box's text in the document
+        const char *text;  // in its field
+    };
+    const Case cases[] = {
+        {"a word", "hello", "hello"},
+        {"words and a line break", "two words\\nand a line", "two words\nand a line"},
+        {"past the field's own room", "a text that is longer than forty bytes, by far",
+         "a text that is longer than forty bytes, by far"},
+        {"empty", "", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string document =
+            std::string(R"({"patcher": {"boxes": [{"box": {"zolclass": "zwcounting", "text": ")") +
+            c.json + R"(", "patching_rect": [10.0, 10.0, 120.0, 20.0]}}]}})";
+        t_dictionary *d = dictionary_fromjsontext(document.c_str());
+        ASSERT_NE(nullptr, d);
+        t_object *loaded = patcher_new_from(reinterpret_cast<t_object *>(d));
+        object_free(d);
+        ASSERT_NE(nullptr, loaded);
+        t_object *first = jpatcher_get_firstobject(loaded);
+        ASSERT_NE(nullptr, first);
+        t_object *own = jbox_get_textfield(first);
+        ASSERT_NE(nullptr, own);
+        EXPECT_STREQ(c.text, static_cast<const char *>(object_method(own, gensym("getptr"))));
+        object_free(loaded);
+    }
+}
+
 TEST_F(Textfield, TheFieldsOwnTextCanBeSetAgain)
 {
     // The new text may be read from the field itself: short and long texts, in and out.
