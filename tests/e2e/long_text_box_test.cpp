@@ -22,6 +22,8 @@ TEST(Desktop, ALongTextBoxIsFittedToItsText)
     ASSERT_TRUE(s.step("start zolrt", run.started()));
     ASSERT_TRUE(s.step("window titled by the file", s.window("longtext")));
     ASSERT_TRUE(s.step("focus the window", s.click({400, 250})));
+    // A document opens locked: unlocked, a double-click on the canvas makes a box.
+    ASSERT_TRUE(s.step("unlock key command", s.key("ctrl+e")));
 
     const std::string text = "print a_rather_long_name_for_what_this_box_prints";
     const juce::Point<int> at{30, 60}, away{400, 250};
