@@ -369,7 +369,7 @@ void *field_objectboxsetup(t_textfield *x, const double *margins) noexcept
     return nullptr;
 }
 
-bool is_break(char c)
+bool breaks_line(char c)
 {
     return c == '\n' || c == '\r';
 }
@@ -381,10 +381,10 @@ Measure measure(const t_textfield *x, double wrap)
     Measure m = {};
     const char *text = x->text ? x->text : "";
     const char *start = text;
-    while (is_break(*start)) ++start;
+    while (breaks_line(*start)) ++start;
     const char *end = start + std::strlen(start);
     if (end > start)
-        while (is_break(end[-1])) --end;
+        while (breaks_line(end[-1])) --end;
     const auto breaks = static_cast<double>((start - text) + (start + std::strlen(start) - end));
     const std::string inner(start, end);
     t_textfield_layoutrequest request = {};
