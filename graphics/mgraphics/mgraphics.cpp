@@ -124,10 +124,12 @@ t_zol_err textfieldvisible_get(t_mgraphics *x, t_object *, int32_t *ac, t_atom *
 t_zol_err textfieldvisible_set(t_mgraphics *x, t_object *, int32_t ac, t_atom *av) noexcept
 {
     t_object *field = owner_textfield(x);
-    if (!field || ac < 1) return ZOL_ERR_NONE;
-    const t_atom_long want = atom_getlong(&av[0]);
-    if (object_attr_getlong(field, gensym("visible")) == want) return ZOL_ERR_NONE;
-    object_attr_setlong(field, gensym("visible"), want);
+    if (!field) return ZOL_ERR_NONE;
+    // No atom sets 0; the flag is one byte, so it is compared and kept as one.
+    const t_atom_long want = ac > 0 && av ? atom_getlong(&av[0]) : 0;
+    const auto now = static_cast<int8_t>(object_attr_getlong(field, gensym("visible")));
+    if (now == want) return ZOL_ERR_NONE;
+    object_attr_setlong(field, gensym("visible"), static_cast<int8_t>(want));
     mgraphics_redraw(x);
     return ZOL_ERR_NONE;
 }

@@ -50,6 +50,7 @@
 #include "zol_windows.h"
 #include "zol_post.h"
 #include "zol_popup.h"
+#include "zol_textfield.h"
 #include "zol_sysmem.h"
 #include "zol_systhread.h"
 #include "zol_sysfile.h"

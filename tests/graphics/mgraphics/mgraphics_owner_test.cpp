@@ -269,6 +269,11 @@ TEST_F(MgraphicsOwner, TextfieldvisibleIsTheOwnersTextField)
     object_attr_setlong(bound, gensym("textfieldvisible"), 0);
     EXPECT_EQ(0, field->visible);
     EXPECT_EQ(0, object_attr_getlong(bound, gensym("textfieldvisible")));
+    // No atom sets 0; a value beyond one byte is kept as one.
+    object_attr_setlong(bound, gensym("textfieldvisible"), 257);
+    EXPECT_EQ(1, field->visible);
+    object_attr_setvalueof(bound, gensym("textfieldvisible"), 0, nullptr);
+    EXPECT_EQ(0, field->visible);
     // A standalone object has no owner and so no field.
     t_mgraphics *standalone = make(atom_list({4}));
     EXPECT_EQ(0, object_attr_getlong(standalone, gensym("textfieldvisible")));

@@ -1,23 +1,37 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The boxes' text field in the installed fonts: words wrap at spaces and line breaks end
    lines, sizes follow the font's face and size, a missing family still measures, the field
-   strips the text's outer line breaks and adds its margins, and a box hears "textchanged" only
-   when its text really changed. Widths are checked against the font's own measure of the same
-   words, so a wrong sum or a lost word shows. */
+   counts the text's outer line breaks as lines, adds its margins and keeps its last measuring
+   until something changes; its text grows in a block that never shrinks; the box and the
+   patcher's views hear of changes only when they are real and the box is ready. Widths are
+   checked against the font's own measure of the same words, so a wrong sum or a lost word
+   shows. */
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "graphics/context/jgraphics_shared_internal.h"
 #include "kernel/object/classes/method_cast.h"
+#include "kernel/sched/sysmem_internal.h"
+#include "support/console_capture.h"
 #include "support/font_caches.h"
 #include "support/patcher_new.h"
+#include "support/recording_view.h"
 #include "ui/widgets/textfield_internal.h"
 #include "zol_attr.h"
+#include "zol_dictionary.h"
 #include "zol_jbox.h"
 #include "zol_jgraphics.h"
 #include "zol_patcheraccess.h"
+#include "zol_prefs.h"
+#include "zol_sysmem.h"
+#include "zol_textfield.h"
 
 namespace {
 namespace textfield_test {
@@ -231,6 +245,39 @@ TEST_F(Textfield, TheBoxHearsOnlyRealChanges)
     }
 }
 
+TEST_F(Textfield, ABoxLoadedFromADocumentHoldsItsText)
+{
+    struct Case {
+        const char *name;
+        const char *json;  // the box's text in the document
+        const char *text;  // in its field
+    };
+    const Case cases[] = {
+        {"a word", "hello", "hello"},
+        {"words and a line break", "two words\\nand a line", "two words\nand a line"},
+        {"past the field's own room", "a text that is longer than forty bytes, by far",
+         "a text that is longer than forty bytes, by far"},
+        {"empty", "", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string document =
+            std::string(R"({"patcher": {"boxes": [{"box": {"zolclass": "zwcounting", "text": ")") +
+            c.json + R"(", "patching_rect": [10.0, 10.0, 120.0, 20.0]}}]}})";
+        t_dictionary *d = dictionary_fromjsontext(document.c_str());
+        ASSERT_NE(nullptr, d);
+        t_object *loaded = patcher_new_from(reinterpret_cast<t_object *>(d));
+        object_free(d);
+        ASSERT_NE(nullptr, loaded);
+        t_object *first = jpatcher_get_firstobject(loaded);
+        ASSERT_NE(nullptr, first);
+        t_object *own = jbox_get_textfield(first);
+        ASSERT_NE(nullptr, own);
+        EXPECT_STREQ(c.text, static_cast<const char *>(object_method(own, gensym("getptr"))));
+        object_free(loaded);
+    }
+}
+
 TEST_F(Textfield, TheFieldsOwnTextCanBeSetAgain)
 {
     // The new text may be read from the field itself: short and long texts, in and out.
@@ -250,7 +297,7 @@ TEST_F(Textfield, TheFieldsOwnTextCanBeSetAgain)
     }
 }
 
-TEST_F(Textfield, LayoutDropsOuterBreaksAndAddsMargins)
+TEST_F(Textfield, OuterBreaksAddLinesAndMarginsAreAdded)
 {
     object_method(field, gensym("settext"), "\n\r\nalpha beta\n\n");
     double width = 1000, height = 0, textwidth = 0, textheight = 0, minwidth = 0;
@@ -260,8 +307,10 @@ TEST_F(Textfield, LayoutDropsOuterBreaksAndAddsMargins)
     const double one_line = width_of("alpha") + width_of(" ") + width_of("beta");
     EXPECT_EQ(1, lines);
     EXPECT_NEAR(one_line, textwidth, 0.01);
-    EXPECT_NEAR(line_height(), textheight, 0.01);
+    // Three breaks before and two after: five lines more than the words take.
+    EXPECT_NEAR(6 * line_height(), textheight, 0.01);
 
+    object_method(field, gensym("settext"), "alpha beta");
     double margins[4] = {2, 3, 4, 5};
     object_attr_setdouble_array(field, gensym("textmargins"), 4, margins);
     // The margins come off the width the words wrap at: one unit short of both words.
@@ -272,6 +321,486 @@ TEST_F(Textfield, LayoutDropsOuterBreaksAndAddsMargins)
     EXPECT_NEAR(width_of("alpha") + 6, textwidth, 0.01);
     EXPECT_NEAR(2 * line_height() + 8, textheight, 0.01);
     EXPECT_NEAR(width_of("alpha") + 6, minwidth, 0.01);
+}
+
+struct Measured {
+    t_atom_long lines = -1;
+    double width = -1, height = -1, minwidth = -1;
+};
+
+/* Counts the layouts the field asks for, laid out in the installed fonts. */
+int layouts = 0;
+
+void counted_layout(const t_textfield_layoutrequest *request, t_textfield_layoutresult *result)
+{
+    ++layouts;
+    textfield_layout_fonts(request, result);
+}
+
+class Measuring : public Textfield {
+protected:
+    void SetUp() override
+    {
+        Textfield::SetUp();
+        textfield_setlayoutmethod(counted_layout);
+        layouts = 0;
+    }
+    Measured measure(double width)
+    {
+        Measured m;
+        double height = 0;
+        object_method(field, gensym("getlayoutinfo"), &width, &height, &m.lines, &m.width,
+                      &m.height, &m.minwidth);
+        return m;
+    }
+    void set(const char *name, t_atom_long value)
+    {
+        object_attr_setlong(field, gensym(name), value);
+    }
+};
+
+TEST_F(Measuring, LineBreaksWrappingAndTheLeastWidth)
+{
+    const double lh = line_height(), em = width_of("M");
+    ASSERT_NEAR(lh, measure(1000).height, 0.01) << "no text measures one line";
+    const std::string megabyte(1 << 20, 'w');
+    struct Case {
+        const char *name;
+        std::string text;
+        bool wordwrap;
+        double width;
+        double height;    // < 0: not checked
+        double textwidth; // < 0: not checked
+        double minwidth;  // < 0: not checked
+    };
+    const double longest = width_of("alpha") + width_of(" ") + width_of("beta");
+    const Case cases[] = {
+        {"letters alone", "abc", true, 1000, lh, width_of("abc"), width_of("abc")},
+        {"LF LF abc LF: three lines more", "\n\nabc\n", true, 1000, 4 * lh, width_of("abc"),
+         -1},
+        {"a closing CR LF counts twice", "abc\r\n", true, 1000, 3 * lh, -1, -1},
+        {"breaks inside are lines", "abc\ndef", true, 1000, 2 * lh, -1, -1},
+        {"only breaks: one line and one more each", "\n\n", true, 1000, 3 * lh, -1, -1},
+        {"unwrapped: the longest line", "alpha beta\nab", false, 20, 2 * lh, longest, -1},
+        {"wrapped at the same width", "alpha beta\nab", true, 20, 3 * lh, -1, -1},
+        {"empty: one line, an M wide", "", true, 1000, lh, em, em},
+        {"a megabyte measures", megabyte, true, 300, lh, -1, -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        set("wordwrap", c.wordwrap);
+        ASSERT_EQ(0, textfield_settext(field, c.text.c_str()));
+        const Measured m = measure(c.width);
+        if (c.height >= 0) {
+            EXPECT_NEAR(c.height, m.height, 0.01);
+        }
+        if (c.textwidth >= 0) {
+            EXPECT_NEAR(c.textwidth, m.width, 0.01);
+        }
+        if (c.minwidth >= 0) {
+            EXPECT_NEAR(c.minwidth, m.minwidth, 0.01);
+        }
+        EXPECT_GE(m.minwidth, em - 0.01);
+        EXPECT_GE(m.width, em - 0.01);
+    }
+}
+
+TEST_F(Measuring, TheLastMeasuringIsKeptUntilSomethingChanges)
+{
+    ASSERT_EQ(0, textfield_settext(field, "alpha beta gamma"));
+    const Measured first = measure(60);
+    const int misses = layouts;
+    ASSERT_GT(misses, 0);
+    struct Case {
+        const char *name;
+        std::function<void()> change;
+        bool measured_again;
+    };
+    double margins[4] = {1, 1, 1, 1};
+    const Case cases[] = {
+        {"the same width again", [] {}, false},
+        {"another width", [this] { measure(61); }, true},
+        {"a new text", [this] { textfield_settext(field, "alpha beta gamma!"); }, true},
+        {"the same text", [this] { textfield_settext(field, "alpha beta gamma!"); }, false},
+        {"wrapping", [this] { set("wordwrap", 1); }, true},
+        {"ellipsis", [this] { set("useellipsis", 0); }, true},
+        {"justification", [this] { set("justification", 1); }, true},
+        {"underline", [this] { set("underline", 1); }, true},
+        {"margins", [&] { object_attr_setdouble_array(field, gensym("textmargins"), 4,
+                                                      margins); },
+         true},
+        {"the text given out", [this] { object_method(field, gensym("getptr")); }, true},
+        {"a bigger font", [this] { box->box.b_fontsize = 14; }, true},
+        {"a saved switch", [this] { set("dontsave", 1); }, false},
+        {"not ready: only forgotten", [this] {
+             set("ready", 0);
+             textfield_notify(field, nullptr, gensym("attr_modified"), field, nullptr);
+             set("ready", 1);
+         },
+         true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        layouts = 0;
+        measure(60);
+        EXPECT_EQ(c.measured_again, layouts > 0);
+        layouts = 0;
+        measure(60);
+        EXPECT_EQ(0, layouts) << "asked twice, measured twice";
+    }
+    set("underline", 0);
+    box->box.b_fontsize = 12;
+    object_attr_setdouble_array(field, gensym("textmargins"), 4,
+                                std::vector<double>(4, 0.0).data());
+    textfield_settext(field, "alpha beta gamma");
+    const Measured again = measure(60);
+    EXPECT_EQ(first.lines, again.lines);
+    EXPECT_NEAR(first.height, again.height, 0.01);
+}
+
+/* The fixture's box with a view that records what the patcher tells its views. */
+class Telling : public Textfield {
+protected:
+    void SetUp() override
+    {
+        Textfield::SetUp();
+        view = std::make_unique<RecordingView>(patcher);
+    }
+    void TearDown() override
+    {
+        view.reset();
+        Textfield::TearDown();
+    }
+    std::vector<std::string> told()
+    {
+        std::vector<std::string> kinds;
+        for (const ViewNote &n : view->notes())
+            if (n.selector == "boxnotify" && n.item == &box->box.b_ob) kinds.push_back(n.kind);
+        return kinds;
+    }
+    std::unique_ptr<RecordingView> view;
+};
+
+TEST_F(Telling, TextChangesAreToldOnceAndOnlyWhenReady)
+{
+    using Kinds = std::vector<std::string>;
+    struct Case {
+        const char *name;
+        bool ready;
+        const char *text;
+        t_atom_long result;
+        int32_t changes;  // heard by the box
+        Kinds views;
+        const char *now;
+    };
+    const Case cases[] = {
+        {"a new text", true, "abc", 0, 1, {"textchanged"}, "abc"},
+        {"the same again", true, "abc", 0, 0, {}, "abc"},
+        {"no text", true, nullptr, -1, 0, {}, "abc"},
+        {"not ready: kept, told nothing", false, "def", 0, 0, {}, "def"},
+        {"ready again", true, "ghi", 0, 1, {"textchanged"}, "ghi"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        object_attr_setlong(field, gensym("ready"), c.ready);
+        view->clear();
+        box->changes = 0;
+        EXPECT_EQ(c.result, textfield_settext(field, c.text));
+        EXPECT_EQ(c.changes, box->changes);
+        EXPECT_EQ(c.views, told());
+        EXPECT_EQ(std::string(c.now), text());
+    }
+    EXPECT_EQ(-1, textfield_settext(nullptr, "abc"));
+}
+
+TEST_F(Telling, TextAttributesReachTheViews)
+{
+    struct Case {
+        const char *name;
+        bool told;
+    };
+    const Case cases[] = {
+        {"textcolor", true},     {"textmargins", true},   {"noactivate", true},
+        {"readonly", true},      {"wordwrap", true},      {"useellipsis", true},
+        {"autoscroll", true},    {"wantsreturn", true},   {"wantstab", true},
+        {"underline", true},     {"editonclick", true},   {"justification", true},
+        {"dontsave", false},     {"visible", false},      {"autofixwidth", false},
+        {"editwhenunlocked", false}, {"selectallonedit", false}, {"emptytext", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        view->clear();
+        t_atom a[4];
+        for (t_atom &one : a) atom_setfloat(&one, 0.5);
+        if (std::string(c.name) == "emptytext") atom_setsym(&a[0], gensym("type here"));
+        else if (std::string(c.name) != "textcolor" && std::string(c.name) != "textmargins")
+            atom_setlong(&a[0], 0);
+        object_attr_setvalueof(field, gensym(c.name), 4, a);
+        EXPECT_EQ(c.told ? std::vector<std::string>{c.name} : std::vector<std::string>{},
+                  told());
+        object_attr_setlong(field, gensym("ready"), 0);
+        view->clear();
+        object_attr_setvalueof(field, gensym(c.name), 4, a);
+        EXPECT_TRUE(told().empty()) << "told before the box is ready";
+        object_attr_setlong(field, gensym("ready"), 1);
+    }
+    EXPECT_EQ(gensym("type here"), object_attr_getsym(field, gensym("emptytext")));
+}
+
+TEST_F(Textfield, LongTextsTakeABlockThatGrowsAndNeverShrinks)
+{
+    auto pointer = [this] {
+        char *t = nullptr;
+        object_method(field, gensym("gettextptr"), &t, nullptr);
+        return t;
+    };
+    const std::string s31(31, 'a'), s39(39, 'b'), s40(40, 'c'), s100(100, 'd'), s60(60, 'e');
+    ASSERT_EQ(0, textfield_settext(field, s39.c_str()));
+    char *inside = pointer();
+    EXPECT_EQ(0u, sysmem_ptrsize(inside)) << "inside the field, no block";
+    ASSERT_EQ(0, textfield_settext(field, s31.c_str()));
+    EXPECT_EQ(inside, pointer()) << "short texts stay inside the field";
+    ASSERT_EQ(0, textfield_settext(field, s40.c_str()));
+    char *block = pointer();
+    EXPECT_NE(inside, block);
+    EXPECT_EQ(41u, sysmem_ptrsize(block));
+    ASSERT_EQ(0, textfield_settext(field, s100.c_str()));
+    char *grown = pointer();
+    EXPECT_EQ(101u, sysmem_ptrsize(grown));
+    for (const std::string *t : {&s60, &s31, &s100}) {
+        ASSERT_EQ(0, textfield_settext(field, t->c_str()));
+        EXPECT_EQ(grown, pointer()) << "the block is kept for " << t->size() << " bytes";
+        EXPECT_EQ(*t, text());
+    }
+
+    // Out of memory: the old text and its block stay, and the failure is told.
+    ConsoleCapture console;
+    const std::string s500(500, 'f');
+    sysmem_refuseallocations(0, 1);
+    const t_atom_long result = textfield_settext(field, s500.c_str());
+    sysmem_refuseallocations(0, 0);
+    EXPECT_EQ(-4, result);
+    EXPECT_EQ(s100, text());
+    EXPECT_EQ(grown, pointer());
+    // The console line drops the posted text's closing line break.
+    EXPECT_EQ(1u, console.count("textfield_settext: out of memory")) << console.joined();
+    ASSERT_EQ(0, textfield_settext(field, s500.c_str()));
+    EXPECT_EQ(s500, text());
+}
+
+TEST_F(Textfield, TextIsAddedAtEitherEnd)
+{
+    struct Case {
+        const char *name;
+        const char *message;
+        std::string added;
+        std::string now;
+    };
+    const std::string tail(50, 't');
+    const Case cases[] = {
+        {"appended", "appendtext", "def", "abcdef"},
+        {"prepended", "prependtext", ">", ">abcdef"},
+        {"nothing", "appendtext", "", ">abcdef"},
+        {"appended past the field", "appendtext", tail, ">abcdef" + tail},
+        {"prepended into the block", "prependtext", "<<", "<<>abcdef" + tail},
+    };
+    ASSERT_EQ(0, textfield_settext(field, "abc"));
+    int32_t changes = box->changes;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(0, reinterpret_cast<t_ptr_int>(
+                         object_method(field, gensym(c.message), c.added.c_str())));
+        EXPECT_EQ(c.now, text());
+        if (!c.added.empty()) ++changes;
+        EXPECT_EQ(changes, box->changes);
+    }
+    // Out of memory: -1 and the text kept.
+    const std::string more(5000, 'm');
+    sysmem_refuseallocations(0, 1);
+    const auto result =
+        reinterpret_cast<t_ptr_int>(object_method(field, gensym("appendtext"), more.c_str()));
+    sysmem_refuseallocations(0, 0);
+    EXPECT_EQ(-1, result);
+    EXPECT_EQ("<<>abcdef" + tail, text());
+    // Its own text, added to itself.
+    char *own = nullptr;
+    object_method(field, gensym("gettextptr"), &own, nullptr);
+    const std::string before = own;
+    object_method(field, gensym("appendtext"), own);
+    EXPECT_EQ(before + before, text());
+}
+
+TEST_F(Textfield, MadeOnlyWithAnOwnerAndStartedFromADictionary)
+{
+    ConsoleCapture console;
+    t_atom number;
+    atom_setlong(&number, 3);
+    EXPECT_EQ(nullptr, textfield_new(gensym("textfield"), 0, nullptr));
+    EXPECT_EQ(nullptr, textfield_new(gensym("textfield"), 1, &number));
+    EXPECT_EQ(2u, console.count("textfield_new: first parameter needs to be the owner."))
+        << console.joined();
+
+    t_dictionary *d = dictionary_new();
+    dictionary_appendstring(d, gensym("text"), "from the dictionary");
+    t_atom a[2];
+    atom_setobj(&a[0], &box->box.b_ob);
+    atom_setobj(&a[1], d);
+    auto *made = static_cast<t_object *>(textfield_new(gensym("textfield"), 2, a));
+    ASSERT_NE(nullptr, made);
+    EXPECT_STREQ("from the dictionary",
+                 static_cast<const char *>(object_method(made, gensym("getptr"))));
+    object_free(made);
+    object_free(d);
+}
+
+TEST_F(Textfield, NoticesOfABoxWithoutPatcherAreRefused)
+{
+    ConsoleCapture console;
+    t_atom a[1];
+    atom_setobj(&a[0], &box->box.b_ob);
+    auto *loose = static_cast<t_object *>(textfield_new(gensym("textfield"), 1, a));
+    ASSERT_NE(nullptr, loose);
+    object_attr_setlong(loose, gensym("ready"), 1);
+    t_object *kept = box->box.b_patcher;
+    box->box.b_patcher = nullptr;
+    object_attr_setlong(loose, gensym("wordwrap"), 0);
+    box->box.b_patcher = kept;
+    object_free(loose);
+    EXPECT_EQ(1u, console.count("textfield_notify: no patcher.")) << console.joined();
+}
+
+struct Pixel {
+    double r, g, b, a;
+};
+
+/* A fresh surface for each painting, the view's context while it paints, as the patcher
+   view's is. */
+class Painting : public Telling {
+protected:
+    void SetUp() override
+    {
+        Telling::SetUp();
+        double rect[4] = {0, 0, 160, 30};
+        object_attr_setdouble_array(&box->box.b_ob, gensym("patching_rect"), 4, rect);
+    }
+    // Paints the field and counts the pixels that match.
+    int painted(const std::function<bool(const Pixel &)> &match)
+    {
+        t_jsurface *surface = jgraphics_image_surface_create(0, 160, 30);
+        t_jgraphics *graphics = jgraphics_create(surface);
+        view->setGraphics(graphics);
+        object_method(field, gensym("paint"), view->object());
+        view->setGraphics(nullptr);
+        int n = 0;
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 160; ++x) {
+                double p[4] = {0, 0, 0, 0};
+                jgraphics_image_surface_get_pixel(surface, x, y, p);
+                if (match({p[0], p[1], p[2], p[3]})) ++n;
+            }
+        jgraphics_destroy(graphics);
+        jgraphics_surface_destroy(surface);
+        return n;
+    }
+};
+
+TEST_F(Painting, TextEmptyTextAndTheEditedView)
+{
+    const t_jcolor *themed = jcolor_lookup(gensym("toolbar_searchbar_emptytext"));
+    const double grey[4] = {0.5, 0.5, 0.5, 1.0};
+    const double *hint = themed ? themed->oncolor : grey;
+    auto any = [](const Pixel &p) { return p.a > 0.01; };
+    auto solid = [](const double *want) {
+        return [want](const Pixel &p) {
+            return p.a > 0.95 && std::abs(p.r - want[0]) < 0.06 &&
+                   std::abs(p.g - want[1]) < 0.06 && std::abs(p.b - want[2]) < 0.06;
+        };
+    };
+    const double black[4] = {0, 0, 0, 1};
+    ASSERT_EQ(0, textfield_settext(field, "Hello"));
+    EXPECT_GT(painted(solid(black)), 5) << "the text in its colour";
+    object_method(field, gensym("seteditview"), view->object());
+    EXPECT_EQ(0, painted(any)) << "the editor shows the text in the view editing it";
+    object_method(field, gensym("seteditview"), nullptr);
+
+    ASSERT_EQ(0, textfield_settext(field, ""));
+    object_attr_setsym(field, gensym("emptytext"), gensym("Type a name"));
+    EXPECT_GT(painted(solid(hint)), 5) << "the empty text in the theme's colour";
+    EXPECT_EQ(0, painted(solid(black))) << "not in the text's colour";
+    object_attr_setsym(field, gensym("emptytext"), gensym(""));
+    EXPECT_EQ(0, painted(any)) << "an empty empty text shows nothing";
+}
+
+/* A view whose visible canvas is 300 units wide from 0, as a patcher view answers. */
+struct CanvasView {
+    t_object ob;
+    char presentation;
+};
+
+void *canvasview_visiblerect(CanvasView *, t_rect *r) noexcept
+{
+    *r = {0, 0, 300, 200};
+    return nullptr;
+}
+
+t_class *canvasview_class()
+{
+    static t_class *c = [] {
+        t_class *made = class_new("zwcanvasview", nullptr, nullptr, sizeof(CanvasView), nullptr,
+                                  0, 0);
+        class_addmethod(made, as_method(canvasview_visiblerect), "getvisiblecanvasrect",
+                        ZOL_ARG_CANT, 0);
+        class_addattr(made, attr_offset_new("presentation", gensym("char"), 0, nullptr, nullptr,
+                                            offsetof(CanvasView, presentation)));
+        class_register(gensym("nobox"), made);
+        return made;
+    }();
+    return c;
+}
+
+TEST_F(Textfield, AnEditedBoxGrowsToJustShortOfTheVisibleEdge)
+{
+    auto *view = static_cast<t_object *>(object_alloc(canvasview_class()));
+    ASSERT_NE(nullptr, view);
+    t_atom_long was = preferences_getlong("autofixwidth");
+    ASSERT_EQ(ZOL_ERR_NONE, preferences_setlong("autofixwidth", 1));
+    box->box.b_state &= static_cast<char>(~ZOL_JBOX_STATE_DEFERLAYOUT);  // laid out
+    object_attr_setlong(field, gensym("editwhenunlocked"), 1);
+    object_attr_setlong(field, gensym("autofixwidth"), 1);
+    object_method(field, gensym("seteditview"), view);
+    double start[4] = {50, 10, 40, 20};
+    object_attr_setdouble_array(&box->box.b_ob, gensym("patching_rect"), 4, start);
+    auto width = [this] {
+        double r[4] = {0, 0, 0, 0};
+        object_attr_getdouble_array(&box->box.b_ob, gensym("patching_rect"), 4, r);
+        return r[2];
+    };
+    const std::string words = "alpha beta gamma delta epsilon zeta eta theta iota kappa";
+    const double limit = 300 - 50 - 5;
+    ASSERT_EQ(0, textfield_settext(field, "ab"));
+    EXPECT_NEAR(40, width(), 0.01) << "a short text keeps the width";
+    ASSERT_EQ(0, textfield_settext(field, "alpha beta gamma"));
+    EXPECT_NEAR(width_of("alpha") + width_of("beta") + width_of("gamma") + 2 * width_of(" "),
+                width(), 0.01)
+        << "a longer one grows to fit";
+    ASSERT_EQ(0, textfield_settext(field, (words + " " + words).c_str()));
+    const double grown = width();
+    EXPECT_LE(grown, limit) << "a long one stops 5 short of the visible edge";
+    EXPECT_GT(grown, limit - 60) << "its lines fill the room";
+    ASSERT_EQ(0, textfield_settext(field, "ab"));
+    EXPECT_NEAR(grown, width(), 0.01) << "a short one again: no narrower";
+    // Not edited: the width stays, but for the widest word; the height follows the text.
+    object_method(field, gensym("seteditview"), nullptr);
+    object_attr_setdouble_array(&box->box.b_ob, gensym("patching_rect"), 4, start);
+    ASSERT_EQ(0, textfield_settext(field, words.c_str()));
+    double widest = 0;
+    for (const char *word : {"alpha", "beta", "gamma", "delta", "epsilon", "zeta", "eta",
+                             "theta", "iota", "kappa"})
+        widest = std::max(widest, width_of(word));
+    EXPECT_NEAR(std::max(40.0, widest), width(), 0.01);
+    preferences_setlong("autofixwidth", was);
+    object_free(view);
 }
 
 }  // namespace
