@@ -225,6 +225,19 @@ void DataViewComponent::detach()
     repaint();
 }
 
+void DataViewComponent::handleNotification(t_object *, t_symbol *name, void *)
+{
+    static t_symbol *const paintOnly[] = {
+        gensym("rowcolorchanged"),  gensym("fontnamechanged"),  gensym("fontsizechanged"),
+        gensym("borderchanged"),    gensym("keyfocuschanged"),  gensym("canselectchanged"),
+        gensym("canpastechanged"),  gensym("cancopychanged"),   gensym("showrow"),
+        gensym("columnheaderheightchanged"), gensym("wantfree")};
+    if (std::find(std::begin(paintOnly), std::end(paintOnly), name) != std::end(paintOnly))
+        refresh();
+    else
+        rebuild();
+}
+
 juce::Font DataViewComponent::font() const
 {
     t_symbol *name = table ? jdataview_getfontname(table) : nullptr;
@@ -236,7 +249,7 @@ juce::Font DataViewComponent::font() const
 
 int DataViewComponent::rowHeight() const
 {
-    return table ? std::max(1, jdataview_getrowheight(table)) : 1;
+    return table ? std::max(1, jdataview_getheight(table)) : 1;
 }
 
 int DataViewComponent::headerHeight() const

@@ -21,6 +21,7 @@
 #pragma once
 
 #include "platform/internal_api.h"
+#include "ui/dataview/dataviewsink.h"
 #include "zol_jgraphics.h"
 #include "zol_object.h"
 
@@ -39,23 +40,64 @@ ZOL_INTERNAL void jdataview_initclass(void) noexcept;
 ZOL_INTERNAL t_object *jdataview_new(void) noexcept;
 ZOL_INTERNAL void jdataview_setclient(t_object *dv, t_object *client) noexcept;
 ZOL_INTERNAL t_object *jdataview_getclient(t_object *dv) noexcept;
-ZOL_INTERNAL void jdataview_setrowheight(t_object *dv, int32_t height) noexcept;
-ZOL_INTERNAL int32_t jdataview_getrowheight(t_object *dv) noexcept;
+/* Settings that tell every view, each time, also when the value is unchanged; a flag is
+   stored as 0 or 1. */
+ZOL_INTERNAL void jdataview_setheight(t_object *dv, int32_t height) noexcept;  /* row height */
 ZOL_INTERNAL void jdataview_setfontname(t_object *dv, t_symbol *name) noexcept;
 ZOL_INTERNAL void jdataview_setfontsize(t_object *dv, double size) noexcept;
+ZOL_INTERNAL void jdataview_setcolumnheaderheight(t_object *dv, double height) noexcept;
+ZOL_INTERNAL void jdataview_setrowcolor1(t_object *dv, const t_jrgba *colour) noexcept;
+ZOL_INTERNAL void jdataview_setrowcolor2(t_object *dv, const t_jrgba *colour) noexcept;
+ZOL_INTERNAL void jdataview_setselectcolor(t_object *dv, const t_jrgba *colour) noexcept;
+ZOL_INTERNAL void jdataview_setbordercolor(t_object *dv, const t_jrgba *colour) noexcept;
+ZOL_INTERNAL void jdataview_setborderthickness(t_object *dv, int32_t thickness) noexcept;
+ZOL_INTERNAL void jdataview_setkeyfocusable(t_object *dv, int32_t on) noexcept;
+ZOL_INTERNAL void jdataview_setcanpaste(t_object *dv, int32_t on) noexcept;
+ZOL_INTERNAL void jdataview_setcancopy(t_object *dv, int32_t on) noexcept;
+/* Several rows selected at once; without it a selection holds one row. */
+ZOL_INTERNAL void jdataview_setcanselect(t_object *dv, int32_t on) noexcept;
+/* Plain settings: stored only (drawgrid and customselectcolor keep the low byte given). */
 ZOL_INTERNAL void jdataview_setautosizeright(t_object *dv, int32_t on) noexcept;
 ZOL_INTERNAL void jdataview_setautosizebottom(t_object *dv, int32_t on) noexcept;
 ZOL_INTERNAL void jdataview_setautosizerightcolumn(t_object *dv, int32_t on) noexcept;
-ZOL_INTERNAL void jdataview_setcanselect(t_object *dv, int32_t on) noexcept;
 ZOL_INTERNAL void jdataview_setdragenabled(t_object *dv, int32_t on) noexcept;
-ZOL_INTERNAL int32_t jdataview_getautosizerightcolumn(t_object *dv) noexcept;
+ZOL_INTERNAL void jdataview_setusegradient(t_object *dv, int32_t on) noexcept;
+ZOL_INTERNAL void jdataview_setusesystemfont(t_object *dv, int32_t on) noexcept;
+ZOL_INTERNAL void jdataview_setusecharheightfont(t_object *dv, int32_t on) noexcept;
+ZOL_INTERNAL void jdataview_setdrawgrid(t_object *dv, int32_t on) noexcept;
+ZOL_INTERNAL void jdataview_setcustomselectcolor(t_object *dv, int32_t on) noexcept;
+ZOL_INTERNAL void jdataview_setcolumnheadercluemsg(t_object *dv, t_symbol *message) noexcept;
+/* 1 between a column's begin change and end change messages. */
+ZOL_INTERNAL void jdataview_setchanging(t_object *dv, int32_t on) noexcept;
+/* Shows or hides every view's scroll bars, and those of views made later. 0. */
+ZOL_INTERNAL t_zol_err jdataview_setscrollvisible(t_object *dv, int32_t vertical,
+                                                  int32_t horizontal) noexcept;
+ZOL_INTERNAL int32_t jdataview_getheight(t_object *dv) noexcept;
 ZOL_INTERNAL t_symbol *jdataview_getfontname(t_object *dv) noexcept;
 ZOL_INTERNAL double jdataview_getfontsize(t_object *dv) noexcept;
-ZOL_INTERNAL void jdataview_setcolumnheadercluemsg(t_object *dv, t_symbol *message) noexcept;
-/* Colours by attribute name: "selectcolor", "rowcolor1", "rowcolor2", "headertextcolor",
-   "headerbgcolor", "headerlinecolor" (each four doubles, so jcolor_linkcolor can bind them). */
-ZOL_INTERNAL void jdataview_setselectcolor(t_object *dv, const t_jrgba *colour) noexcept;
+ZOL_INTERNAL double jdataview_getcolumnheaderheight(t_object *dv) noexcept;
+ZOL_INTERNAL int32_t jdataview_getcanpaste(t_object *dv) noexcept;
+ZOL_INTERNAL int32_t jdataview_getcancopy(t_object *dv) noexcept;
+ZOL_INTERNAL int32_t jdataview_getcanselect(t_object *dv) noexcept;
+ZOL_INTERNAL int32_t jdataview_getkeyfocusable(t_object *dv) noexcept;
+ZOL_INTERNAL int32_t jdataview_getautosizeright(t_object *dv) noexcept;
+ZOL_INTERNAL int32_t jdataview_getautosizebottom(t_object *dv) noexcept;
+ZOL_INTERNAL int32_t jdataview_getautosizerightcolumn(t_object *dv) noexcept;
+ZOL_INTERNAL int32_t jdataview_getdragenabled(t_object *dv) noexcept;
+ZOL_INTERNAL int32_t jdataview_getusegradient(t_object *dv) noexcept;
+ZOL_INTERNAL int32_t jdataview_getusesystemfont(t_object *dv) noexcept;
+ZOL_INTERNAL int32_t jdataview_getusecharheightfont(t_object *dv) noexcept;
+ZOL_INTERNAL int32_t jdataview_getdrawgrid(t_object *dv) noexcept;
+ZOL_INTERNAL int32_t jdataview_getcustomselectcolor(t_object *dv) noexcept;
+ZOL_INTERNAL int32_t jdataview_getchanging(t_object *dv) noexcept;
+ZOL_INTERNAL void jdataview_getscrollvisible(t_object *dv, int32_t *vertical,
+                                             int32_t *horizontal) noexcept;
+/* Colours by attribute name: "rowcolor1", "rowcolor2", "selectcolor", "bordercolor",
+   "headerbgcolor", "headertextcolor", "headerlinecolor" (each four doubles, so
+   jcolor_linkcolor can bind them; setting the attribute only repaints). */
 ZOL_INTERNAL t_jrgba jdataview_getcolor(t_object *dv, t_symbol *attribute) noexcept;
+/* The text colour of a cell whose client gives none, read from the theme each time. */
+ZOL_INTERNAL t_jrgba jdataview_getdefaulttextcolor(void) noexcept;
 
 /* Columns, in order; before (a column name) inserts ahead of it, null appends. */
 ZOL_INTERNAL t_jcolumn *jdataview_addcolumn(t_object *dv, t_symbol *name,
@@ -64,6 +106,10 @@ ZOL_INTERNAL t_jcolumn *jdataview_getnamedcolumn(t_object *dv, t_symbol *name) n
 ZOL_INTERNAL int32_t jdataview_getnumcolumns(t_object *dv) noexcept;
 ZOL_INTERNAL t_jcolumn *jdataview_getnthcolumn(t_object *dv, int32_t index) noexcept;
 ZOL_INTERNAL t_symbol *jcolumn_getname(t_jcolumn *c) noexcept;
+/* Unique within its table, from 1. */
+ZOL_INTERNAL t_atom_long jcolumn_getid(t_jcolumn *c) noexcept;
+/* 1 ascending, 0 descending, -1 never sorted. */
+ZOL_INTERNAL int32_t jcolumn_getsortdirection(t_jcolumn *c) noexcept;
 ZOL_INTERNAL void jcolumn_setlabel(t_jcolumn *c, t_symbol *label) noexcept;
 ZOL_INTERNAL t_symbol *jcolumn_getlabel(t_jcolumn *c) noexcept;
 ZOL_INTERNAL void jcolumn_setwidth(t_jcolumn *c, int32_t width) noexcept;
@@ -86,11 +132,14 @@ ZOL_INTERNAL t_symbol *jcolumn_getbeginchangemsg(t_jcolumn *c) noexcept;
 ZOL_INTERNAL t_symbol *jcolumn_getendchangemsg(t_jcolumn *c) noexcept;
 ZOL_INTERNAL t_symbol *jcolumn_getcellcluemsg(t_jcolumn *c) noexcept;
 
-/* Rows, in the order they were added; a row id appears once. */
+/* Rows, in the order they were added, in the table's one section "default"; a row id
+   appears once and is never null. */
 ZOL_INTERNAL void jdataview_addrow(t_object *dv, t_rowref row) noexcept;
 ZOL_INTERNAL void jdataview_deleterow(t_object *dv, t_rowref row) noexcept;
 ZOL_INTERNAL int32_t jdataview_getnumrows(t_object *dv) noexcept;
 ZOL_INTERNAL t_rowref jdataview_getnthrow(t_object *dv, int32_t index) noexcept;
+ZOL_INTERNAL int32_t jdataview_getnumsections(t_object *dv) noexcept;
+ZOL_INTERNAL t_symbol *jdataview_getsectionname(t_object *dv, int32_t index) noexcept;
 ZOL_INTERNAL void jdataview_enablerow(t_object *dv, t_rowref row, int32_t enabled) noexcept;
 ZOL_INTERNAL int32_t jdataview_isrowenabled(t_object *dv, t_rowref row) noexcept;
 /* A column name not in the table does nothing. */
@@ -98,11 +147,22 @@ ZOL_INTERNAL void jdataview_enablecell(t_object *dv, t_symbol *column, t_rowref 
                                        int32_t enabled) noexcept;
 ZOL_INTERNAL int32_t jdataview_iscellenabled(t_object *dv, t_symbol *column,
                                              t_rowref row) noexcept;
-/* The views show the row, learn that rows were removed, or redraw (a null row: all). */
+/* The views show the row, learn that rows were removed, or redraw (a null row or column: all).
+   The two redraws may be called from any thread: from another than the main one they reach
+   the views when the main queue runs. */
 ZOL_INTERNAL void jdataview_showrow(t_object *dv, t_rowref row) noexcept;
 ZOL_INTERNAL void jdataview_numrowschanged(t_object *dv) noexcept;
 ZOL_INTERNAL void jdataview_redrawrow(t_object *dv, t_rowref row) noexcept;
+ZOL_INTERNAL void jdataview_redrawcolumn(t_object *dv, t_symbol *column) noexcept;
 ZOL_INTERNAL void jdataview_redraw(t_object *dv) noexcept;
+/* Tells the views of a change of rows or cells: atoms column id, row index, section. A row
+   change of row -1, a column change of column -1 or a cell change of either becomes
+   "cellschanged" with no data; otherwise the name goes with a t_jdataview_cell. */
+ZOL_INTERNAL void jdataview_dispatchchange(t_object *dv, t_symbol *name, int32_t ac,
+                                           t_atom *av) noexcept;
+/* Sets the column's sort direction (1 ascending, 0 descending) and tells the views
+   "sortcolumn"; with no view yet, the first view added hears it instead. */
+ZOL_INTERNAL void jdataview_sortcolumn(t_object *dv, t_symbol *name, int32_t direction) noexcept;
 
 /* Selection (shared by every view): select one row (null: none) or add one to it. The client
    hears "selected" or "unselected" for each row that changes. */
@@ -114,10 +174,19 @@ ZOL_INTERNAL void jdataview_getselectedrows(t_object *dv, t_atom_long *count,
                                             t_rowref **rows) noexcept;
 ZOL_INTERNAL int32_t jdataview_isrowselected(t_object *dv, t_rowref row) noexcept;
 
-/* Adds a view of the table (made by jdataview_patchervis, or by a test) and builds its cells;
-   the table keeps a safe pointer to it. */
-class DataViewComponent;
-ZOL_INTERNAL void jdataview_addview(t_object *dv, DataViewComponent *view) noexcept;
+/* Adds a view of the table (made by jdataview_patchervis, or by a test) and tells it what it
+   needs to start: "usecharheight" when set, then "rowheightchanged", "fontnamechanged",
+   "fontsizechanged", "canselectchanged", "update", "keyfocuschanged", "borderchanged", the
+   scroll bars once set, and a sort column waiting for a first view. The table is freed
+   with its views told "wantfree" first, then detached. */
+ZOL_INTERNAL void jdataview_addview(t_object *dv, DataViewSink *view) noexcept;
+ZOL_INTERNAL void jdataview_removeview(t_object *dv, DataViewSink *view) noexcept;
+ZOL_INTERNAL int32_t jdataview_getnumviews(t_object *dv) noexcept;
+/* The view showing the table in a patcher view; a null patcher view: the first view. */
+ZOL_INTERNAL DataViewSink *jdataview_getview(t_object *dv, t_object *patcherview) noexcept;
+/* That view closes any pop-up editor or menu without committing it, or repaints. */
+ZOL_INTERNAL void jdataview_obscuring(t_object *dv, t_object *view) noexcept;
+ZOL_INTERNAL void jdataview_repaintforview(t_object *dv, t_object *view) noexcept;
 /* Shows the table in a patcher view, inside box's component, or takes it out again. */
 ZOL_INTERNAL void jdataview_patchervis(t_object *dv, t_object *view, t_object *box) noexcept;
 ZOL_INTERNAL void jdataview_patcherinvis(t_object *dv, t_object *view) noexcept;

@@ -158,7 +158,7 @@ protected:
         table = jdataview_new();
         ASSERT_NE(nullptr, table);
         jdataview_setclient(table, &client->ob);
-        jdataview_setrowheight(table, 20);
+        jdataview_setheight(table, 20);
         t_jcolumn *flag = jdataview_addcolumn(table, gensym("flag"), nullptr);
         t_jcolumn *slot = jdataview_addcolumn(table, gensym("slot"), gensym("flag"));
         t_jcolumn *name = jdataview_addcolumn(table, gensym("name"), gensym("flag"));
