@@ -497,9 +497,12 @@ void DataViewComponent::sendValue(t_symbol *column, t_rowref row, int32_t ac, t_
     juce::Component::SafePointer<DataViewComponent> alive(this);
     t_symbol *begin = jcolumn_getbeginchangemsg(c);
     t_symbol *end = jcolumn_getendchangemsg(c);
+    t_object *dv = table;
+    jdataview_setchanging(dv, 1);  // the table may be freed from inside the change
     if (begin && zgetfn(client, begin)) object_method(client, begin, column, row);
     object_method(client, message, column, row,
                   reinterpret_cast<void *>(static_cast<t_ptr_int>(ac)), av);
     if (end && zgetfn(client, end)) object_method(client, end, column, row);
+    if (alive && alive->table) jdataview_setchanging(dv, 0);
     if (alive) alive->rebuild();
 }

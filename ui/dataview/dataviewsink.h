@@ -8,15 +8,7 @@
 #include <memory>
 
 #include "platform/internal_api.h"
-#include "zol_object.h"
-
-/* Where a row or cell change happened. */
-struct t_jdataview_cell {
-    int32_t row;      /* index within its section; -1: every row */
-    int32_t column;   /* column id; -1: every column */
-    void *section;    /* the row's section */
-    int32_t value;    /* "rowenabled", "cellenabled": 1 enabled, 0 disabled */
-};
+#include "zol_jdataview.h"
 
 class ZOL_INTERNAL DataViewSink {
 public:

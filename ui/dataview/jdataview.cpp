@@ -213,13 +213,11 @@ t_zol_err colour_set(t_jdataview *x, t_object *, int32_t ac, t_atom *av) noexcep
 template <int I>
 void add_colour(t_class *c)
 {
-    t_object *attr = attr_offset_array_new(
-        colour_names[I], gensym("float64"), 4, 0, nullptr, as_method(colour_set<I>), 0,
-        static_cast<int32_t>(offsetof(t_jdataview, colours) + I * 4 * sizeof(double)));
-    class_addattr(c, attr);
-    t_atom one;
-    atom_setlong(&one, 1);
-    object_attr_setvalueof(attr, gensym("paint"), 1, &one);
+    class_addattr(c, attr_offset_array_new(colour_names[I], gensym("float64"), 4, 0, nullptr,
+                                           as_method(colour_set<I>), 0,
+                                           static_cast<int32_t>(offsetof(t_jdataview, colours) +
+                                                                I * 4 * sizeof(double))));
+    class_attr_addattr_parse(c, colour_names[I], "paint", gensym("long"), 0, "1");
 }
 
 template <int... I>

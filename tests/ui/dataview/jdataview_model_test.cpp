@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "kernel/object/classes/method_cast.h"
+#include "support/console_capture.h"
 #include "support/held_theme_colour.h"
 #include "support/queue_fixture.h"
 #include "support/test_class.h"
@@ -380,6 +381,18 @@ TEST_F(TableModel, RowsLiveInTheDefaultSectionAndANullClientHearsNothing)
     EXPECT_EQ(2, client->selected);
     jdataview_setclient(table, nullptr);
     object_free(client);
+}
+
+TEST_F(TableModel, AClientThatIsNoObjectIsReportedAndSentNothing)
+{
+    alignas(t_object) unsigned char notAnObject[sizeof(t_object) * 2] = {};
+    jdataview_addrow(table, rowref(1));
+    jdataview_setclient(table, reinterpret_cast<t_object *>(notAnObject));
+    ConsoleCapture console;
+    jdataview_selectrow(table, rowref(1), 0);
+    EXPECT_NE(std::string::npos, console.joined().find("zgetfn (selected): corrupt object"))
+        << console.joined();
+    jdataview_setclient(table, nullptr);
 }
 
 }  // namespace jdataview_model_test
