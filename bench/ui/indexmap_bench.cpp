@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "bench/support/bench_target.h"
-#include "ui/dataview/indexmap.h"
+#include "kernel/data/containers/indexmap.h"
 #include "ui/dataview/jdataview.h"
 
 namespace {

@@ -13,7 +13,7 @@
 
 #include "kernel/object/classes/method_cast.h"
 #include "ui/dataview/DataViewComponent.h"
-#include "ui/dataview/indexmap.h"
+#include "kernel/data/containers/indexmap.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
 #include "zol_jcolor.h"

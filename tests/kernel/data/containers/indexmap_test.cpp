@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/dataview/indexmap.h"
+#include "kernel/data/containers/indexmap.h"
 
 namespace {
 namespace indexmap_test {

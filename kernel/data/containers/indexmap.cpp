@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The index map. Lookup by id is a hash map reserved for the rows it holds, so a probe stays
    short at any size; positions are an array of entry pointers growing by 100 slots. */
-#include "ui/dataview/indexmap.h"
+#include "kernel/data/containers/indexmap.h"
 
 #include <new>
 #include <unordered_map>
@@ -12,7 +12,7 @@
 
 namespace {
 
-enum { CAPACITY_STEP = 100, LOCK_SPINS = 200 };
+enum { CAPACITY_STEP = 100 };
 
 using Lookup = std::unordered_map<void *, t_indexmap_entry *>;
 
@@ -118,9 +118,24 @@ t_zol_err add(t_indexmap *x, int32_t position, void *id) noexcept
     return ZOL_ERR_GENERIC;
 }
 
-void *indexmap_construct(t_symbol *, int32_t, t_atom *) noexcept
+}  // namespace
+
+void indexmap_initclass(void) noexcept
 {
-    auto *x = static_cast<t_indexmap *>(object_alloc(indexmap_class));
+    if (!indexmap_class)
+        indexmap_class = class_new("indexmap", nullptr, as_method(indexmap_free),
+                                   sizeof(t_indexmap), nullptr, 0);
+}
+
+t_class *indexmap_getclass(void) noexcept
+{
+    return indexmap_class;
+}
+
+t_indexmap *indexmap_new(void) noexcept
+{
+    indexmap_initclass();
+    auto *x = indexmap_class ? static_cast<t_indexmap *>(object_alloc(indexmap_class)) : nullptr;
     if (!x) return nullptr;
     x->lock = ZOL_GLOBAL_REGION;
     if (!storage_init(x)) {
@@ -128,27 +143,9 @@ void *indexmap_construct(t_symbol *, int32_t, t_atom *) noexcept
         return nullptr;
     }
     t_critical own = nullptr;
-    critical_new(&own);
+    critical_new(&own);  // the platform's regions spin a while before they sleep
     if (own) x->lock = own;
-    (void)LOCK_SPINS;  // the platform's regions spin before they sleep
     return x;
-}
-
-}  // namespace
-
-void indexmap_initclass(void) noexcept
-{
-    if (indexmap_class) return;
-    t_class *c = class_new("indexmap", as_method(indexmap_construct), as_method(indexmap_free),
-                           sizeof(t_indexmap), nullptr, ZOL_ARG_GIMME, 0);
-    if (c && class_register(gensym("nobox"), c) == ZOL_ERR_NONE) indexmap_class = c;
-}
-
-t_indexmap *indexmap_new(void) noexcept
-{
-    indexmap_initclass();
-    return static_cast<t_indexmap *>(
-        object_new_typed(gensym("nobox"), gensym("indexmap"), 0, nullptr));
 }
 
 void indexmap_free(t_indexmap *x) noexcept

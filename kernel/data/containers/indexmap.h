@@ -2,7 +2,8 @@
 /* The index map: the ordered rows of one section of a table view. A row id is an opaque
    pointer-sized value chosen by the table's client (0 is never a row); the map finds a row's
    position from its id and its id from its position, both in constant time. It is a kernel
-   object of class "indexmap" (no box, no messages), freed with object_free.
+   object of class "indexmap" (no messages, in no namespace: only indexmap_new makes one),
+   freed with object_free.
    Changes take the map's own lock; the lookups take none (rows change on the main thread). */
 #pragma once
 
@@ -19,7 +20,9 @@ typedef struct _indexmap_entry {
     int32_t marked;
 } t_indexmap_entry;
 
+/* Makes the class once; the patcher's class registration calls it at start-up. */
 ZOL_INTERNAL void indexmap_initclass(void) noexcept;
+ZOL_INTERNAL t_class *indexmap_getclass(void) noexcept;
 /* An empty map of capacity 100. */
 ZOL_INTERNAL t_indexmap *indexmap_new(void) noexcept;
 /* The class's free routine, reached through object_free: frees every entry and the lock. */
