@@ -11,6 +11,7 @@
 
 #include "app/prefs/dependencies/dependencylist_internal.h"
 #include "app/shell/startup_hooks.h"
+#include "kernel/data/containers/indexmap.h"
 #include "kernel/files/sound/jsoundfile_internal.h"
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/document/editing/clipboard_internal.h"
@@ -24,7 +25,6 @@
 namespace {
 
 bool done = false;                  // main thread
-t_class *indexmap_class = nullptr;  // main thread; never freed
 int32_t ran[128];
 int32_t ran_count = 0;
 
@@ -104,12 +104,10 @@ void toolbaraudiopower_step()
     startup_hooks.toolbaraudiopower_initclass();
 }
 
-// Its instances belong to the table-view engine, which gives them their record; here the class
-// only has to exist, outside every namespace, so no box or script can make one.
+// The table views' row maps: made outside every namespace, so no box or script can make one.
 void indexmap_step()
 {
-    if (indexmap_class) return;
-    indexmap_class = class_new("indexmap", nullptr, nullptr, sizeof(t_object), nullptr, 0);
+    indexmap_initclass();
 }
 
 const t_jpatcher_initstep steps[] = {
@@ -171,7 +169,7 @@ const int32_t *jpatcher_initclasses_ran(int32_t *count) noexcept
 
 t_class *jpatcher_indexmap_class(void) noexcept
 {
-    return indexmap_class;
+    return indexmap_getclass();
 }
 
 void jpatcher_initclasses_jsonformat(void) noexcept

@@ -16,6 +16,7 @@
 #include "zol_jsurface.h"
 #include "zol_base64.h"
 #include "zol_jcolor.h"
+#include "zol_jdataview.h"
 #include "zol_jpopupmenu.h"
 #include "zol_hashtab.h"
 #include "zol_inout.h"

@@ -225,6 +225,19 @@ void DataViewComponent::detach()
     repaint();
 }
 
+void DataViewComponent::handleNotification(t_object *, t_symbol *name, void *)
+{
+    static t_symbol *const paintOnly[] = {
+        gensym("rowcolorchanged"),  gensym("fontnamechanged"),  gensym("fontsizechanged"),
+        gensym("borderchanged"),    gensym("keyfocuschanged"),  gensym("canselectchanged"),
+        gensym("canpastechanged"),  gensym("cancopychanged"),   gensym("showrow"),
+        gensym("columnheaderheightchanged"), gensym("wantfree")};
+    if (std::find(std::begin(paintOnly), std::end(paintOnly), name) != std::end(paintOnly))
+        refresh();
+    else
+        rebuild();
+}
+
 juce::Font DataViewComponent::font() const
 {
     t_symbol *name = table ? jdataview_getfontname(table) : nullptr;
@@ -236,7 +249,7 @@ juce::Font DataViewComponent::font() const
 
 int DataViewComponent::rowHeight() const
 {
-    return table ? std::max(1, jdataview_getrowheight(table)) : 1;
+    return table ? std::max(1, jdataview_getheight(table)) : 1;
 }
 
 int DataViewComponent::headerHeight() const
@@ -484,9 +497,12 @@ void DataViewComponent::sendValue(t_symbol *column, t_rowref row, int32_t ac, t_
     juce::Component::SafePointer<DataViewComponent> alive(this);
     t_symbol *begin = jcolumn_getbeginchangemsg(c);
     t_symbol *end = jcolumn_getendchangemsg(c);
+    t_object *dv = table;
+    jdataview_setchanging(dv, 1);  // the table may be freed from inside the change
     if (begin && zgetfn(client, begin)) object_method(client, begin, column, row);
     object_method(client, message, column, row,
                   reinterpret_cast<void *>(static_cast<t_ptr_int>(ac)), av);
     if (end && zgetfn(client, end)) object_method(client, end, column, row);
+    if (alive && alive->table) jdataview_setchanging(dv, 0);
     if (alive) alive->rebuild();
 }

@@ -12,19 +12,23 @@
 
 #include "ui/dataview/jdataview.h"
 
-class ZOL_INTERNAL DataViewComponent : public juce::Component, private juce::AsyncUpdater {
+class ZOL_INTERNAL DataViewComponent : public juce::Component,
+                                       public DataViewSink,
+                                       private juce::AsyncUpdater {
 public:
     DataViewComponent(t_object *table, t_object *patcherView);
     ~DataViewComponent() override;
 
-    t_object *getPatcherView() const { return patcherView; }
+    t_object *getPatcherView() const override { return patcherView; }
     t_object *getTable() const { return table; }
     /* The table is going away: the component shows nothing more and sends nothing. */
-    void detach();
+    void detach() override;
+    /* Structure changes rebuild, the others repaint. */
+    void handleNotification(t_object *table, t_symbol *name, void *data) override;
     /* Rows, columns or enabled states changed: cell components are made, reused or deleted. */
     void rebuild();
     /* Coalesced repaint. */
-    void refresh() { triggerAsyncUpdate(); }
+    void refresh() override { triggerAsyncUpdate(); }
 
     int headerHeight() const;
     int rowHeight() const;

@@ -13,48 +13,91 @@
 
 #include "kernel/object/classes/method_cast.h"
 #include "ui/dataview/DataViewComponent.h"
+#include "kernel/data/containers/indexmap.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
+#include "zol_jcolor.h"
+#include "zol_sched.h"
 #include "zol_sysmem.h"
+#include "zol_systhread.h"
 
 struct t_jcolumn {
     t_symbol *name;
     t_symbol *label;
+    t_atom_long id;  // unique in its table, from 1
     int32_t width = 100, minwidth = 10, maxwidth = 1000;  // pixels
     bool numeric = false, hideable = false;
+    int32_t sortdirection = -1;  // 1 ascending, 0 descending, -1 not sorted
     t_symbol *rowcomponentmsg = nullptr, *valuemsg = nullptr, *beginmsg = nullptr,
              *endmsg = nullptr, *cellcluemsg = nullptr;
 };
 
 namespace {
 
-enum { COLOUR_COUNT = 6 };
-const char *const colour_names[COLOUR_COUNT] = {"selectcolor",   "rowcolor1",    "rowcolor2",
-                                                "headertextcolor", "headerbgcolor",
+/* In the order they are registered as attributes. */
+enum { ROWCOLOR1, ROWCOLOR2, SELECTCOLOR, BORDERCOLOR, HEADERBG, HEADERTEXT, HEADERLINE,
+       COLOUR_COUNT };
+const char *const colour_names[COLOUR_COUNT] = {"rowcolor1",     "rowcolor2",
+                                                "selectcolor",   "bordercolor",
+                                                "headerbgcolor", "headertextcolor",
                                                 "headerlinecolor"};
+
+/* Process-wide colours a new table takes, each refreshed from the theme at every
+   jdataview_new; a name the theme lacks keeps the one before. */
+struct ThemeDefault {
+    const char *name;
+    double rgba[4];
+};
+ThemeDefault theme_defaults[] = {{"inspector_background", {1, 1, 1, 1}},
+                                 {"refbar_stripe2", {0.95, 0.95, 0.95, 1}},
+                                 {"zolwindow_posttext", {1, 1, 1, 1}},
+                                 {"inspector_selectedrow", {1, 1, 1, 1}}};
+enum { THEME_ROW1, THEME_ROW2, THEME_TEXT, THEME_SELECT };
+
+struct Section {
+    t_symbol *name;
+    t_indexmap *rows;
+    bool open = true, headerVisible = false;
+};
 
 struct Model {
     std::vector<std::unique_ptr<t_jcolumn>> columns;
-    std::vector<t_rowref> rows;
+    t_atom_long lastColumnId = 0;
+    std::vector<Section> sections;
     std::set<t_rowref> disabledRows;
     std::set<std::pair<t_symbol *, t_rowref>> disabledCells;
     std::set<t_rowref> selected;
-    std::vector<juce::Component::SafePointer<DataViewComponent>> views;
+    std::vector<DataViewSink *> views;
+    t_jcolumn *pendingSort = nullptr;
+    std::shared_ptr<char> life = std::make_shared<char>(0);  // sinks hold it weakly
 };
 
 struct t_jdataview {
     t_object ob;
     t_object *client;
     Model *model;                  /* made in the constructor, deleted in the free routine */
-    int32_t rowheight;             /* pixels */
+    double rowheight;              /* pixels */
     t_symbol *fontname;
     double fontsize;               /* points */
+    double columnheaderheight;     /* pixels */
     char autosizeright, autosizebottom, autosizerightcolumn, canselect, dragenabled;
+    char cancopy, canpaste, keyfocusable, usegradient, usesystemfont, usecharheightfont;
+    char drawgrid, customselectcolor, bordercolorset, changing;
+    char vscroll, hscroll, scrollset;
+    int32_t borderthickness;
     t_symbol *columnheadercluemsg;
     double colours[COLOUR_COUNT][4]; /* red, green, blue, alpha from 0 to 1 */
 };
 
 t_class *table_class = nullptr;
+
+/* Tables alive now, so a change deferred from another thread finds whether its table is
+   still there. Main thread. */
+std::set<t_object *> &live_tables()
+{
+    static std::set<t_object *> tables;
+    return tables;
+}
 
 t_jdataview *table_of(t_object *dv)
 {
@@ -62,25 +105,57 @@ t_jdataview *table_of(t_object *dv)
                                                              : nullptr;
 }
 
+/* Each view in order; a handler may add or drop views, so each is looked for again. */
 template <class F>
 void each_view(t_jdataview *x, F f)
 {
-    auto &views = x->model->views;
-    views.erase(std::remove_if(views.begin(), views.end(), [](auto &v) { return v == nullptr; }),
-                views.end());
-    auto copy = views;  // a view may rebuild and call back
-    for (auto &v : copy)
-        if (v) f(*v.getComponent());
+    if (!x->model) return;
+    auto copy = x->model->views;
+    for (DataViewSink *v : copy) {
+        auto &now = x->model->views;
+        if (std::find(now.begin(), now.end(), v) != now.end()) f(*v);
+        if (!x->model) return;
+    }
 }
 
-void rebuild(t_jdataview *x)
+void notify(t_jdataview *x, const char *name, void *data = nullptr)
 {
-    each_view(x, [](DataViewComponent &c) { c.rebuild(); });
+    t_symbol *s = gensym(name);
+    each_view(x, [x, s, data](DataViewSink &v) {
+        v.handleNotification(&x->ob, s, data);
+    });
 }
 
 void repaint(t_jdataview *x)
 {
-    each_view(x, [](DataViewComponent &c) { c.refresh(); });
+    each_view(x, [](DataViewSink &v) { v.refresh(); });
+}
+
+Section *default_section(t_jdataview *x)
+{
+    return x->model->sections.empty() ? nullptr : &x->model->sections.front();
+}
+
+/* The section holding the row and the row's index in it. */
+Section *section_of(t_jdataview *x, t_rowref row, int32_t *index)
+{
+    for (Section &s : x->model->sections)
+        if (indexmap_getindex(s.rows, row, index) == ZOL_ERR_NONE) return &s;
+    return nullptr;
+}
+
+void copy_theme_defaults()
+{
+    for (ThemeDefault &d : theme_defaults) {
+        double on[4];
+        if (jcolor_getcolor(gensym(d.name), on, nullptr) == ZOL_ERR_NONE)
+            std::copy(on, on + 4, d.rgba);
+    }
+}
+
+void set_rgba(double *to, const double *from)
+{
+    std::copy(from, from + 4, to);
 }
 
 void *table_new(t_symbol *, int32_t, t_atom *) noexcept
@@ -89,25 +164,40 @@ void *table_new(t_symbol *, int32_t, t_atom *) noexcept
     if (!x) return nullptr;
     try {
         x->model = new Model();
+        x->model->sections.push_back(Section{gensym("default"), indexmap_new()});
+        if (!x->model->sections.front().rows) throw std::bad_alloc();
+        live_tables().insert(&x->ob);
     } catch (...) {
         object_free(x);
         return nullptr;
     }
-    x->rowheight = 17;
+    x->rowheight = 18;
     x->fontname = gensym("");
-    x->fontsize = 12;
-    x->canselect = 1;
-    const double defaults[COLOUR_COUNT][4] = {{0.6, 0.7, 0.9, 1}, {1, 1, 1, 1},
-                                              {0.95, 0.95, 0.95, 1}, {0, 0, 0, 1},
-                                              {0.9, 0.9, 0.9, 1},    {0.6, 0.6, 0.6, 1}};
-    std::copy(&defaults[0][0], &defaults[0][0] + COLOUR_COUNT * 4, &x->colours[0][0]);
+    x->fontsize = 14;
+    x->columnheaderheight = 22;
+    x->drawgrid = 1;
+    x->keyfocusable = 1;
+    x->usesystemfont = 1;
+    x->vscroll = x->hscroll = 1;
+    copy_theme_defaults();
+    set_rgba(x->colours[ROWCOLOR1], theme_defaults[THEME_ROW1].rgba);
+    set_rgba(x->colours[ROWCOLOR2], theme_defaults[THEME_ROW2].rgba);
+    set_rgba(x->colours[SELECTCOLOR], theme_defaults[THEME_SELECT].rgba);
     return x;
 }
 
 void table_free(t_jdataview *x) noexcept
 {
     if (!x->model) return;
-    each_view(x, [](DataViewComponent &c) { c.detach(); });
+    live_tables().erase(&x->ob);
+    // Every view hears it, not only while a change is open: a view may hold an editor on us.
+    if (!x->model->views.empty()) notify(x, "wantfree");
+    each_view(x, [](DataViewSink &v) {
+        v.unbindTable();
+        v.detach();
+    });
+    x->model->views.clear();
+    for (Section &s : x->model->sections) object_free(s.rows);
     delete x->model;
     x->model = nullptr;
 }
@@ -116,7 +206,7 @@ template <int I>
 t_zol_err colour_set(t_jdataview *x, t_object *, int32_t ac, t_atom *av) noexcept
 {
     for (int32_t i = 0; i < 4 && i < ac; ++i) x->colours[I][i] = atom_getfloat(&av[i]);
-    if (x->model) repaint(x);
+    repaint(x);  // a linked theme colour changed: paint again, no notification
     return ZOL_ERR_NONE;
 }
 
@@ -127,6 +217,48 @@ void add_colour(t_class *c)
                                            as_method(colour_set<I>), 0,
                                            static_cast<int32_t>(offsetof(t_jdataview, colours) +
                                                                 I * 4 * sizeof(double))));
+    class_attr_addattr_parse(c, colour_names[I], "paint", gensym("long"), 0, "1");
+}
+
+template <int... I>
+void add_colours(t_class *c, std::integer_sequence<int, I...>)
+{
+    (add_colour<I>(c), ...);
+}
+
+void table_showhidden(t_jdataview *x) noexcept
+{
+    notify(x, "showallcolumns");
+}
+
+void table_notifycomponents(t_jdataview *x, t_symbol *name, void *data) noexcept
+{
+    if (name) notify(x, name->s_name, data);
+}
+
+t_atom_long table_getheight(t_jdataview *x) noexcept
+{
+    return static_cast<t_atom_long>(x->rowheight);
+}
+
+/* The change dispatcher's deferred form: the table may be gone by then. */
+void deferred_change(t_object *dv, t_symbol *name, int16_t ac, t_atom *av) noexcept
+{
+    if (live_tables().count(dv)) jdataview_dispatchchange(dv, name, ac, av);
+}
+
+/* On the main thread at once; from another, once the main queue runs. */
+void send_change(t_jdataview *x, const char *name, t_atom_long column, t_atom_long row,
+                 void *section)
+{
+    t_atom av[3];
+    atom_setlong(&av[0], column);
+    atom_setlong(&av[1], row);
+    atom_setobj(&av[2], section);
+    if (systhread_ismainthread())
+        jdataview_dispatchchange(&x->ob, gensym(name), 3, av);
+    else
+        defer_low(x, as_method(deferred_change), gensym(name), 3, av);
 }
 
 }  // namespace
@@ -134,15 +266,16 @@ void add_colour(t_class *c)
 void jdataview_initclass(void) noexcept
 {
     if (table_class) return;
+    indexmap_initclass();
     t_class *c = class_new("jdataview", as_method(table_new), as_method(table_free),
                            sizeof(t_jdataview), nullptr, ZOL_ARG_GIMME, 0);
     if (!c) return;
-    add_colour<0>(c);
-    add_colour<1>(c);
-    add_colour<2>(c);
-    add_colour<3>(c);
-    add_colour<4>(c);
-    add_colour<5>(c);
+    class_addmethod(c, as_method(table_showhidden), "showhidden", ZOL_ARG_CANT, 0);
+    class_addmethod(c, as_method(table_notifycomponents), "notifycomponents", ZOL_ARG_CANT, 0);
+    class_addmethod(c, as_method(table_getheight), "getheight", ZOL_ARG_CANT, 0);
+    add_colours(c, std::make_integer_sequence<int, COLOUR_COUNT>());
+    gensym("haspaintoverchildren");
+    gensym("performpaintoverchildren");
     if (class_register(gensym("nobox"), c) == ZOL_ERR_NONE) table_class = c;
 }
 
@@ -164,25 +297,27 @@ t_object *jdataview_getclient(t_object *dv) noexcept
     return x ? x->client : nullptr;
 }
 
-void jdataview_setrowheight(t_object *dv, int32_t height) noexcept
+/* Settings that tell the views, every time, changed or not. */
+
+void jdataview_setheight(t_object *dv, int32_t height) noexcept
 {
     if (t_jdataview *x = table_of(dv); x && height > 0) {
         x->rowheight = height;
-        rebuild(x);
+        notify(x, "rowheightchanged");
     }
 }
 
-int32_t jdataview_getrowheight(t_object *dv) noexcept
+int32_t jdataview_getheight(t_object *dv) noexcept
 {
     t_jdataview *x = table_of(dv);
-    return x ? x->rowheight : 0;
+    return x ? static_cast<int32_t>(x->rowheight) : 0;
 }
 
 void jdataview_setfontname(t_object *dv, t_symbol *name) noexcept
 {
     if (t_jdataview *x = table_of(dv); x && name) {
         x->fontname = name;
-        repaint(x);
+        notify(x, "fontnamechanged");
     }
 }
 
@@ -190,36 +325,135 @@ void jdataview_setfontsize(t_object *dv, double size) noexcept
 {
     if (t_jdataview *x = table_of(dv); x && size > 0) {
         x->fontsize = size;
-        repaint(x);
+        notify(x, "fontsizechanged");
     }
 }
 
-void jdataview_setautosizeright(t_object *dv, int32_t on) noexcept
-{
-    if (t_jdataview *x = table_of(dv)) x->autosizeright = on ? 1 : 0;
-}
-
-void jdataview_setautosizebottom(t_object *dv, int32_t on) noexcept
-{
-    if (t_jdataview *x = table_of(dv)) x->autosizebottom = on ? 1 : 0;
-}
-
-void jdataview_setautosizerightcolumn(t_object *dv, int32_t on) noexcept
+void jdataview_setcolumnheaderheight(t_object *dv, double height) noexcept
 {
     if (t_jdataview *x = table_of(dv)) {
-        x->autosizerightcolumn = on ? 1 : 0;
-        rebuild(x);
+        x->columnheaderheight = height;
+        notify(x, "columnheaderheightchanged");
     }
+}
+
+double jdataview_getcolumnheaderheight(t_object *dv) noexcept
+{
+    t_jdataview *x = table_of(dv);
+    return x ? x->columnheaderheight : 0;
+}
+
+namespace {
+
+void set_colour(t_object *dv, int which, const t_jrgba *colour, const char *notification)
+{
+    t_jdataview *x = table_of(dv);
+    if (!x || !colour) return;
+    const double rgba[4] = {colour->red, colour->green, colour->blue, colour->alpha};
+    set_rgba(x->colours[which], rgba);
+    if (which == BORDERCOLOR) x->bordercolorset = 1;
+    notify(x, notification);
+}
+
+template <class F>
+void set_flag(t_object *dv, F field, int32_t on, const char *notification = nullptr)
+{
+    t_jdataview *x = table_of(dv);
+    if (!x) return;
+    x->*field = on ? 1 : 0;
+    if (notification) notify(x, notification);
+}
+
+int32_t get_flag(t_object *dv, char t_jdataview::*field)
+{
+    t_jdataview *x = table_of(dv);
+    return x ? x->*field : 0;
+}
+
+}  // namespace
+
+void jdataview_setrowcolor1(t_object *dv, const t_jrgba *c) noexcept
+{
+    set_colour(dv, ROWCOLOR1, c, "rowcolorchanged");
+}
+
+void jdataview_setrowcolor2(t_object *dv, const t_jrgba *c) noexcept
+{
+    set_colour(dv, ROWCOLOR2, c, "rowcolorchanged");
+}
+
+void jdataview_setselectcolor(t_object *dv, const t_jrgba *c) noexcept
+{
+    set_colour(dv, SELECTCOLOR, c, "rowcolorchanged");
+}
+
+void jdataview_setbordercolor(t_object *dv, const t_jrgba *c) noexcept
+{
+    set_colour(dv, BORDERCOLOR, c, "borderchanged");
+}
+
+void jdataview_setborderthickness(t_object *dv, int32_t thickness) noexcept
+{
+    if (t_jdataview *x = table_of(dv)) {
+        x->borderthickness = thickness;
+        notify(x, "borderchanged");
+    }
+}
+
+void jdataview_setkeyfocusable(t_object *dv, int32_t on) noexcept
+{
+    set_flag(dv, &t_jdataview::keyfocusable, on, "keyfocuschanged");
+}
+
+void jdataview_setcanpaste(t_object *dv, int32_t on) noexcept
+{
+    set_flag(dv, &t_jdataview::canpaste, on, "canpastechanged");
+}
+
+void jdataview_setcancopy(t_object *dv, int32_t on) noexcept
+{
+    set_flag(dv, &t_jdataview::cancopy, on, "cancopychanged");
 }
 
 void jdataview_setcanselect(t_object *dv, int32_t on) noexcept
 {
-    if (t_jdataview *x = table_of(dv)) x->canselect = on ? 1 : 0;
+    set_flag(dv, &t_jdataview::canselect, on, "canselectchanged");
 }
 
-void jdataview_setdragenabled(t_object *dv, int32_t on) noexcept
+int32_t jdataview_getcanpaste(t_object *dv) noexcept { return get_flag(dv, &t_jdataview::canpaste); }
+int32_t jdataview_getcancopy(t_object *dv) noexcept { return get_flag(dv, &t_jdataview::cancopy); }
+int32_t jdataview_getcanselect(t_object *dv) noexcept { return get_flag(dv, &t_jdataview::canselect); }
+int32_t jdataview_getkeyfocusable(t_object *dv) noexcept { return get_flag(dv, &t_jdataview::keyfocusable); }
+
+/* Plain settings: stored, nobody told. */
+
+void jdataview_setautosizeright(t_object *dv, int32_t on) noexcept { set_flag(dv, &t_jdataview::autosizeright, on); }
+void jdataview_setautosizebottom(t_object *dv, int32_t on) noexcept { set_flag(dv, &t_jdataview::autosizebottom, on); }
+void jdataview_setautosizerightcolumn(t_object *dv, int32_t on) noexcept { set_flag(dv, &t_jdataview::autosizerightcolumn, on); }
+void jdataview_setdragenabled(t_object *dv, int32_t on) noexcept { set_flag(dv, &t_jdataview::dragenabled, on); }
+void jdataview_setusegradient(t_object *dv, int32_t on) noexcept { set_flag(dv, &t_jdataview::usegradient, on); }
+void jdataview_setusesystemfont(t_object *dv, int32_t on) noexcept { set_flag(dv, &t_jdataview::usesystemfont, on); }
+void jdataview_setusecharheightfont(t_object *dv, int32_t on) noexcept { set_flag(dv, &t_jdataview::usecharheightfont, on); }
+void jdataview_setchanging(t_object *dv, int32_t on) noexcept { set_flag(dv, &t_jdataview::changing, on); }
+int32_t jdataview_getautosizeright(t_object *dv) noexcept { return get_flag(dv, &t_jdataview::autosizeright); }
+int32_t jdataview_getautosizebottom(t_object *dv) noexcept { return get_flag(dv, &t_jdataview::autosizebottom); }
+int32_t jdataview_getdragenabled(t_object *dv) noexcept { return get_flag(dv, &t_jdataview::dragenabled); }
+int32_t jdataview_getusegradient(t_object *dv) noexcept { return get_flag(dv, &t_jdataview::usegradient); }
+int32_t jdataview_getusesystemfont(t_object *dv) noexcept { return get_flag(dv, &t_jdataview::usesystemfont); }
+int32_t jdataview_getusecharheightfont(t_object *dv) noexcept { return get_flag(dv, &t_jdataview::usecharheightfont); }
+int32_t jdataview_getchanging(t_object *dv) noexcept { return get_flag(dv, &t_jdataview::changing); }
+int32_t jdataview_getdrawgrid(t_object *dv) noexcept { return get_flag(dv, &t_jdataview::drawgrid); }
+int32_t jdataview_getcustomselectcolor(t_object *dv) noexcept { return get_flag(dv, &t_jdataview::customselectcolor); }
+
+/* These two keep the low byte as given. */
+void jdataview_setdrawgrid(t_object *dv, int32_t on) noexcept
 {
-    if (t_jdataview *x = table_of(dv)) x->dragenabled = on ? 1 : 0;
+    if (t_jdataview *x = table_of(dv)) x->drawgrid = static_cast<char>(on);
+}
+
+void jdataview_setcustomselectcolor(t_object *dv, int32_t on) noexcept
+{
+    if (t_jdataview *x = table_of(dv)) x->customselectcolor = static_cast<char>(on);
 }
 
 void jdataview_setcolumnheadercluemsg(t_object *dv, t_symbol *message) noexcept
@@ -227,15 +461,22 @@ void jdataview_setcolumnheadercluemsg(t_object *dv, t_symbol *message) noexcept
     if (t_jdataview *x = table_of(dv)) x->columnheadercluemsg = message;
 }
 
-void jdataview_setselectcolor(t_object *dv, const t_jrgba *colour) noexcept
+t_zol_err jdataview_setscrollvisible(t_object *dv, int32_t vertical, int32_t horizontal) noexcept
 {
-    if (!colour) return;
-    t_atom av[4];
-    atom_setfloat(&av[0], colour->red);
-    atom_setfloat(&av[1], colour->green);
-    atom_setfloat(&av[2], colour->blue);
-    atom_setfloat(&av[3], colour->alpha);
-    if (table_of(dv)) object_attr_setvalueof(dv, gensym("selectcolor"), 4, av);
+    t_jdataview *x = table_of(dv);
+    if (!x) return ZOL_ERR_NONE;
+    x->vscroll = vertical ? 1 : 0;
+    x->hscroll = horizontal ? 1 : 0;
+    x->scrollset = 1;
+    each_view(x, [x](DataViewSink &v) { v.setScrollBarsShown(x->vscroll, x->hscroll); });
+    return ZOL_ERR_NONE;
+}
+
+void jdataview_getscrollvisible(t_object *dv, int32_t *vertical, int32_t *horizontal) noexcept
+{
+    t_jdataview *x = table_of(dv);
+    if (vertical) *vertical = x ? x->vscroll : 0;
+    if (horizontal) *horizontal = x ? x->hscroll : 0;
 }
 
 t_jrgba jdataview_getcolor(t_object *dv, t_symbol *attribute) noexcept
@@ -249,6 +490,30 @@ t_jrgba jdataview_getcolor(t_object *dv, t_symbol *attribute) noexcept
     return t_jrgba{0, 0, 0, 1};
 }
 
+t_jrgba jdataview_getdefaulttextcolor(void) noexcept
+{
+    copy_theme_defaults();
+    const double *c = theme_defaults[THEME_TEXT].rgba;
+    return t_jrgba{c[0], c[1], c[2], c[3]};
+}
+
+/* Changes of rows and cells */
+
+void jdataview_dispatchchange(t_object *dv, t_symbol *name, int32_t ac, t_atom *av) noexcept
+{
+    t_jdataview *x = table_of(dv);
+    if (!x || !name) return;
+    t_jdataview_cell cell{-1, -1, nullptr, 0};
+    if (ac > 0) cell.column = static_cast<int32_t>(atom_getlong(&av[0]));
+    if (ac > 1) cell.row = static_cast<int32_t>(atom_getlong(&av[1]));
+    if (ac > 2 && atom_gettype(&av[2]) == ZOL_ARG_OBJ) cell.section = atom_getobj(&av[2]);
+    const bool all = (name == gensym("rowchanged") && cell.row == -1) ||
+                     (name == gensym("columnchanged") && cell.column == -1) ||
+                     (name == gensym("1cellchanged") && (cell.row == -1 || cell.column == -1));
+    if (all) notify(x, "cellschanged");
+    else notify(x, name->s_name, &cell);
+}
+
 /* Columns */
 
 t_jcolumn *jdataview_addcolumn(t_object *dv, t_symbol *name, t_symbol *before) noexcept
@@ -259,12 +524,13 @@ t_jcolumn *jdataview_addcolumn(t_object *dv, t_symbol *name, t_symbol *before) n
         auto column = std::make_unique<t_jcolumn>();
         column->name = name;
         column->label = name;
+        column->id = ++x->model->lastColumnId;
         t_jcolumn *made = column.get();
         auto &columns = x->model->columns;
         auto at = std::find_if(columns.begin(), columns.end(),
                                [before](auto &c) { return before && c->name == before; });
         columns.insert(at, std::move(column));
-        rebuild(x);
+        notify(x, "columnadded", made);
         return made;
     } catch (...) {
         return nullptr;
@@ -294,6 +560,8 @@ t_jcolumn *jdataview_getnthcolumn(t_object *dv, int32_t index) noexcept
 }
 
 t_symbol *jcolumn_getname(t_jcolumn *c) noexcept { return c ? c->name : nullptr; }
+t_atom_long jcolumn_getid(t_jcolumn *c) noexcept { return c ? c->id : 0; }
+int32_t jcolumn_getsortdirection(t_jcolumn *c) noexcept { return c ? c->sortdirection : -1; }
 void jcolumn_setlabel(t_jcolumn *c, t_symbol *label) noexcept { if (c && label) c->label = label; }
 t_symbol *jcolumn_getlabel(t_jcolumn *c) noexcept { return c ? c->label : nullptr; }
 void jcolumn_setwidth(t_jcolumn *c, int32_t width) noexcept { if (c) c->width = width; }
@@ -322,44 +590,61 @@ void jcolumn_setvaluemsg(t_jcolumn *c, t_symbol *value, t_symbol *begin, t_symbo
     c->endmsg = end;
 }
 
-/* Rows */
+/* Rows, kept in the default section */
 
 void jdataview_addrow(t_object *dv, t_rowref row) noexcept
 {
     t_jdataview *x = table_of(dv);
-    if (!x) return;
-    auto &rows = x->model->rows;
-    if (std::find(rows.begin(), rows.end(), row) != rows.end()) return;
-    try {
-        rows.push_back(row);
-    } catch (...) {
-        return;
-    }
-    rebuild(x);
+    if (!x || !row) return;
+    int32_t index = 0;
+    if (section_of(x, row, &index)) return;
+    if (indexmap_append(default_section(x)->rows, row) != ZOL_ERR_NONE) return;
+    notify(x, "numrowschanged");
 }
 
 void jdataview_deleterow(t_object *dv, t_rowref row) noexcept
 {
     t_jdataview *x = table_of(dv);
     if (!x) return;
-    auto &rows = x->model->rows;
-    rows.erase(std::remove(rows.begin(), rows.end(), row), rows.end());
+    int32_t index = 0;
+    if (Section *s = section_of(x, row, &index)) indexmap_remove(s->rows, row);
     x->model->selected.erase(row);
     x->model->disabledRows.erase(row);
-    rebuild(x);
+    notify(x, "numrowschanged");
 }
 
 int32_t jdataview_getnumrows(t_object *dv) noexcept
 {
     t_jdataview *x = table_of(dv);
-    return x ? static_cast<int32_t>(x->model->rows.size()) : 0;
+    int32_t n = 0;
+    if (x)
+        for (Section &s : x->model->sections) n += indexmap_getcount(s.rows);
+    return n;
 }
 
 t_rowref jdataview_getnthrow(t_object *dv, int32_t index) noexcept
 {
     t_jdataview *x = table_of(dv);
-    if (!x || index < 0 || index >= jdataview_getnumrows(dv)) return nullptr;
-    return x->model->rows[static_cast<size_t>(index)];
+    if (!x || index < 0) return nullptr;
+    for (Section &s : x->model->sections) {
+        const int32_t count = indexmap_getcount(s.rows);
+        if (index < count) return indexmap_getid(s.rows, index);
+        index -= count;
+    }
+    return nullptr;
+}
+
+int32_t jdataview_getnumsections(t_object *dv) noexcept
+{
+    t_jdataview *x = table_of(dv);
+    return x ? static_cast<int32_t>(x->model->sections.size()) : 0;
+}
+
+t_symbol *jdataview_getsectionname(t_object *dv, int32_t index) noexcept
+{
+    t_jdataview *x = table_of(dv);
+    if (!x || index < 0 || index >= jdataview_getnumsections(dv)) return nullptr;
+    return x->model->sections[static_cast<size_t>(index)].name;
 }
 
 void jdataview_enablerow(t_object *dv, t_rowref row, int32_t enabled) noexcept
@@ -371,7 +656,11 @@ void jdataview_enablerow(t_object *dv, t_rowref row, int32_t enabled) noexcept
         else x->model->disabledRows.insert(row);
     } catch (...) {
     }
-    rebuild(x);
+    int32_t index = -1;
+    Section *s = section_of(x, row, &index);
+    t_jdataview_cell cell{index, -1, s, enabled ? 1 : 0};
+    notify(x, "rowenabled", &cell);
+    notify(x, "rowchanged", &cell);
 }
 
 int32_t jdataview_isrowenabled(t_object *dv, t_rowref row) noexcept
@@ -383,13 +672,18 @@ int32_t jdataview_isrowenabled(t_object *dv, t_rowref row) noexcept
 void jdataview_enablecell(t_object *dv, t_symbol *column, t_rowref row, int32_t enabled) noexcept
 {
     t_jdataview *x = table_of(dv);
-    if (!x || !jdataview_getnamedcolumn(dv, column)) return;
+    t_jcolumn *c = jdataview_getnamedcolumn(dv, column);
+    if (!x || !c) return;
     try {
         if (enabled) x->model->disabledCells.erase({column, row});
         else x->model->disabledCells.insert({column, row});
     } catch (...) {
     }
-    rebuild(x);
+    int32_t index = -1;
+    Section *s = section_of(x, row, &index);
+    t_jdataview_cell cell{index, static_cast<int32_t>(c->id), s, enabled ? 1 : 0};
+    notify(x, "cellenabled", &cell);
+    notify(x, "cellschanged");
 }
 
 int32_t jdataview_iscellenabled(t_object *dv, t_symbol *column, t_rowref row) noexcept
@@ -398,24 +692,50 @@ int32_t jdataview_iscellenabled(t_object *dv, t_symbol *column, t_rowref row) no
     return x && !x->model->disabledCells.count({column, row}) ? 1 : 0;
 }
 
-void jdataview_showrow(t_object *dv, t_rowref) noexcept
+void jdataview_showrow(t_object *dv, t_rowref row) noexcept
 {
-    if (t_jdataview *x = table_of(dv)) rebuild(x);
+    if (t_jdataview *x = table_of(dv)) notify(x, "showrow", row);
 }
 
 void jdataview_numrowschanged(t_object *dv) noexcept
 {
-    if (t_jdataview *x = table_of(dv)) rebuild(x);
+    if (t_jdataview *x = table_of(dv)) notify(x, "numrowschanged");
 }
 
-void jdataview_redrawrow(t_object *dv, t_rowref) noexcept
+void jdataview_redrawrow(t_object *dv, t_rowref row) noexcept
 {
-    if (t_jdataview *x = table_of(dv)) rebuild(x);  // cell components read their value again
+    t_jdataview *x = table_of(dv);
+    if (!x) return;
+    int32_t index = -1;
+    Section *s = row ? section_of(x, row, &index) : nullptr;
+    if (row && !s) return;
+    send_change(x, "rowchanged", -1, index, s);
+}
+
+void jdataview_redrawcolumn(t_object *dv, t_symbol *column) noexcept
+{
+    t_jdataview *x = table_of(dv);
+    if (!x) return;
+    t_jcolumn *c = column ? jdataview_getnamedcolumn(dv, column) : nullptr;
+    if (column && !c) return;
+    send_change(x, "columnchanged", c ? c->id : -1, -1, default_section(x));
 }
 
 void jdataview_redraw(t_object *dv) noexcept
 {
-    if (t_jdataview *x = table_of(dv)) rebuild(x);
+    if (t_jdataview *x = table_of(dv)) notify(x, "cellschanged");
+}
+
+/* Sorting: the column's direction, and the views told, or the first view to come. */
+
+void jdataview_sortcolumn(t_object *dv, t_symbol *name, int32_t direction) noexcept
+{
+    t_jdataview *x = table_of(dv);
+    t_jcolumn *c = jdataview_getnamedcolumn(dv, name);
+    if (!x || !c) return;
+    c->sortdirection = direction ? 1 : 0;
+    if (x->model->views.empty()) x->model->pendingSort = c;
+    else notify(x, "sortcolumn", c);
 }
 
 /* Selection */
@@ -423,13 +743,13 @@ void jdataview_redraw(t_object *dv) noexcept
 void jdataview_selectrow(t_object *dv, t_rowref row, int32_t extend) noexcept
 {
     t_jdataview *x = table_of(dv);
-    if (!x || !x->canselect) return;
+    if (!x) return;
     std::set<t_rowref> before = x->model->selected;
     std::set<t_rowref> after;
+    int32_t index = 0;
     try {
-        if (extend) after = before;
-        auto &rows = x->model->rows;
-        if (row && std::find(rows.begin(), rows.end(), row) != rows.end()) after.insert(row);
+        if (extend && x->canselect) after = before;  // without it a selection holds one row
+        if (row && section_of(x, row, &index)) after.insert(row);
     } catch (...) {
         return;
     }
@@ -467,8 +787,10 @@ void jdataview_getselectedrows(t_object *dv, t_atom_long *count, t_rowref **rows
         sysmem_newptr(static_cast<t_ptr_size>(x->model->selected.size() * sizeof(t_rowref))));
     if (!out) return;
     t_atom_long n = 0;
-    for (t_rowref r : x->model->rows)
-        if (x->model->selected.count(r)) out[n++] = r;
+    for (Section &s : x->model->sections)
+        for (int32_t p = 0; p < indexmap_getcount(s.rows); ++p)
+            if (x->model->selected.count(indexmap_getid(s.rows, p)))
+                out[n++] = indexmap_getid(s.rows, p);
     *count = n;
     *rows = out;
 }
@@ -491,29 +813,69 @@ void jdataview_patchervis(t_object *dv, t_object *view, t_object *box) noexcept
     }
 }
 
-void jdataview_addview(t_object *dv, DataViewComponent *view) noexcept
+void jdataview_addview(t_object *dv, DataViewSink *view) noexcept
 {
     t_jdataview *x = table_of(dv);
     if (!x || !view) return;
+    auto &views = x->model->views;
+    if (std::find(views.begin(), views.end(), view) != views.end()) return;
     try {
-        x->model->views.emplace_back(view);
+        views.push_back(view);
     } catch (...) {
         return;
     }
-    view->rebuild();
+    view->bindTable(dv, x->model->life);
+    if (x->usecharheightfont) view->handleNotification(dv, gensym("usecharheight"), nullptr);
+    for (const char *name : {"rowheightchanged", "fontnamechanged", "fontsizechanged",
+                             "canselectchanged", "update", "keyfocuschanged", "borderchanged"})
+        view->handleNotification(dv, gensym(name), nullptr);
+    if (x->scrollset) view->setScrollBarsShown(x->vscroll, x->hscroll);
+    if (t_jcolumn *c = x->model->pendingSort) {
+        x->model->pendingSort = nullptr;  // the first view takes it, no other
+        view->handleNotification(dv, gensym("sortcolumn"), c);
+    }
+}
+
+void jdataview_removeview(t_object *dv, DataViewSink *view) noexcept
+{
+    t_jdataview *x = table_of(dv);
+    if (!x || !view) return;
+    auto &views = x->model->views;
+    views.erase(std::remove(views.begin(), views.end(), view), views.end());
+    view->unbindTable();
+}
+
+int32_t jdataview_getnumviews(t_object *dv) noexcept
+{
+    t_jdataview *x = table_of(dv);
+    return x ? static_cast<int32_t>(x->model->views.size()) : 0;
+}
+
+DataViewSink *jdataview_getview(t_object *dv, t_object *patcherview) noexcept
+{
+    t_jdataview *x = table_of(dv);
+    if (!x) return nullptr;
+    for (DataViewSink *v : x->model->views)
+        if (!patcherview || v->getPatcherView() == patcherview) return v;
+    return nullptr;
 }
 
 void jdataview_patcherinvis(t_object *dv, t_object *view) noexcept
 {
-    t_jdataview *x = table_of(dv);
-    if (!x) return;
-    each_view(x, [view](DataViewComponent &c) {
-        if (c.getPatcherView() == view) c.detach();
-    });
-    auto &views = x->model->views;
-    views.erase(std::remove_if(views.begin(), views.end(),
-                               [](auto &v) { return v == nullptr || !v->getPatcherView(); }),
-                views.end());
+    DataViewSink *v = jdataview_getview(dv, view);
+    if (!v || !view) return;
+    jdataview_removeview(dv, v);
+    v->detach();
+}
+
+void jdataview_obscuring(t_object *dv, t_object *view) noexcept
+{
+    if (DataViewSink *v = jdataview_getview(dv, view)) v->closeEditors();
+}
+
+void jdataview_repaintforview(t_object *dv, t_object *view) noexcept
+{
+    if (DataViewSink *v = jdataview_getview(dv, view)) v->refresh();
 }
 
 int32_t jdataview_containersizechange(t_object *box, double width, double height,
@@ -559,4 +921,9 @@ double jdataview_getfontsize(t_object *dv) noexcept
 {
     t_jdataview *x = table_of(dv);
     return x ? x->fontsize : 0;
+}
+
+DataViewSink::~DataViewSink()
+{
+    if (t_object *dv = liveTable()) jdataview_removeview(dv, this);
 }

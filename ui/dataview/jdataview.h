@@ -1,129 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* The table view ("jdataview") in its least form: a client object that answers the cell
-   messages, named columns, rows identified by the client's row ids, enabled states of rows and
-   cells, the selection, and theme-linked colours. Each patcher view that shows the table holds
-   one DataViewComponent; the table keeps safe pointers to them and tells them of changes.
-   The cell messages a client answers, each called from code with machine words:
-     "getcelltext" (column name, row, char *buffer, t_atom_long size)
-     "getcellvalue" (column name, row, t_atom_long *handled, t_atom *value)
-     row component messages (column name, row, t_atom_long *kind, t_atom_long *options)
-     value messages (column name, row, t_atom_long ac, t_atom *av), between the column's
-       begin and end change messages (column name, row) when it has them
-     "getcellfiletypes" (column name, row, t_atom_long *count, t_fourcc **types, char *free it)
-     "textcolor" (column name, row, t_jrgba *colour)
-     "getcelltextstyle" (column name, row, t_atom_long *style: 1 bold)
-     "getcellmenu" (column name, row, t_atom_long *count, t_atom **items: a new block of
-       symbols the caller frees with sysmem_freeptr), for a menu cell, whose value message
-       gets the chosen item's index
-     "doubleclick" (column name, row), for a double click on a text cell
-     "selected", "unselected" (row).
-   Main thread. */
+/* The table view's calls for the interface itself: its views, as notification sinks. The
+   calls clients use are in zol_jdataview.h. Main thread. */
 #pragma once
 
 #include "platform/internal_api.h"
-#include "zol_jgraphics.h"
-#include "zol_object.h"
+#include "ui/dataview/dataviewsink.h"
+#include "zol_jdataview.h"
 
-typedef void *t_rowref;
-struct t_jcolumn;
-
-/* Cell kinds a row component message answers. */
-enum { JCOLUMN_COMPONENT_NONE = 0, JCOLUMN_COMPONENT_CHECKBOX = 1,
-       JCOLUMN_COMPONENT_TEXTEDITOR = 2, JCOLUMN_COMPONENT_MENU = 4 };
-/* Options bits of a text cell. */
-enum { JCOLUMN_TEXT_ONESYMBOL = 0x1, JCOLUMN_TEXT_HASBUTTON = 0x8,
-       JCOLUMN_TEXT_CHOOSEBUTTON = 0x10, JCOLUMN_DISABLED = 0x1000 };
-
-ZOL_INTERNAL void jdataview_initclass(void) noexcept;
-/* A new empty table; free with object_free (its components leave their views). */
-ZOL_INTERNAL t_object *jdataview_new(void) noexcept;
-ZOL_INTERNAL void jdataview_setclient(t_object *dv, t_object *client) noexcept;
-ZOL_INTERNAL t_object *jdataview_getclient(t_object *dv) noexcept;
-ZOL_INTERNAL void jdataview_setrowheight(t_object *dv, int32_t height) noexcept;
-ZOL_INTERNAL int32_t jdataview_getrowheight(t_object *dv) noexcept;
-ZOL_INTERNAL void jdataview_setfontname(t_object *dv, t_symbol *name) noexcept;
-ZOL_INTERNAL void jdataview_setfontsize(t_object *dv, double size) noexcept;
-ZOL_INTERNAL void jdataview_setautosizeright(t_object *dv, int32_t on) noexcept;
-ZOL_INTERNAL void jdataview_setautosizebottom(t_object *dv, int32_t on) noexcept;
-ZOL_INTERNAL void jdataview_setautosizerightcolumn(t_object *dv, int32_t on) noexcept;
-ZOL_INTERNAL void jdataview_setcanselect(t_object *dv, int32_t on) noexcept;
-ZOL_INTERNAL void jdataview_setdragenabled(t_object *dv, int32_t on) noexcept;
-ZOL_INTERNAL int32_t jdataview_getautosizerightcolumn(t_object *dv) noexcept;
-ZOL_INTERNAL t_symbol *jdataview_getfontname(t_object *dv) noexcept;
-ZOL_INTERNAL double jdataview_getfontsize(t_object *dv) noexcept;
-ZOL_INTERNAL void jdataview_setcolumnheadercluemsg(t_object *dv, t_symbol *message) noexcept;
-/* Colours by attribute name: "selectcolor", "rowcolor1", "rowcolor2", "headertextcolor",
-   "headerbgcolor", "headerlinecolor" (each four doubles, so jcolor_linkcolor can bind them). */
-ZOL_INTERNAL void jdataview_setselectcolor(t_object *dv, const t_jrgba *colour) noexcept;
-ZOL_INTERNAL t_jrgba jdataview_getcolor(t_object *dv, t_symbol *attribute) noexcept;
-
-/* Columns, in order; before (a column name) inserts ahead of it, null appends. */
-ZOL_INTERNAL t_jcolumn *jdataview_addcolumn(t_object *dv, t_symbol *name,
-                                            t_symbol *before) noexcept;
-ZOL_INTERNAL t_jcolumn *jdataview_getnamedcolumn(t_object *dv, t_symbol *name) noexcept;
-ZOL_INTERNAL int32_t jdataview_getnumcolumns(t_object *dv) noexcept;
-ZOL_INTERNAL t_jcolumn *jdataview_getnthcolumn(t_object *dv, int32_t index) noexcept;
-ZOL_INTERNAL t_symbol *jcolumn_getname(t_jcolumn *c) noexcept;
-ZOL_INTERNAL void jcolumn_setlabel(t_jcolumn *c, t_symbol *label) noexcept;
-ZOL_INTERNAL t_symbol *jcolumn_getlabel(t_jcolumn *c) noexcept;
-ZOL_INTERNAL void jcolumn_setwidth(t_jcolumn *c, int32_t width) noexcept;
-ZOL_INTERNAL int32_t jcolumn_getwidth(t_jcolumn *c) noexcept;
-ZOL_INTERNAL void jcolumn_setminwidth(t_jcolumn *c, int32_t width) noexcept;
-ZOL_INTERNAL void jcolumn_setmaxwidth(t_jcolumn *c, int32_t width) noexcept;
-ZOL_INTERNAL int32_t jcolumn_getminwidth(t_jcolumn *c) noexcept;
-ZOL_INTERNAL int32_t jcolumn_getmaxwidth(t_jcolumn *c) noexcept;
-ZOL_INTERNAL void jcolumn_setnumeric(t_jcolumn *c, int32_t on) noexcept;
-ZOL_INTERNAL int32_t jcolumn_getnumeric(t_jcolumn *c) noexcept;
-ZOL_INTERNAL void jcolumn_sethideable(t_jcolumn *c, int32_t on) noexcept;
-ZOL_INTERNAL int32_t jcolumn_gethideable(t_jcolumn *c) noexcept;
-ZOL_INTERNAL void jcolumn_setrowcomponentmsg(t_jcolumn *c, t_symbol *message) noexcept;
-ZOL_INTERNAL void jcolumn_setvaluemsg(t_jcolumn *c, t_symbol *value, t_symbol *begin,
-                                      t_symbol *end) noexcept;
-ZOL_INTERNAL void jcolumn_setcellcluemsg(t_jcolumn *c, t_symbol *message) noexcept;
-ZOL_INTERNAL t_symbol *jcolumn_getrowcomponentmsg(t_jcolumn *c) noexcept;
-ZOL_INTERNAL t_symbol *jcolumn_getvaluemsg(t_jcolumn *c) noexcept;
-ZOL_INTERNAL t_symbol *jcolumn_getbeginchangemsg(t_jcolumn *c) noexcept;
-ZOL_INTERNAL t_symbol *jcolumn_getendchangemsg(t_jcolumn *c) noexcept;
-ZOL_INTERNAL t_symbol *jcolumn_getcellcluemsg(t_jcolumn *c) noexcept;
-
-/* Rows, in the order they were added; a row id appears once. */
-ZOL_INTERNAL void jdataview_addrow(t_object *dv, t_rowref row) noexcept;
-ZOL_INTERNAL void jdataview_deleterow(t_object *dv, t_rowref row) noexcept;
-ZOL_INTERNAL int32_t jdataview_getnumrows(t_object *dv) noexcept;
-ZOL_INTERNAL t_rowref jdataview_getnthrow(t_object *dv, int32_t index) noexcept;
-ZOL_INTERNAL void jdataview_enablerow(t_object *dv, t_rowref row, int32_t enabled) noexcept;
-ZOL_INTERNAL int32_t jdataview_isrowenabled(t_object *dv, t_rowref row) noexcept;
-/* A column name not in the table does nothing. */
-ZOL_INTERNAL void jdataview_enablecell(t_object *dv, t_symbol *column, t_rowref row,
-                                       int32_t enabled) noexcept;
-ZOL_INTERNAL int32_t jdataview_iscellenabled(t_object *dv, t_symbol *column,
-                                             t_rowref row) noexcept;
-/* The views show the row, learn that rows were removed, or redraw (a null row: all). */
-ZOL_INTERNAL void jdataview_showrow(t_object *dv, t_rowref row) noexcept;
-ZOL_INTERNAL void jdataview_numrowschanged(t_object *dv) noexcept;
-ZOL_INTERNAL void jdataview_redrawrow(t_object *dv, t_rowref row) noexcept;
-ZOL_INTERNAL void jdataview_redraw(t_object *dv) noexcept;
-
-/* Selection (shared by every view): select one row (null: none) or add one to it. The client
-   hears "selected" or "unselected" for each row that changes. */
-ZOL_INTERNAL void jdataview_selectrow(t_object *dv, t_rowref row, int32_t extend) noexcept;
-ZOL_INTERNAL int32_t jdataview_selectedrowcount(t_object *dv) noexcept;
-/* The selected rows in table order: *rows a new array of *count ids (sysmem_freeptr), null
-   when none is selected. */
-ZOL_INTERNAL void jdataview_getselectedrows(t_object *dv, t_atom_long *count,
-                                            t_rowref **rows) noexcept;
-ZOL_INTERNAL int32_t jdataview_isrowselected(t_object *dv, t_rowref row) noexcept;
-
-/* Adds a view of the table (made by jdataview_patchervis, or by a test) and builds its cells;
-   the table keeps a safe pointer to it. */
-class DataViewComponent;
-ZOL_INTERNAL void jdataview_addview(t_object *dv, DataViewComponent *view) noexcept;
-/* Shows the table in a patcher view, inside box's component, or takes it out again. */
-ZOL_INTERNAL void jdataview_patchervis(t_object *dv, t_object *view, t_object *box) noexcept;
-ZOL_INTERNAL void jdataview_patcherinvis(t_object *dv, t_object *view) noexcept;
-/* The box's new size when its container becomes width x height: the container's size less the
-   box's position, on each side that follows; stored as its "patching_size". 1. */
-ZOL_INTERNAL int32_t jdataview_containersizechange(t_object *box, double width, double height,
-                                                   double *out_width, double *out_height,
-                                                   int32_t follow_right,
-                                                   int32_t follow_bottom) noexcept;
+/* Adds a view of the table (made by jdataview_patchervis, or by a test) and tells it what it
+   needs to start: "usecharheight" when set, then "rowheightchanged", "fontnamechanged",
+   "fontsizechanged", "canselectchanged", "update", "keyfocuschanged", "borderchanged", the
+   scroll bars once set, and a sort column waiting for a first view. The table is freed
+   with its views told "wantfree" first, then detached. */
+ZOL_INTERNAL void jdataview_addview(t_object *dv, DataViewSink *view) noexcept;
+ZOL_INTERNAL void jdataview_removeview(t_object *dv, DataViewSink *view) noexcept;
+/* The view showing the table in a patcher view; a null patcher view: the first view. */
+ZOL_INTERNAL DataViewSink *jdataview_getview(t_object *dv, t_object *patcherview) noexcept;

@@ -158,7 +158,8 @@ protected:
         table = jdataview_new();
         ASSERT_NE(nullptr, table);
         jdataview_setclient(table, &client->ob);
-        jdataview_setrowheight(table, 20);
+        jdataview_setheight(table, 20);
+        jdataview_setcanselect(table, 1);  // several rows at once
         t_jcolumn *flag = jdataview_addcolumn(table, gensym("flag"), nullptr);
         t_jcolumn *slot = jdataview_addcolumn(table, gensym("slot"), gensym("flag"));
         t_jcolumn *name = jdataview_addcolumn(table, gensym("name"), gensym("flag"));
@@ -211,6 +212,7 @@ TEST_F(DataViewTable, ColumnsKeepTheirOrderAndTheRightmostFillsTheWidth)
     EXPECT_EQ((std::vector<std::string>{"slot", "name", "flag"}), names);
     EXPECT_EQ(40, view->columnWidth(2));
     jdataview_setautosizerightcolumn(table, 1);
+    jdataview_redraw(table);  // a plain setting: the view takes it at its next layout
     const struct { int width; int want; } cases[] = {{300, 170}, {150, 20}, {1000, 400}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.width);

@@ -327,7 +327,7 @@ void fpviewer_setup(fpviewer *x, filepreferences *controller) noexcept
     jdataview_setclient(dv, &x->box.b_ob);
     jdataview_setautosizeright(dv, 1);
     jdataview_setautosizebottom(dv, 1);
-    jdataview_setrowheight(dv, static_cast<int32_t>(x->rowheight));
+    jdataview_setheight(dv, static_cast<int32_t>(x->rowheight));
     t_symbol *font = object_attr_getsym(x, gensym("fontname"));
     if (font) jdataview_setfontname(dv, font);
     jdataview_setfontsize(dv, object_attr_getfloat(x, gensym("fontsize")));

@@ -258,7 +258,7 @@ t_object *make_table(t_rcviewer *x)
     t_object *dv = jdataview_new();
     if (!dv) return nullptr;
     jdataview_setclient(dv, &x->box.b_ob);
-    jdataview_setrowheight(dv, static_cast<int32_t>(x->rowheight));
+    jdataview_setheight(dv, static_cast<int32_t>(x->rowheight));
     if (t_symbol *font = object_attr_getsym(x, gensym("fontname")); font && *font->s_name)
         jdataview_setfontname(dv, font);
     jdataview_setfontsize(dv, object_attr_getfloat(x, gensym("fontsize")));

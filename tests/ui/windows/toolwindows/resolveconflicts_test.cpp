@@ -325,7 +325,7 @@ TEST_F(ConflictsWindowTest, TheViewerBoxAndItsColumns)
     show();
     t_object *table = resolveconflicts_table(editor());
     ASSERT_NE(nullptr, table);
-    EXPECT_EQ(22, jdataview_getrowheight(table));
+    EXPECT_EQ(22, jdataview_getheight(table));
     EXPECT_DOUBLE_EQ(14.0, jdataview_getfontsize(table));
     struct Column { const char *name, *label; int32_t width, max; };
     const Column want[] = {{"name", "Name", 200, 450},

@@ -1,0 +1,199 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The table view ("jdataview"): a client object that answers the cell
+   messages, named columns, rows identified by the client's row ids, enabled states of rows and
+   cells, the selection, and theme-linked colours. Each patcher view that shows the table holds
+   one view of it; the table tells its views of every change by a named notification.
+   The cell messages a client answers, each called from code with machine words:
+     "getcelltext" (column name, row, char *buffer, t_atom_long size)
+     "getcellvalue" (column name, row, t_atom_long *handled, t_atom *value)
+     row component messages (column name, row, t_atom_long *kind, t_atom_long *options)
+     value messages (column name, row, t_atom_long ac, t_atom *av), between the column's
+       begin and end change messages (column name, row) when it has them
+     "getcellfiletypes" (column name, row, t_atom_long *count, t_fourcc **types, char *free it)
+     "textcolor" (column name, row, t_jrgba *colour)
+     "getcelltextstyle" (column name, row, t_atom_long *style: 1 bold)
+     "getcellmenu" (column name, row, t_atom_long *count, t_atom **items: a new block of
+       symbols the caller frees with sysmem_freeptr), for a menu cell, whose value message
+       gets the chosen item's index
+     "doubleclick" (column name, row), for a double click on a text cell
+     "selected", "unselected" (row).
+   Main thread. */
+#pragma once
+
+#include "zol_jgraphics.h"
+#include "zol_object.h"
+
+ZOL_EXTERN_C_BEGIN
+
+typedef void *t_rowref;
+typedef struct t_jcolumn t_jcolumn;
+
+/* Where a row or cell change happened: the data of row and cell notifications. */
+typedef struct t_jdataview_cell {
+    int32_t row;      /* index within its section; -1: every row */
+    int32_t column;   /* column id; -1: every column */
+    void *section;    /* the row's section */
+    int32_t value;    /* "rowenabled", "cellenabled": 1 enabled, 0 disabled */
+} t_jdataview_cell;
+
+/* Cell kinds a row component message answers. */
+enum { JCOLUMN_COMPONENT_NONE = 0, JCOLUMN_COMPONENT_CHECKBOX = 1,
+       JCOLUMN_COMPONENT_TEXTEDITOR = 2, JCOLUMN_COMPONENT_MENU = 4 };
+/* Options bits of a text cell. */
+enum { JCOLUMN_TEXT_ONESYMBOL = 0x1, JCOLUMN_TEXT_HASBUTTON = 0x8,
+       JCOLUMN_TEXT_CHOOSEBUTTON = 0x10, JCOLUMN_DISABLED = 0x1000 };
+
+ZOL_API void jdataview_initclass(void) ZOL_NOEXCEPT;
+/* A new empty table; free with object_free (its components leave their views). */
+ZOL_API t_object *jdataview_new(void) ZOL_NOEXCEPT;
+ZOL_API void jdataview_setclient(t_object *dv, t_object *client) ZOL_NOEXCEPT;
+ZOL_API t_object *jdataview_getclient(t_object *dv) ZOL_NOEXCEPT;
+/* Settings that tell every view, each time, also when the value is unchanged; a flag is
+   stored as 0 or 1. */
+ZOL_API void jdataview_setheight(t_object *dv, int32_t height) ZOL_NOEXCEPT;  /* row height */
+ZOL_API void jdataview_setfontname(t_object *dv, t_symbol *name) ZOL_NOEXCEPT;
+ZOL_API void jdataview_setfontsize(t_object *dv, double size) ZOL_NOEXCEPT;
+ZOL_API void jdataview_setcolumnheaderheight(t_object *dv, double height) ZOL_NOEXCEPT;
+ZOL_API void jdataview_setrowcolor1(t_object *dv, const t_jrgba *colour) ZOL_NOEXCEPT;
+ZOL_API void jdataview_setrowcolor2(t_object *dv, const t_jrgba *colour) ZOL_NOEXCEPT;
+ZOL_API void jdataview_setselectcolor(t_object *dv, const t_jrgba *colour) ZOL_NOEXCEPT;
+ZOL_API void jdataview_setbordercolor(t_object *dv, const t_jrgba *colour) ZOL_NOEXCEPT;
+ZOL_API void jdataview_setborderthickness(t_object *dv, int32_t thickness) ZOL_NOEXCEPT;
+ZOL_API void jdataview_setkeyfocusable(t_object *dv, int32_t on) ZOL_NOEXCEPT;
+ZOL_API void jdataview_setcanpaste(t_object *dv, int32_t on) ZOL_NOEXCEPT;
+ZOL_API void jdataview_setcancopy(t_object *dv, int32_t on) ZOL_NOEXCEPT;
+/* Several rows selected at once; without it a selection holds one row. */
+ZOL_API void jdataview_setcanselect(t_object *dv, int32_t on) ZOL_NOEXCEPT;
+/* Plain settings: stored only (drawgrid and customselectcolor keep the low byte given). */
+ZOL_API void jdataview_setautosizeright(t_object *dv, int32_t on) ZOL_NOEXCEPT;
+ZOL_API void jdataview_setautosizebottom(t_object *dv, int32_t on) ZOL_NOEXCEPT;
+ZOL_API void jdataview_setautosizerightcolumn(t_object *dv, int32_t on) ZOL_NOEXCEPT;
+ZOL_API void jdataview_setdragenabled(t_object *dv, int32_t on) ZOL_NOEXCEPT;
+ZOL_API void jdataview_setusegradient(t_object *dv, int32_t on) ZOL_NOEXCEPT;
+ZOL_API void jdataview_setusesystemfont(t_object *dv, int32_t on) ZOL_NOEXCEPT;
+ZOL_API void jdataview_setusecharheightfont(t_object *dv, int32_t on) ZOL_NOEXCEPT;
+ZOL_API void jdataview_setdrawgrid(t_object *dv, int32_t on) ZOL_NOEXCEPT;
+ZOL_API void jdataview_setcustomselectcolor(t_object *dv, int32_t on) ZOL_NOEXCEPT;
+ZOL_API void jdataview_setcolumnheadercluemsg(t_object *dv, t_symbol *message) ZOL_NOEXCEPT;
+/* 1 between a column's begin change and end change messages. */
+ZOL_API void jdataview_setchanging(t_object *dv, int32_t on) ZOL_NOEXCEPT;
+/* Shows or hides every view's scroll bars, and those of views made later. 0. */
+ZOL_API t_zol_err jdataview_setscrollvisible(t_object *dv, int32_t vertical,
+                                             int32_t horizontal) ZOL_NOEXCEPT;
+ZOL_API int32_t jdataview_getheight(t_object *dv) ZOL_NOEXCEPT;
+ZOL_API t_symbol *jdataview_getfontname(t_object *dv) ZOL_NOEXCEPT;
+ZOL_API double jdataview_getfontsize(t_object *dv) ZOL_NOEXCEPT;
+ZOL_API double jdataview_getcolumnheaderheight(t_object *dv) ZOL_NOEXCEPT;
+ZOL_API int32_t jdataview_getcanpaste(t_object *dv) ZOL_NOEXCEPT;
+ZOL_API int32_t jdataview_getcancopy(t_object *dv) ZOL_NOEXCEPT;
+ZOL_API int32_t jdataview_getcanselect(t_object *dv) ZOL_NOEXCEPT;
+ZOL_API int32_t jdataview_getkeyfocusable(t_object *dv) ZOL_NOEXCEPT;
+ZOL_API int32_t jdataview_getautosizeright(t_object *dv) ZOL_NOEXCEPT;
+ZOL_API int32_t jdataview_getautosizebottom(t_object *dv) ZOL_NOEXCEPT;
+ZOL_API int32_t jdataview_getautosizerightcolumn(t_object *dv) ZOL_NOEXCEPT;
+ZOL_API int32_t jdataview_getdragenabled(t_object *dv) ZOL_NOEXCEPT;
+ZOL_API int32_t jdataview_getusegradient(t_object *dv) ZOL_NOEXCEPT;
+ZOL_API int32_t jdataview_getusesystemfont(t_object *dv) ZOL_NOEXCEPT;
+ZOL_API int32_t jdataview_getusecharheightfont(t_object *dv) ZOL_NOEXCEPT;
+ZOL_API int32_t jdataview_getdrawgrid(t_object *dv) ZOL_NOEXCEPT;
+ZOL_API int32_t jdataview_getcustomselectcolor(t_object *dv) ZOL_NOEXCEPT;
+ZOL_API int32_t jdataview_getchanging(t_object *dv) ZOL_NOEXCEPT;
+ZOL_API void jdataview_getscrollvisible(t_object *dv, int32_t *vertical,
+                                        int32_t *horizontal) ZOL_NOEXCEPT;
+/* Colours by attribute name: "rowcolor1", "rowcolor2", "selectcolor", "bordercolor",
+   "headerbgcolor", "headertextcolor", "headerlinecolor" (each four doubles, so
+   jcolor_linkcolor can bind them; setting the attribute only repaints). */
+ZOL_API t_jrgba jdataview_getcolor(t_object *dv, t_symbol *attribute) ZOL_NOEXCEPT;
+/* The text colour of a cell whose client gives none, read from the theme each time. */
+ZOL_API t_jrgba jdataview_getdefaulttextcolor(void) ZOL_NOEXCEPT;
+
+/* Columns, in order; before (a column name) inserts ahead of it, null appends. */
+ZOL_API t_jcolumn *jdataview_addcolumn(t_object *dv, t_symbol *name,
+                                       t_symbol *before) ZOL_NOEXCEPT;
+ZOL_API t_jcolumn *jdataview_getnamedcolumn(t_object *dv, t_symbol *name) ZOL_NOEXCEPT;
+ZOL_API int32_t jdataview_getnumcolumns(t_object *dv) ZOL_NOEXCEPT;
+ZOL_API t_jcolumn *jdataview_getnthcolumn(t_object *dv, int32_t index) ZOL_NOEXCEPT;
+ZOL_API t_symbol *jcolumn_getname(t_jcolumn *c) ZOL_NOEXCEPT;
+/* Unique within its table, from 1. */
+ZOL_API t_atom_long jcolumn_getid(t_jcolumn *c) ZOL_NOEXCEPT;
+/* 1 ascending, 0 descending, -1 never sorted. */
+ZOL_API int32_t jcolumn_getsortdirection(t_jcolumn *c) ZOL_NOEXCEPT;
+ZOL_API void jcolumn_setlabel(t_jcolumn *c, t_symbol *label) ZOL_NOEXCEPT;
+ZOL_API t_symbol *jcolumn_getlabel(t_jcolumn *c) ZOL_NOEXCEPT;
+ZOL_API void jcolumn_setwidth(t_jcolumn *c, int32_t width) ZOL_NOEXCEPT;
+ZOL_API int32_t jcolumn_getwidth(t_jcolumn *c) ZOL_NOEXCEPT;
+ZOL_API void jcolumn_setminwidth(t_jcolumn *c, int32_t width) ZOL_NOEXCEPT;
+ZOL_API void jcolumn_setmaxwidth(t_jcolumn *c, int32_t width) ZOL_NOEXCEPT;
+ZOL_API int32_t jcolumn_getminwidth(t_jcolumn *c) ZOL_NOEXCEPT;
+ZOL_API int32_t jcolumn_getmaxwidth(t_jcolumn *c) ZOL_NOEXCEPT;
+ZOL_API void jcolumn_setnumeric(t_jcolumn *c, int32_t on) ZOL_NOEXCEPT;
+ZOL_API int32_t jcolumn_getnumeric(t_jcolumn *c) ZOL_NOEXCEPT;
+ZOL_API void jcolumn_sethideable(t_jcolumn *c, int32_t on) ZOL_NOEXCEPT;
+ZOL_API int32_t jcolumn_gethideable(t_jcolumn *c) ZOL_NOEXCEPT;
+ZOL_API void jcolumn_setrowcomponentmsg(t_jcolumn *c, t_symbol *message) ZOL_NOEXCEPT;
+ZOL_API void jcolumn_setvaluemsg(t_jcolumn *c, t_symbol *value, t_symbol *begin,
+                                 t_symbol *end) ZOL_NOEXCEPT;
+ZOL_API void jcolumn_setcellcluemsg(t_jcolumn *c, t_symbol *message) ZOL_NOEXCEPT;
+ZOL_API t_symbol *jcolumn_getrowcomponentmsg(t_jcolumn *c) ZOL_NOEXCEPT;
+ZOL_API t_symbol *jcolumn_getvaluemsg(t_jcolumn *c) ZOL_NOEXCEPT;
+ZOL_API t_symbol *jcolumn_getbeginchangemsg(t_jcolumn *c) ZOL_NOEXCEPT;
+ZOL_API t_symbol *jcolumn_getendchangemsg(t_jcolumn *c) ZOL_NOEXCEPT;
+ZOL_API t_symbol *jcolumn_getcellcluemsg(t_jcolumn *c) ZOL_NOEXCEPT;
+
+/* Rows, in the order they were added, in the table's one section "default"; a row id
+   appears once and is never null. */
+ZOL_API void jdataview_addrow(t_object *dv, t_rowref row) ZOL_NOEXCEPT;
+ZOL_API void jdataview_deleterow(t_object *dv, t_rowref row) ZOL_NOEXCEPT;
+ZOL_API int32_t jdataview_getnumrows(t_object *dv) ZOL_NOEXCEPT;
+ZOL_API t_rowref jdataview_getnthrow(t_object *dv, int32_t index) ZOL_NOEXCEPT;
+ZOL_API int32_t jdataview_getnumsections(t_object *dv) ZOL_NOEXCEPT;
+ZOL_API t_symbol *jdataview_getsectionname(t_object *dv, int32_t index) ZOL_NOEXCEPT;
+ZOL_API void jdataview_enablerow(t_object *dv, t_rowref row, int32_t enabled) ZOL_NOEXCEPT;
+ZOL_API int32_t jdataview_isrowenabled(t_object *dv, t_rowref row) ZOL_NOEXCEPT;
+/* A column name not in the table does nothing. */
+ZOL_API void jdataview_enablecell(t_object *dv, t_symbol *column, t_rowref row,
+                                  int32_t enabled) ZOL_NOEXCEPT;
+ZOL_API int32_t jdataview_iscellenabled(t_object *dv, t_symbol *column,
+                                        t_rowref row) ZOL_NOEXCEPT;
+/* The views show the row, learn that rows were removed, or redraw (a null row or column: all).
+   The two redraws may be called from any thread: from another than the main one they reach
+   the views when the main queue runs. */
+ZOL_API void jdataview_showrow(t_object *dv, t_rowref row) ZOL_NOEXCEPT;
+ZOL_API void jdataview_numrowschanged(t_object *dv) ZOL_NOEXCEPT;
+ZOL_API void jdataview_redrawrow(t_object *dv, t_rowref row) ZOL_NOEXCEPT;
+ZOL_API void jdataview_redrawcolumn(t_object *dv, t_symbol *column) ZOL_NOEXCEPT;
+ZOL_API void jdataview_redraw(t_object *dv) ZOL_NOEXCEPT;
+/* Tells the views of a change of rows or cells: atoms column id, row index, section. A row
+   change of row -1, a column change of column -1 or a cell change of either becomes
+   "cellschanged" with no data; otherwise the name goes with a t_jdataview_cell. */
+ZOL_API void jdataview_dispatchchange(t_object *dv, t_symbol *name, int32_t ac,
+                                      t_atom *av) ZOL_NOEXCEPT;
+/* Sets the column's sort direction (1 ascending, 0 descending) and tells the views
+   "sortcolumn"; with no view yet, the first view added hears it instead. */
+ZOL_API void jdataview_sortcolumn(t_object *dv, t_symbol *name, int32_t direction) ZOL_NOEXCEPT;
+
+/* Selection (shared by every view): select one row (null: none) or add one to it. The client
+   hears "selected" or "unselected" for each row that changes. */
+ZOL_API void jdataview_selectrow(t_object *dv, t_rowref row, int32_t extend) ZOL_NOEXCEPT;
+ZOL_API int32_t jdataview_selectedrowcount(t_object *dv) ZOL_NOEXCEPT;
+/* The selected rows in table order: *rows a new array of *count ids (sysmem_freeptr), null
+   when none is selected. */
+ZOL_API void jdataview_getselectedrows(t_object *dv, t_atom_long *count,
+                                       t_rowref **rows) ZOL_NOEXCEPT;
+ZOL_API int32_t jdataview_isrowselected(t_object *dv, t_rowref row) ZOL_NOEXCEPT;
+
+ZOL_API int32_t jdataview_getnumviews(t_object *dv) ZOL_NOEXCEPT;
+/* That view closes any pop-up editor or menu without committing it, or repaints. */
+ZOL_API void jdataview_obscuring(t_object *dv, t_object *view) ZOL_NOEXCEPT;
+ZOL_API void jdataview_repaintforview(t_object *dv, t_object *view) ZOL_NOEXCEPT;
+/* Shows the table in a patcher view, inside box's component, or takes it out again. */
+ZOL_API void jdataview_patchervis(t_object *dv, t_object *view, t_object *box) ZOL_NOEXCEPT;
+ZOL_API void jdataview_patcherinvis(t_object *dv, t_object *view) ZOL_NOEXCEPT;
+/* The box's new size when its container becomes width x height: the container's size less the
+   box's position, on each side that follows; stored as its "patching_size". 1. */
+ZOL_API int32_t jdataview_containersizechange(t_object *box, double width, double height,
+                                              double *out_width, double *out_height,
+                                              int32_t follow_right,
+                                              int32_t follow_bottom) ZOL_NOEXCEPT;
+
+ZOL_EXTERN_C_END

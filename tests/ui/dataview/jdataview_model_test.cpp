@@ -1,0 +1,399 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The table view as a model, seen through recording views: its defaults, which settings tell
+   the views and which only store, the change dispatcher, redraws from another thread, the
+   sort column waiting for a first view, and the free order with views that outlive it. */
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "kernel/object/classes/method_cast.h"
+#include "support/console_capture.h"
+#include "support/held_theme_colour.h"
+#include "support/queue_fixture.h"
+#include "support/test_class.h"
+#include "ui/dataview/jdataview.h"
+#include "zol_atom.h"
+
+namespace {
+namespace jdataview_model_test {
+
+/* Hears every notification as "name" or "name row,column" and counts detaches. */
+class RecordingView : public DataViewSink {
+public:
+    std::vector<std::string> heard;
+    int detached = 0;
+    void handleNotification(t_object *, t_symbol *name, void *data) override
+    {
+        std::string line = name->s_name;
+        if (data && cellNotes(name)) {
+            auto *cell = static_cast<t_jdataview_cell *>(data);
+            line += " " + std::to_string(cell->row) + "," + std::to_string(cell->column);
+        } else if (data && name == gensym("sortcolumn")) {
+            line += std::string(" ") + jcolumn_getname(static_cast<t_jcolumn *>(data))->s_name;
+        }
+        heard.push_back(line);
+    }
+    t_object *getPatcherView() const override { return nullptr; }
+    void detach() override
+    {
+        ++detached;
+        heard.push_back("detach");
+    }
+    static bool cellNotes(t_symbol *name)
+    {
+        for (const char *n : {"rowchanged", "columnchanged", "1cellchanged", "rowenabled",
+                              "cellenabled"})
+            if (name == gensym(n)) return true;
+        return false;
+    }
+};
+
+t_rowref rowref(t_ptr_int n)
+{
+    return reinterpret_cast<t_rowref>(n);
+}
+
+class TableModel : public testing::Test {
+protected:
+    t_object *table = jdataview_new();
+    RecordingView view;
+    void TearDown() override
+    {
+        if (table) object_free(table);
+    }
+    /* Adds the view and forgets what it heard on arrival. */
+    void show(RecordingView &v)
+    {
+        jdataview_addview(table, &v);
+        v.heard.clear();
+    }
+};
+
+TEST_F(TableModel, ANewTableHasTheDocumentedDefaults)
+{
+    ASSERT_NE(nullptr, table);
+    EXPECT_EQ(1, jdataview_getnumsections(table));
+    EXPECT_EQ(gensym("default"), jdataview_getsectionname(table, 0));
+    EXPECT_EQ(0, jdataview_getnumcolumns(table));
+    EXPECT_EQ(0, jdataview_getnumviews(table));
+    EXPECT_EQ(18, jdataview_getheight(table));
+    EXPECT_EQ(18, reinterpret_cast<t_ptr_int>(object_method(table, gensym("getheight"))));
+    EXPECT_EQ(14.0, jdataview_getfontsize(table));
+    EXPECT_EQ(22.0, jdataview_getcolumnheaderheight(table));
+    EXPECT_EQ(1, jdataview_getdrawgrid(table));
+    EXPECT_EQ(1, jdataview_getkeyfocusable(table));
+    EXPECT_EQ(1, jdataview_getusesystemfont(table));
+    int32_t vertical = 0, horizontal = 0;
+    jdataview_getscrollvisible(table, &vertical, &horizontal);
+    EXPECT_EQ(1, vertical);
+    EXPECT_EQ(1, horizontal);
+    for (int32_t (*get)(t_object *) :
+         {jdataview_getcanpaste, jdataview_getcancopy, jdataview_getcanselect,
+          jdataview_getautosizeright, jdataview_getchanging, jdataview_getusegradient})
+        EXPECT_EQ(0, get(table));
+}
+
+TEST_F(TableModel, EachNewTableTakesTheThemeStripeOfThatMoment)
+{
+    HeldThemeColour stripe("refbar_stripe2");
+    for (juce::Colour c : {juce::Colour(10, 20, 30), juce::Colour(200, 100, 50)}) {
+        stripe.set(c);
+        t_object *other = jdataview_new();
+        t_jrgba got = jdataview_getcolor(other, gensym("rowcolor2"));
+        EXPECT_DOUBLE_EQ(c.getRed() / 255.0, got.red);
+        EXPECT_DOUBLE_EQ(c.getBlue() / 255.0, got.blue);
+        object_free(other);
+    }
+}
+
+struct Setting {
+    const char *what;
+    std::function<void(t_object *)> set;
+    std::vector<std::string> heard;  // by each view, each time it is set
+};
+
+class Settings : public TableModel, public testing::WithParamInterface<Setting> {};
+
+TEST_P(Settings, TellEachViewOnceEachTimeOrNotAtAll)
+{
+    RecordingView second;
+    show(view);
+    show(second);
+    for (int time = 0; time < 2; ++time) {  // the second time sets the same value again
+        GetParam().set(table);
+        EXPECT_EQ(GetParam().heard, view.heard) << GetParam().what << " time " << time;
+        EXPECT_EQ(GetParam().heard, second.heard) << GetParam().what << " time " << time;
+        view.heard.clear();
+        second.heard.clear();
+    }
+}
+
+const t_jrgba grey{0.5, 0.5, 0.5, 1};
+
+INSTANTIATE_TEST_SUITE_P(
+    TableModel, Settings,
+    testing::Values(
+        Setting{"height", [](t_object *t) { jdataview_setheight(t, 20); }, {"rowheightchanged"}},
+        Setting{"fontname", [](t_object *t) { jdataview_setfontname(t, gensym("Sans")); },
+                {"fontnamechanged"}},
+        Setting{"fontsize", [](t_object *t) { jdataview_setfontsize(t, 11); },
+                {"fontsizechanged"}},
+        Setting{"headerheight", [](t_object *t) { jdataview_setcolumnheaderheight(t, 30); },
+                {"columnheaderheightchanged"}},
+        Setting{"rowcolor1", [](t_object *t) { jdataview_setrowcolor1(t, &grey); },
+                {"rowcolorchanged"}},
+        Setting{"rowcolor2", [](t_object *t) { jdataview_setrowcolor2(t, &grey); },
+                {"rowcolorchanged"}},
+        Setting{"selectcolor", [](t_object *t) { jdataview_setselectcolor(t, &grey); },
+                {"rowcolorchanged"}},
+        Setting{"bordercolor", [](t_object *t) { jdataview_setbordercolor(t, &grey); },
+                {"borderchanged"}},
+        Setting{"borderthickness", [](t_object *t) { jdataview_setborderthickness(t, 2); },
+                {"borderchanged"}},
+        Setting{"keyfocusable", [](t_object *t) { jdataview_setkeyfocusable(t, 0); },
+                {"keyfocuschanged"}},
+        Setting{"canpaste", [](t_object *t) { jdataview_setcanpaste(t, 1); },
+                {"canpastechanged"}},
+        Setting{"cancopy", [](t_object *t) { jdataview_setcancopy(t, 1); }, {"cancopychanged"}},
+        Setting{"canselect", [](t_object *t) { jdataview_setcanselect(t, 1); },
+                {"canselectchanged"}},
+        Setting{"autosizeright", [](t_object *t) { jdataview_setautosizeright(t, 1); }, {}},
+        Setting{"autosizebottom", [](t_object *t) { jdataview_setautosizebottom(t, 1); }, {}},
+        Setting{"autosizerightcolumn",
+                [](t_object *t) { jdataview_setautosizerightcolumn(t, 1); }, {}},
+        Setting{"dragenabled", [](t_object *t) { jdataview_setdragenabled(t, 1); }, {}},
+        Setting{"usegradient", [](t_object *t) { jdataview_setusegradient(t, 1); }, {}},
+        Setting{"usesystemfont", [](t_object *t) { jdataview_setusesystemfont(t, 0); }, {}},
+        Setting{"usecharheightfont",
+                [](t_object *t) { jdataview_setusecharheightfont(t, 1); }, {}},
+        Setting{"drawgrid", [](t_object *t) { jdataview_setdrawgrid(t, 0); }, {}},
+        Setting{"customselectcolor",
+                [](t_object *t) { jdataview_setcustomselectcolor(t, 1); }, {}},
+        Setting{"headerclue",
+                [](t_object *t) { jdataview_setcolumnheadercluemsg(t, gensym("clue")); }, {}},
+        Setting{"showhidden", [](t_object *t) { object_method(t, gensym("showhidden")); },
+                {"showallcolumns"}},
+        Setting{"notifycomponents",
+                [](t_object *t) {
+                    object_method(t, gensym("notifycomponents"), gensym("insetchanged"),
+                                  nullptr);
+                },
+                {"insetchanged"}}),
+    [](const testing::TestParamInfo<Setting> &info) { return std::string(info.param.what); });
+
+TEST_F(TableModel, FlagsAreStoredAsZeroOrOne)
+{
+    const struct {
+        void (*set)(t_object *, int32_t);
+        int32_t (*get)(t_object *);
+    } cases[] = {{jdataview_setcanpaste, jdataview_getcanpaste},
+                 {jdataview_setcancopy, jdataview_getcancopy},
+                 {jdataview_setcanselect, jdataview_getcanselect},
+                 {jdataview_setkeyfocusable, jdataview_getkeyfocusable},
+                 {jdataview_setusegradient, jdataview_getusegradient},
+                 {jdataview_setautosizebottom, jdataview_getautosizebottom}};
+    for (const auto &c : cases) {
+        c.set(table, 7);
+        EXPECT_EQ(1, c.get(table));
+        c.set(table, 0);
+        EXPECT_EQ(0, c.get(table));
+    }
+    jdataview_setdrawgrid(table, 0x102);  // the low byte as given
+    EXPECT_EQ(2, jdataview_getdrawgrid(table));
+}
+
+struct Dispatch {
+    const char *name;
+    t_atom_long column, row;
+    std::string heard;
+};
+
+class Dispatcher : public TableModel, public testing::WithParamInterface<Dispatch> {};
+
+TEST_P(Dispatcher, TurnsEveryRowOrColumnIntoCellsChanged)
+{
+    show(view);
+    t_atom av[3];
+    atom_setlong(&av[0], GetParam().column);
+    atom_setlong(&av[1], GetParam().row);
+    atom_setlong(&av[2], 5);  // not an object: no section
+    jdataview_dispatchchange(table, gensym(GetParam().name), 3, av);
+    EXPECT_EQ(std::vector<std::string>{GetParam().heard}, view.heard);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TableModel, Dispatcher,
+    testing::Values(Dispatch{"rowchanged", -1, -1, "cellschanged"},
+                    Dispatch{"rowchanged", -1, 3, "rowchanged 3,-1"},
+                    Dispatch{"columnchanged", -1, -1, "cellschanged"},
+                    Dispatch{"columnchanged", 2, -1, "columnchanged -1,2"},
+                    Dispatch{"1cellchanged", 2, -1, "cellschanged"},
+                    Dispatch{"1cellchanged", -1, 4, "cellschanged"},
+                    Dispatch{"1cellchanged", 2, 4, "1cellchanged 4,2"}));
+
+TEST_F(TableModel, RowChangesNameTheRowsPlaceInItsSection)
+{
+    for (t_ptr_int n = 1; n <= 3; ++n) jdataview_addrow(table, rowref(n));
+    show(view);
+    jdataview_redrawrow(table, rowref(3));
+    jdataview_redrawrow(table, nullptr);
+    jdataview_redrawrow(table, rowref(9));  // not a row of the table: nothing
+    jdataview_enablerow(table, rowref(2), 0);
+    EXPECT_EQ((std::vector<std::string>{"rowchanged 2,-1", "cellschanged", "rowenabled 1,-1",
+                                        "rowchanged 1,-1"}),
+              view.heard);
+    EXPECT_EQ(0, jdataview_isrowenabled(table, rowref(2)));
+}
+
+TEST_F(TableModel, ARedrawFromAnotherThreadWaitsForTheMainQueue)
+{
+    queue_fixture::drain();
+    jdataview_addrow(table, rowref(1));
+    jdataview_addrow(table, rowref(2));
+    show(view);
+    std::thread worker([this] { jdataview_redrawrow(table, rowref(2)); });
+    worker.join();
+    EXPECT_TRUE(view.heard.empty());
+    queue_fixture::drain();
+    EXPECT_EQ(std::vector<std::string>{"rowchanged 1,-1"}, view.heard);
+    jdataview_redrawrow(table, rowref(1));  // on the main thread: at once
+    EXPECT_EQ(2u, view.heard.size());
+}
+
+TEST_F(TableModel, ARedrawDeferredPastTheTablesEndIsDropped)
+{
+    queue_fixture::drain();
+    jdataview_addrow(table, rowref(1));
+    show(view);
+    std::thread worker([this] { jdataview_redrawrow(table, rowref(1)); });
+    worker.join();
+    object_free(table);
+    table = nullptr;
+    view.heard.clear();
+    queue_fixture::drain();
+    EXPECT_TRUE(view.heard.empty());
+}
+
+TEST_F(TableModel, ANewViewHearsItsStartInOrder)
+{
+    jdataview_setusecharheightfont(table, 1);
+    jdataview_addview(table, &view);
+    EXPECT_EQ((std::vector<std::string>{"usecharheight", "rowheightchanged", "fontnamechanged",
+                                        "fontsizechanged", "canselectchanged", "update",
+                                        "keyfocuschanged", "borderchanged"}),
+              view.heard);
+    EXPECT_EQ(&view, jdataview_getview(table, nullptr));
+    EXPECT_EQ(table, view.liveTable());
+}
+
+TEST_F(TableModel, APendingSortColumnGoesToTheFirstViewOnly)
+{
+    jdataview_addcolumn(table, gensym("name"), nullptr);
+    jdataview_sortcolumn(table, gensym("name"), 0);
+    jdataview_sortcolumn(table, gensym("nosuch"), 1);  // nothing
+    EXPECT_EQ(0, jcolumn_getsortdirection(jdataview_getnamedcolumn(table, gensym("name"))));
+    RecordingView second;
+    jdataview_addview(table, &view);
+    jdataview_addview(table, &second);
+    EXPECT_EQ("sortcolumn name", view.heard.back());
+    EXPECT_EQ("borderchanged", second.heard.back());
+    view.heard.clear();
+    second.heard.clear();
+    jdataview_sortcolumn(table, gensym("name"), 1);  // with views: all hear it at once
+    EXPECT_EQ(std::vector<std::string>{"sortcolumn name"}, view.heard);
+    EXPECT_EQ(std::vector<std::string>{"sortcolumn name"}, second.heard);
+}
+
+TEST_F(TableModel, FreeingInTheMiddleOfAChangeSaysWantfreeFirst)
+{
+    RecordingView second;
+    show(view);
+    show(second);
+    jdataview_setchanging(table, 1);
+    object_free(table);
+    table = nullptr;
+    for (RecordingView *v : {&view, &second}) {
+        EXPECT_EQ((std::vector<std::string>{"wantfree", "detach"}), v->heard);
+        EXPECT_EQ(nullptr, v->liveTable());
+    }
+}
+
+TEST_F(TableModel, AViewThatOutlivesItsTableNeverReachesIt)
+{
+    auto late = std::make_unique<RecordingView>();
+    show(*late);
+    object_free(table);
+    table = nullptr;
+    EXPECT_EQ((std::vector<std::string>{"wantfree", "detach"}), late->heard);
+    // Calling back as a component would: the table it knew is gone.
+    EXPECT_EQ(nullptr, late->liveTable());
+    EXPECT_EQ(nullptr, jdataview_getclient(late->liveTable()));
+    late.reset();  // leaving no table behind: nothing to reach
+}
+
+TEST_F(TableModel, AViewGoneBeforeItsTableLeavesIt)
+{
+    {
+        RecordingView brief;
+        show(brief);
+        EXPECT_EQ(1, jdataview_getnumviews(table));
+    }
+    EXPECT_EQ(0, jdataview_getnumviews(table));
+    show(view);
+    jdataview_redraw(table);
+    EXPECT_EQ(std::vector<std::string>{"cellschanged"}, view.heard);
+}
+
+/* A client that counts "selected" calls. */
+struct Client {
+    t_object ob;
+    int selected;
+};
+
+void *client_selected(Client *x, t_rowref) noexcept
+{
+    ++x->selected;
+    return nullptr;
+}
+
+TEST_F(TableModel, RowsLiveInTheDefaultSectionAndANullClientHearsNothing)
+{
+    static t_class *c = test_class_new("jdataview_model_client", sizeof(Client), [](t_class *k) {
+        class_addmethod(k, as_method(client_selected), "selected", ZOL_ARG_CANT, 0);
+    });
+    jdataview_addrow(table, rowref(1));
+    jdataview_addrow(table, rowref(1));  // once only
+    jdataview_addrow(table, nullptr);    // never a row
+    jdataview_addrow(table, rowref(2));
+    EXPECT_EQ(2, jdataview_getnumrows(table));
+    jdataview_selectrow(table, rowref(1), 0);  // no client: nothing sent, still selected
+    EXPECT_EQ(1, jdataview_isrowselected(table, rowref(1)));
+    auto *client = static_cast<Client *>(object_alloc(c));
+    jdataview_setclient(table, &client->ob);
+    jdataview_selectrow(table, rowref(2), 1);  // one row at a time without canselect
+    EXPECT_EQ(1, jdataview_selectedrowcount(table));
+    jdataview_setcanselect(table, 1);
+    jdataview_selectrow(table, rowref(1), 1);
+    EXPECT_EQ(2, jdataview_selectedrowcount(table));
+    EXPECT_EQ(2, client->selected);
+    jdataview_setclient(table, nullptr);
+    object_free(client);
+}
+
+TEST_F(TableModel, AClientThatIsNoObjectIsReportedAndSentNothing)
+{
+    alignas(t_object) unsigned char notAnObject[sizeof(t_object) * 2] = {};
+    jdataview_addrow(table, rowref(1));
+    jdataview_setclient(table, reinterpret_cast<t_object *>(notAnObject));
+    ConsoleCapture console;
+    jdataview_selectrow(table, rowref(1), 0);
+    EXPECT_NE(std::string::npos, console.joined().find("zgetfn (selected): corrupt object"))
+        << console.joined();
+    jdataview_setclient(table, nullptr);
+}
+
+}  // namespace jdataview_model_test
+}  // namespace
