@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "patcher/document/jpatcher_services.h"
@@ -303,27 +304,42 @@ struct WindowRepaint {
     double askedPixels = 0, paintedPixels = 0;
 };
 
+// The 5,000-box window in rows of 100 at 1,024 by 768, shown and painted once; error says why
+// not.
+struct ShownBigWindow {
+    ShownBigWindow()
+    {
+        if (!window_manager_connection::made()) {
+            error = "no display";
+            return;
+        }
+        f.emplace(5000, 100, 1024, 768, true);
+        if (!f->canvas) {
+            error = "no window";
+            return;
+        }
+        shown.emplace(*f, 1024, 768);
+        if (!f->canvas->isShowing()) error = "the window did not show";
+    }
+    juce::ScopedJuceInitialiser_GUI toolkit;
+    std::optional<OpenView> f;
+    std::optional<WindowRepaint> shown;
+    const char *error = nullptr;
+};
+
 // A page of scrolling in a window of 1,024 by 768 over 5,000 boxes and cords in rows of 100
 // (6,000 by 2,000 units): the viewport's animated scroll moves it in six steps of a sixth of a
 // page, each followed by the window's paint; down a page, then up again. painted_px is what
 // the canvas painted afresh a page (the strips that came into view), beside view_px.
 void BM_ScrollOnePage(benchmark::State &state)
 {
-    juce::ScopedJuceInitialiser_GUI toolkit;
-    if (!window_manager_connection::made()) {
-        state.SkipWithError("no display");
+    ShownBigWindow big;
+    if (big.error) {
+        state.SkipWithError(big.error);
         return;
     }
-    OpenView f(5000, 100, 1024, 768, true);
-    if (!f.canvas) {
-        state.SkipWithError("no window");
-        return;
-    }
-    WindowRepaint shown(f, 1024, 768);
-    if (!f.canvas->isShowing()) {
-        state.SkipWithError("the window did not show");
-        return;
-    }
+    OpenView &f = *big.f;
+    WindowRepaint &shown = *big.shown;
     PatcherViewport *viewport = f.canvas->getViewport();
     const int page = viewport->getViewHeight();
     const int x = viewport->getViewPositionX(), top = viewport->getViewPositionY();
@@ -353,21 +369,13 @@ BENCHMARK(BM_ScrollOnePage)->Unit(benchmark::kMillisecond);
 // each with the window's paint; first_ms is the first resize to 1,600 by 1,000 of the run.
 void BM_ResizeWindow(benchmark::State &state)
 {
-    juce::ScopedJuceInitialiser_GUI toolkit;
-    if (!window_manager_connection::made()) {
-        state.SkipWithError("no display");
+    ShownBigWindow big;
+    if (big.error) {
+        state.SkipWithError(big.error);
         return;
     }
-    OpenView f(5000, 100, 1024, 768, true);
-    if (!f.canvas) {
-        state.SkipWithError("no window");
-        return;
-    }
-    WindowRepaint shown(f, 1024, 768);
-    if (!f.canvas->isShowing()) {
-        state.SkipWithError("the window did not show");
-        return;
-    }
+    OpenView &f = *big.f;
+    WindowRepaint &shown = *big.shown;
     shown.paint();
     shown.askedPixels = shown.paintedPixels = 0;
     bool large = false;
