@@ -419,20 +419,6 @@ void jpatcher_index_setbackground(t_jpatcher *x, t_object *box, bool background)
 
 namespace {
 
-// The coordinate a mode compares: 1 left, 2 top, 3 right, 4 bottom, 5 vertical centre (a y),
-// 6 horizontal centre (an x).
-double align_value(const double *r, int mode)
-{
-    switch (mode) {
-    case 1: return r[0];
-    case 2: return r[1];
-    case 3: return r[0] + r[2];
-    case 4: return r[1] + r[3];
-    case 5: return r[1] + r[3] / 2;
-    default: return r[0] + r[2] / 2;
-    }
-}
-
 void unfile(AlignIndex &a, t_object *box)
 {
     auto found = a.filed.find(box);
@@ -454,7 +440,7 @@ void file(AlignIndex &a, t_object *box)
     AlignIndex::Filed values;
     const double *rects[AlignIndex::kinds] = {b->b_patching_rect, b->b_presentation_rect};
     for (int k = 0; k < AlignIndex::kinds; ++k)
-        for (int m = 0; m < AlignIndex::modes; ++m) values.at[k][m] = align_value(rects[k], m + 1);
+        for (int m = 0; m < AlignIndex::modes; ++m) values.at[k][m] = jpatcher_aligncoordinate(m + 1, rects[k]);
     a.filed.emplace(box, values);
     for (int k = 0; k < AlignIndex::kinds; ++k)
         for (int m = 0; m < AlignIndex::modes; ++m)

@@ -77,6 +77,19 @@ ZOL_INTERNAL void jpatcher_boxbackgroundchanged(t_object *patcher, t_object *box
 /* A box's rectangle was stored: the patcher's alignment index follows. Every write of a box's
    rectangle fields comes here (jbox_applyrect, the "presentation" switch clearing its own). */
 ZOL_INTERNAL void jpatcher_boxrectstored(t_object *patcher, t_object *box) ZOL_NOEXCEPT;
+/* The coordinate of a rectangle (x, y, width, height) an alignment mode compares: 1 left,
+   2 top, 3 right, 4 bottom, 5 vertical centre (a y), 6 horizontal centre (an x). */
+inline double jpatcher_aligncoordinate(int32_t mode, const double *r)
+{
+    switch (mode) {
+    case 1: return r[0];
+    case 2: return r[1];
+    case 3: return r[0] + r[2];
+    case 4: return r[1] + r[3];
+    case 5: return r[1] + r[3] / 2;
+    default: return r[0] + r[2] / 2;
+    }
+}
 /* Takes a box out of the list and the id table, unless the patcher is freeing its boxes. */
 ZOL_INTERNAL void jpatcher_forgetbox(t_object *patcher, t_object *box) ZOL_NOEXCEPT;
 /* A new cord joins the front of the list and the key index; -3 when the key is taken. */

@@ -184,14 +184,7 @@ double snap(double value, double step)
 double align_coordinate(int32_t mode, const double *r, bool *isx)
 {
     *isx = mode == 1 || mode == 3 || mode == 6;
-    switch (mode) {
-    case 1: return r[0];
-    case 2: return r[1];
-    case 3: return r[0] + r[2];
-    case 4: return r[1] + r[3];
-    case 5: return r[1] + r[3] / 2;
-    default: return r[0] + r[2] / 2;
-    }
+    return jpatcher_aligncoordinate(mode, r);
 }
 
 // Whether two of the boxes are nearest to the point at one distance, as the near-point search
