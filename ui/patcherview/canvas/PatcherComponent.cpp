@@ -90,7 +90,7 @@ PatcherComponent::PatcherComponent(t_object *p, t_object *v) : patcher(p), view(
     disableScreen = std::make_unique<PatcherComponentDisableScreen>(
         this, jcolor_themecolour("patcher_disable_screen", juce::Colour(0xB3F5F5F5u)));
     freezeScreen = std::make_unique<PatcherComponentDisableScreen>(
-        this, freezeScreenColour());
+        this, freeze_screen_colour());
     addChildComponent(disableScreen.get());
     addChildComponent(freezeScreen.get());
     cordLayer()->setLayerCaching(true);
