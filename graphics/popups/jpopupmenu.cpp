@@ -46,11 +46,19 @@ t_jpopupmenu_options jpopupmenu_default_options(void) noexcept
     return {0, -1};
 }
 
+void jpopupmenu_init(t_jpopupmenu *menu) noexcept
+{
+    if (!menu) return;
+    menu->menu.clear();
+    menu->menu.setLookAndFeel(&menu->lookandfeel);
+    menu->lookandfeel.minimumItemWidth = 0;
+}
+
 t_jpopupmenu *jpopupmenu_create(void) noexcept
 {
     try {
         auto *menu = new t_jpopupmenu;
-        menu->menu.setLookAndFeel(&menu->lookandfeel);
+        jpopupmenu_init(menu);
         return menu;
     } catch (...) {
         return nullptr;

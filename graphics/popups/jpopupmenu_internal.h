@@ -55,6 +55,9 @@ struct jpopupmenu {
     juce::PopupMenu menu;
 };
 
+/* Makes the record an empty menu drawn by its own look-and-feel, with no least item width. */
+ZOL_INTERNAL void jpopupmenu_init(t_jpopupmenu *menu) noexcept;
+
 // A toolkit menu with a look-and-feel of its own, as table cells and browsers keep one.
 // Made and destroyed inside the library, the menu before the look-and-feel it points at.
 struct ZOL_INTERNAL JPopupMenuHolder {

@@ -16,6 +16,7 @@
 #include "patcher/document/editing/jpatchercontroller_edits.h"
 #include "patcher/document/editing/jpatchercontroller_state.h"
 #include "patcher/document/cords/jpatchline_internal.h"
+#include "patcher/document/groups/jboxgroup.h"
 #include "zol_atomarray.h"
 #include "zol_binbuf.h"
 #include "zol_dictobj.h"
@@ -53,44 +54,6 @@ t_object *new_clipboard()
 t_ptr_int ask(t_object *clip, const char *message, void *a = nullptr, void *b = nullptr)
 {
     return reinterpret_cast<t_ptr_int>(object_method(clip, gensym(message), a, b));
-}
-
-// The groups all of whose boxes are copied, as "boxgroups".
-void write_groups(t_object *p, t_dictionary *d, const std::vector<t_atom> &boxes)
-{
-    t_atomarray *array = atomarray_new(0, nullptr);
-    if (!array) return;
-    atomarray_flags(array, ZOL_ATOMARRAY_OWNS_OBJECTS);
-    for (t_atom_long g = 0; g < jpatcher_boxgroups_count(p); ++g) {
-        t_atom_long n = 0;
-        t_atom *members = nullptr;
-        if (jpatcher_boxgroups_members(p, g, &n, &members) != ZOL_ERR_NONE) continue;
-        bool all = true;
-        std::vector<t_atom> ids;
-        for (t_atom_long i = 0; i < n; ++i) {
-            bool found = false;
-            for (const t_atom &b : boxes)
-                found = found || atom_getobj(&b) == atom_getobj(&members[i]);
-            all = all && found;
-            t_atom id;
-            atom_setsym(&id, object_attr_getsym(static_cast<t_object *>(atom_getobj(&members[i])),
-                                                gensym("id")));
-            ids.push_back(id);
-        }
-        sysmem_freeptr(members);
-        if (!all) continue;
-        t_dictionary *entry = dictionary_new();
-        if (!entry) continue;
-        dictionary_appendatoms(entry, gensym("boxes"), static_cast<int32_t>(ids.size()),
-                               ids.data());
-        t_atom a;
-        atom_setobj(&a, entry);
-        if (atomarray_appendatom(array, &a) != ZOL_ERR_NONE) object_free(entry);
-    }
-    if (atomarray_getsize(array) > 0)
-        dictionary_appendatomarray(d, gensym("boxgroups"), reinterpret_cast<t_object *>(array));
-    else
-        object_free(array);
 }
 
 // What every copied dictionary carries beside the boxes.
@@ -450,7 +413,7 @@ t_dictionary *jpatchercontroller_copytodictionary(t_object *x, int32_t ac, t_ato
             return false;
         });
         jpatcher_box_poptemp(p);
-        write_groups(p, d, atoms);
+        jboxgroup_appendcopiedtodictionary(p, d, t_atom_long(atoms.size()), atoms.data());
     } catch (...) {
         object_free(d);
         return nullptr;

@@ -7,6 +7,7 @@
 
 #include "platform/internal_api.h"
 #include "zol_atom.h"
+#include "zol_dictionary.h"
 #include "zol_linklist.h"
 #include "zol_object.h"
 
@@ -52,6 +53,21 @@ ZOL_INTERNAL t_linklist *jboxgroup_findcontaining(t_object *patcher, t_atom_long
 ZOL_INTERNAL t_atom_long jboxgroup_countemptied(t_object *patcher, t_atom_long count,
                                                 const t_atom *atoms,
                                                 t_linklist **collected) ZOL_NOEXCEPT;
+
+/* Writes "boxgroups" into p: per group with members, a dictionary whose "boxes" are the
+   members' ids in member order; nothing when no group is written. -1 for no dictionary. */
+ZOL_INTERNAL t_zol_err jboxgroup_appendtodictionary(t_dictionary *p,
+                                                    t_linklist *groups) ZOL_NOEXCEPT;
+/* The same for the groups of view's patcher (view may be the patcher itself) that lie
+   entirely within the copied boxes (object atoms), in list order. -1 for no patcher or
+   dictionary. */
+ZOL_INTERNAL t_zol_err jboxgroup_appendcopiedtodictionary(t_object *view, t_dictionary *p,
+                                                          t_atom_long count,
+                                                          const t_atom *atoms) ZOL_NOEXCEPT;
+/* Rebuilds the groups saved under "boxgroups" (dictionaries with "boxes", or bare arrays of
+   ids), the ids mapped through the renaming of the current paste; boxes not found are left
+   out. The views hear of new groups. */
+ZOL_INTERNAL void jpatcher_restoreboxgroups(t_object *patcher, t_dictionary *p) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END
 

@@ -127,7 +127,7 @@ std::vector<t_object *> take_out(t_object *patcher, const std::vector<t_object *
 
 }  // namespace
 
-void jpatcher_boxgroups_fromdictionary(t_object *patcher, t_dictionary *p) noexcept
+void jpatcher_restoreboxgroups(t_object *patcher, t_dictionary *p) noexcept
 {
     if (!jpatcher_is(patcher) || !p) return;
     t_object *array = nullptr;
@@ -152,12 +152,17 @@ void jpatcher_boxgroups_fromdictionary(t_object *patcher, t_dictionary *p) noexc
     if (added) tell_views(patcher);
 }
 
-void jpatcher_boxgroups_todictionary(t_object *patcher, t_dictionary *p) noexcept
+void jpatcher_boxgroups_fromdictionary(t_object *patcher, t_dictionary *p) noexcept
 {
-    t_linklist *groups = jpatcher_is(patcher) ? jpatcher_boxgrouplist(patcher) : nullptr;
-    if (!groups || !p || linklist_getsize(groups) == 0) return;
+    jpatcher_restoreboxgroups(patcher, p);
+}
+
+t_zol_err jboxgroup_appendtodictionary(t_dictionary *p, t_linklist *groups) noexcept
+{
+    if (!p) return ZOL_ERR_GENERIC;
+    if (!groups || linklist_getsize(groups) == 0) return ZOL_ERR_NONE;
     t_atomarray *array = atomarray_new(0, nullptr);
-    if (!array) return;
+    if (!array) return ZOL_ERR_GENERIC;
     atomarray_flags(array, ZOL_ATOMARRAY_OWNS_OBJECTS);
     try {
         jpatcher_list_each(groups, [&](t_object *o) {
@@ -180,9 +185,45 @@ void jpatcher_boxgroups_todictionary(t_object *patcher, t_dictionary *p) noexcep
     }
     if (atomarray_getsize(array) == 0) {
         object_free(array);
-        return;
+        return ZOL_ERR_NONE;
     }
     dictionary_appendatomarray(p, gensym("boxgroups"), reinterpret_cast<t_object *>(array));
+    return ZOL_ERR_NONE;
+}
+
+void jpatcher_boxgroups_todictionary(t_object *patcher, t_dictionary *p) noexcept
+{
+    if (jpatcher_is(patcher)) jboxgroup_appendtodictionary(p, jpatcher_boxgrouplist(patcher));
+}
+
+t_zol_err jboxgroup_appendcopiedtodictionary(t_object *view, t_dictionary *p, t_atom_long count,
+                                             const t_atom *atoms) noexcept
+{
+    t_object *patcher = jpatcher_is(view) ? view : view ? patcherview_get_patcher(view) : nullptr;
+    if (!jpatcher_is(patcher) || !p) return ZOL_ERR_GENERIC;
+    t_linklist *touched = jboxgroup_findcontaining(patcher, count, atoms);
+    if (!touched) return ZOL_ERR_NONE;
+    t_zol_err err = ZOL_ERR_NONE;
+    try {
+        std::unordered_set<t_object *> copied;
+        for (t_atom_long i = 0; i < count; ++i)
+            if (atom_gettype(&atoms[i]) == atomtype_obj)
+                copied.insert(static_cast<t_object *>(atom_getobj(&atoms[i])));
+        // A group with a box left behind is no group of the copy.
+        std::vector<t_object *> partial;
+        jpatcher_list_each(touched, [&](t_object *group) {
+            bool all = true;
+            for (t_object *member : jboxgroup_members(group)) all = all && copied.count(member);
+            if (!all) partial.push_back(group);
+            return false;
+        });
+        for (t_object *group : partial) linklist_chuckobject(touched, group);
+        err = jboxgroup_appendtodictionary(p, touched);
+    } catch (...) {
+        err = ZOL_ERR_GENERIC;
+    }
+    linklist_chuck(touched);
+    return err;
 }
 
 t_zol_err jbox_getboxgroup(t_object *box, t_atom_long *count, t_object ***boxes) noexcept

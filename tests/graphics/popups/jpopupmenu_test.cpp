@@ -70,6 +70,25 @@ TEST_F(PopupMenus, ItemTextsLoseEveryAmpersandAndNothingElse)
         EXPECT_EQ(juce::String::fromUTF8(cases[i].shown), items[i]->text) << cases[i].given;
 }
 
+// A new menu is empty, with no least item width; making a used record anew empties it again.
+TEST_F(PopupMenus, InitMakesAnEmptyMenuWithNoLeastWidth)
+{
+    Menu menu(jpopupmenu_create());
+    ASSERT_NE(nullptr, menu);
+    EXPECT_TRUE(items_of(menu->menu).empty());
+    EXPECT_EQ(0, menu->lookandfeel.minimumItemWidth);
+    jpopupmenu_additem(menu.get(), 1, "One", nullptr, 0, 0, nullptr);
+    jpopupmenu_setfixedwidth(menu.get(), 120);
+    ASSERT_EQ(1u, items_of(menu->menu).size());
+    jpopupmenu_init(menu.get());
+    EXPECT_TRUE(items_of(menu->menu).empty());
+    EXPECT_EQ(0, menu->lookandfeel.minimumItemWidth);
+    jpopupmenu_additem(menu.get(), 2, "Two", nullptr, 0, 0, nullptr);
+    ASSERT_EQ(1u, items_of(menu->menu).size());
+    EXPECT_EQ(2, items_of(menu->menu)[0]->itemID);
+    jpopupmenu_init(nullptr);  // nothing to make
+}
+
 TEST_F(PopupMenus, AnItemKeepsItsIdMarksColourAndShortcut)
 {
     const t_jrgba red = {1, 0, 0, 1};

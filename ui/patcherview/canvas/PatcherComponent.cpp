@@ -17,6 +17,7 @@
 #include "graphics/colors/themecolour.h"
 #include "kernel/object/classes/method_cast.h"
 #include "ui/patcherview/canvas/PatcherContentComponent.h"
+#include "ui/patcherview/canvas/freeze_screen_colour.h"
 #include "ui/patcherview/canvas/newbox_step.h"
 #include "ui/patcherview/cord/probe.h"
 #include "kernel/object/objects/liveobject_check.h"
@@ -26,6 +27,7 @@
 #include "zol_attr.h"
 #include "patcher/boxes/views/jbox_views.h"
 #include "zol_jbox.h"
+#include "zol_parametercolors.h"
 #include "zol_patcher.h"
 #include "zol_prefs.h"
 #include "ui/patcherview/view/patcherview_newobject.h"
@@ -68,6 +70,14 @@ void run_canvas_size(PatcherComponent *canvas) noexcept
 
 }  // namespace
 
+juce::Colour freeze_screen_colour()
+{
+    double rgba[4] = {0, 0, 0, 1};
+    object_parameter_color_get(nullptr, gensym("freeze_color"), rgba);
+    return juce::Colour::fromFloatRGBA(float(rgba[0]), float(rgba[1]), float(rgba[2]), 1.0f)
+        .withAlpha(juce::uint8(100));
+}
+
 PatcherComponent::PatcherComponent(t_object *p, t_object *v) : patcher(p), view(v)
 {
     first_canvas_setup();
@@ -80,7 +90,7 @@ PatcherComponent::PatcherComponent(t_object *p, t_object *v) : patcher(p), view(
     disableScreen = std::make_unique<PatcherComponentDisableScreen>(
         this, jcolor_themecolour("patcher_disable_screen", juce::Colour(0xB3F5F5F5u)));
     freezeScreen = std::make_unique<PatcherComponentDisableScreen>(
-        this, jcolor_themecolour("freeze_color", juce::Colour()).withAlpha(juce::uint8(100)));
+        this, freeze_screen_colour());
     addChildComponent(disableScreen.get());
     addChildComponent(freezeScreen.get());
     cordLayer()->setLayerCaching(true);

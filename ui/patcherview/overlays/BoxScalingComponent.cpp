@@ -13,6 +13,7 @@
 #include "zol_attr.h"
 #include "zol_post.h"
 #include "zol_sysmem.h"
+#include "zol_translation.h"
 
 namespace scaling_rules {
 
@@ -88,8 +89,9 @@ std::string valuesText(int code, juce::Rectangle<double> r, juce::Rectangle<doub
         std::snprintf(text, sizeof text, "\xce\x94x=%.0f \xce\x94y=%.0f", r.getX() - s.getX(),
                       r.getY() - s.getY());
     else
-        std::snprintf(text, sizeof text, "%s=%.1f%% %s=%.1f%%", "width",
-                      s.getWidth() != 0 ? r.getWidth() / s.getWidth() * 100 : 100.0, "height",
+        std::snprintf(text, sizeof text, "%s=%.1f%% %s=%.1f%%", str_tr("width"),
+                      s.getWidth() != 0 ? r.getWidth() / s.getWidth() * 100 : 100.0,
+                      str_tr("height"),
                       s.getHeight() != 0 ? r.getHeight() / s.getHeight() * 100 : 100.0);
     return text;
 }

@@ -10,14 +10,13 @@
 #include "kernel/object/classes/method_cast.h"
 #include "patcher/document/jpatcher_services.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
+#include "ui/patcherview/canvas/freeze_screen_colour.h"
 #include "ui/patcherview/view/patcherview_object.h"
 #include "zol_geometry.h"
 #include "zol_jbox.h"
 #include "zol_patcher.h"
 
 namespace {
-
-constexpr int freeze_alpha = 100;  // of 255
 
 void *view_disableui(PatcherView *x, t_ptr_int flag) noexcept
 {
@@ -40,8 +39,7 @@ void *view_colors_changed(PatcherView *x) noexcept
         screen->setColour(jcolor_themecolour("patcher_disable_screen", screen->getColour()));
     PatcherComponentDisableScreen *screen = x->canvas->getFreezeScreen();
     if (!screen) return nullptr;
-    const juce::Colour freeze = jcolor_themecolour("freeze_color", screen->getColour());
-    screen->setColour(freeze.withAlpha(juce::uint8(freeze_alpha)));
+    screen->setColour(freeze_screen_colour());
     return nullptr;
 }
 

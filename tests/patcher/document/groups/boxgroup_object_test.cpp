@@ -52,13 +52,11 @@ std::string grpo_groups(t_object *patcher)
     return out;
 }
 
-// The "boxgroups" the patcher writes, as "a b | c d"; "none" without the key.
-std::string grpo_saved(t_object *patcher)
+// The "boxgroups" of a dictionary, as "a b | c d"; "none" without the key.
+std::string grpo_written(t_dictionary *d)
 {
-    Dict d(dictionary_new());
-    jpatcher_boxgroups_todictionary(patcher, d.get());
     t_object *array = nullptr;
-    if (dictionary_getatomarray(d.get(), gensym("boxgroups"), &array) != ZOL_ERR_NONE)
+    if (dictionary_getatomarray(d, gensym("boxgroups"), &array) != ZOL_ERR_NONE)
         return "none";
     t_atom_long count = 0;
     t_atom *entries = nullptr;
@@ -73,6 +71,14 @@ std::string grpo_saved(t_object *patcher)
         for (int32_t i = 0; i < n; ++i) out += (i ? " " : "") + std::string(atom_getsym(&ids[i])->s_name);
     }
     return out;
+}
+
+// The "boxgroups" the patcher writes.
+std::string grpo_saved(t_object *patcher)
+{
+    Dict d(dictionary_new());
+    jpatcher_boxgroups_todictionary(patcher, d.get());
+    return grpo_written(d.get());
 }
 
 class GrpGroupObject : public ControllerTest {
@@ -112,6 +118,60 @@ TEST_F(GrpGroupObject, AFreedMemberIsDroppedFromItsGroupAndFromTheSavedGroups)
     EXPECT_EQ("obj-a obj-c | obj-d", grpo_groups(p));
     EXPECT_EQ("obj-a obj-c | obj-d", grpo_saved(p));
     EXPECT_EQ(ZOL_ERR_NONE, jbox_getboxgroup(d, nullptr, nullptr));
+}
+
+// A copy carries the groups all of whose boxes it holds, and no other.
+TEST_F(GrpGroupObject, ACopyWritesTheGroupsWhollyInsideIt)
+{
+    ASSERT_EQ(0, group({a, b, c}));
+    ASSERT_EQ(0, group({d, e}));
+    struct Case {
+        std::vector<t_object *> copied;
+        const char *want;
+    };
+    const Case cases[] = {
+        {{a, b, c, d, e}, "obj-d obj-e | obj-a obj-b obj-c"},  // the groups last first
+        {{c, b, a}, "obj-a obj-b obj-c"},
+        {{a, b, c, d}, "obj-a obj-b obj-c"},
+        {{a, b, e}, "none"},
+        {{}, "none"},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.want);
+        std::vector<t_atom> atoms;
+        for (t_object *box : k.copied) atoms.push_back(obj_atom(box));
+        Dict copy(dictionary_new());
+        EXPECT_EQ(ZOL_ERR_NONE, jboxgroup_appendcopiedtodictionary(
+                                    p, copy.get(), t_atom_long(atoms.size()), atoms.data()));
+        EXPECT_EQ(k.want, grpo_written(copy.get()));
+    }
+    Dict copy(dictionary_new());
+    const t_atom one = obj_atom(a);
+    EXPECT_EQ(ZOL_ERR_GENERIC, jboxgroup_appendcopiedtodictionary(nullptr, copy.get(), 1, &one));
+    EXPECT_EQ(ZOL_ERR_GENERIC, jboxgroup_appendcopiedtodictionary(p, nullptr, 1, &one));
+    EXPECT_EQ(ZOL_ERR_GENERIC, jboxgroup_appendtodictionary(nullptr, jpatcher_boxgrouplist(p)));
+    EXPECT_EQ(ZOL_ERR_NONE, jboxgroup_appendtodictionary(copy.get(), nullptr));
+    EXPECT_EQ("none", grpo_written(copy.get()));
+}
+
+// What the patcher writes it reads back as the same groups; boxes no longer there drop out.
+TEST_F(GrpGroupObject, WrittenGroupsRestoreAsTheyWere)
+{
+    ASSERT_EQ(0, group({a, b, c}));
+    ASSERT_EQ(0, group({d, e}));
+    Dict saved(dictionary_new());
+    ASSERT_EQ(ZOL_ERR_NONE, jboxgroup_appendtodictionary(saved.get(), jpatcher_boxgrouplist(p)));
+    ASSERT_EQ("obj-a obj-b obj-c | obj-d obj-e", grpo_written(saved.get()));
+    while (jpatcher_boxgroups_count(p) > 0)
+        ASSERT_EQ(ZOL_ERR_NONE, jpatcher_removeboxgroup(p, jpatcher_boxgroups_get(p, 0)));
+    ASSERT_EQ(ZOL_ERR_NONE, jpatcher_deleteobj(p, b));
+    jpatcher_restoreboxgroups(p, saved.get());
+    EXPECT_EQ("obj-a obj-c | obj-d obj-e", grpo_groups(p));
+    jpatcher_restoreboxgroups(nullptr, saved.get());
+    jpatcher_restoreboxgroups(p, nullptr);
+    Dict empty(dictionary_new());
+    jpatcher_restoreboxgroups(p, empty.get());
+    EXPECT_EQ(2, jpatcher_boxgroups_count(p));
 }
 
 TEST_F(GrpGroupObject, TheIndexIsThePlaceInTheListAfterDeletions)

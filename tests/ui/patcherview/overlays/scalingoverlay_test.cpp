@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/prefs/translation/translation_internal.h"
 #include "patcher/document/editing/jpatchercontroller_calls.h"
 #include "patcher/document/editing/undo_internal.h"
 #include "support/console_capture.h"
@@ -334,6 +335,20 @@ TEST(ScalingRules, TheDragValuesText)
         {0, {40, 40, 50, 80}, {40, 40, 150, 80}, "width=33.3% height=100.0%"},
     };
     for (const Case &k : cases) EXPECT_EQ(k.want, scaling_rules::valuesText(k.code, k.rect, k.start));
+}
+
+// The two size words are those of the interface language.
+TEST(ScalingRules, TheDragValuesSayWidthAndHeightTranslated)
+{
+    translation_add(gensym("width"), gensym("largeur"));
+    translation_add(gensym("height"), gensym("hauteur"));
+    const std::string text =
+        scaling_rules::valuesText(4, {40, 40, 300, 120}, {40, 40, 150, 80});
+    translation_add(gensym("width"), gensym("width"));  // as untranslated again
+    translation_add(gensym("height"), gensym("height"));
+    EXPECT_EQ("largeur=200.0% hauteur=150.0%", text);
+    EXPECT_EQ("width=200.0% height=150.0%",
+              scaling_rules::valuesText(4, {40, 40, 300, 120}, {40, 40, 150, 80}));
 }
 
 TEST_F(Scaling, NogrowKeepsItsSizeWhileItsPositionScales)

@@ -40,7 +40,6 @@ protected:
     }
     t_object *second = nullptr;
     HeldColour tingeColour{"patcher_tinge_object", 1.0, 0.55, 0.0};
-    HeldColour freezeColour{"freeze_color", 0.15, 0.3, 0.95};
 };
 
 TEST_F(EffectsPicture, KeptTingeBesideAFrozenView)

@@ -91,20 +91,20 @@ TEST_F(Effects, DisableAndFreezeScreensShowAndHide)
     }
 }
 
-TEST_F(Effects, ColorsChangedTakesTheFreezeColourAtLowAlpha)
+// No theme holds the freeze screen's colour: it is the parameter colour, set before any
+// "colors_changed" and kept by one.
+TEST_F(Effects, TheFreezeScreenIsTheParameterColourAtLowAlpha)
 {
-    double saved[4] = {0, 0, 0, 0};
-    const bool had = jcolor_getcolor(gensym("freeze_color"), saved, nullptr) == ZOL_ERR_NONE;
-    const double red[4] = {1.0, 0.0, 0.0, 1.0};
-    jcolor_define(gensym("freeze_color"), red, nullptr, 0, nullptr, nullptr);
+    const juce::Colour want(juce::uint8(79), juce::uint8(163), juce::uint8(252), juce::uint8(100));
+    EXPECT_EQ(want, canvas->getFreezeScreen()->getColour());
     send("colors_changed");
-    EXPECT_EQ(juce::Colour(juce::uint8(255), 0, 0, juce::uint8(100)),
-              canvas->getFreezeScreen()->getColour());
+    EXPECT_EQ(want, canvas->getFreezeScreen()->getColour());
+    const juce::Colour before = pixel(300, 300);
     send("devicestate", 2, 1);
     const juce::Colour shown = pixel(300, 300);
-    EXPECT_GT(shown.getRed(), shown.getGreen() + 40) << "the freeze screen tints the canvas red";
+    EXPECT_GT(shown.getBlue(), shown.getRed() + 40) << "the freeze screen tints the canvas blue";
+    EXPECT_NE(before, shown);
     send("devicestate", 2, 0);
-    if (had) jcolor_define(gensym("freeze_color"), saved, nullptr, 0, nullptr, nullptr);
 }
 
 TEST_F(Effects, ColorsChangedTakesTheDisableScreensColour)
