@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* Zooming the canvas about the selection's centre, or else about the visible centre. Main
-   thread. */
+/* Zooming the canvas about the selection's centre, or else about the visible centre; every
+   box's drawing layers are drawn afresh. Main thread. */
 #include <cmath>
 
 #include "graphics/desktop/drawable_range.h"
@@ -52,7 +52,11 @@ bool PatcherComponent::setZoom(double zoom)
     viewport->setPosition(centre.x - viewport->getViewWidth() / 2,
                           centre.y - viewport->getViewHeight() / 2);
 
-    for (BoxComponent *c : boxComponents) c->repaint();
+    // A layer capped in size keeps its pixels across a zoom, but not its drawing.
+    for (BoxComponent *c : boxComponents) {
+        c->invalidateAllLayers();
+        c->repaint();
+    }
     repaint();
     if (view) {
         object_attr_touch(view, gensym("zoomfactor"));

@@ -171,7 +171,8 @@ ZOL_INTERNAL method patcherview_commandenabler(t_symbol *command) ZOL_NOEXCEPT;
 /* The view's copy of its canvas's selection summary, refilled once per toolkit event; cleared
    without a canvas. */
 ZOL_INTERNAL const SelectionSummary &patcherview_selectionsummary(PatcherView *x) ZOL_NOEXCEPT;
-/* Adds "reference" and "reference_enable" (the reference commands' state and menu text). */
+/* Adds "reference" and "reference_enable" (the reference commands' state and menu text),
+   "help" for the selected boxes and "reveal" of a box. */
 ZOL_INTERNAL void patcherview_addreferencemessages(t_class *c) ZOL_NOEXCEPT;
 /* Adds "patchernotify", "boxnotify", "linenotify" and "notify". */
 ZOL_INTERNAL void patcherview_addnotifymessages(t_class *c) ZOL_NOEXCEPT;

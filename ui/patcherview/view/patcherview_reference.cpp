@@ -4,16 +4,21 @@
    command. With one box selected the text names the box's reference page ("Open <page>
    Reference"); a box without a page gets "Reference for Selected Object". The page name comes
    from the box's object: its "refpagename" answer when its class has one (an empty answer: no
-   page), else its class name. Main thread. */
+   page), else its class name. "help" (the F1 key's message): outside mapping, each selected
+   box opens its help. "reveal" box: the box, with a margin, is scrolled into view at once.
+   Main thread. */
 #include <cstdio>
+#include <vector>
 
 #include "kernel/object/classes/method_cast.h"
+#include "kernel/object/objects/liveobject_check.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/patcherview/box/BoxComponent.h"
 #include "ui/windows/keys/command_internal.h"
 #include "ui/patcherview/view/patcherview_object.h"
 #include "zol_attr.h"
 #include "zol_jbox.h"
+#include "zol_patcheraccess.h"
 #include "zol_translation.h"
 #include "zol_windows.h"
 
@@ -77,10 +82,37 @@ void *view_reference(PatcherView *x) noexcept
     return nullptr;
 }
 
+// Held as objects: opening a help patcher may change the selection.
+void *view_help(PatcherView *x, t_symbol *, int32_t, t_atom *) noexcept
+{
+    if (!x->canvas || x->ismappingenabled) return nullptr;
+    static t_symbol *const help = gensym("help");
+    std::vector<t_object *> boxes;
+    for (SelectableComponent *s : x->canvas->getSelectedBoxes().getItemArray())
+        boxes.push_back(s->getObject());
+    for (t_object *box : boxes)
+        if (liveobject_check(box)) object_method(box, help);
+    return nullptr;
+}
+
+constexpr double reveal_margin = 20.0;
+
+void *view_reveal(PatcherView *x, t_object *box) noexcept
+{
+    if (!x->canvas || !box || !x->canvas->findBoxComponent(box)) return nullptr;
+    t_rect r{};
+    if (jbox_get_rect_for_view(box, &x->ob, &r) != ZOL_ERR_NONE) return nullptr;
+    const juce::Rectangle<double> shown(r.x, r.y, r.width, r.height);
+    x->canvas->scrollRectToVisible(shown.expanded(reveal_margin), false);
+    return nullptr;
+}
+
 }  // namespace
 
 void patcherview_addreferencemessages(t_class *c) noexcept
 {
     class_addmethod(c, as_method(view_reference), "reference", ZOL_ARG_CANT, 0);
     class_addmethod(c, as_method(view_reference_enable), "reference_enable", ZOL_ARG_CANT, 0);
+    class_addmethod(c, as_method(view_help), "help", ZOL_ARG_GIMME, 0);
+    class_addmethod(c, as_method(view_reveal), "reveal", ZOL_ARG_CANT, 0);
 }

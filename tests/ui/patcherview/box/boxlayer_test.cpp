@@ -79,6 +79,33 @@ TEST_F(BoxLayers, AValidLayerIsRedrawnOnlyWhenItsPixelSizeChanges)
     EXPECT_FALSE(redraws(b, view, 30, 20));
 }
 
+// Past zoom 4 the picture keeps its pixel size, so only the zoom's invalidation redraws it.
+TEST_F(BoxLayers, AZoomInvalidatesEveryLayerOfEveryBox)
+{
+    t_object *b = boxOf("zptextbox", "x", 20, 20);
+    t_object *other = boxOf("zptextbox", "y", 20, 80);
+    t_symbol *extra = gensym("zplayer2");
+    zoomTo(4);
+    auto draw = [&](t_object *box, t_symbol *layer) {
+        t_jgraphics *g = jbox_start_layer(box, view, layer, 0, 0);
+        if (g) {
+            EXPECT_EQ(0, jbox_end_layer(box, view, layer));
+        }
+        return g != nullptr;
+    };
+    for (t_object *box : {b, other})
+        for (t_symbol *layer : {name, extra}) {
+            EXPECT_TRUE(draw(box, layer));
+            EXPECT_FALSE(draw(box, layer)) << "valid until invalidated";
+        }
+    zoomTo(8);
+    EXPECT_EQ(juce::Point<int>(400, 80), surfaceSize(b, view)) << "the same pixels";
+    for (t_object *box : {b, other})
+        for (t_symbol *layer : {name, extra}) EXPECT_TRUE(draw(box, layer));
+    zoomTo(8);
+    EXPECT_FALSE(draw(b, name)) << "the same zoom again is no zoom";
+}
+
 TEST_F(BoxLayers, ANullViewReachesEveryViewAndANullNameEveryLayer)
 {
     t_object *b = boxOf("zptextbox", "x", 20, 20);

@@ -195,6 +195,40 @@ TEST_F(ViewGeometry, TheViewAnswersTheGeometryMessages)
     holder.removeChildComponent(canvas);
 }
 
+TEST_F(ViewGeometry, RevealScrollsTheBoxWithAMarginIntoView)
+{
+    t_object *far = rect_box("zptest far", 2000, 1500);
+    t_object *near = rect_box("zptest near", 120, 90);
+    rect_box("zptest beyond", 3000, 2500);  // the content reaches past the margins
+    PatcherView *x = make_view();
+    juce::Component holder;
+    holder.setBounds(0, 0, 600, 500);
+    holder.addAndMakeVisible(x->canvas);
+    x->canvas->setBounds(0, 0, 400, 300);
+    auto visible = [&] {
+        t_rect r = {0, 0, 0, 0};
+        object_method(view, gensym("getvisiblecanvasrect"), &r);
+        return r;
+    };
+    // From the top left the far box's corner, 20 beyond it, meets the visible corner; from
+    // there the near box's top left, 20 before it, meets the visible top left.
+    object_method(view, gensym("reveal"), far);
+    t_rect shown = visible();
+    ASSERT_GT(shown.width, 0);
+    EXPECT_DOUBLE_EQ(2000 + 40 + 20, shown.x + shown.width);
+    EXPECT_DOUBLE_EQ(1500 + 20 + 20, shown.y + shown.height);
+    object_method(view, gensym("reveal"), near);
+    shown = visible();
+    EXPECT_DOUBLE_EQ(100, shown.x);
+    EXPECT_DOUBLE_EQ(70, shown.y);
+
+    // No box scrolls nothing.
+    object_method(view, gensym("reveal"), nullptr);
+    const t_rect still = visible();
+    EXPECT_DOUBLE_EQ(100, still.x);
+    EXPECT_DOUBLE_EQ(70, still.y);
+}
+
 TEST_F(ViewGeometry, TheEditboxAttributeNamesTheCanvasEditingBox)
 {
     t_object *b = rect_box("zptest b", 20, 20);

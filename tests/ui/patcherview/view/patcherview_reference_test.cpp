@@ -3,12 +3,14 @@
    "for Selected Object" without one; other class namespaces keep the label unless the command
    is "reference" itself; with no single box the state follows whether a box's text is open;
    without a canvas the label and 0. "reference": every selected box's object hears it, none
-   while mapping, the application's browser with nothing selected. */
+   while mapping, the application's browser with nothing selected. "help": each selected box
+   opens its help, none while mapping or without a canvas. */
 #include "enablers_fixture.h"
 
 #include <algorithm>
 #include <vector>
 
+#include "support/console_capture.h"
 #include "zol_jbox.h"
 
 namespace {
@@ -199,6 +201,46 @@ TEST_F(Reference, TheMessageReachesEverySelectedBoxButNotWhileMapping)
     EXPECT_TRUE(heard().empty());
     gensym("zol")->s_thing = kept;
     object_free(application);
+}
+
+TEST_F(Reference, HelpOpensTheHelpOfEachSelectedBoxButNotWhileMapping)
+{
+    heard_class();
+    t_object *heardBox = objectBox("zprefheard", 20, 20);
+    t_object *plain = objectBox("zptest plain", 20, 60);
+    const std::string heardHelp = "no help file found for zprefheard";
+    const std::string plainHelp = "no help file found for zptest";
+    struct Case {
+        const char *name;
+        std::vector<t_object *> boxes;
+        bool mapping;
+        bool canvas;
+        size_t heard, plain;  // help lookups of each box
+    };
+    const Case cases[] = {
+        {"one box", {heardBox}, false, true, 1, 0},
+        {"two boxes", {heardBox, plain}, false, true, 1, 1},
+        {"nothing selected", {}, false, true, 0, 0},
+        {"one box while mapping", {heardBox}, true, true, 0, 0},
+        {"one box without a canvas", {heardBox}, false, false, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        select({});
+        for (t_object *o : c.boxes) canvas->getSelectedBoxes().addToSelection(comp(o));
+        pv->ismappingenabled = c.mapping ? 1 : 0;
+        pv->canvas->refreshMode();
+        PatcherComponent *kept = pv->canvas;
+        if (!c.canvas) pv->canvas = nullptr;  // as while the view is being freed
+        ConsoleCapture console;
+        object_method_typed(view, gensym("help"), 0, nullptr, nullptr);
+        pv->canvas = kept;
+        EXPECT_EQ(c.heard, console.count(heardHelp)) << console.joined();
+        EXPECT_EQ(c.plain, console.count(plainHelp)) << console.joined();
+        EXPECT_EQ(c.heard + c.plain, console.lines().size()) << console.joined();
+    }
+    pv->ismappingenabled = 0;
+    pv->canvas->refreshMode();
 }
 
 }  // namespace patcherview_reference_test
