@@ -9,7 +9,7 @@
 
 #include "graphics/fonts/fontpanel_state.h"
 #include "graphics/fonts/jucefontpanel.h"
-#include "graphics/lookandfeel/uitext.h"
+#include "patcher/document/uitext/uitext.h"
 #include "kernel/object/classes/method_cast.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
@@ -328,8 +328,9 @@ int32_t fontpanel_apply(t_fontpanel *x, t_symbol *attribute, int32_t ac, t_atom 
         } catch (...) {
             return 0;
         }
-        const char *name = uitext_lookup("transactions", "changefont");
-        object_method(controller, sym("begintransaction"), name ? name : "");
+        const char *name = nullptr;
+        uitext_lookup(sym("transactions"), sym("changefont"), &name);
+        object_method(controller, sym("begintransaction"), name);
         t_atom result;
         object_method_typed(controller, sym("setattr"), static_cast<int32_t>(atoms.size()),
                             atoms.data(), &result);

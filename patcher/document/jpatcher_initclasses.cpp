@@ -18,6 +18,7 @@
 #include "patcher/document/editing/undo_internal.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "patcher/document/attributes/jpatcher_syms_internal.h"
+#include "patcher/document/uitext/uitext.h"
 #include "patcher/document/cords/jpatchline_internal.h"
 #include "patcher/objects/midi/jmidifile_internal.h"
 #include "zol_atom.h"
@@ -49,9 +50,11 @@ void qd_step()
     startup_hooks.qd_initclass();
 }
 
+// With the text field come the interface texts that name undo steps and edited things.
 void textfield_step()
 {
     startup_hooks.textfield_initclass();  // boxes made from now on get their text field
+    uitext_init();
 }
 
 void wiretap_step()

@@ -105,8 +105,9 @@ void highlight(t_object *object)
     if (!view || !zgetfn(view, tinge)) return;
     t_atom atom;
     atom_setobj(&atom, box);
-    object_method(view, tinge, reinterpret_cast<void *>(static_cast<t_ptr_int>(1)), &atom,
-                  nullptr);
+    // count 1, no per-box data; scrolled into view, animated, not kept
+    auto word = [](t_ptr_int n) { return reinterpret_cast<void *>(n); };
+    object_method(view, tinge, word(1), &atom, nullptr, word(1), word(1), word(0));
 }
 
 int32_t collect_step(t_object *patcher, void *list)

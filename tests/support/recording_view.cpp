@@ -52,10 +52,16 @@ void *answer_graphics(ViewObject *x) noexcept
     return x->graphics;
 }
 
-void *record_tinge(ViewObject *x, t_ptr_int ac, t_atom *, t_ptr_int recording) noexcept
+// As a view's "tinge": per-box data (one atom per box, read as a view reads it, noted as
+// symbols), scroll, animate and keep flags; a kept tinge is answered.
+void *record_tinge(ViewObject *x, t_ptr_int ac, t_atom *refs, t_atom *data, t_ptr_int,
+                   t_ptr_int, t_ptr_int keep) noexcept
 {
-    x->notes->push_back({"tinge", std::to_string(ac), nullptr, 0});
-    return recording ? reinterpret_cast<void *>(static_cast<t_ptr_int>(7)) : nullptr;
+    std::string kind = std::to_string(ac);
+    for (t_ptr_int i = 0; data && refs && i < ac; ++i)
+        kind += std::string(" ") + atom_getsym(data + i)->s_name;
+    x->notes->push_back({"tinge", kind, nullptr, 0});
+    return keep ? reinterpret_cast<void *>(static_cast<t_ptr_int>(7)) : nullptr;
 }
 
 void *record_fadetinge(ViewObject *x, t_ptr_int value) noexcept

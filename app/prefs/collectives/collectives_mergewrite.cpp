@@ -17,7 +17,6 @@
 
 #include "app/prefs/collectives/collectives_internal.h"
 #include "app/prefs/collectives/collectives_state_internal.h"
-#include "app/shell/loading/loaddoc_internal.h"
 #include "kernel/files/hooks/project_hooks.h"
 #include "kernel/object/objects/liveobject.h"
 #include "patcher/document/messages/jpatcher_small_internal.h"
@@ -209,8 +208,8 @@ void use_collective(MergeContext &m, const t_xpcentry &entry)
     if (ok) {
         post("file written to %s\n", written.c_str());
         if (entry.type == json_type) {
-            // Reloading from the file just written is no recursion, whatever load runs now.
-            loader_loadrecursion_reset();
+            // Reloading from the file just written is no recursion, whatever load runs now:
+            // the class update starts the loader's list of files being loaded afresh.
             jpatcher_classupdate_all(gensym(entry.name.c_str()));
         }
     } else {

@@ -18,6 +18,7 @@
 #include "patcher/document/jpatcher_internal.h"
 #include "patcher/document/editing/jpatchercontroller_state.h"
 #include "patcher/document/jpatcher_record.h"
+#include "patcher/document/uitext/uitext.h"
 #include "zol_attr.h"
 #include "zol_systimer.h"
 #include "zol_windows.h"
@@ -295,10 +296,16 @@ int32_t jpatchercontroller_isrestoring(t_object *controller) noexcept
     return x ? undomanager_isrestoring(x->undomanager) : 0;
 }
 
-// No interface text table is loaded yet: a key names its step by its own text.
+const char *jpatchercontroller_transactionname(const char *key) noexcept
+{
+    const char *name = nullptr;
+    if (key) uitext_lookup(gensym("transactions"), gensym(key), &name);
+    return name ? name : "";
+}
+
 void jpatchercontroller_begintransaction_key(t_object *controller, const char *key) noexcept
 {
-    jpatchercontroller_begintransaction(controller, key ? key : "");
+    jpatchercontroller_begintransaction(controller, jpatchercontroller_transactionname(key));
 }
 
 // Commands carry no labels yet: a known command names the step by its name, else "".

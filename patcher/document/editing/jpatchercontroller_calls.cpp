@@ -286,7 +286,7 @@ t_zol_err jpatchercontroller_renametransaction(t_object *controller, const char 
 {
     t_object *step = controller ? jpatchercontroller_getopenstep(controller) : nullptr;
     if (!step) return ZOL_ERR_GENERIC;
-    undoable_command_setname(step, key ? key : "");
+    undoable_command_setname(step, jpatchercontroller_transactionname(key));
     return ZOL_ERR_NONE;
 }
 

@@ -154,9 +154,10 @@ ZOL_INTERNAL void jpatchercontroller_endorcanceltransaction(t_object *controller
    replayed. */
 ZOL_INTERNAL int32_t jpatchercontroller_isreplaying(t_object *controller) ZOL_NOEXCEPT;
 ZOL_INTERNAL int32_t jpatchercontroller_isrestoring(t_object *controller) ZOL_NOEXCEPT;
-/* Transaction names: by key of the interface texts (the key's own text while there is no
-   table), by the label of a menu command ("" for a command that does not exist), by a menu's
+/* Transaction names: by key of the interface texts' "transactions" (the key's own text when
+   the table has none; "" for a null key), by the label of a menu command ("" for a command that does not exist), by a menu's
    title and a command's label (parts not found left out). */
+ZOL_INTERNAL const char *jpatchercontroller_transactionname(const char *key) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jpatchercontroller_begintransaction_key(t_object *controller,
                                                           const char *key) ZOL_NOEXCEPT;
 ZOL_INTERNAL const char *jpatchercontroller_commandlabel(const char *command) ZOL_NOEXCEPT;

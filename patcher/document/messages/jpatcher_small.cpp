@@ -12,6 +12,7 @@
 #include <cstring>
 #include <vector>
 
+#include "app/shell/loading/loaddoc_internal.h"
 #include "zol_attr.h"
 #include "zol_charset.h"
 #include "zol_fontinfo.h"
@@ -127,6 +128,7 @@ t_symbol *jpatcher_remapboxid(t_object *patcher, t_symbol *id) noexcept
 
 void jpatcher_classupdate_all(t_symbol *filename) noexcept
 {
+    loader_loadrecursion_reset();  // patchers reloading from the file are no recursion
     patcher_eachdo(
         [](t_object *patcher, void *arg) -> int32_t {
             static t_symbol *const classupdate = gensym("classupdate");

@@ -28,7 +28,8 @@ ZOL_INTERNAL t_symbol *jpatcher_remapboxid(t_object *patcher, t_symbol *id) ZOL_
 ZOL_INTERNAL int32_t string_lessorequal(const char *a, const char *b) ZOL_NOEXCEPT;
 /* "toolbaradditions" and "toolbarexclusions" of p appended to the patcher's lists. */
 ZOL_INTERNAL void jpatcher_readtoolbarlists(t_object *patcher, t_dictionary *p) ZOL_NOEXCEPT;
-/* Every patcher that answers "classupdate" gets it with filename. */
+/* Starts the loader's list of files being loaded afresh, then every patcher that answers
+   "classupdate" gets it with filename. */
 ZOL_INTERNAL void jpatcher_classupdate_all(t_symbol *filename) ZOL_NOEXCEPT;
 /* Every cord of the patcher is told "linechanged". */
 ZOL_INTERNAL void jpatcher_cordscolorchanged(t_object *patcher) ZOL_NOEXCEPT;

@@ -110,14 +110,11 @@ void pass_on_selection(t_jpatcher *x, t_object *sender, bool recording)
         return;
     if (ac > 0) {
         t_linklist *pairs = recording ? linklist_new() : nullptr;
+        auto word = [](t_ptr_int n) { return reinterpret_cast<void *>(n); };
         for (t_object *view : others) {
-            t_atom_long answer = 0;
-            if (recording)
-                answer = reinterpret_cast<t_ptr_int>(
-                    object_method(view, gensym("tinge"), reinterpret_cast<void *>(ac), av,
-                                  reinterpret_cast<void *>(1)));
-            else
-                object_method(view, gensym("tinge"), reinterpret_cast<void *>(ac), av, nullptr);
+            // No per-box data, not scrolled, not animated; a recorded tinge is kept to fade.
+            auto answer = reinterpret_cast<t_ptr_int>(object_method(
+                view, gensym("tinge"), word(ac), av, nullptr, word(0), word(0), word(recording)));
             if (pairs) {
                 t_atom pair[2];
                 atom_setobj(&pair[0], view);
@@ -146,7 +143,7 @@ void fade_tinges(t_jpatcher *x)
             auto *view = static_cast<t_object *>(atom_getobj(&pair[0]));
             if (liveobject_check(view))
                 object_method(view, gensym("fadetinge"),
-                              reinterpret_cast<void *>(atom_getlong(&pair[1])));
+                              reinterpret_cast<void *>(atom_getlong(&pair[1])), nullptr);
         }
         return false;
     });

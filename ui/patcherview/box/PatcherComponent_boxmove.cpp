@@ -12,7 +12,7 @@
 #include "patcher/document/jpatcher_services.h"
 #include "ui/patcherview/box/boxmove_rules.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
-#include "graphics/lookandfeel/uitext.h"
+#include "patcher/document/uitext/uitext.h"
 #include "zol_attr.h"
 #include "zol_patcher.h"
 #include "zol_patcheraccess.h"
@@ -51,7 +51,8 @@ namespace boxmove_rules {
 
 std::string transactionName(const char *verb, long count)
 {
-    const char *thing = uitext_lookup("things", count == 1 ? "box" : "boxes");
+    const char *thing = nullptr;
+    uitext_lookup(gensym("things"), gensym(count == 1 ? "box" : "boxes"), &thing);
     char name[256];
     std::snprintf(name, sizeof name, "%s %s", verb ? verb : "", thing ? thing : "");
     return name;

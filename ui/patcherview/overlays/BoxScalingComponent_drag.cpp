@@ -12,7 +12,6 @@
 #include "ui/patcherview/overlays/BoxScalingComponent.h"
 #include "ui/patcherview/overlays/BoxSizingComponent.h"
 #include "ui/patcherview/canvas/PatcherViewTransform.h"
-#include "graphics/lookandfeel/uitext.h"
 #include "zol_attr.h"
 #include "zol_patcher.h"
 #include "zol_patcheraccess.h"

@@ -6,6 +6,7 @@
 
 #include "kernel/object/objects/liveobject_check.h"
 #include "kernel/object/hooks/view_hooks.h"
+#include "ui/console/reveal_internal.h"
 #include "ui/widgets/FindComponent.h"
 #include "zol_attr.h"
 #include "zol_dictionary.h"
@@ -58,15 +59,10 @@ struct FirstError {
 // Views tinge boxes: the object's box when it has one.
 void tinge(t_object *view, t_object *object)
 {
-    static t_symbol *const selector = gensym("tinge");
-    if (!view || !liveobject_check(view) || !zgetfn(view, selector)) return;
     t_object *box = nullptr;
     object_obex_lookup(object, gensym("#B"), &box);
-    t_atom atom;
-    atom_setobj(&atom, box ? box : object);
-    // count 1, no per-box data; not scrolled, animated, not kept
-    auto word = [](t_ptr_int n) { return reinterpret_cast<void *>(n); };
-    object_method(view, selector, word(1), &atom, nullptr, word(0), word(1), word(0));
+    t_object *shown = box ? box : object;
+    object_show_tinge(view, 1, &shown, nullptr);
 }
 
 bool suppressed(t_symbol *dontshowid)

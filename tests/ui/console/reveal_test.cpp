@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* Highlighting objects in a view: the view hears "tinge" with the objects and, when given, a
+   value for each; nothing is sent without objects or to an object that is not a view. */
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "patcher/document/patcher_fixture.h"
+#include "support/recording_view.h"
+#include "ui/console/reveal_internal.h"
+
+namespace {
+namespace reveal_test {
+
+using patcher_fixture::make_box;
+using patcher_fixture::PatcherTest;
+
+class ShowTinge : public PatcherTest {};
+
+TEST_F(ShowTinge, SendsTheObjectsAndTheirValueToTheView)
+{
+    t_object *p = patcher();
+    t_object *boxes[] = {make_box(p, "zptest a"), make_box(p, "zptest b")};
+    RecordingView view(p);
+    t_atom text;
+    atom_setsym(&text, gensym("line"));
+    const struct {
+        t_atom_long count;
+        t_object **objects;
+        t_atom *value;
+        std::vector<std::string> heard;
+    } cases[] = {{2, boxes, nullptr, {"2"}},
+                 {2, boxes, &text, {"2 line line"}},
+                 {1, boxes, &text, {"1 line"}},
+                 {0, boxes, nullptr, {}},
+                 {1, nullptr, nullptr, {}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.count);
+        view.clear();
+        EXPECT_EQ(nullptr, object_show_tinge(view.object(), c.count, c.objects, c.value));
+        EXPECT_EQ(c.heard, view.kinds("tinge"));
+    }
+}
+
+TEST_F(ShowTinge, LeavesWhatIsNoViewAlone)
+{
+    t_object *p = patcher();
+    t_object *box = make_box(p, "zptest a");
+    EXPECT_EQ(nullptr, object_show_tinge(nullptr, 1, &box, nullptr));
+    EXPECT_EQ(nullptr, object_show_tinge(box, 1, &box, nullptr));  // a box has no "tinge"
+}
+
+}  // namespace reveal_test
+}  // namespace
