@@ -42,8 +42,13 @@ PatcherContentComponent::PatcherContentComponent(PatcherComponent *c) : canvas(c
 // A view shown inside a box is never the canvas its window shows: its colours keep alpha.
 bool PatcherContentComponent::paintsOpaque() const
 {
-    const bool windowed = object_attr_getlong(canvas->getView(), gensym("viewownswindow")) != 0;
-    return windowed && getTopLevelComponent() && getTopLevelComponent()->isOpaque();
+    return inOwnWindow() && getTopLevelComponent() && getTopLevelComponent()->isOpaque();
+}
+
+bool PatcherContentComponent::inOwnWindow() const
+{
+    static t_symbol *const viewownswindow = gensym("viewownswindow");
+    return object_attr_getlong(canvas->getView(), viewownswindow) != 0;
 }
 
 // What paintEntireComponent draws, without the toolkit's walk of every box and cord (three
@@ -107,8 +112,8 @@ void PatcherContentComponent::markOpaqueLater(bool opaque)
 void PatcherContentComponent::paint(juce::Graphics &g)
 {
     t_object *p = canvas->getPatcher();
-    const bool windowed = object_attr_getlong(canvas->getView(), gensym("viewownswindow")) != 0;
-    const bool painted = paintsOpaque();
+    const bool windowed = inOwnWindow();
+    const bool painted = windowed && getTopLevelComponent() && getTopLevelComponent()->isOpaque();
     if (painted != isOpaque()) markOpaqueLater(painted);
     const bool opaque = painted || isOpaque();
     auto fill = [opaque](juce::Colour c) { return opaque ? c.withAlpha(1.0f) : c; };

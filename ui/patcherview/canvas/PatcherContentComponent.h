@@ -21,6 +21,8 @@ public:
     explicit PatcherContentComponent(PatcherComponent *canvas);
     // Whether paint covers all of the content with opaque colour (a window's canvas).
     bool paintsOpaque() const;
+    // Whether the view owns the window it shows in (not a view held in a box).
+    bool inOwnWindow() const;
     // All of the content with its layers, as paintEntireComponent draws it (its kept picture
     // paints through this).
     void paintWithLayers(juce::Graphics &g);

@@ -20,12 +20,7 @@ PatcherLayerComponentImage::PatcherLayerComponentImage(juce::Component &o) : own
 
 juce::Rectangle<int> PatcherLayerComponentImage::visibleArea() const
 {
-    juce::Rectangle<int> visible = owner.getLocalBounds();
-    for (const juce::Component *c = &owner; c->getParentComponent(); c = c->getParentComponent()) {
-        const juce::Component *parent = c->getParentComponent();
-        visible = visible.getIntersection(owner.getLocalArea(parent, parent->getLocalBounds()));
-    }
-    return visible;
+    return VisibleCanvasPicture::visibleAreaOf(owner);
 }
 
 juce::Rectangle<int> PatcherLayerComponentImage::cachedArea() const

@@ -8,14 +8,19 @@
 
 VisibleCanvasPicture::VisibleCanvasPicture(PatcherContentComponent &o) : owner(o) {}
 
-juce::Rectangle<int> VisibleCanvasPicture::visibleArea() const
+juce::Rectangle<int> VisibleCanvasPicture::visibleAreaOf(const juce::Component &c)
 {
-    juce::Rectangle<int> visible = owner.getLocalBounds();
-    for (const juce::Component *c = &owner; c->getParentComponent(); c = c->getParentComponent()) {
-        const juce::Component *parent = c->getParentComponent();
-        visible = visible.getIntersection(owner.getLocalArea(parent, parent->getLocalBounds()));
+    juce::Rectangle<int> visible = c.getLocalBounds();
+    for (const juce::Component *p = &c; p->getParentComponent(); p = p->getParentComponent()) {
+        const juce::Component *parent = p->getParentComponent();
+        visible = visible.getIntersection(c.getLocalArea(parent, parent->getLocalBounds()));
     }
     return visible;
+}
+
+juce::Rectangle<int> VisibleCanvasPicture::visibleArea() const
+{
+    return visibleAreaOf(owner);
 }
 
 void VisibleCanvasPicture::drop()

@@ -31,6 +31,8 @@ public:
     // Whether a picture is kept, seen from a component painted into it: true when one of its
     // parents keeps one.
     static bool keptAbove(const juce::Component &c);
+    // The part of c that its parents leave showing, in c's coordinates.
+    static juce::Rectangle<int> visibleAreaOf(const juce::Component &c);
 
 private:
     static constexpr int maxValidRects = 32;
