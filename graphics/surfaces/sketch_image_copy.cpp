@@ -127,11 +127,6 @@ t_object *object_arg(int32_t ac, const t_atom *av)
                : nullptr;
 }
 
-t_symbol *name_arg(int32_t ac, const t_atom *av, int32_t i)
-{
-    return i < ac && atom_gettype(&av[i]) == atomtype_sym ? atom_getsym(&av[i]) : nullptr;
-}
-
 /* dx dy sx sy w h from av[first], clipped to both images; false when nothing is left. A
    negative offset on one side moves the other side's start and shortens the rectangle. */
 bool clip(int32_t ac, const t_atom *av, int32_t first, const Source &from,
@@ -214,8 +209,8 @@ void blendpixels(t_sketch_image *x, t_symbol *, int32_t ac, t_atom *av) noexcept
 void channel(t_sketch_image *x, const char *selector, int32_t ac, t_atom *av, bool blend)
 {
     const int32_t first = blend ? 2 : 1;
-    const int32_t from_channel = sketch_image_channel(name_arg(ac, av, first));
-    const int32_t to_channel = sketch_image_channel(name_arg(ac, av, first + 1));
+    const int32_t from_channel = sketch_image_channel(sketch_image_symbolarg(ac, av, first));
+    const int32_t to_channel = sketch_image_channel(sketch_image_symbolarg(ac, av, first + 1));
     if (from_channel < 0 || to_channel < 0) {
         object_error(&x->ob, "%s: unknown channel", selector);
         return;

@@ -78,6 +78,12 @@ unsigned char sketch_image_byte(double value) noexcept;
 /* The class test of a sketch_image object. */
 t_sketch_image *sketch_image_cast(t_object *x) noexcept;
 
+/* The symbol at av[i], or null when there is none there. */
+inline t_symbol *sketch_image_symbolarg(int32_t ac, const t_atom *av, int32_t i) noexcept
+{
+    return i < ac && atom_gettype(&av[i]) == atomtype_sym ? atom_getsym(&av[i]) : nullptr;
+}
+
 /* The message groups of the class, added by its setup. */
 void sketch_image_addpixelmethods(t_class *c) noexcept;
 void sketch_image_addcopymethods(t_class *c) noexcept;

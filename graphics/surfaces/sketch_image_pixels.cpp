@@ -25,11 +25,6 @@ double number(int32_t ac, const t_atom *av, int32_t i, double otherwise)
     return i < ac ? atom_getfloat(&av[i]) : otherwise;
 }
 
-t_symbol *name(int32_t ac, const t_atom *av, int32_t i)
-{
-    return i < ac && atom_gettype(&av[i]) == atomtype_sym ? atom_getsym(&av[i]) : nullptr;
-}
-
 // Blue, green, red, alpha bytes of the colour given as r g b a from av[first].
 void colour(int32_t ac, const t_atom *av, int32_t first, unsigned char (&out)[4])
 {
@@ -94,9 +89,9 @@ void clear(t_sketch_image *x, t_symbol *, int32_t ac, t_atom *av) noexcept
 
 void clearchannel(t_sketch_image *x, t_symbol *, int32_t ac, t_atom *av) noexcept
 {
-    const int32_t channel = sketch_image_channel(name(ac, av, 0));
+    const int32_t channel = sketch_image_channel(sketch_image_symbolarg(ac, av, 0));
     if (channel < 0) {
-        object_error(&x->ob, "clearchannel: unknown channel %s", name(ac, av, 0)->s_name);
+        object_error(&x->ob, "clearchannel: unknown channel %s", sketch_image_symbolarg(ac, av, 0)->s_name);
         return;
     }
     const unsigned char value = sketch_image_byte(number(ac, av, 1, 1));
@@ -109,9 +104,9 @@ void clearchannel(t_sketch_image *x, t_symbol *, int32_t ac, t_atom *av) noexcep
 
 void adjustchannel(t_sketch_image *x, t_symbol *, int32_t ac, t_atom *av) noexcept
 {
-    const int32_t channel = sketch_image_channel(name(ac, av, 0));
+    const int32_t channel = sketch_image_channel(sketch_image_symbolarg(ac, av, 0));
     if (channel < 0) {
-        object_error(&x->ob, "adjustchannel: unknown channel %s", name(ac, av, 0)->s_name);
+        object_error(&x->ob, "adjustchannel: unknown channel %s", sketch_image_symbolarg(ac, av, 0)->s_name);
         return;
     }
     const double scale = std::clamp(number(ac, av, 1, 1), -65536.0, 65536.0);
