@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "patcher/document/jpatcher_internal.h"
+#include "patcher/document/groups/jboxgroup.h"
 #include "bench/support/bench_patcher.h"
 #include "bench/support/bench_target.h"
 #include "zol_atomarray.h"
@@ -51,7 +52,7 @@ void BM_RestoreGroups(benchmark::State &state)
     t_dictionary *d = groups_dictionary(boxes);
     t_atom_long restored = 0;
     for (auto _ : state) {
-        jpatcher_boxgroups_fromdictionary(patcher, d);
+        jpatcher_restoreboxgroups(patcher, d);
         state.PauseTiming();
         restored = jpatcher_boxgroups_count(patcher);
         jpatcher_boxgroups_delete(patcher, int32_t(all.size()), all.data());
@@ -70,7 +71,7 @@ void BM_BoxesDeleted(benchmark::State &state)
     t_object *patcher = benchpatcher_new();
     std::vector<t_object *> boxes = benchpatcher_addrows(patcher, 1000, 50);
     t_dictionary *d = groups_dictionary(boxes);
-    jpatcher_boxgroups_fromdictionary(patcher, d);
+    jpatcher_restoreboxgroups(patcher, d);
     object_free(d);
     t_object *controller = jpatcher_get_controller(patcher);
     // The middle group's first box goes each round; the group is made again untimed.

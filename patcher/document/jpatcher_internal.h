@@ -446,11 +446,8 @@ ZOL_INTERNAL void jpatcher_snapshots_todictionary(t_object *patcher,
    without one. */
 ZOL_INTERNAL void *jpatcher_cansnapshot(t_object *patcher) ZOL_NOEXCEPT;
 
-/* Box groups (jboxgroup.h) in "boxgroups". Reading maps each saved id through the renaming
-   table of the restore under way and keeps the ids naming a box; a group naming none is not
-   made. Writing puts out each group with members by their ids. */
-ZOL_INTERNAL void jpatcher_boxgroups_fromdictionary(t_object *patcher,
-                                                    t_dictionary *p) ZOL_NOEXCEPT;
+/* Box groups (jboxgroup.h) in "boxgroups", each group with its members by their ids; they are
+   read back by jpatcher_restoreboxgroups (jboxgroup.h). */
 ZOL_INTERNAL void jpatcher_boxgroups_todictionary(t_object *patcher,
                                                   t_dictionary *p) ZOL_NOEXCEPT;
 /* Group edits by boxes (object atoms; the list's reading calls are in jpatcher_boxgroups.h): a

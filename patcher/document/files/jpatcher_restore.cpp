@@ -16,6 +16,7 @@
 #include "patcher/document/messages/jpatcher_small_internal.h"
 #include "patcher/document/files/jpatcher_restorereport.h"
 #include "patcher/document/files/jpatcher_savedkeys.h"
+#include "patcher/document/groups/jboxgroup.h"
 #include "patcher/document/editing/undo_internal.h"
 #include "patcher/document/editing/jpatchercontroller_edits.h"
 
@@ -446,7 +447,7 @@ t_zol_err jpatcher_restorecontent(t_object *patcher, t_dictionary *d) noexcept
     make_boxes(x, p, conflicts);
     if (conflicts) object_free(conflicts);
     make_cords(x, p);
-    jpatcher_boxgroups_fromdictionary(&x->ob, p);
+    jpatcher_restoreboxgroups(&x->ob, p);
     object_dictionary_noterestore(outer_noted);
     binding->s_thing = outer;
     if (reporting) jpatcher_restorereport_end(x);

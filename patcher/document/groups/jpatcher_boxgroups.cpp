@@ -152,11 +152,6 @@ void jpatcher_restoreboxgroups(t_object *patcher, t_dictionary *p) noexcept
     if (added) tell_views(patcher);
 }
 
-void jpatcher_boxgroups_fromdictionary(t_object *patcher, t_dictionary *p) noexcept
-{
-    jpatcher_restoreboxgroups(patcher, p);
-}
-
 t_zol_err jboxgroup_appendtodictionary(t_dictionary *p, t_linklist *groups) noexcept
 {
     if (!p) return ZOL_ERR_GENERIC;
