@@ -90,6 +90,14 @@ inline double jpatcher_aligncoordinate(int32_t mode, const double *r)
     default: return r[0] + r[2] / 2;
     }
 }
+/* The squared distance from a point to a rectangle (x, y, width, height); 0 inside it. The
+   near-point searches compare boxes by it. */
+inline double jpatcher_pointrectdistance2(double x, double y, const double *r)
+{
+    const double dx = x < r[0] ? r[0] - x : x > r[0] + r[2] ? x - (r[0] + r[2]) : 0.0;
+    const double dy = y < r[1] ? r[1] - y : y > r[1] + r[3] ? y - (r[1] + r[3]) : 0.0;
+    return dx * dx + dy * dy;
+}
 /* Takes a box out of the list and the id table, unless the patcher is freeing its boxes. */
 ZOL_INTERNAL void jpatcher_forgetbox(t_object *patcher, t_object *box) ZOL_NOEXCEPT;
 /* A new cord joins the front of the list and the key index; -3 when the key is taken. */

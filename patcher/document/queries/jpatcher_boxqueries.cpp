@@ -357,9 +357,7 @@ t_object *jpatcher_findboxnearpoint(t_object *patcher, t_object *view, double x,
         if (!box) continue;
         double r[4];
         rect_in(box, view, r);
-        double dx = x < r[0] ? r[0] - x : x > r[0] + r[2] ? x - (r[0] + r[2]) : 0.0;
-        double dy = y < r[1] ? r[1] - y : y > r[1] + r[3] ? y - (r[1] + r[3]) : 0.0;
-        double d = dx * dx + dy * dy;
+        const double d = jpatcher_pointrectdistance2(x, y, r);
         if (d < nearest) {
             nearest = d;
             best = box;

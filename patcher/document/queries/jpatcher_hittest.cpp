@@ -198,9 +198,7 @@ bool nearest_is_tied(t_object *view, const std::vector<t_object *> &boxes, doubl
     for (t_object *box : boxes) {
         double r[4];
         jbox_getstoredrect(box, which, r);
-        const double dx = x < r[0] ? r[0] - x : x > r[0] + r[2] ? x - (r[0] + r[2]) : 0.0;
-        const double dy = y < r[1] ? r[1] - y : y > r[1] + r[3] ? y - (r[1] + r[3]) : 0.0;
-        const double d = dx * dx + dy * dy;
+        const double d = jpatcher_pointrectdistance2(x, y, r);
         if (d < nearest) {
             nearest = d;
             at_nearest = 1;
