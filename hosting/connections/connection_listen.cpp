@@ -31,6 +31,7 @@ struct Handoff {
 std::atomic<int32_t> serving{0};
 std::atomic<int32_t> serving_max{connection_serving_default};
 std::atomic<bool> refusal_posted{false};
+std::atomic<int32_t> reply_wait{connection_replywait_default_ms};
 
 void *serve_main(void *argument) noexcept
 {
@@ -67,6 +68,16 @@ void connection_setservingmax(int32_t most) noexcept
 {
     serving_max.store(most > 0 ? most : connection_serving_default, std::memory_order_relaxed);
     refusal_posted.store(false, std::memory_order_relaxed);
+}
+
+int32_t connection_replywait(void) noexcept
+{
+    return reply_wait.load(std::memory_order_relaxed);
+}
+
+void connection_setreplywait(int32_t ms) noexcept
+{
+    reply_wait.store(ms > 0 ? ms : connection_replywait_default_ms, std::memory_order_relaxed);
 }
 
 int32_t connection_socketname(const char *prefix, const char *name, char *out,

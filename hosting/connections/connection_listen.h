@@ -10,6 +10,9 @@
 
 /* Idle limit of an accepted connection: a peer that sends nothing for this long is dropped. */
 constexpr int32_t connection_idle_ms = 60 * 1000;
+/* How long a client connection waits for the next byte of its peer's reply before the call
+   fails, unless set otherwise: a peer that accepted and hung never freezes the caller. */
+constexpr int32_t connection_replywait_default_ms = 30 * 1000;
 
 void tcpconnection_initclass(void) noexcept;
 void namedpipeconnection_initclass(void) noexcept;
@@ -34,3 +37,6 @@ void connection_handoff(t_object *server, t_object *connection, bool immediate,
 ZOL_INTERNAL int32_t connection_servingcount(void) noexcept;
 /* Sets the most peers served at once; 0 or less restores the default (tests). */
 ZOL_INTERNAL void connection_setservingmax(int32_t most) noexcept;
+/* The wait of client connections made from now on; 0 or less restores the default (tests). */
+ZOL_INTERNAL int32_t connection_replywait(void) noexcept;
+ZOL_INTERNAL void connection_setreplywait(int32_t ms) noexcept;

@@ -147,7 +147,7 @@ t_atom_long pipe_connect(NamedPipeConnection *x, t_symbol *url) noexcept
     if (connection_socketname(prefix_of(x), url->s_name, path, sizeof path) != 0) return -1;
     // A listener that is just starting gets the short grace a pipe client always gives.
     for (int32_t waited = 0;; waited += connect_retry_ms) {
-        x->pipe = os_localsocket_connect(path, 0);
+        x->pipe = os_localsocket_connect(path, connection_replywait());
         if (x->pipe >= 0) return 0;
         if (waited >= connect_ms) return -1;
         systhread_sleep(connect_retry_ms);

@@ -2,8 +2,8 @@
 /* "tcpconnection": the local TCP transport of the remote-object protocol. A client connection
    reaches a loopback port of this user; a listening one accepts peers of this user on
    127.0.0.1 on a thread of its own and hands each to its server object. Accepted connections
-   drop a peer that stays silent for a minute; client connections wait as long as their peer
-   takes. The accepting thread sleeps in the listener's accept and is woken by shutting the
+   drop a peer that stays silent for a minute; client connections give up on a peer that
+   sends nothing for the reply wait (30 s). The accepting thread sleeps in the listener's accept and is woken by shutting the
    listener down; the descriptor is closed only after the thread has been joined, so it never
    names another file meanwhile. */
 #include <atomic>
@@ -114,7 +114,9 @@ t_atom_long tcp_connect(TcpConnection *x, t_symbol *url) noexcept
     }
     if (digits[0] == '\0' || port <= 0 || port > 65535) return -1;
     x->socket = os_tcpsocket_connect(address, port, connect_ms);
-    return x->socket >= 0 ? 0 : -1;
+    if (x->socket < 0) return -1;
+    os_socket_setdeadline(x->socket, connection_replywait());
+    return 0;
 }
 
 void *tcpconnection_listenthread(void *argument) noexcept

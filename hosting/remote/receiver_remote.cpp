@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The receiver's switches of the remote-object server: "startzolserver" makes the one server
-   and starts it listening (a second start does nothing), "stopzolserver" frees it, and
-   "debugipc" turns the remote protocol's trace lines on or off. Main thread. */
+   and starts it listening (a second start does nothing; one that cannot listen is freed),
+   "stopzolserver" frees it, and "debugipc" turns the remote protocol's trace lines on or off.
+   Main thread. */
 #include "hosting/remote/zolserver_internal.h"
 
 #include "app/shell/receiver/receiver_handler_table.h"
@@ -17,8 +18,10 @@ void receiver_startzolserver(t_object *, t_symbol *, int16_t ac, t_atom *av) noe
     if (zolserver_instance()) return;
     t_object *server = zolserver_new();
     if (!server) return;
-    // Only the first atom says where to listen: a port number, else the local socket.
-    zolserver_start(server, ac > 0 && av ? 1 : 0, ac > 0 ? av : nullptr);
+    // Only the first atom says where to listen: a port number, else the local socket. A server
+    // that cannot listen (it said why) goes, so a later start can try again.
+    if (zolserver_start(server, ac > 0 && av ? 1 : 0, ac > 0 ? av : nullptr) != ZOL_ERR_NONE)
+        object_free(server);
 }
 
 void receiver_stopzolserver(t_object *) noexcept

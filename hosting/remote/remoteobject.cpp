@@ -2,12 +2,16 @@
 /* Proxies of objects in a peer process ("remoteobject") and the exported calls that make and
    use them. Each call opens a fresh connection to the peer's URL, sends one request, reads the
    one reply and closes the connection; a proxy keeps only the URL and the peer's id. Any
-   thread; on the main thread the wait for a reply keeps serving this process's own server. */
+   thread; on the main thread the wait for a reply keeps serving this process's own server. A
+   peer silent for the reply wait (30 s) fails the call. */
+#include <chrono>
 #include <cstring>
 
+#include "hosting/connections/connection_listen.h"
 #include "hosting/remote/zolremote_client_internal.h"
 #include "hosting/remote/zolremote_internal.h"
 #include "kernel/object/classes/method_cast.h"
+#include "zol_post.h"
 #include "zol_remote.h"
 #include "zol_sysmem.h"
 
@@ -68,9 +72,16 @@ bool exchange(t_remoteobject *x, const char *selector, t_atom_long ac, const t_a
                                       content_length, content) == ZOL_ERR_NONE;
     t_zol_err err = ZOL_ERR_GENERIC;
     if (sent) {
+        const auto asked = std::chrono::steady_clock::now();
         err = zolremote_readmessage(connection, &reply.s, &reply.ac, &reply.av, nullptr,
                                     want_content ? &reply.content_length : nullptr,
                                     want_content ? &reply.content : nullptr);
+        // A peer that hangs up answers at once; one that says nothing ran into the wait.
+        const int32_t wait = connection_replywait();
+        if (err != ZOL_ERR_NONE &&
+            std::chrono::steady_clock::now() - asked >= std::chrono::milliseconds(wait))
+            error("remote object: %s got no reply from %s within %d ms", selector,
+                  x->url->s_name, static_cast<int>(wait));
     }
     object_free(connection);
     return err == ZOL_ERR_NONE;

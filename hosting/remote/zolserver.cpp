@@ -21,6 +21,7 @@
 #include "zol_attr.h"
 #include "zol_hashtab.h"
 #include "zol_linklist.h"
+#include "zol_post.h"
 #include "zol_sched.h"
 
 namespace {
@@ -178,13 +179,6 @@ void *stop_method(ZolServer *x) noexcept
     return reinterpret_cast<void *>(static_cast<intptr_t>(zolserver_stop(&x->ob)));
 }
 
-/* Deferred by "start": the listener begins accepting on a queue pass. */
-void start_listening(t_object *listener, t_symbol *, t_atom_long ac, t_atom *av) noexcept
-{
-    object_method(listener, gensym("startlistening"), reinterpret_cast<void *>(intptr_t{ac}),
-                  av);
-}
-
 }  // namespace
 
 void zolserver_initclass(void) noexcept
@@ -245,11 +239,27 @@ t_zol_err zolserver_start(t_object *server, t_atom_long ac, t_atom *av) noexcept
         x->remote_url = gensym("qdr64_8110");
         atom_setsym(&address, gensym("qdr64_8110_LS"));
     }
-    if (!x->listener) return ZOL_ERR_GENERIC;
+    if (!x->listener) {
+        error("zolserver: could not make a listener");
+        return ZOL_ERR_GENERIC;
+    }
+    // Bound here, not on a later pass, so the caller learns at once whether peers can reach it.
     t_atom arguments[2] = {address, {}};
     atom_setobj(&arguments[1], server);
-    defer_low(x->listener, as_method(start_listening), gensym("startlistening"), 2, arguments);
-    return ZOL_ERR_GENERIC;  // its effect shows in the listener
+    const auto listening = reinterpret_cast<intptr_t>(object_method(
+        x->listener, gensym("startlistening"), reinterpret_cast<void *>(intptr_t{2}), arguments));
+    if (listening != 0) {
+        if (atom_gettype(&address) == atomtype_long)
+            error("zolserver: could not listen on port %lld (in use, or not allowed)",
+                  static_cast<long long>(atom_getlong(&address)));
+        else
+            error("zolserver: could not listen on the local socket %s",
+                  atom_getsym(&address)->s_name);
+        object_free(x->listener);
+        x->listener = nullptr;
+        return ZOL_ERR_GENERIC;
+    }
+    return ZOL_ERR_NONE;
 }
 
 t_zol_err zolserver_stop(t_object *server) noexcept

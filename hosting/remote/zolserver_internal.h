@@ -17,8 +17,8 @@ ZOL_INTERNAL t_object *zolserver_new(void) ZOL_NOEXCEPT;
 /* The server, or null when none was made. Any thread. */
 ZOL_INTERNAL t_object *zolserver_instance(void) ZOL_NOEXCEPT;
 /* Main thread. Replaces the listener: an integer first atom P listens on local TCP port P
-   (the peer at P + 1), anything else on the local socket "qdr64_8110_LS". Listening starts
-   on a later queue pass; the result is -1 in every case, as callers expect. */
+   (the peer at P + 1), anything else on the local socket "qdr64_8110_LS". It listens before
+   it returns: 0, or -1 with a console line saying why (a port in use) and no listener. */
 ZOL_INTERNAL t_zol_err zolserver_start(t_object *server, t_atom_long ac,
                                        t_atom *av) ZOL_NOEXCEPT;
 /* Main thread. Stops and frees the listener: its result, -1 without one. */

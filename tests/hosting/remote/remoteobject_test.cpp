@@ -9,11 +9,13 @@
 #include <chrono>
 #include <cstddef>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "hosting/connections/connection_listen.h"
 #include "hosting/remote/raw_peer.h"
 #include "hosting/remote/remote_test_support.h"
 #include "hosting/remote/remote_test_target.h"
@@ -53,8 +55,7 @@ protected:
         server = zolserver_new();
         t_atom a;
         atom_setlong(&a, port);
-        zolserver_start(server, 1, &a);
-        pump();  // the listener starts on a queue pass
+        ASSERT_EQ(ZOL_ERR_NONE, zolserver_start(server, 1, &a));
         url = url_of(port);
     }
     void TearDown() override
@@ -318,6 +319,61 @@ TEST(ClientPipe, CallsReachTheServerOverTheLocalSocket)
     pump();
     gensym("remotetest_named")->s_thing = nullptr;
     object_free(callee);
+}
+
+size_t thread_count()
+{
+    size_t n = 0;
+    for (const auto &entry : std::filesystem::directory_iterator("/proc/self/task")) {
+        (void)entry;
+        ++n;
+    }
+    return n;
+}
+
+/* The reply wait shortened for a test, restored after it. */
+struct ShortReplyWait {
+    explicit ShortReplyWait(int32_t ms) { connection_setreplywait(ms); }
+    ~ShortReplyWait() { connection_setreplywait(0); }
+};
+
+TEST_F(ClientTest, APeerThatNeverRepliesFailsTheCallAfterTheWait)
+{
+    // The kernel accepts on a listener nobody takes connections from: the request is written,
+    // no reply ever comes.
+    int32_t silent_port = 0;
+    const int silent = listen_loopback(&silent_port);
+    ASSERT_GE(silent, 0);
+    const std::string silent_url = url_of(silent_port);
+    const size_t threads = thread_count();
+    ShortReplyWait wait(200);
+    ConsoleCapture console;
+    EXPECT_EQ(nullptr, remote_object_get(silent_url.c_str(), gensym("x"), 0, nullptr));
+    const std::string line =
+        "remote object: object_get got no reply from " + silent_url + " within 200 ms";
+    EXPECT_EQ(1u, console.count(line)) << console.joined();
+    EXPECT_EQ(threads, thread_count());  // the reading worker is gone
+    ::close(silent);
+}
+
+TEST_F(ClientTest, APeerThatHangsUpFailsTheCallAtOnce)
+{
+    // As the server does with a selector it does not serve: it reads the request and closes.
+    int32_t closing_port = 0;
+    const int closing = listen_loopback(&closing_port);
+    ASSERT_GE(closing, 0);
+    std::thread peer([closing] {
+        const int fd = ::accept(closing, nullptr, nullptr);
+        if (fd < 0) return;
+        read_raw_line(fd);
+        ::close(fd);
+    });
+    ConsoleCapture console;
+    // With the full wait in force, a call that waited would outlast the test's hang guard.
+    EXPECT_EQ(nullptr, remote_object_get(url_of(closing_port).c_str(), gensym("x"), 0, nullptr));
+    peer.join();
+    EXPECT_EQ(0u, console.lines().size()) << console.joined();
+    ::close(closing);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "hosting/connections/connection_test_support.h"
 #include "hosting/remote/remote_test_support.h"
 #include "hosting/remote/remote_test_target.h"
 #include "hosting/remote/zolremote_internal.h"
@@ -466,25 +467,29 @@ protected:
 TEST_F(RemoteUrlTest, CommandLineStartsTheServerOnFirstAsk)
 {
     struct Case {
-        const char *commandline;
-        const char *url;      // null: no server
-        const char *message;  // what the application object was sent
+        std::string commandline;
+        std::string url;      // empty: no server
+        std::string message;  // what the application object was sent
         const char *listener;
     };
+    // A port of its own: the server now listens before the start returns.
+    const std::string port = std::to_string(connection_test::free_port());
+    const std::string peer = std::to_string(std::stoi(port) + 1);
     const Case cases[] = {
-        {"zolrt /szs 7400", "zolremote://127.0.0.1:7401", "startzolserver 7400", "tcpconnection"},
+        {"zolrt /szs " + port, "zolremote://127.0.0.1:" + peer, "startzolserver " + port,
+         "tcpconnection"},
         {"zolrt -x /szs pipes -y", "qdr64_8110", "startzolserver pipes", "namedpipeconnection"},
-        {"zolrt /szs", nullptr, nullptr, nullptr},
-        {"zolrt file.zolpat", nullptr, nullptr, nullptr},
+        {"zolrt /szs", "", "", nullptr},
+        {"zolrt file.zolpat", "", "", nullptr},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.commandline);
         app_messages.clear();
-        zolserver_setcommandline(c.commandline);
+        zolserver_setcommandline(c.commandline.c_str());
         EXPECT_TRUE(app_messages.empty());  // keeping the line starts nothing
         t_symbol *url = zolserver_getremoteurl();
-        EXPECT_EQ(c.url ? gensym(c.url) : nullptr, url);
-        if (c.message) {
+        EXPECT_EQ(c.url.empty() ? nullptr : gensym(c.url.c_str()), url);
+        if (!c.message.empty()) {
             ASSERT_EQ(1u, app_messages.size());
             EXPECT_EQ(c.message, app_messages[0]);
             t_object *listener = zolserver_listener(zolserver_instance());
@@ -507,18 +512,21 @@ TEST_F(RemoteUrlTest, StartSetsStartParamAndReplacesTheListener)
     EXPECT_EQ(server, zolserver_new());  // one per process
     EXPECT_EQ(server, gensym("s_zolserver_instance")->s_thing);
     EXPECT_EQ(ZOL_ERR_GENERIC, zolserver_stop(server));  // no listener yet
+    const int32_t free = connection_test::free_port();
     t_atom port;
-    atom_setlong(&port, 7400);
-    EXPECT_EQ(ZOL_ERR_GENERIC, zolserver_start(server, 1, &port));
-    EXPECT_EQ(gensym("zolremote://127.0.0.1:7401"), zolserver_remoteurl(server));
+    atom_setlong(&port, free);
+    EXPECT_EQ(ZOL_ERR_NONE, zolserver_start(server, 1, &port));
+    const std::string url = "zolremote://127.0.0.1:" + std::to_string(free + 1);
+    EXPECT_EQ(gensym(url.c_str()), zolserver_remoteurl(server));
     int32_t ac = 0;
     t_atom *av = nullptr;
     object_attr_getvalueof(server, gensym("startparam"), &ac, &av);
     ASSERT_EQ(1, ac);
-    EXPECT_EQ(7400, atom_getlong(av));
+    EXPECT_EQ(free, atom_getlong(av));
     sysmem_freeptr(av);
     t_object *first = zolserver_listener(server);
-    EXPECT_EQ(ZOL_ERR_GENERIC, zolserver_start(server, 0, nullptr));
+    ASSERT_NE(nullptr, first);
+    EXPECT_EQ(ZOL_ERR_NONE, zolserver_start(server, 0, nullptr));
     EXPECT_NE(first, zolserver_listener(server));
     EXPECT_EQ(gensym("qdr64_8110"), zolserver_remoteurl(server));
     ac = 0;
@@ -527,6 +535,27 @@ TEST_F(RemoteUrlTest, StartSetsStartParamAndReplacesTheListener)
     ASSERT_EQ(1, ac);
     EXPECT_EQ(gensym("qdr64_8110"), atom_getsym(av));
     sysmem_freeptr(av);
+}
+
+TEST_F(RemoteUrlTest, APortInUseIsReportedAtOnceAndLeavesNoListener)
+{
+    // Taken by someone else: the start says so before it returns, and nothing listens.
+    const int32_t taken = os_tcpsocket_listen(0);
+    ASSERT_GE(taken, 0);
+    const int32_t port = os_tcpsocket_port(taken);
+    t_object *server = zolserver_new();
+    ConsoleCapture console;
+    t_atom where;
+    atom_setlong(&where, port);
+    EXPECT_EQ(ZOL_ERR_GENERIC, zolserver_start(server, 1, &where));
+    EXPECT_EQ(nullptr, zolserver_listener(server));
+    const std::string line = "zolserver: could not listen on port " + std::to_string(port) +
+                             " (in use, or not allowed)";
+    EXPECT_EQ(1u, console.count(line)) << console.joined();
+    // Freed, the port serves again.
+    os_socket_close(taken);
+    EXPECT_EQ(ZOL_ERR_NONE, zolserver_start(server, 1, &where));
+    EXPECT_NE(nullptr, zolserver_listener(server));
 }
 
 }  // namespace

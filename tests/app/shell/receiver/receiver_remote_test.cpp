@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The receiver's remote-object server switches: one server however often it is started, where
-   it says its peer listens, stopping and starting again, a stop before listening began, and
-   the protocol trace switch. */
+   it says its peer listens, stopping and starting again, a port in use, and the protocol trace
+   switch. */
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,6 +13,8 @@
 #include "hosting/remote/zolremote_internal.h"
 #include "hosting/remote/zolserver_internal.h"
 #include "kernel/sched/queue_internal.h"
+#include "platform/localsocket_os.h"
+#include "platform/tcpsocket_os.h"
 #include "support/atoms.h"
 #include "support/console_capture.h"
 #include "support/scoped_env.h"
@@ -69,8 +71,13 @@ TEST_F(ReceiverRemote, ThePeerListensOneAboveTheGivenPortOrOnTheLocalSocket)
     };
     t_atom word;
     atom_setsym(&word, gensym("pipes"));
+    // A port nobody listens on now: the start listens before it returns.
+    const int32_t probe = os_tcpsocket_listen(0);
+    const int32_t port = os_tcpsocket_port(probe);
+    os_socket_close(probe);
+    const std::string peer = "zolremote://127.0.0.1:" + std::to_string(port + 1);
     const Case cases[] = {
-        {{long_atom(7400)}, "zolremote://127.0.0.1:7401"},
+        {{long_atom(port)}, peer.c_str()},
         {{word}, "qdr64_8110"},
         {{}, "qdr64_8110"},
     };
@@ -85,7 +92,7 @@ TEST_F(ReceiverRemote, ThePeerListensOneAboveTheGivenPortOrOnTheLocalSocket)
         send("stopzolserver");
         EXPECT_EQ(nullptr, zolserver_instance());
         EXPECT_EQ(nullptr, gensym("s_zolserver_instance")->s_thing);
-        sched_dequeue();  // listening was due later; the stop dropped it
+        sched_dequeue();
     }
 }
 
@@ -101,6 +108,24 @@ TEST_F(ReceiverRemote, AStoppedServerCanBeStartedAgain)
     sched_dequeue();
     EXPECT_NE(nullptr, zolserver_instance());
     EXPECT_EQ(2u, console.debugCount("zol_startzolserver\n"));
+}
+
+TEST_F(ReceiverRemote, APortInUseLeavesNoServerAndSaysWhy)
+{
+    const int32_t taken = os_tcpsocket_listen(0);
+    ASSERT_GE(taken, 0);
+    const int32_t port = os_tcpsocket_port(taken);
+    ConsoleCapture console;
+    send("startzolserver", {long_atom(port)});
+    EXPECT_EQ(nullptr, zolserver_instance());
+    EXPECT_EQ(nullptr, gensym("s_zolserver_instance")->s_thing);
+    EXPECT_EQ(1u, console.count("zolserver: could not listen on port " + std::to_string(port) +
+                                " (in use, or not allowed)"))
+        << console.joined();
+    os_socket_close(taken);
+    send("startzolserver", {long_atom(port)});  // free now: a second start tries again
+    ASSERT_NE(nullptr, zolserver_instance());
+    EXPECT_NE(nullptr, zolserver_listener(zolserver_instance()));
 }
 
 TEST_F(ReceiverRemote, DebugipcSwitchesTheProtocolTrace)
