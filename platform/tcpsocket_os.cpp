@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* Loopback TCP between processes of one user. A listener bound to 127.0.0.1 is out of reach of
    other machines, but any local user can connect to it, and any local user can listen on a port
-   a client expects: both sides therefore look up the socket at the other end in the kernel's
-   socket tables and refuse it unless it belongs to this user. A peer's socket appears there
+   a client expects: both sides therefore look up the socket at the other end (the kernel's
+   socket diagnostics, else its socket tables) and refuse it unless it belongs to this user. A peer's socket appears there
    with its owner as soon as the handshake has begun: the client's own socket on the accepting
    side, the half-open or accepted socket of the listener (owned by the listener's user) on the
    connecting side. */
@@ -12,6 +12,9 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <linux/inet_diag.h>
+#include <linux/netlink.h>
+#include <linux/sock_diag.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -165,8 +168,59 @@ std::string read_table(const char *name)
     return text;
 }
 
+constexpr uint8_t ipv4_mapped[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff};
+constexpr uint8_t state_new_syn_recv = 12;  // a handshake not yet a socket: no owner of its own
+
+// The owner of the IPv4 socket with these ends, asked of the kernel's socket diagnostics: one
+// lookup by address, where the table files print every socket of the system (thousands on a
+// busy machine, most of a round trip's time). -1 when it cannot say; the tables are read then.
+int64_t diagnostics_owner(const t_os_tcpendpoint &local, const t_os_tcpendpoint &remote)
+{
+    if (std::memcmp(local.address, ipv4_mapped, 12) != 0 ||
+        std::memcmp(remote.address, ipv4_mapped, 12) != 0)
+        return -1;
+    int fd = socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);
+    if (fd < 0) return -1;
+    struct {
+        nlmsghdr header;
+        inet_diag_req_v2 request;
+    } message{};
+    message.header.nlmsg_len = sizeof message;
+    message.header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
+    message.header.nlmsg_flags = NLM_F_REQUEST;
+    message.request.sdiag_family = AF_INET;
+    message.request.sdiag_protocol = IPPROTO_TCP;
+    message.request.idiag_states = ~0u;
+    message.request.id.idiag_sport = htons(local.port);
+    message.request.id.idiag_dport = htons(remote.port);
+    std::memcpy(message.request.id.idiag_src, local.address + 12, 4);
+    std::memcpy(message.request.id.idiag_dst, remote.address + 12, 4);
+    message.request.id.idiag_cookie[0] = INET_DIAG_NOCOOKIE;
+    message.request.id.idiag_cookie[1] = INET_DIAG_NOCOOKIE;
+    sockaddr_nl kernel{};
+    kernel.nl_family = AF_NETLINK;
+    int64_t owner = -1;
+    if (sendto(fd, &message, sizeof message, 0, reinterpret_cast<sockaddr *>(&kernel),
+               sizeof kernel) == static_cast<ssize_t>(sizeof message)) {
+        alignas(nlmsghdr) char reply[1024];
+        pollfd waiting{fd, POLLIN, 0};
+        ssize_t got = poll(&waiting, 1, 1000) > 0 ? recv(fd, reply, sizeof reply, 0) : -1;
+        const auto *header = reinterpret_cast<const nlmsghdr *>(reply);
+        if (got > 0 && NLMSG_OK(header, static_cast<size_t>(got)) &&
+            header->nlmsg_type == SOCK_DIAG_BY_FAMILY &&
+            header->nlmsg_len >= NLMSG_LENGTH(sizeof(inet_diag_msg))) {
+            const auto *found = static_cast<const inet_diag_msg *>(NLMSG_DATA(header));
+            if (found->idiag_state != state_time_wait && found->idiag_state != state_new_syn_recv)
+                owner = found->idiag_uid;
+        }
+    }
+    close(fd);
+    return owner;
+}
+
 int64_t lookup_owner(const t_os_tcpendpoint &local, const t_os_tcpendpoint &remote)
 {
+    if (int64_t owner = diagnostics_owner(local, remote); owner >= 0) return owner;
     try {
         for (const char *name : {"/proc/net/tcp", "/proc/net/tcp6"}) {
             std::string table = read_table(name);
