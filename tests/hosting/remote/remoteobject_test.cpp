@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
+#include <juce_core/juce_core.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -374,6 +375,68 @@ TEST_F(ClientTest, APeerThatHangsUpFailsTheCallAtOnce)
     peer.join();
     EXPECT_EQ(0u, console.lines().size()) << console.joined();
     ::close(closing);
+}
+
+/* A second process serving the target class, started for one test and killed after it. */
+class PeerProcess {
+public:
+    explicit PeerProcess(const juce::StringArray &arguments)
+    {
+        juce::StringArray command{ZOL_REMOTE_PEER};
+        command.addArray(arguments);
+        if (!child.start(command, juce::ChildProcess::wantStdOut)) return;
+        // It says so once it listens; a peer that failed says "failed" or ends.
+        char said[6] = {};
+        int got = 0;
+        while (got < 6) {
+            const int n = child.readProcessOutput(said + got, 6 - got);
+            if (n <= 0) break;
+            got += n;
+        }
+        ready = got == 6 && std::memcmp(said, "ready\n", 6) == 0;
+    }
+    ~PeerProcess() { child.kill(); }
+    bool ready = false;
+
+private:
+    juce::ChildProcess child;
+};
+
+TEST(PeerProcessTest, CreateCallFreeOverEachTransport)
+{
+    ASSERT_FALSE(test_home_runtimefolder().empty());  // the pipe's socket goes there
+    int32_t port = 0;
+    ::close(listen_loopback(&port));
+    struct Case {
+        juce::StringArray arguments;
+        std::string url;
+    };
+    const Case cases[] = {
+        {{"tcp", juce::String(port)}, url_of(port)},
+        {{"pipe"}, "qdr64_8110_LS"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.url);
+        PeerProcess peer(c.arguments);
+        ASSERT_TRUE(peer.ready);
+        t_remoteobject *proxy = remote_object_new_typed(c.url.c_str(), gensym("nobox"),
+                                                        gensym("remotetest_target"), 0, nullptr,
+                                                        0, nullptr);
+        ASSERT_NE(nullptr, proxy);
+        t_atom args[2];
+        atom_setlong(&args[0], 40);
+        atom_setlong(&args[1], 2);
+        t_atom rv;
+        EXPECT_EQ(0, remote_object_method_typed(proxy, gensym("sum"), 2, args, &rv, 0, nullptr));
+        EXPECT_EQ(42, atom_getlong(&rv));
+        object_free(proxy);  // frees the peer's object, and waits for it to say so
+        // The peer still serves after the free.
+        t_remoteobject *again = remote_object_new_typed(c.url.c_str(), gensym("nobox"),
+                                                        gensym("remotetest_target"), 0, nullptr,
+                                                        0, nullptr);
+        EXPECT_NE(nullptr, again);
+        object_free(again);
+    }
 }
 
 }  // namespace
