@@ -142,7 +142,9 @@ TEST_F(FileQueries, TypeAndTypeListAreThePatchers)
     ASSERT_NE(nullptr, list) << "the list is made for the asker, who frees it";
     EXPECT_EQ(got, list[0]);
     sysmem_freeptr(list);
-    EXPECT_EQ(t_ptr_int(-1), reinterpret_cast<t_ptr_int>(object_method(v, gensym("getdeftype"))));
+    // Without an out-pointer: a null one, passed as such (a missing argument is not null).
+    EXPECT_EQ(t_ptr_int(-1),
+              reinterpret_cast<t_ptr_int>(object_method(v, gensym("getdeftype"), nullptr)));
 }
 
 TEST_F(FileQueries, OwnerAnswersWhenItHasTheMethod)
