@@ -220,13 +220,22 @@ DataViewComponent::~DataViewComponent()
 void DataViewComponent::detach()
 {
     table = nullptr;
+    sortedBy = nullptr;
     patcherView = nullptr;
     cells.clear();
     repaint();
 }
 
-void DataViewComponent::handleNotification(t_object *, t_symbol *name, void *)
+t_atom_long DataViewComponent::sortColumnId() const
 {
+    return table && sortedBy && jcolumn_getsortdirection(sortedBy) >= 0 ? jcolumn_getid(sortedBy)
+                                                                        : 0;
+}
+
+void DataViewComponent::handleNotification(t_object *, t_symbol *name, void *data)
+{
+    static t_symbol *const sortcolumn = gensym("sortcolumn");
+    if (name == sortcolumn) sortedBy = static_cast<t_jcolumn *>(data);
     static t_symbol *const paintOnly[] = {
         gensym("rowcolorchanged"),  gensym("fontnamechanged"),  gensym("fontsizechanged"),
         gensym("borderchanged"),    gensym("keyfocuschanged"),  gensym("canselectchanged"),

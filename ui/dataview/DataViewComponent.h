@@ -29,6 +29,7 @@ public:
     void rebuild();
     /* Coalesced repaint. */
     void refresh() override { triggerAsyncUpdate(); }
+    t_atom_long sortColumnId() const override;
 
     int headerHeight() const;
     int rowHeight() const;
@@ -70,6 +71,7 @@ private:
     t_object *table;
     t_object *patcherView;
     std::vector<Cell> cells;
+    t_jcolumn *sortedBy = nullptr;  // the table's, from its last "sortcolumn"
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(DataViewComponent)
 };

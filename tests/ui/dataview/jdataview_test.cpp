@@ -223,6 +223,19 @@ TEST_F(DataViewTable, ColumnsKeepTheirOrderAndTheRightmostFillsTheWidth)
     }
 }
 
+TEST_F(DataViewTable, TheViewsSortColumnIsTheTables)
+{
+    EXPECT_EQ(0, jdataview_getsortcolumn(table));
+    jdataview_sortcolumn(table, gensym("name"), 0);
+    EXPECT_EQ(jcolumn_getid(jdataview_getnamedcolumn(table, gensym("name"))),
+              jdataview_getsortcolumn(table));
+    jdataview_resort(table);  // the view sorts again: the column stays
+    EXPECT_EQ(jcolumn_getid(jdataview_getnamedcolumn(table, gensym("name"))),
+              jdataview_getsortcolumn(table));
+    jdataview_removeview(table, view.get());
+    EXPECT_EQ(0, jdataview_getsortcolumn(table)) << "no view: no sort column";
+}
+
 TEST_F(DataViewTable, CellsHoldTheComponentsTheClientAsksFor)
 {
     flags[3] = 1;
