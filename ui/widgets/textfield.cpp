@@ -108,8 +108,6 @@ void *field_new(t_symbol *, int32_t ac, t_atom *av) noexcept
     x->autoscroll = 1;
     x->visible = 1;
     x->emptytext = gensym("");
-    static const double margins[4] = {4.0, 3.0, 4.0, 3.0};
-    std::memcpy(x->textmargins, margins, sizeof x->textmargins);
     if (ac > 1 && atom_gettype(av + 1) == atomtype_obj) {
         auto *d = static_cast<t_object *>(atom_getobj(av + 1));
         const char *text = nullptr;

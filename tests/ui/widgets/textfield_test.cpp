@@ -204,9 +204,6 @@ protected:
         box->box.b_fontname = gensym(family);
         box->box.b_fontsize = 12.0;
         box->box.b_fontface = 0;
-        // Boxes set their own margins; these cases reckon without them.
-        double none[4] = {0, 0, 0, 0};
-        object_attr_setdouble_array(field, gensym("textmargins"), 4, none);
     }
     void TearDown() override
     {
@@ -327,24 +324,6 @@ TEST_F(Textfield, OuterBreaksAddLinesAndMarginsAreAdded)
     EXPECT_NEAR(width_of("alpha") + 6, textwidth, 0.01);
     EXPECT_NEAR(2 * line_height() + 8, textheight, 0.01);
     EXPECT_NEAR(width_of("alpha") + 6, minwidth, 0.01);
-}
-
-TEST_F(Textfield, AFieldStartsWithMarginsAroundItsText)
-{
-    t_atom a[1];
-    atom_setobj(&a[0], &box->box.b_ob);
-    auto *fresh = static_cast<t_object *>(textfield_new(gensym("textfield"), 1, a));
-    ASSERT_NE(nullptr, fresh);
-    double m[4] = {0, 0, 0, 0};
-    ASSERT_EQ(4, object_attr_getdouble_array(fresh, gensym("textmargins"), 4, m));
-    EXPECT_EQ((std::vector<double>{4, 3, 4, 3}), std::vector<double>(m, m + 4));
-    double width = 1000, height = 0, textwidth = 0, textheight = 0, minwidth = 0;
-    t_atom_long lines = 0;
-    object_method(fresh, gensym("getlayoutinfo"), &width, &height, &lines, &textwidth,
-                  &textheight, &minwidth);
-    EXPECT_NEAR(width_of("M") + 8, minwidth, 0.01) << "even with no text";
-    EXPECT_NEAR(line_height() + 6, textheight, 0.01);
-    object_free(fresh);
 }
 
 TEST_F(Textfield, NoMemoryForTheFieldIsToldAndGivesNothing)
