@@ -202,6 +202,23 @@ ZOL_API void jdataview_addrowtosection(t_object *dv, t_jdataview_section *s,
 ZOL_API void jdataview_deleterow(t_object *dv, t_rowref row) ZOL_NOEXCEPT;
 ZOL_API void jdataview_deleterowfromsection(t_object *dv, t_jdataview_section *s,
                                             t_rowref row) ZOL_NOEXCEPT;
+/* Several rows at once, told once; rows already in the table are left out. */
+ZOL_API void jdataview_addrows(t_object *dv, int32_t n, t_rowref *rows) ZOL_NOEXCEPT;
+ZOL_API void jdataview_addrowstosection(t_object *dv, t_jdataview_section *s, int32_t n,
+                                        t_rowref *rows) ZOL_NOEXCEPT;
+/* Ahead of the row at the position; a position past the end appends. */
+ZOL_API void jdataview_insertrow(t_object *dv, int32_t position, t_rowref row) ZOL_NOEXCEPT;
+ZOL_API void jdataview_insertrowinsection(t_object *dv, t_jdataview_section *s,
+                                          int32_t position, t_rowref row) ZOL_NOEXCEPT;
+/* In one batch; the rows that stay keep their order. */
+ZOL_API void jdataview_deleterows(t_object *dv, int32_t n, t_rowref *rows) ZOL_NOEXCEPT;
+ZOL_API void jdataview_deleterowsfromsection(t_object *dv, t_jdataview_section *s, int32_t n,
+                                             t_rowref *rows) ZOL_NOEXCEPT;
+/* The rows as the views show them, a new null-terminated block (sysmem_freeptr), with their
+   number in *count; null while the table has no view. */
+ZOL_API t_rowref *jdataview_section_getallrows(t_object *dv, t_jdataview_section *s,
+                                               int32_t *count) ZOL_NOEXCEPT;
+ZOL_API t_rowref *jdataview_getallrows(t_object *dv) ZOL_NOEXCEPT;
 /* Empties every section and drops all but the first. */
 ZOL_API void jdataview_clear(t_object *dv) ZOL_NOEXCEPT;
 /* The row's place in its section, and the section; a row of none: 0 and the first section. */
@@ -226,6 +243,9 @@ ZOL_API void jdataview_showrow(t_object *dv, t_rowref row) ZOL_NOEXCEPT;
 ZOL_API void jdataview_numrowschanged(t_object *dv) ZOL_NOEXCEPT;
 ZOL_API void jdataview_redrawrow(t_object *dv, t_rowref row) ZOL_NOEXCEPT;
 ZOL_API void jdataview_redrawcolumn(t_object *dv, t_symbol *column) ZOL_NOEXCEPT;
+/* A named column's cell of a row not shown (in a closed section or none) does nothing; any
+   other redraws every cell once from the main queue. */
+ZOL_API void jdataview_redrawcell(t_object *dv, t_symbol *column, t_rowref row) ZOL_NOEXCEPT;
 ZOL_API void jdataview_redraw(t_object *dv) ZOL_NOEXCEPT;
 /* Tells the views of a change of rows or cells: atoms column id, row index, section. A row
    change of row -1, a column change of column -1 or a cell change of either becomes

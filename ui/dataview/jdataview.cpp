@@ -815,6 +815,48 @@ void jdataview_addrow(t_object *dv, t_rowref row) noexcept
     if (t_jdataview *x = table_of(dv)) jdataview_addrowtosection(dv, default_section(x), row);
 }
 
+/* Rows in the order given, ahead of the row at the position (past the end: after the last). */
+namespace {
+
+void put_rows(t_jdataview *x, t_jdataview_section *s, int32_t position, int32_t n,
+              const t_rowref *rows)
+{
+    if (!x || !s || !holds_section(x, s) || n <= 0 || !rows) return;
+    int32_t at = std::clamp(position < 0 ? indexmap_getcount(s->rows) : position, 0,
+                            indexmap_getcount(s->rows));
+    int32_t index = 0;
+    for (int32_t i = 0; i < n; ++i)
+        if (rows[i] && !section_of(x, rows[i], &index) &&
+            indexmap_insert(s->rows, at, rows[i]) == ZOL_ERR_NONE)
+            ++at;
+    notify(x, "numrowschanged");
+}
+
+}  // namespace
+
+void jdataview_addrowstosection(t_object *dv, t_jdataview_section *s, int32_t n,
+                                t_rowref *rows) noexcept
+{
+    put_rows(table_of(dv), s, -1, n, rows);
+}
+
+void jdataview_addrows(t_object *dv, int32_t n, t_rowref *rows) noexcept
+{
+    if (t_jdataview *x = table_of(dv)) put_rows(x, default_section(x), -1, n, rows);
+}
+
+void jdataview_insertrowinsection(t_object *dv, t_jdataview_section *s, int32_t position,
+                                  t_rowref row) noexcept
+{
+    put_rows(table_of(dv), s, std::max(position, 0), 1, &row);
+}
+
+void jdataview_insertrow(t_object *dv, int32_t position, t_rowref row) noexcept
+{
+    if (t_jdataview *x = table_of(dv))
+        put_rows(x, default_section(x), std::max(position, 0), 1, &row);
+}
+
 /* A row of no section, or another section than the one named, changes nothing; the views are
    told all the same. */
 void jdataview_deleterowfromsection(t_object *dv, t_jdataview_section *s, t_rowref row) noexcept
@@ -831,6 +873,67 @@ void jdataview_deleterowfromsection(t_object *dv, t_jdataview_section *s, t_rowr
 void jdataview_deleterow(t_object *dv, t_rowref row) noexcept
 {
     if (t_jdataview *x = table_of(dv)) jdataview_deleterowfromsection(dv, default_section(x), row);
+}
+
+/* One batch: the rows that stay keep their order. */
+void jdataview_deleterowsfromsection(t_object *dv, t_jdataview_section *s, int32_t n,
+                                     t_rowref *rows) noexcept
+{
+    t_jdataview *x = table_of(dv);
+    if (!x || !s || !holds_section(x, s)) return;
+    int32_t index = 0;
+    for (int32_t i = 0; rows && i < n; ++i) {
+        if (section_of(x, rows[i], &index) != s) continue;
+        x->model->selected.erase(rows[i]);
+        x->model->disabledRows.erase(rows[i]);
+    }
+    if (rows && n > 0) indexmap_removemany(s->rows, n, rows);
+    notify(x, "numrowschanged");
+}
+
+void jdataview_deleterows(t_object *dv, int32_t n, t_rowref *rows) noexcept
+{
+    if (t_jdataview *x = table_of(dv)) jdataview_deleterowsfromsection(dv, default_section(x), n, rows);
+}
+
+namespace {
+
+/* A new null-terminated block of the sections' rows in order, its count in *count; null
+   without memory. */
+t_rowref *rows_of(t_jdataview_section *const *sections, size_t n, int32_t *count)
+{
+    int32_t total = 0;
+    for (size_t i = 0; i < n; ++i) total += indexmap_getcount(sections[i]->rows);
+    auto *out = reinterpret_cast<t_rowref *>(
+        sysmem_newptrclear(static_cast<t_ptr_size>(total + 1) * sizeof(t_rowref)));
+    if (!out) return nullptr;
+    int32_t k = 0;
+    for (size_t i = 0; i < n; ++i)
+        for (int32_t p = 0; p < indexmap_getcount(sections[i]->rows); ++p)
+            out[k++] = indexmap_getid(sections[i]->rows, p);
+    if (count) *count = total;
+    return out;
+}
+
+}  // namespace
+
+/* The rows as the table's views show them: null while it has none. */
+t_rowref *jdataview_section_getallrows(t_object *dv, t_jdataview_section *s,
+                                       int32_t *count) noexcept
+{
+    if (count) *count = 0;
+    t_jdataview *x = table_of(dv);
+    if (!x || !s || !holds_section(x, s) || x->model->views.empty()) return nullptr;
+    return rows_of(&s, 1, count);
+}
+
+t_rowref *jdataview_getallrows(t_object *dv) noexcept
+{
+    t_jdataview *x = table_of(dv);
+    if (!x || x->model->views.empty()) return nullptr;
+    std::vector<t_jdataview_section *> each;
+    for (auto &s : x->model->sections) each.push_back(s.get());
+    return rows_of(each.data(), each.size(), nullptr);
 }
 
 void jdataview_clear(t_object *dv) noexcept
@@ -963,6 +1066,18 @@ void jdataview_redrawcolumn(t_object *dv, t_symbol *column) noexcept
     }
     t_jcolumn *c = jdataview_getnamedcolumn(dv, column);
     send_change(x, "columnchanged", c ? c->id : -1, -1, default_section(x));
+}
+
+/* A named column's cell of a row in a closed section, or of no section, is not shown: nothing
+   to draw. Any other cell redraws every cell once, from the main queue. */
+void jdataview_redrawcell(t_object *dv, t_symbol *column, t_rowref row) noexcept
+{
+    t_jdataview *x = table_of(dv);
+    if (!x) return;
+    int32_t index = 0;
+    t_jdataview_section *s = row ? section_of(x, row, &index) : nullptr;
+    if (column && *column->s_name && row && (!s || !s->open)) return;
+    qelem_set(x->refresh);
 }
 
 void jdataview_redraw(t_object *dv) noexcept

@@ -423,6 +423,63 @@ TEST_F(TableModel, SectionsHoldTheirRowsInOrder)
     EXPECT_EQ("numrowschanged", view.heard.back());
 }
 
+std::vector<t_ptr_int> listed(t_rowref *rows)
+{
+    std::vector<t_ptr_int> out;
+    for (t_rowref *r = rows; r && *r; ++r) out.push_back(reinterpret_cast<t_ptr_int>(*r));
+    sysmem_freeptr(rows);
+    return out;
+}
+
+TEST_F(TableModel, RowsComeAndGoInBatchesToldOnceEach)
+{
+    show(view);
+    t_rowref three[] = {rowref(1), rowref(2), rowref(3)};
+    jdataview_addrows(table, 3, three);
+    jdataview_insertrow(table, 1, rowref(9));
+    jdataview_insertrow(table, 99, rowref(10));  // past the end: appended
+    t_jdataview_section *a = jdataview_newsection(table, "a", nullptr, nullptr, 1, 0);
+    t_rowref two[] = {rowref(3), rowref(20)};  // 3 is in the table already: left out
+    jdataview_addrowstosection(table, a, 2, two);
+    jdataview_insertrowinsection(table, a, 0, rowref(21));
+    EXPECT_EQ(std::vector<std::string>(5, "numrowschanged"), view.heard);
+    EXPECT_EQ((std::vector<t_ptr_int>{1, 9, 2, 3, 10, 21, 20}), listed(jdataview_getallrows(table)));
+    t_rowref gone[] = {rowref(9), rowref(20), rowref(3)};
+    jdataview_deleterows(table, 3, gone);  // the first section's only
+    EXPECT_EQ((std::vector<t_ptr_int>{1, 2, 10, 21, 20}), listed(jdataview_getallrows(table)));
+    jdataview_deleterowsfromsection(table, a, 3, gone);
+    int32_t count = -1;
+    EXPECT_EQ((std::vector<t_ptr_int>{21}), listed(jdataview_section_getallrows(table, a, &count)));
+    EXPECT_EQ(1, count);
+    jdataview_removeview(table, &view);
+    EXPECT_EQ(nullptr, jdataview_getallrows(table)) << "without a view";
+    EXPECT_EQ(nullptr, jdataview_section_getallrows(table, a, &count));
+}
+
+TEST_F(TableModel, ACellRedrawsOnlyWhenItIsShown)
+{
+    queue_fixture::drain();
+    jdataview_addrow(table, rowref(1));
+    t_jdataview_section *closed = jdataview_newsection(table, "closed", nullptr, nullptr, 0, 1);
+    jdataview_addrowtosection(table, closed, rowref(5));
+    show(view);
+    const struct {
+        const char *column;
+        t_ptr_int row;
+        bool redraws;
+    } cases[] = {{"name", 5, false}, {"name", 99, false}, {"", 5, true}, {"name", 1, true},
+                 {"name", 0, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.column) + " " + std::to_string(c.row));
+        view.heard.clear();
+        jdataview_redrawcell(table, gensym(c.column), rowref(c.row));
+        EXPECT_TRUE(view.heard.empty()) << "never at once";
+        queue_fixture::drain();
+        EXPECT_EQ(c.redraws ? std::vector<std::string>{"cellschanged"} : std::vector<std::string>{},
+                  view.heard);
+    }
+}
+
 TEST_F(TableModel, ClosingASectionDropsItsSelectedRowsForGood)
 {
     t_jdataview_section *a = jdataview_newsection(table, "a", nullptr, nullptr, 1, 1);
