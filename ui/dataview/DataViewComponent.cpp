@@ -393,6 +393,19 @@ void DataViewComponent::resized()
     layoutCells();
 }
 
+/* Even display rows (the first among them) take rowcolor2, odd ones rowcolor1, unless the
+   client colours its rows; a client that leaves the colour as it was keeps the stripe. */
+juce::Colour DataViewComponent::rowColour(t_rowref row, int displayRow) const
+{
+    static t_symbol *const getrowcolor = gensym("getrowcolor");
+    const bool odd = displayRow % 2 != 0;
+    t_jrgba c = jdataview_getcolor(table, gensym(odd ? "rowcolor1" : "rowcolor2"));
+    t_object *client = jdataview_getclient(table);
+    if (client && zgetfn(client, getrowcolor))
+        object_method(client, getrowcolor, row, reinterpret_cast<void *>(t_ptr_int(odd)), &c);
+    return colour_of(c);
+}
+
 void DataViewComponent::paint(juce::Graphics &g)
 {
     g.fillAll(jcolor_themecolour("dataview_background", juce::Colours::white));
@@ -401,7 +414,6 @@ void DataViewComponent::paint(juce::Graphics &g)
     const juce::Colour headerText = colour_of(jdataview_getcolor(table, gensym("headertextcolor")));
     const juce::Colour headerLine = colour_of(jdataview_getcolor(table, gensym("headerlinecolor")));
     const juce::Colour row1 = colour_of(jdataview_getcolor(table, gensym("rowcolor1")));
-    const juce::Colour row2 = colour_of(jdataview_getcolor(table, gensym("rowcolor2")));
     const juce::Colour select = colour_of(jdataview_getcolor(table, gensym("selectcolor")));
     const int columns = jdataview_getnumcolumns(table);
     const int rows = jdataview_getnumrows(table);
@@ -412,7 +424,7 @@ void DataViewComponent::paint(juce::Graphics &g)
     for (int r = 0; r < rows; ++r) {
         t_rowref row = jdataview_getnthrow(table, r);
         const auto area = cellBounds(r, 0).withX(0).withWidth(getWidth());
-        g.setColour(jdataview_isrowselected(table, row) ? select : (r % 2 ? row2 : row1));
+        g.setColour(jdataview_isrowselected(table, row) ? select : rowColour(row, r));
         g.fillRect(area);
         const bool enabled = jdataview_isrowenabled(table, row) != 0;
         for (int c = 0; c < columns; ++c) {

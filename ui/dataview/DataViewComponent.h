@@ -67,6 +67,7 @@ private:
     void layoutCells();
     void updateCell(Cell &cell, bool enabled);
     juce::Font font() const;
+    juce::Colour rowColour(t_rowref row, int displayRow) const;
 
     t_object *table;
     t_object *patcherView;

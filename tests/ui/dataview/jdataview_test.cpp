@@ -356,17 +356,42 @@ TEST_F(DataViewTable, StripesSelectionAndHeaderArePaintedInTheTablesColours)
         return juce::Colour::fromFloatRGBA(float(c.red), float(c.green), float(c.blue), 1.0f);
     };
     struct Case { const char *where; juce::Colour got, want; };
+    // Display rows counted from 0: the even ones, the first among them, take rowcolor2.
     const Case cases[] = {
-        {"row 1", at(0), colour(one)},
-        {"row 2", at(1), juce::Colours::red},
-        {"row 3 selected", at(2), colour(sel)},
-        {"row 4", at(3), juce::Colours::red},
+        {"row 0", at(0), juce::Colours::red},
+        {"row 1", at(1), colour(one)},
+        {"row 2 selected", at(2), colour(sel)},
+        {"row 3", at(3), colour(one)},
         {"header", shot.getPixelAt(view->getWidth() - 3, 3), juce::Colours::blue},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.where);
         EXPECT_TRUE(near(c.want, c.got)) << c.got.toString() << " " << c.want.toString();
     }
+
+    // A client that colours its rows: the row it answers for takes its colour, the others
+    // keep their stripes; it learns whether each row is an odd one.
+    static std::vector<std::string> asked;
+    static t_class *painter = test_class_new("zt_dv_rowpainter", sizeof(t_object), [](t_class *k) {
+        class_addcodemethod(
+            k, as_method(+[](t_object *, t_rowref row, t_ptr_int odd, t_jrgba *c) noexcept {
+                asked.push_back(std::to_string(row_of(row)) + (odd ? " odd" : " even"));
+                if (row_of(row) == 2) *c = t_jrgba{0, 1, 0, 1};
+                return static_cast<void *>(nullptr);
+            }),
+            "getrowcolor");
+    });
+    auto *colours = static_cast<t_object *>(object_alloc(painter));
+    jdataview_setclient(table, colours);
+    asked.clear();
+    shot = view->createComponentSnapshot(view->getLocalBounds());
+    EXPECT_TRUE(near(juce::Colours::lime, at(1))) << at(1).toString();
+    EXPECT_TRUE(near(juce::Colours::red, at(0))) << at(0).toString();
+    EXPECT_TRUE(near(colour(one), at(3))) << at(3).toString();
+    EXPECT_EQ((std::vector<std::string>{"1 even", "2 odd", "4 odd"}), asked)
+        << "the selected row is not asked";
+    jdataview_setclient(table, &client->ob);
+    object_free(colours);
 }
 
 // Where no table covers it, a view shows the theme's ground: white under the built-in colours,
