@@ -300,7 +300,8 @@ const char *frozen_text(t_textfield *x) noexcept
 void *field_gettextptr(t_textfield *x, char **text, t_ptr_size *size) noexcept
 {
     invalidate(x);
-    if (text) *text = x->text;
+    if (!text) return reinterpret_cast<void *>(t_ptr_int(-1));
+    *text = x->text;
     if (size) *size = x->size;
     return nullptr;
 }

@@ -407,6 +407,18 @@ TEST_F(Textfield, ALayoutAndAFontForTheViewsToDraw)
     EXPECT_NE(nullptr, layout);
     if (layout) jtextlayout_destroy(layout);
     EXPECT_EQ(nullptr, object_method(loose, gensym("createfont")));
+    t_ptr_size size = 5;
+    EXPECT_EQ(-1, reinterpret_cast<t_ptr_int>(
+                      object_method(loose, gensym("gettextptr"), nullptr, &size)))
+        << "nowhere to put the text";
+    EXPECT_EQ(5u, size);
+    double width = 100, height = 0, textwidth = -7, textheight = -7, minwidth = -7;
+    t_atom_long lines = -7;
+    object_method(loose, gensym("getlayoutinfo"), &width, &height, &lines, &textwidth,
+                  &textheight, &minwidth);
+    EXPECT_EQ((std::vector<double>{-7, -7, -7, -7}),
+              (std::vector<double>{double(lines), textwidth, textheight, minwidth}))
+        << "no font: nothing measured";
     object_free(loose);
 }
 
