@@ -406,6 +406,22 @@ juce::Colour DataViewComponent::rowColour(t_rowref row, int displayRow) const
     return colour_of(c);
 }
 
+void DataViewComponent::paintCellGround(juce::Graphics &g, t_symbol *column, t_rowref row,
+                                        int displayRow, int columnIndex, juce::Colour ground) const
+{
+    static t_symbol *const getcellcolor = gensym("getcellcolor");
+    t_object *client = jdataview_getclient(table);
+    if (!client || !zgetfn(client, getcellcolor)) return;
+    t_jrgba c{ground.getFloatRed(), ground.getFloatGreen(), ground.getFloatBlue(),
+              ground.getFloatAlpha()};
+    object_method(client, getcellcolor, column, row,
+                  reinterpret_cast<void *>(t_ptr_int(displayRow % 2)), &c);
+    int32_t top = 0, bottom = 0;
+    jdataview_getcellinset(table, &top, &bottom);
+    g.setColour(colour_of(c));
+    g.fillRect(cellBounds(displayRow, columnIndex).withTrimmedTop(top).withTrimmedBottom(bottom));
+}
+
 void DataViewComponent::paint(juce::Graphics &g)
 {
     g.fillAll(jcolor_themecolour("dataview_background", juce::Colours::white));
@@ -424,12 +440,18 @@ void DataViewComponent::paint(juce::Graphics &g)
     for (int r = 0; r < rows; ++r) {
         t_rowref row = jdataview_getnthrow(table, r);
         const auto area = cellBounds(r, 0).withX(0).withWidth(getWidth());
-        g.setColour(jdataview_isrowselected(table, row) ? select : rowColour(row, r));
+        const bool selected = jdataview_isrowselected(table, row) != 0;
+        const juce::Colour ground = selected ? select : rowColour(row, r);
+        g.setColour(ground);
         g.fillRect(area);
         const bool enabled = jdataview_isrowenabled(table, row) != 0;
+        // Client-coloured cells: behind unselected rows, behind selected ones only when the
+        // table lets the client's colours win there.
+        const bool cellColours = !selected || jdataview_getcustomselectcolor(table);
         for (int c = 0; c < columns; ++c) {
             t_jcolumn *column = jdataview_getnthcolumn(table, c);
             t_symbol *name = jcolumn_getname(column);
+            if (cellColours) paintCellGround(g, name, row, r, c, ground);
             if (cellComponent(name, row)) continue;
             g.setColour(cellColour(name, row).withMultipliedAlpha(enabled ? 1.0f : 0.5f));
             g.setFont(cellFont(name, row));

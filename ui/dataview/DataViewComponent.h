@@ -68,6 +68,8 @@ private:
     void updateCell(Cell &cell, bool enabled);
     juce::Font font() const;
     juce::Colour rowColour(t_rowref row, int displayRow) const;
+    void paintCellGround(juce::Graphics &g, t_symbol *column, t_rowref row, int displayRow,
+                         int columnIndex, juce::Colour ground) const;
 
     t_object *table;
     t_object *patcherView;

@@ -394,6 +394,46 @@ TEST_F(DataViewTable, StripesSelectionAndHeaderArePaintedInTheTablesColours)
     object_free(colours);
 }
 
+TEST_F(DataViewTable, AClientColoursItsCellsInsideTheInsets)
+{
+    // Row 2's "slot" cell in yellow; the selected row 3's too, where the table lets it.
+    static t_class *painter = test_class_new("zt_dv_cellpainter", sizeof(t_object), [](t_class *k) {
+        class_addcodemethod(
+            k,
+            as_method(+[](t_object *, t_symbol *column, t_rowref row, t_ptr_int, t_jrgba *c) noexcept {
+                if (column == gensym("slot") && (row_of(row) == 2 || row_of(row) == 3))
+                    *c = t_jrgba{1, 1, 0, 1};
+                return static_cast<void *>(nullptr);
+            }),
+            "getcellcolor");
+    });
+    auto *colours = static_cast<t_object *>(object_alloc(painter));
+    jdataview_setclient(table, colours);
+    jdataview_setcellinset(table, 4);
+    jdataview_selectrow(table, rowref(3), 0);
+    const t_jrgba sel = jdataview_getcolor(table, gensym("selectcolor"));
+    const juce::Colour selected = juce::Colour::fromFloatRGBA(float(sel.red), float(sel.green),
+                                                              float(sel.blue), 1.0f);
+    auto near = [](juce::Colour a, juce::Colour b) {
+        return std::abs(a.getRed() - b.getRed()) < 8 && std::abs(a.getGreen() - b.getGreen()) < 8 &&
+               std::abs(a.getBlue() - b.getBlue()) < 8;
+    };
+    for (const bool custom : {false, true}) {
+        SCOPED_TRACE(custom);
+        jdataview_setcustomselectcolor(table, custom);
+        const juce::Image shot = view->createComponentSnapshot(view->getLocalBounds());
+        const juce::Rectangle<int> two = view->cellBounds(1, 0), three = view->cellBounds(2, 0);
+        const juce::Colour middle = shot.getPixelAt(two.getRight() - 3, two.getCentreY());
+        const juce::Colour edge = shot.getPixelAt(two.getRight() - 3, two.getY() + 1);
+        EXPECT_TRUE(near(juce::Colours::yellow, middle)) << middle.toString();
+        EXPECT_FALSE(near(juce::Colours::yellow, edge)) << "inside the inset: " << edge.toString();
+        const juce::Colour chosen = shot.getPixelAt(three.getRight() - 3, three.getCentreY());
+        EXPECT_TRUE(near(custom ? juce::Colours::yellow : selected, chosen)) << chosen.toString();
+    }
+    jdataview_setclient(table, &client->ob);
+    object_free(colours);
+}
+
 // Where no table covers it, a view shows the theme's ground: white under the built-in colours,
 // and a colour set in the table on the next paint.
 TEST_F(DataViewTable, AViewWithoutATableShowsTheThemesGround)
