@@ -27,6 +27,8 @@ ZOL_EXTERN_C_BEGIN
 
 typedef void *t_rowref;
 typedef struct t_jcolumn t_jcolumn;
+/* A named group of rows, owned by its table; "default" is the first and is always there. */
+typedef struct t_jdataview_section t_jdataview_section;
 
 /* Where a row or cell change happened: the data of row and cell notifications. */
 typedef struct t_jdataview_cell {
@@ -77,6 +79,29 @@ ZOL_API void jdataview_setcustomselectcolor(t_object *dv, int32_t on) ZOL_NOEXCE
 ZOL_API void jdataview_setcolumnheadercluemsg(t_object *dv, t_symbol *message) ZOL_NOEXCEPT;
 /* 1 between a column's begin change and end change messages. */
 ZOL_API void jdataview_setchanging(t_object *dv, int32_t on) ZOL_NOEXCEPT;
+/* Plain stores (no view is told), set while the client builds its table: a line under every
+   row, flat section headers, the lines above (on at first) and below each section header,
+   column header clues, the top and bottom inset of client-coloured cell grounds (one value
+   for both), the object whose styles the menu cells offer, the column type-to-select
+   searches, and the client's main value column. */
+ZOL_API void jdataview_setrowdividers(t_object *dv, int32_t on) ZOL_NOEXCEPT;
+ZOL_API int32_t jdataview_getrowdividers(t_object *dv) ZOL_NOEXCEPT;
+ZOL_API void jdataview_setflatsectionheaders(t_object *dv, int32_t on) ZOL_NOEXCEPT;
+ZOL_API int32_t jdataview_getflatsectionheaders(t_object *dv) ZOL_NOEXCEPT;
+ZOL_API void jdataview_setsectionheaderlines(t_object *dv, int32_t top,
+                                             int32_t bottom) ZOL_NOEXCEPT;
+ZOL_API void jdataview_getsectionheaderlines(t_object *dv, int32_t *top,
+                                             int32_t *bottom) ZOL_NOEXCEPT;
+ZOL_API void jdataview_setheaderclues(t_object *dv, int32_t on) ZOL_NOEXCEPT;
+ZOL_API int32_t jdataview_getheaderclues(t_object *dv) ZOL_NOEXCEPT;
+ZOL_API void jdataview_setcellinset(t_object *dv, int32_t inset) ZOL_NOEXCEPT;
+ZOL_API void jdataview_getcellinset(t_object *dv, int32_t *top, int32_t *bottom) ZOL_NOEXCEPT;
+ZOL_API void jdataview_setstyleobject(t_object *dv, t_object *styles) ZOL_NOEXCEPT;
+ZOL_API t_object *jdataview_getstyleobject(t_object *dv) ZOL_NOEXCEPT;
+ZOL_API void jdataview_setsearchcolumn(t_object *dv, t_jcolumn *column) ZOL_NOEXCEPT;
+ZOL_API t_jcolumn *jdataview_getsearchcolumn(t_object *dv) ZOL_NOEXCEPT;
+ZOL_API void jdataview_setvaluecolumn(t_object *dv, t_jcolumn *column) ZOL_NOEXCEPT;
+ZOL_API t_jcolumn *jdataview_getvaluecolumn(t_object *dv) ZOL_NOEXCEPT;
 /* Shows or hides every view's scroll bars, and those of views made later. 0. */
 ZOL_API t_zol_err jdataview_setscrollvisible(t_object *dv, int32_t vertical,
                                              int32_t horizontal) ZOL_NOEXCEPT;
@@ -140,14 +165,68 @@ ZOL_API t_symbol *jcolumn_getbeginchangemsg(t_jcolumn *c) ZOL_NOEXCEPT;
 ZOL_API t_symbol *jcolumn_getendchangemsg(t_jcolumn *c) ZOL_NOEXCEPT;
 ZOL_API t_symbol *jcolumn_getcellcluemsg(t_jcolumn *c) ZOL_NOEXCEPT;
 
-/* Rows, in the order they were added, in the table's one section "default"; a row id
-   appears once and is never null. */
+/* Sections, in order. A new one comes after the others, with no rows; a closed section's rows
+   are not shown, and its selected rows leave the selection. */
+ZOL_API t_jdataview_section *jdataview_newsection(t_object *dv, const char *name, void *data,
+                                                  void *icon, char open,
+                                                  char headervisible) ZOL_NOEXCEPT;
+ZOL_API int32_t jdataview_numsections(t_object *dv) ZOL_NOEXCEPT;
+/* Null when n is not below the number of sections. */
+ZOL_API t_jdataview_section *jdataview_getnthsection(t_object *dv, int32_t n) ZOL_NOEXCEPT;
+ZOL_API t_symbol *jdataview_section_getname(t_object *dv, t_jdataview_section *s) ZOL_NOEXCEPT;
+ZOL_API void *jdataview_section_geticon(t_object *dv, t_jdataview_section *s) ZOL_NOEXCEPT;
+ZOL_API void *jdataview_section_getdata(t_object *dv, t_jdataview_section *s) ZOL_NOEXCEPT;
+ZOL_API int32_t jdataview_section_isopen(t_object *dv, t_jdataview_section *s) ZOL_NOEXCEPT;
+ZOL_API int32_t jdataview_section_headervisible(t_object *dv,
+                                                t_jdataview_section *s) ZOL_NOEXCEPT;
+/* Stored only. */
+ZOL_API void jdataview_section_setheadervisible(t_object *dv, t_jdataview_section *s,
+                                                int32_t on) ZOL_NOEXCEPT;
+ZOL_API int32_t jdataview_section_getnumrows(t_object *dv, t_jdataview_section *s) ZOL_NOEXCEPT;
+/* Null outside 0 .. rows - 1. */
+ZOL_API t_rowref jdataview_section_getrowid(t_object *dv, t_jdataview_section *s,
+                                            int32_t position) ZOL_NOEXCEPT;
+/* Opens or closes a section; the views hear "numrowschanged" when it changes. */
+ZOL_API void jdataview_section_setopen(t_object *dv, t_jdataview_section *s,
+                                       int32_t open) ZOL_NOEXCEPT;
+/* Every section opened or closed by the byte at its place (one byte per section at least). */
+ZOL_API void jdataview_setsectionopenness(t_object *dv, const char *open) ZOL_NOEXCEPT;
+/* *open: a new zero-filled block of one byte per section and one more (sysmem_freeptr). */
+ZOL_API void jdataview_getsectionopenness(t_object *dv, char **open) ZOL_NOEXCEPT;
+
+/* Rows: a row id appears once in the whole table and is never null. Without a section they go
+   to and leave the first section; each change tells the views "numrowschanged". */
 ZOL_API void jdataview_addrow(t_object *dv, t_rowref row) ZOL_NOEXCEPT;
+ZOL_API void jdataview_addrowtosection(t_object *dv, t_jdataview_section *s,
+                                       t_rowref row) ZOL_NOEXCEPT;
 ZOL_API void jdataview_deleterow(t_object *dv, t_rowref row) ZOL_NOEXCEPT;
+ZOL_API void jdataview_deleterowfromsection(t_object *dv, t_jdataview_section *s,
+                                            t_rowref row) ZOL_NOEXCEPT;
+/* Several rows at once, told once; rows already in the table are left out. */
+ZOL_API void jdataview_addrows(t_object *dv, int32_t n, t_rowref *rows) ZOL_NOEXCEPT;
+ZOL_API void jdataview_addrowstosection(t_object *dv, t_jdataview_section *s, int32_t n,
+                                        t_rowref *rows) ZOL_NOEXCEPT;
+/* Ahead of the row at the position; a position past the end appends. */
+ZOL_API void jdataview_insertrow(t_object *dv, int32_t position, t_rowref row) ZOL_NOEXCEPT;
+ZOL_API void jdataview_insertrowinsection(t_object *dv, t_jdataview_section *s,
+                                          int32_t position, t_rowref row) ZOL_NOEXCEPT;
+/* In one batch; the rows that stay keep their order. */
+ZOL_API void jdataview_deleterows(t_object *dv, int32_t n, t_rowref *rows) ZOL_NOEXCEPT;
+ZOL_API void jdataview_deleterowsfromsection(t_object *dv, t_jdataview_section *s, int32_t n,
+                                             t_rowref *rows) ZOL_NOEXCEPT;
+/* The rows as the views show them, a new null-terminated block (sysmem_freeptr), with their
+   number in *count; null while the table has no view. */
+ZOL_API t_rowref *jdataview_section_getallrows(t_object *dv, t_jdataview_section *s,
+                                               int32_t *count) ZOL_NOEXCEPT;
+ZOL_API t_rowref *jdataview_getallrows(t_object *dv) ZOL_NOEXCEPT;
+/* Empties every section and drops all but the first. */
+ZOL_API void jdataview_clear(t_object *dv) ZOL_NOEXCEPT;
+/* The row's place in its section, and the section; a row of none: 0 and the first section. */
+ZOL_API int32_t jdataview_row2id(t_object *dv, t_rowref row,
+                                 t_jdataview_section **section) ZOL_NOEXCEPT;
+/* Rows of every section, open or closed; the n-th counts through the sections in order. */
 ZOL_API int32_t jdataview_getnumrows(t_object *dv) ZOL_NOEXCEPT;
 ZOL_API t_rowref jdataview_getnthrow(t_object *dv, int32_t index) ZOL_NOEXCEPT;
-ZOL_API int32_t jdataview_getnumsections(t_object *dv) ZOL_NOEXCEPT;
-ZOL_API t_symbol *jdataview_getsectionname(t_object *dv, int32_t index) ZOL_NOEXCEPT;
 ZOL_API void jdataview_enablerow(t_object *dv, t_rowref row, int32_t enabled) ZOL_NOEXCEPT;
 ZOL_API int32_t jdataview_isrowenabled(t_object *dv, t_rowref row) ZOL_NOEXCEPT;
 /* A column name not in the table does nothing. */
@@ -155,13 +234,18 @@ ZOL_API void jdataview_enablecell(t_object *dv, t_symbol *column, t_rowref row,
                                   int32_t enabled) ZOL_NOEXCEPT;
 ZOL_API int32_t jdataview_iscellenabled(t_object *dv, t_symbol *column,
                                         t_rowref row) ZOL_NOEXCEPT;
-/* The views show the row, learn that rows were removed, or redraw (a null row or column: all).
-   The two redraws may be called from any thread: from another than the main one they reach
-   the views when the main queue runs. */
+/* The views show the row, learn that rows were removed, or redraw. The two redraws may be
+   called from any thread: from another than the main one they reach the views when the main
+   queue runs. A null row, or a null or empty column name, redraws every cell once when the
+   main queue runs, however often it is asked before; a column name not in the table does so
+   at once. */
 ZOL_API void jdataview_showrow(t_object *dv, t_rowref row) ZOL_NOEXCEPT;
 ZOL_API void jdataview_numrowschanged(t_object *dv) ZOL_NOEXCEPT;
 ZOL_API void jdataview_redrawrow(t_object *dv, t_rowref row) ZOL_NOEXCEPT;
 ZOL_API void jdataview_redrawcolumn(t_object *dv, t_symbol *column) ZOL_NOEXCEPT;
+/* A named column's cell of a row not shown (in a closed section or none) does nothing; any
+   other redraws every cell once from the main queue. */
+ZOL_API void jdataview_redrawcell(t_object *dv, t_symbol *column, t_rowref row) ZOL_NOEXCEPT;
 ZOL_API void jdataview_redraw(t_object *dv) ZOL_NOEXCEPT;
 /* Tells the views of a change of rows or cells: atoms column id, row index, section. A row
    change of row -1, a column change of column -1 or a cell change of either becomes
@@ -171,6 +255,10 @@ ZOL_API void jdataview_dispatchchange(t_object *dv, t_symbol *name, int32_t ac,
 /* Sets the column's sort direction (1 ascending, 0 descending) and tells the views
    "sortcolumn"; with no view yet, the first view added hears it instead. */
 ZOL_API void jdataview_sortcolumn(t_object *dv, t_symbol *name, int32_t direction) ZOL_NOEXCEPT;
+/* The id of the column the first view is sorted by, 0 when none or without a view. */
+ZOL_API t_atom_long jdataview_getsortcolumn(t_object *dv) ZOL_NOEXCEPT;
+/* Every view sorts again by its sort column. */
+ZOL_API void jdataview_resort(t_object *dv) ZOL_NOEXCEPT;
 
 /* Selection (shared by every view): select one row (null: none) or add one to it. The client
    hears "selected" or "unselected" for each row that changes. */

@@ -220,13 +220,22 @@ DataViewComponent::~DataViewComponent()
 void DataViewComponent::detach()
 {
     table = nullptr;
+    sortedBy = nullptr;
     patcherView = nullptr;
     cells.clear();
     repaint();
 }
 
-void DataViewComponent::handleNotification(t_object *, t_symbol *name, void *)
+t_atom_long DataViewComponent::sortColumnId() const
 {
+    return table && sortedBy && jcolumn_getsortdirection(sortedBy) >= 0 ? jcolumn_getid(sortedBy)
+                                                                        : 0;
+}
+
+void DataViewComponent::handleNotification(t_object *, t_symbol *name, void *data)
+{
+    static t_symbol *const sortcolumn = gensym("sortcolumn");
+    if (name == sortcolumn) sortedBy = static_cast<t_jcolumn *>(data);
     static t_symbol *const paintOnly[] = {
         gensym("rowcolorchanged"),  gensym("fontnamechanged"),  gensym("fontsizechanged"),
         gensym("borderchanged"),    gensym("keyfocuschanged"),  gensym("canselectchanged"),
@@ -384,6 +393,35 @@ void DataViewComponent::resized()
     layoutCells();
 }
 
+/* Even display rows (the first among them) take rowcolor2, odd ones rowcolor1, unless the
+   client colours its rows; a client that leaves the colour as it was keeps the stripe. */
+juce::Colour DataViewComponent::rowColour(t_rowref row, int displayRow) const
+{
+    static t_symbol *const getrowcolor = gensym("getrowcolor");
+    const bool odd = displayRow % 2 != 0;
+    t_jrgba c = jdataview_getcolor(table, gensym(odd ? "rowcolor1" : "rowcolor2"));
+    t_object *client = jdataview_getclient(table);
+    if (client && zgetfn(client, getrowcolor))
+        object_method(client, getrowcolor, row, reinterpret_cast<void *>(t_ptr_int(odd)), &c);
+    return colour_of(c);
+}
+
+void DataViewComponent::paintCellGround(juce::Graphics &g, t_symbol *column, t_rowref row,
+                                        int displayRow, int columnIndex, juce::Colour ground) const
+{
+    static t_symbol *const getcellcolor = gensym("getcellcolor");
+    t_object *client = jdataview_getclient(table);
+    if (!client || !zgetfn(client, getcellcolor)) return;
+    t_jrgba c{ground.getFloatRed(), ground.getFloatGreen(), ground.getFloatBlue(),
+              ground.getFloatAlpha()};
+    object_method(client, getcellcolor, column, row,
+                  reinterpret_cast<void *>(t_ptr_int(displayRow % 2)), &c);
+    int32_t top = 0, bottom = 0;
+    jdataview_getcellinset(table, &top, &bottom);
+    g.setColour(colour_of(c));
+    g.fillRect(cellBounds(displayRow, columnIndex).withTrimmedTop(top).withTrimmedBottom(bottom));
+}
+
 void DataViewComponent::paint(juce::Graphics &g)
 {
     g.fillAll(jcolor_themecolour("dataview_background", juce::Colours::white));
@@ -392,7 +430,6 @@ void DataViewComponent::paint(juce::Graphics &g)
     const juce::Colour headerText = colour_of(jdataview_getcolor(table, gensym("headertextcolor")));
     const juce::Colour headerLine = colour_of(jdataview_getcolor(table, gensym("headerlinecolor")));
     const juce::Colour row1 = colour_of(jdataview_getcolor(table, gensym("rowcolor1")));
-    const juce::Colour row2 = colour_of(jdataview_getcolor(table, gensym("rowcolor2")));
     const juce::Colour select = colour_of(jdataview_getcolor(table, gensym("selectcolor")));
     const int columns = jdataview_getnumcolumns(table);
     const int rows = jdataview_getnumrows(table);
@@ -403,12 +440,18 @@ void DataViewComponent::paint(juce::Graphics &g)
     for (int r = 0; r < rows; ++r) {
         t_rowref row = jdataview_getnthrow(table, r);
         const auto area = cellBounds(r, 0).withX(0).withWidth(getWidth());
-        g.setColour(jdataview_isrowselected(table, row) ? select : (r % 2 ? row2 : row1));
+        const bool selected = jdataview_isrowselected(table, row) != 0;
+        const juce::Colour ground = selected ? select : rowColour(row, r);
+        g.setColour(ground);
         g.fillRect(area);
         const bool enabled = jdataview_isrowenabled(table, row) != 0;
+        // Client-coloured cells: behind unselected rows, behind selected ones only when the
+        // table lets the client's colours win there.
+        const bool cellColours = !selected || jdataview_getcustomselectcolor(table);
         for (int c = 0; c < columns; ++c) {
             t_jcolumn *column = jdataview_getnthcolumn(table, c);
             t_symbol *name = jcolumn_getname(column);
+            if (cellColours) paintCellGround(g, name, row, r, c, ground);
             if (cellComponent(name, row)) continue;
             g.setColour(cellColour(name, row).withMultipliedAlpha(enabled ? 1.0f : 0.5f));
             g.setFont(cellFont(name, row));

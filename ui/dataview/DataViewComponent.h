@@ -29,6 +29,7 @@ public:
     void rebuild();
     /* Coalesced repaint. */
     void refresh() override { triggerAsyncUpdate(); }
+    t_atom_long sortColumnId() const override;
 
     int headerHeight() const;
     int rowHeight() const;
@@ -66,10 +67,14 @@ private:
     void layoutCells();
     void updateCell(Cell &cell, bool enabled);
     juce::Font font() const;
+    juce::Colour rowColour(t_rowref row, int displayRow) const;
+    void paintCellGround(juce::Graphics &g, t_symbol *column, t_rowref row, int displayRow,
+                         int columnIndex, juce::Colour ground) const;
 
     t_object *table;
     t_object *patcherView;
     std::vector<Cell> cells;
+    t_jcolumn *sortedBy = nullptr;  // the table's, from its last "sortcolumn"
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(DataViewComponent)
 };

@@ -33,6 +33,8 @@ public:
     virtual void setScrollBarsShown(bool /*vertical*/, bool /*horizontal*/) {}
     virtual double scrollPosition() const { return 0; }
     virtual bool isEditing() const { return false; }
+    /* The id of the column its header shows sorted (either way), 0 for none. */
+    virtual t_atom_long sortColumnId() const { return 0; }
     /* Closes any pop-up editor or menu without committing it. */
     virtual void closeEditors() {}
 

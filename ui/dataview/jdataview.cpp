@@ -21,6 +21,16 @@
 #include "zol_sysmem.h"
 #include "zol_systhread.h"
 
+/* A named group of rows, open or closed, with an optional header; the client's data and icon
+   ride along. Owned by its table. */
+struct t_jdataview_section {
+    t_symbol *name;
+    t_indexmap *rows;
+    void *data;
+    void *icon;
+    bool open, headerVisible;
+};
+
 struct t_jcolumn {
     t_symbol *name;
     t_symbol *label;
@@ -54,21 +64,18 @@ ThemeDefault theme_defaults[] = {{"inspector_background", {1, 1, 1, 1}},
                                  {"inspector_selectedrow", {1, 1, 1, 1}}};
 enum { THEME_ROW1, THEME_ROW2, THEME_TEXT, THEME_SELECT };
 
-struct Section {
-    t_symbol *name;
-    t_indexmap *rows;
-    bool open = true, headerVisible = false;
-};
 
 struct Model {
     std::vector<std::unique_ptr<t_jcolumn>> columns;
     t_atom_long lastColumnId = 0;
-    std::vector<Section> sections;
+    std::vector<std::unique_ptr<t_jdataview_section>> sections;  // never empty once made
     std::set<t_rowref> disabledRows;
     std::set<std::pair<t_symbol *, t_rowref>> disabledCells;
     std::set<t_rowref> selected;
     std::vector<DataViewSink *> views;
     t_jcolumn *pendingSort = nullptr;
+    t_jcolumn *searchColumn = nullptr, *valueColumn = nullptr;
+    t_object *styleObject = nullptr;
     std::shared_ptr<char> life = std::make_shared<char>(0);  // sinks hold it weakly
 };
 
@@ -87,17 +94,12 @@ struct t_jdataview {
     int32_t borderthickness;
     t_symbol *columnheadercluemsg;
     double colours[COLOUR_COUNT][4]; /* red, green, blue, alpha from 0 to 1 */
+    char rowdividers, flatsectionheaders, headertopline, headerbottomline, headerclues;
+    int32_t cellinset;             /* top and bottom of client-coloured cell grounds */
+    t_qelem *refresh;              /* "cellschanged" to every view, on the main thread */
 };
 
 t_class *table_class = nullptr;
-
-/* Tables alive now, so a change deferred from another thread finds whether its table is
-   still there. Main thread. */
-std::set<t_object *> &live_tables()
-{
-    static std::set<t_object *> tables;
-    return tables;
-}
 
 t_jdataview *table_of(t_object *dv)
 {
@@ -131,17 +133,38 @@ void repaint(t_jdataview *x)
     each_view(x, [](DataViewSink &v) { v.refresh(); });
 }
 
-Section *default_section(t_jdataview *x)
+t_jdataview_section *default_section(t_jdataview *x)
 {
-    return x->model->sections.empty() ? nullptr : &x->model->sections.front();
+    return x->model->sections.front().get();
 }
 
 /* The section holding the row and the row's index in it. */
-Section *section_of(t_jdataview *x, t_rowref row, int32_t *index)
+t_jdataview_section *section_of(t_jdataview *x, t_rowref row, int32_t *index)
 {
-    for (Section &s : x->model->sections)
-        if (indexmap_getindex(s.rows, row, index) == ZOL_ERR_NONE) return &s;
+    for (auto &s : x->model->sections)
+        if (indexmap_getindex(s->rows, row, index) == ZOL_ERR_NONE) return s.get();
     return nullptr;
+}
+
+/* A section with no rows yet; null without memory. */
+std::unique_ptr<t_jdataview_section> make_section(t_symbol *name, void *data, void *icon,
+                                                  bool open, bool header)
+{
+    t_indexmap *rows = indexmap_new();
+    if (!rows) return nullptr;
+    return std::unique_ptr<t_jdataview_section>(
+        new t_jdataview_section{name, rows, data, icon, open, header});
+}
+
+void free_section(std::unique_ptr<t_jdataview_section> &s)
+{
+    if (s) object_free(s->rows);
+    s.reset();
+}
+
+void refresh_all(t_jdataview *x) noexcept
+{
+    notify(x, "cellschanged");
 }
 
 void copy_theme_defaults()
@@ -164,9 +187,11 @@ void *table_new(t_symbol *, int32_t, t_atom *) noexcept
     if (!x) return nullptr;
     try {
         x->model = new Model();
-        x->model->sections.push_back(Section{gensym("default"), indexmap_new()});
-        if (!x->model->sections.front().rows) throw std::bad_alloc();
-        live_tables().insert(&x->ob);
+        auto first = make_section(gensym("default"), nullptr, nullptr, true, false);
+        if (!first) throw std::bad_alloc();
+        x->model->sections.push_back(std::move(first));
+        x->refresh = qelem_new(x, as_method(refresh_all));
+        if (!x->refresh) throw std::bad_alloc();
     } catch (...) {
         object_free(x);
         return nullptr;
@@ -179,6 +204,7 @@ void *table_new(t_symbol *, int32_t, t_atom *) noexcept
     x->keyfocusable = 1;
     x->usesystemfont = 1;
     x->vscroll = x->hscroll = 1;
+    x->headertopline = 1;
     copy_theme_defaults();
     set_rgba(x->colours[ROWCOLOR1], theme_defaults[THEME_ROW1].rgba);
     set_rgba(x->colours[ROWCOLOR2], theme_defaults[THEME_ROW2].rgba);
@@ -188,8 +214,9 @@ void *table_new(t_symbol *, int32_t, t_atom *) noexcept
 
 void table_free(t_jdataview *x) noexcept
 {
+    if (x->refresh) qelem_free(x->refresh);
+    x->refresh = nullptr;
     if (!x->model) return;
-    live_tables().erase(&x->ob);
     // Every view hears it, not only while a change is open: a view may hold an editor on us.
     if (!x->model->views.empty()) notify(x, "wantfree");
     each_view(x, [](DataViewSink &v) {
@@ -197,7 +224,7 @@ void table_free(t_jdataview *x) noexcept
         v.detach();
     });
     x->model->views.clear();
-    for (Section &s : x->model->sections) object_free(s.rows);
+    for (auto &s : x->model->sections) free_section(s);
     delete x->model;
     x->model = nullptr;
 }
@@ -241,13 +268,13 @@ t_atom_long table_getheight(t_jdataview *x) noexcept
     return static_cast<t_atom_long>(x->rowheight);
 }
 
-/* The change dispatcher's deferred form: the table may be gone by then. */
 void deferred_change(t_object *dv, t_symbol *name, int16_t ac, t_atom *av) noexcept
 {
-    if (live_tables().count(dv)) jdataview_dispatchchange(dv, name, ac, av);
+    jdataview_dispatchchange(dv, name, ac, av);
 }
 
-/* On the main thread at once; from another, once the main queue runs. */
+/* On the main thread at once; from another, once the main queue runs. A call still queued
+   when the table is freed goes with it: the table owns it. */
 void send_change(t_jdataview *x, const char *name, t_atom_long column, t_atom_long row,
                  void *section)
 {
@@ -255,10 +282,7 @@ void send_change(t_jdataview *x, const char *name, t_atom_long column, t_atom_lo
     atom_setlong(&av[0], column);
     atom_setlong(&av[1], row);
     atom_setobj(&av[2], section);
-    if (systhread_ismainthread())
-        jdataview_dispatchchange(&x->ob, gensym(name), 3, av);
-    else
-        defer_low(x, as_method(deferred_change), gensym(name), 3, av);
+    defer(x, as_method(deferred_change), gensym(name), 3, av);
 }
 
 }  // namespace
@@ -461,6 +485,70 @@ void jdataview_setcolumnheadercluemsg(t_object *dv, t_symbol *message) noexcept
     if (t_jdataview *x = table_of(dv)) x->columnheadercluemsg = message;
 }
 
+/* Plain stores the client sets while it builds its table, before any view is shown. */
+
+void jdataview_setrowdividers(t_object *dv, int32_t on) noexcept { set_flag(dv, &t_jdataview::rowdividers, on); }
+void jdataview_setflatsectionheaders(t_object *dv, int32_t on) noexcept { set_flag(dv, &t_jdataview::flatsectionheaders, on); }
+void jdataview_setsectionheaderlines(t_object *dv, int32_t top, int32_t bottom) noexcept
+{
+    set_flag(dv, &t_jdataview::headertopline, top);
+    set_flag(dv, &t_jdataview::headerbottomline, bottom);
+}
+void jdataview_setheaderclues(t_object *dv, int32_t on) noexcept { set_flag(dv, &t_jdataview::headerclues, on); }
+int32_t jdataview_getrowdividers(t_object *dv) noexcept { return get_flag(dv, &t_jdataview::rowdividers); }
+int32_t jdataview_getflatsectionheaders(t_object *dv) noexcept { return get_flag(dv, &t_jdataview::flatsectionheaders); }
+void jdataview_getsectionheaderlines(t_object *dv, int32_t *top, int32_t *bottom) noexcept
+{
+    if (top) *top = get_flag(dv, &t_jdataview::headertopline);
+    if (bottom) *bottom = get_flag(dv, &t_jdataview::headerbottomline);
+}
+int32_t jdataview_getheaderclues(t_object *dv) noexcept { return get_flag(dv, &t_jdataview::headerclues); }
+
+void jdataview_setcellinset(t_object *dv, int32_t inset) noexcept
+{
+    if (t_jdataview *x = table_of(dv)) x->cellinset = inset;
+}
+
+void jdataview_getcellinset(t_object *dv, int32_t *top, int32_t *bottom) noexcept
+{
+    t_jdataview *x = table_of(dv);
+    if (top) *top = x ? x->cellinset : 0;
+    if (bottom) *bottom = x ? x->cellinset : 0;
+}
+
+void jdataview_setstyleobject(t_object *dv, t_object *styles) noexcept
+{
+    if (t_jdataview *x = table_of(dv)) x->model->styleObject = styles;
+}
+
+t_object *jdataview_getstyleobject(t_object *dv) noexcept
+{
+    t_jdataview *x = table_of(dv);
+    return x ? x->model->styleObject : nullptr;
+}
+
+void jdataview_setsearchcolumn(t_object *dv, t_jcolumn *column) noexcept
+{
+    if (t_jdataview *x = table_of(dv)) x->model->searchColumn = column;
+}
+
+t_jcolumn *jdataview_getsearchcolumn(t_object *dv) noexcept
+{
+    t_jdataview *x = table_of(dv);
+    return x ? x->model->searchColumn : nullptr;
+}
+
+void jdataview_setvaluecolumn(t_object *dv, t_jcolumn *column) noexcept
+{
+    if (t_jdataview *x = table_of(dv)) x->model->valueColumn = column;
+}
+
+t_jcolumn *jdataview_getvaluecolumn(t_object *dv) noexcept
+{
+    t_jdataview *x = table_of(dv);
+    return x ? x->model->valueColumn : nullptr;
+}
+
 t_zol_err jdataview_setscrollvisible(t_object *dv, int32_t vertical, int32_t horizontal) noexcept
 {
     t_jdataview *x = table_of(dv);
@@ -590,27 +678,291 @@ void jcolumn_setvaluemsg(t_jcolumn *c, t_symbol *value, t_symbol *begin, t_symbo
     c->endmsg = end;
 }
 
-/* Rows, kept in the default section */
+/* Sections */
+
+t_jdataview_section *jdataview_newsection(t_object *dv, const char *name, void *data,
+                                          void *icon, char open, char headervisible) noexcept
+{
+    t_jdataview *x = table_of(dv);
+    if (!x) return nullptr;
+    try {
+        auto made = make_section(gensym(name ? name : ""), data, icon, open != 0,
+                                 headervisible != 0);
+        if (!made) return nullptr;
+        x->model->sections.push_back(std::move(made));
+        return x->model->sections.back().get();
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+int32_t jdataview_numsections(t_object *dv) noexcept
+{
+    t_jdataview *x = table_of(dv);
+    return x ? static_cast<int32_t>(x->model->sections.size()) : 0;
+}
+
+t_jdataview_section *jdataview_getnthsection(t_object *dv, int32_t n) noexcept
+{
+    t_jdataview *x = table_of(dv);
+    if (!x || n < 0 || n >= jdataview_numsections(dv)) return nullptr;
+    return x->model->sections[static_cast<size_t>(n)].get();
+}
+
+t_symbol *jdataview_section_getname(t_object *, t_jdataview_section *s) noexcept
+{
+    return s ? s->name : nullptr;
+}
+
+void *jdataview_section_geticon(t_object *, t_jdataview_section *s) noexcept
+{
+    return s ? s->icon : nullptr;
+}
+
+void *jdataview_section_getdata(t_object *, t_jdataview_section *s) noexcept
+{
+    return s ? s->data : nullptr;
+}
+
+int32_t jdataview_section_isopen(t_object *, t_jdataview_section *s) noexcept
+{
+    return s && s->open ? 1 : 0;
+}
+
+int32_t jdataview_section_headervisible(t_object *, t_jdataview_section *s) noexcept
+{
+    return s && s->headerVisible ? 1 : 0;
+}
+
+void jdataview_section_setheadervisible(t_object *, t_jdataview_section *s, int32_t on) noexcept
+{
+    if (s) s->headerVisible = on != 0;
+}
+
+int32_t jdataview_section_getnumrows(t_object *, t_jdataview_section *s) noexcept
+{
+    return s ? indexmap_getcount(s->rows) : 0;
+}
+
+t_rowref jdataview_section_getrowid(t_object *, t_jdataview_section *s, int32_t position) noexcept
+{
+    return s ? indexmap_getid(s->rows, position) : nullptr;
+}
+
+namespace {
+
+bool holds_section(t_jdataview *x, t_jdataview_section *s)
+{
+    for (auto &held : x->model->sections)
+        if (held.get() == s) return true;
+    return false;
+}
+
+}  // namespace
+
+/* The selected rows of a section that closes are shown no more: they leave the selection, and
+   opening it again brings none back. */
+void jdataview_section_setopen(t_object *dv, t_jdataview_section *s, int32_t open) noexcept
+{
+    t_jdataview *x = table_of(dv);
+    if (!x || !s || !holds_section(x, s) || s->open == (open != 0)) return;
+    s->open = open != 0;
+    notify(x, "numrowschanged");
+    if (s->open) return;
+    std::vector<t_rowref> hidden;
+    int32_t index = 0;
+    for (t_rowref r : x->model->selected)
+        if (section_of(x, r, &index) == s) hidden.push_back(r);
+    for (t_rowref r : hidden) x->model->selected.erase(r);
+    if (!hidden.empty()) repaint(x);
+}
+
+void jdataview_setsectionopenness(t_object *dv, const char *open) noexcept
+{
+    t_jdataview *x = table_of(dv);
+    if (!x || !open) return;
+    // Copied first: a view told of a change may add sections.
+    std::vector<t_jdataview_section *> each;
+    for (auto &s : x->model->sections) each.push_back(s.get());
+    for (size_t i = 0; i < each.size(); ++i) jdataview_section_setopen(dv, each[i], open[i]);
+}
+
+void jdataview_getsectionopenness(t_object *dv, char **open) noexcept
+{
+    if (!open) return;
+    *open = nullptr;
+    t_jdataview *x = table_of(dv);
+    if (!x) return;
+    const size_t n = x->model->sections.size();
+    *open = static_cast<char *>(sysmem_newptrclear(static_cast<t_ptr_size>(n + 1)));
+    for (size_t i = 0; *open && i < n; ++i) (*open)[i] = x->model->sections[i]->open ? 1 : 0;
+}
+
+/* Rows: each row id once in the whole table, never null */
+
+void jdataview_addrowtosection(t_object *dv, t_jdataview_section *s, t_rowref row) noexcept
+{
+    t_jdataview *x = table_of(dv);
+    if (!x || !row || !s || !holds_section(x, s)) return;
+    int32_t index = 0;
+    if (section_of(x, row, &index)) return;
+    if (indexmap_append(s->rows, row) != ZOL_ERR_NONE) return;
+    notify(x, "numrowschanged");
+}
 
 void jdataview_addrow(t_object *dv, t_rowref row) noexcept
 {
-    t_jdataview *x = table_of(dv);
-    if (!x || !row) return;
+    if (t_jdataview *x = table_of(dv)) jdataview_addrowtosection(dv, default_section(x), row);
+}
+
+/* Rows in the order given, ahead of the row at the position (past the end: after the last). */
+namespace {
+
+void put_rows(t_jdataview *x, t_jdataview_section *s, int32_t position, int32_t n,
+              const t_rowref *rows)
+{
+    if (!x || !s || !holds_section(x, s) || n <= 0 || !rows) return;
+    int32_t at = std::clamp(position < 0 ? indexmap_getcount(s->rows) : position, 0,
+                            indexmap_getcount(s->rows));
     int32_t index = 0;
-    if (section_of(x, row, &index)) return;
-    if (indexmap_append(default_section(x)->rows, row) != ZOL_ERR_NONE) return;
+    for (int32_t i = 0; i < n; ++i)
+        if (rows[i] && !section_of(x, rows[i], &index) &&
+            indexmap_insert(s->rows, at, rows[i]) == ZOL_ERR_NONE)
+            ++at;
+    notify(x, "numrowschanged");
+}
+
+}  // namespace
+
+void jdataview_addrowstosection(t_object *dv, t_jdataview_section *s, int32_t n,
+                                t_rowref *rows) noexcept
+{
+    put_rows(table_of(dv), s, -1, n, rows);
+}
+
+void jdataview_addrows(t_object *dv, int32_t n, t_rowref *rows) noexcept
+{
+    if (t_jdataview *x = table_of(dv)) put_rows(x, default_section(x), -1, n, rows);
+}
+
+void jdataview_insertrowinsection(t_object *dv, t_jdataview_section *s, int32_t position,
+                                  t_rowref row) noexcept
+{
+    put_rows(table_of(dv), s, std::max(position, 0), 1, &row);
+}
+
+void jdataview_insertrow(t_object *dv, int32_t position, t_rowref row) noexcept
+{
+    if (t_jdataview *x = table_of(dv))
+        put_rows(x, default_section(x), std::max(position, 0), 1, &row);
+}
+
+/* A row of no section, or another section than the one named, changes nothing; the views are
+   told all the same. */
+void jdataview_deleterowfromsection(t_object *dv, t_jdataview_section *s, t_rowref row) noexcept
+{
+    t_jdataview *x = table_of(dv);
+    if (!x || !s || !holds_section(x, s)) return;
+    if (indexmap_remove(s->rows, row) == ZOL_ERR_NONE) {
+        x->model->selected.erase(row);
+        x->model->disabledRows.erase(row);
+    }
     notify(x, "numrowschanged");
 }
 
 void jdataview_deleterow(t_object *dv, t_rowref row) noexcept
 {
+    if (t_jdataview *x = table_of(dv)) jdataview_deleterowfromsection(dv, default_section(x), row);
+}
+
+/* One batch: the rows that stay keep their order. */
+void jdataview_deleterowsfromsection(t_object *dv, t_jdataview_section *s, int32_t n,
+                                     t_rowref *rows) noexcept
+{
+    t_jdataview *x = table_of(dv);
+    if (!x || !s || !holds_section(x, s)) return;
+    int32_t index = 0;
+    for (int32_t i = 0; rows && i < n; ++i) {
+        if (section_of(x, rows[i], &index) != s) continue;
+        x->model->selected.erase(rows[i]);
+        x->model->disabledRows.erase(rows[i]);
+    }
+    if (rows && n > 0) indexmap_removemany(s->rows, n, rows);
+    notify(x, "numrowschanged");
+}
+
+void jdataview_deleterows(t_object *dv, int32_t n, t_rowref *rows) noexcept
+{
+    if (t_jdataview *x = table_of(dv)) jdataview_deleterowsfromsection(dv, default_section(x), n, rows);
+}
+
+namespace {
+
+/* A new null-terminated block of the sections' rows in order, its count in *count; null
+   without memory. */
+t_rowref *rows_of(t_jdataview_section *const *sections, size_t n, int32_t *count)
+{
+    int32_t total = 0;
+    for (size_t i = 0; i < n; ++i) total += indexmap_getcount(sections[i]->rows);
+    auto *out = reinterpret_cast<t_rowref *>(
+        sysmem_newptrclear(static_cast<t_ptr_size>(total + 1) * sizeof(t_rowref)));
+    if (!out) return nullptr;
+    int32_t k = 0;
+    for (size_t i = 0; i < n; ++i)
+        for (int32_t p = 0; p < indexmap_getcount(sections[i]->rows); ++p)
+            out[k++] = indexmap_getid(sections[i]->rows, p);
+    if (count) *count = total;
+    return out;
+}
+
+}  // namespace
+
+/* The rows as the table's views show them: null while it has none. */
+t_rowref *jdataview_section_getallrows(t_object *dv, t_jdataview_section *s,
+                                       int32_t *count) noexcept
+{
+    if (count) *count = 0;
+    t_jdataview *x = table_of(dv);
+    if (!x || !s || !holds_section(x, s) || x->model->views.empty()) return nullptr;
+    return rows_of(&s, 1, count);
+}
+
+t_rowref *jdataview_getallrows(t_object *dv) noexcept
+{
+    t_jdataview *x = table_of(dv);
+    if (!x || x->model->views.empty()) return nullptr;
+    std::vector<t_jdataview_section *> each;
+    for (auto &s : x->model->sections) each.push_back(s.get());
+    return rows_of(each.data(), each.size(), nullptr);
+}
+
+void jdataview_clear(t_object *dv) noexcept
+{
     t_jdataview *x = table_of(dv);
     if (!x) return;
-    int32_t index = 0;
-    if (Section *s = section_of(x, row, &index)) indexmap_remove(s->rows, row);
-    x->model->selected.erase(row);
-    x->model->disabledRows.erase(row);
+    auto &sections = x->model->sections;
+    indexmap_clear(sections.front()->rows);
+    for (size_t i = 1; i < sections.size(); ++i) free_section(sections[i]);
+    sections.resize(1);
+    x->model->selected.clear();
+    x->model->disabledRows.clear();
+    x->model->disabledCells.clear();
     notify(x, "numrowschanged");
+}
+
+int32_t jdataview_row2id(t_object *dv, t_rowref row, t_jdataview_section **section) noexcept
+{
+    t_jdataview *x = table_of(dv);
+    if (section) *section = nullptr;
+    if (!x) return 0;
+    int32_t index = 0;
+    t_jdataview_section *s = section_of(x, row, &index);
+    if (!s) {
+        s = default_section(x);
+        index = 0;
+    }
+    if (section) *section = s;
+    return index;
 }
 
 int32_t jdataview_getnumrows(t_object *dv) noexcept
@@ -618,7 +970,7 @@ int32_t jdataview_getnumrows(t_object *dv) noexcept
     t_jdataview *x = table_of(dv);
     int32_t n = 0;
     if (x)
-        for (Section &s : x->model->sections) n += indexmap_getcount(s.rows);
+        for (auto &s : x->model->sections) n += indexmap_getcount(s->rows);
     return n;
 }
 
@@ -626,25 +978,12 @@ t_rowref jdataview_getnthrow(t_object *dv, int32_t index) noexcept
 {
     t_jdataview *x = table_of(dv);
     if (!x || index < 0) return nullptr;
-    for (Section &s : x->model->sections) {
-        const int32_t count = indexmap_getcount(s.rows);
-        if (index < count) return indexmap_getid(s.rows, index);
+    for (auto &s : x->model->sections) {
+        const int32_t count = indexmap_getcount(s->rows);
+        if (index < count) return indexmap_getid(s->rows, index);
         index -= count;
     }
     return nullptr;
-}
-
-int32_t jdataview_getnumsections(t_object *dv) noexcept
-{
-    t_jdataview *x = table_of(dv);
-    return x ? static_cast<int32_t>(x->model->sections.size()) : 0;
-}
-
-t_symbol *jdataview_getsectionname(t_object *dv, int32_t index) noexcept
-{
-    t_jdataview *x = table_of(dv);
-    if (!x || index < 0 || index >= jdataview_getnumsections(dv)) return nullptr;
-    return x->model->sections[static_cast<size_t>(index)].name;
 }
 
 void jdataview_enablerow(t_object *dv, t_rowref row, int32_t enabled) noexcept
@@ -657,7 +996,7 @@ void jdataview_enablerow(t_object *dv, t_rowref row, int32_t enabled) noexcept
     } catch (...) {
     }
     int32_t index = -1;
-    Section *s = section_of(x, row, &index);
+    t_jdataview_section *s = section_of(x, row, &index);
     t_jdataview_cell cell{index, -1, s, enabled ? 1 : 0};
     notify(x, "rowenabled", &cell);
     notify(x, "rowchanged", &cell);
@@ -680,7 +1019,7 @@ void jdataview_enablecell(t_object *dv, t_symbol *column, t_rowref row, int32_t 
     } catch (...) {
     }
     int32_t index = -1;
-    Section *s = section_of(x, row, &index);
+    t_jdataview_section *s = section_of(x, row, &index);
     t_jdataview_cell cell{index, static_cast<int32_t>(c->id), s, enabled ? 1 : 0};
     notify(x, "cellenabled", &cell);
     notify(x, "cellschanged");
@@ -702,13 +1041,18 @@ void jdataview_numrowschanged(t_object *dv) noexcept
     if (t_jdataview *x = table_of(dv)) notify(x, "numrowschanged");
 }
 
+/* A null row sets the refresh element: every cell once, on the main thread. */
 void jdataview_redrawrow(t_object *dv, t_rowref row) noexcept
 {
     t_jdataview *x = table_of(dv);
     if (!x) return;
+    if (!row) {
+        qelem_set(x->refresh);
+        return;
+    }
     int32_t index = -1;
-    Section *s = row ? section_of(x, row, &index) : nullptr;
-    if (row && !s) return;
+    t_jdataview_section *s = section_of(x, row, &index);
+    if (!s) return;
     send_change(x, "rowchanged", -1, index, s);
 }
 
@@ -716,9 +1060,24 @@ void jdataview_redrawcolumn(t_object *dv, t_symbol *column) noexcept
 {
     t_jdataview *x = table_of(dv);
     if (!x) return;
-    t_jcolumn *c = column ? jdataview_getnamedcolumn(dv, column) : nullptr;
-    if (column && !c) return;
+    if (!column || !*column->s_name) {
+        qelem_set(x->refresh);
+        return;
+    }
+    t_jcolumn *c = jdataview_getnamedcolumn(dv, column);
     send_change(x, "columnchanged", c ? c->id : -1, -1, default_section(x));
+}
+
+/* A named column's cell of a row in a closed section, or of no section, is not shown: nothing
+   to draw. Any other cell redraws every cell once, from the main queue. */
+void jdataview_redrawcell(t_object *dv, t_symbol *column, t_rowref row) noexcept
+{
+    t_jdataview *x = table_of(dv);
+    if (!x) return;
+    int32_t index = 0;
+    t_jdataview_section *s = row ? section_of(x, row, &index) : nullptr;
+    if (column && *column->s_name && row && (!s || !s->open)) return;
+    qelem_set(x->refresh);
 }
 
 void jdataview_redraw(t_object *dv) noexcept
@@ -736,6 +1095,17 @@ void jdataview_sortcolumn(t_object *dv, t_symbol *name, int32_t direction) noexc
     c->sortdirection = direction ? 1 : 0;
     if (x->model->views.empty()) x->model->pendingSort = c;
     else notify(x, "sortcolumn", c);
+}
+
+t_atom_long jdataview_getsortcolumn(t_object *dv) noexcept
+{
+    DataViewSink *first = jdataview_getview(dv, nullptr);
+    return first ? first->sortColumnId() : 0;
+}
+
+void jdataview_resort(t_object *dv) noexcept
+{
+    if (t_jdataview *x = table_of(dv)) notify(x, "resort");
 }
 
 /* Selection */
@@ -787,10 +1157,10 @@ void jdataview_getselectedrows(t_object *dv, t_atom_long *count, t_rowref **rows
         sysmem_newptr(static_cast<t_ptr_size>(x->model->selected.size() * sizeof(t_rowref))));
     if (!out) return;
     t_atom_long n = 0;
-    for (Section &s : x->model->sections)
-        for (int32_t p = 0; p < indexmap_getcount(s.rows); ++p)
-            if (x->model->selected.count(indexmap_getid(s.rows, p)))
-                out[n++] = indexmap_getid(s.rows, p);
+    for (auto &s : x->model->sections)
+        for (int32_t p = 0; p < indexmap_getcount(s->rows); ++p)
+            if (x->model->selected.count(indexmap_getid(s->rows, p)))
+                out[n++] = indexmap_getid(s->rows, p);
     *count = n;
     *rows = out;
 }

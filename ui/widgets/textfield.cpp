@@ -245,30 +245,28 @@ t_atom_long add_text(t_textfield *x, const char *text, bool at_end) noexcept
     if (!text || !x->text) return -1;
     const t_ptr_size added = std::strlen(text), old = x->size, size = old + added;
     if (added == 0) return 0;
-    std::string copy;
-    try {
-        copy.assign(text, added);  // the text may lie within the field's own
-    } catch (...) {
-        return -1;
-    }
+    // The text may lie within the field's own: its place there, if so, read before any move.
+    const bool own = text >= x->text && text <= x->text + old;
+    const t_ptr_size at = own ? static_cast<t_ptr_size>(text - x->text) : 0;
     char *room = x->text;
-    if (size >= sizeof x->short_text || x->block) {
-        if (!x->block || size > x->capacity) {
-            // Not resized in place: a failed resize would lose the old text.
-            char *grown = static_cast<char *>(sysmem_newptr(size + 1));
-            if (!grown) return -1;
-            std::memcpy(grown, x->text, old + 1);
-            keep_room(x, grown, size);
-        }
-        room = x->block;
+    char *grown = nullptr;
+    if ((size >= sizeof x->short_text || x->block) && (!x->block || size > x->capacity)) {
+        // Not resized in place: a failed resize would lose the old text.
+        grown = static_cast<char *>(sysmem_newptr(size + 1));
+        if (!grown) return -1;
+        room = grown;
     }
     if (at_end) {
-        std::memcpy(room + old, copy.data(), added);
+        if (room != x->text) std::memcpy(room, x->text, old);
+        std::memmove(room + old, own ? x->text + at : text, added);
         room[size] = '\0';
     } else {
-        std::memmove(room + added, room, old + 1);
-        std::memcpy(room, copy.data(), added);
+        std::memmove(room + added, x->text, old + 1);
+        // Moved up by added when it was the field's own and the field's block stayed.
+        const char *from = !own ? text : room == x->text ? room + added + at : x->text + at;
+        std::memmove(room, from, added);
     }
+    if (grown) keep_room(x, grown, size);  // the old block goes only now
     x->text = room;
     x->size = size;
     text_changed(x);
@@ -285,11 +283,25 @@ void *field_prependtext(t_textfield *x, const char *text) noexcept
     return reinterpret_cast<void *>(static_cast<t_ptr_int>(add_text(x, text, false)));
 }
 
+// The text a box shows in place of its own while its "frozen_text" attribute holds an object
+// answering "getptr"; null otherwise.
+const char *frozen_text(t_textfield *x) noexcept
+{
+    if (!x->box) return nullptr;
+    static t_symbol *const frozen = gensym("frozen_text");
+    t_object *box = &x->box->b_ob;
+    if (!object_attr_get(box, frozen)) return nullptr;
+    auto *holder = static_cast<t_object *>(object_attr_getobj(box, frozen));
+    if (!holder || !zgetfn(holder, gensym("getptr"))) return nullptr;
+    return static_cast<const char *>(object_method(holder, gensym("getptr")));
+}
+
 // Whoever holds the pointer may write through it: the measuring is done again.
 void *field_gettextptr(t_textfield *x, char **text, t_ptr_size *size) noexcept
 {
     invalidate(x);
-    if (text) *text = x->text;
+    if (!text) return reinterpret_cast<void *>(t_ptr_int(-1));
+    *text = x->text;
     if (size) *size = x->size;
     return nullptr;
 }
@@ -300,9 +312,11 @@ void *field_getptr(t_textfield *x) noexcept
     return x->text;
 }
 
-// The text a view edits: the field's own, for any view.
-void *field_getptr_forview(t_textfield *x, t_object *) noexcept
+// The text a view shows: an unlocked view shows a frozen text in place of the field's own.
+void *field_getptr_forview(t_textfield *x, t_object *view) noexcept
 {
+    if (view && !object_attr_getlong(view, gensym("locked")))
+        if (const char *frozen = frozen_text(x)) return const_cast<char *>(frozen);
     invalidate(x);
     return x->text;
 }
@@ -314,30 +328,67 @@ void *field_seteditview(t_textfield *x, t_object *view) noexcept
     return nullptr;
 }
 
-// Draws the text through the view's current context, in the box's font and the field's text
-// colour, inside the margins; an empty text shows the empty text, in the theme's colour for it.
-// Nothing without a context, nor in the view editing the text: its editor shows it there.
+// The owner box's font, underlined when the field says so; null without a box. The caller
+// destroys it.
+t_jfont *field_createfont(t_textfield *x) noexcept
+{
+    t_jfont *font = x->box ? jbox_createfont(&x->box->b_ob) : nullptr;
+    if (font && x->underline) jfont_set_underline(font, 1);
+    return font;
+}
+
+// The text as a view shows it, laid out in the box inside the margins (the box's context has
+// its origin at the box's corner): the presentation rectangle in a view in presentation, the
+// patching one otherwise. 0, or -1 with *out null without a layout, or the empty layout
+// without a font.
+t_atom_long field_newtextlayout(t_textfield *x, t_object *view, t_jtextlayout **out) noexcept
+{
+    static t_symbol *const getjgraphics = gensym("getjgraphics");  // as boxes ask it
+    static t_symbol *const forview = gensym("getptr_forview");
+    auto *g = view ? static_cast<t_jgraphics *>(object_method(view, getjgraphics)) : nullptr;
+    t_object *box = x->box ? &x->box->b_ob : nullptr;
+    const char *text = box && zgetfn(box, forview)
+                           ? static_cast<const char *>(object_method(box, forview, x, view))
+                           : static_cast<const char *>(field_getptr_forview(x, view));
+    if (!text || !*text) text = x->emptytext ? x->emptytext->s_name : "";
+    if (!out) return -1;
+    *out = jtextlayout_withbgcolor(g, nullptr);
+    if (!*out) return -1;
+    t_jfont *font = field_createfont(x);
+    if (!font) return -1;
+    const bool presenting = box && view && object_attr_getlong(box, gensym("presentation")) &&
+                            object_attr_getlong(view, gensym("presentation"));
+    double r[4] = {0, 0, 0, 0};
+    if (box)
+        object_attr_getdouble_array(box, gensym(presenting ? "presentation_rect" : "patching_rect"),
+                                    4, r);
+    const double *m = x->textmargins;
+    int32_t justification = x->justification & 2 ? 2 : x->justification & 4 ? 4 : 1;
+    justification |= x->justification & 16 ? 16 : x->justification & 32 ? 32 : 8;
+    jtextlayout_set(*out, text, font, m[0], m[1], r[2] - m[0] - m[2], r[3] - m[1] - m[3],
+                    justification, x->useellipsis ? 3 : x->wordwrap ? 0 : 1);
+    jfont_destroy(font);
+    return 0;
+}
+
+void *field_newtextlayout_method(t_textfield *x, t_object *view, t_jtextlayout **out) noexcept
+{
+    return reinterpret_cast<void *>(static_cast<t_ptr_int>(field_newtextlayout(x, view, out)));
+}
+
+// Draws the text through the view's current context in the field's text colour; an empty text
+// shows the empty text, in the theme's colour for it. Nothing without a context, nor in the
+// view editing the text: its editor shows it there.
 void *field_paint(t_textfield *x, t_object *view) noexcept
 {
     if (!view || view == x->editview) return nullptr;
-    static t_symbol *const getjgraphics = gensym("getjgraphics");  // as boxes ask it
+    static t_symbol *const getjgraphics = gensym("getjgraphics");
     auto *g = static_cast<t_jgraphics *>(object_method(view, getjgraphics));
     if (!g || !x->visible || !x->text) return nullptr;
     const bool empty = !*x->text;
-    const char *shown = empty ? (x->emptytext ? x->emptytext->s_name : "") : x->text;
-    if (!*shown) return nullptr;
-    t_object *box = x->box ? &x->box->b_ob : nullptr;
-    double r[4] = {0, 0, 0, 0};
-    if (box) object_attr_getdouble_array(box, gensym("patching_rect"), 4, r);
-    t_jfont *font = box ? jbox_createfont(box) : jfont_create("", 0, 0, 12.0);
-    t_jtextlayout *layout = jtextlayout_create();
-    if (font && layout) {
-        const double *m = x->textmargins;
-        const double w = r[2] - m[0] - m[2], h = r[3] - m[1] - m[3];
-        int32_t justification = x->justification & 2 ? 2 : x->justification & 4 ? 4 : 1;
-        justification |= x->justification & 16 ? 16 : x->justification & 32 ? 32 : 8;
-        jtextlayout_set(layout, shown, font, m[0], m[1], w, h, justification,
-                        x->useellipsis ? 3 : x->wordwrap ? 0 : 1);
+    if (empty && (!x->emptytext || !*x->emptytext->s_name)) return nullptr;
+    t_jtextlayout *layout = nullptr;
+    if (field_newtextlayout(x, view, &layout) == 0) {
         // Without the theme's colour the empty text is a grey that reads as a hint.
         static const double hint[4] = {0.5, 0.5, 0.5, 1.0};
         const t_jcolor *themed = empty ? jcolor_lookup(gensym("toolbar_searchbar_emptytext"))
@@ -347,7 +398,6 @@ void *field_paint(t_textfield *x, t_object *view) noexcept
         jtextlayout_draw(layout, g);
     }
     if (layout) jtextlayout_destroy(layout);
-    if (font) jfont_destroy(font);
     return nullptr;
 }
 
@@ -376,10 +426,9 @@ bool breaks_line(char c)
 
 // Lays out what lies between the text's outer line breaks; each of those breaks (a CR LF is
 // two) adds one line's height, as saved documents' box sizes were made with.
-Measure measure(const t_textfield *x, double wrap)
+Measure measure(const t_textfield *x, const char *text, double wrap)
 {
     Measure m = {};
-    const char *text = x->text ? x->text : "";
     const char *start = text;
     while (breaks_line(*start)) ++start;
     const char *end = start + std::strlen(start);
@@ -429,13 +478,19 @@ void *field_getlayoutinfo(t_textfield *x, double *width, double *height, t_atom_
     const double *margin = x->textmargins;
     const t_jbox *b = x->box;
     const double wrap = x->wordwrap ? (width ? *width : 0.0) - margin[0] - margin[2] : 1e9;
+    // A longer frozen text is what the box shows: the box is measured for it.
+    const char *shown = x->text ? x->text : "";
+    if (const char *frozen = frozen_text(x); frozen && std::strlen(frozen) > x->size) {
+        shown = frozen;
+        invalidate(x);
+    }
     Measure &c = x->cache;
     if (!c.valid || c.fontname != b->b_fontname || c.fontsize != b->b_fontsize ||
         c.fontface != b->b_fontface || c.underline != x->underline || c.wrap != wrap) {
         bool measured = true;
         try {
             measure_em(x);
-            c = measure(x, wrap);
+            c = measure(x, shown, wrap);
         } catch (...) {
             c = {};  // out of memory: measured as no text, and not kept
             measured = false;
@@ -578,6 +633,8 @@ void textfield_initclass(void) noexcept
     class_addmethod(c, as_method(field_getptr_forview), "getptr_forview", ZOL_ARG_CANT, 0);
     class_addmethod(c, as_method(field_seteditview), "seteditview", ZOL_ARG_CANT, 0);
     class_addmethod(c, as_method(field_paint), "paint", ZOL_ARG_CANT, 0);
+    class_addmethod(c, as_method(field_newtextlayout_method), "newtextlayout", ZOL_ARG_CANT, 0);
+    class_addmethod(c, as_method(field_createfont), "createfont", ZOL_ARG_CANT, 0);
     class_addmethod(c, as_method(field_appendtext), "appendtext", ZOL_ARG_CANT, 0);
     class_addmethod(c, as_method(field_prependtext), "prependtext", ZOL_ARG_CANT, 0);
     class_addmethod(c, as_method(field_notify), "notify", ZOL_ARG_CANT, 0);

@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The index map. Lookup by id is a hash map reserved for the rows it holds, so a probe stays
-   short at any size; positions are an array of entry pointers growing by 100 slots. */
+   short at any size; positions are an array of entry pointers whose capacity grows by 100
+   slots. The block under it grows by half again each time it is outgrown: the kernel's resize
+   always copies, and a copy at every 100 rows made filling a large table quadratic. */
 #include "kernel/data/containers/indexmap.h"
 
+#include <algorithm>
+#include <cstring>
 #include <new>
 #include <unordered_map>
 
@@ -22,7 +26,8 @@ struct _indexmap {
     t_object ob;
     Lookup *lookup;            /* row id -> entry; entries are plain memory, never objects */
     t_indexmap_entry **items;  /* entry at each position 0 .. count - 1 */
-    int32_t capacity;
+    int32_t capacity;          /* slots the rows may fill before it grows by 100 */
+    int32_t room;              /* slots of the items block: capacity or more */
     int32_t count;
     t_critical lock;           /* ZOL_GLOBAL_REGION when the map's own could not be made */
 };
@@ -46,6 +51,7 @@ private:
 bool storage_init(t_indexmap *x) noexcept
 {
     x->capacity = CAPACITY_STEP;
+    x->room = CAPACITY_STEP;
     x->count = 0;
     x->items = reinterpret_cast<t_indexmap_entry **>(
         sysmem_newptrclear(static_cast<t_ptr_size>(CAPACITY_STEP * sizeof(t_indexmap_entry *))));
@@ -61,19 +67,26 @@ void storage_release(t_indexmap *x) noexcept
     sysmem_freeptr(x->items);
     x->items = nullptr;
     x->capacity = 0;
+    x->room = 0;
     x->count = 0;
 }
 
-/* Room for one more row. */
+/* Room for one more row. The new block is had before the old one goes, so a failed growth
+   leaves every row in place. */
 bool grow(t_indexmap *x) noexcept
 {
     if (x->count < x->capacity) return true;
-    int32_t capacity = x->capacity + CAPACITY_STEP;
-    auto *items = reinterpret_cast<t_indexmap_entry **>(sysmem_resizeptr(
-        x->items, static_cast<t_ptr_size>(capacity) * sizeof(t_indexmap_entry *)));
-    if (!items) return false;
-    for (int32_t i = x->capacity; i < capacity; ++i) items[i] = nullptr;
-    x->items = items;
+    const int32_t capacity = x->capacity + CAPACITY_STEP;
+    if (capacity > x->room) {
+        const int32_t room = std::max(capacity, x->room + x->room / 2);
+        auto *items = reinterpret_cast<t_indexmap_entry **>(
+            sysmem_newptrclear(static_cast<t_ptr_size>(room) * sizeof(t_indexmap_entry *)));
+        if (!items) return false;
+        std::memcpy(items, x->items, static_cast<size_t>(x->count) * sizeof(t_indexmap_entry *));
+        sysmem_freeptr(x->items);
+        x->items = items;
+        x->room = room;
+    }
     x->capacity = capacity;
     return true;
 }

@@ -16,6 +16,7 @@
 #include "support/test_class.h"
 #include "ui/dataview/jdataview.h"
 #include "zol_atom.h"
+#include "zol_sysmem.h"
 
 namespace {
 namespace jdataview_model_test {
@@ -25,6 +26,8 @@ class RecordingView : public DataViewSink {
 public:
     std::vector<std::string> heard;
     int detached = 0;
+    t_atom_long sorted = 0;
+    t_atom_long sortColumnId() const override { return sorted; }
     void handleNotification(t_object *, t_symbol *name, void *data) override
     {
         std::string line = name->s_name;
@@ -75,8 +78,19 @@ protected:
 TEST_F(TableModel, ANewTableHasTheDocumentedDefaults)
 {
     ASSERT_NE(nullptr, table);
-    EXPECT_EQ(1, jdataview_getnumsections(table));
-    EXPECT_EQ(gensym("default"), jdataview_getsectionname(table, 0));
+    EXPECT_EQ(1, jdataview_numsections(table));
+    t_jdataview_section *first = jdataview_getnthsection(table, 0);
+    EXPECT_EQ(gensym("default"), jdataview_section_getname(table, first));
+    EXPECT_EQ(1, jdataview_section_isopen(table, first));
+    EXPECT_EQ(0, jdataview_section_headervisible(table, first));
+    EXPECT_EQ(nullptr, jdataview_getnthsection(table, 1));
+    int32_t top = -1, bottom = -1;
+    jdataview_getsectionheaderlines(table, &top, &bottom);
+    EXPECT_EQ(1, top);
+    EXPECT_EQ(0, bottom);
+    jdataview_getcellinset(table, &top, &bottom);
+    EXPECT_EQ(0, top + bottom);
+    EXPECT_EQ(0, jdataview_getsortcolumn(table));
     EXPECT_EQ(0, jdataview_getnumcolumns(table));
     EXPECT_EQ(0, jdataview_getnumviews(table));
     EXPECT_EQ(18, jdataview_getheight(table));
@@ -92,7 +106,8 @@ TEST_F(TableModel, ANewTableHasTheDocumentedDefaults)
     EXPECT_EQ(1, horizontal);
     for (int32_t (*get)(t_object *) :
          {jdataview_getcanpaste, jdataview_getcancopy, jdataview_getcanselect,
-          jdataview_getautosizeright, jdataview_getchanging, jdataview_getusegradient})
+          jdataview_getautosizeright, jdataview_getchanging, jdataview_getusegradient,
+          jdataview_getrowdividers, jdataview_getflatsectionheaders, jdataview_getheaderclues})
         EXPECT_EQ(0, get(table));
 }
 
@@ -174,6 +189,25 @@ INSTANTIATE_TEST_SUITE_P(
                 [](t_object *t) { jdataview_setcustomselectcolor(t, 1); }, {}},
         Setting{"headerclue",
                 [](t_object *t) { jdataview_setcolumnheadercluemsg(t, gensym("clue")); }, {}},
+        Setting{"rowdividers", [](t_object *t) { jdataview_setrowdividers(t, 1); }, {}},
+        Setting{"flatsectionheaders",
+                [](t_object *t) { jdataview_setflatsectionheaders(t, 1); }, {}},
+        Setting{"sectionheaderlines",
+                [](t_object *t) { jdataview_setsectionheaderlines(t, 0, 1); }, {}},
+        Setting{"headerclues", [](t_object *t) { jdataview_setheaderclues(t, 1); }, {}},
+        Setting{"cellinset", [](t_object *t) { jdataview_setcellinset(t, 2); }, {}},
+        Setting{"styleobject", [](t_object *t) { jdataview_setstyleobject(t, t); }, {}},
+        Setting{"searchcolumn",
+                [](t_object *t) {
+                    jdataview_setsearchcolumn(t, jdataview_getnthcolumn(t, 0));
+                },
+                {}},
+        Setting{"valuecolumn",
+                [](t_object *t) {
+                    jdataview_setvaluecolumn(t, jdataview_getnthcolumn(t, 0));
+                },
+                {}},
+        Setting{"resort", [](t_object *t) { jdataview_resort(t); }, {"resort"}},
         Setting{"showhidden", [](t_object *t) { object_method(t, gensym("showhidden")); },
                 {"showallcolumns"}},
         Setting{"notifycomponents",
@@ -238,12 +272,15 @@ TEST_F(TableModel, RowChangesNameTheRowsPlaceInItsSection)
 {
     for (t_ptr_int n = 1; n <= 3; ++n) jdataview_addrow(table, rowref(n));
     show(view);
+    jdataview_addcolumn(table, gensym("name"), nullptr);
+    view.heard.clear();
     jdataview_redrawrow(table, rowref(3));
-    jdataview_redrawrow(table, nullptr);
     jdataview_redrawrow(table, rowref(9));  // not a row of the table: nothing
+    jdataview_redrawcolumn(table, gensym("name"));
+    jdataview_redrawcolumn(table, gensym("nosuch"));  // column -1: every cell, at once
     jdataview_enablerow(table, rowref(2), 0);
-    EXPECT_EQ((std::vector<std::string>{"rowchanged 2,-1", "cellschanged", "rowenabled 1,-1",
-                                        "rowchanged 1,-1"}),
+    EXPECT_EQ((std::vector<std::string>{"rowchanged 2,-1", "columnchanged -1,1", "cellschanged",
+                                        "rowenabled 1,-1", "rowchanged 1,-1"}),
               view.heard);
     EXPECT_EQ(0, jdataview_isrowenabled(table, rowref(2)));
 }
@@ -261,6 +298,26 @@ TEST_F(TableModel, ARedrawFromAnotherThreadWaitsForTheMainQueue)
     EXPECT_EQ(std::vector<std::string>{"rowchanged 1,-1"}, view.heard);
     jdataview_redrawrow(table, rowref(1));  // on the main thread: at once
     EXPECT_EQ(2u, view.heard.size());
+}
+
+TEST_F(TableModel, RedrawsOfEveryCellComeOnceFromTheMainQueue)
+{
+    queue_fixture::drain();
+    jdataview_addrow(table, rowref(1));
+    show(view);
+    jdataview_redrawrow(table, nullptr);
+    jdataview_redrawcolumn(table, gensym(""));
+    std::thread worker([this] { jdataview_redrawcolumn(table, nullptr); });
+    worker.join();
+    EXPECT_TRUE(view.heard.empty());
+    queue_fixture::drain();
+    EXPECT_EQ(std::vector<std::string>{"cellschanged"}, view.heard);
+    jdataview_redrawrow(table, nullptr);
+    object_free(table);  // still set: it goes with its table
+    table = nullptr;
+    view.heard.clear();
+    queue_fixture::drain();
+    EXPECT_TRUE(view.heard.empty());
 }
 
 TEST_F(TableModel, ARedrawDeferredPastTheTablesEndIsDropped)
@@ -305,6 +362,148 @@ TEST_F(TableModel, APendingSortColumnGoesToTheFirstViewOnly)
     jdataview_sortcolumn(table, gensym("name"), 1);  // with views: all hear it at once
     EXPECT_EQ(std::vector<std::string>{"sortcolumn name"}, view.heard);
     EXPECT_EQ(std::vector<std::string>{"sortcolumn name"}, second.heard);
+}
+
+TEST_F(TableModel, TheSortColumnIsTheFirstViewsAndZeroWithoutOne)
+{
+    RecordingView second;
+    second.sorted = 7;
+    EXPECT_EQ(0, jdataview_getsortcolumn(table));
+    show(view);
+    show(second);
+    EXPECT_EQ(0, jdataview_getsortcolumn(table));
+    view.sorted = 3;
+    EXPECT_EQ(3, jdataview_getsortcolumn(table));
+}
+
+TEST_F(TableModel, SectionsHoldTheirRowsInOrder)
+{
+    t_jdataview_section *first = jdataview_getnthsection(table, 0);
+    int data = 0, icon = 0;
+    t_jdataview_section *a = jdataview_newsection(table, "a", &data, &icon, 1, 1);
+    t_jdataview_section *b = jdataview_newsection(table, "b", nullptr, nullptr, 0, 0);
+    ASSERT_NE(nullptr, b);
+    EXPECT_EQ(3, jdataview_numsections(table));
+    EXPECT_EQ(a, jdataview_getnthsection(table, 1));
+    EXPECT_EQ(gensym("a"), jdataview_section_getname(table, a));
+    EXPECT_EQ(&data, jdataview_section_getdata(table, a));
+    EXPECT_EQ(&icon, jdataview_section_geticon(table, a));
+    EXPECT_EQ(1, jdataview_section_headervisible(table, a));
+    EXPECT_EQ(0, jdataview_section_isopen(table, b));
+    show(view);
+    jdataview_addrow(table, rowref(1));
+    for (t_ptr_int n = 10; n <= 12; ++n) jdataview_addrowtosection(table, a, rowref(n));
+    jdataview_addrowtosection(table, b, rowref(11));  // in a already: refused
+    jdataview_addrowtosection(table, b, rowref(20));
+    EXPECT_EQ(5u, view.heard.size());  // one "numrowschanged" for each row taken
+    EXPECT_EQ(5, jdataview_getnumrows(table));
+    EXPECT_EQ(3, jdataview_section_getnumrows(table, a));
+    const struct {
+        t_ptr_int row;
+        t_jdataview_section *section;
+        int32_t position;
+    } found[] = {{1, first, 0}, {10, a, 0}, {11, a, 1}, {12, a, 2}, {20, b, 0}, {99, first, 0}};
+    for (const auto &f : found) {
+        t_jdataview_section *s = nullptr;
+        EXPECT_EQ(f.position, jdataview_row2id(table, rowref(f.row), &s)) << f.row;
+        EXPECT_EQ(f.section, s) << f.row;
+    }
+    EXPECT_EQ(rowref(12), jdataview_section_getrowid(table, a, 2));
+    EXPECT_EQ(nullptr, jdataview_section_getrowid(table, a, 3));
+    EXPECT_EQ(rowref(12), jdataview_getnthrow(table, 3));
+    jdataview_deleterow(table, rowref(11));  // not in the first section: stays
+    EXPECT_EQ(3, jdataview_section_getnumrows(table, a));
+    jdataview_deleterowfromsection(table, a, rowref(11));
+    EXPECT_EQ(rowref(12), jdataview_section_getrowid(table, a, 1));
+    jdataview_clear(table);
+    EXPECT_EQ(1, jdataview_numsections(table));
+    EXPECT_EQ(first, jdataview_getnthsection(table, 0));
+    EXPECT_EQ(gensym("default"), jdataview_section_getname(table, first));
+    EXPECT_EQ(0, jdataview_getnumrows(table));
+    EXPECT_EQ("numrowschanged", view.heard.back());
+}
+
+std::vector<t_ptr_int> listed(t_rowref *rows)
+{
+    std::vector<t_ptr_int> out;
+    for (t_rowref *r = rows; r && *r; ++r) out.push_back(reinterpret_cast<t_ptr_int>(*r));
+    sysmem_freeptr(rows);
+    return out;
+}
+
+TEST_F(TableModel, RowsComeAndGoInBatchesToldOnceEach)
+{
+    show(view);
+    t_rowref three[] = {rowref(1), rowref(2), rowref(3)};
+    jdataview_addrows(table, 3, three);
+    jdataview_insertrow(table, 1, rowref(9));
+    jdataview_insertrow(table, 99, rowref(10));  // past the end: appended
+    t_jdataview_section *a = jdataview_newsection(table, "a", nullptr, nullptr, 1, 0);
+    t_rowref two[] = {rowref(3), rowref(20)};  // 3 is in the table already: left out
+    jdataview_addrowstosection(table, a, 2, two);
+    jdataview_insertrowinsection(table, a, 0, rowref(21));
+    EXPECT_EQ(std::vector<std::string>(5, "numrowschanged"), view.heard);
+    EXPECT_EQ((std::vector<t_ptr_int>{1, 9, 2, 3, 10, 21, 20}), listed(jdataview_getallrows(table)));
+    t_rowref gone[] = {rowref(9), rowref(20), rowref(3)};
+    jdataview_deleterows(table, 3, gone);  // the first section's only
+    EXPECT_EQ((std::vector<t_ptr_int>{1, 2, 10, 21, 20}), listed(jdataview_getallrows(table)));
+    jdataview_deleterowsfromsection(table, a, 3, gone);
+    int32_t count = -1;
+    EXPECT_EQ((std::vector<t_ptr_int>{21}), listed(jdataview_section_getallrows(table, a, &count)));
+    EXPECT_EQ(1, count);
+    jdataview_removeview(table, &view);
+    EXPECT_EQ(nullptr, jdataview_getallrows(table)) << "without a view";
+    EXPECT_EQ(nullptr, jdataview_section_getallrows(table, a, &count));
+}
+
+TEST_F(TableModel, ACellRedrawsOnlyWhenItIsShown)
+{
+    queue_fixture::drain();
+    jdataview_addrow(table, rowref(1));
+    t_jdataview_section *closed = jdataview_newsection(table, "closed", nullptr, nullptr, 0, 1);
+    jdataview_addrowtosection(table, closed, rowref(5));
+    show(view);
+    const struct {
+        const char *column;
+        t_ptr_int row;
+        bool redraws;
+    } cases[] = {{"name", 5, false}, {"name", 99, false}, {"", 5, true}, {"name", 1, true},
+                 {"name", 0, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.column) + " " + std::to_string(c.row));
+        view.heard.clear();
+        jdataview_redrawcell(table, gensym(c.column), rowref(c.row));
+        EXPECT_TRUE(view.heard.empty()) << "never at once";
+        queue_fixture::drain();
+        EXPECT_EQ(c.redraws ? std::vector<std::string>{"cellschanged"} : std::vector<std::string>{},
+                  view.heard);
+    }
+}
+
+TEST_F(TableModel, ClosingASectionDropsItsSelectedRowsForGood)
+{
+    t_jdataview_section *a = jdataview_newsection(table, "a", nullptr, nullptr, 1, 1);
+    jdataview_setcanselect(table, 1);
+    jdataview_addrow(table, rowref(1));
+    jdataview_addrowtosection(table, a, rowref(2));
+    jdataview_selectrow(table, rowref(1), 0);
+    jdataview_selectrow(table, rowref(2), 1);
+    show(view);
+    char *open = nullptr;
+    jdataview_getsectionopenness(table, &open);
+    ASSERT_NE(nullptr, open);
+    EXPECT_EQ(std::string("\1\1\0", 3), std::string(open, 3));
+    jdataview_setsectionopenness(table, open);  // as they are: nothing happens
+    EXPECT_TRUE(view.heard.empty());
+    jdataview_section_setopen(table, a, 0);
+    EXPECT_EQ(std::vector<std::string>{"numrowschanged"}, view.heard);
+    EXPECT_EQ(0, jdataview_isrowselected(table, rowref(2)));
+    EXPECT_EQ(1, jdataview_isrowselected(table, rowref(1)));
+    open[1] = 1;
+    jdataview_setsectionopenness(table, open);
+    EXPECT_EQ(1, jdataview_section_isopen(table, a));
+    EXPECT_EQ(0, jdataview_isrowselected(table, rowref(2)));
+    sysmem_freeptr(open);
 }
 
 TEST_F(TableModel, FreeingInTheMiddleOfAChangeSaysWantfreeFirst)

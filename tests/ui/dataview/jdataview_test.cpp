@@ -223,6 +223,19 @@ TEST_F(DataViewTable, ColumnsKeepTheirOrderAndTheRightmostFillsTheWidth)
     }
 }
 
+TEST_F(DataViewTable, TheViewsSortColumnIsTheTables)
+{
+    EXPECT_EQ(0, jdataview_getsortcolumn(table));
+    jdataview_sortcolumn(table, gensym("name"), 0);
+    EXPECT_EQ(jcolumn_getid(jdataview_getnamedcolumn(table, gensym("name"))),
+              jdataview_getsortcolumn(table));
+    jdataview_resort(table);  // the view sorts again: the column stays
+    EXPECT_EQ(jcolumn_getid(jdataview_getnamedcolumn(table, gensym("name"))),
+              jdataview_getsortcolumn(table));
+    jdataview_removeview(table, view.get());
+    EXPECT_EQ(0, jdataview_getsortcolumn(table)) << "no view: no sort column";
+}
+
 TEST_F(DataViewTable, CellsHoldTheComponentsTheClientAsksFor)
 {
     flags[3] = 1;
@@ -343,17 +356,82 @@ TEST_F(DataViewTable, StripesSelectionAndHeaderArePaintedInTheTablesColours)
         return juce::Colour::fromFloatRGBA(float(c.red), float(c.green), float(c.blue), 1.0f);
     };
     struct Case { const char *where; juce::Colour got, want; };
+    // Display rows counted from 0: the even ones, the first among them, take rowcolor2.
     const Case cases[] = {
-        {"row 1", at(0), colour(one)},
-        {"row 2", at(1), juce::Colours::red},
-        {"row 3 selected", at(2), colour(sel)},
-        {"row 4", at(3), juce::Colours::red},
+        {"row 0", at(0), juce::Colours::red},
+        {"row 1", at(1), colour(one)},
+        {"row 2 selected", at(2), colour(sel)},
+        {"row 3", at(3), colour(one)},
         {"header", shot.getPixelAt(view->getWidth() - 3, 3), juce::Colours::blue},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.where);
         EXPECT_TRUE(near(c.want, c.got)) << c.got.toString() << " " << c.want.toString();
     }
+
+    // A client that colours its rows: the row it answers for takes its colour, the others
+    // keep their stripes; it learns whether each row is an odd one.
+    static std::vector<std::string> asked;
+    static t_class *painter = test_class_new("zt_dv_rowpainter", sizeof(t_object), [](t_class *k) {
+        class_addcodemethod(
+            k, as_method(+[](t_object *, t_rowref row, t_ptr_int odd, t_jrgba *c) noexcept {
+                asked.push_back(std::to_string(row_of(row)) + (odd ? " odd" : " even"));
+                if (row_of(row) == 2) *c = t_jrgba{0, 1, 0, 1};
+                return static_cast<void *>(nullptr);
+            }),
+            "getrowcolor");
+    });
+    auto *colours = static_cast<t_object *>(object_alloc(painter));
+    jdataview_setclient(table, colours);
+    asked.clear();
+    shot = view->createComponentSnapshot(view->getLocalBounds());
+    EXPECT_TRUE(near(juce::Colours::lime, at(1))) << at(1).toString();
+    EXPECT_TRUE(near(juce::Colours::red, at(0))) << at(0).toString();
+    EXPECT_TRUE(near(colour(one), at(3))) << at(3).toString();
+    EXPECT_EQ((std::vector<std::string>{"1 even", "2 odd", "4 odd"}), asked)
+        << "the selected row is not asked";
+    jdataview_setclient(table, &client->ob);
+    object_free(colours);
+}
+
+TEST_F(DataViewTable, AClientColoursItsCellsInsideTheInsets)
+{
+    // Row 2's "slot" cell in yellow; the selected row 3's too, where the table lets it.
+    static t_class *painter = test_class_new("zt_dv_cellpainter", sizeof(t_object), [](t_class *k) {
+        class_addcodemethod(
+            k,
+            as_method(+[](t_object *, t_symbol *column, t_rowref row, t_ptr_int, t_jrgba *c) noexcept {
+                if (column == gensym("slot") && (row_of(row) == 2 || row_of(row) == 3))
+                    *c = t_jrgba{1, 1, 0, 1};
+                return static_cast<void *>(nullptr);
+            }),
+            "getcellcolor");
+    });
+    auto *colours = static_cast<t_object *>(object_alloc(painter));
+    jdataview_setclient(table, colours);
+    jdataview_setcellinset(table, 4);
+    jdataview_selectrow(table, rowref(3), 0);
+    const t_jrgba sel = jdataview_getcolor(table, gensym("selectcolor"));
+    const juce::Colour selected = juce::Colour::fromFloatRGBA(float(sel.red), float(sel.green),
+                                                              float(sel.blue), 1.0f);
+    auto near = [](juce::Colour a, juce::Colour b) {
+        return std::abs(a.getRed() - b.getRed()) < 8 && std::abs(a.getGreen() - b.getGreen()) < 8 &&
+               std::abs(a.getBlue() - b.getBlue()) < 8;
+    };
+    for (const bool custom : {false, true}) {
+        SCOPED_TRACE(custom);
+        jdataview_setcustomselectcolor(table, custom);
+        const juce::Image shot = view->createComponentSnapshot(view->getLocalBounds());
+        const juce::Rectangle<int> two = view->cellBounds(1, 0), three = view->cellBounds(2, 0);
+        const juce::Colour middle = shot.getPixelAt(two.getRight() - 3, two.getCentreY());
+        const juce::Colour edge = shot.getPixelAt(two.getRight() - 3, two.getY() + 1);
+        EXPECT_TRUE(near(juce::Colours::yellow, middle)) << middle.toString();
+        EXPECT_FALSE(near(juce::Colours::yellow, edge)) << "inside the inset: " << edge.toString();
+        const juce::Colour chosen = shot.getPixelAt(three.getRight() - 3, three.getCentreY());
+        EXPECT_TRUE(near(custom ? juce::Colours::yellow : selected, chosen)) << chosen.toString();
+    }
+    jdataview_setclient(table, &client->ob);
+    object_free(colours);
 }
 
 // Where no table covers it, a view shows the theme's ground: white under the built-in colours,

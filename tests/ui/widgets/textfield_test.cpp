@@ -19,6 +19,7 @@
 #include "graphics/context/jgraphics_shared_internal.h"
 #include "kernel/object/classes/method_cast.h"
 #include "kernel/sched/sysmem_internal.h"
+#include "kernel/object/objects/object_heap.h"
 #include "support/console_capture.h"
 #include "support/font_caches.h"
 #include "support/patcher_new.h"
@@ -27,10 +28,12 @@
 #include "zol_attr.h"
 #include "zol_dictionary.h"
 #include "zol_jbox.h"
+#include "zol_jfont.h"
 #include "zol_jgraphics.h"
 #include "zol_patcheraccess.h"
 #include "zol_prefs.h"
 #include "zol_sysmem.h"
+#include "zol_string.h"
 #include "zol_textfield.h"
 
 namespace {
@@ -321,6 +324,102 @@ TEST_F(Textfield, OuterBreaksAddLinesAndMarginsAreAdded)
     EXPECT_NEAR(width_of("alpha") + 6, textwidth, 0.01);
     EXPECT_NEAR(2 * line_height() + 8, textheight, 0.01);
     EXPECT_NEAR(width_of("alpha") + 6, minwidth, 0.01);
+}
+
+TEST_F(Textfield, NoMemoryForTheFieldIsToldAndGivesNothing)
+{
+    if (objectheap_enabled()) GTEST_SKIP() << "fields come from the object heap here";
+    ConsoleCapture console;
+    t_atom a[1];
+    atom_setobj(&a[0], &box->box.b_ob);
+    sysmem_refuseallocations(0, 1);
+    void *made = textfield_new(gensym("textfield"), 1, a);
+    sysmem_refuseallocations(0, 0);
+    EXPECT_EQ(nullptr, made);
+    EXPECT_EQ(1u, console.count("textfield_new: can't allocate text buffer.")) << console.joined();
+}
+
+/* The text as written before "#N" items were replaced, as a loaded box keeps it. */
+void freeze(t_object *box, const char *written)
+{
+    t_atom a;
+    atom_setobj(&a, string_new(written));
+    ASSERT_EQ(ZOL_ERR_NONE, object_addattr_atoms(box, "frozen_text", gensym("object"), 0, 1, &a));
+}
+
+TEST_F(Textfield, AFrozenTextIsShownUnlockedAndMeasuredWhenLonger)
+{
+    ASSERT_EQ(0, textfield_settext(field, "pack 5 x"));
+    RecordingView view(patcher);
+    auto forview = [this, &view] {
+        return std::string(static_cast<const char *>(
+            object_method(field, gensym("getptr_forview"), view.object())));
+    };
+    auto measured = [this] {
+        double width = 1000, height = 0, textwidth = 0, textheight = 0, minwidth = 0;
+        t_atom_long lines = 0;
+        object_method(field, gensym("getlayoutinfo"), &width, &height, &lines, &textwidth,
+                      &textheight, &minwidth);
+        return textwidth;
+    };
+    const double own = measured();
+    EXPECT_NEAR(width_of("pack 5 x"), own, 0.01);
+    freeze(&box->box.b_ob, "pack #1 #2");
+    view.setLocked(false);
+    EXPECT_EQ("pack #1 #2", forview());
+    view.setLocked(true);
+    EXPECT_EQ("pack 5 x", forview());
+    EXPECT_EQ("pack 5 x", std::string(static_cast<const char *>(
+                              object_method(field, gensym("getptr_forview"), nullptr))));
+    EXPECT_NEAR(width_of("pack #1 #2"), measured(), 0.01) << "the longer text is measured";
+    ASSERT_EQ(0, textfield_settext(field, "pack 5 x and more"));
+    EXPECT_NEAR(width_of("pack 5 x and more"), measured(), 0.01) << "the own when longer";
+}
+
+TEST_F(Textfield, ALayoutAndAFontForTheViewsToDraw)
+{
+    RecordingView view(patcher);
+    t_jtextlayout *layout = nullptr;
+    EXPECT_EQ(-1, reinterpret_cast<t_ptr_int>(
+                      object_method(field, gensym("newtextlayout"), view.object(), nullptr)));
+    ASSERT_EQ(0, reinterpret_cast<t_ptr_int>(
+                     object_method(field, gensym("newtextlayout"), nullptr, &layout)));
+    ASSERT_NE(nullptr, layout);
+    jtextlayout_destroy(layout);
+    auto *font = static_cast<t_jfont *>(object_method(field, gensym("createfont")));
+    ASSERT_NE(nullptr, font);
+    EXPECT_EQ(0, jfont_get_underline(font));
+    EXPECT_NEAR(12.0, jfont_get_font_size(font), 0.001);
+    jfont_destroy(font);
+    object_attr_setlong(field, gensym("underline"), 1);
+    font = static_cast<t_jfont *>(object_method(field, gensym("createfont")));
+    ASSERT_NE(nullptr, font);
+    EXPECT_EQ(1, jfont_get_underline(font));
+    jfont_destroy(font);
+    // A field that is not a box's has no font: the layout comes empty and -1.
+    t_atom a[1];
+    atom_setobj(&a[0], patcher);
+    auto *loose = static_cast<t_object *>(textfield_new(gensym("textfield"), 1, a));
+    ASSERT_NE(nullptr, loose);
+    layout = nullptr;
+    EXPECT_EQ(-1, reinterpret_cast<t_ptr_int>(
+                      object_method(loose, gensym("newtextlayout"), nullptr, &layout)));
+    EXPECT_NE(nullptr, layout);
+    if (layout) jtextlayout_destroy(layout);
+    EXPECT_EQ(nullptr, object_method(loose, gensym("createfont")));
+    t_ptr_size size = 5;
+    EXPECT_EQ(-1, reinterpret_cast<t_ptr_int>(
+                      object_method(loose, gensym("gettextptr"), nullptr, &size)))
+        << "nowhere to put the text";
+    EXPECT_EQ(5u, size);
+    double width = 100, height = 0, textwidth = -7, textheight = -7, minwidth = -7;
+    t_atom_long lines = -7;
+    object_method(loose, gensym("getlayoutinfo"), &width, &height, &lines, &textwidth,
+                  &textheight, &minwidth);
+    EXPECT_EQ((std::vector<double>{-7, -7, -7, -7}),
+              (std::vector<double>{double(lines), textwidth, textheight, minwidth}))
+        << "no font: nothing measured";
+    object_free(loose);
 }
 
 struct Measured {
@@ -623,12 +722,29 @@ TEST_F(Textfield, TextIsAddedAtEitherEnd)
     sysmem_refuseallocations(0, 0);
     EXPECT_EQ(-1, result);
     EXPECT_EQ("<<>abcdef" + tail, text());
-    // Its own text, added to itself.
-    char *own = nullptr;
-    object_method(field, gensym("gettextptr"), &own, nullptr);
-    const std::string before = own;
-    object_method(field, gensym("appendtext"), own);
-    EXPECT_EQ(before + before, text());
+    // Its own text, or its tail, added to itself at either end, in place and into a new block.
+    struct Own {
+        const char *message;
+        std::string start;
+        size_t from;  // where in the text the added part starts
+        std::string now;
+    };
+    const std::string big(90, 'g');
+    const Own own_cases[] = {
+        {"appendtext", "abc", 0, "abcabc"},
+        {"prependtext", "abc", 1, "bcabc"},
+        {"appendtext", big, 0, big + big},
+        {"prependtext", "xy" + big, 2, big + "xy" + big},
+        {"prependtext", "short", 3, "rtshort"},
+    };
+    for (const Own &c : own_cases) {
+        SCOPED_TRACE(c.now);
+        ASSERT_EQ(0, textfield_settext(field, c.start.c_str()));
+        char *own = nullptr;
+        object_method(field, gensym("gettextptr"), &own, nullptr);
+        object_method(field, gensym(c.message), own + c.from);
+        EXPECT_EQ(c.now, text());
+    }
 }
 
 TEST_F(Textfield, MadeOnlyWithAnOwnerAndStartedFromADictionary)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kernel/data/containers/indexmap.h"
+#include "kernel/sched/sysmem_internal.h"
 
 namespace {
 namespace indexmap_test {
@@ -59,6 +60,33 @@ TEST(IndexMap, AppendingPastTheCapacityGrowsItBy100)
     std::vector<intptr_t> ids;
     for (intptr_t n = 1; n <= 101; ++n) ids.push_back(n * 8);
     m.append(ids);
+    EXPECT_EQ(indexmap_getcapacity(m.x), 200);
+    EXPECT_EQ(m.rows(), ids);
+}
+
+TEST(IndexMap, TheCapacityKeepsGrowingBy100AsTheRowsGoOn)
+{
+    Map m;
+    std::vector<intptr_t> ids;
+    for (intptr_t n = 1; n <= 1001; ++n) ids.push_back(n * 8);
+    m.append(ids);
+    EXPECT_EQ(indexmap_getcapacity(m.x), 1100);
+    EXPECT_EQ(m.rows(), ids);
+}
+
+TEST(IndexMap, AGrowthWithoutMemoryKeepsEveryRow)
+{
+    Map m;
+    std::vector<intptr_t> ids;
+    for (intptr_t n = 1; n <= 100; ++n) ids.push_back(n * 8);
+    m.append(ids);
+    sysmem_refuseallocations(1, 1);  // the new entry is had, the larger block is not
+    EXPECT_NE(indexmap_append(m.x, id(8000)), 0);
+    sysmem_refuseallocations(0, 0);
+    EXPECT_EQ(indexmap_getcapacity(m.x), 100);
+    EXPECT_EQ(m.rows(), ids);
+    ASSERT_EQ(indexmap_append(m.x, id(8000)), 0);
+    ids.push_back(8000);
     EXPECT_EQ(indexmap_getcapacity(m.x), 200);
     EXPECT_EQ(m.rows(), ids);
 }
