@@ -4,7 +4,9 @@
    named again by a later package is added to the class's folders, and all of them are scanned
    again; files already known are skipped by their names. Older prototypes kept as message
    text are listed but not read here: their users evaluate them. Messages those older files
-   send to "#XXX" land in a sink that ignores them. */
+   send to "#XXX" land in a sink that ignores them. The scan leaves the search path as it
+   found it. A walk below a class folder follows links, so it remembers the folders it has
+   been in (by their identity on disk) and stops at a depth of 32 as well. */
 #include "params/proto_internal.h"
 
 #include <algorithm>
@@ -16,8 +18,10 @@
 
 #include "app/prefs/packages/packages_subpaths.h"
 #include "kernel/object/classes/method_cast.h"
+#include "platform/folder_os.h"
 #include "zol_fileformat.h"
 #include "zol_path.h"
+#include "zol_post.h"
 
 namespace {
 
@@ -73,6 +77,31 @@ int16_t subfolder(int16_t path, const char *name)
     return id;
 }
 
+// A folder as the disk knows it, whatever link leads to it.
+struct FolderIdentity {
+    uint64_t device;
+    uint64_t inode;
+    bool operator==(const FolderIdentity &) const = default;
+};
+
+// The folders one walk below a class folder has been in.
+struct Walk {
+    std::vector<FolderIdentity> seen;
+    // True the first time folder is met; a folder whose identity cannot be had is walked once
+    // by its id only, as the depth limit still bounds it.
+    bool enter(int16_t folder)
+    {
+        char full[ZOL_PATH_MAX];
+        t_os_file_status status;
+        if (path_topathname(folder, "", full) != 0 || os_file_status(full, &status) != 0)
+            return true;
+        const FolderIdentity id{status.device, status.inode};
+        if (std::find(seen.begin(), seen.end(), id) != seen.end()) return false;
+        seen.push_back(id);
+        return true;
+    }
+};
+
 // Calls fn with the type and name of each item of folder, in sorted order.
 template <typename Fn>
 void each_item(int16_t folder, Fn fn)
@@ -98,9 +127,9 @@ ClassEntry &entry_of(t_symbol *classname)
     return made;
 }
 
-void scan_folder(ClassEntry &entry, int16_t folder, int depth)
+void scan_folder(ClassEntry &entry, int16_t folder, Walk &walk, int depth)
 {
-    if (depth > 32) return;  // a folder linked into itself
+    if (depth > 32 || !walk.enter(folder)) return;  // a folder linked into itself
     each_item(folder, [&](t_fourcc type, const std::string &name) {
         // This file format table may not know the suffix of prototypes kept as JSON.
         if (has_json_suffix(name)) type = ZOL_FILETYPE_JSON;
@@ -114,7 +143,8 @@ void scan_folder(ClassEntry &entry, int16_t folder, int depth)
                 if (r.name == protoname) return;
             entry.prototypes.push_back({gensym(name.c_str()), protoname, folder});
         } else if (type == folder_type) {
-            if (int16_t sub = subfolder(folder, name.c_str())) scan_folder(entry, sub, depth + 1);
+            if (int16_t sub = subfolder(folder, name.c_str()))
+                scan_folder(entry, sub, walk, depth + 1);
         }
     });
 }
@@ -125,7 +155,10 @@ void add_folder(t_symbol *classname, int16_t folder)
     if (folder && std::find(entry.folders.begin(), entry.folders.end(), folder) ==
                       entry.folders.end())
         entry.folders.push_back(folder);
-    for (int16_t f : entry.folders) scan_folder(entry, f, 0);
+    for (int16_t f : entry.folders) {
+        Walk walk;
+        scan_folder(entry, f, walk, 0);
+    }
 }
 
 void scan_package(int16_t folder)
@@ -218,9 +251,18 @@ t_zol_err proto_read(t_symbol *classname, t_symbol *name, t_dictionary **out) no
             if ((record = find_in(*entry, name))) break;
     }
     if (!record || !std::strstr(record->file->s_name, json_suffix)) return ZOL_ERR_GENERIC;
-    char full[ZOL_PATH_MAX];
-    if (path_topathname(record->folder, record->file->s_name, full) != 0) return ZOL_ERR_GENERIC;
-    return dictionary_read(record->file->s_name, record->folder, out);
+    // A file gone since the scan is no prototype any more, and nothing to tell the user of.
+    t_extfileinfo info;
+    if (path_fileinfo(record->file->s_name, record->folder, &info) != 0) return ZOL_ERR_GENERIC;
+    const t_zol_err err = dictionary_read(record->file->s_name, record->folder, out);
+    if (err != ZOL_ERR_NONE || !*out) {
+        if (*out) object_free(*out);
+        *out = nullptr;
+        error("prototype %s: %s is not a readable JSON dictionary", name->s_name,
+              record->file->s_name);
+        return ZOL_ERR_GENERIC;
+    }
+    return ZOL_ERR_NONE;
 }
 
 int32_t proto_file(t_symbol *classname, t_symbol *name, t_symbol **file, int16_t *folder) noexcept
