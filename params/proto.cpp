@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The object prototype table. The first file found under a prototype name wins: earlier
    packages before later ones, and within a folder the listing's sorted order. A class folder
-   named again by a later package is added to the class's folders, and all of them are scanned
-   again; files already known are skipped by their names. Older prototypes kept as message
+   named again by a later package is added to the class's folders and scanned after the ones
+   before it (those, scanned already, would only give names the class holds, since the table
+   is made once); a file whose name the class holds is skipped. Older prototypes kept as message
    text are listed but not read here: their users evaluate them. Messages those older files
    send to "#XXX" land in a sink that ignores them. The scan leaves the search path as it
    found it. A walk below a class folder follows links, so it remembers the folders it has
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "app/prefs/packages/packages_subpaths.h"
@@ -28,12 +30,15 @@ namespace {
 struct ClassEntry {
     t_symbol *classname;
     std::vector<t_proto_record> prototypes;
+    std::unordered_map<t_symbol *, size_t> byName;  // prototype name -> index in prototypes
     std::vector<int16_t> folders;
+    size_t scanned = 0;  // folders already scanned, from the front
 };
 
 struct Table {
     bool scanned = false;
     std::vector<std::unique_ptr<ClassEntry>> classes;  // in the order first found
+    std::unordered_map<t_symbol *, ClassEntry *> byClass;
 };
 
 Table &table()
@@ -119,11 +124,12 @@ void each_item(int16_t folder, Fn fn)
 
 ClassEntry &entry_of(t_symbol *classname)
 {
-    for (auto &entry : table().classes)
-        if (entry->classname == classname) return *entry;
-    table().classes.push_back(std::make_unique<ClassEntry>());
-    ClassEntry &made = *table().classes.back();
+    Table &t = table();
+    if (auto found = t.byClass.find(classname); found != t.byClass.end()) return *found->second;
+    t.classes.push_back(std::make_unique<ClassEntry>());
+    ClassEntry &made = *t.classes.back();
     made.classname = classname;
+    t.byClass.emplace(classname, &made);
     return made;
 }
 
@@ -139,8 +145,7 @@ void scan_folder(ClassEntry &entry, int16_t folder, Walk &walk, int depth)
             if (has_json_suffix(name)) shown[name.size() - std::strlen(json_suffix)] = '\0';
             else fileformat_stripsuffix_fortypes(shown, accepted, accepted_count, 0);
             t_symbol *protoname = gensym(shown);
-            for (const t_proto_record &r : entry.prototypes)
-                if (r.name == protoname) return;
+            if (!entry.byName.emplace(protoname, entry.prototypes.size()).second) return;
             entry.prototypes.push_back({gensym(name.c_str()), protoname, folder});
         } else if (type == folder_type) {
             if (int16_t sub = subfolder(folder, name.c_str()))
@@ -155,9 +160,11 @@ void add_folder(t_symbol *classname, int16_t folder)
     if (folder && std::find(entry.folders.begin(), entry.folders.end(), folder) ==
                       entry.folders.end())
         entry.folders.push_back(folder);
-    for (int16_t f : entry.folders) {
+    // A folder scanned before would only give names the entry holds: the table is made once,
+    // and files added meanwhile are not looked for.
+    for (; entry.scanned < entry.folders.size(); ++entry.scanned) {
         Walk walk;
-        scan_folder(entry, f, walk, 0);
+        scan_folder(entry, entry.folders[entry.scanned], walk, 0);
     }
 }
 
@@ -200,9 +207,8 @@ void make_sink()
 
 const t_proto_record *find_in(const ClassEntry &entry, t_symbol *name)
 {
-    for (const t_proto_record &r : entry.prototypes)
-        if (r.name == name) return &r;
-    return nullptr;
+    auto found = entry.byName.find(name);
+    return found == entry.byName.end() ? nullptr : &entry.prototypes[found->second];
 }
 
 }  // namespace
@@ -218,12 +224,14 @@ void proto_init(void) noexcept
         t.scanned = true;
         for (int16_t folder : folders) scan_package(folder);
     } catch (...) {
-        t.classes.clear();  // short of memory: no prototypes rather than half of them
+        t.byClass.clear();  // short of memory: no prototypes rather than half of them
+        t.classes.clear();
     }
 }
 
 void proto_reset(void) noexcept
 {
+    table().byClass.clear();
     table().classes.clear();
     table().scanned = false;
 }
@@ -232,9 +240,8 @@ const t_proto_record *proto_find(t_symbol *classname, t_symbol *name) noexcept
 {
     if (!classname || !name) return nullptr;
     proto_init();
-    for (auto &entry : table().classes)
-        if (entry->classname == classname) return find_in(*entry, name);
-    return nullptr;
+    auto found = table().byClass.find(classname);
+    return found == table().byClass.end() ? nullptr : find_in(*found->second, name);
 }
 
 t_zol_err proto_read(t_symbol *classname, t_symbol *name, t_dictionary **out) noexcept
