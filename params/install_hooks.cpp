@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* The parameter layer's prototype scan and quit step, given to the application shell below it, and its hub and
-   snapshot list getters, its registry of colour defaults and its object prototypes, given to
-   the patcher document.
+/* The parameter layer's prototype scan and quit step, given to the application shell below
+   it, and its hub and snapshot list getters, its registry of colour defaults and its object
+   prototypes, given to the patcher document.
    Installed when the library loads, before start-up runs. */
 #include "app/shell/quit_hooks.h"
 #include "app/shell/startup_hooks.h"
