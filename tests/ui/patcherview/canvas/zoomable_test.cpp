@@ -13,7 +13,9 @@
 #include <utility>
 #include <vector>
 
+#include "canvas_fixture.h"
 #include "support/gui/wait_for.h"
+#include "ui/patcherview/box/BoxComponent.h"
 #include "ui/patcherview/canvas/PatcherViewTransform.h"
 #include "ui/patcherview/canvas/ZoomableComponent.h"
 
@@ -223,6 +225,39 @@ TEST(Zoomable, AShowingComponentIsAnimatedToItsTarget)
     EXPECT_FALSE(animator().isAnimating(&probe));
     EXPECT_EQ(juce::Rectangle<int>(30, 60, 90, 120), probe.getBounds());
     window.removeFromDesktop();
+}
+
+class CanvasZoom : public canvas_fixture::CanvasTest {};
+
+TEST_F(CanvasZoom, TheCanvasZoomMovesItsBoxesAndOverlaysAlike)
+{
+    t_object *box = patcher_fixture::make_box(p, "zptest", 100, 50);
+    canvas->addBoxComponent(box);
+    BoxComponent *boxComponent = canvas->findBoxComponent(box);
+    ASSERT_NE(nullptr, boxComponent);
+    juce::Component *layer = canvas->decorationLayer();
+    Probe probe(canvas->transform(), {100, 50, 30, 40});
+    layer->addAndMakeVisible(probe);
+    probe.moveToTarget();
+    const juce::Point<int> origin = canvas->transform()->mapToComponent({0, 0}, layer);
+    juce::Rectangle<int> boxBounds = boxComponent->getBounds();
+    struct Case {
+        double zoom;
+        juce::Rectangle<int> want;  // from the canvas origin
+    };
+    for (const Case &c : {Case{2.0, {200, 100, 60, 80}}, Case{0.5, {50, 25, 15, 20}},
+                          Case{1.0, {100, 50, 30, 40}}}) {
+        SCOPED_TRACE(c.zoom);
+        ASSERT_TRUE(canvas->setZoom(c.zoom));
+        EXPECT_EQ(c.want, probe.getBounds() - origin);
+        // The box follows its own rule (its margin in whole pixels) and grows with the zoom.
+        EXPECT_EQ(boxComponent->getTargetBounds(), boxComponent->getBounds());
+        EXPECT_NE(boxBounds, boxComponent->getBounds());
+        boxBounds = boxComponent->getBounds();
+    }
+    // No inverse: refused, the place kept.
+    EXPECT_FALSE(canvas->setZoom(0.0));
+    EXPECT_EQ((juce::Rectangle<int>{100, 50, 30, 40}), probe.getBounds() - origin);
 }
 
 }  // namespace zoomable_test

@@ -10,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -19,6 +21,8 @@
 
 #include "kernel/object/registry/registry_internal.h"
 #include "support/console_capture.h"
+#include "support/gui/hang_guard.h"
+#include "support/gui/mouse_events.h"
 #include "support/gui/wait_for.h"
 #include "tests/ui/windows/window_owner.h"
 #include "ui/windows/keys/accelerators_internal.h"
@@ -807,6 +811,79 @@ TEST_F(NativeGlue, ANarrowWindowsOverflowMenuListsTheFoldedMenus)
     }
     juce::PopupMenu::dismissAllActiveMenus();
     ASSERT_TRUE(waitFor([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }));
+}
+
+// Bands of rows of image holding pixels far from its commonest colour, closer than 3 rows
+// merged: the lines of text of a popup.
+int text_bands(const juce::Image &image)
+{
+    std::map<juce::uint32, int> counts;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x) ++counts[image.getPixelAt(x, y).getARGB()];
+    juce::uint32 ground = 0;
+    int most = 0;
+    for (auto &[argb, n] : counts)
+        if (n > most) most = n, ground = argb;
+    const float groundBrightness = juce::Colour(ground).getPerceivedBrightness();
+    int bands = 0, last = -10;
+    // Two pixels in from the edges, clear of the popup's border and shadow.
+    for (int y = 2; y < image.getHeight() - 2; ++y) {
+        bool text = false;
+        for (int x = 2; x < image.getWidth() - 2 && !text; ++x)
+            text = std::abs(image.getPixelAt(x, y).getPerceivedBrightness() - groundBrightness) >
+                   0.3f;
+        if (!text) continue;
+        if (y - last > 3) ++bands;
+        last = y;
+    }
+    return bands;
+}
+
+TEST_F(NativeGlue, AClickOnOverflowOpensOneRowPerFoldedMenuInBarOrder)
+{
+    Owner owner;
+    t_object *w = openShown(owner);
+    ASSERT_NE(nullptr, w);
+    ZolTopLevelWindow *n = component_of(w);
+    n->setSize(200, 200);
+    const std::vector<std::string> bar = shown_bar(n);
+    ASSERT_GE(bar.size(), 2u);
+    ASSERT_EQ(">>", bar.back());
+    std::vector<std::string> folded;
+    for (t_menubarentry &e : *menubar_findoverflow(&n->getWindowMenu().entries()))
+        folded.push_back(e.text);
+    const std::vector<std::string> all = bar_labels();
+    EXPECT_EQ(std::vector<std::string>(all.end() - static_cast<long>(folded.size()), all.end()),
+              folded);
+
+    // A click of the mouse on ">>", the bar's last item, at the right end of its items.
+    auto *barComponent = static_cast<juce::MenuBarComponent *>(n->getMenuBarComponent());
+    juce::ComponentPeer *peer = n->getPeer();
+    ASSERT_NE(nullptr, peer);
+    const int height = barComponent->getHeight();
+    const juce::Point<int> onBar{n->getWindowMenu().itemsWidth(height) - 6, height / 2};
+    const juce::Point<int> at = peer->getComponent().getLocalPoint(barComponent, onBar);
+    MenuHangGuard guard;
+    gui_events::send_click(*peer, at.toFloat(), juce::ModifierKeys::leftButtonModifier,
+                           juce::Time::currentTimeMillis());
+    ASSERT_TRUE(waitFor([] { return juce::Component::getCurrentlyModalComponent() != nullptr; }));
+    juce::Component *popup = juce::Component::getCurrentlyModalComponent();
+    ASSERT_TRUE(waitFor([popup] { return popup->isShowing() && popup->getHeight() > 0; }));
+    const juce::Image shown = popup->createComponentSnapshot(popup->getLocalBounds());
+    EXPECT_EQ(static_cast<int>(folded.size()), text_bands(shown));
+    juce::PopupMenu::dismissAllActiveMenus();
+    ASSERT_TRUE(waitFor([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }));
+
+    // What the popup lists: a submenu per folded menu, named as on the wide bar.
+    juce::PopupMenu listed =
+        n->getWindowMenu().getMenuForIndex(static_cast<int>(bar.size()) - 1, ">>");
+    n->getWindowMenu().menuBarActivated(false);
+    std::vector<std::string> rows;
+    for (juce::PopupMenu::MenuItemIterator i(listed); i.next();) {
+        EXPECT_NE(nullptr, i.getItem().subMenu);
+        rows.push_back(i.getItem().text.toStdString());
+    }
+    EXPECT_EQ(folded, rows);
 }
 
 TEST_F(NativeGlue, AContentRectangleGrowsByOneLineOfBarIntoTheWindows)
