@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* The parameter layer's quit step, given to the application shell below it, and its hub and
-   snapshot list getters, its registry of colour defaults and its object prototypes, given to
-   the patcher document.
+/* The parameter layer's prototype scan and quit step, given to the application shell below
+   it, and its hub and snapshot list getters, its registry of colour defaults and its object
+   prototypes, given to the patcher document.
    Installed when the library loads, before start-up runs. */
 #include "app/shell/quit_hooks.h"
+#include "app/shell/startup_hooks.h"
 #include "params/param_hub_internal.h"
 #include "params/parameter_map_internal.h"
 #include "params/parameter_defaults_internal.h"
@@ -16,6 +17,7 @@ namespace {
 
 [[maybe_unused]] const bool installed = [] {
     quit_hooks.parameter_settings_free = parameter_settings_free;
+    startup_hooks.proto_init = proto_init;
     static const t_jpatcher_paramhooks patcher_hooks = [] {
         t_jpatcher_paramhooks h{};
         h.hub = param_hub_get;

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The object prototype table. The first file found under a prototype name wins: earlier
    packages before later ones, and within a folder the listing's sorted order. A class folder
-   named again by a later package is added to the class's folders, and all of them are scanned
-   again; files already known are skipped by their names. Older prototypes kept as message
+   named again by a later package is added to the class's folders and scanned after the ones
+   before it (those, scanned already, would only give names the class holds, since the table
+   is made once); a file whose name the class holds is skipped. Older prototypes kept as message
    text are listed but not read here: their users evaluate them. Messages those older files
-   send to "#XXX" land in a sink that ignores them. */
+   send to "#XXX" land in a sink that ignores them. The scan leaves the search path as it
+   found it. A walk below a class folder follows links, so it remembers the folders it has
+   been in (by their identity on disk) and stops at a depth of 32 as well. */
 #include "params/proto_internal.h"
 
 #include <algorithm>
@@ -12,24 +15,30 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "app/prefs/packages/packages_subpaths.h"
 #include "kernel/object/classes/method_cast.h"
+#include "platform/folder_os.h"
 #include "zol_fileformat.h"
 #include "zol_path.h"
+#include "zol_post.h"
 
 namespace {
 
 struct ClassEntry {
     t_symbol *classname;
     std::vector<t_proto_record> prototypes;
+    std::unordered_map<t_symbol *, size_t> byName;  // prototype name -> index in prototypes
     std::vector<int16_t> folders;
+    size_t scanned = 0;  // folders already scanned, from the front
 };
 
 struct Table {
     bool scanned = false;
     std::vector<std::unique_ptr<ClassEntry>> classes;  // in the order first found
+    std::unordered_map<t_symbol *, ClassEntry *> byClass;
 };
 
 Table &table()
@@ -73,6 +82,31 @@ int16_t subfolder(int16_t path, const char *name)
     return id;
 }
 
+// A folder as the disk knows it, whatever link leads to it.
+struct FolderIdentity {
+    uint64_t device;
+    uint64_t inode;
+    bool operator==(const FolderIdentity &) const = default;
+};
+
+// The folders one walk below a class folder has been in.
+struct Walk {
+    std::vector<FolderIdentity> seen;
+    // True the first time folder is met; a folder whose identity cannot be had is walked once
+    // by its id only, as the depth limit still bounds it.
+    bool enter(int16_t folder)
+    {
+        char full[ZOL_PATH_MAX];
+        t_os_file_status status;
+        if (path_topathname(folder, "", full) != 0 || os_file_status(full, &status) != 0)
+            return true;
+        const FolderIdentity id{status.device, status.inode};
+        if (std::find(seen.begin(), seen.end(), id) != seen.end()) return false;
+        seen.push_back(id);
+        return true;
+    }
+};
+
 // Calls fn with the type and name of each item of folder, in sorted order.
 template <typename Fn>
 void each_item(int16_t folder, Fn fn)
@@ -90,17 +124,18 @@ void each_item(int16_t folder, Fn fn)
 
 ClassEntry &entry_of(t_symbol *classname)
 {
-    for (auto &entry : table().classes)
-        if (entry->classname == classname) return *entry;
-    table().classes.push_back(std::make_unique<ClassEntry>());
-    ClassEntry &made = *table().classes.back();
+    Table &t = table();
+    if (auto found = t.byClass.find(classname); found != t.byClass.end()) return *found->second;
+    t.classes.push_back(std::make_unique<ClassEntry>());
+    ClassEntry &made = *t.classes.back();
     made.classname = classname;
+    t.byClass.emplace(classname, &made);
     return made;
 }
 
-void scan_folder(ClassEntry &entry, int16_t folder, int depth)
+void scan_folder(ClassEntry &entry, int16_t folder, Walk &walk, int depth)
 {
-    if (depth > 32) return;  // a folder linked into itself
+    if (depth > 32 || !walk.enter(folder)) return;  // a folder linked into itself
     each_item(folder, [&](t_fourcc type, const std::string &name) {
         // This file format table may not know the suffix of prototypes kept as JSON.
         if (has_json_suffix(name)) type = ZOL_FILETYPE_JSON;
@@ -110,11 +145,11 @@ void scan_folder(ClassEntry &entry, int16_t folder, int depth)
             if (has_json_suffix(name)) shown[name.size() - std::strlen(json_suffix)] = '\0';
             else fileformat_stripsuffix_fortypes(shown, accepted, accepted_count, 0);
             t_symbol *protoname = gensym(shown);
-            for (const t_proto_record &r : entry.prototypes)
-                if (r.name == protoname) return;
+            if (!entry.byName.emplace(protoname, entry.prototypes.size()).second) return;
             entry.prototypes.push_back({gensym(name.c_str()), protoname, folder});
         } else if (type == folder_type) {
-            if (int16_t sub = subfolder(folder, name.c_str())) scan_folder(entry, sub, depth + 1);
+            if (int16_t sub = subfolder(folder, name.c_str()))
+                scan_folder(entry, sub, walk, depth + 1);
         }
     });
 }
@@ -125,7 +160,12 @@ void add_folder(t_symbol *classname, int16_t folder)
     if (folder && std::find(entry.folders.begin(), entry.folders.end(), folder) ==
                       entry.folders.end())
         entry.folders.push_back(folder);
-    for (int16_t f : entry.folders) scan_folder(entry, f, 0);
+    // A folder scanned before would only give names the entry holds: the table is made once,
+    // and files added meanwhile are not looked for.
+    for (; entry.scanned < entry.folders.size(); ++entry.scanned) {
+        Walk walk;
+        scan_folder(entry, entry.folders[entry.scanned], walk, 0);
+    }
 }
 
 void scan_package(int16_t folder)
@@ -167,9 +207,8 @@ void make_sink()
 
 const t_proto_record *find_in(const ClassEntry &entry, t_symbol *name)
 {
-    for (const t_proto_record &r : entry.prototypes)
-        if (r.name == name) return &r;
-    return nullptr;
+    auto found = entry.byName.find(name);
+    return found == entry.byName.end() ? nullptr : &entry.prototypes[found->second];
 }
 
 }  // namespace
@@ -185,12 +224,14 @@ void proto_init(void) noexcept
         t.scanned = true;
         for (int16_t folder : folders) scan_package(folder);
     } catch (...) {
-        t.classes.clear();  // short of memory: no prototypes rather than half of them
+        t.byClass.clear();  // short of memory: no prototypes rather than half of them
+        t.classes.clear();
     }
 }
 
 void proto_reset(void) noexcept
 {
+    table().byClass.clear();
     table().classes.clear();
     table().scanned = false;
 }
@@ -199,9 +240,8 @@ const t_proto_record *proto_find(t_symbol *classname, t_symbol *name) noexcept
 {
     if (!classname || !name) return nullptr;
     proto_init();
-    for (auto &entry : table().classes)
-        if (entry->classname == classname) return find_in(*entry, name);
-    return nullptr;
+    auto found = table().byClass.find(classname);
+    return found == table().byClass.end() ? nullptr : find_in(*found->second, name);
 }
 
 t_zol_err proto_read(t_symbol *classname, t_symbol *name, t_dictionary **out) noexcept
@@ -218,9 +258,18 @@ t_zol_err proto_read(t_symbol *classname, t_symbol *name, t_dictionary **out) no
             if ((record = find_in(*entry, name))) break;
     }
     if (!record || !std::strstr(record->file->s_name, json_suffix)) return ZOL_ERR_GENERIC;
-    char full[ZOL_PATH_MAX];
-    if (path_topathname(record->folder, record->file->s_name, full) != 0) return ZOL_ERR_GENERIC;
-    return dictionary_read(record->file->s_name, record->folder, out);
+    // A file gone since the scan is no prototype any more, and nothing to tell the user of.
+    t_extfileinfo info;
+    if (path_fileinfo(record->file->s_name, record->folder, &info) != 0) return ZOL_ERR_GENERIC;
+    const t_zol_err err = dictionary_read(record->file->s_name, record->folder, out);
+    if (err != ZOL_ERR_NONE || !*out) {
+        if (*out) object_free(*out);
+        *out = nullptr;
+        error("prototype %s: %s is not a readable JSON dictionary", name->s_name,
+              record->file->s_name);
+        return ZOL_ERR_GENERIC;
+    }
+    return ZOL_ERR_NONE;
 }
 
 int32_t proto_file(t_symbol *classname, t_symbol *name, t_symbol **file, int16_t *folder) noexcept

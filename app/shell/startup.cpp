@@ -437,6 +437,7 @@ void main_file_database()
 void main_prototypes()
 {
     prototypes_register();
+    startup_hooks.proto_init();
 }
 
 void main_clue_window()

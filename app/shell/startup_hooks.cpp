@@ -32,5 +32,6 @@ constinit t_startup_hooks startup_hooks = {
     .toolbartransport_initclass = nothing,
     .toolbarcalendar_initclass = nothing,
     .toolbaraudiopower_initclass = nothing,
+    .proto_init = nothing,
     .showconsoleifnomenu = nothing,
 };

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The start-up steps of the layers above the shell: the class-information provider, the
    connection classes, the font tables, the text field and patcher view classes, the file
-   database's methods and the image resampler. The shell never includes those layers; start-up
-   calls through this table, in the order of its steps. Every entry starts as doing nothing, is
-   set once when the library loads, before start-up runs, by the folder whose step it is (the
-   browser, hosting, graphics and user interface layers), and is read without a lock
-   afterwards. */
+   database's methods, the image resampler and the object prototype scan. The shell never
+   includes those layers; start-up calls through this table, in the order of its steps. Every
+   entry starts as doing nothing, is set once when the library loads, before start-up runs, by
+   the folder whose step it is (the browser, hosting, graphics, user interface and parameter
+   layers), and is read without a lock afterwards. */
 #pragma once
 
 #include <stdint.h>
@@ -48,6 +48,8 @@ typedef struct startup_hooks {
     void (*toolbartransport_initclass)(void);
     void (*toolbarcalendar_initclass)(void);
     void (*toolbaraudiopower_initclass)(void);
+    /* The parameter layer's object prototype scan, run with the prototype step. */
+    void (*proto_init)(void);
     /* After start-up, with windows: opens the console window when no window of the runtime
        has a menu bar. */
     void (*showconsoleifnomenu)(void);

@@ -10,6 +10,7 @@
 #include "zol_atomarray.h"
 #include "zol_binbuf.h"
 #include "zol_jbox.h"
+#include "zol_post.h"
 
 using namespace controller_edits;
 
@@ -58,6 +59,23 @@ t_dictionary *with_boxes(t_dictionary *d)
     return d;
 }
 
+// Whether the first of the boxes is a dictionary holding a "box" dictionary: a file read from
+// disk may hold anything under those keys.
+bool holds_a_box(t_dictionary *boxes)
+{
+    int32_t ac = 0;
+    t_atom *av = nullptr;
+    if (dictionary_getatoms(boxes, gensym("boxes"), &ac, &av) != ZOL_ERR_NONE || ac < 1 || !av ||
+        atom_gettype(av) != atomtype_obj)
+        return false;
+    auto *entry = static_cast<t_object *>(atom_getobj(av));
+    t_object *box = nullptr;
+    return entry && object_classname(entry) == gensym("dictionary") &&
+           dictionary_getdictionary(reinterpret_cast<t_dictionary *>(entry), gensym("box"),
+                                    &box) == ZOL_ERR_NONE &&
+           box && object_classname(box) == gensym("dictionary");
+}
+
 }  // namespace
 
 t_zol_err jpatchercontroller_applyprototype(t_object *x, t_object *box, t_symbol *name) noexcept
@@ -74,6 +92,11 @@ t_zol_err jpatchercontroller_applyprototype(t_object *x, t_object *box, t_symbol
             d = from_text(file, folder);
     }
     if (!d) return ZOL_ERR_GENERIC;
+    if (!holds_a_box(with_boxes(d))) {
+        object_error(x, "the %s prototype holds no box", name->s_name);
+        object_free(d);
+        return ZOL_ERR_GENERIC;
+    }
     char title[512];
     std::snprintf(title, sizeof title, "%s (%s)", "applyprototype", name->s_name);
     jpatchercontroller_begintransaction(x, title);

@@ -61,6 +61,7 @@
 #include "kernel/object/hooks/loader_hooks.h"
 #include "kernel/object/hooks/view_hooks.h"
 #include "params/parametersettings_internal.h"
+#include "params/proto_internal.h"
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "patcher/document/workspace_hooks.h"
@@ -192,6 +193,7 @@ TEST(InstallHooks, EveryEntryIsTheUpperLayersCall)
         ENTRY(startup_hooks, connections_initclasses, connections_initclasses),
         // The parameter layer.
         ENTRY(quit_hooks, parameter_settings_free, parameter_settings_free),
+        ENTRY(startup_hooks, proto_init, proto_init),
         // The user interface.
         ENTRY(view_hooks, object_reveal, object_reveal),
         ENTRY(view_hooks, wiretap_freeall, wiretap_freeall),

@@ -39,6 +39,8 @@ public:
     // Places the component at its box's rectangle in the view's mode, grown by the margin.
     void updateBounds();
     juce::Rectangle<int> targetBounds() const;
+    // The box's own rule (the margin in whole pixels), so a zoom change places it as it does.
+    juce::Rectangle<int> getTargetBounds() const override { return targetBounds(); }
     // The canvas's lock, which every box follows.
     bool isViewLocked() const;
     // Fixed at construction, so the constructor's own steps already know it.
@@ -145,7 +147,7 @@ public:
 
     // Geometry and painting (BoxComponent.cpp, BoxComponent_paint*.cpp, BoxComponent_layers.cpp).
     // The box's rectangle in the view's mode, grown by the margin (patcher units).
-    juce::Rectangle<double> getCanvasBounds() const;
+    juce::Rectangle<double> getCanvasBounds() const override;
     static constexpr double getMarginSize() { return 7.0; }
     // The margin in component pixels: 7 units at the view's zoom, rounded.
     int marginPixels() const;

@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* Zooming the canvas about the selection's centre, or else about the visible centre; every
-   box's drawing layers are drawn afresh. Main thread. */
+/* Zooming the canvas about the selection's centre, or else about the visible centre: the zoom
+   state moves every zoomable component of the canvas, and every box's drawing layers are drawn
+   afresh. Main thread. */
 #include <cmath>
 
 #include "graphics/desktop/drawable_range.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/patcherview/canvas/PatcherContentComponent.h"
 #include "ui/patcherview/canvas/PatcherViewport.h"
+#include "ui/patcherview/canvas/PatcherViewTransform.h"
+#include "ui/patcherview/canvas/ZoomableComponent.h"
 #include "zol_attr.h"
 
 namespace {
@@ -44,9 +47,9 @@ bool PatcherComponent::setZoom(double zoom)
     if (mode().mappingEnabled || !selection_centre(*this, &anchor))
         anchor = visiblePatcherArea().getCentre();
 
-    viewTransform->setZoom(zoom);
+    // Every box and overlay placed on the canvas moves with the zoom state.
+    zoomstate_setzoom(*viewTransform, zoom);
     viewport->setPosition(0, 0);
-    for (BoxComponent *c : boxComponents) c->updateBounds();
     updateCanvasSize();
     const juce::Point<int> centre = contentPixel(anchor);
     viewport->setPosition(centre.x - viewport->getViewWidth() / 2,

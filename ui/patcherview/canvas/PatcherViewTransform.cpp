@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "graphics/desktop/drawable_range.h"
-#include "ui/patcherview/canvas/ZoomableComponent.h"
 
 PatcherViewTransform::PatcherViewTransform(juce::Component *host) : layerHost(host) {}
 
@@ -47,27 +46,4 @@ juce::Point<int> PatcherViewTransform::mapToComponent(juce::Point<double> p,
     juce::Point<int> pixel = mapFromPatcher(p);
     if (!target || !layerHost) return pixel;
     return target->getLocalPoint(layerHost, pixel);
-}
-
-ZoomableComponent::ZoomableComponent(PatcherViewTransform *t) : transform(t)
-{
-    static const juce::Identifier mark("ZoomableComponent");  // pooled once, not per component
-    getProperties().set(mark, true);
-}
-
-// A component whose parent leaves its painting unclipped (so that the thousands beside it are
-// not walked for each one painted) keeps to its own bounds here.
-void ZoomableComponent::paint(juce::Graphics &g)
-{
-    painted = 1;
-    juce::Graphics::ScopedSaveState kept(g);
-    if (isPaintingUnclipped() && !g.reduceClipRegion(getLocalBounds())) return;
-    paintZoomed(g, transform ? transform->forward() : juce::AffineTransform());
-}
-
-void ZoomableComponent::paintOverChildren(juce::Graphics &g)
-{
-    juce::Graphics::ScopedSaveState kept(g);
-    if (isPaintingUnclipped() && !g.reduceClipRegion(getLocalBounds())) return;
-    paintDecorations(g, transform ? transform->forward() : juce::AffineTransform());
 }

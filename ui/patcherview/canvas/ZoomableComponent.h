@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* Components drawn in patcher coordinates. A zoomable component holds its canvas's view
-   transform and hands its paint on with the forward matrix; a selectable one can join a
-   canvas's selection set and tells which object it shows. Main thread. */
+/* Components drawn in patcher coordinates. A zoomable component belongs to its view's zoom
+   state: it knows where it lies on the canvas, is placed on screen through the state's
+   transform and offsets, and hands its paint on with the forward matrix; a selectable one can
+   join a canvas's selection set and tells which object it shows. zoomstate_setzoom moves every
+   zoomable component under the state's root when the zoom changes. Main thread. */
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -17,6 +19,17 @@ public:
     ~ZoomableComponent() override = default;
     virtual void paintZoomed(juce::Graphics &, const juce::AffineTransform &) {}
     virtual void paintDecorations(juce::Graphics &, const juce::AffineTransform &) {}
+    /* Where the component lies, in canvas units. One placed by a rule of its own (a cord from
+       its points, a text field inside its box) keeps this empty default and stays where it is
+       when moved to its target. */
+    virtual juce::Rectangle<double> getCanvasBounds() const { return {}; }
+    /* The canvas bounds' corners through the zoom state (rounded to whole pixels, offsets
+       added) into the parent's coordinates; the current bounds for empty canvas bounds or
+       without a zoom state. */
+    virtual juce::Rectangle<int> getTargetBounds() const;
+    /* To the target bounds: animated by the desktop animator while showing when the zoom
+       state has a duration, else at once (a running animation is ended first). */
+    void moveToTarget();
     void paint(juce::Graphics &g) override;
     void paintOverChildren(juce::Graphics &g) override;
     PatcherViewTransform *viewTransform() const { return transform; }
@@ -26,6 +39,12 @@ private:
     PatcherViewTransform *transform;
     char painted = 0;
 };
+
+/* Sets the zoom state's zoom (and its transform and inverse), then moves every zoomable
+   component under the state's root to its target, each before its children, children from the
+   last to the first. A zoom of 0, below or not a number has no inverse: refused (false), the
+   old zoom kept. */
+ZOL_INTERNAL bool zoomstate_setzoom(PatcherViewTransform &state, double zoom);
 
 class ZOL_INTERNAL SelectableComponent : public ZoomableComponent {
 public:

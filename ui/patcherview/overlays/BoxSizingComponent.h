@@ -22,7 +22,7 @@ public:
     int getBehaviour() const { return behaviour; }
     int getPosition() const { return position; }
     // The square in canvas units: b = 8, or 2 / zoom when 8 * zoom < 2, centred on the border.
-    juce::Rectangle<double> getCanvasBounds() const;
+    juce::Rectangle<double> getCanvasBounds() const override;
     void moveToTargetBounds();
     void paintZoomed(juce::Graphics &g, const juce::AffineTransform &m) override;
     void mouseEnter(const juce::MouseEvent &e) override;

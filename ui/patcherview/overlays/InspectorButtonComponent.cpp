@@ -48,14 +48,12 @@ juce::Rectangle<double> InspectorButtonComponent::getCanvasBounds() const
     return {origin.x + 7.0 - 0.8 * s, origin.y + height / 2.0 - s / 2.0, s, s};
 }
 
-void InspectorButtonComponent::moveToTarget()
+juce::Rectangle<int> InspectorButtonComponent::getTargetBounds() const
 {
     BoxComponent *b = box.getComponent();
-    if (!b) return;
-    PatcherComponent *canvas = b->getCanvas();
-    const auto r = getCanvasBounds();
-    const juce::Point<int> at = canvas->mapFromPatcher(r.getTopLeft());
-    setBounds(at.x, at.y, juce::roundToInt(pixelSize), juce::roundToInt(pixelSize));
+    if (!b) return getBounds();
+    const juce::Point<int> at = b->getCanvas()->mapFromPatcher(getCanvasBounds().getTopLeft());
+    return {at.x, at.y, juce::roundToInt(pixelSize), juce::roundToInt(pixelSize)};
 }
 
 void InspectorButtonComponent::paintZoomed(juce::Graphics &g, const juce::AffineTransform &)

@@ -17,9 +17,9 @@ public:
     BoxComponent *getBox() const { return box.getComponent(); }
     bool isPressed() const { return pressed; }
     // Canvas units: 18 pixels on screen, over the box's left edge by 0.8 of that.
-    juce::Rectangle<double> getCanvasBounds() const;
-    // To the target place in pixels of the layer host.
-    void moveToTarget();
+    juce::Rectangle<double> getCanvasBounds() const override;
+    // Its canvas bounds' top left in pixels of the layer host, 18 pixels square at any zoom.
+    juce::Rectangle<int> getTargetBounds() const override;
     void paintZoomed(juce::Graphics &g, const juce::AffineTransform &m) override;
     void mouseEnter(const juce::MouseEvent &e) override;
     void mouseExit(const juce::MouseEvent &e) override;

@@ -13,13 +13,6 @@ PaletteTargetComponent::PaletteTargetComponent(PatcherComponent *c, double px, d
     startTimer(200);
 }
 
-void PaletteTargetComponent::moveToTarget()
-{
-    const auto r = getCanvasBounds();
-    setBounds(juce::Rectangle<int>(canvas->mapFromPatcher(r.getTopLeft()),
-                                   canvas->mapFromPatcher(r.getBottomRight())));
-}
-
 void PaletteTargetComponent::timerCallback()
 {
     opacity += step;

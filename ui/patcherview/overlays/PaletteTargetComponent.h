@@ -13,8 +13,7 @@ class ZOL_INTERNAL PaletteTargetComponent : public ZoomableComponent, public juc
 public:
     static constexpr double size = 20.0;
     PaletteTargetComponent(PatcherComponent *canvas, double x, double y);
-    juce::Rectangle<double> getCanvasBounds() const { return {x, y, size, size}; }
-    void moveToTarget();
+    juce::Rectangle<double> getCanvasBounds() const override { return {x, y, size, size}; }
     // One pulse step.
     void timerCallback() override;
     double getOpacity() const { return opacity; }

@@ -12,13 +12,6 @@ TingeComponent::TingeComponent(PatcherComponent *c, juce::Rectangle<double> a)
     setInterceptsMouseClicks(false, false);
 }
 
-void TingeComponent::moveToTarget()
-{
-    const auto r = getCanvasBounds();
-    setBounds(juce::Rectangle<int>(canvas->mapFromPatcher(r.getTopLeft()),
-                                   canvas->mapFromPatcher(r.getBottomRight())));
-}
-
 void TingeComponent::show(bool persistent)
 {
     canvas->decorationLayer()->addAndMakeVisible(this);

@@ -13,8 +13,7 @@ class ZOL_INTERNAL TingeComponent : public ZoomableComponent, public juce::Timer
 public:
     TingeComponent(PatcherComponent *canvas, juce::Rectangle<double> area);
     // Four canvas units around the area.
-    juce::Rectangle<double> getCanvasBounds() const { return area.expanded(4.0); }
-    void moveToTarget();
+    juce::Rectangle<double> getCanvasBounds() const override { return area.expanded(4.0); }
     // Visible on the canvas's decoration layer at opacity 0.5; unless kept, fading starts in
     // a second.
     void show(bool persistent);

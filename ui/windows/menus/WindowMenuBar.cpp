@@ -30,14 +30,13 @@ t_menubarmenu *menubar_findoverflow(t_menubarmenu *bar) noexcept
 
 bool menubar_moveintooverflow(t_menubarmenu *bar)
 {
-    if (!bar) return false;
+    if (!bar || bar->size() < 2) return false;
     if (!menubar_findoverflow(bar)) {
         t_menubarentry entry;
         entry.text = overflow_text;
         entry.overflow = std::make_unique<t_menubarmenu>();
         bar->push_back(std::move(entry));
     }
-    if (bar->size() < 2) return false;
     t_menubarmenu *overflow = bar->back().overflow.get();
     auto before = bar->end() - 2;
     overflow->insert(overflow->begin(), std::move(*before));
@@ -55,6 +54,28 @@ bool menubar_movebackfromoverflow(t_menubarmenu *bar)
     bar->insert(bar->end() - 1, std::move(first));
     if (emptied) bar->pop_back();
     return true;
+}
+
+bool menubar_fit(t_menubarmenu *bar, int width, const t_menubarwidth &widthOf)
+{
+    if (!bar || !widthOf) return false;
+    auto one_row = [&] {
+        int total = 0;
+        for (const t_menubarentry &entry : *bar) total += widthOf(entry.text);
+        return total <= width;
+    };
+    // Menus move in only, or out and then at most one back in: equal counts left it as it was.
+    int in = 0, out = 0;
+    for (;;) {
+        if (!one_row()) {
+            if (!menubar_moveintooverflow(bar)) break;
+            ++in;
+        } else {
+            if (in > 0 || !menubar_movebackfromoverflow(bar)) break;
+            ++out;
+        }
+    }
+    return in != out;
 }
 
 void MenuHighlightLookAndFeel::drawPopupMenuItemWithOptions(juce::Graphics &g,
@@ -128,40 +149,9 @@ int WindowMenuBar::itemsWidth(int height)
 
 void WindowMenuBar::fit(int width, int height)
 {
-    // The width is kept up to date move by move: a bar of many menus fits in one pass.
-    bool changed = false;
-    int total = itemsWidth(height);
-    while (total > width) {
-        bool had = menubar_findoverflow(&bar) != nullptr;
-        size_t size = bar.size();
-        const t_menubarentry *moving = had ? (size >= 2 ? &bar[size - 2] : nullptr)
-                                           : (size >= 1 ? &bar[size - 1] : nullptr);
-        int moved = moving ? widthOf(moving->text, height) : 0;
-        bool made = menubar_moveintooverflow(&bar);
-        if (!had && menubar_findoverflow(&bar)) total += widthOf(overflow_text, height);
-        if (!made) break;
-        total -= moved;
-        changed = true;
-    }
-    // A lone ">>" made by a bar of one entry holds nothing: it goes again.
-    if (t_menubarmenu *overflow = menubar_findoverflow(&bar); overflow && overflow->empty()) {
-        bar.pop_back();
-        total -= widthOf(overflow_text, height);
-        changed = true;
-    }
-    for (;;) {
-        t_menubarmenu *overflow = menubar_findoverflow(&bar);
-        if (!overflow || overflow->empty()) break;
-        int back = widthOf(overflow->front().text, height);
-        int after = total + back;
-        bool last = overflow->size() == 1;
-        if (last) after -= widthOf(overflow_text, height);
-        if (after > width) break;
-        menubar_movebackfromoverflow(&bar);
-        total = after;
-        changed = true;
-    }
-    if (changed) menuItemsChanged();
+    // Widths are measured once per text and bar height, so the loop's sums cost lookups only.
+    const auto widthAt = [this, height](const std::string &text) { return widthOf(text, height); };
+    if (menubar_fit(&bar, width, widthAt)) menuItemsChanged();
 }
 
 juce::StringArray WindowMenuBar::getMenuBarNames()

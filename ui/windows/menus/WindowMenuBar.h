@@ -35,11 +35,19 @@ typedef std::vector<t_menubarentry> t_menubarmenu;
    list; else null (also for an empty bar). */
 ZOL_INTERNAL t_menubarmenu *menubar_findoverflow(t_menubarmenu *bar) noexcept;
 /* Moves the entry before the overflow entry (made first when missing) to the front of its
-   list; false when the bar holds fewer than 2 entries then. */
+   list; false, and the bar unchanged, when it holds fewer than 2 entries (the overflow entry
+   counted), so a bar of a single menu keeps it. */
 ZOL_INTERNAL bool menubar_moveintooverflow(t_menubarmenu *bar);
 /* Moves the overflow list's first entry back before the overflow entry, which goes when it
    empties; false without an overflow entry or with an empty one. */
 ZOL_INTERNAL bool menubar_movebackfromoverflow(t_menubarmenu *bar);
+/* The width an entry's text takes in the bar, in pixels. */
+typedef std::function<int(const std::string &text)> t_menubarwidth;
+/* Fits the bar into one row of width pixels: while its entries' widths add up to more, the
+   rightmost menu moves into ">>"; when they fit and nothing moved in, menus move back out, one
+   at a time, until one makes the row too wide again, which goes back in. True when the bar
+   changed. */
+ZOL_INTERNAL bool menubar_fit(t_menubarmenu *bar, int width, const t_menubarwidth &widthOf);
 
 /* Reports the item a popup highlights, once per newly highlighted item, to a function. */
 class ZOL_INTERNAL MenuHighlightLookAndFeel : public ZolLookAndFeel {

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* The count badge. It draws over every box and maps through the canvas's own patcher
-   coordinates into its parent's. */
+/* The count badge. It draws over every box and is placed as every zoomable component is, from
+   its canvas bounds through the canvas's zoom state into its parent's coordinates. */
 #include "ui/windows/toolwindows/PrototypeButtonComponent.h"
 
 #include <cinttypes>
@@ -70,21 +70,6 @@ juce::Rectangle<double> PrototypeButtonComponent::getCanvasBounds() const
     const double w = b->getWidth() / zoom;
     return {origin.x + w / 2.0 - (textWidth + 14) / 2.0, origin.y - (textHeight + 6) / 2.0,
             double(textWidth + 14), double(textHeight + 6)};
-}
-
-void PrototypeButtonComponent::moveToTarget()
-{
-    BoxComponent *b = boxRef.getComponent();
-    if (!b) return;
-    PatcherComponent *canvas = b->getCanvas();
-    const juce::Rectangle<double> r = getCanvasBounds();
-    const juce::Point<int> from = canvas->mapFromPatcher(r.getTopLeft());
-    const juce::Point<int> to = canvas->mapFromPatcher(r.getBottomRight());
-    juce::Rectangle<int> bounds(from, to);
-    juce::Component *parent = getParentComponent();
-    if (parent && parent != canvas->decorationLayer())
-        bounds = parent->getLocalArea(canvas->getLayerHost(), bounds);
-    setBounds(bounds);
 }
 
 juce::uint32 PrototypeButtonComponent::fillColour() const

@@ -21,8 +21,7 @@ public:
     ~PrototypeButtonComponent() override;
 
     /* Canvas units: the text's size plus 14 by 6, centred over the box's top edge. */
-    juce::Rectangle<double> getCanvasBounds() const;
-    void moveToTarget();
+    juce::Rectangle<double> getCanvasBounds() const override;
     BoxComponent *getBox() const;
     t_atom_long getCount() const { return count; }
     int32_t getTextWidth() const { return textWidth; }

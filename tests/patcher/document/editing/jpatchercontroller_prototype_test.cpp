@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* Applying an object prototype through the edit controller: the box becomes the prototype's
    box, keeping its id and cords, as one step named after the prototype that undo takes back;
-   prototypes kept as older text work too; an unknown prototype changes nothing. */
+   prototypes kept as older text work too; an unknown prototype, or a file that holds no box,
+   changes nothing, and a file that holds no box says so on the console. */
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -12,7 +13,9 @@
 #include "params/proto_internal.h"
 #include "patcher/document/editing/jpatchercontroller_edits.h"
 #include "support/application_folder.h"
+#include "support/console_capture.h"
 #include "support/temp_folder.h"
+#include "zol_post.h"
 
 namespace {
 namespace jpatchercontroller_prototype_test {
@@ -93,6 +96,43 @@ TEST_F(ApplyPrototype, AnUnknownPrototypeChangesNothing)
               jpatchercontroller_applyprototype(controller, nullptr, gensym("big")));
     EXPECT_EQ("a", name_of("obj-a"));
     EXPECT_EQ(0, undos());
+}
+
+TEST_F(ApplyPrototype, AFileThatHoldsNoBoxIsToldAndChangesNothing)
+{
+    struct Case {
+        const char *name;
+        const char *contents;
+    };
+    const Case cases[] = {
+        {"cut", "{ \"boxes\" : [ { \"box\" : { \"zolclass\" : "},
+        {"list", "[ 1, 2, 3 ]"},
+        {"noboxes", "{ \"other\" : 1 }"},
+        {"number", "{ \"boxes\" : 5 }"},
+        {"empty", "{ \"boxes\" : [ ] }"},
+        {"words", "{ \"boxes\" : [ \"box\" ] }"},
+        {"flat", "{ \"boxes\" : [ { \"box\" : 7 } ] }"},
+        {"nobox", "{ \"boxes\" : [ { \"other\" : { } } ] }"},
+        {"innerlist", "{ \"patcher\" : { \"boxes\" : [ [ 1 ] ] } }"},
+    };
+    for (const Case &c : cases)
+        app.addFile(std::string("object-prototypes/zptest/") + c.name + ".zolproto", c.contents);
+    t_object *box = jpatcher_getboxfromid(p, gensym("obj-a"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ConsoleCapture console;
+        EXPECT_EQ(ZOL_ERR_GENERIC,
+                  jpatchercontroller_applyprototype(controller, box, gensym(c.name)));
+        EXPECT_EQ(box, jpatcher_getboxfromid(p, gensym("obj-a")));
+        EXPECT_EQ("a", name_of("obj-a"));
+        EXPECT_EQ(0, undos());
+        size_t told = 0;
+        for (const CapturedLine &line : console.lines())
+            told += line.kind == POST_KIND_ERROR &&
+                    line.text.find(c.name) != std::string::npos;
+        EXPECT_EQ(1u, told) << console.joined();
+    }
+    EXPECT_EQ(3u, boxes_of(p).size());
 }
 
 }  // namespace

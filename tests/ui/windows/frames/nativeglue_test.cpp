@@ -10,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -19,6 +21,8 @@
 
 #include "kernel/object/registry/registry_internal.h"
 #include "support/console_capture.h"
+#include "support/gui/hang_guard.h"
+#include "support/gui/mouse_events.h"
 #include "support/gui/wait_for.h"
 #include "tests/ui/windows/window_owner.h"
 #include "ui/windows/keys/accelerators_internal.h"
@@ -476,6 +480,104 @@ TEST(MenuBarOverflow, EntriesMoveIntoAndOutOfTheLastEntryInBarOrder)
     t_menubarmenu empty;
     EXPECT_EQ(nullptr, menubar_findoverflow(&empty));
     EXPECT_FALSE(menubar_moveintooverflow(&empty));
+    EXPECT_TRUE(empty.empty());
+    // A single menu is never moved: no ">>" is made for it either.
+    t_menubarmenu single = bar_of({"A"});
+    EXPECT_FALSE(menubar_moveintooverflow(&single));
+    EXPECT_EQ((Texts{"A"}), texts(single));
+}
+
+// A bar of set widths: each menu 50 pixels, ">>" 20, so every row sum is known.
+namespace fit_bar {
+
+t_menubarmenu of(const std::vector<std::string> &shown, const std::vector<std::string> &folded)
+{
+    t_menubarmenu bar;
+    for (const std::string &t : shown) bar.push_back(t_menubarentry{t, nullptr, nullptr});
+    for (const std::string &t : folded) {
+        if (!menubar_findoverflow(&bar))
+            bar.push_back(t_menubarentry{">>", nullptr, std::make_unique<t_menubarmenu>()});
+        menubar_findoverflow(&bar)->push_back(t_menubarentry{t, nullptr, nullptr});
+    }
+    return bar;
+}
+
+// "A B >> [ C ]": the bar's texts, then the overflow list's.
+std::string text(t_menubarmenu &bar)
+{
+    std::string out;
+    for (t_menubarentry &e : bar) out += (out.empty() ? "" : " ") + e.text;
+    if (t_menubarmenu *overflow = menubar_findoverflow(&bar)) {
+        out += " [";
+        for (t_menubarentry &e : *overflow) out += " " + e.text;
+        out += " ]";
+    }
+    return out;
+}
+
+int width(const std::string &t)
+{
+    return t == ">>" ? 20 : 50;
+}
+
+}  // namespace fit_bar
+
+TEST(MenuBarOverflow, FittingMovesTheRightmostMenusUntilTheBarIsOneRow)
+{
+    using Texts = std::vector<std::string>;
+    const Texts five{"A", "B", "C", "D", "E"};
+    struct Case {
+        const char *what;
+        Texts shown, folded;
+        int width;
+        const char *want;
+        bool changed;
+    };
+    const Case cases[] = {
+        {"room for all", five, {}, 300, "A B C D E", false},
+        {"exactly the row", five, {}, 250, "A B C D E", false},
+        {"one pixel short", five, {}, 249, "A B C D >> [ E ]", true},
+        {"narrow", five, {}, 150, "A B >> [ C D E ]", true},
+        {"too narrow for any", five, {}, 10, ">> [ A B C D E ]", true},
+        {"a single menu stays", {"A"}, {}, 10, "A", false},
+        {"no menus", {}, {}, 10, "", false},
+        {"wide again: all back, no >>", {"A"}, {"B", "C", "D", "E"}, 1000, "A B C D E", true},
+        {"back until one does not fit", {"A"}, {"B", "C", "D", "E"}, 170, "A B C >> [ D E ]",
+         true},
+        {"none fits back", {"A", "B"}, {"C"}, 120, "A B >> [ C ]", false},
+        {"the last one back takes >>", {"A", "B", "C", "D"}, {"E"}, 250, "A B C D E", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        t_menubarmenu bar = fit_bar::of(c.shown, c.folded);
+        EXPECT_EQ(c.changed, menubar_fit(&bar, c.width, fit_bar::width));
+        EXPECT_EQ(c.want, fit_bar::text(bar));
+    }
+    t_menubarmenu bar = fit_bar::of(five, {});
+    EXPECT_FALSE(menubar_fit(nullptr, 10, fit_bar::width));
+    EXPECT_FALSE(menubar_fit(&bar, 10, nullptr));
+    EXPECT_EQ("A B C D E", fit_bar::text(bar));
+}
+
+TEST(MenuBarOverflow, NarrowingPixelByPixelFoldsOneByOneAndWideningUnfoldsInOrder)
+{
+    t_menubarmenu bar = fit_bar::of({"A", "B", "C", "D", "E"}, {});
+    std::vector<std::string> seen{fit_bar::text(bar)};
+    for (int width = 300; width >= 0; --width) {
+        menubar_fit(&bar, width, fit_bar::width);
+        if (fit_bar::text(bar) != seen.back()) seen.push_back(fit_bar::text(bar));
+    }
+    const std::vector<std::string> folding{
+        "A B C D E",           "A B C D >> [ E ]", "A B C >> [ D E ]",
+        "A B >> [ C D E ]",    "A >> [ B C D E ]", ">> [ A B C D E ]",
+    };
+    EXPECT_EQ(folding, seen);
+    std::vector<std::string> back{fit_bar::text(bar)};
+    for (int width = 0; width <= 300; ++width) {
+        menubar_fit(&bar, width, fit_bar::width);
+        if (fit_bar::text(bar) != back.back()) back.push_back(fit_bar::text(bar));
+    }
+    EXPECT_EQ(std::vector<std::string>(folding.rbegin(), folding.rend()), back);
 }
 
 TEST_F(NativeGlue, NarrowingFoldsTheBarsRightEndIntoOverflowAndWideningUnfoldsIt)
@@ -514,6 +616,25 @@ TEST_F(NativeGlue, NarrowingFoldsTheBarsRightEndIntoOverflowAndWideningUnfoldsIt
         before = now;
     }
     EXPECT_EQ(bar_labels(), shown_bar(c));
+}
+
+TEST_F(NativeGlue, FittingAWindowWithoutABarDoesNothing)
+{
+    Owner owner;
+    t_object *w = openShown(owner);
+    ASSERT_NE(nullptr, w);
+    ZolTopLevelWindow *c = component_of(w);
+    object_attr_setlong(w, gensym("hasmenu"), 0);
+    ASSERT_EQ(nullptr, c->getMenuBarComponent());
+    const std::string before = fit_bar::text(c->getWindowMenu().entries());
+    window_fitmenubar(c, 10, 100);
+    window_fitmenubar(nullptr, 10, 100);
+    EXPECT_EQ(before, fit_bar::text(c->getWindowMenu().entries()));
+    EXPECT_EQ(nullptr, menubar_findoverflow(&c->getWindowMenu().entries()));
+    // Given its bar back at that width, it folds at once.
+    object_attr_setlong(w, gensym("hasmenu"), 1);
+    c->setSize(120, c->getHeight());
+    EXPECT_NE(nullptr, menubar_findoverflow(&c->getWindowMenu().entries()));
 }
 
 TEST_F(NativeGlue, AHighlightedItemShowsItsCommandsClueAndClosingClearsIt)
@@ -690,6 +811,79 @@ TEST_F(NativeGlue, ANarrowWindowsOverflowMenuListsTheFoldedMenus)
     }
     juce::PopupMenu::dismissAllActiveMenus();
     ASSERT_TRUE(waitFor([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }));
+}
+
+// Bands of rows of image holding pixels far from its commonest colour, closer than 3 rows
+// merged: the lines of text of a popup.
+int text_bands(const juce::Image &image)
+{
+    std::map<juce::uint32, int> counts;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x) ++counts[image.getPixelAt(x, y).getARGB()];
+    juce::uint32 ground = 0;
+    int most = 0;
+    for (auto &[argb, n] : counts)
+        if (n > most) most = n, ground = argb;
+    const float groundBrightness = juce::Colour(ground).getPerceivedBrightness();
+    int bands = 0, last = -10;
+    // Two pixels in from the edges, clear of the popup's border and shadow.
+    for (int y = 2; y < image.getHeight() - 2; ++y) {
+        bool text = false;
+        for (int x = 2; x < image.getWidth() - 2 && !text; ++x)
+            text = std::abs(image.getPixelAt(x, y).getPerceivedBrightness() - groundBrightness) >
+                   0.3f;
+        if (!text) continue;
+        if (y - last > 3) ++bands;
+        last = y;
+    }
+    return bands;
+}
+
+TEST_F(NativeGlue, AClickOnOverflowOpensOneRowPerFoldedMenuInBarOrder)
+{
+    Owner owner;
+    t_object *w = openShown(owner);
+    ASSERT_NE(nullptr, w);
+    ZolTopLevelWindow *n = component_of(w);
+    n->setSize(200, 200);
+    const std::vector<std::string> bar = shown_bar(n);
+    ASSERT_GE(bar.size(), 2u);
+    ASSERT_EQ(">>", bar.back());
+    std::vector<std::string> folded;
+    for (t_menubarentry &e : *menubar_findoverflow(&n->getWindowMenu().entries()))
+        folded.push_back(e.text);
+    const std::vector<std::string> all = bar_labels();
+    EXPECT_EQ(std::vector<std::string>(all.end() - static_cast<long>(folded.size()), all.end()),
+              folded);
+
+    // A click of the mouse on ">>", the bar's last item, at the right end of its items.
+    auto *barComponent = static_cast<juce::MenuBarComponent *>(n->getMenuBarComponent());
+    juce::ComponentPeer *peer = n->getPeer();
+    ASSERT_NE(nullptr, peer);
+    const int height = barComponent->getHeight();
+    const juce::Point<int> onBar{n->getWindowMenu().itemsWidth(height) - 6, height / 2};
+    const juce::Point<int> at = peer->getComponent().getLocalPoint(barComponent, onBar);
+    MenuHangGuard guard;
+    gui_events::send_click(*peer, at.toFloat(), juce::ModifierKeys::leftButtonModifier,
+                           juce::Time::currentTimeMillis());
+    ASSERT_TRUE(waitFor([] { return juce::Component::getCurrentlyModalComponent() != nullptr; }));
+    juce::Component *popup = juce::Component::getCurrentlyModalComponent();
+    ASSERT_TRUE(waitFor([popup] { return popup->isShowing() && popup->getHeight() > 0; }));
+    const juce::Image shown = popup->createComponentSnapshot(popup->getLocalBounds());
+    EXPECT_EQ(static_cast<int>(folded.size()), text_bands(shown));
+    juce::PopupMenu::dismissAllActiveMenus();
+    ASSERT_TRUE(waitFor([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }));
+
+    // What the popup lists: a submenu per folded menu, named as on the wide bar.
+    juce::PopupMenu listed =
+        n->getWindowMenu().getMenuForIndex(static_cast<int>(bar.size()) - 1, ">>");
+    n->getWindowMenu().menuBarActivated(false);
+    std::vector<std::string> rows;
+    for (juce::PopupMenu::MenuItemIterator i(listed); i.next();) {
+        EXPECT_NE(nullptr, i.getItem().subMenu);
+        rows.push_back(i.getItem().text.toStdString());
+    }
+    EXPECT_EQ(folded, rows);
 }
 
 TEST_F(NativeGlue, AContentRectangleGrowsByOneLineOfBarIntoTheWindows)
