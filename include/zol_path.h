@@ -101,7 +101,9 @@ ZOL_API int16_t path_fromunicodepathname(const char16_t *name, int16_t *out_path
 /* The folder's own name (ZOL_PATH_MAX bytes) and the folder holding it; -1 for an unknown
    path or the root (whose name comes out empty). Any thread. */
 ZOL_API int16_t path_getname(int16_t path, char *name, int16_t *parent) ZOL_NOEXCEPT;
-/* The existing subfolder name of folder path; 0 or -1 (nothing written). Any thread. */
+/* The existing subfolder name of folder path (a bundle folder counts as a folder), its id made
+   when it has none yet; 0 or -1 (nothing written). Any thread. path_getpath is its other name. */
+ZOL_API int16_t path_subfolder(int16_t path, const char *name, int16_t *out) ZOL_NOEXCEPT;
 ZOL_API int16_t path_getpath(int16_t path, const char *name, int16_t *out) ZOL_NOEXCEPT;
 /* path_frompathname by its other name. */
 ZOL_API int16_t path_splitfullpath(const char *fullname, int16_t *out_path,

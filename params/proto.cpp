@@ -73,13 +73,11 @@ bool has_json_suffix(const std::string &name)
     return true;
 }
 
-int16_t subfolder(int16_t path, const char *name)
+// The id of folder's subfolder name, or 0.
+int16_t subfolder(int16_t folder, const char *name)
 {
-    char full[ZOL_PATH_MAX];
     int16_t id = 0;
-    if (path_topathname(path, name, full) != 0) return 0;
-    if (path_frompathname(full, &id, nullptr) != 0) return 0;
-    return id;
+    return path_subfolder(folder, name, &id) == 0 ? id : 0;
 }
 
 // A folder as the disk knows it, whatever link leads to it.
@@ -133,7 +131,7 @@ ClassEntry &entry_of(t_symbol *classname)
     return made;
 }
 
-void scan_folder(ClassEntry &entry, int16_t folder, Walk &walk, int depth)
+void proto_scanfolder(ClassEntry &entry, int16_t folder, Walk &walk, int depth)
 {
     if (depth > 32 || !walk.enter(folder)) return;  // a folder linked into itself
     each_item(folder, [&](t_fourcc type, const std::string &name) {
@@ -149,12 +147,12 @@ void scan_folder(ClassEntry &entry, int16_t folder, Walk &walk, int depth)
             entry.prototypes.push_back({gensym(name.c_str()), protoname, folder});
         } else if (type == folder_type) {
             if (int16_t sub = subfolder(folder, name.c_str()))
-                scan_folder(entry, sub, walk, depth + 1);
+                proto_scanfolder(entry, sub, walk, depth + 1);
         }
     });
 }
 
-void add_folder(t_symbol *classname, int16_t folder)
+void proto_addfolder(t_symbol *classname, int16_t folder)
 {
     ClassEntry &entry = entry_of(classname);
     if (folder && std::find(entry.folders.begin(), entry.folders.end(), folder) ==
@@ -164,11 +162,11 @@ void add_folder(t_symbol *classname, int16_t folder)
     // and files added meanwhile are not looked for.
     for (; entry.scanned < entry.folders.size(); ++entry.scanned) {
         Walk walk;
-        scan_folder(entry, entry.folders[entry.scanned], walk, 0);
+        proto_scanfolder(entry, entry.folders[entry.scanned], walk, 0);
     }
 }
 
-void scan_package(int16_t folder)
+void proto_scanpackage(int16_t folder)
 {
     each_item(folder, [&](t_fourcc type, const std::string &name) {
         if (type != folder_type) return;
@@ -178,10 +176,10 @@ void scan_package(int16_t folder)
             each_item(sub, [&](t_fourcc inner, const std::string &classname) {
                 if (inner != folder_type) return;
                 if (int16_t c = subfolder(sub, classname.c_str()))
-                    add_folder(gensym(classname.c_str()), c);
+                    proto_addfolder(gensym(classname.c_str()), c);
             });
         } else {
-            add_folder(gensym(name.c_str()), sub);
+            proto_addfolder(gensym(name.c_str()), sub);
         }
     });
 }
@@ -222,7 +220,7 @@ void proto_init(void) noexcept
         if (folders.empty()) return;
         make_sink();
         t.scanned = true;
-        for (int16_t folder : folders) scan_package(folder);
+        for (int16_t folder : folders) proto_scanpackage(folder);
     } catch (...) {
         t.byClass.clear();  // short of memory: no prototypes rather than half of them
         t.classes.clear();

@@ -225,6 +225,11 @@ int16_t path_getname(int16_t path, char *name, int16_t *parent) noexcept
 
 int16_t path_getpath(int16_t path, const char *name, int16_t *out) noexcept
 {
+    return path_subfolder(path, name, out);
+}
+
+int16_t path_subfolder(int16_t path, const char *name, int16_t *out) noexcept
+{
     const t_pathrecord *record = path_indexlookup(path);
     if (!record || !name || !*name || !out) return -1;
     char full[ZOL_PATH_MAX];
