@@ -175,6 +175,7 @@ t_object *jboxgroup_new(t_atom_long count, const t_atom *atoms) noexcept
             if (atom_gettype(&atoms[i]) == atomtype_obj && atom_getobj(&atoms[i]))
                 jboxgroup_addbox(&x->ob, static_cast<t_object *>(atom_getobj(&atoms[i])));
     }
+    jboxgroup_notenewgroup(&x->ob);
     return &x->ob;
 }
 
