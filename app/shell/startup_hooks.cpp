@@ -32,5 +32,5 @@ constinit t_startup_hooks startup_hooks = {
     .toolbartransport_initclass = nothing,
     .toolbarcalendar_initclass = nothing,
     .toolbaraudiopower_initclass = nothing,
-    .showconsoleifnomenu = nothing,
+    .openconsoleformenu = nothing,
 };
