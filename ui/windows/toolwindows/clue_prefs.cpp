@@ -66,8 +66,9 @@ void jclue_takecolours(void) noexcept
 
 void jclue_defineprefs() noexcept
 {
+    // Kept in the file, not listed in the preferences window.
     preferences_define("cluewindow_rect", "atom", "Clue Window Location", "rect", "Clue", 0,
-                       as_method(rect_get), as_method(rect_set), 0);
+                       as_method(rect_get), as_method(rect_set), ZOL_PREFS_INVISIBLE);
     preferences_defineoption("cluewindow_startup", "Clue Window at Startup", "Clue",
                              &clue_state().startup, nullptr, 0);
 }

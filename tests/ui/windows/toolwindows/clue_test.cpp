@@ -341,6 +341,11 @@ TEST_F(ClueWindowTest, TheRectanglePreferenceHasASmallestSize)
         EXPECT_EQ(c.want.getWidth(), viewRect().getWidth());
         EXPECT_EQ(c.want.getHeight(), viewRect().getHeight());
     }
+    // The preference is saved but not listed.
+    if (t_object *app = gensym("zol")->s_thing) {
+        EXPECT_EQ(1, object_attr_attr_getlong(app, gensym("cluewindow_rect"), gensym("invisible")));
+        EXPECT_EQ(1, object_attr_attr_getlong(app, gensym("cluewindow_rect"), gensym("save")));
+    }
     // While the window exists the preference reads the view.
     const t_rect moved = {60, 70, 180, 90};
     object_attr_set_rect(jclue_view(), gensym("rect"), const_cast<t_rect *>(&moved));
