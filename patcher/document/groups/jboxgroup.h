@@ -44,13 +44,13 @@ ZOL_INTERNAL t_zol_err jpatcher_removeboxgroup(t_object *patcher, t_object *grou
 /* The patcher's list (not yours), or null before its first group. */
 ZOL_INTERNAL t_linklist *jpatcher_boxgrouplist(t_object *patcher) ZOL_NOEXCEPT;
 
-/* A new list not owning its groups (linklist_chuck it) of the patcher's groups holding one of
-   the boxes, last group first; null when none does. */
-ZOL_INTERNAL t_linklist *jboxgroup_findcontaining(t_object *patcher, t_atom_long count,
+/* A new list not owning its groups (linklist_chuck it) of the groups of view's patcher (view
+   may be the patcher itself) holding one of the boxes, last group first; null when none does. */
+ZOL_INTERNAL t_linklist *jboxgroup_findcontaining(t_object *view, t_atom_long count,
                                                   const t_atom *atoms) ZOL_NOEXCEPT;
 /* The number of groups holding some of the boxes that would keep fewer than two members
    without them; with collected, those groups in a new list as above (null when none). */
-ZOL_INTERNAL t_atom_long jboxgroup_countemptied(t_object *patcher, t_atom_long count,
+ZOL_INTERNAL t_atom_long jboxgroup_countemptied(t_object *view, t_atom_long count,
                                                 const t_atom *atoms,
                                                 t_linklist **collected) ZOL_NOEXCEPT;
 
