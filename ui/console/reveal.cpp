@@ -93,6 +93,19 @@ t_object *object_reveal(t_object *x, int32_t open) noexcept
     return jpatcher_get_firstview(patcher);
 }
 
+void object_show(t_atom_long count, t_object **objects, t_atom *extra) noexcept
+{
+    if (!objects || count <= 0) return;
+    if (t_object *view = object_reveal(objects[0], 1)) object_show_tinge(view, count, objects, extra);
+}
+
+void *object_show_inview(t_atom_long count, t_object **objects) noexcept
+{
+    if (!objects || count <= 0) return nullptr;
+    t_object *view = object_reveal(objects[0], 0);
+    return view ? object_show_tinge(view, count, objects, nullptr) : nullptr;
+}
+
 void object_reveal_inwindow(t_object *x, int32_t open) noexcept
 {
     object_reveal(x, open);

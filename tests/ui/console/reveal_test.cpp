@@ -83,5 +83,24 @@ TEST_F(Reveal, FindsTheViewOfTheObjectsPatcherAndShowsItOnlyWhenAsked)
     }
 }
 
+TEST_F(Reveal, ShowingHighlightsTheObjectsInTheirViewOpeningItOnlyWhenAsked)
+{
+    t_object *p = patcher();
+    t_object *boxes[] = {make_box(p, "zptest a"), make_box(p, "zptest b")};
+    RecordingView view(p);
+    object_show(2, boxes, nullptr);
+    EXPECT_EQ(1u, view.kinds("vis").size());
+    EXPECT_EQ(std::vector<std::string>{"2"}, view.kinds("tinge"));
+    view.clear();
+    object_show_inview(1, boxes);
+    EXPECT_TRUE(view.kinds("vis").empty());
+    EXPECT_EQ(std::vector<std::string>{"1"}, view.kinds("tinge"));
+    view.clear();
+    object_show(0, boxes, nullptr);
+    object_show(1, nullptr, nullptr);
+    EXPECT_EQ(nullptr, object_show_inview(1, nullptr));
+    EXPECT_TRUE(view.notes().empty());
+}
+
 }  // namespace reveal_test
 }  // namespace
