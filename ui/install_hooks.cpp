@@ -46,7 +46,7 @@ namespace {
 
 [[maybe_unused]] const bool installed = [] {
     t_view_hooks &v = view_hooks;
-    v.object_reveal = object_reveal;
+    v.object_reveal = object_reveal_inwindow;
     v.wiretap_freeall = wiretap_freeall;
     v.wiretap_refresh = wiretap_refresh;
     v.wiretap_count = wiretap_count;
@@ -77,7 +77,7 @@ namespace {
     startup_hooks.textfield_initclass = textfield_initclass;
     startup_hooks.patcherview_initclass = patcherview_initclass;
     startup_hooks.windows_initclasses = windows_initclasses;
-    startup_hooks.showconsoleifnomenu = consolewindow_showifnomenu;
+    startup_hooks.openconsoleformenu = consolewindow_openformenu;
     startup_hooks.wiretap_initclass = wiretap_initclass;
     startup_hooks.toolbarsearchbar_initclass = toolbarsearchbar_initclass;
     startup_hooks.toolbartitle_initclass = toolbartitle_initclass;

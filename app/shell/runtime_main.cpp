@@ -233,7 +233,7 @@ public:
         auto *self = dynamic_cast<ZolApplication *>(juce::JUCEApplicationBase::getInstance());
         if (!self) return;
         if (!headless) {
-            if (startup_hooks.showconsoleifnomenu) startup_hooks.showconsoleifnomenu();
+            startup_showconsoleifnomenu();
             return;
         }
         self->idleQuit = std::make_unique<HeadlessIdleQuit>();

@@ -72,6 +72,7 @@
 #include "platform/heap_os.h"
 #include "platform/linktables_os.h"
 #include "platform/module_os.h"
+#include "zol_attr.h"
 #include "zol_charset.h"
 #include "zol_eventcontext.h"
 #include "zol_itm.h"
@@ -80,6 +81,7 @@
 #include "zol_sched.h"
 #include "zol_trace.h"
 #include "zol_xmltree.h"
+#include "zol_windows.h"
 
 namespace {
 
@@ -759,6 +761,16 @@ uint16_t zolversion(void) noexcept
 void zolversion_set(uint16_t value) noexcept
 {
     version.store(value, std::memory_order_relaxed);
+}
+
+void startup_showconsoleifnomenu(void) noexcept
+{
+    const int32_t count = jwind_getcount();
+    for (int32_t i = 0; i < count; ++i) {
+        t_object *window = jwind_getat(i);
+        if (window && object_attr_getlong(window, gensym("reallyhasmenu"))) return;
+    }
+    startup_hooks.openconsoleformenu();
 }
 
 const char *zol_versiontext(void) noexcept

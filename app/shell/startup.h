@@ -15,6 +15,9 @@ ZOL_INTERNAL int32_t zol_startup_early(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL int32_t zol_startup_main(void) ZOL_NOEXCEPT;
 /* Quit sequence, after the message loop has stopped. Runs once. */
 ZOL_INTERNAL void zol_shutdown(void) ZOL_NOEXCEPT;
+/* The first main-thread pass after start-up, with windows: when none of the runtime's top-level
+   windows has a real menu bar ("reallyhasmenu"), the console window opens, so that one does. */
+ZOL_INTERNAL void startup_showconsoleifnomenu(void) ZOL_NOEXCEPT;
 /* The version text shown in the banner, such as "Version 0.1.0 (abc1234) (64-bit linux)". */
 ZOL_INTERNAL const char *zol_versiontext(void) ZOL_NOEXCEPT;
 

@@ -33,5 +33,5 @@ constinit t_startup_hooks startup_hooks = {
     .toolbarcalendar_initclass = nothing,
     .toolbaraudiopower_initclass = nothing,
     .proto_init = nothing,
-    .showconsoleifnomenu = nothing,
+    .openconsoleformenu = nothing,
 };

@@ -50,9 +50,9 @@ typedef struct startup_hooks {
     void (*toolbaraudiopower_initclass)(void);
     /* The parameter layer's object prototype scan, run with the prototype step. */
     void (*proto_init)(void);
-    /* After start-up, with windows: opens the console window when no window of the runtime
-       has a menu bar. */
-    void (*showconsoleifnomenu)(void);
+    /* After start-up, when no window of the runtime has a menu bar: opens the console window,
+       which carries one, and records that it did (startup_showconsoleifnomenu). */
+    void (*openconsoleformenu)(void);
 } t_startup_hooks;
 
 ZOL_INTERNAL extern t_startup_hooks startup_hooks;

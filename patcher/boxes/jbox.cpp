@@ -635,6 +635,14 @@ void set_defaults(t_jbox *b, t_object *patcher, int32_t flags)
 
 }  // namespace
 
+void jboxview_cacheattrs(t_object *box, t_dictionary *d) noexcept
+{
+    if (!d || !jbox_is(box)) return;
+    alignas(JboxKeys) unsigned char keys[sizeof(JboxKeys)];
+    cache_view_keys(reinterpret_cast<t_jbox *>(box),
+                    Source(d, nullptr, reinterpret_cast<JboxKeys *>(keys)));
+}
+
 t_zol_err jbox_new(t_jbox *b, int32_t flags, int32_t argc, t_atom *argv) noexcept
 {
     return jbox_new_keys(b, flags, argc, argv, nullptr, nullptr, nullptr);
@@ -711,7 +719,7 @@ t_zol_err jbox_new_keys(t_jbox *b, int32_t flags, int32_t argc, t_atom *argv,
     }
     if (wanted_id && !*wanted_id->s_name) wanted_id = nullptr;  // an empty id is none
     choose_id(b, wanted_id);
-    if (d) cache_view_keys(b, source);
+    if (d) cache_view_keys(b, source);  // jboxview_cacheattrs, with the prototype's values
     if (d && source.has(k.style)) jbox_style_fromdictionary(&b->b_ob, d);
     if (static_cast<uint32_t>(flags) & ZOL_JBOX_TEXTFIELD) make_textfield(b, from, text);
     apply_key(b, from, k.scriptobjpainterfile);

@@ -50,6 +50,12 @@ void tell_device_kind(t_jpatcher *x, t_object *project)
     if (zgetfn(project, gensym("setazodtype")))
         object_method(project, gensym("setazodtype"),
                       reinterpret_cast<void *>(static_cast<t_ptr_int>(static_cast<int32_t>(code))));
+    // The kinds a device's project may be switched between.
+    t_symbol *kind = gensym("azodtype");
+    if (!object_attr_get(project, kind)) return;
+    t_atom enabled[4];
+    for (int i = 0; i < 4; ++i) atom_setlong(&enabled[i], i == 0 ? 0 : 1);
+    object_enumenabled_append(project, kind, 4, enabled);
 }
 
 void *patcher_embedproject(t_jpatcher *x, t_object *project) noexcept

@@ -11,7 +11,6 @@
 #include <cstdio>
 
 #include "kernel/object/objects/liveobject_check.h"
-#include "ui/windows/frames/ZolTopLevelWindow.h"
 #include "ui/windows/frames/windowpatcher.h"
 #include "zol_attr.h"
 #include "zol_dictionary.h"
@@ -51,14 +50,8 @@ t_object *consolewindow_patcher(void) noexcept
     return console_patcher && liveobject_check(console_patcher) ? console_patcher : nullptr;
 }
 
-void consolewindow_showifnomenu(void) noexcept
+void consolewindow_openformenu(void) noexcept
 {
-    juce::Desktop &desktop = juce::Desktop::getInstance();
-    for (int i = 0; i < desktop.getNumComponents(); ++i) {
-        auto *w = dynamic_cast<ZolTopLevelWindow *>(desktop.getComponent(i));
-        t_object *window = w ? w->getWindowObject() : nullptr;
-        if (window && object_attr_getlong(window, gensym("reallyhasmenu"))) return;
-    }
     consolewindow_open();
     opened_for_menu = true;
 }

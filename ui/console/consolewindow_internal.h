@@ -12,9 +12,9 @@ ZOL_EXTERN_C_BEGIN
 ZOL_INTERNAL void consolewindow_open(void) ZOL_NOEXCEPT;
 /* The console window's patcher while it is open, or null. */
 ZOL_INTERNAL t_object *consolewindow_patcher(void) ZOL_NOEXCEPT;
-/* Start-up's last step: when no window of the runtime has a real menu bar, opens the console
-   window, whose window carries one, and remembers that it did. */
-ZOL_INTERNAL void consolewindow_showifnomenu(void) ZOL_NOEXCEPT;
+/* Opens the console window, whose window carries the menu bar, for want of another window
+   with one (startup_showconsoleifnomenu), and remembers that it did. */
+ZOL_INTERNAL void consolewindow_openformenu(void) ZOL_NOEXCEPT;
 /* 1 once start-up opened the console window for want of a menu bar. */
 ZOL_INTERNAL int32_t consolewindow_openedformenu(void) ZOL_NOEXCEPT;
 

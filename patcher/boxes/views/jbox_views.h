@@ -39,6 +39,10 @@ ZOL_INTERNAL void jboxview_setgrowboth(t_object *box) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jboxview_initclass(void) ZOL_NOEXCEPT;
 /* Gives a box class the messages of boxes that show a view. */
 ZOL_INTERNAL void jboxview_addboxmethods(t_class *c) ZOL_NOEXCEPT;
+/* The entries of d named as view attributes wait in the box's table, in a dictionary under
+   "cached_jboxview_attributes" (owned), for the box to be ready; a second call replaces them.
+   Nothing when d holds none. Box creation does this with its creation dictionary. */
+ZOL_INTERNAL void jboxview_cacheattrs(t_object *box, t_dictionary *d) ZOL_NOEXCEPT;
 /* The box is ready: the view values its creation dictionary held ("cached_jboxview_attributes")
    are set, the cache freed, and the attributes disabled while the view is hidden. */
 ZOL_INTERNAL void jboxview_ready(t_object *box) ZOL_NOEXCEPT;

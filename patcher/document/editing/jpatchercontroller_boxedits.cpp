@@ -16,6 +16,7 @@
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/boxes/jbox_stamp.h"
 #include "patcher/document/jpatcher_record.h"
+#include "patcher/document/groups/jboxgroup.h"
 #include "patcher/document/editing/jpatchercontroller_calls.h"
 #include "patcher/document/editing/jpatchercontroller_edits.h"
 #include "patcher/document/editing/jpatchercontroller_state.h"
@@ -497,7 +498,7 @@ t_zol_err controller_removeobjects(t_object *x, t_symbol *, int32_t ac, t_atom *
     t_object *p = patcher_of(x);
     std::vector<t_atom> atoms = box_atoms(boxes);
     if (jpatchercontroller_isreplaying(x))
-        jpatcher_boxgroups_removeboxes(p, static_cast<int32_t>(atoms.size()), atoms.data());
+        jboxgroup_removeboxes(p, t_atom_long(atoms.size()), atoms.data(), nullptr, nullptr);
     else
         jboxgroup_boxesdeleted(x, static_cast<int32_t>(atoms.size()), atoms.data());
     if (opened) {

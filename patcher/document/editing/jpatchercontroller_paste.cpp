@@ -314,15 +314,23 @@ void note_pasted_entries(t_object *p, State *st, t_dictionary *d)
     }
 }
 
-void group_pasted(t_object *x, t_atom_long n, t_atom *pasted)
+// The groups the restore made become one undo step.
+void record_new_groups(t_object *x, t_object *p, t_linklist *made)
 {
-    std::vector<t_object *> boxes;
-    for (t_atom_long i = 0; i < n; ++i)
-        if (atom_gettype(&pasted[i]) == atomtype_obj)
-            boxes.push_back(static_cast<t_object *>(atom_getobj(&pasted[i])));
-    const auto count = static_cast<t_atom_long>(boxes.size());
-    if (jpatchercontroller_boxgroup_append(x, count, boxes.data()) == ZOL_ERR_NONE) return;
-    if (count > 1) jpatchercontroller_boxgroup_create(x, count, boxes.data());
+    t_linklist *list = jpatcher_boxgrouplist(p);
+    if (!made || !list || linklist_getsize(made) == 0) return;
+    jpatchercontroller_begintransaction_key(x, "boxgroup_create_wrapper");
+    for (t_atom_long g = 0; g < linklist_getsize(made); ++g) {
+        auto *group = static_cast<t_object *>(linklist_getindex(made, g));
+        t_atom_long n = 0;
+        t_atom *members = nullptr;
+        if (linklist_objptr2index(list, group) < 0 ||
+            jboxgroup_getboxatoms(group, &n, &members) != ZOL_ERR_NONE)
+            continue;
+        jpatchercontroller_recordboxgroup(x, static_cast<int32_t>(n), members);
+        sysmem_freeptr(members);
+    }
+    jpatchercontroller_endtransaction(x);
 }
 
 t_zol_err paste_restored(t_object *x, const char *name, t_atom_long flags,
@@ -335,7 +343,7 @@ t_zol_err paste_restored(t_object *x, const char *name, t_atom_long flags,
     jpatchercontroller_begintransaction(x, name);
     if (!st->pasteatpoint) jpatcher_setcreationoffset(p, st->pasteoffset[0], st->pasteoffset[1]);
     if (groups && (flags & 0x400)) jpatchercontroller_snapshotselection(x);
-    const t_atom_long groups_before = jpatcher_boxgroups_count(p);
+    if (groups) jboxgroup_beginnewgroups();
     jpatcher_beginlognewobjects(p);
     // The restore's renaming of taken ids is kept to find each new box's entry.
     t_dictionary *renaming = groups && !jpatcher_getidrenaming(p) ? dictionary_new() : nullptr;
@@ -348,25 +356,16 @@ t_zol_err paste_restored(t_object *x, const char *name, t_atom_long flags,
     }
     jpatchercontroller_finishnewobjects(x, jpatchercontroller_getpatcherview(x), flags);
     st->pastedentries.clear();
-    const t_atom_long groups_after = jpatcher_boxgroups_count(p);
-    if (groups && groups_after > groups_before && !jpatchercontroller_isreplaying(x)) {
-        jpatchercontroller_begintransaction_key(x, "boxgroup_create_wrapper");
-        for (t_atom_long g = groups_before; g < groups_after; ++g) {
-            t_atom_long n = 0;
-            t_atom *members = nullptr;
-            if (jpatcher_boxgroups_members(p, g, &n, &members) != ZOL_ERR_NONE) continue;
-            jpatchercontroller_recordboxgroup(x, static_cast<int32_t>(n), members);
-            sysmem_freeptr(members);
-        }
-        jpatchercontroller_endtransaction(x);
+    if (groups) {
+        t_linklist *made = jboxgroup_endnewgroups();
+        if (!jpatchercontroller_isreplaying(x)) record_new_groups(x, p, made);
+        if (made) linklist_chuck(made);
     }
-    // A "group" dictionary's boxes join the one group some of them are in, else become one
+    // A "group" dictionary's boxes join the one group the selection touches, else become one
     // group when there are several; either is recorded in the paste's step.
-    t_atom_long n = 0;
-    t_atom *pasted = nullptr;
-    if (onegroup && jpatcher_getlognewobjects(p, &n, &pasted) == ZOL_ERR_NONE) {
-        group_pasted(x, n, pasted);
-        sysmem_freeptr(pasted);
+    if (onegroup) {
+        t_object *view = jpatchercontroller_getpatcherview(x);
+        jboxgroup_grouppasted(view ? view : p);
     }
     jpatcher_endlognewobjects(p);
     jpatchercontroller_endtransaction(x);

@@ -8,6 +8,7 @@
 #include "kernel/object/classes/method_cast.h"
 #include "patcher/document/editing/jpatchercontroller_calls.h"
 #include "patcher/document/editing/jpatchercontroller_edits.h"
+#include "patcher/document/groups/jboxgroup.h"
 #include "zol_jbox.h"
 #include "zol_linklist.h"
 #include "zol_sysmem.h"
@@ -351,17 +352,14 @@ t_zol_err controller_boxgroup_append(t_object *x, t_symbol *, int32_t ac, t_atom
                                      t_atom *rv) noexcept
 {
     std::vector<t_atom> boxes = box_atoms(x, ac, av);
-    std::vector<t_object *> moved;
+    t_atom_long n = 0;
+    t_atom *joined = nullptr;
     if (boxes.size() < 2 ||
-        jpatcher_boxgroups_append(patcher_of(x), static_cast<int32_t>(boxes.size()), boxes.data(),
-                                  &moved) != ZOL_ERR_NONE)
+        jboxgroup_appendboxes(patcher_of(x), t_atom_long(boxes.size()), boxes.data(), &n,
+                              &joined) != ZOL_ERR_NONE)
         return answer(rv, ZOL_ERR_GENERIC);
-    std::vector<t_atom> back;
-    for (t_object *box : moved) {
-        t_atom a;
-        atom_setobj(&a, box);
-        back.push_back(a);
-    }
+    std::vector<t_atom> back(joined, joined + n);
+    sysmem_freeptr(joined);
     record_group_step(x, "boxgroup_append", "boxgroup_append", boxes, "boxgroup_remove", {back});
     return answer(rv, ZOL_ERR_NONE);
 }
@@ -385,9 +383,8 @@ t_zol_err controller_boxgroup_remove(t_object *x, t_symbol *, int32_t ac, t_atom
         sysmem_freeptr(members);
     }
     std::vector<t_object *> moved;
-    if (jpatcher_boxgroups_remove(patcher_of(x), static_cast<int32_t>(boxes.size()), boxes.data(),
-                                  &moved) != ZOL_ERR_NONE)
-        return answer(rv, ZOL_ERR_GENERIC);
+    jboxgroup_takeout(patcher_of(x), t_atom_long(boxes.size()), boxes.data(), &moved);
+    if (moved.empty()) return answer(rv, ZOL_ERR_GENERIC);
     std::vector<t_atom> back;
     if (stayed) moved.insert(moved.begin(), stayed);
     for (t_object *box : moved) {

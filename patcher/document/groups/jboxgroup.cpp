@@ -11,6 +11,7 @@
 
 #include "kernel/object/classes/method_cast.h"
 #include "zol_jbox.h"
+#include "zol_patcheraccess.h"
 #include "zol_post.h"
 #include "zol_sysmem.h"
 
@@ -175,6 +176,7 @@ t_object *jboxgroup_new(t_atom_long count, const t_atom *atoms) noexcept
             if (atom_gettype(&atoms[i]) == atomtype_obj && atom_getobj(&atoms[i]))
                 jboxgroup_addbox(&x->ob, static_cast<t_object *>(atom_getobj(&atoms[i])));
     }
+    jboxgroup_notenewgroup(&x->ob);
     return &x->ob;
 }
 
@@ -264,10 +266,12 @@ t_linklist *jpatcher_boxgrouplist(t_object *patcher) noexcept
     return found_list(patcher);
 }
 
-t_linklist *jboxgroup_findcontaining(t_object *patcher, t_atom_long count,
+t_linklist *jboxgroup_findcontaining(t_object *view, t_atom_long count,
                                      const t_atom *atoms) noexcept
 {
-    t_linklist *list = found_list(patcher);
+    // A view stands for its patcher.
+    const bool isview = view && object_classname(view) == gensym("patcherview");
+    t_linklist *list = found_list(isview ? patcherview_get_patcher(view) : view);
     if (!list || count < 1 || !atoms) return nullptr;
     t_linklist *found = nullptr;
     try {
@@ -285,11 +289,11 @@ t_linklist *jboxgroup_findcontaining(t_object *patcher, t_atom_long count,
     return found;
 }
 
-t_atom_long jboxgroup_countemptied(t_object *patcher, t_atom_long count, const t_atom *atoms,
+t_atom_long jboxgroup_countemptied(t_object *view, t_atom_long count, const t_atom *atoms,
                                    t_linklist **collected) noexcept
 {
     if (collected) *collected = nullptr;
-    t_linklist *touched = jboxgroup_findcontaining(patcher, count, atoms);
+    t_linklist *touched = jboxgroup_findcontaining(view, count, atoms);
     if (!touched) return 0;
     t_atom_long n = 0;
     try {

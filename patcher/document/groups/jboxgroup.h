@@ -44,15 +44,51 @@ ZOL_INTERNAL t_zol_err jpatcher_removeboxgroup(t_object *patcher, t_object *grou
 /* The patcher's list (not yours), or null before its first group. */
 ZOL_INTERNAL t_linklist *jpatcher_boxgrouplist(t_object *patcher) ZOL_NOEXCEPT;
 
-/* A new list not owning its groups (linklist_chuck it) of the patcher's groups holding one of
-   the boxes, last group first; null when none does. */
-ZOL_INTERNAL t_linklist *jboxgroup_findcontaining(t_object *patcher, t_atom_long count,
+/* A new list not owning its groups (linklist_chuck it) of the groups of view's patcher (view
+   may be the patcher itself) holding one of the boxes, last group first; null when none does. */
+ZOL_INTERNAL t_linklist *jboxgroup_findcontaining(t_object *view, t_atom_long count,
                                                   const t_atom *atoms) ZOL_NOEXCEPT;
 /* The number of groups holding some of the boxes that would keep fewer than two members
    without them; with collected, those groups in a new list as above (null when none). */
-ZOL_INTERNAL t_atom_long jboxgroup_countemptied(t_object *patcher, t_atom_long count,
+ZOL_INTERNAL t_atom_long jboxgroup_countemptied(t_object *view, t_atom_long count,
                                                 const t_atom *atoms,
                                                 t_linklist **collected) ZOL_NOEXCEPT;
+
+/* The edits below take a patcher view, or the patcher itself where there is no view. */
+
+/* Walks the groups of view's patcher from the last to the first, calling callback(group, box,
+   view, data) for each object atom in order; a nonzero answer moves on to the next group (a
+   callback that drops its group must answer nonzero). */
+typedef t_atom_long (*t_jboxgroup_callback)(t_object *group, t_object *box, t_object *view,
+                                            void *data);
+ZOL_INTERNAL void jboxgroup_foreach(t_object *view, t_jboxgroup_callback callback, void *data,
+                                    t_atom_long count, const t_atom *atoms) ZOL_NOEXCEPT;
+/* 1 when one of view's "selectedboxes" is a member of the group, else 0. */
+ZOL_INTERNAL int32_t jboxgroup_hasselectedbox(t_object *group, t_object *view) ZOL_NOEXCEPT;
+/* The boxes join the one group some of them are in ("boxgroup_append"); with both pointers,
+   the boxes that joined as a new block of object atoms (sysmem_freeptr; count 0 and no block
+   when none did). -1 when they touch no group or two, or none joined. */
+ZOL_INTERNAL t_zol_err jboxgroup_appendboxes(t_object *view, t_atom_long count,
+                                             const t_atom *atoms, t_atom_long *added_count,
+                                             t_atom **added) ZOL_NOEXCEPT;
+/* The boxes leave every group holding them; a group left with fewer than two goes. With both
+   pointers and exactly one group touched, that group's members before the removal (a new
+   block as above). Always 0. */
+ZOL_INTERNAL t_zol_err jboxgroup_removeboxes(t_object *view, t_atom_long count,
+                                             const t_atom *atoms, t_atom_long *former_count,
+                                             t_atom **former) ZOL_NOEXCEPT;
+/* The controller step "boxgroup_append" with view's selected boxes: its result, or -1 when
+   nothing is selected or the patcher has no controller. */
+ZOL_INTERNAL t_zol_err jboxgroup_appendselection(t_object *view) ZOL_NOEXCEPT;
+/* The pending list of a paste: from the begin call to the end call every group made is noted
+   in it. The end call hands the list over (linklist_chuck it; it owns no group), or null. */
+ZOL_INTERNAL void jboxgroup_beginnewgroups(void) ZOL_NOEXCEPT;
+ZOL_INTERNAL t_linklist *jboxgroup_endnewgroups(void) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jboxgroup_notenewgroup(t_object *group) ZOL_NOEXCEPT;
+/* After a paste of a "group" dictionary: the view's selection (for the patcher itself, the
+   boxes the paste made) joins the one group it touches, else the boxes the paste made (more
+   than one) become a group ("boxgroup_create"). */
+ZOL_INTERNAL void jboxgroup_grouppasted(t_object *view) ZOL_NOEXCEPT;
 
 /* Writes "boxgroups" into p: per group with members, a dictionary whose "boxes" are the
    members' ids in member order; nothing when no group is written. -1 for no dictionary. */
@@ -75,4 +111,8 @@ ZOL_EXTERN_C_END
 #include <vector>
 /* The members of a group in the order they joined; empty for no group or no members. */
 ZOL_INTERNAL std::vector<t_object *> jboxgroup_members(t_object *group);
+/* jboxgroup_removeboxes without the former members: moved receives the boxes that left, group
+   by group from the last, in the order given. */
+ZOL_INTERNAL t_zol_err jboxgroup_takeout(t_object *view, t_atom_long count, const t_atom *atoms,
+                                         std::vector<t_object *> *moved) noexcept;
 #endif

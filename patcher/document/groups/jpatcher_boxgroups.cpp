@@ -97,34 +97,6 @@ std::vector<t_object *> boxes_in(int32_t ac, t_atom *av)
     return boxes;
 }
 
-// Each box leaves its group; a group it left with fewer than two boxes goes. Answers the boxes
-// that were members, group by group from the last, each group's in member order.
-std::vector<t_object *> take_out(t_object *patcher, const std::vector<t_object *> &given)
-{
-    std::vector<t_object *> moved;
-    std::vector<t_atom> atoms = object_atoms(given);
-    t_linklist *touched =
-        jboxgroup_findcontaining(patcher, t_atom_long(atoms.size()), atoms.data());
-    if (!touched) return moved;
-    const std::unordered_set<t_object *> boxes(given.begin(), given.end());
-    try {
-        for (t_atom_long i = 0; i < linklist_getsize(touched); ++i) {
-            auto *group = static_cast<t_object *>(linklist_getindex(touched, i));
-            std::vector<t_object *> leaving;
-            for (t_object *member : jboxgroup_members(group))
-                if (boxes.count(member)) leaving.push_back(member);
-            moved.insert(moved.end(), leaving.begin(), leaving.end());
-            for (t_object *box : leaving)
-                if (jboxgroup_removebox(group, box, nullptr) == 1) break;  // the group went
-        }
-    } catch (...) {
-        linklist_chuck(touched);
-        throw;
-    }
-    linklist_chuck(touched);
-    return moved;
-}
-
 }  // namespace
 
 void jpatcher_restoreboxgroups(t_object *patcher, t_dictionary *p) noexcept
@@ -307,54 +279,35 @@ t_zol_err jpatcher_boxgroups_delete(t_object *patcher, int32_t ac, t_atom *av) n
     }
 }
 
+/* The edits by the old names go through jboxgroup_appendboxes and jboxgroup_removeboxes. */
+
 void jpatcher_boxgroups_removeboxes(t_object *patcher, int32_t ac, t_atom *av) noexcept
 {
-    if (!jpatcher_is(patcher)) return;
-    try {
-        if (!take_out(patcher, boxes_in(ac, av)).empty()) tell_views(patcher);
-    } catch (...) {
-    }
+    jboxgroup_removeboxes(patcher, ac, av, nullptr, nullptr);
 }
 
 t_zol_err jpatcher_boxgroups_append(t_object *patcher, int32_t ac, t_atom *av,
                                     std::vector<t_object *> *moved) noexcept
 {
-    if (!jpatcher_is(patcher) || !moved) return ZOL_ERR_GENERIC;
+    if (!moved || ac < 2) return ZOL_ERR_GENERIC;
+    t_atom_long n = 0;
+    t_atom *joined = nullptr;
+    const t_zol_err err = jboxgroup_appendboxes(patcher, ac, av, &n, &joined);
     try {
-        std::vector<t_object *> boxes = boxes_in(ac, av);
-        if (boxes.size() < 2) return ZOL_ERR_GENERIC;
-        std::vector<t_atom> atoms = object_atoms(boxes);
-        // The boxes must touch exactly one group.
-        t_linklist *touched =
-            jboxgroup_findcontaining(patcher, t_atom_long(atoms.size()), atoms.data());
-        t_object *target = touched && linklist_getsize(touched) == 1
-                               ? static_cast<t_object *>(linklist_getindex(touched, 0))
-                               : nullptr;
-        if (touched) linklist_chuck(touched);
-        if (!target) return ZOL_ERR_GENERIC;
-        for (t_object *box : boxes) {
-            if (group_of_box(patcher, box)) continue;
-            if (jboxgroup_addbox(target, box) == ZOL_ERR_NONE) moved->push_back(box);
-        }
-        if (moved->empty()) return ZOL_ERR_GENERIC;
-        tell_views(patcher);
-        return ZOL_ERR_NONE;
+        for (t_atom_long i = 0; i < n; ++i)
+            moved->push_back(static_cast<t_object *>(atom_getobj(&joined[i])));
     } catch (...) {
-        return ZOL_ERR_OUT_OF_MEMORY;
     }
+    if (joined) sysmem_freeptr(joined);
+    return err;
 }
 
 t_zol_err jpatcher_boxgroups_remove(t_object *patcher, int32_t ac, t_atom *av,
                                     std::vector<t_object *> *moved) noexcept
 {
-    if (!jpatcher_is(patcher) || !moved) return ZOL_ERR_GENERIC;
-    try {
-        *moved = take_out(patcher, boxes_in(ac, av));
-        if (!moved->empty()) tell_views(patcher);
-        return moved->empty() ? ZOL_ERR_GENERIC : ZOL_ERR_NONE;
-    } catch (...) {
-        return ZOL_ERR_OUT_OF_MEMORY;
-    }
+    if (!moved) return ZOL_ERR_GENERIC;
+    jboxgroup_takeout(patcher, ac, av, moved);
+    return moved->empty() ? ZOL_ERR_GENERIC : ZOL_ERR_NONE;
 }
 
 t_linklist *jpatcher_boxgroups_holding(t_object *patcher, t_object *old) noexcept

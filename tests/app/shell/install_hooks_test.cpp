@@ -67,6 +67,7 @@
 #include "patcher/document/workspace_hooks.h"
 #include "patcher/objects/errorsubscribe_internal.h"
 #include "ui/console/consolemodel_internal.h"
+#include "ui/console/consolewindow_internal.h"
 #include "ui/console/consoleopen_internal.h"
 #include "ui/console/consolering_internal.h"
 #include "ui/console/reveal_internal.h"
@@ -195,7 +196,7 @@ TEST(InstallHooks, EveryEntryIsTheUpperLayersCall)
         ENTRY(quit_hooks, parameter_settings_free, parameter_settings_free),
         ENTRY(startup_hooks, proto_init, proto_init),
         // The user interface.
-        ENTRY(view_hooks, object_reveal, object_reveal),
+        ENTRY(view_hooks, object_reveal, object_reveal_inwindow),
         ENTRY(view_hooks, wiretap_freeall, wiretap_freeall),
         ENTRY(view_hooks, wiretap_refresh, wiretap_refresh),
         ENTRY(view_hooks, wiretap_count, wiretap_count),
@@ -220,6 +221,7 @@ TEST(InstallHooks, EveryEntryIsTheUpperLayersCall)
         ENTRY(startup_hooks, textfield_initclass, textfield_initclass),
         ENTRY(startup_hooks, patcherview_initclass, patcherview_initclass),
         ENTRY(startup_hooks, windows_initclasses, windows_initclasses),
+        ENTRY(startup_hooks, openconsoleformenu, consolewindow_openformenu),
         ENTRY(startup_hooks, wiretap_initclass, wiretap_initclass),
         ENTRY(startup_hooks, toolbarsearchbar_initclass, toolbarsearchbar_initclass),
         ENTRY(startup_hooks, toolbartitle_initclass, toolbartitle_initclass),

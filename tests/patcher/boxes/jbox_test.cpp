@@ -15,6 +15,7 @@
 #include "browser/database/nametab_internal.h"
 #include "kernel/object/objects/obex_internal.h"
 #include "patcher/boxes/box_fixture.h"
+#include "patcher/boxes/views/jbox_views.h"
 #include "patcher/document/views/jpatcher_window_internal.h"
 #include "support/console_capture.h"
 #include "support/test_class.h"
@@ -945,6 +946,43 @@ TEST_F(Box, ReadyDropsTheKeptViewKeys)
         EXPECT_NE(ZOL_ERR_NONE, object_obex_lookup(x, kept_key, &kept));
         EXPECT_EQ(nullptr, kept);
     }
+}
+
+// Only a dictionary's view attributes wait in the box's table; a dictionary with none leaves
+// nothing there, and a second call replaces what waited.
+TEST_F(Box, ViewAttributesOfADictionaryWaitInTheBoxsTable)
+{
+    t_symbol *kept_key = gensym("cached_jboxview_attributes");
+    TestBox *x = make("zbplain");
+    ASSERT_NE(nullptr, x);
+    struct Case {
+        const char *what;
+        std::vector<const char *> keys;
+        std::vector<const char *> kept;
+    };
+    const Case cases[] = {
+        {"none", {"fontsize", "text"}, {}},
+        {"some", {"bgmode", "fontsize", "border"}, {"bgmode", "border"}},
+        {"another", {"offset"}, {"offset"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        t_dictionary *d = dictionary_new();
+        for (const char *key : c.keys) dictionary_appendlong(d, gensym(key), 1);
+        jboxview_cacheattrs(&x->box.b_ob, d);
+        object_free(d);
+        t_object *kept = nullptr;
+        object_obex_lookup(x, kept_key, &kept);
+        if (c.kept.empty()) {
+            EXPECT_EQ(nullptr, kept);
+            continue;
+        }
+        ASSERT_NE(nullptr, kept);
+        auto *cached = reinterpret_cast<t_dictionary *>(kept);
+        EXPECT_EQ(t_atom_long(c.kept.size()), dictionary_getentrycount(cached));
+        for (const char *key : c.kept) EXPECT_TRUE(dictionary_hasentry(cached, gensym(key))) << key;
+    }
+    jboxview_cacheattrs(nullptr, nullptr);  // nothing to do, nothing done
 }
 
 TEST_F(Box, RectangleSetters)

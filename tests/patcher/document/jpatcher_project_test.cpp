@@ -5,9 +5,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "patcher/document/jpatcher_record.h"
 #include "patcher/document/patcher_fixture.h"
+#include "zol_sysmem.h"
 
 namespace {
 namespace jpatcher_project_test {
@@ -23,6 +25,7 @@ struct Project {
     t_object ob;
     int32_t pluginvol;  // a "long" attribute holds 32 bits
     t_atom_long kind;
+    int32_t azodtype;
 };
 
 int projects_freed = 0;
@@ -46,6 +49,8 @@ t_class *project_class()
         class_addmethod(made, as_method(project_setkind), "setazodtype", ZOL_ARG_CANT, 0);
         class_addattr(made, attr_offset_new("pluginvol", gensym("long"), 0, nullptr, nullptr,
                                             offsetof(Project, pluginvol)));
+        class_addattr(made, attr_offset_new("azodtype", gensym("long"), 0, nullptr, nullptr,
+                                            offsetof(Project, azodtype)));
         class_register(gensym("nobox"), made);
         return made;
     }();
@@ -94,6 +99,14 @@ TEST_F(PatcherProject, AnEmbeddedProjectIsOwnedToldItsDeviceAndFreedWithThePatch
     EXPECT_EQ(-7, project->pluginvol);
     EXPECT_EQ(static_cast<t_atom_long>(('a' << 24) | ('u' << 16) | ('m' << 8) | 'f'),
               project->kind);
+    // Its kind attribute lists the kinds it may take.
+    int32_t count = 0;
+    t_atom *enabled = nullptr;
+    ASSERT_EQ(ZOL_ERR_NONE, object_enumenabled_get(project, gensym("azodtype"), &count, &enabled));
+    std::string listed;
+    for (int32_t i = 0; i < count; ++i) listed += std::to_string(atom_getlong(&enabled[i])) + " ";
+    EXPECT_EQ("0 1 1 1 ", listed);
+    sysmem_freeptr(enabled);
     EXPECT_EQ(0, projects_freed);
     object_free(p);
     EXPECT_EQ(1, projects_freed);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* Highlighting objects in a view: the view hears "tinge" with the objects and, when given, a
-   value for each; nothing is sent without objects or to an object that is not a view. */
+/* Revealing an object: the view of its patcher, only found or also shown; nothing for what has
+   no patcher. Highlighting objects in a view: the view hears "tinge" with the objects and,
+   when given, a value for each; nothing is sent without objects or to an object that is not a
+   view. */
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +11,7 @@
 #include "patcher/document/patcher_fixture.h"
 #include "support/recording_view.h"
 #include "ui/console/reveal_internal.h"
+#include "zol_jbox.h"
 
 namespace {
 namespace reveal_test {
@@ -49,6 +52,54 @@ TEST_F(ShowTinge, LeavesWhatIsNoViewAlone)
     t_object *box = make_box(p, "zptest a");
     EXPECT_EQ(nullptr, object_show_tinge(nullptr, 1, &box, nullptr));
     EXPECT_EQ(nullptr, object_show_tinge(box, 1, &box, nullptr));  // a box has no "tinge"
+}
+
+class Reveal : public PatcherTest {};
+
+TEST_F(Reveal, FindsTheViewOfTheObjectsPatcherAndShowsItOnlyWhenAsked)
+{
+    t_object *p = patcher();
+    t_object *box = make_box(p, "zptest a");
+    ASSERT_NE(nullptr, box);
+    RecordingView view(p);
+    struct Case {
+        t_object *object;
+        int32_t open;
+        t_object *want;
+        size_t shown;  // "vis" heard by the view
+    };
+    const Case cases[] = {
+        {box, 0, view.object(), 0},
+        {box, 1, view.object(), 1},
+        {jbox_get_object(box), 1, view.object(), 1},  // the object a box holds
+        {nullptr, 1, nullptr, 0},
+        {view.object(), 1, nullptr, 0},  // no patcher holds it
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.open) + (c.want ? " found" : " none"));
+        view.clear();
+        EXPECT_EQ(c.want, object_reveal(c.object, c.open));
+        EXPECT_EQ(c.shown, view.kinds("vis").size());
+    }
+}
+
+TEST_F(Reveal, ShowingHighlightsTheObjectsInTheirViewOpeningItOnlyWhenAsked)
+{
+    t_object *p = patcher();
+    t_object *boxes[] = {make_box(p, "zptest a"), make_box(p, "zptest b")};
+    RecordingView view(p);
+    object_show(2, boxes, nullptr);
+    EXPECT_EQ(1u, view.kinds("vis").size());
+    EXPECT_EQ(std::vector<std::string>{"2"}, view.kinds("tinge"));
+    view.clear();
+    object_show_inview(1, boxes);
+    EXPECT_TRUE(view.kinds("vis").empty());
+    EXPECT_EQ(std::vector<std::string>{"1"}, view.kinds("tinge"));
+    view.clear();
+    object_show(0, boxes, nullptr);
+    object_show(1, nullptr, nullptr);
+    EXPECT_EQ(nullptr, object_show_inview(1, nullptr));
+    EXPECT_TRUE(view.notes().empty());
 }
 
 }  // namespace reveal_test

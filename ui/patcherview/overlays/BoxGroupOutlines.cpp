@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "kernel/object/objects/liveobject_check.h"
+#include "patcher/document/groups/jboxgroup.h"
 #include "patcher/document/groups/jpatcher_boxgroups.h"
 #include "ui/patcherview/overlays/BoxGroupComponent.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
@@ -34,11 +35,10 @@ bool spans(PatcherComponent *canvas, long count, const t_atom *atoms)
     return any && span.getWidth() > 0 && span.getHeight() > 0;
 }
 
-bool selectedMember(PatcherComponent *canvas, const BoxGroupComponent &outline)
+bool selectedMember(const BoxGroupComponent &outline)
 {
-    for (SelectableComponent *s : canvas->getSelectedBoxes().getItemArray())
-        if (outline.hasMember(s->getObject())) return true;
-    return false;
+    t_object *view = outline.getView();
+    return view && jboxgroup_hasselectedbox(outline.getGroup(), view);
 }
 
 BoxGroupOutlines *outlines_of(t_object *view)
@@ -66,44 +66,74 @@ void BoxGroupOutlines::refresh(BoxGroupComponent &outline)
     else outline.show();
 }
 
-// Making an outline refreshes the canvas's selection, which may call back here before the
-// list is whole again: the walks skip the places left empty meanwhile.
+// The group's outline with its members now, made when there is none; only members spanning a
+// rectangle get or change one. Null when the group has no outline here.
+BoxGroupComponent *BoxGroupOutlines::updateOutline(t_object *group)
+{
+    t_atom_long n = 0;
+    t_atom *members = nullptr;
+    BoxGroupComponent *outline = outlineOf(group);
+    if (jboxgroup_getboxatoms(group, &n, &members) != ZOL_ERR_NONE) return outline;
+    if (spans(canvas, long(n), members)) {
+        if (outline) {
+            outline->setMembers(long(n), members);
+        } else {
+            // Made before it joins the list: making it refreshes the canvas's selection,
+            // which walks the list.
+            auto made = std::make_unique<BoxGroupComponent>(canvas, group, long(n), members);
+            outline = made.get();
+            outlines.push_back(std::move(made));
+        }
+    }
+    sysmem_freeptr(members);
+    return outline;
+}
+
+BoxGroupComponent *BoxGroupOutlines::updateView(t_object *group)
+{
+    BoxGroupComponent *outline = updateOutline(group);
+    if (outline) refresh(*outline);
+    return outline;
+}
+
+// Outlines of groups gone, or whose members no longer span a rectangle, are deleted first.
 void BoxGroupOutlines::update(bool fresh)
 {
     t_object *patcher = canvas->getPatcher();
     const t_atom_long count = jpatcher_boxgroups_count(patcher);
-    std::vector<std::unique_ptr<BoxGroupComponent>> kept;
-    for (t_atom_long g = 0; g < count; ++g) {
-        t_object *group = jpatcher_boxgroups_get(patcher, g);
+    std::vector<t_object *> groups;
+    for (t_atom_long g = 0; g < count; ++g) groups.push_back(jpatcher_boxgroups_get(patcher, g));
+    auto stale = [&](const std::unique_ptr<BoxGroupComponent> &o) {
+        if (std::find(groups.begin(), groups.end(), o->getGroup()) == groups.end()) return true;
         t_atom_long n = 0;
         t_atom *members = nullptr;
-        if (jpatcher_boxgroups_members(patcher, g, &n, &members) != ZOL_ERR_NONE) continue;
-        auto found = std::find_if(outlines.begin(), outlines.end(),
-                                  [group](const auto &o) { return o && o->getGroup() == group; });
-        if (!spans(canvas, long(n), members)) {
-            sysmem_freeptr(members);
-            continue;
-        }
-        if (found != outlines.end()) {
-            (*found)->setMembers(long(n), members);
-            refresh(**found);
-            kept.push_back(std::move(*found));
-        } else {
-            auto made = std::make_unique<BoxGroupComponent>(canvas, group, long(n), members);
-            refresh(*made);
-            if (fresh) made->setHighlighted(true);
-            kept.push_back(std::move(made));
-        }
+        if (jboxgroup_getboxatoms(o->getGroup(), &n, &members) != ZOL_ERR_NONE) return true;
+        const bool spanned = spans(canvas, long(n), members);
         sysmem_freeptr(members);
+        return !spanned;
+    };
+    std::vector<std::unique_ptr<BoxGroupComponent>> gone;
+    for (auto &o : outlines)
+        if (stale(o)) gone.push_back(std::move(o));
+    outlines.erase(std::remove(outlines.begin(), outlines.end(), nullptr), outlines.end());
+    gone.clear();
+    for (t_object *group : groups) {
+        const bool made = outlineOf(group) == nullptr;
+        BoxGroupComponent *outline = updateView(group);
+        if (outline && made && fresh) outline->setHighlighted(true);
     }
-    outlines = std::move(kept);
+    // In list order, as the groups are.
+    std::stable_sort(outlines.begin(), outlines.end(), [&](const auto &a, const auto &b) {
+        return std::find(groups.begin(), groups.end(), a->getGroup()) <
+               std::find(groups.begin(), groups.end(), b->getGroup());
+    });
 }
 
 void BoxGroupOutlines::selectionChanged()
 {
     for (auto &outline : outlines) {
         if (!outline) continue;  // an update under way
-        const bool on = selectedMember(canvas, *outline);
+        const bool on = selectedMember(*outline);
         if (on) refresh(*outline);
         if (on != outline->isHighlighted()) outline->setHighlighted(on);
     }
@@ -121,13 +151,49 @@ void BoxGroupOutlines::boxMoved(t_object *box)
         if (outline && outline->hasMember(box)) refresh(*outline);
 }
 
-void jpatcherview_attachboxgroups(t_object *view) noexcept
+namespace {
+BoxGroupOutlines *made_outlines(t_object *view)
 {
     PatcherView *x = patcherview_cast(view);
-    if (!x || !x->canvas) return;
+    if (!x || !x->canvas) return nullptr;
+    if (!x->groupoutlines) x->groupoutlines = new BoxGroupOutlines(x->canvas);
+    return x->groupoutlines;
+}
+}  // namespace
+
+void jboxgroup_updateoutline(t_object *group, t_object *view) noexcept
+{
+    if (!group || !view) return;
     try {
-        if (!x->groupoutlines) x->groupoutlines = new BoxGroupOutlines(x->canvas);
-        x->groupoutlines->update(false);
+        if (BoxGroupOutlines *outlines = made_outlines(view)) outlines->updateOutline(group);
+    } catch (...) {
+    }
+}
+
+void jboxgroup_updateview(t_object *group, t_object *view) noexcept
+{
+    if (!group || !view) return;
+    try {
+        if (BoxGroupOutlines *outlines = made_outlines(view)) outlines->updateView(group);
+    } catch (...) {
+    }
+}
+
+void jboxgroup_attachview(t_object *group, t_object *view) noexcept
+{
+    if (!group || !view) return;
+    try {
+        BoxGroupOutlines *outlines = made_outlines(view);
+        BoxGroupComponent *outline = outlines ? outlines->updateView(group) : nullptr;
+        if (outline) outline->setHighlighted(true);
+    } catch (...) {
+    }
+}
+
+void jpatcherview_attachboxgroups(t_object *view) noexcept
+{
+    try {
+        if (BoxGroupOutlines *outlines = made_outlines(view)) outlines->update(false);
     } catch (...) {
     }
 }

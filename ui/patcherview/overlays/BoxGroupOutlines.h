@@ -21,6 +21,10 @@ public:
     // Follows the patcher's group list: outlines of groups gone are deleted, the others get
     // their members again, new groups get one (highlighted when fresh is set).
     void update(bool fresh);
+    // The group's outline with its members now, made when they span a rectangle; null when
+    // the group has none here. updateView also shows it, or hides it in a locked view.
+    BoxGroupComponent *updateOutline(t_object *group);
+    BoxGroupComponent *updateView(t_object *group);
     // Each outline highlighted while one of its members is selected.
     void selectionChanged();
     // Hidden while the view is locked, else shown at the members' present span.
@@ -37,6 +41,12 @@ private:
 };
 
 ZOL_EXTERN_C_BEGIN
+/* The group's outline in the view, made or given the members again (jboxgroup_updateoutline);
+   also shown unless the view is locked (jboxgroup_updateview); and that highlighted, as a
+   group made in the view shows (jboxgroup_attachview). */
+ZOL_INTERNAL void jboxgroup_updateoutline(t_object *group, t_object *view) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jboxgroup_updateview(t_object *group, t_object *view) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jboxgroup_attachview(t_object *group, t_object *view) ZOL_NOEXCEPT;
 /* When a view is made: it gets an outline of every group of its patcher, in list order. */
 ZOL_INTERNAL void jpatcherview_attachboxgroups(t_object *view) ZOL_NOEXCEPT;
 /* The view's notices that concern outlines: "boxgroups" (the group list changed), and its

@@ -193,5 +193,6 @@ void toolbarsearchbar_initclass(void) noexcept
                                              as_method(search_setdummycolor), 0,
                                              offsetof(toolbarsearchbar, dummycolor));
     class_addattr(c, colour);
+    class_attr_addattr_parse(c, "dummycolor", "paint", gensym("long"), 0, "1");
     if (class_register(gensym("nobox"), c) == ZOL_ERR_NONE) search_class = c;
 }

@@ -5,9 +5,8 @@
 
 #include <string>
 
-#include <juce_gui_basics/juce_gui_basics.h>
-
 #include "platform/internal_api.h"
+#include "zol_geometry.h"
 
 struct ClueState {
     int32_t kind = 0;  // 0 system clue, 1 user clue
@@ -28,18 +27,18 @@ struct ClueState {
         rect[2] = r[2] < smallest ? smallest : r[2];
         rect[3] = r[3] < smallest ? smallest : r[3];
     }
-    void rememberRect(juce::Rectangle<int> r)
+    // Where the hidden window was, as its view gave it: no smallest size here.
+    void rememberRect(const t_rect &r)
     {
-        const double values[4] = {double(r.getX()), double(r.getY()), double(r.getWidth()),
-                                  double(r.getHeight())};
-        setRect(values);
-    }
-    juce::Rectangle<int> windowRect() const
-    {
-        return juce::Rectangle<double>(rect[0], rect[1], rect[2], rect[3]).toNearestInt();
+        rect[0] = r.x;
+        rect[1] = r.y;
+        rect[2] = r.width;
+        rect[3] = r.height;
     }
 };
 
 ZOL_INTERNAL ClueState &clue_state() noexcept;
 /* Defines "cluewindow_rect" and "cluewindow_startup" in the category "Clue". */
 ZOL_INTERNAL void jclue_defineprefs() noexcept;
+/* The clue patcher's first view while the window exists, else null. */
+ZOL_INTERNAL t_object *jclue_view() noexcept;

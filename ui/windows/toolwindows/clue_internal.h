@@ -50,6 +50,9 @@ ZOL_INTERNAL void jclue_initclass(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jclue_takecolours(void) ZOL_NOEXCEPT;
 /* The clue object while its window exists, else null. */
 ZOL_INTERNAL t_object *jclue_object(void) ZOL_NOEXCEPT;
+/* The clue patcher (locked, holding the headline and the text comment boxes) while its window
+   exists, else null. */
+ZOL_INTERNAL t_object *jclue_patcher(void) ZOL_NOEXCEPT;
 /* Frees the clue object and its window, as quitting does. */
 ZOL_INTERNAL void jclue_free(void) ZOL_NOEXCEPT;
 

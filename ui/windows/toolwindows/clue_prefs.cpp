@@ -4,7 +4,7 @@
    ("cluewindow_startup"). Main thread. */
 #include "ui/windows/toolwindows/clue_internal.h"
 #include "ui/windows/toolwindows/ClueState.h"
-#include "ui/windows/toolwindows/ClueWindow.h"
+#include "zol_patcher.h"
 #include "kernel/object/classes/method_cast.h"
 #include "zol_jcolor.h"
 #include "zol_prefs.h"
@@ -17,12 +17,13 @@ t_zol_err rect_get(void *, t_object *, int32_t *ac, t_atom **av) noexcept
     if (!ac || !av || atom_alloc_array(4, ac, av, &alloc) != ZOL_ERR_NONE)
         return ZOL_ERR_OUT_OF_MEMORY;
     double r[4];
-    if (ClueWindow *w = jclue_window()) {
-        juce::Rectangle<int> b = w->contentRect();
-        r[0] = b.getX();
-        r[1] = b.getY();
-        r[2] = b.getWidth();
-        r[3] = b.getHeight();
+    t_rect shown = {};
+    t_object *view = jclue_view();
+    if (view && object_attr_get_rect(view, gensym("rect"), &shown) == ZOL_ERR_NONE) {
+        r[0] = shown.x;
+        r[1] = shown.y;
+        r[2] = shown.width;
+        r[3] = shown.height;
     } else {
         for (int i = 0; i < 4; ++i) r[i] = clue_state().rect[i];
     }
@@ -65,8 +66,9 @@ void jclue_takecolours(void) noexcept
 
 void jclue_defineprefs() noexcept
 {
+    // Kept in the file, not listed in the preferences window.
     preferences_define("cluewindow_rect", "atom", "Clue Window Location", "rect", "Clue", 0,
-                       as_method(rect_get), as_method(rect_set), 0);
+                       as_method(rect_get), as_method(rect_set), ZOL_PREFS_INVISIBLE);
     preferences_defineoption("cluewindow_startup", "Clue Window at Startup", "Clue",
                              &clue_state().startup, nullptr, 0);
 }

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "app/shell/startup.h"
+#include "app/shell/startup_hooks.h"
 #include "kernel/object/registry/registry_internal.h"
 #include "support/console_capture.h"
 #include "support/gui/hang_guard.h"
@@ -1044,6 +1046,28 @@ TEST_F(NativeGlue, TheApplicationsActivationSendsOneNoticeAndOrdersTheFloatingWi
                              juce::ComponentPeer::windowAppearsOnTaskbar);
     }
     registry_setdebug(debug);
+}
+
+// After start-up the console window opens only when no window of the runtime shows the bar.
+int consoles_opened = 0;
+
+TEST_F(NativeGlue, StartupOpensTheConsoleOnlyWhenNoWindowShowsTheBar)
+{
+    auto *const saved = startup_hooks.openconsoleformenu;
+    startup_hooks.openconsoleformenu = [] { ++consoles_opened; };
+    consoles_opened = 0;
+    Owner owner;
+    t_object *w = openShown(owner);
+    ASSERT_NE(nullptr, w);
+    ASSERT_EQ(1, object_attr_getlong(w, gensym("reallyhasmenu")));
+    startup_showconsoleifnomenu();
+    EXPECT_EQ(0, consoles_opened);
+    object_attr_setlong(w, gensym("hasmenu"), 0);
+    ASSERT_EQ(0, object_attr_getlong(w, gensym("reallyhasmenu")));
+    startup_showconsoleifnomenu();
+    EXPECT_EQ(1, consoles_opened);
+    close(w);
+    startup_hooks.openconsoleformenu = saved;
 }
 
 }  // namespace nativeglue_test

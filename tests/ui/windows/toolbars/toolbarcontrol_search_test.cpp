@@ -11,6 +11,7 @@
 #include "support/gui/wait_for.h"
 #include "tests/ui/windows/toolbars/toolbarcontrol_fixture.h"
 #include "zol_jcolor.h"
+#include "zol_sysmem.h"
 
 namespace {
 namespace toolbarcontrol_search_test {
@@ -279,6 +280,17 @@ TEST_F(Search, ColoursComeFromTheThemeAndFollowEnablementAndThemeChanges)
     holder->setEnabled(false);
     holder->setEnabled(true);  // one of the two is a change, whatever the item's state
     EXPECT_EQ(rgb(0, 0, 255), e.backgroundColour);
+
+    // The colour the theme sets is marked as one that repaints.
+    int32_t ac = 0;
+    t_atom *av = nullptr;
+    t_class *bar = class_findbyname(gensym("nobox"), gensym("toolbarsearchbar"));
+    ASSERT_NE(nullptr, bar);
+    ASSERT_EQ(ZOL_ERR_NONE, class_attr_attr_getvalueof(bar, gensym("dummycolor"), gensym("paint"),
+                                                       &ac, &av));
+    ASSERT_EQ(1, ac);
+    EXPECT_EQ(1, atom_getlong(av));
+    sysmem_freeptr(av);
 }
 
 }  // namespace toolbarcontrol_search_test

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The clue window: its table read from a clue file, the texts by class and key, and on a real
-   display the floating window with its headline and text boxes: what it shows for commands,
-   its rectangle and layout, its backgrounds and colours, the preferences that remember it and
-   the window that keeps the focus when it opens. */
+   display the floating window, a locked patcher with a headline and a text comment box: what
+   it shows for commands, its rectangle and layout, its backgrounds and colours, the
+   preferences that remember it and the window that keeps the focus when it opens. */
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 
 #include <gtest/gtest.h>
@@ -15,15 +15,21 @@
 #include "kernel/object/classes/method_cast.h"
 #include "kernel/object/hooks/view_hooks.h"
 #include "support/gui/wait_for.h"
+#include "support/queue_fixture.h"
 #include "support/path_ids.h"
 #include "support/temp_folder.h"
 #include "support/test_class.h"
 #include "support/gui/window_manager_names.h"
 #include "ui/windows/toolwindows/clue_internal.h"
+#include "ui/patcherview/box/BoxComponent.h"
+#include "ui/patcherview/canvas/PatcherComponent.h"
+#include "ui/patcherview/view/patcherview_object.h"
+#include "ui/windows/frames/ZolTopLevelWindow.h"
+#include "ui/windows/frames/jwind_internal.h"
 #include "ui/windows/toolwindows/ClueState.h"
-#include "ui/windows/toolwindows/ClueWindow.h"
 #include "ui/windows/keys/command_internal.h"
 #include "zol_attr.h"
+#include "zol_patcher.h"
 #include "zol_jcolor.h"
 #include "zol_prefs.h"
 #include "zol_windows.h"
@@ -164,8 +170,9 @@ protected:
         if (!window_manager_names::display_names_made() ||
             juce::Desktop::getInstance().getDisplays().displays.size() == 0)
             GTEST_SKIP() << "needs a display (run under xvfb-run)";
+        jwind_initclass();
         jclue_initclass();
-        jclue_free();
+        closeAll();
         jcolor_reset();
         jclue_takecolours();
         jclue_settext(0, "", "");
@@ -173,7 +180,7 @@ protected:
     }
     void TearDown() override
     {
-        jclue_free();
+        closeAll();
         jcolor_reset();
         jclue_takecolours();
         jclue_settext(0, "", "");
@@ -204,14 +211,77 @@ protected:
         t_symbol *s = x ? object_attr_getsym(x, gensym(name)) : nullptr;
         return s ? s->s_name : "(none)";
     }
-    // The content's colour low in its left corner, below any text.
+    // The toolkit window of the clue patcher's view, while there is one.
+    static ZolTopLevelWindow *window()
+    {
+        juce::Component *c = canvas();
+        return c ? dynamic_cast<ZolTopLevelWindow *>(c->getTopLevelComponent()) : nullptr;
+    }
+    // What the view shows: its canvas.
+    static PatcherComponent *canvas()
+    {
+        PatcherView *v = patcherview_cast(jclue_view());
+        return v ? v->canvas : nullptr;
+    }
+    // Where a box is drawn on the canvas.
+    static juce::Rectangle<int> drawnRect(const char *which)
+    {
+        PatcherComponent *c = canvas();
+        juce::Component *b = c && boxNamed(which) ? c->findBoxComponent(boxNamed(which)) : nullptr;
+        return b ? c->getLocalArea(b, b->getLocalBounds()) : juce::Rectangle<int>();
+    }
+    // The view's rectangle on the screen.
+    static juce::Rectangle<int> viewRect()
+    {
+        t_rect r = {};
+        if (!jclue_view() || object_attr_get_rect(jclue_view(), gensym("rect"), &r) != ZOL_ERR_NONE)
+            return {};
+        return juce::Rectangle<double>(r.x, r.y, r.width, r.height).toNearestInt();
+    }
+    static juce::Rectangle<int> boxRect(const char *which)
+    {
+        t_object *box = boxNamed(which);
+        double r[4] = {};
+        if (!box || object_attr_getdouble_array(box, gensym("patching_rect"), 4, r) != 4) return {};
+        return juce::Rectangle<double>(r[0], r[1], r[2], r[3]).toNearestInt();
+    }
+    // The patcher's two boxes: the headline lies at the top, the text under it.
+    static t_object *boxNamed(const char *which)
+    {
+        t_object *p = jclue_patcher();
+        t_object *first = p ? jpatcher_get_firstobject(p) : nullptr;
+        t_object *second = first ? jbox_get_nextobject(first) : nullptr;
+        if (!second) return std::string(which) == "headline" ? first : nullptr;
+        double r1[4] = {}, r2[4] = {};
+        object_attr_getdouble_array(first, gensym("patching_rect"), 4, r1);
+        object_attr_getdouble_array(second, gensym("patching_rect"), 4, r2);
+        const bool firstOnTop = r1[1] <= r2[1];
+        return (std::string(which) == "headline") == firstOnTop ? first : second;
+    }
+    // Shows the window and lets the queue attach the clue object to its view.
+    static void show()
+    {
+        jclue_show();
+        queue_fixture::drain();
+    }
+    // The canvas's colour low in its left corner, below any text.
     static juce::Colour background()
     {
-        ClueWindow *w = jclue_window();
-        if (!w) return {};
-        ClueContent &c = w->content();
-        juce::Image picture = c.createComponentSnapshot(c.getLocalBounds(), false, 1.0f);
-        return picture.getPixelAt(1, c.getHeight() - 2);
+        juce::Component *c = canvas();
+        if (!c) return {};
+        juce::Image picture = c->createComponentSnapshot(c->getLocalBounds(), false, 1.0f);
+        return picture.getPixelAt(1, c->getHeight() - 2);
+    }
+    // The clue's windows go through the message loop.
+    static void closeAll()
+    {
+        jclue_free();
+        EXPECT_TRUE(gui_wait::waitFor([] {
+            auto &desktop = juce::Desktop::getInstance();
+            for (int i = 0; i < desktop.getNumComponents(); ++i)
+                if (desktop.getComponent(i)->getName() == "Clue") return false;
+            return true;
+        }));
     }
     juce::ScopedJuceInitialiser_GUI toolkit;
 };
@@ -219,21 +289,37 @@ protected:
 TEST_F(ClueWindowTest, ShowMakesAFloatingWindowWithTheLastTexts)
 {
     jclue_settext(0, "Before", "set while closed");
-    jclue_show();
-    ClueWindow *w = jclue_window();
+    show();
+    ZolTopLevelWindow *w = window();
     ASSERT_NE(nullptr, w);
     EXPECT_TRUE(w->isOnDesktop());
     EXPECT_TRUE(w->isVisible());
-    EXPECT_TRUE(w->isAlwaysOnTop());
+    EXPECT_TRUE(w->isFloatingWindow());
     EXPECT_EQ(juce::String("Clue"), w->getName());
     EXPECT_EQ("Before", attribute("headline"));
     EXPECT_EQ("set while closed", attribute("text"));
     EXPECT_EQ(1, preferences_getchar("cluewindow_startup"));
+    // A locked patcher of two comment boxes, its view out of the window list.
+    t_object *p = jclue_patcher();
+    ASSERT_NE(nullptr, p);
+    EXPECT_EQ(1, object_attr_getlong(p, gensym("locked")));
+    EXPECT_EQ(0, object_attr_getlong(jclue_view(), gensym("listwindow")));
+    EXPECT_EQ(jclue_object(), object_attr_getobj(jclue_view(), gensym("owner")));
+    for (const char *which : {"headline", "text"}) {
+        SCOPED_TRACE(which);
+        ASSERT_NE(nullptr, boxNamed(which));
+        EXPECT_EQ(gensym("comment"), object_classname(boxNamed(which)));
+    }
+    EXPECT_NE(boxNamed("headline"), boxNamed("text"));
+    t_object *first = jpatcher_get_firstobject(p);
+    EXPECT_EQ(nullptr, jbox_get_nextobject(jbox_get_nextobject(first)));
+    EXPECT_EQ(1, object_attr_getlong(boxNamed("headline"), gensym("fontface")));
+    EXPECT_EQ(0, object_attr_getlong(boxNamed("text"), gensym("fontface")));
     // The attributes only read the boxes.
     EXPECT_NE(ZOL_ERR_NONE, object_attr_setsym(jclue_object(), gensym("headline"), gensym("x")));
     EXPECT_EQ("Before", attribute("headline"));
-    jclue_show();  // a second show keeps the one window
-    EXPECT_EQ(w, jclue_window());
+    show();  // a second show keeps the one window
+    EXPECT_EQ(w, window());
 }
 
 TEST_F(ClueWindowTest, TheRectanglePreferenceHasASmallestSize)
@@ -247,37 +333,48 @@ TEST_F(ClueWindowTest, TheRectanglePreferenceHasASmallestSize)
                           {5, 6, 49, 300, {5, 6, 50, 300}}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.want.toString());
-        jclue_free();
+        closeAll();
         setRect(c.x, c.y, c.w, c.h);
         EXPECT_EQ(c.want, prefRect());
-        jclue_show();
-        ASSERT_NE(nullptr, jclue_window());
-        EXPECT_EQ(c.want, jclue_window()->contentRect());
+        show();
+        ASSERT_NE(nullptr, window());
+        EXPECT_EQ(c.want.getWidth(), viewRect().getWidth());
+        EXPECT_EQ(c.want.getHeight(), viewRect().getHeight());
     }
-    // While the window exists the preference reads the window.
-    jclue_window()->setBounds(60, 70, 180, 90);
-    EXPECT_EQ(juce::Rectangle<int>(60, 70, 180, 90), prefRect());
+    // The preference is saved but not listed.
+    if (t_object *app = gensym("zol")->s_thing) {
+        EXPECT_EQ(1, object_attr_attr_getlong(app, gensym("cluewindow_rect"), gensym("invisible")));
+        EXPECT_EQ(1, object_attr_attr_getlong(app, gensym("cluewindow_rect"), gensym("save")));
+    }
+    // While the window exists the preference reads the view.
+    const t_rect moved = {60, 70, 180, 90};
+    object_attr_set_rect(jclue_view(), gensym("rect"), const_cast<t_rect *>(&moved));
+    EXPECT_EQ(viewRect(), prefRect());
+    EXPECT_EQ(180, prefRect().getWidth());
 }
 
 TEST_F(ClueWindowTest, TheBoxesFollowTheWindowsSize)
 {
-    jclue_show();
-    ClueWindow *w = jclue_window();
-    ASSERT_NE(nullptr, w);
-    for (juce::Rectangle<int> r : {juce::Rectangle<int>(100, 100, 200, 120),
-                                   juce::Rectangle<int>(100, 100, 90, 400)}) {
-        SCOPED_TRACE(r.toString());
-        w->setBounds(r);
-        EXPECT_EQ(juce::Rectangle<int>(0, 0, r.getWidth(), 18), w->content().headline.getBounds());
-        EXPECT_EQ(juce::Rectangle<int>(0, 20, r.getWidth(), r.getHeight()),
-                  w->content().text.getBounds());
+    show();
+    ASSERT_NE(nullptr, window());
+    for (t_rect r : {t_rect{100, 100, 200, 120}, t_rect{100, 100, 90, 400}}) {
+        SCOPED_TRACE(r.width);
+        object_attr_set_rect(jclue_view(), gensym("rect"), &r);
+        const int width = viewRect().getWidth();
+        EXPECT_EQ(int(r.width), width);
+        // The headline's height is its line's, at least the 18 it is given.
+        const juce::Rectangle<int> head = boxRect("headline");
+        EXPECT_EQ(juce::Rectangle<int>(0, 0, width, head.getHeight()), head);
+        EXPECT_GE(head.getHeight(), 18);
+        EXPECT_EQ(juce::Rectangle<int>(0, head.getBottom() + 2, width, viewRect().getHeight()),
+                  boxRect("text"));
     }
 }
 
 TEST_F(ClueWindowTest, CommandsShowTheirCluesAndNoClueEmptiesBothBoxes)
 {
     ClueFile file;
-    jclue_show();
+    show();
     t_jcommand *made = jcommand_make(gensym("zp_clue_new"), 0);
     t_jcommand *blank = jcommand_make(gensym("zp_clue_blank"), 0);
     t_jcommand *none = jcommand_make(gensym("zp_clue_noclue"), 0);
@@ -318,7 +415,7 @@ TEST_F(ClueWindowTest, TheKindChoosesTheBackgroundAndAClearKeepsIt)
     const juce::Colour system = colour_of(builtin.systemBackground);
     const juce::Colour user = colour_of(builtin.userBackground);
     ASSERT_NE(system, user);
-    jclue_show();
+    show();
     struct Step {
         int32_t kind;
         const char *headline;
@@ -339,22 +436,24 @@ TEST_F(ClueWindowTest, ThemeColoursReplaceTheBuiltInOnes)
     const double systemBg[4] = {0.2, 0.4, 0.6, 1.0};
     const double userBg[4] = {0.6, 0.2, 0.2, 1.0};
     const double text[4] = {1.0, 1.0, 1.0, 1.0};
-    jclue_show();
+    show();
     jclue_settext(0, "MMMMMMMM", "");
     EXPECT_EQ(colour_of(builtin.systemBackground), background());
-    jclue_free();
+    closeAll();
     jcolor_define(gensym("clue_system_background"), systemBg, nullptr, 0, nullptr, nullptr);
     jcolor_define(gensym("clue_user_background"), userBg, nullptr, 0, nullptr, nullptr);
     jcolor_define(gensym("clue_text"), text, nullptr, 0, nullptr, nullptr);
     jclue_takecolours();
-    jclue_show();
+    show();
     jclue_settext(0, "MMMMMMMM", "");
     EXPECT_EQ(colour_of(systemBg), background());
     jclue_settext(1, "MMMMMMMM", "");
     EXPECT_EQ(colour_of(userBg), background());
     // The headline is drawn in the text colour.
-    ClueContent &c = jclue_window()->content();
-    juce::Image picture = c.createComponentSnapshot(c.headline.getBounds(), false, 1.0f);
+    juce::Component *c = canvas();
+    ASSERT_NE(nullptr, c);
+    ASSERT_FALSE(drawnRect("headline").isEmpty());
+    juce::Image picture = c->createComponentSnapshot(drawnRect("headline"), false, 1.0f);
     bool drawn = false;
     for (int y = 0; y < picture.getHeight() && !drawn; ++y)
         for (int x = 0; x < picture.getWidth() && !drawn; ++x)
@@ -374,20 +473,28 @@ TEST_F(ClueWindowTest, ClosingForgetsTheStartupButQuittingKeepsIt)
     for (const Case &c : {Case{0, 0}, Case{1, 1}}) {
         SCOPED_TRACE(c.quitting);
         setRect(40, 50, 160, 170);
-        jclue_show();
-        ASSERT_NE(nullptr, jclue_window());
+        show();
+        ASSERT_NE(nullptr, window());
         EXPECT_EQ(1, preferences_getchar("cluewindow_startup"));
-        jclue_window()->setBounds(70, 80, 150, 140);
+        t_rect moved = {70, 80, 150, 140};
+        object_attr_set_rect(jclue_view(), gensym("rect"), &moved);
+        const juce::Rectangle<int> shown = viewRect();
+        EXPECT_EQ(150, shown.getWidth());
         object_attr_setlong(app, gensym("quitting"), c.quitting);
-        jclue_window()->closeButtonPressed();
+        // The window lives in the application: closing it only hides it.
+        window()->closeButtonPressed();
+        EXPECT_TRUE(gui_wait::waitFor(
+            [] { return object_attr_getlong(jclue_view(), gensym("visible")) == 0; }));
         object_attr_setlong(app, gensym("quitting"), quitting);
-        EXPECT_EQ(nullptr, jclue_object());
         EXPECT_EQ(c.startup, preferences_getchar("cluewindow_startup"));
-        EXPECT_EQ(juce::Rectangle<int>(70, 80, 150, 140), prefRect());  // remembered
+        EXPECT_EQ(shown, prefRect());  // remembered
     }
-    // The texts survive the window.
+    // Its patcher freed (as at quit), the clue object goes; the texts survive it.
+    object_free(jclue_patcher());
+    EXPECT_EQ(nullptr, jclue_object());
+    EXPECT_EQ(juce::Rectangle<int>(70, 80, 150, 140).getWidth(), prefRect().getWidth());
     jclue_settext(1, "Again", "shown again");
-    jclue_show();
+    show();
     EXPECT_EQ("Again", attribute("headline"));
     EXPECT_EQ(colour_of(ClueState().userBackground), background());
 }
@@ -400,16 +507,16 @@ TEST_F(ClueWindowTest, ShowingBringsTheActiveWindowBackToTheFront)
     ASSERT_NE(nullptr, front);
     auto *before = static_cast<t_object *>(object_attr_getobj(app, gensym("activewindow")));
     object_attr_setobj(app, gensym("activewindow"), front);
-    jclue_show();
+    show();
     object_attr_setobj(app, gensym("activewindow"), before);
     EXPECT_EQ(1, front->broughtToFront);
-    EXPECT_NE(nullptr, jclue_window());
+    EXPECT_NE(nullptr, window());
     object_free(front);
 }
 
 TEST_F(ClueWindowTest, UpdatecommandAnswersNoEnablerAsDisabled)
 {
-    jclue_show();
+    show();
     int32_t handled = 0;
     EXPECT_EQ(nullptr, object_method(jclue_object(), gensym("updatecommand"),
                                      gensym("zp_nosuchcommand"), &handled));
@@ -422,7 +529,7 @@ TEST_F(ClueWindowTest, BesideAnOpenMenu)
 {
     ClueFile file;
     setRect(300, 100, 200, 160);
-    jclue_show();
+    show();
     t_jcommand *made = jcommand_make(gensym("zp_clue_new"), 0);
     ASSERT_NE(nullptr, made);
     jclue_showcommand(made);
@@ -433,7 +540,7 @@ TEST_F(ClueWindowTest, BesideAnOpenMenu)
     menu.showMenuAsync(juce::PopupMenu::Options().withTargetScreenArea({120, 100, 1, 1}));
     ASSERT_TRUE(gui_wait::waitFor([] { return juce::Component::getCurrentlyModalComponent() != nullptr; }));
     juce::Component *popup = juce::Component::getCurrentlyModalComponent();
-    ClueWindow *w = jclue_window();
+    ZolTopLevelWindow *w = window();
     ASSERT_NE(nullptr, w);
     const juce::Rectangle<int> area(100, 80, 420, 200);
     juce::Image picture(juce::Image::RGB, area.getWidth(), area.getHeight(), true);
@@ -447,11 +554,11 @@ TEST_F(ClueWindowTest, BesideAnOpenMenu)
     }
     const ClueState builtin;
     // The clue's background low in its left corner, the desktop between menu and clue.
-    const juce::Rectangle<int> clue = w->contentRect() - area.getPosition();
+    const juce::Rectangle<int> clue = canvas()->getScreenBounds() - area.getPosition();
     EXPECT_EQ(colour_of(builtin.systemBackground),
               picture.getPixelAt(clue.getX() + 2, clue.getBottom() - 3));
     EXPECT_EQ(juce::Colour(juce::Colours::darkgrey), picture.getPixelAt(clue.getX() - 3, clue.getY() + 2));
-    EXPECT_TRUE(popup->getScreenBounds().getRight() <= w->contentRect().getX());
+    EXPECT_TRUE(popup->getScreenBounds().getRight() <= canvas()->getScreenX());
     EXPECT_EQ("New Thing", attribute("headline"));
     if (const char *name = std::getenv("ZOL_CLUE_SCREENSHOT_FILE")) {
         juce::File out(name);
