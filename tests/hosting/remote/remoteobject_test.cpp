@@ -51,12 +51,16 @@ protected:
     {
         target_class();
         blob_class();
-        int probe = listen_loopback(&port);
-        ::close(probe);
         server = zolserver_new();
-        t_atom a;
-        atom_setlong(&a, port);
-        ASSERT_EQ(ZOL_ERR_NONE, zolserver_start(server, 1, &a));
+        // A port free a moment ago can be taken by any process before the server binds it.
+        t_zol_err started = ZOL_ERR_GENERIC;
+        for (int attempt = 0; attempt < 5 && started != ZOL_ERR_NONE; ++attempt) {
+            ::close(listen_loopback(&port));
+            t_atom a;
+            atom_setlong(&a, port);
+            started = zolserver_start(server, 1, &a);
+        }
+        ASSERT_EQ(ZOL_ERR_NONE, started);
         url = url_of(port);
     }
     void TearDown() override
