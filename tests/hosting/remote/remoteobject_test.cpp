@@ -357,7 +357,12 @@ TEST_F(ClientTest, APeerThatNeverRepliesFailsTheCallAfterTheWait)
     const std::string line =
         "remote object: object_get got no reply from " + silent_url + " within 200 ms";
     EXPECT_EQ(1u, console.count(line)) << console.joined();
-    EXPECT_EQ(threads, thread_count());  // the reading worker is gone
+    // The reading worker is gone; threads that other tests left may end meanwhile, and the
+    // deadline only guards a hang.
+    const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (thread_count() > threads && std::chrono::steady_clock::now() < guard)
+        std::this_thread::yield();
+    EXPECT_LE(thread_count(), threads);
     ::close(silent);
 }
 
