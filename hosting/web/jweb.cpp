@@ -64,8 +64,7 @@ void *jweb_new(t_symbol *, int32_t ac, t_atom *av) noexcept
     try {
         x->views = new WebViews();
     } catch (...) {
-        jbox_free(&x->box);
-        object_free(x);
+        object_free(x);  // its destructor frees the box part
         return nullptr;
     }
     attr_dictionary_process(x, d);
@@ -214,6 +213,8 @@ void jweb_initclass(void) noexcept
                                      offsetof(t_jweb, autosize)));
     class_addattr(c, attr_offset_new("scrollbars", gensym("char"), 0, nullptr, nullptr,
                                      offsetof(t_jweb, scrollbars)));
+    for (const char *saved : {"url", "autosize", "scrollbars"})
+        class_attr_addattr_parse(c, saved, "save", gensym("long"), 0, "1");
     class_attr_addattr_parse(c, "patching_rect", "default", gensym("atom"), 0, "0. 0. 320. 240.");
     if (class_register(gensym("box"), c) == ZOL_ERR_NONE) web_class = c;
 }
