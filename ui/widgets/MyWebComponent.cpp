@@ -4,8 +4,9 @@
    toolkit starts WebKit in a child: it re-runs the program with its child flag, which zolrt's
    main (and a test program's) hands to runtime_webchild before anything else, and shows the
    child's window embedded as the browser's only child component. A browser without that child
-   never started: it is let go at once. Main thread; the toolkit's reader thread hands the
-   child's events over to it. */
+   never started: it is let go at once; one whose child ends later is let go when the browser
+   says so. Main thread; the toolkit's reader thread hands the child's events over to it. */
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include "ui/widgets/MyWebComponent.h"
 
 #include <juce_gui_extra/juce_gui_extra.h>
@@ -27,6 +28,10 @@
 #endif
 
 namespace {
+
+// What the toolkit's browser (patched, third_party/juce-patches/webchild.patch) says as its
+// network error once its child has ended.
+constexpr const char child_ended[] = "the browser process has ended";
 
 constexpr double least_width = 80.0;
 constexpr double least_height = 60.0;
@@ -81,6 +86,35 @@ bool inside(const std::filesystem::path &file, const std::filesystem::path &fold
     return f != file.end();
 }
 
+int ignore_error(::Display *, XErrorEvent *)
+{
+    return 0;
+}
+
+// While it lives, X errors on the toolkit's connection are ignored: letting a browser go
+// lets go of its child's window, which is gone where the child has ended, and a program with
+// no error handler of its own (the toolkit installs one in zolrt only) would end on the error.
+class XErrorsIgnored {
+public:
+    XErrorsIgnored()
+        : display(juce::XWindowSystem::getInstance()->getDisplay()),
+          previous(juce::X11Symbols::getInstance()->xSetErrorHandler(ignore_error))
+    {
+    }
+    ~XErrorsIgnored()
+    {
+        // The errors of what was sent arrive before the handler goes back.
+        if (display) juce::X11Symbols::getInstance()->xSync(display, False);
+        juce::X11Symbols::getInstance()->xSetErrorHandler(previous);
+    }
+    XErrorsIgnored(const XErrorsIgnored &) = delete;
+    XErrorsIgnored &operator=(const XErrorsIgnored &) = delete;
+
+private:
+    ::Display *display;
+    XErrorHandler previous;
+};
+
 void report(t_object *box, const char *text, const char *detail)
 {
     if (box) object_error(box, "%s%s", text, detail);
@@ -102,7 +136,11 @@ public:
     }
     void pageFinishedLoading(const juce::String &address) override { owner.pageLoaded(address); }
     // No page of the toolkit's own with the error text: it would be an address of its own.
-    bool pageLoadHadNetworkError(const juce::String &) override { return false; }
+    bool pageLoadHadNetworkError(const juce::String &error) override
+    {
+        if (error == child_ended) owner.browserEnded();
+        return false;
+    }
     void newWindowAttemptingToLoad(const juce::String &) override {}
 
 private:
@@ -117,12 +155,12 @@ MyWebComponent::MyWebComponent(t_object *box, t_object *view) : box(box), view(v
 MyWebComponent::~MyWebComponent()
 {
     detachView();
-    browser.reset();
+    releaseBrowser();
 }
 
 void MyWebComponent::createBrowser()
 {
-    browser.reset();
+    releaseBrowser();
     const char *display = std::getenv("DISPLAY");
     std::unique_ptr<Browser> made;
     try {
@@ -138,7 +176,7 @@ void MyWebComponent::createBrowser()
         addAndMakeVisible(browser.get());
         browser->setBounds(getLocalBounds());
     } else {
-        made.reset();
+        made.reset();  // it never showed a window: nothing of X to let go
         report(box, "the web view could not start: ",
                display && display[0] ? "WebKit did not run" : "there is no display");
     }
@@ -251,6 +289,23 @@ bool MyWebComponent::pageMayLoad(const juce::String &address) const
     if (mayLoad(address, url, documentation_folder())) return true;
     report(box, "refused to load ", address.toRawUTF8());
     return false;
+}
+
+// Told from inside the browser: it goes once that call has returned.
+void MyWebComponent::browserEnded()
+{
+    report(box, "the web view's browser has ended", "");
+    juce::Component::SafePointer<MyWebComponent> self(this);
+    juce::MessageManager::callAsync([self] {
+        if (self) self->releaseBrowser();
+    });
+}
+
+void MyWebComponent::releaseBrowser()
+{
+    if (!browser) return;
+    XErrorsIgnored ignored;
+    browser.reset();
 }
 
 void MyWebComponent::detachView()

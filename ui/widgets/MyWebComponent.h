@@ -3,11 +3,12 @@
    It holds the toolkit's browser, which runs WebKit in a child process and shows the page in
    an embedded window over the component; where WebKit cannot start (no display, or a child
    that dies before it shows anything) the component holds no browser and says so once on the
-   console. It follows the view it sits in: its box's rectangle when the box sizes itself, the
-   top view it listens to, and shown only while that view is locked. The browser offers no text
-   search and no edit commands: those answer false and do nothing. Pages may load only what
-   the box asked for, the web (http, https) and the installed documentation. This header does
-   not read the toolkit's browser class, so it is included with the browser off. Main thread. */
+   console, as it does when the child ends later. It follows the view it sits in: its box's
+   rectangle when the box sizes itself, the top view it listens to, and shown only while that
+   view is locked. The browser offers no text search and no edit commands: those answer false
+   and do nothing. Pages may load only what the box asked for, the web (http, https) and the
+   installed documentation. This header does not read the toolkit's browser class, so it is
+   included with the browser off. Main thread. */
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -66,6 +67,8 @@ private:
     class Browser;
     friend class Browser;
     void pageLoaded(const juce::String &address);
+    void browserEnded();
+    void releaseBrowser();
     bool pageMayLoad(const juce::String &address) const;
     void detachView();
 

@@ -6,17 +6,24 @@
    shows a page from a file of a temporary folder (never the network), announced by the
    page-loaded callback, then seen on the screen at named pixels; unlocking hides it and locking
    shows it again. Where WebKit cannot start (no display, or a child that ends before it shows
-   anything) the component holds no browser and says so once. With
+   anything), or its child ends later, the component holds no browser and says so once. With
    ZOL_WEBVIEW_SCREENSHOT_FILE set, the screen under the window is written to that PNG file. */
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "kernel/object/classes/method_cast.h"
 #include "support/console_capture.h"
@@ -369,6 +376,28 @@ bool near(juce::Colour a, juce::Colour b)
            std::abs(a.getBlue() - b.getBlue()) <= 8;
 }
 
+// The browser children of this process: programs it started with the toolkit's child flag.
+std::vector<pid_t> browser_children()
+{
+    std::vector<pid_t> found;
+    std::error_code failed;
+    for (const auto &entry : std::filesystem::directory_iterator("/proc", failed)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const std::string stat = file_contents(entry.path().string() + "/stat");
+        const size_t close = stat.rfind(')');
+        if (close == std::string::npos) continue;
+        int parent = 0;
+        char state = 0;
+        if (std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &parent) != 2) continue;
+        const std::string command = file_contents(entry.path().string() + "/cmdline");
+        if (parent == getpid() && state != 'Z' &&
+            command.find("--juce-gtkwebkitfork-child") != std::string::npos)
+            found.push_back(static_cast<pid_t>(std::stoi(name)));
+    }
+    return found;
+}
+
 // The page: red, a blue block at its top left and a green one further in.
 constexpr const char page[] =
     "<!DOCTYPE html><html><head><style>"
@@ -457,6 +486,32 @@ TEST_F(WebView, ShowsALocalPageInALockedPatcherWindow)
     object_attr_setlong(view, gensym("locked"), 1);
     EXPECT_TRUE(kept->isVisible());
     EXPECT_EQ(0u, console.lines().size()) << console.joined();
+}
+
+TEST_F(WebView, AChildThatEndsLeavesNoBrowserAndSaysSoOnce)
+{
+    const double rect[4] = {0, 0, 200, 100};
+    t_object *b = box(rect, false);
+    ASSERT_NE(nullptr, b);
+    StandInView *v = view({0, 0, 300, 200});
+    ConsoleCapture console;
+    const std::vector<pid_t> before = browser_children();
+    object_method(b, gensym("newpatcherview"), &v->ob);
+    MyWebComponent *web = web_component_in(v->host);
+    ASSERT_NE(nullptr, web);
+    ASSERT_TRUE(web->hasBrowser()) << console.joined();
+    std::vector<pid_t> children = browser_children();
+    std::erase_if(children, [&](pid_t p) { return std::count(before.begin(), before.end(), p); });
+    ASSERT_EQ(1u, children.size());
+
+    ASSERT_EQ(0, kill(children[0], SIGKILL));
+    ASSERT_TRUE(waitLong([&] { return !web->hasBrowser(); }));
+    EXPECT_EQ(1u, console.count("the web view's browser has ended")) << console.joined();
+    EXPECT_EQ(1u, console.lines().size()) << console.joined();
+    // Nothing else is lost: the box and its view go on, and an address starts a browser anew.
+    object_attr_setsym(b, gensym("url"), gensym("about:blank"));
+    EXPECT_TRUE(web->hasBrowser()) << console.joined();
+    EXPECT_EQ(1u, console.lines().size()) << console.joined();
 }
 
 }  // namespace mywebcomponent_test
