@@ -2,7 +2,7 @@
 /* The web box. Each patcher view that shows it gets a web view component of its own, which the
    view owns from the moment it is handed over; the box keeps safe pointers to them, so a view
    that deletes one leaves nothing dangling here. The components attach the box to their top
-   views, whose changes (lock, presentation, visible part of the canvas) come back through the
+   views, whose changes (lock, presentation, the visible canvas) come back through the
    box's notify and are passed on to the components of that view. The edit and search messages
    go to every component, which offers none of them yet. */
 #include "hosting/web/jweb.h"
@@ -64,7 +64,7 @@ void *jweb_new(t_symbol *, int32_t ac, t_atom *av) noexcept
     try {
         x->views = new WebViews();
     } catch (...) {
-        object_free(x);  // its destructor frees the box part
+        object_free(x);  // its destructor frees what jbox_new made
         return nullptr;
     }
     attr_dictionary_process(x, d);
