@@ -49,7 +49,8 @@ endforeach()
 # X's sideways wheel buttons, which JUCE drops, into horizontal wheel events, then the one that
 # lets Caps Lock be read from the state the last X event carried), and a copy of juce_gui_extra
 # whose web browser runs its child as the program itself afresh (JUCE would run this library's
-# file, or a bare copy of the process) and waits on the child's pipe instead of polling it, are
+# file, or a bare copy of the process), waits on the child's pipe instead of polling it and
+# lives through a child that ends (no signal on writing to it, the browser told), are
 # compiled in place of Debian's (only their unity files; every other user keeps Debian's
 # identical headers). Copied and patched once per version of the patches.
 set(zol_juce_patched_modules juce_events juce_gui_basics juce_gui_extra)
