@@ -20,7 +20,7 @@ target_compile_definitions(zol_juce_api INTERFACE
     JUCE_USE_DARK_SPLASH_SCREEN=0
     JUCE_REPORT_APP_USAGE=0
     JUCE_MODAL_LOOPS_PERMITTED=1
-    JUCE_WEB_BROWSER=0
+    JUCE_WEB_BROWSER=0  # on in two files only: see zol_juce_web_browser
     JUCE_USE_CURL=0
     JUCE_JACK=1
     JUCE_USE_XRENDER=1
@@ -47,15 +47,19 @@ endforeach()
 # juce_gui_basics under the build folder, with the patches in their order (the one that brackets
 # each event's dispatch, then the one that dispatches events read ahead, then the one that turns
 # X's sideways wheel buttons, which JUCE drops, into horizontal wheel events, then the one that
-# lets Caps Lock be read from the state the last X event carried), are compiled in place
-# of Debian's (only their unity files; every other user keeps Debian's identical headers).
-# Copied and patched once per version of the patches.
-set(zol_juce_patched_modules juce_events juce_gui_basics)
+# lets Caps Lock be read from the state the last X event carried), and a copy of juce_gui_extra
+# whose web browser runs its child as the program itself afresh (JUCE would run this library's
+# file, or a bare copy of the process), waits on the child's pipe instead of polling it and
+# lives through a child that ends (no signal on writing to it, the browser told), are
+# compiled in place of Debian's (only their unity files; every other user keeps Debian's
+# identical headers). Copied and patched once per version of the patches.
+set(zol_juce_patched_modules juce_events juce_gui_basics juce_gui_extra)
 set(zol_juce_patched "${CMAKE_BINARY_DIR}/juce-patched")
 set(zol_juce_patches "${CMAKE_SOURCE_DIR}/third_party/juce-patches/eventcontext.patch"
     "${CMAKE_SOURCE_DIR}/third_party/juce-patches/readahead.patch"
     "${CMAKE_SOURCE_DIR}/third_party/juce-patches/sidewayswheel.patch"
-    "${CMAKE_SOURCE_DIR}/third_party/juce-patches/capslockstate.patch")
+    "${CMAKE_SOURCE_DIR}/third_party/juce-patches/capslockstate.patch"
+    "${CMAKE_SOURCE_DIR}/third_party/juce-patches/webchild.patch")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${zol_juce_patches})
 set(zol_juce_patch_hashes "")
 foreach(zol_juce_patch IN LISTS zol_juce_patches)
@@ -87,6 +91,29 @@ foreach(module IN LISTS zol_juce_patched_modules)
                  "${zol_juce_patched}/${module}/${module}.cpp")
 endforeach()
 
+# The web view: the toolkit's browser component over WebKitGTK, which the toolkit loads by name
+# when a first view is made and runs in a child process. Only the toolkit unit that holds it and
+# the one file of ours that uses its class (zol_juce_web_browser) switch it on; every other file,
+# the precompiled toolkit header among them, keeps JUCE_WEB_BROWSER=0 and is built as before.
+# The unit reads the WebKit and GTK headers; nothing links them.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(ZOL_WEBKIT REQUIRED webkit2gtk-4.0 gtk+-x11-3.0)
+set(ZOL_JUCE_WEB_BROWSER_OPTIONS -UJUCE_WEB_BROWSER -DJUCE_WEB_BROWSER=1)
+set(zol_juce_web_options ${ZOL_JUCE_WEB_BROWSER_OPTIONS})
+foreach(dir IN LISTS ZOL_WEBKIT_INCLUDE_DIRS)
+    list(APPEND zol_juce_web_options -isystem ${dir})
+endforeach()
+get_target_property(zol_juce_gui_extra_sources juce_gui_extra INTERFACE_SOURCES)
+list(GET zol_juce_gui_extra_sources 0 zol_juce_gui_extra_unit)
+
+# Lets source of target use the toolkit's browser class: the setting on, outside the target's
+# precompiled header and unity units, which are built with it off.
+function(zol_juce_web_browser target source)
+    set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES
+        COMPILE_OPTIONS "${ZOL_JUCE_WEB_BROWSER_OPTIONS}"
+        SKIP_PRECOMPILE_HEADERS ON SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()
+
 add_library(zol_juce STATIC)
 # Inside JUCE's own files the patched module wins over Debian's.
 target_include_directories(zol_juce BEFORE PRIVATE "${zol_juce_patched}")
@@ -94,6 +121,8 @@ list(TRANSFORM ZOL_JUCE_MODULES PREPEND "juce::" OUTPUT_VARIABLE zol_juce_target
 target_link_libraries(zol_juce PRIVATE ${zol_juce_targets} PUBLIC zol_juce_api)
 # Debian's JUCE uses the system's image and audio codecs; the module targets do not link them.
 target_link_libraries(zol_juce PUBLIC jpeg png z FLAC vorbisenc vorbisfile vorbis ogg)
+set_source_files_properties(${zol_juce_gui_extra_unit} TARGET_DIRECTORY zol_juce PROPERTIES
+    COMPILE_OPTIONS "${zol_juce_web_options}")
 set_target_properties(zol_juce PROPERTIES POSITION_INDEPENDENT_CODE ON)
 target_compile_options(zol_juce PRIVATE ${ZOL_SANITIZE_OUTSIDE_RUNTIME})
 if(ZOL_FUNCTION_SECTIONS)

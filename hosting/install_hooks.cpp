@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* What the hosting layer gives the layers below it: the remote-object server's command line
    and the receiver's messages that drive it, the headerless sample-file format, the system
-   clipboard's text, the workspace object, and the start-up step that registers the connection
-   classes modules make by name. Installed when the library loads, before start-up runs. */
+   clipboard's text, the workspace object, and the start-up steps that register the connection
+   classes modules make by name and the web box. Installed when the library loads, before start-up runs. */
 #include "app/shell/remote_hooks.h"
 #include "app/shell/startup_hooks.h"
 #include "app/shell/system/clipboard_hooks.h"
@@ -10,6 +10,7 @@
 #include "hosting/clipboard/sysclipboard_internal.h"
 #include "hosting/connections/connections_internal.h"
 #include "hosting/remote/zolserver_internal.h"
+#include "hosting/web/jweb.h"
 #include "hosting/workspace/zolworkspace_internal.h"
 #include "kernel/files/hooks/audioformat_hooks.h"
 #include "patcher/document/workspace_hooks.h"
@@ -33,6 +34,7 @@ namespace {
     w.zolworkspace_quitend = zolworkspace_quitend;
 
     startup_hooks.connections_initclasses = connections_initclasses;
+    startup_hooks.jweb_initclass = jweb_initclass;
     return true;
 }();
 

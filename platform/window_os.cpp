@@ -143,6 +143,12 @@ int os_window_exists(uint64_t id) noexcept
     return found != 0 ? 1 : 0;
 }
 
+int os_window_displayopens(void) noexcept
+{
+    std::unique_ptr<Display, DisplayClose> display(XOpenDisplay(nullptr));
+    return display ? 1 : 0;
+}
+
 int os_window_makemanagernames(void) noexcept
 {
     static Display *keeper = nullptr;  // open to the end of the run, see the header

@@ -15,6 +15,9 @@ ZOL_INTERNAL int os_window_activate_process(int32_t pid) noexcept;
    answered here rather than raising an X error in the toolkit's connection. */
 ZOL_INTERNAL int os_window_exists(uint64_t id) noexcept;
 
+/* 1 when a connection to the X display named by DISPLAY opens (and is closed again), else 0. */
+ZOL_INTERNAL int os_window_displayopens(void) noexcept;
+
 /* Makes the window-manager names (WM_PROTOCOLS, _NET_WM_STATE and the rest) that the toolkit
    only looks up, never makes, so that a display without a window manager does not answer its
    windows' properties with errors. The connection that makes them stays open for the run: the

@@ -13,6 +13,12 @@ ZOL_EXTERN_C_BEGIN
    command line; "--headless" runs it with no windows and the console on standard output.
    Returns the exit code. */
 ZOL_INTERNAL int runtime_entry(int argc, char **argv) ZOL_NOEXCEPT;
+/* The web view's browser child: a process started with the toolkit's child flag first
+   ("--juce-gtkwebkitfork-child", then its two pipes) runs the browser until its parent lets
+   it go and ends there, before anything of the runtime starts; any other process returns at
+   once. A child with no display to open ends quietly with status 1, which its parent sees as a
+   browser that could not start. */
+ZOL_INTERNAL void runtime_webchild(int argc, char **argv) ZOL_NOEXCEPT;
 /* Nonzero when the process runs without windows. */
 ZOL_INTERNAL int32_t application_isheadless(void) ZOL_NOEXCEPT;
 

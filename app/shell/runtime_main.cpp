@@ -258,6 +258,23 @@ juce::JUCEApplicationBase *create_application()
 
 }  // namespace
 
+// Defined by the toolkit's browser unit, which declares it only to itself.
+namespace juce {
+int juce_gtkWebkitMain(int argc, const char *argv[]);
+}
+
+void runtime_webchild(int argc, char **argv) noexcept
+{
+    if (argc < 2 || !argv[1] || std::strcmp(argv[1], "--juce-gtkwebkitfork-child") != 0) return;
+    // The toolkit of the child would end the process itself, through the runtime's exit
+    // handlers and leak counters, when it finds no display: look first.
+    if (!os_window_displayopens()) std::_Exit(1);
+    const int status = juce::juce_gtkWebkitMain(argc, const_cast<const char **>(argv));
+    // The child shares the runtime's program but none of its life: no exit handlers, no
+    // destructors of what it never started.
+    std::_Exit(status);
+}
+
 int runtime_entry(int argc, char **argv) noexcept
 {
     application_setarguments(argc, argv);

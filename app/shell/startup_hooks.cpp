@@ -25,6 +25,7 @@ constinit t_startup_hooks startup_hooks = {
     .mgraphics_initclass = nothing,
     .project_initclass = nothing,
     .unibrowser_initclass = nothing,
+    .jweb_initclass = nothing,
     .toolbarsearchbar_initclass = nothing,
     .toolbartitle_initclass = nothing,
     .toolbarmenus_initclass = nothing,

@@ -40,6 +40,8 @@ typedef struct startup_hooks {
     void (*project_initclass)(void);
     /* The object browser's class, registered with the interface classes. */
     void (*unibrowser_initclass)(void);
+    /* The web box class, registered with the interface classes. */
+    void (*jweb_initclass)(void);
     /* The toolbar control classes, registered with the interface classes. */
     void (*toolbarsearchbar_initclass)(void);
     void (*toolbartitle_initclass)(void);

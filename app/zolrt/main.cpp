@@ -4,7 +4,9 @@
    load the library keep their own handlers. The process's heap policy goes in earlier still,
    before any library initialises, so the tables the runtime library builds while it
    initialises are kept by the same policy; start-up sets it again, to no effect.
-   With the address sanitizer the heap is the sanitizer's, and start-up alone sets it. */
+   With the address sanitizer the heap is the sanitizer's, and start-up alone sets it. A web
+   view re-runs this program as its browser child, which goes its own way before anything
+   else. */
 #include "app/shell/application.h"
 #include "app/shell/system/crashhandler_internal.h"
 #include "platform/heap_os.h"
@@ -37,6 +39,7 @@ using PreinitFunction = void (*)(int, char **, char **);
 
 int main(int argc, char **argv)
 {
+    runtime_webchild(argc, argv);  // a web view's browser child ends here
     // Linked: the libraries' symbol tables are not read again until a module is opened.
     os_linktables_giveback();
     return runtime_entry(argc, argv);

@@ -72,6 +72,11 @@ void unibrowser_step()
     startup_hooks.unibrowser_initclass();
 }
 
+void jweb_step()
+{
+    startup_hooks.jweb_initclass();
+}
+
 void toolbarsearchbar_step()
 {
     startup_hooks.toolbarsearchbar_initclass();
@@ -133,6 +138,7 @@ const t_jpatcher_initstep steps[] = {
     {32, "watchpoints", wiretap_step},
     {33, "placeholder boxes", jbogus_initclass},
     {34, "object browser", unibrowser_step},
+    {35, "web box", jweb_step},
     {44, "dependency list", dependencylist_initclass},
     {45, "dependency", dependency_initclass},
     {61, "toolbar output level meter", toolbarmeterslider_step},

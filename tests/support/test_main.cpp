@@ -11,12 +11,14 @@
    that is not reported): it is shown only when a test fails, after the results;
    the tests of start-up read those lines themselves. On a display the window-manager names
    are made first, as zolrt makes them before the toolkit connects: the toolkit only looks
-   them up, and keeps what it found for every later test of the program. */
+   them up, and keeps what it found for every later test of the program. A web view re-runs the
+   program as its browser child, which starts nothing of this. */
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
 #include <cstdlib>
 
+#include "app/shell/application.h"
 #include "app/shell/receiver/receiver_internal.h"
 #include "app/shell/startup.h"
 #include "kernel/object/console/post_internal.h"
@@ -41,6 +43,7 @@ private:
 
 int main(int argc, char **argv)
 {
+    runtime_webchild(argc, argv);  // a web view's browser child, as in zolrt
     toolkit_faults::install();
     testing::InitGoogleTest(&argc, argv);
     if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();  // names only: no kernel needed
