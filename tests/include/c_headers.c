@@ -8,6 +8,7 @@
 #include "zol_binbuf.h"
 #include "zol_dictionary.h"
 #include "zol_atomarray.h"
+#include "zol_audio.h"
 #include "zol_fileformat.h"
 #include "zol_filekind.h"
 #include "zol_fontinfo.h"

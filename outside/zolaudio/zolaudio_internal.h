@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* What the engine's files share: the signal objects known to the engine, the chain built from
+   them, and the engine's state that the chain and the output object read on the audio thread. */
+#pragma once
+
+#include "zol_audio.h"
+
+namespace zolaudio {
+
+struct Chain;
+
+/* Main thread. Signal objects in the order they were set up. */
+void registry_add(t_object *x, int16_t *count, int16_t *flags, int32_t *disabled, void **slot,
+                  int32_t signal_inlets);
+void registry_remove(t_object *x);
+
+/* Main thread. The chain of every signal object sorted from its signal cords, sources first;
+   null with *loop set when the cords form a loop, null alone when memory ran out. */
+Chain *chain_build(int32_t vectorsize, double samplerate, bool *loop);
+void chain_free(Chain *chain);
+/* Main thread, with the driver stopped: x no longer runs; what it fed reads silence. */
+void chain_drop(Chain *chain, t_object *x);
+bool chain_has(const Chain *chain, t_object *x);
+/* Audio thread: one vector; no locks, no allocation. */
+void chain_run(Chain *chain, int32_t vectorsize);
+
+/* Any thread: the driver header while audio runs, else null. */
+t_drv_header *engine_running_driver();
+/* Main thread: stops the audio when it runs, lets fn change the chain, starts it again. */
+void engine_with_chain_stopped(void (*fn)(Chain *chain, t_object *x), t_object *x);
+/* Main thread: audio on or off, as the output object's "int" and the DSP object ask. */
+void engine_start();
+void engine_stop();
+
+}  // namespace zolaudio
