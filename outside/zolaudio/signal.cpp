@@ -48,9 +48,12 @@ void *signal_marker(t_object *) noexcept
     return nullptr;
 }
 
+// Signal cords end at inlets that answer "signal", so a signal class answers it.
 void mark_class(t_class *c)
 {
-    if (c) class_addmethod(c, reinterpret_cast<method>(signal_marker), "dspinit", ZOL_ARG_CANT, 0);
+    if (!c) return;
+    class_addmethod(c, reinterpret_cast<method>(signal_marker), "dspinit", ZOL_ARG_CANT, 0);
+    class_addmethod(c, reinterpret_cast<method>(signal_marker), "signal", ZOL_ARG_CANT, 0);
 }
 
 }  // namespace

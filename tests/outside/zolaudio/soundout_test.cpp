@@ -73,7 +73,8 @@ TEST_F(Soundout, OnlyTheMultichannelClassHasAReferencePage)
     ASSERT_NE(nullptr, m);
     EXPECT_EQ(nullptr, object_method(multi, gensym("refpagename"), page));
     EXPECT_STREQ("kx.soundout~", page);
-    EXPECT_EQ(nullptr, object_getmethod(single, gensym("refpagename")));
+    EXPECT_EQ(nullptr, class_findmess(object_class(single), gensym("refpagename")));
+    EXPECT_NE(nullptr, class_findmess(object_class(multi), gensym("refpagename")));
 }
 
 }  // namespace soundout_test
