@@ -1,15 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* The null audio driver: no device, a thread of its own that runs one vector per period of
-   vector size over sampling rate (absolute deadlines, so periods do not drift), or back to back
-   when free running. Outputs are read and cleared after each vector, inputs are silent. A code
-   hook sees the buffers before and after each vector, which is how output is captured. */
+/* The null audio driver. In real time it plays through a sound device when one opens (the
+   device's callback runs the vectors, at the device's rate and buffer size); otherwise, or
+   when free running, a thread of its own runs one vector per period of vector size over
+   sampling rate (absolute deadlines, so periods do not drift), or back to back. Outputs are
+   read and cleared after each vector, inputs are silent. A code hook sees the buffers before
+   and after each vector, which is how output is captured. */
 #include <atomic>
 #include <cerrno>
 #include <ctime>
+#include <string>
 #include <new>
 #include <thread>
 
 #include "common/module_common.h"
+#include "drv_null/audio_device.h"
 #include "common/module_method.h"
 #include "zol_audio.h"
 #include "zol_binbuf.h"
@@ -46,6 +50,8 @@ struct t_drv_null {
     int32_t timing;  // 0 real time, 1 free running
     int32_t version;
     Runner *runner;
+    AudioDevice *device;  // null: the thread runs the vectors
+    int32_t device_playing;
 };
 
 t_class *driver_class = nullptr;
@@ -86,8 +92,8 @@ void call_hook(t_drv_null *x, int32_t phase)
         hook(&x->h.d_ob, phase, x->runner->hook_user.load(std::memory_order_acquire));
 }
 
-// One vector, in the order every driver keeps.
-void one_vector(t_drv_null *x)
+// One vector, in the order every driver keeps; device outputs, when given, take the samples.
+void one_vector(t_drv_null *x, float *const *device, int32_t channels)
 {
     int32_t n = x->h.d_vectorsize;
     double now = systimer_gettime();
@@ -101,9 +107,69 @@ void one_vector(t_drv_null *x)
         for (int32_t k = 0; k < n; ++k) x->h.d_inputs[i][k] = 0.0;
     if (x->h.vector_callback) x->h.vector_callback(&x->h.d_ob, n);
     call_hook(x, 1);
-    for (int32_t i = 0; i < x->h.d_numoutputs; ++i)
-        for (int32_t k = 0; k < n; ++k) x->h.d_outputs[i][k] = 0.0;
+    for (int32_t i = 0; i < x->h.d_numoutputs; ++i) {
+        double *out = x->h.d_outputs[i];
+        if (i < channels && device[i])
+            for (int32_t k = 0; k < n; ++k) device[i][k] = static_cast<float>(out[k]);
+        for (int32_t k = 0; k < n; ++k) out[k] = 0.0;
+    }
     sys_setprocessflag(0);
+}
+
+// The limit reached: the hook hears it once, and no more vectors run.
+bool at_limit(t_drv_null *x, bool *signalled)
+{
+    Runner *r = x->runner;
+    int64_t limit = r->limit.load(std::memory_order_acquire);
+    if (!limit || r->vectors.load(std::memory_order_relaxed) < limit) return false;
+    if (!*signalled) call_hook(x, 2);
+    *signalled = true;
+    return true;
+}
+
+bool device_signalled = false;  // the device's callback thread only
+
+void device_vector(void *context, float *const *outputs, int32_t channels, int32_t frames)
+{
+    auto *x = static_cast<t_drv_null *>(context);
+    bool run = sys_getdspstate() && frames == x->h.d_vectorsize && !at_limit(x, &device_signalled);
+    if (run) {
+        one_vector(x, outputs, channels);
+        x->runner->vectors.fetch_add(1, std::memory_order_relaxed);
+        return;
+    }
+    for (int32_t i = 0; i < channels; ++i)
+        if (outputs[i])
+            for (int32_t k = 0; k < frames; ++k) outputs[i][k] = 0.0f;
+}
+
+// Real time through a sound device when one opens; one error naming it when none does.
+void open_device(t_drv_null *x)
+{
+    double rate = 0;
+    int32_t frames = 0;
+    std::string failure;
+    x->device = audio_device_open(2, x->h.d_samplerate, x->h.d_vectorsize, &rate, &frames,
+                                  &failure);
+    if (x->device && (frames < 1 || frames > max_vector || rate <= 0)) {
+        audio_device_close(x->device);
+        x->device = nullptr;
+        failure = "a device with " + std::to_string(frames) + "-sample buffers";
+    }
+    if (!x->device) {
+        object_error(&x->h.d_ob, "drv_null: unable to open %s; the timer runs audio",
+                     failure.c_str());
+        return;
+    }
+    x->h.d_samplerate = rate;
+    x->h.d_vectorsize = frames;
+}
+
+void close_device(t_drv_null *x)
+{
+    if (!x->device) return;
+    audio_device_close(x->device);
+    x->device = nullptr;
 }
 
 void add_period(timespec *t, double seconds)
@@ -129,18 +195,11 @@ void run(t_drv_null *x)
             while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
             }
         }
-        int64_t limit = r->limit.load(std::memory_order_acquire);
-        if (limit && r->vectors.load(std::memory_order_relaxed) >= limit) {
-            if (!signalled) call_hook(x, 2);
-            signalled = true;
+        if (at_limit(x, &signalled) || !sys_getdspstate()) {
             if (x->timing) std::this_thread::yield();
             continue;
         }
-        if (!sys_getdspstate()) {
-            if (x->timing) std::this_thread::yield();
-            continue;
-        }
-        one_vector(x);
+        one_vector(x, nullptr, 0);
         r->vectors.fetch_add(1, std::memory_order_relaxed);
     }
 }
@@ -163,11 +222,16 @@ void *drv_null_new(t_symbol *, int32_t ac, t_atom *) noexcept
         return nullptr;
     }
     sym_timeinfo->s_thing = reinterpret_cast<t_object *>(&timeinfo);
+    open_device(x);
     return x;
 }
 
 void drv_null_stop(t_drv_null *x) noexcept
 {
+    if (x->device_playing) {
+        audio_device_stop(x->device);  // returns once its callback is done
+        x->device_playing = 0;
+    }
     if (!x->runner || !x->runner->running.load(std::memory_order_acquire)) return;
     x->runner->running.store(false, std::memory_order_release);
     if (x->runner->thread.joinable()) x->runner->thread.join();
@@ -178,6 +242,13 @@ void drv_null_start(t_drv_null *x) noexcept
     if (x->h.info_only || !x->runner || x->runner->running.load(std::memory_order_acquire))
         return;
     x->runner->vectors.store(0, std::memory_order_relaxed);
+    if (x->device && !x->device_playing) {
+        device_signalled = false;
+        x->device_playing = audio_device_start(x->device, device_vector, x) ? 1 : 0;
+        if (x->device_playing) return;
+        object_error(&x->h.d_ob, "drv_null: the sound device did not start; the timer runs audio");
+        close_device(x);
+    }
     x->runner->running.store(true, std::memory_order_release);
     try {
         x->runner->thread = std::thread(run, x);
@@ -193,6 +264,7 @@ void drv_null_free(t_drv_null *x) noexcept
     if (sym_timeinfo->s_thing == reinterpret_cast<t_object *>(&timeinfo))
         sym_timeinfo->s_thing = nullptr;
     if (x->h.info_only) return;
+    close_device(x);
     release(x);
     delete x->runner;
 }
@@ -211,6 +283,7 @@ void drv_null_setsr(t_drv_null *x, int32_t *rate) noexcept
 {
     if (!rate) return;
     if (*rate < 1000 || *rate > 384000) *rate = 44100;
+    if (x->device) *rate = static_cast<int32_t>(x->h.d_samplerate);  // the device's own
     x->h.d_samplerate = *rate;
 }
 
@@ -219,6 +292,7 @@ void drv_null_setvs(t_drv_null *x, int32_t *size) noexcept
     if (!size) return;
     if (*size > max_vector) *size = max_vector;
     if (*size < 1) *size = 1;
+    if (x->device) *size = x->h.d_vectorsize;
     x->h.d_vectorsize = *size;
 }
 
@@ -316,6 +390,8 @@ void drv_null_timing(t_drv_null *x, t_atom_long mode) noexcept
     bool running = x->runner && x->runner->running.load(std::memory_order_acquire);
     drv_null_stop(x);
     x->timing = mode ? 1 : 0;
+    if (x->timing) close_device(x);
+    else if (!x->device && !x->h.info_only) open_device(x);
     if (running) drv_null_start(x);
 }
 
@@ -332,6 +408,12 @@ void drv_null_sethook(t_drv_null *x, t_drv_null_hook hook, void *user) noexcept
 void drv_null_limit(t_drv_null *x, t_atom_long vectors) noexcept
 {
     if (x->runner) x->runner->limit.store(vectors > 0 ? vectors : 0, std::memory_order_release);
+}
+
+// Code only: whether a sound device runs the vectors.
+void drv_null_getdevice(t_drv_null *x, void **device) noexcept
+{
+    if (device) *device = x->device;
 }
 
 void drv_null_getvectors(t_drv_null *x, int64_t *count) noexcept
@@ -372,6 +454,7 @@ void ext_main(void *) noexcept
         {"saveprefs", module_method(drv_null_saveprefs)},
         {"sethook", module_method(drv_null_sethook)},
         {"getvectors", module_method(drv_null_getvectors)},
+        {"getdevice", module_method(drv_null_getdevice)},
     };
     for (const Entry &e : code) class_addmethod(c, e.m, e.name, ZOL_ARG_CANT, 0);
     class_addmethod(c, module_method(drv_null_version), "version", ZOL_ARG_LONG, 0);

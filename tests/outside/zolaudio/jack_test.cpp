@@ -1,0 +1,131 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The null driver on a real-time-paced sound device: a JACK server of the test's own, with its
+   dummy back end at 48000 Hz and 512-sample periods, started as a child of the test under a
+   private name, waited for with jack_wait and stopped by its pid. Where jackd is not installed
+   the tests skip and say so; a server that does not start fails them. */
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+
+#include "outside/zolaudio/audio_fixture.h"
+
+extern char **environ;
+
+namespace jack_test {
+
+using namespace audio_fixture;
+
+bool installed(const char *program)
+{
+    for (const char *folder : {"/usr/bin", "/usr/local/bin", "/bin"})
+        if (std::filesystem::exists(std::string(folder) + "/" + program)) return true;
+    return false;
+}
+
+pid_t spawn(std::vector<std::string> args)
+{
+    std::vector<char *> argv;
+    for (std::string &a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+int exit_status(pid_t pid)
+{
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class JackDevice : public AudioTest {
+protected:
+    void SetUp() override
+    {
+        if (!installed("jackd") || !installed("jack_wait"))
+            GTEST_SKIP() << "jackd or jack_wait is not installed: no JACK device to test on";
+        name = "zoltest" + std::to_string(getpid()) + "_" + std::to_string(++serial);
+        server = spawn({"jackd", "-n", name, "--no-realtime", "-d", "dummy", "-r", "48000", "-p",
+                        "512"});
+        ASSERT_GT(server, 0) << "jackd could not be started";
+        // jack_wait returns once the server answers (or after its own time limit, failing).
+        pid_t waiter = spawn({"jack_wait", "-w", "-s", name, "-t", "60"});
+        ASSERT_GT(waiter, 0) << "jack_wait could not be started";
+        ASSERT_EQ(0, exit_status(waiter)) << "the JACK server " << name << " did not come up";
+        setenv("JACK_DEFAULT_SERVER", name.c_str(), 1);
+        AudioTest::SetUp();
+    }
+    void TearDown() override
+    {
+        if (server <= 0) return;
+        AudioTest::TearDown();  // the driver and its JACK client go first
+        unsetenv("JACK_DEFAULT_SERVER");
+        kill(server, SIGTERM);
+        exit_status(server);
+    }
+    std::string name;
+    pid_t server = -1;
+    static inline int serial = 0;
+};
+
+TEST_F(JackDevice, DriverOpensTheServersDeviceAtItsRateAndPeriod)
+{
+    t_object *d = driver();
+    ASSERT_NE(nullptr, d);
+    void *device = nullptr;
+    object_method(d, gensym("getdevice"), &device);
+    ASSERT_NE(nullptr, device);
+    auto *h = reinterpret_cast<t_drv_header *>(d);
+    EXPECT_EQ(48000.0, h->d_samplerate);
+    EXPECT_EQ(512, h->d_vectorsize);
+    int32_t asked = 64;
+    object_method(d, gensym("setvs"), &asked);
+    EXPECT_EQ(512, asked);  // the device's period holds
+}
+
+// Vectors come at the device's pace: 188 of them (48000 / 512 a second) take two seconds,
+// give or take two periods; every one carries the constant.
+TEST_F(JackDevice, VectorsComeAtTheDevicesPace)
+{
+    t_object *source = object_from(p, "zaconst 0.5");
+    t_object *out = object_from(p, "soundout~ 1 2");
+    connect(source, 0, out, 0);
+    connect(source, 0, out, 1);
+    t_object *d = driver();
+    ASSERT_NE(nullptr, d);
+    void *device = nullptr;
+    object_method(d, gensym("getdevice"), &device);
+    ASSERT_NE(nullptr, device);
+    Capture capture(188, 512);
+    t_atom limit;
+    atom_setlong(&limit, 188);
+    typedmess(d, gensym("limit"), 1, &limit);
+    object_method(d, gensym("sethook"), reinterpret_cast<void *>(&Capture::hook), &capture);
+    send(&dsp()->d_ob, "start");
+    auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(capture.wait());
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    send(&dsp()->d_ob, "stop");
+    object_method(d, gensym("sethook"), nullptr, nullptr);
+    double periods = seconds * 48000.0 / 512.0;
+    EXPECT_NEAR(188.0, periods, 2.0) << seconds << " s";
+    int32_t wrong = 0;
+    for (double sample : capture.samples) wrong += sample != 0.5;
+    EXPECT_EQ(0, wrong);
+    EXPECT_EQ(0, capture.dirty_starts.load());
+}
+
+}  // namespace jack_test
