@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The real zolrt program, headless: the banner first and the quitting line last on the
-   debugger output, the missing audio engine reported once on the console, bad arguments
+   debugger output, the signal engine loaded quietly from beside the program (an install
+   without it reports it once on the console), bad arguments
    reported without stopping the run, and no question that waits for an answer. */
 #include <gtest/gtest.h>
 
@@ -79,7 +80,8 @@ TEST(Zolrt, HeadlessRunOfTheExampleStartsAndQuitsInOrder)
     EXPECT_EQ(std::string("Zol is starting: ") + zol_versiontext(), debug.front());
     EXPECT_NE(std::string::npos, debug.front().find("(64-bit linux"));
     EXPECT_EQ("Zol is quitting", debug.back());
-    EXPECT_EQ(1u, count_lines(run.out, "unable to load libZolAudio.so!"));
+    // The signal engine is found beside the program and starts quietly.
+    EXPECT_EQ(0u, count_lines(run.out, "unable to load libZolAudio.so!"));
     EXPECT_EQ(0u, count_lines(run.err, "Zol: unable to open " ZOL_EXAMPLES_DIR "/hello.zolpat"));
     // Without a sequencer device the MIDI driver is unusable, and start-up says so once, as a
     // notice: the driver is there, so nothing is missing.
