@@ -11,6 +11,7 @@
 #include <string>
 #include <new>
 #include <thread>
+#include <vector>
 
 #include "common/module_common.h"
 #include "drv_null/audio_device.h"
@@ -18,7 +19,9 @@
 #include "zol_audio.h"
 #include "zol_binbuf.h"
 #include "zol_post.h"
+#include "zol_path.h"
 #include "zol_sched.h"
+#include "zol_sndfile.h"
 #include "zol_sysmem.h"
 #include "zol_systimer.h"
 
@@ -42,6 +45,12 @@ struct Runner {
     std::atomic<void *> hook_user{nullptr};
     std::atomic<int64_t> limit{0};  // vectors before the thread idles; 0 none
     std::atomic<int64_t> vectors{0};
+    // The recording of the first two outputs, interleaved, made before audio starts and
+    // written to record_path once audio stops; the audio thread only fills it.
+    std::vector<float> record;
+    size_t recorded = 0;
+    std::string record_path;
+    double record_rate = 0;
 };
 
 struct t_drv_null {
@@ -107,6 +116,11 @@ void one_vector(t_drv_null *x, float *const *device, int32_t channels)
         for (int32_t k = 0; k < n; ++k) x->h.d_inputs[i][k] = 0.0;
     if (x->h.vector_callback) x->h.vector_callback(&x->h.d_ob, n);
     call_hook(x, 1);
+    Runner *r = x->runner;
+    for (int32_t k = 0; k < n && r->recorded + 2 <= r->record.size(); ++k) {
+        r->record[r->recorded++] = static_cast<float>(x->h.d_outputs[0][k]);
+        r->record[r->recorded++] = static_cast<float>(x->h.d_outputs[1][k]);
+    }
     for (int32_t i = 0; i < x->h.d_numoutputs; ++i) {
         double *out = x->h.d_outputs[i];
         if (i < channels && device[i])
@@ -226,7 +240,36 @@ void *drv_null_new(t_symbol *, int32_t ac, t_atom *) noexcept
     return x;
 }
 
-void drv_null_stop(t_drv_null *x) noexcept
+// A 32-bit float WAVE file of the recording, two channels; the recording ends.
+void write_recording(t_drv_null *x)
+{
+    Runner *r = x->runner;
+    if (r->record_path.empty()) return;
+    std::string full = r->record_path;
+    r->record_path.clear();
+    char file[512];
+    int16_t folder = 0;
+    t_sysfile *f = nullptr;
+    if (full.size() >= sizeof file || path_frompotentialpathname(full.c_str(), &folder, file) ||
+        path_createsysfile(file, folder, ZOL_FOURCC('W', 'A', 'V', 'E'), &f) || !f) {
+        object_error(&x->h.d_ob, "drv_null: unable to write %s", full.c_str());
+        return;
+    }
+    auto bytes = static_cast<t_ptr_size>(r->recorded * sizeof(float));
+    sndfile_writeheader(f, ZOL_FOURCC('W', 'A', 'V', 'E'), static_cast<uint32_t>(bytes), 2, 4,
+                        static_cast<uint32_t>(r->record_rate), ZOL_SAMPLE_FLOAT32);
+    t_ptr_size count = bytes;
+    t_zol_err written = sysfile_write(f, &count, r->record.data());
+    t_ptr_size end = 0;
+    sysfile_getpos(f, &end);
+    sysfile_seteof(f, end);
+    sysfile_close(f);
+    if (written || count != bytes) object_error(&x->h.d_ob, "drv_null: unable to write %s", full.c_str());
+    std::vector<float>().swap(r->record);
+    r->recorded = 0;
+}
+
+void stop_running(t_drv_null *x)
 {
     if (x->device_playing) {
         audio_device_stop(x->device);  // returns once its callback is done
@@ -235,6 +278,12 @@ void drv_null_stop(t_drv_null *x) noexcept
     if (!x->runner || !x->runner->running.load(std::memory_order_acquire)) return;
     x->runner->running.store(false, std::memory_order_release);
     if (x->runner->thread.joinable()) x->runner->thread.join();
+}
+
+void drv_null_stop(t_drv_null *x) noexcept
+{
+    stop_running(x);
+    if (x->runner) write_recording(x);
 }
 
 void drv_null_start(t_drv_null *x) noexcept
@@ -385,10 +434,39 @@ void drv_null_version(t_drv_null *x, t_atom_long version) noexcept
     defer_low(x, module_method(restore_version), nullptr, 0, nullptr);
 }
 
+bool is_running(t_drv_null *x)
+{
+    return x->device_playing ||
+           (x->runner && x->runner->running.load(std::memory_order_acquire));
+}
+
+// "record <file> <seconds>": the next run's first two outputs go to that WAVE file when audio
+// stops (at most seconds of them); room for them is made now, off the audio thread.
+void drv_null_record(t_drv_null *x, t_symbol *, int32_t ac, t_atom *av) noexcept
+{
+    if (!x->runner) return;
+    bool running = is_running(x);
+    drv_null_stop(x);
+    double seconds = ac > 1 ? atom_getfloat(&av[1]) : 10.0;
+    if (ac < 1 || atom_gettype(av) != atomtype_sym || seconds <= 0 || seconds > 3600) {
+        object_error(&x->h.d_ob, "drv_null: record needs a file name and up to 3600 seconds");
+        return;
+    }
+    try {
+        x->runner->record.assign(static_cast<size_t>(seconds * x->h.d_samplerate) * 2, 0.0f);
+        x->runner->recorded = 0;
+        x->runner->record_path = atom_getsym(av)->s_name;
+        x->runner->record_rate = x->h.d_samplerate;
+    } catch (...) {
+        object_error(&x->h.d_ob, "drv_null: out of memory for the recording");
+    }
+    if (running) drv_null_start(x);
+}
+
 void drv_null_timing(t_drv_null *x, t_atom_long mode) noexcept
 {
-    bool running = x->runner && x->runner->running.load(std::memory_order_acquire);
-    drv_null_stop(x);
+    bool running = is_running(x);
+    stop_running(x);
     x->timing = mode ? 1 : 0;
     if (x->timing) close_device(x);
     else if (!x->device && !x->h.info_only) open_device(x);
@@ -461,6 +539,7 @@ void ext_main(void *) noexcept
     class_addmethod(c, module_method(drv_null_setup), "setup", 0);
     class_addmethod(c, module_method(drv_null_timing), "timing", ZOL_ARG_LONG, 0);
     class_addmethod(c, module_method(drv_null_limit), "limit", ZOL_ARG_LONG, 0);
+    class_addmethod(c, module_method(drv_null_record), "record", ZOL_ARG_GIMME, 0);
     class_register(gensym("box"), c);
     driver_class = c;
 }

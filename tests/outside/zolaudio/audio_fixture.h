@@ -10,6 +10,9 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -204,6 +207,62 @@ struct Capture {
         return done_signal.wait_for(lock, std::chrono::seconds(60), [this] { return done; });
     }
 };
+
+/* A WAVE file as the tests read it back: its channels, rate and 32-bit float samples
+   (interleaved); no samples when the file is missing or not such a file. */
+struct Wav {
+    uint16_t channels = 0;
+    uint32_t rate = 0;
+    std::vector<float> samples;
+};
+
+inline Wav read_wav(const std::string &name)
+{
+    Wav wav;
+    std::ifstream in(name, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") || bytes.compare(8, 4, "WAVE")) return wav;
+    auto word = [&](size_t at, size_t n) {
+        uint32_t v = 0;
+        std::memcpy(&v, bytes.data() + at, n);
+        return v;
+    };
+    bool is_float = false;
+    for (size_t at = 12; at + 8 <= bytes.size();) {
+        std::string id = bytes.substr(at, 4);
+        size_t size = word(at + 4, 4);
+        size_t body = at + 8;
+        if (body + size > bytes.size()) size = bytes.size() - body;
+        if (id == "fmt " && size >= 16) {
+            uint32_t tag = word(body, 2);
+            wav.channels = static_cast<uint16_t>(word(body + 2, 2));
+            wav.rate = word(body + 4, 4);
+            is_float = (tag == 3 || tag == 0xFFFE) && word(body + 14, 2) == 32;
+        }
+        if (id == "data" && is_float) {
+            wav.samples.resize(size / 4);
+            std::memcpy(wav.samples.data(), bytes.data() + body, wav.samples.size() * 4);
+        }
+        at = body + size + (size & 1);
+    }
+    return wav;
+}
+
+// The recorded samples that differ from the capture's, frame by frame, and the frames missing.
+inline int32_t wav_differences(const Wav &wav, const Capture &capture)
+{
+    int32_t wrong = 0;
+    size_t frames = static_cast<size_t>(capture.vectors) * capture.size;
+    if (wav.channels != 2 || wav.samples.size() != frames * 2) return -1;
+    for (size_t v = 0; v < static_cast<size_t>(capture.vectors); ++v)
+        for (size_t k = 0; k < static_cast<size_t>(capture.size); ++k)
+            for (size_t ch = 0; ch < 2; ++ch) {
+                float expected = static_cast<float>(
+                    capture.samples[(v * 2 + ch) * capture.size + k]);
+                wrong += wav.samples[(v * capture.size + k) * 2 + ch] != expected;
+            }
+    return wrong;
+}
 
 // The engine with the null driver, free running at 64-sample vectors.
 class AudioTest : public ObjectTableTest {

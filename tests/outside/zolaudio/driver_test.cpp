@@ -7,6 +7,7 @@
 
 #include "outside/zolaudio/audio_fixture.h"
 #include "support/console_capture.h"
+#include "support/temp_folder.h"
 
 namespace driver_test {
 
@@ -115,6 +116,46 @@ TEST_F(Driver, TimingRecordIsWrittenBeforeEveryVector)
     Capture capture(20, 64);
     ASSERT_TRUE(run(capture));
     EXPECT_EQ(20, capture.fresh_times.load());
+}
+
+// The first two outputs go to a WAVE file as well; it holds what the buffers held.
+TEST_F(Driver, RecordingMatchesTheBufferCapture)
+{
+    t_object *a = object_from(p, "zaconst 0.5");
+    t_object *b = object_from(p, "zaconst -0.25");
+    t_object *out = object_from(p, "soundout~ 1 2");
+    connect(a, 0, out, 0);
+    connect(b, 0, out, 1);
+    TempFolder folder;
+    std::string file = folder.path() + "/run.wav";
+    t_object *d = driver();
+    ASSERT_NE(nullptr, d);
+    t_atom args[2];
+    atom_setsym(&args[0], gensym(file.c_str()));
+    atom_setlong(&args[1], 1);
+    typedmess(d, gensym("record"), 2, args);
+    Capture capture(100, 64);
+    ASSERT_TRUE(run(capture));
+    Wav wav = read_wav(file);
+    EXPECT_EQ(2, wav.channels);
+    EXPECT_EQ(48000u, wav.rate);
+    EXPECT_EQ(0, wav_differences(wav, capture));
+    ASSERT_FALSE(wav.samples.empty());
+    EXPECT_EQ(-0.25f, wav.samples[1]);
+}
+
+TEST_F(Driver, RecordingNeedsAFileName)
+{
+    t_object *d = driver();
+    ASSERT_NE(nullptr, d);
+    ConsoleCapture console;
+    t_atom seconds;
+    atom_setlong(&seconds, 5);
+    typedmess(d, gensym("record"), 1, &seconds);
+    size_t errors = 0;
+    for (const CapturedLine &line : console.lines())
+        errors += line.text.find("record needs a file name") != std::string::npos;
+    EXPECT_EQ(1u, errors) << console.joined();
 }
 
 TEST_F(Driver, BufferTablesHoldAlignedSamplesOfTheLargestVector)

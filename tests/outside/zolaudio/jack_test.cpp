@@ -14,6 +14,7 @@
 #include <filesystem>
 
 #include "outside/zolaudio/audio_fixture.h"
+#include "support/temp_folder.h"
 
 extern char **environ;
 
@@ -96,7 +97,7 @@ TEST_F(JackDevice, DriverOpensTheServersDeviceAtItsRateAndPeriod)
 }
 
 // Vectors come at the device's pace: 188 of them (48000 / 512 a second) take two seconds,
-// give or take two periods; every one carries the constant.
+// give or take two periods; every one carries the constant, and the recording holds them.
 TEST_F(JackDevice, VectorsComeAtTheDevicesPace)
 {
     t_object *source = object_from(p, "zaconst 0.5");
@@ -108,6 +109,12 @@ TEST_F(JackDevice, VectorsComeAtTheDevicesPace)
     void *device = nullptr;
     object_method(d, gensym("getdevice"), &device);
     ASSERT_NE(nullptr, device);
+    TempFolder folder;
+    std::string file = folder.path() + "/jack.wav";
+    t_atom record[2];
+    atom_setsym(&record[0], gensym(file.c_str()));
+    atom_setlong(&record[1], 3);
+    typedmess(d, gensym("record"), 2, record);
     Capture capture(188, 512);
     t_atom limit;
     atom_setlong(&limit, 188);
@@ -126,6 +133,9 @@ TEST_F(JackDevice, VectorsComeAtTheDevicesPace)
     for (double sample : capture.samples) wrong += sample != 0.5;
     EXPECT_EQ(0, wrong);
     EXPECT_EQ(0, capture.dirty_starts.load());
+    Wav wav = read_wav(file);
+    EXPECT_EQ(48000u, wav.rate);
+    EXPECT_EQ(0, wav_differences(wav, capture));
 }
 
 }  // namespace jack_test
