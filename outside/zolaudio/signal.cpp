@@ -48,12 +48,14 @@ void *signal_marker(t_object *) noexcept
     return nullptr;
 }
 
-// Signal cords end at inlets that answer "signal", so a signal class answers it.
+// Signal cords end at inlets that answer their outlet's type, so a signal class answers both.
 void mark_class(t_class *c)
 {
     if (!c) return;
     class_addmethod(c, reinterpret_cast<method>(signal_marker), "dspinit", ZOL_ARG_CANT, 0);
     class_addmethod(c, reinterpret_cast<method>(signal_marker), "signal", ZOL_ARG_CANT, 0);
+    class_addmethod(c, reinterpret_cast<method>(signal_marker), "multichannelsignal",
+                    ZOL_ARG_CANT, 0);
 }
 
 }  // namespace

@@ -20,6 +20,155 @@ bool contains(const ConsoleCapture &console, const std::string &text)
 
 class Engine : public AudioTest {};
 
+// A source of three channels and a sink that hears how many reach it, both ways the engine
+// tells: inputchanged before dsp64, and the chain's answer to getnuminputchannels inside it.
+struct Multi {
+    t_pxobject ob;
+    t_atom_long changed_inlet;
+    t_atom_long changed_count;
+    t_atom_long asked;
+};
+
+void *multi_new(t_symbol *name, int32_t, t_atom *) noexcept;
+
+t_class *multi_class(const char *name)
+{
+    t_class *c = class_new(name, as_method(multi_new), as_method(signal_free), sizeof(Multi),
+                           nullptr, ZOL_ARG_GIMME, 0);
+    class_dspinit(c);
+    class_register(gensym("box"), c);
+    return c;
+}
+
+t_atom_long multi_outputs(Multi *, t_atom_long) noexcept
+{
+    return 3;
+}
+
+void *multi_changed(Multi *x, t_atom_long inlet, t_atom_long count) noexcept
+{
+    x->changed_inlet = inlet;
+    x->changed_count = count;
+    return nullptr;
+}
+
+void *multi_dsp64(Multi *x, t_object *chain, int16_t *, double, int32_t, int32_t) noexcept
+{
+    t_object *box = nullptr;
+    object_obex_lookup(x, gensym("#B"), &box);
+    x->asked = reinterpret_cast<t_atom_long>(
+        object_method(chain, gensym("getnuminputchannels"), box, nullptr));
+    return nullptr;
+}
+
+t_class *multi_source()
+{
+    static t_class *c = [] {
+        t_class *made = multi_class("zamcsource");
+        class_addmethod(made, as_method(multi_outputs), "multichanneloutputs", ZOL_ARG_CANT, 0);
+        return made;
+    }();
+    return c;
+}
+
+t_class *multi_sink()
+{
+    static t_class *c = [] {
+        t_class *made = multi_class("zamcsink");
+        class_addmethod(made, as_method(multi_changed), "inputchanged", ZOL_ARG_CANT, 0);
+        class_addmethod(made, as_method(multi_dsp64), "dsp64", ZOL_ARG_CANT, 0);
+        return made;
+    }();
+    return c;
+}
+
+void *multi_new(t_symbol *name, int32_t, t_atom *) noexcept
+{
+    bool source = name == gensym("zamcsource");
+    auto *x = static_cast<Multi *>(object_alloc(source ? multi_source() : multi_sink()));
+    if (!x) return nullptr;
+    z_dsp_setup(&x->ob, source ? 0 : 1);
+    if (!source) x->ob.z_misc |= ZOL_SIGNAL_FLAG_MULTICHANNEL_INLETS;
+    if (source) outlet_new(x, "multichannelsignal");
+    x->changed_count = x->asked = -1;
+    return x;
+}
+
+TEST_F(Engine, MultichannelCountsReachTheSinkBeforeAndDuringDsp64)
+{
+    multi_source();
+    multi_sink();
+    t_object *source = object_from(p, "zamcsource");
+    t_object *sink = object_from(p, "zamcsink");
+    t_object *alone = object_from(p, "zamcsink");
+    ASSERT_NE(nullptr, source);
+    ASSERT_NE(nullptr, sink);
+    connect(source, 0, sink, 0);
+    send(&dsp()->d_ob, "start");
+    auto *heard = reinterpret_cast<Multi *>(sink);
+    EXPECT_EQ(0, heard->changed_inlet);
+    EXPECT_EQ(3, heard->changed_count);
+    EXPECT_EQ(3, heard->asked);
+    EXPECT_EQ(0, reinterpret_cast<Multi *>(alone)->changed_count);
+    EXPECT_EQ(0, reinterpret_cast<Multi *>(alone)->asked);
+}
+
+// Audio status objects, in the list bound to "##audiostatus_head##", hear each change.
+struct StatusObject {
+    t_object ob;
+    StatusObject *next;
+    int32_t updates;
+};
+
+void *status_update(StatusObject *x) noexcept
+{
+    ++x->updates;
+    return nullptr;
+}
+
+void *status_next(StatusObject *x) noexcept
+{
+    return x->next;
+}
+
+TEST_F(Engine, AudioStatusObjectsHearAudioGoOnAndOff)
+{
+    static t_class *c = [] {
+        t_class *made = class_new("zastatus", nullptr, nullptr, sizeof(StatusObject), nullptr, 0);
+        class_addmethod(made, as_method(status_update), "update", ZOL_ARG_CANT, 0);
+        class_addmethod(made, as_method(status_next), "next", ZOL_ARG_CANT, 0);
+        class_register(gensym("nobox"), made);
+        return made;
+    }();
+    auto *first = static_cast<StatusObject *>(object_alloc(c));
+    auto *second = static_cast<StatusObject *>(object_alloc(c));
+    first->next = second;
+    StatusObject *head = first;
+    t_symbol *binding = gensym("##audiostatus_head##");
+    binding->s_thing = reinterpret_cast<t_object *>(&head);
+    object_from(p, "zaconst 1");
+    send(&dsp()->d_ob, "start");
+    send(&dsp()->d_ob, "stop");
+    binding->s_thing = nullptr;
+    EXPECT_EQ(2, first->updates);
+    EXPECT_EQ(2, second->updates);
+    object_free(first);
+    object_free(second);
+}
+
+// The preferred rate a driver asks for, through the method it looks up.
+TEST_F(Engine, PreferredRateIsTheNextRateAsked)
+{
+    t_object *engine = gensym("dsp")->s_thing;
+    ASSERT_NE(nullptr, engine);
+    method prefsr = getfn(engine, gensym("prefsr"));
+    reinterpret_cast<void (*)(t_object *, int32_t)>(prefsr)(engine, 96000);
+    EXPECT_EQ(96000, dsp()->d_nodriver_sr);
+    t_object *d = driver();
+    ASSERT_NE(nullptr, d);
+    EXPECT_EQ(96000.0, reinterpret_cast<t_drv_header *>(d)->d_samplerate);
+}
+
 // Each case: the constant, the output box's channels, and what the first four outputs carry.
 TEST_F(Engine, ConstantReachesTheOutputChannelsAtEveryVector)
 {
