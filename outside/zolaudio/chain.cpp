@@ -27,6 +27,7 @@ struct Known {
     int16_t *flags;
     int32_t *disabled;
     int32_t signal_inlets;
+    bool is_box;
 };
 
 std::vector<Known> &known()
@@ -42,6 +43,7 @@ struct Source {
 
 struct Node {
     t_object *x;
+    t_object *box;  // the box in a patcher that shows it, null when none
     int32_t signal_inlets;
     int32_t outlets;
     std::vector<std::vector<Source>> inputs;  // per signal inlet
@@ -67,8 +69,9 @@ struct ChainObject {
 };
 
 // The box of a signal object: the object itself for a signal box, else the box holding it.
-t_object *box_of(t_object *x)
+t_object *box_of(t_object *x, bool is_box)
 {
+    if (is_box) return x;
     t_object *box = nullptr;
     if (object_obex_lookup(x, gensym("#B"), &box) == ZOL_ERR_NONE && box) return box;
     return nullptr;
@@ -95,10 +98,10 @@ struct Chain {
 };
 
 void registry_add(t_object *x, int16_t *count, int16_t *flags, int32_t *disabled, void **slot,
-                  int32_t signal_inlets)
+                  int32_t signal_inlets, bool is_box)
 {
     try {
-        known().push_back({x, count, flags, disabled, signal_inlets});
+        known().push_back({x, count, flags, disabled, signal_inlets, is_box});
         *slot = x;
     } catch (...) {
         *slot = nullptr;
@@ -149,8 +152,7 @@ void gather_cords(Chain *chain)
 {
     std::vector<t_object *> patchers;
     for (const Node &node : chain->nodes) {
-        t_object *box = box_of(node.x);
-        t_object *patcher = box ? jbox_get_patcher(box) : nullptr;
+        t_object *patcher = node.box ? jbox_get_patcher(node.box) : nullptr;
         if (patcher && std::find(patchers.begin(), patchers.end(), patcher) == patchers.end())
             patchers.push_back(patcher);
     }
@@ -273,7 +275,7 @@ bool build(Chain *chain, bool *loop)
     for (const Known &k : known()) {
         if (*k.disabled) continue;
         chain->index.emplace(k.x, chain->nodes.size());
-        Node node{k.x, k.signal_inlets, outlet_count(k.x), {}, {}, {}};
+        Node node{k.x, box_of(k.x, k.is_box), k.signal_inlets, outlet_count(k.x), {}, {}, {}};
         node.inputs.resize(static_cast<size_t>(std::max(k.signal_inlets, 0)));
         chain->nodes.push_back(std::move(node));
     }

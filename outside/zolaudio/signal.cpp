@@ -76,7 +76,8 @@ void z_dsp_setup(t_pxobject *x, int32_t signal_inlets) noexcept
     x->z_count = static_cast<int16_t>(signal_inlets < 0 ? 0 : signal_inlets);
     x->z_disabled = 0;
     make_inlets(&x->z_ob, signal_inlets, &x->z_in);
-    registry_add(&x->z_ob, &x->z_count, &x->z_misc, &x->z_disabled, &x->z_proxy, x->z_count);
+    registry_add(&x->z_ob, &x->z_count, &x->z_misc, &x->z_disabled, &x->z_proxy, x->z_count,
+                 false);
 }
 
 void z_dsp_free(t_pxobject *x) noexcept
@@ -93,7 +94,7 @@ void z_jbox_dsp_setup(t_pxjbox *x, int32_t signal_inlets) noexcept
     x->z_disabled = 0;
     t_object *ob = &x->z_box.b_ob;
     make_inlets(ob, signal_inlets, &x->z_in);
-    registry_add(ob, &x->z_count, &x->z_misc, &x->z_disabled, &x->z_proxy, x->z_count);
+    registry_add(ob, &x->z_count, &x->z_misc, &x->z_disabled, &x->z_proxy, x->z_count, true);
 }
 
 void z_jbox_dsp_free(t_pxjbox *x) noexcept

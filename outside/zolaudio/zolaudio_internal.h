@@ -9,9 +9,10 @@ namespace zolaudio {
 
 struct Chain;
 
-/* Main thread. Signal objects in the order they were set up. */
+/* Main thread. Signal objects in the order they were set up; is_box for a signal box, which
+   is its own box in the patcher. */
 void registry_add(t_object *x, int16_t *count, int16_t *flags, int32_t *disabled, void **slot,
-                  int32_t signal_inlets);
+                  int32_t signal_inlets, bool is_box);
 void registry_remove(t_object *x);
 
 /* Main thread. The chain of every signal object sorted from its signal cords, sources first;
