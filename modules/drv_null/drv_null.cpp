@@ -130,18 +130,18 @@ void one_vector(t_drv_null *x, float *const *device, int32_t channels)
     sys_setprocessflag(0);
 }
 
-// The limit reached: the hook hears it once, and no more vectors run.
-bool at_limit(t_drv_null *x, bool *signalled)
+// The limit reached: the hook hears it once for each limit set, and no more vectors run.
+bool at_limit(t_drv_null *x, int64_t *signalled)
 {
     Runner *r = x->runner;
     int64_t limit = r->limit.load(std::memory_order_acquire);
     if (!limit || r->vectors.load(std::memory_order_relaxed) < limit) return false;
-    if (!*signalled) call_hook(x, 2);
-    *signalled = true;
+    if (*signalled != limit) call_hook(x, 2);
+    *signalled = limit;
     return true;
 }
 
-bool device_signalled = false;  // the device's callback thread only
+int64_t device_signalled = 0;  // the device's callback thread only
 
 void device_vector(void *context, float *const *outputs, int32_t channels, int32_t frames)
 {
@@ -202,7 +202,7 @@ void run(t_drv_null *x)
     timespec deadline;
     clock_gettime(CLOCK_MONOTONIC, &deadline);
     double period = static_cast<double>(x->h.d_vectorsize) / x->h.d_samplerate;
-    bool signalled = false;
+    int64_t signalled = 0;
     while (r->running.load(std::memory_order_acquire)) {
         if (x->timing == 0) {
             add_period(&deadline, period);
@@ -292,7 +292,7 @@ void drv_null_start(t_drv_null *x) noexcept
         return;
     x->runner->vectors.store(0, std::memory_order_relaxed);
     if (x->device && !x->device_playing) {
-        device_signalled = false;
+        device_signalled = 0;
         x->device_playing = audio_device_start(x->device, device_vector, x) ? 1 : 0;
         if (x->device_playing) return;
         object_error(&x->h.d_ob, "drv_null: the sound device did not start; the timer runs audio");

@@ -305,6 +305,25 @@ protected:
         bool ended = capture.wait();
         send(&dsp()->d_ob, "stop");
         object_method(d, gensym("sethook"), nullptr, nullptr);
+        send(d, "limit 0");
+        return ended;
+    }
+    // While audio runs: capture from now on until count more vectors have run. The hook goes
+    // in first, so the limit cannot pass unheard.
+    bool more(Capture &capture, int64_t count)
+    {
+        t_object *d = dsp()->d_driver;
+        if (!d) return false;
+        object_method(d, gensym("sethook"), reinterpret_cast<void *>(&Capture::hook), &capture);
+        int64_t done = 0;
+        object_method(d, gensym("getvectors"), &done);
+        t_atom limit;
+        atom_setlong(&limit, done + count);
+        typedmess(d, gensym("limit"), 1, &limit);
+        bool ended = capture.wait();
+        send(&dsp()->d_ob, "stop");
+        object_method(d, gensym("sethook"), nullptr, nullptr);
+        send(d, "limit 0");
         return ended;
     }
     void connect(t_object *from, int32_t outlet, t_object *to, int32_t inlet)

@@ -319,15 +319,7 @@ TEST_F(Engine, BoxFreedWhileAudioRunsLeavesTheChainFirst)
     object_free(box_of(a));  // under the address sanitizer, a read of it after this fails
     EXPECT_EQ(1, sys_getdspstate());
     Capture capture(5, 64);
-    t_atom limit;
-    int64_t before = 0;
-    object_method(d, gensym("getvectors"), &before);
-    atom_setlong(&limit, before + 5);
-    object_method(d, gensym("sethook"), reinterpret_cast<void *>(&Capture::hook), &capture);
-    typedmess(d, gensym("limit"), 1, &limit);
-    ASSERT_TRUE(capture.wait());
-    send(&dsp()->d_ob, "stop");
-    object_method(d, gensym("sethook"), nullptr, nullptr);
+    ASSERT_TRUE(more(capture, 5));
     ASSERT_GE(capture.seen.load(), 1);
     EXPECT_EQ(0.0, capture.samples[0]);
     EXPECT_EQ(0.25, capture.samples[64]);

@@ -90,15 +90,7 @@ TEST_F(SignalBoxes, SignalBoxRunsInTheChainAndLeavesItWhenFreed)
     object_free(doubled);  // under the address sanitizer, a later read of it fails
     EXPECT_EQ(1, sys_getdspstate());
     Capture after(3, 64);
-    int64_t done = 0;
-    object_method(d, gensym("getvectors"), &done);
-    t_atom limit;
-    atom_setlong(&limit, done + 3);
-    object_method(d, gensym("sethook"), reinterpret_cast<void *>(&Capture::hook), &after);
-    typedmess(d, gensym("limit"), 1, &limit);
-    ASSERT_TRUE(after.wait());
-    send(&dsp()->d_ob, "stop");
-    object_method(d, gensym("sethook"), nullptr, nullptr);
+    ASSERT_TRUE(more(after, 3));
     EXPECT_EQ(0.0, after.samples[0]);
     EXPECT_EQ(0.25, after.samples[64]);
 }
