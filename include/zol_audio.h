@@ -60,6 +60,7 @@ ZOL_API void dsp_add64(t_object *chain, t_object *x, t_perfroutine64 routine, in
 ZOL_API float sys_getsr(void) ZOL_NOEXCEPT;
 ZOL_API int32_t sys_getblksize(void) ZOL_NOEXCEPT;
 ZOL_API int32_t sys_getdspstate(void) ZOL_NOEXCEPT;
+/* Main thread: non-zero while audio runs with x in the chain. */
 ZOL_API int32_t sys_getdspobjdspstate(t_object *x) ZOL_NOEXCEPT;
 /* Audio thread: 1 before a driver fills its inputs, 0 after it has read its outputs. */
 ZOL_API void sys_setprocessflag(int32_t on) ZOL_NOEXCEPT;

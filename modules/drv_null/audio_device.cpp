@@ -11,6 +11,7 @@ struct AudioDevice : public juce::AudioIODeviceCallback {
     std::unique_ptr<juce::AudioIODeviceType> type;
     std::unique_ptr<juce::AudioIODevice> device;
     t_audio_device_callback callback = nullptr;
+    t_audio_device_failed failed = nullptr;
     void *context = nullptr;
 
     void audioDeviceIOCallbackWithContext(const float *const *, int, float *const *outputs,
@@ -21,6 +22,10 @@ struct AudioDevice : public juce::AudioIODeviceCallback {
     }
     void audioDeviceAboutToStart(juce::AudioIODevice *) override {}
     void audioDeviceStopped() override {}
+    void audioDeviceError(const juce::String &) override
+    {
+        if (failed) failed(context);
+    }
 };
 
 namespace {
@@ -79,10 +84,12 @@ AudioDevice *audio_device_open(int32_t outputs, double rate, int32_t frames, dou
     }
 }
 
-bool audio_device_start(AudioDevice *device, t_audio_device_callback callback, void *context)
+bool audio_device_start(AudioDevice *device, t_audio_device_callback callback,
+                        t_audio_device_failed failed, void *context)
 {
     if (!device || !device->device) return false;
     device->callback = callback;
+    device->failed = failed;
     device->context = context;
     device->device->start(device);
     return device->device->isPlaying();

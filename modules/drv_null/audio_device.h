@@ -17,7 +17,11 @@ typedef void (*t_audio_device_callback)(void *context, float *const *outputs, in
    that did not open. Main thread. */
 AudioDevice *audio_device_open(int32_t outputs, double rate, int32_t frames, double *opened_rate,
                                int32_t *opened_frames, std::string *failure);
+/* Any thread of the device's: the device failed and plays no more. */
+typedef void (*t_audio_device_failed)(void *context);
+
 /* Calls back from the device until audio_device_stop, which returns once no call runs. */
-bool audio_device_start(AudioDevice *device, t_audio_device_callback callback, void *context);
+bool audio_device_start(AudioDevice *device, t_audio_device_callback callback,
+                        t_audio_device_failed failed, void *context);
 void audio_device_stop(AudioDevice *device);
 void audio_device_close(AudioDevice *device);

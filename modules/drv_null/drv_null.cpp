@@ -18,6 +18,7 @@
 #include "common/module_method.h"
 #include "zol_audio.h"
 #include "zol_binbuf.h"
+#include "zol_clock.h"
 #include "zol_post.h"
 #include "zol_path.h"
 #include "zol_sched.h"
@@ -143,6 +144,23 @@ bool at_limit(t_drv_null *x, int64_t *signalled)
 
 int64_t device_signalled = 0;  // the device's callback thread only
 
+// The scheduler's step after an audio thread ended on an error: audio off, when "dsp" is bound.
+void stop_engine(t_drv_null *, t_symbol *, int16_t, t_atom *) noexcept
+{
+    if (t_object *engine = gensym("dsp")->s_thing) typedmess(engine, gensym("stop"), 0, nullptr);
+}
+
+// An audio thread or device that ends on an error says so and asks the engine to stop, through
+// the scheduler, never by calling it from that thread.
+void failed(void *context)
+{
+    auto *x = static_cast<t_drv_null *>(context);
+    object_error(&x->h.d_ob, "drv_null: stopping due to error.");
+    t_atom none;
+    atom_setlong(&none, 0);
+    schedule_delay(x, module_method(stop_engine), 0, nullptr, 0, &none);
+}
+
 void device_vector(void *context, float *const *outputs, int32_t channels, int32_t frames)
 {
     auto *x = static_cast<t_drv_null *>(context);
@@ -206,7 +224,12 @@ void run(t_drv_null *x)
     while (r->running.load(std::memory_order_acquire)) {
         if (x->timing == 0) {
             add_period(&deadline, period);
-            while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
+            int slept = EINTR;
+            while (slept == EINTR)
+                slept = clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr);
+            if (slept != 0) {
+                failed(x);
+                return;
             }
         }
         if (at_limit(x, &signalled) || !sys_getdspstate()) {
@@ -280,10 +303,11 @@ void stop_running(t_drv_null *x)
     if (x->runner->thread.joinable()) x->runner->thread.join();
 }
 
+// A pause the engine makes while audio stays on (to change its chain) keeps the recording.
 void drv_null_stop(t_drv_null *x) noexcept
 {
     stop_running(x);
-    if (x->runner) write_recording(x);
+    if (x->runner && !sys_getdspstate()) write_recording(x);
 }
 
 void drv_null_start(t_drv_null *x) noexcept
@@ -293,7 +317,7 @@ void drv_null_start(t_drv_null *x) noexcept
     x->runner->vectors.store(0, std::memory_order_relaxed);
     if (x->device && !x->device_playing) {
         device_signalled = 0;
-        x->device_playing = audio_device_start(x->device, device_vector, x) ? 1 : 0;
+        x->device_playing = audio_device_start(x->device, device_vector, failed, x) ? 1 : 0;
         if (x->device_playing) return;
         object_error(&x->h.d_ob, "drv_null: the sound device did not start; the timer runs audio");
         close_device(x);
@@ -309,7 +333,8 @@ void drv_null_start(t_drv_null *x) noexcept
 
 void drv_null_free(t_drv_null *x) noexcept
 {
-    drv_null_stop(x);
+    stop_running(x);
+    if (x->runner) write_recording(x);
     if (sym_timeinfo->s_thing == reinterpret_cast<t_object *>(&timeinfo))
         sym_timeinfo->s_thing = nullptr;
     if (x->h.info_only) return;
