@@ -81,6 +81,22 @@ TEST_F(Driver, InformationOnlyObjectAnswersQueriesAndOpensNothing)
     object_free(x);
 }
 
+// In real time a full driver opens a sound device, or says once which one would not open and
+// runs from its timer. Whether one opens depends on the machine: the device pointer says.
+TEST_F(Driver, DeviceOpensOrOneErrorNamesIt)
+{
+    ConsoleCapture console;
+    t_object *x = make(1);
+    ASSERT_NE(nullptr, x);
+    void *device = nullptr;
+    object_method(x, gensym("getdevice"), &device);
+    size_t errors = 0;
+    for (const CapturedLine &line : console.lines())
+        errors += line.text.rfind("drv_null: unable to open ", 0) == 0;
+    EXPECT_EQ(device ? 0u : 1u, errors) << console.joined();
+    object_free(x);
+}
+
 TEST_F(Driver, NoObjectWhileTheDriverBindingIsMissing)
 {
     t_symbol *binding = gensym("#DI2");
