@@ -159,6 +159,9 @@ struct Capture {
     std::atomic<int32_t> seen{0};
     std::atomic<int32_t> dirty_starts{0};
     std::atomic<int32_t> fresh_times{0};
+    // Monotonic times of the first vector's start and of the call after the limit, in ns.
+    std::atomic<int64_t> first_ns{0};
+    std::atomic<int64_t> done_ns{0};
     int32_t vectors;
     int32_t size;
     std::mutex mutex;
@@ -169,7 +172,11 @@ struct Capture {
     {
         auto *c = static_cast<Capture *>(user);
         auto *h = reinterpret_cast<t_drv_header *>(driver);
+        auto now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                       std::chrono::steady_clock::now().time_since_epoch())
+                       .count();
         if (phase == 2) {
+            c->done_ns.store(now, std::memory_order_relaxed);
             std::lock_guard<std::mutex> lock(c->mutex);  // the test thread waits; never the engine
             c->done = true;
             c->done_signal.notify_all();
@@ -179,6 +186,7 @@ struct Capture {
         if (v >= c->vectors) return;
         c->flags[static_cast<size_t>(v) * 2 + phase] = sys_getprocessflag();
         if (phase == 0) {
+            if (v == 0) c->first_ns.store(now, std::memory_order_relaxed);
             for (int32_t ch = 0; ch < h->d_numoutputs; ++ch)
                 for (int32_t k = 0; k < h->d_vectorsize; ++k)
                     if (h->d_outputs[ch][k] != 0.0) {

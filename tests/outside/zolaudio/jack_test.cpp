@@ -121,10 +121,9 @@ TEST_F(JackDevice, VectorsComeAtTheDevicesPace)
     typedmess(d, gensym("limit"), 1, &limit);
     object_method(d, gensym("sethook"), reinterpret_cast<void *>(&Capture::hook), &capture);
     send(&dsp()->d_ob, "start");
-    auto started = std::chrono::steady_clock::now();
     ASSERT_TRUE(capture.wait());
-    double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    // From the first vector to the device's call after the last: 188 periods.
+    double seconds = 1e-9 * static_cast<double>(capture.done_ns.load() - capture.first_ns.load());
     send(&dsp()->d_ob, "stop");
     object_method(d, gensym("sethook"), nullptr, nullptr);
     double periods = seconds * 48000.0 / 512.0;
