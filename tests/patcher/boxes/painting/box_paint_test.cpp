@@ -146,19 +146,6 @@ TEST_F(BoxPaint, SingleColouredBogusThemeKeepsTheBoxsBars)
     *bogus = kept;
 }
 
-// The default style under a theme: its accent colour replaced, the rest as built in.
-struct ThemedAccent {
-    explicit ThemedAccent(const double *rgba)
-    {
-        t_atom atoms[4];
-        for (int i = 0; i < 4; ++i) atom_setfloat(&atoms[i], rgba[i]);
-        object_style_fillfromatoms(gensym("accentcolor"), 4, atoms);
-    }
-    ~ThemedAccent() { style_makedefaults(); }
-    ThemedAccent(const ThemedAccent &) = delete;
-    ThemedAccent &operator=(const ThemedAccent &) = delete;
-};
-
 // A box that never had a colour of its own paints its bars in the style chain's accent (the
 // theme's, or its patcher's own) and writes no colour; one set on the box is its own, kept
 // and written. What the bars show is what "color" reads.
@@ -183,7 +170,8 @@ TEST_F(BoxPaint, BarsOfABoxWithoutAColourOfItsOwnFollowTheStyle)
     const double built_in[4] = {125 / 255.0, 127 / 255.0, 132 / 255.0, 1.0};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        std::unique_ptr<ThemedAccent> theme(c.theme ? new ThemedAccent(c.theme) : nullptr);
+        std::unique_ptr<style_chain::ThemedKey> theme(
+            c.theme ? new style_chain::ThemedKey("accentcolor", c.theme) : nullptr);
         t_object *q = patcher();
         if (c.of_patcher)
             set_numbers(q, "accentcolor",
@@ -212,7 +200,7 @@ TEST_F(BoxPaint, BarsOfABoxWithoutAColourOfItsOwnFollowTheStyle)
 TEST_F(BoxPaint, AColourReadFromAFileStaysTheBoxsOwn)
 {
     const double dark_accent[4] = {60 / 255.0, 62 / 255.0, 66 / 255.0, 1.0};
-    ThemedAccent theme(dark_accent);
+    style_chain::ThemedKey theme("accentcolor", dark_accent);
     t_object *loaded = from_text(R"({"patcher":{"appversion":{"modernui":1},"rect":[0,0,200,200],)"
                                  R"("boxes":[{"box":{"id":"obj-1","zolclass":"newobj",)"
                                  R"("text":"zptest old","patching_rect":[0,0,60,30],)"

@@ -169,18 +169,9 @@ TEST_F(BoxComponentPicture, InletAndOutletBoxesShowInsideASubPatcher)
 TEST_F(BoxComponentPicture, ObjectBoxBandsTakeTheThemesAccent)
 {
     const juce::Colour accent(60, 62, 66);
-    struct DarkTheme {
-        explicit DarkTheme(juce::Colour c)
-        {
-            t_atom atoms[4];
-            atom_setfloat(&atoms[0], c.getFloatRed());
-            atom_setfloat(&atoms[1], c.getFloatGreen());
-            atom_setfloat(&atoms[2], c.getFloatBlue());
-            atom_setfloat(&atoms[3], 1.0);
-            object_style_fillfromatoms(gensym("accentcolor"), 4, atoms);
-        }
-        ~DarkTheme() { style_makedefaults(); }  // the built-in style back for other tests
-    } theme(accent);
+    const double accent_rgba[4] = {accent.getFloatRed(), accent.getFloatGreen(),
+                                   accent.getFloatBlue(), 1.0};
+    style_chain::ThemedKey theme("accentcolor", accent_rgba);
     // The dark theme's patcher ground, so the picture shows the bands as a user sees them.
     for (const char *ground : {"editing_bgcolor", "locked_bgcolor"}) {
         const double dark[4] = {0.1, 0.1, 0.11, 1.0};
