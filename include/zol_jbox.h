@@ -91,6 +91,7 @@ typedef struct jbox {
 #define ZOL_JBOX_STATE_VALIDATING 0x4   /* inside jbox_validaterects */
 #define ZOL_JBOX_STATE_FIELDWANTED 0x8  /* a text field is made on the first ask for it */
 #define ZOL_JBOX_STATE_OBJECTBOXFIELD 0x10 /* that field gets an object box's set-up */
+#define ZOL_JBOX_STATE_TEXTCOLOROWN 0x20 /* "textcolor" was set on the box: no longer the style's */
 
 /* Hit-test parts. */
 #define ZOL_JBOX_PART_NOTHING 0
@@ -165,6 +166,11 @@ ZOL_API void jbox_ready(t_jbox *b) ZOL_NOEXCEPT;
    equal to its stored default ("defaultname"), or equal to its "default"; 0 otherwise, and for
    an attribute x lacks. */
 ZOL_API int32_t jbox_isdefaultattribute(void *x, t_symbol *name) ZOL_NOEXCEPT;
+/* The attribute's "label" and "enumvals" of class c through the interface translations, and
+   its "category" too once a translation was chosen; a class calls it for each attribute it
+   labels after jbox_initclass (which does it for its own), and so does any class that labels
+   attributes the inspector shows. Main thread, while the class is built. */
+ZOL_API void jbox_translatelook(t_class *c, t_symbol *name) ZOL_NOEXCEPT;
 /* Undoes jbox_new; once, in the box class's destructor. */
 ZOL_API void jbox_free(t_jbox *b) ZOL_NOEXCEPT;
 /* The "notify" method of every box class: handles only what the box itself sent. 0. */
@@ -184,6 +190,14 @@ ZOL_API t_zol_err jbox_set_hintstring(t_object *box, const char *text) ZOL_NOEXC
 ZOL_API void jbox_updatetextfield(t_jbox *b) ZOL_NOEXCEPT;
 ZOL_API void jbox_updatetextfield_safe(t_jbox *b, int32_t lock) ZOL_NOEXCEPT;
 ZOL_API void jbox_updatetextfield_lockmutex(t_jbox *b, void *mutex) ZOL_NOEXCEPT;
+/* The bracket around a change of a text box's font or style that keeps the box fitted to its
+   text: _save measures a ready box that answers "measuretext" (lines and text-to-width ratio
+   of its patching rectangle, and of its presentation one in presentation) and keeps that in
+   its obex under "boxtextmeasurements" (a bracket already open keeps its own); _restore refits
+   the rectangles through "fontfixwidth" and drops the record. Nothing for other boxes or
+   without a record. Main thread. */
+ZOL_API void jbox_textmeasure_save(t_jbox *b) ZOL_NOEXCEPT;
+ZOL_API void jbox_textmeasure_restore(t_jbox *b) ZOL_NOEXCEPT;
 /* The assistance text of inlet (kind 1) or outlet (kind 2) index of box, asked of object (the
    held object; null asks none), written into text (ZOL_ASSIST_SIZE bytes). An object with
    "assist" writes its own text, behind the box's description prefix unless it is a patcher

@@ -10,10 +10,15 @@
 ZOL_EXTERN_C_BEGIN
 
 /* Registers the default of the class's attribute under the named theme colour (a second call
-   replaces the colour). -2 for a null argument. */
+   replaces the colour). With flags bit 0 the colour's present value is also defined under the
+   attribute's name in the style override (parameter_default_styleoverride). -2 for a null
+   argument, -4 without memory. */
 ZOL_INTERNAL t_zol_err class_parameter_register_default(t_class *c, t_symbol *attribute,
                                                         t_symbol *colorname,
                                                         int32_t flags) ZOL_NOEXCEPT;
 /* The named colour registered under key ("jpatcher_default_plcolor"), or null. */
 ZOL_INTERNAL t_symbol *parameter_default_colorname(t_symbol *key) ZOL_NOEXCEPT;
+/* The style override "param_global_style", made by the first registration with flag 1 and
+   freed at quit; null before. */
+ZOL_INTERNAL t_object *parameter_default_styleoverride(void) ZOL_NOEXCEPT;
 ZOL_EXTERN_C_END

@@ -1,13 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The comment ("comment" of "box"): text shown in a patcher, with no inlet and no outlet. Its
    text is the box's text atoms, edited through its text field and saved as the box's "text";
-   its ground is clear unless "bgcolor" gives one. Main thread. */
+   its ground is clear unless "bgcolor" gives one. Its text colour is the style chain's
+   "textcolor" (its patcher's "Comment Text Color", the patcher's style, the default style's
+   dark text for the light patcher ground) until one is set on the comment. Main thread. */
 #include <algorithm>
 #include <cstddef>
 
 #include "kernel/object/classes/method_cast.h"
 #include "outside/boxes/uibox_internal.h"
+#include "patcher/boxes/jbox_internal.h"
 #include "patcher/boxes/painting/jbox_paint_internal.h"
+#include "zol_attr.h"
 #include "zol_geometry.h"
 
 namespace {
@@ -47,6 +51,7 @@ void *comment_paint(t_comment_box *x, t_object *view) noexcept
     double rect[4];
     t_jgraphics *g = jbox_paint_context(&x->box, view, rect);
     if (g && x->bgcolor[3] > 0.0) uibox_fill(g, x->bgcolor, rect[2], rect[3]);
+    jbox_textcolor_show(&x->box);  // the field draws the text next, in the chain's colour
     return nullptr;
 }
 
@@ -68,6 +73,7 @@ void comment_box_initclass(void) noexcept
     class_addcodemethod(c, as_method(comment_paint), "paint");
     class_addcodemethod(c, as_method(comment_mousedown), "mousedown");
     uibox_addcolor(c, "bgcolor", "\"Background Color\"", offsetof(t_comment_box, bgcolor));
+    class_attr_addattr_parse(c, "textcolor", "styleable", gensym("long"), 0, "1");
     class_register(gensym("box"), c);
     comment_class = c;
 }

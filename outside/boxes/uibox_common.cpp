@@ -105,6 +105,8 @@ void uibox_setupfield(t_jbox *b, double margin, t_dictionary *d) noexcept
     // view is the box's), its width fixed by the text, and the margins.
     const double margins[4] = {margin, margin, margin, margin};
     jbox_fieldmethod(field, gensym("objectboxsetup"), margins);
+    // A class whose text colour follows the style chain has it in its field already.
+    if (jbox_textcolor_isinherited(&b->b_ob)) return;
     if (!d || !dictionary_hasentry(d, gensym("textcolor")))
         object_attr_setdouble_array(field, gensym("textcolor"), 4, light);
 }

@@ -46,7 +46,8 @@ ZOL_INTERNAL void uibox_text(t_jbox *b, t_jgraphics *g, const char *text, const 
                              double x, double y, double width, double height,
                              int32_t justification) ZOL_NOEXCEPT;
 /* Gives a text box's field an object box's set-up (edited once unlocked, its margins), and
-   light text on the box's dark ground unless its dictionary d names a text colour of its own. */
+   light text on the box's dark ground unless its dictionary d names a text colour of its own
+   or its class's text colour follows the style chain (jbox_textcolor_show gave it then). */
 ZOL_INTERNAL void uibox_setupfield(t_jbox *b, double margin, t_dictionary *d) ZOL_NOEXCEPT;
 /* "enter" of a text box: its text atoms are read again from its edited field. */
 ZOL_INTERNAL void *uibox_enter(t_jbox *b) ZOL_NOEXCEPT;

@@ -929,8 +929,9 @@ t_object *jbox_textfield(t_jbox *b) noexcept
         }
     }
     if (!field) return nullptr;
-    // Before any colour the box is given: its setter makes the field first.
-    if (object_class_of(&b->b_ob) == newobj_getclass()) newobj_fieldcolour(b);
+    // The style chain's text colour, before any colour the box is given: its setter makes the
+    // field first.
+    jbox_textcolor_show(b);
     // What the box told its field before: a new field is already left-justified.
     if (b->b_textjustification != 0) jbox_applyjustification(b, b->b_textjustification);
     if (b->b_binbuf) jbox_writefieldtext(b);

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* A box's font, justification and text atoms, and the font made from its font attributes (a
-   box that names no font gets the interface's default family): the font attributes' setters (each ends in one
-   font change that stores all four values and revalidates the rectangles), the justification
-   codes and the text field bits they map to, the "boxatoms" view of the text atoms and the
-   refresh of the text field from them. A font size must be a finite number: anything else is
-   refused, so a NaN can never slip past the least size. Main thread, except the text atoms,
-   which the _safe and _lockmutex refreshes read under a lock. */
+   box that names no font gets the interface's default family): the font attributes' setters
+   (each ends in one font change that stores all four values and revalidates the rectangles),
+   the justification codes and the text field bits they map to, the bracket that keeps a box
+   fitted to its text across a font or style change, the text colour (the style chain's until
+   one is set on the box), the "boxatoms" view of the text atoms and the refresh of the text
+   field from them. A font size must be a finite number: anything else is refused, so a NaN can
+   never slip past the least size. Main thread, except the text atoms, which the _safe and
+   _lockmutex refreshes read under a lock. */
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
@@ -49,47 +51,28 @@ t_jbox *box(void *x)
     return static_cast<t_jbox *>(x);
 }
 
-// What a text box measures before its font changes, to restore its proportions after.
+// What a text box measures before its font or its style changes, to restore its proportions
+// after; kept in the box's obex between the two halves.
 struct Measured {
-    bool taken = false;
-    t_atom_long lines[2] = {0, 0};
-    double ratio[2] = {0.0, 0.0};
-    bool presentation = false;
+    t_atom_long lines[2];
+    double ratio[2];
+    char presentation;
 };
 
-Measured measure_before(t_jbox *b)
+t_symbol *measurements_key()
 {
-    Measured m;
-    if (!(b->b_state & ZOL_JBOX_STATE_READY) || !jbox_answers(&b->b_ob, gensym("measuretext")))
-        return m;
-    m.taken = true;
-    object_method(b, gensym("measuretext"), gensym("patching_rect"), &m.lines[0], &m.ratio[0]);
-    if (b->b_presentation) {
-        m.presentation = true;
-        object_method(b, gensym("measuretext"), gensym("presentation_rect"), &m.lines[1],
-                      &m.ratio[1]);
-    }
-    return m;
-}
-
-void fix_after(t_jbox *b, Measured &m)
-{
-    if (!m.taken) return;
-    object_method(b, gensym("fontfixwidth"), gensym("patching_rect"),
-                  reinterpret_cast<void *>(static_cast<t_ptr_int>(m.lines[0])), &m.ratio[0]);
-    if (m.presentation)
-        object_method(b, gensym("fontfixwidth"), gensym("presentation_rect"),
-                      reinterpret_cast<void *>(static_cast<t_ptr_int>(m.lines[1])), &m.ratio[1]);
+    static t_symbol *const key = gensym("boxtextmeasurements");  // every font change asks
+    return key;
 }
 
 // The font change after the value is stored: proportions kept, then revalidated and redrawn.
-void font_changed(t_jbox *b, t_symbol *attribute, Measured &m)
+void font_changed(t_jbox *b, t_symbol *attribute)
 {
     // A value the style would serve was set on this box itself.
     if (attribute != gensym("style") && attribute != gensym("parentstyle") &&
         object_attr_isstylebound(&b->b_ob, attribute))
         object_attr_markinherited(&b->b_ob, attribute, 1);
-    fix_after(b, m);
+    jbox_textmeasure_restore(b);
     jbox_validaterects(b);
     if (attribute == gensym("textjustification")) jbox_applyjustification(b, b->b_textjustification);
     jbox_redraw(b);
@@ -98,9 +81,9 @@ void font_changed(t_jbox *b, t_symbol *attribute, Measured &m)
 t_zol_err fontname_set(void *x, t_object *, int32_t ac, t_atom *av) noexcept
 {
     t_jbox *b = box(x);
-    Measured m = measure_before(b);
+    jbox_textmeasure_save(b);
     b->b_fontname = jbox_atomsymbol(ac, av);
-    font_changed(b, gensym("fontname"), m);
+    font_changed(b, gensym("fontname"));
     return ZOL_ERR_NONE;
 }
 
@@ -117,9 +100,9 @@ t_zol_err fontface_set(void *x, t_object *, int32_t ac, t_atom *av) noexcept
     } else {
         face = atom_getlong(av);
     }
-    Measured m = measure_before(b);
+    jbox_textmeasure_save(b);
     b->b_fontface = static_cast<char>(face);
-    font_changed(b, gensym("fontface"), m);
+    font_changed(b, gensym("fontface"));
     return ZOL_ERR_NONE;
 }
 
@@ -131,30 +114,52 @@ t_zol_err fontsize_set(void *x, t_object *, int32_t ac, t_atom *av) noexcept
         return ZOL_ERR_GENERIC;
     double size = 0.0;
     if (jbox_fontsize_rule(b, atom_getfloat(av), &size) != ZOL_ERR_NONE) return ZOL_ERR_GENERIC;
-    Measured m = measure_before(b);
+    jbox_textmeasure_save(b);
     b->b_fontsize = size;
-    font_changed(b, gensym("fontsize"), m);
+    font_changed(b, gensym("fontsize"));
     return ZOL_ERR_NONE;
+}
+
+t_symbol *textcolor_name()
+{
+    static t_symbol *const textcolor = gensym("textcolor");  // read by every box saved
+    return textcolor;
+}
+
+// A class whose "textcolor" is styleable shows the style chain's colour until one is set on
+// the box; the field holds the colour shown either way.
+bool follows_chain(t_jbox *b)
+{
+    static t_symbol *const styleable = gensym("styleable");
+    return !(b->b_state & ZOL_JBOX_STATE_TEXTCOLOROWN) &&
+           object_attr_attr_getlong(b, textcolor_name(), styleable) != 0;
 }
 
 t_zol_err textcolor_get(void *x, t_object *, int32_t *ac, t_atom **av) noexcept
 {
-    static t_symbol *const textcolor = gensym("textcolor");  // read by every box saved
     t_jbox *b = box(x);
+    double rgba[4];
+    if (follows_chain(b) && jbox_textcolor_fromchain(b, rgba)) {
+        t_atom atoms[4];
+        for (int i = 0; i < 4; ++i) atom_setfloat(&atoms[i], rgba[i]);
+        return atom_copytooutarray(4, atoms, ac, av);
+    }
     t_object *field = jbox_textfield(b);
     if (!field) {
         *ac = 0;
         return ZOL_ERR_NONE;
     }
-    return object_attr_getvalueof(field, textcolor, ac, av);
+    return object_attr_getvalueof(field, textcolor_name(), ac, av);
 }
 
+// A colour set on the box (a file's, a message's, an edit's) is its own from then on.
 t_zol_err textcolor_set(void *x, t_object *, int32_t ac, t_atom *av) noexcept
 {
     t_jbox *b = box(x);
     if (ac < 4 || !av) return ZOL_ERR_NONE;
+    b->b_state |= ZOL_JBOX_STATE_TEXTCOLOROWN;
     if (t_object *field = jbox_textfield(b))
-        object_attr_setvalueof(field, gensym("textcolor"), ac, av);
+        object_attr_setvalueof(field, textcolor_name(), ac, av);
     return ZOL_ERR_NONE;
 }
 
@@ -208,9 +213,9 @@ t_zol_err textjustification_set(void *x, t_object *, int32_t ac, t_atom *av) noe
 {
     t_jbox *b = box(x);
     if (ac < 1 || !av || atom_gettype(av) != atomtype_long) return ZOL_ERR_GENERIC;
-    Measured m = measure_before(b);
+    jbox_textmeasure_save(b);
     jbox_applyjustification(b, atom_getlong(av));
-    font_changed(b, gensym("textjustification"), m);
+    font_changed(b, gensym("textjustification"));
     return ZOL_ERR_NONE;
 }
 
@@ -235,6 +240,84 @@ void refresh_from(t_jbox *b, t_atombuf *atoms)
 }
 
 }  // namespace
+
+void jbox_textmeasure_save(t_jbox *b) noexcept
+{
+    if (!b || !(b->b_state & ZOL_JBOX_STATE_READY) ||
+        !jbox_answers(&b->b_ob, gensym("measuretext")))
+        return;
+    t_object *kept = nullptr;
+    // An open bracket keeps the first measuring: the proportions before the whole change.
+    if (object_obex_lookup(b, measurements_key(), &kept) == ZOL_ERR_NONE && kept) return;
+    auto *m = reinterpret_cast<Measured *>(sysmem_newptrclear(sizeof(Measured)));
+    if (!m) return;
+    object_method(b, gensym("measuretext"), gensym("patching_rect"), &m->lines[0], &m->ratio[0]);
+    if (b->b_presentation) {
+        m->presentation = 1;
+        object_method(b, gensym("measuretext"), gensym("presentation_rect"), &m->lines[1],
+                      &m->ratio[1]);
+    }
+    if (object_obex_storeflags(b, measurements_key(), reinterpret_cast<t_object *>(m),
+                               ZOL_OBJ_FLAG_MEMORY) != ZOL_ERR_NONE)
+        sysmem_freeptr(m);
+}
+
+void jbox_textmeasure_restore(t_jbox *b) noexcept
+{
+    t_object *kept = nullptr;
+    if (!b || object_obex_lookup(b, measurements_key(), &kept) != ZOL_ERR_NONE || !kept) return;
+    object_obex_chuck(b, measurements_key());
+    auto *m = reinterpret_cast<Measured *>(kept);
+    object_method(b, gensym("fontfixwidth"), gensym("patching_rect"),
+                  reinterpret_cast<void *>(static_cast<t_ptr_int>(m->lines[0])), &m->ratio[0]);
+    if (m->presentation)
+        object_method(b, gensym("fontfixwidth"), gensym("presentation_rect"),
+                      reinterpret_cast<void *>(static_cast<t_ptr_int>(m->lines[1])), &m->ratio[1]);
+    sysmem_freeptr(m);
+}
+
+int32_t jbox_textcolor_fromchain(t_jbox *b, double *rgba) noexcept
+{
+    if (!b || !rgba) return 0;
+    t_object *attribute = object_attr_get(&b->b_ob, textcolor_name());
+    if (!attribute) return 0;
+    t_atom room[4];
+    int32_t ac = 4;
+    t_atom *av = room;
+    t_zol_err err = styleattr_get(b, attribute, &ac, &av);
+    if (err != ZOL_ERR_NONE) {
+        // A box outside any patcher yet still has the default style behind it.
+        t_symbol *key = object_attr_stylemapname(&b->b_ob, textcolor_name());
+        ac = 4;
+        av = room;
+        err = style_getvalue(style_default(), key ? key : textcolor_name(), textcolor_name(),
+                             object_classname(&b->b_ob), &ac, &av, &b->b_ob);
+    }
+    const bool found = err == ZOL_ERR_NONE && av && ac >= 3;
+    if (found) {
+        for (int i = 0; i < 3; ++i) rgba[i] = atom_getfloat(&av[i]);
+        rgba[3] = ac >= 4 ? atom_getfloat(&av[3]) : 1.0;
+    }
+    if (av && av != room) sysmem_freeptr(av);
+    return found ? 1 : 0;
+}
+
+void jbox_textcolor_show(t_jbox *b) noexcept
+{
+    if (!b || !b->b_textfield || !follows_chain(b)) return;
+    double want[4], shown[4] = {-1, -1, -1, -1};
+    if (!jbox_textcolor_fromchain(b, want)) return;
+    object_attr_getdouble_array(b->b_textfield, textcolor_name(), 4, shown);
+    bool same = true;
+    for (int i = 0; i < 4; ++i) same = same && shown[i] == want[i];
+    if (!same) object_attr_setdouble_array(b->b_textfield, textcolor_name(), 4, want);
+}
+
+int32_t jbox_textcolor_isinherited(t_object *box) noexcept
+{
+    t_jbox *b = jbox_record(box);
+    return b && follows_chain(b) ? 1 : 0;
+}
 
 void jbox_writefieldtext(t_jbox *b) noexcept
 {

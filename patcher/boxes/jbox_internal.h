@@ -62,11 +62,6 @@ ZOL_INTERNAL int32_t jbox_patcherhasvisibleview(t_jbox *b) ZOL_NOEXCEPT;
 /* The name the first atom gives: a symbol, a string object's text, else the empty symbol. */
 ZOL_INTERNAL t_symbol *jbox_atomsymbol(int32_t ac, t_atom *av) ZOL_NOEXCEPT;
 
-/* The attribute's "label" and "enumvals" of class c through the interface translations, and
-   its "category" too once a translation was chosen; a class calls it for each attribute it
-   labels after jbox_initclass (which does it for its own). */
-ZOL_INTERNAL void jbox_translatelook(t_class *c, t_symbol *name) ZOL_NOEXCEPT;
-
 /* Rectangles (jbox_rect.cpp). which is "patching_rect" or "presentation_rect". The stored
    rectangle of that name (the attribute reads the patching rectangle for the presentation one
    while the box is out of presentation); zeros for another name or a non-box. */
@@ -91,6 +86,15 @@ ZOL_INTERNAL void jbox_applyjustification(t_jbox *b, t_atom_long code) ZOL_NOEXC
 /* The size a "fontsize" value gives: the old-file conversion, then at least 4; -1 for a value
    that is not a finite number. */
 ZOL_INTERNAL t_zol_err jbox_fontsize_rule(t_jbox *b, double proposed, double *out) ZOL_NOEXCEPT;
+/* The text colour of a class whose "textcolor" is styleable follows the style chain (under its
+   "stylemap" key, else "textcolor") until a colour is set on the box; only then is it the
+   box's own, and saved. _fromchain: the chain's colour into rgba (the default style's for a
+   box outside a patcher), 1, or 0 when nothing answers. _show: puts that colour into the made
+   field of a box that follows the chain, when the field shows another (painting and a new
+   field ask). _isinherited: 1 while the box follows the chain. */
+ZOL_INTERNAL int32_t jbox_textcolor_fromchain(t_jbox *b, double *rgba) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jbox_textcolor_show(t_jbox *b) ZOL_NOEXCEPT;
+ZOL_INTERNAL int32_t jbox_textcolor_isinherited(t_object *box) ZOL_NOEXCEPT;
 
 /* Text (jbox_text.cpp): fits the rectangle named which to lines lines (0: one line when that
    stays near the box's width), fixes its width to the text, and the text methods of a class. */

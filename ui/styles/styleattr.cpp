@@ -191,10 +191,15 @@ t_zol_err styleattr_style_set(t_object *x, t_object *, int32_t ac, t_atom *av) n
     t_symbol *now = nullptr;
     object_obex_lookupsym(x, attr_names().style, &now);
     if (name == attr_names().empty && (!now || now == attr_names().empty)) return ZOL_ERR_NONE;
+    // A box sized to its text keeps that fit under the font the new style gives it. Objects
+    // of the box namespace that are not boxes (a plain object a box holds) have no text.
+    const bool box = class_is_box(object_class(x)) && jbox_is(x);
+    if (box) jbox_textmeasure_save(reinterpret_cast<t_jbox *>(x));
     object_obex_storesym(x, attr_names().style, name);
     object_style_applied(x, name);
     // Local, told once: the attribute layer sends "attr_modified" for "style" after this set.
     object_attr_markinherited(x, attr_names().style, 1);
+    if (box) jbox_textmeasure_restore(reinterpret_cast<t_jbox *>(x));
     if (jpatcher_is(x)) style_refreshpatcher(x);
     return ZOL_ERR_NONE;
 }
@@ -361,7 +366,10 @@ t_zol_err class_addstyleattr(t_class *c) noexcept
                                    as_method(styleattr_parentstyle_get), nullptr));
     class_attr_addattr_parse(c, "parentstyle", "category", gensym("symbol"), 0, "Appearance");
     class_attr_addattr_parse(c, "parentstyle", "paint", gensym("long"), 0, "1");
-    class_attr_addattr_parse(c, "parentstyle", "label", gensym("symbol"), 0, "Parent Style");
+    class_attr_addattr_parse(c, "parentstyle", "label", gensym("symbol"), 0, "\"Parent Style\"");
+    // The inspector shows both in the user's language, as every other labelled attribute.
+    jbox_translatelook(c, attr_names().style);
+    jbox_translatelook(c, attr_names().parentstyle);
     const bool patcher = class_nameget(c) == gensym("jpatcher");
     class_addmethod(c, as_method(style_dumpcolors), "dumpcolors", ZOL_ARG_DEFSYM, 0);
     class_addmethod(c, as_method(style_dumpstyle), "dumpstyle", 0);

@@ -12,6 +12,7 @@
 #include "kernel/object/classes/class_internal.h"
 #include "kernel/object/classes/method_cast.h"
 #include "patcher/boxes/files/jbox_save_internal.h"
+#include "patcher/boxes/jbox_internal.h"
 #include "zol_attr.h"
 #include "zol_jbox.h"
 #include "zol_style.h"
@@ -190,6 +191,9 @@ bool jbox_step_value(t_object *x, const jbox_save_step &step, bool imprint,
 
 bool jbox_styleinherited(t_object *x, t_symbol *name, method inherited) noexcept
 {
+    static t_symbol *const textcolor = gensym("textcolor");
+    // The box's text colour keeps its own record of whether it was set on the box.
+    if (name == textcolor) return jbox_textcolor_isinherited(x) != 0;
     using t_inherited = t_atom_long (*)(t_object *, t_symbol *);
     return inherited && as_function<t_inherited>(inherited)(x, name) != 0;
 }

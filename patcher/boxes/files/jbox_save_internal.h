@@ -134,7 +134,8 @@ struct jbox_walk_facts {
 };
 /* A class whose boxes take a styleable attribute from their style chain without a style record
    answers "styleinherited" (box, name): 1 while the box takes that value from the chain, 0
-   once it was set on the box itself. Through inherited, the class's method (or null: none). */
+   once it was set on the box itself. Through inherited, the class's method (or null: none).
+   "textcolor" is the box's own to answer (jbox_textcolor_isinherited). */
 ZOL_INTERNAL bool jbox_styleinherited(t_object *x, t_symbol *name, method inherited) noexcept;
 ZOL_INTERNAL jbox_walk_facts jbox_walk_facts_of(t_object *x) noexcept;
 /* For a step of a plan of x: true when its value is to be written, read into value; false

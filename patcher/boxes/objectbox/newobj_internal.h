@@ -30,10 +30,6 @@ ZOL_INTERNAL t_zol_err newobj_convertlegacy(t_dictionary *d, t_symbol *kind, int
 ZOL_INTERNAL void newobj_textmargins(t_jbox *x) ZOL_NOEXCEPT;
 /* A new box's text field: edited once unlocked, width fixed by the text, those margins. */
 ZOL_INTERNAL void newobj_setuptextfield(t_jbox *x) ZOL_NOEXCEPT;
-/* The object box's text colour, given to its field when the field is made: light on the
-   box's dark body, as the default style's object text (newobj_paint.cpp). A colour the box's
-   dictionary names, an older file's black among them, is set after it. */
-ZOL_INTERNAL void newobj_fieldcolour(t_jbox *x) ZOL_NOEXCEPT;
 /* 1 for the words that make a sub-patcher ("p", "patcher"). */
 ZOL_INTERNAL int32_t newobj_is_subpatcher_word(t_symbol *word) ZOL_NOEXCEPT;
 /* 1 when the box's text begins with such a word. */

@@ -3,8 +3,9 @@
    draws the text over them. A placeholder box (its text made nothing) paints in the theme
    colour "object_bogus_color", its background in the first colour and its bars in the second;
    when the theme gives that colour only one value the bars keep the box's "color", and
-   without the theme colour at all the box paints as any other. The bars of a box that never
-   had a colour of its own take the style's (newobj_bordercolour). Main thread. */
+   without the theme colour at all the box paints as any other. The bars and the text of a box
+   that never had a colour of its own take the style's (newobj_bordercolour,
+   jbox_textcolor_show). Main thread. */
 #include <cstddef>
 
 #include "kernel/object/attributes/attr_internal.h"
@@ -40,6 +41,7 @@ void *newobj_paint(t_jbox *x, t_object *view) noexcept
     const double *background = reinterpret_cast<t_newobj *>(x)->bgcolor;
     double border[4];
     newobj_bordercolour(x, border);
+    jbox_textcolor_show(x);  // the field draws the text next, in the chain's colour
     const double *bars = border;
     if (x->b_placeholder) {
         if (t_jcolor *bogus = jcolor_lookup(gensym("object_bogus_color"))) {
@@ -96,12 +98,4 @@ void newobj_paint_init(t_jbox *x) noexcept
     }
     if (!known.found) return;
     for (int32_t i = 0; i < 4; ++i) reinterpret_cast<t_newobj *>(x)->bgcolor[i] = known.rgba[i];
-}
-
-void newobj_fieldcolour(t_jbox *x) noexcept
-{
-    // The default style's "textcolor_inverse", which the box's "textcolor" follows.
-    static const double light[4] = {235.0 / 255.0, 234.0 / 255.0, 238.0 / 255.0, 1.0};
-    static t_symbol *const textcolor = gensym("textcolor");
-    if (x && x->b_textfield) object_attr_setdouble_array(x->b_textfield, textcolor, 4, light);
 }

@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The toggle, the two buttons, the number boxes and the comment in a patch: what each sends for
    what comes in, what "set" keeps silent, the lets each has, the boxes the older box messages
-   and the control-box request make, and their settings saved and read back. */
+   and the control-box request make, their settings saved and read back, and the comment's text
+   colour, which its style chain gives until one is set on it. */
 #include "tests/outside/boxes/uibox_fixture.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "patcher/boxes/jbox_internal.h"
+#include "support/style_chain.h"
 
 namespace {
 namespace control_boxes_test {
@@ -165,6 +168,69 @@ TEST_F(ControlBoxes, SettingsAreSavedAndReadBackAndValuesAreNot)
     EXPECT_EQ(std::vector<std::string>{"int 1"}, toggle.take());  // started at 0
     EXPECT_EQ(std::vector<std::string>{"int 0"}, number.take());
     EXPECT_EQ(gensym("Press me"), object_attr_getsym(box(again, "obj-3"), gensym("text")));
+}
+
+// A comment's text colour comes from the style chain under "textcolor", innermost first: the
+// patcher's own "textcolor" (every comment of the patcher that sets none shows it), the
+// patcher's style, the default style (a theme's, or the built-in black for the light patcher
+// ground). One set on the comment, by a message or from its file, is its own: it alone is
+// saved, as it was read.
+TEST_F(ControlBoxes, TheCommentsTextColourFollowsTheStyleChainUntilSetOnIt)
+{
+    using style_chain::ThemedKey;
+    const double theme[4] = {0.9, 0.9, 0.85, 1.0};
+    const double of_patcher[4] = {0.1, 0.5, 0.9, 1.0};
+    const double of_style[4] = {0.3, 0.7, 0.3, 1.0};
+    struct Case {
+        const char *name;
+        const double *theme;       // the default style's value, or null for the built-in one
+        const double *style;       // the patcher's style's value, or null for no style
+        const double *of_patcher;  // the patcher's own value, or null
+        const char *members;       // the comment's entry in its file
+        const char *message;       // sent to the comment after loading, or null
+        std::string want;          // "textcolor" read back
+        std::string saved;         // what the saved entry holds
+    };
+    const Case cases[] = {
+        {"built-in style", nullptr, nullptr, nullptr, "", nullptr, "0. 0. 0. 1.", "<none>"},
+        {"theme", theme, nullptr, nullptr, "", nullptr, "0.9 0.9 0.85 1.", "<none>"},
+        {"patcher style", theme, of_style, nullptr, "", nullptr, "0.3 0.7 0.3 1.", "<none>"},
+        {"patcher's own", theme, of_style, of_patcher, "", nullptr, "0.1 0.5 0.9 1.",
+         "<none>"},
+        {"from its file", theme, of_style, of_patcher, R"("textcolor": [0.25, 0.5, 0.75, 1.0])",
+         nullptr, "0.25 0.5 0.75 1.", "0.25 0.5 0.75 1."},
+        {"by a message", nullptr, nullptr, of_patcher, "", "textcolor 0.5 0.25 0. 1.",
+         "0.5 0.25 0. 1.", "0.5 0.25 0. 1."},
+        {"by a message, equal to the style's", nullptr, nullptr, nullptr, "",
+         "textcolor 0. 0. 0. 1.", "0. 0. 0. 1.", "0. 0. 0. 1."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<ThemedKey> themed(c.theme ? new ThemedKey("textcolor", c.theme) : nullptr);
+        t_object *p = from_text(document({{"obj-1", "comment", std::string(R"("text": "a note")") +
+                                                                  (*c.members ? ", " : "") +
+                                                                  c.members}}));
+        ASSERT_NE(nullptr, p);
+        t_object *comment = box(p, "obj-1");
+        ASSERT_NE(nullptr, comment);
+        if (c.style) style_chain::give_patcher_style(p, "zcpaper", "textcolor", c.style);
+        if (c.of_patcher) {
+            double rgba[4] = {c.of_patcher[0], c.of_patcher[1], c.of_patcher[2], 1.0};
+            object_attr_setdouble_array(p, gensym("textcolor"), 4, rgba);
+        }
+        if (c.message) message_fixture::send_text(comment, c.message);
+        int32_t ac = 0;
+        t_atom *av = nullptr;
+        t_atom_long size = 0;
+        char *text = nullptr;
+        ASSERT_EQ(ZOL_ERR_NONE, object_attr_getvalueof(comment, gensym("textcolor"), &ac, &av));
+        atom_gettext(ac, av, &size, &text, 0);
+        EXPECT_EQ(c.want, text ? text : "");
+        sysmem_freeptr(text);
+        sysmem_freeptr(av);
+        ASSERT_NE(nullptr, saved_and_read(p));
+        EXPECT_EQ(c.saved, saved_value("obj-1", "textcolor"));
+    }
 }
 
 }  // namespace control_boxes_test

@@ -196,20 +196,22 @@ TEST_F(UIBoxView, ANumberBoxShowsItsValue)
     keep(shot(f), "flonum");
 }
 
+// With nothing set, the comment's letters are the default style's dark text, which reads on
+// the light patcher ground showing through its clear one.
 TEST_F(UIBoxView, ACommentShowsItsTextOnAClearGround)
 {
     t_object *b = shown("comment", R"("text": "WWWWWW")");
     ASSERT_NE(nullptr, b);
     const juce::Image image = shot(b);
     keep(image, "comment");
-    int light = 0, clear = 0;
+    int dark = 0, clear = 0;
     for (int x = 2; x < 98; ++x)
         for (int y = 2; y < 20; ++y) {
             const juce::Colour c = at(b, image, x, y);
-            light += c.getBrightness() > 0.6f ? 1 : 0;
+            dark += c.getAlpha() > 128 && c.getBrightness() < 0.3f ? 1 : 0;
             clear += c.getAlpha() == 0 ? 1 : 0;
         }
-    EXPECT_GT(light, 20) << "no text drawn";
+    EXPECT_GT(dark, 20) << "no text drawn";
     EXPECT_GT(clear, 500) << "the ground is filled";
 }
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* Box text with a fixed-width text field (6 by 10 per character at size 12): fitting a box to
    a number of lines, fixing its width to the text, and keeping a text box's proportions when
-   its font changes. */
+   its font or its style changes. */
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,6 +11,7 @@
 #include "patcher/boxes/views/jbox_views.h"
 #include "zol_patcheraccess.h"
 #include "zol_prefs.h"
+#include "zol_style.h"
 
 namespace {
 namespace jbox_text_test {
@@ -387,6 +388,104 @@ TEST_F(Text, ResizingScalesTheFontWithTheHeight)
         EXPECT_EQ(c.want, this->rect(b));
         EXPECT_EQ(c.fontsize, b->b_fontsize);
     }
+}
+
+// What the bracket around a font or style change asked of a text box that measures itself.
+std::vector<std::string> &measuring()
+{
+    static std::vector<std::string> asked;
+    return asked;
+}
+
+void *three_lines(TestBox *, t_symbol *which, t_atom_long *lines, double *ratio) noexcept
+{
+    measuring().push_back(std::string("measure ") + which->s_name);
+    if (lines) *lines = 3;
+    if (ratio) *ratio = 0.5;
+    return nullptr;
+}
+
+void *refit(TestBox *, t_symbol *which, void *lines, double *ratio) noexcept
+{
+    measuring().push_back(std::string("fit ") + which->s_name + " " +
+                          std::to_string(reinterpret_cast<t_ptr_int>(lines)) + " " +
+                          std::to_string(ratio ? *ratio : -1.0));
+    return nullptr;
+}
+
+void measured_and_styled(t_class *c)
+{
+    class_addmethod(c, as_method(three_lines), "measuretext", ZOL_ARG_CANT, 0);
+    class_addmethod(c, as_method(refit), "fontfixwidth", ZOL_ARG_CANT, 0);
+    class_addstyleattr(c);
+}
+
+// A style or font change of a text box is measured before and refitted after with what was
+// measured, the patching rectangle's and, in presentation, the presentation one's; the record
+// kept between the two is gone after. A style set to none on a box that has none changes
+// nothing, so nothing is measured.
+TEST_F(Text, StyleAndFontChangesKeepTheFitOfTheText)
+{
+    box_class("zbmeasured", ZOL_JBOX_TEXTFIELD | ZOL_JBOX_FIXWIDTH, ZOL_JBOX_TEXTFIELD,
+              measured_and_styled);
+    t_object *style = style_new(gensym("zbbig"));
+    ASSERT_NE(nullptr, style);
+    ASSERT_EQ(ZOL_ERR_NONE, style_addtotable(p, gensym("zbbig"), style));
+    const std::vector<std::string> patching = {"measure patching_rect",
+                                               "fit patching_rect 3 0.500000"};
+    const std::vector<std::string> both = {
+        "measure patching_rect", "measure presentation_rect", "fit patching_rect 3 0.500000",
+        "fit presentation_rect 3 0.500000"};
+    struct Case {
+        const char *name;
+        bool presentation;
+        const char *attribute;
+        const char *value;  // a symbol for "style", else a size
+        std::vector<std::string> want;
+    };
+    const Case cases[] = {
+        {"style", false, "style", "zbbig", patching},
+        {"style in presentation", true, "style", "zbbig", both},
+        {"style naming no style", false, "style", "zbnone", patching},
+        {"no style on a box without one", false, "style", "", {}},
+        {"font size", false, "fontsize", "18", patching},
+        {"font size in presentation", true, "fontsize", "18", both},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        t_dictionary *d = box_dictionary("zbmeasured");
+        put_numbers(d, "patching_rect", {10, 20, 60, 20});
+        t_jbox *b = &make_ui(p, d)->box;
+        if (c.presentation) object_attr_setlong(b, gensym("presentation"), 1);
+        measuring().clear();
+        if (std::string(c.attribute) == "style")
+            object_attr_setsym(b, gensym("style"), gensym(c.value));
+        else
+            object_attr_setfloat(b, gensym(c.attribute), std::stod(c.value));
+        EXPECT_EQ(c.want, measuring());
+        t_object *left = nullptr;
+        object_obex_lookup(b, gensym("boxtextmeasurements"), &left);
+        EXPECT_EQ(nullptr, left);
+    }
+}
+
+// The bracket on its own: nothing for a null box; a second save keeps the first measuring.
+TEST_F(Text, AnOpenTextMeasureKeepsItsFirstMeasuring)
+{
+    box_class("zbmeasured", ZOL_JBOX_TEXTFIELD | ZOL_JBOX_FIXWIDTH, ZOL_JBOX_TEXTFIELD,
+              measured_and_styled);
+    jbox_textmeasure_save(nullptr);
+    jbox_textmeasure_restore(nullptr);
+    t_dictionary *d = box_dictionary("zbmeasured");
+    put_numbers(d, "patching_rect", {10, 20, 60, 20});
+    t_jbox *b = &make_ui(p, d)->box;
+    measuring().clear();
+    jbox_textmeasure_save(b);
+    jbox_textmeasure_save(b);
+    jbox_textmeasure_restore(b);
+    jbox_textmeasure_restore(b);
+    EXPECT_EQ((std::vector<std::string>{"measure patching_rect", "fit patching_rect 3 0.500000"}),
+              measuring());
 }
 
 }  // namespace

@@ -1,12 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* Style records: only an attribute the class made styleable is served by the style, and only
    on an object that has a record; the record keeps which attributes the object set itself,
-   one mark per name, and a missing attribute or null argument is refused. */
+   one mark per name, and a missing attribute or null argument is refused. The "style" and
+   "parentstyle" attributes a class gets are labelled in the user's language. */
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
+#include "app/prefs/translation/translation_internal.h"
 #include "kernel/object/classes/method_cast.h"
+#include "support/test_class.h"
 #include "zol_attr.h"
 #include "zol_style.h"
+#include "zol_sysmem.h"
 
 namespace {
 
@@ -79,6 +86,35 @@ TEST(StyleRecord, MarksFollowTheRecord)
     EXPECT_EQ(1, object_attr_isstylebound(x, size));
     EXPECT_EQ(0, object_attr_isstylebound(x, weight));  // set locally, but never styleable
     object_free(x);
+}
+
+// The labels go through the interface translations; the category only once a translation was
+// chosen (none is in a test), as the inspector groups by it.
+TEST(StyleRecord, TheStyleAttributesAreLabelledInTheUsersLanguage)
+{
+    const std::pair<const char *, const char *> table[] = {
+        {"Style", "Stil"}, {"Parent Style", "Elternstil"}, {"Appearance", "Aussehen"}};
+    for (const auto &[from, to] : table) translation_add(gensym(from), gensym(to));
+    OwnedClass c(class_new("zsstylelabels", nullptr, nullptr, sizeof(t_object), nullptr, 0));
+    const t_zol_err made = class_addstyleattr(c.get());
+    for (const auto &[from, to] : table) translation_add(gensym(from), gensym(from));
+    ASSERT_EQ(ZOL_ERR_NONE, made);
+    auto text = [&](const char *attribute, const char *which) {
+        int32_t ac = 0;
+        t_atom *av = nullptr;
+        std::string found;
+        if (class_attr_attr_getvalueof(c.get(), gensym(attribute), gensym(which), &ac, &av) ==
+            ZOL_ERR_NONE)
+            for (int32_t i = 0; i < ac; ++i)
+                found += (i ? " " : "") + std::string(atom_getsym(&av[i])->s_name);
+        sysmem_freeptr(av);
+        return found;
+    };
+    EXPECT_EQ("Stil", text("style", "label"));
+    EXPECT_EQ("Elternstil", text("parentstyle", "label"));
+    ASSERT_EQ(0, translation_on());
+    EXPECT_EQ("Appearance", text("style", "category"));
+    EXPECT_EQ("Appearance", text("parentstyle", "category"));
 }
 
 }  // namespace

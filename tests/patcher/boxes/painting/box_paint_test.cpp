@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* What the stock boxes paint: the object box's background and margin bars (a placeholder's in
-   the theme's "object_bogus_color", a box without a colour of its own in the style's accent),
-   the hatched frame and fitted label of a missing user-interface class, and the triangle and
-   number of the inlet and outlet boxes. Boxes paint into an image through the recording view,
-   and the test reads the pixels. */
+   the theme's "object_bogus_color", a box without a colour of its own in the style's accent)
+   and its text in the style chain's colour until one is set on it, the hatched frame and
+   fitted label of a missing user-interface class, and the triangle and number of the inlet and
+   outlet boxes. Boxes paint into an image through the recording view, and the test reads the
+   pixels. */
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -18,6 +19,7 @@
 #include "patcher/boxes/box_fixture.h"
 #include "patcher/boxes/painting/jbox_paint_internal.h"
 #include "patcher/boxes/objectbox/newobj_internal.h"
+#include "support/style_chain.h"
 #include "zol_fontinfo.h"
 #include "zol_jgraphics.h"
 #include "zol_sysmem.h"
@@ -144,19 +146,6 @@ TEST_F(BoxPaint, SingleColouredBogusThemeKeepsTheBoxsBars)
     *bogus = kept;
 }
 
-// The default style under a theme: its accent colour replaced, the rest as built in.
-struct ThemedAccent {
-    explicit ThemedAccent(const double *rgba)
-    {
-        t_atom atoms[4];
-        for (int i = 0; i < 4; ++i) atom_setfloat(&atoms[i], rgba[i]);
-        object_style_fillfromatoms(gensym("accentcolor"), 4, atoms);
-    }
-    ~ThemedAccent() { style_makedefaults(); }
-    ThemedAccent(const ThemedAccent &) = delete;
-    ThemedAccent &operator=(const ThemedAccent &) = delete;
-};
-
 // A box that never had a colour of its own paints its bars in the style chain's accent (the
 // theme's, or its patcher's own) and writes no colour; one set on the box is its own, kept
 // and written. What the bars show is what "color" reads.
@@ -181,7 +170,8 @@ TEST_F(BoxPaint, BarsOfABoxWithoutAColourOfItsOwnFollowTheStyle)
     const double built_in[4] = {125 / 255.0, 127 / 255.0, 132 / 255.0, 1.0};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        std::unique_ptr<ThemedAccent> theme(c.theme ? new ThemedAccent(c.theme) : nullptr);
+        std::unique_ptr<style_chain::ThemedKey> theme(
+            c.theme ? new style_chain::ThemedKey("accentcolor", c.theme) : nullptr);
         t_object *q = patcher();
         if (c.of_patcher)
             set_numbers(q, "accentcolor",
@@ -210,7 +200,7 @@ TEST_F(BoxPaint, BarsOfABoxWithoutAColourOfItsOwnFollowTheStyle)
 TEST_F(BoxPaint, AColourReadFromAFileStaysTheBoxsOwn)
 {
     const double dark_accent[4] = {60 / 255.0, 62 / 255.0, 66 / 255.0, 1.0};
-    ThemedAccent theme(dark_accent);
+    style_chain::ThemedKey theme("accentcolor", dark_accent);
     t_object *loaded = from_text(R"({"patcher":{"appversion":{"modernui":1},"rect":[0,0,200,200],)"
                                  R"("boxes":[{"box":{"id":"obj-1","zolclass":"newobj",)"
                                  R"("text":"zptest old","patching_rect":[0,0,60,30],)"
@@ -227,6 +217,91 @@ TEST_F(BoxPaint, AColourReadFromAFileStaysTheBoxsOwn)
     ASSERT_EQ(ZOL_ERR_NONE, dictionary_getatoms(d.get(), gensym("color"), &ac, &av));
     ASSERT_EQ(4, ac);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(1.0, atom_getfloat(&av[i]));
+}
+
+std::vector<double> textcolour_of(t_object *box)
+{
+    double rgba[4] = {-1, -1, -1, -1};
+    object_attr_getdouble_array(box, gensym("textcolor"), 4, rgba);
+    return {rgba[0], rgba[1], rgba[2], rgba[3]};
+}
+
+// An object box's text colour comes from the style chain under "textcolor_inverse", innermost
+// first: the patcher's own value, the patcher's style, the theme's default style. One set on
+// the box is its own from then on, even when it equals the chain's: only that one is saved.
+// What the box reads is what its field draws once the box painted.
+TEST_F(BoxPaint, TextColourFollowsTheStyleChainUntilSetOnTheBox)
+{
+    using style_chain::ThemedKey;
+    const double theme[4] = {0.9, 0.8, 0.1, 1.0};
+    const double of_patcher[4] = {0.1, 0.5, 0.9, 1.0};
+    const double of_style[4] = {0.3, 0.7, 0.3, 1.0};
+    const double own[4] = {0.6, 0.1, 0.1, 1.0};
+    const double light[4] = {235 / 255.0, 234 / 255.0, 238 / 255.0, 1.0};
+    struct Case {
+        const char *name;
+        const double *theme;       // the default style's value, or null for the built-in one
+        const double *style;       // the patcher's style's value, or null for no style
+        const double *of_patcher;  // the patcher's own value, or null
+        const double *of_box;      // set on the box, or null
+        const double *want;
+    };
+    const Case cases[] = {
+        {"built-in style", nullptr, nullptr, nullptr, nullptr, light},
+        {"theme", theme, nullptr, nullptr, nullptr, theme},
+        {"patcher style", theme, of_style, nullptr, nullptr, of_style},
+        {"patcher's own", theme, of_style, of_patcher, nullptr, of_patcher},
+        {"its own", theme, of_style, of_patcher, own, own},
+        {"its own, equal to the style's", nullptr, nullptr, nullptr, light, light},
+    };
+    const char *key = "textcolor_inverse";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<ThemedKey> themed(c.theme ? new ThemedKey(key, c.theme) : nullptr);
+        t_object *q = patcher();
+        if (c.style) style_chain::give_patcher_style(q, "zppaper", key, c.style);
+        if (c.of_patcher)
+            set_numbers(q, key, {c.of_patcher[0], c.of_patcher[1], c.of_patcher[2], 1.0});
+        t_object *box = make_box(q, "zptest ink");
+        ASSERT_NE(nullptr, box);
+        set_numbers(box, "patching_rect", {0, 0, 60, 30});
+        if (c.of_box) set_numbers(box, "textcolor", {c.of_box[0], c.of_box[1], c.of_box[2], 1.0});
+        const std::vector<double> got = textcolour_of(box);
+        EXPECT_TRUE(near({got[0], got[1], got[2], got[3]}, c.want, 1.0, 1e-6))
+            << got[0] << " " << got[1] << " " << got[2];
+        Canvas canvas(q, 60, 30);
+        canvas.paint(box);
+        double drawn[4] = {-1, -1, -1, -1};
+        object_attr_getdouble_array(jbox_get_textfield(box), gensym("textcolor"), 4, drawn);
+        EXPECT_TRUE(near({drawn[0], drawn[1], drawn[2], drawn[3]}, c.want, 1.0, 1e-6))
+            << drawn[0] << " " << drawn[1] << " " << drawn[2];
+        EXPECT_EQ(c.of_box != nullptr,
+                  dictionary_hasentry(saved_entry(box).get(), gensym("textcolor")) != 0);
+        EXPECT_EQ(c.of_box == nullptr, jbox_isdefaultattribute(box, gensym("textcolor")) != 0);
+    }
+}
+
+// A text colour a file gives an object box is the box's own: shown and written back as it was
+// read, whatever the style says.
+TEST_F(BoxPaint, ATextColourReadFromAFileIsWrittenBackAsRead)
+{
+    const double theme[4] = {0.9, 0.8, 0.1, 1.0};
+    style_chain::ThemedKey inverse("textcolor_inverse", theme);
+    t_object *loaded = from_text(R"({"patcher":{"appversion":{"modernui":1},"rect":[0,0,200,200],)"
+                                 R"("boxes":[{"box":{"id":"obj-1","zolclass":"newobj",)"
+                                 R"("text":"zptest old","patching_rect":[0,0,60,30],)"
+                                 R"("textcolor":[0.2,0.4,0.6,0.8]}}]}})");
+    ASSERT_NE(nullptr, loaded);
+    std::vector<t_object *> all = boxes_of(loaded);
+    ASSERT_EQ(1u, all.size());
+    EXPECT_EQ((std::vector<double>{0.2, 0.4, 0.6, 0.8}), textcolour_of(all[0]));
+    Dict d = saved_entry(all[0]);
+    int32_t ac = 0;
+    t_atom *av = nullptr;
+    ASSERT_EQ(ZOL_ERR_NONE, dictionary_getatoms(d.get(), gensym("textcolor"), &ac, &av));
+    ASSERT_EQ(4, ac);
+    const double want[4] = {0.2, 0.4, 0.6, 0.8};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(want[i], atom_getfloat(&av[i]));
 }
 
 TEST_F(BoxPaint, NewBoxTakesTheDefaultBackground)

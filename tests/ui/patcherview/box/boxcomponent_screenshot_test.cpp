@@ -1,16 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* A whole unlocked patcher at zoom 1 and 2, snapshot of the canvas with its box and cord
    layers: a selected box, a selected cord whose ends show enlarged, a box under a drag and a
-   bordered box; object boxes' bands on a dark theme. The pixels are checked at named places on
-   the boxes; each picture is also written to a PNG named from the prefix
-   ZOL_BOXCOMPONENT_SHOT gives. */
+   bordered box; object boxes' bands on a dark theme; the letters of object boxes and comments
+   in the colours of their style chain. The pixels are checked at named places on the boxes;
+   each picture is also written to a PNG named from the prefix ZOL_BOXCOMPONENT_SHOT gives. */
 #include "tests/ui/patcherview/textedit/textfield_fixture.h"
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "graphics/colors/defaultstyle_internal.h"
+#include "patcher/boxes/jbox_internal.h"
+#include "support/style_chain.h"
 #include "ui/patcherview/box/BoxComponent.h"
 #include "zol_jbox.h"
 #include "zol_patcher.h"
@@ -165,18 +169,9 @@ TEST_F(BoxComponentPicture, InletAndOutletBoxesShowInsideASubPatcher)
 TEST_F(BoxComponentPicture, ObjectBoxBandsTakeTheThemesAccent)
 {
     const juce::Colour accent(60, 62, 66);
-    struct DarkTheme {
-        explicit DarkTheme(juce::Colour c)
-        {
-            t_atom atoms[4];
-            atom_setfloat(&atoms[0], c.getFloatRed());
-            atom_setfloat(&atoms[1], c.getFloatGreen());
-            atom_setfloat(&atoms[2], c.getFloatBlue());
-            atom_setfloat(&atoms[3], 1.0);
-            object_style_fillfromatoms(gensym("accentcolor"), 4, atoms);
-        }
-        ~DarkTheme() { style_makedefaults(); }  // the built-in style back for other tests
-    } theme(accent);
+    const double accent_rgba[4] = {accent.getFloatRed(), accent.getFloatGreen(),
+                                   accent.getFloatBlue(), 1.0};
+    style_chain::ThemedKey theme("accentcolor", accent_rgba);
     // The dark theme's patcher ground, so the picture shows the bands as a user sees them.
     for (const char *ground : {"editing_bgcolor", "locked_bgcolor"}) {
         const double dark[4] = {0.1, 0.1, 0.11, 1.0};
@@ -211,6 +206,101 @@ TEST_F(BoxComponentPicture, ObjectBoxBandsTakeTheThemesAccent)
             ASSERT_TRUE(out.openedOk());
             juce::PNGImageFormat().writeImageToStream(image, out);
         }
+    }
+    lock(false);
+}
+
+// The letters of an object box and of a comment in the colour their style chain gives, as a
+// user sees them on the canvas: the built-in default style (light letters on the object box's
+// dark body, dark ones on the light patcher ground), a dark theme (a dark ground, and the
+// default style's colours as the theme gives them: the comment's letters light), the patcher's
+// style, and a colour set on the box. Each row's letters stand apart from the ground they are
+// drawn on. The picture goes to <prefix>text-<row>.png when ZOL_BOXCOMPONENT_SHOT names a
+// prefix.
+TEST_F(BoxComponentPicture, TextTakesTheColourOfItsStyleChain)
+{
+    jbox_initclasses();  // the comment among them, whichever test ran first
+    using style_chain::ThemedKey;
+    auto rgba = [](juce::Colour c) {
+        return std::array<double, 4>{c.getFloatRed(), c.getFloatGreen(), c.getFloatBlue(), 1.0};
+    };
+    const juce::Colour light(235, 234, 238), lightGround(224, 224, 219), darkGround(26, 26, 28);
+    const juce::Colour amber(250, 190, 60), mint(120, 230, 140), leaf(20, 90, 40),
+        own(255, 80, 80);
+    struct Case {
+        const char *name;
+        const char *zolclass;
+        const char *key;            // the style key the class's text colour follows
+        bool dark;                  // the dark theme: dark ground, the theme's text colours
+        const juce::Colour *style;  // the patcher's style gives this colour, or none
+        const juce::Colour *set;    // set on the box, or none
+        juce::Colour want;
+        juce::Colour under;         // what the letters are drawn on
+    };
+    const juce::Colour body(51, 51, 51);  // the object box's own dark body
+    const Case cases[] = {
+        {"object-default", "newobj", "textcolor_inverse", false, nullptr, nullptr, light, body},
+        {"object-dark", "newobj", "textcolor_inverse", true, nullptr, nullptr, amber, body},
+        {"object-style", "newobj", "textcolor_inverse", false, &mint, nullptr, mint, body},
+        {"object-own", "newobj", "textcolor_inverse", true, &mint, &own, own, body},
+        {"comment-default", "comment", "textcolor", false, nullptr, nullptr, juce::Colours::black,
+         lightGround},
+        {"comment-dark", "comment", "textcolor", true, nullptr, nullptr, light, darkGround},
+        {"comment-style", "comment", "textcolor", false, &leaf, nullptr, leaf, lightGround},
+        {"comment-own", "comment", "textcolor", true, &leaf, &own, own, darkGround},
+    };
+    const char *prefix = std::getenv("ZOL_BOXCOMPONENT_SHOT");
+    lock(true);
+    double y = 10;  // each row's box in a place of its own, clear of the last row's picture
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        y += 30;
+        std::array<double, 4> ground = rgba(c.dark ? darkGround : lightGround);
+        for (const char *name : {"editing_bgcolor", "locked_bgcolor"})
+            object_attr_setdouble_array(p, gensym(name), 4, ground.data());
+        // A dark theme gives the object box's text its own colour and the comment light text.
+        const std::array<double, 4> inverse_rgba = rgba(amber), comment_rgba = rgba(light);
+        std::unique_ptr<ThemedKey> inverse(
+            c.dark ? new ThemedKey("textcolor_inverse", inverse_rgba.data()) : nullptr);
+        std::unique_ptr<ThemedKey> comments(
+            c.dark ? new ThemedKey("textcolor", comment_rgba.data()) : nullptr);
+        if (c.style)
+            style_chain::give_patcher_style(p, "zbcpaper", c.key, rgba(*c.style).data());
+        t_object *b = std::string(c.zolclass) == "newobj"
+                          ? objectBox("zptest WWWWWWWW", 40, y)
+                          : boxOf("comment", "WWWWWWWW", 40, y);
+        ASSERT_NE(nullptr, b);
+        if (c.set) {
+            std::array<double, 4> mine = rgba(*c.set);
+            object_attr_setdouble_array(b, gensym("textcolor"), 4, mine.data());
+        }
+        canvas->setSize(300, 300);
+        for (BoxComponent *component : canvas->getBoxComponents()) {
+            component->updateBounds();
+            component->invalidateLayers();
+        }
+        const juce::Image image = canvas->createComponentSnapshot(canvas->getLocalBounds());
+        const double *r = record(b)->b_patching_rect;
+        int letters = 0, far = 0;
+        for (double row = r[1] + 5; row < r[1] + r[3] - 5; ++row)  // clear of the bars
+            for (double x = r[0] + 3; x < r[0] + r[2] - 3; ++x) {
+                const juce::Colour seen = at(image, x, row);
+                letters += differs(c.want, seen, 24) ? 0 : 1;
+                far += differs(c.under, seen, 24) ? 1 : 0;
+            }
+        EXPECT_GT(letters, 10) << "letters in the wanted colour";
+        EXPECT_GT(far, 10) << "the letters stand apart from what they are drawn on";
+        EXPECT_TRUE(differs(c.want, c.under, 150)) << "readable";
+        if (prefix) {
+            juce::File file(juce::String::fromUTF8(prefix) + "text-" + c.name + ".png");
+            file.deleteFile();
+            juce::FileOutputStream out(file);
+            ASSERT_TRUE(out.openedOk());
+            juce::PNGImageFormat().writeImageToStream(image, out);
+        }
+        ASSERT_EQ(ZOL_ERR_NONE, jpatcher_deleteobj(p, b));
+        EXPECT_EQ(nullptr, comp(b)) << "the next row's picture shows its box alone";
+        if (c.style) object_attr_setsym(p, gensym("style"), gensym(""));
     }
     lock(false);
 }
