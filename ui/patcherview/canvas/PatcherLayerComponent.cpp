@@ -16,6 +16,24 @@ void PatcherLayerComponent::setLayerCaching(bool on)
     }
 }
 
+void PatcherLayerComponent::setChildOrder(const std::vector<juce::Component *> &order,
+                                          const std::vector<juce::Component *> &moved)
+{
+    // The child list is the component's own array (getChildren hands out the member itself).
+    auto &children = const_cast<juce::Array<juce::Component *> &>(getChildren());
+    jassert(size_t(children.size()) == order.size());
+    if (size_t(children.size()) != order.size() ||
+        std::equal(order.begin(), order.end(), children.begin(), children.end()))
+        return;
+    for (size_t i = 0; i < order.size(); ++i) children.set(int(i), order[i]);
+    for (juce::Component *c : moved) repaint(c->getBoundsInParent());
+    bool clicks = false, childClicks = false;
+    getInterceptsMouseClicks(clicks, childClicks);
+    auto mouse = juce::Desktop::getInstance().getMainMouseSource();
+    if ((clicks || childClicks) && !mouse.isDragging()) mouse.triggerFakeMove();
+    childrenChanged();
+}
+
 PatcherLayerComponentImage::PatcherLayerComponentImage(juce::Component &o) : owner(o) {}
 
 juce::Rectangle<int> PatcherLayerComponentImage::visibleArea() const
