@@ -5,9 +5,9 @@
 #include <unordered_set>
 
 #include "patcher/document/groups/jpatcher_boxgroups.h"
-#include "ui/patcherview/canvas/LayerOrder.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/patcherview/overlays/BoxSizingComponent.h"
+#include "ui/patcherview/stacking/LayerOrder.h"
 #include "zol_attr.h"
 #include "zol_sysmem.h"
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* A selected cord shows a handle at each end; a handle under a drag outlives the deselection. */
-#include "ui/patcherview/canvas/LayerOrder.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
-#include "ui/patcherview/cord/CordHandleComponent.h"
 #include "ui/patcherview/cord/CordComponent.h"
+#include "ui/patcherview/cord/CordHandleComponent.h"
+#include "ui/patcherview/stacking/LayerOrder.h"
 
 void CordComponent::selectionChanged(bool selected)
 {

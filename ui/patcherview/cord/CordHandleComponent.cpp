@@ -6,9 +6,9 @@
 
 #include "graphics/colors/themecolour.h"
 #include "graphics/desktop/jdisplay_toolkit.h"
-#include "ui/patcherview/canvas/LayerOrder.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/patcherview/cord/CordComponent.h"
+#include "ui/patcherview/stacking/LayerOrder.h"
 #include "zol_attr.h"
 
 namespace {

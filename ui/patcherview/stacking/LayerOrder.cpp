@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/patcherview/canvas/LayerOrder.h"
+#include "ui/patcherview/stacking/LayerOrder.h"
 
 #include <algorithm>
 #include <unordered_map>

@@ -2,14 +2,14 @@
 /* Stacking changes made many at once in a batch leave each layer in the order the changes one
    by one leave it, a kept picture of the layer shows the new order, and a change of many cords'
    selection stacks the cords and their handles as selecting them one by one does. */
-#include "canvas_fixture.h"
+#include "tests/ui/patcherview/canvas/canvas_fixture.h"
 
 #include <map>
 #include <memory>
 #include <string>
 
-#include "ui/patcherview/canvas/LayerOrder.h"
 #include "ui/patcherview/cord/CordHandleComponent.h"
+#include "ui/patcherview/stacking/LayerOrder.h"
 
 namespace {
 namespace layer_order_test {
