@@ -63,15 +63,19 @@ void BoxPicture::findDrawnArea()
     if (image.getFormat() == juce::Image::ARGB) {
         const juce::Image::BitmapData data(image, juce::Image::BitmapData::readOnly);
         int left = data.width, right = -1, top = data.height, bottom = -1;
+        // A row is read from each end to its first drawn pixel: a box mostly draws from edge
+        // to edge, so only clear rows are read whole.
         for (int y = 0; y < data.height; ++y) {
             const auto *row = reinterpret_cast<const juce::PixelARGB *>(data.getLinePointer(y));
-            for (int x = 0; x < data.width; ++x)
-                if (row[x].getAlpha() != 0) {
-                    left = std::min(left, x);
-                    right = std::max(right, x);
-                    top = std::min(top, y);
-                    bottom = y;
-                }
+            int first = 0;
+            while (first < data.width && row[first].getAlpha() == 0) ++first;
+            if (first == data.width) continue;
+            int last = data.width - 1;
+            while (row[last].getAlpha() == 0) --last;
+            left = std::min(left, first);
+            right = std::max(right, last);
+            top = std::min(top, y);
+            bottom = y;
         }
         drawn = right < 0 ? juce::Rectangle<int>()
                           : juce::Rectangle<int>::leftTopRightBottom(left, top, right + 1,

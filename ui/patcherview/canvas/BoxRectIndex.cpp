@@ -10,7 +10,7 @@ int cell_of(int v, int size)
     return v >= 0 ? v / size : -((-v + size - 1) / size);
 }
 
-bool meets(juce::Rectangle<int> band, juce::Rectangle<int> r)
+bool band_meets(juce::Rectangle<int> band, juce::Rectangle<int> r)
 {
     return !r.isEmpty() && band.getX() < r.getRight() && band.getY() < r.getBottom() &&
            r.getX() < band.getRight() && r.getY() < band.getBottom();
@@ -47,17 +47,23 @@ std::vector<int> BoxRectIndex::hits(juce::Rectangle<int> band) const
     if (int64_t(x1 - x0 + 1) * int64_t(y1 - y0 + 1) > int64_t(cells.size())) {
         for (const auto &[key, members] : cells)
             for (int i : members)
-                if (meets(band, rects[size_t(i)])) out.push_back(i);
+                if (band_meets(band, rects[size_t(i)])) out.push_back(i);
     } else {
         for (int cy = y0; cy <= y1; ++cy)
             for (int cx = x0; cx <= x1; ++cx)
                 if (auto it = cells.find(cellKey(cx, cy)); it != cells.end())
                     for (int i : it->second)
-                        if (meets(band, rects[size_t(i)])) out.push_back(i);
+                        if (band_meets(band, rects[size_t(i)])) out.push_back(i);
     }
     std::sort(out.begin(), out.end());
     out.erase(std::unique(out.begin(), out.end()), out.end());
     return out;
+}
+
+bool BoxRectIndex::meets(int position, juce::Rectangle<int> band) const
+{
+    return position >= 0 && size_t(position) < rects.size() &&
+           band_meets(band, rects[size_t(position)]);
 }
 
 int BoxRectIndex::positionOf(const BoxComponent *box) const

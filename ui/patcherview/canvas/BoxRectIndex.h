@@ -32,6 +32,8 @@ public:
                  const std::vector<juce::Rectangle<int>> &rects);
     /* Positions in the list of the boxes whose rectangle meets band (open edges), ascending. */
     std::vector<int> hits(juce::Rectangle<int> band) const;
+    /* Whether the rectangle at a position meets band, as hits tests it. */
+    bool meets(int position, juce::Rectangle<int> band) const;
     /* Position of a box in the list it was built from, -1 if it was not in it. */
     int positionOf(const BoxComponent *box) const;
 

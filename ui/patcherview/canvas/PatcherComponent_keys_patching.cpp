@@ -36,7 +36,7 @@ int arrowDirection(int keyCode)
 t_object *firstObjectOf(SelectedComponentSet &set)
 {
     const auto &items = set.getItemArray();
-    return items.isEmpty() ? nullptr : items.getFirst()->getObject();
+    return items.empty() ? nullptr : items.front()->getObject();
 }
 
 // Cords sorted left to right by the smaller x of their two ends; equal ones keep their order.
@@ -210,7 +210,7 @@ bool PatcherComponent::otherPatchingKey(const KeyEvent &e, bool ctrl, bool alt)
         (preferences_getchar("autoboxedit_patching") || e.keyCode == KeyPress::returnKey) &&
         selectedCords.getNumSelected() == 0 && !ctrl && !alt &&
         !(seams().debuggerHalted && seams().debuggerHalted())) {
-        auto *box = dynamic_cast<BoxComponent *>(selectedBoxes.getItemArray().getFirst());
+        auto *box = dynamic_cast<BoxComponent *>(selectedBoxes.getSelectedItem(0));
         if (box && startTextEditByKey(box, e)) {
             selectedBoxes.deselectAll();
             mouseEdit.groupEntryBox = nullptr;

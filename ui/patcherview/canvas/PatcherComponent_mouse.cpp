@@ -254,12 +254,7 @@ void PatcherComponent::rubberBandSelect(bool withCords, juce::Rectangle<int> ban
         const bool background = object_attr_getlong(box, backgroundName) != 0;
         if (background ? !backgroundShown : !boxLayer()->isVisible()) continue;
         if (presentation && !object_attr_getlong(box, presentationName)) continue;
-        const juce::Rectangle<int> bounds =
-            layerHost->getLocalArea(c->getParentComponent(), c->getBounds()).reduced(m);
-        const bool hits = !bounds.isEmpty() && band.getX() < bounds.getRight() &&
-                          band.getY() < bounds.getBottom() && bounds.getX() < band.getRight() &&
-                          bounds.getY() < band.getBottom();
-        const bool pick = toggle ? hits != wasSelectedAtStart(c) : hits;
+        const bool pick = !toggle || index.meets(at, band) != wasSelectedAtStart(c);
         if (!pick || taken.count(box)) continue;
         const size_t before = chosen.size();
         if (!selectGroupOf(c, &chosen)) chosen.push_back(box);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "ui/patcherview/canvas/VisibleCanvasPicture.h"
 
@@ -14,6 +15,24 @@ void PatcherLayerComponent::setLayerCaching(bool on)
         setCachedComponentImage(nullptr);
         repaint();
     }
+}
+
+void PatcherLayerComponent::setChildOrder(const std::vector<juce::Component *> &order,
+                                          const std::vector<juce::Component *> &moved)
+{
+    // The child list is the component's own array (getChildren hands out the member itself).
+    auto &children = const_cast<juce::Array<juce::Component *> &>(getChildren());
+    jassert(size_t(children.size()) == order.size());
+    if (size_t(children.size()) != order.size() ||
+        std::equal(order.begin(), order.end(), children.begin(), children.end()))
+        return;
+    for (size_t i = 0; i < order.size(); ++i) children.set(int(i), order[i]);
+    for (juce::Component *c : moved) repaint(c->getBoundsInParent());
+    bool clicks = false, childClicks = false;
+    getInterceptsMouseClicks(clicks, childClicks);
+    auto mouse = juce::Desktop::getInstance().getMainMouseSource();
+    if ((clicks || childClicks) && !mouse.isDragging()) mouse.triggerFakeMove();
+    childrenChanged();
 }
 
 PatcherLayerComponentImage::PatcherLayerComponentImage(juce::Component &o) : owner(o) {}
@@ -154,6 +173,7 @@ void PatcherLayerComponentImage::drawPart(juce::Graphics &g, juce::Rectangle<int
 void PatcherLayerComponentImage::markInk(const juce::RectangleList<int> &stale)
 {
     const juce::Image::BitmapData data(image, juce::Image::BitmapData::readOnly);
+    const uint32_t alpha = juce::PixelARGB(255, 0, 0, 0).getNativeARGB();
     const juce::Rectangle<int> bounds = stale.getBounds().getIntersection(image.getBounds());
     for (int ty = bounds.getY() / tileSize; ty * tileSize < bounds.getBottom(); ++ty)
         for (int tx = bounds.getX() / tileSize; tx * tileSize < bounds.getRight(); ++tx) {
@@ -161,16 +181,14 @@ void PatcherLayerComponentImage::markInk(const juce::RectangleList<int> &stale)
                 juce::Rectangle<int>(tx * tileSize, ty * tileSize, tileSize, tileSize)
                     .getIntersection(image.getBounds());
             if (!stale.intersects(tile)) continue;
-            bool any = false;
-            for (int y = tile.getY(); y < tile.getBottom() && !any; ++y) {
+            // Most tiles are clear and read whole: a row's pixels are merged without a branch
+            // each, and only their alpha bits are asked.
+            uint32_t merged = 0;
+            for (int y = tile.getY(); y < tile.getBottom() && (merged & alpha) == 0; ++y) {
                 const auto *row = reinterpret_cast<const juce::PixelARGB *>(data.getLinePointer(y));
-                for (int x = tile.getX(); x < tile.getRight(); ++x)
-                    if (row[x].getAlpha() != 0) {
-                        any = true;
-                        break;
-                    }
+                for (int x = tile.getX(); x < tile.getRight(); ++x) merged |= row[x].getNativeARGB();
             }
-            inked[size_t(ty) * size_t(tilesAcross) + size_t(tx)] = any ? 1 : 0;
+            inked[size_t(ty) * size_t(tilesAcross) + size_t(tx)] = (merged & alpha) != 0 ? 1 : 0;
         }
 }
 

@@ -14,6 +14,12 @@ public:
     PatcherLayerComponent() = default;
     // Caching on attaches a fresh layer image; off deletes it and repaints.
     void setLayerCaching(bool on);
+    // Rewrites the order of the children (order holds each child once) in one pass, with what
+    // a toFront or toBack does besides: the moved ones repainted (moved lists them), the
+    // component under the mouse found again, one notice of the change. Thousands of cords or
+    // handles changing at once each cost a walk of the layer otherwise.
+    void setChildOrder(const std::vector<juce::Component *> &order,
+                       const std::vector<juce::Component *> &moved);
 };
 
 class ZOL_INTERNAL PatcherLayerComponentImage : public juce::CachedComponentImage {

@@ -7,25 +7,78 @@
 #include "patcher/document/groups/jpatcher_boxgroups.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/patcherview/overlays/BoxSizingComponent.h"
+#include "ui/patcherview/stacking/LayerOrder.h"
 #include "zol_attr.h"
 #include "zol_sysmem.h"
 
-namespace {
-
-// Cords come to the front; the view hears which selection changed; handles follow.
-void notify_selection(PatcherComponent *canvas, SelectedComponentSet &set,
-                      SelectableComponent *item)
+SelectableComponent *SelectedComponentSet::getSelectedItem(int index) const
 {
-    static t_symbol *const boxKind = gensym("box"), *const boxes = gensym("selectedboxes"),
-                           *const lines = gensym("selectedlines");
-    const bool box = item->getKind() == boxKind;
-    if (!box) item->toFront(false);
-    if (canvas && canvas->getView()) object_attr_touch(canvas->getView(), box ? boxes : lines);
-    set.refreshSizingHandles(item);
-    if (canvas) canvas->selectionChanged(set, item->getKind());
+    return index >= 0 && size_t(index) < items.size() ? items[size_t(index)] : nullptr;
 }
 
-}  // namespace
+void SelectedComponentSet::addToSelection(SelectableComponent *item)
+{
+    if (!item || !members.insert(item).second) return;
+    items.push_back(item);
+    itemSelected(item);
+}
+
+void SelectedComponentSet::deselect(SelectableComponent *item)
+{
+    if (!members.count(item)) return;
+    // Members mostly leave from the end.
+    const auto at = std::find(items.rbegin(), items.rend(), item);
+    removeAt(size_t(std::distance(items.begin(), at.base()) - 1));
+    itemDeselected(item);
+}
+
+void SelectedComponentSet::removeAt(size_t position)
+{
+    members.erase(items[position]);
+    items.erase(items.begin() + std::ptrdiff_t(position));
+}
+
+void SelectedComponentSet::deselectAll()
+{
+    const layer_order::Batch batch;
+    // A listener may change the set: each step takes the last member as it then is.
+    while (!items.empty()) {
+        SelectableComponent *item = items.back();
+        removeAt(items.size() - 1);
+        itemDeselected(item);
+    }
+}
+
+void SelectedComponentSet::selectOnly(SelectableComponent *item)
+{
+    if (!item) return;
+    const layer_order::Batch batch;
+    if (!isSelected(item)) {
+        deselectAll();
+        addToSelection(item);
+        return;
+    }
+    for (int i = getNumSelected(); --i >= 0;) {
+        if (items[size_t(i)] != item) deselect(items[size_t(i)]);
+        i = std::min(i, getNumSelected());
+    }
+}
+
+void SelectedComponentSet::setSelection(const std::vector<SelectableComponent *> &list)
+{
+    const layer_order::Batch batch;
+    const std::unordered_set<SelectableComponent *> wanted(list.begin(), list.end());
+    // From the end: the newest members (and their handles) go first, each from the end.
+    for (int i = getNumSelected(); --i >= 0;) {
+        SelectableComponent *item = items[size_t(i)];
+        if (!wanted.count(item)) {
+            removeAt(size_t(i));
+            itemDeselected(item);
+        }
+        i = std::min(i, getNumSelected());
+    }
+    for (SelectableComponent *item : list) addToSelection(item);
+}
 
 void SelectedComponentSet::itemSelected(SelectableComponent *item)
 {
@@ -36,7 +89,7 @@ void SelectedComponentSet::itemSelected(SelectableComponent *item)
     item->getProperties().set(SelectableComponent::selectedMark(), true);
     item->selectionChanged(true);
     item->repaint();
-    notify_selection(canvas, *this, item);
+    notify(item);
 }
 
 void SelectedComponentSet::itemDeselected(SelectableComponent *item)
@@ -44,23 +97,21 @@ void SelectedComponentSet::itemDeselected(SelectableComponent *item)
     item->getProperties().set(SelectableComponent::selectedMark(), false);
     item->selectionChanged(false);
     item->repaint();
-    notify_selection(canvas, *this, item);
+    notify(item);
 }
 
-void SelectedComponentSet::setSelection(const std::vector<SelectableComponent *> &list)
+// Cords come to the front; the view hears which selection changed; handles follow.
+void SelectedComponentSet::notify(SelectableComponent *item)
 {
-    const std::unordered_set<SelectableComponent *> wanted(list.begin(), list.end());
-    // From the end: the newest members (and their handles) go first, each from the end.
-    for (int i = getNumSelected(); --i >= 0;) {
-        SelectableComponent *item = getSelectedItem(i);
-        if (!wanted.count(item)) deselect(item);
-        i = std::min(i, getNumSelected());
-    }
-    // Adding a member already there does nothing (and tells nobody).
-    const std::unordered_set<SelectableComponent *> held(getItemArray().begin(), getItemArray().end());
-    for (SelectableComponent *item : list)
-        if (!held.count(item)) addToSelection(item);
+    static t_symbol *const boxKind = gensym("box"), *const boxes = gensym("selectedboxes"),
+                           *const lines = gensym("selectedlines");
+    const bool box = item->getKind() == boxKind;
+    if (!box) layer_order::bringToFront(*item);
+    if (canvas && canvas->getView()) object_attr_touch(canvas->getView(), box ? boxes : lines);
+    refreshSizingHandles(item);
+    if (canvas) canvas->selectionChanged(*this, item->getKind());
 }
+
 
 long SelectedComponentSet::getSelectedObjects(long *count, t_atom **atoms) const
 {

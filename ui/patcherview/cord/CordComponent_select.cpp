@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* A selected cord shows a handle at each end; a handle under a drag outlives the deselection. */
 #include "ui/patcherview/canvas/PatcherComponent.h"
-#include "ui/patcherview/cord/CordHandleComponent.h"
 #include "ui/patcherview/cord/CordComponent.h"
+#include "ui/patcherview/cord/CordHandleComponent.h"
+#include "ui/patcherview/stacking/LayerOrder.h"
 
 void CordComponent::selectionChanged(bool selected)
 {
@@ -15,6 +16,7 @@ void CordComponent::selectionChanged(bool selected)
     std::unique_ptr<CordHandleComponent> kept;
     for (auto &h : handles)
         if (h.get() == canvas->getDraggedHandle()) kept = std::move(h);
+    for (auto &h : handles) layer_order::deleteChild(std::move(h));
     handles.clear();
     handles.shrink_to_fit();
     if (kept) handles.push_back(std::move(kept));

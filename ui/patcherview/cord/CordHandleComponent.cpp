@@ -8,6 +8,7 @@
 #include "graphics/desktop/jdisplay_toolkit.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/patcherview/cord/CordComponent.h"
+#include "ui/patcherview/stacking/LayerOrder.h"
 #include "zol_attr.h"
 
 namespace {
@@ -35,9 +36,10 @@ CordHandleComponent::CordHandleComponent(PatcherComponent *c, CordComponent *cor
 {
     setWantsKeyboardFocus(false);
     setMouseClickGrabsKeyboardFocus(false);
-    canvas->cordOverlayLayer()->addChildComponent(this, 0);
+    layer_order::addAtBack(*canvas->cordOverlayLayer(), *this);
     setVisible(!canvas->cordHandlesAreHidden());
-    moveToTarget();
+    // A handle that shows was placed as it appeared (visibilityChanged).
+    if (!isVisible()) moveToTarget();
 }
 
 CordHandleComponent::~CordHandleComponent()

@@ -3,6 +3,8 @@
    front, refreshing in locked and presentation views, and the selected objects as atoms. */
 #include "canvas_fixture.h"
 
+#include <algorithm>
+
 #include "patcher/document/jpatcher_internal.h"
 #include "support/atoms.h"
 #include "zol_sysmem.h"
@@ -107,6 +109,8 @@ TEST_F(Selection, SettingTheSelection)
         {"two boxes", {0, 1}, {0, 1}, 2},
         {"the same two reordered", {1, 0}, {0, 1}, 0},
         {"one out, one in", {2, 0}, {0, 2}, 2},
+        {"one more", {0, 1, 2}, {0, 2, 1}, 1},
+        {"the middle one out", {0, 1}, {0, 1}, 1},
         {"none", {}, {}, 2},
     };
     for (const Case &c : cases) {
@@ -119,6 +123,8 @@ TEST_F(Selection, SettingTheSelection)
         for (int i : c.want) want.push_back(box(i));
         EXPECT_EQ(want, std::vector<SelectableComponent *>(set.begin(), set.end()));
         EXPECT_EQ(c.notes, heard().size());
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(std::count(want.begin(), want.end(), box(i)) != 0, set.isSelected(box(i)));
     }
 }
 
