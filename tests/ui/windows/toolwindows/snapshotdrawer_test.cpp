@@ -206,7 +206,7 @@ TEST_F(SnapshotDrawerPanel, TheDrawerPaintsTheListAndTheAutosaveCheckBox)
     EXPECT_NE(selected, plain);
     EXPECT_GT(selected.getBlue(), selected.getRed());
     auto &button = dynamic_cast<CheckBoxToggleButton &>(check->getButton());
-    const juce::Point<int> box = top->getLocalPoint(&button, button.getBoxArea().getCentre());
+    const juce::Point<int> box = top->getLocalPoint(&button, button.getBoxArea().toNearestInt().getCentre());
     const juce::Colour tick = picture.getPixelAt(box.x, box.y);
     EXPECT_NEAR(250, tick.getRed(), 12);
     EXPECT_NEAR(120, tick.getGreen(), 12);
