@@ -221,15 +221,19 @@ void MessageBarComponent::paint(juce::Graphics &g)
     g.fillAll();
     const auto left = juce::Justification::centredLeft;
     g.setColour(juce::Colours::black);
+    g.setFont(font);
     if (label.isNotEmpty()) {
-        const juce::Font underlined = font.withStyle(juce::Font::underlined);
-        g.setFont(underlined);
+        // The underline is drawn here, where the toolkit's text drawing leaves it out, at the
+        // place and thickness the toolkit gives an underlined font.
         g.drawText(label, 10, 0, w - h, h, left, true);
-        const int width = static_cast<int>(std::ceil(underlined.getStringWidthFloat(label)));
-        g.setFont(font);
+        const int width = widthOf(label);
+        const float thickness = juce::jmax(1.0f, std::round(font.getDescent() * 0.3f));
+        const float baseline = (static_cast<float>(h) - font.getHeight()) / 2.0f + font.getAscent();
+        g.fillRect(juce::Rectangle<float>(10.0f, std::round(baseline + 2.0f * thickness),
+                                          static_cast<float>(juce::jmin(width, w - h - 10)),
+                                          thickness));
         g.drawText(":", width + 10, 0, 100, h, left, true);
     }
-    g.setFont(font);
     const int start = labelWidth();
     if (w - start - 38 > 0) g.drawText(message, start + 16, 0, w - start - 38, h, left, true);
 

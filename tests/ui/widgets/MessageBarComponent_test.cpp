@@ -5,6 +5,8 @@
    box, enabled and disabled. */
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -20,6 +22,7 @@
 #include "ui/widgets/ZolHyperlinkButton.h"
 #include "ui/widgets/translatedstring.h"
 #include "zol_dictionary.h"
+#include "zol_fontinfo.h"
 #include "zol_jcolor.h"
 #include "zol_prefs.h"
 
@@ -303,6 +306,37 @@ TEST_F(MessageBar, TheCloseButtonAndTheBottomLinePaintAtTheirPlaces)
     EXPECT_TRUE(whiteish(pressed.getPixelAt(d + 5, c + 8)));
     bar.mouseUp(gui_events::still_event(&bar, {10.0f, 10.0f}, {}, 1.0f, t, 1));
     EXPECT_EQ(rest.getPixelAt(d + 4, c + 7).getARGB(), picture().getPixelAt(d + 4, c + 7).getARGB());
+}
+
+// The label is underlined: below it one row is dark almost all along; the message is not.
+TEST_F(MessageBar, TheLabelIsUnderlinedAndTheMessageIsNot)
+{
+    bar.setMessage("Mmmmmm", "Mmmmmm", "", "", nullptr, "");
+    const juce::Image image = picture();
+    if (const char *file = std::getenv("ZOL_SCREENSHOT_FILE")) {
+        juce::File out(file);
+        out.deleteFile();
+        juce::FileOutputStream stream(out);
+        juce::PNGImageFormat().writeImageToStream(image, stream);
+    }
+    const juce::Font font(juce::String::fromUTF8(fontname_default()->s_name), 14.0f,
+                          juce::Font::plain);
+    const int width = int(font.getStringWidthFloat("Mmmmmm"));
+    const int colon = int(std::ceil(font.getStringWidthFloat("Mmmmmm"))) +
+                      int(std::ceil(font.getStringWidthFloat(":")));
+    // The longest share of dark pixels along a row, over the rows of the lower half.
+    auto darkest_row = [&](int from) {
+        double best = 0;
+        for (int y = 13; y < bar.getHeight() - 1; ++y) {
+            int dark = 0;
+            for (int x = from + 1; x < from + width - 1; ++x)
+                dark += image.getPixelAt(x, y).getBrightness() < 0.5f;
+            best = std::max(best, dark / double(width - 2));
+        }
+        return best;
+    };
+    EXPECT_GT(darkest_row(10), 0.9) << "under the label";
+    EXPECT_LT(darkest_row(colon + 16), 0.9) << "under the message";
 }
 
 // The check box on its own, in a theme colour of the test's; alpha tells enabled from not.

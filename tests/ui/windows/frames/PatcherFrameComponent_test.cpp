@@ -697,6 +697,8 @@ TEST_F(FrameTest, TheBarsPaintInTheirPlacesBetweenTheToolbars)
     ASSERT_TRUE(animations_end());
     ASSERT_NE(nullptr, f.getMessageBar()->getCheckBox());
     EXPECT_TRUE(f.getMessageBar()->getCheckBox()->isVisible()) << "room for all of the bar";
+    const double boxText[4] = {0.4, 0.4, 0.4, 1.0};
+    jcolor_define(gensym("inspector_disabled_text"), boxText, nullptr, 0, nullptr, nullptr);
     // The toolbars of a window that is not active paint the theme's inactive background.
     const double inactive[4] = {0.2, 0.4, 0.6, 1.0};
     jcolor_define(gensym("toolbar_background_inactive"), inactive, nullptr, 0, nullptr, nullptr);
