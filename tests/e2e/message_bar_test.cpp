@@ -42,19 +42,29 @@ TEST(Desktop, AStackOverflowShowsTheMessageBarAndItsCloseButtonTakesItAway)
     juce::Image before = s.shot("before the click");
     ASSERT_FALSE(bar_colour(before.getPixelAt(barRow.x, barRow.y)));
     ASSERT_TRUE(s.step("click the message box", s.click(messageRect.getCentre())));
-    juce::Image shown;
-    ASSERT_TRUE(s.until("the message bar shows", [&](const juce::Image &screen) {
-        return bar_colour(screen.getPixelAt(barRow.x, barRow.y)) &&
-               bar_colour(screen.getPixelAt(barRow.x + 200, barRow.y));
-    }, &shown));
-    // Its close button: the grey disc nearest the window's right edge, on the bar's middle row.
+    // Its close button: the grey disc nearest the window's right edge, on the bar's middle
+    // row. The bar slides in: it counts as shown once the disc is in its place.
     const int middle = s.canvasOrigin.y + 13;
+    auto grey = [](juce::Colour c) { return e2e::near(c, juce::Colour(128, 128, 128), 12); };
+    auto close_x = [&](const juce::Image &screen) {
+        for (int x = s.windowBounds.getRight() - 1; x > s.windowBounds.getCentreX(); --x)
+            if (grey(screen.getPixelAt(x, middle)) && grey(screen.getPixelAt(x - 2, middle)))
+                // Inside the disc, clear of its rim; the disc must span the rows around the
+                // middle, which it does only once the bar stopped sliding.
+                return grey(screen.getPixelAt(x - 4, middle - 4)) &&
+                               grey(screen.getPixelAt(x - 4, middle + 4))
+                           ? x - 4
+                           : -1;
+        return -1;
+    };
     int closeX = -1;
-    for (int x = s.windowBounds.getRight() - 1; x > s.windowBounds.getCentreX() && closeX < 0; --x)
-        if (e2e::near(shown.getPixelAt(x, middle), juce::Colour(128, 128, 128), 12) &&
-            e2e::near(shown.getPixelAt(x - 2, middle), juce::Colour(128, 128, 128), 12))
-            closeX = x - 4;  // inside the disc, clear of its rim
-    ASSERT_TRUE(s.step("the close button is drawn", closeX > 0));
+    ASSERT_TRUE(s.until("the message bar shows", [&](const juce::Image &screen) {
+        if (!bar_colour(screen.getPixelAt(barRow.x, barRow.y)) ||
+            !bar_colour(screen.getPixelAt(barRow.x + 200, barRow.y)))
+            return false;
+        closeX = close_x(screen);
+        return closeX > 0;
+    }));
     ASSERT_TRUE(s.step("click the close button",
                        s.click(juce::Point<int>(closeX, middle) - s.canvasOrigin)));
     ASSERT_TRUE(s.until("the message bar is gone", [&](const juce::Image &screen) {
