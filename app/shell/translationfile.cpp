@@ -8,6 +8,7 @@
    data: whoever formats a translated text uses the safe formatter, never printf. */
 #include "app/shell/translationfile_internal.h"
 
+#include <climits>
 #include <cstring>
 #include <string>
 
@@ -20,19 +21,18 @@ bool starts_character(char c)
     return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
 }
 
-void store(const std::string &source, const std::string &value)
+void store(const t_tr_reading &state, t_symbol *source, t_symbol *value)
 {
-    translation_add(gensym(source.c_str()), gensym(value.c_str()));
+    (state.store ? state.store : translation_add)(source, value);
 }
 
-// One comma-separated line, [begin, end): its entry.
-void parse_csv_line(const char *begin, const char *end, std::string &field, std::string &source,
-                    std::string &value)
+// One comma-separated line, [begin, end): its source and value fields.
+void split_csv_line(const char *begin, const char *end, std::string &source, std::string &value)
 {
+    std::string field;
     bool in_quotes = false;
     bool has_content = false;  // the field got characters since its last separator
     bool source_taken = false;
-    field.clear();
     source.clear();
     value.clear();
     auto complete = [&] {
@@ -76,11 +76,10 @@ void parse_csv_line(const char *begin, const char *end, std::string &field, std:
         if (starts_character(c)) ++position;
     }
     if (!in_quotes && !field.empty()) complete();
-    store(source, value);
 }
 
-// Reads the quoted text that starts at p, up to its closing quote; null when none closes it,
-// else the closing quote.
+// Reads the quoted text from p up to its closing quote; null when none closes it, else the
+// closing quote.
 const char *read_quoted(const char *p, const char *end, std::string &out)
 {
     out.clear();
@@ -99,7 +98,8 @@ const char *read_quoted(const char *p, const char *end, std::string &out)
     for (; p < end; ++p) {
         char c = *p;
         if (c == '\\' && !escape) {
-            // An escaped backslash is kept like any other escaped character.
+            // An escaped backslash is kept like any other escaped character, so a translated
+            // text can hold one.
             escape = true;
             after_percent = false;
         } else if (c == '"' && !escape) {
@@ -122,45 +122,99 @@ const char *read_quoted(const char *p, const char *end, std::string &out)
     return nullptr;
 }
 
+// The next double quote at or after from, or -1.
+int32_t next_quote(const t_tr_reading &state, int32_t from)
+{
+    if (from >= state.length) return -1;
+    const void *found = std::memchr(state.text + from, '"', state.length - from);
+    return found ? static_cast<int32_t>(static_cast<const char *>(found) - state.text) : -1;
+}
+
 }  // namespace
+
+t_tr_reading tr_reading(const char *text, t_tr_store store) noexcept
+{
+    const size_t length = text ? std::strlen(text) : 0;
+    if (length >= INT32_MAX) return t_tr_reading{"", 0, 0, store};
+    return t_tr_reading{text ? text : "", static_cast<int32_t>(length), 0, store};
+}
+
+int32_t tr_splitcsvline(const char *line, int32_t length, t_symbol **source,
+                        t_symbol **value) noexcept
+{
+    try {
+        std::string key, translated;
+        if (line && length > 0) split_csv_line(line, line + length, key, translated);
+        if (source) *source = gensym(key.c_str());
+        if (value) *value = gensym(translated.c_str());
+    } catch (...) {
+        // Out of memory: an empty entry.
+        if (source) *source = gensym("");
+        if (value) *value = gensym("");
+    }
+    return 0;
+}
+
+int32_t tr_parsecsvline(t_tr_reading *state) noexcept
+{
+    if (!state || !state->text || state->position < 0 || state->position >= state->length)
+        return -1;
+    const char *begin = state->text + state->position;
+    const void *feed = std::memchr(begin, '\n', state->length - state->position);
+    const int32_t end = feed ? static_cast<int32_t>(static_cast<const char *>(feed) - state->text)
+                             : state->length;
+    state->position = feed ? end + 1 : end;
+    t_symbol *source = nullptr, *value = nullptr;
+    tr_splitcsvline(begin, static_cast<int32_t>(state->text + end - begin), &source, &value);
+    store(*state, source, value);
+    return 0;
+}
+
+int32_t tr_readquoted(t_tr_reading *state, t_symbol **out) noexcept
+{
+    if (!state || !state->text || state->position < 0 || state->position > state->length)
+        return -1;
+    try {
+        std::string text;
+        const char *close =
+            read_quoted(state->text + state->position, state->text + state->length, text);
+        if (!close) return -1;
+        state->position = static_cast<int32_t>(close - state->text);
+        if (out) *out = gensym(text.c_str());
+        return 0;
+    } catch (...) {
+        return -1;  // out of memory: as if the text never closed
+    }
+}
+
+int32_t tr_parsequotedpair(t_tr_reading *state) noexcept
+{
+    if (!state || !state->text || state->position < 0) return -1;
+    t_tr_reading at = *state;  // moved on only when the whole pair is read
+    t_symbol *source = nullptr, *translated = nullptr;
+    int32_t open = next_quote(at, at.position);
+    if (open < 0) return -1;
+    at.position = open + 1;
+    if (tr_readquoted(&at, &source) != 0) return -1;
+    open = next_quote(at, at.position + 1);
+    if (open < 0) return -1;
+    at.position = open + 1;
+    if (tr_readquoted(&at, &translated) != 0) return -1;
+    state->position = at.position + 1;
+    store(*state, source, translated);
+    return 0;
+}
 
 void tr_parsecsv(const char *text) noexcept
 {
-    if (!text) return;
-    try {
-        std::string field, source, value;
-        const char *end = text + std::strlen(text);
-        for (const char *line = text; line < end;) {
-            const char *feed = static_cast<const char *>(std::memchr(line, '\n', end - line));
-            const char *line_end = feed ? feed : end;
-            parse_csv_line(line, line_end, field, source, value);
-            line = feed ? feed + 1 : end;
-        }
-    } catch (...) {
-        // Out of memory: the entries read so far stay.
+    t_tr_reading state = tr_reading(text, nullptr);
+    while (tr_parsecsvline(&state) == 0) {
     }
 }
 
 void tr_parsetext(const char *text) noexcept
 {
-    if (!text) return;
-    try {
-        std::string source, translation;
-        const char *end = text + std::strlen(text);
-        const char *p = text;
-        for (;;) {
-            const char *open = static_cast<const char *>(std::memchr(p, '"', end - p));
-            if (!open) return;
-            const char *close = read_quoted(open + 1, end, source);
-            if (!close) return;
-            open = static_cast<const char *>(std::memchr(close + 1, '"', end - close - 1));
-            if (!open) return;
-            close = read_quoted(open + 1, end, translation);
-            if (!close) return;
-            p = close + 1;
-            store(source, translation);
-        }
-    } catch (...) {
-        // Out of memory: the entries read so far stay.
+    t_tr_reading state = tr_reading(text, nullptr);
+    while (tr_parsequotedpair(&state) == 0) {
     }
 }

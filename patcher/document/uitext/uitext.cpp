@@ -46,9 +46,11 @@ void for_each_dictionary(t_dictionary *d, const char *key, Each each)
             each(static_cast<t_dictionary *>(atom_getobj(atoms + i)));
 }
 
-// Replaces (and frees) an earlier category of the same name.
+// Replaces (and frees) an earlier category of the same name. An item without "class" names
+// no category, so it is skipped rather than let its entries land in another.
 void add_category(t_dictionary *item)
 {
+    if (!dictionary_hasentry(item, gensym("class"))) return;
     t_hashtab *category = hashtab_new(0);
     hashtab_flags(category, ZOL_OBJ_FLAG_DATA);  // values are symbols: never freed
     for_each_dictionary(item, "elements", [category](t_dictionary *entry) {

@@ -13,7 +13,8 @@ ZOL_EXTERN_C_BEGIN
 /* Finds the "interfaces" folder as path_sysnameinpath does and reads its table. */
 ZOL_INTERNAL void uitext_init(void) ZOL_NOEXCEPT;
 /* Replaces the table by the one in zolelements.json of folder; folder 0 leaves no table, a
-   folder without the file (or with a file that is not a table) an empty one. */
+   folder without the file (or with a file that is not a table) an empty one. Items that are
+   not dictionaries, and categories without "class", are skipped. */
 ZOL_INTERNAL void uitext_load(int16_t folder) ZOL_NOEXCEPT;
 /* 0 and the key's text when category and key exist and the key has a text; else -1 and the
    key's own name (null for a null key). */

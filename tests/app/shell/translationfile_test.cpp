@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* Translation file readers: comma-separated lines (quoted fields, doubled quotes, escapes,
    line ends) and quoted pairs (spaces around percent signs, escapes, unterminated quotes, the
-   length cap), each entry checked through the translation table. */
+   length cap), each entry checked through the translation table; the line and pair readers
+   one step at a time, their entries caught by a recording store. */
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/prefs/translation/translation_internal.h"
 #include "app/shell/translationfile_internal.h"
@@ -28,6 +31,148 @@ protected:
     void SetUp() override { translations_init(); }
     void TearDown() override { translations_init(); }
 };
+
+using Pairs = std::vector<std::pair<std::string, std::string>>;
+
+Pairs recorded;
+
+void record(t_symbol *source, t_symbol *translated)
+{
+    recorded.emplace_back(source->s_name, translated->s_name);
+}
+
+// Every answer of step until it gives -1 (at most 20 steps), and the entries it stored.
+template <typename Step>
+std::vector<int32_t> steps(const char *text, Step step)
+{
+    recorded.clear();
+    t_tr_reading state = tr_reading(text, record);
+    std::vector<int32_t> answers;
+    do {
+        answers.push_back(step(&state));
+    } while (answers.back() == 0 && answers.size() < 20);
+    return answers;
+}
+
+TEST(TranslationLines, EachLineIsOneEntryAndTheEndAnswersMinusOne)
+{
+    struct Case {
+        const char *label;
+        const char *text;
+        Pairs entries;
+    };
+    const Case cases[] = {
+        {"two fields", "Open,Ouvrir\n", {{"Open", "Ouvrir"}}},
+        {"quoted first field keeps its commas", "\"a, b, c\",x\n", {{"a, b, c", "x"}}},
+        {"three fields: the last is the value", "a,b,c\n", {{"a", "c"}}},
+        {"doubled quotes give one", "\"say \"\"hi\"\"\",dire\n", {{"say \"hi\"", "dire"}}},
+        {"one field: an empty value", "Lone\n", {{"Lone", ""}}},
+        {"an empty line is an entry", "\nA,a\n", {{"", ""}, {"A", "a"}}},
+        {"the last line keeps its last character", "A,a\nB,bc", {{"A", "a"}, {"B", "bc"}}},
+        {"a last line of one character", "A,a\nB", {{"A", "a"}, {"B", ""}}},
+        {"nothing", "", {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        std::vector<int32_t> answers = steps(c.text, tr_parsecsvline);
+        std::vector<int32_t> want(c.entries.size(), 0);
+        want.push_back(-1);
+        EXPECT_EQ(want, answers);
+        EXPECT_EQ(c.entries, recorded);
+    }
+    EXPECT_EQ(-1, tr_parsecsvline(nullptr));
+}
+
+TEST(TranslationLines, SplittingALine)
+{
+    struct Case {
+        const char *line;
+        const char *source, *value;
+    };
+    const Case cases[] = {
+        {"Open,Ouvrir", "Open", "Ouvrir"},   {"a,b,c", "a", "c"},
+        {"a,b,", "a", "b"},                  {"\"x,y\",z", "x,y", "z"},
+        {"\"q\"\"r\",s", "q\"r", "s"},       {"a\\\\b,c", "a\\b", "c"},
+        {"one", "one", ""},                  {"", "", ""},
+        {"A,a\r", "A", "a\r"},               {"\"open", "", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.line);
+        t_symbol *source = nullptr, *value = nullptr;
+        EXPECT_EQ(0, tr_splitcsvline(c.line, static_cast<int32_t>(std::string(c.line).size()),
+                                     &source, &value));
+        EXPECT_STREQ(c.source, source->s_name);
+        EXPECT_STREQ(c.value, value->s_name);
+    }
+}
+
+TEST(TranslationLines, QuotedPairsOneAtATime)
+{
+    struct Case {
+        const char *label;
+        const char *text;
+        Pairs entries;
+    };
+    const Case cases[] = {
+        {"a pair", "\"Open\" = \"Ouvrir\";", {{"Open", "Ouvrir"}}},
+        {"a percent after a letter gets a space", "\"a%d\" = \"x\";", {{"a %d", "x"}}},
+        {"and after a digit", "\"9%s\" = \"x\";", {{"9 %s", "x"}}},
+        {"not before the closing quote", "\"a%\" = \"x\";", {{"a%", "x"}}},
+        {"not after a space", "\"a %d\" = \"x\";", {{"a %d", "x"}}},
+        {"spaces after a percent are dropped", "\"%   d\" = \"x\";", {{" %d", "x"}}},
+        {"a backslash escapes a quote", "\"a\\\"b\" = \"x\";", {{"a\"b", "x"}}},
+        {"a backslash is dropped", "\"\\a\" = \"x\";", {{"a", "x"}}},
+        {"two pairs", "\"A\" = \"a\";\n\"B\" = \"b\";", {{"A", "a"}, {"B", "b"}}},
+        {"no closing quote: nothing stored", "\"A\" = \"a", {}},
+        {"no translation", "\"A\" = ", {}},
+        {"a key that never closes", "\"A", {}},
+        {"no quote at all", "A = a;", {}},
+        {"nothing", "", {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        std::vector<int32_t> answers = steps(c.text, tr_parsequotedpair);
+        std::vector<int32_t> want(c.entries.size(), 0);
+        want.push_back(-1);
+        EXPECT_EQ(want, answers);
+        EXPECT_EQ(c.entries, recorded);
+    }
+    EXPECT_EQ(-1, tr_parsequotedpair(nullptr));
+}
+
+TEST(TranslationLines, AQuotedTextEndsAtItsClosingQuote)
+{
+    struct Case {
+        const char *text;  // read from just after its opening quote
+        int32_t result;
+        const char *out;
+        int32_t position;  // where the reading stops
+    };
+    const Case cases[] = {
+        {"abc\" rest", 0, "abc", 3},  {"\"", 0, "", 0}, {"a\\\"b\"", 0, "a\"b", 4},
+        {"no close", -1, "", 0},      {"", -1, "", 0},  {"a\\\"", -1, "", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        t_tr_reading state = tr_reading(c.text, record);
+        t_symbol *out = gensym("");
+        EXPECT_EQ(c.result, tr_readquoted(&state, &out));
+        EXPECT_STREQ(c.out, out->s_name);
+        EXPECT_EQ(c.position, state.position);
+    }
+}
+
+// Far past the buffer: the text is cut and the reading goes on after its closing quote.
+TEST(TranslationLines, ATenThousandCharacterTextIsCutNotOverrun)
+{
+    const std::string longText(10000, 'w');
+    const std::string text = "\"" + longText + "\" = \"long\";\"next\" = \"after\";";
+    steps(text.c_str(), tr_parsequotedpair);
+    ASSERT_EQ(2u, recorded.size());
+    EXPECT_EQ(std::string(TRANSLATION_TEXT_MAX, 'w'), recorded[0].first);
+    EXPECT_EQ("long", recorded[0].second);
+    EXPECT_EQ(Pairs::value_type("next", "after"), recorded[1]);
+}
 
 TEST_F(TranslationFile, CommaSeparatedLines)
 {

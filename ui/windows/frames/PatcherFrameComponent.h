@@ -177,9 +177,9 @@ public:
     // Bars.
     void showFindBar(bool show, bool extraOptions);
     void updateMessageBar();
-    void messageBarClicked() override;
-    void messageBarDismissed() override;
-    void messageBarLinkClicked(juce::Button *button) override;
+    void messageBarClicked(MessageBarComponent *bar) override;
+    void messageBarClosed(MessageBarComponent *bar) override;
+    void messageBarLinkClicked(MessageBarComponent *bar, juce::Button *button) override;
     FindComponent *getFindBar() const { return findBar.get(); }
     MessageBarComponent *getMessageBar() const { return messageBar.get(); }
     PatcherFrameBarContainerComponent *getFindBarContainer() const { return findBarContainer.get(); }

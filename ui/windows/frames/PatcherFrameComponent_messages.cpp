@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The find bar, and the message bar that shows the first error the patcher queued for its
-   window. A link in the message bar may come from any object, so it only runs through the
-   application's allow-list of "zol:" actions. */
+   window. A link in the message bar may come from any object: the bar opens web and file
+   addresses itself, and the frame runs "zol:" ones only through the application's allow-list
+   of actions. */
 #include "ui/windows/frames/PatcherFrameComponent.h"
 
 #include "kernel/object/objects/liveobject_check.h"
@@ -11,7 +12,6 @@
 #include "zol_attr.h"
 #include "zol_dictionary.h"
 #include "zol_patcher.h"
-#include "zol_prefs.h"
 
 namespace {
 
@@ -65,15 +65,6 @@ void tinge(t_object *view, t_object *object)
     object_show_tinge(view, 1, &shown, nullptr);
 }
 
-bool suppressed(t_symbol *dontshowid)
-{
-    if (!dontshowid || dontshowid == gensym("")) return false;
-    t_dictionary *prefs = simpleprefs_dictionary();
-    if (!prefs || !dictionary_hasentry(prefs, dontshowid)) return false;
-    t_atom_long value = 0;
-    return dictionary_getlong(prefs, dontshowid, &value) == ZOL_ERR_NONE && value != 0;
-}
-
 }  // namespace
 
 void PatcherFrameComponent::showFindBar(bool show, bool extraOptions)
@@ -97,27 +88,19 @@ void PatcherFrameComponent::updateMessageBar()
     {
         FirstError error(patcher);
         t_object *object = error.object("object");
-        const juce::String text = error.string("message");
-        const juce::String linkText = error.string("linktext");
-        const juce::String hyperlink = error.string("hyperlink");
-        t_symbol *dontShow = error.symbol("dontshowid");
         t_symbol *cls = object ? object_classname(object) : nullptr;
-        messageBar->setMessage(cls ? juce::String::fromUTF8(cls->s_name) : juce::String(), text);
-        const bool hidden = text.isEmpty() || suppressed(dontShow);
-        if (hidden) {
-            messageBar->clear();
-        } else {
-            messageBar->setDontShowId(dontShow);
-            if (linkText.isNotEmpty() || hyperlink.isNotEmpty()) messageBar->setLink(linkText, hyperlink);
-        }
-        messageBar->repaint();
+        const bool hidden =
+            messageBar->setMessage(cls ? juce::String::fromUTF8(cls->s_name) : juce::String(),
+                                   error.string("message"), error.string("linktext"),
+                                   error.string("hyperlink"), error.symbol("dontshowid"),
+                                   {}) != 0;
         if (messageBar->getHeight() > 0 && messageBarContainer)
             messageBarContainer->setShown(!hidden, messageMilliseconds);
     }
     relayout(0);
 }
 
-void PatcherFrameComponent::messageBarClicked()
+void PatcherFrameComponent::messageBarClicked(MessageBarComponent *)
 {
     t_object *patcher = view_patcher(patcherView);
     if (!patcher) return;
@@ -136,12 +119,12 @@ void PatcherFrameComponent::messageBarClicked()
     tinge(view, object);
 }
 
-void PatcherFrameComponent::messageBarDismissed()
+void PatcherFrameComponent::messageBarClosed(MessageBarComponent *)
 {
     if (t_object *patcher = view_patcher(patcherView)) jpatcher_dismiss_obtrusive_error(patcher);
 }
 
-void PatcherFrameComponent::messageBarLinkClicked(juce::Button *button)
+void PatcherFrameComponent::messageBarLinkClicked(MessageBarComponent *, juce::Button *button)
 {
     auto *link = dynamic_cast<juce::HyperlinkButton *>(button);
     if (!link) return;

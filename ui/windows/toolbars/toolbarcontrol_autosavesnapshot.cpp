@@ -116,7 +116,7 @@ ToolbarAutosavesnapshotComponent::ToolbarAutosavesnapshotComponent(PatcherToolba
 {
     auto *box = new CheckBoxToggleButton(juce::String::fromUTF8(str_tr("Autosave Snapshot")));
     button.reset(box);
-    box->setTextColour(juce::Colour(toolbarcontrol_colour("zolwindow_posttext")));
+    box->setColourName(gensym("zolwindow_posttext"));
     box->setFont(lightFont());
     box->setWantsKeyboardFocus(false);
     box->setClickingTogglesState(true);

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "app/prefs/translation/translation_internal.h"
 #include "patcher/document/controller_fixture.h"
 #include "patcher/document/editing/jpatchercontroller_calls.h"
 #include "patcher/document/editing/undo_internal.h"
@@ -31,6 +32,9 @@ const char *const elements = R"({ "zolelements": [
   { "class": "things", "elements": [ { "id": "box", "label": "Old Box" } ] },
   { "class": "things", "elements": [ { "id": "boxes", "label": "Boxes" } ] },
   12,
+  { "elements": [ { "id": "setboxrect", "label": "Classless" }, { "id": "orphan", "label": "Lost" } ] },
+  { "class": 5, "elements": [ { "id": "numbered", "label": "In the empty category" } ] },
+  { "class": "translated", "elements": [ { "id": "open", "label": "Zut Open" } ] },
   { "class": "flat", "elements": "not an array" } ] })";
 
 // The table of one test, in a folder of its own; no table again when the test ends.
@@ -66,6 +70,9 @@ TEST_F(UiText, AnswersFoundTextsAndElseTheKey)
         {"things", "boxes", ZOL_ERR_NONE, "Boxes"},
         {"flat", "anything", ZOL_ERR_GENERIC, "anything"},
         {"nocategory", "setboxrect", ZOL_ERR_GENERIC, "setboxrect"},
+        // A category without "class" is skipped and leaves the others alone.
+        {"", "orphan", ZOL_ERR_GENERIC, "orphan"},
+        {"", "numbered", ZOL_ERR_NONE, "In the empty category"},  // a "class" that is no string
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.category) + "/" + c.key);
@@ -73,6 +80,19 @@ TEST_F(UiText, AnswersFoundTextsAndElseTheKey)
         EXPECT_EQ(c.result, uitext_lookup(gensym(c.category), gensym(c.key), &text));
         EXPECT_STREQ(c.text, text);
     }
+}
+
+// Labels are translated once, as the file is read.
+TEST_F(UiText, ALabelWithATranslationAnswersTheTranslation)
+{
+    translation_add(gensym("Zut Open"), gensym("Zut Ouvrir"));
+    load(elements);
+    translation_add(gensym("Zut Open"), gensym("Zut Open"));  // untranslated again
+    const char *text = nullptr;
+    EXPECT_EQ(ZOL_ERR_NONE, uitext_lookup(gensym("translated"), gensym("open"), &text));
+    EXPECT_STREQ("Zut Ouvrir", text);
+    EXPECT_EQ(ZOL_ERR_NONE, uitext_lookup(gensym("transactions"), gensym("setboxrect"), &text));
+    EXPECT_STREQ("Move Box", text);  // untranslated texts stay as they are
 }
 
 TEST_F(UiText, WithoutATableOrAFileEveryKeyNamesItself)

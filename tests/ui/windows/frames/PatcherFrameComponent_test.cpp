@@ -22,6 +22,7 @@
 #include "graphics/lookandfeel/ZolLookAndFeel.h"
 #include "ui/widgets/FindComponent.h"
 #include "ui/widgets/MessageBarComponent.h"
+#include "ui/widgets/ZolHyperlinkButton.h"
 #include "ui/windows/frames/PatcherFrameComponent.h"
 #include "ui/windows/toolbars/PatcherToolbarComponent.h"
 #include "zol_dictionary.h"
@@ -69,6 +70,23 @@ void click(juce::Component &c)
     const juce::Time now = juce::Time::getCurrentTime();
     c.mouseDown(gui_events::still_event(&c, at, juce::ModifierKeys::leftButtonModifier, 1.0f, now, 1));
     c.mouseUp(gui_events::still_event(&c, at, {}, 1.0f, now, 1));
+}
+
+// A press and release on the bar's close button.
+void closeBar(MessageBarComponent &bar)
+{
+    const juce::Point<float> at = bar.getCloseArea().getCentre().toFloat();
+    const juce::Time now = juce::Time::getCurrentTime();
+    bar.mouseDown(gui_events::still_event(&bar, at, juce::ModifierKeys::leftButtonModifier, 1.0f, now, 1));
+    bar.mouseUp(gui_events::still_event(&bar, at, {}, 1.0f, now, 1));
+}
+
+std::vector<std::string> launched;
+
+bool record_launch(const juce::URL &url)
+{
+    launched.push_back(url.toString(true).toStdString());
+    return true;
 }
 
 class FrameTest : public testing::Test {
@@ -429,8 +447,8 @@ TEST_F(FrameTest, TheFirstQueuedErrorFillsTheMessageBar)
         EXPECT_EQ(c.shown, f.getMessageBarContainer()->isBarShown());
         if (c.shown) {
             EXPECT_EQ(juce::String(c.withObject ? object_classname(object)->s_name : ""),
-                      f.getMessageBar()->getTitle());
-            EXPECT_EQ(juce::String(c.message), f.getMessageBar()->getText());
+                      f.getMessageBar()->getLabel());
+            EXPECT_EQ(juce::String(c.message), f.getMessageBar()->getMessage());
         }
         if (c.dontshowid) dictionary_deleteentry(prefs, gensym(c.dontshowid));
         frame.reset();
@@ -461,6 +479,7 @@ TEST_F(FrameTest, AClickTingesTheObjectInThisViewOrInItsOwnPatchersView)
         t_object *object = jbox_get_object(box);
         jpatcher_error_obtrusive(p, object, (std::string("fault in ") + c.name).c_str(), nullptr,
                                  nullptr, nullptr);
+        f.setBounds(0, 0, 600, 300);  // the bar is as wide as the frame: a click left of its close button
         f.updateMessageBar();
         click(*f.getMessageBar());
         EXPECT_EQ(c.here, view.notes);
@@ -482,8 +501,8 @@ TEST_F(FrameTest, DismissingDropsTheFirstErrorAndTheBarShowsTheNext)
     for (const char *text : {"first", "second"})
         jpatcher_error_obtrusive(p, nullptr, text, nullptr, nullptr, nullptr);
     f.updateMessageBar();
-    EXPECT_EQ(juce::String("first"), f.getMessageBar()->getText());
-    f.getMessageBar()->getDismissButton()->triggerClick();
+    EXPECT_EQ(juce::String("first"), f.getMessageBar()->getMessage());
+    closeBar(*f.getMessageBar());
     ASSERT_TRUE(gui_wait::waitFor([&] {
         t_dictionary *d = jpatcher_get_obtrusive_error(p);
         const char *text = nullptr;
@@ -493,8 +512,8 @@ TEST_F(FrameTest, DismissingDropsTheFirstErrorAndTheBarShowsTheNext)
         return second;
     }));
     f.updateMessageBar();
-    EXPECT_EQ(juce::String("second"), f.getMessageBar()->getText());
-    f.messageBarDismissed();
+    EXPECT_EQ(juce::String("second"), f.getMessageBar()->getMessage());
+    f.messageBarClosed(f.getMessageBar());
     f.updateMessageBar();
     finish_all();
     EXPECT_FALSE(f.getMessageBarContainer()->isBarShown());
@@ -509,9 +528,10 @@ TEST_F(FrameTest, AnObjectThatIsNoLongerLiveIsIgnored)
     t_object *box = patcherframe_box(p);
     jpatcher_error_obtrusive(p, jbox_get_object(box), "gone", nullptr, nullptr, nullptr);
     object_free(box);
+    f.setBounds(0, 0, 600, 300);
     f.updateMessageBar();
-    EXPECT_EQ(juce::String(), f.getMessageBar()->getTitle());
-    EXPECT_EQ(juce::String("gone"), f.getMessageBar()->getText());
+    EXPECT_EQ(juce::String(), f.getMessageBar()->getLabel());
+    EXPECT_EQ(juce::String("gone"), f.getMessageBar()->getMessage());
     click(*f.getMessageBar());
     EXPECT_TRUE(view.notes.empty());
 }
@@ -520,9 +540,17 @@ TEST_F(FrameTest, ALinkRunsOnlyAllowedApplicationActions)
 {
     struct Case {
         const char *hyperlink;
-        size_t refusals;
+        size_t refusals;     // by the application's allow-list
+        size_t launches;     // by the bar's own link
+        size_t notOpened;    // refused by the bar
     };
-    const Case cases[] = {{"zol:quit", 1}, {"https://example.org/", 0}, {"zolquit", 0}};
+    const Case cases[] = {{"zol:quit", 1, 0, 0},
+                          {"https://example.org/", 0, 1, 0},
+                          {"file:///tmp/notes.txt", 0, 1, 0},
+                          {"zolquit", 0, 0, 1},
+                          {"javascript:alert(1)", 0, 0, 1}};
+    bool (*const saved)(const juce::URL &) = hyperlink_launch;
+    hyperlink_launch = record_launch;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.hyperlink);
         View view;
@@ -530,13 +558,20 @@ TEST_F(FrameTest, ALinkRunsOnlyAllowedApplicationActions)
         t_object *p = patcher();
         view.x->patcher = p;
         jpatcher_error_obtrusive(p, nullptr, c.hyperlink, "more", c.hyperlink, nullptr);
+        f.setBounds(0, 0, 600, 300);
         f.updateMessageBar();
         ASSERT_NE(nullptr, f.getMessageBar()->getLink());
         ConsoleCapture console;
+        launched.clear();
         click(*f.getMessageBar()->getLink());
         EXPECT_EQ(c.refusals, console.count("zol: link: quit not allowed")) << console.joined();
+        EXPECT_EQ(c.launches, launched.size());
+        EXPECT_EQ(c.notOpened,
+                  console.count(std::string("message bar: link not opened: ") + c.hyperlink))
+            << console.joined();
         frame.reset();
     }
+    hyperlink_launch = saved;
 }
 
 // The find bar and the focus.
@@ -657,9 +692,13 @@ TEST_F(FrameTest, TheBarsPaintInTheirPlacesBetweenTheToolbars)
     ASSERT_TRUE(animations_end());
     t_object *box = patcherframe_box(p);
     jpatcher_error_obtrusive(p, jbox_get_object(box), "doesn't understand \"bang\"", "Open help",
-                             "zol:help", nullptr);
+                             "zol:help", gensym("zt_frame_paint_hint"));
     f.updateMessageBar();
     ASSERT_TRUE(animations_end());
+    ASSERT_NE(nullptr, f.getMessageBar()->getCheckBox());
+    EXPECT_TRUE(f.getMessageBar()->getCheckBox()->isVisible()) << "room for all of the bar";
+    const double boxText[4] = {0.4, 0.4, 0.4, 1.0};
+    jcolor_define(gensym("inspector_disabled_text"), boxText, nullptr, 0, nullptr, nullptr);
     // The toolbars of a window that is not active paint the theme's inactive background.
     const double inactive[4] = {0.2, 0.4, 0.6, 1.0};
     jcolor_define(gensym("toolbar_background_inactive"), inactive, nullptr, 0, nullptr, nullptr);
@@ -676,9 +715,7 @@ TEST_F(FrameTest, TheBarsPaintInTheirPlacesBetweenTheToolbars)
         juce::Component *component;
         juce::Colour colour;
     };
-    juce::LookAndFeel &lf = f.getLookAndFeel();
     const Place places[] = {
-        {"message bar", f.getMessageBar(), lf.findColour(juce::AlertWindow::backgroundColourId)},
         {"find bar", f.getFindBar(), juce::Colour::fromFloatRGBA(0.6f, 0.2f, 0.4f, 1.0f)},
         {"left toolbar", f.getToolbar(2), juce::Colour::fromFloatRGBA(0.2f, 0.4f, 0.6f, 1.0f)},
     };
@@ -688,6 +725,14 @@ TEST_F(FrameTest, TheBarsPaintInTheirPlacesBetweenTheToolbars)
         const juce::Point<int> corner = f.getLocalPoint(at.component, juce::Point<int>(1, 3));
         EXPECT_EQ(at.colour.getARGB(), picture.getPixelAt(corner.x, corner.y).getARGB());
     }
+    // The message bar's gradient starts at its top row; its bottom row is one line.
+    const juce::Point<int> barTop = f.getLocalPoint(f.getMessageBar(), juce::Point<int>(1, 0));
+    const juce::Colour top = picture.getPixelAt(barTop.x, barTop.y);
+    EXPECT_NEAR(255, top.getRed(), 1);
+    EXPECT_NEAR(242, top.getGreen(), 1);
+    EXPECT_NEAR(182, top.getBlue(), 2);
+    const juce::Point<int> barBottom = barTop + juce::Point<int>(0, MessageBarComponent::barHeight - 1);
+    EXPECT_EQ(juce::Colour(182, 186, 192).getARGB(), picture.getPixelAt(barBottom.x, barBottom.y).getARGB());
     if (const char *file = std::getenv("ZOL_SCREENSHOT_FILE")) {
         juce::File out(file);
         out.deleteFile();
@@ -707,9 +752,9 @@ TEST_F(FrameTest, EveryOperationToleratesAMissingViewPatcherAndDrawer)
         PatcherFrameComponent &f = *frame;
         f.setBounds(0, 0, 300, 200);
         f.updateMessageBar();
-        f.messageBarClicked();
-        f.messageBarDismissed();
-        f.messageBarLinkClicked(nullptr);
+        f.messageBarClicked(nullptr);
+        f.messageBarClosed(nullptr);
+        f.messageBarLinkClicked(nullptr, nullptr);
         f.closeDrawer();
         f.dividerPressed();
         f.dividerReleased();

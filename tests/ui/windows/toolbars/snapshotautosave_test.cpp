@@ -137,8 +137,8 @@ TEST_F(AutosaveItem, DrawsItsBoxTickedInThePostTextColour)
     auto &button = dynamic_cast<CheckBoxToggleButton &>(c->getButton());
     EXPECT_EQ(c->getLocalBounds().reduced(2), button.getBounds());
     const juce::Colour orange = rgb(250, 120, 0);
-    const juce::Rectangle<int> box = button.getBoxArea() + button.getPosition();
-    const juce::Point<int> middle = box.getCentre();
+    const juce::Rectangle<int> box = button.getBoxArea().toNearestInt() + button.getPosition();
+    const juce::Point<int> middle = (button.getBoxArea().getCentre() + button.getPosition().toFloat()).toInt();
     const juce::Rectangle<int> text(box.getRight() + 4, 0, 100, c->getHeight());
     juce::Image on = snapshot(*c);
     EXPECT_TRUE(near(on.getPixelAt(middle.x, middle.y), orange)) << "ticked middle";

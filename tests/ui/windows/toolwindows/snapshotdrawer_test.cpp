@@ -6,8 +6,10 @@
    window as it paints itself is written there as w12_snapshot_drawer.png. */
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include <gtest/gtest.h>
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -206,10 +208,29 @@ TEST_F(SnapshotDrawerPanel, TheDrawerPaintsTheListAndTheAutosaveCheckBox)
     EXPECT_NE(selected, plain);
     EXPECT_GT(selected.getBlue(), selected.getRed());
     auto &button = dynamic_cast<CheckBoxToggleButton &>(check->getButton());
-    const juce::Point<int> box = top->getLocalPoint(&button, button.getBoxArea().getCentre());
+    const juce::Point<int> box = top->getLocalPoint(&button, button.getBoxArea().getCentre().toInt());
     const juce::Colour tick = picture.getPixelAt(box.x, box.y);
-    EXPECT_NEAR(250, tick.getRed(), 12);
-    EXPECT_NEAR(120, tick.getGreen(), 12);
+    // The drawer's toolbar is not enabled here, so the box draws the post-text colour at half
+    // its alpha: where the cross's two strokes meet, the tick lies most of the way from the
+    // background beside the box to that colour, on every channel where the two differ.
+    ASSERT_FALSE(button.isEnabled());
+    const juce::Point<int> beside =
+        top->getLocalPoint(&button, juce::Point<int>(1, button.getHeight() / 2));
+    const juce::Colour background = picture.getPixelAt(beside.x, beside.y);
+    const juce::Colour orange(250, 120, 0);
+    const auto channels = [](juce::Colour c) {
+        return std::array<int, 3>{c.getRed(), c.getGreen(), c.getBlue()};
+    };
+    const std::array<int, 3> t = channels(tick), b = channels(background), o = channels(orange);
+    int compared = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(o[i] - b[i]) < 40) continue;
+        const double share = double(t[i] - b[i]) / double(o[i] - b[i]);
+        EXPECT_GT(share, 0.3) << "channel " << i;
+        EXPECT_LT(share, 0.95) << "channel " << i;
+        ++compared;
+    }
+    EXPECT_GE(compared, 2);
 
     if (const char *dir = std::getenv("ZOL_SCREENSHOT_DIR")) {
         juce::File out = juce::File(dir).getChildFile("w12_snapshot_drawer.png");

@@ -63,7 +63,7 @@ TEST_F(SnapshotScreenshot, ADrawerShowsThePanelAndTheToolbarItsCheckBox)
     // The ticked box of the check box in the post-text colour.
     auto &button = dynamic_cast<CheckBoxToggleButton &>(check->getButton());
     const juce::Point<int> box = button.getScreenBounds().getPosition() - window->getScreenPosition() +
-                                 button.getBoxArea().getCentre();
+                                 button.getBoxArea().getCentre().toInt();
     EXPECT_TRUE(near(picture.getPixelAt(box.x, box.y), rgb(250, 120, 0)));
 
     frame->closeDrawer();
