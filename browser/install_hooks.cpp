@@ -9,6 +9,7 @@
 #include "browser/database/database_internal.h"
 #include "browser/database/nametab_internal.h"
 #include "browser/database/userdb_singletons_internal.h"
+#include "browser/database/zoldb_internal.h"
 #include "browser/projects/openprojects_internal.h"
 #include "browser/projects/project_internal.h"
 #include "browser/projects/projectcontext_internal.h"
@@ -34,6 +35,7 @@ namespace {
     u.userdb_singleton_add = userdb_singleton_add;
     u.userdb_singleton_exists = userdb_singleton_exists;
     u.userdb_singleton_remove = userdb_singleton_remove;
+    u.userdb_purge = userdb_purge;
     u.nametab_add = nametab_add;
     u.nametab_lookup = nametab_lookup;
     u.nametab_getmatches = nametab_getmatches;

@@ -83,4 +83,27 @@ ZOL_API t_ptr_uint db_result_datetimeinseconds(t_object *result, long recordinde
 ZOL_API void db_util_datetostring(t_ptr_uint date, char *string) ZOL_NOEXCEPT;
 ZOL_API int32_t db_util_stringtodate(const char *string, t_ptr_uint *date) ZOL_NOEXCEPT;
 
+/* The portable form of a path, in which the databases store and compare paths (as
+   path_nameconform type 10 writes it): a plug-in volume for a path in a plug-in folder, else
+   relative to the shared folder, the home folder or the application folder, else absolute, else
+   the path itself. out holds 2048 bytes and is emptied first. Any thread. */
+ZOL_API void path_nameconform_plugin(const char *path, char *out) ZOL_NOEXCEPT;
+
+/* The file database (the index of the files the runtime can find: tables _things and
+   _environment) and the user database (table _singletons): formatted as db_query does; -1
+   with nothing stored when the database is not open. */
+ZOL_API t_zol_err zoldb_query(t_object **result, const char *format, ...) ZOL_NOEXCEPT
+    ZOL_FORMAT(2, 3);
+ZOL_API t_zol_err userdb_query(t_object **result, const char *format, ...) ZOL_NOEXCEPT
+    ZOL_FORMAT(2, 3);
+/* Kept for modules: the indexer's state, direct queries and searches are not served here (-1,
+   nothing stored); tags and filters have no effect. */
+ZOL_API int32_t zoldb_getstate(void) ZOL_NOEXCEPT;
+ZOL_API t_zol_err zoldb_query_direct(t_object **result, const char *sql) ZOL_NOEXCEPT;
+ZOL_API t_zol_err zoldb_search(t_object **result, const char *text) ZOL_NOEXCEPT;
+ZOL_API t_zol_err zoldb_search_strformat(t_object **result, const char *format,
+                                         ...) ZOL_NOEXCEPT ZOL_FORMAT(2, 3);
+ZOL_API void zoldb_tag(const char *tag) ZOL_NOEXCEPT;
+ZOL_API void zoldb_filter(const char *filter) ZOL_NOEXCEPT;
+
 ZOL_EXTERN_C_END

@@ -163,19 +163,24 @@ t_zol_err db_close(t_object **db) noexcept
     return 0;
 }
 
-t_zol_err db_query(t_object *db, t_object **result, const char *format, ...) noexcept
+t_zol_err db_query_v(t_object *db, t_object **result, const char *format, va_list args) noexcept
 {
     if (!db || !format) return -1;
     char buf[DB_QUERY_MAX];
-    va_list args;
-    va_start(args, format);
-    const bool fits = format_into(buf, format, args);
-    va_end(args);
-    if (!fits) {
+    if (!format_into(buf, format, args)) {
         cpost("DB: Query Overrun!\n");
         return -1;
     }
     return run(db, result, buf);
+}
+
+t_zol_err db_query(t_object *db, t_object **result, const char *format, ...) noexcept
+{
+    va_list args;
+    va_start(args, format);
+    const t_zol_err err = db_query_v(db, result, format, args);
+    va_end(args);
+    return err;
 }
 
 t_zol_err db_query_direct(t_object *db, t_object **result, const char *sql) noexcept

@@ -4,11 +4,17 @@
    every later call skips the method search. Main thread. db_initmethods is exported. */
 #pragma once
 
+#include <cstdarg>
+
 #include "platform/internal_api.h"
 #include "zol_database.h"
 #include "zol_object.h"
 
 ZOL_EXTERN_C_BEGIN
+
+/* db_query with the arguments as a list: the query entries of the two databases run on it. */
+ZOL_INTERNAL t_zol_err db_query_v(t_object *db, t_object **result, const char *format,
+                                  va_list args) ZOL_NOEXCEPT;
 
 /* Empties the cache, so the next db_initmethods fills it from the classes found then: for a
    class freed and made again (a test's run repeated in one process). */
