@@ -225,7 +225,7 @@ t_zol_err db_query_table_new(t_object *db, const char *tablename) noexcept
 {
     if (!plain_name(tablename)) return -1;
     std::string stem(tablename, std::min<size_t>(std::strlen(tablename), 255));
-    if (stem.size() > 1 && stem.back() == 's') stem.pop_back();
+    if (!stem.empty() && stem.back() == 's') stem.pop_back();
     return db_query(db, nullptr, "CREATE TABLE IF NOT EXISTS %s ( %s_id INTEGER PRIMARY KEY NOT NULL )",
                     tablename, stem.c_str());
 }

@@ -421,7 +421,10 @@ void make_classes()
 
 void ext_main(void *) noexcept
 {
+    // Once per process: a second call (the library found again by class name) keeps the classes.
+    static bool made = false;
+    if (made) return;
+    made = true;
     module_common_init();
-    if (class_findbyname(nobox(), gensym("sqlite"))) return;  // loaded once per process
     make_classes();
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "browser/database/zolcache_internal.h"
 #include "browser/database/zoldb_internal.h"
 #include "kernel/files/paths/path_internal.h"
+#include "support/application_folder.h"
 #include "support/temp_folder.h"
 #include "zol_dictionary.h"
 #include "zol_path.h"
@@ -183,6 +185,16 @@ TEST(PortablePath, PluginAndApplicationFoldersHaveTheirForms)
     int16_t vst3 = 0;
     ASSERT_EQ(0, preferences_path("VST3s", 1, &vst3));
     const std::string plugins = folder_name(vst3);
+    // An installed layout: the shared files in the application folder's "resources".
+    TempFolder app_folder;
+    app_folder.addFolder("resources");
+    struct Installed {
+        AsApplicationFolder as_app;
+        explicit Installed(int16_t path) : as_app(path) { specialfolders_forget(); }
+        ~Installed() { specialfolders_forget(); }
+    };
+    std::optional<Installed> installed;
+    installed.emplace(path_folderid(app_folder.path().c_str(), 0));
     const std::string app = folder_name(path_getapppath());
     ASSERT_FALSE(plugins.empty());
     ASSERT_FALSE(app.empty());

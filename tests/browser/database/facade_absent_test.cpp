@@ -1,22 +1,52 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* The database facade in a process where no extension registered the SQL classes: every
-   method looked up is reported once as a bug, the cache holds the no-op, databases do not
-   open and every other call answers nothing. A program of its own, since the classes, once
-   loaded, stay for the process. */
+/* The database facade when no extension registered the SQL classes: every method looked up is
+   reported once as a bug, the cache holds the no-op, databases do not open and every other
+   call answers nothing. Start-up loaded the classes, so the test takes them out of the
+   namespace while it runs and puts them back. */
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "browser/database/database_internal.h"
 #include "support/console_capture.h"
 #include "zol_database.h"
+#include "zol_hashtab.h"
 #include "zol_post.h"
 
 namespace {
 
+// Takes the named classes out of "nobox" for its scope.
+class HiddenClasses {
+public:
+    HiddenClasses(std::initializer_list<const char *> names)
+        : table(class_namespace_fromsym(gensym("nobox")))
+    {
+        for (const char *name : names) {
+            t_object *c = nullptr;
+            if (hashtab_lookup(table, gensym(name), &c) != 0 || !c) continue;
+            hashtab_chuckkey(table, gensym(name));
+            hidden.emplace_back(gensym(name), c);
+        }
+    }
+    ~HiddenClasses()
+    {
+        for (const auto &[name, c] : hidden) hashtab_store(table, name, c);
+        db_forgetmethods();
+        db_initmethods();
+    }
+
+private:
+    t_hashtab *table;
+    std::vector<std::pair<t_symbol *, t_object *>> hidden;
+};
+
 TEST(DatabaseWithoutClasses, EachMethodIsReportedOnceAndNothingOpens)
 {
-    ASSERT_EQ(nullptr, class_findbyname(gensym("nobox"), gensym("sqlite")));
+    HiddenClasses hidden({"sqlite", "sqlite_result"});
+    ASSERT_EQ(nullptr, class_getifloaded(gensym("nobox"), gensym("sqlite")));
     ConsoleCapture console;
     db_forgetmethods();
     db_initmethods();
