@@ -45,6 +45,7 @@ namespace {
 
     startup_hooks.classinfo_provider_init = classinfo_provider_init;
     startup_hooks.db_initmethods = db_initmethods;
+    startup_hooks.databases_open = zoldb_opendefaults;
     startup_hooks.project_initclass = project_initclass;
     startup_hooks.unibrowser_initclass = unibrowser_initclass;
     quit_hooks.classinfo_provider_shutdown = classinfo_provider_shutdown;

@@ -5,6 +5,8 @@
    as a bound value. Main thread. */
 #include "browser/database/zoldb_internal.h"
 
+#include <unistd.h>
+
 #include <cstdarg>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "browser/database/userdb_singletons_internal.h"
 #include "kernel/files/search/singlefiles.h"
 #include "zol_database.h"
+#include "zol_prefs.h"
 #include "zol_string.h"
 
 namespace {
@@ -60,6 +63,23 @@ t_fourcc text_fourcc(const char *text)
 }
 
 }  // namespace
+
+void zoldb_opendefaults(void) noexcept
+{
+    int16_t prefs = 0;
+    char folder[ZOL_PATH_MAX];
+    if (preferences_path("", 1, &prefs) != 0 || !prefs || path_topathname(prefs, "", folder) != 0)
+        return;
+    try {
+        std::string base = folder;
+        if (!base.empty() && base.back() != '/') base += '/';
+        userdb_open((base + "userdb.db").c_str());
+        const std::string files = base + "zoldb.db";
+        if (access(files.c_str(), F_OK) == 0) zoldb_open(files.c_str());
+    } catch (...) {
+        // Out of memory: the databases stay closed and every list is empty.
+    }
+}
 
 t_zol_err zoldb_open(const char *fullpath) noexcept
 {

@@ -16,6 +16,10 @@ ZOL_EXTERN_C_BEGIN
    database closed. */
 ZOL_INTERNAL t_zol_err zoldb_open(const char *fullpath) ZOL_NOEXCEPT;
 ZOL_INTERNAL t_zol_err userdb_open(const char *fullpath) ZOL_NOEXCEPT;
+/* At start-up: the user database "userdb.db" in the preferences folder (made when missing)
+   and the file database "zoldb.db" beside it when an indexer has made one. A file that is no
+   database is reported and left as it is; the database stays closed. */
+ZOL_INTERNAL void zoldb_opendefaults(void) ZOL_NOEXCEPT;
 /* Closes both. */
 ZOL_INTERNAL void zoldb_closeall(void) ZOL_NOEXCEPT;
 /* The open databases, or null. */

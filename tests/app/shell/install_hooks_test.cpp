@@ -157,6 +157,7 @@ TEST(InstallHooks, EveryEntryIsTheUpperLayersCall)
         ENTRY(userdb_hooks, classinfo_provider_clear, classinfo_provider_clear),
         ENTRY(startup_hooks, classinfo_provider_init, classinfo_provider_init),
         ENTRY(startup_hooks, db_initmethods, db_initmethods),
+        ENTRY(startup_hooks, databases_open, zoldb_opendefaults),
         ENTRY(startup_hooks, project_initclass, project_initclass),
         ENTRY(startup_hooks, unibrowser_initclass, unibrowser_initclass),
         ENTRY(quit_hooks, classinfo_provider_shutdown, classinfo_provider_shutdown),

@@ -12,12 +12,14 @@
 #include <vector>
 
 #include "browser/database/sqlite_fixture.h"
+#include "kernel/data/text/likepattern.h"
 #include "kernel/object/objects/liveobject_check.h"
 #include "support/console_capture.h"
 #include "support/scoped_env.h"
 #include "support/temp_folder.h"
 #include "zol_attr.h"
 #include "zol_post.h"
+#include "zol_sysmem.h"
 
 namespace {
 
@@ -114,6 +116,19 @@ TEST_F(Facade, BoundValuesArriveAsTheyWere)
                   column("SELECT v FROM t WHERE v = ?", 1, &value));
     }
     EXPECT_EQ(std::size(texts), column("SELECT v FROM t").size());
+
+    // User text in a pattern: escaped, then bound; its wildcards match only themselves.
+    struct Like { const char *text; std::vector<std::string> want; };
+    const Like likes[] = {{"100%", {"100%"}}, {"back\\", {"back\\slash"}}, {"%", {"%s%n"}}};
+    for (const Like &l : likes) {
+        SCOPED_TRACE(l.text);
+        char *escaped = db_escape_like(l.text);
+        ASSERT_NE(nullptr, escaped);
+        const std::string pattern = std::string(escaped) + "%";
+        sysmem_freeptr(escaped);
+        t_atom value = text_atom(pattern.c_str());
+        EXPECT_EQ(l.want, column("SELECT v FROM t WHERE v LIKE ? ESCAPE '\\'", 1, &value));
+    }
 
     t_atom two[] = {text_atom("a"), text_atom("b")};
     ConsoleCapture console;
