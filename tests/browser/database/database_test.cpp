@@ -341,6 +341,19 @@ TEST_F(Facade, FilesThatAreNoDatabaseAreRefusedAndKept)
     }
 }
 
+TEST_F(Facade, AFolderThatCannotHoldTheFileIsReported)
+{
+    TempFolder folder;
+    folder.addFile("plain", "not a folder");
+    const std::string file = folder.at("plain/files.db");  // below a file: never made
+    ConsoleCapture console;
+    t_object *handle = nullptr;
+    EXPECT_EQ(-1, db_open(gensym("files"), file.c_str(), &handle));
+    EXPECT_EQ(nullptr, handle);
+    EXPECT_NE(std::string::npos, console.joined().find("files.db")) << console.joined();
+    EXPECT_EQ("not a folder", file_contents(folder.at("plain")));
+}
+
 TEST_F(Facade, DatesAreWallClockTextsInEveryZone)
 {
     struct Case { const char *zone; t_ptr_uint date; const char *text; };
