@@ -47,7 +47,7 @@ void BM_TenThousandOneRowSelects(benchmark::State &state)
     }
     db_close(&db);
 }
-ZOL_BENCH_TARGET(BM_TenThousandOneRowSelects, "target under 200 ms");
+ZOL_BENCH_TARGET(BM_TenThousandOneRowSelects, "under 200 ms");
 BENCHMARK(BM_TenThousandOneRowSelects)->Unit(benchmark::kMillisecond);
 
 void BM_FiftyThousandRowsThirteenFields(benchmark::State &state)
@@ -77,7 +77,7 @@ void BM_FiftyThousandRowsThirteenFields(benchmark::State &state)
     object_free(result);
     db_close(&db);
 }
-ZOL_BENCH_TARGET(BM_FiftyThousandRowsThirteenFields, "target under 100 ms");
+ZOL_BENCH_TARGET(BM_FiftyThousandRowsThirteenFields, "under 100 ms");
 BENCHMARK(BM_FiftyThousandRowsThirteenFields)->Unit(benchmark::kMillisecond);
 
 void BM_CacheUseAmongFiveThousand(benchmark::State &state)
@@ -99,7 +99,7 @@ void BM_CacheUseAmongFiveThousand(benchmark::State &state)
     for (auto _ : state) zolcache_usefile(("item" + std::to_string(i++ % 5000)).c_str(), 0, nullptr);
     zolcache_forget();
 }
-ZOL_BENCH_TARGET(BM_CacheUseAmongFiveThousand, "target under 20 ms");
+ZOL_BENCH_TARGET(BM_CacheUseAmongFiveThousand, "under 20 ms");
 BENCHMARK(BM_CacheUseAmongFiveThousand)->Unit(benchmark::kMillisecond);
 
 }  // namespace
