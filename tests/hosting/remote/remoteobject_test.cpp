@@ -386,6 +386,54 @@ TEST_F(ClientTest, APeerThatHangsUpFailsTheCallAtOnce)
     ::close(closing);
 }
 
+/* Peers that answer with something other than a whole reply: the call fails, after the
+   reply wait only where the peer went silent, and leaves no reading worker behind. */
+TEST_F(ClientTest, BrokenRepliesFailTheCall)
+{
+    using namespace std::string_literals;
+    struct Case {
+        const char *what;
+        std::string reply;
+        bool hangs_up;  // the peer ends its side after the reply
+        bool waits;     // the call runs into the reply wait
+    };
+    const Case cases[] = {
+        {"accepts and says nothing", "", false, true},
+        {"never sends a line end", "remote message object_get_response 0 7", false, true},
+        {"closes in the middle of its content",
+         "remote content-length 10 message object_get_response 0 7\0\r\nabc"s, true, false},
+        {"announces 2^31-1 bytes",
+         "remote content-length 2147483647 message object_get_response 0 7\0\r\n"s, false,
+         false},
+    };
+    ShortReplyWait wait(200);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        int32_t peer_port = 0;
+        const int listener = listen_loopback(&peer_port);
+        ASSERT_GE(listener, 0);
+        const std::string peer_url = url_of(peer_port);
+        const size_t threads = thread_count();
+        std::thread peer([&] {
+            const int fd = ::accept(listener, nullptr, nullptr);
+            if (fd < 0) return;
+            read_raw_line(fd);
+            remote_test::write_raw(fd, c.reply);
+            if (c.hangs_up) ::shutdown(fd, SHUT_WR);
+            remote_test::read_to_end(fd);  // until the client gives up and closes
+            ::close(fd);
+        });
+        ConsoleCapture console;
+        EXPECT_EQ(nullptr, remote_object_get(peer_url.c_str(), gensym("x"), 0, nullptr));
+        peer.join();
+        const std::string line =
+            "remote object: object_get got no reply from " + peer_url + " within 200 ms";
+        EXPECT_EQ(c.waits ? 1u : 0u, console.count(line)) << console.joined();
+        EXPECT_EQ(threads, thread_count());
+        ::close(listener);
+    }
+}
+
 /* A second process serving the target class, started for one test and killed after it. */
 class PeerProcess {
 public:
