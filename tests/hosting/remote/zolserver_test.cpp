@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstddef>
 #include <string>
@@ -16,6 +19,7 @@
 #include "hosting/remote/zolserver_internal.h"
 #include "kernel/object/objects/liveobject.h"
 #include "kernel/sched/critical_internal.h"
+#include "platform/localsocket_os.h"
 #include "support/atoms.h"
 #include "support/console_capture.h"
 #include "support/test_home.h"
@@ -456,12 +460,18 @@ TEST(ServerPeers, PeersThatNeverMakeARequestAreHungUpOn)
 {
     using namespace std::string_literals;
     target_class();
+    ASSERT_FALSE(test_home_runtimefolder().empty());  // the local socket's name is fixed
     ShortIdleLimit idle(200);  // read by the listener as it waits for its next peer
-    t_object *server = zolserver_new();
     const int32_t port = connection_test::free_port();
-    t_atom where;
-    atom_setlong(&where, port);
-    ASSERT_EQ(ZOL_ERR_NONE, zolserver_start(server, 1, &where));
+    char folder[256];
+    ASSERT_EQ(0, os_runtimefolder(folder, sizeof folder));
+    // The listener's name: the user's name, then the pipe's.
+    const std::string local =
+        std::string(folder) + "/" + getpwuid(getuid())->pw_name + "qdr64_8110_LS";
+    struct Transport {
+        const char *name;
+        bool tcp;
+    };
     struct Case {
         const char *what;
         std::string bytes;
@@ -475,24 +485,32 @@ TEST(ServerPeers, PeersThatNeverMakeARequestAreHungUpOn)
         {"announces 2^31-1 bytes",
          "remote content-length 2147483647 message object_get \"x\"\0\r\nabc"s, false},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.what);
-        const int fd = remote_test::connect_loopback(port);
-        ASSERT_GE(fd, 0);
-        remote_test::write_raw(fd, c.bytes);
-        if (c.hangs_up) ::shutdown(fd, SHUT_WR);
-        EXPECT_EQ("", remote_test::read_to_end(fd));  // returns once the server hung up
-        ::close(fd);
-        const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (connection_servingcount() > 0 && std::chrono::steady_clock::now() < guard)
-            std::this_thread::yield();
-        EXPECT_EQ(0, connection_servingcount());
+    for (const Transport &t : {Transport{"tcp", true}, Transport{"local socket", false}}) {
+        SCOPED_TRACE(t.name);
+        t_object *server = zolserver_new();
+        t_atom where;
+        atom_setlong(&where, port);
+        ASSERT_EQ(ZOL_ERR_NONE, zolserver_start(server, t.tcp ? 1 : 0, t.tcp ? &where : nullptr));
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.what);
+            const int fd = t.tcp ? remote_test::connect_loopback(port)
+                                 : os_localsocket_connect(local.c_str(), 0);
+            ASSERT_GE(fd, 0);
+            remote_test::write_raw(fd, c.bytes);
+            if (c.hangs_up) ::shutdown(fd, SHUT_WR);
+            EXPECT_EQ("", remote_test::read_to_end(fd));  // returns once the server hung up
+            ::close(fd);
+            const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (connection_servingcount() > 0 && std::chrono::steady_clock::now() < guard)
+                std::this_thread::yield();
+            EXPECT_EQ(0, connection_servingcount());
+            pump();
+            CriticalScope locked(zolserver_lock(server));
+            EXPECT_EQ(0, zolserver_hasrunnable(server, 0));
+        }
+        object_free(server);
         pump();
-        CriticalScope locked(zolserver_lock(server));
-        EXPECT_EQ(0, zolserver_hasrunnable(server, 0));
     }
-    object_free(server);
-    pump();
 }
 
 /* Stands for the application object: "startzolserver" makes and starts the server. */
