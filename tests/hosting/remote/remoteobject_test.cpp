@@ -175,6 +175,24 @@ TEST_F(ClientTest, DetachedProxyOpensNoConnection)
     object_free(callee);
 }
 
+TEST_F(ClientTest, CallsTraceOnlyWhileDebugIpc)
+{
+    const std::string connect_line =
+        "ZOL (0.     0): remoteobject_createconnection: calling connect\n";
+    for (int32_t on : {1, 0}) {
+        SCOPED_TRACE(on);
+        ConsoleCapture capture;
+        zolremote_setdebugipc(on);
+        t_remoteobject *proxy = remote_object_new_typed(url.c_str(), gensym("nobox"),
+                                                        gensym("remotetest_target"), 0, nullptr,
+                                                        0, nullptr);
+        zolremote_setdebugipc(0);
+        ASSERT_NE(nullptr, proxy);
+        EXPECT_EQ(on ? 1u : 0u, capture.debugCount(connect_line));
+        object_free(proxy);
+    }
+}
+
 TEST_F(ClientTest, NoPeerNoProxy)
 {
     int32_t free_port = 0;
