@@ -7,11 +7,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -344,14 +346,26 @@ TEST(ClientPipe, CallsReachTheServerOverTheLocalSocket)
     object_free(callee);
 }
 
-size_t thread_count()
+/* The ids of this process's threads. */
+std::set<std::string> thread_ids()
 {
-    size_t n = 0;
-    for (const auto &entry : std::filesystem::directory_iterator("/proc/self/task")) {
-        (void)entry;
-        ++n;
+    std::set<std::string> ids;
+    for (const auto &entry : std::filesystem::directory_iterator("/proc/self/task"))
+        ids.insert(entry.path().filename().string());
+    return ids;
+}
+
+/* True once no thread is left that was not there before; its end is waited for, the deadline
+   only guards a hang. Threads that other tests left may end meanwhile: sets are compared. */
+bool no_new_thread(const std::set<std::string> &before)
+{
+    const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (;;) {
+        const std::set<std::string> now = thread_ids();
+        if (std::includes(before.begin(), before.end(), now.begin(), now.end())) return true;
+        if (std::chrono::steady_clock::now() >= guard) return false;
+        std::this_thread::yield();
     }
-    return n;
 }
 
 /* The reply wait shortened for a test, restored after it. */
@@ -368,19 +382,14 @@ TEST_F(ClientTest, APeerThatNeverRepliesFailsTheCallAfterTheWait)
     const int silent = listen_loopback(&silent_port);
     ASSERT_GE(silent, 0);
     const std::string silent_url = url_of(silent_port);
-    const size_t threads = thread_count();
+    const std::set<std::string> threads = thread_ids();
     ShortReplyWait wait(200);
     ConsoleCapture console;
     EXPECT_EQ(nullptr, remote_object_get(silent_url.c_str(), gensym("x"), 0, nullptr));
     const std::string line =
         "remote object: object_get got no reply from " + silent_url + " within 200 ms";
     EXPECT_EQ(1u, console.count(line)) << console.joined();
-    // The reading worker is gone; threads that other tests left may end meanwhile, and the
-    // deadline only guards a hang.
-    const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (thread_count() > threads && std::chrono::steady_clock::now() < guard)
-        std::this_thread::yield();
-    EXPECT_LE(thread_count(), threads);
+    EXPECT_TRUE(no_new_thread(threads));  // the reading worker is gone
     ::close(silent);
 }
 
@@ -431,7 +440,7 @@ TEST_F(ClientTest, BrokenRepliesFailTheCall)
         const int listener = listen_loopback(&peer_port);
         ASSERT_GE(listener, 0);
         const std::string peer_url = url_of(peer_port);
-        const size_t threads = thread_count();
+        const std::set<std::string> threads = thread_ids();
         std::thread peer([&] {
             const int fd = ::accept(listener, nullptr, nullptr);
             if (fd < 0) return;
@@ -447,7 +456,7 @@ TEST_F(ClientTest, BrokenRepliesFailTheCall)
         const std::string line =
             "remote object: object_get got no reply from " + peer_url + " within 200 ms";
         EXPECT_EQ(c.waits ? 1u : 0u, console.count(line)) << console.joined();
-        EXPECT_EQ(threads, thread_count());
+        EXPECT_TRUE(no_new_thread(threads));
         ::close(listener);
     }
 }
