@@ -116,15 +116,6 @@ t_object *new_patcher()
     return patcher;
 }
 
-void send_window(t_object *patcher, const char *words)
-{
-    int32_t ac = 0;
-    t_atom *av = nullptr;
-    if (atom_setparse(&ac, &av, words) != ZOL_ERR_NONE) return;
-    object_method_typed(patcher, gensym("window"), ac, av, nullptr);
-    sysmem_freeptr(av);
-}
-
 void add_boxes(t_object *patcher)
 {
     char version[VERSION_STRING_MIN];
@@ -142,12 +133,8 @@ void add_boxes(t_object *patcher)
     newobject_strformat(patcher,
                         "@zolclass message @patching_rect 301. 239. 180. 32. @hidden 1 "
                         "@varname about_mm @text \";zol copysupportinfotoclipboard\"");
-    int32_t ac = 0;
-    t_atom *av = nullptr;
-    if (atom_setparse(&ac, &av, "hidden connect about_tb 0 about_mm 0") == ZOL_ERR_NONE) {
-        object_method_typed(patcher, gensym("script"), ac, av, nullptr);
-        sysmem_freeptr(av);
-    }
+    object_method_parse(patcher, gensym("script"), "hidden connect about_tb 0 about_mm 0",
+                        nullptr);
     newobject_strformat(patcher,
                         "@zolclass comment @patching_rect 24 364 464 60 @text \"%s\" "
                         "@fontname %s @fontsize 11 @textcolor .8 .8 .8 1.",
@@ -172,7 +159,7 @@ t_object *build(t_sysabout *x)
     object_attr_setsym(patcher, gensym("title"), gensym(""));
     object_attr_setlong(patcher, gensym("noedit"), 1);
     for (const char *words : {"flags nozoom", "flags nominimize", "flags nogrow", "nomenu", "exec"})
-        send_window(patcher, words);
+        object_method_parse(patcher, gensym("window"), words, nullptr);
     object_attach_byptr_register(x, patcher, gensym("nobox"));
     add_boxes(patcher);
     return patcher;

@@ -10,6 +10,7 @@
 #include "graphics/surfaces/sketch_image_internal.h"
 #include "kernel/object/classes/method_cast.h"
 #include "zol_post.h"
+#include "zol_vyx.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ namespace sketch_matrix_local {
 
 t_object *find_matrix(t_sketch_image *x, const char *selector, t_symbol *name)
 {
-    if (!gensym("vyxel")->s_thing) {
+    if (!vyx_hooks_bind()) {
         object_error(&x->ob, "%s: no video engine", selector);
         return nullptr;
     }

@@ -32,6 +32,7 @@ std::atomic<int32_t> serving{0};
 std::atomic<int32_t> serving_max{connection_serving_default};
 std::atomic<bool> refusal_posted{false};
 std::atomic<int32_t> reply_wait{connection_replywait_default_ms};
+std::atomic<int32_t> idle_limit{connection_idle_ms};
 
 void *serve_main(void *argument) noexcept
 {
@@ -78,6 +79,16 @@ int32_t connection_replywait(void) noexcept
 void connection_setreplywait(int32_t ms) noexcept
 {
     reply_wait.store(ms > 0 ? ms : connection_replywait_default_ms, std::memory_order_relaxed);
+}
+
+int32_t connection_idlelimit(void) noexcept
+{
+    return idle_limit.load(std::memory_order_relaxed);
+}
+
+void connection_setidlelimit(int32_t ms) noexcept
+{
+    idle_limit.store(ms > 0 ? ms : connection_idle_ms, std::memory_order_relaxed);
 }
 
 int32_t connection_socketname(const char *prefix, const char *name, char *out,

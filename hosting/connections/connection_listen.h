@@ -8,7 +8,8 @@
 #include "platform/internal_api.h"
 #include "zol_object.h"
 
-/* Idle limit of an accepted connection: a peer that sends nothing for this long is dropped. */
+/* Idle limit of an accepted connection, unless set otherwise: a peer that sends nothing for
+   this long is dropped. */
 constexpr int32_t connection_idle_ms = 60 * 1000;
 /* How long a client connection waits for the next byte of its peer's reply before the call
    fails, unless set otherwise: a peer that accepted and hung never freezes the caller. */
@@ -40,3 +41,6 @@ ZOL_INTERNAL void connection_setservingmax(int32_t most) noexcept;
 /* The wait of client connections made from now on; 0 or less restores the default (tests). */
 ZOL_INTERNAL int32_t connection_replywait(void) noexcept;
 ZOL_INTERNAL void connection_setreplywait(int32_t ms) noexcept;
+/* The idle limit of connections accepted from now on; 0 or less restores the default (tests). */
+ZOL_INTERNAL int32_t connection_idlelimit(void) noexcept;
+ZOL_INTERNAL void connection_setidlelimit(int32_t ms) noexcept;

@@ -173,7 +173,7 @@ void *pipe_listenthread(void *argument) noexcept
 {
     auto *x = static_cast<NamedPipeConnection *>(argument);
     while (!stopping(x)) {
-        int32_t client = os_localsocket_accept(x->listener, -1, connection_idle_ms);
+        int32_t client = os_localsocket_accept(x->listener, -1, connection_idlelimit());
         if (client < 0) {
             if (!stopping(x)) systhread_sleep(5);  // a refused peer: no spin if it repeats
             continue;

@@ -123,7 +123,7 @@ void *tcpconnection_listenthread(void *argument) noexcept
 {
     auto *x = static_cast<TcpConnection *>(argument);
     while (!stopping(x)) {
-        int32_t socket = os_tcpsocket_accept(x->socket, -1, connection_idle_ms);
+        int32_t socket = os_tcpsocket_accept(x->socket, -1, connection_idlelimit());
         TcpConnection *client = socket >= 0 ? tcp_make(socket, x->server) : nullptr;
         if (socket >= 0 && !client) os_socket_close(socket);
         zolremote_trace("tcpconnection_listenthread: returned %p from waitForNextConnection\n",

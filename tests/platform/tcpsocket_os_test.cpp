@@ -1,10 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* Loopback TCP: only loopback hosts are reached, both ends find the other's owner in the
    kernel's socket table (read from fixture texts for owners other than this user), reads keep
-   their deadline, and shutting a listener down wakes a thread waiting on it. */
+   their deadline, shutting a listener down wakes a thread waiting on it, and a peer of another
+   user is refused at either end. */
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <netinet/in.h>
+#include <pwd.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -209,6 +215,112 @@ TEST(TcpSocketOs, ShutdownWakesAThreadWaitingToAccept)
     ASSERT_EQ(std::future_status::ready, waiting.wait_for(std::chrono::seconds(10)));
     EXPECT_EQ(-1, waiting.get());
     os_socket_close(listener);
+}
+
+/* A child process that takes on another user's ids, runs job with two pipe ends (one to
+   write to the parent, one it reads until the parent closes its end) and ends with its
+   answer. Only system calls run in the child: the parent has threads. */
+struct OtherUser {
+    pid_t child = -1;
+    int from_child = -1;
+    int to_child = -1;
+    template <typename Job>
+    bool start(Job job)
+    {
+        const passwd *user = getpwnam("zoltest");
+        if (getuid() != 0 || !user || user->pw_uid == 0) return false;
+        const uid_t uid = user->pw_uid;
+        const gid_t gid = user->pw_gid;
+        int up[2];
+        int down[2];
+        if (pipe(up) != 0 || pipe(down) != 0) return false;
+        child = fork();
+        if (child == 0) {
+            close(up[0]);
+            close(down[1]);
+            if (syscall(SYS_setresgid, gid, gid, gid) != 0 ||
+                syscall(SYS_setresuid, uid, uid, uid) != 0)
+                _exit(90);
+            _exit(job(up[1], down[0]));
+        }
+        close(up[1]);
+        close(down[0]);
+        from_child = up[0];
+        to_child = down[1];
+        return child > 0;
+    }
+    /* Lets the child go on and returns its answer, or -1. */
+    int finish()
+    {
+        if (to_child >= 0) close(to_child);
+        to_child = -1;
+        int status = 0;
+        if (child <= 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+        child = -1;
+        return WEXITSTATUS(status);
+    }
+    ~OtherUser()
+    {
+        finish();
+        if (from_child >= 0) close(from_child);
+    }
+};
+
+sockaddr_in loopback_address(uint16_t port)
+{
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port);
+    return address;
+}
+
+/* Run as root, with the ordinary user of the test set-up: root stands for this user. */
+TEST(TcpSocketOs, APeerOfAnotherUserIsHungUpOnEitherWay)
+{
+    // Accepting: the other user's client is closed on without a byte.
+    int32_t listener = os_tcpsocket_listen(0);
+    ASSERT_GE(listener, 0);
+    const uint16_t port = static_cast<uint16_t>(os_tcpsocket_port(listener));
+    OtherUser client;
+    const bool started = client.start([port](int, int) {
+        int fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address = loopback_address(port);
+        if (connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) return 2;
+        char c = 0;
+        return read(fd, &c, 1) == 0 ? 0 : 3;  // 0: ended by the other side with nothing
+    });
+    if (!started) {
+        os_socket_close(listener);
+        GTEST_SKIP() << "needs root and the user zoltest (scripts/setup makes it)";
+    }
+    const int32_t accepted = os_tcpsocket_accept(listener, 10000, 0);
+    EXPECT_EQ(-1, accepted);
+    os_socket_close(accepted);  // had it been taken, the child would wait on it
+    EXPECT_EQ(0, client.finish());
+    os_socket_close(listener);
+
+    // Connecting: the other user's listener is refused, though it accepts.
+    OtherUser server;
+    ASSERT_TRUE(server.start([](int up, int down) {
+        int fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address = loopback_address(0);
+        socklen_t size = sizeof address;
+        if (bind(fd, reinterpret_cast<sockaddr *>(&address), size) != 0 || listen(fd, 4) != 0 ||
+            getsockname(fd, reinterpret_cast<sockaddr *>(&address), &size) != 0)
+            return 2;
+        const uint16_t own = ntohs(address.sin_port);
+        if (write(up, &own, sizeof own) != static_cast<ssize_t>(sizeof own)) return 3;
+        char c = 0;
+        return read(down, &c, 1) == 0 ? 0 : 4;  // held until the parent is done
+    }));
+    uint16_t their_port = 0;
+    ASSERT_EQ(static_cast<ssize_t>(sizeof their_port),
+              read(server.from_child, &their_port, sizeof their_port));
+    const int32_t fd = os_tcpsocket_connect("127.0.0.1", their_port, 1000);
+    EXPECT_EQ(-1, fd);
+    os_socket_close(fd);
+    EXPECT_EQ(0, server.finish());
 }
 
 }  // namespace

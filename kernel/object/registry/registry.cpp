@@ -15,6 +15,7 @@
    gone, and a newcomer refused by a held name is freed once the lock is released.
    Lock order: the registry lock, then a container's own locks, then the unique-name pool. */
 #include "kernel/object/registry/registry_internal.h"
+#include "zol_vyx.h"
 
 #include <algorithm>
 #include <atomic>
@@ -721,6 +722,12 @@ t_zol_err registry_unregister_live(t_object *object) noexcept
     if (unreferenced && (registry_flags(record) & OBEX_FLAG_SELF))
         object_notify_live(object, symbols().free, nullptr);
     return ZOL_ERR_NONE;
+}
+
+int32_t vyx_hooks_bind(void) noexcept
+{
+    // Asked each time: the engine's symbol is one look-up, and a stand-in engine may come and go.
+    return gensym("vyxel")->s_thing ? 1 : 0;
 }
 
 void *object_findregistered(t_symbol *name_space, t_symbol *name) noexcept

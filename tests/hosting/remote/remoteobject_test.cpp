@@ -7,11 +7,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -175,6 +177,24 @@ TEST_F(ClientTest, DetachedProxyOpensNoConnection)
     object_free(callee);
 }
 
+TEST_F(ClientTest, CallsTraceOnlyWhileDebugIpc)
+{
+    const std::string connect_line =
+        "ZOL (0.     0): remoteobject_createconnection: calling connect\n";
+    for (int32_t on : {1, 0}) {
+        SCOPED_TRACE(on);
+        ConsoleCapture capture;
+        zolremote_setdebugipc(on);
+        t_remoteobject *proxy = remote_object_new_typed(url.c_str(), gensym("nobox"),
+                                                        gensym("remotetest_target"), 0, nullptr,
+                                                        0, nullptr);
+        zolremote_setdebugipc(0);
+        ASSERT_NE(nullptr, proxy);
+        EXPECT_EQ(on ? 1u : 0u, capture.debugCount(connect_line));
+        object_free(proxy);
+    }
+}
+
 TEST_F(ClientTest, NoPeerNoProxy)
 {
     int32_t free_port = 0;
@@ -326,14 +346,26 @@ TEST(ClientPipe, CallsReachTheServerOverTheLocalSocket)
     object_free(callee);
 }
 
-size_t thread_count()
+/* The ids of this process's threads. */
+std::set<std::string> thread_ids()
 {
-    size_t n = 0;
-    for (const auto &entry : std::filesystem::directory_iterator("/proc/self/task")) {
-        (void)entry;
-        ++n;
+    std::set<std::string> ids;
+    for (const auto &entry : std::filesystem::directory_iterator("/proc/self/task"))
+        ids.insert(entry.path().filename().string());
+    return ids;
+}
+
+/* True once no thread is left that was not there before; its end is waited for, the deadline
+   only guards a hang. Threads that other tests left may end meanwhile: sets are compared. */
+bool no_new_thread(const std::set<std::string> &before)
+{
+    const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (;;) {
+        const std::set<std::string> now = thread_ids();
+        if (std::includes(before.begin(), before.end(), now.begin(), now.end())) return true;
+        if (std::chrono::steady_clock::now() >= guard) return false;
+        std::this_thread::yield();
     }
-    return n;
 }
 
 /* The reply wait shortened for a test, restored after it. */
@@ -350,19 +382,14 @@ TEST_F(ClientTest, APeerThatNeverRepliesFailsTheCallAfterTheWait)
     const int silent = listen_loopback(&silent_port);
     ASSERT_GE(silent, 0);
     const std::string silent_url = url_of(silent_port);
-    const size_t threads = thread_count();
+    const std::set<std::string> threads = thread_ids();
     ShortReplyWait wait(200);
     ConsoleCapture console;
     EXPECT_EQ(nullptr, remote_object_get(silent_url.c_str(), gensym("x"), 0, nullptr));
     const std::string line =
         "remote object: object_get got no reply from " + silent_url + " within 200 ms";
     EXPECT_EQ(1u, console.count(line)) << console.joined();
-    // The reading worker is gone; threads that other tests left may end meanwhile, and the
-    // deadline only guards a hang.
-    const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (thread_count() > threads && std::chrono::steady_clock::now() < guard)
-        std::this_thread::yield();
-    EXPECT_LE(thread_count(), threads);
+    EXPECT_TRUE(no_new_thread(threads));  // the reading worker is gone
     ::close(silent);
 }
 
@@ -384,6 +411,54 @@ TEST_F(ClientTest, APeerThatHangsUpFailsTheCallAtOnce)
     peer.join();
     EXPECT_EQ(0u, console.lines().size()) << console.joined();
     ::close(closing);
+}
+
+/* Peers that answer with something other than a whole reply: the call fails, after the
+   reply wait only where the peer went silent, and leaves no reading worker behind. */
+TEST_F(ClientTest, BrokenRepliesFailTheCall)
+{
+    using namespace std::string_literals;
+    struct Case {
+        const char *what;
+        std::string reply;
+        bool hangs_up;  // the peer ends its side after the reply
+        bool waits;     // the call runs into the reply wait
+    };
+    const Case cases[] = {
+        {"accepts and says nothing", "", false, true},
+        {"never sends a line end", "remote message object_get_response 0 7", false, true},
+        {"closes in the middle of its content",
+         "remote content-length 10 message object_get_response 0 7\0\r\nabc"s, true, false},
+        {"announces 2^31-1 bytes",
+         "remote content-length 2147483647 message object_get_response 0 7\0\r\n"s, false,
+         false},
+    };
+    ShortReplyWait wait(200);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        int32_t peer_port = 0;
+        const int listener = listen_loopback(&peer_port);
+        ASSERT_GE(listener, 0);
+        const std::string peer_url = url_of(peer_port);
+        const std::set<std::string> threads = thread_ids();
+        std::thread peer([&] {
+            const int fd = ::accept(listener, nullptr, nullptr);
+            if (fd < 0) return;
+            read_raw_line(fd);
+            remote_test::write_raw(fd, c.reply);
+            if (c.hangs_up) ::shutdown(fd, SHUT_WR);
+            remote_test::read_to_end(fd);  // until the client gives up and closes
+            ::close(fd);
+        });
+        ConsoleCapture console;
+        EXPECT_EQ(nullptr, remote_object_get(peer_url.c_str(), gensym("x"), 0, nullptr));
+        peer.join();
+        const std::string line =
+            "remote object: object_get got no reply from " + peer_url + " within 200 ms";
+        EXPECT_EQ(c.waits ? 1u : 0u, console.count(line)) << console.joined();
+        EXPECT_TRUE(no_new_thread(threads));
+        ::close(listener);
+    }
 }
 
 /* A second process serving the target class, started for one test and killed after it. */

@@ -1,19 +1,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstddef>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "hosting/connections/connection_listen.h"
 #include "hosting/connections/connection_test_support.h"
+#include "hosting/remote/raw_peer.h"
 #include "hosting/remote/remote_test_support.h"
 #include "hosting/remote/remote_test_target.h"
 #include "hosting/remote/zolremote_internal.h"
 #include "hosting/remote/zolserver_internal.h"
 #include "kernel/object/objects/liveobject.h"
 #include "kernel/sched/critical_internal.h"
+#include "platform/localsocket_os.h"
 #include "support/atoms.h"
 #include "support/console_capture.h"
 #include "support/test_home.h"
@@ -216,6 +222,34 @@ TEST_F(ServerTest, MethodCalls)
     EXPECT_EQ(-1, result_of(request("object_method_typed", atom_list({id}))));
 }
 
+/* Every request about an object names it by id: 0 and ids never given are refused alike. */
+TEST_F(ServerTest, IdsZeroAndUnknownAreRefused)
+{
+    const t_atom_long made =
+        id_of(request("object_new_typed", atom_list({"nobox", "remotetest_target"})));
+    for (t_atom_long id : {t_atom_long{0}, made + 1000, t_atom_long{-3}}) {
+        SCOPED_TRACE(id);
+        struct Case {
+            const char *selector;
+            std::vector<t_atom> atoms;
+        };
+        const Case cases[] = {
+            {"object_method_typed", atom_list({id, "sum", 1})},
+            {"object_attr_getvalueof", atom_list({id, "values"})},
+            {"object_attr_setvalueof", atom_list({id, "values", 1})},
+            {"object_free", atom_list({id})},
+        };
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.selector);
+            Reply reply = request(c.selector, c.atoms);
+            EXPECT_EQ(std::string(c.selector) + "_response", reply.selector);
+            EXPECT_EQ(-1, result_of(reply));
+        }
+    }
+    EXPECT_NE(nullptr, zolserver_getobjectfromid(made));  // the real one is untouched
+    EXPECT_EQ(0, result_of(request("object_free", atom_list({made}))));
+}
+
 TEST_F(ServerTest, ReturnedObjectsTravelSerialised)
 {
     t_atom_long id = id_of(request("object_new_typed", atom_list({"nobox", "remotetest_target"})));
@@ -412,6 +446,71 @@ TEST_F(ServerTest, UnreadableRequestGetsNothing)
                       object_method(server, gensym("handleconnection"), pair.connection)));
     EXPECT_EQ("", remote_test::read_to_end(pair.peer));
     ::close(pair.peer);
+}
+
+/* The idle limit shortened for a test, restored after it. */
+struct ShortIdleLimit {
+    explicit ShortIdleLimit(int32_t ms) { connection_setidlelimit(ms); }
+    ~ShortIdleLimit() { connection_setidlelimit(0); }
+};
+
+/* Peers that never make a whole request: the listening server hangs up on each without a
+   reply, its serving thread ends and nothing is left queued for the main thread. */
+TEST(ServerPeers, PeersThatNeverMakeARequestAreHungUpOn)
+{
+    using namespace std::string_literals;
+    target_class();
+    ASSERT_FALSE(test_home_runtimefolder().empty());  // the local socket's name is fixed
+    ShortIdleLimit idle(200);  // read by the listener as it waits for its next peer
+    const int32_t port = connection_test::free_port();
+    char folder[256];
+    ASSERT_EQ(0, os_runtimefolder(folder, sizeof folder));
+    // The listener's name: the user's name, then the pipe's.
+    const std::string local =
+        std::string(folder) + "/" + getpwuid(getuid())->pw_name + "qdr64_8110_LS";
+    struct Transport {
+        const char *name;
+        bool tcp;
+    };
+    struct Case {
+        const char *what;
+        std::string bytes;
+        bool hangs_up;  // the peer ends its side after the bytes
+    };
+    const Case cases[] = {
+        {"connects and says nothing", "", false},
+        {"never sends a line end", "remote message object_get \"x\"", false},
+        {"closes in the middle of its content",
+         "remote content-length 10 message object_get \"x\"\0\r\nabc"s, true},
+        {"announces 2^31-1 bytes",
+         "remote content-length 2147483647 message object_get \"x\"\0\r\nabc"s, false},
+    };
+    for (const Transport &t : {Transport{"tcp", true}, Transport{"local socket", false}}) {
+        SCOPED_TRACE(t.name);
+        t_object *server = zolserver_new();
+        t_atom where;
+        atom_setlong(&where, port);
+        ASSERT_EQ(ZOL_ERR_NONE, zolserver_start(server, t.tcp ? 1 : 0, t.tcp ? &where : nullptr));
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.what);
+            const int fd = t.tcp ? remote_test::connect_loopback(port)
+                                 : os_localsocket_connect(local.c_str(), 0);
+            ASSERT_GE(fd, 0);
+            remote_test::write_raw(fd, c.bytes);
+            if (c.hangs_up) ::shutdown(fd, SHUT_WR);
+            EXPECT_EQ("", remote_test::read_to_end(fd));  // returns once the server hung up
+            ::close(fd);
+            const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (connection_servingcount() > 0 && std::chrono::steady_clock::now() < guard)
+                std::this_thread::yield();
+            EXPECT_EQ(0, connection_servingcount());
+            pump();
+            CriticalScope locked(zolserver_lock(server));
+            EXPECT_EQ(0, zolserver_hasrunnable(server, 0));
+        }
+        object_free(server);
+        pump();
+    }
 }
 
 /* Stands for the application object: "startzolserver" makes and starts the server. */

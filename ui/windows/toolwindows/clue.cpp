@@ -25,7 +25,6 @@
 #include "zol_patcheraccess.h"
 #include "zol_sched.h"
 #include "zol_strutil.h"
-#include "zol_sysmem.h"
 #include "zol_translation.h"
 #include "zol_windows.h"
 
@@ -88,15 +87,6 @@ std::string box_text(t_object *box)
     t_ptr_size size = 0;
     if (field) object_method(field, gensym("gettextptr"), &text, &size);
     return text ? std::string(text, size) : std::string();
-}
-
-void send_window(t_object *patcher, const char *words)
-{
-    int32_t ac = 0;
-    t_atom *av = nullptr;
-    if (atom_setparse(&ac, &av, words) != ZOL_ERR_NONE) return;
-    object_method_typed(patcher, gensym("window"), ac, av, nullptr);
-    sysmem_freeptr(av);
 }
 
 // The window is the program's own, never saved: its changes leave nothing to ask about when
@@ -274,8 +264,8 @@ t_object *make_patcher()
     // The title holds no format: it joins the dictionary as it is.
     t_object *patcher = windowpatcher_new(text, symbol_tr(gensym("Clue")));
     if (!patcher) return nullptr;
-    send_window(patcher, "flags float");
-    send_window(patcher, "exec");
+    object_method_parse(patcher, gensym("window"), "flags float", nullptr);
+    object_method_parse(patcher, gensym("window"), "exec", nullptr);
     object_method(patcher, gensym("noedit"));
     return patcher;
 }
