@@ -9,6 +9,7 @@
 #include "browser/database/database_internal.h"
 #include "browser/database/nametab_internal.h"
 #include "browser/database/userdb_singletons_internal.h"
+#include "browser/database/zoldb_internal.h"
 #include "browser/projects/openprojects_internal.h"
 #include "browser/projects/project_internal.h"
 #include "browser/projects/projectcontext_internal.h"
@@ -34,6 +35,7 @@ namespace {
     u.userdb_singleton_add = userdb_singleton_add;
     u.userdb_singleton_exists = userdb_singleton_exists;
     u.userdb_singleton_remove = userdb_singleton_remove;
+    u.userdb_purge = userdb_purge;
     u.nametab_add = nametab_add;
     u.nametab_lookup = nametab_lookup;
     u.nametab_getmatches = nametab_getmatches;
@@ -43,6 +45,7 @@ namespace {
 
     startup_hooks.classinfo_provider_init = classinfo_provider_init;
     startup_hooks.db_initmethods = db_initmethods;
+    startup_hooks.databases_open = zoldb_opendefaults;
     startup_hooks.project_initclass = project_initclass;
     startup_hooks.unibrowser_initclass = unibrowser_initclass;
     quit_hooks.classinfo_provider_shutdown = classinfo_provider_shutdown;

@@ -433,6 +433,7 @@ void main_path_cache()
 void main_file_database()
 {
     startup_hooks.db_initmethods();
+    startup_hooks.databases_open();
     startup_hooks.project_initclass();
 }
 

@@ -19,6 +19,7 @@ constinit t_startup_hooks startup_hooks = {
     .wiretap_initclass = nothing,
     .jgraphics_tester_initclass = nothing,
     .db_initmethods = nothing,
+    .databases_open = nothing,
     .bitwrap_init = nothing,
     .jgraphics_init_globals = nothing,
     .qd_initclass = nothing,

@@ -29,6 +29,9 @@ typedef struct startup_hooks {
     /* The drawing test box class, registered with the box classes. */
     void (*jgraphics_tester_initclass)(void);
     void (*db_initmethods)(void);
+    /* The user database and the file database opened from the preferences folder, right after
+       the database methods are looked up. */
+    void (*databases_open)(void);
     void (*bitwrap_init)(void);
     /* The drawing layer's font scale and shared pattern, with the quit task that frees it. */
     void (*jgraphics_init_globals)(void);

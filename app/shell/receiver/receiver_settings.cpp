@@ -186,6 +186,11 @@ void receiver_invalidaterefcache(t_object *) noexcept
     userdb_hooks.classinfo_provider_clear();
 }
 
+void receiver_userdb_purge(t_object *) noexcept
+{
+    userdb_hooks.userdb_purge();
+}
+
 // The plug-in path module binds its progress functions to these names when it loads; each
 // is called with 0 and answers a machine word.
 void *call_bound(const char *name, void *unbound) noexcept
@@ -237,6 +242,7 @@ const receiver_handler handlers[] = {
     {"addfiletosearchpath", as_method(receiver_addfiletosearchpath)},
     {"removefilefromsearchpath", as_method(receiver_removefilefromsearchpath)},
     {"invalidaterefcache", as_method(receiver_invalidaterefcache)},
+    {"userdb.purge", as_method(receiver_userdb_purge)},
     {"vstscan_getprogress", as_method(receiver_vstscan_getprogress)},
     {"vstscan_gettooltip", as_method(receiver_vstscan_gettooltip)},
 };

@@ -3,6 +3,7 @@
    blocks, the quoting of command-line style texts, and the escaping of LIKE patterns. */
 #pragma once
 
+#include "kernel/data/text/likepattern.h"
 #include "platform/internal_api.h"
 #include "zol_strutil.h"
 
@@ -18,9 +19,5 @@ ZOL_INTERNAL char *string_dup(const char *text) ZOL_NOEXCEPT;
    escaped quotes inside quotes ("\"text\"") when both. A text too long is cut so the closing
    quotes still fit. Main thread; the result is valid until the next call. */
 ZOL_INTERNAL char *quotestring_ifspaces(const char *text, int32_t flag) ZOL_NOEXCEPT;
-/* A new block holding text as a literal pattern for "LIKE ? ESCAPE '\'": every "%", "_" and
-   backslash gets a backslash in front. Null for a null text or when memory is short; the caller
-   frees it with sysmem_freeptr. */
-ZOL_INTERNAL char *db_escape_like(const char *text) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

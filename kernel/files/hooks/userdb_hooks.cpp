@@ -25,6 +25,7 @@ constinit t_userdb_hooks userdb_hooks = {
     .userdb_singleton_add = no_singleton,
     .userdb_singleton_exists = no_singleton_record,
     .userdb_singleton_remove = no_singleton,
+    .userdb_purge = nothing,
     .nametab_add = no_name,
     .nametab_lookup = no_entry,
     .nametab_getmatches = no_matches,

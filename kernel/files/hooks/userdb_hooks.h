@@ -15,6 +15,8 @@ typedef struct userdb_hooks {
     void (*userdb_singleton_add)(const char *name);
     int32_t (*userdb_singleton_exists)(const char *name);
     void (*userdb_singleton_remove)(const char *name);
+    /* Forgets the recorded files whose folders are managed now ("userdb.purge"). */
+    void (*userdb_purge)(void);
     /* The object name table: adding a class's file, help and extra names, and looking them up
        (0 when it has an entry, -1 when it has none). */
     void (*nametab_add)(t_symbol *classname, t_symbol *file, t_symbol *help, t_symbol *extra);

@@ -15,6 +15,7 @@
 #include "kernel/files/hooks/prefs_hooks.h"
 #include "kernel/files/paths/specialfolders_internal.h"
 #include "platform/file_os.h"
+#include "zol_database.h"
 #include "zol_prefs.h"
 
 namespace {
@@ -489,4 +490,11 @@ void path_dotsnormalize(char *name, char separator) noexcept
         text.add(kept[i], lengths[i]);
     }
     if (count == 1 && !root) text.add(separator);
+}
+
+void path_nameconform_plugin(const char *path, char *out) noexcept
+{
+    if (!out) return;
+    out[0] = '\0';
+    if (path && *path) conform_plugin(path, out);
 }

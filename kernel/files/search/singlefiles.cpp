@@ -11,6 +11,7 @@
 #include "kernel/files/paths/path_internal.h"
 #include "kernel/files/search/pathcache_internal.h"
 #include "kernel/files/search/pathslots_internal.h"
+#include "kernel/files/search/singlefiles.h"
 #include "kernel/files/paths/specialfolders_internal.h"
 #include "kernel/files/hooks/userdb_hooks.h"
 #include "zol_path.h"
@@ -122,4 +123,12 @@ int32_t path_addfolders(int32_t ac, const t_atom *av) noexcept
         ++added;
     }
     return added;
+}
+
+int32_t pathcache_managesfile(const char *fullpath) noexcept
+{
+    int16_t folder = 0;
+    char item[ZOL_PATH_MAX];
+    if (!fullpath || path_splitfullpath(fullpath, &folder, item) != 0 || !folder) return 0;
+    return path_isunmanaged(folder) ? 0 : 1;
 }

@@ -26,6 +26,7 @@
 #include "browser/database/database_internal.h"
 #include "browser/database/nametab_internal.h"
 #include "browser/database/userdb_singletons_internal.h"
+#include "browser/database/zoldb_internal.h"
 #include "browser/projects/openprojects_internal.h"
 #include "browser/projects/project_internal.h"
 #include "browser/projects/projectcontext_internal.h"
@@ -148,6 +149,7 @@ TEST(InstallHooks, EveryEntryIsTheUpperLayersCall)
         ENTRY(userdb_hooks, userdb_singleton_add, userdb_singleton_add),
         ENTRY(userdb_hooks, userdb_singleton_exists, userdb_singleton_exists),
         ENTRY(userdb_hooks, userdb_singleton_remove, userdb_singleton_remove),
+        ENTRY(userdb_hooks, userdb_purge, userdb_purge),
         ENTRY(userdb_hooks, nametab_add, nametab_add),
         ENTRY(userdb_hooks, nametab_lookup, nametab_lookup),
         ENTRY(userdb_hooks, objectcollection_get, objectcollection_get),
@@ -155,6 +157,7 @@ TEST(InstallHooks, EveryEntryIsTheUpperLayersCall)
         ENTRY(userdb_hooks, classinfo_provider_clear, classinfo_provider_clear),
         ENTRY(startup_hooks, classinfo_provider_init, classinfo_provider_init),
         ENTRY(startup_hooks, db_initmethods, db_initmethods),
+        ENTRY(startup_hooks, databases_open, zoldb_opendefaults),
         ENTRY(startup_hooks, project_initclass, project_initclass),
         ENTRY(startup_hooks, unibrowser_initclass, unibrowser_initclass),
         ENTRY(quit_hooks, classinfo_provider_shutdown, classinfo_provider_shutdown),
