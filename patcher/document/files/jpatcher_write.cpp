@@ -100,7 +100,12 @@ void write_rects(t_jpatcher *x, t_dictionary *p)
     const double *o = x->openrect;
     bool origin_zero = o[0] == 0.0 && o[1] == 0.0;
     bool size_zero = o[2] == 0.0 && o[3] == 0.0;
-    if (origin_zero || size_zero) append_numbers(p, "rect", x->rect, 4);
+    if (origin_zero || size_zero) {
+        // Where a window shows the patcher, its view says where the content is now.
+        double rect[4] = {x->rect[0], x->rect[1], x->rect[2], x->rect[3]};
+        object_attr_getdouble_array(&x->ob, gensym("rect"), 4, rect);
+        append_numbers(p, "rect", rect, 4);
+    }
     if (!(origin_zero && size_zero)) append_numbers(p, "openrect", o, 4);
 }
 

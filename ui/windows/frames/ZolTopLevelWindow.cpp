@@ -429,11 +429,14 @@ void ZolTopLevelWindow::nativeWindowCreated()
 void ZolTopLevelWindow::attachMenuBar(bool on)
 {
     if (on == (getMenuBarComponent() != nullptr)) return;
+    // The bar comes with the native window, after the document placed its content: the
+    // window grows by it so the content stays where the document put it.
+    const juce::Rectangle<int> content = getContentBounds(getBounds());
     setMenuBar(on ? windowMenu.get() : nullptr);
-    if (juce::Component *bar = getMenuBarComponent()) {
+    if (juce::Component *bar = getMenuBarComponent())
         bar->setLookAndFeel(&windowMenu->lookAndFeel());
-        window_fitmenubar(this, getWidth(), getHeight());
-    }
+    setBounds(getWindowBoundsForContent(content));
+    window_fitmenubar(this, getWidth(), getHeight());
 }
 
 bool ZolTopLevelWindow::shouldShowMenuBar() const
