@@ -29,6 +29,7 @@
 #include "kernel/sched/systimer_internal.h"
 #include "zol_attr.h"
 #include "zol_clock.h"
+#include "zol_jdisplay.h"
 #include "zol_path.h"
 #include "zol_post.h"
 #include "zol_sched.h"
@@ -280,12 +281,9 @@ t_zol_err urlproxy_set(void *, t_object *, int32_t ac, t_atom *av) noexcept
 
 /* Interface */
 
-// Linux offers per-window scale factors.
-constexpr bool per_window_dpi = true;
-
 t_zol_err highdpi_get(void *, t_object *, int32_t *ac, t_atom **av) noexcept
 {
-    if (highdpi_state < 0) highdpi_state = per_window_dpi && preferences_highdpi() ? 1 : 0;
+    if (highdpi_state < 0) highdpi_state = jgraphics_get_highdpi() ? 1 : 0;
     return answer_long(ac, av, highdpi_state);
 }
 
@@ -293,7 +291,7 @@ t_zol_err highdpi_set(void *, t_object *, int32_t ac, t_atom *av) noexcept
 {
     if (!has_value(ac, av)) return ZOL_ERR_INVALID_PTR;
     int8_t on = atom_getlong(av) != 0 ? 1 : 0;
-    if (on && !per_window_dpi) {
+    if (on && !jgraphics_highdpi_supported()) {
         post("High DPI rendering not supported on the current OS");
         highdpi_state = 0;
         return ZOL_ERR_NONE;

@@ -17,6 +17,7 @@
 #include "platform/file_os.h"
 #include "zol_attr.h"
 #include "zol_dictionary.h"
+#include "zol_jdisplay.h"
 #include "zol_path.h"
 #include "zol_sched.h"
 
@@ -158,6 +159,8 @@ int32_t preferences_highdpi(void) noexcept
 void preferences_sethighdpi(int32_t on) noexcept
 {
     highdpi = on != 0;
+    // Taken while the toolkit has not started; after that the drawing asks for a restart.
+    jgraphics_set_highdpi(on != 0 ? 1 : 0);
 }
 
 void preferences_read(void) noexcept

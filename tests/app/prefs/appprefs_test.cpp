@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <juce_events/juce_events.h>
+
 #include "app/prefs/prefs_fixture.h"
 #include "app/shell/system/launchbrowser_internal.h"
 #include "app/shell/receiver/receiver_internal.h"
@@ -21,6 +23,7 @@
 #include "support/console_capture.h"
 #include "zol_attr.h"
 #include "zol_dictionary.h"
+#include "zol_jdisplay.h"
 #include "zol_clock.h"
 #include "zol_sched.h"
 #include "zol_sysmem.h"
@@ -412,6 +415,27 @@ TEST_F(AppPrefsSet, WindowAnimationAndHighResolutionKeepWhatIsSet)
         EXPECT_EQ(v, preferences_highdpi());  // Linux offers per-window scaling
     }
     preferences_setchar("highdpirendering", was);
+}
+
+// The preference reaches the drawing's switch: taken before the toolkit runs, and once it
+// runs only a request to restart, the rendering staying as it started.
+TEST_F(AppPrefsSet, HighResolutionReachesTheDrawingSwitch)
+{
+    const char *const restart = "restart Zol for High DPI rendering change to take effect";
+    const int32_t was = preferences_highdpi();
+    const bool toolkitRuns = juce::MessageManager::getInstanceWithoutCreating() != nullptr;
+    const int32_t rendering = jgraphics_get_highdpi();
+    ConsoleCapture capture;
+    preferences_setchar("highdpirendering", rendering ? 0 : 1);
+    if (toolkitRuns) {
+        EXPECT_EQ(rendering, jgraphics_get_highdpi());
+        EXPECT_EQ(1u, capture.count(restart)) << capture.joined();
+    } else {
+        EXPECT_EQ(rendering ? 0 : 1, jgraphics_get_highdpi());
+        EXPECT_EQ(0u, capture.count(restart)) << capture.joined();
+    }
+    preferences_setchar("highdpirendering", was);
+    preferences_sethighdpi(was);
 }
 
 int32_t spawned = 0;
