@@ -352,11 +352,14 @@ TEST_F(ObjectBoxCompletion, AttributeInfoListsTheClassesAttributes)
         t_atom label;
         atom_setsym(&label, gensym("Active"));
         class_attr_addattr_atoms(c, "active", "label", gensym("symbol"), 0, 1, &label);
-        class_register(gensym("zcspace"), c);
+        // A namespace of their own: the completion tests list every class of theirs.
+        class_register(gensym("zcattrspace"), c);
+        class_register(gensym("zcattrspace"),
+                       class_new("zcplain", nullptr, nullptr, sizeof(t_object), nullptr, 0));
         return c;
     }();
     ASSERT_NE(nullptr, made);
-    use_namespace(test_space());
+    use_namespace(gensym("zcattrspace"));
     t_atom_long count = -1;
     AttributeInfo *list = nullptr;
     object_method(box, gensym("getattributeinfo"), gensym("zcattributed"), &count, &list);
@@ -370,7 +373,7 @@ TEST_F(ObjectBoxCompletion, AttributeInfoListsTheClassesAttributes)
     EXPECT_STREQ("float64", list[1].type);
     EXPECT_EQ(nullptr, list[1].label);
     sysmem_freeptr(list);
-    for (const char *none : {"zcbeta", "zcnosuchclass"}) {
+    for (const char *none : {"zcplain", "zcnosuchclass"}) {
         SCOPED_TRACE(none);
         count = -1;
         list = reinterpret_cast<AttributeInfo *>(1);
