@@ -9,11 +9,13 @@
 #include "tests/ui/windows/frames/drawer_view.h"
 
 #include <deque>
+#include <vector>
 
 #include "support/gui/wait_for.h"
 #include "ui/windows/frames/DrawerComponent.h"
 #include "ui/windows/frames/PatcherFrameComponent.h"
 #include "ui/windows/toolwindows/refbarComponent.h"
+#include "zol_jcolor.h"
 
 namespace {
 namespace refbarComponent_test {
@@ -240,8 +242,28 @@ TEST_F(ListTest, SelectingAnEntrySetsTheRefbarsSelectedNameAndItem)
     EXPECT_EQ(gensym("metro"), bar.x->selectedname);
 }
 
+// The theme colours these tests paint with, put back as they were when the test ends: other
+// programs' tests compare their own pictures with the theme.
 struct Colours {
+    struct Kept {
+        const char *name;
+        double rgba[4];
+    };
+    std::vector<Kept> kept = [] {
+        std::vector<Kept> all;
+        for (const char *name : {"inspector_background", "refbar_stripe2", "inspector_selectedrow",
+                                 "inspector_header_background", "inspector_headerline",
+                                 "zolwindow_posttext", "zolwindow_text"}) {
+            Kept k = {name, {0, 0, 0, 1}};
+            if (jcolor_getcolor(gensym(name), k.rgba, nullptr) == ZOL_ERR_NONE) all.push_back(k);
+        }
+        return all;
+    }();
     juce::Colour odd, even, selected, header, line, text;
+    ~Colours()
+    {
+        for (const Kept &k : kept) jcolor_define(gensym(k.name), k.rgba, nullptr, 0, nullptr, nullptr);
+    }
     Colours()
         : odd(define_colour("inspector_background", 240, 240, 240)),
           even(define_colour("refbar_stripe2", 200, 220, 250)),
