@@ -70,6 +70,7 @@ t_hashtab *patcherid_table = nullptr;           // "pat-%ld" -> patcher; referen
 t_hashtab *globalname_table = nullptr;          // globalpatchername -> patcher; references
 int32_t id_counter = 0;                         // behind "pat-%ld"
 t_atom_long live_patchers = 0;
+t_atom_long live_patcher_bytes = 0;  // the memory blocks of the live patchers
 
 void *close_documents_task(void *)
 {
@@ -223,9 +224,13 @@ void restore(t_jpatcher *x, t_dictionary *d)
     jpatcher_dirty_restored(&x->ob);
 }
 
-void remember_count()
+// One more (+1) or one fewer (-1) live patcher, recorded for a debugging tool.
+void count_patcher(int sign)
 {
+    live_patchers += sign;
+    live_patcher_bytes += sign * t_atom_long(sizeof(t_jpatcher));
     zoldebug_setvalue_formatted(gensym("jpatcher_instances"), "l", live_patchers);
+    zoldebug_setvalue_formatted(gensym("jpatcher_bytecount"), "l", live_patcher_bytes);
 }
 
 // Numbers form: x, y, width, height, locked, visible.
@@ -421,8 +426,7 @@ void *patcher_new(t_symbol *, int32_t ac, t_atom *av) noexcept
 
     if (scheduler_changed) scheduler_set(previous_scheduler);
     if (pushed) eventcontext_end();
-    ++live_patchers;
-    remember_count();
+    count_patcher(+1);
     x->constructing = 0;
     jpatcher_workspace_restorekey(&x->ob, keyed);
     if (bound) next_binding->s_thing = reinterpret_cast<t_object *>(bound);
@@ -529,8 +533,7 @@ void patcher_free(t_jpatcher *x) noexcept
         x->ownscheduler = nullptr;
     }
     jpatcher_freearguments(x);
-    --live_patchers;
-    remember_count();
+    count_patcher(-1);
     x->freeended = 1;
     jpatcher_frees_ended.fetch_add(1, std::memory_order_release);
 }

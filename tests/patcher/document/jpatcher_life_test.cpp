@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/shell/zoldebug_internal.h"
 #include "patcher/document/patcher_fixture.h"
 #include "patcher/objects/loadbang_queue_internal.h"
 #include "support/recording_view.h"
@@ -72,6 +73,35 @@ TEST_F(PatcherLife, IdsAreConsecutiveAndFreeingRemovesOnlyItsOwn)
     object_free(first);
     EXPECT_EQ(nullptr, jpatcher_findbypatcherid(gone));
     EXPECT_EQ(second, jpatcher_findbypatcherid(patcherid(second)));
+}
+
+// A debugging tool sees how many patchers live and how much memory their records take.
+TEST_F(PatcherLife, TheDebugObjectCountsLivePatchersAndTheirBytes)
+{
+    t_object *debug = zoldebug_new();
+    ASSERT_NE(nullptr, debug);
+    object_attr_setlong(debug, gensym("enabledebug"), 1);
+    const auto value = [debug](const char *name) {
+        return object_attr_getlong(debug, gensym(name));
+    };
+    t_object *first = patcher_new_empty();
+    ASSERT_NE(nullptr, first);
+    const t_atom_long instances = value("jpatcher_instances");
+    const t_atom_long bytes = value("jpatcher_bytecount");
+    EXPECT_GE(instances, 1);
+    t_object *second = patcher_new_empty();
+    ASSERT_NE(nullptr, second);
+    EXPECT_EQ(instances + 1, value("jpatcher_instances"));
+    const t_atom_long one = value("jpatcher_bytecount") - bytes;
+    EXPECT_GE(one, t_atom_long(sizeof(t_object)));
+    EXPECT_EQ(bytes, one * instances);
+    object_free(second);
+    EXPECT_EQ(instances, value("jpatcher_instances"));
+    EXPECT_EQ(bytes, value("jpatcher_bytecount"));
+    object_free(first);
+    EXPECT_EQ(instances - 1, value("jpatcher_instances"));
+    EXPECT_EQ(bytes - one, value("jpatcher_bytecount"));
+    object_attr_setlong(debug, gensym("enabledebug"), 0);
 }
 
 // A patcher is one until it is freed, however often it was asked about before; another
