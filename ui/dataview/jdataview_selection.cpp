@@ -266,7 +266,8 @@ void *jdataview_selectcellinview(t_object *dv, t_object *patcherview, t_symbol *
     t_jdataview *x = jd::table_of(dv);
     DataViewSink *view = x && patcherview ? view_of(dv, patcherview) : nullptr;
     int32_t index = 0;
-    if (view && row && jd::section_of(x, row, &index)) view->setSelection({row});
+    t_jdataview_section *s = view && row ? jd::section_of(x, row, &index) : nullptr;
+    if (s && s->open) view->setSelection({row});  // only a row the view shows
     return jdataview_selectcell(dv, column, row);
 }
 

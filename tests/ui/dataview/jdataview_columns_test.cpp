@@ -105,6 +105,7 @@ TEST_F(Columns, InsertBeforeANamedColumnAndAppendOtherwise)
     EXPECT_EQ(-1, jdataview_getcolumnvisibleindex(table, e)) << "hidden";
     jdataview_removeview(table, &view);
     EXPECT_EQ(-1, jdataview_getcolumnvisibleindex(table, c)) << "without a view";
+    EXPECT_EQ("caebd", order()) << "without a view: the order of adding";
 }
 
 struct Setter {
