@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,11 @@ struct Setter {
     void (*set)(t_jcolumn *);
     const char *heard;  // null: nothing, as the value is the one it has
 };
+
+void PrintTo(const Setter &setter, std::ostream *out)
+{
+    *out << setter.what;
+}
 
 class ColumnSetters : public Columns, public testing::WithParamInterface<Setter> {};
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,11 @@ struct Numbers {
     std::vector<t_atom> values;  // of rows 1, 2, ...
     std::vector<t_ptr_int> ascending, descending;
 };
+
+void PrintTo(const Numbers &n, std::ostream *out)
+{
+    *out << n.what;
+}
 
 class NumericSort : public Sorting, public testing::WithParamInterface<Numbers> {};
 
