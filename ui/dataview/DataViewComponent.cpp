@@ -234,7 +234,8 @@ t_atom_long DataViewComponent::sortColumnId() const
 
 juce::TextEditor *DataViewComponent::focusedEditor() const
 {
-    auto *editor = dynamic_cast<juce::TextEditor *>(juce::Component::getCurrentlyFocusedComponent());
+    auto *editor =
+        dynamic_cast<juce::TextEditor *>(juce::Component::getCurrentlyFocusedComponent());
     return editor && isParentOf(editor) ? editor : nullptr;
 }
 
@@ -520,7 +521,8 @@ void DataViewComponent::mouseDown(const juce::MouseEvent &e)
     jdataview_selectrowinview(table, this, row, extend ? 1 : 0);
     // The clicked cell, when the click left its row selected.
     t_object *client = table ? jdataview_getclient(table) : nullptr;
-    t_jcolumn *column = table ? jdataview_getnthcolumn(table, columnAt(e.getPosition().x)) : nullptr;
+    t_jcolumn *column =
+        table ? jdataview_getnthcolumn(table, columnAt(e.getPosition().x)) : nullptr;
     if (client && column && isSelected(row) && zgetfn(client, gensym("selected")))
         object_method(client, gensym("selected"), jcolumn_getname(column), row);
 }

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The table view object: its settings, sections, rows, enabled states and colours, and the
-   views that show it (columns, sorting and selection have files of their own). Every change is told to the views at once (their structure) and their
-   painting is coalesced. Colours are attributes so theme colours can be linked to them.
-   Main thread. */
+   views that show it (columns, sorting and selection have files of their own). Every change
+   is told to the views at once (their structure) and their painting is coalesced. Colours are
+   attributes so theme colours can be linked to them. Main thread. */
 #include "ui/dataview/jdataview_internal.h"
 
 #include <algorithm>
@@ -631,7 +631,8 @@ void jdataview_addrowtosection(t_object *dv, t_jdataview_section *s, t_rowref ro
 
 void jdataview_addrow(t_object *dv, t_rowref row) noexcept
 {
-    if (t_jdataview *x = jd::table_of(dv)) jdataview_addrowtosection(dv, jd::default_section(x), row);
+    if (t_jdataview *x = jd::table_of(dv))
+        jdataview_addrowtosection(dv, jd::default_section(x), row);
 }
 
 /* Rows in the order given, ahead of the row at the position (past the end: after the last). */
@@ -691,7 +692,8 @@ void jdataview_deleterowfromsection(t_object *dv, t_jdataview_section *s, t_rowr
 
 void jdataview_deleterow(t_object *dv, t_rowref row) noexcept
 {
-    if (t_jdataview *x = jd::table_of(dv)) jdataview_deleterowfromsection(dv, jd::default_section(x), row);
+    if (t_jdataview *x = jd::table_of(dv))
+        jdataview_deleterowfromsection(dv, jd::default_section(x), row);
 }
 
 /* One batch: the rows that stay keep their order. */
@@ -714,7 +716,8 @@ void jdataview_deleterowsfromsection(t_object *dv, t_jdataview_section *s, int32
 
 void jdataview_deleterows(t_object *dv, int32_t n, t_rowref *rows) noexcept
 {
-    if (t_jdataview *x = jd::table_of(dv)) jdataview_deleterowsfromsection(dv, jd::default_section(x), n, rows);
+    if (t_jdataview *x = jd::table_of(dv))
+        jdataview_deleterowsfromsection(dv, jd::default_section(x), n, rows);
 }
 
 namespace {

@@ -237,9 +237,20 @@ void jdataview_restorecolumnwidths(t_object *dv, t_dictionary *widths) noexcept
     dictionary_freekeys(widths, count, keys);
 }
 
-t_symbol *jcolumn_getname(t_jcolumn *c) noexcept { return c ? c->name : nullptr; }
-t_atom_long jcolumn_getid(t_jcolumn *c) noexcept { return c ? c->id : 0; }
-int32_t jcolumn_getsortdirection(t_jcolumn *c) noexcept { return c ? c->sortdirection : 1; }
+t_symbol *jcolumn_getname(t_jcolumn *c) noexcept
+{
+    return c ? c->name : nullptr;
+}
+
+t_atom_long jcolumn_getid(t_jcolumn *c) noexcept
+{
+    return c ? c->id : 0;
+}
+
+int32_t jcolumn_getsortdirection(t_jcolumn *c) noexcept
+{
+    return c ? c->sortdirection : 1;
+}
 
 void jcolumn_setlabel(t_jcolumn *c, t_symbol *label) noexcept
 {
@@ -281,16 +292,55 @@ void jcolumn_setvisible(t_jcolumn *c, int32_t on) noexcept
     set_told(c, &t_jcolumn::hidden, static_cast<char>(on ? 0 : 1), "visibilitychanged");
 }
 
-t_symbol *jcolumn_getlabel(t_jcolumn *c) noexcept { return c ? c->label : nullptr; }
-int32_t jcolumn_getwidth(t_jcolumn *c) noexcept { return c ? c->width : 0; }
-int32_t jcolumn_getminwidth(t_jcolumn *c) noexcept { return c ? c->minwidth : 0; }
-int32_t jcolumn_getmaxwidth(t_jcolumn *c) noexcept { return c ? c->maxwidth : 0; }
-int32_t jcolumn_gethideable(t_jcolumn *c) noexcept { return c ? c->hideable : 0; }
-int32_t jcolumn_getsortable(t_jcolumn *c) noexcept { return c ? c->sortable : 0; }
-int32_t jcolumn_getdraggable(t_jcolumn *c) noexcept { return c ? c->draggable : 0; }
-int32_t jcolumn_getvisible(t_jcolumn *c) noexcept { return c && !c->hidden ? 1 : 0; }
-int32_t jcolumn_getnumeric(t_jcolumn *c) noexcept { return c ? c->numeric : 0; }
-int32_t jcolumn_getcheckbox(t_jcolumn *c) noexcept { return c ? c->checkbox : 0; }
+t_symbol *jcolumn_getlabel(t_jcolumn *c) noexcept
+{
+    return c ? c->label : nullptr;
+}
+
+int32_t jcolumn_getwidth(t_jcolumn *c) noexcept
+{
+    return c ? c->width : 0;
+}
+
+int32_t jcolumn_getminwidth(t_jcolumn *c) noexcept
+{
+    return c ? c->minwidth : 0;
+}
+
+int32_t jcolumn_getmaxwidth(t_jcolumn *c) noexcept
+{
+    return c ? c->maxwidth : 0;
+}
+
+int32_t jcolumn_gethideable(t_jcolumn *c) noexcept
+{
+    return c ? c->hideable : 0;
+}
+
+int32_t jcolumn_getsortable(t_jcolumn *c) noexcept
+{
+    return c ? c->sortable : 0;
+}
+
+int32_t jcolumn_getdraggable(t_jcolumn *c) noexcept
+{
+    return c ? c->draggable : 0;
+}
+
+int32_t jcolumn_getvisible(t_jcolumn *c) noexcept
+{
+    return c && !c->hidden ? 1 : 0;
+}
+
+int32_t jcolumn_getnumeric(t_jcolumn *c) noexcept
+{
+    return c ? c->numeric : 0;
+}
+
+int32_t jcolumn_getcheckbox(t_jcolumn *c) noexcept
+{
+    return c ? c->checkbox : 0;
+}
 
 int32_t jcolumn_setnumeric(t_jcolumn *c, int32_t on) noexcept
 {
@@ -314,30 +364,125 @@ void jcolumn_setvaluemsg(t_jcolumn *c, t_symbol *value, t_symbol *begin, t_symbo
     c->endmsg = end;
 }
 
-void jcolumn_setreference(t_jcolumn *c, void *reference) noexcept { if (c) c->reference = reference; }
-void *jcolumn_getreference(t_jcolumn *c) noexcept { return c ? c->reference : nullptr; }
-void jcolumn_setrowcomponentmsg(t_jcolumn *c, t_symbol *m) noexcept { if (c) c->rowcomponentmsg = m; }
-void jcolumn_setcellcluemsg(t_jcolumn *c, t_symbol *m) noexcept { if (c) c->cellcluemsg = m; }
-void jcolumn_setcustompaint(t_jcolumn *c, t_symbol *m) noexcept { if (c) c->custompaintmsg = m; }
-void jcolumn_setcustomsort(t_jcolumn *c, t_symbol *m) noexcept { if (c) c->customsortmsg = m; }
-void jcolumn_setcelltextcolormsg(t_jcolumn *c, t_symbol *m) noexcept { if (c) c->textcolormsg = m; }
-void jcolumn_setcelltextstylemsg(t_jcolumn *c, t_symbol *m) noexcept { if (c) c->textstylemsg = m; }
-void jcolumn_setoverridesort(t_jcolumn *c, int32_t on) noexcept { if (c) c->overridesort = static_cast<char>(on); }
-void jcolumn_setinitiallysorted(t_jcolumn *c, int32_t on) noexcept { if (c) c->initiallysorted = on; }
-void jcolumn_setindentspacing(t_jcolumn *c, double pixels) noexcept { if (c) c->indentspacing = pixels; }
-int32_t jcolumn_getinitiallysorted(t_jcolumn *c) noexcept { return c ? c->initiallysorted : 0; }
-double jcolumn_getindentspacing(t_jcolumn *c) noexcept { return c ? c->indentspacing : 0; }
-t_symbol *jcolumn_getrowcomponentmsg(t_jcolumn *c) noexcept { return c ? c->rowcomponentmsg : nullptr; }
-t_symbol *jcolumn_getvaluemsg(t_jcolumn *c) noexcept { return c ? c->valuemsg : nullptr; }
-t_symbol *jcolumn_getcellcluemsg(t_jcolumn *c) noexcept { return c ? c->cellcluemsg : nullptr; }
-t_symbol *jcolumn_getbeginchangemsg(t_jcolumn *c) noexcept { return c ? c->beginmsg : nullptr; }
-t_symbol *jcolumn_getendchangemsg(t_jcolumn *c) noexcept { return c ? c->endmsg : nullptr; }
-t_symbol *jcolumn_getcustompaint(t_jcolumn *c) noexcept { return c ? c->custompaintmsg : nullptr; }
-t_symbol *jcolumn_getcustomsort(t_jcolumn *c) noexcept { return c ? c->customsortmsg : nullptr; }
-int32_t jcolumn_getoverridesort(t_jcolumn *c) noexcept { return c ? c->overridesort : 0; }
-t_symbol *jcolumn_getcelltextcolormsg(t_jcolumn *c) noexcept { return c ? c->textcolormsg : nullptr; }
-t_symbol *jcolumn_getcelltextstylemsg(t_jcolumn *c) noexcept { return c ? c->textstylemsg : nullptr; }
-t_symbol *jcolumn_getinsertbefore(t_jcolumn *c) noexcept { return c ? c->insertbefore : nullptr; }
+void jcolumn_setreference(t_jcolumn *c, void *reference) noexcept
+{
+    if (c) c->reference = reference;
+}
+
+void *jcolumn_getreference(t_jcolumn *c) noexcept
+{
+    return c ? c->reference : nullptr;
+}
+
+void jcolumn_setrowcomponentmsg(t_jcolumn *c, t_symbol *m) noexcept
+{
+    if (c) c->rowcomponentmsg = m;
+}
+
+void jcolumn_setcellcluemsg(t_jcolumn *c, t_symbol *m) noexcept
+{
+    if (c) c->cellcluemsg = m;
+}
+
+void jcolumn_setcustompaint(t_jcolumn *c, t_symbol *m) noexcept
+{
+    if (c) c->custompaintmsg = m;
+}
+
+void jcolumn_setcustomsort(t_jcolumn *c, t_symbol *m) noexcept
+{
+    if (c) c->customsortmsg = m;
+}
+
+void jcolumn_setcelltextcolormsg(t_jcolumn *c, t_symbol *m) noexcept
+{
+    if (c) c->textcolormsg = m;
+}
+
+void jcolumn_setcelltextstylemsg(t_jcolumn *c, t_symbol *m) noexcept
+{
+    if (c) c->textstylemsg = m;
+}
+
+void jcolumn_setoverridesort(t_jcolumn *c, int32_t on) noexcept
+{
+    if (c) c->overridesort = static_cast<char>(on);
+}
+
+void jcolumn_setinitiallysorted(t_jcolumn *c, int32_t on) noexcept
+{
+    if (c) c->initiallysorted = on;
+}
+
+void jcolumn_setindentspacing(t_jcolumn *c, double pixels) noexcept
+{
+    if (c) c->indentspacing = pixels;
+}
+
+int32_t jcolumn_getinitiallysorted(t_jcolumn *c) noexcept
+{
+    return c ? c->initiallysorted : 0;
+}
+
+double jcolumn_getindentspacing(t_jcolumn *c) noexcept
+{
+    return c ? c->indentspacing : 0;
+}
+
+t_symbol *jcolumn_getrowcomponentmsg(t_jcolumn *c) noexcept
+{
+    return c ? c->rowcomponentmsg : nullptr;
+}
+
+t_symbol *jcolumn_getvaluemsg(t_jcolumn *c) noexcept
+{
+    return c ? c->valuemsg : nullptr;
+}
+
+t_symbol *jcolumn_getcellcluemsg(t_jcolumn *c) noexcept
+{
+    return c ? c->cellcluemsg : nullptr;
+}
+
+t_symbol *jcolumn_getbeginchangemsg(t_jcolumn *c) noexcept
+{
+    return c ? c->beginmsg : nullptr;
+}
+
+t_symbol *jcolumn_getendchangemsg(t_jcolumn *c) noexcept
+{
+    return c ? c->endmsg : nullptr;
+}
+
+t_symbol *jcolumn_getcustompaint(t_jcolumn *c) noexcept
+{
+    return c ? c->custompaintmsg : nullptr;
+}
+
+t_symbol *jcolumn_getcustomsort(t_jcolumn *c) noexcept
+{
+    return c ? c->customsortmsg : nullptr;
+}
+
+int32_t jcolumn_getoverridesort(t_jcolumn *c) noexcept
+{
+    return c ? c->overridesort : 0;
+}
+
+t_symbol *jcolumn_getcelltextcolormsg(t_jcolumn *c) noexcept
+{
+    return c ? c->textcolormsg : nullptr;
+}
+
+t_symbol *jcolumn_getcelltextstylemsg(t_jcolumn *c) noexcept
+{
+    return c ? c->textstylemsg : nullptr;
+}
+
+t_symbol *jcolumn_getinsertbefore(t_jcolumn *c) noexcept
+{
+    return c ? c->insertbefore : nullptr;
+}
 
 void jcolumn_update(t_jcolumn *c, t_symbol *notification) noexcept
 {

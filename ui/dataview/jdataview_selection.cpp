@@ -75,8 +75,8 @@ void delete_everywhere(t_jdataview *x, std::vector<t_rowref> rows)
 {
     if (rows.empty()) return;
     jd::forget_selected(x, rows.data(), static_cast<int32_t>(rows.size()));
-    for (auto &s : x->model->sections) indexmap_removemany(s->rows, static_cast<int32_t>(rows.size()),
-                                                          rows.data());
+    for (auto &s : x->model->sections)
+        indexmap_removemany(s->rows, static_cast<int32_t>(rows.size()), rows.data());
     for (t_rowref r : rows) x->model->disabledRows.erase(r);
     jd::notify(x, "numrowschanged");
 }
@@ -107,7 +107,8 @@ void scroll_values(t_object *dv, bool vertical, double start, double size)
 {
     t_jdataview *x = jd::table_of(dv);
     if (!x) return;
-    jd::each_view(x, [=](DataViewSink &v) { v.setScrollRange(vertical, start, std::max(size, 0.0)); });
+    const double shown = std::max(size, 0.0);  // never ending before it starts
+    jd::each_view(x, [=](DataViewSink &v) { v.setScrollRange(vertical, start, shown); });
 }
 
 t_zol_err get_scroll(t_object *dv, bool vertical, double *low, double *high, double *start,
@@ -364,7 +365,8 @@ void jdataview_gettextinrows(t_object *dv, t_rowref *rows, const char *separator
             if (any) all += "\r\n";
         }
         if (all.empty()) return;
-        auto *out = reinterpret_cast<char *>(sysmem_newptr(static_cast<t_ptr_size>(all.size() + 1)));
+        const auto bytes = static_cast<t_ptr_size>(all.size() + 1);
+        auto *out = reinterpret_cast<char *>(sysmem_newptr(bytes));
         if (!out) return;
         std::memcpy(out, all.c_str(), all.size() + 1);
         *text = out;

@@ -102,7 +102,8 @@ TEST_F(Columns, InsertBeforeANamedColumnAndAppendOtherwise)
     EXPECT_EQ(0, jdataview_getcolumnvisibleindex(table, d));
     EXPECT_EQ(1, jdataview_getcolumnvisibleindex(table, c));
     view.header.clear();
-    EXPECT_EQ(2, jdataview_getcolumnvisibleindex(table, jdataview_getnamedcolumn(table, gensym("b"))));
+    t_jcolumn *b = jdataview_getnamedcolumn(table, gensym("b"));
+    EXPECT_EQ(2, jdataview_getcolumnvisibleindex(table, b));
     EXPECT_EQ(-1, jdataview_getcolumnvisibleindex(table, e)) << "hidden";
     jdataview_removeview(table, &view);
     EXPECT_EQ(-1, jdataview_getcolumnvisibleindex(table, c)) << "without a view";

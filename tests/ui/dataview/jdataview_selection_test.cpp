@@ -219,7 +219,8 @@ TEST_F(Selection, ScrollValuesComeFromTheFirstViewAndGoToEvery)
         << "no scroll bar";
     view.bars[1] = {true, 0, 500, 20, 100};
     EXPECT_EQ(ZOL_ERR_NONE, jdataview_getvertscrollvalues(table, &low, &high, &start, &size));
-    EXPECT_EQ((std::vector<double>{0, 500, 20, 100}), (std::vector<double>{low, high, start, size}));
+    EXPECT_EQ((std::vector<double>{0, 500, 20, 100}),
+              (std::vector<double>{low, high, start, size}));
     EXPECT_EQ(ZOL_ERR_GENERIC, jdataview_gethorizscrollvalues(table, &low, &high, &start, &size));
     jdataview_setvertscrollvalues(table, 40, -10);
     jdataview_sethorizscrollvalues(table, 5, 30);

@@ -98,7 +98,8 @@ TEST_P(NumericSort, ComparesDoublesAndKeepsEqualValuesInOrder)
     jcolumn_setnumeric(name, 1);
     const auto &values = GetParam().values;
     rows(static_cast<t_ptr_int>(values.size()));
-    for (size_t i = 0; i < values.size(); ++i) client.values[static_cast<t_ptr_int>(i + 1)] = values[i];
+    for (size_t i = 0; i < values.size(); ++i)
+        client.values[static_cast<t_ptr_int>(i + 1)] = values[i];
     jdataview_sort(table, gensym("name"), 1);
     EXPECT_EQ(GetParam().ascending, order()) << GetParam().what;
     jdataview_sort(table, gensym("name"), 0);
