@@ -232,6 +232,39 @@ t_atom_long DataViewComponent::sortColumnId() const
                                                                         : 0;
 }
 
+juce::TextEditor *DataViewComponent::focusedEditor() const
+{
+    auto *editor =
+        dynamic_cast<juce::TextEditor *>(juce::Component::getCurrentlyFocusedComponent());
+    return editor && isParentOf(editor) ? editor : nullptr;
+}
+
+bool DataViewComponent::cellEditorHasFocus() const
+{
+    return focusedEditor() != nullptr;
+}
+
+bool DataViewComponent::cellEditorHasSelectedText() const
+{
+    juce::TextEditor *editor = focusedEditor();
+    return editor && !editor->getHighlightedRegion().isEmpty();
+}
+
+void DataViewComponent::cellEditorCopy()
+{
+    if (juce::TextEditor *editor = focusedEditor()) editor->copy();
+}
+
+void DataViewComponent::cellEditorCut()
+{
+    if (juce::TextEditor *editor = focusedEditor()) editor->cut();
+}
+
+void DataViewComponent::cellEditorPaste()
+{
+    if (juce::TextEditor *editor = focusedEditor()) editor->paste();
+}
+
 void DataViewComponent::handleNotification(t_object *, t_symbol *name, void *data)
 {
     static t_symbol *const sortcolumn = gensym("sortcolumn");
@@ -440,7 +473,7 @@ void DataViewComponent::paint(juce::Graphics &g)
     for (int r = 0; r < rows; ++r) {
         t_rowref row = jdataview_getnthrow(table, r);
         const auto area = cellBounds(r, 0).withX(0).withWidth(getWidth());
-        const bool selected = jdataview_isrowselected(table, row) != 0;
+        const bool selected = isSelected(row);
         const juce::Colour ground = selected ? select : rowColour(row, r);
         g.setColour(ground);
         g.fillRect(area);
@@ -484,8 +517,14 @@ void DataViewComponent::mouseDown(const juce::MouseEvent &e)
     if (!table || r < 0) return;
     t_rowref row = jdataview_getnthrow(table, r);
     const bool extend = e.mods.isShiftDown() || e.mods.isCommandDown();
-    if (extend && jdataview_isrowselected(table, row)) return;
-    jdataview_selectrow(table, row, extend ? 1 : 0);
+    if (extend && isSelected(row)) return;
+    jdataview_selectrowinview(table, this, row, extend ? 1 : 0);
+    // The clicked cell, when the click left its row selected.
+    t_object *client = table ? jdataview_getclient(table) : nullptr;
+    t_jcolumn *column =
+        table ? jdataview_getnthcolumn(table, columnAt(e.getPosition().x)) : nullptr;
+    if (client && column && isSelected(row) && zgetfn(client, gensym("selected")))
+        object_method(client, gensym("selected"), jcolumn_getname(column), row);
 }
 
 void DataViewComponent::mouseDoubleClick(const juce::MouseEvent &e)

@@ -30,6 +30,13 @@ public:
     /* Coalesced repaint. */
     void refresh() override { triggerAsyncUpdate(); }
     t_atom_long sortColumnId() const override;
+    void selectionChanged() override { refresh(); }
+    /* The focused text editor of one of its cells answers the clipboard calls. */
+    bool cellEditorHasFocus() const override;
+    bool cellEditorHasSelectedText() const override;
+    void cellEditorCopy() override;
+    void cellEditorCut() override;
+    void cellEditorPaste() override;
 
     int headerHeight() const;
     int rowHeight() const;
@@ -64,6 +71,7 @@ private:
         std::unique_ptr<juce::Component> component;
     };
     void handleAsyncUpdate() override { repaint(); }
+    juce::TextEditor *focusedEditor() const;
     void layoutCells();
     void updateCell(Cell &cell, bool enabled);
     juce::Font font() const;

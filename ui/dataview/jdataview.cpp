@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* The table view object: its columns, rows, enabled states, selection and colours, and the
-   views that show it. Every change is told to the views at once (their structure) and their
-   painting is coalesced. Colours are attributes so theme colours can be linked to them.
-   Main thread. */
-#include "ui/dataview/jdataview.h"
+/* The table view object: its settings, sections, rows, enabled states and colours, and the
+   views that show it (columns, sorting and selection have files of their own). Every change
+   is told to the views at once (their structure) and their painting is coalesced. Colours are
+   attributes so theme colours can be linked to them. Main thread. */
+#include "ui/dataview/jdataview_internal.h"
 
 #include <algorithm>
 #include <memory>
@@ -13,7 +13,6 @@
 
 #include "kernel/object/classes/method_cast.h"
 #include "ui/dataview/DataViewComponent.h"
-#include "kernel/data/containers/indexmap.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
 #include "zol_jcolor.h"
@@ -21,33 +20,9 @@
 #include "zol_sysmem.h"
 #include "zol_systhread.h"
 
-/* A named group of rows, open or closed, with an optional header; the client's data and icon
-   ride along. Owned by its table. */
-struct t_jdataview_section {
-    t_symbol *name;
-    t_indexmap *rows;
-    void *data;
-    void *icon;
-    bool open, headerVisible;
-};
-
-struct t_jcolumn {
-    t_symbol *name;
-    t_symbol *label;
-    t_atom_long id;  // unique in its table, from 1
-    int32_t width = 100, minwidth = 10, maxwidth = 1000;  // pixels
-    bool numeric = false, hideable = false;
-    int32_t sortdirection = -1;  // 1 ascending, 0 descending, -1 not sorted
-    t_symbol *rowcomponentmsg = nullptr, *valuemsg = nullptr, *beginmsg = nullptr,
-             *endmsg = nullptr, *cellcluemsg = nullptr;
-};
-
 namespace {
 
-/* In the order they are registered as attributes. */
-enum { ROWCOLOR1, ROWCOLOR2, SELECTCOLOR, BORDERCOLOR, HEADERBG, HEADERTEXT, HEADERLINE,
-       COLOUR_COUNT };
-const char *const colour_names[COLOUR_COUNT] = {"rowcolor1",     "rowcolor2",
+const char *const colour_names[jd::COLOUR_COUNT] = {"rowcolor1",     "rowcolor2",
                                                 "selectcolor",   "bordercolor",
                                                 "headerbgcolor", "headertextcolor",
                                                 "headerlinecolor"};
@@ -65,85 +40,11 @@ ThemeDefault theme_defaults[] = {{"inspector_background", {1, 1, 1, 1}},
 enum { THEME_ROW1, THEME_ROW2, THEME_TEXT, THEME_SELECT };
 
 
-struct Model {
-    std::vector<std::unique_ptr<t_jcolumn>> columns;
-    t_atom_long lastColumnId = 0;
-    std::vector<std::unique_ptr<t_jdataview_section>> sections;  // never empty once made
-    std::set<t_rowref> disabledRows;
-    std::set<std::pair<t_symbol *, t_rowref>> disabledCells;
-    std::set<t_rowref> selected;
-    std::vector<DataViewSink *> views;
-    t_jcolumn *pendingSort = nullptr;
-    t_jcolumn *searchColumn = nullptr, *valueColumn = nullptr;
-    t_object *styleObject = nullptr;
-    std::shared_ptr<char> life = std::make_shared<char>(0);  // sinks hold it weakly
-};
-
-struct t_jdataview {
-    t_object ob;
-    t_object *client;
-    Model *model;                  /* made in the constructor, deleted in the free routine */
-    double rowheight;              /* pixels */
-    t_symbol *fontname;
-    double fontsize;               /* points */
-    double columnheaderheight;     /* pixels */
-    char autosizeright, autosizebottom, autosizerightcolumn, canselect, dragenabled;
-    char cancopy, canpaste, keyfocusable, usegradient, usesystemfont, usecharheightfont;
-    char drawgrid, customselectcolor, bordercolorset, changing;
-    char vscroll, hscroll, scrollset;
-    int32_t borderthickness;
-    t_symbol *columnheadercluemsg;
-    double colours[COLOUR_COUNT][4]; /* red, green, blue, alpha from 0 to 1 */
-    char rowdividers, flatsectionheaders, headertopline, headerbottomline, headerclues;
-    int32_t cellinset;             /* top and bottom of client-coloured cell grounds */
-    t_qelem *refresh;              /* "cellschanged" to every view, on the main thread */
-};
-
 t_class *table_class = nullptr;
-
-t_jdataview *table_of(t_object *dv)
-{
-    return dv && object_classname(dv) == gensym("jdataview") ? reinterpret_cast<t_jdataview *>(dv)
-                                                             : nullptr;
-}
-
-/* Each view in order; a handler may add or drop views, so each is looked for again. */
-template <class F>
-void each_view(t_jdataview *x, F f)
-{
-    if (!x->model) return;
-    auto copy = x->model->views;
-    for (DataViewSink *v : copy) {
-        auto &now = x->model->views;
-        if (std::find(now.begin(), now.end(), v) != now.end()) f(*v);
-        if (!x->model) return;
-    }
-}
-
-void notify(t_jdataview *x, const char *name, void *data = nullptr)
-{
-    t_symbol *s = gensym(name);
-    each_view(x, [x, s, data](DataViewSink &v) {
-        v.handleNotification(&x->ob, s, data);
-    });
-}
 
 void repaint(t_jdataview *x)
 {
-    each_view(x, [](DataViewSink &v) { v.refresh(); });
-}
-
-t_jdataview_section *default_section(t_jdataview *x)
-{
-    return x->model->sections.front().get();
-}
-
-/* The section holding the row and the row's index in it. */
-t_jdataview_section *section_of(t_jdataview *x, t_rowref row, int32_t *index)
-{
-    for (auto &s : x->model->sections)
-        if (indexmap_getindex(s->rows, row, index) == ZOL_ERR_NONE) return s.get();
-    return nullptr;
+    jd::each_view(x, [](DataViewSink &v) { v.refresh(); });
 }
 
 /* A section with no rows yet; null without memory. */
@@ -164,7 +65,7 @@ void free_section(std::unique_ptr<t_jdataview_section> &s)
 
 void refresh_all(t_jdataview *x) noexcept
 {
-    notify(x, "cellschanged");
+    jd::notify(x, "cellschanged");
 }
 
 void copy_theme_defaults()
@@ -186,7 +87,7 @@ void *table_new(t_symbol *, int32_t, t_atom *) noexcept
     auto *x = static_cast<t_jdataview *>(object_alloc(table_class));
     if (!x) return nullptr;
     try {
-        x->model = new Model();
+        x->model = new jd::Model();
         auto first = make_section(gensym("default"), nullptr, nullptr, true, false);
         if (!first) throw std::bad_alloc();
         x->model->sections.push_back(std::move(first));
@@ -206,9 +107,9 @@ void *table_new(t_symbol *, int32_t, t_atom *) noexcept
     x->vscroll = x->hscroll = 1;
     x->headertopline = 1;
     copy_theme_defaults();
-    set_rgba(x->colours[ROWCOLOR1], theme_defaults[THEME_ROW1].rgba);
-    set_rgba(x->colours[ROWCOLOR2], theme_defaults[THEME_ROW2].rgba);
-    set_rgba(x->colours[SELECTCOLOR], theme_defaults[THEME_SELECT].rgba);
+    set_rgba(x->colours[jd::ROWCOLOR1], theme_defaults[THEME_ROW1].rgba);
+    set_rgba(x->colours[jd::ROWCOLOR2], theme_defaults[THEME_ROW2].rgba);
+    set_rgba(x->colours[jd::SELECTCOLOR], theme_defaults[THEME_SELECT].rgba);
     return x;
 }
 
@@ -218,8 +119,8 @@ void table_free(t_jdataview *x) noexcept
     x->refresh = nullptr;
     if (!x->model) return;
     // Every view hears it, not only while a change is open: a view may hold an editor on us.
-    if (!x->model->views.empty()) notify(x, "wantfree");
-    each_view(x, [](DataViewSink &v) {
+    if (!x->model->views.empty()) jd::notify(x, "wantfree");
+    jd::each_view(x, [](DataViewSink &v) {
         v.unbindTable();
         v.detach();
     });
@@ -255,12 +156,12 @@ void add_colours(t_class *c, std::integer_sequence<int, I...>)
 
 void table_showhidden(t_jdataview *x) noexcept
 {
-    notify(x, "showallcolumns");
+    jd::notify(x, "showallcolumns");
 }
 
 void table_notifycomponents(t_jdataview *x, t_symbol *name, void *data) noexcept
 {
-    if (name) notify(x, name->s_name, data);
+    if (name) jd::notify(x, name->s_name, data);
 }
 
 t_atom_long table_getheight(t_jdataview *x) noexcept
@@ -297,7 +198,7 @@ void jdataview_initclass(void) noexcept
     class_addmethod(c, as_method(table_showhidden), "showhidden", ZOL_ARG_CANT, 0);
     class_addmethod(c, as_method(table_notifycomponents), "notifycomponents", ZOL_ARG_CANT, 0);
     class_addmethod(c, as_method(table_getheight), "getheight", ZOL_ARG_CANT, 0);
-    add_colours(c, std::make_integer_sequence<int, COLOUR_COUNT>());
+    add_colours(c, std::make_integer_sequence<int, jd::COLOUR_COUNT>());
     gensym("haspaintoverchildren");
     gensym("performpaintoverchildren");
     if (class_register(gensym("nobox"), c) == ZOL_ERR_NONE) table_class = c;
@@ -312,12 +213,12 @@ t_object *jdataview_new(void) noexcept
 
 void jdataview_setclient(t_object *dv, t_object *client) noexcept
 {
-    if (t_jdataview *x = table_of(dv)) x->client = client;
+    if (t_jdataview *x = jd::table_of(dv)) x->client = client;
 }
 
 t_object *jdataview_getclient(t_object *dv) noexcept
 {
-    t_jdataview *x = table_of(dv);
+    t_jdataview *x = jd::table_of(dv);
     return x ? x->client : nullptr;
 }
 
@@ -325,45 +226,45 @@ t_object *jdataview_getclient(t_object *dv) noexcept
 
 void jdataview_setheight(t_object *dv, int32_t height) noexcept
 {
-    if (t_jdataview *x = table_of(dv); x && height > 0) {
+    if (t_jdataview *x = jd::table_of(dv); x && height > 0) {
         x->rowheight = height;
-        notify(x, "rowheightchanged");
+        jd::notify(x, "rowheightchanged");
     }
 }
 
 int32_t jdataview_getheight(t_object *dv) noexcept
 {
-    t_jdataview *x = table_of(dv);
+    t_jdataview *x = jd::table_of(dv);
     return x ? static_cast<int32_t>(x->rowheight) : 0;
 }
 
 void jdataview_setfontname(t_object *dv, t_symbol *name) noexcept
 {
-    if (t_jdataview *x = table_of(dv); x && name) {
+    if (t_jdataview *x = jd::table_of(dv); x && name) {
         x->fontname = name;
-        notify(x, "fontnamechanged");
+        jd::notify(x, "fontnamechanged");
     }
 }
 
 void jdataview_setfontsize(t_object *dv, double size) noexcept
 {
-    if (t_jdataview *x = table_of(dv); x && size > 0) {
+    if (t_jdataview *x = jd::table_of(dv); x && size > 0) {
         x->fontsize = size;
-        notify(x, "fontsizechanged");
+        jd::notify(x, "fontsizechanged");
     }
 }
 
 void jdataview_setcolumnheaderheight(t_object *dv, double height) noexcept
 {
-    if (t_jdataview *x = table_of(dv)) {
+    if (t_jdataview *x = jd::table_of(dv)) {
         x->columnheaderheight = height;
-        notify(x, "columnheaderheightchanged");
+        jd::notify(x, "columnheaderheightchanged");
     }
 }
 
 double jdataview_getcolumnheaderheight(t_object *dv) noexcept
 {
-    t_jdataview *x = table_of(dv);
+    t_jdataview *x = jd::table_of(dv);
     return x ? x->columnheaderheight : 0;
 }
 
@@ -371,26 +272,26 @@ namespace {
 
 void set_colour(t_object *dv, int which, const t_jrgba *colour, const char *notification)
 {
-    t_jdataview *x = table_of(dv);
+    t_jdataview *x = jd::table_of(dv);
     if (!x || !colour) return;
     const double rgba[4] = {colour->red, colour->green, colour->blue, colour->alpha};
     set_rgba(x->colours[which], rgba);
-    if (which == BORDERCOLOR) x->bordercolorset = 1;
-    notify(x, notification);
+    if (which == jd::BORDERCOLOR) x->bordercolorset = 1;
+    jd::notify(x, notification);
 }
 
 template <class F>
 void set_flag(t_object *dv, F field, int32_t on, const char *notification = nullptr)
 {
-    t_jdataview *x = table_of(dv);
+    t_jdataview *x = jd::table_of(dv);
     if (!x) return;
     x->*field = on ? 1 : 0;
-    if (notification) notify(x, notification);
+    if (notification) jd::notify(x, notification);
 }
 
 int32_t get_flag(t_object *dv, char t_jdataview::*field)
 {
-    t_jdataview *x = table_of(dv);
+    t_jdataview *x = jd::table_of(dv);
     return x ? x->*field : 0;
 }
 
@@ -398,29 +299,29 @@ int32_t get_flag(t_object *dv, char t_jdataview::*field)
 
 void jdataview_setrowcolor1(t_object *dv, const t_jrgba *c) noexcept
 {
-    set_colour(dv, ROWCOLOR1, c, "rowcolorchanged");
+    set_colour(dv, jd::ROWCOLOR1, c, "rowcolorchanged");
 }
 
 void jdataview_setrowcolor2(t_object *dv, const t_jrgba *c) noexcept
 {
-    set_colour(dv, ROWCOLOR2, c, "rowcolorchanged");
+    set_colour(dv, jd::ROWCOLOR2, c, "rowcolorchanged");
 }
 
 void jdataview_setselectcolor(t_object *dv, const t_jrgba *c) noexcept
 {
-    set_colour(dv, SELECTCOLOR, c, "rowcolorchanged");
+    set_colour(dv, jd::SELECTCOLOR, c, "rowcolorchanged");
 }
 
 void jdataview_setbordercolor(t_object *dv, const t_jrgba *c) noexcept
 {
-    set_colour(dv, BORDERCOLOR, c, "borderchanged");
+    set_colour(dv, jd::BORDERCOLOR, c, "borderchanged");
 }
 
 void jdataview_setborderthickness(t_object *dv, int32_t thickness) noexcept
 {
-    if (t_jdataview *x = table_of(dv)) {
+    if (t_jdataview *x = jd::table_of(dv)) {
         x->borderthickness = thickness;
-        notify(x, "borderchanged");
+        jd::notify(x, "borderchanged");
     }
 }
 
@@ -472,17 +373,17 @@ int32_t jdataview_getcustomselectcolor(t_object *dv) noexcept { return get_flag(
 /* These two keep the low byte as given. */
 void jdataview_setdrawgrid(t_object *dv, int32_t on) noexcept
 {
-    if (t_jdataview *x = table_of(dv)) x->drawgrid = static_cast<char>(on);
+    if (t_jdataview *x = jd::table_of(dv)) x->drawgrid = static_cast<char>(on);
 }
 
 void jdataview_setcustomselectcolor(t_object *dv, int32_t on) noexcept
 {
-    if (t_jdataview *x = table_of(dv)) x->customselectcolor = static_cast<char>(on);
+    if (t_jdataview *x = jd::table_of(dv)) x->customselectcolor = static_cast<char>(on);
 }
 
 void jdataview_setcolumnheadercluemsg(t_object *dv, t_symbol *message) noexcept
 {
-    if (t_jdataview *x = table_of(dv)) x->columnheadercluemsg = message;
+    if (t_jdataview *x = jd::table_of(dv)) x->columnheadercluemsg = message;
 }
 
 /* Plain stores the client sets while it builds its table, before any view is shown. */
@@ -506,71 +407,71 @@ int32_t jdataview_getheaderclues(t_object *dv) noexcept { return get_flag(dv, &t
 
 void jdataview_setcellinset(t_object *dv, int32_t inset) noexcept
 {
-    if (t_jdataview *x = table_of(dv)) x->cellinset = inset;
+    if (t_jdataview *x = jd::table_of(dv)) x->cellinset = inset;
 }
 
 void jdataview_getcellinset(t_object *dv, int32_t *top, int32_t *bottom) noexcept
 {
-    t_jdataview *x = table_of(dv);
+    t_jdataview *x = jd::table_of(dv);
     if (top) *top = x ? x->cellinset : 0;
     if (bottom) *bottom = x ? x->cellinset : 0;
 }
 
 void jdataview_setstyleobject(t_object *dv, t_object *styles) noexcept
 {
-    if (t_jdataview *x = table_of(dv)) x->model->styleObject = styles;
+    if (t_jdataview *x = jd::table_of(dv)) x->model->styleObject = styles;
 }
 
 t_object *jdataview_getstyleobject(t_object *dv) noexcept
 {
-    t_jdataview *x = table_of(dv);
+    t_jdataview *x = jd::table_of(dv);
     return x ? x->model->styleObject : nullptr;
 }
 
 void jdataview_setsearchcolumn(t_object *dv, t_jcolumn *column) noexcept
 {
-    if (t_jdataview *x = table_of(dv)) x->model->searchColumn = column;
+    if (t_jdataview *x = jd::table_of(dv)) x->model->searchColumn = column;
 }
 
 t_jcolumn *jdataview_getsearchcolumn(t_object *dv) noexcept
 {
-    t_jdataview *x = table_of(dv);
+    t_jdataview *x = jd::table_of(dv);
     return x ? x->model->searchColumn : nullptr;
 }
 
 void jdataview_setvaluecolumn(t_object *dv, t_jcolumn *column) noexcept
 {
-    if (t_jdataview *x = table_of(dv)) x->model->valueColumn = column;
+    if (t_jdataview *x = jd::table_of(dv)) x->model->valueColumn = column;
 }
 
 t_jcolumn *jdataview_getvaluecolumn(t_object *dv) noexcept
 {
-    t_jdataview *x = table_of(dv);
+    t_jdataview *x = jd::table_of(dv);
     return x ? x->model->valueColumn : nullptr;
 }
 
 t_zol_err jdataview_setscrollvisible(t_object *dv, int32_t vertical, int32_t horizontal) noexcept
 {
-    t_jdataview *x = table_of(dv);
+    t_jdataview *x = jd::table_of(dv);
     if (!x) return ZOL_ERR_NONE;
     x->vscroll = vertical ? 1 : 0;
     x->hscroll = horizontal ? 1 : 0;
     x->scrollset = 1;
-    each_view(x, [x](DataViewSink &v) { v.setScrollBarsShown(x->vscroll, x->hscroll); });
+    jd::each_view(x, [x](DataViewSink &v) { v.setScrollBarsShown(x->vscroll, x->hscroll); });
     return ZOL_ERR_NONE;
 }
 
 void jdataview_getscrollvisible(t_object *dv, int32_t *vertical, int32_t *horizontal) noexcept
 {
-    t_jdataview *x = table_of(dv);
+    t_jdataview *x = jd::table_of(dv);
     if (vertical) *vertical = x ? x->vscroll : 0;
     if (horizontal) *horizontal = x ? x->hscroll : 0;
 }
 
 t_jrgba jdataview_getcolor(t_object *dv, t_symbol *attribute) noexcept
 {
-    t_jdataview *x = table_of(dv);
-    for (int i = 0; x && i < COLOUR_COUNT; ++i) {
+    t_jdataview *x = jd::table_of(dv);
+    for (int i = 0; x && i < jd::COLOUR_COUNT; ++i) {
         if (attribute == gensym(colour_names[i]))
             return t_jrgba{x->colours[i][0], x->colours[i][1], x->colours[i][2],
                            x->colours[i][3]};
@@ -589,7 +490,7 @@ t_jrgba jdataview_getdefaulttextcolor(void) noexcept
 
 void jdataview_dispatchchange(t_object *dv, t_symbol *name, int32_t ac, t_atom *av) noexcept
 {
-    t_jdataview *x = table_of(dv);
+    t_jdataview *x = jd::table_of(dv);
     if (!x || !name) return;
     t_jdataview_cell cell{-1, -1, nullptr, 0};
     if (ac > 0) cell.column = static_cast<int32_t>(atom_getlong(&av[0]));
@@ -598,84 +499,8 @@ void jdataview_dispatchchange(t_object *dv, t_symbol *name, int32_t ac, t_atom *
     const bool all = (name == gensym("rowchanged") && cell.row == -1) ||
                      (name == gensym("columnchanged") && cell.column == -1) ||
                      (name == gensym("1cellchanged") && (cell.row == -1 || cell.column == -1));
-    if (all) notify(x, "cellschanged");
-    else notify(x, name->s_name, &cell);
-}
-
-/* Columns */
-
-t_jcolumn *jdataview_addcolumn(t_object *dv, t_symbol *name, t_symbol *before) noexcept
-{
-    t_jdataview *x = table_of(dv);
-    if (!x || !name) return nullptr;
-    try {
-        auto column = std::make_unique<t_jcolumn>();
-        column->name = name;
-        column->label = name;
-        column->id = ++x->model->lastColumnId;
-        t_jcolumn *made = column.get();
-        auto &columns = x->model->columns;
-        auto at = std::find_if(columns.begin(), columns.end(),
-                               [before](auto &c) { return before && c->name == before; });
-        columns.insert(at, std::move(column));
-        notify(x, "columnadded", made);
-        return made;
-    } catch (...) {
-        return nullptr;
-    }
-}
-
-t_jcolumn *jdataview_getnamedcolumn(t_object *dv, t_symbol *name) noexcept
-{
-    t_jdataview *x = table_of(dv);
-    if (!x) return nullptr;
-    for (auto &c : x->model->columns)
-        if (c->name == name) return c.get();
-    return nullptr;
-}
-
-int32_t jdataview_getnumcolumns(t_object *dv) noexcept
-{
-    t_jdataview *x = table_of(dv);
-    return x ? static_cast<int32_t>(x->model->columns.size()) : 0;
-}
-
-t_jcolumn *jdataview_getnthcolumn(t_object *dv, int32_t index) noexcept
-{
-    t_jdataview *x = table_of(dv);
-    if (!x || index < 0 || index >= jdataview_getnumcolumns(dv)) return nullptr;
-    return x->model->columns[static_cast<size_t>(index)].get();
-}
-
-t_symbol *jcolumn_getname(t_jcolumn *c) noexcept { return c ? c->name : nullptr; }
-t_atom_long jcolumn_getid(t_jcolumn *c) noexcept { return c ? c->id : 0; }
-int32_t jcolumn_getsortdirection(t_jcolumn *c) noexcept { return c ? c->sortdirection : -1; }
-void jcolumn_setlabel(t_jcolumn *c, t_symbol *label) noexcept { if (c && label) c->label = label; }
-t_symbol *jcolumn_getlabel(t_jcolumn *c) noexcept { return c ? c->label : nullptr; }
-void jcolumn_setwidth(t_jcolumn *c, int32_t width) noexcept { if (c) c->width = width; }
-int32_t jcolumn_getwidth(t_jcolumn *c) noexcept { return c ? c->width : 0; }
-void jcolumn_setminwidth(t_jcolumn *c, int32_t width) noexcept { if (c) c->minwidth = width; }
-void jcolumn_setmaxwidth(t_jcolumn *c, int32_t width) noexcept { if (c) c->maxwidth = width; }
-int32_t jcolumn_getminwidth(t_jcolumn *c) noexcept { return c ? c->minwidth : 0; }
-int32_t jcolumn_getmaxwidth(t_jcolumn *c) noexcept { return c ? c->maxwidth : 0; }
-void jcolumn_setnumeric(t_jcolumn *c, int32_t on) noexcept { if (c) c->numeric = on != 0; }
-int32_t jcolumn_getnumeric(t_jcolumn *c) noexcept { return c && c->numeric ? 1 : 0; }
-void jcolumn_sethideable(t_jcolumn *c, int32_t on) noexcept { if (c) c->hideable = on != 0; }
-int32_t jcolumn_gethideable(t_jcolumn *c) noexcept { return c && c->hideable ? 1 : 0; }
-void jcolumn_setrowcomponentmsg(t_jcolumn *c, t_symbol *m) noexcept { if (c) c->rowcomponentmsg = m; }
-void jcolumn_setcellcluemsg(t_jcolumn *c, t_symbol *m) noexcept { if (c) c->cellcluemsg = m; }
-t_symbol *jcolumn_getrowcomponentmsg(t_jcolumn *c) noexcept { return c ? c->rowcomponentmsg : nullptr; }
-t_symbol *jcolumn_getvaluemsg(t_jcolumn *c) noexcept { return c ? c->valuemsg : nullptr; }
-t_symbol *jcolumn_getcellcluemsg(t_jcolumn *c) noexcept { return c ? c->cellcluemsg : nullptr; }
-t_symbol *jcolumn_getbeginchangemsg(t_jcolumn *c) noexcept { return c ? c->beginmsg : nullptr; }
-t_symbol *jcolumn_getendchangemsg(t_jcolumn *c) noexcept { return c ? c->endmsg : nullptr; }
-
-void jcolumn_setvaluemsg(t_jcolumn *c, t_symbol *value, t_symbol *begin, t_symbol *end) noexcept
-{
-    if (!c) return;
-    c->valuemsg = value;
-    c->beginmsg = begin;
-    c->endmsg = end;
+    if (all) jd::notify(x, "cellschanged");
+    else jd::notify(x, name->s_name, &cell);
 }
 
 /* Sections */
@@ -683,7 +508,7 @@ void jcolumn_setvaluemsg(t_jcolumn *c, t_symbol *value, t_symbol *begin, t_symbo
 t_jdataview_section *jdataview_newsection(t_object *dv, const char *name, void *data,
                                           void *icon, char open, char headervisible) noexcept
 {
-    t_jdataview *x = table_of(dv);
+    t_jdataview *x = jd::table_of(dv);
     if (!x) return nullptr;
     try {
         auto made = make_section(gensym(name ? name : ""), data, icon, open != 0,
@@ -698,13 +523,13 @@ t_jdataview_section *jdataview_newsection(t_object *dv, const char *name, void *
 
 int32_t jdataview_numsections(t_object *dv) noexcept
 {
-    t_jdataview *x = table_of(dv);
+    t_jdataview *x = jd::table_of(dv);
     return x ? static_cast<int32_t>(x->model->sections.size()) : 0;
 }
 
 t_jdataview_section *jdataview_getnthsection(t_object *dv, int32_t n) noexcept
 {
-    t_jdataview *x = table_of(dv);
+    t_jdataview *x = jd::table_of(dv);
     if (!x || n < 0 || n >= jdataview_numsections(dv)) return nullptr;
     return x->model->sections[static_cast<size_t>(n)].get();
 }
@@ -749,37 +574,31 @@ t_rowref jdataview_section_getrowid(t_object *, t_jdataview_section *s, int32_t 
     return s ? indexmap_getid(s->rows, position) : nullptr;
 }
 
-namespace {
-
-bool holds_section(t_jdataview *x, t_jdataview_section *s)
-{
-    for (auto &held : x->model->sections)
-        if (held.get() == s) return true;
-    return false;
-}
-
-}  // namespace
-
-/* The selected rows of a section that closes are shown no more: they leave the selection, and
-   opening it again brings none back. */
+/* Each view's selection is taken before the change and rebuilt after it from the rows still
+   shown: a closed section's rows leave it, and opening the section again brings none back. */
 void jdataview_section_setopen(t_object *dv, t_jdataview_section *s, int32_t open) noexcept
 {
-    t_jdataview *x = table_of(dv);
-    if (!x || !s || !holds_section(x, s) || s->open == (open != 0)) return;
+    t_jdataview *x = jd::table_of(dv);
+    if (!x || !s || !jd::holds_section(x, s) || s->open == (open != 0)) return;
+    std::vector<std::pair<DataViewSink *, std::set<t_rowref>>> before;
+    for (DataViewSink *v : x->model->views) before.emplace_back(v, v->selection());
     s->open = open != 0;
-    notify(x, "numrowschanged");
-    if (s->open) return;
-    std::vector<t_rowref> hidden;
-    int32_t index = 0;
-    for (t_rowref r : x->model->selected)
-        if (section_of(x, r, &index) == s) hidden.push_back(r);
-    for (t_rowref r : hidden) x->model->selected.erase(r);
-    if (!hidden.empty()) repaint(x);
+    jd::notify(x, "numrowschanged");
+    for (auto &[view, rows] : before) {
+        auto &now = x->model->views;
+        if (rows.empty() || std::find(now.begin(), now.end(), view) == now.end()) continue;
+        std::set<t_rowref> shown;
+        int32_t index = 0;
+        for (t_rowref r : rows)
+            if (t_jdataview_section *in = jd::section_of(x, r, &index); in && in->open)
+                shown.insert(r);
+        view->setSelection(std::move(shown));
+    }
 }
 
 void jdataview_setsectionopenness(t_object *dv, const char *open) noexcept
 {
-    t_jdataview *x = table_of(dv);
+    t_jdataview *x = jd::table_of(dv);
     if (!x || !open) return;
     // Copied first: a view told of a change may add sections.
     std::vector<t_jdataview_section *> each;
@@ -791,7 +610,7 @@ void jdataview_getsectionopenness(t_object *dv, char **open) noexcept
 {
     if (!open) return;
     *open = nullptr;
-    t_jdataview *x = table_of(dv);
+    t_jdataview *x = jd::table_of(dv);
     if (!x) return;
     const size_t n = x->model->sections.size();
     *open = static_cast<char *>(sysmem_newptrclear(static_cast<t_ptr_size>(n + 1)));
@@ -802,17 +621,18 @@ void jdataview_getsectionopenness(t_object *dv, char **open) noexcept
 
 void jdataview_addrowtosection(t_object *dv, t_jdataview_section *s, t_rowref row) noexcept
 {
-    t_jdataview *x = table_of(dv);
-    if (!x || !row || !s || !holds_section(x, s)) return;
+    t_jdataview *x = jd::table_of(dv);
+    if (!x || !row || !s || !jd::holds_section(x, s)) return;
     int32_t index = 0;
-    if (section_of(x, row, &index)) return;
+    if (jd::section_of(x, row, &index)) return;
     if (indexmap_append(s->rows, row) != ZOL_ERR_NONE) return;
-    notify(x, "numrowschanged");
+    jd::notify(x, "numrowschanged");
 }
 
 void jdataview_addrow(t_object *dv, t_rowref row) noexcept
 {
-    if (t_jdataview *x = table_of(dv)) jdataview_addrowtosection(dv, default_section(x), row);
+    if (t_jdataview *x = jd::table_of(dv))
+        jdataview_addrowtosection(dv, jd::default_section(x), row);
 }
 
 /* Rows in the order given, ahead of the row at the position (past the end: after the last). */
@@ -821,15 +641,15 @@ namespace {
 void put_rows(t_jdataview *x, t_jdataview_section *s, int32_t position, int32_t n,
               const t_rowref *rows)
 {
-    if (!x || !s || !holds_section(x, s) || n <= 0 || !rows) return;
+    if (!x || !s || !jd::holds_section(x, s) || n <= 0 || !rows) return;
     int32_t at = std::clamp(position < 0 ? indexmap_getcount(s->rows) : position, 0,
                             indexmap_getcount(s->rows));
     int32_t index = 0;
     for (int32_t i = 0; i < n; ++i)
-        if (rows[i] && !section_of(x, rows[i], &index) &&
+        if (rows[i] && !jd::section_of(x, rows[i], &index) &&
             indexmap_insert(s->rows, at, rows[i]) == ZOL_ERR_NONE)
             ++at;
-    notify(x, "numrowschanged");
+    jd::notify(x, "numrowschanged");
 }
 
 }  // namespace
@@ -837,63 +657,67 @@ void put_rows(t_jdataview *x, t_jdataview_section *s, int32_t position, int32_t 
 void jdataview_addrowstosection(t_object *dv, t_jdataview_section *s, int32_t n,
                                 t_rowref *rows) noexcept
 {
-    put_rows(table_of(dv), s, -1, n, rows);
+    put_rows(jd::table_of(dv), s, -1, n, rows);
 }
 
 void jdataview_addrows(t_object *dv, int32_t n, t_rowref *rows) noexcept
 {
-    if (t_jdataview *x = table_of(dv)) put_rows(x, default_section(x), -1, n, rows);
+    if (t_jdataview *x = jd::table_of(dv)) put_rows(x, jd::default_section(x), -1, n, rows);
 }
 
 void jdataview_insertrowinsection(t_object *dv, t_jdataview_section *s, int32_t position,
                                   t_rowref row) noexcept
 {
-    put_rows(table_of(dv), s, std::max(position, 0), 1, &row);
+    put_rows(jd::table_of(dv), s, std::max(position, 0), 1, &row);
 }
 
 void jdataview_insertrow(t_object *dv, int32_t position, t_rowref row) noexcept
 {
-    if (t_jdataview *x = table_of(dv))
-        put_rows(x, default_section(x), std::max(position, 0), 1, &row);
+    if (t_jdataview *x = jd::table_of(dv))
+        put_rows(x, jd::default_section(x), std::max(position, 0), 1, &row);
 }
 
 /* A row of no section, or another section than the one named, changes nothing; the views are
    told all the same. */
 void jdataview_deleterowfromsection(t_object *dv, t_jdataview_section *s, t_rowref row) noexcept
 {
-    t_jdataview *x = table_of(dv);
-    if (!x || !s || !holds_section(x, s)) return;
+    t_jdataview *x = jd::table_of(dv);
+    if (!x || !s || !jd::holds_section(x, s)) return;
     if (indexmap_remove(s->rows, row) == ZOL_ERR_NONE) {
-        x->model->selected.erase(row);
+        jd::forget_selected(x, &row, 1);
         x->model->disabledRows.erase(row);
     }
-    notify(x, "numrowschanged");
+    jd::notify(x, "numrowschanged");
 }
 
 void jdataview_deleterow(t_object *dv, t_rowref row) noexcept
 {
-    if (t_jdataview *x = table_of(dv)) jdataview_deleterowfromsection(dv, default_section(x), row);
+    if (t_jdataview *x = jd::table_of(dv))
+        jdataview_deleterowfromsection(dv, jd::default_section(x), row);
 }
 
 /* One batch: the rows that stay keep their order. */
 void jdataview_deleterowsfromsection(t_object *dv, t_jdataview_section *s, int32_t n,
                                      t_rowref *rows) noexcept
 {
-    t_jdataview *x = table_of(dv);
-    if (!x || !s || !holds_section(x, s)) return;
+    t_jdataview *x = jd::table_of(dv);
+    if (!x || !s || !jd::holds_section(x, s)) return;
     int32_t index = 0;
+    std::vector<t_rowref> gone;
     for (int32_t i = 0; rows && i < n; ++i) {
-        if (section_of(x, rows[i], &index) != s) continue;
-        x->model->selected.erase(rows[i]);
+        if (jd::section_of(x, rows[i], &index) != s) continue;
+        gone.push_back(rows[i]);
         x->model->disabledRows.erase(rows[i]);
     }
+    jd::forget_selected(x, gone.data(), static_cast<int32_t>(gone.size()));
     if (rows && n > 0) indexmap_removemany(s->rows, n, rows);
-    notify(x, "numrowschanged");
+    jd::notify(x, "numrowschanged");
 }
 
 void jdataview_deleterows(t_object *dv, int32_t n, t_rowref *rows) noexcept
 {
-    if (t_jdataview *x = table_of(dv)) jdataview_deleterowsfromsection(dv, default_section(x), n, rows);
+    if (t_jdataview *x = jd::table_of(dv))
+        jdataview_deleterowsfromsection(dv, jd::default_section(x), n, rows);
 }
 
 namespace {
@@ -922,14 +746,14 @@ t_rowref *jdataview_section_getallrows(t_object *dv, t_jdataview_section *s,
                                        int32_t *count) noexcept
 {
     if (count) *count = 0;
-    t_jdataview *x = table_of(dv);
-    if (!x || !s || !holds_section(x, s) || x->model->views.empty()) return nullptr;
+    t_jdataview *x = jd::table_of(dv);
+    if (!x || !s || !jd::holds_section(x, s) || x->model->views.empty()) return nullptr;
     return rows_of(&s, 1, count);
 }
 
 t_rowref *jdataview_getallrows(t_object *dv) noexcept
 {
-    t_jdataview *x = table_of(dv);
+    t_jdataview *x = jd::table_of(dv);
     if (!x || x->model->views.empty()) return nullptr;
     std::vector<t_jdataview_section *> each;
     for (auto &s : x->model->sections) each.push_back(s.get());
@@ -938,36 +762,33 @@ t_rowref *jdataview_getallrows(t_object *dv) noexcept
 
 void jdataview_clear(t_object *dv) noexcept
 {
-    t_jdataview *x = table_of(dv);
+    t_jdataview *x = jd::table_of(dv);
     if (!x) return;
     auto &sections = x->model->sections;
     indexmap_clear(sections.front()->rows);
     for (size_t i = 1; i < sections.size(); ++i) free_section(sections[i]);
     sections.resize(1);
-    x->model->selected.clear();
+    for (DataViewSink *v : x->model->views)
+        if (!v->selection().empty()) v->setSelection({});
     x->model->disabledRows.clear();
     x->model->disabledCells.clear();
-    notify(x, "numrowschanged");
+    jd::notify(x, "numrowschanged");
 }
 
 int32_t jdataview_row2id(t_object *dv, t_rowref row, t_jdataview_section **section) noexcept
 {
-    t_jdataview *x = table_of(dv);
+    t_jdataview *x = jd::table_of(dv);
     if (section) *section = nullptr;
-    if (!x) return 0;
+    if (!x) return -1;
     int32_t index = 0;
-    t_jdataview_section *s = section_of(x, row, &index);
-    if (!s) {
-        s = default_section(x);
-        index = 0;
-    }
+    t_jdataview_section *s = jd::section_of(x, row, &index);
     if (section) *section = s;
-    return index;
+    return s ? index : -1;
 }
 
 int32_t jdataview_getnumrows(t_object *dv) noexcept
 {
-    t_jdataview *x = table_of(dv);
+    t_jdataview *x = jd::table_of(dv);
     int32_t n = 0;
     if (x)
         for (auto &s : x->model->sections) n += indexmap_getcount(s->rows);
@@ -976,7 +797,7 @@ int32_t jdataview_getnumrows(t_object *dv) noexcept
 
 t_rowref jdataview_getnthrow(t_object *dv, int32_t index) noexcept
 {
-    t_jdataview *x = table_of(dv);
+    t_jdataview *x = jd::table_of(dv);
     if (!x || index < 0) return nullptr;
     for (auto &s : x->model->sections) {
         const int32_t count = indexmap_getcount(s->rows);
@@ -988,188 +809,103 @@ t_rowref jdataview_getnthrow(t_object *dv, int32_t index) noexcept
 
 void jdataview_enablerow(t_object *dv, t_rowref row, int32_t enabled) noexcept
 {
-    t_jdataview *x = table_of(dv);
-    if (!x) return;
+    t_jdataview *x = jd::table_of(dv);
+    int32_t index = -1;
+    t_jdataview_section *s = x ? jd::section_of(x, row, &index) : nullptr;
+    if (!s) return;  // a row of no section: another row must not be told
     try {
         if (enabled) x->model->disabledRows.erase(row);
         else x->model->disabledRows.insert(row);
     } catch (...) {
     }
-    int32_t index = -1;
-    t_jdataview_section *s = section_of(x, row, &index);
     t_jdataview_cell cell{index, -1, s, enabled ? 1 : 0};
-    notify(x, "rowenabled", &cell);
-    notify(x, "rowchanged", &cell);
+    jd::notify(x, "rowenabled", &cell);
+    jd::notify(x, "rowchanged", &cell);
 }
 
 int32_t jdataview_isrowenabled(t_object *dv, t_rowref row) noexcept
 {
-    t_jdataview *x = table_of(dv);
+    t_jdataview *x = jd::table_of(dv);
     return x && !x->model->disabledRows.count(row) ? 1 : 0;
 }
 
 void jdataview_enablecell(t_object *dv, t_symbol *column, t_rowref row, int32_t enabled) noexcept
 {
-    t_jdataview *x = table_of(dv);
+    t_jdataview *x = jd::table_of(dv);
     t_jcolumn *c = jdataview_getnamedcolumn(dv, column);
-    if (!x || !c) return;
+    int32_t index = -1;
+    t_jdataview_section *s = x && c ? jd::section_of(x, row, &index) : nullptr;
+    if (!s) return;
     try {
         if (enabled) x->model->disabledCells.erase({column, row});
         else x->model->disabledCells.insert({column, row});
     } catch (...) {
     }
-    int32_t index = -1;
-    t_jdataview_section *s = section_of(x, row, &index);
     t_jdataview_cell cell{index, static_cast<int32_t>(c->id), s, enabled ? 1 : 0};
-    notify(x, "cellenabled", &cell);
-    notify(x, "cellschanged");
+    jd::notify(x, "cellenabled", &cell);
+    jd::notify(x, "cellschanged");
 }
 
 int32_t jdataview_iscellenabled(t_object *dv, t_symbol *column, t_rowref row) noexcept
 {
-    t_jdataview *x = table_of(dv);
+    t_jdataview *x = jd::table_of(dv);
     return x && !x->model->disabledCells.count({column, row}) ? 1 : 0;
-}
-
-void jdataview_showrow(t_object *dv, t_rowref row) noexcept
-{
-    if (t_jdataview *x = table_of(dv)) notify(x, "showrow", row);
 }
 
 void jdataview_numrowschanged(t_object *dv) noexcept
 {
-    if (t_jdataview *x = table_of(dv)) notify(x, "numrowschanged");
+    if (t_jdataview *x = jd::table_of(dv)) jd::notify(x, "numrowschanged");
 }
 
 /* A null row sets the refresh element: every cell once, on the main thread. */
 void jdataview_redrawrow(t_object *dv, t_rowref row) noexcept
 {
-    t_jdataview *x = table_of(dv);
+    t_jdataview *x = jd::table_of(dv);
     if (!x) return;
     if (!row) {
         qelem_set(x->refresh);
         return;
     }
     int32_t index = -1;
-    t_jdataview_section *s = section_of(x, row, &index);
+    t_jdataview_section *s = jd::section_of(x, row, &index);
     if (!s) return;
     send_change(x, "rowchanged", -1, index, s);
 }
 
 void jdataview_redrawcolumn(t_object *dv, t_symbol *column) noexcept
 {
-    t_jdataview *x = table_of(dv);
+    t_jdataview *x = jd::table_of(dv);
     if (!x) return;
     if (!column || !*column->s_name) {
         qelem_set(x->refresh);
         return;
     }
     t_jcolumn *c = jdataview_getnamedcolumn(dv, column);
-    send_change(x, "columnchanged", c ? c->id : -1, -1, default_section(x));
+    send_change(x, "columnchanged", c ? c->id : -1, -1, jd::default_section(x));
 }
 
 /* A named column's cell of a row in a closed section, or of no section, is not shown: nothing
    to draw. Any other cell redraws every cell once, from the main queue. */
 void jdataview_redrawcell(t_object *dv, t_symbol *column, t_rowref row) noexcept
 {
-    t_jdataview *x = table_of(dv);
+    t_jdataview *x = jd::table_of(dv);
     if (!x) return;
     int32_t index = 0;
-    t_jdataview_section *s = row ? section_of(x, row, &index) : nullptr;
+    t_jdataview_section *s = row ? jd::section_of(x, row, &index) : nullptr;
     if (column && *column->s_name && row && (!s || !s->open)) return;
     qelem_set(x->refresh);
 }
 
 void jdataview_redraw(t_object *dv) noexcept
 {
-    if (t_jdataview *x = table_of(dv)) notify(x, "cellschanged");
-}
-
-/* Sorting: the column's direction, and the views told, or the first view to come. */
-
-void jdataview_sortcolumn(t_object *dv, t_symbol *name, int32_t direction) noexcept
-{
-    t_jdataview *x = table_of(dv);
-    t_jcolumn *c = jdataview_getnamedcolumn(dv, name);
-    if (!x || !c) return;
-    c->sortdirection = direction ? 1 : 0;
-    if (x->model->views.empty()) x->model->pendingSort = c;
-    else notify(x, "sortcolumn", c);
-}
-
-t_atom_long jdataview_getsortcolumn(t_object *dv) noexcept
-{
-    DataViewSink *first = jdataview_getview(dv, nullptr);
-    return first ? first->sortColumnId() : 0;
-}
-
-void jdataview_resort(t_object *dv) noexcept
-{
-    if (t_jdataview *x = table_of(dv)) notify(x, "resort");
-}
-
-/* Selection */
-
-void jdataview_selectrow(t_object *dv, t_rowref row, int32_t extend) noexcept
-{
-    t_jdataview *x = table_of(dv);
-    if (!x) return;
-    std::set<t_rowref> before = x->model->selected;
-    std::set<t_rowref> after;
-    int32_t index = 0;
-    try {
-        if (extend && x->canselect) after = before;  // without it a selection holds one row
-        if (row && section_of(x, row, &index)) after.insert(row);
-    } catch (...) {
-        return;
-    }
-    x->model->selected = after;
-    repaint(x);
-    t_object *client = x->client;
-    // Told after the selection is stored: the client asks for it again.
-    for (t_rowref r : before)
-        if (!after.count(r) && client && zgetfn(client, gensym("unselected")))
-            object_method(client, gensym("unselected"), r);
-    for (t_rowref r : after)
-        if (!before.count(r) && client && zgetfn(client, gensym("selected")))
-            object_method(client, gensym("selected"), r);
-}
-
-int32_t jdataview_selectedrowcount(t_object *dv) noexcept
-{
-    t_jdataview *x = table_of(dv);
-    return x ? static_cast<int32_t>(x->model->selected.size()) : 0;
-}
-
-int32_t jdataview_isrowselected(t_object *dv, t_rowref row) noexcept
-{
-    t_jdataview *x = table_of(dv);
-    return x && x->model->selected.count(row) ? 1 : 0;
-}
-
-void jdataview_getselectedrows(t_object *dv, t_atom_long *count, t_rowref **rows) noexcept
-{
-    if (count) *count = 0;
-    if (rows) *rows = nullptr;
-    t_jdataview *x = table_of(dv);
-    if (!x || !count || !rows || x->model->selected.empty()) return;
-    auto *out = reinterpret_cast<t_rowref *>(
-        sysmem_newptr(static_cast<t_ptr_size>(x->model->selected.size() * sizeof(t_rowref))));
-    if (!out) return;
-    t_atom_long n = 0;
-    for (auto &s : x->model->sections)
-        for (int32_t p = 0; p < indexmap_getcount(s->rows); ++p)
-            if (x->model->selected.count(indexmap_getid(s->rows, p)))
-                out[n++] = indexmap_getid(s->rows, p);
-    *count = n;
-    *rows = out;
+    if (t_jdataview *x = jd::table_of(dv)) jd::notify(x, "cellschanged");
 }
 
 /* Views */
 
 void jdataview_patchervis(t_object *dv, t_object *view, t_object *box) noexcept
 {
-    t_jdataview *x = table_of(dv);
+    t_jdataview *x = jd::table_of(dv);
     if (!x || !view || !box || !zgetfn(view, gensym("setcontainedcomponent"))) return;
     try {
         auto component = std::make_unique<DataViewComponent>(dv, view);
@@ -1185,7 +921,7 @@ void jdataview_patchervis(t_object *dv, t_object *view, t_object *box) noexcept
 
 void jdataview_addview(t_object *dv, DataViewSink *view) noexcept
 {
-    t_jdataview *x = table_of(dv);
+    t_jdataview *x = jd::table_of(dv);
     if (!x || !view) return;
     auto &views = x->model->views;
     if (std::find(views.begin(), views.end(), view) != views.end()) return;
@@ -1208,7 +944,7 @@ void jdataview_addview(t_object *dv, DataViewSink *view) noexcept
 
 void jdataview_removeview(t_object *dv, DataViewSink *view) noexcept
 {
-    t_jdataview *x = table_of(dv);
+    t_jdataview *x = jd::table_of(dv);
     if (!x || !view) return;
     auto &views = x->model->views;
     views.erase(std::remove(views.begin(), views.end(), view), views.end());
@@ -1217,13 +953,13 @@ void jdataview_removeview(t_object *dv, DataViewSink *view) noexcept
 
 int32_t jdataview_getnumviews(t_object *dv) noexcept
 {
-    t_jdataview *x = table_of(dv);
+    t_jdataview *x = jd::table_of(dv);
     return x ? static_cast<int32_t>(x->model->views.size()) : 0;
 }
 
 DataViewSink *jdataview_getview(t_object *dv, t_object *patcherview) noexcept
 {
-    t_jdataview *x = table_of(dv);
+    t_jdataview *x = jd::table_of(dv);
     if (!x) return nullptr;
     for (DataViewSink *v : x->model->views)
         if (!patcherview || v->getPatcherView() == patcherview) return v;
@@ -1277,19 +1013,19 @@ int32_t jdataview_containersizechange(t_object *box, double width, double height
 
 int32_t jdataview_getautosizerightcolumn(t_object *dv) noexcept
 {
-    t_jdataview *x = table_of(dv);
+    t_jdataview *x = jd::table_of(dv);
     return x ? x->autosizerightcolumn : 0;
 }
 
 t_symbol *jdataview_getfontname(t_object *dv) noexcept
 {
-    t_jdataview *x = table_of(dv);
+    t_jdataview *x = jd::table_of(dv);
     return x ? x->fontname : nullptr;
 }
 
 double jdataview_getfontsize(t_object *dv) noexcept
 {
-    t_jdataview *x = table_of(dv);
+    t_jdataview *x = jd::table_of(dv);
     return x ? x->fontsize : 0;
 }
 

@@ -14,5 +14,8 @@
    with its views told "wantfree" first, then detached. */
 ZOL_INTERNAL void jdataview_addview(t_object *dv, DataViewSink *view) noexcept;
 ZOL_INTERNAL void jdataview_removeview(t_object *dv, DataViewSink *view) noexcept;
+/* Selects the row alone, or adds it (extend), in that view only: a click in the view. */
+ZOL_INTERNAL void jdataview_selectrowinview(t_object *dv, DataViewSink *view, t_rowref row,
+                                            int32_t extend) noexcept;
 /* The view showing the table in a patcher view; a null patcher view: the first view. */
 ZOL_INTERNAL DataViewSink *jdataview_getview(t_object *dv, t_object *patcherview) noexcept;

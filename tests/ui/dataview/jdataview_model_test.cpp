@@ -14,6 +14,7 @@
 #include "support/held_theme_colour.h"
 #include "support/queue_fixture.h"
 #include "support/test_class.h"
+#include "ui/dataview/recording_view.h"
 #include "ui/dataview/jdataview.h"
 #include "zol_atom.h"
 #include "zol_sysmem.h"
@@ -21,38 +22,7 @@
 namespace {
 namespace jdataview_model_test {
 
-/* Hears every notification as "name" or "name row,column" and counts detaches. */
-class RecordingView : public DataViewSink {
-public:
-    std::vector<std::string> heard;
-    int detached = 0;
-    t_atom_long sorted = 0;
-    t_atom_long sortColumnId() const override { return sorted; }
-    void handleNotification(t_object *, t_symbol *name, void *data) override
-    {
-        std::string line = name->s_name;
-        if (data && cellNotes(name)) {
-            auto *cell = static_cast<t_jdataview_cell *>(data);
-            line += " " + std::to_string(cell->row) + "," + std::to_string(cell->column);
-        } else if (data && name == gensym("sortcolumn")) {
-            line += std::string(" ") + jcolumn_getname(static_cast<t_jcolumn *>(data))->s_name;
-        }
-        heard.push_back(line);
-    }
-    t_object *getPatcherView() const override { return nullptr; }
-    void detach() override
-    {
-        ++detached;
-        heard.push_back("detach");
-    }
-    static bool cellNotes(t_symbol *name)
-    {
-        for (const char *n : {"rowchanged", "columnchanged", "1cellchanged", "rowenabled",
-                              "cellenabled"})
-            if (name == gensym(n)) return true;
-        return false;
-    }
-};
+using dataview_recording::RecordingView;
 
 t_rowref rowref(t_ptr_int n)
 {
@@ -272,15 +242,16 @@ TEST_F(TableModel, RowChangesNameTheRowsPlaceInItsSection)
 {
     for (t_ptr_int n = 1; n <= 3; ++n) jdataview_addrow(table, rowref(n));
     show(view);
-    jdataview_addcolumn(table, gensym("name"), nullptr);
+    const std::string id = std::to_string(
+        jcolumn_getid(jdataview_addcolumn(table, gensym("name"), nullptr)));
     view.heard.clear();
     jdataview_redrawrow(table, rowref(3));
     jdataview_redrawrow(table, rowref(9));  // not a row of the table: nothing
     jdataview_redrawcolumn(table, gensym("name"));
     jdataview_redrawcolumn(table, gensym("nosuch"));  // column -1: every cell, at once
     jdataview_enablerow(table, rowref(2), 0);
-    EXPECT_EQ((std::vector<std::string>{"rowchanged 2,-1", "columnchanged -1,1", "cellschanged",
-                                        "rowenabled 1,-1", "rowchanged 1,-1"}),
+    EXPECT_EQ((std::vector<std::string>{"rowchanged 2,-1", "columnchanged -1," + id,
+                                        "cellschanged", "rowenabled 1,-1", "rowchanged 1,-1"}),
               view.heard);
     EXPECT_EQ(0, jdataview_isrowenabled(table, rowref(2)));
 }
@@ -402,7 +373,7 @@ TEST_F(TableModel, SectionsHoldTheirRowsInOrder)
         t_ptr_int row;
         t_jdataview_section *section;
         int32_t position;
-    } found[] = {{1, first, 0}, {10, a, 0}, {11, a, 1}, {12, a, 2}, {20, b, 0}, {99, first, 0}};
+    } found[] = {{1, first, 0}, {10, a, 0}, {11, a, 1}, {12, a, 2}, {20, b, 0}, {99, nullptr, -1}};
     for (const auto &f : found) {
         t_jdataview_section *s = nullptr;
         EXPECT_EQ(f.position, jdataview_row2id(table, rowref(f.row), &s)) << f.row;
@@ -486,9 +457,10 @@ TEST_F(TableModel, ClosingASectionDropsItsSelectedRowsForGood)
     jdataview_setcanselect(table, 1);
     jdataview_addrow(table, rowref(1));
     jdataview_addrowtosection(table, a, rowref(2));
+    show(view);
     jdataview_selectrow(table, rowref(1), 0);
     jdataview_selectrow(table, rowref(2), 1);
-    show(view);
+    view.heard.clear();
     char *open = nullptr;
     jdataview_getsectionopenness(table, &open);
     ASSERT_NE(nullptr, open);
@@ -546,7 +518,7 @@ TEST_F(TableModel, AViewGoneBeforeItsTableLeavesIt)
     EXPECT_EQ(std::vector<std::string>{"cellschanged"}, view.heard);
 }
 
-/* A client that counts "selected" calls. */
+/* A client that counts "selectedrow" calls. */
 struct Client {
     t_object ob;
     int selected;
@@ -561,13 +533,16 @@ void *client_selected(Client *x, t_rowref) noexcept
 TEST_F(TableModel, RowsLiveInTheDefaultSectionAndANullClientHearsNothing)
 {
     static t_class *c = test_class_new("jdataview_model_client", sizeof(Client), [](t_class *k) {
-        class_addmethod(k, as_method(client_selected), "selected", ZOL_ARG_CANT, 0);
+        class_addmethod(k, as_method(client_selected), "selectedrow", ZOL_ARG_CANT, 0);
     });
     jdataview_addrow(table, rowref(1));
     jdataview_addrow(table, rowref(1));  // once only
     jdataview_addrow(table, nullptr);    // never a row
     jdataview_addrow(table, rowref(2));
     EXPECT_EQ(2, jdataview_getnumrows(table));
+    jdataview_selectrow(table, rowref(1), 0);  // no view: nothing to select in
+    EXPECT_EQ(0, jdataview_selectedrowcount(table));
+    show(view);
     jdataview_selectrow(table, rowref(1), 0);  // no client: nothing sent, still selected
     EXPECT_EQ(1, jdataview_isrowselected(table, rowref(1)));
     auto *client = static_cast<Client *>(object_alloc(c));
@@ -587,9 +562,10 @@ TEST_F(TableModel, AClientThatIsNoObjectIsReportedAndSentNothing)
     alignas(t_object) unsigned char notAnObject[sizeof(t_object) * 2] = {};
     jdataview_addrow(table, rowref(1));
     jdataview_setclient(table, reinterpret_cast<t_object *>(notAnObject));
+    show(view);
     ConsoleCapture console;
     jdataview_selectrow(table, rowref(1), 0);
-    EXPECT_NE(std::string::npos, console.joined().find("zgetfn (selected): corrupt object"))
+    EXPECT_NE(std::string::npos, console.joined().find("zgetfn (selectedrow): corrupt object"))
         << console.joined();
     jdataview_setclient(table, nullptr);
 }

@@ -34,7 +34,7 @@ namespace {
 struct Client {
     t_object ob;
     std::map<t_ptr_int, t_atom_long> *flags;
-    std::vector<std::string> *heard;  // "name 3 s:text", "selected 2", ...
+    std::vector<std::string> *heard;  // "name 3 s:text", "selectedrow 2", ...
 };
 
 t_ptr_int row_of(t_rowref row)
@@ -106,15 +106,22 @@ void *client_change(Client *x, t_symbol *column, t_rowref row) noexcept
     return nullptr;
 }
 
-void *client_selected(Client *x, t_rowref row) noexcept
+void *client_selected(Client *x, t_symbol *column, t_rowref row) noexcept
 {
-    x->heard->push_back("selected " + std::to_string(row_of(row)));
+    x->heard->push_back(std::string("selected ") + column->s_name + " " +
+                        std::to_string(row_of(row)));
     return nullptr;
 }
 
-void *client_unselected(Client *x, t_rowref row) noexcept
+void *client_selectedrow(Client *x, t_rowref row) noexcept
 {
-    x->heard->push_back("unselected " + std::to_string(row_of(row)));
+    x->heard->push_back("selectedrow " + std::to_string(row_of(row)));
+    return nullptr;
+}
+
+void *client_unselected(Client *x) noexcept
+{
+    x->heard->push_back("unselected");
     return nullptr;
 }
 
@@ -129,6 +136,7 @@ t_class *client_class()
         class_addcodemethod(k, as_method(client_setflag), "flag_setvalue");
         class_addcodemethod(k, as_method(client_change), "flag_change");
         class_addcodemethod(k, as_method(client_selected), "selected");
+        class_addcodemethod(k, as_method(client_selectedrow), "selectedrow");
         class_addcodemethod(k, as_method(client_unselected), "unselected");
     });
     return c;
@@ -315,18 +323,21 @@ TEST_F(DataViewTable, ClicksSelectRowsAndTellTheClient)
     view->mouseDown(pressAt(*view, {10, rowY(1)}));
     view->mouseDown(pressAt(*view, {10, rowY(3)}, juce::ModifierKeys::shiftModifier));
     view->mouseDown(pressAt(*view, {10, 5}));  // the header selects nothing
-    t_atom_long count = 0;
-    t_rowref *rows = nullptr;
-    jdataview_getselectedrows(table, &count, &rows);
-    ASSERT_EQ(2, count);
+    t_rowref *rows = jdataview_getselectedrows(table);
+    ASSERT_NE(nullptr, rows);
     EXPECT_EQ(rowref(2), rows[0]);
     EXPECT_EQ(rowref(4), rows[1]);
+    EXPECT_EQ(nullptr, rows[2]);
     sysmem_freeptr(rows);
     view->mouseDown(pressAt(*view, {10, rowY(0)}));
     EXPECT_EQ(1, jdataview_selectedrowcount(table));
-    EXPECT_EQ((std::vector<std::string>{"selected 2", "selected 4", "unselected 2",
-                                        "unselected 4", "selected 1"}),
+    EXPECT_EQ((std::vector<std::string>{"selectedrow 2", "selected slot 2", "selectedrow 4",
+                                        "selected slot 4", "selectedrow 1", "selected slot 1"}),
               heard);
+    heard.clear();
+    jdataview_selectrow(table, nullptr, 0);
+    EXPECT_EQ(std::vector<std::string>{"unselected"}, heard);
+    jdataview_selectrow(table, rowref(1), 0);
     jdataview_deleterow(table, rowref(1));
     EXPECT_EQ(0, jdataview_selectedrowcount(table));
 }

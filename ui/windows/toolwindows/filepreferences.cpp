@@ -184,12 +184,11 @@ void *command_removepath(F *x, t_symbol *) noexcept
 {
     t_object *dv = filepreferences_local::table_of(x);
     if (!dv) return nullptr;
-    t_atom_long count = 0;
-    t_rowref *rows = nullptr;
-    jdataview_getselectedrows(dv, &count, &rows);
+    t_rowref *rows = jdataview_getselectedrows(dv);
     // Highest slot first: an owner that closes the gap renumbers only the slots after the
     // removed one, so the numbers still to be sent stay right.
-    std::vector<t_rowref> order(rows, rows + (rows ? count : 0));
+    std::vector<t_rowref> order;
+    for (t_rowref *r = rows; r && *r; ++r) order.push_back(*r);
     std::sort(order.begin(), order.end(), [](t_rowref a, t_rowref b) {
         return reinterpret_cast<t_ptr_int>(a) > reinterpret_cast<t_ptr_int>(b);
     });
@@ -240,12 +239,10 @@ void *command_revealinfinder(F *x, t_symbol *) noexcept
 {
     t_object *dv = filepreferences_local::table_of(x);
     if (!dv) return nullptr;
-    t_atom_long count = 0;
-    t_rowref *rows = nullptr;
-    jdataview_getselectedrows(dv, &count, &rows);
-    for (t_atom_long i = 0; i < count; ++i) {
+    t_rowref *rows = jdataview_getselectedrows(dv);
+    for (t_rowref *r = rows; r && *r; ++r) {
         t_symbol *path = nullptr;
-        filepreferences_slotget(x->owner, static_cast<int32_t>(reinterpret_cast<t_ptr_int>(rows[i])),
+        filepreferences_slotget(x->owner, static_cast<int32_t>(reinterpret_cast<t_ptr_int>(*r)),
                                 &path, nullptr, nullptr);
         reveal(path);
     }
@@ -262,10 +259,8 @@ void *enabled_removable(F *x, t_symbol *) noexcept
 {
     t_object *dv = filepreferences_local::table_of(x);
     if (!dv) return as_word(0);
-    t_atom_long count = 0;
-    t_rowref *rows = nullptr;
-    jdataview_getselectedrows(dv, &count, &rows);
-    bool ok = count > 0 &&
+    t_rowref *rows = jdataview_getselectedrows(dv);
+    bool ok = rows && rows[0] &&
               !filepreferences_slotreadonly(
                   x->owner, static_cast<int32_t>(reinterpret_cast<t_ptr_int>(rows[0])));
     if (rows) sysmem_freeptr(rows);

@@ -391,7 +391,7 @@ void fpviewer_initclass(void) noexcept
     fpviewer_local::add(c, viewer_recursive_setvalue, "recursive_setvalue");
     fpviewer_local::add(c, viewer_includeincollective_setvalue, "includeincollective_setvalue");
     fpviewer_local::add(c, viewer_doubleclick, "doubleclick");
-    fpviewer_local::add(c, viewer_selection, "selected");
+    fpviewer_local::add(c, viewer_selection, "selectedrow");
     fpviewer_local::add(c, viewer_selection, "unselected");
     using V = fpviewer;
     class_addattr(c, attr_offset_new("dv", gensym("object"), 514, nullptr, nullptr,

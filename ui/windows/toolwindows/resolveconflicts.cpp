@@ -261,10 +261,8 @@ void *command_list(t_resolveconflicts *x, t_symbol *) noexcept
 void *command_reveal(t_resolveconflicts *x, t_symbol *) noexcept
 {
     t_object *table = rcviewer_table(x->viewer);
-    t_atom_long count = 0;
-    t_rowref *rows = nullptr;
-    if (table) jdataview_getselectedrows(table, &count, &rows);
-    const t_ptr_int first = count > 0 && rows ? reinterpret_cast<t_ptr_int>(rows[0]) : 0;
+    t_rowref *rows = table ? jdataview_getselectedrows(table) : nullptr;
+    const t_ptr_int first = rows ? reinterpret_cast<t_ptr_int>(rows[0]) : 0;
     if (rows) sysmem_freeptr(rows);
     t_xpcconflict c{};
     if (!first || xpcoll_nthconflict(x->collective, static_cast<int32_t>(first - 1), &c) != 0)

@@ -416,7 +416,9 @@ TEST_F(FilePreferencesWindow, SelectingOrUnselectingARowRefreshesTheCommands)
     shown->mouseDown(click(*shown, {5, y}));
     EXPECT_EQ(1, refreshes);
     shown->mouseDown(click(*shown, {5, shown->cellBounds(4, 0).getCentreY()}));
-    EXPECT_EQ(3, refreshes);  // one row unselected, one selected
+    EXPECT_EQ(2, refreshes);  // another row selected in its place
+    jdataview_selectrow(table(), nullptr, 0);
+    EXPECT_EQ(3, refreshes);  // the selection emptied
     viewer->owner = controller;
     object_free(listener);
 }
