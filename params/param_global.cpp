@@ -140,6 +140,7 @@ t_object *param_global_get(void) noexcept
         return nullptr;
     }
     hashtab_flags(x->colors, ZOL_OBJ_FLAG_DATA);
+    param_builtin_color_text(0);
     gensym("stage_current_colors")->s_thing = reinterpret_cast<t_object *>(x->colors);
     if (class_findbyname(gensym("nobox"), gensym("defaults")))
         x->defaults = static_cast<t_object *>(object_new(gensym("nobox"), gensym("defaults")));

@@ -17,6 +17,9 @@ ZOL_INTERNAL int32_t param_builtin_color_count(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL t_symbol *param_builtin_color_name(int32_t index) ZOL_NOEXCEPT;
 ZOL_INTERNAL int32_t param_builtin_color_index(t_symbol *name) ZOL_NOEXCEPT;
 ZOL_INTERNAL void param_builtin_color_rgba(int32_t index, double *rgba) ZOL_NOEXCEPT;
+/* The default colour as text, "%0.6f %0.6f %0.6f %0.6f"; null outside 0..52. Filled when the
+   settings object is made. */
+ZOL_INTERNAL const char *param_builtin_color_text(int32_t index) ZOL_NOEXCEPT;
 
 /* The settings object, made on first use; null when memory is short. */
 ZOL_INTERNAL t_object *param_global_get(void) ZOL_NOEXCEPT;

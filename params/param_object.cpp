@@ -218,3 +218,10 @@ t_param_object *param_object_new(t_object *owner) noexcept
     return static_cast<t_param_object *>(
         object_new(gensym("nobox"), gensym("param_object"), owner));
 }
+
+int32_t object_parameter_is_parameter(t_object *object) noexcept
+{
+    if (!object || !object_attr_getchar(object, gensym("parameter_enable"))) return 0;
+    t_object *record = nullptr;
+    return object_obex_lookup(object, gensym("_parameter"), &record) == ZOL_ERR_NONE && record;
+}

@@ -143,6 +143,10 @@ ZOL_INTERNAL void param_object_initclass(void) ZOL_NOEXCEPT;
 /* A new record for owner (null without owner). */
 ZOL_INTERNAL t_param_object *param_object_new(t_object *owner) ZOL_NOEXCEPT;
 
+/* Whether object's "parameter_enable" reads non-zero and its table holds a "_parameter"
+   record. */
+ZOL_INTERNAL int32_t object_parameter_is_parameter(t_object *object) ZOL_NOEXCEPT;
+
 /* The range as read: 0 and item count - 1 for Enum, else the stored bounds. */
 ZOL_INTERNAL double param_object_low(const t_param_object *p) ZOL_NOEXCEPT;
 ZOL_INTERNAL double param_object_high(const t_param_object *p) ZOL_NOEXCEPT;

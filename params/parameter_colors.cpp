@@ -2,6 +2,7 @@
 /* The built-in named colours: names and default colours by index. */
 #include "params/param_global_internal.h"
 
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 
@@ -88,6 +89,22 @@ int32_t param_builtin_color_index(t_symbol *name) noexcept
     for (int32_t i = 0; i < param_builtin_color_count(); ++i)
         if (std::strcmp(builtin[i].name, name->s_name) == 0) return i;
     return -1;
+}
+
+const char *param_builtin_color_text(int32_t index) noexcept
+{
+    static char texts[std::size(builtin)][64];
+    static bool filled = false;
+    if (index < 0 || index >= param_builtin_color_count()) return nullptr;
+    if (!filled) {
+        for (size_t i = 0; i < std::size(builtin); ++i) {
+            const int *c = builtin[i].rgba;
+            std::snprintf(texts[i], sizeof texts[i], "%0.6f %0.6f %0.6f %0.6f", c[0] / 255.0,
+                          c[1] / 255.0, c[2] / 255.0, c[3] / 255.0);
+        }
+        filled = true;
+    }
+    return texts[index];
 }
 
 void param_builtin_color_rgba(int32_t index, double *rgba) noexcept

@@ -20,7 +20,13 @@ struct Owner {
     t_symbol *annotation_name;
     t_symbol *varname;
     char parameter_mappable;
+    char parameter_enable;
+    char inspector[4]; /* "_parameter_range", "_parameter_units", "_parameter_modrange",
+                          "_parameter_enum_icons": only their disabled states matter */
 };
+
+constexpr const char *inspector_names[4] = {"_parameter_range", "_parameter_units",
+                                            "_parameter_modrange", "_parameter_enum_icons"};
 
 inline std::vector<double> &pushed()
 {
@@ -59,6 +65,11 @@ inline t_class *owner_class()
                                             offsetof(Owner, varname)));
         class_addattr(made, attr_offset_new("parameter_mappable", gensym("char"), 0, nullptr,
                                             nullptr, offsetof(Owner, parameter_mappable)));
+        class_addattr(made, attr_offset_new("parameter_enable", gensym("char"), 0, nullptr,
+                                            nullptr, offsetof(Owner, parameter_enable)));
+        for (int i = 0; i < 4; ++i)
+            class_addattr(made, attr_offset_new(inspector_names[i], gensym("char"), 0, nullptr,
+                                                nullptr, offsetof(Owner, inspector) + i));
         class_register(gensym("nobox"), made);
         return made;
     }();

@@ -99,3 +99,18 @@ TEST(ParamGlobal, AfterQuitNothingFreedIsBound)
 
 }  // namespace param_global_test
 }  // namespace
+
+namespace {
+namespace param_global_text_test {
+
+TEST(ParamGlobal, DefaultColoursAsText)
+{
+    param_global_get();
+    EXPECT_STREQ("0.427451 0.843137 1.000000 1.000000", param_builtin_color_text(8));
+    EXPECT_STREQ("0.000000 0.000000 0.000000 0.000000", param_builtin_color_text(46));
+    EXPECT_EQ(nullptr, param_builtin_color_text(53));
+    EXPECT_EQ(nullptr, param_builtin_color_text(-1));
+}
+
+}  // namespace param_global_text_test
+}  // namespace

@@ -325,3 +325,54 @@ TEST(ParamRules, LongTextsAreCutAtTheirBuffers)
 
 }  // namespace param_object_test
 }  // namespace
+
+namespace {
+namespace param_object_inspector_test {
+
+using param_object_test::Record;
+
+TEST(ParamRules, TheTypeEnablesTheOwnersInspectorAttributes)
+{
+    struct Case {
+        int32_t type;
+        int32_t mappable, range, units, modrange, icons;  // disabled states
+    };
+    const Case cases[] = {
+        {PARAM_TYPE_FLOAT, 0, 0, 0, 1, 1},
+        {PARAM_TYPE_INT, 0, 0, 0, 1, 1},
+        {PARAM_TYPE_ENUM, 0, 0, 1, 1, 0},
+        {PARAM_TYPE_BLOB, 1, 1, 1, 1, 1},
+        {PARAM_TYPE_FILE, 1, 1, 1, 1, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.type);
+        Record r;
+        t_object *owner = &r.owner->ob;
+        object_attr_setlong(r.p.get(), gensym("parameter_type"), c.type);
+        EXPECT_EQ(c.mappable, object_attr_getdisabled(owner, gensym("parameter_mappable")));
+        EXPECT_EQ(c.range, object_attr_getdisabled(owner, gensym("_parameter_range")));
+        EXPECT_EQ(c.units, object_attr_getdisabled(owner, gensym("_parameter_units")));
+        EXPECT_EQ(c.modrange, object_attr_getdisabled(owner, gensym("_parameter_modrange")));
+        EXPECT_EQ(c.icons, object_attr_getdisabled(owner, gensym("_parameter_enum_icons")));
+    }
+    // Custom units on an Enum parameter make its unit text editable again.
+    Record r;
+    object_attr_setlong(r.p.get(), gensym("parameter_type"), PARAM_TYPE_ENUM);
+    object_attr_setlong(r.p.get(), gensym("parameter_unitstyle"), 4);
+    EXPECT_EQ(0, object_attr_getdisabled(&r.owner->ob, gensym("_parameter_units")));
+}
+
+TEST(ParamObject, AnObjectIsAParameterWithItsModeOnAndARecord)
+{
+    Record r;
+    t_object *owner = &r.owner->ob;
+    EXPECT_EQ(0, object_parameter_is_parameter(owner));
+    r.owner->parameter_enable = 1;
+    EXPECT_EQ(0, object_parameter_is_parameter(owner)) << "no record kept yet";
+    object_obex_storeflags(owner, gensym("_parameter"), &r.p->ob, ZOL_OBJ_FLAG_REF);
+    EXPECT_EQ(1, object_parameter_is_parameter(owner));
+    EXPECT_EQ(0, object_parameter_is_parameter(nullptr));
+}
+
+}  // namespace param_object_inspector_test
+}  // namespace
