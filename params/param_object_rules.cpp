@@ -464,6 +464,32 @@ t_zol_err initial_get(t_param_object *x, t_object *, int32_t *ac, t_atom **av)
     return give_atoms(ac, av, static_cast<int32_t>(n), atoms);
 }
 
+// The atoms in a new array; a dictionary in the first atom is replaced by a clone the array
+// owns.
+t_atomarray *array_of_own(int32_t n, const t_atom *av)
+{
+    t_atom first = av[0];
+    t_dictionary *copy = nullptr;
+    // The array can own only the clone: with other objects among the atoms it keeps them all
+    // as given.
+    bool others = false;
+    for (int32_t i = 1; i < n; ++i) others = others || atom_gettype(&av[i]) == atomtype_obj;
+    if (!others && atom_gettype(av) == atomtype_obj &&
+        object_classname(atom_getobj(av)) == gensym("dictionary")) {
+        copy = dictionary_clone(static_cast<t_dictionary *>(atom_getobj(av)));
+        if (!copy) return nullptr;
+        atom_setobj(&first, copy);
+    }
+    t_atomarray *made = atomarray_new(1, &first);
+    if (made && n > 1) atomarray_appendatoms(made, n - 1, av + 1);
+    if (!made) {
+        if (copy) object_free(copy);
+        return nullptr;
+    }
+    if (copy) atomarray_flags(made, ZOL_ATOMARRAY_OWNS_OBJECTS);
+    return made;
+}
+
 t_zol_err initial_set(t_param_object *x, t_object *, int32_t ac, t_atom *av)
 {
     if (ac <= 0 || !av) {
@@ -479,12 +505,12 @@ t_zol_err initial_set(t_param_object *x, t_object *, int32_t ac, t_atom *av)
         return ZOL_ERR_NONE;
     }
     const int32_t n = x->parameter_type <= PARAM_TYPE_ENUM ? 1 : ac;
-    t_atomarray *made = atomarray_new(n, av);
+    t_atomarray *made = array_of_own(n, av);
     if (!made) return ZOL_ERR_OUT_OF_MEMORY;
     if (x->parameter_initial) object_free(x->parameter_initial);
     x->parameter_initial = made;
     if (!x->registered) {
-        t_atomarray *stored = atomarray_new(n, av);
+        t_atomarray *stored = array_of_own(n, av);
         critical_enter(x->stored_lock);
         if (x->stored_value) object_free(x->stored_value);
         x->stored_value = stored;

@@ -376,3 +376,85 @@ TEST(ParamObject, AnObjectIsAParameterWithItsModeOnAndARecord)
 
 }  // namespace param_object_inspector_test
 }  // namespace
+
+namespace {
+namespace param_object_forward_test {
+
+using owned_object::Owned;
+using param_object_test::Record;
+
+int automate_seen = 0;
+
+void *client_notify(t_object *, t_symbol *, t_symbol *message, void *, void *) noexcept
+{
+    if (message == gensym("param_automate")) ++automate_seen;
+    return nullptr;
+}
+
+TEST(ParamObject, AutomationGoesToClientsOnlyWhileCounted)
+{
+    static t_class *client = [] {
+        t_class *c = class_new("zpparamclient", nullptr, nullptr, sizeof(t_object), nullptr, 0);
+        class_addmethod(c, as_method(client_notify), "notify", ZOL_ARG_CANT, 0);
+        class_register(gensym("nobox"), c);
+        return c;
+    }();
+    Record r;
+    Owned<t_object> listener{static_cast<t_object *>(object_alloc(client))};
+    object_attach_byptr(listener.get(), r.p.get());
+    automate_seen = 0;
+    object_method(r.p.get(), gensym("param_automate"), nullptr);
+    EXPECT_EQ(0, automate_seen) << "no automation client";
+    object_method(r.p.get(), gensym("parameter_autoclient_add"));
+    object_method(r.p.get(), gensym("param_automate"), nullptr);
+    EXPECT_EQ(1, automate_seen);
+    object_detach_byptr(listener.get(), r.p.get());
+}
+
+TEST(ParamObject, WithoutAValueAttributeForwardedReadsGiveNothing)
+{
+    Record r;
+    for (const char *name : {"parameter_scriptname", "parameter_zolval",
+                             "parameter_initial_editable"}) {
+        SCOPED_TRACE(name);
+        int32_t n = 5;
+        t_atom *av = nullptr;
+        object_attr_getvalueof(r.p.get(), gensym(name), &n, &av);
+        EXPECT_EQ(0, n);
+        if (av) sysmem_freeptr(av);
+        t_atom a;
+        atom_setlong(&a, 3);
+        object_attr_setvalueof(r.p.get(), gensym(name), 1, &a);
+    }
+    EXPECT_EQ(0.0, r.owner->value) << "nothing reached the owner";
+    EXPECT_TRUE(fake_owner::pushed().empty());
+}
+
+TEST(ParamRules, InitialValuesAreCopies)
+{
+    Record r;
+    Owned<t_dictionary> d{dictionary_new()};
+    dictionary_appendlong(d.get(), gensym("a"), 1);
+    t_atom a;
+    atom_setobj(&a, d.get());
+    object_attr_setlong(r.p.get(), gensym("parameter_type"), PARAM_TYPE_BLOB);
+    object_attr_setvalueof(r.p.get(), gensym("parameter_initial"), 1, &a);
+    ASSERT_NE(nullptr, r.p->parameter_initial);
+    ASSERT_NE(nullptr, r.p->stored_value) << "not yet registered: stored too";
+    t_atom_long n = 0;
+    t_atom *av = nullptr;
+    atomarray_getatoms(r.p->parameter_initial, &n, &av);
+    ASSERT_EQ(1, n);
+    EXPECT_NE(static_cast<void *>(d.get()), atom_getobj(av)) << "a clone";
+    d.reset();  // the record's copies live on
+    t_atom three[3];
+    for (int i = 0; i < 3; ++i) atom_setlong(&three[i], i + 4);
+    object_attr_setlong(r.p.get(), gensym("parameter_type"), PARAM_TYPE_FLOAT);
+    object_attr_setvalueof(r.p.get(), gensym("parameter_initial"), 3, three);
+    EXPECT_EQ(1, atomarray_getsize(r.p->parameter_initial)) << "numeric types keep one atom";
+    object_attr_setvalueof(r.p.get(), gensym("parameter_initial"), 0, nullptr);
+    EXPECT_EQ(nullptr, r.p->parameter_initial);
+}
+
+}  // namespace param_object_forward_test
+}  // namespace
