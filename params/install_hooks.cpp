@@ -16,15 +16,8 @@
 
 namespace {
 
-// The settings dictionary and the settings object with its colours go at quit together.
-void settings_free()
-{
-    parameter_settings_free();
-    param_global_free();
-}
-
 [[maybe_unused]] const bool installed = [] {
-    quit_hooks.parameter_settings_free = settings_free;
+    quit_hooks.parameter_settings_free = parameter_settings_free;
     startup_hooks.proto_init = proto_init;
     static const t_jpatcher_paramhooks patcher_hooks = [] {
         t_jpatcher_paramhooks h{};

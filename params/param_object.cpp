@@ -123,7 +123,8 @@ void owner_attr_modified(t_param_object *x, t_object *attribute)
         x->parameter_annotation_name = object_attr_getsym(x->owner, name);
         if (!x->parameter_annotation_name) x->parameter_annotation_name = gensym("");
         object_attr_touch(x, S().parameter_annotation_name);
-    } else if (x->registered && x->in_abstraction && std::strncmp(name->s_name, "_parameter_", 11) == 0) {
+    } else if (x->registered && x->in_abstraction &&
+               std::strncmp(name->s_name, "_parameter_", 11) == 0) {
         param_object_keepoverride(x, name);
     }
 }

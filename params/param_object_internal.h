@@ -128,7 +128,7 @@ typedef struct param_object {
     int32_t list_position;
     t_qelem *gesture_qelem;
     t_dictionary *overrides;
-    /* Kept after the specified fields: the custom unit formatter, reused while
+    /* Kept after the fields above: the custom unit formatter, reused while
        parameter_units stays the same, and its format. */
     t_object *units_format;
     t_symbol *units_format_text;

@@ -497,7 +497,8 @@ t_zol_err initial_set(t_param_object *x, t_object *, int32_t ac, t_atom *av)
         x->parameter_initial = nullptr;
         return ZOL_ERR_NONE;
     }
-    if (atom_gettype(av) == atomtype_obj && object_classname(atom_getobj(av)) == gensym("atomarray")) {
+    if (atom_gettype(av) == atomtype_obj &&
+        object_classname(atom_getobj(av)) == gensym("atomarray")) {
         t_atomarray *clone = atomarray_clone(static_cast<t_atomarray *>(atom_getobj(av)));
         if (!clone) return ZOL_ERR_OUT_OF_MEMORY;
         if (x->parameter_initial) object_free(x->parameter_initial);
@@ -546,7 +547,8 @@ t_zol_err unitstyle_set(t_param_object *x, t_object *, int32_t ac, t_atom *av)
 t_zol_err steps_set(t_param_object *x, t_object *, int32_t ac, t_atom *av)
 {
     if (ac < 1 || !av) return ZOL_ERR_NONE;
-    x->parameter_steps = static_cast<int32_t>(std::clamp<t_atom_long>(atom_getlong(av), 0, INT32_MAX));
+    x->parameter_steps =
+        static_cast<int32_t>(std::clamp<t_atom_long>(atom_getlong(av), 0, INT32_MAX));
     if (value_attr(x)) push_current(x);
     return ZOL_ERR_NONE;
 }
@@ -747,56 +749,81 @@ void param_object_addattributes(t_class *c) noexcept
         {"parameter_order", "long", 0, nullptr, ZOL_M(order_set), ZOL_FIELD(parameter_order)},
         {"parameter_index", "long", 0x300, nullptr, nullptr, ZOL_FIELD(parameter_index)},
         {"parameter_linknames", "char", 0, nullptr, nullptr, ZOL_FIELD(parameter_linknames)},
-        {"parameter_longname", "symbol", 0, nullptr, ZOL_M(longname_set), ZOL_FIELD(parameter_longname)},
+        {"parameter_longname", "symbol", 0,
+         nullptr, ZOL_M(longname_set), ZOL_FIELD(parameter_longname)},
         {"parameter_scriptname", "symbol", 0, ZOL_M(forward_get), ZOL_M(forward_set), none},
-        {"parameter_shortname", "symbol", 0, nullptr, ZOL_M(shortname_set), ZOL_FIELD(parameter_shortname)},
+        {"parameter_shortname", "symbol", 0,
+         nullptr, ZOL_M(shortname_set), ZOL_FIELD(parameter_shortname)},
         {"parameter_type", "int32", 0, nullptr, ZOL_M(type_set), ZOL_FIELD(parameter_type)},
-        {"parameter_mmin", "float64", 0, ZOL_M(mmin_get), ZOL_M(mmin_set), ZOL_FIELD(parameter_mmin)},
-        {"parameter_mmax", "float64", 0, ZOL_M(mmax_get), ZOL_M(mmax_set), ZOL_FIELD(parameter_mmax)},
+        {"parameter_mmin", "float64", 0,
+         ZOL_M(mmin_get), ZOL_M(mmin_set), ZOL_FIELD(parameter_mmin)},
+        {"parameter_mmax", "float64", 0,
+         ZOL_M(mmax_get), ZOL_M(mmax_set), ZOL_FIELD(parameter_mmax)},
         {"parameter_zolval", "atom", 0, ZOL_M(zolval_get), ZOL_M(zolval_set), none},
         {"parameter_enum", "atom", 0, ZOL_M(enum_get), ZOL_M(enum_set), none},
         {"parameter_enum_icons", "atom", 0, ZOL_M(icons_get), ZOL_M(icons_set), none},
         {"parameter_range", "atom", 0, ZOL_M(range_get), ZOL_M(range_set), none},
         {"parameter_lmin", "float64", 0, nullptr, nullptr, ZOL_FIELD(parameter_lmin)},
         {"parameter_lmax", "float64", 0, nullptr, nullptr, ZOL_FIELD(parameter_lmax)},
-        {"parameter_liveval", "float64", 0, ZOL_M(liveval_get), ZOL_M(liveval_set), ZOL_FIELD(parameter_liveval)},
-        {"parameter_modmode", "int32", 0, ZOL_M(modmode_get), ZOL_M(modmode_set), ZOL_FIELD(parameter_modmode)},
-        {"parameter_modmin", "float64", 0, nullptr, ZOL_M(modbound_set), ZOL_FIELD(parameter_modmin)},
-        {"parameter_modmax", "float64", 0, nullptr, ZOL_M(modbound_set), ZOL_FIELD(parameter_modmax)},
+        {"parameter_liveval", "float64", 0,
+         ZOL_M(liveval_get), ZOL_M(liveval_set), ZOL_FIELD(parameter_liveval)},
+        {"parameter_modmode", "int32", 0,
+         ZOL_M(modmode_get), ZOL_M(modmode_set), ZOL_FIELD(parameter_modmode)},
+        {"parameter_modmin", "float64", 0,
+         nullptr, ZOL_M(modbound_set), ZOL_FIELD(parameter_modmin)},
+        {"parameter_modmax", "float64", 0,
+         nullptr, ZOL_M(modbound_set), ZOL_FIELD(parameter_modmax)},
         {"parameter_modrange", "atom", 0, ZOL_M(modrange_get), ZOL_M(modrange_set), none},
-        {"parameter_initial_enable", "char", 0, nullptr, ZOL_M(initial_enable_set), ZOL_FIELD(parameter_initial_enable)},
+        {"parameter_initial_enable", "char", 0,
+         nullptr, ZOL_M(initial_enable_set), ZOL_FIELD(parameter_initial_enable)},
         {"parameter_initial", "atom", 0, ZOL_M(initial_get), ZOL_M(initial_set), none},
         {"parameter_initial_editable", "char", 0, ZOL_M(forward_get), ZOL_M(forward_set), none},
-        {"parameter_unitstyle", "int32", 0, nullptr, ZOL_M(unitstyle_set), ZOL_FIELD(parameter_unitstyle)},
+        {"parameter_unitstyle", "int32", 0,
+         nullptr, ZOL_M(unitstyle_set), ZOL_FIELD(parameter_unitstyle)},
         {"parameter_exponent", "float64", 0, nullptr, nullptr, ZOL_FIELD(parameter_exponent)},
         {"parameter_steps", "long", 0, nullptr, ZOL_M(steps_set), ZOL_FIELD(parameter_steps)},
         {"parameter_ratelimit", "float64", 0, nullptr, nullptr, ZOL_FIELD(parameter_ratelimit)},
         {"parameter_defer", "char", 0, nullptr, nullptr, ZOL_FIELD(parameter_defer)},
         {"parameter_units", "symbol", 0, nullptr, ZOL_M(units_set), ZOL_FIELD(parameter_units)},
-        {"parameter_annotation_name", "symbol", 0, nullptr, ZOL_M(annotation_name_set), ZOL_FIELD(parameter_annotation_name)},
+        {"parameter_annotation_name", "symbol", 0,
+         nullptr, ZOL_M(annotation_name_set), ZOL_FIELD(parameter_annotation_name)},
         {"parameter_info", "symbol", 0, nullptr, ZOL_M(info_set), ZOL_FIELD(parameter_info)},
         {"parameter_bogus", "int32", 0, nullptr, nullptr, ZOL_FIELD(parameter_bogus)},
         {"parameter_focus", "char", 0, nullptr, nullptr, ZOL_FIELD(parameter_focus)},
-        {"parameter_invisible", "char", 0, ZOL_M(invisible_get), ZOL_M(invisible_set), ZOL_FIELD(parameter_invisible)},
-        {"parameter_type_enable", "char", 0, nullptr, ZOL_M(type_enable_set), ZOL_FIELD(parameter_type_enable)},
-        {"parameter_automation_value", "float64", 0, nullptr, nullptr, ZOL_FIELD(parameter_automation_value)},
-        {"parameter_modulation_value", "float64", 0, nullptr, nullptr, ZOL_FIELD(parameter_modulation_value)},
-        {"parameter_automation_state", "int32", 0, nullptr, nullptr, ZOL_FIELD(parameter_automation_state)},
+        {"parameter_invisible", "char", 0,
+         ZOL_M(invisible_get), ZOL_M(invisible_set), ZOL_FIELD(parameter_invisible)},
+        {"parameter_type_enable", "char", 0,
+         nullptr, ZOL_M(type_enable_set), ZOL_FIELD(parameter_type_enable)},
+        {"parameter_automation_value", "float64", 0,
+         nullptr, nullptr, ZOL_FIELD(parameter_automation_value)},
+        {"parameter_modulation_value", "float64", 0,
+         nullptr, nullptr, ZOL_FIELD(parameter_modulation_value)},
+        {"parameter_automation_state", "int32", 0,
+         nullptr, nullptr, ZOL_FIELD(parameter_automation_state)},
         {"parameter_dirty", "char", 0, nullptr, nullptr, ZOL_FIELD(parameter_dirty)},
-        {"parameter_assignment_text_midi", "symbol", 0, nullptr, nullptr, ZOL_FIELD(parameter_assignment_text_midi)},
-        {"parameter_assignment_text_key", "symbol", 0, nullptr, nullptr, ZOL_FIELD(parameter_assignment_text_key)},
-        {"parameter_assignment_text_macro", "symbol", 0, nullptr, nullptr, ZOL_FIELD(parameter_assignment_text_macro)},
-        {"parameter_learning_mode", "int32", 0x202, ZOL_M(learning_mode_get), nullptr, ZOL_FIELD(parameter_learning_mode)},
-        {"parameter_mapping_index", "long", 0, ZOL_M(mapping_index_get), ZOL_M(mapping_index_set), ZOL_FIELD(parameter_mapping_index)},
-        {"parameter_fileref_path", "symbol", 0x200, nullptr, ZOL_M(fileref_path_set), ZOL_FIELD(parameter_fileref_path)},
-        {"parameter_fileref_displaypath", "symbol", 0x202, nullptr, nullptr, ZOL_FIELD(parameter_fileref_displaypath)},
-        {"parameter_fileref_displayname", "symbol", 0x202, nullptr, nullptr, ZOL_FIELD(parameter_fileref_displayname)},
+        {"parameter_assignment_text_midi", "symbol", 0,
+         nullptr, nullptr, ZOL_FIELD(parameter_assignment_text_midi)},
+        {"parameter_assignment_text_key", "symbol", 0,
+         nullptr, nullptr, ZOL_FIELD(parameter_assignment_text_key)},
+        {"parameter_assignment_text_macro", "symbol", 0,
+         nullptr, nullptr, ZOL_FIELD(parameter_assignment_text_macro)},
+        {"parameter_learning_mode", "int32", 0x202,
+         ZOL_M(learning_mode_get), nullptr, ZOL_FIELD(parameter_learning_mode)},
+        {"parameter_mapping_index", "long", 0,
+         ZOL_M(mapping_index_get), ZOL_M(mapping_index_set), ZOL_FIELD(parameter_mapping_index)},
+        {"parameter_fileref_path", "symbol", 0x200,
+         nullptr, ZOL_M(fileref_path_set), ZOL_FIELD(parameter_fileref_path)},
+        {"parameter_fileref_displaypath", "symbol", 0x202,
+         nullptr, nullptr, ZOL_FIELD(parameter_fileref_displaypath)},
+        {"parameter_fileref_displayname", "symbol", 0x202,
+         nullptr, nullptr, ZOL_FIELD(parameter_fileref_displayname)},
         {"parameter_noblobcache", "char", 0, nullptr, nullptr, ZOL_FIELD(parameter_noblobcache)},
     };
     for (const Declared &d : table) {
+        t_symbol *type = gensym(d.type);
         t_object *attr = d.offset >= 0
-                             ? attr_offset_new(d.name, gensym(d.type), d.flags, d.getter, d.setter, d.offset)
-                             : attribute_new(d.name, gensym(d.type), d.flags, d.getter, d.setter);
+                             ? attr_offset_new(d.name, type, d.flags, d.getter, d.setter, d.offset)
+                             : attribute_new(d.name, type, d.flags, d.getter, d.setter);
         if (attr) class_addattr(c, attr);
     }
     t_atom one;

@@ -420,7 +420,8 @@ t_atom_long param_note_number(const char *text) noexcept
             first = atom_getlong(&groups[0]);
         }
         t_atom_long octave = 0;
-        if (count >= 2 && atom_gettype(&groups[1]) != atomtype_sym) octave = atom_getlong(&groups[1]);
+        if (count >= 2 && atom_gettype(&groups[1]) != atomtype_sym)
+            octave = atom_getlong(&groups[1]);
         result = first + 12 * octave;
     }
     if (matches) object_free(matches);

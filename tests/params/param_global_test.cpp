@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "params/param_global_internal.h"
+#include "params/parameter_defaults_internal.h"
 #include "patcher/document/jpatcher_services.h"
 #include "support/owned_object.h"
+#include "support/test_class.h"
 #include "zol_dictionary.h"
+#include "zol_style.h"
+#include "zol_sysmem.h"
 
 namespace {
 namespace param_global_test {
@@ -47,11 +51,12 @@ TEST(ParamGlobal, ColoursChangeAndMissingAlphaIsOne)
     const double four[] = {0.5, 0.25, 0.125, 0.75};
     change("zp_extra_colour", 4, four);
     t_jrgba c{};
-    ASSERT_EQ(ZOL_ERR_NONE, jpatcher_getparamhooks()->color_get(nullptr, gensym("zp_extra_colour"), &c));
+    const auto hook = jpatcher_getparamhooks()->color_get;
+    ASSERT_EQ(ZOL_ERR_NONE, hook(nullptr, gensym("zp_extra_colour"), &c));
     EXPECT_DOUBLE_EQ(0.75, c.alpha);
     const t_jrgba before{0.5, 0.5, 0.5, 0.5};
     c = before;
-    EXPECT_NE(ZOL_ERR_NONE, jpatcher_getparamhooks()->color_get(nullptr, gensym("zp_none"), &c));
+    EXPECT_NE(ZOL_ERR_NONE, hook(nullptr, gensym("zp_none"), &c));
     EXPECT_DOUBLE_EQ(0.5, c.red);
 }
 
@@ -78,9 +83,14 @@ TEST(ParamGlobal, ColoursByIndex)
     t_object *x = param_global_get();
     EXPECT_EQ(gensym("value_arc"),
               object_method(x, gensym("index_to_colorname"), reinterpret_cast<void *>(8)));
-    EXPECT_EQ(nullptr, object_method(x, gensym("index_to_colorname"), reinterpret_cast<void *>(53)));
-    EXPECT_EQ(8, reinterpret_cast<t_ptr_int>(object_method(x, gensym("colorname_to_index"), gensym("value_arc"))));
-    EXPECT_EQ(-1, reinterpret_cast<t_ptr_int>(object_method(x, gensym("colorname_to_index"), gensym("nothing"))));
+    EXPECT_EQ(nullptr,
+              object_method(x, gensym("index_to_colorname"), reinterpret_cast<void *>(53)));
+    auto index_of = [x](const char *name) {
+        return reinterpret_cast<t_ptr_int>(
+            object_method(x, gensym("colorname_to_index"), gensym(name)));
+    };
+    EXPECT_EQ(8, index_of("value_arc"));
+    EXPECT_EQ(-1, index_of("nothing"));
     EXPECT_EQ(x, gensym("param_global_instance")->s_thing);
 }
 
@@ -113,4 +123,45 @@ TEST(ParamGlobal, DefaultColoursAsText)
 }
 
 }  // namespace param_global_text_test
+}  // namespace
+
+namespace {
+namespace param_global_recolor_test {
+
+using param_global_test::DefaultColours;
+
+double styled_red(t_object *style, const char *attribute)
+{
+    int32_t ac = 0;
+    t_atom *av = nullptr;
+    double red = -1;
+    if (style_getvalue(style, gensym(attribute), gensym(attribute), gensym("newobj"), &ac, &av,
+                       nullptr) == ZOL_ERR_NONE &&
+        ac >= 1)
+        red = atom_getfloat(av);
+    if (av) sysmem_freeptr(av);
+    return red;
+}
+
+TEST(ParamGlobal, AColourChangeReachesTheStyledDefaultsOfBuiltInNamesOnly)
+{
+    DefaultColours restore;
+    static t_class *c = test_class_new("zprecolored", sizeof(t_object));
+    ASSERT_EQ(ZOL_ERR_NONE,
+              class_parameter_register_default(c, gensym("zprecolor"), gensym("lcd_bg"), 1));
+    ASSERT_EQ(ZOL_ERR_NONE,
+              class_parameter_register_default(c, gensym("zpunknown"), gensym("zp_no_colour"), 1));
+    t_object *style = parameter_default_styleoverride();
+    ASSERT_NE(nullptr, style);
+    EXPECT_DOUBLE_EQ(40 / 255.0, styled_red(style, "zprecolor"));
+    const double before = styled_red(style, "zpunknown");
+    const double new_lcd[] = {0.25, 0.5, 0.75, 1};
+    param_global_test::change("lcd_bg", 4, new_lcd);
+    const double unknown[] = {0.9, 0.9, 0.9, 1};
+    param_global_test::change("zp_no_colour", 4, unknown);
+    EXPECT_DOUBLE_EQ(0.25, styled_red(style, "zprecolor"));
+    EXPECT_DOUBLE_EQ(before, styled_red(style, "zpunknown")) << "not a built-in name";
+}
+
+}  // namespace param_global_recolor_test
 }  // namespace
