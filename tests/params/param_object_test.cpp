@@ -458,3 +458,31 @@ TEST(ParamRules, InitialValuesAreCopies)
 
 }  // namespace param_object_forward_test
 }  // namespace
+
+namespace {
+namespace param_object_enum_max_test {
+
+using param_object_test::Record;
+
+TEST(ParamRules, AMaximumGivesAnEmptyEnumerationItsItems)
+{
+    struct Case {
+        double maximum;
+        int32_t items;
+        const char *last;
+    };
+    // A single item 0 becomes "0" "1" again by the type rule: an Enum has at least two.
+    const Case cases[] = {{3.7, 4, "3"}, {-2, 2, "1"}, {0, 2, "1"}, {1e12, 1024, "1023"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.maximum);
+        Record r;
+        r.p->parameter_type = PARAM_TYPE_ENUM;  // an Enum without items, as a document may hold
+        object_attr_setfloat(r.p.get(), gensym("parameter_mmax"), c.maximum);
+        ASSERT_EQ(c.items, r.p->enum_count);
+        EXPECT_EQ(gensym(c.last), atom_getsym(&r.p->parameter_enum[c.items - 1]));
+        EXPECT_EQ(c.items - 1, object_attr_getlong(r.p.get(), gensym("parameter_mmax")));
+    }
+}
+
+}  // namespace param_object_enum_max_test
+}  // namespace
