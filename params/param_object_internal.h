@@ -147,6 +147,9 @@ ZOL_INTERNAL t_param_object *param_object_new(t_object *owner) ZOL_NOEXCEPT;
    record. */
 ZOL_INTERNAL int32_t object_parameter_is_parameter(t_object *object) ZOL_NOEXCEPT;
 
+/* The owner's current value becomes the initial value. */
+ZOL_INTERNAL void object_parameter_current_to_initial(t_param_object *x) ZOL_NOEXCEPT;
+
 /* The range as read: 0 and item count - 1 for Enum, else the stored bounds. */
 ZOL_INTERNAL double param_object_low(const t_param_object *p) ZOL_NOEXCEPT;
 ZOL_INTERNAL double param_object_high(const t_param_object *p) ZOL_NOEXCEPT;

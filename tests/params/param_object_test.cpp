@@ -486,3 +486,60 @@ TEST(ParamRules, AMaximumGivesAnEmptyEnumerationItsItems)
 
 }  // namespace param_object_enum_max_test
 }  // namespace
+
+namespace {
+namespace param_object_initial_enable_test {
+
+using param_object_test::Record;
+
+TEST(ParamRules, EnablingTheInitialValueOfARegisteredRecordTakesTheOwnersValue)
+{
+    struct Case {
+        char registered;
+        bool taken;
+    };
+    for (const Case &c : {Case{0, false}, Case{1, true}}) {
+        SCOPED_TRACE(int(c.registered));
+        Record r;
+        r.owner->value = 42.5;
+        r.p->registered = c.registered;
+        object_attr_setlong(r.p.get(), gensym("parameter_initial_enable"), 9);
+        EXPECT_EQ(1, r.p->parameter_initial_enable);
+        ASSERT_EQ(c.taken, r.p->parameter_initial != nullptr);
+        if (c.taken) {
+            t_atom_long n = 0;
+            t_atom *av = nullptr;
+            atomarray_getatoms(r.p->parameter_initial, &n, &av);
+            ASSERT_EQ(1, n);
+            EXPECT_EQ(42.5, atom_getfloat(av));
+        }
+        r.p->registered = 0;
+    }
+}
+
+}  // namespace param_object_initial_enable_test
+}  // namespace
+
+namespace {
+namespace param_object_push_test {
+
+using param_object_test::Record;
+
+TEST(ParamRules, ARegisteredRecordPushesItsClippedValueIntoTheOwner)
+{
+    Record r;
+    object_attr_setfloat(r.p.get(), gensym("parameter_liveval"), 60);
+    EXPECT_TRUE(fake_owner::pushed().empty()) << "not registered: nothing pushed";
+    r.p->registered = 1;
+    object_attr_setfloat(r.p.get(), gensym("parameter_liveval"), 200);
+    object_attr_setfloat(r.p.get(), gensym("parameter_mmax"), 50);
+    object_attr_setfloat(r.p.get(), gensym("parameter_mmax"), 80);  // nothing to clip
+    r.p->parameter_steps = 0;
+    object_attr_setlong(r.p.get(), gensym("parameter_type"), PARAM_TYPE_INT);
+    EXPECT_EQ((std::vector<double>{127, 50, 50}), fake_owner::pushed());
+    EXPECT_EQ(50.0, r.owner->value);
+    r.p->registered = 0;
+}
+
+}  // namespace param_object_push_test
+}  // namespace
