@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The parameter layer's prototype scan and quit step, given to the application shell below
-   it, and its hub and snapshot list getters, its registry of colour defaults and its object
-   prototypes, given to the patcher document.
+   it, and its hub and snapshot list getters, its registry of colour defaults, its named colours
+   and its object prototypes, given to the patcher document.
    Installed when the library loads, before start-up runs. */
 #include "app/shell/quit_hooks.h"
 #include "app/shell/startup_hooks.h"
+#include "params/param_global_internal.h"
 #include "params/param_hub_internal.h"
 #include "params/parameter_map_internal.h"
 #include "params/parameter_defaults_internal.h"
@@ -27,6 +28,7 @@ namespace {
         h.proto_file = proto_file;
         h.map_setlearn = parameter_map_learn;
         h.snapshotlist_setup = snapshotlist_setup;
+        h.color_get = param_global_color_get;
         return h;
     }();
     jpatcher_setparamhooks(&patcher_hooks);

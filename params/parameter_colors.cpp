@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* The built-in named colours and their look-up by name. */
-#include "zol_parametercolors.h"
+/* The built-in named colours: names and default colours by index. */
+#include "params/param_global_internal.h"
 
+#include <cstdio>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -68,22 +70,45 @@ constexpr NamedColour builtin[] = {
     {"display_scale_text", {255, 255, 255, 102}},
 };
 
-const NamedColour *find(t_symbol *name)
-{
-    if (!name || !name->s_name) return nullptr;
-    for (const NamedColour &c : builtin)
-        if (std::strcmp(c.name, name->s_name) == 0) return &c;
-    return nullptr;
-}
-
 }  // namespace
 
-int32_t object_parameter_color_get(t_object *, t_symbol *name, double *rgba) noexcept
+int32_t param_builtin_color_count(void) noexcept
 {
-    if (!rgba) return -1;
-    rgba[3] = 1.0;
-    const NamedColour *c = find(name);
-    if (!c) return -1;
-    for (int i = 0; i < 4; ++i) rgba[i] = c->rgba[i] / 255.0;
-    return 0;
+    return static_cast<int32_t>(std::size(builtin));
+}
+
+t_symbol *param_builtin_color_name(int32_t index) noexcept
+{
+    if (index < 0 || index >= param_builtin_color_count()) return nullptr;
+    return gensym(builtin[index].name);
+}
+
+int32_t param_builtin_color_index(t_symbol *name) noexcept
+{
+    if (!name || !name->s_name) return -1;
+    for (int32_t i = 0; i < param_builtin_color_count(); ++i)
+        if (std::strcmp(builtin[i].name, name->s_name) == 0) return i;
+    return -1;
+}
+
+const char *param_builtin_color_text(int32_t index) noexcept
+{
+    static char texts[std::size(builtin)][64];
+    static bool filled = false;
+    if (index < 0 || index >= param_builtin_color_count()) return nullptr;
+    if (!filled) {
+        for (size_t i = 0; i < std::size(builtin); ++i) {
+            const int *c = builtin[i].rgba;
+            std::snprintf(texts[i], sizeof texts[i], "%0.6f %0.6f %0.6f %0.6f", c[0] / 255.0,
+                          c[1] / 255.0, c[2] / 255.0, c[3] / 255.0);
+        }
+        filled = true;
+    }
+    return texts[index];
+}
+
+void param_builtin_color_rgba(int32_t index, double *rgba) noexcept
+{
+    if (!rgba || index < 0 || index >= param_builtin_color_count()) return;
+    for (int i = 0; i < 4; ++i) rgba[i] = builtin[index].rgba[i] / 255.0;
 }

@@ -6,12 +6,15 @@
    (parent "global") made at the first such registration, so the attribute takes it through the
    style chain. Main thread. */
 #include "params/parameter_defaults_internal.h"
+#include "params/param_global_internal.h"
 
 #include <string>
+#include <vector>
 
 #include "zol_attr.h"
 #include "zol_dictionary.h"
 #include "zol_parametercolors.h"
+#include "zol_post.h"
 #include "zol_style.h"
 
 namespace {
@@ -19,12 +22,37 @@ namespace {
 t_dictionary *registry = nullptr;
 t_object *override_style = nullptr;  /* owned; made by the first registration with flag 1 */
 
+// What a colour change re-applies, in the order registered; a key registered again replaces.
+struct Registered {
+    t_symbol *key, *classname, *attribute, *colorname;
+    int32_t flags;
+};
+std::vector<Registered> *registered = nullptr;  // owned; freed at quit
+
 void registry_free(void *) noexcept
 {
     if (registry) object_free(registry);
     registry = nullptr;
     if (override_style) object_free(override_style);
     override_style = nullptr;
+    delete registered;
+    registered = nullptr;
+}
+
+void remember(const Registered &r)
+{
+    if (!registered) registered = new std::vector<Registered>();
+    for (Registered &old : *registered)
+        if (old.key == r.key) {
+            old = r;
+            return;
+        }
+    registered->push_back(r);
+}
+
+void colour_atoms(const double *rgba, t_atom *atoms)
+{
+    for (int i = 0; i < 4; ++i) atom_setfloat(&atoms[i], rgba[i]);
 }
 
 bool quit_task_installed()
@@ -68,8 +96,11 @@ t_zol_err class_parameter_register_default(t_class *c, t_symbol *attribute, t_sy
             if (!registry) return ZOL_ERR_OUT_OF_MEMORY;
             quit_task_installed();
         }
-        const t_zol_err err = dictionary_appendsym(registry, gensym(key.c_str()), colorname);
-        if (err != ZOL_ERR_NONE || !(flags & 1)) return err;
+        t_symbol *keysym = gensym(key.c_str());
+        const t_zol_err err = dictionary_appendsym(registry, keysym, colorname);
+        if (err != ZOL_ERR_NONE) return err;
+        remember({keysym, classname, attribute, colorname, flags});
+        if (!(flags & 1)) return err;
         return keep_in_override(attribute, colorname);
     } catch (...) {
         return ZOL_ERR_OUT_OF_MEMORY;
@@ -87,4 +118,29 @@ t_symbol *parameter_default_colorname(t_symbol *key) noexcept
 t_object *parameter_default_styleoverride(void) noexcept
 {
     return override_style;
+}
+
+void parameter_defaults_recolor(t_object *store) noexcept
+{
+    if (!registered) return;
+    for (const Registered &r : *registered) {
+        if (param_builtin_color_index(r.colorname) < 0) continue;
+        double rgba[4] = {0.0, 0.0, 0.0, 1.0};
+        if (!param_global_hascolor(r.colorname)) {
+            error("missing colorname in ColorsChanged(): %s", r.colorname->s_name);
+            continue;
+        }
+        object_parameter_color_get(nullptr, r.colorname, rgba);
+        t_atom atoms[4];
+        colour_atoms(rgba, atoms);
+        if (r.flags & 1) {
+            if (override_style &&
+                style_setvalue(override_style, r.attribute, gensym("default"), 4, atoms) ==
+                    ZOL_ERR_NONE)
+                object_attr_markinherited(override_style, r.attribute, 1);
+        } else if (store) {
+            object_method(store, gensym("initnameddefault"), r.classname, r.attribute);
+            object_attr_setvalueof(store, r.key, 4, atoms);
+        }
+    }
 }

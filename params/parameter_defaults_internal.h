@@ -21,4 +21,7 @@ ZOL_INTERNAL t_symbol *parameter_default_colorname(t_symbol *key) ZOL_NOEXCEPT;
 /* The style override "param_global_style", made by the first registration with flag 1 and
    freed at quit; null before. */
 ZOL_INTERNAL t_object *parameter_default_styleoverride(void) ZOL_NOEXCEPT;
+/* After the current colours changed: every registered default whose colour is built in takes
+   the colour's present value, in the style override (flag bit 0) or in store when given. */
+ZOL_INTERNAL void parameter_defaults_recolor(t_object *store) ZOL_NOEXCEPT;
 ZOL_EXTERN_C_END

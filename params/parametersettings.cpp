@@ -2,6 +2,7 @@
 #include "params/parametersettings_internal.h"
 
 #include "kernel/data/dictionaries/held_dictionary.h"
+#include "params/param_global_internal.h"
 
 namespace {
 
@@ -14,7 +15,9 @@ t_dictionary *parameter_settings_get(void) noexcept
     return store.get();
 }
 
+// The settings object and its colours go with the settings dictionary.
 void parameter_settings_free(void) noexcept
 {
     store.free();
+    param_global_free();
 }

@@ -9,7 +9,8 @@ ZOL_EXTERN_C_BEGIN
 
 /* The global parameter settings; null only when memory is short. */
 ZOL_INTERNAL t_dictionary *parameter_settings_get(void) ZOL_NOEXCEPT;
-/* Frees the global parameter settings; a later get makes them anew. */
+/* Frees the global parameter settings and the settings object with its colours; a later get
+   makes them anew. */
 ZOL_INTERNAL void parameter_settings_free(void) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

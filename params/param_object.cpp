@@ -1,0 +1,228 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The parameter record: its class with the attribute table in declaration order, creation,
+   destruction and the notification handler, and the order in which the parameter system's
+   classes are initialised. The rules behind the custom setters are in
+   param_object_rules.cpp. */
+#include "params/param_object_internal.h"
+
+#include <cstddef>
+#include <cstring>
+#include <initializer_list>
+
+#include "kernel/object/classes/method_cast.h"
+#include "params/param_global_internal.h"
+#include "params/param_object_rules.h"
+#include "params/param_symbols_internal.h"
+#include "zol_attr.h"
+#include "zol_linklist.h"
+#include "zol_patcheraccess.h"
+#include "zol_sysmem.h"
+
+namespace {
+
+t_class *record_class = nullptr;
+
+const t_param_symbols &S()
+{
+    return *param_symbols();
+}
+
+void gesture_task(t_param_object *x) noexcept
+{
+    if (x->device) object_method(x->device, gensym("begingesture"));
+}
+
+void *construct(t_object *owner) noexcept
+{
+    if (!owner || !record_class) return nullptr;
+    auto *x = static_cast<t_param_object *>(object_alloc(record_class));
+    if (!x) return nullptr;
+    t_object *scheduler = nullptr;
+    if (object_obex_lookup(owner, gensym("#S"), &scheduler) == ZOL_ERR_NONE && scheduler)
+        object_obex_storeflags(x, gensym("#S"), scheduler, ZOL_OBJ_FLAG_REF);
+    param_object_setdefaults(x, owner);
+    critical_new(&x->stored_lock);
+    critical_new(&x->value_lock);
+    x->gesture_qelem = qelem_new(x, as_method(gesture_task));
+    object_register(gensym("nobox"), symbol_unique(), x);
+    object_attach_byptr_register(x, owner, gensym("nobox"));
+    object_attach_byptr(owner, x);
+    t_object *patcher = nullptr;
+    if (object_obex_lookup(owner, gensym("#P"), &patcher) == ZOL_ERR_NONE && patcher) {
+        object_attach_byptr_register(x, patcher, gensym("nobox"));
+        x->hub_holder = patcher;
+    }
+    return x;
+}
+
+void free_atoms(t_atom *&atoms, int32_t &count)
+{
+    if (atoms) sysmem_freeptr(atoms);
+    atoms = nullptr;
+    count = 0;
+}
+
+void destroy(t_param_object *x) noexcept
+{
+    if (x->rate_clock) object_free(x->rate_clock);
+    if (x->defer_qelem) object_free(x->defer_qelem);
+    x->rate_clock = nullptr;
+    x->defer_qelem = nullptr;
+    if (x->owner) {
+        object_detach_byptr(x, x->owner);
+        object_detach_byptr(x->owner, x);
+        object_obex_chuck(x->owner, S().ui_parameter);
+    }
+    if (x->hub_holder) object_detach_byptr(x, x->hub_holder);
+    x->hub_holder = nullptr;
+    object_unregister(x);
+    free_atoms(x->parameter_enum, x->enum_count);
+    free_atoms(x->parameter_enum_icons, x->enum_icon_count);
+    if (x->parameter_initial) object_free(x->parameter_initial);
+    x->parameter_initial = nullptr;
+    free_atoms(x->saved_value, x->saved_value_count);
+    if (x->hub) object_detach_byptr(x, x->hub);
+    // A record the hub never keyed has no entry in the hub's tables.
+    if (x->registry_key && x->registry_key != gensym("") && x->hub)
+        object_method(x->hub, gensym("param_unkey"), x);
+    if (x->stored_value) object_free(x->stored_value);
+    x->stored_value = nullptr;
+    critical_free(x->stored_lock);
+    critical_free(x->value_lock);
+    if (x->gesture_qelem) qelem_free(x->gesture_qelem);
+    x->gesture_qelem = nullptr;
+    if (x->overrides) object_free(x->overrides);
+    x->overrides = nullptr;
+    if (x->units_format) object_free(x->units_format);
+    x->units_format = nullptr;
+}
+
+void owner_gone(t_param_object *x)
+{
+    object_detach_byptr(x, x->owner);
+    x->owner = nullptr;
+    x->value_attr = nullptr;
+    x->value_attr_cached = 0;
+    if (x->parameter_bogus == 0) x->parameter_bogus = 2;
+}
+
+void owner_attr_modified(t_param_object *x, t_object *attribute)
+{
+    auto *name = static_cast<t_symbol *>(object_method(attribute, gensym("getname")));
+    if (!name) return;
+    if (name == gensym("varname")) {
+        if (x->parameter_linknames && !x->renaming_box) {
+            t_symbol *varname = object_attr_getsym(x->owner, gensym("varname"));
+            if (varname && varname != gensym("")) param_object_setlongname_linked(x, varname);
+        }
+    } else if (name == gensym("annotation")) {
+        x->parameter_info = object_attr_getsym(x->owner, name);
+        if (!x->parameter_info) x->parameter_info = gensym("");
+        object_attr_touch(x, S().parameter_info);
+    } else if (name == gensym("annotation_name")) {
+        x->parameter_annotation_name = object_attr_getsym(x->owner, name);
+        if (!x->parameter_annotation_name) x->parameter_annotation_name = gensym("");
+        object_attr_touch(x, S().parameter_annotation_name);
+    } else if (x->registered && x->in_abstraction &&
+               std::strncmp(name->s_name, "_parameter_", 11) == 0) {
+        param_object_keepoverride(x, name);
+    }
+}
+
+void *notify(t_param_object *x, t_symbol *, t_symbol *message, t_object *sender,
+             void *data) noexcept
+{
+    if (message == gensym("free")) {
+        if (sender == x->owner && x->owner) owner_gone(x);
+        else if (sender == x->hub_holder && x->hub_holder) {
+            object_detach_byptr(x, x->hub_holder);
+            x->hub_holder = nullptr;
+        } else if (sender == x->hub && x->hub) {
+            object_detach_byptr(x, x->hub);
+            x->hub = nullptr;
+            x->hub_cached = 0;
+        } else {
+            object_detach_byptr(x, sender);
+        }
+        return nullptr;
+    }
+    if (!sender || sender != x->owner) return nullptr;
+    if (message == gensym("attr_modified") && data)
+        owner_attr_modified(x, static_cast<t_object *>(data));
+    return nullptr;
+}
+
+void forward_to_clients(t_param_object *x, t_symbol *message, void *data)
+{
+    if (x->autoclient_count > 0) object_notify(x, message, data);
+}
+
+void *param_automate(t_param_object *x, void *data) noexcept
+{
+    forward_to_clients(x, S().param_automate, data);
+    return nullptr;
+}
+
+void *param_modulate(t_param_object *x, void *data) noexcept
+{
+    forward_to_clients(x, S().param_modulate, data);
+    return nullptr;
+}
+
+void *autoclient_add(t_param_object *x) noexcept
+{
+    ++x->autoclient_count;
+    return nullptr;
+}
+
+void *autoclient_remove(t_param_object *x) noexcept
+{
+    if (x->autoclient_count > 0) --x->autoclient_count;
+    return nullptr;
+}
+
+void register_record_class()
+{
+    t_class *c = class_new("param_object", as_method(construct), as_method(destroy),
+                           sizeof(t_param_object), nullptr, ZOL_ARG_CANT, 0);
+    if (!c) return;
+    class_addmethod(c, as_method(notify), "notify", ZOL_ARG_CANT, 0);
+    class_addcodemethod(c, as_method(param_automate), "param_automate");
+    class_addcodemethod(c, as_method(param_modulate), "param_modulate");
+    class_addcodemethod(c, as_method(autoclient_add), "parameter_autoclient_add");
+    class_addcodemethod(c, as_method(autoclient_remove), "parameter_autoclient_remove");
+    param_object_addattributes(c);
+    class_register(gensym("nobox"), c);
+    record_class = c;
+}
+
+}  // namespace
+
+void param_object_initclass(void) noexcept
+{
+    if (record_class) return;
+    register_record_class();
+    for (const char *name :
+         {"param_global_instance", "stage_current_colors", "stageowner", "qdr_device", "zolpcre",
+          "execute"})
+        gensym(name);
+    param_symbols();
+    param_infoid_fill();
+    param_global_get();
+    dataqelem_initclass();
+}
+
+t_param_object *param_object_new(t_object *owner) noexcept
+{
+    param_object_initclass();
+    if (!owner) return nullptr;
+    return static_cast<t_param_object *>(
+        object_new(gensym("nobox"), gensym("param_object"), owner));
+}
+
+int32_t object_parameter_is_parameter(t_object *object) noexcept
+{
+    if (!object || !object_attr_getchar(object, gensym("parameter_enable"))) return 0;
+    t_object *record = nullptr;
+    return object_obex_lookup(object, gensym("_parameter"), &record) == ZOL_ERR_NONE && record;
+}

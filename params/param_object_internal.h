@@ -1,0 +1,181 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The parameter record of a box in parameter mode: class "param_object" of "nobox", kept in
+   its owner's table under "_parameter". It holds the parameter's names, type, range,
+   enumeration, units and visibility, its value state, and its links to the owner, the hub
+   holder patcher, the hub and the owner's value attribute. Main thread and scheduler thread;
+   the two critical regions guard the stored value and the push into the owner. */
+#pragma once
+
+#include "params/dataqelem_internal.h"
+#include "platform/internal_api.h"
+#include "zol_atom.h"
+#include "zol_atomarray.h"
+#include "zol_dictionary.h"
+#include "zol_object.h"
+#include "zol_sched.h"
+#include "zol_systhread.h"
+
+/* Parameter types; those below Blob are numeric and mappable. */
+enum : int32_t {
+    PARAM_TYPE_FLOAT = 0,
+    PARAM_TYPE_INT = 1,
+    PARAM_TYPE_ENUM = 2,
+    PARAM_TYPE_BLOB = 3,
+    PARAM_TYPE_FILE = 4
+};
+
+/* Unit styles. */
+enum : int32_t {
+    PARAM_UNIT_INT = 0,
+    PARAM_UNIT_FLOAT = 1,
+    PARAM_UNIT_TIME = 2,
+    PARAM_UNIT_HERTZ = 3,
+    PARAM_UNIT_DECIBEL = 4,
+    PARAM_UNIT_PERCENT = 5,
+    PARAM_UNIT_PAN = 6,
+    PARAM_UNIT_SEMITONE = 7,
+    PARAM_UNIT_MIDI = 8,
+    PARAM_UNIT_CUSTOM = 9,
+    PARAM_UNIT_NATIVE = 10
+};
+
+constexpr size_t PARAM_TEXT_SIZE = 256;          /* value texts, NUL included */
+constexpr size_t PARAM_ATTR_TEXT_SIZE = 4096;    /* texts joined from atoms */
+constexpr size_t PARAM_ENUM_ITEM_SIZE = 1024;    /* one enumeration item's text */
+
+typedef struct param_object {
+    t_object ob;
+    t_object *owner;
+    char mode_enabled;
+    int32_t parameter_type;
+    char parameter_type_enable;
+    int32_t parameter_order;
+    int32_t parameter_index;
+    char parameter_linknames;
+    t_symbol *parameter_longname;
+    t_symbol *parameter_shortname;
+    double parameter_mmin;
+    double parameter_mmax;
+    t_atom *parameter_enum; /* symbol atoms, sysmem block */
+    int32_t enum_count;
+    t_atom *parameter_enum_icons;
+    int32_t enum_icon_count;
+    double parameter_lmin;
+    double parameter_lmax;
+    double parameter_liveval;
+    t_atomarray *stored_value;
+    t_critical stored_lock;
+    int32_t parameter_modmode;
+    double parameter_modmin;
+    double parameter_modmax;
+    char parameter_initial_enable;
+    t_atomarray *parameter_initial;
+    int32_t parameter_unitstyle;
+    double parameter_exponent;
+    int32_t parameter_steps;
+    double parameter_ratelimit;
+    char parameter_defer;
+    t_symbol *parameter_units;
+    t_symbol *parameter_info;
+    t_object *hub_holder;
+    t_symbol *registry_key;
+    int32_t parameter_bogus;
+    char text_buffer[PARAM_TEXT_SIZE];
+    char registered;
+    char parameter_focus;
+    t_symbol *parameter_annotation_name;
+    char parameter_invisible;
+    double held_value;
+    int32_t apply_depth;
+    char renaming_box;
+    double parameter_automation_value;
+    double automation_rate;
+    double automation_time;
+    double automation_remaining;
+    double parameter_modulation_value;
+    double modulation_rate;
+    double modulation_time;
+    double modulation_remaining;
+    int32_t parameter_automation_state;
+    char ramp_changed;
+    char parameter_dirty;
+    t_symbol *parameter_assignment_text_midi;
+    t_symbol *parameter_assignment_text_key;
+    t_symbol *parameter_assignment_text_macro;
+    int32_t parameter_mapping_index;
+    int32_t parameter_learning_mode;
+    t_symbol *parameter_fileref_path;
+    t_symbol *parameter_fileref_displaypath;
+    t_symbol *parameter_fileref_displayname;
+    t_symbol *saved_boxpath;
+    int32_t saved_value_count;
+    t_atom *saved_value;
+    char in_abstraction;
+    char gather_on_change;
+    double last_apply_time;
+    t_dataclock *rate_clock;
+    t_dataqelem *defer_qelem;
+    int32_t autoclient_count;
+    char hub_pass;
+    t_critical value_lock;
+    char parameter_noblobcache;
+    t_object *hub;
+    char hub_cached;
+    t_object *device;
+    char device_cached;
+    t_object *value_attr;
+    char value_attr_cached;
+    int32_t list_position;
+    t_qelem *gesture_qelem;
+    t_dictionary *overrides;
+    /* Kept after the fields above: the custom unit formatter, reused while
+       parameter_units stays the same, and its format. */
+    t_object *units_format;
+    t_symbol *units_format_text;
+} t_param_object;
+
+ZOL_EXTERN_C_BEGIN
+
+/* Initialises the parameter system once, in its one order: the record class, the symbols and
+   information identifiers, the settings object, the data queue element and clock. Main
+   thread. */
+ZOL_INTERNAL void param_object_initclass(void) ZOL_NOEXCEPT;
+/* A new record for owner (null without owner). */
+ZOL_INTERNAL t_param_object *param_object_new(t_object *owner) ZOL_NOEXCEPT;
+
+/* Whether object's "parameter_enable" reads non-zero and its table holds a "_parameter"
+   record. */
+ZOL_INTERNAL int32_t object_parameter_is_parameter(t_object *object) ZOL_NOEXCEPT;
+
+/* The owner's current value becomes the initial value. */
+ZOL_INTERNAL void object_parameter_current_to_initial(t_param_object *x) ZOL_NOEXCEPT;
+
+/* The range as read: 0 and item count - 1 for Enum, else the stored bounds. */
+ZOL_INTERNAL double param_object_low(const t_param_object *p) ZOL_NOEXCEPT;
+ZOL_INTERNAL double param_object_high(const t_param_object *p) ZOL_NOEXCEPT;
+
+/* Value scaling: between the linear value, the owner's value and 0..1. */
+ZOL_INTERNAL double param_object_curve(const t_param_object *p, double x) ZOL_NOEXCEPT;
+ZOL_INTERNAL double param_object_uncurve(const t_param_object *p, double x) ZOL_NOEXCEPT;
+ZOL_INTERNAL double param_object_normalize(const t_param_object *p, double x) ZOL_NOEXCEPT;
+ZOL_INTERNAL double param_object_normalize_uncurved(const t_param_object *p,
+                                                    double x) ZOL_NOEXCEPT;
+ZOL_INTERNAL double param_object_denormalize(const t_param_object *p, double t) ZOL_NOEXCEPT;
+/* uncurve(x), rounded half away from zero when round is set. */
+ZOL_INTERNAL double param_object_uncurve_rounded(const t_param_object *p, double x,
+                                                 int32_t round) ZOL_NOEXCEPT;
+
+/* Texts of the linear value x into text (PARAM_TEXT_SIZE bytes): with units, and as offered
+   for editing. */
+ZOL_INTERNAL void param_object_display_text(t_param_object *p, double x, char *text) ZOL_NOEXCEPT;
+ZOL_INTERNAL void param_object_edit_text(t_param_object *p, double x, char *text) ZOL_NOEXCEPT;
+/* Text to value into *x. The text is read, never changed; text that means nothing gives 0
+   (-1 for an Enum item that is not there). */
+ZOL_INTERNAL void param_object_parse_text(t_param_object *p, double *x,
+                                          const char *text) ZOL_NOEXCEPT;
+/* MIDI note names: 60 is "C3"; "-" below 0, "+" above 127. text holds at least 8 bytes. */
+ZOL_INTERNAL void param_note_name(t_atom_long n, char *text, size_t size) ZOL_NOEXCEPT;
+/* A note name's number, -1 without a match. */
+ZOL_INTERNAL t_atom_long param_note_number(const char *text) ZOL_NOEXCEPT;
+
+ZOL_EXTERN_C_END

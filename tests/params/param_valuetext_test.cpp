@@ -1,0 +1,204 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* A parameter's value through its exponent curve and as text by unit style, both ways, with
+   hostile texts. */
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "params/fake_owner.h"
+#include "params/param_object_internal.h"
+#include "support/owned_object.h"
+
+namespace {
+namespace param_valuetext_test {
+
+using owned_object::Owned;
+
+struct Record {
+    Owned<fake_owner::Owner> owner{fake_owner::owner_new()};
+    Owned<t_param_object> p{owner ? param_object_new(&owner->ob) : nullptr};
+    Record(int32_t type, int32_t style, double low, double high)
+    {
+        p->parameter_type = type;
+        p->parameter_unitstyle = style;
+        p->parameter_mmin = low;
+        p->parameter_mmax = high;
+    }
+    ~Record() { p.reset(); }
+};
+
+TEST(ParamValueText, TheCurveClampsAndShapes)
+{
+    Record r(PARAM_TYPE_FLOAT, PARAM_UNIT_NATIVE, 0, 100);
+    EXPECT_EQ(100.0, param_object_curve(r.p.get(), 300));
+    EXPECT_EQ(0.0, param_object_curve(r.p.get(), std::nan("")));
+    EXPECT_EQ(50.0, param_object_curve(r.p.get(), 50));
+    r.p->parameter_exponent = 2;
+    EXPECT_DOUBLE_EQ(25.0, param_object_curve(r.p.get(), 50));
+    EXPECT_DOUBLE_EQ(50.0, param_object_uncurve(r.p.get(), 25));
+    EXPECT_DOUBLE_EQ(0.25, param_object_normalize(r.p.get(), 25));
+    EXPECT_DOUBLE_EQ(0.5, param_object_normalize_uncurved(r.p.get(), 25));
+    EXPECT_DOUBLE_EQ(25.0, param_object_denormalize(r.p.get(), 0.5));
+    EXPECT_DOUBLE_EQ(100.0, param_object_denormalize(r.p.get(), 7));
+    r.p->parameter_type = PARAM_TYPE_INT;
+    r.p->parameter_exponent = 1;
+    EXPECT_EQ(33.0, param_object_denormalize(r.p.get(), 0.325));
+}
+
+TEST(ParamValueText, DisplayAndEditTextsByStyle)
+{
+    struct Case {
+        int32_t type, style;
+        double value;
+        const char *display, *edit;
+    };
+    const Case cases[] = {
+        {PARAM_TYPE_FLOAT, PARAM_UNIT_TIME, 0.5, "0.50 ms", "0.50"},
+        {PARAM_TYPE_FLOAT, PARAM_UNIT_TIME, 1500, "1.50 s", "1500"},
+        {PARAM_TYPE_FLOAT, PARAM_UNIT_TIME, 45, "45.0 ms", "45.0"},
+        {PARAM_TYPE_FLOAT, PARAM_UNIT_TIME, 15000, "15.0 s", "15000"},
+        {PARAM_TYPE_FLOAT, PARAM_UNIT_HERTZ, 2500, "2.50 kHz", "2500"},
+        {PARAM_TYPE_FLOAT, PARAM_UNIT_DECIBEL, -80, "-inf dB", "-140"},
+        {PARAM_TYPE_FLOAT, PARAM_UNIT_DECIBEL, -3.25, "-3.2 dB", "-3.2"},
+        {PARAM_TYPE_FLOAT, PARAM_UNIT_DECIBEL, -20, "-20 dB", "-20"},
+        {PARAM_TYPE_FLOAT, PARAM_UNIT_PAN, -3, "3L", "-3"},
+        {PARAM_TYPE_FLOAT, PARAM_UNIT_PAN, 0.3, "C", "0"},
+        {PARAM_TYPE_FLOAT, PARAM_UNIT_PAN, 12, "12R", "12"},
+        {PARAM_TYPE_FLOAT, PARAM_UNIT_PERCENT, 5.5, "5.50 %", "5.50"},
+        {PARAM_TYPE_INT, PARAM_UNIT_PERCENT, 42.7, "42 %", "42"},
+        {PARAM_TYPE_FLOAT, PARAM_UNIT_SEMITONE, 3, "+3 st", "3"},
+        {PARAM_TYPE_FLOAT, PARAM_UNIT_SEMITONE, -2, "-2 st", "-2"},
+        {PARAM_TYPE_FLOAT, PARAM_UNIT_SEMITONE, 0, "0 st", "0"},
+        {PARAM_TYPE_FLOAT, PARAM_UNIT_MIDI, 60, "C3", "60"},
+        {PARAM_TYPE_FLOAT, PARAM_UNIT_NATIVE, 2.345, "2.35", "2.35"},
+        {PARAM_TYPE_INT, PARAM_UNIT_NATIVE, 2.5, "3", "3"},
+        {PARAM_TYPE_FLOAT, PARAM_UNIT_INT, -2.5, "-3", "-3"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.style) + " " + std::to_string(c.value));
+        Record r(c.type, c.style, -20000, 20000);
+        char text[PARAM_TEXT_SIZE];
+        param_object_display_text(r.p.get(), c.value, text);
+        EXPECT_STREQ(c.display, text);
+        param_object_edit_text(r.p.get(), c.value, text);
+        EXPECT_STREQ(c.edit, text);
+    }
+}
+
+TEST(ParamValueText, EnumItemsAsTextAndBack)
+{
+    Record r(PARAM_TYPE_FLOAT, PARAM_UNIT_NATIVE, 0, 1);
+    t_atom items[2];
+    atom_setsym(&items[0], gensym("off"));
+    atom_setsym(&items[1], gensym("on"));
+    object_attr_setvalueof(r.p.get(), gensym("parameter_enum"), 2, items);
+    object_attr_setlong(r.p.get(), gensym("parameter_type"), 2);
+    char text[PARAM_TEXT_SIZE];
+    param_object_display_text(r.p.get(), 1, text);
+    EXPECT_STREQ("on", text);
+    r.p->parameter_mmin = -5;  // an index outside the items: the clamp reads 0 .. count - 1
+    param_object_display_text(r.p.get(), 7, text);
+    EXPECT_STREQ("on", text);
+    struct Case {
+        const char *text;
+        double value;
+    };
+    for (const Case &c : {Case{"on", 1}, Case{"OFF", 0}, Case{"On", 1}, Case{"maybe", -1},
+                          Case{"", -1}}) {
+        SCOPED_TRACE(c.text);
+        std::string caller = c.text;
+        double x = 99;
+        param_object_parse_text(r.p.get(), &x, caller.c_str());
+        EXPECT_EQ(c.value, x);
+        EXPECT_EQ(c.text, caller) << "the caller's text is never changed";
+    }
+}
+
+TEST(ParamValueText, ParsingTextsWithUnits)
+{
+    struct Case {
+        int32_t type, style;
+        const char *text;
+        double value;
+    };
+    const Case cases[] = {
+        {PARAM_TYPE_FLOAT, PARAM_UNIT_HERTZ, "2.5 khz", 2500},
+        {PARAM_TYPE_FLOAT, PARAM_UNIT_HERTZ, "440", 440},
+        {PARAM_TYPE_FLOAT, PARAM_UNIT_TIME, "1.5s", 1500},
+        {PARAM_TYPE_FLOAT, PARAM_UNIT_TIME, "20 ms", 20},
+        {PARAM_TYPE_FLOAT, PARAM_UNIT_PAN, "3.4L", -3},
+        {PARAM_TYPE_FLOAT, PARAM_UNIT_PAN, "-7R", 7},
+        {PARAM_TYPE_INT, PARAM_UNIT_NATIVE, "-2.9", -2},
+        {PARAM_TYPE_FLOAT, PARAM_UNIT_DECIBEL, "-inf dB", -HUGE_VAL},
+        {PARAM_TYPE_FLOAT, PARAM_UNIT_MIDI, "C#3", 61},
+        {PARAM_TYPE_FLOAT, PARAM_UNIT_MIDI, "c3", 60},
+        {PARAM_TYPE_FLOAT, PARAM_UNIT_MIDI, "60", 60},
+        // Garbage gives a defined value.
+        {PARAM_TYPE_FLOAT, PARAM_UNIT_NATIVE, "nan", 0},
+        {PARAM_TYPE_FLOAT, PARAM_UNIT_HERTZ, "", 0},
+        {PARAM_TYPE_FLOAT, PARAM_UNIT_HERTZ, "%n%s%s", 0},
+        // Past the integer range the number is held at its edge.
+        {PARAM_TYPE_FLOAT, PARAM_UNIT_HERTZ, "99999999999999999999999",
+         static_cast<double>(INT64_MAX)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        Record r(c.type, c.style, 0, 1);
+        double x = 1234;
+        param_object_parse_text(r.p.get(), &x, c.text);
+        EXPECT_DOUBLE_EQ(c.value, x);
+    }
+    Record r(PARAM_TYPE_FLOAT, PARAM_UNIT_HERTZ, 0, 1);
+    double x = 5;
+    param_object_parse_text(r.p.get(), &x, std::string(200000, '9').c_str());
+    EXPECT_TRUE(std::isfinite(x) || std::isinf(x));
+    param_object_parse_text(r.p.get(), &x, nullptr);
+    EXPECT_EQ(0.0, x);
+}
+
+TEST(ParamValueText, NoteNames)
+{
+    struct Case {
+        t_atom_long number;
+        const char *name;
+    };
+    for (const Case &c : {Case{60, "C3"}, Case{0, "C-2"}, Case{127, "G8"}, Case{61, "C#3"},
+                          Case{-1, "-"}, Case{128, "+"}}) {
+        SCOPED_TRACE(c.name);
+        char text[8];
+        param_note_name(c.number, text, sizeof text);
+        EXPECT_STREQ(c.name, text);
+    }
+    EXPECT_EQ(61, param_note_number("C#3"));
+    EXPECT_EQ(0, param_note_number("C-2"));
+    EXPECT_EQ(-1, param_note_number(nullptr));
+}
+
+TEST(ParamValueText, CustomUnitsAreAFormatOfTheirOwn)
+{
+    struct Case {
+        const char *units, *display;
+    };
+    const Case cases[] = {
+        {"%.1f Hz", "2.5 Hz"},
+        {"%ld steps", "3 steps"},
+        {"[%s]", "[2.50]"},
+        {"apples", "2.50 apples"},  // no conversion: the text follows the value
+        {"%n%n%n", "%n%n%n"},       // refused conversions stay text
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.units);
+        Record r(PARAM_TYPE_FLOAT, PARAM_UNIT_CUSTOM, 0, 10);
+        r.p->parameter_units = gensym(c.units);
+        char text[PARAM_TEXT_SIZE];
+        param_object_display_text(r.p.get(), 2.5, text);
+        EXPECT_STREQ(c.display, text);
+        param_object_display_text(r.p.get(), 2.5, text);  // the formatter is kept
+        EXPECT_STREQ(c.display, text);
+    }
+}
+
+}  // namespace param_valuetext_test
+}  // namespace
