@@ -176,7 +176,9 @@ void audio_off()
     t_dspobject *dsp = zolaudio_dsp();
     typedmess(&dsp->d_ob, gensym("stop"), 0, nullptr);
     object_method(dsp->d_driver, gensym("sethook"), nullptr, nullptr);
-    object_method(&dsp->d_ob, gensym("reset"));
+    t_atom name;
+    atom_setsym(&name, gensym("drv_null"));
+    typedmess(&dsp->d_ob, gensym("driver"), 1, &name);  // the driver goes; the next run makes one
 }
 
 void run_vectors(benchmark::State &state, int adders)
