@@ -5,6 +5,8 @@
    and off from numbers at its left inlet. The channels of a multichannel inlet past those its
    arguments name go on from the last one named: "kx.soundout~ 3" plays two channels on 3
    and 4. */
+#include <atomic>
+
 #include "outside/zolaudio/zolaudio_internal.h"
 #include "zol_sysmem.h"
 
@@ -17,12 +19,22 @@ t_dacimpl *impl_of(t_object *x)
     return static_cast<t_dacimpl *>(object_method(x, gensym("getdacimpl")));
 }
 
-// The driver's output (from 0) that received channel i plays on; -1 for none.
-int32_t output_of(const t_dacimpl *impl, int32_t i)
+// The logical output (from 0) that received channel i goes to; -1 for none.
+int32_t logical_of(const t_dacimpl *impl, int32_t i)
 {
     if (i < impl->d_count) return impl->d_channels[i] - 1;
     if (impl->d_flavour != 2 || impl->d_count == 0) return -1;
     return impl->d_channels[impl->d_count - 1] + (i - impl->d_count);
+}
+
+// The driver's output (from 0) that received channel i plays on, through the DSP object's
+// routing of logical outputs; -1 for none. Any thread.
+int32_t output_of(const t_dacimpl *impl, int32_t i)
+{
+    int32_t logical = logical_of(impl, i);
+    t_dspobject *dsp = zolaudio_dsp();
+    if (logical < 0 || !dsp || !dsp->d_outrouting || logical >= dsp->d_numlogical) return logical;
+    return std::atomic_ref<int16_t>(dsp->d_outrouting[logical]).load(std::memory_order_relaxed);
 }
 
 void dac_perform(t_object *, t_object *, double **ins, int32_t numins, double **, int32_t,

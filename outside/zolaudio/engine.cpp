@@ -7,6 +7,7 @@
    changes came in it. A driver's "#AD" settings are saved in the preferences folder when the
    driver goes and at quit, and handed back to the next driver object of its class. */
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -38,12 +39,18 @@ struct ControlWordRecord {
 
 constexpr double load_period_ms = 250.0;
 
+/* The DSP object with the engine's own words after the fields others read; kept there, they
+   stay reachable through "dsp" for as long as the process runs. */
+struct DspRecord {
+    t_dspobject dsp;
+    t_qelem *rebuild;
+    t_qelem *tell_overlimit;
+    t_clock *load_clock;
+};
+
 struct Engine {
     t_dspobject *dsp = nullptr;
     Chain *chain = nullptr;
-    t_qelem *rebuild = nullptr;
-    t_qelem *tell_overlimit = nullptr;
-    t_clock *load_clock = nullptr;
     std::atomic<bool> overlimit{false};
     std::atomic<int32_t> on{0};
     std::atomic<int32_t> processing{0};
@@ -56,6 +63,11 @@ Engine &engine()
 {
     static Engine e;
     return e;
+}
+
+DspRecord *record(Engine &e)
+{
+    return reinterpret_cast<DspRecord *>(e.dsp);
 }
 
 t_drv_header *driver_header()
@@ -86,8 +98,8 @@ void watch_load(void *) noexcept
 {
     Engine &e = engine();
     if (!e.on.load(std::memory_order_acquire)) return;
-    if (e.overlimit.exchange(false, std::memory_order_relaxed)) qelem_set(e.tell_overlimit);
-    clock_fdelay(e.load_clock, load_period_ms);
+    if (e.overlimit.exchange(false, std::memory_order_relaxed)) qelem_set(record(e)->tell_overlimit);
+    clock_fdelay(record(e)->load_clock, load_period_ms);
 }
 
 void tell_overlimit(void *) noexcept
@@ -154,6 +166,7 @@ bool open_driver()
 {
     t_dspobject *dsp = engine().dsp;
     if (dsp->d_driver) return true;
+    if (dsp->d_drivername == gensym("")) return false;  // "no driver" was chosen
     status_driverlist_fill(dsp);
     dsp->d_driver = make_driver(dsp->d_drivername, false);
     if (!dsp->d_driver) {
@@ -224,14 +237,127 @@ void dsp_getsr(t_dspobject *, double *rate) noexcept
     if (rate) *rate = sys_getsr();
 }
 
-void dsp_sr(t_dspobject *x, t_atom_long rate) noexcept
+// A setting the open driver takes at once, audio pausing around it; the next driver opened
+// is given it as well.
+void apply_to_driver(t_dspobject *x, const char *selector, int32_t value)
 {
-    if (rate > 0) x->d_nodriver_sr = static_cast<int32_t>(rate);
+    if (!x->d_driver) return;
+    bool was_on = engine().on.load(std::memory_order_acquire) != 0;
+    engine_stop();
+    object_method(x->d_driver, gensym(selector), &value);
+    status_notify("update");
+    if (was_on) engine_start();
 }
 
+void dsp_sr(t_dspobject *x, t_atom_long rate) noexcept
+{
+    if (rate <= 0 || rate > INT32_MAX) return;
+    x->d_nodriver_sr = static_cast<int32_t>(rate);
+    apply_to_driver(x, "setsr", x->d_nodriver_sr);
+}
+
+// The engine's signal vectors are the driver's: "vs", "iovs" and "sigvs" set both.
 void dsp_vs(t_dspobject *x, t_atom_long size) noexcept
 {
-    if (size > 0) x->d_nodriver_iovs = x->d_nodriver_sigvs = static_cast<int32_t>(size);
+    if (size <= 0 || size > INT32_MAX) return;
+    x->d_nodriver_iovs = x->d_nodriver_sigvs = static_cast<int32_t>(size);
+    apply_to_driver(x, "setvs", x->d_nodriver_iovs);
+}
+
+// Menu item i of the driver's option n, through the typed message the option names.
+void dsp_setoption(t_dspobject *x, t_atom_long n, t_atom_long i) noexcept
+{
+    if (!x->d_driver || n < 0 || n >= x->d_numoptions || i < 0) return;
+    if (i >= x->d_options[n].o_count || !x->d_options[n].o_message) return;
+    t_atom item;
+    atom_setlong(&item, i);
+    bool was_on = engine().on.load(std::memory_order_acquire) != 0;
+    engine_stop();  // the tables the audio thread reads are made again
+    typedmess(x->d_driver, x->d_options[n].o_message, 1, &item);
+    status_tables_fill(x);
+    status_notify("update");
+    if (was_on) engine_start();
+}
+
+t_atom_long dsp_xgetoption(t_dspobject *x, t_atom_long n) noexcept
+{
+    int32_t item = 0;
+    if (x->d_driver && n >= 0 && n < x->d_numoptions)
+        object_method(x->d_driver, gensym("getoption"), reinterpret_cast<void *>(n), &item);
+    return item;
+}
+
+// "setdriver" name sub-device: the empty name leaves no driver, and audio off.
+void dsp_setdriver(t_dspobject *x, t_symbol *name, t_symbol *subdevice) noexcept
+{
+    t_symbol *empty = gensym("");
+    bool was_on = engine().on.load(std::memory_order_acquire) != 0;
+    engine_stop();
+    free_driver();
+    x->d_drivername = name ? name : empty;
+    x->d_subdevice = subdevice ? subdevice : empty;
+    if (was_on && x->d_drivername != empty) engine_start();
+}
+
+void dsp_takeover(t_dspobject *x, t_atom_long on) noexcept
+{
+    x->d_takeover = on ? 1 : 0;
+}
+
+void dsp_optimize(t_dspobject *x, t_atom_long on) noexcept
+{
+    x->d_optimize = on ? 1 : 0;
+}
+
+// Percent of each vector's time the chain may take before status objects are told.
+void dsp_cpulimit(t_dspobject *x, t_atom_long percent) noexcept
+{
+    double limit = percent > 0 ? static_cast<double>(percent) / 100.0 : 1.0;
+    std::atomic_ref<double>(x->d_cpulimit).store(limit, std::memory_order_relaxed);
+}
+
+// Logical channel n (from 1) plays on, or records from, device channel i (from 1; 0 none).
+void remap(t_dspobject *x, int16_t *table, int32_t channels, t_atom_long n, t_atom_long i)
+{
+    if (!table || n < 1 || n > x->d_numlogical || i < 0 || i > channels) return;
+    std::atomic_ref<int16_t>(table[n - 1]).store(static_cast<int16_t>(i - 1),
+                                                 std::memory_order_relaxed);
+}
+
+void dsp_inremap(t_dspobject *x, t_atom_long n, t_atom_long i) noexcept
+{
+    t_drv_header *h = driver_header();
+    remap(x, x->d_inrouting, h ? h->d_numinputs : 0, n, i);
+}
+
+void dsp_outremap(t_dspobject *x, t_atom_long n, t_atom_long i) noexcept
+{
+    t_drv_header *h = driver_header();
+    remap(x, x->d_outrouting, h ? h->d_numoutputs : 0, n, i);
+}
+
+// No outside time code reaches this engine: the request is taken and nothing follows.
+void dsp_timecode(t_dspobject *, t_atom_long) noexcept {}
+
+// A status object in override mode names the setting and gives its number (two for the
+// routing): the DSP object's own method of it. Other names are refused.
+void dsp_override(t_dspobject *x, t_symbol *, int32_t ac, t_atom *av) noexcept
+{
+    static const char *const one[] = {"iovs", "sr", "sigvs", "takeover", "optimize", "cpulimit",
+                                      "timecode"};
+    static const char *const two[] = {"inremap", "outremap"};
+    if (ac < 2 || atom_gettype(av) != atomtype_sym) return;
+    t_symbol *name = atom_getsym(av);
+    method m = zgetfn(&x->d_ob, name);
+    if (!m) return;
+    for (const char *known : one)
+        if (name == gensym(known))
+            return reinterpret_cast<void (*)(t_dspobject *, t_atom_long)>(m)(
+                x, atom_getlong(av + 1));
+    for (const char *known : two)
+        if (name == gensym(known) && ac >= 3)
+            return reinterpret_cast<void (*)(t_dspobject *, t_atom_long, t_atom_long)>(m)(
+                x, atom_getlong(av + 1), atom_getlong(av + 2));
 }
 
 void dsp_driver(t_dspobject *x, t_symbol *name) noexcept
@@ -307,7 +433,7 @@ void dsp_loadprefs(t_dspobject *x, t_binbuf *b) noexcept
 
 t_class *dsp_class()
 {
-    t_class *c = class_new("dsp", nullptr, nullptr, sizeof(t_dspobject), nullptr, 0);
+    t_class *c = class_new("dsp", nullptr, nullptr, sizeof(DspRecord), nullptr, 0);
     class_addmethod(c, reinterpret_cast<method>(attr_dspstate), "attr_dspstate", ZOL_ARG_GIMME,
                     0);
     class_addmethod(c, reinterpret_cast<method>(dsp_int), "int", ZOL_ARG_LONG, 0);
@@ -317,7 +443,22 @@ t_class *dsp_class()
     class_addmethod(c, reinterpret_cast<method>(dsp_prefsr), "prefsr", ZOL_ARG_CANT, 0);
     class_addmethod(c, reinterpret_cast<method>(dsp_getsr), "getsr", ZOL_ARG_CANT, 0);
     class_addmethod(c, reinterpret_cast<method>(dsp_sr), "sr", ZOL_ARG_LONG, 0);
-    class_addmethod(c, reinterpret_cast<method>(dsp_vs), "vs", ZOL_ARG_LONG, 0);
+    for (const char *size : {"vs", "iovs", "sigvs"})
+        class_addmethod(c, reinterpret_cast<method>(dsp_vs), size, ZOL_ARG_LONG, 0);
+    class_addmethod(c, reinterpret_cast<method>(dsp_setoption), "setoption", ZOL_ARG_LONG,
+                    ZOL_ARG_LONG, 0);
+    class_addmethod(c, reinterpret_cast<method>(dsp_xgetoption), "xgetoption", ZOL_ARG_CANT, 0);
+    class_addmethod(c, reinterpret_cast<method>(dsp_setdriver), "setdriver", ZOL_ARG_SYM,
+                    ZOL_ARG_SYM, 0);
+    class_addmethod(c, reinterpret_cast<method>(dsp_takeover), "takeover", ZOL_ARG_LONG, 0);
+    class_addmethod(c, reinterpret_cast<method>(dsp_optimize), "optimize", ZOL_ARG_LONG, 0);
+    class_addmethod(c, reinterpret_cast<method>(dsp_cpulimit), "cpulimit", ZOL_ARG_LONG, 0);
+    class_addmethod(c, reinterpret_cast<method>(dsp_inremap), "inremap", ZOL_ARG_LONG,
+                    ZOL_ARG_LONG, 0);
+    class_addmethod(c, reinterpret_cast<method>(dsp_outremap), "outremap", ZOL_ARG_LONG,
+                    ZOL_ARG_LONG, 0);
+    class_addmethod(c, reinterpret_cast<method>(dsp_timecode), "timecode", ZOL_ARG_LONG, 0);
+    class_addmethod(c, reinterpret_cast<method>(dsp_override), "override", ZOL_ARG_GIMME, 0);
     class_addmethod(c, reinterpret_cast<method>(dsp_driver), "driver", ZOL_ARG_SYM, 0);
     class_addmethod(c, reinterpret_cast<method>(dsp_status), "status", 0);
     class_addmethod(c, reinterpret_cast<method>(dsp_open), "open", 0);
@@ -376,7 +517,7 @@ void engine_start()
     e.overlimit.store(false, std::memory_order_relaxed);
     e.on.store(1, std::memory_order_release);
     call_driver("start");
-    clock_fdelay(e.load_clock, load_period_ms);
+    clock_fdelay(record(e)->load_clock, load_period_ms);
     status_notify("update");
 }
 
@@ -386,7 +527,7 @@ void engine_stop()
     if (!e.dsp || !e.on.load(std::memory_order_acquire)) return;
     e.on.store(0, std::memory_order_release);
     call_driver("stop");  // returns once the audio thread is done with the chain
-    clock_unset(e.load_clock);
+    clock_unset(record(e)->load_clock);
     turn_off(e);
 }
 
@@ -409,7 +550,7 @@ static void engine_rebuild(void *) noexcept
 void engine_chain_changed()
 {
     Engine &e = engine();
-    if (e.rebuild && e.on.load(std::memory_order_acquire)) qelem_set(e.rebuild);
+    if (e.dsp && e.on.load(std::memory_order_acquire)) qelem_set(record(e)->rebuild);
 }
 
 void engine_with_chain_stopped(void (*fn)(Chain *chain, t_object *x), t_object *x)
@@ -430,9 +571,9 @@ void *z_sysinit(void) noexcept
     static t_class *c = dsp_class();
     e.dsp = static_cast<t_dspobject *>(object_alloc(c));
     if (!e.dsp) return nullptr;
-    e.rebuild = qelem_new(nullptr, reinterpret_cast<method>(engine_rebuild));
-    e.tell_overlimit = qelem_new(nullptr, reinterpret_cast<method>(tell_overlimit));
-    e.load_clock = clock_new(nullptr, reinterpret_cast<method>(watch_load));
+    record(e)->rebuild = qelem_new(nullptr, reinterpret_cast<method>(engine_rebuild));
+    record(e)->tell_overlimit = qelem_new(nullptr, reinterpret_cast<method>(tell_overlimit));
+    record(e)->load_clock = clock_new(nullptr, reinterpret_cast<method>(watch_load));
     e.dsp->d_drivername = gensym("drv_null");
     e.dsp->d_subdevice = gensym("");
     e.dsp->d_nodriver_sr = 44100;

@@ -765,4 +765,70 @@ TEST_F(Engine, StatusTablesDescribeTheDriver)
 }
 
 
+// What status objects send the DSP object, each checked on the engine or the open driver;
+// numbers out of range and names it does not own change nothing.
+TEST_F(Engine, StatusMessagesChangeTheEngineAndTheDriver)
+{
+    t_object *d = driver();
+    ASSERT_NE(nullptr, d);
+    auto *h = reinterpret_cast<t_drv_header *>(d);
+    t_dspobject *x = dsp();
+    auto option = [&] {
+        return reinterpret_cast<t_atom_long>(
+            object_method(&x->d_ob, gensym("xgetoption"), reinterpret_cast<void *>(0)));
+    };
+    struct Case {
+        const char *message;
+        std::function<bool()> holds;
+    };
+    const Case cases[] = {
+        {"sr 96000", [&] { return h->d_samplerate == 96000.0 && x->d_nodriver_sr == 96000; }},
+        {"iovs 128", [&] { return h->d_vectorsize == 128; }},
+        {"sigvs 256", [&] { return h->d_vectorsize == 256 && x->d_nodriver_sigvs == 256; }},
+        {"override sr 88200", [&] { return h->d_samplerate == 88200.0; }},
+        {"override setdriver 1", [&] { return x->d_driver == d; }},
+        {"setoption 0 1", [&] { return option() == 1; }},
+        {"setoption 0 2", [&] { return option() == 1; }},  // no third item
+        {"setoption 3 0", [&] { return option() == 1; }},  // no fourth option
+        {"takeover 1", [&] { return x->d_takeover == 1; }},
+        {"optimize 5", [&] { return x->d_optimize == 1; }},
+        {"cpulimit 50", [&] { return x->d_cpulimit == 0.5; }},
+        {"outremap 1 3", [&] { return x->d_outrouting[0] == 2; }},
+        {"override outremap 2 0", [&] { return x->d_outrouting[1] == -1; }},
+        {"outremap 9 1", [&] { return x->d_outrouting[7] == 7; }},   // 8 logical channels
+        {"outremap 2 9", [&] { return x->d_outrouting[1] == -1; }},  // 8 device channels
+        {"inremap 2 0", [&] { return x->d_inrouting[1] == -1; }},
+        {"inremap 1 3", [&] { return x->d_inrouting[0] == 0; }},  // 2 device inputs
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.message);
+        send(&x->d_ob, c.message);
+        EXPECT_TRUE(c.holds());
+    }
+    x->d_cpulimit = 1.0;
+    x->d_takeover = x->d_optimize = 0;
+    send_typed(&x->d_ob, "setdriver", {sym_atom(""), sym_atom("")});
+    EXPECT_EQ(nullptr, x->d_driver);
+    send(&x->d_ob, "start");
+    EXPECT_EQ(0, sys_getdspstate());
+    send_typed(&x->d_ob, "setdriver", {sym_atom("drv_null"), sym_atom("")});
+    send(&x->d_ob, "sr 48000");
+    send(&x->d_ob, "vs 64");
+}
+
+// A logical output routed to another device channel plays there.
+TEST_F(Engine, RoutedOutputPlaysOnItsDeviceChannel)
+{
+    t_object *source = object_from(p, "zaconst 0.5");
+    t_object *out = object_from(p, "soundout~ 1");
+    connect(source, 0, out, 0);
+    ASSERT_NE(nullptr, driver());
+    send(&dsp()->d_ob, "outremap 1 3");
+    Capture capture(3, 64, 3);
+    ASSERT_TRUE(run(capture));
+    EXPECT_EQ(0.0, capture.at(2, 0, 0));
+    EXPECT_EQ(0.5, capture.at(2, 2, 0));
+}
+
+
 }  // namespace engine_test
