@@ -176,6 +176,7 @@ void audio_off()
     t_dspobject *dsp = zolaudio_dsp();
     typedmess(&dsp->d_ob, gensym("stop"), 0, nullptr);
     object_method(dsp->d_driver, gensym("sethook"), nullptr, nullptr);
+    send(dsp->d_driver, "timing", 0);  // the settings a driver leaves behind are the defaults
     t_atom name;
     atom_setsym(&name, gensym("drv_null"));
     typedmess(&dsp->d_ob, gensym("driver"), 1, &name);  // the driver goes; the next run makes one

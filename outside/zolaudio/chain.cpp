@@ -407,6 +407,13 @@ bool chain_has(const Chain *chain, t_object *x)
     return chain && chain->index.count(x) != 0;
 }
 
+void chain_sizes(const Chain *chain, int32_t *objects, int32_t *routines)
+{
+    *objects = static_cast<int32_t>(chain->nodes.size());
+    *routines = static_cast<int32_t>(std::count_if(chain->steps.begin(), chain->steps.end(),
+                                                   [](const Step &s) { return s.routine; }));
+}
+
 void chain_run(Chain *chain, int32_t vectorsize)
 {
     int32_t n = std::min(vectorsize, chain->vectorsize);

@@ -98,7 +98,8 @@ void watch_load(void *) noexcept
 {
     Engine &e = engine();
     if (!e.on.load(std::memory_order_acquire)) return;
-    if (e.overlimit.exchange(false, std::memory_order_relaxed)) qelem_set(record(e)->tell_overlimit);
+    if (e.overlimit.exchange(false, std::memory_order_relaxed))
+        qelem_set(record(e)->tell_overlimit);
     clock_fdelay(record(e)->load_clock, load_period_ms);
 }
 
@@ -222,9 +223,16 @@ void dsp_reset(t_dspobject *x) noexcept
 {
     bool was_on = engine().on.load(std::memory_order_acquire) != 0;
     engine_stop();
+    call_driver("reset");
     status_tables_fill(x);
     status_notify("reset");
     if (was_on) engine_start();
+}
+
+// The driver's own settings window, where it has one.
+void dsp_setup(t_dspobject *x) noexcept
+{
+    if (x->d_driver) typedmess(x->d_driver, gensym("setup"), 0, nullptr);
 }
 
 void dsp_prefsr(t_dspobject *x, int32_t rate) noexcept
@@ -375,12 +383,18 @@ void dsp_open(t_dspobject *) noexcept
     open_driver();
 }
 
+// As the driver answers for itself when one is open.
 void dsp_status(t_dspobject *x) noexcept
 {
-    t_drv_header *h = driver_header();
+    float rate = static_cast<float>(x->d_nodriver_sr);
+    int32_t size = x->d_nodriver_iovs;
+    if (x->d_driver) {
+        object_method(x->d_driver, gensym("getsr"), &rate);
+        object_method(x->d_driver, gensym("getvs"), &size);
+    }
     object_post(&x->d_ob, "audio %s, driver %s, sampling rate %g, vector size %d",
-                sys_getdspstate() ? "on" : "off", x->d_drivername->s_name, sys_getsr(),
-                h ? h->d_vectorsize : x->d_nodriver_iovs);
+                sys_getdspstate() ? "on" : "off", x->d_drivername->s_name,
+                static_cast<double>(rate), size);
 }
 
 // The driver's preference lines, each "#AD" key value.
@@ -461,6 +475,7 @@ t_class *dsp_class()
     class_addmethod(c, reinterpret_cast<method>(dsp_override), "override", ZOL_ARG_GIMME, 0);
     class_addmethod(c, reinterpret_cast<method>(dsp_driver), "driver", ZOL_ARG_SYM, 0);
     class_addmethod(c, reinterpret_cast<method>(dsp_status), "status", 0);
+    class_addmethod(c, reinterpret_cast<method>(dsp_setup), "setup", 0);
     class_addmethod(c, reinterpret_cast<method>(dsp_open), "open", 0);
     class_addmethod(c, reinterpret_cast<method>(dsp_saveprefs), "saveprefs", ZOL_ARG_CANT, 0);
     class_addmethod(c, reinterpret_cast<method>(dsp_loadprefs), "loadprefs", ZOL_ARG_CANT, 0);
@@ -486,7 +501,10 @@ bool build_chain(Engine &e, t_drv_header *h)
         std::memset(h->d_outputused, 0, sizeof(int32_t) * static_cast<size_t>(h->d_numoutputs));
     bool loop = false;
     e.chain = chain_build(h->d_vectorsize, h->d_samplerate, &loop);
-    if (e.chain) return true;
+    if (e.chain) {
+        chain_sizes(e.chain, &e.dsp->d_info[0], &e.dsp->d_info[1]);
+        return true;
+    }
     if (loop) object_error(&e.dsp->d_ob, "signal cords form a loop: audio stays off");
     else object_error(&e.dsp->d_ob, "out of memory building the signal chain");
     return false;

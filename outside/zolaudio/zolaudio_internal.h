@@ -22,6 +22,9 @@ void chain_free(Chain *chain);
 /* Main thread, with the driver stopped: x no longer runs; what it fed reads silence. */
 void chain_drop(Chain *chain, t_object *x);
 bool chain_has(const Chain *chain, t_object *x);
+/* Main thread: the signal objects in the chain and the perform routines it runs, the two
+   counts the audio status object reports. */
+void chain_sizes(const Chain *chain, int32_t *objects, int32_t *routines);
 /* Audio thread: one vector; no locks, no allocation. */
 void chain_run(Chain *chain, int32_t vectorsize);
 

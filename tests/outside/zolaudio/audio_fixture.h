@@ -148,8 +148,8 @@ inline void send(t_object *x, const char *text)
 }
 
 /* The driver's buffers at each vector, taken on its audio thread into room made beforehand:
-   the first outputs (two unless asked for more) after the engine's vector, whether any output was not zero when the
-   vector began, and the process flag at each phase. */
+   the first outputs (two unless asked for more) after the engine's vector, whether any output
+   was not zero when the vector began, and the process flag at each phase. */
 struct Capture {
     explicit Capture(int32_t vectors, int32_t size, int32_t channels = 2)
         : samples(static_cast<size_t>(vectors) * size * channels),

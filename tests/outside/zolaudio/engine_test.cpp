@@ -757,6 +757,13 @@ TEST_F(Engine, StatusTablesDescribeTheDriver)
     ASSERT_NE(nullptr, x->d_driverlist->d_subdevices);
     EXPECT_EQ(gensym(""), x->d_driverlist->d_subdevices->s_name);
     EXPECT_EQ(1, x->d_driverlist->d_subdevices->s_menuindex);
+    t_object *source = object_from(p, "zaconst 1");
+    object_from(p, "zaconst 2");
+    connect(source, 0, object_from(p, "soundout~"), 0);
+    send(&x->d_ob, "start");
+    EXPECT_EQ(3, x->d_info[0]);  // signal objects
+    EXPECT_EQ(3, x->d_info[1]);  // perform routines
+    send(&x->d_ob, "stop");
     send(&x->d_ob, "driver drv_null");
     EXPECT_EQ(2, status.x->resets);
     EXPECT_EQ(nullptr, x->d_channels);
