@@ -433,6 +433,7 @@ struct ManyChannels {
     t_atom_long channels;
     double value;
     std::atomic<int32_t> outputs;
+    int32_t builds;  // dsp64 calls: one per chain built
 };
 
 void many_perform(t_object *x, t_object *, double **, int32_t, double **outs, int32_t numouts,
@@ -446,6 +447,7 @@ void many_perform(t_object *x, t_object *, double **, int32_t, double **outs, in
 
 void *many_dsp64(ManyChannels *x, t_object *chain, int16_t *, double, int32_t, int32_t) noexcept
 {
+    ++x->builds;
     dsp_add64(chain, &x->ob.z_ob, many_perform, 0, nullptr);
     return nullptr;
 }
@@ -835,6 +837,30 @@ TEST_F(Engine, RoutedOutputPlaysOnItsDeviceChannel)
     ASSERT_TRUE(run(capture));
     EXPECT_EQ(0.0, capture.at(2, 0, 0));
     EXPECT_EQ(0.5, capture.at(2, 2, 0));
+}
+
+
+// However many changes come in one pass of the main queue, the chain is built once after it;
+// with audio off, changes build nothing.
+TEST_F(Engine, ChangesOfOnePassBuildTheChainOnce)
+{
+    mixed_class();
+    t_object *watched = object_from(p, "zamixed 0.5");
+    t_object *out = object_from(p, "soundout~ 1 2");
+    auto *m = reinterpret_cast<ManyChannels *>(watched);
+    send(driver(), "timing 1");
+    send(&dsp()->d_ob, "start");
+    ASSERT_EQ(1, m->builds);
+    for (int i = 0; i < 5; ++i) connect(object_from(p, "zaconst 0.1"), 0, out, 1);
+    connect(watched, outlet_typed(watched, true), out, 0);
+    sched_dequeue();
+    EXPECT_EQ(2, m->builds);
+    sched_dequeue();
+    EXPECT_EQ(2, m->builds);
+    send(&dsp()->d_ob, "stop");
+    connect(object_from(p, "zaconst 0.1"), 0, out, 0);
+    sched_dequeue();
+    EXPECT_EQ(2, m->builds);
 }
 
 
