@@ -137,8 +137,26 @@ typedef struct drv_timeinfo {
 ZOL_API double *drv_buffer_new(int32_t size, void **block) ZOL_NOEXCEPT;
 ZOL_API void drv_buffer_free(void *block) ZOL_NOEXCEPT;
 
+/* The drivers the engine offers, for the audio status object's driver menu: each with its
+   sub-devices (null: none), hidden nodes skipped, menu indexes from 1 (0 is "None"). */
+typedef struct dspsubdevice {
+    t_symbol *s_name;
+    int32_t s_hidden;
+    int32_t s_menuindex;
+    struct dspsubdevice *s_next;
+} t_dspsubdevice;
+
+typedef struct dspdriver {
+    t_symbol *d_name;
+    t_dspsubdevice *d_subdevices;
+    int32_t d_hidden;
+    int32_t d_menuindex;
+    struct dspdriver *d_next;
+} t_dspdriver;
+
 /* The DSP object bound to "dsp". The audio status object reads these fields in this order
-   without a lock; the engine's own words follow them. */
+   without a lock; the engine's own words follow them. The tables describe the current driver
+   and are filled again whenever a driver is opened or reset, on the main thread. */
 typedef struct dspobject {
     t_object d_ob;
     t_object *d_driver;               /* null when none */
@@ -154,7 +172,7 @@ typedef struct dspobject {
     int32_t d_srchoices[32];
     int32_t d_iovschoices[32];
     int32_t d_sigvschoices[32];
-    t_object *d_driverlist;           /* a linklist of the driver class names (symbols) */
+    t_dspdriver *d_driverlist;
     t_symbol *d_drivername;
     t_symbol *d_subdevice;
     int32_t d_nodriver_sr;
@@ -163,8 +181,8 @@ typedef struct dspobject {
     int32_t d_takeover;
     double d_cpuload;
     int32_t d_info[2];
-    double d_cpuraw;
-    double d_cpulimit;
+    double d_cpuraw;                  /* share of each vector's time the chain took; audio thread */
+    double d_cpulimit;                /* past it status objects hear "overlimit" */
     int32_t d_optimize;
     double d_cpuscale;
 } t_dspobject;

@@ -176,7 +176,10 @@ void audio_off()
     t_dspobject *dsp = zolaudio_dsp();
     typedmess(&dsp->d_ob, gensym("stop"), 0, nullptr);
     object_method(dsp->d_driver, gensym("sethook"), nullptr, nullptr);
-    object_method(&dsp->d_ob, gensym("reset"));
+    send(dsp->d_driver, "timing", 0);  // the settings a driver leaves behind are the defaults
+    t_atom name;
+    atom_setsym(&name, gensym("drv_null"));
+    typedmess(&dsp->d_ob, gensym("driver"), 1, &name);  // the driver goes; the next run makes one
 }
 
 void run_vectors(benchmark::State &state, int adders)

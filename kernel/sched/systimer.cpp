@@ -195,6 +195,11 @@ double systimer_hirestime(void) noexcept
     return os_monotonic_ms();
 }
 
+void systimer_sleepuntil(double deadline_ms) noexcept
+{
+    os_thread_sleepuntil(deadline_ms);
+}
+
 double systimer_gettime(void) noexcept
 {
     double (*source)(void) = time_source.load(std::memory_order_acquire);

@@ -21,9 +21,6 @@ extern __attribute__((visibility("hidden"))) std::atomic<double> systimer_wakebo
 
 ZOL_EXTERN_C_BEGIN
 
-/* The raw high-resolution time in ms (the monotonic clock); the timer's time is this minus a
-   base, and the timer thread's deadlines are on this clock. */
-ZOL_INTERNAL double systimer_hirestime(void) ZOL_NOEXCEPT;
 /* Sets the tick time and moves the time base so that systimer_gettime reads time now. */
 ZOL_INTERNAL void systimer_settime(double time) ZOL_NOEXCEPT;
 /* When the timer's time and the takeover time differ by more than tolerance (ms) either way,

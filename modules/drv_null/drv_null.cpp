@@ -6,8 +6,6 @@
    read and cleared after each vector, inputs are silent. A code hook sees the buffers before
    and after each vector, which is how output is captured. */
 #include <atomic>
-#include <cerrno>
-#include <ctime>
 #include <string>
 #include <new>
 #include <thread>
@@ -204,33 +202,16 @@ void close_device(t_drv_null *x)
     x->device = nullptr;
 }
 
-void add_period(timespec *t, double seconds)
-{
-    auto ns = static_cast<long>(seconds * 1e9);
-    t->tv_nsec += ns;
-    while (t->tv_nsec >= 1000000000L) {
-        t->tv_nsec -= 1000000000L;
-        ++t->tv_sec;
-    }
-}
-
 void run(t_drv_null *x)
 {
     Runner *r = x->runner;
-    timespec deadline;
-    clock_gettime(CLOCK_MONOTONIC, &deadline);
-    double period = static_cast<double>(x->h.d_vectorsize) / x->h.d_samplerate;
+    double deadline = systimer_hirestime();
+    double period = 1000.0 * x->h.d_vectorsize / x->h.d_samplerate;  // ms
     int64_t signalled = 0;
     while (r->running.load(std::memory_order_acquire)) {
         if (x->timing == 0) {
-            add_period(&deadline, period);
-            int slept = EINTR;
-            while (slept == EINTR)
-                slept = clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr);
-            if (slept != 0) {
-                failed(x);
-                return;
-            }
+            deadline += period;
+            systimer_sleepuntil(deadline);
         }
         if (at_limit(x, &signalled) || !sys_getdspstate()) {
             if (x->timing) std::this_thread::yield();
@@ -328,6 +309,7 @@ void drv_null_start(t_drv_null *x) noexcept
     } catch (...) {
         x->runner->running.store(false, std::memory_order_release);
         object_error(&x->h.d_ob, "drv_null: unable to start the audio thread");
+        failed(x);  // the engine believes audio on: it hears otherwise through the scheduler
     }
 }
 

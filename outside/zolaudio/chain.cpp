@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The DSP chain: every signal object the engine knows, sorted from the signal cords of the
    patchers they sit in (sources before sinks), with the sample buffers between them laid out
-   once when the chain is built. Running a vector is a walk over prepared steps: sums of the
-   inlets that several cords feed, then the perform routines in the order dsp64 added them. */
+   once when the chain is built. Only cords from signal outlets count. An outlet carries as
+   many channels as its object's "multichanneloutputs" answers (one without it); a multichannel
+   inlet receives every channel of what feeds it, another inlet the first. Running a vector is
+   a walk over prepared steps: sums of the channels that several cords feed, then the perform
+   routines in the order dsp64 added them. */
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -11,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "kernel/object/messages/outlet_internal.h"
 #include "outside/zolaudio/zolaudio_internal.h"
 #include "zol_inout.h"
 #include "zol_post.h"
@@ -36,19 +40,25 @@ std::vector<Known> &known()
     return list;
 }
 
+// Channels of one outlet at most: a count past it is a fault of the object, not a wish.
+constexpr t_atom_long most_channels = 1024;
+
 struct Source {
     size_t node;
-    int32_t outlet;
+    size_t outlet;  // among the source's signal outlets
 };
 
 struct Node {
     t_object *x;
     t_object *box;  // the box in a patcher that shows it, null when none
-    int32_t signal_inlets;
-    int32_t outlets;
+    bool multichannel_inlets;
+    std::vector<int32_t> signal_outlets;      // outlet numbers, left to right
+    std::vector<int32_t> out_channels;        // per signal outlet
+    std::vector<size_t> out_first;            // per signal outlet: its first channel in outs
     std::vector<std::vector<Source>> inputs;  // per signal inlet
-    std::vector<double *> ins;
-    std::vector<double *> outs;
+    std::vector<int32_t> in_channels;         // per signal inlet: channels reaching it, 0 none
+    std::vector<double *> ins;                // every channel of every inlet, inlet by inlet
+    std::vector<double *> outs;               // every channel of every signal outlet
 };
 
 struct Step {
@@ -120,18 +130,12 @@ namespace {
 t_atom_long chain_numinputchannels(ChainObject *c, t_object *box, t_atom_long inlet)
 {
     Chain *chain = c->chain;
-    auto found = chain->index.find(held_by(box));
+    auto found = chain->index.find(box);
+    if (found == chain->index.end()) found = chain->index.find(held_by(box));
     if (found == chain->index.end()) return 0;
     const Node &node = chain->nodes[found->second];
-    if (inlet < 0 || inlet >= static_cast<t_atom_long>(node.inputs.size())) return 0;
-    const std::vector<Source> &sources = node.inputs[inlet];
-    if (sources.empty()) return 0;
-    const Node &from = chain->nodes[sources.front().node];
-    method count = object_getmethod(from.x, gensym("multichanneloutputs"));
-    if (!count) return 1;
-    auto n = reinterpret_cast<t_atom_long>(
-        reinterpret_cast<void *(*)(t_object *, t_atom_long)>(count)(from.x, sources.front().outlet));
-    return n > 0 ? n : 1;
+    if (inlet < 0 || inlet >= static_cast<t_atom_long>(node.in_channels.size())) return 0;
+    return node.in_channels[static_cast<size_t>(inlet)];
 }
 
 ChainObject *chain_object_new(Chain *chain)
@@ -147,7 +151,21 @@ ChainObject *chain_object_new(Chain *chain)
     return x;
 }
 
-// The cords between signal objects, each added to the inlet it ends at.
+// The outlets typed as signals; an object's other outlets carry messages only.
+std::vector<int32_t> signal_outlets_of(t_object *x)
+{
+    static t_symbol *const signal = gensym("signal");
+    static t_symbol *const multichannel = gensym("multichannelsignal");
+    std::vector<int32_t> found;
+    int32_t count = outlet_count(x);
+    for (int32_t i = 0; i < count; ++i) {
+        t_symbol *type = outlet_gettype(outlet_nth(x, i));
+        if (type == signal || type == multichannel) found.push_back(i);
+    }
+    return found;
+}
+
+// The cords from signal outlets to signal inlets, each added to the inlet it ends at.
 void gather_cords(Chain *chain)
 {
     std::vector<t_object *> patchers;
@@ -168,8 +186,11 @@ void gather_cords(Chain *chain)
             auto inlet = static_cast<size_t>(jpatchline_get_inletnum(line));
             Node &node = chain->nodes[sink->second];
             if (inlet >= node.inputs.size()) continue;
-            if (outlet < 0 || outlet >= chain->nodes[source->second].outlets) continue;
-            node.inputs[inlet].push_back({source->second, outlet});
+            const std::vector<int32_t> &outlets = chain->nodes[source->second].signal_outlets;
+            auto at = std::find(outlets.begin(), outlets.end(), outlet);
+            if (at == outlets.end()) continue;
+            node.inputs[inlet].push_back(
+                {source->second, static_cast<size_t>(at - outlets.begin())});
         }
     }
 }
@@ -199,13 +220,66 @@ bool sort_nodes(Chain *chain, std::vector<size_t> *order)
     return order->size() == n;
 }
 
-// One block for every buffer: a silent one, the outputs, and the inlets fed by several cords.
+// Channels a source sends into inlet k of node: all of them into a multichannel inlet.
+int32_t channels_into(const Chain *chain, const Node &node, const Source &s)
+{
+    if (!node.multichannel_inlets) return 1;
+    return chain->nodes[s.node].out_channels[s.outlet];
+}
+
+t_atom_long ask_count(t_object *x, method m, t_atom_long index)
+{
+    return reinterpret_cast<t_atom_long>(
+        reinterpret_cast<void *(*)(t_object *, t_atom_long)>(m)(x, index));
+}
+
+/* In chain order, sources first: the channels reaching each inlet, told to the object
+   ("inputchanged"), then the channels of each of its signal outlets, which may follow them. */
+void count_channels(Chain *chain, size_t i)
+{
+    Node &node = chain->nodes[i];
+    node.in_channels.assign(node.inputs.size(), 0);
+    for (size_t k = 0; k < node.inputs.size(); ++k)
+        for (const Source &s : node.inputs[k])
+            node.in_channels[k] = std::max(node.in_channels[k], channels_into(chain, node, s));
+    if (method changed = object_getmethod(node.x, gensym("inputchanged")))
+        for (size_t k = 0; k < node.inputs.size(); ++k)
+            reinterpret_cast<void *(*)(t_object *, t_atom_long, t_atom_long)>(changed)(
+                node.x, static_cast<t_atom_long>(k), node.in_channels[k]);
+    method outputs = object_getmethod(node.x, gensym("multichanneloutputs"));
+    node.out_channels.assign(node.signal_outlets.size(), 1);
+    for (size_t j = 0; outputs && j < node.signal_outlets.size(); ++j) {
+        t_atom_long n = ask_count(node.x, outputs, node.signal_outlets[j]);
+        node.out_channels[j] = static_cast<int32_t>(std::clamp<t_atom_long>(n, 1, most_channels));
+    }
+}
+
+// The sources that feed channel c of inlet k: those sending it that many channels.
+std::vector<double *> feeding(const Chain *chain, const Node &node, size_t k, int32_t c)
+{
+    std::vector<double *> from;
+    for (const Source &s : node.inputs[k]) {
+        if (c >= channels_into(chain, node, s)) continue;
+        const Node &source = chain->nodes[s.node];
+        from.push_back(source.outs[source.out_first[s.outlet] + static_cast<size_t>(c)]);
+    }
+    return from;
+}
+
+// The channels an inlet is given: at least one, silent when nothing feeds it.
+int32_t inlet_width(const Node &node, size_t k)
+{
+    return std::max(node.in_channels[k], 1);
+}
+
+/* One block for every buffer: a silent one, every outlet channel, and each inlet channel fed
+   by several cords (its sum); a channel fed once reads its source's buffer. */
 bool lay_out_buffers(Chain *chain)
 {
     size_t count = 1;
     for (const Node &node : chain->nodes) {
-        count += node.outlets;
-        for (const auto &inlet : node.inputs) count += inlet.size() > 1 ? 1 : 0;
+        for (int32_t n : node.out_channels) count += static_cast<size_t>(n);
+        for (size_t k = 0; k < node.inputs.size(); ++k) count += inlet_width(node, k);
     }
     size_t stride = (static_cast<size_t>(chain->vectorsize) + 3) & ~size_t(3);
     chain->block = sysmem_newptrclear(count * stride * sizeof(double) + 32);
@@ -214,38 +288,33 @@ bool lay_out_buffers(Chain *chain)
     auto *next = reinterpret_cast<double *>((base + 31) & ~uintptr_t(31));
     chain->silence = next;
     next += stride;
-    for (Node &node : chain->nodes) {
-        node.outs.resize(node.outlets);
-        for (double *&out : node.outs) {
-            out = next;
-            next += stride;
+    for (Node &node : chain->nodes)
+        for (size_t j = 0; j < node.out_channels.size(); ++j) {
+            node.out_first.push_back(node.outs.size());
+            for (int32_t c = 0; c < node.out_channels[j]; ++c, next += stride)
+                node.outs.push_back(next);
         }
-    }
-    for (Node &node : chain->nodes) {
-        node.ins.resize(node.inputs.size(), chain->silence);
-        for (size_t i = 0; i < node.inputs.size(); ++i) {
-            const std::vector<Source> &sources = node.inputs[i];
-            if (sources.size() == 1)
-                node.ins[i] = chain->nodes[sources[0].node].outs[sources[0].outlet];
-            if (sources.size() > 1) {
-                node.ins[i] = next;
-                next += stride;
+    for (Node &node : chain->nodes)
+        for (size_t k = 0; k < node.inputs.size(); ++k)
+            for (int32_t c = 0; c < inlet_width(node, k); ++c) {
+                std::vector<double *> from = feeding(chain, node, k, c);
+                if (from.size() == 1) node.ins.push_back(from[0]);
+                else if (from.empty()) node.ins.push_back(chain->silence);
+                else node.ins.push_back(next), next += stride;
             }
-        }
-    }
     return true;
 }
 
 void add_sums(Chain *chain, size_t i)
 {
     Node &node = chain->nodes[i];
-    for (size_t k = 0; k < node.inputs.size(); ++k) {
-        if (node.inputs[k].size() < 2) continue;
-        Step sum{nullptr, node.x, i, 0, nullptr, node.ins[k], {}};
-        for (const Source &s : node.inputs[k])
-            sum.sum_from.push_back(chain->nodes[s.node].outs[s.outlet]);
-        chain->steps.push_back(std::move(sum));
-    }
+    size_t at = 0;
+    for (size_t k = 0; k < node.inputs.size(); ++k)
+        for (int32_t c = 0; c < inlet_width(node, k); ++c, ++at) {
+            std::vector<double *> from = feeding(chain, node, k, c);
+            if (from.size() < 2) continue;
+            chain->steps.push_back({nullptr, node.x, i, 0, nullptr, node.ins[at], std::move(from)});
+        }
 }
 
 void call_dsp64(Chain *chain, size_t i)
@@ -254,20 +323,12 @@ void call_dsp64(Chain *chain, size_t i)
     std::vector<int16_t> counts(std::max<size_t>(node.inputs.size(), 1), 0);
     for (size_t k = 0; k < node.inputs.size(); ++k)
         counts[k] = static_cast<int16_t>(node.inputs[k].size());
-    auto *object = &chain->object->ob;
-    if (method changed = object_getmethod(node.x, gensym("inputchanged"))) {
-        for (size_t k = 0; k < node.inputs.size(); ++k) {
-            t_atom_long channels = chain_numinputchannels(chain->object, node.x,
-                                                          static_cast<t_atom_long>(k));
-            reinterpret_cast<void *(*)(t_object *, t_atom_long, t_atom_long)>(changed)(
-                node.x, static_cast<t_atom_long>(k), channels);
-        }
-    }
     method dsp64 = object_getmethod(node.x, gensym("dsp64"));
     if (!dsp64) return;
     chain->building = i;
     reinterpret_cast<void (*)(t_object *, t_object *, int16_t *, double, int32_t, int32_t)>(
-        dsp64)(node.x, object, counts.data(), chain->samplerate, chain->vectorsize, 0);
+        dsp64)(node.x, &chain->object->ob, counts.data(), chain->samplerate, chain->vectorsize,
+               0);
 }
 
 bool build(Chain *chain, bool *loop)
@@ -275,7 +336,8 @@ bool build(Chain *chain, bool *loop)
     for (const Known &k : known()) {
         if (*k.disabled) continue;
         chain->index.emplace(k.x, chain->nodes.size());
-        Node node{k.x, box_of(k.x, k.is_box), k.signal_inlets, outlet_count(k.x), {}, {}, {}};
+        Node node{k.x, box_of(k.x, k.is_box), (*k.flags & ZOL_SIGNAL_FLAG_MULTICHANNEL_INLETS) != 0,
+                  signal_outlets_of(k.x), {}, {}, {}, {}, {}, {}};
         node.inputs.resize(static_cast<size_t>(std::max(k.signal_inlets, 0)));
         chain->nodes.push_back(std::move(node));
     }
@@ -285,9 +347,10 @@ bool build(Chain *chain, bool *loop)
         *loop = true;
         return false;
     }
-    if (!lay_out_buffers(chain)) return false;
     chain->object = chain_object_new(chain);
     if (!chain->object) return false;
+    for (size_t i : order) count_channels(chain, i);
+    if (!lay_out_buffers(chain)) return false;
     for (size_t i : order) {
         add_sums(chain, i);
         call_dsp64(chain, i);
@@ -342,6 +405,13 @@ void chain_drop(Chain *chain, t_object *x)
 bool chain_has(const Chain *chain, t_object *x)
 {
     return chain && chain->index.count(x) != 0;
+}
+
+void chain_sizes(const Chain *chain, int32_t *objects, int32_t *routines)
+{
+    *objects = static_cast<int32_t>(chain->nodes.size());
+    *routines = static_cast<int32_t>(std::count_if(chain->steps.begin(), chain->steps.end(),
+                                                   [](const Step &s) { return s.routine; }));
 }
 
 void chain_run(Chain *chain, int32_t vectorsize)

@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The audio output object's behaviour: channel numbers from its arguments (1 and 2 when it has
    none), one signal inlet per channel (or one multichannel inlet), the perform routine that
-   adds each inlet into the driver's output buffer of its channel, and audio on and off from
-   numbers at its left inlet. */
+   adds each channel it receives into the driver's output buffer of its channel, and audio on
+   and off from numbers at its left inlet. The channels of a multichannel inlet past those its
+   arguments name go on from the last one named: "kx.soundout~ 3" plays two channels on 3
+   and 4. */
+#include <atomic>
+
 #include "outside/zolaudio/zolaudio_internal.h"
 #include "zol_sysmem.h"
 
@@ -15,15 +19,32 @@ t_dacimpl *impl_of(t_object *x)
     return static_cast<t_dacimpl *>(object_method(x, gensym("getdacimpl")));
 }
 
+// The logical output (from 0) that received channel i goes to; -1 for none.
+int32_t logical_of(const t_dacimpl *impl, int32_t i)
+{
+    if (i < impl->d_count) return impl->d_channels[i] - 1;
+    if (impl->d_flavour != 2 || impl->d_count == 0) return -1;
+    return impl->d_channels[impl->d_count - 1] + (i - impl->d_count);
+}
+
+// The driver's output (from 0) that received channel i plays on, through the DSP object's
+// routing of logical outputs; -1 for none. Any thread.
+int32_t output_of(const t_dacimpl *impl, int32_t i)
+{
+    int32_t logical = logical_of(impl, i);
+    t_dspobject *dsp = zolaudio_dsp();
+    if (logical < 0 || !dsp || !dsp->d_outrouting || logical >= dsp->d_numlogical) return logical;
+    return std::atomic_ref<int16_t>(dsp->d_outrouting[logical]).load(std::memory_order_relaxed);
+}
+
 void dac_perform(t_object *, t_object *, double **ins, int32_t numins, double **, int32_t,
                  int32_t frames, int32_t, void *userparam) noexcept
 {
     auto *impl = static_cast<t_dacimpl *>(userparam);
     t_drv_header *h = engine_running_driver();
     if (!h || !h->d_outputs) return;
-    int32_t n = numins < impl->d_count ? numins : impl->d_count;
-    for (int32_t i = 0; i < n; ++i) {
-        int32_t channel = impl->d_channels[i] - 1;
+    for (int32_t i = 0; i < numins; ++i) {
+        int32_t channel = output_of(impl, i);
         if (channel < 0 || channel >= h->d_numoutputs) continue;
         double *out = h->d_outputs[channel];
         const double *in = ins[i];
@@ -35,9 +56,13 @@ void dac_dsp64(t_object *x, t_object *chain, int16_t *, double, int32_t, int32_t
 {
     t_dacimpl *impl = impl_of(x);
     if (!impl || !impl->d_count) return;
+    int32_t received = impl->d_count;
+    if (impl->d_flavour == 2)
+        received = static_cast<int32_t>(reinterpret_cast<t_atom_long>(
+            object_method(chain, gensym("getnuminputchannels"), x, nullptr)));
     if (t_drv_header *h = engine_running_driver(); h && h->d_outputused) {
-        for (int32_t i = 0; i < impl->d_count; ++i) {
-            int32_t channel = impl->d_channels[i] - 1;
+        for (int32_t i = 0; i < received; ++i) {
+            int32_t channel = output_of(impl, i);
             if (channel >= 0 && channel < h->d_numoutputs) h->d_outputused[channel] = 1;
         }
     }

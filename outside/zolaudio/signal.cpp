@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* Signal classes, objects and boxes: set-up gives an object its signal inlets and makes it
-   known to the engine; freeing takes it out of a running chain before its memory goes. Also the
+   known to the engine; freeing takes it out of a running chain before its memory goes. Making,
+   freeing and cords made or cut ask for the chain again while audio runs. Also the
    engine's small blocks and the drivers' aligned sample buffers. */
 #include <cstdlib>
 #include <unordered_map>
@@ -37,6 +38,7 @@ void forget(t_object *x)
 {
     engine_with_chain_stopped(chain_drop, x);
     registry_remove(x);
+    engine_chain_changed();
     auto found = proxies().find(x);
     if (found == proxies().end()) return;
     for (void *proxy : found->second) object_free(proxy);
@@ -48,6 +50,14 @@ void *signal_marker(t_object *) noexcept
     return nullptr;
 }
 
+// A cord of the object was made or cut: the chain follows while audio runs.
+t_atom_long signal_cordchanged(t_object *, t_object *, t_atom_long, t_object *, t_atom_long,
+                               t_object *, t_atom_long) noexcept
+{
+    engine_chain_changed();
+    return 0;
+}
+
 // Signal cords end at inlets that answer their outlet's type, so a signal class answers both.
 void mark_class(t_class *c)
 {
@@ -55,6 +65,8 @@ void mark_class(t_class *c)
     class_addmethod(c, reinterpret_cast<method>(signal_marker), "dspinit", ZOL_ARG_CANT, 0);
     class_addmethod(c, reinterpret_cast<method>(signal_marker), "signal", ZOL_ARG_CANT, 0);
     class_addmethod(c, reinterpret_cast<method>(signal_marker), "multichannelsignal",
+                    ZOL_ARG_CANT, 0);
+    class_addmethod(c, reinterpret_cast<method>(signal_cordchanged), "patchlineupdate",
                     ZOL_ARG_CANT, 0);
 }
 
@@ -78,6 +90,7 @@ void z_dsp_setup(t_pxobject *x, int32_t signal_inlets) noexcept
     make_inlets(&x->z_ob, signal_inlets, &x->z_in);
     registry_add(&x->z_ob, &x->z_count, &x->z_misc, &x->z_disabled, &x->z_proxy, x->z_count,
                  false);
+    engine_chain_changed();
 }
 
 void z_dsp_free(t_pxobject *x) noexcept
@@ -95,6 +108,7 @@ void z_jbox_dsp_setup(t_pxjbox *x, int32_t signal_inlets) noexcept
     t_object *ob = &x->z_box.b_ob;
     make_inlets(ob, signal_inlets, &x->z_in);
     registry_add(ob, &x->z_count, &x->z_misc, &x->z_disabled, &x->z_proxy, x->z_count, true);
+    engine_chain_changed();
 }
 
 void z_jbox_dsp_free(t_pxjbox *x) noexcept

@@ -22,8 +22,18 @@ void chain_free(Chain *chain);
 /* Main thread, with the driver stopped: x no longer runs; what it fed reads silence. */
 void chain_drop(Chain *chain, t_object *x);
 bool chain_has(const Chain *chain, t_object *x);
+/* Main thread: the signal objects in the chain and the perform routines it runs, the two
+   counts the audio status object reports. */
+void chain_sizes(const Chain *chain, int32_t *objects, int32_t *routines);
 /* Audio thread: one vector; no locks, no allocation. */
 void chain_run(Chain *chain, int32_t vectorsize);
+
+/* Main thread. The DSP object's tables of the current driver (emptied without one); the list
+   of drivers, made once, before any full driver (information-only drivers are made for it);
+   selector sent to every audio status object. */
+void status_tables_fill(t_dspobject *x);
+void status_driverlist_fill(t_dspobject *x);
+void status_notify(const char *selector);
 
 /* Any thread: the driver header while audio runs, else null. */
 t_drv_header *engine_running_driver();
@@ -32,5 +42,8 @@ void engine_with_chain_stopped(void (*fn)(Chain *chain, t_object *x), t_object *
 /* Main thread: audio on or off, as the output object's "int" and the DSP object ask. */
 void engine_start();
 void engine_stop();
+/* Main thread: signal objects or their cords changed; while audio runs, the chain is built
+   again on the main queue's next pass. */
+void engine_chain_changed();
 
 }  // namespace zolaudio

@@ -57,6 +57,23 @@ TEST(Systimer, TimeIsTheHighResolutionTimeLessABase)
     EXPECT_LE(time, 5000.0 + (last - before) + rounding);
 }
 
+// Each sleep ends at or after its deadline on the high-resolution clock; a deadline passed
+// returns at once, even one far behind.
+TEST(Systimer, SleepUntilEndsAtItsDeadlineOnTheHighResolutionClock)
+{
+    double deadline = systimer_hirestime();
+    for (double period : {2.0, 0.5, 3.0}) {
+        SCOPED_TRACE(period);
+        deadline += period;
+        systimer_sleepuntil(deadline);
+        EXPECT_GE(systimer_hirestime(), deadline);
+    }
+    double before = systimer_hirestime();
+    systimer_sleepuntil(before - 1e9);  // would sleep for ever if it slept at all
+    systimer_sleepuntil(0.0);
+    EXPECT_GE(systimer_hirestime(), before);
+}
+
 std::atomic<int32_t> wakes{0};  // counted on whichever thread calls the hook
 
 void count_wake(void)

@@ -23,6 +23,8 @@
 #include "zol_audio.h"
 #include "zol_binbuf.h"
 #include "zol_inout.h"
+#include "zol_path.h"
+#include "zol_prefs.h"
 
 namespace audio_fixture {
 
@@ -146,13 +148,19 @@ inline void send(t_object *x, const char *text)
 }
 
 /* The driver's buffers at each vector, taken on its audio thread into room made beforehand:
-   the first two outputs after the engine's vector, whether any output was not zero when the
-   vector began, and the process flag at each phase. */
+   the first outputs (two unless asked for more) after the engine's vector, whether any output
+   was not zero when the vector began, and the process flag at each phase. */
 struct Capture {
-    explicit Capture(int32_t vectors, int32_t size)
-        : samples(static_cast<size_t>(vectors) * size * 2), flags(static_cast<size_t>(vectors) * 2),
-          vectors(vectors), size(size)
+    explicit Capture(int32_t vectors, int32_t size, int32_t channels = 2)
+        : samples(static_cast<size_t>(vectors) * size * channels),
+          flags(static_cast<size_t>(vectors) * 2), vectors(vectors), size(size),
+          channels(channels)
     {
+    }
+    // Sample k of output channel ch (from 0) at vector v.
+    double at(int32_t v, int32_t ch, int32_t k) const
+    {
+        return samples[(static_cast<size_t>(v) * channels + ch) * size + k];
     }
     std::vector<double> samples;  // vector, channel, sample
     std::vector<int32_t> flags;   // vector, phase
@@ -164,6 +172,7 @@ struct Capture {
     std::atomic<int64_t> done_ns{0};
     int32_t vectors;
     int32_t size;
+    int32_t channels;
     std::mutex mutex;
     std::condition_variable done_signal;
     bool done = false;
@@ -200,9 +209,10 @@ struct Capture {
                 c->fresh_times.fetch_add(1, std::memory_order_relaxed);
             return;
         }
-        for (int32_t ch = 0; ch < 2; ++ch)
+        for (int32_t ch = 0; ch < c->channels && ch < h->d_numoutputs; ++ch)
             for (int32_t k = 0; k < c->size && k < h->d_vectorsize; ++k)
-                c->samples[(static_cast<size_t>(v) * 2 + ch) * c->size + k] = h->d_outputs[ch][k];
+                c->samples[(static_cast<size_t>(v) * c->channels + ch) * c->size + k] =
+                    h->d_outputs[ch][k];
         if (auto *t = reinterpret_cast<t_drv_timeinfo *>(gensym("__adtimeinfo__")->s_thing))
             t->t_now = -1;
         order().count.store(0, std::memory_order_relaxed);
@@ -261,7 +271,7 @@ inline int32_t wav_differences(const Wav &wav, const Capture &capture)
 {
     int32_t wrong = 0;
     size_t frames = static_cast<size_t>(capture.vectors) * capture.size;
-    if (wav.channels != 2 || wav.samples.size() != frames * 2) return -1;
+    if (capture.channels != 2 || wav.channels != 2 || wav.samples.size() != frames * 2) return -1;
     for (size_t v = 0; v < static_cast<size_t>(capture.vectors); ++v)
         for (size_t k = 0; k < static_cast<size_t>(capture.size); ++k)
             for (size_t ch = 0; ch < 2; ++ch) {
@@ -278,6 +288,7 @@ protected:
     void SetUp() override
     {
         ObjectTableTest::SetUp();
+        forget_settings();
         z_sysinit();
         const_class();
         add_class();
@@ -291,7 +302,14 @@ protected:
     {
         send(&dsp()->d_ob, "stop");
         ObjectTableTest::TearDown();
-        object_method(&dsp()->d_ob, gensym("reset"));  // the driver goes; the next test makes one
+        send(&dsp()->d_ob, "driver drv_null");  // the driver goes; the next test makes one
+        forget_settings();
+    }
+    // The null driver's saved settings, which a driver that goes leaves for the next.
+    static void forget_settings()
+    {
+        int16_t folder = 0;
+        if (preferences_path("", 0, &folder) == 0) path_deletefile("audio@drv_null.txt", folder);
     }
     t_object *driver()
     {

@@ -4,6 +4,8 @@
    a driver lives and written before each vector, preference lines saved and replayed, and the
    engine left usable by a driver that cannot be made. */
 #include <cstdint>
+#include <fstream>
+#include <functional>
 
 #include "outside/zolaudio/audio_fixture.h"
 #include "support/console_capture.h"
@@ -243,6 +245,74 @@ TEST_F(Driver, SavedLinesStartWithTheVersionAndReplayAsMessages)
     for (const CapturedLine &line : console.lines())
         warnings += line.text.find("unknown setting nosuchkey") != std::string::npos;
     EXPECT_EQ(1u, warnings) << console.joined();
+}
+
+// The driver's settings outlive it in the preferences folder: saved when it goes or audio is
+// turned off at quit, handed to the next driver of its class; a file with a line of an unknown
+// key still gives the others, and a missing file leaves the defaults.
+TEST_F(Driver, SettingsAreKeptInThePreferencesFolder)
+{
+    int16_t folder = 0;
+    ASSERT_EQ(0, preferences_path("", 1, &folder));
+    char file[4096];
+    ASSERT_EQ(0, path_toabsolutesystempath(folder, "audio@drv_null.txt", file));
+    auto timing = [](t_object *d) {
+        int32_t item = -1;
+        object_method(d, gensym("getoption"), reinterpret_cast<void *>(0), &item);
+        return item;
+    };
+    struct Case {
+        const char *what;
+        std::function<void()> keep;  // with the driver's timing at 1
+        int32_t expected;
+        size_t warnings;
+    };
+    const Case cases[] = {
+        {"the driver goes", [&] { send(&dsp()->d_ob, "driver drv_null"); }, 1, 0},
+        {"quit turns audio off",
+         [&] {
+             t_atom off;
+             atom_setlong(&off, 0);
+             object_method_typed(&dsp()->d_ob, gensym("attr_dspstate"), 1, &off, nullptr);
+             std::ifstream in(file);
+             std::string text((std::istreambuf_iterator<char>(in)),
+                              std::istreambuf_iterator<char>());
+             EXPECT_NE(std::string::npos, text.find("#AD version 1")) << text;
+             EXPECT_NE(std::string::npos, text.find("#AD timing 1")) << text;
+             send(&dsp()->d_ob, "driver drv_null");
+         },
+         1, 0},
+        {"a hand-written file",
+         [&] {
+             send(&dsp()->d_ob, "driver drv_null");
+             std::ofstream(file) << "#AD version 1;\n#AD nosuchkey 3;\nnot a setting;\n"
+                                    "#AD timing 1;\n";
+         },
+         1, 1},
+        {"no file",
+         [&] {
+             send(&dsp()->d_ob, "driver drv_null");
+             forget_settings();
+         },
+         0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        t_object *d = driver();
+        ASSERT_NE(nullptr, d);
+        send(d, "timing 1");
+        c.keep();
+        ConsoleCapture console;
+        d = driver();
+        ASSERT_NE(nullptr, d);
+        EXPECT_EQ(c.expected, timing(d));
+        size_t warnings = 0;
+        for (const CapturedLine &line : console.lines())
+            warnings += line.text.find("unknown setting nosuchkey") != std::string::npos;
+        EXPECT_EQ(c.warnings, warnings) << console.joined();
+        send(&dsp()->d_ob, "driver drv_null");
+        forget_settings();
+    }
 }
 
 TEST_F(Driver, OutputBoxSavesNothing)
