@@ -50,6 +50,7 @@ namespace {
     startup_hooks.unibrowser_initclass = unibrowser_initclass;
     quit_hooks.classinfo_provider_shutdown = classinfo_provider_shutdown;
     quit_hooks.open_projects_free = open_projects_free;
+    quit_hooks.projects_quit = projects_quit;
     snippetlibrary_installdraghooks();
     return true;
 }();
