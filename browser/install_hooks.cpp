@@ -14,6 +14,7 @@
 #include "browser/projects/project_internal.h"
 #include "browser/projects/projectcontext_internal.h"
 #include "browser/projects/projectfolders_internal.h"
+#include "browser/projects/projectitem_internal.h"
 #include "browser/projects/projectopen_internal.h"
 #include "browser/search/objectcollection_internal.h"
 #include "browser/search/snippetlibrary_internal.h"
@@ -30,6 +31,7 @@ namespace {
     p.projects_userfolders = projects_userfolders;
     p.project_open = project_open;
     p.project_openarchive = project_openarchive;
+    p.project_openpatcherbyname = project_openpatcherbyname;
 
     t_userdb_hooks &u = userdb_hooks;
     u.userdb_singleton_add = userdb_singleton_add;

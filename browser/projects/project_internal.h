@@ -40,6 +40,7 @@ typedef struct project {
     t_atom_long devpathtype;   /* > 0: the device's development folder is the project folder */
     t_symbol *devpath;         /* development path, "." at first */
     t_hashtab *wantsglobal;    /* names told "setfilewantsglobal" before their item; owned */
+    t_hashtab *folded[6];      /* per category: lower-case name -> count of its items; owned */
 } t_project;
 
 /* Registers the class (and the categories); later calls do nothing. */

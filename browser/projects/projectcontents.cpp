@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* Finding, filing, walking and removing a project's items. Items are stored as object atoms
    marked as plain data, so no dictionary ever frees or messages one: projectitem_free does. A
-   walk takes its keys first and looks each up again, so a visitor may remove items. */
+   walk takes its keys first and looks each up again, so a visitor may remove items. Beside
+   each category's dictionary a count of its names folded to lower case says whether a lookup
+   ignoring case can find anything there, so a miss costs a hash look-up rather than a walk
+   over every key; every entry put in or taken out of a dictionary goes through this file. */
 #include "browser/projects/projectcontents_internal.h"
 
 #include "zol_path.h"
@@ -18,6 +21,58 @@ bool same_ignoring_case(const char *a, const char *b)
         if (ca != cb) return false;
     }
     return *a == *b;
+}
+
+t_symbol *folded_name(const char *name)
+{
+    char lower[ZOL_PATH_MAX];
+    size_t i = 0;
+    for (; name[i] && i < ZOL_PATH_MAX - 1; ++i) {
+        const char c = name[i];
+        lower[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+    }
+    lower[i] = '\0';
+    return gensym(lower);
+}
+
+t_atom_long category_index(const t_categoryref *category)
+{
+    for (t_atom_long i = 0; i < ZOL_PROJECT_CATEGORY_COUNT; ++i) {
+        if (project_categoryat(i) == category) return i;
+    }
+    return -1;
+}
+
+// Counts a name in or out of its category's folded index.
+void count_name(t_project *x, const t_categoryref *category, t_symbol *name, t_atom_long delta)
+{
+    const t_atom_long index = category_index(category);
+    if (index < 0) return;
+    t_hashtab *&table = x->folded[index];
+    if (!table) table = hashtab_new(0);
+    if (!table) return;
+    t_symbol *key = folded_name(name->s_name);
+    t_atom_long count = 0;
+    hashtab_lookuplong(table, key, &count);
+    count += delta;
+    if (count > 0) hashtab_storelong(table, key, count);
+    else hashtab_chuckkey(table, key);
+}
+
+// False only when no name of the category equals name ignoring case.
+bool may_hold_folded(t_project *x, const t_categoryref *category, t_symbol *name)
+{
+    const t_atom_long index = category_index(category);
+    if (index < 0 || !x->folded[index]) return index < 0;
+    t_atom_long count = 0;
+    return hashtab_lookuplong(x->folded[index], folded_name(name->s_name), &count) ==
+           ZOL_ERR_NONE;
+}
+
+// Takes the entry out of the category's dictionary (the item stays alive).
+void take_out(t_project *x, const t_categoryref *category, t_dictionary *d, t_symbol *key)
+{
+    if (dictionary_chuckentry(d, key) == ZOL_ERR_NONE) count_name(x, category, key, -1);
 }
 
 t_projectitem *stored(t_dictionary *d, t_symbol *key)
@@ -95,7 +150,7 @@ t_projectitem *project_finditem(t_project *x, const t_categoryref *category, t_s
     t_dictionary *d = project_getcategorydictionary(x, category);
     if (!d) return nullptr;
     if (t_projectitem *exact = stored(d, name)) return exact;
-    if (!ignorecase) return nullptr;
+    if (!ignorecase || !may_hold_folded(x, category, name)) return nullptr;
     int32_t count = 0;
     t_symbol **keys = nullptr;
     if (dictionary_getkeys_ordered(d, &count, &keys) != ZOL_ERR_NONE) return nullptr;
@@ -137,7 +192,7 @@ int32_t project_iterate(t_project *x, t_project_visitor visitor, void *data) noe
             if (!item) continue;
             answer = visitor(x, item, category, data);
             if (answer == 1) {
-                dictionary_chuckentry(d, keys[k]);
+                take_out(x, category, d, keys[k]);
                 projectitem_free(x, item);
             }
         }
@@ -169,8 +224,11 @@ int32_t project_additem(t_project *x, t_projectitem *item) noexcept
     t_projectiteminfo info = {};
     projectitem_getinfo(x, item, &info, found);
     // Stored under its name; an item already there is replaced, never freed by the dictionary.
-    dictionary_appendobject_flags(d, item->name, reinterpret_cast<t_object *>(item),
-                                  ZOL_DICTIONARY_FLAG_DATA);
+    const bool counted = dictionary_hasentry(d, item->name);
+    if (dictionary_appendobject_flags(d, item->name, reinterpret_cast<t_object *>(item),
+                                      ZOL_DICTIONARY_FLAG_DATA) != ZOL_ERR_NONE)
+        return -1;
+    if (!counted) count_name(x, category, item->name, 1);
     projectitem_watch(x, item, info.path);
     object_notify(x, gensym("add"), &info);
     return 0;
@@ -182,7 +240,7 @@ void project_removeitem(t_project *x, t_projectitem *item, int32_t force) noexce
     const bool taken = force || !item->parents;
     if (taken) {
         if (t_categoryref *category = project_categoryofitem(x, item))
-            dictionary_chuckentry(project_getcategorydictionary(x, category), item->name);
+            take_out(x, category, project_getcategorydictionary(x, category), item->name);
     } else {
         item->is_explicit = 0;  // patchers still use it
     }
@@ -203,4 +261,8 @@ void project_freecontents(t_project *x) noexcept
     project_iterate(x, free_any, nullptr);
     object_free(x->contents);
     x->contents = nullptr;
+    for (t_hashtab *&table : x->folded) {
+        if (table) hashtab_chuck(table);
+        table = nullptr;
+    }
 }

@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "browser/projects/projectcontents_internal.h"
 #include "browser/projects/projectcontext_internal.h"
 #include "zol_attr.h"
 #include "zol_eventcontext.h"
@@ -308,6 +309,20 @@ void projectitem_free(t_project *x, t_projectitem *item) noexcept
     }
     sysmem_freeptr(item);
     object_notify(x, gensym("delete"), &info);
+}
+
+t_object *project_openpatcheritem(t_project *x, const char *name) noexcept
+{
+    if (!x || !name) return nullptr;
+    t_projectitem *item = project_finditem(x, project_categoryat(0), gensym(name), 1);
+    if (!item || !projectitem_ispatcher(item)) return nullptr;
+    if (!item->document) projectitem_open(x, item, 0);
+    return item->document;
+}
+
+t_object *project_openpatcherbyname(t_object *project, const char *name) noexcept
+{
+    return project_openpatcheritem(project_cast(project), name);
 }
 
 int32_t projectitem_ispatcher(const t_projectitem *item) noexcept

@@ -78,6 +78,12 @@ ZOL_INTERNAL int32_t projectitem_open(t_project *x, t_projectitem *item,
                                       int32_t show) ZOL_NOEXCEPT;
 /* Frees the item: its watcher, parents and open document go; clients hear "delete". */
 ZOL_INTERNAL void projectitem_free(t_project *x, t_projectitem *item) ZOL_NOEXCEPT;
+/* The document of the patcher item of that name (exact, then ignoring case), opened without
+   showing it when it was not open; null when there is no such item or it cannot be opened. */
+ZOL_INTERNAL t_object *project_openpatcheritem(t_project *x, const char *name) ZOL_NOEXCEPT;
+/* project_openpatcheritem for code that holds a project as an object (crash recovery). */
+ZOL_INTERNAL t_object *project_openpatcherbyname(t_object *project,
+                                                 const char *name) ZOL_NOEXCEPT;
 /* True for the kinds "patcher" and "helpfile". */
 ZOL_INTERNAL int32_t projectitem_ispatcher(const t_projectitem *item) ZOL_NOEXCEPT;
 /* Records that patcher item parent uses item. */

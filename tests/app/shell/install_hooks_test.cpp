@@ -31,6 +31,7 @@
 #include "browser/projects/project_internal.h"
 #include "browser/projects/projectcontext_internal.h"
 #include "browser/projects/projectfolders_internal.h"
+#include "browser/projects/projectitem_internal.h"
 #include "browser/projects/projectopen_internal.h"
 #include "browser/search/objectcollection_internal.h"
 #include "browser/search/unibrowser.h"
@@ -146,6 +147,7 @@ TEST(InstallHooks, EveryEntryIsTheUpperLayersCall)
         ENTRY(project_hooks, projects_userfolders, projects_userfolders),
         ENTRY(project_hooks, project_open, project_open),
         ENTRY(project_hooks, project_openarchive, project_openarchive),
+        ENTRY(project_hooks, project_openpatcherbyname, project_openpatcherbyname),
         ENTRY(userdb_hooks, userdb_singleton_add, userdb_singleton_add),
         ENTRY(userdb_hooks, userdb_singleton_exists, userdb_singleton_exists),
         ENTRY(userdb_hooks, userdb_singleton_remove, userdb_singleton_remove),

@@ -176,6 +176,15 @@ TEST_F(Contents, FindingByNameTriesCategoriesInOrderExactThenIgnoringCase)
     }
     EXPECT_EQ(1, project_finditembyname(x, nullptr, nullptr));
     EXPECT_EQ(0, project_finditembyname(x, "beta.WAV", nullptr));
+
+    // Removed names are no longer found ignoring case either.
+    project_removeitem(x, upper, 1);
+    t_projectitem *found = nullptr;
+    EXPECT_EQ(0, project_finditembyname(x, "DELTA.TXT", &found));
+    EXPECT_EQ(lower, found);
+    project_removeitem(x, lower, 1);
+    EXPECT_EQ(1, project_finditembyname(x, "DELTA.TXT", nullptr));
+    EXPECT_EQ(1, project_finditembyname(x, "delta.txt", nullptr));
 }
 
 TEST_F(Contents, AnItemInACategoryIsFoundByItsExactNameWithItsFlags)

@@ -16,6 +16,7 @@
 #include "support/temp_folder.h"
 #include "support/test_class.h"
 #include "zol_attr.h"
+#include "zol_patcheraccess.h"
 
 namespace {
 namespace projectitem_test {
@@ -259,6 +260,25 @@ TEST_F(Items, OpeningLoadsOnceWithTheProjectCurrentAndAnOpenItemComesToTheFront)
     object_free(document);
     EXPECT_EQ(nullptr, item->document);
     EXPECT_EQ(0, x->openitems);
+}
+
+TEST_F(Items, APatcherItemIsOpenedByNameWithoutBeingShown)
+{
+    for (const char *name : {"main.zolpat", "notes.txt"}) {
+        t_projectitem *item = projectitem_create(x, name, nullptr, 1, 0, 0);
+        ASSERT_NE(nullptr, item);
+        ASSERT_EQ(0, project_additem(x, item));
+    }
+    t_object *document = project_openpatcherbyname(&x->ob, "MAIN.zolpat");
+    ASSERT_NE(nullptr, document);
+    EXPECT_EQ(nullptr, jpatcher_get_firstview(document));
+    EXPECT_EQ(document, project_openpatcheritem(x, "main.zolpat"));
+    EXPECT_EQ(1, x->openitems);
+    EXPECT_EQ(nullptr, project_openpatcheritem(x, "notes.txt"));  // not a patcher item
+    EXPECT_EQ(nullptr, project_openpatcheritem(x, "absent.zolpat"));
+    t_object *not_a_project = static_cast<t_object *>(object_new(gensym("nobox"), gensym("linklist")));
+    EXPECT_EQ(nullptr, project_openpatcherbyname(not_a_project, "main.zolpat"));
+    object_free(not_a_project);
 }
 
 TEST_F(Items, TextFilesGoToThePatcherLoaderAndOtherTypesToTheTextEditor)
