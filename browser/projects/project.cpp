@@ -118,7 +118,8 @@ void *project_clone(t_project *x, t_symbol *name, t_ptr_int path) noexcept
         return nullptr;
     }
     int16_t copied = 0;
-    if (path_copyfolder(static_cast<int16_t>(x->path), destination, name->s_name, 1, &copied) != 0) {
+    const auto folder = static_cast<int16_t>(x->path);
+    if (path_copyfolder(folder, destination, name->s_name, 1, &copied) != 0) {
         object_error(&x->ob, "could not copy the project to \"%s\"", name->s_name);
         return nullptr;
     }

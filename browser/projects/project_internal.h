@@ -40,7 +40,8 @@ typedef struct project {
     t_atom_long devpathtype;   /* > 0: the device's development folder is the project folder */
     t_symbol *devpath;         /* development path, "." at first */
     t_hashtab *wantsglobal;    /* names told "setfilewantsglobal" before their item; owned */
-    t_hashtab *folded[6];      /* per category: lower-case name -> count of its items; owned */
+    struct projectfolded *folded;  /* lower-case name -> counts per category; owned */
+    t_atom_long removals;      /* entries taken out of the contents so far: walks check it */
 } t_project;
 
 /* Registers the class (and the categories); later calls do nothing. */

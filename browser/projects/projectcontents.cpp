@@ -1,12 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* Finding, filing, walking and removing a project's items. Items are stored as object atoms
    marked as plain data, so no dictionary ever frees or messages one: projectitem_free does. A
-   walk takes its keys first and looks each up again, so a visitor may remove items. Beside
-   each category's dictionary a count of its names folded to lower case says whether a lookup
-   ignoring case can find anything there, so a miss costs a hash look-up rather than a walk
-   over every key; every entry put in or taken out of a dictionary goes through this file. */
+   walk reads a category's entries first and, once a visitor has taken another entry out, looks
+   each remaining key up again, so a visitor may remove items. One index counts, per name
+   folded to lower case, the names of each category that fold to it: a lookup by name asks it
+   once and visits only the categories that can answer, and walks a category's keys only when
+   an exact look-up there misses. Every entry put in or taken out of a dictionary goes through
+   this file, which keeps the index true. */
 #include "browser/projects/projectcontents_internal.h"
 
+#include <new>
+#include <unordered_map>
+#include <vector>
+
+#include "zol_atom.h"
 #include "zol_path.h"
 #include "zol_strutil.h"
 
@@ -43,37 +50,95 @@ t_atom_long category_index(const t_categoryref *category)
     return -1;
 }
 
-// Counts a name in or out of its category's folded index.
+// The folded index packs, per folded name, six counts of 10 bits: how many names of each
+// category fold to it. A count that reaches its top stays there (it only means "look").
+constexpr int count_bits = 10;
+constexpr t_atom_long count_top = (1 << count_bits) - 1;
+
+t_atom_long count_of(t_atom_long packed, t_atom_long index)
+{
+    return (packed >> (count_bits * index)) & count_top;
+}
+
+}  // namespace
+
+// A kernel hash table has a fixed slot count; a project may hold tens of thousands of names.
+struct projectfolded {
+    std::unordered_map<t_symbol *, t_atom_long> counts;
+    bool unknown = false;  // a store failed: every category may hold any name
+};
+
+namespace {
+
+// Counts a name in or out of the folded index of its category.
 void count_name(t_project *x, const t_categoryref *category, t_symbol *name, t_atom_long delta)
 {
     const t_atom_long index = category_index(category);
     if (index < 0) return;
-    t_hashtab *&table = x->folded[index];
-    if (!table) table = hashtab_new(0);
-    if (!table) return;
-    t_symbol *key = folded_name(name->s_name);
-    t_atom_long count = 0;
-    hashtab_lookuplong(table, key, &count);
-    count += delta;
-    if (count > 0) hashtab_storelong(table, key, count);
-    else hashtab_chuckkey(table, key);
+    if (!x->folded) x->folded = new (std::nothrow) projectfolded;
+    if (!x->folded) return;
+    try {
+        auto &counts = x->folded->counts;
+        t_symbol *key = folded_name(name->s_name);
+        t_atom_long &packed = counts[key];
+        const t_atom_long count = count_of(packed, index);
+        if (count == count_top) return;
+        const t_atom_long next = count + delta < 0 ? 0 : count + delta;
+        packed += (next - count) << (count_bits * index);
+        if (!packed) counts.erase(key);
+    } catch (...) {
+        // Without room the index can no longer tell: look in every category from now on.
+        x->folded->counts.clear();
+        x->folded->unknown = true;
+    }
 }
 
-// False only when no name of the category equals name ignoring case.
-bool may_hold_folded(t_project *x, const t_categoryref *category, t_symbol *name)
+// The packed counts of the categories holding a name that folds to folded (0: none).
+t_atom_long holders(t_project *x, t_symbol *folded)
 {
-    const t_atom_long index = category_index(category);
-    if (index < 0 || !x->folded[index]) return index < 0;
-    t_atom_long count = 0;
-    return hashtab_lookuplong(x->folded[index], folded_name(name->s_name), &count) ==
-           ZOL_ERR_NONE;
+    if (!x->folded) return 0;
+    if (x->folded->unknown) return -1;  // every count set
+    const auto found = x->folded->counts.find(folded);
+    return found == x->folded->counts.end() ? 0 : found->second;
 }
 
 // Takes the entry out of the category's dictionary (the item stays alive).
 void take_out(t_project *x, const t_categoryref *category, t_dictionary *d, t_symbol *key)
 {
-    if (dictionary_chuckentry(d, key) == ZOL_ERR_NONE) count_name(x, category, key, -1);
+    if (dictionary_chuckentry(d, key) != ZOL_ERR_NONE) return;
+    count_name(x, category, key, -1);
+    ++x->removals;
 }
+
+// A category's entries in key order, read in one pass under the dictionary's lock.
+struct Entries {
+    struct Pair {
+        t_symbol *key;
+        t_projectitem *item;
+    };
+    std::vector<Pair> pairs;
+    bool read(t_dictionary *d)
+    {
+        try {
+            pairs.reserve(static_cast<size_t>(dictionary_getentrycount(d)));
+        } catch (...) {
+            return false;
+        }
+        return dictionary_funall(d, reinterpret_cast<method>(add), this) == ZOL_ERR_NONE;
+    }
+    static void add(t_dictionary_entry *entry, Entries *self)
+    {
+        t_atom value;
+        dictionary_entry_getvalue(entry, &value);
+        if (atom_gettype(&value) != atomtype_obj) return;
+        try {
+            self->pairs.push_back({dictionary_entry_getkey(entry),
+                                   static_cast<t_projectitem *>(atom_getobj(&value))});
+        } catch (...) {
+            // reserved above: cannot grow past the count read
+        }
+    }
+};
 
 t_projectitem *stored(t_dictionary *d, t_symbol *key)
 {
@@ -143,14 +208,16 @@ t_dictionary *project_getcategorydictionary(t_project *x, const t_categoryref *c
     return reinterpret_cast<t_dictionary *>(d);
 }
 
-t_projectitem *project_finditem(t_project *x, const t_categoryref *category, t_symbol *name,
-                                int32_t ignorecase) noexcept
+namespace {
+
+// The exact name, then, when asked, the first key equal to it ignoring case.
+t_projectitem *find_in(t_project *x, const t_categoryref *category, t_symbol *name,
+                       bool ignorecase)
 {
-    if (!name) return nullptr;
     t_dictionary *d = project_getcategorydictionary(x, category);
     if (!d) return nullptr;
     if (t_projectitem *exact = stored(d, name)) return exact;
-    if (!ignorecase || !may_hold_folded(x, category, name)) return nullptr;
+    if (!ignorecase) return nullptr;
     int32_t count = 0;
     t_symbol **keys = nullptr;
     if (dictionary_getkeys_ordered(d, &count, &keys) != ZOL_ERR_NONE) return nullptr;
@@ -162,13 +229,31 @@ t_projectitem *project_finditem(t_project *x, const t_categoryref *category, t_s
     return found;
 }
 
+}  // namespace
+
+t_projectitem *project_finditem(t_project *x, const t_categoryref *category, t_symbol *name,
+                                int32_t ignorecase) noexcept
+{
+    if (!x || !name) return nullptr;
+    if (ignorecase) {
+        const t_atom_long index = category_index(category);
+        const bool may_hold = index < 0 || count_of(holders(x, folded_name(name->s_name)), index);
+        return find_in(x, category, name, may_hold);
+    }
+    return find_in(x, category, name, false);
+}
+
 int32_t project_finditembyname(t_project *x, const char *name, t_projectitem **item) noexcept
 {
     if (item) *item = nullptr;
     if (!x || !name) return 1;
     t_symbol *key = gensym(name);
-    for (t_atom_long i = 0; i < ZOL_PROJECT_CATEGORY_COUNT; ++i) {
-        if (t_projectitem *found = project_finditem(x, project_categoryat(i), key, 1)) {
+    // An exact match folds to the same name too, so only the categories the index names can
+    // hold either kind of match, and the first of them that still does answers.
+    const t_atom_long packed = holders(x, folded_name(name));
+    for (t_atom_long i = 0; i < ZOL_PROJECT_CATEGORY_COUNT && packed; ++i) {
+        if (!count_of(packed, i)) continue;
+        if (t_projectitem *found = find_in(x, project_categoryat(i), key, true)) {
             if (item) *item = found;
             return 0;
         }
@@ -183,20 +268,24 @@ int32_t project_iterate(t_project *x, t_project_visitor visitor, void *data) noe
         t_categoryref *category = project_categoryat(i);
         t_dictionary *d = project_getcategorydictionary(x, category);
         if (!d) continue;
-        int32_t count = 0;
-        t_symbol **keys = nullptr;
-        if (dictionary_getkeys_ordered(d, &count, &keys) != ZOL_ERR_NONE) continue;
+        Entries entries;
+        if (!entries.read(d)) continue;
+        // The pairs read stay true until a visitor takes another entry out; from then on each
+        // key is looked up again, since its item may be gone.
+        bool stale = false;
         int32_t answer = 0;
-        for (int32_t k = count - 1; k >= 0 && answer != 2; --k) {
-            t_projectitem *item = stored(d, keys[k]);
+        for (size_t k = entries.pairs.size(); k-- > 0 && answer != 2;) {
+            t_symbol *key = entries.pairs[k].key;
+            t_projectitem *item = stale ? stored(d, key) : entries.pairs[k].item;
             if (!item) continue;
+            const t_atom_long before = x->removals;
             answer = visitor(x, item, category, data);
+            if (x->removals != before) stale = true;
             if (answer == 1) {
-                take_out(x, category, d, keys[k]);
+                take_out(x, category, d, key);
                 projectitem_free(x, item);
             }
         }
-        dictionary_freekeys(d, count, keys);
         if (answer == 2) return -1;
     }
     return 0;
@@ -261,8 +350,6 @@ void project_freecontents(t_project *x) noexcept
     project_iterate(x, free_any, nullptr);
     object_free(x->contents);
     x->contents = nullptr;
-    for (t_hashtab *&table : x->folded) {
-        if (table) hashtab_chuck(table);
-        table = nullptr;
-    }
+    delete x->folded;
+    x->folded = nullptr;
 }

@@ -15,8 +15,8 @@ ZOL_EXTERN_C_BEGIN
 ZOL_INTERNAL void project_initcategories(t_project *x) ZOL_NOEXCEPT;
 /* The category's item dictionary, or null (a category not among the keys is reported to the
    debug output). */
-ZOL_INTERNAL t_dictionary *project_getcategorydictionary(t_project *x,
-                                                         const t_categoryref *category) ZOL_NOEXCEPT;
+ZOL_INTERNAL t_dictionary *project_getcategorydictionary(
+    t_project *x, const t_categoryref *category) ZOL_NOEXCEPT;
 /* The item stored under exactly name in the category; with ignorecase, failing that, the first
    in key order equal to it ignoring ASCII case; else null. */
 ZOL_INTERNAL t_projectitem *project_finditem(t_project *x, const t_categoryref *category,

@@ -36,7 +36,8 @@ t_object *project_of(t_object *data)
             top = jpatcher_get_toppatcher(patcher);
     }
     if (!top || !liveobject_check(top)) return nullptr;
-    t_project *project = project_cast(static_cast<t_object *>(object_attr_getobj(top, gensym("project"))));
+    auto *held = static_cast<t_object *>(object_attr_getobj(top, gensym("project")));
+    t_project *project = project_cast(held);
     return project ? &project->ob : nullptr;
 }
 

@@ -112,7 +112,8 @@ int32_t find_in_tree(char *name, int16_t folder, int16_t *out, int depth)
     while (result != 0 && path_foldernextfile(listing, &type, entry, 0)) {
         if (!path_isfolder(folder, entry, 0) || project_ignoresfolder(folder, entry)) continue;
         int16_t sub = 0;
-        if (path_getpath(folder, entry, &sub) == 0) result = find_in_tree(name, sub, out, depth + 1);
+        if (path_getpath(folder, entry, &sub) == 0)
+            result = find_in_tree(name, sub, out, depth + 1);
     }
     path_closefolder(listing);
     return result;

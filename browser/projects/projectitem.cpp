@@ -9,6 +9,7 @@
 
 #include "browser/projects/projectcontents_internal.h"
 #include "browser/projects/projectcontext_internal.h"
+#include "kernel/object/hooks/view_hooks.h"
 #include "zol_attr.h"
 #include "zol_eventcontext.h"
 #include "zol_filekind.h"
@@ -18,7 +19,9 @@
 #include "zol_patcheraccess.h"
 #include "zol_sysmem.h"
 
-t_projectitem_texteditor projectitem_texteditor = [](const char *, int16_t) { return 0; };
+t_projectitem_texteditor projectitem_texteditor = [](const char *name, int16_t path) {
+    return view_hooks.jed_openfile(name, path) == 0 ? 1 : 0;
+};
 
 namespace {
 

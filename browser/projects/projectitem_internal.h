@@ -90,7 +90,8 @@ ZOL_INTERNAL int32_t projectitem_ispatcher(const t_projectitem *item) ZOL_NOEXCE
 ZOL_INTERNAL void projectitem_addparent(t_projectitem *item, t_projectitem *parent) ZOL_NOEXCEPT;
 
 /* Where files of types outside the patcher-like ones open: answers 1 when the editor opened
-   file name of folder path. Starts as refusing; the user interface sets it. */
+   file name of folder path. The user interface's text editor, through its hook; tests put a
+   recorder in its place. */
 typedef int32_t (*t_projectitem_texteditor)(const char *name, int16_t path);
 ZOL_INTERNAL extern t_projectitem_texteditor projectitem_texteditor;
 

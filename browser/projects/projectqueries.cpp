@@ -7,6 +7,7 @@
 
 #include "kernel/object/classes/method_cast.h"
 #include "zol_atom.h"
+#include "zol_attr.h"
 #include "zol_sysmem.h"
 
 namespace {
@@ -42,7 +43,8 @@ struct Listing {
 
 t_atom *new_atoms(t_atom_long count)
 {
-    return reinterpret_cast<t_atom *>(sysmem_newptrclear(sizeof(t_atom) * static_cast<size_t>(count)));
+    const auto size = sizeof(t_atom) * static_cast<size_t>(count);
+    return reinterpret_cast<t_atom *>(sysmem_newptrclear(size));
 }
 
 void *getnumcategories(t_project *) noexcept
@@ -182,7 +184,8 @@ void *deleteitem(t_project *x, t_categoryref *category, t_symbol *name) noexcept
 {
     t_projectitem *item = project_finditem(x, category, name, 0);
     if (!item || !item->is_explicit) return word(ZOL_ERR_GENERIC);
-    if (item->devicepatcher && x->devicepatcher == item->devicepatcher)
+    if (item->devicepatcher &&
+        object_attr_getobj(item->devicepatcher, gensym("project")) == &x->ob)
         return word(ZOL_ERR_GENERIC);  // the device's own patcher stays
     project_removeitem(x, item, 0);
     if (x->refreshqelem) qelem_set(x->refreshqelem);

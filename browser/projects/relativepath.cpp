@@ -47,15 +47,15 @@ int16_t relative_name(int16_t base, const char *target, char *out)
     if (path_topathname(base, "", base_name) != 0) return -1;
     std::string b = conformed(base_name);
     std::string t = conformed(target);
-    if (volume_of(target) != "" && volume_of(target) != volume_of(b)) {
-        copy_name(out, target);  // another drive: nothing in common
-        return -1;
-    }
-    if (b.empty() || t.empty()) return -1;
-    if (volume_of(t) != volume_of(b)) {
+    // A name the conforming leaves off the root ("C:/x", from a document made elsewhere) lies
+    // on another volume: nothing in common.
+    const bool other_volume = t.empty() ? std::string(target).find(":/") != std::string::npos
+                                        : volume_of(t) != volume_of(b);
+    if (!b.empty() && other_volume) {
         copy_name(out, target);
         return -1;
     }
+    if (b.empty() || t.empty()) return -1;
     if (b.back() != '/' && names_folder(b)) b += '/';
     if (t.back() != '/' && names_folder(t)) t += '/';
     size_t pb = b.find('/'), pt = t.find('/');

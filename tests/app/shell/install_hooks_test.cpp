@@ -209,6 +209,7 @@ TEST(InstallHooks, EveryEntryIsTheUpperLayersCall)
         ENTRY(view_hooks, jclue_classtext, jclue_classtext),
         ENTRY(view_hooks, jed_new, jed_new),
         ENTRY(view_hooks, jed_askopenfile, jed_askopenfile),
+        ENTRY(view_hooks, jed_openfile, jed_openfile),
         ENTRY(view_hooks, jmouse_getposition_global, mousekeys_getposition),
         ENTRY(view_hooks, jkeyboard_getcurrentmodifiers, jkeyboard_getcurrentmodifiers),
         ENTRY(view_hooks, setmaxdeferredpaintrects, patcherview_setmaxdeferredpaintrects),

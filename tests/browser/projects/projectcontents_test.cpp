@@ -41,7 +41,8 @@ std::vector<std::string> &heard()
 }
 void *listener_notify(Listener *, t_symbol *, t_symbol *message, void *, void *data)
 {
-    if (message == gensym("add") || message == gensym("delete")) {
+    if (message == gensym("add") || message == gensym("delete") ||
+        message == gensym("modified")) {
         heard().push_back(std::string(message->s_name) + " " +
                           static_cast<t_projectiteminfo *>(data)->name);
     }
@@ -352,6 +353,38 @@ TEST_F(Contents, TheWalkGoesFromTheLastKeyAndItsVisitorRemovesOrStops)
     EXPECT_EQ((std::vector<std::string>{"add a.zolpat", "add b.zolpat", "add c.zolpat",
                                         "add d.txt", "delete b.zolpat"}),
               heard());
+}
+
+TEST_F(Contents, AWatchedFileThatChangesIsReportedAsModified)
+{
+    attach();
+    add("a.txt", "textfile");
+    char name[] = "a.txt";
+    object_method(&x->ob, gensym("filechanged"), name, word(-3));
+    x->closing = 1;  // a project being freed reports nothing
+    object_method(&x->ob, gensym("filechanged"), name, word(-3));
+    x->closing = 0;
+    EXPECT_EQ((std::vector<std::string>{"add a.txt", "modified a.txt"}), heard());
+}
+
+TEST_F(Contents, AVisitorMayRemoveItemsTheWalkHasNotReached)
+{
+    t_projectitem *a = add("a.zolpat", "patcher");
+    add("b.zolpat", "patcher");
+    add("c.zolpat", "patcher");
+    struct Walk {
+        std::vector<std::string> seen;
+        t_projectitem *a;
+    } walk{{}, a};
+    auto visit = [](t_project *p, t_projectitem *item, t_categoryref *, void *data) -> int32_t {
+        auto *w = static_cast<Walk *>(data);
+        w->seen.push_back(item->name->s_name);
+        if (w->seen.size() == 1) project_removeitem(p, w->a, 1);  // not reached yet
+        return 0;
+    };
+    EXPECT_EQ(0, project_iterate(x, visit, &walk));
+    EXPECT_EQ((std::vector<std::string>{"c.zolpat", "b.zolpat"}), walk.seen);
+    EXPECT_EQ(1, project_finditembyname(x, "a.zolpat", nullptr));
 }
 
 TEST_F(Contents, ALongNameIsCutInItsLowerCaseCopy)

@@ -12,6 +12,7 @@
 #include "browser/projects/projectcontents_internal.h"
 #include "browser/projects/projectcontext_internal.h"
 #include "support/path_ids.h"
+#include "support/patcher_new.h"
 #include "support/patcher_text.h"
 #include "support/temp_folder.h"
 #include "support/test_class.h"
@@ -78,7 +79,8 @@ protected:
         folder.addFolder("Elsewhere");
         folder.addFile("Song/patchers/main.zolpat", patcher_with_boxes({"zoltest_projectprobe"}));
         folder.addFile("Song/data/notes.txt",
-                       "#N vpatcher 20 20 320 220;\n#P newex 10 10 60 196617 zoltest_projectprobe;\n#P pop;\n");
+                       "#N vpatcher 20 20 320 220;\n"
+                       "#P newex 10 10 60 196617 zoltest_projectprobe;\n#P pop;\n");
         folder.addFile("Song/media/hit.xyz", "noise");
         song = id_of(folder.at("Song"));
         x = static_cast<t_project *>(object_new(
@@ -262,6 +264,29 @@ TEST_F(Items, OpeningLoadsOnceWithTheProjectCurrentAndAnOpenItemComesToTheFront)
     EXPECT_EQ(0, x->openitems);
 }
 
+TEST_F(Items, TheDevicePatchersOwnItemIsOpenAndIsNeverDeleted)
+{
+    t_object *device = patcher_new_empty();
+    ASSERT_NE(nullptr, device);
+    object_attr_setobj(device, gensym("project"), &x->ob);
+    t_projectitem *item = projectitem_newfordevice(x, device);
+    ASSERT_NE(nullptr, item);
+    ASSERT_EQ(0, project_additem(x, item));
+    EXPECT_STREQ("Song", item->name->s_name);
+    EXPECT_STREQ("patcher", item->kind->s_name);
+    EXPECT_EQ(1, x->openitems);
+    int16_t path = 0;
+    EXPECT_EQ(0, projectitem_locate(x, item, nullptr, &path, nullptr));
+    EXPECT_EQ(ZOL_PROJECT_DEVICE_PATH, path);
+    EXPECT_EQ(1, projectitem_open(x, item, 0));  // already open: brought to the front
+    EXPECT_EQ(ZOL_ERR_GENERIC, deleteitem("patchers", "Song"));
+    EXPECT_TRUE(present("Song"));
+    // The project goes first; the device patcher stays its owner's to free.
+    object_free(x);
+    x = nullptr;
+    object_free(device);
+}
+
 TEST_F(Items, APatcherItemIsOpenedByNameWithoutBeingShown)
 {
     for (const char *name : {"main.zolpat", "notes.txt"}) {
@@ -276,7 +301,8 @@ TEST_F(Items, APatcherItemIsOpenedByNameWithoutBeingShown)
     EXPECT_EQ(1, x->openitems);
     EXPECT_EQ(nullptr, project_openpatcheritem(x, "notes.txt"));  // not a patcher item
     EXPECT_EQ(nullptr, project_openpatcheritem(x, "absent.zolpat"));
-    t_object *not_a_project = static_cast<t_object *>(object_new(gensym("nobox"), gensym("linklist")));
+    auto *not_a_project =
+        static_cast<t_object *>(object_new(gensym("nobox"), gensym("linklist")));
     EXPECT_EQ(nullptr, project_openpatcherbyname(not_a_project, "main.zolpat"));
     object_free(not_a_project);
 }
