@@ -5,10 +5,12 @@
    the text editor for other types) with the project current while it loads. */
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "app/prefs/collectives/collectives_object_internal.h"
 #include "browser/projects/projectcontents_internal.h"
 #include "browser/projects/projectcontext_internal.h"
 #include "support/path_ids.h"
@@ -18,6 +20,7 @@
 #include "support/test_class.h"
 #include "zol_attr.h"
 #include "zol_patcheraccess.h"
+#include "zol_sysmem.h"
 
 namespace {
 namespace projectitem_test {
@@ -153,6 +156,36 @@ TEST_F(Items, AnItemFindsItsFileItsKindAndItsStoredName)
         }
         projectitem_free(x, item);
     }
+}
+
+// A file that lies only inside an open collective: a device project may hold it, no other.
+TEST_F(Items, AFileOnlyInsideACollectiveIsRefusedUnlessTheProjectIsADevice)
+{
+    const int16_t store = id_of(folder.at("Elsewhere"));
+    t_xpcoll *writer = xpcoll_create("device.zxc", store);
+    ASSERT_NE(nullptr, writer);
+    t_handle h = sysmem_newhandle(3);
+    std::memcpy(*h, "abc", 3);
+    EXPECT_EQ(ZOL_ERR_NONE, xpcoll_addhandle(writer, h, "inside.txt", ZOL_FILETYPE_TEXT, 0, 0,
+                                             0, 0));
+    sysmem_freehandle(h);
+    ASSERT_EQ(ZOL_ERR_NONE, xpcoll_finish(writer));
+    t_xpcoll *collective =
+        xpcoll_open("device.zxc", store, ZOL_FOURCC('z', 'x', '@', 'c'), 0, 0, nullptr);
+    ASSERT_NE(nullptr, collective);
+    xpcoll_reference(collective);
+
+    EXPECT_EQ(nullptr, projectitem_create(x, "inside.txt", nullptr, 1, 0, 0));
+    x->azodtype = ZOL_FOURCC('a', 'a', 'a', 'a');  // an audio effect's project
+    t_projectitem *item = projectitem_create(x, "inside.txt", nullptr, 1, 0, 0);
+    ASSERT_NE(nullptr, item);
+    EXPECT_EQ(0, item->missing);
+    int16_t path = 0;
+    EXPECT_EQ(0, projectitem_locate(x, item, nullptr, &path, nullptr));
+    EXPECT_GT(path, 0);  // a collective's volume
+    projectitem_free(x, item);
+    x->azodtype = 0;
+    xpcoll_closeall();
 }
 
 TEST_F(Items, AnItemMadeInAFolderTakesThatFilesKindWithoutALookup)
