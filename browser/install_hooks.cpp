@@ -14,6 +14,7 @@
 #include "browser/projects/project_internal.h"
 #include "browser/projects/projectcontext_internal.h"
 #include "browser/projects/projectfolders_internal.h"
+#include "browser/projects/projectitem_internal.h"
 #include "browser/projects/projectopen_internal.h"
 #include "browser/search/objectcollection_internal.h"
 #include "browser/search/snippetlibrary_internal.h"
@@ -30,6 +31,7 @@ namespace {
     p.projects_userfolders = projects_userfolders;
     p.project_open = project_open;
     p.project_openarchive = project_openarchive;
+    p.project_openpatcherbyname = project_openpatcherbyname;
 
     t_userdb_hooks &u = userdb_hooks;
     u.userdb_singleton_add = userdb_singleton_add;
@@ -50,6 +52,7 @@ namespace {
     startup_hooks.unibrowser_initclass = unibrowser_initclass;
     quit_hooks.classinfo_provider_shutdown = classinfo_provider_shutdown;
     quit_hooks.open_projects_free = open_projects_free;
+    quit_hooks.projects_quit = projects_quit;
     snippetlibrary_installdraghooks();
     return true;
 }();

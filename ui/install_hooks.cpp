@@ -53,6 +53,7 @@ namespace {
     v.jclue_classtext = jclue_classtext;
     v.jed_new = jed_new;
     v.jed_askopenfile = jed_askopenfile;
+    v.jed_openfile = jed_openfile;
     v.jmouse_getposition_global = mousekeys_getposition;
     v.jkeyboard_getcurrentmodifiers = jkeyboard_getcurrentmodifiers;
     v.setmaxdeferredpaintrects = patcherview_setmaxdeferredpaintrects;

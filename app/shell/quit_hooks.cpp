@@ -20,4 +20,5 @@ constinit t_quit_hooks quit_hooks = {
     .patcherview_singletons_free = nothing,
     .bitwrap_free = nothing,
     .jsvg_cache_free = nothing,
+    .projects_quit = nothing,
 };

@@ -25,6 +25,9 @@ typedef struct quit_hooks {
     void (*bitwrap_free)(void);
     /* Frees the cache of SVG drawings by name when the interface shuts down. */
     void (*jsvg_cache_free)(void);
+    /* After the open projects are freed: the project categories go and empty default project
+       folders are deleted. */
+    void (*projects_quit)(void);
 } t_quit_hooks;
 
 ZOL_INTERNAL extern t_quit_hooks quit_hooks;

@@ -628,7 +628,11 @@ void quit_banner()
 // The quit steps of the layers above run through the quit hooks, read when they run.
 void quit_parameter_settings() { quit_hooks.parameter_settings_free(); }
 void quit_class_information() { quit_hooks.classinfo_provider_shutdown(); }
-void quit_projects() { quit_hooks.open_projects_free(); }
+void quit_projects()
+{
+    quit_hooks.open_projects_free();
+    quit_hooks.projects_quit();
+}
 void quit_console_model() { quit_hooks.console_model_free(); }
 void quit_patcherview_singletons() { quit_hooks.patcherview_singletons_free(); }
 void quit_svg_cache() { quit_hooks.jsvg_cache_free(); }

@@ -1,47 +1,69 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* The project object: its name, its folder and its copies. A copy never lands on an existing
-   item: cloning into a name that is already there fails rather than merging into it. */
+/* The project object: its record, its folder and its copies. A copy never lands on an existing
+   item: cloning into a name that is already there fails rather than merging into it. The
+   project attaches to its open documents, so a document freed elsewhere leaves its item
+   closed rather than pointing at freed memory. */
 #include "browser/projects/project_internal.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "browser/projects/openprojects_internal.h"
+#include "browser/projects/projectcontents_internal.h"
+#include "browser/projects/projectcontext_internal.h"
+#include "browser/projects/projectfolders_internal.h"
 #include "kernel/object/classes/method_cast.h"
+#include "kernel/object/objects/liveobject_check.h"
 #include "zol_attr.h"
-#include "zol_hashtab.h"
 #include "zol_path.h"
 #include "zol_post.h"
 
 namespace {
 
-struct t_project {
-    t_object ob;
-    t_symbol *name;
-    t_atom_long folder;       // path id of the project's own folder
-    t_atom_long defaultpath;  // path id of the folder a copy goes into
-    t_atom_long devpathtype;  // > 0: a device's project, as its unfreeze asks
-    t_hashtab *wantsglobal;   // file names whose global copy the project prefers; owned
-};
-
 t_class *project_class = nullptr;
+
+void *word(t_atom_long value)
+{
+    return reinterpret_cast<void *>(static_cast<t_ptr_int>(value));
+}
+
+void refresh(t_project *x) noexcept
+{
+    if (x->view) object_method(x->view, gensym("refresh"));
+}
+
+t_symbol *normalised(t_symbol *name)
+{
+    if (!name) return gensym("");
+    char text[ZOL_PATH_MAX];
+    std::strncpy(text, name->s_name, ZOL_PATH_MAX - 1);
+    text[ZOL_PATH_MAX - 1] = '\0';
+    path_normalizename(text);
+    return gensym(text);
+}
 
 void *project_new(t_symbol *name, t_ptr_int folder) noexcept
 {
     auto *x = static_cast<t_project *>(object_alloc(project_class));
     if (!x) return nullptr;
-    x->name = name ? name : gensym("");
-    x->folder = static_cast<int16_t>(folder);
-    char own[ZOL_PATH_MAX];
-    int16_t parent = 0;
-    if (x->folder && path_getname(static_cast<int16_t>(x->folder), own, &parent) == 0)
-        x->defaultpath = parent;
+    x->name = normalised(name);
+    x->path = static_cast<int16_t>(folder);
+    x->preferlocal = 1;
+    x->autoorganize = 1;
+    x->devpath = gensym(".");
+    x->refreshqelem = qelem_new(x, as_method(refresh));
+    project_initcategories(x);
+    object_register(gensym("nobox"), symbol_unique(), x);
     return x;
 }
 
 void project_free(t_project *x) noexcept
 {
+    x->closing = 1;
     open_projects_remove(&x->ob);
+    project_freecontents(x);
     if (x->wantsglobal) hashtab_chuck(x->wantsglobal);
+    if (x->refreshqelem) qelem_free(x->refreshqelem);
 }
 
 // Accepted so that a caller may show a project; no project has a window of its own.
@@ -49,43 +71,55 @@ void project_vis(t_project *) noexcept {}
 
 void *project_getprojectpath(t_project *x) noexcept
 {
-    return reinterpret_cast<void *>(static_cast<t_ptr_int>(x->folder));
+    return word(x->path);
 }
 
-void *project_filewantsglobal(t_project *x, t_symbol *name) noexcept
+void *project_getdefaultpath_method(t_project *x) noexcept
 {
-    t_atom_long found = 0;
-    const bool wants = x->wantsglobal && name &&
-                       hashtab_lookuplong(x->wantsglobal, name, &found) == ZOL_ERR_NONE;
-    return reinterpret_cast<void *>(static_cast<t_ptr_int>(wants ? 1 : 0));
+    return word(project_getdefaultpath(x));
 }
 
-void *project_setfilewantsglobal(t_project *x, t_symbol *name) noexcept
+void *project_getfoldername_method(t_project *x, char *out) noexcept
 {
-    if (!name) return nullptr;
-    if (!x->wantsglobal) {
-        x->wantsglobal = hashtab_new(0);
-        if (!x->wantsglobal) return nullptr;
-    }
-    hashtab_storelong(x->wantsglobal, name, 1);
+    project_getfoldername(x, out);
     return nullptr;
 }
 
-void *project_getdefaultpath(t_project *x) noexcept
+int32_t closed_document(t_project *x, t_projectitem *item, t_categoryref *, void *sender)
 {
-    return reinterpret_cast<void *>(static_cast<t_ptr_int>(x->defaultpath));
+    if (item->document != sender) return 0;
+    item->document = nullptr;
+    --x->openitems;
+    return 2;
+}
+
+// A document of the project is going: its item is no longer open.
+void *project_notify(t_project *x, t_symbol *, t_symbol *message, void *sender, void *) noexcept
+{
+    if (message == gensym("willfree") || message == gensym("free"))
+        project_iterate(x, closed_document, sender);
+    return nullptr;
+}
+
+// A watched item's file changed on disk: the clients hear "modified".
+void project_filechanged(t_project *x, char *name, t_ptr_int path) noexcept
+{
+    if (x->closing || !name) return;
+    t_projectiteminfo info = {name, static_cast<int16_t>(path)};
+    object_notify(x, gensym("modified"), &info);
 }
 
 void *project_clone(t_project *x, t_symbol *name, t_ptr_int path) noexcept
 {
     const auto destination = static_cast<int16_t>(path);
-    if (!name || !*name->s_name || !x->folder || !destination) return nullptr;
+    if (!name || !*name->s_name || !project_has_path(x) || !destination) return nullptr;
     if (path_exists(destination, name->s_name)) {
         object_error(&x->ob, "cannot copy the project to \"%s\": that name is taken", name->s_name);
         return nullptr;
     }
     int16_t copied = 0;
-    if (path_copyfolder(static_cast<int16_t>(x->folder), destination, name->s_name, 1, &copied) != 0) {
+    const auto folder = static_cast<int16_t>(x->path);
+    if (path_copyfolder(folder, destination, name->s_name, 1, &copied) != 0) {
         object_error(&x->ob, "could not copy the project to \"%s\"", name->s_name);
         return nullptr;
     }
@@ -95,19 +129,41 @@ void *project_clone(t_project *x, t_symbol *name, t_ptr_int path) noexcept
 
 }  // namespace
 
+t_project *project_cast(t_object *x) noexcept
+{
+    if (!x || !project_class || !liveobject_check(x)) return nullptr;
+    return object_class(x) == project_class ? reinterpret_cast<t_project *>(x) : nullptr;
+}
+
+int32_t project_isdevice(const t_project *x) noexcept
+{
+    return x && (x->devicepatcher || x->azodtype || x->path == ZOL_PROJECT_DEVICE_PATH) ? 1 : 0;
+}
+
+void projects_quit(void) noexcept
+{
+    project_deletedefaultfolderifempty(0);
+    project_deletedefaultfolderifempty(1);
+    project_forgetdefaultfolders();
+    projectcategories_free();
+}
+
 void project_initclass(void) noexcept
 {
+    projectcategories_init();  // again after a quit freed them
     if (project_class) return;
     t_class *c = class_new("project", as_method(project_new), as_method(project_free),
                            sizeof(t_project), nullptr, ZOL_ARG_CANT, 0);
     class_addmethod(c, as_method(project_vis), "vis", ZOL_ARG_CANT, 0);
     class_addmethod(c, as_method(project_vis), "unvis", ZOL_ARG_CANT, 0);
-    class_addmethod(c, as_method(project_getdefaultpath), "getdefaultpath", ZOL_ARG_CANT, 0);
+    class_addmethod(c, as_method(project_getdefaultpath_method), "getdefaultpath", ZOL_ARG_CANT,
+                    0);
+    class_addmethod(c, as_method(project_getfoldername_method), "getfoldername", ZOL_ARG_CANT, 0);
     class_addmethod(c, as_method(project_clone), "clone", ZOL_ARG_CANT, 0);
     class_addmethod(c, as_method(project_getprojectpath), "getprojectpath", ZOL_ARG_CANT, 0);
-    class_addmethod(c, as_method(project_filewantsglobal), "filewantsglobal", ZOL_ARG_CANT, 0);
-    class_addmethod(c, as_method(project_setfilewantsglobal), "setfilewantsglobal",
-                    ZOL_ARG_CANT, 0);
+    class_addmethod(c, as_method(project_notify), "notify", ZOL_ARG_CANT, 0);
+    class_addmethod(c, as_method(project_filechanged), "filechanged", ZOL_ARG_CANT, 0);
+    project_addcontentmethods(c);
     class_addattr(c, attr_offset_new("devpathtype", gensym("long"), 0, nullptr, nullptr,
                                      offsetof(t_project, devpathtype)));
     class_addattr(c, attr_offset_new("name", gensym("symbol"), 0, nullptr, nullptr,

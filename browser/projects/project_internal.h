@@ -1,19 +1,57 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* The project object in its least form: a name and the folder that holds the project's files,
-   made with object_new ("nobox", "project", name symbol, folder path id). Its default folder,
-   where a copy goes, is the folder around its own; "clone" (new name, folder path id) copies
-   the project's folder there under the new name and answers a new project for the copy, which
-   the caller frees. For a device unfrozen into it, "getprojectpath" answers its folder,
-   "devpathtype" is kept as given, and "filewantsglobal" (file name) answers 1 for a name
-   "setfilewantsglobal" was given. Main thread. */
+/* The project object: made with object_new ("nobox", "project", name symbol, folder path id),
+   registered in "nobox" under a unique name so that clients can attach to it, holding one item
+   dictionary per category in its contents (browser/projects/projectcontents_internal.h). Its
+   folder is the one given (0 for none, 0x7fff for a device project not yet placed); its default
+   folder is the one of its kind (browser/projects/projectfolders_internal.h). "clone" (new
+   name, folder path id) copies the project's folder there under the new name and answers a new
+   project for the copy, which the caller frees. "filewantsglobal" (file name) answers 1 when
+   the item of that name, found ignoring case, uses its global copy; "setfilewantsglobal" (file
+   name) makes it do so. A name with no item yet is remembered for those two, since the device
+   collective tells its project before the project has items. No project has a window: "vis"
+   and "unvis" do nothing. Main thread. */
 #pragma once
 
 #include "platform/internal_api.h"
+#include "zol_dictionary.h"
+#include "zol_hashtab.h"
 #include "zol_object.h"
+#include "zol_sched.h"
 
 ZOL_EXTERN_C_BEGIN
 
-/* Registers the class; later calls do nothing. */
+enum { ZOL_PROJECT_DEVICE_PATH = 0x7fff };  /* folder of a device project not yet placed */
+
+typedef struct project {
+    t_object ob;
+    t_symbol *name;            /* never null; also its folder's and (with ".zolproj") file's */
+    t_atom_long path;          /* project folder: 0 none, ZOL_PROJECT_DEVICE_PATH, else a id */
+    t_dictionary *contents;    /* category name -> dictionary of item name -> item; owned */
+    t_object *view;            /* no project window exists: always null */
+    t_object *window;          /* always null */
+    char preferlocal;
+    char autoorganize;         /* keep the folder organised */
+    char autolocalize;         /* copy added files into the project folder */
+    char closing;              /* set first when freed: watchers and changes are ignored */
+    t_atom_long openitems;     /* documents of the project that are open */
+    t_qelem *refreshqelem;     /* refreshes the view at idle time; owned */
+    t_object *devicepatcher;   /* the device patcher of a device project, not owned */
+    t_atom_long azodtype;      /* device type four-char code, 0 for none */
+    t_atom_long devpathtype;   /* > 0: the device's development folder is the project folder */
+    t_symbol *devpath;         /* development path, "." at first */
+    t_hashtab *wantsglobal;    /* names told "setfilewantsglobal" before their item; owned */
+    struct projectfolded *folded;  /* lower-case name -> counts per category; owned */
+    t_atom_long removals;      /* entries taken out of the contents so far: walks check it */
+} t_project;
+
+/* Registers the class (and the categories); later calls do nothing. */
 ZOL_INTERNAL void project_initclass(void) ZOL_NOEXCEPT;
+/* Quit, after the open projects are freed: deletes the default folders that hold nothing,
+   forgets them and frees the categories. */
+ZOL_INTERNAL void projects_quit(void) ZOL_NOEXCEPT;
+/* x as a project when it is a live object of class "project", else null. */
+ZOL_INTERNAL t_project *project_cast(t_object *x) ZOL_NOEXCEPT;
+/* A device project: one with a device patcher, a device type or the unplaced device folder. */
+ZOL_INTERNAL int32_t project_isdevice(const t_project *x) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

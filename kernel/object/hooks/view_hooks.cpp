@@ -19,6 +19,8 @@ int32_t no_modifiers() { return 0; }
 int32_t no_list() { return -1; }
 void no_setting(int32_t) {}
 
+int32_t no_file_editor(const char *, int16_t) { return -1; }
+
 int32_t never_shown_selected(t_object *, t_object *)
 {
     return 0;
@@ -40,4 +42,5 @@ constinit t_view_hooks view_hooks = {
     .setmaxdeferredpaintrects = no_setting,
     .enablefontfallback = no_setting,
     .box_isshownselected = never_shown_selected,
+    .jed_openfile = no_file_editor,
 };

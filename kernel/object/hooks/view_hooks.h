@@ -42,6 +42,8 @@ typedef struct view_hooks {
     /* Whether the box shows selected in the view (its component there is selected, the view
        unlocked and not the format palette's target); 0 without box components. */
     int32_t (*box_isshownselected)(t_object *box, t_object *view);
+    /* Opens file name of folder path in a new text editor: 0, or -1 with no editor made. */
+    int32_t (*jed_openfile)(const char *name, int16_t path);
 } t_view_hooks;
 
 ZOL_INTERNAL extern t_view_hooks view_hooks;

@@ -31,6 +31,7 @@
 #include "browser/projects/project_internal.h"
 #include "browser/projects/projectcontext_internal.h"
 #include "browser/projects/projectfolders_internal.h"
+#include "browser/projects/projectitem_internal.h"
 #include "browser/projects/projectopen_internal.h"
 #include "browser/search/objectcollection_internal.h"
 #include "browser/search/unibrowser.h"
@@ -146,6 +147,7 @@ TEST(InstallHooks, EveryEntryIsTheUpperLayersCall)
         ENTRY(project_hooks, projects_userfolders, projects_userfolders),
         ENTRY(project_hooks, project_open, project_open),
         ENTRY(project_hooks, project_openarchive, project_openarchive),
+        ENTRY(project_hooks, project_openpatcherbyname, project_openpatcherbyname),
         ENTRY(userdb_hooks, userdb_singleton_add, userdb_singleton_add),
         ENTRY(userdb_hooks, userdb_singleton_exists, userdb_singleton_exists),
         ENTRY(userdb_hooks, userdb_singleton_remove, userdb_singleton_remove),
@@ -162,6 +164,7 @@ TEST(InstallHooks, EveryEntryIsTheUpperLayersCall)
         ENTRY(startup_hooks, unibrowser_initclass, unibrowser_initclass),
         ENTRY(quit_hooks, classinfo_provider_shutdown, classinfo_provider_shutdown),
         ENTRY(quit_hooks, open_projects_free, open_projects_free),
+        ENTRY(quit_hooks, projects_quit, projects_quit),
         // The drawing layer.
         ENTRY(style_hooks, jcolor_theme_read, jcolor_theme_read),
         ENTRY(style_hooks, jcolor_theme_todictionary, jcolor_theme_todictionary),
@@ -206,6 +209,7 @@ TEST(InstallHooks, EveryEntryIsTheUpperLayersCall)
         ENTRY(view_hooks, jclue_classtext, jclue_classtext),
         ENTRY(view_hooks, jed_new, jed_new),
         ENTRY(view_hooks, jed_askopenfile, jed_askopenfile),
+        ENTRY(view_hooks, jed_openfile, jed_openfile),
         ENTRY(view_hooks, jmouse_getposition_global, mousekeys_getposition),
         ENTRY(view_hooks, jkeyboard_getcurrentmodifiers, jkeyboard_getcurrentmodifiers),
         ENTRY(view_hooks, setmaxdeferredpaintrects, patcherview_setmaxdeferredpaintrects),

@@ -1,14 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* The project object: its name and default folder, and a clone that copies its folder under a
-   new name beside it, refusing a name already taken. */
+/* The project object: its name and default folder (the user's projects folder, made when first
+   asked for), and a clone that copies its folder under a new name, refusing a name already
+   taken. */
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
-#include "browser/projects/project_internal.h"
+#include "browser/projects/projectfolders_internal.h"
 #include "support/console_capture.h"
 #include "support/path_ids.h"
 #include "support/temp_folder.h"
@@ -44,6 +46,13 @@ protected:
     void TearDown() override
     {
         if (project) object_free(project);
+        project_forgetdefaultfolders();
+        std::error_code ignored;
+        std::filesystem::remove_all(projects_folder(), ignored);
+    }
+    static std::string projects_folder()
+    {
+        return std::string(std::getenv("ZOL_HOME")) + "/Projects";
     }
     t_object *clone(const char *name, int16_t path)
     {
@@ -56,11 +65,14 @@ protected:
     t_object *project = nullptr;
 };
 
-TEST_F(Project, ItsDefaultFolderIsTheOneAroundIt)
+TEST_F(Project, ItsDefaultFolderIsTheUsersProjectsFolder)
 {
     EXPECT_EQ(gensym("Demo"), object_attr_getsym(project, gensym("name")));
-    EXPECT_EQ(root, static_cast<int16_t>(reinterpret_cast<t_ptr_int>(
-                        object_method(project, gensym("getdefaultpath")))));
+    EXPECT_FALSE(std::filesystem::exists(projects_folder()));
+    const auto answer = static_cast<int16_t>(
+        reinterpret_cast<t_ptr_int>(object_method(project, gensym("getdefaultpath"))));
+    EXPECT_TRUE(std::filesystem::is_directory(projects_folder()));
+    EXPECT_EQ(id_of(projects_folder()), answer);
 }
 
 TEST_F(Project, ACloneCopiesTheFolderUnderTheNewName)
@@ -71,8 +83,9 @@ TEST_F(Project, ACloneCopiesTheFolderUnderTheNewName)
     EXPECT_EQ("patch", read(folder.path() + "/Demo Copy/main.zolpat"));
     EXPECT_EQ("beep", read(folder.path() + "/Demo Copy/media/sound.txt"));
     EXPECT_EQ("patch", read(folder.path() + "/Demo/main.zolpat"));
-    EXPECT_EQ(root, static_cast<int16_t>(reinterpret_cast<t_ptr_int>(
-                        object_method(copy, gensym("getdefaultpath")))));
+    const auto answer = static_cast<int16_t>(
+        reinterpret_cast<t_ptr_int>(object_method(copy, gensym("getdefaultpath"))));
+    EXPECT_EQ(id_of(projects_folder()), answer);
     object_free(copy);
 }
 
