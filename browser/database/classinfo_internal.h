@@ -11,8 +11,12 @@ ZOL_EXTERN_C_BEGIN
 
 /* Registers the class and makes the provider; a second call does nothing. */
 ZOL_INTERNAL void classinfo_provider_init(void) ZOL_NOEXCEPT;
-/* Frees the provider; nothing when there is none. */
+/* Frees the provider, then has the application object ("zol") forget its jargon: a warning
+   when nothing lives under that name. */
 ZOL_INTERNAL void classinfo_provider_shutdown(void) ZOL_NOEXCEPT;
+/* Makes the provider listen to registered (instead of what it listened to): it forgets it when
+   it is freed, and empties the cache on its "update" notice. 0, or -1. */
+ZOL_INTERNAL int32_t classinfo_provider_attach(t_object *registered) ZOL_NOEXCEPT;
 /* The provider, or null before init and after shutdown. */
 ZOL_INTERNAL t_object *classinfo_provider_get(void) ZOL_NOEXCEPT;
 /* The provider's cache of class descriptions by class name, or null when there is no
