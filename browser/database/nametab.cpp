@@ -4,7 +4,6 @@
    Main thread. */
 #include "browser/database/nametab_internal.h"
 
-#include <cstdio>
 #include <cstring>
 #include <set>
 #include <string_view>
@@ -44,9 +43,12 @@ const t_nametab_entry *entry_of(t_symbol *classname)
     return found == tables->byclass.end() ? nullptr : found->second;
 }
 
+// Cut to the buffer; asked by the loader for every class it looks for.
 void copy_name(char *out, size_t size, const char *name)
 {
-    std::snprintf(out, size, "%s", name);
+    const size_t length = strnlen(name, size - 1);
+    std::memcpy(out, name, length);
+    out[length] = '\0';
 }
 
 // The name without the suffix of a file type classes are defined in.
