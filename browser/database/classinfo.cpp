@@ -5,6 +5,7 @@
 #include "browser/database/classinfo_internal.h"
 
 #include "kernel/object/classes/method_cast.h"
+#include "zol_dictionary.h"
 #include "zol_hashtab.h"
 #include "zol_post.h"
 #include "zol_sched.h"
@@ -118,6 +119,28 @@ int32_t classinfo_provider_attach(t_object *registered) noexcept
 void classinfo_provider_clear(void) noexcept
 {
     if (provider) clear(provider);
+}
+
+void classinfo_provider_store_seealsos(t_object *x, t_symbol *classname, int16_t ac,
+                                       t_atom *av) noexcept
+{
+    auto *held = ac > 0 && av && atom_gettype(av) == atomtype_obj
+                     ? static_cast<t_object *>(atom_getobj(av))
+                     : nullptr;
+    if (!held) return;
+    t_object *cached = nullptr;
+    auto *p = reinterpret_cast<ClassInfoProvider *>(x);
+    const bool dictionaries = object_classname(held) == gensym("dictionary") && p && p == provider &&
+                              classname &&
+                              hashtab_lookup(p->cache, classname, &cached) == ZOL_ERR_NONE &&
+                              cached && object_classname(cached) == gensym("dictionary");
+    // The cache was cleared in between: what was read goes with it.
+    if (!dictionaries) {
+        object_free(held);
+        return;
+    }
+    dictionary_appenddictionary(reinterpret_cast<t_dictionary *>(cached), gensym("seealsos"),
+                                held);
 }
 
 t_hashtab *classinfo_provider_getcache(void) noexcept

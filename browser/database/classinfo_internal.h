@@ -22,6 +22,10 @@ ZOL_INTERNAL t_object *classinfo_provider_get(void) ZOL_NOEXCEPT;
 /* The provider's cache of class descriptions by class name, or null when there is no
    provider. */
 ZOL_INTERNAL struct hashtab *classinfo_provider_getcache(void) ZOL_NOEXCEPT;
+/* On the main thread: puts the related documents held in the first atom (a dictionary) into
+   the cached description of classname as "seealsos"; frees them when the class has none. */
+ZOL_INTERNAL void classinfo_provider_store_seealsos(t_object *provider, t_symbol *classname,
+                                                    int16_t ac, struct atom *av) ZOL_NOEXCEPT;
 /* Empties the provider's cache of class descriptions; nothing when there is no provider. */
 ZOL_INTERNAL void classinfo_provider_clear(void) ZOL_NOEXCEPT;
 
