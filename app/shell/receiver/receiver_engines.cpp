@@ -162,14 +162,13 @@ void receiver_fileformat(t_object *, t_symbol *, int16_t ac, t_atom *av) noexcep
     for (int16_t i = 1; i < kinds; ++i) filekind_bind(atom_getsym(av + 4 + i), suffix, type);
 }
 
-// The help name is the file's own name unless one is given.
+// The name table takes the help name as given: without one, the file's own name is used.
 void receiver_objectfile(t_object *, t_symbol *classname, t_symbol *file, t_symbol *help,
                          t_symbol *extra) noexcept
 {
     t_symbol *empty = gensym("");
     if (!classname || !file || classname == empty || file == empty) return;
-    userdb_hooks.nametab_add(classname, file, help && help != empty ? help : file,
-                          extra ? extra : empty);
+    userdb_hooks.nametab_add(classname, file, help ? help : empty, extra ? extra : empty);
 }
 
 void receiver_definesubstitution(t_object *, t_symbol *, int16_t ac, t_atom *av) noexcept

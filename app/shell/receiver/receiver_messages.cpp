@@ -20,6 +20,7 @@
 #include "app/shell/system/launchbrowser_internal.h"
 #include "app/shell/loading/loaddoc_internal.h"
 #include "app/shell/receiver/receiver_handlers_internal.h"
+#include "app/shell/receiver/helpcategory_internal.h"
 #include "app/shell/receiver/receiver_help_internal.h"
 #include "app/shell/supportinfo_internal.h"
 #include "kernel/files/dialogs/dialogpaths_internal.h"
@@ -349,6 +350,7 @@ method handler_of(const char *name)
     if (method own = menu_hooks.receiver_window_handler(name)) return own;
     if (method own = receiver_supportinfo_handler(name)) return own;
     if (method own = receiver_help_handler(name)) return own;
+    if (method own = receiver_helpcategory_handler(name)) return own;
     return as_method(receiver_nothing);
 }
 

@@ -9,6 +9,7 @@
 
 #include "browser/database/nametab_internal.h"
 #include "zol_object.h"
+#include "zol_linklist.h"
 #include "zol_sysmem.h"
 
 namespace {
@@ -71,6 +72,100 @@ TEST(NameTableMatches, BeginningOrContainingOnceEachInNameOrder)
         SCOPED_TRACE(std::string(c.text) + (c.prefix ? " at the start" : " anywhere"));
         EXPECT_EQ(c.want, matches(c.text, c.prefix));
     }
+}
+
+std::string filename_of(t_symbol *classname, int32_t *found)
+{
+    char buffer[NAMETAB_FILENAME_MAX] = "untouched";
+    *found = nametab_filename(buffer, classname);
+    return buffer;
+}
+
+t_symbol *empty()
+{
+    return gensym("");
+}
+
+TEST(NameTable, AClassNamesItsFileAndAnUnknownOneItsOwnName)
+{
+    nametab_add(gensym("zntfoo"), gensym("zntfoo.zxt64"), empty(), nullptr);
+    int32_t found = -1;
+    EXPECT_EQ("zntfoo.zxt64", filename_of(gensym("zntfoo"), &found));
+    EXPECT_EQ(1, found);
+    EXPECT_EQ("zntbar", filename_of(gensym("zntbar"), &found));  // the loader looks for that
+    EXPECT_EQ(0, found);
+    char buffer[8] = "same";
+    EXPECT_EQ(0, nametab_filename(buffer, nullptr));
+    EXPECT_STREQ("same", buffer);
+    EXPECT_EQ(0, nametab_filename(nullptr, gensym("zntfoo")));
+}
+
+TEST(NameTable, WithoutAHelpNameTheFileNamesTheHelp)
+{
+    nametab_add(gensym("zntplain"), gensym("zntplainfile"), empty(), nullptr);
+    nametab_add(gensym("zntnamed"), gensym("zntnamedfile"), gensym("zntnamedhelp"),
+                gensym("zntextra"));
+    char help[NAMETAB_HELPNAME_MAX];
+    ASSERT_EQ(1, nametab_helpname(help, gensym("zntplain")));
+    EXPECT_STREQ("zntplainfile", help);
+    EXPECT_EQ(nullptr, nametab_helpfile(gensym("zntplainfile")));  // no help name was given
+    EXPECT_EQ(nullptr, nametab_extra(gensym("zntplain")));
+    ASSERT_EQ(1, nametab_helpname(help, gensym("zntnamed")));
+    EXPECT_STREQ("zntnamedhelp", help);
+    EXPECT_EQ(gensym("zntnamedfile"), nametab_helpfile(gensym("zntnamedhelp")));
+    EXPECT_EQ(gensym("zntextra"), nametab_extra(gensym("zntnamed")));
+    EXPECT_EQ(0, nametab_helpname(help, gensym("zntunknown")));
+    EXPECT_STREQ("", help);
+}
+
+TEST(NameTable, ALaterEntryReplacesTheClassesWhileItsFirstFileKeepsIt)
+{
+    nametab_add(gensym("zntmoved"), gensym("zntoldfile"), empty(), nullptr);
+    nametab_add(gensym("zntmoved"), gensym("zntnewfile"), empty(), nullptr);
+    int32_t found = -1;
+    EXPECT_EQ("zntnewfile", filename_of(gensym("zntmoved"), &found));
+    t_symbol *cut = nullptr;
+    t_linklist *old = nametab_fileentries("zntoldfile", &cut);
+    EXPECT_EQ(gensym("zntoldfile"), cut);
+    ASSERT_NE(nullptr, old);
+    ASSERT_GE(linklist_getsize(old), 1);  // once more for each run of the test
+    EXPECT_EQ(gensym("zntmoved"),
+              static_cast<t_nametab_entry *>(linklist_getindex(old, 0))->classname);
+    EXPECT_EQ(gensym("zntoldfile"),
+              static_cast<t_nametab_entry *>(linklist_getindex(old, 0))->file);
+}
+
+TEST(NameTable, AFileNamesTheClassRecordedFirstWithOrWithoutItsSuffix)
+{
+    nametab_add(gensym("zntfirst"), gensym("zntlib"), empty(), nullptr);
+    nametab_add(gensym("zntsecond"), gensym("zntlib"), empty(), nullptr);
+    for (const char *name : {"zntlib", "zntlib.zxt64"}) {
+        SCOPED_TRACE(name);
+        t_symbol *classname = nullptr;
+        EXPECT_EQ(1, nametab_classfromfile(name, &classname));
+        EXPECT_EQ(gensym("zntfirst"), classname);
+    }
+    t_symbol *classname = nullptr;
+    // A patcher document's suffix is no module's: the name stays whole.
+    EXPECT_EQ(0, nametab_classfromfile("zntlib.zolpat", &classname));
+    EXPECT_EQ(gensym("zntlib.zolpat"), classname);
+    EXPECT_EQ(0, nametab_classfromfile("zntnolib.zxt64", &classname));
+    EXPECT_EQ(gensym("zntnolib"), classname);
+    EXPECT_EQ(nullptr, nametab_fileentries("zntnolib", &classname));
+}
+
+TEST(NameTable, LongNamesAreCutNeverOverflowing)
+{
+    const std::string file(3000, 'f');
+    nametab_add(gensym("zntlong"), gensym(file.c_str()), gensym(std::string(900, 'h').c_str()),
+                nullptr);
+    int32_t found = -1;
+    EXPECT_EQ(std::string(NAMETAB_FILENAME_MAX - 1, 'f'), filename_of(gensym("zntlong"), &found));
+    char help[NAMETAB_HELPNAME_MAX];
+    ASSERT_EQ(1, nametab_helpname(help, gensym("zntlong")));
+    EXPECT_EQ(std::string(NAMETAB_HELPNAME_MAX - 1, 'h'), help);
+    t_symbol *classname = nullptr;
+    EXPECT_EQ(0, nametab_classfromfile(file.c_str(), &classname));  // cut to the buffer
 }
 
 }  // namespace nametab_test
