@@ -263,7 +263,8 @@ void *fill_jsave(t_object *x, t_dictionary *d) noexcept
     for (t_atom_long i = 0; i < n; ++i) {
         if (!object_attr_getfill(x, names[i]) || jbox_isdefaultattribute(x, names[i])) continue;
         AttrLock lock(x);
-        if (t_dictionary *fill = fill_of(x, names[i])) object_fill_toflatdictionary(fill, names[i], d);
+        if (t_dictionary *fill = fill_of(x, names[i]))
+            object_fill_toflatdictionary(fill, names[i], d);
     }
     sysmem_freeptr(names);
     return nullptr;

@@ -67,7 +67,8 @@ TEST_F(DefaultStyle, StyleDefaultsWithoutFillEntriesKeepTheGroundsColours)
     EXPECT_EQ(color2, numbers_of(fill, "color"));
     EXPECT_EQ((std::vector<double>{270}), numbers_of(fill, "angle"));
     EXPECT_EQ((std::vector<double>{0.39}), numbers_of(fill, "proportion"));
-    EXPECT_EQ((std::vector<double>{0.1, 0.2, 0.3, 1}), numbers_of(style_getdefaults(), "textcolor"));
+    EXPECT_EQ((std::vector<double>{0.1, 0.2, 0.3, 1}),
+              numbers_of(style_getdefaults(), "textcolor"));
     // A value the defaults leave out stays as it was.
     EXPECT_EQ((std::vector<double>{12}), numbers_of(style_getdefaults(), "fontsize"));
 }

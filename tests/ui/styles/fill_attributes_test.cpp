@@ -440,7 +440,8 @@ TEST_F(FillAttributes, AnOlderDocumentsDictionaryEntryIsPassedOverWhileItLoads)
         dictionary_appendlong(version, gensym("modernui"), c.modernui);
         dictionary_appenddictionary(document.get(), gensym("appversion"),
                                     reinterpret_cast<t_object *>(version));
-        if (c.holds_entry) dictionary_appendlong(document.get(), gensym("bgfillcolor_dictionary"), 1);
+        if (c.holds_entry)
+            dictionary_appendlong(document.get(), gensym("bgfillcolor_dictionary"), 1);
         Dict fill(dictionary_new());
         dictionary_appendsym(fill.get(), gensym("type"), gensym("color"));
         t_atom a;
