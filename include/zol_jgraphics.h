@@ -9,6 +9,7 @@
 #pragma once
 
 #include "zol_atom.h"
+#include "zol_dictionary.h"
 #include "zol_geometry.h"
 #include "zol_object.h"
 
@@ -407,6 +408,26 @@ ZOL_API void jtextlayout_set(t_jtextlayout *layout, const char *utf8, t_jfont *f
                              int32_t flags) ZOL_NOEXCEPT;
 ZOL_API void jtextlayout_settextcolor(t_jtextlayout *layout, const double *rgba) ZOL_NOEXCEPT;
 ZOL_API void jtextlayout_draw(t_jtextlayout *layout, t_jgraphics *g) ZOL_NOEXCEPT;
+
+/* Fill attributes (a fill dictionary: a plain colour or a two-colour linear gradient). Each
+   reads x's attribute name under x's attribute lock, decodes it again and paints it; a value
+   that is not a fill dictionary paints plain opaque black. */
+/* Makes the fill the context's source over a rectangle of rect's width and height at the
+   context's current origin: rect's x and y are not used, so a caller filling a rectangle
+   elsewhere translates first (as jgraphics_attr_fillrect does). The gradient's pattern, with
+   one reference the caller releases with jgraphics_pattern_destroy; null for a plain colour. */
+ZOL_API t_jpattern *jgraphics_attr_setfill(t_object *x, t_jgraphics *g, t_symbol *name,
+                                           const t_rect *rect) ZOL_NOEXCEPT;
+/* The same after the colour transforms of transforms ("darker", "brighter", "contrasting",
+   "contrastwith", "interpolated" with "proportion", "overlay", "withalpha", in that order); the
+   stored fill is not changed. */
+ZOL_API t_jpattern *jgraphics_attr_setfill_transformed(t_object *x, t_jgraphics *g,
+                                                       t_symbol *name, const t_rect *rect,
+                                                       t_dictionary *transforms) ZOL_NOEXCEPT;
+/* Fills rect with the fill: a gradient through the path (left empty), a plain colour as a
+   fast rectangle (the path untouched). */
+ZOL_API void jgraphics_attr_fillrect(t_object *x, t_jgraphics *g, t_symbol *name,
+                                     const t_rect *rect) ZOL_NOEXCEPT;
 
 /* A named colour of the interface's theme: a first and a second colour (red, green, blue,
    alpha, 0 to 1) and whether it has only one (the second then equals the first). The calls of

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "zol_dictionary.h"
+#include "zol_geometry.h"
 #include "zol_object.h"
 
 ZOL_EXTERN_C_BEGIN
@@ -142,6 +143,26 @@ ZOL_API t_zol_err inheritab_storefill(t_object *x, t_symbol *name, t_dictionary 
    "no fill dictionary" on the console and -1 without one. */
 ZOL_API t_zol_err inheritab_getfill(t_object *x, t_symbol *name, int32_t *count,
                                     t_atom **atoms) ZOL_NOEXCEPT;
+
+/* Fill attributes. A fill attribute's value is a fill dictionary ("type" "color" or
+   "gradient", "color", "color1", "color2", "angle", "proportion", "autogradient", "pt1",
+   "pt2"): the object's own, kept in its inheritance table, or its style's, which is never
+   changed in place. Every read or change holds the object's attribute lock. */
+
+/* Makes c's attribute name (declared already) a fill: flags "fill" and "selfsave" on it (its
+   "save" off), name_dictionary, the entry attributes name_type ... name_pt2, and, for
+   "bgfillcolor" in a class without "bgcolor", the plain-colour alias "bgcolor". With flags bit
+   0 the class's "jsave" is kept as "jsave_internal" and the saver of fills takes its place.
+   0, or the error of the last flag added; -2 for a null class or name. Class set-up. */
+ZOL_API t_zol_err class_attr_setfill(t_class *c, const char *name, int32_t flags) ZOL_NOEXCEPT;
+/* Sets one entry (key) of x's fill name to the atoms; a fill taken from a style is copied
+   first, so the style keeps its own. Nothing for no atoms. Main thread. */
+ZOL_API void object_style_setfillattribute(t_object *x, t_symbol *name, t_symbol *key,
+                                           int32_t ac, t_atom *av) ZOL_NOEXCEPT;
+/* The colour of x's fill name at position (0..1 along the gradient; color1 at 0 or less,
+   color2 at 1 or more, at 8 bits); a plain fill's "color". Any thread. */
+ZOL_API void object_attr_getfillcolor_atposition(t_object *x, const char *name, double position,
+                                                 t_jrgba *out) ZOL_NOEXCEPT;
 
 /* Adds a transform of boxes: the method name (code only; fn, or with fn null a default that
    answers the dictionary read from dictionarytext's attribute arguments), whose method object

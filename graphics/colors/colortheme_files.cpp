@@ -118,9 +118,12 @@ t_dictionary *jcolor_theme_todictionary(void) noexcept
     // The array owns the entry dictionaries from here on.
     dictionary_appendatoms(theme, gensym("colors"), static_cast<int32_t>(entries.size()),
                            entries.data());
-    if (t_dictionary *style = dictionary_clone(style_getdefaults()))
+    // The default style's colours, its fill as flat entries, as the reader takes them back.
+    if (t_dictionary *style = dictionary_new()) {
+        style_defaults_todictionary(style);
         dictionary_appenddictionary(theme, gensym("styledefaults"),
                                     reinterpret_cast<t_object *>(style));
+    }
     return theme;
 }
 

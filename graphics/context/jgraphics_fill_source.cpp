@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "graphics/context/jfill_internal.h"
+#include "graphics/context/jfill.h"
 #include "graphics/context/jgraphics_internal.h"
 #include "graphics/context/jgraphics_toolkit.h"
 #include "graphics/context/jpattern_internal.h"
@@ -92,4 +92,18 @@ void jfill_dictionary_togradient(t_dictionary *d, double x, double y, double w, 
         dictionary_getdeffloat(d, gensym("height"), &h, h);
     }
     jfill_togradient(&fill, x, y, w, h, graphics);
+}
+
+void jfill_getcolor_atposition(const t_jfill *fill, double position, t_jrgba *out) noexcept
+{
+    if (!fill || !out) return;
+    try {
+        const juce::ColourGradient gradient(packed(fill->color1), static_cast<float>(fill->pt1.x),
+                                            static_cast<float>(fill->pt1.y), packed(fill->color2),
+                                            static_cast<float>(fill->pt2.x),
+                                            static_cast<float>(fill->pt2.y), false);
+        jrgba_from_pixel(gradient.getColourAtPosition(position).getARGB(), out);
+    } catch (...) {
+        *out = fill->color1;
+    }
 }

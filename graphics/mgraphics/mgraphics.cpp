@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <initializer_list>
 
-#include "graphics/context/jfill_internal.h"
+#include "graphics/context/jfill.h"
 #include "graphics/mgraphics/mgraphics_internal.h"
 #include "graphics/surfaces/sketch_image_internal.h"
 #include "kernel/object/classes/method_cast.h"

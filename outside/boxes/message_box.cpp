@@ -18,9 +18,11 @@
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/boxes/painting/jbox_paint_internal.h"
 #include "zol_atom.h"
+#include "zol_attr.h"
 #include "zol_binbuf.h"
 #include "zol_geometry.h"
 #include "zol_inout.h"
+#include "zol_style.h"
 
 namespace {
 
@@ -37,6 +39,7 @@ typedef struct message_box {
     t_outlet *out;
     double bgcolor[4];   /* red, green, blue, alpha */
     char pressed;        /* 1 while a click holds it: painted lighter */
+    double bgfill[4];    /* never read: the fill lives in the box's style record */
 } t_message_box;
 
 t_class *message_class = nullptr;
@@ -217,6 +220,13 @@ void *message_paint(t_message_box *x, t_object *view) noexcept
     double rect[4];
     t_jgraphics *g = jbox_paint_context(&x->box, view, rect);
     if (!g) return nullptr;
+    // A fill set on the box itself (a gradient or a colour) takes the place of its ground.
+    static t_symbol *const fill = gensym("bgfillcolor");
+    if (!x->pressed && object_attr_islocal(&x->box.b_ob, fill)) {
+        const t_rect whole = {0.0, 0.0, rect[2], rect[3]};
+        jgraphics_attr_fillrect(&x->box.b_ob, g, fill, &whole);
+        return nullptr;
+    }
     uibox_fill(g, x->pressed ? pressed_ground : x->bgcolor, rect[2], rect[3]);
     return nullptr;
 }
@@ -251,6 +261,16 @@ void message_box_initclass(void) noexcept
     class_addcodemethod(c, as_method(message_paint), "paint");
     class_addcodemethod(c, as_method(message_assist), "assist");
     uibox_addcolor(c, "bgcolor", "\"Background Color\"", offsetof(t_message_box, bgcolor));
+    // Its fill follows the style chain until set on the box, and saves itself as flat
+    // "bgfillcolor_" entries.
+    class_addattr(c, attr_offset_array_new("bgfillcolor", gensym("float64"), 4, 0, nullptr,
+                                           nullptr, 0,
+                                           static_cast<int32_t>(offsetof(t_message_box, bgfill))));
+    class_attr_addattr_parse(c, "bgfillcolor", "label", gensym("symbol"), 0,
+                             "\"Background Fill\"");
+    class_attr_addattr_parse(c, "bgfillcolor", "category", gensym("symbol"), 0, "Color");
+    class_attr_setstyle(c, "bgfillcolor");
+    class_attr_setfill(c, "bgfillcolor", 1);
     class_register(gensym("box"), c);
     message_class = c;
 }

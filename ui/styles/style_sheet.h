@@ -4,6 +4,7 @@
    parent as seen from an object. Main thread. */
 #pragma once
 
+#include "platform/internal_api.h"
 #include "zol_dictionary.h"
 #include "zol_object.h"
 
@@ -37,3 +38,9 @@ t_dictionary *inheritab_findfill(t_object *x, t_symbol *name) noexcept;
 t_dictionary *style_defaultfill(void) noexcept;
 /* Redraws every box of patcher and tells every cord "linechanged". */
 void style_refreshpatcher(t_object *patcher) noexcept;
+/* Applies d's "bgfillcolor_key" entries to the keys x's "bgfillcolor" fill already has;
+   nothing when d names a "subpatcher_template" and holds the old built-in gradient. */
+ZOL_INTERNAL void object_fill_fromflatdictionary(t_object *x, t_dictionary *d) noexcept;
+/* 1 when d's "bgfillcolor_" entries are the gradient every box had before styles (colours
+   within 0.001, angle exactly 270, proportion within 0.01 of 0.39); a missing key gives 0. */
+ZOL_INTERNAL int32_t dictionary_isoldbgfill(t_dictionary *d) noexcept;

@@ -227,8 +227,7 @@ void attribute_stage(t_jpatcher *x, t_dictionary *p)
     read_numbers(p, "rect", x->rect, 4);
     read_numbers(p, "defrect", x->rect, 4);
     read_numbers(p, "openrect", x->openrect, 4);
-    for (const SavedColor &c : jpatcher_savedcolors)
-        read_color(p, c.key, &field<t_jpatcher_color>(x, c.offset));
+    patcher_colors_fromdictionary(x, p);
     t_symbol *fontname = nullptr;
     if (dictionary_getsym(p, gensym("default_fontname"), &fontname) == ZOL_ERR_NONE && fontname)
         x->fontname = fontname;
@@ -487,4 +486,10 @@ t_symbol *jpatcher_remapid_of(t_jpatcher *x, t_symbol *id) noexcept
 void jpatcher_setfontratio(t_jpatcher_fontratio_fn fn) noexcept
 {
     fontratio = fn;
+}
+
+void patcher_colors_fromdictionary(t_jpatcher *x, t_dictionary *d) noexcept
+{
+    for (const SavedColor &c : jpatcher_savedcolors)
+        read_color(d, c.key, &field<t_jpatcher_color>(x, c.offset));
 }

@@ -97,3 +97,9 @@ inline constexpr SavedColor jpatcher_savedcolors[] = {
     {"editing_bgcolor", offsetof(t_jpatcher, editing_bgcolor)},
     {"stripecolor", offsetof(t_jpatcher, stripecolor)},
 };
+
+/* The patcher's own colours between it and its document: written only when set on the patcher
+   (each starts all zero and only a setter fills it), read for each key the document holds; a
+   missing key leaves the colour alone. */
+void patcher_colors_todictionary(t_jpatcher *x, t_dictionary *d) noexcept;
+void patcher_colors_fromdictionary(t_jpatcher *x, t_dictionary *d) noexcept;

@@ -129,16 +129,6 @@ void write_symbols(t_dictionary *p, const char *key, t_linklist *list)
     if (array) dictionary_appendatomarray(p, gensym(key), reinterpret_cast<t_object *>(array));
 }
 
-void write_colors(t_jpatcher *x, t_dictionary *p)
-{
-    for (const SavedColor &c : jpatcher_savedcolors) {
-        const t_jpatcher_color &color = field<t_jpatcher_color>(x, c.offset);
-        if (color.red == 0.0 && color.green == 0.0 && color.blue == 0.0 && color.alpha == 0.0)
-            continue;
-        const double values[4] = {color.red, color.green, color.blue, color.alpha};
-        append_numbers(p, c.key, values, 4);
-    }
-}
 
 // A snippet's tags and description are texts of the snippet: they stand in for the patcher's
 // own symbols unless a text is already there.
@@ -299,7 +289,7 @@ t_zol_err write_patcher(t_jpatcher *x, t_dictionary *d)
     jpatcher_styles_todictionary(&x->ob, p);
     write_symbols(p, "toolbaradditions", x->toolbaradditions);
     write_symbols(p, "toolbarexclusions", x->toolbarexclusions);
-    write_colors(x, p);
+    patcher_colors_todictionary(x, p);
     return whole ? ZOL_ERR_NONE : ZOL_ERR_GENERIC;
 }
 
@@ -394,4 +384,15 @@ void jpatcher_write_addmethods(t_class *c) noexcept
     class_addcodemethod(c, as_method(patcher_appendtodictionary), "appendtodictionary");
     class_addcodemethod(c, as_method(patcher_accept_quietly), "savelivedevicetohandle");
     class_addcodemethod(c, as_method(patcher_accept_quietly), "buildtohandle");
+}
+
+void patcher_colors_todictionary(t_jpatcher *x, t_dictionary *p) noexcept
+{
+    for (const SavedColor &c : jpatcher_savedcolors) {
+        const t_jpatcher_color &color = field<t_jpatcher_color>(x, c.offset);
+        if (color.red == 0.0 && color.green == 0.0 && color.blue == 0.0 && color.alpha == 0.0)
+            continue;
+        const double values[4] = {color.red, color.green, color.blue, color.alpha};
+        append_numbers(p, c.key, values, 4);
+    }
 }

@@ -160,6 +160,34 @@ TEST_F(MessageBox, ItsTextIsSavedAndReadBackAsTyped)
     }
 }
 
+// A box whose fill follows its style writes no fill entries; one with a fill of its own writes
+// them flat and reads them back as the same fill.
+TEST_F(MessageBox, ItsOwnFillIsSavedAsFlatEntriesAndReadBack)
+{
+    t_object *plain = message("plain");
+    ASSERT_NE(nullptr, plain);
+    ASSERT_NE(nullptr, saved_and_read(jbox_get_patcher(plain)));
+    EXPECT_EQ(std::string::npos, savedText.find("bgfillcolor_")) << savedText;
+    t_object *b = message("filled");
+    ASSERT_NE(nullptr, b);
+    double red[4] = {1, 0, 0, 1};
+    object_attr_setdouble_array(b, gensym("bgfillcolor_color1"), 4, red);
+    object_attr_setfloat(b, gensym("bgfillcolor_angle"), 90);
+    t_object *again = saved_and_read(jbox_get_patcher(b));
+    ASSERT_NE(nullptr, again);
+    EXPECT_EQ("1. 0. 0. 1.", saved_value("obj-1", "bgfillcolor_color1"));
+    EXPECT_EQ("90.", saved_value("obj-1", "bgfillcolor_angle"));
+    EXPECT_EQ("<none>", saved_value("obj-1", "bgfillcolor"));
+    EXPECT_EQ("<none>", saved_value("obj-1", "bgfillcolor_dictionary"));
+    t_object *read = box(again, "obj-1");
+    ASSERT_NE(nullptr, read);
+    EXPECT_EQ(1, object_attr_islocal(read, gensym("bgfillcolor")));
+    double back[4] = {};
+    object_attr_getdouble_array(read, gensym("bgfillcolor_color1"), 4, back);
+    EXPECT_EQ((std::vector<double>{1, 0, 0, 1}), std::vector<double>(back, back + 4));
+    EXPECT_EQ(90.0, object_attr_getfloat(read, gensym("bgfillcolor_angle")));
+}
+
 TEST_F(MessageBox, TextTypedIntoItsFieldIsWhatItSends)
 {
     struct Case {

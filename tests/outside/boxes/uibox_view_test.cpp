@@ -72,6 +72,27 @@ TEST_F(UIBoxView, TheMessageBoxShowsItsTextAndItsGround)
     EXPECT_GT(light, 20) << "no text drawn over the ground";
 }
 
+// A fill of its own, read from its document as flat entries: red at the top edge to blue at
+// the bottom one, in the box component's snapshot; its plain ground is gone.
+TEST_F(UIBoxView, AMessageBoxWithAGradientFillShowsItFromTopToBottom)
+{
+    t_object *b = shown("message", R"("text": "g", "bgfillcolor_type": "gradient",)"
+                                   R"( "bgfillcolor_color1": [1.0, 0.0, 0.0, 1.0],)"
+                                   R"( "bgfillcolor_color2": [0.0, 0.0, 1.0, 1.0],)"
+                                   R"( "bgfillcolor_angle": 270.0, "bgfillcolor_proportion": 0.5)");
+    ASSERT_NE(nullptr, b);
+    const juce::Image image = shot(b);
+    keep(image, "message_gradient");
+    const juce::Colour top = at(b, image, 90, 1), bottom = at(b, image, 90, 20),
+                       middle = at(b, image, 90, 11);
+    EXPECT_GT(top.getRed(), 220) << top.toDisplayString(true);
+    EXPECT_LT(top.getBlue(), 40) << top.toDisplayString(true);
+    EXPECT_GT(bottom.getBlue(), 220) << bottom.toDisplayString(true);
+    EXPECT_LT(bottom.getRed(), 40) << bottom.toDisplayString(true);
+    EXPECT_NEAR(128, middle.getRed(), 20) << middle.toDisplayString(true);
+    EXPECT_NEAR(128, middle.getBlue(), 20) << middle.toDisplayString(true);
+}
+
 TEST_F(UIBoxView, AToggleFlipsOnEachClickAndShowsACrossWhileOn)
 {
     t_object *b = shown("toggle");

@@ -15,7 +15,10 @@
 #include "patcher/document/jpatcher_internal.h"
 #include "tests/ui/patcherview/textedit/textfield_fixture.h"
 #include "ui/patcherview/box/contrasting_colour.h"
+#include "zol_attr.h"
 #include "zol_jcolor.h"
+#include "zol_patcherview.h"
+#include "zol_style.h"
 
 namespace {
 
@@ -41,6 +44,55 @@ bool paint_near(juce::Colour want, juce::Colour got, int tolerance = 12)
 std::string describe(juce::Colour c)
 {
     return c.toDisplayString(true).toStdString();
+}
+
+// A box that paints nothing but its fill "bgfillcolor" over its whole rectangle.
+struct FillBox {
+    t_jbox box;
+    double bgfill[4];  // never read: the fill lives in the box's style record
+};
+
+t_class *fillbox_class();
+
+void *fillbox_new(t_symbol *, int32_t ac, t_atom *av) noexcept
+{
+    auto *x = static_cast<FillBox *>(object_alloc(fillbox_class()));
+    if (!x) return nullptr;
+    if (jbox_new(&x->box, ZOL_JBOX_NODRAWBOX, ac, av) != ZOL_ERR_NONE) return x;
+    jbox_ready(&x->box);
+    return x;
+}
+
+void fillbox_free(FillBox *x) noexcept
+{
+    jbox_free(&x->box);
+}
+
+void *fillbox_paint(FillBox *x, t_object *view) noexcept
+{
+    t_jgraphics *g = view ? patcherview_get_jgraphics(view) : nullptr;
+    if (!g) return nullptr;
+    const t_rect whole = {0, 0, x->box.b_patching_rect[2], x->box.b_patching_rect[3]};
+    jgraphics_attr_fillrect(&x->box.b_ob, g, gensym("bgfillcolor"), &whole);
+    return nullptr;
+}
+
+t_class *fillbox_class()
+{
+    static t_class *c = [] {
+        t_class *made = class_new("zpfillbox", as_method(fillbox_new), as_method(fillbox_free),
+                                  sizeof(FillBox), nullptr, ZOL_ARG_GIMME, 0);
+        jbox_initclass(made, 0);
+        class_addmethod(made, as_method(fillbox_paint), "paint", ZOL_ARG_CANT, 0);
+        class_addattr(made, attr_offset_array_new("bgfillcolor", gensym("float64"), 4, 0, nullptr,
+                                                  nullptr, 0,
+                                                  static_cast<int32_t>(offsetof(FillBox, bgfill))));
+        class_attr_setstyle(made, "bgfillcolor");
+        class_attr_setfill(made, "bgfillcolor", 1);
+        class_register_over("box", made);
+        return made;
+    }();
+    return c;
 }
 
 class BoxPaint : public TextfieldTest {
@@ -390,6 +442,57 @@ TEST_F(BoxPaint, PresentationFrameOnlyOnAnUnselectedBoxWhilePatching)
         object_attr_setlong(view, gensym("presentation"), 0);
         object_free(b);
     }
+}
+
+// A box whose own fill is a gradient from red at the top to blue at the bottom (angle 270)
+// shows it across the whole box in its component's snapshot: red near the top edge, blue near
+// the bottom edge, mixed half way; then a plain fill set through the same entries shows one
+// colour everywhere. The picture goes to <ZOL_BOXPAINT_SHOT>fill.png when that names a prefix.
+TEST_F(BoxPaint, AGradientFillShowsFromTopToBottom)
+{
+    fillbox_class();
+    t_object *b = boxOf("zpfillbox", "", 20, 20);
+    ASSERT_NE(nullptr, b);
+    double r[4] = {20, 20, 100, 40};
+    object_attr_setdouble_array(b, gensym("patching_rect"), 4, r);
+    comp(b)->updateBounds();
+    t_atom gradient;
+    atom_setsym(&gradient, gensym("gradient"));
+    object_attr_setvalueof(b, gensym("bgfillcolor_type"), 1, &gradient);
+    double red[4] = {1, 0, 0, 1}, blue[4] = {0, 0, 1, 1}, green[4] = {0, 1, 0, 1};
+    object_attr_setdouble_array(b, gensym("bgfillcolor_color1"), 4, red);
+    object_attr_setdouble_array(b, gensym("bgfillcolor_color2"), 4, blue);
+    object_attr_setfloat(b, gensym("bgfillcolor_angle"), 270);
+    // The default style's gradient, which the box's own fill started from, moves its middle
+    // colour to 0.39: back to the middle.
+    object_attr_setfloat(b, gensym("bgfillcolor_proportion"), 0.5);
+    comp(b)->invalidateLayers();
+    const juce::Image image = shot(b);
+    const juce::Colour top = at(b, image, 50, 1), bottom = at(b, image, 50, 38),
+                       middle = at(b, image, 50, 20);
+    EXPECT_TRUE(paint_near(juce::Colour(0xFFFF0000u), top, 16)) << describe(top);
+    EXPECT_TRUE(paint_near(juce::Colour(0xFF0000FFu), bottom, 16)) << describe(bottom);
+    EXPECT_TRUE(paint_near(juce::Colour(0xFF800080u), middle, 8)) << describe(middle);
+    EXPECT_TRUE(paint_near(top, at(b, image, 2, 1), 2)) << "one colour along a row";
+    if (const char *prefix = std::getenv("ZOL_BOXPAINT_SHOT")) {
+        juce::File file(juce::String::fromUTF8(prefix) + "fill.png");
+        file.deleteFile();
+        juce::FileOutputStream out(file);
+        ASSERT_TRUE(out.openedOk());
+        juce::PNGImageFormat().writeImageToStream(image, out);
+    }
+    t_atom plain;
+    atom_setsym(&plain, gensym("color"));
+    object_attr_setvalueof(b, gensym("bgfillcolor_type"), 1, &plain);
+    object_attr_setdouble_array(b, gensym("bgfillcolor_color"), 4, green);
+    comp(b)->invalidateLayers();
+    const juce::Image again = shot(b);
+    for (double y : {1.0, 20.0, 38.0}) {
+        SCOPED_TRACE(y);
+        EXPECT_TRUE(paint_near(juce::Colour(0xFF00FF00u), at(b, again, 50, y), 2))
+            << describe(at(b, again, 50, y));
+    }
+    object_free(b);
 }
 
 }  // namespace
