@@ -72,11 +72,6 @@ t_symbol *joined(t_symbol *name, const char *key)
     return gensym(text);
 }
 
-t_symbol *name_of(t_object *attribute)
-{
-    return attribute ? static_cast<t_symbol *>(object_method(attribute, gensym("getname")))
-                     : nullptr;
-}
 
 // NAME from "NAME_dictionary"; null when the name does not end so.
 t_symbol *stripped(t_symbol *dictname)
@@ -130,7 +125,7 @@ t_dictionary *fill_of(t_object *x, t_symbol *name, t_zol_err *err = nullptr)
 t_zol_err fill_entryattr_get(void *target, t_object *attribute, int32_t *ac, t_atom **av) noexcept
 {
     auto *x = static_cast<t_object *>(target);
-    t_symbol *entry = name_of(attribute);
+    t_symbol *entry = style_attributename(attribute);
     if (!x || !entry || !ac || !av) return ZOL_ERR_INVALID_PTR;
     t_symbol *name = object_attr_attr_getsym(x, entry, fill_names().dictattrname);
     t_symbol *key = object_attr_attr_getsym(x, entry, fill_names().dictentryname);
@@ -150,7 +145,7 @@ t_zol_err fill_entryattr_get(void *target, t_object *attribute, int32_t *ac, t_a
 t_zol_err fill_entryattr_set(void *target, t_object *attribute, int32_t ac, t_atom *av) noexcept
 {
     auto *x = static_cast<t_object *>(target);
-    t_symbol *entry = name_of(attribute);
+    t_symbol *entry = style_attributename(attribute);
     if (!x || !entry) return ZOL_ERR_INVALID_PTR;
     t_symbol *name = object_attr_attr_getsym(x, entry, fill_names().dictattrname);
     t_symbol *key = object_attr_attr_getsym(x, entry, fill_names().dictentryname);
@@ -162,7 +157,7 @@ t_zol_err fill_entryattr_set(void *target, t_object *attribute, int32_t ac, t_at
 t_zol_err fill_dictattr_get(void *target, t_object *attribute, int32_t *ac, t_atom **av) noexcept
 {
     auto *x = static_cast<t_object *>(target);
-    t_symbol *name = stripped(name_of(attribute));
+    t_symbol *name = stripped(style_attributename(attribute));
     if (!x || !name || !ac || !av) return ZOL_ERR_INVALID_PTR;
     t_zol_err err = ZOL_ERR_NONE;
     t_atom a;
@@ -204,7 +199,7 @@ void fill_dictattr_deferred(t_object *x, t_symbol *dictname, int16_t ac, t_atom 
 t_zol_err fill_dictattr_set(void *target, t_object *attribute, int32_t ac, t_atom *av) noexcept
 {
     auto *x = static_cast<t_object *>(target);
-    t_symbol *dictname = name_of(attribute);
+    t_symbol *dictname = style_attributename(attribute);
     if (!x || !dictname || ac < 0 || (ac > 0 && !av)) return ZOL_ERR_INVALID_PTR;
     if (!systhread_ismainthread()) {
         defer_low(x, as_method(fill_dictattr_deferred), dictname, static_cast<int16_t>(ac), av);

@@ -17,6 +17,8 @@ t_symbol *style_getname(t_object *style) noexcept;
    (optional file name in the default folder; none: the console). */
 void *style_dumpstyle(t_object *x) noexcept;
 void *style_dumpcolors(t_object *x, t_symbol *filename) noexcept;
+/* An attribute object's name, or null for none. */
+ZOL_INTERNAL t_symbol *style_attributename(t_object *attribute) noexcept;
 /* 1 when x is a style object (the default style included). */
 int32_t style_is(t_object *x) noexcept;
 /* Whether candidate answers key for object: a style that defines it for object's class, the

@@ -51,10 +51,6 @@ const AttrNames &attr_names()
     return n;
 }
 
-t_symbol *name_of(t_object *attribute)
-{
-    return static_cast<t_symbol *>(object_method(attribute, attr_names().getname));
-}
 
 // The class's own accessor kept in the "get"/"set" flag, else the attribute type's default.
 method kept_accessor(t_object *x, t_symbol *name, t_object *attribute, bool get)
@@ -217,6 +213,12 @@ void styleattr_callsetter(t_object *x, t_object *attribute, t_symbol *name, int3
 
 }  // namespace
 
+t_symbol *style_attributename(t_object *attribute) noexcept
+{
+    return attribute ? static_cast<t_symbol *>(object_method(attribute, attr_names().getname))
+                     : nullptr;
+}
+
 // The object's own fill for a fill attribute: a dictionary, a registered one, or a colour.
 void object_style_setfill(t_object *x, t_symbol *name, int32_t ac, t_atom *av) noexcept
 {
@@ -228,7 +230,7 @@ void object_style_setfill(t_object *x, t_symbol *name, int32_t ac, t_atom *av) n
 
 void styleattr_set_main(t_object *x, t_object *attribute, int32_t ac, t_atom *av) noexcept
 {
-    t_symbol *name = name_of(attribute);
+    t_symbol *name = style_attributename(attribute);
     if (!name) return;
     if (object_attr_getfill(x, name)) {
         object_style_setfill(x, name, ac, av);
@@ -282,7 +284,7 @@ void deferred_set(t_object *x, t_symbol *name, int16_t ac, t_atom *av) noexcept
 
 t_zol_err alias_get(t_object *x, t_object *attribute, int32_t *ac, t_atom **av) noexcept
 {
-    t_symbol *target = object_attr_attr_getsym(x, name_of(attribute), gensym("stylealias"));
+    t_symbol *target = object_attr_attr_getsym(x, style_attributename(attribute), gensym("stylealias"));
     if (!target) return ZOL_ERR_GENERIC;
     return object_attr_getvalueof(x, target, ac, av);
 }
@@ -296,7 +298,7 @@ bool legacy_load()
 
 t_zol_err alias_set(t_object *x, t_object *attribute, int32_t ac, t_atom *av) noexcept
 {
-    t_symbol *name = name_of(attribute);
+    t_symbol *name = style_attributename(attribute);
     if (object_attr_attr_getlong(x, name, gensym("aliaslegacy")) &&
         object_attr_attr_getlong(x, name, gensym("setlegacyonly")) && !legacy_load())
         return ZOL_ERR_NONE;
@@ -310,7 +312,7 @@ t_zol_err alias_set(t_object *x, t_object *attribute, int32_t ac, t_atom *av) no
 t_zol_err styleattr_get(void *target, t_object *attribute, int32_t *ac, t_atom **av) noexcept
 {
     auto *x = static_cast<t_object *>(target);
-    t_symbol *name = x && attribute ? name_of(attribute) : nullptr;
+    t_symbol *name = x && attribute ? style_attributename(attribute) : nullptr;
     if (!name || !ac || !av) return ZOL_ERR_INVALID_PTR;
     t_symbol *key = name;
     if (!object_attr_islocal(x, name))
@@ -344,7 +346,7 @@ t_zol_err styleattr_set(void *target, t_object *attribute, int32_t ac, t_atom *a
     if (systhread_ismainthread()) {
         styleattr_set_main(x, attribute, ac, av);
     } else {
-        defer_low(x, as_method(deferred_set), name_of(attribute), static_cast<int16_t>(ac), av);
+        defer_low(x, as_method(deferred_set), style_attributename(attribute), static_cast<int16_t>(ac), av);
     }
     return ZOL_ERR_NONE;
 }
