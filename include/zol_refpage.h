@@ -29,4 +29,13 @@ ZOL_API int32_t object_refpage_method_is_undocumented(t_object *x, t_object *ite
 ZOL_API int32_t object_refpage_method_is_groupreference(t_object *x,
                                                         t_object *item) ZOL_NOEXCEPT;
 
+/* The description of a class as its reference page presents it: "digest", "methods",
+   "attributes" and "objargs" (dictionaries of item dictionaries with "digest", "description"
+   and "description_xml") and, when any were found, "seealsos". Kept in the class-information
+   cache until it is cleared; the caller gets a reference and may free it with object_free.
+   Null for a class no namespace knows. */
+ZOL_API t_object *object_refpage_get_class_info_fromclassname(t_symbol *classname) ZOL_NOEXCEPT;
+/* The same for the class of x, as x presents it: its own page name, the methods it answers. */
+ZOL_API t_object *object_refpage_get_class_info(t_object *x) ZOL_NOEXCEPT;
+
 ZOL_EXTERN_C_END

@@ -280,6 +280,21 @@ void deliver(t_object *, t_symbol *classname, int16_t ac, t_atom *av) noexcept
 
 }  // namespace
 
+t_xmltree_document *refpage_read_page(const char *filename) noexcept
+{
+    return read_document(filename);
+}
+
+t_xmltree_node *refpage_child_named(t_xmltree_node *element, const char *tag) noexcept
+{
+    return element ? first_child_named(element, tag) : nullptr;
+}
+
+t_xmltree_node *refpage_first_named(t_xmltree_document *document, const char *tag) noexcept
+{
+    return document ? first_named(document, tag, true) : nullptr;
+}
+
 char *refpage_element_text(t_xmltree_element *element, int32_t *size) noexcept
 {
     if (size) *size = 0;

@@ -26,6 +26,14 @@ typedef struct classinfo_seealso_request {
    tutorial's or a vignette's ("topic" or "vignette") root, as a new block; null when the file is
    not found, not XML, or has none. */
 ZOL_INTERNAL char *refpage_read_digest(const char *filename, t_symbol *kind) ZOL_NOEXCEPT;
+/* The documentation file found by name and parsed, or null; the caller frees it with
+   xmltree_document_free. */
+ZOL_INTERNAL t_xmltree_document *refpage_read_page(const char *filename) ZOL_NOEXCEPT;
+/* The first child element of element with that tag, or null. */
+ZOL_INTERNAL t_xmltree_node *refpage_child_named(t_xmltree_node *element, const char *tag) ZOL_NOEXCEPT;
+/* The first element of the document with that tag, or null. */
+ZOL_INTERNAL t_xmltree_node *refpage_first_named(t_xmltree_document *document,
+                                                 const char *tag) ZOL_NOEXCEPT;
 /* The plain text of an element's content as a new block, its size (the end zero included) in
    *size; null when there is none or it holds the placeholder "TEXT_HERE". */
 ZOL_INTERNAL char *refpage_element_text(t_xmltree_element *element, int32_t *size) ZOL_NOEXCEPT;
