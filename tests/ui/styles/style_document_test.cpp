@@ -301,6 +301,40 @@ TEST(DocumentStyles, TheDumpsNameTheStyleAndListTheColoursOfThePatchersBoxes)
     path_deletefile("zd_colours.txt", path_getdefault());
 }
 
+TEST(DocumentStyles, DumpStyleNamesTheParentAndDumpColorsTakesOnlyABareFileName)
+{
+    const std::string child = "{\"name\":\"zdchild\",\"default\":{\"fontsize\":9.0},"
+                              "\"parentstyle\":\"zddump\",\"multi\":0}";
+    Owned p = patcher_of("{\"patcher\":{\"styles\":[" + style_text("zddump", 1) + "," + child +
+                         "],\"boxes\":[" + box_text("c", "zdchild") + "]}}");
+    ASSERT_NE(nullptr, p.get());
+    t_object *c = box_of(p.get(), "c");
+    {
+        ConsoleCapture console;
+        object_method(c, gensym("dumpstyle"));
+        std::vector<std::string> heard;
+        for (const CapturedLine &line : console.lines()) heard.push_back(line.text);
+        EXPECT_EQ((std::vector<std::string>{"style object zdchild:", " parent style zddump"}),
+                  heard);
+    }
+    struct Case {
+        const char *name;
+        bool written;
+    };
+    const Case cases[] = {{"../zd_out.txt", false}, {"sub/zd_out.txt", false},
+                          {"/tmp/zd_out.txt", false}, {"zd..out.txt", false},
+                          {"zd_out.txt", true}};
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        ConsoleCapture console;
+        object_method(c, gensym("dumpcolors"), gensym(k.name));
+        const std::string said = console.joined();
+        EXPECT_EQ(k.written ? std::string::npos : 0u, said.find("dumpcolors: ")) << said;
+        EXPECT_EQ(k.written ? 1 : 0, path_exists(path_getdefault(), "zd_out.txt"));
+        path_deletefile("zd_out.txt", path_getdefault());
+    }
+}
+
 // An object without a style record answers for its "defaultattr" attributes itself.
 struct Answering {
     t_object ob;
