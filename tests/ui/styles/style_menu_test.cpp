@@ -2,13 +2,15 @@
 /* The style menu: one table of which sections show (local, library, factory) and which item is
    ticked, read back row by row with the ticked row and section the menu reports; the menu text
    of a style with a parent; and the item ids back to style names, a library style becoming the
-   patcher's own, ids past their list answering nothing. */
+   patcher's own, ids past their list answering nothing; the fixed texts translated. */
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "app/prefs/translation/translation_internal.h"
 #include "graphics/popups/jpopupmenu_internal.h"
 #include "support/owned_object.h"
 #include "support/patcher_new.h"
@@ -221,6 +223,23 @@ TEST_F(StyleMenu, ALibraryItemBecomesThePatchersOwnStyle)
     name = gensym("unset");
     EXPECT_NE(ZOL_ERR_NONE, style_handlemenu(nullptr, 4000, &name));
     EXPECT_EQ(nullptr, name);
+}
+
+TEST_F(StyleMenu, TheFixedTextsShowInTheInterfaceLanguage)
+{
+    const std::pair<const char *, const char *> words[] = {
+        {"No Style", "Kein Stil"}, {"Local Styles:", "Eigene Stile:"},
+        {"Factory Styles:", "Werksstile:"}, {"based on", "nach"}};
+    for (const auto &[english, german] : words) translation_add(gensym(english), gensym(german));
+    stored(patcher.get(), "loc");
+    stored(patcher.get(), "loc2", "loc");
+    factory("fa");
+    int32_t tickrow = 0, section = 0;
+    Menu menu(style_getmenu(patcher.get(), gensym(""), 0, &tickrow, &section));
+    for (const auto &[english, german] : words) translation_add(gensym(english), gensym(english));
+    EXPECT_EQ((std::vector<std::string>{"*Kein Stil#1", "-", "[Eigene Stile:]", "loc#2000",
+                                        "loc2 (nach loc)#2001", "[Werksstile:]", "fa#6000"}),
+              rows_of(menu.get()));
 }
 
 }  // namespace
