@@ -2,7 +2,8 @@
 /* Styles of objects, so far what boxes need: class attributes that may take their value from
    an object's style, an object's style record, which knows which of those attributes were
    set on the object itself rather than taken from its style, the styles a patcher keeps by
-   name, and the transforms classes offer on their boxes' menus. Main thread. */
+   name, the style files read at start-up with the menu that offers their styles, and the
+   transforms classes offer on their boxes' menus. Main thread. */
 #pragma once
 
 #include "zol_dictionary.h"
@@ -10,6 +11,8 @@
 #include "zol_object.h"
 
 ZOL_EXTERN_C_BEGIN
+
+struct jpopupmenu;
 
 /* Makes the class attribute name styleable. -2 for a null class or name, -1 when the class
    has no attribute of that name. */
@@ -98,6 +101,41 @@ ZOL_API void style_cleartables(void) ZOL_NOEXCEPT;
 /* Which process-wide table style_addtotable's null object means: 0 library, 1 factory,
    2 greenroom (styles read from the runtime's own folders). */
 ZOL_API t_zol_err style_addtoglobal(int32_t table, t_symbol *name, t_object *style) ZOL_NOEXCEPT;
+
+/* Style files and the style menu. A style file is any file whose name holds ".zolstyle": one
+   dictionary in the style's dictionary form. Main thread. */
+
+/* Reads every style file once, at start-up: the runtime's factory folder (its "greenroom"
+   subfolders into the greenroom table), the user styles folder, the packages' "styles"
+   folders, then the user folder again, so the user's styles replace packages' of their name. */
+ZOL_API void style_loadall(void) ZOL_NOEXCEPT;
+/* Reads the style files of folder path and its subfolders into the library table (factory 0),
+   the factory table (factory 1) or the greenroom table (factory 1, greenroom 1); a folder named
+   "greenroom" sets greenroom for what it holds, one named otherwise clears it. A style replaces
+   one of its name. A file that is no style is named on the console and skipped. */
+ZOL_API void style_loadfolder(int16_t path, int32_t factory, int32_t greenroom) ZOL_NOEXCEPT;
+/* The user styles folder, "styles" in the preferences folder, made when missing; 0 when there
+   is no preferences folder. */
+ZOL_API int16_t style_userfolder(void) ZOL_NOEXCEPT;
+/* Moves the entries of the old shared "Packages/Zol/styles" folder into userfolder; an entry
+   the user folder already holds, or one that cannot be moved, stays. The old folder goes only
+   once empty, and its "Zol" folder only when that holds nothing else. */
+ZOL_API void style_migrateoldfolder(int16_t userfolder) ZOL_NOEXCEPT;
+/* The menu text of the style name as seen from object: "name (based on parent)" for a style
+   with a parent, else the name. */
+ZOL_API t_symbol *style_menutext(t_object *object, t_symbol *name) ZOL_NOEXCEPT;
+/* A new popup menu of the styles object's patcher may take: "No Style" (id base|1), then the
+   sections of local (base|2000+i), library (base|4000+i) and factory (base|6000+i) styles,
+   each sorted and headed. *tickrow: the row of the ticked item (-1 none; rows count separators
+   and headers), *section: its 1-based section (0 for none or "No Style"). Null for a null
+   object. The caller destroys the menu with jpopupmenu_destroy. */
+ZOL_API struct jpopupmenu *style_getmenu(t_object *object, t_symbol *current, int32_t base,
+                                         int32_t *tickrow, int32_t *section) ZOL_NOEXCEPT;
+/* The style name the menu item id (base bits removed) stands for: 6000 on a factory style,
+   4000 on a library style, made local to object's patcher first (*name the local name), 2000
+   on a local style, 0 to 1999 the empty symbol. Null and -1 for a negative id or one past its
+   list; -2 for a null name. */
+ZOL_API t_zol_err style_handlemenu(t_object *object, int32_t id, t_symbol **name) ZOL_NOEXCEPT;
 
 /* Styled attributes. */
 

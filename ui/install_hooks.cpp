@@ -27,6 +27,7 @@
 #include "ui/patcherview/setup/view_setup.h"
 #include "ui/patcherview/setup/viewsingletons_internal.h"
 #include "ui/widgets/jed_internal.h"
+#include "zol_style.h"
 #include "zol_popup.h"
 #include "ui/widgets/textfield_internal.h"
 #include "ui/windows/keys/accelerators_internal.h"
@@ -79,6 +80,7 @@ namespace {
     startup_hooks.patcherview_initclass = patcherview_initclass;
     startup_hooks.windows_initclasses = windows_initclasses;
     startup_hooks.openconsoleformenu = consolewindow_openformenu;
+    startup_hooks.style_loadall = style_loadall;
     startup_hooks.wiretap_initclass = wiretap_initclass;
     startup_hooks.toolbarsearchbar_initclass = toolbarsearchbar_initclass;
     startup_hooks.toolbartitle_initclass = toolbartitle_initclass;

@@ -375,6 +375,11 @@ void main_preferences()
     preferences_read();
 }
 
+void main_styles()
+{
+    startup_hooks.style_loadall();
+}
+
 void main_object_defaults()
 {
     defaults_read();
@@ -526,6 +531,7 @@ const t_startup_step main_steps[] = {
     {"native menu bar", nullptr},             // Linux: each window carries its own menu bar
     {"interface definitions", main_interfaces},
     {"package extensions", main_package_extensions},
+    {"styles", main_styles},
     {"object defaults", main_object_defaults},
     {"window animation", nullptr},            // Windows only
     {"system timer", main_systimer},

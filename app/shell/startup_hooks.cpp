@@ -34,6 +34,7 @@ constinit t_startup_hooks startup_hooks = {
     .toolbartransport_initclass = nothing,
     .toolbarcalendar_initclass = nothing,
     .toolbaraudiopower_initclass = nothing,
+    .style_loadall = nothing,
     .proto_init = nothing,
     .openconsoleformenu = nothing,
 };

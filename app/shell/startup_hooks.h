@@ -53,6 +53,9 @@ typedef struct startup_hooks {
     void (*toolbartransport_initclass)(void);
     void (*toolbarcalendar_initclass)(void);
     void (*toolbaraudiopower_initclass)(void);
+    /* The style files of the runtime, the packages and the user, read once the packages and
+       their extensions are in place. */
+    void (*style_loadall)(void);
     /* The parameter layer's object prototype scan, run with the prototype step. */
     void (*proto_init)(void);
     /* After start-up, when no window of the runtime has a menu bar: opens the console window,

@@ -2,14 +2,18 @@
 /* Styles: reading a styled value that only the default style holds, so the whole chain is
    walked (the object, its style and two library parents, its patcher, the default style;
    target under 2 us); finding a style among 100 in a patcher (under 300 ns); comparing two
-   styles of 20 keys each (under 20 us). */
+   styles of 20 keys each (under 20 us); reading 500 style files at start-up (under 300 ms). */
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "bench/support/bench_target.h"
 #include "zol_attr.h"
+#include "zol_path.h"
 #include "zol_style.h"
 #include "zol_sysmem.h"
 
@@ -115,5 +119,61 @@ void BM_StyleEqual20Keys(benchmark::State &state)
 }
 BENCHMARK(BM_StyleEqual20Keys);
 ZOL_BENCH_TARGET(BM_StyleEqual20Keys, "under 20 us");
+
+// A folder of 500 style files as a user's or a package's: a colour and a font each.
+class StyleFolder {
+public:
+    StyleFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "zol-styles-XXXXXX");
+        if (!mkdtemp(pattern.data())) return;
+        root = pattern;
+        for (int i = 0; i < 500; ++i) {
+            std::ofstream(root + "/style" + std::to_string(i) + ".zolstyle")
+                << "{\"name\":\"zbload" << i << "\",\"default\":{\"bgcolor\":[0.5,0.25,"
+                << i / 500.0 << ",1.0],\"fontsize\":12.0,\"fontname\":\"Arial\"},"
+                << "\"parentstyle\":\"\",\"multi\":0}";
+        }
+    }
+    ~StyleFolder()
+    {
+        std::error_code ignored;
+        if (!root.empty()) std::filesystem::remove_all(root, ignored);
+    }
+    StyleFolder(const StyleFolder &) = delete;
+    StyleFolder &operator=(const StyleFolder &) = delete;
+    int16_t path() const
+    {
+        int16_t id = 0;
+        return !root.empty() && path_frompathname(root.c_str(), &id, nullptr) == 0 ? id : 0;
+    }
+
+private:
+    std::string root;
+};
+
+void BM_StyleLoad500Files(benchmark::State &state)
+{
+    StyleFolder folder;
+    const int16_t path = folder.path();
+    if (!path) {
+        state.SkipWithError("no folder of style files");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        style_cleartables();
+        state.ResumeTiming();
+        style_loadfolder(path, 0, 0);
+    }
+    t_atom_long count = 0;
+    t_symbol **names = nullptr;
+    style_listnames(nullptr, &count, &names);
+    sysmem_freeptr(names);
+    if (count != 500) state.SkipWithError("the 500 styles were not all read");
+    style_cleartables();
+}
+BENCHMARK(BM_StyleLoad500Files)->Unit(benchmark::kMillisecond);
+ZOL_BENCH_TARGET(BM_StyleLoad500Files, "under 300 ms");
 
 }  // namespace

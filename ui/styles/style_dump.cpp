@@ -2,10 +2,12 @@
 /* The two console dumps every styled class answers: "dumpstyle" names the object's style and
    its parent; "dumpcolors" lists, for every box of the receiving box's patcher, the box's
    colour attributes by name and by label, to the console or, given a file name, into that file
-   in the default folder. Texts from boxes only ever fill a "%s". Main thread. */
+   in the default folder (a bare name: one that would reach another folder is refused). Texts
+   from boxes only ever fill a "%s". Main thread. */
 #include "ui/styles/style_sheet.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -94,6 +96,12 @@ void *style_dumpcolors(t_object *x, t_symbol *filename) noexcept
     if (!patcher) return nullptr;
     t_sysfile *file = nullptr;
     if (filename && *filename->s_name) {
+        // A bare name only: the file goes into the default folder and nowhere else.
+        if (std::strchr(filename->s_name, '/') || std::strstr(filename->s_name, "..")) {
+            object_error(x, "dumpcolors: %s is not a bare file name; nothing written",
+                         filename->s_name);
+            return nullptr;
+        }
         if (path_createsysfile(filename->s_name, path_getdefault(), 0, &file) != 0 || !file)
             return nullptr;
         sysfile_seteof(file, 0);

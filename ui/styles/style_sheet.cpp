@@ -566,6 +566,26 @@ t_zol_err style_listnames(t_object *object, t_atom_long *count, t_symbol ***name
     return ZOL_ERR_NONE;
 }
 
+t_zol_err style_listtable(int32_t which, t_atom_long *count, t_symbol ***names_out) noexcept
+{
+    if (!count || !names_out || which < 0 || which > 2) return ZOL_ERR_INVALID_PTR;
+    *count = 0;
+    *names_out = nullptr;
+    t_hashtab *table = global_table(which);
+    if (!table) return ZOL_ERR_NONE;
+    t_atom_long n = 0;
+    t_symbol **keys = nullptr;
+    if (hashtab_getkeys(table, &n, &keys) != ZOL_ERR_NONE) return ZOL_ERR_GENERIC;
+    if (n == 0) {
+        sysmem_freeptr(keys);
+        return ZOL_ERR_NONE;
+    }
+    symbolarray_sort(n, keys);
+    *count = n;
+    *names_out = keys;
+    return ZOL_ERR_NONE;
+}
+
 t_symbol *style_uniquename(t_object *object, t_symbol *name) noexcept
 {
     if (!name) return nullptr;

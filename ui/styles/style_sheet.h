@@ -11,6 +11,10 @@
 /* Whose table holds the styles object sees: a patcher itself, a box's patcher, none for a
    style or null. */
 t_object *style_owner(t_object *object) noexcept;
+/* The names of a process-wide table (0 library, 1 factory, 2 greenroom), sorted: *names a new
+   block of *count symbols freed with sysmem_freeptr (null with 0 for none). */
+ZOL_INTERNAL t_zol_err style_listtable(int32_t which, t_atom_long *count,
+                                       t_symbol ***names) noexcept;
 /* A style's name (the empty symbol for anything else). */
 t_symbol *style_getname(t_object *style) noexcept;
 /* The console dumps of every styled class: "dumpstyle" (no argument) and "dumpcolors"

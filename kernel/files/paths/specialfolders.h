@@ -15,5 +15,9 @@ ZOL_INTERNAL int16_t path_userzolfolder(void) ZOL_NOEXCEPT;
 /* The Examples folder the program brings ("examples" in its support folder, else beside it),
    registered; 0 when there is none. */
 ZOL_INTERNAL int16_t path_examplesfolder(void) ZOL_NOEXCEPT;
+/* The shared (all-users) folder of the runtime: the application folder name inside the program
+   data folder (the first of $XDG_DATA_DIRS, else /usr/local/share), registered, the first
+   answer kept; 0 when it does not exist. */
+ZOL_INTERNAL int16_t path_sharedfolder(void) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

@@ -69,7 +69,7 @@ ZOL_INTERNAL void path_appfoldername(char *out) ZOL_NOEXCEPT;
      its place when the user has none, with a debugger line when both are missing;
    - the maker's folder "Orvane" in $XDG_CONFIG_HOME (else $HOME/.config);
    - the program data folder: the first of $XDG_DATA_DIRS, else /usr/local/share;
-   - the shared folder: the application folder name inside it, the first answer kept;
+   - the shared folder (path_sharedfolder, in specialfolders.h);
    - the examples folder: the one the program brings (path_examplesfolder). */
 /* The maker's folder's full name ("Orvane" in $XDG_CONFIG_HOME, else in $HOME/.config) into
    out, at most size - 1 bytes; 0, or -1 with an empty out when it cannot be formed. Neither
@@ -80,7 +80,6 @@ ZOL_INTERNAL int16_t path_userprofilefolder(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL int16_t path_desktopfolder(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL int16_t path_appdatafolder(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL int16_t path_programdatafolder(void) ZOL_NOEXCEPT;
-ZOL_INTERNAL int16_t path_sharedfolder(void) ZOL_NOEXCEPT;
 
 /* The full name (ZOL_PATH_MAX bytes) of the install's main program: from the executable's
    folder upwards, the first program file whose version record names it "zolrt". 0, or -1

@@ -4,7 +4,9 @@
    arguments ("@name value"), so the changes survive retyping and copying as text. The typed
    arguments and the attribute arguments already in the text stay; those already there take the
    object's current values. Boxes of the "vyx.gl." family compute their bounds themselves and
-   keep one rotation, "rotatexyz". Main thread, inside the patcher's transaction. */
+   keep one rotation, "rotatexyz". A text that would pass what a box holds is refused aloud.
+   Its enabler tells whether the box has anything to carry over. Main thread, inside the
+   patcher's transaction. */
 #include "patcher/boxes/objectbox/newobj_internal.h"
 
 #include <string>
@@ -15,6 +17,7 @@
 #include "zol_attr.h"
 #include "zol_dictionary.h"
 #include "zol_jbox.h"
+#include "zol_post.h"
 #include "zol_style.h"
 #include "zol_sysmem.h"
 
@@ -182,6 +185,13 @@ std::string new_text(t_object *target, const std::string &old)
     return made;
 }
 
+void too_long(t_jbox *x)
+{
+    object_error(&x->b_ob, "Changed Attributes to Arguments: the box text would pass %d "
+                           "characters; the box stays as it is",
+                 static_cast<int>(longest_text));
+}
+
 t_atom_long transform_changedattrs(t_jbox *x, t_symbol *, t_dictionary **out) noexcept
 {
     if (!out) return 0;
@@ -189,10 +199,18 @@ t_atom_long transform_changedattrs(t_jbox *x, t_symbol *, t_dictionary **out) no
     if (!x) return 0;
     try {
         std::string old = box_text(x);
-        if (old.empty() || old.size() > longest_text) return 0;
+        if (old.empty()) return 0;
+        if (old.size() > longest_text) {
+            too_long(x);
+            return 0;
+        }
         t_object *held = jbox_get_object(&x->b_ob);
         std::string made = new_text(held ? held : &x->b_ob, old);
-        if (made.empty() || made.size() > longest_text) return 0;
+        if (made.empty()) return 0;
+        if (made.size() > longest_text) {
+            too_long(x);
+            return 0;
+        }
         t_dictionary *d = dictionary_new();
         if (!d) return 0;
         dictionary_appendsym(d, names().zolclass, names().newobj);
@@ -204,11 +222,38 @@ t_atom_long transform_changedattrs(t_jbox *x, t_symbol *, t_dictionary **out) no
     }
 }
 
+// 1 when the box's object has an attribute the transform would write beyond its text: one
+// changed since it was made, or frozen.
+t_atom_long transform_changedattrs_enable(t_jbox *x, t_symbol *) noexcept
+{
+    if (!x) return 0;
+    try {
+        t_object *held = jbox_get_object(&x->b_ob);
+        t_object *target = held ? held : &x->b_ob;
+        t_dictionary *none = dictionary_new();
+        if (!none) return 0;
+        Family family = family_of(box_text(x));
+        t_atom_long count = 0;
+        t_symbol **all = nullptr;
+        bool changed = false;
+        if (object_attr_getnames(target, &count, &all) == ZOL_ERR_NONE) {
+            for (t_atom_long i = 0; i < count && !changed; ++i)
+                changed = wanted(target, all[i], family, none);
+            sysmem_freeptr(all);
+        }
+        object_free(none);
+        return changed ? 1 : 0;
+    } catch (...) {
+        return 0;
+    }
+}
+
 }  // namespace
 
 void newobj_addtransforms(t_class *c) noexcept
 {
-    // The enabler's name is kept with the transform, though no object box method answers it.
+    class_addcodemethod(c, as_method(transform_changedattrs_enable),
+                        "transform_changedattrs_enable");
     class_addtransform(c, as_method(transform_changedattrs), "transform_changedattrs",
                        "transform_changedattrs_enable", "Changed Attributes to Arguments",
                        nullptr);

@@ -10,6 +10,7 @@
 #include "patcher/document/editing/jpatchercontroller_edits.h"
 #include "patcher/document/editing/undo_internal.h"
 #include "patcher/document/jpatcher_internal.h"
+#include "zol_jbox.h"
 #include "zol_patcher.h"
 #include "zol_translation.h"
 
@@ -247,12 +248,16 @@ t_zol_err jpatchercontroller_setpatchlinecolor(t_object *controller, t_object *t
                                       4, values);
 }
 
-t_zol_err jpatchercontroller_transform(t_object *controller, t_object *box,
-                                       t_symbol *name) noexcept
+t_zol_err object_transform_apply(t_object *box, t_symbol *name, t_dictionary **out) noexcept
 {
-    if (!controller || !box || !name || !zgetfn(box, name)) return ZOL_ERR_GENERIC;
+    if (!out) return ZOL_ERR_INVALID_PTR;
+    *out = nullptr;
+    if (!box || !name) return ZOL_ERR_INVALID_PTR;
+    t_object *inside = jbox_get_object(box);
+    t_object *target = inside && inside != box && zgetfn(inside, name) ? inside : box;
+    if (!zgetfn(target, name)) return ZOL_ERR_GENERIC;
     t_dictionary *made = nullptr;
-    object_method(box, name, name, &made);
+    object_method(target, name, name, &made);
     if (!made) return ZOL_ERR_GENERIC;
     // "replace" reads its boxes as the clipboard holds them: {"boxes": [{"box": ...}]}.
     t_dictionary *entry = dictionary_new();
@@ -261,11 +266,22 @@ t_zol_err jpatchercontroller_transform(t_object *controller, t_object *box,
         if (entry) object_free(entry);
         if (boxes) object_free(boxes);
         object_free(made);
-        return ZOL_ERR_GENERIC;
+        return ZOL_ERR_OUT_OF_MEMORY;
     }
     dictionary_appenddictionary(entry, gensym("box"), reinterpret_cast<t_object *>(made));
     t_atom a = object_atom(entry);
     dictionary_appendatoms(boxes, gensym("boxes"), 1, &a);
+    *out = boxes;
+    return ZOL_ERR_NONE;
+}
+
+t_zol_err jpatchercontroller_transform(t_object *controller, t_object *box,
+                                       t_symbol *name) noexcept
+{
+    if (!controller) return ZOL_ERR_GENERIC;
+    t_dictionary *boxes = nullptr;
+    if (object_transform_apply(box, name, &boxes) != ZOL_ERR_NONE || !boxes)
+        return ZOL_ERR_GENERIC;
     // A fixed text rather than a key: the step shows in the interface's language.
     jpatchercontroller_begintransaction(controller, gensym_tr("Transform")->s_name);
     t_zol_err err = jpatchercontroller_replacewithdictionary(controller, boxes, box, 18);

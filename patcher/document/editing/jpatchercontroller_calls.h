@@ -86,8 +86,13 @@ ZOL_INTERNAL t_zol_err jpatchercontroller_setpatchlinecolor(t_object *controller
                                                             t_atom_long inherit,
                                                             const double *color) ZOL_NOEXCEPT;
 
-/* The box becomes what its class's transform named name makes of it, as one step named
-   "Transform"; -1 when the transform offers nothing. */
+/* Runs the transform name on box: on the object inside it when that has the method, else on
+   the box. *out: the new box dictionary wrapped as a replacement, {"boxes": [{"box": ...}]},
+   for the caller to free; null and -1 when the transform offers nothing or there is none. */
+ZOL_INTERNAL t_zol_err object_transform_apply(t_object *box, t_symbol *name,
+                                              t_dictionary **out) ZOL_NOEXCEPT;
+/* The box becomes what its class's transform named name makes of it (object_transform_apply),
+   as one step named "Transform"; -1 when the transform offers nothing. */
 ZOL_INTERNAL t_zol_err jpatchercontroller_transform(t_object *controller, t_object *box,
                                                     t_symbol *name) ZOL_NOEXCEPT;
 

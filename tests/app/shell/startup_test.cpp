@@ -94,10 +94,10 @@ TEST(Startup, RecordedStepsFollowTheRequiredOrder)
         "patcher classes", "preferences", "random seed and crypto", "onecopy class",
         "key and itm classes", "init folders", "midi", "audio engine", "path cache",
         "proxy class", "pending package installs", "application extensions", "file database",
-        "native menu bar", "interface definitions", "package extensions", "object defaults",
-        "window animation", "system timer", "prototypes", "image resampler", "built-in classes",
-        "globalsymbol class", "packaged application", "clue window", "language report",
-        "eventreporter class", "end of start-up context", "default path"};
+        "native menu bar", "interface definitions", "package extensions", "styles",
+        "object defaults", "window animation", "system timer", "prototypes", "image resampler",
+        "built-in classes", "globalsymbol class", "packaged application", "clue window",
+        "language report", "eventreporter class", "end of start-up context", "default path"};
     std::vector<std::string> want = early;
     want.insert(want.end(), main_stage.begin(), main_stage.end());
     std::vector<std::string> log = step_log();

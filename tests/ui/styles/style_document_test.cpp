@@ -6,6 +6,7 @@
    every cord. */
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -299,6 +300,104 @@ TEST(DocumentStyles, TheDumpsNameTheStyleAndListTheColoursOfThePatchersBoxes)
     EXPECT_EQ("zdstyled,bgcolor\nzdstyled,Ground\nzdstyled,bgcolor\nzdstyled,Ground\n",
               text.str());
     path_deletefile("zd_colours.txt", path_getdefault());
+}
+
+TEST(DocumentStyles, DumpStyleNamesTheParentAndDumpColorsTakesOnlyABareFileName)
+{
+    const std::string child = "{\"name\":\"zdchild\",\"default\":{\"fontsize\":9.0},"
+                              "\"parentstyle\":\"zddump\",\"multi\":0}";
+    Owned p = patcher_of("{\"patcher\":{\"styles\":[" + style_text("zddump", 1) + "," + child +
+                         "],\"boxes\":[" + box_text("c", "zdchild") + "]}}");
+    ASSERT_NE(nullptr, p.get());
+    t_object *c = box_of(p.get(), "c");
+    {
+        ConsoleCapture console;
+        object_method(c, gensym("dumpstyle"));
+        std::vector<std::string> heard;
+        for (const CapturedLine &line : console.lines()) heard.push_back(line.text);
+        EXPECT_EQ((std::vector<std::string>{"style object zdchild:", " parent style zddump"}),
+                  heard);
+    }
+    struct Case {
+        const char *name;
+        bool written;
+    };
+    const Case cases[] = {{"../zd_out.txt", false}, {"sub/zd_out.txt", false},
+                          {"/tmp/zd_out.txt", false}, {"zd..out.txt", false},
+                          {"zd_out.txt", true}};
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        ConsoleCapture console;
+        object_method(c, gensym("dumpcolors"), gensym(k.name));
+        const std::string said = console.joined();
+        EXPECT_EQ(k.written ? std::string::npos : 0u, said.find("dumpcolors: ")) << said;
+        EXPECT_EQ(k.written ? 1 : 0, path_exists(path_getdefault(), "zd_out.txt"));
+        path_deletefile("zd_out.txt", path_getdefault());
+    }
+}
+
+// A box of 120 colour attributes "c000" ... "c119", each with a long label.
+t_class *many_class();
+
+void *many_new(t_dictionary *d) noexcept
+{
+    auto *x = static_cast<StyledBox *>(object_alloc(many_class()));
+    if (!x) return nullptr;
+    t_atom a;
+    atom_setobj(&a, d);
+    if (jbox_new(&x->box, 0, 1, &a) != ZOL_ERR_NONE) {
+        object_free(x);
+        return nullptr;
+    }
+    jbox_ready(&x->box);
+    return x;
+}
+
+t_class *many_class()
+{
+    static t_class *c = [] {
+        t_class *made = class_new("zdmany", as_method(many_new), as_method(styled_free),
+                                  sizeof(StyledBox), nullptr, ZOL_ARG_OBJ, 0);
+        made->c_flags |= ZOL_CLASS_FLAG_NEWDICTIONARY;
+        jbox_initclass(made, 0);
+        for (int i = 0; i < 120; ++i) {
+            char name[8], label[32];
+            std::snprintf(name, sizeof name, "c%03d", i);
+            std::snprintf(label, sizeof label, "LabelOfColour%03dxxxxx", i);
+            class_addattr(made, attr_offset_array_new(name, gensym("float64"), 4, 0, nullptr,
+                                                      nullptr, 0, offsetof(StyledBox, bgcolor)));
+            class_attr_addattr_parse(made, name, "style", gensym("symbol"), 0, "rgba");
+            class_attr_addattr_parse(made, name, "label", gensym("symbol"), 0, label);
+        }
+        class_attr_setstyle(made, "c000");
+        class_register(gensym("box"), made);
+        return made;
+    }();
+    return c;
+}
+
+TEST(DocumentStyles, DumpColorsListsAtMostAHundredColoursInLinesOfAtMost1006Characters)
+{
+    many_class();
+    Owned p = patcher_of("{\"patcher\":{\"boxes\":[{\"box\":{\"id\":\"m\",\"zolclass\":"
+                         "\"zdmany\",\"patching_rect\":[0,0,40,20]}}]}}");
+    ASSERT_NE(nullptr, p.get());
+    t_object *m = box_of(p.get(), "m");
+    ASSERT_NE(nullptr, m);
+    ConsoleCapture console;
+    object_method(m, gensym("dumpcolors"), gensym(""));
+    std::vector<std::string> heard;
+    for (const CapturedLine &line : console.lines()) heard.push_back(line.text);
+    ASSERT_EQ(2u, heard.size());
+    std::string names = "zdmany";
+    for (int i = 0; i < 100; ++i) {
+        char name[8];
+        std::snprintf(name, sizeof name, ",c%03d", i);
+        names += name;
+    }
+    EXPECT_EQ(names, heard[0]);  // 506 characters: the hundred names, in order
+    EXPECT_EQ(1006u, heard[1].size());  // the labels' line, cut
+    EXPECT_EQ(0u, heard[1].find("zdmany,LabelOfColour000xxxxx,LabelOfColour001xxxxx,"));
 }
 
 // An object without a style record answers for its "defaultattr" attributes itself.

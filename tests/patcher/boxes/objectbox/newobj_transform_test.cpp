@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The object box's transform "Changed Attributes to Arguments": the new box text from the old
    one and the attributes changed since the object was made, the "vyx.gl." family's bounds and
-   rotations, texts too long to hold, and how the transform is declared on the class. */
+   rotations, texts too long to hold, the enabler, and how the transform is declared on the
+   class. */
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +11,7 @@
 #include "app/prefs/translation/translation_internal.h"
 #include "patcher/boxes/box_fixture.h"
 #include "patcher/document/editing/jpatchercontroller_calls.h"
+#include "support/console_capture.h"
 #include "zol_string.h"
 #include "zol_style.h"
 #include "zol_sysmem.h"
@@ -66,6 +68,11 @@ void *gl_tform_new(t_symbol *, int32_t ac, t_atom *av) noexcept
     return tform_make(class_findbyname(gensym("box"), gensym("vyx.gl.ztform")), ac, av);
 }
 
+void *own_tform_new(t_symbol *, int32_t ac, t_atom *av) noexcept
+{
+    return tform_make(class_findbyname(gensym("box"), gensym("ztformown")), ac, av);
+}
+
 void add_attribute(t_class *c, const char *name, const char *type, size_t offset,
                    int32_t flags = 0)
 {
@@ -99,6 +106,13 @@ void tform_classes()
         add_array(c, "rotate", 4, offsetof(Tform, rotate));
         add_array(c, "rotatexyz", 3, offsetof(Tform, rotatexyz));
         add_array(c, "quat", 4, offsetof(Tform, quat));
+        class_register(gensym("box"), c);
+
+        // Its object carries a transform of its own, made from a dictionary text.
+        c = class_new("ztformown", as_method(own_tform_new), nullptr, sizeof(Tform), nullptr,
+                      ZOL_ARG_GIMME, 0);
+        class_addtransform(c, nullptr, "transform_own", nullptr, "Own",
+                           "@zolclass newobj @made yes");
         class_register(gensym("box"), c);
         return true;
     }();
@@ -260,12 +274,108 @@ TEST_F(ChangedAttributes, TextsThatDoNotFitGiveNothing)
     while (fits.size() + 2 <= 2047) fits += " 1";
     ASSERT_LE(fits.size(), 2047u);
     t_object *box = make_box(p, fits);
-    EXPECT_EQ(fits, transformed(box));
+    const std::string refused = "Changed Attributes to Arguments: the box text would pass 2047 "
+                                "characters; the box stays as it is";
+    {
+        ConsoleCapture console;
+        EXPECT_EQ(fits, transformed(box));
+        EXPECT_EQ(0u, console.count(refused)) << console.joined();
+    }
     change(box, "b", "7");  // " @b 7" no longer fits
-    EXPECT_EQ("<none>", transformed(box));
+    auto refuses = [&](t_object *x) {
+        ConsoleCapture console;
+        EXPECT_EQ("<none>", transformed(x));
+        EXPECT_EQ(1u, console.count(refused)) << console.joined();
+    };
+    refuses(box);
+    // Made after the change: a new object clears the class's marks of changed attributes.
+    refuses(make_box(p, fits + " 1 1"));
+}
 
-    t_object *longer = make_box(p, fits + " 1 1");
-    EXPECT_EQ("<none>", transformed(longer));
+TEST_F(ChangedAttributes, TheEnablerAnswersWhetherAnythingWouldBeCarriedOver)
+{
+    struct Case {
+        const char *text;
+        const char *name, *value;  // the change, none when name is null
+        t_ptr_int want;
+    };
+    const Case cases[] = {
+        {"ztform 1", nullptr, nullptr, 0},
+        {"ztform 1", "b", "7", 1},
+        {"ztform 1", "a", "", 1},
+        {"ztform 1", "locked", "1", 0},
+        {"vyx.gl.ztform", "bounds", "1 2 3", 0},
+        {"vyx.gl.ztform", "rotate", "1 2 3 4", 1},
+    };
+    t_symbol *enabler = gensym("transform_changedattrs_enable");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " " + (c.name ? c.name : "-"));
+        t_object *box = make_box(p, c.text);
+        ASSERT_NE(nullptr, box);
+        if (c.name) change(box, c.name, c.value);
+        EXPECT_EQ(c.want, reinterpret_cast<t_ptr_int>(
+                              object_method(box, enabler, gensym("transform_changedattrs"))));
+    }
+}
+
+// The box dictionary inside a replacement wrapping, or null when it is not one.
+t_dictionary *wrapped_box(t_dictionary *wrapping)
+{
+    int32_t n = 0;
+    t_atom *av = nullptr;
+    if (!wrapping || dictionary_getatoms(wrapping, gensym("boxes"), &n, &av) != ZOL_ERR_NONE ||
+        n != 1 || atom_gettype(av) != atomtype_obj)
+        return nullptr;
+    auto *entry = static_cast<t_dictionary *>(atom_getobj(av));
+    t_object *box = nullptr;
+    if (dictionary_getdictionary(entry, gensym("box"), &box) != ZOL_ERR_NONE) return nullptr;
+    return reinterpret_cast<t_dictionary *>(box);
+}
+
+TEST_F(ChangedAttributes, ApplyingAsksTheObjectInsideFirstAndWrapsTheResult)
+{
+    t_object *own = make_box(p, "ztformown");
+    t_object *plain = make_box(p, "ztform 1");
+    ASSERT_NE(nullptr, own);
+    ASSERT_NE(nullptr, plain);
+    change(plain, "b", "7");
+    struct Case {
+        t_object *box;
+        const char *name;
+        t_zol_err err;
+        const char *key, *want;  // an entry of the wrapped box dictionary
+    };
+    const Case cases[] = {
+        {own, "transform_own", ZOL_ERR_NONE, "made", "yes"},        // the held object's
+        {plain, "transform_changedattrs", ZOL_ERR_NONE, "text", "ztform 1 @b 7"},  // the box's
+        {own, "transform_changedattrs", ZOL_ERR_NONE, "text", "ztformown"},
+        {plain, "transform_own", ZOL_ERR_GENERIC, nullptr, nullptr},
+        {plain, "nosuch", ZOL_ERR_GENERIC, nullptr, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        t_dictionary *out = reinterpret_cast<t_dictionary *>(-1);
+        EXPECT_EQ(c.err, object_transform_apply(c.box, gensym(c.name), &out));
+        if (!c.key) {
+            EXPECT_EQ(nullptr, out);
+            continue;
+        }
+        t_dictionary *box = wrapped_box(out);
+        ASSERT_NE(nullptr, box);
+        t_symbol *zolclass = nullptr;
+        dictionary_getsym(box, gensym("zolclass"), &zolclass);
+        EXPECT_EQ(gensym("newobj"), zolclass);
+        const char *text = nullptr;
+        t_symbol *symbol = nullptr;
+        if (dictionary_getstring(box, gensym(c.key), &text) != ZOL_ERR_NONE &&
+            dictionary_getsym(box, gensym(c.key), &symbol) == ZOL_ERR_NONE)
+            text = symbol->s_name;
+        EXPECT_STREQ(c.want, text);
+        object_free(out);
+    }
+    EXPECT_EQ(ZOL_ERR_INVALID_PTR, object_transform_apply(own, gensym("transform_own"), nullptr));
+    t_dictionary *out = nullptr;
+    EXPECT_EQ(ZOL_ERR_INVALID_PTR, object_transform_apply(nullptr, gensym("nosuch"), &out));
 }
 
 TEST_F(ChangedAttributes, DeclaredOnTheObjectBoxClass)
@@ -278,7 +388,7 @@ TEST_F(ChangedAttributes, DeclaredOnTheObjectBoxClass)
     EXPECT_EQ(gensym("transform_changedattrs_enable"),
               object_attr_getsym(entry, gensym("transformenabler")));
     EXPECT_EQ(nullptr, object_attr_getsym(entry, gensym("transform")));
-    EXPECT_EQ(nullptr, class_getmethod_object(object_class(box),
+    EXPECT_NE(nullptr, class_getmethod_object(object_class(box),
                                               gensym("transform_changedattrs_enable")));
 }
 

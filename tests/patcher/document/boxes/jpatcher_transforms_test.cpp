@@ -9,6 +9,7 @@
 
 #include "kernel/sched/sysmem_internal.h"
 #include "patcher/boxes/jbox_internal.h"
+#include "patcher/document/editing/jpatchercontroller_calls.h"
 #include "patcher/document/patcher_fixture.h"
 #include "zol_atomarray.h"
 #include "zol_sysmem.h"
@@ -176,6 +177,31 @@ TEST_F(PatcherTransforms, AContentsWriteThatFailsAnswersNoBox)
             }
         }
     }
+}
+
+// The box that holds a sub-patcher has no transform of its own: applying one asks the
+// patcher inside, and the controller replaces the box with its answer as one step.
+TEST_F(PatcherTransforms, TheBoxHoldingTheSubpatcherTakesThePatchersTransform)
+{
+    t_object *p = patcher();
+    t_object *box = make_box(p, "zpsub a b");
+    ASSERT_NE(box, nullptr);
+    t_dictionary *out = nullptr;
+    ASSERT_EQ(object_transform_apply(box, gensym("transform_tobpatcher"), &out), ZOL_ERR_NONE);
+    Dict wrapping(out);
+    int32_t n = 0;
+    t_atom *av = nullptr;
+    ASSERT_EQ(dictionary_getatoms(out, gensym("boxes"), &n, &av), ZOL_ERR_NONE);
+    ASSERT_EQ(n, 1);
+    t_dictionary *made = inner(static_cast<t_dictionary *>(atom_getobj(av)), "box");
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(text_of(made, "zolclass"), "bpatcher");
+    auto *controller = static_cast<t_object *>(object_attr_getobj(p, gensym("controller")));
+    ASSERT_NE(controller, nullptr);
+    EXPECT_EQ(jpatchercontroller_transform(controller, box, gensym("transform_tobpatcher")),
+              ZOL_ERR_NONE);
+    ASSERT_EQ(boxes_of(p).size(), 1u);
+    EXPECT_EQ(object_classname(boxes_of(p).at(0)), gensym("bpatcher"));
 }
 
 }  // namespace
