@@ -37,7 +37,7 @@ void *siginlets(Described *x) noexcept
 t_class *described_class()
 {
     static t_class *c = [] {
-        t_class *made = class_new("zcdmeter", nullptr, nullptr, sizeof(Described), nullptr, 0);
+        t_class *made = class_new("zcdgauge", nullptr, nullptr, sizeof(Described), nullptr, 0);
         for (const char *name : {"foo", "list", "int", "anything", "float", "bang", "signal"})
             class_addmethod(made, as_method(nothing), name, ZOL_ARG_GIMME, 0);
         class_addmethod(made, as_method(nothing), "assist", ZOL_ARG_CANT, 0);
@@ -70,8 +70,8 @@ protected:
     void SetUp() override
     {
         classinfo_provider_clear();
-        folder.addFile("zcdmeter.zolref.xml",
-                       "<q58object name=\"zcdmeter\"><digest>Show a level</digest>"
+        folder.addFile("zcdgauge.zolref.xml",
+                       "<q58object name=\"zcdgauge\"><digest>Show a level</digest>"
                        "<methodlist><method name=\"foo\"><digest>Do foo</digest>"
                        "<description>Does <o>foo</o> &amp; more</description></method></methodlist>"
                        "<attributelist><attribute name=\"rate\"><digest>How often</digest>"
@@ -139,7 +139,7 @@ TEST_F(ClassDescription, AClassNoNamespaceKnowsHasNone)
     EXPECT_EQ(nullptr, object_refpage_get_class_info_fromclassname(nullptr));
     EXPECT_EQ(nullptr, object_refpage_get_class_info(nullptr));
     described_class();
-    t_object *d = object_refpage_get_class_info_fromclassname(gensym("zcdmeter"));
+    t_object *d = object_refpage_get_class_info_fromclassname(gensym("zcdgauge"));
     ASSERT_NE(nullptr, d);
     object_free(d);
 }
