@@ -4,6 +4,7 @@
    clipboard inside a focused cell editor, type-to-select and scrolling. A call without a view
    argument reads the first view and does nothing without one. A row that is in no section is
    never taken for another row. Main thread, but for jdataview_editcell. */
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <strings.h>
@@ -144,7 +145,8 @@ void build_search_list(t_jdataview *x, t_jcolumn *column)
             entry.row = indexmap_getid(s->rows, p);
             char text[512];
             jd::cell_text(x, column->name, entry.row, text, sizeof text);
-            std::strncpy(entry.text, text, sizeof entry.text - 1);
+            // Type-to-select compares the first characters only.
+            std::snprintf(entry.text, sizeof entry.text, "%.*s", int(sizeof entry.text - 1), text);
             capitals(entry.text);
             list.push_back(entry);
         }
