@@ -12,6 +12,7 @@
 #include "browser/database/classinfo_methods_internal.h"
 #include "kernel/files/search/pathlist_internal.h"
 #include "kernel/object/classes/method_cast.h"
+#include "support/dictionary_keys.h"
 #include "support/temp_folder.h"
 #include "zol_attr.h"
 #include "zol_dictionary.h"
@@ -53,16 +54,10 @@ t_class *described_class()
 std::vector<std::string> keys_of(t_dictionary *d, const char *key)
 {
     t_dictionary *inner = nullptr;
-    std::vector<std::string> names;
     if (dictionary_getdictionary(d, gensym(key), reinterpret_cast<t_object **>(&inner)) !=
         ZOL_ERR_NONE)
         return {"(none)"};
-    int32_t count = 0;
-    t_symbol **keys = nullptr;
-    dictionary_getkeys_ordered(inner, &count, &keys);
-    for (int32_t i = 0; i < count; ++i) names.push_back(keys[i]->s_name);
-    if (keys) dictionary_freekeys(inner, count, keys);
-    return names;
+    return dictionary_keys_of(inner);
 }
 
 class ClassDescription : public testing::Test {

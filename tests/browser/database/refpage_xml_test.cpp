@@ -11,6 +11,7 @@
 #include "browser/database/classinfo_internal.h"
 #include "browser/database/refpage_xml_internal.h"
 #include "kernel/files/search/pathlist_internal.h"
+#include "support/dictionary_keys.h"
 #include "support/temp_folder.h"
 #include "zol_dictionary.h"
 #include "zol_hashtab.h"
@@ -165,13 +166,8 @@ TEST_F(RefPageFiles, RelatedDocumentsFoundOnTheSearchPath)
     t_dictionary *seealsos = nullptr;
     ASSERT_EQ(ZOL_ERR_NONE, dictionary_getdictionary(target, gensym("seealsos"),
                                                      reinterpret_cast<t_object **>(&seealsos)));
-    int32_t count = 0;
-    t_symbol **keys = nullptr;
-    dictionary_getkeys_ordered(seealsos, &count, &keys);
-    std::vector<std::string> order;
-    for (int32_t i = 0; i < count; ++i) order.push_back(keys[i]->s_name);
-    if (keys) dictionary_freekeys(seealsos, count, keys);
-    EXPECT_EQ(std::vector<std::string>({"object", "tutorial", "vignette"}), order);
+    EXPECT_EQ(std::vector<std::string>({"object", "tutorial", "vignette"}),
+              dictionary_keys_of(seealsos));
     t_dictionary *objects = nullptr;
     dictionary_getdictionary(seealsos, gensym("object"), reinterpret_cast<t_object **>(&objects));
     ASSERT_NE(nullptr, objects);

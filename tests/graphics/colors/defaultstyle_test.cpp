@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "graphics/colors/defaultstyle_internal.h"
+#include "support/dictionary_keys.h"
 #include "support/owned_object.h"
 #include "zol_atom.h"
 #include "zol_dictionary.h"
@@ -18,15 +19,6 @@ namespace defaultstyle_test {
 
 using Dict = owned_object::Owned<t_dictionary>;
 
-std::vector<double> numbers_of(t_dictionary *d, const char *key)
-{
-    int32_t n = 0;
-    t_atom *av = nullptr;
-    std::vector<double> out;
-    if (dictionary_getatoms(d, gensym(key), &n, &av) != ZOL_ERR_NONE) return {-1};
-    for (int32_t i = 0; i < n; ++i) out.push_back(atom_getfloat(av + i));
-    return out;
-}
 
 t_dictionary *default_fill()
 {
@@ -50,8 +42,8 @@ protected:
 
 TEST_F(DefaultStyle, StyleDefaultsWithoutFillEntriesKeepTheGroundsColours)
 {
-    const std::vector<double> color1 = numbers_of(default_fill(), "color1");
-    const std::vector<double> color2 = numbers_of(default_fill(), "color2");
+    const std::vector<double> color1 = dictionary_numbers_of(default_fill(), "color1");
+    const std::vector<double> color2 = dictionary_numbers_of(default_fill(), "color2");
     ASSERT_EQ(4u, color1.size());
     Dict given(dictionary_new());
     put(given.get(), "textcolor", {0.1, 0.2, 0.3, 1});
@@ -62,15 +54,15 @@ TEST_F(DefaultStyle, StyleDefaultsWithoutFillEntriesKeepTheGroundsColours)
     dictionary_getsym(fill, gensym("type"), &type);
     EXPECT_EQ(gensym("gradient"), type);
     // Not black: the colours it had stay.
-    EXPECT_EQ(color1, numbers_of(fill, "color1"));
-    EXPECT_EQ(color2, numbers_of(fill, "color2"));
-    EXPECT_EQ(color2, numbers_of(fill, "color"));
-    EXPECT_EQ((std::vector<double>{270}), numbers_of(fill, "angle"));
-    EXPECT_EQ((std::vector<double>{0.39}), numbers_of(fill, "proportion"));
+    EXPECT_EQ(color1, dictionary_numbers_of(fill, "color1"));
+    EXPECT_EQ(color2, dictionary_numbers_of(fill, "color2"));
+    EXPECT_EQ(color2, dictionary_numbers_of(fill, "color"));
+    EXPECT_EQ((std::vector<double>{270}), dictionary_numbers_of(fill, "angle"));
+    EXPECT_EQ((std::vector<double>{0.39}), dictionary_numbers_of(fill, "proportion"));
     EXPECT_EQ((std::vector<double>{0.1, 0.2, 0.3, 1}),
-              numbers_of(style_getdefaults(), "textcolor"));
+              dictionary_numbers_of(style_getdefaults(), "textcolor"));
     // A value the defaults leave out stays as it was.
-    EXPECT_EQ((std::vector<double>{12}), numbers_of(style_getdefaults(), "fontsize"));
+    EXPECT_EQ((std::vector<double>{12}), dictionary_numbers_of(style_getdefaults(), "fontsize"));
 }
 
 TEST_F(DefaultStyle, FlatFillEntriesMakeTheGradient)
@@ -81,7 +73,7 @@ TEST_F(DefaultStyle, FlatFillEntriesMakeTheGradient)
         t_symbol *type;  // null: the type entry is a symbol given below
         std::vector<double> color1, color2, angle, proportion;
     };
-    const std::vector<double> kept1 = numbers_of(default_fill(), "color1");
+    const std::vector<double> kept1 = dictionary_numbers_of(default_fill(), "color1");
     const Case cases[] = {
         {"every entry",
          {{"bgfillcolor_color1", {1, 0, 0, 1}},
@@ -105,13 +97,13 @@ TEST_F(DefaultStyle, FlatFillEntriesMakeTheGradient)
         t_symbol *type = nullptr;
         dictionary_getsym(fill, gensym("type"), &type);
         EXPECT_EQ(c.type, type);
-        EXPECT_EQ(c.color1, numbers_of(fill, "color1"));
+        EXPECT_EQ(c.color1, dictionary_numbers_of(fill, "color1"));
         if (!c.color2.empty()) {
-            EXPECT_EQ(c.color2, numbers_of(fill, "color2"));
-            EXPECT_EQ(c.color2, numbers_of(fill, "color"));
+            EXPECT_EQ(c.color2, dictionary_numbers_of(fill, "color2"));
+            EXPECT_EQ(c.color2, dictionary_numbers_of(fill, "color"));
         }
-        EXPECT_EQ(c.angle, numbers_of(fill, "angle"));
-        EXPECT_EQ(c.proportion, numbers_of(fill, "proportion"));
+        EXPECT_EQ(c.angle, dictionary_numbers_of(fill, "angle"));
+        EXPECT_EQ(c.proportion, dictionary_numbers_of(fill, "proportion"));
         // The flat entries are not kept as values of their own.
         for (const auto &entry : c.entries)
             EXPECT_EQ(0, dictionary_hasentry(style_getdefaults(), gensym(entry.first)));
@@ -140,14 +132,14 @@ TEST_F(DefaultStyle, TheColourSetGoesOutAndComesBackWithItsFill)
         "stripecolor", "darkcolor", "lightcolor", "bgfillcolor_type", "bgfillcolor_color1",
         "bgfillcolor_color2", "bgfillcolor_color", "bgfillcolor_angle", "bgfillcolor_proportion"};
     EXPECT_EQ(want, names);
-    EXPECT_EQ((std::vector<double>{0.5, 0.5, 0.5, 1}), numbers_of(out.get(), "locked_bgcolor"));
+    EXPECT_EQ((std::vector<double>{0.5, 0.5, 0.5, 1}), dictionary_numbers_of(out.get(), "locked_bgcolor"));
     // Read back after a reset, the written set gives the same fill.
     style_makedefaults();
     style_defaults_setbgfill(out.get());
-    EXPECT_EQ((std::vector<double>{1, 0, 0, 1}), numbers_of(default_fill(), "color1"));
-    EXPECT_EQ((std::vector<double>{0, 0, 1, 1}), numbers_of(default_fill(), "color2"));
+    EXPECT_EQ((std::vector<double>{1, 0, 0, 1}), dictionary_numbers_of(default_fill(), "color1"));
+    EXPECT_EQ((std::vector<double>{0, 0, 1, 1}), dictionary_numbers_of(default_fill(), "color2"));
     EXPECT_EQ((std::vector<double>{0.5, 0.5, 0.5, 1}),
-              numbers_of(style_getdefaults(), "locked_bgcolor"));
+              dictionary_numbers_of(style_getdefaults(), "locked_bgcolor"));
 }
 
 }  // namespace defaultstyle_test

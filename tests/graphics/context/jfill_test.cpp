@@ -16,6 +16,7 @@
 #include "graphics/context/jgraphics_toolkit.h"
 #include "graphics/context/jpattern_internal.h"
 #include "graphics/surfaces/jsurface_internal.h"
+#include "support/dictionary_keys.h"
 #include "support/owned_object.h"
 #include "support/test_class.h"
 #include "zol_atom.h"
@@ -304,16 +305,6 @@ TEST(Jfill, DecodingATableOfDictionaries)
     }
 }
 
-std::vector<std::string> keys_of(t_dictionary *d)
-{
-    int32_t count = 0;
-    t_symbol **keys = nullptr;
-    std::vector<std::string> out;
-    dictionary_getkeys_ordered(d, &count, &keys);
-    for (int32_t i = 0; i < count; ++i) out.emplace_back(keys[i]->s_name);
-    dictionary_freekeys(d, count, keys);
-    return out;
-}
 
 TEST(Jfill, EncodingWritesFloatsInOrderAndPointsOnlyWhenGiven)
 {
@@ -327,7 +318,7 @@ TEST(Jfill, EncodingWritesFloatsInOrderAndPointsOnlyWhenGiven)
     ASSERT_EQ(ZOL_ERR_NONE, object_fill_todictionary(&fill, angled.get()));
     EXPECT_EQ((std::vector<std::string>{"extra", "angle", "type", "color", "color1", "color2",
                                         "proportion", "autogradient"}),
-              keys_of(angled.get()));
+              dictionary_keys_of(angled.get()));
     t_atom a;
     dictionary_getatom(angled.get(), gensym("angle"), &a);
     EXPECT_EQ(atomtype_float, atom_gettype(&a));
@@ -339,7 +330,7 @@ TEST(Jfill, EncodingWritesFloatsInOrderAndPointsOnlyWhenGiven)
     object_fill_todictionary(&fill, pointed.get());
     EXPECT_EQ((std::vector<std::string>{"type", "color", "color1", "color2", "angle", "proportion",
                                         "autogradient", "pt1", "pt2"}),
-              keys_of(pointed.get()));
+              dictionary_keys_of(pointed.get()));
     t_jfill back;
     object_fill_fromdictionary(pointed.get(), &back);
     EXPECT_EQ(1, back.gradient);

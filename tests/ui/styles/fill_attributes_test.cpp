@@ -15,6 +15,7 @@
 
 #include "graphics/context/jfill.h"
 #include "kernel/object/classes/method_cast.h"
+#include "support/dictionary_keys.h"
 #include "support/console_capture.h"
 #include "support/owned_object.h"
 #include "support/patcher_new.h"
@@ -91,15 +92,6 @@ std::vector<t_atom> floats(std::initializer_list<double> values)
     return out;
 }
 
-std::vector<double> numbers_of(t_dictionary *d, const char *key)
-{
-    int32_t n = 0;
-    t_atom *av = nullptr;
-    std::vector<double> out;
-    if (dictionary_getatoms(d, gensym(key), &n, &av) != ZOL_ERR_NONE) return {-1};
-    for (int32_t i = 0; i < n; ++i) out.push_back(atom_getfloat(av + i));
-    return out;
-}
 
 std::vector<double> numbers(t_object *x, const char *name)
 {
@@ -126,16 +118,6 @@ t_dictionary *fill_of(t_object *x, const char *name = "bgfillcolor")
     return d;
 }
 
-std::vector<std::string> keys_of(t_dictionary *d)
-{
-    int32_t count = 0;
-    t_symbol **keys = nullptr;
-    std::vector<std::string> out;
-    dictionary_getkeys_ordered(d, &count, &keys);
-    for (int32_t i = 0; i < count; ++i) out.emplace_back(keys[i]->s_name);
-    dictionary_freekeys(d, count, keys);
-    return out;
-}
 
 // True when another thread can take x's attribute lock: nobody on this thread still holds it.
 // A lock left held is let go here so the probe ends and the test fails instead of hanging.
@@ -231,11 +213,12 @@ TEST_F(FillAttributes, AnEntrySetOnAStyledFillCopiesItAndLeavesTheStyleAlone)
     ASSERT_NE(nullptr, own);
     EXPECT_NE(style_fill, own);
     // The style's dictionary is what it was; the object's differs only in "color1".
-    EXPECT_EQ(keys_of(before.get()), keys_of(style_fill));
-    EXPECT_EQ(keys_of(before.get()), keys_of(own));
-    for (const std::string &key : keys_of(before.get())) {
+    EXPECT_EQ(dictionary_keys_of(before.get()), dictionary_keys_of(style_fill));
+    EXPECT_EQ(dictionary_keys_of(before.get()), dictionary_keys_of(own));
+    for (const std::string &key : dictionary_keys_of(before.get())) {
         SCOPED_TRACE(key);
-        EXPECT_EQ(numbers_of(before.get(), key.c_str()), numbers_of(style_fill, key.c_str()));
+        EXPECT_EQ(dictionary_numbers_of(before.get(), key.c_str()),
+                  dictionary_numbers_of(style_fill, key.c_str()));
         if (key != "color1") {
             int32_t na = 0, nb = 0;
             t_atom *a = nullptr, *b = nullptr;
@@ -245,13 +228,13 @@ TEST_F(FillAttributes, AnEntrySetOnAStyledFillCopiesItAndLeavesTheStyleAlone)
             for (int32_t i = 0; i < na; ++i) EXPECT_TRUE(atom_equal(a + i, b + i));
         }
     }
-    EXPECT_EQ((std::vector<double>{1, 0, 0, 1}), numbers_of(own, "color1"));
+    EXPECT_EQ((std::vector<double>{1, 0, 0, 1}), dictionary_numbers_of(own, "color1"));
     EXPECT_EQ((std::vector<double>{1, 0, 0, 1}), numbers(x, "bgfillcolor_color1"));
     // From now on entries change the object's own dictionary in place.
     std::vector<t_atom> angle = floats({90});
     object_attr_setvalueof(x, gensym("bgfillcolor_angle"), 1, angle.data());
-    EXPECT_EQ((std::vector<double>{90}), numbers_of(fill_of(x), "angle"));
-    EXPECT_EQ(numbers_of(before.get(), "angle"), numbers_of(style_fill, "angle"));
+    EXPECT_EQ((std::vector<double>{90}), dictionary_numbers_of(fill_of(x), "angle"));
+    EXPECT_EQ(dictionary_numbers_of(before.get(), "angle"), dictionary_numbers_of(style_fill, "angle"));
     EXPECT_TRUE(lock_is_free(x));
 }
 
@@ -459,15 +442,15 @@ TEST_F(FillAttributes, SavingWritesFlatEntriesOnlyForAFillOfItsOwn)
     t_object *x = thing(filled_class());
     Dict saved(dictionary_new());
     object_method(x, gensym("jsave"), saved.get());
-    EXPECT_EQ((std::vector<std::string>{"own_key"}), keys_of(saved.get()));  // at its default
+    EXPECT_EQ((std::vector<std::string>{"own_key"}), dictionary_keys_of(saved.get()));  // at its default
     std::vector<t_atom> red = floats({1, 0, 0, 1});
     object_attr_setvalueof(x, gensym("bgfillcolor_color1"), 4, red.data());
     Dict again(dictionary_new());
     object_method(x, gensym("jsave"), again.get());
     std::vector<std::string> want{"own_key"};
-    for (const std::string &key : keys_of(fill_of(x))) want.push_back("bgfillcolor_" + key);
-    EXPECT_EQ(want, keys_of(again.get()));
-    EXPECT_EQ((std::vector<double>{1, 0, 0, 1}), numbers_of(again.get(), "bgfillcolor_color1"));
+    for (const std::string &key : dictionary_keys_of(fill_of(x))) want.push_back("bgfillcolor_" + key);
+    EXPECT_EQ(want, dictionary_keys_of(again.get()));
+    EXPECT_EQ((std::vector<double>{1, 0, 0, 1}), dictionary_numbers_of(again.get(), "bgfillcolor_color1"));
     t_atom type;
     ASSERT_EQ(ZOL_ERR_NONE, dictionary_getatom(again.get(), gensym("bgfillcolor_type"), &type));
     EXPECT_EQ(atomtype_sym, atom_gettype(&type));  // one atom as a value
@@ -559,7 +542,7 @@ TEST_F(FillAttributes, ASubpatcherTemplateWithTheOldGradientAppliesNone)
         object_fill_fromflatdictionary(x, d.get());
         EXPECT_EQ(c.applied ? 1 : 0, object_attr_islocal(x, gensym("bgfillcolor")));
         if (c.applied) {
-            EXPECT_EQ(numbers_of(d.get(), "bgfillcolor_angle"), numbers(x, "bgfillcolor_angle"));
+            EXPECT_EQ(dictionary_numbers_of(d.get(), "bgfillcolor_angle"), numbers(x, "bgfillcolor_angle"));
         }
         EXPECT_TRUE(lock_is_free(x));
     }
