@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The help-category tables and the help entries of a box. */
-#include "app/shell/receiver/helpcategory_internal.h"
+#include "app/shell/receiver/helpcategory.h"
 
 #include <string>
 #include <vector>

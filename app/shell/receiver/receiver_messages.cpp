@@ -20,7 +20,7 @@
 #include "app/shell/system/launchbrowser_internal.h"
 #include "app/shell/loading/loaddoc_internal.h"
 #include "app/shell/receiver/receiver_handlers_internal.h"
-#include "app/shell/receiver/helpcategory_internal.h"
+#include "app/shell/receiver/helpcategory.h"
 #include "app/shell/receiver/receiver_help_internal.h"
 #include "app/shell/supportinfo_internal.h"
 #include "kernel/files/dialogs/dialogpaths_internal.h"

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* "listparents": fills a menu with the patchers that hold this view's patcher, outermost first,
-   each item's value its distance to the direct parent. Main thread. */
+/* Menus a view fills for the window: "listparents", the patchers that hold this view's patcher,
+   outermost first, each item's value its distance to the direct parent; "listboxgeneralhelp",
+   the general-help entries the help categories give a box. Main thread. */
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "app/shell/receiver/helpcategory.h"
 #include "kernel/object/classes/method_cast.h"
 #include "patcher/document/jpatcher_services.h"
 #include "ui/patcherview/view/patcherview_object.h"
@@ -12,6 +14,7 @@
 #include "ui/windows/menus/menuenum_internal.h"
 #include "zol_attr.h"
 #include "zol_patcher.h"
+#include "zol_sysmem.h"
 #include "zol_translation.h"
 
 namespace {
@@ -54,9 +57,23 @@ void *view_listparents(PatcherView *x, t_jmenu *menu, t_jcommand *command) noexc
     return nullptr;
 }
 
+void *view_listboxgeneralhelp(PatcherView *, t_object *box, t_jmenu *menu,
+                              t_jcommand *command) noexcept
+{
+    if (!box || !menu) return nullptr;
+    int32_t count = 0;
+    t_symbol **texts = nullptr;
+    helpcategory_menuitems(box, &count, menu, &texts);
+    for (int32_t i = 0; i < count && texts; ++i)
+        jmenu_addenum_item(menu, command, texts[i]->s_name, true, nullptr);
+    if (texts) sysmem_freeptr(texts);
+    return nullptr;
+}
+
 }  // namespace
 
 void patcherview_addparentsmessages(t_class *c) noexcept
 {
     class_addcodemethod(c, as_method(view_listparents), "listparents");
+    class_addcodemethod(c, as_method(view_listboxgeneralhelp), "listboxgeneralhelp");
 }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/receiver/helpcategory_internal.h"
+#include "app/shell/receiver/helpcategory.h"
 #include "app/shell/receiver/receiver_internal.h"
 #include "support/atoms.h"
 #include "support/patcher_new.h"

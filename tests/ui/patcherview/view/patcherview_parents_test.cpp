@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "app/shell/receiver/receiver_internal.h"
 #include "patcher/document/jpatcher_services.h"
 #include "patcher/document/patcher_fixture.h"
 #include "support/patcher_new.h"
@@ -104,6 +106,53 @@ TEST_F(PatcherViewParents, NoMenuMeansNothing)
     t_object *view = jpatcher_newview(top, nullptr, gensym(""));
     ASSERT_NE(nullptr, view);
     EXPECT_EQ(nullptr, object_method(view, gensym("listparents"), nullptr, command));
+    object_free(view);
+}
+
+}  // namespace
+
+namespace {
+
+// The general-help entries the help categories give a box's class: one enabled item each, in
+// the order attached, bound to the command.
+TEST_F(PatcherViewParents, AGeneralHelpItemForEachEntryOfTheBoxesCategories)
+{
+    static t_class *c = [] {
+        t_class *made = class_new("zpgmeter", reinterpret_cast<method>(+[]() -> void * {
+                                      return object_alloc(class_findbyname(gensym("box"),
+                                                                           gensym("zpgmeter")));
+                                  }),
+                                  nullptr, sizeof(t_object), nullptr, 0);
+        class_register(gensym("box"), made);
+        auto send = [](const char *selector, std::vector<const char *> words) {
+            std::vector<t_atom> atoms(words.size());
+            for (size_t i = 0; i < words.size(); ++i) atom_setsym(&atoms[i], gensym(words[i]));
+            object_method_typed(zol_receiver(), gensym(selector), int32_t(atoms.size()),
+                                atoms.data(), nullptr);
+        };
+        send("classnamehelpcategory", {"zpgmeter", "zpg_levels"});
+        send("categoryhelp", {"zpg_levels", "zpg_a", "Levels"});
+        send("categoryhelp", {"zpg_levels", "zpg_b", "Meters and levels"});
+        return made;
+    }();
+    ASSERT_NE(nullptr, c);
+    t_object *top = patcher();
+    t_object *box = newobject_fromboxtext(top, "zpgmeter");
+    ASSERT_NE(nullptr, box);
+    t_object *view = jpatcher_newview(top, nullptr, gensym(""));
+    ASSERT_NE(nullptr, view);
+    jmenu_clear(menu);
+    object_method(view, gensym("listboxgeneralhelp"), box, menu, command);
+    ASSERT_EQ(2u, menu->items.size());
+    EXPECT_EQ("Levels", jmenu_item_gettext(menu, 1));
+    EXPECT_EQ("Meters and levels", jmenu_item_gettext(menu, 2));
+    EXPECT_TRUE(menu->items[0]->enabled);
+    EXPECT_EQ(command, menu->items[1]->command);
+    // A box without categories adds nothing.
+    jmenu_clear(menu);
+    t_object *plain = newobject_fromboxtext(top, "zpgnothing");
+    object_method(view, gensym("listboxgeneralhelp"), plain, menu, command);
+    EXPECT_TRUE(menu->items.empty());
     object_free(view);
 }
 
