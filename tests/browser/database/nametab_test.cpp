@@ -168,5 +168,15 @@ TEST(NameTable, LongNamesAreCutNeverOverflowing)
     EXPECT_EQ(0, nametab_classfromfile(file.c_str(), &classname));  // cut to the buffer
 }
 
+// Outside a class definition there is nothing to give other names to: nothing happens.
+TEST(NameTable, AliasingAFilesClassesOutsideADefinitionDoesNothing)
+{
+    nametab_add(gensym("zntaliasone"), gensym("zntaliasfile"), empty(), nullptr);
+    EXPECT_EQ(0, nametab_aliasfileclasses(gensym("zntaliasfile")));
+    EXPECT_EQ(0, nametab_aliasfileclasses(gensym("zntnofile")));
+    EXPECT_EQ(0, nametab_aliasfileclasses(nullptr));
+    EXPECT_EQ(nullptr, class_getifloaded(gensym("box"), gensym("zntaliasone")));
+}
+
 }  // namespace nametab_test
 }  // namespace
