@@ -118,8 +118,8 @@ int32_t jdrag_filldescription(char *out, size_t size, const char *format, const 
     if (!out || size == 0) return -1;
     out[0] = 0;
     if (!format) return 0;
-    if (!safe_format_sameconversions(format, "%s%s") && !safe_format_sameconversions(format, "%s") &&
-        !safe_format_sameconversions(format, ""))
+    if (!safe_format_sameconversions(format, "%s%s") &&
+        !safe_format_sameconversions(format, "%s") && !safe_format_sameconversions(format, ""))
         return -1;
     try {
         auto doubled = [](const char *text) {

@@ -463,7 +463,8 @@ TEST_F(Drag, ADescriptionThatIsNotTheDragsAddressNamesNoDrag)
     char own[64], other[64], freed[64], inside[64];
     std::snprintf(own, sizeof own, "%p", static_cast<void *>(drag));
     std::snprintf(other, sizeof other, "%p", static_cast<void *>(p));
-    std::snprintf(inside, sizeof inside, "%p", static_cast<void *>(reinterpret_cast<char *>(drag) + 8));
+    std::snprintf(inside, sizeof inside, "%p",
+                  static_cast<void *>(reinterpret_cast<char *>(drag) + 8));
     t_object *gone = static_cast<t_object *>(object_alloc(plain_class()));
     std::snprintf(freed, sizeof freed, "%p", static_cast<void *>(gone));
     object_free(gone);
