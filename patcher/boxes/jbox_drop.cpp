@@ -96,8 +96,9 @@ t_atom_long offer_prototype(t_jbox *b, t_object *drag, t_object *target)
     }
     object_free(d);
     char text[2048];
-    safe_format(text, sizeof text,
-                symbol_tr(gensym("Apply the %s prototype to this object"))->s_name, name->s_name);
+    jdrag_filldescription(text, sizeof text,
+                          symbol_tr(gensym("Apply the %s prototype to this object"))->s_name,
+                          name->s_name, "");
     jdrag_add(drag, &b->b_ob, gensym("drag_applyprototype"), text, target);
     return 1;
 }
@@ -133,8 +134,8 @@ t_atom_long offer_colors(t_jbox *b, t_object *drag)
         t_symbol *shown = object_attr_attr_getsym(box, name, gensym("label"));
         if (!shown || shown == gensym("")) shown = name;
         char text[2048];
-        safe_format(text, sizeof text, symbol_tr(gensym("Set %s"))->s_name,
-                    symbol_tr(shown)->s_name);
+        jdrag_filldescription(text, sizeof text, symbol_tr(gensym("Set %s"))->s_name,
+                              symbol_tr(shown)->s_name, "");
         jdrag_add(drag, box, gensym("drag_applycolor"), text, name);
     }
     return colors.empty() ? 0 : 1;

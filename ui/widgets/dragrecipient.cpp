@@ -6,6 +6,7 @@
 
 #include "patcher/document/drag/jdrag.h"
 #include "zol_jdisplay.h"
+#include "zol_windows.h"
 
 namespace {
 
@@ -52,6 +53,19 @@ t_ptr_int send(t_object *recipient, t_symbol *message, t_object *drag, t_object 
 DragRecipient::~DragRecipient()
 {
     stopTimer();
+}
+
+void DragRecipient::raiseFirstCaptionedWindow()
+{
+    for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i) {
+        juce::TopLevelWindow *w = juce::TopLevelWindow::getTopLevelWindow(i);
+        if (!w || !w->isOnDesktop() || !w->isVisible()) continue;
+        auto *captioned = dynamic_cast<juce::DocumentWindow *>(w);
+        if (!captioned || (captioned->getTitleBarHeight() <= 0 && !w->isUsingNativeTitleBar()))
+            continue;
+        w->toFront(true);
+        return;
+    }
 }
 
 t_object *DragRecipient::dragOf(const juce::var &description)
@@ -113,6 +127,8 @@ void DragRecipient::itemDragExit(const SourceDetails &details)
     if (!recipient() || !drag) return;
     send(recipient(), gensym("dragexit"), drag, getRecipientView(),
          details.sourceComponent.get(), 0, 0, nullptr);
+    // What the recipient showed about the drag goes with it.
+    jclue_settext(-1, "", "");
 }
 
 void DragRecipient::itemDropped(const SourceDetails &details)
@@ -214,6 +230,7 @@ void DragRecipient::fileDragExit(const juce::StringArray &files)
     t_object *drag = fileDrag(files);
     if (!recipient() || !drag) return;
     send(recipient(), gensym("dragexit"), drag, getRecipientView(), nullptr, 0, 0, nullptr);
+    jclue_settext(-1, "", "");
 }
 
 void DragRecipient::filesDropped(const juce::StringArray &files, int x, int y)

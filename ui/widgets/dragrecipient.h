@@ -61,6 +61,9 @@ public:
     // The drag object of a toolkit drag's description, or null.
     static t_object *dragOf(const juce::var &description);
     bool isPolling() const { return isTimerRunning(); }
+    // Brings the program's first top-level window with a caption forward: what an Alt-held
+    // drop does before its menu, so the menu is not lost behind another program's window.
+    static void raiseFirstCaptionedWindow();
 
 protected:
     void sendDragMove(t_object *drag, juce::Component *source, juce::Point<int> at);

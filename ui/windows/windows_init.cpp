@@ -17,6 +17,8 @@
 #include "ui/windows/frames/StageDeviceComponent.h"
 #include "ui/windows/toolwindows/TourHolderComponent.h"
 #include "ui/windows/toolwindows/JPatcherHolderComponent.h"
+#include "patcher/document/drag/jdrag.h"
+#include "ui/widgets/dragrecipient.h"
 
 void windows_initclasses(void) noexcept
 {
@@ -38,4 +40,5 @@ void windows_initclasses(void) noexcept
     tourguide_initclass();
     tourholder_initclass();
     menubar_setup();
+    jdrag_setraisewindow(DragRecipient::raiseFirstCaptionedWindow);
 }

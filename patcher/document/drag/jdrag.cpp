@@ -134,6 +134,14 @@ void *drag_new() noexcept
     return x;
 }
 
+// Made by name, the class gives the one drag object, ready for a new drag.
+void *drag_byname() noexcept
+{
+    t_object *drag = jdrag_get();
+    jdrag_reset(drag);
+    return drag;
+}
+
 // Each item visit reads the object out of the list first: an answer may reset the drag.
 template <class Visit>
 void each_item(Drag *d, Visit visit)
@@ -150,7 +158,7 @@ void each_item(Drag *d, Visit visit)
 void jdrag_initclass(void) noexcept
 {
     if (drag_class) return;
-    t_class *c = class_new("jdrag", nullptr, nullptr, sizeof(Drag), nullptr, 0, 0);
+    t_class *c = class_new("jdrag", as_method(drag_byname), nullptr, sizeof(Drag), nullptr, 0, 0);
     if (!c) return;
     class_addmethod(c, as_method(drag_setglobalcoords), "setglobalcoords", ZOL_ARG_GIMME, 0);
     class_addcodemethod(c, as_method(drag_matchrole_method), "matchdragrole");
@@ -169,6 +177,8 @@ void jdrag_initclass(void) noexcept
 
 t_object *jdrag_get(void) noexcept
 {
+    // A caller that freed the object it made by name leaves no drag object behind.
+    if (the_drag && !as_drag(the_drag)) the_drag = nullptr;
     if (!the_drag) {
         jdrag_initclass();
         if (drag_class) the_drag = static_cast<t_object *>(drag_new());

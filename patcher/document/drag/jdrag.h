@@ -9,6 +9,7 @@
 
 #include "platform/internal_api.h"
 #include "zol_jdrag.h"
+#include "zol_jgraphics.h"
 
 ZOL_EXTERN_C_BEGIN
 
@@ -66,14 +67,27 @@ ZOL_INTERNAL void jdrag_getitemnames(t_object *drag, t_atom_long *count,
                                      t_atom **atoms) ZOL_NOEXCEPT;
 /* The name a dragged file becomes a box by: its file name, less a patcher document suffix. */
 ZOL_INTERNAL t_symbol *jdrag_getitemname(t_object *drag, t_atom_long index) ZOL_NOEXCEPT;
+/* Fills format (its "%s" conversions, at most two) with first and second into out, each "%"
+   of theirs doubled: a description is used as a format again when the action menu shows it, so
+   a name reads there as the text it is. 0, or -1 when format holds another conversion. */
+ZOL_INTERNAL int32_t jdrag_filldescription(char *out, size_t size, const char *format,
+                                           const char *first, const char *second) ZOL_NOEXCEPT;
 /* 1 for a name given as a path (":", "./" or ".\\" first, or holding "/", ":" or "\\"). */
 ZOL_INTERNAL int32_t jdrag_pathlike(const char *name) ZOL_NOEXCEPT;
 /* Cuts, in place, the suffix of one of the eight patcher document types. */
 ZOL_INTERNAL void jdrag_stripdocumentsuffix(char *name) ZOL_NOEXCEPT;
+/* The 10 by 10 picture of action index's menu row, one reference for the caller: an action
+   applying a colour shows its target's current value of the colour attribute its data names;
+   any other a blank one. Null past the end. */
+ZOL_INTERNAL t_jsurface *dropaction_makeicon(t_object *drag, t_atom_long index) ZOL_NOEXCEPT;
 /* Which action a drop with several offers runs when the menu shows: the chooser gets the
    descriptions and answers an index, or -1 for none. Null: the popup menu. */
 typedef int32_t (*t_jdrag_choose_fn)(int32_t count, const char *const *descriptions);
 ZOL_INTERNAL void jdrag_setchooser(t_jdrag_choose_fn chooser) ZOL_NOEXCEPT;
+/* What a drop with Alt held does first: the window layer brings the program's first window
+   with a caption forward (set at its start-up); null does nothing. Answers the one before. */
+typedef void (*t_jdrag_raise_fn)(void);
+ZOL_INTERNAL t_jdrag_raise_fn jdrag_setraisewindow(t_jdrag_raise_fn raise) ZOL_NOEXCEPT;
 
 /* Drags of outside content, kept while the same content is dragged. A colour drag (components
    0..1) and a text drag answer the description of the drag; jdrag_forfiles the drag for the

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/data/text/safe_format_internal.h"
 #include "patcher/document/editing/undo_internal.h"
 #include "patcher/document/jpatcher_record.h"
 #include "zol_attr.h"
@@ -27,6 +28,7 @@ namespace {
 constexpr size_t item_buffer_size = 2048;
 char item_buffer[item_buffer_size];
 t_jdrag_choose_fn chooser;
+t_jdrag_raise_fn raise_window;
 
 t_symbol *item_name(t_object *drag, t_atom_long index)
 {
@@ -43,17 +45,26 @@ void copy_item(const char *text)
     item_buffer[item_buffer_size - 1] = 0;
 }
 
+// A description read as a format takes the first item's name for its one "%s"; one that would
+// read more, or anything else, is shown as it stands rather than read past its one argument.
+std::string menu_text(const char *description, const char *name)
+{
+    if (!description) return "";
+    if (!safe_format_sameconversions(description, "%s") &&
+        !safe_format_sameconversions(description, ""))
+        return description;
+    char text[item_buffer_size];
+    safe_format(text, sizeof text, description, name);
+    return text;
+}
+
 // The menu of descriptions, each filled with the first item's name; -1 for none chosen.
 int32_t choose_from_menu(t_object *drag, int32_t count)
 {
     const std::string name = item_name(drag, 0)->s_name;
     std::vector<std::string> texts;
-    for (int32_t i = 0; i < count; ++i) {
-        char text[item_buffer_size];
-        const char *format = jdrag_actiondescription(drag, i);
-        safe_format(text, sizeof text, format ? format : "", name.c_str());
-        texts.push_back(text);
-    }
+    for (int32_t i = 0; i < count; ++i)
+        texts.push_back(menu_text(jdrag_actiondescription(drag, i), name.c_str()));
     if (chooser) {
         std::vector<const char *> pointers;
         for (const auto &t : texts) pointers.push_back(t.c_str());
@@ -62,8 +73,11 @@ int32_t choose_from_menu(t_object *drag, int32_t count)
     t_jpopupmenu *menu = jpopupmenu_create();
     if (!menu) return -1;
     jpopupmenu_setstandardstyle(menu, 1, 11, 0);
-    for (int32_t i = 0; i < count; ++i)
-        jpopupmenu_additem(menu, i + 1, texts[size_t(i)].c_str(), nullptr, 0, 0, nullptr);
+    for (int32_t i = 0; i < count; ++i) {
+        t_jsurface *icon = dropaction_makeicon(drag, i);
+        jpopupmenu_additem(menu, i + 1, texts[size_t(i)].c_str(), nullptr, 0, 0, icon);
+        jgraphics_surface_destroy(icon);  // the menu keeps a copy of its own
+    }
     int32_t gx = 0, gy = 0;
     jdrag_getglobalcoords(drag, &gx, &gy);
     const int32_t id = jpopupmenu_popup(menu, t_pt{double(gx), double(gy)}, 0);
@@ -71,8 +85,8 @@ int32_t choose_from_menu(t_object *drag, int32_t count)
     return id - 1;
 }
 
-void perform(t_object *drag, t_object *target, t_object *view, t_atom_long action,
-             t_atom_long item)
+void dropaction_perform(t_object *drag, t_object *target, t_object *view, t_atom_long action,
+                        t_atom_long item)
 {
     t_symbol *message = jdrag_actionmessage(drag, action);
     if (!message) return;
@@ -98,9 +112,63 @@ const t_fourcc patcher_types[] = {
 
 }  // namespace
 
+int32_t jdrag_filldescription(char *out, size_t size, const char *format, const char *first,
+                              const char *second) noexcept
+{
+    if (!out || size == 0) return -1;
+    out[0] = 0;
+    if (!format) return 0;
+    if (!safe_format_sameconversions(format, "%s%s") &&
+        !safe_format_sameconversions(format, "%s") && !safe_format_sameconversions(format, ""))
+        return -1;
+    try {
+        auto doubled = [](const char *text) {
+            std::string out;
+            for (const char *c = text ? text : ""; *c; ++c) {
+                out += *c;
+                if (*c == '%') out += '%';
+            }
+            return out;
+        };
+        const std::string a = doubled(first), b = doubled(second);
+        return safe_format(out, size, format, a.c_str(), b.c_str());
+    } catch (...) {
+        return -1;
+    }
+}
+
 void jdrag_setchooser(t_jdrag_choose_fn fn) noexcept
 {
     chooser = fn;
+}
+
+t_jsurface *dropaction_makeicon(t_object *drag, t_atom_long index) noexcept
+{
+    t_symbol *message = jdrag_actionmessage(drag, index);
+    if (!message) return nullptr;
+    // Made for each row: a picture kept between drops would outlive the toolkit at quit.
+    t_jsurface *icon = jgraphics_image_surface_create(0, 10, 10);
+    if (message != gensym("drag_applycolor")) return icon;
+    t_object *target = jdrag_actiontarget(drag, index);
+    auto *attribute = static_cast<t_symbol *>(jdrag_actiondata(drag, index));
+    double rgba[4] = {0, 0, 0, 0};
+    if (target && attribute &&
+        object_attr_getdouble_array(target, attribute, 4, rgba) >= 4) {
+        if (t_jgraphics *g = icon ? jgraphics_create(icon) : nullptr) {
+            const t_jrgba colour{rgba[0], rgba[1], rgba[2], rgba[3]};
+            jgraphics_set_source_jrgba(g, &colour);
+            jgraphics_paint(g);
+            jgraphics_destroy(g);
+        }
+    }
+    return icon;
+}
+
+t_jdrag_raise_fn jdrag_setraisewindow(t_jdrag_raise_fn fn) noexcept
+{
+    t_jdrag_raise_fn before = raise_window;
+    raise_window = fn;
+    return before;
 }
 
 void jdrag_process_drop(t_object *drag, t_object *target, t_object *view, t_symbol *,
@@ -110,14 +178,16 @@ void jdrag_process_drop(t_object *drag, t_object *target, t_object *view, t_symb
     jdrag_setlocation(drag, x, y);
     const int32_t count = int32_t(jdrag_actioncount(drag));
     const bool alt = OptionKeyDown() != 0;
+    if (alt && raise_window) raise_window();
     int32_t chosen = 0;
     if (count >= 2 && (alt || jdrag_getforcemenu(drag))) chosen = choose_from_menu(drag, count);
     if (chosen < 0 || chosen >= count) return;
     if (!jdrag_actionperitem(drag, chosen)) {
-        perform(drag, target, view, chosen, 0);
+        dropaction_perform(drag, target, view, chosen, 0);
         return;
     }
-    for (t_atom_long i = 0; i < jdrag_itemcount(drag); ++i) perform(drag, target, view, chosen, i);
+    for (t_atom_long i = 0; i < jdrag_itemcount(drag); ++i)
+        dropaction_perform(drag, target, view, chosen, i);
 }
 
 const char *jdrag_getitemstring(t_object *drag, t_atom_long index, int32_t quote,
@@ -162,14 +232,16 @@ void jdrag_box_add(t_object *drag, t_object *box, t_symbol *message) noexcept
     if (!drag || !box || !message) return;
     const std::string name = item_name(drag, 0)->s_name;
     char text[item_buffer_size];
-    safe_format(text, sizeof text, symbol_tr(gensym("Read %s into this object (using message %s)"))->s_name,
-                name.c_str(), message->s_name);
+    jdrag_filldescription(text, sizeof text,
+                          symbol_tr(gensym("Read %s into this object (using message %s)"))->s_name,
+                          name.c_str(), message->s_name);
     jdrag_add(drag, box, gensym("drag_jbox_message"), text, message);
     t_object *patcher = jbox_get_patcher(box);
     if (patcher && object_attr_getlong(patcher, gensym("locked"))) return;
-    safe_format(text, sizeof text,
-                symbol_tr(gensym("Connect a message box containing %s %s to this object"))->s_name,
-                message->s_name, name.c_str());
+    jdrag_filldescription(
+        text, sizeof text,
+        symbol_tr(gensym("Connect a message box containing %s %s to this object"))->s_name,
+        message->s_name, name.c_str());
     jdrag_add(drag, box, gensym("drag_jbox_connect"), text, message);
 }
 
@@ -178,16 +250,17 @@ void jdrag_object_add(t_object *drag, t_object *object, t_symbol *message) noexc
     if (!drag || !object || !message) return;
     const std::string name = item_name(drag, 0)->s_name;
     char text[item_buffer_size];
-    safe_format(text, sizeof text, symbol_tr(gensym("Read %s into this object"))->s_name,
-                name.c_str());
+    jdrag_filldescription(text, sizeof text, symbol_tr(gensym("Read %s into this object"))->s_name,
+                          name.c_str(), "");
     jdrag_add(drag, nullptr, gensym("drag_newobj_message"), text, message);
     t_object *box = nullptr;
     object_obex_lookup(object, gensym("#B"), &box);
     t_object *patcher = box ? jbox_get_patcher(box) : nullptr;
     if (!box || (patcher && object_attr_getlong(patcher, gensym("locked")))) return;
-    safe_format(text, sizeof text,
-                symbol_tr(gensym("Connect a message box containing %s %s to this object"))->s_name,
-                message->s_name, name.c_str());
+    jdrag_filldescription(
+        text, sizeof text,
+        symbol_tr(gensym("Connect a message box containing %s %s to this object"))->s_name,
+        message->s_name, name.c_str());
     jdrag_add(drag, box, gensym("drag_jbox_connect"), text, message);
 }
 

@@ -16,6 +16,7 @@
 #include "zol_filekind.h"
 #include "zol_jgraphics.h"
 #include "zol_path.h"
+#include "zol_post.h"
 #include "zol_strutil.h"
 #include "zol_sysmem.h"
 
@@ -204,10 +205,19 @@ t_object *jdrag_forfiles(const char *const *paths, int32_t count, int32_t *isnew
 void jdrag_addfileitem(t_object *drag, const char *path) noexcept
 {
     if (!drag || !path) return;
+    // A path cut to fit would name another file, which the drop would then open or overwrite.
+    const size_t length = std::strlen(path);
+    if (length >= ZOL_PATH_MAX) {
+        error("drag: a dropped path of %llu bytes is longer than %d and is left out: %.64s...",
+              static_cast<unsigned long long>(length), int(ZOL_PATH_MAX - 1), path);
+        return;
+    }
     char conformed[ZOL_PATH_MAX] = {};
-    char cut[ZOL_PATH_MAX] = {};
-    strncpy_zero(cut, path, ZOL_PATH_MAX);
-    if (path_nameconform(cut, conformed, 3, 3) != 0) strncpy_zero(conformed, cut, ZOL_PATH_MAX);
+    char given[ZOL_PATH_MAX] = {};
+    std::memcpy(given, path, length + 1);
+    path_normalizename(given);
+    if (path_nameconform(given, conformed, 3, 3) != 0)
+        strncpy_zero(conformed, given, ZOL_PATH_MAX);
     // The folder holding the item (a dropped folder is an item of its parent).
     int16_t folder = 0;
     char folder_name[ZOL_PATH_MAX] = {}, file[ZOL_PATH_MAX] = {};

@@ -231,8 +231,8 @@ void add_rows(t_jpatcher *x, t_object *drag, const Row *rows, const std::string 
     if (x->dragprobe) return;
     for (const Row *r = rows; r->handler; ++r) {
         char text[2048];
-        safe_format(text, sizeof text, symbol_tr(gensym(r->description))->s_name,
-                    argument.c_str());
+        jdrag_filldescription(text, sizeof text, symbol_tr(gensym(r->description))->s_name,
+                              argument.c_str(), "");
         jdrag_add_peritem(drag, &x->ob, gensym(r->handler), text,
                           r->data ? gensym(r->data) : nullptr);
     }
