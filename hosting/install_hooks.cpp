@@ -24,6 +24,7 @@ namespace {
     audioformat_hooks.rawaudioformat_newwriter = rawaudioformat_newwriter;
     clipboard_hooks.sysclipboard_setsystemtext = sysclipboard_setsystemtext;
     clipboard_hooks.sysclipboard_getsystemtext = sysclipboard_getsystemtext;
+    clipboard_hooks.sysclipboard_getimage = sysclipboard_getimage;
 
     t_workspace_hooks &w = workspace_hooks;
     w.zolworkspace_get = zolworkspace_get;

@@ -247,8 +247,9 @@ ZOL_API int32_t dictionary_getatoms_poundargs(t_dictionary *d, t_symbol *key, in
    to_debug to the debug output (each line ending in a line break). */
 ZOL_API void dictionary_dump(t_dictionary *d, int32_t recurse, int32_t to_debug) ZOL_NOEXCEPT;
 /* The dictionary as indented text in a new block (freed with sysmem_freeptr): a line per entry,
-   "key: value", a nested dictionary's entries three blanks a level further in under "key:".
-   An empty dictionary gives an empty text. */
+   "key: " and its atoms, a nested dictionary's entries three blanks a level further in on the
+   lines after "key: "; lines end in LF, the last one in nothing. An empty dictionary gives an
+   empty text. */
 ZOL_API t_zol_err dictionary_dumptext(t_dictionary *d, char **text) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

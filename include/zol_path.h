@@ -432,6 +432,24 @@ ZOL_API int16_t saveasdialog_extended(char *name, int16_t *path, t_fourcc *type,
    a choice, 1 for cancel, failure and while dialogs are suppressed. Main thread. */
 ZOL_API int16_t open_dialog(char *name, int16_t *path, t_fourcc *type, t_fourcc *typelist,
                             int16_t count) ZOL_NOEXCEPT;
+struct linklist;
+
+/* One item chosen in the several-item open dialog (a sysmem_newptrclear block). */
+typedef struct opendialog_item {
+    int16_t path;    /* folder of the item; 0 when it could not be placed */
+    char name[512];  /* file name */
+    t_fourcc type;   /* file type; 0 when unknown */
+} t_opendialog_item;
+
+/* The open dialog for one or more files or a folder. flags: 0x20 picks a folder instead of
+   files, 0x2 allows several items; other bits and the other arguments are ignored. 0 when an
+   item was chosen, with *items a new list of t_opendialog_item blocks in the dialog's order (an
+   item whose name does not convert stays all zero) that the caller frees with object_free;
+   -1 for cancel, failure and while dialogs are suppressed, *items then untouched. Main
+   thread. */
+ZOL_API int32_t open_dialog_multiselect(void *unused1, void *unused2, struct linklist **items,
+                                        void *unused4, void *unused5, void *unused6,
+                                        int32_t flags) ZOL_NOEXCEPT;
 /* The folder dialog: 0 with the chosen folder in *path; -1 with *path 0 when cancelled; 1
    while dialogs are suppressed. Main thread. */
 ZOL_API int16_t getfolder(int16_t *path) ZOL_NOEXCEPT;

@@ -45,6 +45,15 @@ ZOL_API int32_t versioncmp(const char *first, const char *second) ZOL_NOEXCEPT;
 ZOL_API int32_t safe_vformat(char *out, size_t size, const char *format,
                              va_list args) ZOL_NOEXCEPT;
 ZOL_API int32_t safe_format(char *out, size_t size, const char *format, ...) ZOL_NOEXCEPT;
+/* A new zero-filled block (sysmem_freeptr) holding text with every occurrence of find replaced
+   by replacement, left to right without overlaps; with ignore_case set, ASCII letters match
+   either case. An empty find gives the text unchanged, a null replacement deletes. Null for a
+   null text or find, or when memory is short. */
+ZOL_API char *text_substitute(const char *text, const char *find, const char *replacement,
+                              int32_t ignore_case) ZOL_NOEXCEPT;
+/* The same, under the name the string class's callers know. */
+ZOL_API char *text_replaceall(const char *text, const char *find, const char *replacement,
+                              int32_t ignore_case) ZOL_NOEXCEPT;
 /* Takes a format and its values and does nothing. */
 ZOL_API void debug_printf(const char *format, ...) ZOL_NOEXCEPT ZOL_FORMAT(1, 2);
 

@@ -87,7 +87,13 @@ int hand_out(const std::string &text, char **out, size_t *length)
 int os_selection_readtext(const char *selection, size_t max, int timeout_ms, char **out,
                           size_t *length) noexcept
 {
-    if (!selection || !out || !length) return OS_SELECTION_NONE;
+    return os_selection_read(selection, "UTF8_STRING", max, timeout_ms, out, length);
+}
+
+int os_selection_read(const char *selection, const char *target_name, size_t max, int timeout_ms,
+                      char **out, size_t *length) noexcept
+{
+    if (!selection || !target_name || !out || !length) return OS_SELECTION_NONE;
     *out = nullptr;
     *length = 0;
     try {
@@ -96,13 +102,18 @@ int os_selection_readtext(const char *selection, size_t max, int timeout_ms, cha
         Display *d = display.get();
         const Atom name = XInternAtom(d, selection, False);
         const Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
+        const Atom target = XInternAtom(d, target_name, False);
+        // A text may come as the older Latin-1 type too; any other target only as itself.
+        auto wanted = [&](Atom type) {
+            return type == target || (target == utf8 && type == XA_STRING);
+        };
         const Atom incremental = XInternAtom(d, "INCR", False);
         const Atom property = XInternAtom(d, "ZOL_SELECTION", False);
         if (XGetSelectionOwner(d, name) == None) return OS_SELECTION_NONE;
         const Window window =
             XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
         XSelectInput(d, window, PropertyChangeMask);
-        XConvertSelection(d, name, utf8, property, window, CurrentTime);
+        XConvertSelection(d, name, target, property, window, CurrentTime);
         XFlush(d);
         const auto wait = std::chrono::milliseconds(timeout_ms > 0 ? timeout_ms : 1);
         XEvent event;
@@ -128,8 +139,7 @@ int os_selection_readtext(const char *selection, size_t max, int timeout_ms, cha
                         answer = OS_SELECTION_TOOLARGE;
                     else text += piece.bytes;
                 }
-            } else if (first.read && first.format == 8 &&
-                       (first.type == utf8 || first.type == XA_STRING)) {
+            } else if (first.read && first.format == 8 && wanted(first.type)) {
                 answer = first.bytes.size() > max ? OS_SELECTION_TOOLARGE : OS_SELECTION_READ;
                 if (answer == OS_SELECTION_READ) text.swap(first.bytes);
             }

@@ -21,6 +21,11 @@ enum {
 ZOL_INTERNAL int os_selection_readtext(const char *selection, size_t max, int timeout_ms,
                                        char **out, size_t *length) noexcept;
 
+/* The same for any target the owner offers ("image/png"): its bytes as they come, of that
+   type and 8-bit units. */
+ZOL_INTERNAL int os_selection_read(const char *selection, const char *target, size_t max,
+                                   int timeout_ms, char **out, size_t *length) noexcept;
+
 /* The window that owns the selection named now, or 0 when none does or there is no display.
    The same number for as long as one owner keeps it. */
 ZOL_INTERNAL unsigned long os_selection_owner(const char *selection) noexcept;

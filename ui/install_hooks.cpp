@@ -64,6 +64,7 @@ namespace {
     t_dialog_hooks &d = dialog_hooks;
     d.filedialog_run = filedialog_run;
     d.folderdialog_choose = filedialog_folder;
+    d.filedialog_choosemany = filedialog_choosemany;
     d.sysdialog_modal = modaldialog_question;
     d.jdialog_show = jdialog_show;
     d.popupmenu_choose = modaldialog_popupmenu;

@@ -369,12 +369,7 @@ void fontpanel_updatewindow(t_fontpanel *x) noexcept
         if (s != size) differ |= 4;
     }
     fontpanel_addrecentfont(family);
-    t_symbol *shown_family = nullptr, *shown_style = nullptr;
-    if (family) jfont_resolvefamily(family, &shown_family, &shown_style);
-    t_symbol *blank = gensym("");
-    jucefontpanel_showfont(window, (differ & 1) || !shown_family ? blank : shown_family,
-                           (differ & 2) || !shown_style ? blank : shown_style,
-                           (differ & 4) ? 0.0 : size, fixed);
+    fontpanel_setcurrentfont(family ? family->s_name : nullptr, size, fixed, differ);
 }
 
 void fontpanel_object_setfont(t_object *x, t_symbol *family, double size,

@@ -10,6 +10,7 @@
 #include "kernel/object/classes/method_cast.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
+#include "zol_jfont.h"
 
 namespace {
 namespace jucefontpanel_local {
@@ -280,4 +281,29 @@ FontPanelComponent *jucefontpanel_component(t_object *panel) noexcept
 {
     jucefontpanel_local::t_jucefontpanel *x = jucefontpanel_local::panel_of(panel);
     return x ? x->component : nullptr;
+}
+
+void fontpanel_show(int32_t flag) noexcept
+{
+    if (t_object *panel = jucefontpanel_getshared())
+        object_method(panel, gensym(flag ? "vis" : "invis"));
+}
+
+int32_t fontpanel_isvisible(void) noexcept
+{
+    t_object *panel = jucefontpanel_ifmade();
+    return panel ? jucefontpanel_isvisible(panel) : 0;
+}
+
+void fontpanel_setcurrentfont(const char *name, double size, int32_t fixedwidth,
+                              int32_t mask) noexcept
+{
+    t_object *panel = jucefontpanel_getshared();
+    if (!panel || !jucefontpanel_component(panel)) return;
+    t_symbol *family = nullptr, *style = nullptr;
+    if (name && *name) jfont_resolvefamily(gensym(name), &family, &style);
+    t_symbol *blank = gensym("");
+    jucefontpanel_showfont(panel, (mask & 1) || !family ? blank : family,
+                           (mask & 2) || !style ? blank : style, (mask & 4) ? 0.0 : size,
+                           fixedwidth);
 }

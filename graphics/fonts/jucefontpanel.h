@@ -43,6 +43,16 @@ ZOL_INTERNAL t_jucefontpanel_shown jucefontpanel_lastshown(t_object *panel) ZOL_
 /* The panel's window, or null. */
 ZOL_INTERNAL t_object *jucefontpanel_window(t_object *panel) ZOL_NOEXCEPT;
 
+/* The bridge other layers call, on the shared panel (made on first use). fontpanel_show: "vis"
+   with flag set, else "invis". fontpanel_isvisible: 1 while the panel exists and shows on the
+   screen. fontpanel_setcurrentfont: the font name (null: none) resolved into family and style,
+   then shown as jucefontpanel_showfont does, with the family left blank for mask bit 0 (or no
+   name), the style for bit 1 and the size 0 for bit 2; nothing when the panel has no chooser. */
+ZOL_INTERNAL void fontpanel_show(int32_t flag) ZOL_NOEXCEPT;
+ZOL_INTERNAL int32_t fontpanel_isvisible(void) ZOL_NOEXCEPT;
+ZOL_INTERNAL void fontpanel_setcurrentfont(const char *name, double size, int32_t fixedwidth,
+                                           int32_t mask) ZOL_NOEXCEPT;
+
 ZOL_EXTERN_C_END
 
 class FontPanelComponent;

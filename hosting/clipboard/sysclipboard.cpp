@@ -85,6 +85,11 @@ int32_t hand_out(const std::string &got, char **text, t_ptr_size *length)
 
 }  // namespace
 
+int32_t sysclipboard_holdsown(void) noexcept
+{
+    return holds_own_text() ? 1 : 0;
+}
+
 int32_t sysclipboard_setsystemtext(const char *text, t_ptr_size length) noexcept
 {
     if (!text || length > 0x7fffffff) return -1;
@@ -130,4 +135,29 @@ int32_t sysclipboard_getsystemtext(char **text, t_ptr_size *length) noexcept
     } catch (...) {
         return -1;
     }
+}
+
+int32_t sysclipboard_gettext(t_ptr_size *length, t_handle h) noexcept
+{
+    if (length) *length = 0;
+    char *text = nullptr;
+    t_ptr_size size = 0;
+    const bool display = std::getenv("DISPLAY") && juce::MessageManager::getInstanceWithoutCreating();
+    if (!display) return -1;
+    // No text reads as the empty text.
+    if (sysclipboard_getsystemtext(&text, &size) != 0 || !text) size = 0;
+    if (length) *length = size;
+    int32_t result = -1;
+    if (h && sysmem_resizehandle(h, size + 2) == ZOL_ERR_NONE) {
+        if (size) std::memcpy(*h, text, size);
+        std::memset(*h + size, 0, 2);
+        result = 0;
+    }
+    sysmem_freeptr(text);
+    return result;
+}
+
+int32_t sysclipboard_settext(const char *text, t_ptr_size length) noexcept
+{
+    return sysclipboard_setsystemtext(text, length);
 }

@@ -72,7 +72,9 @@ void *workspace_remember(t_zolworkspace *, t_symbol *name, t_dictionary *record)
 t_symbol *key_of(t_symbol *name)
 {
     try {
-        return gensym((std::string("zolworkspacedata-") + name->s_name).c_str());
+        // Names past 127 characters share the key of their first 127.
+        const std::string kept = std::string(name->s_name).substr(0, 127);
+        return gensym(("zolworkspacedata-" + kept).c_str());
     } catch (...) {
         return nullptr;
     }
@@ -169,6 +171,17 @@ void zolworkspace_forget(t_symbol *name) noexcept
     t_symbol *key = name ? key_of(name) : nullptr;
     if (key && workspace && workspace->data && dictionary_hasentry(workspace->data, key))
         dictionary_deleteentry(workspace->data, key);
+}
+
+t_zol_err zolworkspace_setdata(t_object *x, t_symbol *name, t_dictionary *record) noexcept
+{
+    if (!x || !workspace || x != &workspace->ob) return ZOL_ERR_INVALID_PTR;
+    return zolworkspace_remember(name, record);
+}
+
+void zolworkspace_removedata(t_object *x, t_symbol *name) noexcept
+{
+    if (x && workspace && x == &workspace->ob) zolworkspace_forget(name);
 }
 
 void zolworkspace_quitbegin(void) noexcept

@@ -32,6 +32,11 @@ ZOL_INTERNAL t_zol_err zolworkspace_remember(t_symbol *name, t_dictionary *recor
 ZOL_INTERNAL t_dictionary *zolworkspace_lookup(t_symbol *name) ZOL_NOEXCEPT;
 /* Deletes the record kept under name, once it has been used. */
 ZOL_INTERNAL void zolworkspace_forget(t_symbol *name) ZOL_NOEXCEPT;
+/* The same two under the names other layers call them by; the workspace argument is the one
+   of zolworkspace_get (any other, or null, is refused with -2 and changes nothing). */
+ZOL_INTERNAL t_zol_err zolworkspace_setdata(t_object *workspace, t_symbol *name,
+                                            t_dictionary *record) ZOL_NOEXCEPT;
+ZOL_INTERNAL void zolworkspace_removedata(t_object *workspace, t_symbol *name) ZOL_NOEXCEPT;
 
 /* A quit request begins: the workspace (made when missing) is marked quitting and keeps a
    copy of its records, replacing an older copy. It ends: the mark is cleared and the copy

@@ -67,6 +67,7 @@
 #include "zol_app.h"
 #include "zol_keys.h"
 #include "zol_prefs.h"
+#include "zol_recent.h"
 #include "zol_textprefs.h"
 #include "zol_translation.h"
 #include "zol_patcherdefaults.h"

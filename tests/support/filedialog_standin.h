@@ -1,31 +1,37 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* Answers the kernel's open-file, save and folder dialogs in place of a person while it lives:
    every dialog asked is recorded (its types, type menu, starting row, folder, title and proposed
-   name, or "folder"), and answered with the full name the test chose, or as cancelled, or as
-   failed. The hooks the library installed are put back after. Main thread. */
+   name, or "folder"), and answered with the full name the test chose (the full names, for the
+   dialog of several items), or as cancelled, or as failed. The hooks the library installed
+   are put back after. Main thread. */
 #pragma once
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "kernel/files/hooks/dialog_hooks.h"
 #include "zol_path.h"
+#include "zol_sysmem.h"
 
 class FileDialogStandIn {
 public:
     FileDialogStandIn()
-        : file_hook(dialog_hooks.filedialog_run), folder_hook(dialog_hooks.folderdialog_choose)
+        : file_hook(dialog_hooks.filedialog_run), folder_hook(dialog_hooks.folderdialog_choose),
+          many_hook(dialog_hooks.filedialog_choosemany)
     {
         current() = this;
         dialog_hooks.filedialog_run = &FileDialogStandIn::file;
         dialog_hooks.folderdialog_choose = &FileDialogStandIn::folder;
+        dialog_hooks.filedialog_choosemany = &FileDialogStandIn::many;
     }
     ~FileDialogStandIn()
     {
         dialog_hooks.filedialog_run = file_hook;
         dialog_hooks.folderdialog_choose = folder_hook;
+        dialog_hooks.filedialog_choosemany = many_hook;
         current() = nullptr;
     }
     FileDialogStandIn(const FileDialogStandIn &) = delete;
@@ -43,8 +49,10 @@ public:
         std::string title;          // empty: none
         std::string start;          // the starting folder's full name
         std::string extension;      // the save dialog's default extension
+        bool several = false;       // the dialog of several items allowed more than one
     };
     std::string chosen;       // the full name handed back; empty: cancel
+    std::vector<std::string> chosen_many;  // the dialog of several items' answer; empty: cancel
     bool fail = false;        // the dialog fails rather than answering
     std::vector<Asked> asked; // in order
     // The type a person leaves shown in the save dialog; 0: the every-file row.
@@ -122,6 +130,24 @@ private:
         std::snprintf(fullname, size, "%s", self->chosen.c_str());
         return 0;
     }
+    static int32_t many(int32_t folder, int32_t several, char **names)
+    {
+        FileDialogStandIn *self = current();
+        Asked asked;
+        asked.folder = folder != 0;
+        asked.several = several != 0;
+        self->asked.push_back(asked);
+        if (self->fail) return -1;
+        if (self->chosen_many.empty()) return 1;
+        std::string joined;
+        for (const std::string &name : self->chosen_many) joined.append(name).push_back('\0');
+        joined.push_back('\0');
+        *names = sysmem_newptr(static_cast<t_ptr_size>(joined.size()));
+        if (!*names) return -1;
+        std::memcpy(*names, joined.data(), joined.size());
+        return 0;
+    }
     decltype(dialog_hooks.filedialog_run) file_hook;
     decltype(dialog_hooks.folderdialog_choose) folder_hook;
+    decltype(dialog_hooks.filedialog_choosemany) many_hook;
 };

@@ -49,7 +49,7 @@ void *newdocs_openrecent(t_object *, t_symbol *, int32_t ac, t_atom *av) noexcep
 {
     int32_t id = 0;
     if (!item_id(ac, av, &id)) return nullptr;
-    outside_event([id] { recent_findbyid(id, 0); });
+    outside_event([id] { recent_findfile_byid(id); });
     return nullptr;
 }
 
@@ -57,7 +57,7 @@ void *newdocs_openrecentproject(t_object *, t_symbol *, int32_t ac, t_atom *av) 
 {
     int32_t id = 0;
     if (!item_id(ac, av, &id)) return nullptr;
-    outside_event([id] { recent_findbyid(id, 1); });
+    outside_event([id] { recent_findproject_byid(id); });
     return nullptr;
 }
 
@@ -83,7 +83,7 @@ void *newdocs_recentprojectbyname(t_object *, t_symbol *, int32_t ac, t_atom *av
 void send_list(t_symbol *receiver, int32_t projects)
 {
     if (!receiver) return;
-    for (t_symbol *entry : recent_getlist(projects)) {
+    for (t_symbol *entry : recent_names(projects)) {
         auto *bound = static_cast<t_object *>(receiver->s_thing);
         if (!bound) return;  // the receiver may go while it is told
         object_method_typed(bound, entry, 0, nullptr, nullptr);
@@ -104,13 +104,13 @@ void *newdocs_sendrecentprojectlist(t_object *, t_symbol *receiver) noexcept
 
 void *newdocs_recentfile(t_object *, t_symbol *fullname, t_symbol *, t_atom_long) noexcept
 {
-    recent_add(fullname, 0);
+    recent_record(fullname, 0);
     return nullptr;
 }
 
 void *newdocs_recentproject(t_object *, t_symbol *fullname, t_symbol *, t_atom_long) noexcept
 {
-    recent_add(fullname, 1);
+    recent_record(fullname, 1);
     return nullptr;
 }
 

@@ -8,10 +8,12 @@ namespace {
 
 int32_t no_clipboard(const char *, t_ptr_size) { return -1; }
 int32_t no_clipboard_text(char **, t_ptr_size *) { return -1; }
+int32_t no_clipboard_image(t_handle) { return -1; }
 
 }  // namespace
 
 constinit t_clipboard_hooks clipboard_hooks = {
     .sysclipboard_setsystemtext = no_clipboard,
     .sysclipboard_getsystemtext = no_clipboard_text,
+    .sysclipboard_getimage = no_clipboard_image,
 };

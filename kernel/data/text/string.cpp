@@ -19,6 +19,7 @@
 #include "kernel/object/objects/object_heap.h"
 #include "kernel/object/objects/object_internal.h"
 #include "zol_atom.h"
+#include "zol_strutil.h"
 #include "zol_sysmem.h"
 
 struct string {
@@ -88,21 +89,6 @@ void string_free(t_string *x) noexcept
     take_text(x, nullptr, 0);
 }
 
-bool same_char(char a, char b, bool ignore_case)
-{
-    if (!ignore_case) return a == b;
-    return std::tolower(static_cast<unsigned char>(a)) ==
-           std::tolower(static_cast<unsigned char>(b));
-}
-
-bool matches_at(const char *text, const char *old, size_t old_length, bool ignore_case)
-{
-    for (size_t i = 0; i < old_length; ++i) {
-        if (!text[i] || !same_char(text[i], old[i], ignore_case)) return false;
-    }
-    return true;
-}
-
 /* Messages */
 
 void string_clear(t_string *x) noexcept
@@ -122,22 +108,10 @@ t_zol_err string_substitute(t_string *x, const char *old, const char *replacemen
 {
     if (!x || !old || !*old) return ZOL_ERR_INVALID_PTR;
     if (!x->text) return ZOL_ERR_NONE;
-    if (!replacement) replacement = "";
-    size_t old_length = std::strlen(old);
-    try {
-        std::string result;
-        for (const char *at = x->text; *at;) {
-            if (matches_at(at, old, old_length, ignore_case != 0)) {
-                result += replacement;
-                at += old_length;
-            } else {
-                result += *at++;
-            }
-        }
-        string_replace(x, result.c_str());
-    } catch (const std::bad_alloc &) {
-        return ZOL_ERR_OUT_OF_MEMORY;
-    }
+    char *result = text_substitute(x->text, old, replacement, ignore_case != 0);
+    if (!result) return ZOL_ERR_OUT_OF_MEMORY;
+    string_replace(x, result);
+    sysmem_freeptr(result);
     return ZOL_ERR_NONE;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "zol_sysmem.h"
 
@@ -65,6 +66,57 @@ size_t string_copywhole(char *out, size_t size, const char *text) noexcept
     if (n) std::memmove(out, text, n);
     out[n] = '\0';
     return n;
+}
+
+namespace {
+
+char ascii_lower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool matches_at(const char *text, const char *find, size_t length, bool ignore_case)
+{
+    for (size_t i = 0; i < length; ++i) {
+        if (!text[i]) return false;
+        if (ignore_case ? ascii_lower(text[i]) != ascii_lower(find[i]) : text[i] != find[i])
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+char *text_substitute(const char *text, const char *find, const char *replacement,
+                      int32_t ignore_case) noexcept
+{
+    if (!text || !find) return nullptr;
+    if (!replacement) replacement = "";
+    const size_t length = std::strlen(find);
+    try {
+        std::string result;
+        // An empty find would match everywhere and never move on: the text stays as it is.
+        if (!length) result = text;
+        for (const char *at = text; length && *at;) {
+            if (matches_at(at, find, length, ignore_case != 0)) {
+                result += replacement;
+                at += length;
+            } else {
+                result += *at++;
+            }
+        }
+        char *block = sysmem_newptrclear(result.size() + 1);
+        if (block) std::memcpy(block, result.data(), result.size());
+        return block;
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+char *text_replaceall(const char *text, const char *find, const char *replacement,
+                      int32_t ignore_case) noexcept
+{
+    return text_substitute(text, find, replacement, ignore_case);
 }
 
 void debug_printf(const char *, ...) noexcept {}

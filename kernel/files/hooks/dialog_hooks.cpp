@@ -8,6 +8,7 @@ namespace {
 
 int32_t no_file_dialog(const t_filedialog_request *, char *, size_t) { return 1; }
 int32_t no_folder_dialog(char *, size_t) { return 1; }
+int32_t no_many_dialog(int32_t, int32_t, char **) { return 1; }
 int32_t no_question(void *, const char *, const char *, const char *const *) { return 0; }
 int32_t no_text_entry(const char *, const char *, char *, size_t) { return 0; }
 int32_t no_popup(const char *const *, int32_t) { return 0; }
@@ -17,6 +18,7 @@ int32_t no_popup(const char *const *, int32_t) { return 0; }
 constinit t_dialog_hooks dialog_hooks = {
     .filedialog_run = no_file_dialog,
     .folderdialog_choose = no_folder_dialog,
+    .filedialog_choosemany = no_many_dialog,
     .sysdialog_modal = no_question,
     .jdialog_show = no_text_entry,
     .popupmenu_choose = no_popup,

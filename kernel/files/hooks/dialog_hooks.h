@@ -37,6 +37,10 @@ typedef struct dialog_hooks {
     /* The folder dialog: the chosen folder's full name in fullname (size bytes). 0 for a
        choice, nonzero for cancel. */
     int32_t (*folderdialog_choose)(char *fullname, size_t size);
+    /* The dialog for several files (several set) or one folder (folder set): 0 for a choice,
+       with *names a new block (sysmem_freeptr) of the chosen full names in order, each ending
+       in a zero byte, and an empty name last; 1 for cancel, -1 when the dialog failed. */
+    int32_t (*filedialog_choosemany)(int32_t folder, int32_t several, char **names);
     /* The alert over the native window parent (null: none): message, explanation (empty: the
        message takes both areas) and three button labels, an empty one hidden. Answers the
        button pressed (1, 2, 3), 3 for the close box, 0 when it was not shown. A text entry

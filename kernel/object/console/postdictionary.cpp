@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* A dictionary as indented text, posted as one console line: an entry per line, "key: value",
-   a nested dictionary's entries three blanks further in under "key:". A dictionary may hold
-   itself, so the walk stops descending at a fixed depth. */
+/* A dictionary as indented text, posted as one console line: an entry per line, "key: " and
+   its atoms, a nested dictionary's entries three blanks a level further in on the lines after
+   "key: ". Lines are built ending in CR, as the text of an atom may hold one too; all become
+   LF at the end and the last line loses its end. A dictionary may hold itself, so the walk
+   stops descending at a fixed depth. */
 #include "kernel/object/console/post_internal.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -14,34 +17,56 @@ namespace {
 
 constexpr int depth_max = 32;
 
+bool is_dictionary(const t_atom &a)
+{
+    static t_symbol *const name = gensym("dictionary");
+    return atom_gettype(&a) == atomtype_obj && a.a_w.w_obj && object_classname(a.a_w.w_obj) == name;
+}
+
+// The atoms as text with one space between them (a symbol quoted only when it holds a space).
+void write_atoms(int32_t count, t_atom *atoms, std::string &out)
+{
+    char *text = nullptr;
+    t_atom_long size = 0;
+    if (atom_gettext(count, atoms, &size, &text, 0) == ZOL_ERR_NONE && text) out += text;
+    sysmem_freeptr(text);
+}
+
 void render(t_dictionary *d, int depth, std::string &out)
 {
     int32_t count = 0;
     t_symbol **keys = nullptr;
     if (dictionary_getkeys_ordered(d, &count, &keys) != ZOL_ERR_NONE) return;
-    std::string indent(static_cast<size_t>(depth) * 3, ' ');
     for (int32_t i = 0; i < count; ++i) {
-        if (!out.empty()) out += '\n';
-        out += indent;
+        out.append(static_cast<size_t>(depth) * 3, ' ');
         out += keys[i]->s_name;
-        out += ':';
-        t_object *inner = nullptr;
-        if (dictionary_entryisdictionary(d, keys[i]) &&
-            dictionary_getdictionary(d, keys[i], &inner) == ZOL_ERR_NONE && inner) {
-            if (depth + 1 < depth_max)
-                render(reinterpret_cast<t_dictionary *>(inner), depth + 1, out);
-            continue;
-        }
+        out += ": ";
         int32_t n = 0;
         t_atom *atoms = nullptr;
-        if (dictionary_getatoms_ext(d, keys[i], 1, &n, &atoms) != ZOL_ERR_NONE || n < 1) continue;
-        char *text = nullptr;
-        t_atom_long size = 0;
-        if (atom_gettext(n, atoms, &size, &text, 0) == ZOL_ERR_NONE && text) {
-            out += ' ';
-            out += text;
+        if (dictionary_getatoms_ext(d, keys[i], 1, &n, &atoms) != ZOL_ERR_NONE || n < 1 ||
+            !atoms) {
+            out += '\r';
+            continue;
         }
-        sysmem_freeptr(text);
+        bool nested_last = false;
+        for (int32_t at = 0; at < n;) {
+            if (is_dictionary(atoms[at])) {
+                out += '\r';
+                if (depth + 1 < depth_max)
+                    render(reinterpret_cast<t_dictionary *>(atoms[at].a_w.w_obj), depth + 1, out);
+                nested_last = true;
+                ++at;
+                continue;
+            }
+            // A run of plain atoms goes out as one text.
+            int32_t end = at;
+            while (end < n && !is_dictionary(atoms[end])) ++end;
+            if (at > 0) out += ' ';
+            write_atoms(end - at, atoms + at, out);
+            nested_last = false;
+            at = end;
+        }
+        if (!nested_last) out += '\r';
     }
     dictionary_freekeys(d, count, keys);
 }
@@ -56,6 +81,8 @@ t_zol_err dictionary_dumptext(t_dictionary *d, char **text) noexcept
     std::string rendered;
     try {
         render(d, 0, rendered);
+        std::replace(rendered.begin(), rendered.end(), '\r', '\n');
+        while (!rendered.empty() && rendered.back() == '\n') rendered.pop_back();
     } catch (...) {
         return ZOL_ERR_OUT_OF_MEMORY;
     }

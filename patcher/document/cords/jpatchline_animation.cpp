@@ -7,6 +7,7 @@
    animators are process-wide objects made on first use; their clocks run on a scheduler of
    their own and hand drawing to the main thread through a queue element. Main thread but for
    the clock callbacks, which touch only the animators' own fields. */
+#include "patcher/document/cords/jpatcheranimator.h"
 #include "patcher/document/cords/jpatchline_record.h"
 #include "patcher/document/cords/jpatchline_release.h"
 
@@ -52,12 +53,14 @@ double now_ms()
     return t;
 }
 
-// The patcher animator: objects with a record and a duration, each told its progress.
+// The patcher animator: objects with an argument and a duration, each told its progress.
 struct AnimatorEntry {
     t_object *target;
-    void *record;
-    double start;
-    double duration;
+    void *argument;
+    method animate;  // the target's "animate" when added (null: none, the entry goes uncalled)
+    double start;     // ms on the animation scheduler
+    double duration;  // ms
+    uint64_t serial;  // tells an entry from a later one of the same target and argument
 };
 
 struct PatcherAnimator {
@@ -66,6 +69,7 @@ struct PatcherAnimator {
     t_qelem *qelem;
     double ticktime;  // the scheduler's time at the last tick: the frames' clock
     std::vector<AnimatorEntry> *entries;  // made in the constructor
+    uint64_t serials;                     // the last serial given
 };
 
 t_class *patcheranimator_class = nullptr;
@@ -79,29 +83,37 @@ void patcheranimator_tick(PatcherAnimator *x) noexcept
     clock_fdelay(x->clock, frame_ms);
 }
 
-// Main thread: every entry hears its progress; "animate" may free its object, which drops the
-// object's entries, so each is looked up again before its call.
+// Main thread: every entry hears its progress. The walk goes over a copy, since "animate" may
+// add, prune (its own or another target's entries) or free its object; each entry is looked up
+// again by its serial before its call, so a pruned one is skipped and never called.
 void patcheranimator_run(PatcherAnimator *x) noexcept
 {
     // The tick's time, not an estimate now: the frames keep the scheduler's steps.
     const double now = std::atomic_ref<double>(x->ticktime).load(std::memory_order_relaxed);
-    const std::vector<AnimatorEntry> due = *x->entries;
-    static t_symbol *const animate = gensym("animate");
+    std::vector<AnimatorEntry> due;
+    try {
+        due = *x->entries;
+    } catch (...) {
+        return;  // the next tick tries again
+    }
     for (const AnimatorEntry &e : due) {
-        auto it = std::find_if(x->entries->begin(), x->entries->end(), [&](const auto &held) {
-            return held.target == e.target && held.record == e.record && held.start == e.start;
-        });
-        if (it == x->entries->end()) continue;
+        // Entries stay in the order of their serials (added at the end, erased in place).
+        auto it = std::lower_bound(
+            x->entries->begin(), x->entries->end(), e.serial,
+            [](const AnimatorEntry &held, uint64_t serial) { return held.serial < serial; });
+        if (it == x->entries->end() || it->serial != e.serial) continue;
         double progress = e.duration > 0.0 ? (now - e.start) / e.duration : 1.0;
-        const bool done = progress >= 1.0;
+        const bool done = progress >= 1.0 || !e.animate;
         if (done) {
             progress = 1.0;
             x->entries->erase(it);
         }
         progress = std::max(progress, 0.0);
-        if (liveobject_check(e.target))
-            object_method(e.target, animate, e.record, &progress,
-                          reinterpret_cast<void *>(static_cast<t_atom_long>(done)));
+        using Animate = void *(*)(t_object *, void *, double *, void *);
+        if (e.animate && liveobject_check(e.target))
+            as_function<Animate>(e.animate)(
+                e.target, e.argument, &progress,
+                reinterpret_cast<void *>(static_cast<t_atom_long>(done)));
     }
     if (x->entries->empty()) clock_unset(x->clock);
 }
@@ -142,25 +154,21 @@ PatcherAnimator *patcheranimator_get()
     return patcheranimator;
 }
 
+PatcherAnimator *as_animator(t_object *animator)
+{
+    return animator && patcheranimator && animator == &patcheranimator->ob ? patcheranimator
+                                                                            : nullptr;
+}
+
 void patcheranimator_remove(t_object *target)
 {
-    if (!patcheranimator) return;
-    auto &entries = *patcheranimator->entries;
-    entries.erase(std::remove_if(entries.begin(), entries.end(),
-                                 [&](const AnimatorEntry &e) { return e.target == target; }),
-                  entries.end());
+    jpatcheranimator_remove(patcheranimator ? &patcheranimator->ob : nullptr, target);
 }
 
 void patcheranimator_add(t_object *target, void *record, double duration)
 {
     PatcherAnimator *x = patcheranimator_get();
-    if (!x) return;
-    try {
-        x->entries->push_back({target, record, now_ms(), duration});
-    } catch (...) {
-        return;
-    }
-    if (x->entries->size() == 1) clock_fdelay(x->clock, 0.0);
+    if (x) jpatcheranimator_add(&x->ob, target, record, duration);
 }
 
 // The curved-cords animator.
@@ -351,6 +359,43 @@ void *cord_retract(t_jpatchline *x, double *milliseconds) noexcept
 }
 
 }  // namespace
+
+t_object *jpatcheranimator_get(t_object *) noexcept
+{
+    PatcherAnimator *x = patcheranimator_get();
+    return x ? &x->ob : nullptr;
+}
+
+void jpatcheranimator_add(t_object *animator, t_object *target, void *argument,
+                          double duration) noexcept
+{
+    PatcherAnimator *x = as_animator(animator);
+    if (!x || !target) return;
+    static t_symbol *const animate = gensym("animate");
+    try {
+        x->entries->push_back(
+            {target, argument, zgetfn(target, animate), now_ms(), duration, ++x->serials});
+    } catch (...) {
+        return;
+    }
+    if (x->entries->size() == 1) clock_fdelay(x->clock, 0.0);
+}
+
+void jpatcheranimator_remove(t_object *animator, t_object *target) noexcept
+{
+    PatcherAnimator *x = as_animator(animator);
+    if (!x) return;
+    auto &entries = *x->entries;
+    entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                 [&](const AnimatorEntry &e) { return e.target == target; }),
+                  entries.end());
+}
+
+int32_t jpatcheranimator_count(t_object *animator) noexcept
+{
+    PatcherAnimator *x = as_animator(animator);
+    return x ? static_cast<int32_t>(x->entries->size()) : 0;
+}
 
 bool jpatchline_curvedflag() noexcept
 {

@@ -11,6 +11,8 @@
 #include <string_view>
 
 #include "app/prefs/templates/templates_internal.h"
+#include "app/shell/application.h"
+#include "app/shell/system/clipboard_hooks.h"
 #include "kernel/object/classes/class_internal.h"
 #include "kernel/object/classes/method_cast.h"
 #include "kernel/object/hooks/view_hooks.h"
@@ -339,9 +341,11 @@ void *clipboard_setdata(t_object *, t_ptr_int size, t_ptr_int type, const char *
     return as_result(clipboard_settext(data, static_cast<t_ptr_size>(size)));
 }
 
-void *clipboard_getimage(t_object *, t_handle) noexcept
+// The system clipboard's image (another program's); none in a run without windows.
+void *clipboard_getimage(t_object *, t_handle h) noexcept
 {
-    return as_result(-1);
+    if (application_isheadless()) return as_result(-1);
+    return as_result(clipboard_hooks.sysclipboard_getimage(h));
 }
 
 // A new patcher (from the default template when there is one) holding the clipboard's boxes.

@@ -152,7 +152,7 @@ TEST(PostSubscribe, DictionaryIsPostedAsOneIndentedLine)
     ASSERT_EQ(1u, lines.size());
     EXPECT_EQ(POST_KIND_POST, lines[0].kind);
     EXPECT_EQ(POST_FLAGS_DICTIONARY, lines[0].flags);
-    EXPECT_EQ("name: box\nrect:\n   depth: 2\nsize: 1.5", lines[0].text);
+    EXPECT_EQ("name: box\nrect: \n   depth: 2\nsize: 1.5", lines[0].text);
 
     t_dictionary *empty = dictionary_new();
     object_postdictionary(nullptr, empty);

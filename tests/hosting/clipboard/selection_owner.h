@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* Another program holding the clipboard, as the tests need it: on an X connection of its own a
-   thread owns the CLIPBOARD selection and answers each request for UTF-8 text in one property
+   thread owns the CLIPBOARD selection and answers each request for its target (UTF-8 text
+   unless another is named, "image/png" say) in one property
    while the text fits a piece, else in pieces of that size (the incremental transfer): it
    announces the size as INCR, then writes the next piece each time the requestor deletes the
    property, and an empty piece last. A requestor that never deletes (the toolkit, which does
@@ -23,7 +24,8 @@
 
 class SelectionOwner {
 public:
-    SelectionOwner(std::string text, size_t piece) : text(std::move(text)), piece(piece)
+    SelectionOwner(std::string text, size_t piece, const char *target = "UTF8_STRING")
+        : text(std::move(text)), piece(piece)
     {
         display = XOpenDisplay(nullptr);
         if (!display || pipe(wake) != 0) return;
@@ -31,7 +33,7 @@ public:
         previousHandler() = XSetErrorHandler(ignore_own_errors);
         window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
         clipboard = XInternAtom(display, "CLIPBOARD", False);
-        utf8 = XInternAtom(display, "UTF8_STRING", False);
+        utf8 = XInternAtom(display, target, False);
         incremental = XInternAtom(display, "INCR", False);
         XSetSelectionOwner(display, clipboard, window, CurrentTime);
         XSync(display, False);

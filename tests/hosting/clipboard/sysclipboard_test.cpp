@@ -156,6 +156,53 @@ TEST(SysClipboard, AnotherProgramsTextThatIsNoUtf8IsReadAsMacRomanAndSaidOnce)
     }
 }
 
+TEST(SysClipboard, GettextFillsAHandleAndReportsTheLength)
+{
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    juce::ScopedJuceInitialiser_GUI toolkit;
+    struct Case {
+        const char *name, *text;
+        bool handle;
+        int32_t result;
+    };
+    const Case cases[] = {
+        {"text outside ASCII", "gr\xc3\xbc\xc3\x9f \xe2\x82\xac \xf0\x9f\x8e\xb5", true, 0},
+        {"an empty text", "", true, 0},
+        {"no handle", "counted", false, -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const t_ptr_size size = std::strlen(c.text);
+        ASSERT_EQ(0, sysclipboard_settext(c.text, size));
+        t_handle h = c.handle ? sysmem_newhandle(0) : nullptr;
+        t_ptr_size length = 12345;
+        EXPECT_EQ(c.result, sysclipboard_gettext(&length, h));
+        EXPECT_EQ(size, length);
+        if (h) {
+            EXPECT_EQ(size + 2, sysmem_handlesize(h));
+            EXPECT_EQ(std::string(c.text), std::string(*h));
+            EXPECT_EQ(0, std::memcmp(*h, c.text, size));
+            sysmem_freehandle(h);
+        }
+    }
+    t_handle h = sysmem_newhandle(0);
+    EXPECT_EQ(0, sysclipboard_gettext(nullptr, h));  // the length is optional
+    sysmem_freehandle(h);
+}
+
+TEST(SysClipboard, WithoutADisplayTheCallsRefuse)
+{
+    ScopedEnv env("DISPLAY", nullptr);
+    t_handle h = sysmem_newhandle(0);
+    t_ptr_size length = 7;
+    EXPECT_EQ(-1, sysclipboard_gettext(&length, h));
+    EXPECT_EQ(0u, length);
+    EXPECT_EQ(-1, sysclipboard_settext("x", 1));
+    EXPECT_EQ(-1, sysclipboard_getimage(nullptr));
+    EXPECT_EQ(-1, sysclipboard_getimage(h));
+    sysmem_freehandle(h);
+}
+
 TEST(SysClipboard, OwnTextPutAfterAnotherProgramsComesBackFromTheToolkit)
 {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";

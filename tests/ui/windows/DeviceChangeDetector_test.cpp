@@ -100,6 +100,15 @@ TEST_F(DeviceChange, ABurstGivesOneCallAfterTheLast)
     }
 }
 
+TEST_F(DeviceChange, AChangeReportedTwiceIsSentTwice)
+{
+    heard().clear();
+    detector->systemDeviceChanged();
+    detector->systemDeviceChanged();
+    const std::vector<std::string> want = {"devicechangedetected", "devicechangedetected"};
+    EXPECT_EQ(want, heard());
+}
+
 TEST_F(DeviceChange, ThreeEventsAHundredMillisecondsApartOnTheRealTimer)
 {
     auto note = [this] {

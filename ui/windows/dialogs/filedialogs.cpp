@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The open-file, save and folder dialogs: the file dialogs are our own panel (the toolkit's file
    browser with the kernel's type menu) in a modal dialog over the front window; the folder
-   chooser is the toolkit's own. Run modally on the message thread of the windowed application;
+   chooser and the chooser of several items are the toolkit's own. Run modally on the message thread of the windowed application;
    anywhere else they answer as cancelled. */
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "ui/windows/dialogs/FileDialogPanel.h"
 #include "ui/windows/dialogs/modaldialogs_internal.h"
 #include "zol_app.h"
+#include "zol_sysmem.h"
 
 namespace {
 
@@ -67,5 +70,34 @@ int32_t filedialog_folder(char *fullname, size_t size) noexcept
         return answer(chooser.getResult(), fullname, size) == 0 ? 0 : 1;
     } catch (...) {
         return 1;
+    }
+}
+
+int32_t filedialog_choosemany(int32_t folder, int32_t several, char **names) noexcept
+{
+    if (!names) return -1;
+    *names = nullptr;
+    if (!modaldialog_candraw()) return 1;
+    try {
+        // A folder chooser lists no types; a file chooser its one type.
+        juce::FileChooser chooser(folder ? TRANS("Choose Folder") : TRANS("Open"), {},
+                                  folder ? juce::String() : juce::String("*.*"));
+        const bool chosen = folder ? chooser.browseForDirectory()
+                            : several ? chooser.browseForMultipleFilesToOpen()
+                                      : chooser.browseForFileToOpen();
+        if (!chosen || chooser.getResults().isEmpty()) return 1;
+        std::string joined;
+        for (const juce::File &file : chooser.getResults()) {
+            joined += file.getFullPathName().toStdString();
+            joined += '\0';
+        }
+        joined += '\0';
+        char *block = sysmem_newptr(static_cast<t_ptr_size>(joined.size()));
+        if (!block) return -1;
+        std::memcpy(block, joined.data(), joined.size());
+        *names = block;
+        return 0;
+    } catch (...) {
+        return -1;
     }
 }

@@ -43,7 +43,7 @@ void recent_fillmenu(t_jmenu *menu, t_jcommand *command, int32_t projects) noexc
     recent_load();
     if (!menu || !command) return;
     jmenu_clearenums(menu, command);
-    for (t_symbol *entry : recent_getlist(projects))
+    for (t_symbol *entry : recent_names(projects))
         recent_setid(entry, projects, jmenu_addenum(menu, command, file_name(entry)));
 }
 

@@ -2,9 +2,12 @@
 /* The File menu's document messages: "open" loads the file chosen in the open dialog outside
    the sender's event, "openastext" shows a chosen text in a text editor, the recent files are
    told to a bound object one message each and looked up without opening anything, "newtext"
-   numbers its windows, "newtable" reports itself unsupported, and the rest do nothing. */
+   numbers its windows, "newtable" reports itself unsupported, and the rest do nothing. The
+   stored recent list runs nothing but its recent lines; the exported lists stay empty until a
+   menu reads them; a recent item opens by its file type. */
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -13,6 +16,7 @@
 #include "app/shell/loading/loaddoc_internal.h"
 #include "app/shell/receiver/receiver_handlers_internal.h"
 #include "app/shell/receiver/receiver_internal.h"
+#include "app/shell/receiver/recent_hooks.h"
 #include "app/shell/receiver/recentlist.h"
 #include "kernel/object/classes/method_cast.h"
 #include "patcher/document/jpatcher_internal.h"
@@ -25,11 +29,15 @@
 #include "zol_attr.h"
 #include "zol_eventcontext.h"
 #include "kernel/files/hooks/dialog_hooks.h"
+#include "kernel/files/hooks/project_hooks.h"
 #include "kernel/files/paths/specialfolders_internal.h"
 #include "kernel/files/folder_fixtures.h"
 #include "zol_prefs.h"
 #include "zol_path.h"
+#include "zol_fileformat.h"
 #include "zol_post.h"
+#include "zol_recent.h"
+#include "zol_sysmem.h"
 
 namespace {
 namespace receiver_newdocs_test {
@@ -279,6 +287,168 @@ TEST_F(ReceiverNewDocs, AFileRecordedBeforeAnyListingKeepsTheStoredEntries)
         std::ofstream(stored_list()) << "zol recentfile \"" << doc << "\" zpn_doc.zolpat;\n"
                                      << "zol recentproject \"" << doc << "\" zpn_doc.zolpat;\n";
     }
+}
+
+// The lists as outside code asks for them.
+std::vector<std::string> exported(int32_t projects)
+{
+    int32_t count = -1;
+    t_atom *atoms = nullptr;
+    EXPECT_EQ(ZOL_ERR_NONE, recent_getlist_kind(&count, &atoms, projects));
+    std::vector<std::string> names;
+    for (int32_t i = 0; i < count; ++i) names.push_back(atom_getsym(&atoms[i])->s_name);
+    if (count == 0) {
+        EXPECT_EQ(nullptr, atoms);
+    }
+    sysmem_freeptr(atoms);
+    return names;
+}
+
+TEST_F(ReceiverNewDocs, TheExportedListsAreEmptyUntilAMenuReadsThem)
+{
+    const std::string doc = folder.at("zpn_doc.zolpat");
+    std::ofstream(stored_list()) << "zol recentfile \"" << doc << "\" zpn_doc.zolpat;\n"
+                                 << "zol recentfile \"" << folder.at("zpn_gone.zolpat")
+                                 << "\" zpn_gone.zolpat;\n"
+                                 << "zol recentproject \"" << doc << "\" zpn_doc.zolpat;\n";
+    EXPECT_TRUE(exported(0).empty());
+    EXPECT_TRUE(exported(1).empty());
+    recent_load();  // what filling a recent menu does first
+    EXPECT_EQ(std::vector<std::string>{doc}, exported(0));  // the missing file is not added
+    EXPECT_EQ(std::vector<std::string>{doc}, exported(1));
+    int32_t count = 0;
+    t_atom *atoms = nullptr;
+    ASSERT_EQ(ZOL_ERR_NONE, recent_getlist(&count, &atoms));
+    ASSERT_EQ(1, count);
+    EXPECT_EQ(gensym(doc.c_str()), atom_getsym(atoms));
+    sysmem_freeptr(atoms);
+    ASSERT_EQ(ZOL_ERR_NONE, recent_project_getlist(&count, &atoms));
+    EXPECT_EQ(1, count);
+    sysmem_freeptr(atoms);
+    EXPECT_EQ(ZOL_ERR_INVALID_PTR, recent_getlist(nullptr, &atoms));
+    EXPECT_EQ(ZOL_ERR_INVALID_PTR, recent_getlist(&count, nullptr));
+    EXPECT_EQ(0, recent_add());
+    EXPECT_EQ(std::vector<std::string>{doc}, exported(0));
+}
+
+TEST_F(ReceiverNewDocs, TheStoredListRunsNothingButItsRecentLines)
+{
+    std::vector<std::string> heard;
+    auto *listener = static_cast<Listener *>(object_alloc(listener_class()));
+    ASSERT_NE(nullptr, listener);
+    listener->heard = &heard;
+    gensym("zpn_probe")->s_thing = &listener->ob;
+    const std::string doc = folder.at("zpn_doc.zolpat");
+    struct Case {
+        const char *name, *line;
+        size_t least_errors, most_errors;  // one for a line skipped
+    };
+    const Case cases[] = {
+        {"an application message", "zol sendrecentlist zpn_probe;", 1, 1},
+        {"a message to another receiver", "zpn_probe hello there;", 1, 1},
+        {"quit", "zol quit;", 1, 1},
+        {"a recent line without a name", "zol recentfile;", 1, 1},
+        {"a recent line with a number", "zol recentproject 12;", 1, 1},
+        // The reader's own word on the quote may come too; nothing runs either way.
+        {"bad quoting", "zol sendrecentlist \"zpn_probe;", 0, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        recent_forget();
+        std::ofstream(stored_list()) << "zol recentfile \"" << doc << "\" zpn_doc.zolpat;\n"
+                                     << c.line << "\n";
+        ConsoleCapture console;
+        recent_load();
+        EXPECT_TRUE(heard.empty());
+        size_t errors = 0;
+        for (const CapturedLine &line : console.lines())
+            if (line.kind == POST_KIND_ERROR) ++errors;
+        EXPECT_LE(c.least_errors, errors) << console.joined();
+        EXPECT_GE(c.most_errors, errors) << console.joined();
+        if (c.least_errors == 1) {
+            EXPECT_EQ(1u, console.count(
+                          "recentitems.txt: only recentfile and recentproject lines are read; 1 skipped")) << console.joined();
+        }
+        EXPECT_EQ(std::vector<std::string>{doc}, exported(0));  // the good line still counts
+    }
+    gensym("zpn_probe")->s_thing = nullptr;
+    object_free(&listener->ob);
+}
+
+// Records what opening reached for.
+struct Opened {
+    static std::vector<std::string> &calls()
+    {
+        static std::vector<std::string> made;
+        return made;
+    }
+    static t_object *project(const char *name, int16_t)
+    {
+        calls().push_back(std::string("project ") + name);
+        return nullptr;
+    }
+    static t_object *archive(const char *name, int16_t)
+    {
+        calls().push_back(std::string("archive ") + name);
+        return nullptr;
+    }
+    static t_object *lesson(t_dictionary *d, const char *name, int16_t)
+    {
+        calls().push_back(std::string("lesson ") + name + (d ? "" : " without dictionary"));
+        return nullptr;
+    }
+};
+
+TEST_F(ReceiverNewDocs, ARecentItemOpensByItsFileType)
+{
+    std::ofstream(folder.at("zpn_tour.zollesson")) << "{ \"lesson\" : 1 }\n";
+    std::ofstream(folder.at("zpn_bad.zollesson")) << "no dictionary here\n";
+    const auto saved_project = project_hooks.project_open;
+    const auto saved_archive = project_hooks.project_openarchive;
+    const auto saved_lesson = recent_hooks.lesson_open;
+    project_hooks.project_open = Opened::project;
+    project_hooks.project_openarchive = Opened::archive;
+    recent_hooks.lesson_open = Opened::lesson;
+    struct Case {
+        const char *name;
+        uint32_t type;
+        std::vector<std::string> calls;
+        const char *error;  // part of the one error posted, or null for none
+        bool document;      // the patcher is open afterwards
+    };
+    const Case cases[] = {
+        {"zpn_doc.zolpat", ZOL_FOURCC('z', 'P', 'r', 'j'), {"project zpn_doc.zolpat"}, nullptr, false},
+        {"zpn_doc.zolpat", ZOL_FOURCC('z', 'Z', 'i', 'p'), {"archive zpn_doc.zolpat"}, nullptr, false},
+        {"zpn_nocoll", ZOL_FOURCC('z', 'o', 'l', 'c'), {}, "zpn_nocoll: error opening file", false},
+        {"zpn_nocoll", ZOL_FOURCC('z', 'x', '@', 'c'), {}, "zpn_nocoll: error opening file", false},
+        {"zpn_tour.zollesson", ZOL_FOURCC('z', 'L', 's', 'n'), {"lesson zpn_tour.zollesson"}, nullptr, false},
+        {"zpn_tour.zollesson", ZOL_FOURCC('T', 'E', 'X', 'T'), {"lesson zpn_tour.zollesson"}, nullptr, false},
+        {"zpn_bad.zollesson", ZOL_FOURCC('z', 'L', 's', 'n'), {}, "lesson zpn_bad.zollesson: can't open", false},
+        {"zpn_tour.zollesson", 0, {}, nullptr, false},
+        {"zpn_doc.zolpat", 0, {}, nullptr, false},
+        {"zpn_doc.zolpat", ZOL_FOURCC('J', 'S', 'O', 'N'), {}, nullptr, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.type));
+        Opened::calls().clear();
+        ConsoleCapture console;
+        recent_openitem(c.name, path, c.type);
+        EXPECT_EQ(c.calls, Opened::calls());
+        size_t errors = 0;
+        for (const CapturedLine &line : console.lines()) {
+            if (line.kind != POST_KIND_ERROR) continue;
+            ++errors;
+            if (c.error) {
+                EXPECT_NE(std::string::npos, line.text.find(c.error)) << line.text;
+            }
+        }
+        EXPECT_EQ(c.error ? 1u : 0u, errors);
+        EXPECT_EQ(c.document, open_document(c.name) != nullptr);
+        jpatcher_closedocuments();
+    }
+    project_hooks.project_open = saved_project;
+    project_hooks.project_openarchive = saved_archive;
+    recent_hooks.lesson_open = saved_lesson;
 }
 
 TEST_F(ReceiverNewDocs, NewTextWindowsAreNumberedFromOne)

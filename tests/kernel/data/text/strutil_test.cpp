@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* Bounded copies never write past their size and always terminate, and whole-character copies
    never split a UTF-8 character; quoting wraps exactly the texts that hold white space and
-   stays within its 2,048-byte buffer; LIKE patterns come out literal. */
+   stays within its 2,048-byte buffer; LIKE patterns come out literal; substitution replaces
+   every occurrence, left to right, into a new block. */
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -263,6 +264,46 @@ TEST(StrUtil, DbEscapeLikeMakesLiteralPatterns)
         sysmem_freeptr(escaped);
     }
     EXPECT_EQ(nullptr, db_escape_like(nullptr));
+}
+
+
+TEST(StrUtil, TextSubstituteReplacesEveryOccurrenceInANewBlock)
+{
+    struct Case {
+        const char *text, *find, *with;
+        int32_t ignore_case;
+        const char *want;  // null: no block
+    };
+    const Case cases[] = {
+        {"abcab", "ab", "x", 0, "xcx"},
+        {"abcAB", "ab", "x", 0, "xcAB"},
+        {"abcAB", "ab", "x", 1, "xcx"},
+        {"aaaa", "aa", "a", 0, "aa"},               // left to right, no overlaps
+        {"abc", "", "x", 0, "abc"},                 // an empty find changes nothing
+        {"abcab", "b", nullptr, 0, "aca"},          // a null replacement deletes
+        {"", "ab", "x", 0, ""},
+        {"caf\xc3\xa9 CAF\xc3\x89", "caf\xc3\xa9", "tea", 1, "tea CAF\xc3\x89"},  // ASCII only
+        {"ab", "abc", "x", 0, "ab"},                // a find longer than what is left
+        {nullptr, "ab", "x", 0, nullptr},
+        {"ab", nullptr, "x", 0, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.text ? c.text : "(null)") + " / " + (c.find ? c.find : "(null)"));
+        char *got = text_substitute(c.text, c.find, c.with, c.ignore_case);
+        char *other = text_replaceall(c.text, c.find, c.with, c.ignore_case);
+        if (!c.want) {
+            EXPECT_EQ(nullptr, got);
+            EXPECT_EQ(nullptr, other);
+            continue;
+        }
+        ASSERT_NE(nullptr, got);
+        ASSERT_NE(nullptr, other);
+        EXPECT_STREQ(c.want, got);
+        EXPECT_STREQ(c.want, other);
+        EXPECT_NE(got, c.text);
+        sysmem_freeptr(got);
+        sysmem_freeptr(other);
+    }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "support/console_capture.h"
 #include "zol_dictionary.h"
 #include "zol_post.h"
+#include "zol_string.h"
 #include "zol_sysmem.h"
 
 namespace {
@@ -102,7 +103,7 @@ TEST(DumpText, RendersTheDictionaryIndentedInANewBlock)
     char *text = nullptr;
     ASSERT_EQ(ZOL_ERR_NONE, dictionary_dumptext(d, &text));
     ASSERT_NE(nullptr, text);
-    EXPECT_STREQ("name: box\nrect:\n   depth: 2\n   more:\n      deep: yes\nsize: 1.5", text);
+    EXPECT_STREQ("name: box\nrect: \n   depth: 2\n   more: \n      deep: yes\nsize: 1.5", text);
     sysmem_freeptr(text);
     object_free(d);
 
@@ -120,6 +121,69 @@ TEST(DumpText, RendersTheDictionaryIndentedInANewBlock)
     EXPECT_EQ(nullptr, text);
     EXPECT_NE(ZOL_ERR_NONE, dictionary_dumptext(d = dictionary_new(), nullptr));
     object_free(d);
+}
+
+
+TEST(DumpText, LaysOutEachEntryAsKeyColonSpaceAndItsAtoms)
+{
+    auto dict = [](t_dictionary *d) { return reinterpret_cast<t_object *>(d); };
+    struct Case {
+        const char *name;
+        void (*fill)(t_dictionary *d);
+        const char *want;  // null: only checked to start with "o: " (an object's own text)
+    };
+    const Case cases[] = {
+        {"a list and a nested dictionary",
+         [](t_dictionary *d) {
+             t_atom two[2];
+             atom_setlong(&two[0], 1);
+             atom_setlong(&two[1], 2);
+             dictionary_appendatoms(d, gensym("a"), 2, two);
+             t_dictionary *b = dictionary_new();
+             dictionary_appendsym(b, gensym("c"), gensym("x"));
+             dictionary_appenddictionary(d, gensym("b"), reinterpret_cast<t_object *>(b));
+         },
+         "a: 1 2\nb: \n   c: x"},
+        {"an entry without atoms", [](t_dictionary *d) { dictionary_appendatoms(d, gensym("e"), 0, nullptr); },
+         "e: "},
+        {"a symbol with a space is quoted",
+         [](t_dictionary *d) { dictionary_appendsym(d, gensym("s"), gensym("two words")); },
+         "s: \"two words\""},
+        {"a dictionary among atoms",
+         [](t_dictionary *d) {
+             t_dictionary *inner = dictionary_new();
+             dictionary_appendlong(inner, gensym("f"), 5);
+             t_atom three[3];
+             atom_setlong(&three[0], 1);
+             atom_setobj(&three[1], inner);
+             atom_setlong(&three[2], 3);
+             dictionary_appendatoms(d, gensym("m"), 3, three);
+             dictionary_appendlong(d, gensym("z"), 9);
+         },
+         "m: 1\n   f: 5\n 3\nz: 9"},
+        {"another kind of object",
+         [](t_dictionary *d) {
+             t_atom one;
+             atom_setobj(&one, reinterpret_cast<t_object *>(string_new("held")));
+             dictionary_appendatoms(d, gensym("o"), 1, &one);
+         },
+         nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        t_dictionary *d = dictionary_new();
+        c.fill(d);
+        char *text = nullptr;
+        ASSERT_EQ(ZOL_ERR_NONE, dictionary_dumptext(d, &text));
+        ASSERT_NE(nullptr, text);
+        if (c.want) {
+            EXPECT_STREQ(c.want, text);
+        } else {
+            EXPECT_EQ(0, std::string(text).rfind("o: ", 0)) << text;
+        }
+        sysmem_freeptr(text);
+        object_free(dict(d));
+    }
 }
 
 }  // namespace poststring_test

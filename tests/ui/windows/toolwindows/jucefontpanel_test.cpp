@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The font panel window's object: one shared object freed once, the rectangle of a panel never
    shown, the commands it enables, the attributes it refuses, its floating retained window that
-   closing only hides, the font shown from outside, and the colour theme's change, which alone
-   of its notifications recolours the open panel at once. With ZOL_FONTPANEL_SCREENSHOT_FILE
+   closing only hides, the font shown from outside (also through the bridge, whose mask blanks
+   family, style or size), and the colour theme's change, which alone of its notifications
+   recolours the open panel at once. With ZOL_FONTPANEL_SCREENSHOT_FILE
    set, the open panel with a family, style and size chosen is written to that PNG file. */
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -21,6 +22,7 @@
 #include "ui/windows/window_owner.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
+#include "zol_jfont.h"
 #include "zol_sysmem.h"
 
 namespace {
@@ -197,6 +199,44 @@ TEST_F(JuceFontPanel, AFontShownFromOutsideShowsWithoutBeingPublished)
     const t_jucefontpanel_shown shown = jucefontpanel_lastshown(panel);
     EXPECT_EQ(gensym("Liberation Mono"), shown.family);
     EXPECT_EQ(24.0, shown.size);
+}
+
+TEST_F(JuceFontPanel, TheBridgeShowsTheFontWithTheMaskedPartsBlank)
+{
+    t_symbol *family = nullptr, *style = nullptr;
+    jfont_resolvefamily(gensym("Liberation Mono"), &family, &style);
+    ASSERT_NE(nullptr, family);
+    ASSERT_NE(nullptr, style);
+    struct Case {
+        const char *name;
+        int32_t mask;
+        bool family, style, size;  // shown, not blank
+    };
+    const Case cases[] = {
+        {"nothing masked", 0, true, true, true},
+        {"bit 0: the family", 1, false, true, true},
+        {"bit 1: the style", 2, true, false, true},
+        {"bit 2: the size", 4, true, true, false},
+        {"all three", 7, false, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        fontpanel_setcurrentfont("Liberation Mono", 18.0, 1, c.mask);
+        const t_jucefontpanel_shown shown = jucefontpanel_lastshown(panel);
+        EXPECT_EQ(c.family ? family : gensym(""), shown.family);
+        EXPECT_EQ(c.style ? style : gensym(""), shown.style);
+        EXPECT_EQ(c.size ? 18.0 : 0.0, shown.size);
+        EXPECT_EQ(1, shown.fixedwidth);
+    }
+    fontpanel_setcurrentfont(nullptr, 12.0, 0, 0);  // no name: the family blank
+    EXPECT_EQ(gensym(""), jucefontpanel_lastshown(panel).family);
+    EXPECT_EQ(12.0, jucefontpanel_lastshown(panel).size);
+
+    EXPECT_EQ(0, fontpanel_isvisible());
+    fontpanel_show(1);
+    EXPECT_TRUE(gui_wait::waitFor([] { return fontpanel_isvisible() == 1; }));
+    fontpanel_show(0);
+    EXPECT_TRUE(gui_wait::waitFor([] { return fontpanel_isvisible() == 0; }));
 }
 
 // The application's notice that its colour theme changed, as it tells its clients; test
