@@ -295,6 +295,27 @@ bool one_number(t_dictionary *d, const char *key, double *value)
     return true;
 }
 
+// One entry attribute of a fill (NAME_key): its value lives in the fill dictionary, so the
+// storage offset is never used.
+t_zol_err class_attr_addfillentry(t_class *c, t_symbol *fill, const EntryKind &kind)
+{
+    t_symbol *entry = joined(fill, kind.key);
+    const method get = as_method(fill_entryattr_get), set = as_method(fill_entryattr_set);
+    class_addattr(c, kind.size ? attr_offset_array_new(entry->s_name, gensym(kind.type),
+                                                       kind.size, 0, get, set, 0, 0)
+                               : attr_offset_new(entry->s_name, gensym(kind.type), 0, get, set,
+                                                 0));
+    t_atom owner, key;
+    atom_setsym(&owner, fill);
+    atom_setsym(&key, gensym(kind.key));
+    class_attr_addattr_atoms(c, entry->s_name, "fill_dictattrname", gensym("symbol"), 0, 1,
+                             &owner);
+    class_attr_addattr_atoms(c, entry->s_name, "fill_dictentryname", gensym("symbol"), 0, 1,
+                             &key);
+    class_attr_addattr_parse(c, entry->s_name, "invisible", gensym("long"), 0, "1");
+    return class_attr_addattr_parse(c, entry->s_name, "paint", gensym("long"), 0, "1");
+}
+
 }  // namespace
 
 t_zol_err class_attr_setfill(t_class *c, const char *name, int32_t flags) noexcept
@@ -321,25 +342,7 @@ t_zol_err class_attr_setfill(t_class *c, const char *name, int32_t flags) noexce
     }
     class_attr_addattr_parse(c, dictname->s_name, "invisible", gensym("long"), 0, "1");
     err = class_attr_addattr_parse(c, dictname->s_name, "paint", gensym("long"), 0, "1");
-    t_atom owner;
-    atom_setsym(&owner, fill);
-    for (const EntryKind &kind : entry_kinds) {
-        t_symbol *entry = joined(fill, kind.key);
-        const method get = as_method(fill_entryattr_get), set = as_method(fill_entryattr_set);
-        // The value lives in the fill dictionary: the storage offset is never used.
-        class_addattr(c, kind.size ? attr_offset_array_new(entry->s_name, gensym(kind.type),
-                                                           kind.size, 0, get, set, 0, 0)
-                                   : attr_offset_new(entry->s_name, gensym(kind.type), 0, get,
-                                                     set, 0));
-        t_atom key;
-        atom_setsym(&key, gensym(kind.key));
-        class_attr_addattr_atoms(c, entry->s_name, "fill_dictattrname", gensym("symbol"), 0, 1,
-                                 &owner);
-        class_attr_addattr_atoms(c, entry->s_name, "fill_dictentryname", gensym("symbol"), 0, 1,
-                                 &key);
-        class_attr_addattr_parse(c, entry->s_name, "invisible", gensym("long"), 0, "1");
-        err = class_attr_addattr_parse(c, entry->s_name, "paint", gensym("long"), 0, "1");
-    }
+    for (const EntryKind &kind : entry_kinds) err = class_attr_addfillentry(c, fill, kind);
     if (fill == fill_names().bgfillcolor && !class_attr_get(c, fill_names().bgcolor)) {
         class_addattr(c, attribute_new("bgcolor", gensym("atom"), 0, as_method(fill_bgcolor_get),
                                        as_method(fill_bgcolor_set)));
