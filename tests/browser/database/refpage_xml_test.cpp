@@ -10,9 +10,12 @@
 
 #include "browser/database/classinfo_internal.h"
 #include "browser/database/refpage_xml_internal.h"
+#include "browser/database/sqlite_fixture.h"
+#include "browser/database/zoldb_internal.h"
 #include "kernel/files/search/pathlist_internal.h"
 #include "support/dictionary_keys.h"
 #include "support/temp_folder.h"
+#include "zol_database.h"
 #include "zol_dictionary.h"
 #include "zol_hashtab.h"
 #include "zol_path.h"
@@ -211,6 +214,68 @@ TEST_F(RefPageFiles, AnAsynchronousReadGoesIntoTheCachedDescription)
         sysmem_newptrclear(sizeof(t_classinfo_seealso_request)));
     request->classname = gensym("zrxnotcached");
     refpage_read_seealsos(page("zrxmeter.zolref.xml"), request);
+    classinfo_provider_clear();
+}
+
+// Vignettes of the file database that lie in a "topics" folder and refer to the class are the
+// "topic" documents; a class name holding LIKE's own characters matches only itself.
+class RefPageTopics : public RefPageFiles {
+protected:
+    static void SetUpTestSuite() { sqlite_classes_load(); }
+    void SetUp() override
+    {
+        RefPageFiles::SetUp();
+        ASSERT_EQ(0, zoldb_open(nullptr));
+        file_tables_make(zoldb_database(), {});
+        struct Vignette {
+            const char *name, *path, *refs, *desc;
+        } rows[] = {
+            {"zrx-levels", "/docs/topics", "zrx_meter:r zrxother:r", "About levels"},
+            {"zrx-elsewhere", "/docs/guides", "zrx_meter:r", "Not a topic"},
+            {"zrx-wild", "/docs/topics", "zrxXmeter:r", "Matches only a wild underscore"},
+        };
+        for (const Vignette &v : rows) {
+            const t_atom values[] = {sym_value(v.name), sym_value(v.path), sym_value(v.refs),
+                                     sym_value(v.desc)};
+            ASSERT_EQ(0, db_query_bound(zoldb_database(), nullptr,
+                                        "INSERT INTO _things (_name, _path, _kind, _refs, _desc) "
+                                        "VALUES (?, ?, 'vignette', ?, ?)",
+                                        4, values));
+        }
+    }
+    void TearDown() override
+    {
+        zoldb_closeall();
+        RefPageFiles::TearDown();
+    }
+    static t_atom sym_value(const char *text)
+    {
+        t_atom a;
+        atom_setsym(&a, gensym(text));
+        return a;
+    }
+};
+
+TEST_F(RefPageTopics, VignettesInTopicsFoldersThatReferToTheClass)
+{
+    t_hashtab *cache = classinfo_provider_getcache();
+    t_dictionary *cached = dictionary_new();
+    hashtab_store(cache, gensym("zrx_meter"), reinterpret_cast<t_object *>(cached));
+    auto *request = reinterpret_cast<t_classinfo_seealso_request *>(
+        sysmem_newptrclear(sizeof(t_classinfo_seealso_request)));
+    request->classname = gensym("zrx_meter");
+    refpage_read_seealsos(nullptr, request);
+    t_dictionary *seealsos = nullptr, *topics = nullptr;
+    ASSERT_EQ(ZOL_ERR_NONE, dictionary_getdictionary(cached, gensym("seealsos"),
+                                                     reinterpret_cast<t_object **>(&seealsos)));
+    ASSERT_EQ(ZOL_ERR_NONE, dictionary_getdictionary(seealsos, gensym("topic"),
+                                                     reinterpret_cast<t_object **>(&topics)));
+    EXPECT_EQ(std::vector<std::string>({"zrx-levels"}), dictionary_keys_of(topics));
+    t_dictionary *levels = nullptr;
+    dictionary_getdictionary(topics, gensym("zrx-levels"), reinterpret_cast<t_object **>(&levels));
+    const char *digest = nullptr;
+    dictionary_getstring(levels, gensym("digest"), &digest);
+    EXPECT_STREQ("About levels", digest);
     classinfo_provider_clear();
 }
 
