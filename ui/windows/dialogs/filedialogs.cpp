@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The open-file, save and folder dialogs: the file dialogs are our own panel (the toolkit's file
    browser with the kernel's type menu) in a modal dialog over the front window; the folder
-   chooser and the chooser of several items are the toolkit's own. Run modally on the message thread of the windowed application;
-   anywhere else they answer as cancelled. */
+   chooser is the toolkit's own, the chooser of several items the toolkit's browser in its
+   dialog box (ChooseManyDialog.h). Run modally on the message thread of the windowed
+   application; anywhere else they answer as cancelled. */
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "ui/windows/dialogs/ChooseManyDialog.h"
 #include "ui/windows/dialogs/FileDialogPanel.h"
 #include "ui/windows/dialogs/modaldialogs_internal.h"
 #include "zol_app.h"
@@ -79,16 +81,13 @@ int32_t filedialog_choosemany(int32_t folder, int32_t several, char **names) noe
     *names = nullptr;
     if (!modaldialog_candraw()) return 1;
     try {
-        // A folder chooser lists no types; a file chooser its one type.
-        juce::FileChooser chooser(folder ? TRANS("Choose Folder") : TRANS("Open"), {},
-                                  folder ? juce::String() : juce::String("*.*"));
-        const bool chosen = folder ? chooser.browseForDirectory()
-                            : several ? chooser.browseForMultipleFilesToOpen()
-                                      : chooser.browseForFileToOpen();
-        if (!chosen || chooser.getResults().isEmpty()) return 1;
+        ChooseManyDialog dialog(folder != 0, several != 0);
+        if (!dialog.box.show()) return 1;
+        const juce::StringArray chosen = dialog.chosen();
+        if (chosen.isEmpty()) return 1;
         std::string joined;
-        for (const juce::File &file : chooser.getResults()) {
-            joined += file.getFullPathName().toStdString();
+        for (const juce::String &name : chosen) {
+            joined += name.toStdString();
             joined += '\0';
         }
         joined += '\0';

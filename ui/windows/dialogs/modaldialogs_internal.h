@@ -51,7 +51,7 @@ ZOL_INTERNAL int32_t jdialog_show(const char *title, const char *text, char *out
 ZOL_INTERNAL int32_t filedialog_run(const t_filedialog_request *request, char *fullname,
                                     size_t size) noexcept;
 ZOL_INTERNAL int32_t filedialog_folder(char *fullname, size_t size) noexcept;
-/* dialog_hooks.filedialog_choosemany: the toolkit's chooser for one folder, or for files
+/* dialog_hooks.filedialog_choosemany: ChooseManyDialog for one folder, or for files
    (several when asked) under the one type "All Documents (*.*)". */
 ZOL_INTERNAL int32_t filedialog_choosemany(int32_t folder, int32_t several, char **names) noexcept;
 
