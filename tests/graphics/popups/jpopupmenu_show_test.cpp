@@ -17,6 +17,7 @@
 #include "graphics/popups/jpopupmenu_internal.h"
 #include "kernel/object/classes/method_cast.h"
 #include "patcher/document/patcher_fixture.h"
+#include "support/gui/open_menu.h"
 #include "support/gui/hang_guard.h"
 #include "tests/support/gui/window_manager_connection.h"
 #include "zol_attr.h"
@@ -37,27 +38,10 @@ using Menu = std::unique_ptr<t_jpopupmenu, MenuFree>;
 // Dismisses a menu no one answered within a long deadline: a hang guard, not a timing.
 using HangGuard = MenuHangGuard;
 
-// The open menu's window: the showing desktop component the toolkit names "menu".
-juce::Component *menu_window()
-{
-    juce::Desktop &desktop = juce::Desktop::getInstance();
-    for (int i = desktop.getNumComponents(); --i >= 0;) {
-        juce::Component *c = desktop.getComponent(i);
-        if (c && c->getName() == "menu" && c->isShowing()) return c;
-    }
-    return nullptr;
-}
-
-void press(juce::Component *window, int key)
-{
-    if (juce::ComponentPeer *peer = window ? window->getPeer() : nullptr)
-        peer->handleKeyPress(key, 0);
-}
-
 // Shows through show while act, posted to the menu's loop, plays the person.
 int32_t showing(std::function<int32_t()> show, std::function<void(juce::Component *)> act)
 {
-    juce::MessageManager::callAsync([act] { act(menu_window()); });
+    juce::MessageManager::callAsync([act] { act(open_menu_window()); });
     HangGuard guard;
     return show();
 }
@@ -150,7 +134,7 @@ TEST_F(ShownMenus, ReturnChoosesTheHighlightedItemEscapeNothing)
             bool shown = false;
             int32_t got = showing(call.show, [&person, &shown](juce::Component *window) {
                 shown = window != nullptr;
-                for (int key : person.keys) press(window, key);
+                for (int key : person.keys) press_key(window, key);
             });
             EXPECT_TRUE(shown);
             EXPECT_EQ(person.want, got);
@@ -186,11 +170,11 @@ TEST_F(ShownMenus, NearABoxOnlyStyleTwoHighlightsTheDefaultItem)
             [&] { return jpopupmenu_popup_nearbox(menu.get(), box, view, c.defitem); },
             [&where](juce::Component *window) {
                 if (window) where = window->getScreenBounds();
-                press(window, juce::KeyPress::returnKey);
+                press_key(window, juce::KeyPress::returnKey);
                 // Return with nothing highlighted leaves the menu open: Escape then closes
                 // it with nothing chosen, rather than the hang guard.
                 juce::MessageManager::callAsync(
-                    [] { press(menu_window(), juce::KeyPress::escapeKey); });
+                    [] { press_key(open_menu_window(), juce::KeyPress::escapeKey); });
             });
         EXPECT_EQ(c.want, got);
         // Below the box: its corner (40, 30) is (140, 80) on the screen, 20 high.
@@ -220,8 +204,8 @@ TEST_F(ShownMenus, WithScaleByZoomTheMenuIsDrawnAtTheViewsZoom)
             [&] { return jpopupmenu_popup_nearbox_with_options(menu.get(), box, view, options); },
             [&scale](juce::Component *window) {
                 if (window) scale = window->getDesktopScaleFactor();
-                press(window, juce::KeyPress::downKey);
-                press(window, juce::KeyPress::returnKey);
+                press_key(window, juce::KeyPress::downKey);
+                press_key(window, juce::KeyPress::returnKey);
             });
         EXPECT_EQ(5, got);
         EXPECT_FLOAT_EQ(c.want, scale);
@@ -242,7 +226,7 @@ TEST_F(ShownMenus, AboveABoxTheMenuEndsAtItsCornerMovedByTheOffsetOnce)
             [&] { return jpopupmenu_popup_abovebox(menu.get(), box, view, offset, 6); },
             [&where](juce::Component *window) {
                 if (window) where = window->getScreenBounds();
-                press(window, juce::KeyPress::escapeKey);
+                press_key(window, juce::KeyPress::escapeKey);
             });
         EXPECT_EQ(0, got);
         // The corner (40, 500) is (140, 550) on the screen.
@@ -273,7 +257,7 @@ TEST_F(ShownMenus, ModeOneGoesBelowUnlessTheRoomBelowIsShortAndAboveLonger)
         showing([&] { return jpopupmenu_popup(menu.get(), {300, static_cast<double>(y)}, 0); },
                 [&where](juce::Component *window) {
                     if (window) where = window->getScreenBounds();
-                    press(window, juce::KeyPress::escapeKey);
+                    press_key(window, juce::KeyPress::escapeKey);
                 });
         ASSERT_FALSE(where.isEmpty());
         EXPECT_EQ(height, where.getHeight());
@@ -291,12 +275,12 @@ TEST_F(ShownMenus, PointPlacementsCentreTheMenuOnThePoint)
         showing([&] { return jpopupmenu_showatpoint(menu.get(), {300, 400}); },
                 [&atPoint](juce::Component *window) {
                     if (window) atPoint = window->getScreenBounds();
-                    press(window, juce::KeyPress::escapeKey);
+                    press_key(window, juce::KeyPress::escapeKey);
                 });
         showing([&] { return jpopupmenu_popup_leftofpt(menu.get(), {700, 400}, 0, compact); },
                 [&leftOf](juce::Component *window) {
                     if (window) leftOf = window->getScreenBounds();
-                    press(window, juce::KeyPress::escapeKey);
+                    press_key(window, juce::KeyPress::escapeKey);
                 });
         EXPECT_EQ(300, atPoint.getX());
         EXPECT_NEAR(400, atPoint.getCentreY(), 1);
@@ -318,7 +302,7 @@ TEST_F(ShownMenus, SeparatorsBetweenItemsCountInTheMeasure)
     showing([&] { return jpopupmenu_showatpoint(menu.get(), {300, 400}); },
             [&where](juce::Component *window) {
                 if (window) where = window->getScreenBounds();
-                press(window, juce::KeyPress::escapeKey);
+                press_key(window, juce::KeyPress::escapeKey);
             });
     ASSERT_FALSE(where.isEmpty());
     EXPECT_EQ(where.getHeight(), jpopupmenu_measure(menu.get(), {}).getHeight());
@@ -359,8 +343,8 @@ TEST_F(ShownMenus, TheCallbackHearsEachNewlyHighlightedItemUntilCleared)
     // the program closes the menu at once.
     showing([&] { return jpopupmenu_popup(menu.get(), {200, 200}, 0); },
             [](juce::Component *window) {
-                press(window, juce::KeyPress::downKey);
-                press(window, juce::KeyPress::downKey);
+                press_key(window, juce::KeyPress::downKey);
+                press_key(window, juce::KeyPress::downKey);
             });
     // The highlight is heard as it is drawn: an item passed over before a paint may go unheard.
     ASSERT_FALSE(heard.empty());
@@ -375,8 +359,8 @@ TEST_F(ShownMenus, TheCallbackHearsEachNewlyHighlightedItemUntilCleared)
     heard.clear();
     int32_t got = showing([&] { return jpopupmenu_popup(menu.get(), {200, 200}, 0); },
                           [](juce::Component *window) {
-                              press(window, juce::KeyPress::downKey);
-                              press(window, juce::KeyPress::returnKey);
+                              press_key(window, juce::KeyPress::downKey);
+                              press_key(window, juce::KeyPress::returnKey);
                           });
     EXPECT_EQ(5, got);
     EXPECT_TRUE(heard.empty());
@@ -418,14 +402,14 @@ TEST_F(ShownMenus, ADrawnRowLooksLikeTheMenusOwnRow)
     juce::Image highlightedRow, plainRow;
     showing([&] { return jpopupmenu_popup(menu.get(), {200, 200}, 0); },
             [&](juce::Component *window) {
-                press(window, juce::KeyPress::downKey);
+                press_key(window, juce::KeyPress::downKey);
                 if (window && window->getNumChildComponents() >= 2) {
                     juce::Component *first = window->getChildComponent(0);
                     juce::Component *second = window->getChildComponent(1);
                     highlightedRow = first->createComponentSnapshot(first->getLocalBounds());
                     plainRow = second->createComponentSnapshot(second->getLocalBounds());
                 }
-                press(window, juce::KeyPress::escapeKey);
+                press_key(window, juce::KeyPress::escapeKey);
             });
     ASSERT_TRUE(highlightedRow.isValid());
     const struct {
@@ -475,12 +459,12 @@ TEST_F(ShownMenus, AStyledMenuShowsIconTickSeparatorHeaderSubmenuAndShortcut)
     juce::Image picture;
     int32_t got = showing([&] { return jpopupmenu_popup(menu.get(), {200, 200}, 0); },
                           [&picture](juce::Component *window) {
-                              press(window, juce::KeyPress::downKey);
-                              press(window, juce::KeyPress::downKey);
+                              press_key(window, juce::KeyPress::downKey);
+                              press_key(window, juce::KeyPress::downKey);
                               if (window)
                                   picture = window->createComponentSnapshot(
                                       window->getLocalBounds());
-                              press(window, juce::KeyPress::escapeKey);
+                              press_key(window, juce::KeyPress::escapeKey);
                           });
     jgraphics_surface_destroy(icon);
     EXPECT_EQ(0, got);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/gui/open_menu.h"
 #include "support/gui/hang_guard.h"
 #include "support/owned_object.h"
 #include "support/patcher_new.h"
@@ -29,23 +30,6 @@ struct MenuFree {
     void operator()(t_jpopupmenu *menu) const { jpopupmenu_destroy(menu); }
 };
 using Menu = std::unique_ptr<t_jpopupmenu, MenuFree>;
-
-// The open menu's window: the showing desktop component the toolkit names "menu".
-juce::Component *menu_window()
-{
-    juce::Desktop &desktop = juce::Desktop::getInstance();
-    for (int i = desktop.getNumComponents(); --i >= 0;) {
-        juce::Component *c = desktop.getComponent(i);
-        if (c && c->getName() == "menu" && c->isShowing()) return c;
-    }
-    return nullptr;
-}
-
-void press(juce::Component *window, int key)
-{
-    if (juce::ComponentPeer *peer = window ? window->getPeer() : nullptr)
-        peer->handleKeyPress(key, 0);
-}
 
 class ShownStyleMenu : public ::testing::Test {
 protected:
@@ -71,7 +55,7 @@ protected:
         int32_t tickrow = 0, section = 0;
         Menu menu(style_getmenu(patcher.get(), gensym(current), 0, &tickrow, &section));
         if (!menu) return -1;
-        juce::MessageManager::callAsync([act] { act(menu_window()); });
+        juce::MessageManager::callAsync([act] { act(open_menu_window()); });
         MenuHangGuard guard;
         return jpopupmenu_popup(menu.get(), {200, 200}, 0);
     }
@@ -80,7 +64,7 @@ protected:
         juce::Image taken;
         shown(current, [&taken](juce::Component *window) {
             if (window) taken = window->createComponentSnapshot(window->getLocalBounds());
-            press(window, juce::KeyPress::escapeKey);
+            press_key(window, juce::KeyPress::escapeKey);
         });
         return taken;
     }
@@ -110,8 +94,8 @@ TEST_F(ShownStyleMenu, KeysChooseAnItemWhoseIdGivesTheStyleName)
         bool open = false;
         int32_t got = shown("loc2", [&](juce::Component *window) {
             open = window != nullptr;
-            for (int i = 0; i < person.downs; ++i) press(window, juce::KeyPress::downKey);
-            press(window, person.downs ? juce::KeyPress::returnKey : juce::KeyPress::escapeKey);
+            for (int i = 0; i < person.downs; ++i) press_key(window, juce::KeyPress::downKey);
+            press_key(window, person.downs ? juce::KeyPress::returnKey : juce::KeyPress::escapeKey);
         });
         EXPECT_TRUE(open);
         EXPECT_EQ(person.id, got);

@@ -12,6 +12,7 @@
 
 #include "app/shell/system/keystate_internal.h"
 #include "patcher/document/drag/jdrag.h"
+#include "support/gui/open_menu.h"
 #include "support/gui/hang_guard.h"
 #include "support/gui/wait_for.h"
 #include "support/gui/window_manager_names.h"
@@ -21,17 +22,6 @@ namespace {
 namespace canvas_dropmenu_test {
 
 using namespace canvas_fixture;
-
-// The open menu's window: the showing desktop component the toolkit names "menu".
-juce::Component *menu_window()
-{
-    juce::Desktop &desktop = juce::Desktop::getInstance();
-    for (int i = desktop.getNumComponents(); --i >= 0;) {
-        juce::Component *c = desktop.getComponent(i);
-        if (c && c->getName() == "menu" && c->isShowing()) return c;
-    }
-    return nullptr;
-}
 
 class DropMenu : public CanvasTest {
 protected:
@@ -74,7 +64,7 @@ TEST_F(DropMenu, AnAltDropOpensTheMenuAtTheDropAndRunsTheRowChosen)
     // Played inside the menu's own loop; shared, since it outlives the test when no menu shows.
     auto shownAt = std::make_shared<juce::Rectangle<int>>();
     juce::MessageManager::callAsync([shownAt] {
-        juce::Component *menu = menu_window();
+        juce::Component *menu = open_menu_window();
         if (!menu) return;
         *shownAt = menu->getScreenBounds();
         if (auto *peer = menu->getPeer()) {
@@ -100,7 +90,7 @@ TEST_F(DropMenu, WithoutAltTheFirstActionRunsWithNoMenu)
     keystate_settestmask(0);
     MenuHangGuard guard;  // a menu would hold the drop until the guard closes it, choosing none
     canvas->textDropped(red, 200, 150);
-    EXPECT_EQ(nullptr, menu_window());
+    EXPECT_EQ(nullptr, open_menu_window());
     EXPECT_EQ((std::vector<double>{1, 0, 0, 1}), colour("locked_bgcolor"));
     EXPECT_EQ(editing, colour("editing_bgcolor"));
 }

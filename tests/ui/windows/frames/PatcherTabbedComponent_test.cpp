@@ -23,6 +23,7 @@
 #include "patcher/document/jpatcher_services.h"
 #include "patcher/document/views/jpatcher_tabs.h"
 #include "patcher/document/patcher_fixture.h"
+#include "support/gui/open_menu.h"
 #include "support/gui/mouse_events.h"
 #include "support/gui/wait_for.h"
 #include "support/gui/hang_guard.h"
@@ -150,23 +151,6 @@ t_class *plain_class()
     return c;
 }
 
-// The open menu's window: the last showing desktop component the toolkit names "menu".
-juce::Component *menu_window()
-{
-    juce::Desktop &desktop = juce::Desktop::getInstance();
-    for (int i = desktop.getNumComponents(); --i >= 0;) {
-        juce::Component *c = desktop.getComponent(i);
-        if (c && c->getName() == "menu" && c->isShowing()) return c;
-    }
-    return nullptr;
-}
-
-void press(juce::Component *window, int key)
-{
-    if (juce::ComponentPeer *peer = window ? window->getPeer() : nullptr)
-        peer->handleKeyPress(key, 0);
-}
-
 using HangGuard = MenuHangGuard;
 
 // Posts act (the person) to the message loop, does what may show a menu, whose loop runs act,
@@ -175,7 +159,7 @@ void showing(const std::function<void()> &show, std::function<void(juce::Compone
 {
     auto ran = std::make_shared<bool>(false);
     juce::MessageManager::callAsync([act, ran] {
-        act(menu_window());
+        act(open_menu_window());
         *ran = true;
     });
     HangGuard guard;
@@ -527,7 +511,7 @@ TEST_F(Tabs, TheMenuTabOpensTheRootViewsMenuOnMouseDownAndSelectsNothing)
                 showingFlag = tabs.isMenuShowing();
                 tabs.showTabMenu(button, "?");  // a second one while the first shows
                 menusAsked = heard_of("tabmenu").size();
-                for (int key : person.keys) press(window, key);
+                for (int key : person.keys) press_key(window, key);
             });
         juce::ComponentPeer *peer = host.getPeer();
         gui_events::send_mouse(*peer,
@@ -595,7 +579,7 @@ TEST_F(Tabs, TheExtraTabsMenuNumbersTabsFrom1000AndSendsTheMenuTabsChoicesBack)
                             juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier)); },
                 [&](juce::Component *window) {
                     shown = window != nullptr;
-                    for (int key : person.keys) press(menu_window(), key);
+                    for (int key : person.keys) press_key(open_menu_window(), key);
                 });
         EXPECT_TRUE(shown);
         EXPECT_EQ(person.selects >= 0 ? hidden[static_cast<size_t>(person.selects)] : 0,
@@ -644,7 +628,7 @@ TEST_F(Tabs, RightClickingTheBarTogglesTheRootTabAsOneUndoStep)
         showing([&] { click(bar, empty, juce::ModifierKeys(c.button)); },
                 [&](juce::Component *window) {
                     shown = window != nullptr;
-                    for (int key : c.keys) press(window, key);
+                    for (int key : c.keys) press_key(window, key);
                 });
         EXPECT_EQ(c.menu, shown);
         EXPECT_EQ(c.after, object_attr_getlong(root, attribute));
