@@ -152,12 +152,12 @@ void custom_text(t_param_object *p, double v, char *text)
         std::snprintf(text + used, PARAM_TEXT_SIZE - used, " %s", p->parameter_units->s_name);
         return;
     }
-    t_symbol *made = gensym(text);
     for (t_atom_long i = 0; i < count; ++i) {
         switch (atom_gettype(&slots[i])) {
         case atomtype_long: atom_setlong(&slots[i], as_long(round_away(v))); break;
         case atomtype_float: atom_setfloat(&slots[i], v); break;
-        case atomtype_sym: atom_setsym(&slots[i], made); break;
+        // Interned only for a format with a text slot: symbols are never freed.
+        case atomtype_sym: atom_setsym(&slots[i], gensym(text)); break;
         default: break;
         }
     }
