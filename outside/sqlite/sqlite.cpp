@@ -12,21 +12,18 @@
 #include <cctype>
 #include <cstring>
 #include <new>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "common/module_common.h"
+#include "common/module_method.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
 #include "zol_object.h"
 #include "zol_post.h"
 
 namespace {
-
-template <typename F> method as_method(F f)
-{
-    return reinterpret_cast<method>(f);
-}
 
 t_symbol *nobox()
 {
@@ -372,21 +369,30 @@ t_sqlresult *view_getresult(t_sqlview *x, t_symbol *)
     return x->result;
 }
 
+// Methods called from code only, by selector.
+struct CodeMethod {
+    method function;
+    const char *selector;
+};
+
+void add_code_methods(t_class *c, std::initializer_list<CodeMethod> methods)
+{
+    for (const CodeMethod &m : methods) class_addmethod(c, m.function, m.selector, ZOL_ARG_CANT, 0);
+}
+
 void make_classes()
 {
-    database_class = class_new("sqlite", as_method(database_new), as_method(database_free),
+    database_class = class_new("sqlite", module_method(database_new), module_method(database_free),
                                sizeof(t_sqlite), nullptr, ZOL_ARG_GIMME, 0);
-    class_addmethod(database_class, as_method(database_execstring), "execstring", ZOL_ARG_CANT, 0);
-    class_addmethod(database_class, as_method(database_execbound), "execbound", ZOL_ARG_CANT, 0);
-    class_addmethod(database_class, as_method(database_getlastinsertid), "getlastinsertid",
-                    ZOL_ARG_CANT, 0);
-    class_addmethod(database_class, as_method(database_starttransaction), "starttransaction",
-                    ZOL_ARG_CANT, 0);
-    class_addmethod(database_class, as_method(database_endtransaction), "endtransaction",
-                    ZOL_ARG_CANT, 0);
-    class_addmethod(database_class, as_method(database_flush), "flush", ZOL_ARG_CANT, 0);
-    class_addmethod(database_class, as_method(database_createview), "createview", ZOL_ARG_CANT, 0);
-    class_addmethod(database_class, as_method(database_removeview), "removeview", ZOL_ARG_CANT, 0);
+    add_code_methods(database_class,
+                     {{module_method(database_execstring), "execstring"},
+                      {module_method(database_execbound), "execbound"},
+                      {module_method(database_getlastinsertid), "getlastinsertid"},
+                      {module_method(database_starttransaction), "starttransaction"},
+                      {module_method(database_endtransaction), "endtransaction"},
+                      {module_method(database_flush), "flush"},
+                      {module_method(database_createview), "createview"},
+                      {module_method(database_removeview), "removeview"}});
     class_addattr(database_class, attr_offset_new("log", gensym("long"), 0, nullptr, nullptr,
                                                   offsetof(t_sqlite, log)));
     class_addattr(database_class, attr_offset_new("rambased", gensym("long"), 0, nullptr,
@@ -397,21 +403,20 @@ void make_classes()
                                                   offsetof(t_sqlite, dbname)));
     class_register(nobox(), database_class);
 
-    result_class = class_new("sqlite_result", as_method(result_new), as_method(result_free),
+    result_class = class_new("sqlite_result", module_method(result_new), module_method(result_free),
                              sizeof(t_sqlresult), nullptr, 0);
-    class_addmethod(result_class, as_method(result_nextrecord), "nextrecord", ZOL_ARG_CANT, 0);
-    class_addmethod(result_class, as_method(result_reset), "reset", ZOL_ARG_CANT, 0);
-    class_addmethod(result_class, as_method(result_clear), "clear", ZOL_ARG_CANT, 0);
-    class_addmethod(result_class, as_method(result_numrecords), "numrecords", ZOL_ARG_CANT, 0);
-    class_addmethod(result_class, as_method(result_numfields), "numfields", ZOL_ARG_CANT, 0);
-    class_addmethod(result_class, as_method(result_fieldname), "fieldnamebyindex", ZOL_ARG_CANT,
-                    0);
-    class_addmethod(result_class, as_method(result_value), "valuebyindex", ZOL_ARG_CANT, 0);
+    add_code_methods(result_class, {{module_method(result_nextrecord), "nextrecord"},
+                                    {module_method(result_reset), "reset"},
+                                    {module_method(result_clear), "clear"},
+                                    {module_method(result_numrecords), "numrecords"},
+                                    {module_method(result_numfields), "numfields"},
+                                    {module_method(result_fieldname), "fieldnamebyindex"},
+                                    {module_method(result_value), "valuebyindex"}});
     class_register(nobox(), result_class);
 
-    view_class = class_new("sqlite_view", nullptr, as_method(view_free), sizeof(t_sqlview),
+    view_class = class_new("sqlite_view", nullptr, module_method(view_free), sizeof(t_sqlview),
                            nullptr, 0);
-    class_addmethod(view_class, as_method(view_getresult), "getresult", ZOL_ARG_CANT, 0);
+    add_code_methods(view_class, {{module_method(view_getresult), "getresult"}});
     class_addattr(view_class, attr_offset_new("query", gensym("symbol"), 0, nullptr, nullptr,
                                               offsetof(t_sqlview, query)));
     class_register(nobox(), view_class);
