@@ -51,17 +51,7 @@ void SelectedComponentSet::deselectAll()
 
 void SelectedComponentSet::selectOnly(SelectableComponent *item)
 {
-    if (!item) return;
-    const layer_order::Batch batch;
-    if (!isSelected(item)) {
-        deselectAll();
-        addToSelection(item);
-        return;
-    }
-    for (int i = getNumSelected(); --i >= 0;) {
-        if (items[size_t(i)] != item) deselect(items[size_t(i)]);
-        i = std::min(i, getNumSelected());
-    }
+    if (item) setSelection({item});
 }
 
 void SelectedComponentSet::setSelection(const std::vector<SelectableComponent *> &list)
