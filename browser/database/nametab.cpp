@@ -9,6 +9,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "zol_strutil.h"
 #include "zol_fileformat.h"
 #include "zol_linklist.h"
 #include "zol_oldclass.h"
@@ -43,22 +44,15 @@ const t_nametab_entry *entry_of(t_symbol *classname)
     return found == tables->byclass.end() ? nullptr : found->second;
 }
 
-// Cut to the buffer; asked by the loader for every class it looks for.
-void copy_name(char *out, size_t size, const char *name)
-{
-    const size_t length = strnlen(name, size - 1);
-    std::memcpy(out, name, length);
-    out[length] = '\0';
-}
-
 // The name without the suffix of a file type classes are defined in.
 t_symbol *cut_name(const char *filename)
 {
-    static const t_fourcc types[] = {ZOL_FOURCC('?', '?', '?', '?'), ZOL_FOURCC('i', 'L', 'a', 'F'),
-                                     ZOL_FOURCC('z', 'o', 'l', 'b'), ZOL_FOURCC('T', 'E', 'X', 'T'),
-                                     ZOL_FOURCC('i', 'L', 'a', 'X'), ZOL_FOURCC('z', 'x', '6', '4')};
+    static const t_fourcc types[] = {
+        ZOL_FOURCC('?', '?', '?', '?'), ZOL_FOURCC('i', 'L', 'a', 'F'),
+        ZOL_FOURCC('z', 'o', 'l', 'b'), ZOL_FOURCC('T', 'E', 'X', 'T'),
+        ZOL_FOURCC('i', 'L', 'a', 'X'), ZOL_FOURCC('z', 'x', '6', '4')};
     char name[NAMETAB_FILENAME_MAX];
-    copy_name(name, sizeof name, filename ? filename : "");
+    strncpy_zero(name, filename ? filename : "", int32_t(sizeof name));
     fileformat_stripsuffix_fortypes(name, types, int16_t(sizeof types / sizeof types[0]), 0);
     return gensym(name);
 }
@@ -126,7 +120,7 @@ int32_t nametab_filename(char *buffer, t_symbol *classname) noexcept
 {
     if (!buffer || !classname) return 0;
     const t_nametab_entry *entry = entry_of(classname);
-    copy_name(buffer, NAMETAB_FILENAME_MAX, entry ? entry->file->s_name : classname->s_name);
+    strncpy_zero(buffer, entry ? entry->file->s_name : classname->s_name, NAMETAB_FILENAME_MAX);
     return entry ? 1 : 0;
 }
 
@@ -134,7 +128,7 @@ int32_t nametab_helpname(char *buffer, t_symbol *classname) noexcept
 {
     if (!buffer) return 0;
     const t_nametab_entry *entry = entry_of(classname);
-    copy_name(buffer, NAMETAB_HELPNAME_MAX, entry ? entry->help->s_name : "");
+    strncpy_zero(buffer, entry ? entry->help->s_name : "", NAMETAB_HELPNAME_MAX);
     return entry ? 1 : 0;
 }
 

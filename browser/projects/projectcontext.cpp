@@ -12,6 +12,7 @@
 #include "browser/projects/projectcontents_internal.h"
 #include "browser/projects/projectfolders_internal.h"
 #include "kernel/object/objects/liveobject_check.h"
+#include "zol_strutil.h"
 #include "zol_attr.h"
 #include "zol_eventcontext.h"
 #include "zol_path.h"
@@ -39,12 +40,6 @@ t_object *project_of(t_object *data)
     auto *held = static_cast<t_object *>(object_attr_getobj(top, gensym("project")));
     t_project *project = project_cast(held);
     return project ? &project->ob : nullptr;
-}
-
-void copy_name(char *out, const char *name)
-{
-    std::strncpy(out, name, ZOL_PATH_MAX - 1);
-    out[ZOL_PATH_MAX - 1] = '\0';
 }
 
 int16_t global_search(char *name, int16_t *path, t_fourcc *type, const t_fourcc *types,
@@ -94,11 +89,11 @@ int16_t project_locateinsearchpaths(t_project *x, char *name, int16_t *path, int
 {
     if (!x || !name || !path || !project_has_path(x)) return -1;
     char found[ZOL_PATH_MAX];
-    copy_name(found, name);
+    strncpy_zero(found, name, ZOL_PATH_MAX);
     int16_t folder = 0;
     if (project_findinfoldertree(found, static_cast<int16_t>(x->path), &folder) != 0) return -1;
     *path = folder;
-    copy_name(name, found);  // as stored on disk
+    strncpy_zero(name, found, ZOL_PATH_MAX);  // as stored on disk
     return 0;
 }
 
@@ -109,7 +104,7 @@ int16_t project_locateitem(t_project *x, char *name, int16_t *path, const t_four
     t_projectitem *found = nullptr;
     if (!x || !name || !path || project_finditembyname(x, name, &found) != 0) return -1;
     if (item) *item = found;
-    copy_name(name, found->name->s_name);
+    strncpy_zero(name, found->name->s_name, ZOL_PATH_MAX);
     if (found->watcher) {
         const auto watched =
             static_cast<int16_t>(object_attr_getlong(found->watcher, gensym("path")));
@@ -136,13 +131,13 @@ int16_t project_locatefile_withlocal(t_project *x, char *name, int16_t *path, t_
     t_fourcc ignored = 0;
     if (!type) type = &ignored;
     char given[ZOL_PATH_MAX];
-    copy_name(given, name);
+    strncpy_zero(given, name, ZOL_PATH_MAX);
     char folder_part[ZOL_PATH_MAX], file_part[ZOL_PATH_MAX];
     const bool has_folder = path_splitnames(given, folder_part, file_part) == 0 &&
                             *folder_part && *file_part;
     if ((local && *local == 0) || has_folder) {
         if (global_search(name, path, type, types, count, flags) == 0) return 0;
-        if (has_folder) copy_name(name, file_part);
+        if (has_folder) strncpy_zero(name, file_part, ZOL_PATH_MAX);
     }
     t_projectitem *item = nullptr;
     int16_t folder = 0;
@@ -163,7 +158,7 @@ int16_t project_locatefile_withlocal(t_project *x, char *name, int16_t *path, t_
     if (local) *local = 0;
     if (!global_asked_first && global_search(name, path, type, types, count, flags) == 0)
         return 0;
-    copy_name(name, given);
+    strncpy_zero(name, given, ZOL_PATH_MAX);
     return -1;
 }
 

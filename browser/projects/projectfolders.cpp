@@ -8,6 +8,7 @@
 #include <string>
 
 #include "kernel/files/paths/specialfolders.h"
+#include "zol_strutil.h"
 #include "zol_path.h"
 #include "zol_post.h"
 
@@ -31,12 +32,6 @@ Remembered &of_kind(int32_t device)
 const char *folder_name(int32_t device)
 {
     return device ? "Zol for Stage Devices" : "Projects";
-}
-
-void copy_name(char *out, const char *name)
-{
-    std::strncpy(out, name, ZOL_PATH_MAX - 1);
-    out[ZOL_PATH_MAX - 1] = '\0';
 }
 
 bool absolute_name(int16_t path, char *out)
@@ -100,7 +95,7 @@ int32_t find_in_tree(char *name, int16_t folder, int16_t *out, int depth)
     if (path_topathname(folder, name, full) == 0 && path_frompathname(full, &holder, leaf) == 0 &&
         *leaf) {
         *out = holder;
-        copy_name(name, leaf);
+        strncpy_zero(name, leaf, ZOL_PATH_MAX);
         return 0;
     }
     if (depth >= max_tree_depth) return -1;
@@ -144,7 +139,7 @@ void project_getfoldername(t_project *x, char *out) noexcept
     if (!out) return;
     *out = '\0';
     if (!valid_name(x)) return;
-    copy_name(out, x->name->s_name);
+    strncpy_zero(out, x->name->s_name, ZOL_PATH_MAX);
     if (!project_isdevice(x)) return;
     const size_t length = std::strlen(out);
     constexpr size_t suffix = 5;  // ".azod"
@@ -191,14 +186,14 @@ void project_getdefaultfolder(char *out, int32_t device) noexcept
     if (!out) return;
     Remembered &r = of_kind(device);
     if (r.name) {
-        copy_name(out, r.name->s_name);
+        strncpy_zero(out, r.name->s_name, ZOL_PATH_MAX);
         return;
     }
     int16_t folder = remembered_folder(device);
     if (!folder) folder = existing_subfolder(path_userzolfolder(), folder_name(device));
     char name[ZOL_PATH_MAX];
     if (!absolute_name(folder, name)) return;
-    copy_name(out, name);
+    strncpy_zero(out, name, ZOL_PATH_MAX);
     remember(device, folder);
 }
 
@@ -228,12 +223,12 @@ void project_setdefaultfolder(char *name, int32_t device) noexcept
         } else if (last != target && absolute_name(parent, base)) {
             answer = join(base);
         }
-        copy_name(place, answer.c_str());
+        strncpy_zero(place, answer.c_str(), ZOL_PATH_MAX);
     } catch (...) {
         return;
     }
     project_deletedefaultfolderifempty(device);
-    copy_name(name, place);
+    strncpy_zero(name, place, ZOL_PATH_MAX);
     Remembered &r = of_kind(device);
     r.name = gensym(place);
     r.path = folder_named(place);

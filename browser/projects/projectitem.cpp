@@ -10,6 +10,7 @@
 #include "browser/projects/projectcontents_internal.h"
 #include "browser/projects/projectcontext_internal.h"
 #include "kernel/object/hooks/view_hooks.h"
+#include "zol_strutil.h"
 #include "zol_attr.h"
 #include "zol_eventcontext.h"
 #include "zol_filekind.h"
@@ -24,12 +25,6 @@ t_projectitem_texteditor projectitem_texteditor = [](const char *name, int16_t p
 };
 
 namespace {
-
-void copy_name(char *out, const char *name)
-{
-    std::strncpy(out, name, ZOL_PATH_MAX - 1);
-    out[ZOL_PATH_MAX - 1] = '\0';
-}
 
 void fill_lowername(t_projectitem *item)
 {
@@ -124,7 +119,7 @@ int16_t projectitem_locate(t_project *x, t_projectitem *item, char *name, int16_
     if (!x || !item || !path) return 1;
     char own[ZOL_PATH_MAX];
     if (!name) name = own;
-    copy_name(name, item->name->s_name);
+    strncpy_zero(name, item->name->s_name, ZOL_PATH_MAX);
     if (item->path == ZOL_PROJECT_DEVICE_PATH) {
         *path = item->devicepatcher ? ZOL_PROJECT_DEVICE_PATH : 0;
         return item->devicepatcher ? 0 : 1;
@@ -254,7 +249,7 @@ int32_t projectitem_getinfo(t_project *x, t_projectitem *item, t_projectiteminfo
     if (!info || !buffer || !item) return -1;
     int16_t folder = 0;
     if (projectitem_locate(x, item, buffer, &folder, nullptr) != 0) {
-        copy_name(buffer, item->name->s_name);
+        strncpy_zero(buffer, item->name->s_name, ZOL_PATH_MAX);
         folder = 0;
     }
     info->name = buffer;

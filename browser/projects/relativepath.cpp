@@ -9,15 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "zol_strutil.h"
 #include "zol_path.h"
 
 namespace {
-
-void copy_name(char *out, const std::string &name)
-{
-    std::strncpy(out, name.c_str(), ZOL_PATH_MAX - 1);
-    out[ZOL_PATH_MAX - 1] = '\0';
-}
 
 // A slash-style absolute name, or empty.
 std::string conformed(const char *name)
@@ -52,7 +47,7 @@ int16_t relative_name(int16_t base, const char *target, char *out)
     const bool other_volume = t.empty() ? std::string(target).find(":/") != std::string::npos
                                         : volume_of(t) != volume_of(b);
     if (!b.empty() && other_volume) {
-        copy_name(out, target);
+        strncpy_zero(out, target, ZOL_PATH_MAX);
         return -1;
     }
     if (b.empty() || t.empty()) return -1;
@@ -81,7 +76,7 @@ int16_t relative_name(int16_t base, const char *target, char *out)
     }
     if (answer.size() > 1 && answer.back() == '/') answer.pop_back();
     if (answer == "./") answer = ".";
-    copy_name(out, answer);
+    strncpy_zero(out, answer.c_str(), ZOL_PATH_MAX);
     return 0;
 }
 
@@ -113,7 +108,7 @@ bool split_existing(const std::string &full, int16_t *path, char *out)
     int16_t folder = 0;
     if (path_frompathname(full.c_str(), &folder, leaf) == 0) {
         *path = folder;
-        if (out) copy_name(out, leaf);
+        if (out) strncpy_zero(out, leaf, ZOL_PATH_MAX);
         return true;
     }
     // A name that does not exist: its folder must (the root included).
@@ -122,7 +117,7 @@ bool split_existing(const std::string &full, int16_t *path, char *out)
     const std::string holder = slash == 0 ? "/" : full.substr(0, slash);
     if (path_frompathname(holder.c_str(), &folder, leaf) != 0 || *leaf) return false;
     *path = folder;
-    if (out) copy_name(out, full.substr(slash + 1));
+    if (out) strncpy_zero(out, full.substr(slash + 1).c_str(), ZOL_PATH_MAX);
     return true;
 }
 

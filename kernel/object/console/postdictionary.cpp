@@ -17,12 +17,6 @@ namespace {
 
 constexpr int depth_max = 32;
 
-bool is_dictionary(const t_atom &a)
-{
-    static t_symbol *const name = gensym("dictionary");
-    return atom_gettype(&a) == atomtype_obj && a.a_w.w_obj && object_classname(a.a_w.w_obj) == name;
-}
-
 // The atoms as text with one space between them (a symbol quoted only when it holds a space).
 void write_atoms(int32_t count, t_atom *atoms, std::string &out)
 {
@@ -50,7 +44,7 @@ void render(t_dictionary *d, int depth, std::string &out)
         }
         bool nested_last = false;
         for (int32_t at = 0; at < n;) {
-            if (is_dictionary(atoms[at])) {
+            if (atomisdictionary(&atoms[at])) {
                 out += '\r';
                 if (depth + 1 < depth_max)
                     render(reinterpret_cast<t_dictionary *>(atoms[at].a_w.w_obj), depth + 1, out);
@@ -60,7 +54,7 @@ void render(t_dictionary *d, int depth, std::string &out)
             }
             // A run of plain atoms goes out as one text.
             int32_t end = at;
-            while (end < n && !is_dictionary(atoms[end])) ++end;
+            while (end < n && !atomisdictionary(&atoms[end])) ++end;
             if (at > 0) out += ' ';
             write_atoms(end - at, atoms + at, out);
             nested_last = false;
