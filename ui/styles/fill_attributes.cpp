@@ -367,9 +367,10 @@ void object_style_setfillattribute(t_object *x, t_symbol *name, t_symbol *key, i
     t_dictionary *fill = fill_of(x, name);
     if (!fill) return;
     // Copy on write: a fill that comes from a style stays the style's.
-    t_dictionary *clone = object_attr_islocal(x, name) ? nullptr : dictionary_clone(fill);
+    const bool local = object_attr_islocal(x, name) != 0;
+    t_dictionary *clone = local ? nullptr : dictionary_clone(fill);
     t_dictionary *work = clone ? clone : fill;
-    if (!object_attr_islocal(x, name) && !clone) return;  // no memory
+    if (!local && !clone) return;  // no memory
     if (ac == 1) {
         dictionary_appendatom(work, key, av);
     } else {
