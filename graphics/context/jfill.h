@@ -58,3 +58,9 @@ ZOL_INTERNAL t_zol_err object_attr_getjfill(t_object *x, t_symbol *name,
 ZOL_INTERNAL void jfill_transform(t_jfill *fill, t_dictionary *transforms) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END
+
+/* The dictionary an atom holds (a live one), or null: how fills and styles arrive in atoms. */
+inline t_dictionary *dictionary_of(const t_atom *a)
+{
+    return a && atomisdictionary(a) ? static_cast<t_dictionary *>(atom_getobj(a)) : nullptr;
+}

@@ -14,14 +14,6 @@
 
 namespace {
 
-t_dictionary *dictionary_in(int32_t ac, t_atom *av)
-{
-    if (ac < 1 || !av || atom_gettype(av) != atomtype_obj) return nullptr;
-    auto *o = static_cast<t_object *>(atom_getobj(av));
-    return o && object_classname(o) == gensym("dictionary") ? reinterpret_cast<t_dictionary *>(o)
-                                                           : nullptr;
-}
-
 // A colour of up to four atoms: red, then green and blue (0 when missing), alpha (1).
 t_jrgba colour_of(t_dictionary *d, t_symbol *key)
 {
@@ -37,7 +29,7 @@ t_jrgba colour_of(t_dictionary *d, t_symbol *key)
 // colour; anything else is plain opaque black.
 void decode_value(int32_t ac, t_atom *av, t_jfill *fill)
 {
-    if (t_dictionary *d = dictionary_in(ac, av)) {
+    if (t_dictionary *d = (ac >= 1 ? dictionary_of(av) : nullptr)) {
         object_fill_fromdictionary(d, fill);
         return;
     }

@@ -86,14 +86,6 @@ t_symbol *stripped(t_symbol *dictname)
     return gensym(text);
 }
 
-t_dictionary *dictionary_in(int32_t ac, t_atom *av)
-{
-    if (ac < 1 || !av || atom_gettype(av) != atomtype_obj) return nullptr;
-    auto *o = static_cast<t_object *>(atom_getobj(av));
-    return o && object_classname(o) == gensym("dictionary") ? reinterpret_cast<t_dictionary *>(o)
-                                                           : nullptr;
-}
-
 // Holds x's attribute lock for a scope.
 class AttrLock {
 public:
@@ -117,7 +109,7 @@ t_dictionary *fill_of(t_object *x, t_symbol *name, t_zol_err *err = nullptr)
     t_atom *av = nullptr;
     t_zol_err read = object_attr_getvalueof(x, name, &ac, &av);
     if (err) *err = read;
-    t_dictionary *d = read == ZOL_ERR_NONE ? dictionary_in(ac, av) : nullptr;
+    t_dictionary *d = read == ZOL_ERR_NONE ? (ac >= 1 ? dictionary_of(av) : nullptr) : nullptr;
     if (av) sysmem_freeptr(av);
     return d;
 }
@@ -175,7 +167,7 @@ t_zol_err fill_dictattr_get(void *target, t_object *attribute, int32_t *ac, t_at
 void fill_dictattr_set_main(t_object *x, t_symbol *dictname, int32_t ac, t_atom *av)
 {
     t_symbol *name = stripped(dictname);
-    t_dictionary *given = dictionary_in(ac, av);
+    t_dictionary *given = (ac >= 1 ? dictionary_of(av) : nullptr);
     if (!name || !given) return;
     // An older document sets its fills through the flat entries; its dictionary entry is
     // passed over while it loads.

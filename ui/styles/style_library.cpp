@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/prefs/packages/packages_subpaths.h"
+#include "graphics/context/jfill.h"
 #include "kernel/files/paths/specialfolders.h"
 #include "zol_dictionary.h"
 #include "zol_fileformat.h"
@@ -59,20 +60,12 @@ const char *dictionary_fault(t_dictionary *d, int depth)
     return fault;
 }
 
-t_dictionary *as_dictionary(t_atom *a)
-{
-    if (atom_gettype(a) != atomtype_obj) return nullptr;
-    auto *o = static_cast<t_object *>(atom_getobj(a));
-    return o && object_classname(o) == gensym("dictionary") ? reinterpret_cast<t_dictionary *>(o)
-                                                           : nullptr;
-}
-
 const char *value_fault(int32_t count, t_atom *atoms, int depth)
 {
     for (int32_t i = 0; i < count; ++i) {
         if (atom_gettype(atoms + i) == atomtype_float && !std::isfinite(atom_getfloat(atoms + i)))
             return "it holds a number that is not finite";
-        if (t_dictionary *inner = as_dictionary(atoms + i)) {
+        if (t_dictionary *inner = dictionary_of(atoms + i)) {
             if (const char *fault = dictionary_fault(inner, depth + 1)) return fault;
         }
     }

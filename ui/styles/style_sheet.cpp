@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/shell/receiver/style_hooks.h"
+#include "graphics/context/jfill.h"
 #include "kernel/object/classes/method_cast.h"
 #include "zol_attr.h"
 #include "zol_hashtab.h"
@@ -268,14 +269,6 @@ bool dictionaries_equal(t_dictionary *a, t_dictionary *b, int depth)
     }
     dictionary_freekeys(a, count, keys);
     return same;
-}
-
-t_dictionary *dictionary_of(const t_atom *a)
-{
-    if (atom_gettype(a) != atomtype_obj) return nullptr;
-    auto *o = static_cast<t_object *>(atom_getobj(a));
-    return o && object_classname(o) == gensym("dictionary") ? reinterpret_cast<t_dictionary *>(o)
-                                                           : nullptr;
 }
 
 bool values_equal(int32_t na, t_atom *a, int32_t nb, t_atom *b, int depth)
