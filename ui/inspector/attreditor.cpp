@@ -243,6 +243,17 @@ t_object *new_box(t_object *patcher, const std::unordered_set<t_object *> &befor
 
 /* Messages of the class */
 
+// The attribute object going away (an instance attribute deleted): the row forgets it.
+void *attreditor_notify(t_attreditor *x, t_symbol *, t_symbol *message, void *sender,
+                        void *) noexcept
+{
+    static t_symbol *const willfree = gensym("willfree");
+    static t_symbol *const free = gensym("free");
+    if ((message == willfree || message == free) && sender == x->attribute)
+        x->attribute = nullptr;
+    return nullptr;
+}
+
 void *attreditor_getname(t_attreditor *x, t_symbol **out) noexcept
 {
     if (out) *out = x->name;
@@ -340,6 +351,7 @@ void attreditor_initclass(void) noexcept
     t_class *c = class_new("attreditor", as_method(attreditor_new), as_method(attreditor_free),
                            sizeof(t_attreditor), nullptr, ZOL_ARG_CANT, 0);
     if (!c) return;
+    class_addcodemethod(c, as_method(attreditor_notify), "notify");
     class_addcodemethod(c, as_method(attreditor_getname), "getname");
     class_addcodemethod(c, as_method(attreditor_getmsgname), "getmsgname");
     class_addcodemethod(c, as_method(attreditor_getcurrentvalue), "getcurrentvalue");
@@ -503,10 +515,10 @@ void attreditor_rename(t_attreditor *x, t_symbol *newname) noexcept
     if (first) object_attr_getvalueof(first, old, &ac, &av);
     // The same list gains the new name and loses the old: a row over the held objects renames
     // the held objects' attribute, never the inspectees'.
+    if (live(x->attribute)) object_detach_byptr(x, x->attribute);  // before it is deleted
     t_object *added = objectlist_addinstanceattr(x->list, newname, k.atom, ac, av);
     sysmem_freeptr(av);
     objectlist_deleteattr(x->list, old);
-    if (live(x->attribute)) object_detach_byptr(x, x->attribute);
     x->attribute = added;
     if (added) object_attach_byptr_register(x, added, k.nobox);
     t_inspector_rowstate *inspector = x->inspector;

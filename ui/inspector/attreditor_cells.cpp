@@ -383,9 +383,8 @@ t_atom_long cell_indentlevel(t_object *, t_symbol *column, void *row) noexcept
     if (!x) return 0;
     if (column == k.attrname) return 1;
     t_object *dataview = x->inspector ? x->inspector->dataview : nullptr;
-    return column == k.name && dataview && !jdataview_colname_getvisible(dataview, k.attrname)
-               ? 1
-               : 0;
+    t_jcolumn *names = dataview ? jdataview_getnamedcolumn(dataview, k.attrname) : nullptr;
+    return column == k.name && names && !jcolumn_getvisible(names) ? 1 : 0;
 }
 
 void *row_object(t_object *, void *row) noexcept

@@ -20,6 +20,7 @@
 #include "zol_jbox.h"
 #include "zol_patcheraccess.h"
 #include "zol_post.h"
+#include "zol_style.h"
 #include "zol_sysmem.h"
 
 namespace {
@@ -81,6 +82,27 @@ void give_names(const std::vector<t_symbol *> &names, int32_t *count, t_symbol *
     t_symbol **block = names_block(names);
     if (count) *count = block ? static_cast<int32_t>(names.size()) : 0;
     if (out) *out = block;
+}
+
+bool inheritable(t_object *member, t_symbol *name)
+{
+    static t_symbol *const style = gensym("style");
+    static t_symbol *const parentstyle = gensym("parentstyle");
+    return live(member) && name && name != style && name != parentstyle &&
+           object_attr_get(member, name) && object_attr_isstylebound(member, name);
+}
+
+t_symbol *mapped_name(t_object *member, t_symbol *name)
+{
+    return live(member) ? object_attr_attrname_forstylemap(member, name) : name;
+}
+
+// The object that holds the attribute: the member, or the object a box holds.
+t_object *owner_of(t_object *member, t_symbol *name)
+{
+    if (object_attr_get(member, name)) return member;
+    t_object *inside = jbox_is(member) ? jbox_get_object(member) : nullptr;
+    return inside && inside != member && object_attr_get(inside, name) ? inside : nullptr;
 }
 
 // The event context a change of member runs in: its top patcher's.
@@ -314,6 +336,42 @@ t_objectlist *objectlist_filterbyattr(t_objectlist *x, t_symbol *name) noexcept
     }
 }
 
+t_object *objectlist_findenabledattr(t_objectlist *x, t_symbol *name) noexcept
+{
+    for (int32_t i = 0; x && i < x->count; ++i) {
+        if (inheritable(x->members[i], name)) return x->members[i];
+    }
+    return nullptr;
+}
+
+t_object *objectlist_findstyleattr(t_objectlist *x, t_symbol *name, t_symbol **mapped) noexcept
+{
+    for (int32_t i = 0; x && i < x->count; ++i) {
+        t_symbol *own = mapped_name(x->members[i], name);
+        if (inheritable(x->members[i], own)) {
+            if (mapped) *mapped = own;
+            return x->members[i];
+        }
+    }
+    return nullptr;
+}
+
+t_objectlist *objectlist_filterbystyleattr(t_objectlist *x, t_symbol *name) noexcept
+{
+    try {
+        std::vector<t_object *> found;
+        for (int32_t i = 0; x && i < x->count; ++i) {
+            t_object *member = x->members[i];
+            if (live(member) && object_attr_isdisplayable(member, mapped_name(member, name)))
+                found.push_back(member);
+        }
+        if (found.empty()) return nullptr;
+        return objectlist_new(static_cast<int32_t>(found.size()), found.data());
+    } catch (const std::bad_alloc &) {
+        return nullptr;
+    }
+}
+
 void objectlist_sharedattrnames(t_objectlist *x, int32_t *count, t_symbol ***names) noexcept
 {
     give_names({}, count, names);
@@ -483,6 +541,59 @@ void objectlist_setattr_undoable(t_objectlist *x, t_symbol *name, t_object *cont
     if (objectlist_getatoms(x, &count, &boxes) != ZOL_ERR_NONE) return;
     jpatchercontroller_setattr(controller, count, boxes, name, 0, ac, av);
     sysmem_freeptr(boxes);
+}
+
+void objectlist_setstyleattr_undoable(t_objectlist *x, t_symbol *name, t_object *controller,
+                                      int32_t ac, t_atom *av) noexcept
+{
+    for (int32_t i = 0; x && controller && i < x->count; ++i) {
+        t_object *member = x->members[i];
+        if (!live(member)) continue;
+        t_atom one;
+        atom_setobj(&one, member);
+        jpatchercontroller_setattr(controller, 1, &one, mapped_name(member, name), 0, ac, av);
+    }
+}
+
+void objectlist_recordattrundo(t_objectlist *x, t_symbol *name, t_object *controller,
+                               t_atom_long inherit) noexcept
+{
+    static t_symbol *const getmethod = gensym("getmethod");
+    static t_symbol *const get = gensym("get");
+    using Getter = t_zol_err (*)(void *, t_object *, int32_t *, t_atom **);
+    for (int32_t i = 0; x && controller && i < x->count; ++i) {
+        t_object *member = x->members[i];
+        if (!live(member)) continue;
+        t_symbol *own = mapped_name(member, name);
+        t_object *owner = owner_of(member, own);
+        if (!owner) continue;
+        t_object *attribute = object_attr_get(owner, own);
+        auto getter = reinterpret_cast<Getter>(object_method(attribute, getmethod, get));
+        int32_t ac = 0;
+        t_atom *av = nullptr;
+        if (getter) getter(object_attr_gettarget(owner, own), attribute, &ac, &av);
+        t_atom one;
+        atom_setobj(&one, member);
+        jpatchercontroller_setattr(controller, 1, &one, own, inherit, ac, av);
+        sysmem_freeptr(av);
+    }
+}
+
+void objectlist_refresh(t_objectlist *x) noexcept
+{
+    static t_symbol *const redraw = gensym("redraw");
+    static t_symbol *const jpatchline = gensym("jpatchline");
+    for (int32_t i = 0; x && i < x->count; ++i) {
+        t_object *member = x->members[i];
+        if (!live(member)) continue;
+        if (ispatcherclass(member)) {
+            object_method(member, redraw);
+        } else if (object_classname(member) == jpatchline) {
+            if (zgetfn(member, redraw)) object_method(member, redraw);
+        } else if (jbox_is(member)) {
+            jbox_redraw(reinterpret_cast<t_jbox *>(member));
+        }
+    }
 }
 
 t_object *objectlist_addinstanceattr(t_objectlist *x, t_symbol *name, t_symbol *type, int32_t ac,

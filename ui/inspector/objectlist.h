@@ -58,6 +58,14 @@ ZOL_INTERNAL int32_t objectlist_hasattr(t_objectlist *x, t_symbol *name) ZOL_NOE
 ZOL_INTERNAL t_object *objectlist_findattr(t_objectlist *x, t_symbol *name) ZOL_NOEXCEPT;
 ZOL_INTERNAL t_objectlist *objectlist_filterbyattr(t_objectlist *x,
                                                    t_symbol *name) ZOL_NOEXCEPT;
+/* The first member whose attribute is inherited from its style (never "style" or
+   "parentstyle"); null when none. */
+ZOL_INTERNAL t_object *objectlist_findenabledattr(t_objectlist *x, t_symbol *name) ZOL_NOEXCEPT;
+/* The same under each member's style-map name for the attribute, which *mapped receives. */
+ZOL_INTERNAL t_object *objectlist_findstyleattr(t_objectlist *x, t_symbol *name,
+                                                t_symbol **mapped) ZOL_NOEXCEPT;
+ZOL_INTERNAL t_objectlist *objectlist_filterbystyleattr(t_objectlist *x,
+                                                        t_symbol *name) ZOL_NOEXCEPT;
 /* The name arrays are sysmem_newptr memory the caller frees; null with count 0 for none. */
 ZOL_INTERNAL void objectlist_sharedattrnames(t_objectlist *x, int32_t *count,
                                              t_symbol ***names) ZOL_NOEXCEPT;
@@ -78,6 +86,17 @@ ZOL_INTERNAL void objectlist_setattr(t_objectlist *x, t_symbol *name, int32_t ac
 ZOL_INTERNAL void objectlist_setattr_undoable(t_objectlist *x, t_symbol *name,
                                               t_object *controller, int32_t ac,
                                               t_atom *av) ZOL_NOEXCEPT;
+/* For each member, one undoable step setting its style-map name for the attribute. */
+ZOL_INTERNAL void objectlist_setstyleattr_undoable(t_objectlist *x, t_symbol *name,
+                                                   t_object *controller, int32_t ac,
+                                                   t_atom *av) ZOL_NOEXCEPT;
+/* Re-sets every member's present value through the controller, one step per member, with the
+   inherit state. */
+ZOL_INTERNAL void objectlist_recordattrundo(t_objectlist *x, t_symbol *name,
+                                            t_object *controller,
+                                            t_atom_long inherit) ZOL_NOEXCEPT;
+/* Every member shows its present state: patchers and boxes are redrawn. */
+ZOL_INTERNAL void objectlist_refresh(t_objectlist *x) ZOL_NOEXCEPT;
 /* Adds an instance attribute of the type to every member, set to the atoms; the first
    member's new attribute, or null. */
 ZOL_INTERNAL t_object *objectlist_addinstanceattr(t_objectlist *x, t_symbol *name,

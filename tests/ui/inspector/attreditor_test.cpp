@@ -372,3 +372,68 @@ TEST_F(Rows, RenamingAHeldObjectsRowRenamesThemOnly)
 
 }  // namespace attreditor_test
 }  // namespace
+
+namespace {
+namespace attreditor_test_more {
+
+using namespace inspector_fixture;
+
+class RowAnswers : public InspectorTest {
+protected:
+    void SetUp() override
+    {
+        InspectorTest::SetUp();
+        inspect(1);
+    }
+};
+
+TEST_F(RowAnswers, FileTypesIndentsAndUnits)
+{
+    struct Case {
+        const char *style;
+        t_atom_long count;
+        char flag;
+    };
+    const Case cases[] = {{"filefolder", 1, 1}, {"file", 0, 0}, {"zt_nosuchkind_file", 0, 0}};
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.style);
+        const std::string name = "f" + std::to_string(n++);
+        t_object *attribute = attribute_new(name.c_str(), gensym("symbol"), 0, nullptr, nullptr);
+        object_addattr(first(), attribute);
+        object_attr_addattr_parse(first(), name.c_str(), "style", gensym("symbol"), 0, c.style);
+        t_attreditor *x = row(name.c_str());
+        t_atom_long kind = 0, options = 0;
+        attreditor_getcellkind(x, &kind, &options);  // records the file style
+        t_atom_long count = -1;
+        t_fourcc *types = nullptr;
+        char flag = 0;
+        object_method(&inspector->ob, gensym("getcellfiletypes"), gensym("value"), x, &count,
+                      &types, &flag);
+        EXPECT_EQ(c.count, count);
+        EXPECT_EQ(c.flag, flag);
+        sysmem_freeptr(types);
+    }
+    t_attreditor *x = row("size");
+    const auto indent = [this, x](const char *column) {
+        return reinterpret_cast<t_ptr_int>(object_method(&inspector->ob,
+                                                         gensym("getcellindentlevel"),
+                                                         gensym(column), x));
+    };
+    EXPECT_EQ(1, indent("attrname"));
+    EXPECT_EQ(0, indent("name"));
+    jcolumn_setvisible(jdataview_getnamedcolumn(inspector->state.dataview, gensym("attrname")), 0);
+    EXPECT_EQ(1, indent("name"));
+    EXPECT_EQ(0, indent("value"));
+    t_atom_long count = -1;
+    t_atom *units = nullptr;
+    object_method(&inspector->ob, gensym("getcellunitsyms"), gensym("value"), x, &count, &units);
+    EXPECT_EQ(0, count);
+    char text[16] = "left";
+    object_method(&inspector->ob, gensym("getcelldescription"), gensym("value"), row("color"),
+                  text);
+    EXPECT_STREQ("Colour", text);
+}
+
+}  // namespace attreditor_test_more
+}  // namespace

@@ -4,6 +4,7 @@
    instance attributes, and setting an attribute on boxes as one undoable step. */
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "inspector_fixture.h"
 #include "support/patcher_new.h"
 #include "support/toolkit_for_each_test.h"
+#include "zol_dictionary.h"
 #include "zol_patcher.h"
 #include "zol_patcheraccess.h"
 
@@ -229,4 +231,79 @@ TEST_F(ObjectList, SettingOnBoxesUndoableIsOneStep)
 }
 
 }  // namespace objectlist_test
+}  // namespace
+
+namespace {
+namespace objectlist_test_more {
+
+using namespace inspector_fixture;
+
+// A client that counts what its subjects tell it.
+struct Client {
+    t_object ob;
+    int told;
+};
+
+void *client_notify(Client *x, t_symbol *, t_symbol *message, void *, void *) noexcept
+{
+    if (message == gensym("zt_told")) ++x->told;
+    return nullptr;
+}
+
+t_class *client_class()
+{
+    static t_class *made = test_class_new("zt_objectlist_client", sizeof(Client), [](t_class *c) {
+        class_addcodemethod(c, as_method(client_notify), "notify");
+    });
+    return made;
+}
+
+class ObjectListChanges : public InspectorTest {};
+
+TEST_F(ObjectListChanges, AttachedClientsHearEveryMember)
+{
+    inspect(3);
+    auto *client = static_cast<Client *>(object_alloc(client_class()));
+    objectlist_attach(list, &client->ob);
+    for (int i = 0; i < 3; ++i) {
+        t_symbol *name_space = nullptr, *name = nullptr;
+        EXPECT_EQ(ZOL_ERR_NONE, object_findregisteredbyptr(&name_space, &name, list->members[i]));
+    }
+    objectlist_notify(list, gensym("zt_told"), nullptr);
+    EXPECT_EQ(3, client->told);
+    objectlist_detach(list, &client->ob);
+    objectlist_notify(list, gensym("zt_told"), nullptr);
+    EXPECT_EQ(3, client->told);
+    object_free(client);
+    for (int i = 0; i < 3; ++i) object_unregister(list->members[i]);
+}
+
+TEST_F(ObjectListChanges, PastingOntoBoxesIsOneUndoableStep)
+{
+    t_object *patcher = patcher_new_empty();
+    ASSERT_NE(nullptr, patcher);
+    t_object *boxes[2];
+    for (int i = 0; i < 2; ++i) {
+        boxes[i] = newobject_strformat(patcher, "@zolclass comment @text b%d", i);
+        ASSERT_NE(nullptr, boxes[i]);
+        object_attr_setfloat(boxes[i], gensym("fontsize"), 10 + i);
+    }
+    t_objectlist *l = objectlist_new(2, boxes);
+    t_dictionary *copied = dictionary_new();
+    t_atom size;
+    atom_setfloat(&size, 30);
+    dictionary_appendatoms(copied, gensym("fontsize"), 1, &size);
+    objectlist_pasteattr(l, gensym("fontsize"), copied);
+    for (t_object *box : boxes) EXPECT_EQ(30, object_attr_getfloat(box, gensym("fontsize")));
+    t_object *controller = jpatcher_get_controller(patcher);
+    object_method(controller, gensym("undo"));
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(10 + i, object_attr_getfloat(boxes[i], gensym("fontsize")));
+    EXPECT_EQ(0, reinterpret_cast<t_ptr_int>(object_method(controller, gensym("canundo"))));
+    object_free(copied);
+    object_free(l);
+    object_free(patcher);
+}
+
+}  // namespace objectlist_test_more
 }  // namespace
