@@ -307,3 +307,75 @@ TEST_F(ObjectListChanges, PastingOntoBoxesIsOneUndoableStep)
 
 }  // namespace objectlist_test_more
 }  // namespace
+
+namespace {
+namespace objectlist_test_boxes {
+
+using namespace inspector_fixture;
+
+class ObjectListBoxes : public InspectorTest {
+protected:
+    t_object *patcher = nullptr;
+    t_object *boxes[2] = {};
+    t_objectlist *l = nullptr;
+    void SetUp() override
+    {
+        InspectorTest::SetUp();
+        patcher = patcher_new_empty();
+        ASSERT_NE(nullptr, patcher);
+        for (int i = 0; i < 2; ++i) {
+            boxes[i] = newobject_strformat(patcher, "@zolclass comment @text b%d", i);
+            ASSERT_NE(nullptr, boxes[i]);
+            object_attr_setfloat(boxes[i], gensym("fontsize"), 10 + i);
+        }
+        l = objectlist_new(2, boxes);
+    }
+    void TearDown() override
+    {
+        if (l) object_free(l);
+        if (patcher) object_free(patcher);
+        InspectorTest::TearDown();
+    }
+    t_object *controller() const { return jpatcher_get_controller(patcher); }
+    t_ptr_int undo_steps() const
+    {
+        return reinterpret_cast<t_ptr_int>(object_method(controller(), gensym("canundo")));
+    }
+};
+
+TEST_F(ObjectListBoxes, DirectSetsAreNoSteps)
+{
+    t_atom size;
+    atom_setfloat(&size, 14);
+    objectlist_setattr(l, gensym("fontsize"), 1, &size);
+    for (t_object *box : boxes) EXPECT_EQ(14, object_attr_getfloat(box, gensym("fontsize")));
+    EXPECT_EQ(0, undo_steps());
+}
+
+TEST_F(ObjectListBoxes, StyleMappedSetsAndRecordsAreStepsPerMember)
+{
+    t_atom size;
+    atom_setfloat(&size, 18);
+    objectlist_setstyleattr_undoable(l, gensym("fontsize"), controller(), 1, &size);
+    for (t_object *box : boxes) EXPECT_EQ(18, object_attr_getfloat(box, gensym("fontsize")));
+    EXPECT_NE(0, undo_steps());
+    // The controller keeps the members' steps of one attribute together: undone at once.
+    object_method(controller(), gensym("undo"));
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(10 + i, object_attr_getfloat(boxes[i], gensym("fontsize")));
+
+    objectlist_recordattrundo(l, gensym("fontsize"), controller(), 0);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(10 + i, object_attr_getfloat(boxes[i], gensym("fontsize")));
+    EXPECT_NE(0, undo_steps());
+    objectlist_refresh(l);  // asks for redraws only
+    t_objectlist *with = objectlist_filterbyattr(l, gensym("fontsize"));
+    ASSERT_NE(nullptr, with);
+    EXPECT_EQ(2, objectlist_getcount(with));
+    object_free(with);
+    EXPECT_EQ(nullptr, objectlist_filterbyattr(l, gensym("no_such_attribute")));
+    EXPECT_EQ(nullptr, objectlist_findenabledattr(l, gensym("style")));
+}
+
+}  // namespace objectlist_test_boxes
+}  // namespace
