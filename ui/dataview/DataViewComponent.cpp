@@ -26,7 +26,8 @@ t_atom_long ask_long(t_object *client, t_symbol *message, t_symbol *column, t_ro
                      t_atom_long *kind, t_atom_long *options)
 {
     if (!client || !message || !zgetfn(client, message)) return 0;
-    object_method(client, message, column, row, kind, options);
+    t_symbol *argument = nullptr;  // the answer's third part, which clients may write
+    object_method(client, message, column, row, kind, options, &argument);
     return *kind;
 }
 

@@ -422,6 +422,7 @@ t_object *pathcache_addentry(t_object *cache, t_object *folder, const char *name
     if (folder && object_class(folder) != folder_class) return nullptr;
     auto *file = static_cast<t_pathcache_file *>(object_alloc(file_class));
     if (!file) return nullptr;
+    pathlist_notechange();
     t_fourcc type = 0;
     fileformat_lookupsuffix(name, &type);
     char base[PATHCACHE_NAME_MAX];

@@ -38,6 +38,7 @@ t_pathlist_node *help_list = nullptr;
 t_pathlist_node *standalone_list = nullptr;
 
 t_hashtab *excluded = nullptr;  // names the walks leave out while set
+uint64_t changes = 0;           // see pathlist_changecount
 
 // A process-wide list's nodes by folder and its last node; rebuilt from the list when not whole.
 struct ListIndex {
@@ -82,6 +83,7 @@ ListIndex *index_of(t_pathlist_node **list)
 // The list changed other than by an append: its index is rebuilt when next asked for.
 void index_stale(t_pathlist_node **list)
 {
+    ++changes;
     if (ListIndex *index = slot_of(list)) index->whole = false;
 }
 
@@ -253,6 +255,16 @@ void walk(int16_t path, t_pathlist_walker walker, t_pathlist_node **list, int16_
 
 }  // namespace
 
+uint64_t pathlist_changecount(void) noexcept
+{
+    return changes;
+}
+
+void pathlist_notechange(void) noexcept
+{
+    ++changes;
+}
+
 t_pathlist_node **pathlist_searchlist(void) noexcept
 {
     return &search_list;
@@ -328,6 +340,7 @@ int32_t pathlist_add(t_pathlist_node **list, t_pathlist_node *node,
         *end = node;
         index_stale(list);
     }
+    ++changes;
     if (is_search(list)) {
         if (t_object *cache = pathcache_global()) pathcache_addfolder(cache, node->id);
         if (node->root == node->id) notify("notifypathadded", node->id, node->recursive, true);

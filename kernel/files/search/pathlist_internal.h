@@ -24,6 +24,11 @@ typedef struct pathlist_node {
 /* List numbers of path_addnamed and the path-setting messages. */
 enum { PATHLIST_STARTUP = 0, PATHLIST_SEARCH = 1, PATHLIST_HELP = 3 };
 
+/* A count that moves whenever a path list changes or a file enters the path cache: a caller
+   that remembers a failed search asks again only once it moved. */
+ZOL_INTERNAL uint64_t pathlist_changecount(void) ZOL_NOEXCEPT;
+ZOL_INTERNAL void pathlist_notechange(void) ZOL_NOEXCEPT;
+
 /* The heads of the process-wide lists: each points at its first node, null when empty. */
 ZOL_INTERNAL t_pathlist_node **pathlist_searchlist(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL t_pathlist_node **pathlist_defaultlist(void) ZOL_NOEXCEPT;

@@ -3,13 +3,15 @@
    set mark are candidates; their values are compared with the defaults of
    "transform-defaults.json" (class name -> attribute name -> atoms), found along the search
    path on first use and kept for the rest of the process. Until the file is found every marked
-   attribute with a value counts as changed, and the lookup is tried again on the next call.
-   Main thread. */
+   attribute with a value counts as changed. A search that found nothing is not repeated for
+   every attribute asked about: it is tried again once the search path (its lists or the files
+   cached for them) changed. Main thread. */
 #include "kernel/object/attributes/attr_dirty_internal.h"
 
 #include <cmath>
 #include <cstring>
 
+#include "kernel/files/search/pathlist_internal.h"
 #include "kernel/object/attributes/attr_internal.h"
 #include "zol_dictionary.h"
 #include "zol_path.h"
@@ -22,6 +24,8 @@ constexpr double float_tolerance = 1e-7;
 constexpr int uniqueid_digits = 9;
 
 t_dictionary *defaults = nullptr;  // owned; loaded once, kept until forgotten
+bool missed = false;               // the last search found no readable file
+uint64_t missed_at = 0;            // the search path's change count after that search
 
 t_symbol *uniqueid_symbol()
 {
@@ -32,16 +36,20 @@ t_symbol *uniqueid_symbol()
 t_dictionary *loaded_defaults()
 {
     if (defaults) return defaults;
+    if (missed && missed_at == pathlist_changecount()) return nullptr;
     char name[ZOL_PATH_MAX];
     int16_t path = 0;
-    if (locate_transformdefaults(name, &path) != 0) return nullptr;
     t_dictionary *read = nullptr;
-    if (dictionary_read(name, path, &read) != ZOL_ERR_NONE) {
-        if (read) object_free(read);
-        return nullptr;
+    if (locate_transformdefaults(name, &path) == 0 &&
+        dictionary_read(name, path, &read) == ZOL_ERR_NONE && read) {
+        defaults = read;
+        missed = false;
+        return defaults;
     }
-    defaults = read;
-    return defaults;
+    if (read) object_free(read);
+    missed = true;
+    missed_at = pathlist_changecount();
+    return nullptr;
 }
 
 // A string object reads as the symbol of its text. The atom itself is left alone: a default
@@ -130,4 +138,5 @@ void attr_dirty_forgetdefaults(void) noexcept
 {
     if (defaults) object_free(defaults);
     defaults = nullptr;
+    missed = false;
 }

@@ -174,6 +174,11 @@ ZOL_INTERNAL t_zol_err jpatchercontroller_setattr(t_object *controller, int32_t 
                                                   t_atom *boxes, t_symbol *attribute,
                                                   t_atom_long inherit, int32_t ac,
                                                   t_atom *av) ZOL_NOEXCEPT;
+/* Records the present value of attribute of boxes as one "setattr" send. -1 when no step is
+   open or nothing is given. */
+ZOL_INTERNAL t_zol_err jpatchercontroller_recordattrstate(t_object *controller, int32_t undo,
+                                                          int32_t ac, t_atom *boxes,
+                                                          t_symbol *attribute) ZOL_NOEXCEPT;
 /* Performs "setboxrect" with the values. */
 ZOL_INTERNAL t_zol_err jpatchercontroller_setboxrect_values(t_object *controller, t_object *box,
                                                             t_symbol *which, const double *rect,

@@ -155,11 +155,6 @@ void add_edit_messages(t_class *c, const EditMessage (&messages)[N])
 ZOL_INTERNAL void jpatchercontroller_recordboxrects(t_object *controller, int32_t undo,
                                                    t_symbol *which, int32_t ac,
                                                    t_atom *av) ZOL_NOEXCEPT;
-/* Records the present value of attribute of boxes as one "setattr" send. -1 when no step is
-   open or nothing is given. */
-ZOL_INTERNAL t_zol_err jpatchercontroller_recordattrstate(t_object *controller, int32_t undo,
-                                                          int32_t ac, t_atom *boxes,
-                                                          t_symbol *attribute) ZOL_NOEXCEPT;
 /* Opens a transaction named by key "saveboxrects" and records the boxes' rectangles on the
    undo list. */
 ZOL_INTERNAL void jpatchercontroller_saveboxrects(t_object *controller, t_symbol *which,

@@ -4,6 +4,7 @@
    (looked for again until it is found). */
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "kernel/object/attr_support.h"
@@ -162,6 +163,28 @@ TEST_F(AttrDirty, DefaultsFileDecidesAndIsLookedForUntilFound)
         sysmem_freeptr(av);
         EXPECT_EQ(c.dirty, dirty(c.name));
     }
+}
+
+TEST_F(AttrDirty, AMissingFileIsLookedForAgainOnlyOnceTheSearchPathChanged)
+{
+    object_attr_setlong(holder.get(), sym("l"), 5);
+    // A folder on the search path, empty when the file is first looked for.
+    add_defaults("{}");
+    std::remove((folder.path() + "/transform-defaults.json").c_str());
+    attr_dirty_forgetdefaults();
+    EXPECT_EQ(1, dirty("l"));
+    // The file appears without the search path changing: the miss stands.
+    folder.addFile("transform-defaults.json", R"({"attrtest_holder": {"l": [5]}})");
+    EXPECT_EQ(1, dirty("l"));
+    EXPECT_EQ(1, dirty("l"));
+    // Another folder joins the search path: the file is looked for, and found.
+    TempFolder other;
+    ASSERT_EQ(0, path_buildfromname(1, gensym(other.path().c_str()), 0));
+    EXPECT_EQ(0, dirty("l"));
+    char name[ZOL_PATH_MAX] = "";
+    int16_t other_path = 0;
+    ASSERT_EQ(0, path_frompathname(other.path().c_str(), &other_path, name));
+    path_removepath(other_path);
 }
 
 TEST_F(AttrDirty, FrozenIsChangedEvenAtItsDefault)
