@@ -33,6 +33,7 @@
 #include "zol_windows.h"
 
 namespace {
+namespace coloreditor_local {
 
 constexpr const char *suffix = ".zolcolors";
 
@@ -42,7 +43,6 @@ t_object *editor = nullptr;  // lives until quit
 struct Names {
     std::vector<t_symbol *> order;                           // attribute names, as listed
     std::unordered_map<t_symbol *, t_symbol *> off_to_id;    // "id_off" -> id
-    std::vector<t_symbol *> style_keys;
 };
 
 Names &names()
@@ -60,12 +60,6 @@ Folders &folders()
 {
     static Folders kept;
     return kept;
-}
-
-bool is_style_key(t_symbol *name)
-{
-    const auto &keys = names().style_keys;
-    return std::find(keys.begin(), keys.end(), name) != keys.end();
 }
 
 t_zol_err out_rgba(const double *rgba, int32_t *ac, t_atom **av)
@@ -217,7 +211,6 @@ void add_style_colours(t_class *c)
             if (std::strstr(keys[i]->s_name, "bgfillcolor_")) continue;
             double rgba[4] = {0.0, 0.0, 0.0, 1.0};
             style_colour(keys[i], rgba);
-            names().style_keys.push_back(keys[i]);
             add_colour_attribute(c, keys[i], as_method(style_get), as_method(style_set), keys[i],
                                  gensym_tr("Style"), rgba);
         }
@@ -339,7 +332,10 @@ void *editor_new() noexcept
     return object_alloc(editor_class);
 }
 
+}  // namespace coloreditor_local
 }  // namespace
+
+using namespace coloreditor_local;
 
 void coloreditor_initclass(void) noexcept
 {
@@ -404,4 +400,9 @@ int32_t coloreditor_isbarename(const char *name) noexcept
 void coloreditor_forgetfolders(void) noexcept
 {
     folders() = Folders();
+}
+
+void coloreditor_setfolders(int16_t interfaces, int16_t customized) noexcept
+{
+    folders() = Folders{true, true, interfaces, customized};
 }

@@ -21,5 +21,7 @@ ZOL_INTERNAL int16_t coloreditor_interfacesfolder(void) noexcept;
 ZOL_INTERNAL int16_t coloreditor_customizedfolder(void) noexcept;
 /* 1 when name is a bare file name: not empty, no "/" or "\", not "." or "..", no "..". */
 ZOL_INTERNAL int32_t coloreditor_isbarename(const char *name) noexcept;
-/* Forgets both folders found (tests point them at temporary trees). */
+/* Forgets both folders found, or takes the two given as found (tests point them at temporary
+   trees). */
 ZOL_INTERNAL void coloreditor_forgetfolders(void) noexcept;
+ZOL_INTERNAL void coloreditor_setfolders(int16_t interfaces, int16_t customized) noexcept;

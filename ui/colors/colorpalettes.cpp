@@ -21,6 +21,7 @@
 #include "zol_translation.h"
 
 namespace {
+namespace colorpalettes_local {
 
 constexpr int32_t slot_count = 30;
 constexpr int32_t colorinfo_size = 11;
@@ -38,11 +39,11 @@ struct Store {
 
 Store &store()
 {
-    static Store kept;
-    return kept;
+    static Store *kept = new Store;  // for the process: quit leaves it
+    return *kept;
 }
 
-t_symbol *sym(const char *name)
+t_symbol *key(const char *name)
 {
     return gensym(name);
 }
@@ -51,10 +52,10 @@ t_dictionary *slots_palette(const char *label)
 {
     t_dictionary *p = dictionary_new();
     if (!p) return nullptr;
-    dictionary_appendsym(p, sym("label"), sym(label));
+    dictionary_appendsym(p, key("label"), key(label));
     t_atom slots[slot_count];
     for (t_atom &slot : slots) atom_setobj(&slot, dictionary_new());
-    dictionary_appendatoms(p, sym("usercolors"), slot_count, slots);
+    dictionary_appendatoms(p, key("usercolors"), slot_count, slots);
     return p;
 }
 
@@ -68,7 +69,7 @@ t_dictionary *default_user_palettes()
         std::snprintf(label, sizeof label, "user palette %ld", static_cast<long>(i + 1));
         atom_setobj(&palettes[i], slots_palette(label));
     }
-    dictionary_appendatoms(user, sym("palettes"), 3, palettes);
+    dictionary_appendatoms(user, key("palettes"), 3, palettes);
     return user;
 }
 
@@ -84,13 +85,13 @@ t_dictionary *kept_user_palettes()
 {
     t_dictionary *prefs = simpleprefs_dictionary();
     t_object *kept = nullptr;
-    if (!prefs || dictionary_getdictionary(prefs, sym("userpalettes"), &kept) != ZOL_ERR_NONE ||
+    if (!prefs || dictionary_getdictionary(prefs, key("userpalettes"), &kept) != ZOL_ERR_NONE ||
         !kept)
         return nullptr;
     auto *d = reinterpret_cast<t_dictionary *>(kept);
     int32_t n = 0;
     t_atom *av = nullptr;
-    if (dictionary_getatoms(d, sym("palettes"), &n, &av) != ZOL_ERR_NONE || n < 1 ||
+    if (dictionary_getatoms(d, key("palettes"), &n, &av) != ZOL_ERR_NONE || n < 1 ||
         !all_dictionaries(n, av))
         return nullptr;
     return dictionary_clone(d);
@@ -110,7 +111,7 @@ void add_user_palettes()
     if (!s.user) s.user = default_user_palettes();
     int32_t n = 0;
     t_atom *av = nullptr;
-    if (!s.user || dictionary_getatoms(s.user, sym("palettes"), &n, &av) != ZOL_ERR_NONE) return;
+    if (!s.user || dictionary_getatoms(s.user, key("palettes"), &n, &av) != ZOL_ERR_NONE) return;
     for (int32_t i = 0; i < n; ++i)
         if (t_dictionary *p = dictionary_of(av + i)) s.list.push_back(p);
 }
@@ -122,10 +123,10 @@ bool is_number(const t_atom *a)
 
 bool valid_colorinfo(t_dictionary *slot)
 {
-    if (!dictionary_hasentry(slot, sym("colorinfo"))) return true;
+    if (!dictionary_hasentry(slot, key("colorinfo"))) return true;
     int32_t n = 0;
     t_atom *av = nullptr;
-    if (dictionary_getatoms(slot, sym("colorinfo"), &n, &av) != ZOL_ERR_NONE ||
+    if (dictionary_getatoms(slot, key("colorinfo"), &n, &av) != ZOL_ERR_NONE ||
         n != colorinfo_size || !av)
         return false;
     for (int32_t i = 0; i < 8; ++i)
@@ -175,17 +176,17 @@ t_dictionary *host_palette(const char *label, int32_t first, int32_t count)
 {
     t_dictionary *p = dictionary_new();
     if (!p) return nullptr;
-    dictionary_appendsym(p, sym("label"), gensym_tr(label));
-    dictionary_appendlong(p, sym("count"), count);
+    dictionary_appendsym(p, key("label"), gensym_tr(label));
+    dictionary_appendlong(p, key("count"), count);
     std::vector<t_atom> colours;
     for (int32_t i = first; i < first + count; ++i) {
         double rgba[4] = {0.0, 0.0, 0.0, 1.0};
         object_parameter_color_get(nullptr, live_default_color_symbol(i), rgba);
         append_colour(colours, rgba);
     }
-    dictionary_appendatoms(p, sym("colors"), static_cast<int32_t>(colours.size()),
+    dictionary_appendatoms(p, key("colors"), static_cast<int32_t>(colours.size()),
                            colours.data());
-    dictionary_appendlong(p, sym("readonly"), 1);
+    dictionary_appendlong(p, key("readonly"), 1);
     return p;
 }
 
@@ -207,7 +208,7 @@ void fill_style_slots(t_dictionary *palette)
 {
     int32_t slots_n = 0;
     t_atom *slots = nullptr;
-    if (dictionary_getatoms(palette, sym("usercolors"), &slots_n, &slots) != ZOL_ERR_NONE) return;
+    if (dictionary_getatoms(palette, key("usercolors"), &slots_n, &slots) != ZOL_ERR_NONE) return;
     t_dictionary *colours = dictionary_new();
     if (!colours) return;
     style_hooks.style_defaults_todictionary(colours);
@@ -224,11 +225,11 @@ void fill_style_slots(t_dictionary *palette)
                 atom_setfloat(info + k, rgba[k]);
                 atom_setfloat(info + 4 + k, rgba[k]);
             }
-            atom_setsym(info + 8, sym("mix with black"));
+            atom_setsym(info + 8, key("mix with black"));
             atom_setlong(info + 9, 0);
             atom_setfloat(info + 10, 0.0);
             if (t_dictionary *slot = dictionary_of(slots + next++))
-                dictionary_appendatoms(slot, sym("colorinfo"), colorinfo_size, info);
+                dictionary_appendatoms(slot, key("colorinfo"), colorinfo_size, info);
         }
         dictionary_freekeys(colours, count, keys);
     }
@@ -241,7 +242,7 @@ void add_builtin_palettes()
     append_owned(host_palette("Stage Colors 2", host_first, host_second));
     t_dictionary *style = slots_palette("Style Colors");
     if (!style) return;
-    dictionary_appendlong(style, sym("readonly"), 1);
+    dictionary_appendlong(style, key("readonly"), 1);
     fill_style_slots(style);
     append_owned(style);
 }
@@ -254,7 +255,7 @@ t_dictionary *current_palette()
 bool readonly(t_dictionary *p)
 {
     t_atom_long flag = 0;
-    return dictionary_getlong(p, sym("readonly"), &flag) == ZOL_ERR_NONE && flag != 0;
+    return dictionary_getlong(p, key("readonly"), &flag) == ZOL_ERR_NONE && flag != 0;
 }
 
 // One colour of a box's "bgcolor": missing red, green, blue 0 and alpha 1; unreadable white.
@@ -263,7 +264,7 @@ void box_colour(t_dictionary *box, std::vector<t_atom> &colours)
     int32_t n = 0;
     t_atom *av = nullptr;
     double rgba[4] = {0.0, 0.0, 0.0, 1.0};
-    bool numbers = dictionary_getatoms(box, sym("bgcolor"), &n, &av) == ZOL_ERR_NONE && av;
+    bool numbers = dictionary_getatoms(box, key("bgcolor"), &n, &av) == ZOL_ERR_NONE && av;
     for (int32_t i = 0; numbers && i < n; ++i) numbers = is_number(av + i);
     if (!numbers) {
         for (double &c : rgba) c = 1.0;
@@ -277,29 +278,32 @@ void read_boxes(t_dictionary *patcher, t_dictionary *palette, std::vector<t_atom
 {
     int32_t n = 0;
     t_atom *av = nullptr;
-    if (!patcher || dictionary_getatoms(patcher, sym("boxes"), &n, &av) != ZOL_ERR_NONE) return;
+    if (!patcher || dictionary_getatoms(patcher, key("boxes"), &n, &av) != ZOL_ERR_NONE) return;
     for (int32_t i = 0; i < n; ++i) {
         t_dictionary *entry = dictionary_of(av + i);
         t_object *inner = nullptr;
-        if (!entry || dictionary_getdictionary(entry, sym("box"), &inner) != ZOL_ERR_NONE ||
+        if (!entry || dictionary_getdictionary(entry, key("box"), &inner) != ZOL_ERR_NONE ||
             !inner)
             continue;
         auto *box = reinterpret_cast<t_dictionary *>(inner);
-        if (dictionary_hasentry(box, sym("bgcolor"))) {
+        if (dictionary_hasentry(box, key("bgcolor"))) {
             box_colour(box, colours);
             continue;
         }
         t_symbol *varname = nullptr;
-        if (dictionary_getsym(box, sym("varname"), &varname) != ZOL_ERR_NONE ||
-            varname != sym("label"))
+        if (dictionary_getsym(box, key("varname"), &varname) != ZOL_ERR_NONE ||
+            varname != key("label"))
             continue;
         t_symbol *text = nullptr;
-        if (dictionary_getsym(box, sym("text"), &text) != ZOL_ERR_NONE || !text) text = nullptr;
-        dictionary_appendsym(palette, sym("label"), text ? text : symbol_unique());
+        if (dictionary_getsym(box, key("text"), &text) != ZOL_ERR_NONE || !text) text = nullptr;
+        dictionary_appendsym(palette, key("label"), text ? text : symbol_unique());
     }
 }
 
+}  // namespace colorpalettes_local
 }  // namespace
+
+using namespace colorpalettes_local;
 
 t_dictionary *colorpalettes_frompatcher(const char *name, int16_t folder) noexcept
 {
@@ -311,14 +315,14 @@ t_dictionary *colorpalettes_frompatcher(const char *name, int16_t folder) noexce
         return nullptr;
     }
     t_object *patcher = nullptr;
-    if (dictionary_getdictionary(file, sym("patcher"), &patcher) != ZOL_ERR_NONE) patcher = nullptr;
+    if (dictionary_getdictionary(file, key("patcher"), &patcher) != ZOL_ERR_NONE) patcher = nullptr;
     std::vector<t_atom> colours;
     read_boxes(reinterpret_cast<t_dictionary *>(patcher), palette, colours);
-    dictionary_appendatoms(palette, sym("colors"), static_cast<int32_t>(colours.size()),
+    dictionary_appendatoms(palette, key("colors"), static_cast<int32_t>(colours.size()),
                            colours.data());
-    dictionary_appendlong(palette, sym("count"), static_cast<t_atom_long>(colours.size() / 4));
-    dictionary_appendsym(palette, sym("filename"), gensym(name));
-    dictionary_appendlong(palette, sym("readonly"), 1);
+    dictionary_appendlong(palette, key("count"), static_cast<t_atom_long>(colours.size() / 4));
+    dictionary_appendsym(palette, key("filename"), gensym(name));
+    dictionary_appendlong(palette, key("readonly"), 1);
     object_free(file);
     return palette;
 }
@@ -327,7 +331,7 @@ int32_t colorpalettes_validusercolors(t_dictionary *d) noexcept
 {
     int32_t n = 0;
     t_atom *av = nullptr;
-    if (!d || dictionary_getatoms(d, sym("usercolors"), &n, &av) != ZOL_ERR_NONE || n < 1 ||
+    if (!d || dictionary_getatoms(d, key("usercolors"), &n, &av) != ZOL_ERR_NONE || n < 1 ||
         n > slot_count || !av)
         return 0;
     for (int32_t i = 0; i < n; ++i) {
@@ -385,9 +389,9 @@ t_symbol *colorpalettes_label(int32_t index) noexcept
 {
     t_dictionary *p = colorpalettes_get(index);
     t_symbol *label = nullptr;
-    if (p && dictionary_getsym(p, sym("label"), &label) == ZOL_ERR_NONE) return label;
-    if (p && dictionary_getsym(p, sym("filename"), &label) == ZOL_ERR_NONE) return label;
-    return sym("");
+    if (p && dictionary_getsym(p, key("label"), &label) == ZOL_ERR_NONE) return label;
+    if (p && dictionary_getsym(p, key("filename"), &label) == ZOL_ERR_NONE) return label;
+    return key("");
 }
 
 void colorpalettes_setcurrent(int32_t index) noexcept
@@ -413,14 +417,14 @@ int32_t colorpalettes_storecolorinfo(int32_t slot, int32_t count, t_atom *atoms)
     int32_t n = 0;
     t_atom *slots = nullptr;
     if (!p || readonly(p) || slot < 0 ||
-        dictionary_getatoms(p, sym("usercolors"), &n, &slots) != ZOL_ERR_NONE || slot >= n)
+        dictionary_getatoms(p, key("usercolors"), &n, &slots) != ZOL_ERR_NONE || slot >= n)
         return 0;
     t_dictionary *entry = dictionary_of(slots + slot);
     if (!entry) return 0;
     if (count > 0 && atoms) {
-        dictionary_appendatoms(entry, sym("colorinfo"), count, atoms);
+        dictionary_appendatoms(entry, key("colorinfo"), count, atoms);
     } else {
-        dictionary_deleteentry(entry, sym("colorinfo"));
+        dictionary_deleteentry(entry, key("colorinfo"));
     }
     return 1;
 }
@@ -430,7 +434,7 @@ void colorpalettes_saveuser(int32_t changed) noexcept
     t_dictionary *prefs = simpleprefs_dictionary();
     if (!changed || !prefs || !store().user) return;
     if (t_dictionary *copy = dictionary_clone(store().user))
-        dictionary_appenddictionary(prefs, sym("userpalettes"), reinterpret_cast<t_object *>(copy));
+        dictionary_appenddictionary(prefs, key("userpalettes"), reinterpret_cast<t_object *>(copy));
 }
 
 t_zol_err colorpalettes_importfile(const char *name, int16_t folder) noexcept
@@ -465,7 +469,7 @@ t_zol_err colorpalettes_exportfile(const char *name, int16_t folder) noexcept
     std::string label = name;
     const size_t dot = label.rfind('.');
     if (dot != std::string::npos) label.erase(dot);
-    dictionary_appendsym(copy, sym("label"), gensym(label.c_str()));
+    dictionary_appendsym(copy, key("label"), gensym(label.c_str()));
     const t_zol_err err = dictionary_write(copy, name, folder);
     object_free(copy);
     return err;

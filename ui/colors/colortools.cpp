@@ -12,8 +12,9 @@
 #include "zol_path.h"
 
 namespace {
+namespace colortools_local {
 
-constexpr const char *suffix = ".zolcolors";
+constexpr const char *colours_suffix = ".zolcolors";
 
 t_jenum_table &table()
 {
@@ -28,7 +29,7 @@ void list_folder(t_jmenu *menu, t_jcommand *command, int16_t folder)
     char name[ZOL_PATH_MAX];
     t_fourcc type = 0;
     while (path_foldernextfile(listing, &type, name, 0)) {
-        if (name[0] == '.' || !std::strstr(name, suffix)) continue;
+        if (name[0] == '.' || !std::strstr(name, colours_suffix)) continue;
         char text[ZOL_PATH_MAX];
         std::strcpy(text, name);
         if (char *dot = std::strrchr(text, '.')) *dot = 0;
@@ -57,7 +58,10 @@ void *editcolors(t_object *, t_symbol *, int32_t, t_atom *) noexcept
     return nullptr;
 }
 
+}  // namespace colortools_local
 }  // namespace
+
+using namespace colortools_local;
 
 void colortools_init(void) noexcept
 {

@@ -21,6 +21,7 @@
 #include "zol_style.h"
 
 namespace {
+namespace filldemo_local {
 
 constexpr int32_t filldemo_box_flags =
     ZOL_JBOX_DRAWFIRSTIN | ZOL_JBOX_NODRAWBOX | ZOL_JBOX_GROWBOTH;  // 67
@@ -192,6 +193,7 @@ void drag(t_filldemo *x, t_object *view, t_pt mouse)
 {
     if (x->dragged == handle_none) return;
     const t_rect r = box_rect(x, view);
+    decode(x);
     if (x->dragged == handle_proportion) {
         drag_proportion(x, mouse, r.width, r.height);
     } else {
@@ -257,6 +259,7 @@ t_zol_err angle_set(t_filldemo *x, t_object *, int32_t ac, t_atom *av) noexcept
 t_zol_err points_set(t_filldemo *x, t_object *, int32_t ac, t_atom *av) noexcept
 {
     if (ac != 4 || !av) return ZOL_ERR_NONE;
+    decode(x);  // while the box is made it does not hear its own fill change yet
     x->fill.pt1 = {atom_getfloat(av), atom_getfloat(av + 1)};
     x->fill.pt2 = {atom_getfloat(av + 2), atom_getfloat(av + 3)};
     x->fill.points = 1;
@@ -323,7 +326,10 @@ void add_attributes(t_class *c)
                                          offsetof(t_jfill, proportion)));
 }
 
+}  // namespace filldemo_local
 }  // namespace
+
+using namespace filldemo_local;
 
 t_pt filldemo_edgepoint(t_pt p, t_pt other) noexcept
 {
