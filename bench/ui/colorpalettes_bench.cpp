@@ -10,6 +10,7 @@
 #include <string>
 
 #include "bench/support/bench_target.h"
+#include "kernel/files/paths/specialfolders_internal.h"
 #include "ui/colors/colorpalettes.h"
 #include "zol_path.h"
 

@@ -292,7 +292,11 @@ void apply(t_object *x, t_dictionary *d)
 {
     int32_t count = 0;
     t_symbol **keys = nullptr;
-    if (dictionary_getkeys_ordered(d, &count, &keys) != ZOL_ERR_NONE) return;
+    dictionary_transaction_lock(d);
+    if (dictionary_getkeys_ordered(d, &count, &keys) != ZOL_ERR_NONE) {
+        dictionary_transaction_unlock(d);
+        return;
+    }
     for (int32_t i = 0; i < count; ++i) {
         if (std::find(names().order.begin(), names().order.end(), keys[i]) ==
             names().order.end())
@@ -303,6 +307,7 @@ void apply(t_object *x, t_dictionary *d)
             object_attr_setvalueof(x, keys[i], n, av);
     }
     dictionary_freekeys(d, count, keys);
+    dictionary_transaction_unlock(d);
 }
 
 const char *name_of(int32_t ac, t_atom *av)

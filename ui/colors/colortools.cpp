@@ -52,9 +52,12 @@ void *listcolorfiles(t_object *, t_jmenu *menu, t_jcommand *command) noexcept
     return nullptr;
 }
 
+// The inspector shows the editor's attributes as colour rows.
 void *editcolors(t_object *, t_symbol *, int32_t, t_atom *) noexcept
 {
-    coloreditor_get();
+    t_object *editor = coloreditor_get();
+    if (editor && class_findbyname(gensym("nobox"), gensym("singleinspector")))
+        object_new(gensym("nobox"), gensym("singleinspector"), editor);
     return nullptr;
 }
 

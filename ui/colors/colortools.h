@@ -2,7 +2,7 @@
 /* The colour tools at start-up and the application receiver's interface colour messages:
    "listcolorfiles" (menu, command) fills a menu with the ".zolcolors" files of the interfaces
    and customized-interfaces folders, each without its extension, remembering the file of every
-   item; "editcolors" makes the colour editor. Main thread. */
+   item; "editcolors" shows the colour editor in the inspector. Main thread. */
 #pragma once
 
 #include "platform/internal_api.h"

@@ -337,11 +337,10 @@ TEST_F(ColorEditor, TheColourFilesMenuListsBothFoldersWithoutExtensions)
     ASSERT_NE(nullptr, menu);
     t_jcommand *command = jcommand_make(gensym("loadcolorfile"), 0);
     ASSERT_NE(nullptr, command);
-    method handler = colortools_receiver_handler("listcolorfiles");
-    ASSERT_NE(nullptr, handler);
+    t_object *application = gensym("zol")->s_thing;
+    ASSERT_NE(nullptr, application);
     for (int round = 0; round < 2; ++round) {
-        reinterpret_cast<void *(*)(t_object *, t_jmenu *, t_jcommand *)>(handler)(
-            gensym("zol")->s_thing, menu, command);
+        object_method(application, gensym("listcolorfiles"), menu, command);
         std::vector<std::string> texts;
         for (const t_jmenuitem *item : menu->items) texts.push_back(item->text);
         EXPECT_EQ((std::vector<std::string>{"light", "dark"}), texts);
