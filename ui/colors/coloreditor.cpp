@@ -71,10 +71,14 @@ t_zol_err out_rgba(const double *rgba, int32_t *ac, t_atom **av)
     return ZOL_ERR_NONE;
 }
 
-// Missing numbers keep the colour's current components; none changes nothing.
+// Missing numbers keep the colour's current components; none, or anything but numbers,
+// changes nothing.
 bool in_rgba(int32_t ac, t_atom *av, double *rgba)
 {
     if (ac < 1 || !av) return false;
+    for (int32_t i = 0; i < ac; ++i)
+        if (atom_gettype(av + i) != atomtype_float && atom_gettype(av + i) != atomtype_long)
+            return false;
     for (int32_t i = 0; i < 4 && i < ac; ++i) rgba[i] = atom_getfloat(av + i);
     return true;
 }

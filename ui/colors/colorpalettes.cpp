@@ -80,7 +80,8 @@ bool all_dictionaries(int32_t n, t_atom *av)
     return true;
 }
 
-// The kept "userpalettes" when it is a "palettes" array of dictionaries, copied.
+// The kept "userpalettes", copied, when it is a "palettes" array of palettes whose slots are
+// all well formed; else none (the three new palettes are made).
 t_dictionary *kept_user_palettes()
 {
     t_dictionary *prefs = simpleprefs_dictionary();
@@ -94,6 +95,8 @@ t_dictionary *kept_user_palettes()
     if (dictionary_getatoms(d, key("palettes"), &n, &av) != ZOL_ERR_NONE || n < 1 ||
         !all_dictionaries(n, av))
         return nullptr;
+    for (int32_t i = 0; i < n; ++i)
+        if (!colorpalettes_validusercolors(dictionary_of(av + i))) return nullptr;
     return dictionary_clone(d);
 }
 

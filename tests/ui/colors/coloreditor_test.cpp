@@ -226,6 +226,14 @@ TEST_F(ColorEditor, LoadingAFileSetsTheAttributesItNames)
     load("theirs.zolcolors");
     EXPECT_EQ((std::vector<double>{0, 1, 0, 1}), style_value("textcolor"));
     EXPECT_EQ((std::vector<double>{1, 0, 0, 1}), style_value("bgcolor"));
+    // Values that are no colour change nothing.
+    write_file(interfacesFolder.at("odd.zolcolors"),
+               R"({"bgcolor": ["red", 1, 1, 1], "textcolor": {"r": 1}, "elementcolor": []})");
+    const std::vector<double> text = style_value("textcolor"), element = style_value("elementcolor");
+    load("odd.zolcolors");
+    EXPECT_EQ((std::vector<double>{1, 0, 0, 1}), style_value("bgcolor"));
+    EXPECT_EQ(text, style_value("textcolor"));
+    EXPECT_EQ(element, style_value("elementcolor"));
     // Neither folder has it: nothing happens.
     load("missing.zolcolors");
     EXPECT_EQ((std::vector<double>{1, 0, 0, 1}), style_value("bgcolor"));
@@ -335,7 +343,9 @@ TEST_F(ColorEditor, TheColourFilesMenuListsBothFoldersWithoutExtensions)
     write_file(customizedFolder.at("dark.zolcolors"), "{}");
     t_jmenu *menu = jmenu_new(gensym("tst_colorfiles_menu"), gensym("Colors"), 0, nullptr);
     ASSERT_NE(nullptr, menu);
-    t_jcommand *command = jcommand_make(gensym("loadcolorfile"), 0);
+    // The interface definitions name the command; without them it is made once.
+    t_jcommand *command = jcommand_lookup(gensym("loadcolorfile"));
+    if (!command) command = jcommand_make(gensym("loadcolorfile"), 0);
     ASSERT_NE(nullptr, command);
     t_object *application = gensym("zol")->s_thing;
     ASSERT_NE(nullptr, application);

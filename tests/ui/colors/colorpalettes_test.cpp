@@ -194,6 +194,29 @@ TEST_F(ColorPalettes, StoringIntoAUserPaletteIsSavedWhenThePopupCloses)
     EXPECT_TRUE(colorinfo(colorpalettes_get(0), 2).empty());
 }
 
+// What the simple preferences keep is outside data too: a bad one gives the three new palettes.
+TEST_F(ColorPalettes, BadKeptUserPalettesGiveNewOnes)
+{
+    for (const char *kept :
+         {R"({"palettes": 3})", R"({"palettes": [1, 2]})", R"({"other": []})",
+          R"({"palettes": [{"label": "mine", "usercolors": [{"colorinfo": [1, 2]}]}]})"}) {
+        SCOPED_TRACE(kept);
+        t_dictionary *d = dictionary_fromjsontext(kept);
+        ASSERT_NE(nullptr, d);
+        dictionary_appenddictionary(prefs, sym("userpalettes"), reinterpret_cast<t_object *>(d));
+        colorpalettes_build({});
+        EXPECT_EQ(sym("user palette 1"), colorpalettes_label(0));
+        EXPECT_EQ(6, colorpalettes_count());
+    }
+    t_dictionary *good = dictionary_fromjsontext(
+        (R"({"palettes": [{"label": "mine", "usercolors": [)" + slot_text + "]}]}").c_str());
+    ASSERT_NE(nullptr, good);
+    dictionary_appenddictionary(prefs, sym("userpalettes"), reinterpret_cast<t_object *>(good));
+    colorpalettes_build({});
+    EXPECT_EQ(sym("mine"), colorpalettes_label(0));
+    EXPECT_EQ(4, colorpalettes_count());
+}
+
 TEST_F(ColorPalettes, ReadOnlyPalettesAndSlotsPastTheEndStoreNothing)
 {
     packages.addFile("short.zolpalette", palette_file("Short", "{}, {}"));
