@@ -38,6 +38,7 @@ namespace {
     s.jcolor_themes_init = jcolor_themes_init;
     s.style_setdefaults = style_setdefaults;
     s.style_getdefaults = style_getdefaults;
+    s.style_defaults_todictionary = style_defaults_todictionary;
 
     startup_hooks.fontmap_init = fontmap_init;
     startup_hooks.bitwrap_init = bitwrap_init;

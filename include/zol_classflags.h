@@ -9,5 +9,8 @@ ZOL_EXTERN_C_BEGIN
 
 /* The class's ZOL_CLASS_FLAG_ bits; 0 for null. */
 ZOL_API uint32_t class_getflags(t_class *c) ZOL_NOEXCEPT;
+/* Sets the bits of flags on c, while the class is built (before it is registered); nothing for
+   null. */
+ZOL_API void class_addflags(t_class *c, uint32_t flags) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

@@ -11,10 +11,12 @@
 #include "app/shell/menu_hooks.h"
 #include "app/shell/processactive.h"
 #include "app/shell/quit_hooks.h"
+#include "app/shell/receiver/style_hooks.h"
 #include "app/shell/startup_hooks.h"
 #include "kernel/files/hooks/dialog_hooks.h"
 #include "kernel/object/hooks/console_hooks.h"
 #include "kernel/object/hooks/view_hooks.h"
+#include "ui/colors/colortools.h"
 #include "ui/console/consoleopen_internal.h"
 #include "ui/console/consolewindow_internal.h"
 #include "ui/console/consolering_internal.h"
@@ -82,6 +84,8 @@ namespace {
     startup_hooks.windows_initclasses = windows_initclasses;
     startup_hooks.openconsoleformenu = consolewindow_openformenu;
     startup_hooks.style_loadall = style_loadall;
+    startup_hooks.colortools_init = colortools_init;
+    style_hooks.receiver_colors_handler = colortools_receiver_handler;
     startup_hooks.wiretap_initclass = wiretap_initclass;
     startup_hooks.toolbarsearchbar_initclass = toolbarsearchbar_initclass;
     startup_hooks.toolbartitle_initclass = toolbartitle_initclass;

@@ -378,6 +378,7 @@ void main_preferences()
 void main_styles()
 {
     startup_hooks.style_loadall();
+    startup_hooks.colortools_init();
 }
 
 void main_object_defaults()

@@ -35,6 +35,7 @@ constinit t_startup_hooks startup_hooks = {
     .toolbarcalendar_initclass = nothing,
     .toolbaraudiopower_initclass = nothing,
     .style_loadall = nothing,
+    .colortools_init = nothing,
     .proto_init = nothing,
     .openconsoleformenu = nothing,
 };

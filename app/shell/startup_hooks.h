@@ -56,6 +56,9 @@ typedef struct startup_hooks {
     /* The style files of the runtime, the packages and the user, read once the packages and
        their extensions are in place. */
     void (*style_loadall)(void);
+    /* The colour tools, right after the style files: the fill demonstration box, the interface
+       colour editor's class and the colour palettes (the packages' palettes among them). */
+    void (*colortools_init)(void);
     /* The parameter layer's object prototype scan, run with the prototype step. */
     void (*proto_init)(void);
     /* After start-up, when no window of the runtime has a menu bar: opens the console window,

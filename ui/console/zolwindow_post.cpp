@@ -46,7 +46,7 @@ KnownObjects &zolwindow_knownobjects()
     return table;
 }
 
-t_symbol *nobox()
+t_symbol *nobox_namespace()
 {
     static t_symbol *const name = gensym("nobox");
     return name;
@@ -211,7 +211,7 @@ t_object *zolwindow_knownobject(t_object *object, int32_t reg) noexcept
     // Outside the lock: the registry may call back into the table.
     t_zolwindow *singleton = zolwindow_peek();
     if (entered && singleton && object != &singleton->ob)
-        object_attach_byptr_register(singleton, object, nobox());
+        object_attach_byptr_register(singleton, object, nobox_namespace());
     return object;
 }
 

@@ -332,6 +332,7 @@ method handler_of(const char *name)
     if (method own = receiver_jargon_handler(name)) return own;
     if (method own = remote_hooks.receiver_remote_handler(name)) return own;
     if (method own = style_hooks.receiver_font_handler(name)) return own;
+    if (method own = style_hooks.receiver_colors_handler(name)) return own;
     if (method own = receiver_scheduler_handler(name)) return own;
     if (method own = receiver_settings_handler(name)) return own;
     if (method own = receiver_kernel_handler(name)) return own;

@@ -14,6 +14,7 @@ void nothing() {}
 void no_font(t_symbol *) {}
 method no_handler(const char *) { return nullptr; }
 void no_themes(int16_t) {}
+void no_colours(t_dictionary *) {}
 void no_defaults(t_dictionary *d)
 {
     if (d) object_free(d);
@@ -32,4 +33,6 @@ constinit t_style_hooks style_hooks = {
     .jcolor_themes_init = no_themes,
     .style_setdefaults = no_defaults,
     .style_getdefaults = no_dictionary,
+    .style_defaults_todictionary = no_colours,
+    .receiver_colors_handler = no_handler,
 };

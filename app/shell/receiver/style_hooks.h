@@ -33,6 +33,11 @@ typedef struct style_hooks {
     /* The default style's dictionary (key to value atoms), kept by the drawing layer; null
        without one. */
     t_dictionary *(*style_getdefaults)(void);
+    /* The default style's colours into d, then its fill as flat "bgfillcolor_" entries. */
+    void (*style_defaults_todictionary)(t_dictionary *d);
+    /* The receiver's interface colour messages, "listcolorfiles" and "editcolors" (null for a
+       name it does not handle). */
+    method (*receiver_colors_handler)(const char *name);
 } t_style_hooks;
 
 ZOL_INTERNAL extern t_style_hooks style_hooks;

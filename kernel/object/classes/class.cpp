@@ -372,6 +372,11 @@ uint32_t class_getflags(t_class *c) noexcept
     return c ? static_cast<uint32_t>(c->c_flags) : 0;
 }
 
+void class_addflags(t_class *c, uint32_t flags) noexcept
+{
+    if (c) c->c_flags |= flags;
+}
+
 t_zol_err class_dumpout_wrap(t_class *c) noexcept
 {
     if (!c) return ZOL_ERR_INVALID_PTR;

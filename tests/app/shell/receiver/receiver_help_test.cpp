@@ -466,13 +466,18 @@ TEST_F(ReceiverHelp, ToursPreferencesAndIgnoredMessages)
 
     ConsoleCapture console;
     tours.clear();
-    for (const char *selector : {"checkforupdates", "showwelcomescreen", "editcolors",
-                                 "debugpanel", "defaults", "filepreferences"})
+    for (const char *selector : {"checkforupdates", "showwelcomescreen", "debugpanel",
+                                 "defaults", "filepreferences"})
         send(selector, syms({"x"}));
     EXPECT_TRUE(opened.empty());
     EXPECT_TRUE(launched.empty());
     EXPECT_TRUE(tours.empty());
     EXPECT_EQ(1u, inspected.size());
+    // The interface colours are the colour editor's attributes.
+    send("editcolors", syms({"x"}));
+    ASSERT_EQ(2u, inspected.size());
+    EXPECT_EQ(gensym("__coloreditor__")->s_thing, inspected[1]);
+    EXPECT_EQ(gensym("coloreditor"), object_classname(inspected[1]));
     EXPECT_TRUE(console.lines().empty()) << console.joined();
 }
 
