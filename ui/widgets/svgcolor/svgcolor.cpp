@@ -219,6 +219,7 @@ void *svgcolor_getname(t_svgcolor *x, t_symbol **out) noexcept
 
 void settle(t_svgcolor *x, SvgButtonComponent &c)
 {
+    c.setVisible(x->visible != 0);  // the view shows what it is handed
     c.setToggleMode(x->togglemode != 0);
     if (c.getToggleState() != x->state) {
         c.setToggleState(x->state);
@@ -236,7 +237,6 @@ void *svgcolor_newpatcherview(t_svgcolor *x, t_object *view) noexcept
     if (!view || !x->views || !zgetfn(view, setcontained)) return nullptr;
     try {
         auto made = std::make_unique<SvgButtonComponent>(&x->box.b_ob, view, x->filename);
-        made->setVisible(x->visible != 0);
         // Taken: the view owns it from here on.
         if (object_method(view, setcontained, x, made.get()) != nullptr) return nullptr;
         SvgButtonComponent *c = made.release();
@@ -428,6 +428,7 @@ void add_attributes(t_class *c)
     add_flag(c, "draggable", offsetof(X, draggable), nullptr, true);
     class_attr_addattr_parse(c, "draggable", "style", gensym("symbol"), 0, "onoff");
     class_attr_addattr_parse(c, "draggable", "label", gensym("symbol"), 0, "Draggable");
+    class_attr_addattr_parse(c, "draggable", "default", gensym("long"), 0, "1");
     add_flag(c, "freesize", offsetof(X, freesize), nullptr, false);
     add_flag(c, "visible", offsetof(X, visible), as_method(visible_set), false);
     add_flag(c, "drawcontentarea", offsetof(X, drawcontentarea), as_method(drawcontentarea_set),
