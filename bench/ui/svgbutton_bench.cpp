@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* One paint of an SVG colour box's component showing a picture of 300 shapes (fills, outlines
-   and groups in three colours) at 64 by 64: the box's global and off lists asked, the remap
-   record refilled, the picture copied, recoloured and drawn. Target: under 1 ms a paint. The
+   and groups in three colours) at 64 by 64, its toggle state flipped before each, so the
+   colours of a third of the shapes change every time: the box's global and state lists asked,
+   the remap record refilled, the component's copy of the picture recoloured and drawn. Target: under 1 ms a paint. The
    picture is written into a temporary folder made the default path. */
 #include <benchmark/benchmark.h>
 
@@ -85,12 +86,15 @@ void BM_SvgButtonPaint(benchmark::State &state)
     }
     object_method_parse(box, gensym("remap_global"), "1 1 1 1 0.5 0.5 0.5 1", nullptr);
     object_method_parse(box, gensym("remap_off"), "0 0 0 1 1 0 0 1", nullptr);
+    object_method_parse(box, gensym("remap_on"), "0 0 0 1 0 1 0 1", nullptr);
     {
         SvgButtonComponent button(box, nullptr, gensym("bench-button.svg"));
         button.setBounds(0, 0, 64, 64);
         if (!button.hasPicture()) state.SkipWithError("the picture was not found");
         juce::Image image(juce::Image::ARGB, 64, 64, true);
+        int32_t on = 0;
         for (auto _ : state) {
+            button.setToggleState(on = 1 - on);  // a third of the shapes change every paint
             juce::Graphics g(image);
             button.paint(g);
         }

@@ -8,7 +8,10 @@
 #include "graphics/svg/colorremap.h"
 
 #include <cstddef>
+#include <algorithm>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "graphics/context/jgraphics_toolkit.h"
 #include "zol_atom.h"
@@ -26,43 +29,84 @@ t_symbol *key_of(uint32_t argb)
 // A stored description's fill, placed in its own size or 100 by 100.
 constexpr double placed_size = 100.0;
 
-// The fill a plain colour should become, or false to leave it.
-bool replacement(const t_jsvg_remap *x, const juce::FillType &fill, juce::FillType *out)
-{
-    if (!fill.isColour()) return false;  // gradients and images are never changed
-    const juce::Colour colour = fill.colour;
-    if (x->single && colour.getAlpha() != 0) {
-        *out = juce::FillType(juce::Colour(uint32_t(x->single_colour)));
-        return true;
-    }
-    t_object *found = nullptr;
-    if (!x->table || hashtab_lookup(x->table, key_of(colour.getARGB()), &found) != ZOL_ERR_NONE)
-        return false;
-    *out = jfill_dictionary_tofilltype(reinterpret_cast<t_dictionary *>(found), 0.0, 0.0,
-                                       placed_size, placed_size);
-    return true;
-}
+/* One walk's fills by source colour: a description is decoded once a walk however many
+   shapes share its colour, and a colour the table lacks is looked up once. */
+class Walk {
+public:
+    explicit Walk(const t_jsvg_remap *record) : x(record) {}
 
-void recolour_children(const t_jsvg_remap *x, juce::Component &parent)
-{
-    for (juce::Component *child : parent.getChildren()) {
-        if (auto *shape = dynamic_cast<juce::DrawableShape *>(child)) {
-            bool changed = false;
-            juce::FillType next;
-            if (replacement(x, shape->getFill(), &next) && next != shape->getFill()) {
-                shape->setFill(next);
-                changed = true;
+    // The fill a plain colour should become, or false to leave it.
+    bool replacement(const juce::FillType &fill, juce::FillType *out)
+    {
+        if (!fill.isColour()) return false;  // gradients and images are never changed
+        const juce::Colour colour = fill.colour;
+        if (x->single && colour.getAlpha() != 0) {
+            *out = juce::FillType(juce::Colour(uint32_t(x->single_colour)));
+            return true;
+        }
+        const uint32_t argb = colour.getARGB();
+        for (const Known &k : known)
+            if (k.argb == argb) {
+                if (k.found) *out = k.fill;
+                return k.found;
             }
-            if (replacement(x, shape->getStrokeFill(), &next) && next != shape->getStrokeFill()) {
-                shape->setStrokeFill(next);
-                changed = true;
+        Known made{argb, false, {}};
+        t_object *found = nullptr;
+        if (x->table && hashtab_lookup(x->table, key_of(argb), &found) == ZOL_ERR_NONE) {
+            made.found = true;
+            made.fill = jfill_dictionary_tofilltype(reinterpret_cast<t_dictionary *>(found), 0.0,
+                                                    0.0, placed_size, placed_size);
+            *out = made.fill;
+        }
+        known.push_back(std::move(made));
+        return known.back().found;
+    }
+
+    // Gives each shape of to the fills of the same shape of from, replaced where the record
+    // says; from and to are one tree or a tree and its copy.
+    void recolour(const juce::Component &from, juce::Component &to)
+    {
+        const int n = std::min(from.getNumChildComponents(), to.getNumChildComponents());
+        for (int i = 0; i < n; ++i) {
+            const juce::Component *source = from.getChildComponent(i);
+            juce::Component *target = to.getChildComponent(i);
+            auto *original = dynamic_cast<const juce::DrawableShape *>(source);
+            auto *shape = dynamic_cast<juce::DrawableShape *>(target);
+            if (original && shape) {
+                const bool fill = apply(original->getFill(), shape->getFill(),
+                                        [shape](const juce::FillType &f) { shape->setFill(f); });
+                const bool stroke =
+                    apply(original->getStrokeFill(), shape->getStrokeFill(),
+                          [shape](const juce::FillType &f) { shape->setStrokeFill(f); });
+                if (fill || stroke) shape->repaint();
+            } else if (!original && !shape && source->getNumChildComponents() > 0) {
+                recolour(*source, *target);
             }
-            if (changed) shape->repaint();
-        } else if (child->getNumChildComponents() > 0) {
-            recolour_children(x, *child);
         }
     }
-}
+
+private:
+    struct Known {
+        uint32_t argb;
+        bool found;
+        juce::FillType fill;
+    };
+
+    // The shape's fill becomes what the original's fill maps to (or the original's own when
+    // the record leaves it); true when it changed.
+    template <typename Set>
+    bool apply(const juce::FillType &original, const juce::FillType &current, Set set)
+    {
+        juce::FillType next;
+        if (!replacement(original, &next)) next = original;
+        if (next == current) return false;
+        set(next);
+        return true;
+    }
+
+    const t_jsvg_remap *x;
+    std::vector<Known> known;
+};
 
 }  // namespace
 
@@ -132,9 +176,15 @@ std::unique_ptr<juce::Drawable> colorremap_perform(const t_jsvg_remap *x) noexce
 
 void svg_drawable_recolour(const t_jsvg_remap *x, juce::Drawable *drawable) noexcept
 {
-    if (!x || !drawable) return;
+    svg_drawable_recolourfrom(x, drawable, drawable);
+}
+
+void svg_drawable_recolourfrom(const t_jsvg_remap *x, const juce::Drawable *original,
+                               juce::Drawable *copy) noexcept
+{
+    if (!x || !original || !copy) return;
     try {
-        recolour_children(x, *drawable);
+        Walk(x).recolour(*original, *copy);
     } catch (...) {
     }
 }

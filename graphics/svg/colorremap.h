@@ -49,5 +49,10 @@ ZOL_INTERNAL std::unique_ptr<juce::Drawable> colorremap_perform(const t_jsvg_rem
    placed in (0, 0, 100, 100) or the description's own "width" and "height"; gradient and
    image fills stay. Changed shapes repaint. */
 ZOL_INTERNAL void svg_drawable_recolour(const t_jsvg_remap *x, juce::Drawable *drawable) noexcept;
+/* The same for a copy of original kept from an earlier perform: each shape of copy takes the
+   colour of the same shape of original, replaced as the record says now, so a kept copy
+   follows a changed record without being made again. */
+ZOL_INTERNAL void svg_drawable_recolourfrom(const t_jsvg_remap *x, const juce::Drawable *original,
+                                            juce::Drawable *copy) noexcept;
 /* Frees the table with its descriptions; the record belongs to its holder. */
 ZOL_INTERNAL void colorremap_free(t_jsvg_remap *x) noexcept;

@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -215,6 +217,39 @@ TEST_F(ColorRemap, ARecordWithoutADrawableIsNeverPerformed)
     ASSERT_NE(nullptr, copy);
     EXPECT_EQ(0xFFFF0000u, argb(painted(*copy, 10), 5));
     EXPECT_EQ(ZOL_ERR_INVALID_PTR, colorremap_init(nullptr, nullptr));
+}
+
+TEST_F(ColorRemap, AKeptCopyFollowsTheRecordFromTheOriginalsColours)
+{
+    std::unique_ptr<juce::Drawable> d =
+        drawing(R"(<rect x="0" y="0" width="10" height="10" fill="#000000"/>)"
+                R"(<g><rect x="10" y="0" width="10" height="10" fill="#ffffff"/></g>)",
+                20);
+    ASSERT_NE(nullptr, d);
+    Record record(d.get());
+    colorremap_add(&record.x, 0xFF000000u, 0xFFFF0000u);
+    std::unique_ptr<juce::Drawable> copy = colorremap_perform(&record.x);
+    ASSERT_NE(nullptr, copy);
+    struct Case {
+        const char *name;
+        std::vector<std::pair<uint32_t, uint32_t>> pairs;
+        uint32_t left, right;
+    };
+    const Case cases[] = {
+        {"black to green", {{0xFF000000u, 0xFF00FF00u}}, 0xFF00FF00u, 0xFFFFFFFFu},
+        {"white to blue in a group", {{0xFFFFFFFFu, 0xFF0000FFu}}, 0xFF000000u, 0xFF0000FFu},
+        {"an empty table: the original's own", {}, 0xFF000000u, 0xFFFFFFFFu},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        colorremap_clear(&record.x);
+        for (const auto &[from, to] : c.pairs) colorremap_add(&record.x, from, to);
+        svg_drawable_recolourfrom(&record.x, d.get(), copy.get());
+        const juce::Image after = painted(*copy, 20);
+        EXPECT_EQ(c.left, argb(after, 5));
+        EXPECT_EQ(c.right, argb(after, 15));
+        EXPECT_EQ(0xFF000000u, argb(painted(*d, 20), 5));
+    }
 }
 
 }  // namespace colorremap_test

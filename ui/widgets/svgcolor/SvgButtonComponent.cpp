@@ -80,6 +80,7 @@ SvgButtonComponent::~SvgButtonComponent()
 
 void SvgButtonComponent::remakeHolder()
 {
+    shown.reset();
     std::unique_ptr<t_jsvg_remap, HolderFree> made(
         reinterpret_cast<t_jsvg_remap *>(sysmem_newptrclear(sizeof(t_jsvg_remap))));
     if (made && colorremap_init(made.get(), picture) != ZOL_ERR_NONE) made.reset();
@@ -91,6 +92,7 @@ void SvgButtonComponent::setFile(t_symbol *name)
     fileName = name ? name : gensym("");
     if (juce::Drawable *loaded = cached(fileName)) {
         picture = loaded;
+        shown.reset();
         if (holder)
             colorremap_setdrawable(holder.get(), picture);
         else
@@ -105,6 +107,7 @@ void SvgButtonComponent::reload()
     jsvg_cache_purgename(fileName);
     picture = cached(fileName);
     holder.reset();
+    shown.reset();
     if (picture) remakeHolder();
     repaint();
 }
@@ -159,7 +162,12 @@ void SvgButtonComponent::paint(juce::Graphics &g)
         target.setSize(side, side);
     }
     if (target.isEmpty() || bounds.isEmpty()) return;
-    std::unique_ptr<juce::Drawable> copy = colorremap_perform(holder.get());
+    // One copy a picture, recoloured again at each paint: copying is most of a paint's cost.
+    if (shown)
+        svg_drawable_recolourfrom(holder.get(), picture, shown.get());
+    else
+        shown = colorremap_perform(holder.get());
+    juce::Drawable *copy = shown.get();
     if (!copy) return;
     const juce::RectanglePlacement centred(juce::RectanglePlacement::centred);
     if (composite) {

@@ -76,6 +76,7 @@ private:
     t_symbol *fileName;                               /* the cache's key of the picture */
     juce::Drawable *picture = nullptr;                /* the cache's; null: nothing drawn */
     std::unique_ptr<t_jsvg_remap, HolderFree> holder; /* made while a picture is shown */
+    std::unique_ptr<juce::Drawable> shown;            /* the recoloured copy; null until drawn */
     int32_t toggleMode = 0;                           /* a mouse-up flips the state */
     int32_t toggleState = 0;                          /* selects the "on" list */
     uint8_t keepSquare = 1;                           /* the drawing area is made square */
