@@ -9,6 +9,7 @@
 #include "patcher/document/drag/jdrag.h"
 #include "support/gui/wait_for.h"
 #include "zol_jdrag.h"
+#include "zol_string.h"
 
 namespace {
 namespace SvgButtonComponent_test {
@@ -222,6 +223,47 @@ TEST_F(SvgButton, TheBoxSettingsReachItsComponent)
     EXPECT_EQ("a hint of its own", button->getTooltip());
     SvgButtonComponent alone(b, nullptr, gensym(""));
     EXPECT_EQ("", alone.getTooltip());
+    object_free(b);
+}
+
+TEST_F(SvgButton, KeepingItSquareDrawsInTheShorterSideFromTheCorner)
+{
+    t_object *b = listed({"remap_off"});
+    ASSERT_NE(nullptr, b);
+    struct Case {
+        const char *name;
+        bool square;
+        int blank, blue;  // columns of row 30: nothing drawn there, the picture's left half
+    };
+    // 100 by 60: square, the picture fills (0, 0, 60, 60); free, it is centred at 20 to 80.
+    const Case cases[] = {{"kept square", true, 75, 10}, {"free", false, 10, 35}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SvgButtonComponent button(b, nullptr, object_attr_getsym(b, gensym("filename")));
+        button.setBounds(0, 0, 100, 60);
+        button.setKeepSquare(c.square);
+        const juce::Image image = button.createComponentSnapshot(button.getLocalBounds());
+        EXPECT_EQ(0, image.getPixelAt(c.blank, 30).getAlpha());
+        EXPECT_TRUE(near_colour(blue, image.getPixelAt(c.blue, 30)));
+    }
+    object_free(b);
+}
+
+TEST_F(SvgButton, AFileNameMayComeAsAStringButNotAsANumber)
+{
+    t_object *b = box();
+    ASSERT_NE(nullptr, b);
+    const std::string name = file(halves_svg());
+    t_string *text = string_new(name.c_str());
+    t_atom a;
+    atom_setobj(&a, text);
+    object_attr_setvalueof(b, gensym("filename"), 1, &a);
+    object_free(text);
+    EXPECT_EQ(gensym(name.c_str()), object_attr_getsym(b, gensym("filename")));
+    EXPECT_TRUE(component(b)->hasPicture());
+    atom_setlong(&a, 7);
+    object_attr_setvalueof(b, gensym("filename"), 1, &a);
+    EXPECT_EQ(gensym(""), object_attr_getsym(b, gensym("filename")));
     object_free(b);
 }
 
