@@ -2,8 +2,9 @@
 /* What an SVG colour box's component shows and does in a real patcher view, read from its
    snapshot: the global list under one state list chosen by the mouse and the toggle, the on
    list from the box's state, clicks that notify and toggle (a drag's release only toggles),
-   the pulse, a file that does not load, a reload, the box's tooltip, a drag of the box itself
-   through the window's own mouse, and the box and the view going in either order. */
+   the pulse, the picture area (square or free, or the view box cut out), a file that does not
+   load, a reload, the box's tooltip, a drag of the box itself through the window's own mouse,
+   and the box and the view going in either order. */
 #include "tests/ui/widgets/svgcolor/svgcolor_fixture.h"
 
 #include "patcher/document/drag/jdrag.h"
@@ -246,6 +247,34 @@ TEST_F(SvgButton, KeepingItSquareDrawsInTheShorterSideFromTheCorner)
         EXPECT_EQ(0, image.getPixelAt(c.blank, 30).getAlpha());
         EXPECT_TRUE(near_colour(blue, image.getPixelAt(c.blue, 30)));
     }
+    object_free(b);
+}
+
+TEST_F(SvgButton, DrawingTheContentAreaCutsWhatLiesOutsideTheViewBox)
+{
+    // A view box of the left half: black and white inside it, red beyond it.
+    const std::string text =
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100" )"
+        R"(viewBox="0 0 50 100"><rect x="0" y="0" width="25" height="100" fill="#000000"/>)"
+        R"(<rect x="25" y="0" width="25" height="100" fill="#ffffff"/>)"
+        R"(<rect x="50" y="0" width="50" height="100" fill="#ff0000"/></svg>)";
+    t_object *b = box("@filename " + file(text) + " @drawcontentarea 1");
+    ASSERT_NE(nullptr, b);
+    SvgButtonComponent *button = component(b);
+    ASSERT_NE(nullptr, button);
+    const juce::Image image = button->createComponentSnapshot(button->getLocalBounds());
+    int black = 0, white = 0, red = 0;
+    for (int y = 0; y < image.getHeight(); y += 4)
+        for (int x = 0; x < image.getWidth(); x += 4) {
+            const juce::Colour c = image.getPixelAt(x, y);
+            if (c.getAlpha() < 200) continue;
+            black += near_colour(c, juce::Colour(0xff000000u)) ? 1 : 0;
+            white += near_colour(c, juce::Colour(0xffffffffu)) ? 1 : 0;
+            red += c.getRed() > 200 && c.getGreen() < 60 ? 1 : 0;
+        }
+    EXPECT_GT(black, 50);
+    EXPECT_GT(white, 50);
+    EXPECT_EQ(0, red);
     object_free(b);
 }
 
