@@ -62,28 +62,19 @@ t_jpattern *jgraphics_set_source_fill(t_jgraphics *g, const t_jfill *fill, t_rec
     return pattern;
 }
 
-void jfill_togradient(const t_jfill *fill, double x, double y, double w, double h,
-                      juce::Graphics &graphics) noexcept
+juce::FillType jfill_tofilltype(const t_jfill *fill, double x, double y, double w, double h)
 {
-    if (!fill) return;
-    try {
-        if (!fill->gradient) {
-            graphics.setFillType(juce::FillType(packed(fill->color)));
-            return;
-        }
-        juce::ColourGradient gradient(
-            packed(fill->color1), static_cast<float>(x + w * fill->pt1.x),
-            static_cast<float>(y + h * fill->pt1.y), packed(fill->color2),
-            static_cast<float>(x + w * fill->pt2.x), static_cast<float>(y + h * fill->pt2.y),
-            false);
-        move_middle(gradient, fill->proportion);
-        graphics.setFillType(juce::FillType(gradient));
-    } catch (...) {
-    }
+    if (!fill->gradient) return juce::FillType(packed(fill->color));
+    juce::ColourGradient gradient(
+        packed(fill->color1), static_cast<float>(x + w * fill->pt1.x),
+        static_cast<float>(y + h * fill->pt1.y), packed(fill->color2),
+        static_cast<float>(x + w * fill->pt2.x), static_cast<float>(y + h * fill->pt2.y), false);
+    move_middle(gradient, fill->proportion);
+    return juce::FillType(gradient);
 }
 
-void jfill_dictionary_togradient(t_dictionary *d, double x, double y, double w, double h,
-                                 juce::Graphics &graphics) noexcept
+juce::FillType jfill_dictionary_tofilltype(t_dictionary *d, double x, double y, double w,
+                                           double h)
 {
     t_jfill fill;
     object_fill_fromdictionary(d, &fill);
@@ -91,7 +82,26 @@ void jfill_dictionary_togradient(t_dictionary *d, double x, double y, double w, 
         dictionary_getdeffloat(d, gensym("width"), &w, w);
         dictionary_getdeffloat(d, gensym("height"), &h, h);
     }
-    jfill_togradient(&fill, x, y, w, h, graphics);
+    return jfill_tofilltype(&fill, x, y, w, h);
+}
+
+void jfill_togradient(const t_jfill *fill, double x, double y, double w, double h,
+                      juce::Graphics &graphics) noexcept
+{
+    if (!fill) return;
+    try {
+        graphics.setFillType(jfill_tofilltype(fill, x, y, w, h));
+    } catch (...) {
+    }
+}
+
+void jfill_dictionary_togradient(t_dictionary *d, double x, double y, double w, double h,
+                                 juce::Graphics &graphics) noexcept
+{
+    try {
+        graphics.setFillType(jfill_dictionary_tofilltype(d, x, y, w, h));
+    } catch (...) {
+    }
 }
 
 void jfill_getcolor_atposition(const t_jfill *fill, double position, t_jrgba *out) noexcept

@@ -57,3 +57,9 @@ ZOL_INTERNAL void jfill_togradient(const t_jfill *fill, double x, double y, doub
                                    juce::Graphics &graphics) noexcept;
 ZOL_INTERNAL void jfill_dictionary_togradient(t_dictionary *d, double x, double y, double w,
                                               double h, juce::Graphics &graphics) noexcept;
+/* The same fills as toolkit fills, for drawings that keep a fill of their own; these may
+   throw what the toolkit throws. */
+ZOL_INTERNAL juce::FillType jfill_tofilltype(const t_jfill *fill, double x, double y, double w,
+                                             double h);
+ZOL_INTERNAL juce::FillType jfill_dictionary_tofilltype(t_dictionary *d, double x, double y,
+                                                        double w, double h);

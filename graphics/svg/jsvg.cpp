@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "graphics/svg/jsvg_internal.h"
+#include "graphics/svg/jsvg_toolkit.h"
 #include "zol_fileformat.h"
 #include "zol_jsurface.h"
 #include "zol_path.h"
@@ -174,4 +175,9 @@ void jsvg_get_size(t_jsvg *svg, double *width, double *height) noexcept
     const juce::Rectangle<int> bounds = svg->drawable->getBounds();
     if (width) *width = bounds.getRight();
     if (height) *height = bounds.getBottom();
+}
+
+juce::Drawable *jsvg_drawable(t_jsvg *svg) noexcept
+{
+    return svg ? svg->drawable.get() : nullptr;
 }

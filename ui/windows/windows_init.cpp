@@ -19,6 +19,7 @@
 #include "ui/windows/toolwindows/JPatcherHolderComponent.h"
 #include "patcher/document/drag/jdrag.h"
 #include "ui/widgets/dragrecipient.h"
+#include "ui/widgets/svgcolor/svgcolor.h"
 
 void windows_initclasses(void) noexcept
 {
@@ -35,6 +36,7 @@ void windows_initclasses(void) noexcept
     jpatcherholder_initclass();
     stagewind_initclass();
     magnifier_initclass();
+    svgcolor_initclass();
     resolveconflicts_initclass();
     jdevicechangedetector_initclass();
     tourguide_initclass();

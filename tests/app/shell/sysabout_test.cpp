@@ -243,6 +243,12 @@ TEST_F(SysAbout, TheFiveBoxesAsTheirDictionariesSayThem)
             // A request of the layout, not a setting: a made text box has fitted its width.
             if (!kept.back().placeholder && std::string(key) == "fixwidth") continue;
             std::vector<double> got = numbers_of(d, key);
+            // A setting the made box's class does not save is read from the box itself.
+            if (!kept.back().placeholder && got.empty() &&
+                object_attr_attr_getlong(box, gensym(key), gensym("save")) == 0) {
+                got.assign(values.size(), 0.0);
+                object_attr_getdouble_array(box, gensym(key), int32_t(got.size()), got.data());
+            }
             ASSERT_EQ(values.size(), got.size()) << key;
             for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(values[i], got[i], 1e-9) << key;
         }

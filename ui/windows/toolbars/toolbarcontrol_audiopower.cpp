@@ -119,7 +119,7 @@ void ToolbarAudioPowerComponent::paint(juce::Graphics &g)
     const uint32_t background = getBackgroundColour();
     if (!icon) return;
     std::unique_ptr<juce::Drawable> copy = icon->createCopy();
-    t_colorremap remap;
+    t_jsvg_remap remap;
     if (colorremap_init(&remap, copy.get()) == 0) {
         colorremap_add(&remap, 0xFF000000u, colour);
         colorremap_add(&remap, 0xFFFFFFFFu, background);
