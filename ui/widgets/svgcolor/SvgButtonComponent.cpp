@@ -12,6 +12,7 @@
 #include "graphics/svg/jsvg_toolkit.h"
 #include "patcher/document/drag/jdrag.h"
 #include "ui/patcherview/box/BoxComponent.h"
+#include "ui/widgets/svgcolor/svgcolor.h"
 #include "zol_attr.h"
 #include "zol_jgraphics.h"
 #include "zol_jsvg.h"
@@ -21,13 +22,12 @@ namespace {
 
 constexpr int list_global = 0, list_mousedown = 2, list_mouseover = 1, list_on = 3,
               list_off = 4;
-constexpr int pairs_most = 8;
 
 // One list's pairs as the box answers "getremap": four doubles a colour.
 struct Pairs {
     int32_t count = 0;
-    double sources[pairs_most * 4] = {};
-    double targets[pairs_most * 4] = {};
+    double sources[svgcolor_pairs_most * 4] = {};
+    double targets[svgcolor_pairs_most * 4] = {};
 };
 
 void ask(t_object *owner, int index, Pairs &out)
@@ -36,7 +36,7 @@ void ask(t_object *owner, int index, Pairs &out)
     if (!owner) return;
     object_method(owner, gensym("getremap"), reinterpret_cast<void *>(t_ptr_int(index)),
                   &out.count, out.sources, out.targets);
-    out.count = std::clamp<int32_t>(out.count, 0, pairs_most);
+    out.count = std::clamp<int32_t>(out.count, 0, svgcolor_pairs_most);
 }
 
 uint32_t packed(const double *c)

@@ -29,13 +29,12 @@ namespace {
 constexpr int32_t svgcolor_box_flags =
     ZOL_JBOX_DRAWFIRSTIN | ZOL_JBOX_NODRAWBOX | ZOL_JBOX_GROWBOTH;
 constexpr int list_count = 5;
-constexpr int32_t pairs_most = 8;
 constexpr int pulse_period_ms = 50;
 constexpr float pulse_step = 0.05f;
 
 typedef struct svgcolor_list {
-    double sources[pairs_most][4]; /* r, g, b, a from 0 to 1 */
-    double targets[pairs_most][4];
+    double sources[svgcolor_pairs_most][4]; /* r, g, b, a from 0 to 1 */
+    double targets[svgcolor_pairs_most][4];
     int32_t count;
 } t_svgcolor_list;
 
@@ -100,7 +99,7 @@ void put_pair(t_svgcolor *x, int index, const double *source, const double *targ
     int32_t at = 0;
     while (at < list.count && !same_colour(list.sources[at], source)) ++at;
     if (at == list.count) {
-        if (list.count == pairs_most) return;  // full: dropped without a word
+        if (list.count == svgcolor_pairs_most) return;  // full: dropped without a word
         ++list.count;
     }
     std::copy(source, source + 4, list.sources[at]);

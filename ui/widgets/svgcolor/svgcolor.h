@@ -11,6 +11,9 @@
 
 class SvgButtonComponent;
 
+/* Source and target colours a remap list holds at most; "getremap" fills that many. */
+constexpr int32_t svgcolor_pairs_most = 8;
+
 /* Registers "svgcolor" in "box"; once. */
 ZOL_INTERNAL void svgcolor_initclass(void) noexcept;
 /* The component box shows in view, or null (no such view, or the view deleted it). */
