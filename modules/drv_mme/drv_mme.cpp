@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 #include "common/module_common.h"
 #include "common/module_method.h"
@@ -36,6 +37,7 @@ struct mme_device {
 };
 
 struct DeviceList {
+    std::vector<mme_device> list;  // never changes once read, so pointers into it hold
     mme_device *devices = nullptr;
     int32_t count = 0;
 };
@@ -81,8 +83,12 @@ void enumerate(DeviceList *list, bool input)
 {
     uint32_t n = input ? waveInGetNumDevs() : waveOutGetNumDevs();
     if (!n) return;
-    list->devices = reinterpret_cast<mme_device *>(sysmem_newptrclear(n * sizeof(mme_device)));
-    if (!list->devices) return;
+    try {
+        list->list.assign(n, mme_device{0, nullptr});
+    } catch (...) {
+        return;
+    }
+    list->devices = list->list.data();
     for (uint32_t d = 0; d < n; ++d) {
         WAVEOUTCAPSW caps;
         MMRESULT r = input ? waveInGetDevCapsW(d, &caps, sizeof caps)
@@ -598,7 +604,11 @@ void drv_mme_getsr(t_drv_mme *x, float *rate) noexcept
 // The rings are sized for the rate, so the thread stops around their reallocation.
 void drv_mme_setsr(t_drv_mme *x, int32_t *rate) noexcept
 {
-    if (!rate || *rate <= 0 || x->h.info_only || *rate == x->h.d_samplerate) return;
+    if (!rate || *rate <= 0 || *rate == x->h.d_samplerate) return;
+    if (x->h.info_only) {
+        x->h.d_samplerate = *rate;
+        return;
+    }
     bool running = is_running(x);
     drv_mme_stop(x);
     free_rings(x);
