@@ -4,7 +4,6 @@
    Target at least 200 M frames/s each way. */
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -30,17 +29,28 @@ void BM_WaveFramesToEngine(benchmark::State &state)
 ZOL_BENCH_TARGET(BM_WaveFramesToEngine, "at least 200 M frames/s");
 BENCHMARK(BM_WaveFramesToEngine);
 
-// The buffers are cleared as they are read, so each pass copies them in again first: the
-// figure includes that copy and so errs on the slow side.
+// The buffers are cleared as they are read: the vectors come from a few filled beforehand,
+// filled again, with the clock stopped, once all are used.
 void BM_WaveEngineToFrames(benchmark::State &state)
 {
+    constexpr int32_t pool = 8;
     std::vector<int16_t> device(frames * 2);
-    std::vector<double> source(frames), left(frames), right(frames);
+    std::vector<double> source(frames);
     for (int32_t k = 0; k < frames; ++k) source[k] = (k % 300) / 100.0 - 1.5;  // some past full scale
+    std::vector<std::vector<double>> left(pool, source), right(pool, source);
+    int32_t next = 0;
     for (auto _ : state) {
-        std::copy(source.begin(), source.end(), left.begin());
-        std::copy(source.rbegin(), source.rend(), right.begin());
-        sample_convert::to_device(left.data(), right.data(), device.data(), frames);
+        if (next == pool) {
+            state.PauseTiming();
+            for (int32_t i = 0; i < pool; ++i) {
+                left[i] = source;
+                right[i] = source;
+            }
+            next = 0;
+            state.ResumeTiming();
+        }
+        sample_convert::to_device(left[next].data(), right[next].data(), device.data(), frames);
+        ++next;
         benchmark::DoNotOptimize(device.data());
     }
     state.SetItemsProcessed(state.iterations() * frames);

@@ -4,10 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 namespace sample_convert {
 
-inline void from_device(const int16_t *frames, double *left, double *right, int32_t count)
+inline void from_device(const int16_t *__restrict frames, double *__restrict left,
+                        double *__restrict right, int32_t count)
 {
     constexpr double scale = 1.0 / 32768.0;
     for (int32_t k = 0; k < count; ++k) {
@@ -16,21 +18,24 @@ inline void from_device(const int16_t *frames, double *left, double *right, int3
     }
 }
 
-// Above 1 is 1; below -1, and not a number, is -1 (the comparison fails for NaN).
+// Above 1 is 1; below -1, and not a number, is -1 (the comparison fails for NaN). Written as
+// the two selects of a maximum and a minimum, which compile without branches.
 inline int16_t to_sample(double v)
 {
-    double clipped = v > 1.0 ? 1.0 : (v >= -1.0 ? v : -1.0);
-    return static_cast<int16_t>(clipped * 32767.0);
+    double low = -1.0 < v ? v : -1.0;
+    double clipped = low < 1.0 ? low : 1.0;
+    return static_cast<int16_t>(static_cast<int32_t>(clipped * 32767.0));
 }
 
-inline void to_device(double *left, double *right, int16_t *frames, int32_t count)
+inline void to_device(double *__restrict left, double *__restrict right,
+                      int16_t *__restrict frames, int32_t count)
 {
     for (int32_t k = 0; k < count; ++k) {
         frames[2 * k] = to_sample(left[k]);
         frames[2 * k + 1] = to_sample(right[k]);
-        left[k] = 0.0;
-        right[k] = 0.0;
     }
+    std::memset(left, 0, sizeof(double) * static_cast<size_t>(count));
+    std::memset(right, 0, sizeof(double) * static_cast<size_t>(count));
 }
 
 }  // namespace sample_convert

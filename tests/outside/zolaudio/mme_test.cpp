@@ -340,12 +340,12 @@ TEST_F(Mme, StopDrainsAndClosesBeforeItReturns)
 TEST_F(Mme, InputsCarryTheChosenDeviceOrSilence)
 {
     struct Case {
-        int32_t input;
+        int32_t input, output;
         double sum;  // left's first sample and right's last
-    } cases[] = {{1, 1.0}, {2, -2.0}, {0, 0.0}};
+    } cases[] = {{1, 1, 1.0}, {2, 1, -2.0}, {0, 1, 0.0}, {1, 0, 1.0}};
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.input);
-        choose(c.input, 1);
+        SCOPED_TRACE(std::to_string(c.input) + " " + std::to_string(c.output));
+        choose(c.input, c.output);
         EXPECT_EQ(2, header()->d_numinputs);
         Counter::get().count.store(0);
         ASSERT_TRUE(start_counting(30));
