@@ -186,4 +186,97 @@ ZOL_API int32_t SetThreadPriority(HANDLE thread, int32_t priority) ZOL_NOEXCEPT;
 /* Records the call and starts nothing: hProcess comes back null. */
 ZOL_API int32_t ShellExecuteExA(SHELLEXECUTEINFOA *info) ZOL_NOEXCEPT;
 
+/* MIDI devices of the same layer: midiIn/midiOut with their capabilities, the device interface
+   query, short and long messages through headers, and an input callback called from a thread
+   of the device's own. Declared devices replace the set (a device unplugged is one left out);
+   handles open before keep working. Output devices log what they are sent; input devices
+   receive what winmm_midi_input gives them. */
+typedef struct winmm_midi *HMIDIIN;
+typedef struct winmm_midi *HMIDIOUT;
+
+typedef struct midihdr_tag {
+    char *lpData;
+    uint32_t dwBufferLength;
+    uint32_t dwBytesRecorded;
+    uintptr_t dwUser;
+    uint32_t dwFlags;
+    struct midihdr_tag *lpNext;
+    uintptr_t reserved;
+    uint32_t dwOffset;
+    uintptr_t dwReserved[8];
+} MIDIHDR;
+
+#define MHDR_DONE 0x00000001
+#define MHDR_PREPARED 0x00000002
+#define MHDR_INQUEUE 0x00000004
+#define MIM_OPEN 0x3C1
+#define MIM_CLOSE 0x3C2
+#define MIM_DATA 0x3C3
+#define MIM_LONGDATA 0x3C4
+#define CALLBACK_FUNCTION 0x00030000
+#define MIDI_IO_STATUS 0x00000020
+#define DRV_QUERYDEVICEINTERFACE 0x80C
+
+typedef struct {
+    uint16_t wMid;
+    uint16_t wPid;
+    uint32_t vDriverVersion;
+    char szPname[32];
+    uint32_t dwSupport;
+} MIDIINCAPSA, MIDIOUTCAPSA;
+
+typedef void (*t_midi_callback)(HMIDIIN handle, uint32_t message, uintptr_t instance,
+                                uintptr_t param1, uintptr_t param2);
+
+/* WINMM_FAIL_CAPS, WINMM_FAIL_OPEN, WINMM_FAIL_START and WINMM_FAIL_PREPARE as for wave
+   devices; WINMM_FAIL_BUSY keeps every long message queued until a reset. */
+#define WINMM_FAIL_BUSY 0x40
+
+typedef struct winmm_midi_decl {
+    const char *name;       /* the product name */
+    const char *interface;  /* UTF-8; null or empty: the device reports none */
+    int32_t input;
+    uint32_t failures;
+} t_winmm_midi_decl;
+
+ZOL_API void winmm_declare_midi(const t_winmm_midi_decl *devices, int32_t count) ZOL_NOEXCEPT;
+/* Queues bytes for the open input device of that index: up to 3 bytes not starting with 0xF0
+   arrive as one short message, anything else in the first queued header. */
+ZOL_API void winmm_midi_input(uint32_t index, const unsigned char *bytes,
+                              int32_t count) ZOL_NOEXCEPT;
+/* Waits until every input queued so far has been handed to its callback. */
+ZOL_API void winmm_midi_flush(void) ZOL_NOEXCEPT;
+/* The output log since the last take, one message a line ("<name> 90 3c 64"); the bytes
+   written into out, cut to size. */
+ZOL_API void winmm_midi_take_log(char *out, int32_t size) ZOL_NOEXCEPT;
+ZOL_API int32_t winmm_midi_open_count(void) ZOL_NOEXCEPT;
+
+ZOL_API uint32_t midiInGetNumDevs(void) ZOL_NOEXCEPT;
+ZOL_API uint32_t midiOutGetNumDevs(void) ZOL_NOEXCEPT;
+ZOL_API MMRESULT midiInGetDevCapsA(uintptr_t id, MIDIINCAPSA *caps, uint32_t size) ZOL_NOEXCEPT;
+ZOL_API MMRESULT midiOutGetDevCapsA(uintptr_t id, MIDIOUTCAPSA *caps,
+                                    uint32_t size) ZOL_NOEXCEPT;
+/* The handle is the device index (cast) for DRV_QUERYDEVICEINTERFACE: param1 a char16_t
+   buffer, param2 its size in bytes. */
+ZOL_API MMRESULT midiInMessage(HMIDIIN handle, uint32_t message, uintptr_t param1,
+                               uintptr_t param2) ZOL_NOEXCEPT;
+ZOL_API MMRESULT midiOutMessage(HMIDIOUT handle, uint32_t message, uintptr_t param1,
+                                uintptr_t param2) ZOL_NOEXCEPT;
+ZOL_API MMRESULT midiInOpen(HMIDIIN *out, uint32_t id, uintptr_t callback, uintptr_t instance,
+                            uint32_t flags) ZOL_NOEXCEPT;
+ZOL_API MMRESULT midiInStart(HMIDIIN h) ZOL_NOEXCEPT;
+ZOL_API MMRESULT midiInReset(HMIDIIN h) ZOL_NOEXCEPT;
+ZOL_API MMRESULT midiInClose(HMIDIIN h) ZOL_NOEXCEPT;
+ZOL_API MMRESULT midiInPrepareHeader(HMIDIIN h, MIDIHDR *hdr, uint32_t size) ZOL_NOEXCEPT;
+ZOL_API MMRESULT midiInUnprepareHeader(HMIDIIN h, MIDIHDR *hdr, uint32_t size) ZOL_NOEXCEPT;
+ZOL_API MMRESULT midiInAddBuffer(HMIDIIN h, MIDIHDR *hdr, uint32_t size) ZOL_NOEXCEPT;
+ZOL_API MMRESULT midiOutOpen(HMIDIOUT *out, uint32_t id, uintptr_t callback, uintptr_t instance,
+                             uint32_t flags) ZOL_NOEXCEPT;
+ZOL_API MMRESULT midiOutShortMsg(HMIDIOUT h, uint32_t message) ZOL_NOEXCEPT;
+ZOL_API MMRESULT midiOutLongMsg(HMIDIOUT h, MIDIHDR *hdr, uint32_t size) ZOL_NOEXCEPT;
+ZOL_API MMRESULT midiOutPrepareHeader(HMIDIOUT h, MIDIHDR *hdr, uint32_t size) ZOL_NOEXCEPT;
+ZOL_API MMRESULT midiOutUnprepareHeader(HMIDIOUT h, MIDIHDR *hdr, uint32_t size) ZOL_NOEXCEPT;
+ZOL_API MMRESULT midiOutReset(HMIDIOUT h) ZOL_NOEXCEPT;
+ZOL_API MMRESULT midiOutClose(HMIDIOUT h) ZOL_NOEXCEPT;
+
 ZOL_EXTERN_C_END
