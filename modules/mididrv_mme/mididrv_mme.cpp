@@ -136,7 +136,7 @@ void send_message(t_sysmidi_port *port, const unsigned char *bytes, int32_t n)
         midiOutLongMsg(out, h, sizeof *h);
 }
 
-// A long message past a header's size goes in header-sized pieces.
+// A long message past a header's size goes in header-sized chunks.
 void send_collected(t_sysmidi_port *port, const unsigned char *bytes, int32_t n)
 {
     if (n <= static_cast<int32_t>(header_bytes)) {
@@ -144,9 +144,9 @@ void send_collected(t_sysmidi_port *port, const unsigned char *bytes, int32_t n)
         return;
     }
     for (int32_t at = 0; at < n; at += static_cast<int32_t>(header_bytes)) {
-        int32_t piece = n - at < static_cast<int32_t>(header_bytes) ? n - at
+        int32_t chunk = n - at < static_cast<int32_t>(header_bytes) ? n - at
                                                                     : static_cast<int32_t>(header_bytes);
-        send_message(port, bytes + at, piece);
+        send_message(port, bytes + at, chunk);
     }
 }
 

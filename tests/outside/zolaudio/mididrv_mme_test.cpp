@@ -189,8 +189,8 @@ TEST_F(MidiMme, BytesAreAssembledIntoMessages)
     EXPECT_EQ(std::vector<std::string>{"Foo 80 3c 00"}, take_log());
 }
 
-// A long message past a header's 4,096 bytes goes in pieces of at most that.
-TEST_F(MidiMme, LongMessagesGoInHeaderSizedPieces)
+// A long message past a header's 4,096 bytes goes in chunks of at most that.
+TEST_F(MidiMme, LongMessagesGoInHeaderSizedChunks)
 {
     open_ports();
     std::vector<int32_t> bytes = {0xF0};
