@@ -9,6 +9,7 @@
 #include "zol_dictionary.h"
 #include "zol_atomarray.h"
 #include "zol_audio.h"
+#include "zol_winmm.h"
 #include "zol_fileformat.h"
 #include "zol_filekind.h"
 #include "zol_fontinfo.h"
@@ -363,6 +364,9 @@ PIN_FIELD(t_jcolor, single, 72);
 PIN_FIELD(t_jcolor, flags, 76);
 PIN_FIELD(t_jcolor, label, 80);
 PIN_FIELD(t_jcolor, category, 88);
+PIN_SIZE(WAVEFORMATEX, 18);
+PIN_SIZE(WAVEHDR, 48);
+PIN_FIELD(WAVEHDR, dwFlags, 24);
 
 int zol_c_headers_roundtrip(void)
 {

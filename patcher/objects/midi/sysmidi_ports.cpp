@@ -171,8 +171,8 @@ void sysmidi_iterate(void (*fn)(t_sysmidi_port *port, void *argument), void *arg
 {
     t_linklist *list = list_of(isinput);
     if (!list || !fn) return;
-    void *port = nullptr;
-    for (linklist_next(list, nullptr, &port); port; linklist_next(list, port, &port)) {
+    // The walk starts at the first record: a step from no record gives none.
+    for (void *port = linklist_getindex(list, 0); port; linklist_next(list, port, &port)) {
         fn(static_cast<t_sysmidi_port *>(port), argument);
     }
 }
