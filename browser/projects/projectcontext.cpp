@@ -124,8 +124,9 @@ bool set_found(char *name, int16_t folder, int16_t *path, t_fourcc *type)
 
 // The variant that leaves collectives out: items, the search path, the global path, then the
 // default folder, taken only for a real folder.
-int16_t locate_nocollective(t_project *x, char *name, int16_t *path, t_fourcc *type,
-                            const t_fourcc *types, int16_t count, int32_t *local, int32_t flags)
+int16_t project_locatefile_nocollective(t_project *x, char *name, int16_t *path,
+                                        t_fourcc *type, const t_fourcc *types, int16_t count,
+                                        int32_t *local, int32_t flags)
 {
     t_projectitem *item = nullptr;
     int16_t folder = 0;
@@ -343,7 +344,9 @@ int16_t project_locatefile_withlocal(t_project *x, char *name, int16_t *path, t_
         if (has_folder) strncpy_zero(name, file_part, ZOL_PATH_MAX);
     }
     if (flags & ZOL_LOCATE_NO_COLLECTIVES) {
-        if (locate_nocollective(x, name, path, type, types, count, local, flags) == 0) return 0;
+        if (project_locatefile_nocollective(x, name, path, type, types, count, local, flags) ==
+            0)
+            return 0;
         strncpy_zero(name, given, ZOL_PATH_MAX);
         return -1;
     }
