@@ -122,6 +122,30 @@ bool set_found(char *name, int16_t folder, int16_t *path, t_fourcc *type)
     return true;
 }
 
+// The search path's answer, with the type the cache knows (0 when found beside a device
+// file), so a hit asks the disk once.
+int16_t searchpath_find(t_project *x, char *name, int16_t *path, t_fourcc *type)
+{
+    if (!x || !name || !*name || !path) return -1;
+    ProjectLookup lookup;
+    if (!project_canlookup(x)) return -1;
+    *path = 0;
+    if (type) *type = 0;
+    if (project_cachelookup(x, name, path, type) == 0) return 0;
+    // A device project finds the rest beside its device file.
+    t_object *device = x->devicepatcher;
+    const auto volume =
+        live(device) ? static_cast<int16_t>(object_attr_getlong(device, gensym("vol"))) : 0;
+    if (!volume) return -1;
+    char found[ZOL_PATH_MAX];
+    strncpy_zero(found, name, ZOL_PATH_MAX);
+    int16_t folder = 0;
+    if (path_resolvefile(found, volume, &folder) != 0) return -1;
+    strncpy_zero(name, found, ZOL_PATH_MAX);
+    *path = folder;
+    return 0;
+}
+
 // The variant that leaves collectives out: items, the search path, the global path, then the
 // default folder, taken only for a real folder.
 int16_t project_locatefile_nocollective(t_project *x, char *name, int16_t *path,
@@ -188,23 +212,7 @@ int32_t project_has_path(t_project *x) noexcept
 
 int16_t project_searchpathlookup(t_project *x, char *name, int16_t *path) noexcept
 {
-    if (!x || !name || !*name || !path) return -1;
-    ProjectLookup lookup;
-    if (!project_canlookup(x)) return -1;
-    *path = 0;
-    if (project_cachelookup(x, name, path, nullptr) == 0) return 0;
-    // A device project finds the rest beside its device file.
-    t_object *device = x->devicepatcher;
-    const auto volume =
-        live(device) ? static_cast<int16_t>(object_attr_getlong(device, gensym("vol"))) : 0;
-    if (!volume) return -1;
-    char found[ZOL_PATH_MAX];
-    strncpy_zero(found, name, ZOL_PATH_MAX);
-    int16_t folder = 0;
-    if (path_resolvefile(found, volume, &folder) != 0) return -1;
-    strncpy_zero(name, found, ZOL_PATH_MAX);
-    *path = folder;
-    return 0;
+    return searchpath_find(x, name, path, nullptr);
 }
 
 int16_t project_locateinsearchpaths(t_project *x, char *name, int16_t *path, int32_t) noexcept
@@ -360,14 +368,20 @@ int16_t project_locatefile_withlocal(t_project *x, char *name, int16_t *path, t_
     }
     if (!item) folder = 0;
     bool searched = false;
+    t_fourcc cached = 0;
     if (!types || count <= 0) {
         folder = 0;
-        searched = project_locateinsearchpaths(x, name, &folder, 1) == 0;
+        searched = searchpath_find(x, name, &folder, &cached) == 0;
     } else {
         searched = project_locatewithsuffixes(x, name, &folder, types, count) == 0;
     }
     if (searched && folder) {
-        set_found(name, folder, path, type);
+        if (cached) {
+            *path = folder;
+            *type = cached;
+        } else {
+            set_found(name, folder, path, type);
+        }
         if (local) *local = 1;
         return 0;
     }
