@@ -22,6 +22,7 @@
 #include "browser/projects/relativepath_internal.h"
 #include "kernel/files/search/pathcache.h"
 #include "kernel/object/classes/method_cast.h"
+#include "zol_atom.h"
 #include "zol_attr.h"
 #include "zol_linklist.h"
 #include "zol_path.h"
@@ -328,7 +329,8 @@ void msg_setname(t_project *x, t_atom_long slot, t_symbol *label) noexcept
     if (t_pathslot *found = slot_numbered(x, slot)) found->label = or_empty(label);
 }
 
-void msg_getflags(t_project *x, t_atom_long slot, t_atom_long *out) noexcept
+// The editor reads the flags as 32 bits.
+void msg_getflags(t_project *x, t_atom_long slot, uint32_t *out) noexcept
 {
     if (!out) return;
     t_pathslot *found = slot_numbered(x, slot);
@@ -337,7 +339,7 @@ void msg_getflags(t_project *x, t_atom_long slot, t_atom_long *out) noexcept
         return;
     }
     const bool collective = found->includeincollective && slot != 1;
-    *out = (found->recursive || collective ? 1 : 0) | (collective ? 256 : 0);
+    *out = (found->recursive || collective ? 1u : 0u) | (collective ? 256u : 0u);
 }
 
 void msg_setflags(t_project *x, t_atom_long slot, t_atom_long flags) noexcept
@@ -458,8 +460,10 @@ t_atom_long always_enabled(t_project *, t_symbol *) noexcept
 void msg_projectsearchpaths(t_project *x, t_symbol *, void *, void *, void *) noexcept
 {
     if (!x->searchpathswindow) {
+        t_atom owner;
+        atom_setobj(&owner, x);
         x->searchpathswindow = static_cast<t_object *>(
-            object_new(gensym("nobox"), gensym("filepreferences"), x));
+            object_new_typed(gensym("nobox"), gensym("filepreferences"), 1, &owner));
         if (!x->searchpathswindow) return;
         object_attr_setlong(x->searchpathswindow, gensym("showincludeincollective"), 1);
     }

@@ -73,7 +73,7 @@ protected:
     }
     t_atom_long flags_of(t_atom_long slot)
     {
-        t_atom_long out = -1;
+        uint32_t out = 12345;
         object_method(&x->ob, gensym("pathslot_getflags"), word(slot), &out);
         return out;
     }
