@@ -270,14 +270,9 @@ void append_line(std::string &text, const char *name, size_t limit)
 
 // ---- messages ----
 
-t_atom_long getprefsize(t_project *x)
-{
-    return slot_count(x);
-}
-
 void *msg_getprefsize(t_project *x) noexcept
 {
-    return reinterpret_cast<void *>(static_cast<t_ptr_int>(getprefsize(x)));
+    return reinterpret_cast<void *>(static_cast<t_ptr_int>(slot_count(x)));
 }
 
 void msg_getpath(t_project *x, t_atom_long slot, t_symbol **out) noexcept

@@ -4,7 +4,7 @@
    enabled slots through which the project finds files by name. One folder never has two
    slots. The slots are edited and the cache rebuilt on the main thread; look-ups may come
    from any thread (browser/projects/projectcontext_internal.h), so the cache is only reached
-   through project_cachelookup, which holds the project lock. */
+   through project_cachelookup, inside a ProjectLookup (below). */
 #pragma once
 
 #include "browser/projects/project_internal.h"
