@@ -12,6 +12,7 @@
 #include "browser/projects/projectcontents_internal.h"
 #include "browser/projects/projectcontext_internal.h"
 #include "browser/projects/projectfolders_internal.h"
+#include "browser/projects/projectsearchpaths_internal.h"
 #include "kernel/object/classes/method_cast.h"
 #include "kernel/object/objects/liveobject_check.h"
 #include "zol_attr.h"
@@ -54,14 +55,25 @@ void *project_new(t_symbol *name, t_ptr_int folder) noexcept
     x->refreshqelem = qelem_new(x, as_method(refresh));
     project_initcategories(x);
     object_register(gensym("nobox"), symbol_unique(), x);
+    project_initsearchpaths(x);
+    if (x->path != ZOL_PROJECT_DEVICE_PATH) project_addfolderslot(x);
+    project_rebuildsearchpath(x);
+    x->searchpathsdirty = 0;
     return x;
 }
 
 void project_free(t_project *x) noexcept
 {
+    project_endlookups(x);
     x->closing = 1;
     open_projects_remove(&x->ob);
+    if (t_object *window = x->searchpathswindow) {
+        x->searchpathswindow = nullptr;
+        object_detach_byptr(x, window);
+        object_free(window);
+    }
     project_freecontents(x);
+    project_freesearchpaths(x);
     if (x->wantsglobal) hashtab_chuck(x->wantsglobal);
     if (x->refreshqelem) qelem_free(x->refreshqelem);
 }
@@ -93,9 +105,15 @@ int32_t closed_document(t_project *x, t_projectitem *item, t_categoryref *, void
     return 2;
 }
 
-// A document of the project is going: its item is no longer open.
+// A document of the project is going: its item is no longer open. The search-path editor
+// closing: the cache follows its edits.
 void *project_notify(t_project *x, t_symbol *, t_symbol *message, void *sender, void *) noexcept
 {
+    if (message == gensym("wclose") && sender && sender == x->searchpathswindow) {
+        if (x->searchpathsdirty) project_rebuildsearchpath(x);
+        x->searchpathsdirty = 0;
+        return nullptr;
+    }
     if (message == gensym("willfree") || message == gensym("free"))
         project_iterate(x, closed_document, sender);
     return nullptr;
@@ -164,6 +182,7 @@ void project_initclass(void) noexcept
     class_addmethod(c, as_method(project_notify), "notify", ZOL_ARG_CANT, 0);
     class_addmethod(c, as_method(project_filechanged), "filechanged", ZOL_ARG_CANT, 0);
     project_addcontentmethods(c);
+    project_addsearchpathmethods(c);
     class_addattr(c, attr_offset_new("devpathtype", gensym("long"), 0, nullptr, nullptr,
                                      offsetof(t_project, devpathtype)));
     class_addattr(c, attr_offset_new("name", gensym("symbol"), 0, nullptr, nullptr,

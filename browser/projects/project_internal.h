@@ -15,6 +15,7 @@
 #include "platform/internal_api.h"
 #include "zol_dictionary.h"
 #include "zol_hashtab.h"
+#include "zol_linklist.h"
 #include "zol_object.h"
 #include "zol_sched.h"
 
@@ -42,6 +43,10 @@ typedef struct project {
     t_hashtab *wantsglobal;    /* names told "setfilewantsglobal" before their item; owned */
     struct projectfolded *folded;  /* lower-case name -> counts per category; owned */
     t_atom_long removals;      /* entries taken out of the contents so far: walks check it */
+    t_linklist *searchpaths;   /* the search-path slots in order, as memory blocks; owned */
+    t_object *pathcache;       /* look-up cache over the enabled slots' folders; owned */
+    char searchpathsdirty;     /* the slots were edited since the cache was built */
+    t_object *searchpathswindow; /* the search-path editor pointed at the project; owned */
 } t_project;
 
 /* Registers the class (and the categories); later calls do nothing. */

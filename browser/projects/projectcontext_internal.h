@@ -2,9 +2,10 @@
 /* Which project the code running on this thread belongs to, and the file lookup through it.
    The current project is the one made current on this thread (project_setcontext), else the
    innermost event context of the thread that names a project, or names an object whose top
-   patcher carries one in its "project" attribute. A project looks a name up among its items,
-   then in its own folder's tree, then along the global search path. Any thread that looks a
-   file up; the project's dictionaries lock themselves. */
+   patcher carries one in its "project" attribute or obex. A clock's event runs on behalf of
+   the clock's owner. A project looks a name up among its items, then along its own search
+   path, then along the global search path, then in the folder of the document being loaded.
+   Any thread that looks a file up. */
 #pragma once
 
 #include "browser/projects/project_internal.h"
@@ -39,9 +40,26 @@ ZOL_INTERNAL int16_t project_locatefile_withlocal(t_project *x, char *name, int1
 ZOL_INTERNAL int16_t project_locateitem(t_project *x, char *name, int16_t *path,
                                         const t_fourcc *types, int16_t count,
                                         struct projectitem **item, int32_t global) ZOL_NOEXCEPT;
-/* Finds name in the project's own folders (its folder's tree): 0 with *path, else -1. */
+/* Finds name through the project's search path (its cache, then beside a device project's
+   device file): 0 with *path (name rewritten to the name on disk), else -1. */
 ZOL_INTERNAL int16_t project_locateinsearchpaths(t_project *x, char *name, int16_t *path,
                                                  int32_t collective) ZOL_NOEXCEPT;
+/* project_locateinsearchpaths without the collective step. */
+ZOL_INTERNAL int16_t project_searchpathlookup(t_project *x, char *name,
+                                              int16_t *path) ZOL_NOEXCEPT;
+/* Finds name through the search path under its suffix variants: ".pat" as ".zolpat" then
+   ".pat", ".help" as ".zolhelp" then ".help", another suffix as it is, no suffix with each
+   suffix of the types in order. 0 with *path and name rewritten, else -1. */
+ZOL_INTERNAL int16_t project_locatewithsuffixes(t_project *x, char *name, int16_t *path,
+                                                const t_fourcc *types,
+                                                int16_t count) ZOL_NOEXCEPT;
+/* Finds name in the folder of the document being loaded (the default path), unless that
+   folder lies in a default projects folder, or it or its parent holds a project file. */
+ZOL_INTERNAL int16_t project_locateindefaultfolder(char *name, int16_t *path, t_fourcc *type,
+                                                   const t_fourcc *types,
+                                                   int16_t count) ZOL_NOEXCEPT;
+/* True when the folder itself holds a project file. */
+ZOL_INTERNAL int32_t path_holdsprojectfile(int16_t path) ZOL_NOEXCEPT;
 /* True when the project has a folder (neither 0 nor the unplaced device folder). */
 ZOL_INTERNAL int32_t project_has_path(t_project *x) ZOL_NOEXCEPT;
 

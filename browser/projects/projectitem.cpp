@@ -9,6 +9,7 @@
 
 #include "browser/projects/projectcontents_internal.h"
 #include "browser/projects/projectcontext_internal.h"
+#include "browser/projects/projectsearchpaths_internal.h"
 #include "kernel/object/hooks/view_hooks.h"
 #include "zol_strutil.h"
 #include "zol_attr.h"
@@ -238,7 +239,12 @@ void projectitem_relocate(t_project *x, t_projectitem *item) noexcept
     t_object *watcher = item->watcher;
     item->watcher = nullptr;  // so that the watcher's folder does not answer the location
     int16_t folder = 0;
-    const bool found = projectitem_locate(x, item, nullptr, &folder, nullptr) == 0;
+    bool found = projectitem_locate(x, item, nullptr, &folder, nullptr) == 0;
+    if (!found) {
+        // Moved within the project since the look-up cache read its folders.
+        project_rebuildsearchpath(x);
+        found = projectitem_locate(x, item, nullptr, &folder, nullptr) == 0;
+    }
     item->watcher = watcher;
     if (found && folder) projectitem_watch(x, item, folder);
 }

@@ -4,6 +4,7 @@
    One process-wide instance mirrors the search list; other subsystems may make their own. */
 #pragma once
 
+#include "kernel/files/search/pathcache.h"
 #include "platform/internal_api.h"
 #include "zol_object.h"
 #include "zol_path.h"
@@ -14,9 +15,6 @@ struct fileinfo;
 
 typedef void (*t_pathcache_changed)(void *argument, int16_t path);
 
-/* A new cache with slots buckets per table (101 when slots <= 0); null when it cannot be made.
-   Freed with object_free. */
-ZOL_INTERNAL t_object *pathcache_new(long slots) ZOL_NOEXCEPT;
 /* The process-wide instance, null before pathcache_create. */
 ZOL_INTERNAL t_object *pathcache_global(void) ZOL_NOEXCEPT;
 /* Makes the process-wide instance (freeing one that exists, with a debugger line), with
@@ -28,22 +26,12 @@ ZOL_INTERNAL void pathcache_destroy(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL void pathcache_setcallback(t_object *cache, t_pathcache_changed callback,
                                         void *argument) ZOL_NOEXCEPT;
 
-/* Caches the files of folder path (not of its subfolders): 0, or -1 when it is skipped or
-   cannot be listed. A folder cached already is read again. */
-ZOL_INTERNAL int32_t pathcache_addfolder(t_object *cache, int16_t path) ZOL_NOEXCEPT;
 /* Forgets folder path and its files; nothing when it is not cached. */
 ZOL_INTERNAL void pathcache_removefolder(t_object *cache, int16_t path) ZOL_NOEXCEPT;
-/* 1 when folder path is cached, else 0. */
-ZOL_INTERNAL int32_t pathcache_hasfolder(t_object *cache, int16_t path) ZOL_NOEXCEPT;
 /* Caches one file of path; folder is its folder entry or null for a file added on its own;
    info may be null (then size and date are read from disk). The new file entry, or null. */
 ZOL_INTERNAL t_object *pathcache_addentry(t_object *cache, t_object *folder, const char *name,
                                           int16_t path, const struct fileinfo *info) ZOL_NOEXCEPT;
-/* Finds name (a buffer of ZOL_PATH_MAX bytes, rewritten with the name on disk) by base name
-   with types, or by full name: 0 with *path and *type set (and *entry when given), else -1. */
-ZOL_INTERNAL int32_t pathcache_lookup(t_object *cache, char *name, int16_t *path, t_fourcc *type,
-                                      const t_fourcc *types, int16_t count,
-                                      t_object **entry) ZOL_NOEXCEPT;
 /* Forgets one file of the process-wide instance (lowername: the name in lower case). 0 or -1. */
 ZOL_INTERNAL int32_t pathcache_dropfile(const char *lowername, int16_t path) ZOL_NOEXCEPT;
 /* The report of the process-wide instance on the debugger output ("dumppathcache"). */

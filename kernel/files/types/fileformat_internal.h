@@ -3,6 +3,7 @@
    beyond the exported calls. */
 #pragma once
 
+#include "kernel/files/types/fileformat_suffixes.h"
 #include "platform/internal_api.h"
 #include "zol_atom.h"
 #include "zol_fileformat.h"
@@ -17,11 +18,6 @@ ZOL_INTERNAL void fileformat_free(void) ZOL_NOEXCEPT;
 /* 1 while the table exists. */
 ZOL_INTERNAL int32_t fileformat_isindexed(void) ZOL_NOEXCEPT;
 
-/* The suffixes registered for type, in registration order, at most max, leaving out those that
-   names of the type keep (help files): the suffixes a name without one is tried with. Returns
-   how many were written to out; the texts live as long as the process. */
-ZOL_INTERNAL int32_t fileformat_searchsuffixes(t_fourcc type, const char **out,
-                                               int32_t max) ZOL_NOEXCEPT;
 /* The types registered for the suffix of entry, in registration order, at most max. */
 ZOL_INTERNAL int32_t fileformat_suffixtypes(const t_fileformat_entry *entry, t_fourcc *out,
                                             int32_t max) ZOL_NOEXCEPT;

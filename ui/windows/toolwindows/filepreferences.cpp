@@ -344,6 +344,8 @@ void filepreferences_initclass(void) noexcept
                            sizeof(F), nullptr, ZOL_ARG_GIMME, 0);
     if (!c) return;
     class_addcodemethod(c, as_method(controller_notify), "notify");
+    // Owners that reach the editor by class name (a project's search paths) show it so.
+    class_addmethod(c, as_method(filepreferences_open), "vis", 0);
     class_addcodemethod(c, as_method(controller_updatecommand), "updatecommand");
     class_addcodemethod(c, as_method(controller_refreshcommands), "refreshcommands");
     class_addcommand(c, as_method(command_addpath), as_method(enabled_always), nullptr, "addpath");

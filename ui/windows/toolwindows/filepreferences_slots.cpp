@@ -14,10 +14,10 @@ void *slot_arg(t_ptr_int v)
 }
 
 t_ptr_int ask(t_object *owner, const char *message, void *a = nullptr, void *b = nullptr,
-              void *c = nullptr)
+              void *c = nullptr, void *d = nullptr)
 {
     if (!zgetfn(owner, gensym(message))) return 0;
-    return reinterpret_cast<t_ptr_int>(object_method(owner, gensym(message), a, b, c));
+    return reinterpret_cast<t_ptr_int>(object_method(owner, gensym(message), a, b, c, d));
 }
 
 }  // namespace
@@ -78,7 +78,7 @@ int16_t filepreferences_slotsetflags(t_object *owner, int32_t slot, uint32_t fla
 
 void filepreferences_slotadd(t_object *owner, int32_t slot) noexcept
 {
-    if (owner) ask(owner, "pathslot_addslot", slot_arg(slot), nullptr, slot_arg(1));
+    if (owner) ask(owner, "pathslot_addslot", slot_arg(slot), nullptr, slot_arg(1), nullptr);
     else path_slotadd(slot);
 }
 

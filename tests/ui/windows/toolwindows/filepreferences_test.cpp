@@ -105,6 +105,27 @@ protected:
             if (DataViewComponent *c = find(*parent.getChildComponent(i))) return c;
         return nullptr;
     }
+    DataViewComponent *any_table()
+    {
+        auto &desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (DataViewComponent *c = any_table_in(*desktop.getComponent(i))) return c;
+        return nullptr;
+    }
+    static DataViewComponent *any_table_in(juce::Component &parent)
+    {
+        if (auto *c = dynamic_cast<DataViewComponent *>(&parent)) return c;
+        for (int i = 0; i < parent.getNumChildComponents(); ++i)
+            if (DataViewComponent *c = any_table_in(*parent.getChildComponent(i))) return c;
+        return nullptr;
+    }
+    static juce::Component *titled(const char *title)
+    {
+        auto &desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (desktop.getComponent(i)->getName() == title) return desktop.getComponent(i);
+        return nullptr;
+    }
     void run(const char *command)
     {
         object_handlecommand(controller, gensym(command), nullptr, nullptr, nullptr);
@@ -715,6 +736,28 @@ TEST_F(FilePreferencesWindow, ClosingTellsTheClientsAndALaterOpenBuildsAgain)
     EXPECT_EQ(1, jdataview_getnumrows(table()));
     object_detach_byptr(hearer, controller);
     object_free(hearer);
+}
+
+// A real project's own search path: its command opens the editor on its slots, titled for it
+// and with the "Embedded" column.
+TEST_F(FilePreferencesWindow, AProjectsSearchPathsCommandShowsItsOwnSlots)
+{
+    tree.addFolder("Song/sub");
+    auto *project = static_cast<t_object *>(
+        object_new(gensym("nobox"), gensym("project"), gensym("Song"),
+                   reinterpret_cast<void *>(static_cast<t_ptr_int>(id_of(tree.at("Song"))))));
+    ASSERT_NE(nullptr, project);
+    object_handlecommand(project, gensym("projectsearchpaths"), nullptr, nullptr, nullptr);
+    DataViewComponent *shown = nullptr;
+    ASSERT_TRUE(gui_wait::waitFor([&] { return (shown = any_table()) != nullptr; }));
+    t_object *dv = shown->getTable();
+    ASSERT_EQ(1, jdataview_getnumrows(dv));  // the project folder's slot alone
+    EXPECT_EQ(5, jdataview_getnumcolumns(dv));
+    EXPECT_NE(nullptr, titled("Project Search Paths"));
+    object_method(project, gensym("pathslot_addslot"), reinterpret_cast<void *>(2),
+                  gensym(tree.at("a").c_str()), nullptr, gensym(""));
+    EXPECT_EQ(2, reinterpret_cast<t_ptr_int>(object_method(project, gensym("pathslot_getprefsize"))));
+    object_free(project);  // takes its editor and window with it
 }
 
 TEST_F(FilePreferencesWindow, TheViewerFollowsTheWindowsSize)
