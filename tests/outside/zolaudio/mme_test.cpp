@@ -4,6 +4,7 @@
    device time, stopping (the request seen, the output drained, the devices closed), its
    preference lines, the failures of each device step, and the engine's reset and stop
    requests. */
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
@@ -302,11 +303,21 @@ TEST_F(Mme, VectorsFollowTheDeviceClock)
     ASSERT_TRUE(start_counting(1800));
     send(&dsp()->d_ob, "stop");
     const Counter &c = Counter::get();
-    const int32_t from = 200;
-    int32_t in_window = 0;
-    for (int32_t i = from; i < Counter::room && i < c.count.load(); ++i)
-        in_window += c.times[i] < c.times[from] + 2000.0;
-    EXPECT_NEAR(1378, in_window, 2);
+    // A vector comes at its deadline or late, never early: the least late of a run of vectors
+    // at each end marks the schedule, so a loaded machine's late wake-ups do not count.
+    const int32_t from = 200, to = std::min(Counter::room, c.count.load()) - 1, run = 64;
+    ASSERT_GT(to - from, 4 * run);
+    auto schedule_at = [&c](int32_t first, int32_t last, int32_t origin, double period) {
+        double least = 1e300;
+        for (int32_t i = first; i <= last; ++i)
+            least = std::min(least, c.times[i] - (i - origin) * period);
+        return least;
+    };
+    const double nominal = 64.0 / 44.1;  // ms
+    const double start = schedule_at(from, from + run, from, nominal);
+    const double end = schedule_at(to - run, to, from, nominal);
+    const double period = nominal + (end - start) / (to - from);
+    EXPECT_NEAR(1378.0, 2000.0 / period, 2.0) << period << " ms a vector";
 }
 
 // Stopping waits for the thread: the devices closed and the timer resolution asked for given
