@@ -65,24 +65,6 @@ bool live(t_object *o)
     return o && liveobject_check(o);
 }
 
-t_object *first_member(t_attreditor *x)
-{
-    t_object *first = objectlist_first(x->list);
-    return live(first) ? first : nullptr;
-}
-
-t_object *first_attribute(t_attreditor *x)
-{
-    t_object *first = first_member(x);
-    return first ? object_attr_get(first, x->name) : nullptr;
-}
-
-t_atom_long entry_long(t_object *attribute, t_symbol *entry)
-{
-    return attribute && object_attr_get(attribute, entry) ? object_attr_getlong(attribute, entry)
-                                                          : 0;
-}
-
 void attreditor_free(t_attreditor *x) noexcept
 {
     if (live(x->attribute)) object_detach_byptr(x, x->attribute);
@@ -93,7 +75,7 @@ void attreditor_free(t_attreditor *x) noexcept
 
 void keep_revert(t_attreditor *x)
 {
-    t_object *first = first_member(x);
+    t_object *first = attreditor_firstmember(x);
     int32_t ac = 0;
     t_atom *av = nullptr;
     if (first && object_attr_getvalueof(first, x->name, &ac, &av) == ZOL_ERR_NONE && ac > 0 &&
@@ -155,7 +137,7 @@ const StyleCell plain_styles[] = {
 // Kind and options by style; false when the options are to be left as they are.
 bool cell_for_style(t_attreditor *x, t_symbol *style, t_atom_long *kind, t_atom_long *options)
 {
-    t_object *first = first_member(x);
+    t_object *first = attreditor_firstmember(x);
     const char *text = style ? style->s_name : "";
     if (!std::strcmp(text, "rgba")) return *kind = ATTREDITOR_CELL_COLOR, false;
     if (!std::strcmp(text, "onoff")) return *kind = ATTREDITOR_CELL_CHECKBOX, false;
@@ -164,11 +146,11 @@ bool cell_for_style(t_attreditor *x, t_symbol *style, t_atom_long *kind, t_atom_
     if (!std::strcmp(text, "enumindex")) return *kind = ATTREDITOR_CELL_MENU, *options = 9, true;
     if (!std::strcmp(text, "font")) {
         const Names &k = names();
-        t_object *attribute = first_attribute(x);
+        t_object *attribute = attreditor_firstattribute(x);
         *kind = ATTREDITOR_CELL_MENU;
         *options = 10;
-        if (entry_long(attribute, k.nofontpanel)) *options |= 0x10;
-        if (entry_long(attribute, k.clearitem)) *options |= 0x20;
+        if (attr_entry_long(attribute, k.nofontpanel)) *options |= 0x10;
+        if (attr_entry_long(attribute, k.clearitem)) *options |= 0x20;
         if (first && object_attr_get(first, k.fixedwidth) && object_attr_getchar(first, k.fixedwidth))
             *options |= 0x80;
         return true;
@@ -201,7 +183,7 @@ int order_rank(t_atom_long order)
 
 t_atom_long order_of(t_attreditor *x)
 {
-    return entry_long(x->attribute, names().order);
+    return attr_entry_long(x->attribute, names().order);
 }
 
 t_symbol *droprole_of(t_object *target)
@@ -273,7 +255,7 @@ void *attreditor_getmsgname(t_attreditor *x, t_symbol **out) noexcept
 void *attreditor_getcurrentvalue(t_attreditor *x, t_atom_long *ac, t_atom **av) noexcept
 {
     if (!ac || !av) return nullptr;
-    t_object *first = first_member(x);
+    t_object *first = attreditor_firstmember(x);
     int32_t count = static_cast<int32_t>(*ac);
     if (!first || object_attr_getvalueof(first, x->name, &count, av) != ZOL_ERR_NONE) count = 0;
     *ac = count;
@@ -282,7 +264,7 @@ void *attreditor_getcurrentvalue(t_attreditor *x, t_atom_long *ac, t_atom **av) 
 
 void *attreditor_getformat(t_attreditor *x, void *p, void *a) noexcept
 {
-    t_object *first = first_member(x);
+    t_object *first = attreditor_firstmember(x);
     return x->attribute && first ? object_method(x->attribute, names().getformat, first, p, a)
                                  : nullptr;
 }
@@ -296,13 +278,13 @@ void *attreditor_getrevertvalues(t_attreditor *x, t_atom_long *ac, t_atom **av) 
 
 void *attreditor_getfirstobject(t_attreditor *x, t_object **out) noexcept
 {
-    if (out) *out = first_member(x);
+    if (out) *out = attreditor_firstmember(x);
     return nullptr;
 }
 
 void *attreditor_sendboxattr(t_attreditor *x, t_atom_long *flag) noexcept
 {
-    t_object *first = first_member(x);
+    t_object *first = attreditor_firstmember(x);
     t_atom_long answer = 0;
     if (first && object_classname(first) == names().newobj) {
         t_object *inside = jbox_get_object(first);
@@ -317,7 +299,7 @@ void *attreditor_sendboxattr(t_attreditor *x, t_atom_long *flag) noexcept
 
 t_atom_long attreditor_candrag(t_attreditor *x) noexcept
 {
-    return entry_long(first_attribute(x), names().dragdisabled) ? 0 : 1;
+    return attr_entry_long(attreditor_firstattribute(x), names().dragdisabled) ? 0 : 1;
 }
 
 void *attreditor_selectdropped(t_attreditor *, t_atom_long *flag) noexcept
@@ -380,14 +362,14 @@ t_attreditor *attreditor_new(t_inspector_rowstate *inspector, t_objectlist *list
     x->inspector = inspector;
     x->list = list;
     x->name = name;
-    x->attribute = first_attribute(x);
+    x->attribute = attreditor_firstattribute(x);
     if (x->attribute) object_attach_byptr_register(x, x->attribute, k.nobox);
     x->dragrole = k.attribute;
     x->shown = shown ? 1 : 0;
     x->heldrow = heldrow ? 1 : 0;
     if (objectlist_getcount(list) == 1) {
         keep_revert(x);
-        if (t_object *first = first_member(x))
+        if (t_object *first = attreditor_firstmember(x))
             x->hasprototypevalue = prototype_holds(first, name) ? 1 : 0;
     }
     x->basic = objectlist_allbasic(list, name) || name == k.varname ? 1 : 0;
@@ -401,10 +383,10 @@ void attreditor_getcellkind(t_attreditor *x, t_atom_long *kind, t_atom_long *opt
 {
     if (!x || !kind || !options) return;
     const Names &k = names();
-    t_object *attribute = first_attribute(x);
-    t_object *first = first_member(x);
+    t_object *attribute = attreditor_firstattribute(x);
+    t_object *first = attreditor_firstmember(x);
     if (!x->attribute || !object_method(x->attribute, k.usercanset)) {
-        *kind = entry_long(attribute, k.instanceattr) ? ATTREDITOR_CELL_TEXT : ATTREDITOR_CELL_NONE;
+        *kind = attr_entry_long(attribute, k.instanceattr) ? ATTREDITOR_CELL_TEXT : ATTREDITOR_CELL_NONE;
     } else {
         t_symbol *style = first ? object_attr_getstyle(first, x->name) : nullptr;
         cell_for_style(x, style, kind, options);
@@ -414,7 +396,7 @@ void attreditor_getcellkind(t_attreditor *x, t_atom_long *kind, t_atom_long *opt
 
 int32_t attreditor_differsfromrevert(t_attreditor *x) noexcept
 {
-    t_object *first = x ? first_member(x) : nullptr;
+    t_object *first = x ? attreditor_firstmember(x) : nullptr;
     if (!first || !x->revert || x->revertcount <= 0) return 0;
     int32_t ac = 0;
     t_atom *av = nullptr;
@@ -441,7 +423,7 @@ t_atom_long attreditor_compare(t_attreditor *a, t_attreditor *b) noexcept
     } else {
         const t_jdataview_sortinfo *sort = a->inspector ? a->inspector->sortdata : nullptr;
         const bool by_name = sort && sort->column && jcolumn_getname(sort->column) == names().attrname;
-        t_object *fa = first_member(a), *fb = first_member(b);
+        t_object *fa = attreditor_firstmember(a), *fb = attreditor_firstmember(b);
         t_symbol *ta = by_name || !fa ? a->name : object_attr_getlabel(fa, a->name);
         t_symbol *tb = by_name || !fb ? b->name : object_attr_getlabel(fb, b->name);
         const int c = std::strcmp(ta->s_name, tb->s_name);  // unsigned bytes, as strcmp
@@ -509,7 +491,7 @@ void attreditor_rename(t_attreditor *x, t_symbol *newname) noexcept
     atom_setsym(&both[0], old);
     atom_setsym(&both[1], newname);
     objectlist_notify(x->list, k.attr_renamed, both);
-    t_object *first = first_member(x);
+    t_object *first = attreditor_firstmember(x);
     int32_t ac = 0;
     t_atom *av = nullptr;
     if (first) object_attr_getvalueof(first, old, &ac, &av);
@@ -527,4 +509,16 @@ void attreditor_rename(t_attreditor *x, t_symbol *newname) noexcept
     x->name = newname;
     hashtab_store(inspector->rows, newname, &x->ob);
     if (inspector->dataview) jdataview_redrawrow(inspector->dataview, x);
+}
+
+t_object *attreditor_firstmember(t_attreditor *x) noexcept
+{
+    t_object *first = objectlist_first(x->list);
+    return first && liveobject_check(first) ? first : nullptr;
+}
+
+t_object *attreditor_firstattribute(t_attreditor *x) noexcept
+{
+    t_object *first = attreditor_firstmember(x);
+    return first ? object_attr_get(first, x->name) : nullptr;
 }

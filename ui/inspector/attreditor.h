@@ -71,6 +71,9 @@ ZOL_INTERNAL void attreditor_getcellkind(t_attreditor *x, t_atom_long *kind,
                                          t_atom_long *options) ZOL_NOEXCEPT;
 /* 1 when the first member's value is no longer the revert values. */
 ZOL_INTERNAL int32_t attreditor_differsfromrevert(t_attreditor *x) ZOL_NOEXCEPT;
+/* The row's first member while it lives, and that member's attribute object; null else. */
+ZOL_INTERNAL t_object *attreditor_firstmember(t_attreditor *x) ZOL_NOEXCEPT;
+ZOL_INTERNAL t_object *attreditor_firstattribute(t_attreditor *x) ZOL_NOEXCEPT;
 /* Row order: positive "order" first ascending, then none, then negative (-1 before -2); then
    names (sorted by the "attrname" column) or labels; reversed for a descending sort. */
 ZOL_INTERNAL t_atom_long attreditor_compare(t_attreditor *a, t_attreditor *b) ZOL_NOEXCEPT;

@@ -65,24 +65,6 @@ t_attreditor *row_of(void *row)
     return static_cast<t_attreditor *>(row);
 }
 
-t_object *first_member(t_attreditor *x)
-{
-    t_object *first = objectlist_first(x->list);
-    return first && liveobject_check(first) ? first : nullptr;
-}
-
-t_object *first_attribute(t_attreditor *x)
-{
-    t_object *first = first_member(x);
-    return first ? object_attr_get(first, x->name) : nullptr;
-}
-
-t_atom_long entry_long(t_object *attribute, t_symbol *entry)
-{
-    return attribute && object_attr_get(attribute, entry) ? object_attr_getlong(attribute, entry)
-                                                          : 0;
-}
-
 void put_text(char *out, t_ptr_int size, const char *text)
 {
     if (!out || size <= 0) return;
@@ -95,7 +77,7 @@ struct FrozenText {
     char *text = nullptr;
     FrozenText(t_attreditor *x)
     {
-        t_object *first = first_member(x);
+        t_object *first = attreditor_firstmember(x);
         if (first && objectlist_anyfrozen(x->list, x->name))
             object_attr_getdisplaytext(first, x->name, 1, &length, &text);
     }
@@ -105,7 +87,7 @@ struct FrozenText {
 
 t_symbol *label_of(t_attreditor *x)
 {
-    t_object *first = first_member(x);
+    t_object *first = attreditor_firstmember(x);
     return first ? object_attr_getlabel(first, x->name) : x->name;
 }
 
@@ -181,7 +163,7 @@ void *cell_text(t_object *, t_symbol *column, void *row, char *text, t_ptr_int s
         else
             put_text(text, size, label_of(x)->s_name);
     } else if (column == k.value) {
-        if (t_object *first = first_member(x)) {
+        if (t_object *first = attreditor_firstmember(x)) {
             t_atom_long length = 0;
             char *shown = nullptr;
             object_attr_getdisplaytext(first, x->name, 0, &length, &shown);
@@ -206,7 +188,7 @@ void *cell_textlength(t_object *, t_symbol *column, void *row, t_atom_long *leng
         *length = static_cast<t_atom_long>(std::strlen(label_of(x)->s_name));
         if (frozen.shown()) *length += frozen.length + 3;
     } else if (column == k.value) {
-        if (t_object *first = first_member(x)) {
+        if (t_object *first = attreditor_firstmember(x)) {
             char *shown = nullptr;
             object_attr_getdisplaytext(first, x->name, 0, length, &shown);
             object_attr_freedisplaytext(*length, shown);
@@ -231,12 +213,12 @@ void *cell_value(t_object *, t_symbol *column, void *row, t_atom_long *count,
         *count = 1;
         return nullptr;
     }
-    t_object *first = first_member(x);
+    t_object *first = attreditor_firstmember(x);
     if (column != k.value || !first) return nullptr;
     int32_t ac = 0;
     t_atom *av = nullptr;
     const bool colour = object_attr_getstyle(first, x->name) == k.rgba &&
-                        !entry_long(first_attribute(x), k.fill);
+                        !attr_entry_long(attreditor_firstattribute(x), k.fill);
     if (colour && room >= 4) {
         // Read straight into the caller's room.
         ac = 4;
@@ -264,7 +246,7 @@ void *cell_menu(t_object *, t_symbol *column, void *row, t_atom_long *count, t_a
     const Names &k = names();
     t_attreditor *x = row_of(row);
     if (!x || column != k.value || !count || !atoms) return nullptr;
-    t_object *attribute = first_attribute(x);
+    t_object *attribute = attreditor_firstattribute(x);
     int32_t ac = 0;
     t_atom *av = nullptr;
     if (attribute) object_attr_getvalueof(attribute, k.enumvals, &ac, &av);
@@ -272,7 +254,7 @@ void *cell_menu(t_object *, t_symbol *column, void *row, t_atom_long *count, t_a
     for (int32_t i = 0; i < given; ++i) atoms[i] = av[i];
     *count = given;
     sysmem_freeptr(av);
-    t_object *first = first_member(x);
+    t_object *first = attreditor_firstmember(x);
     if (enabled) *enabled = first ? enabled_flags(first, x->name, given) : nullptr;
     if (selected)
         *selected = first ? selected_index(first, x->name, object_attr_getstyle(first, x->name),
@@ -285,7 +267,7 @@ void *cell_units(t_object *, t_symbol *column, void *row, char *text, t_ptr_int 
 {
     put_text(text, size, "");
     t_attreditor *x = row_of(row);
-    t_object *first = x ? first_member(x) : nullptr;
+    t_object *first = x ? attreditor_firstmember(x) : nullptr;
     if (!first || column != names().value || !text || size <= 0) return nullptr;
     object_method(first, names().getunitstext, x->name, text, size);
     text[size - 1] = '\0';
@@ -309,7 +291,7 @@ void *cell_unitsyms(t_object *, t_symbol *column, void *row, t_atom_long *count,
     t_attreditor *x = row_of(row);
     if (!count) return nullptr;
     *count = 0;
-    t_object *attribute = x ? first_attribute(x) : nullptr;
+    t_object *attribute = x ? attreditor_firstattribute(x) : nullptr;
     if (!attribute || column != names().value || !atoms) return nullptr;
     int32_t ac = 0;
     if (object_attr_get(attribute, names().units) &&
@@ -349,7 +331,7 @@ void *cell_filetypes(t_object *, t_symbol *, void *row, t_atom_long *count, t_fo
     *count = 0;
     t_attreditor *x = row_of(row);
     if (!x || !x->filestyle || x->filestyle == k.empty) return nullptr;
-    t_object *first = first_member(x);
+    t_object *first = attreditor_firstmember(x);
     if (x->filestyle == k.file) {
         t_symbol *message = x->attribute && object_attr_get(x->attribute, k.filetypemessage)
                                 ? object_attr_getsym(x->attribute, k.filetypemessage)
@@ -397,7 +379,7 @@ void *name_component(t_object *, t_symbol *, void *row, t_atom_long *kind, t_ato
 {
     t_attreditor *x = row_of(row);
     if (!x || !kind || !options) return nullptr;
-    const bool instance = entry_long(first_attribute(x), names().instanceattr) != 0;
+    const bool instance = attr_entry_long(attreditor_firstattribute(x), names().instanceattr) != 0;
     *kind = instance ? ATTREDITOR_CELL_TEXT : ATTREDITOR_CELL_NONE;
     if (instance) *options = 1;
     if (symbol) *symbol = x->name;
@@ -430,7 +412,7 @@ void *name_textcolor(t_object *, t_symbol *, void *row, t_jrgba *out) noexcept
 {
     const Names &k = names();
     t_attreditor *x = row_of(row);
-    t_object *first = x ? first_member(x) : nullptr;
+    t_object *first = x ? attreditor_firstmember(x) : nullptr;
     if (!first || !out) return nullptr;
     if (object_attr_getdisabled(first, x->name)) theme_colour(k.disabled_text, out);
     else if (objectlist_anyfrozen(x->list, x->name)) theme_colour(k.iceice, out);
@@ -441,7 +423,7 @@ void *name_textcolor(t_object *, t_symbol *, void *row, t_jrgba *out) noexcept
 void *value_textcolor(t_object *, t_symbol *, void *row, t_jrgba *out) noexcept
 {
     t_attreditor *x = row_of(row);
-    t_object *first = x ? first_member(x) : nullptr;
+    t_object *first = x ? attreditor_firstmember(x) : nullptr;
     if (first && out && object_attr_getdisabled(first, x->name))
         theme_colour(names().disabled_text, out);
     return nullptr;
@@ -450,7 +432,7 @@ void *value_textcolor(t_object *, t_symbol *, void *row, t_jrgba *out) noexcept
 void *name_textstyle(t_object *, t_symbol *, void *row, t_atom_long *style) noexcept
 {
     t_attreditor *x = row_of(row);
-    t_object *first = x ? first_member(x) : nullptr;
+    t_object *first = x ? attreditor_firstmember(x) : nullptr;
     if (!first || !style || !x->inspector || !x->inspector->showsaveable) return nullptr;
     if (!objectlist_allsaved(x->list, x->name) && !objectlist_anyfrozen(x->list, x->name) &&
         !object_attr_isparameter(first, x->name))

@@ -64,13 +64,6 @@ t_object *attribute_of(void *x, t_symbol *name)
     return x && name ? object_attr_get(x, name) : nullptr;
 }
 
-// An attribute-of-attribute read as an integer; 0 when missing.
-t_atom_long entry_long(t_object *attribute, t_symbol *entry)
-{
-    return attribute && object_attr_get(attribute, entry) ? object_attr_getlong(attribute, entry)
-                                                          : 0;
-}
-
 t_symbol *entry_sym(t_object *attribute, t_symbol *entry)
 {
     return attribute && object_attr_get(attribute, entry) ? object_attr_getsym(attribute, entry)
@@ -183,7 +176,7 @@ void object_attr_getdisplaytext(void *x, t_symbol *name, int32_t frozen, t_atom_
     int32_t ac = 0;
     t_atom *av = nullptr;
     if (frozen) {
-        if (!entry_long(attribute, k.frozen)) return;
+        if (!attr_entry_long(attribute, k.frozen)) return;
         object_attr_getvalueof(attribute, k.freezevalue, &ac, &av);
         if (ac > 0 && av) format_atoms(ac, av, 0x41, length, text);
         sysmem_freeptr(av);
@@ -226,7 +219,7 @@ void object_attr_freedisplaytext(t_atom_long, char *text) noexcept
 
 int32_t object_attr_isjboxattr(void *x, t_symbol *name) noexcept
 {
-    return entry_long(attribute_of(x, name), names().jboxattr) ? 1 : 0;
+    return attr_entry_long(attribute_of(x, name), names().jboxattr) ? 1 : 0;
 }
 
 int32_t object_attr_numberkind(void *x, t_symbol *name) noexcept
@@ -264,7 +257,7 @@ int32_t object_attr_frozenmatches(void *x, t_symbol *name) noexcept
 {
     const Names &k = names();
     t_object *attribute = attribute_of(x, name);
-    if (!entry_long(attribute, k.frozen) || !object_attr_get(attribute, k.freezevalue)) return 0;
+    if (!attr_entry_long(attribute, k.frozen) || !object_attr_get(attribute, k.freezevalue)) return 0;
     int32_t fc = 0, vc = 0;
     t_atom *fv = nullptr, *vv = nullptr;
     object_attr_getvalueof(attribute, k.freezevalue, &fc, &fv);
@@ -342,7 +335,7 @@ int32_t objectlist_alljboxattr(t_objectlist *x, t_symbol *name) noexcept
 int32_t objectlist_allbasic(t_objectlist *x, t_symbol *name) noexcept
 {
     return all_members(
-        x, [name](t_object *m) { return entry_long(attribute_of(m, name), names().basic) != 0; });
+        x, [name](t_object *m) { return attr_entry_long(attribute_of(m, name), names().basic) != 0; });
 }
 
 int32_t objectlist_allsaved(t_objectlist *x, t_symbol *name) noexcept
@@ -350,8 +343,8 @@ int32_t objectlist_allsaved(t_objectlist *x, t_symbol *name) noexcept
     const Names &k = names();
     return all_members(x, [name, &k](t_object *m) {
         t_object *attribute = attribute_of(m, name);
-        return entry_long(attribute, k.save) || entry_long(attribute, k.jboxattr) ||
-               entry_long(attribute, k.selfsave);
+        return attr_entry_long(attribute, k.save) || attr_entry_long(attribute, k.jboxattr) ||
+               attr_entry_long(attribute, k.selfsave);
     });
 }
 
@@ -413,4 +406,10 @@ void attrqueries_readown(t_object *x, t_symbol *name, int32_t *ac, t_atom **av) 
     *ac = 0;
     *av = nullptr;
     if (t_object *attribute = attribute_of(x, name)) read_own(x, attribute, name, ac, av);
+}
+
+t_atom_long attr_entry_long(t_object *attribute, t_symbol *entry) noexcept
+{
+    return attribute && object_attr_get(attribute, entry) ? object_attr_getlong(attribute, entry)
+                                                          : 0;
 }

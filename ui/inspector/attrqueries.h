@@ -19,6 +19,9 @@ ZOL_EXTERN_C_BEGIN
 
 /* The "label" when a symbol other than the empty one, else the name. */
 ZOL_INTERNAL t_symbol *object_attr_getlabel(void *x, t_symbol *name) ZOL_NOEXCEPT;
+/* An attribute's own attribute (its "style", "enumvals"...) read as an integer; 0 when it has
+   none. */
+ZOL_INTERNAL t_atom_long attr_entry_long(t_object *attribute, t_symbol *entry) ZOL_NOEXCEPT;
 /* The "style", derived from the size and type when it is the empty symbol; null when the
    attribute or its style is missing. */
 ZOL_INTERNAL t_symbol *object_attr_getstyle(void *x, t_symbol *name) ZOL_NOEXCEPT;
