@@ -115,24 +115,10 @@ t_zol_err theme_set(t_object *, t_object *attribute, int32_t ac, t_atom *av) noe
     return ZOL_ERR_NONE;
 }
 
-// The default style's value for key as four numbers (missing red, green, blue 0, alpha 1).
-bool style_colour(t_symbol *key, double *rgba)
-{
-    t_atom buffer[4];
-    int32_t n = 4;
-    t_atom *out = buffer;
-    if (style_getvalue(style_default(), key, nullptr, nullptr, &n, &out, nullptr) !=
-        ZOL_ERR_NONE)
-        return false;
-    const double fallback[4] = {0.0, 0.0, 0.0, 1.0};
-    for (int i = 0; i < 4; ++i) rgba[i] = i < n ? atom_getfloat(out + i) : fallback[i];
-    return true;
-}
-
 t_zol_err style_get(t_object *, t_object *attribute, int32_t *ac, t_atom **av) noexcept
 {
     double rgba[4];
-    if (!style_colour(style_attributename(attribute), rgba)) return ZOL_ERR_GENERIC;
+    if (!coloreditor_stylecolour(style_attributename(attribute), rgba)) return ZOL_ERR_GENERIC;
     return out_rgba(rgba, ac, av);
 }
 
@@ -140,7 +126,7 @@ t_zol_err style_set(t_object *, t_object *attribute, int32_t ac, t_atom *av) noe
 {
     t_symbol *key = style_attributename(attribute);
     double rgba[4] = {0.0, 0.0, 0.0, 1.0};
-    style_colour(key, rgba);
+    coloreditor_stylecolour(key, rgba);
     if (!in_rgba(ac, av, rgba)) return ZOL_ERR_NONE;
     t_atom values[4];
     for (int i = 0; i < 4; ++i) atom_setfloat(values + i, rgba[i]);
@@ -214,7 +200,7 @@ void add_style_colours(t_class *c)
         for (int32_t i = 0; i < count; ++i) {
             if (std::strstr(keys[i]->s_name, "bgfillcolor_")) continue;
             double rgba[4] = {0.0, 0.0, 0.0, 1.0};
-            style_colour(keys[i], rgba);
+            coloreditor_stylecolour(keys[i], rgba);
             add_colour_attribute(c, keys[i], as_method(style_get), as_method(style_set), keys[i],
                                  gensym_tr("Style"), rgba);
         }
@@ -414,4 +400,19 @@ void coloreditor_forgetfolders(void) noexcept
 void coloreditor_setfolders(int16_t interfaces, int16_t customized) noexcept
 {
     folders() = Folders{true, true, interfaces, customized};
+}
+
+int32_t coloreditor_stylecolour(t_symbol *key, double *rgba) noexcept
+{
+    t_atom buffer[4];
+    int32_t n = 4;
+    t_atom *out = buffer;
+    if (!key || !rgba ||
+        style_getvalue(style_default(), key, nullptr, nullptr, &n, &out, nullptr) !=
+            ZOL_ERR_NONE ||
+        n < 1)
+        return 0;
+    const double fallback[4] = {0.0, 0.0, 0.0, 1.0};
+    for (int32_t i = 0; i < 4; ++i) rgba[i] = i < n ? atom_getfloat(out + i) : fallback[i];
+    return 1;
 }

@@ -21,6 +21,9 @@ ZOL_INTERNAL int16_t coloreditor_interfacesfolder(void) noexcept;
 ZOL_INTERNAL int16_t coloreditor_customizedfolder(void) noexcept;
 /* 1 when name is a bare file name: not empty, no "/" or "\", not "." or "..", no "..". */
 ZOL_INTERNAL int32_t coloreditor_isbarename(const char *name) noexcept;
+/* The default style's colour for key as four numbers (missing green, blue 0, alpha 1): 1, or 0
+   when the style holds no value for it. */
+ZOL_INTERNAL int32_t coloreditor_stylecolour(t_symbol *key, double *rgba) noexcept;
 /* Forgets both folders found, or takes the two given as found (tests point them at temporary
    trees). */
 ZOL_INTERNAL void coloreditor_forgetfolders(void) noexcept;

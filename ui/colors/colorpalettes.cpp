@@ -13,6 +13,7 @@
 #include "app/prefs/packages/packages_subpaths.h"
 #include "app/shell/receiver/style_hooks.h"
 #include "graphics/context/jfill.h"
+#include "ui/colors/coloreditor.h"
 #include "zol_atom.h"
 #include "zol_parametercolors.h"
 #include "zol_path.h"
@@ -193,20 +194,6 @@ t_dictionary *host_palette(const char *label, int32_t first, int32_t count)
     return p;
 }
 
-// The default style's colour value for key as four numbers, or false.
-bool style_rgba(t_symbol *key, double *rgba)
-{
-    t_atom buffer[4];
-    int32_t n = 4;
-    t_atom *out = buffer;
-    if (style_getvalue(style_default(), key, nullptr, nullptr, &n, &out, nullptr) !=
-            ZOL_ERR_NONE || n < 1)
-        return false;
-    const double fallback[4] = {0.0, 0.0, 0.0, 1.0};
-    for (int32_t i = 0; i < 4; ++i) rgba[i] = i < n ? atom_getfloat(out + i) : fallback[i];
-    return true;
-}
-
 void fill_style_slots(t_dictionary *palette)
 {
     int32_t slots_n = 0;
@@ -221,7 +208,8 @@ void fill_style_slots(t_dictionary *palette)
     if (dictionary_getkeys_ordered(colours, &count, &keys) == ZOL_ERR_NONE) {
         for (int32_t i = 0; i < count && next < slots_n; ++i) {
             double rgba[4];
-            if (std::strstr(keys[i]->s_name, "bgfillcolor_") || !style_rgba(keys[i], rgba))
+            if (std::strstr(keys[i]->s_name, "bgfillcolor_") ||
+                !coloreditor_stylecolour(keys[i], rgba))
                 continue;
             t_atom info[colorinfo_size];
             for (int32_t k = 0; k < 4; ++k) {
