@@ -144,7 +144,9 @@ void SelectedComponentSet::refreshSizingHandles(SelectableComponent *item)
     t_object *object = box->getObject();
     t_atom_long members = 0;
     t_object **group = nullptr;
-    const bool grouped = jbox_getboxgroup(object, &members, &group) == ZOL_ERR_NONE;
+    // Most patchers have no groups: then no box needs its group looked up.
+    const bool grouped = jpatcher_boxgroups_count(canvas->getPatcher()) > 0 &&
+                         jbox_getboxgroup(object, &members, &group) == ZOL_ERR_NONE;
     if (group) sysmem_freeptr(group);
     if (!box->isSelected() || canvas->getScalingOverlay() ||
         (grouped && canvas->getSinglyClickedGroupMember() != box))
