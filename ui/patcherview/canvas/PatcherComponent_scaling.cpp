@@ -13,6 +13,7 @@
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/patcherview/overlays/BoxScalingComponent.h"
 #include "ui/patcherview/overlays/BoxSizingComponent.h"
+#include "ui/patcherview/stacking/LayerOrder.h"
 
 void PatcherComponent::toggleScalingOverlay()
 {
@@ -73,7 +74,7 @@ void PaintedHandles::addSizingHandle(BoxComponent *box, int behaviour, int posit
     set.order = ++added;
     set.area = BoxSizingComponent::reachOf(*box);
     box->addComponentListener(this);
-    if (auto *layer = canvas.cordOverlayLayer()) layer->repaint(set.area);
+    if (auto *layer = canvas.cordOverlayLayer()) layer_order::repaint(*layer, set.area);
 }
 
 // Components are taken out of the layer from its end, where the newest stand.
@@ -97,7 +98,7 @@ void PaintedHandles::removeSizingHandles(BoxComponent *box)
     if (found == boxes.end()) return;
     BoxHandles &set = found->second;
     dropComponents(set);
-    if (auto *layer = canvas.cordOverlayLayer()) layer->repaint(set.area);
+    if (auto *layer = canvas.cordOverlayLayer()) layer_order::repaint(*layer, set.area);
     box->removeComponentListener(this);
     boxes.erase(found);
 }

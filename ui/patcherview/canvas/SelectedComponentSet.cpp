@@ -9,6 +9,7 @@
 #include "ui/patcherview/overlays/BoxSizingComponent.h"
 #include "ui/patcherview/stacking/LayerOrder.h"
 #include "zol_attr.h"
+#include "zol_jbox.h"
 #include "zol_sysmem.h"
 
 SelectableComponent *SelectedComponentSet::getSelectedItem(int index) const
@@ -78,7 +79,7 @@ void SelectedComponentSet::itemSelected(SelectableComponent *item)
     }
     item->getProperties().set(SelectableComponent::selectedMark(), true);
     item->selectionChanged(true);
-    item->repaint();
+    layer_order::repaint(*item);
     notify(item);
 }
 
@@ -86,7 +87,7 @@ void SelectedComponentSet::itemDeselected(SelectableComponent *item)
 {
     item->getProperties().set(SelectableComponent::selectedMark(), false);
     item->selectionChanged(false);
-    item->repaint();
+    layer_order::repaint(*item);
     notify(item);
 }
 
@@ -151,10 +152,10 @@ void SelectedComponentSet::refreshSizingHandles(SelectableComponent *item)
     if (!box->isSelected() || canvas->getScalingOverlay() ||
         (grouped && canvas->getSinglyClickedGroupMember() != box))
         return;
-    static t_symbol *const growy = gensym("growy"), *const growboth = gensym("growboth");
-    const auto handles = sizing_rules::handlesFor(canvas->mode().presentation,
-                                                  object_attr_getlong(object, growy) != 0,
-                                                  object_attr_getlong(object, growboth) != 0);
+    // The flags as the box holds them ("growy", "growboth"), read without a lookup by name.
+    const auto *flags = reinterpret_cast<const t_jbox *>(object);
+    const auto handles = sizing_rules::handlesFor(canvas->mode().presentation, flags->b_growy != 0,
+                                                  flags->b_growboth != 0);
     for (const auto &[behaviour, position] : handles)
         canvas->addSizingHandle(box, behaviour, position);
 }

@@ -6,6 +6,7 @@
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/patcherview/cord/CordHandleComponent.h"
 #include "ui/patcherview/cord/CordBadgeComponent.h"
+#include "ui/patcherview/stacking/LayerOrder.h"
 #include "zol_attr.h"
 #include "zol_sysmem.h"
 
@@ -169,7 +170,7 @@ void CordComponent::repaintEnds()
     if (!endsPainted) return;
     PatcherLayerComponent *overlay = canvas->cordOverlayLayer();
     if (juce::Component *parent = getParentComponent(); overlay && parent)
-        overlay->repaint(overlay->getLocalArea(parent, endsArea()));
+        layer_order::repaint(*overlay, overlay->getLocalArea(parent, endsArea()));
 }
 
 void CordComponent::moveHandleTo(CordHandleComponent *handle)
