@@ -3,7 +3,7 @@
 #include "ui/patcherview/overlays/InspectorButtonComponent.h"
 #include "ui/patcherview/overlays/BoxScalingComponent.h"
 #include "ui/patcherview/overlays/BoxSizingComponent.h"
-#include "ui/patcherview/canvas/PaintedHandles.h"
+#include "ui/patcherview/overlays/PaintedHandles.h"
 #include "ui/patcherview/cord/CordPatcherComponentListener.h"
 #include "ui/patcherview/box/SizingPatcherComponentListener.h"
 #include "ui/patcherview/overlays/AssistancePatcherComponentListener.h"

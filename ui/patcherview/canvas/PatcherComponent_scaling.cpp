@@ -6,13 +6,12 @@
 #include <algorithm>
 
 #include "patcher/document/queries/jpatcher_boxqueries.h"
-#include "ui/patcherview/canvas/PaintedHandles.h"
+#include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/patcherview/cord/CordComponent.h"
 #include "ui/patcherview/cord/CordHandleComponent.h"
-
-#include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/patcherview/overlays/BoxScalingComponent.h"
 #include "ui/patcherview/overlays/BoxSizingComponent.h"
+#include "ui/patcherview/overlays/PaintedHandles.h"
 #include "ui/patcherview/stacking/LayerOrder.h"
 
 void PatcherComponent::toggleScalingOverlay()

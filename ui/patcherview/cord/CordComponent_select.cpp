@@ -12,6 +12,9 @@ void CordComponent::selectionChanged(bool selected)
     if (selected) {
         endsPainted = true;
         repaintEnds();
+        // A resting mouse over an end is found again there, as over a handle component added.
+        auto mouse = juce::Desktop::getInstance().getMainMouseSource();
+        if (!mouse.isDragging()) mouse.triggerFakeMove();
         return;
     }
     repaintEnds();

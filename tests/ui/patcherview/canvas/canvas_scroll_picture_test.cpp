@@ -284,6 +284,7 @@ TEST_F(ScrollPicture, APaintedSizingHandleTakesAResizeDrag)
         gui_events::send_mouse(*peer, from + juce::Point<float>(3.0f * float(step), 0), left, 1.0f,
                                time += 10);
     gui_events::send_mouse(*peer, from + juce::Point<float>(24, 0), {}, 0.0f, time += 10);
+    gui_events::send_mouse(*peer, {1, 1}, {}, 0.0f, time += 10);  // away, for the next test
     object_attr_getdouble_array(boxes[11], gensym("patching_rect"), 4, after);
     EXPECT_DOUBLE_EQ(before[0], after[0]);
     EXPECT_GT(after[2], before[2] + 12) << "sized by the drag";

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "ui/patcherview/canvas/PaintedHandles.h"
+#include "ui/patcherview/overlays/PaintedHandles.h"
 #include "ui/patcherview/cord/CordComponent.h"
 #include "ui/patcherview/cord/CordHandleComponent.h"
 #include "ui/patcherview/stacking/LayerOrder.h"
