@@ -3,6 +3,7 @@
 #include "ui/patcherview/overlays/InspectorButtonComponent.h"
 #include "ui/patcherview/overlays/BoxScalingComponent.h"
 #include "ui/patcherview/overlays/BoxSizingComponent.h"
+#include "ui/patcherview/overlays/PaintedHandles.h"
 #include "ui/patcherview/cord/CordPatcherComponentListener.h"
 #include "ui/patcherview/box/SizingPatcherComponentListener.h"
 #include "ui/patcherview/overlays/AssistancePatcherComponentListener.h"
@@ -94,6 +95,8 @@ PatcherComponent::PatcherComponent(t_object *p, t_object *v) : patcher(p), view(
     addChildComponent(disableScreen.get());
     addChildComponent(freezeScreen.get());
     cordLayer()->setLayerCaching(true);
+    sizingHandles = std::make_unique<PaintedHandles>(*this);
+    cordOverlayLayer()->setPainter(sizingHandles.get());
     content->setCachedComponentImage(new VisibleCanvasPicture(*content));
     layerHost->setInterceptsMouseClicks(false, true);
     boxLayer()->setInterceptsMouseClicks(false, true);
@@ -136,7 +139,8 @@ PatcherComponent::~PatcherComponent()
     canvasSizeQelem = nullptr;
     inspectorButton.reset();
     scalingOverlay.reset();
-    sizingHandles.clear();
+    sizingHandles->clear();
+    cordOverlayLayer()->setPainter(nullptr);
     paletteTarget.reset();
     deleteTinges();
     if (badgeLayer()) removeDragoverBadges();

@@ -30,6 +30,7 @@ class PatcherContentComponent;
 class CordHandleComponent;
 class BoxScalingComponent;
 class BoxSizingComponent;
+class PaintedHandles;
 class TingeComponent;
 class DragoverFeedbackBadgeComponent;
 class PaletteTargetComponent;
@@ -306,7 +307,11 @@ public:
     void removeSizingHandles(BoxComponent *box);
     // A box moved, was sized or changed layers: the index of box rectangles is rebuilt.
     void boxGeometryChanged() { ++boxGeometryGeneration; }
-    std::vector<BoxSizingComponent *> sizingHandlesOf(const BoxComponent *box) const;
+    // The box's sizing handles as components (made for those the canvas paints).
+    std::vector<BoxSizingComponent *> sizingHandlesOf(const BoxComponent *box);
+    size_t sizingHandleCount(const BoxComponent *box) const;
+    // What the handle layer paints of the selection's handles.
+    const PaintedHandles &paintedHandles() const { return *sizingHandles; }
     // The grouped box last clicked alone, which alone of its group shows sizing handles.
     BoxComponent *getSinglyClickedGroupMember() const
     {
@@ -531,7 +536,8 @@ private:
     std::vector<std::unique_ptr<TingeComponent>> ownedTinges;
     std::unique_ptr<PaletteTargetComponent> paletteTarget;
     void deleteTinges();
-    std::unordered_map<const BoxComponent *, std::vector<std::unique_ptr<BoxSizingComponent>>> sizingHandles;
+    // Painted in the handle layer, and the cords' end handles with them.
+    std::unique_ptr<PaintedHandles> sizingHandles;
     std::unordered_map<const BoxComponent *, std::unique_ptr<DragoverFeedbackBadgeComponent>> dragoverBadges;
     std::vector<DragCord> dragCords;
     void pruneDragCords();

@@ -17,6 +17,22 @@ void PatcherLayerComponent::setLayerCaching(bool on)
     }
 }
 
+void PatcherLayerComponent::paint(juce::Graphics &g)
+{
+    if (painter) painter->paintBehind(g);
+}
+
+void PatcherLayerComponent::paintOverChildren(juce::Graphics &g)
+{
+    if (painter) painter->paintInFront(g);
+}
+
+bool PatcherLayerComponent::hitTest(int x, int y)
+{
+    if (painter) painter->reach({x, y});
+    return juce::Component::hitTest(x, y);
+}
+
 void PatcherLayerComponent::setChildOrder(const std::vector<juce::Component *> &order,
                                           const std::vector<juce::Component *> &moved)
 {

@@ -11,7 +11,22 @@
 
 class ZOL_INTERNAL PatcherLayerComponent : public juce::Component {
 public:
+    /* What a layer draws of its own besides its children: marks painted for many items at
+       once, where a child each would cost its making and placing. A mark the mouse reaches
+       is made a child first (reach), which then takes the mouse as any child does. */
+    class Painter {
+    public:
+        virtual ~Painter() = default;
+        virtual void paintBehind(juce::Graphics &g) = 0;   // under the children
+        virtual void paintInFront(juce::Graphics &g) = 0;  // over them
+        virtual void reach(juce::Point<int> at) = 0;       // layer pixels
+    };
     PatcherLayerComponent() = default;
+    // Not owned; nullptr for none.
+    void setPainter(Painter *p) { painter = p; }
+    void paint(juce::Graphics &g) override;
+    void paintOverChildren(juce::Graphics &g) override;
+    bool hitTest(int x, int y) override;
     // Caching on attaches a fresh layer image; off deletes it and repaints.
     void setLayerCaching(bool on);
     // Rewrites the order of the children (order holds each child once) in one pass, with what
@@ -20,6 +35,9 @@ public:
     // handles changing at once each cost a walk of the layer otherwise.
     void setChildOrder(const std::vector<juce::Component *> &order,
                        const std::vector<juce::Component *> &moved);
+
+private:
+    Painter *painter = nullptr;
 };
 
 class ZOL_INTERNAL PatcherLayerComponentImage : public juce::CachedComponentImage {

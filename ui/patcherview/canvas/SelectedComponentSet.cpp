@@ -9,6 +9,7 @@
 #include "ui/patcherview/overlays/BoxSizingComponent.h"
 #include "ui/patcherview/stacking/LayerOrder.h"
 #include "zol_attr.h"
+#include "zol_jbox.h"
 #include "zol_sysmem.h"
 
 SelectableComponent *SelectedComponentSet::getSelectedItem(int index) const
@@ -78,7 +79,7 @@ void SelectedComponentSet::itemSelected(SelectableComponent *item)
     }
     item->getProperties().set(SelectableComponent::selectedMark(), true);
     item->selectionChanged(true);
-    item->repaint();
+    layer_order::repaint(*item);
     notify(item);
 }
 
@@ -86,7 +87,7 @@ void SelectedComponentSet::itemDeselected(SelectableComponent *item)
 {
     item->getProperties().set(SelectableComponent::selectedMark(), false);
     item->selectionChanged(false);
-    item->repaint();
+    layer_order::repaint(*item);
     notify(item);
 }
 
@@ -144,15 +145,17 @@ void SelectedComponentSet::refreshSizingHandles(SelectableComponent *item)
     t_object *object = box->getObject();
     t_atom_long members = 0;
     t_object **group = nullptr;
-    const bool grouped = jbox_getboxgroup(object, &members, &group) == ZOL_ERR_NONE;
+    // Most patchers have no groups: then no box needs its group looked up.
+    const bool grouped = jpatcher_boxgroups_count(canvas->getPatcher()) > 0 &&
+                         jbox_getboxgroup(object, &members, &group) == ZOL_ERR_NONE;
     if (group) sysmem_freeptr(group);
     if (!box->isSelected() || canvas->getScalingOverlay() ||
         (grouped && canvas->getSinglyClickedGroupMember() != box))
         return;
-    static t_symbol *const growy = gensym("growy"), *const growboth = gensym("growboth");
-    const auto handles = sizing_rules::handlesFor(canvas->mode().presentation,
-                                                  object_attr_getlong(object, growy) != 0,
-                                                  object_attr_getlong(object, growboth) != 0);
+    // The flags as the box holds them ("growy", "growboth"), read without a lookup by name.
+    const auto *flags = reinterpret_cast<const t_jbox *>(object);
+    const auto handles = sizing_rules::handlesFor(canvas->mode().presentation, flags->b_growy != 0,
+                                                  flags->b_growboth != 0);
     for (const auto &[behaviour, position] : handles)
         canvas->addSizingHandle(box, behaviour, position);
 }

@@ -48,7 +48,11 @@ ZOL_INTERNAL bool zoomstate_setzoom(PatcherViewTransform &state, double zoom);
 
 class ZOL_INTERNAL SelectableComponent : public ZoomableComponent {
 public:
-    using ZoomableComponent::ZoomableComponent;
+    // The mark is set first, near the front of the properties, where every change finds it.
+    explicit SelectableComponent(PatcherViewTransform *transform) : ZoomableComponent(transform)
+    {
+        getProperties().set(selectedMark(), false);
+    }
     virtual t_object *getObject() const = 0;
     virtual t_symbol *getKind() const = 0;
     virtual bool isSelectable() const { return true; }

@@ -6,8 +6,11 @@
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/patcherview/cord/CordHandleComponent.h"
 #include "ui/patcherview/cord/CordBadgeComponent.h"
+#include "ui/patcherview/stacking/LayerOrder.h"
 #include "zol_attr.h"
 #include "zol_sysmem.h"
+
+#include <cmath>
 
 CordComponent::CordComponent(PatcherComponent *c, t_object *cordObject)
     : SelectableComponent(c->transform()), canvas(c), cord(cordObject)
@@ -129,10 +132,45 @@ void CordComponent::showEndNumbers(bool on)
 
 void CordComponent::reposition()
 {
+    repaintEnds();
     setBounds(targetBounds());
+    repaintEnds();
     repaint();
     updateBadge();
     sendChangeMessage();
+}
+
+bool CordComponent::paintsEnd(bool outletEnd) const
+{
+    if (!endsPainted) return false;
+    for (const auto &h : handles)
+        if (h->isOutletEnd() == outletEnd) return false;
+    return true;
+}
+
+// Made once a selection: a handle later taken over by another cord is not made again.
+void CordComponent::makeHandles()
+{
+    if (!endsPainted) return;
+    const bool outlet = paintsEnd(true), inlet = paintsEnd(false);
+    endsPainted = false;
+    const int n = static_cast<int>(allPoints().size());
+    if (outlet) handles.push_back(std::make_unique<CordHandleComponent>(canvas, this, 0));
+    if (inlet) handles.push_back(std::make_unique<CordHandleComponent>(canvas, this, n - 1));
+}
+
+juce::Rectangle<int> CordComponent::endsArea() const
+{
+    const int reach = int(std::ceil(12.0 * viewTransform()->getZoom())) + 2;
+    return getBounds().expanded(reach);
+}
+
+void CordComponent::repaintEnds()
+{
+    if (!endsPainted) return;
+    PatcherLayerComponent *overlay = canvas->cordOverlayLayer();
+    if (juce::Component *parent = getParentComponent(); overlay && parent)
+        layer_order::repaint(*overlay, overlay->getLocalArea(parent, endsArea()));
 }
 
 void CordComponent::moveHandleTo(CordHandleComponent *handle)

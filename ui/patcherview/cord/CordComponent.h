@@ -51,10 +51,20 @@ public:
     void reposition();
     // Takes a handle over from the cord component that holds it now.
     void moveHandleTo(CordHandleComponent *handle);
-    const std::vector<std::unique_ptr<CordHandleComponent>> &getHandles() const
+    // The handle components, made first for the ends the canvas paints (makeHandles).
+    const std::vector<std::unique_ptr<CordHandleComponent>> &getHandles()
     {
+        makeHandles();
         return handles;
     }
+    /* A selected cord's ends are painted by the canvas until the mouse reaches one or the
+       handles are asked for: then both become handle components, once a selection. An end is
+       painted until then unless a handle component (one kept under a drag) stands for it. */
+    bool paintsEnd(bool outletEnd) const;
+    void makeHandles();
+    // Where the painted ends can lie, in the pixels of the cord's layer: its bounds grown by a
+    // handle's reach.
+    juce::Rectangle<int> endsArea() const;
     // The cord's points ("allpoints") as x, y pairs.
     std::vector<juce::Point<double>> allPoints() const;
 
@@ -62,6 +72,8 @@ private:
     PatcherComponent *canvas;
     t_object *cord;
     char highlighted = 0;
+    bool endsPainted = false;
+    void repaintEnds();
     std::vector<std::unique_ptr<CordHandleComponent>> handles;
     std::unique_ptr<juce::Component> badge;
     std::unique_ptr<juce::Component> animation;

@@ -79,36 +79,74 @@ t_object *CordHandleComponent::endBox() const
     return c ? static_cast<t_object *>(object_attr_getobj(c, gensym(isOutletEnd() ? "box1" : "box2"))) : nullptr;
 }
 
-juce::Rectangle<double> CordHandleComponent::canvasBounds()
+CordHandleComponent::Look CordHandleComponent::lookOf(const std::vector<juce::Point<double>> &points,
+                                                      int pointIndex)
 {
-    const auto points = cord ? cord->allPoints() : std::vector<juce::Point<double>>();
+    Look look;
     const int n = static_cast<int>(points.size());
-    if (pointIndex >= n || n < 2) return {};
+    if (pointIndex >= n || n < 2) return look;
     const juce::Path path = polyline(points);
     const float length = path.getLength();
     const float d = length >= 17.4f ? 3.6f : std::max(-3.0f, (length - 12.0f) * 0.5f);
-    const bool outletEnd = isOutletEnd();
+    const bool outletEnd = pointIndex == 0;
     const juce::Colour edge =
         outletEnd ? jcolor_themecolour("patchline_handle_outlet_outline", juce::Colour(0xFF006400u))
                   : jcolor_themecolour("patchline_handle_inlet_outline", juce::Colour(0xFF8B0000u));
     const juce::Colour inside =
         outletEnd ? jcolor_themecolour("patchline_handle_outlet", juce::Colour(0xFF90EE90u))
                   : jcolor_themecolour("patchline_handle_inlet", juce::Colour(0xFFFF0000u));
-    outline = edge.getARGB();
-    fill = inside.withAlpha(juce::uint8(76)).getARGB();
+    look.outline = edge.getARGB();
+    look.fill = inside.withAlpha(juce::uint8(76)).getARGB();
     const float s = outletEnd ? std::max(0.0f, d) : (d >= 0 ? length - d - span : length);
     if (d >= 0) {
-        segmentStart = path.getPointAlongPath(s, {}, 0.6f);
-        segmentEnd = path.getPointAlongPath(s + span, {}, 0.6f);
+        look.segmentStart = path.getPointAlongPath(s, {}, 0.6f);
+        look.segmentEnd = path.getPointAlongPath(s + span, {}, 0.6f);
     } else {
         const juce::Point<float> p = path.getPointAlongPath(s, {}, 0.6f);
         const float y1 = outletEnd ? p.y + d : p.y - d - span;
-        segmentStart = {p.x, y1};
-        segmentEnd = {p.x, y1 + span};
+        look.segmentStart = {p.x, y1};
+        look.segmentEnd = {p.x, y1 + span};
     }
-    const float along = segmentStart.getDistanceFrom(segmentEnd);
-    centre = along > 0 ? segmentStart + (segmentEnd - segmentStart) * (radius / along) : segmentStart;
-    return {centre.x - 6.0, centre.y - 6.0, 12.0, 12.0};
+    const float along = look.segmentStart.getDistanceFrom(look.segmentEnd);
+    look.centre = along > 0 ? look.segmentStart + (look.segmentEnd - look.segmentStart) * (radius / along)
+                            : look.segmentStart;
+    look.placed = true;
+    return look;
+}
+
+juce::Rectangle<double> CordHandleComponent::boundsOf(const Look &look)
+{
+    if (!look.placed) return {};
+    return {look.centre.x - 6.0, look.centre.y - 6.0, 12.0, 12.0};
+}
+
+bool CordHandleComponent::reaches(const Look &look, juce::Point<double> patcherPoint)
+{
+    return look.placed && patcherPoint.toFloat().getDistanceFrom(look.centre) <= radius;
+}
+
+void CordHandleComponent::paintCircle(juce::Graphics &g, const juce::AffineTransform &m,
+                                      const Look &look, bool hovered)
+{
+    juce::Path circle;
+    circle.addEllipse(look.centre.x - radius, look.centre.y - radius, 2 * radius, 2 * radius);
+    circle.applyTransform(m);
+    g.setColour(hovered ? juce::Colour(look.fill).withAlpha(juce::uint8(255)) : juce::Colour(look.fill));
+    g.fillPath(circle);
+    g.setColour(juce::Colour(look.outline));
+    g.strokePath(circle, juce::PathStrokeType(1.0f));
+}
+
+juce::Rectangle<double> CordHandleComponent::canvasBounds()
+{
+    const Look look = lookOf(cord ? cord->allPoints() : std::vector<juce::Point<double>>(), pointIndex);
+    if (!look.placed) return {};
+    outline = look.outline;
+    fill = look.fill;
+    segmentStart = look.segmentStart;
+    segmentEnd = look.segmentEnd;
+    centre = look.centre;
+    return boundsOf(look);
 }
 
 void CordHandleComponent::moveToTarget()
@@ -147,13 +185,12 @@ void CordHandleComponent::paintZoomed(juce::Graphics &g, const juce::AffineTrans
     if (pressed) return;
     const juce::Point<int> origin = viewTransform()->mapFromPatcher({0.0, 0.0});
     g.setOrigin(origin - canvasOrigin());
-    juce::Path circle;
-    circle.addEllipse(centre.x - radius, centre.y - radius, 2 * radius, 2 * radius);
-    circle.applyTransform(m);
-    g.setColour(hovered ? juce::Colour(fill).withAlpha(juce::uint8(255)) : juce::Colour(fill));
-    g.fillPath(circle);
-    g.setColour(juce::Colour(outline));
-    g.strokePath(circle, juce::PathStrokeType(1.0f));
+    Look look;
+    look.centre = centre;
+    look.fill = fill;
+    look.outline = outline;
+    look.placed = true;
+    paintCircle(g, m, look, hovered);
 }
 
 void CordHandleComponent::chooseCursor()

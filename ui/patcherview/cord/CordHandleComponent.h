@@ -4,6 +4,8 @@
    cord end. Main thread. */
 #pragma once
 
+#include <vector>
+
 #include "platform/internal_api.h"
 #include "ui/patcherview/canvas/ZoomableComponent.h"
 
@@ -21,6 +23,21 @@ public:
     t_object *cordObject() const;
     long letNumber() const;
     t_object *endBox() const;
+
+    // Where a handle sits on a cord of these points and how it is coloured; placed is false for
+    // fewer than 2 points or an index past them. The canvas paints the ends of a selected cord
+    // with these before the mouse reaches them.
+    struct Look {
+        juce::Point<float> centre, segmentStart, segmentEnd;
+        juce::uint32 outline = 0, fill = 0;
+        bool placed = false;
+    };
+    static Look lookOf(const std::vector<juce::Point<double>> &points, int pointIndex);
+    static juce::Rectangle<double> boundsOf(const Look &look);
+    static bool reaches(const Look &look, juce::Point<double> patcherPoint);
+    // m maps patcher units to the pixels of g.
+    static void paintCircle(juce::Graphics &g, const juce::AffineTransform &m, const Look &look,
+                            bool hovered);
 
     // Bounds in patcher units; empty for a cord of fewer than 2 points or an index past them.
     juce::Rectangle<double> canvasBounds();

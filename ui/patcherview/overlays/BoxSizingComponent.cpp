@@ -79,13 +79,14 @@ BoxSizingComponent::~BoxSizingComponent()
     box->removeComponentListener(this);
 }
 
-juce::Rectangle<double> BoxSizingComponent::getCanvasBounds() const
+juce::Rectangle<double> BoxSizingComponent::squareOf(const BoxComponent &box, double border,
+                                                    int position)
 {
-    PatcherComponent *canvas = box->getCanvas();
+    PatcherComponent *canvas = box.getCanvas();
     const double b = sizing_rules::squareSize(canvas->transform()->getZoom());
     const bool presentation = canvas->mode().presentation;
     double r[4] = {};
-    object_attr_getdouble_array(box->getObject(),
+    object_attr_getdouble_array(box.getObject(),
                                 gensym(presentation ? "presentation_rect" : "patching_rect"), 4, r);
     const double L = r[0], T = r[1], W = r[2], H = r[3];
     const double k = border / 2 - b / 2;
@@ -97,18 +98,41 @@ juce::Rectangle<double> BoxSizingComponent::getCanvasBounds() const
     return {L + xs[column[p]], T + ys[row[p]], b, b};
 }
 
-void BoxSizingComponent::moveToTargetBounds()
+juce::Rectangle<int> BoxSizingComponent::pixelsOf(const BoxComponent &box, double border,
+                                                 int position)
 {
-    PatcherComponent *canvas = box->getCanvas();
-    const auto r = getCanvasBounds();
-    setBounds(juce::Rectangle<int>(canvas->mapFromPatcher(r.getTopLeft()),
-                                   canvas->mapFromPatcher(r.getBottomRight())));
+    const PatcherComponent *canvas = box.getCanvas();
+    const auto r = squareOf(box, border, position);
+    return {canvas->mapFromPatcher(r.getTopLeft()), canvas->mapFromPatcher(r.getBottomRight())};
 }
 
-void BoxSizingComponent::paintZoomed(juce::Graphics &g, const juce::AffineTransform &)
+juce::Rectangle<int> BoxSizingComponent::reachOf(const BoxComponent &box)
 {
-    PatcherComponent *canvas = box->getCanvas();
-    const double zoom = canvas->transform()->getZoom();
+    PatcherComponent *canvas = box.getCanvas();
+    const double half = sizing_rules::squareSize(canvas->transform()->getZoom()) / 2;
+    double r[4] = {};
+    object_attr_getdouble_array(box.getObject(),
+                                gensym(canvas->mode().presentation ? "presentation_rect" : "patching_rect"),
+                                4, r);
+    // A square sits on the border and reaches at most half its side past the rectangle.
+    const juce::Point<int> from = canvas->mapFromPatcher({r[0] - half, r[1] - half});
+    const juce::Point<int> to = canvas->mapFromPatcher({r[0] + r[2] + half, r[1] + r[3] + half});
+    return juce::Rectangle<int>(from, to).expanded(1);
+}
+
+juce::Rectangle<double> BoxSizingComponent::getCanvasBounds() const
+{
+    return squareOf(*box, border, position);
+}
+
+void BoxSizingComponent::moveToTargetBounds()
+{
+    setBounds(pixelsOf(*box, border, position));
+}
+
+void BoxSizingComponent::paintSquare(juce::Graphics &g, const PatcherComponent &canvas)
+{
+    const double zoom = canvas.transform()->getZoom();
     const double b = sizing_rules::squareSize(zoom);
     const auto square = juce::Rectangle<double>(0.5, 0.5, b - 1, b - 1).toFloat();
     const auto scale = juce::AffineTransform::scale(float(zoom));
@@ -116,10 +140,15 @@ void BoxSizingComponent::paintZoomed(juce::Graphics &g, const juce::AffineTransf
     p.addRectangle(square);
     g.setColour(jcolor_themecolour("box_sizing_handle", juce::Colour(0xB3FFFFFFu)));
     g.fillPath(p, scale);
-    const bool presentation = canvas->mode().presentation;
+    const bool presentation = canvas.mode().presentation;
     g.setColour(jcolor_themecolour("box_sizing_outline", juce::Colours::black)
                     .withAlpha(juce::uint8(presentation ? 0xFF : 0x7F)));
     g.strokePath(p, juce::PathStrokeType(1.0f), scale);
+}
+
+void BoxSizingComponent::paintZoomed(juce::Graphics &g, const juce::AffineTransform &)
+{
+    paintSquare(g, *box->getCanvas());
 }
 
 void BoxSizingComponent::mouseEnter(const juce::MouseEvent &)

@@ -13,6 +13,7 @@
 #include "ui/patcherview/canvas/ZoomableComponent.h"
 
 class BoxComponent;
+class PatcherComponent;
 
 class ZOL_INTERNAL BoxSizingComponent : public ZoomableComponent, private juce::ComponentListener {
 public:
@@ -25,6 +26,14 @@ public:
     juce::Rectangle<double> getCanvasBounds() const override;
     void moveToTargetBounds();
     void paintZoomed(juce::Graphics &g, const juce::AffineTransform &m) override;
+    // The same for a handle the canvas paints itself: the square of box's handle at position
+    // (border as read from the box), in the canvas's layer pixels; its pixels drawn with the
+    // square's top-left at the origin of g.
+    static juce::Rectangle<double> squareOf(const BoxComponent &box, double border, int position);
+    static juce::Rectangle<int> pixelsOf(const BoxComponent &box, double border, int position);
+    static void paintSquare(juce::Graphics &g, const PatcherComponent &canvas);
+    // Layer pixels that hold every square box's handles can have, whatever their positions.
+    static juce::Rectangle<int> reachOf(const BoxComponent &box);
     void mouseEnter(const juce::MouseEvent &e) override;
     void mouseExit(const juce::MouseEvent &e) override;
     void mouseDown(const juce::MouseEvent &e) override;

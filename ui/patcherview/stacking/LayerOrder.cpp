@@ -19,6 +19,44 @@ int batch_depth = 0;
 std::vector<Change> batch_changes;                           // in the order asked
 std::vector<std::unique_ptr<juce::Component>> batch_doomed;  // in the order given up
 
+// The areas asked of one component, in its own pixels.
+struct Asked {
+    juce::Component::SafePointer<juce::Component> target;
+    std::vector<juce::Rectangle<int>> areas;
+};
+std::vector<Asked> batch_repaints;
+
+void gather_repaint(juce::Component &target, juce::Rectangle<int> area)
+{
+    if (area.isEmpty()) return;
+    // Mostly one layer of boxes, one of cords and one of handles.
+    for (auto it = batch_repaints.rbegin(); it != batch_repaints.rend(); ++it)
+        if (it->target.getComponent() == &target) {
+            it->areas.push_back(area);
+            return;
+        }
+    batch_repaints.push_back({&target, {area}});
+}
+
+// Few areas are asked one by one; many at once as their union, each of which would otherwise
+// walk up to the window and be merged into the areas already asked there.
+void finish_repaints()
+{
+    constexpr size_t fewAreas = 16;
+    std::vector<Asked> asked;
+    asked.swap(batch_repaints);
+    for (const Asked &a : asked) {
+        if (!a.target) continue;
+        if (a.areas.size() <= fewAreas) {
+            for (const auto &r : a.areas) a.target->repaint(r);
+            continue;
+        }
+        juce::Rectangle<int> all;
+        for (const auto &r : a.areas) all = all.getUnion(r);
+        a.target->repaint(all);
+    }
+}
+
 bool any_child_on_top(const juce::Component &layer)
 {
     for (const juce::Component *c : layer.getChildren())
@@ -112,6 +150,7 @@ void finish_batch()
         else
             change_one_by_one(byLayer[layer]);
     }
+    finish_repaints();
 }
 
 }  // namespace
@@ -148,6 +187,28 @@ void addAtBack(juce::Component &layer, juce::Component &child)
     }
     layer.addChildComponent(child, -1);
     batch_changes.push_back({&layer, &child, false});
+}
+
+void repaint(juce::Component &component)
+{
+    if (batch_depth == 0) {
+        component.repaint();
+        return;
+    }
+    // What the toolkit's repaint does: the component's own kept image is invalidated at once;
+    // its parent is asked for the component's bounds.
+    if (!component.isVisible()) return;
+    if (auto *kept = component.getCachedComponentImage(); kept && !kept->invalidateAll()) return;
+    if (juce::Component *parent = component.getParentComponent())
+        gather_repaint(*parent, component.getBoundsInParent());
+}
+
+void repaint(juce::Component &component, juce::Rectangle<int> area)
+{
+    if (batch_depth == 0)
+        component.repaint(area);
+    else
+        gather_repaint(component, area);
 }
 
 void deleteChild(std::unique_ptr<juce::Component> child)

@@ -2,19 +2,25 @@
 /* The picture a window's canvas keeps of what it shows: a scroll paints only the strip that
    came into view, and every change made under the kept picture (a box moved, resized, added or
    removed, a cord cut, the selection, the zoom, the background colour, the grid, the lock)
-   shows after a scroll exactly as a paint without the picture draws it. Pixels of the canvas's
-   snapshot in a real window. */
+   shows after a scroll exactly as a paint without the picture draws it; the handles of the
+   selection, which the canvas paints itself, come and go with it, and a painted sizing handle
+   takes a drag as its component does. Pixels of the canvas's snapshot in a real window. */
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <functional>
 #include <vector>
 
+#include "patcher/document/queries/jpatcher_boxqueries.h"
+#include "support/gui/mouse_events.h"
 #include "support/gui/wait_for.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "ui/patcherview/canvas/PatcherContentComponent.h"
 #include "ui/patcherview/canvas/VisibleCanvasPicture.h"
+#include "ui/patcherview/cord/CordComponent.h"
+#include "ui/patcherview/cord/CordHandleComponent.h"
 #include "ui/patcherview/cord/cord_canvas_fixture.h"
+#include "ui/patcherview/overlays/BoxSizingComponent.h"
 #include "ui/patcherview/view/patcherview_object.h"
 #include "zol_attr.h"
 #include "zol_patcheraccess.h"
@@ -106,6 +112,15 @@ protected:
         r[2] = width;
         object_attr_setdouble_array(b, gensym("patching_rect"), 4, r);
     }
+
+    // The handle components the overlay holds: none while the canvas paints the handles.
+    int handleComponents() const
+    {
+        int n = 0;
+        for (juce::Component *c : canvas->cordOverlayLayer()->getChildren())
+            n += dynamic_cast<BoxSizingComponent *>(c) || dynamic_cast<CordHandleComponent *>(c);
+        return n;
+    }
     t_object *p = nullptr;
     t_object *view = nullptr;
     PatcherComponent *canvas = nullptr;
@@ -188,6 +203,95 @@ TEST_F(ScrollPicture, ABoxMovedWhileTheWindowIsHiddenShowsWhenItComesBack)
     const juce::Image kept = shot();
     EXPECT_EQ(0, differing(kept, fresh()));
     EXPECT_GT(differing(kept, before), 0) << "the move shows";
+}
+
+// A box's sizing handle and a cord's end handles, painted by the canvas, show in the kept
+// picture when selected exactly as their components draw them, and leave it when deselected,
+// as a paint without the picture draws it.
+TEST_F(ScrollPicture, SelectionHandlesComeAndGoUnderTheKeptPicture)
+{
+    canvas->getViewport()->setViewPosition(0, 0);
+    BoxComponent *box = canvas->findBoxComponent(boxes[11]);
+    CordComponent *cord = canvas->findCordComponent(cords[10]);
+    ASSERT_TRUE(box && cord);
+    struct Case {
+        const char *name;
+        std::function<void()> select;
+        std::function<void()> makeComponents;
+        int components;
+    };
+    const Case cases[] = {
+        {"a box's sizing handles", [&] { patcherview_selectboxbyref(view, boxes[11]); },
+         [&] { canvas->sizingHandlesOf(box); }, 4},
+        {"a cord's end handles", [&] { patcherview_selectlinebyref(view, cords[10]); },
+         [&] { cord->getHandles(); }, 2},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        const juce::Image plain = shot();
+        for (const bool made : {false, true}) {
+            SCOPED_TRACE(made ? "then made components" : "painted only");
+            k.select();
+            const juce::Image painted = shot();
+            ASSERT_FALSE(picture()->heldArea().isEmpty());
+            EXPECT_EQ(0, handleComponents()) << "painted by the canvas";
+            EXPECT_EQ(0, differing(painted, fresh()));
+            if (made) {
+                k.makeComponents();
+                EXPECT_EQ(k.components, handleComponents());
+                const juce::Image drawn = shot();
+                EXPECT_GT(differing(drawn, plain), 20) << "the handles show";
+                EXPECT_EQ(0, differing(painted, drawn)) << "painted as the components draw";
+            }
+            patcherview_deselectall(view);
+            EXPECT_EQ(0, handleComponents());
+            const juce::Image deselected = shot();
+            EXPECT_EQ(0, differing(deselected, plain)) << "the handles went";
+            EXPECT_EQ(0, differing(deselected, fresh()));
+        }
+    }
+}
+
+// Mouse events of the window: over a painted sizing handle the handle's component takes the
+// mouse with its cursor, and a press, drag and release there size the box.
+TEST_F(ScrollPicture, APaintedSizingHandleTakesAResizeDrag)
+{
+    canvas->getViewport()->setViewPosition(0, 0);
+    patcherview_selectboxbyref(view, boxes[11]);
+    shot();
+    BoxComponent *box = canvas->findBoxComponent(boxes[11]);
+    ASSERT_NE(nullptr, box);
+    ASSERT_EQ(0, handleComponents());
+    double before[4] = {}, after[4] = {};
+    object_attr_getdouble_array(boxes[11], gensym("patching_rect"), 4, before);
+    // The bottom-right square: the right edge's handle of a box that only grows across.
+    const juce::Rectangle<int> square =
+        BoxSizingComponent::pixelsOf(*box, jpatcher_box_borderthickness(boxes[11]), 4);
+    juce::ComponentPeer *peer = canvas->getPeer();
+    ASSERT_NE(nullptr, peer);
+    const juce::Point<float> from =
+        peer->getComponent().getLocalPoint(canvas->cordOverlayLayer(), square.getCentre()).toFloat();
+    const auto left = juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier);
+    juce::int64 time = juce::Time::currentTimeMillis();
+    gui_events::send_mouse(*peer, from, {}, 0.0f, time);
+    auto *under = dynamic_cast<BoxSizingComponent *>(
+        juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse());
+    ASSERT_NE(nullptr, under) << "the painted handle became its component";
+    EXPECT_EQ(3, under->getBehaviour());
+    EXPECT_TRUE(under->getMouseCursor() == juce::MouseCursor(juce::MouseCursor::LeftRightResizeCursor));
+    gui_events::send_mouse(*peer, from, left, 1.0f, time += 10);
+    for (int step = 1; step <= 8; ++step)
+        gui_events::send_mouse(*peer, from + juce::Point<float>(3.0f * float(step), 0), left, 1.0f,
+                               time += 10);
+    gui_events::send_mouse(*peer, from + juce::Point<float>(24, 0), {}, 0.0f, time += 10);
+    gui_events::send_mouse(*peer, {1, 1}, {}, 0.0f, time += 10);  // away, for the next test
+    object_attr_getdouble_array(boxes[11], gensym("patching_rect"), 4, after);
+    EXPECT_DOUBLE_EQ(before[0], after[0]);
+    EXPECT_GT(after[2], before[2] + 12) << "sized by the drag";
+    EXPECT_EQ(0, differing(shot(), fresh()));
+    patcherview_deselectall(view);
+    EXPECT_EQ(0, handleComponents());
+    EXPECT_EQ(0, differing(shot(), fresh()));
 }
 
 }  // namespace canvas_scroll_picture_test

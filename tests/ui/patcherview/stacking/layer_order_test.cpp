@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "ui/patcherview/overlays/PaintedHandles.h"
+#include "ui/patcherview/cord/CordComponent.h"
 #include "ui/patcherview/cord/CordHandleComponent.h"
 #include "ui/patcherview/stacking/LayerOrder.h"
 
@@ -170,8 +172,9 @@ protected:
             cords.push_back(canvas->findCordComponent(l));
         }
     }
-    // The cords in the cord layer and the handles in the overlay, back to front: a cord by
-    // its number, a handle by its cord's number and "o" (outlet end) or "i".
+    // The cords in the cord layer and the handles in the overlay, back to front (those the
+    // overlay paints under its children first): a cord by its number, a handle by its cord's
+    // number and "o" (outlet end) or "i".
     std::string stacking()
     {
         std::map<juce::Component *, std::string> names;
@@ -180,6 +183,10 @@ protected:
         for (juce::Component *c : canvas->cordLayer()->getChildren())
             if (names.count(c)) out += names[c];
         out += "|";
+        for (CordComponent *c : canvas->paintedHandles().paintedCordsBackToFront()) {
+            if (c->paintsEnd(false)) out += names[c] + "i";
+            if (c->paintsEnd(true)) out += names[c] + "o";
+        }
         for (juce::Component *c : canvas->cordOverlayLayer()->getChildren())
             if (auto *h = dynamic_cast<CordHandleComponent *>(c))
                 out += names[h->getCord()] + (h->isOutletEnd() ? "o" : "i");
