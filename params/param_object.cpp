@@ -81,10 +81,8 @@ void destroy(t_param_object *x) noexcept
     if (x->parameter_initial) object_free(x->parameter_initial);
     x->parameter_initial = nullptr;
     free_atoms(x->saved_value, x->saved_value_count);
+    param_object_unkey(x);
     if (x->hub) object_detach_byptr(x, x->hub);
-    // A record the hub never keyed has no entry in the hub's tables.
-    if (x->registry_key && x->registry_key != gensym("") && x->hub)
-        object_method(x->hub, gensym("param_unkey"), x);
     if (x->stored_value) object_free(x->stored_value);
     x->stored_value = nullptr;
     critical_free(x->stored_lock);
