@@ -162,16 +162,22 @@ t_symbol *table_name(t_object *holder)
     return gensym(text);
 }
 
+// A holder may hold thousands of parameters: chains stay short.
+constexpr int32_t table_slots = 2039;
+
 t_symbol *table_space()
 {
     return gensym("\"parameter\"");
 }
 
+// Found once and kept: the table is looked up for every record of a gather.
 t_hashtab *name_table(t_param_hub *x)
 {
     if (!x->holder) return nullptr;
+    if (x->names && param_hub_live(x->names)) return x->names;
     auto *t = static_cast<t_hashtab *>(object_findregistered(table_space(), table_name(x->holder)));
-    return param_hub_live(t) ? t : nullptr;
+    x->names = param_hub_live(t) ? t : nullptr;
+    return x->names;
 }
 
 t_hashtab *reverse_table_of(t_object *holder)
@@ -184,7 +190,7 @@ void make_tables(t_object *holder)
 {
     t_symbol *name = table_name(holder);
     if (!object_findregistered(table_space(), name)) {
-        t_hashtab *names = hashtab_new(0);
+        t_hashtab *names = hashtab_new(table_slots);
         if (!names) return;
         hashtab_flags(names, ZOL_OBJ_FLAG_REF);  // records belong to their objects
         object_register(table_space(), name, names);
@@ -192,7 +198,7 @@ void make_tables(t_object *holder)
                                ZOL_OBJ_FLAG_REF);
     }
     if (!reverse_table_of(holder)) {
-        t_hashtab *reverse = hashtab_new(0);
+        t_hashtab *reverse = hashtab_new(table_slots);
         if (!reverse) return;
         hashtab_flags(reverse, ZOL_OBJ_FLAG_REF);
         name->s_thing = reinterpret_cast<t_object *>(reverse);
@@ -205,6 +211,7 @@ void unregister_tables(t_param_hub *x)
     t_symbol *name = table_name(x->holder);
     t_hashtab *names = name_table(x);
     if (!names) return;
+    x->names = nullptr;
     object_obex_storeflags(x->holder, gensym("_parameter_hash"), nullptr, ZOL_OBJ_FLAG_REF);
     object_detach_byptr(x, names);
     object_unregister(names);
@@ -300,14 +307,18 @@ void add_parameter(t_param_hub *x, t_param_object *record)
     attach_record(x, record);
 }
 
+bool is_record(t_object *value)
+{
+    static t_symbol *const record_class = gensym("param_object");
+    return param_hub_live(value) && object_classname(value) == record_class;
+}
+
 t_param_object *entry_record(t_param_hub *x, t_symbol *key)
 {
     t_object *value = nullptr;
     t_hashtab *names = name_table(x);
     if (!names || hashtab_lookup(names, key, &value) != ZOL_ERR_NONE) return nullptr;
-    return param_hub_live(value) && object_classname(value) == sym("param_object")
-               ? reinterpret_cast<t_param_object *>(value)
-               : nullptr;
+    return is_record(value) ? reinterpret_cast<t_param_object *>(value) : nullptr;
 }
 
 // The entry is gone from the table: its record is found by name in the current list.
@@ -321,17 +332,21 @@ t_param_object *listed_record(t_param_hub *x, t_symbol *key)
 
 // ---- gather and swap ----
 
+void *collect_record(t_hashtab_entry *entry, std::vector<t_param_object *> *records) noexcept
+{
+    if (entry && is_record(entry->value))
+        records->push_back(reinterpret_cast<t_param_object *>(entry->value));
+    return nullptr;
+}
+
+// The live records of the name table, visited in place (no key copies, no look-ups).
 std::vector<t_param_object *> table_records(t_param_hub *x)
 {
     std::vector<t_param_object *> records;
     t_hashtab *names = name_table(x);
-    t_atom_long count = 0;
-    t_symbol **keys = nullptr;
-    if (!names || hashtab_getkeys(names, &count, &keys) != ZOL_ERR_NONE) return records;
-    records.reserve(static_cast<size_t>(count));
-    for (t_atom_long i = 0; i < count; ++i)
-        if (t_param_object *p = entry_record(x, keys[i])) records.push_back(p);
-    if (keys) sysmem_freeptr(keys);
+    if (!names) return records;
+    records.reserve(static_cast<size_t>(hashtab_getsize(names)));
+    hashtab_funall(names, as_method(collect_record), &records);
     return records;
 }
 
@@ -481,6 +496,15 @@ void detach_collection(t_param_hub *x, ParamCollection &c)
     c.attached = false;
 }
 
+void detach_leaving(t_param_hub *x, ParamCollection &c, ParamCollection &next)
+{
+    for (t_param_object *p : c.list.items)
+        if (!next.list.byrecord.count(p)) detach_record(x, p);
+    for (t_object *r : c.remotes)  // few: attached again below with their new index
+        if (param_hub_live(r)) object_detach_byptr(x, r);
+    c.attached = false;
+}
+
 void attach_collection(t_param_hub *x, ParamCollection &c)
 {
     for (t_param_object *p : c.list.items) attach_record(x, p);
@@ -526,8 +550,9 @@ void *param_hub_swap(t_param_hub *x) noexcept
     ParamCollection &built = other_collection(x);
     // Host threads read the automation array: it changes hands under the lock.
     Lock lock(x);
+    const size_t listed = built.list.items.size();
     built.list.items.remove_if([](t_param_object *p) { return !param_hub_live(p); });
-    built.list.reindex();
+    if (built.list.items.size() != listed) built.list.reindex();
     if (built.automation_count > 0) {
         built.automation.assign(static_cast<size_t>(built.automation_count), nullptr);
         size_t next = 0;
@@ -546,7 +571,8 @@ void *param_hub_swap(t_param_hub *x) noexcept
     } else if (built.automation_count < 0) {
         built.automation_count = 0;
     }
-    if (s.current) detach_collection(x, *s.current);
+    // Records in both collections stay attached: only those that leave are detached.
+    if (s.current) detach_leaving(x, *s.current, built);
     ParamCollection *old = s.current;
     s.current = &built;
     attach_collection(x, built);
@@ -1170,6 +1196,12 @@ void hub_free(t_param_hub *x) noexcept
         for (auto &[record, flag] : x->state->attached)
             if (param_hub_live(record)) object_detach_byptr(x, record);
         x->state->attached.clear();
+        for (t_param_object *record : x->state->keepers)
+            if (param_hub_live(record) && record->hub == &x->ob) {
+                record->hub = nullptr;
+                record->hub_cached = 0;
+            }
+        x->state->keepers.clear();
     }
     unregister_tables(x);
     if (x->restore_table) object_free(x->restore_table);
@@ -1286,6 +1318,15 @@ t_hashtab *param_hub_nametable(t_object *hub) noexcept
 t_hashtab *param_hub_reversetable(t_object *holder) noexcept
 {
     return holder ? reverse_table_of(holder) : nullptr;
+}
+
+void param_hub_keeprecord(t_object *hub, t_object *record, int32_t keep) noexcept
+{
+    if (!param_hub_live(hub) || object_classname(hub) != gensym("param_hub") || !record) return;
+    auto *x = reinterpret_cast<t_param_hub *>(hub);
+    auto *p = reinterpret_cast<t_param_object *>(record);
+    if (keep) x->state->keepers.insert(p);
+    else x->state->keepers.erase(p);
 }
 
 t_object *param_hub_findparameter(t_object *object, t_symbol *name) noexcept

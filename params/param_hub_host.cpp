@@ -43,6 +43,9 @@ struct Lock {
     t_param_hub *x;
 };
 
+// Marks record in the filling buffer; the caller holds the lock.
+void mark_locked(t_param_hub *x, t_param_object *record) noexcept;
+
 // ---- queries by index ----
 
 void *getparamcount(t_param_hub *x, t_atom_long *out) noexcept
@@ -320,7 +323,7 @@ t_atom_long set_automation(t_param_hub *x, t_atom_long index, double value, doub
         Notified n{time, static_cast<int32_t>(index), static_cast<float>(value), ramptime, data};
         object_notify(p, gensym("param_automate"), &n);
     }
-    param_hub_markchanged(x, p);
+    mark_locked(x, p);
     return 0;
 }
 
@@ -341,7 +344,7 @@ t_atom_long set_modulation(t_param_hub *x, t_atom_long index, double value, doub
         Notified n{time, static_cast<int32_t>(index), static_cast<float>(value), ramptime, data};
         object_notify(p, gensym("param_modulate"), &n);
     }
-    param_hub_markchanged(x, p);
+    mark_locked(x, p);
     return 0;
 }
 
@@ -365,7 +368,7 @@ void *tick(t_param_hub *x) noexcept
         }
         param_object_begincontext(p, 1, static_cast<int32_t>(slot.notify));
         param_object_advance(p, time, 0);
-        if (p->automation_rate != 0 || p->modulation_rate != 0) param_hub_markchanged(x, p);
+        if (p->automation_rate != 0 || p->modulation_rate != 0) mark_locked(x, p);
         eventcontext_end();
     }
     full->count = 0;
@@ -417,6 +420,17 @@ void *getparaminfobyname(t_param_hub *x, t_symbol *name, int32_t *ac, t_atom **a
     return nullptr;
 }
 
+void mark_locked(t_param_hub *x, t_param_object *record) noexcept
+{
+    t_param_changebuffer *b = x->filling;
+    const int32_t at = record->list_position;
+    // A record from an earlier, larger gather has no slot here.
+    if (!b || at < 0 || at >= b->capacity || b->slots[at].record) return;
+    b->slots[at].record = record;
+    b->slots[at].notify = param_object_notifyflag(record);
+    ++b->count;
+}
+
 t_param_hub *as_hub(t_object *hub)
 {
     return hub && param_hub_live(hub) && object_classname(hub) == gensym("param_hub")
@@ -429,13 +443,7 @@ t_param_hub *as_hub(t_object *hub)
 void param_hub_markchanged(t_param_hub *x, t_param_object *record) noexcept
 {
     Lock lock(x);
-    t_param_changebuffer *b = x->filling;
-    const int32_t at = record->list_position;
-    // A record from an earlier, larger gather has no slot here.
-    if (!b || at < 0 || at >= b->capacity || b->slots[at].record) return;
-    b->slots[at].record = record;
-    b->slots[at].notify = param_object_notifyflag(record);
-    ++b->count;
+    mark_locked(x, record);
 }
 
 void param_hub_freehost(t_param_hub *) noexcept {}

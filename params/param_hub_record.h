@@ -8,6 +8,7 @@
 #include <list>
 #include <map>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "params/param_object_internal.h"
@@ -66,6 +67,7 @@ struct ParamHubState {
     ParamCollection a, b;
     ParamCollection *current = nullptr;
     std::unordered_map<t_param_object *, char> attached;  // records the hub listens to
+    std::unordered_set<t_param_object *> keepers;          // records that point to the hub
     std::vector<char *> enum_texts;                        // the last enumeration answer's texts
     std::vector<char *> enum_pointers;
 };
@@ -78,6 +80,7 @@ typedef struct param_hub {
     t_linklist *banks;     /* parameter banks: atom arrays of a name and 8 parameter names */
     t_symbol *learn;       /* the mapping learn mode; null or the empty symbol: off */
     ParamHubState *state;  /* owned */
+    t_hashtab *names;      /* the holder's name table, once found; not owned */
     t_object *plug_interface;
     t_object *plug_device;
     t_hashtab *restore_table;     /* present while a restore runs */

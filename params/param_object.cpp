@@ -11,6 +11,7 @@
 
 #include "kernel/object/classes/method_cast.h"
 #include "params/param_global_internal.h"
+#include "params/param_hub_internal.h"
 #include "params/param_object_rules.h"
 #include "params/param_symbols_internal.h"
 #include "zol_attr.h"
@@ -82,7 +83,7 @@ void destroy(t_param_object *x) noexcept
     x->parameter_initial = nullptr;
     free_atoms(x->saved_value, x->saved_value_count);
     param_object_unkey(x);
-    if (x->hub) object_detach_byptr(x, x->hub);
+    if (x->hub) param_hub_keeprecord(x->hub, &x->ob, 0);
     if (x->stored_value) object_free(x->stored_value);
     x->stored_value = nullptr;
     critical_free(x->stored_lock);

@@ -93,7 +93,9 @@ t_object *param_object_gethub(t_param_object *x, int32_t create) noexcept
     if (!hub) return nullptr;
     x->hub = hub;
     x->hub_cached = 1;
-    object_attach_byptr_register(x, hub, gensym("nobox"));
+    // Kept by the hub, which forgets itself in the record when it goes: as its client the
+    // record would hear every notification of the hub, once per record.
+    param_hub_keeprecord(hub, &x->ob, 1);
     return hub;
 }
 
