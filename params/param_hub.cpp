@@ -989,11 +989,13 @@ void visit_below(t_object *patcher, int32_t depth)
     for (t_object *box = jpatcher_get_firstobject(patcher); box; box = jbox_get_nextobject(box)) {
         t_object *object = jbox_get_object(box);
         if (!object) continue;
-        int32_t index = 0;
-        while (t_object *sub = object_subpatcher(object, &index, nullptr)) {
-            if (sub == patcher || !jpatcher_is(sub)) break;
+        for (int32_t index = 0; index < 4096;) {
+            const int32_t asked = index;
+            t_object *sub = object_subpatcher(object, &index, nullptr);
+            if (!sub || sub == patcher || !jpatcher_is(sub)) break;
             drop_hub_of(sub);
             visit_below(sub, depth + 1);
+            if (index == asked) break;  // it answers one patcher, itself
         }
     }
 }
