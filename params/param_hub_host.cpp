@@ -375,6 +375,102 @@ void *tick(t_param_hub *x) noexcept
     return nullptr;
 }
 
+// ---- value texts ----
+
+void *getstringparamvalue(t_param_hub *x, t_atom_long index, float *value,
+                          const char *text) noexcept
+{
+    if (value) *value = 0;
+    t_param_object *p = param_hub_slot(x, index);
+    if (!p || !value || !text) return refused();
+    double v = 0;
+    param_object_parse_text(p, &v, text);
+    *value = static_cast<float>(v);
+    return nullptr;
+}
+
+void *geteditstringparamvalue(t_param_hub *x, t_atom_long index, float *value,
+                              const char *text) noexcept
+{
+    return getstringparamvalue(x, index, value, text);
+}
+
+// ---- file references ----
+
+t_param_object *fileref(t_param_hub *x, const char *name)
+{
+    ParamCollection *c = x->state->current;
+    if (!c || !name) return nullptr;
+    auto found = c->fileref_table.find(gensym(name));
+    if (found == c->fileref_table.end() || !param_hub_live(found->second) || !found->second->owner)
+        return nullptr;
+    return found->second;
+}
+
+// During a restore the path waits in the restore table; else it is the object's value.
+void give_path(t_param_hub *x, t_param_object *p)
+{
+    t_atom a;
+    atom_setsym(&a, p->parameter_fileref_path);
+    {
+        Lock lock(x);
+        if (x->restore_table) {
+            hashtab_store(x->restore_table, p->parameter_longname,
+                          reinterpret_cast<t_object *>(atomarray_new(1, &a)));
+            return;
+        }
+    }
+    param_object_begincontext(p, 6, 1);
+    object_attr_setvalueof(p->owner, gensym("valueof"), 1, &a);
+    eventcontext_end();
+}
+
+void *openfileref(t_param_hub *x, const char *name, const char *displayname,
+                  const char *displaypath, const char *path) noexcept
+{
+    t_param_object *p = fileref(x, name);
+    if (!p) return nullptr;
+    p->parameter_fileref_path = gensym(path ? path : "");
+    p->parameter_fileref_displayname = gensym(displayname ? displayname : "");
+    p->parameter_fileref_displaypath = gensym(displaypath ? displaypath : "");
+    give_path(x, p);
+    return nullptr;
+}
+
+void *clearfileref(t_param_hub *x, const char *name) noexcept
+{
+    return openfileref(x, name, "", "", "");
+}
+
+void *filerefprogress(t_param_hub *x, const char *name, t_atom_long progress) noexcept
+{
+    if (t_param_object *p = fileref(x, name))
+        object_attr_setlong(p->owner, gensym("filerefprogress"), progress);
+    return nullptr;
+}
+
+void *filerefdecodemode(t_param_hub *x, const char *name, t_atom_long *out) noexcept
+{
+    t_param_object *p = fileref(x, name);
+    if (p && out) *out = object_attr_getlong(p->owner, gensym("decodemode"));
+    return nullptr;
+}
+
+void *filerefdecode_begin(t_param_hub *x, const char *name) noexcept
+{
+    if (t_param_object *p = fileref(x, name))
+        object_obex_storeflags(p, gensym("fileref_indecode"), reinterpret_cast<t_object *>(1),
+                               ZOL_OBJ_FLAG_DATA);
+    return nullptr;
+}
+
+void *filerefdecode_end(t_param_hub *x, const char *name) noexcept
+{
+    if (t_param_object *p = fileref(x, name))
+        object_obex_storeflags(p, gensym("fileref_indecode"), nullptr, ZOL_OBJ_FLAG_DATA);
+    return nullptr;
+}
+
 // ---- by name ----
 
 t_param_object *named(t_param_hub *x, t_symbol *name)
@@ -499,6 +595,14 @@ void param_hub_addhostmethods(t_class *c) noexcept
         {as_method(begingesture), "begingesture"},
         {as_method(endgesture), "endgesture"},
         {as_method(getparaminfobyname), "getparaminfobyname"},
+        {as_method(getstringparamvalue), "getstringparamvalue"},
+        {as_method(geteditstringparamvalue), "geteditstringparamvalue"},
+        {as_method(openfileref), "openfileref"},
+        {as_method(clearfileref), "clearfileref"},
+        {as_method(filerefprogress), "filerefprogress"},
+        {as_method(filerefdecodemode), "filerefdecodemode"},
+        {as_method(filerefdecode_begin), "filerefdecode_begin"},
+        {as_method(filerefdecode_end), "filerefdecode_end"},
     };
     for (const auto &m : messages) class_addcodemethod(c, m.fn, m.name);
 }
@@ -582,4 +686,30 @@ void param_hub_valuemodified(t_object *hub, t_object *record) noexcept
     object_notify(x, gensym("parameter_valuemodified"), p->parameter_longname);
     if (p->parameter_invisible != 2) x->valuechanged_pending = 1;
     if (x->valuechanged_qelem) qelem_set(x->valuechanged_qelem);
+}
+
+t_atom_long param_hub_getparamvaluestring(t_object *hub, t_atom_long index, double value,
+                                          const char **out, int32_t edit) noexcept
+{
+    t_param_hub *x = as_hub(hub);
+    if (out) *out = "";
+    t_param_object *p = x ? param_hub_slot(x, index) : nullptr;
+    if (!p || !out || !std::isfinite(value)) return -1;
+    if (edit) param_object_edit_text(p, value, p->text_buffer);
+    else param_object_display_text(p, value, p->text_buffer);
+    *out = p->text_buffer;
+    return 0;
+}
+
+void param_hub_filerefchanged(t_object *hub, t_object *record) noexcept
+{
+    t_param_hub *x = as_hub(hub);
+    auto *p = reinterpret_cast<t_param_object *>(record);
+    if (!x || !param_hub_live(p) || !x->state->current || !param_hub_live(x->plug_device)) return;
+    const auto &table = x->state->current->fileref_table;
+    if (!table.count(p->parameter_longname)) return;
+    t_atom names[2];
+    atom_setsym(&names[0], p->parameter_longname);
+    atom_setsym(&names[1], p->parameter_fileref_path);
+    object_method_typed(x->plug_device, gensym("fileref_changed"), 2, names, nullptr);
 }

@@ -39,6 +39,15 @@ ZOL_INTERNAL t_atom_long param_hub_getparamvaluebyname(t_object *hub, t_symbol *
    (then "create_param_automation: parambuffer is full!" on the debug output). */
 ZOL_INTERNAL t_atom_long param_hub_createautomation(t_object *hub, t_atom_long index,
                                                     float value) ZOL_NOEXCEPT;
+/* "getparamvaluestring" (edit 0) and "getparamvalueeditstring" (edit 1): the text of a value
+   of the parameter at index, kept in its record until its next conversion; "" and -1 for a
+   stale index or a value that is no number. */
+ZOL_INTERNAL t_atom_long param_hub_getparamvaluestring(t_object *hub, t_atom_long index,
+                                                       double value, const char **out,
+                                                       int32_t edit) ZOL_NOEXCEPT;
+/* A File parameter's path changed: the device hears "fileref_changed" with its long name and
+   path. */
+ZOL_INTERNAL void param_hub_filerefchanged(t_object *hub, t_object *record) ZOL_NOEXCEPT;
 /* Reports a record's automation value to the host when it has an index. */
 ZOL_INTERNAL void param_hub_automationoutput(t_object *hub, t_object *record) ZOL_NOEXCEPT;
 

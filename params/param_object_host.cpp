@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "params/param_hub_host.h"
 #include "params/param_hub_internal.h"
 #include "params/param_object_internal.h"
 #include "params/param_object_rules.h"
@@ -241,4 +242,9 @@ t_zol_err object_parameter_value_set(t_object *object, int32_t type, double *nor
     default:
         return ZOL_ERR_GENERIC;
     }
+}
+
+void param_object_filerefchanged(t_param_object *x) noexcept
+{
+    if (x->owner && x->hub) param_hub_filerefchanged(x->hub, &x->ob);
 }

@@ -211,6 +211,8 @@ ZOL_INTERNAL int32_t param_object_notifyflag(t_param_object *x) ZOL_NOEXCEPT;
 /* Between a value and its linear position in the range, through the exponent. */
 ZOL_INTERNAL double param_object_valuetolinear(const t_param_object *x, double v) ZOL_NOEXCEPT;
 ZOL_INTERNAL double param_object_lineartovalue(const t_param_object *x, double v) ZOL_NOEXCEPT;
+/* The record's file path changed: its hub tells the host device. */
+ZOL_INTERNAL void param_object_filerefchanged(t_param_object *x) ZOL_NOEXCEPT;
 /* Sets or reads the value of an object in parameter mode: type 0 from the normalised value,
    1 in parameter units, 2 reads both; 3 and 4 as 0 and 1. -1 without a record or while an
    automation value is applied; marks the value as set by the user when byuser is set. */

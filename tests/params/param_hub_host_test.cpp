@@ -180,6 +180,68 @@ TEST(ParamHubHost, IndexQueriesAnswerByType)
     EXPECT_EQ(-1, type);
 }
 
+TEST(ParamHubHost, DuringARestoreHostValuesWaitForItsEnd)
+{
+    Holder h;
+    t_param_object *p = h.add({"a"});
+    h.gatherSwap();
+    object_method(h.hub(), gensym("beginrestore"));
+    ASSERT_EQ(0, param_hub_setautomationvalue(h.hub(), 0, 50, 0, 0, nullptr));
+    ASSERT_EQ(0, param_hub_setmodulationvalue(h.hub(), 0, 3, 0, 0, nullptr));
+    tick(h.hub());
+    EXPECT_EQ(0.0, owner_value(p));
+    object_method(h.hub(), gensym("endrestore"));
+    EXPECT_EQ(50.0, owner_value(p));
+}
+
+TEST(ParamHubHost, ValueTextsGoBothWays)
+{
+    Holder h;
+    h.add({"a", 0, PARAM_TYPE_INT});
+    h.gatherSwap();
+    const char *text = nullptr;
+    ASSERT_EQ(0, param_hub_getparamvaluestring(h.hub(), 0, 42, &text, 0));
+    EXPECT_STREQ("42", text);
+    ASSERT_EQ(0, param_hub_getparamvaluestring(h.hub(), 0, 17, &text, 1));
+    EXPECT_STREQ("17", text);
+    EXPECT_EQ(-1, param_hub_getparamvaluestring(h.hub(), 0, nan, &text, 0));
+    EXPECT_STREQ("", text);
+    EXPECT_EQ(-1, param_hub_getparamvaluestring(h.hub(), 3, 1, &text, 0));
+    float v = -1;
+    ASSERT_EQ(0, as_int(object_method(h.hub(), gensym("getstringparamvalue"), word(0), &v, "64")));
+    EXPECT_EQ(64.0f, v);
+    EXPECT_EQ(-1, as_int(object_method(h.hub(), gensym("getstringparamvalue"), word(0), &v, nullptr)));
+    EXPECT_EQ(0.0f, v);
+}
+
+TEST(ParamHubHost, FileReferencesTakeTheirPaths)
+{
+    Holder h;
+    t_param_object *file = h.add({"sample", 0, PARAM_TYPE_FILE});
+    h.gatherSwap();
+    t_atom_long count = 0;
+    object_method(h.hub(), gensym("getfilerefcount"), &count);
+    EXPECT_EQ(1, count);
+    const char *name = nullptr;
+    object_method(h.hub(), gensym("getfilerefname"), word(0), &name);
+    EXPECT_STREQ("sample", name);
+    object_method(h.hub(), gensym("openfileref"), "sample", "kick.wav", "drums", "/s/kick.wav");
+    EXPECT_EQ(gensym("/s/kick.wav"), file->parameter_fileref_path);
+    EXPECT_EQ(gensym("kick.wav"), file->parameter_fileref_displayname);
+    EXPECT_EQ(gensym("drums"), file->parameter_fileref_displaypath);
+    object_method(h.hub(), gensym("openfileref"), "nothing", "x", "y", "z");  // unknown: no-op
+    object_method(h.hub(), gensym("clearfileref"), "sample");
+    EXPECT_EQ(gensym(""), file->parameter_fileref_path);
+    object_method(h.hub(), gensym("filerefdecode_begin"), "sample");
+    t_object *mark = nullptr;
+    object_obex_lookup(file, gensym("fileref_indecode"), &mark);
+    EXPECT_EQ(reinterpret_cast<t_object *>(1), mark);
+    object_method(h.hub(), gensym("filerefdecode_end"), "sample");
+    mark = nullptr;
+    object_obex_lookup(file, gensym("fileref_indecode"), &mark);
+    EXPECT_EQ(nullptr, mark);
+}
+
 struct Host {
     std::vector<t_param_automation_event> events;
     Owned<host_doubles::Output> output{
