@@ -33,7 +33,7 @@ bool param_hub_live(const void *x) noexcept
 
 namespace {
 
-bool before(const t_param_object *a, const t_param_object *b)
+bool param_compare_order(const t_param_object *a, const t_param_object *b)
 {
     if (a->parameter_order != b->parameter_order) return a->parameter_order < b->parameter_order;
     return std::strcmp(a->parameter_longname->s_name, b->parameter_longname->s_name) < 0;
@@ -83,7 +83,7 @@ void ParamList::replace(Items::iterator at, t_param_object *record)
 
 void ParamList::sort()
 {
-    items.sort([](t_param_object *a, t_param_object *b) { return before(a, b); });
+    items.sort(param_compare_order);
     ordered = true;
     reindex();
 }
@@ -194,8 +194,8 @@ void make_tables(t_object *holder)
         if (!names) return;
         hashtab_flags(names, ZOL_OBJ_FLAG_REF);  // records belong to their objects
         object_register(table_space(), name, names);
-        object_obex_storeflags(holder, gensym("_parameter_hash"), reinterpret_cast<t_object *>(names),
-                               ZOL_OBJ_FLAG_REF);
+        object_obex_storeflags(holder, gensym("_parameter_hash"),
+                               reinterpret_cast<t_object *>(names), ZOL_OBJ_FLAG_REF);
     }
     if (!reverse_table_of(holder)) {
         t_hashtab *reverse = hashtab_new(table_slots);
@@ -205,7 +205,7 @@ void make_tables(t_object *holder)
     }
 }
 
-void unregister_tables(t_param_hub *x)
+void param_hub_unregistertable(t_param_hub *x)
 {
     if (!x->holder) return;
     t_symbol *name = table_name(x->holder);
@@ -277,7 +277,7 @@ ParamCollection &other_collection(t_param_hub *x)
     return x->state->current == &x->state->a ? x->state->b : x->state->a;
 }
 
-void add_parameter(t_param_hub *x, t_param_object *record)
+void param_hub_add_parameter(t_param_hub *x, t_param_object *record)
 {
     Lock lock(x);
     ParamHubState &s = *x->state;
@@ -350,7 +350,7 @@ std::vector<t_param_object *> table_records(t_param_hub *x)
     return records;
 }
 
-void purge_placeholders(t_param_hub *x)
+void param_hub_purgebogus(t_param_hub *x)
 {
     t_hashtab *names = name_table(x);
     ParamCollection *c = x->state->current;
@@ -369,7 +369,7 @@ void purge_placeholders(t_param_hub *x)
     if (c) c->list.reindex();
 }
 
-bool in_owner(t_param_hub *x, t_param_object *p)
+bool param_hub_isinowner(t_param_hub *x, t_param_object *p)
 {
     t_object *patcher = nullptr;
     return p->owner && object_obex_lookup(p->owner, sym("#P"), &patcher) == ZOL_ERR_NONE &&
@@ -378,7 +378,8 @@ bool in_owner(t_param_hub *x, t_param_object *p)
 
 t_param_changebuffer *buffer_new(size_t capacity)
 {
-    auto *b = reinterpret_cast<t_param_changebuffer *>(sysmem_newptrclear(sizeof(t_param_changebuffer)));
+    auto *b =
+        reinterpret_cast<t_param_changebuffer *>(sysmem_newptrclear(sizeof(t_param_changebuffer)));
     if (!b) return nullptr;
     b->capacity = static_cast<int32_t>(capacity);
     b->slots = capacity ? reinterpret_cast<ParamChangeSlot *>(
@@ -420,7 +421,7 @@ void install_buffers(t_param_hub *x, size_t capacity)
 }
 
 // The remotes of the holder's "_remote_hash", ordered by their "lastindex".
-void gather_remotes(t_param_hub *x, ParamCollection &built, t_ptr_int flag)
+void param_hub_gatherremotes(t_param_hub *x, ParamCollection &built, t_ptr_int flag)
 {
     built.remotes.clear();
     std::vector<t_object *> found;
@@ -461,7 +462,7 @@ void gather_remotes(t_param_hub *x, ParamCollection &built, t_ptr_int flag)
     built.remote_count = static_cast<int32_t>(built.remotes.size());
 }
 
-void gather_filerefs(ParamCollection &built)
+void param_hub_gatherfilerefs(ParamCollection &built)
 {
     built.filerefs.clear();
     built.fileref_table.clear();
@@ -473,7 +474,7 @@ void gather_filerefs(ParamCollection &built)
     built.fileref_count = static_cast<int32_t>(built.filerefs.size());
 }
 
-void clear_collection(ParamCollection &c)
+void param_collection_clear(ParamCollection &c)
 {
     // The records belong to their objects: the list is dropped, never freed, whoever asks.
     c.list.clear();
@@ -488,7 +489,7 @@ void clear_collection(ParamCollection &c)
     c.attached = false;
 }
 
-void detach_collection(t_param_hub *x, ParamCollection &c)
+void param_collection_detach(t_param_hub *x, ParamCollection &c)
 {
     for (t_param_object *p : c.list.items) detach_record(x, p);
     for (t_object *r : c.remotes)
@@ -505,7 +506,7 @@ void detach_leaving(t_param_hub *x, ParamCollection &c, ParamCollection &next)
     c.attached = false;
 }
 
-void attach_collection(t_param_hub *x, ParamCollection &c)
+void param_collection_attach(t_param_hub *x, ParamCollection &c)
 {
     for (t_param_object *p : c.list.items) attach_record(x, p);
     for (size_t i = 0; i < c.remotes.size(); ++i) {
@@ -521,11 +522,11 @@ void attach_collection(t_param_hub *x, ParamCollection &c)
 
 void *param_hub_gather(t_param_hub *x, t_ptr_int flag) noexcept
 {
-    purge_placeholders(x);
+    param_hub_purgebogus(x);
     ParamCollection &built = other_collection(x);
     {
         Lock lock(x);
-        clear_collection(built);
+        param_collection_clear(built);
     }
     built.has_list = true;
     for (t_param_object *p : table_records(x)) built.list.items.push_back(p);
@@ -534,13 +535,13 @@ void *param_hub_gather(t_param_hub *x, t_ptr_int flag) noexcept
     for (t_param_object *p : built.list.items) {
         p->list_position = position++;
         if (!automatable(p)) continue;
-        if (flag && p->parameter_index == -1 && !in_owner(x, p)) continue;
+        if (flag && p->parameter_index == -1 && !param_hub_isinowner(x, p)) continue;
         ++count;
     }
     built.automation_count = count;
     install_buffers(x, built.list.items.size());
-    gather_remotes(x, built, flag);
-    gather_filerefs(built);
+    param_hub_gatherremotes(x, built, flag);
+    param_hub_gatherfilerefs(built);
     return nullptr;
 }
 
@@ -575,8 +576,8 @@ void *param_hub_swap(t_param_hub *x) noexcept
     if (s.current) detach_leaving(x, *s.current, built);
     ParamCollection *old = s.current;
     s.current = &built;
-    attach_collection(x, built);
-    if (old) clear_collection(*old);
+    param_collection_attach(x, built);
+    if (old) param_collection_clear(*old);
     if (x->plug_device && x->refresh_qelem) qelem_set(x->refresh_qelem);
     return nullptr;
 }
@@ -942,7 +943,7 @@ void *hub_getfilerefname(t_param_hub *x, t_atom_long index, const char **out) no
     return nullptr;
 }
 
-void clear_focus(t_param_hub *x)
+void param_hub_clearfocus(t_param_hub *x)
 {
     if (param_hub_live(x->focused) && x->focused->parameter_focus)
         x->focused->parameter_focus = 0;
@@ -951,7 +952,7 @@ void clear_focus(t_param_hub *x)
 
 void *hub_wantsfocus(t_param_hub *x, t_param_object *record) noexcept
 {
-    clear_focus(x);
+    param_hub_clearfocus(x);
     if (!param_hub_live(record)) return nullptr;
     record->parameter_focus = 1;
     x->focused = record;
@@ -966,7 +967,7 @@ void *hub_wantsfocus(t_param_hub *x, t_param_object *record) noexcept
 
 void *hub_unselectdevice(t_param_hub *x) noexcept
 {
-    clear_focus(x);
+    param_hub_clearfocus(x);
     return nullptr;
 }
 
@@ -1000,7 +1001,7 @@ void visit_below(t_object *patcher, int32_t depth)
     }
 }
 
-void drop_subhubs(t_param_hub *x) noexcept
+void param_hub_dropsubhubs(t_param_hub *x) noexcept
 {
     if (x->subhubs_dropped || !x->holder || !jpatcher_is(x->holder)) return;
     x->subhubs_dropped = 1;
@@ -1021,14 +1022,41 @@ t_symbol *attribute_name(void *data)
     return data ? static_cast<t_symbol *>(object_method(data, sym("getname"))) : nullptr;
 }
 
+// Whether the record's object lives in a host application's device.
+bool in_stage(const t_param_object *p)
+{
+    if (!param_hub_live(p->device)) return false;
+    t_symbol *c = object_classname(p->device);
+    return c == gensym("qdr_device") || c == gensym("stageowner");
+}
+
+bool stored_kind(const t_param_object *p)
+{
+    if (numeric(p)) return p->parameter_invisible == 1;
+    if (p->parameter_invisible == 2) return false;
+    return p->parameter_type == PARAM_TYPE_BLOB ||
+           (p->parameter_type == PARAM_TYPE_FILE && !in_stage(p));
+}
+
+// A stored value the user changed outside a restore: the host device is told once the queue
+// runs.
+void param_hub_blobchanged(t_param_hub *x, t_param_object *p)
+{
+    if (stored_kind(p) && !x->restore_table && !x->inrestore_table && p->set_by_user &&
+        x->plug_device && !x->blob_setting && x->blobchanged_qelem)
+        qelem_set(x->blobchanged_qelem);
+}
+
 void record_modified(t_param_hub *x, t_param_object *record, void *data)
 {
     t_symbol *name = attribute_name(data);
     if (name == sym("parameter_maxval")) return;
     if (name == sym("parameter_liveval")) {
         param_hub_valuemodified(&x->ob, &record->ob);
+        param_hub_blobchanged(x, record);
         return;
     }
+    if (name == sym("valueof")) param_hub_blobchanged(x, record);
     if (name == sym("parameter_order")) {
         if (ParamCollection *c = x->state->current) {
             Lock lock(x);
@@ -1080,7 +1108,7 @@ void owner_freed(t_param_hub *x)
     if (jpatcher_is(x->holder) && jpatcher_get_hubholder(x->holder) == x->holder)
         x->owner_freed = 1;
     object_detach_byptr(x, x->holder);
-    unregister_tables(x);
+    param_hub_unregistertable(x);
     x->holder = nullptr;
 }
 
@@ -1097,7 +1125,7 @@ void *hub_notify(t_param_hub *x, t_symbol *, t_symbol *message, t_object *sender
 {
     if (message == sym("hashtab_entry_new")) {
         if (t_param_object *p = entry_record(x, static_cast<t_symbol *>(data))) {
-            add_parameter(x, p);
+            param_hub_add_parameter(x, p);
             object_notify(x, sym("param_add"), p);
         }
     } else if (message == sym("hashtab_entry_free")) {
@@ -1118,7 +1146,7 @@ void *hub_notify(t_param_hub *x, t_symbol *, t_symbol *message, t_object *sender
         param_hub_gather(x, 1);
         if (!x->plug_device) param_hub_swap(x);
     } else if (message == sym("loadbang_start") && sender == x->holder) {
-        if (!x->created_outside_load) drop_subhubs(x);
+        if (!x->created_outside_load) param_hub_dropsubhubs(x);
     }
     return nullptr;
 }
@@ -1127,7 +1155,7 @@ void *hub_notify(t_param_hub *x, t_symbol *, t_symbol *message, t_object *sender
 
 void dropsub_task(t_param_hub *x) noexcept
 {
-    drop_subhubs(x);
+    param_hub_dropsubhubs(x);
 }
 
 void refresh_task(t_param_hub *x) noexcept
@@ -1189,11 +1217,11 @@ void hub_free(t_param_hub *x) noexcept
         {
             Lock lock(x);
             if (x->state->current) {
-                detach_collection(x, *x->state->current);
-                clear_collection(*x->state->current);
+                param_collection_detach(x, *x->state->current);
+                param_collection_clear(*x->state->current);
             }
-            clear_collection(x->state->a);
-            clear_collection(x->state->b);
+            param_collection_clear(x->state->a);
+            param_collection_clear(x->state->b);
         }
         for (auto &[record, flag] : x->state->attached)
             if (param_hub_live(record)) object_detach_byptr(x, record);
@@ -1205,7 +1233,7 @@ void hub_free(t_param_hub *x) noexcept
             }
         x->state->keepers.clear();
     }
-    unregister_tables(x);
+    param_hub_unregistertable(x);
     if (x->restore_table) object_free(x->restore_table);
     if (x->inrestore_table) object_free(x->inrestore_table);
     x->restore_table = x->inrestore_table = nullptr;
@@ -1225,7 +1253,7 @@ void hub_free(t_param_hub *x) noexcept
     x->state = nullptr;
 }
 
-t_class *hub_class_get()
+t_class *hub_class_make()
 {
     if (hub_class) return hub_class;
     t_class *c = class_new("param_hub", as_method(hub_new), as_method(hub_free),
@@ -1282,6 +1310,11 @@ t_object *holder_of(t_object *object)
 
 }  // namespace
 
+void param_hub_initclass(void) noexcept
+{
+    hub_class_make();
+}
+
 t_object *param_hub_get(t_object *object, int32_t create) noexcept
 {
     t_object *holder = holder_of(object);
@@ -1289,7 +1322,7 @@ t_object *param_hub_get(t_object *object, int32_t create) noexcept
     t_symbol *key = gensym("_parameter_hub");
     t_object *hub = nullptr;
     if (object_obex_lookup(holder, key, &hub) == ZOL_ERR_NONE && hub) return hub;
-    if (!create || !hub_class_get()) return nullptr;
+    if (!create || !hub_class_make()) return nullptr;
     make_tables(holder);
     auto *x = static_cast<t_param_hub *>(hub_new(holder));
     if (!x) return nullptr;

@@ -269,13 +269,13 @@ void *setsr(t_param_hub *x, double rate) noexcept
 
 void *begingesture(t_param_hub *x) noexcept
 {
-    if (host_device_mode(x)) param_hub_createautomation(&x->ob, gesture_index, 1.0f);
+    if (host_device_mode(x)) create_param_automation(&x->ob, gesture_index, 1.0f);
     return nullptr;
 }
 
 void *endgesture(t_param_hub *x) noexcept
 {
-    if (host_device_mode(x)) param_hub_createautomation(&x->ob, gesture_index, 0.0f);
+    if (host_device_mode(x)) create_param_automation(&x->ob, gesture_index, 0.0f);
     return nullptr;
 }
 
@@ -646,15 +646,18 @@ double param_hub_samplerate(t_object *hub, double *ms_per_sample) noexcept
     return x ? x->samplerate : 0;
 }
 
-t_atom_long param_hub_createautomation(t_object *hub, t_atom_long index, float value) noexcept
+t_atom_long create_param_automation(t_object *hub, t_atom_long index, float value) noexcept
 {
     t_param_hub *x = as_hub(hub);
     if (!x || !host_device_mode(x)) return -1;
-    auto *output = static_cast<t_object *>(object_method(x->plug_interface, gensym("automationoutput")));
+    auto *output =
+        static_cast<t_object *>(object_method(x->plug_interface, gensym("automationoutput")));
     if (!output || !param_hub_live(output)) return -1;
     t_param_automation_event event{};
-    if (auto *buffer = static_cast<t_object *>(object_method(x->plug_interface, gensym("audiobuffer"))))
-        if (param_hub_live(buffer)) object_method(buffer, gensym("server_getschedtime"), &event.time);
+    if (auto *buffer =
+            static_cast<t_object *>(object_method(x->plug_interface, gensym("audiobuffer"))))
+        if (param_hub_live(buffer))
+            object_method(buffer, gensym("server_getschedtime"), &event.time);
     event.index = static_cast<int32_t>(index);
     event.value = value;
     if (!object_method(output, gensym("write"), as_word(1), as_word(1), &event)) {
@@ -672,7 +675,7 @@ void param_hub_automationoutput(t_object *hub, t_object *record) noexcept
         !x->state->current || p->parameter_index >= x->state->current->automation_count ||
         !x->plug_interface)
         return;
-    param_hub_createautomation(hub, p->parameter_index,
+    create_param_automation(hub, p->parameter_index,
                                static_cast<float>(p->parameter_automation_value));
 }
 
@@ -712,4 +715,17 @@ void param_hub_filerefchanged(t_object *hub, t_object *record) noexcept
     atom_setsym(&names[0], p->parameter_longname);
     atom_setsym(&names[1], p->parameter_fileref_path);
     object_method_typed(x->plug_device, gensym("fileref_changed"), 2, names, nullptr);
+}
+
+t_atom_long param_hub_setautomation(t_object *hub, t_atom_long index, double value, double time,
+                                    double ramptime, void *data, int32_t kind) noexcept
+{
+    t_param_hub *x = as_hub(hub);
+    return x ? set_automation(x, index, value, time, ramptime, data, kind) : -1;
+}
+
+int32_t param_hub_inrestore(t_object *hub) noexcept
+{
+    t_param_hub *x = as_hub(hub);
+    return x && (x->restore_table || x->inrestore_table) ? 1 : 0;
 }

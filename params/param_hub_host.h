@@ -27,6 +27,12 @@ ZOL_INTERNAL t_atom_long param_hub_setautomationvalue(t_object *hub, t_atom_long
 ZOL_INTERNAL t_atom_long param_hub_setmodulationvalue(t_object *hub, t_atom_long index,
                                                       double value, double time,
                                                       double ramptime, void *data) ZOL_NOEXCEPT;
+/* The same with the notify kind (1 from the host, 0 from inside the system). */
+ZOL_INTERNAL t_atom_long param_hub_setautomation(t_object *hub, t_atom_long index, double value,
+                                                 double time, double ramptime, void *data,
+                                                 int32_t kind) ZOL_NOEXCEPT;
+/* Whether a restore is under way or being applied. */
+ZOL_INTERNAL int32_t param_hub_inrestore(t_object *hub) ZOL_NOEXCEPT;
 /* "setsr": 0, or -1 (the rate kept) for a rate that is not above 0. */
 ZOL_INTERNAL t_atom_long param_hub_setsr(t_object *hub, double rate) ZOL_NOEXCEPT;
 /* The rate and the milliseconds per sample. */
@@ -37,7 +43,7 @@ ZOL_INTERNAL t_atom_long param_hub_getparamvaluebyname(t_object *hub, t_symbol *
                                                        double *out) ZOL_NOEXCEPT;
 /* An automation event to the host's output: 0, or -1 without output or when it is full
    (then "create_param_automation: parambuffer is full!" on the debug output). */
-ZOL_INTERNAL t_atom_long param_hub_createautomation(t_object *hub, t_atom_long index,
+ZOL_INTERNAL t_atom_long create_param_automation(t_object *hub, t_atom_long index,
                                                     float value) ZOL_NOEXCEPT;
 /* "getparamvaluestring" (edit 0) and "getparamvalueeditstring" (edit 1): the text of a value
    of the parameter at index, kept in its record until its next conversion; "" and -1 for a

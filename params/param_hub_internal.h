@@ -21,6 +21,8 @@ typedef struct param_info {
     double max;
 } t_param_info;
 
+/* Registers the hub class "param_hub" in "nobox" once. */
+ZOL_INTERNAL void param_hub_initclass(void) ZOL_NOEXCEPT;
 /* The hub of object's holder (a patcher's hub holder; any other object holds its own); made
    with its two tables when absent and create is set; else null. */
 ZOL_INTERNAL t_object *param_hub_get(t_object *object, int32_t create) ZOL_NOEXCEPT;

@@ -91,6 +91,7 @@ typedef struct param_hub {
     int32_t device_state;
     char owner_freed;
     char created_outside_load;
+    char blob_setting;    /* set while the host sets the stored values */
     char subhubs_dropped;
     t_param_changebuffer *buffer_one, *buffer_two, *filling;
     t_critical lock;

@@ -209,6 +209,7 @@ void param_object_initclass(void) noexcept
     param_infoid_fill();
     param_global_get();
     dataqelem_initclass();
+    param_hub_initclass();
 }
 
 t_param_object *param_object_new(t_object *owner) noexcept

@@ -248,3 +248,22 @@ void param_object_filerefchanged(t_param_object *x) noexcept
 {
     if (x->owner && x->hub) param_hub_filerefchanged(x->hub, &x->ob);
 }
+
+void param_object_setautomationvalue(t_param_object *x, double value) noexcept
+{
+    t_object *hub = x->hub;
+    if (!hub || !std::isfinite(value)) return;
+    if (param_hub_inrestore(hub) && x->parameter_invisible != 2) return;
+    value = param_object_constrain(x, value);
+    const double now = param_object_currenttime(x);
+    if (x->parameter_index < 0) {
+        x->parameter_automation_value = value;
+        x->automation_rate = 0;
+        x->automation_remaining = 0;
+        param_object_advance(x, now, 1);
+    } else {
+        param_hub_setautomation(hub, x->parameter_index, value, now, 0, nullptr, 0);
+        param_object_advance(x, now, 0);
+    }
+    param_hub_automationoutput(hub, &x->ob);
+}

@@ -211,6 +211,9 @@ ZOL_INTERNAL int32_t param_object_notifyflag(t_param_object *x) ZOL_NOEXCEPT;
 /* Between a value and its linear position in the range, through the exponent. */
 ZOL_INTERNAL double param_object_valuetolinear(const t_param_object *x, double v) ZOL_NOEXCEPT;
 ZOL_INTERNAL double param_object_lineartovalue(const t_param_object *x, double v) ZOL_NOEXCEPT;
+/* The owner's value changed inside the system to value (parameter units): the record's
+   automation value follows and the host hears of it. Nothing during a restore. */
+ZOL_INTERNAL void param_object_setautomationvalue(t_param_object *x, double value) ZOL_NOEXCEPT;
 /* The record's file path changed: its hub tells the host device. */
 ZOL_INTERNAL void param_object_filerefchanged(t_param_object *x) ZOL_NOEXCEPT;
 /* Sets or reads the value of an object in parameter mode: type 0 from the normalised value,

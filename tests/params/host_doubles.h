@@ -92,6 +92,11 @@ inline void *device_deviceselected(Device *x, void *a) noexcept
     return device_heard(x, gensym("deviceselected"), a);
 }
 
+inline void *device_blobchanged(Device *x) noexcept
+{
+    return device_heard(x, gensym("blob_changed"), nullptr);
+}
+
 inline void *client_notify(Client *x, t_symbol *, t_symbol *message, t_object *,
                            void *data) noexcept
 {
@@ -140,6 +145,7 @@ inline t_class *device_class()
         class_addmethod(k, as_method(device_state), "getdevicestate", ZOL_ARG_GIMMEBACK, 0);
         class_addcodemethod(k, as_method(device_focus), "focus");
         class_addcodemethod(k, as_method(device_deviceselected), "deviceselected");
+        class_addcodemethod(k, as_method(device_blobchanged), "blob_changed");
     });
     return c;
 }

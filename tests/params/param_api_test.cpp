@@ -107,7 +107,8 @@ TEST(ParamApi, GetinfoSendsADictionaryOfTheNamedParameter)
     Holder h;
     t_param_object *p = h.add({"cutoff", 0, PARAM_TYPE_ENUM});
     t_atom items[3];
-    for (int i = 0; i < 3; ++i) atom_setsym(&items[i], gensym(std::string(1, char('a' + i)).c_str()));
+    for (int i = 0; i < 3; ++i)
+        atom_setsym(&items[i], gensym(std::string(1, char('a' + i)).c_str()));
     object_attr_setvalueof(p, gensym("parameter_enum"), 3, items);
     h.add({"blob", 0, PARAM_TYPE_BLOB});
     h.gatherSwap();

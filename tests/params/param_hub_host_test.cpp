@@ -80,7 +80,8 @@ TEST(ParamHubHost, ARampAdvancesOnceAtEveryTick)
     Holder h;
     t_param_object *p = h.add({"a"});
     h.gatherSwap();
-    h.at(1000, [&] { ASSERT_EQ(0, param_hub_setautomationvalue(h.hub(), 0, 100, 1000, 100, nullptr)); });
+    h.at(1000,
+         [&] { ASSERT_EQ(0, param_hub_setautomationvalue(h.hub(), 0, 100, 1000, 100, nullptr)); });
     EXPECT_EQ(0.0, owner_value(p));
     const struct {
         double at, want;
@@ -139,7 +140,8 @@ TEST(ParamHubHost, IndexQueriesAnswerByType)
     Holder h;
     t_param_object *choice = h.add({"a", 0, PARAM_TYPE_ENUM});
     t_atom items[3];
-    for (int i = 0; i < 3; ++i) atom_setsym(&items[i], gensym(std::string(1, char('p' + i)).c_str()));
+    for (int i = 0; i < 3; ++i)
+        atom_setsym(&items[i], gensym(std::string(1, char('p' + i)).c_str()));
     object_attr_setvalueof(choice, gensym("parameter_enum"), 3, items);
     t_param_object *count = h.add({"b", 0, PARAM_TYPE_INT});
     count->parameter_modmode = 2;
@@ -210,7 +212,8 @@ TEST(ParamHubHost, ValueTextsGoBothWays)
     float v = -1;
     ASSERT_EQ(0, as_int(object_method(h.hub(), gensym("getstringparamvalue"), word(0), &v, "64")));
     EXPECT_EQ(64.0f, v);
-    EXPECT_EQ(-1, as_int(object_method(h.hub(), gensym("getstringparamvalue"), word(0), &v, nullptr)));
+    EXPECT_EQ(-1,
+              as_int(object_method(h.hub(), gensym("getstringparamvalue"), word(0), &v, nullptr)));
     EXPECT_EQ(0.0f, v);
 }
 
@@ -284,7 +287,7 @@ TEST(ParamHubHost, GesturesGoToTheHostOnlyInTheHostDevice)
         std::vector<t_param_automation_event> none;
         object_method(h.hub(), gensym("begingesture"));
         object_method(h.hub(), gensym("endgesture"));
-        EXPECT_EQ(-1, param_hub_createautomation(h.hub(), 0, 1.0f));
+        EXPECT_EQ(-1, create_param_automation(h.hub(), 0, 1.0f));
     }
     Holder h;
     Host host(h.holderObject(), false);
@@ -308,13 +311,56 @@ TEST(ParamHubHost, AFullHostBufferIsToldOnTheDebugOutput)
     h.gatherSwap();
     host.output->full = 1;
     ConsoleCapture console;
-    EXPECT_EQ(-1, param_hub_createautomation(h.hub(), 0, 0.5f));
+    EXPECT_EQ(-1, create_param_automation(h.hub(), 0, 0.5f));
     EXPECT_EQ(1u, console.debugCount("create_param_automation: parambuffer is full!\n"));
     EXPECT_TRUE(host.events.empty());
     host.output->full = 0;
-    EXPECT_EQ(0, param_hub_createautomation(h.hub(), 0, 0.5f));
+    EXPECT_EQ(0, create_param_automation(h.hub(), 0, 0.5f));
     ASSERT_EQ(1u, host.events.size());
     EXPECT_EQ(0, host.events[0].index);
+}
+
+TEST(ParamHubHost, AValueSetInsideTheSystemIsReportedToTheHost)
+{
+    Holder h;
+    Host host(h.holderObject(), false);
+    t_param_object *automated = h.add({"a"});
+    t_param_object *stored = h.add({"b", 0, PARAM_TYPE_FLOAT, 1});
+    h.gatherSwap();
+    param_object_setautomationvalue(automated, 33);
+    EXPECT_EQ(33.0, owner_value(automated));
+    param_object_setautomationvalue(stored, 200);  // clamped to the range
+    EXPECT_EQ(127.0, owner_value(stored));
+    ASSERT_EQ(1u, host.events.size());  // only the one with an index
+    EXPECT_EQ(0, host.events[0].index);
+    EXPECT_EQ(33.0f, host.events[0].value);
+    object_method(h.hub(), gensym("beginrestore"));
+    param_object_setautomationvalue(automated, 1);
+    EXPECT_EQ(33.0, owner_value(automated));
+    object_method(h.hub(), gensym("endrestore"));
+    EXPECT_EQ(1u, host.events.size());
+}
+
+TEST(ParamHubHost, AStoredValueTheUserChangedIsToldToTheDevice)
+{
+    Holder h;
+    Host host(h.holderObject(), true);
+    t_param_object *blob = h.add({"data", 0, PARAM_TYPE_BLOB});
+    t_param_object *number = h.add({"n"});
+    h.gatherSwap();
+    t_object *liveval = object_attr_get(blob, gensym("parameter_liveval"));
+    ASSERT_NE(nullptr, liveval);
+    queue_fixture::drain();
+    object_notify(blob, gensym("attr_modified"), liveval);  // not set by the user
+    queue_fixture::drain();
+    EXPECT_TRUE(host.heard.empty());
+    blob->set_by_user = 1;
+    number->set_by_user = 1;
+    object_notify(number, gensym("attr_modified"), liveval);  // not stored
+    object_notify(blob, gensym("attr_modified"), liveval);
+    object_notify(blob, gensym("attr_modified"), liveval);
+    queue_fixture::drain();
+    EXPECT_EQ((std::vector<std::string>{"blob_changed 0"}), host.heard);
 }
 
 TEST(ParamHubHost, TheDeviceStateComesFromTheDeviceAsANumber)

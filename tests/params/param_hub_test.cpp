@@ -26,7 +26,8 @@ using owned_object::Owned;
 std::vector<std::string> api_names(t_object *hub)
 {
     std::vector<std::string> out;
-    Owned<t_atomarray> names{static_cast<t_atomarray *>(object_method(hub, gensym("api_getparamnames")))};
+    Owned<t_atomarray> names{
+        static_cast<t_atomarray *>(object_method(hub, gensym("api_getparamnames")))};
     t_atom_long n = 0;
     t_atom *av = nullptr;
     if (names) atomarray_getatoms(names.get(), &n, &av);
@@ -202,7 +203,8 @@ TEST(ParamHub, ASecondLiveRecordOfANameReplacesTheFirstWithAnError)
     ASSERT_NE(nullptr, names);
     second->parameter_longname = gensym("gain");
     hashtab_storeflags(names, gensym("gain"), &second->ob, ZOL_OBJ_FLAG_REF);
-    EXPECT_EQ(1u, console.count("attempting to replace a non-bogus object in param_hub_add_parameter!"));
+    EXPECT_EQ(
+        1u, console.count("attempting to replace a non-bogus object in param_hub_add_parameter!"));
     t_param_object *named = nullptr;
     object_method(h.hub(), gensym("getnamedparameter"), gensym("gain"), &named);
     EXPECT_EQ(second, named);
@@ -271,7 +273,8 @@ TEST(ParamHub, InformationOfAnEnumRunsFromZeroToItsLastItem)
     Holder h;
     t_param_object *p = h.add({"choice", 0, PARAM_TYPE_ENUM});
     t_atom items[3];
-    for (int i = 0; i < 3; ++i) atom_setsym(&items[i], gensym(std::string(1, char('a' + i)).c_str()));
+    for (int i = 0; i < 3; ++i)
+        atom_setsym(&items[i], gensym(std::string(1, char('a' + i)).c_str()));
     object_attr_setvalueof(p, gensym("parameter_enum"), 3, items);
     ASSERT_EQ(3, p->enum_count);
     h.gatherSwap();
@@ -294,8 +297,10 @@ TEST(ParamHub, FocusGoesToTheDevice)
     Owned<host_doubles::Interface> plug{
         static_cast<host_doubles::Interface *>(object_alloc(host_doubles::interface_class()))};
     plug->plugcontext = 1;
-    object_obex_storeflags(h.holderObject(), gensym("##pluginterface##"), &plug->ob, ZOL_OBJ_FLAG_REF);
-    object_obex_storeflags(h.holderObject(), gensym("##plugdevice##"), &device->ob, ZOL_OBJ_FLAG_REF);
+    object_obex_storeflags(h.holderObject(), gensym("##pluginterface##"), &plug->ob,
+                           ZOL_OBJ_FLAG_REF);
+    object_obex_storeflags(h.holderObject(), gensym("##plugdevice##"), &device->ob,
+                           ZOL_OBJ_FLAG_REF);
     t_param_object *a = h.add({"a"});
     t_param_object *stored = h.add({"b", 0, PARAM_TYPE_FLOAT, 1});
     h.gatherSwap();
@@ -307,7 +312,8 @@ TEST(ParamHub, FocusGoesToTheDevice)
     EXPECT_EQ(0, stored->parameter_focus);
     EXPECT_EQ((std::vector<std::string>{"focus 0", "deviceselected 0"}), heard);
     h.clear();
-    object_obex_storeflags(h.holderObject(), gensym("##pluginterface##"), nullptr, ZOL_OBJ_FLAG_REF);
+    object_obex_storeflags(h.holderObject(), gensym("##pluginterface##"), nullptr,
+                           ZOL_OBJ_FLAG_REF);
     object_obex_storeflags(h.holderObject(), gensym("##plugdevice##"), nullptr, ZOL_OBJ_FLAG_REF);
 }
 
