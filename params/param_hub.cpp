@@ -1247,7 +1247,6 @@ void hub_free(t_param_hub *x) noexcept
         buffer_free(x->buffer_two);
         x->buffer_one = x->buffer_two = x->filling = nullptr;
     }
-    param_hub_freehost(x);
     critical_free(x->lock);
     delete x->state;
     x->state = nullptr;

@@ -154,7 +154,7 @@ void *getparamenumnames(t_param_hub *x, t_atom_long index, char ***out,
     if (count) *count = 0;
     t_param_object *p = param_hub_slot(x, index);
     if (!p || !out || !count || p->parameter_type != PARAM_TYPE_ENUM) return refused();
-    auto &pointers = x->state->enum_pointers;
+    auto &pointers = x->state->enum_names;
     pointers.clear();
     for (int32_t i = 0; i < p->enum_count; ++i)
         pointers.push_back(const_cast<char *>(atom_getsym(&p->parameter_enum[i])->s_name));
@@ -170,7 +170,7 @@ void *getparamenumicons(t_param_hub *x, t_atom_long index, char ***out,
     if (count) *count = 0;
     t_param_object *p = param_hub_slot(x, index);
     if (!p || !out || !count || p->parameter_type != PARAM_TYPE_ENUM) return refused();
-    auto &pointers = x->state->enum_texts;
+    auto &pointers = x->state->enum_icons;
     pointers.clear();
     for (int32_t i = 0; i < p->enum_icon_count; ++i)
         pointers.push_back(const_cast<char *>(atom_getsym(&p->parameter_enum_icons[i])->s_name));
@@ -541,8 +541,6 @@ void param_hub_markchanged(t_param_hub *x, t_param_object *record) noexcept
     Lock lock(x);
     mark_locked(x, record);
 }
-
-void param_hub_freehost(t_param_hub *) noexcept {}
 
 void param_hub_valuechanged_task(t_param_hub *x) noexcept
 {

@@ -68,8 +68,8 @@ struct ParamHubState {
     ParamCollection *current = nullptr;
     std::unordered_map<t_param_object *, char> attached;  // records the hub listens to
     std::unordered_set<t_param_object *> keepers;          // records that point to the hub
-    std::vector<char *> enum_texts;                        // the last enumeration answer's texts
-    std::vector<char *> enum_pointers;
+    std::vector<char *> enum_names;  // the texts of the last enumeration answers
+    std::vector<char *> enum_icons;
 };
 
 typedef struct param_hub {
@@ -114,8 +114,6 @@ void *param_hub_swap(t_param_hub *x) noexcept;
 void param_hub_addhostmethods(t_class *c) noexcept;
 /* Marks record changed in the filling buffer; the lock is taken (it is recursive). */
 void param_hub_markchanged(t_param_hub *x, t_param_object *record) noexcept;
-/* Frees the host side's owned parts at the hub's end. */
-void param_hub_freehost(t_param_hub *x) noexcept;
 /* The queue tasks of the host side: the collapsed value-changed notification and the
    automation states asked of the device after a swap. */
 void param_hub_valuechanged_task(t_param_hub *x) noexcept;
