@@ -34,7 +34,7 @@ inline t_ptr_int as_int(void *v)
     return reinterpret_cast<t_ptr_int>(v);
 }
 
-struct Spec {
+struct Param {
     const char *name;
     int32_t order = 0;
     int32_t type = PARAM_TYPE_FLOAT;
@@ -69,7 +69,7 @@ public:
     t_object *holderObject() { return &holder->ob; }
 
     // A record registered with the hub (its load function), or null.
-    t_param_object *add(const Spec &spec)
+    t_param_object *add(const Param &made)
     {
         Owned<Owner> owner{fake_owner::owner_new()};
         if (!owner) return nullptr;
@@ -78,10 +78,10 @@ public:
                                reinterpret_cast<t_object *>(scheduler.get()), ZOL_OBJ_FLAG_REF);
         t_param_object *p = param_object_new(&owner->ob);
         if (!p) return nullptr;
-        p->parameter_longname = gensym(spec.name);
-        p->parameter_order = spec.order;
-        p->parameter_type = spec.type;
-        p->parameter_invisible = spec.invisible;
+        p->parameter_longname = gensym(made.name);
+        p->parameter_order = made.order;
+        p->parameter_type = made.type;
+        p->parameter_invisible = made.invisible;
         p->parameter_mmin = 0;
         p->parameter_mmax = 127;
         object_obex_storeflags(&owner->ob, gensym("_parameter"), &p->ob, ZOL_OBJ_FLAG_REF);

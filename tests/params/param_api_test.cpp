@@ -18,7 +18,7 @@ namespace {
 namespace param_api_test {
 
 using hub_fixture::Holder;
-using hub_fixture::Spec;
+using hub_fixture::Param;
 using owned_object::Owned;
 
 struct Received {

@@ -22,7 +22,7 @@ namespace param_hub_host_test {
 
 using hub_fixture::as_int;
 using hub_fixture::Holder;
-using hub_fixture::Spec;
+using hub_fixture::Param;
 using hub_fixture::word;
 using owned_object::Owned;
 

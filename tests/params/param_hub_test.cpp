@@ -19,7 +19,7 @@ namespace param_hub_test {
 
 using hub_fixture::as_int;
 using hub_fixture::Holder;
-using hub_fixture::Spec;
+using hub_fixture::Param;
 using hub_fixture::word;
 using owned_object::Owned;
 
@@ -67,7 +67,7 @@ struct Heard {
 };
 
 struct OrderCase {
-    std::vector<Spec> specs;
+    std::vector<Param> params;
     std::vector<std::string> want;
 };
 
@@ -81,7 +81,7 @@ TEST(ParamHub, OrdersByOrderThenByNameByteByByte)
     };
     for (const OrderCase &c : cases) {
         Holder h;
-        for (const Spec &s : c.specs) ASSERT_NE(nullptr, h.add(s));
+        for (const Param &s : c.params) ASSERT_NE(nullptr, h.add(s));
         h.gatherSwap();
         EXPECT_EQ(c.want, api_names(h.hub())) << c.want.front();
         for (size_t i = 0; i < c.want.size(); ++i) EXPECT_EQ(c.want[i], param_name(h.hub(), i));
