@@ -1,16 +1,49 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The parameter hub of a patcher hierarchy, kept in its holder patcher's table under
-   "_parameter_hub" and freed with that patcher. Main thread. */
+   "_parameter_hub" and freed with that patcher, with the holder's name table (long name to
+   record, registered under "__parameter_%p" in the "\"parameter\"" namespace) and reverse
+   table (record to long name, bound to that symbol). Main thread unless said. */
 #pragma once
 
 #include "platform/internal_api.h"
+#include "zol_hashtab.h"
 #include "zol_object.h"
 
 ZOL_EXTERN_C_BEGIN
 
-/* The hub of patcher's holder; made and stored there when absent and create is set; else
-   null. */
-ZOL_INTERNAL t_object *param_hub_get(t_object *patcher, int32_t create) ZOL_NOEXCEPT;
+/* What "api_getinfo" fills. */
+typedef struct param_info {
+    t_object *object;
+    t_symbol *longname;
+    t_symbol *shortname;
+    int32_t type;
+    double min;
+    double max;
+} t_param_info;
+
+/* Registers the hub class "param_hub" in "nobox" once. */
+ZOL_INTERNAL void param_hub_initclass(void) ZOL_NOEXCEPT;
+/* The hub of object's holder (a patcher's hub holder; any other object holds its own); made
+   with its two tables when absent and create is set; else null. */
+ZOL_INTERNAL t_object *param_hub_get(t_object *object, int32_t create) ZOL_NOEXCEPT;
+/* The hub of a patcher, or of an object's patcher ("#P"); never made; null when none. */
+ZOL_INTERNAL t_object *param_hub_find(t_object *object) ZOL_NOEXCEPT;
+/* The hub's name table, and a holder's reverse table; null when none. */
+ZOL_INTERNAL t_hashtab *param_hub_nametable(t_object *hub) ZOL_NOEXCEPT;
+ZOL_INTERNAL t_hashtab *param_hub_reversetable(t_object *holder) ZOL_NOEXCEPT;
+/* A record that keeps a pointer to the hub (keep 1), or no longer does (0): the hub clears
+   that pointer when it goes first. */
+ZOL_INTERNAL void param_hub_keeprecord(t_object *hub, t_object *record, int32_t keep) ZOL_NOEXCEPT;
+/* The first record of the current list of object's hub with that long name, or null. */
+ZOL_INTERNAL t_object *param_hub_findparameter(t_object *object, t_symbol *name) ZOL_NOEXCEPT;
+/* A new sysmem array of the current list's records (the caller frees it) and their count;
+   nothing without a current list. */
+ZOL_INTERNAL void param_hub_getparameters(t_object *hub, t_atom_long *count,
+                                          t_object ***records) ZOL_NOEXCEPT;
+/* A record's value changed: reported to the host, to the hub's clients
+   ("parameter_valuemodified") and, collapsed into one per queue pass, as
+   "param_valuechanged". Any thread. */
+ZOL_INTERNAL void param_hub_valuemodified(t_object *hub, t_object *record) ZOL_NOEXCEPT;
 /* The mapping learn mode of patcher's hierarchy, kept in its hub: set (the empty symbol turns
    it off) and read (null when off). */
 ZOL_INTERNAL void param_hub_setlearn(t_object *patcher, t_symbol *mode) ZOL_NOEXCEPT;

@@ -11,6 +11,7 @@
 
 #include "kernel/object/classes/method_cast.h"
 #include "params/param_global_internal.h"
+#include "params/param_hub_internal.h"
 #include "params/param_object_rules.h"
 #include "params/param_symbols_internal.h"
 #include "zol_attr.h"
@@ -81,10 +82,8 @@ void destroy(t_param_object *x) noexcept
     if (x->parameter_initial) object_free(x->parameter_initial);
     x->parameter_initial = nullptr;
     free_atoms(x->saved_value, x->saved_value_count);
-    if (x->hub) object_detach_byptr(x, x->hub);
-    // A record the hub never keyed has no entry in the hub's tables.
-    if (x->registry_key && x->registry_key != gensym("") && x->hub)
-        object_method(x->hub, gensym("param_unkey"), x);
+    param_object_unkey(x);
+    if (x->hub) param_hub_keeprecord(x->hub, &x->ob, 0);
     if (x->stored_value) object_free(x->stored_value);
     x->stored_value = nullptr;
     critical_free(x->stored_lock);
@@ -210,6 +209,7 @@ void param_object_initclass(void) noexcept
     param_infoid_fill();
     param_global_get();
     dataqelem_initclass();
+    param_hub_initclass();
 }
 
 t_param_object *param_object_new(t_object *owner) noexcept

@@ -132,6 +132,10 @@ typedef struct param_object {
        parameter_units stays the same, and its format. */
     t_object *units_format;
     t_symbol *units_format_text;
+    /* The host side's state: the mark of a value last set by the user, the setting counter
+       (raised, atomically, while the hub itself applies a value). */
+    char set_by_user;
+    int32_t setting_counter;
 } t_param_object;
 
 ZOL_EXTERN_C_BEGIN
@@ -177,5 +181,45 @@ ZOL_INTERNAL void param_object_parse_text(t_param_object *p, double *x,
 ZOL_INTERNAL void param_note_name(t_atom_long n, char *text, size_t size) ZOL_NOEXCEPT;
 /* A note name's number, -1 without a match. */
 ZOL_INTERNAL t_atom_long param_note_number(const char *text) ZOL_NOEXCEPT;
+
+/* Registration with the hub of the record's holder (its load function): the hub is made when
+   absent, the long name falls back to the owner's scripting name or a unique name and is made
+   unique in the name table ("name[n]"), a placeholder of that name is taken over, and the
+   record goes into the name and reverse tables. 0, or -1 with the reason on the debug
+   output. */
+ZOL_INTERNAL t_zol_err param_object_loadfn(t_param_object *x) ZOL_NOEXCEPT;
+/* Takes the record out of its hub's tables again; nothing when it is not in them. */
+ZOL_INTERNAL void param_object_unkey(t_param_object *x) ZOL_NOEXCEPT;
+/* The hub of the record's holder, found once (made with create) and kept; null when none. */
+ZOL_INTERNAL t_object *param_object_gethub(t_param_object *x, int32_t create) ZOL_NOEXCEPT;
+/* The value clamped to the range (Enum: 0 to count - 1), for Float and Int with more than one
+   step snapped to the nearest step; other types unchanged. A NaN gives the low end. */
+ZOL_INTERNAL double param_object_constrain(const t_param_object *x, double v) ZOL_NOEXCEPT;
+/* The record's scheduler time. Any thread. */
+ZOL_INTERNAL double param_object_currenttime(t_param_object *x) ZOL_NOEXCEPT;
+/* Moves the automation and modulation ramps on to time; a ramp whose target time is still
+   ahead waits. Delivers the automation value when a ramp moved or force is set. Any thread. */
+ZOL_INTERNAL void param_object_advance(t_param_object *x, double time, int32_t force) ZOL_NOEXCEPT;
+/* Sets the owner's value from a value in parameter units. Any thread. */
+ZOL_INTERNAL void param_object_deliver(t_param_object *x, double v) ZOL_NOEXCEPT;
+/* Parameter event contexts of the record: begun with a change kind (0 to 4, others 0) and
+   notify bit; the innermost one's change kind (-1 without) and notify bit (1 without). */
+ZOL_INTERNAL void param_object_begincontext(t_param_object *x, int32_t kind,
+                                            int32_t notify) ZOL_NOEXCEPT;
+ZOL_INTERNAL int32_t param_object_changekind(t_param_object *x) ZOL_NOEXCEPT;
+ZOL_INTERNAL int32_t param_object_notifyflag(t_param_object *x) ZOL_NOEXCEPT;
+/* Between a value and its linear position in the range, through the exponent. */
+ZOL_INTERNAL double param_object_valuetolinear(const t_param_object *x, double v) ZOL_NOEXCEPT;
+ZOL_INTERNAL double param_object_lineartovalue(const t_param_object *x, double v) ZOL_NOEXCEPT;
+/* The owner's value changed inside the system to value (parameter units): the record's
+   automation value follows and the host hears of it. Nothing during a restore. */
+ZOL_INTERNAL void param_object_setautomationvalue(t_param_object *x, double value) ZOL_NOEXCEPT;
+/* The record's file path changed: its hub tells the host device. */
+ZOL_INTERNAL void param_object_filerefchanged(t_param_object *x) ZOL_NOEXCEPT;
+/* Sets or reads the value of an object in parameter mode: type 0 from the normalised value,
+   1 in parameter units, 2 reads both; 3 and 4 as 0 and 1. -1 without a record or while an
+   automation value is applied; marks the value as set by the user when byuser is set. */
+ZOL_INTERNAL t_zol_err object_parameter_value_set(t_object *object, int32_t type, double *normal,
+                                                  double *value, int32_t byuser) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

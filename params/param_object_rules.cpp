@@ -715,6 +715,11 @@ struct Declared {
 
 }  // namespace
 
+void param_object_push(t_param_object *x, double v) noexcept
+{
+    push_value(x, v);
+}
+
 void param_object_setdefaults(t_param_object *x, t_object *owner) noexcept
 {
     t_symbol *empty = gensym("");

@@ -37,5 +37,6 @@ constinit t_startup_hooks startup_hooks = {
     .style_loadall = nothing,
     .colortools_init = nothing,
     .proto_init = nothing,
+    .param_api_initclass = nothing,
     .openconsoleformenu = nothing,
 };

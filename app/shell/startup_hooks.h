@@ -61,6 +61,8 @@ typedef struct startup_hooks {
     void (*colortools_init)(void);
     /* The parameter layer's object prototype scan, run with the prototype step. */
     void (*proto_init)(void);
+    /* The parameter information box class, registered with the interface classes. */
+    void (*param_api_initclass)(void);
     /* After start-up, when no window of the runtime has a menu bar: opens the console window,
        which carries one, and records that it did (startup_showconsoleifnomenu). */
     void (*openconsoleformenu)(void);

@@ -77,6 +77,11 @@ void jweb_step()
     startup_hooks.jweb_initclass();
 }
 
+void param_api_step()
+{
+    startup_hooks.param_api_initclass();
+}
+
 void toolbarsearchbar_step()
 {
     startup_hooks.toolbarsearchbar_initclass();
@@ -139,6 +144,7 @@ const t_jpatcher_initstep steps[] = {
     {33, "placeholder boxes", jbogus_initclass},
     {34, "object browser", unibrowser_step},
     {35, "web box", jweb_step},
+    {36, "parameter information box", param_api_step},
     {44, "dependency list", dependencylist_initclass},
     {45, "dependency", dependency_initclass},
     {61, "toolbar output level meter", toolbarmeterslider_step},

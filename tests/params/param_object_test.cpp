@@ -10,10 +10,12 @@
 
 #include "app/prefs/translation/translation_internal.h"
 #include "params/fake_owner.h"
+#include "params/param_hub_internal.h"
 #include "params/param_object_internal.h"
 #include "params/param_symbols_internal.h"
 #include "support/owned_object.h"
 #include "zol_attr.h"
+#include "zol_hashtab.h"
 #include "zol_sysmem.h"
 
 namespace {
@@ -150,28 +152,33 @@ TEST(ParamSymbols, TheTableHoldsItsSymbolsAndTranslatedLabels)
     EXPECT_EQ(gensym("Float"), translated.type_label[0]);
 }
 
+// The record takes itself out of its hub's name table when freed, and only when it is keyed
+// there: a record that never registered leaves the entry of its name alone.
 TEST(ParamObject, FreeingARecordWithoutARegistryKeyTouchesNoHub)
 {
-    static int unkeyed = 0;
-    static t_class *hub = [] {
-        t_class *c = class_new("zpfakehub", nullptr, nullptr, sizeof(t_object), nullptr, 0);
-        class_addmethod(c, as_method(+[](t_object *, void *) -> void * {
-                            ++unkeyed;
-                            return nullptr;
-                        }),
-                        "param_unkey", ZOL_ARG_CANT, 0);
-        class_register(gensym("nobox"), c);
-        return c;
-    }();
-    for (const char *key : {"", "__parameter_1"}) {
-        SCOPED_TRACE(key);
-        unkeyed = 0;
-        Owned<t_object> fakehub{static_cast<t_object *>(object_alloc(hub))};
-        Record r;
-        r.p->hub = fakehub.get();
-        r.p->registry_key = gensym(key);
-        r.p.reset();
-        EXPECT_EQ(key[0] ? 1 : 0, unkeyed);
+    Owned<Owner> holder{fake_owner::owner_new()};
+    for (const bool keyed : {false, true}) {
+        SCOPED_TRACE(keyed);
+        Owned<Owner> owner{fake_owner::owner_new()}, other{fake_owner::owner_new()};
+        object_obex_storeflags(&owner->ob, gensym("#P"), &holder->ob, ZOL_OBJ_FLAG_REF);
+        object_obex_storeflags(&other->ob, gensym("#P"), &holder->ob, ZOL_OBJ_FLAG_REF);
+        Owned<t_param_object> standing{param_object_new(&other->ob)};
+        standing->parameter_longname = gensym("knob");
+        ASSERT_EQ(ZOL_ERR_NONE, param_object_loadfn(standing.get()));
+        t_hashtab *names = param_hub_nametable(param_hub_get(&holder->ob, 0));
+        ASSERT_NE(nullptr, names);
+        Owned<t_param_object> p{param_object_new(&owner->ob)};
+        p->parameter_longname = gensym(keyed ? "own" : "knob");
+        if (keyed) ASSERT_EQ(ZOL_ERR_NONE, param_object_loadfn(p.get()));
+        else param_object_gethub(p.get(), 0);
+        EXPECT_EQ(gensym(keyed ? "own" : ""), p->registry_key);
+        p.reset();
+        t_object *found = nullptr;
+        EXPECT_EQ(ZOL_ERR_NONE, hashtab_lookup(names, gensym("knob"), &found));
+        EXPECT_EQ(&standing->ob, found);
+        EXPECT_NE(ZOL_ERR_NONE, hashtab_lookup(names, gensym("own"), &found));
+        standing.reset();
+        EXPECT_NE(ZOL_ERR_NONE, hashtab_lookup(names, gensym("knob"), &found));
     }
 }
 
