@@ -153,8 +153,8 @@ inline void send(t_object *x, const char *text)
 struct Capture {
     explicit Capture(int32_t vectors, int32_t size, int32_t channels = 2)
         : samples(static_cast<size_t>(vectors) * size * channels),
-          flags(static_cast<size_t>(vectors) * 2), vectors(vectors), size(size),
-          channels(channels)
+          flags(static_cast<size_t>(vectors) * 2), starts(static_cast<size_t>(vectors)),
+          vectors(vectors), size(size), channels(channels)
     {
     }
     // Sample k of output channel ch (from 0) at vector v.
@@ -164,6 +164,7 @@ struct Capture {
     }
     std::vector<double> samples;  // vector, channel, sample
     std::vector<int32_t> flags;   // vector, phase
+    std::vector<int64_t> starts;  // monotonic start of each vector, in ns
     std::atomic<int32_t> seen{0};
     std::atomic<int32_t> dirty_starts{0};
     std::atomic<int32_t> fresh_times{0};
@@ -196,6 +197,7 @@ struct Capture {
         c->flags[static_cast<size_t>(v) * 2 + phase] = sys_getprocessflag();
         if (phase == 0) {
             if (v == 0) c->first_ns.store(now, std::memory_order_relaxed);
+            c->starts[static_cast<size_t>(v)] = now;
             for (int32_t ch = 0; ch < h->d_numoutputs; ++ch)
                 for (int32_t k = 0; k < h->d_vectorsize; ++k)
                     if (h->d_outputs[ch][k] != 0.0) {

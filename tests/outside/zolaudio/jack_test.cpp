@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -122,12 +123,22 @@ TEST_F(JackDevice, VectorsComeAtTheDevicesPace)
     object_method(d, gensym("sethook"), reinterpret_cast<void *>(&Capture::hook), &capture);
     send(&dsp()->d_ob, "start");
     ASSERT_TRUE(capture.wait());
-    // From the first vector to the device's call after the last: 188 periods.
-    double seconds = 1e-9 * static_cast<double>(capture.done_ns.load() - capture.first_ns.load());
     send(&dsp()->d_ob, "stop");
     object_method(d, gensym("sethook"), nullptr, nullptr);
-    double periods = seconds * 48000.0 / 512.0;
-    EXPECT_NEAR(188.0, periods, 2.0) << seconds << " s";
+    // A vector starts at its period or late, never early: the least late of a run at each end
+    // marks the device's schedule, so late wake-ups on a loaded machine do not count.
+    const double nominal = 512.0 / 48000.0 * 1e9;  // ns
+    const int32_t run = 32, last = capture.vectors - 1;
+    auto schedule_at = [&capture, nominal](int32_t first, int32_t end) {
+        double least = 1e300;
+        for (int32_t i = first; i <= end; ++i)
+            least = std::min(least, static_cast<double>(capture.starts[static_cast<size_t>(i)] -
+                                                        capture.starts[0]) -
+                                        i * nominal);
+        return least;
+    };
+    const double period = nominal + (schedule_at(last - run, last) - schedule_at(0, run)) / last;
+    EXPECT_NEAR(188.0, 188.0 * period / nominal, 2.0) << period * 1e-6 << " ms a period";
     int32_t wrong = 0;
     for (double sample : capture.samples) wrong += sample != 0.5;
     EXPECT_EQ(0, wrong);
