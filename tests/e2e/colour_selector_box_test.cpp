@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* A person makes a colour selector box in the real zolrt: a double-click on the empty canvas
+   and "colorselector" typed make the box, which shows the chooser (white to start with); the
+   lock key command locks the patcher; a click near the colour field's top right corner picks
+   the hue at full saturation (red, from white's hue) and the current-colour area at the top of
+   the box shows it. The quit key command ends the run cleanly. */
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "e2e/scenario.h"
+
+namespace {
+
+TEST(Desktop, AColourSelectorBoxShowsTheColourClickedInItsField)
+{
+    e2e::Scenario s("colour_selector_box");
+    ASSERT_TRUE(s.step("start X server", s.x.ready()));
+    const std::string file = s.folder + "/colours.zolpat";
+    std::ofstream(file) << R"({"patcher": {"fileversion": 1, "rect": [120.0, 80.0, 420.0, 560.0],)"
+                        << R"( "boxes": [], "lines": []}})";
+    ZolrtRun run(s.x, s.folder, {file});
+    ASSERT_TRUE(s.step("start zolrt", run.started()));
+    ASSERT_TRUE(s.step("window titled by the file", s.window("colours")));
+    const juce::Point<int> boxAt{20, 20}, away{400, 520};
+    ASSERT_TRUE(s.step("make the colorselector box", s.make_box(boxAt, "colorselector", away)));
+    // The chooser's background, a light grey, fills the box below its preview.
+    const juce::Point<int> background = s.screen_of(boxAt + juce::Point<int>(2, 258));
+    ASSERT_TRUE(s.until("the chooser drawn", [&](const juce::Image &screen) {
+        return e2e::near(screen.getPixelAt(background.x, background.y), juce::Colour(0xFFE6E6E6u), 6);
+    }));
+    ASSERT_TRUE(s.step("lock key command", s.key("ctrl+e")));
+    // The field is at (4, 38) in the box, 247 wide; its inner edge is 7 pixels in.
+    ASSERT_TRUE(s.step("click the field's top right", s.click(boxAt + juce::Point<int>(4 + 240, 38 + 7))));
+    const juce::Point<int> preview = s.screen_of(boxAt + juce::Point<int>(150, 19));
+    juce::Image shown;
+    ASSERT_TRUE(s.until("the current colour shows red", [&](const juce::Image &screen) {
+        return e2e::near(screen.getPixelAt(preview.x, preview.y), juce::Colour(0xFFFF0000u), 12);
+    }, &shown));
+    s.shot("colour selector box");
+    s.quit(run);
+}
+
+}  // namespace
