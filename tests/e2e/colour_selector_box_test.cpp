@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* A person makes a colour selector box in the real zolrt: a double-click on the empty canvas
-   and "colorselector" typed make the box, which shows the chooser (white to start with); the
-   lock key command locks the patcher; a click near the colour field's top right corner picks
-   the hue at full saturation (red, from white's hue) and the current-colour area at the top of
-   the box shows it. The quit key command ends the run cleanly. */
+/* A person makes a colour selector box in the real zolrt: the document opens locked, so the
+   lock key command unlocks it; a double-click on the empty canvas and "colorselector" typed
+   make the box, which shows the chooser (white to start with); the lock key command locks the
+   patcher again; a click near the colour field's top right corner picks the hue at full
+   saturation (red, from white's hue) and the current-colour area at the top of the box shows
+   it. The quit key command ends the run cleanly. */
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -24,6 +25,9 @@ TEST(Desktop, AColourSelectorBoxShowsTheColourClickedInItsField)
     ASSERT_TRUE(s.step("start zolrt", run.started()));
     ASSERT_TRUE(s.step("window titled by the file", s.window("colours")));
     const juce::Point<int> boxAt{20, 20}, away{400, 520};
+    ASSERT_TRUE(s.step("focus the window", s.click(away)));
+    // A document opens locked: unlocked, a double-click on the canvas makes a box.
+    ASSERT_TRUE(s.step("unlock key command", s.key("ctrl+e")));
     ASSERT_TRUE(s.step("make the colorselector box", s.make_box(boxAt, "colorselector", away)));
     // The chooser's background, a light grey, fills the box below its preview.
     const juce::Point<int> background = s.screen_of(boxAt + juce::Point<int>(2, 258));

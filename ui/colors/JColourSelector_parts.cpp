@@ -38,6 +38,10 @@ JColourComponentSlider::JColourComponentSlider(const juce::String &name, JColour
     : juce::Slider(name), owner(o)
 {
     setRange(0.0, 255.0, 1.0);
+    // Dark numbers on white, as on the selector's light background.
+    setColour(juce::Slider::textBoxTextColourId, juce::Colours::black);
+    setColour(juce::Slider::textBoxBackgroundColourId, juce::Colours::white);
+    setColour(juce::Slider::textBoxOutlineColourId, juce::Colour(0xFF999999u));
 }
 
 juce::String JColourComponentSlider::getTextFromValue(double value)
