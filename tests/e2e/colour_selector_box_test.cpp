@@ -4,7 +4,8 @@
    make the box, which shows the chooser (white to start with); the lock key command locks the
    patcher again; a click near the colour field's top right corner picks the hue at full
    saturation (red, from white's hue) and the current-colour area at the top of the box shows
-   it. The quit key command ends the run cleanly. */
+   it. Saved in place, the document holds the box; the quit key command ends the run
+   cleanly. */
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -43,6 +44,12 @@ TEST(Desktop, AColourSelectorBoxShowsTheColourClickedInItsField)
         return e2e::near(screen.getPixelAt(preview.x, preview.y), juce::Colour(0xFFFF0000u), 12);
     }, &shown));
     s.shot("colour selector box");
+    // Saved in place, so quitting asks nothing.
+    const ino_t before = e2e::inode_of(file);
+    ASSERT_TRUE(s.step("save key command", s.key("ctrl+s") && e2e::folder_until(s.folder, [&] {
+        return e2e::inode_of(file) != before;
+    })));
+    s.step("the box saved", e2e::count_of(e2e::text_of(file), "\"colorselector\"") == 1u);
     s.quit(run);
 }
 
