@@ -29,6 +29,11 @@ juce::String interface_family()
 void colourselector_checkerboard(juce::Graphics &g, juce::Rectangle<int> area, int cell,
                                  juce::Colour colour)
 {
+    if (colour.isOpaque()) {  // both cells come out as the colour itself
+        g.setColour(colour);
+        g.fillRect(area);
+        return;
+    }
     g.fillCheckerBoard(area.toFloat(), static_cast<float>(cell), static_cast<float>(cell),
                        juce::Colour(0xFFDDDDDDu).overlaidWith(colour),
                        juce::Colour(0xFFFFFFFFu).overlaidWith(colour));
@@ -91,17 +96,32 @@ void JColourSpaceView::paint(juce::Graphics &g)
     const auto w = static_cast<float>(getWidth() - 2 * E);
     const auto h = static_cast<float>(getHeight() - 2 * E);
     const juce::Rectangle<int> clip = g.getClipBounds();
+    const int rowStart = std::max(clip.getY(), E) & ~1;
+    const int columnStart = std::max(clip.getX(), E) & ~1;
     const int rowEnd = std::min(getHeight() - E, clip.getBottom()) | 1;
     const int columnEnd = std::min(getWidth() - E, clip.getRight()) | 1;
-    const float hue = owner.getHue();
-    for (int r = std::max(clip.getY(), E) & ~1; r < rowEnd; r += 2) {
-        const float b = unit(1.0f - static_cast<float>(r - E) / h);
-        for (int c = std::max(clip.getX(), E) & ~1; c < columnEnd; c += 2) {
-            const float s = unit(static_cast<float>(c - E) / w);
-            g.setColour(juce::Colour(hue, s, b, static_cast<juce::uint8>(255)));
-            g.fillRect(c, r, 2, 2);
+    if (rowStart >= rowEnd || columnStart >= columnEnd) return;
+    // The 2 by 2 cells go straight into the pixels of one picture of the area, drawn at once:
+    // the field repaints on every drag of the strip, and a fill per cell is too slow for that.
+    const int cellsWide = (columnEnd - columnStart + 1) / 2, cellsHigh = (rowEnd - rowStart + 1) / 2;
+    juce::Image cells(juce::Image::RGB, cellsWide * 2, cellsHigh * 2, false);
+    {
+        juce::Image::BitmapData pixels(cells, juce::Image::BitmapData::writeOnly);
+        const float hue = owner.getHue();
+        for (int row = 0; row < cellsHigh; ++row) {
+            const int r = rowStart + 2 * row;
+            const float b = unit(1.0f - static_cast<float>(r - E) / h);
+            for (int column = 0; column < cellsWide; ++column) {
+                const int c = columnStart + 2 * column;
+                const float s = unit(static_cast<float>(c - E) / w);
+                const juce::Colour colour(hue, s, b, static_cast<juce::uint8>(255));
+                for (int dy = 0; dy < 2; ++dy)
+                    for (int dx = 0; dx < 2; ++dx)
+                        pixels.setPixelColour(2 * column + dx, 2 * row + dy, colour);
+            }
         }
     }
+    g.drawImageAt(cells, columnStart, rowStart);
 }
 
 void JColourSpaceView::resized()

@@ -166,6 +166,14 @@ TEST_F(ColourSelectorTest, PaintsFieldStripPreviewAndSwatchesAtNamedPoints)
     expect_near(juce::Colour(0xFFFFFFFFu), pixel(image, selector->getSwatchComponent(1), {15, 9}),
                 0, "swatch 2: white");
     expect_near(juce::Colour(0xFFE6E6E6u), image.getPixelAt(2, 258), 0, "background");
+    // A see-through colour shows over a checkerboard of light and white cells.
+    const juce::Colour half(0x80FF0000u);
+    selector->setCurrentColour(half, true);
+    image = selector->createComponentSnapshot(selector->getLocalBounds());
+    const juce::Colour light = pixel(image, selector->getPreview(), {2, 2});
+    const juce::Colour white = pixel(image, selector->getPreview(), {12, 2});
+    expect_near(juce::Colour(0xFFDDDDDDu).overlaidWith(half), light, 1, "a light cell");
+    expect_near(juce::Colour(0xFFFFFFFFu).overlaidWith(half), white, 1, "a white cell");
 }
 
 TEST_F(ColourSelectorTest, SliderTextsOfEachModeTypedIntoTheBox)
