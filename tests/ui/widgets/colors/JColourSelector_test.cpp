@@ -10,6 +10,12 @@
 #include <memory>
 
 #include "graphics/colors/swatches.h"
+#include "kernel/object/classes/method_cast.h"
+#include "support/filedialog_standin.h"
+#include "support/temp_folder.h"
+#include "support/test_class.h"
+#include "ui/colors/MyColourSelectorListener.h"
+#include "zol_atom.h"
 #include "support/gui/mouse_events.h"
 #include "support/gui/wait_for.h"
 #include "support/gui/window_manager_names.h"
@@ -326,6 +332,84 @@ TEST_F(ColourSelectorTest, SwatchClicksPickAndStoreColours)
     EXPECT_FALSE(store.getToggleState());
     EXPECT_EQ(0xFF102030u, swatches_get(9));
     EXPECT_EQ(1, swatches_changed());
+}
+
+TEST_F(ColourSelectorTest, LoadAndSaveGoThroughTheFileDialogs)
+{
+    show();
+    TempFolder folder;
+    folder.addFile("mine.zolswatches", R"({"swatches": [{"color": [1, 0, 0, 1]}]})");
+    FileDialogStandIn dialogs;
+    juce::TextButton &load = selector->getButton(JColourSelector::buttonLoad);
+    juce::TextButton &save = selector->getButton(JColourSelector::buttonSave);
+    // Cancelled, neither changes anything.
+    click(at(load, load.getLocalBounds().getCentre()));
+    click(at(save, save.getLocalBounds().getCentre()));
+    drain();
+    EXPECT_EQ(2u, dialogs.asked.size());
+    EXPECT_EQ(0xFF000000u, swatches_get(0));
+    EXPECT_EQ(0, swatches_changed());
+    // Chosen: the file's swatch goes in and the table counts as changed.
+    dialogs.chosen = folder.at("mine.zolswatches");
+    click(at(load, load.getLocalBounds().getCentre()));
+    drain();
+    EXPECT_EQ(0xFFFF0000u, swatches_get(0));
+    EXPECT_EQ(1, swatches_changed());
+    dialogs.chosen = folder.at("saved.zolswatches");
+    click(at(save, save.getLocalBounds().getCentre()));
+    drain();
+    ASSERT_EQ(4u, dialogs.asked.size());
+    EXPECT_TRUE(dialogs.asked[3].save);
+    EXPECT_EQ("untitled.zolswatches", dialogs.asked[3].proposed);
+    EXPECT_NE(std::string::npos, file_contents(folder.at("saved.zolswatches")).find("\"swatches\""));
+    // An unreadable file changes no swatch but still counts as a change.
+    swatches_reset();
+    folder.addFile("bad.zolswatches", "nothing");
+    dialogs.chosen = folder.at("bad.zolswatches");
+    click(at(load, load.getLocalBounds().getCentre()));
+    drain();
+    EXPECT_EQ(0xFF000000u, swatches_get(0));
+    EXPECT_EQ(1, swatches_changed());
+}
+
+struct Target {
+    t_object ob;
+    std::vector<double> *heard;
+};
+
+void *target_list(Target *x, t_symbol *, int32_t ac, t_atom *av) noexcept
+{
+    for (int32_t i = 0; i < ac; ++i) x->heard->push_back(atom_getfloat(&av[i]));
+    return nullptr;
+}
+
+TEST_F(ColourSelectorTest, AToolkitSelectorsChangesReachTheTargetAsAList)
+{
+    static t_class *const c = test_class_new("zptestlisttarget", sizeof(Target), [](t_class *k) {
+        class_addmethod(k, as_method(target_list), "list", ZOL_ARG_GIMME, 0);
+    });
+    std::vector<double> heard;
+    auto *target = static_cast<Target *>(object_alloc(c));
+    target->heard = &heard;
+    MyColourSelectorListener listener(&target->ob);
+    {
+        juce::ColourSelector opaque(juce::ColourSelector::showSliders);  // no alpha shown
+        opaque.addChangeListener(&listener);
+        opaque.setCurrentColour(juce::Colour(0x40336699u));
+        ASSERT_TRUE(gui_wait::waitFor([&] { return heard.size() == 4; }));
+        EXPECT_FLOAT_EQ(0x33 / 255.0f, static_cast<float>(heard[0]));
+        EXPECT_FLOAT_EQ(0x99 / 255.0f, static_cast<float>(heard[2]));
+        EXPECT_EQ(1.0, heard[3]);
+        opaque.removeChangeListener(&listener);
+    }
+    listener.setTarget(nullptr);
+    juce::ColourSelector untargeted;
+    untargeted.addChangeListener(&listener);
+    untargeted.setCurrentColour(juce::Colour(0xFF112233u));
+    drain();
+    EXPECT_EQ(4u, heard.size());
+    untargeted.removeChangeListener(&listener);
+    object_free(target);
 }
 
 }  // namespace JColourSelector_test
