@@ -14,7 +14,9 @@
 #include "support/filedialog_standin.h"
 #include "support/temp_folder.h"
 #include "support/test_class.h"
+#include "patcher/document/drag/jdrag.h"
 #include "ui/colors/MyColourSelectorListener.h"
+#include "zol_jdrag.h"
 #include "zol_atom.h"
 #include "support/gui/mouse_events.h"
 #include "support/gui/wait_for.h"
@@ -410,6 +412,68 @@ TEST_F(ColourSelectorTest, AToolkitSelectorsChangesReachTheTargetAsAList)
     EXPECT_EQ(4u, heard.size());
     untargeted.removeChangeListener(&listener);
     object_free(target);
+}
+
+// A window that carries drags, holding a selector that may move.
+struct DragWindow : public juce::Component, public juce::DragAndDropContainer {
+};
+
+TEST(ColourSelectorDrag, ThePreviewDragsItsColourAndAFreeSelectorMoves)
+{
+    std::unique_ptr<juce::ScopedJuceInitialiser_GUI> toolkit;
+    if (const char *why = window_manager_names::start_on_display(toolkit)) GTEST_SKIP() << why;
+    swatches_reset();
+    {
+        DragWindow window;
+        JColourSelector selector;
+        window.setBounds(40, 40, 500, 520);
+        selector.setBounds(20, 20, 300, 420);
+        window.addAndMakeVisible(selector);
+        window.addToDesktop(0);
+        window.setVisible(true);
+        ASSERT_TRUE(gui_wait::waitFor([&] { return window.isShowing(); }));
+        selector.setCurrentColour(juce::Colour(0xFF336699u), true);
+        juce::ComponentPeer &peer = *window.getPeer();
+        juce::int64 now = juce::Time::currentTimeMillis();
+        auto send = [&](juce::Point<int> at, bool down) {
+            gui_events::send_mouse(peer, at.toFloat(),
+                                   down ? juce::ModifierKeys::leftButtonModifier : juce::ModifierKeys(),
+                                   down ? 1.0f : 0.0f, now++);
+        };
+        const juce::Point<int> from = window.getLocalPoint(&selector.getPreview(), juce::Point<int>(20, 10));
+        send(from, false);
+        send(from, true);
+        send(from + juce::Point<int>(30, 40), true);
+        ASSERT_TRUE(window.isDragAndDropActive());
+        t_object *drag = jdrag_get();
+        ASSERT_NE(nullptr, drag);
+        EXPECT_EQ(juce::String(jdrag_pointerstring(drag)),
+                  window.getCurrentDragDescription().toString());
+        t_object *item = jdrag_getobject(drag, 0);
+        ASSERT_NE(nullptr, item);
+        EXPECT_EQ(gensym("colordrag"), object_classname(item));
+        double rgba[4] = {0, 0, 0, 0};
+        object_attr_getdouble_array(item, gensym("color"), 4, rgba);
+        EXPECT_DOUBLE_EQ(0x33 / 255.0, rgba[0]);
+        EXPECT_DOUBLE_EQ(0x99 / 255.0, rgba[2]);
+        send(from + juce::Point<int>(30, 40), false);
+        ASSERT_TRUE(gui_wait::waitFor([&] { return !window.isDragAndDropActive(); }));
+        // Not fixed: a drag on its own background moves it by as much, its size kept.
+        const juce::Point<int> background = window.getLocalPoint(&selector, juce::Point<int>(2, 258));
+        send(background, false);
+        send(background, true);
+        send(background + juce::Point<int>(15, 9), true);
+        send(background + juce::Point<int>(15, 9), false);
+        EXPECT_EQ(juce::Rectangle<int>(35, 29, 300, 420), selector.getBounds());
+        selector.setFixed();
+        send(background + juce::Point<int>(15, 9), false);
+        send(background + juce::Point<int>(15, 9), true);
+        send(background + juce::Point<int>(40, 30), true);
+        send(background + juce::Point<int>(40, 30), false);
+        EXPECT_EQ(juce::Rectangle<int>(35, 29, 300, 420), selector.getBounds());
+        window.removeFromDesktop();
+    }
+    swatches_reset();
 }
 
 }  // namespace JColourSelector_test
