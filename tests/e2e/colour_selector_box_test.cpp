@@ -33,11 +33,13 @@ TEST(Desktop, AColourSelectorBoxShowsTheColourClickedInItsField)
     // The chooser's background, a light grey, fills the box below its preview.
     const juce::Point<int> background = s.screen_of(boxAt + juce::Point<int>(2, 258));
     ASSERT_TRUE(s.until("the chooser drawn", [&](const juce::Image &screen) {
-        return e2e::near(screen.getPixelAt(background.x, background.y), juce::Colour(0xFFE6E6E6u), 6);
+        const juce::Colour grey(0xFFE6E6E6u);
+        return e2e::near(screen.getPixelAt(background.x, background.y), grey, 6);
     }));
     ASSERT_TRUE(s.step("lock key command", s.key("ctrl+e")));
     // The field is at (4, 38) in the box, 247 wide; its inner edge is 7 pixels in.
-    ASSERT_TRUE(s.step("click the field's top right", s.click(boxAt + juce::Point<int>(4 + 240, 38 + 7))));
+    const juce::Point<int> fieldTopRight = boxAt + juce::Point<int>(4 + 240, 38 + 7);
+    ASSERT_TRUE(s.step("click the field's top right", s.click(fieldTopRight)));
     const juce::Point<int> preview = s.screen_of(boxAt + juce::Point<int>(150, 19));
     juce::Image shown;
     ASSERT_TRUE(s.until("the current colour shows red", [&](const juce::Image &screen) {

@@ -231,7 +231,9 @@ void JColourSelector::refreshSliderTexts()
 
 void JColourSelector::sliderValueChanged(juce::Slider *)
 {
-    auto byte = [this](int i) { return static_cast<juce::uint8>(static_cast<int>(sliders[static_cast<size_t>(i)]->getValue())); };
+    auto byte = [this](size_t i) {
+        return static_cast<juce::uint8>(static_cast<int>(sliders[i]->getValue()));
+    };
     const juce::Colour c(byte(0), byte(1), byte(2), byte(3));
     if (c == colour) return;
     takeColour(c);

@@ -28,11 +28,25 @@ class ZOL_INTERNAL JColourSelector : public juce::Component,
                                      private juce::Button::Listener {
 public:
     enum Mode { mode0to255 = 1, mode0to1 = 2, modeHex = 3 };
-    enum Section { showAlpha = 1, showPreview = 2, showSliders = 4, showField = 8, showButtons = 16 };
-    enum ButtonId { buttonMode255 = 1, buttonMode1, buttonModeHex, buttonStore, buttonLoad, buttonSave };
+    enum Section {
+        showAlpha = 1,
+        showPreview = 2,
+        showSliders = 4,
+        showField = 8,
+        showButtons = 16
+    };
+    enum ButtonId {
+        buttonMode255 = 1,
+        buttonMode1,
+        buttonModeHex,
+        buttonStore,
+        buttonLoad,
+        buttonSave
+    };
 
     // Every section always shows: the arguments are kept for callers only.
-    explicit JColourSelector(int sectionsToShow = 31, int edgeGap = 4, int gapAroundColourSpaceComponent = 7);
+    explicit JColourSelector(int sectionsToShow = 31, int edgeGap = 4,
+                             int gapAroundColourSpaceComponent = 7);
     ~JColourSelector() override;
 
     virtual int getNumSwatches() const;

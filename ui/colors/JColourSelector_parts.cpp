@@ -103,7 +103,8 @@ void JColourSpaceView::paint(juce::Graphics &g)
     if (rowStart >= rowEnd || columnStart >= columnEnd) return;
     // The 2 by 2 cells go straight into the pixels of one picture of the area, drawn at once:
     // the field repaints on every drag of the strip, and a fill per cell is too slow for that.
-    const int cellsWide = (columnEnd - columnStart + 1) / 2, cellsHigh = (rowEnd - rowStart + 1) / 2;
+    const int cellsWide = (columnEnd - columnStart + 1) / 2;
+    const int cellsHigh = (rowEnd - rowStart + 1) / 2;
     juce::Image cells(juce::Image::RGB, cellsWide * 2, cellsHigh * 2, false);
     {
         juce::Image::BitmapData pixels(cells, juce::Image::BitmapData::writeOnly);

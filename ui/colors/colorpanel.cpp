@@ -195,8 +195,9 @@ void apply_to_selection(const double *rgba)
     t_object *patcher = patcherview_get_patcher(view);
     t_object *controller = patcher ? jpatcher_get_controller(patcher) : nullptr;
     const int32_t began =
-        controller ? jpatchercontroller_begintransaction_key_ifnotreplaying(controller, "colorchange")
-                   : 0;
+        controller
+            ? jpatchercontroller_begintransaction_key_ifnotreplaying(controller, "colorchange")
+            : 0;
     t_atom values[4];
     for (int i = 0; i < 4; ++i) atom_setfloat(&values[i], rgba[i]);
     for (t_object *o : targets) {

@@ -139,7 +139,8 @@ TEST_F(ColourSelectorTest, LayoutOfTheFullSizeSelector)
     for (const Button &b : {Button{1, 8, 47}, Button{2, 58, 37}, Button{3, 98, 37},
                             Button{4, 142, 47}, Button{5, 192, 47}, Button{6, 242, 47}}) {
         SCOPED_TRACE(b.id);
-        EXPECT_EQ(juce::Rectangle<int>(b.x, 234, b.width, 20), selector->getButton(b.id).getBounds());
+        EXPECT_EQ(juce::Rectangle<int>(b.x, 234, b.width, 20),
+                  selector->getButton(b.id).getBounds());
     }
     ASSERT_EQ(56, selector->getNumSwatchComponents());
     for (int i = 0; i < 56; ++i) {
@@ -206,7 +207,8 @@ TEST_F(ColourSelectorTest, SliderTextsOfEachModeTypedIntoTheBox)
         juce::Label *box = text_box(red);
         ASSERT_NE(nullptr, box);
         box->setText(c.typed, juce::sendNotificationSync);
-        ASSERT_TRUE(gui_wait::waitFor([&] { return selector->getCurrentColour().getRed() == c.want; }))
+        ASSERT_TRUE(gui_wait::waitFor(
+            [&] { return selector->getCurrentColour().getRed() == c.want; }))
             << int(selector->getCurrentColour().getRed());
     }
     struct Shown {
@@ -363,7 +365,8 @@ TEST_F(ColourSelectorTest, LoadAndSaveGoThroughTheFileDialogs)
     ASSERT_EQ(4u, dialogs.asked.size());
     EXPECT_TRUE(dialogs.asked[3].save);
     EXPECT_EQ("untitled.zolswatches", dialogs.asked[3].proposed);
-    EXPECT_NE(std::string::npos, file_contents(folder.at("saved.zolswatches")).find("\"swatches\""));
+    const std::string saved = file_contents(folder.at("saved.zolswatches"));
+    EXPECT_NE(std::string::npos, saved.find("\"swatches\""));
     // An unreadable file changes no swatch but still counts as a change.
     swatches_reset();
     folder.addFile("bad.zolswatches", "nothing");
@@ -436,11 +439,12 @@ TEST(ColourSelectorDrag, ThePreviewDragsItsColourAndAFreeSelectorMoves)
         juce::ComponentPeer &peer = *window.getPeer();
         juce::int64 now = juce::Time::currentTimeMillis();
         auto send = [&](juce::Point<int> at, bool down) {
-            gui_events::send_mouse(peer, at.toFloat(),
-                                   down ? juce::ModifierKeys::leftButtonModifier : juce::ModifierKeys(),
-                                   down ? 1.0f : 0.0f, now++);
+            const juce::ModifierKeys mods =
+                down ? juce::ModifierKeys::leftButtonModifier : juce::ModifierKeys();
+            gui_events::send_mouse(peer, at.toFloat(), mods, down ? 1.0f : 0.0f, now++);
         };
-        const juce::Point<int> from = window.getLocalPoint(&selector.getPreview(), juce::Point<int>(20, 10));
+        const juce::Point<int> from =
+            window.getLocalPoint(&selector.getPreview(), juce::Point<int>(20, 10));
         send(from, false);
         send(from, true);
         send(from + juce::Point<int>(30, 40), true);
@@ -459,7 +463,8 @@ TEST(ColourSelectorDrag, ThePreviewDragsItsColourAndAFreeSelectorMoves)
         send(from + juce::Point<int>(30, 40), false);
         ASSERT_TRUE(gui_wait::waitFor([&] { return !window.isDragAndDropActive(); }));
         // Not fixed: a drag on its own background moves it by as much, its size kept.
-        const juce::Point<int> background = window.getLocalPoint(&selector, juce::Point<int>(2, 258));
+        const juce::Point<int> background =
+            window.getLocalPoint(&selector, juce::Point<int>(2, 258));
         send(background, false);
         send(background, true);
         send(background + juce::Point<int>(15, 9), true);

@@ -59,7 +59,8 @@ struct Phase {
 
 void record_phase(void *userdata, int32_t phase, double *rgba)
 {
-    static_cast<std::vector<Phase> *>(userdata)->push_back({phase, rgba != nullptr, rgba ? rgba[0] : -1});
+    auto *phases = static_cast<std::vector<Phase> *>(userdata);
+    phases->push_back({phase, rgba != nullptr, rgba ? rgba[0] : -1});
 }
 
 std::vector<int32_t> phases_of(const std::vector<Phase> &got)
@@ -298,10 +299,10 @@ TEST_F(ColourPanel, WithoutAClientTheColourGoesToTheFrontSelectionAsOneStep)
     atom_setsym(&bgname, gensym("bgcolor"));
     t_atom white[4];
     for (t_atom &a : white) atom_setfloat(&a, 1.0);
-    ASSERT_EQ(ZOL_ERR_NONE, object_addattr(boxes[2], attribute_new_atoms("colorattrname",
-                                                                         gensym("symbol"), 0, 1, &bgname)));
-    ASSERT_EQ(ZOL_ERR_NONE, object_addattr(boxes[2], attribute_new_atoms("bgcolor",
-                                                                         gensym("float64"), 0, 4, white)));
+    t_object *named = attribute_new_atoms("colorattrname", gensym("symbol"), 0, 1, &bgname);
+    t_object *bgcolor = attribute_new_atoms("bgcolor", gensym("float64"), 0, 4, white);
+    ASSERT_EQ(ZOL_ERR_NONE, object_addattr(boxes[2], named));
+    ASSERT_EQ(ZOL_ERR_NONE, object_addattr(boxes[2], bgcolor));
     object_method(front, gensym("vis"));
     ASSERT_TRUE(gui_wait::waitFor([&] { return window_of(front) != nullptr; }));
     t_object *window = window_of(front);
@@ -310,7 +311,8 @@ TEST_F(ColourPanel, WithoutAClientTheColourGoesToTheFrontSelectionAsOneStep)
     object_attr_setobj(window, gensym("commandtarget"), view);
     t_object *zol = gensym("zol")->s_thing;
     ASSERT_NE(nullptr, zol);
-    auto *savedFront = static_cast<t_object *>(object_attr_getobj(zol, gensym("activenonfloatingwindow")));
+    t_symbol *frontKey = gensym("activenonfloatingwindow");
+    auto *savedFront = static_cast<t_object *>(object_attr_getobj(zol, frontKey));
     object_attr_setobj(zol, gensym("activenonfloatingwindow"), window);
     t_atom selected[3];
     for (int i = 0; i < 3; ++i) atom_setobj(&selected[i], boxes[i]);
