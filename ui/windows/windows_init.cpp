@@ -20,6 +20,7 @@
 #include "patcher/document/drag/jdrag.h"
 #include "ui/widgets/dragrecipient.h"
 #include "ui/widgets/svgcolor/svgcolor.h"
+#include "ui/colors/colorpanel.h"
 
 void windows_initclasses(void) noexcept
 {
@@ -41,6 +42,7 @@ void windows_initclasses(void) noexcept
     jdevicechangedetector_initclass();
     tourguide_initclass();
     tourholder_initclass();
+    colors_initclasses();
     menubar_setup();
     jdrag_setraisewindow(DragRecipient::raiseFirstCaptionedWindow);
 }
