@@ -19,6 +19,8 @@
 #include "ui/windows/toolwindows/JPatcherHolderComponent.h"
 #include "patcher/document/drag/jdrag.h"
 #include "ui/widgets/dragrecipient.h"
+#include "ui/widgets/draglist.h"
+#include "ui/widgets/rectbar.h"
 #include "ui/widgets/svgcolor/svgcolor.h"
 
 void windows_initclasses(void) noexcept
@@ -41,6 +43,8 @@ void windows_initclasses(void) noexcept
     jdevicechangedetector_initclass();
     tourguide_initclass();
     tourholder_initclass();
+    rectbar_initclass();
+    draglist_initclass();
     menubar_setup();
     jdrag_setraisewindow(DragRecipient::raiseFirstCaptionedWindow);
 }

@@ -32,3 +32,13 @@ void ZolTopLevelWindow::setNativeFullScreen(bool on)
     attachMenuBar(shouldShowMenuBar());
     if (!boundsBeforeFullScreen.isEmpty()) setBounds(boundsBeforeFullScreen);
 }
+
+void jwind_setpeerfullscreen(juce::Component *component, bool on) noexcept
+{
+    juce::ComponentPeer *peer = component ? component->getPeer() : nullptr;
+    if (!peer) return;
+    if (auto *window = dynamic_cast<ZolTopLevelWindow *>(&peer->getComponent()))
+        window->setNativeFullScreen(on);
+    else
+        peer->setFullScreen(on);
+}

@@ -418,5 +418,28 @@ TEST_F(TopLevelWindow, EachWindowShowsItsOwnersFrame)
     EXPECT_TRUE(juce::PNGImageFormat().writeImageToStream(screen, stream));
 }
 
+// Any component shown in a window of ours reaches the window's own full screen; a component in
+// a plain toolkit window reaches the toolkit's; one in no window reaches nothing.
+TEST_F(TopLevelWindow, APeerFullScreenFromAComponentIsItsWindowsOwn)
+{
+    Owner owner;
+    t_object *w = open(owner);
+    ASSERT_NE(nullptr, w);
+    ZolTopLevelWindow *c = component_of(w);
+    juce::Component inside;
+    c->addAndMakeVisible(inside);
+    jwind_setpeerfullscreen(&inside, true);
+    EXPECT_TRUE(c->isNativeFullScreen());
+    jwind_setpeerfullscreen(c, false);
+    EXPECT_FALSE(c->isNativeFullScreen());
+    c->removeChildComponent(&inside);
+
+    juce::Component loose;
+    jwind_setpeerfullscreen(&loose, true);  // no window: nothing
+    jwind_setpeerfullscreen(nullptr, true);
+    EXPECT_FALSE(c->isNativeFullScreen());
+    close(w);
+}
+
 }  // namespace ZolTopLevelWindow_test
 }  // namespace
