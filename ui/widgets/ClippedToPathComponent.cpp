@@ -135,7 +135,8 @@ ClippedToPathComponent::ClippedToPathComponent()
 
 ClippedToPathComponent::~ClippedToPathComponent()
 {
-    setContentComponent(nullptr);
+    // Idle, it asks nothing of the toolkit: the process may free it after the toolkit went.
+    if (content || holder->isOnDesktop()) setContentComponent(nullptr);
     holder.reset();
 }
 

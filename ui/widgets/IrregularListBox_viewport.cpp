@@ -168,9 +168,9 @@ bool IrregularListBox::ListViewport::keyPressed(const KeyPress &key)
 {
     // Plain (or, with multiple selection, shifted) scrolling keys move the selection instead.
     const ModifierKeys mods = key.getModifiers();
+    const bool shiftOnly = mods == ModifierKeys(ModifierKeys::shiftModifier);
     if (respondsToKey(key) &&
-        (mods.getRawFlags() == 0 ||
-         (owner.getMultipleSelectionEnabled() && mods == ModifierKeys(ModifierKeys::shiftModifier))))
+        (mods.getRawFlags() == 0 || (owner.getMultipleSelectionEnabled() && shiftOnly)))
         return false;
     return Viewport::keyPressed(key);
 }

@@ -78,6 +78,10 @@ protected:
         window.addToDesktop(0);
         window.setVisible(true);
         ASSERT_TRUE(gui_wait::waitFor([this] { return window.isShowing(); }));
+        // The holder comes onto the desktop in front of the window, as when a lens shows a
+        // patcher after the patcher's window opened: the window's hit test passes over it.
+        clipped->setContentComponent(nullptr);
+        clipped->setContentComponent(&content);
     }
     void click(juce::Point<int> at)
     {
@@ -146,8 +150,8 @@ TEST_F(Clipped, TheContentIsWhereTheClippedComponentIsOnScreen)
     clipped->setTopLeftPosition(70, 30);
     EXPECT_EQ(window.getScreenPosition() + juce::Point<int>(70, 30), content.getScreenPosition());
     EXPECT_EQ(clipped->getScreenBounds(), content.getScreenBounds());
-    EXPECT_EQ(juce::Point<int>(10, 10),
-              content.getLocalPoint(nullptr, clipped->localPointToGlobal(juce::Point<int>(10, 10))));
+    const juce::Point<int> screen = clipped->localPointToGlobal(juce::Point<int>(10, 10));
+    EXPECT_EQ(juce::Point<int>(10, 10), content.getLocalPoint(nullptr, screen));
     // A menu the content opens is placed against the lens on screen.
     const juce::PopupMenu::Options options =
         juce::PopupMenu::Options().withTargetComponent(&content);

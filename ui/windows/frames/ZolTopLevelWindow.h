@@ -172,10 +172,3 @@ private:
 /* The owner's frame component, asked with "getcomponent"/"getframecomponent" (null when it
    has none). */
 ZOL_INTERNAL juce::Component *zoltoplevel_askcomponent(t_object *owner, t_symbol *selector);
-
-/* (component, on): the native window of component (its own peer when it is on the desktop,
-   else the one it is shown in; none: nothing) enters full screen or leaves it: a window of
-   ours through setNativeFullScreen, any other through the toolkit's own full screen. One call
-   for both "full screen or back" and "maximise or restore": on this system a window's own
-   full screen is what maximising a patcher window asks for. Main thread. */
-ZOL_INTERNAL void jwind_setpeerfullscreen(juce::Component *component, bool on) noexcept;

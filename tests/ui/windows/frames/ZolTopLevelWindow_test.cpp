@@ -15,6 +15,7 @@
 #include "support/gui/wait_for.h"
 #include "support/held_theme_colour.h"
 #include "tests/ui/windows/window_owner.h"
+#include "ui/windows/frames/peerfullscreen.h"
 
 namespace {
 namespace ZolTopLevelWindow_test {
@@ -427,7 +428,8 @@ TEST_F(TopLevelWindow, APeerFullScreenFromAComponentIsItsWindowsOwn)
     ASSERT_NE(nullptr, w);
     ZolTopLevelWindow *c = component_of(w);
     juce::Component inside;
-    c->addAndMakeVisible(inside);
+    inside.setBounds(0, 0, 10, 10);
+    c->juce::Component::addAndMakeVisible(inside);  // beside the window's content
     jwind_setpeerfullscreen(&inside, true);
     EXPECT_TRUE(c->isNativeFullScreen());
     jwind_setpeerfullscreen(c, false);
