@@ -165,8 +165,9 @@ void ClippedToPathComponent::setContentComponent(juce::Component *newContent)
     if (newContent) {
         holder->addAndMakeVisible(newContent);
         if (!holder->isOnDesktop()) holder->addToDesktop(0);
-    } else if (holder->isOnDesktop()) {
-        holder->removeFromDesktop();
+    } else {
+        if (holder->isOnDesktop()) holder->removeFromDesktop();
+        picture = juce::Image();
     }
     resized();
     repaint();
@@ -182,15 +183,18 @@ void ClippedToPathComponent::paint(juce::Graphics &g)
 {
     if (holder->getWidth() <= 0 || holder->getHeight() <= 0) return;
     const juce::Rectangle<int> clip = g.getClipBounds();
-    juce::Image image(juce::Image::ARGB, juce::jmax(holder->getWidth(), clip.getRight()),
-                      juce::jmax(holder->getHeight(), clip.getBottom()), false);
+    const int width = juce::jmax(holder->getWidth(), clip.getRight()),
+              height = juce::jmax(holder->getHeight(), clip.getBottom());
+    // Kept between paints: only the clip area is cleared and drawn each time.
+    if (picture.getWidth() < width || picture.getHeight() < height)
+        picture = juce::Image(juce::Image::ARGB, width, height, false);
     {
-        image.clear(clip);
-        juce::Graphics picture(image);
-        picture.reduceClipRegion(clip);
-        holder->paintEntireComponent(picture, false);
+        picture.clear(clip);
+        juce::Graphics drawn(picture);
+        drawn.reduceClipRegion(clip);
+        holder->paintEntireComponent(drawn, false);
     }
-    g.setFillType(juce::FillType(image, juce::AffineTransform()));
+    g.setFillType(juce::FillType(picture, juce::AffineTransform()));
     g.fillPath(clipPath);
     g.setColour(jcolor_themecolour("formatpalette_background", juce::Colour()));
     g.strokePath(clipPath, juce::PathStrokeType(outlineThickness, juce::PathStrokeType::mitered,

@@ -60,6 +60,7 @@ private:
     std::unique_ptr<PeerHolderComp> holder;
     juce::Component::SafePointer<juce::Component> content;
     juce::Path clipPath;
+    juce::Image picture;  // the holder as last painted, at least as large as the holder
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ClippedToPathComponent)
 };
