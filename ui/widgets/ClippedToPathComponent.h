@@ -1,10 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* A component that shows another component (its content) only inside an outline path, with
-   the outline stroked in the interface colour "formatpalette_background". The content lives in
-   a holder child whose picture is drawn through an image effect clipped to the outline, so the
-   content's own repaints still reach the screen. The holder and the component let every mouse
-   event through to what lies under them. Main thread. */
+   the outline stroked 5 pixels wide in the interface colour "formatpalette_background". The
+   content does not live inside the clipped component: it lives in a holder on the desktop
+   whose peer is a stand-in of our own, telling the toolkit that the holder sits exactly where
+   the clipped component is on screen. So the content's screen position follows the clipped
+   component (its popup menus open under the outline), its repaints become the clipped
+   component's, and the clipped component paints the holder into an image and fills the
+   outline with it. Mouse events inside the outline are handed to the holder's peer, which
+   routes them to the content under the pointer; a wheel the content leaves goes on to the
+   clipped component's parent. Outside the outline the pointer reaches what lies below.
+
+   The holder is on the desktop only while there is content, so an idle clipped component
+   holds no peer and asks nothing of the toolkit when it goes. Handed events come from a
+   pointer source of another kind than the one being handled (the pen for the mouse), since
+   the toolkit keeps one state per source and the real event is still being handled. Main
+   thread. */
 #pragma once
+
+#include <memory>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -15,30 +28,39 @@ public:
     ClippedToPathComponent();
     ~ClippedToPathComponent() override;
 
-    /* Copies the outline (local coordinates) and repaints. */
+    /* Copies the outline (local coordinates, non-zero winding) and repaints. */
     void setClipPath(const juce::Path &path);
-    /* Takes the content out of the holder (null: none); the content fills the holder. The
-       content is not owned. */
+    const juce::Path &getClipPath() const { return clipPath; }
+    /* Takes the old content out of the holder and puts content (null: none) in, filling it.
+       The content is not owned. */
     void setContentComponent(juce::Component *content);
     juce::Component *getContentComponent() const { return content.getComponent(); }
+    /* The carrier of the content, on the desktop while there is content. */
+    juce::Component &getHolder() const;
+    /* The holder's stand-in peer, null while the holder is off the desktop. */
+    juce::ComponentPeer *getHolderPeer() const;
 
+    void paint(juce::Graphics &g) override;
     void resized() override;
+    bool hitTest(int x, int y) override;
+    void mouseMove(const juce::MouseEvent &e) override;
+    void mouseEnter(const juce::MouseEvent &e) override;
+    void mouseExit(const juce::MouseEvent &e) override;
+    void mouseDown(const juce::MouseEvent &e) override;
+    void mouseDrag(const juce::MouseEvent &e) override;
+    void mouseUp(const juce::MouseEvent &e) override;
+    void mouseWheelMove(const juce::MouseEvent &e, const juce::MouseWheelDetails &wheel) override;
+
+    class PeerHolderComp;
+    class ClippedToPathPeer;
 
 private:
-    class OutlineEffect : public juce::ImageEffectFilter {
-    public:
-        explicit OutlineEffect(const juce::Path &outline) : path(outline) {}
-        void applyEffect(juce::Image &image, juce::Graphics &g, float scaleFactor,
-                         float alpha) override;
+    void handOn(const juce::MouseEvent &e);
 
-    private:
-        const juce::Path &path;
-    };
-
-    juce::Path clipPath;
-    OutlineEffect effect{clipPath};  // outlives the holder that uses it
-    juce::Component holder;
+    std::unique_ptr<PeerHolderComp> holder;
     juce::Component::SafePointer<juce::Component> content;
+    juce::Path clipPath;
+    juce::Image picture;  // the holder as last painted, at least as large as the holder
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ClippedToPathComponent)
 };

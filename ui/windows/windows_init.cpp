@@ -19,6 +19,8 @@
 #include "ui/windows/toolwindows/JPatcherHolderComponent.h"
 #include "patcher/document/drag/jdrag.h"
 #include "ui/widgets/dragrecipient.h"
+#include "ui/widgets/draglist.h"
+#include "ui/widgets/rectbar.h"
 #include "ui/widgets/svgcolor/svgcolor.h"
 #include "ui/colors/colorpanel.h"
 
@@ -43,6 +45,8 @@ void windows_initclasses(void) noexcept
     tourguide_initclass();
     tourholder_initclass();
     colors_initclasses();
+    rectbar_initclass();
+    draglist_initclass();
     menubar_setup();
     jdrag_setraisewindow(DragRecipient::raiseFirstCaptionedWindow);
 }

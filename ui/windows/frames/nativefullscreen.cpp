@@ -2,8 +2,10 @@
 /* A window's own full screen: entering brings the window to the front, keeps its title bar
    and bounds, takes title bar and menu bar off and covers the whole display that holds the
    window's centre; leaving gives back the title bar, the bar and the bounds kept (when there
-   are any). The toolkit's maximise stays the native maximise. Main thread. */
+   are any). The toolkit's maximise stays the native maximise. jwind_setpeerfullscreen reaches
+   it from any component shown in such a window. Main thread. */
 #include "ui/windows/frames/ZolTopLevelWindow.h"
+#include "ui/windows/frames/peerfullscreen.h"
 
 void ZolTopLevelWindow::setNativeFullScreen(bool on)
 {
@@ -31,4 +33,14 @@ void ZolTopLevelWindow::setNativeFullScreen(bool on)
     setTitleBarHeight(titleHeightBeforeFullScreen);
     attachMenuBar(shouldShowMenuBar());
     if (!boundsBeforeFullScreen.isEmpty()) setBounds(boundsBeforeFullScreen);
+}
+
+void jwind_setpeerfullscreen(juce::Component *component, bool on) noexcept
+{
+    juce::ComponentPeer *peer = component ? component->getPeer() : nullptr;
+    if (!peer) return;
+    if (auto *window = dynamic_cast<ZolTopLevelWindow *>(&peer->getComponent()))
+        window->setNativeFullScreen(on);
+    else
+        peer->setFullScreen(on);
 }

@@ -25,6 +25,7 @@ PatcherMagnifierComponent::PatcherMagnifierComponent(t_object *magnifier) : owne
     settingsButton.setVisible(true);
     settingsButton.toBack();
     addChildComponent(clip);
+    clip.setInterceptsMouseClicks(false, false);  // the lens itself is dragged
     clip.setVisible(true);
     clip.toBack();
     setAlwaysOnTop(true);

@@ -23,13 +23,15 @@ t_symbol *const *mirrored_names()
 }
 constexpr int mirrored_count = 4;
 
-// The component under the screen point in the topmost showing window other than skipped.
-juce::Component *component_under(juce::Point<int> screen, const juce::Component *skipped)
+// The component under the screen point in the topmost showing window other than skipped and
+// the holder of the lens's own content.
+juce::Component *component_under(juce::Point<int> screen, const juce::Component *skipped,
+                                 const juce::Component *holder)
 {
     juce::Desktop &desktop = juce::Desktop::getInstance();
     for (int i = desktop.getNumComponents(); --i >= 0;) {
         juce::Component *window = desktop.getComponent(i);
-        if (!window || window == skipped || !window->isVisible()) continue;
+        if (!window || window == skipped || window == holder || !window->isVisible()) continue;
         // Not contains(): it asks the windowing system, which counts the lens over the
         // window as covering it.
         const juce::Point<int> local = window->getLocalPoint(nullptr, screen);
@@ -85,7 +87,7 @@ t_object *PatcherMagnifierComponent::getLensView() const
 
 void PatcherMagnifierComponent::retarget(juce::Point<int> screen)
 {
-    PatcherComponent *canvas = outermost_canvas(component_under(screen, this));
+    PatcherComponent *canvas = outermost_canvas(component_under(screen, this, &clip.getHolder()));
     if (!canvas) return;
     const bool fresh = canvas != getTargetCanvas();
     if (fresh) {

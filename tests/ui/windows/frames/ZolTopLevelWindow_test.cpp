@@ -15,6 +15,7 @@
 #include "support/gui/wait_for.h"
 #include "support/held_theme_colour.h"
 #include "tests/ui/windows/window_owner.h"
+#include "ui/windows/frames/peerfullscreen.h"
 
 namespace {
 namespace ZolTopLevelWindow_test {
@@ -416,6 +417,30 @@ TEST_F(TopLevelWindow, EachWindowShowsItsOwnersFrame)
     juce::FileOutputStream stream(out);
     ASSERT_TRUE(stream.openedOk());
     EXPECT_TRUE(juce::PNGImageFormat().writeImageToStream(screen, stream));
+}
+
+// Any component shown in a window of ours reaches the window's own full screen; a component in
+// a plain toolkit window reaches the toolkit's; one in no window reaches nothing.
+TEST_F(TopLevelWindow, APeerFullScreenFromAComponentIsItsWindowsOwn)
+{
+    Owner owner;
+    t_object *w = open(owner);
+    ASSERT_NE(nullptr, w);
+    ZolTopLevelWindow *c = component_of(w);
+    juce::Component inside;
+    inside.setBounds(0, 0, 10, 10);
+    c->juce::Component::addAndMakeVisible(inside);  // beside the window's content
+    jwind_setpeerfullscreen(&inside, true);
+    EXPECT_TRUE(c->isNativeFullScreen());
+    jwind_setpeerfullscreen(c, false);
+    EXPECT_FALSE(c->isNativeFullScreen());
+    c->removeChildComponent(&inside);
+
+    juce::Component loose;
+    jwind_setpeerfullscreen(&loose, true);  // no window: nothing
+    jwind_setpeerfullscreen(nullptr, true);
+    EXPECT_FALSE(c->isNativeFullScreen());
+    close(w);
 }
 
 }  // namespace ZolTopLevelWindow_test

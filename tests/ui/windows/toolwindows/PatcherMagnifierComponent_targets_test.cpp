@@ -133,7 +133,9 @@ TEST_F(MagnifierTargets, TheLensViewShowsThePointAtTwiceTheSizeInItsCentre)
     EXPECT_EQ(0, object_attr_getlong(view, gensym("enablehscroll")));
     EXPECT_EQ(0, object_attr_getlong(view, gensym("enablevscroll")));
     EXPECT_FALSE(lensCanvas()->getWantsKeyboardFocus());
-    EXPECT_TRUE(lens->isParentOf(lensCanvas()));
+    // Shown in the lens: its content, which sits on screen exactly where the lens is.
+    EXPECT_TRUE(lensCanvas()->isShowing());
+    EXPECT_EQ(lens->getScreenBounds(), lensCanvas()->getScreenBounds());
 
     double rect[4] = {0, 0, 0, 0}, span[4] = {0, 0, 0, 0}, shown[4] = {0, 0, 0, 0};
     ASSERT_EQ(4, object_attr_getdouble_array(s.view, gensym("rect"), 4, rect));

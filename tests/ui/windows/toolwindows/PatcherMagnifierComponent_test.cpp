@@ -164,6 +164,13 @@ TEST_F(MagnifierLens, WithATargetTheLensShowsThePatcherAtTwiceTheSize)
     EXPECT_NEAR(2 * (small.getCentreX() - point.x), large.getCentreX() - 100, 4);
     EXPECT_NEAR(2 * (small.getCentreY() - point.y), large.getCentreY() - 100, 4);
     EXPECT_TRUE(near(image.getPixelAt(5, 100), theme("formatpalette_background")));
+    // With ZOL_SCREENSHOT_DIR set, the lens as drawn is kept there for a person to look at.
+    if (const char *folder = std::getenv("ZOL_SCREENSHOT_DIR")) {
+        juce::File out = juce::File(folder).getChildFile("magnifier_lens.png");
+        out.deleteFile();
+        juce::FileOutputStream stream(out);
+        EXPECT_TRUE(juce::PNGImageFormat().writeImageToStream(image, stream));
+    }
 }
 
 TEST_F(MagnifierLens, FirstShownInTheMiddleOfTheMainDisplayThenWhereItWasLeft)
