@@ -295,14 +295,14 @@ void read_input(t_drv_ds *x, Pass &p, int32_t n)
     if (p.read >= p.ring) p.read = 0;
 }
 
-// False when a stop came while it waited for the play cursor or restored the buffer.
+// False when a stop came while it restored the buffer.
 bool write_output(t_drv_ds *x, Pass &p, int32_t n)
 {
     if (!x->output_buffer) {
         zero_buffers(x->h.d_outputs, x->h.d_numoutputs, n);
         return true;
     }
-    if (!wait_cursor_leaves(x, p.write, p.vector, false) && stopping(x)) return false;
+    wait_cursor_leaves(x, p.write, p.vector, false);
     void *p1 = nullptr, *p2 = nullptr;
     uint32_t b1 = 0, b2 = 0;
     bool locked = with_restore(x, [&] {
