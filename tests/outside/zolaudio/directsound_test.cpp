@@ -342,7 +342,7 @@ TEST_F(DirectSound, VectorSizeChangesWhileRunningKeepTheThreadOffFreedBuffers)
     header()->vector_callback = Counter::callback;
     send(&dsp()->d_ob, "start");
     ASSERT_TRUE(c.wait(10));
-    for (int32_t size : {128, 256, 32, 256}) {
+    for (int32_t size : {128, 256, 32, 1024}) {
         SCOPED_TRACE(size);
         int32_t asked = size;
         object_method(d, gensym("setvs"), &asked);
@@ -351,6 +351,11 @@ TEST_F(DirectSound, VectorSizeChangesWhileRunningKeepTheThreadOffFreedBuffers)
         EXPECT_EQ(size, c.sizes[std::min(now + 9, Counter::room - 1)]);
         EXPECT_EQ(size, header()->d_vectorsize);
     }
+    // The run after the last change made its device buffer for the new size: 80 ms at
+    // 44100 Hz is four vectors of 1024 (every size before it gives 3584 or 3552 frames).
+    send(&dsp()->d_ob, "stop");
+    EXPECT_EQ(4 * 1024 * 4, record().last_output_bytes);
+    EXPECT_EQ(0, record().last_output_nonzero);
     int32_t size = 5000;
     object_method(d, gensym("setvs"), &size);
     EXPECT_EQ(2048, size);
