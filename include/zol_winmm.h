@@ -246,6 +246,10 @@ ZOL_API void winmm_midi_input(uint32_t index, const unsigned char *bytes,
                               int32_t count) ZOL_NOEXCEPT;
 /* Waits until every input queued so far has been handed to its callback. */
 ZOL_API void winmm_midi_flush(void) ZOL_NOEXCEPT;
+/* The callback the open input device of that index calls, with its instance and handle, for
+   a benchmark to call as the device's thread does; 0 when no such device is open. */
+ZOL_API int32_t winmm_midi_input_callback(uint32_t index, t_midi_callback *callback,
+                                          uintptr_t *instance, HMIDIIN *handle) ZOL_NOEXCEPT;
 /* The output log since the last take, one message a line ("<name> 90 3c 64"); the bytes
    written into out, cut to size. */
 ZOL_API void winmm_midi_take_log(char *out, int32_t size) ZOL_NOEXCEPT;

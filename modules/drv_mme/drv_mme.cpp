@@ -12,6 +12,7 @@
 #include "common/module_common.h"
 #include "common/module_method.h"
 #include "drv_mme/sample_convert.h"
+#include "drv_mme/wave_driver.h"
 #include "zol_audio.h"
 #include "zol_binbuf.h"
 #include "zol_charset.h"
@@ -24,12 +25,9 @@
 
 namespace {
 
-constexpr int32_t max_vector = 2048;
+using namespace wave_driver;
+
 constexpr int32_t driver_version = 20030520;
-constexpr int32_t channels = 2;  // each way, whatever device is chosen
-constexpr int32_t rates[] = {11025, 12000, 16000, 22050, 24000, 32000,
-                             44100, 48000, 88200, 96000, 192000};
-constexpr int32_t sizes[] = {16, 32, 64, 128, 256, 512, 1024, 2048};
 
 struct mme_device {
     int32_t number;
@@ -105,57 +103,7 @@ void enumerate(DeviceList *list, bool input)
     }
 }
 
-int32_t position_of(const DeviceList &list, const mme_device *d)
-{
-    return d ? static_cast<int32_t>(d - list.devices) + 1 : 0;
-}
-
-void fill_format(WAVEFORMATEX *f, uint32_t rate)
-{
-    f->wFormatTag = WAVE_FORMAT_PCM;
-    f->nChannels = 2;
-    f->nSamplesPerSec = rate;
-    f->nAvgBytesPerSec = 4 * rate;
-    f->nBlockAlign = 4;
-    f->wBitsPerSample = 16;
-    f->cbSize = 0;
-}
-
 // ---------------------------------------------------------------- buffers and rings
-
-bool allocate_buffers(t_drv_mme *x)
-{
-    t_drv_header &h = x->h;
-    h.d_inputs = reinterpret_cast<double **>(sysmem_newptrclear(channels * sizeof(double *)));
-    h.d_outputs = reinterpret_cast<double **>(sysmem_newptrclear(channels * sizeof(double *)));
-    h.d_inputused = reinterpret_cast<int32_t *>(sysmem_newptrclear(channels * 4));
-    h.d_outputused = reinterpret_cast<int32_t *>(sysmem_newptrclear(channels * 4));
-    x->buffers_allocated = 1;
-    if (!h.d_inputs || !h.d_outputs || !h.d_inputused || !h.d_outputused) return false;
-    for (int32_t i = 0; i < channels; ++i) {
-        h.d_inputs[i] = drv_buffer_new(h.d_maxvectorsize, &x->in_blocks[i]);
-        h.d_outputs[i] = drv_buffer_new(h.d_maxvectorsize, &x->out_blocks[i]);
-        if (!h.d_inputs[i] || !h.d_outputs[i]) return false;
-    }
-    return true;
-}
-
-void free_buffers(t_drv_mme *x)
-{
-    if (!x->buffers_allocated) return;
-    for (int32_t i = 0; i < channels; ++i) {
-        drv_buffer_free(x->in_blocks[i]);
-        drv_buffer_free(x->out_blocks[i]);
-        x->in_blocks[i] = x->out_blocks[i] = nullptr;
-    }
-    for (void *table : {static_cast<void *>(x->h.d_inputs), static_cast<void *>(x->h.d_outputs),
-                        static_cast<void *>(x->h.d_inputused),
-                        static_cast<void *>(x->h.d_outputused)})
-        if (table) sysmem_freeptr(table);
-    x->h.d_inputs = x->h.d_outputs = nullptr;
-    x->h.d_inputused = x->h.d_outputused = nullptr;
-    x->buffers_allocated = 0;
-}
 
 void free_rings(t_drv_mme *x)
 {
@@ -166,15 +114,6 @@ void free_rings(t_drv_mme *x)
     x->in_memory = x->out_memory = nullptr;
     x->ring_capacity = x->frames_capacity = 0;
     x->rings_allocated = 0;
-}
-
-// Latency × 10 ms of vectors, at least two, each a wave buffer of one vector.
-int32_t ring_length_for(int32_t latency, double rate, int32_t vector)
-{
-    float length = static_cast<float>(latency) * 0.01f * static_cast<float>(rate) /
-                   static_cast<float>(vector);
-    auto n = static_cast<int32_t>(std::ceil(length));
-    return n < 2 ? 2 : n;
 }
 
 bool allocate_rings(t_drv_mme *x)
@@ -207,25 +146,6 @@ bool allocate_rings(t_drv_mme *x)
     x->frames_capacity = x->frames;
     x->rings_allocated = 1;
     return true;
-}
-
-// ---------------------------------------------------------------- requests to the engine
-
-void send_reset(t_drv_mme *, t_symbol *, int16_t, t_atom *) noexcept
-{
-    t_object *engine = gensym("dsp")->s_thing;
-    if (!engine) return;
-    if (method m = getfn(engine, gensym("reset"))) m(engine);
-}
-
-void ask_reset(t_drv_mme *x)
-{
-    defer_low(x, module_method(send_reset), nullptr, 0, nullptr);
-}
-
-void stop_engine(t_drv_mme *, t_symbol *, int16_t, t_atom *) noexcept
-{
-    if (t_object *engine = gensym("dsp")->s_thing) typedmess(engine, gensym("stop"), 0, nullptr);
 }
 
 // ---------------------------------------------------------------- the audio thread
@@ -428,12 +348,6 @@ void set_times(t_drv_mme *x, Pass &p, double ms_per_sample)
     }
 }
 
-void zero_buffers(double **buffers, int32_t count, int32_t n)
-{
-    for (int32_t i = 0; i < count; ++i)
-        if (buffers && buffers[i]) std::memset(buffers[i], 0, sizeof(double) * n);
-}
-
 // One vector; false when a stop was asked for while it waited for its output buffer.
 bool one_vector(t_drv_mme *x, Pass &p, double ms_per_sample)
 {
@@ -504,11 +418,7 @@ void audio_thread(t_drv_mme *x)
     }
     close_devices(x);
     timeEndPeriod(1);
-    if (stopping(x)) return;
-    object_error(&x->h.d_ob, "drv_mme: stopping due to error.");
-    t_atom none;
-    atom_setlong(&none, 0);
-    schedule_delay(x, module_method(stop_engine), 0, nullptr, 0, &none);
+    if (!stopping(x)) stopping_due_to_error(&x->h.d_ob, "drv_mme: stopping due to error.");
 }
 
 // ---------------------------------------------------------------- messages
@@ -638,9 +548,7 @@ void drv_mme_reset(t_drv_mme *) noexcept {}
 
 void drv_mme_driverinfo(t_drv_mme *, t_symbol **name, int32_t *count, t_symbol **names) noexcept
 {
-    if (name) *name = gensym("drv_mme");
-    if (count) *count = 1;
-    if (names) names[0] = gensym("");
+    driverinfo("drv_mme", name, count, names);
 }
 
 bool format_accepted(const mme_device *d, bool input, int32_t rate)
@@ -667,25 +575,12 @@ void drv_mme_srchoices(t_drv_mme *x, int32_t *out, int32_t *count) noexcept
 
 void drv_mme_vschoices(t_drv_mme *, int32_t *out, int32_t *count) noexcept
 {
-    int32_t n = 0;
-    for (int32_t size : sizes) {
-        if (out) out[n] = size;
-        ++n;
-    }
-    if (count) *count = n;
+    vschoices(out, count);
 }
 
 void drv_mme_defchan(t_drv_mme *, int32_t index, int32_t input, t_drv_channel_desc *d) noexcept
 {
-    if (!d) return;
-    const char *side = index == 0 ? "Left" : "Right";
-    char name[32];
-    snprintf(name, sizeof name, "%s %s", side, input ? "Input" : "Output");
-    d->c_name = gensym(name);
-    d->c_input = input ? 1 : 0;
-    d->c_number = index + 1;
-    d->c_bytespersample = 2;
-    d->c_reserved = 0;
+    defchan(index, input, d);
 }
 
 void drv_mme_numoptions(t_drv_mme *, int32_t *count) noexcept
@@ -695,76 +590,27 @@ void drv_mme_numoptions(t_drv_mme *, int32_t *count) noexcept
 
 void drv_mme_getoption(t_drv_mme *x, int32_t index, int32_t *item) noexcept
 {
-    if (!item) return;
-    switch (index) {
-    case 0: *item = position_of(inputs, x->in_device); break;
-    case 1: *item = position_of(outputs, x->out_device); break;
-    case 2: *item = x->priority / 5; break;
-    case 3: *item = x->latency ? x->latency - 1 : 7; break;
-    default: *item = 0;
-    }
-}
-
-void device_items(const DeviceList &list, t_symbol **items, int32_t *count)
-{
-    if (items) items[0] = gensym("None");
-    for (int32_t i = 0; i < list.count; ++i)
-        if (items) items[i + 1] = list.devices[i].name;
-    *count = list.count + 1;
+    getoption(x, inputs, outputs, index, item);
 }
 
 void drv_mme_defoption(t_drv_mme *, int32_t index, t_drv_option_desc *d) noexcept
 {
-    if (!d || index < 0 || index > 3) return;
-    static const char *const labels[] = {"Input Device", "Output Device", "Thread Priority",
-                                         "Latency (ms)"};
     static const char *const messages[] = {"mmeinputdeviceopt", "mmeoutputdeviceopt",
                                            "threadpriority", "mme_latency"};
-    d->o_label = gensym(labels[index]);
-    d->o_message = gensym(messages[index]);
-    d->o_reserved_symbol = gensym("");
-    d->o_reserved = 0;
-    d->o_menuflag = index == 2 ? 0 : 1;
-    t_symbol **items = d->o_items;
-    if (index == 0) device_items(inputs, items, &d->o_count);
-    if (index == 1) device_items(outputs, items, &d->o_count);
-    if (index == 2) {
-        static const char *const levels[] = {"Low", "Medium", "High", "Highest"};
-        for (int32_t i = 0; i < 4; ++i)
-            if (items) items[i] = gensym(levels[i]);
-        d->o_count = 4;
-    }
-    if (index == 3) {
-        for (int32_t i = 0; i < 25; ++i) {
-            char text[8];
-            snprintf(text, sizeof text, "%d", (i + 1) * 10);
-            if (items) items[i] = gensym(text);
-        }
-        d->o_count = 25;
-    }
-}
-
-t_symbol *name_or_none(const mme_device *d)
-{
-    return d ? d->name : gensym("None");
+    defoption(inputs, outputs, messages, index, d);
 }
 
 void drv_mme_saveprefs(t_drv_mme *x, t_binbuf *b) noexcept
 {
-    if (!b) return;
-    if (x->latency == 0) x->latency = 8;
-    t_symbol *ad = gensym("#AD");
-    binbuf_vinsert(b, "ssl", ad, gensym("version"), driver_version);
-    binbuf_vinsert(b, "sss", ad, gensym("mmeinputdevicepref"), name_or_none(x->in_device));
-    binbuf_vinsert(b, "sss", ad, gensym("mmeoutputdevicepref"), name_or_none(x->out_device));
-    binbuf_vinsert(b, "ssl", ad, gensym("threadpriority"), x->priority / 5);
-    binbuf_vinsert(b, "ssl", ad, gensym("mme_latency"), x->latency - 1);
+    static const char *const keys[] = {"mmeinputdevicepref", "mmeoutputdevicepref",
+                                       "threadpriority", "mme_latency"};
+    saveprefs(x, b, driver_version, keys);
 }
 
 void restore_version(t_drv_mme *x, t_symbol *, int16_t, t_atom *) noexcept
 {
     x->version = driver_version;
-    send_reset(x, nullptr, 0, nullptr);
+    send_reset(&x->h.d_ob, nullptr, 0, nullptr);
 }
 
 // Applied after the whole set of lines, so the lines read with the version they were saved in.
@@ -780,28 +626,16 @@ void drv_mme_getversion(t_drv_mme *x, int32_t *version) noexcept
     if (version) *version = x->version;
 }
 
-mme_device *device_at(const DeviceList &list, t_atom_long n)
-{
-    return n >= 1 && n <= list.count ? &list.devices[n - 1] : nullptr;
-}
-
 void drv_mme_inputopt(t_drv_mme *x, t_atom_long n) noexcept
 {
     x->in_device = device_at(inputs, n);
-    ask_reset(x);
+    ask_reset(&x->h.d_ob);
 }
 
 void drv_mme_outputopt(t_drv_mme *x, t_atom_long n) noexcept
 {
     x->out_device = device_at(outputs, n);
-    ask_reset(x);
-}
-
-mme_device *device_named(const DeviceList &list, t_symbol *name)
-{
-    for (int32_t i = 0; i < list.count; ++i)
-        if (list.devices[i].name == name) return &list.devices[i];
-    return nullptr;
+    ask_reset(&x->h.d_ob);
 }
 
 void drv_mme_inputpref(t_drv_mme *x, t_symbol *name) noexcept
@@ -818,7 +652,7 @@ void drv_mme_outputpref(t_drv_mme *x, t_symbol *name) noexcept
 
 void drv_mme_latency(t_drv_mme *x, t_atom_long n) noexcept
 {
-    int32_t latency = n >= 0 && n <= 24 ? static_cast<int32_t>(n) + 1 : 8;
+    int32_t latency = latency_from_item(n);
     if (latency == x->latency) return;
     bool running = is_running(x);
     drv_mme_stop(x);
@@ -831,8 +665,7 @@ void drv_mme_latency(t_drv_mme *x, t_atom_long n) noexcept
 
 void drv_mme_threadpriority(t_drv_mme *x, t_atom_long n) noexcept
 {
-    t_atom_long p = n * 5;
-    x->priority = p >= 16 ? 15 : static_cast<int32_t>(p);
+    x->priority = priority_from_item(n);
     if (x->thread) SetThreadPriority(reinterpret_cast<HANDLE>(x->thread->native_handle()),
                                      x->priority);
 }
@@ -842,16 +675,10 @@ void drv_mme_pollmode(t_drv_mme *x, t_atom_long n) noexcept
     x->poll_mode = static_cast<int32_t>(n);
 }
 
-// The sound control panel, parented to the main window; it starts no process here, so this
-// returns at once and never holds the main thread.
+// Returns at once: the control panel never holds the main thread.
 void drv_mme_setup(t_drv_mme *) noexcept
 {
-    SHELLEXECUTEINFOA info{};
-    info.cbSize = sizeof info;
-    info.fMask = SEE_MASK_NOCLOSEPROCESS;
-    info.lpFile = "mmsys.cpl";
-    info.nShow = 1;
-    ShellExecuteExA(&info);
+    open_control_panel();
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
    the same device time. */
 #include "zol_winmm.h"
 
+#include "outside/zolaudio/zolaudio_internal.h"
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -90,8 +92,7 @@ bool declared_device(bool input, uint32_t id, Declared *out)
 
 double speed()
 {
-    double s = layer().speed.load(std::memory_order_relaxed);
-    return s > 0 ? s : 1.0;
+    return zolaudio::device_speed();
 }
 
 // Real time for ms of device time.
@@ -304,6 +305,12 @@ uint32_t count(bool input)
 }
 
 }  // namespace
+
+double zolaudio::device_speed()
+{
+    double s = layer().speed.load(std::memory_order_relaxed);
+    return s > 0 ? s : 1.0;
+}
 
 void winmm_declare_devices(const t_winmm_device_decl *devices, int32_t n) noexcept
 {

@@ -279,6 +279,19 @@ void winmm_midi_input(uint32_t index, const unsigned char *bytes, int32_t count)
     m->wake.notify_all();
 }
 
+int32_t winmm_midi_input_callback(uint32_t index, t_midi_callback *callback,
+                                  uintptr_t *instance, HMIDIIN *handle) noexcept
+{
+    MidiLayer &l = midi();
+    std::lock_guard<std::mutex> guard(l.lock);
+    if (index >= l.open_inputs.size() || !l.open_inputs[index]) return 0;
+    winmm_midi *m = l.open_inputs[index];
+    if (callback) *callback = m->callback;
+    if (instance) *instance = m->instance;
+    if (handle) *handle = m;
+    return m->callback ? 1 : 0;
+}
+
 void winmm_midi_flush(void) noexcept
 {
     MidiLayer &l = midi();

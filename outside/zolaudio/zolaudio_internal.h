@@ -46,4 +46,7 @@ void engine_stop();
    again on the main queue's next pass. */
 void engine_chain_changed();
 
+/* Any thread: the device layers' speed factor (1: real time). */
+double device_speed();
+
 }  // namespace zolaudio

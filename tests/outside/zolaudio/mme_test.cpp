@@ -15,6 +15,7 @@
 #include "kernel/sched/queue_internal.h"
 #include "modules/drv_mme/sample_convert.h"
 #include "outside/zolaudio/audio_fixture.h"
+#include "outside/zolaudio/vector_counter.h"
 #include "support/console_capture.h"
 #include "support/sure_tick.h"
 #include "zol_winmm.h"
@@ -22,6 +23,7 @@
 namespace mme_test {
 
 using namespace audio_fixture;
+using namespace vector_counter;
 
 const int32_t line_rates[] = {44100, 48000};
 const int32_t speaker_rates[] = {44100, 48000, 96000};
@@ -48,67 +50,11 @@ void restore_failures()
         winmm_set_failures(d.input, d.input ? in++ : out++, d.failures);
 }
 
-// The engine's vectors as the driver calls them: the counter's time at each, and the input
-// samples it was given. The engine's own callback runs inside.
-struct Counter {
-    static constexpr int32_t room = 4096;
-    t_drv_vector_callback engine = nullptr;
-    std::atomic<int32_t> count{0};
-    double times[room] = {};
-    double inputs[room] = {};
-    std::mutex lock;
-    std::condition_variable reached;
-    int32_t target = 0;
-
-    static Counter &get()
-    {
-        static Counter c;
-        return c;
-    }
-    static void callback(t_object *driver, int32_t n) noexcept
-    {
-        Counter &c = get();
-        auto *h = reinterpret_cast<t_drv_header *>(driver);
-        int64_t ticks = 0;
-        QueryPerformanceCounter(&ticks);
-        int32_t i = c.count.load(std::memory_order_relaxed);
-        if (i < room) {
-            c.times[i] = static_cast<double>(ticks) / 10000.0;
-            c.inputs[i] = h->d_numinputs >= 2 ? h->d_inputs[0][0] + h->d_inputs[1][n - 1] : 99;
-        }
-        if (c.engine) c.engine(driver, n);
-        c.count.store(i + 1, std::memory_order_release);
-        std::lock_guard<std::mutex> guard(c.lock);
-        if (i + 1 >= c.target) c.reached.notify_all();
-    }
-    // Waits for count vectors in all; the time only guards a hang.
-    bool wait(int32_t vectors)
-    {
-        std::unique_lock<std::mutex> hold(lock);
-        target = vectors;
-        return reached.wait_for(hold, std::chrono::seconds(60), [&] {
-            return count.load(std::memory_order_acquire) >= vectors;
-        });
-    }
-};
-
 t_winmm_record record()
 {
     t_winmm_record r;
     winmm_record(&r);
     return r;
-}
-
-// Until done holds; each look yields, and the time only guards a hang.
-template <class F>
-bool wait_until(F done)
-{
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > until) return false;
-        std::this_thread::yield();
-    }
-    return true;
 }
 
 class Mme : public AudioTest {
