@@ -545,16 +545,9 @@ void drv_ds_saveprefs(t_drv_ds *x, t_binbuf *b) noexcept
     saveprefs(x, b, driver_version, keys);
 }
 
-void restore_version(t_drv_ds *x, t_symbol *, int16_t, t_atom *) noexcept
-{
-    x->version = driver_version;
-    send_reset(&x->h.d_ob, nullptr, 0, nullptr);
-}
-
 void drv_ds_version(t_drv_ds *x, t_atom_long version) noexcept
 {
-    x->version = static_cast<int32_t>(version);
-    defer_low(x, module_method(restore_version), nullptr, 0, nullptr);
+    take_version<t_drv_ds, driver_version>(x, version);
 }
 
 // Code only: the version now in force.
@@ -565,26 +558,22 @@ void drv_ds_getversion(t_drv_ds *x, int32_t *version) noexcept
 
 void drv_ds_inputopt(t_drv_ds *x, t_atom_long n) noexcept
 {
-    x->in_device = device_at(inputs, n);
-    ask_reset(&x->h.d_ob);
+    choose_device(x, inputs, n, true);
 }
 
 void drv_ds_outputopt(t_drv_ds *x, t_atom_long n) noexcept
 {
-    x->out_device = device_at(outputs, n);
-    ask_reset(&x->h.d_ob);
+    choose_device(x, outputs, n, false);
 }
 
 void drv_ds_inputpref(t_drv_ds *x, t_symbol *name) noexcept
 {
-    x->in_device = device_named(inputs, name);
-    if (x->in_device) x->h.d_numinputs = channels;
+    prefer_device(x, inputs, name, true);
 }
 
 void drv_ds_outputpref(t_drv_ds *x, t_symbol *name) noexcept
 {
-    x->out_device = device_named(outputs, name);
-    if (x->out_device) x->h.d_numoutputs = channels;
+    prefer_device(x, outputs, name, false);
 }
 
 // A running thread starts again, which makes the device buffers for the new latency.

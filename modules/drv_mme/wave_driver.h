@@ -155,6 +155,39 @@ auto *device_named(const List &list, t_symbol *name)
     return static_cast<decltype(&list.devices[0])>(nullptr);
 }
 
+// The device chosen from a menu item (0: none); the engine is asked to reset.
+template <class Driver, class List>
+void choose_device(Driver *x, const List &list, t_atom_long n, bool input)
+{
+    (input ? x->in_device : x->out_device) = device_at(list, n);
+    ask_reset(&x->h.d_ob);
+}
+
+// The device a preference line names; found, it brings its two channels.
+template <class Driver, class List>
+void prefer_device(Driver *x, const List &list, t_symbol *name, bool input)
+{
+    auto *d = device_named(list, name);
+    (input ? x->in_device : x->out_device) = d;
+    if (d) (input ? x->h.d_numinputs : x->h.d_numoutputs) = channels;
+}
+
+// A version read from preference lines holds until the whole set of lines is applied; then,
+// at low priority, the driver's own version comes back and the engine is asked to reset.
+template <class Driver, int32_t Version>
+void restore_version(Driver *x, t_symbol *, int16_t, t_atom *) noexcept
+{
+    x->version = Version;
+    send_reset(&x->h.d_ob, nullptr, 0, nullptr);
+}
+
+template <class Driver, int32_t Version>
+void take_version(Driver *x, t_atom_long version)
+{
+    x->version = static_cast<int32_t>(version);
+    defer_low(x, module_method((restore_version<Driver, Version>)), nullptr, 0, nullptr);
+}
+
 template <class Driver, class List>
 void getoption(const Driver *x, const List &inputs, const List &outputs, int32_t index,
                int32_t *item)
