@@ -66,17 +66,14 @@ public:
     template <class Fresh>
     bool resize(int32_t wanted, Fresh fresh)
     {
-        wanted = std::max(wanted, 0);
-        auto block = std::unique_ptr<Block>(new (std::nothrow) Block{wanted, nullptr});
-        if (!block) return false;
-        block->records.reset(new (std::nothrow) Record[static_cast<size_t>(wanted)]);
-        if (wanted && !block->records) return false;
-        int32_t kept = std::min(wanted, count());
-        Record *old = records();
-        for (int32_t i = 0; i < kept; ++i) block->records[i] = old[i];
-        for (int32_t i = kept; i < wanted; ++i) block->records[i] = fresh(i);
-        publish(block.release());
-        return true;
+        return remake(wanted, std::min(std::max(wanted, 0), count()), fresh);
+    }
+
+    // Main thread: wanted records, every one made afresh.
+    template <class Fresh>
+    bool renew(int32_t wanted, Fresh fresh)
+    {
+        return remake(wanted, 0, fresh);
     }
 
     // Main thread: readers still on the old array hold it until they let go.
@@ -88,6 +85,21 @@ public:
     }
 
 private:
+    template <class Fresh>
+    bool remake(int32_t wanted, int32_t kept, Fresh fresh)
+    {
+        wanted = std::max(wanted, 0);
+        auto block = std::unique_ptr<Block>(new (std::nothrow) Block{wanted, nullptr});
+        if (!block) return false;
+        block->records.reset(new (std::nothrow) Record[static_cast<size_t>(wanted)]);
+        if (wanted && !block->records) return false;
+        Record *old = records();
+        for (int32_t i = 0; i < kept; ++i) block->records[i] = old[i];
+        for (int32_t i = kept; i < wanted; ++i) block->records[i] = fresh(i);
+        publish(block.release());
+        return true;
+    }
+
     std::atomic<Block *> current_{nullptr};
     std::atomic<int32_t> readers_{0};
 };
