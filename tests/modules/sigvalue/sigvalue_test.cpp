@@ -191,4 +191,45 @@ TEST_F(SigvalueBox, OutputModeSendsItsNumberAsASignal)
     EXPECT_EQ(0.0, heard.at(2, 1, 63));
 }
 
+TEST_F(SigvalueBox, RecordsFollowTheInputChannels)
+{
+    t_object *source = box("kx.sigvalue~");
+    t_object *shown = box("kx.sigvalue~");
+    ASSERT_NE(nullptr, source);
+    ASSERT_NE(nullptr, shown);
+    send(source, "chans 3");
+    send(source, "mode 1");
+    send(shown, "chans 8");
+    send(shown, "displaychan 5");
+    send(shown, "chans 0");  // follows the input from now on
+    EXPECT_EQ(5, object_attr_getlong(shown, gensym("displaychan")));
+    send_typed(p, "connect", {obj_atom(source), long_atom(0), obj_atom(shown), long_atom(0)});
+    Capture some(2, 64);
+    ASSERT_TRUE(run(some));
+    EXPECT_EQ(3u, sig(shown).size());
+    EXPECT_EQ(1, object_attr_getlong(shown, gensym("displaychan")));
+}
+
+TEST_F(SigvalueBox, ChannelCountsToggledBetweenRunsNeverReadFreedRecords)
+{
+    t_object *source = box("kx.sigvalue~");
+    t_object *shown = box("kx.sigvalue~");
+    t_object *meter = make_box(p, "", 0, 200, nullptr, "levelbar~");
+    ASSERT_NE(nullptr, source);
+    ASSERT_NE(nullptr, shown);
+    ASSERT_NE(nullptr, meter);
+    send(source, "mode 1");
+    send(source, "0.5");
+    send_typed(p, "connect", {obj_atom(source), long_atom(0), obj_atom(shown), long_atom(0)});
+    send_typed(p, "connect", {obj_atom(shown), long_atom(0), obj_atom(meter), long_atom(0)});
+    const t_atom_long counts[] = {512, 1, 3, 64, 2, 512, 1};
+    for (int32_t round = 0; round < 3; ++round)
+        for (t_atom_long n : counts) {
+            object_attr_setlong(source, gensym("chans"), n);
+            Capture some(4, 64);
+            ASSERT_TRUE(run(some));  // the clocks set by this run may still be due
+            EXPECT_EQ(static_cast<size_t>(n), sig(shown).size());
+        }
+}
+
 }  // namespace
