@@ -236,6 +236,45 @@ void levelbar_assist(t_levelbar *, void *, t_atom_long io, t_atom_long, char *te
                                          : "Peak Value For Each Metering Interval");
 }
 
+// Three colour bytes at av[at] as a colour entry (alpha 1).
+void append_colour(t_dictionary *d, const char *key, const t_atom *av)
+{
+    t_atom rgba[4];
+    for (int32_t k = 0; k < 3; ++k) atom_setfloat(&rgba[k], atom_getfloat(av + k) / 255.0);
+    atom_setfloat(&rgba[3], 1.0);
+    dictionary_appendatoms(d, gensym(key), 4, rgba);
+}
+
+/* The old argument list: the rectangle's corners, the interval, six colours, then the
+   segment counts, each entry only when the list reaches it. The colours go under the
+   attributes' own names. */
+t_atom_long levelbar_stdargs(t_dictionary *d, t_symbol *, t_atom_long ac, t_atom *av) noexcept
+{
+    if (!d || !av || ac <= 3) return 0;
+    double x1 = atom_getfloat(av), y1 = atom_getfloat(av + 1);
+    t_atom rect[4];
+    atom_setfloat(&rect[0], x1);
+    atom_setfloat(&rect[1], y1);
+    atom_setfloat(&rect[2], atom_getfloat(av + 2) - x1);
+    atom_setfloat(&rect[3], atom_getfloat(av + 3) - y1);
+    dictionary_appendatoms(d, gensym("patching_rect"), 4, rect);
+    if (ac > 4) dictionary_appendlong(d, gensym("interval"), atom_getlong(av + 4));
+    if (ac > 16) {
+        append_colour(d, "coldcolor", av + 5);
+        append_colour(d, "bgcolor", av + 8);
+        append_colour(d, "hotcolor", av + 11);
+        append_colour(d, "overloadcolor", av + 14);
+    }
+    if (ac > 22) {
+        append_colour(d, "warmcolor", av + 17);
+        append_colour(d, "tepidcolor", av + 20);
+    }
+    const char *counts[] = {"numleds", "dbperled", "nhotleds", "nwarmleds", "ntepidleds"};
+    for (int32_t k = 0; k < 5 && 23 + k < ac; ++k)
+        dictionary_appendlong(d, gensym(counts[k]), atom_getlong(av + 23 + k));
+    return 0;
+}
+
 void *levelbar_new(t_symbol *, int32_t ac, t_atom *av) noexcept
 {
     t_dictionary *d = object_dictionaryarg(ac, av);
@@ -363,6 +402,7 @@ void ext_main(void *) noexcept
     class_addmethod(c, module_method(levelbar_assist), "assist", ZOL_ARG_CANT, 0);
     class_addmethod(c, module_method(jbox_notify), "notify", ZOL_ARG_CANT, 0);
     class_addmethod(c, module_method(method_true), "(mouse)", ZOL_ARG_CANT, 0);
+    class_addmethod(c, module_method(levelbar_stdargs), "stdargs", ZOL_ARG_CANT, 0);
     add_attributes(c);
     class_register(gensym("box"), c);
     levelbar_class = c;

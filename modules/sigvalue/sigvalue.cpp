@@ -25,6 +25,7 @@
 #include "zol_clock.h"
 #include "zol_dictionary.h"
 #include "zol_inout.h"
+#include "zol_patcheraccess.h"
 #include "zol_sched.h"
 #include "zol_strutil.h"
 #include "zol_sysmem.h"
@@ -100,6 +101,19 @@ sigvalue_channel *display_record(t_sigvalue *x)
     return &x->channels->records()[std::clamp(x->displaychan, 1, n) - 1];
 }
 
+// The shown number: the input in monitor mode, the target in output mode.
+double shown_value(t_sigvalue *x)
+{
+    sigvalue_channel *c = display_record(x);
+    if (!c) return 0;
+    return x->modes.mode == sigvalue_mode_monitor ? sigvalue_load(c->input) : c->target;
+}
+
+void sigvalue_tostring_method(t_sigvalue *x, char *text) noexcept
+{
+    if (text) sigvalue_tostring(shown_value(x), x->decimals, text);
+}
+
 // Main thread: the shown channel's new number, limited, ramped to by the perform routine.
 void sigvalue_setvalue(t_sigvalue *x, double value, bool force)
 {
@@ -112,6 +126,16 @@ void sigvalue_setvalue(t_sigvalue *x, double value, bool force)
         jbox_redraw(&x->ob.z_box);
     }
     announce_sig(x);
+}
+
+// Typing ended: the number read from the box's text, 0 when it holds none.
+void sigvalue_enter(t_sigvalue *x) noexcept
+{
+    t_object *field = jbox_get_textfield(self(x));
+    char *text = nullptr;
+    t_ptr_size size = 0;
+    if (field) object_method(field, gensym("gettextptr"), &text, &size);
+    sigvalue_setvalue(x, sigvalue_parse_entry(text), false);
 }
 
 void sigvalue_clipall(t_sigvalue *x)
@@ -624,6 +648,8 @@ t_class *make_class(const char *name, bool multi)
     class_addmethod(c, module_method(sigvalue_max), "max", ZOL_ARG_GIMME, 0);
     class_addmethod(c, module_method(sigvalue_preset), "preset", 0);
     class_addmethod(c, module_method(sigvalue_assist), "assist", ZOL_ARG_CANT, 0);
+    class_addmethod(c, module_method(sigvalue_tostring_method), "tostring", ZOL_ARG_CANT, 0);
+    class_addmethod(c, module_method(sigvalue_enter), "enter", ZOL_ARG_CANT, 0);
     class_addmethod(c, module_method(jbox_notify), "notify", ZOL_ARG_CANT, 0);
     class_addmethod(c, module_method(sigvalue_handlewexomessage), "handlewexomessage",
                     ZOL_ARG_CANT, 0);

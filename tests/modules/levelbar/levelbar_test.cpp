@@ -7,6 +7,7 @@
 
 #include "outside/zolaudio/audio_fixture.h"
 #include "zol_attr.h"
+#include "zol_dictionary.h"
 
 namespace {
 
@@ -90,6 +91,56 @@ TEST_F(LevelbarBox, ChainRebuiltWhileAudioRunsLeavesNoFreedRecordsRead)
         send(box, "0.25");           // a tick on this thread while the records are current
     }
     EXPECT_DOUBLE_EQ(0.25, level(box));
+}
+
+TEST_F(LevelbarBox, OldArgumentListsBecomeDictionaryEntries)
+{
+    t_object *box = meter();
+    ASSERT_NE(nullptr, box);
+    using Stdargs = t_atom_long (*)(t_dictionary *, t_symbol *, t_atom_long, t_atom *);
+    auto stdargs = reinterpret_cast<Stdargs>(object_getmethod(box, gensym("stdargs")));
+    ASSERT_NE(nullptr, stdargs);
+    std::vector<t_atom> args;
+    const double values[] = {10, 20, 110, 33, 100, 0, 153, 0, 255, 255, 255, 255, 153, 0,
+                             255, 0,  0,  218, 218, 0, 153, 187, 0, 16, 2, 4, 5, 6};
+    for (double v : values) {
+        t_atom a;
+        atom_setlong(&a, static_cast<t_atom_long>(v));
+        args.push_back(a);
+    }
+    struct Case {
+        t_atom_long count;
+        std::vector<std::string> keys;
+    };
+    const Case cases[] = {
+        {3, {}},
+        {4, {"patching_rect"}},
+        {5, {"patching_rect", "interval"}},
+        {17, {"patching_rect", "interval", "coldcolor", "bgcolor", "hotcolor", "overloadcolor"}},
+        {25, {"patching_rect", "interval", "coldcolor", "bgcolor", "hotcolor", "overloadcolor",
+              "warmcolor", "tepidcolor", "numleds", "dbperled"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.count);
+        t_dictionary *d = dictionary_new();
+        stdargs(d, gensym("levelbar~"), c.count, args.data());
+        for (const std::string &key : c.keys)
+            EXPECT_TRUE(dictionary_hasentry(d, gensym(key.c_str()))) << key;
+        EXPECT_EQ(static_cast<int32_t>(c.keys.size()), dictionary_getentrycount(d));
+        if (c.count == 25) {
+            int32_t rectc = 0;
+            t_atom *rect = nullptr;
+            ASSERT_EQ(ZOL_ERR_NONE,
+                      dictionary_getatoms(d, gensym("patching_rect"), &rectc, &rect));
+            ASSERT_EQ(4, rectc);
+            EXPECT_EQ(100.0, atom_getfloat(&rect[2]));
+            EXPECT_EQ(13.0, atom_getfloat(&rect[3]));
+            t_atom_long leds = 0;
+            dictionary_getlong(d, gensym("numleds"), &leds);
+            EXPECT_EQ(16, leds);
+        }
+        object_free(d);
+    }
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include "outside/zolaudio/audio_fixture.h"
 #include "zol_attr.h"
 #include "zol_binbuf.h"
+#include "zol_patcheraccess.h"
+#include "zol_textfield.h"
 
 namespace {
 
@@ -84,6 +86,7 @@ TEST_F(SigvalueBox, ListsGiveTheValueAndTheRampTime)
     }
     send_text(inlet_nth(b, 1), "-4.");
     EXPECT_EQ(0.0, object_attr_getfloat(b, gensym("ft1")));
+    EXPECT_EQ(100.0, object_attr_getfloat(b, gensym("interval")));  // the attribute's default
     send(b, "interval 5");
     EXPECT_EQ(20.0, object_attr_getfloat(b, gensym("interval")));
 }
@@ -230,6 +233,44 @@ TEST_F(SigvalueBox, ChannelCountsToggledBetweenRunsNeverReadFreedRecords)
             ASSERT_TRUE(run(some));  // the clocks set by this run may still be due
             EXPECT_EQ(static_cast<size_t>(n), sig(shown).size());
         }
+}
+
+TEST_F(SigvalueBox, ShownTextFollowsTheMode)
+{
+    t_object *b = box();
+    ASSERT_NE(nullptr, b);
+    auto text = [b] {
+        char buffer[256] = "unset";
+        object_method(b, gensym("tostring"), buffer);
+        return std::string(buffer);
+    };
+    send(b, "0.5");
+    EXPECT_EQ("0.", text());  // monitor mode shows the input, still 0
+    send(b, "mode 1");
+    EXPECT_EQ("0.5", text());
+    send(b, "numdecimalplaces 2");
+    EXPECT_EQ("0.500000", text());  // the layout cuts it to two places
+    send(b, "numdecimalplaces 12");
+    EXPECT_EQ(9, object_attr_getlong(b, gensym("numdecimalplaces")));
+}
+
+TEST_F(SigvalueBox, TypedTextSetsTheValue)
+{
+    t_object *b = box();
+    ASSERT_NE(nullptr, b);
+    t_object *field = jbox_get_textfield(b);
+    ASSERT_NE(nullptr, field);
+    send(b, "3");
+    struct Case {
+        const char *typed;
+        double value;
+    };
+    for (Case c : {Case{"abc", 0}, Case{"2.5", 2.5}, Case{"-7x", -7}, Case{"", 0}}) {
+        SCOPED_TRACE(c.typed);
+        textfield_settext(field, c.typed);
+        object_method(b, gensym("enter"));
+        EXPECT_EQ(std::vector<double>{c.value}, sig(b));
+    }
 }
 
 }  // namespace
