@@ -30,9 +30,13 @@
 #include "zol_attr.h"
 #include "zol_clock.h"
 #include "zol_dictionary.h"
+#include "zol_fontinfo.h"
+#include "zol_jdrag.h"
+#include "zol_jgraphics.h"
 #include "zol_inout.h"
 #include "zol_jbox.h"
 #include "zol_patcheraccess.h"
+#include "zol_patcherview.h"
 #include "zol_path.h"
 #include "zol_sched.h"
 #include "zol_sysmem.h"
@@ -468,6 +472,86 @@ void *jweb_notify(t_jweb *x, t_symbol *s, t_symbol *msg, void *sender, void *dat
     return nullptr;
 }
 
+void draw_line(t_jgraphics *g, t_jfont *font, const char *text, double y, double width,
+               double height)
+{
+    constexpr int32_t centred = 4 | 32;      // across and down the middle
+    constexpr int32_t one_line_ellipsis = 3;
+    static const double black[4] = {0.0, 0.0, 0.0, 1.0};
+    t_jtextlayout *layout = jtextlayout_create();
+    if (!layout) return;
+    jtextlayout_set(layout, text, font, 0.0, y, width, height, centred, one_line_ellipsis);
+    jtextlayout_settextcolor(layout, black);
+    jtextlayout_draw(layout, g);
+    jtextlayout_destroy(layout);
+}
+
+// In edit mode the box shows where the page goes: its address (or "jweb") and title on grey.
+// A locked view shows the page itself, over the box.
+void *jweb_paint(t_jweb *x, t_object *view) noexcept
+{
+    t_object *top = view ? patcherview_get_topview(view) : nullptr;
+    if (!top || patcherview_get_locked(top)) return nullptr;
+    t_jgraphics *g = patcherview_get_jgraphics(view);
+    t_rect r = {};
+    if (!g || jbox_get_rect_for_view(&x->box.b_ob, view, &r) != ZOL_ERR_NONE) return nullptr;
+    jgraphics_set_source_rgba(g, 221.0 / 255.0, 221.0 / 255.0, 221.0 / 255.0, 1.0);
+    jgraphics_rectangle(g, 1.0, 1.0, r.width - 2.0, r.height - 2.0);
+    jgraphics_fill(g);
+    t_symbol *family = fontname_default();
+    t_jfont *font = jfont_create(family ? family->s_name : "", 0, 0, 10.0);
+    if (!font) return nullptr;
+    draw_line(g, font, x->url->s_name[0] ? x->url->s_name : "jweb", 10.0, r.width, 20.0);
+    if (x->title->s_name[0]) draw_line(g, font, x->title->s_name, 20.0, r.width, 30.0);
+    jfont_destroy(font);
+    return nullptr;
+}
+
+// Documents of the patcher's own kinds are not pages: the patcher takes those drops.
+void *jweb_acceptsdrag(t_jweb *x, t_object *drag, t_object *) noexcept
+{
+    if (!drag) return answer(false);
+    for (const char *role : {"patcher", "helpfile", "object", "prototype", "clipping"})
+        if (jdrag_matchdragrole(drag, gensym(role), 0)) return answer(false);
+    jdrag_add(drag, &x->box.b_ob, gensym("drag_drag"), "Load %s in web browser", nullptr);
+    return answer(true);
+}
+
+void read_named_file(t_jweb *x, const std::string &name)
+{
+    t_atom a;
+    atom_setsym(&a, gensym(name.c_str()));
+    jweb_readfile(x, gensym("readfile"), 1, &a);
+}
+
+void *jweb_dragdrag(t_jweb *x, t_object *drag, t_atom_long index) noexcept
+{
+    try {
+        std::string name = jdrag_getitemstring(drag, index, 0, 0);
+        if (name.empty()) return nullptr;
+        if (jdrag_matchdragrole(drag, gensym("tutorial"), 0)) name += ".zoltut.xml";
+        else if (jdrag_matchdragrole(drag, gensym("vignette"), 0)) name += ".zolvig.xml";
+        read_named_file(x, name);
+    } catch (...) {
+    }
+    return nullptr;
+}
+
+void *jweb_candropfiles(t_jweb *) noexcept
+{
+    return answer(true);
+}
+
+void *jweb_dropfiles(t_jweb *x, t_atom_long ac, t_atom *av) noexcept
+{
+    if (ac != 1 || !av || atom_gettype(av) != atomtype_sym) return answer(false);
+    try {
+        read_named_file(x, atom_getsym(av)->s_name);
+    } catch (...) {
+    }
+    return answer(true);
+}
+
 // The margins the components keep when the box sizes itself.
 void *jweb_getmargins(t_jweb *x, double *right, double *bottom) noexcept
 {
@@ -580,6 +664,12 @@ void jweb_initclass(void) noexcept
     class_addcodemethod(c, as_method(jweb_vis), "patcherview_vis");
     class_addcodemethod(c, as_method(jweb_notify), "notify");
     class_addcodemethod(c, as_method(jweb_getmargins), "getmargins");
+    class_addcodemethod(c, as_method(jweb_paint), "paint");
+    class_addcodemethod(c, as_method(jweb_acceptsdrag), "acceptsdrag_locked");
+    class_addcodemethod(c, as_method(jweb_acceptsdrag), "acceptsdrag_unlocked");
+    class_addcodemethod(c, as_method(jweb_dragdrag), "drag_drag");
+    class_addcodemethod(c, as_method(jweb_candropfiles), "candropfiles");
+    class_addcodemethod(c, as_method(jweb_dropfiles), "dropfiles");
     class_addmethod(c, as_method(jweb_read), "read", ZOL_ARG_GIMME, 0);
     class_addmethod(c, as_method(jweb_readfile), "readfile", ZOL_ARG_GIMME, 0);
     class_addmethod(c, as_method(jweb_back), "back", 0);

@@ -17,6 +17,7 @@
 #include "kernel/sched/scheduler_internal.h"
 #include "kernel/sched/systimer_internal.h"
 #include "support/console_capture.h"
+#include "support/drag_items.h"
 #include "support/fresh_time.h"
 #include "support/message_fixture.h"
 #include "support/patcher_new.h"
@@ -476,6 +477,67 @@ TEST_F(WebBoxTest, AFreedBoxLeavesItsBrowsersDeaf)
     EXPECT_FALSE(e.listened());
     EXPECT_FALSE(e.before("zol:open/help"));
     EXPECT_TRUE(application_calls().empty());
+}
+
+TEST_F(WebBoxTest, PatcherDocumentsAreRefusedAndOtherFilesOfferToLoad)
+{
+    RecordingEngine &e = view();
+    struct Case {
+        const char *role;
+        long accepted;
+    };
+    const Case cases[] = {
+        {"patcher", 0}, {"helpfile", 0}, {"object", 0}, {"prototype", 0}, {"clipping", 0},
+        {"textfile", 1}, {"tutorial", 1},
+    };
+    for (const char *selector : {"acceptsdrag_locked", "acceptsdrag_unlocked"}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(selector) + " " + c.role);
+            t_object *drag = drag_items::start_named(c.role, {"page.txt"});
+            const auto got = reinterpret_cast<t_atom_long>(
+                object_method(box, gensym(selector), drag, nullptr));
+            EXPECT_EQ(c.accepted, got);
+            if (c.accepted) {
+                EXPECT_EQ(std::vector<std::string>{"drag_drag"}, drag_items::actions(drag));
+                EXPECT_EQ(std::vector<std::string>{"Load %s in web browser"},
+                          drag_items::descriptions(drag));
+            } else {
+                EXPECT_TRUE(drag_items::actions(drag).empty());
+            }
+        }
+    }
+    drag_items::finish();
+    EXPECT_TRUE(e.calls.empty());
+}
+
+TEST_F(WebBoxTest, ADroppedFileLoads)
+{
+    RecordingEngine &e = view();
+    folder.addFile("page.txt", "text");
+    folder.addFile("intro.zoltut.xml", "<tutorial/>");
+    t_object *drag = drag_items::start_named("textfile", {folder.at("page.txt").c_str()});
+    object_method(box, gensym("drag_drag"), drag, reinterpret_cast<void *>(t_ptr_int{0}));
+    drag = drag_items::start_named("tutorial", {folder.at("intro").c_str()});
+    object_method(box, gensym("drag_drag"), drag, reinterpret_cast<void *>(t_ptr_int{0}));
+    drag_items::finish();
+    ASSERT_EQ(2u, e.calls.size());
+    EXPECT_NE(std::string::npos, e.calls[0].find("page.txt")) << e.calls[0];
+    EXPECT_NE(std::string::npos, e.calls[1].find("intro.zoltut.xml")) << e.calls[1];
+    e.calls.clear();
+
+    EXPECT_EQ(1, answer("candropfiles"));
+    t_atom files[2];
+    atom_setsym(&files[0], gensym(folder.at("page.txt").c_str()));
+    atom_setsym(&files[1], gensym(folder.at("page.txt").c_str()));
+    auto drop = [&](t_atom_long n, t_atom *av) {
+        return reinterpret_cast<t_atom_long>(
+            object_method(box, gensym("dropfiles"), reinterpret_cast<void *>(n), av));
+    };
+    EXPECT_EQ(0, drop(2, files));
+    EXPECT_EQ(0, drop(0, files));
+    EXPECT_TRUE(e.calls.empty());
+    EXPECT_EQ(1, drop(1, files));
+    EXPECT_EQ(1u, e.calls.size());
 }
 
 }  // namespace jweb_test
