@@ -132,13 +132,14 @@ public:
 
     bool pageAboutToLoad(const juce::String &address) override
     {
-        return owner.pageMayLoad(address);
+        return !owner.linkAsked(address) && owner.pageMayLoad(address);
     }
     void pageFinishedLoading(const juce::String &address) override { owner.pageLoaded(address); }
     // No page of the toolkit's own with the error text: it would be an address of its own.
     bool pageLoadHadNetworkError(const juce::String &error) override
     {
         if (error == child_ended) owner.browserEnded();
+        else owner.loadFailed(error);
         return false;
     }
     void newWindowAttemptingToLoad(const juce::String &) override {}
@@ -281,7 +282,26 @@ void MyWebComponent::resized()
 
 void MyWebComponent::pageLoaded(const juce::String &address)
 {
+    shown = address;
     if (onPageLoaded) onPageLoaded(address);
+}
+
+bool MyWebComponent::linkAsked(const juce::String &address)
+{
+    return onLinkAsked && onLinkAsked(address);
+}
+
+void MyWebComponent::loadFailed(const juce::String &error)
+{
+    if (onLoadFailed) onLoadFailed(error);
+}
+
+bool MyWebComponent::showsDocumentation() const
+{
+    const juce::String documentation = documentation_folder();
+    if (documentation.isEmpty() || !shown.startsWithIgnoreCase("file:")) return false;
+    const juce::File file = juce::URL(shown).getLocalFile();
+    return inside(resolved(file.getFullPathName()), resolved(documentation));
 }
 
 bool MyWebComponent::pageMayLoad(const juce::String &address) const

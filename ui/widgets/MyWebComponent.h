@@ -53,6 +53,14 @@ public:
 
     /* Called on the main thread each time a page has finished loading, with its address. */
     std::function<void(const juce::String &)> onPageLoaded;
+    /* Called before any page loads, with its address; true keeps it from loading (the box
+       took it as a link of its own). */
+    std::function<bool(const juce::String &)> onLinkAsked;
+    /* Called when a page could not load, with the browser's error text; the browser then
+       shows no page of its own. */
+    std::function<void(const juce::String &)> onLoadFailed;
+    /* Whether the page last finished came from the installed documentation. */
+    bool showsDocumentation() const;
 
     /* Whether a page may load url: the address the box asked for, about:blank, the web, or a
        file of the installed documentation folder (documentation, a folder path, may be
@@ -67,6 +75,8 @@ private:
     class Browser;
     friend class Browser;
     void pageLoaded(const juce::String &address);
+    bool linkAsked(const juce::String &address);
+    void loadFailed(const juce::String &error);
     void browserEnded();
     void releaseBrowser();
     bool pageMayLoad(const juce::String &address) const;
@@ -77,6 +87,7 @@ private:
     t_object *view;                    // the patcher view that shows the box
     t_object *attachedView = nullptr;  // the top view the box listens to, or null
     juce::String url;                  // the address last asked for
+    juce::String shown;                // the address last finished
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MyWebComponent)
 };

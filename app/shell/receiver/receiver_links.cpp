@@ -41,16 +41,21 @@ t_zol_err receiver_runlink(const char *text) noexcept
     if (atom_setparse(&ac, &av, text + sizeof prefix - 1) != ZOL_ERR_NONE || !av)
         return ZOL_ERR_GENERIC;
     t_zol_err result = ZOL_ERR_GENERIC;
-    if (ac > 0 && atom_gettype(av) == atomtype_sym) {
-        t_symbol *selector = atom_getsym(av);
-        t_object *receiver = gensym("zol")->s_thing;
-        if (!receiver_linkallowed(selector)) {
-            error("zol: link: %s not allowed", selector->s_name);
-        } else if (receiver) {
-            object_method_typed(receiver, selector, ac - 1, av + 1, nullptr);
-            result = ZOL_ERR_NONE;
-        }
-    }
+    if (ac > 0 && atom_gettype(av) == atomtype_sym)
+        result = receiver_runlinkmessage(atom_getsym(av), ac - 1, av + 1);
     sysmem_freeptr(av);
     return result;
+}
+
+t_zol_err receiver_runlinkmessage(t_symbol *selector, int32_t ac, t_atom *av) noexcept
+{
+    if (!selector) return ZOL_ERR_GENERIC;
+    t_object *receiver = gensym("zol")->s_thing;
+    if (!receiver_linkallowed(selector)) {
+        error("zol: link: %s not allowed", selector->s_name);
+        return ZOL_ERR_GENERIC;
+    }
+    if (!receiver) return ZOL_ERR_GENERIC;
+    object_method_typed(receiver, selector, ac, av, nullptr);
+    return ZOL_ERR_NONE;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/internal_api.h"
+#include "zol_atom.h"
 #include "zol_object.h"
 
 ZOL_EXTERN_C_BEGIN
@@ -15,5 +16,10 @@ ZOL_INTERNAL int32_t receiver_linkallowed(t_symbol *selector) ZOL_NOEXCEPT;
    when its selector is allowed, else the console error "zol: link: %s not allowed". Text
    without the prefix or message does nothing. 0 when a message was sent, else -1. */
 ZOL_INTERNAL t_zol_err receiver_runlink(const char *text) ZOL_NOEXCEPT;
+/* The same for a link already read as a message (the web view's links): selector and
+   arguments to the application object when the selector is allowed, else the console error.
+   0 when a message was sent, else -1. */
+ZOL_INTERNAL t_zol_err receiver_runlinkmessage(t_symbol *selector, int32_t ac,
+                                               t_atom *av) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

@@ -2,6 +2,7 @@
 /* The special folders the layers above the kernel look up. Main thread. */
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/internal_api.h"
@@ -19,5 +20,9 @@ ZOL_INTERNAL int16_t path_examplesfolder(void) ZOL_NOEXCEPT;
    data folder (the first of $XDG_DATA_DIRS, else /usr/local/share), registered, the first
    answer kept; 0 when it does not exist. */
 ZOL_INTERNAL int16_t path_sharedfolder(void) ZOL_NOEXCEPT;
+/* The maker's folder's full name ("Orvane" in $XDG_CONFIG_HOME, else in $HOME/.config) into
+   out, at most size - 1 bytes; 0, or -1 with an empty out when it cannot be formed. Neither
+   made nor registered: any thread, and before the kernel starts. */
+ZOL_INTERNAL int32_t path_makerfoldername(char *out, size_t size) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

@@ -71,10 +71,6 @@ ZOL_INTERNAL void path_appfoldername(char *out) ZOL_NOEXCEPT;
    - the program data folder: the first of $XDG_DATA_DIRS, else /usr/local/share;
    - the shared folder (path_sharedfolder, in specialfolders.h);
    - the examples folder: the one the program brings (path_examplesfolder). */
-/* The maker's folder's full name ("Orvane" in $XDG_CONFIG_HOME, else in $HOME/.config) into
-   out, at most size - 1 bytes; 0, or -1 with an empty out when it cannot be formed. Neither
-   made nor registered: any thread, and before the kernel starts. */
-ZOL_INTERNAL int32_t path_makerfoldername(char *out, size_t size) ZOL_NOEXCEPT;
 ZOL_INTERNAL int16_t path_userdocfolder(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL int16_t path_userprofilefolder(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL int16_t path_desktopfolder(void) ZOL_NOEXCEPT;

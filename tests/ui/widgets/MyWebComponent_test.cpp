@@ -7,7 +7,8 @@
    page-loaded callback, then seen on the screen at named pixels; unlocking hides it and locking
    shows it again. Where WebKit cannot start (no display, or a child that ends before it shows
    anything), or its child ends later, the component holds no browser and says so once. With
-   ZOL_WEBVIEW_SCREENSHOT_FILE set, the screen under the window is written to that PNG file. */
+   ZOL_WEBVIEW_SCREENSHOT_FILE set, the screen under the window is written to that PNG file.
+   In edit mode an empty box paints its name on grey. */
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -486,6 +487,48 @@ TEST_F(WebView, ShowsALocalPageInALockedPatcherWindow)
     object_attr_setlong(view, gensym("locked"), 1);
     EXPECT_TRUE(kept->isVisible());
     EXPECT_EQ(0u, console.lines().size()) << console.joined();
+}
+
+// In edit mode the box paints where the page goes: "jweb" across the middle of its first
+// line, on grey, when it has no address yet.
+TEST_F(WebView, AnEmptyBoxInEditModeShowsItsNameOnGrey)
+{
+    t_dictionary *frame = dictionary_new();
+    t_atom rect[4];
+    const double where[4] = {40, 40, 420, 320};
+    for (int i = 0; i < 4; ++i) atom_setfloat(&rect[i], where[i]);
+    dictionary_appendatoms(frame, gensym("defrect"), 4, rect);
+    window = patcher_new_from(reinterpret_cast<t_object *>(frame));
+    object_free(frame);
+    ASSERT_NE(nullptr, window);
+    object_attr_setlong(window, gensym("locked"), 0);
+    const double boxrect[4] = {20, 30, 200, 100};
+    ASSERT_NE(nullptr, box(boxrect, false, window));
+    ScopedEnv data("XDG_DATA_DIRS", "/usr/local/share:/usr/share");
+    object_method(window, gensym("vis"));
+    auto *view = static_cast<t_object *>(
+        object_method(window, gensym("getnthview"), reinterpret_cast<void *>(t_ptr_int{0})));
+    ASSERT_NE(nullptr, view);
+    auto *canvas = static_cast<juce::Component *>(object_method(view, gensym("patchercomponent")));
+    ASSERT_NE(nullptr, canvas);
+
+    const juce::Colour grey(0xffdddddd);
+    juce::Image shot;
+    auto at = [&](int x, int y) { return shot.getPixelAt(20 + x, 30 + y); };
+    ASSERT_TRUE(waitLong([&] {
+        shot = canvas->createComponentSnapshot(canvas->getLocalBounds());
+        return near(at(5, 60), grey) && near(at(195, 95), grey);
+    }));
+    // The name's strokes: dark pixels in the middle of the first line, none at its ends or
+    // on the title's line below.
+    int dark = 0;
+    for (int y = 12; y < 30; ++y)
+        for (int x = 80; x < 120; ++x)
+            if (at(x, y).getBrightness() < 0.5f) ++dark;
+    EXPECT_GT(dark, 5);
+    EXPECT_TRUE(near(at(5, 20), grey));
+    EXPECT_TRUE(near(at(195, 20), grey));
+    EXPECT_TRUE(near(at(100, 70), grey));
 }
 
 TEST_F(WebView, AChildThatEndsLeavesNoBrowserAndSaysSoOnce)
