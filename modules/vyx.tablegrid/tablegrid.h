@@ -80,3 +80,10 @@ int32_t tablegrid_cellreadonly(tablegrid *x, int32_t col, int32_t row) noexcept;
 /* Marks the patcher dirty; the data variant only while datadirty is on. */
 void tablegrid_setdirty(tablegrid *x) noexcept;
 void tablegrid_setdirty_data(tablegrid *x) noexcept;
+
+/* The redraw step: invalidates the box's layers in every view and asks for one repaint. */
+void tablegrid_redraw(tablegrid *x) noexcept;
+/* Apply the pending column or row count (the routines of colsqelem and rowsqelem): cells and
+   selected locations beyond a smaller count go; the read-only guard refuses unless overridden. */
+void tablegrid_applycols(tablegrid *x) noexcept;
+void tablegrid_applyrows(tablegrid *x) noexcept;

@@ -39,10 +39,15 @@ std::string atom_line(int32_t n, const t_atom *av)
         char text[64];
         switch (atom_gettype(&av[i])) {
         case atomtype_long:
-            std::snprintf(text, sizeof text, "%lld", static_cast<long long>(atom_getlong(&av[i])));
+            std::snprintf(text, sizeof text, "%lld",
+                          static_cast<long long>(atom_getlong(&av[i])));
             break;
-        case atomtype_float: std::snprintf(text, sizeof text, "%.4gf", atom_getfloat(&av[i])); break;
-        case atomtype_sym: std::snprintf(text, sizeof text, "%s", atom_getsym(&av[i])->s_name); break;
+        case atomtype_float:
+            std::snprintf(text, sizeof text, "%.4gf", atom_getfloat(&av[i]));
+            break;
+        case atomtype_sym:
+            std::snprintf(text, sizeof text, "%s", atom_getsym(&av[i])->s_name);
+            break;
         default: std::snprintf(text, sizeof text, "?");
         }
         line += (i ? " " : "") + std::string(text);
