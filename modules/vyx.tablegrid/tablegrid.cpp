@@ -305,14 +305,29 @@ void look(t_class *c, const char *name, const Look &l)
     if (l.basic) class_attr_addattr_parse(c, name, "basic", gensym("long"), 0, "1");
 }
 
-void add_long(t_class *c, const char *name, size_t offset, const char *fallback, double min,
-              double max, const Look &l, const char *style = nullptr, method getter = nullptr,
+/* A clip range; a bound that is not set leaves that side open. */
+struct Range {
+    double min, max;
+    bool has_min, has_max;
+};
+constexpr Range between(double min, double max)
+{
+    return {min, max, true, true};
+}
+constexpr Range at_least(double min)
+{
+    return {min, 0, true, false};
+}
+constexpr Range unclipped = {0, 0, false, false};
+
+void add_long(t_class *c, const char *name, size_t offset, const char *fallback, Range range,
+              const Look &l, const char *style = nullptr, method getter = nullptr,
               method setter = nullptr)
 {
     t_object *a = attr_offset_new(name, gensym("long"), 0, getter, setter,
                                   static_cast<int32_t>(offset));
-    if (min <= max) attr_addfilter_clip(a, min, max, 1, 1);
-    if (min > max) attr_addfilter_clip(a, min, 0, 1, 0);
+    if (range.has_min || range.has_max)
+        attr_addfilter_clip(a, range.min, range.max, range.has_min, range.has_max);
     class_addattr(c, a);
     look(c, name, l);
     class_attr_addattr_parse(c, name, "default", gensym("long"), 0, fallback);
@@ -342,32 +357,32 @@ void add_colour(t_class *c, const char *name, size_t offset, const char *fallbac
 void add_attributes(t_class *c)
 {
     using G = tablegrid;
-    constexpr double unbounded = -1;  // a minimum above the maximum: no upper bound
-    add_long(c, "rows", offsetof(G, rows), "10", 1, max_lines,
+    add_long(c, "rows", offsetof(G, rows), "10", between(1, max_lines),
              {"Structure", "Number of Rows", true, true}, nullptr, module_method(rows_get),
              module_method(rows_set));
-    add_long(c, "cols", offsetof(G, cols), "10", 1, max_lines,
+    add_long(c, "cols", offsetof(G, cols), "10", between(1, max_lines),
              {"Structure", "Number of Columns", true, true}, nullptr, module_method(cols_get),
              module_method(cols_set));
-    add_long(c, "colwidth", offsetof(G, colwidth), "66", 5, unbounded,
+    add_long(c, "colwidth", offsetof(G, colwidth), "66", at_least(5),
              {"Structure", "Default Column Width", true, true});
-    add_long(c, "rowheight", offsetof(G, rowheight), "18", 5, 500,
+    add_long(c, "rowheight", offsetof(G, rowheight), "18", between(5, 500),
              {"Structure", "Default Row Height", true, true});
-    add_long(c, "rowhead", offsetof(G, rowhead), "0", 0, 1,
+    add_long(c, "rowhead", offsetof(G, rowhead), "0", between(0, 1),
              {"Structure", "Show Row Header", true, false}, "onoff");
-    add_long(c, "colhead", offsetof(G, colhead), "0", 0, 1,
+    add_long(c, "colhead", offsetof(G, colhead), "0", between(0, 1),
              {"Structure", "Show Column Header", true, false}, "onoff");
-    add_long(c, "border", offsetof(G, border), "1", 0, 1,
+    add_long(c, "border", offsetof(G, border), "1", between(0, 1),
              {"Appearance", "Draw Border", true, true}, "onoff");
-    add_long(c, "grid", offsetof(G, grid), "1", 0, 1, {"Appearance", "Draw Grid", true, true},
-             "onoff");
-    add_long(c, "precision", offsetof(G, precision), "2", 0, 10,
+    add_long(c, "grid", offsetof(G, grid), "1", between(0, 1),
+             {"Appearance", "Draw Grid", true, true}, "onoff");
+    add_long(c, "precision", offsetof(G, precision), "2", between(0, 10),
              {"Appearance", "Displayed Float Precision", true, false});
-    add_long(c, "just", offsetof(G, just), "0", 0, 2, {"Appearance", "Justification", true, false});
+    add_long(c, "just", offsetof(G, just), "0", between(0, 2),
+             {"Appearance", "Justification", true, false});
     add_enum(c, "just", {"Left", "Center", "Right"});
-    add_long(c, "vscroll", offsetof(G, vscroll), "1", 0, 1,
+    add_long(c, "vscroll", offsetof(G, vscroll), "1", between(0, 1),
              {"Appearance", "Display Scrollbar - Vert", false, false}, "onoff");
-    add_long(c, "hscroll", offsetof(G, hscroll), "1", 0, 1,
+    add_long(c, "hscroll", offsetof(G, hscroll), "1", between(0, 1),
              {"Appearance", "Display Scrollbar - Horz", false, false}, "onoff");
     struct Colour {
         const char *name;
@@ -391,30 +406,31 @@ void add_attributes(t_class *c)
     };
     for (const Colour &k : colours)
         add_colour(c, k.name, k.offset, k.fallback, {"Color", k.label, true, k.basic});
-    add_long(c, "fblend", offsetof(G, fblend), "0", 0, 100,
+    add_long(c, "fblend", offsetof(G, fblend), "0", between(0, 100),
              {"Color", "Foreground blending %", true, false});
-    add_long(c, "bblend", offsetof(G, bblend), "0", 0, 100,
+    add_long(c, "bblend", offsetof(G, bblend), "0", between(0, 100),
              {"Color", "Background blending %", true, false});
-    add_long(c, "selmode", offsetof(G, selmode), "1", 0, 5,
+    add_long(c, "selmode", offsetof(G, selmode), "1", between(0, 5),
              {"Modes", "Selection Mode", false, false}, nullptr, nullptr,
              module_method(selmode_set));
     add_enum(c, "selmode",
              {"No Selection", "One Cell", "Column", "Row", "Header Select", "Inline Edit"});
-    add_long(c, "outmode", offsetof(G, outmode), "0", 0, 2, {"Modes", "Output Mode", false, false});
+    add_long(c, "outmode", offsetof(G, outmode), "0", between(0, 2),
+             {"Modes", "Output Mode", false, false});
     add_enum(c, "outmode", {"Individual cells", "As one list", "As one symbol"});
-    add_long(c, "savemode", offsetof(G, savemode), "0", 0, 1,
+    add_long(c, "savemode", offsetof(G, savemode), "0", between(0, 1),
              {"Modes", "Save Cell Data with Patcher?", false, true}, "onoff");
-    add_long(c, "datadirty", offsetof(G, datadirty), "0", 0, 1,
+    add_long(c, "datadirty", offsetof(G, datadirty), "0", between(0, 1),
              {"Modes", "Mark Patcher Dirty When Cell Data Changes?", false, false}, "onoff");
-    add_long(c, "hsync", offsetof(G, hsync), "1", 0, 1,
+    add_long(c, "hsync", offsetof(G, hsync), "1", between(0, 1),
              {"Modes", "Sync Horizontal?", false, false}, "onoff");
-    add_long(c, "vsync", offsetof(G, vsync), "1", 0, 1, {"Modes", "Sync Vertical?", false, false},
-             "onoff");
-    add_long(c, "selsync", offsetof(G, selsync), "1", 0, 1,
+    add_long(c, "vsync", offsetof(G, vsync), "1", between(0, 1),
+             {"Modes", "Sync Vertical?", false, false}, "onoff");
+    add_long(c, "selsync", offsetof(G, selsync), "1", between(0, 1),
              {"Modes", "Sync Selection?", false, false}, "onoff");
-    add_long(c, "readonly", offsetof(G, readonly), "0", 0, 1, {"Modes", "Read Only", false, false},
-             "onoff");
-    add_long(c, "automouse", offsetof(G, automouse), "1", 0, 1,
+    add_long(c, "readonly", offsetof(G, readonly), "0", between(0, 1),
+             {"Modes", "Read Only", false, false}, "onoff");
+    add_long(c, "automouse", offsetof(G, automouse), "1", between(0, 1),
              {"Modes", "Scroll/Select Cells With Drag", false, false}, "onoff");
     class_addattr(c, attr_offset_new("signalmode", gensym("symbol"), 0, nullptr, nullptr,
                                      static_cast<int32_t>(offsetof(G, signalmode))));
@@ -428,7 +444,7 @@ void add_attributes(t_class *c)
     look(c, "signalusecols", {"Modes", "Signals Use Columns", false, false});
     module_attr_setsymbol(c, "signalusecols", "style", gensym("onoff"));
     class_attr_addattr_parse(c, "signalusecols", "default", gensym("char"), 0, "0");
-    add_long(c, "interval", offsetof(G, interval), "250", 1, 0,
+    add_long(c, "interval", offsetof(G, interval), "250", unclipped,
              {"Performance", "Coll/Matrix Display Interval (ms)", false, false});
     class_attr_addattr_parse(c, "color", "invisible", gensym("long"), 0, "1");
     class_attr_addattr_parse(c, "color", "save", gensym("long"), 0, "0");

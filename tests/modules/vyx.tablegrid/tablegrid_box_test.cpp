@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "kernel/sched/queue_internal.h"
+#include "modules/vyx.tablegrid/definitions.h"
 #include "modules/vyx.tablegrid/tablegrid.h"
 #include "patcher/boxes/box_fixture.h"
 #include "tablegrid_stores.h"
@@ -117,6 +118,29 @@ TEST_F(TablegridBox, CountsAreClippedAndIgnoredWhileReferring)
     x->ref = nullptr;
 }
 
+TEST_F(TablegridBox, AttributesKeepToTheirRanges)
+{
+    struct Case {
+        const char *name;
+        t_atom_long asked, got;
+    };
+    const Case cases[] = {
+        {"colwidth", 2, 5},   {"colwidth", 5000, 5000}, {"rowheight", 900, 500},
+        {"precision", 20, 10}, {"just", -1, 0},         {"selmode", 9, 5},
+        {"fblend", -3, 0},    {"bblend", 101, 100},     {"savemode", 2, 1},
+        {"interval", 0, 0},   {"interval", 100000, 100000},
+    };
+    tablegrid *x = grid();
+    ASSERT_NE(nullptr, x);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.asked));
+        object_attr_setlong(x, gensym(c.name), c.asked);
+        EXPECT_EQ(c.got, object_attr_getlong(x, gensym(c.name)));
+    }
+    EXPECT_EQ(5000, x->colwidth);
+    EXPECT_EQ(100000, x->interval);
+}
+
 TEST_F(TablegridBox, AReadOnlyGridRefusesNewCountsButComesBackAsSaved)
 {
     tablegrid *x = grid([](t_dictionary *d) {
@@ -202,6 +226,55 @@ TEST_F(TablegridBox, ASavedBoxComesBackTheSame)
     char text[FB_TEXT_SIZE];
     EXPECT_TRUE(y->cells->operations.gettext(y->cells, 2, 3, text));
     EXPECT_STREQ("3 1.50", text);
+}
+
+}  // namespace
+
+namespace {
+
+/* A patcher file holding one grid box with saved definitions and cells. */
+const char *const saved_patcher = R"({ "patcher" : { "boxes" : [ { "box" : {
+    "id" : "obj-1", "zolclass" : "vyx.tablegrid", "patching_rect" : [ 10, 10, 200, 200 ],
+    "savemode" : 1,
+    "rowdef" : [ [ 4, 22, 1, 0.0, 0.0, 0.0, 1.0, 1, 0.0, 0.0, 0.0, 1.0, -1, -1, -1 ] ],
+    "celldef" : [ [ 1, 1, 0, 1, 0.0, 0.0, 0.0, 1.0, 1, 0.0, 0.0, 0.0, 1.0, 2, -1, -1 ] ],
+    "cellmap" : [ [ 2, 3, "two words", 1.5 ], [ 0, 0, 7 ] ] } } ], "lines" : [ ] } })";
+
+tablegrid *only_grid(t_object *patcher)
+{
+    std::vector<t_object *> boxes = patcher ? boxes_of(patcher) : std::vector<t_object *>{};
+    EXPECT_EQ(1u, boxes.size());
+    return boxes.size() == 1 ? reinterpret_cast<tablegrid *>(jbox_get_object(boxes[0]))
+                             : nullptr;
+}
+
+/* The patcher text of the box as its patcher would save it. */
+std::string saved_text(tablegrid *x)
+{
+    Dict entry = saved_entry(reinterpret_cast<t_object *>(x));
+    t_handle text = nullptr;
+    object_method(entry.get(), gensym("serializeblob"), &text);
+    std::string out = text ? *text : "";
+    if (text) sysmem_freehandle(text);
+    return R"({ "patcher" : { "boxes" : [ )" + out + R"( ], "lines" : [ ] } })";
+}
+
+TEST_F(TablegridBox, APatcherFileGivesBackItsDefinitionsAndCells)
+{
+    tablegrid *x = only_grid(from_text(saved_patcher));
+    ASSERT_NE(nullptr, x);
+    char text[FB_TEXT_SIZE];
+    EXPECT_TRUE(x->cells->operations.gettext(x->cells, 2, 3, text));
+    EXPECT_STREQ("two words 1.50", text);
+    EXPECT_EQ(2, tablegrid_celljust(x, 1, 1));
+    auto *row = static_cast<linedef *>(x->rowdefs->operations.getcell(x->rowdefs, 4, 0));
+    ASSERT_NE(nullptr, row);
+    EXPECT_EQ(22, row->attrs.size);
+    std::vector<std::string> first = saved_lines(x);
+    EXPECT_EQ(8u, first.size());
+    tablegrid *y = only_grid(from_text(saved_text(x)));
+    ASSERT_NE(nullptr, y);
+    EXPECT_EQ(first, saved_lines(y));
 }
 
 }  // namespace
