@@ -22,10 +22,13 @@ namespace {
 std::atomic<bool> high_dpi{true};
 
 // The toolkit chooses the process's DPI awareness when its desktop is first made; once its
-// message loop exists that choice is behind us.
+// message loop exists that choice is behind us, except while the application is still
+// starting: its preferences are read then, before any window is drawn.
 bool awareness_chosen()
 {
-    return juce::MessageManager::getInstanceWithoutCreating() != nullptr;
+    if (!juce::MessageManager::getInstanceWithoutCreating()) return false;
+    auto *app = juce::JUCEApplicationBase::getInstance();
+    return !(app && app->isInitialising());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "e2e/scenario.h"
@@ -28,6 +29,11 @@ TEST(Desktop, StartedWithoutADocumentItShowsTheConsoleWindow)
 {
     e2e::Scenario s("startup_window");
     ASSERT_TRUE(s.step("start X server", s.x.ready()));
+    // Preferences of its own (its user folder is home), with the rendering switch off, which
+    // is not the switch's default.
+    std::filesystem::create_directories(s.folder + "/home");
+    std::ofstream(s.folder + "/home/zolpreferences.zolpref")
+        << "{\n  \"preferences\" : {\n    \"highdpirendering\" : 0\n  }\n}\n";
     ZolrtRun run(s.x, s.folder, {});
     ASSERT_TRUE(s.step("start zolrt", run.started()));
     // Where the console's window opens it may reach past a small screen's right edge: it is
@@ -66,6 +72,8 @@ TEST(Desktop, StartedWithoutADocumentItShowsTheConsoleWindow)
            out.find("user-domain Documents folder") == std::string::npos, out);
     s.step("no missing MIDI driver reported",
            out.find("No midi driver folder") == std::string::npos, out);
+    s.step("no restart asked for the preferences' rendering switch",
+           out.find("restart Zol for High DPI rendering") == std::string::npos, out);
 }
 
 }  // namespace
