@@ -3,8 +3,10 @@
    without a lock. The main thread alone makes a new array (when the channel count changes),
    publishes it with one atomic pointer swap and frees the old one only once no reader holds
    it: a perform routine or a clock task takes a Reader for as long as it touches the records,
-   and the swap waits for the readers that may have seen the old array to let go. Readers never
-   wait and never allocate. Readers hold one only while they read or write record fields, never
+   and the swap waits for the readers that may have seen the old array to let go. Readers are
+   counted by epoch: the swap moves later readers to the other count and waits only for the
+   earlier ones, so readers that keep coming (an audio thread and a clock on two cores) cannot
+   keep it waiting. Readers never wait and never allocate. Readers hold one only while they read or write record fields, never
    across an outlet call, so the main thread's wait is at most one vector or one field copy. */
 #pragma once
 
@@ -28,12 +30,18 @@ public:
     public:
         explicit Reader(SharedRecords &shared) : shared_(shared)
         {
-            // Counted before the load (both sequentially consistent), so a swap that finds no
-            // readers knows every later reader sees the new array.
-            shared_.readers_.fetch_add(1, std::memory_order_seq_cst);
+            // Counted in the epoch's count before the load (all sequentially consistent); a
+            // swap that moved the epoch meanwhile may not wait for this count, so count again.
+            for (;;) {
+                const uint32_t epoch = shared_.epoch_.load(std::memory_order_seq_cst);
+                slot_ = epoch & 1u;
+                shared_.readers_[slot_].fetch_add(1, std::memory_order_seq_cst);
+                if (shared_.epoch_.load(std::memory_order_seq_cst) == epoch) break;
+                shared_.readers_[slot_].fetch_sub(1, std::memory_order_seq_cst);
+            }
             block_ = shared_.current_.load(std::memory_order_seq_cst);
         }
-        ~Reader() { shared_.readers_.fetch_sub(1, std::memory_order_release); }
+        ~Reader() { shared_.readers_[slot_].fetch_sub(1, std::memory_order_release); }
         Reader(const Reader &) = delete;
         Reader &operator=(const Reader &) = delete;
         int32_t count() const { return block_ ? block_->count : 0; }
@@ -42,6 +50,7 @@ public:
     private:
         SharedRecords &shared_;
         Block *block_;
+        uint32_t slot_ = 0;
     };
 
     SharedRecords() = default;
@@ -76,11 +85,13 @@ public:
         return remake(wanted, 0, fresh);
     }
 
-    // Main thread: readers still on the old array hold it until they let go.
+    // Main thread: readers still on the old array hold it until they let go; readers that
+    // come after the swap are counted apart and not waited for.
     void publish(Block *fresh)
     {
         Block *old = current_.exchange(fresh, std::memory_order_seq_cst);
-        while (readers_.load(std::memory_order_seq_cst) != 0) std::this_thread::yield();
+        const uint32_t before = epoch_.fetch_add(1, std::memory_order_seq_cst) & 1u;
+        while (readers_[before].load(std::memory_order_seq_cst) != 0) std::this_thread::yield();
         delete old;
     }
 
@@ -101,5 +112,6 @@ private:
     }
 
     std::atomic<Block *> current_{nullptr};
-    std::atomic<int32_t> readers_{0};
+    std::atomic<uint32_t> epoch_{0};
+    std::atomic<int32_t> readers_[2] = {0, 0};
 };
