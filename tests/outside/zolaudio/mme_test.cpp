@@ -98,20 +98,10 @@ protected:
     // Audio on with the counting callback; false when count vectors did not come.
     bool start_counting(int32_t count)
     {
-        t_drv_header *h = header();
-        if (!h) return false;
-        Counter &c = Counter::get();
-        if (h->vector_callback != Counter::callback) c.engine = h->vector_callback;
-        h->vector_callback = Counter::callback;
-        send(&dsp()->d_ob, "start");
-        return c.wait(count);
+        return vector_counter::start_counting(header(), count,
+                                              [this] { send(&dsp()->d_ob, "start"); });
     }
-    static void tick_past_due()
-    {
-        double now = 0;
-        clock_getftime_nocache(&now);
-        sure_tick(std::max(now, systimer_gettime()) + 1000.0);
-    }
+    static void tick_past_due() { vector_counter::tick_past_due(); }
 };
 
 TEST_F(Mme, OptionMenusListNoneThenTheDevicesAndTheirSteps)

@@ -4,13 +4,16 @@
    engine's own callback inside; and a wait on a condition that only a hang ends. */
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
 
+#include "support/sure_tick.h"
 #include "zol_audio.h"
+#include "zol_clock.h"
 #include "zol_winmm.h"
 
 namespace vector_counter {
@@ -77,6 +80,27 @@ bool wait_until(F done)
         std::this_thread::yield();
     }
     return true;
+}
+
+// Audio on (start) with the counting callback round the engine's; false when count vectors did
+// not come.
+template <class Start>
+bool start_counting(t_drv_header *h, int32_t count, Start start)
+{
+    if (!h) return false;
+    Counter &c = Counter::get();
+    if (h->vector_callback != Counter::callback) c.engine = h->vector_callback;
+    h->vector_callback = Counter::callback;
+    start();
+    return c.wait(count);
+}
+
+// Runs the scheduler past every clock now due.
+inline void tick_past_due()
+{
+    double now = 0;
+    clock_getftime_nocache(&now);
+    sure_tick(std::max(now, systimer_gettime()) + 1000.0);
 }
 
 }  // namespace vector_counter
