@@ -77,7 +77,8 @@ TEST(LinkTablesOs, TheSymbolTablesPagesLeaveAndLookUpsStillFindTheirSymbols)
     const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
     for (uintptr_t at = segment.begin; at < segment.end; at += page)
         sum = static_cast<unsigned char>(sum + *reinterpret_cast<const unsigned char *>(at));
-    ASSERT_EQ(present_pages(segment), pages);
+    // All were read in; under memory pressure the system may already have dropped a few.
+    ASSERT_GE(present_pages(segment), pages * 3 / 4);
 
     EXPECT_GE(os_linktables_giveback(), pages * page);
     // Only what the check itself reads back (the program headers' page) may be in again.
@@ -114,7 +115,8 @@ TEST(LinkTablesOs, TheLibrariesCodeLeavesAndStillRuns)
     volatile unsigned char sum = 0;
     for (uintptr_t at = segment.begin; at < segment.end; at += page)
         sum = static_cast<unsigned char>(sum + *reinterpret_cast<const unsigned char *>(at));
-    ASSERT_EQ(present_pages(segment), pages);
+    // All were read in; under memory pressure the system may already have dropped a few.
+    ASSERT_GE(present_pages(segment), pages * 3 / 4);
 
     EXPECT_GE(os_librarycode_giveback(), pages * page);
     // Only the code run since (the return from the call, the check) may be in again.
