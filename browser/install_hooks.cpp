@@ -43,6 +43,7 @@ namespace {
     u.nametab_getmatches = nametab_getmatches;
     u.objectcollection_get = objectcollection_get;
     u.objectcollection_additem = objectcollection_additem;
+    u.classinfo_provider_get = classinfo_provider_get;
     u.classinfo_provider_clear = classinfo_provider_clear;
 
     startup_hooks.classinfo_provider_init = classinfo_provider_init;

@@ -112,6 +112,9 @@ ZOL_API t_zol_err attr_addfilter_clip_scale(t_object *attribute, double scale, d
 /* Finding. A per-object attribute hides the class attribute of the same name. */
 ZOL_API t_object *object_attr_get(void *x, t_symbol *name) ZOL_NOEXCEPT;
 ZOL_API t_object *class_attr_get(t_class *c, t_symbol *name) ZOL_NOEXCEPT;
+/* The names of the class's own attributes, in no order; the caller frees *names. */
+ZOL_API t_zol_err class_attr_getnames(t_class *c, t_atom_long *count,
+                                      t_symbol ***names) ZOL_NOEXCEPT;
 /* Class names first, then per-object names not among them; the caller frees *names. */
 ZOL_API t_zol_err object_attr_getnames(void *x, t_atom_long *count,
                                        t_symbol ***names) ZOL_NOEXCEPT;

@@ -11,4 +11,12 @@ ZOL_EXTERN_C_BEGIN
    "setinfo", "lock" and "getdata"; 0 while it is absent. Any thread. */
 ZOL_API int32_t vyx_hooks_bind(void) ZOL_NOEXCEPT;
 
+/* The engine's answers about a box that wraps one of its objects: the wrapped object, and
+   whether the selector is an attribute accessor, undocumented or a group reference of it. Null
+   or 0 while the engine is absent. */
+ZOL_API void *vyx_obex_vyxob_get(t_object *box) ZOL_NOEXCEPT;
+ZOL_API int32_t vyx_method_is_attr(t_object *box, t_symbol *selector) ZOL_NOEXCEPT;
+ZOL_API int32_t vyx_method_is_undocumented(t_object *box, t_symbol *selector) ZOL_NOEXCEPT;
+ZOL_API int32_t vyx_method_is_groupreference(t_object *box, t_symbol *selector) ZOL_NOEXCEPT;
+
 ZOL_EXTERN_C_END

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "params/dataqelem_internal.h"
+#include "params/param_identity.h"
 #include "platform/internal_api.h"
 #include "zol_atom.h"
 #include "zol_atomarray.h"
@@ -146,10 +147,6 @@ ZOL_EXTERN_C_BEGIN
 ZOL_INTERNAL void param_object_initclass(void) ZOL_NOEXCEPT;
 /* A new record for owner (null without owner). */
 ZOL_INTERNAL t_param_object *param_object_new(t_object *owner) ZOL_NOEXCEPT;
-
-/* Whether object's "parameter_enable" reads non-zero and its table holds a "_parameter"
-   record. */
-ZOL_INTERNAL int32_t object_parameter_is_parameter(t_object *object) ZOL_NOEXCEPT;
 
 /* The owner's current value becomes the initial value. */
 ZOL_INTERNAL void object_parameter_current_to_initial(t_param_object *x) ZOL_NOEXCEPT;

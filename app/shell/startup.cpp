@@ -692,6 +692,7 @@ void builtin_classes_register(void) noexcept
 {
     builtin_classes_init();
     builtin_classes_addlate();
+    builtin_classes_addnames();
 }
 
 int32_t zol_startup_early(void) noexcept

@@ -52,10 +52,10 @@ void BM_DescribeFiveHundredClasses(benchmark::State &state)
     std::vector<t_object *> &objects = described();
     if (objects.size() != 500) return state.SkipWithError("no page files");
     for (auto _ : state) {
-        classinfo_provider_clear();
+        classinfo_provider_clear(classinfo_provider_get());
         for (t_object *x : objects) object_release(object_refpage_get_class_info(x));
     }
-    classinfo_provider_clear();
+    classinfo_provider_clear(classinfo_provider_get());
 }
 ZOL_BENCH_TARGET(BM_DescribeFiveHundredClasses, "under 2 s");
 BENCHMARK(BM_DescribeFiveHundredClasses)->Unit(benchmark::kMillisecond);

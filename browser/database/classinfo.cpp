@@ -116,9 +116,9 @@ int32_t classinfo_provider_attach(t_object *registered) noexcept
     return 0;
 }
 
-void classinfo_provider_clear(void) noexcept
+void classinfo_provider_clear(t_object *x) noexcept
 {
-    if (provider) clear(provider);
+    if (x && provider && x == &provider->ob) clear(provider);
 }
 
 void classinfo_provider_store_seealsos(t_object *x, t_symbol *classname, int16_t ac,

@@ -12,6 +12,7 @@
 #include "zol_dictionary.h"
 #include "zol_refpage.h"
 #include "zol_sysmem.h"
+#include "zol_vyx.h"
 
 namespace {
 
@@ -50,7 +51,12 @@ void add_methods(t_dictionary *d, t_class *c, t_object *object, t_xmltree_node *
     t_dictionary *methods = dictionary_new();
     if (!methods) return;
     t_linklist *gathered = nullptr;
-    t_classinfo_method_filter filter = {c, object, &gathered, 0, 1, 0};
+    t_classinfo_method_filter filter = {};
+    filter.c = c;
+    filter.object = object;
+    filter.result = &gathered;
+    filter.strict = 1;
+    filter.vyx = object && vyx_obex_vyxob_get(object) ? 1 : 0;
     if (auto *table = static_cast<t_hashtab *>(class_extra_lookup(c, gensym("methods"))))
         hashtab_funall(table, as_method(classinfo_gather_method), &filter);
     t_xmltree_node *list = refpage_child_named(root, "methodlist");
@@ -66,9 +72,9 @@ void add_methods(t_dictionary *d, t_class *c, t_object *object, t_xmltree_node *
     dictionary_appenddictionary(d, gensym("methods"), reinterpret_cast<t_object *>(methods));
 }
 
-// The items a page lists under listtag, sorted by name; attributes only those the class has.
+// The items a page lists under listtag, sorted by name.
 void add_described(t_dictionary *d, const char *key, t_xmltree_node *root, const char *listtag,
-                   const char *tag, t_class *attributesof)
+                   const char *tag)
 {
     t_dictionary *items = dictionary_new();
     if (!items) return;
@@ -82,21 +88,31 @@ void add_described(t_dictionary *d, const char *key, t_xmltree_node *root, const
         linklist_sort(found, classinfo_compare_elements);
         for (t_atom_long i = 0, n = linklist_getsize(found); i < n; ++i) {
             auto *element = static_cast<t_xmltree_node *>(linklist_getindex(found, i));
-            t_atom_long ac = 0;
-            t_atom *av = nullptr;
-            t_symbol *name = nullptr;
-            if (xmltree_element_getattribute(element, gensym("name"), &ac, &av) == ZOL_ERR_NONE &&
-                ac > 0)
-                name = atom_getsym(av);
-            if (av) sysmem_freeptr(av);
-            if (!name || name == gensym("") || (attributesof && !class_attr_get(attributesof, name)))
-                continue;
+            t_symbol *name = refpage_element_name(element);
+            if (!name || name == gensym("")) continue;
             if (t_dictionary *item = item_of(element))
                 dictionary_appenddictionary(items, name, reinterpret_cast<t_object *>(item));
         }
         object_free(found);
     }
     dictionary_appenddictionary(d, gensym(key), reinterpret_cast<t_object *>(items));
+}
+
+// The class's attributes in name order, each with what its page says of it (or empty texts).
+void add_attributes(t_dictionary *d, t_class *c, t_xmltree_node *root)
+{
+    t_dictionary *items = dictionary_new();
+    if (!items) return;
+    t_xmltree_node *list = refpage_child_named(root, "attributelist");
+    if (t_linklist *names = classinfo_class_attrnames(c)) {
+        for (t_atom_long i = 0, n = linklist_getsize(names); i < n; ++i) {
+            auto *name = static_cast<t_symbol *>(linklist_getindex(names, i));
+            if (t_dictionary *item = item_of(described(list, "attribute", name)))
+                dictionary_appenddictionary(items, name, reinterpret_cast<t_object *>(item));
+        }
+        object_free(names);
+    }
+    dictionary_appenddictionary(d, gensym("attributes"), reinterpret_cast<t_object *>(items));
 }
 
 t_class *class_named(t_symbol *name)
@@ -126,8 +142,8 @@ t_object *describe(t_class *c, t_object *object, t_symbol *classname)
     t_xmltree_node *digest = refpage_child_named(root, "digest");
     append_text(d, "digest", digest ? refpage_element_text(digest, nullptr) : nullptr);
     add_methods(d, c, object, root);
-    add_described(d, "attributes", root, "attributelist", "attribute", c);
-    add_described(d, "objargs", root, "objarglist", "objarg", nullptr);
+    add_attributes(d, c, root);
+    add_described(d, "objargs", root, "objarglist", "objarg");
     hashtab_store(cache, classname, reinterpret_cast<t_object *>(d));
     // Read on this thread, so they reach the cached description at once.
     auto *request = reinterpret_cast<t_classinfo_seealso_request *>(

@@ -26,7 +26,8 @@ ZOL_INTERNAL struct hashtab *classinfo_provider_getcache(void) ZOL_NOEXCEPT;
    the cached description of classname as "seealsos"; frees them when the class has none. */
 ZOL_INTERNAL void classinfo_provider_store_seealsos(t_object *provider, t_symbol *classname,
                                                     int16_t ac, struct atom *av) ZOL_NOEXCEPT;
-/* Empties the provider's cache of class descriptions; nothing when there is no provider. */
-ZOL_INTERNAL void classinfo_provider_clear(void) ZOL_NOEXCEPT;
+/* Empties the provider's cache of class descriptions and frees what it held; nothing for what
+   is not the provider. */
+ZOL_INTERNAL void classinfo_provider_clear(t_object *provider) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

@@ -298,8 +298,10 @@ t_zol_err description_get(void *x, t_object *, int32_t *ac, t_atom **av) noexcep
     t_object *object = held(b);
     t_symbol *name = object_classname(object);
     if (name && userdb_hooks.nametab_lookup(name, nullptr, nullptr, nullptr) == 0) {
+        // The text names the class only in a box that holds another object; a message or
+        // comment box's text is what it says, not what it is.
         if (t_symbol *help = helpname_of(object)) name = help;
-        else if (t_symbol *word = first_word(b)) name = word;
+        else if (t_symbol *word = object != &b->b_ob ? first_word(b) : nullptr) name = word;
     }
     if (name == gensym("jpatcher")) {
         t_symbol *file = object_attr_getsym(object, gensym("filename"));

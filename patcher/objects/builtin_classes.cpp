@@ -9,6 +9,7 @@
 #include <iterator>
 #include <vector>
 
+#include "kernel/files/hooks/userdb_hooks.h"
 #include "kernel/files/io/toolfile_internal.h"
 #include "kernel/object/classes/class_internal.h"
 #include "kernel/object/classes/method_cast.h"
@@ -25,6 +26,7 @@
 #include "patcher/objects/routing/small_classes_internal.h"
 #include "zol_attr.h"
 #include "zol_hashtab.h"
+#include "zol_sysmem.h"
 
 namespace {
 
@@ -102,6 +104,26 @@ void builtin_classes_init(void) noexcept
 void builtin_classes_addlate(void) noexcept
 {
     run_steps(late_steps);
+}
+
+void builtin_classes_addnames(void) noexcept
+{
+    t_hashtab *boxes = class_namespace_fromsym(gensym("box"));
+    t_atom_long count = 0;
+    t_symbol **names = nullptr;
+    if (!boxes || hashtab_getkeys(boxes, &count, &names) != ZOL_ERR_NONE) return;
+    for (t_atom_long i = 0; i < count; ++i) {
+        t_object *held = nullptr;
+        hashtab_lookup(boxes, names[i], &held);
+        auto *c = reinterpret_cast<t_class *>(held);
+        // An alias keeps the name table to its own class; "objectfile" lines came first.
+        if (!c || (c->c_flags & ZOL_CLASS_FLAG_ALIAS) ||
+            userdb_hooks.nametab_lookup(names[i], nullptr, nullptr, nullptr) == 0)
+            continue;
+        userdb_hooks.nametab_add(names[i], c->c_filename ? c->c_filename : names[i], gensym(""),
+                                 gensym(""));
+    }
+    sysmem_freeptr(names);
 }
 
 const t_builtin_step *builtin_classes_steps(int32_t *count) noexcept

@@ -22,6 +22,10 @@ ZOL_INTERNAL void builtin_classes_init(void) ZOL_NOEXCEPT;
    replace placeholders of the classes already registered. */
 ZOL_INTERNAL void builtin_classes_addlate(void) ZOL_NOEXCEPT;
 
+/* Enters every class of the "box" namespace that the object name table does not know yet into
+   it, under its own file name (its name, for a class compiled in) and no help name. */
+ZOL_INTERNAL void builtin_classes_addnames(void) ZOL_NOEXCEPT;
+
 /* The two tables, and the names of the steps run so far (oldest first; valid until the next
    step runs). */
 ZOL_INTERNAL const t_builtin_step *builtin_classes_steps(int32_t *count) ZOL_NOEXCEPT;

@@ -183,7 +183,7 @@ void receiver_removefilefromsearchpath(t_object *, t_symbol *fullname) noexcept
 
 void receiver_invalidaterefcache(t_object *) noexcept
 {
-    userdb_hooks.classinfo_provider_clear();
+    userdb_hooks.classinfo_provider_clear(userdb_hooks.classinfo_provider_get());
 }
 
 void receiver_userdb_purge(t_object *) noexcept

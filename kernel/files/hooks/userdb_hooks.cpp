@@ -18,6 +18,8 @@ void no_matches(const char *, int32_t *count, t_symbol ***matches, int32_t)
 t_object *no_collection(t_symbol *, t_symbol *) { return nullptr; }
 int32_t no_item(t_object *, t_symbol *, t_symbol *) { return 0; }
 void nothing() {}
+t_object *no_provider_of() { return nullptr; }
+void no_provider(t_object *) {}
 
 }  // namespace
 
@@ -31,5 +33,6 @@ constinit t_userdb_hooks userdb_hooks = {
     .nametab_getmatches = no_matches,
     .objectcollection_get = no_collection,
     .objectcollection_additem = no_item,
-    .classinfo_provider_clear = nothing,
+    .classinfo_provider_get = no_provider_of,
+    .classinfo_provider_clear = no_provider,
 };

@@ -33,8 +33,10 @@ typedef struct userdb_hooks {
        changed). Main thread. */
     t_object *(*objectcollection_get)(t_symbol *name_space, t_symbol *kind);
     int32_t (*objectcollection_additem)(t_object *collection, t_symbol *list, t_symbol *item);
-    /* Empties the reference pages' cache of class descriptions ("invalidaterefcache"). */
-    void (*classinfo_provider_clear)(void);
+    /* The reference pages' provider (null when there is none), and emptying its cache of class
+       descriptions ("invalidaterefcache"). */
+    t_object *(*classinfo_provider_get)(void);
+    void (*classinfo_provider_clear)(t_object *provider);
 } t_userdb_hooks;
 
 ZOL_INTERNAL extern t_userdb_hooks userdb_hooks;

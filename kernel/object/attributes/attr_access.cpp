@@ -215,6 +215,15 @@ t_object *class_attr_get(t_class *c, t_symbol *name) noexcept
     return c && name ? hashtab_lookup_kept(c->c_attributes, name) : nullptr;
 }
 
+t_zol_err class_attr_getnames(t_class *c, t_atom_long *count, t_symbol ***names) noexcept
+{
+    if (!c || !count || !names) return ZOL_ERR_INVALID_PTR;
+    *count = 0;
+    *names = nullptr;
+    if (!c->c_attributes) return ZOL_ERR_NONE;
+    return hashtab_getkeys(c->c_attributes, count, names);
+}
+
 namespace {
 
 // object_attr_get for an object known to be live.

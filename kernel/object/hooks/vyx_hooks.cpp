@@ -5,6 +5,7 @@
    (release), and readers that see the flag (acquire) see the whole table. The lock is taken
    only while unbound, and no message is sent under it: zgetfn only reads the engine's class. */
 #include "kernel/object/hooks/vyx_hooks_internal.h"
+#include "zol_vyx.h"
 
 #include <atomic>
 #include <mutex>
@@ -59,6 +60,45 @@ const t_vyx_hooks *vyx_hooks_get(void) noexcept
 const char *vyx_hooks_name(int32_t i) noexcept
 {
     return i >= 0 && i < ZOL_VYX_HOOK_COUNT ? hook_names[i] : nullptr;
+}
+
+namespace {
+
+// Hook i of the engine's table (i counts from "exp_vyx_object_findregistered", number 2).
+method other_hook(int32_t i)
+{
+    const t_vyx_hooks *engine = vyx_hooks_get();
+    return engine ? engine->others[i - 2] : nullptr;
+}
+
+int32_t ask_about(int32_t hook, t_object *box, t_symbol *selector)
+{
+    using t_question = t_ptr_int (*)(t_object *, t_symbol *);
+    method m = box && selector ? other_hook(hook) : nullptr;
+    return m && reinterpret_cast<t_question>(m)(box, selector) ? 1 : 0;
+}
+
+}  // namespace
+
+void *vyx_obex_vyxob_get(t_object *box) noexcept
+{
+    method m = box ? other_hook(3) : nullptr;
+    return m ? reinterpret_cast<void *(*)(t_object *)>(m)(box) : nullptr;
+}
+
+int32_t vyx_method_is_attr(t_object *box, t_symbol *selector) noexcept
+{
+    return ask_about(4, box, selector);
+}
+
+int32_t vyx_method_is_undocumented(t_object *box, t_symbol *selector) noexcept
+{
+    return ask_about(5, box, selector);
+}
+
+int32_t vyx_method_is_groupreference(t_object *box, t_symbol *selector) noexcept
+{
+    return ask_about(6, box, selector);
 }
 
 void vyx_hooks_forget(void) noexcept

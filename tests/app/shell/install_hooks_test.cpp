@@ -157,6 +157,7 @@ TEST(InstallHooks, EveryEntryIsTheUpperLayersCall)
         ENTRY(userdb_hooks, nametab_lookup, nametab_lookup),
         ENTRY(userdb_hooks, objectcollection_get, objectcollection_get),
         ENTRY(userdb_hooks, objectcollection_additem, objectcollection_additem),
+        ENTRY(userdb_hooks, classinfo_provider_get, classinfo_provider_get),
         ENTRY(userdb_hooks, classinfo_provider_clear, classinfo_provider_clear),
         ENTRY(startup_hooks, classinfo_provider_init, classinfo_provider_init),
         ENTRY(startup_hooks, db_initmethods, db_initmethods),

@@ -89,7 +89,7 @@ TEST(ClassInfo, AnUpdateEmptiesTheCacheOnTheMainThread)
     object_notify(other, gensym("update"), nullptr);
     EXPECT_EQ(1, cached());
     object_free(other);
-    classinfo_provider_clear();
+    classinfo_provider_clear(classinfo_provider_get());
 }
 
 }  // namespace

@@ -214,7 +214,7 @@ TEST_F(RefPageFiles, AnAsynchronousReadGoesIntoTheCachedDescription)
         sysmem_newptrclear(sizeof(t_classinfo_seealso_request)));
     request->classname = gensym("zrxnotcached");
     refpage_read_seealsos(page("zrxmeter.zolref.xml"), request);
-    classinfo_provider_clear();
+    classinfo_provider_clear(classinfo_provider_get());
 }
 
 // Vignettes of the file database that lie in a "topics" folder and refer to the class are the
@@ -276,7 +276,7 @@ TEST_F(RefPageTopics, VignettesInTopicsFoldersThatReferToTheClass)
     const char *digest = nullptr;
     dictionary_getstring(levels, gensym("digest"), &digest);
     EXPECT_STREQ("About levels", digest);
-    classinfo_provider_clear();
+    classinfo_provider_clear(classinfo_provider_get());
 }
 
 }  // namespace refpage_xml_test

@@ -629,17 +629,23 @@ TEST_F(Box, DescriptionTakesTheNameTablesEntry)
 {
     box_class("zbdescribed", 0, 0, add_helpname);
     box_class("zbworded", 0, ZOL_JBOX_BINBUF);
+    box_class("zbholder", 0, ZOL_JBOX_BINBUF);
     box_class("zbunlisted", 0, ZOL_JBOX_BINBUF);
     nametab_add(gensym("zbdescribed"), gensym("zbdescribed.zxt64"), gensym(""), gensym(""));
     nametab_add(gensym("zbworded"), gensym("zbworded.zxt64"), gensym(""), gensym(""));
+    static t_class *held_class = test_class_new("zbheldobject", sizeof(t_object));
+    nametab_add(gensym("zbheldobject"), gensym("zbheldobject.zxt64"), gensym(""), gensym(""));
+    auto *held = static_cast<t_object *>(object_alloc(held_class));
     struct Case {
         const char *zolclass;
+        bool holds;  // the box holds an object of a listed class
         const char *want;
     };
     const Case cases[] = {
-        {"zbdescribed", "described help"},  // listed: its own help name
-        {"zbworded", "first"},              // listed, no help name: the first word
-        {"zbunlisted", "zbunlisted"},       // not listed: the class name
+        {"zbdescribed", false, "described help"},  // listed: its own help name
+        {"zbholder", true, "first"},     // holds a listed object without help name: first word
+        {"zbworded", false, "zbworded"},  // listed, its own text is content: the class name
+        {"zbunlisted", false, "zbunlisted"},  // not listed: the class name
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.zolclass);
@@ -647,8 +653,11 @@ TEST_F(Box, DescriptionTakesTheNameTablesEntry)
         dictionary_appendstring(d, gensym("text"), "first second");
         TestBox *b = make(c.zolclass, d);
         ASSERT_NE(nullptr, b);
+        if (c.holds) b->box.b_firstin = held;
         EXPECT_EQ(gensym(c.want), object_attr_getsym(b, gensym("description")));
+        b->box.b_firstin = nullptr;
     }
+    object_free(held);
 }
 
 void styled_attributes(t_class *c)

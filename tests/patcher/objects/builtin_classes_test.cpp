@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "browser/database/nametab_internal.h"
 #include "kernel/files/io/toolfile_internal.h"
 #include "kernel/object/classes/creator_internal.h"
 #include "patcher/objects/builtin_classes_internal.h"
@@ -23,7 +24,9 @@
 #include "patcher/objects/routing/routing_classes_internal.h"
 #include "patcher/objects/routing/small_classes_internal.h"
 #include "support/console_capture.h"
+#include "support/test_class.h"
 #include "zol_attr.h"
+#include "zol_path.h"
 #include "zol_sysmem.h"
 
 namespace {
@@ -143,6 +146,46 @@ TEST(BuiltinClasses, ClassesAndAliasesAreRegistered)
         object_free(x);
     }
     EXPECT_EQ(nullptr, class_getifloaded(gensym("box"), gensym("through")));
+}
+
+// Start-up enters each box class into the object name table under its own name, leaving out
+// aliases and the classes an "objectfile" line named first.
+TEST(BuiltinClasses, BoxClassesAreInTheNameTable)
+{
+    static t_class *late = [] {
+        t_class *c = class_new("zbclate", nullptr, nullptr, sizeof(t_object), nullptr, 0);
+        class_register(gensym("box"), c);
+        class_alias(c, gensym("zbclatealias"));
+        return c;
+    }();
+    static t_class *filed = [] {
+        t_class *c = class_new("zbcfiled", nullptr, nullptr, sizeof(t_object), nullptr, 0);
+        class_register(gensym("box"), c);
+        return c;
+    }();
+    ASSERT_TRUE(late && filed);
+    nametab_add(gensym("zbcfiled"), gensym("zbcfiled.zx64"), gensym("zbchelp"), gensym(""));
+    builtin_classes_addnames();
+    struct Case {
+        const char *name;
+        int32_t listed;
+        const char *file;
+    };
+    const Case cases[] = {
+        {"send", 1, "send"},             // compiled in: its own name
+        {"zbclatealias", 0, "zbclatealias"},  // an alias is not a class of its own
+        {"zbclate", 1, "zbclate"},       // registered after start-up, entered on the next pass
+        {"zbcfiled", 1, "zbcfiled.zx64"},  // named by a line first: kept
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        char file[ZOL_PATH_MAX] = "";
+        EXPECT_EQ(c.listed, nametab_filename(file, gensym(c.name)));
+        EXPECT_STREQ(c.file, file);
+    }
+    t_symbol *help = nullptr;
+    ASSERT_EQ(0, nametab_lookup(gensym("zbcfiled"), nullptr, &help, nullptr));
+    EXPECT_EQ(gensym("zbchelp"), help);
 }
 
 TEST(BuiltinClasses, DoubleClickOfSendAndReceiveIsLabelledWithOneSymbol)

@@ -366,6 +366,24 @@ TEST(ReceiverObjectFile, RecordsClassFileAndHelpName)
     }
 }
 
+// The arguments are typed: a number where a name belongs is refused with a message and records
+// nothing, under either name.
+TEST(ReceiverObjectFile, ANumberForANameRecordsNothing)
+{
+    const std::vector<std::vector<t_atom>> calls = {
+        {sym_atom("tst_of_num"), long_atom(5)},
+        {long_atom(7), sym_atom("tst_of_num.zolpat")},
+        {sym_atom("tst_of_num"), sym_atom("n.zolpat"), float_atom(1.5)},
+    };
+    for (const std::vector<t_atom> &atoms : calls) {
+        ConsoleCapture console;
+        send("objectfile", atoms);
+        EXPECT_FALSE(console.lines().empty()) << "a refusal is said";
+        EXPECT_EQ(-1, nametab_lookup(gensym("tst_of_num"), nullptr, nullptr, nullptr));
+        EXPECT_EQ(-1, nametab_lookup(gensym("7"), nullptr, nullptr, nullptr));
+    }
+}
+
 TEST(ReceiverSubstitution, NeedsANameAndAReplacement)
 {
     struct Case {
