@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* What the browser layer gives the layers below it: projects and their folders, the user
    database (its record of single files, the object name table, the object browser's
-   collections, the reference cache), the snippet library's part in drops, and its start-up and
-   quit steps. Installed when the library loads, before start-up runs. */
+   collections, the reference cache), the caption class, the snippet library's part in drops,
+   and its start-up and quit steps. Installed when the library loads, before start-up runs. */
 #include "app/shell/quit_hooks.h"
 #include "app/shell/startup_hooks.h"
 #include "browser/database/classinfo_internal.h"
@@ -19,6 +19,7 @@
 #include "browser/search/objectcollection_internal.h"
 #include "browser/search/snippetlibrary_internal.h"
 #include "browser/search/unibrowser.h"
+#include "browser/widgets/caption.h"
 #include "kernel/files/hooks/project_hooks.h"
 #include "kernel/files/hooks/userdb_hooks.h"
 
@@ -51,6 +52,7 @@ namespace {
     startup_hooks.databases_open = zoldb_opendefaults;
     startup_hooks.project_initclass = project_initclass;
     startup_hooks.unibrowser_initclass = unibrowser_initclass;
+    startup_hooks.caption_initclass = caption_initclass;
     quit_hooks.classinfo_provider_shutdown = classinfo_provider_shutdown;
     quit_hooks.open_projects_free = open_projects_free;
     quit_hooks.projects_quit = projects_quit;

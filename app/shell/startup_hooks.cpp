@@ -33,6 +33,7 @@ constinit t_startup_hooks startup_hooks = {
     .toolbarmeterslider_initclass = nothing,
     .toolbartransport_initclass = nothing,
     .toolbarcalendar_initclass = nothing,
+    .caption_initclass = nothing,
     .toolbaraudiopower_initclass = nothing,
     .style_loadall = nothing,
     .colortools_init = nothing,

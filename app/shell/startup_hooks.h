@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The start-up steps of the layers above the shell: the class-information provider, the
    connection classes, the font tables, the text field and patcher view classes, the file
-   database's methods, the image resampler and the object prototype scan. The shell never
-   includes those layers; start-up calls through this table, in the order of its steps. Every
-   entry starts as doing nothing, is set once when the library loads, before start-up runs, by
-   the folder whose step it is (the browser, hosting, graphics, user interface and parameter
-   layers), and is read without a lock afterwards. */
+   database's methods, the caption class, the image resampler and the object prototype scan.
+   The shell never includes those layers; start-up calls through this table, in the order of
+   its steps. Every entry starts as doing nothing, is set once when the library loads, before
+   start-up runs, by the folder whose step it is (the browser, hosting, graphics, user
+   interface and parameter layers), and is read without a lock afterwards. */
 #pragma once
 
 #include <stdint.h>
@@ -52,6 +52,8 @@ typedef struct startup_hooks {
     void (*toolbarmeterslider_initclass)(void);
     void (*toolbartransport_initclass)(void);
     void (*toolbarcalendar_initclass)(void);
+    /* The caption class, which boxes make by name for their hover hints. */
+    void (*caption_initclass)(void);
     void (*toolbaraudiopower_initclass)(void);
     /* The style files of the runtime, the packages and the user, read once the packages and
        their extensions are in place. */

@@ -112,6 +112,11 @@ void toolbarcalendar_step()
     startup_hooks.toolbarcalendar_initclass();
 }
 
+void caption_step()
+{
+    startup_hooks.caption_initclass();
+}
+
 void toolbaraudiopower_step()
 {
     startup_hooks.toolbaraudiopower_initclass();
@@ -153,6 +158,7 @@ const t_jpatcher_initstep steps[] = {
     {64, "toolbar export-target and zoom menus", toolbarmenus_step},
     {66, "toolbar transport", toolbartransport_step},
     {67, "toolbar calendar", toolbarcalendar_step},
+    {102, "caption", caption_step},
     {106, "toolbar audio power", toolbaraudiopower_step},
     {107, "JSON file format", jpatcher_initclasses_jsonformat},
     {110, "MIDI event list", jmidifile_initclass},

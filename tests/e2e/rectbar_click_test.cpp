@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* A person uses a rectangle bar in the real zolrt: a message box "addrect a 0 10 1" feeds a
    "rectbar" box in a locked patcher; a click on the message puts a rectangle of state 1 on the
-   bar in that state's colour, and a click on the rectangle toggles it to state 0, which shows
-   the bar's ground again. The quit key command ends the run cleanly. */
+   bar in that state's colour; resting the pointer on it shows the caption "Set to Default
+   Value" just above it, leaving the rectangle in sight; a click on the rectangle hides the
+   caption and toggles it to state 0, which shows the bar's ground again. The quit key command
+   ends the run cleanly. */
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -41,6 +43,25 @@ TEST(Desktop, AClickOnARectangleBarsRectangleTogglesItsState)
     ASSERT_TRUE(s.until("a rectangle in state 1's colour", shows(rectangle, red)));
     ASSERT_TRUE(s.until("the rest of the bar keeps its ground", shows(ground, blue)));
     s.shot("rectangle added");
+    // Beside the click's place, so the click's own move is a move.
+    const juce::Point<int> pointer = s.screen_of(rectangle - juce::Point<int>(2, 0));
+    ASSERT_TRUE(s.step("rest the pointer on the rectangle",
+                       s.x.xdotool({"mousemove", "--sync", std::to_string(pointer.x),
+                                    std::to_string(pointer.y)})));
+    // The caption: something other than the canvas just above the bar, in the rectangle's
+    // column, while the rectangle, brighter under the pointer, stays in sight.
+    auto captioned = [&](const juce::Image &shown) {
+        bool above = false;
+        for (int y = 130; y < 158; ++y) {
+            const juce::Point<int> p = s.screen_of({65, y});
+            if (!e2e::near(shown.getPixelAt(p.x, p.y), s.canvas, 40)) above = true;
+        }
+        const juce::Point<int> r = s.screen_of(rectangle);
+        const juce::Colour c = shown.getPixelAt(r.x, r.y);
+        return above && c.getRed() > 200 && c.getBlue() < 128;
+    };
+    ASSERT_TRUE(s.until("the caption above the rectangle", captioned));
+    s.shot("caption shown");
     ASSERT_TRUE(s.step("click the rectangle", s.click(rectangle)));
     ASSERT_TRUE(s.until("toggled to state 0: the ground again", shows(rectangle, blue)));
     s.quit(run);

@@ -15,50 +15,74 @@
 
 namespace {
 
-// The row of one item: painted by the client, its mouse events told to the client.
-class PlaylistItemComponent : public juce::Component {
+// The row of one item: painted by the client, its mouse events told to the client; a press the
+// client wants as a click selects the row and clicks it, a drag the client allows drags it.
+class PlaylistItemComponent : public juce::Component, public juce::TooltipClient {
 public:
     explicit PlaylistItemComponent(PlaylistItem &item) : item(item) {}
 
     void paint(juce::Graphics &g) override
     {
-        item.paintedAt(getWidth());
         t_object *client = item.getClient(), *view = item.getView();
-        if (!client) return;
-        t_jgraphics *context = jgraphics_create_for_graphics(g, nullptr, getWidth(), getHeight());
-        if (!context) return;
-        t_jgraphics *was = view ? patcherview_get_jgraphics(view) : nullptr;
-        if (view) patcherview_set_jgraphics(view, context);
-        const t_ptr_int index = item.getIndex(), sibling = item.getIndexInParent();
-        const t_ptr_int width = getWidth(), height = getHeight();
-        object_method(client, gensym("paintitem"), view, reinterpret_cast<void *>(index),
-                      reinterpret_cast<void *>(sibling), reinterpret_cast<void *>(width),
-                      reinterpret_cast<void *>(height));
-        if (view) patcherview_set_jgraphics(view, was);
-        jgraphics_destroy(context);
+        // Called straight through the client's method, as the drawing needs no dispatch.
+        typedef void *(*paint_method)(t_object *, t_object *, t_ptr_int, t_ptr_int, t_ptr_int,
+                                      t_ptr_int);
+        auto paintitem =
+            client ? reinterpret_cast<paint_method>(zgetfn(client, gensym("paintitem"))) : nullptr;
+        t_jgraphics *context = paintitem ? jgraphics_create_for_graphics(g, nullptr, getWidth(),
+                                                                         getHeight())
+                                         : nullptr;
+        if (context) {
+            if (view) patcherview_set_jgraphics(view, context);
+            juce::Graphics::ScopedSaveState kept(g);
+            g.reduceClipRegion(getLocalBounds());
+            paintitem(client, view, item.getIndex(), item.getIndexInParent(), getWidth(),
+                      getHeight());
+        }
+        if (view && context) patcherview_set_jgraphics(view, nullptr);
+        if (context) jgraphics_destroy(context);
+        item.paintedAt(getWidth());
     }
-    void mouseDown(const juce::MouseEvent &e) override { send("itemmousedown", e); }
+    void mouseDown(const juce::MouseEvent &e) override
+    {
+        dragged = false;
+        send("itemmousedown", e);
+        if (!item.getList().sendItemMessage(gensym("wantsmouseclick"), item, e, true)) return;
+        item.setSelected(true, true);
+        item.itemClicked(e);
+    }
     void mouseUp(const juce::MouseEvent &e) override { send("itemmouseup", e); }
     void mouseMove(const juce::MouseEvent &e) override { send("itemmousemove", e); }
     void mouseEnter(const juce::MouseEvent &e) override { send("itemmouseenter", e); }
     void mouseExit(const juce::MouseEvent &e) override { send("itemmouseexit", e); }
-    void mouseDoubleClick(const juce::MouseEvent &e) override
-    {
-        item.getList().sendItemMessage(gensym("itemdoubleclicked"), item, e, false);
-    }
+    void mouseDoubleClick(const juce::MouseEvent &e) override { item.itemDoubleClicked(e); }
     void mouseDrag(const juce::MouseEvent &e) override
     {
         if (dragged || !e.mouseWasDraggedSinceMouseDown()) return;
         if (!item.getList().sendItemMessage(gensym("wantsmousedrag"), item, e, true)) return;
         dragged = true;
         item.getList().sendItemMessage(gensym("itemdragged"), item, e, false);
+        startDrag(e);
     }
+    juce::String getTooltip() override { return item.getTooltip(); }
 
 private:
     void send(const char *selector, const juce::MouseEvent &e)
     {
-        if (e.mods.isAnyMouseButtonDown()) dragged = false;
         item.getList().sendItemMessage(gensym(selector), item, e, true);
+    }
+    // The row's picture follows the pointer; nothing starts without a description.
+    void startDrag(const juce::MouseEvent &e)
+    {
+        auto *container = juce::DragAndDropContainer::findParentDragContainerFor(this);
+        if (!container || container->isDragAndDropActive()) return;
+        const juce::var description = item.getDragSourceDescription();
+        if (description.isVoid() || description.toString().isEmpty()) return;
+        juce::Image picture = createComponentSnapshot(getLocalBounds());
+        picture.multiplyAllAlphas(0.6f);
+        const juce::Point<int> offset = -e.getMouseDownPosition();
+        container->startDragging(description, this, juce::ScaledImage(picture), true, &offset,
+                                 &e.source);
     }
 
     PlaylistItem &item;
@@ -94,13 +118,13 @@ t_atom_long playlist_modifiers(int flags) noexcept
 }
 
 PlaylistItem::PlaylistItem(PlaylistComponent &l, t_object *c, t_object *v, int i)
-    : list(l), client(c), view(v), index(i)
+    : PlaylistTreeItem(l, c, v, i)
 {
 }
 
 int PlaylistItem::getItemHeight() const
 {
-    return juce::roundToInt(list.getItemHeight());
+    return juce::roundToInt(getList().getItemHeight());
 }
 
 std::unique_ptr<juce::Component> PlaylistItem::createItemComponent()
@@ -108,15 +132,15 @@ std::unique_ptr<juce::Component> PlaylistItem::createItemComponent()
     return std::make_unique<PlaylistItemComponent>(*this);
 }
 
-int PlaylistRootItem::getItemHeight() const
+PlaylistRootItem::PlaylistRootItem(PlaylistComponent &l, t_object *c, t_object *v)
+    : PlaylistTreeItem(l, c, v, -1)
 {
-    return juce::roundToInt(list.getItemHeight());
 }
 
 PlaylistComponent::PlaylistComponent(t_object *v, t_object *o, t_object *c)
     : view(v), owner(o), client(c)
 {
-    rootItem = std::make_unique<PlaylistRootItem>(*this);
+    rootItem = std::make_unique<PlaylistRootItem>(*this, client, view);
     setUpTree();
     tree->setRootItem(rootItem.get());
     tree->setRootItemVisible(false);
@@ -185,7 +209,7 @@ void PlaylistComponent::setBackground(const double *rgba)
     repaint();
 }
 
-t_ptr_int PlaylistComponent::sendItemMessage(t_symbol *selector, const PlaylistItem &item,
+t_ptr_int PlaylistComponent::sendItemMessage(t_symbol *selector, const PlaylistTreeItem &item,
                                              const juce::MouseEvent &e, bool withOffset)
 {
     if (!client) return 0;
@@ -193,11 +217,19 @@ t_ptr_int PlaylistComponent::sendItemMessage(t_symbol *selector, const PlaylistI
     const juce::MouseEvent here = content ? e.getEventRelativeTo(content) : e;
     double point[2] = {here.position.x, here.position.y};
     if (withOffset) point[1] -= item.getIndex() * itemHeight;
-    t_atom_long width = item.getPaintedWidth();
+    t_atom_long width = t_atom_long(item.getPaintedWidth());
     t_atom_long modifiers = playlist_modifiers(e.mods.getRawFlags());
     return reinterpret_cast<t_ptr_int>(
         object_method(client, selector, reinterpret_cast<void *>(t_ptr_int(item.getIndex())),
                       point, &width, &modifiers));
+}
+
+void PlaylistComponent::refreshLater()
+{
+    juce::Component::SafePointer<PlaylistComponent> self(this);
+    juce::MessageManager::callAsync([self] {
+        if (self) self->refresh();
+    });
 }
 
 void PlaylistComponent::paint(juce::Graphics &g)

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The drag list on a real display: its list component handed to a stand-in view, the
    separator lines every item height over the client's background (snapshot pixels), a click
-   reaching the client with the point inside the item and the modifier bits, the grid shown in
-   its place, and the messages that do nothing: an item past the end, the grid of a list made
-   without one, any message before there is a component, an item height below 1. */
+   reaching the client with the point inside the item and the modifier bits, a press the client
+   wants as a click selecting and clicking the row, the right button's menu, the rows' hints,
+   drag descriptions and drops, the grid shown in its place, and the messages that do nothing:
+   an item past the end, the grid of a list made without one, any message before there is a
+   component, an item height below 1. */
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,7 +15,10 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "kernel/object/classes/method_cast.h"
+#include "patcher/document/drag/jdrag.h"
+#include "support/gui/hang_guard.h"
 #include "support/gui/mouse_events.h"
+#include "support/gui/open_menu.h"
 #include "support/gui/wait_for.h"
 #include "support/gui/window_manager_names.h"
 #include "ui/widgets/PhotoGridComponent.h"
@@ -32,7 +37,7 @@ struct Heard {
     t_atom_long width, modifiers;
 };
 
-// The client: its count of items, its colours, and what it heard.
+// The client: its count of items, its colours, its answers, and what it heard.
 struct Client {
     t_object ob;
     double bgcolor[4];
@@ -40,7 +45,113 @@ struct Client {
     t_ptr_int count;
     std::vector<Heard> *heard;
     t_ptr_int painted;
+    t_ptr_int wantsClick;        /* answer to "wantsmouseclick" */
+    t_ptr_int menuCount;         /* items of "getcontextualmenu" */
+    t_symbol **menuTexts;
+    const char *hint;            /* "getitemhint", null for none */
+    t_ptr_int describes;         /* answer to "getdragdescription" */
+    t_ptr_int claims;            /* answer to "acceptsdrag" */
+    t_ptr_int accepts;           /* answer to "item_acceptsdrag" and "candropfiles" */
+    t_ptr_int changed;           /* answer to "item_dragdrop" and "dropfiles" */
+    t_symbol *dragrole;
 };
+
+void heard_plain(Client *x, const char *what, t_ptr_int index, double a = 0, double b = 0,
+                 t_atom_long c = 0)
+{
+    if (x->heard) x->heard->push_back({what, index, a, b, 0, c});
+}
+
+void *client_wantsmouseclick(Client *x, t_ptr_int, double *, t_atom_long *, t_atom_long *) noexcept
+{
+    return reinterpret_cast<void *>(x->wantsClick);
+}
+
+void *client_itemclicked(Client *x, t_ptr_int index, double *pt, double *width,
+                         t_atom_long *modifiers) noexcept
+{
+    if (x->heard) x->heard->push_back({"clicked", index, pt[0], pt[1], t_atom_long(*width),
+                                       *modifiers});
+    return nullptr;
+}
+
+void *client_itemselected(Client *x, t_ptr_int index) noexcept
+{
+    heard_plain(x, "selected", index);
+    return nullptr;
+}
+
+void *client_getcontextualmenu(Client *x, t_ptr_int index, int32_t *count,
+                               t_symbol ***texts) noexcept
+{
+    heard_plain(x, "menu", index);
+    *count = int32_t(x->menuCount);
+    *texts = x->menuTexts;
+    return nullptr;
+}
+
+void *client_contextualmenuresult(Client *x, t_ptr_int index, t_ptr_int chosen) noexcept
+{
+    heard_plain(x, "chosen", index, double(chosen));
+    return nullptr;
+}
+
+void *client_getitemhint(Client *x, t_ptr_int, char **text) noexcept
+{
+    *text = const_cast<char *>(x->hint);
+    return nullptr;
+}
+
+void *client_getdragdescription(Client *x, t_ptr_int index, t_symbol **name,
+                                t_symbol **role) noexcept
+{
+    heard_plain(x, "describe", index);
+    *name = gensym("tst_dragged_name");
+    *role = gensym("tst_role");
+    return reinterpret_cast<void *>(x->describes);
+}
+
+void *client_setname(Client *x, t_symbol *name) noexcept
+{
+    if (x->heard) x->heard->push_back({std::string("setname ") + name->s_name, 0, 0, 0, 0, 0});
+    return nullptr;
+}
+
+void *client_acceptsdrag(Client *x, t_object *, t_object *) noexcept
+{
+    return reinterpret_cast<void *>(x->claims);
+}
+
+void *client_item_acceptsdrag(Client *x, t_ptr_int, t_ptr_int, t_object *) noexcept
+{
+    return reinterpret_cast<void *>(x->accepts);
+}
+
+void *client_dragdrop(Client *x, t_object *, t_object *, void *, t_ptr_int px,
+                      t_ptr_int py) noexcept
+{
+    heard_plain(x, "dragdrop", -1, double(px), double(py));
+    return nullptr;
+}
+
+void *client_item_dragdrop(Client *x, t_ptr_int onRow, t_ptr_int index, t_object *) noexcept
+{
+    heard_plain(x, "item_dragdrop", index, double(onRow));
+    return reinterpret_cast<void *>(x->changed);
+}
+
+void *client_candropfiles(Client *x, t_ptr_int, t_ptr_int count, t_atom *) noexcept
+{
+    return reinterpret_cast<void *>(count > 0 ? x->accepts : 0);
+}
+
+void *client_dropfiles(Client *x, t_ptr_int index, t_ptr_int onRow, t_ptr_int count,
+                       t_atom *atoms) noexcept
+{
+    heard_plain(x, atom_getsym(&atoms[count - 1])->s_name, index, double(onRow),
+                double(count));
+    return reinterpret_cast<void *>(x->changed);
+}
 
 void *client_getnumitems(Client *x) noexcept
 {
@@ -68,6 +179,25 @@ t_class *client_class()
         class_addmethod(made, as_method(client_getnumitems), "getnumitems", ZOL_ARG_CANT, 0);
         class_addmethod(made, as_method(client_paintitem), "paintitem", ZOL_ARG_CANT, 0);
         class_addmethod(made, as_method(client_itemmousedown), "itemmousedown", ZOL_ARG_CANT, 0);
+        const struct { method m; const char *name; } answers[] = {
+            {as_method(client_wantsmouseclick), "wantsmouseclick"},
+            {as_method(client_itemclicked), "itemclicked"},
+            {as_method(client_itemselected), "itemselected"},
+            {as_method(client_getcontextualmenu), "getcontextualmenu"},
+            {as_method(client_contextualmenuresult), "contextualmenuresult"},
+            {as_method(client_getitemhint), "getitemhint"},
+            {as_method(client_getdragdescription), "getdragdescription"},
+            {as_method(client_setname), "setname"},
+            {as_method(client_acceptsdrag), "acceptsdrag"},
+            {as_method(client_item_acceptsdrag), "item_acceptsdrag"},
+            {as_method(client_dragdrop), "dragdrop"},
+            {as_method(client_item_dragdrop), "item_dragdrop"},
+            {as_method(client_candropfiles), "candropfiles"},
+            {as_method(client_dropfiles), "dropfiles"},
+        };
+        for (const auto &a : answers) class_addmethod(made, a.m, a.name, ZOL_ARG_CANT, 0);
+        class_addattr(made, attr_offset_new("dragrole", gensym("symbol"), 0, nullptr, nullptr,
+                                            int32_t(offsetof(Client, dragrole))));
         class_addattr(made, attr_offset_array_new("bgcolor", gensym("float64"), 4, 0, nullptr,
                                                   nullptr, 0, int32_t(offsetof(Client, bgcolor))));
         class_addattr(made,
@@ -152,6 +282,37 @@ protected:
     {
         return taken->createComponentSnapshot(taken->getLocalBounds(), false, 1.0f);
     }
+    // The list on screen at (150, 150), rows 20 high, painted once so their widths are known.
+    void showRows(t_ptr_int count)
+    {
+        client->count = count;
+        ASSERT_NO_FATAL_FAILURE(make(false));
+        size(20);
+        window.setBounds(150, 150, 200, 100);
+        window.addAndMakeVisible(*taken);
+        window.addToDesktop(0);
+        window.setVisible(true);
+        ASSERT_TRUE(gui_wait::waitFor([this] { return window.isShowing(); }));
+        ASSERT_TRUE(gui_wait::waitFor([this] {
+            shot();
+            return client->painted > 0;
+        }));
+    }
+    PlaylistTreeItem *row(int index) const
+    {
+        return static_cast<PlaylistTreeItem *>(component()->getRootItem()->getSubItem(index));
+    }
+    void clickAt(juce::Point<float> at, juce::ModifierKeys button)
+    {
+        clock += 1000;  // never a double click
+        gui_events::send_click(*window.getPeer(), at, button, clock);
+    }
+    std::vector<std::string> whats()
+    {
+        std::vector<std::string> out;
+        for (const Heard &h : heard) out.push_back(h.what);
+        return out;
+    }
 
     std::unique_ptr<juce::ScopedJuceInitialiser_GUI> toolkit;
     Client *client = nullptr;
@@ -160,6 +321,7 @@ protected:
     std::unique_ptr<juce::Component> taken;
     std::vector<Heard> heard;
     juce::Component window;
+    juce::int64 clock = juce::Time::currentTimeMillis();
 };
 
 TEST_F(DragList, AnEmptyListShowsSeparatorLinesEveryItemHeight)
@@ -216,6 +378,156 @@ TEST_F(DragList, APressInTheSecondItemReachesTheClientInsideThatItem)
     EXPECT_GT(heard[0].width, 0);
     EXPECT_LE(heard[0].width, 200);
     EXPECT_EQ(16, heard[0].modifiers);
+}
+
+TEST_F(DragList, APressTheClientWantsAsAClickSelectsAndClicksTheRow)
+{
+    ASSERT_NO_FATAL_FAILURE(showRows(3));
+    struct Case { t_ptr_int wants; std::vector<std::string> heard; };
+    const Case cases[] = {
+        {0, {"down"}},
+        {1, {"down", "selected", "clicked"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.wants);
+        heard.clear();
+        client->wantsClick = c.wants;
+        clickAt({12.0f, 47.0f}, juce::ModifierKeys::leftButtonModifier);
+        EXPECT_EQ(c.heard, whats());
+        EXPECT_EQ(c.wants != 0, row(2)->isSelected());
+    }
+    // The click: the row's index, the point inside the row, its painted width, the bits.
+    ASSERT_EQ(3u, heard.size());
+    EXPECT_EQ(2, heard[1].index);
+    EXPECT_EQ(2, heard[2].index);
+    EXPECT_DOUBLE_EQ(12, heard[2].x);
+    EXPECT_DOUBLE_EQ(7, heard[2].y);
+    EXPECT_EQ(row(2)->getPaintedWidth(), double(heard[2].width));
+    EXPECT_GT(heard[2].width, 0);
+    EXPECT_EQ(16, heard[2].modifiers & 16);
+    // Row 0 selected and a row deselected both report 0.
+    heard.clear();
+    clickAt({12.0f, 5.0f}, juce::ModifierKeys::leftButtonModifier);
+    std::vector<t_ptr_int> selections;
+    for (const Heard &h : heard)
+        if (h.what == "selected") selections.push_back(h.index);
+    EXPECT_EQ((std::vector<t_ptr_int>{0, 0}), selections);
+}
+
+TEST_F(DragList, ARightClickOpensTheClientsMenuOnlyWhenItHasItems)
+{
+    ASSERT_NO_FATAL_FAILURE(showRows(2));
+    client->wantsClick = 1;
+    // No items: no menu, nothing more than the question.
+    clickAt({10.0f, 25.0f}, juce::ModifierKeys::rightButtonModifier);
+    EXPECT_EQ((std::vector<std::string>{"down", "selected", "menu"}), whats());
+    heard.clear();
+    t_symbol *texts[] = {gensym("&Rename"), gensym("Remove")};
+    client->menuTexts = texts;
+    client->menuCount = 2;
+    auto menuText = std::make_shared<juce::String>();
+    juce::MessageManager::callAsync([menuText] {
+        juce::Component *menu = open_menu_window();
+        if (!menu) return;
+        press_key(menu, juce::KeyPress::downKey);
+        press_key(menu, juce::KeyPress::downKey);
+        press_key(menu, juce::KeyPress::returnKey);
+        *menuText = "shown";
+    });
+    MenuHangGuard guard;
+    clickAt({10.0f, 25.0f}, juce::ModifierKeys::rightButtonModifier);
+    EXPECT_EQ(juce::String("shown"), *menuText);
+    ASSERT_FALSE(heard.empty());
+    EXPECT_EQ("chosen", heard.back().what);
+    EXPECT_EQ(1, heard.back().index);
+    EXPECT_DOUBLE_EQ(1, heard.back().x);  // the second text, from 0
+}
+
+TEST_F(DragList, RowsGiveTheClientsHintAndDescribeTheirDrags)
+{
+    ASSERT_NO_FATAL_FAILURE(showRows(2));
+    client->hint = "the first";
+    EXPECT_EQ(juce::String("the first"), row(0)->getTooltip());
+    client->hint = nullptr;
+    EXPECT_EQ(juce::String(), row(0)->getTooltip());
+
+    client->describes = 0;
+    EXPECT_TRUE(row(1)->getDragSourceDescription().toString().isEmpty());
+    client->describes = 1;
+    const juce::var description = row(1)->getDragSourceDescription();
+    t_object *drag = jdrag_frompointerstring(description.toString().toRawUTF8());
+    ASSERT_NE(nullptr, drag);
+    ASSERT_EQ(1, jdrag_itemcount(drag));
+    EXPECT_EQ(&client->ob, jdrag_getobject(drag, 0));
+    EXPECT_EQ(gensym("tst_role"), client->dragrole);
+    EXPECT_EQ((std::vector<std::string>{"describe", "describe", "setname tst_dragged_name"}),
+              whats());
+    jdrag_reset(drag);
+}
+
+TEST_F(DragList, DropsGoToTheClientAndAChangeRebuildsTheRows)
+{
+    ASSERT_NO_FATAL_FAILURE(showRows(2));
+    t_object *drag = jdrag_get();
+    jdrag_reset(drag);
+    const juce::DragAndDropTarget::SourceDetails details(
+        juce::String::fromUTF8(jdrag_pointerstring(drag)), nullptr, {30, 35});
+    const juce::DragAndDropTarget::SourceDetails stranger(juce::String("no drag"), nullptr, {});
+    EXPECT_FALSE(row(1)->isInterestedInDragSource(stranger));
+
+    struct Case { t_ptr_int claims, accepts; bool interested; const char *heard; };
+    const Case cases[] = {
+        {1, 0, true, "dragdrop"},
+        {0, 1, true, "item_dragdrop"},
+        {0, 0, false, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.heard);
+        heard.clear();
+        client->claims = c.claims;
+        client->accepts = c.accepts;
+        EXPECT_EQ(c.interested, row(1)->isInterestedInDragSource(details));
+        if (!c.interested) continue;
+        row(1)->itemDropped(details, 0);
+        ASSERT_EQ(1u, heard.size());
+        EXPECT_EQ(c.heard, heard[0].what);
+    }
+    // The dropped-on row, then its place in the list.
+    client->claims = 1;
+    heard.clear();
+    ASSERT_TRUE(row(1)->isInterestedInDragSource(details));
+    row(1)->itemDropped(details, 0);
+    ASSERT_EQ(1u, heard.size());
+    EXPECT_DOUBLE_EQ(30, heard[0].x);
+    EXPECT_DOUBLE_EQ(35, heard[0].y);
+
+    // An item drop the client says changed its items: the rows again, as many as it counts.
+    client->claims = 0;
+    client->accepts = 1;
+    client->changed = 1;
+    client->count = 5;
+    heard.clear();
+    ASSERT_TRUE(row(0)->isInterestedInDragSource(details));
+    row(0)->itemDropped(details, 0);
+    EXPECT_EQ(0, heard.at(0).index);
+    EXPECT_DOUBLE_EQ(1, heard.at(0).x);  // on a row
+    ASSERT_TRUE(gui_wait::waitFor([this] { return component()->getNumItems() == 5; }));
+
+    // Files: on the root they come with the insert place and the flag 0.
+    const juce::StringArray files{"/tmp/a.wav", "/tmp/b.wav"};
+    client->accepts = 0;
+    EXPECT_FALSE(row(0)->isInterestedInFileDrag(files));
+    client->accepts = 1;
+    EXPECT_TRUE(row(0)->isInterestedInFileDrag(files));
+    heard.clear();
+    client->count = 2;
+    component()->getRootItem()->filesDropped(files, 3);
+    ASSERT_EQ(1u, heard.size());
+    EXPECT_EQ("/tmp/b.wav", heard[0].what);
+    EXPECT_EQ(3, heard[0].index);
+    EXPECT_DOUBLE_EQ(0, heard[0].x);
+    EXPECT_DOUBLE_EQ(2, heard[0].y);
+    ASSERT_TRUE(gui_wait::waitFor([this] { return component()->getNumItems() == 2; }));
 }
 
 TEST(DragListModifiers, EachToolkitFlagGivesItsBits)

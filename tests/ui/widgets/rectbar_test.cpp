@@ -7,10 +7,14 @@
    eight colours are refused, a new rectangle given -1 starts at 0. */
 #include "tests/outside/boxes/uibox_fixture.h"
 
+#include "graphics/colors/themecolour.h"
 #include "kernel/object/classes/method_cast.h"
+#include "support/gui/wait_for.h"
 #include "zol_sysmem.h"
 #include "ui/widgets/rectbar.h"
+#include "ui/windows/toolbars/ToolbarCaptionComponent.h"
 #include "zol_object.h"
+#include "zol_patcheraccess.h"
 
 namespace {
 namespace rectbar_test {
@@ -18,53 +22,13 @@ namespace rectbar_test {
 using uibox_fixture::brighter;
 using uibox_fixture::document;
 
-// What the caption object was last told.
-struct CaptionRecord {
-    int shows = 0;
-    int hides = 0;
-    bool shown = false;
-    std::string text;
-    double rect[4] = {0, 0, 0, 0};
-};
-CaptionRecord captions;
-
-void *caption_show(t_object *, t_object *, double *rect, char *text, void *, void *, void *,
-                   void *) noexcept
+// The caption window on the desktop now, or null.
+ToolbarCaptionComponent *shown_caption()
 {
-    ++captions.shows;
-    captions.shown = true;
-    captions.text = text ? text : "";
-    for (int i = 0; i < 4; ++i) captions.rect[i] = rect[i];
+    juce::Desktop &desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto *c = dynamic_cast<ToolbarCaptionComponent *>(desktop.getComponent(i))) return c;
     return nullptr;
-}
-
-void *caption_hide(t_object *) noexcept
-{
-    ++captions.hides;
-    captions.shown = false;
-    return nullptr;
-}
-
-t_class *caption_class = nullptr;
-
-void *caption_new() noexcept
-{
-    return object_alloc(caption_class);
-}
-
-// The caption class's stand-in, registered once for the program.
-void caption_register()
-{
-    static t_class *c = [] {
-        t_class *made = class_new("caption", as_method(caption_new), nullptr, sizeof(t_object),
-                                  nullptr, 0);
-        caption_class = made;
-        class_addmethod(made, as_method(caption_show), "show", ZOL_ARG_CANT, 0);
-        class_addmethod(made, as_method(caption_hide), "hide", ZOL_ARG_CANT, 0);
-        class_register(gensym("nobox"), made);
-        return made;
-    }();
-    (void)c;
 }
 
 // A client attached to the bar, keeping each notification's name and data.
@@ -101,20 +65,20 @@ protected:
     {
         UIBoxViewTest::SetUp();
         if (IsSkipped()) return;
-        caption_register();
-        captions = CaptionRecord();
+        pointerWas = juce::Desktop::getMousePosition();
         rectbar_initclass();
     }
     void TearDown() override
     {
         if (client) object_free(client);
         client = nullptr;
+        juce::Desktop::setMousePosition(pointerWas);
         UIBoxViewTest::TearDown();
     }
-    // A bar 100 by 20 at (20, 20) in a locked view, its strip 5 high, in plain colours.
+    // A bar 100 by 20 at (20, 60) in a locked view, its strip 5 high, in plain colours.
     t_object *bar(const std::string &members = "")
     {
-        std::string all = R"("patching_rect": [20.0, 20.0, 100.0, 20.0])";
+        std::string all = R"("patching_rect": [20.0, 60.0, 100.0, 20.0])";
         if (!members.empty()) all += ", " + members;
         t_object *p = from_text(document({{"obj-1", "rectbar", all}}));
         if (!p) return nullptr;
@@ -161,8 +125,22 @@ protected:
         return out;
     }
 
+    // The view's rectangle where its canvas is on screen, as a view in a window of its own
+    // reports it; the place on screen of (x, y) of the bar.
+    juce::Point<int> on_screen(t_object *b, double x, double y)
+    {
+        const juce::Rectangle<int> c = canvas->getScreenBounds();
+        const double rect[4] = {double(c.getX()), double(c.getY()), double(c.getWidth()),
+                                double(c.getHeight())};
+        object_attr_setdouble_array(view, gensym("rect"), 4, rect);
+        t_rect r = {0, 0, 0, 0};
+        jbox_get_patching_rect(b, &r);
+        return {c.getX() + juce::roundToInt(r.x + x), c.getY() + juce::roundToInt(r.y + y)};
+    }
+
     Client *client = nullptr;
     std::vector<std::pair<std::string, void *>> heard;
+    juce::Point<int> pointerWas;
 };
 
 TEST_F(RectBar, APointerExactlyOnAnEdgeIsNotOver)
@@ -212,25 +190,58 @@ TEST_F(RectBar, StateZeroShowsOnlyUnderThePointerAndGetsNoCaption)
     EXPECT_EQ(juce::Colour(0, 0, 153), at(b, idle, 20, 2));   // a: the ground
     EXPECT_EQ(juce::Colour(255, 0, 0), at(b, idle, 60, 2));   // b: its state's colour
     move(b, 20, 2);
-    EXPECT_FALSE(captions.shown);
+    EXPECT_EQ(nullptr, shown_caption());
     const juce::Image hovered = shot(b);
     uibox_fixture::UIBoxViewTest::keep(hovered, "rectbar_hovered");
     // Brighter than the ground, down to the box's bottom.
     EXPECT_TRUE(brighter(at(b, hovered, 20, 2), at(b, idle, 20, 2)));
     EXPECT_TRUE(brighter(at(b, hovered, 20, 17), at(b, idle, 20, 17)));
-    // Over a rectangle of state 1 the caption shows, at the rectangle in the view.
-    move(b, 60, 2);
-    EXPECT_TRUE(captions.shown);
-    EXPECT_EQ("Set to Default Value", captions.text);
-    EXPECT_DOUBLE_EQ(20 + 50, captions.rect[0]);
-    EXPECT_DOUBLE_EQ(20, captions.rect[1]);
-    EXPECT_DOUBLE_EQ(20, captions.rect[2]);
-    EXPECT_DOUBLE_EQ(20, captions.rect[3]);
     // Without "expand" state 0 stays hidden under the pointer.
     object_attr_setchar(b, gensym("expand"), 0);
+    move(b, 5, 2);
     move(b, 20, 2);
-    EXPECT_FALSE(captions.shown);
     EXPECT_EQ(juce::Colour(0, 0, 153), at(b, shot(b), 20, 2));
+}
+
+TEST_F(RectBar, OverARectangleOfNonZeroStateItsCaptionShowsAboveIt)
+{
+    t_object *b = bar();
+    ASSERT_NE(nullptr, b);
+    send(b, "addrect a 10 30 0");
+    send(b, "addrect b 50 70 1");
+    // The pointer really is over b, where the caption stays while it is.
+    const juce::Point<int> over = on_screen(b, 60, 2), topLeft = on_screen(b, 50, 0);
+    juce::Desktop::setMousePosition(over);
+    move(b, 60, 2);
+    ASSERT_TRUE(gui_wait::waitFor([] { return shown_caption() != nullptr; }));
+    ToolbarCaptionComponent *c = shown_caption();
+    EXPECT_EQ(juce::String("Set to Default Value"), c->getText());
+    // Above the rectangle, centred on it, without covering it.
+    const juce::Rectangle<int> r = c->getScreenBounds();
+    EXPECT_EQ(topLeft.y, r.getBottom());
+    EXPECT_EQ(topLeft.x + 10, r.getCentreX());
+    // It takes no clicks: the pointer stays the bar's.
+    EXPECT_EQ(nullptr, c->getComponentAt(juce::Point<int>(5, 5)));
+    ASSERT_NE(nullptr, c->getPeer());
+    EXPECT_NE(0, c->getPeer()->getStyleFlags() & juce::ComponentPeer::windowIgnoresMouseClicks);
+    const juce::Image picture = c->createComponentSnapshot(c->getLocalBounds());
+    uibox_fixture::UIBoxViewTest::keep(picture, "rectbar_caption");
+    const juce::Colour ground = picture.getPixelAt(2, 2);
+    EXPECT_EQ(jcolor_themecolour("toolbar_background_active", juce::Colours::pink), ground);
+    int lettered = 0;  // the text's pixels, lighter than the ground
+    for (int x = 7; x < picture.getWidth() - 2; ++x)
+        for (int y = 0; y < picture.getHeight(); ++y)
+            if (brighter(picture.getPixelAt(x, y), ground)) ++lettered;
+    EXPECT_GT(lettered, 20);
+    // Over the rectangle of state 0 it goes at once.
+    move(b, 20, 2);
+    EXPECT_EQ(nullptr, shown_caption());
+    // Back over b, then a press: hidden again.
+    move(b, 60, 2);
+    ASSERT_TRUE(gui_wait::waitFor([] { return shown_caption() != nullptr; }));
+    press(b, 60, 2);
+    EXPECT_EQ(nullptr, shown_caption());
+    release(b, 60, 2);
 }
 
 TEST_F(RectBar, AClickTogglesAndTellsTheAttachedClients)

@@ -53,6 +53,8 @@ ToolbarCaptionComponent::ToolbarCaptionComponent(ToolbarCaptionContainer *c, con
       drawBorder(border)
 {
     setAlwaysOnTop(true);
+    // A hint only: the pointer belongs to what the caption describes, never to the caption.
+    setInterceptsMouseClicks(false, false);
     setBounds(place(owner, edge, captionWidth(text), frame));
 }
 

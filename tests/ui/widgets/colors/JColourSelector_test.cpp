@@ -18,6 +18,7 @@
 #include "ui/colors/MyColourSelectorListener.h"
 #include "zol_jdrag.h"
 #include "zol_atom.h"
+#include "zol_attr.h"
 #include "support/gui/mouse_events.h"
 #include "support/gui/wait_for.h"
 #include "support/gui/window_manager_names.h"
