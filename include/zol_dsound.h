@@ -5,11 +5,11 @@
    secondary buffers) and the capture object (capture buffers), and the buffers' play, stop,
    restore, cursor, lock and unlock calls.
    The devices are declared: by dsound_declare_devices, else by the environment variable
-   ZOL_DSOUND_DEVICES ("none" for empty lists), else the system's default device (reported
-   without a GUID), one device on the system's sound device and one on the clock each way. A playing buffer's cursors move at its
-   format's rate times the wave layer's speed factor (winmm_set_speed); a capture buffer's
-   locked bytes are what the device recorded, its declared sample on both channels. Any
-   thread. */
+   ZOL_DSOUND_DEVICES ("none" for empty lists; any other value: as unset), else the system's
+   default device (reported without a GUID), one device on the system's sound device and one
+   on the clock each way. A playing buffer's cursors move at its format's rate times the
+   wave layer's speed factor (winmm_set_speed); a capture buffer's locked bytes are what the
+   device recorded, its declared sample on both channels. Any thread. */
 #pragma once
 
 #include <uchar.h>
@@ -101,6 +101,9 @@ ZOL_API void dsound_set_failures(int32_t input, uint32_t index, uint32_t failure
    runs on the clock as any other. The default set's first device with a GUID each way does
    so. index as for dsound_set_failures. */
 ZOL_API void dsound_set_sound(int32_t input, uint32_t index, int32_t on) ZOL_NOEXCEPT;
+/* The sound device of every buffer playing or recording through it now fails at its next
+   buffer, as one that goes away does. */
+ZOL_API void dsound_fail_sound(void) ZOL_NOEXCEPT;
 /* The next CoInitialize calls fail while on is non-zero. */
 ZOL_API void dsound_fail_com(int32_t on) ZOL_NOEXCEPT;
 /* The next Play or Lock of an output buffer finds it lost; its Restore then fails (reporting

@@ -4,8 +4,9 @@
    headers, auto-reset events, the performance counter, sleeps, the timer resolution, thread
    priority and the shell call that opens the sound control panel.
    The devices are declared: by winmm_declare_devices, else by the environment variable
-   ZOL_WINMM_DEVICES ("none" for empty lists), else two input and two output devices, the
-   first of each on the system's sound device, the second on the timer. A device consumes (output) or fills (input) one queued header after another at its
+   ZOL_WINMM_DEVICES ("none" for empty lists; any other value: as unset), else two input and
+   two output devices, the first of each on the system's sound device, the second on the
+   timer. A device consumes (output) or fills (input) one queued header after another at its
    rate, from a thread of its own, marks it done and signals the event it was opened with.
    Time on the devices, the counter, sleeps and waits runs at the speed factor (1: real time).
    The calls that record what they were asked (priority, timer resolution, shell) keep the
@@ -133,6 +134,9 @@ ZOL_API void winmm_set_speed(double factor) ZOL_NOEXCEPT;
    rate it says so once on the console and runs on the clock as any other. The default set's
    first device each way does so. */
 ZOL_API void winmm_set_sound(int32_t input, uint32_t index, int32_t on) ZOL_NOEXCEPT;
+/* The sound device of every device playing or recording through it now fails at its next
+   buffer, as one that goes away does. */
+ZOL_API void winmm_fail_sound(void) ZOL_NOEXCEPT;
 
 /* What the layer was asked, and its devices' state. */
 typedef struct winmm_record {

@@ -53,6 +53,7 @@ struct Layer {
     std::atomic<int32_t> sound_buffers{0};
     std::atomic<int32_t> sound_peak{0};
     std::atomic<int64_t> sound_frames{0};
+    std::atomic<int32_t> sound_failures{0};  // dsound_fail_sound calls
 };
 
 Layer &layer()
@@ -166,6 +167,7 @@ struct dsound_buffer {
     t_audio_device *sound = nullptr;  // the cursor moves with it while sound_playing
     bool sound_playing = false;
     uint32_t sound_cursor = 0;  // bytes
+    int32_t sound_failures = 0;  // the layer's count when it started on the sound device
 
     bool fails(uint32_t what) const { return (declared.failures & what) != 0; }
 
@@ -251,6 +253,11 @@ struct dsound_buffer {
     void sound_buffer(const float *const *in, int32_t in_count, float *const *out,
                       int32_t out_count, int32_t frames)
     {
+        int32_t failures = layer().sound_failures.load(std::memory_order_relaxed);
+        if (failures != sound_failures) {
+            sound_failures = failures;
+            sound_failed();
+        }
         int32_t k = 0;
         int32_t peak = 0;
         {
@@ -320,6 +327,7 @@ void start_sound(dsound_buffer *b)
                                     b->format.nSamplesPerSec, b->fails(DSOUND_FAIL_SOUND));
     if (!b->sound) return;
     b->sound_playing = true;
+    b->sound_failures = layer().sound_failures.load();
     layer().sound_peak.store(0);
     if (audio_device_start(b->sound, sound_callback, sound_failed, b)) {
         layer().sound_buffers.fetch_add(1);
@@ -462,6 +470,11 @@ void dsound_set_sound(int32_t input, uint32_t index, int32_t on) noexcept
     declare_default(l);
     std::vector<Declared> &list = input ? l.inputs : l.outputs;
     if (index < list.size()) list[index].sound = on != 0;
+}
+
+void dsound_fail_sound(void) noexcept
+{
+    layer().sound_failures.fetch_add(1);
 }
 
 void dsound_fail_com(int32_t on) noexcept

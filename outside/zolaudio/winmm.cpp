@@ -58,6 +58,7 @@ struct Layer {
     std::atomic<int32_t> sound_devices{0};
     std::atomic<int32_t> sound_peak{0};
     std::atomic<int64_t> sound_frames{0};
+    std::atomic<int32_t> sound_failures{0};  // winmm_fail_sound calls
 };
 
 Layer &layer()
@@ -142,6 +143,7 @@ struct winmm_device {
     t_audio_device *sound = nullptr;  // playing or recording through it while set
     bool sound_playing = false;       // false: the clock thread runs the headers
     uint32_t offset = 0;              // bytes of the front header the sound device has done
+    int32_t sound_failures = 0;       // the layer's count when it started on the sound device
 
     bool fails(uint32_t what) const { return (declared.failures & what) != 0; }
 
@@ -204,6 +206,11 @@ struct winmm_device {
     void sound_buffer(const float *const *in, int32_t in_count, float *const *out,
                       int32_t out_count, int32_t frames)
     {
+        int32_t failures = layer().sound_failures.load(std::memory_order_relaxed);
+        if (failures != sound_failures) {
+            sound_failures = failures;
+            sound_failed();
+        }
         int32_t k = 0;
         int32_t peak = 0;
         {
@@ -270,6 +277,7 @@ void start_sound(winmm_device *dev)
                                       dev->fails(WINMM_FAIL_SOUND));
     if (!dev->sound) return;
     dev->sound_playing = true;
+    dev->sound_failures = layer().sound_failures.load();
     layer().sound_peak.store(0);
     if (audio_device_start(dev->sound, sound_callback, sound_failed, dev)) {
         layer().sound_devices.fetch_add(1);
@@ -452,6 +460,11 @@ void winmm_set_sound(int32_t input, uint32_t index, int32_t on) noexcept
     declare_default(l);
     std::vector<Declared> &list = input ? l.inputs : l.outputs;
     if (index < list.size()) list[index].sound = on != 0;
+}
+
+void winmm_fail_sound(void) noexcept
+{
+    layer().sound_failures.fetch_add(1);
 }
 
 void winmm_set_speed(double factor) noexcept

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The wave and looping-buffer device layers on the system's sound device: a JACK server of
    the test's own (its dummy back end) plays the drivers' output and records their input, at
-   its pace; where it does not open at the driver's rate or is refused, the device runs on its
-   clock, which the console hears once. Each case runs for both drivers, on the
-   devices the two drivers' own tests declare: "Mic" in, "Headphones" out, which record a
-   declared sample of -1.0 on the clock, where the server's capture records silence. */
+   its pace; where it does not open at the driver's rate, is refused or fails, the device runs
+   on its clock, which the console hears once. Each case runs for both drivers, on the devices
+   the two drivers' own tests declare: "Mic" in, "Headphones" out, which record a declared
+   sample of -1.0 on the clock, where the server's capture records silence. Run with the
+   layers' own default devices (ZOL_WINMM_DEVICES and ZOL_DSOUND_DEVICES "default", a test run
+   of its own), the drivers choose the devices on the sound device first. */
+#include <cstdlib>
 #include <string>
 
 #include "kernel/sched/queue_internal.h"
@@ -48,13 +51,18 @@ struct Layer {
     void (*set_failures)(int32_t input, uint32_t index, uint32_t failures);
     uint32_t refused;             // the failure that refuses the sound device
     SoundRecord (*record)();
+    void (*fail_sound)();
+    const char *environment;      // the variable that chooses the layer's devices
+    const char *sound_input, *sound_output;  // the default set's devices on the sound device
 };
 
 const Layer layers[] = {
     {"drv_mme", "mmeinputdeviceopt", "mmeoutputdeviceopt", "winmm", 2, 1, winmm_set_sound,
-     winmm_set_failures, WINMM_FAIL_SOUND, winmm_sound},
+     winmm_set_failures, WINMM_FAIL_SOUND, winmm_sound, winmm_fail_sound, "ZOL_WINMM_DEVICES",
+     "Zol Sound Input", "Zol Sound Output"},
     {"drv_directsound", "dsinputdeviceopt", "dsoutputdeviceopt", "dsound", 2, 2,
-     dsound_set_sound, dsound_set_failures, DSOUND_FAIL_SOUND, dsound_sound},
+     dsound_set_sound, dsound_set_failures, DSOUND_FAIL_SOUND, dsound_sound, dsound_fail_sound,
+     "ZOL_DSOUND_DEVICES", "Zol Sound Capture", "Zol Sound Output"},
 };
 
 std::string layer_name(const testing::TestParamInfo<Layer> &info)
@@ -68,6 +76,7 @@ protected:
     {
         AudioTest::SetUp();
         const Layer &l = GetParam();
+        if (std::getenv(l.environment)) GTEST_SKIP() << "the layer's devices are its own";
         forget_own_settings();
         winmm_set_speed(1.0);
         l.set_sound(1, l.input, 1);
@@ -83,6 +92,7 @@ protected:
     void TearDown() override
     {
         const Layer &l = GetParam();
+        if (std::getenv(l.environment)) return AudioTest::TearDown();
         send(&dsp()->d_ob, "stop");
         l.set_sound(1, l.input, 0);
         l.set_sound(0, l.output, 0);
@@ -128,6 +138,7 @@ class SoundDeviceOnJack : public SoundDevice {
 protected:
     void SetUp() override
     {
+        if (std::getenv(GetParam().environment)) GTEST_SKIP() << "the layer's devices are its own";
         if (!jack_server::available())
             GTEST_SKIP() << "jackd or jack_wait is not installed: no JACK device to test on";
         std::string failure = server.start();
@@ -179,6 +190,28 @@ TEST_P(SoundDeviceOnJack, ARateTheServerDoesNotRunAtStaysOnTheClock)
     EXPECT_EQ(0, inputs_not(-2.0, 200));
 }
 
+// A sound device that fails mid-run: each device says so once and its clock plays on, which
+// records the declared sample again.
+TEST_P(SoundDeviceOnJack, AFailingSoundDeviceHandsTheDevicesToTheirClocks)
+{
+    const Layer &l = GetParam();
+    ConsoleCapture console;
+    ASSERT_TRUE(start_counting(100));
+    EXPECT_EQ(0, inputs_not(0.0, 100));
+    l.fail_sound();
+    const std::string mic = line("Mic", ": the sound device failed; it runs on its clock");
+    const std::string phones =
+        line("Headphones", ": the sound device failed; it runs on its clock");
+    ASSERT_TRUE(wait_until([&] { return console.count(mic) && console.count(phones); }))
+        << console.joined();
+    int32_t failed_at = Counter::get().count.load();
+    ASSERT_TRUE(Counter::get().wait(failed_at + 300));  // about 0.4 s of the clock
+    send(&dsp()->d_ob, "stop");
+    EXPECT_EQ(1u, console.count(mic));
+    EXPECT_EQ(1u, console.count(phones));
+    EXPECT_EQ(-2.0, Counter::get().inputs[failed_at + 299]);
+}
+
 // Refused, each device says so once each time it opens, not per vector, and runs on its clock.
 TEST_P(SoundDevice, ARefusedSoundDeviceRunsOnTheClockSayingSoOncePerOpen)
 {
@@ -199,6 +232,71 @@ TEST_P(SoundDevice, ARefusedSoundDeviceRunsOnTheClockSayingSoOncePerOpen)
     }
 }
 
+// The layers' own devices: the drivers choose those on the sound device, which play through the
+// server.
+class DefaultDevicesOnJack : public AudioTest, public testing::WithParamInterface<Layer> {
+protected:
+    void SetUp() override
+    {
+        const char *set = std::getenv(GetParam().environment);
+        if (!set || std::string(set) != "default")
+            GTEST_SKIP() << "devices declared; run with " << GetParam().environment << "=default";
+        if (!jack_server::available())
+            GTEST_SKIP() << "jackd or jack_wait is not installed: no JACK device to test on";
+        ASSERT_EQ("", server.start());
+        AudioTest::SetUp();
+        set_up = true;
+        send(&dsp()->d_ob, (std::string("driver ") + GetParam().driver).c_str());
+        send(&dsp()->d_ob, "sr 48000");
+        Counter::get().count.store(0);
+        Counter::get().fill_outputs = true;
+    }
+    void TearDown() override
+    {
+        if (set_up) {
+            send(&dsp()->d_ob, "stop");
+            Counter::get().fill_outputs = false;
+            AudioTest::TearDown();
+            sched_dequeue();
+        }
+        server.stop();
+    }
+    t_symbol *menu_item(int32_t index, int32_t item)
+    {
+        t_symbol *items[ZOL_DRV_OPTION_ITEMS] = {};
+        t_drv_option_desc d{};
+        d.o_items = items;
+        object_method(driver(), gensym("defoption"), reinterpret_cast<void *>(index), &d);
+        return item < d.o_count ? items[item] : nullptr;
+    }
+    int32_t option(int32_t index)
+    {
+        int32_t item = -1;
+        object_method(driver(), gensym("getoption"), reinterpret_cast<void *>(index), &item);
+        return item;
+    }
+    jack_server::Server server;
+    bool set_up = false;
+};
+
+TEST_P(DefaultDevicesOnJack, TheDriversChooseTheDevicesOnTheSoundDevice)
+{
+    const Layer &l = GetParam();
+    EXPECT_EQ(1, option(0));
+    EXPECT_EQ(1, option(1));
+    EXPECT_EQ(gensym(l.sound_input), menu_item(0, 1));
+    EXPECT_EQ(gensym(l.sound_output), menu_item(1, 1));
+    ConsoleCapture console;
+    auto *h = reinterpret_cast<t_drv_header *>(driver());
+    ASSERT_TRUE(start_counting(h, 300, [this] { send(&dsp()->d_ob, "start"); }));
+    SoundRecord running = l.record();
+    send(&dsp()->d_ob, "stop");
+    EXPECT_EQ(2, running.devices);
+    EXPECT_EQ(16383, running.peak);  // the counter's 0.5 on every output
+    EXPECT_EQ(std::string::npos, console.joined().find("clock")) << console.joined();
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, DefaultDevicesOnJack, testing::ValuesIn(layers), layer_name);
 INSTANTIATE_TEST_SUITE_P(Drivers, SoundDevice, testing::ValuesIn(layers), layer_name);
 INSTANTIATE_TEST_SUITE_P(Drivers, SoundDeviceOnJack, testing::ValuesIn(layers), layer_name);
 
