@@ -5,11 +5,11 @@
    secondary buffers) and the capture object (capture buffers), and the buffers' play, stop,
    restore, cursor, lock and unlock calls.
    The devices are declared: by dsound_declare_devices, else by the environment variable
-   ZOL_DSOUND_DEVICES ("none" for empty lists), else the system's default device (reported
-   without a GUID) and one device with a GUID each way. A playing buffer's cursors move at its
-   format's rate times the wave layer's speed factor (winmm_set_speed); a capture buffer's
-   locked bytes are what the device recorded, its declared sample on both channels. Any
-   thread. */
+   ZOL_DSOUND_DEVICES ("none" for empty lists; any other value: as unset), else the system's
+   default device (reported without a GUID), one device on the system's sound device and one
+   on the clock each way. A playing buffer's cursors move at its format's rate times the
+   wave layer's speed factor (winmm_set_speed); a capture buffer's locked bytes are what the
+   device recorded, its declared sample on both channels. Any thread. */
 #pragma once
 
 #include <uchar.h>
@@ -80,6 +80,7 @@ typedef int32_t (*LPDSENUMCALLBACKW)(GUID *guid, const char16_t *description,
 #define DSOUND_FAIL_PLAY 0x20        /* Play, capture Start */
 #define DSOUND_FAIL_POSITION 0x40    /* GetCurrentPosition */
 #define DSOUND_FAIL_LOCK 0x80
+#define DSOUND_FAIL_SOUND 0x100      /* the system's sound device does not open for it */
 
 typedef struct dsound_device_decl {
     const char *name;     /* UTF-8; null is a name that does not convert */
@@ -94,6 +95,15 @@ ZOL_API void dsound_declare_devices(const t_dsound_device_decl *devices,
                                     int32_t count) ZOL_NOEXCEPT;
 /* index counts the declared devices of that direction, with and without a GUID. */
 ZOL_API void dsound_set_failures(int32_t input, uint32_t index, uint32_t failures) ZOL_NOEXCEPT;
+/* on: the device's output or capture buffers play (record) through the system's sound device
+   (zol_audiodevice.h) from the next one made, their cursors moving as that device plays;
+   where it does not open at the buffer's rate it says so once on the console and the buffer
+   runs on the clock as any other. The default set's first device with a GUID each way does
+   so. index as for dsound_set_failures. */
+ZOL_API void dsound_set_sound(int32_t input, uint32_t index, int32_t on) ZOL_NOEXCEPT;
+/* The sound device of every buffer playing or recording through it now fails at its next
+   buffer, as one that goes away does. */
+ZOL_API void dsound_fail_sound(void) ZOL_NOEXCEPT;
 /* The next CoInitialize calls fail while on is non-zero. */
 ZOL_API void dsound_fail_com(int32_t on) ZOL_NOEXCEPT;
 /* The next Play or Lock of an output buffer finds it lost; its Restore then fails (reporting
@@ -112,6 +122,10 @@ typedef struct dsound_record {
     int32_t last_output_bytes;   /* size of the last output buffer released */
     int32_t last_output_nonzero; /* its bytes that were not silence when released */
     int32_t output_peak;      /* the largest sample magnitude unlocked into an output buffer */
+    int32_t sound_buffers;    /* buffers playing or recording through the sound device */
+    int32_t sound_peak;       /* the largest magnitude played through it since a buffer last
+                                 started on it */
+    int64_t sound_frames;     /* frames played and recorded through it */
 } t_dsound_record;
 ZOL_API void dsound_record(t_dsound_record *out) ZOL_NOEXCEPT;
 /* Clears output_peak. */

@@ -4,7 +4,8 @@
    headers, auto-reset events, the performance counter, sleeps, the timer resolution, thread
    priority and the shell call that opens the sound control panel.
    The devices are declared: by winmm_declare_devices, else by the environment variable
-   ZOL_WINMM_DEVICES ("none" for empty lists), else one input and one output device on the
+   ZOL_WINMM_DEVICES ("none" for empty lists; any other value: as unset), else two input and
+   two output devices, the first of each on the system's sound device, the second on the
    timer. A device consumes (output) or fills (input) one queued header after another at its
    rate, from a thread of its own, marks it done and signals the event it was opened with.
    Time on the devices, the counter, sleeps and waits runs at the speed factor (1: real time).
@@ -113,6 +114,7 @@ typedef struct {
 #define WINMM_FAIL_QUEUE 0x08 /* waveOutWrite, waveInAddBuffer */
 #define WINMM_FAIL_START 0x10 /* waveOutRestart, waveInStart */
 #define WINMM_FAIL_POSITION 0x20
+#define WINMM_FAIL_SOUND 0x80 /* the system's sound device does not open for it */
 
 typedef struct winmm_device_decl {
     const char *name;      /* UTF-8; null is a name that does not convert */
@@ -127,6 +129,14 @@ typedef struct winmm_device_decl {
 ZOL_API void winmm_declare_devices(const t_winmm_device_decl *devices, int32_t count) ZOL_NOEXCEPT;
 ZOL_API void winmm_set_failures(int32_t input, uint32_t index, uint32_t failures) ZOL_NOEXCEPT;
 ZOL_API void winmm_set_speed(double factor) ZOL_NOEXCEPT;
+/* on: the device plays (records) through the system's sound device (zol_audiodevice.h) from
+   its next open, at the device's own pace; where that device does not open at the format's
+   rate it says so once on the console and runs on the clock as any other. The default set's
+   first device each way does so. */
+ZOL_API void winmm_set_sound(int32_t input, uint32_t index, int32_t on) ZOL_NOEXCEPT;
+/* The sound device of every device playing or recording through it now fails at its next
+   buffer, as one that goes away does. */
+ZOL_API void winmm_fail_sound(void) ZOL_NOEXCEPT;
 
 /* What the layer was asked, and its devices' state. */
 typedef struct winmm_record {
@@ -137,6 +147,10 @@ typedef struct winmm_record {
     int32_t queued_at_reset;    /* output headers still queued at the last waveOutReset */
     int32_t shell_calls;        /* ShellExecuteExA calls */
     char shell_file[64];        /* the file of the last one */
+    int32_t sound_devices;      /* open devices playing or recording through the sound device */
+    int32_t sound_peak;         /* the largest 16-bit magnitude played through it since a
+                                   device last started on it */
+    int64_t sound_frames;       /* frames played and recorded through it */
 } t_winmm_record;
 ZOL_API void winmm_record(t_winmm_record *out) ZOL_NOEXCEPT;
 

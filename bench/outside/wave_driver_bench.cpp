@@ -71,6 +71,9 @@ void BM_WaveVectorStartJitter(benchmark::State &state)
         state.SkipWithError("no wave driver opened");
         return;
     }
+    // The default set's timer devices, second in each list after the sound device's.
+    send(dsp->d_driver, "mmeinputdeviceopt", 2);
+    send(dsp->d_driver, "mmeoutputdeviceopt", 2);
     const double period = 64 * 1000.0 / 44100.0;
     double p99 = 0;
     for (auto _ : state) {

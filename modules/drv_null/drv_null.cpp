@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "common/module_common.h"
-#include "drv_null/audio_device.h"
 #include "common/module_method.h"
 #include "zol_audio.h"
+#include "zol_audiodevice.h"
 #include "zol_binbuf.h"
 #include "zol_clock.h"
 #include "zol_post.h"
@@ -58,7 +58,7 @@ struct t_drv_null {
     int32_t timing;  // 0 real time, 1 free running
     int32_t version;
     Runner *runner;
-    AudioDevice *device;  // null: the thread runs the vectors
+    t_audio_device *device;  // null: the thread runs the vectors
     int32_t device_playing;
 };
 
@@ -159,7 +159,8 @@ void failed(void *context)
     schedule_delay(x, module_method(stop_engine), 0, nullptr, 0, &none);
 }
 
-void device_vector(void *context, float *const *outputs, int32_t channels, int32_t frames)
+void device_vector(void *context, const float *const *, int32_t, float *const *outputs,
+                   int32_t channels, int32_t frames)
 {
     auto *x = static_cast<t_drv_null *>(context);
     bool run = sys_getdspstate() && frames == x->h.d_vectorsize && !at_limit(x, &device_signalled);
@@ -178,9 +179,10 @@ void open_device(t_drv_null *x)
 {
     double rate = 0;
     int32_t frames = 0;
-    std::string failure;
-    x->device = audio_device_open(2, x->h.d_samplerate, x->h.d_vectorsize, &rate, &frames,
-                                  &failure);
+    char opened[256] = "";
+    x->device = audio_device_open(0, 2, x->h.d_samplerate, x->h.d_vectorsize, &rate, &frames,
+                                  opened, sizeof opened);
+    std::string failure = opened;
     if (x->device && (frames < 1 || frames > max_vector || rate <= 0)) {
         audio_device_close(x->device);
         x->device = nullptr;
@@ -298,7 +300,7 @@ void drv_null_start(t_drv_null *x) noexcept
     x->runner->vectors.store(0, std::memory_order_relaxed);
     if (x->device && !x->device_playing) {
         device_signalled = 0;
-        x->device_playing = audio_device_start(x->device, device_vector, failed, x) ? 1 : 0;
+        x->device_playing = audio_device_start(x->device, device_vector, failed, x);
         if (x->device_playing) return;
         object_error(&x->h.d_ob, "drv_null: the sound device did not start; the timer runs audio");
         close_device(x);

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The looping-buffer device layer: declared devices whose buffers need no thread of their
    own, since a playing buffer's cursor is where the device clock says it is: the bytes played
-   since Play at the format's rate and the layers' speed factor, modulo the buffer. */
+   since Play at the format's rate and the layers' speed factor, modulo the buffer. A buffer on
+   the system's sound device moves its cursor as that device plays or records its frames, from
+   that device's thread; the clock takes over when the sound device fails. */
 #include "zol_dsound.h"
 
 #include <algorithm>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "outside/zolaudio/zolaudio_internal.h"
+#include "zol_post.h"
 
 namespace {
 
@@ -27,6 +30,7 @@ struct Declared {
     uint32_t failures = 0;
     int16_t input_sample = 0;
     GUID guid{};
+    bool sound = false;
 };
 
 struct Layer {
@@ -46,6 +50,10 @@ struct Layer {
     std::atomic<int32_t> last_output_bytes{0};
     std::atomic<int32_t> last_output_nonzero{0};
     std::atomic<int32_t> output_peak{0};
+    std::atomic<int32_t> sound_buffers{0};
+    std::atomic<int32_t> sound_peak{0};
+    std::atomic<int64_t> sound_frames{0};
+    std::atomic<int32_t> sound_failures{0};  // dsound_fail_sound calls
 };
 
 Layer &layer()
@@ -82,6 +90,10 @@ void declare_default(Layer &l)
         system.name = input ? "Primary Sound Capture Driver" : "Primary Sound Driver";
         system.has_guid = false;
         add(l, system, input);
+        Declared sound;
+        sound.name = input ? "Zol Sound Capture" : "Zol Sound Output";
+        sound.sound = true;
+        add(l, sound, input);
         Declared own;
         own.name = input ? "Zol Timer Capture" : "Zol Timer Output";
         add(l, own, input);
@@ -152,6 +164,10 @@ struct dsound_buffer {
     Clock::time_point started;
     uint32_t start_position = 0;  // bytes, where the cursor was at Play
     uint32_t stopped_position = 0;
+    t_audio_device *sound = nullptr;  // the cursor moves with it while sound_playing
+    bool sound_playing = false;
+    uint32_t sound_cursor = 0;  // bytes
+    int32_t sound_failures = 0;  // the layer's count when it started on the sound device
 
     bool fails(uint32_t what) const { return (declared.failures & what) != 0; }
 
@@ -159,6 +175,7 @@ struct dsound_buffer {
     {
         if (memory.empty()) return 0;
         if (!playing) return stopped_position;
+        if (sound_playing) return sound_cursor;
         double seconds = std::chrono::duration<double>(Clock::now() - started).count();
         double frames = seconds * zolaudio::device_speed() * format.nSamplesPerSec;
         auto bytes = static_cast<uint64_t>(frames) * format.nBlockAlign + start_position;
@@ -181,6 +198,7 @@ struct dsound_buffer {
         if (on == playing) return DS_OK;
         if (on) {
             start_position = stopped_position;
+            sound_cursor = stopped_position;
             started = Clock::now();
         } else {
             stopped_position = cursor();
@@ -203,7 +221,7 @@ struct dsound_buffer {
         *b1 = first;
         if (p2) *p2 = first < bytes ? memory.data() : nullptr;
         if (b2) *b2 = bytes - first;
-        if (input) {
+        if (input && !sound_playing) {
             record(memory.data() + offset, first);
             record(memory.data(), bytes - first);
         }
@@ -230,6 +248,53 @@ struct dsound_buffer {
         }
     }
 
+    // The sound device's buffer: played from (recorded into) the looping memory at the cursor
+    // while the buffer plays; an output buffer that does not is silence.
+    void sound_buffer(const float *const *in, int32_t in_count, float *const *out,
+                      int32_t out_count, int32_t frames)
+    {
+        int32_t failures = layer().sound_failures.load(std::memory_order_relaxed);
+        if (failures != sound_failures) {
+            sound_failures = failures;
+            sound_failed();
+        }
+        int32_t k = 0;
+        int32_t peak = 0;
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            auto total = static_cast<uint32_t>(memory.size() / 4);
+            while (sound_playing && playing && !lost && total && k < frames) {
+                uint32_t at = (sound_cursor / 4) % total;
+                auto n = static_cast<int32_t>(std::min<uint32_t>(total - at, frames - k));
+                auto *p = reinterpret_cast<int16_t *>(memory.data() + at * 4);
+                if (input) zolaudio::sound_record(in, in_count, k, p, n);
+                else zolaudio::sound_play(p, out, out_count, k, n, &peak);
+                sound_cursor = (at + static_cast<uint32_t>(n)) % total * 4;
+                k += n;
+            }
+        }
+        Layer &l = layer();
+        l.sound_frames.fetch_add(k, std::memory_order_relaxed);
+        int32_t was = l.sound_peak.load(std::memory_order_relaxed);
+        while (peak > was && !l.sound_peak.compare_exchange_weak(was, peak)) {
+        }
+        if (!input) zolaudio::sound_silence(out, out_count, k, frames);
+    }
+
+    // The sound device failed: the clock moves the cursor on from where it stood.
+    void sound_failed()
+    {
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            if (!sound_playing) return;
+            start_position = cursor();
+            started = Clock::now();
+            sound_playing = false;
+        }
+        error("dsound: \"%s\": the sound device failed; it runs on its clock",
+              declared.name.c_str());
+    }
+
     void released()
     {
         if (input || primary) return;
@@ -241,6 +306,48 @@ struct dsound_buffer {
 };
 
 namespace {
+
+void sound_callback(void *context, const float *const *in, int32_t in_count, float *const *out,
+                    int32_t out_count, int32_t frames)
+{
+    static_cast<dsound_buffer *>(context)->sound_buffer(in, in_count, out, out_count, frames);
+}
+
+void sound_failed(void *context)
+{
+    static_cast<dsound_buffer *>(context)->sound_failed();
+}
+
+// An output or capture buffer of a device on the sound device: the device calls back from now
+// on, and plays silence until the buffer plays.
+void start_sound(dsound_buffer *b)
+{
+    if (!b->declared.sound || b->primary) return;
+    b->sound = zolaudio::sound_open("dsound", b->declared.name.c_str(), b->input,
+                                    b->format.nSamplesPerSec, b->fails(DSOUND_FAIL_SOUND));
+    if (!b->sound) return;
+    b->sound_playing = true;
+    b->sound_failures = layer().sound_failures.load();
+    layer().sound_peak.store(0);
+    if (audio_device_start(b->sound, sound_callback, sound_failed, b)) {
+        layer().sound_buffers.fetch_add(1);
+        return;
+    }
+    b->sound_playing = false;
+    audio_device_close(b->sound);
+    b->sound = nullptr;
+    error("dsound: \"%s\" runs on its clock: the sound device did not start",
+          b->declared.name.c_str());
+}
+
+void stop_sound(dsound_buffer *b)
+{
+    if (!b->sound) return;
+    audio_device_stop(b->sound);  // returns once its callback is done
+    audio_device_close(b->sound);
+    b->sound = nullptr;
+    layer().sound_buffers.fetch_sub(1);
+}
 
 HRESULT create_object(bool input, const GUID *guid, dsound_object **out)
 {
@@ -287,6 +394,7 @@ HRESULT create_buffer(dsound_object *o, uint32_t flags, uint32_t bytes,
     b->input = o->input;
     b->primary = primary;
     if (format) b->format = *format;
+    start_sound(b);
     layer().buffers.fetch_add(1);
     *out = b;
     return DS_OK;
@@ -295,6 +403,7 @@ HRESULT create_buffer(dsound_object *o, uint32_t flags, uint32_t bytes,
 uint32_t release_buffer(dsound_buffer *b)
 {
     if (!b) return 0;
+    stop_sound(b);
     b->play(false);
     b->released();
     delete b;
@@ -354,6 +463,20 @@ void dsound_set_failures(int32_t input, uint32_t index, uint32_t failures) noexc
     if (index < list.size()) list[index].failures = failures;
 }
 
+void dsound_set_sound(int32_t input, uint32_t index, int32_t on) noexcept
+{
+    Layer &l = layer();
+    std::lock_guard<std::mutex> guard(l.lock);
+    declare_default(l);
+    std::vector<Declared> &list = input ? l.inputs : l.outputs;
+    if (index < list.size()) list[index].sound = on != 0;
+}
+
+void dsound_fail_sound(void) noexcept
+{
+    layer().sound_failures.fetch_add(1);
+}
+
 void dsound_fail_com(int32_t on) noexcept
 {
     layer().com_fails.store(on != 0);
@@ -380,6 +503,9 @@ void dsound_record(t_dsound_record *out) noexcept
     out->last_output_bytes = l.last_output_bytes.load();
     out->last_output_nonzero = l.last_output_nonzero.load();
     out->output_peak = l.output_peak.load();
+    out->sound_buffers = l.sound_buffers.load();
+    out->sound_peak = l.sound_peak.load();
+    out->sound_frames = l.sound_frames.load();
 }
 
 void dsound_clear_peak(void) noexcept
@@ -501,6 +627,7 @@ HRESULT IDirectSoundBuffer_SetCurrentPosition(LPDIRECTSOUNDBUFFER b, uint32_t at
     b->stopped_position = at;
     if (b->playing) {
         b->start_position = at;
+        b->sound_cursor = at;
         b->started = Clock::now();
     }
     return DS_OK;

@@ -2,10 +2,13 @@
 /* The wave device layer of the wave drivers: declared devices that play and record on timer
    threads of their own, one per open device, at the device's rate times the speed factor
    (absolute deadlines, so buffers do not drift), and the events, counter and sleeps that keep
-   the same device time. */
+   the same device time. A device on the system's sound device plays and records from that
+   device's thread instead, one device buffer at a time, at its pace; its clock thread takes
+   over when the sound device fails. */
 #include "zol_winmm.h"
 
 #include "outside/zolaudio/zolaudio_internal.h"
+#include "zol_post.h"
 
 #include <algorithm>
 #include <atomic>
@@ -37,6 +40,7 @@ struct Declared {
     std::vector<int32_t> rates;
     uint32_t failures = 0;
     int16_t input_sample = 0;
+    bool sound = false;
 };
 
 struct Layer {
@@ -51,6 +55,10 @@ struct Layer {
     std::atomic<int32_t> queued_at_reset{0};
     std::atomic<int32_t> shell_calls{0};
     std::string shell_file;
+    std::atomic<int32_t> sound_devices{0};
+    std::atomic<int32_t> sound_peak{0};
+    std::atomic<int64_t> sound_frames{0};
+    std::atomic<int32_t> sound_failures{0};  // winmm_fail_sound calls
 };
 
 Layer &layer()
@@ -59,22 +67,26 @@ Layer &layer()
     return l;
 }
 
-Declared make(const char *name, bool input, int16_t sample = 0)
+Declared make(const char *name, bool input, int16_t sample = 0, bool sound = false)
 {
     Declared d;
     d.name = name;
     d.input_sample = input ? sample : 0;
+    d.sound = sound;
     return d;
 }
 
-// The environment's set, or one device each way on the timer.
+// The environment's set, or one device each way on the system's sound device and one on the
+// timer.
 void declare_default(Layer &l)
 {
     if (l.declared) return;
     l.declared = true;
     const char *env = std::getenv("ZOL_WINMM_DEVICES");
     if (env && std::strcmp(env, "none") == 0) return;
+    l.inputs.push_back(make("Zol Sound Input", true, 0, true));
     l.inputs.push_back(make("Zol Timer Input", true));
+    l.outputs.push_back(make("Zol Sound Output", false, 0, true));
     l.outputs.push_back(make("Zol Timer Output", false));
 }
 
@@ -128,6 +140,10 @@ struct winmm_device {
     bool closing = false;
     uint64_t position = 0;  // frames played or recorded
     std::thread thread;
+    t_audio_device *sound = nullptr;  // playing or recording through it while set
+    bool sound_playing = false;       // false: the clock thread runs the headers
+    uint32_t offset = 0;              // bytes of the front header the sound device has done
+    int32_t sound_failures = 0;       // the layer's count when it started on the sound device
 
     bool fails(uint32_t what) const { return (declared.failures & what) != 0; }
 
@@ -143,7 +159,7 @@ struct winmm_device {
         Clock::time_point deadline = Clock::now();
         bool paced = false;
         while (!closing) {
-            if (!running || queue.empty()) {
+            if (!running || queue.empty() || sound_playing) {
                 paced = false;
                 wake.wait(hold);
                 continue;
@@ -179,13 +195,109 @@ struct winmm_device {
         }
         queue.clear();
         position = 0;
+        offset = 0;
         running = false;
         wake.notify_all();
         return queued;
     }
+
+    // The sound device's buffer: the queued headers played into it, or recorded from it, as
+    // far as they go; the rest of an output buffer is silence.
+    void sound_buffer(const float *const *in, int32_t in_count, float *const *out,
+                      int32_t out_count, int32_t frames)
+    {
+        int32_t failures = layer().sound_failures.load(std::memory_order_relaxed);
+        if (failures != sound_failures) {
+            sound_failures = failures;
+            sound_failed();
+        }
+        int32_t k = 0;
+        int32_t peak = 0;
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            while (sound_playing && running && k < frames && !queue.empty()) {
+                WAVEHDR *h = queue.front();
+                uint32_t left = (h->dwBufferLength - offset) / 4;
+                auto n = static_cast<int32_t>(std::min<uint32_t>(left, frames - k));
+                auto *at = reinterpret_cast<int16_t *>(h->lpData + offset);
+                if (input) zolaudio::sound_record(in, in_count, k, at, n);
+                else zolaudio::sound_play(at, out, out_count, k, n, &peak);
+                offset += static_cast<uint32_t>(n) * 4;
+                position += static_cast<uint32_t>(n);
+                k += n;
+                if (offset + 4 > h->dwBufferLength) {
+                    queue.pop_front();
+                    if (input) h->dwBytesRecorded = offset;
+                    offset = 0;
+                    done(h);
+                }
+            }
+        }
+        Layer &l = layer();
+        l.sound_frames.fetch_add(k, std::memory_order_relaxed);
+        int32_t was = l.sound_peak.load(std::memory_order_relaxed);
+        while (peak > was && !l.sound_peak.compare_exchange_weak(was, peak)) {
+        }
+        if (!input) zolaudio::sound_silence(out, out_count, k, frames);
+    }
+
+    // The sound device failed: the clock thread plays on from where it stopped.
+    void sound_failed()
+    {
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            if (!sound_playing) return;
+            sound_playing = false;
+            wake.notify_all();
+        }
+        error("winmm: \"%s\": the sound device failed; it runs on its clock",
+              declared.name.c_str());
+    }
 };
 
 namespace {
+
+void sound_callback(void *context, const float *const *in, int32_t in_count, float *const *out,
+                    int32_t out_count, int32_t frames)
+{
+    static_cast<winmm_device *>(context)->sound_buffer(in, in_count, out, out_count, frames);
+}
+
+void sound_failed(void *context)
+{
+    static_cast<winmm_device *>(context)->sound_failed();
+}
+
+// A device on the sound device starts it before its clock thread: either runs the headers.
+void start_sound(winmm_device *dev)
+{
+    if (!dev->declared.sound) return;
+    dev->sound = zolaudio::sound_open("winmm", dev->declared.name.c_str(), dev->input,
+                                      dev->format.nSamplesPerSec,
+                                      dev->fails(WINMM_FAIL_SOUND));
+    if (!dev->sound) return;
+    dev->sound_playing = true;
+    dev->sound_failures = layer().sound_failures.load();
+    layer().sound_peak.store(0);
+    if (audio_device_start(dev->sound, sound_callback, sound_failed, dev)) {
+        layer().sound_devices.fetch_add(1);
+        return;
+    }
+    dev->sound_playing = false;
+    audio_device_close(dev->sound);
+    dev->sound = nullptr;
+    error("winmm: \"%s\" runs on its clock: the sound device did not start",
+          dev->declared.name.c_str());
+}
+
+void stop_sound(winmm_device *dev)
+{
+    if (!dev->sound) return;
+    audio_device_stop(dev->sound);  // returns once its callback is done
+    audio_device_close(dev->sound);
+    dev->sound = nullptr;
+    layer().sound_devices.fetch_sub(1);
+}
 
 MMRESULT open_device(winmm_device **out, bool input, uint32_t id, const WAVEFORMATEX *format,
                      uintptr_t callback, uint32_t flags)
@@ -203,9 +315,11 @@ MMRESULT open_device(winmm_device **out, bool input, uint32_t id, const WAVEFORM
     dev->format = *format;
     if ((flags & CALLBACK_EVENT) == CALLBACK_EVENT) dev->event = reinterpret_cast<HANDLE>(callback);
     dev->running = !input;  // output plays as soon as it has headers; input waits for start
+    start_sound(dev);
     try {
         dev->thread = std::thread([dev] { dev->run(); });
     } catch (...) {
+        stop_sound(dev);
         delete dev;
         return MMSYSERR_NOMEM;
     }
@@ -272,6 +386,7 @@ MMRESULT close_device(winmm_device *d)
         d->closing = true;
         d->wake.notify_all();
     }
+    stop_sound(d);
     d->thread.join();
     delete d;
     layer().open_devices.fetch_sub(1);
@@ -338,6 +453,20 @@ void winmm_set_failures(int32_t input, uint32_t index, uint32_t failures) noexce
     if (index < list.size()) list[index].failures = failures;
 }
 
+void winmm_set_sound(int32_t input, uint32_t index, int32_t on) noexcept
+{
+    Layer &l = layer();
+    std::lock_guard<std::mutex> guard(l.lock);
+    declare_default(l);
+    std::vector<Declared> &list = input ? l.inputs : l.outputs;
+    if (index < list.size()) list[index].sound = on != 0;
+}
+
+void winmm_fail_sound(void) noexcept
+{
+    layer().sound_failures.fetch_add(1);
+}
+
 void winmm_set_speed(double factor) noexcept
 {
     layer().speed.store(factor > 0 ? factor : 1.0);
@@ -354,6 +483,9 @@ void winmm_record(t_winmm_record *out) noexcept
     out->open_devices = l.open_devices.load();
     out->queued_at_reset = l.queued_at_reset.load();
     out->shell_calls = l.shell_calls.load();
+    out->sound_devices = l.sound_devices.load();
+    out->sound_peak = l.sound_peak.load();
+    out->sound_frames = l.sound_frames.load();
     std::lock_guard<std::mutex> guard(l.lock);
     std::strncpy(out->shell_file, l.shell_file.c_str(), sizeof out->shell_file - 1);
 }

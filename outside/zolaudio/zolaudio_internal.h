@@ -4,6 +4,7 @@
 #pragma once
 
 #include "zol_audio.h"
+#include "zol_audiodevice.h"
 
 namespace zolaudio {
 
@@ -48,5 +49,18 @@ void engine_chain_changed();
 
 /* Any thread: the device layers' speed factor (1: real time). */
 double device_speed();
+
+/* Any thread: the system's sound device for one direction of the stereo 16-bit device name of
+   a device layer, opened at rate; null, after one console line saying that device runs on
+   its clock, when it does not open at that rate or refused is set. */
+t_audio_device *sound_open(const char *layer, const char *name, bool input, uint32_t rate,
+                           bool refused);
+/* The sound device's thread: n interleaved stereo frames to the device's channels from frame
+   at on, the largest magnitude kept in *peak; and back from them (no channels: silence). */
+void sound_play(const int16_t *frames, float *const *channels, int32_t count, int32_t at,
+                int32_t n, int32_t *peak);
+void sound_record(const float *const *channels, int32_t count, int32_t at, int16_t *frames,
+                  int32_t n);
+void sound_silence(float *const *channels, int32_t count, int32_t from, int32_t frames);
 
 }  // namespace zolaudio

@@ -3,83 +3,35 @@
    dummy back end at 48000 Hz and 512-sample periods, started as a child of the test under a
    private name, waited for with jack_wait and stopped by its pid. Where jackd is not installed
    the tests skip and say so; a server that does not start fails them. */
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 
 #include "outside/zolaudio/audio_fixture.h"
+#include "outside/zolaudio/jack_server.h"
 #include "support/temp_folder.h"
-
-extern char **environ;
 
 namespace jack_test {
 
 using namespace audio_fixture;
 
-bool installed(const char *program)
-{
-    for (const char *folder : {"/usr/bin", "/usr/local/bin", "/bin"})
-        if (std::filesystem::exists(std::string(folder) + "/" + program)) return true;
-    return false;
-}
-
-pid_t spawn(std::vector<std::string> args)
-{
-    std::vector<char *> argv;
-    for (std::string &a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-}
-
-int exit_status(pid_t pid)
-{
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 class JackDevice : public AudioTest {
 protected:
     void SetUp() override
     {
-        if (!installed("jackd") || !installed("jack_wait"))
+        if (!jack_server::available())
             GTEST_SKIP() << "jackd or jack_wait is not installed: no JACK device to test on";
-        name = "zoltest" + std::to_string(getpid()) + "_" + std::to_string(++serial);
-        server = spawn({"jackd", "-n", name, "--no-realtime", "-d", "dummy", "-r", "48000", "-p",
-                        "512"});
-        ASSERT_GT(server, 0) << "jackd could not be started";
-        // jack_wait returns once the server answers (or after its own time limit, failing).
-        pid_t waiter = spawn({"jack_wait", "-w", "-s", name, "-t", "60"});
-        ASSERT_GT(waiter, 0) << "jack_wait could not be started";
-        ASSERT_EQ(0, exit_status(waiter)) << "the JACK server " << name << " did not come up";
-        setenv("JACK_DEFAULT_SERVER", name.c_str(), 1);
+        std::string failure = server.start();
+        ASSERT_EQ("", failure);
         AudioTest::SetUp();
+        set_up = true;
     }
     void TearDown() override
     {
-        if (server <= 0) return;
-        AudioTest::TearDown();  // the driver and its JACK client go first
-        unsetenv("JACK_DEFAULT_SERVER");
-        kill(server, SIGTERM);
-        exit_status(server);
+        if (set_up) AudioTest::TearDown();  // the driver and its JACK client go first
+        server.stop();
     }
-    std::string name;
-    pid_t server = -1;
-    static inline int serial = 0;
+    jack_server::Server server;
+    bool set_up = false;
 };
 
 TEST_F(JackDevice, DriverOpensTheServersDeviceAtItsRateAndPeriod)
