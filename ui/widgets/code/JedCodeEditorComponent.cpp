@@ -6,6 +6,7 @@
 
 #include "graphics/colors/themecolour.h"
 #include "kernel/object/objects/liveobject_check.h"
+#include "zol_atom.h"
 
 namespace {
 namespace jedcodeeditor_local {
@@ -133,6 +134,19 @@ bool JedCodeEditorComponent::keyPressed(const juce::KeyPress &key)
     if (key == juce::KeyPress(juce::KeyPress::returnKey, juce::ModifierKeys::ctrlModifier, 0)) {
         tellListeners(&JedListener::compileRequested);
         return true;
+    }
+    const bool paste =
+        key == juce::KeyPress('v', juce::ModifierKeys::commandModifier, 0) ||
+        key == juce::KeyPress(juce::KeyPress::insertKey, juce::ModifierKeys::shiftModifier, 0);
+    if (paste) {
+        // The owner pastes, so that what its clipboard holds can be turned into text first.
+        t_object *o = getLiveOwner();
+        if (o && zgetfn(o, gensym("paste"))) {
+            t_atom self;
+            atom_setobj(&self, this);
+            object_method_typed(o, gensym("paste"), 1, &self, nullptr);
+            return true;
+        }
     }
     if (key == juce::KeyPress::escapeKey) {
         if (t_object *o = getLiveOwner()) object_method(o, gensym("finddoneclicked"));

@@ -3,7 +3,7 @@
    code editor with the interface theme's colours, tabs of four, listeners told of compile
    requests, scrolling and font changes, and a change message whenever a key moves the caret.
    Ctrl+Return asks the listeners to compile instead of breaking the line; Escape tells the
-   owner "finddoneclicked". The owner is the runtime object it serves; it may be freed before
+   owner "finddoneclicked"; the paste keys ask an owner that pastes to paste into this editor. The owner is the runtime object it serves; it may be freed before
    the editor, so it is only reached while it is still live. Main thread. */
 #pragma once
 

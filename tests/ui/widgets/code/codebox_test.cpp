@@ -345,6 +345,26 @@ TEST_F(CodeBoxTest, MenuCommandsApplyByTheFirstViewsEditor)
     EXPECT_EQ("abc", component(b)->getTextEditor().getText());
 }
 
+TEST_F(CodeBoxTest, ThePasteKeyPastesThroughTheBoxIntoThatEditor)
+{
+    t_object *b = made("");
+    t_object *second = another_view(b);
+    object_attr_setlong(second, gensym("locked"), 0);
+    CodeBoxComponent *c = component(b, second);
+    ASSERT_NE(nullptr, c);
+    ASSERT_FALSE(c->getEditor().isReadOnly());
+    juce::SystemClipboard::copyTextToClipboard("pasted");
+    EXPECT_EQ(1, reinterpret_cast<t_ptr_int>(
+                     object_method(b, gensym("menuitem_enable"), gensym("bpaste"))));
+    EXPECT_TRUE(c->getEditor().keyPressed(
+        juce::KeyPress('v', juce::ModifierKeys::commandModifier, 0)));
+    EXPECT_EQ("pasted", c->getTextEditor().getText());
+    EXPECT_EQ("", component(b)->getTextEditor().getText()) << "only the editor that asked";
+    c->getEditor().setReadOnly(true);
+    c->getEditor().keyPressed(juce::KeyPress('v', juce::ModifierKeys::commandModifier, 0));
+    EXPECT_EQ("pasted", c->getTextEditor().getText()) << "a read-only editor takes nothing";
+}
+
 TEST_F(CodeBoxTest, AnUnlockedClickEditsOnlyInsideTheFrame)
 {
     t_object *b = made(R"("margin": 6)");

@@ -107,26 +107,30 @@ TEST(ExprCodeTokeniser, GivesEachTextItsTokens)
 
 TEST(ExprCodeTokeniser, AddedFunctionNamesAreColouredWhereverTheyStand)
 {
+    // The lists live as long as the process: each run adds names of its own.
+    static int run = 0;
+    const std::string core = "zolcorefn" + std::to_string(run);
+    const std::string user = "zoluserfn" + std::to_string(run++);
     E tokeniser;
-    EXPECT_EQ(E::tokenType_identifier, tokens(tokeniser, "zolcorefn")[0].second);
-    E::addFunctionName("zolcorefn", 0);
-    E::addFunctionName("zolcorefn", 1);  // already a core function: stays one
-    E::addFunctionName("zoluserfn", 1);
-    E::addFunctionName("q", 0);          // one letter: never a function
-    E::addFunctionName("pi", 0);         // a constant stays a constant
-    E::addFunctionName("while", 1);      // a keyword stays a keyword
-    E::addFunctionName("zolcorefn", 0);  // once only
+    EXPECT_EQ(E::tokenType_identifier, tokens(tokeniser, core)[0].second);
+    E::addFunctionName(core, 0);
+    E::addFunctionName(core, 1);  // already a core function: stays one
+    E::addFunctionName(user, 1);
+    E::addFunctionName("q", 0);   // one letter: never a function
+    E::addFunctionName("pi", 0);  // a constant stays a constant
+    E::addFunctionName("while", 1);  // a keyword stays a keyword
+    E::addFunctionName(core, 0);  // once only
     const std::vector<Token> want = {
-        {"y", E::tokenType_identifier},          {"=", E::tokenType_operator},
-        {"zolcorefn", E::tokenType_coreFunction}, {"(", E::tokenType_bracket},
-        {"zoluserfn", E::tokenType_userFunction}, {"(", E::tokenType_bracket},
-        {"q", E::tokenType_identifier},          {")", E::tokenType_bracket},
-        {")", E::tokenType_bracket},             {"pi", E::tokenType_namedConstant},
-        {"while", E::tokenType_keyword},         {"zolcorefn", E::tokenType_coreFunction},
+        {"y", E::tokenType_identifier},   {"=", E::tokenType_operator},
+        {core, E::tokenType_coreFunction}, {"(", E::tokenType_bracket},
+        {user, E::tokenType_userFunction}, {"(", E::tokenType_bracket},
+        {"q", E::tokenType_identifier},   {")", E::tokenType_bracket},
+        {")", E::tokenType_bracket},      {"pi", E::tokenType_namedConstant},
+        {"while", E::tokenType_keyword},  {core, E::tokenType_coreFunction},
     };
-    EXPECT_EQ(want, tokens(tokeniser, "y = zolcorefn(zoluserfn(q)) pi while zolcorefn"));
+    EXPECT_EQ(want, tokens(tokeniser, "y = " + core + "(" + user + "(q)) pi while " + core));
     E other;  // the lists are every expression reader's
-    EXPECT_EQ(E::tokenType_userFunction, tokens(other, "zoluserfn")[0].second);
+    EXPECT_EQ(E::tokenType_userFunction, tokens(other, user)[0].second);
 }
 
 TEST(ExprCodeTokeniser, HostileTextEndsInTokensWithoutLoss)
