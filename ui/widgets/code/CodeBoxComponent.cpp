@@ -77,7 +77,8 @@ CodeBoxComponent::~CodeBoxComponent()
 
 void CodeBoxComponent::setMargin(int pixels)
 {
-    margin = pixels;
+    // A margin from a document may be anything: kept within what a box can show.
+    margin = std::clamp(pixels, 0, 1 << 16);
     resized();
 }
 

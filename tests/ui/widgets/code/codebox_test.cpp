@@ -7,6 +7,7 @@
    names a folder. */
 #include "tests/outside/boxes/uibox_fixture.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -388,6 +389,29 @@ TEST_F(CodeBoxTest, AnUnlockedClickEditsOnlyInsideTheFrame)
     }
     EXPECT_EQ(1, reinterpret_cast<t_ptr_int>(
                      object_method(b, gensym("unlockedinteraction_continuousfocus"))));
+}
+
+TEST_F(CodeBoxTest, HostileAttributesAndTextLoseNothing)
+{
+    t_object *b = made(R"("margin": 2147483647, "code": "keep me")");
+    CodeBoxComponent *c = component(b);
+    ASSERT_NE(nullptr, c);
+    const double nan = std::nan("");
+    object_attr_setfloat(b, gensym("fontsize"), nan);
+    const double colour[4] = {nan, -3.0, 1e308, nan};
+    object_attr_setdouble_array(b, gensym("textcolor"), 4, const_cast<double *>(colour));
+    object_attr_setdouble_array(b, gensym("bgcolor"), 4, const_cast<double *>(colour));
+    object_attr_setlong(b, gensym("margin"), -40);
+    c->createComponentSnapshot(c->getLocalBounds(), true, 1.0f);
+    const char bad[] = {'a', char(0xC3), char(0x28), char(0xFF), 'b', 0};
+    t_atom text;
+    atom_setsym(&text, gensym(bad));
+    message(b, "setcode", {text});
+    EXPECT_EQ(juce::String::fromUTF8(bad), c->getTextEditor().getText());
+    c->createComponentSnapshot(c->getLocalBounds(), true, 1.0f);
+    message(b, "updatecode");
+    ASSERT_NE(nullptr, codebox_code(b));
+    EXPECT_EQ(c->getTextEditor().getText().toStdString(), std::string(codebox_code(b)));
 }
 
 TEST_F(CodeBoxTest, PaintsItsFrameTextAndAnErrorMark)
