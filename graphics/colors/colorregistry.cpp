@@ -95,6 +95,28 @@ constexpr BuiltIn built_in[] = {
     packed("texteditor_window_background", 0xffffffffu),
     packed("patcher_tab_background", 0xffffffffu),
     packed("toplevel_background", 0xffffffffu),
+    // The code editor's: dark ground, light text, each kind of token in a hue of its own.
+    packed("jed_background", 0xff1e1f22u),
+    packed("jed_hilite", 0xff3d5a80u),
+    packed("jed_defaulttext", 0xffdcdcdcu),
+    packed("jed_linenumber_text", 0xff9a9a9au),
+    packed("toolbar_background_inactive", 0xff545760u),
+    packed("jed_expr_error", 0xffff5555u),
+    packed("jed_expr_comment", 0xff7f9f7fu),
+    packed("jed_expr_keyword", 0xffcc7832u),
+    packed("jed_expr_operator", 0xffdcdcdcu),
+    packed("jed_expr_identifier", 0xffdcdcdcu),
+    packed("jed_expr_integer", 0xff6897bbu),
+    packed("jed_expr_float", 0xff6897bbu),
+    packed("jed_expr_string", 0xff6a8759u),
+    packed("jed_expr_bracket", 0xffe8bf6au),
+    packed("jed_expr_punctuation", 0xffdcdcdcu),
+    packed("jed_cpp_preprocessor", 0xffbbb529u),
+    packed("jed_expr_corefunction", 0xffffc66du),
+    packed("jed_expr_userfunction", 0xff9876aau),
+    packed("jed_expr_namedconstant", 0xff9876aau),
+    packed("jed_annotation_error", 0xffe04040u),
+    packed("jed_annotation_warning", 0xffe0b040u),
 };
 
 typedef struct jcolor_object {

@@ -20,6 +20,7 @@
 #include "patcher/document/drag/jdrag.h"
 #include "ui/widgets/dragrecipient.h"
 #include "ui/widgets/draglist.h"
+#include "ui/widgets/code/codebox.h"
 #include "ui/widgets/rectbar.h"
 #include "ui/widgets/svgcolor/svgcolor.h"
 #include "ui/colors/colorpanel.h"
@@ -47,6 +48,7 @@ void windows_initclasses(void) noexcept
     colors_initclasses();
     rectbar_initclass();
     draglist_initclass();
+    codebox_initclass();
     menubar_setup();
     jdrag_setraisewindow(DragRecipient::raiseFirstCaptionedWindow);
 }

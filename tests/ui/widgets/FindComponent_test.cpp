@@ -236,6 +236,14 @@ TEST_F(FindBarTest, TheSearchFieldTakesAThirdOfTheRoomBetweenItsLimits)
         const int want = std::clamp((c.width - others - 40) / 3, 100, 250);
         EXPECT_EQ(juce::Rectangle<int>(5, 3, want, FindComponent::barHeight - 6),
                   bar.getSearchField().getBounds());
+        EXPECT_LE(bar.getSearchField().getWidth(), 250);
+        EXPECT_GE(bar.getSearchField().getWidth(), 100);
+        if (c.width == 120) {
+            EXPECT_EQ(100, bar.getSearchField().getWidth()) << "narrow";
+        }
+        if (c.width == 1200) {
+            EXPECT_EQ(250, bar.getSearchField().getWidth()) << "wide";
+        }
         // "Prev" starts after the room of "Select All", shown or not.
         EXPECT_EQ(want + 10, bar.getSelectAllButton().getX());
         EXPECT_EQ(bar.getSelectAllButton().getRight() + 5, bar.getPrevButton().getX());

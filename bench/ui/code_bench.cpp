@@ -1,0 +1,118 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* Code editing on a megabyte of expression code: reading all its tokens under 50 ms, loading
+   it into a code editor under 100 ms, and a code box's "updatecode" (the first view's text
+   copied into the box) under 20 ms. Needs a display (xvfb-run) for the editor and the view. */
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+#include <benchmark/benchmark.h>
+
+#include <juce_gui_extra/juce_gui_extra.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "bench/support/bench_target.h"
+#include "tests/support/gui/window_manager_connection.h"
+#include "tests/support/patcher_new.h"
+#include "ui/patcherview/canvas/PatcherComponent.h"
+#include "ui/patcherview/view/patcherview_object.h"
+#include "ui/widgets/code/JedTextEditor.h"
+#include "ui/widgets/code/codebox.h"
+#include "ui/widgets/code/codetokenisers.h"
+#include "zol_atom.h"
+#include "zol_dictionary.h"
+#include "zol_jbox.h"
+#include "zol_patcher.h"
+
+namespace {
+
+// About a megabyte of code that uses every kind of token.
+juce::String megabyte_of_code()
+{
+    const juce::String line =
+        "out1 = in1 * twopi + 0x1F - 1.5e3f; // note \"q\" /* c */ if (x >= 2) { y += .5; }\n";
+    return juce::String::repeatedString(line, (1 << 20) / line.length() + 1);
+}
+
+bool have_display(benchmark::State &state)
+{
+    if (std::getenv("DISPLAY") && window_manager_connection::made()) return true;
+    state.SkipWithError("needs a display (run under xvfb-run)");
+    return false;
+}
+
+void BM_TokeniseExpression1MB(benchmark::State &state)
+{
+    juce::CodeDocument document;
+    document.replaceAllContent(megabyte_of_code());
+    ExprCodeTokeniser tokeniser;
+    long count = 0;
+    for (auto _ : state) {
+        juce::CodeDocument::Iterator source(document);
+        while (!source.isEOF()) {
+            benchmark::DoNotOptimize(tokeniser.readNextToken(source));
+            ++count;
+        }
+    }
+    state.counters["tokens"] = benchmark::Counter(double(count), benchmark::Counter::kAvgIterations);
+}
+ZOL_BENCH_TARGET(BM_TokeniseExpression1MB, "under 50 ms");
+BENCHMARK(BM_TokeniseExpression1MB)->Unit(benchmark::kMillisecond);
+
+void BM_LoadEditor1MB(benchmark::State &state)
+{
+    if (!have_display(state)) return;
+    juce::ScopedJuceInitialiser_GUI toolkit;
+    const juce::String text = megabyte_of_code();
+    {
+        JedTextEditor editor(nullptr);
+        editor.getAnnotationComponent().setBounds(0, 0, 600, 400);
+        for (auto _ : state) {
+            editor.setText(text, true);
+            state.PauseTiming();
+            editor.setText({}, true);
+            state.ResumeTiming();
+        }
+    }
+}
+ZOL_BENCH_TARGET(BM_LoadEditor1MB, "under 100 ms");
+BENCHMARK(BM_LoadEditor1MB)->Unit(benchmark::kMillisecond);
+
+void BM_UpdateCode1MB(benchmark::State &state)
+{
+    if (!have_display(state)) return;
+    juce::ScopedJuceInitialiser_GUI toolkit;
+    codebox_initclass();
+    const std::string document =
+        R"({"patcher": {"fileversion": 1, "boxes": [{"box": {"id": "obj-1", "zolclass": "codebox",)"
+        R"( "patching_rect": [20.0, 20.0, 300.0, 200.0]}}], "lines": []}})";
+    t_dictionary *d = dictionary_fromjsontext(document.c_str());
+    t_object *patcher = d ? patcher_new_from(reinterpret_cast<t_object *>(d)) : nullptr;
+    if (d) object_free(d);
+    t_object *box = patcher ? jpatcher_getboxfromid(patcher, gensym("obj-1")) : nullptr;
+    t_object *view = nullptr;
+    if (box) {
+        t_atom a[2];
+        atom_setobj(&a[0], patcher);
+        atom_setsym(&a[1], gensym(""));
+        view = static_cast<t_object *>(
+            object_new_typed(gensym("nobox"), gensym("patcherview"), 2, a));
+    }
+    if (!view) {
+        state.SkipWithError("no code box in a view");
+    } else {
+        PatcherComponent *canvas = reinterpret_cast<PatcherView *>(view)->canvas;
+        if (!canvas->findBoxComponent(box)) canvas->addBoxComponent(box);
+        t_atom code;
+        atom_setsym(&code, gensym(megabyte_of_code().toRawUTF8()));
+        object_method_typed(box, gensym("setcode"), 1, &code, nullptr);
+        for (auto _ : state) object_method(box, gensym("updatecode"));
+        const char *kept = codebox_code(box);
+        if (!kept || std::string(kept).size() < (1u << 20)) state.SkipWithError("text not kept");
+        object_free(view);
+    }
+    if (patcher) object_free(patcher);
+}
+ZOL_BENCH_TARGET(BM_UpdateCode1MB, "under 20 ms");
+BENCHMARK(BM_UpdateCode1MB)->Unit(benchmark::kMillisecond);
+
+}  // namespace

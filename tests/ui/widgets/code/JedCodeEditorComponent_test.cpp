@@ -1,0 +1,297 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The shared code editor on a real display: keys typed through the window mark the owner
+   dirty and undoing clears it; replacing and normalising text; the owner's syntax colours the
+   painted text (or not, with the gutter still themed); Ctrl+Return asks the listeners to
+   compile and Escape tells the owner; the status line's painted text and its link to a line;
+   the find bar's room; an owner freed before its editor is never written. */
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <juce_gui_extra/juce_gui_extra.h>
+
+#include "graphics/colors/themecolour.h"
+#include "support/gui/mouse_events.h"
+#include "support/gui/wait_for.h"
+#include "support/gui/window_manager_names.h"
+#include "support/held_theme_colour.h"
+#include "tests/ui/widgets/code/code_owner.h"
+#include "ui/widgets/code/JedFrameComponent.h"
+#include "zol_fontinfo.h"
+#include "zol_jfont.h"
+
+namespace {
+namespace jedcodeeditor_test {
+
+using code_owner::CodeOwner;
+
+struct CompileCounter : JedCodeEditorComponent::JedListener {
+    int compiles = 0;
+    void compileRequested() override { ++compiles; }
+};
+
+class JedEditorTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!names) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    }
+    void TearDown() override
+    {
+        if (frame) window.removeChildComponent(frame.get());
+        window.removeFromDesktop();
+        frame.reset();
+        if (owner) object_free(owner);
+    }
+    // A frame for an owner of that syntax, on screen, the editor holding the focus.
+    void make(const char *syntax)
+    {
+        owner = code_owner::make_owner(syntax, &dirtied, &heard);
+        ASSERT_NE(nullptr, owner);
+        frame = std::make_unique<JedFrameComponent>(&owner->ob);
+        window.setBounds(100, 100, 400, 300);
+        window.addAndMakeVisible(*frame);
+        frame->setBounds(window.getLocalBounds());
+        window.addToDesktop(0);
+        window.setVisible(true);
+        editor().grabKeyboardFocus();
+        ASSERT_TRUE(gui_wait::waitFor([this] { return editor().hasKeyboardFocus(true); }));
+    }
+    JedCodeEditorComponent &editor() { return frame->getTextEditor().getEditor(); }
+    void key(const juce::KeyPress &k)
+    {
+        juce::ComponentPeer *peer = window.getPeer();
+        ASSERT_NE(nullptr, peer);
+        peer->handleKeyPress(k);
+    }
+    static void settle()
+    {
+        bool done = false;
+        juce::MessageManager::callAsync([&done] { done = true; });
+        ASSERT_TRUE(gui_wait::waitFor([&done] { return done; }));
+    }
+    juce::Image snapshot(juce::Component &c)
+    {
+        return c.createComponentSnapshot(c.getLocalBounds(), true, 1.0f);
+    }
+    // Pixels of the image within tolerance of colour c.
+    static int count(const juce::Image &image, juce::Colour c, int tolerance = 40)
+    {
+        int n = 0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x) {
+                const juce::Colour p = image.getPixelAt(x, y);
+                if (std::abs(p.getRed() - c.getRed()) + std::abs(p.getGreen() - c.getGreen()) +
+                        std::abs(p.getBlue() - c.getBlue()) <=
+                    tolerance)
+                    ++n;
+            }
+        return n;
+    }
+
+    bool names = std::getenv("DISPLAY") && window_manager_names::display_names_made();
+    juce::ScopedJuceInitialiser_GUI toolkit;
+    juce::Component window;
+    std::unique_ptr<JedFrameComponent> frame;
+    CodeOwner *owner = nullptr;
+    std::vector<int> dirtied;
+    std::vector<std::string> heard;
+};
+
+TEST_F(JedEditorTest, TypingMarksTheOwnerDirtyAndUndoingCleansIt)
+{
+    make(".qubexpr");
+    dirtied.clear();
+    key(juce::KeyPress('a', {}, 'a'));
+    EXPECT_EQ("a", frame->getTextEditor().getText());
+    ASSERT_FALSE(dirtied.empty());
+    EXPECT_EQ(1, dirtied.back());
+    key(juce::KeyPress('z', juce::ModifierKeys::commandModifier, 0));
+    EXPECT_EQ("", frame->getTextEditor().getText());
+    EXPECT_EQ(0, dirtied.back());
+    EXPECT_EQ(0, owner->dirty);
+}
+
+TEST_F(JedEditorTest, ReplacedTextKeepsItsHistoryUnlessMarkedSaved)
+{
+    make(".js");
+    JedTextEditor &text = frame->getTextEditor();
+    text.setText("first", true);
+    EXPECT_EQ(0, owner->dirty);
+    EXPECT_FALSE(text.getDocument().getUndoManager().canUndo());
+    text.setText("second", false);
+    EXPECT_EQ(1, owner->dirty);
+    EXPECT_EQ(0, editor().getCaretPos().getPosition());
+    EXPECT_TRUE(editor().undo());
+    EXPECT_EQ("first", text.getText());
+    EXPECT_EQ(0, owner->dirty);
+
+    text.setText(juce::String("a\r\nb\rc"), true);
+    text.normaliseLineEndings();
+    EXPECT_EQ("a\nb\nc", text.getText());
+    EXPECT_EQ(0, editor().getCaretPos().getPosition());
+}
+
+TEST_F(JedEditorTest, TheSyntaxColoursPaintedTextAndTheGutterFollowsTheTheme)
+{
+    HeldThemeColour keyword("jed_expr_keyword");
+    HeldThemeColour background("jed_background");
+    HeldThemeColour gutter("toolbar_background_active");
+    HeldThemeColour gutterInactive("toolbar_background_inactive");
+    const juce::Colour green(0xff00ff00), ground(0xff000000), gutterColour(0xff2040c0);
+    keyword.set(green);
+    background.set(ground);
+    gutter.set(gutterColour);
+    gutterInactive.set(gutterColour);
+    struct Case {
+        const char *syntax;
+        bool coloured;
+    };
+    for (const Case &c : {Case{".qubexpr", true}, Case{".txt", false}, Case{nullptr, false}}) {
+        SCOPED_TRACE(c.syntax ? c.syntax : "(none)");
+        make(c.syntax);
+        frame->getTextEditor().setText("in3 in3 in3 while while", true);
+        settle();  // the editor reads its lines' tokens on its next update
+        const juce::Image shot = snapshot(editor());
+        EXPECT_EQ(c.coloured, count(shot, green) > 20);
+        const juce::Colour inGutter = shot.getPixelAt(3, shot.getHeight() - 3);
+        EXPECT_EQ(gutterColour, inGutter);
+        TearDown();
+        owner = nullptr;
+    }
+}
+
+TEST_F(JedEditorTest, CtrlReturnAsksToCompileAndEscapeEndsTheFind)
+{
+    make(".js");
+    CompileCounter counter;
+    editor().addJedListener(&counter);
+    key(juce::KeyPress(juce::KeyPress::returnKey, juce::ModifierKeys::ctrlModifier, 0));
+    EXPECT_EQ(1, counter.compiles);
+    EXPECT_EQ("", frame->getTextEditor().getText()) << "no line break";
+    key(juce::KeyPress(juce::KeyPress::returnKey));
+    EXPECT_EQ(juce::String("\n"), frame->getTextEditor().getText()) << "a line feed alone";
+    key(juce::KeyPress(juce::KeyPress::escapeKey));
+    EXPECT_EQ(std::vector<std::string>{"finddoneclicked"}, heard);
+    editor().removeJedListener(&counter);
+    key(juce::KeyPress(juce::KeyPress::returnKey, juce::ModifierKeys::ctrlModifier, 0));
+    EXPECT_EQ(1, counter.compiles);
+}
+
+TEST_F(JedEditorTest, TheStatusLinePaintsTheHoverAndCaretLines)
+{
+    make(".js");
+    frame->getTextEditor().setText("1\n2\n3\n4\n5\n6\n7", true);
+    editor().moveCaretTo(juce::CodeDocument::Position(frame->getTextEditor().getDocument(), 1, 0),
+                         false);
+    editor().sendSynchronousChangeMessage();
+    const juce::Rectangle<int> fifth =
+        editor().getCharacterBounds(juce::CodeDocument::Position(
+            frame->getTextEditor().getDocument(), 4, 0));
+    const juce::Point<float> at = fifth.getCentre().toFloat();
+    frame->getLineComponent().mouseMove(gui_events::still_event(&editor(), at, {}, 0.0f,
+                                                                 juce::Time::getCurrentTime(), 0));
+    JedLineComponent &line = frame->getLineComponent();
+    EXPECT_EQ(4, line.getHoverLine());
+    EXPECT_EQ(1, line.getCaretLine());
+    EXPECT_EQ("Cursor Line: 5   Insertion Point Line: 2", line.getLeftText());
+
+    // What is painted is that text in the status font, against the status ground.
+    const juce::Image painted = snapshot(line);
+    juce::Image expected(juce::Image::ARGB, line.getWidth(), line.getHeight(), true);
+    {
+        juce::Graphics g(expected);
+        g.fillAll(jcolor_themecolour("toolbar_background_inactive", juce::Colour()));
+        g.setColour(jcolor_themecolour("jed_linenumber_text", juce::Colour()));
+        t_symbol *family = nullptr;
+        jfont_resolvefamily(fontname_default(), &family, nullptr);
+        const juce::Font font(juce::String::fromUTF8(family ? family->s_name : ""), 13.0f,
+                              juce::Font::plain);
+        g.setFont(font);
+        const juce::String text = line.getLeftText();
+        g.drawText(text, 10, 0, int(std::ceil(font.getStringWidthFloat(text))) + 5,
+                   line.getHeight(), juce::Justification::centredLeft, true);
+    }
+    int differing = 0;
+    for (int y = 0; y < painted.getHeight(); ++y)
+        for (int x = 0; x < painted.getWidth(); ++x)
+            if (painted.getPixelAt(x, y) != expected.getPixelAt(x, y)) ++differing;
+    EXPECT_EQ(0, differing);
+    line.mouseExit(gui_events::still_event(&line, {1, 1}, {}, 0.0f, juce::Time(), 0));
+    EXPECT_EQ("Insertion Point Line: 2", line.getLeftText());
+}
+
+TEST_F(JedEditorTest, AStatusNamingALineLinksToIt)
+{
+    make(".js");
+    JedLineComponent &line = frame->getLineComponent();
+    struct Case {
+        const char *status;
+        bool link;
+        std::vector<std::string> heard;
+    };
+    const Case cases[] = {
+        {"at line 12", true, {"selectline 12"}},
+        {"no trouble here", false, {}},
+        {"line x", true, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.status);
+        heard.clear();
+        owner->status = c.status;
+        const juce::Point<float> right(float(line.getWidth() - 20), 10.0f);
+        line.mouseMove(gui_events::still_event(&line, right, {}, 0.0f, juce::Time(), 0));
+        EXPECT_EQ(c.link, line.isOverStatusLink());
+        line.mouseUp(gui_events::still_event(&line, right, {}, 0.0f, juce::Time(), 1));
+        EXPECT_EQ(c.heard, heard);
+        const juce::Point<float> left(5.0f, 10.0f);
+        line.mouseMove(gui_events::still_event(&line, left, {}, 0.0f, juce::Time(), 0));
+        EXPECT_FALSE(line.isOverStatusLink());
+    }
+    owner->status = nullptr;
+}
+
+TEST_F(JedEditorTest, HidingTheFindBarGivesTheEditorItsRoomBack)
+{
+    make(".js");
+    juce::Component &area = frame->getTextEditor().getAnnotationComponent();
+    EXPECT_EQ(juce::Rectangle<int>(0, 0, 400, 280), area.getBounds());
+    frame->showFindBar(true);
+    EXPECT_EQ(juce::Rectangle<int>(0, 26, 400, 254), area.getBounds());
+    EXPECT_EQ(juce::Rectangle<int>(0, 0, 400, 26), frame->getFindBar().getBounds());
+    EXPECT_FALSE(frame->getFindBar().isSelectAllShown());
+    frame->showFindBar(false);
+    EXPECT_EQ(juce::Rectangle<int>(0, 0, 400, 280), area.getBounds());
+    EXPECT_EQ(juce::Rectangle<int>(0, 280, 400, 20), frame->getLineComponent().getBounds());
+}
+
+TEST_F(JedEditorTest, AnOwnerFreedFirstIsNeverWritten)
+{
+    make(".qubexpr");
+    object_free(owner);
+    owner = nullptr;
+    key(juce::KeyPress('b', {}, 'b'));
+    key(juce::KeyPress(juce::KeyPress::escapeKey));
+    frame->getTextEditor().setText("after", true);
+    EXPECT_EQ("after", frame->getTextEditor().getText());
+    EXPECT_TRUE(heard.empty());
+}
+
+TEST_F(JedEditorTest, HostileTextIsKeptWhole)
+{
+    make(".qubexpr");
+    const char bad[] = {'o', 'k', char(0xC3), char(0x28), char(0xFF), 'z', 0};
+    juce::String text = juce::String::fromUTF8(bad);
+    text << juce::String::repeatedString("x = in3 + 1.5e3f; // c\n", 20000);
+    frame->getTextEditor().setText(text, true);
+    EXPECT_EQ(text, frame->getTextEditor().getText());
+    EXPECT_EQ(20001, frame->getTextEditor().getDocument().getNumLines());
+    snapshot(editor());
+}
+
+}  // namespace jedcodeeditor_test
+}  // namespace
