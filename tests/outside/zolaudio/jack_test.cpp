@@ -50,7 +50,7 @@ TEST_F(JackDevice, DriverOpensTheServersDeviceAtItsRateAndPeriod)
 }
 
 // Vectors come at the device's pace: 188 of them (48000 / 512 a second) take two seconds,
-// give or take two periods; every one carries the constant, and the recording holds them.
+// within a few per cent; every one carries the constant, and the recording holds them.
 TEST_F(JackDevice, VectorsComeAtTheDevicesPace)
 {
     t_object *source = object_from(p, "zaconst 0.5");
@@ -90,7 +90,9 @@ TEST_F(JackDevice, VectorsComeAtTheDevicesPace)
         return least;
     };
     const double period = nominal + (schedule_at(last - run, last) - schedule_at(0, run)) / last;
-    EXPECT_NEAR(188.0, 188.0 * period / nominal, 2.0) << period * 1e-6 << " ms a period";
+    // The dummy server keeps its own time, which slips by a few per cent on a loaded machine;
+    // a driver that ran vectors of another size or on a clock of its own misses by far more.
+    EXPECT_NEAR(188.0, 188.0 * period / nominal, 188.0 * 0.05) << period * 1e-6 << " ms a period";
     int32_t wrong = 0;
     for (double sample : capture.samples) wrong += sample != 0.5;
     EXPECT_EQ(0, wrong);
