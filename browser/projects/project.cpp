@@ -32,7 +32,7 @@ void *word(t_atom_long value)
     return reinterpret_cast<void *>(static_cast<t_ptr_int>(value));
 }
 
-void refresh(t_project *x) noexcept
+void project_refreshview(t_project *x) noexcept
 {
     if (x->view) object_method(x->view, gensym("refresh"));
 }
@@ -105,7 +105,7 @@ void *project_new(t_symbol *name, t_ptr_int folder, t_ptr_int flags) noexcept
     x->browsertext = gensym("");
     systime_datetime(&x->creationdate);
     x->modificationdate = x->creationdate;
-    x->refreshqelem = qelem_new(x, as_method(refresh));
+    x->refreshqelem = qelem_new(x, as_method(project_refreshview));
     x->reloadqelem = qelem_new(x, as_method(reload));
     object_register(gensym("nobox"), symbol_unique(), x);
     project_initsearchpaths(x);

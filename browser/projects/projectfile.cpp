@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -471,7 +472,9 @@ t_dictionary *project_writesearchpaths(t_project *x) noexcept
         dictionary_appendlong(entry, key("recursive"), slot->recursive ? 1 : 0);
         dictionary_appendlong(entry, key("enabled"), slot->enabled ? 1 : 0);
         dictionary_appendlong(entry, key("includeincollective"), slot->includeincollective ? 1 : 0);
-        dictionary_appenddictionary(out, gensym(std::to_string(written++).c_str()), as_object(entry));
+        char index[24];
+        std::snprintf(index, sizeof index, "%lld", static_cast<long long>(written++));
+        dictionary_appenddictionary(out, gensym(index), as_object(entry));
     }
     return out;
 }

@@ -8,6 +8,7 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -160,6 +161,17 @@ TEST_F(ProjectFile, ARoundTripKeepsExplicitItemsTheirFlagsAndFoldersAndTheSearch
                                        nullptr));
     ASSERT_LE(0, project_addsearchpath(x, gensym(folder.at("Other").c_str()), 0, -1, 1, 0,
                                        gensym(""), nullptr));
+    const double rect[4] = {10, 20, 640, 480};
+    std::copy(rect, rect + 4, x->viewrect);
+    x->hideprojectwindow = 1;
+    x->showdependencies = 0;
+    x->autolocalize = 1;
+    x->detailsvisible = 1;
+    x->autoorganize = 0;
+    x->readonly = 0;
+    x->sortmode = 2;
+    x->viewmode = 1;
+    x->browsertext = gensym("a note");
     ASSERT_EQ(ZOL_ERR_NONE, project_save(x));
 
     Dictionary file = read_back(folder.at("Song"), "Song.zolproj");
@@ -213,6 +225,17 @@ TEST_F(ProjectFile, ARoundTripKeepsExplicitItemsTheirFlagsAndFoldersAndTheSearch
         EXPECT_EQ(gensym(i.kind), item->kind);
         EXPECT_EQ(i.recorded ? id_of(folder.at(i.recorded)) : 0, item->path);
     }
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(rect[i], y->viewrect[i]);
+    EXPECT_EQ(1, y->hideprojectwindow);
+    EXPECT_EQ(0, y->showdependencies);
+    EXPECT_EQ(1, y->autolocalize);
+    EXPECT_EQ(1, y->detailsvisible);
+    EXPECT_EQ(0, y->autoorganize);
+    EXPECT_EQ(0, y->savedautoorganize);
+    EXPECT_EQ(0, y->readonly);
+    EXPECT_EQ(2, y->sortmode);
+    EXPECT_EQ(1, y->viewmode);
+    EXPECT_EQ(gensym("a note"), y->browsertext);
     t_pathslot *lib = project_getslot(y, 1);
     ASSERT_NE(nullptr, lib);
     EXPECT_EQ(id_of(shared), lib->path);

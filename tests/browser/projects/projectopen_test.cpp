@@ -21,6 +21,7 @@
 #include "kernel/sched/queue_internal.h"
 #include "outside/zolzlib_internal.h"
 #include "support/console_capture.h"
+#include "support/dialog_standin.h"
 #include "support/path_ids.h"
 #include "support/patcher_text.h"
 #include "support/scoped_env.h"
@@ -332,6 +333,7 @@ protected:
         ProjectOpen::SetUp();
         zolzlib_initclass();
         projects = std::string(std::getenv("ZOL_HOME")) + "/Projects";
+        made_projects = !std::filesystem::exists(projects);
         std::filesystem::create_directories(projects);
         tag = "Pack" + std::to_string(getpid());
         folder.addFolder(tag + "/patchers");
@@ -353,6 +355,7 @@ protected:
         ProjectOpen::TearDown();
         std::error_code ignored;
         std::filesystem::remove_all(projects + "/" + tag, ignored);
+        if (made_projects) std::filesystem::remove_all(projects, ignored);  // left as found
         project_forgetdefaultfolders();
     }
     static std::vector<std::string> &asked()
@@ -373,6 +376,7 @@ protected:
     t_object *open() { return project_openarchive((tag + ".zolzip").c_str(), id_of(folder.path())); }
 
     std::string projects;
+    bool made_projects = false;
     std::string tag;
     t_object *zip = nullptr;
     t_project_archiveconfirm saved = nullptr;
@@ -391,6 +395,24 @@ TEST_F(ProjectArchive, ItsPatchersOpenOnlyWhenTheUserSaysSo)
         EXPECT_EQ(0, project_finditembyname(x, "p.zolpat", nullptr));
         object_free(x);
         std::filesystem::remove_all(projects + "/" + tag);
+    }
+}
+
+TEST_F(ProjectArchive, TheUserIsAskedInADialog)
+{
+    struct Case {
+        int32_t button;
+        int32_t yes;
+    };
+    for (const Case c : {Case{1, 1}, Case{2, 0}, Case{3, 0}}) {
+        SCOPED_TRACE(c.button);
+        DialogStandIn dialog;
+        dialog.button = c.button;
+        EXPECT_EQ(c.yes, saved("Pack.zolproj"));
+        ASSERT_EQ(1u, dialog.asked.size());
+        EXPECT_NE(std::string::npos, dialog.asked[0].message.find("Pack.zolproj"));
+        EXPECT_EQ((std::vector<std::string>{"Open Patchers", "Don't Open"}),
+                  dialog.asked[0].buttons);
     }
 }
 
