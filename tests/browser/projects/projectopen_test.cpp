@@ -311,10 +311,12 @@ TEST_F(ProjectLife, AChangedFileIsModifiedOnlyWhenItIsAnItem)
     object_free(listener);
 }
 
-TEST_F(ProjectLife, ReloadOpensTheFileAgain)
+TEST_F(ProjectLife, ReloadOpensTheFileAgainAndItsTopLevelPatchersAtLowPriority)
 {
     write_file(folder.at("Life/Life.zolproj"),
-               R"({"name":"Life","contents":{"data":{"notes.txt":{"kind":"textfile"}}}})");
+               R"({"name":"Life","contents":{"data":{"notes.txt":{"kind":"textfile"}},)"
+               R"("patchers":{"a.zolpat":{"kind":"patcher","toplevel":1},)"
+               R"("b.zolpat":{"kind":"patcher"}}}})");
     EXPECT_NE(0, project_finditembyname(life, "notes.txt", nullptr));
     object_method(life, gensym("reloadproject"));
     EXPECT_TRUE(alive());  // at idle time
@@ -324,6 +326,14 @@ TEST_F(ProjectLife, ReloadOpensTheFileAgain)
     ASSERT_NE(nullptr, again);
     EXPECT_EQ(0, project_finditembyname(again, "notes.txt", nullptr));
     EXPECT_EQ(1, open_count());
+    run_queue();
+    t_projectitem *top = nullptr;
+    t_projectitem *other = nullptr;
+    ASSERT_EQ(0, project_finditembyname(again, "a.zolpat", &top));
+    ASSERT_EQ(0, project_finditembyname(again, "b.zolpat", &other));
+    EXPECT_NE(nullptr, top->document);
+    EXPECT_EQ(nullptr, other->document);
+    EXPECT_EQ(1, again->openitems);
 }
 
 class ProjectArchive : public ProjectOpen {
