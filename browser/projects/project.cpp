@@ -138,14 +138,15 @@ void project_free(t_project *x) noexcept
 }
 
 // The project's file opened again in place of the project: its name and folder are taken
-// before it goes.
+// before it goes. Patchers the user chose to keep closed stay closed.
 void reload(t_project *x) noexcept
 {
     try {
         const std::string file = std::string(x->name->s_name) + ".zolproj";
         const auto folder = static_cast<int16_t>(x->path);
+        const int32_t flags = x->noautoopen ? ZOL_PROJECT_NOAUTOOPEN : 0;
         object_free(x);
-        project_open(file.c_str(), folder);
+        project_openwithflags(file.c_str(), folder, flags);
     } catch (...) {
     }
 }

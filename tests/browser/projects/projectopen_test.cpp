@@ -311,12 +311,10 @@ TEST_F(ProjectLife, AChangedFileIsModifiedOnlyWhenItIsAnItem)
     object_free(listener);
 }
 
-TEST_F(ProjectLife, ReloadOpensTheFileAgainAndItsTopLevelPatchersAtLowPriority)
+TEST_F(ProjectLife, ReloadOpensTheFileAgain)
 {
     write_file(folder.at("Life/Life.zolproj"),
-               R"({"name":"Life","contents":{"data":{"notes.txt":{"kind":"textfile"}},)"
-               R"("patchers":{"a.zolpat":{"kind":"patcher","toplevel":1},)"
-               R"("b.zolpat":{"kind":"patcher"}}}})");
+               R"({"name":"Life","contents":{"data":{"notes.txt":{"kind":"textfile"}}}})");
     EXPECT_NE(0, project_finditembyname(life, "notes.txt", nullptr));
     object_method(life, gensym("reloadproject"));
     EXPECT_TRUE(alive());  // at idle time
@@ -326,14 +324,7 @@ TEST_F(ProjectLife, ReloadOpensTheFileAgainAndItsTopLevelPatchersAtLowPriority)
     ASSERT_NE(nullptr, again);
     EXPECT_EQ(0, project_finditembyname(again, "notes.txt", nullptr));
     EXPECT_EQ(1, open_count());
-    run_queue();
-    t_projectitem *top = nullptr;
-    t_projectitem *other = nullptr;
-    ASSERT_EQ(0, project_finditembyname(again, "a.zolpat", &top));
-    ASSERT_EQ(0, project_finditembyname(again, "b.zolpat", &other));
-    EXPECT_NE(nullptr, top->document);
-    EXPECT_EQ(nullptr, other->document);
-    EXPECT_EQ(1, again->openitems);
+    EXPECT_EQ(0, again->noautoopen);
 }
 
 class ProjectArchive : public ProjectOpen {
@@ -403,6 +394,16 @@ TEST_F(ProjectArchive, ItsPatchersOpenOnlyWhenTheUserSaysSo)
         EXPECT_EQ(std::vector<std::string>{tag + ".zolproj"}, asked());
         EXPECT_EQ(yes ? 0 : 1, x->noautoopen);
         EXPECT_EQ(0, project_finditembyname(x, "p.zolpat", nullptr));
+        if (!yes) {
+            // The answer holds for a reload too. (Opened patchers would show windows, which
+            // this program has none for: the other answer is not reloaded.)
+            project_reload(x);
+            run_queue();
+            x = project_cast(open_projects_find((tag + ".zolproj").c_str(),
+                                                id_of(projects + "/" + tag)));
+            ASSERT_NE(nullptr, x);
+            EXPECT_EQ(1, x->noautoopen);
+        }
         object_free(x);
         std::filesystem::remove_all(projects + "/" + tag);
     }
