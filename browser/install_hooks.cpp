@@ -55,7 +55,7 @@ namespace {
     startup_hooks.caption_initclass = caption_initclass;
     quit_hooks.classinfo_provider_shutdown = classinfo_provider_shutdown;
     quit_hooks.open_projects_free = open_projects_free;
-    quit_hooks.projects_quit = projects_quit;
+    quit_hooks.projects_quit = project_cleanupall;
     snippetlibrary_installdraghooks();
     return true;
 }();

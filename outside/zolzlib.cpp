@@ -21,6 +21,7 @@
 #include "kernel/object/classes/method_cast.h"
 #include "zol_atomarray.h"
 #include "zol_path.h"
+#include "zol_post.h"
 #include "zol_string.h"
 #include "zol_sysmem.h"
 
@@ -173,6 +174,26 @@ void *unzip(ZolZlib *, const char *archive, const char *destination) noexcept
     }
 }
 
+/* The first entry whose top name already exists in destination, or empty. */
+std::string taken_top_entry(const char *archive, const char *destination)
+{
+    Archive a(archive);
+    if (!a.zip || !destination) return {};
+    const zip_int64_t count = zip_get_num_entries(a.zip, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char *entry = zip_get_name(a.zip, static_cast<zip_uint64_t>(i), 0);
+        if (!entry || !*entry) continue;
+        const std::string text(entry);
+        const std::string top = text.substr(0, text.find('/'));
+        std::error_code error;
+        if (!top.empty() && std::filesystem::symlink_status(
+                                std::filesystem::path(destination) / top, error)
+                                    .type() != std::filesystem::file_type::not_found)
+            return top;
+    }
+    return {};
+}
+
 /* Unpacks a project archive into destination and answers the name of its project file (the
    first entry ending in ".zolproj") in name (2048 bytes) and that file's folder in path. */
 void *unzolzip(ZolZlib *x, const char *archive, const char *destination, char *name,
@@ -193,6 +214,13 @@ void *unzolzip(ZolZlib *x, const char *archive, const char *destination, char *n
                 std::string text = entry ? entry : "";
                 if (text.size() > 8 && text.ends_with(".zolproj")) project = text;
             }
+        }
+        // A project archive unpacks into folders of its own: one that is there already (an
+        // earlier copy of the project, with the user's changes) is never written into.
+        if (const std::string taken = taken_top_entry(archive, destination); !taken.empty()) {
+            object_error(&x->ob, "not unpacking %s: %s is already there", archive,
+                         taken.c_str());
+            return failed;
         }
         if (unzip(x, archive, destination)) return failed;
         if (project.empty()) return nullptr;  // unpacked, no project to open

@@ -6,7 +6,8 @@
    answers null when every entry was written; "zipext" (folder, archive without extension,
    extension) answers null when the archive was written; "unzolzip" (archive, destination
    folder, char name[2048], int16_t *path) unpacks like "unzip" and answers the archive's
-   project file name and its folder (empty name and 0 when it holds none). Main thread. */
+   project file name and its folder (empty name and 0 when it holds none); it writes nothing
+   when a top-level name of the archive already exists in the destination. Main thread. */
 #pragma once
 
 #include "platform/internal_api.h"

@@ -48,7 +48,7 @@ struct ProjectTree {
         project_initclass();
         x = static_cast<t_project *>(object_new(
             gensym("nobox"), gensym("project"), gensym("Song"),
-            reinterpret_cast<void *>(static_cast<t_ptr_int>(folder))));
+            reinterpret_cast<void *>(static_cast<t_ptr_int>(folder)), nullptr));
     }
     ~ProjectTree()
     {

@@ -23,7 +23,7 @@ struct Project {
     {
         project_initclass();
         x = static_cast<t_project *>(
-            object_new(gensym("nobox"), gensym("project"), gensym("Bench"), nullptr));
+            object_new(gensym("nobox"), gensym("project"), gensym("Bench"), nullptr, nullptr));
         for (int i = 0; i < item_count; ++i) {
             std::string name = "Item " + std::to_string(i) + ".dat";
             t_projectitem *item = projectitem_new(x, name.c_str(), kinds[i % 6], 0, 0, 0);

@@ -7,15 +7,19 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "browser/projects/openprojects_internal.h"
 #include "browser/projects/projectcontents_internal.h"
 #include "browser/projects/projectcontext_internal.h"
+#include "browser/projects/projectfile_internal.h"
 #include "browser/projects/projectfolders_internal.h"
+#include "browser/projects/projectopen_internal.h"
 #include "browser/projects/projectsearchpaths_internal.h"
 #include "kernel/object/classes/method_cast.h"
 #include "kernel/object/objects/liveobject_check.h"
 #include "zol_attr.h"
+#include "zol_eventcontext.h"
 #include "zol_path.h"
 #include "zol_post.h"
 
@@ -28,7 +32,7 @@ void *word(t_atom_long value)
     return reinterpret_cast<void *>(static_cast<t_ptr_int>(value));
 }
 
-void refresh(t_project *x) noexcept
+void project_refreshview(t_project *x) noexcept
 {
     if (x->view) object_method(x->view, gensym("refresh"));
 }
@@ -43,22 +47,75 @@ t_symbol *normalised(t_symbol *name)
     return gensym(text);
 }
 
-void *project_new(t_symbol *name, t_ptr_int folder) noexcept
+// A project file straight in the home folder, at the root or on the Desktop has lost the
+// folder that held it; opening it there would make the whole folder its project folder.
+bool placement_allowed(t_symbol *name, int16_t folder)
 {
+    char full[ZOL_PATH_MAX];
+    if (path_topathname(folder, "", full) != 0) return false;  // unknown folder: silently
+    std::string own(full);
+    while (own.size() > 1 && own.back() == '/') own.pop_back();
+    std::string home;
+    if (path_nameconform("~", full, 3, 1) == 0) {
+        home = full;
+        while (home.size() > 1 && home.back() == '/') home.pop_back();
+    }
+    const size_t slash = own.find_last_of('/');
+    const std::string last = slash == std::string::npos ? own : own.substr(slash + 1);
+    if (own != home && own.back() != '/' && last != "Desktop") return true;
+    const char *project = name ? name->s_name : "";
+    error("The project '%s' appears to have been moved to an inappropriate location (%s).",
+          project, own.c_str());
+    error("Please put the %s.zolproj file back in its original enclosing folder and try again.",
+          project);
+    return false;
+}
+
+void reload(t_project *x) noexcept;
+
+void *project_new(t_symbol *name, t_ptr_int folder, t_ptr_int flags) noexcept
+{
+    const auto path = static_cast<int16_t>(folder);
+    try {
+        if (path != 0 && path != ZOL_PROJECT_DEVICE_PATH && !placement_allowed(name, path))
+            return nullptr;
+    } catch (...) {
+        return nullptr;
+    }
+    if (!name || !*name->s_name) {
+        object_warn(nullptr, "a project without a name is like a day without sunshine. fatal.");
+        return nullptr;
+    }
     auto *x = static_cast<t_project *>(object_alloc(project_class));
     if (!x) return nullptr;
+    // Every look-up made while the project is built and its file read goes through it.
+    const bool context = eventcontext_begin(ZOL_EVENT_UNKNOWN, ZOL_EVENT_VARIANT_NONE, 0,
+                                            &x->ob) != nullptr;
+    x->path = path;
+    x->noautoopen = (flags & ZOL_PROJECT_NOAUTOOPEN) ? 1 : 0;
+    project_initcategories(x);
     x->name = normalised(name);
-    x->path = static_cast<int16_t>(folder);
     x->preferlocal = 1;
     x->autoorganize = 1;
+    x->savedautoorganize = 1;
+    x->showdependencies = 1;
+    x->viewrect[2] = 300;
+    x->viewrect[3] = 500;
     x->devpath = gensym(".");
-    x->refreshqelem = qelem_new(x, as_method(refresh));
-    project_initcategories(x);
+    x->browsertext = gensym("");
+    systime_datetime(&x->creationdate);
+    x->modificationdate = x->creationdate;
+    x->refreshqelem = qelem_new(x, as_method(project_refreshview));
+    x->reloadqelem = qelem_new(x, as_method(reload));
     object_register(gensym("nobox"), symbol_unique(), x);
     project_initsearchpaths(x);
-    if (x->path != ZOL_PROJECT_DEVICE_PATH) project_addfolderslot(x);
-    project_rebuildsearchpath(x);
+    if (x->path != ZOL_PROJECT_DEVICE_PATH) {
+        project_addfolderslot(x);
+        project_load(x);
+    }
+    if (!x->pathcache) project_rebuildsearchpath(x);
     x->searchpathsdirty = 0;
+    if (context) eventcontext_end();
     return x;
 }
 
@@ -75,7 +132,28 @@ void project_free(t_project *x) noexcept
     project_freecontents(x);
     project_freesearchpaths(x);
     if (x->wantsglobal) hashtab_chuck(x->wantsglobal);
+    if (x->unknown) object_free(x->unknown);
     if (x->refreshqelem) qelem_free(x->refreshqelem);
+    if (x->reloadqelem) qelem_free(x->reloadqelem);
+}
+
+// The project's file opened again in place of the project: its name and folder are taken
+// before it goes. Patchers the user chose to keep closed stay closed.
+void reload(t_project *x) noexcept
+{
+    try {
+        const std::string file = std::string(x->name->s_name) + ".zolproj";
+        const auto folder = static_cast<int16_t>(x->path);
+        const int32_t flags = x->noautoopen ? ZOL_PROJECT_NOAUTOOPEN : 0;
+        object_free(x);
+        project_openwithflags(file.c_str(), folder, flags);
+    } catch (...) {
+    }
+}
+
+void project_reload_method(t_project *x) noexcept
+{
+    project_reload(x);
 }
 
 // Accepted so that a caller may show a project; no project has a window of its own.
@@ -105,8 +183,14 @@ int32_t closed_document(t_project *x, t_projectitem *item, t_categoryref *, void
     return 2;
 }
 
-// A document of the project is going: its item is no longer open. The search-path editor
-// closing: the cache follows its edits.
+void free_later(t_project *x, t_symbol *, int16_t, t_atom *) noexcept
+{
+    object_free(x);
+}
+
+// A document of the project is going: its item is no longer open, and with the last open
+// document the project goes too, once the notifying object has finished. The search-path
+// editor closing: the cache follows its edits.
 void *project_notify(t_project *x, t_symbol *, t_symbol *message, void *sender, void *) noexcept
 {
     if (message == gensym("wclose") && sender && sender == x->searchpathswindow) {
@@ -114,17 +198,31 @@ void *project_notify(t_project *x, t_symbol *, t_symbol *message, void *sender, 
         x->searchpathsdirty = 0;
         return nullptr;
     }
-    if (message == gensym("willfree") || message == gensym("free"))
-        project_iterate(x, closed_document, sender);
+    if (message != gensym("willfree") && message != gensym("free")) return nullptr;
+    if (project_iterate(x, closed_document, sender) == 0) return nullptr;
+    object_detach_byptr(x, sender);
+    if (x->openitems <= 0 && !x->closing)
+        defer_low(x, as_method(free_later), gensym("free"), 0, nullptr);
     return nullptr;
 }
 
-// A watched item's file changed on disk: the clients hear "modified".
-void project_filechanged(t_project *x, char *name, t_ptr_int path) noexcept
+// A watched item's file changed on disk: its dependencies are found again and the clients
+// hear "modified". The empty name: a watched folder changed, so the cache reads it again.
+void project_filechanged(t_project *x, char *name, t_ptr_int) noexcept
 {
     if (x->closing || !name) return;
-    t_projectiteminfo info = {name, static_cast<int16_t>(path)};
+    if (!*name) {
+        project_rebuildsearchpath(x);
+        return;
+    }
+    t_projectitem *item = nullptr;
+    if (project_finditembyname(x, name, &item) != 0 || !item) return;
+    char found[ZOL_PATH_MAX];
+    t_projectiteminfo info = {};
+    projectitem_getinfo(x, item, &info, found);
+    project_forgetitem(x, item);
     object_notify(x, gensym("modified"), &info);
+    if (x->refreshqelem) qelem_set(x->refreshqelem);
 }
 
 void *project_clone(t_project *x, t_symbol *name, t_ptr_int path) noexcept
@@ -142,7 +240,8 @@ void *project_clone(t_project *x, t_symbol *name, t_ptr_int path) noexcept
         return nullptr;
     }
     return object_new(gensym("nobox"), gensym("project"), name,
-                      reinterpret_cast<void *>(static_cast<t_ptr_int>(copied)));
+                      reinterpret_cast<void *>(static_cast<t_ptr_int>(copied)),
+                      reinterpret_cast<void *>(t_ptr_int{3}));
 }
 
 }  // namespace
@@ -158,7 +257,12 @@ int32_t project_isdevice(const t_project *x) noexcept
     return x && (x->devicepatcher || x->azodtype || x->path == ZOL_PROJECT_DEVICE_PATH) ? 1 : 0;
 }
 
-void projects_quit(void) noexcept
+void project_reload(t_project *x) noexcept
+{
+    if (x && x->reloadqelem && !x->closing) qelem_set(x->reloadqelem);
+}
+
+void project_cleanupall(void) noexcept
 {
     project_deletedefaultfolderifempty(0);
     project_deletedefaultfolderifempty(1);
@@ -181,6 +285,8 @@ void project_initclass(void) noexcept
     class_addmethod(c, as_method(project_getprojectpath), "getprojectpath", ZOL_ARG_CANT, 0);
     class_addmethod(c, as_method(project_notify), "notify", ZOL_ARG_CANT, 0);
     class_addmethod(c, as_method(project_filechanged), "filechanged", ZOL_ARG_CANT, 0);
+    class_addmethod(c, as_method(project_reload_method), "reloadproject", ZOL_ARG_CANT, 0);
+    project_addfilemethods(c);
     project_addcontentmethods(c);
     project_addsearchpathmethods(c);
     class_addattr(c, attr_offset_new("devpathtype", gensym("long"), 0, nullptr, nullptr,

@@ -18,6 +18,7 @@
 #include "zol_linklist.h"
 #include "zol_object.h"
 #include "zol_sched.h"
+#include "zol_systime.h"
 
 ZOL_EXTERN_C_BEGIN
 
@@ -47,13 +48,35 @@ typedef struct project {
     t_object *pathcache;       /* look-up cache over the enabled slots' folders; owned */
     char searchpathsdirty;     /* the slots were edited since the cache was built */
     t_object *searchpathswindow; /* the search-path editor pointed at the project; owned */
+    t_sysdatetime creationdate;      /* local date and time */
+    t_sysdatetime modificationdate;  /* local date and time */
+    char savedautoorganize;    /* autoorganize to restore when the development path goes */
+    char hideprojectwindow;
+    char showdependencies;
+    char detailsvisible;
+    char noautoopen;           /* top-level documents stay closed while the project loads */
+    char readonly;             /* the device is read only */
+    char viewmode;             /* 0 nested, else flat */
+    char unreadable;           /* the file did not read: saving would lose it, so is refused */
+    char opened;               /* some document of the project was opened */
+    t_atom_long sortmode;      /* 0 manual, 1 ascending, 2 descending */
+    double viewrect[4];        /* x, y, width, height of the project window */
+    t_symbol *browsertext;     /* never null */
+    t_dictionary *unknown;     /* top-level keys of the file this version does not know: written
+                                  back as read; owned, null when none */
+    t_qelem *reloadqelem;      /* reopens the project from its file at idle time; owned */
 } t_project;
+
+/* Bits of the constructor's flags. */
+enum { ZOL_PROJECT_NOAUTOOPEN = 1 };
 
 /* Registers the class (and the categories); later calls do nothing. */
 ZOL_INTERNAL void project_initclass(void) ZOL_NOEXCEPT;
 /* Quit, after the open projects are freed: deletes the default folders that hold nothing,
    forgets them and frees the categories. */
-ZOL_INTERNAL void projects_quit(void) ZOL_NOEXCEPT;
+ZOL_INTERNAL void project_cleanupall(void) ZOL_NOEXCEPT;
+/* Frees the project at idle time and opens its file again. */
+ZOL_INTERNAL void project_reload(t_project *x) ZOL_NOEXCEPT;
 /* x as a project when it is a live object of class "project", else null. */
 ZOL_INTERNAL t_project *project_cast(t_object *x) ZOL_NOEXCEPT;
 /* A device project: one with a device patcher, a device type or the unplaced device folder. */

@@ -3,10 +3,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <string>
 
 #include "browser/projects/openprojects_internal.h"
+#include "browser/projects/project_internal.h"
 #include "browser/projects/projectfolders_internal.h"
+#include "zol_app.h"
 #include "zol_attr.h"
 #include "zol_path.h"
 #include "zol_post.h"
@@ -23,6 +26,11 @@ std::string lower(std::string text)
 }  // namespace
 
 t_object *project_open(const char *name, int16_t path) noexcept
+{
+    return project_openwithflags(name, path, 0);
+}
+
+t_object *project_openwithflags(const char *name, int16_t path, int32_t flags) noexcept
 {
     if (!name || !*name) return nullptr;
     if (t_object *open = open_projects_find(name, path)) {
@@ -47,7 +55,8 @@ t_object *project_open(const char *name, int16_t path) noexcept
         }
         auto *made = static_cast<t_object *>(
             object_new(gensym("nobox"), gensym("project"), gensym(project.c_str()),
-                       reinterpret_cast<void *>(static_cast<t_ptr_int>(path))));
+                       reinterpret_cast<void *>(static_cast<t_ptr_int>(path)),
+                       reinterpret_cast<void *>(static_cast<t_ptr_int>(flags))));
         open_projects_add(made);
         return made;
     } catch (...) {
@@ -72,5 +81,25 @@ t_object *project_openarchive(const char *name, int16_t path) noexcept
     t_object *receiver = gensym("zol")->s_thing;
     if (!done || !*unpacked || (receiver && !object_attr_getlong(receiver, gensym("openzolzip"))))
         return nullptr;
-    return project_open(unpacked, folder);
+    // What came in an archive opens its patchers only when the user says so.
+    const int32_t flags = project_archiveconfirm(unpacked) ? 0 : ZOL_PROJECT_NOAUTOOPEN;
+    return project_openwithflags(unpacked, folder, flags);
 }
+
+namespace {
+
+int32_t ask_to_open(const char *name) noexcept
+{
+    char message[ZOL_PATH_MAX + 64];
+    std::snprintf(message, sizeof message, "Open the patchers of \"%s\"?", name);
+    return advise_explain(message,
+                          "The project was unpacked from an archive. Its patchers run as soon "
+                          "as they open; open them only if you trust where it came from.",
+                          "Open Patchers", "Don't Open", "") == 1
+               ? 1
+               : 0;
+}
+
+}  // namespace
+
+t_project_archiveconfirm project_archiveconfirm = ask_to_open;

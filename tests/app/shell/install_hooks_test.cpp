@@ -166,7 +166,7 @@ TEST(InstallHooks, EveryEntryIsTheUpperLayersCall)
         ENTRY(startup_hooks, unibrowser_initclass, unibrowser_initclass),
         ENTRY(quit_hooks, classinfo_provider_shutdown, classinfo_provider_shutdown),
         ENTRY(quit_hooks, open_projects_free, open_projects_free),
-        ENTRY(quit_hooks, projects_quit, projects_quit),
+        ENTRY(quit_hooks, projects_quit, project_cleanupall),
         // The drawing layer.
         ENTRY(style_hooks, jcolor_theme_read, jcolor_theme_read),
         ENTRY(style_hooks, jcolor_theme_todictionary, jcolor_theme_todictionary),

@@ -21,7 +21,7 @@ TEST(OpenProjects, FoundByFileNameAndFolderUntilTheLastLeaves)
     ASSERT_NE(0, path);
     auto *song = static_cast<t_object *>(object_new(
         gensym("nobox"), gensym("project"), gensym("Song"),
-        reinterpret_cast<void *>(static_cast<t_ptr_int>(path))));
+        reinterpret_cast<void *>(static_cast<t_ptr_int>(path)), nullptr));
     ASSERT_NE(nullptr, song);
     EXPECT_EQ(nullptr, open_projects_find("Song.zolproj", path));  // not listed yet
     open_projects_add(song);

@@ -40,7 +40,7 @@ protected:
         root = id_of(folder.path());
         project = static_cast<t_object *>(
             object_new(gensym("nobox"), gensym("project"), gensym("Demo"),
-                       reinterpret_cast<void *>(static_cast<t_ptr_int>(id_of(folder.path() + "/Demo")))));
+                       reinterpret_cast<void *>(static_cast<t_ptr_int>(id_of(folder.path() + "/Demo"))), nullptr));
         ASSERT_NE(nullptr, project);
     }
     void TearDown() override

@@ -64,7 +64,7 @@ protected:
         folder.addFolder("Song");
         x = static_cast<t_project *>(object_new(
             gensym("nobox"), gensym("project"), gensym("Song"),
-            reinterpret_cast<void *>(static_cast<t_ptr_int>(id_of(folder.at("Song"))))));
+            reinterpret_cast<void *>(static_cast<t_ptr_int>(id_of(folder.at("Song")))), nullptr));
         ASSERT_NE(nullptr, x);
         heard().clear();
     }

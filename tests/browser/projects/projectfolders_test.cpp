@@ -47,7 +47,7 @@ protected:
     {
         auto *x = static_cast<t_object *>(object_new(gensym("nobox"), gensym("project"),
                                                      gensym(name),
-                                                     reinterpret_cast<void *>(path)));
+                                                     reinterpret_cast<void *>(path), nullptr));
         if (x) made.push_back(x);
         return reinterpret_cast<t_project *>(x);
     }
@@ -153,7 +153,7 @@ TEST_F(Folders, QuitRemovesTheDefaultFoldersThatHoldNothing)
     ASSERT_NE(0, project_getdefaultpath(nullptr));
     ASSERT_NE(0, project_getdefaultpath(device));
     write_file(in_home("Zol for Stage Devices/.keep"), "");
-    projects_quit();
+    project_cleanupall();
     project_initclass();  // the categories again, for the projects the fixture frees
     EXPECT_FALSE(fs::exists(in_home("Projects")));
     EXPECT_TRUE(fs::exists(in_home("Zol for Stage Devices/.keep")));

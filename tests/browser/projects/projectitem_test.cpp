@@ -88,7 +88,7 @@ protected:
         song = id_of(folder.at("Song"));
         x = static_cast<t_project *>(object_new(
             gensym("nobox"), gensym("project"), gensym("Song"),
-            reinterpret_cast<void *>(static_cast<t_ptr_int>(song))));
+            reinterpret_cast<void *>(static_cast<t_ptr_int>(song)), nullptr));
         ASSERT_NE(nullptr, x);
         saved_editor = projectitem_texteditor;
         projectitem_texteditor = record_edit;

@@ -59,7 +59,7 @@ protected:
         saved_default = path_getdefault();
         song = id_of(folder.at("Song"));
         x = static_cast<t_project *>(object_new(gensym("nobox"), gensym("project"),
-                                                gensym("Song"), word(song)));
+                                                gensym("Song"), word(song), nullptr));
         ASSERT_NE(nullptr, x);
     }
     void TearDown() override

@@ -50,7 +50,7 @@ protected:
         song = id_of(folder.at("Song"));
         ASSERT_NE(0, song);
         x = static_cast<t_project *>(object_new(gensym("nobox"), gensym("project"),
-                                                gensym("Song"), word(song)));
+                                                gensym("Song"), word(song), nullptr));
         ASSERT_NE(nullptr, x);
     }
     void TearDown() override
@@ -318,7 +318,7 @@ TEST(SearchPathsWithoutFolder, AProjectWithoutAFolderHasNoSlotsAndFindsNothing)
 {
     project_initclass();
     auto *x = static_cast<t_project *>(object_new(gensym("nobox"), gensym("project"),
-                                                  gensym("Loose"), word(0)));
+                                                  gensym("Loose"), word(0), nullptr));
     ASSERT_NE(nullptr, x);
     EXPECT_EQ(0, as_long(object_method(&x->ob, gensym("pathslot_getprefsize"))));
     EXPECT_EQ(nullptr, object_method(&x->ob, gensym("pathslot_listpaths")));
