@@ -185,7 +185,8 @@ protected:
         project = static_cast<t_object *>(object_new(gensym("nobox"), gensym("project"),
                                                      gensym(name),
                                                      reinterpret_cast<void *>(
-                                                         static_cast<t_ptr_int>(folder))));
+                                                         static_cast<t_ptr_int>(folder)),
+                                                     nullptr));
         current_project() = project;
         project_hooks.project_fromcontext = project_of_context;
         project_hooks.project_locatefile = project_search;

@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(DevicePathTypes, UnfreezeByPathType, testing::Values(0,
 TEST_F(Unfreeze, AProjectWithoutAFolderRefusesAndTheDeviceKeepsItsCollective)
 {
     project = static_cast<t_object *>(object_new(gensym("nobox"), gensym("project"),
-                                                 gensym("nowhere"), nullptr));
+                                                 gensym("nowhere"), nullptr, nullptr));
     ASSERT_NE(nullptr, project);
     current_project() = project;
     project_hooks.project_fromcontext = project_of_context;

@@ -745,7 +745,8 @@ TEST_F(FilePreferencesWindow, AProjectsSearchPathsCommandShowsItsOwnSlots)
     tree.addFolder("Song/sub");
     auto *project = static_cast<t_object *>(
         object_new(gensym("nobox"), gensym("project"), gensym("Song"),
-                   reinterpret_cast<void *>(static_cast<t_ptr_int>(id_of(tree.at("Song"))))));
+                   reinterpret_cast<void *>(static_cast<t_ptr_int>(id_of(tree.at("Song")))),
+                   nullptr));
     ASSERT_NE(nullptr, project);
     object_handlecommand(project, gensym("projectsearchpaths"), nullptr, nullptr, nullptr);
     DataViewComponent *shown = nullptr;
