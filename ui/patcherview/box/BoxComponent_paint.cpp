@@ -6,6 +6,7 @@
    outlines and highlights are drawn afresh on every paint. Main thread. */
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "graphics/colors/themecolour.h"
 #include "graphics/context/jgraphics_toolkit.h"
@@ -186,7 +187,10 @@ void BoxComponent::paintOverContent(t_jgraphics *g)
     if (p.borderthickness > 0 && p.bordercolor[3] > 0) {
         if (t_jgraphics *layer = jbox_start_layer(box, view, names().framelayer, w + 14, h + 14)) {
             jgraphics_translate(layer, 7, 7);
+            // The layer is not drawn through the pass's graphics: its lets are filled.
+            juce::Graphics *pass = std::exchange(passGraphics, nullptr);
             paintFrame(layer, p.cornersize, p.borderthickness, p.bordercolor);
+            passGraphics = pass;
             jbox_end_layer(box, view, names().framelayer);
         }
         if (jbox_paint_layer(box, view, names().framelayer, -7, -7) != ZOL_ERR_NONE)
