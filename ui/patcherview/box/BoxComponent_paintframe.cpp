@@ -13,7 +13,7 @@
 #include "graphics/colors/themecolour.h"
 #include "patcher/boxes/jbox_letqueries.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
-#include "ui/patcherview/box/LetPictures.h"
+#include "ui/patcherview/box/ShapePictures.h"
 #include "ui/patcherview/box/contrasting_colour.h"
 #include "zol_attr.h"
 #include "zol_jbox.h"
@@ -114,7 +114,7 @@ void BoxComponent::paintLets(t_jgraphics *g, bool outlets, bool draw, bool expan
     const LetLook::Shape half = outlets ? LetLook::upperHalf : LetLook::lowerHalf;
     // Drawn from pictures where the lets go straight through the pass's graphics (not into a
     // layer of the box's own, painted with none).
-    LetPictures *pictures = passGraphics ? LetPictures::instance() : nullptr;
+    const bool pictures = passGraphics != nullptr;
     std::optional<juce::Graphics::ScopedSaveState> kept;
     if (pictures) {
         kept.emplace(*passGraphics);
@@ -138,7 +138,7 @@ void BoxComponent::paintLets(t_jgraphics *g, bool outlets, bool draw, bool expan
             look = {full ? LetLook::circle : half, unconnected, juce::Colour()};
         else
             continue;
-        if (!(pictures && pictures->draw(*passGraphics, passTransform, x, y, look)))
+        if (!(pictures && letlook_draw_picture(*passGraphics, passTransform, x, y, look)))
             letlook_paint(g, x, y, look);
     }
 }

@@ -254,9 +254,9 @@ TEST_F(BoxPaint, AConnectedInletShowsItsColourAroundADot)
     EXPECT_TRUE(paint_near(dotColour, at(to, image, in0.x, in0.y + 1))) << "the dot";
 }
 
-// On the canvas's box layer, where each box is drawn through the picture it keeps and its lets
-// from the pictures kept of their looks: a let's colour, a new cord and the zoom each show at
-// once.
+// On the canvas's box layer, where each box is drawn through the picture it keeps, and its
+// lets and background from the pictures kept of their looks: a let's colour, a new cord, the
+// box's width and the zoom each show at once.
 TEST_F(BoxPaint, KeptPicturesOnTheCanvasFollowColourCordsAndZoom)
 {
     t_object *from = patcher_fixture::make_box(p, "zptest", 40, 100);
@@ -286,6 +286,18 @@ TEST_F(BoxPaint, KeptPicturesOnTheCanvasFollowColourCordsAndZoom)
 
     ASSERT_NE(nullptr, jpatcher_connectboxes(p, from, 1, to, 1));
     EXPECT_TRUE(paint_near(other, onCanvas(to, in1))) << describe(onCanvas(to, in1));
+
+    // The background, from the picture of a box of its size: a wider box is filled further.
+    const juce::Point<double> side(46, 10), further(70, 10);
+    const juce::Colour ground = onCanvas(to, side);
+    EXPECT_EQ(0, onCanvas(to, further).getAlpha()) << "past the box";
+    double rect[4] = {};
+    object_attr_getdouble_array(to, gensym("patching_rect"), 4, rect);
+    rect[2] = 80;
+    object_attr_setdouble_array(to, gensym("patching_rect"), 4, rect);
+    EXPECT_TRUE(paint_near(ground, onCanvas(to, further))) << describe(onCanvas(to, further));
+    EXPECT_TRUE(paint_near(ground, onCanvas(from, side))) << "the other box as it was";
+    EXPECT_EQ(0, onCanvas(from, further).getAlpha()) << describe(onCanvas(from, further));
 
     zoomTo(2);
     EXPECT_TRUE(paint_near(other, onCanvas(to, in0))) << describe(onCanvas(to, in0));

@@ -4,7 +4,8 @@
    up to three pixels of an edge the little a fill itself changes when moved by whole pixels
    (the toolkit flattens curves in pixel coordinates, whose float rounding follows the place);
    each look, zoom and place has a picture of its own; where a picture cannot match a fill (a
-   rotation, a large zoom, a device pixel scale) none is drawn. */
+   rotation, a large zoom, a device pixel scale) or would be large, none is drawn. Any shape
+   (a box's rounded background) is pictured the same way. */
 #include <gtest/gtest.h>
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -14,7 +15,7 @@
 #include <string>
 
 #include "graphics/context/jgraphics_toolkit.h"
-#include "ui/patcherview/box/LetPictures.h"
+#include "ui/patcherview/box/ShapePictures.h"
 
 namespace {
 
@@ -69,17 +70,17 @@ juce::Image pictured(const juce::AffineTransform &m, double x, double y, const L
     juce::Graphics g(image);
     g.fillAll(under);
     g.setColour(juce::Colours::black);
-    const bool drawn = LetPictures::instance()->draw(g, m, x, y, look);
+    const bool drawn = letlook_draw_picture(g, m, x, y, look);
     if (drawnAtAll) *drawnAtAll = drawn;
     return image;
 }
 
-class LetPicturesTest : public ::testing::Test {
+class ShapePicturesTest : public ::testing::Test {
 protected:
     juce::ScopedJuceInitialiser_GUI toolkit;
 };
 
-TEST_F(LetPicturesTest, APictureGivesWhatFillingTheShapesGives)
+TEST_F(ShapePicturesTest, APictureGivesWhatFillingTheShapesGives)
 {
     const juce::Colour let{0xff4f86c6}, dot{0xffe8e8e8}, faded{0x80d9a441};
     const struct {
@@ -124,7 +125,63 @@ TEST_F(LetPicturesTest, APictureGivesWhatFillingTheShapesGives)
                 }
 }
 
-TEST_F(LetPicturesTest, EachLookZoomAndPlaceHasAPictureOfItsOwn)
+// A rounded rectangle as a box's background is drawn: numbers are its size, corner and colour.
+void paint_rounded(t_jgraphics *g, double x, double y, const ShapePictures::Shape &shape)
+{
+    const auto &n = shape.numbers;
+    jgraphics_new_path(g);
+    jgraphics_rectangle_rounded(g, x + 0.5, y + 0.5, n[0] - 1, n[1] - 1, n[2], n[2]);
+    jgraphics_set_source_rgba(g, n[3], n[4], n[5], n[6]);
+    jgraphics_fill(g);
+}
+
+TEST_F(ShapePicturesTest, AnyShapeIsDrawnAsItsFillAndALargeOneIsFilled)
+{
+    const struct {
+        double width, height, corner, zoom;
+        juce::Point<float> at;
+        bool pictured;
+    } cases[] = {
+        {30, 16, 4, 1, {5, 7}, true},        {30, 16, 4, 1.5, {5.3f, 7.6f}, true},
+        {12.5, 9, 0, 2, {3, 4}, true},       {40, 20, 8, 0.5, {6.25f, 2}, true},
+        {400, 400, 4, 1, {0, 0}, false},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(std::to_string(k.width) + " by " + std::to_string(k.height) + " zoom " +
+                     std::to_string(k.zoom));
+        ShapePictures::Shape shape;
+        shape.kind = 9;
+        shape.numbers = {k.width, k.height, k.corner, 0.2, 0.7, 0.3, 0.9};
+        const juce::Rectangle<float> reach(-1, -1, float(k.width) + 2, float(k.height) + 2);
+        const auto m = juce::AffineTransform::scale(float(k.zoom)).translated(k.at);
+        juce::Image fill(juce::Image::ARGB, side, side, true), picture = fill.createCopy();
+        {
+            juce::Graphics g(fill);
+            g.fillAll(ground);
+            t_jgraphics *context = jgraphics_create_for_graphics(g, &m, side, side);
+            ASSERT_NE(nullptr, context);
+            paint_rounded(context, 0, 0, shape);
+            jgraphics_destroy(context);
+        }
+        {
+            juce::Graphics g(picture);
+            g.fillAll(ground);
+            g.setColour(juce::Colours::black);
+            EXPECT_EQ(k.pictured,
+                      ShapePictures::instance()->draw(g, m, 0, 0, shape, reach, paint_rounded));
+        }
+        const Compared c = compare(fill, picture, ground);
+        EXPECT_GT(c.touched, 20);
+        if (k.pictured) {
+            EXPECT_LE(c.edges, 3) << "most " << c.most;
+            EXPECT_LE(c.most, 32);
+        } else {
+            EXPECT_EQ(0, compare(picture, picture, ground).touched) << "nothing drawn";
+        }
+    }
+}
+
+TEST_F(ShapePicturesTest, EachLookZoomAndPlaceHasAPictureOfItsOwn)
 {
     const LetLook blue{LetLook::lowerHalf, juce::Colour(0xff0000ff), juce::Colour()};
     const LetLook red{LetLook::lowerHalf, juce::Colour(0xffff0000), juce::Colour()};
@@ -132,9 +189,9 @@ TEST_F(LetPicturesTest, EachLookZoomAndPlaceHasAPictureOfItsOwn)
     // The middle of the half circle's lower part: (3.5, 6) units from the corner.
     const juce::Image first = pictured(one, 0, 0, blue, ground);
     EXPECT_EQ(juce::Colour(0xff0000ff), first.getPixelAt(13, 16));
-    const size_t kept = LetPictures::instance()->size();
+    const size_t kept = ShapePictures::instance()->size();
     pictured(one, 0, 0, blue, ground);
-    EXPECT_EQ(kept, LetPictures::instance()->size()) << "the same look is drawn from one picture";
+    EXPECT_EQ(kept, ShapePictures::instance()->size()) << "the same look is drawn from one picture";
     EXPECT_EQ(juce::Colour(0xffff0000), pictured(one, 0, 0, red, ground).getPixelAt(13, 16))
         << "a colour changed";
     const juce::Image twice =
@@ -143,10 +200,10 @@ TEST_F(LetPicturesTest, EachLookZoomAndPlaceHasAPictureOfItsOwn)
     EXPECT_EQ(ground, first.getPixelAt(17, 21));
     const juce::Image moved = pictured(one, 0.5, 0, blue, ground);
     EXPECT_NE(first.getPixelAt(10, 15), moved.getPixelAt(10, 15)) << "half a pixel to the right";
-    EXPECT_EQ(kept + 3, LetPictures::instance()->size());
+    EXPECT_EQ(kept + 3, ShapePictures::instance()->size());
 }
 
-TEST_F(LetPicturesTest, NoPictureWhereItCouldNotMatchAFill)
+TEST_F(ShapePicturesTest, NoPictureWhereItCouldNotMatchAFill)
 {
     const LetLook look{LetLook::circle, juce::Colour(0xff0000ff), juce::Colour(0xffffffff)};
     const struct {
@@ -165,7 +222,7 @@ TEST_F(LetPicturesTest, NoPictureWhereItCouldNotMatchAFill)
         {
             juce::Graphics g(image);
             g.addTransform(juce::AffineTransform::scale(k.deviceScale));
-            EXPECT_FALSE(LetPictures::instance()->draw(g, k.m, 0, 0, look));
+            EXPECT_FALSE(letlook_draw_picture(g, k.m, 0, 0, look));
         }
         const juce::Image clear(juce::Image::ARGB, side, side, true);
         EXPECT_EQ(0, compare(image, clear, juce::Colour()).touched) << "nothing drawn";
