@@ -137,9 +137,11 @@ bool ShapePictures::draw(juce::Graphics &g, const juce::AffineTransform &m, doub
     // The picture's top left pixel, a pixel before the reach, and the corner within it.
     const double left = std::floor(cornerX + double(reach.getX()) * m.mat00) - 1.0;
     const double top = std::floor(cornerY + double(reach.getY()) * m.mat11) - 1.0;
-    const int width = int(std::ceil(double(reach.getWidth()) * m.mat00)) + 3;
-    const int height = int(std::ceil(double(reach.getHeight()) * m.mat11)) + 3;
-    if (!(width > 0 && height > 0 && width * height <= largest_picture)) return false;
+    // Sized in doubles first: a box as large as the canvas would overflow an int.
+    const double across = std::ceil(double(reach.getWidth()) * m.mat00) + 3;
+    const double down = std::ceil(double(reach.getHeight()) * m.mat11) + 3;
+    if (!(across > 0 && down > 0 && across * down <= largest_picture)) return false;
+    const int width = int(across), height = int(down);
     const Key key{shape, m.mat00, m.mat11, in_256ths(cornerX - left), in_256ths(cornerY - top)};
     const juce::Image &picture = pictureOf(key, {width, height}, paint);
     if (!picture.isValid()) return false;

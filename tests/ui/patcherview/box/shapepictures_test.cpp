@@ -144,7 +144,7 @@ TEST_F(ShapePicturesTest, AnyShapeIsDrawnAsItsFillAndALargeOneIsFilled)
     } cases[] = {
         {30, 16, 4, 1, {5, 7}, true},        {30, 16, 4, 1.5, {5.3f, 7.6f}, true},
         {12.5, 9, 0, 2, {3, 4}, true},       {40, 20, 8, 0.5, {6.25f, 2}, true},
-        {400, 400, 4, 1, {0, 0}, false},
+        {400, 400, 4, 1, {0, 0}, false},    {2e6, 2e6, 4, 1, {0, 0}, false},
     };
     for (const auto &k : cases) {
         SCOPED_TRACE(std::to_string(k.width) + " by " + std::to_string(k.height) + " zoom " +
