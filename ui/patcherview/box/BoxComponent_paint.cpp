@@ -6,11 +6,13 @@
    outlines and highlights are drawn afresh on every paint. Main thread. */
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "graphics/colors/themecolour.h"
 #include "graphics/context/jgraphics_toolkit.h"
 #include "patcher/boxes/painting/jbox_drawing.h"
 #include "patcher/boxes/jbox_hittest.h"
+#include "ui/patcherview/box/ShapePictures.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
 #include "zol_attr.h"
 #include "zol_jbox.h"
@@ -59,6 +61,34 @@ void stroke_rounded(t_jgraphics *g, double x, double y, double w, double h, doub
     set_source(g, c);
     jgraphics_set_line_width(g, width);
     jgraphics_stroke(g);
+}
+
+constexpr uint32_t background_kind = 2;
+
+// A box's fill: numbers are its width and height, border thickness, corner size and colour.
+// The fill is inset by half the border, so the border's thickness shapes it too.
+void paint_background(t_jgraphics *g, double x, double y, const ShapePictures::Shape &shape)
+{
+    const auto &n = shape.numbers;
+    const double t = n[2];
+    jgraphics_new_path(g);
+    jgraphics_rectangle_rounded(g, x + t / 2, y + t / 2, n[0] - t, n[1] - t, n[3], n[3]);
+    jgraphics_set_source_rgba(g, n[4], n[5], n[6], n[7]);
+    jgraphics_fill(g);
+}
+
+// The background from the picture of a box of its size and colour, drawn through g where m
+// maps box units; false where it must be filled.
+bool background_from_picture(juce::Graphics &g, const juce::AffineTransform &m,
+                             const ShapePictures::Shape &background)
+{
+    const float t = float(std::fabs(background.numbers[2]));
+    const juce::Rectangle<float> reach(-1.0f - t, -1.0f - t,
+                                       float(background.numbers[0]) + 2 + 2 * t,
+                                       float(background.numbers[1]) + 2 + 2 * t);
+    juce::Graphics::ScopedSaveState kept(g);
+    g.setColour(juce::Colours::black);  // pictures are blended whole
+    return ShapePictures::instance()->draw(g, m, 0, 0, background, reach, paint_background);
 }
 
 }  // namespace
@@ -127,22 +157,20 @@ void BoxComponent::paintContent(t_jgraphics *g)
             backgroundKey.thickness = p.borderthickness;
             std::copy(p.fillcolor, p.fillcolor + 4, backgroundKey.colour);
         }
-        auto fill = [&](t_jgraphics *into) {
-            const double t = p.borderthickness;
-            jgraphics_new_path(into);
-            jgraphics_rectangle_rounded(into, t / 2, t / 2, w - t, h - t, p.cornersize,
-                                        p.cornersize);
-            jgraphics_set_source_rgba(into, p.fillcolor[0], p.fillcolor[1], p.fillcolor[2],
-                                      p.fillcolor[3]);
-            jgraphics_fill(into);
-        };
+        ShapePictures::Shape background;
+        background.kind = background_kind;
+        background.numbers = {w, h, p.borderthickness, p.cornersize, p.fillcolor[0],
+                              p.fillcolor[1], p.fillcolor[2], p.fillcolor[3]};
         if (t_jgraphics *layer = jbox_start_layer(box, view, names().bglayer, w + 14, h + 14)) {
             jgraphics_translate(layer, 7, 7);
-            fill(layer);
+            paint_background(layer, 0, 0, background);
             jbox_end_layer(box, view, names().bglayer);
         }
-        // A view that keeps no layers for the box still shows its background.
-        if (jbox_paint_layer(box, view, names().bglayer, -7, -7) != ZOL_ERR_NONE) fill(g);
+        // A view that keeps no layers for the box still shows its background, from the picture
+        // of a box of its size and colour where the pass's graphics takes one.
+        if (jbox_paint_layer(box, view, names().bglayer, -7, -7) != ZOL_ERR_NONE &&
+            !(passGraphics && background_from_picture(*passGraphics, passTransform, background)))
+            paint_background(g, 0, 0, background);
     }
     callPaintMethod(g, names().paint);
 }
@@ -186,7 +214,10 @@ void BoxComponent::paintOverContent(t_jgraphics *g)
     if (p.borderthickness > 0 && p.bordercolor[3] > 0) {
         if (t_jgraphics *layer = jbox_start_layer(box, view, names().framelayer, w + 14, h + 14)) {
             jgraphics_translate(layer, 7, 7);
+            // The layer is not drawn through the pass's graphics: its lets are filled.
+            juce::Graphics *pass = std::exchange(passGraphics, nullptr);
             paintFrame(layer, p.cornersize, p.borderthickness, p.bordercolor);
+            passGraphics = pass;
             jbox_end_layer(box, view, names().framelayer);
         }
         if (jbox_paint_layer(box, view, names().framelayer, -7, -7) != ZOL_ERR_NONE)

@@ -7,11 +7,13 @@
    is drawn in the cool colour; a box that holds no object has hot inlets. Theme colours a
    theme lacks fall back to the colours below. Main thread. */
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "graphics/colors/themecolour.h"
 #include "patcher/boxes/jbox_letqueries.h"
 #include "ui/patcherview/canvas/PatcherComponent.h"
+#include "ui/patcherview/box/ShapePictures.h"
 #include "ui/patcherview/box/contrasting_colour.h"
 #include "zol_attr.h"
 #include "zol_jbox.h"
@@ -19,8 +21,6 @@
 #include "zol_patcheraccess.h"
 
 namespace {
-
-constexpr double half_turn = 3.14159265358979323846;
 
 // The second colour of a theme colour where it has one, else first (its first colour, as the
 // theme colour call gives it).
@@ -37,25 +37,6 @@ void set_source(t_jgraphics *g, juce::Colour c)
                               c.getFloatAlpha());
 }
 }  // namespace BoxComponent_paintframe_local
-
-void fill_circle(t_jgraphics *g, double x, double y, double d, juce::Colour c)
-{
-    jgraphics_new_path(g);
-    jgraphics_ellipse(g, x, y, d, d);
-    BoxComponent_paintframe_local::set_source(g, c);
-    jgraphics_fill(g);
-}
-
-// The lower half (inlets) or the upper half (outlets) of a circle.
-void fill_half(t_jgraphics *g, double cx, double cy, double radius, bool upper, juce::Colour c)
-{
-    jgraphics_new_path(g);
-    const double from = upper ? half_turn : 0.0;
-    jgraphics_arc(g, cx, cy, radius, from, from + half_turn);
-    jgraphics_close_path(g);
-    BoxComponent_paintframe_local::set_source(g, c);
-    jgraphics_fill(g);
-}
 
 }  // namespace
 
@@ -130,6 +111,15 @@ void BoxComponent::paintLets(t_jgraphics *g, bool outlets, bool draw, bool expan
     std::vector<char> connected(size_t(std::max(count, 0)), 0);
     jbox_connectedlets(box, outlets ? 1 : 0, connected.data(), count);
     char assistance[ZOL_ASSIST_SIZE];
+    const LetLook::Shape half = outlets ? LetLook::upperHalf : LetLook::lowerHalf;
+    // Drawn from pictures where the lets go straight through the pass's graphics (not into a
+    // layer of the box's own, painted with none).
+    const bool pictures = passGraphics != nullptr;
+    std::optional<juce::Graphics::ScopedSaveState> kept;
+    if (pictures) {
+        kept.emplace(*passGraphics);
+        passGraphics->setColour(juce::Colours::black);  // pictures are blended whole
+    }
     for (int32_t k = 0; k < count; ++k) {
         double rect[4] = {0, 0, 0, 0};
         if (jbox_letrect(box, k, outlets ? 1 : 0, rect) != ZOL_ERR_NONE) continue;
@@ -139,24 +129,16 @@ void BoxComponent::paintLets(t_jgraphics *g, bool outlets, bool draw, bool expan
             jbox_assist(box, ZOL_ASSIST_INLET, k, assistance, &cold, b->b_firstin);
         const juce::Colour let = cold ? cool : hot;
         const juce::Colour enlarged = cold ? coolEnlarged : hotEnlarged;
-        if (k == highlighted) {
-            const double d = small ? 11.0 : 7.0, inset = small ? 2.0 : 1.0;
-            const double ox = small ? x - 2 : x, oy = small ? y - 1.5 : y + 0.5;
-            fill_circle(g, ox, oy, d, enlarged);
-            fill_circle(g, ox + inset, oy + inset, d - 2 * inset, dot);
-        } else if (connected[size_t(k)]) {
-            if (full) {
-                fill_circle(g, x, y + 0.5, 7, let);
-                fill_circle(g, x + 1, y + 1.5, 5, dot);
-            } else {
-                fill_half(g, x + 3.5, y + 4, 3.5, outlets, let);
-                fill_half(g, x + 3.5, y + 4, 2.5, outlets, dot);
-            }
-        } else if (draw) {
-            if (full)
-                fill_circle(g, x, y + 0.5, 7, unconnected);
-            else
-                fill_half(g, x + 3.5, y + 4, 3.5, outlets, unconnected);
-        }
+        LetLook look;
+        if (k == highlighted)
+            look = {small ? LetLook::enlarged : LetLook::enlargedZoomed, enlarged, dot};
+        else if (connected[size_t(k)])
+            look = {full ? LetLook::circle : half, let, dot};
+        else if (draw)
+            look = {full ? LetLook::circle : half, unconnected, juce::Colour()};
+        else
+            continue;
+        if (!(pictures && letlook_draw_picture(*passGraphics, passTransform, x, y, look)))
+            letlook_paint(g, x, y, look);
     }
 }

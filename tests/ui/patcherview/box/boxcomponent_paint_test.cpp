@@ -254,6 +254,58 @@ TEST_F(BoxPaint, AConnectedInletShowsItsColourAroundADot)
     EXPECT_TRUE(paint_near(dotColour, at(to, image, in0.x, in0.y + 1))) << "the dot";
 }
 
+// On the canvas's box layer, where each box is drawn through the picture it keeps, and its
+// lets and background from the pictures kept of their looks: a let's colour, a new cord, the
+// box's width and the zoom each show at once.
+TEST_F(BoxPaint, KeptPicturesOnTheCanvasFollowColourCordsAndZoom)
+{
+    t_object *from = patcher_fixture::make_box(p, "zptest", 40, 100);
+    t_object *to = patcher_fixture::make_box(p, "zptest", 40, 40);
+    ASSERT_NE(nullptr, jpatcher_connectboxes(p, from, 0, to, 0));
+    for (t_object *b : {from, to})
+        if (!comp(b)) canvas->addBoxComponent(b);
+    ASSERT_NE(nullptr, comp(to)->getCachedComponentImage()) << "drawn through its picture";
+    // The box layer's pixel at a point of the box in box units (the cords are not drawn).
+    auto onCanvas = [&](t_object *b, juce::Point<double> where) {
+        juce::Component *layer = canvas->getLayer(1);
+        const juce::Rectangle<int> area = layer->getLocalArea(comp(b), comp(b)->getLocalBounds());
+        const juce::Image image = layer->createComponentSnapshot(area);
+        const double z = object_attr_getfloat(view, gensym("zoomfactor"));
+        const int m = comp(b)->marginPixels();
+        return image.getPixelAt(m + int(std::floor(where.x * z)), m + int(std::floor(where.y * z)));
+    };
+    const juce::Point<double> in0 = letMiddle(to, 0, false) + juce::Point<double>(0, 3);
+    const juce::Point<double> in1 = letMiddle(to, 1, false) + juce::Point<double>(0, 3);
+    EXPECT_TRUE(paint_near(inletColour, onCanvas(to, in0))) << describe(onCanvas(to, in0));
+    EXPECT_FALSE(paint_near(inletColour, onCanvas(to, in1))) << "no cord yet";
+
+    const juce::Colour other{0xff8040c0};
+    define_paint_colour("patcher_hot_inlet", other, inletHighlight);
+    comp(to)->invalidateLayers();  // as a change of theme repaints every box
+    EXPECT_TRUE(paint_near(other, onCanvas(to, in0))) << describe(onCanvas(to, in0));
+
+    ASSERT_NE(nullptr, jpatcher_connectboxes(p, from, 1, to, 1));
+    EXPECT_TRUE(paint_near(other, onCanvas(to, in1))) << describe(onCanvas(to, in1));
+
+    // The background, from the picture of a box of its size: a wider box is filled further.
+    const juce::Point<double> side(46, 10), further(70, 10);
+    const juce::Colour ground = onCanvas(to, side);
+    EXPECT_EQ(0, onCanvas(to, further).getAlpha()) << "past the box";
+    double rect[4] = {};
+    object_attr_getdouble_array(to, gensym("patching_rect"), 4, rect);
+    rect[2] = 80;
+    object_attr_setdouble_array(to, gensym("patching_rect"), 4, rect);
+    EXPECT_TRUE(paint_near(ground, onCanvas(to, further))) << describe(onCanvas(to, further));
+    EXPECT_TRUE(paint_near(ground, onCanvas(from, side))) << "the other box as it was";
+    EXPECT_EQ(0, onCanvas(from, further).getAlpha()) << describe(onCanvas(from, further));
+
+    zoomTo(2);
+    EXPECT_TRUE(paint_near(other, onCanvas(to, in0))) << describe(onCanvas(to, in0));
+    // Where the let's pixel was at zoom 1: inside the box, above the let.
+    EXPECT_FALSE(paint_near(other, onCanvas(to, in0 * 0.5))) << describe(onCanvas(to, in0 * 0.5));
+    zoomTo(1);
+}
+
 // Object classes whose right inlet "inletinfo" calls cold; only the one that also has "assist"
 // is asked, so the other's inlets all stay hot.
 struct ColdTest {
