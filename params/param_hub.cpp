@@ -14,6 +14,7 @@
 #include "kernel/object/classes/method_cast.h"
 #include "kernel/object/objects/liveobject_check.h"
 #include "params/param_hub_record.h"
+#include "params/parameter_map_internal.h"
 #include "patcher/document/jpatcher_services.h"
 #include "zol_atomarray.h"
 #include "zol_attr.h"
@@ -523,6 +524,7 @@ void param_collection_attach(t_param_hub *x, ParamCollection &c)
 void *param_hub_gather(t_param_hub *x, t_ptr_int flag) noexcept
 {
     param_hub_purgebogus(x);
+    param_hub_freeplaceholders(x);
     ParamCollection &built = other_collection(x);
     {
         Lock lock(x);
@@ -971,6 +973,26 @@ void *hub_unselectdevice(t_param_hub *x) noexcept
     return nullptr;
 }
 
+// A box in parameter mode that takes the focus itself keeps it; any other click selects in
+// the patcher's view and the host device.
+void *hub_boxclicked(t_param_hub *x, t_object *box) noexcept
+{
+    if (!param_hub_live(box)) return nullptr;
+    t_object *object = jbox_get_object(box);
+    if (!param_hub_live(object)) object = box;
+    const bool focuses_itself = zgetfn(object, sym("focusgained")) != nullptr;
+    if (focuses_itself && class_is_ui(object_class(object)) &&
+        object_parameter_is_parameter(object))
+        return nullptr;
+    param_hub_clearfocus(x);
+    t_object *patcher = nullptr;
+    if (!focuses_itself && object_obex_lookup(object, sym("#P"), &patcher) == ZOL_ERR_NONE &&
+        patcher && jpatcher_is(patcher))
+        if (t_object *view = jpatcher_get_firstview(patcher)) object_method(view, sym("select"));
+    if (param_hub_live(x->plug_device)) object_method(x->plug_device, sym("deviceselected"));
+    return nullptr;
+}
+
 // ---- sub-hubs ----
 
 void drop_hub_of(t_object *patcher)
@@ -1103,6 +1125,23 @@ void forget_record(t_param_hub *x, t_param_object *p)
     forget_marks(x->buffer_two, p);
 }
 
+}  // namespace
+
+void param_hub_freeplaceholders(t_param_hub *x) noexcept
+{
+    auto &made = x->state->placeholders;
+    while (!made.empty()) {
+        t_param_object *p = *made.begin();
+        made.erase(made.begin());
+        if (!param_hub_live(p)) continue;
+        detach_record(x, p);
+        forget_record(x, p);
+        object_free(p);
+    }
+}
+
+namespace {
+
 void owner_freed(t_param_hub *x)
 {
     if (jpatcher_is(x->holder) && jpatcher_get_hubholder(x->holder) == x->holder)
@@ -1203,12 +1242,14 @@ void *hub_new(t_object *holder) noexcept
         x->created_outside_load = 1;
         qelem_set(x->dropsub_qelem);
     }
+    parameter_map_ensure(holder);
     return x;
 }
 
 void hub_free(t_param_hub *x) noexcept
 {
     if (!x->state) return;  // never made whole
+    param_hub_freeplaceholders(x);
     for (t_qelem *q : {x->valuechanged_qelem, x->blobchanged_qelem, x->refresh_qelem,
                        x->dropsub_qelem})
         if (q) qelem_free(q);
@@ -1288,6 +1329,7 @@ t_class *hub_class_make()
         {as_method(hub_getfilerefname), "getfilerefname"},
         {as_method(hub_wantsfocus), "wantsfocus"},
         {as_method(hub_unselectdevice), "unselectdevice"},
+        {as_method(hub_boxclicked), "boxclicked"},
         {as_method(hub_bankcount), "bankcount"},
         {as_method(hub_getbank), "getbank"},
         {as_method(hub_newbank), "newbank"},
@@ -1295,6 +1337,7 @@ t_class *hub_class_make()
         {as_method(hub_editbank), "editbank"},
     };
     for (const auto &m : messages) class_addcodemethod(c, m.fn, m.name);
+    param_hub_addpatchermethods(c);
     param_hub_addhostmethods(c);
     class_register(gensym("nobox"), c);
     hub_class = c;
