@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <new>
+#include <vector>
 
 #include "kernel/object/classes/method_cast.h"
 #include "kernel/object/objects/liveobject_check.h"
@@ -82,9 +84,32 @@ void ParamList::replace(Items::iterator at, t_param_object *record)
     if (ordered) reindex();  // the order of the node may have changed
 }
 
+// Sorted as keys side by side, then written back into the nodes: the list's own sort chases
+// every record and name through memory at each comparison.
 void ParamList::sort()
 {
-    items.sort(param_compare_order);
+    struct Key {
+        int32_t order;
+        const char *name;
+        t_param_object *record;
+    };
+    std::vector<Key> keys;
+    try {
+        keys.reserve(items.size());
+    } catch (const std::bad_alloc &) {
+        items.sort(param_compare_order);
+        ordered = true;
+        reindex();
+        return;
+    }
+    for (t_param_object *p : items)
+        keys.push_back({p->parameter_order, p->parameter_longname->s_name, p});
+    std::stable_sort(keys.begin(), keys.end(), [](const Key &a, const Key &b) {
+        if (a.order != b.order) return a.order < b.order;
+        return std::strcmp(a.name, b.name) < 0;
+    });
+    auto key = keys.begin();
+    for (t_param_object *&p : items) p = (key++)->record;
     ordered = true;
     reindex();
 }
@@ -94,6 +119,8 @@ void ParamList::reindex()
     byname.clear();
     byrecord.clear();
     firstoforder.clear();
+    byname.reserve(items.size());
+    byrecord.reserve(items.size());
     for (auto it = items.begin(); it != items.end();) {
         if (byrecord.count(*it)) {  // listed twice (a table rebuilt by hand): once is kept
             it = items.erase(it);

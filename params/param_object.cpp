@@ -143,10 +143,13 @@ void owner_attr_modified(t_param_object *x, t_object *attribute)
     }
 }
 
+// Heard at every value the owner takes: the names are looked up once.
 void *notify(t_param_object *x, t_symbol *, t_symbol *message, t_object *sender,
              void *data) noexcept
 {
-    if (message == gensym("free")) {
+    static t_symbol *const free_message = gensym("free");
+    static t_symbol *const attr_modified = gensym("attr_modified");
+    if (message == free_message) {
         if (sender == x->owner && x->owner) owner_gone(x);
         else if (sender == x->hub_holder && x->hub_holder) {
             object_detach_byptr(x, x->hub_holder);
@@ -161,8 +164,7 @@ void *notify(t_param_object *x, t_symbol *, t_symbol *message, t_object *sender,
         return nullptr;
     }
     if (!sender || sender != x->owner) return nullptr;
-    if (message == gensym("attr_modified") && data)
-        owner_attr_modified(x, static_cast<t_object *>(data));
+    if (message == attr_modified && data) owner_attr_modified(x, static_cast<t_object *>(data));
     return nullptr;
 }
 
