@@ -87,5 +87,6 @@ void param_object_contextmenu_action(t_object *object, int32_t index) noexcept
     if (!p || index < 0 || !object_parameter_is_automated(object)) return;
     t_object *device = param_object_getdevice(p);
     if (!device || !param_hub_live(device)) return;
-    object_method(device, gensym("contextmenu_action"), as_word(p->parameter_index), as_word(index));
+    object_method(device, gensym("contextmenu_action"), as_word(p->parameter_index),
+                  as_word(index));
 }
